@@ -102,10 +102,18 @@ class IndexFile : public ::testing::Test {
   // An index keyed by the sequence number alone (4 bytes, 63 a block).
   void seqindex() {
     makeindex();
+    seqkey(*ix);
+    setup();
+  }
+  static void seqkey(tqindex& index) {
     finfotype seq;
     seq.type = kSequence;
-    ix->key().additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
-    setup();
+    index.key().additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+  }
+  // A second opening of the sequence index in this process, on ix's root.
+  void secondopening(tqindex& other) {
+    seqkey(other);
+    other.setupnew(-1, 0, ix->root());
   }
   // An index of an integer field ending in the sequence number (9 bytes,
   // 38 a block).
@@ -511,10 +519,7 @@ TEST_F(IndexFile, AKeptRightEdgeAnotherOpeningMovedIsSearchedAgain) {
   uchar ok = 0;
   tqindex other(tr.get(), slot.get(), kIndexNo, filptr{}, ok);
   ASSERT_EQ(ok, 1);
-  finfotype seq;
-  seq.type = kSequence;
-  other.key().additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
-  other.setupnew(-1, 0, ix->root());
+  secondopening(other);
   // The other opening splits the last leaf twice (its parent's entry for
   // the leaf moves two places on) and fills it again.
   std::vector<int32_t> all;
@@ -573,10 +578,7 @@ TEST_F(IndexFile, DeletesByAnotherOpeningInTheLeafThePathEndsAtAreSeen) {
     uchar ok = 0;
     tqindex other(tr.get(), slot.get(), kIndexNo, filptr{}, ok);
     ASSERT_EQ(ok, 1);
-    finfotype seq;
-    seq.type = kSequence;
-    other.key().additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
-    other.setupnew(-1, 0, ix->root());
+    secondopening(other);
     // This opening's path ends at k's entry, in a leaf with the others.
     const int32_t k = count - epb / 2;
     filptr pos;
