@@ -28,9 +28,6 @@ constexpr uint16_t kRubberBandPattern = 18;
 constexpr uint32_t kRubberBandColour = 0, kRubberBandBack = 0xFFFFFF;
 // The least size a window of an object may be tracked to (a line's has none).
 constexpr int32_t kLeastTrack = 4, kLineTrack = -32000;
-// The state bit (byte 3) of a class editor's field that shows numbers; a
-// wrapper takes it from the field it is made in.
-constexpr uchar kState3ShowsNumbers = 0x04;
 
 }  // namespace
 

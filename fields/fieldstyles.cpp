@@ -1185,7 +1185,7 @@ uchar STYfieldstyles::setCustomProp(int32_t line, int16_t platform, int16_t attr
   return 1;
 }
 
-uchar STYfieldstyles::addCustomProp(int32_t line, int16_t attribute, int16_t kind, fldval* value) {
+uchar STYfieldstyles::addCustomProp(int32_t line, int16_t attribute, int16_t kind, fldval* value, uchar report) {
   if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt() || attribute == 0 || !value) return 0;
   if (attribute < 0) {
     // A property of the style's component, by its line in the component's
@@ -1201,7 +1201,7 @@ uchar STYfieldstyles::addCustomProp(int32_t line, int16_t attribute, int16_t kin
     const int32_t position = value->getlong();
     str255 name;
     if (tqappfile::isvalid(mLib) && position >= 1 && position <= tqappfile::kFontEntries)
-      name = str255(xFONTgetFontName(mLib->getfonttab(false).numbers[position - 1]).c_str(), kCsetNative);
+      name = str255(xFONTgetFontName(mLib->getfonttab(report != 0).numbers[position - 1]).c_str(), kCsetNative);
     stored.setchar(name, 0);
   }
   std::vector<std::pair<int16_t, int16_t>> list = getcustomlist(line);

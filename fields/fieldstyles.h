@@ -279,8 +279,13 @@ class STYfieldstyles {
   // the library's font table and is kept as the font's name. 1, or 0 for a
   // line out of range or an attribute that cannot be one. A negative
   // attribute -n is property n of the style's component's list, kept by
-  // the property's id. Not written.
-  uchar addCustomProp(int32_t line, int16_t attribute, int16_t kind, fldval* value);
+  // the property's id. report: a font is a position in the report fonts.
+  // Not written.
+  uchar addCustomProp(int32_t line, int16_t attribute, int16_t kind, fldval* value, uchar report = 0);
+  // The same with the kind of the attribute's row in the property tables
+  // (a component's property: its component's table): 0 when no table
+  // describes it.
+  uchar addCustomProp(int32_t line, int16_t attribute, fldval* value);
   // Removes a custom property and its value on every platform; the later
   // ones keep theirs. 1, or 0 when the style has no such property.
   uchar delCustomProp(int32_t line, int16_t attribute);
@@ -339,9 +344,12 @@ class STYfieldstyles {
   // The number a component's property of a line (-line) is kept by:
   // -(its id); 0 without the style's component or such a property.
   int16_t componentPropertyId(int32_t line, int16_t attribute);
-  // The kind of a custom property of an attribute: 11 for an attribute
-  // that names a font by its entry in the library's font table, else 0.
-  static int16_t propertykind(int16_t attribute);
+  // The kind of a custom property of an attribute: the value kind of its
+  // row in the property inspector's tables, or for a component's property
+  // (-line) in its component's table, with whether the component is a
+  // report's (report: its fonts are the report fonts). False when no table
+  // describes the attribute.
+  bool propertykind(int32_t line, int16_t attribute, int16_t& kind, uchar& report);
 
   // The font name a style font reference -(line + 512 * k) stands for: the
   // value of custom property k of the style on that line. 1, or 0 when it

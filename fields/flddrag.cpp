@@ -262,11 +262,13 @@ bool tqfld::canDrop(HWNDstruct*, FLDdragDrop* drag, qkey* key, uchar mayRunMetho
   if ((state(3) & kState3UserDefined) && mode > kModeDuplicate) return false;
   if (mode != kModeMove && source->dragscope() != 0) {
     const uchar scope = source->dragscope();
-    if (scope == kScopeHost) {
+    if (scope == kScopeTask) {
+      if (getTask() != source->getTask()) return false;
+    } else if (scope == kScopeHost) {
       // This field's class host (itself included) is the one around the
       // source.
       if (getWrfmtField(0, 1) != source->getWrfmtField(0, 0)) return false;
-    } else if (scope != kScopeTask && getWrfmtField() != source->getWrfmtField()) {
+    } else if (getWrfmtField() != source->getWrfmtField()) {
       return false;
     }
   }
@@ -598,10 +600,12 @@ bool trackDrag(tqfld* self, HWNDstruct* hwnd, FLDdragDrop* drag, const qpoint& s
     WNDmapWindowPoint(kHWNDscreen, hwnd, &down);
     return self->startDragDrop(hwnd, &k, &down, mayRun);
   }
+  // Resting, the drag may scroll the field under it; only what scrolled
+  // can have brought another target under the mouse.
   if (screen.v != drag->current.v || screen.h != drag->current.h) {
     drag->state |= FLDdragDrop::kMoved;
     tqfld::stopDragDropScroll();
-  } else if (tqfld::dragScroll(screen)) {
+  } else if (!tqfld::dragScroll(screen)) {
     return true;
   }
   // The target: the window under the point or the first window out from
@@ -804,15 +808,26 @@ bool tqfld::dragScrollAt(HWNDstruct* hwnd, const qpoint& screenPoint) {
   const uint32_t now = TickCount();
   if (!gScrolling || now - gScrollTicks <= kDragScrollTicks) return true;
   gScrollTicks = now;
+  // The target's frame is drawn inverted on its window: it goes before the
+  // window's contents move, and comes back round them after. (The drag
+  // image lies over the windows, out of the way of the scroll.)
+  FLDdragDrop* drag = FLDdragDrop::isValid(smDragDrop) ? smDragDrop : nullptr;
+  HWNDstruct* const framed = drag && (drag->state & FLDdragDrop::kTargetFrame) && isValid(drag->target) &&
+                                     WNDisValid(drag->targetwnd)
+                                 ? drag->targetwnd
+                                 : nullptr;
+  if (framed) sub(framed, kDragHideFrame, drag);
   const unsigned msg = bar == 1 ? kWMvScroll : kWMhScroll;
   scroll(hwnd, msg, forward ? kSBlineDown : kSBlineUp, 0, 1);
-  if (FLDdragDrop* drag = smDragDrop; FLDdragDrop::isValid(drag) && drag->sourcewnd == hwnd) {
+  if (!FLDdragDrop::isValid(drag)) return true;
+  if (drag->sourcewnd == hwnd) {
     long after = 0;
     WNDgetScrollPos(hwnd, bar, &after);
     const int32_t moved = static_cast<int32_t>(pos - after) * scrollunit(bar == 1 ? 1 : 0);
     if (bar == 1) drag->source.v += moved;
     else drag->source.h += moved;
   }
+  if (framed && WNDisValid(framed) && isValid(drag->target)) sub(framed, kDragShowFrame, drag);
   return true;
 }
 

@@ -124,6 +124,19 @@ uchar raiseFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint*
   return deliver(e);
 }
 
+void queueFieldEvent(int32_t code, tqfld* field, uchar mayRunMethods) {
+  const qkey k = makekey();
+  auto* e = new (std::nothrow) tqcFld(code, field, &k, 0);
+  if (e == nullptr) return;
+  e->mayrun = mayRunMethods;
+  // Before the runtime has its main stack there is nothing to wait on.
+  if (mainStack == nullptr) {
+    (void)deliver(e);
+    return;
+  }
+  mainStack->queue(e);
+}
+
 uchar raiseWindowToFront(tqwnd* window, uchar sendTopBack) {
   if (!tqwnd::isValid(window) || !tqfld::isValid(window->wfld)) return 0;
   const qkey k = makekey();

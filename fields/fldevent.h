@@ -111,6 +111,11 @@ uchar sendFieldEvent(int32_t code, tqfld* field, const qkey* key, const qpoint* 
 // does; with sendTopBack the window on top before goes to the back (a key
 // that steps through the windows). 0 when the window has no field.
 uchar raiseWindowToFront(tqwnd* window, uchar sendTopBack);
+// An event of code for field queued on the main method stack: it runs
+// after the work already waiting there, whatever smSendEventsAtOnce says
+// (the status events of a field that was enabled, disabled, shown or
+// hidden).
+void queueFieldEvent(int32_t code, tqfld* field, uchar mayRunMethods);
 // An event of code for field that only runs its event method: its
 // handlers do not hear it, and its default action runs only once it has
 // become another code (a double click, 12 or 16, does so). Executed at

@@ -211,6 +211,7 @@ void tqfld::applyflags(uint32_t user, uint32_t flags) {
   setbit(state(2), 0x10, !(flags & kFlagInactive));
   setbit(state(2), 0x20, !(flags & kFlagDisabledInDesign));
   setbit(state(3), 0x02, (flags & kFlagProperty723) != 0);
+  setbit(state(3), kState3ShowsNumbers, parent() != nullptr && (parent()->state(3) & kState3ShowsNumbers));
   for (int i = 0; i < 4; ++i)
     setbit(state(5), static_cast<uchar>(kState5KeyEvents << i), (flags & (kFlagKeyEvents << i)) != 0);
   setbit(state(1), kState1NeverCurrent, (flags & kFlagNeverCurrent) != 0);

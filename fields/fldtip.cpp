@@ -80,7 +80,7 @@ bool disabledat(tqfld* field, const qpoint& global) {
 // The messages that close a tip (or stop a waiting one) and hold off a new
 // one where it was: a window starting to move, a press outside the client
 // area, a key down, a left or right press.
-constexpr unsigned kClosingMessages[] = {70, 161, 256, 513, 516};
+constexpr unsigned kClosingMessages[] = {kWMposChanging, kWMncLButtonDown, kWMkeyDown, kWMlButtonDown, kWMrButtonDown};
 
 void stoptimer() {
   tipstate& s = tip();

@@ -135,8 +135,6 @@ bool runtimeonly() {
   return app.runtimeOnly != 0;
 }
 
-// The field that takes a key: the current field, else the field's window
-// field.
 // The field after f in a walk of the fields inside top: f's first child,
 // else its next sibling, else the next sibling of the nearest parent that
 // has one below top; null at the end.
@@ -147,6 +145,8 @@ tqfld* nextinwindow(tqfld* f, const tqfld* top) {
   return nullptr;
 }
 
+// The field that takes a key: the current field, else the field's window
+// field.
 tqfld* keytarget(tqfld* field) {
   if (tqfld::smCurField && tqfld::isValid(tqfld::smCurField)) return tqfld::smCurField;
   tqwfld* top = field->getWrfmtField();
@@ -1528,7 +1528,7 @@ void tqfld::notifyStatusEvent(HWNDstruct* hwnd, unsigned msg, unsigned long wPar
   if (msg == kMsgEnabled) code = kEvEnabled;
   else if (msg == kMsgDisabled) code = kEvDisabled;
   else if (msg == kWMshowWindow) code = wParam ? kEvShown : kEvHidden;
-  if (code) raiseFieldEvent(code, this, nullptr, nullptr, 0, 1);
+  if (code) queueFieldEvent(code, this, 1);
 }
 
 // ---------------------------------------------------------------- scrolling
@@ -1707,9 +1707,14 @@ bool tqfld::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long posi
   const int32_t unit = bar == 1 ? mScrollUnitV : mScrollUnitH;
   const long delta = (pos - target) * unit;
   WNDscrollWindow(hwnd, bar == 1 ? 0 : delta, bar == 1 ? delta : 0);
-  if (notify && (state(3) & kState3UserDefined) && (state(5) & kState5ScrollEvents))
-    raiseFieldEvent(bar == 1 ? kEvVScroll : kEvHScroll, this, nullptr, nullptr, 0, 1);
+  if (notify) notifyScroll(hwnd, bar, target);
   return true;
+}
+
+void tqfld::notifyScroll(HWNDstruct*, short bar, long) {
+  if (!haswindow() || !(state(3) & kState3UserDefined) || !(state(5) & kState5ScrollEvents)) return;
+  // The method hears of the scroll while it happens.
+  (void)sendFieldEdwc(bar == 1 ? kEvVScroll : kEvHScroll, this, nullptr, nullptr, 0);
 }
 
 // ---------------------------------------------------------------- helps

@@ -17,17 +17,19 @@
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldfonts.h"
+#include "fields/fldpropsvc.h"
 #include "fields/tqfpush.h"
 #include "library/appfile.h"
+#include "plugins/compindex.h"
 #include "plugins/compmanager.h"
 
 namespace {
 
 constexpr short kAttFieldType = 441, kAttComponentLib = 861, kAttComponentCtrl = 862;
 constexpr short kOpGet = 0, kOpCanAssign = 10;
-// The attributes that name a font by its entry in the library's font
-// table.
-constexpr int16_t kFontEntryAttrs[] = {465, 690};
+// A component whose element kind has this bit is a report's: its fonts
+// are the library's report fonts.
+constexpr uint8_t kReportElement = 0x40;
 // Attributes whose values come from lists of their own.
 constexpr int16_t kAttBackKind = 433, kAttEdgeFloat = 470, kAttButtonStyle = 538, kAttListKind = 986;
 // The background kinds a custom property of 433 offers: texts 31116 to
@@ -106,10 +108,30 @@ str255 kindtext(int32_t resource) {
 
 }  // namespace
 
-int16_t STYfieldstyles::propertykind(int16_t attribute) {
-  for (int16_t a : kFontEntryAttrs)
-    if (a == attribute) return kFontKind;
-  return 0;
+bool STYfieldstyles::propertykind(int32_t line, int16_t attribute, int16_t& kind, uchar& report) {
+  kind = 0;
+  report = 0;
+  if (attribute < 0) {
+    // A property of the style's component: its row in the component's
+    // table.
+    EXTCompItem* item = nullptr;
+    EXTCompElement* element = nullptr;
+    if (!getExtFldInfo(line, item, element)) return false;
+    kind = EXTgetPropertyTable(item, attribute).editor;
+    report = (element->kind() & kReportElement) ? 1 : 0;
+    return true;
+  }
+  Properties row;
+  if (attribute == 0 || !fieldproperties().propertyrow(attribute, row)) return false;
+  kind = row.opcode;
+  return true;
+}
+
+uchar STYfieldstyles::addCustomProp(int32_t line, int16_t attribute, fldval* value) {
+  int16_t kind = 0;
+  uchar report = 0;
+  if (!propertykind(line, attribute, kind, report)) return 0;
+  return addCustomProp(line, attribute, kind, value, report);
 }
 
 uchar STYfieldstyles::getItemFldType(tqitemref* object, int32_t& type, strxxx* library, strxxx* control) {
@@ -183,11 +205,11 @@ uchar STYfieldstyles::addCustomProp(int32_t line, tqitemref* attributeItem) {
     name.getchar(text, 0);
     const auto anum = static_cast<int16_t>(getExtInfo(kExtPropertyNumber, line, &text));
     if (anum == 0 || !attributeItem->value(loc, valpasstype::kAnyType, 0, nullptr, 0, value, 0)) return 0;
-    return addCustomProp(line, anum, 0, &value);
+    return addCustomProp(line, anum, &value);
   }
   const short anum = attributeItem->anum();
   if (!attribute(object, anum, kOpGet, loc, value)) return 0;
-  return addCustomProp(line, anum, propertykind(anum), &value);
+  return addCustomProp(line, anum, &value);
 }
 
 bool gBackKindList(fldval& out) {
@@ -199,7 +221,7 @@ bool gBackKindList(fldval& out) {
   return true;
 }
 
-uchar STYfieldstyles::getCustomPropList(int32_t, int16_t, int16_t attribute, fldval* list) {
+uchar STYfieldstyles::getCustomPropList(int32_t line, int16_t, int16_t attribute, fldval* list) {
   if (list == nullptr) return 0;
   switch (attribute) {
     case kAttBackKind:
@@ -209,9 +231,11 @@ uchar STYfieldstyles::getCustomPropList(int32_t, int16_t, int16_t attribute, fld
     case kAttListKind: attnums::doPropList(*list, kListKindFirst, kListKindLast); return 1;
     default: break;
   }
-  if (attribute <= 0 || propertykind(attribute) != kFontKind) return 0;
+  int16_t kind = 0;
+  uchar report = 0;
+  if (!propertykind(line, attribute, kind, report) || kind != kFontKind) return 0;
   qlist made;
-  if (!gFontValueList(mLib, made, false)) return 0;
+  if (!gFontValueList(mLib, made, report != 0)) return 0;
   list->setlist(made.getlist(), 1, 0);
   return 1;
 }

@@ -197,6 +197,12 @@ bool visible(tqfld* f) {
   return w != nullptr && w->isvisible() && (!f->haswindow() || f->isVisible(0));
 }
 
+// The window's group field while it is a live field, else null.
+tqfld* groupof(const tqwnd* w) {
+  auto* group = static_cast<tqfld*>(const_cast<void*>(w->grpfld));
+  return tqfld::isValid(group) ? group : nullptr;
+}
+
 // The field events of the framework: names of fields, the events run
 // through the framework's loop, and the current field.
 class fieldframeworkevents : public fieldeventservice {
@@ -446,7 +452,13 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
   if (!gStyle97Tracking)
     if (tqfld* held = getValidField(WNDgetCapture(kCaptureMouse)); held && held->parent() != nullptr)
       if (!held->isHot() && (!held->needsCurfld(0) || held->hasfocus())) return 0;
+  // A minimised window on top is no place for the current field, and
+  // gives the program no group field.
   tqwnd* top = tqwnd::topWindow();
+  if (top && (top->stateFlags & tqwnd::kStateMinimised)) {
+    setGroupField(nullptr);
+    top = nullptr;
+  }
   tqfld* const current = smCurField;
   tqwnd* const curwnd = current ? tqwfld::windowOf(current) : nullptr;
   // A field of a toolbar stays current whichever window is on top.
@@ -497,8 +509,10 @@ uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEv
     current->setHot(0);
     current->inval(static_cast<const qrect*>(nullptr));
   }
-  if (tqfld* group = (top->stateFlags & tqwnd::kStateMinimised) ? nullptr : topfield; group != smGroupField)
-    setGroupField(group);
+  // The window's group field (its own top field, or that of the window
+  // whose group it joined) is the program's; none while it is minimised.
+  if (tqfld* group = groupof(top); group && group != smGroupField)
+    setGroupField((top->stateFlags & tqwnd::kStateMinimised) ? nullptr : group);
   if (!tqwnd::isValid(top) || top->wfld != topfield) return result;
   tqfld* remembered = topfield ? topfield->getcurfield() : nullptr;
   if (remembered && visible(remembered) && !(remembered->state(1) & kState1NotTabStop)) {

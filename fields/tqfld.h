@@ -672,6 +672,9 @@ class tqfld : public WNDprocClass {
   // 4 and 5 to position, 6 the start, 7 the end); with notify a user field
   // that sends scroll events gets event 20 or 19. False for code 8.
   virtual bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify);
+  // A user field that sends scroll events has its method run at once with
+  // event 20 (bar 1, vertical) or 19 (horizontal).
+  void notifyScroll(HWNDstruct* hwnd, short bar, long position);
   // Scrolls by a scrolling key (up and down, left and right a line, page
   // up and down, the horizontal page keys 23 and 24, home and end); false
   // for any other key. notify as for scroll.
@@ -1284,6 +1287,8 @@ class tqfld : public WNDprocClass {
   static constexpr uchar kState2Design = 0x40;
   static constexpr uchar kState2Selected = 0x80;  // selected in its window's design
   static constexpr uchar kState3Inherited = 0x02;  // defined in a superclass (shown so in design)
+  // A class editor's field that shows numbers; a field made in it takes it.
+  static constexpr uchar kState3ShowsNumbers = 0x04;
   static constexpr uchar kState3Modified = 0x08;
   static constexpr uchar kState3UserDefined = 0x80;
   static constexpr uchar kState4UserReadOnly = 0x01;

@@ -264,6 +264,20 @@ void setborderkind(HWNDstruct* frame, int16_t kind) {
   });
 }
 
+// Shows or hides a frame window where it stands, drawing nothing yet.
+void showframe(tqfld* f, bool show) {
+  constexpr unsigned long kInPlace = kSWPnoSize | kSWPnoMove | kSWPnoZOrder | kSWPnoRedraw;
+  if (f->haswindow()) WNDsetWindowPos(f->frameHwnd(), nullptr, 0, 0, 0, 0, kInPlace | (show ? kSWPshow : kSWPhide));
+}
+
+// The class editor's visibility of a field: its frame window and those of
+// the fields in it that are not invisible themselves.
+void showwithchildren(tqfld* f, bool show) {
+  showframe(f, show);
+  for (tqfld* c = f->firstchild(); c; c = c->nextsibling())
+    if (!(c->state(4) & tqfld::kState4UserInvisible)) showframe(c, show);
+}
+
 }  // namespace
 
 // The field's window follows an assigned place or size: its rectangle in
@@ -1215,8 +1229,15 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
       if (operation != kExcApply) return true;
       if (attribute == kAttVisible) {
         old.setlong(udInvisible() ? 0 : 1);
+        showwithchildren(this, n != 0);
         setbit(state(4), kState4UserInvisible, n == 0);
-      } else if (attribute == kAttEnabled) {
+        break;
+      }
+      // Enabling and activating change what the field takes (tabs, being
+      // current) and its window's enabling; drawn once, at the end.
+      HWNDstruct* const frame = haswindow() ? frameHwnd() : nullptr;
+      if (frame) WNDsetRedraw(frame, 0);
+      if (attribute == kAttEnabled) {
         old.setlong((state(4) & kState4UserReadOnly) ? 0 : 1);
         setbit(state(4), kState4UserReadOnly, n == 0);
         setReadOnly(n == 0);
@@ -1224,6 +1245,8 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
         old.setlong((state(2) & kState2Active) ? 1 : 0);
         setbit(state(2), kState2Active, n != 0);
       }
+      setFlags();
+      if (frame) WNDsetRedraw(frame, 1);
       break;
     }
     case kAttFont:

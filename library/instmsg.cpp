@@ -29,10 +29,12 @@ namespace {
 // its class and method group are the ones the kept walk passed.
 struct walkmemo {
   static constexpr int kLevels = 8;  // a deeper chain is walked in full
+  // Left unset where it is made (a walk's own list sets each level as it
+  // passes it); the memo's own are cleared.
   struct passed {
-    const tqappfile* app = nullptr;
-    int32_t cls = 0;
-    short group = 0;
+    const tqappfile* app;
+    int32_t cls;
+    short group;
     bool operator==(const passed&) const = default;
   };
   const superinst* from = nullptr;
@@ -42,8 +44,8 @@ struct walkmemo {
   bool named = false;
   str255 name;
   int count = 0;  // the levels passed before the one that answered
-  passed levels[kLevels];
-  passed answered;  // the level that answered, with the method it had
+  passed levels[kLevels]{};
+  passed answered{};  // the level that answered, with the method it had
   instfmt::attribmethod method;
 
   // chars (n of them) are the message's name as text, null for none.
@@ -139,19 +141,32 @@ bool walklevels(superinst* from, tqitemref* item, short field, fldval* name, sho
   const walkmemo* kept = findwalk(from, changes, field, named.chars, named.n, attnum, op, sub);
   walkmemo::passed passed[walkmemo::kLevels];
   int count = 0;
+  // The library a level's class was last found open in, while the count of
+  // libraries opened and closed stood at openat: the levels of a chain
+  // mostly share one, asked once.
+  const tqappfile* openlib = nullptr;
+  uint64_t openat = 0;
+  const auto isopen = [&](const tqappfile* app) {
+    const uint64_t now = tqappfile::opengeneration();
+    if (app == openlib && now == openat) return true;
+    if (!tqappfile::isvalid(app)) return false;
+    openlib = app;
+    openat = now;
+    return true;
+  };
   while (level != nullptr) {
     const fmtref& cls = level->getfref();
-    if (cls.app != nullptr && tqappfile::isvalid(cls.app)) {
+    if (cls.app != nullptr && isopen(cls.app)) {
       const walkmemo::passed here{cls.app, cls.cls, group};
-      instfmt at(cls);
       int16_t err = 0;
       // A copy: the run may keep walks of its own over this one.
       if (kept != nullptr && count == kept->count && kept->answered == here) {
         const instfmt::attribmethod method = kept->method;
-        return at.runattrib(item, level, field, group, name, attnum, method, block, out, err);
+        return instfmt(cls).runattrib(item, level, field, group, name, attnum, method, block, out, err);
       }
       if (kept == nullptr || count >= kept->count || !(kept->levels[count] == here)) {
         kept = nullptr;
+        instfmt at(cls);
         instfmt::attribmethod method;
         const str255* text = named.madetext();
         if (at.findattrib(group, text, attnum, op, sub, method)) {

@@ -20,6 +20,7 @@
 #include "library/convrecords.h"
 #include "menus/calctext.h"
 #include "menus/tqimenuinst.h"
+#include "menus/wndbars.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ menuinst::menuinst(const fmtref& cls, strxxx* name, int32_t posn, appinst* task)
 }
 
 menuinst::~menuinst() {
+  if (tqfld::isValid(mBar) && mBar->uniqueid() == mBarUnique) static_cast<tqfWndMenubar*>(mBar)->menugone(this);
   mFlags |= kClosing;
   setposn(kUnlisted, 0);
   qmenu::menuinstclosing(this);
@@ -83,6 +85,11 @@ int16_t menuinst::open(const fmtref& cls, strxxx* name, int32_t posn, uchar cons
   }
   if (out != nullptr) *out = inst;
   return 0;
+}
+
+void menuinst::setbar(tqfWndMenubar* bar) {
+  mBar = bar;
+  mBarUnique = bar != nullptr ? bar->uniqueid() : 0;
 }
 
 tqfld* menuinst::ownertop() const {

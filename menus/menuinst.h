@@ -14,6 +14,7 @@ class appfmt;
 class fldval;
 class strxxx;
 class tqfld;
+class tqfWndMenubar;
 class tqitemref;
 
 class menuinst : public appinst {
@@ -73,6 +74,10 @@ class menuinst : public appinst {
   tqfld* ownertop() const;
   const tqitemref* ownerfield() const { return mOwnerField.get(); }
 
+  // The window menu bar that shows the instance: closed by itself, the
+  // instance takes its title off the bar, which draws again.
+  void setbar(tqfWndMenubar* bar);
+
   // Fills the menu record from the lines of the instance's class row.
   void buildmenu(qmenu& menu);
   // Sends the click event of a line to the instance; an error of its
@@ -116,6 +121,8 @@ class menuinst : public appinst {
   tqfld* mOwnerTop = nullptr;
   int32_t mOwnerTopUnique = 0;
   std::unique_ptr<tqitemref> mOwnerField;
+  tqfld* mBar = nullptr;
+  int32_t mBarUnique = 0;
 };
 
 // The event code a chosen line sends, and the event parameter that holds

@@ -88,6 +88,7 @@ bool tqfWndMenubar::addmenu(menuinst* menu, uchar disabled) {
   prune();
   if (menu == nullptr || static_cast<int16_t>(mTitles.size()) >= kMostTitles) return false;
   mTitles.push_back(title{menu, menu->ident(), 0, 0, disabled != 0});
+  menu->setbar(this);
   layout();
   inval(static_cast<const qrect*>(nullptr));
   return true;
@@ -149,6 +150,14 @@ bool tqfWndMenubar::delMenu(menuinst* menu) {
   inval(static_cast<const qrect*>(nullptr));
   menu->close(1, 0, 0);
   return true;
+}
+
+void tqfWndMenubar::menugone(const menuinst* menu) {
+  // A menu the bar closes itself is off the bar already.
+  const auto at = std::find_if(mTitles.begin(), mTitles.end(), [&](const title& t) { return t.inst == menu; });
+  if (at == mTitles.end()) return;
+  mTitles.erase(at);
+  inval(static_cast<const qrect*>(nullptr));
 }
 
 void tqfWndMenubar::layout() {

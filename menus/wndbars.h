@@ -49,6 +49,9 @@ class tqfWndMenubar : public tqfld {
   // title off the bar, the titles after it moving up; false when the menu
   // is not on the bar.
   bool delMenu(menuinst* menu);
+  // A menu of the bar closes by itself: its title goes, the titles after
+  // it moving up, and the bar draws again.
+  void menugone(const menuinst* menu);
   // Whether title n (from 1) takes clicks.
   bool isMenuEnabled(int16_t n) const;
   // The title under a point of the bar's client area, 0 when none.

@@ -78,15 +78,18 @@ constexpr short kAttTransparent = 536, kAttClass = 539;
 constexpr short kAttKeepInstances = 1042, kAttKeepSize = 1087, kAttInstance = 1094;
 constexpr short kAttHScroll = 409, kAttVScroll = 410, kAttHScrollPos = 498, kAttVScrollPos = 499;
 constexpr short kAttBorderKind = 494;
+constexpr short kAttBackColour = 416, kAttPattern = 417, kAttForeColour = 464, kAttPen = 469;
+constexpr short kAttBorderColour = 720, kAttBackTheme = 1019;
 // The text settings its fields that follow its text take from it too.
 constexpr short kAttFont = 465, kAttFontSize = 466, kAttTextStyle = 467, kAttTextColour = 721;
 // What a transparent subwindow cannot take: scroll bars, border, colours
 // and pattern.
-constexpr short kOpaqueOnly[] = {kAttHScroll, kAttVScroll, kAttHScrollPos, kAttVScrollPos, kAttBorderKind,
-                                 416,         417,         464,            469,            720};
+constexpr short kOpaqueOnly[] = {kAttHScroll,    kAttVScroll, kAttHScrollPos, kAttVScrollPos, kAttBorderKind,
+                                 kAttBackColour, kAttPattern, kAttForeColour, kAttPen,        kAttBorderColour};
 // What the property inspector shows afresh as the subwindow becomes
 // transparent or opaque: the attributes that change with it.
-constexpr short kOpaqueOnlyShown[] = {409, 410, 494, 469, 720, 464, 416, 417, 1019};
+constexpr short kOpaqueOnlyShown[] = {kAttHScroll,    kAttVScroll,    kAttBorderKind, kAttPen,      kAttBorderColour,
+                                      kAttForeColour, kAttBackColour, kAttPattern,    kAttBackTheme};
 constexpr short kOpKind = 30;
 // A name the field cannot keep.
 constexpr int16_t kErrBadName = 1546;

@@ -66,6 +66,7 @@
 #include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
 #include "windows/wrcomp.h"
+#include "windows/wrlink.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -357,7 +358,7 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
     // other in subwindows would nest without end): a read-only field with
     // the message of its error stands in its place.
     int32_t above = 0;
-    for (tqfld* at = this; at != nullptr && above <= kMostFieldsAbove; at = at->parent()) ++above;
+    for (tqfld* at = parent; at != nullptr && above <= kMostFieldsAbove; at = at->parent()) ++above;
     if (above > kMostFieldsAbove) failed = tqfSubwindow::kErrTooDeep;
     if (failed != 0 || (failed = tqfSubwindow::makefld(mRef, record, create, loc, f)) != 0) f = new tqfEdit(&create);
   } else {
@@ -445,7 +446,12 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
   if (record) f->bindstyle(static_cast<int32_t>(record->getlong(kColFieldStyle)), from.app, from.app);
   // A subwindow builds what it shows once it has its place, name and text
   // settings.
-  if (auto* sub = dynamic_cast<tqfSubwindow*>(f)) sub->init(name);
+  if (auto* sub = dynamic_cast<tqfSubwindow*>(f)) {
+    if (mUnbuilt != nullptr)
+      mUnbuilt->emplace_back(sub, str255(name));
+    else
+      sub->init(name);
+  }
   return f;
 }
 
@@ -482,6 +488,8 @@ void tqfWrfmt::makefields(const locptype& loc) {
   const short count = fmt.getownfldcnt();
   std::vector<tqfld*> made(static_cast<size_t>(count) + 1, nullptr);
   tqfld* last = nullptr;
+  std::vector<std::pair<tqfSubwindow*, str255>> unbuilt;
+  mUnbuilt = &unbuilt;
   for (short n = 1; n <= count; ++n) {
     // A background object's record among the fields makes no field in a
     // running window.
@@ -525,6 +533,8 @@ void tqfWrfmt::makefields(const locptype& loc) {
     field->insert(container, container->lastchild());
     field->moveWindowIntoParent();
   }
+  mUnbuilt = nullptr;
+  for (auto& [sub, name] : unbuilt) sub->init(name);
   // A subwindow's objects float by its size difference too.
   const auto* sub = dynamic_cast<tqfSubwindow*>(this);
   const subwindowstyle style = sub ? sub->enclosingstyle() : subwindowstyle{};
@@ -1002,6 +1012,7 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, 
     if (moved == nullptr) return false;
     record = moved.get();
   }
+  if (!takevariables(record, methods)) return false;
   // The new field takes the old one's number, name and place among its
   // siblings; it is made before the old one goes, so that a field that
   // cannot be made leaves the old one as it was.
@@ -1023,6 +1034,11 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, 
   if (!tqfld::isValid(made) || made->uniqueid() != unique) return false;
   startfield(made, methods, from);
   return true;
+}
+
+bool tqfWrfmt::takevariables(crbtype* record, const fmtref& methods) {
+  if (!fmtref::isvalid(methods) || (methods.app == mRef.app && methods.cls == mRef.cls)) return true;
+  return wrcarryvariables(mRef, methods, record) == 0;
 }
 
 std::unique_ptr<crbtype> tqfWrfmt::refiled(crbtype* record, tqappfile* source) {
@@ -1334,9 +1350,14 @@ namespace {
 
 // The construct or destruct messages of field f and the fields inside it
 // (the first made first when constructing, the last made first when
-// destructing); false once the instance is gone.
+// destructing); false once the instance is gone, or, constructing, once
+// a close of the window waits: no construct message runs after that.
 bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar destruct) {
   const short n = f->udnumber();
+  // The open window goes only with the instance, which the watch sees; a
+  // close asked for while a field event runs on it waits (deferred).
+  const auto* open = dynamic_cast<tqfWndopen*>(f->getWndopenField(0));
+  const auto closewaits = [&watch, open] { return watch.alive() && open != nullptr && open->closedeferred(); };
   f->udConstructDestruct(destruct);
   if (!watch.alive()) return false;
   if (destruct && n > 0) inst->customattrib(nullptr, n, nullptr, kMsgDestruct, nullptr, nullptr, 0, nullptr);
@@ -1350,8 +1371,10 @@ bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar dest
          c = destruct ? c->prevsibling() : c->nextsibling())
       if (!sendconstruct(inst, watch, c, destruct)) return false;
   }
-  if (!destruct && n > 0) inst->customattrib(nullptr, n, nullptr, kMsgConstruct, nullptr, nullptr, 0, nullptr);
-  return watch.alive();
+  if (destruct) return true;
+  if (closewaits()) return false;
+  if (n > 0) inst->customattrib(nullptr, n, nullptr, kMsgConstruct, nullptr, nullptr, 0, nullptr);
+  return watch.alive() && !closewaits();
 }
 
 // Tells container holder a notice about one of its children, through its
@@ -1372,6 +1395,7 @@ tqfld* tqfWrfmt::create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfl
   const int32_t number = freenumber(fmt);
   if (number == 0) return nullptr;
   const auto n = static_cast<short>(number);
+  if (!takevariables(record, methods)) return nullptr;
   // A container takes the record's link and may refuse the field.
   record->setlong(convrec::kObjLink, container != this ? container->udnumber() : 0);
   if (container != this) {
@@ -1403,7 +1427,9 @@ bool tqfWrfmt::startfield(tqfld* f, const fmtref& methods, short from) {
   f->udSetData(1);
   const int32_t unique = f->uniqueid();
   instDestroyNotify watch(inst);
-  return sendconstruct(inst, watch, f, 0) && tqfld::isValid(f) && f->uniqueid() == unique;
+  // A close that waits stops the construct messages, not the field.
+  sendconstruct(inst, watch, f, 0);
+  return watch.alive() && tqfld::isValid(f) && f->uniqueid() == unique;
 }
 
 bool tqfWrfmt::constructfields(appinst* inst, uchar destruct) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "fields/rowpaint.h"
@@ -351,6 +352,12 @@ class tqfWrfmt : public tqwfld {
   // classes the record uses and, moved into this library, turns them into
   // this library's numbers. Null when a view cannot be made.
   std::unique_ptr<crbtype> refiled(crbtype* record, tqappfile* source);
+  // Record, of methods' class (another class than this window's), names
+  // that class's variables: this window's class takes over those it lacks
+  // and the record names this class's. Its running instance has no
+  // storage for the new ones (a field naming one shows nothing); the next
+  // instance has. False when they cannot be merged.
+  bool takevariables(crbtype* record, const fmtref& methods);
   // Field f, just made while the window runs, takes a method list of its
   // own holding a copy of group from of class methods, shows its data and
   // hears its construct message; false when a construct method removed it.
@@ -368,4 +375,8 @@ class tqfWrfmt : public tqwfld {
 
   fmtref mRef;
   int32_t mLastIdent = kFirstIdent;
+  // While the class's fields are made: the subwindows made, with their
+  // names, which build what they show once every field is in its
+  // container (so that the containers above count in their nesting).
+  std::vector<std::pair<class tqfSubwindow*, str255>>* mUnbuilt = nullptr;
 };

@@ -124,6 +124,9 @@ constexpr short kOpTypeLast = 6;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kOpCalcFlags = 30;
+constexpr short kOpDescription = 2;
+// What the inspector says of a window's visibility.
+constexpr short kVisibleDescription = 2008;
 constexpr short kOpList = 29;
 constexpr short kOpItem = 13;
 
@@ -198,8 +201,13 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
     wrprops::getwsty(view, stored, flags);
     int32_t word = mWnd->style & kClassStyleMask & ~(kStyleEdFixed | kStyleClassOption);
     word |= ((mOptionBits & kOptionClass) ? kStyleClassOption : 0) | (mEdFixed ? kStyleEdFixed : 0);
-    // The scroll bars and the class flags the window took.
-    wrprops::setwsty(view, word, haswindow() ? mClassFlags : flags);
+    // The class flags the window took, with the scroll bars it has now.
+    if (haswindow()) {
+      flags = mClassFlags;
+      flags = hasscrollbar(false) ? flags | wrprops::kFlagHScroll : flags & ~wrprops::kFlagHScroll;
+      flags = hasscrollbar(true) ? flags | wrprops::kFlagVScroll : flags & ~wrprops::kFlagVScroll;
+    }
+    wrprops::setwsty(view, word, flags);
   }
   fldval calc;
   if (!mTitle.empty()) calc.setcalc(kTitleCalc, mTitle.data(), static_cast<int32_t>(mTitle.size()));
@@ -222,6 +230,7 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   wrprops::setstartfield(view, mStartField);
   wrprops::setstatusbarflag(view, statusbarshown(), &mStatusPos);
   if (const tqfStatusbar* bar = getstatusbar()) wrprops::setstatusbar(view, bar->panecount(), bar->helppane());
+  wrprops::setmenubarflag(view, menubarshown());
   view.setInheritedOrder(mInheritedOrder);
   wrprops::settoolbarName(view, mToolbarClass);
   wrprops::setUseSheetsFlag(view, usesheets());
@@ -417,6 +426,12 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       // as the commands that open and close them leave them.
       const bool drawer = mWnd->kind() == tqwnd::kKindDrawer && !design;
       if (op == kOpGet) return answer(result, mWnd->isvisible());
+      if (op == kOpDescription && !design) {
+        str255 desc;
+        attnums::getdescstr(kVisibleDescription, desc);
+        result.setchar(desc, 0);
+        return true;
+      }
       if (op == kOpCanAssign) return answer(result, drawer);
       if (op != kOpAssign || !drawer) return false;
       int32_t n = 0;

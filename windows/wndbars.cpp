@@ -304,9 +304,9 @@ intptr_t tqfWndopen::helpRequest(HWNDstruct* hwnd, unsigned long question, hlpCo
   const int16_t pane = bar != nullptr && statusbarshown() ? bar->helppane() : 0;
   if (pane <= 0) return 1;
   if (question == kHelpMenuStarts) {
-    mSavedHelpText = bar->getText(pane);
+    bar->saveHelpPaneText();
   } else if (question == kHelpMenuEnds) {
-    bar->setText(pane, mSavedHelpText, 0);
+    bar->restoreHelpPaneText();
   } else if (info != nullptr) {
     // The text to show comes in the record's first text.
     bar->setText(pane, std::string(info->text[0].view()), 0);

@@ -264,8 +264,16 @@ tqfWndopen* tqfWndopen::udfind(const locptype& loc, const strxxx& name, uchar by
 }
 
 tqfWndopen* tqfWndopen::ofmethod(tqcSeqn* method) {
-  if (method == nullptr || !superinst::isvalid(method->inst)) return nullptr;
-  appinst* top = method->inst->gettop();
+  if (method == nullptr) return nullptr;
+  // A method without an instance (a menu line's, an error handler's of
+  // another class) takes the current instance of its stack: that of the
+  // nearest method that runs for one.
+  appinst* top = nullptr;
+  if (superinst::isvalid(method->inst)) {
+    top = method->inst->gettop();
+  } else if (tqcSstack* stack = method->getStack()) {
+    top = stack->getcurinst();
+  }
   auto* inst = dynamic_cast<wndinst*>(top ? top->getCwind() : nullptr);
   return inst ? inst->getwindow() : nullptr;
 }

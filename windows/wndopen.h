@@ -105,7 +105,8 @@ class tqfWndopen : public tqfWrfmt {
   // window instance the text names as notation.
   static tqfWndopen* udfind(const locptype& loc, const strxxx& name, uchar byNotation);
   // The window of the method's instance (through its top instance's
-  // current window); null when the method runs in no window.
+  // current window), or, for a method without one, of its stack's current
+  // instance; null when that is no window.
   static tqfWndopen* ofmethod(tqcSeqn* method);
   // The top window instance: the window of the method's instance when it
   // has one, else the first window instance in window order.
@@ -448,7 +449,6 @@ class tqfWndopen : public tqfWrfmt {
   tqfld* makebar(int32_t ident, int32_t component, int32_t height);
   int32_t mStatusPos = 0;   // where the status bar goes
   tqfStatusbar* mStatusBar = nullptr;  // a field of the window (checked by unique id)
-  std::string mSavedHelpText;           // the help pane's text while a context menu shows
   int32_t mStatusUnique = 0;
   std::vector<uchar> mTitle;  // the title calculation's tokens (empty: none)
   seqpt mEventMethod;         // set by a command (app null: none)

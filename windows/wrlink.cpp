@@ -4,11 +4,15 @@
 
 #include "windows/wrlink.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/iface/locptype.h"
@@ -308,4 +312,49 @@ void wrclassfmt::install() {
                                 [](appfmt& other, short* error) {
                                   return buildview<wrclassfmt>(error, other, static_cast<uchar>(0));
                                 }});
+}
+
+short wrcarryvariables(const fmtref& into, const fmtref& from, crbtype* record) {
+  constexpr int32_t kScopes[] = {121, 126};  // class and instance variables
+  constexpr linktabmode kModeRenumber = 1, kModeUsage = 3;
+  locptype there, here;
+  there.set(from);
+  here.set(into);
+  // A class of its own holds what the record uses of from's variables:
+  // into merges that, as it merges those of a class it takes methods from.
+  fmtref temp;
+  if (const short err = instfmt::createtempfmt(into.app, kClassTypeCode, &from, temp); err != 0) return err;
+  instfmt carried(temp);
+  // Per scope, the record's variables by their numbers in from.
+  std::vector<std::vector<std::pair<short, str255>>> names(std::size(kScopes));
+  for (size_t i = 0; i < std::size(kScopes); ++i) {
+    rdeftype* def = carried.getvardef(kScopes[i]);
+    if (def == nullptr) continue;
+    linktabtype used(kModeUsage, kScopes[i]);
+    linkrecord(there, into.app, record, used);
+    for (short n = 1, cnt = def->fldcnt(); n <= cnt; ++n) {
+      if (used.get(n) == 0) continue;
+      str255 name;
+      def->getname(n, name);
+      names[i].emplace_back(n, name);
+    }
+    uchar changed = 0, renumbered = 0;
+    def->removeunused(used, 0, changed, renumbered);
+  }
+  instfmt target(into);
+  const short err = target.mergefmtvar(carried, 0, 0, nullptr);
+  instfmt::release(temp);
+  if (err != 0) return err;
+  // The record names into's variables of the same names (the merge moved
+  // none of into's own).
+  const uchar ignorecase = tqappfile::isvalid(into.app) && into.app->senFieldSearch() ? 0 : 1;
+  for (size_t i = 0; i < std::size(kScopes); ++i) {
+    rdeftype* mine = target.getvardef(kScopes[i]);
+    if (mine == nullptr || names[i].empty()) continue;
+    linktabtype renumber(kModeRenumber, kScopes[i]);
+    for (const auto& [n, name] : names[i])
+      if (short now = 0; mine->findname(name, now, ignorecase)) renumber.set(n, now);
+    linkrecord(here, into.app, record, renumber);
+  }
+  return 0;
 }

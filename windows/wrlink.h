@@ -58,3 +58,10 @@ appfmt* buildview(short* error, Args&&... args) {
 // The link-table work of a window, report or remote form class, for the
 // views of each: its records' references, then its methods (their result).
 short wrapplylinktab(appfmt& fmt, linktabtype& table);
+
+// Record, a copy of a record of class from, names from's class and
+// instance variables: class into (another class) takes over the ones the
+// record uses that it lacks, merged into its definitions by name, and the
+// record then names into's variables of those names. 0, or the error of
+// the temporary class or of the merge (the record is left as it was).
+short wrcarryvariables(const fmtref& into, const fmtref& from, crbtype* record);

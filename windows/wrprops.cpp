@@ -11,6 +11,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
@@ -949,9 +950,12 @@ bool setwmenus(appfmt& fmt, const std::string& text) {
     if (name.empty() || list->linecnt() >= wrhead::kMaxMenus) continue;
     int32_t number = 0;
     fmtty type = 0;
+    fmtref builtin;
     if (name.size() > 1 && name[0] == '*' && lib != nullptr &&
         classdir(lib).find(str255(name.substr(1).c_str(), kCsetNative), number, type, 1, 0) && type == kFmtMenu)
       name = "*" + std::to_string(number);
+    else if (name.size() > 1 && name[0] == '*' && builtinmenu(str255(name.c_str(), kCsetNative), builtin))
+      name = "*" + std::to_string(builtin.cls);
     const int32_t line = list->linecnt() + 1;
     if (list->lstexp(line, line) != 0) return false;
     fldval v;

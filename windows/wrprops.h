@@ -251,8 +251,10 @@ bool getmenubarflag(appfmt& fmt);
 void setmenubarflag(appfmt& fmt, bool on);
 // The menus a window installs as text: the names of the menu list joined
 // by "," ("*" and a number read as the name of the menu class of that
-// number). Storing a text splits it at ","; each name that is not empty
-// becomes a line, "*" and the name of a menu class as "*" and its number.
+// number, else by the "*" name of the built-in menu of that number).
+// Storing a text splits it at ","; each name that is not empty becomes a
+// line, "*" and the name of a menu class, else the "*" name of a built-in
+// menu, as "*" and its number.
 std::string getwmenustext(appfmt& fmt);
 bool setwmenus(appfmt& fmt, const std::string& text);
 // The window's own drag-and-drop setting: the value part of header column

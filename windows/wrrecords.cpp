@@ -704,7 +704,7 @@ namespace {
 constexpr auto kSystemColour = static_cast<int32_t>(wrprops::kDefaultColour);
 constexpr int32_t kWindowColour = 0x80000033, kListBackColour = 0x80000005,
                   kListTextColour = 0x80000008;
-constexpr short kColPattern = 20, kColLineStyle = 19, kColTextStyle = 17, kColJust = 18, kColDropLines = 35;
+constexpr short kColPattern = 20, kColTextStyle = 17, kColJust = 18, kColDropLines = 35;
 constexpr int32_t kCentred = 2;
 constexpr int32_t kPushButtonFlags = 0x0600;
 constexpr int32_t kVerticalScroll = 0x4000, kBothScrolls = 0x6000;
@@ -805,7 +805,7 @@ void setdefaultfieldvalues(crbtype& record, int32_t type, int32_t link, qrect re
     rect.bottom = rect.top + start.height;
   }
   record.setlong(convrec::kObj3DKind, start.border);
-  record.setlong(kColLineStyle, tqfld::lineStyleOfPen(kPenWidth, kPenSolid, false, false));
+  record.setlong(kColPen, tqfld::lineStyleOfPen(kPenWidth, kPenSolid, false, false));
   record.setlong(convrec::kObjColour31, kSystemColour);
   if (start.text != nullptr) {
     fldval text;

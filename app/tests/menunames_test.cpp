@@ -74,7 +74,8 @@ TEST_F(MenuNames, BuiltInMenusAndMenuClassesHaveNames) {
 
 // A window's menu list names a built-in menu by "*" and its number: its
 // menus read show it by its "*" name, beside the menu classes by theirs;
-// "*" and a number that is a menu class is that class.
+// "*" and a number that is a menu class is that class. The text read
+// stores back as it was: "*Edit" is kept as the menu's number.
 TEST_F(MenuNames, AWindowsMenusShowBuiltInMenusByName) {
   auto lib = make("windowmenus.lbs");
   int32_t edits = 0, files = 0, win = 0;
@@ -92,6 +93,8 @@ TEST_F(MenuNames, AWindowsMenusShowBuiltInMenusByName) {
     EXPECT_TRUE(clsitem::wmenuname(window, n, name)) << n;
     EXPECT_EQ(name.view(), names[n - 1]) << n;
   }
+  EXPECT_EQ(wrprops::getwmenustext(*cls.get()), "*Edit,edits,files");
+  ASSERT_TRUE(wrprops::setwmenus(*cls.get(), wrprops::getwmenustext(*cls.get())));
   EXPECT_EQ(wrprops::getwmenustext(*cls.get()), "*Edit,edits,files");
   lib->close();
 }

@@ -968,22 +968,29 @@ bool lsttype::storeplain() {
 
 namespace {
 
-uint64_t lowfirst(const uchar* p, int bytes) {
-  uint64_t x = 0;
-  for (int i = bytes - 1; i >= 0; --i) x = (x << 8) | p[i];
-  return x;
+// The four and the eight bytes at p as a whole number, low byte first,
+// written so that the compiler reads each in one load.
+uint32_t lowfirst4(const uchar* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
 }
+uint64_t lowfirst8(const uchar* p) { return lowfirst4(p) | static_cast<uint64_t>(lowfirst4(p + 4)) << 32; }
 
+// True when none of the n bytes at p has its high bit set; eight at a time.
 bool plainascii(const uchar* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i)
+  constexpr uint32_t kWord = 8;
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  uint32_t i = 0;
+  for (; i + kWord <= n; i += kWord)
+    if (lowfirst8(p + i) & kHighBits) return false;
+  for (; i < n; ++i)
     if (p[i] & 0x80) return false;
   return true;
 }
 
 }  // namespace
 
-bool lsttype::appendrawitems(const lstcolumn* columns, short cols, int32_t r) {
-  std::vector<uchar>& rec = mAppendRec;
+bool lsttype::appendrawitems(const lstcolumn* columns, short cols, int32_t r, crbitemroom& rec) {
   const auto row = static_cast<std::size_t>(r);
   for (short c = 1; c <= cols; ++c) {
     const lstcolumn& col = columns[c - 1];
@@ -995,10 +1002,10 @@ bool lsttype::appendrawitems(const lstcolumn* columns, short cols, int32_t r) {
     }
     switch (col.kind) {
       case lstcolumn::kInt:
-        if (!crbtype::appendlongitem(*f, static_cast<int32_t>(lowfirst(col.values + row * 4, 4)), rec)) return false;
+        if (!crbtype::appendlongitem(*f, static_cast<int32_t>(lowfirst4(col.values + row * 4)), rec)) return false;
         break;
       case lstcolumn::kNumber: {
-        const uint64_t bits = lowfirst(col.values + row * 8, 8);
+        const uint64_t bits = lowfirst8(col.values + row * 8);
         double x;
         std::memcpy(&x, &bits, sizeof x);
         if (!crbtype::appendnumberitem(*f, x, rec)) return false;
@@ -1031,13 +1038,48 @@ int32_t lsttype::appendcolumns(const lstcolumn* columns, short cols, int32_t row
     return 0;
   }
   mAppending = 0;
+  // The block's records are built one after another in room made once;
+  // each starts as a new variable line does, as the empty line.
+  constexpr std::size_t kHeadBytes = sizeof kEmptyLine - 1;
+  constexpr std::size_t kRoomBytes = 256;
+  crbitemroom rec;
+  rec.reserve(kRoomBytes);
   int32_t taken = 0;
   for (; taken < rows; ++taken) {
     if (mCount >= mMax) {
       err = kErrListFull;
       break;
     }
-    if (!startplain() || !appendrawitems(columns, cols, taken) || !storeplain()) {
+    if (taken == 0) {
+      // Whether new lines start as the empty line is asked once: nothing
+      // here changes the list's kind or how its storage starts lines.
+      bool fresh = false;
+      if (freshvariableline(fresh) || !fresh) {
+        err = kErrListBadArg;
+        break;
+      }
+    }
+    rec.clear();
+    std::memcpy(rec.take(kHeadBytes - 1), kEmptyLine, kHeadBytes);
+    if (!appendrawitems(columns, cols, taken, rec)) {
+      err = kErrListBadArg;
+      break;
+    }
+    *rec.take(0) = crbtype::kEndMarker;
+    if (rec.size() > crbtype::kMaxRecLen) {
+      err = kErrListBadArg;
+      break;
+    }
+    // The first line lets go of the buffer and marks the change, as
+    // storeplain does; the lines after it find both done.
+    short stored = 0;
+    if (taken == 0) {
+      flushbuffer();
+      stored = appendvarline(rec.data(), rec.size());
+    } else {
+      stored = storevarline(rec.data(), rec.size());
+    }
+    if (stored) {
       err = kErrListBadArg;
       break;
     }
@@ -1685,6 +1727,11 @@ short lsttype::appendvarline(const uchar* rec, int32_t len) {
   // stays in the buffer, anything else is let go first.
   if (!(mBufcopy && mBufline >= 1 && mBufline <= mCount)) flushbuffer();
   setalt(altLines);
+  return storevarline(rec, len);
+}
+
+short lsttype::storevarline(const uchar* rec, int32_t len) {
+  assert(mKind == listVariable && !mSmart && mLinelen > 0);
   const int64_t newlen = varlinelen(rec, len);
   if (static_cast<int64_t>(mDatalen) + newlen > kListDataLimit && mHoles > 0) squeeze();
   const int64_t end = static_cast<int64_t>(mDatalen) + newlen;

@@ -33,6 +33,7 @@
 #include "platform/types.h"
 
 class crbtype;
+class crbitemroom;
 class rdeftype;
 class smlsttype;
 class listlockinfo;
@@ -334,6 +335,9 @@ class lsttype {
   // in one step, written straight after the last record (no empty line is
   // made first); an error code when the list's storage is full.
   short appendvarline(const uchar* rec, int32_t len);
+  // appendvarline's storing, for a caller that has let go of the buffer
+  // and marked the change (setalt) for an earlier line already.
+  short storevarline(const uchar* rec, int32_t len);
   // Writes record rec of len bytes at line, as a variable line (room for
   // the line's length made).
   static void writevarline(uchar* line, const uchar* rec, int32_t len);
@@ -347,9 +351,9 @@ class lsttype {
   // Stores mAppendRec, its items built, as a new last line; false, with
   // the list unchanged, when the record is too long or no line can be made.
   bool storeplain();
-  // Appends the items of row r of columns to mAppendRec; false when an item
+  // Appends the items of row r of columns to out; false when an item
   // cannot be built from its raw value.
-  bool appendrawitems(const lstcolumn* columns, short cols, int32_t r);
+  bool appendrawitems(const lstcolumn* columns, short cols, int32_t r, crbitemroom& out);
   // Whether a new last line starts in the buffer as the empty line: a
   // variable list that is not smart, whose storage (made here when the list
   // has none) starts lines that short. Non-zero is the error making the

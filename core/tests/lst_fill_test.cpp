@@ -508,8 +508,10 @@ TEST(lstfill, ColumnAppendStoresTheLinesOfTheValueAppend) {
     short errvalue = -1, errcolumn = -1;
     const int32_t want = max ? max : kRows;
     ASSERT_EQ(byvalue->appendlines(given.data(), kRawCols, kRows, errvalue), want);
+    bycolumn->clearalt();
     EXPECT_EQ(bycolumn->appendcolumns(columns.data(), kRawCols, kRows, errcolumn), want);
     EXPECT_EQ(errcolumn, errvalue);
+    EXPECT_TRUE(bycolumn->isalt());
     expectsamerecords(*byvalue, *bycolumn, want);
     expectsame(*byvalue, *bycolumn);
   }
@@ -547,6 +549,15 @@ TEST(lstfill, ColumnAppendStoresTheLinesOfTheValueAppend) {
   ASSERT_EQ(byvalue->appendlines(smallgiven.data(), 1, kRows, err), kRows);
   EXPECT_EQ(handedover->appendcolumns(&ints, 1, kRows, err), kNullFirst);
   EXPECT_EQ(err, kErrListBadArg);
+  // A block refused at its first row leaves the list as it was, unmarked.
+  auto refused = bytecolumn();
+  refused->clearalt();
+  lstcolumn nonulls = ints;
+  nonulls.nulls = nullptr;
+  EXPECT_EQ(refused->appendcolumns(&nonulls, 1, kRows, err), 0);
+  EXPECT_EQ(err, kErrListBadArg);
+  EXPECT_EQ(refused->linecnt(), 0);
+  EXPECT_FALSE(refused->isalt());
   EXPECT_EQ(handedover->appendlines(smallgiven.data() + kNullFirst, 1, kRows - kNullFirst, err), kRows - kNullFirst);
   EXPECT_EQ(err, 0);
   expectsamerecords(*byvalue, *handedover, kRows);

@@ -370,23 +370,41 @@ bool tODBCObj::connect(const std::string& dsn, const std::string& user, const st
     std::fill(p.begin(), p.end(), '\0');
     return r;
   }
+  // The texts built here hold the password: each is wiped before it goes,
+  // and none is copied on the way (room is made first).
+  const auto wipe = [](std::string& s) { std::fill(s.begin(), s.end(), '\0'); };
+  constexpr size_t kMostItems = 6;
   std::vector<std::string> items;
-  if (!dsn.empty()) items.push_back(res(mFileDsn ? kResFileDsn : kResDsn) + odbcconn::value(dsn));
-  if (!user.empty()) items.push_back(res(kResUid) + odbcconn::value(user));
-  if (!password.empty()) items.push_back(res(kResPwd) + odbcconn::value(password));
+  items.reserve(kMostItems);
+  const auto add = [&](int32_t key, const std::string& value) {
+    std::string v = odbcconn::value(value);
+    items.push_back(res(key));
+    items.back() += v;
+    wipe(v);
+  };
+  if (!dsn.empty()) add(mFileDsn ? kResFileDsn : kResDsn, dsn);
+  if (!user.empty()) add(kResUid, user);
+  if (!password.empty()) add(kResPwd, password);
   if (!mExtra.empty()) items.push_back(res(kResExtra) + mExtra.substr(0, kExtraMax));
-  if (mSendApp) items.push_back(res(kResApp) + odbcconn::value(mApp));
+  if (mSendApp) add(kResApp, mApp);
   if (mYesNo != -1) items.push_back(res(kResYesNo) + (mYesNo == 1 ? "Yes" : "No"));
+  assert(items.size() <= kMostItems);
+  size_t length = 0;
+  for (const std::string& i : items) length += i.size() + 1;
   std::string all;
-  for (const std::string& i : items) all += (all.empty() ? "" : ";") + i;
+  all.reserve(length);
+  for (std::string& i : items) {
+    if (!all.empty()) all += ';';
+    all += i;
+    wipe(i);
+  }
   std::string text = unicodeText(all).convToAPI();
-  std::fill(all.begin(), all.end(), '\0');
+  wipe(all);
   SQLCHAR out[512];
   SQLSMALLINT outLength = 0;
   const bool r = ok(SQLDriverConnect(mDbc, nullptr, sqltext(text), SQL_NTS, out, sizeof out, &outLength,
                                      SQL_DRIVER_NOPROMPT));
-  // The text holds the password: it is not kept.
-  std::fill(text.begin(), text.end(), '\0');
+  wipe(text);
   std::memset(out, 0, sizeof out);
   return r;
 }
@@ -942,6 +960,7 @@ class tODBCSta : public tqfDAMStatementObj {
   struct heldText {
     std::string bytes;  // the buffer bound
     SQLLEN length = 0;  // the input's length in it
+    SQLPOINTER bound = nullptr;  // what the parameter was last bound to
   };
   std::vector<heldText> mInText;
   std::vector<SQLUSMALLINT> mRowStatus;
@@ -1075,17 +1094,22 @@ bool tODBCSta::dProcessExecuteParams(DAMData* data) {
   for (int16_t i = 1; i <= data->count() && static_cast<size_t>(i) <= mInText.size(); ++i) {
     DAMParam* p = data->getParam(i);
     heldText& held = mInText[static_cast<size_t>(i - 1)];
-    const bool wasHeld = !held.bytes.empty();
-    held = {};
-    if (!p || p->ctype != kCChar || p->chunked() || !p->getParamBuffer() || !p->getParamLenBuffer()) continue;
-    const int32_t n = p->getParamLenBuffer()[0];
-    const bool output = p->direction != 1;
-    if (output || (n > 0 && !plainAscii(p->getParamBuffer(), static_cast<size_t>(n)))) {
-      if (n > 0) held.bytes = unicodeText(p->getParamBuffer(), static_cast<size_t>(n)).convToAPI();
-      held.length = static_cast<SQLLEN>(held.bytes.size());
-      if (output) held.bytes.resize(std::max<size_t>(held.bytes.size() + 1, utf8Buffer(p->bufferLength - 1)));
+    held.bytes.clear();
+    held.length = 0;
+    if (!p) continue;
+    if (p->ctype == kCChar && !p->chunked() && p->getParamBuffer() && p->getParamLenBuffer()) {
+      const int32_t n = p->getParamLenBuffer()[0];
+      const bool output = p->direction != 1;
+      if (output || (n > 0 && !plainAscii(p->getParamBuffer(), static_cast<size_t>(n)))) {
+        if (n > 0) held.bytes = unicodeText(p->getParamBuffer(), static_cast<size_t>(n)).convToAPI();
+        held.length = static_cast<SQLLEN>(held.bytes.size());
+        if (output) held.bytes.resize(std::max<size_t>(held.bytes.size() + 1, utf8Buffer(p->bufferLength - 1)));
+      }
     }
-    if ((wasHeld || !held.bytes.empty()) && !dBindParameter(p, i)) return false;
+    // Bound before to a held buffer or for pieces, or to be so now: bound
+    // afresh, so the driver never reads a buffer an earlier value left.
+    const bool own = held.bytes.empty() && !p->chunked();
+    if (held.bound && (!own || held.bound != p->getParamBuffer()) && !dBindParameter(p, i)) return false;
   }
   return true;
 }
@@ -1151,6 +1175,7 @@ bool tODBCSta::dBindParameter(DAMParam* param, int16_t number) {
                            static_cast<SQLSMALLINT>(param->serverType), columnSize, param->serverScale, data, size,
                            &mInLen[static_cast<size_t>(number - 1)])))
     return mError.set(), false;
+  mInText[static_cast<size_t>(number - 1)].bound = data;
   return true;
 }
 

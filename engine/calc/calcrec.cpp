@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
@@ -173,7 +174,11 @@ calcrec::~calcrec() = default;
 
 int16_t calcrec::pushop(int16_t code, int32_t position) {
   if (mDepth >= kMaxOps) return kErrCalcStackFull;
-  calcopentry& e = mOps[++mDepth];
+  if (++mDepth > mReached) {
+    new (&mOps[mDepth].e) calcopentry();
+    mReached = mDepth;
+  }
+  calcopentry& e = op(mDepth);
   e.number = code;
   e.aux = -1;
   e.position = position;
@@ -466,7 +471,7 @@ int16_t calcrec::readcompiled(int32_t& pos, int16_t& code) {
 
 int16_t calcrec::optest(int16_t code, int32_t& position) {
   while (mDepth > 0) {
-    calcopentry& e = mOps[mDepth];
+    calcopentry& e = op(mDepth);
     const int16_t t = e.number;
     if (!calcapplies(code, t)) break;
     if (t == opOpen) {
@@ -478,7 +483,7 @@ int16_t calcrec::optest(int16_t code, int32_t& position) {
       const int16_t left = static_cast<int16_t>(e.first - 1);
       // Both operands must be there and belong to this operator: a stream
       // that lacks one is not a calculation.
-      const int16_t floor = mDepth > 1 ? mOps[mDepth - 1].first : mBase;
+      const int16_t floor = mDepth > 1 ? op(mDepth - 1).first : mBase;
       if (left < floor || e.first > *mTop) return kErrNotCalculation;
       const int16_t err = binop(t, left);
       if (err) return err;

@@ -33,6 +33,7 @@
 // byte and the text. The form holds no address, so a copy of its bytes is a
 // complete copy and a stale form can never reach freed memory.
 
+#include <cassert>
 #include <cstdint>
 
 #include "core/iface/locptype.h"
@@ -180,7 +181,19 @@ class calcrec {
   fldfnxn** mRefs;
   int16_t mDepth = 0;
   int16_t mBase = 0;  // the first slot of this evaluation
-  calcopentry mOps[kMaxOps + 1];
+  // The operator entries, 1 to kMaxOps, each made when the stack first
+  // reaches it (most evaluations reach one or two): entries above
+  // mReached were never made and are never read.
+  union opslot {
+    opslot() {}
+    calcopentry e;
+  };
+  opslot mOps[kMaxOps + 1];
+  int16_t mReached = 0;
+  calcopentry& op(int16_t i) {
+    assert(i >= 1 && i <= mReached);
+    return mOps[i].e;
+  }
   // The totals (function 79) of this evaluation that bind a line now.
   int16_t mShadows = 0;
   locptype mLoc;

@@ -79,7 +79,7 @@ int32_t intof(fldval& v) {
 }  // namespace
 
 int16_t calcrec::evalfunc(int16_t entry, uchar final, int32_t& position) {
-  calcopentry& e = mOps[entry];
+  calcopentry& e = op(entry);
   const int16_t number = e.number;
   const int16_t first = e.first;
   if (first >= mHead->count) return kErrCalcStackFull;
@@ -373,7 +373,7 @@ void calcrec::endshadow(calcopentry& e) {
 // The totals an evaluation that stopped early left binding their lines,
 // newest first.
 void calcrec::endshadows() {
-  for (int i = kMaxOps; i >= 1 && mShadows > 0; --i) endshadow(mOps[i]);
+  for (int16_t i = mReached; i >= 1 && mShadows > 0; --i) endshadow(op(i));
 }
 
 // Functions 82 and 83: evaluate a text.

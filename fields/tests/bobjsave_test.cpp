@@ -772,7 +772,7 @@ TEST_F(DesignWindow, AnObjectIsAFieldOfItsOwnWithKnobsOnALinesEnds) {
   record->setlong(convrec::kObjGroup, 4);
   record->setlong(13, 0x800000);
   // The editor shows numbers: its fields do.
-  constexpr uchar kShowsNumbers = 0x04;
+  constexpr uchar kShowsNumbers = tqfld::kState3ShowsNumbers;
   top->state(3) |= kShowsNumbers;
   tqfBobj* field = tqfBobj::makedesignfld(top, record.get(), nullptr, 0x4000, 7 + (1 << 16));
   ASSERT_NE(field, nullptr);

@@ -3,8 +3,9 @@
 // image hangs from the mouse, a drag that cannot start (the button is up,
 // the drag was cancelled meanwhile), the target search outwards (a field
 // that lets no drop pass over it, a field that stands in as a target, a
-// target's parts), resting over a button with control down, and a drag
-// that may not scroll fields.
+// target's parts), resting over a button with control down or where it
+// was, a drag that may not scroll fields, and the scopes that keep a drop
+// in its source's class host or task.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/iface/locptype.h"
 #include "core/util/keys.h"
 #include "engine/edwc.h"
 #include "fields/flddrag.h"
@@ -22,6 +24,7 @@
 #include "fields/fldtip.h"
 #include "fields/tests/fieldwindowfx.h"
 #include "fields/tqfld.h"
+#include "library/instance.h"
 #include "platform/cursor.h"
 #include "platform/hwnd.h"
 #include "platform/keyboard.h"
@@ -312,6 +315,28 @@ TEST_F(FieldDrag, ASourceThatGoesTakesItsDragWithIt) {
   }
 }
 
+// A drag resting where it was looks for its target again only when it
+// scrolled a field under the mouse: nothing else can have changed there.
+TEST_F(FieldDrag, ARestingDragSearchesForItsTargetOnlyWhenItScrolls) {
+  dragto(120, 20);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  qpoint at = tqfld::smDragDrop->current;
+  WNDmapWindowPoint(kHWNDscreen, source->hwnd(), &at);
+  const auto rest = [&] { source->dragDrop(source->hwnd(), kWMnull, 0, WNDpackPoint(at.v, at.h), 1); };
+  for (const bool scrolls : {false, true}) {
+    SCOPED_TRACE(scrolls ? "it scrolls" : "nothing scrolls");
+    target->answers[kDragMayScroll] = scrolls;
+    target->answers[kDragScrollAt] = scrolls;
+    target->got.clear();
+    rest();
+    EXPECT_EQ(target->codes({kDragCanDrop}).size(), scrolls ? 1u : 0u);
+    EXPECT_EQ(tqfld::startedDragDropScroll(), scrolls);
+    EXPECT_EQ(tqfld::smDragDrop->target, target) << "the target stays";
+  }
+  release(120, 20);
+  EXPECT_FALSE(tqfld::startedDragDropScroll());
+}
+
 // While the window layer has the image opaque, no field scrolls for the
 // drag.
 TEST_F(FieldDrag, NoFieldScrollsWhileTheImageIsOpaque) {
@@ -409,6 +434,50 @@ TEST_F(FieldDrag, ADragOfClassHostScopeStaysInItsSourcesClassHost) {
   drag.sourcefield = inside;
   for (auto [field, takes] : std::initializer_list<std::pair<tqfld*, bool>>{{beside, true}, {host, true}, {target, false}})
     EXPECT_EQ(field->canDrop(field->hwnd(), &drag, nullptr, 0), takes) << field->fieldnumber();
+}
+
+// A drag of scope 1 goes to the fields of its source's task only, under
+// whichever class host they lie.
+TEST_F(FieldDrag, ADragOfTaskScopeStaysInItsSourcesTask) {
+  // A subwindow hosting an instance.
+  struct instancehost : probe {
+    using probe::probe;
+    bool getLocp(locptype& loc, uchar) const override {
+      loc.setinst(inst, nullptr, 0);
+      return true;
+    }
+    appinst* inst = nullptr;
+  };
+  appinst task, other, source1, sametask, othertask;
+  source1.settask(&task, 0);
+  sametask.settask(&task, 0);
+  othertask.settask(&other, 0);
+  const auto hosting = [&](int32_t number, int32_t left, appinst* inst) {
+    FLDcreateStruct c;
+    c.parent = top;
+    c.insertafter = top->lastchild();
+    c.fieldnumber = number;
+    c.rect = qrect{50, left, 109, left + 59};
+    c.kind = 1051;  // a subwindow
+    auto* host = new instancehost(&c);
+    EXPECT_TRUE(host->setup(&c));
+    host->inst = inst;
+    auto* inside = fieldtest::makefield<probe>(host, number + 10, qrect{5, 5, 24, 44});
+    inside->setdropflags(kDropAnyField);
+    return inside;
+  };
+  tqfld* const from = hosting(3, 0, &source1);
+  tqfld* const mate = hosting(4, 60, &sametask);
+  tqfld* const stranger = hosting(5, 120, &othertask);
+  from->setdragscope(1);
+  FLDdragDrop drag;
+  drag.sourcefield = from;
+  ASSERT_EQ(from->getTask(), mate->getTask());
+  ASSERT_NE(from->getTask(), stranger->getTask());
+  EXPECT_TRUE(mate->canDrop(mate->hwnd(), &drag, nullptr, 0));
+  EXPECT_FALSE(stranger->canDrop(stranger->hwnd(), &drag, nullptr, 0));
+  from->setdragscope(0);
+  EXPECT_TRUE(stranger->canDrop(stranger->hwnd(), &drag, nullptr, 0)) << "without a scope";
 }
 
 }  // namespace

@@ -230,6 +230,18 @@ class FieldWindow : public fieldtest::fieldwindowfx<fieldtest::librarywindow<tqw
     return f;
   }
 
+  // A field of class F with a vertical bar over a range of 100 lines, a
+  // page of 10, at the right of the window (where drags scroll it).
+  template <class F>
+  F* scrolling() {
+    FLDcreateStruct c = at(9, qrect{0, 120, 79, 179});
+    c.style = kWSfield | kWSvScroll;
+    auto* f = new F(&c);
+    EXPECT_TRUE(f->setup(&c));
+    WNDsetScrollRange(f->hwnd(), 1, 0, 100, 10, 0);
+    return f;
+  }
+
   // SDL events at a point of the window, as a display sends them: a drag
   // with the left button down (not yet dispatched), the mouse moving with
   // no button down, a click.
@@ -1279,12 +1291,22 @@ TEST_F(FieldWindow, StatusEventsOfAUserField) {
     else second->state(5) &= static_cast<uchar>(~tqfld::kState5StatusEvents);
     lib->setneedevents(tqappfile::kStatusEvents, t.libraryFlag ? 1 : 0);
     events.log.clear();
+    // An event waiting there already.
+    auto* waiting = new tqcFld(kEvEnabled, second, nullptr, 0);
+    waiting->mayrun = 1;
+    mainStack->push(waiting);
     second->setActive(0);
     second->setVisible(0);
     second->setVisible(1);
     second->setActive(1);
-    EXPECT_EQ(events.codes(), t.heard ? (std::vector<int32_t>{kEvDisabled, kEvHidden, kEvShown, kEvEnabled})
-                                      : std::vector<int32_t>{});
+    // They wait on the main method stack behind what is there already.
+    EXPECT_TRUE(events.log.empty());
+    int32_t code = 0;
+    str255 text;
+    mainStack->exec1(nullptr, nullptr, code, text);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(events.codes(), t.heard ? (std::vector<int32_t>{kEvEnabled, kEvDisabled, kEvHidden, kEvShown, kEvEnabled})
+                                      : std::vector<int32_t>{kEvEnabled});
   }
   tqfld::smStatusEventsSuspended = 0;
   top->library = nullptr;
@@ -1956,6 +1978,15 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   WNDsendMessage(h, kWMvScroll, 6, 0);
   EXPECT_EQ(pos(), 0);
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{20, 20, 20, 20, 20}));
+  // The method hears of a scroll as it happens, even where events wait
+  // on the stack.
+  tqfld::smSendEventsAtOnce = 0;
+  gstack->forceclear();
+  WNDsendMessage(h, kWMvScroll, 1, 0);
+  tqfld::smSendEventsAtOnce = 1;
+  EXPECT_EQ(events.codes().size(), 6u);
+  EXPECT_EQ(gstack->head, nullptr) << "nothing waits";
+  WNDsendMessage(h, kWMvScroll, 0, 0);
   // The wheel over a field without the bar scrolls its parent's field
   // when that one has it; here the window field has none: nothing moves.
   WNDsendMessage(first->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1);
@@ -2287,6 +2318,75 @@ TEST_F(FieldWindow, ARecordsFlagsReachAFieldThatHasItsWindow) {
   }
 }
 
+// The class editor gives a live field its visibility, enabling and
+// activity: hiding and showing reach its window and those of the fields in
+// it, except one invisible itself; enabling and activity reach what the
+// field takes (tabs, being current) and its window's enabling.
+TEST_F(FieldWindow, TheClassEditorsVisibleEnabledAndActiveReachTheWindows) {
+  FLDcreateStruct c = at(30, qrect{10, 100, 109, 199});
+  c.style = kWSvisible;
+  auto* box = new tqfld(&c);
+  ASSERT_TRUE(box->setup(&c));
+  tqfld* inner[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    FLDcreateStruct d;
+    d.parent = box;
+    d.parentwnd = box->hwnd();
+    d.insertafter = box->lastchild();
+    d.fieldnumber = 31 + k;
+    d.rect = qrect{5, 5 + 30 * k, 20, 30 + 30 * k};
+    d.style = kWSvisible;
+    inner[k] = new tqfld(&d);
+    ASSERT_TRUE(inner[k]->setup(&d));
+  }
+  inner[1]->state(4) |= tqfld::kState4UserInvisible;
+  inner[1]->setVisible(0);
+  const auto shows = [](tqfld* f) { return (WNDgetWindowLong(f->frameHwnd(), -16) & kWSvisible) != 0; };
+  const auto apply = [box](short attribute, int32_t n) {
+    fldval v;
+    v.setlong(n);
+    EXPECT_TRUE(box->udException(tqfld::kExcApply, attribute, v)) << attribute;
+    return v.getlong();
+  };
+  EXPECT_EQ(apply(446, 0), 1);
+  EXPECT_TRUE(box->udInvisible());
+  EXPECT_FALSE(shows(box));
+  EXPECT_FALSE(shows(inner[0]));
+  EXPECT_EQ(apply(446, 1), 0);
+  EXPECT_TRUE(shows(box));
+  EXPECT_TRUE(shows(inner[0]));
+  EXPECT_FALSE(shows(inner[1])) << "invisible itself";
+  constexpr uchar kOut = tqfld::kState1NotTabStop | tqfld::kState1CannotBeCurrent;
+  for (short attribute : {short{514}, short{506}}) {
+    EXPECT_EQ(apply(attribute, 0), 1) << attribute;
+    EXPECT_EQ(box->state(1) & kOut, kOut) << attribute;
+    EXPECT_EQ(apply(attribute, 1), 0) << attribute;
+    EXPECT_EQ(box->state(1) & kOut, 0) << attribute;
+  }
+  apply(514, 0);
+  EXPECT_NE(WNDgetWindowLong(box->frameHwnd(), -16) & kWSdisabled, 0u) << "an inactive field's window is disabled";
+  delete box;
+}
+
+// A field made from its record in a class editor's field that shows
+// numbers shows them too; in one that does not, it does not, whatever it
+// had before.
+TEST_F(FieldWindow, AFieldMadeFromItsRecordShowsNumbersAsItsParentDoes) {
+  constexpr uchar kShows = tqfld::kState3ShowsNumbers;
+  const auto setbit = [](uchar& byte, bool on) { byte = on ? byte | kShows : byte & ~kShows; };
+  for (const bool parentShows : {false, true}) {
+    setbit(top->state(3), parentShows);
+    FLDcreateStruct c = at(20, qrect{30, 20, 47, 79});
+    auto* f = new tqfEdit(&c);
+    setbit(f->state(3), !parentShows);
+    auto record = bobjrecord(0, 20, 30, 60, 18);
+    f->applyrecord(record.get(), nullptr, locptype{}, nullptr);
+    EXPECT_EQ((f->state(3) & kShows) != 0, parentShows);
+    delete f;
+  }
+  setbit(top->state(3), false);
+}
+
 // A field of a window instance takes its window from its object record:
 // the rectangle, visibility, enabling, float bits and border.
 TEST_F(FieldWindow, AFieldTakesItsWindowFromItsObjectRecord) {
@@ -2445,12 +2545,8 @@ TEST_F(FieldWindow, AFieldBeingDesignedTakesNoFilesFromTheSystem) {
 // scrolls it a line at a time, no faster than every 7 ticks; away from
 // the edge it stops.
 TEST_F(FieldWindow, DragScrollingScrollsALineAtATimeNearAnEdge) {
-  FLDcreateStruct c = at(9, qrect{0, 120, 79, 179});
-  c.style = kWSfield | kWSvScroll;
-  auto* list = new tqfld(&c);
-  ASSERT_TRUE(list->setup(&c));
+  tqfld* const list = scrolling<tqfld>();
   HWNDstruct* h = list->hwnd();
-  WNDsetScrollRange(h, 1, 0, 100, 10, 0);
   const auto pos = [&] {
     long p = 0;
     WNDgetScrollPos(h, 1, &p);
@@ -2477,6 +2573,49 @@ TEST_F(FieldWindow, DragScrollingScrollsALineAtATimeNearAnEdge) {
   qrect e;
   WNDgetWindowRect(first->hwnd(), &e);
   EXPECT_FALSE(tqfld::dragScroll(qpoint{e.bottom - 1, e.left + 5}));
+}
+
+// The frame of a drag's target, drawn inverted on its window, is taken
+// away before a drag scroll moves the window's contents and drawn again
+// round them after; a target not framed is not framed by the scroll.
+TEST_F(FieldWindow, DragScrollingRedrawsTheTargetsFrameRoundTheScrolledContents) {
+  struct framed : tqfld {
+    using tqfld::tqfld;
+    bool dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) override {
+      if (msg == kMsgDragDrop && (wParam == kDragShowFrame || wParam == kDragHideFrame))
+        frames.push_back(static_cast<int>(wParam));
+      return tqfld::dragDrop(h, msg, wParam, lParam, mayRun);
+    }
+    std::vector<int> frames;
+  };
+  auto* const list = scrolling<framed>();
+  HWNDstruct* h = list->hwnd();
+  qrect r;
+  WNDgetWindowRect(h, &r);
+  const qpoint nearBottom{r.bottom - 2, (r.left + r.right) / 2};
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "framed" : "not framed");
+    FLDdragDrop drag;
+    drag.sourcefield = first;
+    drag.target = list;
+    drag.targetwnd = h;
+    tqfld::smDragDrop = &drag;
+    if (shown) WNDsendMessage(h, kMsgDragDrop, kDragShowFrame, reinterpret_cast<unsigned long>(&drag));
+    list->frames.clear();
+    WNDsetScrollPos(h, 1, 0, 0);
+    EXPECT_TRUE(tqfld::dragScroll(nearBottom));
+    tqfld::dragDropScrollTics(TickCount() - 7);
+    EXPECT_TRUE(tqfld::dragScroll(nearBottom));
+    long pos = 0;
+    WNDgetScrollPos(h, 1, &pos);
+    EXPECT_EQ(pos, 1);
+    EXPECT_EQ(list->frames, shown ? (std::vector<int>{kDragHideFrame, kDragShowFrame}) : std::vector<int>{});
+    EXPECT_EQ((drag.state & FLDdragDrop::kTargetFrame) != 0, shown);
+    if (shown) WNDsendMessage(h, kMsgDragDrop, kDragHideFrame, reinterpret_cast<unsigned long>(&drag));
+    (void)tqfld::dragScroll(qpoint{(r.top + r.bottom) / 2, nearBottom.h});
+    tqfld::smDragDrop = nullptr;
+  }
+  delete list;
 }
 
 // A window field makes its own window in its window's platform window,

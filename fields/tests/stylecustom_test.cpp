@@ -14,6 +14,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
+#include "fields/fldpropsvc.h"
 #include "fields/tqfpush.h"
 #include "library/appfile.h"
 #include "library/fonttab.h"
@@ -237,6 +238,24 @@ std::unique_ptr<tqitemref> attributeof(int32_t type, short anum, itemtype object
   return std::unique_ptr<tqitemref>(new tqitemref(kind, new fieldobject(type, objectkind), anum));
 }
 
+// The inspector's table with font rows (value kind 11) for some
+// attributes, installed while it lives; the others keep the table's rows.
+class fontrows final : public fieldpropertyservice {
+ public:
+  explicit fontrows(std::vector<int16_t> fonts) : fonts(std::move(fonts)), was(setfieldpropertyservice(this)) {}
+  ~fontrows() override { setfieldpropertyservice(was); }
+  bool propertyrow(int16_t attribute, Properties& row) override {
+    if (was == nullptr || !was->propertyrow(attribute, row)) return false;
+    for (int16_t a : fonts)
+      if (a == attribute) row.opcode = Properties::kOpFontByPosition;
+    return true;
+  }
+
+ private:
+  std::vector<int16_t> fonts;
+  fieldpropertyservice* was;
+};
+
 }  // namespace
 
 // An attribute item of a field may become a custom property when the field
@@ -336,7 +355,14 @@ TEST_F(StyleCustom, TheInspectorsListsOfValues) {
   constexpr int32_t kOldStyle2 = 732, kOldStyle3 = 733;
   for (const auto& [text, value] : given) EXPECT_TRUE(value != kOldStyle2 && value != kOldStyle3) << text;
 
+  fldval none;
+  EXPECT_EQ(t->getCustomPropList(line, 0, 466, &none), 0) << "no list of its own";
+  EXPECT_EQ(t->getCustomPropList(line, 0, 465, &none), 0) << "the inspector's table has no font row";
+
+  // An attribute whose row in the inspector's table is a font's offers the
+  // library's fonts by their positions.
   loadfonttab(lib.get(), false, false);
+  fontrows rows({690});
   fldval fonts;
   ASSERT_EQ(t->getCustomPropList(line, 0, 690, &fonts), 1);
   texts.clear();
@@ -345,6 +371,33 @@ TEST_F(StyleCustom, TheInspectorsListsOfValues) {
   ASSERT_FALSE(values.empty());
   EXPECT_EQ(values.front(), 1);
   EXPECT_EQ(texts.front(), xFONTgetFontName(lib->getfonttab(false).numbers[0]));
-  fldval none;
-  EXPECT_EQ(t->getCustomPropList(line, 0, 466, &none), 0) << "no list of its own";
+  EXPECT_EQ(t->getCustomPropList(line, 0, 466, &none), 0);
+}
+
+// A custom property added by its attribute takes the value kind of the
+// attribute's row in the inspector's table: a font row keeps the font's
+// name; without a table the attribute cannot be one.
+TEST_F(StyleCustom, APropertysKindIsItsRowsInTheInspectorsTable) {
+  loadfonttab(lib.get(), false, false);
+  const std::string font3 = xFONTgetFontName(lib->getfonttab(false).numbers[2]);
+  fldval pattern = num(4), font = num(3), text = num(1);
+  ASSERT_EQ(t->addCustomProp(line, 417, &pattern), 1);
+  {
+    fontrows rows({1053});
+    ASSERT_EQ(t->addCustomProp(line, 1053, &font), 1);
+  }
+  // 417 is the pattern row (7), 1053 was a font row (11).
+  EXPECT_EQ(stored(), (std::vector<uchar>{0x01, 0xA1, 0x00, 0x07, 0x04, 0x1D, 0x00, 0x0B}));
+  fldval kept;
+  ASSERT_EQ(t->getCustomProp(line, 0, 1053, &kept), 1);
+  str255 name;
+  kept.getchar(name, 0);
+  EXPECT_EQ(std::string(name.view()), font3);
+
+  fieldpropertyservice nothing;
+  fieldpropertyservice* const was = setfieldpropertyservice(&nothing);
+  EXPECT_EQ(t->addCustomProp(line, 470, &text), 0) << "no table describes it";
+  EXPECT_EQ(t->addCustomProp(line, attributeof(0, 470).get()), 0);
+  setfieldpropertyservice(was);
+  EXPECT_EQ(stored().size(), 8u);
 }

@@ -494,6 +494,53 @@ TEST(ButtonRoles, AGlobalDefaultThatTakesTheFocusStays) {
 // A top window that is hidden gives way to the first shown window behind
 // it, whose field becomes current; with none shown the current field goes,
 // and the window shown again comes to the top afresh.
+// A minimised window on top holds no current field and no focus; restored,
+// its remembered field is current again.
+TEST(CurrentField, AMinimisedTopWindowLetsTheCurrentFieldGo) {
+  tqwnd* w = nullptr;
+  tqwfld* top = frontinstance(w);
+  tqfld* text = child(top, 1, nullptr);
+  tqfld::checkCurField(1, 0, 0);
+  ASSERT_EQ(tqfld::smCurField, text);
+  w->minimize(1);
+  ASSERT_EQ(tqwnd::topWindow(), w) << "alone, it stays on top";
+  EXPECT_EQ(tqfld::checkCurField(1, 0, 0), 1);
+  EXPECT_EQ(tqfld::smCurField, nullptr);
+  EXPECT_EQ(tqfld::smFocusField, nullptr);
+  EXPECT_EQ(tqfld::smGroupField, nullptr) << "a minimised window gives no group field";
+  w->restore(1, 1);
+  EXPECT_EQ(tqfld::checkCurField(1, 0, 0), 1);
+  EXPECT_EQ(tqfld::smCurField, text);
+  delete top;
+  delete w;
+}
+
+// The group field is that of the window on top: a window that joined
+// another's group makes the other's top field the group field.
+TEST(CurrentField, TheGroupFieldIsTheTopWindowsGroup) {
+  tqfld::setCurField(nullptr);
+  auto* owner = new tqwfld(700);
+  auto* member = new tqwfld(700);
+  tqwnd* const wowner = frontwindow(owner);
+  tqwnd* const wmember = frontwindow(member);
+  child(owner, 1, nullptr);
+  child(member, 1, nullptr);
+  tqfld::checkCurField(0, 0, 0);
+  EXPECT_EQ(tqfld::smGroupField, member) << "a window is a group of its own";
+  wmember->setgrpfld(owner, 1);
+  wowner->tofront(1, 1);
+  tqfld::checkCurField(0, 0, 0);
+  ASSERT_EQ(tqfld::smGroupField, owner);
+  wmember->tofront(1, 1);
+  tqfld::checkCurField(0, 0, 0);
+  EXPECT_EQ(tqfld::smGroupField, owner) << "the member keeps its owner's group";
+  delete member;
+  delete owner;
+  delete wmember;
+  delete wowner;
+  EXPECT_EQ(tqfld::smGroupField, nullptr);
+}
+
 TEST(CurrentField, AHiddenTopWindowGivesWayToTheNextShownOne) {
   for (bool behindShown : {true, false}) {
     SCOPED_TRACE(behindShown ? "a window behind is shown" : "none is");

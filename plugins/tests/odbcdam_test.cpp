@@ -145,6 +145,40 @@ TEST_P(OdbcDam, TextsBeyondAsciiTravelAsTheProgramsCharacters) {
   }
 }
 
+// A prepared text goes from the buffer its own value needs at each
+// execution: beyond ASCII (held as UTF-8), filling its variable (in
+// pieces), then plain (the parameter's own buffer), never from what the
+// value before it was bound to.
+TEST_P(OdbcDam, APreparedTextIsBoundToEachExecutionsValue) {
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b TEXT)')\n"
+      "set x to 1\n"
+      "set y to 'h\x8Ello'\n"
+      "set code to st.$prepare('INSERT INTO @T (a,b) VALUES (@[x],@[y])')\n"
+      "set code to code*10+st.$execute()\n"
+      "set x to 2\n"
+      "set y to ''\n"
+      "for x from 2 to 200 step 1\n"
+      "set y to concat(y,'a')\n"
+      "end for\n"
+      "set x to 2\n"
+      "set #S1 to y\n"
+      "set code to code*10+st.$execute()\n"
+      "set x to 3\n"
+      "set y to 'plain'\n"
+      "set code to code*10+st.$execute()\n"
+      "set x to 4\n"
+      "set y to 'w\x9Arld'\n"
+      "set code to code*10+st.$execute()\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
+      "set code to code*10+st.$execdirect('SELECT a,b,length(b) AS n FROM @T ORDER BY a')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(l.$linecount,'/',l.1.b='h\x8Ello','/',l.2.n=len(#S1),'/',l.2.b=#S1,'/',l.3.b,'/',"
+      "l.4.b='w\x9Arld')");
+  EXPECT_EQ(v.code, 1111111) << v.msg;
+  EXPECT_EQ(v.s, "4/1/1/1/plain/1") << v.msg;
+}
+
 // The rows of a batch are as many as $maxbuffer holds at the size the
 // driver gives each column (in characters); texts beyond ASCII fill the
 // column's buffers whole as UTF-8 and come back in batch after batch.

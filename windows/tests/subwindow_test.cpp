@@ -24,6 +24,7 @@
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqfedit.h"
+#include "fields/tqfgroupbox.h"
 #include "windows/tqfsubwin.h"
 #include "windows/wrprops.h"
 #include "platform/errors.h"
@@ -846,12 +847,15 @@ namespace {
 
 // Two classes that show each other in subwindows: the nesting stops where
 // the chain of fields above a subwindow grows too long, with the error in
-// its place, instead of making subwindows without end.
+// its place, instead of making subwindows without end. Every field above
+// counts, so a group box round each subwindow halves the depth reached.
 TEST_F(Subwindows, ClassesShowingEachOtherStopAtTheDeepestNesting) {
-  constexpr int32_t kSubwindowType = 13;
-  constexpr short kClassCalcColumn = 28;
-  auto subwindowof = [&](int32_t cls, const char* shows) {
-    addfield(3, "nested", nullptr, 0, cls, kSubwindowType, 0, 0, [&](crbtype* r) {
+  constexpr int32_t kSubwindowType = 13, kGroupBoxType = 24;
+  constexpr short kClassCalcColumn = 28, kNested = 3, kRound = 4;
+  constexpr int kMostAbove = 999;  // fields above the deepest subwindow
+  auto subwindowof = [&](int32_t cls, const char* shows, bool boxed) {
+    if (boxed) addfield(kRound, "round", nullptr, 0, cls, kGroupBoxType);
+    addfield(kNested, "nested", nullptr, boxed ? kRound : 0, cls, kSubwindowType, 0, 0, [&](crbtype* r) {
       fldval c;
       const std::string text = std::string("\"") + shows + "\"";
       ASSERT_EQ(c.toksetcalc(classloc(host.get(), cls), 1, 0, reinterpret_cast<const uchar*>(text.data()),
@@ -860,26 +864,38 @@ TEST_F(Subwindows, ClassesShowingEachOtherStopAtTheDeepestNesting) {
       r->putfval(kClassCalcColumn, c);
     });
   };
-  subwindowof(inner, "Other");
-  subwindowof(other, "Inner");
   addsub("\"Inner\"");
-  tqfWndopen* w = open("w1");
-  ASSERT_NE(w, nullptr);
-  // Down the chain to the field that stands in for the subwindow too deep.
-  tqfld* at = w->fldfromnum(kSub);
-  int depth = 0;
-  while (auto* sub = dynamic_cast<tqfSubwindow*>(at)) {
-    at = sub->fldfromnum(3);
-    ++depth;
-  }
-  auto* error = dynamic_cast<tqfEdit*>(at);
-  ASSERT_NE(error, nullptr);
   str255 message;
   rstr(tqfSubwindow::kErrTooDeep, message);
   ASSERT_GT(message.len(), 0);
-  EXPECT_EQ(error->gettext(), std::string(message.view()));
-  EXPECT_GE(depth, 990) << "nested down to the deepest";
-  run("close window w1");
+  // The window stands above kSub, the first subwindow: each nested one
+  // has one field more above it than the one it sits in, two with boxes.
+  const struct {
+    bool boxed;
+    int depth;
+  } cases[] = {{false, kMostAbove}, {true, (kMostAbove + 1) / 2}};
+  for (const auto& c : cases) {
+    subwindowof(inner, "Other", c.boxed);
+    subwindowof(other, "Inner", c.boxed);
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    // Down the chain to the field that stands in for the subwindow too deep.
+    tqfld* at = w->fldfromnum(kSub);
+    int depth = 0;
+    while (auto* sub = dynamic_cast<tqfSubwindow*>(at)) {
+      if (c.boxed && depth > 0) {
+        ASSERT_NE(sub->parent(), nullptr);
+        EXPECT_EQ(sub->parent()->kind(), tqfGroupBox::kKind) << depth;
+      }
+      at = sub->fldfromnum(kNested);
+      ++depth;
+    }
+    auto* error = dynamic_cast<tqfEdit*>(at);
+    ASSERT_NE(error, nullptr) << c.boxed;
+    EXPECT_EQ(error->gettext(), std::string(message.view())) << c.boxed;
+    EXPECT_EQ(depth, c.depth) << c.boxed;
+    run("close window w1");
+  }
 }
 
 }  // namespace

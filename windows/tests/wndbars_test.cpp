@@ -965,8 +965,9 @@ TEST_F(WindowBars, AGroupRemovesNothingOfAnotherWindow) {
   EXPECT_EQ(menubar(w2)->count(), 1);
 }
 
-// A menu that closes while on the bar holds no place there: the menus
-// after it move up, and the number a menu answers finds it.
+// A menu that closes while on the bar holds no place there: its title
+// goes at once, the menus after it move up, and the number a menu answers
+// finds it.
 TEST_F(WindowBars, AMenuClosedOnTheBarHoldsNoPlace) {
   lineclass("More", kFmtMenu, "More", {"One"});
   tqfWndopen* w = open("w1");
@@ -975,7 +976,10 @@ TEST_F(WindowBars, AMenuClosedOnTheBarHoldsNoPlace) {
   ASSERT_NE(bar, nullptr);
   const std::string menus = "$root.$windows.w1.$menuclasses";
   ASSERT_EQ(run("set s to " + menus + ".$add('More').$title").s, "'More'");
+  wndevents::updateWindows();
+  ASSERT_FALSE(w->getwnd()->window()->updatepending());
   bar->menus()[0]->close(0, 0, 0);
+  EXPECT_TRUE(w->getwnd()->window()->updatepending()) << "the bar draws without the title";
   EXPECT_EQ(bar->count(), 1);
   const struct {
     std::string calc;

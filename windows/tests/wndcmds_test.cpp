@@ -10,12 +10,16 @@
 #include "app/menunames.h"
 #include "app/menuref.h"
 #include "core/iface/rtsvc.h"
+#include "engine/edmode.h"
 #include "engine/edvars.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/linerefs.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/windsvc.h"
+#include "engine/stacks.h"
+#include "engine/tqcfld.h"
+#include "engine/tqcseqn.h"
 #include "print/pricurdest.h"
 #include "print/pridest.h"
 #include "print/prioutput.h"
@@ -36,6 +40,8 @@ namespace {
 using roottest::vars;
 using windowstest::fieldsfx;
 using namespace windowstest;
+
+constexpr int32_t kCancelEvent = 25;  // the Cancel of enter-data mode
 
 class WindowCommands : public fieldsfx {
  protected:
@@ -116,6 +122,54 @@ TEST_F(WindowCommands, CloseAllClosesEveryWindowAndCloseOtherKeepsTheCurrent) {
   EXPECT_EQ(count(), 0);
   v = run("close all windows\nset s to concat(#F)");
   EXPECT_EQ(v.s, "0");
+}
+
+// A code class's method keeps the window of the method that called it: a
+// called method runs in its caller's instance, and one without an instance
+// (a menu line's, run while the window's method waits for entry) takes the
+// instance of the nearest method on its stack that has one.
+TEST_F(WindowCommands, CloseOtherFromACodeClassKeepsTheWindowOfTheMethodBelow) {
+  const int32_t helper = newclass("Helper", kFmtCode);
+  const short keep = instfmt(fmtref{host.get(), helper}).getscnt(0);
+  method(helper, 0, "$keep", "close other windows");
+  method(win, 0, "$others", "call Helper/$keep");
+  const short wait = instfmt(fmtref{host.get(), win}).getscnt(0);
+  method(win, 0, "$wait", "wait for entry");
+  auto runstack = [] {
+    int32_t code = 0;
+    str255 text;
+    mainStack->exec1(nullptr, nullptr, code, text);
+    EXPECT_EQ(code, 0);
+  };
+  for (bool called : {true, false}) {
+    SCOPED_TRACE(called ? "called by the window's method" : "a menu line's during the window's wait");
+    run("open window Win/a\nopen window Win/b\nopen window Win/c");
+    ASSERT_EQ(count(), 3);
+    tqfWndopen* b = window("b");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(tqfWndopen::udtop(nullptr, 0, 0), window("c")) << "in front, kept without a method's window";
+    if (called) {
+      run("do $root.$windows.b.$others()");
+    } else {
+      mainStack->push(new tqcSeqn(b->getinst(), fmtref{host.get(), win}, 0, 0, wait));
+      runstack();
+      ASSERT_NE(tqcEdmode::topmost(mainStack), nullptr) << "b's method waits";
+      // The wait brought b to the front; the user brings c there.
+      window("c")->getwnd()->tofront(1, 1);
+      ASSERT_EQ(tqfWndopen::udtop(nullptr, 0, 0), window("c"));
+      mainStack->push(new tqcSeqn(fmtref{host.get(), helper}, 0, keep));
+      runstack();
+    }
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(window("b"), b);
+    if (!called) {
+      tqcFld cancel(kCancelEvent, nullptr, nullptr, 0);
+      EXPECT_EQ(fieldevents().send(cancel), 0);
+      runstack();
+      EXPECT_TRUE(mainStack->empty());
+    }
+    run("close all windows");
+  }
 }
 
 // Outside a window's method the window kept is the front one of any kind,
@@ -492,6 +546,23 @@ TEST_F(WindowCommands, AWindowsBarsAndHandlesAnswerByName) {
             "1kDockTopToolskBorderRaised96");
   EXPECT_EQ(run("set n to isnull(" + at + "$classdata)").n, 0);
   EXPECT_EQ(run("set n to isnull(" + at + "$nosuchattribute)").n, 1);
+}
+
+// A window's visibility describes itself in the inspector with the text
+// of a window's shown state, not of a field's visibility.
+TEST_F(WindowCommands, AWindowsVisibilityHasTheWindowsDescription) {
+  constexpr short kVisible = 446, kDescribe = 2, kWindowShownText = 2008;
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  str255 windows, fields;
+  attnums::getdescstr(kWindowShownText, windows);
+  attnums::getdescstr(kVisible, fields);
+  ASSERT_NE(std::string(windows.view()), std::string(fields.view()));
+  fldval said;
+  ASSERT_TRUE(attribute(w, kVisible, kDescribe, nullptr, said));
+  str255 text;
+  said.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), std::string(windows.view()));
 }
 
 // A toolbar made for a window shows the options its code gives (bits 7,

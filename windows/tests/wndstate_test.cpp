@@ -74,6 +74,45 @@ TEST_F(WindowStates, ACloseDuringAFieldEventWaitsUntilTheEventIsOver) {
   EXPECT_EQ(log(), "D");
 }
 
+// The fields' construct messages while a field event runs on the window
+// (its close waits): once a construct method has closed the window, no
+// construct method runs after it, neither a later field's nor that of the
+// container around it. Made order: fa, fb, box around inner.
+TEST_F(WindowStates, AConstructMethodThatClosesTheWindowEndsTheConstructing) {
+  const struct {
+    short field;
+    const char* mark;
+  } fields[] = {{kFa, "A"}, {kFb, "B"}, {kBox, "X"}, {kInner, "I"}};
+  // Each field's construct method closes the window when #2 holds its number.
+  for (const auto& f : fields)
+    method(win, f.field, "$construct",
+           std::string("set #S1 to concat(#S1,'") + f.mark + "')\nif #2=" + std::to_string(f.field) +
+               "\ndo $root.$windows.w1.$close()\nend if");
+  const struct {
+    short closer;  // 0: none closes
+    const char* logged;
+  } rows[] = {{0, "ABIX"}, {kFa, "A"}, {kFb, "AB"}, {kInner, "ABI"}, {kBox, "ABIX"}};
+  for (const auto& r : rows) {
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr) << r.closer;
+    EXPECT_EQ(log(), "ABIX") << "opening closes nothing";
+    run("set #2 to " + std::to_string(r.closer));
+    // As from an event of one of its fields, in the window's own task.
+    superinst* const before = threadGMvars::current().curtask;
+    threadGMvars::current().curtask = task;
+    w->setnoclose(1);
+    w->constructdestruct(0);
+    threadGMvars::current().curtask = before;
+    EXPECT_EQ(log(), r.logged) << r.closer;
+    EXPECT_EQ(w->closedeferred(), r.closer != 0) << r.closer;
+    w->setnoclose(0);
+    run("set #2 to 0");
+    runmain();
+    if (r.closer == 0) run("close window w1");
+    EXPECT_EQ(find("w1"), nullptr) << r.closer;
+  }
+}
+
 // A close asked for with confirmation during an event: the instance's
 // can-close method refusing keeps the window as it is.
 TEST_F(WindowStates, ARefusedCloseDuringAnEventChangesNothing) {
@@ -478,6 +517,13 @@ TEST_F(WindowForms, TheToolbarAndMenuBarFollowTheClassAndNotation) {
   w->udSaveWindow(*cls.get());
   EXPECT_EQ(wrprops::gettoolbar(*cls.get(), true), 0x80);
   EXPECT_EQ(wrhead::getwmenus(*cls.get()) != nullptr, true) << "the class keeps its menus";
+  // The menu bar is saved as the window shows it.
+  for (const bool shown : {false, true}) {
+    ASSERT_EQ(ask(w, 811, 9, shown ? 1 : 0), 1);
+    wrprops::setmenubarflag(*cls.get(), !shown);
+    w->udSaveWindow(*cls.get());
+    EXPECT_EQ(wrprops::getmenubarflag(*cls.get()), shown);
+  }
   run("close window w1");
 }
 
@@ -703,6 +749,11 @@ TEST_F(WindowForms, TheClassStyleGivesScrollBarsAndFlags) {
   wrprops::getwsty(*cls.get(), style, flags);
   EXPECT_EQ(flags, wrprops::kFlagHScroll | wrprops::kFlagVScroll | wrprops::kFlagA);
   EXPECT_TRUE(style & kEdFixed);
+  // With its horizontal scroll bar taken off, the class is saved without it.
+  EXPECT_EQ(ask(w, 409, 9, 0), 1);
+  w->udSaveWindow(*cls.get());
+  wrprops::getwsty(*cls.get(), style, flags);
+  EXPECT_EQ(flags, wrprops::kFlagVScroll | wrprops::kFlagA);
   run("close window w1");
   run("close window w0");
 }
@@ -926,6 +977,9 @@ TEST_F(WindowStates, HelpTextsShowInTheStatusBarsHelpPane) {
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->helppane(), 1);
   bar->setText(1, "Ready", 0);
+  // A menu's end without its start leaves the pane as it is.
+  EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpMenuEnds, 0), 1u);
+  EXPECT_EQ(bar->getText(1), "Ready");
   EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpMenuStarts, 0), 1u);
   info.text[0] = str255("Saves the record", kCsetNative);
   EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpShowText, reinterpret_cast<intptr_t>(&info)), 1u);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/dmc.h"
 #include "platform/hwnd.h"
 #include "windows/tests/windowsfx.h"
 
@@ -169,6 +170,61 @@ TEST_F(CreateFields, AFieldMadeAgainLetsTheOldOneGoFirst) {
   tqfld* now = w->fldfromnum(kInner);
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(now->parent(), box);
+}
+
+}  // namespace
+
+namespace {
+
+// The variable a field of another class's record shows, by its name.
+std::string shownname(tqfWndopen* w, short n) {
+  fldfnxn shows;
+  if (!w->fldfromnum(n)->udGetFnXn(shows)) return "";
+  str255 text;
+  dmcGetname(shows, 1, text);
+  return std::string(text.view());
+}
+
+// A field made from a record of another class shows the variables that
+// record names, by their names: the window's class takes over the class
+// and instance variables it lacks. The open instance has no storage for
+// them, so the field shows nothing and no fault is reported; the next
+// instance has them.
+TEST_F(CreateFields, ARecordOfAnotherClassBringsTheVariablesItShows) {
+  const int32_t other = newclass("Other", kFmtWindow);
+  addvar(host.get(), other, 121, "x", kNumber);
+  addvar(host.get(), other, 121, "cv", kNumber);  // the number of w here
+  addvar(host.get(), other, 126, "iv", kNumber);
+  addfield(1, "src", "cv", 0, other);
+  addfield(2, "isrc", nullptr, 0, other, 0, 0, 0, [&](crbtype* r) {
+    const locptype at = classloc(host.get(), other);
+    fldfnxn ref;
+    ASSERT_TRUE(ref.setfromname(at, 126, str255("iv", kCsetNative)));
+    r->setfnxn(9, at, ref);
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  run("set #ERRCODE to 0");
+  const std::string fa = "$root.$windows.w1.$objs.fa", fb = "$root.$windows.w1.$objs.fb";
+  ASSERT_EQ(run("set n to " + fa + ".$assign($clib.$classes.Other.$objs.src)").n, 1);
+  ASSERT_EQ(run("set n to " + fb + ".$assign($clib.$classes.Other.$objs.isrc)").n, 1);
+  EXPECT_EQ(shownname(w, kFa), "cv");
+  EXPECT_EQ(shownname(w, kFb), "iv");
+  for (short n : {kFa, kFb}) {
+    fldval v(w->fldfromnum(n)->getshown());
+    EXPECT_TRUE(v.isempty()) << n;
+  }
+  EXPECT_EQ(run("set n to #ERRCODE").n, 0);
+  run("close window w1");
+  storetext(host.get(), win, 0, 1, "$setcv", "set cv to p1\nset iv to p1+1", {{"p1", kNumber}});
+  w = open("w2");
+  ASSERT_NE(w, nullptr);
+  run("do $root.$windows.w2.$setcv(7)");
+  const std::string fa2 = "$root.$windows.w2.$objs.fa", fb2 = "$root.$windows.w2.$objs.fb";
+  ASSERT_EQ(run("set n to " + fa2 + ".$assign($clib.$classes.Other.$objs.src)").n, 1);
+  ASSERT_EQ(run("set n to " + fb2 + ".$assign($clib.$classes.Other.$objs.isrc)").n, 1);
+  EXPECT_EQ(shown(w, kFa), 7);
+  EXPECT_EQ(shown(w, kFb), 8);
 }
 
 }  // namespace

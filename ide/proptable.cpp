@@ -1,0 +1,88 @@
+// The property inspector's rows of the built-in attributes, made once from
+// the rows that differ from the character row, and the answers the field
+// framework gets from them.
+
+#include "ide/proptable.h"
+
+#include <array>
+#include <cassert>
+#include <initializer_list>
+
+#include "engine/notation/attnums.h"
+#include "fields/fldpropsvc.h"
+
+namespace {
+
+// The value kinds the rows below use.
+constexpr int16_t kKindCharacter = Properties::kOpCharacter, kKindFieldOrder = 2,
+                  kKindConstant = Properties::kOpConstants, kKindColour = 6, kKindPattern = 7, kKindLineStyle = 8,
+                  kKindSet = 9, kKindIcon = 10, kKindMenuIcon = 13, kKindCursor = 15;
+// A group property: its sub-properties are those of the item it names.
+constexpr uchar kFlagGroup = 0x02;
+// A display flag some class-level rows carry.
+constexpr uint16_t kDisplay2000 = 0x2000;
+
+struct rows {
+  std::initializer_list<int16_t> attributes;
+  int16_t kind;
+  uchar flags;
+  uint16_t display;
+};
+
+// Each attribute once.
+const rows kRows[] = {
+    // The icon pickers: icons, cursors, menu icons.
+    {{122, 250, 549, 748, 749, 848, 1054}, kKindIcon, 0, 0},
+    {{671, 880, 881, 882}, kKindCursor, 0, 0},
+    {{248, 805}, kKindMenuIcon, 0, 0},
+    // The sets of constants.
+    {{577, 467, 875, 876, 877, 878, 879, 1118, 1105, 1095, 509}, kKindSet, 0, 0},
+    // The superclass pickers that pick a constant.
+    {{5, 600, 631}, kKindConstant, 0, 0},
+    // The colour, pattern and line style pickers.
+    {{282, 287, 288, 289, 331, 332, 333, 334, 335, 336, 416, 464, 714, 720, 721, 818, 832, 833, 834, 835, 870, 871,
+      872, 873, 874, 902, 904, 1002, 1003, 1039, 1040},
+     kKindColour, 0, 0},
+    {{417}, kKindPattern, 0, 0},
+    {{281, 469, 487, 488, 489}, kKindLineStyle, 0, 0},
+    {{440}, kKindFieldOrder, 0, 0},
+    // The group properties.
+    {{74, 150}, kKindCharacter, kFlagGroup, 0},
+    {{141, 164, 180, 723}, kKindCharacter, 0, kDisplay2000},
+};
+
+using table = std::array<Properties, attnums::kLargestAnum + 1>;
+
+table made() {
+  table t{};
+  for (Properties& row : t) row.opcode = kKindCharacter;
+  for (const rows& r : kRows)
+    for (int16_t a : r.attributes) {
+      assert(a > 0 && a <= attnums::kLargestAnum);
+      t[a].opcode = r.kind;
+      t[a].flags = r.flags;
+      t[a].display = r.display;
+    }
+  return t;
+}
+
+class propertyrows final : public fieldpropertyservice {
+ public:
+  bool propertyrow(int16_t attribute, Properties& row) override {
+    row = gGetPropsRow(attribute);
+    return true;
+  }
+};
+
+const bool gInstalled = [] {
+  static propertyrows answers;
+  setfieldpropertyservice(&answers);
+  return true;
+}();
+
+}  // namespace
+
+const Properties& gGetPropsRow(int16_t attribute) {
+  static const table rowsof = made();
+  return rowsof[attribute >= 0 && attribute <= attnums::kLargestAnum ? attribute : 0];
+}

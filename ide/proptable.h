@@ -1,0 +1,17 @@
+#pragma once
+// The property inspector's table of the built-in attributes: one row per
+// attribute number from 0 to the largest (1178), row 0 standing for
+// numbers beyond it. A row tells the tab of its attribute, the kind of
+// value it edits, whether it is a group property or has a picker, and how
+// it shows. The field framework reads it through fields/fldpropsvc.h.
+//
+// Built so far: the rows whose value kinds and flags the inspector's
+// pickers and groups fix; every other row is a character row without
+// flags, as row 0 is. Not yet: tabs and the picker procedures.
+
+#include <cstdint>
+
+#include "fields/propinfo.h"
+
+// The row of an attribute (row 0 for a number below 0 or above the table).
+const Properties& gGetPropsRow(int16_t attribute);

@@ -1,0 +1,45 @@
+// The property inspector's rows of the built-in attributes: the value kinds
+// and flags its pickers and groups fix, the character row elsewhere and
+// beyond the table, and the rows the field framework is answered with.
+
+#include <gtest/gtest.h>
+
+#include "engine/notation/attnums.h"
+#include "fields/fldpropsvc.h"
+#include "ide/proptable.h"
+
+namespace {
+
+TEST(PropertyTable, RowsGiveTheKindsTheirPickersEdit) {
+  const struct {
+    int16_t attribute;
+    int16_t kind;
+    uchar flags;
+    uint16_t display;
+  } cases[] = {
+      {122, 10, 0, 0},  {671, 15, 0, 0},     {248, 13, 0, 0}, {467, 9, 0, 0},   {5, 5, 0, 0},
+      {464, 6, 0, 0},   {417, 7, 0, 0},      {469, 8, 0, 0},  {440, 2, 0, 0},   {74, 1, 0x02, 0},
+      {150, 1, 0x02, 0}, {723, 1, 0, 0x2000}, {466, 1, 0, 0},  {465, 1, 0, 0},   {0, 1, 0, 0},
+      {attnums::kLargestAnum, 1, 0, 0}, {attnums::kLargestAnum + 1, 1, 0, 0}, {-3, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const Properties& row = gGetPropsRow(c.attribute);
+    EXPECT_EQ(row.opcode, c.kind) << c.attribute;
+    EXPECT_EQ(row.flags, c.flags) << c.attribute;
+    EXPECT_EQ(row.display, c.display) << c.attribute;
+  }
+  // No row is a font's: fonts are offered by the objects themselves.
+  for (int16_t a = 0; a <= attnums::kLargestAnum; a++)
+    EXPECT_NE(gGetPropsRow(a).opcode, Properties::kOpFontByPosition) << a;
+}
+
+// The field framework reads the same rows through its own view.
+TEST(PropertyTable, TheFieldFrameworkIsAnsweredWithTheRows) {
+  for (int16_t a : {417, 248, 466, 2000}) {
+    Properties row;
+    ASSERT_TRUE(fieldproperties().propertyrow(a, row)) << a;
+    EXPECT_EQ(row.opcode, gGetPropsRow(a).opcode) << a;
+  }
+}
+
+}  // namespace
