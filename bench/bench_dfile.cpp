@@ -32,8 +32,19 @@
 //   cache       SQLite's page cache is set to the size of the native block
 //               cache (4096 blocks of 512 bytes, 2 MB); a block the native
 //               cache lacks is copied from a mapping of the file (the file
-//               is this program's alone), a page SQLite's cache lacks is
-//               read with a system call (its default: no mmap_size);
+//               is this program's alone), and SQLite maps its file too
+//               (mmap_size past the file's size), so that a page its cache
+//               lacks is had from the mapping, not read with a system call
+//               of its own (SQLite's default, no mmap_size, had made every
+//               miss of the scans and finds through the key index a read
+//               of 4 kB and SQLite's side about twice as slow);
+//   back to the record
+//               on both sides the key index leads to the record, kept
+//               apart in sequence order: a native index entry holds the
+//               record's place in the file, a SQLite index entry its rowid,
+//               looked up in the table's own tree (the engines' own
+//               layouts; the integer-key pairings below have the table
+//               SQLite's users would write, the key the rowid itself);
 //   warm        both files are filled once outside the timing and stay in
 //               the operating system's file cache.
 //
@@ -127,6 +138,9 @@ constexpr int32_t kCycleFinds = 5;       // finds of each cycle
 // The size of the native block cache in kilobytes, which SQLite's page
 // cache is given too.
 constexpr int32_t kCacheKB = kCacheBlocks * kBlockSize / 1024;
+// The most of a SQLite file that is mapped: more than the largest file here
+// (1,000,000 records), so that all of it is.
+constexpr int64_t kMapBytes = int64_t{1} << 30;
 
 // ---------------------------------------------------------------------------
 // The data, the same for both engines
@@ -654,11 +668,13 @@ void BM_Cycles_Native(benchmark::State& state) {
 
 
 // The settings that pair SQLite with the native file (see the top): the lock
-// kept, the rollback journal synced at commit, the cache of the same size.
+// kept, the rollback journal synced at commit, the cache of the same size,
+// and the file mapped so that a page the cache lacks is had from the mapping.
 bool sqlitesettings(sqlite3* db) {
   const std::string cache = "PRAGMA cache_size = -" + std::to_string(kCacheKB);
+  const std::string map = "PRAGMA mmap_size = " + std::to_string(kMapBytes);
   for (const char* sql : {"PRAGMA locking_mode = EXCLUSIVE", "PRAGMA journal_mode = DELETE", "PRAGMA synchronous = FULL",
-                          cache.c_str()})
+                          cache.c_str(), map.c_str()})
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
   return true;
 }

@@ -545,14 +545,9 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
   // due that fails while it settles is the read's failure, not tried again
   // by the read of the cache.
   uchar* d = nullptr;
-  const bool again =
-      mLast.data && mLast.block.segment == block.segment && mLast.block.block == block.block && filesteady(db);
-  if (again && !db->settleread(trans, mReadErr)) {
-    mLast = lastread{};
-    return false;
-  }
-  if (again && man->holdsblock(mLast.data, db->segfile(block.segment), block.block, db, db->generation(),
-                               trans->started() ? trans : nullptr)) {
+  const int16_t last = lastheld(trans, db, man, block);
+  if (last < 0) return false;
+  if (last > 0) {
     d = mLast.data;
   } else {
     mLast = lastread{};
@@ -582,6 +577,36 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
   data = d;
   if (count) *count = n;
   mLast = lastread{blockof(block), d};
+  return true;
+}
+
+int16_t tqindex::lastheld(tqtrans* trans, tqdbase* db, const tqdmanager* man, const filptr& block) {
+  if (!mLast.data || mLast.block.segment != block.segment || mLast.block.block != block.block || !filesteady(db))
+    return 0;
+  if (!db->settleread(trans, mReadErr)) {
+    mLast = lastread{};
+    return -1;
+  }
+  return man->holdsblock(mLast.data, db->segfile(block.segment), block.block, db, db->generation(),
+                         trans->started() ? trans : nullptr)
+             ? 1
+             : 0;
+}
+
+bool tqindex::readleaf(tqtrans* trans, const filptr& block, uchar*& data, short& count) {
+  tqdbase* db = dbase();
+  tqdmanager* man = db ? db->manager() : nullptr;
+  if (!man || trans->geterr()) return read(trans, block, data, &count);
+  data = nullptr;
+  mReadErr = 0;
+  const int16_t last = lastheld(trans, db, man, block);
+  if (last < 0) return false;
+  // Another opening in this process may have freed the block (zeroed, its
+  // index number gone) or changed its count without a new generation.
+  const short n = last > 0 ? static_cast<short>(xwordat(mLast.data + 4)) : short{-1};
+  if (last == 0 || xlongat(mLast.data) != mNumber || n < 0 || n > mEpb) return read(trans, block, data, &count);
+  data = mLast.data;
+  count = n;
   return true;
 }
 
@@ -1282,7 +1307,7 @@ bool tqindex::leafends(tqtrans* trans, const uchar* key, const filptr& record, f
   if (end.offset < kEntryStart || (end.offset - kEntryStart) % mEntlen != 0) return false;
   uchar* d = nullptr;
   short n = 0;
-  if (!read(trans, blockof(end), d, &n)) return false;
+  if (!readleaf(trans, blockof(end), d, n)) return false;
   const bool inblock = end.offset <= lastoff(n);
   const filptr p = inblock ? entryptr(d, end.offset) : filptr{};
   if (!inblock || ischild(p) || !sameptr(p, record) || keycompare(d + end.offset, key) != 0) return false;
@@ -1792,7 +1817,7 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
     const filptr lvl = mPath[mDepth - 1];
     uchar* d = nullptr;
     short n = 0;
-    const bool held = read(trans, blockof(lvl), d, &n) && lvl.offset <= lastoff(n);
+    const bool held = readleaf(trans, blockof(lvl), d, n) && lvl.offset <= lastoff(n);
     const filptr at = held ? entryptr(d, lvl.offset) : filptr{};
     filptr pos;
     if (held && sameptr(at, row->currpos()) && !ischild(at) && stepinleaf(forward, d, n, pos)) {
@@ -1876,7 +1901,8 @@ bool tqindex::aftergap(tqtrans* trans, filptr& pos, uchar*& data) {
   if (lvl.offset == -1) return step(1, trans, mGap.key, pos, data);
   uchar* d = nullptr;
   short n = 0;
-  if (!read(trans, blockof(lvl), d, &n) || lvl.offset > lastoff(n) || ischild(entryptr(d, lvl.offset))) return false;
+  if (!readleaf(trans, blockof(lvl), d, n) || lvl.offset > lastoff(n) || ischild(entryptr(d, lvl.offset)))
+    return false;
   // The deleted key lies between the entry there and the one before it.
   const bool distinct = distinctkeys();
   const int after = keycompare(d + lvl.offset, mGap.key);

@@ -124,6 +124,14 @@ class tqindex {
   // cleared) when it cannot be read or is no block of this index. count
   // receives the entry count when asked for.
   bool read(tqtrans* trans, const filptr& block, uchar*& data, short* count);
+  // The same for the path's end when it is the block read last: while the
+  // cache still holds that block as a read would find it, its marks and
+  // order, checked when it was read, are not checked again.
+  bool readleaf(tqtrans* trans, const filptr& block, uchar*& data, short& count);
+  // Whether the block read last is block and the cache still holds it as a
+  // read would find it: 1 held, 0 not, -1 the playback due failed as it
+  // settled (mReadErr).
+  int16_t lastheld(tqtrans* trans, tqdbase* db, const tqdmanager* man, const filptr& block);
   // The byte offset of a block's last entry, -1 for an empty block.
   short getlstky(const uchar* data) const;
   // Entries per block and the split setting for an entry length.
