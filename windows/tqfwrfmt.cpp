@@ -1012,15 +1012,17 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, 
     if (moved == nullptr) return false;
     record = moved.get();
   }
-  if (!takevariables(record, methods)) return false;
   // The new field takes the old one's number, name and place among its
   // siblings; it is made before the old one goes, so that a field that
-  // cannot be made leaves the old one as it was.
+  // cannot be made leaves the old one as it was. The class takes the
+  // record's variables last of all before it is made: nothing refuses the
+  // field after that (a field is made for every record).
   str255 name;
   getUdName(old, name);
   record->setlong(convrec::kObjLink, 0);
   locptype loc;
   getLocp(loc, 1);
+  if (!takevariables(record, methods)) return false;
   tqfld* made = make1fld(*c.get(), old->udnumber(), old->fieldnumber(), record, old->parent(), old->prevsibling(),
                          name, loc);
   if (made == nullptr) return false;
@@ -1395,8 +1397,8 @@ tqfld* tqfWrfmt::create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfl
   const int32_t number = freenumber(fmt);
   if (number == 0) return nullptr;
   const auto n = static_cast<short>(number);
-  if (!takevariables(record, methods)) return nullptr;
-  // A container takes the record's link and may refuse the field.
+  // A container takes the record's link and may refuse the field; the
+  // class takes the record's variables only once it is not refused.
   record->setlong(convrec::kObjLink, container != this ? container->udnumber() : 0);
   if (container != this) {
     FMTcreateStruct offered;
@@ -1409,6 +1411,7 @@ tqfld* tqfWrfmt::create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfl
                       reinterpret_cast<unsigned long>(record)) == 0)
       return nullptr;
   }
+  if (!takevariables(record, methods)) return nullptr;
   tqfld* f = make1fld(fmt, n, nextident(), record, container, after, newname(fmt, number), loc);
   if (f == nullptr) return nullptr;
   if (container != this) tellcontainer(container, kContainerObjectMade, reinterpret_cast<unsigned long>(f), 0);

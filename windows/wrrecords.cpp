@@ -18,7 +18,16 @@
 #include "engine/notation/tqitemref.h"
 #include "core/value/fldval.h"
 #include "fields/stdfields.h"
+#include "fields/tqfbarea.h"
+#include "fields/tqfcheck.h"
+#include "fields/tqfcombo.h"
+#include "fields/tqfdroplist.h"
+#include "fields/tqfgroupbox.h"
 #include "fields/tqfld.h"
+#include "fields/tqfpicture.h"
+#include "fields/tqfpoplist.h"
+#include "fields/tqfpopmenu.h"
+#include "fields/tqftabstrip.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/attval.h"
@@ -725,35 +734,41 @@ struct startvalues {
 };
 constexpr int32_t kBorder = 2;
 
+// The field types that have no class of their own to name them.
+constexpr int32_t kPushType = 3, kListType = 5, kComplexGridType = 12, kMultiLineType = 16, kTreeListType = 20,
+                  kStringGridType = 21, kCheckListType = 22, kTabPaneType = 23, kIconArrayType = 25,
+                  kDataGridType = 26, kPagePaneType = 27, kHeadedListType = 30, kPaletteType = 32;
+
 startvalues sv(const char* text, int32_t border, int32_t width = 0, int32_t height = 0, rowvalues row = {}) {
   return startvalues{text, border, width, height, std::move(row)};
 }
 
 startvalues startvaluesof(int32_t type) {
   switch (type) {
-    case 1: return sv("Checkbox", 0);
-    case 2: return sv("Radio button", 0);
-    case 3: return sv("Push button", 2);
-    case 4: case 14: return sv(nullptr, 0);
-    case 5: case 6: case 30: return sv(nullptr, 2, 150, 150);
-    case 7: case 9: return sv(nullptr, 8);
-    case 12:
-      return sv(nullptr, 2, 0, 0,
+    case checkrec::kTypeCheck: return sv("Checkbox", 0);
+    case checkrec::kTypeRadio: return sv("Radio button", 0);
+    case kPushType: return sv("Push button", kBorder);
+    case tqfUbuttonArea::kType: case kComponentType: return sv(nullptr, 0);
+    case kListType: case tqfUpicture::kType: case kHeadedListType: return sv(nullptr, kBorder, 150, 150);
+    case tqfUpopmenu::kType: case tqfUpoplist::kType: return sv(nullptr, 8);
+    case kComplexGridType:
+      return sv(nullptr, kBorder, 0, 0,
               {{2, 20}, {3, 20}, {4, 20}, {5, 20}, {12, 3}, {13, 3}, {14, 3}, {15, 3},
                {17, kSystemColour}, {18, kSystemColour}, {19, kSystemColour}, {21, 15}});
-    case 17: return sv(nullptr, 4);
-    case 18:
+    case tqfScrollBox::kType: return sv(nullptr, 4);
+    case tqfUTabStrip::kType:
       return sv("Tab1,Tab2", 0, 0, 0,
               {{1, kSystemColour}, {2, kSystemColour}, {3, kSystemColour}, {4, kSystemColour},
                {5, 1}, {6, 1}, {7, 5}, {8, 5}});
-    case 20: return sv(nullptr, 2, 150, 150, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 613}, {7, 8}, {8, 12}});
-    case 21: return sv(nullptr, 2, 150, 150, {{2, 1}, {3, 100}, {4, 16}, {5, 16}, {6, 3}});
-    case 22: return sv(nullptr, 2, 150, 150, {{1, 0}});
-    case 23: case 27: return sv(nullptr, 2, 200, 150);
-    case 24: return sv("Group Box", 6);
-    case 25: return sv(nullptr, 2, 150, 150);
-    case 26: return sv(nullptr, 2, 150, 150, {{2, 1}, {3, 100}, {4, 16}, {5, 2}, {6, 3}});
-    case 32: return sv(nullptr, 2, 150, 350);
+    case kTreeListType:
+      return sv(nullptr, kBorder, 150, 150, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 613}, {7, 8}, {8, 12}});
+    case kStringGridType: return sv(nullptr, kBorder, 150, 150, {{2, 1}, {3, 100}, {4, 16}, {5, 16}, {6, 3}});
+    case kCheckListType: return sv(nullptr, kBorder, 150, 150, {{1, 0}});
+    case kTabPaneType: case kPagePaneType: return sv(nullptr, kBorder, 200, 150);
+    case tqfGroupBox::kType: return sv("Group Box", 6);
+    case kIconArrayType: return sv(nullptr, kBorder, 150, 150);
+    case kDataGridType: return sv(nullptr, kBorder, 150, 150, {{2, 1}, {3, 100}, {4, 16}, {5, 2}, {6, 3}});
+    case kPaletteType: return sv(nullptr, kBorder, 150, 350);
     default: return sv(nullptr, kBorder);
   }
 }
@@ -777,29 +792,29 @@ void setdefaultfieldvalues(crbtype& record, int32_t type, int32_t link, qrect re
   record.setlong(convrec::kObjForeground, kSystemColour);
   record.setlong(convrec::kObjBackground, kSystemColour);
   switch (type) {
-    case 3:
+    case kPushType:
       record.setlong(convrec::kObjFlags, static_cast<int32_t>(record.getlong(convrec::kObjFlags)) | kPushButtonFlags);
       record.setlong(kColJust, kCentred);
       break;
-    case 8: case 11: record.setlong(kColDropLines, kDropListLines); break;
-    case 12:
+    case tqfUDroplist::kType: case tqfUComboBox::kType: record.setlong(kColDropLines, kDropListLines); break;
+    case kComplexGridType:
       record.setlong(convrec::kObjForeground, kWindowColour);
       record.setlong(convrec::kObjBackground, kWindowColour);
       break;
-    case 18: record.setlong(convrec::kObjBackground, kWindowColour); break;
-    case 19:
+    case tqfUTabStrip::kType: record.setlong(convrec::kObjBackground, kWindowColour); break;
+    case kBackgroundField:
       record.setlong(convrec::kObjStyle, kBackObjectFieldStyle);
       record.setlong(convrec::kObjForeground, kListBackColour);
       record.setlong(convrec::kObjBackground, kListBackColour);
       break;
-    case 25:
+    case kIconArrayType:
       record.setlong(convrec::kObjForeground, kListTextColour);
       record.setlong(convrec::kObjBackground, kListBackColour);
       break;
     default: break;
   }
   putrow(record, start.row);
-  if (type == 18 || type == 25) record.setlong(kColPattern, 1);
+  if (type == tqfUTabStrip::kType || type == kIconArrayType) record.setlong(kColPattern, 1);
   if (defaultSize && start.width != 0) {
     rect.right = rect.left + start.width;
     rect.bottom = rect.top + start.height;
@@ -829,8 +844,9 @@ void setdefaultfieldvalues(crbtype& record, int32_t type, int32_t link, qrect re
   record.setlong(convrec::kObjColour32, kSystemColour);
   int32_t scrolls = 0;
   switch (type) {
-    case 5: case 16: scrolls = kVerticalScroll; break;
-    case 6: case 12: case 17: case 25: case 30: scrolls = kBothScrolls; break;
+    case kListType: case kMultiLineType: scrolls = kVerticalScroll; break;
+    case tqfUpicture::kType: case kComplexGridType: case tqfScrollBox::kType: case kIconArrayType:
+    case kHeadedListType: scrolls = kBothScrolls; break;
     default: break;
   }
   if (scrolls != 0) record.setlong(convrec::kObjFlags, static_cast<int32_t>(record.getlong(convrec::kObjFlags)) | scrolls);

@@ -227,4 +227,41 @@ TEST_F(CreateFields, ARecordOfAnotherClassBringsTheVariablesItShows) {
   EXPECT_EQ(shown(w, kFb), 8);
 }
 
+// A copy of another class's field that its container refuses changes
+// nothing: the window's class takes none of the variables it shows. The
+// same copy made in the window brings them.
+TEST_F(CreateFields, ARefusedCopyBringsNoVariables) {
+  const int32_t other = newclass("Other", kFmtWindow);
+  addvar(host.get(), other, 121, "cv", kNumber);
+  // A copy takes what the model shows of its record: its tooltip, a
+  // calculation of cv, is one.
+  addfield(1, "src", nullptr, 0, other, 0, 0, 0, [&](crbtype* r) {
+    fldval tip;
+    const std::string calc = "cv";
+    ASSERT_EQ(tip.toksetcalc(classloc(host.get(), other), 1, 0, reinterpret_cast<const uchar*>(calc.data()),
+                             static_cast<int32_t>(calc.size())),
+              0);
+    r->putfval(convrec::kObjTooltip, tip);
+  });
+  method(other, 1, "$event", "on event 10\nset #S1 to 'S'");  // the copy runs Other's methods
+  tqfWndopen* w = open("w1");
+  tqfWndopen* there = open("o1", "Other");
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(there, nullptr);
+  tqfld* model = there->fldfromnum(1);
+  ASSERT_NE(model, nullptr);
+  const auto hascv = [&] {
+    rdeftype* def = instfmt(fmtref{host.get(), win}).getvardef(121);
+    short n = 0;
+    return def != nullptr && def->findname(str255("cv", kCsetNative), n, 1);
+  };
+  const qrect place{60, 10, 79, 109};
+  // An entry field holds no fields.
+  EXPECT_EQ(w->duplicateField(model, w->fldfromnum(kFa), place), nullptr);
+  EXPECT_FALSE(hascv());
+  tqfld* copy = w->duplicateField(model, w, place);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(hascv());
+}
+
 }  // namespace
