@@ -30,6 +30,7 @@
 #include "library/appfmt.h"
 #include "library/instance.h"
 #include "platform/errors.h"
+#include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
 #include "platform/tqwnd.h"
@@ -1100,9 +1101,9 @@ TEST(FieldNotation, AFieldInASubwindowTakesItsTextSettings) {
 
 // A font given by its table entry keeps the field's size and style; a
 // name the table does not have is refused and clears the stored number,
-// so that the field's own font answers. A context menu name is kept in
-// the platform's character set.
-TEST(FieldNotation, FontsAndContextMenusAreTakenAsGiven) {
+// so that the field's own font answers. A height in lines counts lines of
+// that font. A context menu name is kept in the platform's character set.
+TEST(FieldNotation, FontsLinesAndContextMenusAreTakenAsGiven) {
   constexpr short kFont = 465, kContextMenu = 760;
   typedlib lib(kFmtWindow);
   const int16_t sans = xFONTgetFontNumber("DejaVu Sans"), serif = xFONTgetFontNumber("DejaVu Serif");
@@ -1132,6 +1133,16 @@ TEST(FieldNotation, FontsAndContextMenusAreTakenAsGiven) {
   ASSERT_TRUE(ask(kFont, tqfld::kOpGet, out));
   EXPECT_EQ(out.getlong(), 3) << "the entry of the field's font";
 
+
+  // A negative height is that many lines of the field's own font.
+  constexpr short kHeight = 403;
+  f.setTextSpec(GDItextSpecStruct{qfnt{30, sans, 0, 0, 0}, 0, 0, 0});
+  ASSERT_NE(GDIfontHeight(&f.textspec().font), GDIfontHeight(nullptr));
+  call.given.setlong(-2);
+  ASSERT_TRUE(call.ask(&f, kHeight, tqfld::kOpAssign, out));
+  EXPECT_EQ(out.getlong(), 1);
+  ASSERT_TRUE(call.ask(&f, kHeight, tqfld::kOpGet, out));
+  EXPECT_EQ(out.getlong(), 2 * GDIfontHeight(&f.textspec().font));
 
   call.given.setchar(str255("Extras", kCsetNative), 0);
   ASSERT_TRUE(ask(kContextMenu, tqfld::kOpAssign, out));
