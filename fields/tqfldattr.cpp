@@ -226,13 +226,13 @@ void setbit(uchar& byte, uchar bit, bool on) {
 }
 
 // The new height (or width) of a field from an assigned value, at least 4;
-// a negative height is a number of lines of text (the field's frame adds
-// nothing headless), a negative width the least. False for a size beyond
-// the greatest side a rectangle holds: such a field could not be shown, and
-// the lines are counted in 64 bits so that no count overflows.
-bool newsize(int32_t v, bool lines, int32_t& size) {
+// a negative height is a number of lines of the field's font (the field's
+// frame adds nothing headless), a negative width the least. False for a
+// size beyond the greatest side a rectangle holds: such a field could not
+// be shown, and the lines are counted in 64 bits so that no count overflows.
+bool newsize(int32_t v, const qfnt* lines, int32_t& size) {
   int64_t n = v;
-  if (n < 0 && lines) n = -n * GDIfontHeight(nullptr);
+  if (n < 0 && lines) n = -n * GDIfontHeight(lines);
   if (n > tqwnd::kGreatestCoord) return false;
   size = n < kLeastSize ? kLeastSize : static_cast<int32_t>(n);
   return true;
@@ -585,10 +585,10 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
           (attribute == kAttTop ? mTop : mLeft) = n;
           break;
         case kAttHeight:
-          if (!newsize(n, true, mHeight)) return answer(false);
+          if (!newsize(n, &mText.font, mHeight)) return answer(false);
           break;
         default:
-          if (!newsize(n, false, mWidth)) return answer(false);
+          if (!newsize(n, nullptr, mWidth)) return answer(false);
           break;
       }
       placewindow(attribute);
@@ -613,7 +613,11 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       if (operation == kOpCanAssign) return answer(true);
       if (!given) return answer(false);
       const bool on = v.getlong() != 0;
-      setbit(state(2), bit, on);
+      // Making a field active or inactive tells its window it is now
+      // enabled or disabled; inactive, it lets go of the focus and of being
+      // the current field.
+      if (attribute == kAttActive) setActive(on ? 1 : 0);
+      else setbit(state(2), bit, on);
       setFlags();
       if (!on) letgo();
       return answer(true);
@@ -997,7 +1001,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
     case kAttUserInfo:
       if (get || can) return userinfoAttrib(operation, mUserInfo, params, result);
       if (!given) return answer(false);
-      mUserInfo.makefrom(v);
+      setUserinfo(v);
       return answer(true);
     case kAttTextColour:
     case kAttHelpId:
@@ -1084,9 +1088,15 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       } else {
         entry = v.getlong();
       }
+      // A name not in the table clears the stored number, as does 0: the
+      // field's font then answers for itself.
+      if (entry == 0) mStoredFont = 0;
       if (entry < 1 || entry > kLibraryFonts || lib == nullptr) return answer(false);
       mStoredFont = static_cast<uchar>(entry);
-      mText.font.font = lib->getfonttab(false).numbers[entry - 1];
+      // The new font keeps the size and style, and the window shows it.
+      GDItextSpecStruct spec = mText;
+      spec.font.font = lib->getfonttab(false).numbers[entry - 1];
+      setTextSpec(spec);
       return answer(true);
     }
     case kAttFontSize: {
@@ -1165,7 +1175,11 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       }
       if (can) return answer(true);
       if (!given) return answer(false);
-      v.getchar(mContextMenu, 0);
+      {
+        str255 name;
+        v.getchar(name, 0);
+        contextMenu(name);
+      }
       return answer(true);
     case kAttProperty903:
     case kAttProperty905: {

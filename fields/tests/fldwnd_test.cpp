@@ -1316,6 +1316,32 @@ TEST_F(FieldWindow, StatusEventsOfAUserField) {
   EXPECT_TRUE(second->state(1) & tqfld::kState1CannotBeCurrent);
 }
 
+// A method that makes a field inactive or active through the notation
+// tells its window, as the field's own switch does: a user field hears
+// that it is disabled, then enabled again.
+TEST_F(FieldWindow, AssigningActiveRaisesTheStatusEvents) {
+  constexpr short kAttActive = 514;
+  second->state(3) |= tqfld::kState3UserDefined;
+  second->state(5) |= tqfld::kState5StatusEvents;
+  tqitemref item{tqitemref::kPlainItem, nullptr, 0};
+  locptype loc;
+  fldval given;
+  fldval* parms[1] = {&given};
+  valpasstype vp{&item, loc, reinterpret_cast<uchar*>(parms), -1};
+  events.log.clear();
+  for (const int32_t on : {0, 1}) {
+    given.setlong(on);
+    fldval answer;
+    ASSERT_TRUE(second->udAttrib(&item, kAttActive, tqfld::kOpAssign, 0, vp, answer)) << on;
+    EXPECT_EQ(answer.getlong(), 1) << on;
+    EXPECT_EQ(second->isActive(), on == 1);
+  }
+  int32_t code = 0;
+  str255 text;
+  mainStack->exec1(nullptr, nullptr, code, text);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvDisabled, kEvEnabled}));
+}
+
 // An event method hears clicks, right-mouse events and key downs only
 // when the field's library turns that kind on for all its fields or the
 // field's user field asks for it; a field's entering and leaving only

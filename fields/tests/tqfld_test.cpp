@@ -30,6 +30,8 @@
 #include "library/appfmt.h"
 #include "library/instance.h"
 #include "platform/errors.h"
+#include "platform/fontmetrics.h"
+#include "platform/fonts.h"
 #include "platform/keyboard.h"
 #include "platform/tqwnd.h"
 #include "engine/method/handlers.h"
@@ -1095,4 +1097,55 @@ TEST(FieldNotation, AFieldInASubwindowTakesItsTextSettings) {
   EXPECT_EQ(insub->textspec().colour, 0x123456u);
   EXPECT_EQ(insub->textspec().justification, 2);
   EXPECT_EQ(inwindow->textspec().colour, 0x00FF00u) << "no subwindow to take settings from";
+}
+
+// A font given by its table entry keeps the field's size and style; a
+// name the table does not have is refused and clears the stored number,
+// so that the field's own font answers. A height in lines counts lines of
+// that font. A context menu name is kept in the platform's character set.
+TEST(FieldNotation, FontsLinesAndContextMenusAreTakenAsGiven) {
+  constexpr short kFont = 465, kContextMenu = 760;
+  typedlib lib(kFmtWindow);
+  const int16_t sans = xFONTgetFontNumber("DejaVu Sans"), serif = xFONTgetFontNumber("DejaVu Serif");
+  ASSERT_NE(sans, serif);
+  lib.getfonttab(false).numbers[0] = sans;
+  lib.getfonttab(false).numbers[2] = serif;
+  tqfld f(nullptr);
+  f.setTextSpec(GDItextSpecStruct{qfnt{14, sans, 0, 0, 0}, 2, 0, 0});
+  onecall call;
+  call.loc.setfref(&lib, 1);
+  const auto ask = [&](short attribute, short operation, fldval& out) {
+    return f.udAttribSupport(&call.item, attribute, operation, 0, call.vp, out);
+  };
+  fldval out;
+  call.given.setlong(3);
+  ASSERT_TRUE(ask(kFont, tqfld::kOpAssign, out));
+  EXPECT_EQ(out.getlong(), 1);
+  EXPECT_EQ(f.textspec().font.font, serif);
+  EXPECT_EQ(f.textspec().font.size, 14);
+  EXPECT_EQ(f.textspec().style, 2);
+  EXPECT_EQ(f.storedfont(), 3);
+  call.given.setchar(str255("No Such Font", kCsetNative), 0);
+  ASSERT_TRUE(ask(kFont, tqfld::kOpAssign, out));
+  EXPECT_EQ(out.getlong(), 0);
+  EXPECT_EQ(f.storedfont(), 0);
+  EXPECT_EQ(f.textspec().font.font, serif) << "the font is kept";
+  ASSERT_TRUE(ask(kFont, tqfld::kOpGet, out));
+  EXPECT_EQ(out.getlong(), 3) << "the entry of the field's font";
+
+
+  // A negative height is that many lines of the field's own font.
+  constexpr short kHeight = 403;
+  f.setTextSpec(GDItextSpecStruct{qfnt{30, sans, 0, 0, 0}, 0, 0, 0});
+  ASSERT_NE(GDIfontHeight(&f.textspec().font), GDIfontHeight(nullptr));
+  call.given.setlong(-2);
+  ASSERT_TRUE(call.ask(&f, kHeight, tqfld::kOpAssign, out));
+  EXPECT_EQ(out.getlong(), 1);
+  ASSERT_TRUE(call.ask(&f, kHeight, tqfld::kOpGet, out));
+  EXPECT_EQ(out.getlong(), 2 * GDIfontHeight(&f.textspec().font));
+
+  call.given.setchar(str255("Extras", kCsetNative), 0);
+  ASSERT_TRUE(ask(kContextMenu, tqfld::kOpAssign, out));
+  EXPECT_EQ(out.getlong(), 1);
+  EXPECT_EQ(f.contextmenu().cset(), kCsetPlatform);
 }

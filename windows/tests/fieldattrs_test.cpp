@@ -256,15 +256,15 @@ TEST_F(FieldAttributes, PlaceAndSizeTakeTheirLimits) {
   ASSERT_NE(field, nullptr);
   EXPECT_TRUE(field->ismodified());
   run("set n to " + fa + ".$height.$assign(-2)");
-  EXPECT_EQ(field->height(), 2 * GDIfontHeight(nullptr));
+  EXPECT_EQ(field->height(), 2 * GDIfontHeight(&field->textspec().font));
   EXPECT_GE(field->height(), 4);
   // A size beyond the greatest side a rectangle holds is refused, the field
   // kept as it was: also so many lines that their height would not fit,
   // however many (their count never overflows).
-  const std::string lines = std::to_string(2 * GDIfontHeight(nullptr));
+  const std::string lines = std::to_string(2 * GDIfontHeight(&field->textspec().font));
   const std::string greatest = std::to_string(tqwnd::kGreatestCoord);
   const std::string beyond = std::to_string(tqwnd::kGreatestCoord + 1);
-  const std::string toomanylines = std::to_string(-(tqwnd::kGreatestCoord / GDIfontHeight(nullptr) + 1));
+  const std::string toomanylines = std::to_string(-(tqwnd::kGreatestCoord / GDIfontHeight(&field->textspec().font) + 1));
   runall({
       {fa + ".$height.$assign(-200000000)", "0"},
       {fa + ".$height.$assign(-2147483648)", "0"},
