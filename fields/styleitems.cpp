@@ -22,14 +22,12 @@
 #include "library/appfile.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
+#include "sdk/extcomp.h"
 
 namespace {
 
 constexpr short kAttFieldType = 441, kAttComponentLib = 861, kAttComponentCtrl = 862;
 constexpr short kOpGet = 0, kOpCanAssign = 10;
-// A component whose element kind has this bit is a report's: its fonts
-// are the library's report fonts.
-constexpr uint8_t kReportElement = 0x40;
 // Attributes whose values come from lists of their own.
 constexpr int16_t kAttBackKind = 433, kAttEdgeFloat = 470, kAttButtonStyle = 538, kAttListKind = 986;
 // The background kinds a custom property of 433 offers: texts 31116 to
@@ -118,7 +116,7 @@ bool STYfieldstyles::propertykind(int32_t line, int16_t attribute, int16_t& kind
     EXTCompElement* element = nullptr;
     if (!getExtFldInfo(line, item, element)) return false;
     kind = EXTgetPropertyTable(item, attribute).editor;
-    report = (element->kind() & kReportElement) ? 1 : 0;
+    report = (element->kind() & kExtKindReport) ? 1 : 0;
     return true;
   }
   Properties row;

@@ -133,6 +133,9 @@ inline constexpr uintptr_t kCompBackgroundLoaded = 0x8001;
 // the component builds on in the low six bits.
 inline constexpr uint8_t kExtKindField = 1;
 inline constexpr uint8_t kExtKindMask = 0x3f;
+// Set in the kind byte of a report's component: its fonts are the
+// library's report fonts.
+inline constexpr uint8_t kExtKindReport = 0x40;
 
 // The window message through which a component field and its component
 // talk, with the codes of wParam.
