@@ -21,12 +21,17 @@ namespace {
 
 using MenuNames = libtest::libenginefx;
 
+// The classes both tests name: two menu classes and a window class.
+void addclasses(tqappfileStd* lib, int32_t& edits, int32_t& files, int32_t& win) {
+  ASSERT_EQ(classdir(lib).insert(libtest::nm("edits"), kFmtMenu, edits), 0);
+  ASSERT_EQ(classdir(lib).insert(libtest::nm("win"), kFmtWindow, win), 0);
+  ASSERT_EQ(classdir(lib).insert(libtest::nm("files"), kFmtMenu, files), 0);
+}
+
 TEST_F(MenuNames, BuiltInMenusAndMenuClassesHaveNames) {
   auto lib = make("menunames.lbs");
   int32_t edits = 0, files = 0, win = 0;
-  ASSERT_EQ(classdir(lib.get()).insert(libtest::nm("edits"), kFmtMenu, edits), 0);
-  ASSERT_EQ(classdir(lib.get()).insert(libtest::nm("win"), kFmtWindow, win), 0);
-  ASSERT_EQ(classdir(lib.get()).insert(libtest::nm("files"), kFmtMenu, files), 0);
+  ASSERT_NO_FATAL_FAILURE(addclasses(lib.get(), edits, files, win));
   struct row {
     fmtref menu;
     const char* name;
@@ -79,9 +84,7 @@ TEST_F(MenuNames, BuiltInMenusAndMenuClassesHaveNames) {
 TEST_F(MenuNames, AWindowsMenusShowBuiltInMenusByName) {
   auto lib = make("windowmenus.lbs");
   int32_t edits = 0, files = 0, win = 0;
-  ASSERT_EQ(classdir(lib.get()).insert(libtest::nm("edits"), kFmtMenu, edits), 0);
-  ASSERT_EQ(classdir(lib.get()).insert(libtest::nm("files"), kFmtMenu, files), 0);
-  ASSERT_EQ(classdir(lib.get()).insert(libtest::nm("win"), kFmtWindow, win), 0);
+  ASSERT_NO_FATAL_FAILURE(addclasses(lib.get(), edits, files, win));
   for (const int32_t cls : {edits, files}) ASSERT_TRUE(cls != 105 && cls != 102 && cls != 999) << cls;
   const fmtref window{lib.get(), win};
   classholder cls(window);
