@@ -46,8 +46,7 @@ constexpr uint32_t kComponentBits = 0xFFF0;
 // Standard cursors are numbers below 28, kept in the high byte.
 constexpr uchar kState4Bit903 = 0x80;
 constexpr uchar kState4Bit905 = 0x40;
-// The most background values and line styles.
-constexpr int32_t kMostBackValue = 8;
+// The most line styles.
 constexpr int32_t kLineStyles = 16;
 
 // The style number, the user flag of a component's extended style bit,
@@ -135,8 +134,7 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   mBackColour = colour(record, convrec::kObjBackground, mBackColour);
   mForeColour = colour(record, convrec::kObjForeground, mForeColour);
   mBackPattern = static_cast<uchar>(record->getlong(convrec::kObjBorder) & 0x0F);
-  const int32_t back = record->getlong(kColBackValue);
-  mBackValue = static_cast<uchar>(back >= 0 && back <= kMostBackValue ? back : 0);
+  mBackValue = backValueOf(record->getlong(kColBackValue));
 
   const bool fromSubwindow = (state(1) & kState1SubwindowText) && inherited != nullptr;
   if (fromSubwindow) {

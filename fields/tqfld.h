@@ -543,6 +543,12 @@ class tqfld : public WNDprocClass {
   // The window's background value (a theme, or 0 for the field's fill)
   // changes: the window draws with it, and what shows it repaints.
   void setBackValue(uchar value);
+  // A stored background value as a field takes it: 0 to 8, anything else
+  // 0 (the field's own fill).
+  static uchar backValueOf(int32_t stored) {
+    constexpr int32_t kMostBackValue = 8;
+    return static_cast<uchar>(stored >= 0 && stored <= kMostBackValue ? stored : 0);
+  }
   uint16_t backpattern() const { return mBackPattern; }
   // The field data changed: with redraw the field repaints.
   virtual void dataChanged(uchar redraw);

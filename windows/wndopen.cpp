@@ -296,9 +296,7 @@ void tqfWndopen::takeclassframe(appfmt& fmt, FLDcreateStruct& c) {
   c.border.widthA = c.border.widthB = c.border.widthC = kFrameBorderWidth;
   c.border.colour = kFrameShadowColour;
   // A value out of range is the window's own colours.
-  constexpr int32_t kMostBackValue = 8;
-  const int32_t back = wrprops::getheadlong(fmt, wrprops::kColBackValue);
-  setBackValue(static_cast<uchar>(back >= 0 && back <= kMostBackValue ? back : 0));
+  setBackValue(backValueOf(wrprops::getheadlong(fmt, wrprops::kColBackValue)));
   c.backvalue = backvalue();
 }
 
