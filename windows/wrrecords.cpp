@@ -42,6 +42,11 @@
 
 namespace wrrec {
 
+namespace {
+// Field types 0 to 63 are fields; from 64 on, background objects.
+constexpr int32_t kFirstBackgroundType = 64;
+}  // namespace
+
 crbtype* recordof(appfmt& fmt, short n, uchar forChange) {
   const int32_t line = n >= kFirstBackground ? n - kFirstBackground : n;
   return convrec::definitionrow(fmt.getfldcrb(n, forChange), line, convrec::objectdef(), convrec::kObjColumns);
@@ -218,8 +223,7 @@ void initsectyp(appfmt& fmt, short n) {
 namespace {
 
 constexpr int32_t kTypeAdhocLine = 81;
-constexpr int32_t kTypeTextObject = 74;
-constexpr int32_t kFirstBackgroundType = 65;
+constexpr int32_t kTypeText = 64, kTypeTextObject = 74;
 constexpr short kColFloatOffset = 8;
 constexpr int32_t kMinorBase = 100;
 constexpr int32_t kKeyLineShift = 65536;
@@ -279,7 +283,7 @@ bool checkfmt(appfmt& fmt, short& keep, bool byPosition) {
           line = to;
         }
       }
-      if (type < kFirstBackgroundType || type == kTypeTextObject || byPosition) {
+      if (type < kFirstBackgroundType || type == kTypeText || type == kTypeTextObject || byPosition) {
         minor = static_cast<int64_t>(left) + kMinorBase;
       } else {
         minor = n;

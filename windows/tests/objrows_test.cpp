@@ -837,6 +837,24 @@ TEST_F(ObjectRows, ANewRecordsBoundsFollowItsTypesOwnSize) {
   }
 }
 
+// A new record's column 20 is 1 for background objects (types 64 on, the
+// plain text object among them) and for the two field types that ask for
+// it, 0 for other fields.
+TEST_F(ObjectRows, ANewRecordsColumnTwentyFollowsItsKind) {
+  const locptype at = classloc(host.get(), win);
+  const struct {
+    int32_t type;
+    int64_t column20;
+  } cases[] = {{0, 0}, {5, 0}, {18, 1}, {25, 1}, {63, 0}, {64, 1}, {70, 1}, {74, 1}};
+  for (const auto& c : cases) {
+    short err = 0;
+    crbtype record(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    wrrec::setdefaultfieldvalues(record, c.type, 0, qrect{10, 10, 30, 90}, at, false);
+    EXPECT_EQ(record.getlong(20), c.column20) << c.type;
+  }
+}
+
 // A window class takes as many field records and background objects as
 // it can number (8191 each): the add that would pass them adds nothing
 // and leaves the error of that list, 4060 or 4075. (The lists are
