@@ -936,7 +936,12 @@ std::string getwmenustext(appfmt& fmt) {
   lsttype* list = wrhead::getwmenus(fmt);
   for (int32_t n = 1; list != nullptr && n <= list->linecnt(); ++n) {
     str255 name;
-    if (!clsitem::wmenuname(fmt.getfref(), n, name) || name.empty()) continue;
+    if (!clsitem::wmenuname(fmt.getfref(), n, name)) continue;
+    // "*" and a number that names no menu (its class was deleted, or the
+    // library is opened by a version without that built-in menu) reads as
+    // it stands, so that storing the text again keeps it.
+    if (name.empty()) wrhead::menuline(list, n, name);
+    if (name.empty()) continue;
     if (!text.empty()) text += ',';
     text += std::string(name.view());
   }

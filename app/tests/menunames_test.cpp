@@ -14,6 +14,8 @@
 #include "library/classdir.h"
 #include "library/inherit.h"
 #include "library/tqiappfmtinfo.h"
+#include "library/wrhead.h"
+#include "core/data/lsttype.h"
 #include "windows/wrprops.h"
 #include "library/tests/libfixture.h"
 
@@ -79,8 +81,9 @@ TEST_F(MenuNames, BuiltInMenusAndMenuClassesHaveNames) {
 
 // A window's menu list names a built-in menu by "*" and its number: its
 // menus read show it by its "*" name, beside the menu classes by theirs;
-// "*" and a number that is a menu class is that class. The text read
-// stores back as it was: "*Edit" is kept as the menu's number.
+// "*" and a number that is a menu class is that class, and one that names
+// no menu reads as it stands. The text read stores back as it was: "*Edit"
+// is kept as the menu's number, and no entry is lost.
 TEST_F(MenuNames, AWindowsMenusShowBuiltInMenusByName) {
   auto lib = make("windowmenus.lbs");
   int32_t edits = 0, files = 0, win = 0;
@@ -96,9 +99,14 @@ TEST_F(MenuNames, AWindowsMenusShowBuiltInMenusByName) {
     EXPECT_TRUE(clsitem::wmenuname(window, n, name)) << n;
     EXPECT_EQ(name.view(), names[n - 1]) << n;
   }
-  EXPECT_EQ(wrprops::getwmenustext(*cls.get()), "*Edit,edits,files");
+  EXPECT_EQ(wrprops::getwmenustext(*cls.get()), "*Edit,edits,*102,*999,files");
   ASSERT_TRUE(wrprops::setwmenus(*cls.get(), wrprops::getwmenustext(*cls.get())));
-  EXPECT_EQ(wrprops::getwmenustext(*cls.get()), "*Edit,edits,files");
+  EXPECT_EQ(wrprops::getwmenustext(*cls.get()), "*Edit,edits,*102,*999,files");
+  lsttype* list = wrhead::getwmenus(*cls.get());
+  ASSERT_NE(list, nullptr);
+  str255 kept;
+  wrhead::menuline(list, 3, kept);
+  EXPECT_EQ(kept.view(), "*102");
   lib->close();
 }
 
