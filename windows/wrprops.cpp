@@ -27,6 +27,7 @@
 #include "library/convrecords.h"
 #include "library/tqiappfmtinfo.h"
 #include "library/wrhead.h"
+#include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/storedpict.h"
@@ -170,6 +171,10 @@ statusbar getstatusbar(appfmt& fmt) {
   if (tqappfile::isvalid(lib)) bar.fontslot = lib->getfonttab(false).defentry;
   crbtype* h = wrhead::head(fmt);
   if (h == nullptr) return bar;
+  // A class that defines no status bar has the standard one, font and all.
+  const int64_t help = h->getlong(kColStatusHelpPane);
+  if (help == 0) return bar;
+  bar.defined = true;
   if (const auto word = static_cast<uint32_t>(h->getlong(kColStatusFont)); word != 0) {
     attval font;
     font.cfromx(kAttFontSizeExtra, word);
@@ -177,9 +182,6 @@ statusbar getstatusbar(appfmt& fmt) {
     bar.fontsize = font.size();
     bar.ownfont = true;
   }
-  const int64_t help = h->getlong(kColStatusHelpPane);
-  if (help == 0) return bar;
-  bar.defined = true;
   bar.helppane = help < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(help, kMostPanes));
   bar.panes.clear();
   lsttype* l = panelist(h);
@@ -270,7 +272,10 @@ void setstatusStyleID(appfmt& fmt, int32_t id) {
   changed(fmt, h, kColStatusStyle);
 }
 
-int32_t getstatusbarht(appfmt&) { return kStatusTextHeight + kStatusBarMargin; }
+int32_t getstatusbarht(appfmt& fmt) {
+  const qfnt font = statusbarfont(getstatusbar(fmt)).fnt(fmt.getfref().app, false);
+  return (GDIfontHeight(&font) + kStatusBarMargin) & kStatusBarHeightMask;
+}
 
 qrect getwbnd(appfmt& fmt) {
   crbtype* h = wrhead::head(fmt);
@@ -304,6 +309,7 @@ qrect openbounds(appfmt& fmt) {
 }
 
 void getwsty(appfmt& fmt, int32_t& style, uint32_t& flags) {
+  if (fmt.getfmtty() == kFmtReport) return;
   style = 0;
   flags = 0;
   crbtype* h = wrhead::head(fmt);
@@ -344,6 +350,7 @@ bool canhavestyle(uint32_t bits, int32_t kind, short attribute) {
 }
 
 bool setwsty(appfmt& fmt, int32_t style, uint32_t flags) {
+  if (fmt.getfmtty() == kFmtReport) return false;
   crbtype* h = wrhead::head(fmt);
   crbtype* row = h ? stylerow(h, 1) : nullptr;
   if (row == nullptr) return false;

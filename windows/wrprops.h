@@ -60,7 +60,9 @@ qrect openbounds(appfmt& fmt);
 
 // The style word: the kind in the low 4 bits and the style flags 0x100 to
 // 0x8000, as column 5 stores them (kind 4 via its bit); the six booleans
-// follow in flags (bit 0 the first).
+// follow in flags (bit 0 the first). Report classes have no window style:
+// the getter leaves style and flags as they are, the setter stores nothing
+// and gives false.
 void getwsty(appfmt& fmt, int32_t& style, uint32_t& flags);
 // The six booleans: the horizontal and vertical scroll bars, then the
 // window's four class flags A, B, D and C.
@@ -163,9 +165,11 @@ bool setstatuspanes(appfmt& fmt, const statusbar& bar);
 // library's style table, 0 for none).
 int32_t getstatusStyleID(appfmt& fmt);
 void setstatusStyleID(appfmt& fmt, int32_t id);
-// The height of the status bar: the height of its text plus 9.
+// The height of the status bar: the line height of its font plus 9, kept
+// in 8 bits as the class has always given it.
 inline constexpr int32_t kStatusTextHeight = 12;
 inline constexpr int32_t kStatusBarMargin = 9;
+inline constexpr int32_t kStatusBarHeightMask = 0xFF;
 int32_t getstatusbarht(appfmt& fmt);
 
 // The start field (0: field 1).

@@ -42,6 +42,7 @@
 #include "windows/wrrecords.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrprops.h"
+#include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 
 namespace {
@@ -127,6 +128,25 @@ TEST_F(ClassProperties, TheStyleWordRoundTripsAndKindFourForcesItsBooleans) {
     EXPECT_EQ(style, c.readstyle);
     EXPECT_EQ(flags, c.readflags);
   }
+  // Kind 4 is stored as kind 0 with bit 11.
+  ASSERT_TRUE(wrprops::setwsty(*cls.get(), 4, 0));
+  int32_t kind = -1;
+  uint32_t bits = 0;
+  wrprops::getwstybits(*cls.get(), kind, bits);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(bits, 1u << 11);
+  // A report class has no window style: nothing is stored and what the
+  // caller holds stays.
+  classholder rep(fmtref{host.get(), newclass("Rep", kFmtReport)});
+  EXPECT_FALSE(wrprops::setwsty(*rep.get(), 4 | 0x100, 0x3F));
+  wrprops::getwstybits(*rep.get(), kind, bits);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(bits, 0u);
+  int32_t style = 7;
+  uint32_t flags = 9;
+  wrprops::getwsty(*rep.get(), style, flags);
+  EXPECT_EQ(style, 7);
+  EXPECT_EQ(flags, 9u);
 }
 
 TEST_F(ClassProperties, ColoursPatternAndStartField) {
@@ -396,6 +416,39 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
 }  // namespace
 
 namespace {
+
+// The bar's height is its font's line height and 9 more; a class that
+// defines no bar has the standard one whatever column 25 holds.
+TEST_F(ClassProperties, TheStatusBarIsAsTallAsItsFontAndNineMore) {
+  classholder cls(fmtref{host.get(), win});
+  auto heightof = [&](const wrprops::statusbar& bar) {
+    const qfnt font = wrprops::statusbarfont(bar).fnt(host.get(), false);
+    return GDIfontHeight(&font) + wrprops::kStatusBarMargin;
+  };
+  const wrprops::statusbar standard = wrprops::getstatusbar(*cls.get());
+  EXPECT_FALSE(standard.ownfont);
+  const int32_t standardHeight = wrprops::getstatusbarht(*cls.get());
+  EXPECT_EQ(standardHeight, heightof(standard));
+  EXPECT_GT(standardHeight, wrprops::kStatusBarMargin);
+
+  wrprops::statusbar big = standard;
+  big.helppane = 1;
+  big.ownfont = true;
+  big.fontsize = 30;
+  ASSERT_TRUE(wrprops::setstatuspanes(*cls.get(), big));
+  const wrprops::statusbar stored = wrprops::getstatusbar(*cls.get());
+  EXPECT_TRUE(stored.ownfont);
+  EXPECT_EQ(stored.fontsize, 30);
+  EXPECT_GT(wrprops::getstatusbarht(*cls.get()), standardHeight);
+  EXPECT_EQ(wrprops::getstatusbarht(*cls.get()), heightof(stored));
+
+  // No bar defined (column 26 is 0): the stored font is not the bar's.
+  crbtype* h = wrhead::head(*cls.get());
+  ASSERT_NE(h, nullptr);
+  h->setlong(26, 0);
+  EXPECT_FALSE(wrprops::getstatusbar(*cls.get()).ownfont);
+  EXPECT_EQ(wrprops::getstatusbarht(*cls.get()), standardHeight);
+}
 
 // A class without a status bar that is given one gets new panes and no
 // help pane; a window of a class whose status bar shows opens with it,
