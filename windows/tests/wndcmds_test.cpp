@@ -33,6 +33,7 @@
 #include "windows/wrfmtobjs.h"
 #include "windows/wrorder.h"
 #include "windows/wrprops.h"
+#include "windows/wrrecords.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -447,8 +448,8 @@ TEST_F(WindowCommands, DeletingAClassRecordKeepsTheLinksOfTheRest) {
   EXPECT_EQ(wrdelete::deleetall(fmt), 0);
 }
 
-// Only the selected lines of a report class go; a window class's walk
-// does not consult the selection.
+// Only the selected lines go: of a report class, and of a window class's
+// two lists, whose walk does not consult the selection itself.
 TEST_F(WindowCommands, DeletingTheSelectedRecords) {
   const int32_t rep = newclass("Rep", kFmtReport);
   for (short n = 1; n <= 3; ++n) addfield(n, ("r" + std::to_string(n)).c_str(), nullptr, 0, rep);
@@ -465,10 +466,27 @@ TEST_F(WindowCommands, DeletingTheSelectedRecords) {
     EXPECT_EQ(std::string(name.view()), "r2");
     EXPECT_EQ(wrdelete::deleetsel(*c.get()), 0);
   }
+  addback(1, 0);
+  addback(2, kInner);
   classholder w(fmtref{host.get(), win});
   ASSERT_NE(w.get(), nullptr);
-  EXPECT_EQ(wrdelete::deleetsel(*w.get()), 4);
-  EXPECT_EQ(w->getownfldcnt(), 0);
+  w->getfldcrb(kFb, 1)->doselop(selSelect, kFb, kFb, 0, 0);
+  w->getfldcrb(kFirstBackground + 1, 1)->doselop(selSelect, 1, 1, 0, 0);
+  EXPECT_EQ(wrdelete::deleetsel(*w.get()), 2);
+  ASSERT_EQ(w->getownfldcnt(), 3);
+  ASSERT_EQ(w->getbfldcnt(), 1);
+  std::vector<std::string> names;
+  for (short n = 1; n <= 3; ++n) {
+    str255 name;
+    w->getfldname(n, name);
+    names.emplace_back(name.view());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"fa", "box", "inner"}));
+  // The background object left was linked to inner, now one place up.
+  crbtype* back = wrrec::recordof(*w.get(), kFirstBackground + 1, 0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->getlong(convrec::kObjLink), kInner - 1);
+  EXPECT_EQ(wrdelete::deleetsel(*w.get()), 0);
 }
 
 // Setting a window's toolbar options shows them on its toolbar at once:
