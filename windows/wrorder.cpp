@@ -122,7 +122,7 @@ bool isfloat(crbtype* record) {
 
 bool convtoclipboard(appfmt& fmt, int32_t& kind, std::string& data) {
   data.clear();
-  if (kind < kKindName) return false;
+  if (kind < kKindName || kind > kKindPicture2) return false;
   const bool pictures = kind == kKindPicture || kind == kKindPicture2;
   for (short n = next(fmt, 0, false); n != 0; n = next(fmt, n, false)) {
     crbtype* record = wrrec::recordof(fmt, n, 0);

@@ -35,7 +35,7 @@ bool isfloat(crbtype* record);
 // The first record in walking order that gives what a clipboard kind asks
 // for: 16 or 17 a text object's text (kind 17) or else a record's name
 // (16), 18 or 19 a picture object's data (18). False, data empty, when
-// none does or for a kind below 16.
+// none does or for a kind outside 16 to 19.
 bool convtoclipboard(appfmt& fmt, int32_t& kind, std::string& data);
 
 // Whether field record n has no name yet; and naming it: by the name

@@ -1643,8 +1643,12 @@ TEST_F(ClassProperties, FloatingRecordsTheClipboardFlagsAndColourScheme) {
   EXPECT_EQ(data, "first");
   kind = 18;
   EXPECT_FALSE(wrorder::convtoclipboard(*cls.get(), kind, data)) << "no picture object";
-  kind = 15;
-  EXPECT_FALSE(wrorder::convtoclipboard(*cls.get(), kind, data));
+  // Kinds that are neither text nor picture take nothing.
+  for (const int32_t other : {15, 20}) {
+    kind = other;
+    EXPECT_FALSE(wrorder::convtoclipboard(*cls.get(), kind, data)) << other;
+    EXPECT_TRUE(data.empty()) << other;
+  }
 
   const int32_t report = newclass("Flags", kFmtReport);
   classholder rep(fmtref{host.get(), report});
