@@ -156,8 +156,18 @@ TEST_F(ClassProperties, ColoursPatternAndStartField) {
   EXPECT_EQ(wrprops::getwbcol(*cls.get(), true), 0x123456u);
   wrprops::setwbpat(*cls.get(), 0x17);
   EXPECT_EQ(wrprops::getwbpat(*cls.get()), 0x7u);
-  // A start field beyond the class's fields is none.
+  // Without its bit in column 19 the second colour is the default, whatever
+  // column 18 holds.
   crbtype* h = wrhead::head(*cls.get());
+  h->setlong(wrprops::kColOptions, h->getlong(wrprops::kColOptions) & ~int64_t{1});
+  EXPECT_EQ(h->getlong(wrprops::kColColour2), 0x123456);
+  EXPECT_EQ(wrprops::getwbcol(*cls.get(), true), wrprops::kDefaultColour);
+  // A report class keeps its pattern complemented in 4 bits.
+  classholder rep(fmtref{host.get(), newclass("Rep", kFmtReport)});
+  wrprops::setwbpat(*rep.get(), 3);
+  EXPECT_EQ(wrhead::head(*rep.get())->getlong(wrprops::kColPattern), 12);
+  EXPECT_EQ(wrprops::getwbpat(*rep.get()), 3u);
+  // A start field beyond the class's fields is none.
   h->setlong(wrprops::kColStartField, 2);
   EXPECT_EQ(wrprops::getstartfield(*cls.get()), 2);
   h->setlong(wrprops::kColStartField, 99);
