@@ -274,7 +274,7 @@ void setstatusStyleID(appfmt& fmt, int32_t id) {
 
 int32_t getstatusbarht(appfmt& fmt) {
   const qfnt font = statusbarfont(getstatusbar(fmt)).fnt(fmt.getfref().app, false);
-  return (GDIfontHeight(&font) + kStatusBarMargin) & kStatusBarHeightMask;
+  return std::min(GDIfontHeight(&font) + kStatusBarMargin, kMostStatusBarHeight);
 }
 
 qrect getwbnd(appfmt& fmt) {

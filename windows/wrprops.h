@@ -165,11 +165,12 @@ bool setstatuspanes(appfmt& fmt, const statusbar& bar);
 // library's style table, 0 for none).
 int32_t getstatusStyleID(appfmt& fmt);
 void setstatusStyleID(appfmt& fmt, int32_t id);
-// The height of the status bar: the line height of its font plus 9, kept
-// in 8 bits as the class has always given it.
+// The height of the status bar: the line height of its font plus 9, at
+// most 255 (a height kept in 8 bits; a larger one is held there rather
+// than wrapped round to a sliver of a bar).
 inline constexpr int32_t kStatusTextHeight = 12;
 inline constexpr int32_t kStatusBarMargin = 9;
-inline constexpr int32_t kStatusBarHeightMask = 0xFF;
+inline constexpr int32_t kMostStatusBarHeight = 0xFF;
 int32_t getstatusbarht(appfmt& fmt);
 
 // The start field (0: field 1).

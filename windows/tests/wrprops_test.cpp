@@ -452,6 +452,15 @@ TEST_F(ClassProperties, TheStatusBarIsAsTallAsItsFontAndNineMore) {
   EXPECT_GT(wrprops::getstatusbarht(*cls.get()), standardHeight);
   EXPECT_EQ(wrprops::getstatusbarht(*cls.get()), heightof(stored));
 
+  // A font too tall for 8 bits gives the tallest bar, not one wrapped
+  // round.
+  big.fontsize = 400;
+  ASSERT_TRUE(wrprops::setstatuspanes(*cls.get(), big));
+  const wrprops::statusbar huge = wrprops::getstatusbar(*cls.get());
+  ASSERT_EQ(huge.fontsize, 400);
+  ASSERT_GT(heightof(huge), wrprops::kMostStatusBarHeight);
+  EXPECT_EQ(wrprops::getstatusbarht(*cls.get()), wrprops::kMostStatusBarHeight);
+
   // No bar defined (column 26 is 0): the stored font is not the bar's.
   crbtype* h = wrhead::head(*cls.get());
   ASSERT_NE(h, nullptr);
