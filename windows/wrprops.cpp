@@ -485,6 +485,12 @@ uint32_t getwbcol(appfmt& fmt, bool second) {
   return static_cast<uint32_t>(h->getlong(kColColour));
 }
 
+uint32_t getwbcolID(appfmt& fmt, bool second) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return kDefaultColour;
+  return static_cast<uint32_t>(h->getlong(second ? kColColour2 : kColColour));
+}
+
 void setwbcol(appfmt& fmt, uint32_t colour, bool second) {
   crbtype* h = wrhead::head(fmt);
   if (h == nullptr) return;

@@ -90,6 +90,10 @@ bool initnewreport(appfmt& fmt);
 
 // The background colours and pattern.
 uint32_t getwbcol(appfmt& fmt, bool second);
+// A background colour as the class stores it (column 12, or 18 for the
+// second), whether or not the second is marked present; the class's
+// notation reads the colours so.
+uint32_t getwbcolID(appfmt& fmt, bool second);
 void setwbcol(appfmt& fmt, uint32_t colour, bool second);
 uint32_t getwbpat(appfmt& fmt);
 void setwbpat(appfmt& fmt, uint32_t pattern);

@@ -162,6 +162,9 @@ TEST_F(ClassProperties, ColoursPatternAndStartField) {
   h->setlong(wrprops::kColOptions, h->getlong(wrprops::kColOptions) & ~int64_t{1});
   EXPECT_EQ(h->getlong(wrprops::kColColour2), 0x123456);
   EXPECT_EQ(wrprops::getwbcol(*cls.get(), true), wrprops::kDefaultColour);
+  EXPECT_EQ(wrprops::getwbcolID(*cls.get(), true), 0x123456u) << "as stored";
+  wrprops::setwbcol(*cls.get(), 0x654321, false);
+  EXPECT_EQ(wrprops::getwbcolID(*cls.get(), false), 0x654321u);
   // A report class keeps its pattern complemented in 4 bits.
   classholder rep(fmtref{host.get(), newclass("Rep", kFmtReport)});
   wrprops::setwbpat(*rep.get(), 3);
