@@ -2162,21 +2162,31 @@ bool wholeattrib(tqitemref* item, const fmtref& cls, short number, short a, shor
   if (done) {
     classholder other(source->fref());
     const short at = source->getfldno();
-    crbtype* from = other.get() != nullptr && at >= 1 ? recordof(*other.get(), at, 0) : nullptr;
-    done = from != nullptr;
+    crbtype* own = other.get() != nullptr && at >= 1 ? recordof(*other.get(), at, 0) : nullptr;
+    done = own != nullptr;
     if (done && !source->isback()) other->getfldname(at, name);
+    short err = 0;
+    std::unique_ptr<crbtype> copy(done ? new crbtype(own, err) : nullptr);
+    done = copy != nullptr && err == 0;
+    // A plain-text tooltip would be lost in this record's calculation
+    // column: it comes as the calculation its text makes.
+    const fmtref there = source->fref();
+    fldval* tooltip = nullptr;
+    if (done) copy->getfvalp(convrec::kObjTooltip, tooltip, 1);
+    if (tooltip != nullptr) tokenisetooltip(*tooltip, there);
+    // A record of another class names that class's variables (its data
+    // name among them): the copy names this class's of the same names,
+    // this class taking over the ones it lacks.
+    if (done && (there.app != cls.app || there.cls != cls.cls)) done = wrcarryvariables(cls, there, copy.get()) == 0;
     for (short col = 1; done && col <= convrec::kObjColumns; ++col) {
       fldval* held = nullptr;
-      from->getfvalp(col, held, 0);
+      copy->getfvalp(col, held, 0);
       columns.emplace_back();
       if (held != nullptr) {
         columns.back() = *held;
         columns.back().makemine1();
       }
     }
-    // A plain-text tooltip would be lost in this record's calculation
-    // column: it comes as the calculation its text makes.
-    if (done) tokenisetooltip(columns[convrec::kObjTooltip - 1], source->fref());
   }
   classholder h(cls);
   done = done && h.get() != nullptr;

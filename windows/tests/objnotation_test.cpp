@@ -1,0 +1,84 @@
+// The records of a window class as its class object items answer them:
+// a line object's size, the choices of a record's field type and floating
+// edges, a complex grid's places for new records, and a record assigned as
+// a whole from another class, which keeps what its data name names.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+using namespace windowstest;
+
+constexpr int32_t kLineObject = 70, kComplexGrid = 12, kPushButton = 3;
+constexpr short kOpGet = 0, kOpAssign = 9, kOpList = 29;
+
+class ObjectNotation : public fieldsfx {
+ protected:
+  int32_t get(short n, short a) { return ask(n, a, kOpGet).getlong(); }
+  int32_t set(short n, short a, int32_t value) {
+    fldval v;
+    v.setlong(value);
+    return ask(n, a, kOpAssign, &v).getlong();
+  }
+  // Column col of record n (background objects from 16385).
+  int32_t stored(short n, short col) {
+    classholder c(fmtref{host.get(), win});
+    const int32_t line = n > kFirstBackground ? n - kFirstBackground : n;
+    crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), line, convrec::objectdef(), convrec::kObjColumns);
+    return record != nullptr ? static_cast<int32_t>(record->getlong(col)) : -1;
+  }
+  // The names of the lines of a list of choices.
+  static std::vector<std::string> names(fldval v) {
+    std::vector<std::string> out;
+    lsttype* list = v.gettype() == kList ? v.getlist(0, 1, 0) : nullptr;
+    qlist lines(list);
+    for (int32_t line = 1, count = list != nullptr ? list->linecnt() : 0; line <= count; ++line) {
+      fldval cell;
+      lines.getcval(line, 1, kCharacter, 0, cell);
+      str255 text;
+      cell.getchar(text, 0);
+      out.emplace_back(text.view());
+    }
+    return out;
+  }
+  static std::string constname(short n) {
+    str255 name;
+    fldval::getpreconst(n, name);
+    return std::string(name.view());
+  }
+};
+
+// over the variable it lacked.
+TEST_F(ObjectNotation, AWholeRecordFromAnotherClassKeepsItsDataName) {
+  const int32_t other = newclass("Other", kFmtWindow);
+  addvar(host.get(), other, 121, "only", kNumber);
+  addvar(host.get(), other, 121, "w", kNumber);
+  addfield(1, "src", "only", 0, other, kPushButton);
+  addfield(2, "src2", "w", 0, other, kPushButton);
+  const struct {
+    const char* from;
+    short into;
+    const char* reads;
+  } cases[] = {{"src", kFa, "only"}, {"src2", kFb, "w"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(std::string("set n to $clib.$classes.Win.$objs.") + (c.into == kFa ? "fa" : "fb") +
+                  ".$assign($clib.$classes.Other.$objs." + c.from + ")")
+                  .n,
+              1)
+        << c.from;
+    EXPECT_EQ(get(c.into, 441), kPushButton) << c.from;
+    str255 name;
+    ask(c.into, 443, kOpGet).getchar(name, 0);
+    EXPECT_EQ(std::string(name.view()), c.reads) << c.from;
+  }
+  // Win took over "only" and kept its own "w" (one of each).
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$cvars.$count()").n, 3);
+}
+
+}  // namespace
