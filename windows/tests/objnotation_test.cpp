@@ -54,6 +54,33 @@ class ObjectNotation : public fieldsfx {
   }
 };
 
+// records keep theirs as they read. A line's width may be negative.
+TEST_F(ObjectNotation, ALineObjectsSizeCountsItsEndPoint) {
+  addback(1, 0, 0, [](crbtype* r) {
+    r->setlong(convrec::kObjType, kLineObject);
+    r->setlong(convrec::kObjWidth, 40);
+    r->setlong(convrec::kObjHeight, 0);
+  });
+  constexpr short kLine = kFirstBackground + 1;
+  EXPECT_EQ(get(kLine, 404), 41);
+  EXPECT_EQ(get(kLine, 403), 1);
+  const struct {
+    short n, a;
+    int32_t value, result, kept;
+  } cases[] = {
+      {kLine, 404, 100, 1, 99},   {kLine, 403, 1, 1, 0},     {kLine, 404, -20, 1, -21},
+      {kLine, 404, 30001, 0, -21}, {kFa, 404, 100, 1, 100},  {kFa, 404, -20, 0, 100},
+  };
+  for (const auto& c : cases) {
+    const std::string at = std::to_string(c.n) + "/" + std::to_string(c.a) + "=" + std::to_string(c.value);
+    EXPECT_EQ(set(c.n, c.a, c.value), c.result) << at;
+    EXPECT_EQ(stored(c.n, c.a == 404 ? convrec::kObjWidth : convrec::kObjHeight), c.kept) << at;
+    if (c.result == 1) {
+      EXPECT_EQ(get(c.n, c.a), c.value) << at;
+    }
+  }
+}
+
 // over the variable it lacked.
 TEST_F(ObjectNotation, AWholeRecordFromAnotherClassKeepsItsDataName) {
   const int32_t other = newclass("Other", kFmtWindow);
