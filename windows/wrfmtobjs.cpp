@@ -397,6 +397,9 @@ constexpr short kAttWidth = 404;
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
+// The choices an attribute offers.
+constexpr short kOpList = 29;
+constexpr short kFirstTypeConstant = 87, kLastTypeConstant = 129;
 // Bounds of window records; a negative height from -10 is a number of
 // text lines.
 constexpr int32_t kMostCoordinate = 30000;
@@ -451,6 +454,11 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
       !(a == kAttName || a == kAttNumber || a == kAttType || a == kAttIsBack || a == kAttData || bound || styled))
     return false;
   if (a == kAttName && b != kOpAssign && b != kOpCanAssign) return false;
+  // The field types a record can be.
+  if (a == kAttType && b == kOpList) {
+    attnums::doPropList(result, kFirstTypeConstant, kLastTypeConstant);
+    return true;
+  }
   heldobject held(cls, number, b == kOpAssign);
   if (!held) return false;
   appfmt& fmt = held.fmt();
@@ -726,6 +734,12 @@ bool hasattrib(attribtype kind, int32_t type, bool window) {
 
 bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, short a, short b, short c,
                  valpasstype& vp, fldval& result) {
+  // The floating edges a record can take: a background object fewer.
+  if (c == 0 && b == kOpList && a == kAttFloat && window) {
+    attnums::doPropList(result, kFirstFloatConstant,
+                        number > kFirstBackground ? kLastBackFloatConstant : kLastFloatConstant);
+    return true;
+  }
   if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
   const valueatt* att = nullptr;
   for (const valueatt& e : kValueAtts)
@@ -794,7 +808,7 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
 constexpr short kAttFontNumber = 465, kAttJustify = 468, kAttStyleConst = 460,
                 kAttBorderStyle = 494, kAttButtonStyle = 538, kAttTabValue = 250;
 // Operations: the choices, and the font's name.
-constexpr short kOpList = 29, kOpFontName = 690;
+constexpr short kOpFontName = 690;
 constexpr short kObjJustify = 18, kObjStyleConst = 10, kObjBorderStyle = 42, kObjTabValue = 43;
 constexpr int32_t kLibraryFonts = wrprops::kLibraryFonts;
 constexpr short kFirstJustify = 170, kLastJustify = 179;

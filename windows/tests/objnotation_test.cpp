@@ -81,6 +81,21 @@ TEST_F(ObjectNotation, ALineObjectsSizeCountsItsEndPoint) {
   }
 }
 
+// offer theirs, to a background object as to a field.
+TEST_F(ObjectNotation, TypeAndFloatingEdgesOfferTheirConstants) {
+  addback(1, 0);
+  constexpr short kBack = kFirstBackground + 1;
+  const std::vector<std::string> types = names(ask(kFa, 441, kOpList));
+  ASSERT_FALSE(types.empty());
+  EXPECT_EQ(types.front(), constname(87));
+  for (const short n : {static_cast<short>(kFa), kBack}) {
+    const std::vector<std::string> edges = names(ask(n, 470, kOpList));
+    ASSERT_FALSE(edges.empty()) << n;
+    EXPECT_EQ(edges.front(), constname(180)) << n;
+    EXPECT_EQ(edges.back(), constname(188)) << n;
+  }
+}
+
 // over the variable it lacked.
 TEST_F(ObjectNotation, AWholeRecordFromAnotherClassKeepsItsDataName) {
   const int32_t other = newclass("Other", kFmtWindow);
