@@ -2304,8 +2304,10 @@ bool placein(appfmt& fmt, short container, tqitemref* item, valpasstype& vp, sho
       if (first + 1 > item->getparmcount(vp) || !item->getparmval(first, vp, part) ||
           !item->getparmval(static_cast<short>(first + 1), vp, column))
         return false;
-      const int32_t p = part.getlong();
-      if (p != 0 && p != kTblPartHeader && p != kTblPartHeading && p != kTblPartRows) return false;
+      // The part is one of the grid part constants (or the value of one).
+      uchar ok = 0;
+      const int32_t p = part.getlong(kFirstGridPart, kLastGridPart, &ok);
+      if (!ok) return false;
       // A grid without a list of grid lines takes columns 0 to 2.
       const int32_t lines = gridlines(*record);
       const int32_t at = column.getlong();

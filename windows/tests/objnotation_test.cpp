@@ -54,6 +54,8 @@ class ObjectNotation : public fieldsfx {
   }
 };
 
+// A line object keeps the end of its line: its height and width read one
+// more than its columns hold, and an assigned one is kept one less; other
 // records keep theirs as they read. A line's width may be negative.
 TEST_F(ObjectNotation, ALineObjectsSizeCountsItsEndPoint) {
   addback(1, 0, 0, [](crbtype* r) {
@@ -81,6 +83,7 @@ TEST_F(ObjectNotation, ALineObjectsSizeCountsItsEndPoint) {
   }
 }
 
+// The field type offers the field-type constants; the floating edges
 // offer theirs, to a background object as to a field.
 TEST_F(ObjectNotation, TypeAndFloatingEdgesOfferTheirConstants) {
   addback(1, 0);
@@ -96,6 +99,27 @@ TEST_F(ObjectNotation, TypeAndFloatingEdgesOfferTheirConstants) {
   }
 }
 
+// A record goes into a complex grid in a part named by a grid part
+// constant (or its value); a constant of another group with the same
+// value is no grid part, and nothing is added.
+TEST_F(ObjectNotation, AComplexGridsPartIsAGridPartConstant) {
+  addfield(kFa, "fa", nullptr, 0, 0, kComplexGrid);
+  const std::string fa = "$clib.$classes.Win.$objs.fa.$objs";
+  const struct {
+    const char* part;
+    bool added;
+  } cases[] = {{"kGridHeader", true}, {"1", true}, {"kEFright", false}, {"kCheckbox", false}, {"3", false}};
+  int32_t count = 0;
+  for (const auto& c : cases) {
+    const std::string add = fa + ".$add(" + c.part + ",1,kEntry,1,2,3,4)";
+    EXPECT_EQ(run("set n to isnull(" + add + ")").n, c.added ? 0 : 1) << c.part;
+    if (c.added) ++count;
+    EXPECT_EQ(run("set n to " + fa + ".$count()").n, count) << c.part;
+  }
+}
+
+// A record assigned as a whole from a record of another class names what
+// that record named: its data name reads the same, and the class takes
 // over the variable it lacked.
 TEST_F(ObjectNotation, AWholeRecordFromAnotherClassKeepsItsDataName) {
   const int32_t other = newclass("Other", kFmtWindow);
