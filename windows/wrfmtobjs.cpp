@@ -50,6 +50,7 @@
 #include "library/convert.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
@@ -2102,6 +2103,30 @@ bool designerattrib(tqitemref* item, const fmtref& cls, short number, short a, s
   return true;
 }
 
+// A complex grid's objects of each of its parts are its one objects
+// group (479 to 481) and its one background objects group (482 to 484).
+constexpr short kFirstGridGroup = 479, kLastGridGroup = 484, kFirstGridBackGroup = 482;
+constexpr short kClassObjects = 151, kClassBackObjects = 152;
+
+bool gridgroupattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                     fldval& result) {
+  if (a < kFirstGridGroup || a > kLastGridGroup || item == nullptr) return false;
+  {
+    heldobject held(cls, number, 0, true);
+    if (!held || held.type() != kComplexGrid) return false;
+  }
+  const bool back = a >= kFirstGridBackGroup;
+  const short group = back ? kClassBackObjects : kClassObjects;
+  if (b == kOpGet && c == 0) {
+    tqitemref* copy = item->dup(nullptr);
+    tqitemref* made = copy->makeattitem(classloc(cls), group, 0);
+    if (made == nullptr) delete copy;
+    result.setitemref(made, made != nullptr ? 1 : 0);
+    return true;
+  }
+  return tqiAppfmt::objectsin(item, cls, instfmt(cls).gettype(), number, back ? 1 : 0, group, b, c, vp, result);
+}
+
 // The descriptions (operation 2) a record gives of some attributes in
 // place of their own: a report section's first-page option (780), a
 // headed or tree list's in-place editing (279) and a tree list's node
@@ -2603,7 +2628,8 @@ class formatrecords : public classobjects {
            flagattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            valueattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            settingattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
-           (mWindow && (picturelistattrib(cls, n, a, b, c, result) || columnattrib(item, cls, n, a, b, c, vp, result) ||
+           (mWindow && (gridgroupattrib(item, cls, n, a, b, c, vp, result) ||
+                        picturelistattrib(cls, n, a, b, c, result) || columnattrib(item, cls, n, a, b, c, vp, result) ||
                         rowattrib(item, cls, n, a, b, c, vp, result) ||
                         calcattrib(item, cls, n, a, b, c, vp, result) ||
                         packedattrib(item, cls, n, a, b, c, vp, result) ||

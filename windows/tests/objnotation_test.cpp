@@ -1,14 +1,18 @@
 // The records of a window class as its class object items answer them:
 // a line object's size, the choices of a record's field type and floating
-// edges, a complex grid's places for new records, and a record assigned as
-// a whole from another class, which keeps what its data name names.
+// edges, a complex grid's places for new records and its groups, and a
+// record assigned as a whole from another class, which keeps what its
+// data name names.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "engine/notation/valpass.h"
+#include "library/tqiappfmtobj.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -16,7 +20,7 @@ namespace {
 using namespace windowstest;
 
 constexpr int32_t kLineObject = 70, kComplexGrid = 12, kPushButton = 3;
-constexpr short kOpGet = 0, kOpAssign = 9, kOpList = 29;
+constexpr short kOpGet = 0, kOpAssign = 9, kOpList = 29, kOpFirst = 42;
 
 class ObjectNotation : public fieldsfx {
  protected:
@@ -116,6 +120,40 @@ TEST_F(ObjectNotation, AComplexGridsPartIsAGridPartConstant) {
     if (c.added) ++count;
     EXPECT_EQ(run("set n to " + fa + ".$count()").n, count) << c.part;
   }
+}
+
+// A complex grid's groups of the objects of its parts are its objects
+// group and its background objects group: each finds the records the
+// grid holds, of its own kind.
+TEST_F(ObjectNotation, AComplexGridsPartGroupsAreItsGroups) {
+  addfield(kFa, "fa", nullptr, 0, 0, kComplexGrid);
+  const std::string fa = "$clib.$classes.Win.$objs.fa";
+  ASSERT_EQ(run("set n to isnull(" + fa + ".$objs.$add(kGridHeader,1,kEntry,1,2,3,4))").n, 0);
+  ASSERT_EQ(run("set n to isnull(" + fa + ".$bobjs.$add(kGridRow,1,kBackText,1,2,3,4))").n, 0);
+  const locptype loc;
+  std::unique_ptr<tqitemref> grid(tqiAppfmtobj::make(loc, fmtref{host.get(), win}, kFmtWindow, kFa, 0, nullptr, 0));
+  // The first record of each group, the number of its record (0: none).
+  auto first = [&](short a) -> short {
+    valpasstype vp(grid.get(), loc, nullptr, valpasstype::kEmptyList);
+    fldval result;
+    if (!grid->value(a, kOpFirst, 0, vp, result) || result.gettype() != kItemref) return 0;
+    auto* member = dynamic_cast<tqiAppfmtobj*>(result.getliveitem());
+    return member != nullptr ? member->getfldno() : static_cast<short>(0);
+  };
+  // fa, fb, box, inner, then the field added inside fa.
+  constexpr short kAdded = 5;
+  for (const short a : {479, 480, 481}) EXPECT_EQ(first(a), kAdded) << a;
+  for (const short a : {482, 483, 484}) EXPECT_EQ(first(a), 1) << a << ": the first background object";
+  // The group itself is an item.
+  valpasstype vp(grid.get(), loc, nullptr, valpasstype::kEmptyList);
+  fldval group;
+  ASSERT_TRUE(grid->value(479, kOpGet, 0, vp, group));
+  EXPECT_EQ(group.gettype(), kItemref);
+  EXPECT_NE(group.getliveitem(), nullptr);
+  // Other records have no such groups.
+  bool answered = true;
+  ask(kFb, 479, kOpFirst, nullptr, &answered);
+  EXPECT_FALSE(answered);
 }
 
 // A record assigned as a whole from a record of another class names what
