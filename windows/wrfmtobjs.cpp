@@ -1041,19 +1041,23 @@ bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
 }
 
 // The user information kept with record number (background objects from
-// 16385): any value, read, assigned (and saved) and always assignable.
+// 16385): any value, read, assigned (and saved); the property inspector
+// shows and takes only the values it can show.
 bool userinfo(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
               fldval& result) {
   constexpr short kAttUserInfo = 1091;
   if (a != kAttUserInfo || c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
-  if (b == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
   classholder h(cls);
   if (h.get() == nullptr) return false;
+  if (b == kOpCanAssign) {
+    fldval info;
+    h->getuserinfo(number, info);
+    result.setlong(appfmt::canassignuserinfovalue(vp, info) ? 1 : 0);
+    return true;
+  }
   if (b == kOpGet) {
     h->getuserinfo(number, result);
+    appfmt::checkuserinfovalue(vp, result);
     return true;
   }
   fldval v;

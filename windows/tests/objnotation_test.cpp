@@ -12,6 +12,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "engine/notation/valpass.h"
+#include "library/classobjs.h"
 #include "library/tqiappfmtobj.h"
 #include "windows/tests/windowsfx.h"
 
@@ -154,6 +155,42 @@ TEST_F(ObjectNotation, AComplexGridsPartGroupsAreItsGroups) {
   bool answered = true;
   ask(kFb, 479, kOpFirst, nullptr, &answered);
   EXPECT_FALSE(answered);
+}
+
+// A record's user info as the property inspector sees it: a value it
+// cannot show (a number with decimals) reads as the "not shown" text and
+// cannot be assigned there; a method reads and assigns it as it is.
+TEST_F(ObjectNotation, TheInspectorSeesOnlyTheUserInfoItCanShow) {
+  constexpr short kAttUserInfo = 1091, kOpCanAssign = 10;
+  fldval real, text;
+  real.setnum(2.5, 1);
+  text.setchar(str255("tag", kCsetNative), 0);
+  const struct {
+    fldval* value;
+    bool shown;
+  } cases[] = {{&real, false}, {&text, true}};
+  const fmtref ref{host.get(), win};
+  const locptype loc;
+  std::unique_ptr<tqitemref> item(tqiAppfmtobj::make(loc, ref, kFmtWindow, kFa, 0, nullptr, 0));
+  for (const auto& c : cases) {
+    ASSERT_EQ(ask(kFa, kAttUserInfo, kOpAssign, c.value).getlong(), 1);
+    for (const uchar inspector : {uchar{0}, uchar{1}}) {
+      const std::string at = std::string(c.shown ? "text" : "number") + (inspector ? " in the inspector" : "");
+      valpasstype vp(item.get(), loc, nullptr, valpasstype::kEmptyList);
+      vp.frominspector = inspector;
+      fldval seen, can;
+      ASSERT_TRUE(getclassobjects(kFmtWindow)->objattrib(item.get(), ref, kFa, kAttUserInfo, kOpGet, 0, vp, seen));
+      ASSERT_TRUE(getclassobjects(kFmtWindow)->objattrib(item.get(), ref, kFa, kAttUserInfo, kOpCanAssign, 0, vp, can));
+      const bool asis = !inspector || c.shown;
+      EXPECT_EQ(seen.gettype(), asis ? c.value->gettype() : kCharacter) << at;
+      EXPECT_EQ(can.getlong(), asis ? 1 : 0) << at;
+      if (!asis) {
+        str255 shown;
+        seen.getchar(shown, 0);
+        EXPECT_EQ(std::string(shown.view()), "(not shown)") << at;
+      }
+    }
+  }
 }
 
 // A record assigned as a whole from a record of another class names what
