@@ -1076,7 +1076,9 @@ bool userinfo(tqitemref* item, const fmtref& cls, short number, short a, short b
 // picture keeps its alignment), or in columns of the record itself. Each
 // is a number, a text, a bit of a word, a constant of a range, or a
 // colour valid while its bit of another column is set.
-enum rowkind : uint8_t { kRowLong, kRowText, kRowBit, kRowConstant, kRowColour, kRowNotNegative, kRowClamped, kRowRange };
+enum rowkind : uint8_t {
+  kRowLong, kRowText, kRowBit, kRowConstant, kRowColour, kRowNotNegative, kRowClamped, kRowRange, kRowList
+};
 struct rowatt {
   short attnum;
   std::initializer_list<int32_t> types;
@@ -1149,6 +1151,7 @@ const rowatt kRowAtts[] = {
     {758, {kTreeList}, false, 12, kRowLong, 0, false, 0, 0, 0},
     {741, {kTreeList}, false, 13, kRowLong, 0, false, 0, 0, 0},
     {1108, {kTreeList}, false, 19, kRowConstant, 0, false, 1456, 1460, 0},
+    {753, {kTreeList}, false, 10, kRowList, 0, false, 0, 0, 0},  // the default lines
     {266, {kTreeList}, false, kTreeFlags, kRowBit, b(0), false, 0, 0, 0},
     {267, {kTreeList}, false, kTreeFlags, kRowBit, b(1), false, 0, 0, 0},
     {268, {kTreeList}, false, kTreeFlags, kRowBit, b(2), false, 0, 0, 0},
@@ -1373,6 +1376,15 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
         break;
       }
       case kRowClamped: result.setlong(n == 0 ? r->colourdefault : n); break;
+      case kRowList:
+        // None yet reads as no lines.
+        if (now.gettype() == kList) {
+          result = now;
+          result.makemine1();
+        } else {
+          result.setempty(kList, 0);
+        }
+        break;
       default: result.setlong(n);
     }
     return true;
@@ -1386,6 +1398,9 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
     n = background ? v.getlong(kFirstBackKind, kLastBackKind, kOtherBackKind, kOtherBackKind, &ok)
                    : v.getlong(r->first, r->last, &ok);
     done = ok != 0;
+  } else if (done && r->kind == kRowList) {
+    // Only a list is taken.
+    done = v.gettype() == kList;
   } else if (done && r->kind != kRowText) {
     n = v.getlong();
   }
@@ -1412,6 +1427,10 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
         put.setlong(n);
         break;
       case kRowClamped: put.setlong(std::clamp(n, static_cast<int32_t>(r->first), static_cast<int32_t>(r->last))); break;
+      case kRowList:
+        put = v;
+        put.makemine1();
+        break;
       default:
         // A cursor of the program's own is kept in the high byte.
         if (r->attnum >= 880 && r->attnum <= 882 && n >= 0 && n < kFirstOwnCursor) n <<= kCursorShift;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "engine/notation/valpass.h"
@@ -191,6 +192,38 @@ TEST_F(ObjectNotation, TheInspectorSeesOnlyTheUserInfoItCanShow) {
       }
     }
   }
+}
+
+// A tree list's default lines are a list kept in its row: read back as
+// assigned, the row's other settings kept; a value that is no list is
+// refused and the lines stay.
+TEST_F(ObjectNotation, ATreeListKeepsItsDefaultLines) {
+  constexpr int32_t kTreeList = 20;
+  constexpr short kAttDefaultLines = 753, kAttTreeSetting = 745;
+  addfield(kFa, "fa", nullptr, 0, 0, kTreeList);
+  EXPECT_EQ(ask(kFa, kAttDefaultLines, kOpGet).gettype(), kList) << "none yet";
+  ASSERT_EQ(set(kFa, kAttTreeSetting, 21), 1);
+  qlist lines;
+  finfotype type;
+  type.type = kCharacter;
+  type.length = 20;
+  ASSERT_EQ(lines.clear(listVariable), 0);
+  ASSERT_EQ(lines.addcol(1, type, nullptr), 1);
+  for (const char* text : {"one", "two"}) {
+    const int32_t line = lines.insline(0, nullptr, 0);
+    fldval cell;
+    cell.setchar(str255(text, kCsetNative), 0);
+    lines.putcval(line, 1, cell);
+  }
+  fldval list;
+  list.setlist(lines.getlist(), 1, 0);
+  ASSERT_EQ(ask(kFa, kAttDefaultLines, kOpAssign, &list).getlong(), 1);
+  EXPECT_EQ(names(ask(kFa, kAttDefaultLines, kOpGet)), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(get(kFa, kAttTreeSetting), 21) << "the row's other settings stay";
+  fldval number;
+  number.setlong(3);
+  EXPECT_EQ(ask(kFa, kAttDefaultLines, kOpAssign, &number).getlong(), 0);
+  EXPECT_EQ(names(ask(kFa, kAttDefaultLines, kOpGet)), (std::vector<std::string>{"one", "two"}));
 }
 
 // A record assigned as a whole from a record of another class names what
