@@ -772,8 +772,8 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
   fldval v;
   bool done = item != nullptr && item->getparmval(1, vp, v);
   int64_t n = done ? v.getlong() : 0;
-  if (done && a == kAttTextStyle && v.gettype() == kCharacter) {
-    // A text names one of the style constants.
+  if (done && a == kAttTextStyle && (v.gettype() == kCharacter || v.gettype() == fftConstant)) {
+    // A text or a constant is one of the style constants.
     uchar ok = 0;
     n = v.getlong(kFirstStyleConstant, kLastStyleConstant, &ok);
     done = ok != 0;

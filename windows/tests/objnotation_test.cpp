@@ -226,6 +226,26 @@ TEST_F(ObjectNotation, ATreeListKeepsItsDefaultLines) {
   EXPECT_EQ(names(ask(kFa, kAttDefaultLines, kOpGet)), (std::vector<std::string>{"one", "two"}));
 }
 
+// A text style is a style constant or a number below 32: a constant of
+// another group, whatever its value, is refused and the style stays.
+TEST_F(ObjectNotation, ATextStyleIsAStyleConstantOrANumber) {
+  constexpr short kAttTextStyle = 467;
+  constexpr short kBold = 161, kEFright = 181;
+  const struct {
+    bool constant;
+    int32_t value;
+    int32_t result, reads;
+  } cases[] = {{true, kBold, 1, 1}, {false, 5, 1, 5}, {true, kEFright, 0, 5}, {false, 32, 0, 5}, {false, 0, 1, 0}};
+  for (const auto& c : cases) {
+    fldval v;
+    if (c.constant) v.setconstant(static_cast<short>(c.value));
+    else v.setlong(c.value);
+    const std::string at = (c.constant ? constname(static_cast<short>(c.value)) : std::to_string(c.value));
+    EXPECT_EQ(ask(kFa, kAttTextStyle, kOpAssign, &v).getlong(), c.result) << at;
+    EXPECT_EQ(get(kFa, kAttTextStyle), c.reads) << at;
+  }
+}
+
 // A record assigned as a whole from a record of another class names what
 // that record named: its data name reads the same, and the class takes
 // over the variable it lacked.
