@@ -1074,10 +1074,11 @@ bool userinfo(tqitemref* item, const fmtref& cls, short number, short a, short b
 // The settings of particular field types: kept in columns of the row in
 // record column 3 (a plain value there is the row's one column, as a
 // picture keeps its alignment), or in columns of the record itself. Each
-// is a number, a text, a bit of a word, a constant of a range, or a
-// colour valid while its bit of another column is set.
+// is a number, a text, a bit of a word, a constant of a range, a colour
+// valid while its bit of another column is set, a list, or a flag kept
+// as 1 or 0.
 enum rowkind : uint8_t {
-  kRowLong, kRowText, kRowBit, kRowConstant, kRowColour, kRowNotNegative, kRowClamped, kRowRange, kRowList
+  kRowLong, kRowText, kRowBit, kRowConstant, kRowColour, kRowNotNegative, kRowClamped, kRowRange, kRowList, kRowFlag
 };
 struct rowatt {
   short attnum;
@@ -1118,8 +1119,8 @@ const rowatt kRowAtts[] = {
     {902, {kStringGrid, kDataGrid}, false, 12, kRowLong, 0, false, 0, 0, 0},
     {904, {kStringGrid, kDataGrid}, false, 13, kRowLong, 0, false, 0, 0, 0},
     {267, {kStringGrid, kDataGrid}, false, kGridFlags, kRowBit, b(0), true, 0, 0, 0},
-    {903, {kStringGrid, kDataGrid}, true, 56, kRowLong, 0, false, 0, 0, 0},
-    {905, {kStringGrid, kDataGrid}, true, 57, kRowLong, 0, false, 0, 0, 0},
+    {903, {kStringGrid, kDataGrid}, true, 56, kRowFlag, 0, false, 0, 0, 0},
+    {905, {kStringGrid, kDataGrid}, true, 57, kRowFlag, 0, false, 0, 0, 0},
     {365, {kDataGrid}, false, 9, kRowLong, 0, false, 0, 0, 0},
     {997, {kDataGrid}, false, 15, kRowLong, 0, false, 0, 0, 0},
     {1114, {kDataGrid}, false, 16, kRowClamped, 0, false, 2, 100, 5},
@@ -1376,6 +1377,7 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
         break;
       }
       case kRowClamped: result.setlong(n == 0 ? r->colourdefault : n); break;
+      case kRowFlag: result.setlong(n != 0 ? 1 : 0); break;
       case kRowList:
         // None yet reads as no lines.
         if (now.gettype() == kList) {
@@ -1431,6 +1433,7 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
         put = v;
         put.makemine1();
         break;
+      case kRowFlag: put.setlong(n != 0 ? 1 : 0); break;
       default:
         // A cursor of the program's own is kept in the high byte.
         if (r->attnum >= 880 && r->attnum <= 882 && n >= 0 && n < kFirstOwnCursor) n <<= kCursorShift;

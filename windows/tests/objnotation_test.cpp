@@ -246,6 +246,24 @@ TEST_F(ObjectNotation, ATextStyleIsAStyleConstantOrANumber) {
   }
 }
 
+// A grid's two record flags keep 1 or 0, as the open grid reads and
+// saves them, whatever non-zero value they are given.
+TEST_F(ObjectNotation, AGridsRecordFlagsAreFlags) {
+  constexpr int32_t kStringGrid = 21;
+  addfield(kFa, "fa", nullptr, 0, 0, kStringGrid);
+  const struct {
+    short a, col;
+  } flags[] = {{903, 56}, {905, 57}};
+  for (const auto& f : flags) {
+    for (const int32_t value : {7, 0, -1}) {
+      const std::string at = std::to_string(f.a) + "=" + std::to_string(value);
+      EXPECT_EQ(set(kFa, f.a, value), 1) << at;
+      EXPECT_EQ(stored(kFa, f.col), value != 0 ? 1 : 0) << at;
+      EXPECT_EQ(get(kFa, f.a), value != 0 ? 1 : 0) << at;
+    }
+  }
+}
+
 // A record assigned as a whole from a record of another class names what
 // that record named: its data name reads the same, and the class takes
 // over the variable it lacked.
