@@ -1700,11 +1700,13 @@ bool fieldclassattrib(tqitemref* item, const fmtref& cls, short number, short a,
   return true;
 }
 
-// Where a window record sits and what it is: the item of the record that
-// holds it (473: none when it sits in the window itself), its part of a
-// complex grid that holds it (472, a constant of kGridNone on) and its
-// column there (291); whether an entry field is high enough for two lines
-// of its font (518); 10 reads true, and 754 cannot be assigned.
+// Where a record sits and what it is: the item of the record that holds
+// it (473: none when it sits in the window itself, as a report's records
+// all do), its part of a complex grid that holds it (472, a constant of
+// kGridNone on) and its column there (291); whether an entry field takes
+// two lines (518: in a window high enough for two lines of its font, in a
+// report not of the one line of height -1); 10 reads true, and 754 cannot
+// be assigned.
 constexpr short kAttSelfTrue = 10, kAttNoAssign = 754, kAttTwoLines = 518, kAttContainerItem = 473,
                 kAttGridPart = 472, kAttGridColumn = 291;
 constexpr short kFirstGridPart = 360, kLastGridPart = 364;
@@ -1712,7 +1714,9 @@ constexpr int kGridPartShift = 16, kGridColumnShift = 24;
 constexpr int32_t kGridPartMask = 0xFF;
 constexpr int32_t kLineGap = 2;
 
-bool placeattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
+constexpr int32_t kOneReportLine = -1;
+
+bool placeattrib(const fmtref& cls, short number, bool window, short a, short b, short c, fldval& result) {
   if (c != 0) return false;
   if (a == kAttNoAssign) {
     if (b != kOpCanAssign) return false;
@@ -1736,13 +1740,15 @@ bool placeattrib(const fmtref& cls, short number, short a, short b, short c, fld
     attval size;
     size.cfromx(kAttSize, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
     const auto height = static_cast<int32_t>(record->getlong(convrec::kObjHeight));
-    const bool two = type == 0 && height >= 0 && height >= 2 * (static_cast<int32_t>(size.value()) + kLineGap);
+    const bool two = type == 0 && (window ? height >= 0 && height >= 2 * (static_cast<int32_t>(size.value()) + kLineGap)
+                                          : height != kOneReportLine);
     result.setlong(two ? 1 : 0);
     return true;
   }
   const auto link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
-  const short holder = back ? getclassobjects(kFmtWindow)->background()->containerof(cls, static_cast<short>(number - kFirstBackground))
-                            : tqfWrfmt::containers(fmt)[static_cast<size_t>(number)];
+  const short holder = !window ? short{0}
+                       : back  ? getclassobjects(kFmtWindow)->background()->containerof(cls, static_cast<short>(number - kFirstBackground))
+                               : tqfWrfmt::containers(fmt)[static_cast<size_t>(number)];
   crbtype* outer = holder != 0 ? recordof(fmt, holder, 0) : nullptr;
   const bool ingrid = outer != nullptr && outer->getlong(convrec::kObjType) == kComplexGrid;
   switch (a) {
@@ -2458,7 +2464,7 @@ class backrecords : public classobjects {
            settingattrib(item, cls, number, true, a, b, c, vp, result) ||
            columnattrib(item, cls, number, a, b, c, vp, result) ||
            rowattrib(item, cls, number, a, b, c, vp, result) ||
-           placeattrib(cls, number, a, b, c, result) ||
+           placeattrib(cls, number, true, a, b, c, result) ||
            wholeattrib(item, cls, number, a, b, c, vp, result) ||
            wrrec::dataattrib(item, cls, number, a, b, c, vp, result);
   }
@@ -2650,7 +2656,8 @@ class formatrecords : public classobjects {
            fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
            designerattrib(item, cls, n, a, b, c, vp, result) || descriptionattrib(cls, n, a, b, c, result) ||
            recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
-           (!mWindow && wrrec::reportattrib(item, cls, n, a, b, c, vp, result)) ||
+           (!mWindow && (wrrec::reportattrib(item, cls, n, a, b, c, vp, result) ||
+                         placeattrib(cls, n, false, a, b, c, result))) ||
            flagattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            valueattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            settingattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
@@ -2660,7 +2667,7 @@ class formatrecords : public classobjects {
                         calcattrib(item, cls, n, a, b, c, vp, result) ||
                         packedattrib(item, cls, n, a, b, c, vp, result) ||
                         fieldclassattrib(item, cls, n, a, b, c, vp, result) ||
-                        placeattrib(cls, n, a, b, c, result) ||
+                        placeattrib(cls, n, true, a, b, c, result) ||
                         namesattrib(item, cls, n, a, b, c, vp, result) ||
                         gridcolumnattrib(item, cls, n, a, b, c, vp, result) ||
                         eventsattrib(item, cls, n, a, b, c, vp, result) ||

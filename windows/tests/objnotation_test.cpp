@@ -14,6 +14,7 @@
 #include "core/data/qlist.h"
 #include "engine/notation/valpass.h"
 #include "library/classobjs.h"
+#include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
 #include "windows/tests/windowsfx.h"
 
@@ -261,6 +262,39 @@ TEST_F(ObjectNotation, AGridsRecordFlagsAreFlags) {
       EXPECT_EQ(stored(kFa, f.col), value != 0 ? 1 : 0) << at;
       EXPECT_EQ(get(kFa, f.a), value != 0 ? 1 : 0) << at;
     }
+  }
+}
+
+// A report's records answer where they sit and what they are as a
+// window's do: an entry field takes two lines unless it is of the one
+// line of height -1, no other type does; every record reads 10 as true;
+// none sits in a container or a complex grid.
+TEST_F(ObjectNotation, AReportsRecordsSayWhereTheySit) {
+  constexpr short kAttTen = 10, kAttTwoLines = 518, kAttContainerItem = 473, kAttGridPart = 472;
+  const int32_t rep = newclass("Rep", kFmtReport);
+  const std::string objs = "$clib.$classes.Rep.$objs";
+  // Heights in inches for the measurements, -1 the one line.
+  const char* adds[] = {"kEntry,1,0,-1,1", "kEntry,2,0,1,1", "kBackText,3,0,1,1"};
+  for (const char* add : adds) ASSERT_EQ(run("set n to isnull(" + objs + ".$add(" + add + "))").n, 0) << add;
+  const fmtref ref{host.get(), rep};
+  const locptype loc;
+  std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtReport, nullptr, 0));
+  // The records in the order of their lines: 1, 2 and 3.
+  auto answer = [&](short n, short a) {
+    valpasstype vp(item.get(), loc, nullptr, valpasstype::kEmptyList);
+    fldval result;
+    EXPECT_TRUE(getclassobjects(kFmtReport)->objattrib(item.get(), ref, n, a, kOpGet, 0, vp, result)) << n << "/" << a;
+    return result;
+  };
+  const int32_t twolines[] = {0, 1, 0};
+  for (short n = 1; n <= 3; ++n) {
+    EXPECT_EQ(answer(n, kAttTwoLines).getlong(), twolines[n - 1]) << n;
+    EXPECT_EQ(answer(n, kAttTen).getlong(), 1) << n;
+    fldval holder = answer(n, kAttContainerItem);
+    EXPECT_EQ(holder.gettype(), kItemref) << n;
+    EXPECT_EQ(holder.getliveitem(), nullptr) << n;
+    uchar ok = 0;
+    EXPECT_EQ(answer(n, kAttGridPart).getconstant(360, 364, &ok), 360) << n;
   }
 }
 
