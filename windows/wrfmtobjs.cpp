@@ -258,15 +258,30 @@ constexpr int32_t kCalculatedFlag = 0x4;
 constexpr int32_t kFloatingFlag = 0x4000000;
 constexpr int32_t kPictureType = 6;
 
+// The field type a value names: a field-type constant, or the value of
+// one; false for anything else (a constant of another group among them).
+constexpr short kFirstTypeConstant = 87, kLastTypeConstant = 129;
+bool fieldtypeof(fldval& v, int32_t& type) {
+  uchar ok = 0;
+  type = v.getlong(kFirstTypeConstant, kLastTypeConstant, &ok);
+  return ok != 0;
+}
+
 // The values of a call from parameter first on (at most kAddValues, the
-// absent ones 0); false without the first (the field type).
-bool addvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[kAddValues]) {
+// absent ones 0); false without the first, or (typed) when the first
+// names no field type.
+bool addvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[kAddValues], bool typed = true) {
   const short given = item->getparmcount(vp);
   for (short k = 0; k < kAddValues; ++k) {
     values[k] = 0;
     fldval v;
-    if (first + k <= given && item->getparmval(static_cast<short>(first + k), vp, v)) values[k] = v.getlong();
-    else if (k == 0) return false;
+    if (first + k > given || !item->getparmval(static_cast<short>(first + k), vp, v)) {
+      if (k == 0) return false;
+    } else if (k == 0 && typed) {
+      if (!fieldtypeof(v, values[k])) return false;
+    } else {
+      values[k] = v.getlong();
+    }
   }
   return true;
 }
@@ -285,7 +300,7 @@ bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&va
   library.makemine1();
   control.makemine1();
   const int32_t type = values[0];
-  if (!addvalues(item, vp, static_cast<short>(first + kComponentNames), values)) return false;
+  if (!addvalues(item, vp, static_cast<short>(first + kComponentNames), values, false)) return false;
   values[0] = type;
   // The component must be installed.
   wrcomp::binding b;
@@ -400,7 +415,6 @@ constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 // The choices an attribute offers.
 constexpr short kOpList = 29;
-constexpr short kFirstTypeConstant = 87, kLastTypeConstant = 129;
 // Bounds of window records; a negative height from -10 is a number of
 // text lines.
 constexpr int32_t kMostCoordinate = 30000;
@@ -2718,13 +2732,19 @@ class formatrecords : public classobjects {
         if (k == 0) return 0;
         continue;
       }
+      if (k == 0) {
+        int32_t named = 0;
+        if (!fieldtypeof(v, named)) return 0;
+        values[k] = named;
+        continue;
+      }
       short dp = 0;
       uchar ok = 1;
       v.getnum(values[k], dp, &ok);
       if (!ok) return 0;
     }
     const auto type = static_cast<int32_t>(values[0]);
-    if (values[0] != type || !reporttype(type)) return 0;
+    if (!reporttype(type)) return 0;
     const double line = values[1];
     if (line < 0 || line > kLastReportLine || line != std::floor(line)) return 0;
     int32_t left = 0, width = 0, height = 0;

@@ -298,6 +298,29 @@ TEST_F(ObjectNotation, AReportsRecordsSayWhereTheySit) {
   }
 }
 
+// A record added to a window or a report is of the field type its first
+// value names: a field-type constant or the value of one; a constant of
+// another group, or a number no field type has, adds nothing.
+TEST_F(ObjectNotation, AnAddedRecordIsOfAFieldType) {
+  newclass("Rep", kFmtReport);
+  const struct {
+    const char* group;
+    const char* type;
+    bool added;
+  } cases[] = {
+      {"Win.$objs", "kPushButton", true}, {"Win.$objs", "3", true},       {"Win.$objs", "kEFright", false},
+      {"Win.$objs", "10", false},         {"Win.$bobjs", "kBackText", true}, {"Win.$bobjs", "kGridHeader", false},
+      {"Rep.$objs", "kEntry", true},      {"Rep.$objs", "kEFright", false},
+  };
+  for (const auto& c : cases) {
+    const std::string group = std::string("$clib.$classes.") + c.group;
+    const int32_t before = run("set n to " + group + ".$count()").n;
+    const std::string add = group + ".$add(" + c.type + ",1,1,1,1)";
+    EXPECT_EQ(run("set n to isnull(" + add + ")").n, c.added ? 0 : 1) << add;
+    EXPECT_EQ(run("set n to " + group + ".$count()").n, before + (c.added ? 1 : 0)) << add;
+  }
+}
+
 // A record assigned as a whole from a record of another class names what
 // that record named: its data name reads the same, and the class takes
 // over the variable it lacked.
