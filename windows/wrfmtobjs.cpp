@@ -456,6 +456,31 @@ short boundcolumn(short a) {
   }
 }
 
+// The styles of the class's library a record of a type can take: a first
+// line for none, then those that suit its field type (a component's, of
+// its library and control).
+void stylesfor(const fmtref& cls, crbtype& record, int32_t type, fldval& result) {
+  STYfieldstyles* const table = gSTYgetStyleTable(cls.app);
+  if (type != kComponentType && type != kBackComponentType) {
+    STYfieldstyles::stylelist(table, static_cast<int16_t>(type), result);
+    return;
+  }
+  qlist names;
+  if (table == nullptr || !attnums::newnamelist(names, result)) {
+    STYfieldstyles::stylelist(table, STYfieldstyles::kComponentField, result);
+    return;
+  }
+  str255 library, control;
+  fldval* v = nullptr;
+  record.getfvalp(tqfBaseExtcomp::kColLibrary, v, 0);
+  if (v != nullptr && v->gettype() == kCharacter) v->getchar(library, 0);
+  v = nullptr;
+  record.getfvalp(tqfBaseExtcomp::kColComponent, v, 0);
+  if (v != nullptr && v->gettype() == kCharacter) v->getchar(control, 0);
+  table->buildStyleList(names, STYfieldstyles::kComponentField, library, control);
+  result.setlist(names.getlist(), 1, 0);
+}
+
 // The record attributes of record number (background objects from 16385)
 // of a window (window set) or report class: its number, its field type,
 // whether it is a background object, and the bounds of window records;
@@ -480,6 +505,10 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
   crbtype* record = held.record();
   const int32_t type = held.type();
   switch (b) {
+    case kOpList:
+      if (!styled) return false;
+      stylesfor(cls, *record, type, result);
+      return true;
     case kOpGet:
       if (a == kAttNumber) {
         if (back || !window) return false;

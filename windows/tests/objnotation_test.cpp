@@ -13,6 +13,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "engine/notation/valpass.h"
+#include "fields/fieldstyles.h"
 #include "library/classobjs.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
@@ -318,6 +319,34 @@ TEST_F(ObjectNotation, AnAddedRecordIsOfAFieldType) {
     const std::string add = group + ".$add(" + c.type + ",1,1,1,1)";
     EXPECT_EQ(run("set n to isnull(" + add + ")").n, c.added ? 0 : 1) << add;
     EXPECT_EQ(run("set n to " + group + ".$count()").n, before + (c.added ? 1 : 0)) << add;
+  }
+}
+
+// The styles a record can take: a first line for none, then the styles
+// with values on the platform, a style tied to a field type only for
+// records of that type.
+TEST_F(ObjectNotation, TheStylesARecordCanTake) {
+  constexpr short kAttFieldStyle = 887;
+  constexpr int16_t kPlatform = 4;
+  STYfieldstyles* t = gSTYgetStyleTable(host.get());
+  ASSERT_NE(t, nullptr);
+  int32_t big = 0, bare = 0, buttons = 0;
+  ASSERT_EQ(t->addstyle(str255("Big", kCsetNative), big, 1), 1);
+  ASSERT_EQ(t->setstyleattr(big, kPlatform, STYfieldstyles::kPlatSize, 24), 1);
+  ASSERT_EQ(t->addstyle(str255("Bare", kCsetNative), bare, 1), 1);
+  ASSERT_EQ(t->addstyle(str255("Buttons", kCsetNative), buttons, 1), 1);
+  ASSERT_EQ(t->setstyleattr(buttons, kPlatform, STYfieldstyles::kPlatSize, 8), 1);
+  ASSERT_EQ(t->setStyleFldType(buttons, kPushButton, str255(), str255()), 1);
+  addfield(kFb, "fb", nullptr, 0, 0, kPushButton);
+  const struct {
+    short n;
+    std::vector<std::string> styles;
+  } cases[] = {{kFa, {"Big"}}, {kFb, {"Big", "Buttons"}}};
+  for (const auto& c : cases) {
+    std::vector<std::string> got = names(ask(c.n, kAttFieldStyle, kOpList));
+    ASSERT_FALSE(got.empty()) << c.n << ": the line for none";
+    got.erase(got.begin());
+    EXPECT_EQ(got, c.styles) << c.n;
   }
 }
 
