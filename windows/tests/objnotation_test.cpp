@@ -49,9 +49,7 @@ class ObjectNotation : public fieldsfx {
     for (int32_t line = 1, count = list != nullptr ? list->linecnt() : 0; line <= count; ++line) {
       fldval cell;
       lines.getcval(line, 1, kCharacter, 0, cell);
-      str255 text;
-      cell.getchar(text, 0);
-      out.emplace_back(text.view());
+      out.push_back(libtest::textval(cell));
     }
     return out;
   }
@@ -188,9 +186,7 @@ TEST_F(ObjectNotation, TheInspectorSeesOnlyTheUserInfoItCanShow) {
       EXPECT_EQ(seen.gettype(), asis ? c.value->gettype() : kCharacter) << at;
       EXPECT_EQ(can.getlong(), asis ? 1 : 0) << at;
       if (!asis) {
-        str255 shown;
-        seen.getchar(shown, 0);
-        EXPECT_EQ(std::string(shown.view()), "(not shown)") << at;
+        EXPECT_EQ(libtest::textval(seen), "(not shown)") << at;
       }
     }
   }
@@ -350,6 +346,49 @@ TEST_F(ObjectNotation, TheStylesARecordCanTake) {
   }
 }
 
+// Some flags change more than their bit: a subwindow taking its own
+// flag (536) drops second bits 10, 13 and 14, turning floating off (565)
+// clears the floating offset, turning scroll tips off (278) clears first
+// bit 30. A picture-object flag (1014) is refused on another record, and a
+// record's number (440) takes only a place among the field records.
+TEST_F(ObjectNotation, SomeFlagsChangeMoreThanTheirBit) {
+  constexpr int32_t kSubwindow = 13;
+  constexpr short kObjFlagsSecond = 13, kObjFloatOffset = 8;
+  constexpr uint32_t kSecondCleared = (1u << 10) | (1u << 13) | (1u << 14);
+  addfield(kFb, "fb", nullptr, 0, 0, kSubwindow, 0, 0, [&](crbtype* r) {
+    r->setlong(kObjFlagsSecond, static_cast<int32_t>(kSecondCleared | 1u));
+  });
+  ASSERT_EQ(set(kFb, 536, 1), 1);
+  EXPECT_EQ(static_cast<uint32_t>(stored(kFb, kObjFlagsSecond)), (1u << 11) | 1u);
+  column(kFa, kObjFloatOffset, 30);
+  ASSERT_EQ(set(kFa, 565, 1), 1);
+  EXPECT_EQ(stored(kFa, kObjFloatOffset), 30) << "on keeps the offset";
+  ASSERT_EQ(set(kFa, 565, 0), 1);
+  EXPECT_EQ(stored(kFa, kObjFloatOffset), 0);
+  ASSERT_EQ(set(kFa, 619, 1), 1);
+  ASSERT_EQ(set(kFa, 278, 1), 1);
+  EXPECT_EQ(get(kFa, 619), 1) << "on keeps first bit 30";
+  ASSERT_EQ(set(kFa, 278, 0), 1);
+  EXPECT_EQ(get(kFa, 619), 0);
+  bool answered = true;
+  fldval on;
+  on.setlong(1);
+  ask(kFa, 1014, kOpAssign, &on, &answered);
+  EXPECT_FALSE(answered) << "no picture object";
+  EXPECT_EQ(ask(kFa, 1014, 10).getlong(), 0);
+  // fa, fb, box, inner: a number from 1 to 4; its own changes nothing.
+  const struct {
+    int32_t to;
+    int32_t result;
+  } places[] = {{0, 0}, {5, 0}, {kFa, 1}};
+  for (const auto& p : places) EXPECT_EQ(set(kFa, 440, p.to), p.result) << p.to;
+  EXPECT_EQ(get(kFa, 440), kFa);
+  classholder c(fmtref{host.get(), win});
+  str255 name;
+  c->getfldname(kFa, name);
+  EXPECT_EQ(std::string(name.view()), "fa");
+}
+
 // A record assigned as a whole from a record of another class names what
 // that record named: its data name reads the same, and the class takes
 // over the variable it lacked.
@@ -371,9 +410,8 @@ TEST_F(ObjectNotation, AWholeRecordFromAnotherClassKeepsItsDataName) {
               1)
         << c.from;
     EXPECT_EQ(get(c.into, 441), kPushButton) << c.from;
-    str255 name;
-    ask(c.into, 443, kOpGet).getchar(name, 0);
-    EXPECT_EQ(std::string(name.view()), c.reads) << c.from;
+    fldval dataname = ask(c.into, 443, kOpGet);
+    EXPECT_EQ(libtest::textval(dataname), c.reads) << c.from;
   }
   // Win took over "only" and kept its own "w" (one of each).
   EXPECT_EQ(run("set n to $clib.$classes.Win.$cvars.$count()").n, 3);
