@@ -50,6 +50,7 @@
 #include "library/convert.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
@@ -268,15 +269,30 @@ constexpr int32_t kCalculatedFlag = 0x4;
 constexpr int32_t kFloatingFlag = 0x4000000;
 constexpr int32_t kPictureType = 6;
 
+// The field type a value names: a field-type constant, or the value of
+// one; false for anything else (a constant of another group among them).
+constexpr short kFirstTypeConstant = 87, kLastTypeConstant = 129;
+bool fieldtypeof(fldval& v, int32_t& type) {
+  uchar ok = 0;
+  type = v.getlong(kFirstTypeConstant, kLastTypeConstant, &ok);
+  return ok != 0;
+}
+
 // The values of a call from parameter first on (at most kAddValues, the
-// absent ones 0); false without the first (the field type).
-bool addvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[kAddValues]) {
+// absent ones 0); false without the first, or (typed) when the first
+// names no field type.
+bool addvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[kAddValues], bool typed = true) {
   const short given = item->getparmcount(vp);
   for (short k = 0; k < kAddValues; ++k) {
     values[k] = 0;
     fldval v;
-    if (first + k <= given && item->getparmval(static_cast<short>(first + k), vp, v)) values[k] = v.getlong();
-    else if (k == 0) return false;
+    if (first + k > given || !item->getparmval(static_cast<short>(first + k), vp, v)) {
+      if (k == 0) return false;
+    } else if (k == 0 && typed) {
+      if (!fieldtypeof(v, values[k])) return false;
+    } else {
+      values[k] = v.getlong();
+    }
   }
   return true;
 }
@@ -295,7 +311,7 @@ bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&va
   library.makemine1();
   control.makemine1();
   const int32_t type = values[0];
-  if (!addvalues(item, vp, static_cast<short>(first + kComponentNames), values)) return false;
+  if (!addvalues(item, vp, static_cast<short>(first + kComponentNames), values, false)) return false;
   values[0] = type;
   // The component must be installed.
   wrcomp::binding b;
@@ -408,6 +424,8 @@ constexpr short kAttWidth = 404;
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
+// The choices an attribute offers.
+constexpr short kOpList = 29;
 // Bounds of window records; a negative height from -10 is a number of
 // text lines.
 constexpr int32_t kMostCoordinate = 30000;
@@ -436,6 +454,10 @@ bool boundok(short a, int32_t type, int32_t v) {
   }
 }
 
+// A line object keeps its height and width one less than they read:
+// what it reads counts the end point as well.
+int32_t lineextent(short a, int32_t type) { return type == kLineType && (a == kAttHeight || a == kAttWidth) ? 1 : 0; }
+
 short boundcolumn(short a) {
   switch (a) {
     case kAttTop: return convrec::kObjTop;
@@ -443,6 +465,31 @@ short boundcolumn(short a) {
     case kAttHeight: return convrec::kObjHeight;
     default: return convrec::kObjWidth;
   }
+}
+
+// The styles of the class's library a record of a type can take: a first
+// line for none, then those that suit its field type (a component's, of
+// its library and control).
+void stylesfor(const fmtref& cls, crbtype& record, int32_t type, fldval& result) {
+  STYfieldstyles* const table = gSTYgetStyleTable(cls.app);
+  if (type != kComponentType && type != kBackComponentType) {
+    STYfieldstyles::stylelist(table, static_cast<int16_t>(type), result);
+    return;
+  }
+  qlist names;
+  if (table == nullptr || !attnums::newnamelist(names, result)) {
+    STYfieldstyles::stylelist(table, STYfieldstyles::kComponentField, result);
+    return;
+  }
+  str255 library, control;
+  fldval* v = nullptr;
+  record.getfvalp(tqfBaseExtcomp::kColLibrary, v, 0);
+  if (v != nullptr && v->gettype() == kCharacter) v->getchar(library, 0);
+  v = nullptr;
+  record.getfvalp(tqfBaseExtcomp::kColComponent, v, 0);
+  if (v != nullptr && v->gettype() == kCharacter) v->getchar(control, 0);
+  table->buildStyleList(names, STYfieldstyles::kComponentField, library, control);
+  result.setlist(names.getlist(), 1, 0);
 }
 
 // The record attributes of record number (background objects from 16385)
@@ -458,12 +505,21 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
       !(a == kAttName || a == kAttNumber || a == kAttType || a == kAttIsBack || a == kAttData || bound || styled))
     return false;
   if (a == kAttName && b != kOpAssign && b != kOpCanAssign) return false;
+  // The field types a record can be.
+  if (a == kAttType && b == kOpList) {
+    attnums::doPropList(result, kFirstTypeConstant, kLastTypeConstant);
+    return true;
+  }
   heldobject held(cls, number, b == kOpAssign);
   if (!held) return false;
   appfmt& fmt = held.fmt();
   crbtype* record = held.record();
   const int32_t type = held.type();
   switch (b) {
+    case kOpList:
+      if (!styled) return false;
+      stylesfor(cls, *record, type, result);
+      return true;
     case kOpGet:
       if (a == kAttNumber) {
         if (back || !window) return false;
@@ -484,7 +540,7 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
         if (!data.isempty1()) dmcGetname(data, 0, name);
         result.setchar(name, 0);
       } else {
-        result.setlong(static_cast<int32_t>(record->getlong(boundcolumn(a))));
+        result.setlong(static_cast<int32_t>(record->getlong(boundcolumn(a))) + lineextent(a, type));
       }
       return true;
     case kOpCanAssign:
@@ -536,7 +592,7 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
       } else if (done) {
         const int32_t to = v.getlong();
         done = boundok(a, type, to);
-        if (done) record->setlong(boundcolumn(a), to);
+        if (done) record->setlong(boundcolumn(a), to - lineextent(a, type));
       }
       if (done) {
         fmt.setalt(back ? kFmtColBackground : kFmtColFields);
@@ -733,6 +789,12 @@ bool hasattrib(attribtype kind, int32_t type, bool window) {
 
 bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, short a, short b, short c,
                  valpasstype& vp, fldval& result) {
+  // The floating edges a record can take: a background object fewer.
+  if (c == 0 && b == kOpList && a == kAttFloat && window) {
+    attnums::doPropList(result, kFirstFloatConstant,
+                        number > kFirstBackground ? kLastBackFloatConstant : kLastFloatConstant);
+    return true;
+  }
   if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
   const valueatt* att = nullptr;
   for (const valueatt& e : kValueAtts)
@@ -764,8 +826,8 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
   fldval v;
   bool done = item != nullptr && item->getparmval(1, vp, v);
   int64_t n = done ? v.getlong() : 0;
-  if (done && a == kAttTextStyle && v.gettype() == kCharacter) {
-    // A text names one of the style constants.
+  if (done && a == kAttTextStyle && (v.gettype() == kCharacter || v.gettype() == fftConstant)) {
+    // A text or a constant is one of the style constants.
     uchar ok = 0;
     n = v.getlong(kFirstStyleConstant, kLastStyleConstant, &ok);
     done = ok != 0;
@@ -801,7 +863,7 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
 constexpr short kAttFontNumber = 465, kAttJustify = 468, kAttStyleConst = 460,
                 kAttBorderStyle = 494, kAttButtonStyle = 538, kAttTabValue = 250;
 // Operations: the choices, and the font's name.
-constexpr short kOpList = 29, kOpFontName = 690;
+constexpr short kOpFontName = 690;
 constexpr short kObjJustify = 18, kObjStyleConst = 10, kObjBorderStyle = 42, kObjTabValue = 43;
 constexpr int32_t kLibraryFonts = wrprops::kLibraryFonts;
 constexpr short kFirstJustify = 170, kLastJustify = 179;
@@ -1033,19 +1095,23 @@ bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
 }
 
 // The user information kept with record number (background objects from
-// 16385): any value, read, assigned (and saved) and always assignable.
+// 16385): any value, read, assigned (and saved); the property inspector
+// shows and takes only the values it can show.
 bool userinfo(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
               fldval& result) {
   constexpr short kAttUserInfo = 1091;
   if (a != kAttUserInfo || c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
-  if (b == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
   classholder h(cls);
   if (h.get() == nullptr) return false;
+  if (b == kOpCanAssign) {
+    fldval info;
+    h->getuserinfo(number, info);
+    result.setlong(appfmt::canassignuserinfovalue(vp, info) ? 1 : 0);
+    return true;
+  }
   if (b == kOpGet) {
     h->getuserinfo(number, result);
+    appfmt::checkuserinfovalue(vp, result);
     return true;
   }
   fldval v;
@@ -1062,9 +1128,12 @@ bool userinfo(tqitemref* item, const fmtref& cls, short number, short a, short b
 // The settings of particular field types: kept in columns of the row in
 // record column 3 (a plain value there is the row's one column, as a
 // picture keeps its alignment), or in columns of the record itself. Each
-// is a number, a text, a bit of a word, a constant of a range, or a
-// colour valid while its bit of another column is set.
-enum rowkind : uint8_t { kRowLong, kRowText, kRowBit, kRowConstant, kRowColour, kRowNotNegative, kRowClamped, kRowRange };
+// is a number, a text, a bit of a word, a constant of a range, a colour
+// valid while its bit of another column is set, a list, or a flag kept
+// as 1 or 0.
+enum rowkind : uint8_t {
+  kRowLong, kRowText, kRowBit, kRowConstant, kRowColour, kRowNotNegative, kRowClamped, kRowRange, kRowList, kRowFlag
+};
 struct rowatt {
   short attnum;
   std::initializer_list<int32_t> types;
@@ -1104,8 +1173,8 @@ const rowatt kRowAtts[] = {
     {902, {kStringGrid, kDataGrid}, false, 12, kRowLong, 0, false, 0, 0, 0},
     {904, {kStringGrid, kDataGrid}, false, 13, kRowLong, 0, false, 0, 0, 0},
     {267, {kStringGrid, kDataGrid}, false, kGridFlags, kRowBit, b(0), true, 0, 0, 0},
-    {903, {kStringGrid, kDataGrid}, true, 56, kRowLong, 0, false, 0, 0, 0},
-    {905, {kStringGrid, kDataGrid}, true, 57, kRowLong, 0, false, 0, 0, 0},
+    {903, {kStringGrid, kDataGrid}, true, 56, kRowFlag, 0, false, 0, 0, 0},
+    {905, {kStringGrid, kDataGrid}, true, 57, kRowFlag, 0, false, 0, 0, 0},
     {365, {kDataGrid}, false, 9, kRowLong, 0, false, 0, 0, 0},
     {997, {kDataGrid}, false, 15, kRowLong, 0, false, 0, 0, 0},
     {1114, {kDataGrid}, false, 16, kRowClamped, 0, false, 2, 100, 5},
@@ -1137,6 +1206,7 @@ const rowatt kRowAtts[] = {
     {758, {kTreeList}, false, 12, kRowLong, 0, false, 0, 0, 0},
     {741, {kTreeList}, false, 13, kRowLong, 0, false, 0, 0, 0},
     {1108, {kTreeList}, false, 19, kRowConstant, 0, false, 1456, 1460, 0},
+    {753, {kTreeList}, false, 10, kRowList, 0, false, 0, 0, 0},  // the default lines
     {266, {kTreeList}, false, kTreeFlags, kRowBit, b(0), false, 0, 0, 0},
     {267, {kTreeList}, false, kTreeFlags, kRowBit, b(1), false, 0, 0, 0},
     {268, {kTreeList}, false, kTreeFlags, kRowBit, b(2), false, 0, 0, 0},
@@ -1361,6 +1431,16 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
         break;
       }
       case kRowClamped: result.setlong(n == 0 ? r->colourdefault : n); break;
+      case kRowFlag: result.setlong(n != 0 ? 1 : 0); break;
+      case kRowList:
+        // None yet reads as no lines.
+        if (now.gettype() == kList) {
+          result = now;
+          result.makemine1();
+        } else {
+          result.setempty(kList, 0);
+        }
+        break;
       default: result.setlong(n);
     }
     return true;
@@ -1374,6 +1454,9 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
     n = background ? v.getlong(kFirstBackKind, kLastBackKind, kOtherBackKind, kOtherBackKind, &ok)
                    : v.getlong(r->first, r->last, &ok);
     done = ok != 0;
+  } else if (done && r->kind == kRowList) {
+    // Only a list is taken.
+    done = v.gettype() == kList;
   } else if (done && r->kind != kRowText) {
     n = v.getlong();
   }
@@ -1400,6 +1483,11 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
         put.setlong(n);
         break;
       case kRowClamped: put.setlong(std::clamp(n, static_cast<int32_t>(r->first), static_cast<int32_t>(r->last))); break;
+      case kRowList:
+        put = v;
+        put.makemine1();
+        break;
+      case kRowFlag: put.setlong(n != 0 ? 1 : 0); break;
       default:
         // A cursor of the program's own is kept in the high byte.
         if (r->attnum >= 880 && r->attnum <= 882 && n >= 0 && n < kFirstOwnCursor) n <<= kCursorShift;
@@ -1666,11 +1754,13 @@ bool fieldclassattrib(tqitemref* item, const fmtref& cls, short number, short a,
   return true;
 }
 
-// Where a window record sits and what it is: the item of the record that
-// holds it (473: none when it sits in the window itself), its part of a
-// complex grid that holds it (472, a constant of kGridNone on) and its
-// column there (291); whether an entry field is high enough for two lines
-// of its font (518); 10 reads true, and 754 cannot be assigned.
+// Where a record sits and what it is: the item of the record that holds
+// it (473: none when it sits in the window itself, as a report's records
+// all do), its part of a complex grid that holds it (472, a constant of
+// kGridNone on) and its column there (291); whether an entry field takes
+// two lines (518: in a window high enough for two lines of its font, in a
+// report not of the one line of height -1); 10 reads true, and 754 cannot
+// be assigned.
 constexpr short kAttSelfTrue = 10, kAttNoAssign = 754, kAttTwoLines = 518, kAttContainerItem = 473,
                 kAttGridPart = 472, kAttGridColumn = 291;
 constexpr short kFirstGridPart = 360, kLastGridPart = 364;
@@ -1678,7 +1768,9 @@ constexpr int kGridPartShift = 16, kGridColumnShift = 24;
 constexpr int32_t kGridPartMask = 0xFF;
 constexpr int32_t kLineGap = 2;
 
-bool placeattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
+constexpr int32_t kOneReportLine = -1;
+
+bool placeattrib(const fmtref& cls, short number, bool window, short a, short b, short c, fldval& result) {
   if (c != 0) return false;
   if (a == kAttNoAssign) {
     if (b != kOpCanAssign) return false;
@@ -1702,13 +1794,15 @@ bool placeattrib(const fmtref& cls, short number, short a, short b, short c, fld
     attval size;
     size.cfromx(kAttSize, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
     const auto height = static_cast<int32_t>(record->getlong(convrec::kObjHeight));
-    const bool two = type == 0 && height >= 0 && height >= 2 * (static_cast<int32_t>(size.value()) + kLineGap);
+    const bool two = type == 0 && (window ? height >= 0 && height >= 2 * (static_cast<int32_t>(size.value()) + kLineGap)
+                                          : height != kOneReportLine);
     result.setlong(two ? 1 : 0);
     return true;
   }
   const auto link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
-  const short holder = back ? getclassobjects(kFmtWindow)->background()->containerof(cls, static_cast<short>(number - kFirstBackground))
-                            : tqfWrfmt::containers(fmt)[static_cast<size_t>(number)];
+  const short holder = !window ? short{0}
+                       : back  ? getclassobjects(kFmtWindow)->background()->containerof(cls, static_cast<short>(number - kFirstBackground))
+                               : tqfWrfmt::containers(fmt)[static_cast<size_t>(number)];
   crbtype* outer = holder != 0 ? recordof(fmt, holder, 0) : nullptr;
   const bool ingrid = outer != nullptr && outer->getlong(convrec::kObjType) == kComplexGrid;
   switch (a) {
@@ -2095,6 +2189,30 @@ bool designerattrib(tqitemref* item, const fmtref& cls, short number, short a, s
   return true;
 }
 
+// A complex grid's objects of each of its parts are its one objects
+// group (479 to 481) and its one background objects group (482 to 484).
+constexpr short kFirstGridGroup = 479, kLastGridGroup = 484, kFirstGridBackGroup = 482;
+constexpr short kClassObjects = 151, kClassBackObjects = 152;
+
+bool gridgroupattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                     fldval& result) {
+  if (a < kFirstGridGroup || a > kLastGridGroup || item == nullptr) return false;
+  {
+    heldobject held(cls, number, 0, true);
+    if (!held || held.type() != kComplexGrid) return false;
+  }
+  const bool back = a >= kFirstGridBackGroup;
+  const short group = back ? kClassBackObjects : kClassObjects;
+  if (b == kOpGet && c == 0) {
+    tqitemref* copy = item->dup(nullptr);
+    tqitemref* made = copy->makeattitem(classloc(cls), group, 0);
+    if (made == nullptr) delete copy;
+    result.setitemref(made, made != nullptr ? 1 : 0);
+    return true;
+  }
+  return tqiAppfmt::objectsin(item, cls, instfmt(cls).gettype(), number, back ? 1 : 0, group, b, c, vp, result);
+}
+
 // The descriptions (operation 2) a record gives of some attributes in
 // place of their own: a report section's first-page option (780), a
 // headed or tree list's in-place editing (279) and a tree list's node
@@ -2173,21 +2291,31 @@ bool wholeattrib(tqitemref* item, const fmtref& cls, short number, short a, shor
   if (done) {
     classholder other(source->fref());
     const short at = source->getfldno();
-    crbtype* from = other.get() != nullptr && at >= 1 ? recordof(*other.get(), at, 0) : nullptr;
-    done = from != nullptr;
+    crbtype* own = other.get() != nullptr && at >= 1 ? recordof(*other.get(), at, 0) : nullptr;
+    done = own != nullptr;
     if (done && !source->isback()) other->getfldname(at, name);
+    short err = 0;
+    std::unique_ptr<crbtype> copy(done ? new crbtype(own, err) : nullptr);
+    done = copy != nullptr && err == 0;
+    // A plain-text tooltip would be lost in this record's calculation
+    // column: it comes as the calculation its text makes.
+    const fmtref there = source->fref();
+    fldval* tooltip = nullptr;
+    if (done) copy->getfvalp(convrec::kObjTooltip, tooltip, 1);
+    if (tooltip != nullptr) tokenisetooltip(*tooltip, there);
+    // A record of another class names that class's variables (its data
+    // name among them): the copy names this class's of the same names,
+    // this class taking over the ones it lacks.
+    if (done && (there.app != cls.app || there.cls != cls.cls)) done = wrcarryvariables(cls, there, copy.get()) == 0;
     for (short col = 1; done && col <= convrec::kObjColumns; ++col) {
       fldval* held = nullptr;
-      from->getfvalp(col, held, 0);
+      copy->getfvalp(col, held, 0);
       columns.emplace_back();
       if (held != nullptr) {
         columns.back() = *held;
         columns.back().makemine1();
       }
     }
-    // A plain-text tooltip would be lost in this record's calculation
-    // column: it comes as the calculation its text makes.
-    if (done) tokenisetooltip(columns[convrec::kObjTooltip - 1], source->fref());
   }
   classholder h(cls);
   done = done && h.get() != nullptr;
@@ -2287,8 +2415,10 @@ bool placein(appfmt& fmt, short container, tqitemref* item, valpasstype& vp, sho
       if (first + 1 > item->getparmcount(vp) || !item->getparmval(first, vp, part) ||
           !item->getparmval(static_cast<short>(first + 1), vp, column))
         return false;
-      const int32_t p = part.getlong();
-      if (p != 0 && p != kTblPartHeader && p != kTblPartHeading && p != kTblPartRows) return false;
+      // The part is one of the grid part constants (or the value of one).
+      uchar ok = 0;
+      const int32_t p = part.getlong(kFirstGridPart, kLastGridPart, &ok);
+      if (!ok) return false;
       // A grid without a list of grid lines takes columns 0 to 2.
       const int32_t lines = gridlines(*record);
       const int32_t at = column.getlong();
@@ -2388,7 +2518,7 @@ class backrecords : public classobjects {
            settingattrib(item, cls, number, true, a, b, c, vp, result) ||
            columnattrib(item, cls, number, a, b, c, vp, result) ||
            rowattrib(item, cls, number, a, b, c, vp, result) ||
-           placeattrib(cls, number, a, b, c, result) ||
+           placeattrib(cls, number, true, a, b, c, result) ||
            wholeattrib(item, cls, number, a, b, c, vp, result) ||
            wrrec::dataattrib(item, cls, number, a, b, c, vp, result);
   }
@@ -2580,16 +2710,18 @@ class formatrecords : public classobjects {
            fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
            designerattrib(item, cls, n, a, b, c, vp, result) || descriptionattrib(cls, n, a, b, c, result) ||
            recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
-           (!mWindow && wrrec::reportattrib(item, cls, n, a, b, c, vp, result)) ||
+           (!mWindow && (wrrec::reportattrib(item, cls, n, a, b, c, vp, result) ||
+                         placeattrib(cls, n, false, a, b, c, result))) ||
            flagattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            valueattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            settingattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
-           (mWindow && (picturelistattrib(cls, n, a, b, c, result) || columnattrib(item, cls, n, a, b, c, vp, result) ||
+           (mWindow && (gridgroupattrib(item, cls, n, a, b, c, vp, result) ||
+                        picturelistattrib(cls, n, a, b, c, result) || columnattrib(item, cls, n, a, b, c, vp, result) ||
                         rowattrib(item, cls, n, a, b, c, vp, result) ||
                         calcattrib(item, cls, n, a, b, c, vp, result) ||
                         packedattrib(item, cls, n, a, b, c, vp, result) ||
                         fieldclassattrib(item, cls, n, a, b, c, vp, result) ||
-                        placeattrib(cls, n, a, b, c, result) ||
+                        placeattrib(cls, n, true, a, b, c, result) ||
                         namesattrib(item, cls, n, a, b, c, vp, result) ||
                         gridcolumnattrib(item, cls, n, a, b, c, vp, result) ||
                         eventsattrib(item, cls, n, a, b, c, vp, result) ||
@@ -2640,13 +2772,19 @@ class formatrecords : public classobjects {
         if (k == 0) return 0;
         continue;
       }
+      if (k == 0) {
+        int32_t named = 0;
+        if (!fieldtypeof(v, named)) return 0;
+        values[k] = named;
+        continue;
+      }
       short dp = 0;
       uchar ok = 1;
       v.getnum(values[k], dp, &ok);
       if (!ok) return 0;
     }
     const auto type = static_cast<int32_t>(values[0]);
-    if (values[0] != type || !reporttype(type)) return 0;
+    if (!reporttype(type)) return 0;
     const double line = values[1];
     if (line < 0 || line > kLastReportLine || line != std::floor(line)) return 0;
     int32_t left = 0, width = 0, height = 0;
