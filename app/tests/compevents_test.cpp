@@ -136,6 +136,41 @@ TEST_F(ComponentEvents, AStyleOfAComponentKeepsItsPropertiesByTheirIds) {
   EXPECT_TRUE(t.getcustomlist(line).empty());
 }
 
+// A property of the style's component made a custom property by its
+// number alone takes its kind from the component's own table: the caption
+// font is a font (kept by the font's name, empty without a library of
+// fonts), the gauge's maximum a number kept as given.
+TEST_F(ComponentEvents, AComponentPropertysKindComesFromTheComponent) {
+  STYfieldstyles t(nullptr);
+  t.init();
+  t.initlstcols();
+  int32_t line = 0;
+  ASSERT_EQ(t.addstyle(str255("Gauges", kCsetNative), line, 0), 1);
+  ASSERT_EQ(t.setStyleFldType(line, STYfieldstyles::kComponentField, str255("SampleGauge", kCsetNative),
+                              str255("Gauge", kCsetNative)),
+            1);
+  const int16_t font = t.getExtPropertyNumber(line, str255("$captionfont", kCsetNative));
+  const int16_t maximum = t.getExtPropertyNumber(line, str255("$gaugemax", kCsetNative));
+  ASSERT_LT(font, 0);
+  ASSERT_LT(maximum, 0);
+  fldval entry, most;
+  entry.setlong(3);
+  most.setlong(50);
+  ASSERT_EQ(t.addCustomProp(line, font, &entry), 1);
+  ASSERT_EQ(t.addCustomProp(line, maximum, &most), 1);
+  const auto list = t.getcustomlist(line);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].second, STYfieldstyles::kFontKind);
+  EXPECT_NE(list[1].second, STYfieldstyles::kFontKind);
+  const auto used = t.getcustomlistlines(line);
+  ASSERT_EQ(used.size(), 2u);
+  fldval kept;
+  ASSERT_EQ(t.getCustomProp(line, 0, used[0].first, &kept), 1);
+  EXPECT_EQ(kept.gettype(), kCharacter) << "a font is kept by its name";
+  ASSERT_EQ(t.getCustomProp(line, 0, used[1].first, &kept), 1);
+  EXPECT_EQ(kept.getlong(), 50);
+}
+
 // A gauge field as notation names it (its field type and component), and
 // the caption attribute its component defines.
 struct gaugefield : tqitemref {
