@@ -812,10 +812,11 @@ bool toolbarattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& resul
   if (!parm(vp, v)) return false;
   bool done = true;
   if (a == kAttToolbarPos) {
+    // Not one of the positions: refused, the caller's fallback answers.
     uchar ok = 0;
     const short n = v.getconstant(kFirstToolbarPos, kLastToolbarPos, &ok);
-    done = ok != 0;
-    if (done) wrprops::settoolbar(fmt, (word & ~kToolbarPositionBits) | (n - kFirstToolbarPos));
+    if (!ok) return false;
+    wrprops::settoolbar(fmt, (word & ~kToolbarPositionBits) | (n - kFirstToolbarPos));
   } else if (a == kAttToolbarOptions) {
     done = has;
     if (done) wrprops::settoolbar(fmt, (raw & kToolbarWordMask) | (static_cast<int32_t>(v.getlong()) & wrprops::kToolbarOptionsMask));

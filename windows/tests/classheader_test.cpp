@@ -96,9 +96,10 @@ TEST_F(ClassHeader, EveryKindAnswersTheCommonRows) {
       ASSERT_TRUE(answers(k.cls, k.type, r.attnum, 0, read));
       EXPECT_EQ(text(read), r.read);
     }
-    // Out of range: refused, the value kept.
+    // Out of range (the floating dock is no toolbar position): refused, the
+    // value kept.
     for (const auto& [attnum, bad, kept] : {std::tuple<short, int32_t, const char*>{401, 16001, "15880"},
-                                            {417, -1, "15"}}) {
+                                            {417, -1, "15"}, {812, 5, "kDockNone"}}) {
       SCOPED_TRACE(std::string(k.name) + " " + std::to_string(attnum));
       fldval result, read;
       const fldval value = longval(bad);
