@@ -52,6 +52,18 @@ class ComponentEvents : public ::testing::Test {
     v.setchar(str255(control, kCsetNative), 0);
     record->putfval(tqfBaseExtcomp::kColComponent, v);
   }
+  // A style table of no library, its one style "Gauges" on line.
+  static void newstyle(STYfieldstyles& t, int32_t& line) {
+    t.init();
+    t.initlstcols();
+    ASSERT_EQ(t.addstyle(str255("Gauges", kCsetNative), line, 0), 1);
+  }
+  // Ties the style on line to the sample gauge.
+  static void tietogauge(STYfieldstyles& t, int32_t line) {
+    ASSERT_EQ(t.setStyleFldType(line, STYfieldstyles::kComponentField, str255("SampleGauge", kCsetNative),
+                                str255("Gauge", kCsetNative)),
+              1);
+  }
   // The line of an event's name, 0 when none.
   static int32_t lineof(qlist& list, const std::string& name) {
     for (int32_t line = 1; line <= list.linecnt(); line++)
@@ -108,16 +120,12 @@ TEST_F(ComponentEvents, AComponentsOwnEventsComeWithTheirParameters) {
 // goes again by the line it was found at.
 TEST_F(ComponentEvents, AStyleOfAComponentKeepsItsPropertiesByTheirIds) {
   STYfieldstyles t(nullptr);
-  t.init();
-  t.initlstcols();
   int32_t line = 0;
-  ASSERT_EQ(t.addstyle(str255("Gauges", kCsetNative), line, 0), 1);
+  ASSERT_NO_FATAL_FAILURE(newstyle(t, line));
   EXTCompItem* item = nullptr;
   EXTCompElement* element = nullptr;
   EXPECT_FALSE(t.getExtFldInfo(line, item, element)) << "not tied to a component yet";
-  ASSERT_EQ(t.setStyleFldType(line, STYfieldstyles::kComponentField, str255("SampleGauge", kCsetNative),
-                              str255("Gauge", kCsetNative)),
-            1);
+  ASSERT_NO_FATAL_FAILURE(tietogauge(t, line));
   ASSERT_TRUE(t.getExtFldInfo(line, item, element));
   const int16_t caption = t.getExtPropertyNumber(line, str255("$CAPTION", kCsetNative));
   ASSERT_LT(caption, 0) << "found ignoring case";
@@ -142,13 +150,9 @@ TEST_F(ComponentEvents, AStyleOfAComponentKeepsItsPropertiesByTheirIds) {
 // fonts), the gauge's maximum a number kept as given.
 TEST_F(ComponentEvents, AComponentPropertysKindComesFromTheComponent) {
   STYfieldstyles t(nullptr);
-  t.init();
-  t.initlstcols();
   int32_t line = 0;
-  ASSERT_EQ(t.addstyle(str255("Gauges", kCsetNative), line, 0), 1);
-  ASSERT_EQ(t.setStyleFldType(line, STYfieldstyles::kComponentField, str255("SampleGauge", kCsetNative),
-                              str255("Gauge", kCsetNative)),
-            1);
+  ASSERT_NO_FATAL_FAILURE(newstyle(t, line));
+  ASSERT_NO_FATAL_FAILURE(tietogauge(t, line));
   const int16_t font = t.getExtPropertyNumber(line, str255("$captionfont", kCsetNative));
   const int16_t maximum = t.getExtPropertyNumber(line, str255("$gaugemax", kCsetNative));
   ASSERT_LT(font, 0);
@@ -203,10 +207,8 @@ struct captionitem : tqitemref {
 // becomes a custom property by its name.
 TEST_F(ComponentEvents, AComponentsAttributeItemBecomesACustomProperty) {
   STYfieldstyles t(nullptr);
-  t.init();
-  t.initlstcols();
   int32_t line = 0;
-  ASSERT_EQ(t.addstyle(str255("Gauges", kCsetNative), line, 0), 1);
+  ASSERT_NO_FATAL_FAILURE(newstyle(t, line));
   std::unique_ptr<tqitemref> caption(new captionitem(new gaugefield()));
   EXPECT_EQ(t.canAddCustomProp(line, caption.get()), 1);
   ASSERT_EQ(t.addCustomProp(line, caption.get()), 1);

@@ -13,11 +13,15 @@
 #include "library/classdir.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
+#include "library/tests/libfixture.h"
 #include "library/wrhead.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrprops.h"
 
 namespace {
+
+using libtest::numparm;
+using libtest::textparm;
 
 class ClassHeader : public windowstest::fieldsfx {
  protected:
@@ -38,16 +42,6 @@ class ClassHeader : public windowstest::fieldsfx {
     valpasstype vp(item.get(), loc, given ? reinterpret_cast<uchar*>(parms) : nullptr,
                    given ? -1 : valpasstype::kEmptyList);
     return getheadattribanswer(type)(ref, a, op, 0, vp, result);
-  }
-  static fldval longval(int32_t n) {
-    fldval v;
-    v.setlong(n);
-    return v;
-  }
-  static fldval textval(const char* text) {
-    fldval v;
-    v.setchar(str255(text, kCsetNative), 0);
-    return v;
   }
   static std::string text(const fldval& v) {
     str255 s;
@@ -75,16 +69,16 @@ TEST_F(ClassHeader, EveryKindAnswersTheCommonRows) {
     std::string read;
   };
   const row rows[] = {
-      {400, textval("concat(\"a\",\"b\")"), "concat(\"a\",\"b\")"},
-      {403, longval(120), "120"},
-      {401, longval(15880), "15880"},
-      {417, longval(15), "15"},
-      {416, longval(0xFF00), std::to_string(0xFF00)},
-      {430, longval(0), "0"},
-      {811, longval(1), "1"},
-      {813, textval("Tools"), "Tools"},
-      {804, longval(1), "1"},
-      {509, longval(0x21), std::to_string(0x21)},
+      {400, textparm("concat(\"a\",\"b\")"), "concat(\"a\",\"b\")"},
+      {403, numparm(120), "120"},
+      {401, numparm(15880), "15880"},
+      {417, numparm(15), "15"},
+      {416, numparm(0xFF00), std::to_string(0xFF00)},
+      {430, numparm(0), "0"},
+      {811, numparm(1), "1"},
+      {813, textparm("Tools"), "Tools"},
+      {804, numparm(1), "1"},
+      {509, numparm(0x21), std::to_string(0x21)},
   };
   for (const kindof& k : kinds()) {
     for (const row& r : rows) {
@@ -102,7 +96,7 @@ TEST_F(ClassHeader, EveryKindAnswersTheCommonRows) {
                                             {417, -1, "15"}, {812, 5, "kDockNone"}}) {
       SCOPED_TRACE(std::string(k.name) + " " + std::to_string(attnum));
       fldval result, read;
-      const fldval value = longval(bad);
+      const fldval value = numparm(bad);
       EXPECT_FALSE(answers(k.cls, k.type, attnum, 9, result, &value));
       ASSERT_TRUE(answers(k.cls, k.type, attnum, 0, read));
       EXPECT_EQ(text(read), kept);
@@ -122,7 +116,7 @@ TEST_F(ClassHeader, WindowOnlyRowsAreRefusedOnReports) {
     short attnum;
     fldval value;
   };
-  const row rows[] = {{899, textval("")}, {470, longval(2)}, {1092, longval(1)}};
+  const row rows[] = {{899, textparm("")}, {470, numparm(2)}, {1092, numparm(1)}};
   for (const row& r : rows) {
     for (const kindof& k : kinds()) {
       fldval result;
@@ -162,7 +156,7 @@ TEST_F(ClassHeader, AWindowClassReadsTheReportSettingsAsZero) {
     EXPECT_EQ(text(read), a == 531 || a == 664 ? "" : a == 520 || a == 568 ? "0.000" : "0");
     ASSERT_TRUE(answers(win, kFmtWindow, a, 10, can));
     EXPECT_EQ(can.getlong(), 0);
-    const fldval value = longval(1);
+    const fldval value = numparm(1);
     EXPECT_FALSE(answers(win, kFmtWindow, a, 9, result, &value));
   }
   fldval sort;
@@ -178,7 +172,7 @@ TEST_F(ClassHeader, AWindowClassReadsTheReportSettingsAsZero) {
 // assigned.
 TEST_F(ClassHeader, AnInheritedPropertyIsNotAssigned) {
   const int32_t sub = newclass("Sub", kFmtWindow);
-  fldval super = textval("Win");
+  fldval super = textparm("Win");
   ASSERT_EQ(classdir(host.get()).setinfo(sub, 9, super), 0);
   {
     classholder cls(fmtref{host.get(), sub});
