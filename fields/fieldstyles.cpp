@@ -1240,13 +1240,25 @@ uchar STYfieldstyles::addCustomProp(int32_t line, int16_t attribute, int16_t kin
 }
 
 uchar STYfieldstyles::delCustomProp(int32_t line, int16_t attribute) {
+  return delCustomProps(line, {attribute}) != 0 ? 1 : 0;
+}
+
+int32_t STYfieldstyles::delCustomProps(int32_t line, const std::vector<int16_t>& attributes) {
+  int32_t removed = 0;
+  for (int16_t attribute : attributes)
+    if (dropCustomProp(line, attribute)) removed++;
+  if (removed != 0) styleChanged(line, 0, 0, 1);
+  return removed;
+}
+
+bool STYfieldstyles::dropCustomProp(int32_t line, int16_t attribute) {
   if (attribute < 0) attribute = componentPropertyId(line, attribute);
-  if (attribute == 0) return 0;
+  if (attribute == 0) return false;
   std::vector<std::pair<int16_t, int16_t>> list = getcustomlist(line);
   size_t k = 0;
   for (size_t i = list.size(); i > 0 && !k; i--)
     if (list[i - 1].first == attribute) k = i;
-  if (!k) return 0;
+  if (!k) return false;
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(k - 1));
   putcustomlist(mStyles, line, list);
   // The later properties keep their values: value k goes from every row.
@@ -1268,8 +1280,7 @@ uchar STYfieldstyles::delCustomProp(int32_t line, int16_t attribute) {
     if (kept.empty() || row->insline(1, nullptr, 0, added) != 0) continue;
     for (short col = 1; col <= static_cast<short>(kept.size()); col++) row->putcval(1, col, kept[col - 1]);
   }
-  styleChanged(line, 0, 0, 1);
-  return 1;
+  return true;
 }
 
 uchar STYfieldstyles::canAddCustomProp(int32_t line, int16_t attribute, int32_t fieldtype) {

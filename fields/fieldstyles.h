@@ -289,6 +289,9 @@ class STYfieldstyles {
   // Removes a custom property and its value on every platform; the later
   // ones keep theirs. 1, or 0 when the style has no such property.
   uchar delCustomProp(int32_t line, int16_t attribute);
+  // Removes several at once; the style's objects and the inspector hear of
+  // the change once. The number removed.
+  int32_t delCustomProps(int32_t line, const std::vector<int16_t>& attributes);
   // Whether an attribute of a field of a field type may become a custom
   // property of a style: not the font, not one of the style's own
   // properties, and a field of the style's type when it has one.
@@ -421,6 +424,8 @@ class STYfieldstyles {
   int16_t platform() const { return mPlatform; }
 
  private:
+  // Removes one custom property, telling no one.
+  bool dropCustomProp(int32_t line, int16_t attribute);
   // From the stored form of #STYLES: true when both lists were built.
   bool readstored();
   // From the library's miscellaneous values (24 to 27): true when the

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
@@ -1028,8 +1029,10 @@ void tqfDeleteCustomStyles::deleteCustomStyles() {
   if (all) {
     t->removeStyleFldType(mLine);
   } else {
+    std::vector<int16_t> chosen;
     for (int32_t line = 1; line <= mList.lineCount(); line++)
-      if (mSelected[static_cast<size_t>(line - 1)]) t->delCustomProp(mLine, static_cast<int16_t>(mList.lineId(line)));
+      if (mSelected[static_cast<size_t>(line - 1)]) chosen.push_back(static_cast<int16_t>(mList.lineId(line)));
+    t->delCustomProps(mLine, chosen);
   }
   if (tqfStyleGrid* g = mEditor->grid()) g->invalCell(mLine + 1, tqfStyleGrid::kColRow);
   mEditor->updateInspector(0);

@@ -1,10 +1,10 @@
 // What a window class's item answers of the class as a whole: its title,
 // bounds, window kind and style flags, background colours and pattern,
-// any-size flag and start field, read and assigned through notation; a
-// remote form class answers the same, with its setting and key objects; a
-// report class answers its page setup (windows/wrpagesetup.cpp). An
-// assignment is saved at once, as every change the item makes to a class
-// is; one the library cannot keep answers 0.
+// any-size flag and start field, read and assigned through notation; remote
+// form and report classes answer the same, a form with its setting and key
+// objects, a report with its settings and page setup
+// (windows/wrpagesetup.cpp). An assignment is saved at once, as every change
+// the item makes to a class is; one the library cannot keep answers 0.
 
 #include <cstdint>
 #include <iterator>
@@ -715,8 +715,26 @@ bool sortfield(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   return member->value1(kAttSortMemberField, kOpAssign, 0, vp, result);
 }
 
+// A window or remote form class keeps no report parameters: they read as
+// zero (the names as empty) and cannot be assigned.
+bool noreportparm(short a, short b, fldval& result) {
+  const bool name = a == kAttRecordList || a == kAttMainFile;
+  bool known = name || islength(a);
+  for (const parmatt& p : kParmAtts) known = known || p.attnum == a;
+  if (!known || (b != kOpGet && b != kOpCanAssign)) return false;
+  if (b == kOpCanAssign)
+    result.setlong(0);
+  else if (name)
+    result.setchar(str255(), 0);
+  else if (islength(a))
+    result.setnum(0, kMeasurePlaces);
+  else
+    result.setlong(0);
+  return true;
+}
+
 bool reportparmattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
-  if (fmt.getfmtty() != kFmtReport) return false;
+  if (fmt.getfmtty() != kFmtReport) return noreportparm(a, b, result);
   if (a == kAttRecordList || a == kAttMainFile) return parmreference(fmt, a, b, vp, result);
   if (a >= kAttFirstSort && a <= kAttLastSort) return sortfield(fmt, a, b, vp, result);
   for (const parmatt& p : kParmAtts)
@@ -794,10 +812,11 @@ bool toolbarattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& resul
   if (!parm(vp, v)) return false;
   bool done = true;
   if (a == kAttToolbarPos) {
+    // Not one of the positions: refused, the caller's fallback answers.
     uchar ok = 0;
     const short n = v.getconstant(kFirstToolbarPos, kLastToolbarPos, &ok);
-    done = ok != 0;
-    if (done) wrprops::settoolbar(fmt, (word & ~kToolbarPositionBits) | (n - kFirstToolbarPos));
+    if (!ok) return false;
+    wrprops::settoolbar(fmt, (word & ~kToolbarPositionBits) | (n - kFirstToolbarPos));
   } else if (a == kAttToolbarOptions) {
     done = has;
     if (done) wrprops::settoolbar(fmt, (raw & kToolbarWordMask) | (static_cast<int32_t>(v.getlong()) & wrprops::kToolbarOptionsMask));
@@ -1024,9 +1043,9 @@ bool proplist(appfmt& fmt, short a, fldval& result) {
   const bool form = fmt.getfmtty() == kFmtRemoteForm;
   if (a == kAttHelpMenu || (a == kAttWindowMenus && !report)) {
     attnums::doPropList(result, lib, kClassTypeMenu);
-  } else if (a == kAttToolbarClass && !report) {
+  } else if (a == kAttToolbarClass) {
     attnums::doPropList(result, lib, kClassTypeToolbar);
-  } else if (a == kAttFloat && fmt.getfmtty() == kFmtWindow) {
+  } else if (a == kAttFloat && !report) {
     attnums::doPropList(result, kFirstFloatConstant, kLastFloatConstant);
   } else if (a >= kAttEdge1 && a <= kAttEdge3) {
     constantnames(result, kOfferedEdges, std::size(kOfferedEdges));
@@ -1049,13 +1068,24 @@ bool description(appfmt& fmt, short a, fldval& result) {
   return true;
 }
 
+// Every class kind answers here; the report flag decides the rows of one
+// kind only.
 bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
   if (c != 0) return false;
-  if (b == kOpPropList) return proplist(fmt, a, result);
+  const bool report = fmt.getfmtty() == kFmtReport;
+  const bool form = fmt.getfmtty() == kFmtRemoteForm;
+  if (b == kOpPropList && proplist(fmt, a, result)) return true;
   if (b == kOpDescription) return description(fmt, a, result);
-  if (a == kAttTitle && b >= kOpFirstType && b <= kOpLastType) {
-    tqitemref::finfotofval(b, kCharacter, 0, kMostNameLength, result);
-    return true;
+  if (b >= kOpFirstType && b <= kOpLastType) {
+    // The lengths in the user's unit are numbers of three decimals.
+    if (report && (a == kAttGridH || a == kAttGridV || islength(a))) {
+      tqitemref::finfotofval(b, kNumber, kMeasurePlaces, 0, result);
+      return true;
+    }
+    if (a == kAttTitle) {
+      tqitemref::finfotofval(b, kCharacter, 0, kMostNameLength, result);
+      return true;
+    }
   }
   if (a == kAttTitle && b == kOpTitleSpecial) {
     result.setlong(0);
@@ -1063,24 +1093,21 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   }
   if (a == kAttFormSetting && b == kOpEvents) return eventlist(fmt, result);
   if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
-  const bool form = fmt.getfmtty() == kFmtRemoteForm;
+  if (reportlength(fmt, a, b, vp, result)) return true;
+  if (reportparmattrib(fmt, a, b, vp, result)) return true;
   if (form && a == kAttFormSetting) return formsetting(fmt, b, vp, result);
   if (a == kAttDesigner1 || a == kAttDesigner2) return designerproperty(fmt, a, b, vp, result);
   if (a == kAttDropValue) return dropvalue(fmt, b, vp, result);
   if (a == kAttMenuBar) return menubarflag(fmt, b, vp, result);
-  if (a == kAttWindowMenus && fmt.getfmtty() == kFmtWindow) return windowmenus(fmt, b, vp, result);
+  if (a == kAttWindowMenus && !report) return windowmenus(fmt, b, vp, result);
   if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) return keyobject(fmt, a, b, vp, result);
   if (a == kAttTitle) return title(fmt, b, vp, result);
   if (a == kAttIconPages) return iconpages(fmt, b, vp, result);
-  if (fmt.getfmtty() != kFmtReport) {
-    if (a == kAttToolbarPos || a == kAttToolbarClass || a == kAttToolbarOptions || a == kAttToolbarFirstOption)
-      return toolbarattrib(fmt, a, b, vp, result);
-    if (a == kAttUseSheets || (a == kAttFloat && fmt.getfmtty() == kFmtWindow)) return sheetsfloat(fmt, a, b, vp, result);
-  }
-  if (fmt.getfmtty() != kFmtReport) {
-    fldval v;
-    if (wrprops::backpictureattrib(fmt, a, b, b == kOpAssign && parm(vp, v) ? &v : nullptr, result)) return true;
-  }
+  if (a == kAttToolbarPos || a == kAttToolbarClass || a == kAttToolbarOptions || a == kAttToolbarFirstOption)
+    return toolbarattrib(fmt, a, b, vp, result);
+  if ((a == kAttUseSheets || a == kAttFloat) && !report) return sheetsfloat(fmt, a, b, vp, result);
+  fldval v;
+  if (wrprops::backpictureattrib(fmt, a, b, b == kOpAssign && parm(vp, v) ? &v : nullptr, result)) return true;
   if (a >= kAttTop && a <= kAttWidth) return bounds(fmt, a, b, vp, result);
   if (a == kAttKind || findstyleatt(a)) return style(fmt, a, b, vp, result);
   if (a == kAttBackColour || a == kAttBackColour2 || a == kAttPattern) return colours(fmt, a, b, vp, result);
@@ -1091,37 +1118,17 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   return false;
 }
 
-// Report classes answer their page setup and the header columns here.
-bool reporthead(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (c != 0) return false;
-  if (a == kAttFormSetting && b == kOpEvents) return eventlist(fmt, result);
-  if (a == kAttDesigner1 || a == kAttDesigner2) return designerproperty(fmt, a, b, vp, result);
-  // The lengths in the user's unit are numbers of three decimals.
-  if (b >= kOpFirstType && b <= kOpLastType && (a == kAttGridH || a == kAttGridV || islength(a))) {
-    tqitemref::finfotofval(b, kNumber, kMeasurePlaces, 0, result);
-    return true;
-  }
-  if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
-  if (a >= kAttGridFirstFlag && a <= kAttGridV) return gridattrib(fmt, a, b, vp, result);
-  if (reportlength(fmt, a, b, vp, result)) return true;
-  if (reportparmattrib(fmt, a, b, vp, result)) return true;
-  const headcolumn* column = findheadcolumn(a);
-  return column != nullptr && headcolumnattrib(fmt, *column, b, vp, result);
-}
-
-template <bool (*kAnswer)(appfmt&, short, short, short, valpasstype&, fldval&)>
 bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, fldval& result) {
   classholder held(cls);
   if (held.get() == nullptr) return false;
-  if (!kAnswer(*held.get(), a, b, c, vp, result)) return false;
+  if (!headattrib(*held.get(), a, b, c, vp, result)) return false;
   // A change the library did not keep is not reported as made.
   if ((b == kOpAssign || b == groupops::kOpAdd) && result.getlong() != 0 && !wrrec::store(cls)) result.setlong(0);
   return true;
 }
 
-// Remote form classes have the window format and answer the same.
-const bool gInstalled = (setheadattribanswer(kFmtWindow, &answerhead<headattrib>),
-                         setheadattribanswer(kFmtRemoteForm, &answerhead<headattrib>),
-                         setheadattribanswer(kFmtReport, &answerhead<reporthead>), true);
+// The three class kinds of the window format answer alike.
+const bool gInstalled = (setheadattribanswer(kFmtWindow, &answerhead), setheadattribanswer(kFmtRemoteForm, &answerhead),
+                         setheadattribanswer(kFmtReport, &answerhead), true);
 
 }  // namespace

@@ -52,6 +52,18 @@ class ComponentEvents : public ::testing::Test {
     v.setchar(str255(control, kCsetNative), 0);
     record->putfval(tqfBaseExtcomp::kColComponent, v);
   }
+  // A style table of no library, its one style "Gauges" on line.
+  static void newstyle(STYfieldstyles& t, int32_t& line) {
+    t.init();
+    t.initlstcols();
+    ASSERT_EQ(t.addstyle(str255("Gauges", kCsetNative), line, 0), 1);
+  }
+  // Ties the style on line to the sample gauge.
+  static void tietogauge(STYfieldstyles& t, int32_t line) {
+    ASSERT_EQ(t.setStyleFldType(line, STYfieldstyles::kComponentField, str255("SampleGauge", kCsetNative),
+                                str255("Gauge", kCsetNative)),
+              1);
+  }
   // The line of an event's name, 0 when none.
   static int32_t lineof(qlist& list, const std::string& name) {
     for (int32_t line = 1; line <= list.linecnt(); line++)
@@ -108,16 +120,12 @@ TEST_F(ComponentEvents, AComponentsOwnEventsComeWithTheirParameters) {
 // goes again by the line it was found at.
 TEST_F(ComponentEvents, AStyleOfAComponentKeepsItsPropertiesByTheirIds) {
   STYfieldstyles t(nullptr);
-  t.init();
-  t.initlstcols();
   int32_t line = 0;
-  ASSERT_EQ(t.addstyle(str255("Gauges", kCsetNative), line, 0), 1);
+  ASSERT_NO_FATAL_FAILURE(newstyle(t, line));
   EXTCompItem* item = nullptr;
   EXTCompElement* element = nullptr;
   EXPECT_FALSE(t.getExtFldInfo(line, item, element)) << "not tied to a component yet";
-  ASSERT_EQ(t.setStyleFldType(line, STYfieldstyles::kComponentField, str255("SampleGauge", kCsetNative),
-                              str255("Gauge", kCsetNative)),
-            1);
+  ASSERT_NO_FATAL_FAILURE(tietogauge(t, line));
   ASSERT_TRUE(t.getExtFldInfo(line, item, element));
   const int16_t caption = t.getExtPropertyNumber(line, str255("$CAPTION", kCsetNative));
   ASSERT_LT(caption, 0) << "found ignoring case";
@@ -134,6 +142,37 @@ TEST_F(ComponentEvents, AStyleOfAComponentKeepsItsPropertiesByTheirIds) {
   EXPECT_EQ(std::string(name.view()), "$caption");
   EXPECT_EQ(t.delCustomProp(line, caption), 1);
   EXPECT_TRUE(t.getcustomlist(line).empty());
+}
+
+// A property of the style's component made a custom property by its
+// number alone takes its kind from the component's own table: the caption
+// font is a font (kept by the font's name, empty without a library of
+// fonts), the gauge's maximum a number kept as given.
+TEST_F(ComponentEvents, AComponentPropertysKindComesFromTheComponent) {
+  STYfieldstyles t(nullptr);
+  int32_t line = 0;
+  ASSERT_NO_FATAL_FAILURE(newstyle(t, line));
+  ASSERT_NO_FATAL_FAILURE(tietogauge(t, line));
+  const int16_t font = t.getExtPropertyNumber(line, str255("$captionfont", kCsetNative));
+  const int16_t maximum = t.getExtPropertyNumber(line, str255("$gaugemax", kCsetNative));
+  ASSERT_LT(font, 0);
+  ASSERT_LT(maximum, 0);
+  fldval entry, most;
+  entry.setlong(3);
+  most.setlong(50);
+  ASSERT_EQ(t.addCustomProp(line, font, &entry), 1);
+  ASSERT_EQ(t.addCustomProp(line, maximum, &most), 1);
+  const auto list = t.getcustomlist(line);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].second, STYfieldstyles::kFontKind);
+  EXPECT_NE(list[1].second, STYfieldstyles::kFontKind);
+  const auto used = t.getcustomlistlines(line);
+  ASSERT_EQ(used.size(), 2u);
+  fldval kept;
+  ASSERT_EQ(t.getCustomProp(line, 0, used[0].first, &kept), 1);
+  EXPECT_EQ(kept.gettype(), kCharacter) << "a font is kept by its name";
+  ASSERT_EQ(t.getCustomProp(line, 0, used[1].first, &kept), 1);
+  EXPECT_EQ(kept.getlong(), 50);
 }
 
 // A gauge field as notation names it (its field type and component), and
@@ -168,10 +207,8 @@ struct captionitem : tqitemref {
 // becomes a custom property by its name.
 TEST_F(ComponentEvents, AComponentsAttributeItemBecomesACustomProperty) {
   STYfieldstyles t(nullptr);
-  t.init();
-  t.initlstcols();
   int32_t line = 0;
-  ASSERT_EQ(t.addstyle(str255("Gauges", kCsetNative), line, 0), 1);
+  ASSERT_NO_FATAL_FAILURE(newstyle(t, line));
   std::unique_ptr<tqitemref> caption(new captionitem(new gaugefield()));
   EXPECT_EQ(t.canAddCustomProp(line, caption.get()), 1);
   ASSERT_EQ(t.addCustomProp(line, caption.get()), 1);

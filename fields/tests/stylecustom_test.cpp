@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
@@ -157,6 +158,29 @@ TEST_F(StyleCustom, DeletingKeepsTheLaterValues) {
   EXPECT_EQ(t->getStyleFldType(line, type, nullptr, nullptr), 0);
   EXPECT_EQ(type, STYfieldstyles::kNoFieldType);
   EXPECT_EQ(t->removeStyleFldType(line), 0);
+}
+
+// Several properties deleted at once go in one change: the inspector is
+// redrawn once, the others keep their values, and a list that names none
+// of the style's changes nothing and tells no one.
+TEST_F(StyleCustom, SeveralGoAtOnceInOneChange) {
+  for (int16_t a : {470, 538, 1053, 469}) {
+    fldval v = num(a);
+    ASSERT_EQ(t->addCustomProp(line, a, 5, &v), 1);
+  }
+  struct counting : idetoolservice {
+    void inspectorupdateall() override { all++; }
+    int all = 0;
+  } tools;
+  idetoolservice* const was = setidetoolservice(&tools);
+  EXPECT_EQ(t->delCustomProps(line, {470, 1053, 999}), 2);
+  EXPECT_EQ(tools.all, 1);
+  EXPECT_EQ(t->delCustomProps(line, {999, 470}), 0);
+  EXPECT_EQ(tools.all, 1);
+  setidetoolservice(was);
+  EXPECT_EQ(t->getcustomlist(line), (std::vector<std::pair<int16_t, int16_t>>{{538, 5}, {469, 5}}));
+  EXPECT_EQ(value(4, 469), 469);
+  EXPECT_EQ(value(2, 538), 538);
 }
 
 // Not the font, nor a style's own property, nor for a field of another

@@ -1,0 +1,190 @@
+// What window, report and remote form classes answer alike through their
+// class items, the rows of one kind only, the report settings a window
+// class reads as zero, and an inherited property that cannot be assigned.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/notation/valpass.h"
+#include "library/classdir.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmthooks.h"
+#include "library/tests/libfixture.h"
+#include "library/wrhead.h"
+#include "windows/tests/windowsfx.h"
+#include "windows/wrprops.h"
+
+namespace {
+
+using libtest::numparm;
+using libtest::textparm;
+
+class ClassHeader : public windowstest::fieldsfx {
+ protected:
+  void SetUp() override {
+    fieldsfx::SetUp();
+    rep = newclass("Rep", kFmtReport);
+    form = newclass("Form", kFmtRemoteForm);
+  }
+  // Whether the class item answers attribute a with operation op (given
+  // the value to assign, if any); the answer in result.
+  bool answers(int32_t cls, fmtty type, short a, short op, fldval& result, const fldval* given = nullptr) {
+    fldval value;
+    if (given != nullptr) value = *given;
+    fldval* parms[] = {&value};
+    const fmtref ref{host.get(), cls};
+    const locptype loc;
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, type, nullptr, 0));
+    valpasstype vp(item.get(), loc, given ? reinterpret_cast<uchar*>(parms) : nullptr,
+                   given ? -1 : valpasstype::kEmptyList);
+    return getheadattribanswer(type)(ref, a, op, 0, vp, result);
+  }
+  static std::string text(const fldval& v) {
+    str255 s;
+    fldval(v).getchar(s, 0);
+    return std::string(s.view());
+  }
+  struct kindof {
+    int32_t cls;
+    fmtty type;
+    const char* name;
+  };
+  std::vector<kindof> kinds() const {
+    return {{win, kFmtWindow, "window"}, {rep, kFmtReport, "report"}, {form, kFmtRemoteForm, "form"}};
+  }
+  int32_t rep = 0, form = 0;
+};
+
+// The rows no kind is named for answer on every class of the window
+// format: each value assigned reads back, a value out of range is refused
+// and leaves the class as it was.
+TEST_F(ClassHeader, EveryKindAnswersTheCommonRows) {
+  struct row {
+    short attnum;
+    fldval value;
+    std::string read;
+  };
+  const row rows[] = {
+      {400, textparm("concat(\"a\",\"b\")"), "concat(\"a\",\"b\")"},
+      {403, numparm(120), "120"},
+      {401, numparm(15880), "15880"},
+      {417, numparm(15), "15"},
+      {416, numparm(0xFF00), std::to_string(0xFF00)},
+      {430, numparm(0), "0"},
+      {811, numparm(1), "1"},
+      {813, textparm("Tools"), "Tools"},
+      {804, numparm(1), "1"},
+      {509, numparm(0x21), std::to_string(0x21)},
+  };
+  for (const kindof& k : kinds()) {
+    for (const row& r : rows) {
+      SCOPED_TRACE(std::string(k.name) + " " + std::to_string(r.attnum));
+      fldval result;
+      ASSERT_TRUE(answers(k.cls, k.type, r.attnum, 9, result, &r.value));
+      EXPECT_EQ(result.getlong(), 1);
+      fldval read;
+      ASSERT_TRUE(answers(k.cls, k.type, r.attnum, 0, read));
+      EXPECT_EQ(text(read), r.read);
+    }
+    // Out of range (the floating dock is no toolbar position): refused, the
+    // value kept.
+    for (const auto& [attnum, bad, kept] : {std::tuple<short, int32_t, const char*>{401, 16001, "15880"},
+                                            {417, -1, "15"}, {812, 5, "kDockNone"}}) {
+      SCOPED_TRACE(std::string(k.name) + " " + std::to_string(attnum));
+      fldval result, read;
+      const fldval value = numparm(bad);
+      EXPECT_FALSE(answers(k.cls, k.type, attnum, 9, result, &value));
+      ASSERT_TRUE(answers(k.cls, k.type, attnum, 0, read));
+      EXPECT_EQ(text(read), kept);
+    }
+    // The title answers its type as a text of 255 characters.
+    fldval length;
+    ASSERT_TRUE(answers(k.cls, k.type, 400, 6, length)) << k.name;
+    EXPECT_EQ(length.getlong(), 255) << k.name;
+  }
+}
+
+// The window-only rows (menus, floating edges, sheets) answer on window
+// and remote form classes, which have no report flag, and are refused on
+// report classes.
+TEST_F(ClassHeader, WindowOnlyRowsAreRefusedOnReports) {
+  struct row {
+    short attnum;
+    fldval value;
+  };
+  const row rows[] = {{899, textparm("")}, {470, numparm(2)}, {1092, numparm(1)}};
+  for (const row& r : rows) {
+    for (const kindof& k : kinds()) {
+      fldval result;
+      const bool answered = answers(k.cls, k.type, r.attnum, 9, result, &r.value);
+      EXPECT_EQ(answered, k.type != kFmtReport) << k.name << " " << r.attnum;
+      if (answered) {
+        EXPECT_EQ(result.getlong(), 1) << k.name << " " << r.attnum;
+      }
+    }
+  }
+  // The inspector's choices of floating edges: on a form, none on a report.
+  fldval choices;
+  EXPECT_TRUE(answers(form, kFmtRemoteForm, 470, 29, choices));
+  EXPECT_EQ(choices.gettype(), kList);
+  EXPECT_FALSE(answers(rep, kFmtReport, 470, 29, choices));
+}
+
+// The inspector's choices of a background picture's mode come from the
+// picture, on windows and reports alike.
+TEST_F(ClassHeader, ThePictureModeOffersItsChoices) {
+  for (const kindof& k : kinds()) {
+    fldval choices;
+    ASSERT_TRUE(answers(k.cls, k.type, 986, 29, choices)) << k.name;
+    lsttype* list = choices.getlist(0, 0, 0);
+    ASSERT_NE(list, nullptr) << k.name;
+    EXPECT_GT(list->linecnt(), 1) << k.name;
+  }
+}
+
+// A window class keeps no report settings: they read as zero or as an
+// empty name, cannot be assigned, and a window has no sort fields.
+TEST_F(ClassHeader, AWindowClassReadsTheReportSettingsAsZero) {
+  for (short a : {520, 568, 524, 525, 526, 528, 529, 530, 534, 531, 664}) {
+    SCOPED_TRACE(a);
+    fldval read, can, result;
+    ASSERT_TRUE(answers(win, kFmtWindow, a, 0, read));
+    EXPECT_EQ(text(read), a == 531 || a == 664 ? "" : a == 520 || a == 568 ? "0.000" : "0");
+    ASSERT_TRUE(answers(win, kFmtWindow, a, 10, can));
+    EXPECT_EQ(can.getlong(), 0);
+    const fldval value = numparm(1);
+    EXPECT_FALSE(answers(win, kFmtWindow, a, 9, result, &value));
+  }
+  fldval sort;
+  EXPECT_FALSE(answers(win, kFmtWindow, 1056, 0, sort));
+  // A report reads its own.
+  fldval columns;
+  ASSERT_TRUE(answers(rep, kFmtReport, 526, 0, columns));
+  EXPECT_NE(text(columns), "");
+}
+
+// A subclass's inherited property cannot be assigned through its item: the
+// answer is 0 and the class keeps the value; one it does not inherit is
+// assigned.
+TEST_F(ClassHeader, AnInheritedPropertyIsNotAssigned) {
+  const int32_t sub = newclass("Sub", kFmtWindow);
+  fldval super = textparm("Win");
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, 9, super), 0);
+  {
+    classholder cls(fmtref{host.get(), sub});
+    ASSERT_NE(cls.get(), nullptr);
+    ASSERT_TRUE(cls->setInherited(400, 1, 0));
+    ASSERT_EQ(host->save(sub, nullptr), 0);
+  }
+  const roottest::vars v = run(
+      "set n to $clib.$classes.Sub.$title.$assign('\"x\"')*10+$clib.$classes.Sub.$top.$assign(12)\n"
+      "set s to concat($clib.$classes.Sub.$title,'/',$clib.$classes.Sub.$top)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "/12");
+}
+
+}  // namespace
