@@ -1122,6 +1122,19 @@ tqfld* tqfWrfmt::findfld(const strxxx& name, superinst* inst) {
   return found;
 }
 
+tqfld* tqfWrfmt::findunique(int32_t unique) {
+  if (uniqueid() == unique) return this;
+  // The window's tree holds its subwindows but not their fields.
+  for (tqfld* f = nullptr; belowChild(f, 1, 0);) {
+    if (auto* inner = dynamic_cast<tqfWrfmt*>(f)) {
+      if (tqfld* found = inner->findunique(unique)) return found;
+    } else if (f->uniqueid() == unique) {
+      return f;
+    }
+  }
+  return nullptr;
+}
+
 tqfld* tqfWrfmt::fldfromnum(short n) { return n >= 1 ? udFindChild(n) : nullptr; }
 
 tqfld* tqfWrfmt::getfld(int32_t number, superinst* inst) {

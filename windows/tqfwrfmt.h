@@ -100,6 +100,10 @@ class tqfWrfmt : public tqwfld {
   // the fields inside other containers are not visited. Every field of the
   // window's tree (not those of its subwindows) is belowChild(f, 1, 0).
   bool nextall(tqfld*& f);
+  // The field of unique number unique among this field and every field
+  // below it, those of the subwindows inside (at any depth, in containers
+  // too) included; null when none.
+  tqfld* findunique(int32_t unique);
   // The field of user field number n; null when none. The fields of a
   // subwindow inside are the subwindow's.
   tqfld* fldfromnum(short n);

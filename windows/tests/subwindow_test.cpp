@@ -135,6 +135,30 @@ TEST_F(Subwindows, TheWindowsWalkEntersItsSubwindowsAndNotItsContainers) {
   EXPECT_EQ(f, sub);
 }
 
+// A subwindow inside a container of the window: its fields are found by
+// their unique numbers as the directly placed ones are, so that a
+// reversible block run in its instance puts their states back.
+TEST_F(Subwindows, ASubwindowInsideAContainerIsFoundByItsFieldsUniqueNumbers) {
+  addsub("\"Inner\"");
+  column(kSub, convrec::kObjLink, kBox);
+  storetext(host.get(), inner, 0, 4, "$hideback", "undoable block\nhide fields shows\nend undoable block\n"
+            "set #S1 to concat(#S1,pick($cinst.$objs.shows.$visible,'h','v'))");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_EQ(sub->parent(), w->fldfromnum(kBox));
+  tqfld* shows = sub->fldfromnum(1);
+  ASSERT_NE(shows, nullptr);
+  for (tqfld* f : {static_cast<tqfld*>(w), w->fldfromnum(kInner), static_cast<tqfld*>(sub), shows})
+    EXPECT_EQ(w->findunique(f->uniqueid()), f);
+  EXPECT_EQ(sub->findunique(w->fldfromnum(kFa)->uniqueid()), nullptr) << "the window's fields are not the subwindow's";
+  log();
+  run("do $root.$windows.w1.$objs.box.$objs.sub.$hideback()");
+  EXPECT_EQ(log(), "h") << "hidden inside the method";
+  EXPECT_FALSE(shows->udInvisible()) << "the block's end put it back";
+  run("close window w1");
+}
+
 TEST_F(Subwindows, ASubwindowShowsItsClassInAnInstanceOfItsOwn) {
   addsub("\"Inner\"", kTransparent);
   tqfWndopen* w = open("w1");
