@@ -1238,7 +1238,8 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
     return true;
   }
   // Redrawing the field with parameters (data, frame, background objects;
-  // true, false, false when not given): its data is shown again, the
+  // true, false, false when not given): its data is shown again (and the
+  // data of the fields after it that show its current line), the
   // background objects in it are marked for painting, and what waits to
   // be painted in its window is painted now.
   if (attribute == kAttRedraw && op == tqfld::kOpGet && extra == 0 && item != nullptr && item->hasparms(vp)) {
@@ -1246,7 +1247,10 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
       fldval v;
       return item->getparmcount(vp) < n || !item->getparmval(n, vp, v) ? otherwise : v.getlong() != 0;
     };
-    if (flag(1, true)) field->udSetData(1);
+    if (flag(1, true)) {
+      field->udSetData(1);
+      FLDsetlocflds(field);
+    }
     if (flag(3, false)) redrawobjects(field);
     if (flag(2, false)) paintnow(field);
     value.setlong(1);
