@@ -400,6 +400,43 @@ TEST_F(Subwindows, ChangingTheClassDropsOrKeepsTheShownInstance) {
   }
 }
 
+// With two contents put aside, switching keep instances off destroys both
+// at once (each told its destruct, the last put aside first) and leaves
+// the shown one; a class
+// calculation emptied then leaves the subwindow with no instance, no
+// fields and no library it needs.
+TEST_F(Subwindows, KeepingSwitchedOffDestroysEveryKeptContentAndKeepsTheShownOne) {
+  int32_t third = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Third", kCsetNative), kFmtWindow, third), 0);
+  storetext(host.get(), third, 0, 0, "$construct", "set #S1 to concat(#S1,'Ct')");
+  storetext(host.get(), third, 0, 1, "$destruct", "set #S1 to concat(#S1,'Dt')");
+  addfield(1, "tf", nullptr, 0, third);
+  addsub("\"Inner\"", kKeepInstances, "1,1");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(att("$classname.$assign('Other')"), "1");
+  EXPECT_EQ(att("$classname.$assign('Third')"), "1");
+  appinst* const shown = sub->getwinst();
+  ASSERT_NE(shown, nullptr);
+  const int32_t ident = shown->ident();
+  EXPECT_EQ(sub->keptcount(), 2u);
+  log();
+  EXPECT_EQ(att("$keepinstances.$assign(kFalse)"), "1");
+  EXPECT_EQ(log(), "DoDi") << "the last put aside first";
+  EXPECT_EQ(sub->keptcount(), 0u);
+  ASSERT_TRUE(appinst::isvalid(shown, ident, 1, 0)) << "the shown content stays";
+  EXPECT_EQ(sub->getwinst(), shown);
+  EXPECT_EQ(att("$objs.$first().$name"), "tf");
+  EXPECT_EQ(att("$classname.$assign('')"), "1");
+  EXPECT_EQ(log(), "Dt");
+  EXPECT_EQ(sub->getwinst(), nullptr);
+  EXPECT_EQ(sub->firstchild(), nullptr);
+  EXPECT_FALSE(sub->needsApp(host.get()));
+  run("close window w1");
+  EXPECT_EQ(log(), "");
+}
+
 // A field of a kept content that is a component of the subwindow's window
 // stands back as an ordinary child while put aside, and is that component
 // again when its content comes back.
