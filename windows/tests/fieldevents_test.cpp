@@ -264,11 +264,8 @@ TEST_F(WindowFields, RedrawShowsTheNewValueInTheFieldsThatShowIt) {
 // after it that show its current line; a field elsewhere that shows the
 // same variable is not redrawn, nor is any with the data flag false.
 TEST_F(WindowFields, RedrawingAListFieldShowsItsCurrentLinesFieldsAgain) {
-  constexpr int32_t kDropListType = 8;
   enum : short { kList1 = 5, kLine1 = 6 };
-  addvar(host.get(), win, 121, "l1", kList);
-  addfield(kList1, "list1", "l1", 0, 0, kDropListType);
-  addfield(kLine1, "line1", "v", 0, 0, 0, tqfWrfmt::kState4ListLine);
+  addlistandline(kList1, "list1", "l1", kLine1, "line1", "v");
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   const struct {
