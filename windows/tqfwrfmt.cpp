@@ -1544,8 +1544,8 @@ bool tqfWrfmt::toolgroupEventHandler(tqfToolGroup* w, int32_t code, tqfld* field
 }
 
 bool tqfWrfmt::deletefld(tqfld* field) {
-  if (!tqfld::isValid(field) || field == this || field->getWrfmtField() != this ||
-      !(field->state(3) & kState3UserDefined))
+  // A subwindow of this window is one of its fields too.
+  if (!tqfld::isValid(field) || field == this || !ownfield(field) || !(field->state(3) & kState3UserDefined))
     return false;
   // A destruct method may have removed it already.
   if (!retirefield(field)) return true;

@@ -218,10 +218,11 @@ class tqfWrfmt : public tqwfld {
   // destructing; a subwindow's content goes through its own instance. The
   // walk stops when inst goes (false then).
   bool constructfields(appinst* inst, uchar destruct);
-  // Removes field (a field of this window's class, not one of a
-  // subwindow inside) while the window is open: a container it is in
-  // (other than this field) hears that it goes, it and the fields inside
-  // it hear their destruct messages, then it goes, taking its name with
+  // Removes field (a field of this window's class, a subwindow among them,
+  // not one of a subwindow's own fields) while the window is open: a
+  // container it is in (other than this field) hears that it goes, it and
+  // the fields inside it (a subwindow's contents, those it keeps aside
+  // too) hear their destruct messages, then it goes, taking its name with
   // it (the fields numbered after it move one number down). The class is
   // not changed. False, nothing done, for any other field.
   bool deletefld(tqfld* field);

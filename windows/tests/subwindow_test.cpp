@@ -496,6 +496,33 @@ TEST_F(Subwindows, KeptInstancesCloseWithTheWindow) {
   EXPECT_EQ(log(), "DoDi") << "the newest kept first";
 }
 
+// A subwindow removed while its window stays open takes its kept contents
+// with it: the shown instance and each kept one hear their destruct, and
+// none of their instances is left.
+TEST_F(Subwindows, ARemovedSubwindowDestroysItsKeptContents) {
+  addsub("\"Inner\"", kKeepInstances, "2,2");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  appinst* const kept = sub->getwinst();
+  ASSERT_NE(kept, nullptr);
+  const int32_t keptIdent = kept->ident();
+  EXPECT_EQ(att("$classname.$assign('Other')"), "1");
+  ASSERT_EQ(sub->keptcount(), 1u);
+  appinst* const shown = sub->getwinst();
+  ASSERT_NE(shown, nullptr);
+  const int32_t shownIdent = shown->ident();
+  log();
+  EXPECT_EQ(run("set n to $root.$windows.w1.$objs.$remove($root.$windows.w1.$objs.sub)").n, 1);
+  EXPECT_EQ(log(), "DoDi") << "the shown content, then the kept one";
+  EXPECT_EQ(w->fldfromnum(kSub), nullptr);
+  EXPECT_FALSE(appinst::isvalid(shown, shownIdent, 1, 0));
+  EXPECT_FALSE(appinst::isvalid(kept, keptIdent, 1, 0));
+  ASSERT_NE(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr) << "the window stays";
+  run("close window w1");
+  EXPECT_EQ(log(), "") << "nothing is destructed twice";
+}
+
 // Becoming transparent or opaque changes what else the subwindow can take:
 // the inspector shows those attributes afresh, and nothing when the flag
 // stays as it was.
