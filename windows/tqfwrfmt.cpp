@@ -629,7 +629,8 @@ bool tqfWrfmt::inheritedname(const tqfld* field, str255& name) const {
 }
 
 tqitemref* tqfWrfmt::designitem(tqfld* field) {
-  if (!tqfld::isValid(field) || field->getWrfmtField() != this) return nullptr;
+  // A subwindow of this window is one of its class's objects too.
+  if (!tqfld::isValid(field) || field == this || !ownfield(field)) return nullptr;
   if (!(field->state(3) & kState3UserDefined)) return nullptr;
   // A design wrapper stands for a background object of the class (its
   // object keeps the record's number), any other field for an object

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "fields/tqfedit.h"
 #include "fields/tqfgroupbox.h"
 #include "windows/tqfsubwin.h"
+#include "library/tqiappfmtobj.h"
 #include "windows/wrprops.h"
 #include "platform/errors.h"
 #include "platform/gdicolor.h"
@@ -521,6 +523,35 @@ TEST_F(Subwindows, ARemovedSubwindowDestroysItsKeptContents) {
   ASSERT_NE(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr) << "the window stays";
   run("close window w1");
   EXPECT_EQ(log(), "") << "nothing is destructed twice";
+}
+
+// In design the subwindow is an object of its window's class as any
+// field is, asked for itself or found selected; the fields it shows are
+// not.
+TEST_F(Subwindows, InDesignASubwindowIsAnObjectOfItsWindowsClass) {
+  addsub("\"Inner\"");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  w->state(2) |= tqfld::kState2Design;
+  const auto ask = [&](unsigned long which, tqfld* f) {
+    tqitemref* item = nullptr;
+    w->WndProc(w->hwnd(), tqfld::kMsgFieldItem, which, reinterpret_cast<unsigned long>(f),
+               reinterpret_cast<unsigned long>(&item));
+    return std::unique_ptr<tqiAppfmtobj>(dynamic_cast<tqiAppfmtobj*>(item));
+  };
+  sub->state(2) |= tqfld::kState2Selected;
+  for (const unsigned long which : {0ul, 1ul}) {
+    const auto item = ask(which, which == 0 ? sub : nullptr);
+    ASSERT_NE(item, nullptr) << which;
+    EXPECT_EQ(item->fref().cls, win) << which;
+    EXPECT_EQ(item->getfldno(), kSub) << which;
+  }
+  ASSERT_NE(sub->fldfromnum(1), nullptr);
+  EXPECT_EQ(ask(0, sub->fldfromnum(1)), nullptr) << "a field of the class it shows is not the window's";
+  sub->state(2) &= static_cast<uchar>(~tqfld::kState2Selected);
+  w->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  run("close window w1");
 }
 
 // Becoming transparent or opaque changes what else the subwindow can take:
