@@ -629,7 +629,8 @@ bool tqfWrfmt::inheritedname(const tqfld* field, str255& name) const {
 }
 
 tqitemref* tqfWrfmt::designitem(tqfld* field) {
-  if (!tqfld::isValid(field) || field->getWrfmtField() != this) return nullptr;
+  // A subwindow of this window is one of its class's objects too.
+  if (!tqfld::isValid(field) || field == this || !ownfield(field)) return nullptr;
   if (!(field->state(3) & kState3UserDefined)) return nullptr;
   // A design wrapper stands for a background object of the class (its
   // object keeps the record's number), any other field for an object
@@ -1122,6 +1123,19 @@ tqfld* tqfWrfmt::findfld(const strxxx& name, superinst* inst) {
   return found;
 }
 
+tqfld* tqfWrfmt::findunique(int32_t unique) {
+  if (uniqueid() == unique) return this;
+  // The window's tree holds its subwindows but not their fields.
+  for (tqfld* f = nullptr; belowChild(f, 1, 0);) {
+    if (auto* inner = dynamic_cast<tqfWrfmt*>(f)) {
+      if (tqfld* found = inner->findunique(unique)) return found;
+    } else if (f->uniqueid() == unique) {
+      return f;
+    }
+  }
+  return nullptr;
+}
+
 tqfld* tqfWrfmt::fldfromnum(short n) { return n >= 1 ? udFindChild(n) : nullptr; }
 
 tqfld* tqfWrfmt::getfld(int32_t number, superinst* inst) {
@@ -1225,7 +1239,8 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
     return true;
   }
   // Redrawing the field with parameters (data, frame, background objects;
-  // true, false, false when not given): its data is shown again, the
+  // true, false, false when not given): its data is shown again (and the
+  // data of the fields after it that show its current line), the
   // background objects in it are marked for painting, and what waits to
   // be painted in its window is painted now.
   if (attribute == kAttRedraw && op == tqfld::kOpGet && extra == 0 && item != nullptr && item->hasparms(vp)) {
@@ -1233,7 +1248,10 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
       fldval v;
       return item->getparmcount(vp) < n || !item->getparmval(n, vp, v) ? otherwise : v.getlong() != 0;
     };
-    if (flag(1, true)) field->udSetData(1);
+    if (flag(1, true)) {
+      field->udSetData(1);
+      FLDsetlocflds(field);
+    }
     if (flag(3, false)) redrawobjects(field);
     if (flag(2, false)) paintnow(field);
     value.setlong(1);
@@ -1527,8 +1545,8 @@ bool tqfWrfmt::toolgroupEventHandler(tqfToolGroup* w, int32_t code, tqfld* field
 }
 
 bool tqfWrfmt::deletefld(tqfld* field) {
-  if (!tqfld::isValid(field) || field == this || field->getWrfmtField() != this ||
-      !(field->state(3) & kState3UserDefined))
+  // A subwindow of this window is one of its fields too.
+  if (!tqfld::isValid(field) || field == this || !ownfield(field) || !(field->state(3) & kState3UserDefined))
     return false;
   // A destruct method may have removed it already.
   if (!retirefield(field)) return true;

@@ -100,6 +100,10 @@ class tqfWrfmt : public tqwfld {
   // the fields inside other containers are not visited. Every field of the
   // window's tree (not those of its subwindows) is belowChild(f, 1, 0).
   bool nextall(tqfld*& f);
+  // The field of unique number unique among this field and every field
+  // below it, those of the subwindows inside (at any depth, in containers
+  // too) included; null when none.
+  tqfld* findunique(int32_t unique);
   // The field of user field number n; null when none. The fields of a
   // subwindow inside are the subwindow's.
   tqfld* fldfromnum(short n);
@@ -214,10 +218,11 @@ class tqfWrfmt : public tqwfld {
   // destructing; a subwindow's content goes through its own instance. The
   // walk stops when inst goes (false then).
   bool constructfields(appinst* inst, uchar destruct);
-  // Removes field (a field of this window's class, not one of a
-  // subwindow inside) while the window is open: a container it is in
-  // (other than this field) hears that it goes, it and the fields inside
-  // it hear their destruct messages, then it goes, taking its name with
+  // Removes field (a field of this window's class, a subwindow among them,
+  // not one of a subwindow's own fields) while the window is open: a
+  // container it is in (other than this field) hears that it goes, it and
+  // the fields inside it (a subwindow's contents, those it keeps aside
+  // too) hear their destruct messages, then it goes, taking its name with
   // it (the fields numbered after it move one number down). The class is
   // not changed. False, nothing done, for any other field.
   bool deletefld(tqfld* field);

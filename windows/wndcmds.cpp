@@ -126,14 +126,11 @@ tqfWrfmt* holderof(tqfld* field) {
 }
 
 // The field of unique number unique among the fields of every window
-// instance (the window fields themselves included) in the order the
-// window walks them, its subwindows' fields with them; null when none.
+// instance (the window fields themselves included), its subwindows'
+// fields with them wherever they lie; null when none.
 tqfld* fieldofunique(int32_t unique) {
-  for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) {
-    if (w->uniqueid() == unique) return w;
-    for (tqfld* f = nullptr; w->nextall(f);)
-      if (f->uniqueid() == unique) return f;
-  }
+  for (tqfWndopen* w = nullptr; tqfWndopen::next(w);)
+    if (tqfld* found = w->findunique(unique)) return found;
   return nullptr;
 }
 

@@ -591,14 +591,13 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack* stack, short o
   // the open is done with no window.
   window->constructdestruct(0);
   if (!appinst::isvalid(inst, ident, 1, 0)) return 0;
+  // A close asked for while a field's construct method ran closes it
+  // before the instance's construct method can run.
+  if (window->closewaiting()) return 0;
   inst->construct(loc, params, paramLength, done, 0);
   if (!appinst::isvalid(inst, ident, 1, 0)) return 0;
-  // A close asked for while the construct method ran closes it now.
-  if (window->mCloseDeferred && !window->mNoClose) {
-    window->mCloseDeferred = 0;
-    window->wClose(1, 0);
-    return 0;
-  }
+  // So does one asked for while the instance's construct method ran.
+  if (window->closewaiting()) return 0;
   // The fields show what the construct method left in their data.
   window->setdata(0);
   int16_t result = 0;
@@ -704,6 +703,12 @@ int16_t tqfWndopen::reshow(short opcode, wnd_dims_struct& dims, tqfWndopen** out
   pushpending(pending);
   if (out) *out = this;
   return result;
+}
+
+bool tqfWndopen::closewaiting() {
+  if (!mCloseDeferred || mNoClose) return false;
+  mCloseDeferred = 0;
+  return wClose(1, 0);
 }
 
 void tqfWndopen::constructdestruct(uchar destruct) {

@@ -198,6 +198,9 @@ class tqfWndopen : public tqfWrfmt {
   // running on it).
   bool closedeferred() const { return mCloseDeferred != 0; }
   bool noclose() const { return mNoClose != 0; }
+  // A close that was deferred and may now happen happens: true when the
+  // window was closed so (it may be gone).
+  bool closewaiting();
   short getmodal() const override { return mModal; }
   // Opened modal: the windows behind it take no clicks (its platform
   // window's modal state) and its class style flags say so (C set, B

@@ -260,6 +260,31 @@ TEST_F(WindowFields, RedrawShowsTheNewValueInTheFieldsThatShowIt) {
   EXPECT_DOUBLE_EQ(shown(back, kFb), 2);
 }
 
+// A list field redrawn with its data shows it again, and so do the fields
+// after it that show its current line; a field elsewhere that shows the
+// same variable is not redrawn, nor is any with the data flag false.
+TEST_F(WindowFields, RedrawingAListFieldShowsItsCurrentLinesFieldsAgain) {
+  enum : short { kList1 = 5, kLine1 = 6 };
+  addlistandline(kList1, "list1", "l1", kLine1, "line1", "v");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const struct {
+    const char* parms;
+    bool shown;
+  } cases[] = {{"(kFalse)", false}, {"(kTrue)", true}, {"(kFalse,kTrue,kTrue)", false}, {"(kTrue,kFalse)", true}};
+  double value = 0;
+  const double fa = shown(w, kFa);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parms);
+    const double before = shown(w, kLine1);
+    ++value;
+    run("set n to $root.$windows.w1.$setv(" + std::to_string(static_cast<int>(value)) + ")");
+    EXPECT_EQ(run(std::string("set s to $root.$windows.w1.$objs.list1.$redraw") + c.parms).s, "1");
+    EXPECT_DOUBLE_EQ(shown(w, kLine1), c.shown ? value : before);
+    EXPECT_DOUBLE_EQ(shown(w, kFa), fa) << "not after the list";
+  }
+}
+
 // A record whose link names no record of the class, and two records that
 // name each other, are placed as the open window places them: the first
 // in the window, the second of the loop in the window with the first

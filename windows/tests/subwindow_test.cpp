@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "fields/tqfedit.h"
 #include "fields/tqfgroupbox.h"
 #include "windows/tqfsubwin.h"
+#include "library/tqiappfmtobj.h"
 #include "windows/wrprops.h"
 #include "platform/errors.h"
 #include "platform/gdicolor.h"
@@ -133,6 +135,30 @@ TEST_F(Subwindows, TheWindowsWalkEntersItsSubwindowsAndNotItsContainers) {
   tqfld* f = w->fldfromnum(kInner);
   ASSERT_TRUE(w->nextall(f));
   EXPECT_EQ(f, sub);
+}
+
+// A subwindow inside a container of the window: its fields are found by
+// their unique numbers as the directly placed ones are, so that a
+// reversible block run in its instance puts their states back.
+TEST_F(Subwindows, ASubwindowInsideAContainerIsFoundByItsFieldsUniqueNumbers) {
+  addsub("\"Inner\"");
+  column(kSub, convrec::kObjLink, kBox);
+  storetext(host.get(), inner, 0, 4, "$hideback", "undoable block\nhide fields shows\nend undoable block\n"
+            "set #S1 to concat(#S1,pick($cinst.$objs.shows.$visible,'h','v'))");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_EQ(sub->parent(), w->fldfromnum(kBox));
+  tqfld* shows = sub->fldfromnum(1);
+  ASSERT_NE(shows, nullptr);
+  for (tqfld* f : {static_cast<tqfld*>(w), w->fldfromnum(kInner), static_cast<tqfld*>(sub), shows})
+    EXPECT_EQ(w->findunique(f->uniqueid()), f);
+  EXPECT_EQ(sub->findunique(w->fldfromnum(kFa)->uniqueid()), nullptr) << "the window's fields are not the subwindow's";
+  log();
+  run("do $root.$windows.w1.$objs.box.$objs.sub.$hideback()");
+  EXPECT_EQ(log(), "h") << "hidden inside the method";
+  EXPECT_FALSE(shows->udInvisible()) << "the block's end put it back";
+  run("close window w1");
 }
 
 TEST_F(Subwindows, ASubwindowShowsItsClassInAnInstanceOfItsOwn) {
@@ -376,6 +402,43 @@ TEST_F(Subwindows, ChangingTheClassDropsOrKeepsTheShownInstance) {
   }
 }
 
+// With two contents put aside, switching keep instances off destroys both
+// at once (each told its destruct, the last put aside first) and leaves
+// the shown one; a class
+// calculation emptied then leaves the subwindow with no instance, no
+// fields and no library it needs.
+TEST_F(Subwindows, KeepingSwitchedOffDestroysEveryKeptContentAndKeepsTheShownOne) {
+  int32_t third = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Third", kCsetNative), kFmtWindow, third), 0);
+  storetext(host.get(), third, 0, 0, "$construct", "set #S1 to concat(#S1,'Ct')");
+  storetext(host.get(), third, 0, 1, "$destruct", "set #S1 to concat(#S1,'Dt')");
+  addfield(1, "tf", nullptr, 0, third);
+  addsub("\"Inner\"", kKeepInstances, "1,1");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(att("$classname.$assign('Other')"), "1");
+  EXPECT_EQ(att("$classname.$assign('Third')"), "1");
+  appinst* const shown = sub->getwinst();
+  ASSERT_NE(shown, nullptr);
+  const int32_t ident = shown->ident();
+  EXPECT_EQ(sub->keptcount(), 2u);
+  log();
+  EXPECT_EQ(att("$keepinstances.$assign(kFalse)"), "1");
+  EXPECT_EQ(log(), "DoDi") << "the last put aside first";
+  EXPECT_EQ(sub->keptcount(), 0u);
+  ASSERT_TRUE(appinst::isvalid(shown, ident, 1, 0)) << "the shown content stays";
+  EXPECT_EQ(sub->getwinst(), shown);
+  EXPECT_EQ(att("$objs.$first().$name"), "tf");
+  EXPECT_EQ(att("$classname.$assign('')"), "1");
+  EXPECT_EQ(log(), "Dt");
+  EXPECT_EQ(sub->getwinst(), nullptr);
+  EXPECT_EQ(sub->firstchild(), nullptr);
+  EXPECT_FALSE(sub->needsApp(host.get()));
+  run("close window w1");
+  EXPECT_EQ(log(), "");
+}
+
 // A field of a kept content that is a component of the subwindow's window
 // stands back as an ordinary child while put aside, and is that component
 // again when its content comes back.
@@ -433,6 +496,62 @@ TEST_F(Subwindows, KeptInstancesCloseWithTheWindow) {
   log();
   run("close window w1");
   EXPECT_EQ(log(), "DoDi") << "the newest kept first";
+}
+
+// A subwindow removed while its window stays open takes its kept contents
+// with it: the shown instance and each kept one hear their destruct, and
+// none of their instances is left.
+TEST_F(Subwindows, ARemovedSubwindowDestroysItsKeptContents) {
+  addsub("\"Inner\"", kKeepInstances, "2,2");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  appinst* const kept = sub->getwinst();
+  ASSERT_NE(kept, nullptr);
+  const int32_t keptIdent = kept->ident();
+  EXPECT_EQ(att("$classname.$assign('Other')"), "1");
+  ASSERT_EQ(sub->keptcount(), 1u);
+  appinst* const shown = sub->getwinst();
+  ASSERT_NE(shown, nullptr);
+  const int32_t shownIdent = shown->ident();
+  log();
+  EXPECT_EQ(run("set n to $root.$windows.w1.$objs.$remove($root.$windows.w1.$objs.sub)").n, 1);
+  EXPECT_EQ(log(), "DoDi") << "the shown content, then the kept one";
+  EXPECT_EQ(w->fldfromnum(kSub), nullptr);
+  EXPECT_FALSE(appinst::isvalid(shown, shownIdent, 1, 0));
+  EXPECT_FALSE(appinst::isvalid(kept, keptIdent, 1, 0));
+  ASSERT_NE(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr) << "the window stays";
+  run("close window w1");
+  EXPECT_EQ(log(), "") << "nothing is destructed twice";
+}
+
+// In design the subwindow is an object of its window's class as any
+// field is, asked for itself or found selected; the fields it shows are
+// not.
+TEST_F(Subwindows, InDesignASubwindowIsAnObjectOfItsWindowsClass) {
+  addsub("\"Inner\"");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  ASSERT_NE(sub, nullptr);
+  w->state(2) |= tqfld::kState2Design;
+  const auto ask = [&](unsigned long which, tqfld* f) {
+    tqitemref* item = nullptr;
+    w->WndProc(w->hwnd(), tqfld::kMsgFieldItem, which, reinterpret_cast<unsigned long>(f),
+               reinterpret_cast<unsigned long>(&item));
+    return std::unique_ptr<tqiAppfmtobj>(dynamic_cast<tqiAppfmtobj*>(item));
+  };
+  sub->state(2) |= tqfld::kState2Selected;
+  for (const unsigned long which : {0ul, 1ul}) {
+    const auto item = ask(which, which == 0 ? sub : nullptr);
+    ASSERT_NE(item, nullptr) << which;
+    EXPECT_EQ(item->fref().cls, win) << which;
+    EXPECT_EQ(item->getfldno(), kSub) << which;
+  }
+  ASSERT_NE(sub->fldfromnum(1), nullptr);
+  EXPECT_EQ(ask(0, sub->fldfromnum(1)), nullptr) << "a field of the class it shows is not the window's";
+  sub->state(2) &= static_cast<uchar>(~tqfld::kState2Selected);
+  w->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  run("close window w1");
 }
 
 // Becoming transparent or opaque changes what else the subwindow can take:

@@ -203,6 +203,16 @@ class fieldsfx : public roottest::rootfx {
     c->setalt(kFmtColFields);
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
+  // A drop list showing list variable listvar (made here) as field list,
+  // and after it field line showing variable data from the list's current
+  // line.
+  void addlistandline(short list, const char* listname, const char* listvar, short line, const char* linename,
+                      const char* data) {
+    constexpr int32_t kDropListType = 8;
+    addvar(host.get(), win, 121, listvar, kList);
+    addfield(list, listname, listvar, 0, 0, kDropListType);
+    addfield(line, linename, data, 0, 0, 0, tqfWrfmt::kState4ListLine);
+  }
   // Field "box" becomes a scroll box: a container that takes the fields
   // made inside it while the window runs (a plain field refuses them).
   void boxtakesfields() { column(kBox, convrec::kObjType, kScrollBoxType); }

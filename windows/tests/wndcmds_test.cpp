@@ -1206,15 +1206,9 @@ TEST_F(WindowCommands, ARangeCommandTakesTheFieldItsOperandGives) {
 // list), and after each the fields that show its current line; option 3
 // redraws the list fields alone.
 TEST_F(WindowCommands, RedrawingListFieldsShowsTheFieldsOfTheirCurrentLine) {
-  constexpr int32_t kDropListType = 8;
-  constexpr uint32_t kShowsListLine = tqfWrfmt::kState4ListLine;
   enum : short { kList1 = 5, kLine1 = 6, kList2 = 7, kLine2 = 8 };
-  addvar(host.get(), win, 121, "l1", kList);
-  addvar(host.get(), win, 121, "l2", kList);
-  addfield(kList1, "list1", "l1", 0, 0, kDropListType);
-  addfield(kLine1, "line1", "v", 0, 0, 0, kShowsListLine);
-  addfield(kList2, "list2", "l2", 0, 0, kDropListType);
-  addfield(kLine2, "line2", "w", 0, 0, 0, kShowsListLine);
+  addlistandline(kList1, "list1", "l1", kLine1, "line1", "v");
+  addlistandline(kList2, "list2", "l2", kLine2, "line2", "w");
   const struct {
     const char* command;
     bool line1, line2;
@@ -1245,11 +1239,8 @@ TEST_F(WindowCommands, RedrawingListFieldsShowsTheFieldsOfTheirCurrentLine) {
 // that line of the list field before it while it takes its data; a field
 // without the flag reads the variable itself.
 TEST_F(WindowCommands, AFieldOfAListsLineShowsTheListsCurrentLine) {
-  constexpr int32_t kDropListType = 8;
   enum : short { kList1 = 5, kLine1 = 6 };
-  addvar(host.get(), win, 121, "l1", kList);
-  addfield(kList1, "list1", "l1", 0, 0, kDropListType);
-  addfield(kLine1, "line1", "v", 0, 0, 0, tqfWrfmt::kState4ListLine);
+  addlistandline(kList1, "list1", "l1", kLine1, "line1", "v");
   method(win, 0, "$fill",
          "do l1.$define(v)\ndo l1.$add(11)\ndo l1.$add(22)\nset v to 5\nset l1.$line to 2\nredraw lists v to v");
   method(win, 0, "$first", "set l1.$line to 1\nredraw list fields (all lists)");
