@@ -610,8 +610,10 @@ void tqcSstack::makeCurrent(uchar keepit) {
 }
 
 tqcSstack* tqcSstack::getStackForCurrentThread() {
+  // Only the main thread sets the main stack, so it reads it without the
+  // critical region that the task threads' list needs.
+  if (tqThread::inMainThread() && mainStack) return mainStack;
   threadCritical crit;
-  if (mainStack && tqThread::inMainThread()) return mainStack;
   const auto me = std::this_thread::get_id();
   for (tqcTstack* t = tqcTstack::mFirst; t; t = t->nextStack)
     if (t->thread && t->thread->taskid() == me) return t;

@@ -943,9 +943,11 @@ bool decodedat(tqFastseqn& form, const seqnrec& rec, short first, short last) {
           code = handler ? handler(*shared, loc, onstack) : shared->exec(loc, onstack);
         }
         // An End For of the decoded lines that went round from what it kept
-        // to a line of them at the same place.
+        // to a line of them at the same place, a calculation of a pair of
+        // numbers (the only one whole turns run from what it keeps).
         wentround = kept && handler == sqcEndfor && lineno >= 1 && lineno < form->getcount() &&
-                    table[sqcslot(form->line(lineno)->getsqc())] == sqcCalc && form->position(lineno) == nextpos;
+                    table[sqcslot(form->line(lineno)->getsqc())] == sqcCalc && form->position(lineno) == nextpos &&
+                    form->line(lineno)->cplaces && form->line(lineno)->cplaces->pair;
       } else {
         sqctype line(hptr{lines.han, curpos});
         code = line.exec(loc, onstack);

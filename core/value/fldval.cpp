@@ -670,16 +670,6 @@ void fldval::nulldata1() {
   mKind = fvEmpty;
 }
 
-fldval& fldval::operator=(qniltype) {
-  if (mType == -1) return *this;
-  if (mKind > fvUnused) nulldata1();
-  mType = fftNone;
-  mSubtype = 255;
-  mKind = fvEmpty;
-  clrex();
-  return *this;
-}
-
 fldval& fldval::operator=(const fldval& src) {
   if (this == &src) return *this;
   if (mKind > fvUnused && mKind == src.mKind) {

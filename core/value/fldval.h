@@ -259,7 +259,17 @@ class fldval {
 
   // --- ownership and copying ---
   void nulldata1();
-  fldval& operator=(qniltype);
+  // Emptied: what it owned let go, typed as nothing. Inline: every scratch
+  // value of a calculation is emptied so before use.
+  fldval& operator=(qniltype) {
+    if (mType == kUntyped) return *this;
+    if (mKind > fvUnused) nulldata1();
+    mType = fftNone;
+    mSubtype = 255;
+    mKind = fvEmpty;
+    clrex();
+    return *this;
+  }
   fldval& operator=(const fldval& src);
   fldval& operator=(fldval&& src) noexcept;
   fldval& operator=(const class pfldval& src);
@@ -412,7 +422,7 @@ class fldval {
   }
   // Releases owned data before the value is discarded.
   void release() {
-    if (mKind > fvUnused && mType != -1) nulldata1();
+    if (mKind > fvUnused && mType != kUntyped) nulldata1();
   }
   // An empty value of type t (any text type becomes plain text), with no
   // data of its own left to let go of.
@@ -478,6 +488,8 @@ class fldval {
   strxxx* stringptr() const { return static_cast<strxxx*>(mInl.p); }
   smallcalc* calcptr() const { return static_cast<smallcalc*>(mInl.p); }
 
+  // A type of -1 holds nothing to let go of, and emptying leaves it so.
+  static constexpr ffttype kUntyped = -1;
   ffttype mType = fftNone;
   uchar mSubtype = 255;
   fvkind mKind = fvEmpty;

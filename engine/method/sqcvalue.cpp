@@ -84,7 +84,16 @@ SQC_HANDLER(sqcCalc) {
   // into a variable is worked where the values lie (nothing is kept for a
   // reversible block there).
   if (s != nullptr && !s->inrev && line.getsqc() == kCmdCalculate) {
-    if (placescope* scope = placescope::take(s->lineplaces); scope && line.placednumber(loc, *scope)) return 0;
+    if (placescope* scope = placescope::take(s->lineplaces)) {
+      if (line.placednumber(loc, *scope)) return 0;
+      // Any other calculation may run code (a method it calls): as after a
+      // call line, what the loop's lines found stays theirs when the rows
+      // are left as they were.
+      const placescope::rowsmark before = scope->markrows();
+      const int16_t err = calcline(line, loc, stack);
+      if (err == 0) scope->carryover(before, loc);
+      return err;
+    }
   }
   return calcline(line, loc, stack);
 }

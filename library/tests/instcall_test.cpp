@@ -651,5 +651,44 @@ TEST_F(InstCall, AMessageWorkedWithNoRunLeavesWhatItsRunLeaves) {
   threadGMvars::current().errcode = 0;
 }
 
+// A loop whose calculation sends a message goes on from what its lines
+// found of their variables before the message ran: each turn reads the
+// values the message left in them. The loop's variables are instance
+// variables that the message's method changes.
+TEST_F(InstCall, ALoopGoesOnFromTheValuesAMessageLeftInItsVariables) {
+  for (const char* name : {"iv", "nv", "mv"}) addvar(base, 126, name);
+  method(base, "$skip", "Set iv to iv+1\nReturn 1");
+  method(base, "$bump", "Set mv to mv+10\nReturn pa", {"pa"}, 1);
+  const struct {
+    const char* name;
+    const char* body;  // the lines between For and End For
+    double nv, mv;     // what the loop leaves
+  } cases[] = {
+      // The message steps the For variable too: turns at 1, 3, 5, 7 and 9.
+      {"the For variable stepped by the message", "Set nv to nv+$cinst.$skip()", 5, 0},
+      // The line after the message reads the variable the message changed.
+      {"a later line's variable changed", "Set nv to nv+$cinst.$bump(iv)\nSet mv to mv+1", 55, 110},
+      {"the message after the line it changes", "Set mv to mv+1\nSet nv to nv+$cinst.$bump(1)", 10, 110},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string loop = "$vloop" + std::to_string(++row);
+    method(base, loop,
+           std::string("Set nv to 0\nSet mv to 0\nFor iv from 1 to 10 step 1\n") + c.body + "\nEnd For\nReturn nv");
+    superinst* level = inst->getnext()->getnext();
+    // Building the methods read the instance variables where no instance
+    // is, which leaves the runtime's error 25216.
+    threadGMvars::current().errcode = 0;
+    // Twice: the second run goes on from the kept forms the first made.
+    for (int run = 0; run < 2; ++run) {
+      EXPECT_EQ(num(send(loop.c_str())), c.nv) << "run " << run;
+      EXPECT_EQ(num(instval(level, "nv")), c.nv) << "run " << run;
+      EXPECT_EQ(num(instval(level, "mv")), c.mv) << "run " << run;
+    }
+    EXPECT_EQ(threadGMvars::current().errcode, 0);
+  }
+}
+
 }  // namespace
 }  // namespace libtest
