@@ -48,6 +48,9 @@ constexpr uchar kState4Bit903 = 0x80;
 constexpr uchar kState4Bit905 = 0x40;
 // The most line styles.
 constexpr int32_t kLineStyles = 16;
+// The font sizes a field takes, in points.
+constexpr int32_t kLeastFontSize = 2;
+constexpr int32_t kGreatestFontSize = 255;
 
 // The style number, the user flag of a component's extended style bit,
 // and the font entry's bits of a font word.
@@ -326,7 +329,12 @@ short tqfld::gFindFont(tqappfile* lib, const strxxx& name, bool report) {
   return 0;
 }
 
-bool tqfld::gIsFontSizeValid(int32_t size, const qfnt&) { return size >= 2 && size <= 255; }
+bool tqfld::gIsFontSizeValid(int32_t size, const qfnt& font) {
+  // A theme font may keep the theme's own size (0): the text is laid out
+  // by the layout engine, which knows it.
+  if (size == 0) return (font.flags & kQfntTheme) != 0;
+  return size >= kLeastFontSize && size <= kGreatestFontSize;
+}
 
 int tqfld::getFormatRect(tqfld* field, crbtype* record, qrect* rect) {
   assert(rect != nullptr);
@@ -361,6 +369,7 @@ WNDborderStruct tqfld::recordBorder() const {
   uint16_t pattern = 0;
   penOfLineStyle(mBorderLine, border.pen.width, pattern, hairline, 0);
   border.pen.pattern = static_cast<int16_t>(pattern);
+  border.pen.spare = hairline;
   border.pen.colour = mBorderColour;
   return border;
 }
@@ -389,12 +398,17 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
   if (fmt) mUdNumber = fmt->udnumber;
   const bool enabled = design ? (state(2) & kState2EnabledInDesign) != 0 : isActive();
   uint32_t style = (create.style & ~(kWSvisible | kWSdisabled | kWSscrollBars)) | (mWndStyle & kWSscrollBars);
-  if (!udInvisible() || design) style |= kWSvisible;
+  // A field in an invisible one is hidden with it: its own window shows
+  // as its own state says.
+  if (!(state(4) & kState4UserInvisible) || design) style |= kWSvisible;
   if (!enabled) style |= kWSdisabled;
   create.style = style;
   if (mComponent != 0) {
     create.componentid = mComponent;
-    if (record && (static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) & kUserComponentEx))
+    // The record's bit, or the one a method gave the field before it had
+    // its window.
+    if ((record && (static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) & kUserComponentEx)) ||
+        (mWndStyle & kWSEowner))
       create.exstyle |= kWSEowner;
   } else {
     create.exstyle = (create.exstyle & ~kWSEfloatMask) | (mFloat & kWSEfloatMask);

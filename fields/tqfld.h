@@ -380,10 +380,10 @@ class tqfld : public WNDprocClass {
   // The field brings what it allows in line with its states and its
   // window's enter-data mode. The base does nothing.
   virtual void udVisChanged();
-  // The user's read-only state of the field or of a field above it, and
-  // its user invisible state.
+  // The user's read-only (invisible) state of the field or of a field
+  // above it.
   bool udReadOnly() const;
-  bool udInvisible() const { return (state(4) & kState4UserInvisible) != 0; }
+  bool udInvisible() const;
   bool isReadOnly() const { return (state(2) & kState2ReadOnly) != 0; }
   void setReadOnly(bool on);
 

@@ -18,6 +18,7 @@
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/rootsvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/attconst.h"
@@ -161,6 +162,8 @@ constexpr int16_t kNoComponent = 16;
 constexpr uint32_t kStyleHScroll = 0x100000;
 constexpr uint32_t kStyleVScroll = 0x200000;
 constexpr uint32_t kExStyleBit = 0x80000;
+// The window long of the extended style.
+constexpr long kLongExStyle = -20;
 constexpr int16_t kComponentNoHScroll = 0x1000;
 constexpr int16_t kComponentNoVScroll = 0x2000;
 // Standard cursors are numbers below 28, kept in the high byte.
@@ -342,7 +345,24 @@ void tqfld::setcolours(uint32_t back, uint32_t fore) {
   mForeColour = fore;
 }
 
-void tqfld::modified(uchar on) { setbit(state(3), kState3Modified, on != 0); }
+void tqfld::modified(uchar on) {
+  setbit(state(3), kState3Modified, on != 0);
+  if (!on || !(state(2) & kState2Design)) return;
+  // A change to a field being designed is a change of its window class:
+  // the library keeps the class marked changed until it is saved, and the
+  // File menu offers the save.
+  const tqfld* const host = getWrfmtField(0, 1);
+  locptype loc;
+  if (host == nullptr || !host->getLocp(loc, 0) || !tqappfile::isvalid(loc.app) || loc.cls == 0) return;
+  loc.app->setaltered(loc.cls - locptype::kClassBase, 1);
+  rootshell().setfilemenu();
+}
+
+bool tqfld::udInvisible() const {
+  for (const tqfld* f = this; f; f = f->mParent)
+    if (f->state(4) & kState4UserInvisible) return true;
+  return false;
+}
 
 namespace {
 
@@ -637,7 +657,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       // has selected.
       if (operation == kOpGet) return answer(isdesignselected());
       tqwfld* const top = getWrfmtField();
-      if (operation == kOpCanAssign) return answer(design && top != nullptr && top != this);
+      if (operation == kOpCanAssign) return answer(true);
       if (!given || top == nullptr || top == this) return answer(false);
       return answer(flddesignsvc().selectfield(top, this, v.getlong() != 0));
     }
@@ -866,12 +886,18 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       invalParentEraseChildren();
       return answer(true);
     }
-    case kAttExStyle:
-      if (get) return answer(component && (mWndStyle & kExStyleBit));
+    case kAttExStyle: {
+      // The bit is the frame window's; a field without a window keeps it
+      // until it has one.
+      const bool framed = haswindow();
+      const auto ex = framed ? static_cast<uint32_t>(WNDgetWindowLong(frameHwnd(), kLongExStyle)) : mWndStyle;
+      if (get) return answer(component && (ex & kExStyleBit));
       if (can || !given || !component) return answer(can && component);
-      if (v.getlong() != 0) mWndStyle |= kExStyleBit;
-      else mWndStyle &= ~kExStyleBit;
+      const uint32_t bit = v.getlong() != 0 ? kExStyleBit : 0;
+      mWndStyle = (mWndStyle & ~kExStyleBit) | bit;
+      if (framed) WNDsetWindowLong(frameHwnd(), kLongExStyle, (ex & ~kExStyleBit) | bit);
       return answer(true);
+    }
     case kAttFieldType: {
       if (!get) return false;
       short type = 0;
@@ -881,7 +907,14 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
     }
     case kAttLineStyle: {
       if (get) {
-        result.setlong(mBorderLine + 1);
+        // The line the frame window draws, once there is one.
+        int32_t style = mBorderLine + 1;
+        if (haswindow()) {
+          WNDborderStruct border;
+          WNDgetBorderSpec(frameHwnd(), &border);
+          style = lineStyleOfPen(border.pen.width, border.pen.pattern, border.pen.spare != 0, true);
+        }
+        result.setlong(style);
         return true;
       }
       if (can) return answer(penborder);
@@ -896,6 +929,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
           uchar hairline = 0;
           penOfLineStyle(mBorderLine, pen.width, pattern, hairline, 0);
           pen.pattern = static_cast<int16_t>(pattern);
+          pen.spare = hairline;
         });
       }
       return answer(true);
@@ -1108,7 +1142,9 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       if (!given) return answer(false);
       const int32_t n = v.getlong();
       if (!gIsFontSizeValid(n, mText.font)) return answer(false);
-      mText.font.size = static_cast<int16_t>(n);
+      GDItextSpecStruct spec = mText;
+      spec.font.size = static_cast<int16_t>(n);
+      setTextSpec(spec);
       return answer(true);
     }
     case kAttTextStyle: {
@@ -1119,7 +1155,9 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       if (can) return answer(true);
       uint8_t style = 0;
       if (!given || !textStyleOf(v, style)) return answer(false);
-      mText.style = style;
+      GDItextSpecStruct spec = mText;
+      spec.style = style;
+      setTextSpec(spec);
       return answer(true);
     }
     case kAttAlign: {
@@ -1130,7 +1168,9 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       if (can) return answer(true);
       int32_t n = 0;
       if (!given || !justificationOf(v, n)) return answer(false);
-      mText.justification = n == kOldJustification ? 0 : n;
+      GDItextSpecStruct spec = mText;
+      spec.justification = n == kOldJustification ? 0 : n;
+      setTextSpec(spec);
       return answer(true);
     }
     case kAttBorderKind: {
@@ -1242,7 +1282,7 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
       if (operation == kExcToStored) value.setlong(n != 0 ? 1 : 0);
       if (operation != kExcApply) return true;
       if (attribute == kAttVisible) {
-        old.setlong(udInvisible() ? 0 : 1);
+        old.setlong((state(4) & kState4UserInvisible) ? 0 : 1);
         showwithchildren(this, n != 0);
         setbit(state(4), kState4UserInvisible, n == 0);
         break;
