@@ -162,7 +162,8 @@ constexpr int16_t kNoComponent = 16;
 constexpr uint32_t kStyleHScroll = 0x100000;
 constexpr uint32_t kStyleVScroll = 0x200000;
 constexpr uint32_t kExStyleBit = 0x80000;
-// The window long of the extended style.
+// The window longs of the style and the extended style.
+constexpr long kLongStyle = -16;
 constexpr long kLongExStyle = -20;
 constexpr int16_t kComponentNoHScroll = 0x1000;
 constexpr int16_t kComponentNoVScroll = 0x2000;
@@ -1097,13 +1098,18 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
     }
     case kAttScrollH:
     case kAttScrollV: {
+      // The bars are the field window's; a field without a window keeps
+      // them for the window it gets.
       const uint32_t bit = attribute == kAttScrollH ? kStyleHScroll : kStyleVScroll;
-      if (get) return answer((mWndStyle & bit) != 0);
+      const bool shown = haswindow();
+      const auto style = shown ? static_cast<uint32_t>(WNDgetWindowLong(hwnd(), kLongStyle)) : mWndStyle;
+      if (get) return answer((style & bit) != 0);
       const int16_t ruledout = attribute == kAttScrollH ? kComponentNoHScroll : kComponentNoVScroll;
       if (can) return answer((mComponent & ruledout) == 0);
       if (!given) return answer(false);
-      if (v.getlong() != 0) mWndStyle |= bit;
-      else mWndStyle &= ~bit;
+      const uint32_t on = v.getlong() != 0 ? bit : 0;
+      mWndStyle = (mWndStyle & ~bit) | on;
+      if (shown) WNDsetWindowLong(hwnd(), kLongStyle, (style & ~bit) | on);
       return answer(true);
     }
     case kAttFont: {

@@ -54,8 +54,10 @@ struct call {
   int32_t ask(tqfld* f, short attribute, short operation, int32_t value = 0) {
     given.setlong(value);
     fldval out;
-    const bool handled = attribute >= 465 && attribute <= 468
-                             ? f->udAttribSupport(&item, attribute, operation, 0, vp, out)
+    // The shared attributes are asked of udAttribSupport, as field
+    // classes ask them.
+    const bool shared = (attribute >= 465 && attribute <= 468) || attribute == 409 || attribute == 410;
+    const bool handled = shared ? f->udAttribSupport(&item, attribute, operation, 0, vp, out)
                              : f->udAttrib(&item, attribute, operation, 0, vp, out);
     return handled ? out.getlong() : -99;
   }
@@ -192,6 +194,25 @@ TEST_F(FieldNotationWindow, TheComponentBitIsTheFramesExtendedStyle) {
   ASSERT_TRUE(later->setupFromRecord(record.get(), create));
   EXPECT_NE(WNDgetWindowLong(later->frameHwnd(), kLongExStyle) & kWSEowner, 0);
   EXPECT_EQ(c.ask(later, kExStyle, kGet), 1);
+}
+
+// The scroll bars are the field window's: read from it, and an
+// assignment gives the window the bar or takes it away.
+TEST_F(FieldNotationWindow, TheScrollBarsAreTheWindows) {
+  constexpr short kHorzBar = 409, kVertBar = 410;
+  tqfld* f = made(top);
+  call c;
+  const auto style = [&] { return static_cast<uint32_t>(WNDgetWindowLong(f->hwnd(), -16)); };
+  EXPECT_EQ(c.ask(f, kVertBar, kGet), 0);
+  WNDsetWindowLong(f->hwnd(), -16, style() | kWSvScroll);
+  EXPECT_EQ(c.ask(f, kVertBar, kGet), 1) << "read from the window";
+  EXPECT_EQ(c.ask(f, kHorzBar, kSet, 1), 1);
+  EXPECT_NE(style() & kWShScroll, 0u);
+  qrect client;
+  WNDgetClientRect(f->hwnd(), &client);
+  EXPECT_EQ(client.bottom - client.top + 1, 20 - kScrollBarWidth) << "the bar takes its room";
+  EXPECT_EQ(c.ask(f, kVertBar, kSet, 0), 1);
+  EXPECT_EQ(style() & kWSvScroll, 0u);
 }
 
 // Any field of a window can be asked to be selected, and the window's
