@@ -1190,10 +1190,10 @@ class tqfld : public WNDprocClass {
   // an assignment: the property inspector shows and takes only the values
   // it can edit; methods read and set any. Always answered.
   static bool userinfoAttrib(short operation, const fldval& info, valpasstype& params, fldval& result);
-  // The field's style attribute (887: its style's name; assigning a name
-  // binds that style) and the guard of its style: an assignment to a
-  // property the bound style gives is ignored. Runs before udAttrib; true
-  // when answered.
+  // The notation's entry to a field's attributes: the field's style
+  // attribute (887: its style's name; assigning a name binds that style)
+  // and the guard of its style (an assignment to a property the bound
+  // style gives is ignored) first, then udAttrib. True when answered.
   bool udAttribStyle(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                      fldval& result);
   // The field-style and class-editor side of an attribute, for 416, 417,
@@ -1335,6 +1335,10 @@ class tqfld : public WNDprocClass {
                     fldval& v, bool given);
   // The lists of possible values (kOpList) and the font's name (kOpText).
   bool udAttribList(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  // The style's side of udAttribStyle: true when the style attribute or
+  // the bound style's guard answered.
+  bool styleAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                   fldval& result);
   // The first descendant, depth first in sibling order, of that field
   // number at the class level (kAnyLevel: any), or with byUdNumber of that
   // user field number; the insides of subwindows and toolbars are theirs.

@@ -658,7 +658,9 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       // has selected.
       if (operation == kOpGet) return answer(isdesignselected());
       tqwfld* const top = getWrfmtField();
-      if (operation == kOpCanAssign) return answer(true);
+      // Any field of a window can be asked to be selected, designed or
+      // not; a field of no window has no selection to join.
+      if (operation == kOpCanAssign) return answer(top != nullptr && top != this);
       if (!given || top == nullptr || top == this) return answer(false);
       return answer(flddesignsvc().selectfield(top, this, v.getlong() != 0));
     }

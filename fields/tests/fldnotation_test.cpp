@@ -18,6 +18,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "fields/wfldlistview.h"
 #include "library/appfile.h"
 #include "library/convrecords.h"
 #include "platform/fonts.h"
@@ -226,7 +227,8 @@ TEST_F(FieldNotationWindow, AnyFieldCanBeAskedToBeSelected) {
   EXPECT_EQ(c.ask(f, kSelected, kGet), 1);
   EXPECT_EQ(c.ask(f, kSelected, kSet, 0), 1);
   EXPECT_EQ(c.ask(f, kSelected, kGet), 0);
-  EXPECT_EQ(c.ask(top, kSelected, kSet, 1), 0) << "the window's own field is no field of its selection";
+  EXPECT_EQ(c.ask(top, kSelected, kCan), 0) << "the window's own field is no field of its selection";
+  EXPECT_EQ(c.ask(top, kSelected, kSet, 1), 0);
 }
 
 // A field inside an invisible field is invisible too, but keeps its own
@@ -304,6 +306,34 @@ TEST(FieldModified, AChangeInDesignMarksTheClassChanged) {
   EXPECT_EQ(lib.marks[0], std::make_pair(int32_t{5}, uchar{1}));
   EXPECT_EQ(shell.updates, 1);
   EXPECT_TRUE(f->ismodified());
+}
+
+// The notation's entry answers what the field answers when no style
+// does, and a new data name is shown in the development environment's
+// list of the window's fields.
+TEST(FieldModified, ANewDataNameIsShownInTheFieldList) {
+  struct listener : windowfieldlistview {
+    void setMVdata(tqwfld* editor, tqfld* field) override { told.emplace_back(editor, field); }
+    std::vector<std::pair<tqwfld*, tqfld*>> told;
+  } list;
+  markinglib lib;
+  designhost host(&lib);
+  FLDcreateStruct c;
+  c.parent = &host;
+  tqfld* f = new tqfld(&c);
+  windowfieldlistview* const before = setwindowfieldlistview(&list);
+  call notation;
+  fldval out;
+  notation.given.setlong(1);
+  EXPECT_TRUE(f->udAttribStyle(&notation.item, 450, kSet, 0, notation.vp, out)) << "the field's own attribute";
+  EXPECT_EQ(out.getlong(), 1);
+  EXPECT_NE(f->state(4) & 0x08, 0);
+  EXPECT_TRUE(list.told.empty());
+  notation.given.setchar(str255("Total", kCsetNative), 0);
+  f->udAttribStyle(&notation.item, 443, kSet, 0, notation.vp, out);
+  setwindowfieldlistview(before);
+  ASSERT_EQ(list.told.size(), 1u);
+  EXPECT_EQ(list.told[0], std::make_pair(static_cast<tqwfld*>(&host), f));
 }
 
 // Sizes 2 to 255 are fonts' sizes; 0 is a theme font's own size only.
