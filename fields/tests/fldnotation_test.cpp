@@ -11,20 +11,18 @@
 
 #include "core/data/crbtype.h"
 #include "core/iface/locptype.h"
-#include "core/text/csetclass.h"
-#include "core/text/machine.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
+#include "fields/tests/fieldrecordfx.h"
+#include "fields/tests/fieldwindowfx.h"
 #include "fields/tqwfld.h"
 #include "fields/wfldlistview.h"
 #include "library/appfile.h"
 #include "library/convrecords.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
-#include "platform/oswindow.h"
-#include "platform/tqwnd.h"
 
 namespace {
 
@@ -64,49 +62,18 @@ struct call {
   }
 };
 
-class FieldNotationWindow : public ::testing::Test {
+class FieldNotationWindow : public fieldtest::fieldwindowfx<tqwfld> {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(csetclass::initialise(), 0);
-    gxmachine().Start();
-  }
   void SetUp() override {
     WND_init();
-    os = new OSwindow(qrect{100, 50, 399, 449}, 0);
-    top = new tqwfld(700);
-    wnd = new tqwnd(top, qrect{100, 50, 399, 449}, 0, 1);
-    top->setWind(wnd);
-    FLDcreateStruct c;
-    c.port = os;
-    c.style = kWSvisible | kWSclipChildren;
-    c.rect = qrect{0, 0, 299, 399};
-    ASSERT_TRUE(top->setup(&c));
-    short err = 0;
-    record = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
-    ASSERT_EQ(err, 0);
-    record->setlong(convrec::kObjLeft, 10);
-    record->setlong(convrec::kObjTop, 20);
-    record->setlong(convrec::kObjWidth, 100);
-    record->setlong(convrec::kObjHeight, 20);
-    for (short col : {convrec::kObjForeground, convrec::kObjBackground, convrec::kObjColour31, convrec::kObjColour32})
-      record->setlong(col, static_cast<int32_t>(tqfld::kColourDefault));
+    makewindow(new tqwfld(700), 400, 300);
+    record = fieldtest::fieldrecord();
   }
-  void TearDown() override {
-    delete top;
-    delete wnd;
-    delete os;
-  }
+  void TearDown() override { dropwindow(); }
   // A field of class F made from the record under parent, with its window.
   template <class F = tqfld>
   F* made(tqfld* parent) {
-    FLDcreateStruct c;
-    c.parent = parent;
-    c.insertafter = parent->lastchild();
-    c.fieldnumber = 1;
-    auto* f = new F(&c);
-    f->applyrecord(record.get(), nullptr, locptype{}, nullptr);
-    EXPECT_TRUE(f->setupFromRecord(record.get(), c));
-    return f;
+    return fieldtest::madefromrecord<F>(parent, record.get());
   }
   static WNDborderStruct border(tqfld* f) {
     WNDborderStruct b;
@@ -114,9 +81,6 @@ class FieldNotationWindow : public ::testing::Test {
     return b;
   }
 
-  OSwindow* os = nullptr;
-  tqwfld* top = nullptr;
-  tqwnd* wnd = nullptr;
   std::unique_ptr<crbtype> record;
 };
 

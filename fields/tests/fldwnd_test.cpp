@@ -2276,12 +2276,7 @@ TEST_F(FieldWindow, MouseOverValuesComeFromTheWindowAndTheFieldUnderThePoint) {
   // What 6: the user's field holding the one under the point answers its
   // own value (what 3) there; a user's field that no other holds answers
   // what 6 itself.
-  FLDcreateStruct inner;
-  inner.parent = box;
-  inner.fieldnumber = 8;
-  inner.rect = qrect{2, 4, 11, 23};
-  auto* held = new answering(&inner);
-  ASSERT_TRUE(held->setup(&inner));
+  auto* held = fieldtest::makefield<answering>(box, 8, qrect{2, 4, 11, 23});
   held->state(3) |= tqfld::kState3UserDefined;
   EXPECT_EQ(over(6, nullptr, 25, 160), 6 * 100000 + 15 * 1000 + 40);
   EXPECT_EQ(over(6, nullptr, 15, 130), 3 * 100000 + 5 * 1000 + 10) << "in the holder's coordinates";
