@@ -173,8 +173,8 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   const int32_t line = record->getlong(kColLine);
   mBorderLine = static_cast<uchar>(line >= 0 && line < kLineStyles ? line : 0);
   mBorderColour = colour(record, kColBorderColour, mBorderColour);
-  if (record->getlong(kColStyle56)) state(4) |= kState4Bit903;
-  if (record->getlong(kColStyle57)) state(4) |= kState4Bit905;
+  setbit(state(4), kState4Bit903, record->getlong(kColStyle56) != 0);
+  setbit(state(4), kState4Bit905, record->getlong(kColStyle57) != 0);
 
   const auto flt = static_cast<uint32_t>(record->getlong(kColFloat));
   if (flt & kComponentBits) mComponent = static_cast<int16_t>(flt);
@@ -231,6 +231,9 @@ void tqfld::applyflags(uint32_t user, uint32_t flags) {
   setbit(state(4), kState4UserInvisible, invisible);
   setbit(state(4), kState4UserReadOnly, readonly);
   if (readonly) setReadOnly(true);
+  // A window made before the record was applied hides as the record says
+  // (a design shows every field).
+  if (invisible && haswindow() && !(state(2) & kState2Design)) setVisible(0);
   if (invisible || readonly) udVisChanged();
   // A field that has its window already takes what the flags mean for
   // tabbing, being current and its window's enabling now.

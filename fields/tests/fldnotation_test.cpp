@@ -217,6 +217,21 @@ TEST_F(FieldNotationWindow, AFieldIsInvisibleWithTheFieldItIsIn) {
   EXPECT_FALSE(inner->udInvisible());
 }
 
+// A field whose window was made before its record was applied hides as
+// the record says, unless it is being designed.
+TEST_F(FieldNotationWindow, AWindowMadeFirstHidesAsTheRecordSays) {
+  constexpr uint32_t kUserInvisible = 0x1;
+  record->setlong(convrec::kObjFlags, kUserInvisible);
+  for (const bool design : {false, true}) {
+    tqfld* f = fieldtest::makefield(top, 1, qrect{20, 10, 39, 109});
+    if (design) f->state(2) |= tqfld::kState2Design;
+    ASSERT_TRUE(f->isVisible(0));
+    f->applyrecord(record.get(), nullptr, locptype{}, nullptr);
+    EXPECT_EQ(f->isVisible(0), design) << design;
+    EXPECT_TRUE(f->udInvisible());
+  }
+}
+
 // A library that keeps the classes marked changed.
 class markinglib : public tqappfile {
  public:
