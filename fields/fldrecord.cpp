@@ -377,6 +377,13 @@ WNDborderStruct tqfld::recordBorder() const {
   return border;
 }
 
+int32_t tqfld::borderHeight(WNDborderStruct border) {
+  qrect inner{0, 0, 0, 0};
+  qrect framed = inner;
+  doInsetBorderRect(nullptr, &framed, &border, 1);
+  return (framed.bottom - framed.top) - (inner.bottom - inner.top);
+}
+
 bool tqfld::drawsRecordBorder() const {
   const int32_t k = kind();
   return k != kPushButtonKind && k != kSubwindowKind && k != tqfBobj::kKind && k != tqfBobj::kDesignKind;
@@ -425,9 +432,7 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
     if (getFormatRect(this, record, &r)) {
       // A height in lines is the text's: the frame's room goes below it,
       // the field keeping its place and width.
-      qrect framed = r;
-      doInsetBorderRect(nullptr, &framed, &create.border, 1);
-      r.bottom += (framed.bottom - framed.top) - (r.bottom - r.top);
+      r.bottom += borderHeight(create.border);
     }
     FLDscaleToScreen(mLibrary, r, design);
     if (fmt) fmt->offsetrect(r, create.exstyle & kWSEfloatMask);

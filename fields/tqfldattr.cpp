@@ -230,13 +230,13 @@ void setbit(uchar& byte, uchar bit, bool on) {
 }
 
 // The new height (or width) of a field from an assigned value, at least 4;
-// a negative height is a number of lines of the field's font (the field's
-// frame adds nothing headless), a negative width the least. False for a
-// size beyond the greatest side a rectangle holds: such a field could not
-// be shown, and the lines are counted in 64 bits so that no count overflows.
-bool newsize(int32_t v, const qfnt* lines, int32_t& size) {
+// a negative height is a number of lines of the field's font and the
+// height its frame adds, a negative width the least. False for a size
+// beyond the greatest side a rectangle holds: such a field could not be
+// shown, and the lines are counted in 64 bits so that no count overflows.
+bool newsize(int32_t v, const qfnt* lines, int32_t& size, int32_t frame = 0) {
   int64_t n = v;
-  if (n < 0 && lines) n = -n * GDIfontHeight(lines);
+  if (n < 0 && lines) n = -n * GDIfontHeight(lines) + frame;
   if (n > tqwnd::kGreatestCoord) return false;
   size = n < kLeastSize ? kLeastSize : static_cast<int32_t>(n);
   return true;
@@ -605,9 +605,13 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
           if (n < kLeastCoordinate) n = 0;
           (attribute == kAttTop ? mTop : mLeft) = n;
           break;
-        case kAttHeight:
-          if (!newsize(n, &mText.font, mHeight)) return answer(false);
+        case kAttHeight: {
+          // The frame window's border adds its height to lines of text.
+          WNDborderStruct border;
+          if (haswindow()) WNDgetBorderSpec(frameHwnd(), &border);
+          if (!newsize(n, &mText.font, mHeight, haswindow() ? borderHeight(border) : 0)) return answer(false);
           break;
+        }
         default:
           if (!newsize(n, nullptr, mWidth)) return answer(false);
           break;

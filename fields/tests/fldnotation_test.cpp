@@ -21,6 +21,7 @@
 #include "fields/wfldlistview.h"
 #include "library/appfile.h"
 #include "library/convrecords.h"
+#include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 
@@ -129,6 +130,22 @@ TEST_F(FieldNotationWindow, TheLineStyleIsTheFramesLine) {
   EXPECT_EQ(border(f).pen.width, 1);
   EXPECT_NE(border(f).pen.spare, 0);
   EXPECT_EQ(c.ask(f, kLineStyle, kGet), kHairline + 1);
+}
+
+// A height given in lines is that many lines of the field's font and the
+// height of its frame: a one-pixel line above and below.
+TEST_F(FieldNotationWindow, AHeightInLinesHoldsTheFrame) {
+  constexpr short kHeight = 403;
+  constexpr int32_t kPenBorder = 1;
+  record->setlong(convrec::kObj3DKind, kPenBorder);
+  tqfld* f = made(top);
+  call c;
+  EXPECT_EQ(c.ask(f, kHeight, kSet, -2), 1);
+  const int32_t lines = 2 * GDIfontHeight(&f->textspec().font);
+  EXPECT_EQ(c.ask(f, kHeight, kGet), lines + 2);
+  qrect inside;
+  WNDgetClientRect(f->hwnd(), &inside);
+  EXPECT_EQ(inside.bottom - inside.top + 1, lines) << "the lines fit inside the frame";
 }
 
 // Attribute 438 is the frame window's extended style bit of a field that
