@@ -967,6 +967,8 @@ class tqfld : public WNDprocClass {
   // The border the record gave: its kind, the pen of its line style and
   // its colour, with the widths and shadow colour a record's border has.
   WNDborderStruct recordBorder() const;
+  // The frame window draws the field's line style.
+  void showborderline();
   // The height a border adds to what its frame holds.
   static int32_t borderHeight(WNDborderStruct border);
   bool setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven, const FMTcreateStruct* fmt);

@@ -300,6 +300,17 @@ void tqfld::placewindow(short attribute) {
   if (state(2) & kState2Design) flddesignsvc().resetknobs(getWField(), false);
 }
 
+void tqfld::showborderline() {
+  if (!haswindow()) return;
+  changeborderpen(frameHwnd(), [this](WNDborderPen& pen) {
+    uint16_t pattern = 0;
+    uchar hairline = 0;
+    penOfLineStyle(mBorderLine, pen.width, pattern, hairline, 0);
+    pen.pattern = static_cast<int16_t>(pattern);
+    pen.spare = hairline;
+  });
+}
+
 void tqfld::takesubwindowtext() {
   const tqfld* sub = getWrfmtField(0, 0);
   if (sub == nullptr || sub->kind() != kSubwindowKind) return;
@@ -930,15 +941,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       const int32_t n = v.getlong();
       if (n < 1 || n > kLineStyles) return answer(false);
       mBorderLine = static_cast<uchar>(n - 1);
-      if (haswindow()) {
-        changeborderpen(frameHwnd(), [this](WNDborderPen& pen) {
-          uint16_t pattern = 0;
-          uchar hairline = 0;
-          penOfLineStyle(mBorderLine, pen.width, pattern, hairline, 0);
-          pen.pattern = static_cast<int16_t>(pattern);
-          pen.spare = hairline;
-        });
-      }
+      showborderline();
       return answer(true);
     }
     case kAttBorderColour:
@@ -1269,12 +1272,22 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
     case kAttBorderColour:
     case kAttTextColour: {
       if (operation != kExcApply) return true;
-      uint32_t& colour = attribute == kAttBackColour   ? mBackColour
-                         : attribute == kAttForeColour ? mForeColour
-                         : attribute == kAttBorderColour ? mBorderColour
-                                                         : mText.colour;
-      old.setlong(static_cast<int32_t>(colour));
-      colour = static_cast<uint32_t>(n);
+      const uint32_t colour = static_cast<uint32_t>(n);
+      // The live field shows the colour at once.
+      if (attribute == kAttBackColour || attribute == kAttForeColour) {
+        old.setlong(static_cast<int32_t>(attribute == kAttBackColour ? mBackColour : mForeColour));
+        setBackgroundFill(mBackPattern, attribute == kAttForeColour ? colour : mForeColour,
+                          attribute == kAttBackColour ? colour : mBackColour);
+      } else if (attribute == kAttBorderColour) {
+        old.setlong(static_cast<int32_t>(mBorderColour));
+        mBorderColour = colour;
+        if (haswindow()) changeborderpen(frameHwnd(), [colour](WNDborderPen& pen) { pen.colour = colour; });
+      } else {
+        old.setlong(static_cast<int32_t>(mText.colour));
+        GDItextSpecStruct spec = mText;
+        spec.colour = colour;
+        setTextSpec(spec);
+      }
       break;
     }
     case kAttDragIcon:
@@ -1286,7 +1299,7 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
       if (operation == kExcToStored) return n >= 0 && n < kPatterns;
       if (operation != kExcApply) return true;
       old.setlong(mBackPattern);
-      mBackPattern = static_cast<uchar>(n & 0x0F);
+      setBackgroundFill(static_cast<uint16_t>(n & 0x0F), mForeColour, mBackColour);
       break;
     case kAttVisible:
     case kAttEnabled:
@@ -1329,14 +1342,20 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
       old.setlong(mStoredFont ? mStoredFont - 1 : 0);
       if (n >= 0 && n < kLibraryFonts && mLibrary) {
         mStoredFont = static_cast<uchar>(n + 1);
-        mText.font.font = mLibrary->getfonttab(false).numbers[n];
+        GDItextSpecStruct spec = mText;
+        spec.font.font = mLibrary->getfonttab(false).numbers[n];
+        setTextSpec(spec);
       }
       break;
     case kAttFontSize:
       if (operation == kExcToStored) return gIsFontSizeValid(n, mText.font);
       if (operation != kExcApply) return true;
       old.setlong(mText.font.size);
-      mText.font.size = static_cast<int16_t>(n);
+      {
+        GDItextSpecStruct spec = mText;
+        spec.font.size = static_cast<int16_t>(n);
+        setTextSpec(spec);
+      }
       break;
     case kAttTextStyle:
     case kAttAlign:
@@ -1369,15 +1388,20 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
         value.setlong(n);
         return true;
       }
-      if (attribute == kAttTextStyle) {
-        old.setlong(mText.style);
-        mText.style = static_cast<uint8_t>(n);
-      } else if (attribute == kAttAlign) {
-        old.setlong(mText.justification);
-        mText.justification = n == kOldJustification ? 0 : n;
+      if (attribute == kAttTextStyle || attribute == kAttAlign) {
+        GDItextSpecStruct spec = mText;
+        if (attribute == kAttTextStyle) {
+          old.setlong(mText.style);
+          spec.style = static_cast<uint8_t>(n);
+        } else {
+          old.setlong(mText.justification);
+          spec.justification = n == kOldJustification ? 0 : n;
+        }
+        setTextSpec(spec);
       } else if (attribute == kAttBorderKind) {
         old.setlong(mBorderKind);
         mBorderKind = static_cast<int16_t>(n);
+        if (haswindow()) setborderkind(frameHwnd(), mBorderKind);
       } else {
         old.setlong(mDragMode);
         mDragMode = static_cast<uchar>(n);
@@ -1389,6 +1413,7 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
       if (operation != kExcApply) return true;
       old.setlong(mBorderLine);
       mBorderLine = static_cast<uchar>(n >= 0 && n < kLineStyles ? n : 0);
+      showborderline();
       break;
     default:
       return false;

@@ -148,6 +148,34 @@ TEST_F(FieldNotationWindow, AHeightInLinesHoldsTheFrame) {
   EXPECT_EQ(inside.bottom - inside.top + 1, lines) << "the lines fit inside the frame";
 }
 
+// A stored value the class editor gives the live field shows at once: the
+// text and fill settings repaint the field, the border settings reach the
+// frame window.
+TEST_F(FieldNotationWindow, AStoredValueGivenToTheLiveFieldShows) {
+  constexpr int32_t kPenBorder = 1, kShadowBorder = 8, kHairline = 7;
+  record->setlong(convrec::kObj3DKind, kPenBorder);
+  counted* f = made<counted>(top);
+  const auto apply = [&](short attribute, int32_t stored) {
+    fldval v;
+    v.setlong(stored);
+    const int before = f->repaints;
+    EXPECT_TRUE(f->udException(tqfld::kExcApply, attribute, v)) << attribute;
+    return f->repaints > before;
+  };
+  for (const auto& [attribute, stored] : {std::pair<short, int32_t>{416, 0x112233}, {464, 0x445566}, {417, 3},
+                                          {466, 18}, {467, 1}, {468, 2}, {721, 0x778899}})
+    EXPECT_TRUE(apply(attribute, stored)) << attribute;
+  EXPECT_EQ(f->textspec().font.size, 18);
+  EXPECT_EQ(f->textspec().colour, 0x778899u);
+  apply(469, kHairline);
+  EXPECT_NE(border(f).pen.spare, 0);
+  apply(720, 0x0000FF);
+  EXPECT_EQ(border(f).pen.colour, 0x0000FFu);
+  apply(494, kShadowBorder);
+  EXPECT_EQ(border(f).style, kShadowBorder);
+  EXPECT_EQ(border(f).pen.colour, 0x0000FFu) << "the pen is kept";
+}
+
 // Attribute 438 is the frame window's extended style bit of a field that
 // is a window component; other fields have none and cannot take it.
 TEST_F(FieldNotationWindow, TheComponentBitIsTheFramesExtendedStyle) {
