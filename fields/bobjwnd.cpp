@@ -205,8 +205,8 @@ void tqfBobj::udSaveField(crbtype* record) {
   tqbobj& o = *mObject;
   if (kind() == kKind) {
     tqfld::udSaveField(record);
-    o.moreflags = static_cast<uchar>(udInvisible() ? o.moreflags | tqbobj::kMoreHidden
-                                                   : o.moreflags & ~tqbobj::kMoreHidden);
+    const bool hidden = (state(4) & kState4UserInvisible) != 0;
+    o.moreflags = static_cast<uchar>(hidden ? o.moreflags | tqbobj::kMoreHidden : o.moreflags & ~tqbobj::kMoreHidden);
     o.saveobj(record, 0);
     record->setlong(convrec::kObjType, kFieldRecordOfBobj);
     record->setlong(kColBobjKind, o.kind);

@@ -17,6 +17,7 @@
 #include "fields/fldscale.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfld.h"
+#include "fields/wfldlistview.h"
 #include "library/appfile.h"
 #include "library/convrecords.h"
 #include "platform/hwnd.h"
@@ -28,6 +29,7 @@ constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kOpList = 29;
 constexpr short kAttFieldStyle = 887;
+constexpr short kAttDataName = 443;
 constexpr short kAttButtonStyle = 538;
 // The most background value and pattern a field keeps.
 constexpr int32_t kMostBackValue = 8;
@@ -644,6 +646,15 @@ void tqfld::saveStyledField(crbtype* record) {
 
 bool tqfld::udAttribStyle(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                           fldval& result) {
+  const bool answered = styleAttrib(item, attribute, operation, subItem, params, result) ||
+                        udAttrib(item, attribute, operation, subItem, params, result);
+  // The development environment's field list shows the data names.
+  if (attribute == kAttDataName && operation == kOpAssign) windowfieldlist().setMVdata(getWrfmtField(), this);
+  return answered;
+}
+
+bool tqfld::styleAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                        fldval& result) {
   if (attribute == kAttFieldStyle && subItem == 0) {
     // The style's name; an assignment of a name binds that style of the
     // field's library (an empty name unbinds), one of no style is refused.

@@ -391,12 +391,15 @@ void FLDevalMouseOver(const locptype& loc, short what, uchar noField, tqfld* fie
       return;
     }
     case kParentOfUserField: {
+      // The user's field the point is in answers, or the one that holds
+      // it, asked for its own value there.
       tqfld* const user = f->getUdField();
       tqfld* const above = user && user->parent() ? user->parent()->getUdField() : nullptr;
-      if (above == nullptr || !above->haswindow() || !f->haswindow()) return;
+      tqfld* const to = above ? above : user;
+      if (to == nullptr || !to->haswindow() || !f->haswindow()) return;
       FLDmouseOverStruct ask{at, &result};
-      WNDmapWindowPoint(f->hwnd(), above->hwnd(), &ask.point);
-      above->WndProc(kMsgMouseOver, kParentValue, reinterpret_cast<intptr_t>(&ask));
+      WNDmapWindowPoint(f->hwnd(), to->hwnd(), &ask.point);
+      to->WndProc(kMsgMouseOver, above ? kParentValue : what, reinterpret_cast<intptr_t>(&ask));
       return;
     }
     default: {

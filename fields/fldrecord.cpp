@@ -48,6 +48,9 @@ constexpr uchar kState4Bit903 = 0x80;
 constexpr uchar kState4Bit905 = 0x40;
 // The most line styles.
 constexpr int32_t kLineStyles = 16;
+// The font sizes a field takes, in points.
+constexpr int32_t kLeastFontSize = 2;
+constexpr int32_t kGreatestFontSize = 255;
 
 // The style number, the user flag of a component's extended style bit,
 // and the font entry's bits of a font word.
@@ -170,8 +173,8 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   const int32_t line = record->getlong(kColLine);
   mBorderLine = static_cast<uchar>(line >= 0 && line < kLineStyles ? line : 0);
   mBorderColour = colour(record, kColBorderColour, mBorderColour);
-  if (record->getlong(kColStyle56)) state(4) |= kState4Bit903;
-  if (record->getlong(kColStyle57)) state(4) |= kState4Bit905;
+  setbit(state(4), kState4Bit903, record->getlong(kColStyle56) != 0);
+  setbit(state(4), kState4Bit905, record->getlong(kColStyle57) != 0);
 
   const auto flt = static_cast<uint32_t>(record->getlong(kColFloat));
   if (flt & kComponentBits) mComponent = static_cast<int16_t>(flt);
@@ -228,6 +231,9 @@ void tqfld::applyflags(uint32_t user, uint32_t flags) {
   setbit(state(4), kState4UserInvisible, invisible);
   setbit(state(4), kState4UserReadOnly, readonly);
   if (readonly) setReadOnly(true);
+  // A window made before the record was applied hides as the record says
+  // (a design shows every field).
+  if (invisible && haswindow() && !(state(2) & kState2Design)) setVisible(0);
   if (invisible || readonly) udVisChanged();
   // A field that has its window already takes what the flags mean for
   // tabbing, being current and its window's enabling now.
@@ -326,7 +332,12 @@ short tqfld::gFindFont(tqappfile* lib, const strxxx& name, bool report) {
   return 0;
 }
 
-bool tqfld::gIsFontSizeValid(int32_t size, const qfnt&) { return size >= 2 && size <= 255; }
+bool tqfld::gIsFontSizeValid(int32_t size, const qfnt& font) {
+  // A theme font may keep the theme's own size (0): the text is laid out
+  // by the layout engine, which knows it.
+  if (size == 0) return (font.flags & kQfntTheme) != 0;
+  return size >= kLeastFontSize && size <= kGreatestFontSize;
+}
 
 int tqfld::getFormatRect(tqfld* field, crbtype* record, qrect* rect) {
   assert(rect != nullptr);
@@ -361,8 +372,16 @@ WNDborderStruct tqfld::recordBorder() const {
   uint16_t pattern = 0;
   penOfLineStyle(mBorderLine, border.pen.width, pattern, hairline, 0);
   border.pen.pattern = static_cast<int16_t>(pattern);
+  border.pen.spare = hairline;
   border.pen.colour = mBorderColour;
   return border;
+}
+
+int32_t tqfld::borderHeight(WNDborderStruct border) {
+  qrect inner{0, 0, 0, 0};
+  qrect framed = inner;
+  doInsetBorderRect(nullptr, &framed, &border, 1);
+  return (framed.bottom - framed.top) - (inner.bottom - inner.top);
 }
 
 bool tqfld::drawsRecordBorder() const {
@@ -389,12 +408,17 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
   if (fmt) mUdNumber = fmt->udnumber;
   const bool enabled = design ? (state(2) & kState2EnabledInDesign) != 0 : isActive();
   uint32_t style = (create.style & ~(kWSvisible | kWSdisabled | kWSscrollBars)) | (mWndStyle & kWSscrollBars);
-  if (!udInvisible() || design) style |= kWSvisible;
+  // A field in an invisible one is hidden with it: its own window shows
+  // as its own state says.
+  if (!(state(4) & kState4UserInvisible) || design) style |= kWSvisible;
   if (!enabled) style |= kWSdisabled;
   create.style = style;
   if (mComponent != 0) {
     create.componentid = mComponent;
-    if (record && (static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) & kUserComponentEx))
+    // The record's bit, or the one a method gave the field before it had
+    // its window.
+    if ((record && (static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) & kUserComponentEx)) ||
+        (mWndStyle & kWSEowner))
       create.exstyle |= kWSEowner;
   } else {
     create.exstyle = (create.exstyle & ~kWSEfloatMask) | (mFloat & kWSEfloatMask);
@@ -408,9 +432,7 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
     if (getFormatRect(this, record, &r)) {
       // A height in lines is the text's: the frame's room goes below it,
       // the field keeping its place and width.
-      qrect framed = r;
-      doInsetBorderRect(nullptr, &framed, &create.border, 1);
-      r.bottom += (framed.bottom - framed.top) - (r.bottom - r.top);
+      r.bottom += borderHeight(create.border);
     }
     FLDscaleToScreen(mLibrary, r, design);
     if (fmt) fmt->offsetrect(r, create.exstyle & kWSEfloatMask);

@@ -126,10 +126,8 @@ void tqfScrollBox::setFlags() {
 
 void tqfScrollBox::udVisChanged() {
   if (state(2) & kState2Design) return;
-  bool invisible = false;
-  for (tqfld* f = this; f; f = f->parent()) invisible = invisible || f->udInvisible();
   setReadOnly(udReadOnly());
-  if (haswindow()) setVisible(!invisible);
+  if (haswindow()) setVisible(!udInvisible());
   for (tqfld* c = firstchild(); c; c = c->nextsibling()) c->udVisChanged();
 }
 

@@ -380,10 +380,10 @@ class tqfld : public WNDprocClass {
   // The field brings what it allows in line with its states and its
   // window's enter-data mode. The base does nothing.
   virtual void udVisChanged();
-  // The user's read-only state of the field or of a field above it, and
-  // its user invisible state.
+  // The user's read-only (invisible) state of the field or of a field
+  // above it.
   bool udReadOnly() const;
-  bool udInvisible() const { return (state(4) & kState4UserInvisible) != 0; }
+  bool udInvisible() const;
   bool isReadOnly() const { return (state(2) & kState2ReadOnly) != 0; }
   void setReadOnly(bool on);
 
@@ -967,6 +967,10 @@ class tqfld : public WNDprocClass {
   // The border the record gave: its kind, the pen of its line style and
   // its colour, with the widths and shadow colour a record's border has.
   WNDborderStruct recordBorder() const;
+  // The frame window draws the field's line style.
+  void showborderline();
+  // The height a border adds to what its frame holds.
+  static int32_t borderHeight(WNDborderStruct border);
   bool setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven, const FMTcreateStruct* fmt);
   // The window of the nearest field above that hosts a class, in whose
   // coordinates places in the window are counted; null when this field or
@@ -1190,10 +1194,10 @@ class tqfld : public WNDprocClass {
   // an assignment: the property inspector shows and takes only the values
   // it can edit; methods read and set any. Always answered.
   static bool userinfoAttrib(short operation, const fldval& info, valpasstype& params, fldval& result);
-  // The field's style attribute (887: its style's name; assigning a name
-  // binds that style) and the guard of its style: an assignment to a
-  // property the bound style gives is ignored. Runs before udAttrib; true
-  // when answered.
+  // The notation's entry to a field's attributes: the field's style
+  // attribute (887: its style's name; assigning a name binds that style)
+  // and the guard of its style (an assignment to a property the bound
+  // style gives is ignored) first, then udAttrib. True when answered.
   bool udAttribStyle(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                      fldval& result);
   // The field-style and class-editor side of an attribute, for 416, 417,
@@ -1335,6 +1339,10 @@ class tqfld : public WNDprocClass {
                     fldval& v, bool given);
   // The lists of possible values (kOpList) and the font's name (kOpText).
   bool udAttribList(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  // The style's side of udAttribStyle: true when the style attribute or
+  // the bound style's guard answered.
+  bool styleAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                   fldval& result);
   // The first descendant, depth first in sibling order, of that field
   // number at the class level (kAnyLevel: any), or with byUdNumber of that
   // user field number; the insides of subwindows and toolbars are theirs.

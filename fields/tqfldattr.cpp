@@ -18,6 +18,7 @@
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/rootsvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/attconst.h"
@@ -161,6 +162,9 @@ constexpr int16_t kNoComponent = 16;
 constexpr uint32_t kStyleHScroll = 0x100000;
 constexpr uint32_t kStyleVScroll = 0x200000;
 constexpr uint32_t kExStyleBit = 0x80000;
+// The window longs of the style and the extended style.
+constexpr long kLongStyle = -16;
+constexpr long kLongExStyle = -20;
 constexpr int16_t kComponentNoHScroll = 0x1000;
 constexpr int16_t kComponentNoVScroll = 0x2000;
 // Standard cursors are numbers below 28, kept in the high byte.
@@ -226,13 +230,13 @@ void setbit(uchar& byte, uchar bit, bool on) {
 }
 
 // The new height (or width) of a field from an assigned value, at least 4;
-// a negative height is a number of lines of the field's font (the field's
-// frame adds nothing headless), a negative width the least. False for a
-// size beyond the greatest side a rectangle holds: such a field could not
-// be shown, and the lines are counted in 64 bits so that no count overflows.
-bool newsize(int32_t v, const qfnt* lines, int32_t& size) {
+// a negative height is a number of lines of the field's font and the
+// height its frame adds, a negative width the least. False for a size
+// beyond the greatest side a rectangle holds: such a field could not be
+// shown, and the lines are counted in 64 bits so that no count overflows.
+bool newsize(int32_t v, const qfnt* lines, int32_t& size, int32_t frame = 0) {
   int64_t n = v;
-  if (n < 0 && lines) n = -n * GDIfontHeight(lines);
+  if (n < 0 && lines) n = -n * GDIfontHeight(lines) + frame;
   if (n > tqwnd::kGreatestCoord) return false;
   size = n < kLeastSize ? kLeastSize : static_cast<int32_t>(n);
   return true;
@@ -296,6 +300,17 @@ void tqfld::placewindow(short attribute) {
   if (state(2) & kState2Design) flddesignsvc().resetknobs(getWField(), false);
 }
 
+void tqfld::showborderline() {
+  if (!haswindow()) return;
+  changeborderpen(frameHwnd(), [this](WNDborderPen& pen) {
+    uint16_t pattern = 0;
+    uchar hairline = 0;
+    penOfLineStyle(mBorderLine, pen.width, pattern, hairline, 0);
+    pen.pattern = static_cast<int16_t>(pattern);
+    pen.spare = hairline;
+  });
+}
+
 void tqfld::takesubwindowtext() {
   const tqfld* sub = getWrfmtField(0, 0);
   if (sub == nullptr || sub->kind() != kSubwindowKind) return;
@@ -342,7 +357,24 @@ void tqfld::setcolours(uint32_t back, uint32_t fore) {
   mForeColour = fore;
 }
 
-void tqfld::modified(uchar on) { setbit(state(3), kState3Modified, on != 0); }
+void tqfld::modified(uchar on) {
+  setbit(state(3), kState3Modified, on != 0);
+  if (!on || !(state(2) & kState2Design)) return;
+  // A change to a field being designed is a change of its window class:
+  // the library keeps the class marked changed until it is saved, and the
+  // File menu offers the save.
+  const tqfld* const host = getWrfmtField(0, 1);
+  locptype loc;
+  if (host == nullptr || !host->getLocp(loc, 0) || !tqappfile::isvalid(loc.app) || loc.cls == 0) return;
+  loc.app->setaltered(loc.cls - locptype::kClassBase, 1);
+  rootshell().setfilemenu();
+}
+
+bool tqfld::udInvisible() const {
+  for (const tqfld* f = this; f; f = f->mParent)
+    if (f->state(4) & kState4UserInvisible) return true;
+  return false;
+}
 
 namespace {
 
@@ -584,9 +616,13 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
           if (n < kLeastCoordinate) n = 0;
           (attribute == kAttTop ? mTop : mLeft) = n;
           break;
-        case kAttHeight:
-          if (!newsize(n, &mText.font, mHeight)) return answer(false);
+        case kAttHeight: {
+          // The frame window's border adds its height to lines of text.
+          WNDborderStruct border;
+          if (haswindow()) WNDgetBorderSpec(frameHwnd(), &border);
+          if (!newsize(n, &mText.font, mHeight, haswindow() ? borderHeight(border) : 0)) return answer(false);
           break;
+        }
         default:
           if (!newsize(n, nullptr, mWidth)) return answer(false);
           break;
@@ -637,7 +673,9 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       // has selected.
       if (operation == kOpGet) return answer(isdesignselected());
       tqwfld* const top = getWrfmtField();
-      if (operation == kOpCanAssign) return answer(design && top != nullptr && top != this);
+      // Any field of a window can be asked to be selected, designed or
+      // not; a field of no window has no selection to join.
+      if (operation == kOpCanAssign) return answer(top != nullptr && top != this);
       if (!given || top == nullptr || top == this) return answer(false);
       return answer(flddesignsvc().selectfield(top, this, v.getlong() != 0));
     }
@@ -866,12 +904,18 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       invalParentEraseChildren();
       return answer(true);
     }
-    case kAttExStyle:
-      if (get) return answer(component && (mWndStyle & kExStyleBit));
+    case kAttExStyle: {
+      // The bit is the frame window's; a field without a window keeps it
+      // until it has one.
+      const bool framed = haswindow();
+      const auto ex = framed ? static_cast<uint32_t>(WNDgetWindowLong(frameHwnd(), kLongExStyle)) : mWndStyle;
+      if (get) return answer(component && (ex & kExStyleBit));
       if (can || !given || !component) return answer(can && component);
-      if (v.getlong() != 0) mWndStyle |= kExStyleBit;
-      else mWndStyle &= ~kExStyleBit;
+      const uint32_t bit = v.getlong() != 0 ? kExStyleBit : 0;
+      mWndStyle = (mWndStyle & ~kExStyleBit) | bit;
+      if (framed) WNDsetWindowLong(frameHwnd(), kLongExStyle, (ex & ~kExStyleBit) | bit);
       return answer(true);
+    }
     case kAttFieldType: {
       if (!get) return false;
       short type = 0;
@@ -881,7 +925,14 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
     }
     case kAttLineStyle: {
       if (get) {
-        result.setlong(mBorderLine + 1);
+        // The line the frame window draws, once there is one.
+        int32_t style = mBorderLine + 1;
+        if (haswindow()) {
+          WNDborderStruct border;
+          WNDgetBorderSpec(frameHwnd(), &border);
+          style = lineStyleOfPen(border.pen.width, border.pen.pattern, border.pen.spare != 0, true);
+        }
+        result.setlong(style);
         return true;
       }
       if (can) return answer(penborder);
@@ -890,14 +941,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       const int32_t n = v.getlong();
       if (n < 1 || n > kLineStyles) return answer(false);
       mBorderLine = static_cast<uchar>(n - 1);
-      if (haswindow()) {
-        changeborderpen(frameHwnd(), [this](WNDborderPen& pen) {
-          uint16_t pattern = 0;
-          uchar hairline = 0;
-          penOfLineStyle(mBorderLine, pen.width, pattern, hairline, 0);
-          pen.pattern = static_cast<int16_t>(pattern);
-        });
-      }
+      showborderline();
       return answer(true);
     }
     case kAttBorderColour:
@@ -1063,13 +1107,18 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
     }
     case kAttScrollH:
     case kAttScrollV: {
+      // The bars are the field window's; a field without a window keeps
+      // them for the window it gets.
       const uint32_t bit = attribute == kAttScrollH ? kStyleHScroll : kStyleVScroll;
-      if (get) return answer((mWndStyle & bit) != 0);
+      const bool shown = haswindow();
+      const auto style = shown ? static_cast<uint32_t>(WNDgetWindowLong(hwnd(), kLongStyle)) : mWndStyle;
+      if (get) return answer((style & bit) != 0);
       const int16_t ruledout = attribute == kAttScrollH ? kComponentNoHScroll : kComponentNoVScroll;
       if (can) return answer((mComponent & ruledout) == 0);
       if (!given) return answer(false);
-      if (v.getlong() != 0) mWndStyle |= bit;
-      else mWndStyle &= ~bit;
+      const uint32_t on = v.getlong() != 0 ? bit : 0;
+      mWndStyle = (mWndStyle & ~bit) | on;
+      if (shown) WNDsetWindowLong(hwnd(), kLongStyle, (style & ~bit) | on);
       return answer(true);
     }
     case kAttFont: {
@@ -1108,7 +1157,9 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       if (!given) return answer(false);
       const int32_t n = v.getlong();
       if (!gIsFontSizeValid(n, mText.font)) return answer(false);
-      mText.font.size = static_cast<int16_t>(n);
+      GDItextSpecStruct spec = mText;
+      spec.font.size = static_cast<int16_t>(n);
+      setTextSpec(spec);
       return answer(true);
     }
     case kAttTextStyle: {
@@ -1119,7 +1170,9 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       if (can) return answer(true);
       uint8_t style = 0;
       if (!given || !textStyleOf(v, style)) return answer(false);
-      mText.style = style;
+      GDItextSpecStruct spec = mText;
+      spec.style = style;
+      setTextSpec(spec);
       return answer(true);
     }
     case kAttAlign: {
@@ -1130,7 +1183,9 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       if (can) return answer(true);
       int32_t n = 0;
       if (!given || !justificationOf(v, n)) return answer(false);
-      mText.justification = n == kOldJustification ? 0 : n;
+      GDItextSpecStruct spec = mText;
+      spec.justification = n == kOldJustification ? 0 : n;
+      setTextSpec(spec);
       return answer(true);
     }
     case kAttBorderKind: {
@@ -1217,12 +1272,22 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
     case kAttBorderColour:
     case kAttTextColour: {
       if (operation != kExcApply) return true;
-      uint32_t& colour = attribute == kAttBackColour   ? mBackColour
-                         : attribute == kAttForeColour ? mForeColour
-                         : attribute == kAttBorderColour ? mBorderColour
-                                                         : mText.colour;
-      old.setlong(static_cast<int32_t>(colour));
-      colour = static_cast<uint32_t>(n);
+      const uint32_t colour = static_cast<uint32_t>(n);
+      // The live field shows the colour at once.
+      if (attribute == kAttBackColour || attribute == kAttForeColour) {
+        old.setlong(static_cast<int32_t>(attribute == kAttBackColour ? mBackColour : mForeColour));
+        setBackgroundFill(mBackPattern, attribute == kAttForeColour ? colour : mForeColour,
+                          attribute == kAttBackColour ? colour : mBackColour);
+      } else if (attribute == kAttBorderColour) {
+        old.setlong(static_cast<int32_t>(mBorderColour));
+        mBorderColour = colour;
+        if (haswindow()) changeborderpen(frameHwnd(), [colour](WNDborderPen& pen) { pen.colour = colour; });
+      } else {
+        old.setlong(static_cast<int32_t>(mText.colour));
+        GDItextSpecStruct spec = mText;
+        spec.colour = colour;
+        setTextSpec(spec);
+      }
       break;
     }
     case kAttDragIcon:
@@ -1234,7 +1299,7 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
       if (operation == kExcToStored) return n >= 0 && n < kPatterns;
       if (operation != kExcApply) return true;
       old.setlong(mBackPattern);
-      mBackPattern = static_cast<uchar>(n & 0x0F);
+      setBackgroundFill(static_cast<uint16_t>(n & 0x0F), mForeColour, mBackColour);
       break;
     case kAttVisible:
     case kAttEnabled:
@@ -1242,7 +1307,7 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
       if (operation == kExcToStored) value.setlong(n != 0 ? 1 : 0);
       if (operation != kExcApply) return true;
       if (attribute == kAttVisible) {
-        old.setlong(udInvisible() ? 0 : 1);
+        old.setlong((state(4) & kState4UserInvisible) ? 0 : 1);
         showwithchildren(this, n != 0);
         setbit(state(4), kState4UserInvisible, n == 0);
         break;
@@ -1277,14 +1342,20 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
       old.setlong(mStoredFont ? mStoredFont - 1 : 0);
       if (n >= 0 && n < kLibraryFonts && mLibrary) {
         mStoredFont = static_cast<uchar>(n + 1);
-        mText.font.font = mLibrary->getfonttab(false).numbers[n];
+        GDItextSpecStruct spec = mText;
+        spec.font.font = mLibrary->getfonttab(false).numbers[n];
+        setTextSpec(spec);
       }
       break;
     case kAttFontSize:
       if (operation == kExcToStored) return gIsFontSizeValid(n, mText.font);
       if (operation != kExcApply) return true;
       old.setlong(mText.font.size);
-      mText.font.size = static_cast<int16_t>(n);
+      {
+        GDItextSpecStruct spec = mText;
+        spec.font.size = static_cast<int16_t>(n);
+        setTextSpec(spec);
+      }
       break;
     case kAttTextStyle:
     case kAttAlign:
@@ -1317,15 +1388,20 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
         value.setlong(n);
         return true;
       }
-      if (attribute == kAttTextStyle) {
-        old.setlong(mText.style);
-        mText.style = static_cast<uint8_t>(n);
-      } else if (attribute == kAttAlign) {
-        old.setlong(mText.justification);
-        mText.justification = n == kOldJustification ? 0 : n;
+      if (attribute == kAttTextStyle || attribute == kAttAlign) {
+        GDItextSpecStruct spec = mText;
+        if (attribute == kAttTextStyle) {
+          old.setlong(mText.style);
+          spec.style = static_cast<uint8_t>(n);
+        } else {
+          old.setlong(mText.justification);
+          spec.justification = n == kOldJustification ? 0 : n;
+        }
+        setTextSpec(spec);
       } else if (attribute == kAttBorderKind) {
         old.setlong(mBorderKind);
         mBorderKind = static_cast<int16_t>(n);
+        if (haswindow()) setborderkind(frameHwnd(), mBorderKind);
       } else {
         old.setlong(mDragMode);
         mDragMode = static_cast<uchar>(n);
@@ -1337,6 +1413,7 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
       if (operation != kExcApply) return true;
       old.setlong(mBorderLine);
       mBorderLine = static_cast<uchar>(n >= 0 && n < kLineStyles ? n : 0);
+      showborderline();
       break;
     default:
       return false;

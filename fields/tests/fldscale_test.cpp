@@ -12,6 +12,7 @@
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "fields/fldscale.h"
+#include "fields/tests/fieldrecordfx.h"
 #include "fields/tqbobj.h"
 #include "fields/tqwfld.h"
 #include "library/convrecords.h"
@@ -43,16 +44,7 @@ class FieldScaling : public libtest::libfx {
     c.style = kWSvisible | kWSclipChildren;
     c.rect = qrect{0, 0, 399, 599};
     ASSERT_TRUE(top->setup(&c));
-    short err = 0;
-    record = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
-    ASSERT_EQ(err, 0);
-    record->setlong(convrec::kObjType, 0);
-    record->setlong(convrec::kObjLeft, 10);
-    record->setlong(convrec::kObjTop, 20);
-    record->setlong(convrec::kObjWidth, 100);
-    record->setlong(convrec::kObjHeight, 20);
-    for (short col : {convrec::kObjForeground, convrec::kObjBackground, convrec::kObjColour31, convrec::kObjColour32})
-      record->setlong(col, static_cast<int32_t>(tqfld::kColourDefault));
+    record = fieldtest::fieldrecord();
   }
   void TearDown() override {
     delete top;
@@ -60,16 +52,7 @@ class FieldScaling : public libtest::libfx {
     delete os;
     libtest::libfx::TearDown();
   }
-  tqfld* made(tqfld* parent, tqappfile* lib) {
-    FLDcreateStruct c;
-    c.parent = parent;
-    c.insertafter = parent->lastchild();
-    c.fieldnumber = 1;
-    auto* f = new tqfld(&c);
-    f->applyrecord(record.get(), lib, locptype{}, nullptr);
-    EXPECT_TRUE(f->setupFromRecord(record.get(), c));
-    return f;
-  }
+  tqfld* made(tqfld* parent, tqappfile* lib) { return fieldtest::madefromrecord(parent, record.get(), lib); }
   static qrect place(tqfld* f) {
     qrect r;
     f->getHwndRect(&r);

@@ -2273,6 +2273,13 @@ TEST_F(FieldWindow, MouseOverValuesComeFromTheWindowAndTheFieldUnderThePoint) {
   EXPECT_EQ(over(9, box, 0, 0), 9 * 100000 + (-10 * 1000) + -120) << "a field given takes the point as it is";
   EXPECT_EQ(over(9, nullptr, 15, 130, 1), 0) << "no field";
   EXPECT_EQ(over(1, nullptr, 15, 130), 0) << "a plain window has no items for its fields";
+  // What 6: the user's field holding the one under the point answers its
+  // own value (what 3) there; a user's field that no other holds answers
+  // what 6 itself.
+  auto* held = fieldtest::makefield<answering>(box, 8, qrect{2, 4, 11, 23});
+  held->state(3) |= tqfld::kState3UserDefined;
+  EXPECT_EQ(over(6, nullptr, 25, 160), 6 * 100000 + 15 * 1000 + 40);
+  EXPECT_EQ(over(6, nullptr, 15, 130), 3 * 100000 + 5 * 1000 + 10) << "in the holder's coordinates";
 }
 
 TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
