@@ -72,6 +72,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchlitemap.h"
 #include "bench/benchpair.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -138,9 +139,6 @@ constexpr int32_t kCycleFinds = 5;       // finds of each cycle
 // The size of the native block cache in kilobytes, which SQLite's page
 // cache is given too.
 constexpr int32_t kCacheKB = kCacheBlocks * kBlockSize / 1024;
-// The most of a SQLite file that is mapped: more than the largest file here
-// (1,000,000 records), so that all of it is.
-constexpr int64_t kMapBytes = int64_t{1} << 30;
 
 // ---------------------------------------------------------------------------
 // The data, the same for both engines
@@ -672,7 +670,7 @@ void BM_Cycles_Native(benchmark::State& state) {
 // and the file mapped so that a page the cache lacks is had from the mapping.
 bool sqlitesettings(sqlite3* db) {
   const std::string cache = "PRAGMA cache_size = -" + std::to_string(kCacheKB);
-  const std::string map = "PRAGMA mmap_size = " + std::to_string(kMapBytes);
+  const std::string map = benchlite::mapstatement();
   for (const char* sql : {"PRAGMA locking_mode = EXCLUSIVE", "PRAGMA journal_mode = DELETE", "PRAGMA synchronous = FULL",
                           cache.c_str(), map.c_str()})
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
@@ -692,7 +690,9 @@ class sqlitefile {
     folder_ = maketempdir("bench-sqlite-");
     if (folder_.empty()) return;
     path_ = folder_ + "/data.db";
-    if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK || !sqlitesettings(db_)) return;
+    // The mapping is checked once, where the file is made: a SQLite that
+    // does not take it stops the benchmark before any timing.
+    if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK || !sqlitesettings(db_) || !benchlite::mapped(db_)) return;
     if (kind == schema::integerkey
             ? !exec("CREATE TABLE customers(key INTEGER PRIMARY KEY, name TEXT, amount REAL, date TEXT, city TEXT)")
             : !exec("CREATE TABLE customers(key INTEGER, name TEXT, amount REAL, date TEXT, city TEXT)") ||

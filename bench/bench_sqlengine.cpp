@@ -12,8 +12,9 @@
 // side syncs at commit: SQLite with synchronous=OFF, the engine with its
 // group's flush off and the method stack's flush setting off (it is on by
 // default, and either one makes a commit sync its file and journal).
-// The engine copies blocks its cache lacks from a mapping of its file,
-// SQLite reads pages with system calls (its default: no mmap_size).
+// The engine copies blocks its cache lacks from a mapping of its file, and
+// SQLite maps its file too (mmap_size past the file's size, read back: a
+// SQLite that keeps another size stops the run before any timing).
 //   PointSelect   1,000 selects of one row by its indexed id.
 //   RangeSelect   id BETWEEN x AND x + 9,999: 10,000 rows (1%).
 //   Join          facts x dims on dimid = id: 100,000 rows.
@@ -34,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchlitemap.h"
 #include "bench/benchpair.h"
 #include "core/data/crbtype.h"
 #include "core/iface/gmvars.h"
@@ -219,6 +221,7 @@ class liteside {
     if (sqlite3_open((folder + "/lite.db").c_str(), &db_) != SQLITE_OK) return;
     const std::string cache = "PRAGMA cache_size=-" + std::to_string(kCacheBudget / 1024);
     ok_ = exec("PRAGMA locking_mode=EXCLUSIVE") && exec(cache.c_str()) && exec("PRAGMA synchronous=OFF") &&
+          benchlite::mapfile(db_) &&
           exec("CREATE TABLE people (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))") &&
           exec("CREATE TABLE dims (id INTEGER, label CHAR(20))") &&
           exec("CREATE TABLE facts (id INTEGER, dimid INTEGER, qty INTEGER)") &&

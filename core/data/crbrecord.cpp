@@ -917,7 +917,7 @@ void crbtype::makekeys() {
     if (e->pending) makekey(e);
 }
 
-bool crbtype::putitems(const uchar* items, int32_t n, short last) {
+bool crbtype::putitems(const uchar* items, int32_t n, short last, const int32_t* starts) {
   if (mFixed || !dataready() || !rhanhasdata() || !hasfield(last) || n < 1 || n > kMaxRecLen - mRecLen - 16)
     return false;
   const uchar* rec = recbytes();
@@ -933,9 +933,17 @@ bool crbtype::putitems(const uchar* items, int32_t n, short last) {
   mRecLen += n;
   r[mRecLen - 1] = kEndMarker;
   mRecHan.setused(mRecLen);
-  mOffsetsUp = 0;
-  hptr pos;
-  setuproff(last, pos);
+  if (starts) {
+    // Where the builder put each item; the fields after last are at the end.
+    for (short i = 1; i <= last; i++) mFlds[i].itemoffset = at + starts[i];
+    for (short i = static_cast<short>(last + 1); i <= mFcnt; i++) mFlds[i].itemoffset = mRecLen - 1;
+    mOffsetsUp = mFcnt;
+    assert(offsetsaswalked());
+  } else {
+    mOffsetsUp = 0;
+    hptr pos;
+    setuproff(last, pos);
+  }
   r = recbytes();
   // As a text stored into its item leaves its field (storetext); a field
   // without an item holds its default, as an emptied row's do.
@@ -950,6 +958,24 @@ bool crbtype::putitems(const uchar* items, int32_t n, short last) {
   }
   mAltered = 1;
   return true;
+}
+
+bool crbtype::offsetsaswalked() {
+  if (mOffsetsUp < mFcnt) return false;
+  std::vector<int32_t> given(static_cast<size_t>(mFcnt) + 1);
+  for (short i = 1; i <= mFcnt; i++) given[static_cast<size_t>(i)] = mFlds[i].itemoffset;
+  const int32_t len = mRecLen;
+  mOffsetsUp = 0;
+  hptr pos;
+  setuproff(mFcnt, pos);
+  bool same = mRecLen == len;
+  for (short i = 1; i <= mFcnt; i++) {
+    same = same && mFlds[i].itemoffset == given[static_cast<size_t>(i)];
+    mFlds[i].itemoffset = given[static_cast<size_t>(i)];
+  }
+  mRecLen = len;
+  mOffsetsUp = mFcnt;
+  return same;
 }
 
 bool crbtype::setfreshrec(const uchar* src, int32_t n) {

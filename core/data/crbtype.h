@@ -448,8 +448,11 @@ class crbtype {
   // it back leaves, every field with an item reading it from the record,
   // the others holding their defaults. For a row just emptied (recset(0),
   // or recset(0, keys, 0), which leaves the values for this to set),
-  // nothing put since; false, nothing changed, for any other row.
-  bool putitems(const uchar* items, int32_t n, short last);
+  // nothing put since; false, nothing changed, for any other row. starts,
+  // when given, holds for each field f from 1 to last (starts[f]) where in
+  // items its item begins, or the run that passes over it: the items are
+  // then not walked again to find them.
+  bool putitems(const uchar* items, int32_t n, short last, const int32_t* starts = nullptr);
   // Writes field i as a class 4 item of stored type t with len bytes.
   bool vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t len, hptr* dataat);
   // Writes data to a fragment record and field i as a class 5 item.
@@ -903,6 +906,9 @@ class crbtype {
   // lies inside itemlimit(i). Fixed-layout records are never walked, so this
   // is what keeps a reader inside the bytes of a record it was given.
   bool itemfits(short i, int32_t p) const;
+  // Whether a walk of the record finds every field's item where the field
+  // says it lies (the offsets set up whole); the offsets stay as they were.
+  bool offsetsaswalked();
   // The data of the class 3 or 4 item of field i whose lead byte b is at p;
   // false (null, 0) when it does not lie inside itemlimit(i).
   bool itemdata(short i, int32_t p, uchar b, const uchar*& data, int32_t& len) const;

@@ -348,6 +348,10 @@ struct directcolumns {
   static constexpr int kNoItem = -2;
   std::vector<int> sources;
   mutable crbitemroom items;  // the items of the row being built
+  // For each field of the row being built up to its last item, where its
+  // item, or the run that passes over it, begins in items.
+  mutable std::vector<int32_t> starts;
+  mutable bool startsknown = false;  // starts holds every field's
   mutable uint64_t built = 0;        // the records built in one pass
   mutable uint64_t lastread = 0;     // the columns the last build read from their items
 
@@ -386,6 +390,7 @@ struct directcolumns {
     for (short f : plan.rest) from[static_cast<size_t>(f)] = kRestNull;
     sources = std::move(from);
     items.reserve(static_cast<size_t>(mostbytes(t)));
+    starts.assign(sources.size(), 0);
   }
   // The most bytes build writes for a row of the statement: a run for
   // each field without an item at worst, an item of a lead byte and eight
@@ -417,6 +422,7 @@ struct directcolumns {
   // given an item.
   bool build(const sqltable& t, std::vector<fldval>& values, short& last) const {
     items.clear();
+    startsknown = true;
     last = 0;
     int32_t passed = 0;  // fields since the last item that hold none
     uint64_t read = 0;
@@ -428,9 +434,14 @@ struct directcolumns {
       }
       const crbfld* fld = t.row->fld(f);
       if (!fld) return false;
+      // A single run passes over the fields before f; more than one run
+      // leaves their items to be found by a walk of the record.
+      for (short g = static_cast<short>(f - passed); g < f; ++g) starts[static_cast<size_t>(g)] = items.size();
+      if (passed > crbtype::kMaxRun) startsknown = false;
       crbtype::appendrun(passed, items);
       passed = 0;
       last = f;
+      starts[static_cast<size_t>(f)] = items.size();
       const size_t k = static_cast<size_t>(c);
       if (c == kRestNull) {
         crbtype::appendnullitem(*fld, t.info[f].type, items);
@@ -519,7 +530,7 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
     // from the record it writes (it reads no key the row had before): the
     // reset leaves both.
     t.row->recset(0, crbtype::kKeysLater, 0);
-    if (t.row->putitems(direct->items.data(), direct->items.size(), last)) {
+    if (t.row->putitems(direct->items.data(), direct->items.size(), last, direct->startsknown ? direct->starts.data() : nullptr)) {
       direct->kept();
       return writerow(t, tr, true);
     }

@@ -202,4 +202,30 @@ TEST_F(InsertSelect, RecordsBuiltInOnePassGetEveryIndexEntry) {
   for (size_t i = 0; i < as.size(); ++i) ok("INSERT INTO dst (a, s) VALUES (1, [][])", {text("s" + std::to_string(i))});
 }
 
+// A record of the most fields a table holds, built in one pass: named
+// fields first and last, the fields left out between them NULL, and a
+// sequence field among them (a field without an item, passed over).
+TEST_F(InsertSelect, RecordsBuiltInOnePassOfTheMostFields) {
+  constexpr int kGap = 396;  // with a, seq, b and s: 400 fields
+  ok("CREATE TABLE src (a INTEGER, b INTEGER, s CHAR(8))");
+  const std::vector<std::vector<val>> rows = {{num(1), num(-1), text("one")},
+                                              {num(70000), null(), text("two")},
+                                              {null(), num(32768), null()}};
+  for (const auto& r : rows) ok("INSERT INTO src VALUES ([][], [][], [][])", r);
+  std::string shape = " (a INTEGER";
+  for (int k = 1; k <= kGap; ++k) shape += (k == kGap / 2 ? ", seq SEQUENCE, g" : ", g") + std::to_string(k) + " INTEGER";
+  shape += ", b INTEGER, s CHAR(8))";
+  ok("CREATE TABLE direct" + shape);
+  ok("CREATE TABLE evaluated" + shape);
+  const uint64_t before = sqlexec::directrecords();
+  ok("INSERT INTO direct (a, b, s) SELECT a, b, s FROM src");
+  EXPECT_EQ(sqlexec::directrecords() - before, rows.size());
+  ok("INSERT INTO evaluated (a, b, s) SELECT DISTINCT a, b, s FROM src");
+  EXPECT_EQ(ok("SELECT a, g1, g" + std::to_string(kGap) + ", b, s FROM direct").data,
+            (std::vector<std::vector<std::string>>{{"1", "NULL", "NULL", "-1", "one"},
+                                                   {"70000", "NULL", "NULL", "NULL", "two"},
+                                                   {"NULL", "NULL", "NULL", "32768", "NULL"}}));
+  EXPECT_EQ(records("direct"), records("evaluated"));
+}
+
 }  // namespace
