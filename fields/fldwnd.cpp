@@ -75,8 +75,9 @@ constexpr unsigned kAcknowledged[] = {1030, 1040, 1051, 1077, 28684};
 // painting of a field's data (1062) and the redraw request (28679).
 constexpr unsigned kMsgRuntimeOnly = 1050, kMsgPaintData = 1062, kMsgRedrawRequest = 28679;
 constexpr unsigned long kRedrawAll = 17;
-// A window of the development environment with this flag, or a field of
-// this kind, counts as outside the runtime.
+// A field whose window object has this flag and which stands in a window
+// of the development environment, or a field of this kind, counts as
+// outside the runtime.
 constexpr uchar kWndDesignFlag = 0x20;
 constexpr int32_t kOutsideRuntimeKind = 231;
 // Background values: the parent's background, and the highlight's.
@@ -553,6 +554,11 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kWMshowWindow:
       notifyStatusEvent(hwnd, msg, wParam, mayRun);
       return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+    case kWMminMax:
+      // The sizes the window layer works out from the window's children;
+      // without a live window the record stays as it came.
+      if (lParam != 0 && WNDisValid(hwnd)) WNDgetMinMaxInfo(hwnd, reinterpret_cast<WNDminMaxInfo*>(lParam));
+      return 0;
     case kWMnull:
     case kWMncLButtonDown:
     case kWMmouseMove:
@@ -687,21 +693,9 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kWMvScroll:
       if (scroll(hwnd, msg, wParam, static_cast<long>(lParam), mayRun)) return 0;
       return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
-    case kWMmouseWheel: {
-      // A turn towards the user scrolls forward; a field without the bar
-      // of the wheel's direction lets its parent's field scroll.
-      const unsigned bar = lParam ? kWMvScroll : kWMhScroll;
-      const uint32_t style = lParam ? kWSvScroll : kWShScroll;
-      const unsigned long code = static_cast<long>(wParam) < 0 ? kSBlineDown : kSBlineUp;
-      if (WNDgetWindowLong(hwnd, -16) & style) {
-        WNDsendMessage(hwnd, bar, code, lParam);
-      } else if (tqfld* up = mParent; up && up->haswindow() && (WNDgetWindowLong(up->hwnd(), -16) & style)) {
-        WNDsendMessage(up->hwnd(), bar, code, lParam);
-      }
-      // The keys stay with the top window.
-      if (tqwnd* top = tqwnd::topWindow()) top->setfocus();
+    case kWMmouseWheel:
+      wheel(hwnd, wParam, lParam, extra);
       return 1;
-    }
     case kMsgEnabled:
     case kMsgDisabled:
       for (tqfld* c = mFirstChild; c; c = c->mNext)
@@ -785,8 +779,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kMsgRuntimeOnly: {
       tqwfld* const top = getWrfmtField();
       tqwnd* const w = top ? top->getwnd() : nullptr;
-      if (mKind == kOutsideRuntimeKind ||
-          (w && tqwnd::isValid(w) && (w->flags & kWndDesignFlag) && w->gnum != tqwnd::kWindowInstance))
+      if (mKind == kOutsideRuntimeKind || (w && tqwnd::isValid(w) && (w->flags & kWndDesignFlag) && isIdeWindow()))
         return 1;
       return runtimeonly() ? 1 : 0;
     }
@@ -839,6 +832,25 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     return static_cast<uint32_t>(answer);
   }
   return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+}
+
+void tqfld::wheel(HWNDstruct* hwnd, unsigned long turn, unsigned long vertical, unsigned long extra) {
+  // A turn towards the user scrolls forward; a field without the bar of
+  // the wheel's direction lets the field of the window around it scroll.
+  const unsigned bar = vertical ? kWMvScroll : kWMhScroll;
+  const uint32_t style = vertical ? kWSvScroll : kWShScroll;
+  const unsigned long code = static_cast<long>(turn) < 0 ? kSBlineDown : kSBlineUp;
+  tqfld* target = nullptr;
+  HWNDstruct* into = nullptr;
+  if (WNDgetWindowLong(hwnd, kLongStyle) & style) {
+    target = this, into = hwnd;
+  } else if (tqfld* const up = getValidField(WNDgetParent(frameHwnd())); up != nullptr && up->haswindow() &&
+             (WNDgetWindowLong(up->hwnd(), kLongStyle) & style)) {
+    target = up, into = up->hwnd();
+  }
+  if (target != nullptr) target->WndProc(into, bar, code, vertical, extra);
+  // The keys stay with the top window.
+  if (tqwnd* top = tqwnd::topWindow()) top->setfocus();
 }
 
 uint32_t tqfld::scrollTip(FLDscrollTip& tip) {

@@ -2017,6 +2017,30 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   // when that one has it; here the window field has none: nothing moves.
   WNDsendMessage(first->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1);
   EXPECT_EQ(pos(), 0);
+  // A field inside the list has no bar: the list scrolls, and the wheel's
+  // extra word says whether the list's method hears of it.
+  {
+    FLDcreateStruct inner;
+    inner.parent = list;
+    inner.parentwnd = h;
+    inner.fieldnumber = 10;
+    inner.rect = qrect{2, 2, 21, 41};
+    auto* child = new tqfld(&inner);
+    ASSERT_TRUE(child->setup(&inner));
+    events.log.clear();
+    EXPECT_EQ(child->WndProc(child->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1, 1), 1u);
+    EXPECT_EQ(pos(), 1);
+    EXPECT_TRUE(events.log.empty()) << "no methods for this message";
+    EXPECT_EQ(child->WndProc(child->hwnd(), kWMmouseWheel, 120, 1, 0), 1u);
+    EXPECT_EQ(pos(), 0) << "a turn away from the user scrolls back";
+    EXPECT_EQ(events.codes(), (std::vector<int32_t>{20}));
+    // The horizontal wheel finds no horizontal bar above: nothing moves.
+    EXPECT_EQ(child->WndProc(child->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 0, 0), 1u);
+    long across = 0;
+    WNDgetScrollPos(h, 0, &across);
+    EXPECT_EQ(across, 0);
+    delete child;
+  }
   // A scroll a method raises (113): the key's scroll, the value's times.
   events.log.clear();
   const qkey down = makekey(vkDown, 0, 0, 0);
@@ -4719,6 +4743,45 @@ TEST_F(FieldWindow, TheBaseAnswersItsCallersQuestions) {
   plain->state(1) |= tqfld::kState1Hot;
   WNDsendMessage(h, 1062, 0, 0);
   EXPECT_TRUE(plain->state(1) & tqfld::kState1Hot);
+  // The size limits are the window layer's, worked out from the field's
+  // children (the default would leave the record as it came).
+  FLDcreateStruct inner;
+  inner.parent = plain;
+  inner.parentwnd = h;
+  inner.rect = qrect{2, 30, 9, 45};
+  auto* child = new tqfld(&inner);
+  ASSERT_TRUE(child->setup(&inner));
+  WNDminMaxInfo asked, layer;
+  asked.mintrackh = asked.mintrackv = -7;
+  EXPECT_EQ(WNDsendMessage(h, kWMminMax, 0, reinterpret_cast<unsigned long>(&asked)), 0u);
+  WNDgetMinMaxInfo(h, &layer);
+  EXPECT_EQ(std::make_tuple(asked.mintrackv, asked.mintrackh, asked.maxtrackv, asked.maxtrackh),
+            std::make_tuple(layer.mintrackv, layer.mintrackh, layer.maxtrackv, layer.maxtrackh));
+  EXPECT_NE(asked.mintrackh, -7);
+  // Outside the runtime: a field of kind 231; any other field in a window
+  // of no development-environment task answers the program's flag.
+  struct development : gnumservice {
+    void appflags(gnumflags& flags) override {
+      flags = gnumflags{};
+      flags.runtimeOnly = runtimeOnly;
+    }
+    uchar runtimeOnly = 0;
+  } program;
+  gnumservice* const was = setgnumservice(&program);
+  FLDcreateStruct outside = at(10, qrect{70, 70, 85, 90});
+  outside.kind = 231;
+  auto* ide = new tqfld(&outside);
+  ASSERT_TRUE(ide->setup(&outside));
+  for (const uchar runtimeOnly : {uchar{0}, uchar{1}}) {
+    program.runtimeOnly = runtimeOnly;
+    EXPECT_EQ(WNDsendMessage(h, 1050, 0, 0), runtimeOnly);
+    wnd->flags |= 0x20;
+    EXPECT_EQ(WNDsendMessage(h, 1050, 0, 0), runtimeOnly) << "the window's flag alone";
+    wnd->flags &= static_cast<uchar>(~0x20);
+    EXPECT_EQ(WNDsendMessage(ide->hwnd(), 1050, 0, 0), 1u);
+  }
+  setgnumservice(was);
+  delete ide;
   delete plain;
 }
 
