@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstring>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@
 #include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/gdihelpers.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndborder.h"
 #include "platform/wndtheme.h"
@@ -1160,6 +1162,18 @@ bool tqfld::setData(fldval& value, uchar check) {
   return setData(kCsetPlatform, p, n, check);
 }
 
+void tqfld::getData(strxxx& out) {
+  fldval value;
+  getData(value);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  value.getchar(kCsetPlatform, p, n, lock, 0);
+  out.set(p, static_cast<short>(std::min<int32_t>(n, out.capacity())), kCsetPlatform);
+}
+
+bool tqfld::setData(const strxxx& text, uchar check) { return setData(text.cset(), text.chars(), text.len(), check); }
+
 bool tqfld::cmpData(uchar cset, const uchar* bytes, int32_t length) {
   FLDdataBytes given{bytes, length};
   switch (WndProc(kMsgCmpData, kDataBytes, reinterpret_cast<intptr_t>(&given))) {
@@ -1301,11 +1315,9 @@ void tqfld::adjPosn(int32_t number) {
     else if (label == nullptr && c->mNumber == number + kLabelNumberOffset) label = c;
   }
   if (field == nullptr || label == nullptr || !field->haswindow() || !label->haswindow()) return;
-  fldval value;
-  label->getData(value);
   str255 text;
-  value.getchar(text, 0);
-  const int32_t width = GDItextWidth(text.view(), field->mText.font, field->mText.style);
+  label->getData(text);
+  const int32_t width = GDItextWidth(text.chars(), text.len(), &field->mText);
   qrect at{}, fat{};
   label->getHwndRect(&at);
   field->getHwndRect(&fat);

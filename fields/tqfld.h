@@ -576,6 +576,10 @@ class tqfld : public WNDprocClass {
   // dataChanged(check) once it has its window.
   bool setData(uchar cset, const uchar* bytes, int32_t length, uchar check);
   bool setData(fldval& value, uchar check);
+  // The same with a string: the data cut to the string's capacity, in the
+  // platform set; the string's characters in its own set.
+  void getData(strxxx& out);
+  bool setData(const strxxx& text, uchar check);
   // True when the bytes in a character set differ from the data.
   bool cmpData(uchar cset, const uchar* bytes, int32_t length);
   int32_t dataLen();

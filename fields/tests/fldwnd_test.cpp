@@ -3190,6 +3190,30 @@ TEST_F(FieldWindow, HeldBackRepaintsWaitForTheirTurnAndReachOnlyTheirField) {
   delete box;
 }
 
+// The base repaints a field whose value was set only when the set was
+// checked and changed it; unchecked, the value is stored and the caller
+// repaints.
+TEST_F(FieldWindow, ASetValueRepaintsOnlyWhenCheckedAndChanged) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
+  auto* f = madecounter(c);
+  wndevents::updateWindows();
+  const struct {
+    const char* text;
+    uchar check;
+    int paints;
+  } sets[] = {{"abc", 0, 0}, {"abc", 1, 0}, {"abd", 1, 1}, {"xyz", 0, 0}};
+  for (const auto& t : sets) {
+    f->paints = 0;
+    EXPECT_TRUE(f->setData(str255(t.text, kCsetPlatform), t.check));
+    wndevents::updateWindows();
+    EXPECT_EQ(f->paints, t.paints) << t.text << " " << int(t.check);
+    str255 now;
+    f->getData(now);
+    EXPECT_EQ(now.view(), t.text);
+  }
+  delete f;
+}
+
 // A colour assigned through the notation shows at once: the fill's
 // colours repaint the field and what is drawn on its background, the text
 // colour repaints it, and the border colour goes into its window's border.
@@ -3576,19 +3600,29 @@ TEST_F(FieldWindow, AFieldFollowsItsLabelsText) {
   tqfld* const label = make(4 + tqfld::kLabelNumberOffset, qrect{70, 10, 84, 109});
   tqfld* const field = make(4, qrect{68, 150, 85, 189});
   field->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
-  fldval text;
-  text.setchar(str255("Name:", kCsetNative), 0);
-  label->setData(text, 0);
-  const int32_t width = GDItextWidth("Name:", sans(11), 0);
-  ASSERT_GT(width, 0);
-  top->adjPosn(4);
-  qrect l{}, r{};
-  label->getHwndRect(&l);
-  field->getHwndRect(&r);
-  EXPECT_EQ(std::make_tuple(l.top, l.left, l.bottom, l.right), std::make_tuple(70, 10, 84, 10 + width + 1));
-  EXPECT_EQ(std::make_tuple(r.top, r.left, r.bottom, r.right),
-            std::make_tuple(68, 10 + width + 4, 85, 10 + width + 4 + 39));
+  // The label's text is measured as it reads: a character beyond ASCII
+  // (an o with diaeresis in the platform set) as the one it stands for.
+  const struct {
+    const char* platform;
+    const char* utf8;
+  } labels[] = {{"Name:", "Name:"}, {"Gr\x9A\xA7" "e:", "Gr\xC3\xB6\xC3\x9F" "e:"}};
+  int32_t width = 0;
+  for (const auto& text : labels) {
+    EXPECT_TRUE(label->setData(str255(text.platform, kCsetPlatform), 0));
+    width = GDItextWidth(text.utf8, sans(11), 0);
+    ASSERT_GT(width, 0);
+    top->adjPosn(4);
+    qrect l{}, r{};
+    label->getHwndRect(&l);
+    field->getHwndRect(&r);
+    EXPECT_EQ(std::make_tuple(l.top, l.left, l.bottom, l.right), std::make_tuple(70, 10, 84, 10 + width + 1))
+        << text.utf8;
+    EXPECT_EQ(std::make_tuple(r.top, r.left, r.bottom, r.right),
+              std::make_tuple(68, 10 + width + 4, 85, 10 + width + 4 + 39))
+        << text.utf8;
+  }
   top->adjPosn(5);  // no such pair: nothing moves
+  qrect r{};
   label->getHwndRect(&r);
   EXPECT_EQ(r.right, 10 + width + 1);
   delete label;
