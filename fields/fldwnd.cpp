@@ -1060,7 +1060,15 @@ FLDhiliteSave::~FLDhiliteSave() {
   if (WNDisValid(mHwnd)) WNDsetWindowLong(mHwnd, kLongBackValueQuiet, mBackValue);
 }
 
-bool tqfld::paint(HWNDstruct*, WNDpaintStruct*) { return true; }
+bool tqfld::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  // Designed, the field shows its number or name, and its own knobs while
+  // it is selected.
+  if (ps == nullptr || ps->dc == nullptr || !(state(2) & kState2Design)) return true;
+  paintDesign(hwnd, ps->dc, nullptr);
+  constexpr uchar kKnobsShown = kLookSelected | kLookOwnKnobs;
+  if ((designlook() & kKnobsShown) == kKnobsShown) drawSelectKnobs(ps->dc);
+  return true;
+}
 
 void tqfld::getEraseDetails(uint32_t& back, uint32_t& fore, uint16_t& pattern) {
   back = mBackColour;

@@ -37,6 +37,7 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/tqtrans.h"
+#include "core/data/qlist.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "engine/calc/names.h"
@@ -3188,6 +3189,102 @@ TEST_F(FieldWindow, HeldBackRepaintsWaitForTheirTurnAndReachOnlyTheirField) {
   EXPECT_EQ(box->paints, 2);
   EXPECT_EQ(inner->paints, 1);
   delete box;
+}
+
+// Designed, a plain field paints its number while the design shows
+// numbers, and its own corner knobs while it is selected with them; run,
+// it paints nothing over its fill.
+TEST_F(FieldWindow, ADesignedFieldPaintsItsNumberAndItsOwnKnobs) {
+  constexpr uint32_t kFill = 0xE0E0E0;
+  FLDcreateStruct c = at(9, qrect{64, 120, 87, 189});
+  c.flags = 0x01;
+  auto* f = new tqfld(&c);
+  f->setBackgroundFill(0, 0, kFill);
+  f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+  f->setudnumber(777);
+  ASSERT_TRUE(f->setup(&c));
+  cairo_surface_t* const s = os->backbuffer();
+  const auto pixel = [&](int x, int y) {
+    cairo_surface_flush(s);
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                             y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
+  };
+  // Pixels of the field's inside that are not its fill.
+  const auto marked = [&](int top, int left, int bottom, int right) {
+    int n = 0;
+    for (int y = top; y <= bottom; y++)
+      for (int x = left; x <= right; x++) n += pixel(x, y) != kFill ? 1 : 0;
+    return n;
+  };
+  const struct {
+    const char* name;
+    uchar look;
+    bool designed;
+    bool corner, number;
+  } looks[] = {{"plain", 0, true, false, false},
+               {"own knobs", tqfld::kLookSelected | tqfld::kLookOwnKnobs, true, true, false},
+               {"selected alone", tqfld::kLookSelected, true, false, false},
+               {"number", tqfld::kLookShowNumber, true, false, true},
+               {"run", tqfld::kLookShowNumber | tqfld::kLookSelected | tqfld::kLookOwnKnobs, false, false, false}};
+  for (const auto& l : looks) {
+    f->setdesignlook(0xFF, false);
+    f->setdesignlook(l.look, true);
+    if (l.designed) f->state(2) |= tqfld::kState2Design;
+    else f->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+    f->inval(nullptr);
+    wndevents::updateWindows();
+    EXPECT_EQ(marked(64, 120, 65, 121) > 0, l.corner) << l.name;
+    EXPECT_EQ(marked(86, 188, 87, 189) > 0, l.corner) << l.name;
+    EXPECT_EQ(marked(69, 125, 80, 150) > 0, l.number) << l.name;
+  }
+  f->setdesignlook(0xFF, false);
+  delete f;
+}
+
+// A row's value is painted without the focus look; the field's own value
+// and focus are as before afterwards.
+TEST_F(FieldWindow, ARowsValueIsPaintedAndTheFieldKeepsItsOwn) {
+  struct rowpainter : paintcounter {
+    using paintcounter::paintcounter;
+    bool paint(HWNDstruct* h, WNDpaintStruct* ps) override {
+      str255 now;
+      getData(now);
+      seen.emplace_back(now.view());
+      focused.push_back(hasfocus());
+      return paintcounter::paint(h, ps);
+    }
+    std::vector<std::string> seen;
+    std::vector<bool> focused;
+  };
+  struct rows : dmcservice {
+    int16_t dmcGetfval(fldfnxn&, ffttype, short, fldval& out) override {
+      out.setchar(str255("row", kCsetPlatform), 0);
+      return 0;
+    }
+  } store;
+  FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
+  auto* f = new rowpainter(&c);
+  ASSERT_TRUE(f->setup(&c));
+  fldfnxn variable;
+  variable.fn = 127;
+  variable.xn = 1;
+  f->setdataname(variable);
+  f->setData(str255("own", kCsetPlatform), 0);
+  f->state(2) |= tqfld::kState2HasFocus;
+  dmcservice* const before = setdmcservice(&store);
+  qlist list;
+  EXPECT_EQ(WNDsendMessage(f->hwnd(), 1062, 0, reinterpret_cast<unsigned long>(&list)), 1u);
+  setdmcservice(before);
+  EXPECT_EQ(f->seen, (std::vector<std::string>{"row"}));
+  EXPECT_EQ(f->focused, (std::vector<bool>{false}));
+  str255 kept;
+  f->getData(kept);
+  EXPECT_EQ(kept.view(), "own");
+  EXPECT_TRUE(f->hasfocus());
+  EXPECT_EQ(WNDsendMessage(f->hwnd(), 1062, 0, 0), 0u) << "no list, nothing painted";
+  EXPECT_EQ(f->paints, 1);
+  f->state(2) &= static_cast<uchar>(~tqfld::kState2HasFocus);
+  delete f;
 }
 
 // The base repaints a field whose value was set only when the set was
