@@ -72,6 +72,9 @@ constexpr short kParmTipVertical = 25, kParmTipText = 26, kParmTipValue = 27;
 constexpr intptr_t kDesignCursor = 0x16;
 // Acknowledged and nothing more.
 constexpr unsigned kAcknowledged[] = {1030, 1040, 1051, 1077, 28684};
+// A message of the window layer's own range that only field classes
+// answer: the base's answer is 0.
+constexpr unsigned kMsgClassesOnly = 28686;
 // The base's answers to its callers' questions: the container notices
 // (kMsgContainer; 1 to 3: 0; 4 and 5: -1), 1050 (whether the field counts as outside the runtime), the row
 // painting of a field's data (1062) and the redraw request (28679).
@@ -828,6 +831,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
   }
   for (unsigned ack : kAcknowledged)
     if (msg == ack) return 1;
+  if (msg == kMsgClassesOnly) return 0;
   if (msg >= 1024 && msg < 0x7000) {
     const intptr_t answer = WndProc(static_cast<int32_t>(msg), static_cast<intptr_t>(wParam),
                                     static_cast<intptr_t>(lParam));

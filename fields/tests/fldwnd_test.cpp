@@ -3191,6 +3191,42 @@ TEST_F(FieldWindow, HeldBackRepaintsWaitForTheirTurnAndReachOnlyTheirField) {
   delete box;
 }
 
+// The erase details come from the field asked (first parameter set) or
+// its parent, and from the first field up from there that has a
+// background of its own; with that field's window background value.
+TEST_F(FieldWindow, EraseDetailsClimbToTheFieldWithItsOwnBackground) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 39, 189});
+  auto* box = madecounter(c);
+  box->setBackgroundFill(3, 0x111111, 0x222222);
+  box->setBackValue(3);
+  FLDcreateStruct m = at(10, qrect{2, 2, 30, 60});
+  m.parentwnd = box->hwnd();
+  auto* mid = madecounter(m, box, true);
+  FLDcreateStruct l = at(11, qrect{2, 2, 20, 40});
+  l.parentwnd = mid->hwnd();
+  auto* leaf = madecounter(l, mid);
+  leaf->setBackgroundFill(2, 0x333333, 0x444444);
+  const struct {
+    const char* name;
+    tqfld* asked;
+    unsigned long fromSelf;
+    uint32_t back, fore;
+    int16_t pattern;
+    uint32_t theme;
+  } cases[] = {{"leaf itself", leaf, 1, 0x444444, 0x333333, 2, 0},
+               {"leaf's parent", leaf, 0, 0x222222, 0x111111, 3, 3},
+               {"on its parent's", mid, 1, 0x222222, 0x111111, 3, 3},
+               {"box itself", box, 1, 0x222222, 0x111111, 3, 3}};
+  for (const auto& t : cases) {
+    WNDeraseInfoStruct info;
+    EXPECT_EQ(WNDsendMessage(t.asked->hwnd(), 28673, t.fromSelf, reinterpret_cast<unsigned long>(&info)), 1u);
+    EXPECT_EQ(std::make_tuple(info.back, info.fore, info.pattern, info.theme),
+              std::make_tuple(t.back, t.fore, t.pattern, t.theme))
+        << t.name;
+  }
+  delete box;
+}
+
 // Designed, a plain field paints its number while the design shows
 // numbers, and its own corner knobs while it is selected with them; run,
 // it paints nothing over its fill.
@@ -4867,9 +4903,28 @@ TEST_F(FieldWindow, TheBaseAnswersItsCallersQuestions) {
     unsigned msg;
     unsigned long wParam;
     uint32_t answer;
-  } answers[] = {{1043, 1, 0}, {1043, 3, 0}, {1043, 4, static_cast<uint32_t>(-1)}, {1043, 5, static_cast<uint32_t>(-1)},
-                 {28679, 1, 0}, {28679, 2, 1}, {28679, 3, 1}};
+  } answers[] = {{1043, 1, 0},     {1043, 2, 0},     {1043, 3, 0},     {1043, 4, static_cast<uint32_t>(-1)},
+                 {1043, 5, static_cast<uint32_t>(-1)}, {28679, 1, 0},    {28679, 2, 1},    {28679, 3, 1},
+                 {1030, 0, 1},     {1040, 0, 1},     {1051, 0, 1},     {1077, 0, 1},     {28684, 0, 1},
+                 {1038, 0, 0},     {1042, 0, 0},     {1057, 0, 0},     {1058, 0, 0},     {1060, 0, 0},
+                 {1061, 0, 0},     {28686, 0, 0},    {1064, 1, 0}};
   for (const auto& a : answers) EXPECT_EQ(WNDsendMessage(h, a.msg, a.wParam, 0), a.answer) << a.msg << " " << a.wParam;
+  EXPECT_TRUE(WNDgetWindowLong(h, -20) & 0x4000000) << "1064 set the bit";
+  WNDsendMessage(h, 1064, 0, 0);
+  EXPECT_FALSE(WNDgetWindowLong(h, -20) & 0x4000000);
+  // The text settings (1063) and the rectangle in the parent (1052).
+  const GDItextSpecStruct spec{sans(13), 1, kJstRight, 0x123456};
+  plain->setTextSpec(spec);
+  GDItextSpecStruct copied{};
+  EXPECT_EQ(WNDsendMessage(h, 1063, 0, reinterpret_cast<unsigned long>(&copied)), 1u);
+  EXPECT_EQ(std::make_tuple(copied.font.size, copied.style, copied.justification, copied.colour),
+            std::make_tuple(spec.font.size, spec.style, spec.justification, spec.colour));
+  EXPECT_EQ(WNDsendMessage(h, 1063, 0, 0), 1u);
+  qrect place{};
+  EXPECT_EQ(WNDsendMessage(h, 1052, 0, reinterpret_cast<unsigned long>(&place)), 1u);
+  EXPECT_EQ(std::make_tuple(place.top, place.left, place.bottom, place.right), std::make_tuple(70, 10, 85, 60));
+  EXPECT_EQ(WNDsendMessage(top->hwnd(), 1052, 0, reinterpret_cast<unsigned long>(&place)), 0u)
+      << "a window without parent";
   // Painting a row's data leaves the hot look as it was.
   plain->state(1) |= tqfld::kState1Hot;
   WNDsendMessage(h, 1062, 0, 0);
