@@ -818,6 +818,13 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
         uint32_t back = 0, fore = 0;
         uint16_t pattern = 0;
         from->getEraseDetails(back, fore, pattern);
+        // The window layer draws a pattern's set bits in the foreground
+        // colour; a field's solid fill (pattern 0, or one the drawing
+        // layer has no bits for) is its background colour.
+        if (pattern == 0 || pattern >= kPatternCount) {
+          fore = back;
+          pattern = 0;
+        }
         info->back = back;
         info->fore = fore;
         info->pattern = static_cast<int16_t>(pattern);

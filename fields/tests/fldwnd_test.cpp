@@ -3224,6 +3224,37 @@ TEST_F(FieldWindow, EraseDetailsClimbToTheFieldWithItsOwnBackground) {
               std::make_tuple(t.back, t.fore, t.pattern, t.theme))
         << t.name;
   }
+  // A solid fill, and a pattern the drawing layer has no bits for, are
+  // the background colour: the layer draws a pattern's set bits in the
+  // foreground colour, so that is the background colour too.
+  for (const uint16_t solid : {uint16_t{0}, static_cast<uint16_t>(kPatternCount)}) {
+    box->setBackgroundFill(solid, 0x111111, 0x222222);
+    WNDeraseInfoStruct info;
+    WNDsendMessage(mid->hwnd(), 28673, 1, reinterpret_cast<unsigned long>(&info));
+    EXPECT_EQ(std::make_tuple(info.back, info.fore, info.pattern), std::make_tuple(0x222222u, 0x222222u, int16_t{0}))
+        << solid;
+  }
+  delete box;
+}
+
+// A field drawn on its parent's background shows the parent's fill where
+// the window layer erases it, as the parent's own erase does.
+TEST_F(FieldWindow, AFieldOnItsParentsBackgroundShowsTheParentsFill) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 39, 189});
+  auto* box = madecounter(c);
+  box->setBackgroundFill(0, 0x0000FF, 0xE0E0E0);
+  FLDcreateStruct m = at(10, qrect{2, 2, 30, 60});
+  m.parentwnd = box->hwnd();
+  madecounter(m, box, true);
+  wndevents::updateWindows();
+  cairo_surface_t* const s = os->backbuffer();
+  cairo_surface_flush(s);
+  const auto pixel = [&](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                             y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
+  };
+  EXPECT_EQ(pixel(185, 35), 0xE0E0E0u) << "the box's own erase";
+  EXPECT_EQ(pixel(130, 10), 0xE0E0E0u) << "the field on the box's background";
   delete box;
 }
 
