@@ -1096,7 +1096,10 @@ bool tqfld::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
   return eraseBackGroundRect(hwnd, dc, r);
 }
 
-bool tqfld::eraseBackGroundRect(HWNDstruct*, HDCstruct* dc, qrect& r) {
+bool tqfld::eraseBackGroundRect(HWNDstruct* hwnd, HDCstruct* dc, qrect& r) {
+  // A theme or skin the window shows, itself or through the windows whose
+  // background it uses, is the window layer's to draw.
+  if (WNDisValid(hwnd) && WNDdrawThemeBackground(hwnd, dc, &r, kThemeOwn) != 0) return true;
   tqfld* from = this;
   while (from->mParent && (from->state(1) & kState1ParentBackground)) from = from->mParent;
   uint32_t back = 0, fore = 0;

@@ -3258,6 +3258,49 @@ TEST_F(FieldWindow, AFieldOnItsParentsBackgroundShowsTheParentsFill) {
   delete box;
 }
 
+// A field that erases as it paints shows the theme its window takes from
+// the window whose background it uses, and its own fill without one.
+TEST_F(FieldWindow, AFieldErasingAsItPaintsShowsTheThemeItsWindowTakes) {
+  struct erasing : paintcounter {
+    using paintcounter::paintcounter;
+    bool paint(HWNDstruct* h, WNDpaintStruct* ps) override {
+      qrect client;
+      WNDgetClientRect(h, &client);
+      eraseBackGroundRect(h, ps->dc, client);
+      return paintcounter::paint(h, ps);
+    }
+  };
+  FLDcreateStruct c = at(9, qrect{0, 120, 39, 189});
+  auto* box = madecounter(c);
+  box->setBackgroundFill(0, 0, 0xE0E0E0);
+  FLDcreateStruct m = at(10, qrect{2, 2, 30, 60});
+  m.parent = box;
+  m.insertafter = nullptr;
+  m.parentwnd = box->hwnd();
+  auto* child = new erasing(&m);
+  child->state(1) |= tqfld::kState1ParentBackground;
+  ASSERT_TRUE(child->setup(&m));
+  cairo_surface_t* const s = os->backbuffer();
+  const auto pixel = [&](int x, int y) {
+    cairo_surface_flush(s);
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                             y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
+  };
+  const struct {
+    uchar backValue;
+    uint32_t shown;
+  } looks[] = {{0, 0xE0E0E0}, {static_cast<uchar>(kThemeWhite), 0xFFFFFF}};
+  for (const auto& l : looks) {
+    box->setBackValue(l.backValue);
+    wndevents::updateWindows();
+    EXPECT_GT(child->paints, 0);
+    EXPECT_EQ(pixel(185, 35), l.shown) << int(l.backValue);
+    EXPECT_EQ(pixel(130, 10), l.shown) << int(l.backValue);
+    child->paints = 0;
+  }
+  delete box;
+}
+
 // Designed, a plain field paints its number while the design shows
 // numbers, and its own corner knobs while it is selected with them; run,
 // it paints nothing over its fill.
