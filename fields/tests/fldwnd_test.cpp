@@ -2081,6 +2081,45 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   EXPECT_EQ(notation(584, tqfld::kOpCanAssign, 0), 0);
 }
 
+// The scrolling keys move one bar each by a line, a page or to an end;
+// other keys are not scrolling keys.
+TEST_F(FieldWindow, ScrollingKeysMoveTheirBarByTheirStep) {
+  FLDcreateStruct c = at(9, qrect{0, 0, 79, 79});
+  c.style = kWSfield | kWSvScroll | kWShScroll;
+  auto* f = new tqfld(&c);
+  ASSERT_TRUE(f->setup(&c));
+  HWNDstruct* const h = f->hwnd();
+  const long vpage = f->pageUnits(1), hpage = f->pageUnits(0);
+  ASSERT_GT(vpage, 1);
+  ASSERT_GT(hpage, 1);
+  const auto at = [&](short bar) {
+    long p = 0;
+    WNDgetScrollPos(h, bar, &p);
+    return p;
+  };
+  constexpr long kMiddle = 40, kLines = 100;
+  const struct {
+    uchar key;
+    short bar;
+    long moved;  // from the middle; kLines: to the last whole page
+  } keys[] = {{vkUp, 1, -1},           {vkDown, 1, 1},         {vkLeft, 0, -1},       {vkRight, 0, 1},
+              {vkPageUp, 1, -vpage},   {vkPageDown, 1, vpage}, {23, 0, -hpage},       {24, 0, hpage},
+              {vkHome, 1, -kMiddle},   {vkEnd, 1, kLines}};
+  for (const auto& k : keys) {
+    for (short bar : {short{0}, short{1}}) {
+      WNDsetScrollRange(h, bar, 0, kLines, bar == 1 ? vpage : hpage, 0);
+      WNDsetScrollPos(h, bar, kMiddle, 0);
+    }
+    EXPECT_TRUE(f->scrollByKey(k.key, 0)) << int(k.key);
+    const long last = kLines - (k.bar == 1 ? vpage : hpage) + 1;
+    EXPECT_EQ(at(k.bar), k.moved == kLines ? last : kMiddle + k.moved) << int(k.key);
+    EXPECT_EQ(at(k.bar == 1 ? 0 : 1), kMiddle) << int(k.key) << ": the other bar stays";
+  }
+  for (const uchar other : {uchar{'a'}, uchar{vkTab}, uchar{27}})
+    EXPECT_FALSE(f->scrollByKey(other, 0)) << int(other);
+  delete f;
+}
+
 // A text object's square-bracket calculations show their values where
 // the window's calculations run; designed, they show as written.
 TEST_F(FieldWindow, ATextObjectShowsItsCalculationsValues) {
