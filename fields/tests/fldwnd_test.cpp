@@ -2120,6 +2120,50 @@ TEST_F(FieldWindow, ScrollingKeysMoveTheirBarByTheirStep) {
   delete f;
 }
 
+// The focus frame of a row widened to the whole horizontal range runs
+// from where the range starts, scrolled, for the range's width.
+TEST_F(FieldWindow, AFocusFrameWidenedToTheRangeStartsWhereTheRangeDoes) {
+  FLDcreateStruct c = at(9, qrect{64, 0, 89, 199});
+  auto* f = new tqfld(&c);
+  f->setBackgroundFill(0, 0, 0xFFFFFF);
+  ASSERT_TRUE(f->setup(&c));
+  HWNDstruct* const h = f->hwnd();
+  constexpr int32_t kUnit = 8;
+  f->setScrollAmount(kUnit, kUnit);
+  WNDsetScrollRange(h, 0, 0, 30, 5, 0);
+  WNDsetScrollPos(h, 0, 5, 0);
+  cairo_surface_t* const s = os->backbuffer();
+  const auto dark = [&](int x, int top, int bottom) {
+    cairo_surface_flush(s);
+    int n = 0;
+    for (int y = top; y <= bottom; y++)
+      n += (reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                              y * cairo_image_surface_get_stride(s))[x] &
+            0xFFFFFF) != 0xFFFFFF;
+    return n;
+  };
+  // The row's frame at 60..100; widened, its left side is at 60 + (0 - 5)
+  // x 8 = 20, and it runs 31 units on, past the window's right.
+  const struct {
+    uchar whole;
+    int left;
+    int unused;
+  } frames[] = {{0, 60, 20}, {1, 20, 60}};
+  for (const auto& t : frames) {
+    f->inval(nullptr);
+    wndevents::updateWindows();
+    qrect r{2, 60, 12, 100};
+    HDCstruct* dc = WNDstartDraw(h);
+    ASSERT_NE(dc, nullptr);
+    f->drawFocusRect(h, dc, &r, t.whole);
+    WNDendDraw(h, dc);
+    EXPECT_GT(dark(t.left, 68, 74), 0) << int(t.whole);
+    EXPECT_EQ(dark(t.unused, 68, 74), 0) << int(t.whole);
+    EXPECT_EQ(dark(100, 68, 74) > 0, t.whole == 0) << int(t.whole) << ": the row's own right side";
+  }
+  delete f;
+}
+
 // A text object's square-bracket calculations show their values where
 // the window's calculations run; designed, they show as written.
 TEST_F(FieldWindow, ATextObjectShowsItsCalculationsValues) {
@@ -3458,6 +3502,31 @@ TEST_F(FieldWindow, ASetValueRepaintsOnlyWhenCheckedAndChanged) {
     EXPECT_EQ(now.view(), t.text);
   }
   delete f;
+}
+
+// A field is visible by its own style, and really visible only while the
+// windows around it are too; with no window it is neither.
+TEST_F(FieldWindow, AFieldIsReallyVisibleOnlyWithTheWindowsAroundIt) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 39, 189});
+  auto* box = madecounter(c);
+  FLDcreateStruct in = at(10, qrect{2, 2, 20, 40});
+  in.parentwnd = box->hwnd();
+  auto* inner = madecounter(in, box);
+  const auto seen = [&] { return std::make_pair(inner->isVisible(0), inner->isVisible(1)); };
+  EXPECT_EQ(seen(), std::make_pair(true, true));
+  box->setVisible(0);
+  EXPECT_EQ(seen(), std::make_pair(true, false)) << "hidden with its parent";
+  inner->setVisible(0);
+  box->setVisible(1);
+  EXPECT_EQ(seen(), std::make_pair(false, false));
+  inner->setVisible(1);
+  EXPECT_EQ(seen(), std::make_pair(true, true));
+  FLDcreateStruct none;
+  tqfld windowless(&none);
+  windowless.setVisible(1);
+  EXPECT_FALSE(windowless.isVisible(0));
+  EXPECT_FALSE(windowless.isVisible(1));
+  delete box;
 }
 
 // A colour assigned through the notation shows at once: the fill's
