@@ -3529,6 +3529,46 @@ TEST_F(FieldWindow, AFieldIsReallyVisibleOnlyWithTheWindowsAroundIt) {
   delete box;
 }
 
+// A field whose window moved or changed size tells its parent field
+// (1040, the field as the extra word); a size change gives its bars the
+// page its window now shows, keeping their ranges and positions.
+TEST_F(FieldWindow, AMovedFieldTellsItsParentAndItsBarsTakeTheNewPage) {
+  struct listening : paintcounter {
+    using paintcounter::paintcounter;
+    uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                     unsigned long extra) override {
+      if (msg == 1040) told.push_back(reinterpret_cast<tqfld*>(extra));
+      return paintcounter::WndProc(h, msg, wParam, lParam, extra);
+    }
+    std::vector<tqfld*> told;
+  };
+  FLDcreateStruct c = at(9, qrect{0, 110, 89, 199});
+  auto* box = new listening(&c);
+  ASSERT_TRUE(box->setup(&c));
+  FLDcreateStruct in = at(10, qrect{0, 0, 39, 59});
+  in.parentwnd = box->hwnd();
+  in.style = kWSfield | kWSvScroll;
+  auto* list = madecounter(in, box);
+  HWNDstruct* const h = list->hwnd();
+  WNDsetScrollRange(h, 1, 0, 100, 1, 0);
+  WNDsetScrollPos(h, 1, 20, 0);
+  const auto bar = [&] {
+    long first = 0, last = 0, page = 0, pos = 0;
+    WNDgetScrollRange(h, 1, &first, &last, &page);
+    WNDgetScrollPos(h, 1, &pos);
+    return std::make_tuple(first, last, page, pos);
+  };
+  box->told.clear();
+  WNDsetWindowPos(h, nullptr, 5, 5, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  EXPECT_EQ(box->told, (std::vector<tqfld*>{list}));
+  EXPECT_EQ(std::get<2>(bar()), 1) << "a move alone keeps the page";
+  WNDmoveWindow(h, 5, 5, 60, 80, 0);
+  EXPECT_EQ(box->told.size(), 2u);
+  EXPECT_EQ(bar(), std::make_tuple(0L, 100L, static_cast<long>(list->pageUnits(1)), 20L));
+  EXPECT_GT(list->pageUnits(1), 1);
+  delete box;
+}
+
 // A colour assigned through the notation shows at once: the fill's
 // colours repaint the field and what is drawn on its background, the text
 // colour repaints it, and the border colour goes into its window's border.
