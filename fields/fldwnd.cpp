@@ -122,9 +122,9 @@ constexpr unsigned long kShowHide = 0, kShowShow = 5;
 // Bit 0 of a message's extra word keeps event methods from running.
 constexpr unsigned long kExtraNoMethods = 0x1;
 
+// The whole record counts: the font's extra leading and theme flag too.
 bool sameSpec(const GDItextSpecStruct& a, const GDItextSpecStruct& b) {
-  return a.font.font == b.font.font && a.font.size == b.font.size && a.style == b.style &&
-         a.justification == b.justification && a.colour == b.colour;
+  return a.font == b.font && a.style == b.style && a.justification == b.justification && a.colour == b.colour;
 }
 
 // The key of a key message (its second parameter); the modifiers of now

@@ -3569,6 +3569,35 @@ TEST_F(FieldWindow, AMovedFieldTellsItsParentAndItsBarsTakeTheNewPage) {
   delete box;
 }
 
+// New text settings are taken and repaint the field; the same ones change
+// nothing. Every part of the font counts.
+TEST_F(FieldWindow, NewTextSettingsRepaintAndTheSameOnesDoNot) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
+  auto* f = madecounter(c);
+  const GDItextSpecStruct base{sans(11), 0, 0, 0x000000};
+  f->setTextSpec(base);
+  wndevents::updateWindows();
+  const auto changed = [&](const char* name, bool differs, auto change) {
+    GDItextSpecStruct spec = base;
+    change(spec);
+    f->paints = 0;
+    EXPECT_EQ(f->setTextSpec(spec), differs) << name;
+    wndevents::updateWindows();
+    EXPECT_EQ(f->paints > 0, differs) << name;
+    EXPECT_TRUE(f->textspec().font == spec.font) << name;
+    f->setTextSpec(base);
+    wndevents::updateWindows();
+  };
+  changed("the same", false, [](GDItextSpecStruct&) {});
+  changed("size", true, [](GDItextSpecStruct& s) { s.font.size = 14; });
+  changed("extra leading", true, [](GDItextSpecStruct& s) { s.font.extra = 2; });
+  changed("theme font", true, [](GDItextSpecStruct& s) { s.font.flags = kQfntTheme; });
+  changed("style", true, [](GDItextSpecStruct& s) { s.style = 1; });
+  changed("alignment", true, [](GDItextSpecStruct& s) { s.justification = kJstRight; });
+  changed("colour", true, [](GDItextSpecStruct& s) { s.colour = 0x0000FF; });
+  delete f;
+}
+
 // A colour assigned through the notation shows at once: the fill's
 // colours repaint the field and what is drawn on its background, the text
 // colour repaints it, and the border colour goes into its window's border.
