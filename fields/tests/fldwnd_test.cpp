@@ -2132,14 +2132,9 @@ TEST_F(FieldWindow, AFocusFrameWidenedToTheRangeStartsWhereTheRangeDoes) {
   f->setScrollAmount(kUnit, kUnit);
   WNDsetScrollRange(h, 0, 0, 30, 5, 0);
   WNDsetScrollPos(h, 0, 5, 0);
-  cairo_surface_t* const s = os->backbuffer();
   const auto dark = [&](int x, int top, int bottom) {
-    cairo_surface_flush(s);
     int n = 0;
-    for (int y = top; y <= bottom; y++)
-      n += (reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                              y * cairo_image_surface_get_stride(s))[x] &
-            0xFFFFFF) != 0xFFFFFF;
+    for (int y = top; y <= bottom; y++) n += wndfx::pixel(os, x, y) != 0xFFFFFF ? 1 : 0;
     return n;
   };
   // The row's frame at 60..100; widened, its left side is at 60 + (0 - 5)
@@ -3330,14 +3325,8 @@ TEST_F(FieldWindow, AFieldOnItsParentsBackgroundShowsTheParentsFill) {
   m.parentwnd = box->hwnd();
   madecounter(m, box, true);
   wndevents::updateWindows();
-  cairo_surface_t* const s = os->backbuffer();
-  cairo_surface_flush(s);
-  const auto pixel = [&](int x, int y) {
-    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                             y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
-  };
-  EXPECT_EQ(pixel(185, 35), 0xE0E0E0u) << "the box's own erase";
-  EXPECT_EQ(pixel(130, 10), 0xE0E0E0u) << "the field on the box's background";
+  EXPECT_EQ(wndfx::pixel(os, 185, 35), 0xE0E0E0u) << "the box's own erase";
+  EXPECT_EQ(wndfx::pixel(os, 130, 10), 0xE0E0E0u) << "the field on the box's background";
   delete box;
 }
 
@@ -3363,12 +3352,7 @@ TEST_F(FieldWindow, AFieldErasingAsItPaintsShowsTheThemeItsWindowTakes) {
   auto* child = new erasing(&m);
   child->state(1) |= tqfld::kState1ParentBackground;
   ASSERT_TRUE(child->setup(&m));
-  cairo_surface_t* const s = os->backbuffer();
-  const auto pixel = [&](int x, int y) {
-    cairo_surface_flush(s);
-    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                             y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
-  };
+  const auto pixel = [&](int x, int y) { return wndfx::pixel(os, x, y); };
   const struct {
     uchar backValue;
     uint32_t shown;
@@ -3396,12 +3380,7 @@ TEST_F(FieldWindow, ADesignedFieldPaintsItsNumberAndItsOwnKnobs) {
   f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
   f->setudnumber(777);
   ASSERT_TRUE(f->setup(&c));
-  cairo_surface_t* const s = os->backbuffer();
-  const auto pixel = [&](int x, int y) {
-    cairo_surface_flush(s);
-    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                             y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
-  };
+  const auto pixel = [&](int x, int y) { return wndfx::pixel(os, x, y); };
   // Pixels of the field's inside that are not its fill.
   const auto marked = [&](int top, int left, int bottom, int right) {
     int n = 0;
