@@ -2021,12 +2021,11 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   // A field inside the list has no bar: the list scrolls, and the wheel's
   // extra word says whether the list's method hears of it.
   {
-    FLDcreateStruct inner;
+    FLDcreateStruct inner = at(10, qrect{2, 2, 21, 41});
     inner.parent = list;
+    inner.insertafter = nullptr;
     inner.parentwnd = h;
-    inner.fieldnumber = 10;
-    inner.rect = qrect{2, 2, 21, 41};
-    auto* child = new tqfld(&inner);
+    auto* const child = new tqfld(&inner);
     ASSERT_TRUE(child->setup(&inner));
     events.log.clear();
     EXPECT_EQ(child->WndProc(child->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1, 1), 1u);
