@@ -62,6 +62,9 @@ constexpr unsigned kMsgTextSpec = 1063;
 constexpr unsigned kMsgComponentsOnly = 1064;
 constexpr unsigned kMsgEraseDetails = 0x7001;
 constexpr unsigned kMsgToolTip = 1035;
+// The field message that hands on a drop of files from the system as the
+// window layer's 563 does.
+constexpr unsigned kMsgSystemDrop = 1071;
 constexpr unsigned kMsgContextMenu = 1036;
 constexpr unsigned long kDesignSnap = 19, kDesignAdjustRect = 26;
 constexpr unsigned kMsgScrollTip = 1055, kMsgTipArea = 1056;
@@ -672,6 +675,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kMsgDragDrop:
       return dragDrop(hwnd, msg, wParam, lParam, mayRun) ? 1 : 0;
     case kWMdropFiles:
+    case kMsgSystemDrop:
       return doSystemDragDrop(hwnd, wParam, reinterpret_cast<const WNDdragFiles*>(lParam), mayRun);
     case kMsgToolTip:
       return static_cast<uint32_t>(toolTipRequest(hwnd, wParam, reinterpret_cast<FLDtoolTip*>(lParam)));

@@ -2641,6 +2641,14 @@ TEST_F(FieldWindow, FilesDroppedFromTheSystemReachAFieldThatTakesThem) {
   files->getcval(1, 2, kCharacter, 0, cell);
   cell.getchar(text, 0);
   EXPECT_EQ(text.view(), "PNG ");
+  // The drop's stages come as 563 from the window layer or as the field
+  // message 1071: entering and leaving are taken, a drop without files
+  // is not.
+  for (const unsigned msg : {563u, 1071u}) {
+    EXPECT_EQ(WNDsendMessage(second->hwnd(), msg, 3, 0), 1u) << msg;
+    EXPECT_EQ(WNDsendMessage(second->hwnd(), msg, 4, 0), 1u) << msg;
+    EXPECT_EQ(WNDsendMessage(second->hwnd(), msg, 2, 0), 0u) << msg;
+  }
   // A field that is not the user's takes no files.
   second->state(3) &= static_cast<uchar>(~tqfld::kState3UserDefined);
   events.log.clear();
