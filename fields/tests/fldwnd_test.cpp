@@ -5144,7 +5144,8 @@ TEST_F(FieldWindow, TheBaseAnswersItsCallersQuestions) {
                  {1043, 5, static_cast<uint32_t>(-1)}, {28679, 1, 0},    {28679, 2, 1},    {28679, 3, 1},
                  {1030, 0, 1},     {1040, 0, 1},     {1051, 0, 1},     {1077, 0, 1},     {28684, 0, 1},
                  {1038, 0, 0},     {1042, 0, 0},     {1057, 0, 0},     {1058, 0, 0},     {1060, 0, 0},
-                 {1061, 0, 0},     {28686, 0, 0},    {1064, 1, 0}};
+                 {1061, 0, 0},     {28686, 0, 0},    {1028, 0, 1},     {1029, 0, 1},     {1059, 0, 1},
+                 {1027, 0, 1},     {1026, 0, 1},     {1064, 1, 0}};
   for (const auto& a : answers) EXPECT_EQ(WNDsendMessage(h, a.msg, a.wParam, 0), a.answer) << a.msg << " " << a.wParam;
   EXPECT_TRUE(WNDgetWindowLong(h, -20) & 0x4000000) << "1064 set the bit";
   WNDsendMessage(h, 1064, 0, 0);
