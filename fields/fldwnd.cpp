@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstring>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@
 #include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/gdihelpers.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndborder.h"
 #include "platform/wndtheme.h"
@@ -60,6 +62,9 @@ constexpr unsigned kMsgTextSpec = 1063;
 constexpr unsigned kMsgComponentsOnly = 1064;
 constexpr unsigned kMsgEraseDetails = 0x7001;
 constexpr unsigned kMsgToolTip = 1035;
+// The field message that hands on a drop of files from the system as the
+// window layer's 563 does.
+constexpr unsigned kMsgSystemDrop = 1071;
 constexpr unsigned kMsgContextMenu = 1036;
 constexpr unsigned long kDesignSnap = 19, kDesignAdjustRect = 26;
 constexpr unsigned kMsgScrollTip = 1055, kMsgTipArea = 1056;
@@ -70,13 +75,17 @@ constexpr short kParmTipVertical = 25, kParmTipText = 26, kParmTipValue = 27;
 constexpr intptr_t kDesignCursor = 0x16;
 // Acknowledged and nothing more.
 constexpr unsigned kAcknowledged[] = {1030, 1040, 1051, 1077, 28684};
+// A message of the window layer's own range that only field classes
+// answer: the base's answer is 0.
+constexpr unsigned kMsgClassesOnly = 28686;
 // The base's answers to its callers' questions: the container notices
 // (kMsgContainer; 1 to 3: 0; 4 and 5: -1), 1050 (whether the field counts as outside the runtime), the row
 // painting of a field's data (1062) and the redraw request (28679).
 constexpr unsigned kMsgRuntimeOnly = 1050, kMsgPaintData = 1062, kMsgRedrawRequest = 28679;
 constexpr unsigned long kRedrawAll = 17;
-// A window of the development environment with this flag, or a field of
-// this kind, counts as outside the runtime.
+// A field whose window object has this flag and which stands in a window
+// of the development environment, or a field of this kind, counts as
+// outside the runtime.
 constexpr uchar kWndDesignFlag = 0x20;
 constexpr int32_t kOutsideRuntimeKind = 231;
 // Background values: the parent's background, and the highlight's.
@@ -116,9 +125,9 @@ constexpr unsigned long kShowHide = 0, kShowShow = 5;
 // Bit 0 of a message's extra word keeps event methods from running.
 constexpr unsigned long kExtraNoMethods = 0x1;
 
+// The whole record counts: the font's extra leading and theme flag too.
 bool sameSpec(const GDItextSpecStruct& a, const GDItextSpecStruct& b) {
-  return a.font.font == b.font.font && a.font.size == b.font.size && a.style == b.style &&
-         a.justification == b.justification && a.colour == b.colour;
+  return a.font == b.font && a.style == b.style && a.justification == b.justification && a.colour == b.colour;
 }
 
 // The key of a key message (its second parameter); the modifiers of now
@@ -553,6 +562,11 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kWMshowWindow:
       notifyStatusEvent(hwnd, msg, wParam, mayRun);
       return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+    case kWMminMax:
+      // The sizes the window layer works out from the window's children;
+      // without a live window the record stays as it came.
+      if (lParam != 0 && WNDisValid(hwnd)) WNDgetMinMaxInfo(hwnd, reinterpret_cast<WNDminMaxInfo*>(lParam));
+      return 0;
     case kWMnull:
     case kWMncLButtonDown:
     case kWMmouseMove:
@@ -661,6 +675,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kMsgDragDrop:
       return dragDrop(hwnd, msg, wParam, lParam, mayRun) ? 1 : 0;
     case kWMdropFiles:
+    case kMsgSystemDrop:
       return doSystemDragDrop(hwnd, wParam, reinterpret_cast<const WNDdragFiles*>(lParam), mayRun);
     case kMsgToolTip:
       return static_cast<uint32_t>(toolTipRequest(hwnd, wParam, reinterpret_cast<FLDtoolTip*>(lParam)));
@@ -687,21 +702,9 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kWMvScroll:
       if (scroll(hwnd, msg, wParam, static_cast<long>(lParam), mayRun)) return 0;
       return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
-    case kWMmouseWheel: {
-      // A turn towards the user scrolls forward; a field without the bar
-      // of the wheel's direction lets its parent's field scroll.
-      const unsigned bar = lParam ? kWMvScroll : kWMhScroll;
-      const uint32_t style = lParam ? kWSvScroll : kWShScroll;
-      const unsigned long code = static_cast<long>(wParam) < 0 ? kSBlineDown : kSBlineUp;
-      if (WNDgetWindowLong(hwnd, -16) & style) {
-        WNDsendMessage(hwnd, bar, code, lParam);
-      } else if (tqfld* up = mParent; up && up->haswindow() && (WNDgetWindowLong(up->hwnd(), -16) & style)) {
-        WNDsendMessage(up->hwnd(), bar, code, lParam);
-      }
-      // The keys stay with the top window.
-      if (tqwnd* top = tqwnd::topWindow()) top->setfocus();
+    case kWMmouseWheel:
+      wheel(hwnd, wParam, lParam, extra);
       return 1;
-    }
     case kMsgEnabled:
     case kMsgDisabled:
       for (tqfld* c = mFirstChild; c; c = c->mNext)
@@ -785,8 +788,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kMsgRuntimeOnly: {
       tqwfld* const top = getWrfmtField();
       tqwnd* const w = top ? top->getwnd() : nullptr;
-      if (mKind == kOutsideRuntimeKind ||
-          (w && tqwnd::isValid(w) && (w->flags & kWndDesignFlag) && w->gnum != tqwnd::kWindowInstance))
+      if (mKind == kOutsideRuntimeKind || (w && tqwnd::isValid(w) && (w->flags & kWndDesignFlag) && isIdeWindow()))
         return 1;
       return runtimeonly() ? 1 : 0;
     }
@@ -820,6 +822,13 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
         uint32_t back = 0, fore = 0;
         uint16_t pattern = 0;
         from->getEraseDetails(back, fore, pattern);
+        // The window layer draws a pattern's set bits in the foreground
+        // colour; a field's solid fill (pattern 0, or one the drawing
+        // layer has no bits for) is its background colour.
+        if (pattern == 0 || pattern >= kPatternCount) {
+          fore = back;
+          pattern = 0;
+        }
         info->back = back;
         info->fore = fore;
         info->pattern = static_cast<int16_t>(pattern);
@@ -833,12 +842,32 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
   }
   for (unsigned ack : kAcknowledged)
     if (msg == ack) return 1;
+  if (msg == kMsgClassesOnly) return 0;
   if (msg >= 1024 && msg < 0x7000) {
     const intptr_t answer = WndProc(static_cast<int32_t>(msg), static_cast<intptr_t>(wParam),
                                     static_cast<intptr_t>(lParam));
     return static_cast<uint32_t>(answer);
   }
   return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+}
+
+void tqfld::wheel(HWNDstruct* hwnd, unsigned long turn, unsigned long vertical, unsigned long extra) {
+  // A turn towards the user scrolls forward; a field without the bar of
+  // the wheel's direction lets the field of the window around it scroll.
+  const unsigned bar = vertical ? kWMvScroll : kWMhScroll;
+  const uint32_t style = vertical ? kWSvScroll : kWShScroll;
+  const unsigned long code = static_cast<long>(turn) < 0 ? kSBlineDown : kSBlineUp;
+  tqfld* target = nullptr;
+  HWNDstruct* into = nullptr;
+  if (WNDgetWindowLong(hwnd, kLongStyle) & style) {
+    target = this, into = hwnd;
+  } else if (tqfld* const up = getValidField(WNDgetParent(frameHwnd())); up != nullptr && up->haswindow() &&
+             (WNDgetWindowLong(up->hwnd(), kLongStyle) & style)) {
+    target = up, into = up->hwnd();
+  }
+  if (target != nullptr) target->WndProc(into, bar, code, vertical, extra);
+  // The keys stay with the top window.
+  if (tqwnd* top = tqwnd::topWindow()) top->setfocus();
 }
 
 uint32_t tqfld::scrollTip(FLDscrollTip& tip) {
@@ -1046,7 +1075,15 @@ FLDhiliteSave::~FLDhiliteSave() {
   if (WNDisValid(mHwnd)) WNDsetWindowLong(mHwnd, kLongBackValueQuiet, mBackValue);
 }
 
-bool tqfld::paint(HWNDstruct*, WNDpaintStruct*) { return true; }
+bool tqfld::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  // Designed, the field shows its number or name, and its own knobs while
+  // it is selected.
+  if (ps == nullptr || ps->dc == nullptr || !(state(2) & kState2Design)) return true;
+  paintDesign(hwnd, ps->dc, nullptr);
+  constexpr uchar kKnobsShown = kLookSelected | kLookOwnKnobs;
+  if ((designlook() & kKnobsShown) == kKnobsShown) drawSelectKnobs(ps->dc);
+  return true;
+}
 
 void tqfld::getEraseDetails(uint32_t& back, uint32_t& fore, uint16_t& pattern) {
   back = mBackColour;
@@ -1063,7 +1100,10 @@ bool tqfld::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
   return eraseBackGroundRect(hwnd, dc, r);
 }
 
-bool tqfld::eraseBackGroundRect(HWNDstruct*, HDCstruct* dc, qrect& r) {
+bool tqfld::eraseBackGroundRect(HWNDstruct* hwnd, HDCstruct* dc, qrect& r) {
+  // A theme or skin the window shows, itself or through the windows whose
+  // background it uses, is the window layer's to draw.
+  if (WNDisValid(hwnd) && WNDdrawThemeBackground(hwnd, dc, &r, kThemeOwn) != 0) return true;
   tqfld* from = this;
   while (from->mParent && (from->state(1) & kState1ParentBackground)) from = from->mParent;
   uint32_t back = 0, fore = 0;
@@ -1147,6 +1187,18 @@ bool tqfld::setData(fldval& value, uchar check) {
   value.getchar(kCsetPlatform, p, n, lock, 0);
   return setData(kCsetPlatform, p, n, check);
 }
+
+void tqfld::getData(strxxx& out) {
+  fldval value;
+  getData(value);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  value.getchar(kCsetPlatform, p, n, lock, 0);
+  out.set(p, static_cast<short>(std::min<int32_t>(n, out.capacity())), kCsetPlatform);
+}
+
+bool tqfld::setData(const strxxx& text, uchar check) { return setData(text.cset(), text.chars(), text.len(), check); }
 
 bool tqfld::cmpData(uchar cset, const uchar* bytes, int32_t length) {
   FLDdataBytes given{bytes, length};
@@ -1289,11 +1341,9 @@ void tqfld::adjPosn(int32_t number) {
     else if (label == nullptr && c->mNumber == number + kLabelNumberOffset) label = c;
   }
   if (field == nullptr || label == nullptr || !field->haswindow() || !label->haswindow()) return;
-  fldval value;
-  label->getData(value);
   str255 text;
-  value.getchar(text, 0);
-  const int32_t width = GDItextWidth(text.view(), field->mText.font, field->mText.style);
+  label->getData(text);
+  const int32_t width = GDItextWidth(text.chars(), text.len(), &field->mText);
   qrect at{}, fat{};
   label->getHwndRect(&at);
   field->getHwndRect(&fat);

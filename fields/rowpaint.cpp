@@ -63,8 +63,19 @@ void FLDpaintnow(tqfld* field, HWNDstruct* hwnd) {
 
 bool tqfld::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
   if (list == nullptr || !WNDisValid(hwnd)) return false;
+  // The row's value is painted unfocused; the field's own value and focus
+  // come back after.
+  const uchar focus = state(2) & kState2HasFocus;
+  state(2) &= static_cast<uchar>(~kState2HasFocus);
+  fldval own = mShown;
+  own.makemine1();
+  const int32_t self = mUnique;
   udSetData(0);
   FLDpaintnow(this, hwnd);
+  if (!isValid(this, self)) return true;
+  mShown = own;
+  state(2) |= focus;
+  dataChanged(0);
   return true;
 }
 

@@ -576,6 +576,10 @@ class tqfld : public WNDprocClass {
   // dataChanged(check) once it has its window.
   bool setData(uchar cset, const uchar* bytes, int32_t length, uchar check);
   bool setData(fldval& value, uchar check);
+  // The same with a string: the data cut to the string's capacity, in the
+  // platform set; the string's characters in its own set.
+  void getData(strxxx& out);
+  bool setData(const strxxx& text, uchar check);
   // True when the bytes in a character set differ from the data.
   bool cmpData(uchar cset, const uchar* bytes, int32_t length);
   int32_t dataLen();
@@ -1367,6 +1371,11 @@ class tqfld : public WNDprocClass {
   // The field's window as the component of parentwnd the record names;
   // when it cannot be made the user is told and there is no window yet.
   void makeComponent(FLDcreateStruct& c, HWNDstruct* parentwnd, uint32_t exstyle);
+  // The mouse wheel over the field window (message 522: the turn, below 0
+  // towards the user; vertical 1 or 0): a line of the field's bar of that
+  // direction, else of the bar of the field of the window around it, and
+  // the keys go back to the top window.
+  void wheel(HWNDstruct* hwnd, unsigned long turn, unsigned long vertical, unsigned long extra);
   // The cursor of the field's window: the arrow while designed, else the
   // field's own standard cursor when it has one.
   void putcursor();

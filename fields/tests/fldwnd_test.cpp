@@ -37,6 +37,7 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/tqtrans.h"
+#include "core/data/qlist.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "engine/calc/names.h"
@@ -2017,6 +2018,29 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   // when that one has it; here the window field has none: nothing moves.
   WNDsendMessage(first->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1);
   EXPECT_EQ(pos(), 0);
+  // A field inside the list has no bar: the list scrolls, and the wheel's
+  // extra word says whether the list's method hears of it.
+  {
+    FLDcreateStruct inner = at(10, qrect{2, 2, 21, 41});
+    inner.parent = list;
+    inner.insertafter = nullptr;
+    inner.parentwnd = h;
+    auto* const child = new tqfld(&inner);
+    ASSERT_TRUE(child->setup(&inner));
+    events.log.clear();
+    EXPECT_EQ(child->WndProc(child->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1, 1), 1u);
+    EXPECT_EQ(pos(), 1);
+    EXPECT_TRUE(events.log.empty()) << "no methods for this message";
+    EXPECT_EQ(child->WndProc(child->hwnd(), kWMmouseWheel, 120, 1, 0), 1u);
+    EXPECT_EQ(pos(), 0) << "a turn away from the user scrolls back";
+    EXPECT_EQ(events.codes(), (std::vector<int32_t>{20}));
+    // The horizontal wheel finds no horizontal bar above: nothing moves.
+    EXPECT_EQ(child->WndProc(child->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 0, 0), 1u);
+    long across = 0;
+    WNDgetScrollPos(h, 0, &across);
+    EXPECT_EQ(across, 0);
+    delete child;
+  }
   // A scroll a method raises (113): the key's scroll, the value's times.
   events.log.clear();
   const qkey down = makekey(vkDown, 0, 0, 0);
@@ -2054,6 +2078,84 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   EXPECT_EQ(notation(584, tqfld::kOpGet, 0), static_cast<int32_t>(WNDserialOf(list->frameHwnd())));
   EXPECT_NE(notation(597, tqfld::kOpGet, 0), 0);
   EXPECT_EQ(notation(584, tqfld::kOpCanAssign, 0), 0);
+}
+
+// The scrolling keys move one bar each by a line, a page or to an end;
+// other keys are not scrolling keys.
+TEST_F(FieldWindow, ScrollingKeysMoveTheirBarByTheirStep) {
+  FLDcreateStruct c = at(9, qrect{0, 0, 79, 79});
+  c.style = kWSfield | kWSvScroll | kWShScroll;
+  auto* f = new tqfld(&c);
+  ASSERT_TRUE(f->setup(&c));
+  HWNDstruct* const h = f->hwnd();
+  const long vpage = f->pageUnits(1), hpage = f->pageUnits(0);
+  ASSERT_GT(vpage, 1);
+  ASSERT_GT(hpage, 1);
+  const auto at = [&](short bar) {
+    long p = 0;
+    WNDgetScrollPos(h, bar, &p);
+    return p;
+  };
+  constexpr long kMiddle = 40, kLines = 100;
+  const struct {
+    uchar key;
+    short bar;
+    long moved;  // from the middle; kLines: to the last whole page
+  } keys[] = {{vkUp, 1, -1},           {vkDown, 1, 1},         {vkLeft, 0, -1},       {vkRight, 0, 1},
+              {vkPageUp, 1, -vpage},   {vkPageDown, 1, vpage}, {23, 0, -hpage},       {24, 0, hpage},
+              {vkHome, 1, -kMiddle},   {vkEnd, 1, kLines}};
+  for (const auto& k : keys) {
+    for (short bar : {short{0}, short{1}}) {
+      WNDsetScrollRange(h, bar, 0, kLines, bar == 1 ? vpage : hpage, 0);
+      WNDsetScrollPos(h, bar, kMiddle, 0);
+    }
+    EXPECT_TRUE(f->scrollByKey(k.key, 0)) << int(k.key);
+    const long last = kLines - (k.bar == 1 ? vpage : hpage) + 1;
+    EXPECT_EQ(at(k.bar), k.moved == kLines ? last : kMiddle + k.moved) << int(k.key);
+    EXPECT_EQ(at(k.bar == 1 ? 0 : 1), kMiddle) << int(k.key) << ": the other bar stays";
+  }
+  for (const uchar other : {uchar{'a'}, uchar{vkTab}, uchar{27}})
+    EXPECT_FALSE(f->scrollByKey(other, 0)) << int(other);
+  delete f;
+}
+
+// The focus frame of a row widened to the whole horizontal range runs
+// from where the range starts, scrolled, for the range's width.
+TEST_F(FieldWindow, AFocusFrameWidenedToTheRangeStartsWhereTheRangeDoes) {
+  FLDcreateStruct c = at(9, qrect{64, 0, 89, 199});
+  auto* f = new tqfld(&c);
+  f->setBackgroundFill(0, 0, 0xFFFFFF);
+  ASSERT_TRUE(f->setup(&c));
+  HWNDstruct* const h = f->hwnd();
+  constexpr int32_t kUnit = 8;
+  f->setScrollAmount(kUnit, kUnit);
+  WNDsetScrollRange(h, 0, 0, 30, 5, 0);
+  WNDsetScrollPos(h, 0, 5, 0);
+  const auto dark = [&](int x, int top, int bottom) {
+    int n = 0;
+    for (int y = top; y <= bottom; y++) n += wndfx::pixel(os, x, y) != 0xFFFFFF ? 1 : 0;
+    return n;
+  };
+  // The row's frame at 60..100; widened, its left side is at 60 + (0 - 5)
+  // x 8 = 20, and it runs 31 units on, past the window's right.
+  const struct {
+    uchar whole;
+    int left;
+    int unused;
+  } frames[] = {{0, 60, 20}, {1, 20, 60}};
+  for (const auto& t : frames) {
+    f->inval(nullptr);
+    wndevents::updateWindows();
+    qrect r{2, 60, 12, 100};
+    HDCstruct* dc = WNDstartDraw(h);
+    ASSERT_NE(dc, nullptr);
+    f->drawFocusRect(h, dc, &r, t.whole);
+    WNDendDraw(h, dc);
+    EXPECT_GT(dark(t.left, 68, 74), 0) << int(t.whole);
+    EXPECT_EQ(dark(t.unused, 68, 74), 0) << int(t.whole);
+    EXPECT_EQ(dark(100, 68, 74) > 0, t.whole == 0) << int(t.whole) << ": the row's own right side";
+  }
+  delete f;
 }
 
 // A text object's square-bracket calculations show their values where
@@ -2546,6 +2648,14 @@ TEST_F(FieldWindow, FilesDroppedFromTheSystemReachAFieldThatTakesThem) {
   files->getcval(1, 2, kCharacter, 0, cell);
   cell.getchar(text, 0);
   EXPECT_EQ(text.view(), "PNG ");
+  // The drop's stages come as 563 from the window layer or as the field
+  // message 1071: entering and leaving are taken, a drop without files
+  // is not.
+  for (const unsigned msg : {563u, 1071u}) {
+    EXPECT_EQ(WNDsendMessage(second->hwnd(), msg, 3, 0), 1u) << msg;
+    EXPECT_EQ(WNDsendMessage(second->hwnd(), msg, 4, 0), 1u) << msg;
+    EXPECT_EQ(WNDsendMessage(second->hwnd(), msg, 2, 0), 0u) << msg;
+  }
   // A field that is not the user's takes no files.
   second->state(3) &= static_cast<uchar>(~tqfld::kState3UserDefined);
   events.log.clear();
@@ -3173,6 +3283,314 @@ TEST_F(FieldWindow, HeldBackRepaintsWaitForTheirTurnAndReachOnlyTheirField) {
   delete box;
 }
 
+// The erase details come from the field asked (first parameter set) or
+// its parent, and from the first field up from there that has a
+// background of its own; with that field's window background value.
+TEST_F(FieldWindow, EraseDetailsClimbToTheFieldWithItsOwnBackground) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 39, 189});
+  auto* box = madecounter(c);
+  box->setBackgroundFill(3, 0x111111, 0x222222);
+  box->setBackValue(3);
+  FLDcreateStruct m = at(10, qrect{2, 2, 30, 60});
+  m.parentwnd = box->hwnd();
+  auto* mid = madecounter(m, box, true);
+  FLDcreateStruct l = at(11, qrect{2, 2, 20, 40});
+  l.parentwnd = mid->hwnd();
+  auto* leaf = madecounter(l, mid);
+  leaf->setBackgroundFill(2, 0x333333, 0x444444);
+  const struct {
+    const char* name;
+    tqfld* asked;
+    unsigned long fromSelf;
+    uint32_t back, fore;
+    int16_t pattern;
+    uint32_t theme;
+  } cases[] = {{"leaf itself", leaf, 1, 0x444444, 0x333333, 2, 0},
+               {"leaf's parent", leaf, 0, 0x222222, 0x111111, 3, 3},
+               {"on its parent's", mid, 1, 0x222222, 0x111111, 3, 3},
+               {"box itself", box, 1, 0x222222, 0x111111, 3, 3}};
+  for (const auto& t : cases) {
+    WNDeraseInfoStruct info;
+    EXPECT_EQ(WNDsendMessage(t.asked->hwnd(), 28673, t.fromSelf, reinterpret_cast<unsigned long>(&info)), 1u);
+    EXPECT_EQ(std::make_tuple(info.back, info.fore, info.pattern, info.theme),
+              std::make_tuple(t.back, t.fore, t.pattern, t.theme))
+        << t.name;
+  }
+  // A solid fill, and a pattern the drawing layer has no bits for, are
+  // the background colour: the layer draws a pattern's set bits in the
+  // foreground colour, so that is the background colour too.
+  for (const uint16_t solid : {uint16_t{0}, static_cast<uint16_t>(kPatternCount)}) {
+    box->setBackgroundFill(solid, 0x111111, 0x222222);
+    WNDeraseInfoStruct info;
+    WNDsendMessage(mid->hwnd(), 28673, 1, reinterpret_cast<unsigned long>(&info));
+    EXPECT_EQ(std::make_tuple(info.back, info.fore, info.pattern), std::make_tuple(0x222222u, 0x222222u, int16_t{0}))
+        << solid;
+  }
+  delete box;
+}
+
+// A field drawn on its parent's background shows the parent's fill where
+// the window layer erases it, as the parent's own erase does.
+TEST_F(FieldWindow, AFieldOnItsParentsBackgroundShowsTheParentsFill) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 39, 189});
+  auto* box = madecounter(c);
+  box->setBackgroundFill(0, 0x0000FF, 0xE0E0E0);
+  FLDcreateStruct m = at(10, qrect{2, 2, 30, 60});
+  m.parentwnd = box->hwnd();
+  madecounter(m, box, true);
+  wndevents::updateWindows();
+  EXPECT_EQ(wndfx::pixel(os, 185, 35), 0xE0E0E0u) << "the box's own erase";
+  EXPECT_EQ(wndfx::pixel(os, 130, 10), 0xE0E0E0u) << "the field on the box's background";
+  delete box;
+}
+
+// A field that erases as it paints shows the theme its window takes from
+// the window whose background it uses, and its own fill without one.
+TEST_F(FieldWindow, AFieldErasingAsItPaintsShowsTheThemeItsWindowTakes) {
+  struct erasing : paintcounter {
+    using paintcounter::paintcounter;
+    bool paint(HWNDstruct* h, WNDpaintStruct* ps) override {
+      qrect client;
+      WNDgetClientRect(h, &client);
+      eraseBackGroundRect(h, ps->dc, client);
+      return paintcounter::paint(h, ps);
+    }
+  };
+  FLDcreateStruct c = at(9, qrect{0, 120, 39, 189});
+  auto* box = madecounter(c);
+  box->setBackgroundFill(0, 0, 0xE0E0E0);
+  FLDcreateStruct m = at(10, qrect{2, 2, 30, 60});
+  m.parent = box;
+  m.insertafter = nullptr;
+  m.parentwnd = box->hwnd();
+  auto* child = new erasing(&m);
+  child->state(1) |= tqfld::kState1ParentBackground;
+  ASSERT_TRUE(child->setup(&m));
+  const auto pixel = [&](int x, int y) { return wndfx::pixel(os, x, y); };
+  const struct {
+    uchar backValue;
+    uint32_t shown;
+  } looks[] = {{0, 0xE0E0E0}, {static_cast<uchar>(kThemeWhite), 0xFFFFFF}};
+  for (const auto& l : looks) {
+    box->setBackValue(l.backValue);
+    wndevents::updateWindows();
+    EXPECT_GT(child->paints, 0);
+    EXPECT_EQ(pixel(185, 35), l.shown) << int(l.backValue);
+    EXPECT_EQ(pixel(130, 10), l.shown) << int(l.backValue);
+    child->paints = 0;
+  }
+  delete box;
+}
+
+// Designed, a plain field paints its number while the design shows
+// numbers, and its own corner knobs while it is selected with them; run,
+// it paints nothing over its fill.
+TEST_F(FieldWindow, ADesignedFieldPaintsItsNumberAndItsOwnKnobs) {
+  constexpr uint32_t kFill = 0xE0E0E0;
+  FLDcreateStruct c = at(9, qrect{64, 120, 87, 189});
+  c.flags = 0x01;
+  auto* f = new tqfld(&c);
+  f->setBackgroundFill(0, 0, kFill);
+  f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+  f->setudnumber(777);
+  ASSERT_TRUE(f->setup(&c));
+  const auto pixel = [&](int x, int y) { return wndfx::pixel(os, x, y); };
+  // Pixels of the field's inside that are not its fill.
+  const auto marked = [&](int top, int left, int bottom, int right) {
+    int n = 0;
+    for (int y = top; y <= bottom; y++)
+      for (int x = left; x <= right; x++) n += pixel(x, y) != kFill ? 1 : 0;
+    return n;
+  };
+  const struct {
+    const char* name;
+    uchar look;
+    bool designed;
+    bool corner, number;
+  } looks[] = {{"plain", 0, true, false, false},
+               {"own knobs", tqfld::kLookSelected | tqfld::kLookOwnKnobs, true, true, false},
+               {"selected alone", tqfld::kLookSelected, true, false, false},
+               {"number", tqfld::kLookShowNumber, true, false, true},
+               {"run", tqfld::kLookShowNumber | tqfld::kLookSelected | tqfld::kLookOwnKnobs, false, false, false}};
+  for (const auto& l : looks) {
+    f->setdesignlook(0xFF, false);
+    f->setdesignlook(l.look, true);
+    if (l.designed) f->state(2) |= tqfld::kState2Design;
+    else f->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+    f->inval(nullptr);
+    wndevents::updateWindows();
+    EXPECT_EQ(marked(64, 120, 65, 121) > 0, l.corner) << l.name;
+    EXPECT_EQ(marked(86, 188, 87, 189) > 0, l.corner) << l.name;
+    EXPECT_EQ(marked(69, 125, 80, 150) > 0, l.number) << l.name;
+  }
+  f->setdesignlook(0xFF, false);
+  delete f;
+}
+
+// A row's value is painted without the focus look; the field's own value
+// and focus are as before afterwards.
+TEST_F(FieldWindow, ARowsValueIsPaintedAndTheFieldKeepsItsOwn) {
+  struct rowpainter : paintcounter {
+    using paintcounter::paintcounter;
+    bool paint(HWNDstruct* h, WNDpaintStruct* ps) override {
+      str255 now;
+      getData(now);
+      seen.emplace_back(now.view());
+      focused.push_back(hasfocus());
+      return paintcounter::paint(h, ps);
+    }
+    std::vector<std::string> seen;
+    std::vector<bool> focused;
+  };
+  struct rows : dmcservice {
+    int16_t dmcGetfval(fldfnxn&, ffttype, short, fldval& out) override {
+      out.setchar(str255("row", kCsetPlatform), 0);
+      return 0;
+    }
+  } store;
+  FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
+  auto* f = new rowpainter(&c);
+  ASSERT_TRUE(f->setup(&c));
+  fldfnxn variable;
+  variable.fn = 127;
+  variable.xn = 1;
+  f->setdataname(variable);
+  f->setData(str255("own", kCsetPlatform), 0);
+  f->state(2) |= tqfld::kState2HasFocus;
+  dmcservice* const before = setdmcservice(&store);
+  qlist list;
+  EXPECT_EQ(WNDsendMessage(f->hwnd(), 1062, 0, reinterpret_cast<unsigned long>(&list)), 1u);
+  setdmcservice(before);
+  EXPECT_EQ(f->seen, (std::vector<std::string>{"row"}));
+  EXPECT_EQ(f->focused, (std::vector<bool>{false}));
+  str255 kept;
+  f->getData(kept);
+  EXPECT_EQ(kept.view(), "own");
+  EXPECT_TRUE(f->hasfocus());
+  EXPECT_EQ(WNDsendMessage(f->hwnd(), 1062, 0, 0), 0u) << "no list, nothing painted";
+  EXPECT_EQ(f->paints, 1);
+  f->state(2) &= static_cast<uchar>(~tqfld::kState2HasFocus);
+  delete f;
+}
+
+// The base repaints a field whose value was set only when the set was
+// checked and changed it; unchecked, the value is stored and the caller
+// repaints.
+TEST_F(FieldWindow, ASetValueRepaintsOnlyWhenCheckedAndChanged) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
+  auto* f = madecounter(c);
+  wndevents::updateWindows();
+  const struct {
+    const char* text;
+    uchar check;
+    int paints;
+  } sets[] = {{"abc", 0, 0}, {"abc", 1, 0}, {"abd", 1, 1}, {"xyz", 0, 0}};
+  for (const auto& t : sets) {
+    f->paints = 0;
+    EXPECT_TRUE(f->setData(str255(t.text, kCsetPlatform), t.check));
+    wndevents::updateWindows();
+    EXPECT_EQ(f->paints, t.paints) << t.text << " " << int(t.check);
+    str255 now;
+    f->getData(now);
+    EXPECT_EQ(now.view(), t.text);
+  }
+  delete f;
+}
+
+// A field is visible by its own style, and really visible only while the
+// windows around it are too; with no window it is neither.
+TEST_F(FieldWindow, AFieldIsReallyVisibleOnlyWithTheWindowsAroundIt) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 39, 189});
+  auto* box = madecounter(c);
+  FLDcreateStruct in = at(10, qrect{2, 2, 20, 40});
+  in.parentwnd = box->hwnd();
+  auto* inner = madecounter(in, box);
+  const auto seen = [&] { return std::make_pair(inner->isVisible(0), inner->isVisible(1)); };
+  EXPECT_EQ(seen(), std::make_pair(true, true));
+  box->setVisible(0);
+  EXPECT_EQ(seen(), std::make_pair(true, false)) << "hidden with its parent";
+  inner->setVisible(0);
+  box->setVisible(1);
+  EXPECT_EQ(seen(), std::make_pair(false, false));
+  inner->setVisible(1);
+  EXPECT_EQ(seen(), std::make_pair(true, true));
+  FLDcreateStruct none;
+  tqfld windowless(&none);
+  windowless.setVisible(1);
+  EXPECT_FALSE(windowless.isVisible(0));
+  EXPECT_FALSE(windowless.isVisible(1));
+  delete box;
+}
+
+// A field whose window moved or changed size tells its parent field
+// (1040, the field as the extra word); a size change gives its bars the
+// page its window now shows, keeping their ranges and positions.
+TEST_F(FieldWindow, AMovedFieldTellsItsParentAndItsBarsTakeTheNewPage) {
+  struct listening : paintcounter {
+    using paintcounter::paintcounter;
+    uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                     unsigned long extra) override {
+      if (msg == 1040) told.push_back(reinterpret_cast<tqfld*>(extra));
+      return paintcounter::WndProc(h, msg, wParam, lParam, extra);
+    }
+    std::vector<tqfld*> told;
+  };
+  FLDcreateStruct c = at(9, qrect{0, 110, 89, 199});
+  auto* box = new listening(&c);
+  ASSERT_TRUE(box->setup(&c));
+  FLDcreateStruct in = at(10, qrect{0, 0, 39, 59});
+  in.parentwnd = box->hwnd();
+  in.style = kWSfield | kWSvScroll;
+  auto* list = madecounter(in, box);
+  HWNDstruct* const h = list->hwnd();
+  WNDsetScrollRange(h, 1, 0, 100, 1, 0);
+  WNDsetScrollPos(h, 1, 20, 0);
+  const auto bar = [&] {
+    long first = 0, last = 0, page = 0, pos = 0;
+    WNDgetScrollRange(h, 1, &first, &last, &page);
+    WNDgetScrollPos(h, 1, &pos);
+    return std::make_tuple(first, last, page, pos);
+  };
+  box->told.clear();
+  WNDsetWindowPos(h, nullptr, 5, 5, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  EXPECT_EQ(box->told, (std::vector<tqfld*>{list}));
+  EXPECT_EQ(std::get<2>(bar()), 1) << "a move alone keeps the page";
+  WNDmoveWindow(h, 5, 5, 60, 80, 0);
+  EXPECT_EQ(box->told.size(), 2u);
+  EXPECT_EQ(bar(), std::make_tuple(0L, 100L, static_cast<long>(list->pageUnits(1)), 20L));
+  EXPECT_GT(list->pageUnits(1), 1);
+  delete box;
+}
+
+// New text settings are taken and repaint the field; the same ones change
+// nothing. Every part of the font counts.
+TEST_F(FieldWindow, NewTextSettingsRepaintAndTheSameOnesDoNot) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 29, 189});
+  auto* f = madecounter(c);
+  const GDItextSpecStruct base{sans(11), 0, 0, 0x000000};
+  f->setTextSpec(base);
+  wndevents::updateWindows();
+  const auto changed = [&](const char* name, bool differs, auto change) {
+    GDItextSpecStruct spec = base;
+    change(spec);
+    f->paints = 0;
+    EXPECT_EQ(f->setTextSpec(spec), differs) << name;
+    wndevents::updateWindows();
+    EXPECT_EQ(f->paints > 0, differs) << name;
+    EXPECT_TRUE(f->textspec().font == spec.font) << name;
+    f->setTextSpec(base);
+    wndevents::updateWindows();
+  };
+  changed("the same", false, [](GDItextSpecStruct&) {});
+  changed("size", true, [](GDItextSpecStruct& s) { s.font.size = 14; });
+  changed("extra leading", true, [](GDItextSpecStruct& s) { s.font.extra = 2; });
+  changed("theme font", true, [](GDItextSpecStruct& s) { s.font.flags = kQfntTheme; });
+  changed("style", true, [](GDItextSpecStruct& s) { s.style = 1; });
+  changed("alignment", true, [](GDItextSpecStruct& s) { s.justification = kJstRight; });
+  changed("colour", true, [](GDItextSpecStruct& s) { s.colour = 0x0000FF; });
+  delete f;
+}
+
 // A colour assigned through the notation shows at once: the fill's
 // colours repaint the field and what is drawn on its background, the text
 // colour repaints it, and the border colour goes into its window's border.
@@ -3559,19 +3977,29 @@ TEST_F(FieldWindow, AFieldFollowsItsLabelsText) {
   tqfld* const label = make(4 + tqfld::kLabelNumberOffset, qrect{70, 10, 84, 109});
   tqfld* const field = make(4, qrect{68, 150, 85, 189});
   field->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
-  fldval text;
-  text.setchar(str255("Name:", kCsetNative), 0);
-  label->setData(text, 0);
-  const int32_t width = GDItextWidth("Name:", sans(11), 0);
-  ASSERT_GT(width, 0);
-  top->adjPosn(4);
-  qrect l{}, r{};
-  label->getHwndRect(&l);
-  field->getHwndRect(&r);
-  EXPECT_EQ(std::make_tuple(l.top, l.left, l.bottom, l.right), std::make_tuple(70, 10, 84, 10 + width + 1));
-  EXPECT_EQ(std::make_tuple(r.top, r.left, r.bottom, r.right),
-            std::make_tuple(68, 10 + width + 4, 85, 10 + width + 4 + 39));
+  // The label's text is measured as it reads: a character beyond ASCII
+  // (an o with diaeresis in the platform set) as the one it stands for.
+  const struct {
+    const char* platform;
+    const char* utf8;
+  } labels[] = {{"Name:", "Name:"}, {"Gr\x9A\xA7" "e:", "Gr\xC3\xB6\xC3\x9F" "e:"}};
+  int32_t width = 0;
+  for (const auto& text : labels) {
+    EXPECT_TRUE(label->setData(str255(text.platform, kCsetPlatform), 0));
+    width = GDItextWidth(text.utf8, sans(11), 0);
+    ASSERT_GT(width, 0);
+    top->adjPosn(4);
+    qrect l{}, r{};
+    label->getHwndRect(&l);
+    field->getHwndRect(&r);
+    EXPECT_EQ(std::make_tuple(l.top, l.left, l.bottom, l.right), std::make_tuple(70, 10, 84, 10 + width + 1))
+        << text.utf8;
+    EXPECT_EQ(std::make_tuple(r.top, r.left, r.bottom, r.right),
+              std::make_tuple(68, 10 + width + 4, 85, 10 + width + 4 + 39))
+        << text.utf8;
+  }
   top->adjPosn(5);  // no such pair: nothing moves
+  qrect r{};
   label->getHwndRect(&r);
   EXPECT_EQ(r.right, 10 + width + 1);
   delete label;
@@ -4719,13 +5147,72 @@ TEST_F(FieldWindow, TheBaseAnswersItsCallersQuestions) {
     unsigned msg;
     unsigned long wParam;
     uint32_t answer;
-  } answers[] = {{1043, 1, 0}, {1043, 3, 0}, {1043, 4, static_cast<uint32_t>(-1)}, {1043, 5, static_cast<uint32_t>(-1)},
-                 {28679, 1, 0}, {28679, 2, 1}, {28679, 3, 1}};
+  } answers[] = {{1043, 1, 0},     {1043, 2, 0},     {1043, 3, 0},     {1043, 4, static_cast<uint32_t>(-1)},
+                 {1043, 5, static_cast<uint32_t>(-1)}, {28679, 1, 0},    {28679, 2, 1},    {28679, 3, 1},
+                 {1030, 0, 1},     {1040, 0, 1},     {1051, 0, 1},     {1077, 0, 1},     {28684, 0, 1},
+                 {1038, 0, 0},     {1042, 0, 0},     {1057, 0, 0},     {1058, 0, 0},     {1060, 0, 0},
+                 {1061, 0, 0},     {28686, 0, 0},    {1028, 0, 1},     {1029, 0, 1},     {1059, 0, 1},
+                 {1027, 0, 1},     {1026, 0, 1},     {1064, 1, 0}};
   for (const auto& a : answers) EXPECT_EQ(WNDsendMessage(h, a.msg, a.wParam, 0), a.answer) << a.msg << " " << a.wParam;
+  EXPECT_TRUE(WNDgetWindowLong(h, -20) & 0x4000000) << "1064 set the bit";
+  WNDsendMessage(h, 1064, 0, 0);
+  EXPECT_FALSE(WNDgetWindowLong(h, -20) & 0x4000000);
+  // The text settings (1063) and the rectangle in the parent (1052).
+  const GDItextSpecStruct spec{sans(13), 1, kJstRight, 0x123456};
+  plain->setTextSpec(spec);
+  GDItextSpecStruct copied{};
+  EXPECT_EQ(WNDsendMessage(h, 1063, 0, reinterpret_cast<unsigned long>(&copied)), 1u);
+  EXPECT_EQ(std::make_tuple(copied.font.size, copied.style, copied.justification, copied.colour),
+            std::make_tuple(spec.font.size, spec.style, spec.justification, spec.colour));
+  EXPECT_EQ(WNDsendMessage(h, 1063, 0, 0), 1u);
+  qrect place{};
+  EXPECT_EQ(WNDsendMessage(h, 1052, 0, reinterpret_cast<unsigned long>(&place)), 1u);
+  EXPECT_EQ(std::make_tuple(place.top, place.left, place.bottom, place.right), std::make_tuple(70, 10, 85, 60));
+  EXPECT_EQ(WNDsendMessage(top->hwnd(), 1052, 0, reinterpret_cast<unsigned long>(&place)), 0u)
+      << "a window without parent";
   // Painting a row's data leaves the hot look as it was.
   plain->state(1) |= tqfld::kState1Hot;
   WNDsendMessage(h, 1062, 0, 0);
   EXPECT_TRUE(plain->state(1) & tqfld::kState1Hot);
+  // The size limits are the window layer's, worked out from the field's
+  // children (the default would leave the record as it came).
+  FLDcreateStruct inner;
+  inner.parent = plain;
+  inner.parentwnd = h;
+  inner.rect = qrect{2, 30, 9, 45};
+  auto* child = new tqfld(&inner);
+  ASSERT_TRUE(child->setup(&inner));
+  WNDminMaxInfo asked, layer;
+  asked.mintrackh = asked.mintrackv = -7;
+  EXPECT_EQ(WNDsendMessage(h, kWMminMax, 0, reinterpret_cast<unsigned long>(&asked)), 0u);
+  WNDgetMinMaxInfo(h, &layer);
+  EXPECT_EQ(std::make_tuple(asked.mintrackv, asked.mintrackh, asked.maxtrackv, asked.maxtrackh),
+            std::make_tuple(layer.mintrackv, layer.mintrackh, layer.maxtrackv, layer.maxtrackh));
+  EXPECT_NE(asked.mintrackh, -7);
+  // Outside the runtime: a field of kind 231; any other field in a window
+  // of no development-environment task answers the program's flag.
+  struct development : gnumservice {
+    void appflags(gnumflags& flags) override {
+      flags = gnumflags{};
+      flags.runtimeOnly = runtimeOnly;
+    }
+    uchar runtimeOnly = 0;
+  } program;
+  gnumservice* const was = setgnumservice(&program);
+  FLDcreateStruct outside = at(10, qrect{70, 70, 85, 90});
+  outside.kind = 231;
+  auto* ide = new tqfld(&outside);
+  ASSERT_TRUE(ide->setup(&outside));
+  for (const uchar runtimeOnly : {uchar{0}, uchar{1}}) {
+    program.runtimeOnly = runtimeOnly;
+    EXPECT_EQ(WNDsendMessage(h, 1050, 0, 0), runtimeOnly);
+    wnd->flags |= 0x20;
+    EXPECT_EQ(WNDsendMessage(h, 1050, 0, 0), runtimeOnly) << "the window's flag alone";
+    wnd->flags &= static_cast<uchar>(~0x20);
+    EXPECT_EQ(WNDsendMessage(ide->hwnd(), 1050, 0, 0), 1u);
+  }
+  setgnumservice(was);
+  delete ide;
   delete plain;
 }
 

@@ -14,6 +14,7 @@
 #include "core/data/qlist.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "core/tests/charswap.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -876,6 +877,46 @@ TEST(FieldData, TheBaseKeepsItUnlessTheClassAnswersAndACheckSkipsTheUnchanged) {
   f.setData(kCsetPlatform, bytes("xyz"), 3, 1);
   EXPECT_EQ(f.own, "xyz");
   EXPECT_FALSE(f.cmpData(kCsetPlatform, bytes("abc"), 3));
+
+  // Strings: the data comes out in the platform set, cut to the string's
+  // capacity; a string goes in from its own set.
+  f.keeps = false;
+  EXPECT_TRUE(f.setData(str255("sixteen letters!", kCsetPlatform), 0));
+  str15 cut;
+  f.getData(cut);
+  EXPECT_EQ(cut.view(), "sixteen letters");
+  EXPECT_EQ(cut.cset(), kCsetPlatform);
+  EXPECT_EQ(f.dataLen(), 16);
+
+  // The same text in two sets: a text field compares the characters, a
+  // picture field (kind 1040) the bytes, whatever set it is told; the
+  // neutral set is compared by its bytes in any field.
+  switchOnASwap();
+  struct switchoff {
+    ~switchoff() {
+      gxmachine().toPlatform.init();
+      gxmachine().fromPlatform.init();
+    }
+  } tablesoff;
+  const uchar platformQ[] = {'q'}, nativeQ[] = {0xE0};
+  FLDcreateStruct picture;
+  picture.kind = 1040;
+  tqfld text(&c), pict(&picture);
+  ASSERT_EQ(pict.kind(), 1040);
+  const struct {
+    tqfld* field;
+    uchar cset;
+    bool differs;
+  } sets[] = {{&text, kCsetNative, false}, {&pict, kCsetNative, true}, {&text, kCsetNeutral, true}};
+  for (const auto& t : sets) {
+    ASSERT_TRUE(t.field->setData(kCsetPlatform, platformQ, 1, 0));
+    EXPECT_EQ(t.field->cmpData(t.cset, nativeQ, 1), t.differs) << t.field->kind() << " " << int(t.cset);
+    EXPECT_FALSE(t.field->cmpData(kCsetPlatform, platformQ, 1));
+  }
+  // Set from the native set, the text is kept in the platform's.
+  ASSERT_TRUE(text.setData(kCsetNative, nativeQ, 1, 0));
+  text.getData(cut);
+  EXPECT_EQ(cut.view(), "q");
 
   tqfEditMask masked(&c);
   ASSERT_TRUE(masked.setEditMask("###", 0));
