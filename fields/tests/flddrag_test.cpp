@@ -4,8 +4,9 @@
 // the drag was cancelled meanwhile), the target search outwards (a field
 // that lets no drop pass over it, a field that stands in as a target, a
 // target's parts), resting over a button with control down or where it
-// was, a drag that may not scroll fields, and the scopes that keep a drop
-// in its source's class host or task.
+// was, a drag that may not scroll fields, the scopes that keep a drop in
+// its source's class host or task, and the drag events on their way
+// through the fields' handlers to their methods.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -32,7 +33,9 @@
 
 namespace {
 
-// The event-method side: the codes that reached it.
+// The event-method side: the codes that reached it and the numbers of
+// the parameters each code's method had last; a drag's start may fill the
+// drag's value and set its type, as a method would.
 class dragmethods : public edwcservice {
  public:
   tqfld* userfield(tqfld* f) override { return f; }
@@ -40,10 +43,24 @@ class dragmethods : public edwcservice {
   bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f, ident); }
   bool fieldhandler(tqfld*, int32_t code, edwchandler&, short&, short& state) override {
     codes.push_back(code);
+    if (tqcEdwc* e = tqcEdwc::current()) {
+      std::vector<short>& numbers = parms[code];
+      numbers.clear();
+      for (short i = 0; i < e->parmcount; i++) {
+        if (e->numbers[i] <= 1 || e->values[i] == nullptr) continue;
+        numbers.push_back(e->numbers[i]);
+        if (code != kEvDragStart || !fillsStart) continue;
+        if (e->numbers[i] == kParmDragValue) e->values[i]->setchar(str255("dragged", kCsetNative), 0);
+        if (e->numbers[i] == kParmDragType) e->values[i]->setlong(kFilledType);
+      }
+    }
     state = tqcEdwc::kLastLevel;
     return false;
   }
+  static constexpr int32_t kFilledType = 2;
   std::vector<int32_t> codes;
+  std::map<int32_t, std::vector<short>> parms;
+  bool fillsStart = false;
 };
 
 // A field that notes the drag sub-messages it gets (with their second
@@ -71,6 +88,17 @@ class probe : public tqfld {
     if (auto a = answers.find(wParam); a != answers.end()) return a->second;
     return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRun);
   }
+  // Its own handling of events (it discards the code it is told to) and
+  // its children's events on their way up.
+  void sendc(int32_t code, const qkey&, tqcmd*& replacement) override {
+    heard.push_back(code);
+    if (code == discards) replacement = new tqcFld(0, nullptr, nullptr, 0);
+  }
+  void sendp(tqfld* from, int32_t code, int32_t, const qkey&, tqcmd*&) override {
+    if (from != this) childheard.push_back(code);
+  }
+  std::vector<int32_t> heard, childheard;
+  int32_t discards = -1;
   // The codes it got, in turn, of those given.
   std::vector<unsigned long> codes(std::vector<unsigned long> of) const {
     std::vector<unsigned long> out;
@@ -478,6 +506,87 @@ TEST_F(FieldDrag, ADragOfTaskScopeStaysInItsSourcesTask) {
   EXPECT_FALSE(stranger->canDrop(stranger->hwnd(), &drag, nullptr, 0));
   from->setdragscope(0);
   EXPECT_TRUE(stranger->canDrop(stranger->hwnd(), &drag, nullptr, 0)) << "without a scope";
+}
+
+// Every drag event's method gets the drag's type and value; a drop's
+// target and a can-drop also the source, the source's will-drop the field
+// under the drag; the end of the drag nothing more.
+TEST_F(FieldDrag, EachDragEventsMethodGetsTheParametersOfItsCode) {
+  dragto(120, 20);
+  release(120, 20);
+  methods.parms.erase(kEvWindowToFront);  // the click on the window the drag began with
+  const std::map<int32_t, std::vector<short>> want{
+      {kEvDragStart, {kParmDragType, kParmDragValue}},
+      {kEvCanDrop, {kParmDragType, kParmDragValue, kParmDragSource}},
+      {kEvWillDrop, {kParmDragType, kParmDragValue, kParmDragUnder}},
+      {kEvDrop, {kParmDragType, kParmDragValue, kParmDragSource}},
+      {kEvDragFinished, {}}};
+  EXPECT_EQ(methods.parms, want);
+}
+
+// The drag's type and value are the method's by reference: what the start
+// event's method leaves in them is the drag's.
+TEST_F(FieldDrag, TheStartMethodSetsTheDragsValueAndType) {
+  methods.fillsStart = true;
+  dragto(120, 20);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  str255 text;
+  tqfld::smDragDrop->getDragValue(0).getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "dragged");
+  EXPECT_EQ(tqfld::smDragDrop->getDragType(), dragmethods::kFilledType);
+  release(120, 20);
+}
+
+// Drag events run as every field event does: the field's own handling
+// hears them first (and the field around it their way up) and may discard
+// them, which ends what they would have led to.
+TEST_F(FieldDrag, DragEventsReachTheFieldsHandlersWhichMayDiscardThem) {
+  struct row {
+    probe* field;
+    int32_t discarded;
+    bool starts, targets, dropheard, drops;
+  };
+  for (const row& r : {row{source, -1, true, true, true, true}, row{source, kEvDragStart, false, false, false, false},
+                       row{target, kEvCanDrop, true, false, false, false},
+                       row{source, kEvWillDrop, true, true, false, false},
+                       row{target, kEvDrop, true, true, true, false}}) {
+    SCOPED_TRACE(r.discarded);
+    source->discards = target->discards = -1;
+    r.field->discards = r.discarded;
+    source->heard.clear(), target->heard.clear(), target->got.clear(), methods.codes.clear();
+    dragto(120, 20);
+    EXPECT_EQ(FLDdragDrop::isValid(tqfld::smDragDrop), r.starts);
+    EXPECT_EQ(r.starts && tqfld::smDragDrop->target == target, r.targets);
+    release(120, 20);
+    EXPECT_EQ(std::count(r.field->heard.begin(), r.field->heard.end(), r.discarded), r.discarded < 0 ? 0 : 1);
+    EXPECT_EQ(std::count(methods.codes.begin(), methods.codes.end(), r.discarded), 0) << "no method after a discard";
+    EXPECT_EQ(std::count(target->heard.begin(), target->heard.end(), kEvDrop), r.dropheard ? 1 : 0);
+    EXPECT_EQ(target->codes({kDragMoveFields}).size(), r.drops ? 1u : 0u) << "the drop's own work";
+    EXPECT_EQ(std::count(source->heard.begin(), source->heard.end(), kEvDragFinished), r.starts ? 1 : 0);
+  }
+}
+
+// Without methods a field's handlers still hear whether it takes a drop,
+// and the field around a source hears its drag start on the way up.
+TEST_F(FieldDrag, HandlersHearDragEventsWithoutMethodsAndOnTheWayUp) {
+  FLDdragDrop drag;
+  drag.sourcefield = source;
+  EXPECT_TRUE(target->canDrop(target->hwnd(), &drag, nullptr, 0));
+  EXPECT_EQ(target->heard, std::vector<int32_t>{kEvCanDrop});
+  EXPECT_TRUE(methods.codes.empty());
+  target->discards = kEvCanDrop;
+  EXPECT_FALSE(target->canDrop(target->hwnd(), &drag, nullptr, 0)) << "its handler refuses";
+
+  auto* outer = fieldtest::makefield<probe>(top, 3, qrect{50, 10, 99, 99});
+  auto* inner = fieldtest::makefield<probe>(outer, 4, qrect{5, 5, 24, 44});
+  inner->setdragmode(1);
+  wndevents::updateWindows();
+  button_(SDL_MOUSEBUTTONDOWN, 20, 60);
+  wndevents::dispatchEvents(0);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  EXPECT_EQ(tqfld::smDragDrop->sourcefield, inner);
+  EXPECT_EQ(std::count(outer->childheard.begin(), outer->childheard.end(), kEvDragStart), 1);
+  release(20, 60);
 }
 
 }  // namespace
