@@ -495,7 +495,7 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
           if (!FLDdragDrop::isValid(drag)) return true;
         }
         if (isValid(this)) dragEvent(kEvDragFinished, this, drag, &k, 1);
-        if (FLDdragDrop::isValid(drag)) drag->target = nullptr, drag->targetwnd = nullptr;
+        if (FLDdragDrop::isValid(drag)) drag->target = nullptr, drag->targetwnd = nullptr, drag->targetpart = 0;
         return true;
       }
       default:

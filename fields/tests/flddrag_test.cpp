@@ -589,4 +589,153 @@ TEST_F(FieldDrag, HandlersHearDragEventsWithoutMethodsAndOnTheWayUp) {
   release(20, 60);
 }
 
+// A drag that may not start at the button-down starts once the mouse has
+// moved more than 3 pixels along either axis with the button held, when
+// the field allows it then; it starts where the button went down. (The
+// field holds the mouse while its button is down, as an entry field does.)
+TEST_F(FieldDrag, ADragStartsAfterAMoveOfMoreThanThreePixels) {
+  source->answers[kDragMayStart] = false;
+  struct row {
+    int32_t dx, dy;
+    bool allowed, starts;
+  };
+  for (const row& r : {row{3, 0, true, false}, row{0, -3, true, false}, row{3, 3, true, false},
+                       row{4, 0, true, true}, row{0, -4, true, true}, row{4, 4, false, false}}) {
+    SCOPED_TRACE(testing::Message() << r.dx << ", " << r.dy << (r.allowed ? "" : " not allowed"));
+    source->answers[kDragMayStartMoved] = r.allowed;
+    button_(SDL_MOUSEBUTTONDOWN, 20, 15);
+    wndevents::dispatchEvents(0);
+    EXPECT_EQ(tqfld::smDragDrop, nullptr) << "not at the button-down";
+    WNDsetCapture(source->hwnd(), kCaptureMouse);
+    moveto(20 + r.dx, 15 + r.dy);
+    ASSERT_EQ(FLDdragDrop::isValid(tqfld::smDragDrop), r.starts);
+    if (r.starts) {
+      const qpoint down = tqfld::smDragDrop->start;
+      qpoint at{15, 20};
+      WNDmapWindowPoint(top->hwnd(), kHWNDscreen, &at);
+      EXPECT_EQ(down.v, at.v);
+      EXPECT_EQ(down.h, at.h);
+    }
+    release(20 + r.dx, 15 + r.dy);
+    WNDreleaseCapture(kCaptureMouse);
+    EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  }
+}
+
+// With shift down, a drag that keeps to one axis follows the mouse only
+// along the axis it moved along most; fields moved or duplicated keep to
+// one axis so, other drags do not.
+TEST_F(FieldDrag, ShiftKeepsAConstrainedDragOnTheAxisItMovedAlongMost) {
+  struct row {
+    uchar mode;
+    int32_t dx, dy;
+    bool shift;
+    int32_t wantdx, wantdy;
+  };
+  for (const row& r : {row{3, 30, 10, true, 30, 0}, row{3, 5, 25, true, 0, 25}, row{3, 30, 10, false, 30, 10},
+                       row{1, 30, 10, true, 30, 10}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << int{r.mode} << ", " << r.dx << ", " << r.dy << " shift " << r.shift);
+    source->setdragmode(r.mode);
+    dragto(21, 15);
+    ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+    EXPECT_EQ((tqfld::smDragDrop->state & FLDdragDrop::kConstrain) != 0, r.mode == 3);
+    const qpoint start = tqfld::smDragDrop->start;
+    setkeystate(kKeyShift, r.shift);
+    moveto(20 + r.dx, 15 + r.dy);
+    EXPECT_EQ(tqfld::smDragDrop->current.h - start.h, r.wantdx);
+    EXPECT_EQ(tqfld::smDragDrop->current.v - start.v, r.wantdy);
+    setkeystate(kKeyShift, false);
+    delete tqfld::smDragDrop;
+    WNDreleaseCapture(kCaptureMouse);
+    release(20 + r.dx, 15 + r.dy);
+  }
+}
+
+// A target takes the drags of the kinds its drop flags name, or of every
+// kind with the flag for any field; a user's field takes only the drags
+// of the user's fields (unless it says it takes others too) whose drag
+// mode is a field drag's.
+TEST_F(FieldDrag, ATargetTakesTheDragsOfTheKindsItsFlagsName) {
+  struct row {
+    int32_t kind;
+    uint32_t flags;
+    bool takes;
+  };
+  for (const row& r : {row{1028, 0x0001, true}, row{1030, 0x0001, true}, row{1032, 0x0001, false},
+                       row{1032, 0x0002, true}, row{1038, 0x0004, true}, row{1056, 0x0004, true},
+                       row{1082, 0x0004, true}, row{1040, 0x0008, true}, row{1028, 0x0008, false},
+                       row{1041, 0x0010, true}, row{1044, 0x0020, true}, row{1042, 0x0040, true},
+                       row{1046, 0x0080, true}, row{1046, 0x0040, false}, row{1050, 0x00FF, false},
+                       row{1050, kDropAnyField, true}, row{1040, 0, false}}) {
+    FLDcreateStruct c;
+    c.parent = top;
+    c.insertafter = top->lastchild();
+    c.fieldnumber = 9;
+    c.rect = qrect{60, 10, 79, 59};
+    c.kind = static_cast<uint32_t>(r.kind);
+    auto* from = new probe(&c);
+    ASSERT_TRUE(from->setup(&c));
+    from->setdragmode(1);
+    target->setdropflags(r.flags);
+    FLDdragDrop drag;
+    drag.sourcefield = from;
+    EXPECT_EQ(target->canDrop(target->hwnd(), &drag, nullptr, 0), r.takes) << r.kind << " flags " << r.flags;
+    delete from;
+  }
+  struct user {
+    bool targetuser, sourceuser;
+    uint32_t flags;
+    uchar mode;
+    bool takes;
+  };
+  for (const user& u : {user{true, false, kDropAnyField, 1, false},
+                        user{true, false, kDropAnyField | kDropNotUserDefined, 1, true},
+                        user{true, true, kDropAnyField, 1, true}, user{true, true, kDropAnyField, 5, false},
+                        user{false, false, kDropAnyField, 5, true}}) {
+    SCOPED_TRACE(testing::Message() << u.targetuser << u.sourceuser << " flags " << u.flags << " mode "
+                                    << int{u.mode});
+    const auto mark = [](tqfld* f, bool on) {
+      if (on) f->state(3) |= tqfld::kState3UserDefined;
+      else f->state(3) &= static_cast<uchar>(~tqfld::kState3UserDefined);
+    };
+    mark(target, u.targetuser);
+    mark(source, u.sourceuser);
+    target->setdropflags(u.flags);
+    source->setdragmode(u.mode);
+    FLDdragDrop drag;
+    drag.sourcefield = source;
+    EXPECT_EQ(target->canDrop(target->hwnd(), &drag, nullptr, 0), u.takes);
+  }
+}
+
+// Fields moved by a drag go to a window's field or to a field that holds
+// others, whatever its drop flags, never onto themselves.
+TEST_F(FieldDrag, MovedFieldsGoOnlyWhereFieldsAreHeld) {
+  source->setdragmode(3);
+  target->setdropflags(kDropAnyField);
+  FLDdragDrop drag;
+  drag.sourcefield = source;
+  for (auto [field, takes] : std::initializer_list<std::pair<tqfld*, bool>>{{top, true}, {target, false},
+                                                                             {source, false}})
+    EXPECT_EQ(field->canDrop(field->hwnd(), &drag, nullptr, 0), takes) << field->fieldnumber();
+}
+
+// A drop told directly forgets its target, the target's window and part.
+TEST_F(FieldDrag, ADropForgetsItsTarget) {
+  FLDdragDrop drag;
+  drag.sourcefield = source;
+  drag.sourcewnd = source->hwnd();
+  drag.target = target;
+  drag.targetwnd = target->hwnd();
+  drag.targetpart = drag.foundpart = 2;
+  drag.end = FLDdragDrop::kFinished;
+  WNDsendMessage(source->hwnd(), kMsgDragDrop, kDragDrop, reinterpret_cast<unsigned long>(&drag));
+  EXPECT_EQ(drag.target, nullptr);
+  EXPECT_EQ(drag.targetwnd, nullptr);
+  EXPECT_EQ(drag.targetpart, 0);
+  EXPECT_TRUE(drag.state & FLDdragDrop::kLeftOrDropped);
+  EXPECT_EQ(target->codes({kDragHideFrame, kDragCanDrop, kDragMoveFields}),
+            (std::vector<unsigned long>{kDragHideFrame, kDragCanDrop, kDragMoveFields}));
+}
+
 }  // namespace
