@@ -191,7 +191,7 @@ void FLDdragDrop::addParameters(FLDedwcParms& parms) {
 }
 
 fldval& FLDdragDrop::getDragValue(uchar clear) {
-  if (!mHasValue || clear) mValue.setempty(kCharacter, 0);
+  if (!mHasValue || clear) mValue.setnull(kCharacter, 0);
   mHasValue = true;
   return mValue;
 }

@@ -32,8 +32,8 @@ class FLDdragDrop {
   static bool isValid(const FLDdragDrop* record);
 
   // The drag type (a field's drag mode; 5 files, 6 other items of the
-  // system) and the value dragged (made empty on first use, or when
-  // clear is set).
+  // system) and the value dragged (a null character value on first use,
+  // or when clear is set).
   void setDragType(int32_t type);
   // The catalogue's drag mode constants, which the drag type is kept as.
   static constexpr short kDragTypeConstFirst = 331, kDragTypeConstLast = 336;

@@ -537,6 +537,18 @@ TEST_F(FieldDrag, TheStartMethodSetsTheDragsValueAndType) {
   release(120, 20);
 }
 
+// The drag value starts as a null character value and keeps what it is
+// given until it is asked for clear again.
+TEST_F(FieldDrag, TheDragValueStartsNullAndIsClearedOnRequest) {
+  FLDdragDrop drag;
+  EXPECT_TRUE(drag.getDragValue(0).isnull());
+  EXPECT_EQ(drag.getDragValue(0).gettype(), kCharacter);
+  drag.getDragValue(0).setchar(str255("text", kCsetNative), 0);
+  EXPECT_FALSE(drag.getDragValue(0).isnull()) << "kept";
+  EXPECT_TRUE(drag.getDragValue(1).isnull()) << "cleared";
+  EXPECT_EQ(drag.getDragType(), 0) << "no type yet";
+}
+
 // Drag events run as every field event does: the field's own handling
 // hears them first (and the field around it their way up) and may discard
 // them, which ends what they would have led to.
