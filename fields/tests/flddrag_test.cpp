@@ -537,6 +537,31 @@ TEST_F(FieldDrag, TheStartMethodSetsTheDragsValueAndType) {
   release(120, 20);
 }
 
+// The right button cancels a drag over a target that takes it: the
+// target's frame goes, no will-drop or drop event is raised and no field
+// moves; the source still hears that the drag is over.
+TEST_F(FieldDrag, TheRightButtonCancelsADropOverItsTarget) {
+  dragto(120, 20);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  ASSERT_EQ(tqfld::smDragDrop->target, target);
+  target->got.clear();
+  methods.codes.clear();
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = os->id();
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 120;
+  e.button.y = 20;
+  SDL_PushEvent(&e);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  EXPECT_EQ(target->codes({kDragHideFrame, kDragCanDrop, kDragMoveFields}),
+            std::vector<unsigned long>{kDragHideFrame});
+  EXPECT_EQ(methods.codes, std::vector<int32_t>{kEvDragFinished});
+  release(120, 20);
+}
+
 // The drag value starts as a null character value and keeps what it is
 // given until it is asked for clear again.
 TEST_F(FieldDrag, TheDragValueStartsNullAndIsClearedOnRequest) {
