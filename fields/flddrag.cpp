@@ -125,12 +125,14 @@ unsigned long sub(HWNDstruct* h, unsigned long code, const void* param) {
 
 // Runs a drag event of field carrying the drag, as every field event runs:
 // the field's handlers, then its method (when it may run) with the drag's
-// type and value; point is in hwnd's coordinates (null: none). False when
-// a handler or the method discarded it.
+// type and value; key null: the keys down now; point is in the field
+// window's coordinates (null: none). False when a handler or the method
+// discarded it.
 bool dragEvent(int32_t code, tqfld* field, FLDdragDrop* drag, const qkey* key, uchar mayRun,
                const qpoint* point = nullptr) {
   if (!tqfld::isValid(field)) return false;
-  tqcFldCarry event(code, field, key, 0);
+  const qkey now = key ? *key : makekey();
+  tqcFldCarry event(code, field, &now, 0);
   event.drag = drag;
   event.mayrun = mayRun;
   if (point) event.point = *point;

@@ -90,14 +90,16 @@ class probe : public tqfld {
   }
   // Its own handling of events (it discards the code it is told to) and
   // its children's events on their way up.
-  void sendc(int32_t code, const qkey&, tqcmd*& replacement) override {
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override {
     heard.push_back(code);
+    shiftheard = key.isshift();
     if (code == discards) replacement = new tqcFld(0, nullptr, nullptr, 0);
   }
   void sendp(tqfld* from, int32_t code, int32_t, const qkey&, tqcmd*&) override {
     if (from != this) childheard.push_back(code);
   }
   std::vector<int32_t> heard, childheard;
+  bool shiftheard = false;  // whether the last event it heard had shift down
   int32_t discards = -1;
   // The codes it got, in turn, of those given.
   std::vector<unsigned long> codes(std::vector<unsigned long> of) const {
@@ -603,13 +605,17 @@ TEST_F(FieldDrag, DragEventsReachTheFieldsHandlersWhichMayDiscardThem) {
   }
 }
 
-// Without methods a field's handlers still hear whether it takes a drop,
-// and the field around a source hears its drag start on the way up.
+// Without methods a field's handlers still hear whether it takes a drop
+// (with the keys down now when no key is given), and the field around a
+// source hears its drag start on the way up.
 TEST_F(FieldDrag, HandlersHearDragEventsWithoutMethodsAndOnTheWayUp) {
   FLDdragDrop drag;
   drag.sourcefield = source;
+  setkeystate(kKeyShift, true);
   EXPECT_TRUE(target->canDrop(target->hwnd(), &drag, nullptr, 0));
+  setkeystate(kKeyShift, false);
   EXPECT_EQ(target->heard, std::vector<int32_t>{kEvCanDrop});
+  EXPECT_TRUE(target->shiftheard);
   EXPECT_TRUE(methods.codes.empty());
   target->discards = kEvCanDrop;
   EXPECT_FALSE(target->canDrop(target->hwnd(), &drag, nullptr, 0)) << "its handler refuses";
