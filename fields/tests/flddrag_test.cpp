@@ -548,14 +548,7 @@ TEST_F(FieldDrag, TheRightButtonCancelsADropOverItsTarget) {
   ASSERT_EQ(tqfld::smDragDrop->target, target);
   target->got.clear();
   methods.codes.clear();
-  SDL_Event e;
-  SDL_zero(e);
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.windowID = os->id();
-  e.button.button = SDL_BUTTON_RIGHT;
-  e.button.x = 120;
-  e.button.y = 20;
-  SDL_PushEvent(&e);
+  button_(SDL_MOUSEBUTTONDOWN, 120, 20, 1, SDL_BUTTON_RIGHT);
   wndevents::dispatchEvents(0);
   EXPECT_EQ(tqfld::smDragDrop, nullptr);
   EXPECT_EQ(target->codes({kDragHideFrame, kDragCanDrop, kDragMoveFields}),
