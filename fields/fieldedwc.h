@@ -93,13 +93,22 @@ class FLDedwcParms {
     mNumbers[mCount] = number;
     return &mValues[mCount++];
   }
+  // A parameter that is the caller's own value, which the method may
+  // change (it must outlive the method); false once the list is full.
+  bool addref(short number, fldval& value) {
+    if (mCount == kMost) return false;
+    mRefs[mCount] = &value;
+    mNumbers[mCount++] = number;
+    return true;
+  }
   int count() const { return mCount; }
   short number(int i) const { return mNumbers[i]; }
-  fldval& value(int i) { return mValues[i]; }
+  fldval& value(int i) { return mRefs[i] ? *mRefs[i] : mValues[i]; }
 
  private:
   short mNumbers[kMost] = {};
   fldval mValues[kMost];
+  fldval* mRefs[kMost] = {};
   int mCount = 0;
 };
 uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, FLDedwcParms& parms);

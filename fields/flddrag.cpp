@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr int32_t kEvCanDrop = 51;
-constexpr int32_t kEvDragFinished = 83;
 // Drag modes that move and duplicate fields.
 constexpr uchar kModeMove = 3, kModeDuplicate = 4;
 // The message a field's window gets when a drop moved it into another;
@@ -125,21 +123,20 @@ unsigned long sub(HWNDstruct* h, unsigned long code, const void* param) {
   return WNDisValid(h) ? WNDsendMessage(h, kMsgDragDrop, code, reinterpret_cast<unsigned long>(param)) : 0;
 }
 
-// Runs a drag event of field with the drag's type and value (by
-// reference) and the other field of the drop; false when its method
+// Runs a drag event of field carrying the drag, as every field event runs:
+// the field's handlers, then its method (when it may run) with the drag's
+// type and value; key null: the keys down now; point is in the field
+// window's coordinates (null: none). False when a handler or the method
 // discarded it.
-bool dragEvent(int32_t code, tqfld* field, FLDdragDrop* drag, short otherNumber, tqfld* other, const qkey* key) {
+bool dragEvent(int32_t code, tqfld* field, FLDdragDrop* drag, const qkey* key, uchar mayRun,
+               const qpoint* point = nullptr) {
   if (!tqfld::isValid(field)) return false;
-  fldval type;
-  type.setconstant(FLDdragDrop::kDragTypeConstFirst, FLDdragDrop::kDragTypeConstLast, drag->getDragType());
-  fldval& value = drag->getDragValue(0);
-  fldval item;
-  if (tqfld::isValid(other))
-    if (tqitemref* ref = edwcsvc().fieldnotation(other, locptype{})) item.setitemref(ref, 1);
-  const uchar goes = otherNumber ? doFieldEdwc(code, field, key, kParmDragType, &type, kParmDragValue, &value,
-                                               otherNumber, &item)
-                                 : doFieldEdwc(code, field, key, kParmDragType, &type, kParmDragValue, &value);
-  return goes != 0;
+  const qkey now = key ? *key : makekey();
+  tqcFldCarry event(code, field, &now, 0);
+  event.drag = drag;
+  event.mayrun = mayRun;
+  if (point) event.point = *point;
+  return sendFieldCmd(event) != 0;
 }
 
 }  // namespace
@@ -174,8 +171,29 @@ bool FLDdragDrop::isValid(const FLDdragDrop* record) {
   return record && liverecords().count(record) != 0 && record->tag == kTag;
 }
 
+void FLDdragDrop::setDragType(int32_t type) {
+  mType.setconstant(kDragTypeConstFirst, kDragTypeConstLast, type);
+  mHasType = true;
+}
+
+int32_t FLDdragDrop::getDragType() const {
+  if (!mHasType) return 0;
+  // (A method may have left a plain number in it.)
+  fldval type(mType);
+  uchar constant = 0;
+  const int32_t number = type.getlong(kDragTypeConstFirst, kDragTypeConstLast, &constant);
+  return constant ? number : type.getlong();
+}
+
+void FLDdragDrop::addParameters(FLDedwcParms& parms) {
+  constexpr int32_t kNoType = -1;
+  if (mHasType) parms.addref(kParmDragType, mType);
+  else if (fldval* none = parms.add(kParmDragType)) none->setlong(kNoType);
+  parms.addref(kParmDragValue, getDragValue(0));
+}
+
 fldval& FLDdragDrop::getDragValue(uchar clear) {
-  if (!mHasValue || clear) mValue.setempty(kCharacter, 0);
+  if (!mHasValue || clear) mValue.setnull(kCharacter, 0);
   mHasValue = true;
   return mValue;
 }
@@ -273,9 +291,8 @@ bool tqfld::canDrop(HWNDstruct*, FLDdragDrop* drag, qkey* key, uchar mayRunMetho
     }
   }
   // The can-drop event decides last.
-  if (!mayRunMethods) return true;
   gInCanDrop = true;
-  const bool ok = dragEvent(kEvCanDrop, this, drag, 0, nullptr, key);
+  const bool ok = dragEvent(kEvCanDrop, this, drag, key, mayRunMethods);
   gInCanDrop = false;
   return ok;
 }
@@ -344,7 +361,7 @@ bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayR
   drag->pictureoffset = qpoint{-drag->source.v, -drag->source.h};
   sub(hwnd, kDragSetType, drag);
   const int32_t self = mUnique;
-  const bool accepted = !mayRunMethods || dragEvent(kEvDragStart, this, drag, 0, nullptr, key);
+  const bool accepted = dragEvent(kEvDragStart, this, drag, key, mayRunMethods, point);
   // A drag starts only while the button that began it is still down.
   if (!accepted || !isValid(this) || mUnique != self || !FLDdragDrop::isValid(drag) || !WNDmouseLeftButtonDown()) {
     if (FLDdragDrop::isValid(drag)) delete drag;
@@ -464,9 +481,8 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         if (target) {
           sub(drag->targetwnd, kDragHideFrame, drag);
           if (!(drag->end & FLDdragDrop::kCancelled) && sub(drag->targetwnd, kDragCanDrop, drag) &&
-              dragEvent(kEvWillDrop, this, drag, kParmDragUnder, target, &k) && FLDdragDrop::isValid(drag) &&
-              isValid(target))
-            if (dragEvent(kEvDrop, target, drag, kParmDragSource, this, &k) && FLDdragDrop::isValid(drag) &&
+              dragEvent(kEvWillDrop, this, drag, &k, 1) && FLDdragDrop::isValid(drag) && isValid(target))
+            if (dragEvent(kEvDrop, target, drag, &k, 1) && FLDdragDrop::isValid(drag) &&
                 isValid(target))
             {
               // The fields moving draw their own outlines: the drag's goes
@@ -480,8 +496,8 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
             }
           if (!FLDdragDrop::isValid(drag)) return true;
         }
-        if (isValid(this)) dragEvent(kEvDragFinished, this, drag, 0, nullptr, &k);
-        if (FLDdragDrop::isValid(drag)) drag->target = nullptr, drag->targetwnd = nullptr;
+        if (isValid(this)) dragEvent(kEvDragFinished, this, drag, &k, 1);
+        if (FLDdragDrop::isValid(drag)) drag->target = nullptr, drag->targetwnd = nullptr, drag->targetpart = 0;
         return true;
       }
       default:
@@ -730,8 +746,7 @@ uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WN
   if (list->linecnt() > 0) list->setcurline(1);
   drag.getDragValue(1).setlist(list, 1, 0);
   const qkey key = makekey();
-  if (!mayRunMethods) return 1;
-  return dragEvent(stage == kMayDrop ? kEvCanDrop : kEvDrop, this, &drag, 0, nullptr, &key) ? 1 : 0;
+  return dragEvent(stage == kMayDrop ? kEvCanDrop : kEvDrop, this, &drag, &key, mayRunMethods) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- drag scrolling

@@ -11,6 +11,7 @@
 #include "platform/hwnd.h"
 #include "platform/types.h"
 
+class FLDedwcParms;
 class tqfld;
 
 class FLDdragDrop {
@@ -31,14 +32,17 @@ class FLDdragDrop {
   static bool isValid(const FLDdragDrop* record);
 
   // The drag type (a field's drag mode; 5 files, 6 other items of the
-  // system) and the value dragged (made empty on first use, or when
-  // clear is set).
-  void setDragType(int32_t type) { mType = type; }
-  // The catalogue's drag mode constants, which the drag type is given to
-  // event methods as.
+  // system) and the value dragged (a null character value on first use,
+  // or when clear is set).
+  void setDragType(int32_t type);
+  // The catalogue's drag mode constants, which the drag type is kept as.
   static constexpr short kDragTypeConstFirst = 331, kDragTypeConstLast = 336;
-  int32_t getDragType() const { return mType; }
+  // The drag type as a number (0 while unset).
+  int32_t getDragType() const;
   fldval& getDragValue(uchar clear);
+  // The drag type and value as an event method gets them, by reference (a
+  // method may change them); a drag without a type gives -1.
+  void addParameters(FLDedwcParms& parms);
 
   uint32_t tag = kTag;
   // The cursor over a target that takes the drop, and elsewhere: the
@@ -93,7 +97,8 @@ class FLDdragDrop {
   static constexpr size_t kMostImageText = 80;
 
  private:
-  int32_t mType = 0;
+  fldval mType;
+  bool mHasType = false;
   fldval mValue;
   bool mHasValue = false;
 };

@@ -216,6 +216,7 @@ tqcmd* tqcFldCarry::dup() const {
   copy->sendToField = sendToField;
   copy->sendWhenChanged = sendWhenChanged;
   copy->passThrough = passThrough;
+  copy->drag = drag;
   if (mCarried) copy->mCarried = mCarried->dup();
   return copy;
 }

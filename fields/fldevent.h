@@ -15,6 +15,7 @@
 #include "platform/types.h"
 
 struct qkey;
+class FLDdragDrop;
 class tqfEdit;
 class tqfld;
 class tqwfld;
@@ -52,6 +53,10 @@ inline constexpr int32_t kEvShown = 41;
 inline constexpr int32_t kEvWindowZoomed = 32, kEvWindowMinimised = 33, kEvWindowRestored = 34,
                          kEvWindowMoved = 35, kEvWindowResized = 36;
 inline constexpr int32_t kEvWillDrop = 50;
+// A field under a drag is asked whether it takes the drop; the source of
+// a drag hears that it is over, dropped or not.
+inline constexpr int32_t kEvCanDrop = 51;
+inline constexpr int32_t kEvDragFinished = 83;
 // The help key's event. It shares its number with the Edit menu's Clear
 // (the event constants of methods fix both): the help key's event is told
 // by its key, and it has no default action.
@@ -154,8 +159,8 @@ class tqcFldCarry : public tqcFld {
   void exec() override;
   // Code, field, key, point, message, may-run, wrapped code, value (it
   // holds the event's number too: the first to-top's 1, a scroll's count),
-  // the two sending flags, pass through and a duplicate of the carried
-  // command; not the extra field or after done.
+  // the two sending flags, pass through, the drag and a duplicate of the
+  // carried command; not the extra field or after done.
   tqcmd* dup() const override;
 
   tqcmd* getCmd() const { return mCarried; }
@@ -185,6 +190,9 @@ class tqcFldCarry : public tqcFld {
   // that was on top to the back (a key that brought another window
   // forward sets it).
   uchar sendTopBack = 0;
+  // The drag under way of a drag event (13, 18, 50, 51 and 83), whose
+  // type and value the event's method gets (not owned).
+  FLDdragDrop* drag = nullptr;
 
  private:
   tqcmd* mCarried = nullptr;

@@ -22,6 +22,7 @@
 #include "engine/tqcudmenu.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
+#include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
@@ -364,6 +365,19 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
     case kEvMenuLine:
       // The menu line's item is not made here: the parameter is empty.
       parms.add(kParmMenuLine);
+      break;
+    case kEvDragStart:
+    case kEvDrop:
+    case kEvWillDrop:
+    case kEvCanDrop:
+      // The drag's type and value, then the other field of a drop: the
+      // source for the target, the field under the drag for the source.
+      if (FLDdragDrop* drag = p.carry != nullptr ? p.carry->drag : nullptr; FLDdragDrop::isValid(drag)) {
+        drag->addParameters(parms);
+        tqfld* const other = code == kEvWillDrop ? drag->target : drag->sourcefield;
+        if (code != kEvDragStart && tqfld::isValid(other))
+          fielditem(other, parms.add(code == kEvWillDrop ? kParmDragUnder : kParmDragSource));
+      }
       break;
     case kEvSentCommand:
       numberparm(parms, kParmSentFirst, 0);

@@ -39,6 +39,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "fields/fieldstyles.h"
+#include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tblconvert.h"
 #include "fields/tqfextcomp.h"
@@ -648,6 +649,7 @@ const flagatt kFlagAtts[] = {
 // (column 8) with 565 off, bit 30 of the first word with 278 off, second
 // bits 10, 13 and 14 with 536; an external component's record marks its
 // two flags (456, 457) as its own when it first takes one.
+constexpr short kAttScrollTipsShown = 619;
 constexpr short kAttFloatOn = 565, kAttScrollTips = 278, kAttSubwindowOwn = 536, kAttCompFirst = 456,
                 kAttCompSecond = 457;
 constexpr short kObjFloatOffset = 8;
@@ -740,7 +742,10 @@ bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, s
   if (a == kAttScrollTips && !on)
     record->setlong(convrec::kObjFlags, static_cast<int32_t>(static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) & ~kFirstBit30));
   fmt.setalt(back ? kFmtColBackground : kFmtColFields);
-  result.setlong(store(cls) ? 1 : 0);
+  const bool stored = store(cls);
+  // The inspector shows afresh what went with it.
+  if (stored && a == kAttScrollTips && !on) flddesignsvc().inspectorline(kAttScrollTipsShown);
+  result.setlong(stored ? 1 : 0);
   return true;
 }
 
@@ -853,6 +858,8 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
     record->setlong(att->column, static_cast<int32_t>(word));
     fmt.setalt(back ? kFmtColBackground : kFmtColFields);
     done = store(cls);
+    // Whether the record floats as a whole depends on its edges.
+    if (done && a == kAttFloat) flddesignsvc().inspectorline(kAttFloats);
   }
   result.setlong(done ? 1 : 0);
   return true;
@@ -1703,6 +1710,9 @@ bool packedattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     }
     fmt.setalt(back ? kFmtColBackground : kFmtColFields);
     done = store(cls);
+    // The flag of having a resolution goes with the values.
+    if (done && (a == kAttFirstResolution || a == kAttSecondResolution))
+      flddesignsvc().inspectorline(kAttHasResolution);
   }
   result.setlong(done ? 1 : 0);
   return true;

@@ -595,13 +595,19 @@ void setbit(crbtype& record, short word, short bit, bool on) {
   record.setlong(column, static_cast<int32_t>(w));
 }
 
-void readlength(const lengthattr& l, crbtype& record, fldval& result) {
+// A line object keeps its height and width one less than they read: what
+// it reads counts the end point as well.
+int32_t lineextent(const lengthattr& l, int32_t type) {
+  return type == kLineType && (l.attribute == 403 || l.attribute == 404) ? 1 : 0;
+}
+
+void readlength(const lengthattr& l, crbtype& record, int32_t type, fldval& result) {
   const auto stored = static_cast<int32_t>(record.getlong(l.column));
   if (l.stored == unit::line) {
     result.setlong(stored);
     return;
   }
-  int32_t v = stored;
+  int32_t v = stored + lineextent(l, type);
   if (l.stored == unit::points) {
     if (v < 0 && l.attribute == 403) {
       // A height in text lines reads as the lines in the record's font.
@@ -637,7 +643,7 @@ bool assignlength(const lengthattr& l, crbtype& record, int32_t type, int32_t se
                         (l.attribute == 562 && section == kPositionedSection);
   int32_t t = 0;
   if (!cfmmeas(x, t, negative)) return false;
-  record.setlong(l.column, l.stored == unit::points ? thoutopoints(t) : t);
+  record.setlong(l.column, (l.stored == unit::points ? thoutopoints(t) : t) - lineextent(l, type));
   // Giving a floating offset makes the object floating.
   if (l.attribute == 551) setbit(record, 1, kFloatingBit, true);
   return true;
@@ -1026,7 +1032,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     } else if (a == kAttLock) {
       result.setlong(locked ? 1 : 0);
     } else if (length != nullptr) {
-      readlength(*length, *record, result);
+      readlength(*length, *record, type, result);
     } else if (flag != nullptr) {
       const int32_t on = bitof(*record, flag->word, flag->bit);
       result.setlong(inverted ? 1 - on : on);

@@ -150,13 +150,14 @@ class fieldwindowfx : public ::testing::Test {
     }
   }
 
-  // A left button event at a point of the window (not yet dispatched).
-  void button_(uint32_t type, int32_t x, int32_t y, uint8_t clicks = 1) {
+  // A button event (the left button unless which says) at a point of the
+  // window (not yet dispatched).
+  void button_(uint32_t type, int32_t x, int32_t y, uint8_t clicks = 1, uint8_t which = SDL_BUTTON_LEFT) {
     SDL_Event e;
     SDL_zero(e);
     e.type = type;
     e.button.windowID = os->id();
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = which;
     e.button.clicks = clicks;
     e.button.x = x;
     e.button.y = y;

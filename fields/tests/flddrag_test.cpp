@@ -4,8 +4,9 @@
 // the drag was cancelled meanwhile), the target search outwards (a field
 // that lets no drop pass over it, a field that stands in as a target, a
 // target's parts), resting over a button with control down or where it
-// was, a drag that may not scroll fields, and the scopes that keep a drop
-// in its source's class host or task.
+// was, a drag that may not scroll fields, the scopes that keep a drop in
+// its source's class host or task, and the drag events on their way
+// through the fields' handlers to their methods.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -32,7 +33,9 @@
 
 namespace {
 
-// The event-method side: the codes that reached it.
+// The event-method side: the codes that reached it and the numbers of
+// the parameters each code's method had last; a drag's start may fill the
+// drag's value and set its type, as a method would.
 class dragmethods : public edwcservice {
  public:
   tqfld* userfield(tqfld* f) override { return f; }
@@ -40,10 +43,24 @@ class dragmethods : public edwcservice {
   bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f, ident); }
   bool fieldhandler(tqfld*, int32_t code, edwchandler&, short&, short& state) override {
     codes.push_back(code);
+    if (tqcEdwc* e = tqcEdwc::current()) {
+      std::vector<short>& numbers = parms[code];
+      numbers.clear();
+      for (short i = 0; i < e->parmcount; i++) {
+        if (e->numbers[i] <= 1 || e->values[i] == nullptr) continue;
+        numbers.push_back(e->numbers[i]);
+        if (code != kEvDragStart || !fillsStart) continue;
+        if (e->numbers[i] == kParmDragValue) e->values[i]->setchar(str255("dragged", kCsetNative), 0);
+        if (e->numbers[i] == kParmDragType) e->values[i]->setlong(kFilledType);
+      }
+    }
     state = tqcEdwc::kLastLevel;
     return false;
   }
+  static constexpr int32_t kFilledType = 2;
   std::vector<int32_t> codes;
+  std::map<int32_t, std::vector<short>> parms;
+  bool fillsStart = false;
 };
 
 // A field that notes the drag sub-messages it gets (with their second
@@ -71,6 +88,19 @@ class probe : public tqfld {
     if (auto a = answers.find(wParam); a != answers.end()) return a->second;
     return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRun);
   }
+  // Its own handling of events (it discards the code it is told to) and
+  // its children's events on their way up.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override {
+    heard.push_back(code);
+    shiftheard = key.isshift();
+    if (code == discards) replacement = new tqcFld(0, nullptr, nullptr, 0);
+  }
+  void sendp(tqfld* from, int32_t code, int32_t, const qkey&, tqcmd*&) override {
+    if (from != this) childheard.push_back(code);
+  }
+  std::vector<int32_t> heard, childheard;
+  bool shiftheard = false;  // whether the last event it heard had shift down
+  int32_t discards = -1;
   // The codes it got, in turn, of those given.
   std::vector<unsigned long> codes(std::vector<unsigned long> of) const {
     std::vector<unsigned long> out;
@@ -478,6 +508,270 @@ TEST_F(FieldDrag, ADragOfTaskScopeStaysInItsSourcesTask) {
   EXPECT_FALSE(stranger->canDrop(stranger->hwnd(), &drag, nullptr, 0));
   from->setdragscope(0);
   EXPECT_TRUE(stranger->canDrop(stranger->hwnd(), &drag, nullptr, 0)) << "without a scope";
+}
+
+// Every drag event's method gets the drag's type and value; a drop's
+// target and a can-drop also the source, the source's will-drop the field
+// under the drag; the end of the drag nothing more.
+TEST_F(FieldDrag, EachDragEventsMethodGetsTheParametersOfItsCode) {
+  dragto(120, 20);
+  release(120, 20);
+  methods.parms.erase(kEvWindowToFront);  // the click on the window the drag began with
+  const std::map<int32_t, std::vector<short>> want{
+      {kEvDragStart, {kParmDragType, kParmDragValue}},
+      {kEvCanDrop, {kParmDragType, kParmDragValue, kParmDragSource}},
+      {kEvWillDrop, {kParmDragType, kParmDragValue, kParmDragUnder}},
+      {kEvDrop, {kParmDragType, kParmDragValue, kParmDragSource}},
+      {kEvDragFinished, {}}};
+  EXPECT_EQ(methods.parms, want);
+}
+
+// The drag's type and value are the method's by reference: what the start
+// event's method leaves in them is the drag's.
+TEST_F(FieldDrag, TheStartMethodSetsTheDragsValueAndType) {
+  methods.fillsStart = true;
+  dragto(120, 20);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  str255 text;
+  tqfld::smDragDrop->getDragValue(0).getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "dragged");
+  EXPECT_EQ(tqfld::smDragDrop->getDragType(), dragmethods::kFilledType);
+  release(120, 20);
+}
+
+// The right button cancels a drag over a target that takes it: the
+// target's frame goes, no will-drop or drop event is raised and no field
+// moves; the source still hears that the drag is over.
+TEST_F(FieldDrag, TheRightButtonCancelsADropOverItsTarget) {
+  dragto(120, 20);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  ASSERT_EQ(tqfld::smDragDrop->target, target);
+  target->got.clear();
+  methods.codes.clear();
+  button_(SDL_MOUSEBUTTONDOWN, 120, 20, 1, SDL_BUTTON_RIGHT);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  EXPECT_EQ(target->codes({kDragHideFrame, kDragCanDrop, kDragMoveFields}),
+            std::vector<unsigned long>{kDragHideFrame});
+  EXPECT_EQ(methods.codes, std::vector<int32_t>{kEvDragFinished});
+  release(120, 20);
+}
+
+// The drag value starts as a null character value and keeps what it is
+// given until it is asked for clear again.
+TEST_F(FieldDrag, TheDragValueStartsNullAndIsClearedOnRequest) {
+  FLDdragDrop drag;
+  EXPECT_TRUE(drag.getDragValue(0).isnull());
+  EXPECT_EQ(drag.getDragValue(0).gettype(), kCharacter);
+  drag.getDragValue(0).setchar(str255("text", kCsetNative), 0);
+  EXPECT_FALSE(drag.getDragValue(0).isnull()) << "kept";
+  EXPECT_TRUE(drag.getDragValue(1).isnull()) << "cleared";
+  EXPECT_EQ(drag.getDragType(), 0) << "no type yet";
+}
+
+// Drag events run as every field event does: the field's own handling
+// hears them first (and the field around it their way up) and may discard
+// them, which ends what they would have led to.
+TEST_F(FieldDrag, DragEventsReachTheFieldsHandlersWhichMayDiscardThem) {
+  struct row {
+    probe* field;
+    int32_t discarded;
+    bool starts, targets, dropheard, drops;
+  };
+  for (const row& r : {row{source, -1, true, true, true, true}, row{source, kEvDragStart, false, false, false, false},
+                       row{target, kEvCanDrop, true, false, false, false},
+                       row{source, kEvWillDrop, true, true, false, false},
+                       row{target, kEvDrop, true, true, true, false}}) {
+    SCOPED_TRACE(r.discarded);
+    source->discards = target->discards = -1;
+    r.field->discards = r.discarded;
+    source->heard.clear(), target->heard.clear(), target->got.clear(), methods.codes.clear();
+    dragto(120, 20);
+    EXPECT_EQ(FLDdragDrop::isValid(tqfld::smDragDrop), r.starts);
+    EXPECT_EQ(r.starts && tqfld::smDragDrop->target == target, r.targets);
+    release(120, 20);
+    EXPECT_EQ(std::count(r.field->heard.begin(), r.field->heard.end(), r.discarded), r.discarded < 0 ? 0 : 1);
+    EXPECT_EQ(std::count(methods.codes.begin(), methods.codes.end(), r.discarded), 0) << "no method after a discard";
+    EXPECT_EQ(std::count(target->heard.begin(), target->heard.end(), kEvDrop), r.dropheard ? 1 : 0);
+    EXPECT_EQ(target->codes({kDragMoveFields}).size(), r.drops ? 1u : 0u) << "the drop's own work";
+    EXPECT_EQ(std::count(source->heard.begin(), source->heard.end(), kEvDragFinished), r.starts ? 1 : 0);
+  }
+}
+
+// Without methods a field's handlers still hear whether it takes a drop
+// (with the keys down now when no key is given), and the field around a
+// source hears its drag start on the way up.
+TEST_F(FieldDrag, HandlersHearDragEventsWithoutMethodsAndOnTheWayUp) {
+  FLDdragDrop drag;
+  drag.sourcefield = source;
+  setkeystate(kKeyShift, true);
+  EXPECT_TRUE(target->canDrop(target->hwnd(), &drag, nullptr, 0));
+  setkeystate(kKeyShift, false);
+  EXPECT_EQ(target->heard, std::vector<int32_t>{kEvCanDrop});
+  EXPECT_TRUE(target->shiftheard);
+  EXPECT_TRUE(methods.codes.empty());
+  target->discards = kEvCanDrop;
+  EXPECT_FALSE(target->canDrop(target->hwnd(), &drag, nullptr, 0)) << "its handler refuses";
+
+  auto* outer = fieldtest::makefield<probe>(top, 3, qrect{50, 10, 99, 99});
+  auto* inner = fieldtest::makefield<probe>(outer, 4, qrect{5, 5, 24, 44});
+  inner->setdragmode(1);
+  wndevents::updateWindows();
+  button_(SDL_MOUSEBUTTONDOWN, 20, 60);
+  wndevents::dispatchEvents(0);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  EXPECT_EQ(tqfld::smDragDrop->sourcefield, inner);
+  EXPECT_EQ(std::count(outer->childheard.begin(), outer->childheard.end(), kEvDragStart), 1);
+  release(20, 60);
+}
+
+// A drag that may not start at the button-down starts once the mouse has
+// moved more than 3 pixels along either axis with the button held, when
+// the field allows it then; it starts where the button went down. (The
+// field holds the mouse while its button is down, as an entry field does.)
+TEST_F(FieldDrag, ADragStartsAfterAMoveOfMoreThanThreePixels) {
+  source->answers[kDragMayStart] = false;
+  struct row {
+    int32_t dx, dy;
+    bool allowed, starts;
+  };
+  for (const row& r : {row{3, 0, true, false}, row{0, -3, true, false}, row{3, 3, true, false},
+                       row{4, 0, true, true}, row{0, -4, true, true}, row{4, 4, false, false}}) {
+    SCOPED_TRACE(testing::Message() << r.dx << ", " << r.dy << (r.allowed ? "" : " not allowed"));
+    source->answers[kDragMayStartMoved] = r.allowed;
+    button_(SDL_MOUSEBUTTONDOWN, 20, 15);
+    wndevents::dispatchEvents(0);
+    EXPECT_EQ(tqfld::smDragDrop, nullptr) << "not at the button-down";
+    WNDsetCapture(source->hwnd(), kCaptureMouse);
+    moveto(20 + r.dx, 15 + r.dy);
+    ASSERT_EQ(FLDdragDrop::isValid(tqfld::smDragDrop), r.starts);
+    if (r.starts) {
+      const qpoint down = tqfld::smDragDrop->start;
+      qpoint at{15, 20};
+      WNDmapWindowPoint(top->hwnd(), kHWNDscreen, &at);
+      EXPECT_EQ(down.v, at.v);
+      EXPECT_EQ(down.h, at.h);
+    }
+    release(20 + r.dx, 15 + r.dy);
+    WNDreleaseCapture(kCaptureMouse);
+    EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  }
+}
+
+// With shift down, a drag that keeps to one axis follows the mouse only
+// along the axis it moved along most; fields moved or duplicated keep to
+// one axis so, other drags do not.
+TEST_F(FieldDrag, ShiftKeepsAConstrainedDragOnTheAxisItMovedAlongMost) {
+  struct row {
+    uchar mode;
+    int32_t dx, dy;
+    bool shift;
+    int32_t wantdx, wantdy;
+  };
+  for (const row& r : {row{3, 30, 10, true, 30, 0}, row{3, 5, 25, true, 0, 25}, row{3, 30, 10, false, 30, 10},
+                       row{1, 30, 10, true, 30, 10}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << int{r.mode} << ", " << r.dx << ", " << r.dy << " shift " << r.shift);
+    source->setdragmode(r.mode);
+    dragto(21, 15);
+    ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+    EXPECT_EQ((tqfld::smDragDrop->state & FLDdragDrop::kConstrain) != 0, r.mode == 3);
+    const qpoint start = tqfld::smDragDrop->start;
+    setkeystate(kKeyShift, r.shift);
+    moveto(20 + r.dx, 15 + r.dy);
+    EXPECT_EQ(tqfld::smDragDrop->current.h - start.h, r.wantdx);
+    EXPECT_EQ(tqfld::smDragDrop->current.v - start.v, r.wantdy);
+    setkeystate(kKeyShift, false);
+    delete tqfld::smDragDrop;
+    WNDreleaseCapture(kCaptureMouse);
+    release(20 + r.dx, 15 + r.dy);
+  }
+}
+
+// A target takes the drags of the kinds its drop flags name, or of every
+// kind with the flag for any field; a user's field takes only the drags
+// of the user's fields (unless it says it takes others too) whose drag
+// mode is a field drag's.
+TEST_F(FieldDrag, ATargetTakesTheDragsOfTheKindsItsFlagsName) {
+  struct row {
+    int32_t kind;
+    uint32_t flags;
+    bool takes;
+  };
+  for (const row& r : {row{1028, 0x0001, true}, row{1030, 0x0001, true}, row{1032, 0x0001, false},
+                       row{1032, 0x0002, true}, row{1038, 0x0004, true}, row{1056, 0x0004, true},
+                       row{1082, 0x0004, true}, row{1040, 0x0008, true}, row{1028, 0x0008, false},
+                       row{1041, 0x0010, true}, row{1044, 0x0020, true}, row{1042, 0x0040, true},
+                       row{1046, 0x0080, true}, row{1046, 0x0040, false}, row{1050, 0x00FF, false},
+                       row{1050, kDropAnyField, true}, row{1040, 0, false}}) {
+    FLDcreateStruct c;
+    c.parent = top;
+    c.insertafter = top->lastchild();
+    c.fieldnumber = 9;
+    c.rect = qrect{60, 10, 79, 59};
+    c.kind = static_cast<uint32_t>(r.kind);
+    auto* from = new probe(&c);
+    ASSERT_TRUE(from->setup(&c));
+    from->setdragmode(1);
+    target->setdropflags(r.flags);
+    FLDdragDrop drag;
+    drag.sourcefield = from;
+    EXPECT_EQ(target->canDrop(target->hwnd(), &drag, nullptr, 0), r.takes) << r.kind << " flags " << r.flags;
+    delete from;
+  }
+  struct user {
+    bool targetuser, sourceuser;
+    uint32_t flags;
+    uchar mode;
+    bool takes;
+  };
+  for (const user& u : {user{true, false, kDropAnyField, 1, false},
+                        user{true, false, kDropAnyField | kDropNotUserDefined, 1, true},
+                        user{true, true, kDropAnyField, 1, true}, user{true, true, kDropAnyField, 5, false},
+                        user{false, false, kDropAnyField, 5, true}}) {
+    SCOPED_TRACE(testing::Message() << u.targetuser << u.sourceuser << " flags " << u.flags << " mode "
+                                    << int{u.mode});
+    const auto mark = [](tqfld* f, bool on) {
+      if (on) f->state(3) |= tqfld::kState3UserDefined;
+      else f->state(3) &= static_cast<uchar>(~tqfld::kState3UserDefined);
+    };
+    mark(target, u.targetuser);
+    mark(source, u.sourceuser);
+    target->setdropflags(u.flags);
+    source->setdragmode(u.mode);
+    FLDdragDrop drag;
+    drag.sourcefield = source;
+    EXPECT_EQ(target->canDrop(target->hwnd(), &drag, nullptr, 0), u.takes);
+  }
+}
+
+// Fields moved by a drag go to a window's field or to a field that holds
+// others, whatever its drop flags, never onto themselves.
+TEST_F(FieldDrag, MovedFieldsGoOnlyWhereFieldsAreHeld) {
+  source->setdragmode(3);
+  target->setdropflags(kDropAnyField);
+  FLDdragDrop drag;
+  drag.sourcefield = source;
+  for (auto [field, takes] : std::initializer_list<std::pair<tqfld*, bool>>{{top, true}, {target, false},
+                                                                             {source, false}})
+    EXPECT_EQ(field->canDrop(field->hwnd(), &drag, nullptr, 0), takes) << field->fieldnumber();
+}
+
+// A drop told directly forgets its target, the target's window and part.
+TEST_F(FieldDrag, ADropForgetsItsTarget) {
+  FLDdragDrop drag;
+  drag.sourcefield = source;
+  drag.sourcewnd = source->hwnd();
+  drag.target = target;
+  drag.targetwnd = target->hwnd();
+  drag.targetpart = drag.foundpart = 2;
+  drag.end = FLDdragDrop::kFinished;
+  WNDsendMessage(source->hwnd(), kMsgDragDrop, kDragDrop, reinterpret_cast<unsigned long>(&drag));
+  EXPECT_EQ(drag.target, nullptr);
+  EXPECT_EQ(drag.targetwnd, nullptr);
+  EXPECT_EQ(drag.targetpart, 0);
+  EXPECT_TRUE(drag.state & FLDdragDrop::kLeftOrDropped);
+  EXPECT_EQ(target->codes({kDragHideFrame, kDragCanDrop, kDragMoveFields}),
+            (std::vector<unsigned long>{kDragHideFrame, kDragCanDrop, kDragMoveFields}));
 }
 
 }  // namespace

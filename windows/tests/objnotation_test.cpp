@@ -2,10 +2,11 @@
 // a line object's size, the choices of a record's field type and floating
 // edges, a complex grid's places for new records and its groups, and a
 // record assigned as a whole from another class, which keeps what its
-// data name names.
+// data name names, and the inspector lines an assignment refreshes.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "core/data/qlist.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
+#include "fields/fldhelps.h"
 #include "library/classobjs.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
@@ -415,6 +417,46 @@ TEST_F(ObjectNotation, AWholeRecordFromAnotherClassKeepsItsDataName) {
   }
   // Win took over "only" and kept its own "w" (one of each).
   EXPECT_EQ(run("set n to $clib.$classes.Win.$cvars.$count()").n, 3);
+}
+
+// An assignment that changes another attribute too has the inspector show
+// that one afresh: scroll tips turned off their other flag (619), the
+// floating edges whether the record floats (438), a resolution the flag
+// of having one (462). A refused assignment and scroll tips turned on
+// change nothing else.
+TEST_F(ObjectNotation, TheInspectorShowsAfreshWhatAnAssignmentChangedToo) {
+  struct inspector : flddesignservice {
+    void inspectorline(short attribute) override { shown.push_back(attribute); }
+    std::vector<short> shown;
+  } design;
+  flddesignservice* const before = setflddesignservice(&design);
+  constexpr int32_t kFloatConstant = 185;
+  const auto floats = [&](int32_t constant) {
+    fldval v;
+    v.setconstant(static_cast<short>(constant));
+    return ask(kFa, 470, kOpAssign, &v).getlong();
+  };
+  const struct {
+    std::function<int32_t()> assign;
+    int32_t result;
+    std::vector<short> shown;
+  } cases[] = {
+      {[&] { return set(kFa, 278, 1); }, 1, {}},
+      {[&] { return set(kFa, 278, 0); }, 1, {619}},
+      {[&] { return floats(kFloatConstant); }, 1, {438}},
+      {[&] { return floats(kFloatConstant + 100); }, 0, {}},
+      {[&] { return set(kFa, 1067, 300); }, 1, {462}},
+      {[&] { return set(kFa, 1068, 0); }, 1, {462}},
+      {[&] { return set(kFa, 416, 255); }, 1, {}},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    design.shown.clear();
+    EXPECT_EQ(c.assign(), c.result) << "row " << row;
+    EXPECT_EQ(design.shown, c.shown) << "row " << row;
+    ++row;
+  }
+  setflddesignservice(before);
 }
 
 }  // namespace

@@ -138,7 +138,9 @@ TEST_F(ReportRecords, ObjectsAndSectionsAreAddedInTheUsersUnit) {
       {objs + ".1004.$sectiontype", "13"},
       {"len(" + objs + ".1002.$name)>0", "1"},
       {objs + ".$addafter(" + objs + ".1004,kSectionMarker,9,0,0,0).$sectiontype", "13"},
-      {objs + ".$addbefore(" + objs + ".1002,kBackLine,2,0,0,-1).$width", "-1.000"},
+      // A line keeps the width it is added with, and reads one more
+      // thousandth: its end point counts.
+      {objs + ".$addbefore(" + objs + ".1002,kBackLine,2,0,0,-1).$width", "-0.999"},
       {objs + ".$next(" + objs + ".$first()).$ident", "1006"},
       {"isnull(" + objs + ".$add(kComponent,1,1,1,1))", "1"},
       {"isnull(" + objs + ".$add(10,1,1,1,1))", "1"},
@@ -330,6 +332,38 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
   EXPECT_EQ(static_cast<uint32_t>(column(1001, convrec::kObjFlags)) & (1u << 28), 0u);
   EXPECT_EQ(column(1001, convrec::kObjBorder), 12);
   EXPECT_EQ(column(1002, convrec::kObjHeight), -3);
+}
+
+// A line object's height and width count its end point: they read one
+// more than the record holds (a point, a thousandth of an inch) and keep
+// one less of what they are given; a line may run left, and other objects
+// keep their lengths as given.
+TEST_F(ReportRecords, ALineObjectsLengthsCountItsEndPoint) {
+  addfour();
+  const std::string line = objs + ".$add(kBackLine,4,1,0.5,2).$ident";
+  ASSERT_EQ(eval(line), "1005");
+  EXPECT_EQ(column(1005, convrec::kObjWidth), 2000) << "added as given";
+  EXPECT_EQ(column(1005, convrec::kObjHeight), 36);
+  check({{objs + ".1005.$width", "2.001"}, {objs + ".1005.$height", "0.513"}});
+  const struct {
+    int32_t ident;
+    std::string attribute, value, result;
+    short col;
+    int32_t kept;
+  } cases[] = {
+      {1005, "$width", "3", "1", convrec::kObjWidth, 2999},   {1005, "$width", "-1", "1", convrec::kObjWidth, -1001},
+      {1005, "$height", "1", "1", convrec::kObjHeight, 71},   {1005, "$height", "0", "1", convrec::kObjHeight, -1},
+      {1005, "$width", "31", "0", convrec::kObjWidth, -1001}, {1003, "$width", "3", "1", convrec::kObjWidth, 3000},
+      {1003, "$height", "1", "1", convrec::kObjHeight, 72},   {1003, "$width", "-1", "0", convrec::kObjWidth, 3000},
+  };
+  for (const auto& c : cases) {
+    const std::string target = objs + "." + std::to_string(c.ident) + "." + c.attribute;
+    EXPECT_EQ(eval(target + ".$assign(" + c.value + ")"), c.result) << target << " " << c.value;
+    EXPECT_EQ(column(c.ident, c.col), c.kept) << target << " " << c.value;
+    if (c.result == "1") {
+      EXPECT_EQ(std::stod(eval(target)), std::stod(c.value)) << target << " reads as given";
+    }
+  }
 }
 
 // A value read from another object of the same class while it is being
