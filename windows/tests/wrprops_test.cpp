@@ -788,6 +788,24 @@ TEST_F(ClassProperties, AComponentFieldsDataKindComesFromItsElement) {
   EXPECT_EQ(wrrec::defaultkind(*r, kComponentType), 16);
 }
 
+// An empty record's data is of the kind its type holds: texts with square
+// brackets, calculations, list calculations, the window texts, a
+// subwindow's parameter list, plain text for the rest; an entry field's
+// follows its calculated bit.
+TEST_F(ClassProperties, EachTypesDataIsOfItsOwnKind) {
+  const std::pair<int32_t, short> kinds[] = {
+      {0, 0},  {1, 0},  {2, 0},  {3, 0},  {7, 0},  {5, 1},  {6, 1},  {12, 1}, {22, 1},  {30, 1}, {80, 1},
+      {8, 28}, {9, 28}, {11, 28}, {10, 14}, {64, 14}, {13, 9}, {4, 16}, {15, 16}, {74, 16}, {81, 16}};
+  short err = 0;
+  crbtype record(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  for (const auto& [type, kind] : kinds) EXPECT_EQ(wrrec::defaultkind(record, type), kind) << type;
+  constexpr uint32_t kCalculatedBit = 0x4;
+  record.setlong(convrec::kObjFlags, kCalculatedBit);
+  EXPECT_EQ(wrrec::defaultkind(record, 0), 1) << "a calculated entry field";
+  EXPECT_EQ(wrrec::defaultkind(record, 1), 0) << "the bit is the entry field's own";
+}
+
 // A picture record's old vector picture is drawn into the rectangle as the
 // system's stored picture; framed, a frame of its own pen goes round it. A
 // record without data, or one the class lacks, draws nothing.
