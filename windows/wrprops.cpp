@@ -272,8 +272,10 @@ void setstatusStyleID(appfmt& fmt, int32_t id) {
   changed(fmt, h, kColStatusStyle);
 }
 
-int32_t getstatusbarht(appfmt& fmt) {
-  const qfnt font = statusbarfont(getstatusbar(fmt)).fnt(fmt.getfref().app, false);
+int32_t getstatusbarht(appfmt& fmt) { return statusbarht(getstatusbar(fmt), fmt.getfref().app); }
+
+int32_t statusbarht(const statusbar& bar, const tqappfile* lib) {
+  const qfnt font = statusbarfont(bar).fnt(lib, false);
   return std::min(GDIfontHeight(&font) + kStatusBarMargin, kMostStatusBarHeight);
 }
 

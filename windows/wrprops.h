@@ -171,11 +171,12 @@ int32_t getstatusStyleID(appfmt& fmt);
 void setstatusStyleID(appfmt& fmt, int32_t id);
 // The height of the status bar: the line height of its font plus 9, at
 // most 255 (a height kept in 8 bits; a larger one is held there rather
-// than wrapped round to a sliver of a bar).
-inline constexpr int32_t kStatusTextHeight = 12;
+// than wrapped round to a sliver of a bar). The second form is that of a
+// bar of the library (a bar no class describes: statusbar{}).
 inline constexpr int32_t kStatusBarMargin = 9;
 inline constexpr int32_t kMostStatusBarHeight = 0xFF;
 int32_t getstatusbarht(appfmt& fmt);
+int32_t statusbarht(const statusbar& bar, const tqappfile* lib);
 
 // The start field (0: field 1).
 int32_t getstartfield(appfmt& fmt);

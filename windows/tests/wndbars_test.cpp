@@ -977,6 +977,25 @@ TEST_F(WindowBars, AWindowWithoutAStatusBarHasNoHelpPaneAndTheStandardFont) {
   for (const auto& c : cases) EXPECT_EQ(run("set s to $root.$windows.w1.$statusbar." + c.calc).s, c.says) << c.calc;
 }
 
+// A status bar shown once the window's class is gone is as tall as the
+// library's standard bar: its font's line and the margin, as a class
+// without a bar font gives.
+TEST_F(WindowBars, AStatusBarWithoutItsClassIsAsTallAsTheStandardOne) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  int32_t standard = 0;
+  {
+    classholder cls(fmtref{host.get(), win});
+    standard = wrprops::getstatusbarht(*cls.get());
+  }
+  ASSERT_EQ(classdir(host.get()).deleet(win), 0);
+  ASSERT_EQ(classholder(fmtref{host.get(), win}).get(), nullptr);
+  tqfStatusbar* bar = w->setWndStatusBar(1, 0);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->height(), standard);
+  EXPECT_GT(bar->height(), wrprops::kStatusBarMargin);
+}
+
 // A window's groups take only its own members: another window's menu of
 // the same class, or pane of the same number, is left alone.
 TEST_F(WindowBars, AGroupRemovesNothingOfAnotherWindow) {
