@@ -234,9 +234,13 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   h->setaltered(1);
   view.setalt(kFmtColHeader);
   if (tqwnd::isValid(mWnd)) {
-    qrect r;
-    mWnd->getwrect(r);
-    wrprops::setwbnd(view, r);
+    // The bounds the window opens with again as it stands now (a
+    // minimised window's rectangle is the one it is restored to). A
+    // window moved beyond the bounds a class can hold leaves them as
+    // they were.
+    qrect outer;
+    mWnd->getwrect(outer);
+    wrprops::setwbnd(view, wrprops::windowbounds(outer, hasscrollbar(false), hasscrollbar(true), getfref().app));
   }
   uint32_t back = 0, fore = 0;
   uint16_t pattern = 0;

@@ -70,34 +70,16 @@ constexpr int32_t kDrawerEdgeShift = 16;
 constexpr int16_t kTransactionFailed = 27;
 // A document window with a close box.
 constexpr int32_t kDocumentStyle = 0x100;
-// The room a window's scroll bar takes.
-constexpr int32_t kScrollBarSize = 14;
 // The class's style bits the window keeps: it decides its own enter-data
 // state (and enters data), and the class's option.
 constexpr int32_t kStyleEdFixed = 0x2000, kStyleClassOption = 0x1000;
 
 bool given(int32_t n) { return n != wnd_dims_struct::kNotGiven; }
 
-// The outer rectangle of the class's window: its bounds (a class without
-// bounds: the default content at the default place), scaled as the
-// library scales its windows, grown by the scroll bars the class has, below
-// the top of the working area; frames take no room of their own here.
+// The outer rectangle of the class's window.
 qrect classrect(const fmtref& cls) {
   classholder c(cls);
-  qrect b = c.get() ? wrprops::openbounds(*c.get()) : wrprops::kDefaultBounds;
-  double h = 1, v = 1;
-  if (FLDscaleFactors(cls.app, h, v)) scalerect(b, h, v, false);
-  GDIscaleRect(&b, FLDresolutionWord(cls.app));
-  if (c.get() != nullptr) {
-    int32_t style = 0;
-    uint32_t flags = 0;
-    wrprops::getwsty(*c.get(), style, flags);
-    if (flags & wrprops::kFlagHScroll) b.bottom += kScrollBarSize;
-    if (flags & wrprops::kFlagVScroll) b.right += kScrollBarSize;
-  }
-  qrect S;
-  GDIgetScreenRect(kScreenLessTop | kScreenLessLeft, &S);
-  return qrect{b.top + S.top, b.left, b.bottom + S.top, b.right};
+  return wrprops::windowrect(c.get(), cls.app);
 }
 
 // The style word of the class's window; a class that stores none has a

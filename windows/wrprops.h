@@ -57,6 +57,16 @@ bool setwbnd(appfmt& fmt, const qrect& r);
 // The content rectangle an open window takes: the bounds, or the default
 // for empty bounds.
 qrect openbounds(appfmt& fmt);
+// The room a window's scroll bar takes.
+inline constexpr int32_t kScrollBarRoom = 14;
+// The outer rectangle a window of the class opens with (fmt null: a class
+// that cannot be read, with the default bounds and no scroll bars): the
+// bounds scaled as the library scales its windows, grown by the class's
+// scroll bars, below the top of the working area; frames take no room of
+// their own here. windowbounds is the reverse: the bounds of a class
+// whose window opens with that outer rectangle and those scroll bars.
+qrect windowrect(appfmt* fmt, const tqappfile* lib);
+qrect windowbounds(const qrect& outer, bool hscroll, bool vscroll, const tqappfile* lib);
 
 // The style word: the kind in the low 4 bits and the style flags 0x100 to
 // 0x8000, as column 5 stores them (kind 4 via its bit); the six booleans

@@ -32,6 +32,7 @@
 #include "library/fonttab.h"
 #include "library/wrhead.h"
 #include "icons/iconcrb.h"
+#include "platform/screen.h"
 #include "icons/iconstore.h"
 #include "windows/iconpages.h"
 #include "windows/wrinfo.h"
@@ -354,6 +355,78 @@ TEST_F(ClassProperties, TheClassItemReadsAndAssignsItsProperties) {
   EXPECT_EQ(v.s, "30");
   run("do $root.$windows.w1.$close()");
   EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+}
+
+// A window saved into its class opens again just where and as large as it
+// stood: the bounds it saves are those it opened with, whatever strip is
+// reserved at the top of the screen, whichever scroll bars the class
+// gives it and however the library is scaled to the screen; a window
+// moved by notation saves its new place in the library's units.
+TEST_F(ClassProperties, TheBoundsAWindowSavesOpenItAgainAsItStood) {
+  const qrect bounds{40, 24, 340, 424};
+  qrect screen;
+  GDIgetScreenRect(kScreenWithMenuBar, &screen);
+  host->setScalingInformation(static_cast<int16_t>((screen.right - screen.left + 1) / 2),
+                              static_cast<int16_t>((screen.bottom - screen.top + 1) / 2));
+  const struct {
+    int32_t strip;   // reserved at the top
+    uint32_t bars;   // the class's scroll bars
+    int16_t dpi;     // the library's design resolution (0: none)
+    bool appscales;  // the application scales the library to the screen
+  } cases[] = {
+      {0, 0, 0, false},
+      {30, 0, 0, false},
+      {0, wrprops::kFlagHScroll, 0, false},
+      {0, wrprops::kFlagVScroll, 0, false},
+      {22, wrprops::kFlagHScroll | wrprops::kFlagVScroll, 48, false},
+      {0, wrprops::kFlagVScroll, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.strip) + "/" + std::to_string(c.bars) + "/" + std::to_string(c.dpi) + "/" +
+                 std::to_string(c.appscales));
+    const int32_t stripWas = GDIrestrictScreenRect(1, c.strip);
+    host->setdesigndpi(c.dpi);
+    host->setAppWillScale(c.appscales ? 1 : 0);
+    {
+      classholder cls(fmtref{host.get(), win});
+      ASSERT_TRUE(wrprops::setwbnd(*cls.get(), bounds));
+      int32_t style = 0;
+      uint32_t flags = 0;
+      wrprops::getwsty(*cls.get(), style, flags);
+      wrprops::setwsty(*cls.get(), style, (flags & ~(wrprops::kFlagHScroll | wrprops::kFlagVScroll)) | c.bars);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    qrect S, outer;
+    GDIgetScreenRect(kScreenLessTop | kScreenLessLeft, &S);
+    w->getwnd()->getwrect(outer);
+    if (c.dpi == 0 && !c.appscales) {
+      EXPECT_EQ(outer.top - S.top, bounds.top) << "below the strip";
+      EXPECT_EQ(outer.right - outer.left, bounds.right - bounds.left + ((c.bars & wrprops::kFlagVScroll) ? 14 : 0));
+    }
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwbnd(*cls.get(), qrect{1, 1, 2, 2}));
+    w->udSaveWindow(*cls.get());
+    const qrect saved = wrprops::getwbnd(*cls.get());
+    EXPECT_EQ(saved.top, bounds.top);
+    EXPECT_EQ(saved.left, bounds.left);
+    EXPECT_EQ(saved.bottom, bounds.bottom);
+    EXPECT_EQ(saved.right, bounds.right);
+    // Moved through notation: the place it reads, less the screen's
+    // scaling the class's bounds are stored without (a place given
+    // through notation is scaled to the library's resolution one pixel
+    // short of a rectangle's scaling).
+    EXPECT_EQ(run("set n to $root.$windows.w1.$top.$assign(60)").n, 1);
+    w->udSaveWindow(*cls.get());
+    const qrect moved = wrprops::getwbnd(*cls.get());
+    EXPECT_NEAR(moved.top, c.appscales ? 30 : 60, c.dpi != 0 ? 1 : 0);
+    EXPECT_EQ(moved.bottom - moved.top, bounds.bottom - bounds.top) << "its height kept";
+    run("close window w1");
+    GDIrestrictScreenRect(1, stripWas);
+  }
+  host->setdesigndpi(0);
+  host->setAppWillScale(0);
 }
 
 // An open window saved as class data: the copy of its class record holds
