@@ -37,11 +37,14 @@
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
 #include "library/attval.h"
+#include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
 #include "windows/tqihwnd.h"
+#include "windows/wndbarsvc.h"
 #include "windows/wndopen.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
@@ -192,6 +195,29 @@ void tqfWndopen::getwtitle(strxxx& text) {
     v.getchar(text, 0);
 }
 
+namespace {
+
+void savemenus(tqfWndopen& window, appfmt& view) {
+  // The menus the window's menu bar shows, left to right, by their class
+  // names; a menu of another library has no name in this class's list.
+  // A window that never made its bar keeps the class's list.
+  tqfld* bar = window.getmenubarfield();
+  tqappfileStd* lib = tqappfileStd::openstore(window.getfref().app);
+  if (bar == nullptr || lib == nullptr) return;
+  std::string names;
+  for (appinst* menu : wndbarsvc().barmenus(bar)) {
+    if (!superinst::isvalid(menu) || menu->getfref().app != window.getfref().app) continue;
+    str255 name;
+    classdir(lib).getname(menu->getfref().cls, name);
+    if (name.empty()) continue;
+    if (!names.empty()) names += ',';
+    names += "*" + std::string(name.view());
+  }
+  wrprops::setwmenus(view, names);
+}
+
+}  // namespace
+
 int16_t tqfWndopen::frameborderkind() {
   if (!haswindow()) return borderkind();
   WNDborderStruct border;
@@ -250,10 +276,16 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   wrprops::setwbpat(view, pattern);
   wrprops::setheadlong(view, wrprops::kColBorderKind, frameborderkind());
   wrprops::setheadlong(view, wrprops::kColBackValue, backvalue());
+  if (haswindow()) {
+    // The skin the window shows, and how.
+    wrprops::setheadlong(view, wrprops::kColSkinPicture, static_cast<int32_t>(WNDgetWindowLong(hwnd(), kLongSkinId)));
+    wrprops::setheadlong(view, wrprops::kColSkinMode, static_cast<int32_t>(WNDgetWindowLong(hwnd(), kLongSkinMode)));
+  }
   wrprops::setstartfield(view, mStartField);
   wrprops::setstatusbarflag(view, statusbarshown(), &mStatusPos);
   if (tqfStatusbar* bar = getstatusbar()) savestatusbar(view, *bar);
   wrprops::setmenubarflag(view, menubarshown());
+  savemenus(*this, view);
   view.setInheritedOrder(mInheritedOrder);
   wrprops::settoolbarName(view, mToolbarClass);
   wrprops::setUseSheetsFlag(view, usesheets());

@@ -352,16 +352,15 @@ namespace {
 
 // The header columns of a class's skin: its picture id, and the mode that
 // tiles, stretches or places it (the window layer's skin mode).
-constexpr short kColSkinPicture = 50, kColSkinMode = 51;
 
 }  // namespace
 
 void tqfWndopen::applyskin(tqappfile* images) {
   classholder c(getfref());
   if (c.get() == nullptr || !haswindow()) return;
-  const int32_t id = wrprops::getheadlong(*c.get(), kColSkinPicture);
+  const int32_t id = wrprops::getheadlong(*c.get(), wrprops::kColSkinPicture);
   if (id == 0) return;
-  WNDsetWindowLong(hwnd(), kLongSkinMode, static_cast<unsigned long>(wrprops::getheadlong(*c.get(), kColSkinMode)));
+  WNDsetWindowLong(hwnd(), kLongSkinMode, static_cast<unsigned long>(wrprops::getheadlong(*c.get(), wrprops::kColSkinMode)));
   setskin(static_cast<int32_t>(id), images != nullptr ? images : getfref().app);
 }
 

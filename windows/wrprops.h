@@ -200,6 +200,8 @@ inline constexpr short kColMenuBarEdge = 35, kColToolbarEdge = 36, kColStatusBar
 // The border kind of the window's frame, and the background value of its
 // client window (0: its own colours).
 inline constexpr short kColBorderKind = 32, kColBackValue = 44;
+// The window's skin: the picture's id (0: none) and how it is placed.
+inline constexpr short kColSkinPicture = 50, kColSkinMode = 51;
 
 // The toolbar word: the position (1 to 4 a side, 0 none; 5 to 7 read as 0
 // unless raw) in the low 3 bits, and the options 0x80, 0x40, 0x20 and

@@ -32,7 +32,9 @@
 #include "library/fonttab.h"
 #include "library/wrhead.h"
 #include "icons/iconcrb.h"
+#include "platform/pixmap.h"
 #include "platform/screen.h"
+#include "platform/wndtheme.h"
 #include "icons/iconstore.h"
 #include "windows/iconpages.h"
 #include "windows/wrinfo.h"
@@ -427,6 +429,31 @@ TEST_F(ClassProperties, TheBoundsAWindowSavesOpenItAgainAsItStood) {
   }
   host->setdesigndpi(0);
   host->setAppWillScale(0);
+}
+
+// The window saves the skin it shows and how it is placed; a window that
+// shows none saves none.
+TEST_F(ClassProperties, AWindowSavesItsSkin) {
+  constexpr int32_t kSkin = 4321, kTiled = 128, kCentred = 0x11;
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::setheadlong(*cls.get(), wrprops::kColSkinPicture, 99);
+    wrprops::setheadlong(*cls.get(), wrprops::kColSkinMode, kCentred);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  classholder cls(fmtref{host.get(), win});
+  w->udSaveWindow(*cls.get());
+  EXPECT_EQ(wrprops::getheadlong(*cls.get(), wrprops::kColSkinPicture), 0) << "picture 99 is in no library";
+  EXPECT_EQ(wrprops::getheadlong(*cls.get(), wrprops::kColSkinMode), kCentred);
+  HPIXMAP picture = GDIcreateBitmap(8, 8, 32);
+  ASSERT_EQ(WNDsetSkin(w->hwnd(), picture, nullptr, kSkin, kTiled), 1);
+  w->udSaveWindow(*cls.get());
+  EXPECT_EQ(wrprops::getheadlong(*cls.get(), wrprops::kColSkinPicture), kSkin);
+  EXPECT_EQ(wrprops::getheadlong(*cls.get(), wrprops::kColSkinMode), kTiled);
+  run("close window w1");
+  EXPECT_EQ(WNDfindSkin(kSkin), nullptr) << "freed with its window";
 }
 
 // An open window saved as class data: the copy of its class record holds
