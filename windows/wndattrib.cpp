@@ -97,8 +97,14 @@ constexpr int32_t kToolbarFirstOption = 0x80, kToolbarSecondOption = 0x40, kTool
 constexpr int32_t kEvWindowShown = 53, kEvWindowHidden = 52;
 constexpr short kAttKind = 405, kAttEnterDataFixed = 425, kAttModeless = 431;
 // The scroll bars and their positions, answered as a field's; a floating
-// window has none to read, set or scroll.
+// window has none: it reads none (and position 0) and takes none.
 constexpr short kAttHScroll = 409, kAttVScroll = 410, kAttHScrollPos = 498, kAttVScrollPos = 499;
+// Two attributes a window takes without giving a value: the value asked
+// with stays as it came.
+constexpr short kAttNoValueFirst = 428, kAttNoValueSecond = 429;
+// The remote form a window shows: no window here hosts one (a remote form
+// opens for web clients only), so it is never answered.
+constexpr short kAttRemoteForm = 1137;
 // The look and helps a window answers as any field does: its colours,
 // pattern and background theme, its skin, its help id and context menu,
 // and its border.
@@ -705,8 +711,13 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
     case kAttHScrollPos:
     case kAttVScrollPos:
       if (mWnd->kind() == tqwnd::kKindFloating && (op == kOpGet || op == kOpAssign || op == kOpCanAssign))
-        return false;
+        return answer(result, false);
       return udAttribSupport(item, a, op, sub, vp, result);
+    case kAttNoValueFirst:
+    case kAttNoValueSecond:
+      return op == kOpGet;
+    case kAttRemoteForm:
+      return false;
     case kAttBorderStyle:
       return udAttribSupport(item, a, op, sub, vp, result);
     case kAttFieldBack:

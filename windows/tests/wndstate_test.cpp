@@ -711,6 +711,37 @@ TEST_F(WindowForms, MoreAttributesOfTheWindow) {
   run("close window w1");
 }
 
+// Attributes 428 and 429 are taken without a value: what was asked with
+// comes back as it was. The remote form a window shows is never answered:
+// no window here shows one. The background value has nine constants.
+TEST_F(WindowForms, SomeAttributesAreTakenWithoutAValue) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  std::unique_ptr<tqitemref> item(tqiWndopen::make(w, nullptr, 0));
+  const locptype loc;
+  valpasstype vp(item.get(), loc, nullptr, valpasstype::kEmptyList);
+  const struct {
+    short attribute;
+    short op;
+    bool taken;
+  } cases[] = {{428, 0, true}, {429, 0, true}, {428, 10, false}, {429, 9, false}, {1137, 0, false}};
+  for (const auto& c : cases) {
+    fldval value;
+    value.setlong(77);
+    EXPECT_EQ(w->udAttrib(item.get(), c.attribute, c.op, 0, vp, value), c.taken) << c.attribute << "/" << c.op;
+    EXPECT_EQ(value.getlong(), 77) << c.attribute << "/" << c.op;
+  }
+  // The window's background value takes every constant of its group, the
+  // ninth too.
+  const std::string theme = "$root.$windows.w1.$backtheme";
+  for (const char* name : {"kBGThemeMenu", "kBGThemeNoBackground", "kBGThemeNone"}) {
+    EXPECT_EQ(run("set s to " + theme + ".$assign(" + name + ")").s, "1") << name;
+    EXPECT_EQ(run("set s to " + theme).s, name);
+  }
+  EXPECT_EQ(run("set s to " + theme + ".$assign(9)").s, "0") << "beyond the group";
+  run("close window w1");
+}
+
 }  // namespace
 
 namespace {
