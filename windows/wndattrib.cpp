@@ -23,6 +23,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/wnddims.h"
 #include "engine/notation/attnums.h"
+#include "fields/bobjarray.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldscale.h"
 #include "library/tqiappfmtmember.h"
@@ -376,6 +377,17 @@ void saveorder(tqfld* parent, std::vector<tqfld*>& out) {
 
 }  // namespace
 
+void tqfWndopen::savebackground(appfmt& copy, const std::vector<tqfld*>& order) {
+  // The objects as the window has them now, in place of the class's: the
+  // window's own, then those of each container, linked to the line its
+  // field took (an object puts itself in the window's coordinates).
+  for (short n = copy.getbfldcnt(); n >= 1; --n) copy.clearfld(static_cast<short>(kFirstBackground + n));
+  bobjarray::saveBobjs(copy, ownbobjs(), 0);
+  for (size_t k = 0; k < order.size(); ++k)
+    if (const BOBJarray* inside = bobjarray::contained(order[k], false))
+      bobjarray::saveBobjs(copy, *inside, static_cast<int32_t>(k + 1));
+}
+
 int16_t tqfWndopen::getbinary(handle& h) {
   h.alloc(0);
   if (fmtref::isvalid(superof(getfref()))) return kErrHasSuperclass;
@@ -392,9 +404,10 @@ int16_t tqfWndopen::getbinary(handle& h) {
     // The fields as they are now, those added while the window is open too.
     std::vector<tqfld*> order;
     saveorder(this, order);
-    savedrecords store(copy, *cls.get(), std::move(order));
+    savedrecords store(copy, *cls.get(), order);
     udSaveChildren(0, store);
     store.trim();
+    savebackground(copy, order);
     // The class goes on counting idents from the last the window handed out.
     wrprops::setheadlong(copy, tqfWrfmt::kHeadLastIdent, lastident());
     // The class's information items and flags in their column, as the

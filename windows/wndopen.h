@@ -379,6 +379,9 @@ class tqfWndopen : public tqfWrfmt {
   // draws, and its status bar's style, own font and panes.
   int16_t frameborderkind();
   void savestatusbar(appfmt& view, tqfStatusbar& bar);
+  // The window's background objects into a copy of its class whose
+  // fields were saved in order.
+  void savebackground(appfmt& copy, const std::vector<tqfld*>& order);
   // Takes the class's title and start field.
   void initfromclass();
   // The class's skin (header columns 50 and 51: a picture id and its

@@ -32,6 +32,8 @@
 #include "library/fonttab.h"
 #include "library/wrhead.h"
 #include "icons/iconcrb.h"
+#include "fields/bobjarray.h"
+#include "fields/tqbobj.h"
 #include "platform/pixmap.h"
 #include "platform/screen.h"
 #include "platform/wndtheme.h"
@@ -429,6 +431,77 @@ TEST_F(ClassProperties, TheBoundsAWindowSavesOpenItAgainAsItStood) {
   }
   host->setdesigndpi(0);
   host->setAppWillScale(0);
+}
+
+// A window's class data holds its background objects as the window has
+// them: the window's own (one moved), then those inside a container
+// (linked to the container's line, in the window's coordinates as the
+// class keeps them).
+TEST_F(ClassProperties, AWindowsClassDataHoldsItsBackgroundObjectsAsTheyAre) {
+  const auto box = [](int32_t top, int32_t left) {
+    return [top, left](crbtype* r) {
+      r->setlong(convrec::kObjType, tqbobj::kRect);
+      r->setlong(convrec::kObjTop, top);
+      r->setlong(convrec::kObjLeft, left);
+      r->setlong(convrec::kObjWidth, 30);
+      r->setlong(convrec::kObjHeight, 20);
+    };
+  };
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_NE(cls.get(), nullptr);
+    crbtype* container = wrrec::recordof(*cls.get(), windowstest::kBox, 1);
+    ASSERT_NE(container, nullptr);
+    container->setlong(convrec::kObjTop, 30);
+    container->setlong(convrec::kObjLeft, 20);
+    container->setlong(convrec::kObjHeight, 100);
+    container->setlong(convrec::kObjWidth, 150);
+    cls->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  addback(1, 0, 0, box(10, 200));
+  addback(2, windowstest::kBox, 0, box(50, 40));
+  addback(3, 0, 0, box(60, 250));
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->bobjcount(), 2u);
+  // The first moves.
+  w->bobj(0)->rect = qrect{15, 205, 34, 234};
+  BOBJarray* inside = bobjarray::contained(w->fldfromnum(windowstest::kBox), false);
+  ASSERT_NE(inside, nullptr);
+  ASSERT_EQ(inside->size(), 1u);
+  const qrect held = inside->front()->rect;
+  handle h;
+  ASSERT_EQ(w->getbinary(h), 0);
+  short err = 0;
+  appfmt saved(h, host.get(), kFmtWindow, &err);
+  ASSERT_EQ(err, 0);
+  h.alloc(0);
+  ASSERT_EQ(saved.getbfldcnt(), 3);
+  // The window's own, then those inside its fields.
+  const struct {
+    int32_t ident, link, top, left;
+  } wanted[] = {{2001, 0, 15, 205}, {2003, 0, 60, 250}, {2002, windowstest::kBox, 50, 40}};
+  for (short n = 1; n <= 3; ++n) {
+    const auto& want = wanted[n - 1];
+    SCOPED_TRACE(n);
+    const auto number = static_cast<short>(kFirstBackground + n);
+    crbtype* r = convrec::definitionrow(saved.getfldcrb(number, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(saved.getfldident(number), want.ident);
+    EXPECT_EQ(r->getlong(convrec::kObjType), tqbobj::kRect);
+    EXPECT_EQ(r->getlong(convrec::kObjLink), want.link);
+    EXPECT_EQ(r->getlong(convrec::kObjTop), want.top);
+    EXPECT_EQ(r->getlong(convrec::kObjLeft), want.left);
+  }
+  EXPECT_EQ(inside->front()->rect.top, held.top) << "the contained object keeps its own place";
+  EXPECT_EQ(inside->front()->rect.left, held.left);
+  classholder cls(fmtref{host.get(), win});
+  EXPECT_EQ(cls->getbfldcnt(), 3);
+  crbtype* first = wrrec::recordof(*cls.get(), static_cast<short>(kFirstBackground + 1), 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->getlong(convrec::kObjTop), 10) << "the class is not changed";
+  run("close window w1");
 }
 
 // The window saves the skin it shows and how it is placed; a window that
