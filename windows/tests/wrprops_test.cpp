@@ -67,6 +67,16 @@ class ClassProperties : public fieldsfx {
     cls->setalt(kFmtColHeader);
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
+  // The window's class data read as a class record; null when the window
+  // gives none or it reads as no class.
+  std::unique_ptr<appfmt> classdata(tqfWndopen* w) {
+    handle h;
+    if (w->getbinary(h) != 0) return nullptr;
+    short err = 0;
+    auto saved = std::make_unique<appfmt>(h, host.get(), kFmtWindow, &err);
+    h.alloc(0);
+    return err == 0 ? std::move(saved) : nullptr;
+  }
   qrect openrect(const char* name) {
     tqfWndopen* w = open(name);
     qrect r{-1, -1, -1, -1};
@@ -471,12 +481,9 @@ TEST_F(ClassProperties, AWindowsClassDataHoldsItsBackgroundObjectsAsTheyAre) {
   ASSERT_NE(inside, nullptr);
   ASSERT_EQ(inside->size(), 1u);
   const qrect held = inside->front()->rect;
-  handle h;
-  ASSERT_EQ(w->getbinary(h), 0);
-  short err = 0;
-  appfmt saved(h, host.get(), kFmtWindow, &err);
-  ASSERT_EQ(err, 0);
-  h.alloc(0);
+  const std::unique_ptr<appfmt> data = classdata(w);
+  ASSERT_NE(data, nullptr);
+  appfmt& saved = *data;
   ASSERT_EQ(saved.getbfldcnt(), 3);
   // The window's own, then those inside its fields.
   const struct {
@@ -546,12 +553,9 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   // A field moved while the window is open, and one added.
   w->fldfromnum(kFb)->setbounds(33, 44, 20, 100);
   ASSERT_NE(w->addfield(nullptr, 0, 55, 66, 20, 30, w->getinst()->getloc()), nullptr);
-  handle h;
-  ASSERT_EQ(w->getbinary(h), 0);
-  short err = 0;
-  appfmt saved(h, host.get(), kFmtWindow, &err);
-  ASSERT_EQ(err, 0);
-  h.alloc(0);
+  const std::unique_ptr<appfmt> data = classdata(w);
+  ASSERT_NE(data, nullptr);
+  appfmt& saved = *data;
   qrect want;
   w->getwnd()->getwrect(want);
   EXPECT_NE(want.top, 40);
@@ -579,6 +583,7 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   classholder cls(fmtref{host.get(), win});
   EXPECT_EQ(wrprops::getwbnd(*cls.get()).top, 40);
   // The same through notation: a binary value of the same bytes.
+  handle h;
   ASSERT_EQ(w->getbinary(h), 0);
   const int32_t length = h.used();
   h.alloc(0);
