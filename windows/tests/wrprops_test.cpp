@@ -374,8 +374,9 @@ TEST_F(ClassProperties, TheClassItemReadsAndAssignsItsProperties) {
 // A window saved into its class opens again just where and as large as it
 // stood: the bounds it saves are those it opened with, whatever strip is
 // reserved at the top of the screen, whichever scroll bars the class
-// gives it and however the library is scaled to the screen; a window
-// moved by notation saves its new place in the library's units.
+// gives it and however the library is scaled to the screen, minimised
+// too; a window moved by notation saves its new place in the library's
+// units.
 TEST_F(ClassProperties, TheBoundsAWindowSavesOpenItAgainAsItStood) {
   const qrect bounds{40, 24, 340, 424};
   qrect screen;
@@ -441,6 +442,23 @@ TEST_F(ClassProperties, TheBoundsAWindowSavesOpenItAgainAsItStood) {
   }
   host->setdesigndpi(0);
   host->setAppWillScale(0);
+  // A minimised window saves the bounds it is restored to.
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwbnd(*cls.get(), bounds));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  w->getwnd()->minimize(1);
+  ASSERT_TRUE(w->getwnd()->stateFlags & tqwnd::kStateMinimised);
+  classholder cls(fmtref{host.get(), win});
+  ASSERT_TRUE(wrprops::setwbnd(*cls.get(), qrect{1, 1, 2, 2}));
+  w->udSaveWindow(*cls.get());
+  const qrect saved = wrprops::getwbnd(*cls.get());
+  EXPECT_TRUE(saved.top == bounds.top && saved.left == bounds.left && saved.bottom == bounds.bottom &&
+              saved.right == bounds.right);
+  run("close window w1");
 }
 
 // A window's class data holds its background objects as the window has
