@@ -23,6 +23,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/wnddims.h"
 #include "engine/notation/attnums.h"
+#include "fields/bobjarray.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldscale.h"
 #include "library/tqiappfmtmember.h"
@@ -37,11 +38,14 @@
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
 #include "library/attval.h"
+#include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
 #include "windows/tqihwnd.h"
+#include "windows/wndbarsvc.h"
 #include "windows/wndopen.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
@@ -94,8 +98,14 @@ constexpr int32_t kToolbarFirstOption = 0x80, kToolbarSecondOption = 0x40, kTool
 constexpr int32_t kEvWindowShown = 53, kEvWindowHidden = 52;
 constexpr short kAttKind = 405, kAttEnterDataFixed = 425, kAttModeless = 431;
 // The scroll bars and their positions, answered as a field's; a floating
-// window has none to read, set or scroll.
+// window has none: it reads none (and position 0) and takes none.
 constexpr short kAttHScroll = 409, kAttVScroll = 410, kAttHScrollPos = 498, kAttVScrollPos = 499;
+// Two attributes a window takes without giving a value: the value asked
+// with stays as it came.
+constexpr short kAttNoValueFirst = 428, kAttNoValueSecond = 429;
+// The remote form a window shows: no window here hosts one (a remote form
+// opens for web clients only), so it is never answered.
+constexpr short kAttRemoteForm = 1137;
 // The look and helps a window answers as any field does: its colours,
 // pattern and background theme, its skin, its help id and context menu,
 // and its border.
@@ -192,6 +202,29 @@ void tqfWndopen::getwtitle(strxxx& text) {
     v.getchar(text, 0);
 }
 
+namespace {
+
+void savemenus(tqfWndopen& window, appfmt& view) {
+  // The menus the window's menu bar shows, left to right, by their class
+  // names; a menu of another library has no name in this class's list.
+  // A window that never made its bar keeps the class's list.
+  tqfld* bar = window.getmenubarfield();
+  tqappfileStd* lib = tqappfileStd::openstore(window.getfref().app);
+  if (bar == nullptr || lib == nullptr) return;
+  std::string names;
+  for (appinst* menu : wndbarsvc().barmenus(bar)) {
+    if (!superinst::isvalid(menu) || menu->getfref().app != window.getfref().app) continue;
+    str255 name;
+    classdir(lib).getname(menu->getfref().cls, name);
+    if (name.empty()) continue;
+    if (!names.empty()) names += ',';
+    names += "*" + std::string(name.view());
+  }
+  wrprops::setwmenus(view, names);
+}
+
+}  // namespace
+
 int16_t tqfWndopen::frameborderkind() {
   if (!haswindow()) return borderkind();
   WNDborderStruct border;
@@ -234,9 +267,13 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   h->setaltered(1);
   view.setalt(kFmtColHeader);
   if (tqwnd::isValid(mWnd)) {
-    qrect r;
-    mWnd->getwrect(r);
-    wrprops::setwbnd(view, r);
+    // The bounds the window opens with again as it stands now (a
+    // minimised window's rectangle is the one it is restored to). A
+    // window moved beyond the bounds a class can hold leaves them as
+    // they were.
+    qrect outer;
+    mWnd->getwrect(outer);
+    wrprops::setwbnd(view, wrprops::windowbounds(outer, hasscrollbar(false), hasscrollbar(true), getfref().app));
   }
   uint32_t back = 0, fore = 0;
   uint16_t pattern = 0;
@@ -246,10 +283,16 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   wrprops::setwbpat(view, pattern);
   wrprops::setheadlong(view, wrprops::kColBorderKind, frameborderkind());
   wrprops::setheadlong(view, wrprops::kColBackValue, backvalue());
+  if (haswindow()) {
+    // The skin the window shows, and how.
+    wrprops::setheadlong(view, wrprops::kColSkinPicture, static_cast<int32_t>(WNDgetWindowLong(hwnd(), kLongSkinId)));
+    wrprops::setheadlong(view, wrprops::kColSkinMode, static_cast<int32_t>(WNDgetWindowLong(hwnd(), kLongSkinMode)));
+  }
   wrprops::setstartfield(view, mStartField);
   wrprops::setstatusbarflag(view, statusbarshown(), &mStatusPos);
   if (tqfStatusbar* bar = getstatusbar()) savestatusbar(view, *bar);
   wrprops::setmenubarflag(view, menubarshown());
+  savemenus(*this, view);
   view.setInheritedOrder(mInheritedOrder);
   wrprops::settoolbarName(view, mToolbarClass);
   wrprops::setUseSheetsFlag(view, usesheets());
@@ -334,6 +377,17 @@ void saveorder(tqfld* parent, std::vector<tqfld*>& out) {
 
 }  // namespace
 
+void tqfWndopen::savebackground(appfmt& copy, const std::vector<tqfld*>& order) {
+  // The objects as the window has them now, in place of the class's: the
+  // window's own, then those of each container, linked to the line its
+  // field took (an object puts itself in the window's coordinates).
+  for (short n = copy.getbfldcnt(); n >= 1; --n) copy.clearfld(static_cast<short>(kFirstBackground + n));
+  bobjarray::saveBobjs(copy, ownbobjs(), 0);
+  for (size_t k = 0; k < order.size(); ++k)
+    if (const BOBJarray* inside = bobjarray::contained(order[k], false))
+      bobjarray::saveBobjs(copy, *inside, static_cast<int32_t>(k + 1));
+}
+
 int16_t tqfWndopen::getbinary(handle& h) {
   h.alloc(0);
   if (fmtref::isvalid(superof(getfref()))) return kErrHasSuperclass;
@@ -350,9 +404,10 @@ int16_t tqfWndopen::getbinary(handle& h) {
     // The fields as they are now, those added while the window is open too.
     std::vector<tqfld*> order;
     saveorder(this, order);
-    savedrecords store(copy, *cls.get(), std::move(order));
+    savedrecords store(copy, *cls.get(), order);
     udSaveChildren(0, store);
     store.trim();
+    savebackground(copy, order);
     // The class goes on counting idents from the last the window handed out.
     wrprops::setheadlong(copy, tqfWrfmt::kHeadLastIdent, lastident());
     // The class's information items and flags in their column, as the
@@ -669,8 +724,13 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
     case kAttHScrollPos:
     case kAttVScrollPos:
       if (mWnd->kind() == tqwnd::kKindFloating && (op == kOpGet || op == kOpAssign || op == kOpCanAssign))
-        return false;
+        return answer(result, false);
       return udAttribSupport(item, a, op, sub, vp, result);
+    case kAttNoValueFirst:
+    case kAttNoValueSecond:
+      return op == kOpGet;
+    case kAttRemoteForm:
+      return false;
     case kAttBorderStyle:
       return udAttribSupport(item, a, op, sub, vp, result);
     case kAttFieldBack:

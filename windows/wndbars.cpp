@@ -71,7 +71,9 @@ tqfStatusbar* tqfWndopen::setWndStatusBar(uchar show, int32_t position) {
     showbar(bar, show != 0);
   } else if (show) {
     classholder cls(getfref());
-    const int32_t height = cls.get() ? wrprops::getstatusbarht(*cls.get()) : wrprops::kStatusTextHeight;
+    // A class that cannot be read gives the library's standard bar.
+    const int32_t height = cls.get() ? wrprops::getstatusbarht(*cls.get())
+                                     : wrprops::statusbarht(wrprops::statusbar{}, getfref().app);
     FLDcreateStruct create;
     create.kind = tqfStatusbar::kKind;
     create.parent = this;

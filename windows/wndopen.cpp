@@ -70,34 +70,16 @@ constexpr int32_t kDrawerEdgeShift = 16;
 constexpr int16_t kTransactionFailed = 27;
 // A document window with a close box.
 constexpr int32_t kDocumentStyle = 0x100;
-// The room a window's scroll bar takes.
-constexpr int32_t kScrollBarSize = 14;
 // The class's style bits the window keeps: it decides its own enter-data
 // state (and enters data), and the class's option.
 constexpr int32_t kStyleEdFixed = 0x2000, kStyleClassOption = 0x1000;
 
 bool given(int32_t n) { return n != wnd_dims_struct::kNotGiven; }
 
-// The outer rectangle of the class's window: its bounds (a class without
-// bounds: the default content at the default place), scaled as the
-// library scales its windows, grown by the scroll bars the class has, below
-// the top of the working area; frames take no room of their own here.
+// The outer rectangle of the class's window.
 qrect classrect(const fmtref& cls) {
   classholder c(cls);
-  qrect b = c.get() ? wrprops::openbounds(*c.get()) : wrprops::kDefaultBounds;
-  double h = 1, v = 1;
-  if (FLDscaleFactors(cls.app, h, v)) scalerect(b, h, v, false);
-  GDIscaleRect(&b, FLDresolutionWord(cls.app));
-  if (c.get() != nullptr) {
-    int32_t style = 0;
-    uint32_t flags = 0;
-    wrprops::getwsty(*c.get(), style, flags);
-    if (flags & wrprops::kFlagHScroll) b.bottom += kScrollBarSize;
-    if (flags & wrprops::kFlagVScroll) b.right += kScrollBarSize;
-  }
-  qrect S;
-  GDIgetScreenRect(kScreenLessTop | kScreenLessLeft, &S);
-  return qrect{b.top + S.top, b.left, b.bottom + S.top, b.right};
+  return wrprops::windowrect(c.get(), cls.app);
 }
 
 // The style word of the class's window; a class that stores none has a
@@ -370,16 +352,15 @@ namespace {
 
 // The header columns of a class's skin: its picture id, and the mode that
 // tiles, stretches or places it (the window layer's skin mode).
-constexpr short kColSkinPicture = 50, kColSkinMode = 51;
 
 }  // namespace
 
 void tqfWndopen::applyskin(tqappfile* images) {
   classholder c(getfref());
   if (c.get() == nullptr || !haswindow()) return;
-  const int32_t id = wrprops::getheadlong(*c.get(), kColSkinPicture);
+  const int32_t id = wrprops::getheadlong(*c.get(), wrprops::kColSkinPicture);
   if (id == 0) return;
-  WNDsetWindowLong(hwnd(), kLongSkinMode, static_cast<unsigned long>(wrprops::getheadlong(*c.get(), kColSkinMode)));
+  WNDsetWindowLong(hwnd(), kLongSkinMode, static_cast<unsigned long>(wrprops::getheadlong(*c.get(), wrprops::kColSkinMode)));
   setskin(static_cast<int32_t>(id), images != nullptr ? images : getfref().app);
 }
 

@@ -328,13 +328,14 @@ class tqfWndopen : public tqfWrfmt {
   // --- saving ---
   // Writes the window's present properties into view, a class record of
   // the window's class: its title calculation, style word (with whether
-  // the window decides its enter-data state), bounds, background colours
-  // and pattern, start field, and whether its status bar shows, where, and
-  // its panes and help pane.
+  // the window decides its enter-data state), bounds (those it would open
+  // with again), background colours and pattern, skin, start field,
+  // whether its status bar shows, where, and its panes and help pane, and
+  // the menus its menu bar shows.
   void udSaveWindow(appfmt& view);
   // The window's present state as its class's data (the stored bytes of a
   // copy of its class record with udSaveWindow's properties and its
-  // fields' records as the fields are now) in h; the
+  // fields' and background objects' records as they are now) in h; the
   // class itself is not changed. 25159 (h empty) when the class has a
   // superclass, whose part of the window a class record cannot hold.
   int16_t getbinary(handle& h);
@@ -382,6 +383,9 @@ class tqfWndopen : public tqfWrfmt {
   // draws, and its status bar's style, own font and panes.
   int16_t frameborderkind();
   void savestatusbar(appfmt& view, tqfStatusbar& bar);
+  // The window's background objects into a copy of its class whose
+  // fields were saved in order.
+  void savebackground(appfmt& copy, const std::vector<tqfld*>& order);
   // Takes the class's title and start field.
   void initfromclass();
   // The class's skin (header columns 50 and 51: a picture id and its

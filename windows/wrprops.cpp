@@ -34,6 +34,8 @@
 #include "platform/textdraw.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
+#include "fields/fldscale.h"
+#include "platform/screen.h"
 #include "windows/wrinfo.h"
 #include "windows/wrrecords.h"
 
@@ -272,8 +274,10 @@ void setstatusStyleID(appfmt& fmt, int32_t id) {
   changed(fmt, h, kColStatusStyle);
 }
 
-int32_t getstatusbarht(appfmt& fmt) {
-  const qfnt font = statusbarfont(getstatusbar(fmt)).fnt(fmt.getfref().app, false);
+int32_t getstatusbarht(appfmt& fmt) { return statusbarht(getstatusbar(fmt), fmt.getfref().app); }
+
+int32_t statusbarht(const statusbar& bar, const tqappfile* lib) {
+  const qfnt font = statusbarfont(bar).fnt(lib, false);
   return std::min(GDIfontHeight(&font) + kStatusBarMargin, kMostStatusBarHeight);
 }
 
@@ -306,6 +310,36 @@ qrect openbounds(appfmt& fmt) {
   const qrect r = getwbnd(fmt);
   if (r.right - r.left <= 0 || r.bottom - r.top <= 0) return kDefaultBounds;
   return r;
+}
+
+namespace {
+// The working area a window's place is measured in.
+constexpr uint32_t kPlaceScreen = kScreenLessTop | kScreenLessLeft;
+}  // namespace
+
+qrect windowrect(appfmt* fmt, const tqappfile* lib) {
+  qrect b = fmt != nullptr ? openbounds(*fmt) : kDefaultBounds;
+  FLDscaleToScreen(lib, b, false);
+  if (fmt != nullptr) {
+    int32_t style = 0;
+    uint32_t flags = 0;
+    getwsty(*fmt, style, flags);
+    if (flags & kFlagHScroll) b.bottom += kScrollBarRoom;
+    if (flags & kFlagVScroll) b.right += kScrollBarRoom;
+  }
+  qrect S;
+  GDIgetScreenRect(kPlaceScreen, &S);
+  return qrect{b.top + S.top, b.left, b.bottom + S.top, b.right};
+}
+
+qrect windowbounds(const qrect& outer, bool hscroll, bool vscroll, const tqappfile* lib) {
+  qrect S;
+  GDIgetScreenRect(kPlaceScreen, &S);
+  qrect b{outer.top - S.top, outer.left, outer.bottom - S.top, outer.right};
+  if (hscroll) b.bottom -= kScrollBarRoom;
+  if (vscroll) b.right -= kScrollBarRoom;
+  FLDscaleToDesign(lib, b, false);
+  return b;
 }
 
 void getwsty(appfmt& fmt, int32_t& style, uint32_t& flags) {

@@ -57,6 +57,16 @@ bool setwbnd(appfmt& fmt, const qrect& r);
 // The content rectangle an open window takes: the bounds, or the default
 // for empty bounds.
 qrect openbounds(appfmt& fmt);
+// The room a window's scroll bar takes.
+inline constexpr int32_t kScrollBarRoom = 14;
+// The outer rectangle a window of the class opens with (fmt null: a class
+// that cannot be read, with the default bounds and no scroll bars): the
+// bounds scaled as the library scales its windows, grown by the class's
+// scroll bars, below the top of the working area; frames take no room of
+// their own here. windowbounds is the reverse: the bounds of a class
+// whose window opens with that outer rectangle and those scroll bars.
+qrect windowrect(appfmt* fmt, const tqappfile* lib);
+qrect windowbounds(const qrect& outer, bool hscroll, bool vscroll, const tqappfile* lib);
 
 // The style word: the kind in the low 4 bits and the style flags 0x100 to
 // 0x8000, as column 5 stores them (kind 4 via its bit); the six booleans
@@ -171,11 +181,12 @@ int32_t getstatusStyleID(appfmt& fmt);
 void setstatusStyleID(appfmt& fmt, int32_t id);
 // The height of the status bar: the line height of its font plus 9, at
 // most 255 (a height kept in 8 bits; a larger one is held there rather
-// than wrapped round to a sliver of a bar).
-inline constexpr int32_t kStatusTextHeight = 12;
+// than wrapped round to a sliver of a bar). The second form is that of a
+// bar of the library (a bar no class describes: statusbar{}).
 inline constexpr int32_t kStatusBarMargin = 9;
 inline constexpr int32_t kMostStatusBarHeight = 0xFF;
 int32_t getstatusbarht(appfmt& fmt);
+int32_t statusbarht(const statusbar& bar, const tqappfile* lib);
 
 // The start field (0: field 1).
 int32_t getstartfield(appfmt& fmt);
@@ -189,6 +200,8 @@ inline constexpr short kColMenuBarEdge = 35, kColToolbarEdge = 36, kColStatusBar
 // The border kind of the window's frame, and the background value of its
 // client window (0: its own colours).
 inline constexpr short kColBorderKind = 32, kColBackValue = 44;
+// The window's skin: the picture's id (0: none) and how it is placed.
+inline constexpr short kColSkinPicture = 50, kColSkinMode = 51;
 
 // The toolbar word: the position (1 to 4 a side, 0 none; 5 to 7 read as 0
 // unless raw) in the low 3 bits, and the options 0x80, 0x40, 0x20 and

@@ -17,6 +17,7 @@
 #include "core/iface/locptype.h"
 #include "engine/notation/tqitemref.h"
 #include "core/value/fldval.h"
+#include "engine/calc/tokens.h"
 #include "fields/stdfields.h"
 #include "fields/tqfbarea.h"
 #include "fields/tqfcheck.h"
@@ -37,6 +38,7 @@
 #include "library/inherit.h"
 #include "library/wrhead.h"
 #include "plugins/compmanager.h"
+#include "windows/tqfsubwin.h"
 #include "windows/wrcomp.h"
 #include "windows/wrprops.h"
 
@@ -45,6 +47,16 @@ namespace wrrec {
 namespace {
 // Field types 0 to 63 are fields; from 64 on, background objects.
 constexpr int32_t kFirstBackgroundType = 64;
+
+// The record types that have no class of their own to name them: the
+// fields, the text object (the first background type), the report's
+// section, ad-hoc line and line objects.
+constexpr int32_t kEntryType = 0, kPushType = 3, kListType = 5, kClasslessType = 10, kComplexGridType = 12,
+                  kMultiLineType = 16, kTreeListType = 20, kStringGridType = 21, kCheckListType = 22,
+                  kTabPaneType = 23, kIconArrayType = 25, kDataGridType = 26, kPagePaneType = 27,
+                  kHeadedListType = 30, kPaletteType = 32;
+constexpr int32_t kTypeText = kFirstBackgroundType, kLineType = 70, kTypeTextObject = 74, kSectionRecord = 80,
+                  kTypeAdhocLine = 81;
 }  // namespace
 
 crbtype* recordof(appfmt& fmt, short n, uchar forChange) {
@@ -140,7 +152,6 @@ void deletelines(appfmt& fmt, int32_t first, int32_t last) {
 
 namespace {
 
-constexpr int32_t kTypeSection = 80;
 constexpr short kColSectionType = 22;
 enum : int32_t { kSecNone = 0, kSecRecord = 2, kSecHeader = 3, kSecFirst = 13, kSecTotal = 14, kSecSubtotal = 24,
                  kSecLast = 25, kSecRepeat = 26 };
@@ -148,7 +159,7 @@ enum : int32_t { kSecNone = 0, kSecRecord = 2, kSecHeader = 3, kSecFirst = 13, k
 // The section type of record n; -1 when it is no section.
 int32_t sectiontype(appfmt& fmt, short n) {
   crbtype* r = recordof(fmt, n, 0);
-  if (r == nullptr || r->getlong(convrec::kObjType) != kTypeSection) return -1;
+  if (r == nullptr || r->getlong(convrec::kObjType) != kSectionRecord) return -1;
   return static_cast<int32_t>(r->getlong(kColSectionType));
 }
 
@@ -164,15 +175,14 @@ int32_t lineno(appfmt& fmt, short n, bool relative) {
 }
 
 int32_t adhocline(crbtype* record) {
-  constexpr int32_t kTypeAdhoc = 81;
   constexpr short kColAdhocValue = 27;
-  return record != nullptr && record->getlong(convrec::kObjType) == kTypeAdhoc
+  return record != nullptr && record->getlong(convrec::kObjType) == kTypeAdhocLine
              ? static_cast<int32_t>(record->getlong(kColAdhocValue))
              : 0;
 }
 
 int32_t getsectype(crbtype* record) {
-  return record != nullptr && record->getlong(convrec::kObjType) == kTypeSection
+  return record != nullptr && record->getlong(convrec::kObjType) == kSectionRecord
              ? static_cast<int32_t>(record->getlong(kColSectionType))
              : 0;
 }
@@ -222,8 +232,6 @@ void initsectyp(appfmt& fmt, short n) {
 
 namespace {
 
-constexpr int32_t kTypeAdhocLine = 81;
-constexpr int32_t kTypeText = 64, kTypeTextObject = 74;
 constexpr short kColFloatOffset = 8;
 constexpr int32_t kMinorBase = 100;
 constexpr int32_t kKeyLineShift = 65536;
@@ -273,7 +281,7 @@ bool checkfmt(appfmt& fmt, short& keep, bool byPosition) {
     const int32_t left = static_cast<int32_t>(r->getlong(convrec::kObjLeft));
     int32_t line = std::clamp(static_cast<int32_t>(r->getlong(convrec::kObjTop)), 0, kLastReportLine);
     int64_t minor = 0;
-    if (type == kTypeSection) {
+    if (type == kSectionRecord) {
       minor = 1;
     } else if (type != kTypeAdhocLine) {
       if (taken[static_cast<size_t>(line)]) {
@@ -394,8 +402,6 @@ constexpr short kColBorderColour = 31;
 constexpr short kColTextColour = 32;
 constexpr short kObjFlags2 = 13;
 
-constexpr int32_t kSectionRecord = 80;
-constexpr int32_t kLineType = 70;
 constexpr int32_t kPositionedSection = 26;
 constexpr int32_t kFirstPageSection = 2;
 constexpr int32_t kFooterSection = 23;
@@ -675,39 +681,41 @@ short componentkind(crbtype& record) {
 }  // namespace
 
 short kindofelement(int32_t elementKind) {
-  if (elementKind < 0) return 16;
+  if (elementKind < 0) return kTokPlainText;
   switch (elementKind & kElementKindBits) {
     case 2:
-    case 3: return 1;
+    case 3: return kTokCalc;
     case 4:
     case 5:
-    case 6: return 0;
-    case 7: return 28;
-    default: return 16;
+    case 6: return kTokSquare;
+    case 7: return kTokCalcParm;
+    default: return kTokPlainText;
   }
 }
 
 short defaultkind(crbtype& record, int32_t type) {
+  // A subwindow holds its class and parameters as a parameter list.
+  constexpr short kTokSubwindowList = 9;
   switch (type) {
-    case 0: return bitof(record, 1, kCalcFlag) != 0 ? 1 : 0;
-    case 1:
-    case 2:
-    case 3:
-    case 7: return 0;
-    case 5:
-    case 6:
-    case 12:
-    case 22:
-    case 30:
-    case kSectionRecord: return 1;
-    case 8:
-    case 9:
-    case 11: return 28;
-    case 10:
-    case 64: return 14;
-    case 13: return 9;
+    case kEntryType: return bitof(record, 1, kCalcFlag) != 0 ? kTokCalc : kTokSquare;
+    case checkrec::kTypeCheck:
+    case checkrec::kTypeRadio:
+    case kPushType:
+    case tqfUpopmenu::kType: return kTokSquare;
+    case kListType:
+    case tqfUpicture::kType:
+    case kComplexGridType:
+    case kCheckListType:
+    case kHeadedListType:
+    case kSectionRecord: return kTokCalc;
+    case tqfUDroplist::kType:
+    case tqfUpoplist::kType:
+    case tqfUComboBox::kType: return kTokCalcParm;
+    case kClasslessType:
+    case kTypeText: return kTokWindowSquare;
+    case tqfSubwindow::kFieldType: return kTokSubwindowList;
     case kComponentType: return componentkind(record);
-    default: return 16;
+    default: return kTokPlainText;
   }
 }
 
@@ -744,10 +752,6 @@ struct startvalues {
 };
 constexpr int32_t kBorder = 2;
 
-// The field types that have no class of their own to name them.
-constexpr int32_t kPushType = 3, kListType = 5, kComplexGridType = 12, kMultiLineType = 16, kTreeListType = 20,
-                  kStringGridType = 21, kCheckListType = 22, kTabPaneType = 23, kIconArrayType = 25,
-                  kDataGridType = 26, kPagePaneType = 27, kHeadedListType = 30, kPaletteType = 32;
 
 startvalues sv(const char* text, int32_t border, int32_t width = 0, int32_t height = 0, rowvalues row = {}) {
   return startvalues{text, border, width, height, std::move(row)};

@@ -977,6 +977,63 @@ TEST_F(WindowBars, AWindowWithoutAStatusBarHasNoHelpPaneAndTheStandardFont) {
   for (const auto& c : cases) EXPECT_EQ(run("set s to $root.$windows.w1.$statusbar." + c.calc).s, c.says) << c.calc;
 }
 
+// The window saves the menus its menu bar shows, in their order there, by
+// their classes; a window of the class opened from what was saved shows
+// them again.
+TEST_F(WindowBars, TheWindowSavesTheMenusItsBarShows) {
+  const int32_t more = lineclass("More", kFmtMenu, "More", {"One"});
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string menus = "$root.$windows.w1.$menuclasses";
+  const auto saved = [&](tqfWndopen* window) {
+    classholder cls(fmtref{host.get(), win});
+    window->udSaveWindow(*cls.get());
+    return wrprops::getwmenustext(*cls.get());
+  };
+  EXPECT_EQ(saved(w), "Actions");
+  EXPECT_EQ(run("set s to " + menus + ".$add('More',1).$title").s, "'More'");
+  EXPECT_EQ(saved(w), "More,Actions");
+  {
+    // Stored by number, as the class's own list names menu classes.
+    classholder cls(fmtref{host.get(), win});
+    str255 line;
+    wrhead::menuline(wrhead::getwmenus(*cls.get()), 1, line);
+    EXPECT_EQ(std::string(line.view()), "*" + std::to_string(more));
+  }
+  EXPECT_EQ(run("set s to " + menus + ".$remove(" + menus + ".Actions)").s, "1");
+  EXPECT_EQ(saved(w), "More");
+  ASSERT_EQ(host->save(win, nullptr), 0);
+  run("close window w1");
+  tqfWndopen* again = open("w1");
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(menubar(again), nullptr);
+  ASSERT_EQ(menubar(again)->count(), 1);
+  EXPECT_EQ(menubar(again)->menus()[0]->getfref().cls, more);
+  // A hidden bar still holds its menus.
+  EXPECT_EQ(run("set s to $root.$windows.w1.$hasmenubar.$assign(kFalse)").s, "1");
+  EXPECT_EQ(saved(again), "More");
+  run("close window w1");
+}
+
+// A status bar shown once the window's class is gone is as tall as the
+// library's standard bar: its font's line and the margin, as a class
+// without a bar font gives.
+TEST_F(WindowBars, AStatusBarWithoutItsClassIsAsTallAsTheStandardOne) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  int32_t standard = 0;
+  {
+    classholder cls(fmtref{host.get(), win});
+    standard = wrprops::getstatusbarht(*cls.get());
+  }
+  ASSERT_EQ(classdir(host.get()).deleet(win), 0);
+  ASSERT_EQ(classholder(fmtref{host.get(), win}).get(), nullptr);
+  tqfStatusbar* bar = w->setWndStatusBar(1, 0);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->height(), standard);
+  EXPECT_GT(bar->height(), wrprops::kStatusBarMargin);
+}
+
 // A window's groups take only its own members: another window's menu of
 // the same class, or pane of the same number, is left alone.
 TEST_F(WindowBars, AGroupRemovesNothingOfAnotherWindow) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/menunames.h"
 #include "app/menuref.h"
 #include "core/iface/rtsvc.h"
@@ -297,7 +299,21 @@ TEST_F(WindowCommands, AWindowsScrollBarsAreAFieldsButAFloatingWindowHasNone) {
   restyle(tqwnd::kKindFloating);
   ASSERT_NE(open("w1"), nullptr);
   v = run("set " + at + "$vscroll to kTrue\n" + read);
-  EXPECT_EQ(v.s, "");
+  EXPECT_EQ(v.s, "00") << "a floating window has no scroll bars, and takes none";
+  for (const char* calc : {"$vscroll.$canassign()", "$vscroll.$assign(kTrue)"})
+    EXPECT_EQ(run(std::string("set s to ") + at + calc).s, "0") << calc;
+  // Its scroll positions read 0.
+  tqfWndopen* w = tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0);
+  ASSERT_NE(w, nullptr);
+  std::unique_ptr<tqitemref> item(tqiWndopen::make(w, nullptr, 0));
+  const locptype loc;
+  valpasstype vp(item.get(), loc, nullptr, valpasstype::kEmptyList);
+  for (const short a : {498, 499}) {
+    fldval position;
+    position.setlong(5);
+    EXPECT_TRUE(w->udAttrib(item.get(), a, 0, 0, vp, position)) << a;
+    EXPECT_EQ(position.getlong(), 0) << a;
+  }
   run("close window w1");
 }
 

@@ -517,6 +517,7 @@ TEST_F(WindowForms, TheToolbarAndMenuBarFollowTheClassAndNotation) {
   w->udSaveWindow(*cls.get());
   EXPECT_EQ(wrprops::gettoolbar(*cls.get(), true), 0x80);
   EXPECT_EQ(wrhead::getwmenus(*cls.get()) != nullptr, true) << "the class keeps its menus";
+  EXPECT_EQ(wrprops::getwmenustext(*cls.get()), "") << "as the bar shows them: no class is named Edit";
   // The menu bar is saved as the window shows it.
   for (const bool shown : {false, true}) {
     ASSERT_EQ(ask(w, 811, 9, shown ? 1 : 0), 1);
@@ -707,6 +708,37 @@ TEST_F(WindowForms, MoreAttributesOfTheWindow) {
   EXPECT_EQ(ask(w, 403, 9, 150), 1);
   w->getwnd()->getwrect(after);
   EXPECT_NE(after.bottom, before.bottom) << "a size above 0 is taken";
+  run("close window w1");
+}
+
+// Attributes 428 and 429 are taken without a value: what was asked with
+// comes back as it was. The remote form a window shows is never answered:
+// no window here shows one. The background value has nine constants.
+TEST_F(WindowForms, SomeAttributesAreTakenWithoutAValue) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  std::unique_ptr<tqitemref> item(tqiWndopen::make(w, nullptr, 0));
+  const locptype loc;
+  valpasstype vp(item.get(), loc, nullptr, valpasstype::kEmptyList);
+  const struct {
+    short attribute;
+    short op;
+    bool taken;
+  } cases[] = {{428, 0, true}, {429, 0, true}, {428, 10, false}, {429, 9, false}, {1137, 0, false}};
+  for (const auto& c : cases) {
+    fldval value;
+    value.setlong(77);
+    EXPECT_EQ(w->udAttrib(item.get(), c.attribute, c.op, 0, vp, value), c.taken) << c.attribute << "/" << c.op;
+    EXPECT_EQ(value.getlong(), 77) << c.attribute << "/" << c.op;
+  }
+  // The window's background value takes every constant of its group, the
+  // ninth too.
+  const std::string theme = "$root.$windows.w1.$backtheme";
+  for (const char* name : {"kBGThemeMenu", "kBGThemeNoBackground", "kBGThemeNone"}) {
+    EXPECT_EQ(run("set s to " + theme + ".$assign(" + name + ")").s, "1") << name;
+    EXPECT_EQ(run("set s to " + theme).s, name);
+  }
+  EXPECT_EQ(run("set s to " + theme + ".$assign(9)").s, "0") << "beyond the group";
   run("close window w1");
 }
 

@@ -32,6 +32,11 @@
 #include "library/fonttab.h"
 #include "library/wrhead.h"
 #include "icons/iconcrb.h"
+#include "fields/bobjarray.h"
+#include "fields/tqbobj.h"
+#include "platform/pixmap.h"
+#include "platform/screen.h"
+#include "platform/wndtheme.h"
 #include "icons/iconstore.h"
 #include "windows/iconpages.h"
 #include "windows/wrinfo.h"
@@ -61,6 +66,16 @@ class ClassProperties : public fieldsfx {
     h->setlong(c, v);
     cls->setalt(kFmtColHeader);
     ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  // The window's class data read as a class record; null when the window
+  // gives none or it reads as no class.
+  std::unique_ptr<appfmt> classdata(tqfWndopen* w) {
+    handle h;
+    if (w->getbinary(h) != 0) return nullptr;
+    short err = 0;
+    auto saved = std::make_unique<appfmt>(h, host.get(), kFmtWindow, &err);
+    h.alloc(0);
+    return err == 0 ? std::move(saved) : nullptr;
   }
   qrect openrect(const char* name) {
     tqfWndopen* w = open(name);
@@ -356,6 +371,189 @@ TEST_F(ClassProperties, TheClassItemReadsAndAssignsItsProperties) {
   EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
 }
 
+// A window saved into its class opens again just where and as large as it
+// stood: the bounds it saves are those it opened with, whatever strip is
+// reserved at the top of the screen, whichever scroll bars the class
+// gives it and however the library is scaled to the screen, minimised
+// too; a window moved by notation saves its new place in the library's
+// units.
+TEST_F(ClassProperties, TheBoundsAWindowSavesOpenItAgainAsItStood) {
+  const qrect bounds{40, 24, 340, 424};
+  qrect screen;
+  GDIgetScreenRect(kScreenWithMenuBar, &screen);
+  host->setScalingInformation(static_cast<int16_t>((screen.right - screen.left + 1) / 2),
+                              static_cast<int16_t>((screen.bottom - screen.top + 1) / 2));
+  const struct {
+    int32_t strip;   // reserved at the top
+    uint32_t bars;   // the class's scroll bars
+    int16_t dpi;     // the library's design resolution (0: none)
+    bool appscales;  // the application scales the library to the screen
+  } cases[] = {
+      {0, 0, 0, false},
+      {30, 0, 0, false},
+      {0, wrprops::kFlagHScroll, 0, false},
+      {0, wrprops::kFlagVScroll, 0, false},
+      {22, wrprops::kFlagHScroll | wrprops::kFlagVScroll, 48, false},
+      {0, wrprops::kFlagVScroll, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.strip) + "/" + std::to_string(c.bars) + "/" + std::to_string(c.dpi) + "/" +
+                 std::to_string(c.appscales));
+    const int32_t stripWas = GDIrestrictScreenRect(1, c.strip);
+    host->setdesigndpi(c.dpi);
+    host->setAppWillScale(c.appscales ? 1 : 0);
+    {
+      classholder cls(fmtref{host.get(), win});
+      ASSERT_TRUE(wrprops::setwbnd(*cls.get(), bounds));
+      int32_t style = 0;
+      uint32_t flags = 0;
+      wrprops::getwsty(*cls.get(), style, flags);
+      wrprops::setwsty(*cls.get(), style, (flags & ~(wrprops::kFlagHScroll | wrprops::kFlagVScroll)) | c.bars);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    qrect S, outer;
+    GDIgetScreenRect(kScreenLessTop | kScreenLessLeft, &S);
+    w->getwnd()->getwrect(outer);
+    if (c.dpi == 0 && !c.appscales) {
+      EXPECT_EQ(outer.top - S.top, bounds.top) << "below the strip";
+      EXPECT_EQ(outer.right - outer.left, bounds.right - bounds.left + ((c.bars & wrprops::kFlagVScroll) ? 14 : 0));
+    }
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwbnd(*cls.get(), qrect{1, 1, 2, 2}));
+    w->udSaveWindow(*cls.get());
+    const qrect saved = wrprops::getwbnd(*cls.get());
+    EXPECT_EQ(saved.top, bounds.top);
+    EXPECT_EQ(saved.left, bounds.left);
+    EXPECT_EQ(saved.bottom, bounds.bottom);
+    EXPECT_EQ(saved.right, bounds.right);
+    // Moved through notation: the place it reads, less the screen's
+    // scaling the class's bounds are stored without (a place given
+    // through notation is scaled to the library's resolution one pixel
+    // short of a rectangle's scaling).
+    EXPECT_EQ(run("set n to $root.$windows.w1.$top.$assign(60)").n, 1);
+    w->udSaveWindow(*cls.get());
+    const qrect moved = wrprops::getwbnd(*cls.get());
+    EXPECT_NEAR(moved.top, c.appscales ? 30 : 60, c.dpi != 0 ? 1 : 0);
+    EXPECT_EQ(moved.bottom - moved.top, bounds.bottom - bounds.top) << "its height kept";
+    run("close window w1");
+    GDIrestrictScreenRect(1, stripWas);
+  }
+  host->setdesigndpi(0);
+  host->setAppWillScale(0);
+  // A minimised window saves the bounds it is restored to.
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwbnd(*cls.get(), bounds));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  w->getwnd()->minimize(1);
+  ASSERT_TRUE(w->getwnd()->stateFlags & tqwnd::kStateMinimised);
+  classholder cls(fmtref{host.get(), win});
+  ASSERT_TRUE(wrprops::setwbnd(*cls.get(), qrect{1, 1, 2, 2}));
+  w->udSaveWindow(*cls.get());
+  const qrect saved = wrprops::getwbnd(*cls.get());
+  EXPECT_TRUE(saved.top == bounds.top && saved.left == bounds.left && saved.bottom == bounds.bottom &&
+              saved.right == bounds.right);
+  run("close window w1");
+}
+
+// A window's class data holds its background objects as the window has
+// them: the window's own (one moved), then those inside a container
+// (linked to the container's line, in the window's coordinates as the
+// class keeps them).
+TEST_F(ClassProperties, AWindowsClassDataHoldsItsBackgroundObjectsAsTheyAre) {
+  const auto box = [](int32_t top, int32_t left) {
+    return [top, left](crbtype* r) {
+      r->setlong(convrec::kObjType, tqbobj::kRect);
+      r->setlong(convrec::kObjTop, top);
+      r->setlong(convrec::kObjLeft, left);
+      r->setlong(convrec::kObjWidth, 30);
+      r->setlong(convrec::kObjHeight, 20);
+    };
+  };
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_NE(cls.get(), nullptr);
+    crbtype* container = wrrec::recordof(*cls.get(), windowstest::kBox, 1);
+    ASSERT_NE(container, nullptr);
+    container->setlong(convrec::kObjTop, 30);
+    container->setlong(convrec::kObjLeft, 20);
+    container->setlong(convrec::kObjHeight, 100);
+    container->setlong(convrec::kObjWidth, 150);
+    cls->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  addback(1, 0, 0, box(10, 200));
+  addback(2, windowstest::kBox, 0, box(50, 40));
+  addback(3, 0, 0, box(60, 250));
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->bobjcount(), 2u);
+  // The first moves.
+  w->bobj(0)->rect = qrect{15, 205, 34, 234};
+  BOBJarray* inside = bobjarray::contained(w->fldfromnum(windowstest::kBox), false);
+  ASSERT_NE(inside, nullptr);
+  ASSERT_EQ(inside->size(), 1u);
+  const qrect held = inside->front()->rect;
+  const std::unique_ptr<appfmt> data = classdata(w);
+  ASSERT_NE(data, nullptr);
+  appfmt& saved = *data;
+  ASSERT_EQ(saved.getbfldcnt(), 3);
+  // The window's own, then those inside its fields.
+  const struct {
+    int32_t ident, link, top, left;
+  } wanted[] = {{2001, 0, 15, 205}, {2003, 0, 60, 250}, {2002, windowstest::kBox, 50, 40}};
+  for (short n = 1; n <= 3; ++n) {
+    const auto& want = wanted[n - 1];
+    SCOPED_TRACE(n);
+    const auto number = static_cast<short>(kFirstBackground + n);
+    crbtype* r = convrec::definitionrow(saved.getfldcrb(number, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(saved.getfldident(number), want.ident);
+    EXPECT_EQ(r->getlong(convrec::kObjType), tqbobj::kRect);
+    EXPECT_EQ(r->getlong(convrec::kObjLink), want.link);
+    EXPECT_EQ(r->getlong(convrec::kObjTop), want.top);
+    EXPECT_EQ(r->getlong(convrec::kObjLeft), want.left);
+  }
+  EXPECT_EQ(inside->front()->rect.top, held.top) << "the contained object keeps its own place";
+  EXPECT_EQ(inside->front()->rect.left, held.left);
+  classholder cls(fmtref{host.get(), win});
+  EXPECT_EQ(cls->getbfldcnt(), 3);
+  crbtype* first = wrrec::recordof(*cls.get(), static_cast<short>(kFirstBackground + 1), 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->getlong(convrec::kObjTop), 10) << "the class is not changed";
+  run("close window w1");
+}
+
+// The window saves the skin it shows and how it is placed; a window that
+// shows none saves none.
+TEST_F(ClassProperties, AWindowSavesItsSkin) {
+  constexpr int32_t kSkin = 4321, kTiled = 128, kCentred = 0x11;
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::setheadlong(*cls.get(), wrprops::kColSkinPicture, 99);
+    wrprops::setheadlong(*cls.get(), wrprops::kColSkinMode, kCentred);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  classholder cls(fmtref{host.get(), win});
+  w->udSaveWindow(*cls.get());
+  EXPECT_EQ(wrprops::getheadlong(*cls.get(), wrprops::kColSkinPicture), 0) << "picture 99 is in no library";
+  EXPECT_EQ(wrprops::getheadlong(*cls.get(), wrprops::kColSkinMode), kCentred);
+  HPIXMAP picture = GDIcreateBitmap(8, 8, 32);
+  ASSERT_EQ(WNDsetSkin(w->hwnd(), picture, nullptr, kSkin, kTiled), 1);
+  w->udSaveWindow(*cls.get());
+  EXPECT_EQ(wrprops::getheadlong(*cls.get(), wrprops::kColSkinPicture), kSkin);
+  EXPECT_EQ(wrprops::getheadlong(*cls.get(), wrprops::kColSkinMode), kTiled);
+  run("close window w1");
+  EXPECT_EQ(WNDfindSkin(kSkin), nullptr) << "freed with its window";
+}
+
 // An open window saved as class data: the copy of its class record holds
 // the window's present bounds and title, and the class is left as it was;
 // a window of a subclass cannot be saved so.
@@ -373,12 +571,9 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   // A field moved while the window is open, and one added.
   w->fldfromnum(kFb)->setbounds(33, 44, 20, 100);
   ASSERT_NE(w->addfield(nullptr, 0, 55, 66, 20, 30, w->getinst()->getloc()), nullptr);
-  handle h;
-  ASSERT_EQ(w->getbinary(h), 0);
-  short err = 0;
-  appfmt saved(h, host.get(), kFmtWindow, &err);
-  ASSERT_EQ(err, 0);
-  h.alloc(0);
+  const std::unique_ptr<appfmt> data = classdata(w);
+  ASSERT_NE(data, nullptr);
+  appfmt& saved = *data;
   qrect want;
   w->getwnd()->getwrect(want);
   EXPECT_NE(want.top, 40);
@@ -406,6 +601,7 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   classholder cls(fmtref{host.get(), win});
   EXPECT_EQ(wrprops::getwbnd(*cls.get()).top, 40);
   // The same through notation: a binary value of the same bytes.
+  handle h;
   ASSERT_EQ(w->getbinary(h), 0);
   const int32_t length = h.used();
   h.alloc(0);
@@ -786,6 +982,24 @@ TEST_F(ClassProperties, AComponentFieldsDataKindComesFromItsElement) {
   crbtype* r = wrrec::recordof(*cls.get(), kComp, 0);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(wrrec::defaultkind(*r, kComponentType), 16);
+}
+
+// An empty record's data is of the kind its type holds: texts with square
+// brackets, calculations, list calculations, the window texts, a
+// subwindow's parameter list, plain text for the rest; an entry field's
+// follows its calculated bit.
+TEST_F(ClassProperties, EachTypesDataIsOfItsOwnKind) {
+  const std::pair<int32_t, short> kinds[] = {
+      {0, 0},  {1, 0},  {2, 0},  {3, 0},  {7, 0},  {5, 1},  {6, 1},  {12, 1}, {22, 1},  {30, 1}, {80, 1},
+      {8, 28}, {9, 28}, {11, 28}, {10, 14}, {64, 14}, {13, 9}, {4, 16}, {15, 16}, {74, 16}, {81, 16}};
+  short err = 0;
+  crbtype record(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  for (const auto& [type, kind] : kinds) EXPECT_EQ(wrrec::defaultkind(record, type), kind) << type;
+  constexpr uint32_t kCalculatedBit = 0x4;
+  record.setlong(convrec::kObjFlags, kCalculatedBit);
+  EXPECT_EQ(wrrec::defaultkind(record, 0), 1) << "a calculated entry field";
+  EXPECT_EQ(wrrec::defaultkind(record, 1), 0) << "the bit is the entry field's own";
 }
 
 // A picture record's old vector picture is drawn into the rectangle as the
