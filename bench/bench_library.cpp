@@ -60,15 +60,14 @@
 // exclusive mode SQLite keeps the journal file and zeroes its header
 // instead of deleting it) and synchronous=FULL: it syncs the journal's
 // records, then its header, then the database, then the zeroed journal
-// (four fdatasyncs). An open and close of the native library also writes 4
-// bytes into the file's header block and syncs the file twice; SQLite's
-// open and close write nothing. Both files lie in one new folder under the
-// temporary folder (TMPDIR). Caches: the data file engine's 4,096 blocks of
-// 512 bytes (2 MB) against SQLite's default 2,000 kB; both warm, except
-// that an open starts with empty caches on both sides. The data manager
-// that holds our cache is made once for the run, as the program makes it
-// once (a closed library's blocks leave it); SQLite initialises itself
-// once too.
+// (four fdatasyncs). An open and close write nothing to either file (the
+// native open's check of the library only reads it). Both files lie in one
+// new folder under the temporary folder (TMPDIR). Caches: the data file
+// engine's 4,096 blocks of 512 bytes (2 MB) against SQLite's default
+// 2,000 kB; both warm, except that an open starts with empty caches on both
+// sides. The data manager that holds our cache is made once for the run, as
+// the program makes it once (a closed library's blocks leave it); SQLite
+// initialises itself once too.
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,9 @@
 #!/bin/bash
-# Counts, under strace, what the program does to its data file: the run that
-# creates it and stores the example's records syncs the file and its folder,
-# never the whole file system; the run after it, which only finds the
-# records, neither writes nor syncs the data file (nor its journal).
+# Counts, under strace, what the program does to its files: the run that
+# creates the data file and stores the example's records syncs the file and
+# its folder, never the whole file system; the run after it, which only finds
+# the records, neither writes nor syncs the data file or the library (nor
+# their journals).
 # Usage: check-data-syncs.sh <zemra> <makeexample> <work folder>
 set -u
 zemra=$1 make=$2 work=$3
@@ -32,10 +33,13 @@ grep -q -E 'fsync\([0-9]+<[^>]*example\.df>' "$work/first.trace" || { echo "the 
 
 traced "$work/second.trace" || { echo "second run failed: $(cat "$work/out.txt")"; exit 1; }
 grep -q "records found" "$work/out.txt" || { echo "second run printed: $(cat "$work/out.txt")"; exit 1; }
-touched=$(grep -c -E '\([0-9]+<[^>]*example\.df(-journal)?>' "$work/second.trace")
+# Any write, sync or truncation through a descriptor of the data file, the
+# library or a journal of either.
+ownfiles='\([0-9]+<[^>]*example\.(df|lbs)(-journal)?>'
+touched=$(grep -c -E "$ownfiles" "$work/second.trace")
 if [ "$touched" != 0 ]; then
-  echo "the read-only run wrote or synced the data file $touched times:"
-  grep -E '\([0-9]+<[^>]*example\.df(-journal)?>' "$work/second.trace"
+  echo "the read-only run wrote or synced its data file or library $touched times:"
+  grep -E "$ownfiles" "$work/second.trace"
   exit 1
 fi
 echo "data file syncs: first run $(grep -c -E 'sync\([0-9]+<[^>]*example\.df' "$work/first.trace"), read-only run 0"
