@@ -259,7 +259,7 @@ bool colours(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
     if (a == kAttPattern)
       result.setlong(static_cast<int32_t>(wrprops::getwbpat(fmt)));
     else
-      result.setlong(static_cast<int32_t>(wrprops::getwbcol(fmt, second)));
+      result.setlong(static_cast<int32_t>(wrprops::getwbcolID(fmt, second)));
     return true;
   }
   fldval v;
