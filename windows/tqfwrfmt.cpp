@@ -71,7 +71,9 @@
 
 namespace {
 
-// The column of an object record that names the field style it takes.
+// The columns of an object record that name the variable the field shows
+// and the field style it takes.
+constexpr short kColDataName = 9;
 constexpr short kColFieldStyle = 47;
 
 // The stages of the handler walk of a field's event.
@@ -998,7 +1000,31 @@ std::unique_ptr<crbtype> tqfWrfmt::modelrecord(appfmt& fmt, tqfld* model) {
   std::unique_ptr<crbtype> record(own ? new crbtype(own, err) : new crbtype(convrec::objectdef(), 0, 1, err));
   if (err != 0) return nullptr;
   model->saveStyledField(record.get());
+  // Most fields do not save the variable they show: a model of another
+  // window or class level gives the one of the record it was made from,
+  // which the copy's class takes over with the other variables the record
+  // names.
+  if (own == nullptr) takedataname(model, record.get());
   return record;
+}
+
+void tqfWrfmt::takedataname(tqfld* model, crbtype* record) {
+  fldval* saved = nullptr;
+  record->getfvalp(kColDataName, saved, 0);
+  if (saved != nullptr && !saved->isempty()) return;
+  auto* home = dynamic_cast<tqfWrfmt*>(model->getWrfmtField());
+  superinst* inst = nullptr;
+  fmtref cls;
+  if (home == nullptr || !home->getFieldClass(0, model, inst, cls)) return;
+  classholder defining(cls);
+  if (defining.get() == nullptr) return;
+  // A field of the window's own class is known by its ident there (the
+  // numbers move when a field goes), an inherited one by its record.
+  const short n = model->classlevel() == 0 ? classrecord(*defining.get(), model) : home->definednumber(model);
+  crbtype* const source = n >= 1 && n <= defining->getownfldcnt() ? ownrecord(*defining.get(), n) : nullptr;
+  fldval* name = nullptr;
+  if (source != nullptr) source->getfvalp(kColDataName, name, 0);
+  if (name != nullptr && !name->isempty()) record->putfval(kColDataName, *name);
 }
 
 bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, short from) {

@@ -338,6 +338,10 @@ class tqfWrfmt : public tqwfld {
   // A record of what model is now (over its class record when it is a
   // field of this window); null when none can be made.
   std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);
+  // A record of model that names no variable takes the one of the record
+  // model was made from, in the class that defines it; nothing for a
+  // model of no record (one added while its window is open).
+  static void takedataname(tqfld* model, crbtype* record);
   // What waits to be painted in field's window (this window's for
   // itself) is painted now.
   void paintnow(tqfld* field);
