@@ -1394,10 +1394,11 @@ lsttype* tqfWrfmt::listof(fldfnxn& data) {
 
 namespace {
 
-// The construct or destruct messages of field f and the fields inside it
-// (the first made first when constructing, the last made first when
-// destructing); false once the instance is gone, or, constructing, once
-// a close of the window waits: no construct message runs after that.
+// The construct or destruct messages of field f and the fields inside it:
+// constructing, the fields inside first, the last made first, then f;
+// destructing, f first, then the fields inside, the first made first.
+// False once the instance is gone, or, constructing, once a close of the
+// window waits: no construct message runs after that.
 bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar destruct) {
   const short n = f->udnumber();
   // The open window goes only with the instance, which the watch sees; a
@@ -1413,8 +1414,8 @@ bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar dest
     sub->constructcontent(destruct);
     if (!watch.alive()) return false;
   } else {
-    for (tqfld* c = destruct ? f->lastchild() : f->firstchild(); c;
-         c = destruct ? c->prevsibling() : c->nextsibling())
+    for (tqfld* c = destruct ? f->firstchild() : f->lastchild(); c;
+         c = destruct ? c->nextsibling() : c->prevsibling())
       if (!sendconstruct(inst, watch, c, destruct)) return false;
   }
   if (destruct) return true;
@@ -1482,7 +1483,7 @@ bool tqfWrfmt::startfield(tqfld* f, const fmtref& methods, short from) {
 bool tqfWrfmt::constructfields(appinst* inst, uchar destruct) {
   if (inst == nullptr) return false;
   instDestroyNotify watch(inst);
-  for (tqfld* c = destruct ? lastchild() : firstchild(); c; c = destruct ? c->prevsibling() : c->nextsibling())
+  for (tqfld* c = destruct ? firstchild() : lastchild(); c; c = destruct ? c->nextsibling() : c->prevsibling())
     if (!sendconstruct(inst, watch, c, destruct)) return false;
   return watch.alive();
 }

@@ -215,8 +215,10 @@ class tqfWrfmt : public tqwfld {
   // Sends the fields below this one their construct messages (destruct
   // clear) or their destruct messages through inst, each container's
   // fields before the container when constructing and after it when
-  // destructing; a subwindow's content goes through its own instance. The
-  // walk stops when inst goes (false then).
+  // destructing; constructing goes from the last field made to the
+  // first, destructing from the first to the last. A subwindow's content
+  // goes through its own instance. The walk stops when inst goes (false
+  // then).
   bool constructfields(appinst* inst, uchar destruct);
   // Removes field (a field of this window's class, a subwindow among them,
   // not one of a subwindow's own fields) while the window is open: a

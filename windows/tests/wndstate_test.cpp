@@ -77,7 +77,8 @@ TEST_F(WindowStates, ACloseDuringAFieldEventWaitsUntilTheEventIsOver) {
 // The fields' construct messages while a field event runs on the window
 // (its close waits): once a construct method has closed the window, no
 // construct method runs after it, neither a later field's nor that of the
-// container around it. Made order: fa, fb, box around inner.
+// container around it. Made order: fa, fb, box around inner; constructed
+// from the last made, a container's fields before the container.
 TEST_F(WindowStates, AConstructMethodThatClosesTheWindowEndsTheConstructing) {
   const struct {
     short field;
@@ -91,11 +92,11 @@ TEST_F(WindowStates, AConstructMethodThatClosesTheWindowEndsTheConstructing) {
   const struct {
     short closer;  // 0: none closes
     const char* logged;
-  } rows[] = {{0, "ABIX"}, {kFa, "A"}, {kFb, "AB"}, {kInner, "ABI"}, {kBox, "ABIX"}};
+  } rows[] = {{0, "IXBA"}, {kInner, "I"}, {kBox, "IX"}, {kFb, "IXB"}, {kFa, "IXBA"}};
   for (const auto& r : rows) {
     tqfWndopen* w = open("w1");
     ASSERT_NE(w, nullptr) << r.closer;
-    EXPECT_EQ(log(), "ABIX") << "opening closes nothing";
+    EXPECT_EQ(log(), "IXBA") << "opening closes nothing";
     run("set #2 to " + std::to_string(r.closer));
     // As from an event of one of its fields, in the window's own task.
     superinst* const before = threadGMvars::current().curtask;
