@@ -1319,17 +1319,13 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
     value.setlong(0);
     return true;
   }
-  // The field's container as an item; empty at the window's own level.
   if (attribute == kAttContainer && op == tqfld::kOpGet && extra == 0) {
-    tqfld* const container = field->parent();
     const locptype none;
-    tqitemref* const owner =
-        container && container != this ? makeNotation(vp.location ? *vp.location : none, container) : nullptr;
+    tqitemref* const owner = containeritem(vp.location ? *vp.location : none, field);
     value.setitemref(owner, owner ? 1 : 0);
     return true;
   }
   if (field->udAttribStyle(item, attribute, op, extra, vp, value)) return true;
-  if (field->udAttrib(item, attribute, op, extra, vp, value)) return true;
   // Asked from inside the instance a subwindow shows, the subwindow's
   // field answers that instance's own attributes (its methods answered in
   // step with the custom attributes above).
@@ -1344,6 +1340,24 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
   // A field that shows a list answers that list's attributes.
   lsttype* const lines = shownlist(field);
   return lines != nullptr && listnotation::listattrib(item, lines, attribute, op, extra, vp, value);
+}
+
+tqitemref* tqfWrfmt::containeritem(const locptype& loc, tqfld* field) {
+  // A field that lies directly in a subwindow lies in the subwindow; one
+  // directly in an open window in nothing.
+  tqfld* const container = field->parent() != this ? field->parent() : nullptr;
+  tqfld* const holder = container != nullptr ? container : dynamic_cast<tqfSubwindow*>(this) ? this : nullptr;
+  if (!tqfld::isValid(holder)) return nullptr;
+  if (!(state(2) & kState2Design)) return makeNotation(loc, holder);
+  // In design the holder is an object of the class the window edits,
+  // which the window-format field it lies in names.
+  tqfld* const above = holder == this ? parent() : this;
+  tqwfld* const top = above != nullptr ? above->getWrfmtField() : nullptr;
+  tqitemref* made = nullptr;
+  if (top != nullptr)
+    top->WndProc(top->hwnd(), kMsgFieldItem, 0, reinterpret_cast<unsigned long>(holder),
+                 reinterpret_cast<unsigned long>(&made));
+  return made;
 }
 
 void tqfWrfmt::redrawobjects(tqfld* field) {

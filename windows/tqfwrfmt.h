@@ -308,6 +308,12 @@ class tqfWrfmt : public tqwfld {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
 
  protected:
+  // The item of what holds field of this window: its container, or, for a
+  // field directly in a subwindow, the subwindow; null for a field
+  // directly in an open window. In design the class's object item of it,
+  // as the window-format field it lies in gives it (kMsgFieldItem). The
+  // caller owns it.
+  tqitemref* containeritem(const locptype& loc, tqfld* field);
   // The background objects in field (this window's own for itself) and in
   // every field below it are painted at the next pass.
   void redrawobjects(tqfld* field);
