@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/util/helpcontext.h"
@@ -671,6 +672,27 @@ TEST_F(WindowForms, TheWindowsHandlesGiveItemsOfTheirWindows) {
   EXPECT_EQ(whole->window(), nullptr);
   EXPECT_EQ(client->hwnd(), nullptr);
   EXPECT_EQ(value(whole.get(), 404, 10), 0);
+}
+
+// The window takes its minimise icon from the low 28 bits of the class's
+// column (the bits above are no part of the id).
+TEST_F(WindowForms, TheMinimiseIconIsTheLow28BitsOfTheClasssColumn) {
+  constexpr int32_t kIcon = 1234;
+  for (const auto& [stored, icon] : {std::pair<int32_t, int32_t>{0x70000000 | kIcon, kIcon}, {0x0FFFFFFF, 0x0FFFFFFF}}) {
+    SCOPED_TRACE(stored);
+    {
+      classholder cls(fmtref{host.get(), win});
+      ASSERT_NE(cls.get(), nullptr);
+      wrprops::setheadlong(*cls.get(), wrprops::kColMinimiseIcon, stored);
+      EXPECT_EQ(wrprops::getMinimiseIconId(*cls.get()), icon);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->getwnd()->minIcon, icon);
+    EXPECT_EQ(ask(w, 805, 0), icon);
+    run("close window w1");
+  }
 }
 
 // Attributes of the window: the inherited order only with a superclass,
