@@ -337,7 +337,7 @@ constexpr headcolumn kHeadColumns[] = {
     {805, wrprops::kColMinimiseIcon, colkind::number, false, wrprops::kMinimiseIconMask, 0, 0, 0, 0},
     {720, 55, colkind::number, true, 0, 0, 0, 0, 0},
     {469, 54, colkind::plusone, true, 0, 0, 0, 0, 0},
-    {1051, 49, colkind::lowflag, false, 0, 0, 0, 0, 0},
+    {1051, wrprops::kColCallPrintOnExport, colkind::lowflag, false, 0, 0, 0, 0, 0},
     {533, 21, colkind::shownflag, false, 0, 0, 0, 0, 0},
     {924, 19, colkind::bitflag, true, 10, 0, 0, 0, 0},
     {1069, 19, colkind::bitflag, true, 11, 0, 0, 0, 0},
