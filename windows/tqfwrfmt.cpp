@@ -1034,11 +1034,8 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, 
   classholder c(mRef);
   if (c.get() == nullptr) return false;
   std::unique_ptr<crbtype> moved;
-  if (fmtref::isvalid(methods) && methods.app != mRef.app) {
-    moved = refiled(record, methods.app);
-    if (moved == nullptr) return false;
-    record = moved.get();
-  }
+  record = inlibrary(record, methods, moved);
+  if (record == nullptr) return false;
   // The new field takes the old one's number, name and place among its
   // siblings; it is made before the old one goes, so that a field that
   // cannot be made leaves the old one as it was. The class takes the
@@ -1063,6 +1060,12 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, 
   if (!tqfld::isValid(made) || made->uniqueid() != unique) return false;
   startfield(made, methods, from);
   return true;
+}
+
+crbtype* tqfWrfmt::inlibrary(crbtype* record, const fmtref& methods, std::unique_ptr<crbtype>& moved) {
+  if (!fmtref::isvalid(methods) || methods.app == mRef.app) return record;
+  moved = refiled(record, methods.app);
+  return moved.get();
 }
 
 bool tqfWrfmt::takevariables(crbtype* record, const fmtref& methods) {
@@ -1456,6 +1459,9 @@ tqfld* tqfWrfmt::create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfl
   const int32_t number = freenumber(fmt);
   if (number == 0) return nullptr;
   const auto n = static_cast<short>(number);
+  std::unique_ptr<crbtype> moved;
+  record = inlibrary(record, methods, moved);
+  if (record == nullptr) return nullptr;
   // A container takes the record's link and may refuse the field; the
   // class takes the record's variables only once it is not refused.
   record->setlong(convrec::kObjLink, container != this ? container->udnumber() : 0);

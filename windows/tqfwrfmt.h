@@ -339,8 +339,9 @@ class tqfWrfmt : public tqwfld {
   // field that holds no children refuses: null), and hears of the field
   // once made. The field runs its methods from a method list of its own,
   // holding a copy of group from of class methods (none: an empty list);
-  // it shows its data and hears its construct message. Null when no
-  // number is left or no field is made.
+  // it shows its data and hears its construct message. A record of
+  // methods' class in another library is refiled first (inlibrary). Null
+  // when no number is left or no field is made.
   tqfld* create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfld* after, const locptype& loc,
                     const fmtref& methods = fmtref{}, short from = 0);
   // A record of what model is now (over its class record when it is a
@@ -369,6 +370,10 @@ class tqfWrfmt : public tqwfld {
   // classes the record uses and, moved into this library, turns them into
   // this library's numbers. Null when a view cannot be made.
   std::unique_ptr<crbtype> refiled(crbtype* record, tqappfile* source);
+  // Record as this library names its file classes: record itself when
+  // methods' class (the one it comes from) is of this library or none,
+  // else its refiled copy, which moved keeps. Null when none is made.
+  crbtype* inlibrary(crbtype* record, const fmtref& methods, std::unique_ptr<crbtype>& moved);
   // Record, of methods' class (another class than this window's), names
   // that class's variables: this window's class takes over those it lacks
   // and the record names this class's. Its running instance has no

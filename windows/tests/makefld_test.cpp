@@ -242,6 +242,42 @@ TEST_F(FieldTypes, ARecordOfAnotherLibraryNamesThisLibrarysFileClasses) {
   run("close window w1");
 }
 
+// A copy dropped from a window of another library's class names this
+// library's file class of the same name, as a record of that class does.
+TEST_F(FieldTypes, ACopyFromAWindowOfAnotherLibraryNamesThisLibrarysFileClasses) {
+  constexpr short kColumn = 2, kColDataName = 9;
+  fileclass(host.get(), "Spare");
+  const int32_t here = fileclass(host.get(), "Orders");
+  {
+    auto lib = make("src.lbs");
+    const int32_t there = fileclass(lib.get(), "Orders");
+    ASSERT_NE(there, here) << "the two libraries number it apart";
+    int32_t src = 0;
+    ASSERT_EQ(classdir(lib.get()).insert(str255("Src", kCsetNative), kFmtWindow, src), 0);
+    constexpr int32_t kAlwaysVisible = 2;  // seen from other libraries
+    ASSERT_EQ(classdir(lib.get()).setflag(src, kAlwaysVisible), 0);
+    addfieldin(*lib, 1, "orders", nullptr, 0, src, 0, 0, 0, [&](crbtype* r) {
+      fldfnxn ref;
+      ref.set(classloc(lib.get(), src), there, kColumn);
+      r->setfnxn(kColDataName, classloc(lib.get(), src), ref);
+    });
+    lib->close();
+  }
+  run("make r refer to $root.$libs.$add(" + quoted(path("src.lbs")) + ",0,'src','',code)");
+  tqfWndopen* w = open("w1");
+  tqfWndopen* there = open("s1", "src.Src");
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(there, nullptr);
+  tqfld* copy = w->duplicateField(there->fldfromnum(1), w, qrect{60, 10, 79, 109});
+  ASSERT_NE(copy, nullptr);
+  fldfnxn shows;
+  ASSERT_TRUE(copy->udGetFnXn(shows));
+  EXPECT_EQ(shows.fn, here);
+  EXPECT_EQ(shows.xn, kColumn);
+  run("close window s1");
+  run("close window w1");
+}
+
 }  // namespace
 
 namespace {
