@@ -1263,6 +1263,10 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
       if (inst->customattrib(item, field->udnumber(), nullptr, attribute, op, extra, vp,
                              value))
         return true;
+  // Then a subwindow's shown class, by its own methods, for any number.
+  if (auto* const sub = dynamic_cast<tqfSubwindow*>(field); sub != nullptr && !vp.builtinonly())
+    if (appinst* const shown = sub->getwinst(); appinst::isvalid(shown))
+      if (shown->customattrib(item, 0, nullptr, attribute, op, extra, vp, value)) return true;
   if (attribute == kAttCanAssign && op == tqfld::kOpGet && extra == 0) {
     value.setlong(1);
     return true;

@@ -526,6 +526,28 @@ TEST_F(Subwindows, ARemovedSubwindowDestroysItsKeptContents) {
   EXPECT_EQ(log(), "") << "nothing is destructed twice";
 }
 
+// A subwindow's attribute is answered first by a method of the window's
+// class for the subwindow's field, then by a method of the class it
+// shows, and only then by the subwindow itself.
+TEST_F(Subwindows, TheShownClassesMethodAnswersTheSubwindowsAttribute) {
+  addsub("\"Inner\"");
+  ASSERT_NE(subof(open("w1")), nullptr);
+  const std::string own = att("$top");
+  run("close window w1");
+  storetext(host.get(), inner, 0, 4, "$top", "Return 99");
+  ASSERT_NE(own, "99");
+  const struct {
+    bool windowmethod;
+    const char* answer;
+  } rows[] = {{false, "99"}, {true, "77"}};
+  for (const auto& r : rows) {
+    if (r.windowmethod) method(win, kSub, "$top", "Return 77");
+    ASSERT_NE(subof(open("w1")), nullptr);
+    EXPECT_EQ(att("$top"), r.answer);
+    run("close window w1");
+  }
+}
+
 // What holds a field: its container; for a field directly in a subwindow
 // the subwindow, for one directly in the window nothing. In design it is
 // the object of the window's class that holds the field.
