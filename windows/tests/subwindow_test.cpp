@@ -555,9 +555,8 @@ TEST_F(Subwindows, AFieldDirectlyInASubwindowLiesInTheSubwindow) {
   addsub("\"Inner\"");
   tqfWndopen* w = open("w1");
   tqfSubwindow* sub = subof(w);
-  ASSERT_NE(sub, nullptr);
-  tqfld* shows = sub->fldfromnum(1);
-  ASSERT_NE(shows, nullptr);
+  tqfld* shows = sub != nullptr ? sub->fldfromnum(1) : nullptr;
+  ASSERT_NE(shows, nullptr) << "the subwindow shows the field";
   EXPECT_EQ(att("$objs.shows.$containerfield().$name"), "sub");
   EXPECT_EQ(run("set s to $root.$windows.w1.$objs.box.$objs.inner.$containerfield().$name").s, "box");
   EXPECT_EQ(run("set n to isnull($root.$windows.w1.$objs.fa.$containerfield())").n, 1);
