@@ -13,11 +13,10 @@
 #include "library/attval.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "windows/wrprops.h"
 
 namespace {
 
-// The header column whose low byte holds the call-on-export setting.
-constexpr short kHeadCallPrintOnExport = 49;
 // The bit of the header's options a class made since sections had fills
 // carries; without it, sections fill plainly.
 constexpr int32_t kOptSectionFills = 1 << 16;
@@ -117,7 +116,7 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
   classholder c(cls);
   if (c.get() == nullptr) return kErrNoClass;
   crbtype* head = convrec::rowin(c->getfvalp(kFmtColHeader, 0), convrec::headdef(), convrec::kHeadColumns);
-  callPrintOnExport = head != nullptr && (head->getlong(kHeadCallPrintOnExport) & 0xFF) != 0;
+  callPrintOnExport = wrprops::getCallPrintOnExport(*c.get());
   const uchar plain = head == nullptr || (head->getlong(convrec::kHeadOptions) & kOptSectionFills) == 0;
   pageFillMode = getPageFillInfo(head, pageFill);
   readPagePicture(head);

@@ -71,7 +71,9 @@
 
 namespace {
 
-// The column of an object record that names the field style it takes.
+// The columns of an object record that name the variable the field shows
+// and the field style it takes.
+constexpr short kColDataName = 9;
 constexpr short kColFieldStyle = 47;
 
 // The stages of the handler walk of a field's event.
@@ -998,7 +1000,31 @@ std::unique_ptr<crbtype> tqfWrfmt::modelrecord(appfmt& fmt, tqfld* model) {
   std::unique_ptr<crbtype> record(own ? new crbtype(own, err) : new crbtype(convrec::objectdef(), 0, 1, err));
   if (err != 0) return nullptr;
   model->saveStyledField(record.get());
+  // Most fields do not save the variable they show: a model of another
+  // window or class level gives the one of the record it was made from,
+  // which the copy's class takes over with the other variables the record
+  // names.
+  if (own == nullptr) takedataname(model, record.get());
   return record;
+}
+
+void tqfWrfmt::takedataname(tqfld* model, crbtype* record) {
+  fldval* saved = nullptr;
+  record->getfvalp(kColDataName, saved, 0);
+  if (saved != nullptr && !saved->isempty()) return;
+  auto* home = dynamic_cast<tqfWrfmt*>(model->getWrfmtField());
+  superinst* inst = nullptr;
+  fmtref cls;
+  if (home == nullptr || !home->getFieldClass(0, model, inst, cls)) return;
+  classholder defining(cls);
+  if (defining.get() == nullptr) return;
+  // A field of the window's own class is known by its ident there (the
+  // numbers move when a field goes), an inherited one by its record.
+  const short n = model->classlevel() == 0 ? classrecord(*defining.get(), model) : home->definednumber(model);
+  crbtype* const source = n >= 1 && n <= defining->getownfldcnt() ? ownrecord(*defining.get(), n) : nullptr;
+  fldval* name = nullptr;
+  if (source != nullptr) source->getfvalp(kColDataName, name, 0);
+  if (name != nullptr && !name->isempty()) record->putfval(kColDataName, *name);
 }
 
 bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, short from) {
@@ -1008,11 +1034,8 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, 
   classholder c(mRef);
   if (c.get() == nullptr) return false;
   std::unique_ptr<crbtype> moved;
-  if (fmtref::isvalid(methods) && methods.app != mRef.app) {
-    moved = refiled(record, methods.app);
-    if (moved == nullptr) return false;
-    record = moved.get();
-  }
+  record = inlibrary(record, methods, moved);
+  if (record == nullptr) return false;
   // The new field takes the old one's number, name and place among its
   // siblings; it is made before the old one goes, so that a field that
   // cannot be made leaves the old one as it was. The class takes the
@@ -1037,6 +1060,12 @@ bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, 
   if (!tqfld::isValid(made) || made->uniqueid() != unique) return false;
   startfield(made, methods, from);
   return true;
+}
+
+crbtype* tqfWrfmt::inlibrary(crbtype* record, const fmtref& methods, std::unique_ptr<crbtype>& moved) {
+  if (!fmtref::isvalid(methods) || methods.app == mRef.app) return record;
+  moved = refiled(record, methods.app);
+  return moved.get();
 }
 
 bool tqfWrfmt::takevariables(crbtype* record, const fmtref& methods) {
@@ -1234,6 +1263,10 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
       if (inst->customattrib(item, field->udnumber(), nullptr, attribute, op, extra, vp,
                              value))
         return true;
+  // Then a subwindow's shown class, by its own methods, for any number.
+  if (auto* const sub = dynamic_cast<tqfSubwindow*>(field); sub != nullptr && !vp.builtinonly())
+    if (appinst* const shown = sub->getwinst(); appinst::isvalid(shown))
+      if (shown->customattrib(item, 0, nullptr, attribute, op, extra, vp, value)) return true;
   if (attribute == kAttCanAssign && op == tqfld::kOpGet && extra == 0) {
     value.setlong(1);
     return true;
@@ -1293,17 +1326,13 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
     value.setlong(0);
     return true;
   }
-  // The field's container as an item; empty at the window's own level.
   if (attribute == kAttContainer && op == tqfld::kOpGet && extra == 0) {
-    tqfld* const container = field->parent();
     const locptype none;
-    tqitemref* const owner =
-        container && container != this ? makeNotation(vp.location ? *vp.location : none, container) : nullptr;
+    tqitemref* const owner = containeritem(vp.location ? *vp.location : none, field);
     value.setitemref(owner, owner ? 1 : 0);
     return true;
   }
   if (field->udAttribStyle(item, attribute, op, extra, vp, value)) return true;
-  if (field->udAttrib(item, attribute, op, extra, vp, value)) return true;
   // Asked from inside the instance a subwindow shows, the subwindow's
   // field answers that instance's own attributes (its methods answered in
   // step with the custom attributes above).
@@ -1318,6 +1347,24 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
   // A field that shows a list answers that list's attributes.
   lsttype* const lines = shownlist(field);
   return lines != nullptr && listnotation::listattrib(item, lines, attribute, op, extra, vp, value);
+}
+
+tqitemref* tqfWrfmt::containeritem(const locptype& loc, tqfld* field) {
+  // A field that lies directly in a subwindow lies in the subwindow; one
+  // directly in an open window in nothing.
+  tqfld* const container = field->parent() != this ? field->parent() : nullptr;
+  tqfld* const holder = container != nullptr ? container : dynamic_cast<tqfSubwindow*>(this) ? this : nullptr;
+  if (!tqfld::isValid(holder)) return nullptr;
+  if (!(state(2) & kState2Design)) return makeNotation(loc, holder);
+  // In design the holder is an object of the class the window edits,
+  // which the window-format field it lies in names.
+  tqfld* const above = holder == this ? parent() : this;
+  tqwfld* const top = above != nullptr ? above->getWrfmtField() : nullptr;
+  tqitemref* made = nullptr;
+  if (top != nullptr)
+    top->WndProc(top->hwnd(), kMsgFieldItem, 0, reinterpret_cast<unsigned long>(holder),
+                 reinterpret_cast<unsigned long>(&made));
+  return made;
 }
 
 void tqfWrfmt::redrawobjects(tqfld* field) {
@@ -1368,10 +1415,11 @@ lsttype* tqfWrfmt::listof(fldfnxn& data) {
 
 namespace {
 
-// The construct or destruct messages of field f and the fields inside it
-// (the first made first when constructing, the last made first when
-// destructing); false once the instance is gone, or, constructing, once
-// a close of the window waits: no construct message runs after that.
+// The construct or destruct messages of field f and the fields inside it:
+// constructing, the fields inside first, the last made first, then f;
+// destructing, f first, then the fields inside, the first made first.
+// False once the instance is gone, or, constructing, once a close of the
+// window waits: no construct message runs after that.
 bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar destruct) {
   const short n = f->udnumber();
   // The open window goes only with the instance, which the watch sees; a
@@ -1387,8 +1435,8 @@ bool sendconstruct(appinst* inst, instDestroyNotify& watch, tqfld* f, uchar dest
     sub->constructcontent(destruct);
     if (!watch.alive()) return false;
   } else {
-    for (tqfld* c = destruct ? f->lastchild() : f->firstchild(); c;
-         c = destruct ? c->prevsibling() : c->nextsibling())
+    for (tqfld* c = destruct ? f->firstchild() : f->lastchild(); c;
+         c = destruct ? c->nextsibling() : c->prevsibling())
       if (!sendconstruct(inst, watch, c, destruct)) return false;
   }
   if (destruct) return true;
@@ -1415,6 +1463,9 @@ tqfld* tqfWrfmt::create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfl
   const int32_t number = freenumber(fmt);
   if (number == 0) return nullptr;
   const auto n = static_cast<short>(number);
+  std::unique_ptr<crbtype> moved;
+  record = inlibrary(record, methods, moved);
+  if (record == nullptr) return nullptr;
   // A container takes the record's link and may refuse the field; the
   // class takes the record's variables only once it is not refused.
   record->setlong(convrec::kObjLink, container != this ? container->udnumber() : 0);
@@ -1456,7 +1507,7 @@ bool tqfWrfmt::startfield(tqfld* f, const fmtref& methods, short from) {
 bool tqfWrfmt::constructfields(appinst* inst, uchar destruct) {
   if (inst == nullptr) return false;
   instDestroyNotify watch(inst);
-  for (tqfld* c = destruct ? lastchild() : firstchild(); c; c = destruct ? c->prevsibling() : c->nextsibling())
+  for (tqfld* c = destruct ? firstchild() : lastchild(); c; c = destruct ? c->nextsibling() : c->prevsibling())
     if (!sendconstruct(inst, watch, c, destruct)) return false;
   return watch.alive();
 }

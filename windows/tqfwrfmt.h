@@ -215,8 +215,10 @@ class tqfWrfmt : public tqwfld {
   // Sends the fields below this one their construct messages (destruct
   // clear) or their destruct messages through inst, each container's
   // fields before the container when constructing and after it when
-  // destructing; a subwindow's content goes through its own instance. The
-  // walk stops when inst goes (false then).
+  // destructing; constructing goes from the last field made to the
+  // first, destructing from the first to the last. A subwindow's content
+  // goes through its own instance. The walk stops when inst goes (false
+  // then).
   bool constructfields(appinst* inst, uchar destruct);
   // Removes field (a field of this window's class, a subwindow among them,
   // not one of a subwindow's own fields) while the window is open: a
@@ -306,6 +308,12 @@ class tqfWrfmt : public tqwfld {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
 
  protected:
+  // The item of what holds field of this window: its container, or, for a
+  // field directly in a subwindow, the subwindow; null for a field
+  // directly in an open window. In design the class's object item of it,
+  // as the window-format field it lies in gives it (kMsgFieldItem). The
+  // caller owns it.
+  tqitemref* containeritem(const locptype& loc, tqfld* field);
   // The background objects in field (this window's own for itself) and in
   // every field below it are painted at the next pass.
   void redrawobjects(tqfld* field);
@@ -331,13 +339,18 @@ class tqfWrfmt : public tqwfld {
   // field that holds no children refuses: null), and hears of the field
   // once made. The field runs its methods from a method list of its own,
   // holding a copy of group from of class methods (none: an empty list);
-  // it shows its data and hears its construct message. Null when no
-  // number is left or no field is made.
+  // it shows its data and hears its construct message. A record of
+  // methods' class in another library is refiled first (inlibrary). Null
+  // when no number is left or no field is made.
   tqfld* create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfld* after, const locptype& loc,
                     const fmtref& methods = fmtref{}, short from = 0);
   // A record of what model is now (over its class record when it is a
   // field of this window); null when none can be made.
   std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);
+  // A record of model that names no variable takes the one of the record
+  // model was made from, in the class that defines it; nothing for a
+  // model of no record (one added while its window is open).
+  static void takedataname(tqfld* model, crbtype* record);
   // What waits to be painted in field's window (this window's for
   // itself) is painted now.
   void paintnow(tqfld* field);
@@ -357,6 +370,10 @@ class tqfWrfmt : public tqwfld {
   // classes the record uses and, moved into this library, turns them into
   // this library's numbers. Null when a view cannot be made.
   std::unique_ptr<crbtype> refiled(crbtype* record, tqappfile* source);
+  // Record as this library names its file classes: record itself when
+  // methods' class (the one it comes from) is of this library or none,
+  // else its refiled copy, which moved keeps. Null when none is made.
+  crbtype* inlibrary(crbtype* record, const fmtref& methods, std::unique_ptr<crbtype>& moved);
   // Record, of methods' class (another class than this window's), names
   // that class's variables: this window's class takes over those it lacks
   // and the record names this class's. Its running instance has no

@@ -324,7 +324,7 @@ void tqfWndopen::initfromclass() {
   mEdges[1] = wrprops::getheadlong(fmt, wrprops::kColToolbarEdge);
   mEdges[2] = wrprops::getheadlong(fmt, wrprops::kColStatusBarEdge);
   mWnd->floatmode = tqfld::convQfltToFloat(static_cast<uint32_t>(wrprops::getheadlong(fmt, wrprops::kColFloat)));
-  if (const int32_t icon = wrprops::getheadlong(fmt, wrprops::kColMinimiseIcon)) mWnd->setMinIcon(icon);
+  if (const int32_t icon = wrprops::getMinimiseIconId(fmt)) mWnd->setMinIcon(icon);
   setusesheets(wrprops::getUseSheetsFlag(fmt));
   mDragDrop = static_cast<uint32_t>(wrprops::getheadlong(fmt, wrprops::kColDragDrop));
   applydragdrop();

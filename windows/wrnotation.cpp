@@ -259,7 +259,7 @@ bool colours(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
     if (a == kAttPattern)
       result.setlong(static_cast<int32_t>(wrprops::getwbpat(fmt)));
     else
-      result.setlong(static_cast<int32_t>(wrprops::getwbcol(fmt, second)));
+      result.setlong(static_cast<int32_t>(wrprops::getwbcolID(fmt, second)));
     return true;
   }
   fldval v;
@@ -323,7 +323,6 @@ struct headcolumn {
 };
 // The edge constants, and the constant groups of single columns.
 constexpr short kEdgeFrom = 1401, kEdgeTo = 1420, kEdgeFrom2 = 473, kEdgeTo2 = 483;
-constexpr int32_t kIconIdMask = 0x0FFFFFFF;
 constexpr int32_t kLowByte = 0xFF;
 constexpr headcolumn kHeadColumns[] = {
     {494, 32, colkind::constant, false, 0, kEdgeFrom, kEdgeTo, kEdgeFrom2, kEdgeTo2},
@@ -335,10 +334,10 @@ constexpr headcolumn kHeadColumns[] = {
     {1070, 53, colkind::constant, false, 0, 1395, 1397, 0, 0},
     {1054, 50, colkind::number, false, 0, 0, 0, 0, 0},
     {1134, 58, colkind::number, false, 0, 0, 0, 0, 0},
-    {805, 28, colkind::number, false, kIconIdMask, 0, 0, 0, 0},
+    {805, wrprops::kColMinimiseIcon, colkind::number, false, wrprops::kMinimiseIconMask, 0, 0, 0, 0},
     {720, 55, colkind::number, true, 0, 0, 0, 0, 0},
     {469, 54, colkind::plusone, true, 0, 0, 0, 0, 0},
-    {1051, 49, colkind::lowflag, false, 0, 0, 0, 0, 0},
+    {1051, wrprops::kColCallPrintOnExport, colkind::lowflag, false, 0, 0, 0, 0, 0},
     {533, 21, colkind::shownflag, false, 0, 0, 0, 0, 0},
     {924, 19, colkind::bitflag, true, 10, 0, 0, 0, 0},
     {1069, 19, colkind::bitflag, true, 11, 0, 0, 0, 0},

@@ -661,6 +661,13 @@ int32_t getheadlong(appfmt& fmt, short column) {
   return h != nullptr ? static_cast<int32_t>(h->getlong(column)) : 0;
 }
 
+bool getCallPrintOnExport(appfmt& fmt) {
+  constexpr int32_t kFlagByte = 0xFF;
+  return (getheadlong(fmt, kColCallPrintOnExport) & kFlagByte) != 0;
+}
+
+int32_t getMinimiseIconId(appfmt& fmt) { return getheadlong(fmt, kColMinimiseIcon) & kMinimiseIconMask; }
+
 void setheadlong(appfmt& fmt, short column, int32_t value) {
   crbtype* h = wrhead::head(fmt);
   if (h == nullptr) return;

@@ -196,6 +196,14 @@ void setstartfield(appfmt& fmt, int32_t number);
 // edge styles of the menu bar, toolbar and status bar, and the floating
 // edges.
 inline constexpr short kColMinimiseIcon = 28, kColDragDrop = 29;
+// A report class's setting to run the print methods of its sections and
+// objects while it exports: set when the low byte of its column is not 0.
+inline constexpr short kColCallPrintOnExport = 49;
+bool getCallPrintOnExport(appfmt& fmt);
+// The minimise icon's id is the low 28 bits of its column, read and
+// written so; 0 when the class names none.
+inline constexpr int32_t kMinimiseIconMask = 0x0FFFFFFF;
+int32_t getMinimiseIconId(appfmt& fmt);
 inline constexpr short kColMenuBarEdge = 35, kColToolbarEdge = 36, kColStatusBarEdge = 37, kColFloat = 38;
 // The border kind of the window's frame, and the background value of its
 // client window (0: its own colours).

@@ -62,6 +62,7 @@
 #include "print/repprint.h"
 #include "print/tqprintrep.h"
 #include "windows/wrfmt.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -1169,6 +1170,32 @@ TEST_F(ReportPrint, ExportCallsTheFieldsOwnPrintMethod) {
   gRepParms().flags |= grttype::kExport;
   gRepParms().expformat = 5;
   EXPECT_EQ(print(), joined({";10", "York;5", ";7"}));
+}
+
+// Only the low byte of the class's column sets the call of the print
+// methods while exporting: with it clear the fields' values are exported
+// whatever the bytes above hold.
+TEST_F(ReportPrint, TheLowByteOfTheColumnCallsThePrintMethodsOnExport) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(2, 1000, 600, "lst.amount"), sec(3, kSecEnd)});
+  storetext(host.get(), rep, 2, 0, "$print", "if lst.amount>6\nReturn kTrue\nend if\nReturn kFalse");
+  const struct {
+    int32_t stored;
+    std::vector<std::string> exported;
+  } cases[] = {
+      {0x101, {";10", "York;5", ";7"}},
+      {0x100, {"Bath;10", "York;5", "Ely;7"}},
+  };
+  for (const auto& c : cases) {
+    crbtype* head = settings({}, fldfnxn(), fldfnxn(), {});
+    head->setlong(wrprops::kColCallPrintOnExport, c.stored);
+    store(head);
+    textfile(20, 40, kPaged);
+    fromlist(false);
+    gRepParms().flags |= grttype::kExport;
+    gRepParms().expformat = 5;
+    EXPECT_EQ(print(), joined(c.exported)) << c.stored;
+  }
 }
 
 // The instance's methods for the break test, the printing of a section and

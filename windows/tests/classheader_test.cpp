@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/notation/valpass.h"
 #include "library/classdir.h"
+#include "library/inherit.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
 #include "library/tests/libfixture.h"
@@ -143,6 +145,32 @@ TEST_F(ClassHeader, ThePictureModeOffersItsChoices) {
     lsttype* list = choices.getlist(0, 0, 0);
     ASSERT_NE(list, nullptr) << k.name;
     EXPECT_GT(list->linecnt(), 1) << k.name;
+  }
+}
+
+// The background colours read as the class stores them: a second colour
+// not marked present (header column 19 bit 0 clear) still reads its own
+// value, not the default a window fills with.
+TEST_F(ClassHeader, TheBackgroundColoursReadAsStored) {
+  constexpr uint32_t kFirst = 0x00FF00u, kSecond = 0x0000FFu;
+  for (const kindof& k : kinds()) {
+    SCOPED_TRACE(k.name);
+    {
+      classholder cls(fmtref{host.get(), k.cls});
+      ASSERT_NE(cls.get(), nullptr);
+      crbtype* h = wrhead::head(*cls.get());
+      ASSERT_NE(h, nullptr);
+      h->setlong(wrprops::kColColour, static_cast<int32_t>(kFirst));
+      h->setlong(wrprops::kColColour2, static_cast<int32_t>(kSecond));
+      h->setlong(wrprops::kColOptions, h->getlong(wrprops::kColOptions) & ~1);
+      EXPECT_EQ(wrprops::getwbcol(*cls.get(), true), wrprops::kDefaultColour);
+      ASSERT_EQ(host->save(k.cls, nullptr), 0);
+    }
+    for (const auto& [attnum, stored] : {std::pair<short, uint32_t>{416, kFirst}, {464, kSecond}}) {
+      fldval read;
+      ASSERT_TRUE(answers(k.cls, k.type, attnum, 0, read)) << attnum;
+      EXPECT_EQ(static_cast<uint32_t>(read.getlong()), stored) << attnum;
+    }
   }
 }
 

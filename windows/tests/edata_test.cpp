@@ -390,9 +390,9 @@ TEST_F(EnterData, TheLibraryOptionSendsAWindowsOwnEventsToItsControlMethod) {
 }
 
 // Opening a window sends each field its construct message before the
-// window's own, a container's fields before the container; closing sends
-// the window's destruct message, then the fields', a container before its
-// fields, the last made first.
+// window's own, a container's fields before the container, the last made
+// first; closing sends the window's destruct message, then the fields',
+// a container before its fields, the first made first.
 TEST_F(EnterData, FieldsAreConstructedBeforeTheWindowAndDestructedAfterIt) {
   method(win, 0, "$construct", "set #S1 to concat(#S1,'W')");
   method(win, 0, "$destruct", "set #S1 to concat(#S1,'w')");
@@ -408,9 +408,9 @@ TEST_F(EnterData, FieldsAreConstructedBeforeTheWindowAndDestructedAfterIt) {
   }
   log();
   ASSERT_NE(open("w1"), nullptr);
-  EXPECT_EQ(log(), "ABIXW");
+  EXPECT_EQ(log(), "IXBAW");
   close("w1");
-  EXPECT_EQ(log(), "wxiba");
+  EXPECT_EQ(log(), "wabxi");
 }
 
 // The OK and Cancel buttons of a window are inactive until it enters data;

@@ -28,7 +28,37 @@ namespace {
 
 using namespace windowstest;
 
-class FieldTypes : public fieldsfx {};
+class FieldTypes : public fieldsfx {
+ protected:
+  static constexpr short kColumn = 2, kColDataName = 9;
+  // Library src.lbs, opened as src: its window class Src, seen from other
+  // libraries, holds field orders showing column kColumn of its file class
+  // Orders and field lonely showing that of its file class Lonely. This
+  // library has a file class Orders too, here, numbered apart, and none
+  // named Lonely, whose number there is alone.
+  void otherlibrary(int32_t& here, int32_t& alone) {
+    fileclass(host.get(), "Spare");
+    here = fileclass(host.get(), "Orders");
+    {
+      auto lib = make("src.lbs");
+      const int32_t there = fileclass(lib.get(), "Orders");
+      ASSERT_NE(there, here) << "the two libraries number it apart";
+      alone = fileclass(lib.get(), "Lonely");
+      int32_t src = 0;
+      ASSERT_EQ(classdir(lib.get()).insert(str255("Src", kCsetNative), kFmtWindow, src), 0);
+      constexpr int32_t kAlwaysVisible = 2;  // seen from other libraries
+      ASSERT_EQ(classdir(lib.get()).setflag(src, kAlwaysVisible), 0);
+      for (const auto& [n, name, file] : {std::tuple{short{1}, "orders", there}, {short{2}, "lonely", alone}})
+        addfieldin(*lib, n, name, nullptr, 0, src, 0, 0, 0, [&, file = file](crbtype* r) {
+          fldfnxn ref;
+          ref.set(classloc(lib.get(), src), file, kColumn);
+          r->setfnxn(kColDataName, classloc(lib.get(), src), ref);
+        });
+      lib->close();
+    }
+    run("make r refer to $root.$libs.$add(" + quoted(path("src.lbs")) + ",0,'src','',code)");
+  }
+};
 
 TEST_F(FieldTypes, ComponentTypesMakeComponentFieldsAndBackgroundRecordsNone) {
   struct row {
@@ -202,28 +232,8 @@ TEST_F(FieldTypes, AFieldAssignedAsAWholeBecomesAnotherField) {
 // class of the same name, and a field that is gone when this library has
 // no file class of that name.
 TEST_F(FieldTypes, ARecordOfAnotherLibraryNamesThisLibrarysFileClasses) {
-  constexpr short kColumn = 2, kColDataName = 9;
-  fileclass(host.get(), "Spare");
-  const int32_t here = fileclass(host.get(), "Orders");
-  int32_t alone = 0;
-  {
-    auto lib = make("src.lbs");
-    const int32_t there = fileclass(lib.get(), "Orders");
-    ASSERT_NE(there, here) << "the two libraries number it apart";
-    alone = fileclass(lib.get(), "Lonely");
-    int32_t src = 0;
-    ASSERT_EQ(classdir(lib.get()).insert(str255("Src", kCsetNative), kFmtWindow, src), 0);
-    constexpr int32_t kAlwaysVisible = 2;  // seen from other libraries
-    ASSERT_EQ(classdir(lib.get()).setflag(src, kAlwaysVisible), 0);
-    for (const auto& [n, name, file] : {std::tuple{short{1}, "orders", there}, {short{2}, "lonely", alone}})
-      addfieldin(*lib, n, name, nullptr, 0, src, 0, 0, 0, [&, file = file](crbtype* r) {
-        fldfnxn ref;
-        ref.set(classloc(lib.get(), src), file, kColumn);
-        r->setfnxn(kColDataName, classloc(lib.get(), src), ref);
-      });
-    lib->close();
-  }
-  run("make r refer to $root.$libs.$add(" + quoted(path("src.lbs")) + ",0,'src','',code)");
+  int32_t here = 0, alone = 0;
+  ASSERT_NO_FATAL_FAILURE(otherlibrary(here, alone));
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   const std::string fa = "$root.$windows.w1.$objs.fa";
@@ -239,6 +249,25 @@ TEST_F(FieldTypes, ARecordOfAnotherLibraryNamesThisLibrarysFileClasses) {
   ASSERT_TRUE(w->fldfromnum(kFa)->udGetFnXn(gone));
   EXPECT_EQ(gone.fn, notlinktab::kGoneFn);
   EXPECT_EQ(gone.xn, notlinktab::kGoneXn);
+  run("close window w1");
+}
+
+// A copy dropped from a window of another library's class names this
+// library's file class of the same name, as a record of that class does.
+TEST_F(FieldTypes, ACopyFromAWindowOfAnotherLibraryNamesThisLibrarysFileClasses) {
+  int32_t here = 0, alone = 0;
+  ASSERT_NO_FATAL_FAILURE(otherlibrary(here, alone));
+  tqfWndopen* w = open("w1");
+  tqfWndopen* there = open("s1", "src.Src");
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(there, nullptr);
+  tqfld* copy = w->duplicateField(there->fldfromnum(1), w, qrect{60, 10, 79, 109});
+  ASSERT_NE(copy, nullptr);
+  fldfnxn shows;
+  ASSERT_TRUE(copy->udGetFnXn(shows));
+  EXPECT_EQ(shows.fn, here);
+  EXPECT_EQ(shows.xn, kColumn);
+  run("close window s1");
   run("close window w1");
 }
 

@@ -19,6 +19,7 @@
 #include "app/qrtime.h"
 #include "core/util/resources.h"
 #include "engine/edvars.h"
+#include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
 #include "fields/bobjarray.h"
 #include "fields/fldhelps.h"
@@ -523,6 +524,70 @@ TEST_F(Subwindows, ARemovedSubwindowDestroysItsKeptContents) {
   ASSERT_NE(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr) << "the window stays";
   run("close window w1");
   EXPECT_EQ(log(), "") << "nothing is destructed twice";
+}
+
+// A subwindow's attribute is answered first by a method of the window's
+// class for the subwindow's field, then by a method of the class it
+// shows, and only then by the subwindow itself.
+TEST_F(Subwindows, TheShownClassesMethodAnswersTheSubwindowsAttribute) {
+  addsub("\"Inner\"");
+  ASSERT_NE(subof(open("w1")), nullptr);
+  const std::string own = att("$top");
+  run("close window w1");
+  storetext(host.get(), inner, 0, 4, "$top", "Return 99");
+  ASSERT_NE(own, "99");
+  const struct {
+    bool windowmethod;
+    const char* answer;
+  } rows[] = {{false, "99"}, {true, "77"}};
+  for (const auto& r : rows) {
+    if (r.windowmethod) method(win, kSub, "$top", "Return 77");
+    ASSERT_NE(subof(open("w1")), nullptr);
+    EXPECT_EQ(att("$top"), r.answer);
+    run("close window w1");
+  }
+}
+
+// What holds a field: its container; for a field directly in a subwindow
+// the subwindow, for one directly in the window nothing. In design it is
+// the object of the window's class that holds the field.
+TEST_F(Subwindows, AFieldDirectlyInASubwindowLiesInTheSubwindow) {
+  addsub("\"Inner\"");
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  tqfld* shows = sub != nullptr ? sub->fldfromnum(1) : nullptr;
+  ASSERT_NE(shows, nullptr) << "the subwindow shows the field";
+  EXPECT_EQ(att("$objs.shows.$containerfield().$name"), "sub");
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.box.$objs.inner.$containerfield().$name").s, "box");
+  EXPECT_EQ(run("set n to isnull($root.$windows.w1.$objs.fa.$containerfield())").n, 1);
+  constexpr short kAttContainerField = 473;
+  const struct {
+    tqfWrfmt* window;
+    tqfld* field;
+    short holder;  // 0: none
+  } rows[] = {{sub, shows, kSub}, {w, w->fldfromnum(kInner), kBox}, {w, w->fldfromnum(kFa), 0}};
+  w->state(2) |= tqfld::kState2Design;
+  sub->state(2) |= tqfld::kState2Design;
+  const locptype loc = classloc(host.get(), win);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.holder);
+    ASSERT_NE(r.field, nullptr);
+    std::unique_ptr<tqitemref> item(r.window->makeNotation(loc, r.field));
+    valpasstype vp(item.get(), loc, nullptr, 0);
+    fldval result;
+    ASSERT_TRUE(r.window->fldattrib(item.get(), r.field, kAttContainerField, tqfld::kOpGet, 0, vp, result));
+    auto* object = dynamic_cast<tqiAppfmtobj*>(result.getliveitem());
+    if (r.holder == 0) {
+      EXPECT_EQ(result.getliveitem(), nullptr);
+      continue;
+    }
+    ASSERT_NE(object, nullptr) << "the class's object";
+    EXPECT_EQ(object->fref().cls, win);
+    EXPECT_EQ(object->getfldno(), r.holder);
+  }
+  sub->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  w->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  run("close window w1");
 }
 
 // In design the subwindow is an object of its window's class as any

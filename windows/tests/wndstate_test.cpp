@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/util/helpcontext.h"
@@ -77,7 +78,8 @@ TEST_F(WindowStates, ACloseDuringAFieldEventWaitsUntilTheEventIsOver) {
 // The fields' construct messages while a field event runs on the window
 // (its close waits): once a construct method has closed the window, no
 // construct method runs after it, neither a later field's nor that of the
-// container around it. Made order: fa, fb, box around inner.
+// container around it. Made order: fa, fb, box around inner; constructed
+// from the last made, a container's fields before the container.
 TEST_F(WindowStates, AConstructMethodThatClosesTheWindowEndsTheConstructing) {
   const struct {
     short field;
@@ -91,11 +93,11 @@ TEST_F(WindowStates, AConstructMethodThatClosesTheWindowEndsTheConstructing) {
   const struct {
     short closer;  // 0: none closes
     const char* logged;
-  } rows[] = {{0, "ABIX"}, {kFa, "A"}, {kFb, "AB"}, {kInner, "ABI"}, {kBox, "ABIX"}};
+  } rows[] = {{0, "IXBA"}, {kInner, "I"}, {kBox, "IX"}, {kFb, "IXB"}, {kFa, "IXBA"}};
   for (const auto& r : rows) {
     tqfWndopen* w = open("w1");
     ASSERT_NE(w, nullptr) << r.closer;
-    EXPECT_EQ(log(), "ABIX") << "opening closes nothing";
+    EXPECT_EQ(log(), "IXBA") << "opening closes nothing";
     run("set #2 to " + std::to_string(r.closer));
     // As from an event of one of its fields, in the window's own task.
     superinst* const before = threadGMvars::current().curtask;
@@ -671,6 +673,27 @@ TEST_F(WindowForms, TheWindowsHandlesGiveItemsOfTheirWindows) {
   EXPECT_EQ(whole->window(), nullptr);
   EXPECT_EQ(client->hwnd(), nullptr);
   EXPECT_EQ(value(whole.get(), 404, 10), 0);
+}
+
+// The window takes its minimise icon from the low 28 bits of the class's
+// column (the bits above are no part of the id).
+TEST_F(WindowForms, TheMinimiseIconIsTheLow28BitsOfTheClasssColumn) {
+  constexpr int32_t kIcon = 1234;
+  for (const auto& [stored, icon] : {std::pair<int32_t, int32_t>{0x70000000 | kIcon, kIcon}, {0x0FFFFFFF, 0x0FFFFFFF}}) {
+    SCOPED_TRACE(stored);
+    {
+      classholder cls(fmtref{host.get(), win});
+      ASSERT_NE(cls.get(), nullptr);
+      wrprops::setheadlong(*cls.get(), wrprops::kColMinimiseIcon, stored);
+      EXPECT_EQ(wrprops::getMinimiseIconId(*cls.get()), icon);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->getwnd()->minIcon, icon);
+    EXPECT_EQ(ask(w, 805, 0), icon);
+    run("close window w1");
+  }
 }
 
 // Attributes of the window: the inherited order only with a superclass,

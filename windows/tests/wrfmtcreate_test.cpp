@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/iface/dmc.h"
+#include "core/util/fldfnxn.h"
+#include "library/classdir.h"
+#include "library/tests/libfixture.h"
 #include "platform/hwnd.h"
 #include "windows/tests/windowsfx.h"
 
@@ -225,6 +229,43 @@ TEST_F(CreateFields, ARecordOfAnotherClassBringsTheVariablesItShows) {
   ASSERT_EQ(run("set n to " + fb2 + ".$assign($clib.$classes.Other.$objs.isrc)").n, 1);
   EXPECT_EQ(shown(w, kFa), 7);
   EXPECT_EQ(shown(w, kFb), 8);
+}
+
+// A copy of a field of another window, dropped or assigned whole, shows
+// what the model's record names, whether the model's class defines the
+// field or inherits it: the window's class takes that variable over.
+TEST_F(CreateFields, ACopyOfAnotherWindowsFieldShowsWhatItsModelShows) {
+  const int32_t other = newclass("Other", kFmtWindow);
+  addvar(host.get(), other, 121, "x", kNumber);
+  addvar(host.get(), other, 121, "cv", kNumber);
+  addfield(1, "src", "cv", 0, other);
+  const int32_t sub = newclass("Sub", kFmtWindow);
+  fldval super = libtest::textparm("Other");
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, 9, super), 0);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const auto showing = [](tqfld* f) {
+    fldfnxn shows;
+    str255 text;
+    if (f != nullptr && f->udGetFnXn(shows)) dmcGetname(shows, 1, text);
+    return std::string(text.view());
+  };
+  for (const auto& [window, cls] : {std::pair<const char*, const char*>{"o1", "Other"}, {"s1", "Sub"}}) {
+    SCOPED_TRACE(window);
+    tqfWndopen* there = open(window, cls);
+    ASSERT_NE(there, nullptr);
+    tqfld* model = there->fldfromnum(1);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->classlevel(), std::string(cls) == "Sub" ? 1 : 0);
+    ASSERT_EQ(showing(model), "cv");
+    EXPECT_EQ(showing(w->duplicateField(model, w, qrect{60, 10, 79, 109})), "cv");
+    ASSERT_EQ(run(std::string("set n to $root.$windows.w1.$objs.fa.$assign($root.$windows.") + window +
+                  ".$objs.src)")
+                  .n,
+              1);
+    EXPECT_EQ(showing(w->fldfromnum(kFa)), "cv");
+    run(std::string("close window ") + window);
+  }
 }
 
 // A copy of another class's field that its container refuses changes
