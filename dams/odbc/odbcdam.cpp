@@ -1159,11 +1159,8 @@ bool tODBCSta::dBindParameter(DAMParam* param, int16_t number) {
     data = held.data();
     size = static_cast<int32_t>(held.size());
   }
-  // A value longer than its buffer goes at execution, in pieces.
-  if (EXTfldval* v = param->getZemraRef(); v && !v->isNull() && (param->ctype == kCChar || param->ctype == kCBinary)) {
-    const int32_t room = param->bufferLength - (param->ctype == kCChar ? 1 : 0);
-    if ((param->ctype == kCBinary ? v->getBinLen() : v->getCharLen()) >= room) param->flags |= 1;
-  }
+  // A value the base found longer than its buffer (and so marked chunked
+  // as it set the buffer) goes at execution, in pieces.
   if (param->chunked()) {
     EXTfldval* v = param->getZemraRef();
     columnSize = static_cast<SQLULEN>(std::max(v ? std::max(v->getCharLen(), v->getBinLen()) : 1, 1));

@@ -179,6 +179,35 @@ TEST_P(OdbcDam, APreparedTextIsBoundToEachExecutionsValue) {
   EXPECT_EQ(v.s, "4/1/1/1/plain/1") << v.msg;
 }
 
+// Texts about as long as their buffer (the session's
+// chunk size, 256 bytes) go whole when they fit it and in pieces when they
+// do not, and each comes back as it went, through one prepared statement.
+TEST_P(OdbcDam, ValuesAtTheBufferLengthTravelWhole) {
+  static const int kLengths[] = {1, 255, 256, 257, 513};
+  std::string text =
+      "set db.$lobthreshold to 256\n"
+      "set db.$lobchunksize to 256\n"
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b TEXT)')\n"
+      "set #S1 to 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'\n"
+      "for x from 1 to 5 step 1\n"
+      "set #S1 to concat(#S1,#S1)\n"
+      "end for\n"
+      "set code to st.$prepare('INSERT INTO @T (a,b) VALUES (@[x],@[#S2])')\n";
+  for (int n : kLengths)
+    text += "set x to " + std::to_string(n) + "\nset #S2 to mid(#S1,1,x)\nset code to code*10+st.$execute()\n";
+  text +=
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
+      "set code to code*10+st.$execdirect('SELECT a,b,length(b) AS n FROM @T ORDER BY a')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to ''\n"
+      "for x from 1 to l.$linecount step 1\n"
+      "set s to concat(s,l.[x].n,'=',l.[x].b=mid(#S1,1,l.[x].a),' ')\n"
+      "end for";
+  const roottest::vars v = session(text);
+  EXPECT_EQ(v.code, 11111111) << v.msg;
+  EXPECT_EQ(v.s, "1=1 255=1 256=1 257=1 513=1 ") << v.msg;
+}
+
 // The rows of a batch are as many as $maxbuffer holds at the size the
 // driver gives each column (in characters); texts beyond ASCII fill the
 // column's buffers whole as UTF-8 and come back in batch after batch.
@@ -544,6 +573,23 @@ TEST_P(OdbcServer, TheCatalogueListsProceduresAndTheirParameters) {
   // PostgreSQL keeps no length or scale of a function's parameters: its
   // driver reports the numeric's default scale (6).
   EXPECT_EQ(v.msg, "3/a/kParameterInput/b/kParameterInputOutput/0/6/kNumber/c/kParameterOutput");
+}
+
+// A statement that runs past the session's query timeout is ended by the
+// driver with an error (the sleep it runs would take a minute, so an
+// answer at all shows it did not wait that long); the session goes on and
+// its next statement runs.
+TEST_P(OdbcServer, AStatementPastTheQueryTimeoutIsEnded) {
+  const roottest::vars v = session(
+      "set db.$querytimeout to 1\n"
+      "set code to st.$execdirect('SELECT pg_sleep(60)')\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
+      "set s to concat(db.$querytimeout,'/',st.$nativeerrortext<>'')\n"
+      "set code to code*10+st.$execdirect('SELECT 7 AS a')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(s,'/',l.1.a)");
+  EXPECT_EQ(v.code, 11) << v.msg;
+  EXPECT_EQ(v.s, "1/1/7") << v.msg;
 }
 
 const database kSqlite{"sqlite", nullptr, nullptr, "integer", "hex(b)"};
