@@ -320,6 +320,25 @@ TEST_P(jdbcfx, TheConformanceTableRunsOnTheServer) {
   });
 }
 
+// A statement that runs past the session's query timeout is ended with an
+// error (its sleep would take a minute, so an answer at all shows it did
+// not wait that long); the session goes on and its next statement runs.
+TEST_P(jdbcfx, AStatementPastTheQueryTimeoutIsEnded) {
+  JDBC_NEED_SERVER();
+  const std::string sleep = &srv() == &jdbctest::kPostgreSQL ? "SELECT pg_sleep(60)" : "SELECT SLEEP(60) FROM DUAL";
+  const roottest::vars v = session(
+      "set db.$querytimeout to 1\n"
+      "set code to st.$prepare(" + jdbctest::literal(sleep) + ")\n"
+      "set code to code*10+st.$execute()\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
+      "set s to concat(db.$querytimeout,'/',st.$nativeerrortext<>'')\n"
+      "set code to code*10+st.$prepare('SELECT 7 AS a')+st.$execute()\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(s,'/',l.1.a)");
+  EXPECT_EQ(v.code, 1021) << v.msg;
+  EXPECT_EQ(v.s, "1/1/7") << v.msg;
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, jdbcfx, ::testing::Values(&jdbctest::kMariaDB, &jdbctest::kPostgreSQL),
                          [](const auto& info) { return std::string(info.param->name); });
 
