@@ -8,11 +8,15 @@
 // message through only while logged on, the test sends it to the module's
 // entry itself.
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/tstack.h"
 #include "plugins/tests/odbcini.h"
 #include "sql/tests/chanfixture.h"
 
@@ -476,6 +480,42 @@ TEST_P(OdbcClassic, BatchesTypeNamesAndRequests) {
   EXPECT_EQ(send(kMpxTextRequest, &request), 0);
   EXPECT_STREQ(buffer, "NOT NULL");
   EXPECT_EQ(send(kMpxVersion, nullptr), kMpxInterfaceVersion);
+}
+
+// With the driver manager tracing every call, a logon with a wrong
+// password, one with the right password and a failing statement leave
+// neither password in the driver manager's trace, the debugger's trace log,
+// the channel's error or the module's information.
+TEST_P(OdbcClassic, APasswordNeverAppearsInATrace) {
+  const std::string right = pg() ? odbcini::envtext("ZEMRA_PG_PASSWORD") : "right-Secret-7";
+  const std::string trace = odbcini::install() + "/trace.log";
+  traceClear();
+  std::vector<std::string> said;
+  {
+    const odbcini::drivertrace tracing(trace);
+    ASSERT_TRUE(tracing.on);
+    ok("sql start {odbcclassic}\nsql host {[dsn]}\nsql user {[who]}");
+    setchars("pw", "not-the;Secret-9");
+    bool flag = true;
+    run("sql password {[pw]}\nsql logon", &flag);
+    said = {err.text_, info().text};
+    setchars("pw", right);
+    ok("sql password {[pw]}\nsql logon");
+    flag = true;
+    run("sql 478 {SELECT nothing FROM nowhere}", &flag);
+    EXPECT_FALSE(flag) << "the statement fails";
+    said.insert(said.end(), {err.text_, info().text});
+    ok("sql logoff");
+  }
+  std::ifstream in(trace);
+  const std::string traced((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(trace.c_str());
+  EXPECT_NE(traced.find("SQLConnect"), std::string::npos) << "the driver manager traced the logons";
+  for (const std::string& secret : {std::string("not-the;Secret-9"), right}) {
+    EXPECT_EQ(traced.find(secret), std::string::npos);
+    for (const std::string& text : said) EXPECT_EQ(text.find(secret), std::string::npos) << text;
+    for (const std::string& line : traceLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+  }
 }
 
 // The driver options of the session commands: updates through the driver

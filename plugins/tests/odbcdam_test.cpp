@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
 #include <gtest/gtest.h>
 
+#include "engine/tstack.h"
 #include "platform/tests/tempdir.h"
 #include "plugins/tests/damfixture.h"
 #include "plugins/tests/odbcini.h"
@@ -314,6 +316,38 @@ TEST_P(OdbcDam, AWrongPasswordFailsWhereTheDatabaseHasPasswords) {
   EXPECT_EQ(v.s.substr(0, 2), "0|") << v.s;
   EXPECT_GT(v.s.size(), 2u);
   EXPECT_EQ(v.s.find("not-the-Secret-9"), std::string::npos);
+}
+
+// With the driver manager tracing every call, a logon with a wrong
+// password and one with the right password, a failing statement and a
+// logoff leave neither password in the driver manager's trace, the
+// debugger's trace log or the session's error texts.
+TEST_P(OdbcDam, APasswordNeverAppearsInATrace) {
+  const fs::path trace = fs::path(prog->dir) / "trace.log";
+  const database& d = GetParam();
+  const std::string right = d.password ? env(d.password) : "right-Secret-7";
+  traceClear();
+  roottest::vars v;
+  {
+    const odbcini::drivertrace tracing(trace.string());
+    ASSERT_TRUE(tracing.on);
+    v = runin(runner(),
+              logon("not-the-Secret-9") + "set s to concat(r2,'|',db.$errortext,'|',db.$nativeerrortext)\n" +
+                  logon(right) +
+                  "set st to db.$newstatement('one')\n"
+                  "set code to r2*10+st.$execdirect('SELECT nothing FROM nowhere')\n"
+                  "set s to concat(s,'|',st.$errortext,'|',st.$nativeerrortext,'|',db.$logoff())",
+              {{"db", kObject}, {"st", kObject}, {"r2", kNumber}}, {{"db", ".ODBCDAM.ODBCSESS"}});
+  }
+  std::ifstream in(trace);
+  const std::string traced((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(v.code, 10) << v.s;
+  EXPECT_NE(traced.find("SQLConnect"), std::string::npos) << "the driver manager traced the logons";
+  for (const std::string& secret : {std::string("not-the-Secret-9"), right}) {
+    EXPECT_EQ(traced.find(secret), std::string::npos);
+    EXPECT_EQ(v.s.find(secret), std::string::npos) << v.s;
+    for (const std::string& line : traceLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+  }
 }
 
 // A function is called with the method's values bound, its parameters
