@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/tstack.h"
 #include "plugins/tests/damfixture.h"
 #include "plugins/tests/conformrun.h"
 #include "plugins/tests/tablecases.h"
@@ -186,6 +187,37 @@ TEST_F(MySqlDam, AWrongPasswordFailsAndTheSessionLogsOnAfter) {
   EXPECT_EQ(v.s.substr(0, 5), "1045|") << v.s;
   EXPECT_EQ(v.s.find("not-the-Secret-9"), std::string::npos);
   EXPECT_EQ(v.msg, "1/kSessionLoggedOn");
+}
+
+// A logon with a wrong password, one with the right password, a change of
+// user with a wrong one, a failing statement and the connection's own
+// texts leave neither password in the debugger's trace log or any text
+// the session or statement gives.
+TEST_F(MySqlDam, APasswordNeverAppearsInATrace) {
+  const std::string right = env("ZEMRA_MARIADB_PASSWORD"), wrong = "not-the-Secret-9";
+  // n counts where either password is found in the texts named.
+  const auto look = [&](std::initializer_list<const char*> texts) {
+    std::string out;
+    for (const char* x : texts) out += "set n to n+pos('" + wrong + "'," + x + ")+pos('" + right + "'," + x + ")\n";
+    return out;
+  };
+  traceClear();
+  const roottest::vars v = runin(
+      runner(),
+      "set n to 0\n" + logon("db", wrong) + "set code to r2\n" + look({"db.$errortext", "db.$nativeerrortext"}) +
+          logon("db", right) +
+          "set st to db.$newstatement('one')\n"
+          "set code to code*10+r2\n"
+          "set code to code*10+st.$execdirect('SELECT nothing FROM nowhere')\n" +
+          look({"st.$errortext", "st.$nativeerrortext", "db.$status()", "db.$hostinfo"}) +
+          "set b to db.$changeuser('" + env("ZEMRA_MARIADB_USER") + "','" + wrong + "')\n"
+          "set code to code*10+b\n" +
+          look({"db.$errortext", "db.$nativeerrortext"}),
+      {{"db", kObject}, {"st", kObject}, {"r2", kNumber}, {"b", kBoolean}}, {{"db", ".MYSQLDAM.MYSQLSESS"}});
+  EXPECT_EQ(v.code, 100) << "the wrong logon, the right one, the statement, the change of user";
+  EXPECT_EQ(v.n, 0);
+  for (const std::string& secret : {wrong, right})
+    for (const std::string& line : traceLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
 
 // Manual transactions: a rollback takes the row back, a commit keeps it; a

@@ -325,27 +325,32 @@ TEST_P(OdbcDam, AWrongPasswordFailsWhereTheDatabaseHasPasswords) {
 TEST_P(OdbcDam, APasswordNeverAppearsInATrace) {
   const fs::path trace = fs::path(prog->dir) / "trace.log";
   const database& d = GetParam();
-  const std::string right = d.password ? env(d.password) : "right-Secret-7";
+  const std::string wrong = "not-the-Secret-9", right = d.password ? env(d.password) : "right-Secret-7";
+  // n counts where either password is found in the texts named.
+  const auto look = [&](std::initializer_list<const char*> texts) {
+    std::string out;
+    for (const char* x : texts) out += "set n to n+pos('" + wrong + "'," + x + ")+pos('" + right + "'," + x + ")\n";
+    return out;
+  };
   traceClear();
   roottest::vars v;
   {
     const odbcini::drivertrace tracing(trace.string());
     ASSERT_TRUE(tracing.on);
     v = runin(runner(),
-              logon("not-the-Secret-9") + "set s to concat(r2,'|',db.$errortext,'|',db.$nativeerrortext)\n" +
-                  logon(right) +
+              "set n to 0\n" + logon(wrong) + look({"db.$errortext", "db.$nativeerrortext"}) + logon(right) +
                   "set st to db.$newstatement('one')\n"
-                  "set code to r2*10+st.$execdirect('SELECT nothing FROM nowhere')\n"
-                  "set s to concat(s,'|',st.$errortext,'|',st.$nativeerrortext,'|',db.$logoff())",
+                  "set code to r2*10+st.$execdirect('SELECT nothing FROM nowhere')\n" +
+                  look({"st.$errortext", "st.$nativeerrortext"}) + "set code to code*10+db.$logoff()",
               {{"db", kObject}, {"st", kObject}, {"r2", kNumber}}, {{"db", ".ODBCDAM.ODBCSESS"}});
   }
   std::ifstream in(trace);
   const std::string traced((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(v.code, 10) << v.s;
+  EXPECT_EQ(v.code, 101) << "the right logon, the statement, the logoff";
+  EXPECT_EQ(v.n, 0);
   EXPECT_NE(traced.find("SQLConnect"), std::string::npos) << "the driver manager traced the logons";
-  for (const std::string& secret : {std::string("not-the-Secret-9"), right}) {
+  for (const std::string& secret : {wrong, right}) {
     EXPECT_EQ(traced.find(secret), std::string::npos);
-    EXPECT_EQ(v.s.find(secret), std::string::npos) << v.s;
     for (const std::string& line : traceLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
   }
 }

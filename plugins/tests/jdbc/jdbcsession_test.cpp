@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "engine/tstack.h"
 #include "plugins/tests/jdbc/jdbcfixture.h"
 #include "plugins/tests/conformrun.h"
 #include "plugins/tests/tablecases.h"
@@ -318,6 +319,37 @@ TEST_P(jdbcfx, TheConformanceTableRunsOnTheServer) {
     fldval held = classvalue(ran, 6);
     return conformrun::outcome{v, conformrun::listrows(held.getlist(0, 1, 0))};
   });
+}
+
+// A logon with a wrong password, one with the right password and a failing
+// statement leave neither password in the debugger's trace log or any
+// text the session or statement gives.
+TEST_P(jdbcfx, APasswordNeverAppearsInATrace) {
+  JDBC_NEED_SERVER();
+  const std::string wrong = "not-the-Secret-9", right = password();
+  // n counts where either password is found in the texts named.
+  const auto look = [&](std::initializer_list<const char*> texts) {
+    std::string out;
+    for (const char* x : texts)
+      out += "set n to n+pos(" + jdbctest::literal(wrong) + "," + x + ")+pos(" + jdbctest::literal(right) + "," + x +
+             ")\n";
+    return out;
+  };
+  traceClear();
+  const roottest::vars v = runin(
+      runner(),
+      "set n to 0\n" + logon(wrong) + "set code to r2\n" + look({"db.$errortext", "db.$nativeerrortext"}) +
+          logon(right) +
+          "set st to db.$newstatement('one')\n"
+          "set code to code*10+r2\n"
+          "set code to code*10+st.$prepare('SELECT nothing FROM nowhere')\n"
+          "set code to code*10+st.$execute()\n" +
+          look({"st.$errortext", "st.$nativeerrortext"}),
+      {{"db", kObject}, {"st", kObject}, {"r2", kNumber}}, {{"db", ".JDBCDAM.JDBCSESS"}});
+  EXPECT_EQ(v.code, 110) << "the wrong logon, the right one, the prepare, the execution";
+  EXPECT_EQ(v.n, 0);
+  for (const std::string& secret : {wrong, right})
+    for (const std::string& line : traceLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
 
 // A statement that runs past the session's query timeout is ended with an
