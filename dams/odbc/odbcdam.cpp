@@ -864,6 +864,8 @@ class tODBCSta : public tqfDAMStatementObj {
     if (!session() || !session()->connection()) return false;
     if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, session()->connection(), &mStmt))) return mStmt = SQL_NULL_HSTMT, false;
     mError.stmt = mStmt;
+    // A new handle has no inputs bound, whatever an old one had.
+    for (heldText& held : mInText) held.last = binding{};
     return true;
   }
   bool checkIsDDL(const uint8_t* sql, int32_t length);
@@ -957,10 +959,21 @@ class tODBCSta : public tqfDAMStatementObj {
   // own, as UTF-8: an input beyond ASCII, and every output text (with room
   // for its characters as UTF-8).  Any other value goes from its
   // parameter's own buffer, and its bytes here stay empty.
+  // What an input was last bound with: the same again is not sent again.
+  struct binding {
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    SQLSMALLINT io = 0, ctype = 0, sqltype = 0, scale = 0;
+    SQLULEN columnSize = 0;
+    SQLPOINTER data = nullptr;
+    SQLLEN size = 0;
+    SQLLEN* indicator = nullptr;
+    bool operator==(const binding&) const = default;
+  };
   struct heldText {
     std::string bytes;  // the buffer bound
     SQLLEN length = 0;  // the input's length in it
     SQLPOINTER bound = nullptr;  // what the parameter was last bound to
+    binding last;
   };
   std::vector<heldText> mInText;
   std::vector<SQLUSMALLINT> mRowStatus;
@@ -1168,11 +1181,17 @@ bool tODBCSta::dBindParameter(DAMParam* param, int16_t number) {
   }
   const SQLSMALLINT io = param->direction == 2 ? SQL_PARAM_OUTPUT : param->direction == 3 ? SQL_PARAM_INPUT_OUTPUT
                                                                                         : SQL_PARAM_INPUT;
-  if (!ok(SQLBindParameter(mStmt, static_cast<SQLUSMALLINT>(number), io, ctype,
-                           static_cast<SQLSMALLINT>(param->serverType), columnSize, param->serverScale, data, size,
-                           &mInLen[static_cast<size_t>(number - 1)])))
+  heldText& held = mInText[static_cast<size_t>(number - 1)];
+  const binding now{mStmt, io, ctype, static_cast<SQLSMALLINT>(param->serverType), param->serverScale, columnSize,
+                    data, size, &mInLen[static_cast<size_t>(number - 1)]};
+  // Each execution binds its inputs: the driver hears only of a change.
+  if (held.last == now) return true;
+  held.last = binding{};
+  if (!ok(SQLBindParameter(mStmt, static_cast<SQLUSMALLINT>(number), io, ctype, now.sqltype, columnSize,
+                           param->serverScale, data, size, now.indicator)))
     return mError.set(), false;
-  mInText[static_cast<size_t>(number - 1)].bound = data;
+  held.bound = data;
+  held.last = now;
   return true;
 }
 
@@ -1487,6 +1506,7 @@ bool tODBCSta::dClearStatement() {
     r = ok(SQLFreeStmt(mStmt, SQL_UNBIND)) && r;
     r = ok(SQLFreeStmt(mStmt, SQL_RESET_PARAMS)) && r;
   }
+  for (heldText& held : mInText) held.last = binding{};
   mPrimaryKeys.clear();
   mRowStatus.clear();
   mOutLen.clear();
