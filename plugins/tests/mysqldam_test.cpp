@@ -393,6 +393,36 @@ TEST_F(MySqlDam, TheConnectionsOwnMethods) {
   EXPECT_EQ(v.msg.substr(0, user.size() + 1), user + "@") << v.msg;
 }
 
+// The client library's options go to every connection of the session,
+// also after a logoff: the server's certificate to be verified (option
+// 21, which asks for TLS; the test server has none) fails each logon with
+// the library's TLS error until the option is set back, and a command the library runs on connecting (option 3) runs
+// again on the next connection.
+TEST_F(MySqlDam, ClientOptionsHoldForEveryConnection) {
+  const roottest::vars v = runin(
+      runner(),
+      "set b to db.$setoption(21,1)\n"
+      "set s to b\n" + logon() + "set code to r2\n"
+      "set s to concat(s,'/',db.$nativeerrorcode,'/',pos('SSL',db.$nativeerrortext)>0)\n" + logon() +
+          "set code to code*10+r2\n"
+          "set s to concat(s,'/',db.$nativeerrorcode)\n"
+          "set b to db.$setoption(21,0)\n"
+          "set b to db.$setoption(3,'SET @zemra_init=5')\n" + logon() +
+          "set code to code*10+r2\n"
+          "set code to code*10+db.$logoff()\n" + logon() +
+          "set code to code*10+r2\n"
+          "set st to db.$newstatement('one')\n"
+          "set code to code*10+st.$execdirect('SELECT @zemra_init AS z')\n"
+          "set code to code*10+st.$fetch(l,10)\n"
+          "set msg to concat(db.$nativeerrortext,'/',l.1.z)",
+      {{"db", kObject}, {"st", kObject}, {"r2", kNumber}, {"b", kBoolean}, {"l", kList}},
+      {{"db", ".MYSQLDAM.MYSQLSESS"}});
+  // Two failed logons, then the logon, logoff, logon, statement and fetch.
+  EXPECT_EQ(v.code, 11111) << v.msg;
+  EXPECT_EQ(v.s, "yes/2026/1/2026") << v.msg;
+  EXPECT_EQ(v.msg, "/5");
+}
+
 // The procedures whose definer is the test's user, and a procedure's
 // parameters read from its parameter list: kinds (a parameter without a
 // mode word is an input), names, types, lengths and scales.
