@@ -30,7 +30,7 @@ constexpr int32_t kResDeadText = 2201, kDeadNativeCode = 6;
 // Driver lists with rules of their own.
 constexpr int32_t kDriverCursors = 2135, kDriverDirectDDL = 2139, kDriverMySql = 2143, kDbMySql = 2300;
 constexpr int32_t kResDsn = 2180, kResFileDsn = 2181, kResUid = 2182, kResPwd = 2183, kResYesNo = 2184,
-                  kResApp = 2185, kResExtra = 2186;
+                  kResApp = 2185;
 constexpr int32_t kDefaultLoginTimeout = 15;
 constexpr int kTypeSlots = 20, kOtherSlot = 7, kDecisionKinds = 11;
 constexpr int32_t kTextMax = 255, kExtraMax = 80, kMessageMax = 512;
@@ -385,7 +385,10 @@ bool tODBCObj::connect(const std::string& dsn, const std::string& user, const st
   if (!dsn.empty()) add(mFileDsn ? kResFileDsn : kResDsn, dsn);
   if (!user.empty()) add(kResUid, user);
   if (!password.empty()) add(kResPwd, password);
-  if (!mExtra.empty()) items.push_back(res(kResExtra) + mExtra.substr(0, kExtraMax));
+  // The extra text is keywords and values of its own, put as it stands
+  // (no resource before it: one the bundle lacks reads as a text of the
+  // program's, which the driver would take for part of a keyword).
+  if (!mExtra.empty()) items.push_back(mExtra.substr(0, kExtraMax));
   if (mSendApp) add(kResApp, mApp);
   if (mYesNo != -1) items.push_back(res(kResYesNo) + (mYesNo == 1 ? "Yes" : "No"));
   assert(items.size() <= kMostItems);

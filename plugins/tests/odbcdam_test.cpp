@@ -631,6 +631,26 @@ TEST_P(OdbcServer, AStatementPastTheQueryTimeoutIsEnded) {
   EXPECT_EQ(v.s, "1/1/7") << v.msg;
 }
 
+// The driver's TLS setting goes in the session's connection text as the
+// driver spells it, and reaches the driver as it stands: TLS required (the
+// test server has none) fails the logon with the driver's own error; with
+// the text emptied the same session logs on.
+TEST_P(OdbcServer, ATlsSettingOfTheConnectionTextReachesTheDriver) {
+  const database& d = GetParam();
+  const roottest::vars v = runin(
+      runner(),
+      "set db.$connectionstring to 'SSLmode=require'\n" + logon(env(d.password)) +
+          "set code to r2\n"
+          "set msg to db.$nativeerrortext\n"
+          "set s to concat(pos('SSL',db.$nativeerrortext)>0,'/',db.$state)\n"
+          "set db.$connectionstring to ''\n" + logon(env(d.password)) +
+          "set code to code*10+r2\n"
+          "set s to concat(s,'/',db.$state)",
+      {{"db", kObject}, {"r2", kNumber}}, {{"db", ".ODBCDAM.ODBCSESS"}});
+  EXPECT_EQ(v.code, 1) << v.msg;
+  EXPECT_EQ(v.s, "1/kSessionLoggedOff/kSessionLoggedOn") << v.msg;
+}
+
 const database kSqlite{"sqlite", nullptr, nullptr, "integer", "hex(b)"};
 const database kPostgres{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4",
                          "upper(encode(convert_to(b,''UTF8''),''hex''))"};
