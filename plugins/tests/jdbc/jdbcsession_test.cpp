@@ -352,6 +352,29 @@ TEST_P(jdbcfx, APasswordNeverAppearsInATrace) {
     for (const std::string& line : traceLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
 
+// The driver's TLS settings go in the address as the driver spells them,
+// and reach it as they stand: TLS required (the test servers have none)
+// fails the logon with the driver's own TLS error; the plain address then
+// logs the same session on.
+TEST_P(jdbcfx, TlsSettingsOfTheAddressReachTheDriver) {
+  JDBC_NEED_SERVER();
+  const bool pg = &srv() == &jdbctest::kPostgreSQL;
+  const std::string plain = url(), tls = plain + (pg ? "?sslmode=require" : "&useSsl=true");
+  const roottest::vars v = runin(
+      runner(),
+      "set db.$driver to '" + std::string(srv().driver) + "'\n"
+      "set code to db.$logon(" + jdbctest::literal(tls) + "," + jdbctest::literal(user()) + "," +
+          jdbctest::literal(password()) + ",'')\n"
+          "set msg to db.$nativeerrortext\n"
+          "set s to concat(pos('SSL',db.$nativeerrortext)+pos('ssl',db.$nativeerrortext)>0,'/',db.$state)\n"
+          "set code to code*10+db.$logon(" + jdbctest::literal(plain) + "," + jdbctest::literal(user()) + "," +
+          jdbctest::literal(password()) + ",'')\n"
+          "set s to concat(s,'/',db.$state)",
+      {{"db", kObject}}, {{"db", ".JDBCDAM.JDBCSESS"}});
+  EXPECT_EQ(v.code, 1) << v.msg;
+  EXPECT_EQ(v.s, "1/kSessionLoggedOff/kSessionLoggedOn") << v.msg;
+}
+
 // A statement that runs past the session's query timeout is ended with an
 // error (its sleep would take a minute, so an answer at all shows it did
 // not wait that long); the session goes on and its next statement runs.
