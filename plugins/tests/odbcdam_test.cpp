@@ -181,9 +181,9 @@ TEST_P(OdbcDam, APreparedTextIsBoundToEachExecutionsValue) {
   EXPECT_EQ(v.s, "4/1/1/1/plain/1") << v.msg;
 }
 
-// Texts about as long as their buffer (the session's
-// chunk size, 256 bytes) go whole when they fit it and in pieces when they
-// do not, and each comes back as it went, through one prepared statement.
+// Texts about as long as their buffer (the session's chunk size, 256
+// bytes) go whole when they fit it and in pieces when they do not, and
+// each comes back as it went, through one prepared statement.
 TEST_P(OdbcDam, ValuesAtTheBufferLengthTravelWhole) {
   static const int kLengths[] = {1, 255, 256, 257, 513};
   std::string text =
