@@ -886,11 +886,14 @@ class tODBCSta : public tqfDAMStatementObj {
       session()->logoff();
     }
   }
-  // The whole length of a value sent at execution (some drivers ask it).
-  static SQLLEN atExecLength(DAMParam* p) {
-    EXTfldval* v = p->getZemraRef();
-    if (!v) return 0;
-    return p->ctype == kCBinary ? v->getBinLen() : static_cast<SQLLEN>(damtext::chars(*v).size());
+  // The bytes of a value sent at execution as the driver gets them: binary
+  // data as it is, a text mapped for the server and as UTF-8; false when
+  // the text cannot be mapped.
+  bool atExecBytes(DAMParam* p, std::vector<uint8_t>& all) const;
+  // Their whole length (some drivers ask it before the pieces come).
+  SQLLEN atExecLength(DAMParam* p) const {
+    std::vector<uint8_t> all;
+    return atExecBytes(p, all) ? static_cast<SQLLEN>(all.size()) : 0;
   }
   void setTimeout() {
     SQLSetStmtAttr(mStmt, SQL_ATTR_QUERY_TIMEOUT,
@@ -1232,23 +1235,31 @@ bool tODBCSta::dSetInputBufferValue(DAMParam* param) {
   }
 }
 
+bool tODBCSta::atExecBytes(DAMParam* p, std::vector<uint8_t>& all) const {
+  all.clear();
+  EXTfldval* v = p->getZemraRef();
+  if (!v) return true;
+  int32_t n = 0;
+  if (p->ctype == kCBinary) {
+    all.resize(static_cast<size_t>(v->getBinLen()));
+    v->getBinary(static_cast<int32_t>(all.size()), all.data(), n);
+    all.resize(static_cast<size_t>(std::max(n, 0)));
+    return true;
+  }
+  all.resize(utf8Buffer(v->getCharLen()));
+  v->getChar(static_cast<int32_t>(all.size()), all.data(), n);
+  if (session() && !session()->charMapOut(all.data(), n)) return false;
+  const std::string api = unicodeText(all.data(), static_cast<size_t>(n)).convToAPI();
+  all.assign(api.begin(), api.end());
+  return true;
+}
+
 bool tODBCSta::dSendParameter(DAMParam* param, int16_t) {
   // The whole value is read from the program's value and put in pieces of
   // the buffer's size.
-  EXTfldval* v = param->getZemraRef();
   std::vector<uint8_t> all;
-  int32_t n = 0;
-  if (v && param->ctype == kCBinary) {
-    all.resize(static_cast<size_t>(v->getBinLen()));
-    v->getBinary(static_cast<int32_t>(all.size()), all.data(), n);
-  } else if (v) {
-    all.resize(utf8Buffer(v->getCharLen()));
-    v->getChar(static_cast<int32_t>(all.size()), all.data(), n);
-    if (session() && !session()->charMapOut(all.data(), n)) return false;
-    const std::string api = unicodeText(all.data(), static_cast<size_t>(n)).convToAPI();
-    all.assign(api.begin(), api.end());
-    n = static_cast<int32_t>(all.size());
-  }
+  if (!atExecBytes(param, all)) return false;
+  const auto n = static_cast<int32_t>(all.size());
   const int32_t piece = std::max(param->bufferLength, kFetchBufferMin);
   bool put = true;
   for (int32_t at = 0; put && (at < n || at == 0); at += piece) {

@@ -97,21 +97,29 @@ TEST_P(OdbcDam, BoundValuesComeBackAsTheyWent) {
 }
 
 // A text longer than the module's chunk size goes at execution in pieces
-// and comes back whole.
+// and comes back whole: plain, and beyond ASCII (sent as UTF-8, longer in
+// bytes than in characters).
 TEST_P(OdbcDam, ALongTextTravelsWhole) {
-  const roottest::vars v = session(
-      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b TEXT)')\n"
-      "set #S1 to 'abcdefgh'\n"
-      "for x from 1 to 14 step 1\n"
-      "set #S1 to concat(#S1,#S1)\n"
-      "end for\n"
-      "set code to st.$execdirect('INSERT INTO @T (a,b) VALUES (1,@[#S1])')\n"
-      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
-      "set code to code+st.$execdirect('SELECT a,b,length(b) AS n FROM @T')\n"
-      "set code to code*10+st.$fetch(l,10)\n"
-      "set s to concat(l.1.n,'/',len(l.1.b),'/',l.1.b=#S1)");
-  EXPECT_EQ(v.code, 21) << v.msg;
-  EXPECT_EQ(v.s, "131072/131072/1");
+  struct seed {
+    const char* text;
+    const char* lengths;  // in the database, and back in the program
+  };
+  for (const seed& c : {seed{"abcdefgh", "131072/131072/1"}, seed{"h\x8Ello w\x9Arld", "180224/180224/1"}}) {
+    SCOPED_TRACE(c.text);
+    const roottest::vars v = session(
+        "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b TEXT)')\n"
+        "set #S1 to '" + std::string(c.text) + "'\n"
+        "for x from 1 to 14 step 1\n"
+        "set #S1 to concat(#S1,#S1)\n"
+        "end for\n"
+        "set code to st.$execdirect('INSERT INTO @T (a,b) VALUES (1,@[#S1])')\n"
+        "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
+        "set code to code+st.$execdirect('SELECT a,b,length(b) AS n FROM @T')\n"
+        "set code to code*10+st.$fetch(l,10)\n"
+        "set s to concat(l.1.n,'/',len(l.1.b),'/',l.1.b=#S1)");
+    EXPECT_EQ(v.code, 21) << v.msg;
+    EXPECT_EQ(v.s, c.lengths);
+  }
 }
 
 // A text beyond ASCII ("héllo wörld" and an omega, which Latin-1 lacks)
