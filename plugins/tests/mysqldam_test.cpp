@@ -423,6 +423,31 @@ TEST_F(MySqlDam, ClientOptionsHoldForEveryConnection) {
   EXPECT_EQ(v.msg, "/5");
 }
 
+// A read timeout of the client library (option 11, in seconds) ends a
+// statement that keeps the server busy past it: the statement fails with
+// the library's lost-connection error (its sleep would take a minute, so an
+// answer at all shows it did not wait that long), and the session logs on
+// again and goes on.
+TEST_F(MySqlDam, TheReadTimeoutEndsAHungStatement) {
+  const roottest::vars v = runin(
+      runner(),
+      "set b to db.$setoption(11,1)\n" + logon() +
+          "set code to r2\n"
+          "set st to db.$newstatement('one')\n"
+          "set code to code*10+st.$execdirect('SELECT SLEEP(60)')\n"
+          "set s to st.$nativeerrorcode\n" + logon() +
+          "set code to code*10+r2\n"
+          "set st to db.$newstatement('two')\n"
+          "set code to code*10+st.$execdirect('SELECT 7 AS a')\n"
+          "set code to code*10+st.$fetch(l,10)\n"
+          "set msg to concat(st.$nativeerrortext,'/',l.1.a)",
+      {{"db", kObject}, {"st", kObject}, {"r2", kNumber}, {"b", kBoolean}, {"l", kList}},
+      {{"db", ".MYSQLDAM.MYSQLSESS"}});
+  EXPECT_EQ(v.code, 10111) << v.msg;
+  EXPECT_EQ(v.s, "2013");
+  EXPECT_EQ(v.msg, "/7");
+}
+
 // The procedures whose definer is the test's user, and a procedure's
 // parameters read from its parameter list: kinds (a parameter without a
 // mode word is an input), names, types, lengths and scales.
