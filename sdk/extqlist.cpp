@@ -7,9 +7,11 @@
 
 namespace {
 
+// A slot beyond the list table's length is none: nothing past the end of
+// the table the program passed is read.
 template <class F>
 F ql(int slot) {
-  return ECOslot<F>(gQLISTcallbacks, slot);
+  return slot >= 0 && slot < kQLISTslots ? ECOslot<F>(gQLISTcallbacks, slot) : nullptr;
 }
 
 constexpr int16_t kNoSubtype = 255;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -266,12 +267,33 @@ class tMySqlObj : public tqfDAMbaseObj {
   MySqlErrorInfo mError;
 
  private:
+  // A fresh handle, with the options and TLS settings the session was given
+  // (they belong to the session, not to one connection of it).
   void openHandle() {
     mConn = mysql_init(nullptr);
     ++mGeneration;
     mError.conn = mConn;
     mUsed = false;
+    if (!mConn) return;
+    for (const clientOption& o : mOptions) applyOption(o);
+    if (mSsl) mysql_ssl_set(mConn, mSsl->key.c_str(), mSsl->cert.c_str(), mSsl->ca.c_str(), mSsl->caPath.c_str(),
+                            mSsl->cipher.c_str());
   }
+  // A client option of the library's numbering, with a whole number or a
+  // text as its value.
+  struct clientOption {
+    int32_t option = 0;
+    bool isNumber = false;
+    int32_t number = 0;
+    std::string text;
+  };
+  bool applyOption(const clientOption& o) {
+    const void* arg = o.isNumber ? static_cast<const void*>(&o.number) : o.text.c_str();
+    return mysql_options(mConn, static_cast<mysql_option>(o.option), arg) == 0;
+  }
+  struct sslSettings {
+    std::string key, cert, ca, caPath, cipher;
+  };
   bool query(const char* sql) { return mConn && mysql_real_query(mConn, sql, std::strlen(sql)) == 0; }
   bool getMappingTable(EXTCompInfo* eci, EXTfldval& result);
   bool setMappingTable(EXTCompInfo* eci, EXTfldval& result);
@@ -289,6 +311,8 @@ class tMySqlObj : public tqfDAMbaseObj {
   bool mThreadSafe = false;
   MYSQL_RES* mQueryResult = nullptr;
   std::vector<MySqlTypeMapping> mMappings;
+  std::vector<clientOption> mOptions;  // in the order set; a later one of a number wins
+  std::optional<sslSettings> mSsl;
 };
 
 uint8_t tMySqlObj::dLogon(str255& host, str255& user, str255& password) {
@@ -532,10 +556,12 @@ bool tMySqlObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& return
       EXTfldval option(p1->value), value(p2->value);
       int32_t type = 0;
       value.getType(type);
-      const int32_t number = value.getLong();
-      const std::string text = chars(value);
-      const void* arg = type == kExtTypeInteger ? static_cast<const void*>(&number) : text.c_str();
-      return boolResult(mysql_options(mConn, static_cast<mysql_option>(option.getLong()), arg) == 0);
+      clientOption o{option.getLong(), type == kExtTypeInteger, value.getLong(), chars(value)};
+      if (!applyOption(o)) return boolResult(false);
+      // Kept for every later connection of the session.
+      std::erase_if(mOptions, [&](const clientOption& kept) { return kept.option == o.option; });
+      mOptions.push_back(std::move(o));
+      return boolResult(true);
     }
     case kMethPing: {
       const bool ok = mysql_ping(mConn) == 0;
@@ -558,6 +584,7 @@ bool tMySqlObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& return
         parts[i] = param(eci, i + 1, &present);
         if (!present) return result.setBool(1), setError(kErrMissing), true;
       }
+      mSsl = sslSettings{parts[0], parts[1], parts[2], parts[3], parts[4]};
       mysql_ssl_set(mConn, parts[0].c_str(), parts[1].c_str(), parts[2].c_str(), parts[3].c_str(), parts[4].c_str());
       result.setBool(2);
       return true;

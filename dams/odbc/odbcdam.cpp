@@ -30,7 +30,7 @@ constexpr int32_t kResDeadText = 2201, kDeadNativeCode = 6;
 // Driver lists with rules of their own.
 constexpr int32_t kDriverCursors = 2135, kDriverDirectDDL = 2139, kDriverMySql = 2143, kDbMySql = 2300;
 constexpr int32_t kResDsn = 2180, kResFileDsn = 2181, kResUid = 2182, kResPwd = 2183, kResYesNo = 2184,
-                  kResApp = 2185, kResExtra = 2186;
+                  kResApp = 2185;
 constexpr int32_t kDefaultLoginTimeout = 15;
 constexpr int kTypeSlots = 20, kOtherSlot = 7, kDecisionKinds = 11;
 constexpr int32_t kTextMax = 255, kExtraMax = 80, kMessageMax = 512;
@@ -385,7 +385,10 @@ bool tODBCObj::connect(const std::string& dsn, const std::string& user, const st
   if (!dsn.empty()) add(mFileDsn ? kResFileDsn : kResDsn, dsn);
   if (!user.empty()) add(kResUid, user);
   if (!password.empty()) add(kResPwd, password);
-  if (!mExtra.empty()) items.push_back(res(kResExtra) + mExtra.substr(0, kExtraMax));
+  // The extra text is keywords and values of its own, put as it stands
+  // (no resource before it: one the bundle lacks reads as a text of the
+  // program's, which the driver would take for part of a keyword).
+  if (!mExtra.empty()) items.push_back(mExtra.substr(0, kExtraMax));
   if (mSendApp) add(kResApp, mApp);
   if (mYesNo != -1) items.push_back(res(kResYesNo) + (mYesNo == 1 ? "Yes" : "No"));
   assert(items.size() <= kMostItems);
@@ -864,6 +867,8 @@ class tODBCSta : public tqfDAMStatementObj {
     if (!session() || !session()->connection()) return false;
     if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, session()->connection(), &mStmt))) return mStmt = SQL_NULL_HSTMT, false;
     mError.stmt = mStmt;
+    // A new handle has no inputs bound, whatever an old one had.
+    for (heldText& held : mInText) held.last = binding{};
     return true;
   }
   bool checkIsDDL(const uint8_t* sql, int32_t length);
@@ -881,11 +886,14 @@ class tODBCSta : public tqfDAMStatementObj {
       session()->logoff();
     }
   }
-  // The whole length of a value sent at execution (some drivers ask it).
-  static SQLLEN atExecLength(DAMParam* p) {
-    EXTfldval* v = p->getZemraRef();
-    if (!v) return 0;
-    return p->ctype == kCBinary ? v->getBinLen() : static_cast<SQLLEN>(damtext::chars(*v).size());
+  // The bytes of a value sent at execution as the driver gets them: binary
+  // data as it is, a text mapped for the server and as UTF-8; false when
+  // the text cannot be mapped.
+  bool atExecBytes(DAMParam* p, std::vector<uint8_t>& all) const;
+  // Their whole length (some drivers ask it before the pieces come).
+  SQLLEN atExecLength(DAMParam* p) const {
+    std::vector<uint8_t> all;
+    return atExecBytes(p, all) ? static_cast<SQLLEN>(all.size()) : 0;
   }
   void setTimeout() {
     SQLSetStmtAttr(mStmt, SQL_ATTR_QUERY_TIMEOUT,
@@ -957,10 +965,21 @@ class tODBCSta : public tqfDAMStatementObj {
   // own, as UTF-8: an input beyond ASCII, and every output text (with room
   // for its characters as UTF-8).  Any other value goes from its
   // parameter's own buffer, and its bytes here stay empty.
+  // What an input was last bound with: the same again is not sent again.
+  struct binding {
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    SQLSMALLINT io = 0, ctype = 0, sqltype = 0, scale = 0;
+    SQLULEN columnSize = 0;
+    SQLPOINTER data = nullptr;
+    SQLLEN size = 0;
+    SQLLEN* indicator = nullptr;
+    bool operator==(const binding&) const = default;
+  };
   struct heldText {
     std::string bytes;  // the buffer bound
     SQLLEN length = 0;  // the input's length in it
     SQLPOINTER bound = nullptr;  // what the parameter was last bound to
+    binding last;
   };
   std::vector<heldText> mInText;
   std::vector<SQLUSMALLINT> mRowStatus;
@@ -1159,11 +1178,8 @@ bool tODBCSta::dBindParameter(DAMParam* param, int16_t number) {
     data = held.data();
     size = static_cast<int32_t>(held.size());
   }
-  // A value longer than its buffer goes at execution, in pieces.
-  if (EXTfldval* v = param->getZemraRef(); v && !v->isNull() && (param->ctype == kCChar || param->ctype == kCBinary)) {
-    const int32_t room = param->bufferLength - (param->ctype == kCChar ? 1 : 0);
-    if ((param->ctype == kCBinary ? v->getBinLen() : v->getCharLen()) >= room) param->flags |= 1;
-  }
+  // A value the base found longer than its buffer (and so marked chunked
+  // as it set the buffer) goes at execution, in pieces.
   if (param->chunked()) {
     EXTfldval* v = param->getZemraRef();
     columnSize = static_cast<SQLULEN>(std::max(v ? std::max(v->getCharLen(), v->getBinLen()) : 1, 1));
@@ -1171,11 +1187,17 @@ bool tODBCSta::dBindParameter(DAMParam* param, int16_t number) {
   }
   const SQLSMALLINT io = param->direction == 2 ? SQL_PARAM_OUTPUT : param->direction == 3 ? SQL_PARAM_INPUT_OUTPUT
                                                                                         : SQL_PARAM_INPUT;
-  if (!ok(SQLBindParameter(mStmt, static_cast<SQLUSMALLINT>(number), io, ctype,
-                           static_cast<SQLSMALLINT>(param->serverType), columnSize, param->serverScale, data, size,
-                           &mInLen[static_cast<size_t>(number - 1)])))
+  heldText& held = mInText[static_cast<size_t>(number - 1)];
+  const binding now{mStmt, io, ctype, static_cast<SQLSMALLINT>(param->serverType), param->serverScale, columnSize,
+                    data, size, &mInLen[static_cast<size_t>(number - 1)]};
+  // Each execution binds its inputs: the driver hears only of a change.
+  if (held.last == now) return true;
+  held.last = binding{};
+  if (!ok(SQLBindParameter(mStmt, static_cast<SQLUSMALLINT>(number), io, ctype, now.sqltype, columnSize,
+                           param->serverScale, data, size, now.indicator)))
     return mError.set(), false;
-  mInText[static_cast<size_t>(number - 1)].bound = data;
+  held.bound = data;
+  held.last = now;
   return true;
 }
 
@@ -1213,23 +1235,31 @@ bool tODBCSta::dSetInputBufferValue(DAMParam* param) {
   }
 }
 
+bool tODBCSta::atExecBytes(DAMParam* p, std::vector<uint8_t>& all) const {
+  all.clear();
+  EXTfldval* v = p->getZemraRef();
+  if (!v) return true;
+  int32_t n = 0;
+  if (p->ctype == kCBinary) {
+    all.resize(static_cast<size_t>(v->getBinLen()));
+    v->getBinary(static_cast<int32_t>(all.size()), all.data(), n);
+    all.resize(static_cast<size_t>(std::max(n, 0)));
+    return true;
+  }
+  all.resize(utf8Buffer(v->getCharLen()));
+  v->getChar(static_cast<int32_t>(all.size()), all.data(), n);
+  if (session() && !session()->charMapOut(all.data(), n)) return false;
+  const std::string api = unicodeText(all.data(), static_cast<size_t>(n)).convToAPI();
+  all.assign(api.begin(), api.end());
+  return true;
+}
+
 bool tODBCSta::dSendParameter(DAMParam* param, int16_t) {
   // The whole value is read from the program's value and put in pieces of
   // the buffer's size.
-  EXTfldval* v = param->getZemraRef();
   std::vector<uint8_t> all;
-  int32_t n = 0;
-  if (v && param->ctype == kCBinary) {
-    all.resize(static_cast<size_t>(v->getBinLen()));
-    v->getBinary(static_cast<int32_t>(all.size()), all.data(), n);
-  } else if (v) {
-    all.resize(utf8Buffer(v->getCharLen()));
-    v->getChar(static_cast<int32_t>(all.size()), all.data(), n);
-    if (session() && !session()->charMapOut(all.data(), n)) return false;
-    const std::string api = unicodeText(all.data(), static_cast<size_t>(n)).convToAPI();
-    all.assign(api.begin(), api.end());
-    n = static_cast<int32_t>(all.size());
-  }
+  if (!atExecBytes(param, all)) return false;
+  const auto n = static_cast<int32_t>(all.size());
   const int32_t piece = std::max(param->bufferLength, kFetchBufferMin);
   bool put = true;
   for (int32_t at = 0; put && (at < n || at == 0); at += piece) {
@@ -1490,6 +1520,7 @@ bool tODBCSta::dClearStatement() {
     r = ok(SQLFreeStmt(mStmt, SQL_UNBIND)) && r;
     r = ok(SQLFreeStmt(mStmt, SQL_RESET_PARAMS)) && r;
   }
+  for (heldText& held : mInText) held.last = binding{};
   mPrimaryKeys.clear();
   mRowStatus.clear();
   mOutLen.clear();

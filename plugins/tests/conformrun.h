@@ -82,6 +82,9 @@ inline const dbdiff kDiffs[] = {
      "SELECT name, CAST(id * 1000000 * 1000 AS TEXT) FROM customers WHERE id = 62", nullptr,
      "the driver describes a computed integer as a 32-bit INTEGER and cuts its value to 32 bits (a fault of "
      "the driver: SQLite's integers have 64); as text the value arrives whole"},
+    {"sqlite/odbcclassic", "SELECT name, id * 1000000 * 1000 FROM customers WHERE id = 62",
+     "SELECT name, CAST(id * 1000000 * 1000 AS TEXT) FROM customers WHERE id = 62", nullptr,
+     "the same fault of the driver as for the object module"},
 
     // PostgreSQL.
     {"postgresql", "SELECT status, custid FROM orders GROUP BY status", nullptr, "!",
@@ -174,10 +177,11 @@ inline std::string sqlliteral(const val& v) {
   return "'" + replaced(v.s, "'", "''") + "'";
 }
 
-// The method text of one statement run by st: r2 its answer, n the rows
-// affected, msg the database's error; a query's rows go to lst.
-inline std::string statement(const std::string& sql, const values& binds) {
-  std::string text, bound;
+// The lines that set a statement's bind values, with bound the statement
+// whose "?" are markers of those values ("@[name]").
+inline std::string bindlines(const std::string& sql, const values& binds, std::string& bound) {
+  std::string text;
+  bound.clear();
   size_t next = 0;
   for (char ch : sql) {
     if (ch != '?') {
@@ -198,11 +202,25 @@ inline std::string statement(const std::string& sql, const values& binds) {
             (v.k == val::kNull ? std::string("#NULL") : v.k == val::kText ? "\"" + v.s + "\"" : sqlliteral(v)) + "\n";
     bound += "@[" + name + "]";
   }
-  EXPECT_EQ(bound.find('"'), std::string::npos) << sql;
-  text += "set r2 to st.$execdirect(\"" + bound + "\")\nset n to st.$rowsaffected\nset msg to st.$nativeerrortext\n";
-  if (sql.size() > 6 && strncasecmp(sql.c_str(), "SELECT", 6) == 0) text += "set z to st.$fetch(lst,100000)\n";
   return text;
 }
+
+inline bool isquery(const std::string& sql) { return sql.size() > 6 && strncasecmp(sql.c_str(), "SELECT", 6) == 0; }
+
+// The method text of one statement run by st: r2 its answer, n the rows
+// affected, msg the database's error; a query's rows go to lst.
+inline std::string statement(const std::string& sql, const values& binds) {
+  std::string bound;
+  std::string text = bindlines(sql, binds, bound);
+  EXPECT_EQ(bound.find('"'), std::string::npos) << sql;
+  text += "set r2 to st.$execdirect(\"" + bound + "\")\nset n to st.$rowsaffected\nset msg to st.$nativeerrortext\n";
+  if (isquery(sql)) text += "set z to st.$fetch(lst,100000)\n";
+  return text;
+}
+
+// How a module's method text runs one statement (statement above, or a
+// module's own), with the same variables.
+using statementtext = std::string (*)(const std::string& sql, const values& binds);
 
 // The locals the statements use (the session's own come from the fixture).
 inline std::vector<std::pair<const char*, ffttype>> bindlocals() {
@@ -236,10 +254,10 @@ inline std::vector<std::string> madetables() {
 
 // The method text that drops every table of madetables() there is; code
 // counts the drops that succeed and s gathers the database's errors.
-inline std::string droptext() {
+inline std::string droptext(statementtext make = statement) {
   std::string text;
   for (const std::string& t : madetables())
-    text += statement("DROP TABLE IF EXISTS " + t, {}) + "set code to code+r2\nset s to concat(s,msg)\n";
+    text += make("DROP TABLE IF EXISTS " + t, {}) + "set code to code+r2\nset s to concat(s,msg)\n";
   return text;
 }
 
@@ -251,15 +269,15 @@ constexpr size_t kLoadLines = 200;
 // values bound (a text may hold square brackets, which a statement's text
 // would take as a calculation); in each, code counts the statements that
 // succeed and msg gathers the database's errors.
-inline std::vector<std::string> loadtexts(const std::string& db) {
+inline std::vector<std::string> loadtexts(const std::string& db, statementtext make = statement) {
   std::vector<std::string> steps;
-  for (const std::string& t : madetables())
-    steps.push_back("set r2 to st.$execdirect('DROP TABLE IF EXISTS " + t + "')\nset code to code+1\n");
-  for (const char* t : kTables) steps.push_back(statement(typed(t, db), {}));
+  // A table there is not is no failure: each drop counts.
+  for (const std::string& t : madetables()) steps.push_back(make("DROP TABLE IF EXISTS " + t, {}) + "set code to code+1\n");
+  for (const char* t : kTables) steps.push_back(make(typed(t, db), {}));
   for (const tablerows& t : alldata())
     for (const values& r : t.rows)
-      steps.push_back(statement(std::string("INSERT INTO ") + t.table + " VALUES (" + questionmarks(t.columns) + ")", r));
-  for (const char* i : kIndexes) steps.push_back(statement(i, {}));
+      steps.push_back(make(std::string("INSERT INTO ") + t.table + " VALUES (" + questionmarks(t.columns) + ")", r));
+  for (const char* i : kIndexes) steps.push_back(make(i, {}));
   std::vector<std::string> out(1);
   size_t lines = 0;
   for (std::string& step : steps) {
@@ -282,11 +300,12 @@ inline size_t loadstatements() {
 }
 
 // Runs every case through run (method text after the logon, with st a
-// statement of the session, to its outcome) on database db of the module.
+// statement of the session, to its outcome) on database db of the module;
+// make writes each statement's text.
 template <class Run>
-void runall(const std::string& db, const std::string& module, Run run) {
+void runall(const std::string& db, const std::string& module, Run run, statementtext make = statement) {
   double succeeded = 0;
-  for (const std::string& text : loadtexts(db)) {
+  for (const std::string& text : loadtexts(db, make)) {
     const outcome loaded = run(text);
     succeeded += loaded.v.code;
     EXPECT_EQ(loaded.v.s, "") << "the database's errors";
@@ -299,7 +318,7 @@ void runall(const std::string& db, const std::string& module, Run run) {
     const dbdiff* d = diffof(c, db, module);
     const std::string sql = typed(d && d->text ? d->text : litetext(c), db);
     const literesult theirs = runlite(lite, litetext(c), c.binds);
-    const outcome ours = run(statement(sql, c.binds) + "set code to r2\n");
+    const outcome ours = run(make(sql, c.binds) + "set code to r2\n");
     const bool failed = ours.v.code != 1;  // r2 copied to code
     const bool refuses = d && d->expect && std::strcmp(d->expect, "!") == 0;
     if (refuses) {
@@ -328,14 +347,14 @@ void runall(const std::string& db, const std::string& module, Run run) {
       }
     }
     if (c.check) {
-      const outcome a = run(statement(c.check, {}) + "set code to r2\n");
+      const outcome a = run(make(c.check, {}) + "set code to r2\n");
       const literesult b = runlite(lite, c.check);
       EXPECT_EQ(a.v.code, 1) << a.v.msg;
       EXPECT_EQ(sorted(a.data), sorted(b.data)) << "after: " << c.check;
     }
   }
   sqlite3_close(lite);
-  const outcome dropped = run(droptext());
+  const outcome dropped = run(droptext(make));
   EXPECT_EQ(dropped.v.code, static_cast<double>(madetables().size())) << "every table is dropped";
   EXPECT_EQ(dropped.v.s, "") << "the database's errors";
   // Every difference written for this database names a case of the table.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/tstack.h"
 #include "plugins/tests/damfixture.h"
 #include "plugins/tests/conformrun.h"
 #include "plugins/tests/tablecases.h"
@@ -188,6 +189,37 @@ TEST_F(MySqlDam, AWrongPasswordFailsAndTheSessionLogsOnAfter) {
   EXPECT_EQ(v.msg, "1/kSessionLoggedOn");
 }
 
+// A logon with a wrong password, one with the right password, a change of
+// user with a wrong one, a failing statement and the connection's own
+// texts leave neither password in the debugger's trace log or any text
+// the session or statement gives.
+TEST_F(MySqlDam, APasswordNeverAppearsInATrace) {
+  const std::string right = env("ZEMRA_MARIADB_PASSWORD"), wrong = "not-the-Secret-9";
+  // n counts where either password is found in the texts named.
+  const auto look = [&](std::initializer_list<const char*> texts) {
+    std::string out;
+    for (const char* x : texts) out += "set n to n+pos('" + wrong + "'," + x + ")+pos('" + right + "'," + x + ")\n";
+    return out;
+  };
+  traceClear();
+  const roottest::vars v = runin(
+      runner(),
+      "set n to 0\n" + logon("db", wrong) + "set code to r2\n" + look({"db.$errortext", "db.$nativeerrortext"}) +
+          logon("db", right) +
+          "set st to db.$newstatement('one')\n"
+          "set code to code*10+r2\n"
+          "set code to code*10+st.$execdirect('SELECT nothing FROM nowhere')\n" +
+          look({"st.$errortext", "st.$nativeerrortext", "db.$status()", "db.$hostinfo"}) +
+          "set b to db.$changeuser('" + env("ZEMRA_MARIADB_USER") + "','" + wrong + "')\n"
+          "set code to code*10+b\n" +
+          look({"db.$errortext", "db.$nativeerrortext"}),
+      {{"db", kObject}, {"st", kObject}, {"r2", kNumber}, {"b", kBoolean}}, {{"db", ".MYSQLDAM.MYSQLSESS"}});
+  EXPECT_EQ(v.code, 100) << "the wrong logon, the right one, the statement, the change of user";
+  EXPECT_EQ(v.n, 0);
+  for (const std::string& secret : {wrong, right})
+    for (const std::string& line : traceLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+}
+
 // Manual transactions: a rollback takes the row back, a commit keeps it; a
 // second session sees only what was committed.
 TEST_F(MySqlDam, ManualTransactionsCommitAndRollBack) {
@@ -359,6 +391,61 @@ TEST_F(MySqlDam, TheConnectionsOwnMethods) {
   EXPECT_EQ(v.s, "yes/macroman/Uptime:/yes/yes/no/kDamErrMissingParameter/yes/no/1045/0") << v.s;
   EXPECT_EQ(v.code, 111);
   EXPECT_EQ(v.msg.substr(0, user.size() + 1), user + "@") << v.msg;
+}
+
+// The client library's options go to every connection of the session,
+// also after a logoff: the server's certificate to be verified (option
+// 21, which asks for TLS; the test server has none) fails each logon with
+// the library's TLS error until the option is set back, and a command the library runs on connecting (option 3) runs
+// again on the next connection.
+TEST_F(MySqlDam, ClientOptionsHoldForEveryConnection) {
+  const roottest::vars v = runin(
+      runner(),
+      "set b to db.$setoption(21,1)\n"
+      "set s to b\n" + logon() + "set code to r2\n"
+      "set s to concat(s,'/',db.$nativeerrorcode,'/',pos('SSL',db.$nativeerrortext)>0)\n" + logon() +
+          "set code to code*10+r2\n"
+          "set s to concat(s,'/',db.$nativeerrorcode)\n"
+          "set b to db.$setoption(21,0)\n"
+          "set b to db.$setoption(3,'SET @zemra_init=5')\n" + logon() +
+          "set code to code*10+r2\n"
+          "set code to code*10+db.$logoff()\n" + logon() +
+          "set code to code*10+r2\n"
+          "set st to db.$newstatement('one')\n"
+          "set code to code*10+st.$execdirect('SELECT @zemra_init AS z')\n"
+          "set code to code*10+st.$fetch(l,10)\n"
+          "set msg to concat(db.$nativeerrortext,'/',l.1.z)",
+      {{"db", kObject}, {"st", kObject}, {"r2", kNumber}, {"b", kBoolean}, {"l", kList}},
+      {{"db", ".MYSQLDAM.MYSQLSESS"}});
+  // Two failed logons, then the logon, logoff, logon, statement and fetch.
+  EXPECT_EQ(v.code, 11111) << v.msg;
+  EXPECT_EQ(v.s, "yes/2026/1/2026") << v.msg;
+  EXPECT_EQ(v.msg, "/5");
+}
+
+// A read timeout of the client library (option 11, in seconds) ends a
+// statement that keeps the server busy past it: the statement fails with
+// the library's lost-connection error (its sleep would take a minute, so an
+// answer at all shows it did not wait that long), and the session logs on
+// again and goes on.
+TEST_F(MySqlDam, TheReadTimeoutEndsAHungStatement) {
+  const roottest::vars v = runin(
+      runner(),
+      "set b to db.$setoption(11,1)\n" + logon() +
+          "set code to r2\n"
+          "set st to db.$newstatement('one')\n"
+          "set code to code*10+st.$execdirect('SELECT SLEEP(60)')\n"
+          "set s to st.$nativeerrorcode\n" + logon() +
+          "set code to code*10+r2\n"
+          "set st to db.$newstatement('two')\n"
+          "set code to code*10+st.$execdirect('SELECT 7 AS a')\n"
+          "set code to code*10+st.$fetch(l,10)\n"
+          "set msg to concat(st.$nativeerrortext,'/',l.1.a)",
+      {{"db", kObject}, {"st", kObject}, {"r2", kNumber}, {"b", kBoolean}, {"l", kList}},
+      {{"db", ".MYSQLDAM.MYSQLSESS"}});
+  EXPECT_EQ(v.code, 10111) << v.msg;
+  EXPECT_EQ(v.s, "2013");
+  EXPECT_EQ(v.msg, "/7");
 }
 
 // The procedures whose definer is the test's user, and a procedure's

@@ -8,11 +8,22 @@
 // message through only while logged on, the test sends it to the module's
 // entry itself.
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/tstack.h"
+#include "app/tests/rootfixture.h"
+#include "plugins/tests/conformrun.h"
 #include "plugins/tests/odbcini.h"
 #include "sql/tests/chanfixture.h"
 
@@ -478,6 +489,42 @@ TEST_P(OdbcClassic, BatchesTypeNamesAndRequests) {
   EXPECT_EQ(send(kMpxVersion, nullptr), kMpxInterfaceVersion);
 }
 
+// With the driver manager tracing every call, a logon with a wrong
+// password, one with the right password and a failing statement leave
+// neither password in the driver manager's trace, the debugger's trace log,
+// the channel's error or the module's information.
+TEST_P(OdbcClassic, APasswordNeverAppearsInATrace) {
+  const std::string right = pg() ? odbcini::envtext("ZEMRA_PG_PASSWORD") : "right-Secret-7";
+  const std::string trace = odbcini::install() + "/trace.log";
+  traceClear();
+  std::vector<std::string> said;
+  {
+    const odbcini::drivertrace tracing(trace);
+    ASSERT_TRUE(tracing.on);
+    ok("sql start {odbcclassic}\nsql host {[dsn]}\nsql user {[who]}");
+    setchars("pw", "not-the;Secret-9");
+    bool flag = true;
+    run("sql password {[pw]}\nsql logon", &flag);
+    said = {err.text_, info().text};
+    setchars("pw", right);
+    ok("sql password {[pw]}\nsql logon");
+    flag = true;
+    run("sql 478 {SELECT nothing FROM nowhere}", &flag);
+    EXPECT_FALSE(flag) << "the statement fails";
+    said.insert(said.end(), {err.text_, info().text});
+    ok("sql logoff");
+  }
+  std::ifstream in(trace);
+  const std::string traced((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(trace.c_str());
+  EXPECT_NE(traced.find("SQLConnect"), std::string::npos) << "the driver manager traced the logons";
+  for (const std::string& secret : {std::string("not-the;Secret-9"), right}) {
+    EXPECT_EQ(traced.find(secret), std::string::npos);
+    for (const std::string& text : said) EXPECT_EQ(text.find(secret), std::string::npos) << text;
+    for (const std::string& line : traceLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+  }
+}
+
 // The driver options of the session commands: updates through the driver
 // (neither driver here takes the option: refused, as when not logged on),
 // the driver manager's trace (its answer not checked) and the driver's
@@ -499,6 +546,79 @@ TEST_P(OdbcClassic, DriverOptionCommands) {
   ok("sql logoff");
   EXPECT_EQ(command("<UP_ON>").code, -1) << "not logged on";
   EXPECT_EQ(command("<ODBC_TRACE_ON>").code, 0) << "nothing to trace, and no answer but 0";
+}
+
+// The character columns a query's rows are retrieved into, more than any
+// query of the table has.
+constexpr int kConformColumns = 12;
+
+// A cell of a character column as SQLite's answer shows it: a whole
+// number as its digits, another number as the program shows a number, an
+// empty text as a null (the old interface gives a null to a character
+// column as an empty text); any other text as it stands.
+std::string asnumber(const std::string& cell) {
+  if (cell.empty()) return "NULL";
+  if (cell == "NULL" || std::isspace(static_cast<unsigned char>(cell[0]))) return cell;
+  char* end = nullptr;
+  const double x = std::strtod(cell.c_str(), &end);
+  if (end != cell.c_str() + cell.size() || !std::isfinite(x)) return cell;
+  if (x == std::floor(x) && std::fabs(x) < 9e15) return std::to_string(static_cast<int64_t>(x));
+  fldval v;
+  v.setnum(x, 255);
+  return sqltest::show(v);
+}
+
+// One statement of the conformance table as the module's commands run it:
+// its values bound, its answer in r2 (the flag), the rows it affected in n
+// and the driver's error in msg (nothing when it succeeded); a query's
+// column count in z and its rows in lst.
+std::string classicstatement(const std::string& sql, const conformrun::values& binds) {
+  std::string bound;
+  std::string text = conformrun::bindlines(sql, binds, bound);
+  EXPECT_EQ(bound.find('}'), std::string::npos) << sql;
+  text += "sql 478 {" + bound + "}\nset r2 to #F\nset n to sys(134)\nset msg to pick(r2,sys(132),'')\n";
+  if (conformrun::isquery(sql)) {
+    std::string names;
+    for (int i = 1; i <= kConformColumns; ++i) names += (i > 1 ? ",w" : "w") + std::to_string(i);
+    text += "set z to sys(133)\nuse list lst\nset list columns " + names + "\nsql retrieve to list {lst} (replace)\n";
+  }
+  return text;
+}
+
+// The conformance table runs through the module's commands on both
+// drivers, each statement's text in a method of its own: a query's rows
+// are retrieved into a list of character columns (as many as it has are
+// kept), and a number the driver gives as text is compared as the number
+// it is.
+TEST_P(OdbcClassic, TheConformanceTableRunsOnTheDatabase) {
+  for (const char* n : {"r2", "code", "z"}) addvar(lib.get(), host, 121, n, kNumber);
+  addvar(lib.get(), host, 121, "msg", kCharacter);
+  for (int i = 1; i <= 6; ++i) {
+    addvar(lib.get(), host, 121, ("bn" + std::to_string(i)).c_str(), kNumber);
+    addvar(lib.get(), host, 121, ("bc" + std::to_string(i)).c_str(), kCharacter);
+  }
+  for (int i = 1; i <= kConformColumns; ++i)
+    declare(("w" + std::to_string(i)).c_str(), kCharacter, 0, finfotype::kMaxVarLength);
+  ok(start());
+  const auto runone = [this](const std::string& text) {
+    run("set code to 0\nset s to ''\nset msg to ''\nset n to 0\nset r2 to 0\nset z to 0\n"
+        "use list lst\nset list columns w1\n" + text);
+    conformrun::outcome o;
+    o.v.code = number("code");
+    o.v.n = number("n");
+    o.v.s = chars("s");
+    o.v.msg = chars("msg");
+    const int columns = static_cast<int>(number("z"));
+    if (columns <= 0 || number("r2") != 1) return o;
+    EXPECT_LE(columns, kConformColumns);
+    o.data = conformrun::listrows(listof("lst"));
+    for (std::vector<std::string>& row : o.data) {
+      row.resize(static_cast<size_t>(std::min(columns, kConformColumns)));
+      for (std::string& cell : row) cell = asnumber(cell);
+    }
+    return o;
+  };
+  conformrun::runall(pg() ? "postgresql" : "sqlite", "odbcclassic", runone, classicstatement);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OdbcClassic,

@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
 #include <gtest/gtest.h>
 
+#include "engine/tstack.h"
 #include "platform/tests/tempdir.h"
 #include "plugins/tests/damfixture.h"
 #include "plugins/tests/odbcini.h"
@@ -95,21 +97,29 @@ TEST_P(OdbcDam, BoundValuesComeBackAsTheyWent) {
 }
 
 // A text longer than the module's chunk size goes at execution in pieces
-// and comes back whole.
+// and comes back whole: plain, and beyond ASCII (sent as UTF-8, longer in
+// bytes than in characters).
 TEST_P(OdbcDam, ALongTextTravelsWhole) {
-  const roottest::vars v = session(
-      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b TEXT)')\n"
-      "set #S1 to 'abcdefgh'\n"
-      "for x from 1 to 14 step 1\n"
-      "set #S1 to concat(#S1,#S1)\n"
-      "end for\n"
-      "set code to st.$execdirect('INSERT INTO @T (a,b) VALUES (1,@[#S1])')\n"
-      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
-      "set code to code+st.$execdirect('SELECT a,b,length(b) AS n FROM @T')\n"
-      "set code to code*10+st.$fetch(l,10)\n"
-      "set s to concat(l.1.n,'/',len(l.1.b),'/',l.1.b=#S1)");
-  EXPECT_EQ(v.code, 21) << v.msg;
-  EXPECT_EQ(v.s, "131072/131072/1");
+  struct seed {
+    const char* text;
+    const char* lengths;  // in the database, and back in the program
+  };
+  for (const seed& c : {seed{"abcdefgh", "131072/131072/1"}, seed{"h\x8Ello w\x9Arld", "180224/180224/1"}}) {
+    SCOPED_TRACE(c.text);
+    const roottest::vars v = session(
+        "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b TEXT)')\n"
+        "set #S1 to '" + std::string(c.text) + "'\n"
+        "for x from 1 to 14 step 1\n"
+        "set #S1 to concat(#S1,#S1)\n"
+        "end for\n"
+        "set code to st.$execdirect('INSERT INTO @T (a,b) VALUES (1,@[#S1])')\n"
+        "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
+        "set code to code+st.$execdirect('SELECT a,b,length(b) AS n FROM @T')\n"
+        "set code to code*10+st.$fetch(l,10)\n"
+        "set s to concat(l.1.n,'/',len(l.1.b),'/',l.1.b=#S1)");
+    EXPECT_EQ(v.code, 21) << v.msg;
+    EXPECT_EQ(v.s, c.lengths);
+  }
 }
 
 // A text beyond ASCII ("héllo wörld" and an omega, which Latin-1 lacks)
@@ -177,6 +187,35 @@ TEST_P(OdbcDam, APreparedTextIsBoundToEachExecutionsValue) {
       "l.4.b='w\x9Arld')");
   EXPECT_EQ(v.code, 1111111) << v.msg;
   EXPECT_EQ(v.s, "4/1/1/1/plain/1") << v.msg;
+}
+
+// Texts about as long as their buffer (the session's chunk size, 256
+// bytes) go whole when they fit it and in pieces when they do not, and
+// each comes back as it went, through one prepared statement.
+TEST_P(OdbcDam, ValuesAtTheBufferLengthTravelWhole) {
+  static const int kLengths[] = {1, 255, 256, 257, 513};
+  std::string text =
+      "set db.$lobthreshold to 256\n"
+      "set db.$lobchunksize to 256\n"
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b TEXT)')\n"
+      "set #S1 to 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'\n"
+      "for x from 1 to 5 step 1\n"
+      "set #S1 to concat(#S1,#S1)\n"
+      "end for\n"
+      "set code to st.$prepare('INSERT INTO @T (a,b) VALUES (@[x],@[#S2])')\n";
+  for (int n : kLengths)
+    text += "set x to " + std::to_string(n) + "\nset #S2 to mid(#S1,1,x)\nset code to code*10+st.$execute()\n";
+  text +=
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
+      "set code to code*10+st.$execdirect('SELECT a,b,length(b) AS n FROM @T ORDER BY a')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to ''\n"
+      "for x from 1 to l.$linecount step 1\n"
+      "set s to concat(s,l.[x].n,'=',l.[x].b=mid(#S1,1,l.[x].a),' ')\n"
+      "end for";
+  const roottest::vars v = session(text);
+  EXPECT_EQ(v.code, 11111111) << v.msg;
+  EXPECT_EQ(v.s, "1=1 255=1 256=1 257=1 513=1 ") << v.msg;
 }
 
 // The rows of a batch are as many as $maxbuffer holds at the size the
@@ -285,6 +324,43 @@ TEST_P(OdbcDam, AWrongPasswordFailsWhereTheDatabaseHasPasswords) {
   EXPECT_EQ(v.s.substr(0, 2), "0|") << v.s;
   EXPECT_GT(v.s.size(), 2u);
   EXPECT_EQ(v.s.find("not-the-Secret-9"), std::string::npos);
+}
+
+// With the driver manager tracing every call, a logon with a wrong
+// password and one with the right password, a failing statement and a
+// logoff leave neither password in the driver manager's trace, the
+// debugger's trace log or the session's error texts.
+TEST_P(OdbcDam, APasswordNeverAppearsInATrace) {
+  const fs::path trace = fs::path(prog->dir) / "trace.log";
+  const database& d = GetParam();
+  const std::string wrong = "not-the-Secret-9", right = d.password ? env(d.password) : "right-Secret-7";
+  // n counts where either password is found in the texts named.
+  const auto look = [&](std::initializer_list<const char*> texts) {
+    std::string out;
+    for (const char* x : texts) out += "set n to n+pos('" + wrong + "'," + x + ")+pos('" + right + "'," + x + ")\n";
+    return out;
+  };
+  traceClear();
+  roottest::vars v;
+  {
+    const odbcini::drivertrace tracing(trace.string());
+    ASSERT_TRUE(tracing.on);
+    v = runin(runner(),
+              "set n to 0\n" + logon(wrong) + look({"db.$errortext", "db.$nativeerrortext"}) + logon(right) +
+                  "set st to db.$newstatement('one')\n"
+                  "set code to r2*10+st.$execdirect('SELECT nothing FROM nowhere')\n" +
+                  look({"st.$errortext", "st.$nativeerrortext"}) + "set code to code*10+db.$logoff()",
+              {{"db", kObject}, {"st", kObject}, {"r2", kNumber}}, {{"db", ".ODBCDAM.ODBCSESS"}});
+  }
+  std::ifstream in(trace);
+  const std::string traced((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(v.code, 101) << "the right logon, the statement, the logoff";
+  EXPECT_EQ(v.n, 0);
+  EXPECT_NE(traced.find("SQLConnect"), std::string::npos) << "the driver manager traced the logons";
+  for (const std::string& secret : {wrong, right}) {
+    EXPECT_EQ(traced.find(secret), std::string::npos);
+    for (const std::string& line : traceLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+  }
 }
 
 // A function is called with the method's values bound, its parameters
@@ -544,6 +620,43 @@ TEST_P(OdbcServer, TheCatalogueListsProceduresAndTheirParameters) {
   // PostgreSQL keeps no length or scale of a function's parameters: its
   // driver reports the numeric's default scale (6).
   EXPECT_EQ(v.msg, "3/a/kParameterInput/b/kParameterInputOutput/0/6/kNumber/c/kParameterOutput");
+}
+
+// A statement that runs past the session's query timeout is ended by the
+// driver with an error (the sleep it runs would take a minute, so an
+// answer at all shows it did not wait that long); the session goes on and
+// its next statement runs.
+TEST_P(OdbcServer, AStatementPastTheQueryTimeoutIsEnded) {
+  const roottest::vars v = session(
+      "set db.$querytimeout to 1\n"
+      "set code to st.$execdirect('SELECT pg_sleep(60)')\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
+      "set s to concat(db.$querytimeout,'/',st.$nativeerrortext<>'')\n"
+      "set code to code*10+st.$execdirect('SELECT 7 AS a')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(s,'/',l.1.a)");
+  EXPECT_EQ(v.code, 11) << v.msg;
+  EXPECT_EQ(v.s, "1/1/7") << v.msg;
+}
+
+// The driver's TLS setting goes in the session's connection text as the
+// driver spells it, and reaches the driver as it stands: TLS required (the
+// test server has none) fails the logon with the driver's own error; with
+// the text emptied the same session logs on.
+TEST_P(OdbcServer, ATlsSettingOfTheConnectionTextReachesTheDriver) {
+  const database& d = GetParam();
+  const roottest::vars v = runin(
+      runner(),
+      "set db.$connectionstring to 'SSLmode=require'\n" + logon(env(d.password)) +
+          "set code to r2\n"
+          "set msg to db.$nativeerrortext\n"
+          "set s to concat(pos('SSL',db.$nativeerrortext)>0,'/',db.$state)\n"
+          "set db.$connectionstring to ''\n" + logon(env(d.password)) +
+          "set code to code*10+r2\n"
+          "set s to concat(s,'/',db.$state)",
+      {{"db", kObject}, {"r2", kNumber}}, {{"db", ".ODBCDAM.ODBCSESS"}});
+  EXPECT_EQ(v.code, 1) << v.msg;
+  EXPECT_EQ(v.s, "1/kSessionLoggedOff/kSessionLoggedOn") << v.msg;
 }
 
 const database kSqlite{"sqlite", nullptr, nullptr, "integer", "hex(b)"};

@@ -4,8 +4,12 @@
 // of that folder), "pg" (PostgreSQL's ANSI driver on the private server of
 // tools/dbservers, also under a name beyond ASCII) and "renamed" (below),
 // pointed at by ODBCINI and ODBCINSTINI. The driver manager keeps what it
-// read of the files: one folder serves every test of the program.
+// read of the files: one folder serves every test of the program. And the
+// driver manager's trace of its calls, into a file of the test's own.
 
+#include <dlfcn.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,5 +63,45 @@ inline std::string install() {
   setenv("ODBCINSTINI", (ini / "odbcinst.ini").c_str(), 1);
   return folder.path;
 }
+
+// The driver manager's trace of every call into file, on (for the whole
+// process: the trace is the driver manager's, not a connection's) while
+// the object lives; through the driver manager the module itself loads.
+class drivertrace {
+ public:
+  explicit drivertrace(const std::string& file) {
+    using alloc = int16_t (*)(int16_t, void*, void**);
+    using envattr = int16_t (*)(void*, int32_t, void*, int32_t);
+    lib = dlopen("libiodbc.so.2", RTLD_NOW);
+    if (!lib) return;
+    auto allocate = reinterpret_cast<alloc>(dlsym(lib, "SQLAllocHandle"));
+    auto setenvattr = reinterpret_cast<envattr>(dlsym(lib, "SQLSetEnvAttr"));
+    set = reinterpret_cast<envattr>(dlsym(lib, "SQLSetConnectAttr"));
+    if (!allocate || !setenvattr || !set || allocate(kHandleEnv, nullptr, &env) != 0) return;
+    setenvattr(env, kAttrOdbcVersion, reinterpret_cast<void*>(kOdbc3), 0);
+    if (allocate(kHandleDbc, env, &dbc) != 0) return;
+    on = set(dbc, kAttrTraceFile, const_cast<char*>(file.c_str()), kNts) == 0 &&
+         set(dbc, kAttrTrace, reinterpret_cast<void*>(kTraceOn), 0) == 0;
+  }
+  ~drivertrace() {
+    if (on) set(dbc, kAttrTrace, nullptr, 0);
+    using release = int16_t (*)(int16_t, void*);
+    if (auto free = lib ? reinterpret_cast<release>(dlsym(lib, "SQLFreeHandle")) : nullptr) {
+      if (dbc) free(kHandleDbc, dbc);
+      if (env) free(kHandleEnv, env);
+    }
+    if (lib) dlclose(lib);
+  }
+  bool on = false;
+
+ private:
+  static constexpr int16_t kHandleEnv = 1, kHandleDbc = 2;
+  static constexpr int32_t kAttrOdbcVersion = 200, kAttrTrace = 104, kAttrTraceFile = 105, kNts = -3;
+  static constexpr intptr_t kOdbc3 = 3, kTraceOn = 1;
+  void* lib = nullptr;
+  void* env = nullptr;
+  void* dbc = nullptr;
+  int16_t (*set)(void*, int32_t, void*, int32_t) = nullptr;
+};
 
 }  // namespace odbcini

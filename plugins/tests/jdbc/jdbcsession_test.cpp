@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "engine/tstack.h"
 #include "plugins/tests/jdbc/jdbcfixture.h"
 #include "plugins/tests/conformrun.h"
 #include "plugins/tests/tablecases.h"
@@ -318,6 +319,79 @@ TEST_P(jdbcfx, TheConformanceTableRunsOnTheServer) {
     fldval held = classvalue(ran, 6);
     return conformrun::outcome{v, conformrun::listrows(held.getlist(0, 1, 0))};
   });
+}
+
+// A logon with a wrong password, one with the right password and a failing
+// statement leave neither password in the debugger's trace log or any
+// text the session or statement gives.
+TEST_P(jdbcfx, APasswordNeverAppearsInATrace) {
+  JDBC_NEED_SERVER();
+  const std::string wrong = "not-the-Secret-9", right = password();
+  // n counts where either password is found in the texts named.
+  const auto look = [&](std::initializer_list<const char*> texts) {
+    std::string out;
+    for (const char* x : texts)
+      out += "set n to n+pos(" + jdbctest::literal(wrong) + "," + x + ")+pos(" + jdbctest::literal(right) + "," + x +
+             ")\n";
+    return out;
+  };
+  traceClear();
+  const roottest::vars v = runin(
+      runner(),
+      "set n to 0\n" + logon(wrong) + "set code to r2\n" + look({"db.$errortext", "db.$nativeerrortext"}) +
+          logon(right) +
+          "set st to db.$newstatement('one')\n"
+          "set code to code*10+r2\n"
+          "set code to code*10+st.$prepare('SELECT nothing FROM nowhere')\n"
+          "set code to code*10+st.$execute()\n" +
+          look({"st.$errortext", "st.$nativeerrortext"}),
+      {{"db", kObject}, {"st", kObject}, {"r2", kNumber}}, {{"db", ".JDBCDAM.JDBCSESS"}});
+  EXPECT_EQ(v.code, 110) << "the wrong logon, the right one, the prepare, the execution";
+  EXPECT_EQ(v.n, 0);
+  for (const std::string& secret : {wrong, right})
+    for (const std::string& line : traceLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+}
+
+// The driver's TLS settings go in the address as the driver spells them,
+// and reach it as they stand: TLS required (the test servers have none)
+// fails the logon with the driver's own TLS error; the plain address then
+// logs the same session on.
+TEST_P(jdbcfx, TlsSettingsOfTheAddressReachTheDriver) {
+  JDBC_NEED_SERVER();
+  const bool pg = &srv() == &jdbctest::kPostgreSQL;
+  const std::string plain = url(), tls = plain + (pg ? "?sslmode=require" : "&useSsl=true");
+  const roottest::vars v = runin(
+      runner(),
+      "set db.$driver to '" + std::string(srv().driver) + "'\n"
+      "set code to db.$logon(" + jdbctest::literal(tls) + "," + jdbctest::literal(user()) + "," +
+          jdbctest::literal(password()) + ",'')\n"
+          "set msg to db.$nativeerrortext\n"
+          "set s to concat(pos('SSL',db.$nativeerrortext)+pos('ssl',db.$nativeerrortext)>0,'/',db.$state)\n"
+          "set code to code*10+db.$logon(" + jdbctest::literal(plain) + "," + jdbctest::literal(user()) + "," +
+          jdbctest::literal(password()) + ",'')\n"
+          "set s to concat(s,'/',db.$state)",
+      {{"db", kObject}}, {{"db", ".JDBCDAM.JDBCSESS"}});
+  EXPECT_EQ(v.code, 1) << v.msg;
+  EXPECT_EQ(v.s, "1/kSessionLoggedOff/kSessionLoggedOn") << v.msg;
+}
+
+// A statement that runs past the session's query timeout is ended with an
+// error (its sleep would take a minute, so an answer at all shows it did
+// not wait that long); the session goes on and its next statement runs.
+TEST_P(jdbcfx, AStatementPastTheQueryTimeoutIsEnded) {
+  JDBC_NEED_SERVER();
+  const std::string sleep = &srv() == &jdbctest::kPostgreSQL ? "SELECT pg_sleep(60)" : "SELECT SLEEP(60) FROM DUAL";
+  const roottest::vars v = session(
+      "set db.$querytimeout to 1\n"
+      "set code to st.$prepare(" + jdbctest::literal(sleep) + ")\n"
+      "set code to code*10+st.$execute()\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
+      "set s to concat(db.$querytimeout,'/',st.$nativeerrortext<>'')\n"
+      "set code to code*10+st.$prepare('SELECT 7 AS a')+st.$execute()\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(s,'/',l.1.a)");
+  EXPECT_EQ(v.code, 1021) << v.msg;
+  EXPECT_EQ(v.s, "1/1/7") << v.msg;
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, jdbcfx, ::testing::Values(&jdbctest::kMariaDB, &jdbctest::kPostgreSQL),
