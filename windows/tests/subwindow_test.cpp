@@ -825,6 +825,68 @@ TEST_F(Subwindows, ASubwindowsVisibilityReachesItsFields) {
   EXPECT_TRUE(shows->isReadOnly());
 }
 
+// Every kind of container hides what it holds with it and shows it again
+// when it shows, by notation and by the field commands alike; a field
+// hidden on its own stays hidden when its container shows.
+TEST_F(Subwindows, EveryContainerShowsWhatItHoldsAgain) {
+  constexpr int32_t kScrollBox = 17, kGroupBox = 24;
+  const struct {
+    int32_t boxtype;  // 0: the subwindow is the container
+    const char* hide;
+    const char* show;
+    const char* held = "$root.$windows.w1.$objs.box.$objs.inner";
+  } cases[] = {
+      {kScrollBox, "do $root.$windows.w1.$objs.box.$visible.$assign(kFalse)",
+       "do $root.$windows.w1.$objs.box.$visible.$assign(kTrue)"},
+      {kScrollBox, "hide fields w1.box", "show fields w1.box"},
+      {kGroupBox, "hide fields w1.box", "show fields w1.box"},
+      {kGroupBox, "do $root.$windows.w1.$objs.box.$visible.$assign(kFalse)",
+       "do $root.$windows.w1.$objs.box.$visible.$assign(kTrue)"},
+      // The field commands pass over a window field such as a subwindow.
+      {0, "do $root.$windows.w1.$objs.sub.$visible.$assign(kFalse)",
+       "do $root.$windows.w1.$objs.sub.$visible.$assign(kTrue)", "$root.$windows.w1.$objs.sub.$objs.shows"},
+  };
+  addsub("\"Inner\"");
+  placesub(50, 60);
+  placesub(20, 30, 1, inner);
+  placesub(60, 80, kBox);
+  placesub(20, 30, kInner);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hide);
+    if (c.boxtype != 0) column(kBox, convrec::kObjType, c.boxtype);
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    tqfSubwindow* sub = subof(w);
+    ASSERT_NE(sub, nullptr);
+    tqfld* const box = c.boxtype != 0 ? w->fldfromnum(kBox) : sub;
+    tqfld* const held = c.boxtype != 0 ? w->fldfromnum(kInner) : sub->fldfromnum(1);
+    ASSERT_TRUE(box != nullptr && box->isContainer() && held != nullptr && held->haswindow());
+    ASSERT_TRUE(held->isVisible(1));
+    run(c.hide);
+    EXPECT_FALSE(box->isVisible(1));
+    EXPECT_FALSE(held->isVisible(1));
+    EXPECT_TRUE(held->udInvisible());
+    // Told of a change while its container is hidden, the field hides its
+    // own window too: the container's show must reach it.
+    const std::string enabled = std::string("do ") + c.held + ".$enabled.$assign(";
+    run(enabled + "kFalse)\n" + enabled + "kTrue)");
+    EXPECT_FALSE(held->isVisible(0));
+    run(c.show);
+    EXPECT_TRUE(box->isVisible(1));
+    EXPECT_TRUE(held->isVisible(1)) << "what the container holds shows with it";
+    EXPECT_FALSE(held->udInvisible());
+    // Hidden on its own, the field stays so through its container's hide
+    // and show.
+    run(std::string("do ") + c.held + ".$visible.$assign(kFalse)");
+    run(c.hide);
+    run(c.show);
+    EXPECT_TRUE(box->isVisible(1));
+    EXPECT_FALSE(held->isVisible(1));
+    EXPECT_TRUE(held->udInvisible());
+    run("close window w1");
+  }
+}
+
 // A transparent subwindow passes a click to the field it sits in, the
 // point moved into that field's place, and lets drops through; an opaque
 // one keeps both.

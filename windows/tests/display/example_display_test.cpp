@@ -1,10 +1,10 @@
 // The example library's window on a real X display (the test command runs
 // this program under xvfb-run): the program is started on a fresh copy of
 // the example, its window "Fruit" is found on the X server, what the
-// server shows of it is compared with a golden picture, Next is clicked by
-// events sent to the window, a new amount is typed into the amount field
-// and a code into the masked code field, the ripe check box, a colour's
-// radio button are clicked, a kind is picked from the drop list (a click
+// server shows of it is compared with a golden picture, Next and Previous
+// are clicked by events sent to the window, a new amount is typed into the
+// amount field and a code into the masked code field, the ripe check box,
+// a colour's radio button are clicked, a kind is picked from the drop list (a click
 // opens it, Down twice and Return pick its second line), and Save
 // clicked (Save stores the record as changed), the window's close box ends
 // the wait for entry and the program, and a run without a display finds
@@ -43,6 +43,7 @@ constexpr const char* kTitle = "Fruit";
 // The window class's content and the places of its fields (see
 // examples/makeexample.cpp).
 constexpr int kW = 301, kH = 181;
+constexpr int kPreviousX = 60, kPreviousY = 159;
 constexpr int kNextX = 150, kNextY = 159;
 constexpr int kSaveX = 240, kSaveY = 159;
 constexpr int kAmountX = 120, kAmountY = 63;
@@ -259,9 +260,12 @@ TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsT
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(golden::matches(shown, "example_window", golden::tolerance{8, 60}));
   cairo_surface_destroy(shown);
-  // Next moves to pear, whose amount becomes 9; Save stores it (the records
-  // are found in the order of their amounts).
+  // Next twice moves to plum and Previous back to pear, whose amount
+  // becomes 9; Save stores it (the records are found in the order of their
+  // amounts).
   click(w, kNextX, kNextY);
+  click(w, kNextX, kNextY);
+  click(w, kPreviousX, kPreviousY);
   typeinto(w, kAmountX, kAmountY, "9");
   // Its code through the mask (of four digits: the code's field takes
   // more), ripe and red (the third colour, 2).
