@@ -457,6 +457,7 @@ namespace {
   if (!takesvalue(f ? f->type : vartype(def, v.n))) return false;
   // The literal is a number or an integer held inline: a number variable
   // takes it in place, as putfval would store it.
+  if (into->putkeptnumber(v.n, literal)) return true;
   fldval value(literal);
   if (into->putnumber(v.n, value)) return true;
   value.makemine1();

@@ -46,13 +46,7 @@ class enginelocations final : public locationservice {
 
   superinst* getsuperinst(const locptype& loc) override { return superinst::isvalid(loc.inst) ? loc.inst : nullptr; }
 
-  appinst* getinst(const locptype& loc) override {
-    // A method of a superclass runs at its own level; the instance is still
-    // the whole one the level belongs to.
-    if (!superinst::isvalid(loc.inst)) return nullptr;
-    if (appinst* top = loc.inst->gettop()) return top;
-    return dynamic_cast<appinst*>(loc.inst);
-  }
+  appinst* getinst(const locptype& loc) override { return superinst::wholeof(loc.inst); }
 
   superinst* getivarsinst(const locptype& loc) override {
     // The level whose instance variables belong to this class is the one made

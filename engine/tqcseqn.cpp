@@ -554,7 +554,7 @@ tqcSstack* tqcSeqn::getStack() const {
   return mainStack;
 }
 
-appinst* tqcSeqn::getinst() const { return superinst::isvalid(inst) ? dynamic_cast<appinst*>(inst) : nullptr; }
+appinst* tqcSeqn::getinst() const { return superinst::wholeof(inst); }
 
 // ---------------------------------------------------------------------------
 // Lines

@@ -112,6 +112,10 @@ class superinst {
   // --- the levels ---
   // The top level (null for a free-standing level).
   appinst* gettop() const { return mTop; }
+  // The whole instance a live level belongs to, whichever level it is (a
+  // method of a superclass runs at that class's level); null for a level
+  // not live and for a free-standing one.
+  static appinst* wholeof(const superinst* level) { return isvalid(level) ? level->mTop : nullptr; }
   // The level of the superclass, null for the last level.
   superinst* getnext() const { return mNext; }
   // The level n steps down (0: this one); null past the end.

@@ -277,6 +277,29 @@ class crbtype {
     putinlinenumber(i, v, keepsub);
     return true;
   }
+  // The same for a value the caller keeps as it is (a constant it stores
+  // again and again): field i takes it as putnumber takes a copy of it, with
+  // no copy made.
+  bool putkeptnumber(short i, const fldval& v) {
+    if (!numberready(i) || v.getkind() != fvInline || v.isext()) return false;
+    if (v.gettype() != kNumber && v.gettype() != kInteger) return false;
+    crbfld& f = mFlds[i];
+    const short places = fieldplaces(f);
+    double x = 0;
+    short dp = 0;
+    if (places != kFloatdp && v.gettype() == kNumber && v.inlinenum(x, dp)) {
+      storenumber(f, i, x, dp);
+      return true;
+    }
+    keysnow();
+    mAltered = 1;
+    f.setAlt();
+    f.flags |= crbfld::kSet;
+    fldval& held = mVals[i];
+    held.takeinline(v);
+    if (places != kFloatdp && held.getsubtype() != places) held.setsubtype(places);
+    return true;
+  }
   // The same for a value setnum(x, dp) would make, without making it.
   [[gnu::always_inline]] bool putnumber(short i, double x, short dp) {
     return hasfield(i) && putnumber(mFlds[i], i, x, dp);

@@ -384,7 +384,7 @@ int32_t fldval::getlong() {
 
 // ---------------------------------------------------------------- raw data
 
-void fldval::getbinary(uchar*& p, int32_t& n, hptrlock& lock) {
+void fldval::getotherbinary(uchar*& p, int32_t& n, hptrlock& lock) {
   lock.han = handle();
   p = mInl.raw;
   n = 0;

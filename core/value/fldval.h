@@ -222,7 +222,21 @@ class fldval {
 
   // --- raw data ---
   // The data bytes and their length; lock keeps the handle they live in.
-  void getbinary(uchar*& p, int32_t& n, hptrlock& lock);
+  // The commonest kinds of a name or a text, in a handle or a string of
+  // their own, are read in line.
+  void getbinary(uchar*& p, int32_t& n, hptrlock& lock) {
+    if (mKind == fvHandle && mHan && mHan.used() > 0) {
+      p = mHan.data();
+      n = mHan.used();
+      lock.han = mHan;
+    } else if (mKind == fvString) {
+      lock.han = handle();
+      p = stringptr()->chars();
+      n = stringptr()->len();
+    } else {
+      getotherbinary(p, n, lock);
+    }
+  }
   int32_t getbinlen();
   // Copies the first min(max, length) bytes; n is the length copied, or the
   // full length when that is 0 or less.
@@ -486,6 +500,8 @@ class fldval {
     mMine = src.mMine;
   }
   strxxx* stringptr() const { return static_cast<strxxx*>(mInl.p); }
+  // getbinary of the kinds it does not read in line.
+  void getotherbinary(uchar*& p, int32_t& n, hptrlock& lock);
   smallcalc* calcptr() const { return static_cast<smallcalc*>(mInl.p); }
 
   // A type of -1 holds nothing to let go of, and emptying leaves it so.

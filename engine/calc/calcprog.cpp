@@ -949,7 +949,11 @@ namespace {
 
 bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text, int32_t length,
                       uchar flag, calcplaces& places) {
-  if (target.item) return false;
+  if (target.item || !trans) return false;
+  // A calculation the number stage cannot take (one that sends a message,
+  // say) is turned away before a scope is set up for it.
+  if (!places.programmade) makeprogram(places, text, length);
+  if (places.numbers.empty()) return false;
   return placedafresh(trans, loc, target, text, length, flag, places, false, false, nullptr);
 }
 

@@ -953,6 +953,12 @@ bool sqctype2::placednumber(const locptype& loc, placescope& scope) {
   // once cached (a target through an item or a chain is never cached).
   if (!cfdset || ckind != kCalcCompiled || !ctokens || clen <= 0) return false;
   calcplaces* kept = cplaces ? cplaces : sqctype2::places();
+  // A calculation the number stage has found it cannot take (one that
+  // sends a message, say) is turned away before it is asked.
+  if (kept->programmade && kept->numbers.empty()) {
+    scope.kept = false;
+    return false;
+  }
   return evalplacednumber(scope.dm->currtrans, loc, cfn, cxn, ctokens, clen, 0, *kept, scope);
 }
 

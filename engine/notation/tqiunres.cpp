@@ -720,7 +720,12 @@ tqitemref* answeritem(fldval& answer) {
 
 void tqiUnresPlist::answervalue(const locptype& loc, fldval& answer, fldval& out) {
   if (answer.gettype() != kItemref) {
-    // What the value item made of it would give.
+    // What the value item made of it would give: a value held inline (a
+    // number) borrows nothing, and is taken as it stands.
+    if (answer.getkind() == fvInline) {
+      out.takeinline(answer);
+      return;
+    }
     out = answer;
     out.makemine1();
     return;

@@ -12,6 +12,8 @@
 #include "core/iface/gmvars.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/tqiunres.h"
+#include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tqcseqn.h"
@@ -274,6 +276,47 @@ TEST_F(InstSend, PassToSuperclassRunsTheNextLevelsMethodWithTheMessage) {
   EXPECT_EQ(num(send("$addup", {4, 5})), 90);
   EXPECT_EQ(num(send("$who")), 111);
   EXPECT_EQ(threadGMvars::current().errcode, 0);
+}
+
+// A method of a superclass runs at that class's level, and is still a
+// method of the whole instance. Above a run of another instance, a run at
+// each level of the instance names the instance as its own and as the
+// stack's current one; above the instance's own run entered with $who, a
+// plain method run at mid's level passes the message on to base.
+TEST_F(InstSend, AMethodAtAnInheritedLevelIsAMethodOfTheWholeInstance) {
+  auto* other = new appinst(leaf, nullptr, nullptr, 0, nullptr);
+  auto* below = new tqcSeqn(other, leaf, 0, 0, 0);
+  mainStack->push(below);
+  for (superinst* level : {static_cast<superinst*>(inst), inst->getnext(), inst->getnext()->getnext()}) {
+    SCOPED_TRACE(level->getlevel());
+    auto* at = new tqcSeqn(level, level->getfref(), 0, 0, 0);
+    mainStack->push(at);
+    EXPECT_EQ(at->getinst(), inst);
+    EXPECT_EQ(at->loc.getinst(), inst);
+    EXPECT_EQ(mainStack->getcurinst(), inst);
+    mainStack->unlink(at);
+    delete at;
+  }
+
+  const short who = add(leaf, "$who", "Return 100");
+  auto* entered = new tqcSeqn(inst, leaf, 0, 0, who);
+  std::unique_ptr<tqiCustomatt> item(
+      tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>("$who"), 4, tqiAppinst::make(inst), 0));
+  fldval name;
+  name.setchar(str255("$who", kCsetNative), 0);
+  valpasstype parms(item.get(), inst->getloc(), nullptr, 0);
+  parms.setmessage(item.get(), &name, 0, 0);
+  entered->setmessage(1, &parms);
+  mainStack->push(entered);
+  const short relay = add(mid, "$relay", "pass to superclass into r\nReturn r+5", {"r"}, 0);
+  fldval result;
+  EXPECT_EQ(run(inst->getnext(), mid, relay, result), 0);
+  EXPECT_EQ(num(result), 1 + 5) << "base's $who answers the message passed on";
+
+  for (tqcSeqn* s : {entered, below}) {
+    mainStack->unlink(s);
+    delete s;
+  }
 }
 
 TEST_F(InstSend, PassedOnValueIsTheMethodsReturnValueUntilItReturnsAnother) {
