@@ -455,10 +455,6 @@ bool boundok(short a, int32_t type, int32_t v) {
   }
 }
 
-// A line object keeps its height and width one less than they read:
-// what it reads counts the end point as well.
-int32_t lineextent(short a, int32_t type) { return type == kLineType && (a == kAttHeight || a == kAttWidth) ? 1 : 0; }
-
 short boundcolumn(short a) {
   switch (a) {
     case kAttTop: return convrec::kObjTop;
@@ -541,7 +537,7 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
         if (!data.isempty1()) dmcGetname(data, 0, name);
         result.setchar(name, 0);
       } else {
-        result.setlong(static_cast<int32_t>(record->getlong(boundcolumn(a))) + lineextent(a, type));
+        result.setlong(static_cast<int32_t>(record->getlong(boundcolumn(a))) + wrrec::lineextent(type, a));
       }
       return true;
     case kOpCanAssign:
@@ -593,7 +589,7 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
       } else if (done) {
         const int32_t to = v.getlong();
         done = boundok(a, type, to);
-        if (done) record->setlong(boundcolumn(a), to - lineextent(a, type));
+        if (done) record->setlong(boundcolumn(a), to - wrrec::lineextent(type, a));
       }
       if (done) {
         fmt.setalt(back ? kFmtColBackground : kFmtColFields);
