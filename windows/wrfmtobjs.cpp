@@ -473,11 +473,6 @@ void stylesfor(const fmtref& cls, crbtype& record, int32_t type, fldval& result)
     STYfieldstyles::stylelist(table, static_cast<int16_t>(type), result);
     return;
   }
-  qlist names;
-  if (table == nullptr || !attnums::newnamelist(names, result)) {
-    STYfieldstyles::stylelist(table, STYfieldstyles::kComponentField, result);
-    return;
-  }
   str255 library, control;
   fldval* v = nullptr;
   record.getfvalp(tqfBaseExtcomp::kColLibrary, v, 0);
@@ -485,8 +480,7 @@ void stylesfor(const fmtref& cls, crbtype& record, int32_t type, fldval& result)
   v = nullptr;
   record.getfvalp(tqfBaseExtcomp::kColComponent, v, 0);
   if (v != nullptr && v->gettype() == kCharacter) v->getchar(control, 0);
-  table->buildStyleList(names, STYfieldstyles::kComponentField, library, control);
-  result.setlist(names.getlist(), 1, 0);
+  STYfieldstyles::stylelist(table, STYfieldstyles::kComponentField, result, library, control);
 }
 
 // The record attributes of record number (background objects from 16385)
