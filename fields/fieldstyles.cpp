@@ -849,14 +849,15 @@ void STYfieldstyles::buildStyleList(qlist& list, int16_t type, const strxxx& lib
   }
 }
 
-void STYfieldstyles::stylelist(STYfieldstyles* table, int16_t type, fldval& result) {
+void STYfieldstyles::stylelist(STYfieldstyles* table, int16_t type, fldval& result, const strxxx& library,
+                               const strxxx& control) {
   if (table == nullptr) {
     result.setempty(kList, 0);
     return;
   }
   qlist names;
   if (!attnums::newnamelist(names, result)) return;
-  table->buildStyleList(names, type, str255(), str255());
+  table->buildStyleList(names, type, library, control);
   result.setlist(names.getlist(), 1, 0);
 }
 

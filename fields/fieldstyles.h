@@ -207,9 +207,10 @@ class STYfieldstyles {
   // values for the current platform and no custom properties or the given
   // field type.
   void buildStyleList(qlist& list, int16_t type, const strxxx& library, const strxxx& control);
-  // The same list as a value of one character column, for a field type
-  // with no component; an empty list without a table.
-  static void stylelist(STYfieldstyles* table, int16_t type, fldval& result);
+  // The same list as a value of one character column (a component
+  // field's for its library and control); an empty list without a table.
+  static void stylelist(STYfieldstyles* table, int16_t type, fldval& result, const strxxx& library = str255(),
+                        const strxxx& control = str255());
 
   // Copies a style as a whole (both platforms 0: then written and told),
   // or one platform line's values into the destination's line of another

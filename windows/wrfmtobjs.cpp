@@ -455,10 +455,6 @@ bool boundok(short a, int32_t type, int32_t v) {
   }
 }
 
-// A line object keeps its height and width one less than they read:
-// what it reads counts the end point as well.
-int32_t lineextent(short a, int32_t type) { return type == kLineType && (a == kAttHeight || a == kAttWidth) ? 1 : 0; }
-
 short boundcolumn(short a) {
   switch (a) {
     case kAttTop: return convrec::kObjTop;
@@ -477,11 +473,6 @@ void stylesfor(const fmtref& cls, crbtype& record, int32_t type, fldval& result)
     STYfieldstyles::stylelist(table, static_cast<int16_t>(type), result);
     return;
   }
-  qlist names;
-  if (table == nullptr || !attnums::newnamelist(names, result)) {
-    STYfieldstyles::stylelist(table, STYfieldstyles::kComponentField, result);
-    return;
-  }
   str255 library, control;
   fldval* v = nullptr;
   record.getfvalp(tqfBaseExtcomp::kColLibrary, v, 0);
@@ -489,8 +480,7 @@ void stylesfor(const fmtref& cls, crbtype& record, int32_t type, fldval& result)
   v = nullptr;
   record.getfvalp(tqfBaseExtcomp::kColComponent, v, 0);
   if (v != nullptr && v->gettype() == kCharacter) v->getchar(control, 0);
-  table->buildStyleList(names, STYfieldstyles::kComponentField, library, control);
-  result.setlist(names.getlist(), 1, 0);
+  STYfieldstyles::stylelist(table, STYfieldstyles::kComponentField, result, library, control);
 }
 
 // The record attributes of record number (background objects from 16385)
@@ -541,7 +531,7 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
         if (!data.isempty1()) dmcGetname(data, 0, name);
         result.setchar(name, 0);
       } else {
-        result.setlong(static_cast<int32_t>(record->getlong(boundcolumn(a))) + lineextent(a, type));
+        result.setlong(static_cast<int32_t>(record->getlong(boundcolumn(a))) + wrrec::lineextent(type, a));
       }
       return true;
     case kOpCanAssign:
@@ -593,7 +583,7 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
       } else if (done) {
         const int32_t to = v.getlong();
         done = boundok(a, type, to);
-        if (done) record->setlong(boundcolumn(a), to - lineextent(a, type));
+        if (done) record->setlong(boundcolumn(a), to - wrrec::lineextent(type, a));
       }
       if (done) {
         fmt.setalt(back ? kFmtColBackground : kFmtColFields);

@@ -601,19 +601,13 @@ void setbit(crbtype& record, short word, short bit, bool on) {
   record.setlong(column, static_cast<int32_t>(w));
 }
 
-// A line object keeps its height and width one less than they read: what
-// it reads counts the end point as well.
-int32_t lineextent(const lengthattr& l, int32_t type) {
-  return type == kLineType && (l.attribute == 403 || l.attribute == 404) ? 1 : 0;
-}
-
 void readlength(const lengthattr& l, crbtype& record, int32_t type, fldval& result) {
   const auto stored = static_cast<int32_t>(record.getlong(l.column));
   if (l.stored == unit::line) {
     result.setlong(stored);
     return;
   }
-  int32_t v = stored + lineextent(l, type);
+  int32_t v = stored + lineextent(type, l.attribute);
   if (l.stored == unit::points) {
     if (v < 0 && l.attribute == 403) {
       // A height in text lines reads as the lines in the record's font.
@@ -649,7 +643,7 @@ bool assignlength(const lengthattr& l, crbtype& record, int32_t type, int32_t se
                         (l.attribute == 562 && section == kPositionedSection);
   int32_t t = 0;
   if (!cfmmeas(x, t, negative)) return false;
-  record.setlong(l.column, (l.stored == unit::points ? thoutopoints(t) : t) - lineextent(l, type));
+  record.setlong(l.column, (l.stored == unit::points ? thoutopoints(t) : t) - lineextent(type, l.attribute));
   // Giving a floating offset makes the object floating.
   if (l.attribute == 551) setbit(record, 1, kFloatingBit, true);
   return true;
@@ -679,6 +673,11 @@ short componentkind(crbtype& record) {
 }
 
 }  // namespace
+
+int32_t lineextent(int32_t type, short attribute) {
+  constexpr short kAttHeight = 403, kAttWidth = 404;
+  return type == kLineType && (attribute == kAttHeight || attribute == kAttWidth) ? 1 : 0;
+}
 
 short kindofelement(int32_t elementKind) {
   if (elementKind < 0) return kTokPlainText;

@@ -47,6 +47,10 @@ short defaultkind(crbtype& record, int32_t type);
 // The data kind of a component field by its element's kind code (its low
 // six bits), or -1 for a component that is not installed.
 short kindofelement(int32_t elementKind);
+// What a record of a type reads more in its height or width (attribute
+// 403 or 404) than it holds, and keeps less of an assigned one: 1 for a
+// line object, whose lengths count its end point, else 0.
+int32_t lineextent(int32_t type, short attribute);
 // Empties the object data of a record.
 void cleardata(crbtype& record);
 // Fills a new window field or background-object record of a type with

@@ -599,12 +599,7 @@ TEST_F(Subwindows, InDesignASubwindowIsAnObjectOfItsWindowsClass) {
   tqfSubwindow* sub = subof(w);
   ASSERT_NE(sub, nullptr);
   w->state(2) |= tqfld::kState2Design;
-  const auto ask = [&](unsigned long which, tqfld* f) {
-    tqitemref* item = nullptr;
-    w->WndProc(w->hwnd(), tqfld::kMsgFieldItem, which, reinterpret_cast<unsigned long>(f),
-               reinterpret_cast<unsigned long>(&item));
-    return std::unique_ptr<tqiAppfmtobj>(dynamic_cast<tqiAppfmtobj*>(item));
-  };
+  const auto ask = [&](unsigned long which, tqfld* f) { return designitem(w, which, f); };
   sub->state(2) |= tqfld::kState2Selected;
   for (const unsigned long which : {0ul, 1ul}) {
     const auto item = ask(which, which == 0 ? sub : nullptr);

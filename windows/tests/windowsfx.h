@@ -260,6 +260,15 @@ class fieldsfx : public roottest::rootfx {
     auto saved = std::make_unique<appfmt>(h, host.get(), kFmtWindow, &err);
     return err == 0 ? std::move(saved) : nullptr;
   }
+  // The class object item the window gives in design for field f (which
+  // 0) or for the first selected field at or below f (which 1, f null:
+  // the window); null when it gives none.
+  static std::unique_ptr<tqiAppfmtobj> designitem(tqfWndopen* w, unsigned long which, tqfld* f) {
+    tqitemref* item = nullptr;
+    w->WndProc(w->hwnd(), tqfld::kMsgFieldItem, which, reinterpret_cast<unsigned long>(f),
+               reinterpret_cast<unsigned long>(&item));
+    return std::unique_ptr<tqiAppfmtobj>(dynamic_cast<tqiAppfmtobj*>(item));
+  }
   // What the handlers logged in #S1 since the last call.
   std::string log() {
     const std::string got = run("set s to #S1\nset #S1 to ''").s;

@@ -269,12 +269,7 @@ TEST_F(InheritedWindow, InDesignAFieldIsTheObjectOfTheClassThatDefinesIt) {
   tqfWndopen* w = open("s1", "Sub");
   ASSERT_NE(w, nullptr);
   w->state(2) |= tqfld::kState2Design;
-  const auto ask = [&](unsigned long which, tqfld* f) {
-    tqitemref* item = nullptr;
-    w->WndProc(w->hwnd(), tqfld::kMsgFieldItem, which, reinterpret_cast<unsigned long>(f),
-               reinterpret_cast<unsigned long>(&item));
-    return std::unique_ptr<tqiAppfmtobj>(dynamic_cast<tqiAppfmtobj*>(item));
-  };
+  const auto ask = [&](unsigned long which, tqfld* f) { return designitem(w, which, f); };
   const struct {
     const char* name;
     int32_t cls;

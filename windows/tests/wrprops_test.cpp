@@ -67,16 +67,6 @@ class ClassProperties : public fieldsfx {
     cls->setalt(kFmtColHeader);
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
-  // The window's class data read as a class record; null when the window
-  // gives none or it reads as no class.
-  std::unique_ptr<appfmt> classdata(tqfWndopen* w) {
-    handle h;
-    if (w->getbinary(h) != 0) return nullptr;
-    short err = 0;
-    auto saved = std::make_unique<appfmt>(h, host.get(), kFmtWindow, &err);
-    h.alloc(0);
-    return err == 0 ? std::move(saved) : nullptr;
-  }
   qrect openrect(const char* name) {
     tqfWndopen* w = open(name);
     qrect r{-1, -1, -1, -1};
