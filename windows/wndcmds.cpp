@@ -152,8 +152,11 @@ tqfld* fieldshowing(tqfWrfmt* w, fldfnxn& wanted, bool preferEnterable, tqfld*& 
 
 enum class userstate { invisible, disabled };
 
+// The field's own bit: a field inside an invisible one may be hidden, or
+// shown, by itself all the same.
 bool getstate(tqfld* f, userstate s) {
-  return s == userstate::invisible ? f->udInvisible() : (f->state(4) & tqfld::kState4UserReadOnly) != 0;
+  const uchar bit = s == userstate::invisible ? tqfld::kState4UserInvisible : tqfld::kState4UserReadOnly;
+  return (f->state(4) & bit) != 0;
 }
 
 // Sets a field's user state; true when it changed (the field is told).

@@ -28,6 +28,12 @@
 namespace {
 
 constexpr short kGet = tqfld::kOpGet, kSet = tqfld::kOpAssign, kCan = tqfld::kOpCanAssign;
+// The object record's columns of the line style and of the float (whose
+// bits from 0x10 up give a window component's id), a component's id, and
+// the window long of the style.
+constexpr short kColLine = 19, kColFloat = 21;
+constexpr int32_t kComponentId = 0x20;
+constexpr long kLongStyle = -16;
 
 // A field that counts the times its window is asked to repaint.
 class counted : public tqfld {
@@ -115,7 +121,7 @@ TEST_F(FieldNotationWindow, TheLineStyleIsTheFramesLine) {
   constexpr short kLineStyle = 469;
   constexpr int32_t kPenBorder = 1, kHairline = 7;
   record->setlong(convrec::kObj3DKind, kPenBorder);
-  record->setlong(19, kHairline);
+  record->setlong(kColLine, kHairline);
   tqfld* f = made(top);
   call c;
   EXPECT_EQ(c.ask(f, kLineStyle, kGet), kHairline + 1) << "one-based";
@@ -182,7 +188,7 @@ TEST_F(FieldNotationWindow, TheComponentBitIsTheFramesExtendedStyle) {
   constexpr short kExStyle = 438;
   constexpr long kLongExStyle = -20;
   tqfld* plain = made(top);
-  record->setlong(21, 0x20);
+  record->setlong(kColFloat, kComponentId);
   tqfld* component = made(top);
   call c;
   EXPECT_EQ(c.ask(plain, kExStyle, kCan), 0);
@@ -212,9 +218,9 @@ TEST_F(FieldNotationWindow, TheScrollBarsAreTheWindows) {
   constexpr short kHorzBar = 409, kVertBar = 410;
   tqfld* f = made(top);
   call c;
-  const auto style = [&] { return static_cast<uint32_t>(WNDgetWindowLong(f->hwnd(), -16)); };
+  const auto style = [&] { return static_cast<uint32_t>(WNDgetWindowLong(f->hwnd(), kLongStyle)); };
   EXPECT_EQ(c.ask(f, kVertBar, kGet), 0);
-  WNDsetWindowLong(f->hwnd(), -16, style() | kWSvScroll);
+  WNDsetWindowLong(f->hwnd(), kLongStyle, style() | kWSvScroll);
   EXPECT_EQ(c.ask(f, kVertBar, kGet), 1) << "read from the window";
   EXPECT_EQ(c.ask(f, kHorzBar, kSet, 1), 1);
   EXPECT_NE(style() & kWShScroll, 0u);
@@ -252,8 +258,8 @@ TEST_F(FieldNotationWindow, AFieldIsInvisibleWithTheFieldItIsIn) {
   EXPECT_TRUE(outer->udInvisible());
   EXPECT_TRUE(inner->udInvisible());
   EXPECT_EQ(inner->state(4) & tqfld::kState4UserInvisible, 0);
-  EXPECT_NE(WNDgetWindowLong(inner->frameHwnd(), -16) & kWSvisible, 0);
-  EXPECT_EQ(WNDgetWindowLong(outer->frameHwnd(), -16) & kWSvisible, 0);
+  EXPECT_NE(WNDgetWindowLong(inner->frameHwnd(), kLongStyle) & kWSvisible, 0);
+  EXPECT_EQ(WNDgetWindowLong(outer->frameHwnd(), kLongStyle) & kWSvisible, 0);
   fldval was;
   was.setlong(1);
   ASSERT_TRUE(inner->udException(tqfld::kExcApply, 446, was));

@@ -282,7 +282,7 @@ TEST_F(DesignKnobs, TheKnobsShowALockedOrInheritedSelection) {
 }
 
 // The picture of a selection of two fields: the eight knobs, filled
-// black, around both.
+// black, around both, and each field's own corner squares.
 TEST_F(DesignKnobs, ASelectionOfTwoShowsItsKnobsAroundBoth) {
   constexpr uint32_t kFieldBack = 0xE0E0E0;
   for (tqfld* f : {first, second}) f->setBackgroundFill(0, 0, kFieldBack);

@@ -693,6 +693,28 @@ TEST_F(WindowCommands, FieldStatesByNameListAndNumber) {
   EXPECT_EQ(errof("hide fields w1.nosuch"), 25141);
 }
 
+// The commands set and test a field's own state: a field inside a hidden
+// one is hidden with it but not by itself, so hiding it then is a change,
+// and it stays hidden when the one around it shows again.
+TEST_F(WindowCommands, TheCommandsSetAndTestAFieldsOwnState) {
+  boxtakesfields();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* const box = w->fldfromnum(kBox);
+  tqfld* const inner = w->fldfromnum(kInner);
+  ASSERT_NE(inner, nullptr);
+  ASSERT_EQ(inner->parent(), box);
+  vars v = run(
+      "hide fields w1.box\ntest field visible w1.inner\nset s to concat(#F)\n"
+      "hide fields w1.inner\nset s to concat(s,#F)\nshow fields w1.box\nset s to concat(s,#F)\n"
+      "test field visible w1.inner\nset s to concat(s,#F)");
+  EXPECT_EQ(v.s, "1110");
+  EXPECT_NE(inner->state(4) & tqfld::kState4UserInvisible, 0);
+  EXPECT_FALSE(box->udInvisible());
+  EXPECT_TRUE(inner->udInvisible());
+  EXPECT_FALSE(inner->isVisible(0));
+}
+
 // Only a name of digits alone is a field number: a name that starts
 // with a digit is a name like any other.
 TEST_F(WindowCommands, ANameThatStartsWithADigitIsAName) {
