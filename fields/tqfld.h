@@ -654,7 +654,9 @@ class tqfld : public WNDprocClass {
   // Whether the field shows: with really, its window and every window
   // above it; else its own visible style.
   bool isVisible(uchar really) const;
-  void setVisible(uchar on);
+  // Shows or hides the field's window; the answer is on, with a window or
+  // without.
+  uchar setVisible(uchar on);
   // Lays out the child of that field number beside its label (the child
   // numbered 900 more): the label takes the width of its text in the
   // field's text settings and the field follows it 4 pixels on.

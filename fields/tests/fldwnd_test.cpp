@@ -3516,9 +3516,43 @@ TEST_F(FieldWindow, AFieldIsReallyVisibleOnlyWithTheWindowsAroundIt) {
   EXPECT_EQ(seen(), std::make_pair(true, true));
   FLDcreateStruct none;
   tqfld windowless(&none);
-  windowless.setVisible(1);
+  // The answer is the argument, with a window or without.
+  for (uchar on : {uchar{0}, uchar{1}}) {
+    EXPECT_EQ(windowless.setVisible(on), on);
+    EXPECT_EQ(inner->setVisible(on), on);
+    EXPECT_EQ(inner->isVisible(0), on != 0);
+  }
   EXPECT_FALSE(windowless.isVisible(0));
   EXPECT_FALSE(windowless.isVisible(1));
+  delete box;
+}
+
+// A field that became enabled or disabled passes it on to every field
+// below it, those without a window too.
+TEST_F(FieldWindow, EnablingReachesTheChildrenWithoutAWindow) {
+  struct hearing : tqfld {
+    using tqfld::tqfld;
+    uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                     unsigned long extra) override {
+      if (msg == 1026 || msg == 1027) heard.push_back(msg);
+      return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+    }
+    std::vector<unsigned> heard;
+  };
+  FLDcreateStruct c = at(9, qrect{0, 120, 39, 189});
+  auto* box = new tqfld(&c);
+  ASSERT_TRUE(box->setup(&c));
+  FLDcreateStruct in;
+  in.parent = box;
+  auto* windowless = new hearing(&in);
+  FLDcreateStruct below;
+  below.parent = windowless;
+  auto* deeper = new hearing(&below);
+  ASSERT_FALSE(windowless->haswindow());
+  EXPECT_EQ(WNDsendMessage(box->hwnd(), 1027, 0, 0), 1u);
+  EXPECT_EQ(WNDsendMessage(box->hwnd(), 1026, 0, 0), 1u);
+  EXPECT_EQ(windowless->heard, (std::vector<unsigned>{1027, 1026}));
+  EXPECT_EQ(deeper->heard, (std::vector<unsigned>{1027, 1026}));
   delete box;
 }
 
