@@ -1572,7 +1572,9 @@ void tqfld::notifyStatusEvent(HWNDstruct* hwnd, unsigned msg, unsigned long wPar
     if (smFocusField == this) setFocusField(nullptr);
     if (smCurField == this) setCurField(nullptr);
   }
-  if (!mayRunMethods || (hwnd != mHwnd && hwnd != mFrameHwnd) || !(state(3) & kState3UserDefined) ||
+  // Only a message to the field's own window runs its status events: a
+  // field without one (its window null) runs none.
+  if (!mayRunMethods || hwnd == nullptr || (hwnd != mHwnd && hwnd != mFrameHwnd) || !(state(3) & kState3UserDefined) ||
       smStatusEventsSuspended || !FLDneedsEvents(this, this, tqappfile::kStatusEvents))
     return;
   int32_t code = 0;

@@ -3528,7 +3528,8 @@ TEST_F(FieldWindow, AFieldIsReallyVisibleOnlyWithTheWindowsAroundIt) {
 }
 
 // A field that became enabled or disabled passes it on to every field
-// below it, those without a window too.
+// below it, those without a window too; only a field with its window runs
+// its status events.
 TEST_F(FieldWindow, EnablingReachesTheChildrenWithoutAWindow) {
   struct hearing : tqfld {
     using tqfld::tqfld;
@@ -3539,21 +3540,31 @@ TEST_F(FieldWindow, EnablingReachesTheChildrenWithoutAWindow) {
     }
     std::vector<unsigned> heard;
   };
-  FLDcreateStruct c = at(9, qrect{0, 120, 39, 189});
-  auto* box = new tqfld(&c);
-  ASSERT_TRUE(box->setup(&c));
-  FLDcreateStruct in;
-  in.parent = box;
+  FLDcreateStruct in = at(9, qrect{0, 120, 39, 189});
   auto* windowless = new hearing(&in);
   FLDcreateStruct below;
   below.parent = windowless;
   auto* deeper = new hearing(&below);
   ASSERT_FALSE(windowless->haswindow());
-  EXPECT_EQ(WNDsendMessage(box->hwnd(), 1027, 0, 0), 1u);
-  EXPECT_EQ(WNDsendMessage(box->hwnd(), 1026, 0, 0), 1u);
+  // Both it and the entry field beside it, which has its window, are user
+  // fields that want their status events.
+  for (tqfld* f : {static_cast<tqfld*>(windowless), static_cast<tqfld*>(second)}) {
+    f->state(3) |= tqfld::kState3UserDefined;
+    f->state(5) |= tqfld::kState5StatusEvents;
+  }
+  events.log.clear();
+  EXPECT_EQ(WNDsendMessage(top->hwnd(), 1027, 0, 0), 1u);
+  EXPECT_EQ(WNDsendMessage(top->hwnd(), 1026, 0, 0), 1u);
   EXPECT_EQ(windowless->heard, (std::vector<unsigned>{1027, 1026}));
   EXPECT_EQ(deeper->heard, (std::vector<unsigned>{1027, 1026}));
-  delete box;
+  int32_t code = 0;
+  str255 text;
+  mainStack->exec1(nullptr, nullptr, code, text);
+  std::vector<int32_t> whose;
+  for (const auto& e : events.log) whose.push_back(e.field);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvDisabled, kEvEnabled}));
+  EXPECT_EQ(whose, (std::vector<int32_t>{2, 2})) << "the field with its window alone";
+  delete windowless;
 }
 
 // A field whose window moved or changed size tells its parent field
