@@ -20,7 +20,8 @@
 //    the field; the peer pushes the same SDL events and polls them,
 //    appending each character to a std::string, and after each round
 //    draws that field as the open benchmark does (fill, border, the whole
-//    text typed so far in a Pango layout). Both in rounds of 1,000 events
+//    text typed so far in a Pango layout). Our field has a horizontal
+//    scroll bar, as an entry field must to take more than fits its width. Both in rounds of 1,000 events
 //    (SDL's queue holds at most 65,535). Ours also copies the window's
 //    back buffer to its SDL window after each round; the peer does not.
 
@@ -59,9 +60,11 @@ qrect cell(int i) {
 
 std::string label(int i) { return "Field " + std::to_string(i + 1); }
 
-// A window field of 200 entry fields with their windows.
+// A window field of 200 entry fields with their windows; the first has
+// the style firstStyle too (a horizontal scroll bar lets it take more text
+// than fits its width).
 struct fieldwindow {
-  explicit fieldwindow(OSwindow* os) {
+  explicit fieldwindow(OSwindow* os, uint32_t firstStyle = 0) {
     top = std::make_unique<tqwfld>(700);
     FLDcreateStruct c;
     c.port = os;
@@ -77,6 +80,7 @@ struct fieldwindow {
       f.fieldnumber = i + 1;
       f.rect = cell(i);
       f.border = WNDborderStruct(1);
+      if (i == 0) f.style |= firstStyle;
       auto* edit = new tqfEdit(&f);
       edit->setTextSpec(spec);
       edit->setBackgroundFill(0, 0, 0xFFFFFF);
@@ -190,7 +194,8 @@ void BM_TenThousandKeysThroughAField(benchmark::State& state) {
   startup();
   tqfld::smSendEventsAtOnce = 1;
   OSwindow os(qrect{0, 0, kH - 1, kW - 1}, 0);
-  fieldwindow w(&os);
+  // The typed field scrolls: without it the field takes only what fits.
+  fieldwindow w(&os, kWShScroll);
   WNDshowTopLevel(&os, true);
   os.setactive(true);
   wndevents::updateWindows();

@@ -707,8 +707,8 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       return 1;
     case kMsgEnabled:
     case kMsgDisabled:
-      for (tqfld* c = mFirstChild; c; c = c->mNext)
-        if (c->haswindow()) c->WndProc(c->frameHwnd(), msg, 0, 0, extra);
+      // A child without its window hears it too (its window null).
+      for (tqfld* c = mFirstChild; c; c = c->mNext) c->WndProc(c->frameHwnd(), msg, 0, 0, extra);
       setFlags();
       notifyStatusEvent(hwnd, msg, wParam, mayRun);
       return 1;
@@ -1329,8 +1329,9 @@ bool tqfld::isVisible(uchar really) const {
   return (WNDgetWindowLong(w, kLongStyle) & kWSvisible) != 0;
 }
 
-void tqfld::setVisible(uchar on) {
+uchar tqfld::setVisible(uchar on) {
   if (haswindow()) WNDshowWindow(frameHwnd(), on ? kShowShow : kShowHide);
+  return on;
 }
 
 void tqfld::adjPosn(int32_t number) {
@@ -1571,7 +1572,9 @@ void tqfld::notifyStatusEvent(HWNDstruct* hwnd, unsigned msg, unsigned long wPar
     if (smFocusField == this) setFocusField(nullptr);
     if (smCurField == this) setCurField(nullptr);
   }
-  if (!mayRunMethods || (hwnd != mHwnd && hwnd != mFrameHwnd) || !(state(3) & kState3UserDefined) ||
+  // Only a message to the field's own window runs its status events: a
+  // field without one (its window null) runs none.
+  if (!mayRunMethods || hwnd == nullptr || (hwnd != mHwnd && hwnd != mFrameHwnd) || !(state(3) & kState3UserDefined) ||
       smStatusEventsSuspended || !FLDneedsEvents(this, this, tqappfile::kStatusEvents))
     return;
   int32_t code = 0;

@@ -197,6 +197,7 @@ void tqfGroupBox::udSetData(uchar redraw) {
   const bool design = (state(2) & kState2Design) != 0;
   if (FLDevaltextcalc(mTitleCalc, mTitleLoc, design, text) || !design) shown().makefrom(text);
   dataChanged(redraw);
+  childrenSetData(redraw);
 }
 
 void tqfGroupBox::dataChanged(uchar redraw) {

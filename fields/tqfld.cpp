@@ -164,14 +164,20 @@ bool tqfld::udGetFnXn(fldfnxn& out) {
 
 void tqfld::setdataname(const fldfnxn& ref) { mData.set1(ref); }
 
-void tqfld::udSetData(uchar) {
+void tqfld::udSetData(uchar redraw) {
   mShown.setempty(kCharacter, 0);
-  if (mData.isempty1()) return;
-  // The value as it is stored (127, 255: its own type); a place that is
-  // gone shows nothing rather than what it showed before.
-  fldval value;
-  const FLDlistline line(this);
-  if (dmcGetfval(mData, 127, 255, value) == 0) mShown.makefrom(value);
+  if (!mData.isempty1()) {
+    // The value as it is stored (127, 255: its own type); a place that is
+    // gone shows nothing rather than what it showed before.
+    fldval value;
+    const FLDlistline line(this);
+    if (dmcGetfval(mData, 127, 255, value) == 0) mShown.makefrom(value);
+  }
+  childrenSetData(redraw);
+}
+
+void tqfld::childrenSetData(uchar redraw) {
+  for (tqfld* c = mFirstChild; c != nullptr; c = c->mNext) c->udSetData(redraw);
 }
 
 // ---------------------------------------------------------------- the current field

@@ -230,10 +230,13 @@ class tqfld : public WNDprocClass {
   // The field comes to show ref (at its location; empty: nothing).
   void setdataname(const fldfnxn& ref);
   // Shows the data again: the value of the field or variable is read
-  // afresh into the field. Headless, what a field shows is that value;
-  // drawing it (redraw) waits for a display. A field that shows nothing,
-  // or whose data cannot be read, shows an empty value.
+  // afresh into the field, then its children show theirs. Headless, what a
+  // field shows is that value; drawing it (redraw) waits for a display. A
+  // field that shows nothing, or whose data cannot be read, shows an empty
+  // value.
   virtual void udSetData(uchar redraw);
+  // Every child, from the first, shows its data (and its children theirs).
+  void childrenSetData(uchar redraw);
   const fldval& getshown() const { return mShown; }
 
   // The field's method number: bits 0 to 14 the method list (the group of
@@ -651,7 +654,9 @@ class tqfld : public WNDprocClass {
   // Whether the field shows: with really, its window and every window
   // above it; else its own visible style.
   bool isVisible(uchar really) const;
-  void setVisible(uchar on);
+  // Shows or hides the field's window; the answer is on, with a window or
+  // without.
+  uchar setVisible(uchar on);
   // Lays out the child of that field number beside its label (the child
   // numbered 900 more): the label takes the width of its text in the
   // field's text settings and the field follows it 4 pixels on.

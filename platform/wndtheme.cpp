@@ -106,10 +106,6 @@ void drawColours(HWNDstruct* window, HWNDstruct* decider, HDCstruct* dc, const q
   GDIcheckPort(dc);
   GDIsetTextColor(dc, info.fore);
   GDIsetBkColor(dc, info.back);
-  if (info.pattern == 0 || info.pattern == 1) {
-    GDIfillRect(dc, &rect, GDIgetStockBrush(info.pattern));
-    return;
-  }
   const uint8_t* bits = GDIpattern(info.pattern);
   if (!bits) return;
   // The pattern's phase follows the context's coordinates: it is turned by

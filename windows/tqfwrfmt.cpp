@@ -1185,7 +1185,7 @@ void tqfWrfmt::setfieldmethods(tqfWrfmt* window, short field, int32_t place) {
 }
 
 void tqfWrfmt::setdata(uchar redraw) {
-  for (tqfld* f = nullptr; belowChild(f, 1, 0);) f->udSetData(redraw);
+  childrenSetData(redraw);
 }
 
 bool tqfWrfmt::ownfield(tqfld* field) {

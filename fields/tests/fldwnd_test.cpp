@@ -3516,10 +3516,55 @@ TEST_F(FieldWindow, AFieldIsReallyVisibleOnlyWithTheWindowsAroundIt) {
   EXPECT_EQ(seen(), std::make_pair(true, true));
   FLDcreateStruct none;
   tqfld windowless(&none);
-  windowless.setVisible(1);
+  // The answer is the argument, with a window or without.
+  for (uchar on : {uchar{0}, uchar{1}}) {
+    EXPECT_EQ(windowless.setVisible(on), on);
+    EXPECT_EQ(inner->setVisible(on), on);
+    EXPECT_EQ(inner->isVisible(0), on != 0);
+  }
   EXPECT_FALSE(windowless.isVisible(0));
   EXPECT_FALSE(windowless.isVisible(1));
   delete box;
+}
+
+// A field that became enabled or disabled passes it on to every field
+// below it, those without a window too; only a field with its window runs
+// its status events.
+TEST_F(FieldWindow, EnablingReachesTheChildrenWithoutAWindow) {
+  struct hearing : tqfld {
+    using tqfld::tqfld;
+    uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                     unsigned long extra) override {
+      if (msg == 1026 || msg == 1027) heard.push_back(msg);
+      return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+    }
+    std::vector<unsigned> heard;
+  };
+  FLDcreateStruct in = at(9, qrect{0, 120, 39, 189});
+  auto* windowless = new hearing(&in);
+  FLDcreateStruct below;
+  below.parent = windowless;
+  auto* deeper = new hearing(&below);
+  ASSERT_FALSE(windowless->haswindow());
+  // Both it and the entry field beside it, which has its window, are user
+  // fields that want their status events.
+  for (tqfld* f : {static_cast<tqfld*>(windowless), static_cast<tqfld*>(second)}) {
+    f->state(3) |= tqfld::kState3UserDefined;
+    f->state(5) |= tqfld::kState5StatusEvents;
+  }
+  events.log.clear();
+  EXPECT_EQ(WNDsendMessage(top->hwnd(), 1027, 0, 0), 1u);
+  EXPECT_EQ(WNDsendMessage(top->hwnd(), 1026, 0, 0), 1u);
+  EXPECT_EQ(windowless->heard, (std::vector<unsigned>{1027, 1026}));
+  EXPECT_EQ(deeper->heard, (std::vector<unsigned>{1027, 1026}));
+  int32_t code = 0;
+  str255 text;
+  mainStack->exec1(nullptr, nullptr, code, text);
+  std::vector<int32_t> whose;
+  for (const auto& e : events.log) whose.push_back(e.field);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvDisabled, kEvEnabled}));
+  EXPECT_EQ(whose, (std::vector<int32_t>{2, 2})) << "the field with its window alone";
+  delete windowless;
 }
 
 // A field whose window moved or changed size tells its parent field

@@ -6,7 +6,9 @@
 
 #include <cstring>
 #include <string>
+#include <initializer_list>
 #include <iterator>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "fields/fldevent.h"
 #include "fields/oldedwc.h"
 #include "fields/tqfeditmask.h"
+#include "fields/tqfgroupbox.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
@@ -940,6 +943,53 @@ TEST(FieldData, TheBaseKeepsItUnlessTheClassAnswersAndACheckSkipsTheUnchanged) {
   setdmcservice(before);
   masked.setData(kCsetPlatform, bytes("123"), 3, 0);
   EXPECT_TRUE(masked.cmpData(kCsetPlatform, bytes("123"), 3)) << "until the next load";
+}
+
+// A store whose variable n holds n * 10, counting the reads of each.
+struct countingstore : dmcservice {
+  int16_t dmcGetfval(fldfnxn& ref, ffttype, short, fldval& out) override {
+    reads[ref.xn]++;
+    out.setlong(ref.xn * 10);
+    return 0;
+  }
+  std::map<int32_t, int> reads;
+};
+
+TEST(FieldData, ShowingDataReachesEveryFieldBelowOnce) {
+  countingstore store;
+  dmcservice* const before = setdmcservice(&store);
+  auto shows = [](tqfld* f, int32_t xn) {
+    fldfnxn ref;
+    ref.fn = 127;
+    ref.xn = xn;
+    f->setdataname(ref);
+  };
+  auto shown = [](const tqfld* f) {
+    fldval v(f->getshown());
+    return v.getlong();
+  };
+  // A plain field and a group box (which shows its title first), each
+  // with two children, the second with one of its own.
+  FLDcreateStruct plain;
+  tqfld box(&plain);
+  tqfGroupBox group(&plain);
+  for (tqfld* host : std::initializer_list<tqfld*>{&box, &group}) {
+    store.reads.clear();
+    tqfld* first = child(host, 1, nullptr);
+    tqfld* second = child(host, 2, first);
+    tqfld* inner = child(second, 3, nullptr);
+    shows(first, 1);
+    shows(second, 2);
+    shows(inner, 3);
+    host->udSetData(0);
+    EXPECT_EQ(shown(first), 10);
+    EXPECT_EQ(shown(second), 20);
+    EXPECT_EQ(shown(inner), 30);
+    EXPECT_EQ(store.reads, (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 1}})) << host->kind();
+    delete second;
+    delete first;
+  }
+  setdmcservice(before);
 }
 
 namespace {

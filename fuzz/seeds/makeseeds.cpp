@@ -41,6 +41,8 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/notation/tqitemref.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
 #include "platform/storedpict.h"
 #include "platform/wndresource.h"
 #include "server/rvalue.h"
@@ -874,6 +876,48 @@ void windowresourceseeds() {
   write("deep", deep);
 }
 
+// Window classes of a few fields each: an entry field, a push button, a
+// check box, a drop list and a group box, with a data name, a text and a
+// place; one with a field of every type from 0 to 40.
+void objrecordseeds() {
+  const auto write = [](const char* name, const std::vector<int32_t>& types) {
+    crbtype* row = nullptr;
+    if (appfmt::newfmtcrb(kFmtWindow, row) != 0) return;
+    short err = 0;
+    appfmt fmt(row, 1, nullptr, &err);
+    if (err != 0) return;
+    for (size_t i = 0; i < types.size(); ++i) {
+      const auto n = static_cast<short>(i + 1);
+      lsttype* list = fmt.getfldcrb(n, 1);
+      if (list == nullptr) return;
+      fmt.setfldname(n, str255(("field" + std::to_string(n)).c_str(), kCsetNative));
+      fmt.setfldident(n, 1000 + n);
+      auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+      record->setlong(convrec::kObjType, types[i]);
+      record->setlong(convrec::kObjTop, 10 + 25 * n);
+      record->setlong(convrec::kObjLeft, 10);
+      record->setlong(convrec::kObjHeight, n % 3 ? 20 : -2);  // a height in lines too
+      record->setlong(convrec::kObjWidth, 120);
+      fldval text;
+      text.setchar(str255("Caf\xc3\xa9", kCsetNative), 0);
+      record->putfval(convrec::kObjData, text);
+      fldval nested;
+      nested.setcrbptr(record, 1);
+      list->putcval(n, kFldColDefinition, nested);
+    }
+    fmt.setalt(kFmtColFields);
+    handle out;
+    if (!fmt.getfmthan(out)) return;
+    seed("fuzz_objrecord", name, bytes(out.data(), out.data() + out.used()));
+    out.alloc(0);
+  };
+  write("empty", {});
+  write("few", {0, 3, 4, 8, 2});
+  std::vector<int32_t> every;
+  for (int32_t t = 0; t <= 40; ++t) every.push_back(t);
+  write("every", every);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -908,6 +952,7 @@ int main(int argc, char** argv) {
   logonseeds();
   pictureseeds();
   windowresourceseeds();
+  objrecordseeds();
   std::printf("makeseeds: %d seeds in %s\n", gWritten, gCorpus.c_str());
   return 0;
 }

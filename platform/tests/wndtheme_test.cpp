@@ -102,6 +102,38 @@ TEST_F(Theme, APatternLinesUpAcrossSiblings) {
   (void)parent;
 }
 
+TEST_F(Theme, AnInheritedSolidPatternFillsInOneColour) {
+  // Pattern 0 is all set bits (the fore colour), pattern 1 none (the back
+  // colour); a window that inherits either shows no other colour.
+  const struct {
+    uint16_t pattern;
+    uint32_t colour;
+  } cases[] = {{0, 0x0000FF}, {1, 0xFF0000}};
+  for (const auto& c : cases) {
+    recorder& pp = proc();
+    pp.paintColour = false;
+    const uint16_t pattern = c.pattern;
+    pp.hook = [pattern](HWNDstruct*, unsigned msg, unsigned long, unsigned long l, uint32_t& answer) {
+      if (msg != kWMeraseInfo) return false;
+      auto* info = reinterpret_cast<WNDeraseInfoStruct*>(l);
+      info->fore = 0x0000FF;
+      info->back = 0xFF0000;
+      info->pattern = pattern;
+      answer = 1;
+      return true;
+    };
+    HWNDstruct* parent = child(root, pp, rect(10, 10, 49, 49));
+    HWNDstruct* kid = bare(parent, rect(3, 3, 20, 20), kThemeInherit);
+    os->invalidate(qrect{0, 0, kHeight - 1, kWidth - 1});
+    update();
+    for (int32_t y = 0; y < 4; y++)
+      for (int32_t x = 0; x < 4; x++)
+        EXPECT_EQ(pixel(os, kid->wrect.left + 2 + x, kid->wrect.top + 2 + y), c.colour)
+            << "pattern " << pattern << " at " << x << "," << y;
+    WNDdestroyWindow(parent);
+  }
+}
+
 TEST_F(Theme, RotatedPatterns) {
   const uint8_t in[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
   uint8_t out[8];
