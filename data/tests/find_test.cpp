@@ -581,6 +581,57 @@ TEST_F(FindFile, AStaleEntryIsNotDelivered) {
   EXPECT_EQ(f.walk(-1), (std::vector<int32_t>{sa, sb, sc})) << "the records themselves are all there";
 }
 
+// The sequence index's key is the record's own number: an entry whose
+// record holds another number is damage in a walk and in a find, wherever
+// the wrong number sorts, and a sound entry delivers its record.
+TEST_F(FindFile, ASequenceEntryIsCheckedAgainstItsRecordsNumber) {
+  // The entry's number, given the numbers of the records kept (a, b, c)
+  // and of the one deleted between b and c (gone).
+  const struct {
+    const char* what;
+    int32_t (*number)(int32_t a, int32_t gone, int32_t c);
+  } cases[] = {
+      {"before every record", [](int32_t a, int32_t, int32_t) { return a - 1; }},
+      {"between two", [](int32_t, int32_t gone, int32_t) { return gone; }},
+      {"after every record", [](int32_t, int32_t, int32_t c) { return c + 1; }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dfile& f = newfile("q" + std::to_string(n++) + ".df1", man.get(), client, false);
+    int32_t sa = 0, sb = 0, gone = 0, sc = 0;
+    ASSERT_EQ(f.insert(thing{"a", 10}, sa), 0);
+    ASSERT_EQ(f.insert(thing{"b", 20}, sb), 0);
+    ASSERT_EQ(f.insert(thing{"x", 25}, gone), 0);
+    ASSERT_EQ(f.insert(thing{"c", 30}, sc), 0);
+    ASSERT_TRUE(f.locate(gone));
+    f.tr->start(1);
+    ASSERT_EQ(f.slot->deleet(f.tr.get(), f.row.get(), 1), 0);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    const int32_t number = c.number(sa, gone, sc);
+    ASSERT_TRUE(number != sa && number != sb && number != sc);
+    EXPECT_EQ(f.walk(-1), (std::vector<int32_t>{sa, sb, sc}));
+    // An entry with that number leads to b.
+    ASSERT_TRUE(f.locate(sb));
+    const filptr atb = f.row->currpos();
+    tqindex* ix = f.index(-1);
+    ASSERT_NE(ix, nullptr);
+    uchar key[tqindex::kSeqKeyLen];
+    ctoxlongC(number, key);
+    f.tr->start(1);
+    ASSERT_EQ(ix->insertind(f.tr.get(), key, atb), 0);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    EXPECT_TRUE(f.locate(sa)) << "a sound entry delivers its record";
+    EXPECT_FALSE(ix->damaged());
+    f.row->recset(0);
+    int16_t r = f.find(0, -1);
+    for (int steps = 0; r == 0 && steps < 10; ++steps) r = f.find(2, -1);
+    EXPECT_EQ(r, tqindex::kErrBroken) << "a walk ends with the damage, not at an end";
+    EXPECT_TRUE(ix->damaged());
+    f.tr->clearerr();
+  }
+}
+
 // The code index's entries are checked against the records they lead to
 // whatever the stored width of the code (one to five bytes, a short widened,
 // a null): a record whose entry is its own is delivered, and one whose code
