@@ -1018,17 +1018,24 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
     return true;
   };
   tqtrans* tr = mTrans;
-  p.skip = [range, tr](crbtype* row, tqindex* idx, uchar backwards, uchar lock) -> int16_t {
+  // To the first record of the range's low key or after it.
+  auto tolow = [range, tr](crbtype* row, tqindex* idx, uchar lock) -> int16_t {
+    const int16_t f = idx->slot()->find(4, tr, row, range->ib, lock, range->lo, idx->key().getkeylen());
+    return f == 21 ? 0 : f;
+  };
+  p.skip = [range, tolow](crbtype* row, tqindex* idx, uchar backwards, uchar lock) -> int16_t {
     if (idx != range->index || backwards) return 1;
     uchar cur[sqlkeyrange::kKeyBytes] = {};
     idx->loadbuf(row, cur);
     cdeftype& def = idx->key();
-    if (range->haslo && (!row->hasrecord() || def.compare(cur, range->lo, 1, 0) < 0)) {
-      const int16_t f = idx->slot()->find(4, tr, row, range->ib, lock, range->lo, def.getkeylen());
-      return f == 21 ? 0 : f;
-    }
+    if (range->haslo && (!row->hasrecord() || def.compare(cur, range->lo, 1, 0) < 0)) return tolow(row, idx, lock);
     if (range->hashi && row->hasrecord() && def.compare(cur, range->hi, 1, 0) > 0) return 22;
     return 1;
+  };
+  // A walk of a range with a low key starts there, not at the index's
+  // first record.
+  p.start = [range, tolow](crbtype* row, tqindex* idx, uchar lock) -> int16_t {
+    return idx == range->index && range->haslo ? tolow(row, idx, lock) : 1;
   };
   if (!mResultList && !mSortRows)
     for (size_t i = 0; i < mOrder.size(); ++i) {
