@@ -6,6 +6,7 @@
 #include "fields/flddrag.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -700,11 +701,12 @@ void tqfld::setdropflags(uint32_t flags) {
   if (haswindow()) WNDdragAcceptFiles(mHwnd, (flags & kDropSystemFiles) && !(state(2) & kState2Design) ? 1 : 0);
 }
 
-uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WNDdragFiles* files,
+uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long stage, const WNDdragFiles* files,
                                  uchar mayRunMethods) {
   constexpr unsigned long kMayDrop = 1, kDrop = 2;
-  constexpr int32_t kDragFiles = 5;
-  constexpr int32_t kFileTypeLength = 4, kFileNameLength = 256;
+  constexpr int32_t kDragFiles = 5, kDragOtherItems = 6;
+  // A file's type is four characters; both columns are as long as a name.
+  constexpr int32_t kFileTypeLength = 4, kColumnLength = 256;
   constexpr unsigned long kEnter = 3, kLeave = 4;
   // Entering and leaving both frame the field: the inverted frame comes
   // and goes.
@@ -713,23 +715,26 @@ uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WN
     return 1;
   }
   if (stage != kMayDrop && stage != kDrop) return 1;
-  if (!(state(3) & kState3UserDefined) || files == nullptr) return 0;
+  // Files come with their record; other items have none.
+  const bool otherItems = msg != kWMdropFiles;
+  assert(!otherItems || files == nullptr);
+  if (!(state(3) & kState3UserDefined) || (!otherItems && files == nullptr)) return 0;
   FLDdragDrop drag;
-  drag.setDragType(kDragFiles);
+  drag.setDragType(otherItems ? kDragOtherItems : kDragFiles);
   drag.sourcewnd = hwnd;
   drag.target = this;
   drag.targetwnd = hwnd;
   // The files: a line each, its name and its four-character type.
   short err = 0;
   auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
-  for (int32_t length : {kFileNameLength, kFileTypeLength}) {
-    finfotype column;
-    column.type = kCharacter;
-    column.length = length;
-    list->addcol(static_cast<short>(list->colcnt() + 1), column, nullptr);
+  for (int column = 0; column < 2; column++) {
+    finfotype format;
+    format.type = kCharacter;
+    format.length = kColumnLength;
+    list->addcol(static_cast<short>(list->colcnt() + 1), format, nullptr);
   }
-  const uchar* name = files->names;
-  for (int32_t i = 0; i < files->count && name; i++) {
+  const uchar* name = files ? files->names : nullptr;
+  for (int32_t i = 0; files && i < files->count && name; i++) {
     int32_t line = 0;
     if (list->insline(line) != 0 && line == 0) break;
     const auto n = static_cast<int32_t>(std::strlen(reinterpret_cast<const char*>(name)));

@@ -804,12 +804,14 @@ class tqfld : public WNDprocClass {
   // scroll towards.
   bool dragScrollAt(HWNDstruct* hwnd, const qpoint& screenPoint);
   // Files dropped from the system (message 563, the stage its first
-  // parameter): a user field is asked whether it may take them (stage 1,
-  // the can-drop event 51) and given them (stage 2, the drop event 18), the
-  // files as a list of their names and types (drag type 5) as the drag
-  // value. The answer of the event (1: taken), else 1 for the other
-  // stages (entering, leaving).
-  uint32_t doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WNDdragFiles* files, uchar mayRunMethods);
+  // parameter), or other items (message 1071, no record of files): a user
+  // field is asked whether it may take them (stage 1, the can-drop event
+  // 51) and given them (stage 2, the drop event 18), as the drag value a
+  // list of the files' names and types (drag type 5; other items: type 6
+  // and no lines). The answer of the event (1: taken), else 1 for the
+  // other stages (entering, leaving).
+  uint32_t doSystemDragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long stage, const WNDdragFiles* files,
+                            uchar mayRunMethods);
   uchar dragmode() const { return mDragMode; }
   // The mode a drag from the field has: its own, but a field selected
   // outside design moves (with option down: duplicates) the selection.
