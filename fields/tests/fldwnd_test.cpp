@@ -3487,17 +3487,20 @@ TEST_F(FieldWindow, ARowsValueIsPaintedAndTheFieldKeepsItsOwn) {
   f->setData(str255("own", kCsetPlatform), 0);
   f->state(2) |= tqfld::kState2HasFocus;
   dmcservice* const before = setdmcservice(&store);
+  // The row's value is the field's data name's, with a list or without.
   qlist list;
-  EXPECT_EQ(WNDsendMessage(f->hwnd(), 1062, 0, reinterpret_cast<unsigned long>(&list)), 1u);
+  for (qlist* rows : {&list, static_cast<qlist*>(nullptr)}) {
+    f->seen.clear(), f->focused.clear();
+    EXPECT_EQ(WNDsendMessage(f->hwnd(), 1062, 0, reinterpret_cast<unsigned long>(rows)), 1u) << rows;
+    EXPECT_EQ(f->seen, (std::vector<std::string>{"row"})) << rows;
+    EXPECT_EQ(f->focused, (std::vector<bool>{false})) << rows;
+    str255 kept;
+    f->getData(kept);
+    EXPECT_EQ(kept.view(), "own") << rows;
+    EXPECT_TRUE(f->hasfocus()) << rows;
+  }
   setdmcservice(before);
-  EXPECT_EQ(f->seen, (std::vector<std::string>{"row"}));
-  EXPECT_EQ(f->focused, (std::vector<bool>{false}));
-  str255 kept;
-  f->getData(kept);
-  EXPECT_EQ(kept.view(), "own");
-  EXPECT_TRUE(f->hasfocus());
-  EXPECT_EQ(WNDsendMessage(f->hwnd(), 1062, 0, 0), 0u) << "no list, nothing painted";
-  EXPECT_EQ(f->paints, 1);
+  EXPECT_EQ(f->paints, 2);
   f->state(2) &= static_cast<uchar>(~tqfld::kState2HasFocus);
   delete f;
 }
