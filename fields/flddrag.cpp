@@ -137,7 +137,11 @@ bool dragEvent(int32_t code, tqfld* field, FLDdragDrop* drag, const qkey* key, u
   event.drag = drag;
   event.mayrun = mayRun;
   if (point) event.point = *point;
-  return sendFieldCmd(event) != 0;
+  // The record outlives a removal of its source by the event's method.
+  drag->hold();
+  const bool goes = sendFieldCmd(event) != 0;
+  drag->letGo();
+  return goes;
 }
 
 }  // namespace
@@ -149,6 +153,11 @@ uchar tqfld::smDownOK = 0;
 FLDdragDrop::FLDdragDrop() { liverecords().insert(this); }
 
 FLDdragDrop::~FLDdragDrop() {
+  assert(mHolds == 0);
+  retire();
+}
+
+void FLDdragDrop::retire() {
   endImage();
   setimage(nullptr, nullptr, 0);
   tag = 0;
@@ -156,12 +165,27 @@ FLDdragDrop::~FLDdragDrop() {
   if (tqfld::smDragDrop == this) tqfld::smDragDrop = nullptr;
 }
 
+void FLDdragDrop::letGo() {
+  assert(mHolds > 0);
+  if (--mHolds == 0 && mDiscarded) delete this;
+}
+
+void FLDdragDrop::discard(FLDdragDrop* record) {
+  if (record == nullptr || record->mDiscarded) return;
+  if (record->mHolds == 0) {
+    delete record;
+    return;
+  }
+  record->mDiscarded = true;
+  record->retire();
+}
+
 FLDsaveDragDrop::FLDsaveDragDrop() : mSaved(tqfld::smDragDrop) { tqfld::smDragDrop = nullptr; }
 
 FLDsaveDragDrop::~FLDsaveDragDrop() {
   // A drag whose source went while the dialog ran ends here.
   if (FLDdragDrop::isValid(mSaved) && !tqfld::isValid(mSaved->sourcefield)) {
-    delete mSaved;
+    FLDdragDrop::discard(mSaved);
     mSaved = nullptr;
     WNDreleaseCapture(kCaptureMouse);
   }
@@ -365,7 +389,7 @@ bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayR
   const bool accepted = dragEvent(kEvDragStart, this, drag, key, mayRunMethods, point);
   // A drag starts only while the button that began it is still down.
   if (!accepted || !isValid(this) || mUnique != self || !FLDdragDrop::isValid(drag) || !WNDmouseLeftButtonDown()) {
-    if (FLDdragDrop::isValid(drag)) delete drag;
+    if (FLDdragDrop::isValid(drag)) FLDdragDrop::discard(drag);
     return false;
   }
   smDragDrop = drag;
@@ -376,7 +400,7 @@ bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayR
   sub(hwnd, kDragMakeImage, drag);
   // Making the image may have cancelled the drag.
   if (!FLDdragDrop::isValid(drag) || (drag->end & FLDdragDrop::kCancelled)) {
-    if (FLDdragDrop::isValid(drag)) delete drag;
+    if (FLDdragDrop::isValid(drag)) FLDdragDrop::discard(drag);
     smDragDrop = nullptr;
     return false;
   }
@@ -552,7 +576,7 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
       gFinishing = true;
       sub(hwnd, kDragDrop, drag);
       gFinishing = false;
-      if (FLDdragDrop::isValid(drag)) delete drag;
+      if (FLDdragDrop::isValid(drag)) FLDdragDrop::discard(drag);
       smDragDrop = nullptr;
       // The cursor is the one of the window now under the mouse.
       HWNDstruct* under = nullptr;
@@ -762,7 +786,7 @@ void tqfld::dragDropScrollTics(uint32_t ticks) { gScrollTicks = ticks; }
 
 void tqfld::endOwnDrag() {
   if (!FLDdragDrop::isValid(smDragDrop) || smDragDrop->sourcefield != this) return;
-  delete smDragDrop;
+  FLDdragDrop::discard(smDragDrop);
   smDragDrop = nullptr;
   WNDreleaseCapture(kCaptureMouse);
   doSetCursor(kCursorArrow);
