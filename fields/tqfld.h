@@ -523,8 +523,10 @@ class tqfld : public WNDprocClass {
   // The field drawn for a row of a list or grid that is not being edited:
   // the list's current line is the row, and the paint goes where the
   // field's window paints (a grid's paint of its child). The field's own
-  // data and state are as before afterwards. False, painting nothing,
-  // without a list. The base shows its data afresh and paints.
+  // data and state are as before afterwards. The base shows its data
+  // afresh through its data name and paints, with a list or without; a
+  // class that takes the row from the list paints nothing without one
+  // and answers false.
   virtual bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight);
   // What the field shows for a row of list: the list's column for the
   // field's data at the list's current line, else the data's own value.
