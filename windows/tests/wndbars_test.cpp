@@ -1015,6 +1015,45 @@ TEST_F(WindowBars, TheWindowSavesTheMenusItsBarShows) {
   run("close window w1");
 }
 
+// The class's menus the bar could not open (a built-in menu, a menu of
+// another library, a number or name of no menu) keep their places when the
+// window is saved; the bar's own menus take the places of the ones it
+// opened, and menus it took on since follow the last of them.
+TEST_F(WindowBars, SavingKeepsTheMenusTheBarCouldNotOpen) {
+  lineclass("More", kFmtMenu, "More", {"One"});
+  const int32_t most = lineclass("Most", kFmtMenu, "Most", {"One"});
+  const std::string menus = "$root.$windows.w1.$menuclasses";
+  const struct {
+    std::string list;
+    std::string change;  // run on the open window before it is saved
+    std::string saved;
+  } cases[] = {
+      {"*Edit,Actions", "", "*Edit,Actions"},
+      {"Actions,*Edit", "", "Actions,*Edit"},
+      {"*Edit,Other.Menu,*999,Nosuch", "", "*Edit,Other.Menu,*999,Nosuch"},
+      {"*Edit,Tools,Actions", "", "*Edit,Tools,Actions"},
+      {"*Edit,Actions,Other.Menu", menus + ".$add('More',1)", "*Edit,More,Actions,Other.Menu"},
+      {"*Edit,Actions,Other.Menu", menus + ".$add('More')", "*Edit,Actions,More,Other.Menu"},
+      {"*Edit,Actions,*" + std::to_string(most) + ",Other.Menu", menus + ".$remove(" + menus + ".Actions)",
+       "*Edit,Most,Other.Menu"},
+      {"*Edit,Other.Menu", menus + ".$add('More')", "*Edit,Other.Menu,More"},
+  };
+  for (const auto& c : cases) {
+    {
+      classholder cls(fmtref{host.get(), win});
+      ASSERT_TRUE(wrprops::setwmenus(*cls.get(), c.list));
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    if (!c.change.empty()) run("set s to " + c.change);
+    classholder cls(fmtref{host.get(), win});
+    w->udSaveWindow(*cls.get());
+    EXPECT_EQ(wrprops::getwmenustext(*cls.get()), c.saved) << c.list << " " << c.change;
+    run("close window w1");
+  }
+}
+
 // A status bar shown once the window's class is gone is as tall as the
 // library's standard bar: its font's line and the margin, as a class
 // without a bar font gives.
