@@ -715,6 +715,39 @@ TEST_F(WindowCommands, TheCommandsSetAndTestAFieldsOwnState) {
   EXPECT_FALSE(inner->isVisible(0));
 }
 
+// A reversible block puts back a field's own state, also inside a hidden
+// one: a field hidden by itself and shown in the block is hidden by itself
+// again after it, and stays hidden when the one around it shows.
+TEST_F(WindowCommands, AReversibleBlockPutsBackAFieldsOwnStateInsideAHiddenOne) {
+  boxtakesfields();
+  const std::string range = "show field range " + std::to_string(kInner) + " to " + std::to_string(kInner);
+  const char* const shows[] = {"show fields inner", range.c_str()};
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* const box = w->fldfromnum(kBox);
+  tqfld* const inner = w->fldfromnum(kInner);
+  ASSERT_NE(inner, nullptr);
+  ASSERT_EQ(inner->parent(), box);
+  for (const char* show : shows) {
+    SCOPED_TRACE(show);
+    // Each case its own methods: a second of the same name is never found.
+    const std::string rev = "$rev" + std::to_string(show == shows[0]), plain = "$show" + rev.substr(4);
+    method(win, 0, rev.c_str(), std::string("undoable block\n") + show + "\nend undoable block");
+    method(win, 0, plain.c_str(), show);
+    run("hide fields w1.inner\nhide fields w1.box");
+    EXPECT_EQ(errof("do $root.$windows.w1." + rev + "()"), 0);
+    EXPECT_NE(inner->state(4) & tqfld::kState4UserInvisible, 0) << "hidden by itself again";
+    run("show fields w1.box");
+    EXPECT_FALSE(box->udInvisible());
+    EXPECT_TRUE(inner->udInvisible());
+    // Without the block the same command shows it: the block put it back.
+    run("hide fields w1.box\ndo $root.$windows.w1." + plain + "()");
+    EXPECT_EQ(inner->state(4) & tqfld::kState4UserInvisible, 0);
+    run("show fields w1.box");
+    EXPECT_FALSE(inner->udInvisible());
+  }
+}
+
 // Only a name of digits alone is a field number: a name that starts
 // with a digit is a name like any other.
 TEST_F(WindowCommands, ANameThatStartsWithADigitIsAName) {
