@@ -5,7 +5,6 @@
 // its class.
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,22 +204,12 @@ void tqfWndopen::getwtitle(strxxx& text) {
 
 namespace {
 
-// Whether a line of a window class's menu list ("*" and a number, or a
-// name) names a menu class of lib, as the menu bar finds the menus it opens.
-bool namesmenuclass(tqappfileStd* lib, const str255& line) {
-  classdir dir(lib);
-  const std::string text(line.view());
+// Whether a line of a window class's menu list names a menu class of lib,
+// one the menu bar opens.
+bool namesmenuclass(tqappfile* lib, const str255& line) {
   int32_t number = 0;
-  fmtty type = 0;
-  if (text.size() > 1 && text[0] == '*' && text.find_first_not_of("0123456789", 1) == std::string::npos) {
-    number = std::atoi(text.c_str() + 1);
-    str255 name;
-    dir.getname(number, name);
-    if (name.empty()) return false;
-    dir.getty(number, type);
-    return type == kFmtMenu;
-  }
-  return dir.find(line, number, type, 1, 0) && type == kFmtMenu;
+  short type = 0;
+  return wrprops::listedclass(lib, line, number, type) && type == kFmtMenu;
 }
 
 void savemenus(tqfWndopen& window, appfmt& view) {
@@ -247,7 +236,7 @@ void savemenus(tqfWndopen& window, appfmt& view) {
       if (!line.empty()) lines.push_back(line);
     }
   const auto opened = static_cast<size_t>(
-      std::count_if(lines.begin(), lines.end(), [&](const str255& line) { return namesmenuclass(lib, line); }));
+      std::count_if(lines.begin(), lines.end(), [&](const str255& line) { return namesmenuclass(window.getfref().app, line); }));
   std::string names;
   auto add = [&names](const std::string& name) {
     if (!names.empty()) names += ',';
@@ -255,7 +244,7 @@ void savemenus(tqfWndopen& window, appfmt& view) {
   };
   size_t next = 0;
   for (const str255& line : lines) {
-    if (!namesmenuclass(lib, line)) {
+    if (!namesmenuclass(window.getfref().app, line)) {
       add(std::string(line.view()));
       continue;
     }

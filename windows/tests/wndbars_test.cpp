@@ -270,22 +270,23 @@ TEST_F(WindowBars, EachWindowOwnsItsBarsInstances) {
 }
 
 // The toolbar class names of the window: a change closes the groups and
-// opens those of the new names, keeping a name that names no class and
-// dropping one of another class type; removing the toolbar closes them.
+// opens those of the new names, keeping a name that names no class (also
+// a number beyond any class's) and dropping one of another class type;
+// removing the toolbar closes them.
 TEST_F(WindowBars, TheToolbarClassNamesChooseTheGroups) {
   int32_t more = 0;
   ASSERT_EQ(classdir(host.get()).insert(str255("More", kCsetNative), kFmtToolbar, more), 0);
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   log();
-  w->settoolbarclass(str255("More, Missing, Actions, Tools", kCsetNative));
+  w->settoolbarclass(str255("More, Missing, *99999999999, Actions, Tools", kCsetNative));
   EXPECT_EQ(log(), "t-t+") << "the old group closed, then the new ones opened";
   ASSERT_EQ(toolbar(w)->groups().size(), 2u);
   EXPECT_EQ(toolbar(w)->groups()[0]->getfref().cls, more);
-  EXPECT_EQ(std::string(w->toolbarclass().view()), "More,Missing,Tools");
+  EXPECT_EQ(std::string(w->toolbarclass().view()), "More,Missing,*99999999999,Tools");
   EXPECT_EQ(instances(tools), 1);
   // The same names again change nothing.
-  w->settoolbarclass(str255("More,Missing,Tools", kCsetNative));
+  w->settoolbarclass(str255("More,Missing,*99999999999,Tools", kCsetNative));
   EXPECT_EQ(log(), "");
   // The toolbar removed, its groups go with it.
   EXPECT_EQ(w->setWndToolbar(w->toolbarposition() - 1, 0), nullptr);
@@ -1030,7 +1031,7 @@ TEST_F(WindowBars, SavingKeepsTheMenusTheBarCouldNotOpen) {
   } cases[] = {
       {"*Edit,Actions", "", "*Edit,Actions"},
       {"Actions,*Edit", "", "Actions,*Edit"},
-      {"*Edit,Other.Menu,*999,Nosuch", "", "*Edit,Other.Menu,*999,Nosuch"},
+      {"*Edit,Other.Menu,*999,Nosuch,*99999999999", "", "*Edit,Other.Menu,*999,Nosuch,*99999999999"},
       {"*Edit,Tools,Actions", "", "*Edit,Tools,Actions"},
       {"*Edit,Actions,Other.Menu", menus + ".$add('More',1)", "*Edit,More,Actions,Other.Menu"},
       {"*Edit,Actions,Other.Menu", menus + ".$add('More')", "*Edit,Actions,More,Other.Menu"},
