@@ -12,8 +12,6 @@
 
 #include "core/text/strxxx.h"
 #include "library/appfmt.h"
-#include "library/appstore.h"
-#include "library/classdir.h"
 #include "library/fmtref.h"
 #include "menus/menuinst.h"
 #include "menus/qmenu.h"
@@ -27,6 +25,7 @@
 #include "platform/wndtheme.h"
 #include "windows/wndbarsvc.h"
 #include "windows/wndopen.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -368,22 +367,9 @@ std::vector<str255> splitnames(const strxxx& names) {
   return out;
 }
 
-// The class a name gives in lib: "*" and a number names a class by its
-// number; false when none has it.
+// The class a name gives in lib, as the window's lists name classes.
 bool findclass(tqappfile* lib, const str255& name, int32_t& number, fmtty& type) {
-  tqappfileStd* store = lib != nullptr ? tqappfileStd::openstore(lib) : nullptr;
-  if (store == nullptr) return false;
-  classdir dir(store);
-  const std::string text(name.view());
-  if (text.size() > 1 && text[0] == '*' && text.find_first_not_of("0123456789", 1) == std::string::npos) {
-    number = std::stoi(text.substr(1));
-    str255 real;
-    dir.getname(number, real);
-    if (real.empty()) return false;
-    dir.getty(number, type);
-    return true;
-  }
-  return dir.find(name, number, type, 1, 0);
+  return wrprops::listedclass(lib, name, number, type);
 }
 
 appinst* taskof(tqfWndopen* window) {

@@ -204,22 +204,57 @@ void tqfWndopen::getwtitle(strxxx& text) {
 
 namespace {
 
+// Whether a line of a window class's menu list names a menu class of lib,
+// one the menu bar opens.
+bool namesmenuclass(tqappfile* lib, const str255& line) {
+  int32_t number = 0;
+  short type = 0;
+  return wrprops::listedclass(lib, line, number, type) && type == kFmtMenu;
+}
+
 void savemenus(tqfWndopen& window, appfmt& view) {
   // The menus the window's menu bar shows, left to right, by their class
-  // names; a menu of another library has no name in this class's list.
+  // names, in the places of the class's menus; the entries the bar could
+  // not open (built-in menus, menus of other libraries, names of no menu)
+  // keep their places, and menus the bar took on since follow its last one.
   // A window that never made its bar keeps the class's list.
   tqfld* bar = window.getmenubarfield();
   tqappfileStd* lib = tqappfileStd::openstore(window.getfref().app);
   if (bar == nullptr || lib == nullptr) return;
-  std::string names;
+  std::vector<std::string> shown;
   for (appinst* menu : wndbarsvc().barmenus(bar)) {
     if (!superinst::isvalid(menu) || menu->getfref().app != window.getfref().app) continue;
     str255 name;
     classdir(lib).getname(menu->getfref().cls, name);
-    if (name.empty()) continue;
-    if (!names.empty()) names += ',';
-    names += "*" + std::string(name.view());
+    if (!name.empty()) shown.push_back("*" + std::string(name.view()));
   }
+  std::vector<str255> lines;
+  if (lsttype* list = wrhead::getwmenus(view))
+    for (int32_t n = 1; n <= list->linecnt(); ++n) {
+      str255 line;
+      wrhead::menuline(list, n, line);
+      if (!line.empty()) lines.push_back(line);
+    }
+  const auto opened = static_cast<size_t>(
+      std::count_if(lines.begin(), lines.end(), [&](const str255& line) { return namesmenuclass(window.getfref().app, line); }));
+  std::string names;
+  auto add = [&names](const std::string& name) {
+    if (!names.empty()) names += ',';
+    names += name;
+  };
+  size_t next = 0;
+  for (const str255& line : lines) {
+    if (!namesmenuclass(window.getfref().app, line)) {
+      add(std::string(line.view()));
+      continue;
+    }
+    // The last of the class's menus the bar opened is followed by every
+    // menu the bar shows beyond them.
+    const size_t upto = ++next == opened ? shown.size() : std::min(next, shown.size());
+    for (size_t k = next - 1; k < upto; ++k) add(shown[k]);
+  }
+  if (opened == 0)
+    for (const std::string& name : shown) add(name);
   wrprops::setwmenus(view, names);
 }
 

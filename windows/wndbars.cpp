@@ -304,6 +304,8 @@ intptr_t tqfWndopen::helpRequest(HWNDstruct* hwnd, unsigned long question, hlpCo
     return tqwfld::helpRequest(hwnd, question, info);
   tqfStatusbar* bar = (state(2) & kState2Design) ? nullptr : getstatusbar();
   const int16_t pane = bar != nullptr && statusbarshown() ? bar->helppane() : 0;
+  // Without a help pane the text would go to the help bar, which this
+  // program has not: there is nowhere else to show it.
   if (pane <= 0) return 1;
   if (question == kHelpMenuStarts) {
     bar->saveHelpPaneText();

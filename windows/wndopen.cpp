@@ -28,7 +28,6 @@
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tstack.h"
-#include "fields/fldscale.h"
 #include "engine/tqcseqn.h"
 #include "fields/fldevent.h"
 #include "fields/flddrag.h"
@@ -250,12 +249,9 @@ tqfWndopen* tqfWndopen::ofmethod(tqcSeqn* method) {
   // A method without an instance (a menu line's, an error handler's of
   // another class) takes the current instance of its stack: that of the
   // nearest method that runs for one.
-  appinst* top = nullptr;
-  if (superinst::isvalid(method->inst)) {
-    top = method->inst->gettop();
-  } else if (tqcSstack* stack = method->getStack()) {
-    top = stack->getcurinst();
-  }
+  appinst* top = method->getinst();
+  if (top == nullptr)
+    if (tqcSstack* stack = method->getStack()) top = stack->getcurinst();
   auto* inst = dynamic_cast<wndinst*>(top ? top->getCwind() : nullptr);
   return inst ? inst->getwindow() : nullptr;
 }
@@ -347,13 +343,6 @@ void tqfWndopen::initfromclass() {
   // A title that is no calculation is no title: the class cannot give one.
   if (!text.empty() && setwtitle(text, 1) != 0) mTitle.clear();
 }
-
-namespace {
-
-// The header columns of a class's skin: its picture id, and the mode that
-// tiles, stretches or places it (the window layer's skin mode).
-
-}  // namespace
 
 void tqfWndopen::applyskin(tqappfile* images) {
   classholder c(getfref());

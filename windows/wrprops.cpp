@@ -4,6 +4,8 @@
 #include "windows/wrprops.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <iterator>
 
@@ -1029,6 +1031,25 @@ bool setwmenus(appfmt& fmt, const std::string& text) {
   }
   wrhead::menuschanged(fmt);
   return true;
+}
+
+bool listedclass(tqappfile* lib, const strxxx& name, int32_t& number, short& type) {
+  tqappfileStd* store = lib != nullptr ? tqappfileStd::openstore(lib) : nullptr;
+  if (store == nullptr) return false;
+  classdir dir(store);
+  const std::string text(str255(name).view());
+  if (text.size() > 1 && text[0] == '*' && text.find_first_not_of("0123456789", 1) == std::string::npos) {
+    // A number beyond any class's is no class.
+    const long long given = std::strtoll(text.c_str() + 1, nullptr, 10);
+    if (given > std::numeric_limits<int32_t>::max()) return false;
+    number = static_cast<int32_t>(given);
+    str255 real;
+    dir.getname(number, real);
+    if (real.empty()) return false;
+    dir.getty(number, type);
+    return true;
+  }
+  return dir.find(str255(name), number, type, 1, 0);
 }
 
 uint32_t getwdropvalue(appfmt& fmt) {

@@ -293,6 +293,10 @@ void setmenubarflag(appfmt& fmt, bool on);
 // menu, as "*" and its number.
 std::string getwmenustext(appfmt& fmt);
 bool setwmenus(appfmt& fmt, const std::string& text);
+// The class a name of a window's menu or toolbar list gives in lib, as
+// the bars find the classes they open: "*" and a number names a class by
+// its number, anything else by its name. False when no class has it.
+bool listedclass(tqappfile* lib, const strxxx& name, int32_t& number, short& type);
 // The window's own drag-and-drop setting: the value part of header column
 // 29 (an attribute value of kind 14); storing it keeps the two modes.
 inline constexpr uint32_t kDropValueMask = 0xFFFFFF;

@@ -270,22 +270,23 @@ TEST_F(WindowBars, EachWindowOwnsItsBarsInstances) {
 }
 
 // The toolbar class names of the window: a change closes the groups and
-// opens those of the new names, keeping a name that names no class and
-// dropping one of another class type; removing the toolbar closes them.
+// opens those of the new names, keeping a name that names no class (also
+// a number beyond any class's) and dropping one of another class type;
+// removing the toolbar closes them.
 TEST_F(WindowBars, TheToolbarClassNamesChooseTheGroups) {
   int32_t more = 0;
   ASSERT_EQ(classdir(host.get()).insert(str255("More", kCsetNative), kFmtToolbar, more), 0);
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   log();
-  w->settoolbarclass(str255("More, Missing, Actions, Tools", kCsetNative));
+  w->settoolbarclass(str255("More, Missing, *99999999999, Actions, Tools", kCsetNative));
   EXPECT_EQ(log(), "t-t+") << "the old group closed, then the new ones opened";
   ASSERT_EQ(toolbar(w)->groups().size(), 2u);
   EXPECT_EQ(toolbar(w)->groups()[0]->getfref().cls, more);
-  EXPECT_EQ(std::string(w->toolbarclass().view()), "More,Missing,Tools");
+  EXPECT_EQ(std::string(w->toolbarclass().view()), "More,Missing,*99999999999,Tools");
   EXPECT_EQ(instances(tools), 1);
   // The same names again change nothing.
-  w->settoolbarclass(str255("More,Missing,Tools", kCsetNative));
+  w->settoolbarclass(str255("More,Missing,*99999999999,Tools", kCsetNative));
   EXPECT_EQ(log(), "");
   // The toolbar removed, its groups go with it.
   EXPECT_EQ(w->setWndToolbar(w->toolbarposition() - 1, 0), nullptr);
@@ -1013,6 +1014,45 @@ TEST_F(WindowBars, TheWindowSavesTheMenusItsBarShows) {
   EXPECT_EQ(run("set s to $root.$windows.w1.$hasmenubar.$assign(kFalse)").s, "1");
   EXPECT_EQ(saved(again), "More");
   run("close window w1");
+}
+
+// The class's menus the bar could not open (a built-in menu, a menu of
+// another library, a number or name of no menu) keep their places when the
+// window is saved; the bar's own menus take the places of the ones it
+// opened, and menus it took on since follow the last of them.
+TEST_F(WindowBars, SavingKeepsTheMenusTheBarCouldNotOpen) {
+  lineclass("More", kFmtMenu, "More", {"One"});
+  const int32_t most = lineclass("Most", kFmtMenu, "Most", {"One"});
+  const std::string menus = "$root.$windows.w1.$menuclasses";
+  const struct {
+    std::string list;
+    std::string change;  // run on the open window before it is saved
+    std::string saved;
+  } cases[] = {
+      {"*Edit,Actions", "", "*Edit,Actions"},
+      {"Actions,*Edit", "", "Actions,*Edit"},
+      {"*Edit,Other.Menu,*999,Nosuch,*99999999999", "", "*Edit,Other.Menu,*999,Nosuch,*99999999999"},
+      {"*Edit,Tools,Actions", "", "*Edit,Tools,Actions"},
+      {"*Edit,Actions,Other.Menu", menus + ".$add('More',1)", "*Edit,More,Actions,Other.Menu"},
+      {"*Edit,Actions,Other.Menu", menus + ".$add('More')", "*Edit,Actions,More,Other.Menu"},
+      {"*Edit,Actions,*" + std::to_string(most) + ",Other.Menu", menus + ".$remove(" + menus + ".Actions)",
+       "*Edit,Most,Other.Menu"},
+      {"*Edit,Other.Menu", menus + ".$add('More')", "*Edit,Other.Menu,More"},
+  };
+  for (const auto& c : cases) {
+    {
+      classholder cls(fmtref{host.get(), win});
+      ASSERT_TRUE(wrprops::setwmenus(*cls.get(), c.list));
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    if (!c.change.empty()) run("set s to " + c.change);
+    classholder cls(fmtref{host.get(), win});
+    w->udSaveWindow(*cls.get());
+    EXPECT_EQ(wrprops::getwmenustext(*cls.get()), c.saved) << c.list << " " << c.change;
+    run("close window w1");
+  }
 }
 
 // A status bar shown once the window's class is gone is as tall as the

@@ -57,6 +57,16 @@ class WindowCommands : public fieldsfx {
     return gm.errcode ? static_cast<int>(gm.errcode) - kMethodErrorBase : 0;
   }
   static constexpr int kMethodErrorBase = 100000;
+  // The inner field of window w1 opened with the box a scroll box that
+  // holds it; null when the window does not open so.
+  tqfld* boxedinner() {
+    boxtakesfields();
+    tqfWndopen* w = open("w1");
+    tqfld* inner = w != nullptr ? w->fldfromnum(kInner) : nullptr;
+    const bool held = inner != nullptr && inner->parent() == w->fldfromnum(kBox);
+    EXPECT_TRUE(held);
+    return held ? inner : nullptr;
+  }
   // Asks the item of window w for attribute a by its number, with the
   // value as the parameter (none when null); whether it was answered.
   static bool attribute(tqfWndopen* w, short a, short op, const fldval* value, fldval& result) {
@@ -697,13 +707,9 @@ TEST_F(WindowCommands, FieldStatesByNameListAndNumber) {
 // one is hidden with it but not by itself, so hiding it then is a change,
 // and it stays hidden when the one around it shows again.
 TEST_F(WindowCommands, TheCommandsSetAndTestAFieldsOwnState) {
-  boxtakesfields();
-  tqfWndopen* w = open("w1");
-  ASSERT_NE(w, nullptr);
-  tqfld* const box = w->fldfromnum(kBox);
-  tqfld* const inner = w->fldfromnum(kInner);
+  tqfld* const inner = boxedinner();
   ASSERT_NE(inner, nullptr);
-  ASSERT_EQ(inner->parent(), box);
+  tqfld* const box = inner->parent();
   vars v = run(
       "hide fields w1.box\ntest field visible w1.inner\nset s to concat(#F)\n"
       "hide fields w1.inner\nset s to concat(s,#F)\nshow fields w1.box\nset s to concat(s,#F)\n"
@@ -713,6 +719,35 @@ TEST_F(WindowCommands, TheCommandsSetAndTestAFieldsOwnState) {
   EXPECT_FALSE(box->udInvisible());
   EXPECT_TRUE(inner->udInvisible());
   EXPECT_FALSE(inner->isVisible(0));
+}
+
+// A reversible block puts back a field's own state, also inside a hidden
+// one: a field hidden by itself and shown in the block is hidden by itself
+// again after it, and stays hidden when the one around it shows.
+TEST_F(WindowCommands, AReversibleBlockPutsBackAFieldsOwnStateInsideAHiddenOne) {
+  const std::string range = "show field range " + std::to_string(kInner) + " to " + std::to_string(kInner);
+  const char* const shows[] = {"show fields inner", range.c_str()};
+  tqfld* const inner = boxedinner();
+  ASSERT_NE(inner, nullptr);
+  tqfld* const box = inner->parent();
+  for (const char* show : shows) {
+    SCOPED_TRACE(show);
+    // Each case its own methods: a second of the same name is never found.
+    const std::string rev = "$rev" + std::to_string(show == shows[0]), plain = "$show" + rev.substr(4);
+    method(win, 0, rev.c_str(), std::string("undoable block\n") + show + "\nend undoable block");
+    method(win, 0, plain.c_str(), show);
+    run("hide fields w1.inner\nhide fields w1.box");
+    EXPECT_EQ(errof("do $root.$windows.w1." + rev + "()"), 0);
+    EXPECT_NE(inner->state(4) & tqfld::kState4UserInvisible, 0) << "hidden by itself again";
+    run("show fields w1.box");
+    EXPECT_FALSE(box->udInvisible());
+    EXPECT_TRUE(inner->udInvisible());
+    // Without the block the same command shows it: the block put it back.
+    run("hide fields w1.box\ndo $root.$windows.w1." + plain + "()");
+    EXPECT_EQ(inner->state(4) & tqfld::kState4UserInvisible, 0);
+    run("show fields w1.box");
+    EXPECT_FALSE(inner->udInvisible());
+  }
 }
 
 // Only a name of digits alone is a field number: a name that starts

@@ -519,7 +519,7 @@ TEST_F(WindowForms, TheToolbarAndMenuBarFollowTheClassAndNotation) {
   w->udSaveWindow(*cls.get());
   EXPECT_EQ(wrprops::gettoolbar(*cls.get(), true), 0x80);
   EXPECT_EQ(wrhead::getwmenus(*cls.get()) != nullptr, true) << "the class keeps its menus";
-  EXPECT_EQ(wrprops::getwmenustext(*cls.get()), "") << "as the bar shows them: no class is named Edit";
+  EXPECT_EQ(wrprops::getwmenustext(*cls.get()), "Edit") << "no class is named Edit: the bar could not open it";
   // The menu bar is saved as the window shows it.
   for (const bool shown : {false, true}) {
     ASSERT_EQ(ask(w, 811, 9, shown ? 1 : 0), 1);
