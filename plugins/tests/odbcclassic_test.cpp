@@ -621,8 +621,45 @@ TEST_P(OdbcClassic, TheConformanceTableRunsOnTheDatabase) {
   conformrun::runall(pg() ? "postgresql" : "sqlite", "odbcclassic", runone, classicstatement);
 }
 
+// What only a server shows: SQLite's driver opens a file and has no
+// statement that waits.
+class OdbcClassicServer : public OdbcClassic {};
+
+// A connection the server ends mid-run (PostgreSQL's own backend ended
+// from the session) fails the next statement with the server's error; the
+// session logs off and on again and runs statements as before.
+TEST_P(OdbcClassicServer, ALostConnectionFailsAndTheSessionLogsOnAgain) {
+  table("oc_lost", "a INTEGER");
+  run("sql 478 {SELECT pg_terminate_backend(pg_backend_pid())}");
+  bool flag = true;
+  EXPECT_EQ(run("sql 478 {INSERT INTO oc_lost VALUES (1)}", &flag), 0);
+  EXPECT_FALSE(flag) << "a statement on the lost connection fails";
+  EXPECT_EQ(err.code_, kErrSqlServer);
+  // The driver's state for a broken link.
+  EXPECT_NE(info().text.find("08S01"), std::string::npos) << info().text;
+  run("sql logoff");
+  ok("sql logon\nsql 478 {INSERT INTO oc_lost VALUES (2)}");
+  EXPECT_EQ(value("SELECT COUNT(*) * 10 + MAX(a) FROM oc_lost"), "12");
+}
+
+// A statement that runs past the query timeout is ended by the driver with
+// its error, and the channel's next statement runs.
+TEST_P(OdbcClassicServer, AStatementPastTheQueryTimeoutIsEnded) {
+  ok(start());
+  EXPECT_EQ(command("<QUERY_TIMEOUT> 1").code, 0);
+  bool flag = true;
+  EXPECT_EQ(run("sql 478 {SELECT pg_sleep(60)}", &flag), 0);
+  EXPECT_FALSE(flag) << "the sleep is ended at the timeout";
+  EXPECT_EQ(err.code_, kErrSqlServer);
+  EXPECT_NE(info().text.find("cancel"), std::string::npos) << info().text;
+  EXPECT_EQ(value("SELECT 6 * 7"), "42");
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, OdbcClassic,
                          ::testing::Values(source{"sqlite", false, "SQLite"}, source{"pg", true, "PostgreSQL"}),
+                         [](const ::testing::TestParamInfo<source>& i) { return std::string(i.param.dsn); });
+
+INSTANTIATE_TEST_SUITE_P(Servers, OdbcClassicServer, ::testing::Values(source{"pg", true, "PostgreSQL"}),
                          [](const ::testing::TestParamInfo<source>& i) { return std::string(i.param.dsn); });
 
 // SQLite's driver under the names of drivers this machine does not have:
