@@ -1226,7 +1226,11 @@ void BM_PairedDeleteIntKey(benchmark::State& state) {
   for (size_t i = 0; i < d.records.size(); ++i)
     if (auto it = where.find(d.records[i].key); it != where.end()) it->second = i;
   // Each side's batch leaves its file without the deleted records; the
-  // setup before a batch puts them back.
+  // setup before a batch puts them back. Put back into the room the
+  // deletes left, they lie scattered over the file again for every batch:
+  // a change that left that room unused (the records put back in new
+  // blocks of their own) would have the next batch empty whole blocks, and
+  // measure far less than a delete costs.
   bool oursgone = false, peergone = false;
   int64_t oursyncs = 0, peersyncs = 0;
   int rounds = 0;
