@@ -40,6 +40,10 @@ constexpr int32_t kBlockWidth = 10;
 constexpr int32_t kBlockStep = 13;
 constexpr int32_t kMostWord = 15;
 constexpr int32_t kDefaultDescribedWidth = 10;
+// A described width is held at this, so that twenty panes' widths still add
+// up within an int and a run of digits cannot overflow the read.
+constexpr int32_t kMostDescribedWidth = 32767;
+constexpr size_t kMostWidthDigits = 5;
 // The flag words of a pane description (their texts' first words).
 constexpr int32_t kFirstFlagName = 24710;
 constexpr uint32_t kFlagOfName[] = {0x40000000, 0x40000001, 0x40000002, 16, 128};
@@ -166,7 +170,8 @@ void tqfStatusbar::setupFromDescription(const std::string& text) {
     int32_t width = kDefaultDescribedWidth;
     const std::string number = item.substr(0, brace);
     if (!number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return std::isdigit(c); }))
-      width = std::stoi(number);
+      width = number.size() > kMostWidthDigits ? kMostDescribedWidth
+                                               : std::min(std::stoi(number), kMostDescribedWidth);
     uint32_t flags = 0;
     if (brace != std::string::npos) {
       std::string words = item.substr(brace + 1);

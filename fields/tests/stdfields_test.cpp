@@ -993,6 +993,20 @@ TEST_F(StandardFields, StatusBarPanesLieInTheirGroups) {
   EXPECT_EQ(bar->panecount(), 20);
 }
 
+TEST_F(StandardFields, ADescribedWidthIsHeldAtTheMostAPaneTakes) {
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  // A run of digits too long for an int once stopped the read with an
+  // exception; every such width is now held at the most.
+  bar->setupFromDescription("99999999999{Edge},40000,32767,80");
+  ASSERT_EQ(bar->panecount(), 4);
+  EXPECT_EQ(bar->getPaneWidth(1), 32767);
+  EXPECT_EQ(bar->getPaneFlags(1), 0x40000000) << "the flags after it are still read";
+  EXPECT_EQ(bar->getPaneWidth(2), 32767);
+  EXPECT_EQ(bar->getPaneWidth(3), 32767);
+  EXPECT_EQ(bar->getPaneWidth(4), 80);
+}
+
 TEST_F(StandardFields, ADesignedStatusBarSizesItsActivePaneByItsEdges) {
   FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
   c.flags |= 0x01;  // designed
