@@ -20,10 +20,12 @@
 //    the field; the peer pushes the same SDL events and polls them,
 //    appending each character to a std::string, and after each round
 //    draws that field as the open benchmark does (fill, border, the whole
-//    text typed so far in a Pango layout). Our field has a horizontal
-//    scroll bar, as an entry field must to take more than fits its width. Both in rounds of 1,000 events
-//    (SDL's queue holds at most 65,535). Ours also copies the window's
-//    back buffer to its SDL window after each round; the peer does not.
+//    text typed so far in a Pango layout). Our field has the horizontal
+//    scroll style, so that it scrolls sideways and takes every character
+//    as the peer's string does (without it the field takes only what fits
+//    its width). Both in rounds of 1,000 events (SDL's queue holds at most
+//    65,535). Ours also copies the window's back buffer to its SDL window
+//    after each round; the peer does not.
 
 #include <SDL2/SDL.h>
 #include <cairo.h>

@@ -432,7 +432,8 @@ int16_t tqstable::gproc(fpmode mode, uchar lock, uchar breakAllowed) {
     }
   } else {
     mHaveStart = 0;
-    const int16_t r = is->find(mode, mTrans, ir, mIndex, lock, nullptr, 0);
+    int16_t r = mode == 0 && mP.start ? mP.start(ir, mIndex->index, lock) : 1;
+    if (r == 1) r = is->find(mode, mTrans, ir, mIndex, lock, nullptr, 0);
     if (r != 0 && r != tqindex::kExact) return r;
     if (mP.equalkeys) {
       if (r == 0 && (mode == 4 || mode == 5)) return kTabNoRecord;

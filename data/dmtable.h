@@ -44,6 +44,10 @@ using dmrecordwork = std::function<int16_t()>;
 // not): 1 step on as usual, 0 the row already holds the next record to test
 // (it jumped), 22 no further record can pass, else an error.
 using dmscanskip = std::function<int16_t(crbtype* row, tqindex* index, uchar backwards, uchar lock)>;
+// Where a forward walk of an index scan starts, asked before its first
+// step: 1 at the index's first record as usual, 0 the row holds the first
+// record to test (it jumped), 22 no record can pass, else an error.
+using dmscanstart = std::function<int16_t(crbtype* row, tqindex* index, uchar lock)>;
 // The index a search would have the table scan (asked once, when the table
 // is made): with free choice any index of its fields, else only the
 // table's own. True with the index, the connection number of its file from
@@ -158,6 +162,7 @@ struct dmstableparms {
   std::vector<dmsortfield> sort;  // sort fields (none: index order), at most 9
   dmrecordtest test;              // the search (empty: every record)
   dmscanskip skip;                // the search's range skip (empty: step through every record)
+  dmscanstart start;              // where a forward walk starts (empty: the index's first record)
   dmindexchoice choose;           // the search's index choice (empty: none)
   // The calculated columns: after each record and its parents, every field
   // of the calculated-columns file (121) at loc whose definition holds a

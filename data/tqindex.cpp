@@ -1679,7 +1679,7 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
         rowkey = row->keyof(ib);
       } else {
         rowkey = mWork[1];
-        mKeydef.loadbuf(row, rowkey, 0, 0);
+        loadbuf(row, rowkey);
       }
       // Keys of the same bytes are equal whatever their items' order; the
       // items are compared only when the bytes differ (a key that orders
@@ -1780,6 +1780,21 @@ void tqindex::prefetchahead(const tqdmanager* man, tqdbase* db, const filptr& po
 
 int16_t tqindex::findprevagain(tqtrans* trans, crbtype* row, uchar wait) {
   return findrec(3, trans, row, row->getindex(this), wait, nullptr, 0, 0);
+}
+
+void tqindex::loadbuf(crbtype* row, uchar* keybytes) {
+  if (row && seqkeyofrow()) {
+    ctoxlongC(row->getsfval(-1), keybytes);
+    assert(seqkeyasmade(row, keybytes));
+    return;
+  }
+  mKeydef.loadbuf(row, keybytes, 0, 0);
+}
+
+bool tqindex::seqkeyasmade(crbtype* row, const uchar* key) {
+  uchar made[kMaxKey] = {};
+  mKeydef.loadbuf(row, made, 0, 0);
+  return std::memcmp(made, key, static_cast<size_t>(mKeylen)) == 0;
 }
 
 bool tqindex::plainitems() const {

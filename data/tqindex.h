@@ -223,7 +223,10 @@ class tqindex {
   static bool sameptr(const filptr& a, const filptr& b);
   // The key of a buffer's current values over every item (the key a row
   // buffer keeps for this index).
-  void loadbuf(crbtype* row, uchar* keybytes) { mKeydef.loadbuf(row, keybytes, 0, 0); }
+  // The row's key. A key of the sequence number alone, of the row's own
+  // record, is the number as it stands: written straight (every record a
+  // walk in sequence order reads, and every record inserted, has it made).
+  void loadbuf(crbtype* row, uchar* keybytes);
 
   // --- questions ---
   bool testxn(crbtype* row, uchar whole, uchar single, uchar notupper, uchar upper);
@@ -331,16 +334,23 @@ class tqindex {
   // plain bytes) orders as the number they hold, unsigned; other keys by
   // their definition.
   int16_t keycompare(const uchar* a, const uchar* b) {
-    if (mKeydef.getitemcount() == 1) {
-      const cdefitem& it = mKeydef.item(1);
-      if (it.field == -1 && it.raw && it.len == kSeqKeyLen && it.offset == 0 && !it.descending) {
-        const uint32_t x = static_cast<uint32_t>(xlongat(a));
-        const uint32_t y = static_cast<uint32_t>(xlongat(b));
-        return x == y ? 0 : (x < y ? -1 : 1);
-      }
+    if (seqkeyonly()) {
+      const uint32_t x = static_cast<uint32_t>(xlongat(a));
+      const uint32_t y = static_cast<uint32_t>(xlongat(b));
+      return x == y ? 0 : (x < y ? -1 : 1);
     }
     return mKeydef.compare(a, b, 0, 0);
   }
+  // Whether the key is the record sequence alone, as four plain bytes: a
+  // record's key is then its sequence number as it stands.
+  bool seqkeyonly() const {
+    if (mKeydef.getitemcount() != 1) return false;
+    const cdefitem& it = mKeydef.item(1);
+    return it.field == -1 && it.raw && it.len == kSeqKeyLen && it.offset == 0 && !it.descending;
+  }
+  // The same, read from the row the key is made of (no calculation, no
+  // other row).
+  bool seqkeyofrow() const { return seqkeyonly() && !mKeydef.item(1).calc && !mKeydef.item(1).row; }
   struct derivedorder {
     short count = -1;  // the items it was derived from; -1: none yet
     bool plain = false;
@@ -418,6 +428,9 @@ class tqindex {
   // calculation, no other row): making such a key changes nothing a later
   // read of the record does not make again.
   bool plainitems() const;
+  // Whether key holds the bytes the key definition makes of the row (a
+  // check of keys written straight).
+  bool seqkeyasmade(crbtype* row, const uchar* key);
   // One step from the entry at the end of the path that must reach a key
   // beyond from (after it going forward, before it going back); a null
   // position at either end. False when a block could not be read, the step

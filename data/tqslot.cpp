@@ -580,11 +580,20 @@ void tqslot::setdatadam(tqtrans* tr, uchar data, uchar second) {
 // Record operations
 
 int16_t tqslot::insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq) {
+  return insertrow(tr, row, wait, seq, false);
+}
+
+int16_t tqslot::insertchecked(tqtrans* tr, crbtype* row, uchar wait) {
+  return insertrow(tr, row, wait, 0, true);
+}
+
+int16_t tqslot::insertrow(tqtrans* tr, crbtype* row, uchar wait, int32_t seq, bool checked) {
   if (isReadOnly()) return tr->seterr(kErrSlotReadOnly, 0);
   if (!row->datavalid()) checkdval(tr, row, 0);
   int16_t err = tr->start(1);
   if (err) return err;
   if (!mDb->readhead(tr, 0, wait) || !readslot(tr, 0, wait)) return kRecPending;
+  if (checked && (err = checkvalues(tr, row, 1))) return err;
   err = simpleinsert(tr, row, seq);
   if (err) {
     tr->seterr(err, 0);
@@ -697,6 +706,10 @@ int16_t tqslot::checkforupdate(tqtrans* tr, crbtype* row, uchar inserting, uchar
   const int16_t err = tr->start(1);
   if (err) return err;
   if (!mDb->readhead(tr, 0, wait) || !readslot(tr, 0, wait)) return kRecPending;
+  return checkvalues(tr, row, inserting);
+}
+
+int16_t tqslot::checkvalues(tqtrans* tr, crbtype* row, uchar inserting) {
   row->putsfval(-1, row->seqno());
   for (crbind* ib = row->indexes(); ib; ib = ib->next) {
     tqindex* ix = ib->index;

@@ -299,6 +299,11 @@ class tqslot final : public crbslot {
 
   // --- slot operations ---
   int16_t insert(tqtrans* tr, crbtype* row, uchar wait, int32_t seq);
+  // Stores the row as a new record (the next sequence number) after the
+  // checks checkforupdate makes, in one start of the transaction and one
+  // read of the header and the slot record: 0, the checks' refusal (with
+  // nothing stored) or the insert's error.
+  int16_t insertchecked(tqtrans* tr, crbtype* row, uchar wait);
   int16_t update(tqtrans* tr, crbtype* row, uchar wait);
   int16_t deleet(tqtrans* tr, crbtype* row, uchar wait);
   int16_t deleteall(tqtrans* tr);
@@ -437,6 +442,11 @@ class tqslot final : public crbslot {
  private:
   friend struct xrecblk;
   friend struct recstore;
+
+  // insert, after checkvalues when checked.
+  int16_t insertrow(tqtrans* tr, crbtype* row, uchar wait, int32_t seq, bool checked);
+  // checkforupdate's checks, the header and slot record read.
+  int16_t checkvalues(tqtrans* tr, crbtype* row, uchar inserting);
 
   // Puts the counts, flags, lock block and chain heads the slot record
   // holds into its slot information (all but the block count and the

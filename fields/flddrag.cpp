@@ -6,6 +6,7 @@
 #include "fields/flddrag.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -136,7 +137,11 @@ bool dragEvent(int32_t code, tqfld* field, FLDdragDrop* drag, const qkey* key, u
   event.drag = drag;
   event.mayrun = mayRun;
   if (point) event.point = *point;
-  return sendFieldCmd(event) != 0;
+  // The record outlives a removal of its source by the event's method.
+  drag->hold();
+  const bool goes = sendFieldCmd(event) != 0;
+  drag->letGo();
+  return goes;
 }
 
 }  // namespace
@@ -148,6 +153,11 @@ uchar tqfld::smDownOK = 0;
 FLDdragDrop::FLDdragDrop() { liverecords().insert(this); }
 
 FLDdragDrop::~FLDdragDrop() {
+  assert(mHolds == 0);
+  retire();
+}
+
+void FLDdragDrop::retire() {
   endImage();
   setimage(nullptr, nullptr, 0);
   tag = 0;
@@ -155,12 +165,27 @@ FLDdragDrop::~FLDdragDrop() {
   if (tqfld::smDragDrop == this) tqfld::smDragDrop = nullptr;
 }
 
+void FLDdragDrop::letGo() {
+  assert(mHolds > 0);
+  if (--mHolds == 0 && mDiscarded) delete this;
+}
+
+void FLDdragDrop::discard(FLDdragDrop* record) {
+  if (record == nullptr || record->mDiscarded) return;
+  if (record->mHolds == 0) {
+    delete record;
+    return;
+  }
+  record->mDiscarded = true;
+  record->retire();
+}
+
 FLDsaveDragDrop::FLDsaveDragDrop() : mSaved(tqfld::smDragDrop) { tqfld::smDragDrop = nullptr; }
 
 FLDsaveDragDrop::~FLDsaveDragDrop() {
   // A drag whose source went while the dialog ran ends here.
   if (FLDdragDrop::isValid(mSaved) && !tqfld::isValid(mSaved->sourcefield)) {
-    delete mSaved;
+    FLDdragDrop::discard(mSaved);
     mSaved = nullptr;
     WNDreleaseCapture(kCaptureMouse);
   }
@@ -364,7 +389,7 @@ bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayR
   const bool accepted = dragEvent(kEvDragStart, this, drag, key, mayRunMethods, point);
   // A drag starts only while the button that began it is still down.
   if (!accepted || !isValid(this) || mUnique != self || !FLDdragDrop::isValid(drag) || !WNDmouseLeftButtonDown()) {
-    if (FLDdragDrop::isValid(drag)) delete drag;
+    if (FLDdragDrop::isValid(drag)) FLDdragDrop::discard(drag);
     return false;
   }
   smDragDrop = drag;
@@ -375,7 +400,7 @@ bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayR
   sub(hwnd, kDragMakeImage, drag);
   // Making the image may have cancelled the drag.
   if (!FLDdragDrop::isValid(drag) || (drag->end & FLDdragDrop::kCancelled)) {
-    if (FLDdragDrop::isValid(drag)) delete drag;
+    if (FLDdragDrop::isValid(drag)) FLDdragDrop::discard(drag);
     smDragDrop = nullptr;
     return false;
   }
@@ -551,7 +576,7 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
       gFinishing = true;
       sub(hwnd, kDragDrop, drag);
       gFinishing = false;
-      if (FLDdragDrop::isValid(drag)) delete drag;
+      if (FLDdragDrop::isValid(drag)) FLDdragDrop::discard(drag);
       smDragDrop = nullptr;
       // The cursor is the one of the window now under the mouse.
       HWNDstruct* under = nullptr;
@@ -700,11 +725,12 @@ void tqfld::setdropflags(uint32_t flags) {
   if (haswindow()) WNDdragAcceptFiles(mHwnd, (flags & kDropSystemFiles) && !(state(2) & kState2Design) ? 1 : 0);
 }
 
-uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WNDdragFiles* files,
+uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long stage, const WNDdragFiles* files,
                                  uchar mayRunMethods) {
   constexpr unsigned long kMayDrop = 1, kDrop = 2;
-  constexpr int32_t kDragFiles = 5;
-  constexpr int32_t kFileTypeLength = 4, kFileNameLength = 256;
+  constexpr int32_t kDragFiles = 5, kDragOtherItems = 6;
+  // A file's type is four characters; both columns are as long as a name.
+  constexpr int32_t kFileTypeLength = 4, kColumnLength = 256;
   constexpr unsigned long kEnter = 3, kLeave = 4;
   // Entering and leaving both frame the field: the inverted frame comes
   // and goes.
@@ -713,23 +739,26 @@ uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WN
     return 1;
   }
   if (stage != kMayDrop && stage != kDrop) return 1;
-  if (!(state(3) & kState3UserDefined) || files == nullptr) return 0;
+  // Files come with their record; other items have none.
+  const bool otherItems = msg != kWMdropFiles;
+  assert(!otherItems || files == nullptr);
+  if (!(state(3) & kState3UserDefined) || (!otherItems && files == nullptr)) return 0;
   FLDdragDrop drag;
-  drag.setDragType(kDragFiles);
+  drag.setDragType(otherItems ? kDragOtherItems : kDragFiles);
   drag.sourcewnd = hwnd;
   drag.target = this;
   drag.targetwnd = hwnd;
   // The files: a line each, its name and its four-character type.
   short err = 0;
   auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
-  for (int32_t length : {kFileNameLength, kFileTypeLength}) {
-    finfotype column;
-    column.type = kCharacter;
-    column.length = length;
-    list->addcol(static_cast<short>(list->colcnt() + 1), column, nullptr);
+  for (int column = 0; column < 2; column++) {
+    finfotype format;
+    format.type = kCharacter;
+    format.length = kColumnLength;
+    list->addcol(static_cast<short>(list->colcnt() + 1), format, nullptr);
   }
-  const uchar* name = files->names;
-  for (int32_t i = 0; i < files->count && name; i++) {
+  const uchar* name = files ? files->names : nullptr;
+  for (int32_t i = 0; files && i < files->count && name; i++) {
     int32_t line = 0;
     if (list->insline(line) != 0 && line == 0) break;
     const auto n = static_cast<int32_t>(std::strlen(reinterpret_cast<const char*>(name)));
@@ -757,7 +786,7 @@ void tqfld::dragDropScrollTics(uint32_t ticks) { gScrollTicks = ticks; }
 
 void tqfld::endOwnDrag() {
   if (!FLDdragDrop::isValid(smDragDrop) || smDragDrop->sourcefield != this) return;
-  delete smDragDrop;
+  FLDdragDrop::discard(smDragDrop);
   smDragDrop = nullptr;
   WNDreleaseCapture(kCaptureMouse);
   doSetCursor(kCursorArrow);

@@ -31,6 +31,14 @@ class FLDdragDrop {
   // True for a live record (never read through a freed one).
   static bool isValid(const FLDdragDrop* record);
 
+  // An event that carries the record holds it while it runs: its method
+  // has the drag's type and value by reference. Ending a held record (a
+  // record made with new) makes it no longer valid at once and frees it
+  // when the last event holding it is over.
+  void hold() { mHolds++; }
+  void letGo();
+  static void discard(FLDdragDrop* record);
+
   // The drag type (a field's drag mode; 5 files, 6 other items of the
   // system) and the value dragged (a null character value on first use,
   // or when clear is set).
@@ -101,6 +109,11 @@ class FLDdragDrop {
   bool mHasType = false;
   fldval mValue;
   bool mHasValue = false;
+  int mHolds = 0;
+  bool mDiscarded = false;
+  // Ends the drag and leaves the record no longer valid, its type and
+  // value kept for the events that still hold it.
+  void retire();
 };
 
 // The sub-messages of message 1033 (the second parameter is the record

@@ -62,8 +62,8 @@ constexpr unsigned kMsgTextSpec = 1063;
 constexpr unsigned kMsgComponentsOnly = 1064;
 constexpr unsigned kMsgEraseDetails = 0x7001;
 constexpr unsigned kMsgToolTip = 1035;
-// The field message that hands on a drop of files from the system as the
-// window layer's 563 does.
+// The field message that hands on a drop of other items from the system:
+// the stages of the window layer's 563, without a record of files.
 constexpr unsigned kMsgSystemDrop = 1071;
 constexpr unsigned kMsgContextMenu = 1036;
 constexpr unsigned long kDesignSnap = 19, kDesignAdjustRect = 26;
@@ -676,7 +676,8 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       return dragDrop(hwnd, msg, wParam, lParam, mayRun) ? 1 : 0;
     case kWMdropFiles:
     case kMsgSystemDrop:
-      return doSystemDragDrop(hwnd, wParam, reinterpret_cast<const WNDdragFiles*>(lParam), mayRun);
+      return doSystemDragDrop(hwnd, msg, wParam,
+                              msg == kWMdropFiles ? reinterpret_cast<const WNDdragFiles*>(lParam) : nullptr, mayRun);
     case kMsgToolTip:
       return static_cast<uint32_t>(toolTipRequest(hwnd, wParam, reinterpret_cast<FLDtoolTip*>(lParam)));
     case kMsgContextMenu:

@@ -61,8 +61,9 @@ void FLDpaintnow(tqfld* field, HWNDstruct* hwnd) {
   WNDendPaint(hwnd, &ps);
 }
 
-bool tqfld::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
-  if (list == nullptr || !WNDisValid(hwnd)) return false;
+bool tqfld::paintData(HWNDstruct* hwnd, qlist*, uchar) {
+  // The value comes from the field's data name, not from the list.
+  if (!WNDisValid(hwnd)) return false;
   // The row's value is painted unfocused; the field's own value and focus
   // come back after.
   const uchar focus = state(2) & kState2HasFocus;

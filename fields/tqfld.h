@@ -523,8 +523,10 @@ class tqfld : public WNDprocClass {
   // The field drawn for a row of a list or grid that is not being edited:
   // the list's current line is the row, and the paint goes where the
   // field's window paints (a grid's paint of its child). The field's own
-  // data and state are as before afterwards. False, painting nothing,
-  // without a list. The base shows its data afresh and paints.
+  // data and state are as before afterwards. The base shows its data
+  // afresh through its data name and paints, with a list or without; a
+  // class that takes the row from the list paints nothing without one
+  // and answers false.
   virtual bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight);
   // What the field shows for a row of list: the list's column for the
   // field's data at the list's current line, else the data's own value.
@@ -804,12 +806,14 @@ class tqfld : public WNDprocClass {
   // scroll towards.
   bool dragScrollAt(HWNDstruct* hwnd, const qpoint& screenPoint);
   // Files dropped from the system (message 563, the stage its first
-  // parameter): a user field is asked whether it may take them (stage 1,
-  // the can-drop event 51) and given them (stage 2, the drop event 18), the
-  // files as a list of their names and types (drag type 5) as the drag
-  // value. The answer of the event (1: taken), else 1 for the other
-  // stages (entering, leaving).
-  uint32_t doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WNDdragFiles* files, uchar mayRunMethods);
+  // parameter), or other items (message 1071, no record of files): a user
+  // field is asked whether it may take them (stage 1, the can-drop event
+  // 51) and given them (stage 2, the drop event 18), as the drag value a
+  // list of the files' names and types (drag type 5; other items: type 6
+  // and no lines). The answer of the event (1: taken), else 1 for the
+  // other stages (entering, leaving).
+  uint32_t doSystemDragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long stage, const WNDdragFiles* files,
+                            uchar mayRunMethods);
   uchar dragmode() const { return mDragMode; }
   // The mode a drag from the field has: its own, but a field selected
   // outside design moves (with option down: duplicates) the selection.

@@ -384,6 +384,8 @@ int32_t fldval::getlong() {
 
 // ---------------------------------------------------------------- raw data
 
+// A handle with bytes and a string are read by getbinary in line; an empty
+// handle, like every kind not named here, has no bytes.
 void fldval::getotherbinary(uchar*& p, int32_t& n, hptrlock& lock) {
   lock.han = handle();
   p = mInl.raw;
@@ -395,17 +397,6 @@ void fldval::getotherbinary(uchar*& p, int32_t& n, hptrlock& lock) {
     case fvExstr:
       p = ext().mExstr.chars();
       n = ext().mExstr.len();
-      break;
-    case fvHandle:
-      if (mHan && mHan.used() > 0) {
-        p = mHan.data();
-        n = mHan.used();
-        lock.han = mHan;
-      }
-      break;
-    case fvString:
-      p = stringptr()->chars();
-      n = stringptr()->len();
       break;
     case fvSmallCalc:
       p = calcptr()->bytes;

@@ -25,6 +25,8 @@
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
+#include "data/dmtable.h"
+#include "data/dmtablesort.h"
 #include "data/slotdir.h"
 #include "data/tests/store_fixture.h"
 #include "data/tqindex.h"
@@ -579,6 +581,110 @@ TEST_F(FindFile, AStaleEntryIsNotDelivered) {
   EXPECT_EQ(r, tqindex::kErrBroken) << "a walk ends with the damage, not at an end";
   f.tr->clearerr();
   EXPECT_EQ(f.walk(-1), (std::vector<int32_t>{sa, sb, sc})) << "the records themselves are all there";
+}
+
+// The sequence index's key is the record's own number: an entry whose
+// record holds another number is damage in a walk and in a find, wherever
+// the wrong number sorts, and a sound entry delivers its record.
+TEST_F(FindFile, ASequenceEntryIsCheckedAgainstItsRecordsNumber) {
+  // The entry's number, given the numbers of the records kept (a, b, c)
+  // and of the one deleted between b and c (gone).
+  const struct {
+    const char* what;
+    int32_t (*number)(int32_t a, int32_t gone, int32_t c);
+  } cases[] = {
+      {"before every record", [](int32_t a, int32_t, int32_t) { return a - 1; }},
+      {"between two", [](int32_t, int32_t gone, int32_t) { return gone; }},
+      {"after every record", [](int32_t, int32_t, int32_t c) { return c + 1; }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dfile& f = newfile("q" + std::to_string(n++) + ".df1", man.get(), client, false);
+    int32_t sa = 0, sb = 0, gone = 0, sc = 0;
+    ASSERT_EQ(f.insert(thing{"a", 10}, sa), 0);
+    ASSERT_EQ(f.insert(thing{"b", 20}, sb), 0);
+    ASSERT_EQ(f.insert(thing{"x", 25}, gone), 0);
+    ASSERT_EQ(f.insert(thing{"c", 30}, sc), 0);
+    ASSERT_TRUE(f.locate(gone));
+    f.tr->start(1);
+    ASSERT_EQ(f.slot->deleet(f.tr.get(), f.row.get(), 1), 0);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    const int32_t number = c.number(sa, gone, sc);
+    ASSERT_TRUE(number != sa && number != sb && number != sc);
+    EXPECT_EQ(f.walk(-1), (std::vector<int32_t>{sa, sb, sc}));
+    // An entry with that number leads to b.
+    ASSERT_TRUE(f.locate(sb));
+    const filptr atb = f.row->currpos();
+    tqindex* ix = f.index(-1);
+    ASSERT_NE(ix, nullptr);
+    uchar key[tqindex::kSeqKeyLen];
+    ctoxlongC(number, key);
+    f.tr->start(1);
+    ASSERT_EQ(ix->insertind(f.tr.get(), key, atb), 0);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    EXPECT_TRUE(f.locate(sa)) << "a sound entry delivers its record";
+    EXPECT_FALSE(ix->damaged());
+    f.row->recset(0);
+    int16_t r = f.find(0, -1);
+    for (int steps = 0; r == 0 && steps < 10; ++steps) r = f.find(2, -1);
+    EXPECT_EQ(r, tqindex::kErrBroken) << "a walk ends with the damage, not at an end";
+    EXPECT_TRUE(ix->damaged());
+    f.tr->clearerr();
+  }
+}
+
+// A table walked through an index from where its start puts the row reads
+// no record before that place: the records delivered and tested are those
+// from there on. Without a start, or with one that leaves the walk as it
+// is, the walk begins at the index's first record.
+TEST_F(FindFile, AScanBeginsWhereItsStartPutsTheRow) {
+  dfile& f = newfile("st.df1", man.get(), client, false);
+  for (int32_t code : {10, 20, 30, 40, 50}) {
+    int32_t seq = 0;
+    ASSERT_EQ(f.insert(thing{"n", code}, seq), 0);
+  }
+  const struct {
+    const char* what;
+    bool start;
+    int32_t from;  // the key the start finds; 0: it leaves the walk as it is
+    std::vector<int32_t> codes;
+  } cases[] = {
+      {"no start", false, 0, {10, 20, 30, 40, 50}},
+      {"a start that leaves the walk as it is", true, 0, {10, 20, 30, 40, 50}},
+      {"at a key held", true, 30, {30, 40, 50}},
+      {"between two keys", true, 25, {30, 40, 50}},
+      {"past every key", true, 60, {}},
+  };
+  f.row->setrowkind(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dmstableparms p;
+    p.main = f.row.get();
+    p.indexfield = kCode;
+    int tested = 0;
+    p.test = [&tested]() -> int16_t {
+      ++tested;
+      return 0;
+    };
+    if (c.start) {
+      p.start = [&f, &c](crbtype* row, tqindex* index, uchar lock) -> int16_t {
+        if (c.from == 0) return 1;
+        std::vector<uchar> k = codekey(c.from);
+        const int16_t r = f.slot->find(4, f.tr.get(), row, index->number(), lock, k.data(), 5);
+        return r == tqindex::kExact ? 0 : r;
+      };
+    }
+    tqtable* t = nullptr;
+    ASSERT_EQ(dmBuildtable(f.tr.get(), p, t), 0);
+    std::vector<int32_t> got;
+    int16_t r = t->fetch(0, 0, 0);
+    for (; r == 0 && got.size() < 10; r = t->fetch(2, 0, 0)) got.push_back(f.row->getlong(kCode));
+    EXPECT_EQ(r, kTabNoRecord);
+    EXPECT_EQ(got, c.codes);
+    EXPECT_EQ(tested, static_cast<int>(c.codes.size())) << "only the records from the start on are tested";
+    dmDisposetable(t);
+  }
 }
 
 // The code index's entries are checked against the records they lead to

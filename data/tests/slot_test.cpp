@@ -426,6 +426,39 @@ TEST_F(SlotTest, UniqueAndNonNullChecks) {
   EXPECT_EQ(txn([&] { return slot->checkforupdate(tr.get(), row, 1, 1); }), kErrNullField);
 }
 
+// A checked insert refuses what checkforupdate refuses, storing nothing,
+// and stores what it passes under the next number, in every index.
+TEST_F(SlotTest, ACheckedInsertStoresOnlyWhatTheChecksPass) {
+  create();
+  open();
+  makeslot(peopledef(true, true, true));
+  std::map<int32_t, person> model;
+  int32_t first = 0;
+  ASSERT_EQ(insert(person{"ada", "oslo", "", 7}, first), 0);
+  model[first] = person{"ada", "oslo", "", 7};
+  const struct {
+    person p;
+    int16_t code;
+  } cases[] = {
+      {{"cy", "rome", "", 7}, kErrDuplicateKey},
+      {{"dora", "", "", 10}, kErrNullField},
+      {{"eve", "bern", "", 9}, 0},
+      {{"fay", "kyiv", "", 9}, kErrDuplicateKey},
+      {{"gus", "lima", "", 11}, 0},
+  };
+  for (const auto& c : cases) {
+    put(c.p);
+    EXPECT_EQ(txn([&] { return slot->insertchecked(tr.get(), row, 1); }), c.code) << c.p.name;
+    if (c.code == 0) {
+      EXPECT_EQ(row->seqno(), model.rbegin()->first + 1) << c.p.name;
+      model[row->seqno()] = c.p;
+    }
+  }
+  check(model, true);
+  reopen();
+  check(model, true);
+}
+
 // A slot's counter gives out the numbers 1 to 2^31 - 1. One that stands at
 // the last number, or below 0 (as a damaged slot record may hold it), has
 // none left: the insert is refused and changes nothing, in the session and

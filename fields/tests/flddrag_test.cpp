@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,13 +55,40 @@ class dragmethods : public edwcservice {
         if (e->numbers[i] == kParmDragType) e->values[i]->setlong(kFilledType);
       }
     }
+    if (code == removesAt && tqfld::isValid(goner)) removeandreuse();
     state = tqcEdwc::kLastLevel;
     return false;
+  }
+  // The method of the event removes a field (as removing it from its
+  // window's objects does, at once), then goes on with the drag's type and
+  // value: it sets the value and reads both.
+  void removeandreuse() {
+    delete goner;
+    goner = nullptr;
+    tqcEdwc* e = tqcEdwc::current();
+    for (short i = 0; e != nullptr && i < e->parmcount; i++) {
+      if (e->values[i] == nullptr) continue;
+      if (e->numbers[i] == kParmDragValue) {
+        e->values[i]->setchar(str255("set after", kCsetNative), 0);
+        str255 text;
+        e->values[i]->getchar(text, 0);
+        valueafter = std::string(text.view());
+      }
+      if (e->numbers[i] == kParmDragType) {
+        uchar constant = 0;
+        typeafter = fldval(*e->values[i]).getlong(FLDdragDrop::kDragTypeConstFirst, FLDdragDrop::kDragTypeConstLast,
+                                                   &constant);
+      }
+    }
   }
   static constexpr int32_t kFilledType = 2;
   std::vector<int32_t> codes;
   std::map<int32_t, std::vector<short>> parms;
   bool fillsStart = false;
+  int32_t removesAt = 0;  // the code whose method removes goner
+  tqfld* goner = nullptr;
+  std::string valueafter;  // what the method found after the removal
+  int32_t typeafter = 0;
 };
 
 // A field that notes the drag sub-messages it gets (with their second
@@ -342,6 +370,36 @@ TEST_F(FieldDrag, ASourceThatGoesTakesItsDragWithIt) {
     ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
     EXPECT_EQ(tqfld::smDragDrop->target, target) << "the next drag is held back; over a button " << overButton;
     release(120, 20);
+  }
+}
+
+// A method that removes the drag's source while its drag event runs
+// still has the drag's type and value to use until it ends; the drag
+// ends with its source, and the rest of the drop does not run.
+TEST_F(FieldDrag, AMethodThatRemovesTheSourceKeepsTheDragsTypeAndValue) {
+  struct row {
+    int32_t code;  // the event whose method removes the source
+    bool bysource;  // the source's own method, else the target's
+  };
+  for (const row& r : {row{kEvCanDrop, false}, row{kEvWillDrop, true}, row{kEvDrop, false}}) {
+    SCOPED_TRACE(r.code);
+    methods.removesAt = r.code;
+    methods.goner = source;
+    methods.valueafter.clear(), methods.typeafter = 0, methods.codes.clear();
+    dragto(120, 20);
+    if (r.code != kEvCanDrop) release(120, 20);
+    EXPECT_EQ(methods.goner, nullptr) << "removed";
+    EXPECT_EQ(methods.valueafter, "set after");
+    EXPECT_EQ(methods.typeafter, 1) << "the source's drag mode";
+    EXPECT_EQ(tqfld::smDragDrop, nullptr);
+    EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr);
+    EXPECT_EQ(std::count(methods.codes.begin(), methods.codes.end(), kEvDragFinished), 0);
+    if (r.code == kEvCanDrop) release(120, 20);
+    EXPECT_EQ(std::count(methods.codes.begin(), methods.codes.end(), kEvDrop), r.code == kEvDrop ? 1 : 0);
+    methods.removesAt = 0;
+    source = fieldtest::makefield<probe>(top, 1, qrect{10, 10, 29, 59});
+    source->setdragmode(1);
+    wndevents::updateWindows();
   }
 }
 

@@ -32,6 +32,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
@@ -2648,13 +2649,41 @@ TEST_F(FieldWindow, FilesDroppedFromTheSystemReachAFieldThatTakesThem) {
   files->getcval(1, 2, kCharacter, 0, cell);
   cell.getchar(text, 0);
   EXPECT_EQ(text.view(), "PNG ");
+  // Both columns are as long as a name.
+  for (short col : {1, 2}) {
+    finfotype format;
+    files->getctyp(col, format);
+    EXPECT_EQ(format.type, kCharacter) << "column " << col;
+    EXPECT_EQ(format.length, 256) << "column " << col;
+  }
   // The drop's stages come as 563 from the window layer or as the field
-  // message 1071: entering and leaving are taken, a drop without files
-  // is not.
+  // message 1071: entering and leaving are taken; a 563 drop without its
+  // record of files is not.
   for (const unsigned msg : {563u, 1071u}) {
     EXPECT_EQ(WNDsendMessage(second->hwnd(), msg, 3, 0), 1u) << msg;
     EXPECT_EQ(WNDsendMessage(second->hwnd(), msg, 4, 0), 1u) << msg;
-    EXPECT_EQ(WNDsendMessage(second->hwnd(), msg, 2, 0), 0u) << msg;
+  }
+  EXPECT_EQ(WNDsendMessage(second->hwnd(), 563, 2, 0), 0u);
+  // 1071 brings other items: their can-drop and drop events carry drag
+  // type 6 and an empty list of the two columns, whatever the second
+  // parameter holds.
+  uchar name[] = "/tmp/one.png";
+  uchar type[] = "PNG ";
+  WNDdragFiles record;
+  record.count = 1;
+  record.names = name;
+  record.types = type;
+  for (const unsigned long stage : {1ul, 2ul}) {
+    events.log.clear();
+    events.dragvalue.setnull(kCharacter, 0);
+    EXPECT_EQ(WNDsendMessage(second->hwnd(), 1071, stage, reinterpret_cast<unsigned long>(&record)), 1u) << stage;
+    wndevents::dispatchEvents(0);
+    ASSERT_EQ(events.codes(), std::vector<int32_t>{stage == 1 ? 51 : 18}) << stage;
+    EXPECT_EQ(events.log[0].parms[0], (std::pair<short, int32_t>{kParmDragType, 6})) << stage;
+    lsttype* items = events.dragvalue.getlist(0, 1, 0);
+    ASSERT_NE(items, nullptr) << stage;
+    EXPECT_EQ(items->linecnt(), 0) << stage;
+    EXPECT_EQ(items->colcnt(), 2) << stage;
   }
   // A field that is not the user's takes no files.
   second->state(3) &= static_cast<uchar>(~tqfld::kState3UserDefined);
@@ -3458,17 +3487,20 @@ TEST_F(FieldWindow, ARowsValueIsPaintedAndTheFieldKeepsItsOwn) {
   f->setData(str255("own", kCsetPlatform), 0);
   f->state(2) |= tqfld::kState2HasFocus;
   dmcservice* const before = setdmcservice(&store);
+  // The row's value is the field's data name's, with a list or without.
   qlist list;
-  EXPECT_EQ(WNDsendMessage(f->hwnd(), 1062, 0, reinterpret_cast<unsigned long>(&list)), 1u);
+  for (qlist* rows : {&list, static_cast<qlist*>(nullptr)}) {
+    f->seen.clear(), f->focused.clear();
+    EXPECT_EQ(WNDsendMessage(f->hwnd(), 1062, 0, reinterpret_cast<unsigned long>(rows)), 1u) << rows;
+    EXPECT_EQ(f->seen, (std::vector<std::string>{"row"})) << rows;
+    EXPECT_EQ(f->focused, (std::vector<bool>{false})) << rows;
+    str255 kept;
+    f->getData(kept);
+    EXPECT_EQ(kept.view(), "own") << rows;
+    EXPECT_TRUE(f->hasfocus()) << rows;
+  }
   setdmcservice(before);
-  EXPECT_EQ(f->seen, (std::vector<std::string>{"row"}));
-  EXPECT_EQ(f->focused, (std::vector<bool>{false}));
-  str255 kept;
-  f->getData(kept);
-  EXPECT_EQ(kept.view(), "own");
-  EXPECT_TRUE(f->hasfocus());
-  EXPECT_EQ(WNDsendMessage(f->hwnd(), 1062, 0, 0), 0u) << "no list, nothing painted";
-  EXPECT_EQ(f->paints, 1);
+  EXPECT_EQ(f->paints, 2);
   f->state(2) &= static_cast<uchar>(~tqfld::kState2HasFocus);
   delete f;
 }

@@ -4,31 +4,75 @@
 #include "sql/engine/parsemem.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace {
 
 struct block {
-  uint8_t* data = nullptr;
+  std::atomic<uint8_t*> data{nullptr};
   int32_t pos = -1;
 };
 
-// Every block by number - 1; numbers of freed blocks are reused.
+// Blocks by number - 1, in chunks that are never moved nor freed: the
+// address of a block is read without the table's lock (every node of a
+// running statement is reached that way), while a parse on another thread
+// may add blocks and chunks. The chunks cover every number an sqlptr holds.
+constexpr int kChunkBits = 16;
+constexpr size_t kChunkBlocks = size_t{1} << kChunkBits;
+constexpr size_t kChunks = (size_t{UINT32_MAX} + 1) >> kChunkBits;
+std::atomic<block*> gChunks[kChunks];
+
+// The lock guards the numbers given out, the free numbers, every pos and
+// every change of a block's address.
 std::mutex gTableLock;
-std::vector<block> gBlocks;
+size_t gNumbers = 0;  // numbers given out so far (the highest is gNumbers)
 std::vector<sqlptr> gFree;
 size_t gAlive = 0;
 
 // The current list: guarded by the parser's lock (one parse at a time).
 sqlmemlist gCurrent;
 
+// The block of a number given out, or null.
+block* blockof(sqlptr p) {
+  if (p == 0) return nullptr;
+  const size_t at = p - 1;
+  block* chunk = gChunks[at >> kChunkBits].load(std::memory_order_acquire);
+  return chunk ? chunk + (at & (kChunkBlocks - 1)) : nullptr;
+}
+
+// A number for a new block (the lock held): a freed one, else the next,
+// its chunk made when it is the chunk's first; 0 when none can be had.
+sqlptr newnumber() {
+  if (!gFree.empty()) {
+    const sqlptr p = gFree.back();
+    gFree.pop_back();
+    return p;
+  }
+  if (gNumbers >= UINT32_MAX) return 0;
+  const size_t at = gNumbers;
+  std::atomic<block*>& chunk = gChunks[at >> kChunkBits];
+  if (!chunk.load(std::memory_order_relaxed)) {
+    block* made = new (std::nothrow) block[kChunkBlocks];
+    if (!made) return 0;
+    chunk.store(made, std::memory_order_release);
+  }
+  ++gNumbers;
+  return static_cast<sqlptr>(at + 1);
+}
+
 void releaseblock(sqlptr p) {
   std::lock_guard<std::mutex> g(gTableLock);
-  if (p == 0 || p > gBlocks.size() || !gBlocks[p - 1].data) return;
-  std::free(gBlocks[p - 1].data);
-  gBlocks[p - 1] = block{};
+  block* b = blockof(p);
+  uint8_t* data = b ? b->data.load(std::memory_order_relaxed) : nullptr;
+  if (!data) return;
+  std::free(data);
+  b->data.store(nullptr, std::memory_order_release);
+  b->pos = -1;
   gFree.push_back(p);
   --gAlive;
 }
@@ -36,8 +80,8 @@ void releaseblock(sqlptr p) {
 }  // namespace
 
 uint8_t* sqlmem(sqlptr p) {
-  std::lock_guard<std::mutex> g(gTableLock);
-  return p == 0 || p > gBlocks.size() ? nullptr : gBlocks[p - 1].data;
+  const block* b = blockof(p);
+  return b ? b->data.load(std::memory_order_acquire) : nullptr;
 }
 
 const char* sqltext(sqlptr p) {
@@ -47,12 +91,14 @@ const char* sqltext(sqlptr p) {
 
 int32_t sqlmempos(sqlptr p) {
   std::lock_guard<std::mutex> g(gTableLock);
-  return p == 0 || p > gBlocks.size() ? -1 : gBlocks[p - 1].pos;
+  const block* b = blockof(p);
+  return b && b->data.load(std::memory_order_relaxed) ? b->pos : -1;
 }
 
 void setsqlmempos(sqlptr p, int32_t pos) {
   std::lock_guard<std::mutex> g(gTableLock);
-  if (p != 0 && p <= gBlocks.size()) gBlocks[p - 1].pos = pos;
+  block* b = blockof(p);
+  if (b && b->data.load(std::memory_order_relaxed)) b->pos = pos;
 }
 
 sqlptr sqlalloca(size_t size) {
@@ -61,14 +107,15 @@ sqlptr sqlalloca(size_t size) {
   sqlptr p = 0;
   {
     std::lock_guard<std::mutex> g(gTableLock);
-    if (!gFree.empty()) {
-      p = gFree.back();
-      gFree.pop_back();
-    } else {
-      gBlocks.emplace_back();
-      p = static_cast<sqlptr>(gBlocks.size());
+    p = newnumber();
+    if (!p) {
+      std::free(data);
+      return 0;
     }
-    gBlocks[p - 1] = block{data, -1};
+    block* b = blockof(p);
+    assert(b && !b->data.load(std::memory_order_relaxed));
+    b->pos = -1;
+    b->data.store(data, std::memory_order_release);
     ++gAlive;
   }
   gCurrent.blocks.push_back(p);

@@ -9,7 +9,7 @@
 // The current list belongs to the one parse that runs at a time (the
 // parser's lock, sqlparse.h); a detached list belongs to whoever took it
 // and may be freed on any thread. The table of blocks is guarded by its own
-// mutex.
+// mutex, but for the address of a block, which is read without it.
 
 #include <cstddef>
 #include <cstdint>

@@ -62,8 +62,9 @@ int16_t readlocked(sqltable& t, tqtrans* tr, const filptr& at) {
 // another record holds in a unique index (1279) or a value missing where
 // one is required refuses the write before anything is stored.
 int16_t writerow(sqltable& t, tqtrans* tr, bool inserting) {
-  if (int16_t e = t.slot->checkforupdate(tr, t.row.get(), inserting ? 1 : 0, 0)) return e;
-  return inserting ? t.slot->insert(tr, t.row.get(), 0, 0) : t.slot->update(tr, t.row.get(), 0);
+  if (inserting) return t.slot->insertchecked(tr, t.row.get(), 0);
+  if (int16_t e = t.slot->checkforupdate(tr, t.row.get(), 0, 0)) return e;
+  return t.slot->update(tr, t.row.get(), 0);
 }
 
 // A name qualified by the statement's table when it has no "." of its own.

@@ -28,12 +28,13 @@ namespace {
 
 bool isnumeric(ffttype t) { return t == kInteger || t == kNumber || t == kSequence || t == kBoolean; }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+// Equal but for case (compared in place: every column name of a statement
+// is looked up this way).
+bool sameword(const std::string& a, const std::string& b) {
+  const auto up = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return up(x) == up(y); });
 }
-
-bool sameword(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
 
 std::string textof(fldval& v) {
   uchar* p = nullptr;
@@ -335,6 +336,8 @@ int16_t SQLTransaction::compileexpr(sqlptr scalar, int& out, int16_t columnerror
     mNodes[out].type = fieldtypeof(kCharacter, 0, kTextLength);
     return 0;
   }
+  // A single term is no chain (most expressions are one column or value).
+  if (!nptr(scalar, 10)) return compileterm(nptr(scalar, 4), out, columnerror);
   // The chain a - b + c, walked from its last term back to the first.
   std::vector<std::pair<sqlptr, uint8_t>> terms;
   for (sqlptr e = scalar; e; e = nptr(e, 10)) terms.emplace_back(nptr(e, 4), nget8(e, 8));
@@ -358,6 +361,7 @@ int16_t SQLTransaction::compileexpr(sqlptr scalar, int& out, int16_t columnerror
 }
 
 int16_t SQLTransaction::compileterm(sqlptr term, int& out, int16_t columnerror) {
+  if (term && !nptr(term, 6)) return compilefactor(nptr(term, 0), out, columnerror);
   std::vector<std::pair<sqlptr, uint8_t>> factors;
   for (sqlptr t = term; t; t = nptr(t, 6)) factors.emplace_back(nptr(t, 0), nget8(t, 4));
   std::reverse(factors.begin(), factors.end());
@@ -1014,17 +1018,24 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
     return true;
   };
   tqtrans* tr = mTrans;
-  p.skip = [range, tr](crbtype* row, tqindex* idx, uchar backwards, uchar lock) -> int16_t {
+  // To the first record of the range's low key or after it.
+  auto tolow = [range, tr](crbtype* row, tqindex* idx, uchar lock) -> int16_t {
+    const int16_t f = idx->slot()->find(4, tr, row, range->ib, lock, range->lo, idx->key().getkeylen());
+    return f == 21 ? 0 : f;
+  };
+  p.skip = [range, tolow](crbtype* row, tqindex* idx, uchar backwards, uchar lock) -> int16_t {
     if (idx != range->index || backwards) return 1;
     uchar cur[sqlkeyrange::kKeyBytes] = {};
     idx->loadbuf(row, cur);
     cdeftype& def = idx->key();
-    if (range->haslo && (!row->hasrecord() || def.compare(cur, range->lo, 1, 0) < 0)) {
-      const int16_t f = idx->slot()->find(4, tr, row, range->ib, lock, range->lo, def.getkeylen());
-      return f == 21 ? 0 : f;
-    }
+    if (range->haslo && (!row->hasrecord() || def.compare(cur, range->lo, 1, 0) < 0)) return tolow(row, idx, lock);
     if (range->hashi && row->hasrecord() && def.compare(cur, range->hi, 1, 0) > 0) return 22;
     return 1;
+  };
+  // A walk of a range with a low key starts there, not at the index's
+  // first record.
+  p.start = [range, tolow](crbtype* row, tqindex* idx, uchar lock) -> int16_t {
+    return idx == range->index && range->haslo ? tolow(row, idx, lock) : 1;
   };
   if (!mResultList && !mSortRows)
     for (size_t i = 0; i < mOrder.size(); ++i) {

@@ -256,6 +256,18 @@ inline std::vector<ccase> cases() {
       {"select", "SELECT * FROM products"},
       {"select", "SELECT code, price FROM products WHERE price > 1"},
       {"select", "select id, name from customers where id = 7"},
+      // Names whatever their case: columns, tables, aliases and qualifiers
+      // (servers that match table names and aliases by case get them as
+      // made, the columns still in other cases).
+      {"select", "SELECT ID, Name, CITY FROM Customers WHERE Id < 4",
+       "SELECT ID, Name, CITY FROM customers WHERE Id < 4", false, 0, nullptr,
+       "some servers match table names by case"},
+      {"select", "SELECT C.name, c.CITY FROM customers c WHERE C.Id = 2",
+       "SELECT c.name, c.CITY FROM customers c WHERE c.Id = 2", false, 0, nullptr,
+       "some servers match aliases by case"},
+      {"join", "SELECT O.ID, Customers.Name FROM orders o, CUSTOMERS WHERE o.CustId = customers.ID AND o.Id < 6",
+       "SELECT o.ID, customers.Name FROM orders o, customers WHERE o.CustId = customers.ID AND o.Id < 6", false, 0,
+       nullptr, "some servers match table names and aliases by case"},
       {"select", "SELECT name FROM customers WHERE name = 'O''Brien'"},
       {"select", "SELECT id FROM customers WHERE city = 'Oslo' AND credit >= 100"},
       {"select", "SELECT id FROM customers WHERE city = 'Oslo' OR city = 'Lima'"},

@@ -2,11 +2,16 @@
 // match and rule order, literal values, the nodes the edge cases build
 // (their bytes at the offsets modules built apart read), the statements
 // refused with their positions, the bounds of nesting and token length,
-// and the parse memory freed in one step.
+// and the parse memory, freed in one step and read while another thread
+// adds to it.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sql/engine/parsemem.h"
@@ -310,6 +315,48 @@ TEST(SqlParseMemory, ListsAreFreedInOneStepAndFreeaKeepsTheRest) {
   sqlptr tree = 0;
   sqlmemlist* mem = nullptr;
   EXPECT_EQ(DoParse("SELECT", 6, &tree, &mem, nullptr), 1);
+  EXPECT_EQ(sqlblocksalive(), before);
+}
+
+// A block's address is read without the table's lock: a statement running
+// on one thread reads its nodes while a parse on another adds blocks, and
+// more of them than one chunk of the table holds.
+TEST(SqlParseMemory, BlocksKeepTheirBytesWhileAnotherThreadAddsBlocks) {
+  constexpr int kBlocks = 70000;  // numbers past the first chunk of 65,536
+  const size_t before = sqlblocksalive();
+  const sqlptr first = sqlstrdup("first", 5);
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0}, misreads{0};
+  std::thread reader([&] {
+    while (!done.load()) {
+      if (std::strcmp(sqltext(first), "first") != 0) ++misreads;
+      ++reads;
+    }
+  });
+  // The blocks are added once the reader reads.
+  while (reads.load() == 0) std::this_thread::yield();
+  std::vector<sqlptr> made;
+  for (int32_t i = 0; i < kBlocks; ++i) {
+    const sqlptr p = sqlalloca(sizeof i);
+    if (p == 0) break;
+    std::memcpy(sqlmem(p), &i, sizeof i);
+    made.push_back(p);
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(misreads.load(), 0);
+  ASSERT_EQ(made.size(), static_cast<size_t>(kBlocks));
+  EXPECT_EQ(std::set<sqlptr>(made.begin(), made.end()).size(), made.size());
+  int wrong = 0;
+  for (int32_t i = 0; i < kBlocks; ++i) {
+    int32_t held = -1;
+    std::memcpy(&held, sqlmem(made[static_cast<size_t>(i)]), sizeof held);
+    if (held != i) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  sqldisposea();
+  EXPECT_EQ(sqlmem(made.back()), nullptr);
+  EXPECT_EQ(sqlmem(first), nullptr);
   EXPECT_EQ(sqlblocksalive(), before);
 }
 
