@@ -64,6 +64,7 @@ instDestroyNotify* instDestroyNotify::mLast = nullptr;
 // ---------------------------------------------------------------- levels
 
 superinst::superinst() : mIdent(uniques().next()) {
+  chainchanged();
   levels().add(this, mIdent);
   levelidents().add(this, mIdent);
 }
@@ -71,6 +72,7 @@ superinst::superinst() : mIdent(uniques().next()) {
 superinst::superinst(appinst* top, const fmtref& cls) : superinst() {
   mTop = top;
   mRef = cls;
+  chainchanged();
   if (cls.app != nullptr) {
     mType = instclasstype(cls);
     mLoc = locptype(this, cls);
@@ -105,6 +107,7 @@ superinst::~superinst() {
   mVarStates.clear();
   delete mNext;
   mNext = nullptr;
+  chainchanged();
   // A library whose close waits for its instances is closed by its owner;
   // libraries here close when their object goes, so nothing waits.
   dropvariables();
@@ -174,6 +177,7 @@ superinst* superinst::appendlevel(const fmtref& cls) {
   auto* level = new (std::nothrow) superinst(mTop, cls);
   if (level == nullptr) merror();
   mNext = level;
+  chainchanged();
   return level;
 }
 
@@ -183,6 +187,7 @@ void superinst::makesuperinst(superinst* source) {
     auto* level = new (std::nothrow) superinst(mTop, from);
     if (level == nullptr) merror();
     at->mNext = level;
+    chainchanged();
     at = level;
   }
 }

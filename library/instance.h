@@ -20,6 +20,7 @@
 // they need through their own view (core/iface/instview.h), which
 // library/instviewsvc.cpp fills in.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -108,6 +109,10 @@ class superinst {
   static superinst* find(int32_t ident);
   // The unique number (0 once destroyed).
   int32_t ident() const { return mIdent; }
+  // Counts every change of any instance's levels: a level made or gone, a
+  // level linked below another, a level's class or class method group
+  // changed. While it stands, every chain of levels is as it was.
+  static uint64_t chainchanges() { return gChainChanges.load(std::memory_order_acquire); }
 
   // --- the levels ---
   // The top level (null for a free-standing level).
@@ -238,6 +243,9 @@ class superinst {
   // Tells the variable tables that the level's variables are gone.
   void dropvariables();
 
+  // Counts one change of the levels (chainchanges).
+  static void chainchanged() { gChainChanges.fetch_add(1, std::memory_order_acq_rel); }
+
   uint32_t mTag = kTag;
   int32_t mIdent = 0;
   appinst* mTop = nullptr;
@@ -250,6 +258,7 @@ class superinst {
   int32_t mLastTemp = 0;
 
  private:
+  inline static std::atomic<uint64_t> gChainChanges{1};
   superinst* mTask = nullptr;
   int32_t mTaskIdent = 0;
   int32_t mTaskCls = 0;

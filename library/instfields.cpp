@@ -80,6 +80,7 @@ void instaccess::releasetempnumbers(superinst* level) {
   for (short g : groups) view.dropgroup(g);
   first = last = 0;
   methodgroup(level) = 0;
+  superinst::chainchanged();
 }
 
 namespace {
@@ -107,6 +108,7 @@ void superinst::getsfldno(short field, superinst*& level, short& group, uchar cr
     if (create && mMethodGroup == 0 && tqappfile::isvalid(mRef.app)) {
       if (const short g = newsfldno(0); g != 0) {
         mMethodGroup = g;
+        chainchanged();
         copymethods(mRef, g, mRef, 0);
       }
     }

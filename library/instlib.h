@@ -90,7 +90,6 @@ struct instaccess {
   // Enters the instance's name in the index of names, or removes it
   // (instnames.cpp).
   static void indexname(appinst* inst, bool add);
-  static superinst*& nextof(superinst* level) { return level->mNext; }
   static superinst* append(superinst* level, const fmtref& cls) { return level->appendlevel(cls); }
   static bool chainhas(superinst* level, const fmtref& cls) { return level->chainhas(cls); }
   static uchar& flagsof(appinst* inst) { return inst->mFlags; }

@@ -219,6 +219,7 @@ void appinst::clearclass() {
   for (superinst* level = this; level != nullptr; level = level->mNext) {
     level->dropvariables();
     level->mRef = fmtref{};
+    chainchanged();
     const uchar inherited = level->mLoc.inherited;
     level->mLoc = locptype();
     level->mLoc.inst = level;

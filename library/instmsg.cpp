@@ -27,7 +27,8 @@ namespace {
 // no method has changed since (every change of a class counts as one),
 // and only for the levels passed as they were: each is asked again unless
 // its class and method group are the ones the kept walk passed.
-struct walkmemo {
+// Each on cache lines of its own.
+struct alignas(64) walkmemo {
   static constexpr int kLevels = 8;  // a deeper chain is walked in full
   // Left unset where it is made (a walk's own list sets each level as it
   // passes it); the memo's own are cleared.
@@ -40,6 +41,13 @@ struct walkmemo {
   const superinst* from = nullptr;
   int32_t ident = 0;
   uint64_t changes = 0;
+  // The level that answered and the group it answered in, with the counts
+  // of level changes and of libraries opened and closed when it did: while
+  // both stand, a walk of the class methods reaches that level again.
+  superinst* at = nullptr;
+  short group = 0;
+  uint64_t chain = 0;
+  uint64_t opened = 0;
   short field = 0, attnum = 0, op = 0, sub = 0;
   bool named = false;
   str255 name;
@@ -102,14 +110,28 @@ struct namechars {
   static constexpr int32_t kMaxName = 255;  // as much as a text of getchar holds
 };
 
-void keepwalk(const superinst* from, uint64_t changes, short field, const str255* text, short attnum, short op,
-              short sub, const walkmemo::passed* levels, int count, const walkmemo::passed& answered,
-              const instfmt::attribmethod& method) {
+// The counts a kept walk stands on, read as the walk began.
+struct walkcounts {
+  uint64_t changes, chain, opened;
+};
+// A level with the group a message was asked in there.
+struct levelgroup {
+  superinst* level;
+  short group;
+};
+
+void keepwalk(const superinst* from, const walkcounts& counts, short field, const str255* text, short attnum,
+              short op, short sub, const walkmemo::passed* levels, int count, const levelgroup& at,
+              const walkmemo::passed& answered, const instfmt::attribmethod& method) {
   walkmemo& m = tWalks[tWalkNext];
   tWalkNext = (tWalkNext + 1) % kWalkMemos;
   m.from = from;
   m.ident = from->ident();
-  m.changes = changes;
+  m.changes = counts.changes;
+  m.at = at.level;
+  m.group = at.group;
+  m.chain = counts.chain;
+  m.opened = counts.opened;
   m.field = field;
   m.attnum = attnum;
   m.op = op;
@@ -128,17 +150,28 @@ void keepwalk(const superinst* from, uint64_t changes, short field, const str255
 // the same message found without the method are passed without asking.
 bool walklevels(superinst* from, tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
                 valpasstype& block, fldval& out) {
-  appinst* top = from->gettop();
-  superinst* level = from;
-  short group = field;
-  if (top != nullptr && static_cast<superinst*>(top) == from) top->getsfldno(field, level, group, 0);
   // Read before any class is asked: a change made meanwhile leaves what is
   // kept below stale, never the other way round.
   const uint64_t changes = methodchanges();
+  const uint64_t chain = superinst::chainchanges();
+  const uint64_t opened = tqappfile::opengeneration();
   // The name as it comes, asked of what is kept; made into text only for a
   // class to be asked.
   namechars named(name);
   const walkmemo* kept = findwalk(from, changes, field, named.chars, named.n, attnum, op, sub);
+  // The class methods' walk depends on nothing else than the levels, their
+  // classes and libraries: unchanged, it ends where it ended.
+  if (kept != nullptr && field == 0 && kept->chain == chain && kept->opened == opened) {
+    // A copy: the run may keep walks of its own over this one.
+    const instfmt::attribmethod method = kept->method;
+    superinst* at = kept->at;
+    int16_t err = 0;
+    return instfmt(at->getfref()).runattrib(item, at, field, kept->group, name, attnum, method, block, out, err);
+  }
+  appinst* top = from->gettop();
+  superinst* level = from;
+  short group = field;
+  if (top != nullptr && static_cast<superinst*>(top) == from) top->getsfldno(field, level, group, 0);
   walkmemo::passed passed[walkmemo::kLevels];
   int count = 0;
   // The library a level's class was last found open in, while the count of
@@ -171,7 +204,8 @@ bool walklevels(superinst* from, tqitemref* item, short field, fldval* name, sho
         const str255* text = named.madetext();
         if (at.findattrib(group, text, attnum, op, sub, method)) {
           if (count <= walkmemo::kLevels)
-            keepwalk(from, changes, field, text, attnum, op, sub, passed, count, here, method);
+            keepwalk(from, {changes, chain, opened}, field, text, attnum, op, sub, passed, count, {level, group},
+                     here, method);
           return at.runattrib(item, level, field, group, name, attnum, method, block, out, err);
         }
       }

@@ -203,6 +203,7 @@ void objectinst::runonown(const fmtref& source, const fmtref& copy, uchar keepva
   crbtype* before = keepvalues ? getivars() : nullptr;
   mCopiedFrom = source;
   mRef = copy;
+  chainchanged();
   mLoc = locptype(this, copy);
   mOwnClass = copy;
   mSelfContained = 1;

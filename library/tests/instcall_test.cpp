@@ -4,6 +4,7 @@
 // the error of a message no level takes.
 
 #include <cstring>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/notation/notparse.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/instlib.h"
 #include "library/tests/instfixture.h"
 #include "library/tqiappinst.h"
 
@@ -339,6 +341,42 @@ TEST_F(InstCall, AWalkKeptToAnEmptiedGroupIsNotRunAgain) {
   threadGMvars::current().errcode = 0;
   method(mid, "$addup", "Return pa*pb", {"pa", "pb"}, 2);
   EXPECT_EQ(num(send("$twice", {2, 3})), 12);
+}
+
+// A walk kept to the level that answered goes straight there only while
+// no instance's levels changed since: a level made, linked below another
+// or gone, a class method group made or let go, and a class cleared each
+// count as a change; a message to a level whose class was cleared after a
+// kept walk is not taken.
+TEST_F(InstCall, AKeptWalkSeesEveryChangeOfTheLevels) {
+  superinst* const middle = inst->getnext();
+  superinst* const last = middle->getnext();
+  std::unique_ptr<superinst> loose;
+  superinst* level = nullptr;
+  short group = 0;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"a level made", [&] { loose = std::make_unique<superinst>(); }},
+      {"a level gone", [&] { loose.reset(); }},
+      {"a level linked below another", [&] { ASSERT_NE(instaccess::append(last, mid), nullptr); }},
+      {"a class method group made", [&] { inst->getsfldno(0, level, group, 1); }},
+      {"a class method group let go", [&] { instaccess::releasetempnumbers(inst); }},
+      {"a class cleared", [&] { inst->clearclass(); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(num(send("$addup", {2, 3}, middle)), 5);
+    EXPECT_EQ(num(send("$addup", {2, 3}, middle)), 5);
+    const uint64_t before = superinst::chainchanges();
+    c.change();
+    EXPECT_NE(superinst::chainchanges(), before);
+  }
+  threadGMvars::current().errcode = 0;
+  send("$addup", {2, 3}, middle);
+  EXPECT_EQ(threadGMvars::current().errcode, tqiCustomatt::kErrNotTaken);
+  threadGMvars::current().errcode = 0;
 }
 
 // Calls from one run keep where the variables they read were found, each
