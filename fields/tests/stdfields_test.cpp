@@ -4132,6 +4132,48 @@ TEST_F(StandardFields, AnEntryFieldFollowsItsWindowsSizeAndItsFont) {
   EXPECT_TRUE(x >= client.left && x <= client.right) << x;
 }
 
+// Typing into a long scrolled text measures it through its whole length
+// at most once a key, whatever its alignment: the widths of the prefixes
+// before the caret are kept. The kept widths stay true after an edit in
+// the middle and a change of font.
+TEST_F(StandardFields, TypingMeasuresTheWholeTextAtMostOnceAKey) {
+  constexpr int kKeys = 120, kMiddle = 40;
+  const struct {
+    qjst jst;
+    const char* name;
+  } alignments[] = {{kJstLeft, "left"}, {kJstCentre, "centred"}, {kJstRight, "right"}};
+  int32_t number = 1;
+  for (const auto& a : alignments) {
+    auto* edit = entry(number, qrect{10 + 30 * number, 10, 29 + 30 * number, 80});
+    number++;
+    edit->setTextSpec(GDItextSpecStruct{sans(11), 0, a.jst, 0x000000});
+    edit->sethscroll(1);
+    focus(edit);
+    const int64_t before = edit->wholemeasures();
+    for (int i = 0; i < kKeys; i++) type(std::string(1, static_cast<char>('a' + i % 26)).c_str());
+    ASSERT_EQ(edit->gettext().size(), static_cast<size_t>(kKeys)) << a.name;
+    EXPECT_LE(edit->wholemeasures() - before, kKeys) << a.name;
+    if (a.jst == kJstLeft) {
+      EXPECT_GT(edit->hscrollpos(), edit->scrollorigin()) << "the text scrolled as it grew";
+    }
+    // Each position stands where a fresh measurement of its prefix puts it.
+    const auto agrees = [&](const char* after) {
+      const std::string text = edit->gettext();
+      const GDItextSpecStruct spec = edit->textspec();
+      for (const int32_t p : {1, kMiddle, kMiddle + 1, static_cast<int32_t>(text.size())}) {
+        const int32_t fresh = GDItextWidth(reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(p), &spec);
+        EXPECT_EQ(edit->charx(p) - edit->charx(0), fresh) << a.name << " " << after << " at " << p;
+      }
+    };
+    agrees("typed");
+    edit->setSelection(kMiddle, kMiddle);
+    type("W");
+    agrees("an insert in the middle");
+    edit->setTextSpec(GDItextSpecStruct{sans(24), 0, a.jst, 0x000000});
+    agrees("a larger font");
+  }
+}
+
 TEST_F(StandardFields, RightToLeftTextRunsFromTheRightSide) {
   notation n;
   auto* edit = entry(1, qrect{10, 10, 29, 150});
