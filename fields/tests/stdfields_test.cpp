@@ -4174,6 +4174,41 @@ TEST_F(StandardFields, TypingMeasuresTheWholeTextAtMostOnceAKey) {
   }
 }
 
+// A character typed into left-aligned text repaints from just before it
+// to the right side; the text before it is left as painted.
+TEST_F(StandardFields, TypingRepaintsFromTheCaretOn) {
+  // A field that keeps the areas it was asked to paint.
+  struct seenfield : tqfEdit {
+    using tqfEdit::tqfEdit;
+    bool paint(HWNDstruct* h, WNDpaintStruct* ps) override {
+      seen.unite(ps->paint);
+      paints++;
+      return tqfEdit::paint(h, ps);
+    }
+    qrgn seen;
+    int paints = 0;
+  };
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 200});
+  auto* edit = styled(new seenfield(&c), c);
+  focus(edit);
+  type("abcdefgh");
+  wndevents::updateWindows();
+  const int32_t caret = edit->charx(edit->caretpos());
+  edit->seen.setempty();
+  edit->paints = 0;
+  type("i");
+  wndevents::updateWindows();
+  ASSERT_EQ(edit->gettext(), "abcdefghi");
+  ASSERT_GT(edit->paints, 0);
+  qrect client;
+  WNDgetClientRect(edit->hwnd(), &client);
+  const qrect painted = edit->seen.bounds();
+  EXPECT_GT(painted.left, edit->charx(1)) << "the first characters are not repainted";
+  EXPECT_LT(painted.left, caret);
+  EXPECT_EQ(painted.right, client.right);
+  EXPECT_FALSE(edit->seen.contains(client.left, (client.top + client.bottom) / 2));
+}
+
 TEST_F(StandardFields, RightToLeftTextRunsFromTheRightSide) {
   notation n;
   auto* edit = entry(1, qrect{10, 10, 29, 150});
