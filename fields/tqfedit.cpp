@@ -406,20 +406,49 @@ qrect tqfEdit::textarea() const {
                client.right - kTextInsetH};
 }
 
+void tqfEdit::keepwidthsfor(const std::string& shown, const GDItextSpecStruct& spec) const {
+  if (!(spec.font == mMeasuredFont) || spec.style != mMeasuredStyle) {
+    mMeasured.clear();
+    mPrefixWidths.clear();
+    mMeasuredFont = spec.font;
+    mMeasuredStyle = spec.style;
+  }
+  // A prefix's width depends on its own characters only: those up to the
+  // first that differs keep theirs.
+  const auto same = std::mismatch(mMeasured.begin(), mMeasured.end(), shown.begin(), shown.end());
+  const auto kept = static_cast<size_t>(same.first - mMeasured.begin());
+  mPrefixWidths.resize(std::min(mPrefixWidths.size(), kept + 1));
+  mPrefixWidths.resize(shown.size() + 1, kUnmeasured);
+  mMeasured = shown;
+}
+
 int32_t tqfEdit::shownwidth(const std::string& shown, int32_t n) const {
   n = std::clamp(n, 0, static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX)));
   if (n == 0) return 0;
   const GDItextSpecStruct spec = textspec();
-  return GDItextWidth(reinterpret_cast<const uchar*>(shown.data()), static_cast<int16_t>(n), &spec);
+  // A theme font is measured through the port, which can change under it.
+  if (spec.font.flags & kQfntTheme)
+    return GDItextWidth(reinterpret_cast<const uchar*>(shown.data()), static_cast<int16_t>(n), &spec);
+  keepwidthsfor(shown, spec);
+  int32_t& width = mPrefixWidths[static_cast<size_t>(n)];
+  if (width == kUnmeasured) {
+    if (n == static_cast<int32_t>(shown.size())) mWholeMeasures++;
+    width = GDItextWidth(reinterpret_cast<const uchar*>(shown.data()), static_cast<int16_t>(n), &spec);
+  }
+  return width;
 }
 
 int32_t tqfEdit::leftedge() const {
-  const std::string shown = displaytext();
-  const int32_t width = shownwidth(shown, static_cast<int32_t>(shown.size()));
   const qrect area = textarea();
   int32_t x = area.left;
-  if (textspec().justification == kJstRight) x = area.right + 1 - width;
-  else if (textspec().justification == kJstCentre) x = (area.left + area.right + 1) / 2 - width / 2;
+  // Only right-aligned and centred text needs its width.
+  const int32_t justification = textspec().justification;
+  if (justification == kJstRight || justification == kJstCentre) {
+    const std::string shown = displaytext();
+    const int32_t width = shownwidth(shown, static_cast<int32_t>(shown.size()));
+    if (justification == kJstRight) x = area.right + 1 - width;
+    else x = (area.left + area.right + 1) / 2 - width / 2;
+  }
   // Scrolling shifts the text by whole units.
   return x + scrollunit(0) * (mScrollOrigin - hscrollpos());
 }
@@ -931,6 +960,19 @@ void tqfEdit::undo() {
   scrollTo(caretpos());
 }
 
+qrect tqfEdit::changedarea() const {
+  constexpr qrect kAll{0, 0, -1, -1};
+  // Right-aligned, centred, right-to-left or masked text can move as a
+  // whole when the selection is replaced.
+  if (!haswindow() || mMask || mRightToLeft || textspec().justification != kJstLeft) return kAll;
+  qrect client{0, 0, -1, -1};
+  WNDgetClientRect(hwnd(), &client);
+  // From a unit before the selection, for a character that reaches back
+  // over its neighbour or joins it, to the right side.
+  const int32_t from = std::max(charx(mFirst) - std::max(scrollunit(0), 1), client.left);
+  return from <= client.right ? qrect{client.top, from, client.bottom, client.right} : kAll;
+}
+
 int32_t tqfEdit::insertText(std::string text) {
   const int32_t len = static_cast<int32_t>(mText.size()) - (mLast - mFirst);
   const int32_t most = mPasswordChar ? std::min(mMaxChars, kMostPasswordChars) : mMaxChars;
@@ -970,9 +1012,10 @@ int32_t tqfEdit::insertText(std::string text) {
   }
   if (mUpperCase && !text.empty())
     uppc(reinterpret_cast<uchar*>(text.data()), static_cast<int32_t>(text.size()), kCsetPlatform);
+  const qrect changed = changedarea();
   // Nothing changes when nothing can go in and nothing was selected.
   if (!text.empty() || mFirst != mLast) replaceSelection(text);
-  inval(nullptr);
+  inval(changed.right >= changed.left ? &changed : nullptr);
   scrollTo(mFirst);
   if (beep) {
     refuse();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/text/editmask.h"
 #include "fields/editcmds.h"
@@ -83,6 +84,7 @@ class tqfEdit : public tqfld {
   // field takes no more than that many characters and never copies or cuts
   // its text.
   static constexpr int32_t kMostPasswordChars = 255;
+  static constexpr int32_t kUnmeasured = -1;  // a kept width not yet measured
   uchar passwordchar() const { return mPasswordChar; }
   void setpasswordchar(uchar c);
   // The numeric filter: with kNumbersOnly a character above the space is
@@ -275,6 +277,9 @@ class tqfEdit : public tqfld {
   // Characters refused since the field was made (by the mask, the numeric
   // filter or the most characters), each with a beep.
   int32_t refused() const { return mRefused; }
+  // Times the text as shown was measured through its whole length (kept
+  // widths not counted), so that tests can see what an edit costs.
+  int64_t wholemeasures() const { return mWholeMeasures; }
 
   // Typing: a printable character replaces the selection (with a mask only
   // when it fits its position, else nothing changes; never past the most
@@ -460,8 +465,20 @@ class tqfEdit : public tqfld {
   int32_t mScrollOrigin = 0;
   // The text area: the client rectangle less the text's inset.
   qrect textarea() const;
-  // The width of the text as shown, and of its first n characters.
+  // The width of the text as shown, and of its first n characters. Widths
+  // measured are kept: an edit leaves the widths of the prefixes that end
+  // before it, so typing measures only the prefixes that changed.
   int32_t shownwidth(const std::string& shown, int32_t n) const;
+  // What replacing the selection repaints, in client coordinates: from
+  // just before it to the right side (empty: all of the field).
+  qrect changedarea() const;
+  // The kept widths dropped where they no longer fit shown in spec.
+  void keepwidthsfor(const std::string& shown, const GDItextSpecStruct& spec) const;
+  mutable std::string mMeasured;                // the shown text the kept widths belong to
+  mutable std::vector<int32_t> mPrefixWidths;   // width of the first n characters (kUnmeasured: not yet)
+  mutable qfnt mMeasuredFont;
+  mutable uint8_t mMeasuredStyle = 0;
+  mutable int64_t mWholeMeasures = 0;
   // The scroll units from the font, and the range and origin from them.
   void applyscrollrange();
   // The scroll units from the font: across its widest character, down its

@@ -4146,6 +4146,83 @@ TEST_F(StandardFields, AnEntryFieldFollowsItsWindowsSizeAndItsFont) {
   EXPECT_TRUE(x >= client.left && x <= client.right) << x;
 }
 
+// Typing into a long scrolled text measures it through its whole length
+// at most once a key, whatever its alignment: the widths of the prefixes
+// before the caret are kept. The kept widths stay true after an edit in
+// the middle and a change of font.
+TEST_F(StandardFields, TypingMeasuresTheWholeTextAtMostOnceAKey) {
+  constexpr int kKeys = 120, kMiddle = 40;
+  const struct {
+    qjst jst;
+    const char* name;
+  } alignments[] = {{kJstLeft, "left"}, {kJstCentre, "centred"}, {kJstRight, "right"}};
+  int32_t number = 1;
+  for (const auto& a : alignments) {
+    auto* edit = entry(number, qrect{10 + 30 * number, 10, 29 + 30 * number, 80});
+    number++;
+    edit->setTextSpec(GDItextSpecStruct{sans(11), 0, a.jst, 0x000000});
+    edit->sethscroll(1);
+    focus(edit);
+    const int64_t before = edit->wholemeasures();
+    for (int i = 0; i < kKeys; i++) type(std::string(1, static_cast<char>('a' + i % 26)).c_str());
+    ASSERT_EQ(edit->gettext().size(), static_cast<size_t>(kKeys)) << a.name;
+    EXPECT_LE(edit->wholemeasures() - before, kKeys) << a.name;
+    if (a.jst == kJstLeft) {
+      EXPECT_GT(edit->hscrollpos(), edit->scrollorigin()) << "the text scrolled as it grew";
+    }
+    // Each position stands where a fresh measurement of its prefix puts it.
+    const auto agrees = [&](const char* after) {
+      const std::string text = edit->gettext();
+      const GDItextSpecStruct spec = edit->textspec();
+      for (const int32_t p : {1, kMiddle, kMiddle + 1, static_cast<int32_t>(text.size())}) {
+        const int32_t fresh = GDItextWidth(reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(p), &spec);
+        EXPECT_EQ(edit->charx(p) - edit->charx(0), fresh) << a.name << " " << after << " at " << p;
+      }
+    };
+    agrees("typed");
+    edit->setSelection(kMiddle, kMiddle);
+    type("W");
+    agrees("an insert in the middle");
+    edit->setTextSpec(GDItextSpecStruct{sans(24), 0, a.jst, 0x000000});
+    agrees("a larger font");
+  }
+}
+
+// A character typed into left-aligned text repaints from just before it
+// to the right side; the text before it is left as painted.
+TEST_F(StandardFields, TypingRepaintsFromTheCaretOn) {
+  // A field that keeps the areas it was asked to paint.
+  struct seenfield : tqfEdit {
+    using tqfEdit::tqfEdit;
+    bool paint(HWNDstruct* h, WNDpaintStruct* ps) override {
+      seen.unite(ps->paint);
+      paints++;
+      return tqfEdit::paint(h, ps);
+    }
+    qrgn seen;
+    int paints = 0;
+  };
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 200});
+  auto* edit = styled(new seenfield(&c), c);
+  focus(edit);
+  type("abcdefgh");
+  wndevents::updateWindows();
+  const int32_t caret = edit->charx(edit->caretpos());
+  edit->seen.setempty();
+  edit->paints = 0;
+  type("i");
+  wndevents::updateWindows();
+  ASSERT_EQ(edit->gettext(), "abcdefghi");
+  ASSERT_GT(edit->paints, 0);
+  qrect client;
+  WNDgetClientRect(edit->hwnd(), &client);
+  const qrect painted = edit->seen.bounds();
+  EXPECT_GT(painted.left, edit->charx(1)) << "the first characters are not repainted";
+  EXPECT_LT(painted.left, caret);
+  EXPECT_EQ(painted.right, client.right);
+  EXPECT_FALSE(edit->seen.contains(client.left, (client.top + client.bottom) / 2));
+}
+
 TEST_F(StandardFields, RightToLeftTextRunsFromTheRightSide) {
   notation n;
   auto* edit = entry(1, qrect{10, 10, 29, 150});
