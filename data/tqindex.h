@@ -349,8 +349,13 @@ class tqindex {
     return it.field == -1 && it.raw && it.len == kSeqKeyLen && it.offset == 0 && !it.descending;
   }
   // The same, read from the row the key is made of (no calculation, no
-  // other row).
-  bool seqkeyofrow() const { return seqkeyonly() && !mKeydef.item(1).calc && !mKeydef.item(1).row; }
+  // other row) as a sequence item without a marker: the key definition
+  // then writes the number's four bytes and nothing else.
+  bool seqkeyofrow() const {
+    if (!seqkeyonly()) return false;
+    const cdefitem& it = mKeydef.item(1);
+    return !it.calc && !it.row && it.last && it.type == dftSequence;
+  }
   struct derivedorder {
     short count = -1;  // the items it was derived from; -1: none yet
     bool plain = false;

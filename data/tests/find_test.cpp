@@ -634,6 +634,49 @@ TEST_F(FindFile, ASequenceEntryIsCheckedAgainstItsRecordsNumber) {
   }
 }
 
+// A key of the sequence number alone is made the way its definition says
+// whatever that definition holds: the number with no marker as a sequence
+// item, and otherwise as the definition makes it (a marker, another stored
+// type), never the plain number in its place.
+TEST_F(FindFile, ASequenceKeyIsMadeAsItsDefinitionSays) {
+  dfile& f = newfile("sk.df1", man.get(), client, false);
+  int32_t seq = 0;
+  ASSERT_EQ(f.insert(thing{"a", 10}, seq), 0);
+  ASSERT_TRUE(f.locate(seq));
+  tqindex* ix = f.index(-1);
+  ASSERT_NE(ix, nullptr);
+  std::vector<uchar> kept(static_cast<size_t>(ix->key().getxindplen()));
+  ix->key().getxindp(kept.data());
+  const struct {
+    const char* what;
+    dfttype type;
+    uchar nomarker;
+  } cases[] = {
+      {"the sequence number, no marker", dftSequence, 1},
+      {"the sequence number with a marker", dftSequence, 0},
+      {"bytes of another type", dftBinary, 1},
+  };
+  constexpr uchar kItemLen = tqindex::kSeqKeyLen;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The stored form of one item: the field, its type, length and flags.
+    const std::vector<uchar> form = {0, 1, 0xFF, 0xFF, static_cast<uchar>(c.type), 0, kItemLen, 0, 0, c.nomarker};
+    ASSERT_TRUE(ix->key().setupfromxindp(form.data(), static_cast<int32_t>(form.size())));
+    uchar made[tqindex::kSeqKeyLen] = {};
+    uchar got[tqindex::kSeqKeyLen] = {};
+    ix->key().loadbuf(f.row.get(), made, 0, 0);
+    ix->loadbuf(f.row.get(), got);
+    EXPECT_EQ(std::vector<uchar>(got, got + kItemLen), std::vector<uchar>(made, made + kItemLen));
+  }
+  ASSERT_TRUE(ix->key().setupfromxindp(kept.data(), static_cast<int32_t>(kept.size())));
+  uchar number[tqindex::kSeqKeyLen] = {};
+  uchar got[tqindex::kSeqKeyLen] = {};
+  ctoxlongC(seq, number);
+  ix->loadbuf(f.row.get(), got);
+  EXPECT_EQ(std::vector<uchar>(got, got + kItemLen), std::vector<uchar>(number, number + kItemLen))
+      << "the sequence index's own key is the record's number";
+}
+
 // A table walked through an index from where its start puts the row reads
 // no record before that place: the records delivered and tested are those
 // from there on. Without a start, or with one that leaves the walk as it

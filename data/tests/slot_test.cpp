@@ -457,6 +457,21 @@ TEST_F(SlotTest, ACheckedInsertStoresOnlyWhatTheChecksPass) {
   check(model, true);
   reopen();
   check(model, true);
+  // A read-only file refuses every insert as such, before the checks: a
+  // row they would pass and one they would refuse alike, nothing stored.
+  close();
+  ASSERT_EQ(gman->adddbase(client, db, filename(), filevref_struct{}, multiuser, 1, 0, nullptr), 0);
+  tr = std::make_unique<tqtrans>(gman, client, nullptr, nullptr);
+  str255 n(slotname.c_str(), kCsetNative);
+  slot = db->getslot(tr.get(), n, 1, 0);
+  ASSERT_NE(slot, nullptr);
+  makerow();
+  for (const person& p : {person{"hal", "riga", "", 12}, person{"ivy", "oslo", "", 7}}) {
+    put(p);
+    EXPECT_EQ(txn([&] { return slot->insertchecked(tr.get(), row, 1); }), kErrSlotReadOnly) << p.name;
+  }
+  reopen();
+  check(model, true);
 }
 
 // A slot's counter gives out the numbers 1 to 2^31 - 1. One that stands at
