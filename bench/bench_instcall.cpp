@@ -15,6 +15,9 @@
 // What only the notation side does is the notation: reading the name,
 // making and freeing the item, and the item's call passing to the walk.
 //
+// BM_InstCallDirectWithChurn: the direct calls with an instance made and
+// freed every 100 calls (a program making instances while it sends).
+//
 // BM_PairedInstCallFromMethod: the same calls made by a method beside the
 // same calls made by Lua 5.4, turn about in one run (bench/benchpair.h).
 // Ours: the instance's method $loop (in the bottom class, locals i and n)
@@ -216,6 +219,27 @@ void BM_InstCallNotation(benchmark::State& state) { run(state, setup::notation);
 void BM_InstCallDirect(benchmark::State& state) { run(state, setup::direct); }
 BENCHMARK(BM_InstCallNotation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstCallDirect)->Unit(benchmark::kMillisecond);
+
+// The direct calls in a program that also makes instances: every
+// kChurnEvery calls an instance of the bottom class is made and freed,
+// so the chain of levels has changed before the next call.
+constexpr int kChurnEvery = 100;
+void BM_InstCallDirectWithChurn(benchmark::State& state) {
+  setup& s = shared();
+  if (!s.ready) return state.SkipWithError("the classes could not be set up");
+  const fmtref leaf = s.inst->getfref();
+  for (auto _ : state) {
+    double sum = 0;
+    for (int i = 0; i < kCalls; ++i) {
+      if (i % kChurnEvery == 0) delete new appinst(leaf, nullptr, nullptr, 0, nullptr);
+      sum += s.call(setup::direct, i, 1);
+    }
+    if (sum <= 0) state.SkipWithError("a call gave no value");
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kCalls);
+}
+BENCHMARK(BM_InstCallDirectWithChurn)->Unit(benchmark::kMillisecond);
 
 // The Lua side: base, mid and leaf classes as metatables, obj a leaf.
 constexpr const char* kLuaClasses =
