@@ -68,9 +68,9 @@ constexpr int kWalkMemos = 8;
 thread_local walkmemo tWalks[kWalkMemos];
 thread_local int tWalkNext = 0;
 
-const walkmemo* findwalk(const superinst* from, uint64_t changes, short field, const uchar* chars, int32_t n,
-                         short attnum, short op, short sub) {
-  for (const walkmemo& m : tWalks)
+walkmemo* findwalk(const superinst* from, uint64_t changes, short field, const uchar* chars, int32_t n,
+                   short attnum, short op, short sub) {
+  for (walkmemo& m : tWalks)
     if (m.matches(from, changes, field, chars, n, attnum, op, sub)) return &m;
   return nullptr;
 }
@@ -158,7 +158,7 @@ bool walklevels(superinst* from, tqitemref* item, short field, fldval* name, sho
   // The name as it comes, asked of what is kept; made into text only for a
   // class to be asked.
   namechars named(name);
-  const walkmemo* kept = findwalk(from, changes, field, named.chars, named.n, attnum, op, sub);
+  walkmemo* kept = findwalk(from, changes, field, named.chars, named.n, attnum, op, sub);
   // The class methods' walk depends on nothing else than the levels, their
   // classes and libraries: unchanged, it ends where it ended.
   if (kept != nullptr && field == 0 && kept->chain == chain && kept->opened == opened) {
@@ -194,6 +194,13 @@ bool walklevels(superinst* from, tqitemref* item, short field, fldval* name, sho
       int16_t err = 0;
       // A copy: the run may keep walks of its own over this one.
       if (kept != nullptr && count == kept->count && kept->answered == here) {
+        // The walk is confirmed as it stands now: kept with the counts read
+        // as it began, the next one jumps (a change made meanwhile leaves
+        // them behind, and it does not).
+        kept->at = level;
+        kept->group = group;
+        kept->chain = chain;
+        kept->opened = opened;
         const instfmt::attribmethod method = kept->method;
         return instfmt(cls).runattrib(item, level, field, group, name, attnum, method, block, out, err);
       }
