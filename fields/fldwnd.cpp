@@ -94,7 +94,6 @@ constexpr uint32_t kBackParent = 254;
 constexpr long kLongBackValue = -22;
 // The background value written without a redraw.
 constexpr long kLongBackValueQuiet = -25;
-constexpr long kLongStyle = -16, kLongExStyle = -20;
 // Window links: the first child, the next sibling.
 constexpr unsigned kGWfirstChild = 1, kGWnext = 4;
 // A window restacked where it stands, without a redraw.

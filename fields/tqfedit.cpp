@@ -133,8 +133,7 @@ constexpr int32_t kKindMasked = 1029;
 // The attributes of horizontal scrolling and of right-to-left text.
 constexpr short kAttHScroll = 409;
 constexpr short kAttRightToLeft = 1016;
-// The window long of the extended style, and the horizontal bar.
-constexpr long kLongExStyle = -20;
+// The horizontal bar.
 constexpr short kBarHorizontal = 0;
 constexpr long kScrollToEnd = 0x7FFFFFFF;
 // The drag mode that drags the field's data.

@@ -157,14 +157,7 @@ constexpr uint32_t kBorderShadowColour = 0x80000034;
 // component id that stands for none.
 constexpr int32_t kComponentBits = 0xFFF0;
 constexpr int16_t kNoComponent = 16;
-// Window style bits of the scroll bars and the extended style bit of a
-// component field; the component id bits that rule out a scroll bar.
-constexpr uint32_t kStyleHScroll = 0x100000;
-constexpr uint32_t kStyleVScroll = 0x200000;
-constexpr uint32_t kExStyleBit = 0x80000;
-// The window longs of the style and the extended style.
-constexpr long kLongStyle = -16;
-constexpr long kLongExStyle = -20;
+// The component id bits that rule out a scroll bar.
 constexpr int16_t kComponentNoHScroll = 0x1000;
 constexpr int16_t kComponentNoVScroll = 0x2000;
 // Standard cursors are numbers below 28, kept in the high byte.
@@ -909,11 +902,11 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       // until it has one.
       const bool framed = haswindow();
       const auto ex = framed ? static_cast<uint32_t>(WNDgetWindowLong(frameHwnd(), kLongExStyle)) : mWndStyle;
-      if (get) return answer(component && (ex & kExStyleBit));
+      if (get) return answer(component && (ex & kWSEowner));
       if (can || !given || !component) return answer(can && component);
-      const uint32_t bit = v.getlong() != 0 ? kExStyleBit : 0;
-      mWndStyle = (mWndStyle & ~kExStyleBit) | bit;
-      if (framed) WNDsetWindowLong(frameHwnd(), kLongExStyle, (ex & ~kExStyleBit) | bit);
+      const uint32_t bit = v.getlong() != 0 ? kWSEowner : 0;
+      mWndStyle = (mWndStyle & ~kWSEowner) | bit;
+      if (framed) WNDsetWindowLong(frameHwnd(), kLongExStyle, (ex & ~kWSEowner) | bit);
       return answer(true);
     }
     case kAttFieldType: {
@@ -1109,7 +1102,7 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
     case kAttScrollV: {
       // The bars are the field window's; a field without a window keeps
       // them for the window it gets.
-      const uint32_t bit = attribute == kAttScrollH ? kStyleHScroll : kStyleVScroll;
+      const uint32_t bit = attribute == kAttScrollH ? kWShScroll : kWSvScroll;
       const bool shown = haswindow();
       const auto style = shown ? static_cast<uint32_t>(WNDgetWindowLong(hwnd(), kLongStyle)) : mWndStyle;
       if (get) return answer((style & bit) != 0);

@@ -52,7 +52,6 @@ constexpr short kAttKeepAspect = 987;
 constexpr short kAttScrollH = 409;
 constexpr short kAttScrollV = 410;
 constexpr short kAttDataName = 443;
-constexpr long kLongStyle = -16;
 constexpr short kFirstAlignConst = 1088, kLastAlignConst = 1096;
 constexpr short kOpList = 29;
 // A value read as the type its column holds.

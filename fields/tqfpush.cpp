@@ -381,8 +381,6 @@ constexpr uint32_t kToolFace = 0x8000002D;
 constexpr int32_t kGapUnder = 4, kGapBeside = 8;
 // The button mode of the window's default (OK) button.
 constexpr int32_t kDefaultMode = 1;
-// The window long of the extended style.
-constexpr long kLongExStyle = -20;
 }  // namespace
 
 void tqfPush::seticon(int32_t id) {

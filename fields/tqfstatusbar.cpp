@@ -73,7 +73,6 @@ constexpr int32_t kRightRoom = 6;
 constexpr int32_t kCursorInset = 2;
 // Panes end this far left of a size grip.
 constexpr int32_t kGripGap = 2;
-constexpr long kLongExStyle = -20;
 // A new text font makes the bar its height and this much more, as wide
 // as its window.
 constexpr unsigned kMsgTextSpecChanged = 1029;

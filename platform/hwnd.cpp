@@ -460,7 +460,7 @@ WNDprocClass* WNDsetProcInst(HWNDstruct* h, WNDprocClass* proc) {
 
 namespace {
 
-constexpr long kLongStyle = -16, kLongExStyle = -20, kLongUser = -22;
+constexpr long kLongUser = -22;
 constexpr long kLongMargins = -23, kLongWindowMargins = -24, kLongUserQuiet = -25;
 
 unsigned long packedMargins(const HWNDstruct* h) {

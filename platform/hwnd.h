@@ -326,6 +326,9 @@ HWNDstruct* WNDgetParent(HWNDstruct* h);
 HWNDstruct* WNDgetWindow(HWNDstruct* h, unsigned code);
 WNDprocClass* WNDgetProcInst(HWNDstruct* h);
 WNDprocClass* WNDsetProcInst(HWNDstruct* h, WNDprocClass* proc);
+// The window longs of a window's style and of its extended style.
+inline constexpr long kLongStyle = -16;
+inline constexpr long kLongExStyle = -20;
 unsigned long WNDgetWindowLong(HWNDstruct* h, long index);
 unsigned long WNDsetWindowLong(HWNDstruct* h, long index, unsigned long value);
 // The window longs of a window's skin: its picture id, and its mode (how the

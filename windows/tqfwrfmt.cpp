@@ -1379,7 +1379,6 @@ void tqfWrfmt::redrawobjects(tqfld* field) {
 }
 
 void tqfWrfmt::paintnow(tqfld* field) {
-  constexpr long kLongExStyle = -20;
   constexpr unsigned long kExDrawnIntoParent = 0x20000;
   if (field == this) {
     if (haswindow()) WNDupdateWindow(hwnd());

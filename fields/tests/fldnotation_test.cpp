@@ -33,7 +33,6 @@ constexpr short kGet = tqfld::kOpGet, kSet = tqfld::kOpAssign, kCan = tqfld::kOp
 // the window long of the style.
 constexpr short kColLine = 19, kColFloat = 21;
 constexpr int32_t kComponentId = 0x20;
-constexpr long kLongStyle = -16;
 
 // A field that counts the times its window is asked to repaint.
 class counted : public tqfld {
@@ -186,7 +185,6 @@ TEST_F(FieldNotationWindow, AStoredValueGivenToTheLiveFieldShows) {
 // is a window component; other fields have none and cannot take it.
 TEST_F(FieldNotationWindow, TheComponentBitIsTheFramesExtendedStyle) {
   constexpr short kExStyle = 438;
-  constexpr long kLongExStyle = -20;
   tqfld* plain = made(top);
   record->setlong(kColFloat, kComponentId);
   tqfld* component = made(top);

@@ -643,7 +643,6 @@ TEST_F(Subwindows, ChangingTransparencyRefreshesTheInspectorsLines) {
 // In design a subwindow's window is redrawn whole as it is sized; at run
 // time it is not.
 TEST_F(Subwindows, InDesignASubwindowsWindowIsRedrawnWhole) {
-  constexpr long kLongExStyle = -20;
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   for (const uchar designing : {uchar{0}, uchar{1}}) {
