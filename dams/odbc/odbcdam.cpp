@@ -890,11 +890,6 @@ class tODBCSta : public tqfDAMStatementObj {
   // data as it is, a text mapped for the server and as UTF-8; false when
   // the text cannot be mapped.
   bool atExecBytes(DAMParam* p, std::vector<uint8_t>& all) const;
-  // Their whole length (some drivers ask it before the pieces come).
-  SQLLEN atExecLength(DAMParam* p) const {
-    std::vector<uint8_t> all;
-    return atExecBytes(p, all) ? static_cast<SQLLEN>(all.size()) : 0;
-  }
   void setTimeout() {
     SQLSetStmtAttr(mStmt, SQL_ATTR_QUERY_TIMEOUT,
                    reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(session()->queryTimeout())), SQL_IS_UINTEGER);
@@ -982,6 +977,15 @@ class tODBCSta : public tqfDAMStatementObj {
     binding last;
   };
   std::vector<heldText> mInText;
+  // The bytes of each input sent at execution, made once when its whole
+  // length is given (some drivers ask it before the pieces come) and sent
+  // from here.
+  struct atExecValue {
+    bool made = false;
+    bool mapped = false;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<atExecValue> mAtExec;
   std::vector<SQLUSMALLINT> mRowStatus;
   SQLULEN mRowsFetched = 0;
   std::vector<std::string> mPrimaryKeys;
@@ -1099,8 +1103,14 @@ void tODBCSta::setInputLengths() {
   for (size_t i = 0; i < mInLen.size(); ++i) {
     DAMParam* p = inputs.getParam(static_cast<int16_t>(i + 1));
     const int32_t n = p && p->getParamLenBuffer() ? p->getParamLenBuffer()[0] : SQL_NULL_DATA;
+    mAtExec[i].made = false;
     if (n == SQL_NULL_DATA) mInLen[i] = SQL_NULL_DATA;
-    else if (p->chunked()) mInLen[i] = SQL_LEN_DATA_AT_EXEC(atExecLength(p));
+    else if (p->chunked()) {
+      atExecValue& v = mAtExec[i];
+      v.mapped = atExecBytes(p, v.bytes);
+      v.made = true;
+      mInLen[i] = SQL_LEN_DATA_AT_EXEC(v.mapped ? static_cast<SQLLEN>(v.bytes.size()) : 0);
+    }
     else if (!mInText[i].bytes.empty()) mInLen[i] = mInText[i].length;
     else mInLen[i] = n;
   }
@@ -1149,6 +1159,7 @@ bool tODBCSta::dProcessPrepareParams(DAMData* data) {
   if (!session()) return setError(-90), false;
   mInLen.assign(static_cast<size_t>(data->count()), 0);
   mInText.assign(static_cast<size_t>(data->count()), heldText());
+  mAtExec.assign(static_cast<size_t>(data->count()), atExecValue());
   for (int16_t i = 1; i <= data->count(); ++i) {
     DAMParam* p = data->getParam(i);
     int32_t kind = 0, length = 0;
@@ -1254,11 +1265,19 @@ bool tODBCSta::atExecBytes(DAMParam* p, std::vector<uint8_t>& all) const {
   return true;
 }
 
-bool tODBCSta::dSendParameter(DAMParam* param, int16_t) {
-  // The whole value is read from the program's value and put in pieces of
-  // the buffer's size.
+bool tODBCSta::dSendParameter(DAMParam* param, int16_t number) {
+  // The whole value, as made when its length was given (or read from the
+  // program's value now), is put in pieces of the buffer's size.
   std::vector<uint8_t> all;
-  if (!atExecBytes(param, all)) return false;
+  const auto at = static_cast<size_t>(number - 1);
+  if (number >= 1 && at < mAtExec.size() && mAtExec[at].made) {
+    atExecValue& v = mAtExec[at];
+    v.made = false;
+    if (!v.mapped) return false;
+    all.swap(v.bytes);
+  } else if (!atExecBytes(param, all)) {
+    return false;
+  }
   const auto n = static_cast<int32_t>(all.size());
   const int32_t piece = std::max(param->bufferLength, kFetchBufferMin);
   bool put = true;
