@@ -49,11 +49,15 @@ constexpr short kMenuAddCounts = 0x7F01, kToolbarAddCounts = 0x101;
 
 // What a window item answers besides an instance's: its group of fields,
 // its enter-data state, and the window's own attributes (tqfWndopen's
-// udAttrib).
-constexpr short kWindowAnums[] = {151, 152, 111, 118, 800, 474, 400, 401, 402, 403, 404, 446, 427, 1151, 430, 821, 822,
-                                  823, 804, 327, 405, 406, 407, 408, 424, 426, 409, 410, 498, 499,
-                                  416, 417, 464, 494, 759, 760, 1019, 1054, 1055, 470, 509,
-                                  154, 212, 1095, 415, 434, 584, 597, 654, 655, 656, 811, 812, 813, 899, 906, 1092, 1100};
+// udAttrib), among them its event method (104), the class style flags
+// (411 to 414), the enter-data-fixed flag (425), whether it is modeless
+// (431), its minimise icon (805) and whether it is a drawer or a sheet
+// (1121, 1122).
+constexpr short kWindowAnums[] = {151, 152, 111, 118, 800, 474, 400, 401, 402, 403, 404, 446, 427, 428, 429, 1151, 430,
+                                  821, 822, 823, 804, 327, 405, 406, 407, 408, 424, 426, 431, 409, 410, 498, 499,
+                                  411, 412, 413, 414, 425, 416, 417, 464, 494, 759, 760, 1019, 1054, 1055, 470, 509,
+                                  104, 154, 212, 1095, 415, 434, 584, 597, 654, 655, 656, 805, 811, 812, 813, 899, 906,
+                                  1092, 1100, 1121, 1122};
 }  // namespace
 
 short* tqiWndopen::attnum0() {

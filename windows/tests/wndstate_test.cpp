@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -731,6 +732,24 @@ TEST_F(WindowForms, MoreAttributesOfTheWindow) {
   EXPECT_EQ(ask(w, 403, 9, 150), 1);
   w->getwnd()->getwrect(after);
   EXPECT_NE(after.bottom, before.bottom) << "a size above 0 is taken";
+  run("close window w1");
+}
+
+// The window item lists the attributes its window answers, so that they
+// count among its attributes and the named ones are found by name.
+TEST_F(WindowForms, TheWindowItemListsTheAttributesItsWindowAnswers) {
+  const short* const table = tqiWndopen::attnum0();
+  ASSERT_NE(table, nullptr);
+  const std::vector<short> listed(table + 1, table + 1 + table[0]);
+  for (const short a : {104, 154, 212, 327, 400, 401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 412, 413, 414,
+                        415, 416, 417, 424, 425, 426, 427, 428, 429, 430, 431, 434, 446, 464, 470, 474, 494, 498,
+                        499, 509, 584, 597, 654, 655, 656, 759, 760, 804, 805, 811, 812, 813, 821, 822, 823, 899, 906,
+                        1019, 1054, 1055, 1092, 1095, 1100, 1121, 1122, 1151})
+    EXPECT_NE(std::find(listed.begin(), listed.end(), a), listed.end()) << a;
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ask(w, 805, 9, 4321), 1);
+  EXPECT_EQ(run("set s to $root.$windows.w1.$minimizeicon").s, "4321");
   run("close window w1");
 }
 
