@@ -716,8 +716,10 @@ int32_t tqfStatusbar::edgethickness() const {
 }
 
 bool tqfStatusbar::edgeatbottom() const {
-  // A bar at the top of its window meets the window below it.
-  return componentid() == kTopBarComponent;
+  // A bar at the top of its window meets the window below it. A window's
+  // own bar has its place in its window's component, which moves with it.
+  const long component = haswindow() ? WNDgetWindowLong(frameHwnd(), kLongComponentId) : componentid();
+  return component == kTopBarComponent;
 }
 
 void tqfStatusbar::sizeedge(qrect& r, bool outset) const {

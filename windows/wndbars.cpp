@@ -19,6 +19,7 @@
 #include "platform/hwnd.h"
 #include "core/util/service.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/wfldlistview.h"
 #include "windows/wndbarsvc.h"
 #include "windows/wndopen.h"
 #include "windows/wrprops.h"
@@ -52,6 +53,16 @@ class statusplaceview final : public fldstatusbarview {
 };
 const bool kStatusPlaceInstalled = (setfldstatusbarview(new statusplaceview), true);
 
+// Moves a bar to another component of its window. Its edge lies on the
+// side that meets the window, so its border is worked out again for the
+// new place.
+void movestatusbar(tqfStatusbar* bar, int32_t component) {
+  WNDchangeComponentId(bar->frameHwnd(), static_cast<unsigned long>(component));
+  WNDborderStruct border;
+  WNDgetBorderSpec(bar->frameHwnd(), &border);
+  WNDsetBorderSpec(bar->frameHwnd(), &border, 1);
+}
+
 }  // namespace
 
 int32_t tqfWndopen::getStatusBarCompID(int32_t position) {
@@ -66,8 +77,7 @@ tqfStatusbar* tqfWndopen::setWndStatusBar(uchar show, int32_t position) {
   position = std::clamp(position, 0, kMostStatusPosition);
   tqfStatusbar* bar = getstatusbar();
   if (bar != nullptr) {
-    if (position != mStatusPos && bar->haswindow())
-      WNDchangeComponentId(bar->frameHwnd(), static_cast<unsigned long>(getStatusBarCompID(position)));
+    if (position != mStatusPos && bar->haswindow()) movestatusbar(bar, getStatusBarCompID(position));
     showbar(bar, show != 0);
   } else if (show) {
     classholder cls(getfref());
@@ -114,6 +124,8 @@ tqfStatusbar* tqfWndopen::setWndStatusBar(uchar show, int32_t position) {
   }
   mStatusPos = position;
   mBarBits = show ? mBarBits | kBarStatus : mBarBits & static_cast<uchar>(~kBarStatus);
+  // The class editor's field list shows the window's bars.
+  if (bar != nullptr) windowfieldlist().setMVdata(this, nullptr);
   return bar;
 }
 

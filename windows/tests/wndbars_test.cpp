@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/deskevents.h"
@@ -1072,6 +1073,40 @@ TEST_F(WindowBars, AStatusBarWithoutItsClassIsAsTallAsTheStandardOne) {
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->height(), standard);
   EXPECT_GT(bar->height(), wrprops::kStatusBarMargin);
+}
+
+// A status bar that moves between the bottom and the top of its window
+// takes its border again: its edge is on the side that meets the window,
+// and its content lies inside the edge at its new place.
+TEST_F(WindowBars, AStatusBarThatMovesTakesItsEdgeToItsNewSide) {
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::setstatusbarflag(*cls.get(), true, nullptr);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfStatusbar* bar = w->getstatusbar();
+  ASSERT_NE(bar, nullptr);
+  constexpr int16_t kOneLine = 1;
+  bar->edgeStyle(kOneLine);
+  // The inset of the content from the frame at the top and at the bottom.
+  const auto insets = [bar] {
+    const HWNDstruct* h = bar->frameHwnd();
+    return std::pair<int32_t, int32_t>{h->crect.top - h->wrect.top, h->wrect.bottom - h->crect.bottom};
+  };
+  constexpr std::pair<int32_t, int32_t> kEdgeAtTop{1, 0}, kEdgeAtBottom{0, 1};
+  EXPECT_EQ(insets(), kEdgeAtTop) << "at the bottom of the window";
+  const struct {
+    int32_t position;
+    std::pair<int32_t, int32_t> inset;
+  } moves[] = {{1, kEdgeAtBottom}, {2, kEdgeAtBottom}, {0, kEdgeAtTop}};
+  for (const auto& m : moves) {
+    ASSERT_EQ(w->setWndStatusBar(1, m.position), bar);
+    EXPECT_EQ(WNDgetWindowLong(bar->frameHwnd(), kLongComponent), tqfWndopen::getStatusBarCompID(m.position));
+    EXPECT_EQ(insets(), m.inset) << m.position;
+  }
+  run("close window w1");
 }
 
 // A window's groups take only its own members: another window's menu of

@@ -521,8 +521,9 @@ TEST_F(WindowCommands, DeletingTheSelectedRecords) {
 // The class editor's field list hears when a window's bars or toolbar
 // class change, and only then.
 TEST_F(WindowCommands, TheFieldListHearsOfAWindowsBarsChanging) {
-  constexpr short kMenuBar = 811, kToolbarPos = 812, kToolbarClass = 813, kAssign = 9;
-  constexpr int32_t kDockTop = 450;
+  constexpr short kMenuBar = 811, kToolbarPos = 812, kToolbarClass = 813, kStatusBar = 804, kStatusBarPos = 1100,
+                  kAssign = 9;
+  constexpr int32_t kDockTop = 450, kStatusBarAtTop = 1441;
   struct listening : windowfieldlistview {
     void setMVdata(tqwfld* editor, tqfld* field) override { told.push_back({editor, field}); }
     std::vector<std::pair<tqwfld*, tqfld*>> told;
@@ -530,9 +531,10 @@ TEST_F(WindowCommands, TheFieldListHearsOfAWindowsBarsChanging) {
   windowfieldlistview* before = setwindowfieldlistview(&list);
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
-  fldval on, top, tools;
+  fldval on, top, tools, statustop;
   on.setlong(1);
   top.setconstant(kDockTop);
+  statustop.setconstant(kStatusBarAtTop);
   tools.setchar(str255("Tools", kCsetNative), 0);
   const struct {
     short attribute;
@@ -540,7 +542,8 @@ TEST_F(WindowCommands, TheFieldListHearsOfAWindowsBarsChanging) {
     size_t told;
   } cases[] = {
       {kMenuBar, &on, 1},        {kMenuBar, &on, 0},         {kToolbarPos, &top, 1},
-      {kToolbarClass, &tools, 1}, {kToolbarClass, &tools, 0},
+      {kToolbarClass, &tools, 1}, {kToolbarClass, &tools, 0}, {kStatusBar, &on, 1},
+      {kStatusBar, &on, 0},       {kStatusBarPos, &statustop, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.attribute);
