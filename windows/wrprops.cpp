@@ -169,6 +169,19 @@ void setstatusbarflag(appfmt& fmt, bool shown, const int32_t* position) {
   changed(fmt, h, kColStatusBarPos);
 }
 
+namespace {
+// The font column 25 holds, into bar (nothing when it holds none).
+void readstatusfont(crbtype& h, statusbar& bar) {
+  const auto word = static_cast<uint32_t>(h.getlong(kColStatusFont));
+  if (word == 0) return;
+  attval font;
+  font.cfromx(kAttFontSizeExtra, word);
+  bar.fontslot = font.font();
+  bar.fontsize = font.size();
+  bar.ownfont = true;
+}
+}  // namespace
+
 statusbar getstatusbar(appfmt& fmt) {
   statusbar bar{1, {statuspane{kNewPaneFlags, kNewPaneWidth}}};
   const tqappfile* lib = fmt.getfref().app;
@@ -179,13 +192,7 @@ statusbar getstatusbar(appfmt& fmt) {
   const int64_t help = h->getlong(kColStatusHelpPane);
   if (help == 0) return bar;
   bar.defined = true;
-  if (const auto word = static_cast<uint32_t>(h->getlong(kColStatusFont)); word != 0) {
-    attval font;
-    font.cfromx(kAttFontSizeExtra, word);
-    bar.fontslot = font.font();
-    bar.fontsize = font.size();
-    bar.ownfont = true;
-  }
+  readstatusfont(*h, bar);
   bar.helppane = help < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(help, kMostPanes));
   bar.panes.clear();
   lsttype* l = panelist(h);
@@ -276,7 +283,13 @@ void setstatusStyleID(appfmt& fmt, int32_t id) {
   changed(fmt, h, kColStatusStyle);
 }
 
-int32_t getstatusbarht(appfmt& fmt) { return statusbarht(getstatusbar(fmt), fmt.getfref().app); }
+int32_t getstatusbarht(appfmt& fmt) {
+  // The height follows the font column 25 holds, also in a class that
+  // defines no bar of its own.
+  statusbar bar = getstatusbar(fmt);
+  if (crbtype* h = wrhead::head(fmt); h != nullptr && !bar.defined) readstatusfont(*h, bar);
+  return statusbarht(bar, fmt.getfref().app);
+}
 
 int32_t statusbarht(const statusbar& bar, const tqappfile* lib) {
   const qfnt font = statusbarfont(bar).fnt(lib, false);

@@ -179,9 +179,11 @@ bool setstatuspanes(appfmt& fmt, const statusbar& bar);
 // library's style table, 0 for none).
 int32_t getstatusStyleID(appfmt& fmt);
 void setstatusStyleID(appfmt& fmt, int32_t id);
-// The height of the status bar: the line height of its font plus 9, at
-// most 255 (a height kept in 8 bits; a larger one is held there rather
-// than wrapped round to a sliver of a bar). The second form is that of a
+// The height of the status bar: the line height of the font column 25
+// holds (the standard font when it holds none) plus 9, also when the
+// class defines no bar (column 26 is 0), at most 255 (a height kept in 8
+// bits; a larger one is held there rather than wrapped round to a sliver
+// of a bar). The second form is that of a
 // bar of the library (a bar no class describes: statusbar{}).
 inline constexpr int32_t kStatusBarMargin = 9;
 inline constexpr int32_t kMostStatusBarHeight = 0xFF;

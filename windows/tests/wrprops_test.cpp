@@ -617,7 +617,8 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
 namespace {
 
 // The bar's height is its font's line height and 9 more; a class that
-// defines no bar has the standard one whatever column 25 holds.
+// defines no bar has the standard font but the height of the font
+// column 25 holds.
 TEST_F(ClassProperties, TheStatusBarIsAsTallAsItsFontAndNineMore) {
   classholder cls(fmtref{host.get(), win});
   auto heightof = [&](const wrprops::statusbar& bar) {
@@ -650,12 +651,18 @@ TEST_F(ClassProperties, TheStatusBarIsAsTallAsItsFontAndNineMore) {
   ASSERT_GT(heightof(huge), wrprops::kMostStatusBarHeight);
   EXPECT_EQ(wrprops::getstatusbarht(*cls.get()), wrprops::kMostStatusBarHeight);
 
-  // No bar defined (column 26 is 0): the stored font is not the bar's.
+  // No bar defined (column 26 is 0): the bar has the standard font, but
+  // its height still follows the font column 25 holds.
+  big.fontsize = 30;
+  ASSERT_TRUE(wrprops::setstatuspanes(*cls.get(), big));
   crbtype* h = wrhead::head(*cls.get());
   ASSERT_NE(h, nullptr);
   h->setlong(26, 0);
   EXPECT_FALSE(wrprops::getstatusbar(*cls.get()).ownfont);
-  EXPECT_EQ(wrprops::getstatusbarht(*cls.get()), standardHeight);
+  EXPECT_EQ(wrprops::getstatusbarht(*cls.get()), heightof(stored));
+  EXPECT_GT(wrprops::getstatusbarht(*cls.get()), standardHeight);
+  h->setlong(25, 0);
+  EXPECT_EQ(wrprops::getstatusbarht(*cls.get()), standardHeight) << "no font stored";
 }
 
 // A class without a status bar that is given one gets new panes and no
