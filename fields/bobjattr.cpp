@@ -39,7 +39,8 @@ constexpr short kTextDataKind = 14, kLabelDataKind = 16;
 constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29, kOpText = 690;
 // The constants of the object kinds (a component object counts as the
 // field type of components) and of the float codes.
-constexpr short kFirstKindConstant = 87, kLastKindConstant = 129, kFirstFloat = 180, kLastFloat = 188;
+constexpr short kFirstKindConstant = tqfld::kFirstTypeConstant, kLastKindConstant = tqfld::kLastTypeConstant,
+                kFirstFloat = tqfld::kFirstFloatConstant, kLastFloat = tqfld::kLastWindowFloatConstant;
 constexpr short kFirstTextStyle = 160, kLastTextStyle = 163, kFirstJustify = 170, kLastJustify = 179;
 constexpr int32_t kComponentType = 14;
 // The colour that stands for "the default": each colour takes its own.

@@ -106,7 +106,7 @@ bool tqfBobj::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
 }
 
 bool tqfBobj::udAttribKind(tqitemref* item, short operation, valpasstype& params, fldval& result) {
-  constexpr short kFirstKindConstant = 87, kLastKindConstant = 129;
+  constexpr short kFirstKindConstant = tqfld::kFirstTypeConstant, kLastKindConstant = tqfld::kLastTypeConstant;
   constexpr short kAttBackColour = 416, kAttPattern = 417, kAttForeColour = 464, kAttBorderStyle = 494;
   constexpr short kFirstShapeConstant = 116, kLastShapeConstant = 121, kLabelConstant = 127;
   constexpr ffttype kConstantType = 35;

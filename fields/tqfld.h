@@ -1152,6 +1152,11 @@ class tqfld : public WNDprocClass {
   // The field's number changes (the window renumbers its fields).
   void setfieldnumber(int32_t n) { mNumber = n; }
 
+  // The notation's constants of the field types, and of the float modes:
+  // 180 to 199 for a field, of which a window and a background object take
+  // 180 to 188.
+  static constexpr short kFirstTypeConstant = 87, kLastTypeConstant = 129;
+  static constexpr short kFirstFloatConstant = 180, kLastFloatConstant = 199, kLastWindowFloatConstant = 188;
   // The conversions of line styles and float modes between their stored
   // forms and the pen and window bits. A line style of 16 or more counts
   // as 0; oneBased: 1 to 16.

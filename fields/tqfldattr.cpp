@@ -124,15 +124,15 @@ constexpr short kLastChosenDragMode = 334;
 constexpr short kLastRemoteDragMode = 332;
 // The constants of the field types, text styles, alignments, float modes,
 // border kinds (two groups) and background values.
-constexpr short kFirstFieldType = 87;
-constexpr short kLastFieldType = 129;
+constexpr short kFirstFieldType = tqfld::kFirstTypeConstant;
+constexpr short kLastFieldType = tqfld::kLastTypeConstant;
 constexpr short kFirstTextStyle = 160;
 constexpr short kLastTextStyle = 163;
 constexpr short kFirstAlign = 170;
 constexpr short kLastAlign = 179;
 constexpr short kOldAlign = 173;
-constexpr short kFirstFloat = 180;
-constexpr short kLastFloat = 199;
+constexpr short kFirstFloat = tqfld::kFirstFloatConstant;
+constexpr short kLastFloat = tqfld::kLastFloatConstant;
 constexpr short kNoBorder = 1400;
 constexpr short kLastBorder = 1420;
 constexpr short kFirstOldBorder = 473;

@@ -81,7 +81,7 @@ constexpr short kAttFlagA = 411, kAttFlagB = 412, kAttFlagD = 413, kAttNotFlagC 
 constexpr short kAttToolbarFirstOption = 212, kAttToolbarOptions = 1095;
 // The constant groups: floating edges, edge styles (the four the property
 // inspector offers first), status bar positions, toolbar positions.
-constexpr short kFirstFloatConstant = 180, kLastFloatConstant = 188;
+constexpr short kFirstFloatConstant = tqfld::kFirstFloatConstant, kLastFloatConstant = tqfld::kLastWindowFloatConstant;
 constexpr short kFirstEdge = 1401, kLastEdge = 1420;
 constexpr short kInspectorEdges[] = {1401, 1404, 1402, 1407};
 constexpr short kFirstStatusPos = 1440, kLastStatusPos = 1442;
@@ -89,8 +89,6 @@ constexpr short kFirstToolbarPos = 449, kLastToolbarPos = 453;
 constexpr int32_t kNoToolbarAssign = 5;
 // The window's event method item: a method item, kind 19.
 constexpr short kMethodItemKind = 19;
-// A minimise icon's id lies in the low 28 bits.
-constexpr int32_t kIconIdMask = 0xFFFFFFF;
 // The toolbar's option bits: the first option, and the three.
 constexpr int32_t kToolbarFirstOption = 0x80, kToolbarSecondOption = 0x40, kToolbarThirdOption = 0x20,
                   kToolbarThreeOptions = 0xE0, kToolbarDefaultsBit = 0x100;
@@ -630,7 +628,7 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
     }
     case kAttMinimiseIcon:
       if (op == kOpGet) {
-        result.setlong(mWnd->minIcon & kIconIdMask);
+        result.setlong(mWnd->minIcon & wrprops::kMinimiseIconMask);
         return true;
       }
       if (op == kOpCanAssign) return answer(result, true);
@@ -638,7 +636,7 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       {
         int32_t n = 0;
         if (!numberparm(item, vp, n)) return answer(result, false);
-        mWnd->setMinIcon(n & kIconIdMask);
+        mWnd->setMinIcon(n & wrprops::kMinimiseIconMask);
       }
       return answer(result, true);
     case kAttMenuBarEdge:
