@@ -16,7 +16,6 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/edmode.h"
-#include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -33,6 +32,7 @@
 #include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
 #include "windows/wndopen.h"
+#include "windows/wrfmt.h"
 #include "windows/wrprops.h"
 
 namespace {
@@ -333,21 +333,9 @@ void tqfSubwindow::init(const strxxx& name) {
 // ---------------------------------------------------------------- the class
 
 int16_t tqfSubwindow::getClass(fmtref& cls) {
-  cls = fmtref{};
-  if (mClassCalc.gettype() != fftCalculation || mClassCalc.isempty()) return kNoClass;
-  fldval text;
-  if (!FLDevaltextcalc(mClassCalc, mClassLoc, false, text)) return kNoClass;
-  str255 name;
-  text.getchar(name, 0);
-  if (name.empty()) return kNoClass;
-  fmtref context;
-  mClassLoc.getfref(context);
-  short number = 0;
-  const int16_t r = sqctype::getfrefline(name, context, mClassLoc, cls, number, 0, 0, kWindowClassType, 0, 0);
-  if (r != 0) {
-    cls = fmtref{};
-    return r;
-  }
+  short error = kNoClass;
+  const bool found = wrfmt::getformatfromdata(mClassCalc, mClassLoc, kWindowClassType, cls, &error);
+  if (!found) return error;
   return fmtref::isvalid(cls) ? kFound : kNoClass;
 }
 

@@ -1,5 +1,6 @@
-// The old-version rectangle of object records and the frames of the old
-// field types, measured with the font layer and the picture manager.
+// The class an object's class calculation names; the old-version rectangle
+// of object records and the frames of the old field types, measured with
+// the font layer and the picture manager.
 
 #include "windows/wrfmt.h"
 
@@ -9,13 +10,38 @@
 #include "core/data/crbtype.h"
 #include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
+#include "core/text/strxxx.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
+#include "engine/method/sqctype.h"
+#include "fields/tqfpush.h"
 #include "library/attval.h"
 #include "library/convert.h"
 #include "library/convrecords.h"
+#include "library/fmtref.h"
 #include "platform/fontmetrics.h"
 #include "platform/ostext.h"
+
+namespace {
+// What the class lookup answers when no class bears the name.
+constexpr int16_t kClassNotFound = 1;
+}  // namespace
+
+bool wrfmt::getformatfromdata(const fldval& calc, const locptype& loc, short type, fmtref& out, short* error) {
+  out = fmtref{};
+  fldval text;
+  str255 name;
+  if (FLDevaltextcalc(calc, loc, false, text)) text.getchar(name, 0);
+  if (name.empty()) return true;
+  fmtref context;
+  loc.getfref(context);
+  short number = 0;
+  const int16_t code = sqctype::getfrefline(name, context, loc, out, number, 0, 0, type, 0, 0);
+  if (code == 0 && fmtref::isvalid(out)) return true;
+  out = fmtref{};
+  if (code != 0 && code != kClassNotFound && error != nullptr) *error = code;
+  return false;
+}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
-// What the window and report class view computes for converting the class
+// What the window and report class view computes from its records: the
+// class an object's class calculation names; and for converting the class
 // records of older libraries: the pixel rectangle that an object record of
 // the previous format version occupied (heights in text lines measured in
 // the record's font, icon buttons sized by their icon and text), the
@@ -13,6 +14,7 @@
 #include "platform/types.h"
 
 class crbtype;
+class fldval;
 class grttype;
 struct fmtref;
 struct locptype;
@@ -20,6 +22,12 @@ class tqappfile;
 
 class wrfmt {
  public:
+  // The class that an object's class calculation (column 28 of its record)
+  // names at a location: the calculation is evaluated there and its text
+  // looked up as the name of a class of type. An empty text gives an empty
+  // reference and true. A name that gives no class clears out and answers
+  // false; a lookup error other than not found (1) goes to error.
+  static bool getformatfromdata(const fldval& calc, const locptype& loc, short type, fmtref& out, short* error);
   // The old-version rectangle of an object record of a window (report
   // clear) or report class at a location of its class, unscaled; anysize
   // is the class's any-size flag.

@@ -28,6 +28,8 @@
 #include "fields/tqfedit.h"
 #include "fields/tqfgroupbox.h"
 #include "windows/tqfsubwin.h"
+#include "windows/wrfmt.h"
+#include "engine/method/linerefs.h"
 #include "library/tqiappfmtobj.h"
 #include "windows/wrprops.h"
 #include "platform/errors.h"
@@ -108,6 +110,41 @@ class Subwindows : public fieldsfx {
   std::string att(const std::string& path) { return run("set s to $root.$windows.w1.$objs.sub." + path).s; }
   int32_t inner = 0, other = 0;
 };
+
+// The class a class calculation names: its value at the class's location
+// looked up as a class of the type asked for. An empty value names none and
+// is no failure; a name that gives no class of the type is, and the
+// lookup's refusal is reported.
+TEST_F(Subwindows, TheClassCalculationNamesAClassOfTheTypeAskedFor) {
+  constexpr short kUntouched = -1;
+  const struct {
+    const char* calc;
+    short type;
+    bool found;
+    int32_t cls;
+    short error;
+  } cases[] = {
+      {"''", kFmtWindow, true, 0, kUntouched},
+      {"'Inner'", kFmtWindow, true, inner, kUntouched},
+      {"concat('Oth','er')", kFmtWindow, true, other, kUntouched},
+      {"'NoSuch'", kFmtWindow, false, 0, kErrRefFailed},
+      {"'Inner'", kFmtFile, false, 0, kErrRefFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.calc);
+    const fldval calc = tokens(kCalculation, c.calc);
+    fmtref out{host.get(), win};
+    short error = kUntouched;
+    EXPECT_EQ(wrfmt::getformatfromdata(calc, classloc(host.get(), win), c.type, out, &error), c.found);
+    EXPECT_EQ(out.cls, c.cls);
+    EXPECT_EQ(out.app, c.cls != 0 ? host.get() : nullptr);
+    EXPECT_EQ(error, c.error);
+  }
+  // No calculation at all names no class either.
+  fmtref out{host.get(), win};
+  EXPECT_TRUE(wrfmt::getformatfromdata(fldval{}, classloc(host.get(), win), kFmtWindow, out, nullptr));
+  EXPECT_EQ(out.app, nullptr);
+}
 
 // The window walks its own fields in the order they were made, each
 // subwindow followed by the fields shown in it, and leaves the fields of a
