@@ -116,6 +116,20 @@ TEST_F(WindowStates, AConstructMethodThatClosesTheWindowEndsTheConstructing) {
   }
 }
 
+// A field's construct method that closes its window while the window is
+// being opened: the instance's construct method never runs, the destruct
+// method runs once and the open leaves no window.
+TEST_F(WindowStates, AWindowClosedByAFieldsConstructMethodIsNotConstructed) {
+  method(win, kFa, "$construct", "set #S1 to concat(#S1,'A')\ndo $root.$windows.w1.$close()");
+  method(win, 0, "$construct", "set #S1 to concat(#S1,'C')");
+  method(win, 0, "$destruct", "set #S1 to concat(#S1,'D')");
+  log();
+  EXPECT_EQ(open("w1"), nullptr);
+  runmain();
+  EXPECT_EQ(find("w1"), nullptr);
+  EXPECT_EQ(log(), "AD") << "no instance construct";
+}
+
 // A close asked for with confirmation during an event: the instance's
 // can-close method refusing keeps the window as it is.
 TEST_F(WindowStates, ARefusedCloseDuringAnEventChangesNothing) {
