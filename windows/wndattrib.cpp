@@ -19,6 +19,7 @@
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/util/clipbd.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/method/wnddims.h"
@@ -346,20 +347,23 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
 
 namespace {
 
+// The column of an object record that holds its data name.
+constexpr short kObjDataName = 9;
+
 // The object records of a copy of a window's class as its fields save
 // themselves into it: the n-th field saved takes line n, starting from the
 // record that field was made from (columns it does not write keep what its
 // class gave them), and lines no field took are cleared at the end.
 class savedrecords : public FLDrecordStore {
  public:
-  savedrecords(appfmt& copy, appfmt& original, std::vector<tqfld*> order)
-      : mCopy(copy), mOriginal(original), mOrder(std::move(order)) {}
+  savedrecords(appfmt& copy, appfmt& original, std::vector<tqfld*> order, const locptype& loc)
+      : mCopy(copy), mOriginal(original), mOrder(std::move(order)), mLoc(loc) {}
   int32_t fieldcount() override { return mWritten; }
   crbtype* record(int32_t n) override {
     if (n < 1 || n > tqfWrfmt::kMostUdNumber) return nullptr;
     lsttype* list = mCopy.getfldcrb(static_cast<short>(n), 1);
     if (list == nullptr) return nullptr;
-    const tqfld* field = static_cast<size_t>(n) <= mOrder.size() ? mOrder[static_cast<size_t>(n - 1)] : nullptr;
+    tqfld* field = static_cast<size_t>(n) <= mOrder.size() ? mOrder[static_cast<size_t>(n - 1)] : nullptr;
     const short from = field != nullptr ? tqfWrfmt::classrecord(mOriginal, field) : short{0};
     crbtype* model = from >= 1 ? wrrec::recordof(mOriginal, from, 0) : nullptr;
     short err = 0;
@@ -368,6 +372,9 @@ class savedrecords : public FLDrecordStore {
       delete row;
       return nullptr;
     }
+    // What the field shows: a field added while the window was open has
+    // no record of the class to carry its data name.
+    if (fldfnxn ref; tqfld::isValid(field) && field->udGetFnXn(ref)) row->setfnxn(kObjDataName, mLoc, ref);
     fldval nested;
     nested.setcrbptr(row, 1);
     list->putcval(n, kFldColDefinition, nested);
@@ -394,6 +401,7 @@ class savedrecords : public FLDrecordStore {
   appfmt& mCopy;
   appfmt& mOriginal;
   std::vector<tqfld*> mOrder;
+  locptype mLoc;
   int32_t mWritten = 0;
 };
 
@@ -437,7 +445,7 @@ int16_t tqfWndopen::getbinary(handle& h) {
     // The fields as they are now, those added while the window is open too.
     std::vector<tqfld*> order;
     saveorder(this, order);
-    savedrecords store(copy, *cls.get(), order);
+    savedrecords store(copy, *cls.get(), order, mInst != nullptr ? mInst->getloc() : locptype{});
     udSaveChildren(0, store);
     store.trim();
     savebackground(copy, order);

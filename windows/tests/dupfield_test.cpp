@@ -15,6 +15,7 @@
 #include "platform/hwnd.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wndopen.h"
+#include "windows/wrrecords.h"
 #include "windows/wrprops.h"
 
 namespace {
@@ -95,6 +96,36 @@ TEST_F(DuplicateField, SavedFieldsKeepTheirIdentsAndAddedOnesTakeFreshOnes) {
   const int32_t expected[] = {1040, 1000 + kFb, 1000 + kBox, 1000 + kInner, 1041, 1042};
   for (short n = 1; n <= 6; ++n) EXPECT_EQ(saved->getfldident(n), expected[n - 1]) << n;
   EXPECT_EQ(wrprops::getheadlong(*saved, kHeadLastIdent), 1042);
+  run("close window w1");
+}
+
+// The window saved as class data keeps the data names of the fields added
+// while it was open: a copy's, which it took from its original, and one
+// given to a field a method made.
+TEST_F(DuplicateField, SavedFieldsAddedWhileOpenKeepTheirDataNames) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->duplicateField(w->fldfromnum(kFa), w, qrect{60, 10, 79, 109}), nullptr);
+  ASSERT_NE(w->addfield(nullptr, 0, 90, 10, 20, 50, w->getinst()->getloc()), nullptr);
+  tqfld* const added = w->fldfromnum(6);
+  ASSERT_NE(added, nullptr);
+  constexpr short kColDataName = 9;
+  const locptype at = classloc(host.get(), win);
+  const auto datanameof = [&at](appfmt& fmt, short n) {
+    fldfnxn ref;
+    if (crbtype* r = wrrec::recordof(fmt, n, 0)) r->getfnxn(kColDataName, at, ref);
+    return ref;
+  };
+  classholder cls(fmtref{host.get(), win});
+  ASSERT_NE(cls.get(), nullptr);
+  const fldfnxn v = datanameof(*cls.get(), kFa), wname = datanameof(*cls.get(), kFb);
+  ASSERT_FALSE(v.equal(wname, 1));
+  added->setdataname(wname);
+  std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->getownfldcnt(), 6);
+  EXPECT_TRUE(datanameof(*saved, 5).equal(v, 1)) << "the copy's";
+  EXPECT_TRUE(datanameof(*saved, 6).equal(wname, 1)) << "the one a method gave";
   run("close window w1");
 }
 
