@@ -485,13 +485,15 @@ bool GDIconvToZemraPict(const uint8_t* data, int32_t length, std::vector<uint8_t
 bool GDIconvToSharedPict(std::vector<uint8_t>& picture, bool, bool topng) {
   const int32_t length = static_cast<int32_t>(picture.size());
   const int32_t kind = GDIpictKind(picture.data(), length);
-  if (kind == kPictKindPict) return false;  // no reader of classic pictures here
-  if (kind != kPictKindColour || !topng) return false;
+  // A classic picture has no reader here, in either mode; a colour
+  // picture becomes a PNG picture and a PNG picture a colour one.
+  if (kind == kPictKindPict) return false;
+  if (kind != (topng ? kPictKindColour : kPictKindPng)) return false;
   HPIXMAP pm = nullptr;
   std::vector<uint8_t> copy(picture);
-  if (GDIdecodePicture(copy.data(), length, pm) != pictdecode::done) return false;
+  if (GDIdecodePicture(copy.data(), length, pm, !topng) != pictdecode::done) return false;
   std::vector<uint8_t> made;
-  const bool ok = GDIbitmapToColorShared(pm, made, true, GDIgetMacColorTable(8));
+  const bool ok = GDIbitmapToColorShared(pm, made, topng, GDIgetMacColorTable(8));
   GDIdeleteHPIXMAP(pm);
   if (ok) picture.swap(made);
   return ok;

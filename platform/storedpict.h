@@ -92,8 +92,11 @@ bool ConvertHBITMAPToColShared(HPIXMAP pm, std::vector<uint8_t>& out, const qCol
                                GDInearestProc nearest = nullptr);
 // Wraps the bytes of a classic vector picture as a kind 1 picture.
 bool GDIconvToZemraPict(const uint8_t* data, int32_t length, std::vector<uint8_t>& out);
-// Converts a picture in place: to PNG (kind 10) from kind 5 only; a
-// classic picture has no reader here and is refused, its bytes kept.
+// Converts a picture in place into the shared formats: with topng a kind 5
+// picture into a PNG picture (kind 10), without a PNG picture into a kind
+// 5 picture of 8 bits a pixel over the standard colour table (its alpha
+// dropped). A classic picture has no reader here and is refused in both
+// modes, as is every other kind; a refused picture keeps its bytes.
 bool GDIconvToSharedPict(std::vector<uint8_t>& picture, bool force, bool topng);
 // The platform's own picture of a stored one: for a classic picture its
 // body as it is, for the others a PNG of the image.

@@ -163,6 +163,56 @@ TEST(StoredPictures, PngPicturesTakeTheirOwnSizeAndTellTheirAlpha) {
   GDIdeleteHPIXMAP(out);
 }
 
+// Converting into the shared formats: a colour picture becomes a PNG one
+// and a PNG one a colour one, the same pixels either way; every other kind
+// and mode is refused and keeps its bytes: a classic picture (no reader
+// here), a monochrome one, a picture already in the mode's format, one of
+// an unknown kind and one shorter than its header.
+TEST(StoredPictures, ConversionsIntoTheSharedFormats) {
+  HPIXMAP pm = image(6, 5);
+  std::vector<uint8_t> colour, png, classic;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, colour, false, GDIgetMacColorTable(8)));
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, png, true, GDIgetMacColorTable(8)));
+  const uint8_t pict[14] = {0, 14, 0, 0, 0, 0, 0, 30, 0, 110, 0x00, 0x11, 0x02, 0xFF};
+  ASSERT_TRUE(GDIconvToZemraPict(pict, 14, classic));
+  const std::vector<uint8_t> unknown = [] {
+    std::vector<uint8_t> v(60, 0);
+    v[1] = 7;
+    return v;
+  }();
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool topng;
+    int32_t madekind;  // -1: refused
+  } cases[] = {
+      {"colour to PNG", colour, true, kPictKindPng},     {"PNG to colour", png, false, kPictKindColour},
+      {"colour, colour asked", colour, false, -1},       {"PNG, PNG asked", png, true, -1},
+      {"classic to PNG", classic, true, -1},             {"classic to colour", classic, false, -1},
+      {"monochrome to PNG", mono(20, 10), true, -1},     {"monochrome to colour", mono(20, 10), false, -1},
+      {"unknown kind", unknown, false, -1},              {"short", std::vector<uint8_t>(15, 0), true, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> p = c.bytes;
+    EXPECT_EQ(GDIconvToSharedPict(p, true, c.topng), c.madekind >= 0);
+    if (c.madekind < 0) {
+      EXPECT_EQ(p, c.bytes);
+      continue;
+    }
+    EXPECT_EQ(GDIpictKind(p.data(), static_cast<int32_t>(p.size())), c.madekind);
+    HPIXMAP out = nullptr;
+    ASSERT_EQ(GDIdecodePicture(p.data(), static_cast<int32_t>(p.size()), out), pictdecode::done);
+    ASSERT_EQ(out->width, 6);
+    ASSERT_EQ(out->height, 5);
+    for (int32_t y = 0; y < 5; y++)
+      for (int32_t x = 0; x < 6; x++)
+        EXPECT_EQ(GDIpixelColour(*out, x, y), GDIpixelColour(*pm, x, y)) << x << "," << y;
+    GDIdeleteHPIXMAP(out);
+  }
+  GDIdeleteHPIXMAP(pm);
+}
+
 TEST(StoredPictures, MalformedPicturesGiveNoPicture) {
   HPIXMAP pm = image(8, 8);
   std::vector<uint8_t> colour, png;
