@@ -17,7 +17,14 @@
 #include "fields/tqfpush.h"
 #include "library/attval.h"
 #include "library/convert.h"
+#include "core/iface/appsvc.h"
+#include "fields/bobjmake.h"
+#include "fields/tqbobj.h"
+#include "library/appfile.h"
+#include "library/appfmt.h"
 #include "library/convrecords.h"
+#include "platform/storedpict.h"
+#include "windows/wrrecords.h"
 #include "library/fmtref.h"
 #include "platform/fontmetrics.h"
 #include "platform/ostext.h"
@@ -41,6 +48,76 @@ bool wrfmt::getformatfromdata(const fldval& calc, const locptype& loc, short typ
   out = fmtref{};
   if (code != 0 && code != kClassNotFound && error != nullptr) *error = code;
   return false;
+}
+
+namespace {
+
+// The question put before the first picture is converted, and the sharing
+// setting that asks for PNG pictures.
+constexpr int32_t kMsgSharePictures = 12505;
+constexpr uchar kShareAsPng = 2;
+// The picture kinds already shared (and the monochrome one, which stays).
+constexpr uint8_t kSharedKinds[] = {kPictKindMono, kPictKindColour, kPictKindPng};
+
+// The picture a picture object's record holds, expanded; empty for none.
+// kind receives the data kind it is stored with.
+std::string storedpicture(crbtype* record, short& kind) {
+  fldval* value = nullptr;
+  record->getfvalp(convrec::kObjData, value, 0);
+  if (value == nullptr || value->isnull() || value->gettype() != fftCalculation) return {};
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  value->getcalc(kind, p, n, lock);
+  if (p == nullptr || n <= 0) return {};
+  std::string bytes(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+  BOBJuncompressPicture(bytes);
+  return bytes;
+}
+
+// Whether a picture is one to convert: longer than its header and of a
+// kind that is not shared already.
+bool toconvert(const std::string& bytes) {
+  if (bytes.size() <= static_cast<size_t>(kPictHeader)) return false;
+  const auto kind = static_cast<uint8_t>(bytes[1]);
+  return std::find(std::begin(kSharedKinds), std::end(kSharedKinds), kind) == std::end(kSharedKinds);
+}
+
+}  // namespace
+
+int32_t wrfmt::converttoshared(appfmt& fmt, bool report) {
+  tqappfile* const lib = fmt.getfref().app;
+  const uchar share = tqappfile::isvalid(lib) ? lib->pictshare() : 0;
+  if (share == 0) return 0;
+  std::vector<short> numbers;
+  if (report)
+    for (short n = 1; n <= fmt.getownfldcnt(); ++n) numbers.push_back(n);
+  for (short n = 1; n <= fmt.getbfldcnt(); ++n) numbers.push_back(static_cast<short>(kFirstBackground + n));
+  int32_t converted = 0;
+  bool asked = false;
+  for (const short n : numbers) {
+    crbtype* record = wrrec::recordof(fmt, n, 0);
+    if (record == nullptr || record->getlong(convrec::kObjType) != tqbobj::kPicture) continue;
+    short kind = 0;
+    const std::string bytes = storedpicture(record, kind);
+    if (!toconvert(bytes)) continue;
+    if (!asked) {
+      if (!noyesWithIcon(kMsgSharePictures, 1)) return kSharingRefused;
+      asked = true;
+    }
+    std::vector<uint8_t> picture(bytes.begin(), bytes.end());
+    if (!GDIconvToSharedPict(picture, false, share == kShareAsPng)) continue;
+    std::string made(picture.begin(), picture.end());
+    BOBJcompressPicture(made);
+    fldval value;
+    value.setcalc(kind, reinterpret_cast<const uchar*>(made.data()), static_cast<int32_t>(made.size()));
+    crbtype* const changed = wrrec::recordof(fmt, n, 1);
+    if (changed == nullptr) continue;
+    changed->putfval(convrec::kObjData, value);
+    fmt.setalt(n >= kFirstBackground ? kFmtColBackground : kFmtColFields);
+    ++converted;
+  }
+  return converted;
 }
 
 namespace {

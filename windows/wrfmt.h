@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "platform/types.h"
 
+class appfmt;
 class crbtype;
 class fldval;
 class grttype;
@@ -28,6 +29,14 @@ class wrfmt {
   // reference and true. A name that gives no class clears out and answers
   // false; a lookup error other than not found (1) goes to error.
   static bool getformatfromdata(const fldval& calc, const locptype& loc, short type, fmtref& out, short* error);
+  // Brings the pictures of a class's picture objects (a report's every
+  // record, a window's background objects) into the shared format its
+  // library's picture-sharing setting asks for (1 colour shared, 2 PNG;
+  // 0 none), after the user agrees (asked at the first picture to
+  // convert). A picture that does not convert is left as it is. The
+  // number converted, or kSharingRefused when the user said no.
+  static constexpr int32_t kSharingRefused = -1;
+  static int32_t converttoshared(appfmt& fmt, bool report);
   // The old-version rectangle of an object record of a window (report
   // clear) or report class at a location of its class, unscaled; anysize
   // is the class's any-size flag.

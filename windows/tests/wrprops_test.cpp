@@ -45,6 +45,9 @@
 #include "print/pagesetup.h"
 #include "print/tqprintrep.h"
 #include "windows/wrrecords.h"
+#include "windows/wrfmt.h"
+#include "core/iface/appsvc.h"
+#include "platform/storedpict.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrprops.h"
 #include "platform/fontmetrics.h"
@@ -2259,6 +2262,94 @@ TEST_F(ClassProperties, ARecordsObjectDataReadsAndWritesByKind) {
   EXPECT_FALSE(wrrec::setwrinfo(*cls.get(), 99, none).changed);
   EXPECT_FALSE(wrrec::setwrdata(*cls.get(), 99, 0, stored));
   EXPECT_EQ(cls->getownfldcnt(), count);
+}
+
+}  // namespace
+
+namespace {
+
+// A user who answers the question of sharing pictures, and what was asked.
+struct sharinganswers : appservice {
+  bool yes = true;
+  std::vector<int32_t> asked;
+  bool noyes(int32_t message, uchar) override {
+    asked.push_back(message);
+    return yes;
+  }
+};
+
+// Sharing a class's pictures: with the library's setting on, the user is
+// asked once, at the first background picture object whose picture is of a
+// kind not shared yet; here none of those converts (a classic picture has
+// no reader, nor has a kind this program does not know), so every picture
+// stays as it was, as do the shared ones and an object of another kind.
+// With the setting off nothing is asked; a "no" stops the run.
+TEST_F(ClassProperties, SharingPicturesAsksOnceAndKeepsWhatCannotConvert) {
+  constexpr short kLabelDataKind = 16;
+  constexpr uint8_t kUnshared = 7;
+  HPIXMAP pm = GDIcreateHPIXMAP(4, 3, 32);
+  for (int32_t y = 0; y < 3; y++)
+    for (int32_t x = 0; x < 4; x++) GDIsetPixelColour(*pm, x, y, x < 2 ? 0x0000FF : 0x00FF00);
+  std::vector<uint8_t> colour, png;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, colour, false, GDIgetMacColorTable(8)));
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, png, true, GDIgetMacColorTable(8)));
+  GDIdeleteHPIXMAP(pm);
+  // A picture of a kind this program does not know (a PNG one's body), and
+  // a classic picture.
+  std::vector<uint8_t> unshared = png, classic;
+  unshared[1] = kUnshared;
+  const uint8_t pict[14] = {0, 14, 0, 0, 0, 0, 0, 30, 0, 110, 0x00, 0x11, 0x02, 0xFF};
+  ASSERT_TRUE(GDIconvToZemraPict(pict, 14, classic));
+  const struct object {
+    int16_t kind;
+    std::vector<uint8_t> picture;
+  } objects[] = {{tqbobj::kPicture, png}, {tqbobj::kPicture, classic}, {tqbobj::kPicture, colour},
+                 {tqbobj::kRect, unshared}, {tqbobj::kPicture, unshared}};
+  const auto load = [&objects](appfmt& fmt) {
+    short n = 0;
+    for (const object& o : objects) {
+      crbtype* r = wrrec::recordof(fmt, static_cast<short>(kFirstBackground + ++n), 1);
+      ASSERT_NE(r, nullptr);
+      r->setlong(convrec::kObjType, o.kind);
+      fldval data;
+      data.setcalc(kLabelDataKind, o.picture.data(), static_cast<int32_t>(o.picture.size()));
+      r->putfval(convrec::kObjData, data);
+    }
+  };
+  const auto pictureof = [](appfmt& fmt, short n) {
+    fldval* v = nullptr;
+    if (crbtype* r = wrrec::recordof(fmt, static_cast<short>(kFirstBackground + n), 0))
+      r->getfvalp(convrec::kObjData, v, 0);
+    short kind = 0;
+    uchar* p = nullptr;
+    int32_t length = 0;
+    hptrlock lock;
+    if (v != nullptr) v->getcalc(kind, p, length, lock);
+    return p != nullptr ? std::vector<uint8_t>(p, p + length) : std::vector<uint8_t>{};
+  };
+  sharinganswers user;
+  appservice* const before = setappservice(&user);
+  const struct {
+    uchar share;
+    bool yes;
+    int32_t converted;
+    size_t asked;
+  } runs[] = {{0, true, 0, 0}, {1, false, wrfmt::kSharingRefused, 1}, {1, true, 0, 1}, {2, true, 0, 1}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.share * 10 + r.yes);
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_NE(cls.get(), nullptr);
+    load(*cls.get());
+    host->setpictshare(r.share);
+    user.yes = r.yes;
+    user.asked.clear();
+    EXPECT_EQ(wrfmt::converttoshared(*cls.get(), false), r.converted);
+    EXPECT_EQ(user.asked, std::vector<int32_t>(r.asked, 12505));
+    for (short n = 1; n <= static_cast<short>(std::size(objects)); ++n)
+      EXPECT_EQ(pictureof(*cls.get(), n), objects[n - 1].picture) << n;
+  }
+  setappservice(before);
+  host->setpictshare(0);
 }
 
 }  // namespace
