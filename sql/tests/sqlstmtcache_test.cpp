@@ -55,6 +55,37 @@ TEST_F(StatementCache, EachRunTakesItsOwnBindValues) {
   }
 }
 
+// A run from a kept compile gives the rows a fresh compile of the text
+// gives (the same text with a space more is compiled afresh), for each
+// kind of query a compile keeps state for.
+TEST_F(StatementCache, AKeptCompileGivesTheRowsOfAFreshOne) {
+  ok("CREATE TABLE g (id INTEGER, grp INTEGER, label CHAR(10))");
+  for (int i = 1; i <= 12; ++i)
+    ok("INSERT INTO g VALUES ([][], [][], [][])", {num(i), num(i % 4), text(i % 2 ? "odd" : "even")});
+  struct {
+    const char* sql;
+    values first, second;
+  } const cases[] = {
+      {"SELECT grp, COUNT(*), SUM(id) FROM g WHERE id > [][] GROUP BY grp HAVING COUNT(*) > [][]",
+       {num(2), num(1)}, {num(6), num(0)}},
+      {"SELECT DISTINCT label FROM g WHERE id < [][]", {num(2)}, {num(9)}},
+      {"SELECT id, id * [][] FROM g WHERE grp = [][] ORDER BY id DESC", {num(2), num(1)}, {num(3), num(2)}},
+      {"SELECT COUNT(*), MAX(id) FROM g WHERE label LIKE 'o%' AND id <= [][]", {num(3)}, {num(12)}},
+      {"SELECT id FROM g WHERE grp IN (1, 3) AND id > [][] ORDER BY id", {num(1)}, {num(8)}},
+      {"SELECT g.id, t.name FROM g, t WHERE g.id = t.id AND g.grp <> [][] ORDER BY g.id", {num(1)}, {num(2)}},
+  };
+  for (const auto& c : cases) {
+    ok(c.sql, c.first);
+    bool reused = false;
+    const result kept = counted(c.sql, c.second, reused);
+    EXPECT_TRUE(reused) << c.sql;
+    const result fresh = counted(std::string(c.sql) + " ", c.second, reused);
+    EXPECT_FALSE(reused) << c.sql;
+    EXPECT_EQ(kept.data, fresh.data) << c.sql;
+    EXPECT_FALSE(kept.data.empty()) << c.sql;
+  }
+}
+
 TEST_F(StatementCache, ARangeThroughAnIndexTakesTheNewBounds) {
   ok("CREATE INDEX tid ON t (id)");
   const std::string sql = "SELECT id FROM t WHERE id BETWEEN [][] AND [][]";
