@@ -83,6 +83,7 @@ int16_t DoSQLSelect(statementInfo& info, uchar sortall) {
   if (!st->trans) return kSqlNoMemory;
   st->tree = info.tree;
   st->generation = compiledgeneration();
+  st->group = sqlcurrentgroup();
   sqlptr sel = nptr(info.tree, 30);
   // A statement parsed from text is compiled once: its query is kept by
   // the text when the statement ends and run again with the next binds.

@@ -206,10 +206,9 @@ std::unique_ptr<SQLTransaction> takecompiled(const std::string& text, tqtrans* t
 
 uint64_t compiledgeneration() { return gKeptGeneration.load(std::memory_order_relaxed); }
 
-void keepcompiled(const std::string& text, uint64_t generation, std::unique_ptr<SQLTransaction> q) {
+void keepcompiled(const sqlgroup* g, const std::string& text, uint64_t generation, std::unique_ptr<SQLTransaction> q) {
   q->endrun();
   std::unique_ptr<SQLTransaction> dropped;
-  sqlgroup* g = sqlcurrentgroup();
   if (!g) return;
   std::lock_guard<std::mutex> lock(gKeptLock);
   if (generation != gKeptGeneration.load(std::memory_order_relaxed)) {

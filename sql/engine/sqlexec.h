@@ -336,7 +336,8 @@ std::unique_ptr<SQLTransaction> takecompiled(const std::string& text, tqtrans* t
 // The generation of the kept statements: raised whenever they are all
 // forgotten; a query compiled in an earlier generation is not kept.
 uint64_t compiledgeneration();
-void keepcompiled(const std::string& text, uint64_t generation, std::unique_ptr<SQLTransaction> q);
+// Keeps q for group g, the group it was compiled for.
+void keepcompiled(const sqlgroup* g, const std::string& text, uint64_t generation, std::unique_ptr<SQLTransaction> q);
 // The statements run from a kept compile since start-up.
 uint64_t compiledreuses();
 inline constexpr size_t kKeptStatements = 32;  // per group

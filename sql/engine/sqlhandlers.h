@@ -24,8 +24,10 @@ struct openstatement {
   sqlptr tree = 0;
   std::vector<uint32_t> texts;  // the column names handed out by call 10
   // The text of a statement whose compiled query is kept when it ends
-  // (empty: the query goes), and the generation it was compiled in.
+  // (empty: the query goes), the group and the generation it was
+  // compiled in.
   std::string keeptext;
+  const sqlgroup* group = nullptr;
   uint64_t generation = 0;
 };
 
