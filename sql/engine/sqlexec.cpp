@@ -159,7 +159,9 @@ struct keptgroup {
   uint64_t uses = 0;
 };
 std::mutex gKeptLock;
-std::unordered_map<const sqlgroup*, keptgroup> gKept;
+// Never destroyed: a statement still kept when the program ends would
+// otherwise free its record buffers after the data manager they belong to.
+std::unordered_map<const sqlgroup*, keptgroup>& gKept = *new std::unordered_map<const sqlgroup*, keptgroup>;
 std::atomic<uint64_t> gKeptGeneration{1};
 std::atomic<uint64_t> gReuses{0};
 
