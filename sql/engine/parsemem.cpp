@@ -16,6 +16,7 @@ namespace {
 struct block {
   std::atomic<uint8_t*> data{nullptr};
   int32_t pos = -1;
+  sqlptr source = 0;  // a root's statement text
 };
 
 // Blocks by number - 1, in chunks that are never moved nor freed: the
@@ -73,6 +74,7 @@ void releaseblock(sqlptr p) {
   std::free(data);
   b->data.store(nullptr, std::memory_order_release);
   b->pos = -1;
+  b->source = 0;
   gFree.push_back(p);
   --gAlive;
 }
@@ -99,6 +101,18 @@ void setsqlmempos(sqlptr p, int32_t pos) {
   std::lock_guard<std::mutex> g(gTableLock);
   block* b = blockof(p);
   if (b && b->data.load(std::memory_order_relaxed)) b->pos = pos;
+}
+
+sqlptr sqlmemsource(sqlptr root) {
+  std::lock_guard<std::mutex> g(gTableLock);
+  const block* b = blockof(root);
+  return b && b->data.load(std::memory_order_relaxed) ? b->source : 0;
+}
+
+void setsqlmemsource(sqlptr root, sqlptr text) {
+  std::lock_guard<std::mutex> g(gTableLock);
+  block* b = blockof(root);
+  if (b && b->data.load(std::memory_order_relaxed)) b->source = text;
 }
 
 sqlptr sqlalloca(size_t size) {

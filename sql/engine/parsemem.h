@@ -30,6 +30,10 @@ const char* sqltext(sqlptr p);
 // place an error about the node or text is reported at.
 int32_t sqlmempos(sqlptr p);
 void setsqlmempos(sqlptr p, int32_t pos);
+// The block holding the text a statement's root was parsed from (0 when
+// none was noted: a tree built another way).
+sqlptr sqlmemsource(sqlptr root);
+void setsqlmemsource(sqlptr root, sqlptr text);
 
 // Allocates a zero-filled block of size bytes on the current list (never
 // from the stack); 0 when no memory could be had.

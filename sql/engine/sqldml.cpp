@@ -82,9 +82,31 @@ int16_t DoSQLSelect(statementInfo& info, uchar sortall) {
   st->trans = newtrans();
   if (!st->trans) return kSqlNoMemory;
   st->tree = info.tree;
-  st->query = std::make_unique<SQLTransaction>(bindsof(info), st->trans.get());
-  if (int16_t e = st->query->select(nptr(info.tree, 30), sortall)) {
-    threadSQLvars::current().errpos = st->query->errpos;
+  st->generation = compiledgeneration();
+  st->group = sqlcurrentgroup();
+  sqlptr sel = nptr(info.tree, 30);
+  // A statement parsed from text is compiled once: its query is kept by
+  // the text when the statement ends and run again with the next binds.
+  // A query that changes rows (sortall) or locks them (FOR UPDATE) is
+  // compiled each time.
+  const sqlptr source = sortall || nget8(sel, 22) ? 0 : sqlmemsource(info.tree);
+  if (source) {
+    st->keeptext = sqltext(source);
+    st->query = takecompiled(st->keeptext, st->trans.get(), bindsof(info));
+  }
+  SQLTransaction* q = st->query.get();
+  int16_t e = 0;
+  if (q) {
+    e = q->runselect(sortall);
+  } else {
+    st->query = std::make_unique<SQLTransaction>(bindsof(info), st->trans.get());
+    q = st->query.get();
+    e = q->compileselect(sel);
+    if (!e) e = q->runselect(sortall);
+  }
+  if (e) {
+    threadSQLvars::current().errpos = q->errpos;
+    st->keeptext.clear();
     return e;
   }
   info.handle = registerstatement(std::move(st));

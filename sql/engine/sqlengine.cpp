@@ -152,6 +152,7 @@ sqlbinds* sqlbindsof(uint32_t number) {
 openstatement::openstatement() = default;
 openstatement::~openstatement() {
   for (uint32_t t : texts) sqlunregister(t);
+  if (query && !keeptext.empty()) keepcompiled(group, keeptext, generation, std::move(query));
   query.reset();
   trans.reset();
 }

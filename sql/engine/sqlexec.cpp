@@ -5,6 +5,7 @@
 #include "sql/engine/sqlexec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -145,7 +146,150 @@ void givepooled(sqltable& t) {
 
 }  // namespace
 
+// --- compiled statements kept ---
+
+namespace {
+
+struct keptstatement {
+  std::unique_ptr<SQLTransaction> query;
+  uint64_t used = 0;  // the use it was given back after (the oldest goes first)
+};
+struct keptgroup {
+  std::unordered_map<std::string, keptstatement> byText;
+  uint64_t uses = 0;
+};
+std::mutex gKeptLock;
+// Never destroyed: a statement still kept when the program ends would
+// otherwise free its record buffers after the data manager they belong to.
+std::unordered_map<const sqlgroup*, keptgroup>& gKept = *new std::unordered_map<const sqlgroup*, keptgroup>;
+std::atomic<uint64_t> gKeptGeneration{1};
+std::atomic<uint64_t> gReuses{0};
+
+// Forgets the statements a group keeps, with their tables (which go back
+// to no pool: they may be of a definition that is changing).
+void forgetcompiled(const sqlgroup* g) {
+  keptgroup gone;
+  {
+    std::lock_guard<std::mutex> lock(gKeptLock);
+    gKeptGeneration.fetch_add(1, std::memory_order_relaxed);
+    auto it = gKept.find(g);
+    if (it == gKept.end()) return;
+    gone = std::move(it->second);
+    gKept.erase(it);
+  }
+  for (auto& [text, kept] : gone.byText) kept.query->tables().clear();
+}
+
+}  // namespace
+
+std::unique_ptr<SQLTransaction> takecompiled(const std::string& text, tqtrans* tr, sqlbinds* b) {
+  tqdbase* db = currentdbase();
+  if (!db || !tr) return nullptr;
+  std::unique_ptr<SQLTransaction> q;
+  {
+    std::lock_guard<std::mutex> lock(gKeptLock);
+    auto group = gKept.find(sqlcurrentgroup());
+    if (group == gKept.end()) return nullptr;
+    auto it = group->second.byText.find(text);
+    if (it == group->second.byText.end()) return nullptr;
+    q = std::move(it->second.query);
+    group->second.byText.erase(it);
+  }
+  // A query that cannot run as compiled is compiled afresh, and this one
+  // dropped with its tables (a slot it read may be gone).
+  if (!q->reusable(db, tr, b)) {
+    q->tables().clear();
+    return nullptr;
+  }
+  q->rebind(tr, b);
+  gReuses.fetch_add(1, std::memory_order_relaxed);
+  return q;
+}
+
+uint64_t compiledgeneration() { return gKeptGeneration.load(std::memory_order_relaxed); }
+
+void keepcompiled(const sqlgroup* g, const std::string& text, uint64_t generation, std::unique_ptr<SQLTransaction> q) {
+  q->endrun();
+  std::unique_ptr<SQLTransaction> dropped;
+  if (!g) return;
+  std::lock_guard<std::mutex> lock(gKeptLock);
+  if (generation != gKeptGeneration.load(std::memory_order_relaxed)) {
+    dropped = std::move(q);
+    return;
+  }
+  keptgroup& group = gKept[g];
+  auto [it, added] = group.byText.try_emplace(text);
+  // Another run of the same text kept its compile first: this one goes.
+  if (!added) {
+    dropped = std::move(q);
+    return;
+  }
+  it->second.query = std::move(q);
+  it->second.used = ++group.uses;
+  if (group.byText.size() <= kKeptStatements) return;
+  auto oldest = std::min_element(group.byText.begin(), group.byText.end(),
+                                 [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+  dropped = std::move(oldest->second.query);
+  group.byText.erase(oldest);
+}
+
+uint64_t compiledreuses() { return gReuses.load(std::memory_order_relaxed); }
+
+bool SQLTransaction::reusable(tqdbase* db, tqtrans* tr, sqlbinds* b) {
+  if (!mBindPlaces.empty() && (b != nullptr) != mCompiledWithBinds) return false;
+  for (const bindplace& p : mBindPlaces)
+    if (bindform(b, p.index) != p.form) return false;
+  for (const slotstamp& s : mStamps) {
+    str255 name(s.name.c_str(), kCsetNative);
+    tqslot* slot = db->getslot(tr, name, 1, 1);
+    if (slot != s.slot || slot->changestamp() != s.stamp || slot->indexversion() != s.indexes) return false;
+  }
+  return true;
+}
+
+void SQLTransaction::rebind(tqtrans* tr, sqlbinds* b) {
+  binds = b;
+  bindindex = b ? 0 : -1;
+  mTrans = tr;
+  for (sqltable& t : mTables) t.row->settrans(tr);
+  for (const bindplace& p : mBindPlaces) {
+    fldval& v = mNodes[static_cast<size_t>(p.node)].value;
+    if (!b || p.index < 0 || p.index >= static_cast<int>(b->vars.size())) {
+      settext(v, "");
+      continue;
+    }
+    v = b->vars[static_cast<size_t>(p.index)];
+    v.makemine1();
+  }
+}
+
+void SQLTransaction::endrun() {
+  DoUnlock();
+  if (mTable) dmDisposetable(mTable);
+  mTable = nullptr;
+  mRange.reset();
+  mNodes.resize(mCompiledNodes);
+  mSortCells.clear();
+  mSortOther.clear();
+  mSortKeys.clear();
+  mSortOrder.clear();
+  mSortPos = 0;
+  mLines.clear();
+  mLine = 0;
+  mGroup = nullptr;
+  mCurrent.clear();
+  mSeenRows.clear();
+  errpos = -1;
+  for (sqltable& t : mTables) {
+    t.row->recset(0);
+    t.row->settrans(nullptr);
+  }
+  mTrans = nullptr;
+  binds = nullptr;
+}
+
 void sqlforgettables(const sqlgroup* g) {
+  forgetcompiled(g);
   std::unordered_multimap<tqslot*, sqltable> gone;
   {
     std::lock_guard<std::mutex> lock(gPoolLock);
@@ -158,6 +302,7 @@ void sqlforgettables(const sqlgroup* g) {
 
 SQLTransaction::SQLTransaction(sqlbinds* b, tqtrans* trans) : binds(b), mTrans(trans) {
   if (binds) bindindex = 0;
+  mCompiledWithBinds = binds != nullptr;
 }
 
 SQLTransaction::~SQLTransaction() {
@@ -216,6 +361,7 @@ int16_t SQLTransaction::BuildFromFormats(sqlptr from) {
         tb.nullok[n] = mode == 0 || mode == 2;
       }
     }
+    mStamps.push_back({slotname, slot, slot->changestamp(), slot->indexversion()});
     tb.name = written;
     tb.aliased = !alias.empty() && alias != written;
     tb.corr = tb.aliased ? alias : slotname;
@@ -293,18 +439,32 @@ int16_t SQLTransaction::columnnode(const std::string& text, int& out, int16_t no
 
 // --- expressions ---
 
-int16_t SQLTransaction::bindvalue(fldval& v) {
+int32_t SQLTransaction::bindform(const sqlbinds* b, int index) {
+  constexpr int32_t kNoValue = -1;
+  constexpr int32_t kNullForm = 0x10000;
+  if (!b || index < 0 || index >= static_cast<int>(b->vars.size())) return kNoValue;
+  const fldval& v = b->vars[static_cast<size_t>(index)];
+  return static_cast<int32_t>(v.gettype()) | (v.isnull() ? kNullForm : 0);
+}
+
+// A bind marker's node takes the next bind value; the node is noted so
+// that a run of the compiled statement with other values puts them there.
+int16_t SQLTransaction::bindvalue(int node) {
+  fldval& v = mNodes[static_cast<size_t>(node)].value;
   if (!binds || bindindex < 0 || bindindex >= static_cast<int>(binds->vars.size())) {
     settext(v, "");
+    mBindPlaces.push_back({node, bindindex, bindform(binds, bindindex)});
     return 0;
   }
   v = binds->vars[static_cast<size_t>(bindindex)];
   v.makemine1();
+  mBindPlaces.push_back({node, bindindex, bindform(binds, bindindex)});
   ++bindindex;
   return 0;
 }
 
-int16_t SQLTransaction::literalvalue(sqlptr lit, fldval& v) {
+int16_t SQLTransaction::literalvalue(sqlptr lit, int node) {
+  fldval& v = mNodes[static_cast<size_t>(node)].value;
   switch (nget16(lit, 16)) {
     case kLitNumber: {
       const double x = ngetd(lit, 8);
@@ -322,7 +482,7 @@ int16_t SQLTransaction::literalvalue(sqlptr lit, fldval& v) {
       v.setnull(kCharacter, 0);
       return 0;
     case kLitBind:
-      return bindvalue(v);
+      return bindvalue(node);
     default:
       return kErrPrimary;
   }
@@ -406,7 +566,7 @@ int16_t SQLTransaction::compileprimary(sqlptr prim, int& out, int16_t columnerro
       return compilecall(nptr(prim, 10), out, columnerror);
     case kLitBind:
       out = newnode(sqlexpr::kConst);
-      bindvalue(mNodes[out].value);
+      bindvalue(out);
       mNodes[out].type = fieldtypeof(mNodes[out].value.gettype(), 0,
                                 mNodes[out].value.gettype() == kCharacter ? kTextLength : 0);
       return 0;
@@ -421,7 +581,7 @@ int16_t SQLTransaction::compileprimary(sqlptr prim, int& out, int16_t columnerro
     case kLitString: {
       out = newnode(sqlexpr::kConst);
       sqlptr lit = nptr(prim, 0);
-      if (int16_t e = literalvalue(lit, mNodes[out].value)) return e;
+      if (int16_t e = literalvalue(lit, out)) return e;
       mNodes[out].type = kind == kLitString ? fieldtypeof(kCharacter, 0, kTextLength) : fieldtypeof(kNumber, kFloating);
       if (kind == kLitNumber && mNodes[out].value.gettype() == kInteger) mNodes[out].type = fieldtypeof(kInteger);
       return 0;
@@ -842,7 +1002,7 @@ int16_t SQLTransaction::compilepredicate(sqlptr pred, int& out) {
     mNodes[out].kids = {t};
     for (sqlptr v : values) {
       int c = newnode(sqlexpr::kConst);
-      if (int16_t e = literalvalue(v, mNodes[c].value)) return e;
+      if (int16_t e = literalvalue(v, c)) return e;
       mNodes[out].kids.push_back(c);
     }
     return 0;
@@ -852,7 +1012,7 @@ int16_t SQLTransaction::compilepredicate(sqlptr pred, int& out) {
     if (int16_t e = columnnode(sqltext(nptr(lk, 0)), col, kErrLikeColumn, kErrLikeNotInFrom, sqlmempos(nptr(lk, 0))))
       return e;
     int pat = newnode(sqlexpr::kConst);
-    if (int16_t e = literalvalue(nptr(lk, 6), mNodes[pat].value)) return e;
+    if (int16_t e = literalvalue(nptr(lk, 6), pat)) return e;
     out = newnode(sqlexpr::kLike);
     mNodes[out].negate = nget8(lk, 4);
     mNodes[out].kids = {col, pat};
@@ -907,6 +1067,11 @@ void SQLTransaction::readsof(int node, std::vector<short>& files) const {
 // --- the whole SELECT ---
 
 int16_t SQLTransaction::select(sqlptr sel, uchar sortall) {
+  if (int16_t e = compileselect(sel)) return e;
+  return runselect(sortall);
+}
+
+int16_t SQLTransaction::compileselect(sqlptr sel) {
   if (int16_t e = BuildFromFormats(nptr(sel, 6))) return e;
   mDistinct = nget8(sel, 0) > 1;
   sqlptr group = nptr(sel, 14);
@@ -920,6 +1085,11 @@ int16_t SQLTransaction::select(sqlptr sel, uchar sortall) {
   // Ordered rows are read once and sorted here with their values, unless
   // a cursor for update must stand on each row's record as it is fetched.
   mSortRows = !mResultList && !mOrder.empty() && !forupdate;
+  mCompiledNodes = mNodes.size();
+  return 0;
+}
+
+int16_t SQLTransaction::runselect(uchar sortall) {
   if (int16_t e = BuildSelectTable(sortall)) return e;
   if (mResultList)
     if (int16_t e = BuildResultList()) return e;

@@ -166,6 +166,20 @@ class SQLTransaction {
   int16_t SetSrch(sqlptr where, sqlptr having);
   // The whole SELECT; sortall fixes the rows before any change (DML).
   int16_t select(sqlptr sel, uchar sortall);
+  // Its two steps: compiling the statement, and reading its rows.
+  int16_t compileselect(sqlptr sel);
+  int16_t runselect(uchar sortall);
+  // --- a compiled query run again ---
+  // Whether the query, compiled before, can run again in transaction tr
+  // with the bind values of b: every table it reads is the slot it was
+  // compiled for, unchanged since, and each bind value it takes is of the
+  // type, and as NULL or not, as the value it was compiled with. When so,
+  // the bind values take the markers' places and tr the transaction's.
+  bool reusable(tqdbase* db, tqtrans* tr, sqlbinds* b);
+  void rebind(tqtrans* tr, sqlbinds* b);
+  // Forgets what the last run read (its query table, lines, sorted rows),
+  // leaving the compiled statement, with no transaction.
+  void endrun();
   // Builds the query table (joins, conditions, order).
   int16_t BuildSelectTable(uchar sortall);
   int16_t BuildResultList();
@@ -225,8 +239,10 @@ class SQLTransaction {
   int16_t compilebool(sqlptr primary, int& out);
   int16_t compilepredicate(sqlptr pred, int& out);
   int16_t compilecomparison(sqlptr cmp, int& out);
-  int16_t literalvalue(sqlptr literal, fldval& v);
-  int16_t bindvalue(fldval& v);
+  int16_t literalvalue(sqlptr literal, int node);
+  int16_t bindvalue(int node);
+  // The form of bind value index of b: its type, whether NULL, or none.
+  static int32_t bindform(const sqlbinds* b, int index);
   int16_t columnnode(const std::string& text, int& out, int16_t notfound, int16_t notinfrom, int32_t pos);
   void typeofnode(int node);
   int16_t addstar(sqlptr item);
@@ -292,7 +308,39 @@ class SQLTransaction {
   std::unordered_map<std::string, char> mSeenRows;  // DISTINCT rows delivered
   std::string mCursor;
   std::unique_ptr<sqlkeyrange> mRange;  // the index range a single table is read through
+  // The constant nodes bind markers made: the node, the bind value it took
+  // (-1: none was given) and that value's form.
+  struct bindplace {
+    int node = -1;
+    int index = -1;
+    int32_t form = 0;
+  };
+  std::vector<bindplace> mBindPlaces;
+  // The tables' slots as they were compiled for.
+  struct slotstamp {
+    std::string name;
+    tqslot* slot = nullptr;
+    int32_t stamp = 0;
+    int32_t indexes = 0;
+  };
+  std::vector<slotstamp> mStamps;
+  size_t mCompiledNodes = 0;  // the nodes compiling made (a run adds its own)
+  bool mCompiledWithBinds = false;  // a bind area was given when the markers were compiled
 };
+
+// Compiled SELECT statements kept by their text for the current group,
+// while no table definition changes: a query taken is the caller's until
+// it is given back (keepcompiled), and is null when none can run with the
+// binds b in transaction tr.
+std::unique_ptr<SQLTransaction> takecompiled(const std::string& text, tqtrans* tr, sqlbinds* b);
+// The generation of the kept statements: raised whenever they are all
+// forgotten; a query compiled in an earlier generation is not kept.
+uint64_t compiledgeneration();
+// Keeps q for group g, the group it was compiled for.
+void keepcompiled(const sqlgroup* g, const std::string& text, uint64_t generation, std::unique_ptr<SQLTransaction> q);
+// The statements run from a kept compile since start-up.
+uint64_t compiledreuses();
+inline constexpr size_t kKeptStatements = 32;  // per group
 
 // Forgets the record buffers a group keeps for its tables between
 // statements (before its tables change or its data file closes).

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "sql/engine/sqlengine.h"
 #include "sql/engine/sqlexec.h"
@@ -22,6 +23,12 @@ struct openstatement {
   std::unique_ptr<SQLTransaction> query;
   sqlptr tree = 0;
   std::vector<uint32_t> texts;  // the column names handed out by call 10
+  // The text of a statement whose compiled query is kept when it ends
+  // (empty: the query goes), the group and the generation it was
+  // compiled in.
+  std::string keeptext;
+  const sqlgroup* group = nullptr;
+  uint64_t generation = 0;
 };
 
 // The statement a number names (null when none).

@@ -3,6 +3,7 @@
 
 #include "sql/engine/sqlparse.h"
 
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -912,6 +913,11 @@ short DoParse(const char* text, int32_t length, sqlptr* tree, sqlmemlist** memor
   parser p(text ? text : "", text ? length : 0);
   try {
     sqlptr root = p.statement();
+    // The text goes with the tree, so that the engine knows a statement
+    // it has compiled before by its text (a text with a NUL in it is not
+    // read whole as a string, so it goes without).
+    const size_t n = text ? static_cast<size_t>(length) : 0;
+    if (n && !std::memchr(text, 0, n)) setsqlmemsource(root, sqlstrdup(text, n));
     if (tree) *tree = root;
     sqlmemlist* list = getparsememlist();
     if (memory) *memory = list;

@@ -1,0 +1,169 @@
+// A SELECT parsed from the same text is compiled once and run again with
+// each run's bind values; its compile is dropped when a table definition
+// changes, when the session logs off and when more texts are kept than the
+// bound allows.
+
+#include <string>
+#include <vector>
+
+#include "sql/engine/sqlexec.h"
+#include "sql/tests/sqlfixture.h"
+
+namespace {
+
+using namespace sqltest;
+using sqlexec::compiledreuses;
+
+class StatementCache : public engine {
+ protected:
+  void SetUp() override {
+    engine::SetUp();
+    ok("CREATE TABLE t (id INTEGER, name CHAR(10))");
+    for (int i = 1; i <= 5; ++i) ok("INSERT INTO t VALUES ([][], [][])", {num(i), text("n" + std::to_string(i))});
+  }
+  // Runs sql and says whether it ran from a kept compile.
+  result counted(const std::string& sql, values binds, bool& reused) {
+    const uint64_t before = compiledreuses();
+    result r = ok(sql, std::move(binds));
+    reused = compiledreuses() > before;
+    return r;
+  }
+  using rows = std::vector<std::vector<std::string>>;
+};
+
+TEST_F(StatementCache, EachRunTakesItsOwnBindValues) {
+  const std::string sql = "SELECT name FROM t WHERE id = [][]";
+  bool reused = false;
+  counted(sql, {num(1)}, reused);
+  struct {
+    values binds;
+    rows want;
+    bool reused;  // the values are of the form the statement was compiled with
+  } const cases[] = {
+      {{num(2)}, {{"n2"}}, true},
+      {{num(5)}, {{"n5"}}, true},
+      {{num(9)}, {}, true},
+      {{null()}, {}, false},         // a NULL where a number was: compiled afresh
+      {{num(3)}, {{"n3"}}, false},   // and back
+      {{text("4")}, {{"n4"}}, false},
+      {{}, {}, false},               // no value given for the marker
+  };
+  for (const auto& c : cases) {
+    const result r = counted(sql, c.binds, reused);
+    EXPECT_EQ(r.data, c.want);
+    EXPECT_EQ(reused, c.reused) << (c.want.empty() ? "" : c.want[0][0]);
+  }
+}
+
+// A run from a kept compile gives the rows a fresh compile of the text
+// gives (the same text with a space more is compiled afresh), for each
+// kind of query a compile keeps state for.
+TEST_F(StatementCache, AKeptCompileGivesTheRowsOfAFreshOne) {
+  ok("CREATE TABLE g (id INTEGER, grp INTEGER, label CHAR(10))");
+  for (int i = 1; i <= 12; ++i)
+    ok("INSERT INTO g VALUES ([][], [][], [][])", {num(i), num(i % 4), text(i % 2 ? "odd" : "even")});
+  struct {
+    const char* sql;
+    values first, second;
+  } const cases[] = {
+      {"SELECT grp, COUNT(*), SUM(id) FROM g WHERE id > [][] GROUP BY grp HAVING COUNT(*) > [][]",
+       {num(2), num(1)}, {num(6), num(0)}},
+      {"SELECT DISTINCT label FROM g WHERE id < [][]", {num(2)}, {num(9)}},
+      {"SELECT id, id * [][] FROM g WHERE grp = [][] ORDER BY id DESC", {num(2), num(1)}, {num(3), num(2)}},
+      {"SELECT COUNT(*), MAX(id) FROM g WHERE label LIKE 'o%' AND id <= [][]", {num(3)}, {num(12)}},
+      {"SELECT id FROM g WHERE grp IN (1, 3) AND id > [][] ORDER BY id", {num(1)}, {num(8)}},
+      {"SELECT g.id, t.name FROM g, t WHERE g.id = t.id AND g.grp <> [][] ORDER BY g.id", {num(1)}, {num(2)}},
+  };
+  for (const auto& c : cases) {
+    ok(c.sql, c.first);
+    bool reused = false;
+    const result kept = counted(c.sql, c.second, reused);
+    EXPECT_TRUE(reused) << c.sql;
+    const result fresh = counted(std::string(c.sql) + " ", c.second, reused);
+    EXPECT_FALSE(reused) << c.sql;
+    EXPECT_EQ(kept.data, fresh.data) << c.sql;
+    EXPECT_FALSE(kept.data.empty()) << c.sql;
+  }
+}
+
+TEST_F(StatementCache, ARangeThroughAnIndexTakesTheNewBounds) {
+  ok("CREATE INDEX tid ON t (id)");
+  const std::string sql = "SELECT id FROM t WHERE id BETWEEN [][] AND [][]";
+  EXPECT_EQ(ok(sql, {num(2), num(3)}).data, (rows{{"2"}, {"3"}}));
+  bool reused = false;
+  EXPECT_EQ(counted(sql, {num(4), num(9)}, reused).data, (rows{{"4"}, {"5"}}));
+  EXPECT_TRUE(reused);
+  EXPECT_EQ(counted(sql, {num(3), num(1)}, reused).data, rows{});
+  EXPECT_TRUE(reused);
+}
+
+TEST_F(StatementCache, TwoOpenRunsOfOneTextKeepTheirOwnRows) {
+  const std::string sql = "SELECT name FROM t WHERE id >= [][] ORDER BY id";
+  ok(sql, {num(1)});
+  uint32_t first = 0, second = 0;
+  const result a = run(sql, {num(4)}, &first);
+  const result b = run(sql, {num(2)}, &second);
+  EXPECT_EQ(a.data, (rows{{"n4"}, {"n5"}}));
+  EXPECT_EQ(b.data, (rows{{"n2"}, {"n3"}, {"n4"}, {"n5"}}));
+  for (uint32_t h : {first, second}) CallBackSQL(kSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(h)));
+  EXPECT_EQ(ok(sql, {num(5)}).data, rows{{"n5"}});
+}
+
+// Each change of definition, then the statement run after it: it sees the
+// table as it now is, never the compile of before.
+TEST_F(StatementCache, ADefinitionChangeDropsTheCompile) {
+  const std::string sql = "SELECT * FROM t WHERE id = [][]";
+  struct {
+    const char* change;
+    const char* fill;  // run after the change
+    std::vector<std::string> names;
+    rows want;
+  } const cases[] = {
+      {"ALTER TABLE t ADD extra INTEGER", nullptr, {"id", "name", "extra"}, {{"2", "n2", "NULL"}}},
+      {"CREATE INDEX tid ON t (id)", nullptr, {"id", "name", "extra"}, {{"2", "n2", "NULL"}}},
+      {"DROP INDEX tid", nullptr, {"id", "name", "extra"}, {{"2", "n2", "NULL"}}},
+      {"DROP TABLE t", "CREATE TABLE t (id INTEGER, size FLOAT)", {"id", "size"}, {}},
+      {"INSERT INTO t VALUES (2, 1.5)", nullptr, {"id", "size"}, {{"2", "1.5"}}},
+  };
+  EXPECT_EQ(ok(sql, {num(2)}).data, (rows{{"2", "n2"}}));
+  for (const auto& c : cases) {
+    ok(c.change);
+    if (c.fill) ok(c.fill);
+    const result r = ok(sql, {num(2)});
+    EXPECT_EQ(r.names, c.names) << c.change;
+    EXPECT_EQ(r.data, c.want) << c.change;
+  }
+  // A table that is gone is an error, not the rows of its old compile.
+  ok("DROP TABLE t");
+  EXPECT_EQ(run(sql, {num(2)}).code, sqlexec::kErrTable);
+}
+
+TEST_F(StatementCache, LoggingOffDropsTheCompiles) {
+  const std::string sql = "SELECT name FROM t WHERE id = [][]";
+  ok(sql, {num(1)});
+  // Another data file with a table of the same name and other rows.
+  const std::string other = folder + "/other.df";
+  tqclient* client = nullptr;
+  ASSERT_EQ(dmConnect(client), 0);
+  ASSERT_EQ(dmCreateDbase(client, str255(other.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr), 0);
+  dmDisconnect(client);
+  ASSERT_EQ(CallBackSQL(kSqlLogoff, nullptr), 0);
+  ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(other.c_str())), 0);
+  ok("CREATE TABLE t (id INTEGER, name CHAR(10))");
+  ok("INSERT INTO t VALUES (1, 'other')");
+  bool reused = true;
+  EXPECT_EQ(counted(sql, {num(1)}, reused).data, rows{{"other"}});
+  EXPECT_FALSE(reused);
+}
+
+TEST_F(StatementCache, TheOldestTextGoesPastTheBound) {
+  auto textof = [](size_t i) { return "SELECT name FROM t WHERE id = [][] AND " + std::to_string(i) + " = " + std::to_string(i); };
+  for (size_t i = 0; i <= sqlexec::kKeptStatements; ++i) ok(textof(i), {num(1)});
+  bool reused = false;
+  EXPECT_EQ(counted(textof(sqlexec::kKeptStatements), {num(2)}, reused).data, rows{{"n2"}});
+  EXPECT_TRUE(reused);
+  EXPECT_EQ(counted(textof(0), {num(3)}, reused).data, rows{{"n3"}});
+  EXPECT_FALSE(reused);
+}
+
+}  // namespace
