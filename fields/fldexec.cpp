@@ -394,7 +394,8 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
 bool runmethod(pass& p) {
   FLDedwcParms parms;
   addparameters(p, p.code, false, parms);
-  return runFieldEdwc(p.code, p.target, &p.event.key, p.target, parms) != 0;
+  FLDdragDrop* const drag = p.carry != nullptr ? p.carry->drag : nullptr;
+  return runFieldEdwc(p.code, p.target, &p.event.key, p.target, parms, drag) != 0;
 }
 
 // The standard command's own method call: its number plus one.
