@@ -120,7 +120,7 @@ bool oldstyle(tqcEdwc* event, const qkey* key, int32_t wrapped, int32_t number, 
   if (lib == nullptr || !lib->oldedwcevents()) return false;
   tqcFldCarry source(event->code, field, key, number);
   source.wrapped = wrapped;
-  source.drag = drag;
+  source.setDrag(drag);
   return gOldedwc(field, source, *event->getEdvars());
 }
 

@@ -134,7 +134,7 @@ bool dragEvent(int32_t code, tqfld* field, FLDdragDrop* drag, const qkey* key, u
   if (!tqfld::isValid(field)) return false;
   const qkey now = key ? *key : makekey();
   tqcFldCarry event(code, field, &now, 0);
-  event.drag = drag;
+  event.setDrag(drag);
   event.mayrun = mayRun;
   if (point) event.point = *point;
   // The record outlives a removal of its source by the event's method.
@@ -150,7 +150,11 @@ FLDdragDrop* tqfld::smDragDrop = nullptr;
 qpoint tqfld::smDownPoint{0, 0};
 uchar tqfld::smDownOK = 0;
 
-FLDdragDrop::FLDdragDrop() { liverecords().insert(this); }
+FLDdragDrop::FLDdragDrop() {
+  static uint64_t sLastSerial = 0;
+  mSerial = ++sLastSerial;
+  liverecords().insert(this);
+}
 
 FLDdragDrop::~FLDdragDrop() {
   assert(mHolds == 0);
@@ -194,6 +198,10 @@ FLDsaveDragDrop::~FLDsaveDragDrop() {
 
 bool FLDdragDrop::isValid(const FLDdragDrop* record) {
   return record && liverecords().count(record) != 0 && record->tag == kTag;
+}
+
+bool FLDdragDrop::isValid(const FLDdragDrop* record, uint64_t serial) {
+  return isValid(record) && record->mSerial == serial;
 }
 
 void FLDdragDrop::setDragType(int32_t type) {

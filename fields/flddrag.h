@@ -28,8 +28,13 @@ class FLDdragDrop {
   FLDdragDrop(const FLDdragDrop&) = delete;
   FLDdragDrop& operator=(const FLDdragDrop&) = delete;
 
-  // True for a live record (never read through a freed one).
+  // True for a live record (never read through a freed one); with a
+  // serial, only while it is the very record of that serial (a new record
+  // made where a freed one was is not it).
   static bool isValid(const FLDdragDrop* record);
+  static bool isValid(const FLDdragDrop* record, uint64_t serial);
+  // The record's own number: no two records of a run share one.
+  uint64_t serial() const { return mSerial; }
 
   // An event that carries the record holds it while it runs: its method
   // has the drag's type and value by reference. Ending a held record (a
@@ -111,6 +116,7 @@ class FLDdragDrop {
   bool mHasValue = false;
   int mHolds = 0;
   bool mDiscarded = false;
+  uint64_t mSerial;
   // Ends the drag and leaves the record no longer valid, its type and
   // value kept for the events that still hold it.
   void retire();

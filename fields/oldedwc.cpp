@@ -119,11 +119,10 @@ bool wrappedcompletion(const tqcFld& event, int32_t wrapped, tqfld* field, tqfld
 constexpr int16_t kHashDragSource = 150;
 
 void storedragsource(const tqcFldCarry* carry) {
-  if (carry == nullptr || (carry->fccode != kEvDragStart && carry->fccode != kEvDrop) ||
-      !FLDdragDrop::isValid(carry->drag))
-    return;
+  FLDdragDrop* const drag = carry != nullptr ? carry->getDrag() : nullptr;
+  if (drag == nullptr || (carry->fccode != kEvDragStart && carry->fccode != kEvDrop)) return;
   const locptype here;
-  tqfld* const source = livefield(carry->drag->sourcefield);
+  tqfld* const source = livefield(drag->sourcefield);
   tqitemref* item = source ? edwcsvc().fieldnotation(source, here) : nullptr;
   if (item == nullptr) item = items().makeempty();
   fldval reference;

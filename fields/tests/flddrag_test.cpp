@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -613,6 +615,39 @@ TEST_F(FieldDrag, TheRightButtonCancelsADropOverItsTarget) {
             std::vector<unsigned long>{kDragHideFrame});
   EXPECT_EQ(methods.codes, std::vector<int32_t>{kEvDragFinished});
   release(120, 20);
+}
+
+// A copy of a drop event queued while its drag lived finds no drag once
+// that record has gone, even when a new drag's record takes its very
+// place: its method gets no drag parameters. An event given the new drag
+// finds it.
+TEST_F(FieldDrag, AQueuedCopyOfADragEventFindsNoDragOnceItsRecordIsGone) {
+  alignas(FLDdragDrop) unsigned char place[sizeof(FLDdragDrop)];
+  auto* gone = new (place) FLDdragDrop;
+  gone->sourcefield = source;
+  tqcFldCarry drop(kEvDrop, target, nullptr, 0);
+  drop.mayrun = 1;
+  drop.setDrag(gone);
+  std::unique_ptr<tqcmd> queued(drop.dup());
+  auto* copy = dynamic_cast<tqcFldCarry*>(queued.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getDrag(), gone) << "the copy carries the live drag";
+  gone->~FLDdragDrop();
+  auto* fresh = new (place) FLDdragDrop;
+  fresh->sourcefield = source;
+  ASSERT_EQ(static_cast<void*>(fresh), static_cast<void*>(place));
+  ASSERT_TRUE(FLDdragDrop::isValid(fresh));
+  EXPECT_EQ(copy->getDrag(), nullptr);
+  sendFieldCmd(*copy);
+  ASSERT_EQ(methods.parms.count(kEvDrop), 1u);
+  EXPECT_EQ(methods.parms[kEvDrop], std::vector<short>{}) << "no drag's type, value or source";
+  tqcFldCarry now(kEvDrop, target, nullptr, 0);
+  now.mayrun = 1;
+  now.setDrag(fresh);
+  EXPECT_EQ(now.getDrag(), fresh);
+  sendFieldCmd(now);
+  EXPECT_EQ(methods.parms[kEvDrop], (std::vector<short>{kParmDragType, kParmDragValue, kParmDragSource}));
+  fresh->~FLDdragDrop();
 }
 
 // The drag value starts as a null character value and keeps what it is

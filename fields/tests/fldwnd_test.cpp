@@ -4846,7 +4846,7 @@ TEST_F(FieldWindow, AnOldStyleDragOrDropLeavesItsSourceInHashVariable150) {
     FLDdragDrop drag;
     drag.sourcefield = source;
     tqcFldCarry event(r.event, second, nullptr, 0);
-    if (r.carries) event.drag = &drag;
+    if (r.carries) event.setDrag(&drag);
     ASSERT_TRUE(isoldedwc(event, second, kind, code, number, key));
     EXPECT_EQ(std::make_tuple(kind, code), std::make_tuple(13, r.code));
     EXPECT_EQ(held(), r.held);
@@ -4856,7 +4856,7 @@ TEST_F(FieldWindow, AnOldStyleDragOrDropLeavesItsSourceInHashVariable150) {
   drag.sourcefield = first;
   place->setnull(kCharacter, 0);
   tqcFldCarry finished(83, second, nullptr, 0);
-  finished.drag = &drag;
+  finished.setDrag(&drag);
   EXPECT_FALSE(isoldedwc(finished, second, kind, code, number, key));
   EXPECT_EQ(held(), -2);
 
@@ -4874,7 +4874,7 @@ TEST_F(FieldWindow, AnOldStyleDragOrDropLeavesItsSourceInHashVariable150) {
     return false;
   });
   tqcFldCarry drop(kEvDrop, second, nullptr, 0);
-  drop.drag = &drag;
+  drop.setDrag(&drag);
   drop.mayrun = 1;
   sendFieldCmd(drop);
   FLDsetoldedwc(before);
