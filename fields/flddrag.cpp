@@ -73,6 +73,19 @@ std::vector<tqfld*> draggedFields(tqfld* source) {
   return fields;
 }
 
+// The window that took the mouse at a button-down from which a drag may
+// yet start once the mouse has moved (so that the moves reach it); null
+// when none holds it for that.
+HWNDstruct* gDownHolder = nullptr;
+
+// No drag can start from the button-down any more: the mouse goes back
+// unless someone else has it meanwhile. (A drag that starts keeps it.)
+void letGoForDrag() {
+  HWNDstruct* const holder = gDownHolder;
+  gDownHolder = nullptr;
+  if (holder != nullptr && WNDhasCapture(holder, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+}
+
 // A drop is being carried out; a canDrop is running.
 bool gFinishing = false;
 bool gInCanDrop = false;
@@ -417,6 +430,15 @@ bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayR
   return true;
 }
 
+void tqfld::holdMouseForDrag(HWNDstruct* hwnd) {
+  if (!smDownOK || !isActive() || (state(2) & kState2Design) || udDragMode() == 0) return;
+  // A button already let go holds nothing: it would keep every later
+  // click; nor is a mouse taken twice.
+  if (!WNDisValid(hwnd) || !WNDmouseLeftButtonDown() || WNDgetCapture(kCaptureMouse) != nullptr) return;
+  WNDsetCapture(hwnd, kCaptureMouse);
+  gDownHolder = hwnd;
+}
+
 bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) {
   if (msg == kMsgDragDrop) {
     auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
@@ -551,6 +573,7 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
       if (gFinishing) return false;
       smDownPoint = screen;
       smDownOK = 1;
+      letGoForDrag();
       if (sub(hwnd, kDragMayStart, &p)) {
         smDownOK = 0;
         return startDragDrop(hwnd, &k, &p, mayRun);
@@ -567,7 +590,12 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
     case kWMrButtonDown:
     case kWMrButtonUp: {
       if (drag == nullptr || gInCanDrop || gFinishing) {
-        if (msg == kWMlButtonUp) smDownOK = 0;
+        // The button that went down is up, or the right button cancels:
+        // no drag starts from it.
+        if (drag == nullptr) {
+          smDownOK = 0;
+          letGoForDrag();
+        }
         return false;
       }
       stopDragDropScroll();
@@ -644,7 +672,11 @@ bool trackDrag(tqfld* self, HWNDstruct* hwnd, FLDdragDrop* drag, const qpoint& s
     tqfld::smDownOK = 0;
     qpoint p = screen;
     WNDmapWindowPoint(kHWNDscreen, hwnd, &p);
-    if (!sub(hwnd, kDragMayStartMoved, &p)) return false;
+    // Whether or not the drag starts, the button-down's hold ends: a drag
+    // takes the mouse for itself.
+    const bool may = sub(hwnd, kDragMayStartMoved, &p) != 0;
+    letGoForDrag();
+    if (!may) return false;
     qpoint down = tqfld::smDownPoint;
     WNDmapWindowPoint(kHWNDscreen, hwnd, &down);
     return self->startDragDrop(hwnd, &k, &down, mayRun);

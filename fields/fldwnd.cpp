@@ -1394,6 +1394,8 @@ bool tqfld::mouse(HWNDstruct* hwnd, unsigned msg, qkey*, qpoint* point, uchar ma
     if (point->v == sLastMove.v && point->h == sLastMove.h) return true;
     sLastMove = *point;
   }
+  // A drag may yet start from this button-down once the mouse moves.
+  if (msg == kWMlButtonDown) holdMouseForDrag(hwnd);
   if (msg == kWMrButtonDown && point) doContextMenu(hwnd, *point, mayRunMethods);
   return true;
 }

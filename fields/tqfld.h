@@ -760,6 +760,11 @@ class tqfld : public WNDprocClass {
   // Starts a drag from the point (the field window's coordinates): the
   // drag event 13 must accept it. True when a drag is now under way.
   bool startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayRunMethods);
+  // At a button-down from which a drag may yet start once the mouse has
+  // moved, a field that drags and has not taken the mouse for its own use
+  // holds it, so that the moves come to its window; the hold ends with
+  // the button-up, a cancel by the right button, or the start of the drag.
+  void holdMouseForDrag(HWNDstruct* hwnd);
   // The fields selected in this field's design under a parent other than
   // parent are let go, and the knobs show what stays selected.
   void deselectOtherParentsFields(tqfld* parent);

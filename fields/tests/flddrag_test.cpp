@@ -720,8 +720,9 @@ TEST_F(FieldDrag, HandlersHearDragEventsWithoutMethodsAndOnTheWayUp) {
 
 // A drag that may not start at the button-down starts once the mouse has
 // moved more than 3 pixels along either axis with the button held, when
-// the field allows it then; it starts where the button went down. (The
-// field holds the mouse while its button is down, as an entry field does.)
+// the field allows it then; it starts where the button went down. The
+// field holds the mouse from the button-down, so that the moves reach it,
+// until the drag starts or the button goes up.
 TEST_F(FieldDrag, ADragStartsAfterAMoveOfMoreThanThreePixels) {
   source->answers[kDragMayStart] = false;
   struct row {
@@ -735,9 +736,12 @@ TEST_F(FieldDrag, ADragStartsAfterAMoveOfMoreThanThreePixels) {
     button_(SDL_MOUSEBUTTONDOWN, 20, 15);
     wndevents::dispatchEvents(0);
     EXPECT_EQ(tqfld::smDragDrop, nullptr) << "not at the button-down";
-    WNDsetCapture(source->hwnd(), kCaptureMouse);
+    EXPECT_TRUE(WNDhasCapture(source->hwnd(), kCaptureMouse)) << "held from the button-down";
     moveto(20 + r.dx, 15 + r.dy);
     ASSERT_EQ(FLDdragDrop::isValid(tqfld::smDragDrop), r.starts);
+    // The drag has the mouse; a move too short still holds it for the
+    // drag, and one refused lets it go.
+    EXPECT_EQ(WNDhasCapture(source->hwnd(), kCaptureMouse), r.allowed || r.starts);
     if (r.starts) {
       const qpoint down = tqfld::smDragDrop->start;
       qpoint at{15, 20};
@@ -746,9 +750,32 @@ TEST_F(FieldDrag, ADragStartsAfterAMoveOfMoreThanThreePixels) {
       EXPECT_EQ(down.h, at.h);
     }
     release(20 + r.dx, 15 + r.dy);
-    WNDreleaseCapture(kCaptureMouse);
     EXPECT_EQ(tqfld::smDragDrop, nullptr);
+    EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr) << "the button-up lets the mouse go";
   }
+}
+
+// The hold of a button-down from which a drag may yet start ends when the
+// right button cancels it: a move far enough afterwards starts nothing. A
+// field that does not drag never holds the mouse.
+TEST_F(FieldDrag, TheRightButtonEndsTheHoldOfADragNotStartedYet) {
+  source->answers[kDragMayStart] = false;
+  button_(SDL_MOUSEBUTTONDOWN, 20, 15);
+  wndevents::dispatchEvents(0);
+  ASSERT_TRUE(WNDhasCapture(source->hwnd(), kCaptureMouse));
+  button_(SDL_MOUSEBUTTONDOWN, 20, 15, 1, SDL_BUTTON_RIGHT);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr);
+  moveto(30, 15);
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  button_(SDL_MOUSEBUTTONUP, 30, 15, 1, SDL_BUTTON_RIGHT);
+  release(30, 15);
+
+  source->setdragmode(0);
+  button_(SDL_MOUSEBUTTONDOWN, 20, 15);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr) << "no drag mode";
+  release(20, 15);
 }
 
 // With shift down, a drag that keeps to one axis follows the mouse only
