@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/value/fldval.h"
 #include "platform/hwnd.h"
@@ -150,6 +152,24 @@ enum : unsigned long {
   kDragButtonLeft = 21,   // idle again: the button window is let go
   kDragStarted = 22,
   kDragEnded = 23,
+};
+
+// The files of a drop from the system as the fields read them: two lists
+// of length-prefixed strings (a length byte, then its bytes), the names in
+// the platform set and their four-character types, read in step until an
+// empty one (or the end of a list).
+struct FLDdroppedFiles {
+  std::vector<uchar> names;
+  std::vector<uchar> types;
+  // Adds a file; a name or type too long for a length byte is not cut
+  // (that would name another file): false, and nothing is added.
+  bool add(std::string_view name, std::string_view type);
+  // The file at a position of the lists, moving both past it; false at an
+  // empty one or the end of either list.
+  bool next(size_t& namePos, size_t& typePos, std::string_view& name, std::string_view& type) const;
+  // The window layer's record of a drop in this shape (its names and
+  // types zero-ended, a type's four characters and a zero each).
+  static FLDdroppedFiles from(const WNDdragFiles& record);
 };
 
 // Drop acceptance flags by the kind of the source field.

@@ -674,9 +674,13 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kMsgDragDrop:
       return dragDrop(hwnd, msg, wParam, lParam, mayRun) ? 1 : 0;
     case kWMdropFiles:
-    case kMsgSystemDrop:
-      return doSystemDragDrop(hwnd, msg, wParam,
-                              msg == kWMdropFiles ? reinterpret_cast<const WNDdragFiles*>(lParam) : nullptr, mayRun);
+    case kMsgSystemDrop: {
+      // The window layer's record of the files becomes the fields' lists.
+      const bool withFiles = msg == kWMdropFiles && lParam != 0;
+      const FLDdroppedFiles files =
+          withFiles ? FLDdroppedFiles::from(*reinterpret_cast<const WNDdragFiles*>(lParam)) : FLDdroppedFiles{};
+      return doSystemDragDrop(hwnd, msg, wParam, withFiles ? &files : nullptr, mayRun);
+    }
     case kMsgToolTip:
       return static_cast<uint32_t>(toolTipRequest(hwnd, wParam, reinterpret_cast<FLDtoolTip*>(lParam)));
     case kMsgContextMenu:

@@ -25,6 +25,7 @@
 #include "platform/types.h"
 
 class FLDdragDrop;
+struct FLDdroppedFiles;
 struct FLDscrollTip;
 struct DSGNmoveSizeInfoStruct;
 class crbtype;
@@ -817,7 +818,7 @@ class tqfld : public WNDprocClass {
   // list of the files' names and types (drag type 5; other items: type 6
   // and no lines). The answer of the event (1: taken), else 1 for the
   // other stages (entering, leaving).
-  uint32_t doSystemDragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long stage, const WNDdragFiles* files,
+  uint32_t doSystemDragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long stage, const FLDdroppedFiles* files,
                             uchar mayRunMethods);
   uchar dragmode() const { return mDragMode; }
   // The mode a drag from the field has: its own, but a field selected

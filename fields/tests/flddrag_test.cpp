@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -648,6 +649,49 @@ TEST_F(FieldDrag, AQueuedCopyOfADragEventFindsNoDragOnceItsRecordIsGone) {
   sendFieldCmd(now);
   EXPECT_EQ(methods.parms[kEvDrop], (std::vector<short>{kParmDragType, kParmDragValue, kParmDragSource}));
   fresh->~FLDdragDrop();
+}
+
+// The window layer's record of dropped files (zero-ended names, a type of
+// four characters and a zero each) comes to the fields as two lists of
+// length-prefixed strings read in step: two files give two names with
+// their types, and the lists end there. A name too long for its length
+// byte is left out rather than cut, and the files after it still come.
+TEST_F(FieldDrag, DroppedFilesComeAsTwoListsReadInStep) {
+  const std::string longname(300, 'x');
+  struct row {
+    std::vector<std::string> names, types;  // as the window layer has them
+    std::vector<std::pair<std::string, std::string>> read;
+  };
+  const row rows[] = {
+      {{"/tmp/one.png", "/tmp/two"}, {"PNG ", "    "}, {{"/tmp/one.png", "PNG "}, {"/tmp/two", "    "}}},
+      {{"/tmp/a.txt", longname, "/tmp/b.txt"}, {"TXT ", "    ", "TXT "}, {{"/tmp/a.txt", "TXT "}, {"/tmp/b.txt", "TXT "}}},
+      {{}, {}, {}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.names.size() << " files");
+    std::vector<uchar> names, types;
+    for (size_t i = 0; i < r.names.size(); i++) {
+      names.insert(names.end(), r.names[i].begin(), r.names[i].end());
+      names.push_back(0);
+      types.insert(types.end(), r.types[i].begin(), r.types[i].end());
+      types.push_back(0);
+    }
+    names.push_back(0);
+    types.push_back(0);
+    WNDdragFiles record;
+    record.count = static_cast<int32_t>(r.names.size());
+    record.names = names.data();
+    record.types = types.data();
+    const FLDdroppedFiles files = FLDdroppedFiles::from(record);
+    std::vector<std::pair<std::string, std::string>> read;
+    size_t n = 0, t = 0;
+    for (std::string_view name, type; files.next(n, t, name, type);) read.emplace_back(name, type);
+    EXPECT_EQ(read, r.read);
+    // Each list: a length byte and its bytes per file.
+    size_t bytes = 0;
+    for (const auto& [name, type] : r.read) bytes += 1 + name.size();
+    EXPECT_EQ(files.names.size(), bytes);
+  }
 }
 
 // The drag value starts as a null character value and keeps what it is

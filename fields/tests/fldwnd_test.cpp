@@ -2658,6 +2658,12 @@ TEST_F(FieldWindow, FilesDroppedFromTheSystemReachAFieldThatTakesThem) {
   files->getcval(1, 2, kCharacter, 0, cell);
   cell.getchar(text, 0);
   EXPECT_EQ(text.view(), "PNG ");
+  files->getcval(2, 1, kCharacter, 0, cell);
+  cell.getchar(text, 0);
+  EXPECT_EQ(text.view(), "/tmp/two");
+  files->getcval(2, 2, kCharacter, 0, cell);
+  cell.getchar(text, 0);
+  EXPECT_EQ(text.view(), "    ") << "a file without an extension";
   // Both columns are as long as a name.
   for (short col : {1, 2}) {
     finfotype format;
