@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/text/csetclass.h"
+#include "core/util/handle.h"
 #include "core/util/keys.h"
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
@@ -1169,8 +1170,41 @@ void tqfld::getData(fldval& out) {
   out.setchar(kCsetPlatform, p, n, 0);
 }
 
-bool tqfld::setData(uchar cset, const uchar* bytes, int32_t length, uchar check) {
-  if (check && !cmpData(cset, bytes, length)) return true;
+void tqfld::getData(handle& out, uchar& cset) {
+  cset = kCsetPlatform;
+  if (WndProc(kMsgGetData, kDataHandle, reinterpret_cast<intptr_t>(&out)) != 0) return;
+  fldval value;
+  getData(value);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  value.getchar(kCsetPlatform, p, n, lock, 0);
+  // No data: no block.
+  handle copy;
+  if (n > 0) {
+    if (!copy.alloc(n)) merror();
+    std::memcpy(copy.data(), p, static_cast<size_t>(n));
+    copy.setused(n);
+  }
+  out = copy;
+}
+
+void tqfld::getData(void* buffer, int32_t capacity, int32_t& length, uchar& cset) {
+  cset = kCsetPlatform;
+  length = 0;
+  FLDdataBuffer into{buffer, capacity, &length};
+  if (WndProc(kMsgGetData, kDataBytes, reinterpret_cast<intptr_t>(&into)) != 0) return;
+  fldval value;
+  getData(value);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  value.getchar(kCsetPlatform, p, n, lock, 0);
+  length = std::clamp<int32_t>(n, 0, std::max<int32_t>(capacity, 0));
+  if (length > 0) std::memcpy(buffer, p, static_cast<size_t>(length));
+}
+
+void tqfld::putData(uchar cset, const uchar* bytes, int32_t length) {
   // The neutral set reads the same in the platform's.
   fldval text;
   text.setchar(cset == kCsetNeutral ? kCsetPlatform : cset, bytes, length, 0);
@@ -1180,8 +1214,37 @@ bool tqfld::setData(uchar cset, const uchar* bytes, int32_t length, uchar check)
   text.getchar(kCsetPlatform, p, n, lock, 0);
   FLDdataBytes given{p, n};
   if (WndProc(kMsgSetData, kDataBytes, reinterpret_cast<intptr_t>(&given)) == 0) mShown.setchar(kCsetPlatform, p, n, 0);
+}
+
+bool tqfld::setData(uchar cset, const uchar* bytes, int32_t length, uchar check) {
+  if (check && !cmpData(cset, bytes, length)) return true;
+  putData(cset, bytes, length);
   if (haswindow()) dataChanged(check);
   return true;
+}
+
+bool tqfld::setData(uchar cset, handle& block, uchar check) {
+  const bool changed = haswindow() && check && cmpData(cset, block);
+  if (WndProc(kMsgSetData, kDataHandle, reinterpret_cast<intptr_t>(&block)) != 0) {
+    // The class took the block.
+    block = handle();
+  } else {
+    putData(cset, block.data(), block.used());
+    block.alloc(0);
+  }
+  if (haswindow()) dataChanged(changed ? 1 : 0);
+  return true;
+}
+
+bool tqfld::cmpData(uchar cset, const handle& block) {
+  switch (WndProc(kMsgCmpData, kDataHandle, reinterpret_cast<intptr_t>(&block))) {
+    case kDataEqual:
+      return false;
+    case kDataDifferent:
+      return true;
+    default:
+      return cmpData(cset, block.data(), block.used());
+  }
 }
 
 bool tqfld::setData(fldval& value, uchar check) {
@@ -1193,13 +1256,11 @@ bool tqfld::setData(fldval& value, uchar check) {
 }
 
 void tqfld::getData(strxxx& out) {
-  fldval value;
-  getData(value);
-  uchar* p = nullptr;
+  std::vector<uchar> chars(static_cast<size_t>(std::max<int32_t>(out.capacity(), 1)));
   int32_t n = 0;
-  hptrlock lock;
-  value.getchar(kCsetPlatform, p, n, lock, 0);
-  out.set(p, static_cast<short>(std::min<int32_t>(n, out.capacity())), kCsetPlatform);
+  uchar cset = kCsetPlatform;
+  getData(chars.data(), out.capacity(), n, cset);
+  out.set(chars.data(), static_cast<short>(n), cset);
 }
 
 bool tqfld::setData(const strxxx& text, uchar check) { return setData(text.cset(), text.chars(), text.len(), check); }

@@ -25,6 +25,7 @@
 #include "platform/types.h"
 
 class FLDdragDrop;
+class handle;
 struct FLDdroppedFiles;
 struct FLDscrollTip;
 struct DSGNmoveSizeInfoStruct;
@@ -572,11 +573,31 @@ class tqfld : public WNDprocClass {
     int32_t length;
   };
   static constexpr int32_t kMsgSetData = 1046, kMsgGetData = 1047, kMsgCmpData = 1048, kMsgDataLen = 1049;
-  static constexpr intptr_t kDataBytes = 1, kDataValue = 2;
+  // The forms the data messages carry (their wParam): a handle's address,
+  // bytes (FLDdataBytes; for 1047 an FLDdataBuffer), a value.
+  static constexpr intptr_t kDataHandle = 0, kDataBytes = 1, kDataValue = 2;
+  // 1047's buffer: where the bytes go, how many fit, and the count given.
+  struct FLDdataBuffer {
+    void* buffer;
+    int32_t capacity;
+    int32_t* length;
+  };
   // 1048's answers.
   static constexpr intptr_t kDataEqual = 1, kDataDifferent = 2;
   // The data as a character value in the platform set.
   void getData(fldval& out);
+  // The data as a new block of the caller's (its used count the length),
+  // and as at most capacity bytes into a buffer with the count copied;
+  // both in the platform set, which cset receives.
+  void getData(handle& out, uchar& cset);
+  void getData(void* buffer, int32_t capacity, int32_t& length, uchar& cset);
+  // A block of bytes in a character set becomes the data: the caller gives
+  // the block up (a class that keeps its data takes it, else it is freed
+  // once its bytes are the field's). The field hears dataChanged when the
+  // check found a change.
+  bool setData(uchar cset, handle& block, uchar check);
+  // True when the block's bytes in a character set differ from the data.
+  bool cmpData(uchar cset, const handle& block);
   // The bytes in a character set become the data; with check nothing
   // happens when cmpData finds them unchanged, else the field hears
   // dataChanged(check) once it has its window.
@@ -1352,6 +1373,9 @@ class tqfld : public WNDprocClass {
   // The base's compare: texts by the character-set comparison, a
   // picture's bytes (or bytes in the neutral set) one by one.
   bool doCmpData(uchar cset, const uchar* bytes, int32_t length);
+  // The bytes in a character set stored as the data: the class's when it
+  // keeps its own (1046), else the base's, in the platform set.
+  void putData(uchar cset, const uchar* bytes, int32_t length);
   // The common attributes of the look and helps (udAttrib's second half):
   // v is the value given to an assignment (given: one was).
   bool udAttribLook(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result,
