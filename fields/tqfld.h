@@ -400,20 +400,62 @@ class tqfld : public WNDprocClass {
   static constexpr int32_t kMsgEditCommand = 1039;
   // Standard message n reaches a field as field message kStdMessage + n.
   static constexpr int32_t kStdMessage = 0x10000;
-  // Standard messages 28 and 29: a library closed or opened (wParam the
-  // library).
-  static constexpr int32_t kStdLibraryClosed = 28, kStdLibraryOpened = 29;
-  // Standard message 6: a click brought a window to the front.
-  static constexpr int32_t kStdWindowToFront = 6;
-  // Standard message 38: the units of measurement (centimetres or inches)
-  // changed.
-  static constexpr int32_t kStdUnitsChanged = 38;
-  // Standard message 41: the pictures were loaded again; outside design a
-  // field puts its own cursor, when it has one, on its window again.
-  static constexpr int32_t kStdReapplyCursor = 41;
-  // Standard message 11: an object of a class changed; its editors rebuild
-  // their lists of the class's objects.
-  static constexpr int32_t kStdObjectChanged = 11;
+  // The standard messages every field hears (stdMessAll), by what sends
+  // them; wParam and lParam are the message's two arguments.
+  enum eStdMessCode : int32_t {
+    // Data was examined, the debugger acted, a search class was edited, or
+    // a window class's objects were asked for.
+    kStdRefresh = 0,
+    kStdDateFormatsChanged = 1,
+    // A library's window (2) or report (3) font table changed (wParam its
+    // library).
+    kStdWindowFontsChanged = 2,
+    kStdReportFontsChanged = 3,
+    // A field event ran: a click brought a window to the front.
+    kStdWindowToFront = 6,
+    kStdTextPasted = 8,
+    // A library or a field's value was saved, or the build mode changed.
+    kStdSaved = 9,
+    kStdFoundItem = 10,
+    // The trace log changed; an object of a class changed (its editors
+    // rebuild their lists of the class's objects).
+    kStdObjectChanged = 11,
+    // The debugger's message window, breakpoints, method tables, method
+    // lines, field menus, build mode and selection.
+    kStdDebugMessageWindow = 13,
+    kStdDebugBreakpoints = 14,
+    kStdDebugMethodTables = 15,
+    kStdDebugMethodLines = 16,
+    kStdDebugFieldMenus = 17,
+    kStdDebugBuildMode = 18,
+    kStdBuildMode = 19,  // wParam the new mode
+    kStdRuntimeCommand = 20,
+    kStdDebugSelection = 21,
+    kStdMixedCaseNames = 25,  // wParam the library
+    // A field's method was run by a command (27); objects were brought to
+    // the front or sent to the back, or a window class's order changed
+    // (31).
+    kStdFieldMethodRun = 27,
+    kStdOrderChanged = 31,
+    // A library closed (28) or opened (29), or its private attribute
+    // changed (wParam the library).
+    kStdLibraryClosed = 28,
+    kStdLibraryOpened = 29,
+    kStdColourDropped = 34,
+    kStdComponentsReloaded = 35,  // wParam 6006 or 0
+    kStdPageSetupChanged = 36,
+    kStdBackgroundPicture = 37,
+    // The preferences changed: the units of measurement (centimetres or
+    // inches) among them.
+    kStdUnitsChanged = 38,
+    // The pictures were loaded again; outside design a field puts its own
+    // cursor, when it has one, on its window again.
+    kStdReapplyCursor = 41,
+    kStdWindowHeaderChanged = 43,
+    // The design side copied a line of a class (styles came into a
+    // library with a copied field).
+    kStdLineCopied = 47,
+  };
   // The design window messages (the code in wParam) a field being designed
   // sends and hears.
   static constexpr unsigned kMsgDesign = 1037;
