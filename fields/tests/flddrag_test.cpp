@@ -664,7 +664,9 @@ TEST_F(FieldDrag, DroppedFilesComeAsTwoListsReadInStep) {
   };
   const row rows[] = {
       {{"/tmp/one.png", "/tmp/two"}, {"PNG ", "    "}, {{"/tmp/one.png", "PNG "}, {"/tmp/two", "    "}}},
-      {{"/tmp/a.txt", longname, "/tmp/b.txt"}, {"TXT ", "    ", "TXT "}, {{"/tmp/a.txt", "TXT "}, {"/tmp/b.txt", "TXT "}}},
+      {{"/tmp/a.txt", longname, "/tmp/b.txt"},
+       {"TXT ", "    ", "TXT "},
+       {{"/tmp/a.txt", "TXT "}, {"/tmp/b.txt", "TXT "}}},
       {{}, {}, {}},
   };
   for (const row& r : rows) {
