@@ -1170,21 +1170,33 @@ void tqfld::getData(fldval& out) {
   out.setchar(kCsetPlatform, p, n, 0);
 }
 
-void tqfld::getData(handle& out, uchar& cset) {
-  cset = kCsetPlatform;
-  if (WndProc(kMsgGetData, kDataHandle, reinterpret_cast<intptr_t>(&out)) != 0) return;
+namespace {
+
+// The data as the field gives it (its class's value, else the base's), as
+// bytes in the platform set.
+struct givenbytes {
+  explicit givenbytes(tqfld& field) {
+    field.getData(value);
+    value.getchar(kCsetPlatform, p, n, lock, 0);
+  }
   fldval value;
-  getData(value);
   uchar* p = nullptr;
   int32_t n = 0;
   hptrlock lock;
-  value.getchar(kCsetPlatform, p, n, lock, 0);
+};
+
+}  // namespace
+
+void tqfld::getData(handle& out, uchar& cset) {
+  cset = kCsetPlatform;
+  if (WndProc(kMsgGetData, kDataHandle, reinterpret_cast<intptr_t>(&out)) != 0) return;
+  const givenbytes data(*this);
   // No data: no block.
   handle copy;
-  if (n > 0) {
-    if (!copy.alloc(n)) merror();
-    std::memcpy(copy.data(), p, static_cast<size_t>(n));
-    copy.setused(n);
+  if (data.n > 0) {
+    if (!copy.alloc(data.n)) merror();
+    std::memcpy(copy.data(), data.p, static_cast<size_t>(data.n));
+    copy.setused(data.n);
   }
   out = copy;
 }
@@ -1194,14 +1206,9 @@ void tqfld::getData(void* buffer, int32_t capacity, int32_t& length, uchar& cset
   length = 0;
   FLDdataBuffer into{buffer, capacity, &length};
   if (WndProc(kMsgGetData, kDataBytes, reinterpret_cast<intptr_t>(&into)) != 0) return;
-  fldval value;
-  getData(value);
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  value.getchar(kCsetPlatform, p, n, lock, 0);
-  length = std::clamp<int32_t>(n, 0, std::max<int32_t>(capacity, 0));
-  if (length > 0) std::memcpy(buffer, p, static_cast<size_t>(length));
+  const givenbytes data(*this);
+  length = std::clamp<int32_t>(data.n, 0, std::max<int32_t>(capacity, 0));
+  if (length > 0) std::memcpy(buffer, data.p, static_cast<size_t>(length));
 }
 
 void tqfld::putData(uchar cset, const uchar* bytes, int32_t length) {
@@ -1236,15 +1243,19 @@ bool tqfld::setData(uchar cset, handle& block, uchar check) {
   return true;
 }
 
+namespace {
+
+// A class's answer to a comparison (1048): 1 different, 0 equal, -1 none.
+int classcomparison(intptr_t answer) {
+  if (answer == tqfld::kDataEqual) return 0;
+  return answer == tqfld::kDataDifferent ? 1 : -1;
+}
+
+}  // namespace
+
 bool tqfld::cmpData(uchar cset, const handle& block) {
-  switch (WndProc(kMsgCmpData, kDataHandle, reinterpret_cast<intptr_t>(&block))) {
-    case kDataEqual:
-      return false;
-    case kDataDifferent:
-      return true;
-    default:
-      return cmpData(cset, block.data(), block.used());
-  }
+  const int said = classcomparison(WndProc(kMsgCmpData, kDataHandle, reinterpret_cast<intptr_t>(&block)));
+  return said >= 0 ? said != 0 : cmpData(cset, block.data(), block.used());
 }
 
 bool tqfld::setData(fldval& value, uchar check) {
@@ -1267,14 +1278,8 @@ bool tqfld::setData(const strxxx& text, uchar check) { return setData(text.cset(
 
 bool tqfld::cmpData(uchar cset, const uchar* bytes, int32_t length) {
   FLDdataBytes given{bytes, length};
-  switch (WndProc(kMsgCmpData, kDataBytes, reinterpret_cast<intptr_t>(&given))) {
-    case kDataEqual:
-      return false;
-    case kDataDifferent:
-      return true;
-    default:
-      return doCmpData(cset, bytes, length);
-  }
+  const int said = classcomparison(WndProc(kMsgCmpData, kDataBytes, reinterpret_cast<intptr_t>(&given)));
+  return said >= 0 ? said != 0 : doCmpData(cset, bytes, length);
 }
 
 bool tqfld::doCmpData(uchar cset, const uchar* bytes, int32_t length) {

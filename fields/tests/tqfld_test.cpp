@@ -818,6 +818,18 @@ TEST(FieldTypes, KindsAndTypesTranslateBothWays) {
   EXPECT_FALSE(tqfld::convQftToType(1025, type));
 }
 
+// While it lives, the native and platform sets differ in one pair of
+// characters: native 0xE0 is the platform's 'q' and back.
+struct swappedsets {
+  swappedsets() { switchOnASwap(); }
+  ~swappedsets() {
+    gxmachine().toPlatform.init();
+    gxmachine().fromPlatform.init();
+  }
+  swappedsets(const swappedsets&) = delete;
+  swappedsets& operator=(const swappedsets&) = delete;
+};
+
 // A field's data: the base keeps it unless the field's class answers the
 // data messages itself; with the check flag an unchanged value is not set
 // again, and a masked entry field counts a comparison with nothing as a
@@ -896,13 +908,7 @@ TEST(FieldData, TheBaseKeepsItUnlessTheClassAnswersAndACheckSkipsTheUnchanged) {
   // The same text in two sets: a text field compares the characters, a
   // picture field (kind 1040) the bytes, whatever set it is told; the
   // neutral set is compared by its bytes in any field.
-  switchOnASwap();
-  struct switchoff {
-    ~switchoff() {
-      gxmachine().toPlatform.init();
-      gxmachine().fromPlatform.init();
-    }
-  } tablesoff;
+  const swappedsets tablesoff;
   const uchar platformQ[] = {'q'}, nativeQ[] = {0xE0};
   FLDcreateStruct picture;
   picture.kind = 1040;
@@ -953,13 +959,7 @@ TEST(FieldData, TheBaseKeepsItUnlessTheClassAnswersAndACheckSkipsTheUnchanged) {
 // back as a new block or into a buffer, and compares as its bytes would.
 // A buffer too small takes as many bytes as fit.
 TEST(FieldData, TheHandleAndBufferFormsReadAndWriteTheSameData) {
-  switchOnASwap();
-  struct switchoff {
-    ~switchoff() {
-      gxmachine().toPlatform.init();
-      gxmachine().fromPlatform.init();
-    }
-  } tablesoff;
+  const swappedsets tablesoff;
   const auto block = [](std::initializer_list<uchar> bytes) {
     handle h;
     EXPECT_TRUE(h.alloc(static_cast<int64_t>(bytes.size())));
