@@ -56,7 +56,9 @@ namespace {
 // Runs the wait command made for the event with its parameters added
 // (key: the event's; wrapped: the code an after event wraps; number: the
 // event's own number, 1 for a first to-top or before-field event).
-uchar runedwc(tqcEdwc* event, const qkey* key, tqfld* keepOpen, int32_t wrapped, int32_t number = 0);
+// drag: the drag a drag event carries, for the old-style completion.
+uchar runedwc(tqcEdwc* event, const qkey* key, tqfld* keepOpen, int32_t wrapped, int32_t number = 0,
+              FLDdragDrop* drag = nullptr);
 // The code an after event's parameters say it wraps (0: none).
 int32_t wrappedparm(short number, fldval* value) {
   return number == kParmWrapped && value ? value->getlong() - kEventConstantBase : 0;
@@ -95,7 +97,8 @@ uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen,
   return runedwc(event, key, keepOpen, wrappedparm(firstNumber, firstValue));
 }
 
-uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, FLDedwcParms& parms) {
+uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, FLDedwcParms& parms,
+                   FLDdragDrop* drag) {
   if (noedwc::active()) return 1;
   auto* event = new tqcEdwc(code, field, key, nullptr);
   int32_t wrapped = 0;
@@ -103,25 +106,27 @@ uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen,
     event->addParameter(parms.number(i), parms.value(i), 0);
     if (!wrapped) wrapped = wrappedparm(parms.number(i), &parms.value(i));
   }
-  return runedwc(event, key, keepOpen, wrapped);
+  return runedwc(event, key, keepOpen, wrapped, 0, drag);
 }
 
 namespace {
 // Whether the old-style handling prepares event's variables: an event
 // below kOldedwcCodes of a library whose option for it is on, and what
 // the window layer says.
-bool oldstyle(tqcEdwc* event, const qkey* key, int32_t wrapped, int32_t number) {
+bool oldstyle(tqcEdwc* event, const qkey* key, int32_t wrapped, int32_t number, FLDdragDrop* drag) {
   tqfld* const field = event->getField();
   if (gOldedwc == nullptr || field == nullptr || event->code >= kOldedwcCodes) return false;
   const tqappfile* const lib = field->getApp();
   if (lib == nullptr || !lib->oldedwcevents()) return false;
   tqcFldCarry source(event->code, field, key, number);
   source.wrapped = wrapped;
+  source.setDrag(drag);
   return gOldedwc(field, source, *event->getEdvars());
 }
 
-uchar runedwc(tqcEdwc* event, const qkey* key, tqfld* keepOpen, int32_t wrapped, int32_t number) {
-  const bool test = oldstyle(event, key, wrapped, number);
+uchar runedwc(tqcEdwc* event, const qkey* key, tqfld* keepOpen, int32_t wrapped, int32_t number,
+              FLDdragDrop* drag) {
+  const bool test = oldstyle(event, key, wrapped, number, drag);
   uchar contained = 0;
   int32_t errcode = 0;
   str255 errtext;

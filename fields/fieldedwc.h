@@ -11,6 +11,7 @@
 
 struct qkey;
 class edvarstype;
+class FLDdragDrop;
 class tqcFld;
 class tqappfile;
 class tqfld;
@@ -111,7 +112,10 @@ class FLDedwcParms {
   fldval* mRefs[kMost] = {};
   int mCount = 0;
 };
-uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, FLDedwcParms& parms);
+// (drag: the drag a drag event carries, which its old-style completion
+// reads.)
+uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, FLDedwcParms& parms,
+                   FLDdragDrop* drag = nullptr);
 uchar runFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber = 0,
                    fldval* firstValue = nullptr, short secondNumber = 0, fldval* secondValue = nullptr,
                    short thirdNumber = 0, fldval* thirdValue = nullptr);

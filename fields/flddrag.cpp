@@ -73,6 +73,19 @@ std::vector<tqfld*> draggedFields(tqfld* source) {
   return fields;
 }
 
+// The window that took the mouse at a button-down from which a drag may
+// yet start once the mouse has moved (so that the moves reach it); null
+// when none holds it for that.
+HWNDstruct* gDownHolder = nullptr;
+
+// No drag can start from the button-down any more: the mouse goes back
+// unless someone else has it meanwhile. (A drag that starts keeps it.)
+void letGoForDrag() {
+  HWNDstruct* const holder = gDownHolder;
+  gDownHolder = nullptr;
+  if (holder != nullptr && WNDhasCapture(holder, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+}
+
 // A drop is being carried out; a canDrop is running.
 bool gFinishing = false;
 bool gInCanDrop = false;
@@ -134,7 +147,7 @@ bool dragEvent(int32_t code, tqfld* field, FLDdragDrop* drag, const qkey* key, u
   if (!tqfld::isValid(field)) return false;
   const qkey now = key ? *key : makekey();
   tqcFldCarry event(code, field, &now, 0);
-  event.drag = drag;
+  event.setDrag(drag);
   event.mayrun = mayRun;
   if (point) event.point = *point;
   // The record outlives a removal of its source by the event's method.
@@ -150,7 +163,11 @@ FLDdragDrop* tqfld::smDragDrop = nullptr;
 qpoint tqfld::smDownPoint{0, 0};
 uchar tqfld::smDownOK = 0;
 
-FLDdragDrop::FLDdragDrop() { liverecords().insert(this); }
+FLDdragDrop::FLDdragDrop() {
+  static uint64_t sLastSerial = 0;
+  mSerial = ++sLastSerial;
+  liverecords().insert(this);
+}
 
 FLDdragDrop::~FLDdragDrop() {
   assert(mHolds == 0);
@@ -194,6 +211,10 @@ FLDsaveDragDrop::~FLDsaveDragDrop() {
 
 bool FLDdragDrop::isValid(const FLDdragDrop* record) {
   return record && liverecords().count(record) != 0 && record->tag == kTag;
+}
+
+bool FLDdragDrop::isValid(const FLDdragDrop* record, uint64_t serial) {
+  return isValid(record) && record->mSerial == serial;
 }
 
 void FLDdragDrop::setDragType(int32_t type) {
@@ -409,6 +430,15 @@ bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayR
   return true;
 }
 
+void tqfld::holdMouseForDrag(HWNDstruct* hwnd) {
+  if (!smDownOK || !isActive() || (state(2) & kState2Design) || udDragMode() == 0) return;
+  // A button already let go holds nothing: it would keep every later
+  // click; nor is a mouse taken twice.
+  if (!WNDisValid(hwnd) || !WNDmouseLeftButtonDown() || WNDgetCapture(kCaptureMouse) != nullptr) return;
+  WNDsetCapture(hwnd, kCaptureMouse);
+  gDownHolder = hwnd;
+}
+
 bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) {
   if (msg == kMsgDragDrop) {
     auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
@@ -543,6 +573,7 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
       if (gFinishing) return false;
       smDownPoint = screen;
       smDownOK = 1;
+      letGoForDrag();
       if (sub(hwnd, kDragMayStart, &p)) {
         smDownOK = 0;
         return startDragDrop(hwnd, &k, &p, mayRun);
@@ -559,7 +590,12 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
     case kWMrButtonDown:
     case kWMrButtonUp: {
       if (drag == nullptr || gInCanDrop || gFinishing) {
-        if (msg == kWMlButtonUp) smDownOK = 0;
+        // The button that went down is up, or the right button cancels:
+        // no drag starts from it.
+        if (drag == nullptr) {
+          smDownOK = 0;
+          letGoForDrag();
+        }
         return false;
       }
       stopDragDropScroll();
@@ -636,7 +672,11 @@ bool trackDrag(tqfld* self, HWNDstruct* hwnd, FLDdragDrop* drag, const qpoint& s
     tqfld::smDownOK = 0;
     qpoint p = screen;
     WNDmapWindowPoint(kHWNDscreen, hwnd, &p);
-    if (!sub(hwnd, kDragMayStartMoved, &p)) return false;
+    // Whether or not the drag starts, the button-down's hold ends: a drag
+    // takes the mouse for itself.
+    const bool may = sub(hwnd, kDragMayStartMoved, &p) != 0;
+    letGoForDrag();
+    if (!may) return false;
     qpoint down = tqfld::smDownPoint;
     WNDmapWindowPoint(kHWNDscreen, hwnd, &down);
     return self->startDragDrop(hwnd, &k, &down, mayRun);
@@ -725,12 +765,61 @@ void tqfld::setdropflags(uint32_t flags) {
   if (haswindow()) WNDdragAcceptFiles(mHwnd, (flags & kDropSystemFiles) && !(state(2) & kState2Design) ? 1 : 0);
 }
 
-uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long stage, const WNDdragFiles* files,
+namespace {
+constexpr size_t kMostPrefixed = 255;
+// A file's type in the window layer's record: four characters and a zero.
+constexpr size_t kFileTypeLength = 4, kRecordTypeStep = kFileTypeLength + 1;
+
+void putprefixed(std::vector<uchar>& list, std::string_view text) {
+  list.push_back(static_cast<uchar>(text.size()));
+  list.insert(list.end(), text.begin(), text.end());
+}
+
+bool getprefixed(const std::vector<uchar>& list, size_t& pos, std::string_view& text) {
+  if (pos >= list.size() || list[pos] == 0) return false;
+  const size_t n = list[pos];
+  if (pos + 1 + n > list.size()) return false;
+  text = std::string_view(reinterpret_cast<const char*>(list.data() + pos + 1), n);
+  pos += 1 + n;
+  return true;
+}
+}  // namespace
+
+bool FLDdroppedFiles::add(std::string_view name, std::string_view type) {
+  if (name.empty() || name.size() > kMostPrefixed || type.size() > kMostPrefixed) return false;
+  putprefixed(names, name);
+  // (An empty type would end the lists: a file without one has blanks.)
+  putprefixed(types, type.empty() ? std::string_view("    ") : type);
+  return true;
+}
+
+bool FLDdroppedFiles::next(size_t& namePos, size_t& typePos, std::string_view& name, std::string_view& type) const {
+  size_t n = namePos, t = typePos;
+  if (!getprefixed(names, n, name) || !getprefixed(types, t, type)) return false;
+  namePos = n, typePos = t;
+  return true;
+}
+
+FLDdroppedFiles FLDdroppedFiles::from(const WNDdragFiles& record) {
+  FLDdroppedFiles files;
+  const uchar* name = record.names;
+  for (int32_t i = 0; name != nullptr && *name != 0 && i < record.count; i++) {
+    const auto n = std::strlen(reinterpret_cast<const char*>(name));
+    std::string_view type;
+    if (record.types != nullptr)
+      type = std::string_view(reinterpret_cast<const char*>(record.types + i * kRecordTypeStep), kFileTypeLength);
+    files.add(std::string_view(reinterpret_cast<const char*>(name), n), type);
+    name += n + 1;
+  }
+  return files;
+}
+
+uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long stage, const FLDdroppedFiles* files,
                                  uchar mayRunMethods) {
   constexpr unsigned long kMayDrop = 1, kDrop = 2;
   constexpr int32_t kDragFiles = 5, kDragOtherItems = 6;
-  // A file's type is four characters; both columns are as long as a name.
-  constexpr int32_t kFileTypeLength = 4, kColumnLength = 256;
+  // Both columns are as long as a name.
+  constexpr int32_t kColumnLength = 256;
   constexpr unsigned long kEnter = 3, kLeave = 4;
   // Entering and leaving both frame the field: the inverted frame comes
   // and goes.
@@ -757,20 +846,18 @@ uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long s
     format.length = kColumnLength;
     list->addcol(static_cast<short>(list->colcnt() + 1), format, nullptr);
   }
-  const uchar* name = files ? files->names : nullptr;
-  for (int32_t i = 0; files && i < files->count && name; i++) {
+  size_t namePos = 0, typePos = 0;
+  std::string_view name, type;
+  while (files && files->next(namePos, typePos, name, type)) {
     int32_t line = 0;
     if (list->insline(line) != 0 && line == 0) break;
-    const auto n = static_cast<int32_t>(std::strlen(reinterpret_cast<const char*>(name)));
-    fldval text;
-    text.setchar(kCsetPlatform, name, n, 0);
-    list->putcval(line, 1, text);
-    if (files->types) {
-      fldval type;
-      type.setchar(kCsetPlatform, files->types + i * (kFileTypeLength + 1), kFileTypeLength, 0);
-      list->putcval(line, 2, type);
-    }
-    name += n + 1;
+    const auto column = [&](short col, std::string_view text) {
+      fldval cell;
+      cell.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+      list->putcval(line, col, cell);
+    };
+    column(1, name);
+    column(2, type);
   }
   if (list->linecnt() > 0) list->setcurline(1);
   drag.getDragValue(1).setlist(list, 1, 0);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/value/fldval.h"
 #include "platform/hwnd.h"
@@ -28,8 +30,13 @@ class FLDdragDrop {
   FLDdragDrop(const FLDdragDrop&) = delete;
   FLDdragDrop& operator=(const FLDdragDrop&) = delete;
 
-  // True for a live record (never read through a freed one).
+  // True for a live record (never read through a freed one); with a
+  // serial, only while it is the very record of that serial (a new record
+  // made where a freed one was is not it).
   static bool isValid(const FLDdragDrop* record);
+  static bool isValid(const FLDdragDrop* record, uint64_t serial);
+  // The record's own number: no two records of a run share one.
+  uint64_t serial() const { return mSerial; }
 
   // An event that carries the record holds it while it runs: its method
   // has the drag's type and value by reference. Ending a held record (a
@@ -111,6 +118,7 @@ class FLDdragDrop {
   bool mHasValue = false;
   int mHolds = 0;
   bool mDiscarded = false;
+  uint64_t mSerial;
   // Ends the drag and leaves the record no longer valid, its type and
   // value kept for the events that still hold it.
   void retire();
@@ -144,6 +152,24 @@ enum : unsigned long {
   kDragButtonLeft = 21,   // idle again: the button window is let go
   kDragStarted = 22,
   kDragEnded = 23,
+};
+
+// The files of a drop from the system as the fields read them: two lists
+// of length-prefixed strings (a length byte, then its bytes), the names in
+// the platform set and their four-character types, read in step until an
+// empty one (or the end of a list).
+struct FLDdroppedFiles {
+  std::vector<uchar> names;
+  std::vector<uchar> types;
+  // Adds a file; a name or type too long for a length byte is not cut
+  // (that would name another file): false, and nothing is added.
+  bool add(std::string_view name, std::string_view type);
+  // The file at a position of the lists, moving both past it; false at an
+  // empty one or the end of either list.
+  bool next(size_t& namePos, size_t& typePos, std::string_view& name, std::string_view& type) const;
+  // The window layer's record of a drop in this shape (its names and
+  // types zero-ended, a type's four characters and a zero each).
+  static FLDdroppedFiles from(const WNDdragFiles& record);
 };
 
 // Drop acceptance flags by the kind of the source field.

@@ -17,6 +17,7 @@
 #include "engine/method/gnum.h"
 #include "engine/tqcudmenu.h"
 #include "fields/fieldedwc.h"
+#include "fields/flddrag.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -216,7 +217,8 @@ tqcmd* tqcFldCarry::dup() const {
   copy->sendToField = sendToField;
   copy->sendWhenChanged = sendWhenChanged;
   copy->passThrough = passThrough;
-  copy->drag = drag;
+  copy->mDrag = mDrag;
+  copy->mDragSerial = mDragSerial;
   if (mCarried) copy->mCarried = mCarried->dup();
   return copy;
 }
@@ -235,6 +237,15 @@ tqcmd* tqcFldCarry::takeCmd() {
 
 uchar tqcFldCarry::stayBehind() const {
   return mCarried != nullptr && mCarried->kind == kCmdEv ? static_cast<const tqcEv*>(mCarried)->stayBehind : 0;
+}
+
+FLDdragDrop* tqcFldCarry::getDrag() const {
+  return FLDdragDrop::isValid(mDrag, mDragSerial) ? mDrag : nullptr;
+}
+
+void tqcFldCarry::setDrag(FLDdragDrop* record) {
+  mDrag = FLDdragDrop::isValid(record) ? record : nullptr;
+  mDragSerial = mDrag ? mDrag->serial() : 0;
 }
 
 tqfld* tqcFldCarry::getExtraField() const {

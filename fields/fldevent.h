@@ -191,10 +191,15 @@ class tqcFldCarry : public tqcFld {
   // forward sets it).
   uchar sendTopBack = 0;
   // The drag under way of a drag event (13, 18, 50, 51 and 83), whose
-  // type and value the event's method gets (not owned).
-  FLDdragDrop* drag = nullptr;
+  // type and value the event's method gets (not owned): the record while
+  // it is the live record the event was given (a copy of the event queued
+  // past the drag's end finds none, even where a new drag took its place).
+  FLDdragDrop* getDrag() const;
+  void setDrag(FLDdragDrop* drag);
 
  private:
+  FLDdragDrop* mDrag = nullptr;
+  uint64_t mDragSerial = 0;
   tqcmd* mCarried = nullptr;
   tqfld* mExtra = nullptr;
   int32_t mExtraUnique = 0;

@@ -372,7 +372,7 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
     case kEvCanDrop:
       // The drag's type and value, then the other field of a drop: the
       // source for the target, the field under the drag for the source.
-      if (FLDdragDrop* drag = p.carry != nullptr ? p.carry->drag : nullptr; FLDdragDrop::isValid(drag)) {
+      if (FLDdragDrop* drag = p.carry != nullptr ? p.carry->getDrag() : nullptr) {
         drag->addParameters(parms);
         tqfld* const other = code == kEvWillDrop ? drag->target : drag->sourcefield;
         if (code != kEvDragStart && tqfld::isValid(other))
@@ -394,7 +394,8 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
 bool runmethod(pass& p) {
   FLDedwcParms parms;
   addparameters(p, p.code, false, parms);
-  return runFieldEdwc(p.code, p.target, &p.event.key, p.target, parms) != 0;
+  FLDdragDrop* const drag = p.carry != nullptr ? p.carry->getDrag() : nullptr;
+  return runFieldEdwc(p.code, p.target, &p.event.key, p.target, parms, drag) != 0;
 }
 
 // The standard command's own method call: its number plus one.

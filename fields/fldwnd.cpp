@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/text/csetclass.h"
+#include "core/util/handle.h"
 #include "core/util/keys.h"
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
@@ -674,9 +675,13 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kMsgDragDrop:
       return dragDrop(hwnd, msg, wParam, lParam, mayRun) ? 1 : 0;
     case kWMdropFiles:
-    case kMsgSystemDrop:
-      return doSystemDragDrop(hwnd, msg, wParam,
-                              msg == kWMdropFiles ? reinterpret_cast<const WNDdragFiles*>(lParam) : nullptr, mayRun);
+    case kMsgSystemDrop: {
+      // The window layer's record of the files becomes the fields' lists.
+      const bool withFiles = msg == kWMdropFiles && lParam != 0;
+      const FLDdroppedFiles files =
+          withFiles ? FLDdroppedFiles::from(*reinterpret_cast<const WNDdragFiles*>(lParam)) : FLDdroppedFiles{};
+      return doSystemDragDrop(hwnd, msg, wParam, withFiles ? &files : nullptr, mayRun);
+    }
     case kMsgToolTip:
       return static_cast<uint32_t>(toolTipRequest(hwnd, wParam, reinterpret_cast<FLDtoolTip*>(lParam)));
     case kMsgContextMenu:
@@ -1165,8 +1170,48 @@ void tqfld::getData(fldval& out) {
   out.setchar(kCsetPlatform, p, n, 0);
 }
 
-bool tqfld::setData(uchar cset, const uchar* bytes, int32_t length, uchar check) {
-  if (check && !cmpData(cset, bytes, length)) return true;
+namespace {
+
+// The data as the field gives it (its class's value, else the base's), as
+// bytes in the platform set.
+struct givenbytes {
+  explicit givenbytes(tqfld& field) {
+    field.getData(value);
+    value.getchar(kCsetPlatform, p, n, lock, 0);
+  }
+  fldval value;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+};
+
+}  // namespace
+
+void tqfld::getData(handle& out, uchar& cset) {
+  cset = kCsetPlatform;
+  if (WndProc(kMsgGetData, kDataHandle, reinterpret_cast<intptr_t>(&out)) != 0) return;
+  const givenbytes data(*this);
+  // No data: no block.
+  handle copy;
+  if (data.n > 0) {
+    if (!copy.alloc(data.n)) merror();
+    std::memcpy(copy.data(), data.p, static_cast<size_t>(data.n));
+    copy.setused(data.n);
+  }
+  out = copy;
+}
+
+void tqfld::getData(void* buffer, int32_t capacity, int32_t& length, uchar& cset) {
+  cset = kCsetPlatform;
+  length = 0;
+  FLDdataBuffer into{buffer, capacity, &length};
+  if (WndProc(kMsgGetData, kDataBytes, reinterpret_cast<intptr_t>(&into)) != 0) return;
+  const givenbytes data(*this);
+  length = std::clamp<int32_t>(data.n, 0, std::max<int32_t>(capacity, 0));
+  if (length > 0) std::memcpy(buffer, data.p, static_cast<size_t>(length));
+}
+
+void tqfld::putData(uchar cset, const uchar* bytes, int32_t length) {
   // The neutral set reads the same in the platform's.
   fldval text;
   text.setchar(cset == kCsetNeutral ? kCsetPlatform : cset, bytes, length, 0);
@@ -1176,8 +1221,41 @@ bool tqfld::setData(uchar cset, const uchar* bytes, int32_t length, uchar check)
   text.getchar(kCsetPlatform, p, n, lock, 0);
   FLDdataBytes given{p, n};
   if (WndProc(kMsgSetData, kDataBytes, reinterpret_cast<intptr_t>(&given)) == 0) mShown.setchar(kCsetPlatform, p, n, 0);
+}
+
+bool tqfld::setData(uchar cset, const uchar* bytes, int32_t length, uchar check) {
+  if (check && !cmpData(cset, bytes, length)) return true;
+  putData(cset, bytes, length);
   if (haswindow()) dataChanged(check);
   return true;
+}
+
+bool tqfld::setData(uchar cset, handle& block, uchar check) {
+  const bool changed = haswindow() && check && cmpData(cset, block);
+  if (WndProc(kMsgSetData, kDataHandle, reinterpret_cast<intptr_t>(&block)) != 0) {
+    // The class took the block.
+    block = handle();
+  } else {
+    putData(cset, block.data(), block.used());
+    block.alloc(0);
+  }
+  if (haswindow()) dataChanged(changed ? 1 : 0);
+  return true;
+}
+
+namespace {
+
+// A class's answer to a comparison (1048): 1 different, 0 equal, -1 none.
+int classcomparison(intptr_t answer) {
+  if (answer == tqfld::kDataEqual) return 0;
+  return answer == tqfld::kDataDifferent ? 1 : -1;
+}
+
+}  // namespace
+
+bool tqfld::cmpData(uchar cset, const handle& block) {
+  const int said = classcomparison(WndProc(kMsgCmpData, kDataHandle, reinterpret_cast<intptr_t>(&block)));
+  return said >= 0 ? said != 0 : cmpData(cset, block.data(), block.used());
 }
 
 bool tqfld::setData(fldval& value, uchar check) {
@@ -1189,27 +1267,19 @@ bool tqfld::setData(fldval& value, uchar check) {
 }
 
 void tqfld::getData(strxxx& out) {
-  fldval value;
-  getData(value);
-  uchar* p = nullptr;
+  std::vector<uchar> chars(static_cast<size_t>(std::max<int32_t>(out.capacity(), 1)));
   int32_t n = 0;
-  hptrlock lock;
-  value.getchar(kCsetPlatform, p, n, lock, 0);
-  out.set(p, static_cast<short>(std::min<int32_t>(n, out.capacity())), kCsetPlatform);
+  uchar cset = kCsetPlatform;
+  getData(chars.data(), out.capacity(), n, cset);
+  out.set(chars.data(), static_cast<short>(n), cset);
 }
 
 bool tqfld::setData(const strxxx& text, uchar check) { return setData(text.cset(), text.chars(), text.len(), check); }
 
 bool tqfld::cmpData(uchar cset, const uchar* bytes, int32_t length) {
   FLDdataBytes given{bytes, length};
-  switch (WndProc(kMsgCmpData, kDataBytes, reinterpret_cast<intptr_t>(&given))) {
-    case kDataEqual:
-      return false;
-    case kDataDifferent:
-      return true;
-    default:
-      return doCmpData(cset, bytes, length);
-  }
+  const int said = classcomparison(WndProc(kMsgCmpData, kDataBytes, reinterpret_cast<intptr_t>(&given)));
+  return said >= 0 ? said != 0 : doCmpData(cset, bytes, length);
 }
 
 bool tqfld::doCmpData(uchar cset, const uchar* bytes, int32_t length) {
@@ -1394,6 +1464,8 @@ bool tqfld::mouse(HWNDstruct* hwnd, unsigned msg, qkey*, qpoint* point, uchar ma
     if (point->v == sLastMove.v && point->h == sLastMove.h) return true;
     sLastMove = *point;
   }
+  // A drag may yet start from this button-down once the mouse moves.
+  if (msg == kWMlButtonDown) holdMouseForDrag(hwnd);
   if (msg == kWMrButtonDown && point) doContextMenu(hwnd, *point, mayRunMethods);
   return true;
 }

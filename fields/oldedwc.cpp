@@ -2,11 +2,17 @@
 
 #include "fields/oldedwc.h"
 
+#include "core/iface/itemview.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "core/value/fldval.h"
 #include "engine/edvars.h"
+#include "engine/edwc.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
+#include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -107,6 +113,25 @@ bool wrappedcompletion(const tqcFld& event, int32_t wrapped, tqfld* field, tqfld
   }
 }
 
+// An old-style method of a drag (13) or a drop (18) finds the field the
+// drag came from in hash variable 150, as its notation item; an empty
+// item when that field is gone (or the drag came from the system).
+constexpr int16_t kHashDragSource = 150;
+
+void storedragsource(const tqcFldCarry* carry) {
+  FLDdragDrop* const drag = carry != nullptr ? carry->getDrag() : nullptr;
+  if (drag == nullptr || (carry->fccode != kEvDragStart && carry->fccode != kEvDrop)) return;
+  const locptype here;
+  tqfld* const source = livefield(drag->sourcefield);
+  tqitemref* item = source ? edwcsvc().fieldnotation(source, here) : nullptr;
+  if (item == nullptr) item = items().makeempty();
+  fldval reference;
+  reference.setitemref(item, 1);
+  fldfnxn hash;
+  hash.set(here, kFnHash, kHashDragSource);
+  tqitemref::setreference(here, hash, reference);
+}
+
 }  // namespace
 
 bool isoldedwc(const tqcFld& event, tqfld* field, int32_t& kind, int32_t& code, int32_t& fieldNumber, qkey& key) {
@@ -135,6 +160,7 @@ bool isoldedwc(const tqcFld& event, tqfld* field, int32_t& kind, int32_t& code, 
       kind = c.kind;
       code = c.code;
       if (event.fccode == 37) fieldNumber = 0;
+      storedragsource(carry);
       return true;
     }
   // An event that leads to leaving the current field counts as its after

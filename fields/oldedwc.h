@@ -19,7 +19,9 @@ inline constexpr int32_t kOldKindAfter = 3;
 
 // The old-style completion of event for field (the field whose event it
 // is; its number in its window goes to fieldNumber, the event's key to
-// key): kind and code; false when the event has none.
+// key): kind and code; false when the event has none. A drag (13) or drop
+// (18) that carries its drag also leaves the drag's source field, as its
+// notation item, in hash variable 150 (an empty item when it is gone).
 bool isoldedwc(const tqcFld& event, tqfld* field, int32_t& kind, int32_t& code, int32_t& fieldNumber, qkey& key);
 
 // The reverse: an event other than 1, 3, 4, 121 and 122 becomes an after

@@ -96,8 +96,6 @@ constexpr int16_t kErrPendingTrans = 27;
 constexpr int16_t kMsgNoRecordFound = 8202;
 constexpr int16_t kMsgDuplicate = 8207;
 constexpr int16_t kFirstMessage = 100;
-// Standard message 41: the mouse cursor is to be set again.
-constexpr int32_t kStdReapplyCursor = 41;
 // The message of a copy the clipboard did not take.
 constexpr int32_t kMsgCannotCopy = 4065;
 // The causes of a leave: OK, Cancel, and the question whether the window

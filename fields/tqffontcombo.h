@@ -28,7 +28,6 @@ class tqfFontComboBox : public tqfComboBox {
   // Standard messages 2 and 3 (a library's window or report font table
   // changed) reload the list when they name the table it shows.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
-  static constexpr int32_t kStdWindowFontsChanged = 2, kStdReportFontsChanged = 3;
   // Lists the fonts (again with force, else only when the table changed).
   void loadFonts(uchar force);
   // Lists the window (or, with reportFonts, report) font table of table

@@ -25,6 +25,8 @@
 #include "platform/types.h"
 
 class FLDdragDrop;
+class handle;
+struct FLDdroppedFiles;
 struct FLDscrollTip;
 struct DSGNmoveSizeInfoStruct;
 class crbtype;
@@ -398,20 +400,62 @@ class tqfld : public WNDprocClass {
   static constexpr int32_t kMsgEditCommand = 1039;
   // Standard message n reaches a field as field message kStdMessage + n.
   static constexpr int32_t kStdMessage = 0x10000;
-  // Standard messages 28 and 29: a library closed or opened (wParam the
-  // library).
-  static constexpr int32_t kStdLibraryClosed = 28, kStdLibraryOpened = 29;
-  // Standard message 6: a click brought a window to the front.
-  static constexpr int32_t kStdWindowToFront = 6;
-  // Standard message 38: the units of measurement (centimetres or inches)
-  // changed.
-  static constexpr int32_t kStdUnitsChanged = 38;
-  // Standard message 41: the pictures were loaded again; outside design a
-  // field puts its own cursor, when it has one, on its window again.
-  static constexpr int32_t kStdReapplyCursor = 41;
-  // Standard message 11: an object of a class changed; its editors rebuild
-  // their lists of the class's objects.
-  static constexpr int32_t kStdObjectChanged = 11;
+  // The standard messages every field hears (stdMessAll), by what sends
+  // them; wParam and lParam are the message's two arguments.
+  enum eStdMessCode : int32_t {
+    // Data was examined, the debugger acted, a search class was edited, or
+    // a window class's objects were asked for.
+    kStdRefresh = 0,
+    kStdDateFormatsChanged = 1,
+    // A library's window (2) or report (3) font table changed (wParam its
+    // library).
+    kStdWindowFontsChanged = 2,
+    kStdReportFontsChanged = 3,
+    // A field event ran: a click brought a window to the front.
+    kStdWindowToFront = 6,
+    kStdTextPasted = 8,
+    // A library or a field's value was saved, or the build mode changed.
+    kStdSaved = 9,
+    kStdFoundItem = 10,
+    // The trace log changed; an object of a class changed (its editors
+    // rebuild their lists of the class's objects).
+    kStdObjectChanged = 11,
+    // The debugger's message window, breakpoints, method tables, method
+    // lines, field menus, build mode and selection.
+    kStdDebugMessageWindow = 13,
+    kStdDebugBreakpoints = 14,
+    kStdDebugMethodTables = 15,
+    kStdDebugMethodLines = 16,
+    kStdDebugFieldMenus = 17,
+    kStdDebugBuildMode = 18,
+    kStdBuildMode = 19,  // wParam the new mode
+    kStdRuntimeCommand = 20,
+    kStdDebugSelection = 21,
+    kStdMixedCaseNames = 25,  // wParam the library
+    // A field's method was run by a command (27); objects were brought to
+    // the front or sent to the back, or a window class's order changed
+    // (31).
+    kStdFieldMethodRun = 27,
+    kStdOrderChanged = 31,
+    // A library closed (28) or opened (29), or its private attribute
+    // changed (wParam the library).
+    kStdLibraryClosed = 28,
+    kStdLibraryOpened = 29,
+    kStdColourDropped = 34,
+    kStdComponentsReloaded = 35,  // wParam 6006 or 0
+    kStdPageSetupChanged = 36,
+    kStdBackgroundPicture = 37,
+    // The preferences changed: the units of measurement (centimetres or
+    // inches) among them.
+    kStdUnitsChanged = 38,
+    // The pictures were loaded again; outside design a field puts its own
+    // cursor, when it has one, on its window again.
+    kStdReapplyCursor = 41,
+    kStdWindowHeaderChanged = 43,
+    // The design side copied a line of a class (styles came into a
+    // library with a copied field).
+    kStdLineCopied = 47,
+  };
   // The design window messages (the code in wParam) a field being designed
   // sends and hears.
   static constexpr unsigned kMsgDesign = 1037;
@@ -571,11 +615,31 @@ class tqfld : public WNDprocClass {
     int32_t length;
   };
   static constexpr int32_t kMsgSetData = 1046, kMsgGetData = 1047, kMsgCmpData = 1048, kMsgDataLen = 1049;
-  static constexpr intptr_t kDataBytes = 1, kDataValue = 2;
+  // The forms the data messages carry (their wParam): a handle's address,
+  // bytes (FLDdataBytes; for 1047 an FLDdataBuffer), a value.
+  static constexpr intptr_t kDataHandle = 0, kDataBytes = 1, kDataValue = 2;
+  // 1047's buffer: where the bytes go, how many fit, and the count given.
+  struct FLDdataBuffer {
+    void* buffer;
+    int32_t capacity;
+    int32_t* length;
+  };
   // 1048's answers.
   static constexpr intptr_t kDataEqual = 1, kDataDifferent = 2;
   // The data as a character value in the platform set.
   void getData(fldval& out);
+  // The data as a new block of the caller's (its used count the length),
+  // and as at most capacity bytes into a buffer with the count copied;
+  // both in the platform set, which cset receives.
+  void getData(handle& out, uchar& cset);
+  void getData(void* buffer, int32_t capacity, int32_t& length, uchar& cset);
+  // A block of bytes in a character set becomes the data: the caller gives
+  // the block up (a class that keeps its data takes it, else it is freed
+  // once its bytes are the field's). The field hears dataChanged when the
+  // check found a change.
+  bool setData(uchar cset, handle& block, uchar check);
+  // True when the block's bytes in a character set differ from the data.
+  bool cmpData(uchar cset, const handle& block);
   // The bytes in a character set become the data; with check nothing
   // happens when cmpData finds them unchanged, else the field hears
   // dataChanged(check) once it has its window.
@@ -760,6 +824,11 @@ class tqfld : public WNDprocClass {
   // Starts a drag from the point (the field window's coordinates): the
   // drag event 13 must accept it. True when a drag is now under way.
   bool startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayRunMethods);
+  // At a button-down from which a drag may yet start once the mouse has
+  // moved, a field that drags and has not taken the mouse for its own use
+  // holds it, so that the moves come to its window; the hold ends with
+  // the button-up, a cancel by the right button, or the start of the drag.
+  void holdMouseForDrag(HWNDstruct* hwnd);
   // The fields selected in this field's design under a parent other than
   // parent are let go, and the knobs show what stays selected.
   void deselectOtherParentsFields(tqfld* parent);
@@ -812,7 +881,7 @@ class tqfld : public WNDprocClass {
   // list of the files' names and types (drag type 5; other items: type 6
   // and no lines). The answer of the event (1: taken), else 1 for the
   // other stages (entering, leaving).
-  uint32_t doSystemDragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long stage, const WNDdragFiles* files,
+  uint32_t doSystemDragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long stage, const FLDdroppedFiles* files,
                             uchar mayRunMethods);
   uchar dragmode() const { return mDragMode; }
   // The mode a drag from the field has: its own, but a field selected
@@ -1351,6 +1420,9 @@ class tqfld : public WNDprocClass {
   // The base's compare: texts by the character-set comparison, a
   // picture's bytes (or bytes in the neutral set) one by one.
   bool doCmpData(uchar cset, const uchar* bytes, int32_t length);
+  // The bytes in a character set stored as the data: the class's when it
+  // keeps its own (1046), else the base's, in the platform set.
+  void putData(uchar cset, const uchar* bytes, int32_t length);
   // The common attributes of the look and helps (udAttrib's second half):
   // v is the value given to an assignment (given: one was).
   bool udAttribLook(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result,

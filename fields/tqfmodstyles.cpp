@@ -60,9 +60,6 @@ constexpr int32_t kEvClick = 5, kEvCloseBox = 23, kEvOk = 24, kEvCancel = 25;
 constexpr int32_t kMsgSizeLimits = 72, kMsgLocalCommand = 1031, kMsgContextMenu = 1036,
                   kMsgMenuState = 1038, kMsgMenuCommand = 1039;
 constexpr intptr_t kDesignReadOnlyClass = 41;
-// The standard message that tells every field styles came into a library
-// with a copied field.
-constexpr int32_t kStdStylesMoved = 47;
 // The File menu's state bit the editor adds: it can be saved.
 constexpr intptr_t kFileMenuSave = 0x08;
 // The window's rectangle when none was kept.
@@ -873,7 +870,8 @@ intptr_t tqfModStyles::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
         updateInspector(0);
         return 1;
       }
-    case tqfld::kStdMessage + kStdStylesMoved:
+    // Styles came into a library with a copied field.
+    case tqfld::kStdMessage + tqfld::kStdLineCopied:
       // Styles came into a library from a copied field: the editor shows
       // the table as it is now.
       stylesChanged();

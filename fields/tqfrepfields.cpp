@@ -67,9 +67,10 @@ constexpr short kAttSelected = 507, kAttGrouped = 722, kAttLocked = 723;
 constexpr short kAttPropList = 1146;
 // The field's state bit of being selected in a window class's design.
 constexpr uchar kStateDesignSelected = 0x80;
-// The standard messages the field acts on: a library closing, a class's
-// page setup changed, and two the editor alone knows.
-constexpr int32_t kStdPageSetup = 36, kStdEditor43 = 43, kStdEditor48 = 48;
+// Besides a library closing, a class's page setup and a window class's
+// header changing, the field passes on a standard message the editor
+// alone knows.
+constexpr int32_t kStdEditor48 = 48;
 constexpr short kAttAsScreen = 204, kAttZoom = 317, kAttSend = 318, kAttPrintPage = 583, kAttClose = 627,
                 kAttPrint = 789;
 constexpr short kOpMethod = 11;
@@ -275,8 +276,8 @@ intptr_t tqfURepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
         loadClass();
       }
       break;
-    case kStdPageSetup:
-    case kStdEditor43:
+    case kStdPageSetupChanged:
+    case kStdWindowHeaderChanged:
     case kStdEditor48:
       if (mEditor) fldrepeditors().message(mEditor, message, wParam, lParam);
       return 0;

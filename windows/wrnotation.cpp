@@ -347,7 +347,6 @@ constexpr headcolumn kHeadColumns[] = {
 constexpr int32_t kMostLineStyle = 16;
 // Every open window hears when a report's setting of bit 10 changes.
 constexpr short kAttReportBit10 = 924;
-constexpr int32_t kStdReportSettingChanged = 43;
 
 const headcolumn* findheadcolumn(short a) {
   for (const headcolumn& c : kHeadColumns)
@@ -421,7 +420,7 @@ bool headcolumnattrib(appfmt& fmt, const headcolumn& c, short b, valpasstype& vp
   }
   if (c.kind != colkind::anyvalue && c.kind != colkind::menuname) h->setlong(c.column, n);
   wrhead::headchanged(fmt, h, c.column);
-  if (c.attnum == kAttReportBit10) tqfld::stdMessAll(kStdReportSettingChanged, 0, 0);
+  if (c.attnum == kAttReportBit10) tqfld::stdMessAll(tqfld::kStdWindowHeaderChanged, 0, 0);
   result.setlong(1);
   return true;
 }

@@ -32,8 +32,6 @@ constexpr short kHeadPageSetup = 14;
 // scale; the output kind holds 1 to 3.
 constexpr int32_t kItemScale = 16, kItemScale2 = 32, kItemOutput = 128;
 constexpr int32_t kFirstOutput = 1, kLastOutput = 3;
-// The message every open window hears when a class's orientation changes.
-constexpr int32_t kStdPageSetupChanged = 36;
 
 bool issetupattrib(short a) {
   return a == kAttWholeSetup || (a >= kAttOrientation && a <= 179) || a == 1119 || a == kAttOutputFile || a == 1152;
@@ -130,7 +128,7 @@ bool headattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) 
     storesetup(fmt, head, row);
     if (a == kAttOrientation) {
       const fmtref cls = fmt.getfref();
-      tqfld::stdMessAll(kStdPageSetupChanged, reinterpret_cast<intptr_t>(&cls), 0);
+      tqfld::stdMessAll(tqfld::kStdPageSetupChanged, reinterpret_cast<intptr_t>(&cls), 0);
     }
     // The inspector's lines that show what this item changes too.
     switch (a) {

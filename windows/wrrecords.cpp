@@ -333,9 +333,6 @@ bool checkfmt(appfmt& fmt, short& keep, bool byPosition) {
   return changed;
 }
 
-namespace {
-constexpr int32_t kStdOrderChanged = 31;
-}  // namespace
 
 bool bringtofrontback(appfmt& fmt, bool front, bool allTheWay, std::vector<bool> selected, short& keep) {
   const bool report = fmt.getfmtty() == kFmtReport;
@@ -378,7 +375,7 @@ bool bringtofrontback(appfmt& fmt, bool front, bool allTheWay, std::vector<bool>
   }
   fmt.setalt(report ? kFmtColFields : kFmtColBackground);
   // The fields of open windows hear that the order of what is drawn moved.
-  if (moved && !report) tqfld::stdMessAll(kStdOrderChanged, 0, 0);
+  if (moved && !report) tqfld::stdMessAll(tqfld::kStdOrderChanged, 0, 0);
   return moved;
 }
 

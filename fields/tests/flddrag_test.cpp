@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -615,6 +618,84 @@ TEST_F(FieldDrag, TheRightButtonCancelsADropOverItsTarget) {
   release(120, 20);
 }
 
+// A copy of a drop event queued while its drag lived finds no drag once
+// that record has gone, even when a new drag's record takes its very
+// place: its method gets no drag parameters. An event given the new drag
+// finds it.
+TEST_F(FieldDrag, AQueuedCopyOfADragEventFindsNoDragOnceItsRecordIsGone) {
+  alignas(FLDdragDrop) unsigned char place[sizeof(FLDdragDrop)];
+  auto* gone = new (place) FLDdragDrop;
+  gone->sourcefield = source;
+  tqcFldCarry drop(kEvDrop, target, nullptr, 0);
+  drop.mayrun = 1;
+  drop.setDrag(gone);
+  std::unique_ptr<tqcmd> queued(drop.dup());
+  auto* copy = dynamic_cast<tqcFldCarry*>(queued.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getDrag(), gone) << "the copy carries the live drag";
+  gone->~FLDdragDrop();
+  auto* fresh = new (place) FLDdragDrop;
+  fresh->sourcefield = source;
+  ASSERT_EQ(static_cast<void*>(fresh), static_cast<void*>(place));
+  ASSERT_TRUE(FLDdragDrop::isValid(fresh));
+  EXPECT_EQ(copy->getDrag(), nullptr);
+  sendFieldCmd(*copy);
+  ASSERT_EQ(methods.parms.count(kEvDrop), 1u);
+  EXPECT_EQ(methods.parms[kEvDrop], std::vector<short>{}) << "no drag's type, value or source";
+  tqcFldCarry now(kEvDrop, target, nullptr, 0);
+  now.mayrun = 1;
+  now.setDrag(fresh);
+  EXPECT_EQ(now.getDrag(), fresh);
+  sendFieldCmd(now);
+  EXPECT_EQ(methods.parms[kEvDrop], (std::vector<short>{kParmDragType, kParmDragValue, kParmDragSource}));
+  fresh->~FLDdragDrop();
+}
+
+// The window layer's record of dropped files (zero-ended names, a type of
+// four characters and a zero each) comes to the fields as two lists of
+// length-prefixed strings read in step: two files give two names with
+// their types, and the lists end there. A name too long for its length
+// byte is left out rather than cut, and the files after it still come.
+TEST_F(FieldDrag, DroppedFilesComeAsTwoListsReadInStep) {
+  const std::string longname(300, 'x');
+  struct row {
+    std::vector<std::string> names, types;  // as the window layer has them
+    std::vector<std::pair<std::string, std::string>> read;
+  };
+  const row rows[] = {
+      {{"/tmp/one.png", "/tmp/two"}, {"PNG ", "    "}, {{"/tmp/one.png", "PNG "}, {"/tmp/two", "    "}}},
+      {{"/tmp/a.txt", longname, "/tmp/b.txt"},
+       {"TXT ", "    ", "TXT "},
+       {{"/tmp/a.txt", "TXT "}, {"/tmp/b.txt", "TXT "}}},
+      {{}, {}, {}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.names.size() << " files");
+    std::vector<uchar> names, types;
+    for (size_t i = 0; i < r.names.size(); i++) {
+      names.insert(names.end(), r.names[i].begin(), r.names[i].end());
+      names.push_back(0);
+      types.insert(types.end(), r.types[i].begin(), r.types[i].end());
+      types.push_back(0);
+    }
+    names.push_back(0);
+    types.push_back(0);
+    WNDdragFiles record;
+    record.count = static_cast<int32_t>(r.names.size());
+    record.names = names.data();
+    record.types = types.data();
+    const FLDdroppedFiles files = FLDdroppedFiles::from(record);
+    std::vector<std::pair<std::string, std::string>> read;
+    size_t n = 0, t = 0;
+    for (std::string_view name, type; files.next(n, t, name, type);) read.emplace_back(name, type);
+    EXPECT_EQ(read, r.read);
+    // Each list: a length byte and its bytes per file.
+    size_t bytes = 0;
+    for (const auto& [name, type] : r.read) bytes += 1 + name.size();
+    EXPECT_EQ(files.names.size(), bytes);
+  }
+}
+
 // The drag value starts as a null character value and keeps what it is
 // given until it is asked for clear again.
 TEST_F(FieldDrag, TheDragValueStartsNullAndIsClearedOnRequest) {
@@ -685,8 +766,9 @@ TEST_F(FieldDrag, HandlersHearDragEventsWithoutMethodsAndOnTheWayUp) {
 
 // A drag that may not start at the button-down starts once the mouse has
 // moved more than 3 pixels along either axis with the button held, when
-// the field allows it then; it starts where the button went down. (The
-// field holds the mouse while its button is down, as an entry field does.)
+// the field allows it then; it starts where the button went down. The
+// field holds the mouse from the button-down, so that the moves reach it,
+// until the drag starts or the button goes up.
 TEST_F(FieldDrag, ADragStartsAfterAMoveOfMoreThanThreePixels) {
   source->answers[kDragMayStart] = false;
   struct row {
@@ -700,9 +782,12 @@ TEST_F(FieldDrag, ADragStartsAfterAMoveOfMoreThanThreePixels) {
     button_(SDL_MOUSEBUTTONDOWN, 20, 15);
     wndevents::dispatchEvents(0);
     EXPECT_EQ(tqfld::smDragDrop, nullptr) << "not at the button-down";
-    WNDsetCapture(source->hwnd(), kCaptureMouse);
+    EXPECT_TRUE(WNDhasCapture(source->hwnd(), kCaptureMouse)) << "held from the button-down";
     moveto(20 + r.dx, 15 + r.dy);
     ASSERT_EQ(FLDdragDrop::isValid(tqfld::smDragDrop), r.starts);
+    // The drag has the mouse; a move too short still holds it for the
+    // drag, and one refused lets it go.
+    EXPECT_EQ(WNDhasCapture(source->hwnd(), kCaptureMouse), r.allowed || r.starts);
     if (r.starts) {
       const qpoint down = tqfld::smDragDrop->start;
       qpoint at{15, 20};
@@ -711,9 +796,32 @@ TEST_F(FieldDrag, ADragStartsAfterAMoveOfMoreThanThreePixels) {
       EXPECT_EQ(down.h, at.h);
     }
     release(20 + r.dx, 15 + r.dy);
-    WNDreleaseCapture(kCaptureMouse);
     EXPECT_EQ(tqfld::smDragDrop, nullptr);
+    EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr) << "the button-up lets the mouse go";
   }
+}
+
+// The hold of a button-down from which a drag may yet start ends when the
+// right button cancels it: a move far enough afterwards starts nothing. A
+// field that does not drag never holds the mouse.
+TEST_F(FieldDrag, TheRightButtonEndsTheHoldOfADragNotStartedYet) {
+  source->answers[kDragMayStart] = false;
+  button_(SDL_MOUSEBUTTONDOWN, 20, 15);
+  wndevents::dispatchEvents(0);
+  ASSERT_TRUE(WNDhasCapture(source->hwnd(), kCaptureMouse));
+  button_(SDL_MOUSEBUTTONDOWN, 20, 15, 1, SDL_BUTTON_RIGHT);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr);
+  moveto(30, 15);
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  button_(SDL_MOUSEBUTTONUP, 30, 15, 1, SDL_BUTTON_RIGHT);
+  release(30, 15);
+
+  source->setdragmode(0);
+  button_(SDL_MOUSEBUTTONDOWN, 20, 15);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr) << "no drag mode";
+  release(20, 15);
 }
 
 // With shift down, a drag that keeps to one axis follows the mouse only

@@ -40,7 +40,10 @@
 #include "core/iface/tqtrans.h"
 #include "core/data/qlist.h"
 #include "core/iface/dmc.h"
+#include "core/iface/itemview.h"
 #include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
+#include "data/dmcparms.h"
 #include "engine/calc/names.h"
 #include "core/util/helpcontext.h"
 #include "fields/editcmds.h"
@@ -138,8 +141,14 @@ class recorder : public edwcservice {
   tqitemref* fieldnotation(tqfld* f, const locptype&, const qpoint* screen) override {
     named.push_back(tqfld::isValid(f) ? f->fieldnumber() : 0);
     points.push_back(screen ? std::optional<qpoint>(*screen) : std::nullopt);
-    return nullptr;
+    if (!itemsholdnumbers || !tqfld::isValid(f)) return nullptr;
+    fldval number;
+    number.setlong(f->fieldnumber());
+    return tqitemref::makefldval(number);
   }
+  // With it set, the item made for a field is a value item holding the
+  // field's number.
+  bool itemsholdnumbers = false;
   std::vector<int32_t> codes() const {
     std::vector<int32_t> out;
     for (const seen& s : log) out.push_back(s.code);
@@ -2649,6 +2658,12 @@ TEST_F(FieldWindow, FilesDroppedFromTheSystemReachAFieldThatTakesThem) {
   files->getcval(1, 2, kCharacter, 0, cell);
   cell.getchar(text, 0);
   EXPECT_EQ(text.view(), "PNG ");
+  files->getcval(2, 1, kCharacter, 0, cell);
+  cell.getchar(text, 0);
+  EXPECT_EQ(text.view(), "/tmp/two");
+  files->getcval(2, 2, kCharacter, 0, cell);
+  cell.getchar(text, 0);
+  EXPECT_EQ(text.view(), "    ") << "a file without an extension";
   // Both columns are as long as a name.
   for (short col : {1, 2}) {
     finfotype format;
@@ -4795,6 +4810,81 @@ TEST_F(FieldWindow, AnOldStyleCompletionIsActedOnOnce) {
     EXPECT_EQ(out, nullptr);
     EXPECT_FALSE(changed);
   }
+}
+
+// An old-style method of a drag or a drop finds the drag's source field
+// in hash variable 150 as its item, and an empty item once the source is
+// gone; an event without its drag, or of another code, leaves it alone.
+TEST_F(FieldWindow, AnOldStyleDragOrDropLeavesItsSourceInHashVariable150) {
+  events.itemsholdnumbers = true;
+  fldfnxn hash;
+  hash.set(locptype(), kFnHash, 150);
+  fldval* place = nullptr;
+  ASSERT_TRUE(dmcGetfvalp(hash, place));
+  ASSERT_NE(place, nullptr);
+  // What the variable holds: the field number of its item, -1 for an
+  // empty item, -2 for no item at all.
+  const auto held = [&]() -> int32_t {
+    if (place->gettype() != kItemref || place->getitemref(0, 1) == nullptr) return -2;
+    tqitemref* item = place->getitemref(0, 1);
+    if (items().isempty(item, locptype())) return -1;
+    fldval number;
+    if (!items().value(item, locptype(), kNumber, 0, nullptr, 0, number, 0)) return -2;
+    return number.getlong();
+  };
+  auto* source = edit(4, qrect{70, 10, 79, 60}, "from");
+  int32_t kind = 0, code = 0, number = 0;
+  qkey key;
+  struct row {
+    int32_t event, code;
+    bool carries, sourcelives;
+    int32_t held;
+  };
+  for (const row& r : {row{13, 26, true, true, 4}, row{18, 27, true, true, 4}, row{18, 27, false, true, -2},
+                       row{13, 26, true, false, -1}, row{18, 27, true, false, -1}}) {
+    SCOPED_TRACE(testing::Message() << "event " << r.event << (r.carries ? "" : " without its drag")
+                                    << (r.sourcelives ? "" : ", source gone"));
+    place->setnull(kCharacter, 0);
+    if (!r.sourcelives && tqfld::isValid(source)) {
+      delete source;
+      source = nullptr;
+    }
+    FLDdragDrop drag;
+    drag.sourcefield = source;
+    tqcFldCarry event(r.event, second, nullptr, 0);
+    if (r.carries) event.setDrag(&drag);
+    ASSERT_TRUE(isoldedwc(event, second, kind, code, number, key));
+    EXPECT_EQ(std::make_tuple(kind, code), std::make_tuple(13, r.code));
+    EXPECT_EQ(held(), r.held);
+  }
+  // A drag-finished event is no drag or drop.
+  FLDdragDrop drag;
+  drag.sourcefield = first;
+  place->setnull(kCharacter, 0);
+  tqcFldCarry finished(83, second, nullptr, 0);
+  finished.setDrag(&drag);
+  EXPECT_FALSE(isoldedwc(finished, second, kind, code, number, key));
+  EXPECT_EQ(held(), -2);
+
+  // A drop run as every field event runs reaches the old-style handling of
+  // a library that asks for it with its drag.
+  windowlibrary()->setoldedwcevents(1);
+  static std::vector<int32_t> completions;  // the code, then what the variable held
+  completions.clear();
+  static std::function<int32_t()> reads;
+  reads = held;
+  const FLDoldedwcfn before = FLDsetoldedwc([](tqfld* f, const tqcFld& e, edvarstype&) {
+    int32_t k = 0, c = 0, n = 0;
+    qkey pressed;
+    if (isoldedwc(e, f, k, c, n, pressed)) completions.insert(completions.end(), {c, reads()});
+    return false;
+  });
+  tqcFldCarry drop(kEvDrop, second, nullptr, 0);
+  drop.setDrag(&drag);
+  drop.mayrun = 1;
+  sendFieldCmd(drop);
+  FLDsetoldedwc(before);
+  EXPECT_EQ(completions, (std::vector<int32_t>{27, 1}));
 }
 
 TEST_F(FieldWindow, OldStyleCompletionCodesBothWays) {

@@ -250,9 +250,8 @@ TEST_F(StyleEditor, TheGridStoresWhatIsTypedAsACellIsLeft) {
   EXPECT_EQ(grid->rowcount(), 6);
   EXPECT_EQ(grid->cell(5, 2), "Elsewhere");
   // So does one a copied field brought, told of to every field.
-  constexpr int32_t kStdStylesMoved = 47;
   ASSERT_EQ(t->addstyle(nm("Copied"), line, 1), 1);
-  tqfld::stdMessAll(kStdStylesMoved, 0, 0);
+  tqfld::stdMessAll(tqfld::kStdLineCopied, 0, 0);
   EXPECT_EQ(grid->rowcount(), 7);
   EXPECT_EQ(grid->cell(6, 2), "Copied");
 }

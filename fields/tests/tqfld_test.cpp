@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <initializer_list>
@@ -17,6 +18,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/tests/charswap.h"
+#include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -816,6 +818,18 @@ TEST(FieldTypes, KindsAndTypesTranslateBothWays) {
   EXPECT_FALSE(tqfld::convQftToType(1025, type));
 }
 
+// While it lives, the native and platform sets differ in one pair of
+// characters: native 0xE0 is the platform's 'q' and back.
+struct swappedsets {
+  swappedsets() { switchOnASwap(); }
+  ~swappedsets() {
+    gxmachine().toPlatform.init();
+    gxmachine().fromPlatform.init();
+  }
+  swappedsets(const swappedsets&) = delete;
+  swappedsets& operator=(const swappedsets&) = delete;
+};
+
 // A field's data: the base keeps it unless the field's class answers the
 // data messages itself; with the check flag an unchanged value is not set
 // again, and a masked entry field counts a comparison with nothing as a
@@ -894,13 +908,7 @@ TEST(FieldData, TheBaseKeepsItUnlessTheClassAnswersAndACheckSkipsTheUnchanged) {
   // The same text in two sets: a text field compares the characters, a
   // picture field (kind 1040) the bytes, whatever set it is told; the
   // neutral set is compared by its bytes in any field.
-  switchOnASwap();
-  struct switchoff {
-    ~switchoff() {
-      gxmachine().toPlatform.init();
-      gxmachine().fromPlatform.init();
-    }
-  } tablesoff;
+  const swappedsets tablesoff;
   const uchar platformQ[] = {'q'}, nativeQ[] = {0xE0};
   FLDcreateStruct picture;
   picture.kind = 1040;
@@ -943,6 +951,97 @@ TEST(FieldData, TheBaseKeepsItUnlessTheClassAnswersAndACheckSkipsTheUnchanged) {
   setdmcservice(before);
   masked.setData(kCsetPlatform, bytes("123"), 3, 0);
   EXPECT_TRUE(masked.cmpData(kCsetPlatform, bytes("123"), 3)) << "until the next load";
+}
+
+// The handle and buffer forms of a field's data are the byte and value
+// forms over again: a block in a character set becomes the data in the
+// platform set (the neutral set taken as it is) and is given up, comes
+// back as a new block or into a buffer, and compares as its bytes would.
+// A buffer too small takes as many bytes as fit.
+TEST(FieldData, TheHandleAndBufferFormsReadAndWriteTheSameData) {
+  const swappedsets tablesoff;
+  const auto block = [](std::initializer_list<uchar> bytes) {
+    handle h;
+    EXPECT_TRUE(h.alloc(static_cast<int64_t>(bytes.size())));
+    std::copy(bytes.begin(), bytes.end(), h.data());
+    h.setused(static_cast<int32_t>(bytes.size()));
+    return h;
+  };
+  const auto bytesof = [](const handle& h) { return std::vector<uchar>(h.data(), h.data() + h.used()); };
+  FLDcreateStruct c;
+  tqfld f(&c);
+  struct row {
+    uchar cset;
+    std::vector<uchar> given, kept;
+  };
+  const row rows[] = {{kCsetNative, {'a', 0xE0}, {'a', 'q'}},
+                      {kCsetPlatform, {'a', 'q'}, {'a', 'q'}},
+                      {kCsetNeutral, {'a', 0xE0}, {'a', 0xE0}}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "set " << int{r.cset});
+    handle in = block({r.given[0], r.given[1]});
+    ASSERT_TRUE(f.setData(r.cset, in, 0));
+    EXPECT_TRUE(in.isnull()) << "the block is given up";
+    handle out;
+    uchar cset = 0;
+    f.getData(out, cset);
+    EXPECT_EQ(cset, kCsetPlatform);
+    EXPECT_EQ(bytesof(out), r.kept);
+    out.alloc(0);
+    uchar buffer[8] = {};
+    int32_t length = -1;
+    cset = 0;
+    f.getData(buffer, sizeof buffer, length, cset);
+    EXPECT_EQ(cset, kCsetPlatform);
+    EXPECT_EQ(std::vector<uchar>(buffer, buffer + length), r.kept);
+    handle same = block({r.given[0], r.given[1]}), other = block({r.given[0]});
+    EXPECT_FALSE(f.cmpData(r.cset, same));
+    EXPECT_TRUE(f.cmpData(r.cset, other));
+    same.alloc(0);
+    other.alloc(0);
+  }
+  // A buffer too small takes what fits; none takes nothing.
+  ASSERT_TRUE(f.setData(kCsetPlatform, reinterpret_cast<const uchar*>("abcdef"), 6, 0));
+  uchar small[4] = {'-', '-', '-', '-'};
+  int32_t length = -1;
+  uchar cset = 0;
+  f.getData(small, 3, length, cset);
+  EXPECT_EQ(length, 3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(small), 4), "abc-");
+  f.getData(small, 0, length, cset);
+  EXPECT_EQ(length, 0);
+  // Without data: no block, and an empty block is equal.
+  ASSERT_TRUE(f.setData(kCsetPlatform, nullptr, 0, 0));
+  handle none = block({'x'});
+  f.getData(none, cset);
+  EXPECT_TRUE(none.isnull());
+  EXPECT_FALSE(f.cmpData(kCsetPlatform, handle()));
+
+  // A class that keeps its data takes the block itself (the base frees
+  // nothing) and answers the comparison of blocks.
+  struct keeper : tqfld {
+    using tqfld::tqfld;
+    intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+      if (wParam != kDataHandle) return tqfld::WndProc(message, wParam, lParam);
+      if (message == kMsgSetData) {
+        kept = *reinterpret_cast<handle*>(lParam);
+        return 1;
+      }
+      if (message == kMsgCmpData) return kDataEqual;
+      return tqfld::WndProc(message, wParam, lParam);
+    }
+    handle kept;
+  } k(&c);
+  handle given = block({'z'});
+  const handle taken = given;
+  ASSERT_TRUE(k.setData(kCsetPlatform, given, 1));
+  EXPECT_TRUE(given.isnull());
+  EXPECT_EQ(k.kept, taken) << "the very block";
+  EXPECT_EQ(k.dataLen(), 0) << "the base keeps none";
+  handle differing = block({'y'});
+  EXPECT_FALSE(k.cmpData(kCsetPlatform, differing)) << "the class's answer";
+  differing.alloc(0);
+  k.kept.alloc(0);
 }
 
 // A store whose variable n holds n * 10, counting the reads of each.
