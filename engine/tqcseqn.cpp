@@ -96,8 +96,14 @@ struct runmemo {
   uint64_t ended = 0;
 };
 constexpr int kRunMemos = 2;
-thread_local runmemo tRunMemos[kRunMemos];
-thread_local int tRunMemoNext = 0;
+// The ring and where it goes next, on a cache line of their own: asked at
+// every call, they made a call a quarter slower at some places in the
+// thread block (a thread variable declared before them grown by 256 bytes).
+struct alignas(64) runmemoring {
+  runmemo memos[kRunMemos];
+  int next = 0;
+};
+thread_local runmemoring tRunMemoRing;
 
 // Errors of the run.
 constexpr int16_t kErrNoTermMemory = 8129;    // the reversal buffer cannot grow
@@ -218,8 +224,9 @@ void tqcSeqn::init() {
     // A new run is asked about at once and again and again (a callee while
     // its caller gives it its parameters and local variables): it is live
     // until it ends, which makes the memo stale.
-    tRunMemos[tRunMemoNext] = runmemo{this, gRunsEnded.load(std::memory_order_acquire)};
-    tRunMemoNext = (tRunMemoNext + 1) % kRunMemos;
+    runmemoring& ring = tRunMemoRing;
+    ring.memos[ring.next] = runmemo{this, gRunsEnded.load(std::memory_order_acquire)};
+    ring.next = (ring.next + 1) % kRunMemos;
   }
   loc.seqn = this;
   loc.seqnum = mSeqnum;
@@ -473,11 +480,12 @@ bool tqcSeqn::isvalid(const tqcSeqn* run) {
   // Read before the registry: a run that ends after this read makes the
   // memo stale, never the other way round.
   const uint64_t ended = gRunsEnded.load(std::memory_order_acquire);
-  for (const runmemo& m : tRunMemos)
+  runmemoring& ring = tRunMemoRing;
+  for (const runmemo& m : ring.memos)
     if (m.run == run && m.ended == ended) return true;
   if (runs().ident(run) == 0) return false;
-  tRunMemos[tRunMemoNext] = runmemo{run, ended};
-  tRunMemoNext = (tRunMemoNext + 1) % kRunMemos;
+  ring.memos[ring.next] = runmemo{run, ended};
+  ring.next = (ring.next + 1) % kRunMemos;
   return true;
 }
 
