@@ -423,6 +423,47 @@ TEST(lstfill, BlockAppendStoresTheLinesOfAppendingOneByOne) {
   }
 }
 
+// Values put into a line being appended are made the column's type and form
+// as quick stores past the count make them: each column is given values of
+// another column's type (texts into numbers, integers into texts, numbers
+// into a short integer...), with nulls and empties, on every kind of list,
+// and the lines then read and stored as the same.
+TEST(lstfill, PutsIntoAnAppendedLineAreTheQuickStoresPastTheCount) {
+  constexpr int kRows = 24;
+  struct testcase {
+    const char* name;
+    listtype kind;
+  };
+  const testcase cases[] = {{"variable", listVariable}, {"fixed", listFixed}, {"smart", listSmart}};
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto quick = makelist(c.kind, kCols);
+    auto put = makelist(c.kind, kCols);
+    if (c.kind == listSmart) {
+      ASSERT_EQ(quick->setsmart(1), 1);
+      ASSERT_EQ(put->setsmart(1), 1);
+    }
+    for (int r = 0; r < kRows; ++r) {
+      ASSERT_EQ(put->beginappend(), 0);
+      for (short col = 1; col <= kCols; ++col) {
+        // The value of the column r places on, each side its own.
+        const short from = static_cast<short>((col + r) % kCols + 1);
+        fldval a, b;
+        valueof(from, r + col, a);
+        valueof(from, r + col, b);
+        ASSERT_EQ(quick->QuickPutCVal(r + 1, col, a, nullptr, nullptr, 0), 0);
+        ASSERT_TRUE(put->appendput(col, b));
+      }
+      int32_t n = 0;
+      ASSERT_EQ(put->endappend(n), 0);
+      ASSERT_EQ(n, r + 1);
+    }
+    fldval v;
+    EXPECT_FALSE(put->appendput(1, v));  // no line is being appended
+    expectsame(*quick, *put);
+  }
+}
+
 // Lines appended from columns of raw values (as a database module's block
 // holds them) store the bytes of the same values appended as fldvals, the
 // way a module makes them: integers, numbers of floating places, texts of
