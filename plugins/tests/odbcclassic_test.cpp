@@ -182,6 +182,30 @@ TEST_P(OdbcClassic, LongValuesTravelInPieces) {
   EXPECT_EQ(value("SELECT b FROM oc_l WHERE k = 2"), "") << "a null long value is no piece";
 }
 
+// Texts not all ASCII cross the driver as UTF-8 and come back as the
+// program's characters: a short one bound whole, and a long one sent in
+// pieces (a piece may end inside a character's bytes); the server counts
+// their characters, not the program's bytes.
+TEST_P(OdbcClassic, TextsNotAllAsciiTravelAsUtf8) {
+  table("oc_u", "k INTEGER, s VARCHAR(40), b TEXT");
+  const std::string word = "h\x8Ello w\x9Arld";  // \x8E and \x9A: two characters of two UTF-8 bytes each
+  // The first piece read back (32,767 bytes) ends after the first byte of
+  // the first \x8E.
+  std::string big(32766, 'x');
+  for (int i = 0; big.size() < 100000; ++i) big += "\x8E caf\x8E " + std::to_string(i) + ";";
+  setchars("s", word);
+  setchars("big", big);
+  ok("sql 478 {INSERT INTO oc_u VALUES (1, @[s], @[big])}");
+  EXPECT_EQ(value("SELECT length(s) FROM oc_u"), std::to_string(word.size()));
+  EXPECT_EQ(value("SELECT length(b) FROM oc_u"), std::to_string(big.size()));
+  EXPECT_EQ(value(pg() ? "SELECT octet_length(b) FROM oc_u" : "SELECT length(CAST(b AS BLOB)) FROM oc_u"),
+            std::to_string(big.size() + std::count(big.begin(), big.end(), '\x8E')));
+  EXPECT_EQ(value("SELECT s FROM oc_u"), word);
+  if (pg()) return;  // the driver describes text as 8190 characters at most
+  const std::string back = value("SELECT b FROM oc_u", "big");
+  EXPECT_TRUE(back == big) << back.size() << " characters of " << big.size();
+}
+
 // Dates go as the driver's timestamps and come back as the host's date
 // records; an empty date goes as NULL, or as the default date once empty
 // dates are no longer null. (The variable's date kind keeps no seconds.)
