@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -112,6 +113,17 @@ std::unique_ptr<lsttype> makelist(listtype kind, short cols = kFirstCols) {
     l->addcol(0, type, nullptr);
   }
   return l;
+}
+
+// Two lists of every column of the kind, both made smart for a smart list.
+std::pair<std::unique_ptr<lsttype>, std::unique_ptr<lsttype>> twolists(listtype kind) {
+  auto a = makelist(kind, kCols);
+  auto b = makelist(kind, kCols);
+  if (kind == listSmart) {
+    EXPECT_EQ(a->setsmart(1), 1);
+    EXPECT_EQ(b->setsmart(1), 1);
+  }
+  return {std::move(a), std::move(b)};
 }
 
 // One step of a case. stAppendCells appends a line and fills the cells in
@@ -396,12 +408,7 @@ TEST(lstfill, BlockAppendStoresTheLinesOfAppendingOneByOne) {
   };
   for (const testcase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto one = makelist(c.kind, kCols);
-    auto block = makelist(c.kind, kCols);
-    if (c.kind == listSmart) {
-      ASSERT_EQ(one->setsmart(1), 1);
-      ASSERT_EQ(block->setsmart(1), 1);
-    }
+    auto [one, block] = twolists(c.kind);
     const int32_t want = c.max ? c.max : kRows;
     if (c.max) {
       ASSERT_EQ(one->setlinemax(c.max), 0);
@@ -437,12 +444,7 @@ TEST(lstfill, PutsIntoAnAppendedLineAreTheQuickStoresPastTheCount) {
   const testcase cases[] = {{"variable", listVariable}, {"fixed", listFixed}, {"smart", listSmart}};
   for (const testcase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto quick = makelist(c.kind, kCols);
-    auto put = makelist(c.kind, kCols);
-    if (c.kind == listSmart) {
-      ASSERT_EQ(quick->setsmart(1), 1);
-      ASSERT_EQ(put->setsmart(1), 1);
-    }
+    auto [quick, put] = twolists(c.kind);
     for (int r = 0; r < kRows; ++r) {
       ASSERT_EQ(put->beginappend(), 0);
       for (short col = 1; col <= kCols; ++col) {

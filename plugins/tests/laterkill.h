@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 namespace laterkill {
 
 // The delay before the connection is first sought (the statement is
@@ -61,5 +63,20 @@ class after {
  private:
   std::thread thread_;
 };
+
+// What run gives while command ends its connection; the run must end
+// before the statement would have (it was ended, not waited for).
+template <class Run>
+auto whileending(std::string command, Run run) {
+  const auto start = std::chrono::steady_clock::now();
+  decltype(run()) out;
+  {
+    after ender(std::move(command));
+    out = run();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kSleepSeconds))
+      << "the statement ran to its end";
+  return out;
+}
 
 }  // namespace laterkill

@@ -4,7 +4,6 @@
 // catalogue, type texts, and a connection lost in the middle of a run.
 // Without a server these tests fail, saying why.
 
-#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -376,21 +375,16 @@ TEST_F(MySqlDam, ALostConnectionFailsAndTheSessionLogsOnAgain) {
 // minute) with the client library's error for a lost server, and the
 // session logs on again and goes on.
 TEST_F(MySqlDam, AConnectionEndedMidStatementFailsItAndTheSessionLogsOnAgain) {
-  const auto start = std::chrono::steady_clock::now();
-  roottest::vars v;
-  {
-    laterkill::after ender(laterkill::mariadbcommand("zemra_mid_mysql"));
-    v = session(t("set n to st.$execdirect('SELECT SLEEP(" + std::to_string(laterkill::kSleepSeconds) +
-                  ") AS zemra_mid_mysql')\n"
-                  "set s to concat(n,'/',st.$nativeerrorcode)\n" +
-                  logon() +
-                  "set st to db.$newstatement('again')\n"
-                  "set code to r2*10+st.$execdirect('SELECT 7 AS a')\n"
-                  "set code to code*10+st.$fetch(l,10)\n"
-                  "set msg to l.1.a"));
-  }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(laterkill::kSleepSeconds))
-      << "the statement ran to its end";
+  const roottest::vars v = laterkill::whileending(laterkill::mariadbcommand("zemra_mid_mysql"), [&] {
+    return session(t("set n to st.$execdirect('SELECT SLEEP(" + std::to_string(laterkill::kSleepSeconds) +
+                     ") AS zemra_mid_mysql')\n"
+                     "set s to concat(n,'/',st.$nativeerrorcode)\n" +
+                     logon() +
+                     "set st to db.$newstatement('again')\n"
+                     "set code to r2*10+st.$execdirect('SELECT 7 AS a')\n"
+                     "set code to code*10+st.$fetch(l,10)\n"
+                     "set msg to l.1.a"));
+  });
   EXPECT_TRUE(v.s == "0/2013" || v.s == "0/2006") << v.s;
   EXPECT_EQ(v.code, 111);
   EXPECT_EQ(v.msg, "7");

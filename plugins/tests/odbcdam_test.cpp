@@ -3,7 +3,6 @@
 // tools/dbservers starts (without it the PostgreSQL tests fail, saying
 // why).  The data sources are ini files of the test's own folder.
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -526,20 +525,16 @@ TEST_P(OdbcServer, AConnectionEndedMidStatementFailsItAndTheSessionLogsOnAgain) 
   const database& d = GetParam();
   const std::string again = std::string("set r2 to db.$logon('") + d.dsn + "','" + env(d.user) + "','" +
                             env(d.password) + "','')\n";
-  const auto start = std::chrono::steady_clock::now();
-  roottest::vars v;
-  {
-    laterkill::after ender(laterkill::pgcommand("zemra_mid_odbc"));
-    v = session("set n to st.$execdirect('SELECT pg_sleep(" + std::to_string(laterkill::kSleepSeconds) +
-                ") AS zemra_mid_odbc')\n"
-                "set s to concat(n,'/',st.$nativeerrorcode<>0,'/',len(st.$nativeerrortext)>0)\n" + again +
-                "set st to db.$newstatement('again')\n"
-                "set code to r2*10+st.$execdirect('SELECT 7 AS a')\n"
-                "set code to code*10+st.$fetch(l,10)\n"
-                "set msg to l.1.a");
-  }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(laterkill::kSleepSeconds))
-      << "the statement ran to its end";
+  const roottest::vars v = laterkill::whileending(laterkill::pgcommand("zemra_mid_odbc"), [&] {
+    return session("set n to st.$execdirect('SELECT pg_sleep(" + std::to_string(laterkill::kSleepSeconds) +
+                   ") AS zemra_mid_odbc')\n"
+                   "set s to concat(n,'/',st.$nativeerrorcode<>0,'/',len(st.$nativeerrortext)>0)\n" +
+                   again +
+                   "set st to db.$newstatement('again')\n"
+                   "set code to r2*10+st.$execdirect('SELECT 7 AS a')\n"
+                   "set code to code*10+st.$fetch(l,10)\n"
+                   "set msg to l.1.a");
+  });
   EXPECT_EQ(v.s, "0/1/1");
   EXPECT_EQ(v.code, 111);
   EXPECT_EQ(v.msg, "7");

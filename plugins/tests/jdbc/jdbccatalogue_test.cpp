@@ -4,7 +4,6 @@
 // fails the next statement, and the session logs on again; transactions
 // in manual mode.
 
-#include <chrono>
 #include <string>
 
 #include "plugins/tests/jdbc/jdbcfixture.h"
@@ -105,20 +104,18 @@ TEST_P(jdbcfx, AConnectionEndedMidStatementFailsItAndTheSessionLogsOnAgain) {
   const bool pg = std::string(srv().name) == "PostgreSQL";
   const std::string seconds = std::to_string(laterkill::kSleepSeconds);
   const std::string sleep = (pg ? "SELECT pg_sleep(" : "SELECT SLEEP(") + seconds + ") AS zemra_mid_jdbc";
-  const auto start = std::chrono::steady_clock::now();
-  roottest::vars v;
-  {
-    laterkill::after ender(pg ? laterkill::pgcommand("zemra_mid_jdbc") : laterkill::mariadbcommand("zemra_mid_jdbc"));
-    v = session("set n to st.$prepare(" + jdbctest::literal(sleep) + ")\nset n to n*10+st.$execute()\n"
-                "set s to concat(n,'/',len(st.$nativeerrortext)>0)\n"
-                "set b to db.$logoff()\n"
-                "set code to db.$logon(" + jdbctest::literal(url()) + "," + jdbctest::literal(user()) + "," +
-                jdbctest::literal(password()) + ",'')\n"
-                "set st to db.$newstatement('again')\n" + sql("SELECT 7 AS a") +
-                "set code to code*10+st.$fetch(l,1)\nset msg to l.1.a");
-  }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(laterkill::kSleepSeconds))
-      << "the statement ran to its end";
+  const std::string ender = pg ? laterkill::pgcommand("zemra_mid_jdbc") : laterkill::mariadbcommand("zemra_mid_jdbc");
+  const roottest::vars v = laterkill::whileending(ender, [&] {
+    return session("set n to st.$prepare(" + jdbctest::literal(sleep) +
+                   ")\nset n to n*10+st.$execute()\n"
+                   "set s to concat(n,'/',len(st.$nativeerrortext)>0)\n"
+                   "set b to db.$logoff()\n"
+                   "set code to db.$logon(" +
+                   jdbctest::literal(url()) + "," + jdbctest::literal(user()) + "," + jdbctest::literal(password()) +
+                   ",'')\n"
+                   "set st to db.$newstatement('again')\n" +
+                   sql("SELECT 7 AS a") + "set code to code*10+st.$fetch(l,1)\nset msg to l.1.a");
+  });
   EXPECT_EQ(v.s, "10/1");
   // The logon, the prepare and execution of the next statement, and its
   // fetch's answer for rows fetched (0).
