@@ -26,6 +26,10 @@
 //            list. Directly: SQLExecDirect, two SQLBindCol, SQLFetch per row
 //            and the two values copied into a new line of a list of the
 //            same columns.
+//   FetchPrepared  the same, the direct side preparing the SELECT with
+//            SQLPrepare and running it with SQLExecute as the module does:
+//            the driver's and the server's prepared path is then on both
+//            sides, and what differs is the module's and the host's own work.
 // The table is emptied (untimed) before each insert batch, its count of
 // rows checked first; both sides' fetched rows are counted.
 // On a busy machine the server's speed moves with the other work: give it
@@ -178,6 +182,7 @@ bool filltable() {
 
 bool fetchclassic() { return shared().classic->fetch(kFetchRows); }
 bool fetchdirect() { return shared().peer.fetch(kFetchRows); }
+bool fetchprepared() { return shared().peer.fetch(kFetchRows, true); }
 
 void Insert(benchmark::State& state) {
   if (!shared().ready) return state.SkipWithError("setup failed");
@@ -190,5 +195,11 @@ void Fetch(benchmark::State& state) {
   benchpair::alternate(state, kRounds, fetchclassic, fetchdirect);
 }
 BENCHMARK(Fetch)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void FetchPrepared(benchmark::State& state) {
+  if (!shared().ready || !filltable()) return state.SkipWithError("setup failed");
+  benchpair::alternate(state, kRounds, fetchclassic, fetchprepared);
+}
+BENCHMARK(FetchPrepared)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -125,11 +125,14 @@ class direct {
 
   // Every row of kSelect, one per SQLFetch into two bound columns, each
   // row's values copied into a new line of a list of the same columns: true
-  // when n rows came.
-  bool fetch(int32_t n) {
+  // when n rows came. Prepared, the SELECT is prepared with SQLPrepare and
+  // run with SQLExecute (the old-style module's way), else run with
+  // SQLExecDirect.
+  bool fetch(int32_t n, bool prepared = false) {
     statement st(dbc_);
     row r;
-    bool ok = st.run(kSelect) && good(SQLBindCol(st.handle, 1, SQL_C_SLONG, &r.a, 0, &r.alen)) &&
+    const bool ran = prepared ? st.prepare(kSelect) && good(SQLExecute(st.handle)) : st.run(kSelect);
+    bool ok = ran && good(SQLBindCol(st.handle, 1, SQL_C_SLONG, &r.a, 0, &r.alen)) &&
               good(SQLBindCol(st.handle, 2, SQL_C_CHAR, r.b, kTextBuffer, &r.blen));
     std::unique_ptr<lsttype> list = benchdam::pairlist();
     int32_t got = 0;

@@ -3,15 +3,20 @@
 
 #include "sdk/extqlist.h"
 
+#include <cassert>
+
 #include "sdk/extfval.h"
 
 namespace {
 
-// A slot beyond the list table's length is none: nothing past the end of
-// the table the program passed is read.
+// The program's list table and the SDK are built with the one length, and
+// every slot the wrapper names is a constant below it: the last one is
+// checked here, the one asked for at each call.
+static_assert(kQlistBeginAppendCells < kQLISTslots, "a list slot past the end of the list table");
 template <class F>
 F ql(int slot) {
-  return slot >= 0 && slot < kQLISTslots ? ECOslot<F>(gQLISTcallbacks, slot) : nullptr;
+  assert(slot >= 0 && slot < kQLISTslots);
+  return ECOslot<F>(gQLISTcallbacks, slot);
 }
 
 constexpr int16_t kNoSubtype = 255;

@@ -865,6 +865,18 @@ fldval* lsttype::appendcell(short col) {
   return out;
 }
 
+bool lsttype::appendput(short col, fldval& value) {
+  if (col < 1 || col > colcnt()) return false;
+  if (mAppending == 2) {
+    setcrbline(mAppendLine, 1);
+  } else {
+    if (mAppending != 1 || mBufline != mCount + 1 || !mBufcopy) return false;
+    if (col == 1) mAppendFirst = 1;
+  }
+  mCrb->putfval(col, value, 0, 0, 0);
+  return true;
+}
+
 short lsttype::endappend(int32_t& n) {
   const uchar mode = mAppending;
   mAppending = 0;

@@ -261,6 +261,10 @@ class lsttype {
   // stays, and endappend answers 1 when lines were added or removed since.
   short beginappend();
   fldval* appendcell(short col);
+  // Stores value into cell col of the line being appended as a put into a
+  // line of the list stores it (made the column's type and form); false
+  // for a column the list lacks or when no line is being appended.
+  bool appendput(short col, fldval& value);
   short endappend(int32_t& n);
   // Appends lines from their values: line r's cell c is cells[r * cols +
   // c - 1], for cols of the list's columns. As many lines as the list has

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -112,6 +113,17 @@ std::unique_ptr<lsttype> makelist(listtype kind, short cols = kFirstCols) {
     l->addcol(0, type, nullptr);
   }
   return l;
+}
+
+// Two lists of every column of the kind, both made smart for a smart list.
+std::pair<std::unique_ptr<lsttype>, std::unique_ptr<lsttype>> twolists(listtype kind) {
+  auto a = makelist(kind, kCols);
+  auto b = makelist(kind, kCols);
+  if (kind == listSmart) {
+    EXPECT_EQ(a->setsmart(1), 1);
+    EXPECT_EQ(b->setsmart(1), 1);
+  }
+  return {std::move(a), std::move(b)};
 }
 
 // One step of a case. stAppendCells appends a line and fills the cells in
@@ -396,12 +408,7 @@ TEST(lstfill, BlockAppendStoresTheLinesOfAppendingOneByOne) {
   };
   for (const testcase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto one = makelist(c.kind, kCols);
-    auto block = makelist(c.kind, kCols);
-    if (c.kind == listSmart) {
-      ASSERT_EQ(one->setsmart(1), 1);
-      ASSERT_EQ(block->setsmart(1), 1);
-    }
+    auto [one, block] = twolists(c.kind);
     const int32_t want = c.max ? c.max : kRows;
     if (c.max) {
       ASSERT_EQ(one->setlinemax(c.max), 0);
@@ -420,6 +427,42 @@ TEST(lstfill, BlockAppendStoresTheLinesOfAppendingOneByOne) {
     EXPECT_EQ(err, c.max ? kErrListFull : 0);
     expectsamerecords(*one, *block, ahead + want);
     expectsame(*one, *block);
+  }
+}
+
+// Values put into a line being appended are made the column's type and form
+// as quick stores past the count make them: each column is given values of
+// another column's type (texts into numbers, integers into texts, numbers
+// into a short integer...), with nulls and empties, on every kind of list,
+// and the lines then read and stored as the same.
+TEST(lstfill, PutsIntoAnAppendedLineAreTheQuickStoresPastTheCount) {
+  constexpr int kRows = 24;
+  struct testcase {
+    const char* name;
+    listtype kind;
+  };
+  const testcase cases[] = {{"variable", listVariable}, {"fixed", listFixed}, {"smart", listSmart}};
+  for (const testcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [quick, put] = twolists(c.kind);
+    for (int r = 0; r < kRows; ++r) {
+      ASSERT_EQ(put->beginappend(), 0);
+      for (short col = 1; col <= kCols; ++col) {
+        // The value of the column r places on, each side its own.
+        const short from = static_cast<short>((col + r) % kCols + 1);
+        fldval a, b;
+        valueof(from, r + col, a);
+        valueof(from, r + col, b);
+        ASSERT_EQ(quick->QuickPutCVal(r + 1, col, a, nullptr, nullptr, 0), 0);
+        ASSERT_TRUE(put->appendput(col, b));
+      }
+      int32_t n = 0;
+      ASSERT_EQ(put->endappend(n), 0);
+      ASSERT_EQ(n, r + 1);
+    }
+    fldval v;
+    EXPECT_FALSE(put->appendput(1, v));  // no line is being appended
+    expectsame(*quick, *put);
   }
 }
 

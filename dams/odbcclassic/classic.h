@@ -140,6 +140,7 @@ struct bindentry {
   alignas(8) uint8_t value[16] = {};
   SQLLEN length = 0;
   const void* bound = nullptr;
+  std::vector<uint8_t> text;  // a text value as the driver takes it (UTF-8)
 };
 
 // The result descriptor the host is given, and the buffers it points into.

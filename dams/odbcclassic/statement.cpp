@@ -17,6 +17,7 @@
 
 #include "dams/common/odbcconn.h"
 #include "dams/odbcclassic/classic.h"
+#include "sdk/sdkstr.h"
 
 static_assert(odbcconn::kNoTotal == SQL_NO_TOTAL);
 
@@ -27,6 +28,7 @@ namespace {
 constexpr int32_t kLongColumn = 32769;     // a column this size or larger is read in chunks
 constexpr int32_t kPieceBuffer = 32768;    // a piece; a text piece holds one byte less than it
 constexpr int32_t kTextPiece = kPieceBuffer - 1;
+constexpr int32_t kUtf8PerChar = 4;  // the most bytes one character takes as UTF-8
 constexpr int32_t kLongChunkWord = 32768;  // a long column's first chunk word
 constexpr int32_t kRowsetBytes = 65536;    // one column's buffer at most
 constexpr int32_t kDateRecord = static_cast<int32_t>(sizeof(datestamptype));
@@ -500,6 +502,76 @@ int32_t planBind(DamChannel& ch, const S_SQLVar& var, int16_t index, bindentry& 
   }
 }
 
+// --- texts ---
+// A text crosses the driver as UTF-8, the host's as its own characters (one
+// byte each). A bound text goes out converted whole (one sent in pieces is
+// read from the host first, for the driver wants its length); pieces coming
+// in may end inside a character, whose first bytes wait for the next piece.
+
+// The bytes of a UTF-8 sequence its first byte starts: 1 for a byte that
+// starts none (it is converted as the missing character).
+int32_t sequenceLength(uint8_t lead) {
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// The bytes of the n at p that end whole characters: all but a last
+// character whose bytes have not all come.
+int32_t wholeCharacters(const uint8_t* p, int32_t n) {
+  for (int32_t back = 1; back <= std::min(n, kUtf8PerChar); ++back) {
+    const uint8_t b = p[n - back];
+    if ((b & 0xC0) == 0x80) continue;  // a byte within a sequence
+    return sequenceLength(b) > back ? n - back : n;
+  }
+  return n;
+}
+
+// The host's text of n bytes at p as the driver takes it, into out.
+void toDriver(const uint8_t* p, int32_t n, std::vector<uint8_t>& out) {
+  out.resize(static_cast<size_t>(std::max(n, 0)) * kUtf8PerChar);
+  out.resize(static_cast<size_t>(CHRromanToUtf8(p, n, out.data(), static_cast<int32_t>(out.size()))));
+}
+
+bool plainAscii(const uint8_t* p, int32_t n) {
+  return std::all_of(p, p + std::max(n, 0), [](uint8_t b) { return b < 0x80; });
+}
+
+// A text variable's value for the driver: a whole one is converted where
+// it is not all ASCII (p then points at the converted bytes); one sent in
+// pieces is read from the host whole and converted, its length then known.
+int32_t bindText(const S_SQLDA& binds, const S_SQLVar& var, int16_t index, bindentry& e, bindplan& p) {
+  if (e.length == SQL_NULL_DATA) return kDone;
+  if (e.length >= 0) {
+    const auto* at = static_cast<const uint8_t*>(p.data);
+    const int32_t n = static_cast<int32_t>(e.length);
+    if (!at || plainAscii(at, n)) return kDone;
+    toDriver(at, n, e.text);
+    p.data = e.text.data();
+    e.length = static_cast<SQLLEN>(e.text.size());
+    return kDone;
+  }
+  const int32_t chunk = var.large ? var.large[0] : 0;
+  if (chunk < 1 || !binds.readchunk) return kFailed;
+  std::vector<uint8_t> host;
+  try {
+    int32_t length = 0;
+    do {
+      const size_t used = host.size();
+      host.resize(used + static_cast<size_t>(chunk));
+      length = chunk;
+      if (binds.readchunk(index, 1, host.data() + used, &length, const_cast<S_SQLVar*>(&var)) != 0) return kFailed;
+      host.resize(used + static_cast<size_t>(std::clamp(length, 0, chunk)));
+    } while (length >= chunk);
+    toDriver(host.data(), static_cast<int32_t>(host.size()), e.text);
+  } catch (const std::bad_alloc&) {
+    return kNoMemory;
+  }
+  e.length = SQL_LEN_DATA_AT_EXEC(static_cast<SQLLEN>(e.text.size()));
+  return kDone;
+}
+
 int32_t bindMarkers(DamChannel& ch, S_SQLDA* binds) {
   if (ch.markers <= 0) return kDone;
   if (!binds || !binds->vars) return kFailed;
@@ -515,6 +587,8 @@ int32_t bindMarkers(DamChannel& ch, S_SQLDA* binds) {
     if (var.indicators && var.indicators[0] == kIndNull) {
       p.data = e.value;
       e.length = SQL_NULL_DATA;
+    } else if (var.ctype == kBindChar) {
+      if (const int32_t r = bindText(*binds, var, static_cast<int16_t>(index), e, p); r != kDone) return r;
     }
     if (!ch.newtext && !ch.freshprepare && e.bound == p.data) continue;
     const SQLRETURN r = SQLBindParameter(ch.stmt, static_cast<SQLUSMALLINT>(n), SQL_PARAM_INPUT, p.ctype, p.sqltype,
@@ -527,7 +601,7 @@ int32_t bindMarkers(DamChannel& ch, S_SQLDA* binds) {
 }
 
 // Values that travel in pieces: each variable the driver asks for is read
-// from the host a chunk at a time.
+// from the host a chunk at a time (a text was read when bound).
 SQLRETURN sendPieces(DamChannel& ch, S_SQLDA* binds) {
   SQLPOINTER token = nullptr;
   SQLRETURN r = SQLParamData(ch.stmt, &token);
@@ -535,6 +609,17 @@ SQLRETURN sendPieces(DamChannel& ch, S_SQLDA* binds) {
     const intptr_t index = reinterpret_cast<intptr_t>(token) - 1;
     if (!binds || index < 0 || index >= binds->count || !binds->readchunk) return SQL_ERROR;
     S_SQLVar& var = binds->vars[index];
+    if (var.ctype == kBindChar && static_cast<size_t>(index) < ch.binds.size()) {
+      // Read and converted when bound.
+      const std::vector<uint8_t>& text = ch.binds[static_cast<size_t>(index)].text;
+      for (size_t at = 0; at < text.size(); at += kPieceBuffer) {
+        const SQLLEN n = static_cast<SQLLEN>(std::min<size_t>(kPieceBuffer, text.size() - at));
+        const SQLRETURN put = SQLPutData(ch.stmt, const_cast<uint8_t*>(text.data() + at), n);
+        if (!ok(put)) return put;
+      }
+      r = SQLParamData(ch.stmt, &token);
+      continue;
+    }
     const int32_t chunk = var.large ? var.large[0] : 0;
     if (chunk < 1) return SQL_ERROR;
     std::vector<uint8_t> buffer;
@@ -850,6 +935,8 @@ int32_t convertRowset(DamChannel& ch, int32_t rows) {
         case kBindChar:
           if (ch.conn->driverkind == kKindCharLengths) length = static_cast<int32_t>(strnlen(reinterpret_cast<char*>(at), static_cast<size_t>(v.elemsize)));
           else if (got == SQL_NO_TOTAL || length > v.elemsize - 1) length = v.elemsize - 1;
+          // The driver's UTF-8 made the host's characters in place (never more bytes).
+          if (!plainAscii(at, length)) length = CHRutf8ToRoman(at, length, at, length);
           break;
         case kBindBinary:
           if (got == SQL_NO_TOTAL) answer = kFailed;
@@ -884,18 +971,32 @@ int32_t convertRowset(DamChannel& ch, int32_t rows) {
   return answer;
 }
 
-// A long value pushed to the host in pieces (the null flag says so).
+// A long value pushed to the host in pieces (the null flag says so); a
+// text's pieces made the host's characters.
 int32_t pushLong(DamChannel& ch, size_t i, bool text, const mpxfetch& rec) {
   resultset& rs = *ch.result;
   S_SQLVar& v = rs.vars[i];
   std::vector<uint8_t> piece(static_cast<size_t>(kPieceBuffer));
+  std::vector<uint8_t> pending;  // a text's bytes not yet pushed, a character's first ones
   void* state = nullptr;
   v.large[0] = kLongChunkWord;
+  // The pending bytes that end whole characters (all of them at the end),
+  // converted and pushed.
+  const auto pushText = [&](bool all) {
+    const int32_t n = static_cast<int32_t>(pending.size());
+    const int32_t whole = all ? n : wholeCharacters(pending.data(), n);
+    if (whole == 0) return true;
+    const int32_t made = CHRutf8ToRoman(pending.data(), whole, pending.data(), whole);
+    if (rec.blow && rec.blow(static_cast<int16_t>(i), &rs.da, pending.data(), made, &state) != 0) return false;
+    pending.erase(pending.begin(), pending.begin() + whole);
+    return true;
+  };
   for (;;) {
     SQLLEN got = 0;
     const SQLRETURN r = SQLGetData(ch.stmt, static_cast<SQLUSMALLINT>(i + 1), text ? SQL_C_CHAR : SQL_C_BINARY,
                                    piece.data(), kPieceBuffer, &got);
     if (r == SQL_NO_DATA_FOUND) {
+      if (text && !pushText(true)) return kFailed;
       if (rec.blow && rec.blow(static_cast<int16_t>(i), &rs.da, piece.data(), 0, &state) != 0) return kFailed;
       return kDone;
     }
@@ -910,7 +1011,13 @@ int32_t pushLong(DamChannel& ch, size_t i, bool text, const mpxfetch& rec) {
     const int32_t most = text ? kTextPiece : kPieceBuffer;
     const int32_t n = got == SQL_NO_TOTAL || got > most ? most : static_cast<int32_t>(got);
     v.indicators[0] = kIndChunked;
-    if (!rec.blow || rec.blow(static_cast<int16_t>(i), &rs.da, piece.data(), n, &state) != 0) return kFailed;
+    if (!rec.blow) return kFailed;
+    if (text && n > 0) {
+      pending.insert(pending.end(), piece.begin(), piece.begin() + n);
+      if (!pushText(false)) return kFailed;
+      continue;
+    }
+    if (rec.blow(static_cast<int16_t>(i), &rs.da, piece.data(), n, &state) != 0) return kFailed;
     if (n == 0) return kDone;  // an empty value ends at once
   }
 }

@@ -11,6 +11,7 @@
 #include "engine/tstack.h"
 #include "plugins/tests/damfixture.h"
 #include "plugins/tests/conformrun.h"
+#include "plugins/tests/laterkill.h"
 #include "plugins/tests/tablecases.h"
 
 namespace {
@@ -367,6 +368,26 @@ TEST_F(MySqlDam, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   EXPECT_TRUE(lost) << v.s;
   EXPECT_EQ(v.code, 31);
   EXPECT_EQ(v.msg, "1/2");
+}
+
+// The session's own connection ended from a second connection while a
+// long statement runs on it: the statement fails at once (it would sleep a
+// minute) with the client library's error for a lost server, and the
+// session logs on again and goes on.
+TEST_F(MySqlDam, AConnectionEndedMidStatementFailsItAndTheSessionLogsOnAgain) {
+  const roottest::vars v = laterkill::whileending(laterkill::mariadbcommand("zemra_mid_mysql"), [&] {
+    return session(t("set n to st.$execdirect('SELECT SLEEP(" + std::to_string(laterkill::kSleepSeconds) +
+                     ") AS zemra_mid_mysql')\n"
+                     "set s to concat(n,'/',st.$nativeerrorcode)\n" +
+                     logon() +
+                     "set st to db.$newstatement('again')\n"
+                     "set code to r2*10+st.$execdirect('SELECT 7 AS a')\n"
+                     "set code to code*10+st.$fetch(l,10)\n"
+                     "set msg to l.1.a"));
+  });
+  EXPECT_TRUE(v.s == "0/2013" || v.s == "0/2006") << v.s;
+  EXPECT_EQ(v.code, 111);
+  EXPECT_EQ(v.msg, "7");
 }
 
 // The session's methods on the connection itself: a ping, the character

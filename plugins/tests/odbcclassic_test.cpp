@@ -24,6 +24,7 @@
 #include "engine/tstack.h"
 #include "app/tests/rootfixture.h"
 #include "plugins/tests/conformrun.h"
+#include "plugins/tests/tablecases.h"
 #include "plugins/tests/odbcini.h"
 #include "sql/tests/chanfixture.h"
 
@@ -180,6 +181,67 @@ TEST_P(OdbcClassic, LongValuesTravelInPieces) {
   const std::string back = value("SELECT b FROM oc_l WHERE k = 1", "big");
   EXPECT_TRUE(back == big) << back.size() << " characters of " << big.size();
   EXPECT_EQ(value("SELECT b FROM oc_l WHERE k = 2"), "") << "a null long value is no piece";
+}
+
+// Texts not all ASCII cross the driver as UTF-8 and come back as the
+// program's characters: a short one bound whole, and a long one sent in
+// pieces (a piece may end inside a character's bytes); the server counts
+// their characters, not the program's bytes.
+TEST_P(OdbcClassic, TextsNotAllAsciiTravelAsUtf8) {
+  table("oc_u", "k INTEGER, s VARCHAR(40), b TEXT");
+  const std::string word = "h\x8Ello w\x9Arld";  // \x8E and \x9A: two characters of two UTF-8 bytes each
+  // The first piece read back (32,767 bytes) ends after the first byte of
+  // the first \x8E.
+  std::string big(32766, 'x');
+  for (int i = 0; big.size() < 100000; ++i) big += "\x8E caf\x8E " + std::to_string(i) + ";";
+  setchars("s", word);
+  setchars("big", big);
+  ok("sql 478 {INSERT INTO oc_u VALUES (1, @[s], @[big])}");
+  EXPECT_EQ(value("SELECT length(s) FROM oc_u"), std::to_string(word.size()));
+  EXPECT_EQ(value("SELECT length(b) FROM oc_u"), std::to_string(big.size()));
+  EXPECT_EQ(value(pg() ? "SELECT octet_length(b) FROM oc_u" : "SELECT length(CAST(b AS BLOB)) FROM oc_u"),
+            std::to_string(big.size() + std::count(big.begin(), big.end(), '\x8E')));
+  EXPECT_EQ(value("SELECT s FROM oc_u"), word);
+  if (pg()) return;  // the driver describes text as 8190 characters at most
+  const std::string back = value("SELECT b FROM oc_u", "big");
+  EXPECT_TRUE(back == big) << back.size() << " characters of " << big.size();
+}
+
+// A table instance with no session object runs its statements on the
+// current channel: rows inserted, selected and fetched (one text looks like
+// SQL and is a value), one updated and one deleted; then smart-list work
+// sends the changed lines and nothing else.
+TEST_P(OdbcClassic, TableInstancesRunOnTheChannel) {
+  table("oc_ti", "id INTEGER, name VARCHAR(40)");
+  classdir dir(lib.get());
+  int32_t schema = 0;
+  ASSERT_EQ(dir.insert(libtest::nm("p"), kFmtSchema, schema), 0);
+  ASSERT_TRUE(tablecases::makeschema(lib.get(), schema, "oc_ti"));
+  declare("w", kRow, 0, 0);
+  declare("o", kRow, 0, 0);
+  // The flag is what the last method left: the answers are checked instead.
+  EXPECT_EQ(run("do w.$definefromclass('p')\n"
+     "set w.id to 1\nset w.name to 'ann'\nset n to w.$insert()\n"
+     "set w.id to 2\nset w.name to \"'; DROP TABLE x; --\"\nset n to n+w.$insert()\n"
+     "set w.id to 3\nset w.name to 'cy'\nset n to n+w.$insert()\n"
+     "do lst.$definefromclass('p')\n"
+     "set m to lst.$select('ORDER BY id')\nset m to m*1000+lst.$fetch(10)\n"
+     "set s to concat(lst.$linecount,'/',lst.1.name,'/',lst.2.name,'/',lst.3.id)\n"
+     "do o.$definefromclass('p')\nset o.id to 3\nset o.name to 'cy'\nset w.name to 'cyrus'\n"
+     "set n to n+w.$update(o)\nset w.id to 1\nset n to n+w.$delete()"),
+            0);
+  EXPECT_EQ(number("n"), 5);
+  EXPECT_EQ(number("m"), 1001);
+  EXPECT_EQ(chars("s"), "3/ann/'; DROP TABLE x; --/3");
+  EXPECT_EQ(run("set k to lst.$select('ORDER BY id')\nset k to lst.$fetch(100)\n"
+     "set lst.$smartlist to 1\n"
+     "set lst.1.name to 'bee'\ndo lst.$remove(2)\ndo lst.$add(4,'d')\n"
+     "set k to lst.$dowork()"),
+            0);
+  EXPECT_EQ(number("k"), 1);
+  ok("sql 478 {SELECT id, name FROM oc_ti ORDER BY id}\nuse list lst\nset list columns n,s\n"
+     "sql retrieve to list {lst}");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"2|bee", "4|d"}));
 }
 
 // Dates go as the driver's timestamps and come back as the host's date

@@ -16,6 +16,7 @@
 #include "plugins/tests/damfixture.h"
 #include "plugins/tests/odbcini.h"
 #include "plugins/tests/conformrun.h"
+#include "plugins/tests/laterkill.h"
 #include "plugins/tests/tablecases.h"
 
 namespace {
@@ -514,6 +515,29 @@ TEST_P(OdbcServer, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   EXPECT_EQ(v.s, "0/1");
   EXPECT_EQ(v.code, 31);
   EXPECT_EQ(v.msg, "1/1/2");
+}
+
+// The session's own connection ended from a second connection while a
+// long statement runs on it: the statement fails at once (it would sleep a
+// minute) with the driver's error, and the session logs on again and goes
+// on.
+TEST_P(OdbcServer, AConnectionEndedMidStatementFailsItAndTheSessionLogsOnAgain) {
+  const database& d = GetParam();
+  const std::string again = std::string("set r2 to db.$logon('") + d.dsn + "','" + env(d.user) + "','" +
+                            env(d.password) + "','')\n";
+  const roottest::vars v = laterkill::whileending(laterkill::pgcommand("zemra_mid_odbc"), [&] {
+    return session("set n to st.$execdirect('SELECT pg_sleep(" + std::to_string(laterkill::kSleepSeconds) +
+                   ") AS zemra_mid_odbc')\n"
+                   "set s to concat(n,'/',st.$nativeerrorcode<>0,'/',len(st.$nativeerrortext)>0)\n" +
+                   again +
+                   "set st to db.$newstatement('again')\n"
+                   "set code to r2*10+st.$execdirect('SELECT 7 AS a')\n"
+                   "set code to code*10+st.$fetch(l,10)\n"
+                   "set msg to l.1.a");
+  });
+  EXPECT_EQ(v.s, "0/1/1");
+  EXPECT_EQ(v.code, 111);
+  EXPECT_EQ(v.msg, "7");
 }
 
 // In automatic mode a read is a transaction of its own: a session that only

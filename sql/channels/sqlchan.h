@@ -473,6 +473,8 @@ class SQLChannel : public DAMscriptBase {
                  short direction);
   short SetUpRetrieve(short kind, uchar listoption, fldval& text, const locptype& loc, short& error);
   short deliver();
+  // The current row as a new last line of list, readied by beginappend.
+  short appendline(lsttype& list);
   // Values the external passes back.
   short PassValue(int32_t target, const uint8_t* data, int32_t length, int32_t kind);
   void ConvPassVal(ffttype type, int16_t subtype, int32_t kind, int32_t length, const uint8_t* data, fldval& out);

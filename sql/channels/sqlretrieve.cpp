@@ -4,6 +4,7 @@
 // file, a list, a class or the channel's internal values.
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -218,9 +219,52 @@ short storecolumn(SQLChannel& c, int16_t column, fldval& value) {
   }
 }
 
+namespace {
+
+// Whether row's values go to a list target as one new last line built in
+// place: not for a row variable, a list of no columns (which takes no
+// lines), a fill from the list's columns, a line other than the one past
+// the last, or a value that comes in pieces (its pieces are stored into
+// the line as they come).
+bool appendsline(const SQLChannel& c, lsttype* list, int32_t row) {
+  const sqlcommandstate& s = state();
+  if (!list || list->isrow() || list->colcnt() < 1 || s.listoption || s.line != list->linecnt()) return false;
+  for (int16_t i = 0; i < c.result->count; ++i)
+    if (c.result->vars[i].Chunked(row)) return false;
+  return true;
+}
+
+}  // namespace
+
+short SQLChannel::appendline(lsttype& list) {
+  sqlcommandstate& s = state();
+  const int32_t row = result->current;
+  const short cols = static_cast<short>(std::min<int32_t>(result->count, list.colcnt()));
+  for (short c = 1; c <= cols; ++c) {
+    finfotype info{};
+    list.getctyp(c, info);
+    fldval v;
+    if (const short e = DataToFval(this, result->vars[c - 1], static_cast<int16_t>(c - 1), row, info.type,
+                                   info.subtype, v))
+      return e;
+    // The line was readied just before and nothing else touches the list.
+    [[maybe_unused]] const bool stored = list.appendput(c, v);
+    assert(stored);
+  }
+  int32_t n = 0;
+  if (const short e = list.endappend(n)) return e;
+  s.line = n;
+  return 0;
+}
+
 short SQLChannel::deliver() {
-  if (mode == kModeList || mode == kModeInternalList)
-    if (const short e = nextline(targetof(*this))) return e;
+  if (mode == kModeList || mode == kModeInternalList) {
+    lsttype* list = targetof(*this);
+    // A list that cannot take a line so (full, or a list of texts) is
+    // given its cells one by one, as any other row.
+    if (appendsline(*this, list, result->current) && list->beginappend() == 0) return appendline(*list);
+    if (const short e = nextline(list)) return e;
+  }
   const int32_t row = result->current;
   for (int16_t i = 0; i < result->count; ++i) {
     S_SQLVar& var = result->vars[i];

@@ -123,6 +123,43 @@ TEST_F(Retrieve, AListTakesRowsUpToItsSize) {
   EXPECT_FALSE(flag);
 }
 
+// A list of no columns takes no lines: there is nowhere to put a value.
+TEST_F(Retrieve, AListOfNoColumnsTakesNoLines) {
+  ok("sql 478 {SELECT n, s FROM t ORDER BY n}\nsql retrieve to list {lst}");
+  lsttype* list = listof("lst");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->colcnt(), 0);
+  EXPECT_EQ(list->linecnt(), 0);
+}
+
+// Each row becomes a new last line after the lines the list holds, its
+// values made the types of the list's columns (an integer into a text
+// column, a text of digits into a number column), a column the row lacks
+// left empty and a value the list has no column for dropped.
+TEST_F(Retrieve, RowsTakeTheTypesOfTheListsColumns) {
+  calc("use list lst\nset list columns s,n,t");
+  lsttype* list = listof("lst");
+  ASSERT_NE(list, nullptr);
+  int32_t kept = 0;
+  ASSERT_EQ(list->insline(kept), 0);
+  fldval v;
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>("kept"), 4, 0);
+  list->putcval(kept, 1, v);
+  ok("sql 478 {SELECT n, s, n + 10, s FROM t WHERE n < 3 ORDER BY n}\nsql retrieve to list {lst}");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"kept|0|", "1|0|11", "2|0|12"}));
+  ok("sql 478 {SELECT n, s FROM t WHERE n = 4}\nsql retrieve to list {lst}");
+  EXPECT_EQ(lines("lst").back(), "4|0|");
+  list = listof("lst");
+  ASSERT_NE(list, nullptr);
+  const ffttype want[] = {kCharacter, kNumber, kCharacter};
+  for (int32_t line = 2; line <= 3; ++line)
+    for (short c = 1; c <= 3; ++c) {
+      fldval cell;
+      list->getcval(line, c, 127, 255, cell);
+      EXPECT_EQ(cell.gettype(), want[c - 1]) << "line " << line << ", column " << c;
+    }
+}
+
 // The user breaks off after the second row: the rows placed stay, the
 // command fails with the break's runtime error.
 int gBreakAfter = 0;

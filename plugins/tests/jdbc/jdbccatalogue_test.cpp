@@ -4,7 +4,10 @@
 // fails the next statement, and the session logs on again; transactions
 // in manual mode.
 
+#include <string>
+
 #include "plugins/tests/jdbc/jdbcfixture.h"
+#include "plugins/tests/laterkill.h"
 
 namespace {
 
@@ -90,6 +93,34 @@ TEST_P(jdbcfx, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   // (the logoff answers 0 and keeps the object), MariaDB's needs none.
   EXPECT_EQ(v.n, pg ? 1 : 111);
   EXPECT_EQ(v.msg, "0/1");
+}
+
+// The session's own connection ended from a second connection while a
+// long statement runs on it: the execution fails at once (it would sleep a
+// minute) with the server's text, and the session logs on again and goes
+// on.
+TEST_P(jdbcfx, AConnectionEndedMidStatementFailsItAndTheSessionLogsOnAgain) {
+  JDBC_NEED_SERVER();
+  const bool pg = std::string(srv().name) == "PostgreSQL";
+  const std::string seconds = std::to_string(laterkill::kSleepSeconds);
+  const std::string sleep = (pg ? "SELECT pg_sleep(" : "SELECT SLEEP(") + seconds + ") AS zemra_mid_jdbc";
+  const std::string ender = pg ? laterkill::pgcommand("zemra_mid_jdbc") : laterkill::mariadbcommand("zemra_mid_jdbc");
+  const roottest::vars v = laterkill::whileending(ender, [&] {
+    return session("set n to st.$prepare(" + jdbctest::literal(sleep) +
+                   ")\nset n to n*10+st.$execute()\n"
+                   "set s to concat(n,'/',len(st.$nativeerrortext)>0)\n"
+                   "set b to db.$logoff()\n"
+                   "set code to db.$logon(" +
+                   jdbctest::literal(url()) + "," + jdbctest::literal(user()) + "," + jdbctest::literal(password()) +
+                   ",'')\n"
+                   "set st to db.$newstatement('again')\n" +
+                   sql("SELECT 7 AS a") + "set code to code*10+st.$fetch(l,1)\nset msg to l.1.a");
+  });
+  EXPECT_EQ(v.s, "10/1");
+  // The logon, the prepare and execution of the next statement, and its
+  // fetch's answer for rows fetched (0).
+  EXPECT_EQ(v.code, 30);
+  EXPECT_EQ(v.msg, "7");
 }
 
 // A procedure with an input and an output parameter, defined from a list
