@@ -112,6 +112,18 @@ extern "C" int fdatasync(int fd) {
 
 namespace {
 
+// The bytes this process has handed to write calls so far (the kernel's
+// count, "wchar" in /proc/self/io), so that a pairing can say how much each
+// side wrote for its batch, the journal included; -1 where it cannot be read.
+int64_t writtenbytes() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  int64_t value = 0;
+  while (io >> name >> value)
+    if (name == "wchar:") return value;
+  return -1;
+}
+
 // Counts the syncs made while it lives into the benchmark's counter
 // "syncs", added up over the iterations and given per iteration.
 class synccount {
@@ -1095,7 +1107,8 @@ void BM_PairedUpdate(benchmark::State& state) {
 //            each batch the records deleted are inserted again (untimed),
 //            so that each batch starts from the whole file. 3 rounds. The
 //            counters ours_syncs and peer_syncs give each side's syncs per
-//            batch.
+//            batch, ours_written_kb and peer_written_kb the kilobytes each
+//            side wrote per batch (file and journal).
 
 // The files of n records for a pairing; false (the benchmark skipped) when
 // they cannot be made.
@@ -1232,22 +1245,24 @@ void BM_PairedDeleteIntKey(benchmark::State& state) {
   // blocks of their own) would have the next batch empty whole blocks, and
   // measure far less than a delete costs.
   bool oursgone = false, peergone = false;
-  int64_t oursyncs = 0, peersyncs = 0;
+  int64_t oursyncs = 0, peersyncs = 0, ourbytes = 0, peerbytes = 0;
   int rounds = 0;
   const bool ok = benchpair::alternate(
       state, 3,
       [&] {
-        const int64_t before = syncs.load();
+        const int64_t before = syncs.load(), wrote = writtenbytes();
         const bool done = nativedelete(*nf, d) == 0;
         oursyncs += syncs.load() - before;
+        ourbytes += writtenbytes() - wrote;
         oursgone = true;
         ++rounds;
         return done;
       },
       [&] {
-        const int64_t before = syncs.load();
+        const int64_t before = syncs.load(), wrote = writtenbytes();
         const bool done = sqlitedelete(*sf, d);
         peersyncs += syncs.load() - before;
+        peerbytes += writtenbytes() - wrote;
         peergone = true;
         return done;
       },
@@ -1272,6 +1287,8 @@ void BM_PairedDeleteIntKey(benchmark::State& state) {
     state.SkipWithError("the deleted records cannot be put back");
   state.counters["ours_syncs"] = static_cast<double>(oursyncs) / rounds;
   state.counters["peer_syncs"] = static_cast<double>(peersyncs) / rounds;
+  state.counters["ours_written_kb"] = static_cast<double>(ourbytes) / rounds / 1024;
+  state.counters["peer_written_kb"] = static_cast<double>(peerbytes) / rounds / 1024;
 }
 
 // Each step for both engines, side by side. The finds and the scan run a
