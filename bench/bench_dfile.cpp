@@ -30,7 +30,8 @@
 //               per iteration on each side (a commit's cost at this size
 //               is mostly its syncs);
 //   cache       SQLite's page cache is set to the size of the native block
-//               cache (4096 blocks of 512 bytes, 2 MB); a block the native
+//               cache (4096 blocks of 512 bytes, 2 MB: 512 pages of 4 kB,
+//               each side's bookkeeping on top); a block the native
 //               cache lacks is copied from a mapping of the file (the file
 //               is this program's alone), and SQLite maps its file too
 //               (mmap_size past the file's size), so that a page its cache
@@ -148,9 +149,13 @@ constexpr int32_t kUpdates = kRecords / 10;
 constexpr int32_t kCycles = 1000;        // opens and closes of a file
 constexpr int32_t kCycleRecords = 1000;  // records of that file
 constexpr int32_t kCycleFinds = 5;       // finds of each cycle
-// The size of the native block cache in kilobytes, which SQLite's page
-// cache is given too.
-constexpr int32_t kCacheKB = kCacheBlocks * kBlockSize / 1024;
+// SQLite's page size, set where its file is made, and its cache in pages:
+// as many bytes of pages as the native cache holds bytes of blocks (each
+// side's bookkeeping for its entries on top). Set in kilobytes instead
+// (cache_size negative), SQLite counts its bookkeeping in: 2,048 kB held
+// 495 pages of 4,096 bytes, 3% fewer bytes than the native cache's.
+constexpr int32_t kSqlitePageSize = 4096;
+constexpr int32_t kSqliteCachePages = kCacheBlocks * kBlockSize / kSqlitePageSize;
 
 // ---------------------------------------------------------------------------
 // The data, the same for both engines
@@ -681,10 +686,11 @@ void BM_Cycles_Native(benchmark::State& state) {
 // kept, the rollback journal synced at commit, the cache of the same size,
 // and the file mapped so that a page the cache lacks is had from the mapping.
 bool sqlitesettings(sqlite3* db) {
-  const std::string cache = "PRAGMA cache_size = -" + std::to_string(kCacheKB);
+  const std::string page = "PRAGMA page_size = " + std::to_string(kSqlitePageSize);
+  const std::string cache = "PRAGMA cache_size = " + std::to_string(kSqliteCachePages);
   const std::string map = benchlite::mapstatement();
   for (const char* sql : {"PRAGMA locking_mode = EXCLUSIVE", "PRAGMA journal_mode = DELETE", "PRAGMA synchronous = FULL",
-                          cache.c_str(), map.c_str()})
+                          page.c_str(), cache.c_str(), map.c_str()})
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
   return true;
 }
