@@ -30,7 +30,8 @@
 //               per iteration on each side (a commit's cost at this size
 //               is mostly its syncs);
 //   cache       SQLite's page cache is set to the size of the native block
-//               cache (4096 blocks of 512 bytes, 2 MB); a block the native
+//               cache (4096 blocks of 512 bytes, 2 MB: 512 pages of 4 kB,
+//               each side's bookkeeping on top); a block the native
 //               cache lacks is copied from a mapping of the file (the file
 //               is this program's alone), and SQLite maps its file too
 //               (mmap_size past the file's size), so that a page its cache
@@ -112,6 +113,18 @@ extern "C" int fdatasync(int fd) {
 
 namespace {
 
+// The bytes this process has handed to write calls so far (the kernel's
+// count, "wchar" in /proc/self/io), so that a pairing can say how much each
+// side wrote for its batch, the journal included; -1 where it cannot be read.
+int64_t writtenbytes() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  int64_t value = 0;
+  while (io >> name >> value)
+    if (name == "wchar:") return value;
+  return -1;
+}
+
 // Counts the syncs made while it lives into the benchmark's counter
 // "syncs", added up over the iterations and given per iteration.
 class synccount {
@@ -136,9 +149,13 @@ constexpr int32_t kUpdates = kRecords / 10;
 constexpr int32_t kCycles = 1000;        // opens and closes of a file
 constexpr int32_t kCycleRecords = 1000;  // records of that file
 constexpr int32_t kCycleFinds = 5;       // finds of each cycle
-// The size of the native block cache in kilobytes, which SQLite's page
-// cache is given too.
-constexpr int32_t kCacheKB = kCacheBlocks * kBlockSize / 1024;
+// SQLite's page size, set where its file is made, and its cache in pages:
+// as many bytes of pages as the native cache holds bytes of blocks (each
+// side's bookkeeping for its entries on top). Set in kilobytes instead
+// (cache_size negative), SQLite counts its bookkeeping in: 2,048 kB held
+// 495 pages of 4,096 bytes, 3% fewer bytes than the native cache's.
+constexpr int32_t kSqlitePageSize = 4096;
+constexpr int32_t kSqliteCachePages = kCacheBlocks * kBlockSize / kSqlitePageSize;
 
 // ---------------------------------------------------------------------------
 // The data, the same for both engines
@@ -669,10 +686,11 @@ void BM_Cycles_Native(benchmark::State& state) {
 // kept, the rollback journal synced at commit, the cache of the same size,
 // and the file mapped so that a page the cache lacks is had from the mapping.
 bool sqlitesettings(sqlite3* db) {
-  const std::string cache = "PRAGMA cache_size = -" + std::to_string(kCacheKB);
+  const std::string page = "PRAGMA page_size = " + std::to_string(kSqlitePageSize);
+  const std::string cache = "PRAGMA cache_size = " + std::to_string(kSqliteCachePages);
   const std::string map = benchlite::mapstatement();
   for (const char* sql : {"PRAGMA locking_mode = EXCLUSIVE", "PRAGMA journal_mode = DELETE", "PRAGMA synchronous = FULL",
-                          cache.c_str(), map.c_str()})
+                          page.c_str(), cache.c_str(), map.c_str()})
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
   return true;
 }
@@ -1095,7 +1113,8 @@ void BM_PairedUpdate(benchmark::State& state) {
 //            each batch the records deleted are inserted again (untimed),
 //            so that each batch starts from the whole file. 3 rounds. The
 //            counters ours_syncs and peer_syncs give each side's syncs per
-//            batch.
+//            batch, ours_written_kb and peer_written_kb the kilobytes each
+//            side wrote per batch (file and journal).
 
 // The files of n records for a pairing; false (the benchmark skipped) when
 // they cannot be made.
@@ -1232,22 +1251,24 @@ void BM_PairedDeleteIntKey(benchmark::State& state) {
   // blocks of their own) would have the next batch empty whole blocks, and
   // measure far less than a delete costs.
   bool oursgone = false, peergone = false;
-  int64_t oursyncs = 0, peersyncs = 0;
+  int64_t oursyncs = 0, peersyncs = 0, ourbytes = 0, peerbytes = 0;
   int rounds = 0;
   const bool ok = benchpair::alternate(
       state, 3,
       [&] {
-        const int64_t before = syncs.load();
+        const int64_t before = syncs.load(), wrote = writtenbytes();
         const bool done = nativedelete(*nf, d) == 0;
         oursyncs += syncs.load() - before;
+        ourbytes += writtenbytes() - wrote;
         oursgone = true;
         ++rounds;
         return done;
       },
       [&] {
-        const int64_t before = syncs.load();
+        const int64_t before = syncs.load(), wrote = writtenbytes();
         const bool done = sqlitedelete(*sf, d);
         peersyncs += syncs.load() - before;
+        peerbytes += writtenbytes() - wrote;
         peergone = true;
         return done;
       },
@@ -1272,6 +1293,8 @@ void BM_PairedDeleteIntKey(benchmark::State& state) {
     state.SkipWithError("the deleted records cannot be put back");
   state.counters["ours_syncs"] = static_cast<double>(oursyncs) / rounds;
   state.counters["peer_syncs"] = static_cast<double>(peersyncs) / rounds;
+  state.counters["ours_written_kb"] = static_cast<double>(ourbytes) / rounds / 1024;
+  state.counters["peer_written_kb"] = static_cast<double>(peerbytes) / rounds / 1024;
 }
 
 // Each step for both engines, side by side. The finds and the scan run a
