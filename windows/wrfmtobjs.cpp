@@ -35,6 +35,7 @@
 #include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
@@ -2372,6 +2373,420 @@ bool typeattrib(const fmtref& cls, short number, short a, short b, short c, fldv
   return true;
 }
 
+// Tab panes and page panes keep their settings in the row of column 3:
+// the style and option bits (1), the icon-only option of one row of tabs
+// (2), the colours of the current tab and of the others (4, 5), the list
+// of panes (8: per line the caption and the tooltip as calculations, the
+// icon id and, for page panes, the page name) and the pane the class's
+// attributes address (9). A tab's style is one of the constants 674 to
+// 678, its place one of 679 and 680.
+constexpr int32_t kTabPaneType = 23, kPagePaneType = 27;
+constexpr short kPaneFlags = 1, kPaneIconsOnly = 2, kPaneCurrentColour = 4, kPaneTabColour = 5, kPaneList = 8,
+                kPaneCurrent = 9;
+constexpr short kPaneCaption = 1, kPaneTip = 2, kPaneIcon = 3, kPanePage = 4;
+constexpr int32_t kMostPanes = 32, kPaneNameLength = 80, kPageNameLength = 255;
+constexpr size_t kMostCaption = 255;
+constexpr int32_t kResNewPane = 19499;
+constexpr char kPaneSeparator = 13;
+constexpr short kAttPaneIcon = 250, kAttPaneCurrentColour = 832, kAttPaneTabColour = 833, kAttPaneCount = 797,
+                kAttPaneCount2 = 840, kAttPaneCount3 = 866, kAttPaneCaption = 841, kAttPanePlace = 842,
+                kAttPaneStyle = 843, kAttPaneIcons = 844, kAttPaneFocus = 845, kAttPaneRows = 846,
+                kAttPaneIconsOnly = 847, kAttPaneIconId = 848, kAttPaneTip = 849, kAttPaneNumber = 864,
+                kAttPaneNumber2 = 865, kAttPaneCaptions = 928, kAttPaneTips = 929, kAttPageName = 1079;
+constexpr short kFirstPanePlace = 679, kLastPanePlace = 680, kFirstPaneStyle = 674, kLastPaneStyle = 678;
+constexpr uint32_t kPaneBottom = 0x4, kPaneShowIcons = 0x100, kPaneOneRow = 0x200, kPaneTakesFocus = 0x800,
+                   kPaneIdeStyle = 0x10000000, kPaneStyleKeep = 0x0FFFFF0F, kPaneRounded = 0x40,
+                   kPaneTriangle = 0x20, kPaneTheme = 0x80;
+// The style bits of styles 0 to 4 (1 has none), and the style they read as.
+constexpr uint32_t kPaneStyleBits[] = {kPaneIdeStyle, 0, kPaneRounded, kPaneOneRow | kPaneTriangle,
+                                       kPaneOneRow | kPaneTheme};
+
+bool paneattnum(short a) {
+  switch (a) {
+    case kAttPaneCurrentColour: case kAttPaneTabColour: case kAttPaneCount: case kAttPaneCount2:
+    case kAttPaneCount3: case kAttPaneCaption: case kAttPanePlace: case kAttPaneStyle: case kAttPaneIcons:
+    case kAttPaneFocus: case kAttPaneRows: case kAttPaneIconsOnly: case kAttPaneIconId: case kAttPaneTip:
+    case kAttPaneNumber: case kAttPaneNumber2: case kAttPaneCaptions: case kAttPaneTips: case kAttPageName:
+      return true;
+    default: return false;
+  }
+}
+
+int32_t panestyle(uint32_t flags) {
+  if (flags & kPaneIdeStyle) return 0;
+  if (flags & kPaneRounded) return 2;
+  if (flags & kPaneTriangle) return 3;
+  if (flags & kPaneTheme) return 4;
+  return 1;
+}
+
+std::string valuetext(fldval v) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  uchar cs = kCsetNative;
+  hptrlock lock;
+  v.getchar(p, n, lock, cs, 0);
+  return n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+void settext(fldval& v, const std::string& text) {
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+}
+
+// The pane list of a settings row: the list itself, its number of panes
+// (a single-row value is one) and the pane addressed, kept from 1 to that
+// number.
+struct panes {
+  fldval value;
+  qlist list;
+  int32_t count = 0;
+  int32_t current = 1;
+};
+
+void panesof(crbtype& record, panes& p) {
+  p.value = rowcolumn(record, kPaneList);
+  if (p.value.gettype() == kList || p.value.gettype() == kRow) {
+    if (lsttype* l = p.value.getlist(0, 1, 0)) {
+      p.list = l;
+      p.count = p.value.getsubtype() == 1 ? 1 : p.list.linecnt();
+    }
+  }
+  const int32_t c = rowcolumn(record, kPaneCurrent).getlong();
+  p.current = c < 1 ? 1 : (c > p.count && p.count > 0 ? p.count : c);
+}
+
+// A new pane list of three columns: caption, tooltip and icon id.
+bool newpanelist(qlist& list) {
+  if (list.clear(listVariable) != 0) return false;
+  finfotype text, number;
+  text.type = kCharacter;
+  text.length = kPageNameLength;
+  number.type = kInteger;
+  return list.addcol(kPaneCaption, text, nullptr) == kPaneCaption && list.addcol(kPaneTip, text, nullptr) == kPaneTip &&
+         list.addcol(kPaneIcon, number, nullptr) == kPaneIcon;
+}
+
+// The text of a caption or tooltip cell: its calculation as text, or the
+// text a cell holds as plain text.
+std::string panecelltext(qlist& list, int32_t line, short col, const locptype& at) {
+  if (!list.isvalid() || line < 1 || line > list.linecnt() || col > list.colcnt()) return {};
+  fldval* v = nullptr;
+  list.getcvalp(line, col, v, 0);
+  if (v == nullptr || v->isnull() || v->isempty()) return {};
+  if (v->gettype() == kCharacter) return valuetext(*v);
+  return calcvaluetext(at, v);
+}
+
+// A caption or tooltip given as text, tokenised at the class as a
+// calculation of kind 0 (an empty text: none); false when it does not
+// tokenise.
+bool panecalc(const std::string& text, const locptype& at, fldval& calc) {
+  if (text.empty()) {
+    calc.setnull(fftCalculation, 0);
+    return true;
+  }
+  return calc.toksetcalc(at, 0, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                         static_cast<int32_t>(text.size())) == 0;
+}
+
+// A cell of the pane list takes a value as it is: a caption is kept as a
+// calculation in its column of text.
+bool putpanecell(qlist& list, int32_t line, short col, const fldval& value) {
+  fldval* cell = nullptr;
+  list.getcvalp(line, col, cell, 1);
+  if (cell == nullptr) return false;
+  *cell = value;
+  cell->makemine1();
+  return true;
+}
+
+// The pane list takes a fourth column, the page names: a new list with
+// the panes' captions, tooltips and icons.
+bool widenpanelist(panes& p) {
+  qlist wide;
+  finfotype text;
+  text.type = kCharacter;
+  text.length = kPageNameLength;
+  if (!newpanelist(wide) || wide.addcol(kPanePage, text, nullptr) != kPanePage) return false;
+  for (int32_t line = 1; line <= p.count; ++line) {
+    if (wide.insline(line, nullptr, 0) != line) return false;
+    for (short col = kPaneCaption; col <= kPaneIcon && col <= p.list.colcnt(); ++col) {
+      fldval* cell = nullptr;
+      p.list.getcvalp(line, col, cell, 0);
+      if (cell != nullptr && !putpanecell(wide, line, col, *cell)) return false;
+    }
+  }
+  p.value.setlist(wide.getlist(), 1, 0);
+  p.list = wide.getlist();
+  return true;
+}
+
+// The settings row takes the pane list again, and the class is stored.
+bool storepanes(appfmt& fmt, const fmtref& cls, short number, panes& p) {
+  crbtype* record = recordof(fmt, number, 1);
+  if (record == nullptr) return false;
+  if (!setrowcolumn(*record, kPaneList, p.value)) return false;
+  fmt.setalt(kFmtColFields);
+  return store(cls);
+}
+
+bool setpanesetting(appfmt& fmt, const fmtref& cls, short number, short col, int32_t n) {
+  crbtype* record = recordof(fmt, number, 1);
+  if (record == nullptr) return false;
+  fldval v;
+  v.setlong(n);
+  if (!setrowcolumn(*record, col, v)) return false;
+  fmt.setalt(kFmtColFields);
+  return store(cls);
+}
+
+// The number of panes becomes n (1 to 32): new lines take a default
+// caption with their number, lines past it go.
+bool setpanecount(panes& p, int32_t n) {
+  if (!p.list.isvalid()) {
+    if (!newpanelist(p.list)) return false;
+    p.value.setlist(p.list.getlist(), 1, 0);
+  }
+  if (n < p.count) return p.list.setfinalline(n) == 0 || p.list.linecnt() == n;
+  for (int32_t line = p.list.linecnt() + 1; line <= n; ++line) {
+    str255 caption;
+    rstr(kResNewPane, caption);
+    caption.insertstr(str255(std::to_string(line).c_str(), kCsetNative));
+    if (caption.len() > kPaneNameLength) caption.setlen(kPaneNameLength);
+    if (p.list.insline(line, nullptr, 0) != line) return false;
+    fldval cell;
+    cell.setchar(caption, 0);
+    p.list.putcval(line, kPaneCaption, cell);
+  }
+  return true;
+}
+
+// The captions (or tooltips) of every pane, each followed by a carriage
+// return; assigned from such a text, a pane after the last return
+// getting an empty one. False when a piece does not tokenise: the panes
+// before it keep theirs.
+std::string allpanetexts(panes& p, short col, const locptype& at) {
+  std::string all;
+  for (int32_t line = 1; line <= p.count; ++line) {
+    all += panecelltext(p.list, line, col, at);
+    all += kPaneSeparator;
+  }
+  return all;
+}
+
+bool setallpanetexts(panes& p, short col, const std::string& text, const locptype& at) {
+  std::string rest = text;
+  bool more = true;
+  for (int32_t line = 1; line <= p.count; ++line) {
+    std::string piece;
+    if (more) {
+      const size_t cr = rest.find(kPaneSeparator);
+      piece = rest.substr(0, cr);
+      if (cr == std::string::npos) more = false;
+      else rest.erase(0, cr + 1);
+    }
+    if (col == kPaneCaption && piece.size() > kMostCaption) piece.resize(kMostCaption);
+    fldval calc;
+    if (!panecalc(piece, at, calc) || !putpanecell(p.list, line, col, calc)) return false;
+  }
+  return true;
+}
+
+bool paneattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                fldval& result) {
+  if (c != 0) return false;
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  const int32_t type = held.type();
+  if (type != kTabPaneType && type != kPagePaneType) return false;
+  if (a == kAttPaneIcon && type == kTabPaneType) a = kAttPaneIconId;
+  if (!paneattnum(a)) return false;
+  // What a tab pane alone answers, and a page pane alone.
+  if ((a == kAttPaneCaptions || a == kAttPaneTips) && type != kTabPaneType) return false;
+  if (a == kAttPageName && type != kPagePaneType) return false;
+  const bool listed = a == kAttPaneCount || a == kAttPaneCount2 || a == kAttPaneCount3 || a == kAttPaneCaption ||
+                      a == kAttPaneTip || a == kAttPaneNumber || a == kAttPaneNumber2;
+  if (b == kOpKind && listed) {
+    result.setlong(0);
+    return true;
+  }
+  if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+  appfmt& fmt = held.fmt();
+  crbtype* record = held.record();
+  const auto flags = static_cast<uint32_t>(rowcolumn(*record, kPaneFlags).getlong());
+  if (b == kOpCanAssign) {
+    int32_t can = 1;
+    if (a == kAttPaneRows) can = (flags & (kPaneTriangle | kPaneTheme)) ? 0 : 1;
+    if (a == kAttPaneIconsOnly) can = (flags & kPaneOneRow) ? 1 : 0;
+    result.setlong(can);
+    return true;
+  }
+  fldval v;
+  const bool given = assignedvalue(item, b, vp, v);
+  if (b == kOpAssign && !given) return false;
+  const locptype at = classloc(cls);
+  panes p;
+  panesof(*record, p);
+  const bool on = static_cast<uchar>(v.getlong()) == 1;
+  switch (a) {
+    case kAttPaneCount:
+    case kAttPaneCount2:
+    case kAttPaneCount3: {
+      if (b == kOpGet) {
+        result.setlong(p.count);
+        return true;
+      }
+      const int32_t n = v.getlong();
+      const bool done = n >= 1 && n <= kMostPanes && setpanecount(p, n) && storepanes(fmt, cls, number, p);
+      result.setlong(done ? 1 : 0);
+      return true;
+    }
+    case kAttPaneNumber:
+    case kAttPaneNumber2: {
+      if (b == kOpGet) {
+        result.setlong(p.current);
+        return true;
+      }
+      const int32_t n = v.getlong();
+      result.setlong(n >= 1 && n <= p.count && setpanesetting(fmt, cls, number, kPaneCurrent, n) ? 1 : 0);
+      return true;
+    }
+    case kAttPaneCaption:
+    case kAttPaneTip: {
+      const short col = a == kAttPaneCaption ? kPaneCaption : kPaneTip;
+      if (b == kOpGet) {
+        settext(result, panecelltext(p.list, p.current, col, at));
+        return true;
+      }
+      fldval calc;
+      const bool done = p.current <= p.count && panecalc(valuetext(v), at, calc) &&
+                        putpanecell(p.list, p.current, col, calc) && storepanes(fmt, cls, number, p);
+      result.setlong(done ? 1 : 0);
+      return true;
+    }
+    case kAttPaneIconId: {
+      if (b == kOpGet) {
+        fldval cell;
+        if (p.current <= p.count) p.list.getcval(p.current, kPaneIcon, kInteger, 0, cell);
+        result.setlong(p.current <= p.count ? cell.getlong() : 0);
+        return true;
+      }
+      fldval id;
+      id.setlong(v.getlong());
+      const bool done = p.current <= p.count && (p.list.putcval(p.current, kPaneIcon, id), storepanes(fmt, cls, number, p));
+      result.setlong(done ? 1 : 0);
+      return true;
+    }
+    case kAttPageName: {
+      if (b == kOpGet) {
+        fldval* cell = nullptr;
+        if (p.current <= p.count && p.list.colcnt() >= kPanePage) p.list.getcvalp(p.current, kPanePage, cell, 0);
+        settext(result, cell != nullptr && !cell->isnull() ? valuetext(*cell) : std::string());
+        return true;
+      }
+      bool done = p.current <= p.count && (p.list.colcnt() >= kPanePage || widenpanelist(p));
+      if (done) {
+        std::string name = valuetext(v);
+        if (name.size() > static_cast<size_t>(kPageNameLength)) name.resize(kPageNameLength);
+        fldval cell;
+        settext(cell, name);
+        done = putpanecell(p.list, p.current, kPanePage, cell) && storepanes(fmt, cls, number, p);
+      }
+      result.setlong(done ? 1 : 0);
+      return true;
+    }
+    case kAttPaneCaptions:
+    case kAttPaneTips: {
+      const short col = a == kAttPaneCaptions ? kPaneCaption : kPaneTip;
+      if (b == kOpGet) {
+        settext(result, allpanetexts(p, col, at));
+        return true;
+      }
+      // A piece that does not tokenise stops the assignment: the panes
+      // before it keep what they took, and the answer says it failed.
+      const bool taken = setallpanetexts(p, col, valuetext(v), at);
+      result.setlong(storepanes(fmt, cls, number, p) && taken ? 1 : 0);
+      return true;
+    }
+    case kAttPaneCurrentColour:
+    case kAttPaneTabColour: {
+      const short col = a == kAttPaneCurrentColour ? kPaneCurrentColour : kPaneTabColour;
+      if (b == kOpGet) {
+        result.setlong(rowcolumn(*record, col).getlong());
+        return true;
+      }
+      result.setlong(setpanesetting(fmt, cls, number, col, v.getlong()) ? 1 : 0);
+      return true;
+    }
+    case kAttPanePlace: {
+      if (b == kOpGet) {
+        result.setconstant(kFirstPanePlace, kLastPanePlace, (flags & kPaneBottom) ? 1 : 0);
+        return true;
+      }
+      // A value of no place changes nothing.
+      uchar ok = 0;
+      const int32_t place = v.getlong(kFirstPanePlace, kLastPanePlace, &ok);
+      const uint32_t now = ok ? (place != 0 ? flags | kPaneBottom : flags & ~kPaneBottom) : flags;
+      result.setlong(now == flags || setpanesetting(fmt, cls, number, kPaneFlags, static_cast<int32_t>(now)) ? 1 : 0);
+      return true;
+    }
+    case kAttPaneStyle: {
+      if (b == kOpGet) {
+        result.setconstant(kFirstPaneStyle, kLastPaneStyle, panestyle(flags));
+        return true;
+      }
+      uchar ok = 0;
+      const int32_t style = v.getlong(kFirstPaneStyle, kLastPaneStyle, &ok);
+      bool done = true;
+      if (ok) {
+        const uint32_t now = (flags & kPaneStyleKeep) | kPaneStyleBits[style];
+        done = setpanesetting(fmt, cls, number, kPaneFlags, static_cast<int32_t>(now));
+        if (done) flddesignsvc().inspectorline(kAttPaneRows);
+      }
+      result.setlong(done ? 1 : 0);
+      return true;
+    }
+    case kAttPaneIcons:
+    case kAttPaneFocus: {
+      const uint32_t bit = a == kAttPaneIcons ? kPaneShowIcons : kPaneTakesFocus;
+      if (b == kOpGet) {
+        result.setlong((flags & bit) ? 1 : 0);
+        return true;
+      }
+      const bool done = on == ((flags & bit) != 0) ||
+                        setpanesetting(fmt, cls, number, kPaneFlags, static_cast<int32_t>(flags ^ bit));
+      result.setlong(done ? 1 : 0);
+      return true;
+    }
+    case kAttPaneRows: {
+      if (b == kOpGet) {
+        result.setlong((flags & kPaneOneRow) ? 0 : 1);
+        return true;
+      }
+      bool done = true;
+      if (on != ((flags & kPaneOneRow) == 0)) {
+        done = setpanesetting(fmt, cls, number, kPaneFlags, static_cast<int32_t>(flags ^ kPaneOneRow)) &&
+               (!on || setpanesetting(fmt, cls, number, kPaneIconsOnly, 0));
+        flddesignsvc().inspectorline(kAttPaneIconsOnly);
+      }
+      result.setlong(done ? 1 : 0);
+      return true;
+    }
+    case kAttPaneIconsOnly: {
+      if (b == kOpGet) {
+        const auto only = static_cast<uchar>(rowcolumn(*record, kPaneIconsOnly).getlong());
+        result.setlong((flags & kPaneOneRow) && only == 1 ? 1 : 0);
+        return true;
+      }
+      const bool done = !(flags & kPaneOneRow) ||
+                        setpanesetting(fmt, cls, number, kPaneIconsOnly, v.getlong() != 0 ? 1 : 0);
+      result.setlong(done ? 1 : 0);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 // The grid lines a complex grid record's format holds; -1 when it holds
 // no list of them.
 int32_t gridlines(crbtype& grid) {
@@ -2709,6 +3124,7 @@ class formatrecords : public classobjects {
     return (mWindow && componentnumberattrib(item, cls, n, a, b, c, vp, result)) ||
            fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
            designerattrib(item, cls, n, a, b, c, vp, result) || descriptionattrib(cls, n, a, b, c, result) ||
+           (mWindow && paneattrib(item, cls, n, a, b, c, vp, result)) ||
            recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            (!mWindow && (wrrec::reportattrib(item, cls, n, a, b, c, vp, result) ||
                          placeattrib(cls, n, false, a, b, c, result))) ||

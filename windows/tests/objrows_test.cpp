@@ -893,4 +893,132 @@ TEST_F(ObjectRows, AFullWindowClassTakesNoMoreAndSaysSo) {
   }
 }
 
+// Tab panes and page panes: the class addresses one pane of the list its
+// row keeps (column 8), the pane of column 9, kept from 1 to the number
+// of panes; new panes take a caption with their number, and a count out
+// of 1 to 32 or a pane that is not there is refused.
+class PaneRows : public ObjectRows {
+ protected:
+  static constexpr int32_t kTabPane = 23, kPagePane = 27;
+  static constexpr short kTab = 13, kPage = 14;
+  void SetUp() override {
+    ObjectRows::SetUp();
+    addfield(kTab, "tabpane", nullptr, 0, 0, kTabPane);
+    addfield(kPage, "pagepane", nullptr, 0, 0, kPagePane);
+  }
+  bool answers(short n, short a, short op = 0) {
+    bool took = false;
+    ask(n, a, op, nullptr, &took);
+    return took;
+  }
+};
+
+TEST_F(PaneRows, ThePanesAreCountedAndOneIsAddressed) {
+  EXPECT_EQ(get(kTab, 840), 0) << "no pane list yet";
+  for (int32_t refused : {0, 33}) EXPECT_EQ(set(kTab, 840, refused), 0) << refused;
+  EXPECT_EQ(set(kTab, 797, 3), 1);
+  EXPECT_EQ(get(kTab, 866), 3);
+  EXPECT_EQ(text(kTab, 841), "Page 1") << "a new pane's caption";
+  EXPECT_EQ(set(kTab, 864, 3), 1);
+  EXPECT_EQ(stored(kTab, 9), 3);
+  EXPECT_EQ(get(kTab, 865), 3);
+  EXPECT_EQ(text(kTab, 841), "Page 3");
+  for (int32_t refused : {0, 4}) EXPECT_EQ(set(kTab, 864, refused), 0) << refused;
+  EXPECT_EQ(get(kTab, 864), 3);
+  // Fewer panes: the addressed one is the last that is left.
+  EXPECT_EQ(set(kTab, 840, 2), 1);
+  EXPECT_EQ(get(kTab, 840), 2);
+  EXPECT_EQ(get(kTab, 864), 2);
+  EXPECT_EQ(text(kTab, 841), "Page 2");
+  // Operation 30 of the list's attributes answers 0.
+  for (short a : {797, 840, 841, 849, 864, 865, 866}) {
+    EXPECT_TRUE(answers(kTab, a, 30)) << a;
+    EXPECT_EQ(ask(kTab, a, 30).getlong(), 0) << a;
+  }
+}
+
+// The addressed pane's caption and tooltip are texts with calculations of
+// the class, read as their text; one that does not tokenise is refused and the pane
+// keeps its own. Its icon (also 250 on a tab pane) is a number, a page
+// pane's page name a text, which a tab pane does not answer.
+TEST_F(PaneRows, ThePaneAddressedKeepsItsCaptionTooltipIconAndPageName) {
+  for (short n : {kTab, kPage}) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(set(n, 840, 2), 1);
+    ASSERT_EQ(set(n, 864, 2), 1);
+    EXPECT_EQ(settext(n, 841, "Tab [v]"), 1);
+    EXPECT_EQ(text(n, 841), "Tab [v]");
+    EXPECT_EQ(settext(n, 841, "Tab [v+]"), 0);
+    EXPECT_EQ(text(n, 841), "Tab [v]");
+    EXPECT_EQ(settext(n, 849, "tip"), 1);
+    EXPECT_EQ(text(n, 849), "tip");
+    EXPECT_EQ(set(n, 848, 1234), 1);
+    EXPECT_EQ(get(n, 848), 1234);
+    ASSERT_EQ(set(n, 864, 1), 1);
+    EXPECT_EQ(text(n, 841), "Page 1") << "the other pane keeps its own";
+    EXPECT_EQ(get(n, 848), 0);
+  }
+  ASSERT_EQ(set(kTab, 864, 2), 1);
+  EXPECT_EQ(get(kTab, 250), 1234);
+  EXPECT_FALSE(answers(kTab, 1079));
+  EXPECT_EQ(settext(kPage, 1079, "intro"), 1);
+  EXPECT_EQ(text(kPage, 1079), "intro");
+  EXPECT_FALSE(answers(kPage, 928));
+  EXPECT_FALSE(answers(kPage, 929));
+}
+
+// All the captions (928) or tooltips (929) of a tab pane, each followed by
+// a carriage return: a text without returns gives the first pane all of
+// it and the others none; a piece that does not tokenise stops there.
+TEST_F(PaneRows, AllCaptionsAreOneTextOfLines) {
+  ASSERT_EQ(set(kTab, 840, 3), 1);
+  ASSERT_EQ(set(kTab, 864, 2), 1);
+  EXPECT_EQ(settext(kTab, 928, "A\rB\r"), 1);
+  EXPECT_EQ(text(kTab, 928), "A\rB\r\r");
+  EXPECT_EQ(settext(kTab, 928, "X"), 1);
+  EXPECT_EQ(text(kTab, 928), "X\r\r\r");
+  EXPECT_EQ(settext(kTab, 929, "t\r[v+]\ru"), 0);
+  EXPECT_EQ(text(kTab, 929), "t\r\r\r");
+  EXPECT_EQ(get(kTab, 864), 2) << "the pane addressed stays";
+}
+
+// The style and option bits of settings column 1 and the colours of 4 and
+// 5: a place or style that is no constant of its group changes nothing;
+// a switch is on only for 1; the several-rows switch clears the icon-only
+// option, and cannot be set for the triangle and theme styles.
+TEST_F(PaneRows, TheStyleAndOptionsAreBitsOfTheFirstSetting) {
+  EXPECT_EQ(set(kTab, 832, 0x123456), 1);
+  EXPECT_EQ(stored(kTab, 4), 0x123456);
+  EXPECT_EQ(get(kTab, 833), 0);
+  EXPECT_EQ(setconst(kTab, 842, 680), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x4);
+  EXPECT_EQ(constant(kTab, 842, 679, 680), 680);
+  EXPECT_EQ(set(kTab, 842, 7), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x4) << "no place: nothing changes";
+  EXPECT_EQ(setconst(kTab, 843, 677), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x224);
+  EXPECT_EQ(constant(kTab, 843, 674, 678), 677);
+  EXPECT_EQ(ask(kTab, 846, 10).getlong(), 0) << "the triangles keep one row";
+  EXPECT_EQ(ask(kTab, 847, 10).getlong(), 1);
+  EXPECT_EQ(set(kTab, 847, 5), 1);
+  EXPECT_EQ(stored(kTab, 2), 1);
+  EXPECT_EQ(get(kTab, 847), 1);
+  EXPECT_EQ(setconst(kTab, 843, 675), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x204) << "one row stays";
+  EXPECT_EQ(get(kTab, 846), 0);
+  EXPECT_EQ(set(kTab, 846, 1), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x4);
+  EXPECT_EQ(stored(kTab, 2), 0);
+  EXPECT_EQ(get(kTab, 847), 0);
+  EXPECT_EQ(ask(kTab, 847, 10).getlong(), 0);
+  EXPECT_EQ(setconst(kTab, 843, 674), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x10000004);
+  for (const auto& [value, on] : {std::pair{2, 0}, std::pair{1, 1}, std::pair{0, 0}}) {
+    EXPECT_EQ(set(kTab, 844, value), 1);
+    EXPECT_EQ(get(kTab, 844), on) << value;
+  }
+  EXPECT_EQ(set(kTab, 845, 1), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x10000804);
+}
+
 }  // namespace
