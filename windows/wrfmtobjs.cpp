@@ -56,6 +56,7 @@
 #include "library/tqiappfmtobj.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
+#include "plugins/compmanager.h"
 #include "plugins/comppict.h"
 #include "windows/wrprops.h"
 #include "windows/rformfmt.h"
@@ -302,7 +303,7 @@ bool addvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[
 // The values of a call adding an external component (type 14, or 75 in
 // a background group): after the type come the names of its library and
 // control, then the bounds. False when the call gives no such names or
-// names no installed component.
+// names no installed component of the group's kind.
 constexpr short kComponentNames = 2;
 bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[kAddValues], fldval& library,
                      fldval& control) {
@@ -315,9 +316,13 @@ bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&va
   const int32_t type = values[0];
   if (!addvalues(item, vp, static_cast<short>(first + kComponentNames), values, false)) return false;
   values[0] = type;
-  // The component must be installed.
+  // The component must be installed, and of the group's kind: a library
+  // of background components gives the background objects, any other
+  // the fields.
   wrcomp::binding b;
-  return wrcomp::findcomponent(wrcomp::platformtext(library), wrcomp::platformtext(control), b);
+  if (!wrcomp::findcomponent(wrcomp::platformtext(library), wrcomp::platformtext(control), b)) return false;
+  const bool background = (b.item->flags() & kCompSecondKind) != 0;
+  return background == (type == kBackComponentType);
 }
 
 // A new component record takes the names of its library and control and
@@ -1159,6 +1164,8 @@ constexpr short kFirstBackKind = 116, kLastBackKind = 121, kOtherBackKind = 127;
 constexpr short kAttContextMenu = 760;
 // The names of an external component's library and control.
 constexpr short kAttComponentLibrary = 861, kAttComponentControl = 862;
+// A picture's placement in its field.
+constexpr short kAttPictureAlign = 986;
 const rowatt kRowAtts[] = {
     // Grids: their own settings, the selection, the column count (475).
     {739, {kStringGrid, kDataGrid}, false, 1, kRowLong, 0, false, 0, 0, 0},
@@ -1235,7 +1242,7 @@ const rowatt kRowAtts[] = {
     {250, {kCheckList}, false, 1, kRowLong, 0, false, 0, 0, 0},
     {933, {kCheckList}, false, 2, kRowNotNegative, 0, false, 0, 0, 0},
     {727, {kEntryType}, false, 1, kRowText, 0, false, 0, 0, 0},
-    {986, {kPictureField}, false, 1, kRowConstant, 0, false, 1088, 1096, 0},
+    {kAttPictureAlign, {kPictureField}, false, 1, kRowConstant, 0, false, 1088, 1096, 0},
     {kAttBackObjectKind, {kBackObjectField}, true, convrec::kObjStyle, kRowConstant, 0, false, 87, 129, 0},
     // Every type: the theme (1019), the three cursors (880 to 882).
     {1019, {}, true, 59, kRowConstant, 0, false, 1370, 1378, 0},
@@ -1355,6 +1362,21 @@ const rowatt* rowattof(short a, int32_t type) {
   return nullptr;
 }
 
+// A picture's placement (986) is a picture field's, and that of an
+// external component whose component data row (column 49) says in its
+// first column that it shows a picture.
+constexpr int32_t kPictureComponent = 2;
+bool picturecomponent(crbtype& record) {
+  const auto type = static_cast<int32_t>(record.getlong(convrec::kObjType));
+  if (type != kComponentType && type != kBackComponentType) return false;
+  fldval* v = nullptr;
+  record.getfvalp(convrec::kObjComponentData, v, 0);
+  if (v == nullptr || v->isnull() || (v->gettype() != kRow && v->gettype() != kList)) return false;
+  fldval first;
+  FLDgetrowvalue(&record, convrec::kObjComponentData, 1, first);
+  return first.getlong() == kPictureComponent;
+}
+
 // The kinds a background-object field can hold, as the names of their
 // constants.
 void backobjectkinds(fldval& result) {
@@ -1392,6 +1414,7 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
   crbtype* record = held.record();
   const auto type = held.type();
   const rowatt* r = rowattof(a, type);
+  if (r == nullptr && a == kAttPictureAlign && picturecomponent(*record)) r = rowattof(a, kPictureField);
   if (r == nullptr) return false;
   const bool background = r->attnum == kAttBackObjectKind;
   if (b == kOpCanAssign) {
