@@ -173,6 +173,15 @@ class tqfWrfmt : public tqwfld {
   // itself: the open window's item); the caller owns it. Null for a field
   // of no window. screen: as tqwfld::makeNotation.
   tqitemref* makeNotation(const locptype& loc, tqfld* field, const qpoint* screen = nullptr) override;
+  // The same as the notation of a current object asks for it. A field of
+  // a tool group is the group (a drop list, combo box or font box without
+  // a point: the group at the field's top left corner), except that with
+  // current it stays itself while the group has no current tool. With
+  // checkPrivate, the fields of a window whose instance is private to
+  // another task are named as no window holds them: a tool group's by the
+  // group's toolbar instance, any other by nothing (null).
+  tqitemref* makeNotation(const locptype& loc, tqfld* field, bool checkPrivate, bool current,
+                          const qpoint* screen = nullptr);
 
   // The attributes of field (a field of this window) that its item is
   // asked for: the operation op (get, assign, can assign) of attribute,
