@@ -3010,6 +3010,39 @@ class backrecords : public classobjects {
   }
 };
 
+template <size_t N>
+bool isoneof(short a, const short (&list)[N]) {
+  return std::find(std::begin(list), std::end(list), a) != std::end(list);
+}
+
+// What the open class editor's field of a record answers, asked first
+// while an editor has the class open: a report editor is not asked for the
+// record's name, ident, type, text, section size and user information.
+constexpr short kReportOwnAttribs[] = {1, 25, 441, 1065, 1066, 1091};
+bool editorattrib(tqitemref* item, const fmtref& cls, short n, bool window, short a, short b, short c,
+                  valpasstype& vp, fldval& result) {
+  if (cls.app == nullptr || cls.cls == 0) return false;
+  if (!window && isoneof(a, kReportOwnAttribs)) return false;
+  int32_t ident = 0;
+  {
+    classholder h(cls);
+    if (h.get() == nullptr || n < 1) return false;
+    ident = h->getfldident(n);
+  }
+  tqfld* const field = ident != 0 ? flddesignsvc().classeditorfield(cls, ident) : nullptr;
+  return field != nullptr && field->udAttribStyle(item, a, b, c, vp, result);
+}
+
+// The attributes a component record answers for itself, and those the
+// program gives every component of a window class (of a remote form
+// class, fewer); a remote form component's colour.
+constexpr short kSubCanRun = 11;
+// The attributes every item has, which no component is asked about.
+constexpr short kLastCommonAttrib = 59;
+constexpr short kOwnObjectAttribs[] = {1, 441, 861, 862, 1091};
+constexpr short kWindowHostAttribs[] = {465, 466, 721, 467, 468, 499, 498, 903, 905, 409, 410, 494, 759, 760, 887};
+constexpr short kFormHostAttribs[] = {465, 466, 467, 468, 887};
+constexpr short kAttFormColour = 721;
 class formatrecords : public classobjects {
  public:
   formatrecords(classobjects* back, bool window) : mBack(back), mWindow(window) {}
@@ -3142,8 +3175,17 @@ class formatrecords : public classobjects {
     fmt.setalt(kFmtColFields);
     return store(cls) ? n : static_cast<short>(0);
   }
+  // The class's editor, while one has the class open, answers first by its
+  // field of the record; then a component record's component consents to
+  // what the class answers for it.
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
+    if (editorattrib(item, cls, n, mWindow, a, b, c, vp, result)) return true;
+    if (mWindow && componentconsents(item, cls, n, a, b, c, vp, result)) return true;
+    return ownattrib(item, cls, n, a, b, c, vp, result);
+  }
+  bool ownattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                 fldval& result) {
     return (mWindow && componentnumberattrib(item, cls, n, a, b, c, vp, result)) ||
            fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
            designerattrib(item, cls, n, a, b, c, vp, result) || descriptionattrib(cls, n, a, b, c, result) ||
@@ -3167,6 +3209,53 @@ class formatrecords : public classobjects {
                         wholeattrib(item, cls, n, a, b, c, vp, result) ||
                         typeattrib(cls, n, a, b, c, result) ||
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
+  }
+  // A component record's component is asked about the class's attributes
+  // other than those the class keeps for every object and those the
+  // program itself gives components: it may refuse an assignment or that
+  // one be made, and may read in the class's place. Not while it is being
+  // asked already.
+  bool componentconsents(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                         fldval& result) {
+    static bool asking = false;
+    if (asking || (c != 0 && c != kSubCanRun) || a <= kLastCommonAttrib || tqiAppfmtobj::of(item, cls) == nullptr)
+      return false;
+    const bool form = instfmt(cls).gettype() == kFmtRemoteForm;
+    if (isoneof(a, kOwnObjectAttribs) || (form ? isoneof(a, kFormHostAttribs) : isoneof(a, kWindowHostAttribs)))
+      return false;
+    if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+    classholder h(cls);
+    crbtype* record = h.get() != nullptr ? recordof(*h.get(), n, 0) : nullptr;
+    if (record == nullptr) return false;
+    const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+    wrcomp::binding bound;
+    if ((type != kComponentType && type != kBackComponentType) ||
+        !wrcomp::loadExtAttrib(*record, bound, tqiAppfmtobj::of(item, cls)))
+      return false;
+    fldval given;
+    const bool have = assignedvalue(item, b, vp, given);
+    if (b == kOpAssign && have && wrcomp::consent(bound, *record, kCompDesignSet, &given, nullptr) != 0) {
+      result.setlong(0);
+      return true;
+    }
+    asking = true;
+    const bool answered = ownattrib(item, cls, n, a, b, c, vp, result);
+    asking = false;
+    if (!answered) return false;
+    if (b == kOpCanAssign && result.getlong() != 0 &&
+        wrcomp::consent(bound, *record, kCompDesignCanAssign, nullptr, nullptr) != 0)
+      result.setlong(0);
+    if (b == kOpGet) {
+      fldval back;
+      bool gave = false;
+      if (wrcomp::consent(bound, *record, kCompDesignGet, &result, &back, &gave) == 1) result.setlong(0);
+      if (gave) {
+        result = back;
+        result.makemine1();
+      }
+    }
+    // A remote form's colour goes on to the class's own answer.
+    return !(form && a == kAttFormColour) && !result.isempty();
   }
   bool hasnamed(const fmtref& cls, short n) override { return mWindow && componentnamed(cls, n); }
   bool namedattrib(tqitemref* item, const fmtref& cls, short n, const fldval& name, short a, short, valpasstype& vp,
