@@ -2818,11 +2818,130 @@ int32_t gridlines(crbtype& grid) {
   // A row the class has not read yet is still in its stored form.
   const bool row = v != nullptr && (v->getkind() == fvRowBuffer || v->getkind() == fvRowField);
   crbtype* format = row ? convrec::rowin(v, tblformatdef(), kTblColumns) : nullptr;
-  if (format == nullptr) return -1;
+  if (format == nullptr) {
+    // A format the class made or changed itself is a row value.
+    fldval lines = rowcolumn(grid, kTblGridLines);
+    lsttype* list = lines.gettype() == kList ? lines.getlist(0, 1, 0) : nullptr;
+    return list != nullptr ? list->linecnt() : -1;
+  }
   fldval* lines = nullptr;
   format->getfvalp(kTblGridLines, lines, 0);
   lsttype* list = lines != nullptr && lines->getkind() == fvList ? lines->getlist(0, 1, 0) : nullptr;
   return list != nullptr ? list->linecnt() : -1;
+}
+
+// A complex grid's format settings, kept in the format row of its
+// record's column 3: flags of column 21 (some shown inverted), the resize
+// mode (bit 0 of the mode kept inverted in bit 8, bit 1 in bit 10), line
+// styles shown one higher than kept, sizes from 0 to 32767 (a row height
+// of 0 refused), border styles as constants and colours.
+enum gridformatkind : uchar { kGridFlag, kGridFlagInverted, kGridResize, kGridLine, kGridSize, kGridBorder, kGridLong };
+struct gridformatatt {
+  short attnum;
+  gridformatkind kind;
+  short column;  // of the format row; the bit for flags
+};
+constexpr gridformatatt kGridFormatAtts[] = {
+    {477, kGridFlag, 0},           {478, kGridFlag, 1},           {476, kGridFlag, 3},
+    {475, kGridFlag, 5},           {474, kGridFlag, 6},           {1127, kGridFlag, 11},
+    {267, kGridFlagInverted, 7},   {1116, kGridFlagInverted, 9},  {932, kGridResize, 0},
+    {487, kGridLine, kTblHeaderLine}, {488, kGridLine, kTblHeadingLine}, {489, kGridLine, kTblRowsLine},
+    {281, kGridLine, kTblRowHeadLine}, {282, kGridLong, kTblRowHeadColour},
+    {515, kGridSize, kTblHeaderHeight}, {516, kGridSize, kTblHeadingHeight}, {280, kGridSize, kTblRowHeadWidth},
+    {517, kGridSize, kTblRowHeight},   {283, kGridBorder, kTblHeaderBorder}, {284, kGridBorder, kTblHeadingBorder},
+    {285, kGridBorder, kTblRowHeadBorder}, {286, kGridBorder, kTblRowsBorder}, {287, kGridLong, kTblHeaderFill},
+    {288, kGridLong, kTblHeadingFill}, {289, kGridLong, kTblRowHeadFill},
+};
+constexpr short kAttRowHeight = 517;
+constexpr int32_t kMostGridSize = 32767, kLastLineStyle = 16;
+constexpr short kFirstResizeMode = 602, kLastResizeMode = 605, kFirstBorderStyle = 1400, kLastBorderStyle = 1420;
+constexpr int kResizeLowBit = 8, kResizeHighBit = 10;
+
+bool gridformatattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c,
+                      valpasstype& vp, fldval& result) {
+  if (c != 0) return false;
+  const gridformatatt* att = nullptr;
+  for (const gridformatatt& e : kGridFormatAtts)
+    if (e.attnum == a) att = &e;
+  if (att == nullptr) return false;
+  heldobject held(cls, number, 0);
+  if (!held || held.type() != kComplexGrid) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpGet && b != kOpAssign) {
+    result.setlong(0);
+    return true;
+  }
+  fldval v;
+  const bool given = assignedvalue(item, b, vp, v);
+  appfmt& fmt = held.fmt();
+  crbtype* record = held.record();
+  const auto flags = static_cast<uint32_t>(rowcolumn(*record, kTblFlags).getlong());
+  const uint32_t bit = 1u << att->column;
+  if (b == kOpGet) {
+    const int32_t stored = att->kind == kGridFlag || att->kind == kGridFlagInverted || att->kind == kGridResize
+                               ? 0
+                               : rowcolumn(*record, att->column).getlong();
+    switch (att->kind) {
+      case kGridFlag: result.setlong((flags & bit) ? 1 : 0); break;
+      case kGridFlagInverted: result.setlong((flags & bit) ? 0 : 1); break;
+      case kGridResize: {
+        const int32_t mode = ((flags & (1u << kResizeHighBit)) ? 2 : 0) + ((flags & (1u << kResizeLowBit)) ? 0 : 1);
+        result.setconstant(kFirstResizeMode, kLastResizeMode, mode);
+        break;
+      }
+      case kGridLine: result.setlong(stored + 1); break;
+      case kGridBorder: result.setconstant(kFirstBorderStyle, kLastBorderStyle, stored); break;
+      default: result.setlong(stored);
+    }
+    return true;
+  }
+  if (!given) return false;
+  // The value checked before the row is taken for change.
+  const int32_t n = v.getlong();
+  bool ok = true;
+  int32_t put = n;
+  uint32_t word = flags;
+  switch (att->kind) {
+    case kGridFlag: word = n != 0 ? flags | bit : flags & ~bit; break;
+    case kGridFlagInverted: word = n != 0 ? flags & ~bit : flags | bit; break;
+    case kGridResize: {
+      uchar isconst = 0;
+      const int32_t mode = v.getlong(kFirstResizeMode, kLastResizeMode, &isconst);
+      ok = isconst != 0;
+      word = (flags & ~((1u << kResizeLowBit) | (1u << kResizeHighBit))) | ((mode & 1) ? 0 : 1u << kResizeLowBit) |
+             ((mode & 2) ? 1u << kResizeHighBit : 0);
+      break;
+    }
+    case kGridLine:
+      ok = n >= 1 && n <= kLastLineStyle;
+      put = n - 1;
+      break;
+    case kGridSize: ok = n >= 0 && n <= kMostGridSize && !(a == kAttRowHeight && n == 0); break;
+    case kGridBorder: {
+      uchar isconst = 0;
+      put = v.getlong(kFirstBorderStyle, kLastBorderStyle, &isconst);
+      ok = isconst != 0;
+      break;
+    }
+    default: break;
+  }
+  const bool inflags = att->kind == kGridFlag || att->kind == kGridFlagInverted || att->kind == kGridResize;
+  record = ok ? recordof(fmt, number, 1) : nullptr;
+  ok = record != nullptr;
+  if (ok) {
+    fldval stored;
+    stored.setlong(inflags ? static_cast<int32_t>(word) : put);
+    ok = setrowcolumn(*record, inflags ? static_cast<short>(kTblFlags) : att->column, stored);
+  }
+  if (ok) {
+    fmt.setalt(kFmtColFields);
+    ok = store(cls);
+  }
+  result.setlong(ok ? 1 : 0);
+  return true;
 }
 
 // The link of a record added inside field record container, from the
@@ -3208,7 +3327,8 @@ class formatrecords : public classobjects {
                         eventsattrib(item, cls, n, a, b, c, vp, result) ||
                         wholeattrib(item, cls, n, a, b, c, vp, result) ||
                         typeattrib(cls, n, a, b, c, result) ||
-                        wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
+                        wrrec::dataattrib(item, cls, n, a, b, c, vp, result) ||
+                        gridformatattrib(item, cls, n, a, b, c, vp, result)));
   }
   // A component record's component is asked about the class's attributes
   // other than those the class keeps for every object and those the

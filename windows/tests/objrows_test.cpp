@@ -20,6 +20,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "fields/stdfields.h"
+#include "fields/tblconvert.h"
 #include "library/attval.h"
 #include "library/classobjs.h"
 #include "library/tqiappfmt.h"
@@ -891,6 +892,93 @@ TEST_F(ObjectRows, AFullWindowClassTakesNoMoreAndSaysSo) {
     EXPECT_EQ(held(), kMost) << l.add;
     setrterror(0);
   }
+}
+
+// A complex grid's format settings in the format row of column 3: flags
+// of column 21 (267 and 1116 inverted), the resize mode kept in bits 8
+// (inverted) and 10, line styles shown one higher, sizes from 0 to 32767
+// with no row height of 0, border styles as constants, colours as kept;
+// its grid lines give the columns a field can be added to.
+TEST_F(ObjectRows, AComplexGridsFormatSettingsAreItsFormatRows) {
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kComplexGrid,5,6,20,80))").n, 0);
+  short n = 0;
+  {
+    classholder held(fmtref{host.get(), win});
+    n = held->getownfldcnt();
+  }
+  constexpr short kFlags = 21;
+  const int32_t flags = stored(n, kFlags);
+  struct step {
+    short a;
+    int32_t value, result;
+    short col;
+    int32_t kept;
+  } steps[] = {
+      {477, 1, 1, kFlags, flags | 0x1},         {477, 0, 1, kFlags, flags & ~0x1},
+      {1127, 1, 1, kFlags, (flags & ~0x1) | 0x800}, {267, 0, 1, kFlags, (flags & ~0x1) | 0x880},
+      {1116, 1, 1, kFlags, (flags & ~0x201) | 0x880},
+      {487, 3, 1, 7, 2},                        {487, 17, 0, 7, 2},      {487, 0, 0, 7, 2},
+      {282, 0x112233, 1, 10, 0x112233},         {289, 0x445566, 1, 19, 0x445566},
+      {515, 0, 1, 2, 0},                        {517, 0, 0, 5, stored(n, 5)},
+      {280, 32768, 0, 4, stored(n, 4)},         {280, -1, 0, 4, stored(n, 4)},   {280, 40, 1, 4, 40},
+  };
+  for (const step& st : steps) {
+    const std::string at = std::to_string(st.a) + "=" + std::to_string(st.value);
+    EXPECT_EQ(set(n, st.a, st.value), st.result) << at;
+    EXPECT_EQ(stored(n, st.col), st.kept) << at;
+  }
+  EXPECT_EQ(get(n, 487), 3);
+  EXPECT_EQ(get(n, 267), 0);
+  EXPECT_EQ(get(n, 1116), 1);
+  EXPECT_EQ(get(n, 477), 0);
+  // The resize modes: bits 8 and 10 as 1/0 give 0, 0/0 1, 1/1 2, 0/1 3.
+  const int32_t before = stored(n, kFlags) & ~0x500;
+  const struct {
+    short mode;
+    int32_t bits;
+  } modes[] = {{602, 0x100}, {603, 0}, {604, 0x500}, {605, 0x400}};
+  for (const auto& m : modes) {
+    EXPECT_EQ(setconst(n, 932, m.mode), 1) << m.mode;
+    EXPECT_EQ(stored(n, kFlags), before | m.bits) << m.mode;
+    EXPECT_EQ(constant(n, 932, 602, 605), m.mode);
+  }
+  fldval border;
+  border.setconstant(1405);
+  uchar ok = 0;
+  const int32_t style = border.getlong(1400, 1420, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(setconst(n, 284, 1405), 1);
+  EXPECT_EQ(stored(n, 13), style);
+  EXPECT_EQ(constant(n, 284, 1400, 1420), 1405);
+  EXPECT_EQ(ask(n, 517, 10).getlong(), 1);
+  bool answered = true;
+  ask(kGrid, 932, 0, nullptr, &answered);
+  EXPECT_FALSE(answered) << "a data grid has no such format";
+  // With two grid lines in the format row, a field goes into column 0 to 3
+  // and no further.
+  str255 name;
+  {
+    classholder held(fmtref{host.get(), win});
+    held->getfldname(n, name);
+    crbtype* record = wrrec::recordof(*held.get(), n, 1);
+    ASSERT_NE(record, nullptr);
+    std::vector<fldval> format(kTblColumns);
+    for (short col = 1; col <= kTblColumns; ++col) {
+      FLDgetrowvalue(record, convrec::kObjStyle, col, format[static_cast<size_t>(col - 1)]);
+      format[static_cast<size_t>(col - 1)].makemine1();
+    }
+    short err = 0;
+    auto* lines = new lsttype(listVariable, tblgridlinedef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    lines->lstexp(2, 0);
+    format[kTblGridLines - 1].setlist(lines, 1, 0);
+    FLDputrow(record, convrec::kObjStyle, format);
+    held->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  const std::string in = "$clib.$classes.Win.$objs." + std::string(name.view()) + ".$objs.$add(kGridRow,";
+  EXPECT_EQ(run("set n to isnull(" + in + "3,kEntry,1,2,3,4))").n, 0);
+  EXPECT_EQ(run("set n to isnull(" + in + "4,kEntry,1,2,3,4))").n, 1);
 }
 
 // Tab panes and page panes: the class addresses one pane of the list its
