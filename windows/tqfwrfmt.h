@@ -7,12 +7,16 @@
 // the fields that show a field or variable). The open window instance
 // (tqfWndopen) is one.
 //
-// Only the least of it is here: a field is made for each record of the
-// class's field list with its user field number, the field or variable it
-// shows and its method number, placed in the container its record names;
-// an entry field for field type 0, a plain field for the types whose class
-// is not built yet. The other field kinds, subwindows, toolbar groups,
-// background objects and drawing come with the rest of the window layer.
+// A field is made for each record of the class's field list with its
+// user field number, the field or variable it shows and its method
+// number, placed in the container its record names: the field class of
+// its type (entry and masked entry fields, check boxes, radio buttons,
+// push buttons, button areas, pictures, pop-up menus and lists, drop
+// lists, combo boxes, scroll and group boxes, tab strips, report fields,
+// subwindows, component fields and background objects), a plain field
+// for the types whose class is not built yet (lists, multi-line entry
+// fields, complex grids, tab and page panes, tree lists, grids, icon
+// arrays and headed lists among them).
 
 #include <cstdint>
 #include <map>
