@@ -2615,9 +2615,137 @@ bool setallpanetexts(panes& p, short col, const std::string& text, const locptyp
   return true;
 }
 
+// What pane attribute a of a record reads: its settings row's flags, pane
+// list and addressed pane given.
+bool panevalue(short a, crbtype& record, uint32_t flags, panes& p, const locptype& at, fldval& result) {
+  const bool addressed = p.current <= p.count;
+  switch (a) {
+    case kAttPaneCount:
+    case kAttPaneCount2:
+    case kAttPaneCount3: result.setlong(p.count); break;
+    case kAttPaneNumber:
+    case kAttPaneNumber2: result.setlong(p.current); break;
+    case kAttPaneCaption: settext(result, panecelltext(p.list, p.current, kPaneCaption, at)); break;
+    case kAttPaneTip: settext(result, panecelltext(p.list, p.current, kPaneTip, at)); break;
+    case kAttPaneIconId: {
+      fldval cell;
+      if (addressed) p.list.getcval(p.current, kPaneIcon, kInteger, 0, cell);
+      result.setlong(addressed ? cell.getlong() : 0);
+      break;
+    }
+    case kAttPageName: {
+      fldval* cell = nullptr;
+      if (addressed && p.list.colcnt() >= kPanePage) p.list.getcvalp(p.current, kPanePage, cell, 0);
+      settext(result, cell != nullptr && !cell->isnull() ? valuetext(*cell) : std::string());
+      break;
+    }
+    case kAttPaneCaptions: settext(result, allpanetexts(p, kPaneCaption, at)); break;
+    case kAttPaneTips: settext(result, allpanetexts(p, kPaneTip, at)); break;
+    case kAttPaneCurrentColour: result.setlong(rowcolumn(record, kPaneCurrentColour).getlong()); break;
+    case kAttPaneTabColour: result.setlong(rowcolumn(record, kPaneTabColour).getlong()); break;
+    case kAttPanePlace: result.setconstant(kFirstPanePlace, kLastPanePlace, (flags & kPaneBottom) ? 1 : 0); break;
+    case kAttPaneStyle: result.setconstant(kFirstPaneStyle, kLastPaneStyle, panestyle(flags)); break;
+    case kAttPaneIcons: result.setlong((flags & kPaneShowIcons) ? 1 : 0); break;
+    case kAttPaneFocus: result.setlong((flags & kPaneTakesFocus) ? 1 : 0); break;
+    case kAttPaneRows: result.setlong((flags & kPaneOneRow) ? 0 : 1); break;
+    case kAttPaneIconsOnly: {
+      const auto only = static_cast<uchar>(rowcolumn(record, kPaneIconsOnly).getlong());
+      result.setlong((flags & kPaneOneRow) && only == 1 ? 1 : 0);
+      break;
+    }
+    default: return false;
+  }
+  return true;
+}
+
+// Pane attribute a of record number assigned v: whether it was taken.
+bool paneassign(short a, appfmt& fmt, const fmtref& cls, short number, uint32_t flags, panes& p,
+                const locptype& at, fldval& v) {
+  const bool addressed = p.current <= p.count;
+  const bool on = static_cast<uchar>(v.getlong()) == 1;
+  const auto setflags = [&](uint32_t now) {
+    return now == flags || setpanesetting(fmt, cls, number, kPaneFlags, static_cast<int32_t>(now));
+  };
+  switch (a) {
+    case kAttPaneCount:
+    case kAttPaneCount2:
+    case kAttPaneCount3: {
+      const int32_t n = v.getlong();
+      return n >= 1 && n <= kMostPanes && setpanecount(p, n) && storepanes(fmt, cls, number, p);
+    }
+    case kAttPaneNumber:
+    case kAttPaneNumber2: {
+      const int32_t n = v.getlong();
+      return n >= 1 && n <= p.count && setpanesetting(fmt, cls, number, kPaneCurrent, n);
+    }
+    case kAttPaneCaption:
+    case kAttPaneTip: {
+      fldval calc;
+      return addressed && panecalc(valuetext(v), at, calc) &&
+             putpanecell(p.list, p.current, a == kAttPaneCaption ? kPaneCaption : kPaneTip, calc) &&
+             storepanes(fmt, cls, number, p);
+    }
+    case kAttPaneIconId: {
+      fldval id;
+      id.setlong(v.getlong());
+      return addressed && putpanecell(p.list, p.current, kPaneIcon, id) && storepanes(fmt, cls, number, p);
+    }
+    case kAttPageName: {
+      if (!addressed || (p.list.colcnt() < kPanePage && !widenpanelist(p))) return false;
+      std::string name = valuetext(v);
+      if (name.size() > static_cast<size_t>(kPageNameLength)) name.resize(kPageNameLength);
+      fldval cell;
+      settext(cell, name);
+      return putpanecell(p.list, p.current, kPanePage, cell) && storepanes(fmt, cls, number, p);
+    }
+    case kAttPaneCaptions:
+    case kAttPaneTips: {
+      // A piece that does not tokenise stops the assignment: the panes
+      // before it keep what they took, and the answer says it failed.
+      const bool taken = setallpanetexts(p, a == kAttPaneCaptions ? kPaneCaption : kPaneTip, valuetext(v), at);
+      return storepanes(fmt, cls, number, p) && taken;
+    }
+    case kAttPaneCurrentColour:
+    case kAttPaneTabColour:
+      return setpanesetting(fmt, cls, number, a == kAttPaneCurrentColour ? kPaneCurrentColour : kPaneTabColour,
+                            v.getlong());
+    case kAttPanePlace: {
+      // A value of no place changes nothing.
+      uchar ok = 0;
+      const int32_t place = v.getlong(kFirstPanePlace, kLastPanePlace, &ok);
+      return setflags(ok ? (place != 0 ? flags | kPaneBottom : flags & ~kPaneBottom) : flags);
+    }
+    case kAttPaneStyle: {
+      uchar ok = 0;
+      const int32_t style = v.getlong(kFirstPaneStyle, kLastPaneStyle, &ok);
+      if (!ok) return true;
+      if (!setflags((flags & kPaneStyleKeep) | kPaneStyleBits[style])) return false;
+      flddesignsvc().inspectorline(kAttPaneRows);
+      return true;
+    }
+    case kAttPaneIcons:
+    case kAttPaneFocus: {
+      const uint32_t bit = a == kAttPaneIcons ? kPaneShowIcons : kPaneTakesFocus;
+      return on == ((flags & bit) != 0) || setflags(flags ^ bit);
+    }
+    case kAttPaneRows: {
+      if (on == ((flags & kPaneOneRow) == 0)) return true;
+      const bool done = setflags(flags ^ kPaneOneRow) && (!on || setpanesetting(fmt, cls, number, kPaneIconsOnly, 0));
+      flddesignsvc().inspectorline(kAttPaneIconsOnly);
+      return done;
+    }
+    case kAttPaneIconsOnly:
+      return !(flags & kPaneOneRow) || setpanesetting(fmt, cls, number, kPaneIconsOnly, v.getlong() != 0 ? 1 : 0);
+    default: return false;
+  }
+}
+
 bool paneattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                 fldval& result) {
   if (c != 0) return false;
+  // The value is read before the record: reading it may reach other records.
+  fldval v;
+  const bool given = assignedvalue(item, b, vp, v);
   heldobject held(cls, number, 0);
   if (!held) return false;
   const int32_t type = held.type();
@@ -2644,170 +2772,13 @@ bool paneattrib(tqitemref* item, const fmtref& cls, short number, short a, short
     result.setlong(can);
     return true;
   }
-  fldval v;
-  const bool given = assignedvalue(item, b, vp, v);
   if (b == kOpAssign && !given) return false;
   const locptype at = classloc(cls);
   panes p;
   panesof(*record, p);
-  const bool on = static_cast<uchar>(v.getlong()) == 1;
-  switch (a) {
-    case kAttPaneCount:
-    case kAttPaneCount2:
-    case kAttPaneCount3: {
-      if (b == kOpGet) {
-        result.setlong(p.count);
-        return true;
-      }
-      const int32_t n = v.getlong();
-      const bool done = n >= 1 && n <= kMostPanes && setpanecount(p, n) && storepanes(fmt, cls, number, p);
-      result.setlong(done ? 1 : 0);
-      return true;
-    }
-    case kAttPaneNumber:
-    case kAttPaneNumber2: {
-      if (b == kOpGet) {
-        result.setlong(p.current);
-        return true;
-      }
-      const int32_t n = v.getlong();
-      result.setlong(n >= 1 && n <= p.count && setpanesetting(fmt, cls, number, kPaneCurrent, n) ? 1 : 0);
-      return true;
-    }
-    case kAttPaneCaption:
-    case kAttPaneTip: {
-      const short col = a == kAttPaneCaption ? kPaneCaption : kPaneTip;
-      if (b == kOpGet) {
-        settext(result, panecelltext(p.list, p.current, col, at));
-        return true;
-      }
-      fldval calc;
-      const bool done = p.current <= p.count && panecalc(valuetext(v), at, calc) &&
-                        putpanecell(p.list, p.current, col, calc) && storepanes(fmt, cls, number, p);
-      result.setlong(done ? 1 : 0);
-      return true;
-    }
-    case kAttPaneIconId: {
-      if (b == kOpGet) {
-        fldval cell;
-        if (p.current <= p.count) p.list.getcval(p.current, kPaneIcon, kInteger, 0, cell);
-        result.setlong(p.current <= p.count ? cell.getlong() : 0);
-        return true;
-      }
-      fldval id;
-      id.setlong(v.getlong());
-      const bool done = p.current <= p.count && (p.list.putcval(p.current, kPaneIcon, id), storepanes(fmt, cls, number, p));
-      result.setlong(done ? 1 : 0);
-      return true;
-    }
-    case kAttPageName: {
-      if (b == kOpGet) {
-        fldval* cell = nullptr;
-        if (p.current <= p.count && p.list.colcnt() >= kPanePage) p.list.getcvalp(p.current, kPanePage, cell, 0);
-        settext(result, cell != nullptr && !cell->isnull() ? valuetext(*cell) : std::string());
-        return true;
-      }
-      bool done = p.current <= p.count && (p.list.colcnt() >= kPanePage || widenpanelist(p));
-      if (done) {
-        std::string name = valuetext(v);
-        if (name.size() > static_cast<size_t>(kPageNameLength)) name.resize(kPageNameLength);
-        fldval cell;
-        settext(cell, name);
-        done = putpanecell(p.list, p.current, kPanePage, cell) && storepanes(fmt, cls, number, p);
-      }
-      result.setlong(done ? 1 : 0);
-      return true;
-    }
-    case kAttPaneCaptions:
-    case kAttPaneTips: {
-      const short col = a == kAttPaneCaptions ? kPaneCaption : kPaneTip;
-      if (b == kOpGet) {
-        settext(result, allpanetexts(p, col, at));
-        return true;
-      }
-      // A piece that does not tokenise stops the assignment: the panes
-      // before it keep what they took, and the answer says it failed.
-      const bool taken = setallpanetexts(p, col, valuetext(v), at);
-      result.setlong(storepanes(fmt, cls, number, p) && taken ? 1 : 0);
-      return true;
-    }
-    case kAttPaneCurrentColour:
-    case kAttPaneTabColour: {
-      const short col = a == kAttPaneCurrentColour ? kPaneCurrentColour : kPaneTabColour;
-      if (b == kOpGet) {
-        result.setlong(rowcolumn(*record, col).getlong());
-        return true;
-      }
-      result.setlong(setpanesetting(fmt, cls, number, col, v.getlong()) ? 1 : 0);
-      return true;
-    }
-    case kAttPanePlace: {
-      if (b == kOpGet) {
-        result.setconstant(kFirstPanePlace, kLastPanePlace, (flags & kPaneBottom) ? 1 : 0);
-        return true;
-      }
-      // A value of no place changes nothing.
-      uchar ok = 0;
-      const int32_t place = v.getlong(kFirstPanePlace, kLastPanePlace, &ok);
-      const uint32_t now = ok ? (place != 0 ? flags | kPaneBottom : flags & ~kPaneBottom) : flags;
-      result.setlong(now == flags || setpanesetting(fmt, cls, number, kPaneFlags, static_cast<int32_t>(now)) ? 1 : 0);
-      return true;
-    }
-    case kAttPaneStyle: {
-      if (b == kOpGet) {
-        result.setconstant(kFirstPaneStyle, kLastPaneStyle, panestyle(flags));
-        return true;
-      }
-      uchar ok = 0;
-      const int32_t style = v.getlong(kFirstPaneStyle, kLastPaneStyle, &ok);
-      bool done = true;
-      if (ok) {
-        const uint32_t now = (flags & kPaneStyleKeep) | kPaneStyleBits[style];
-        done = setpanesetting(fmt, cls, number, kPaneFlags, static_cast<int32_t>(now));
-        if (done) flddesignsvc().inspectorline(kAttPaneRows);
-      }
-      result.setlong(done ? 1 : 0);
-      return true;
-    }
-    case kAttPaneIcons:
-    case kAttPaneFocus: {
-      const uint32_t bit = a == kAttPaneIcons ? kPaneShowIcons : kPaneTakesFocus;
-      if (b == kOpGet) {
-        result.setlong((flags & bit) ? 1 : 0);
-        return true;
-      }
-      const bool done = on == ((flags & bit) != 0) ||
-                        setpanesetting(fmt, cls, number, kPaneFlags, static_cast<int32_t>(flags ^ bit));
-      result.setlong(done ? 1 : 0);
-      return true;
-    }
-    case kAttPaneRows: {
-      if (b == kOpGet) {
-        result.setlong((flags & kPaneOneRow) ? 0 : 1);
-        return true;
-      }
-      bool done = true;
-      if (on != ((flags & kPaneOneRow) == 0)) {
-        done = setpanesetting(fmt, cls, number, kPaneFlags, static_cast<int32_t>(flags ^ kPaneOneRow)) &&
-               (!on || setpanesetting(fmt, cls, number, kPaneIconsOnly, 0));
-        flddesignsvc().inspectorline(kAttPaneIconsOnly);
-      }
-      result.setlong(done ? 1 : 0);
-      return true;
-    }
-    case kAttPaneIconsOnly: {
-      if (b == kOpGet) {
-        const auto only = static_cast<uchar>(rowcolumn(*record, kPaneIconsOnly).getlong());
-        result.setlong((flags & kPaneOneRow) && only == 1 ? 1 : 0);
-        return true;
-      }
-      const bool done = !(flags & kPaneOneRow) ||
-                        setpanesetting(fmt, cls, number, kPaneIconsOnly, v.getlong() != 0 ? 1 : 0);
-      result.setlong(done ? 1 : 0);
-      return true;
-    }
-    default: return false;
-  }
+  if (b == kOpGet) return panevalue(a, *record, flags, p, at, result);
+  result.setlong(paneassign(a, fmt, cls, number, flags, p, at, v) ? 1 : 0);
+  return true;
 }
 
 // The grid lines a complex grid record's format holds; -1 when it holds
@@ -2864,6 +2835,9 @@ bool gridformatattrib(tqitemref* item, const fmtref& cls, short number, short a,
   for (const gridformatatt& e : kGridFormatAtts)
     if (e.attnum == a) att = &e;
   if (att == nullptr) return false;
+  // The value is read before the record: reading it may reach other records.
+  fldval v;
+  const bool given = assignedvalue(item, b, vp, v);
   heldobject held(cls, number, 0);
   if (!held || held.type() != kComplexGrid) return false;
   if (b == kOpCanAssign) {
@@ -2874,8 +2848,6 @@ bool gridformatattrib(tqitemref* item, const fmtref& cls, short number, short a,
     result.setlong(0);
     return true;
   }
-  fldval v;
-  const bool given = assignedvalue(item, b, vp, v);
   appfmt& fmt = held.fmt();
   crbtype* record = held.record();
   const auto flags = static_cast<uint32_t>(rowcolumn(*record, kTblFlags).getlong());

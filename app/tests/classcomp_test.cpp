@@ -459,18 +459,10 @@ TEST_F(ClassComponents, AComponentRecordIsOfferedTheStylesOfItsComponent) {
                 1);
     }
   }
-  fldval offered = ask(kGauge, kAttFieldStyle, kOpList);
-  ASSERT_EQ(offered.gettype(), kList);
-  qlist list(offered.getlist(0, 1, 0));
-  std::vector<std::string> names;
-  for (int32_t line = 2; line <= list.linecnt(); ++line) {
-    fldval cell;
-    list.getcval(line, 1, kCharacter, 0, cell);
-    str255 name;
-    cell.getchar(name, 0);
-    names.emplace_back(name.view());
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"Plain", "Gauges"}));
+  std::vector<std::string> offered = names(ask(kGauge, kAttFieldStyle, kOpList));
+  ASSERT_FALSE(offered.empty()) << "the line for none";
+  offered.erase(offered.begin());
+  EXPECT_EQ(offered, (std::vector<std::string>{"Plain", "Gauges"}));
 }
 
 }  // namespace

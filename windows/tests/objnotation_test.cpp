@@ -43,18 +43,6 @@ class ObjectNotation : public fieldsfx {
     crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), line, convrec::objectdef(), convrec::kObjColumns);
     return record != nullptr ? static_cast<int32_t>(record->getlong(col)) : -1;
   }
-  // The names of the lines of a list of choices.
-  static std::vector<std::string> names(fldval v) {
-    std::vector<std::string> out;
-    lsttype* list = v.gettype() == kList ? v.getlist(0, 1, 0) : nullptr;
-    qlist lines(list);
-    for (int32_t line = 1, count = list != nullptr ? list->linecnt() : 0; line <= count; ++line) {
-      fldval cell;
-      lines.getcval(line, 1, kCharacter, 0, cell);
-      out.push_back(libtest::textval(cell));
-    }
-    return out;
-  }
   static std::string constname(short n) {
     str255 name;
     fldval::getpreconst(n, name);

@@ -999,6 +999,20 @@ class PaneRows : public ObjectRows {
     ask(n, a, op, nullptr, &took);
     return took;
   }
+  // Texts assigned to attributes of record n in turn: the answer, and what
+  // the attribute then reads.
+  struct textstep {
+    short a;
+    std::string given;
+    int32_t result;
+    std::string reads;
+  };
+  void texts(short n, const std::vector<textstep>& steps) {
+    for (const textstep& t : steps) {
+      EXPECT_EQ(settext(n, t.a, t.given), t.result) << t.a << " " << t.given;
+      EXPECT_EQ(text(n, t.a), t.reads) << t.a << " " << t.given;
+    }
+  }
 };
 
 TEST_F(PaneRows, ThePanesAreCountedAndOneIsAddressed) {
@@ -1034,12 +1048,7 @@ TEST_F(PaneRows, ThePaneAddressedKeepsItsCaptionTooltipIconAndPageName) {
     SCOPED_TRACE(n);
     ASSERT_EQ(set(n, 840, 2), 1);
     ASSERT_EQ(set(n, 864, 2), 1);
-    EXPECT_EQ(settext(n, 841, "Tab [v]"), 1);
-    EXPECT_EQ(text(n, 841), "Tab [v]");
-    EXPECT_EQ(settext(n, 841, "Tab [v+]"), 0);
-    EXPECT_EQ(text(n, 841), "Tab [v]");
-    EXPECT_EQ(settext(n, 849, "tip"), 1);
-    EXPECT_EQ(text(n, 849), "tip");
+    texts(n, {{841, "Tab [v]", 1, "Tab [v]"}, {841, "Tab [v+]", 0, "Tab [v]"}, {849, "tip", 1, "tip"}});
     EXPECT_EQ(set(n, 848, 1234), 1);
     EXPECT_EQ(get(n, 848), 1234);
     ASSERT_EQ(set(n, 864, 1), 1);
@@ -1061,12 +1070,7 @@ TEST_F(PaneRows, ThePaneAddressedKeepsItsCaptionTooltipIconAndPageName) {
 TEST_F(PaneRows, AllCaptionsAreOneTextOfLines) {
   ASSERT_EQ(set(kTab, 840, 3), 1);
   ASSERT_EQ(set(kTab, 864, 2), 1);
-  EXPECT_EQ(settext(kTab, 928, "A\rB\r"), 1);
-  EXPECT_EQ(text(kTab, 928), "A\rB\r\r");
-  EXPECT_EQ(settext(kTab, 928, "X"), 1);
-  EXPECT_EQ(text(kTab, 928), "X\r\r\r");
-  EXPECT_EQ(settext(kTab, 929, "t\r[v+]\ru"), 0);
-  EXPECT_EQ(text(kTab, 929), "t\r\r\r");
+  texts(kTab, {{928, "A\rB\r", 1, "A\rB\r\r"}, {928, "X", 1, "X\r\r\r"}, {929, "t\r[v+]\ru", 0, "t\r\r\r"}});
   EXPECT_EQ(get(kTab, 864), 2) << "the pane addressed stays";
 }
 
