@@ -3337,7 +3337,8 @@ class formatrecords : public classobjects {
     if (b == kOpCanAssign && result.getlong() != 0 &&
         wrcomp::consent(bound, *record, kCompDesignCanAssign, nullptr, nullptr) != 0)
       result.setlong(0);
-    if (b == kOpGet) {
+    // A remote form's colour is the class's own answer.
+    if (b == kOpGet && !(form && a == kAttFormColour)) {
       fldval back;
       bool gave = false;
       if (wrcomp::consent(bound, *record, kCompDesignGet, &result, &back, &gave) == 1) result.setlong(0);
@@ -3346,8 +3347,7 @@ class formatrecords : public classobjects {
         result.makemine1();
       }
     }
-    // A remote form's colour goes on to the class's own answer.
-    return !(form && a == kAttFormColour) && !result.isempty();
+    return true;
   }
   bool hasnamed(const fmtref& cls, short n) override { return mWindow && componentnamed(cls, n); }
   bool namedattrib(tqitemref* item, const fmtref& cls, short n, const fldval& name, short a, short, valpasstype& vp,
