@@ -81,6 +81,7 @@ bool flddesignservice::selectfield(tqwfld*, tqfld*, bool) { return false; }
 bool flddesignservice::setudnumber(tqwfld*, tqfld*, short) { return false; }
 void flddesignservice::renamed(tqwfld*, tqfld*) {}
 void flddesignservice::inspectorline(short) {}
+tqfld* flddesignservice::classeditorfield(const fmtref&, int32_t) { return nullptr; }
 
 namespace {
 serviceslot<flddesignservice> gDesignSlot;

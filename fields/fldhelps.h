@@ -19,6 +19,7 @@ class tqappfile;
 class tqcmd;
 class strxxx;
 class tqfld;
+struct fmtref;
 class tqwfld;
 class FLDdragDrop;
 struct HWNDstruct;
@@ -142,6 +143,10 @@ class flddesignservice {
   // The property inspector shows the attribute afresh, as a change of
   // another one changed it too.
   virtual void inspectorline(short attribute);
+  // The field of the object of ident ident in the editor that has class
+  // cls open, which the class's notation asks first; null when no editor
+  // has it open (until a class editor installs the design side, none).
+  virtual tqfld* classeditorfield(const fmtref& cls, int32_t ident);
 };
 flddesignservice* setflddesignservice(flddesignservice* s);
 flddesignservice& flddesignsvc();

@@ -1253,6 +1253,47 @@ tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field, const qpoin
   return tqiWndopenobj::make(loc, this, container, field, nullptr, 0);
 }
 
+namespace {
+
+// The fields of a tool group that a point names when none is given: their
+// tool lies under their top left corner.
+bool namedbycorner(const tqfld* field) {
+  switch (field->kind()) {
+    case tqfUDroplist::kKind:
+    case tqfUComboBox::kKind:
+    case tqfFontComboBox::kKind:
+    case tqfFontSizeComboBox::kKind:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field, bool checkPrivate, bool current,
+                                  const qpoint* screen) {
+  if (!tqfld::isValid(field)) return nullptr;
+  tqwfld* const holder = field->parent() != nullptr ? field->parent()->getWrfmtField() : nullptr;
+  auto* group = holder != nullptr && holder->kind() == tqfToolGroup::kKind ? dynamic_cast<tqfToolGroup*>(holder)
+                                                                           : nullptr;
+  qpoint corner{0, 0};
+  if (group != nullptr && field != group) {
+    if (screen == nullptr && namedbycorner(field) && field->haswindow()) {
+      WNDmapWindowPoint(field->frameHwnd(), kHWNDdesktop, &corner);
+      screen = &corner;
+    }
+    if (!current || group->currentTool() != 0) field = group;
+  }
+  if (checkPrivate) {
+    auto* open = dynamic_cast<tqfWndopen*>(getWndopenField(0));
+    appinst* const inst = open != nullptr ? open->getwinst() : nullptr;
+    if (open == nullptr || (inst != nullptr && inst->checkprivate(0)))
+      return group != nullptr ? group->makeNotation(loc, field, screen) : nullptr;
+  }
+  return makeNotation(loc, field, screen);
+}
+
 bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short op, short extra,
                          valpasstype& vp, fldval& value) {
   if (!tqfld::isValid(field) || !ownfield(field)) return false;

@@ -7,12 +7,16 @@
 // the fields that show a field or variable). The open window instance
 // (tqfWndopen) is one.
 //
-// Only the least of it is here: a field is made for each record of the
-// class's field list with its user field number, the field or variable it
-// shows and its method number, placed in the container its record names;
-// an entry field for field type 0, a plain field for the types whose class
-// is not built yet. The other field kinds, subwindows, toolbar groups,
-// background objects and drawing come with the rest of the window layer.
+// A field is made for each record of the class's field list with its
+// user field number, the field or variable it shows and its method
+// number, placed in the container its record names: the field class of
+// its type (entry and masked entry fields, check boxes, radio buttons,
+// push buttons, button areas, pictures, pop-up menus and lists, drop
+// lists, combo boxes, scroll and group boxes, tab strips, report fields,
+// subwindows, component fields and background objects), a plain field
+// for the types whose class is not built yet (lists, multi-line entry
+// fields, complex grids, tab and page panes, tree lists, grids, icon
+// arrays and headed lists among them).
 
 #include <cstdint>
 #include <map>
@@ -173,6 +177,15 @@ class tqfWrfmt : public tqwfld {
   // itself: the open window's item); the caller owns it. Null for a field
   // of no window. screen: as tqwfld::makeNotation.
   tqitemref* makeNotation(const locptype& loc, tqfld* field, const qpoint* screen = nullptr) override;
+  // The same as the notation of a current object asks for it. A field of
+  // a tool group is the group (a drop list, combo box or font box without
+  // a point: the group at the field's top left corner), except that with
+  // current it stays itself while the group has no current tool. With
+  // checkPrivate, the fields of a window whose instance is private to
+  // another task are named as no window holds them: a tool group's by the
+  // group's toolbar instance, any other by nothing (null).
+  tqitemref* makeNotation(const locptype& loc, tqfld* field, bool checkPrivate, bool current,
+                          const qpoint* screen = nullptr);
 
   // The attributes of field (a field of this window) that its item is
   // asked for: the operation op (get, assign, can assign) of attribute,

@@ -382,6 +382,14 @@ bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum
 
 }  // namespace
 
+intptr_t consent(const binding& b, crbtype& record, uint32_t message, const fldval* value, fldval* back,
+                 bool* gave) {
+  designmessage asked(b, record, message, 0, value);
+  const bool given = back != nullptr && asked.back(*back);
+  if (gave != nullptr) *gave = given;
+  return asked.answer;
+}
+
 bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const fldval* given, fldval& result,
                   tqiAppfmtobj* keeper) {
   return designrequest(fmt, n, &name, 0, op, given, result, keeper);

@@ -69,6 +69,14 @@ bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const
 bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* given, fldval& result,
                   tqiAppfmtobj* keeper = nullptr);
 
+// A design-time message to the component of a record about none of its
+// own properties (one of the class's attributes): read (with the value
+// the class gives), assigned (the value given) or asked whether it may be
+// assigned. The component's answer; back, when given, takes what it gives
+// back in its place (false when it gives nothing).
+intptr_t consent(const binding& b, crbtype& record, uint32_t message, const fldval* value, fldval* back,
+                 bool* gave = nullptr);
+
 // The events a component record enables (956), kept in column 2 of its
 // component data row as a list of event ids, a built-in event as minus
 // its constant's value. Read (0) as the names, comma-separated (raw: the

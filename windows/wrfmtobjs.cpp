@@ -35,6 +35,7 @@
 #include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
@@ -55,6 +56,7 @@
 #include "library/tqiappfmtobj.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
+#include "plugins/compmanager.h"
 #include "plugins/comppict.h"
 #include "windows/wrprops.h"
 #include "windows/rformfmt.h"
@@ -301,7 +303,7 @@ bool addvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[
 // The values of a call adding an external component (type 14, or 75 in
 // a background group): after the type come the names of its library and
 // control, then the bounds. False when the call gives no such names or
-// names no installed component.
+// names no installed component of the group's kind.
 constexpr short kComponentNames = 2;
 bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[kAddValues], fldval& library,
                      fldval& control) {
@@ -314,9 +316,13 @@ bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&va
   const int32_t type = values[0];
   if (!addvalues(item, vp, static_cast<short>(first + kComponentNames), values, false)) return false;
   values[0] = type;
-  // The component must be installed.
+  // The component must be installed, and of the group's kind: a library
+  // of background components gives the background objects, any other
+  // the fields.
   wrcomp::binding b;
-  return wrcomp::findcomponent(wrcomp::platformtext(library), wrcomp::platformtext(control), b);
+  if (!wrcomp::findcomponent(wrcomp::platformtext(library), wrcomp::platformtext(control), b)) return false;
+  const bool background = (b.item->flags() & kCompSecondKind) != 0;
+  return background == (type == kBackComponentType);
 }
 
 // A new component record takes the names of its library and control and
@@ -1158,6 +1164,8 @@ constexpr short kFirstBackKind = 116, kLastBackKind = 121, kOtherBackKind = 127;
 constexpr short kAttContextMenu = 760;
 // The names of an external component's library and control.
 constexpr short kAttComponentLibrary = 861, kAttComponentControl = 862;
+// A picture's placement in its field.
+constexpr short kAttPictureAlign = 986;
 const rowatt kRowAtts[] = {
     // Grids: their own settings, the selection, the column count (475).
     {739, {kStringGrid, kDataGrid}, false, 1, kRowLong, 0, false, 0, 0, 0},
@@ -1234,7 +1242,7 @@ const rowatt kRowAtts[] = {
     {250, {kCheckList}, false, 1, kRowLong, 0, false, 0, 0, 0},
     {933, {kCheckList}, false, 2, kRowNotNegative, 0, false, 0, 0, 0},
     {727, {kEntryType}, false, 1, kRowText, 0, false, 0, 0, 0},
-    {986, {kPictureField}, false, 1, kRowConstant, 0, false, 1088, 1096, 0},
+    {kAttPictureAlign, {kPictureField}, false, 1, kRowConstant, 0, false, 1088, 1096, 0},
     {kAttBackObjectKind, {kBackObjectField}, true, convrec::kObjStyle, kRowConstant, 0, false, 87, 129, 0},
     // Every type: the theme (1019), the three cursors (880 to 882).
     {1019, {}, true, 59, kRowConstant, 0, false, 1370, 1378, 0},
@@ -1354,6 +1362,21 @@ const rowatt* rowattof(short a, int32_t type) {
   return nullptr;
 }
 
+// A picture's placement (986) is a picture field's, and that of an
+// external component whose component data row (column 49) says in its
+// first column that it shows a picture.
+constexpr int32_t kPictureComponent = 2;
+bool picturecomponent(crbtype& record) {
+  const auto type = static_cast<int32_t>(record.getlong(convrec::kObjType));
+  if (type != kComponentType && type != kBackComponentType) return false;
+  fldval* v = nullptr;
+  record.getfvalp(convrec::kObjComponentData, v, 0);
+  if (v == nullptr || v->isnull() || (v->gettype() != kRow && v->gettype() != kList)) return false;
+  fldval first;
+  FLDgetrowvalue(&record, convrec::kObjComponentData, 1, first);
+  return first.getlong() == kPictureComponent;
+}
+
 // The kinds a background-object field can hold, as the names of their
 // constants.
 void backobjectkinds(fldval& result) {
@@ -1391,6 +1414,7 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
   crbtype* record = held.record();
   const auto type = held.type();
   const rowatt* r = rowattof(a, type);
+  if (r == nullptr && a == kAttPictureAlign && picturecomponent(*record)) r = rowattof(a, kPictureField);
   if (r == nullptr) return false;
   const bool background = r->attnum == kAttBackObjectKind;
   if (b == kOpCanAssign) {
@@ -2372,6 +2396,391 @@ bool typeattrib(const fmtref& cls, short number, short a, short b, short c, fldv
   return true;
 }
 
+// Tab panes and page panes keep their settings in the row of column 3:
+// the style and option bits (1), the icon-only option of one row of tabs
+// (2), the colours of the current tab and of the others (4, 5), the list
+// of panes (8: per line the caption and the tooltip as calculations, the
+// icon id and, for page panes, the page name) and the pane the class's
+// attributes address (9). A tab's style is one of the constants 674 to
+// 678, its place one of 679 and 680.
+constexpr int32_t kTabPaneType = 23, kPagePaneType = 27;
+constexpr short kPaneFlags = 1, kPaneIconsOnly = 2, kPaneCurrentColour = 4, kPaneTabColour = 5, kPaneList = 8,
+                kPaneCurrent = 9;
+constexpr short kPaneCaption = 1, kPaneTip = 2, kPaneIcon = 3, kPanePage = 4;
+constexpr int32_t kMostPanes = 32, kPaneNameLength = 80, kPageNameLength = 255;
+constexpr size_t kMostCaption = 255;
+constexpr int32_t kResNewPane = 19499;
+constexpr char kPaneSeparator = 13;
+constexpr short kAttPaneIcon = 250, kAttPaneCurrentColour = 832, kAttPaneTabColour = 833, kAttPaneCount = 797,
+                kAttPaneCount2 = 840, kAttPaneCount3 = 866, kAttPaneCaption = 841, kAttPanePlace = 842,
+                kAttPaneStyle = 843, kAttPaneIcons = 844, kAttPaneFocus = 845, kAttPaneRows = 846,
+                kAttPaneIconsOnly = 847, kAttPaneIconId = 848, kAttPaneTip = 849, kAttPaneNumber = 864,
+                kAttPaneNumber2 = 865, kAttPaneCaptions = 928, kAttPaneTips = 929, kAttPageName = 1079;
+constexpr short kFirstPanePlace = 679, kLastPanePlace = 680, kFirstPaneStyle = 674, kLastPaneStyle = 678;
+constexpr uint32_t kPaneBottom = 0x4, kPaneShowIcons = 0x100, kPaneOneRow = 0x200, kPaneTakesFocus = 0x800,
+                   kPaneIdeStyle = 0x10000000, kPaneStyleKeep = 0x0FFFFF0F, kPaneRounded = 0x40,
+                   kPaneTriangle = 0x20, kPaneTheme = 0x80;
+// The style bits of styles 0 to 4 (1 has none), and the style they read as.
+constexpr uint32_t kPaneStyleBits[] = {kPaneIdeStyle, 0, kPaneRounded, kPaneOneRow | kPaneTriangle,
+                                       kPaneOneRow | kPaneTheme};
+
+bool paneattnum(short a) {
+  switch (a) {
+    case kAttPaneCurrentColour: case kAttPaneTabColour: case kAttPaneCount: case kAttPaneCount2:
+    case kAttPaneCount3: case kAttPaneCaption: case kAttPanePlace: case kAttPaneStyle: case kAttPaneIcons:
+    case kAttPaneFocus: case kAttPaneRows: case kAttPaneIconsOnly: case kAttPaneIconId: case kAttPaneTip:
+    case kAttPaneNumber: case kAttPaneNumber2: case kAttPaneCaptions: case kAttPaneTips: case kAttPageName:
+      return true;
+    default: return false;
+  }
+}
+
+int32_t panestyle(uint32_t flags) {
+  if (flags & kPaneIdeStyle) return 0;
+  if (flags & kPaneRounded) return 2;
+  if (flags & kPaneTriangle) return 3;
+  if (flags & kPaneTheme) return 4;
+  return 1;
+}
+
+std::string valuetext(fldval v) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  uchar cs = kCsetNative;
+  hptrlock lock;
+  v.getchar(p, n, lock, cs, 0);
+  return n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+void settext(fldval& v, const std::string& text) {
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+}
+
+// The pane list of a settings row: the list itself, its number of panes
+// (a single-row value is one) and the pane addressed, kept from 1 to that
+// number.
+struct panes {
+  fldval value;
+  qlist list;
+  int32_t count = 0;
+  int32_t current = 1;
+};
+
+void panesof(crbtype& record, panes& p) {
+  p.value = rowcolumn(record, kPaneList);
+  if (p.value.gettype() == kList || p.value.gettype() == kRow) {
+    if (lsttype* l = p.value.getlist(0, 1, 0)) {
+      p.list = l;
+      p.count = p.value.getsubtype() == 1 ? 1 : p.list.linecnt();
+    }
+  }
+  const int32_t c = rowcolumn(record, kPaneCurrent).getlong();
+  p.current = c < 1 ? 1 : (c > p.count && p.count > 0 ? p.count : c);
+}
+
+// A new pane list of three columns: caption, tooltip and icon id.
+bool newpanelist(qlist& list) {
+  if (list.clear(listVariable) != 0) return false;
+  finfotype text, number;
+  text.type = kCharacter;
+  text.length = kPageNameLength;
+  number.type = kInteger;
+  return list.addcol(kPaneCaption, text, nullptr) == kPaneCaption && list.addcol(kPaneTip, text, nullptr) == kPaneTip &&
+         list.addcol(kPaneIcon, number, nullptr) == kPaneIcon;
+}
+
+// The text of a caption or tooltip cell: its calculation as text, or the
+// text a cell holds as plain text.
+std::string panecelltext(qlist& list, int32_t line, short col, const locptype& at) {
+  if (!list.isvalid() || line < 1 || line > list.linecnt() || col > list.colcnt()) return {};
+  fldval* v = nullptr;
+  list.getcvalp(line, col, v, 0);
+  if (v == nullptr || v->isnull() || v->isempty()) return {};
+  if (v->gettype() == kCharacter) return valuetext(*v);
+  return calcvaluetext(at, v);
+}
+
+// A caption or tooltip given as text, tokenised at the class as a
+// calculation of kind 0 (an empty text: none); false when it does not
+// tokenise.
+bool panecalc(const std::string& text, const locptype& at, fldval& calc) {
+  if (text.empty()) {
+    calc.setnull(fftCalculation, 0);
+    return true;
+  }
+  return calc.toksetcalc(at, 0, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                         static_cast<int32_t>(text.size())) == 0;
+}
+
+// A cell of the pane list takes a value as it is: a caption is kept as a
+// calculation in its column of text.
+bool putpanecell(qlist& list, int32_t line, short col, const fldval& value) {
+  fldval* cell = nullptr;
+  list.getcvalp(line, col, cell, 1);
+  if (cell == nullptr) return false;
+  *cell = value;
+  cell->makemine1();
+  return true;
+}
+
+// The pane list takes a fourth column, the page names: a new list with
+// the panes' captions, tooltips and icons.
+bool widenpanelist(panes& p) {
+  qlist wide;
+  finfotype text;
+  text.type = kCharacter;
+  text.length = kPageNameLength;
+  if (!newpanelist(wide) || wide.addcol(kPanePage, text, nullptr) != kPanePage) return false;
+  for (int32_t line = 1; line <= p.count; ++line) {
+    if (wide.insline(line, nullptr, 0) != line) return false;
+    for (short col = kPaneCaption; col <= kPaneIcon && col <= p.list.colcnt(); ++col) {
+      fldval* cell = nullptr;
+      p.list.getcvalp(line, col, cell, 0);
+      if (cell != nullptr && !putpanecell(wide, line, col, *cell)) return false;
+    }
+  }
+  p.value.setlist(wide.getlist(), 1, 0);
+  p.list = wide.getlist();
+  return true;
+}
+
+// The settings row takes the pane list again, and the class is stored.
+bool storepanes(appfmt& fmt, const fmtref& cls, short number, panes& p) {
+  crbtype* record = recordof(fmt, number, 1);
+  if (record == nullptr) return false;
+  if (!setrowcolumn(*record, kPaneList, p.value)) return false;
+  fmt.setalt(kFmtColFields);
+  return store(cls);
+}
+
+bool setpanesetting(appfmt& fmt, const fmtref& cls, short number, short col, int32_t n) {
+  crbtype* record = recordof(fmt, number, 1);
+  if (record == nullptr) return false;
+  fldval v;
+  v.setlong(n);
+  if (!setrowcolumn(*record, col, v)) return false;
+  fmt.setalt(kFmtColFields);
+  return store(cls);
+}
+
+// The number of panes becomes n (1 to 32): new lines take a default
+// caption with their number, lines past it go.
+bool setpanecount(panes& p, int32_t n) {
+  if (!p.list.isvalid()) {
+    if (!newpanelist(p.list)) return false;
+    p.value.setlist(p.list.getlist(), 1, 0);
+  }
+  if (n < p.count) return p.list.setfinalline(n) == 0 || p.list.linecnt() == n;
+  for (int32_t line = p.list.linecnt() + 1; line <= n; ++line) {
+    str255 caption;
+    rstr(kResNewPane, caption);
+    caption.insertstr(str255(std::to_string(line).c_str(), kCsetNative));
+    if (caption.len() > kPaneNameLength) caption.setlen(kPaneNameLength);
+    if (p.list.insline(line, nullptr, 0) != line) return false;
+    fldval cell;
+    cell.setchar(caption, 0);
+    p.list.putcval(line, kPaneCaption, cell);
+  }
+  return true;
+}
+
+// The captions (or tooltips) of every pane, each followed by a carriage
+// return; assigned from such a text, a pane after the last return
+// getting an empty one. False when a piece does not tokenise: the panes
+// before it keep theirs.
+std::string allpanetexts(panes& p, short col, const locptype& at) {
+  std::string all;
+  for (int32_t line = 1; line <= p.count; ++line) {
+    all += panecelltext(p.list, line, col, at);
+    all += kPaneSeparator;
+  }
+  return all;
+}
+
+bool setallpanetexts(panes& p, short col, const std::string& text, const locptype& at) {
+  std::string rest = text;
+  bool more = true;
+  for (int32_t line = 1; line <= p.count; ++line) {
+    std::string piece;
+    if (more) {
+      const size_t cr = rest.find(kPaneSeparator);
+      piece = rest.substr(0, cr);
+      if (cr == std::string::npos) more = false;
+      else rest.erase(0, cr + 1);
+    }
+    if (col == kPaneCaption && piece.size() > kMostCaption) piece.resize(kMostCaption);
+    fldval calc;
+    if (!panecalc(piece, at, calc) || !putpanecell(p.list, line, col, calc)) return false;
+  }
+  return true;
+}
+
+// What pane attribute a of a record reads: its settings row's flags, pane
+// list and addressed pane given.
+bool panevalue(short a, crbtype& record, uint32_t flags, panes& p, const locptype& at, fldval& result) {
+  const bool addressed = p.current <= p.count;
+  switch (a) {
+    case kAttPaneCount:
+    case kAttPaneCount2:
+    case kAttPaneCount3: result.setlong(p.count); break;
+    case kAttPaneNumber:
+    case kAttPaneNumber2: result.setlong(p.current); break;
+    case kAttPaneCaption: settext(result, panecelltext(p.list, p.current, kPaneCaption, at)); break;
+    case kAttPaneTip: settext(result, panecelltext(p.list, p.current, kPaneTip, at)); break;
+    case kAttPaneIconId: {
+      fldval cell;
+      if (addressed) p.list.getcval(p.current, kPaneIcon, kInteger, 0, cell);
+      result.setlong(addressed ? cell.getlong() : 0);
+      break;
+    }
+    case kAttPageName: {
+      fldval* cell = nullptr;
+      if (addressed && p.list.colcnt() >= kPanePage) p.list.getcvalp(p.current, kPanePage, cell, 0);
+      settext(result, cell != nullptr && !cell->isnull() ? valuetext(*cell) : std::string());
+      break;
+    }
+    case kAttPaneCaptions: settext(result, allpanetexts(p, kPaneCaption, at)); break;
+    case kAttPaneTips: settext(result, allpanetexts(p, kPaneTip, at)); break;
+    case kAttPaneCurrentColour: result.setlong(rowcolumn(record, kPaneCurrentColour).getlong()); break;
+    case kAttPaneTabColour: result.setlong(rowcolumn(record, kPaneTabColour).getlong()); break;
+    case kAttPanePlace: result.setconstant(kFirstPanePlace, kLastPanePlace, (flags & kPaneBottom) ? 1 : 0); break;
+    case kAttPaneStyle: result.setconstant(kFirstPaneStyle, kLastPaneStyle, panestyle(flags)); break;
+    case kAttPaneIcons: result.setlong((flags & kPaneShowIcons) ? 1 : 0); break;
+    case kAttPaneFocus: result.setlong((flags & kPaneTakesFocus) ? 1 : 0); break;
+    case kAttPaneRows: result.setlong((flags & kPaneOneRow) ? 0 : 1); break;
+    case kAttPaneIconsOnly: {
+      const auto only = static_cast<uchar>(rowcolumn(record, kPaneIconsOnly).getlong());
+      result.setlong((flags & kPaneOneRow) && only == 1 ? 1 : 0);
+      break;
+    }
+    default: return false;
+  }
+  return true;
+}
+
+// Pane attribute a of record number assigned v: whether it was taken.
+bool paneassign(short a, appfmt& fmt, const fmtref& cls, short number, uint32_t flags, panes& p,
+                const locptype& at, fldval& v) {
+  const bool addressed = p.current <= p.count;
+  const bool on = static_cast<uchar>(v.getlong()) == 1;
+  const auto setflags = [&](uint32_t now) {
+    return now == flags || setpanesetting(fmt, cls, number, kPaneFlags, static_cast<int32_t>(now));
+  };
+  switch (a) {
+    case kAttPaneCount:
+    case kAttPaneCount2:
+    case kAttPaneCount3: {
+      const int32_t n = v.getlong();
+      return n >= 1 && n <= kMostPanes && setpanecount(p, n) && storepanes(fmt, cls, number, p);
+    }
+    case kAttPaneNumber:
+    case kAttPaneNumber2: {
+      const int32_t n = v.getlong();
+      return n >= 1 && n <= p.count && setpanesetting(fmt, cls, number, kPaneCurrent, n);
+    }
+    case kAttPaneCaption:
+    case kAttPaneTip: {
+      fldval calc;
+      return addressed && panecalc(valuetext(v), at, calc) &&
+             putpanecell(p.list, p.current, a == kAttPaneCaption ? kPaneCaption : kPaneTip, calc) &&
+             storepanes(fmt, cls, number, p);
+    }
+    case kAttPaneIconId: {
+      fldval id;
+      id.setlong(v.getlong());
+      return addressed && putpanecell(p.list, p.current, kPaneIcon, id) && storepanes(fmt, cls, number, p);
+    }
+    case kAttPageName: {
+      if (!addressed || (p.list.colcnt() < kPanePage && !widenpanelist(p))) return false;
+      std::string name = valuetext(v);
+      if (name.size() > static_cast<size_t>(kPageNameLength)) name.resize(kPageNameLength);
+      fldval cell;
+      settext(cell, name);
+      return putpanecell(p.list, p.current, kPanePage, cell) && storepanes(fmt, cls, number, p);
+    }
+    case kAttPaneCaptions:
+    case kAttPaneTips: {
+      // A piece that does not tokenise stops the assignment: the panes
+      // before it keep what they took, and the answer says it failed.
+      const bool taken = setallpanetexts(p, a == kAttPaneCaptions ? kPaneCaption : kPaneTip, valuetext(v), at);
+      return storepanes(fmt, cls, number, p) && taken;
+    }
+    case kAttPaneCurrentColour:
+    case kAttPaneTabColour:
+      return setpanesetting(fmt, cls, number, a == kAttPaneCurrentColour ? kPaneCurrentColour : kPaneTabColour,
+                            v.getlong());
+    case kAttPanePlace: {
+      // A value of no place changes nothing.
+      uchar ok = 0;
+      const int32_t place = v.getlong(kFirstPanePlace, kLastPanePlace, &ok);
+      return setflags(ok ? (place != 0 ? flags | kPaneBottom : flags & ~kPaneBottom) : flags);
+    }
+    case kAttPaneStyle: {
+      uchar ok = 0;
+      const int32_t style = v.getlong(kFirstPaneStyle, kLastPaneStyle, &ok);
+      if (!ok) return true;
+      if (!setflags((flags & kPaneStyleKeep) | kPaneStyleBits[style])) return false;
+      flddesignsvc().inspectorline(kAttPaneRows);
+      return true;
+    }
+    case kAttPaneIcons:
+    case kAttPaneFocus: {
+      const uint32_t bit = a == kAttPaneIcons ? kPaneShowIcons : kPaneTakesFocus;
+      return on == ((flags & bit) != 0) || setflags(flags ^ bit);
+    }
+    case kAttPaneRows: {
+      if (on == ((flags & kPaneOneRow) == 0)) return true;
+      const bool done = setflags(flags ^ kPaneOneRow) && (!on || setpanesetting(fmt, cls, number, kPaneIconsOnly, 0));
+      flddesignsvc().inspectorline(kAttPaneIconsOnly);
+      return done;
+    }
+    case kAttPaneIconsOnly:
+      return !(flags & kPaneOneRow) || setpanesetting(fmt, cls, number, kPaneIconsOnly, v.getlong() != 0 ? 1 : 0);
+    default: return false;
+  }
+}
+
+bool paneattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                fldval& result) {
+  if (c != 0) return false;
+  // The value is read before the record: reading it may reach other records.
+  fldval v;
+  const bool given = assignedvalue(item, b, vp, v);
+  heldobject held(cls, number, 0);
+  if (!held) return false;
+  const int32_t type = held.type();
+  if (type != kTabPaneType && type != kPagePaneType) return false;
+  if (a == kAttPaneIcon && type == kTabPaneType) a = kAttPaneIconId;
+  if (!paneattnum(a)) return false;
+  // What a tab pane alone answers, and a page pane alone.
+  if ((a == kAttPaneCaptions || a == kAttPaneTips) && type != kTabPaneType) return false;
+  if (a == kAttPageName && type != kPagePaneType) return false;
+  const bool listed = a == kAttPaneCount || a == kAttPaneCount2 || a == kAttPaneCount3 || a == kAttPaneCaption ||
+                      a == kAttPaneTip || a == kAttPaneNumber || a == kAttPaneNumber2;
+  if (b == kOpKind && listed) {
+    result.setlong(0);
+    return true;
+  }
+  if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+  appfmt& fmt = held.fmt();
+  crbtype* record = held.record();
+  const auto flags = static_cast<uint32_t>(rowcolumn(*record, kPaneFlags).getlong());
+  if (b == kOpCanAssign) {
+    int32_t can = 1;
+    if (a == kAttPaneRows) can = (flags & (kPaneTriangle | kPaneTheme)) ? 0 : 1;
+    if (a == kAttPaneIconsOnly) can = (flags & kPaneOneRow) ? 1 : 0;
+    result.setlong(can);
+    return true;
+  }
+  if (b == kOpAssign && !given) return false;
+  const locptype at = classloc(cls);
+  panes p;
+  panesof(*record, p);
+  if (b == kOpGet) return panevalue(a, *record, flags, p, at, result);
+  result.setlong(paneassign(a, fmt, cls, number, flags, p, at, v) ? 1 : 0);
+  return true;
+}
+
 // The grid lines a complex grid record's format holds; -1 when it holds
 // no list of them.
 int32_t gridlines(crbtype& grid) {
@@ -2380,11 +2789,131 @@ int32_t gridlines(crbtype& grid) {
   // A row the class has not read yet is still in its stored form.
   const bool row = v != nullptr && (v->getkind() == fvRowBuffer || v->getkind() == fvRowField);
   crbtype* format = row ? convrec::rowin(v, tblformatdef(), kTblColumns) : nullptr;
-  if (format == nullptr) return -1;
+  if (format == nullptr) {
+    // A format the class made or changed itself is a row value.
+    fldval lines = rowcolumn(grid, kTblGridLines);
+    lsttype* list = lines.gettype() == kList ? lines.getlist(0, 1, 0) : nullptr;
+    return list != nullptr ? list->linecnt() : -1;
+  }
   fldval* lines = nullptr;
   format->getfvalp(kTblGridLines, lines, 0);
   lsttype* list = lines != nullptr && lines->getkind() == fvList ? lines->getlist(0, 1, 0) : nullptr;
   return list != nullptr ? list->linecnt() : -1;
+}
+
+// A complex grid's format settings, kept in the format row of its
+// record's column 3: flags of column 21 (some shown inverted), the resize
+// mode (bit 0 of the mode kept inverted in bit 8, bit 1 in bit 10), line
+// styles shown one higher than kept, sizes from 0 to 32767 (a row height
+// of 0 refused), border styles as constants and colours.
+enum gridformatkind : uchar { kGridFlag, kGridFlagInverted, kGridResize, kGridLine, kGridSize, kGridBorder, kGridLong };
+struct gridformatatt {
+  short attnum;
+  gridformatkind kind;
+  short column;  // of the format row; the bit for flags
+};
+constexpr gridformatatt kGridFormatAtts[] = {
+    {477, kGridFlag, 0},           {478, kGridFlag, 1},           {476, kGridFlag, 3},
+    {475, kGridFlag, 5},           {474, kGridFlag, 6},           {1127, kGridFlag, 11},
+    {267, kGridFlagInverted, 7},   {1116, kGridFlagInverted, 9},  {932, kGridResize, 0},
+    {487, kGridLine, kTblHeaderLine}, {488, kGridLine, kTblHeadingLine}, {489, kGridLine, kTblRowsLine},
+    {281, kGridLine, kTblRowHeadLine}, {282, kGridLong, kTblRowHeadColour},
+    {515, kGridSize, kTblHeaderHeight}, {516, kGridSize, kTblHeadingHeight}, {280, kGridSize, kTblRowHeadWidth},
+    {517, kGridSize, kTblRowHeight},   {283, kGridBorder, kTblHeaderBorder}, {284, kGridBorder, kTblHeadingBorder},
+    {285, kGridBorder, kTblRowHeadBorder}, {286, kGridBorder, kTblRowsBorder}, {287, kGridLong, kTblHeaderFill},
+    {288, kGridLong, kTblHeadingFill}, {289, kGridLong, kTblRowHeadFill},
+};
+constexpr short kAttRowHeight = 517;
+constexpr int32_t kMostGridSize = 32767, kLastLineStyle = 16;
+constexpr short kFirstResizeMode = 602, kLastResizeMode = 605, kFirstBorderStyle = 1400, kLastBorderStyle = 1420;
+constexpr int kResizeLowBit = 8, kResizeHighBit = 10;
+
+bool gridformatattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c,
+                      valpasstype& vp, fldval& result) {
+  if (c != 0) return false;
+  const gridformatatt* att = nullptr;
+  for (const gridformatatt& e : kGridFormatAtts)
+    if (e.attnum == a) att = &e;
+  if (att == nullptr) return false;
+  // The value is read before the record: reading it may reach other records.
+  fldval v;
+  const bool given = assignedvalue(item, b, vp, v);
+  heldobject held(cls, number, 0);
+  if (!held || held.type() != kComplexGrid) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpGet && b != kOpAssign) {
+    result.setlong(0);
+    return true;
+  }
+  appfmt& fmt = held.fmt();
+  crbtype* record = held.record();
+  const auto flags = static_cast<uint32_t>(rowcolumn(*record, kTblFlags).getlong());
+  const uint32_t bit = 1u << att->column;
+  if (b == kOpGet) {
+    const int32_t stored = att->kind == kGridFlag || att->kind == kGridFlagInverted || att->kind == kGridResize
+                               ? 0
+                               : rowcolumn(*record, att->column).getlong();
+    switch (att->kind) {
+      case kGridFlag: result.setlong((flags & bit) ? 1 : 0); break;
+      case kGridFlagInverted: result.setlong((flags & bit) ? 0 : 1); break;
+      case kGridResize: {
+        const int32_t mode = ((flags & (1u << kResizeHighBit)) ? 2 : 0) + ((flags & (1u << kResizeLowBit)) ? 0 : 1);
+        result.setconstant(kFirstResizeMode, kLastResizeMode, mode);
+        break;
+      }
+      case kGridLine: result.setlong(stored + 1); break;
+      case kGridBorder: result.setconstant(kFirstBorderStyle, kLastBorderStyle, stored); break;
+      default: result.setlong(stored);
+    }
+    return true;
+  }
+  if (!given) return false;
+  // The value checked before the row is taken for change.
+  const int32_t n = v.getlong();
+  bool ok = true;
+  int32_t put = n;
+  uint32_t word = flags;
+  switch (att->kind) {
+    case kGridFlag: word = n != 0 ? flags | bit : flags & ~bit; break;
+    case kGridFlagInverted: word = n != 0 ? flags & ~bit : flags | bit; break;
+    case kGridResize: {
+      uchar isconst = 0;
+      const int32_t mode = v.getlong(kFirstResizeMode, kLastResizeMode, &isconst);
+      ok = isconst != 0;
+      word = (flags & ~((1u << kResizeLowBit) | (1u << kResizeHighBit))) | ((mode & 1) ? 0 : 1u << kResizeLowBit) |
+             ((mode & 2) ? 1u << kResizeHighBit : 0);
+      break;
+    }
+    case kGridLine:
+      ok = n >= 1 && n <= kLastLineStyle;
+      put = n - 1;
+      break;
+    case kGridSize: ok = n >= 0 && n <= kMostGridSize && !(a == kAttRowHeight && n == 0); break;
+    case kGridBorder: {
+      uchar isconst = 0;
+      put = v.getlong(kFirstBorderStyle, kLastBorderStyle, &isconst);
+      ok = isconst != 0;
+      break;
+    }
+    default: break;
+  }
+  const bool inflags = att->kind == kGridFlag || att->kind == kGridFlagInverted || att->kind == kGridResize;
+  record = ok ? recordof(fmt, number, 1) : nullptr;
+  ok = record != nullptr;
+  if (ok) {
+    fldval stored;
+    stored.setlong(inflags ? static_cast<int32_t>(word) : put);
+    ok = setrowcolumn(*record, inflags ? static_cast<short>(kTblFlags) : att->column, stored);
+  }
+  if (ok) {
+    fmt.setalt(kFmtColFields);
+    ok = store(cls);
+  }
+  result.setlong(ok ? 1 : 0);
+  return true;
 }
 
 // The link of a record added inside field record container, from the
@@ -2572,6 +3101,39 @@ class backrecords : public classobjects {
   }
 };
 
+template <size_t N>
+bool isoneof(short a, const short (&list)[N]) {
+  return std::find(std::begin(list), std::end(list), a) != std::end(list);
+}
+
+// What the open class editor's field of a record answers, asked first
+// while an editor has the class open: a report editor is not asked for the
+// record's name, ident, type, text, section size and user information.
+constexpr short kReportOwnAttribs[] = {1, 25, 441, 1065, 1066, 1091};
+bool editorattrib(tqitemref* item, const fmtref& cls, short n, bool window, short a, short b, short c,
+                  valpasstype& vp, fldval& result) {
+  if (cls.app == nullptr || cls.cls == 0) return false;
+  if (!window && isoneof(a, kReportOwnAttribs)) return false;
+  int32_t ident = 0;
+  {
+    classholder h(cls);
+    if (h.get() == nullptr || n < 1) return false;
+    ident = h->getfldident(n);
+  }
+  tqfld* const field = ident != 0 ? flddesignsvc().classeditorfield(cls, ident) : nullptr;
+  return field != nullptr && field->udAttribStyle(item, a, b, c, vp, result);
+}
+
+// The attributes a component record answers for itself, and those the
+// program gives every component of a window class (of a remote form
+// class, fewer); a remote form component's colour.
+constexpr short kSubCanRun = 11;
+// The attributes every item has, which no component is asked about.
+constexpr short kLastCommonAttrib = 59;
+constexpr short kOwnObjectAttribs[] = {1, 441, 861, 862, 1091};
+constexpr short kWindowHostAttribs[] = {465, 466, 721, 467, 468, 499, 498, 903, 905, 409, 410, 494, 759, 760, 887};
+constexpr short kFormHostAttribs[] = {465, 466, 467, 468, 887};
+constexpr short kAttFormColour = 721;
 class formatrecords : public classobjects {
  public:
   formatrecords(classobjects* back, bool window) : mBack(back), mWindow(window) {}
@@ -2704,11 +3266,21 @@ class formatrecords : public classobjects {
     fmt.setalt(kFmtColFields);
     return store(cls) ? n : static_cast<short>(0);
   }
+  // The class's editor, while one has the class open, answers first by its
+  // field of the record; then a component record's component consents to
+  // what the class answers for it.
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
+    if (editorattrib(item, cls, n, mWindow, a, b, c, vp, result)) return true;
+    if (mWindow && componentconsents(item, cls, n, a, b, c, vp, result)) return true;
+    return ownattrib(item, cls, n, a, b, c, vp, result);
+  }
+  bool ownattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                 fldval& result) {
     return (mWindow && componentnumberattrib(item, cls, n, a, b, c, vp, result)) ||
            fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
            designerattrib(item, cls, n, a, b, c, vp, result) || descriptionattrib(cls, n, a, b, c, result) ||
+           (mWindow && paneattrib(item, cls, n, a, b, c, vp, result)) ||
            recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            (!mWindow && (wrrec::reportattrib(item, cls, n, a, b, c, vp, result) ||
                          placeattrib(cls, n, false, a, b, c, result))) ||
@@ -2727,7 +3299,55 @@ class formatrecords : public classobjects {
                         eventsattrib(item, cls, n, a, b, c, vp, result) ||
                         wholeattrib(item, cls, n, a, b, c, vp, result) ||
                         typeattrib(cls, n, a, b, c, result) ||
-                        wrrec::dataattrib(item, cls, n, a, b, c, vp, result)));
+                        wrrec::dataattrib(item, cls, n, a, b, c, vp, result) ||
+                        gridformatattrib(item, cls, n, a, b, c, vp, result)));
+  }
+  // A component record's component is asked about the class's attributes
+  // other than those the class keeps for every object and those the
+  // program itself gives components: it may refuse an assignment or that
+  // one be made, and may read in the class's place. Not while it is being
+  // asked already.
+  bool componentconsents(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                         fldval& result) {
+    static bool asking = false;
+    if (asking || (c != 0 && c != kSubCanRun) || a <= kLastCommonAttrib || tqiAppfmtobj::of(item, cls) == nullptr)
+      return false;
+    const bool form = instfmt(cls).gettype() == kFmtRemoteForm;
+    if (isoneof(a, kOwnObjectAttribs) || (form ? isoneof(a, kFormHostAttribs) : isoneof(a, kWindowHostAttribs)))
+      return false;
+    if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+    classholder h(cls);
+    crbtype* record = h.get() != nullptr ? recordof(*h.get(), n, 0) : nullptr;
+    if (record == nullptr) return false;
+    const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+    wrcomp::binding bound;
+    if ((type != kComponentType && type != kBackComponentType) ||
+        !wrcomp::loadExtAttrib(*record, bound, tqiAppfmtobj::of(item, cls)))
+      return false;
+    fldval given;
+    const bool have = assignedvalue(item, b, vp, given);
+    if (b == kOpAssign && have && wrcomp::consent(bound, *record, kCompDesignSet, &given, nullptr) != 0) {
+      result.setlong(0);
+      return true;
+    }
+    asking = true;
+    const bool answered = ownattrib(item, cls, n, a, b, c, vp, result);
+    asking = false;
+    if (!answered) return false;
+    if (b == kOpCanAssign && result.getlong() != 0 &&
+        wrcomp::consent(bound, *record, kCompDesignCanAssign, nullptr, nullptr) != 0)
+      result.setlong(0);
+    // A remote form's colour is the class's own answer.
+    if (b == kOpGet && !(form && a == kAttFormColour)) {
+      fldval back;
+      bool gave = false;
+      if (wrcomp::consent(bound, *record, kCompDesignGet, &result, &back, &gave) == 1) result.setlong(0);
+      if (gave) {
+        result = back;
+        result.makemine1();
+      }
+    }
+    return true;
   }
   bool hasnamed(const fmtref& cls, short n) override { return mWindow && componentnamed(cls, n); }
   bool namedattrib(tqitemref* item, const fmtref& cls, short n, const fldval& name, short a, short, valpasstype& vp,

@@ -15,6 +15,7 @@
 #include "fields/stdfields.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "fields/fieldstyles.h"
 #include "fields/tqfextcomp.h"
 #include "core/data/rdeftype.h"
 #include "engine/notation/valpass.h"
@@ -346,14 +347,16 @@ TEST_F(ClassComponents, ARemoteFormsComponentKeepsItsEventsByName) {
 // A component is added to the class's objects, or to its background
 // objects, with the names of its library and control before its bounds:
 // it takes them and the values the gauge starts with. A component that is
-// not installed, or an add without the names, adds nothing.
+// not installed, one of the other kind (a library of background
+// components gives the background objects alone, any other the fields
+// alone), or an add without the names, adds nothing.
 TEST_F(ClassComponents, AComponentIsAddedWithItsLibraryAndControl) {
   const struct {
     std::string add;
     bool added;
   } cases[] = {
       {"$clib.$classes.Win.$objs.$add(kComponent,'SampleGauge','Gauge',10,20,30,40)", true},
-      {"$clib.$classes.Win.$bobjs.$add(kComponent,'SampleGauge','Gauge',10,20,30,40)", true},
+      {"$clib.$classes.Win.$bobjs.$add(kComponent,'SampleGauge','Gauge',10,20,30,40)", false},
       {"$clib.$classes.Win.$objs.$add(kComponent,'NoSuchLibrary','Gauge',10,20,30,40)", false},
       {"$clib.$classes.Win.$objs.$add(kComponent,'SampleGauge','NoSuchControl',10,20,30,40)", false},
       {"$clib.$classes.Win.$objs.$add(kComponent,10,20,30,40)", false},
@@ -366,6 +369,14 @@ TEST_F(ClassComponents, AComponentIsAddedWithItsLibraryAndControl) {
   EXPECT_EQ(eval(added + ".$gaugemax"), "100");
   EXPECT_EQ(eval(added + ".$left"), "20");
   EXPECT_EQ(eval(added + ".$width"), "40");
+  EXPECT_EQ(eval("isnull($clib.$classes.Win.$bobjs.$first())"), "1");
+  // The gauge's library taken as one of background components.
+  EXTCompItem* gauges = gEXTCompManager->find("SampleGauge", 1, 0, 0);
+  ASSERT_NE(gauges, nullptr);
+  gauges->setflags(static_cast<uint16_t>(gauges->flags() | kCompSecondKind));
+  EXPECT_EQ(eval("isnull($clib.$classes.Win.$bobjs.$add(kComponent,'SampleGauge','Gauge',10,20,30,40))"), "0");
+  EXPECT_EQ(eval("isnull($clib.$classes.Win.$objs.$add(kComponent,'SampleGauge','Gauge',10,20,30,40))"), "1");
+  gauges->setflags(static_cast<uint16_t>(gauges->flags() & ~kCompSecondKind));
   EXPECT_EQ(eval("$clib.$classes.Win.$bobjs.$first().$gaugemax"), "100") << "a background component";
 
   // The field of an open window takes what its record keeps.
@@ -382,6 +393,76 @@ TEST_F(ClassComponents, AComponentIsAddedWithItsLibraryAndControl) {
   name.setchar(str255("$gaugemax", kCsetNative), 0);
   ASSERT_TRUE(field->udComponentAttrib(&item, name, kReqValue, 0, vp, result));
   EXPECT_EQ(result.getlong(), 250);
+}
+
+// A component whose data row says in its first column that it shows a
+// picture places it as a picture field does (986, in column 3 as a
+// picture keeps it); another component has no such setting.
+TEST_F(ClassComponents, APictureComponentPlacesItsPictureAsAPictureDoes) {
+  constexpr short kAttPictureAlign = 986;
+  constexpr int32_t kShowsPicture = 2;
+  ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  bool answered = true;
+  ask(kGauge, kAttPictureAlign, 0, nullptr, &answered);
+  EXPECT_FALSE(answered);
+  {
+    classholder c(fmtref{host.get(), win});
+    crbtype* record = wrrec::recordof(*c.get(), kGauge, 1);
+    ASSERT_NE(record, nullptr);
+    std::vector<fldval> data;
+    for (short col = 1; col <= wrcomp::kColPropertyIds; ++col) {
+      data.emplace_back();
+      FLDgetrowvalue(record, convrec::kObjComponentData, col, data.back());
+      data.back().makemine1();
+    }
+    data[0].setlong(kShowsPicture);
+    FLDputrow(record, convrec::kObjComponentData, data);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  fldval placed;
+  placed.setconstant(1090);
+  EXPECT_EQ(ask(kGauge, kAttPictureAlign, 9, &placed).getlong(), 1);
+  uchar ok = 0;
+  EXPECT_EQ(ask(kGauge, kAttPictureAlign, 0).getconstant(1088, 1096, &ok), 1090);
+  EXPECT_TRUE(ok);
+  const int32_t value = placed.getlong(1088, 1096, &ok);
+  classholder c(fmtref{host.get(), win});
+  EXPECT_EQ(wrrec::recordof(*c.get(), kGauge, 0)->getlong(convrec::kObjStyle), value) << "a plain column 3";
+  fldval maximum;
+  EXPECT_TRUE(kept(2, maximum)) << "the component's own values stay";
+}
+
+// A component record is offered the styles of the library that suit its
+// component, and those tied to no field type: none first.
+TEST_F(ClassComponents, AComponentRecordIsOfferedTheStylesOfItsComponent) {
+  constexpr short kAttFieldStyle = 887, kOpList = 29;
+  constexpr int16_t kPlatform = 4;
+  ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(host.get());
+  ASSERT_NE(t, nullptr);
+  const struct {
+    const char* name;
+    const char* library;
+    const char* control;
+  } styles[] = {{"Plain", nullptr, nullptr}, {"Gauges", "SampleGauge", "Gauge"}, {"Dials", "SampleGauge", "Dial"},
+                {"Others", "Other", "Gauge"}};
+  for (const auto& st : styles) {
+    int32_t line = 0;
+    ASSERT_EQ(t->addstyle(str255(st.name, kCsetNative), line, 1), 1);
+    ASSERT_EQ(t->setstyleattr(line, kPlatform, STYfieldstyles::kPlatSize, 12), 1);
+    if (st.library != nullptr) {
+      ASSERT_EQ(t->setStyleFldType(line, STYfieldstyles::kComponentField, str255(st.library, kCsetNative),
+                                   str255(st.control, kCsetNative)),
+                1);
+    }
+  }
+  std::vector<std::string> offered = names(ask(kGauge, kAttFieldStyle, kOpList));
+  ASSERT_FALSE(offered.empty()) << "the line for none";
+  offered.erase(offered.begin());
+  EXPECT_EQ(offered, (std::vector<std::string>{"Plain", "Gauges"}));
 }
 
 }  // namespace

@@ -43,18 +43,6 @@ class ObjectNotation : public fieldsfx {
     crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), line, convrec::objectdef(), convrec::kObjColumns);
     return record != nullptr ? static_cast<int32_t>(record->getlong(col)) : -1;
   }
-  // The names of the lines of a list of choices.
-  static std::vector<std::string> names(fldval v) {
-    std::vector<std::string> out;
-    lsttype* list = v.gettype() == kList ? v.getlist(0, 1, 0) : nullptr;
-    qlist lines(list);
-    for (int32_t line = 1, count = list != nullptr ? list->linecnt() : 0; line <= count; ++line) {
-      fldval cell;
-      lines.getcval(line, 1, kCharacter, 0, cell);
-      out.push_back(libtest::textval(cell));
-    }
-    return out;
-  }
   static std::string constname(short n) {
     str255 name;
     fldval::getpreconst(n, name);
@@ -455,6 +443,62 @@ TEST_F(ObjectNotation, TheInspectorShowsAfreshWhatAnAssignmentChangedToo) {
     EXPECT_EQ(c.assign(), c.result) << "row " << row;
     EXPECT_EQ(design.shown, c.shown) << "row " << row;
     ++row;
+  }
+  setflddesignservice(before);
+}
+
+// While an editor has the class open, the editor's field of a record
+// answers first; what it leaves, and everything while no editor has the
+// class, the record answers. A report editor is not asked for a record's
+// name, ident, type, text, section size and user information.
+TEST_F(ObjectNotation, AClassEditorsFieldAnswersFirst) {
+  constexpr short kAttTop = 401, kAttName = 1;
+  constexpr int32_t kShown = 777;
+  struct shownfield : tqfld {
+    explicit shownfield(FLDcreateStruct* c) : tqfld(c) {}
+    bool udAttrib(tqitemref*, short attribute, short operation, short, valpasstype&, fldval& result) override {
+      asked.push_back(attribute);
+      if (attribute != kAttTop || operation != kOpGet) return false;
+      result.setlong(kShown);
+      return true;
+    }
+    std::vector<short> asked;
+  };
+  FLDcreateStruct create;
+  shownfield field(&create);
+  struct editor : flddesignservice {
+    tqfld* classeditorfield(const fmtref& cls, int32_t ident) override {
+      idents.push_back(ident);
+      return cls.cls == open ? shown : nullptr;
+    }
+    int32_t open = 0;
+    tqfld* shown = nullptr;
+    std::vector<int32_t> idents;
+  } design;
+  design.shown = &field;
+  flddesignservice* const before = setflddesignservice(&design);
+  const int32_t top = get(kFa, kAttTop);
+  ASSERT_NE(top, kShown);
+  design.open = win;
+  EXPECT_EQ(get(kFa, kAttTop), kShown);
+  EXPECT_EQ(design.idents.back(), 1000 + kFa) << "asked for the record's ident";
+  EXPECT_EQ(set(kFa, kAttTop, 12), 1) << "left by the field: the record takes it";
+  EXPECT_EQ(stored(kFa, convrec::kObjTop), 12);
+  design.open = 0;
+  EXPECT_EQ(get(kFa, kAttTop), 12);
+  // A report class's editor.
+  const int32_t rep = newclass("Rep", kFmtReport);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Rep.$objs.$add(kEntry,1,0,1,1))").n, 0);
+  design.open = rep;
+  const fmtref ref{host.get(), rep};
+  const locptype loc;
+  std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtReport, nullptr, 0));
+  for (short a : {kAttName, kAttTop}) {
+    field.asked.clear();
+    valpasstype vp(item.get(), loc, nullptr, valpasstype::kEmptyList);
+    fldval result;
+    ASSERT_TRUE(getclassobjects(kFmtReport)->objattrib(item.get(), ref, 1, a, kOpGet, 0, vp, result)) << a;
+    EXPECT_EQ(field.asked.empty(), a == kAttName) << a;
   }
   setflddesignservice(before);
 }

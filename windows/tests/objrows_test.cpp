@@ -20,6 +20,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "fields/stdfields.h"
+#include "fields/tblconvert.h"
 #include "library/attval.h"
 #include "library/classobjs.h"
 #include "library/tqiappfmt.h"
@@ -891,6 +892,225 @@ TEST_F(ObjectRows, AFullWindowClassTakesNoMoreAndSaysSo) {
     EXPECT_EQ(held(), kMost) << l.add;
     setrterror(0);
   }
+}
+
+// A complex grid's format settings in the format row of column 3: flags
+// of column 21 (267 and 1116 inverted), the resize mode kept in bits 8
+// (inverted) and 10, line styles shown one higher, sizes from 0 to 32767
+// with no row height of 0, border styles as constants, colours as kept;
+// its grid lines give the columns a field can be added to.
+TEST_F(ObjectRows, AComplexGridsFormatSettingsAreItsFormatRows) {
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kComplexGrid,5,6,20,80))").n, 0);
+  short n = 0;
+  {
+    classholder held(fmtref{host.get(), win});
+    n = held->getownfldcnt();
+  }
+  constexpr short kFlags = 21;
+  const int32_t flags = stored(n, kFlags);
+  struct step {
+    short a;
+    int32_t value, result;
+    short col;
+    int32_t kept;
+  } steps[] = {
+      {477, 1, 1, kFlags, flags | 0x1},         {477, 0, 1, kFlags, flags & ~0x1},
+      {1127, 1, 1, kFlags, (flags & ~0x1) | 0x800}, {267, 0, 1, kFlags, (flags & ~0x1) | 0x880},
+      {1116, 1, 1, kFlags, (flags & ~0x201) | 0x880},
+      {487, 3, 1, 7, 2},                        {487, 17, 0, 7, 2},      {487, 0, 0, 7, 2},
+      {282, 0x112233, 1, 10, 0x112233},         {289, 0x445566, 1, 19, 0x445566},
+      {515, 0, 1, 2, 0},                        {517, 0, 0, 5, stored(n, 5)},
+      {280, 32768, 0, 4, stored(n, 4)},         {280, -1, 0, 4, stored(n, 4)},   {280, 40, 1, 4, 40},
+  };
+  for (const step& st : steps) {
+    const std::string at = std::to_string(st.a) + "=" + std::to_string(st.value);
+    EXPECT_EQ(set(n, st.a, st.value), st.result) << at;
+    EXPECT_EQ(stored(n, st.col), st.kept) << at;
+  }
+  EXPECT_EQ(get(n, 487), 3);
+  EXPECT_EQ(get(n, 267), 0);
+  EXPECT_EQ(get(n, 1116), 1);
+  EXPECT_EQ(get(n, 477), 0);
+  // The resize modes: bits 8 and 10 as 1/0 give 0, 0/0 1, 1/1 2, 0/1 3.
+  const int32_t before = stored(n, kFlags) & ~0x500;
+  const struct {
+    short mode;
+    int32_t bits;
+  } modes[] = {{602, 0x100}, {603, 0}, {604, 0x500}, {605, 0x400}};
+  for (const auto& m : modes) {
+    EXPECT_EQ(setconst(n, 932, m.mode), 1) << m.mode;
+    EXPECT_EQ(stored(n, kFlags), before | m.bits) << m.mode;
+    EXPECT_EQ(constant(n, 932, 602, 605), m.mode);
+  }
+  fldval border;
+  border.setconstant(1405);
+  uchar ok = 0;
+  const int32_t style = border.getlong(1400, 1420, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(setconst(n, 284, 1405), 1);
+  EXPECT_EQ(stored(n, 13), style);
+  EXPECT_EQ(constant(n, 284, 1400, 1420), 1405);
+  EXPECT_EQ(ask(n, 517, 10).getlong(), 1);
+  bool answered = true;
+  ask(kGrid, 932, 0, nullptr, &answered);
+  EXPECT_FALSE(answered) << "a data grid has no such format";
+  // With two grid lines in the format row, a field goes into column 0 to 3
+  // and no further.
+  str255 name;
+  {
+    classholder held(fmtref{host.get(), win});
+    held->getfldname(n, name);
+    crbtype* record = wrrec::recordof(*held.get(), n, 1);
+    ASSERT_NE(record, nullptr);
+    std::vector<fldval> format(kTblColumns);
+    for (short col = 1; col <= kTblColumns; ++col) {
+      FLDgetrowvalue(record, convrec::kObjStyle, col, format[static_cast<size_t>(col - 1)]);
+      format[static_cast<size_t>(col - 1)].makemine1();
+    }
+    short err = 0;
+    auto* lines = new lsttype(listVariable, tblgridlinedef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    lines->lstexp(2, 0);
+    format[kTblGridLines - 1].setlist(lines, 1, 0);
+    FLDputrow(record, convrec::kObjStyle, format);
+    held->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  const std::string in = "$clib.$classes.Win.$objs." + std::string(name.view()) + ".$objs.$add(kGridRow,";
+  EXPECT_EQ(run("set n to isnull(" + in + "3,kEntry,1,2,3,4))").n, 0);
+  EXPECT_EQ(run("set n to isnull(" + in + "4,kEntry,1,2,3,4))").n, 1);
+}
+
+// Tab panes and page panes: the class addresses one pane of the list its
+// row keeps (column 8), the pane of column 9, kept from 1 to the number
+// of panes; new panes take a caption with their number, and a count out
+// of 1 to 32 or a pane that is not there is refused.
+class PaneRows : public ObjectRows {
+ protected:
+  static constexpr int32_t kTabPane = 23, kPagePane = 27;
+  static constexpr short kTab = 13, kPage = 14;
+  void SetUp() override {
+    ObjectRows::SetUp();
+    addfield(kTab, "tabpane", nullptr, 0, 0, kTabPane);
+    addfield(kPage, "pagepane", nullptr, 0, 0, kPagePane);
+  }
+  bool answers(short n, short a, short op = 0) {
+    bool took = false;
+    ask(n, a, op, nullptr, &took);
+    return took;
+  }
+  // Texts assigned to attributes of record n in turn: the answer, and what
+  // the attribute then reads.
+  struct textstep {
+    short a;
+    std::string given;
+    int32_t result;
+    std::string reads;
+  };
+  void texts(short n, const std::vector<textstep>& steps) {
+    for (const textstep& t : steps) {
+      EXPECT_EQ(settext(n, t.a, t.given), t.result) << t.a << " " << t.given;
+      EXPECT_EQ(text(n, t.a), t.reads) << t.a << " " << t.given;
+    }
+  }
+};
+
+TEST_F(PaneRows, ThePanesAreCountedAndOneIsAddressed) {
+  EXPECT_EQ(get(kTab, 840), 0) << "no pane list yet";
+  for (int32_t refused : {0, 33}) EXPECT_EQ(set(kTab, 840, refused), 0) << refused;
+  EXPECT_EQ(set(kTab, 797, 3), 1);
+  EXPECT_EQ(get(kTab, 866), 3);
+  EXPECT_EQ(text(kTab, 841), "Page 1") << "a new pane's caption";
+  EXPECT_EQ(set(kTab, 864, 3), 1);
+  EXPECT_EQ(stored(kTab, 9), 3);
+  EXPECT_EQ(get(kTab, 865), 3);
+  EXPECT_EQ(text(kTab, 841), "Page 3");
+  for (int32_t refused : {0, 4}) EXPECT_EQ(set(kTab, 864, refused), 0) << refused;
+  EXPECT_EQ(get(kTab, 864), 3);
+  // Fewer panes: the addressed one is the last that is left.
+  EXPECT_EQ(set(kTab, 840, 2), 1);
+  EXPECT_EQ(get(kTab, 840), 2);
+  EXPECT_EQ(get(kTab, 864), 2);
+  EXPECT_EQ(text(kTab, 841), "Page 2");
+  // Operation 30 of the list's attributes answers 0.
+  for (short a : {797, 840, 841, 849, 864, 865, 866}) {
+    EXPECT_TRUE(answers(kTab, a, 30)) << a;
+    EXPECT_EQ(ask(kTab, a, 30).getlong(), 0) << a;
+  }
+}
+
+// The addressed pane's caption and tooltip are texts with calculations of
+// the class, read as their text; one that does not tokenise is refused and the pane
+// keeps its own. Its icon (also 250 on a tab pane) is a number, a page
+// pane's page name a text, which a tab pane does not answer.
+TEST_F(PaneRows, ThePaneAddressedKeepsItsCaptionTooltipIconAndPageName) {
+  for (short n : {kTab, kPage}) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(set(n, 840, 2), 1);
+    ASSERT_EQ(set(n, 864, 2), 1);
+    texts(n, {{841, "Tab [v]", 1, "Tab [v]"}, {841, "Tab [v+]", 0, "Tab [v]"}, {849, "tip", 1, "tip"}});
+    EXPECT_EQ(set(n, 848, 1234), 1);
+    EXPECT_EQ(get(n, 848), 1234);
+    ASSERT_EQ(set(n, 864, 1), 1);
+    EXPECT_EQ(text(n, 841), "Page 1") << "the other pane keeps its own";
+    EXPECT_EQ(get(n, 848), 0);
+  }
+  ASSERT_EQ(set(kTab, 864, 2), 1);
+  EXPECT_EQ(get(kTab, 250), 1234);
+  EXPECT_FALSE(answers(kTab, 1079));
+  EXPECT_EQ(settext(kPage, 1079, "intro"), 1);
+  EXPECT_EQ(text(kPage, 1079), "intro");
+  EXPECT_FALSE(answers(kPage, 928));
+  EXPECT_FALSE(answers(kPage, 929));
+}
+
+// All the captions (928) or tooltips (929) of a tab pane, each followed by
+// a carriage return: a text without returns gives the first pane all of
+// it and the others none; a piece that does not tokenise stops there.
+TEST_F(PaneRows, AllCaptionsAreOneTextOfLines) {
+  ASSERT_EQ(set(kTab, 840, 3), 1);
+  ASSERT_EQ(set(kTab, 864, 2), 1);
+  texts(kTab, {{928, "A\rB\r", 1, "A\rB\r\r"}, {928, "X", 1, "X\r\r\r"}, {929, "t\r[v+]\ru", 0, "t\r\r\r"}});
+  EXPECT_EQ(get(kTab, 864), 2) << "the pane addressed stays";
+}
+
+// The style and option bits of settings column 1 and the colours of 4 and
+// 5: a place or style that is no constant of its group changes nothing;
+// a switch is on only for 1; the several-rows switch clears the icon-only
+// option, and cannot be set for the triangle and theme styles.
+TEST_F(PaneRows, TheStyleAndOptionsAreBitsOfTheFirstSetting) {
+  EXPECT_EQ(set(kTab, 832, 0x123456), 1);
+  EXPECT_EQ(stored(kTab, 4), 0x123456);
+  EXPECT_EQ(get(kTab, 833), 0);
+  EXPECT_EQ(setconst(kTab, 842, 680), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x4);
+  EXPECT_EQ(constant(kTab, 842, 679, 680), 680);
+  EXPECT_EQ(set(kTab, 842, 7), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x4) << "no place: nothing changes";
+  EXPECT_EQ(setconst(kTab, 843, 677), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x224);
+  EXPECT_EQ(constant(kTab, 843, 674, 678), 677);
+  EXPECT_EQ(ask(kTab, 846, 10).getlong(), 0) << "the triangles keep one row";
+  EXPECT_EQ(ask(kTab, 847, 10).getlong(), 1);
+  EXPECT_EQ(set(kTab, 847, 5), 1);
+  EXPECT_EQ(stored(kTab, 2), 1);
+  EXPECT_EQ(get(kTab, 847), 1);
+  EXPECT_EQ(setconst(kTab, 843, 675), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x204) << "one row stays";
+  EXPECT_EQ(get(kTab, 846), 0);
+  EXPECT_EQ(set(kTab, 846, 1), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x4);
+  EXPECT_EQ(stored(kTab, 2), 0);
+  EXPECT_EQ(get(kTab, 847), 0);
+  EXPECT_EQ(ask(kTab, 847, 10).getlong(), 0);
+  EXPECT_EQ(setconst(kTab, 843, 674), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x10000004);
+  for (const auto& [value, on] : {std::pair{2, 0}, std::pair{1, 1}, std::pair{0, 0}}) {
+    EXPECT_EQ(set(kTab, 844, value), 1);
+    EXPECT_EQ(get(kTab, 844), on) << value;
+  }
+  EXPECT_EQ(set(kTab, 845, 1), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x10000804);
 }
 
 }  // namespace

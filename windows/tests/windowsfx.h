@@ -228,6 +228,18 @@ class fieldsfx : public roottest::rootfx {
   void method(int32_t cls, short field, const char* name, const std::string& text) {
     storetext(host.get(), cls, field, instfmt(fmtref{host.get(), cls}).getscnt(field), name, text);
   }
+  // The names of the lines of a list of choices.
+  static std::vector<std::string> names(fldval v) {
+    std::vector<std::string> out;
+    lsttype* list = v.gettype() == kList ? v.getlist(0, 1, 0) : nullptr;
+    qlist lines(list);
+    for (int32_t line = 1, count = list != nullptr ? list->linecnt() : 0; line <= count; ++line) {
+      fldval cell;
+      lines.getcval(line, 1, kCharacter, 0, cell);
+      out.push_back(libtest::textval(cell));
+    }
+    return out;
+  }
   // Attribute a of record n of the window class: read (0), assign (9, with value) or
   // can-assign (10); answered tells whether the record answered it.
   fldval ask(short n, short a, short op, fldval* value = nullptr, bool* answered = nullptr) {

@@ -514,6 +514,51 @@ TEST_F(WindowBars, TheWindowsOwnBarsAreNamedThroughItsItem) {
   for (const auto& m : members) EXPECT_EQ(run("set s to $root.$windows.w1." + m.path).s, m.says) << m.path;
 }
 
+// As the notation of a current object names them: a tool is its group
+// (its current tool, or the instance without one), unless the current
+// object is asked for while the group has no current tool; a window whose
+// instance is private to another task names its fields as no window
+// holds them: a tool by its toolbar instance, a field of the window by
+// nothing.
+TEST_F(WindowBars, TheCurrentObjectsNotationNamesToolsByTheirGroup) {
+  tqfWndopen* w = withstatusbar();
+  ASSERT_NE(w, nullptr);
+  tqfWndToolbar* tbar = toolbar(w);
+  ASSERT_NE(tbar, nullptr);
+  tqfToolGroup* group = tbar->toolgroups()[0];
+  const locptype loc = classloc(host.get(), win);
+  constexpr short kInstanceItem = -1, kWindowItem = -2, kNone = -3;
+  const auto named = [&](tqfld* f, bool checkPrivate, bool current) {
+    std::unique_ptr<tqitemref> item(w->makeNotation(loc, f, checkPrivate, current));
+    if (item == nullptr) return kNone;
+    if (auto* obj = dynamic_cast<tqiToolgroupinstobj*>(item.get())) return obj->objnumber();
+    return item->findparent(tqitemref::kToolgroupinstItem) != nullptr ? kInstanceItem : kWindowItem;
+  };
+  const tqfToolObj* const second = group->getToolControlFromId(2, 0);
+  ASSERT_NE(second, nullptr);
+  tqfld* const tool = second->field();
+  ASSERT_NE(tool, nullptr);
+  const short own = named(tool, false, true);
+  ASSERT_GT(own, 0) << "no current tool: the tool itself";
+  EXPECT_EQ(named(tool, false, false), kInstanceItem) << "the group, which has no current tool";
+  group->setcurrent(0, 2);
+  EXPECT_EQ(named(tool, false, true), own) << "the group's current tool";
+  EXPECT_EQ(named(w->fldfromnum(1), false, false), kWindowItem);
+  w->getwinst()->setprivate(true);
+  EXPECT_EQ(named(w->fldfromnum(1), true, false), kNone);
+  EXPECT_EQ(named(w->fldfromnum(1), false, false), kWindowItem);
+  std::unique_ptr<tqitemref> byinstance(w->makeNotation(loc, tool, true, true));
+  ASSERT_NE(byinstance, nullptr);
+  fldval text;
+  byinstance->fullname(loc, text, 0, 0, 0);
+  str255 full;
+  text.getchar(full, 0);
+  EXPECT_EQ(std::string(full.view()).find("$windows"), std::string::npos) << full.view();
+  w->getwinst()->setprivate(false);
+  EXPECT_EQ(named(w->fldfromnum(1), true, false), kWindowItem);
+  group->setcurrent(0, 0);
+}
+
 // Methods install menus into the window's menu bar and take them off
 // through its group of menus: a menu already there moves rather than
 // opening twice, a full bar takes no more, and a menu taken off is closed.
