@@ -793,7 +793,9 @@ void tqfEdit::makeerrorfld(tqfEdit* field, const locptype& loc, int16_t code) {
 }
 
 bool tqfEdit::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
-  if (list == nullptr || !WNDisValid(hwnd)) return false;
+  // As every field paints a row: without a list (or a column of its
+  // data), the value of the data name itself.
+  if (!WNDisValid(hwnd)) return false;
   fldval value;
   rowvalue(list, value);
   // The row's text stands in for the field's own while it paints.
