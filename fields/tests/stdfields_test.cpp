@@ -798,6 +798,50 @@ TEST_F(StandardFields, AUserComboBoxStoresItsEntryText) {
   EXPECT_EQ(data.writes, 1) << "an unchanged text is not stored again";
 }
 
+TEST_F(StandardFields, AUserComboBoxLoadsItsEntryTextThroughItsEntryPart) {
+  // The entry part takes the combo box's data name and shows the item as
+  // an entry field does: null as text and zero shown empty are its own.
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  tqfUComboBox* combo = tqfUComboBox::makefld(nullptr, c, locptype{});
+  combo->setdefaultlines("Alpha\rBeta");
+  styled(combo, c);
+  ASSERT_NE(combo->editpart(), nullptr);
+  combo->setdataname(store::var(4));
+  struct row {
+    const char* what;
+    std::function<void()> item;
+    uchar zeroempty, nullastext;
+    std::string shown;
+  };
+  const row rows[] = {
+      {"a text", [&] { data.texts[4] = "Gamma"; }, 0, 0, "Gamma"},
+      {"a zero", [&] { data.texts.erase(4), data.vars[4] = 0; }, 0, 0, "0"},
+      {"a zero shown empty", [&] { data.vars[4] = 0; }, 1, 0, ""},
+      {"a null as text", [&] { data.nulls.insert(4); }, 0, 1, tqfEdit::nulltext()},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.item();
+    combo->editpart()->setzeroempty(r.zeroempty);
+    combo->editpart()->setnullastext(r.nullastext);
+    combo->setentrytext("stale");
+    combo->udSetData(1);
+    EXPECT_EQ(combo->entrytext(), r.shown);
+    fldfnxn ref;
+    ASSERT_TRUE(combo->editpart()->udGetFnXn(ref));
+    EXPECT_EQ(ref.xn, store::var(4).xn);
+  }
+  // Without redraw nothing is loaded.
+  data.nulls.clear();
+  data.texts[4] = "Delta";
+  combo->udSetData(0);
+  EXPECT_EQ(combo->entrytext(), tqfEdit::nulltext());
+  // A refresh (event 3) loads it.
+  tqcmd* none = nullptr;
+  combo->sendc(3, makekey(), none);
+  EXPECT_EQ(combo->entrytext(), "Delta");
+}
+
 TEST_F(StandardFields, APopupListPicksWithinOnePress) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
   c.border = WNDborderStruct(255);
@@ -4585,7 +4629,9 @@ TEST_F(StandardFields, FieldsPaintARowsValueAndKeepTheirOwn) {
   // A field painted for a row as a grid paints its child into its own
   // window, at a place of the window below the fields; that place's
   // pixels.
-  const auto rowpicture = [&](tqfld* f, qlist* rows) {
+  // (asrow: painted as a row even without a list; else the field's own
+  // paint without one.)
+  const auto rowpicture = [&](tqfld* f, qlist* rows, bool asrow = false) {
     constexpr int32_t kTop = 150, kLeft = 10, kH = 24, kW = 120;
     // (The window's own paints first, so that they do not cover the row.)
     wndevents::updateWindows();
@@ -4593,7 +4639,7 @@ TEST_F(StandardFields, FieldsPaintARowsValueAndKeepTheirOwn) {
     theme::fill(dc, qrect{kTop, kLeft, kTop + kH - 1, kLeft + kW - 1}, 0xF0F0F0);
     qrect target{kTop, kLeft, kTop + kH - 1, kLeft + kW - 1}, clip = target;
     void* painting = WNDchildPaintBegin(nullptr, top->hwnd(), dc, f->hwnd(), &target, &clip);
-    if (rows != nullptr) f->paintData(f->hwnd(), rows, 0);
+    if (rows != nullptr || asrow) EXPECT_TRUE(f->paintData(f->hwnd(), rows, 0));
     else WNDsendMessage(f->hwnd(), kWMpaint, 0, 0);
     if (painting) WNDchildPaintEnd(painting);
     WNDendDraw(top->hwnd(), dc);
@@ -4644,8 +4690,13 @@ TEST_F(StandardFields, FieldsPaintARowsValueAndKeepTheirOwn) {
   // A row is drawn as the field draws that text of its own, unselected.
   edit->settext("pear");
   EXPECT_EQ(rowpicture(edit, nullptr), pear);
-  // No list, nothing painted.
-  EXPECT_FALSE(edit->paintData(edit->hwnd(), nullptr, 0));
+  // No list: the data name's own value, as every field paints a row.
+  edit->settext("own");
+  const std::vector<uint32_t> own = rowpicture(edit, nullptr);
+  edit->settext("pear");
+  EXPECT_NE(own, pear);
+  EXPECT_EQ(rowpicture(edit, nullptr, true), own);
+  EXPECT_EQ(edit->gettext(), "pear") << "the field's own text stays";
   // A user check box takes its state from the row, and keeps its own.
   FLDcreateStruct c = at(2, qrect{40, 10, 63, 129});
   auto* box = tqfUcheck::makefld(nullptr, c, locptype{});
