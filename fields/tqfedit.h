@@ -278,9 +278,11 @@ class tqfEdit : public tqfld {
   // Characters refused since the field was made (by the mask, the numeric
   // filter or the most characters), each with a beep.
   int32_t refused() const { return mRefused; }
-  // Times the text as shown was measured through its whole length (kept
-  // widths not counted), so that tests can see what an edit costs.
+  // Times the text as shown was measured through its whole length from
+  // its first character (kept widths not counted), and the characters laid
+  // out by all measurements, so that tests can see what an edit costs.
   int64_t wholemeasures() const { return mWholeMeasures; }
+  int64_t measuredchars() const { return mMeasuredChars; }
 
   // Typing: a printable character replaces the selection (with a mask only
   // when it fits its position, else nothing changes; never past the most
@@ -480,6 +482,27 @@ class tqfEdit : public tqfld {
   mutable qfnt mMeasuredFont;
   mutable uint8_t mMeasuredStyle = 0;
   mutable int64_t mWholeMeasures = 0;
+  mutable int64_t mMeasuredChars = 0;
+  // A character of the shown text whose place the whole text gives it is
+  // kept (0: none but the start): a width that reaches past it is its
+  // place plus the width from it, so that measuring costs what lies after
+  // it, not the whole text. It is never put just after an "f", where a
+  // ligature could join it to the character before.
+  mutable int32_t mPlacedAt = 0;
+  mutable int32_t mPlacedX = 0;
+  // The width of the shown characters from up to n, laid out alone.
+  int32_t measure(const std::string& shown, int32_t from, int32_t n) const;
+  // Where character k stands from the start of the whole shown text.
+  int32_t placeof(const std::string& shown, int32_t k) const;
+  // The kept place moves to k (or the nearest character before it that may
+  // hold it).
+  void placeat(const std::string& shown, int32_t k) const;
+  // The characters paint draws of text laid from x in a client area: those
+  // that show, from the kept place (moved there) on.
+  std::pair<int32_t, int32_t> shownrun(const std::string& shown, int32_t x, const qrect& client) const;
+  // The last position whose prefix width is at most w (0 when none; from
+  // the kept place when that stands within w).
+  int32_t lastwithin(const std::string& shown, int32_t w) const;
   // The scroll units from the font, and the range and origin from them.
   void applyscrollrange();
   // The scroll units from the font: across its widest character, down its

@@ -328,6 +328,10 @@ class StandardFields : public fieldtest::fieldwindowfx<librarywindow<enterwindow
   // A field drawn afresh: the pixels of its frame window.
   std::vector<uint32_t> drawn(tqfld* field) {
     field->inval(nullptr);
+    return shown(field);
+  }
+  // The pixels of a field's frame window as they stand.
+  std::vector<uint32_t> shown(tqfld* field) {
     qrect r, w;
     WNDgetWindowRect(field->frameHwnd(), &r);
     WNDgetWindowRect(top->hwnd(), &w);
@@ -4229,6 +4233,76 @@ TEST_F(StandardFields, TypingMeasuresTheWholeTextAtMostOnceAKey) {
     agrees("an insert in the middle");
     edit->setTextSpec(GDItextSpecStruct{sans(24), 0, a.jst, 0x000000});
     agrees("a larger font");
+  }
+}
+
+// Text typed past the right side scrolls and is drawn from the characters
+// that show; its pixels are those of the whole text drawn at its left edge
+// (kerning and ligatures included), and what a key measures does not grow
+// with the text.
+TEST_F(StandardFields, ScrolledTextIsDrawnAsTheWholeTextWouldBe) {
+  constexpr int kKeys = 240, kWindow = 60;
+  const char kTyped[] = "AVTo Wafi.fl ffiLT y, \"A'T Yo";
+  const struct {
+    const char* name;
+    qjst jst;
+    uchar password;
+    uchar righttoleft;
+    bool scrolls;  // (right-aligned text grows leftwards in place)
+  } cases[] = {{"left", kJstLeft, 0, 0, true},
+               {"centred", kJstCentre, 0, 0, true},
+               {"right", kJstRight, 0, 0, false},
+               {"password", kJstLeft, '*', 0, true},
+               {"right to left", kJstLeft, 0, 1, false}};
+  int32_t number = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = entry(number, qrect{10 + 30 * number, 10, 29 + 30 * number, 90});
+    number++;
+    edit->setTextSpec(GDItextSpecStruct{sans(11), 0, c.jst, 0x000000});
+    edit->sethscroll(1);
+    edit->setpasswordchar(c.password);
+    edit->setrighttoleft(c.righttoleft);
+    focus(edit);
+    // What the keys of two stretches of typing measure, one early, one late.
+    int64_t at[4] = {0, 0, 0, 0};
+    for (int i = 0; i < kKeys; i++) {
+      if (i == kWindow) at[0] = edit->measuredchars();
+      if (i == 2 * kWindow) at[1] = edit->measuredchars();
+      if (i == kKeys - kWindow) at[2] = edit->measuredchars();
+      type(std::string(1, kTyped[i % (sizeof kTyped - 1)]).c_str());
+    }
+    at[3] = edit->measuredchars();
+    const int64_t early = at[1] - at[0], late = at[3] - at[2];
+    // Right-to-left text is still measured whole.
+    if (!c.righttoleft) {
+      EXPECT_LE(late, early + early / 4) << "early " << early << ", late " << late;
+    }
+    wndevents::updateWindows();
+    WNDhideCaret();
+    const std::vector<uint32_t> seen = shown(edit);
+    // The whole text drawn at the field's left edge over its background.
+    qrect client;
+    WNDgetClientRect(edit->hwnd(), &client);
+    std::string text = edit->displaytext();
+    if (c.righttoleft) text.assign(text.rbegin(), text.rend());
+    HDCstruct* dc = WNDstartDraw(edit->hwnd());
+    theme::fill(dc, client, GDIresolveColor(tqfEdit::kFillBack));
+    GDItextSpecStruct spec = edit->textspec();
+    GDIstartText(dc, &spec);
+    GDIsetTextColor(dc, GDIresolveColor(edit->displaycolour()));
+    GDIdrawText(dc, edit->leftedge(), edit->texttop(client), reinterpret_cast<const uchar*>(text.data()),
+                static_cast<int16_t>(text.size()), kJstLeft);
+    GDIendText(dc, &spec);
+    WNDendDraw(edit->hwnd(), dc);
+    EXPECT_EQ(seen, shown(edit));
+    WNDshowCaret();
+    if (c.scrolls) {
+      EXPECT_NE(edit->hscrollpos(), edit->scrollorigin()) << "the text scrolled";
+    }
+    const auto length = static_cast<int32_t>(edit->gettext().size());
+    EXPECT_GT(std::abs(edit->charx(length) - edit->charx(0)), 3 * (client.right - client.left))
+        << "the text is wider than the field";
   }
 }
 
