@@ -35,6 +35,7 @@
 #include "platform/cursor.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
+#include "platform/gdi.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/locale.h"
@@ -535,8 +536,11 @@ void tqfEdit::scrollTo(int32_t pos) {
   else if (x > area.right) target = now + (x - area.right) / unit + 1;
   if (target == now) return;
   // What waits to be painted is painted where it stands before its pixels
-  // move; the scroll then paints only the strip it uncovers.
+  // move; the scroll then paints only the strip it uncovers, and shows
+  // both at once.
+  GDIsetFlush(false);
   WNDupdateWindow(hwnd());
+  GDIsetFlush(true);
   scroll(hwnd(), kWMhScroll, kSBthumbPosition, target, 1);
   checkcaret();
 }
