@@ -464,7 +464,9 @@ int32_t tqfEdit::placeof(const std::string& shown, int32_t k) const {
 }
 
 void tqfEdit::placeat(const std::string& shown, int32_t k) const {
-  if (textspec().font.flags & kQfntTheme) return;
+  const GDItextSpecStruct spec = textspec();
+  if (spec.font.flags & kQfntTheme) return;
+  keepwidthsfor(shown, spec);
   k = std::clamp(k, 0, static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX)));
   while (k > 0 && shown[static_cast<size_t>(k - 1)] == 'f') k--;
   if (k == mPlacedAt) return;
@@ -490,9 +492,12 @@ std::pair<int32_t, int32_t> tqfEdit::shownrun(const std::string& shown, int32_t 
 
 int32_t tqfEdit::lastwithin(const std::string& shown, int32_t w) const {
   const auto size = static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX));
+  // (The kept place first follows the text.)
+  const GDItextSpecStruct spec = textspec();
+  if (!(spec.font.flags & kQfntTheme)) keepwidthsfor(shown, spec);
   // Prefix widths grow with the prefix; the search starts at the kept place
   // when it lies within w, so that it measures only what follows it.
-  int32_t lo = mPlacedAt > 0 && mPlacedX <= w ? mPlacedAt : 0, hi = size;
+  int32_t lo = mPlacedAt > 0 && mPlacedX <= w ? std::min(mPlacedAt, size) : 0, hi = size;
   while (lo < hi) {
     const int32_t mid = (lo + hi + 1) / 2;
     if (shownwidth(shown, mid) <= w) lo = mid;

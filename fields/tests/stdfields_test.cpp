@@ -4278,31 +4278,37 @@ TEST_F(StandardFields, ScrolledTextIsDrawnAsTheWholeTextWouldBe) {
     if (!c.righttoleft) {
       EXPECT_LE(late, early + early / 4) << "early " << early << ", late " << late;
     }
-    wndevents::updateWindows();
-    WNDhideCaret();
-    const std::vector<uint32_t> seen = shown(edit);
-    // The whole text drawn at the field's left edge over its background.
     qrect client;
     WNDgetClientRect(edit->hwnd(), &client);
-    std::string text = edit->displaytext();
-    if (c.righttoleft) text.assign(text.rbegin(), text.rend());
-    HDCstruct* dc = WNDstartDraw(edit->hwnd());
-    theme::fill(dc, client, GDIresolveColor(tqfEdit::kFillBack));
-    GDItextSpecStruct spec = edit->textspec();
-    GDIstartText(dc, &spec);
-    GDIsetTextColor(dc, GDIresolveColor(edit->displaycolour()));
-    GDIdrawText(dc, edit->leftedge(), edit->texttop(client), reinterpret_cast<const uchar*>(text.data()),
-                static_cast<int16_t>(text.size()), kJstLeft);
-    GDIendText(dc, &spec);
-    WNDendDraw(edit->hwnd(), dc);
-    EXPECT_EQ(seen, shown(edit));
-    WNDshowCaret();
+    const auto drawnwhole = [&](const char* when) {
+      wndevents::updateWindows();
+      WNDhideCaret();
+      const std::vector<uint32_t> seen = shown(edit);
+      // The whole text drawn at the field's left edge over its background.
+      std::string text = edit->displaytext();
+      if (c.righttoleft) text.assign(text.rbegin(), text.rend());
+      HDCstruct* dc = WNDstartDraw(edit->hwnd());
+      theme::fill(dc, client, GDIresolveColor(tqfEdit::kFillBack));
+      GDItextSpecStruct spec = edit->textspec();
+      GDIstartText(dc, &spec);
+      GDIsetTextColor(dc, GDIresolveColor(edit->displaycolour()));
+      GDIdrawText(dc, edit->leftedge(), edit->texttop(client), reinterpret_cast<const uchar*>(text.data()),
+                  static_cast<int16_t>(text.size()), kJstLeft);
+      GDIendText(dc, &spec);
+      WNDendDraw(edit->hwnd(), dc);
+      EXPECT_EQ(seen, shown(edit)) << when;
+      WNDshowCaret();
+    };
+    drawnwhole("typed");
     if (c.scrolls) {
       EXPECT_NE(edit->hscrollpos(), edit->scrollorigin()) << "the text scrolled";
     }
     const auto length = static_cast<int32_t>(edit->gettext().size());
     EXPECT_GT(std::abs(edit->charx(length) - edit->charx(0)), 3 * (client.right - client.left))
         << "the text is wider than the field";
+    // A shorter text in its place is drawn from its start again.
+    edit->settext("AVTo");
+    drawnwhole("replaced");
   }
 }
 
