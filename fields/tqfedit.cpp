@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <tuple>
 #include <utility>
 
 #include "core/iface/dmc.h"
@@ -412,16 +413,16 @@ void tqfEdit::keepwidthsfor(const std::string& shown, const GDItextSpecStruct& s
     mPrefixWidths.clear();
     mMeasuredFont = spec.font;
     mMeasuredStyle = spec.style;
-    mPlacedAt = mPlacedX = 0;
+    mPlaces.clear();
   }
   // A prefix's width depends on its own characters only: those up to the
   // first that differs keep theirs.
   const auto same = std::mismatch(mMeasured.begin(), mMeasured.end(), shown.begin(), shown.end());
   const auto kept = static_cast<size_t>(same.first - mMeasured.begin());
   mPrefixWidths.resize(std::min(mPrefixWidths.size(), kept + 1));
-  // The kept place depends on the characters up to its own (the kerning
+  // A kept place depends on the characters up to its own (the kerning
   // between it and the one before).
-  if (static_cast<size_t>(mPlacedAt) >= kept) mPlacedAt = mPlacedX = 0;
+  mPlaces.erase(mPlaces.lower_bound(static_cast<int32_t>(kept)), mPlaces.end());
   mPrefixWidths.resize(shown.size() + 1, kUnmeasured);
   mMeasured = shown;
 }
@@ -436,15 +437,25 @@ int32_t tqfEdit::shownwidth(const std::string& shown, int32_t n) const {
   keepwidthsfor(shown, spec);
   int32_t& width = mPrefixWidths[static_cast<size_t>(n)];
   if (width != kUnmeasured) return width;
-  // Past the kept place, the text before it lies as the whole text lays
-  // it out: only what follows is measured.
-  if (mPlacedAt > 0 && n > mPlacedAt) {
-    const int32_t after = measure(shown, mPlacedAt, n);
-    return mPrefixWidths[static_cast<size_t>(n)] = mPlacedX + after;
+  // Past a kept place, the text before it lies as the whole text lays it
+  // out: only what follows is measured. Places are kept along the way when
+  // the last lies far back.
+  auto [at, x] = placebefore(n);
+  while (n - at > 2 * kPlaceStep) {
+    const int32_t next = placeat(shown, at + kPlaceStep);
+    if (next <= at) break;
+    std::tie(at, x) = placebefore(n);
   }
-  if (n == static_cast<int32_t>(shown.size())) mWholeMeasures++;
-  const int32_t whole = measure(shown, 0, n);
-  return mPrefixWidths[static_cast<size_t>(n)] = whole;
+  if (at == 0 && n == static_cast<int32_t>(shown.size())) mWholeMeasures++;
+  const int32_t after = measure(shown, at, n);
+  return mPrefixWidths[static_cast<size_t>(n)] = x + after;
+}
+
+std::pair<int32_t, int32_t> tqfEdit::placebefore(int32_t n) const {
+  auto it = mPlaces.lower_bound(n);
+  if (it == mPlaces.begin()) return {0, 0};
+  --it;
+  return *it;
 }
 
 int32_t tqfEdit::measure(const std::string& shown, int32_t from, int32_t n) const {
@@ -463,16 +474,16 @@ int32_t tqfEdit::placeof(const std::string& shown, int32_t k) const {
   return shownwidth(shown, k + 1) - measure(shown, k, k + 1);
 }
 
-void tqfEdit::placeat(const std::string& shown, int32_t k) const {
+int32_t tqfEdit::placeat(const std::string& shown, int32_t k) const {
   const GDItextSpecStruct spec = textspec();
-  if (spec.font.flags & kQfntTheme) return;
+  if (spec.font.flags & kQfntTheme) return 0;
   keepwidthsfor(shown, spec);
   k = std::clamp(k, 0, static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX)));
   while (k > 0 && shown[static_cast<size_t>(k - 1)] == 'f') k--;
-  if (k == mPlacedAt) return;
+  if (k == 0 || mPlaces.count(k)) return k;
   const int32_t x = placeof(shown, k);
-  mPlacedAt = k;
-  mPlacedX = x;
+  mPlaces[k] = x;
+  return k;
 }
 
 std::pair<int32_t, int32_t> tqfEdit::shownrun(const std::string& shown, int32_t x, const qrect& client) const {
@@ -483,8 +494,7 @@ std::pair<int32_t, int32_t> tqfEdit::shownrun(const std::string& shown, int32_t 
   // A unit's margin on either side, for a character whose ink reaches
   // past its neighbours.
   const int32_t unit = std::max(scrollunit(0), 1);
-  placeat(shown, lastwithin(shown, client.left - unit - x));
-  const int32_t first = mPlacedAt;
+  const int32_t first = placeat(shown, lastwithin(shown, client.left - unit - x));
   // Through the first character that starts past the right side.
   const int32_t end = std::min(lastwithin(shown, client.right + unit - x) + 2, length);
   return {first, std::max(first, end)};
@@ -495,9 +505,10 @@ int32_t tqfEdit::lastwithin(const std::string& shown, int32_t w) const {
   // (The kept place first follows the text.)
   const GDItextSpecStruct spec = textspec();
   if (!(spec.font.flags & kQfntTheme)) keepwidthsfor(shown, spec);
-  // Prefix widths grow with the prefix; the search starts at the kept place
-  // when it lies within w, so that it measures only what follows it.
-  int32_t lo = mPlacedAt > 0 && mPlacedX <= w ? std::min(mPlacedAt, size) : 0, hi = size;
+  // Prefix widths grow with the prefix; the search starts at the last kept
+  // place that lies within w, so that it measures only what follows it.
+  int32_t lo = 0, hi = size;
+  for (auto it = mPlaces.begin(); it != mPlaces.end() && it->second <= w && it->first <= size; ++it) lo = it->first;
   while (lo < hi) {
     const int32_t mid = (lo + hi + 1) / 2;
     if (shownwidth(shown, mid) <= w) lo = mid;

@@ -10,6 +10,7 @@
 // the entry field.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -483,20 +484,24 @@ class tqfEdit : public tqfld {
   mutable uint8_t mMeasuredStyle = 0;
   mutable int64_t mWholeMeasures = 0;
   mutable int64_t mMeasuredChars = 0;
-  // A character of the shown text whose place the whole text gives it is
-  // kept (0: none but the start): a width that reaches past it is its
-  // place plus the width from it, so that measuring costs what lies after
-  // it, not the whole text. It is never put just after an "f", where a
-  // ligature could join it to the character before.
-  mutable int32_t mPlacedAt = 0;
-  mutable int32_t mPlacedX = 0;
+  // Characters of the shown text whose places the whole text gives them
+  // are kept (by position; the start, at 0, is always one): a width is the
+  // place of the last kept character before its end plus the width from
+  // it, so that measuring costs what lies after that place, not the whole
+  // text. A place is kept every kPlaceStep characters or so as widths
+  // reach further, and where paint starts drawing; none just after an
+  // "f", where a ligature could join the character to the one before.
+  static constexpr int32_t kPlaceStep = 64;
+  mutable std::map<int32_t, int32_t> mPlaces;
   // The width of the shown characters from up to n, laid out alone.
   int32_t measure(const std::string& shown, int32_t from, int32_t n) const;
   // Where character k stands from the start of the whole shown text.
   int32_t placeof(const std::string& shown, int32_t k) const;
-  // The kept place moves to k (or the nearest character before it that may
-  // hold it).
-  void placeat(const std::string& shown, int32_t k) const;
+  // The place of k is kept (or of the nearest character before it that may
+  // hold one); that character.
+  int32_t placeat(const std::string& shown, int32_t k) const;
+  // The last kept place before position n: its character and x.
+  std::pair<int32_t, int32_t> placebefore(int32_t n) const;
   // The characters paint draws of text laid from x in a client area: those
   // that show, from the kept place (moved there) on.
   std::pair<int32_t, int32_t> shownrun(const std::string& shown, int32_t x, const qrect& client) const;

@@ -4312,6 +4312,30 @@ TEST_F(StandardFields, ScrolledTextIsDrawnAsTheWholeTextWouldBe) {
   }
 }
 
+// In a text far longer than the field (past where its scrolling reaches),
+// a key measures about what lies near it, not everything before it.
+TEST_F(StandardFields, AKeyInALongTextMeasuresWhatLiesNearIt) {
+  constexpr int kLength = 6000, kKeys = 20, kMostPerKey = 400;
+  static_assert(kLength > 4000);
+  auto* edit = entry(1, qrect{10, 10, 29, 90});
+  edit->setTextSpec(GDItextSpecStruct{sans(11), 0, kJstLeft, 0x000000});
+  edit->sethscroll(1);
+  std::string text;
+  for (int i = 0; i < kLength; i++) text += static_cast<char>('a' + i % 26);
+  edit->settext(text);
+  focus(edit);
+  edit->setSelection(kLength, kLength);
+  // (Widths measured whole stop at 32,767 pixels: a prefix below that.)
+  constexpr int kMeasurable = 4000;
+  EXPECT_EQ(edit->charx(kMeasurable) - edit->charx(0),
+            GDItextWidth(reinterpret_cast<const uchar*>(text.data()), kMeasurable, &edit->textspec()))
+      << "the width through places kept along the text is the whole prefix's";
+  const int64_t before = edit->measuredchars();
+  for (int i = 0; i < kKeys; i++) type("x");
+  EXPECT_EQ(edit->gettext().size(), static_cast<size_t>(kLength + kKeys));
+  EXPECT_LE(edit->measuredchars() - before, kKeys * kMostPerKey);
+}
+
 // A character typed into left-aligned text repaints from just before it
 // to the right side; the text before it is left as painted.
 TEST_F(StandardFields, TypingRepaintsFromTheCaretOn) {
