@@ -12,21 +12,29 @@
 //    the fields and their windows and of the layer's paint pass.
 //  - repainting that window: ours an update pass after the whole window
 //    was invalidated (the fields stay); the peer the same drawing as above.
-//  - 10,000 typed characters through an entry field: ours pushes SDL text
-//    events of one character each and lets the machine's event pass take
-//    them (the current field's key-down and key-up events, each run
-//    through the event-method lookup on the method stack, then the entry
-//    field types the character) and the update pass that follows repaints
-//    the field; the peer pushes the same SDL events and polls them,
-//    appending each character to a std::string, and after each round
-//    draws that field as the open benchmark does (fill, border, the whole
-//    text typed so far in a Pango layout). Our field has the horizontal
-//    scroll style, so that it scrolls sideways and takes every character
-//    as the peer's string does (without it the field takes only what fits
-//    its width). Both in rounds of 1,000 events (SDL's queue holds at most
-//    65,535). Ours also copies the window's back buffer to its SDL window
-//    after each round; the peer does not.
-
+//  - 10,000 typed characters through an entry field, in rounds of 1,000
+//    (SDL's queue holds at most 65,535), each round typed into an emptied
+//    field: ours pushes SDL text events of one character each and lets
+//    the machine's event pass take them (the current field's key-down and
+//    key-up events, each run through the event-method lookup on the
+//    method stack, then the entry field types the character, measures
+//    where its caret goes and, when the caret passes the right side,
+//    scrolls, which paints what was pending and the strip the scroll
+//    uncovers at once); the update pass after each round paints what is
+//    left. Our field has the horizontal scroll style, so that it scrolls
+//    sideways and takes every character (without it the field takes only
+//    what fits its width); a round's 1,000 characters stay within its
+//    scroll range, so its caret stays in view throughout. The peer pushes
+//    the same SDL events and polls them, appending each character to a
+//    std::string and drawing the field after every one as a field that
+//    keeps its end in view would: fill, border and the last characters
+//    (as many as can show) in a Pango layout, placed so that the text
+//    ends at the field's right side once it is wider than the field. So
+//    both sides keep the field's pixels current key by key (ours on the
+//    keys that scroll, about every other one, and at the round's end).
+//    Ours also copies the window's back buffer (800 x 600) to its SDL
+//    window on every key that scrolls (a scroll shows its pixels at once)
+//    and after each round; the peer never does.
 #include <SDL2/SDL.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -54,6 +62,9 @@ constexpr int kFields = kCols * kRows;
 constexpr int kRounds = 8;
 constexpr int kKeys = 10000, kKeyRound = 1000;
 constexpr int kFontSize = 11;
+// The characters a field that keeps its end in view lays out: more than
+// its 76 pixels show of 11-point text.
+constexpr size_t kTail = 40;
 
 qrect cell(int i) {
   const int32_t x = (i % kCols) * kCellW, y = (i / kCols) * kCellH;
@@ -115,8 +126,11 @@ struct pangopeer {
     cairo_surface_flush(surface);
     return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   }
-  // One field's rectangle: its fill, its border and its text.
-  void paintcell(int i, const std::string& text) {
+  // One field's rectangle: its fill, its border and its text, the text's
+  // end in view (the text starts at the left inset while it fits; else it
+  // ends at the right inset, of it only the last kTail characters laid
+  // out, more than the field's width shows).
+  void paintcell(int i, const std::string& text, bool endInView = false) {
     const qrect c = cell(i);
     const double w = c.right - c.left + 1, h = c.bottom - c.top + 1;
     cairo_save(cr);
@@ -129,8 +143,16 @@ struct pangopeer {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_rectangle(cr, c.left + 0.5, c.top + 0.5, w - 1, h - 1);
     cairo_stroke(cr);
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-    cairo_move_to(cr, c.left + 3, c.top + 2);
+    const size_t from = endInView && text.size() > kTail ? text.size() - kTail : 0;
+    pango_layout_set_text(layout, text.c_str() + from, static_cast<int>(text.size() - from));
+    double x = c.left + 3;
+    if (endInView) {
+      PangoRectangle logical;
+      pango_layout_get_extents(layout, nullptr, &logical);
+      const double width = logical.width / double(PANGO_SCALE), room = w - 6;
+      if (width > room) x += room - width;
+    }
+    cairo_move_to(cr, x, c.top + 2);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
   }
@@ -204,27 +226,34 @@ void BM_TenThousandKeysThroughAField(benchmark::State& state) {
   auto* edit = static_cast<tqfEdit*>(w.top->firstchild());
   tqfld::setCurField(edit);
   const uint32_t id = os.id();
+  size_t taken = 0;
   auto ours = [&] {
-    edit->settext("");
+    taken = 0;
     for (int done = 0; done < kKeys; done += kKeyRound) {
+      edit->settext("");
       for (int i = 0; i < kKeyRound; i++) pushText(id, static_cast<char>('a' + i % 26));
       wndevents::dispatchEvents(0);
+      taken += edit->gettext().size();
     }
-    return edit->gettext().size() == static_cast<size_t>(kKeys);
+    return taken == static_cast<size_t>(kKeys) && edit->hscrollpos() > edit->scrollorigin();
   };
   std::string typed;
   pangopeer drawn;
   auto peer = [&] {
-    typed.clear();
+    taken = 0;
     SDL_Event e;
     for (int done = 0; done < kKeys; done += kKeyRound) {
+      typed.clear();
       for (int i = 0; i < kKeyRound; i++) pushText(id, static_cast<char>('a' + i % 26));
       while (SDL_PollEvent(&e))
-        if (e.type == SDL_TEXTINPUT) typed += e.text.text;
-      drawn.paintcell(0, typed);
+        if (e.type == SDL_TEXTINPUT) {
+          typed += e.text.text;
+          drawn.paintcell(0, typed, true);
+        }
+      taken += typed.size();
     }
     cairo_surface_flush(drawn.surface);
-    return typed.size() == static_cast<size_t>(kKeys);
+    return taken == static_cast<size_t>(kKeys);
   };
   benchpair::alternate(state, kRounds, ours, peer);
   tqfld::setCurField(nullptr);

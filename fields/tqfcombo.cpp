@@ -365,6 +365,9 @@ void tqfUComboBox::setlistvariable(const fldfnxn& ref) {
 }
 
 void tqfUComboBox::checkList1() {
+  // The entry part loads and stores the entry text through the data name.
+  fldfnxn ref;
+  if (editpart() != nullptr && udGetFnXn(ref)) editpart()->setdataname(ref);
   if (!mListVar.isempty1()) bindlist(mListVar);
 }
 
@@ -374,12 +377,11 @@ void tqfUComboBox::setdefaultlines(const std::string& lines) {
 }
 
 void tqfUComboBox::udSetData(uchar redraw) {
-  tqfComboBox::udSetData(redraw);
-  fldfnxn ref;
-  if (!udGetFnXn(ref)) return;
-  fldval v;
-  if (dmcGetfval(ref, kCharacter, 0, v) != 0) v.setempty(kCharacter, 0);
-  setentrytext(textofvalue(v));
+  if ((state(2) & kState2Design) || !redraw) return;
+  checkList1();
+  // The entry part shows the data as any entry field does (null as text,
+  // zero shown empty, a list's line).
+  if (editpart() != nullptr) editpart()->udSetData(1);
 }
 
 void tqfUComboBox::storetext() {

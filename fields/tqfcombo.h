@@ -94,7 +94,9 @@ class tqfUComboBox : public tqfComboBox {
   static tqfUComboBox* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
   void udSaveField(crbtype* row);
   void setdefaultlines(const std::string& lines);
-  // The data item's value becomes the entry text.
+  // With redraw (and outside design), the list variable is bound again
+  // and the entry part loads the entry text from the data item as an
+  // entry field does; without, nothing.
   void udSetData(uchar redraw) override;
   // Leaving the field (4) or picking a line (5) stores the entry text
   // into the data item when it changed.
@@ -102,7 +104,8 @@ class tqfUComboBox : public tqfComboBox {
   // Read-only outside enter-data mode 1 (the entry part as well); an
   // open list closes.
   void udVisChanged() override;
-  // The list variable's own list, while one is named.
+  // The entry part takes the data name; the list variable's own list,
+  // while one is named.
   void checkList1() override;
   void colChanged(const fldfnxn& changed, int32_t line) override { listcolchanged(changed, line, true); }
   void setlistvariable(const fldfnxn& ref);

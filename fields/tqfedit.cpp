@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <tuple>
 #include <utility>
 
 #include "core/iface/dmc.h"
@@ -35,6 +36,7 @@
 #include "platform/cursor.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
+#include "platform/gdi.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/locale.h"
@@ -409,12 +411,16 @@ void tqfEdit::keepwidthsfor(const std::string& shown, const GDItextSpecStruct& s
     mPrefixWidths.clear();
     mMeasuredFont = spec.font;
     mMeasuredStyle = spec.style;
+    mPlaces.clear();
   }
   // A prefix's width depends on its own characters only: those up to the
   // first that differs keep theirs.
   const auto same = std::mismatch(mMeasured.begin(), mMeasured.end(), shown.begin(), shown.end());
   const auto kept = static_cast<size_t>(same.first - mMeasured.begin());
   mPrefixWidths.resize(std::min(mPrefixWidths.size(), kept + 1));
+  // A kept place depends on the characters up to its own (the kerning
+  // between it and the one before).
+  mPlaces.erase(mPlaces.lower_bound(static_cast<int32_t>(kept)), mPlaces.end());
   mPrefixWidths.resize(shown.size() + 1, kUnmeasured);
   mMeasured = shown;
 }
@@ -428,11 +434,85 @@ int32_t tqfEdit::shownwidth(const std::string& shown, int32_t n) const {
     return GDItextWidth(reinterpret_cast<const uchar*>(shown.data()), static_cast<int16_t>(n), &spec);
   keepwidthsfor(shown, spec);
   int32_t& width = mPrefixWidths[static_cast<size_t>(n)];
-  if (width == kUnmeasured) {
-    if (n == static_cast<int32_t>(shown.size())) mWholeMeasures++;
-    width = GDItextWidth(reinterpret_cast<const uchar*>(shown.data()), static_cast<int16_t>(n), &spec);
+  if (width != kUnmeasured) return width;
+  // Past a kept place, the text before it lies as the whole text lays it
+  // out: only what follows is measured. Places are kept along the way when
+  // the last lies far back.
+  auto [at, x] = placebefore(n);
+  while (n - at > 2 * kPlaceStep) {
+    const int32_t next = placeat(shown, at + kPlaceStep);
+    if (next <= at) break;
+    std::tie(at, x) = placebefore(n);
   }
-  return width;
+  if (at == 0 && n == static_cast<int32_t>(shown.size())) mWholeMeasures++;
+  const int32_t after = measure(shown, at, n);
+  return mPrefixWidths[static_cast<size_t>(n)] = x + after;
+}
+
+std::pair<int32_t, int32_t> tqfEdit::placebefore(int32_t n) const {
+  auto it = mPlaces.lower_bound(n);
+  if (it == mPlaces.begin()) return {0, 0};
+  --it;
+  return *it;
+}
+
+int32_t tqfEdit::measure(const std::string& shown, int32_t from, int32_t n) const {
+  if (n <= from) return 0;
+  mMeasuredChars += n - from;
+  const GDItextSpecStruct spec = textspec();
+  return GDItextWidth(reinterpret_cast<const uchar*>(shown.data()) + from, static_cast<int16_t>(n - from), &spec);
+}
+
+int32_t tqfEdit::placeof(const std::string& shown, int32_t k) const {
+  const auto size = static_cast<int32_t>(shown.size());
+  if (k <= 0) return 0;
+  if (k >= size) return shownwidth(shown, size);
+  // The prefix through k holds k's kerning with the character before it;
+  // k's own width is then the last thing in it.
+  return shownwidth(shown, k + 1) - measure(shown, k, k + 1);
+}
+
+int32_t tqfEdit::placeat(const std::string& shown, int32_t k) const {
+  const GDItextSpecStruct spec = textspec();
+  if (spec.font.flags & kQfntTheme) return 0;
+  keepwidthsfor(shown, spec);
+  k = std::clamp(k, 0, static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX)));
+  while (k > 0 && shown[static_cast<size_t>(k - 1)] == 'f') k--;
+  if (k == 0 || mPlaces.count(k)) return k;
+  const int32_t x = placeof(shown, k);
+  mPlaces[k] = x;
+  return k;
+}
+
+std::pair<int32_t, int32_t> tqfEdit::shownrun(const std::string& shown, int32_t x, const qrect& client) const {
+  const auto length = static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX));
+  // Right-to-left text, and a theme font's, which keeps no place, are
+  // drawn whole.
+  if (mRightToLeft || (textspec().font.flags & kQfntTheme)) return {0, length};
+  // A unit's margin on either side, for a character whose ink reaches
+  // past its neighbours.
+  const int32_t unit = std::max(scrollunit(0), 1);
+  const int32_t first = placeat(shown, lastwithin(shown, client.left - unit - x));
+  // Through the first character that starts past the right side.
+  const int32_t end = std::min(lastwithin(shown, client.right + unit - x) + 2, length);
+  return {first, std::max(first, end)};
+}
+
+int32_t tqfEdit::lastwithin(const std::string& shown, int32_t w) const {
+  const auto size = static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX));
+  // (The kept place first follows the text.)
+  const GDItextSpecStruct spec = textspec();
+  if (!(spec.font.flags & kQfntTheme)) keepwidthsfor(shown, spec);
+  // Prefix widths grow with the prefix; the search starts at the last kept
+  // place that lies within w, so that it measures only what follows it.
+  int32_t lo = 0, hi = size;
+  for (auto it = mPlaces.begin(); it != mPlaces.end() && it->second <= w && it->first <= size; ++it) lo = it->first;
+  while (lo < hi) {
+    const int32_t mid = (lo + hi + 1) / 2;
+    if (shownwidth(shown, mid) <= w) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
 }
 
 int32_t tqfEdit::leftedge() const {
@@ -469,7 +549,12 @@ void tqfEdit::scrollTo(int32_t pos) {
   if (x < area.left) target = now - (area.left - x) / unit - 1;
   else if (x > area.right) target = now + (x - area.right) / unit + 1;
   if (target == now) return;
-  inval(nullptr);
+  // What waits to be painted is painted where it stands before its pixels
+  // move; the scroll then paints only the strip it uncovers, and shows
+  // both at once.
+  GDIsetFlush(false);
+  WNDupdateWindow(hwnd());
+  GDIsetFlush(true);
   scroll(hwnd(), kWMhScroll, kSBthumbPosition, target, 1);
   checkcaret();
 }
@@ -791,7 +876,9 @@ void tqfEdit::makeerrorfld(tqfEdit* field, const locptype& loc, int16_t code) {
 }
 
 bool tqfEdit::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
-  if (list == nullptr || !WNDisValid(hwnd)) return false;
+  // As every field paints a row: without a list (or a column of its
+  // data), the value of the data name itself.
+  if (!WNDisValid(hwnd)) return false;
   fldval value;
   rowvalue(list, value);
   // The row's text stands in for the field's own while it paints.
@@ -1634,21 +1721,24 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
   const int32_t x = leftedge(), top = texttop(client);
-  const int32_t width = shownwidth(shown, length);
   // The selection, in display positions.
   int32_t from = mMask ? mMask->dataToDisplayIndex(mFirst) : mFirst;
   int32_t to = mMask ? mMask->dataToDisplayIndex(mLast) : mLast;
   from = std::clamp(from, 0, static_cast<int32_t>(length));
   to = std::clamp(to, from, static_cast<int32_t>(length));
-  const int32_t wfrom = shownwidth(shown, from), wto = shownwidth(shown, to);
-  const int32_t hilite = mRightToLeft ? x + width - wto : x + wfrom;
   // The selection shows only while it can be edited.
   const bool hilited = hasfocus() && from < to && editable();
-  if (hilited)
+  int32_t hilite = x, wfrom = 0, wto = 0;
+  if (hilited) {
+    wfrom = shownwidth(shown, from);
+    wto = shownwidth(shown, to);
+    hilite = mRightToLeft ? x + shownwidth(shown, length) - wto : x + wfrom;
     theme::fill(ps->dc, qrect{client.top, hilite, client.bottom, hilite + wto - wfrom - 1},
                 GDIresolveColor(kHiliteColour));
+  }
   GDIsetTextColor(ps->dc, GDIresolveColor(displaycolour()));
-  GDIdrawText(ps->dc, x, top, text, length, kJstLeft);
+  const auto [first, end] = shownrun(shown, x, client);
+  GDIdrawText(ps->dc, x + placeof(shown, first), top, text + first, static_cast<int16_t>(end - first), kJstLeft);
   if (hilited) {
     GDIsetTextColor(ps->dc, GDIresolveColor(kHiliteTextColour));
     const int32_t first = mRightToLeft ? length - to : from;

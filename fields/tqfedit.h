@@ -10,6 +10,7 @@
 // the entry field.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -235,9 +236,10 @@ class tqfEdit : public tqfld {
   // the instance is not entering data, and in a prompted find unless it
   // shows an indexed field of the main file.
   void udVisChanged() override;
-  // Draws a row's value (the row list's column for the field's data, else
-  // the data's value) as the field shows its text, with no selection and
-  // no focus; the field's own text, selection and undo stay.
+  // Draws a row's value (the row list's column for the field's data, else,
+  // with no list or no such column, the data's value) as the field shows
+  // its text, with no selection and no focus; the field's own text,
+  // selection and undo stay. False only for a window that is gone.
   bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) override;
   // The messages: 1026/1027 (editable or no longer), 1031 (a line of the
   // context menu: 1 undo, 2 cut, 3 copy, 4 paste, 5 clear, 6 select all),
@@ -277,9 +279,11 @@ class tqfEdit : public tqfld {
   // Characters refused since the field was made (by the mask, the numeric
   // filter or the most characters), each with a beep.
   int32_t refused() const { return mRefused; }
-  // Times the text as shown was measured through its whole length (kept
-  // widths not counted), so that tests can see what an edit costs.
+  // Times the text as shown was measured through its whole length from
+  // its first character (kept widths not counted), and the characters laid
+  // out by all measurements, so that tests can see what an edit costs.
   int64_t wholemeasures() const { return mWholeMeasures; }
+  int64_t measuredchars() const { return mMeasuredChars; }
 
   // Typing: a printable character replaces the selection (with a mask only
   // when it fits its position, else nothing changes; never past the most
@@ -479,6 +483,31 @@ class tqfEdit : public tqfld {
   mutable qfnt mMeasuredFont;
   mutable uint8_t mMeasuredStyle = 0;
   mutable int64_t mWholeMeasures = 0;
+  mutable int64_t mMeasuredChars = 0;
+  // Characters of the shown text whose places the whole text gives them
+  // are kept (by position; the start, at 0, is always one): a width is the
+  // place of the last kept character before its end plus the width from
+  // it, so that measuring costs what lies after that place, not the whole
+  // text. A place is kept every kPlaceStep characters or so as widths
+  // reach further, and where paint starts drawing; none just after an
+  // "f", where a ligature could join the character to the one before.
+  static constexpr int32_t kPlaceStep = 64;
+  mutable std::map<int32_t, int32_t> mPlaces;
+  // The width of the shown characters from up to n, laid out alone.
+  int32_t measure(const std::string& shown, int32_t from, int32_t n) const;
+  // Where character k stands from the start of the whole shown text.
+  int32_t placeof(const std::string& shown, int32_t k) const;
+  // The place of k is kept (or of the nearest character before it that may
+  // hold one); that character.
+  int32_t placeat(const std::string& shown, int32_t k) const;
+  // The last kept place before position n: its character and x.
+  std::pair<int32_t, int32_t> placebefore(int32_t n) const;
+  // The characters paint draws of text laid from x in a client area: those
+  // that show, from the kept place (moved there) on.
+  std::pair<int32_t, int32_t> shownrun(const std::string& shown, int32_t x, const qrect& client) const;
+  // The last position whose prefix width is at most w (0 when none; from
+  // the kept place when that stands within w).
+  int32_t lastwithin(const std::string& shown, int32_t w) const;
   // The scroll units from the font, and the range and origin from them.
   void applyscrollrange();
   // The scroll units from the font: across its widest character, down its

@@ -328,6 +328,10 @@ class StandardFields : public fieldtest::fieldwindowfx<librarywindow<enterwindow
   // A field drawn afresh: the pixels of its frame window.
   std::vector<uint32_t> drawn(tqfld* field) {
     field->inval(nullptr);
+    return shown(field);
+  }
+  // The pixels of a field's frame window as they stand.
+  std::vector<uint32_t> shown(tqfld* field) {
     qrect r, w;
     WNDgetWindowRect(field->frameHwnd(), &r);
     WNDgetWindowRect(top->hwnd(), &w);
@@ -796,6 +800,50 @@ TEST_F(StandardFields, AUserComboBoxStoresItsEntryText) {
   EXPECT_EQ(data.texts[4], "Beta");
   combo->sendc(4, makekey(), none);
   EXPECT_EQ(data.writes, 1) << "an unchanged text is not stored again";
+}
+
+TEST_F(StandardFields, AUserComboBoxLoadsItsEntryTextThroughItsEntryPart) {
+  // The entry part takes the combo box's data name and shows the item as
+  // an entry field does: null as text and zero shown empty are its own.
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  tqfUComboBox* combo = tqfUComboBox::makefld(nullptr, c, locptype{});
+  combo->setdefaultlines("Alpha\rBeta");
+  styled(combo, c);
+  ASSERT_NE(combo->editpart(), nullptr);
+  combo->setdataname(store::var(4));
+  struct row {
+    const char* what;
+    std::function<void()> item;
+    uchar zeroempty, nullastext;
+    std::string shown;
+  };
+  const row rows[] = {
+      {"a text", [&] { data.texts[4] = "Gamma"; }, 0, 0, "Gamma"},
+      {"a zero", [&] { data.texts.erase(4), data.vars[4] = 0; }, 0, 0, "0"},
+      {"a zero shown empty", [&] { data.vars[4] = 0; }, 1, 0, ""},
+      {"a null as text", [&] { data.nulls.insert(4); }, 0, 1, tqfEdit::nulltext()},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.item();
+    combo->editpart()->setzeroempty(r.zeroempty);
+    combo->editpart()->setnullastext(r.nullastext);
+    combo->setentrytext("stale");
+    combo->udSetData(1);
+    EXPECT_EQ(combo->entrytext(), r.shown);
+    fldfnxn ref;
+    ASSERT_TRUE(combo->editpart()->udGetFnXn(ref));
+    EXPECT_EQ(ref.xn, store::var(4).xn);
+  }
+  // Without redraw nothing is loaded.
+  data.nulls.clear();
+  data.texts[4] = "Delta";
+  combo->udSetData(0);
+  EXPECT_EQ(combo->entrytext(), tqfEdit::nulltext());
+  // A refresh (event 3) loads it.
+  tqcmd* none = nullptr;
+  combo->sendc(3, makekey(), none);
+  EXPECT_EQ(combo->entrytext(), "Delta");
 }
 
 TEST_F(StandardFields, APopupListPicksWithinOnePress) {
@@ -4188,6 +4236,106 @@ TEST_F(StandardFields, TypingMeasuresTheWholeTextAtMostOnceAKey) {
   }
 }
 
+// Text typed past the right side scrolls and is drawn from the characters
+// that show; its pixels are those of the whole text drawn at its left edge
+// (kerning and ligatures included), and what a key measures does not grow
+// with the text.
+TEST_F(StandardFields, ScrolledTextIsDrawnAsTheWholeTextWouldBe) {
+  constexpr int kKeys = 240, kWindow = 60;
+  const char kTyped[] = "AVTo Wafi.fl ffiLT y, \"A'T Yo";
+  const struct {
+    const char* name;
+    qjst jst;
+    uchar password;
+    uchar righttoleft;
+    bool scrolls;  // (right-aligned text grows leftwards in place)
+  } cases[] = {{"left", kJstLeft, 0, 0, true},
+               {"centred", kJstCentre, 0, 0, true},
+               {"right", kJstRight, 0, 0, false},
+               {"password", kJstLeft, '*', 0, true},
+               {"right to left", kJstLeft, 0, 1, false}};
+  int32_t number = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = entry(number, qrect{10 + 30 * number, 10, 29 + 30 * number, 90});
+    number++;
+    edit->setTextSpec(GDItextSpecStruct{sans(11), 0, c.jst, 0x000000});
+    edit->sethscroll(1);
+    edit->setpasswordchar(c.password);
+    edit->setrighttoleft(c.righttoleft);
+    focus(edit);
+    // What the keys of two stretches of typing measure, one early, one late.
+    int64_t at[4] = {0, 0, 0, 0};
+    for (int i = 0; i < kKeys; i++) {
+      if (i == kWindow) at[0] = edit->measuredchars();
+      if (i == 2 * kWindow) at[1] = edit->measuredchars();
+      if (i == kKeys - kWindow) at[2] = edit->measuredchars();
+      type(std::string(1, kTyped[i % (sizeof kTyped - 1)]).c_str());
+    }
+    at[3] = edit->measuredchars();
+    const int64_t early = at[1] - at[0], late = at[3] - at[2];
+    // Right-to-left text is still measured whole.
+    if (!c.righttoleft) {
+      EXPECT_LE(late, early + early / 4) << "early " << early << ", late " << late;
+    }
+    qrect client;
+    WNDgetClientRect(edit->hwnd(), &client);
+    const auto drawnwhole = [&](const char* when) {
+      wndevents::updateWindows();
+      WNDhideCaret();
+      const std::vector<uint32_t> seen = shown(edit);
+      // The whole text drawn at the field's left edge over its background.
+      std::string text = edit->displaytext();
+      if (c.righttoleft) text.assign(text.rbegin(), text.rend());
+      HDCstruct* dc = WNDstartDraw(edit->hwnd());
+      theme::fill(dc, client, GDIresolveColor(tqfEdit::kFillBack));
+      GDItextSpecStruct spec = edit->textspec();
+      GDIstartText(dc, &spec);
+      GDIsetTextColor(dc, GDIresolveColor(edit->displaycolour()));
+      GDIdrawText(dc, edit->leftedge(), edit->texttop(client), reinterpret_cast<const uchar*>(text.data()),
+                  static_cast<int16_t>(text.size()), kJstLeft);
+      GDIendText(dc, &spec);
+      WNDendDraw(edit->hwnd(), dc);
+      EXPECT_EQ(seen, shown(edit)) << when;
+      WNDshowCaret();
+    };
+    drawnwhole("typed");
+    if (c.scrolls) {
+      EXPECT_NE(edit->hscrollpos(), edit->scrollorigin()) << "the text scrolled";
+    }
+    const auto length = static_cast<int32_t>(edit->gettext().size());
+    EXPECT_GT(std::abs(edit->charx(length) - edit->charx(0)), 3 * (client.right - client.left))
+        << "the text is wider than the field";
+    // A shorter text in its place is drawn from its start again.
+    edit->settext("AVTo");
+    drawnwhole("replaced");
+  }
+}
+
+// In a text far longer than the field (past where its scrolling reaches),
+// a key measures about what lies near it, not everything before it.
+TEST_F(StandardFields, AKeyInALongTextMeasuresWhatLiesNearIt) {
+  constexpr int kLength = 6000, kKeys = 20, kMostPerKey = 400;
+  static_assert(kLength > 4000);
+  auto* edit = entry(1, qrect{10, 10, 29, 90});
+  edit->setTextSpec(GDItextSpecStruct{sans(11), 0, kJstLeft, 0x000000});
+  edit->sethscroll(1);
+  std::string text;
+  for (int i = 0; i < kLength; i++) text += static_cast<char>('a' + i % 26);
+  edit->settext(text);
+  focus(edit);
+  edit->setSelection(kLength, kLength);
+  // (Widths measured whole stop at 32,767 pixels: a prefix below that.)
+  constexpr int kMeasurable = 4000;
+  EXPECT_EQ(edit->charx(kMeasurable) - edit->charx(0),
+            GDItextWidth(reinterpret_cast<const uchar*>(text.data()), kMeasurable, &edit->textspec()))
+      << "the width through places kept along the text is the whole prefix's";
+  const int64_t before = edit->measuredchars();
+  for (int i = 0; i < kKeys; i++) type("x");
+  EXPECT_EQ(edit->gettext().size(), static_cast<size_t>(kLength + kKeys));
+  EXPECT_LE(edit->measuredchars() - before, kKeys * kMostPerKey);
+}
+
 // A character typed into left-aligned text repaints from just before it
 // to the right side; the text before it is left as painted.
 TEST_F(StandardFields, TypingRepaintsFromTheCaretOn) {
@@ -4585,7 +4733,9 @@ TEST_F(StandardFields, FieldsPaintARowsValueAndKeepTheirOwn) {
   // A field painted for a row as a grid paints its child into its own
   // window, at a place of the window below the fields; that place's
   // pixels.
-  const auto rowpicture = [&](tqfld* f, qlist* rows) {
+  // (asrow: painted as a row even without a list; else the field's own
+  // paint without one.)
+  const auto rowpicture = [&](tqfld* f, qlist* rows, bool asrow = false) {
     constexpr int32_t kTop = 150, kLeft = 10, kH = 24, kW = 120;
     // (The window's own paints first, so that they do not cover the row.)
     wndevents::updateWindows();
@@ -4593,7 +4743,7 @@ TEST_F(StandardFields, FieldsPaintARowsValueAndKeepTheirOwn) {
     theme::fill(dc, qrect{kTop, kLeft, kTop + kH - 1, kLeft + kW - 1}, 0xF0F0F0);
     qrect target{kTop, kLeft, kTop + kH - 1, kLeft + kW - 1}, clip = target;
     void* painting = WNDchildPaintBegin(nullptr, top->hwnd(), dc, f->hwnd(), &target, &clip);
-    if (rows != nullptr) f->paintData(f->hwnd(), rows, 0);
+    if (rows != nullptr || asrow) EXPECT_TRUE(f->paintData(f->hwnd(), rows, 0));
     else WNDsendMessage(f->hwnd(), kWMpaint, 0, 0);
     if (painting) WNDchildPaintEnd(painting);
     WNDendDraw(top->hwnd(), dc);
@@ -4644,8 +4794,13 @@ TEST_F(StandardFields, FieldsPaintARowsValueAndKeepTheirOwn) {
   // A row is drawn as the field draws that text of its own, unselected.
   edit->settext("pear");
   EXPECT_EQ(rowpicture(edit, nullptr), pear);
-  // No list, nothing painted.
-  EXPECT_FALSE(edit->paintData(edit->hwnd(), nullptr, 0));
+  // No list: the data name's own value, as every field paints a row.
+  edit->settext("own");
+  const std::vector<uint32_t> own = rowpicture(edit, nullptr);
+  edit->settext("pear");
+  EXPECT_NE(own, pear);
+  EXPECT_EQ(rowpicture(edit, nullptr, true), own);
+  EXPECT_EQ(edit->gettext(), "pear") << "the field's own text stays";
   // A user check box takes its state from the row, and keeps its own.
   FLDcreateStruct c = at(2, qrect{40, 10, 63, 129});
   auto* box = tqfUcheck::makefld(nullptr, c, locptype{});
