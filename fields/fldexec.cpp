@@ -559,6 +559,10 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       return kEvWindowToFront;
     case kEvLeftClick:
     case kEvRightClick: {
+      // The press has come through: a double click after it does not
+      // play it again.
+      if (f != nullptr && p.code == kEvLeftClick && e.message == static_cast<int16_t>(kWMlButtonDown))
+        tqfld::smClickDiscardedUnq = 0;
       if (f == nullptr || !usable(f)) return kEnd;
       if (p.code == kEvRightClick) {
         tqfld::checkCurField(1, 0, 1);

@@ -5094,6 +5094,18 @@ TEST_F(FieldWindow, DoubleClicksAndRightReleasesGoToTheMethodThenTheField) {
   tqfld::smClickDiscardedUnq = f->uniqueid();
   WNDsendMessage(f->hwnd(), kWMlButtonDblClk, 0, WNDpackPoint(5, 5));
   EXPECT_EQ(f->took, (std::vector<unsigned>{kWMlButtonDown, kWMlButtonUp, kWMlButtonDblClk}));
+  // A press whose pushed event has run before the double click comes is
+  // not played again: the field has each message once (the release from
+  // the press, which finds the button up).
+  tqfld::smSendEventsAtOnce = 0;
+  f->took.clear();
+  WNDsendMessage(f->hwnd(), kWMlButtonDown, 0, WNDpackPoint(5, 5));
+  EXPECT_EQ(tqfld::smClickDiscardedUnq, f->uniqueid()) << "the press waits on the stack";
+  gstack->exec();
+  EXPECT_EQ(tqfld::smClickDiscardedUnq, 0);
+  WNDsendMessage(f->hwnd(), kWMlButtonDblClk, 0, WNDpackPoint(5, 5));
+  EXPECT_EQ(f->took, (std::vector<unsigned>{kWMlButtonDown, kWMlButtonUp, kWMlButtonDblClk}));
+  tqfld::smSendEventsAtOnce = 1;
   tqfld::smClickDiscardedUnq = 0;
   tqfld::setCurField(nullptr);
   delete f;
