@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <utility>
 #include <vector>
 
 #include "core/util/keys.h"
@@ -2927,6 +2929,7 @@ TEST_F(FieldWindow, TheHelpRequestGivesTheFieldsContextOrTheWindows) {
 // the nearest field above with one; the menu's event may discard it.
 TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
   static constexpr int32_t kOwnerItem = 42;
+  constexpr int32_t kEvMenuLine = 30;
   struct menus : fldmenuservice {
     int32_t open(tqfld* f, tqappfile*, const strxxx& name, tqfld*, void*& menu) override {
       asked.emplace_back(f->fieldnumber(), std::string(name.view()));
@@ -2938,11 +2941,12 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
       shownAt = at;
       cursorShown = doGetCursor();
       popups++;
-      return nullptr;
+      return std::exchange(chosen, nullptr);
     }
     void close(void*) override { closed++; }
     // The opened instance's item of the user field it opened for.
     void fielditem(void*, fldval& item) override { item.setlong(kOwnerItem); }
+    tqcmd* chosen = nullptr;
     std::vector<std::pair<int32_t, std::string>> asked;
     qpoint shownAt{0, 0};
     intptr_t cursorShown = 0;
@@ -2970,11 +2974,37 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
                       std::pair<short, int32_t>{kParmEventField, kOwnerItem}),
             events.log[0].parms.end())
       << "the event names the field the menu opened for";
-  // A discarded context menu event shows nothing.
+  // A discarded context menu event shows nothing; the field above still
+  // had the menu.
   events.discard = kEvContextMenu;
-  EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 0);
+  EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 1);
   EXPECT_EQ(view.popups, 1);
   EXPECT_EQ(view.closed, 2);
+  events.discard = 0;
+  // A line chosen comes as the window's menu event, which keeps the menu
+  // open until the line's command has run.
+  int closedWhenRun = -1;
+  struct line : tqcUdmenu {
+    line(menus& m, int& seen) : tqcUdmenu(fmtref{}, 2), of(m), closedWhenRun(seen) {}
+    void exec() override {
+      closedWhenRun = of.closed;
+      delete this;
+    }
+    menus& of;
+    int& closedWhenRun;
+  };
+  view.chosen = new line(view, closedWhenRun);
+  events.log.clear();
+  EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 1);
+  EXPECT_EQ(view.closed, 2) << "the menu waits for its line";
+  ASSERT_NE(gstack->head, nullptr);
+  ASSERT_EQ(gstack->head->kind, kCmdFld);
+  EXPECT_EQ(static_cast<const tqcFld*>(gstack->head)->fccode, kEvMenuLine);
+  gstack->exec();
+  EXPECT_EQ(closedWhenRun, 2) << "the line ran with its menu open";
+  EXPECT_EQ(view.closed, 3) << "closed once the event is done";
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvContextMenu, kEvAfter, kEvMenuLine}))
+      << "the current field is left before the window hears the line";
   // Without the menus layer no menu class is found: nothing shows.
   setfldmenuservice(before);
   EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 0);
