@@ -70,6 +70,7 @@
 #include "fields/tqfedit.h"
 #include "fields/linepen.h"
 #include "fields/tqfld.h"
+#include "fields/tqfstrgrid.h"
 #include "fields/tqfpush.h"
 #include "fields/tqftoolbar.h"
 #include "fields/tqftoolgroup.h"
@@ -999,6 +1000,28 @@ TEST_F(FieldWindow, KeysGoToTheCurrentFieldsWindowAndTabMovesOn) {
   qkey back = makekey(vkBackspace, 0, 0, 0);
   WNDdoKeyMessage(&back, kWMkeyDown);
   EXPECT_EQ(second->gettext(), "x");
+}
+
+// A control-tab moves at the level of the current field's parent; from a
+// grid, whose parent (the window field) has no next field at its level,
+// it moves past the grid.
+TEST_F(FieldWindow, AControlTabLeavesAGridForTheFieldAfterIt) {
+  FLDcreateStruct c = at(4, qrect{65, 120, 84, 179});
+  c.insertafter = nullptr;
+  c.kind = tqfStringGrid::kKind;
+  auto* grid = new tqfStringGrid(&c, 2);
+  ASSERT_TRUE(grid->setup(&c));
+  ASSERT_EQ(top->firstchild(), grid);
+  for (const uchar control : {0, 1}) {
+    tqfld::setCurField(grid);
+    tqcFld tab(26, nullptr, nullptr, 0);  // tab
+    tab.key = makekey(vkTab, 0, 0, control);
+    tab.mayrun = 1;
+    fieldevents().send(tab);
+    EXPECT_EQ(tqfld::smCurField, first) << int(control);
+  }
+  tqfld::setCurField(nullptr);
+  delete grid;
 }
 
 // A class editor has a key down before any field; a key down no field
