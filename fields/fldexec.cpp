@@ -565,7 +565,9 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       // play it again.
       if (f != nullptr && p.code == kEvLeftClick && e.message == static_cast<int16_t>(kWMlButtonDown))
         tqfld::smClickDiscardedUnq = 0;
-      if (f == nullptr || !usable(f)) return kEnd;
+      // A right click reaches a field that is not enabled as well: its
+      // context menu still opens.
+      if (f == nullptr || (p.code == kEvLeftClick ? !usable(f) : designed(f))) return kEnd;
       if (p.code == kEvRightClick) {
         tqfld::checkCurField(1, 0, 1);
         tqfld::checkCurField(0, 0, 1);

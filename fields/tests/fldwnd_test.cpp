@@ -3028,6 +3028,15 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
   EXPECT_EQ(view.closed, 3) << "closed once the event is done";
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvContextMenu, kEvAfter, kEvMenuLine}))
       << "the current field is left before the window hears the line";
+  // A field that is not enabled still has its context menu on a right
+  // click.
+  second->state(2) &= static_cast<uchar>(~tqfld::kState2Active);
+  view.asked.clear();
+  WNDsendMessage(second->hwnd(), kWMrButtonDown, 0, WNDpackPoint(4, 20));
+  EXPECT_EQ(view.asked, (std::vector<std::pair<int32_t, std::string>>{{2, "mNone"}, {0, "mMain"}}));
+  EXPECT_EQ(view.popups, 3);
+  second->state(2) |= tqfld::kState2Active;
+  WNDreleaseCapture(kCaptureMouse);
   // Without the menus layer no menu class is found: nothing shows.
   setfldmenuservice(before);
   EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 0);
