@@ -18,6 +18,7 @@
 #include "engine/tqcudmenu.h"
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -219,8 +220,17 @@ tqcmd* tqcFldCarry::dup() const {
   copy->passThrough = passThrough;
   copy->mDrag = mDrag;
   copy->mDragSerial = mDragSerial;
+  copy->mMenu = mMenu;
   if (mCarried) copy->mCarried = mCarried->dup();
   return copy;
+}
+
+void tqcFldCarry::holdMenu(void* menu) {
+  if (menu == nullptr) {
+    mMenu.reset();
+    return;
+  }
+  mMenu = std::shared_ptr<void>(menu, [](void* held) { fldmenusvc().close(held); });
 }
 
 void tqcFldCarry::setCmd(tqcmd* cmd) {

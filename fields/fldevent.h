@@ -159,8 +159,9 @@ class tqcFldCarry : public tqcFld {
   void exec() override;
   // Code, field, key, point, message, may-run, wrapped code, value (it
   // holds the event's number too: the first to-top's 1, a scroll's count),
-  // the two sending flags, pass through, the drag and a duplicate of the
-  // carried command; not the extra field or after done.
+  // the two sending flags, pass through, the drag, the context menu held
+  // and a duplicate of the carried command; not the extra field or after
+  // done.
   tqcmd* dup() const override;
 
   tqcmd* getCmd() const { return mCarried; }
@@ -196,10 +197,16 @@ class tqcFldCarry : public tqcFld {
   // past the drag's end finds none, even where a new drag took its place).
   FLDdragDrop* getDrag() const;
   void setDrag(FLDdragDrop* drag);
+  // The context menu the carried command was chosen from (the menus
+  // layer's handle): it stays open while the event or a copy of it lives,
+  // so that the line's method runs with its menu; the last to go closes it.
+  void holdMenu(void* menu);
+  bool holdsMenu() const { return mMenu != nullptr; }
 
  private:
   FLDdragDrop* mDrag = nullptr;
   uint64_t mDragSerial = 0;
+  std::shared_ptr<void> mMenu;
   tqcmd* mCarried = nullptr;
   tqfld* mExtra = nullptr;
   int32_t mExtraUnique = 0;

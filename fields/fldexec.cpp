@@ -26,6 +26,7 @@
 #include "fields/fldevent.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
+#include "fields/tqfstrgrid.h"
 #include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
@@ -49,6 +50,7 @@ constexpr int32_t kLastMethodEvent = 105;
 constexpr int32_t kFirstFieldCommand = 9000, kLastFieldCommand = 9499;
 // The kinds of a push button, of a tool group and of a design tool group.
 constexpr int32_t kKindPushButton = 1032, kKindToolGroup = 1055, kKindDesignToolGroup = 1068;
+constexpr int32_t kKindDataGrid = tqfStringGrid::kDataGridKind, kKindStringGrid = tqfStringGrid::kKind;
 // The code a window instance is opened with that keeps clicks on the
 // windows behind it from bringing them forward.
 constexpr short kOpenedKeepingOthersBack = 1167;
@@ -559,7 +561,13 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       return kEvWindowToFront;
     case kEvLeftClick:
     case kEvRightClick: {
-      if (f == nullptr || !usable(f)) return kEnd;
+      // The press has come through: a double click after it does not
+      // play it again.
+      if (f != nullptr && p.code == kEvLeftClick && e.message == static_cast<int16_t>(kWMlButtonDown))
+        tqfld::smClickDiscardedUnq = 0;
+      // A right click reaches a field that is not enabled as well: its
+      // context menu still opens.
+      if (f == nullptr || (p.code == kEvLeftClick ? !usable(f) : designed(f))) return kEnd;
       if (p.code == kEvRightClick) {
         tqfld::checkCurField(1, 0, 1);
         tqfld::checkCurField(0, 0, 1);
@@ -650,11 +658,14 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       uchar stop = 0;
       tqfld* next = nullptr;
       // With control the tab moves at the level of the current field's
-      // parent.
-      if (e.key.iscontrol() && current->parent() != nullptr)
+      // parent; out of a grid that finds none there, past the grid.
+      if (e.key.iscontrol() && current->parent() != nullptr) {
         next = tqfld::nextTab(current->parent(), 0, back, stop);
-      else
+        if (next == nullptr && !stop && (current->kind() == kKindDataGrid || current->kind() == kKindStringGrid))
+          next = tqfld::nextTab(current, 0, back, stop);
+      } else {
         next = tqfld::nextTab(current, e.key.isoption() ? 0 : 1, back, stop);
+      }
       if (stop) return kEnd;
       if (next) return tabto(p, next, out);
       if (tqfld* top = topfield(current))

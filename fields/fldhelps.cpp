@@ -62,6 +62,25 @@ tqfld* userfield(tqfld* f) {
   return u ? u : f;
 }
 
+// The command of the line chosen in a context menu goes on the stack; a
+// line of a menu class comes as the menu event of the window, which keeps
+// the menu open (menu becomes null) until the line's method has run.
+void pushmenucommand(tqcmd* command, void*& menu) {
+  if (command->kind == kCmdUdmenu) {
+    uchar consumed = 0;
+    auto* event = dynamic_cast<tqcFldCarry*>(makefrom(command, consumed));
+    if (event == nullptr) {
+      delete command;
+      return;
+    }
+    event->holdMenu(menu);
+    menu = nullptr;
+    command = event;
+  }
+  if (gstack) gstack->push(command);
+  else delete command;
+}
+
 }  // namespace
 
 fldmenuservice* setfldmenuservice(fldmenuservice* s) { return gMenuSlot.set(s); }
@@ -298,16 +317,18 @@ uchar tqfld::doContextMenu(HWNDstruct* hwnd, const qpoint& point, uchar mayRunMe
     tqcmd* command = fldmenusvc().popup(menu, global);
     doSetCursor(cursor);
     smHotTrackingSuspended = suspended;
-    if (command) {
-      if (gstack) gstack->push(command);
-      else delete command;
-    }
+    if (command) pushmenucommand(command, menu);
   }
-  if (menu) fldmenusvc().close(menu);
+  if (menu) {
+    if (top && isValid(top) && top->haswindow()) updateDrawerWindow(top->frameHwnd());
+    fldmenusvc().close(menu);
+  }
   if (!alive()) return 0;
   tellTop(kHelpMenuEnded);
-  return gave && shown ? 1 : 0;
+  // No menu from any field: nothing was there to show.
+  return gave ? 1 : 0;
 }
+
 
 // ---------------------------------------------------------------- hot tracking
 

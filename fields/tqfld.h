@@ -450,11 +450,17 @@ class tqfld : public WNDprocClass {
     kStdUnitsChanged = 38,
     // The pictures were loaded again; outside design a field puts its own
     // cursor, when it has one, on its window again.
+    // The method editor moved its execution location: the calculation and
+    // field-name entry fields take the one it carries (wParam a locptype*).
+    kStdLocation = 40,
     kStdReapplyCursor = 41,
     kStdWindowHeaderChanged = 43,
     // The design side copied a line of a class (styles came into a
     // library with a copied field).
     kStdLineCopied = 47,
+    // A class is about to go: window instances and the window and report
+    // design windows are asked whether they use it.
+    kStdClassInUse = 48,
   };
   // The design window messages (the code in wParam) a field being designed
   // sends and hears.

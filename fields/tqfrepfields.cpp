@@ -67,10 +67,6 @@ constexpr short kAttSelected = 507, kAttGrouped = 722, kAttLocked = 723;
 constexpr short kAttPropList = 1146;
 // The field's state bit of being selected in a window class's design.
 constexpr uchar kStateDesignSelected = 0x80;
-// Besides a library closing, a class's page setup and a window class's
-// header changing, the field passes on a standard message the editor
-// alone knows.
-constexpr int32_t kStdEditor48 = 48;
 constexpr short kAttAsScreen = 204, kAttZoom = 317, kAttSend = 318, kAttPrintPage = 583, kAttClose = 627,
                 kAttPrint = 789;
 constexpr short kOpMethod = 11;
@@ -278,7 +274,7 @@ intptr_t tqfURepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
       break;
     case kStdPageSetupChanged:
     case kStdWindowHeaderChanged:
-    case kStdEditor48:
+    case kStdClassInUse:
       if (mEditor) fldrepeditors().message(mEditor, message, wParam, lParam);
       return 0;
     default:

@@ -52,7 +52,6 @@ class tqfFldname : public tqfEdit {
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   // Standard message kStdLocation (wParam a locptype*) gives the field the
   // location it carries; every message then goes on to the entry field.
-  static constexpr int32_t kStdLocation = 40;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
 
   // The pick list open for the field (null: none); a name picked in it was

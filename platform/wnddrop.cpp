@@ -109,11 +109,13 @@ void WNDdropBegin(OSwindow* w) {
 
 void WNDdropFile(const char* utf8path) {
   if (!gDrag.open) WNDdropBegin(nullptr);
-  gDrag.record.count++;
   const std::string path(utf8path ? utf8path : "");
   std::string platform;
   std::size_t lost = 0;
+  // A name cut to what the set holds would point to another file: such a
+  // path is left out, and the count stays the number of names.
   if (path.empty() || !ostext::utf8ToMacRoman(path, platform, '?', &lost) || lost != 0) return;
+  gDrag.record.count++;
   gDrag.names.insert(gDrag.names.end(), platform.begin(), platform.end());
   gDrag.names.push_back(0);
   const uint32_t type = WNDfileTypeOf(path);

@@ -14,7 +14,7 @@
 // A drag begins over a top-level window (null: not known yet).
 void WNDdropBegin(OSwindow* w);
 // One dragged item: a path in UTF-8; a path the platform set cannot hold
-// is counted but has no name.
+// is left out (neither named nor counted).
 void WNDdropFile(const char* utf8path);
 // The mouse moved during a drag (global coordinates): the target under it
 // is asked and highlighted, the one before it told it was left.

@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <utility>
 #include <vector>
 
 #include "core/util/keys.h"
@@ -68,6 +70,7 @@
 #include "fields/tqfedit.h"
 #include "fields/linepen.h"
 #include "fields/tqfld.h"
+#include "fields/tqfstrgrid.h"
 #include "fields/tqfpush.h"
 #include "fields/tqftoolbar.h"
 #include "fields/tqftoolgroup.h"
@@ -997,6 +1000,28 @@ TEST_F(FieldWindow, KeysGoToTheCurrentFieldsWindowAndTabMovesOn) {
   qkey back = makekey(vkBackspace, 0, 0, 0);
   WNDdoKeyMessage(&back, kWMkeyDown);
   EXPECT_EQ(second->gettext(), "x");
+}
+
+// A control-tab moves at the level of the current field's parent; from a
+// grid, whose parent (the window field) has no next field at its level,
+// it moves past the grid.
+TEST_F(FieldWindow, AControlTabLeavesAGridForTheFieldAfterIt) {
+  FLDcreateStruct c = at(4, qrect{65, 120, 84, 179});
+  c.insertafter = nullptr;
+  c.kind = tqfStringGrid::kKind;
+  auto* grid = new tqfStringGrid(&c, 2);
+  ASSERT_TRUE(grid->setup(&c));
+  ASSERT_EQ(top->firstchild(), grid);
+  for (const uchar control : {0, 1}) {
+    tqfld::setCurField(grid);
+    tqcFld tab(26, nullptr, nullptr, 0);  // tab
+    tab.key = makekey(vkTab, 0, 0, control);
+    tab.mayrun = 1;
+    fieldevents().send(tab);
+    EXPECT_EQ(tqfld::smCurField, first) << int(control);
+  }
+  tqfld::setCurField(nullptr);
+  delete grid;
 }
 
 // A class editor has a key down before any field; a key down no field
@@ -2927,6 +2952,7 @@ TEST_F(FieldWindow, TheHelpRequestGivesTheFieldsContextOrTheWindows) {
 // the nearest field above with one; the menu's event may discard it.
 TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
   static constexpr int32_t kOwnerItem = 42;
+  constexpr int32_t kEvMenuLine = 30;
   struct menus : fldmenuservice {
     int32_t open(tqfld* f, tqappfile*, const strxxx& name, tqfld*, void*& menu) override {
       asked.emplace_back(f->fieldnumber(), std::string(name.view()));
@@ -2938,11 +2964,12 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
       shownAt = at;
       cursorShown = doGetCursor();
       popups++;
-      return nullptr;
+      return std::exchange(chosen, nullptr);
     }
     void close(void*) override { closed++; }
     // The opened instance's item of the user field it opened for.
     void fielditem(void*, fldval& item) override { item.setlong(kOwnerItem); }
+    tqcmd* chosen = nullptr;
     std::vector<std::pair<int32_t, std::string>> asked;
     qpoint shownAt{0, 0};
     intptr_t cursorShown = 0;
@@ -2970,11 +2997,46 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
                       std::pair<short, int32_t>{kParmEventField, kOwnerItem}),
             events.log[0].parms.end())
       << "the event names the field the menu opened for";
-  // A discarded context menu event shows nothing.
+  // A discarded context menu event shows nothing; the field above still
+  // had the menu.
   events.discard = kEvContextMenu;
-  EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 0);
+  EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 1);
   EXPECT_EQ(view.popups, 1);
   EXPECT_EQ(view.closed, 2);
+  events.discard = 0;
+  // A line chosen comes as the window's menu event, which keeps the menu
+  // open until the line's command has run.
+  int closedWhenRun = -1;
+  struct line : tqcUdmenu {
+    line(menus& m, int& seen) : tqcUdmenu(fmtref{}, 2), of(m), closedWhenRun(seen) {}
+    void exec() override {
+      closedWhenRun = of.closed;
+      delete this;
+    }
+    menus& of;
+    int& closedWhenRun;
+  };
+  view.chosen = new line(view, closedWhenRun);
+  events.log.clear();
+  EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 1);
+  EXPECT_EQ(view.closed, 2) << "the menu waits for its line";
+  ASSERT_NE(gstack->head, nullptr);
+  ASSERT_EQ(gstack->head->kind, kCmdFld);
+  EXPECT_EQ(static_cast<const tqcFld*>(gstack->head)->fccode, kEvMenuLine);
+  gstack->exec();
+  EXPECT_EQ(closedWhenRun, 2) << "the line ran with its menu open";
+  EXPECT_EQ(view.closed, 3) << "closed once the event is done";
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvContextMenu, kEvAfter, kEvMenuLine}))
+      << "the current field is left before the window hears the line";
+  // A field that is not enabled still has its context menu on a right
+  // click.
+  second->state(2) &= static_cast<uchar>(~tqfld::kState2Active);
+  view.asked.clear();
+  WNDsendMessage(second->hwnd(), kWMrButtonDown, 0, WNDpackPoint(4, 20));
+  EXPECT_EQ(view.asked, (std::vector<std::pair<int32_t, std::string>>{{2, "mNone"}, {0, "mMain"}}));
+  EXPECT_EQ(view.popups, 3);
+  second->state(2) |= tqfld::kState2Active;
+  WNDreleaseCapture(kCaptureMouse);
   // Without the menus layer no menu class is found: nothing shows.
   setfldmenuservice(before);
   EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 0);
@@ -5094,6 +5156,18 @@ TEST_F(FieldWindow, DoubleClicksAndRightReleasesGoToTheMethodThenTheField) {
   tqfld::smClickDiscardedUnq = f->uniqueid();
   WNDsendMessage(f->hwnd(), kWMlButtonDblClk, 0, WNDpackPoint(5, 5));
   EXPECT_EQ(f->took, (std::vector<unsigned>{kWMlButtonDown, kWMlButtonUp, kWMlButtonDblClk}));
+  // A press whose pushed event has run before the double click comes is
+  // not played again: the field has each message once (the release from
+  // the press, which finds the button up).
+  tqfld::smSendEventsAtOnce = 0;
+  f->took.clear();
+  WNDsendMessage(f->hwnd(), kWMlButtonDown, 0, WNDpackPoint(5, 5));
+  EXPECT_EQ(tqfld::smClickDiscardedUnq, f->uniqueid()) << "the press waits on the stack";
+  gstack->exec();
+  EXPECT_EQ(tqfld::smClickDiscardedUnq, 0);
+  WNDsendMessage(f->hwnd(), kWMlButtonDblClk, 0, WNDpackPoint(5, 5));
+  EXPECT_EQ(f->took, (std::vector<unsigned>{kWMlButtonDown, kWMlButtonUp, kWMlButtonDblClk}));
+  tqfld::smSendEventsAtOnce = 1;
   tqfld::smClickDiscardedUnq = 0;
   tqfld::setCurField(nullptr);
   delete f;

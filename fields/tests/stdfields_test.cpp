@@ -3183,10 +3183,14 @@ class selectioneditor : public fldrepeditorview {
     return what == kLocked && objects[static_cast<size_t>(n)].locked;
   }
   void selectioncommand(void*, int32_t what) override { commands.push_back(what); }
+  intptr_t message(void*, int32_t message, intptr_t, intptr_t) override {
+    told.push_back(message - tqfld::kStdMessage);
+    return 0;
+  }
   std::vector<object> objects;
   bool section = false;
   bool active = false;
-  std::vector<int32_t> asked, commands;
+  std::vector<int32_t> asked, commands, told;
 };
 
 TEST_F(StandardFields, AReportDesignFieldRoutesAttributesToTheSelectedObjects) {
@@ -3237,6 +3241,13 @@ TEST_F(StandardFields, AReportDesignFieldRoutesAttributesToTheSelectedObjects) {
   EXPECT_TRUE(setting(722, 1).isnull());
   EXPECT_EQ(editor.commands.size(), 2u);
   ASSERT_EQ(n.assign(des, 569, notation::number(0)), 1);
+  // The page setup, a window class's header and the question whether a
+  // class is in use go on to the editor; other standard messages do not.
+  for (const int32_t code : {tqfld::kStdPageSetupChanged, tqfld::kStdWindowHeaderChanged, tqfld::kStdClassInUse,
+                             tqfld::kStdUnitsChanged, tqfld::kStdReapplyCursor})
+    des->WndProc(tqfld::kStdMessage + code, 0, 0);
+  EXPECT_EQ(editor.told, (std::vector<int32_t>{tqfld::kStdPageSetupChanged, tqfld::kStdWindowHeaderChanged,
+                                               tqfld::kStdClassInUse}));
   // The library of the class closing leaves the field on a temporary
   // class.
   tqappfile lib;
@@ -5353,7 +5364,7 @@ TEST_F(StandardFields, AnEntryFieldsCursorAndHighlightFollowWhetherItCanBeEdited
   EXPECT_EQ(pixel(14, 10), hilite);
   // Standard message 41 sets the cursor again after another changed it.
   WNDsetWindowCursor(edit->hwnd(), reinterpret_cast<GDIcursor*>(kCursorArrow));
-  tqfld::stdMessAll(41, 0, 0);
+  tqfld::stdMessAll(tqfld::kStdReapplyCursor, 0, 0);
   EXPECT_EQ(shape(), stdcursor::kIBeam);
 }
 

@@ -55,6 +55,7 @@ TEST_F(Drops, FilesFromSdlReachTheAcceptingWindowInThePlatformSet) {
   push(SDL_DROPBEGIN);
   push(SDL_DROPFILE, "/home/ana/caf\xc3\xa9.txt");
   push(SDL_DROPTEXT, "some words");  // not a file
+  push(SDL_DROPFILE, "/tmp/\xe4\xb8\xad.txt");  // not in the platform set: left out, not counted
   push(SDL_DROPFILE, "/tmp/Rapport");
   push(SDL_DROPCOMPLETE);
   wndevents::dispatchEvents(0);  // the drag: asked and highlighted
