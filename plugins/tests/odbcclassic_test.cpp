@@ -207,6 +207,20 @@ TEST_P(OdbcClassic, TextsNotAllAsciiTravelAsUtf8) {
   EXPECT_TRUE(back == big) << back.size() << " characters of " << big.size();
 }
 
+// A literal not all ASCII in the statement's own text crosses the driver as
+// UTF-8 too: the server stores the characters (the same the bound text
+// gives), finds the row by it, and the row reads back as the program's.
+TEST_P(OdbcClassic, LiteralsNotAllAsciiTravelAsUtf8) {
+  table("oc_lit", "k INTEGER, s VARCHAR(40)");
+  const std::string word = "h\x8Ello w\x9Arld";
+  setchars("s", word);
+  ok("sql 478 {INSERT INTO oc_lit VALUES (1, '" + word + "')}\nsql 478 {INSERT INTO oc_lit VALUES (2, @[s])}");
+  EXPECT_EQ(value("SELECT length(s) FROM oc_lit WHERE k = 1"), std::to_string(word.size()));
+  EXPECT_EQ(value("SELECT count(*) FROM oc_lit WHERE s = '" + word + "'"), "2");
+  EXPECT_EQ(value("SELECT k FROM oc_lit WHERE s = '" + word + "' AND k = 1"), "1");
+  EXPECT_EQ(value("SELECT '" + word + "' || s FROM oc_lit WHERE k = 2"), word + word);
+}
+
 // A table instance with no session object runs its statements on the
 // current channel: rows inserted, selected and fetched (one text looks like
 // SQL and is a value), one updated and one deleted; then smart-list work
