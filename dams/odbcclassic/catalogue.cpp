@@ -189,7 +189,9 @@ SQLRETURN getText(DamChannel& ch, SQLUSMALLINT column, S_SQLVar& v, int32_t buff
   }
   std::string text(reinterpret_cast<const char*>(v.data));
   if (strip) stripTrailing(text);
+  hostText(text);
   const size_t n = std::min(text.size(), static_cast<size_t>(kTableNameWidth));
+  std::memcpy(v.data, text.data(), n);  // the host's characters are never more bytes
   v.indicators[0] = kIndValue;
   v.lengths[0] = static_cast<int32_t>(n);
   v.data[n] = 0;

@@ -734,6 +734,12 @@ std::string driverText(const std::string& host) {
   return {out.begin(), out.end()};
 }
 
+void hostText(std::string& text) {
+  auto* p = reinterpret_cast<uint8_t*>(text.data());
+  const auto n = static_cast<int32_t>(text.size());
+  if (!plainAscii(p, n)) text.resize(static_cast<size_t>(CHRutf8ToRoman(p, n, p, n)));
+}
+
 int32_t DoExec(DamChannel& ch, S_SQLDA* binds) {
   if (!loggedOn(ch)) return kFailed;
   if (ch.splits == 0) {

@@ -316,6 +316,20 @@ TEST_P(OdbcClassic, TextsOfSeveralStatements) {
   EXPECT_EQ(value("SELECT count(*) FROM oc_m"), "1");
 }
 
+// Names not all ASCII go to the driver as UTF-8 and the names it lists come
+// back as the program's characters: the table among the tables, and its
+// columns asked for by the table's name.
+TEST_P(OdbcClassic, CatalogueNamesNotAllAsciiTravelAsUtf8) {
+  const std::string name = "oc_\x8E", column = "caf\x8E";
+  table("\"" + name + "\"", "\"" + column + "\" INTEGER, n INTEGER");
+  ok("sql describe database (tables)\nuse list lst\nset list columns s\nsql retrieve to list {lst} (replace)");
+  const std::vector<std::string> tables = lines("lst");
+  EXPECT_NE(std::find(tables.begin(), tables.end(), name), tables.end());
+  calc("use list lst\nset list columns s");
+  ok("sql describe table (columns) {" + name + "}\nsql retrieve to list {lst} (replace)");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{column, "n"}));
+}
+
 // Tables, columns and indexes in the module's fixed shapes.
 TEST_P(OdbcClassic, CatalogueListsHaveTheirShapes) {
   table("oc_c", "id INTEGER NOT NULL, name VARCHAR(30), price NUMERIC(10,2)");
