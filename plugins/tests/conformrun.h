@@ -147,21 +147,6 @@ inline rows listrows(lsttype* l) {
   return out;
 }
 
-// The same with each cell's type before its value ("5:", kCharacter's
-// number...), for lists that must hold the same cells, not only the same
-// texts.
-inline rows typedrows(lsttype* l) {
-  rows out = listrows(l);
-  for (int32_t line = 1; line <= static_cast<int32_t>(out.size()); ++line)
-    for (short col = 1; col <= static_cast<short>(out[static_cast<size_t>(line - 1)].size()); ++col) {
-      fldval* v = nullptr;
-      l->getcvalp(line, col, v, 0);
-      std::string& cell = out[static_cast<size_t>(line - 1)][static_cast<size_t>(col - 1)];
-      if (v) cell = std::to_string(v->gettype()) + "/" + std::to_string(v->getsubtype()) + ":" + cell;
-    }
-  return out;
-}
-
 inline std::string replaced(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);

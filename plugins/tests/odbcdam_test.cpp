@@ -15,6 +15,7 @@
 #include "platform/tests/tempdir.h"
 #include "plugins/tests/damfixture.h"
 #include "plugins/tests/odbcini.h"
+#include "plugins/tests/blockfetch.h"
 #include "plugins/tests/conformrun.h"
 #include "plugins/tests/laterkill.h"
 #include "plugins/tests/tablecases.h"
@@ -255,43 +256,19 @@ TEST_P(OdbcDam, TheBatchIsFittedToTheFetchBuffer) {
 }
 
 // Rows handed to the list a fetch at a time as a block hold the cells the
-// rows added one by one hold (those of a fetch stripping trailing blanks,
-// which adds them one by one): whole numbers, floating numbers and texts,
-// with nulls among them, in batches of one row and of several, fetched a
-// few rows and then the rest appended.
+// rows added one by one hold (see blockfetch.h).
 TEST_P(OdbcDam, RowsFetchedAsABlockHoldTheCellsOfRowsAddedOneByOne) {
-  constexpr int kRows = 20;
-  auto fetched = [&](int strip, int batch) {
-    const roottest::vars v = session(
-        "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b VARCHAR(20), c DOUBLE PRECISION)')\n"
-        "set code to st.$prepare('INSERT INTO @T (a,b,c) VALUES (@[x],@[y],@[z])')\n"
-        "for x from 1 to " + std::to_string(kRows) + " step 1\n"
-        "set y to concat('row \xBD ',x)\nset z to x/4\n"
-        "if x=9\nset y to #NULL\nend if\nif x=14\nset z to #NULL\nend if\n"
-        "set code to code+st.$execute()\n"
-        "end for\n"
-        "set st.$sqlstripspaces to " + std::to_string(strip) + "\n"
-        "set st.$batchsize to " + std::to_string(batch) + "\n"
-        "set code to code+st.$execdirect('SELECT a,b,c FROM @T ORDER BY a')\n"
-        "set code to code*10+st.$fetch(lst,5)\n"
-        "set code to code*10+st.$fetch(lst,100,kTrue)\n"
-        "set msg to st.$nativeerrortext");
-    // The inserts and the SELECT each answer 1; the first fetch leaves
-    // rows to come (0), the second, past the last row, answers 1.
-    EXPECT_EQ(v.code, (kRows + 2) * 100 + 1) << v.msg;
-    return lasttypedrows();
-  };
+  const std::string kLead = "row \xBD ";
   for (const int batch : {1, 7}) {
     SCOPED_TRACE("a batch of " + std::to_string(batch));
-    const conformrun::rows block = fetched(0, batch);
-    ASSERT_EQ(block.size(), static_cast<size_t>(kRows));
-    EXPECT_EQ(block, fetched(1, batch));
-    auto value = [](const std::string& cell) { return cell.substr(cell.find(':') + 1); };
-    EXPECT_EQ(value(block[0][0]), "1");
-    EXPECT_EQ(value(block[1][1]), "row \xBD 2");
-    EXPECT_EQ(value(block[8][1]), "NULL");
-    EXPECT_EQ(value(block[13][2]), "NULL");
-    EXPECT_EQ(value(block[19][2]), "5");
+    conformrun::rows fetched[2];
+    for (const int strip : {0, 1}) {
+      const roottest::vars v = session(conformrun::blockfetch("DOUBLE PRECISION", kLead, strip, batch));
+      EXPECT_EQ(v.code, conformrun::kBlockFetchCode) << v.msg;
+      fetched[strip] = lasttypedrows();
+    }
+    EXPECT_EQ(fetched[0], fetched[1]);
+    conformrun::expectblockrows(fetched[0], kLead);
   }
 }
 
