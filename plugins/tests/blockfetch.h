@@ -12,9 +12,9 @@
 
 namespace conformrun {
 
-// The same with each cell's type before its value ("5:", kCharacter's
-// number...), for lists that must hold the same cells, not only the same
-// texts.
+// The rows of conformrun::listrows with each cell's type and subtype
+// before its value ("21/0:text"), for lists that must hold the same cells,
+// not only the same texts.
 inline rows typedrows(lsttype* l) {
   rows out = listrows(l);
   for (int32_t line = 1; line <= static_cast<int32_t>(out.size()); ++line)
