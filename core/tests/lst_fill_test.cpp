@@ -698,3 +698,38 @@ TEST(lstfill, FixedListCellsFilledInPlaceKeepTheirTextsCut) {
 }
 
 }  // namespace
+// Empty lines given to a list of no columns stay lines of no cells whichever
+// way they come (inserted at a place, or appended with no value put): the
+// list keeps no columns, and a column defined afterwards is the only one it
+// has. (A line given a text takes it as its first cell.)
+TEST(lstfill, AnEmptyLineOfAListOfNoColumnsGivesItNoColumns) {
+  enum way { wayInsertAt, wayAppend };
+  const struct {
+    const char* name;
+    way how;
+  } cases[] = {{"an empty line inserted at a place", wayInsertAt}, {"an appended line", wayAppend}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto plain = makelist(listVariable, 0);
+    auto given = makelist(listVariable, 0);
+    for (int32_t k = 1; k <= 2; ++k) {
+      int32_t n = 0;
+      ASSERT_EQ(plain->insline(n), 0);
+      if (c.how == wayInsertAt) {
+        ASSERT_EQ(given->insline(k, nullptr, 0, n), 0);
+      } else {
+        ASSERT_EQ(given->beginappend(), 0);
+        ASSERT_EQ(given->endappend(n), 0);
+      }
+      EXPECT_EQ(n, k);
+    }
+    EXPECT_EQ(given->colcnt(), 0);
+    expectsame(*plain, *given);
+    finfotype type;
+    type.type = kInteger;
+    plain->addcol(0, type, nullptr);
+    given->addcol(0, type, nullptr);
+    EXPECT_EQ(given->colcnt(), 1);
+    expectsame(*plain, *given);
+  }
+}

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dams/common/damblock.h"
 #include "dams/common/damtext.h"
 #include "dams/mysql/mysqltypes.h"
 #include "sdk/damentry.h"
@@ -645,6 +646,13 @@ class tMySqlSta : public tqfDAMStatementObj {
   bool dSetResults() override;
   bool dBindColumn(int16_t column, DAMParam* param) override;
   int32_t dFetch() override;
+  // A fetch's row goes to the list as a block where it can (a query's row,
+  // taken as read).
+  int32_t dFetchRows(int32_t want, int32_t& placed) override {
+    const tMySqlObj* s = session();
+    const bool asRead = !mColumnsMode && !mParamsMode && getStripSpaces() == 0 && s && s->getCharMap() == kMapNone;
+    return damblock::fetchRows(*this, mBlock, asRead, want, placed);
+  }
   bool dCanAddRow() override;
   bool dMoreResults() override { return session() && mysql_more_results(session()->conn()); }
   bool dConvertParam(DAMParam* param, int32_t row) override;
@@ -892,6 +900,7 @@ class tMySqlSta : public tqfDAMStatementObj {
   int32_t mIndexKind = 2;
   int32_t mDescribedType = 0;
   int16_t mDescribedSubtype = 0;
+  damblock::rawrows mBlock;
 };
 
 tqfDAMStatementObj* tMySqlObj::dNewStatement() {

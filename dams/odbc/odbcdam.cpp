@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dams/common/damblock.h"
 #include "dams/common/damtext.h"
 #include "dams/common/odbcconn.h"
 #include "sdk/damentry.h"
@@ -746,6 +747,13 @@ class tODBCSta : public tqfDAMStatementObj {
   bool dSetResults() override;
   bool dBindColumn(int16_t column, DAMParam* param) override;
   int32_t dFetch() override;
+  // A fetch's rows go to the list as a block where they can (values read
+  // whole, taken as read).
+  int32_t dFetchRows(int32_t want, int32_t& placed) override {
+    const tODBCObj* s = session();
+    const bool asRead = !mChunkRows && getStripSpaces() == 0 && s && s->getCharMap() == kMapNone;
+    return damblock::fetchRows(*this, mBlock, asRead, want, placed);
+  }
   bool dCanAddRow() override;
   bool dMoreResults() override { return mStmt && ok(SQLMoreResults(mStmt)); }
   bool dConvertParam(DAMParam* param, int32_t row) override;
@@ -994,6 +1002,7 @@ class tODBCSta : public tqfDAMStatementObj {
   int32_t mRowType = 0;
   int16_t mRowSubtype = 0;
   int32_t mFetchBuffer = kFetchBufferDefault;
+  damblock::rawrows mBlock;
 };
 
 tqfDAMStatementObj* tODBCObj::dNewStatement() { return new (std::nothrow) tODBCSta; }

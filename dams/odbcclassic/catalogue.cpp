@@ -85,7 +85,8 @@ int32_t DoColumns(DamChannel& ch, const char* given) {
   bool hasowner = false;
   splitName(given, kColumnsOwnerMax, owner, table, hasowner);
   if (!freshStatement(ch)) return kFailed;
-  table = caseConvert(ch, table);
+  table = driverText(caseConvert(ch, table));
+  owner = driverText(owner);
   const SQLRETURN r = SQLColumns(ch.stmt, nullptr, 0, hasowner ? sqlchars(owner) : nullptr, hasowner ? SQL_NTS : 0,
                                  sqlchars(table), SQL_NTS, nullptr, 0);
   return catalogueResult(ch, r, kPendColumns, 7);
@@ -101,7 +102,8 @@ int32_t DoKeys(DamChannel& ch, const mpxkeys& rec) {
   const int16_t kind = rec.kind ? *rec.kind : -1;
   ch.pending = kind == 0 ? kPendUnique : kind == 1 ? kPendNonUnique : kind == 2 ? kPendAllKeys : kPendNone;
   if (ch.pending == kPendNone) return kFailed;
-  table = caseConvert(ch, table);
+  table = driverText(caseConvert(ch, table));
+  owner = driverText(owner);
   SQLCancel(ch.stmt);
   SQLFreeStmt(ch.stmt, SQL_UNBIND);
   // Some drivers read indexes only outside a transaction; the driver's own
@@ -187,7 +189,9 @@ SQLRETURN getText(DamChannel& ch, SQLUSMALLINT column, S_SQLVar& v, int32_t buff
   }
   std::string text(reinterpret_cast<const char*>(v.data));
   if (strip) stripTrailing(text);
+  hostText(text);
   const size_t n = std::min(text.size(), static_cast<size_t>(kTableNameWidth));
+  std::memcpy(v.data, text.data(), n);  // the host's characters are never more bytes
   v.indicators[0] = kIndValue;
   v.lengths[0] = static_cast<int32_t>(n);
   v.data[n] = 0;
@@ -331,6 +335,9 @@ int32_t procedureList(DamChannel& ch, const std::string& argument) {
   srvRelease(ch);
   ch.pending = kPendNone;
   SQLFreeStmt(ch.stmt, SQL_CLOSE);
+  qualifier = driverText(qualifier);
+  owner = driverText(owner);
+  procedure = driverText(procedure);
   SQLCHAR* q = hasqualifier ? sqlchars(qualifier) : nullptr;
   SQLCHAR* o = hasowner ? sqlchars(owner) : nullptr;
   const SQLSMALLINT ql = hasqualifier ? SQL_NTS : 0, ol = hasowner ? SQL_NTS : 0;
@@ -457,7 +464,8 @@ bool fieldArgument(const std::string& argument, std::string& name, bool& out) {
 // The parameters of a procedure as the driver lists them: its return
 // value (when the call has a result field) and the others in order.
 int32_t lookupParameters(DamChannel& ch, const std::string& procedure, bool hasresult) {
-  const SQLRETURN r = SQLProcedureColumns(ch.stmt, nullptr, 0, nullptr, 0, sqlchars(procedure), SQL_NTS, nullptr, 0);
+  const std::string name = driverText(procedure);
+  const SQLRETURN r = SQLProcedureColumns(ch.stmt, nullptr, 0, nullptr, 0, sqlchars(name), SQL_NTS, nullptr, 0);
   if (!ok(r)) return kFailed;
   size_t next = hasresult ? 1 : 0;
   while (ok(SQLFetch(ch.stmt)) && ch.params.size() < static_cast<size_t>(kMaxProcParams)) {
@@ -611,7 +619,8 @@ void writeBack(const hostfields& fields, const procparam& p) {
 
 // Executes a call text; a result with columns is pending afterwards.
 int32_t sendRpc(DamChannel& ch, const std::string& text) {
-  const SQLRETURN r = SQLExecDirect(ch.stmt, sqlchars(text), SQL_NTS);
+  const std::string sent = driverText(text);
+  const SQLRETURN r = SQLExecDirect(ch.stmt, sqlchars(sent), SQL_NTS);
   ch.state = kStateDirect;
   if (!ok(r)) return kFailed;
   SQLSMALLINT n = 0;

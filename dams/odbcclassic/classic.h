@@ -260,6 +260,10 @@ int32_t DoResultNames(DamChannel& ch, mpxoneresult result);
 int32_t DoTypeName(DamChannel* ch, mpxtypetext& rec);
 int32_t DoBindText(mpxtextrequest& rec);
 int32_t DoTypeConv(DamChannel& ch, mpxalign& rec);
+// A text of the host's (a statement, a name) as the driver takes it: UTF-8.
+std::string driverText(const std::string& host);
+// The driver's UTF-8 text (a name it lists) made the host's characters.
+void hostText(std::string& text);
 // A result of n columns, each of rows rows; attach points column i's
 // variable at its buffers (its element size set first) and names it.
 std::unique_ptr<resultset> newResult(size_t n, int32_t rows);

@@ -339,7 +339,9 @@ int32_t DoPrepareChannel(DamChannel& ch, const mpxprepare& rec) {
     if (!ok(r)) return kFailed;
   }
   const size_t length = rec.text ? strnlen(rec.text, rec.length > 0 ? static_cast<size_t>(rec.length) : 0) : 0;
-  const std::string text(rec.text ? rec.text : "", length);
+  // The text is the driver's from here on: split, prepared and run as UTF-8
+  // (no byte of a character beyond ASCII is a quote, marker or semicolon).
+  const std::string text = driverText(std::string(rec.text ? rec.text : "", length));
   if (ch.newtext) {
     if (ch.state == kStateExecuted || ch.state == kStateDirect) DoClearChannel(ch);
     ch.whole = text;
@@ -722,6 +724,21 @@ void autoCommitAfter(DamChannel& ch) {
 }
 
 }  // namespace
+
+std::string driverText(const std::string& host) {
+  const auto* p = reinterpret_cast<const uint8_t*>(host.data());
+  const auto n = static_cast<int32_t>(host.size());
+  if (plainAscii(p, n)) return host;
+  std::vector<uint8_t> out;
+  toDriver(p, n, out);
+  return {out.begin(), out.end()};
+}
+
+void hostText(std::string& text) {
+  auto* p = reinterpret_cast<uint8_t*>(text.data());
+  const auto n = static_cast<int32_t>(text.size());
+  if (!plainAscii(p, n)) text.resize(static_cast<size_t>(CHRutf8ToRoman(p, n, p, n)));
+}
 
 int32_t DoExec(DamChannel& ch, S_SQLDA* binds) {
   if (!loggedOn(ch)) return kFailed;

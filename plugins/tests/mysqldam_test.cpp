@@ -10,6 +10,7 @@
 
 #include "engine/tstack.h"
 #include "plugins/tests/damfixture.h"
+#include "plugins/tests/blockfetch.h"
 #include "plugins/tests/conformrun.h"
 #include "plugins/tests/laterkill.h"
 #include "plugins/tests/tablecases.h"
@@ -48,6 +49,10 @@ class MySqlDam : public damtest::damfx {
     fldval held = classvalue(ran, 6);
     return conformrun::listrows(held.getlist(0, 1, 0));
   }
+  conformrun::rows lasttypedrows() {
+    fldval held = classvalue(ran, 6);
+    return conformrun::typedrows(held.getlist(0, 1, 0));
+  }
   int32_t ran = 0;
   bool made = false;  // a session ran on the server
 };
@@ -83,6 +88,20 @@ TEST_F(MySqlDam, BoundValuesOfEachKindComeBackAsTheyWent) {
   EXPECT_EQ(v.code, 4111) << v.s << " | " << v.msg;
   EXPECT_EQ(v.s, "2/7/'; DROP TABLE x; --/3.75/yes/-9000000000");
   EXPECT_EQ(v.msg, "1/plain/no/1/2");
+}
+
+// Rows handed to the list a fetch at a time as a block hold the cells the
+// rows added one by one hold (see blockfetch.h). The program's characters
+// go as they are by default: the texts are ASCII.
+TEST_F(MySqlDam, RowsFetchedAsABlockHoldTheCellsOfRowsAddedOneByOne) {
+  conformrun::rows fetched[2];
+  for (const int strip : {0, 1}) {
+    const roottest::vars v = session(t(conformrun::blockfetch("DOUBLE", "row ", strip, 1)));
+    EXPECT_EQ(v.code, conformrun::kBlockFetchCode) << v.msg;
+    fetched[strip] = lasttypedrows();
+  }
+  EXPECT_EQ(fetched[0], fetched[1]);
+  conformrun::expectblockrows(fetched[0], "row ");
 }
 
 // A text longer than the module's chunk size goes to the server in pieces

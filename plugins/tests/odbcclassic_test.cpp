@@ -207,6 +207,20 @@ TEST_P(OdbcClassic, TextsNotAllAsciiTravelAsUtf8) {
   EXPECT_TRUE(back == big) << back.size() << " characters of " << big.size();
 }
 
+// A literal not all ASCII in the statement's own text crosses the driver as
+// UTF-8 too: the server stores the characters (the same the bound text
+// gives), finds the row by it, and the row reads back as the program's.
+TEST_P(OdbcClassic, LiteralsNotAllAsciiTravelAsUtf8) {
+  table("oc_lit", "k INTEGER, s VARCHAR(40)");
+  const std::string word = "h\x8Ello w\x9Arld";
+  setchars("s", word);
+  ok("sql 478 {INSERT INTO oc_lit VALUES (1, '" + word + "')}\nsql 478 {INSERT INTO oc_lit VALUES (2, @[s])}");
+  EXPECT_EQ(value("SELECT length(s) FROM oc_lit WHERE k = 1"), std::to_string(word.size()));
+  EXPECT_EQ(value("SELECT count(*) FROM oc_lit WHERE s = '" + word + "'"), "2");
+  EXPECT_EQ(value("SELECT k FROM oc_lit WHERE s = '" + word + "' AND k = 1"), "1");
+  EXPECT_EQ(value("SELECT '" + word + "' || s FROM oc_lit WHERE k = 2"), word + word);
+}
+
 // A table instance with no session object runs its statements on the
 // current channel: rows inserted, selected and fetched (one text looks like
 // SQL and is a value), one updated and one deleted; then smart-list work
@@ -300,6 +314,20 @@ TEST_P(OdbcClassic, TextsOfSeveralStatements) {
   EXPECT_EQ(info().text, "[ODBCDAM]Attempted to execute with no statement prepared");
   EXPECT_EQ(command("<USE_EXECDIRECT> OFF").code, 0);
   EXPECT_EQ(value("SELECT count(*) FROM oc_m"), "1");
+}
+
+// Names not all ASCII go to the driver as UTF-8 and the names it lists come
+// back as the program's characters: the table among the tables, and its
+// columns asked for by the table's name.
+TEST_P(OdbcClassic, CatalogueNamesNotAllAsciiTravelAsUtf8) {
+  const std::string name = "oc_\x8E", column = "caf\x8E";
+  table("\"" + name + "\"", "\"" + column + "\" INTEGER, n INTEGER");
+  ok("sql describe database (tables)\nuse list lst\nset list columns s\nsql retrieve to list {lst} (replace)");
+  const std::vector<std::string> tables = lines("lst");
+  EXPECT_NE(std::find(tables.begin(), tables.end(), name), tables.end());
+  calc("use list lst\nset list columns s");
+  ok("sql describe table (columns) {" + name + "}\nsql retrieve to list {lst} (replace)");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{column, "n"}));
 }
 
 // Tables, columns and indexes in the module's fixed shapes.

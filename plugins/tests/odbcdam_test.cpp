@@ -15,6 +15,7 @@
 #include "platform/tests/tempdir.h"
 #include "plugins/tests/damfixture.h"
 #include "plugins/tests/odbcini.h"
+#include "plugins/tests/blockfetch.h"
 #include "plugins/tests/conformrun.h"
 #include "plugins/tests/laterkill.h"
 #include "plugins/tests/tablecases.h"
@@ -69,6 +70,10 @@ class OdbcDam : public damtest::damfx, public ::testing::WithParamInterface<data
   conformrun::rows lastrows() {
     fldval held = classvalue(ran, 6);
     return conformrun::listrows(held.getlist(0, 1, 0));
+  }
+  conformrun::rows lasttypedrows() {
+    fldval held = classvalue(ran, 6);
+    return conformrun::typedrows(held.getlist(0, 1, 0));
   }
   int32_t ran = 0;
   bool made = false;  // a session ran on the server
@@ -248,6 +253,23 @@ TEST_P(OdbcDam, TheBatchIsFittedToTheFetchBuffer) {
   EXPECT_EQ(v.code, (kRows + 2) * 10 + 1) << v.msg;
   EXPECT_EQ(v.n, kMaxBuffer / kChars);
   EXPECT_EQ(v.s, std::to_string(kRows) + "/0") << v.msg;
+}
+
+// Rows handed to the list a fetch at a time as a block hold the cells the
+// rows added one by one hold (see blockfetch.h).
+TEST_P(OdbcDam, RowsFetchedAsABlockHoldTheCellsOfRowsAddedOneByOne) {
+  const std::string kLead = "row \xBD ";
+  for (const int batch : {1, 7}) {
+    SCOPED_TRACE("a batch of " + std::to_string(batch));
+    conformrun::rows fetched[2];
+    for (const int strip : {0, 1}) {
+      const roottest::vars v = session(conformrun::blockfetch("DOUBLE PRECISION", kLead, strip, batch));
+      EXPECT_EQ(v.code, conformrun::kBlockFetchCode) << v.msg;
+      fetched[strip] = lasttypedrows();
+    }
+    EXPECT_EQ(fetched[0], fetched[1]);
+    conformrun::expectblockrows(fetched[0], kLead);
+  }
 }
 
 // The catalogue: the table is listed, its columns with names and the
