@@ -2009,9 +2009,14 @@ TEST_F(ClassProperties, AttributeKindsApplyByTypeAndMergeIntoTheirColumns) {
 namespace {
 
 // A record's default name: the class's, its field type's name and its
-// ident; a component's by its component's name.
+// ident; a component's by its component's name. The field types' names
+// run to the end of their constant group (a label object's is its last
+// one); a type without a name adds none.
 TEST_F(ClassProperties, ARecordsDefaultNameTellsItsFieldType) {
+  constexpr int32_t kLabelObject = 74, kTypeWithoutName = 10;
   addfield(7, "", nullptr, 0, 0, 3);
+  addfield(9, "", nullptr, 0, 0, kLabelObject);
+  addfield(10, "", nullptr, 0, 0, kTypeWithoutName);
   addfield(8, "", nullptr, 0, 0, 14, 0, 0, [](crbtype* r) {
     fldval name;
     name.setchar(str255("Clock component", kCsetNative), 0);
@@ -2022,7 +2027,8 @@ TEST_F(ClassProperties, ARecordsDefaultNameTellsItsFieldType) {
     short n;
     std::string base;
   };
-  for (const row& r : {row{7, "win_kpushbutton"}, row{8, "win_clock"}, row{0, "win"}}) {
+  for (const row& r : {row{7, "win_kpushbutton"}, row{8, "win_clock"}, row{9, "win_kbacklabel"}, row{10, "win_"},
+                       row{0, "win"}}) {
     str255 base;
     cls->getdefaultnamebase(r.n, base);
     EXPECT_EQ(std::string(base.view()), r.base) << r.n;
