@@ -48,6 +48,7 @@
 #include "windows/wrfmt.h"
 #include "core/iface/appsvc.h"
 #include "platform/storedpict.h"
+#include "windows/tests/objectdata.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrprops.h"
 #include "platform/fontmetrics.h"
@@ -2323,15 +2324,7 @@ TEST_F(ClassProperties, SharingPicturesAsksOnceAndKeepsWhatCannotConvert) {
     }
   };
   const auto pictureof = [](appfmt& fmt, short n) {
-    fldval* v = nullptr;
-    if (crbtype* r = wrrec::recordof(fmt, static_cast<short>(kFirstBackground + n), 0))
-      r->getfvalp(convrec::kObjData, v, 0);
-    short kind = 0;
-    uchar* p = nullptr;
-    int32_t length = 0;
-    hptrlock lock;
-    if (v != nullptr) v->getcalc(kind, p, length, lock);
-    return p != nullptr ? std::vector<uint8_t>(p, p + length) : std::vector<uint8_t>{};
+    return windowstest::objectdata(fmt, static_cast<short>(kFirstBackground + n));
   };
   sharinganswers user;
   appservice* const before = setappservice(&user);
