@@ -55,7 +55,8 @@ constexpr int32_t kLeastShape = 4;
 constexpr uint16_t kLastPattern = 15;
 // Border styles as constants (1400 + style), their older numbering, and
 // the constants a line's style may take.
-constexpr short kFirstBorderStyle = 1401, kLastBorderStyle = 1420, kFirstOldBorder = 473, kLastOldBorder = 483;
+constexpr short kFirstBorderStyle = tqfld::kFirstEdgeStyleConstant, kLastBorderStyle = tqfld::kLastEdgeStyleConstant,
+                kFirstOldBorder = tqfld::kFirstOldEdgeStyleConstant, kLastOldBorder = tqfld::kLastOldEdgeStyleConstant;
 constexpr short kLineBorderConstants[] = {1401, 1407, 1408};
 // Line styles, counted from 1.
 constexpr int32_t kLineStyles = 16;

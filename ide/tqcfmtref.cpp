@@ -26,6 +26,7 @@
 #include "print/repparms.h"
 #include "print/repprint.h"
 #include "windows/wndopen.h"
+#include "windows/wrfmt.h"
 
 namespace {
 
@@ -194,6 +195,7 @@ class classeditoranswers : public classeditorservice {
   void classrenamed(const fmtref& cls) override {
     for (tqfFmtref* at = nullptr; next(at, cls, 1, 1);) at->settitle();
   }
+  void sharepictures(const fmtref& cls) override { wrfmt::sharepictures(cls); }
   bool usedbywindows(const fmtref& cls) override {
     // Window instances and the window and report design windows: each
     // uses the class it shows.

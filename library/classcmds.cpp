@@ -433,15 +433,18 @@ void setcurrentsearch(const fmtref& cls) {
   gm.srchclass = cls;
 }
 
-// Open the editor (60). A search class becomes the current search and a
-// report the current report first; afterwards the recent classes list the
-// class as designed and, for window, remote form, report, menu and toolbar
-// classes, under its methods too; a system table is not listed.
+// Open the editor (60). A window, remote form or report class has its
+// pictures shared first (when its library shares pictures), a search
+// class becomes the current search and a report the current report;
+// afterwards the recent classes list the class as designed and, for
+// window, remote form, report, menu and toolbar classes, under its methods
+// too; a system table is not listed.
 int16_t openeditor(tqappfileStd* lib, const fmtref& ref, fmtty type) {
   if (isprivateclass(lib, ref.cls)) return ref.fcmderr(kErrClassPrivate);
   if (type != kFmtSystemTable) {
     const int32_t number = editorcommand(type);
     if (number == 0) return 0;
+    if (type == kFmtWindow || type == kFmtRemoteForm || type == kFmtReport) classeditors().sharepictures(ref);
     if (type == kFmtReport) setcurrentreport(threadGMvars::current(), ref);
     if (type == kFmtSearch) setcurrentsearch(ref);
     const int16_t err = classeditors().exec(number, ref);
@@ -517,6 +520,7 @@ void classeditorservice::classdeleted(const fmtref&) {}
 int16_t classeditorservice::openmethodmanager(const fmtref&) { return kErrCmdUnavailable; }
 int16_t classeditorservice::doVlist(const fldfnxn&) { return kErrCmdUnavailable; }
 bool classeditorservice::usedbywindows(const fmtref&) { return false; }
+void classeditorservice::sharepictures(const fmtref&) {}
 
 namespace {
 serviceslot<classeditorservice> sClassEditors;

@@ -47,6 +47,11 @@ class classeditorservice {
   // uses cls, a temporary class about to be deleted (it would be left over
   // a class that is gone). The built-in answer: none does.
   virtual bool usedbywindows(const fmtref& cls);
+  // Before a window, remote form or report class is designed: its
+  // pictures are brought into the shared format its library's
+  // picture-sharing setting asks for (the user asked first). The built-in
+  // answer has no class views to do it with and leaves the class.
+  virtual void sharepictures(const fmtref& cls);
 };
 
 classeditorservice* setclasseditorservice(classeditorservice* service);

@@ -80,13 +80,13 @@ constexpr short kAttMenuBarStyle = 899, kAttUseSheets = 1092, kAttStatusBarPos =
 constexpr short kAttDrawer = 1121, kAttSheet = 1122;
 constexpr short kAttFlagA = 411, kAttFlagB = 412, kAttFlagD = 413, kAttNotFlagC = 414, kAttClassOption = 415;
 constexpr short kAttToolbarFirstOption = 212, kAttToolbarOptions = 1095;
-// The constant groups: floating edges, edge styles (the four the property
-// inspector offers first), status bar positions, toolbar positions.
+// The constant groups: floating edges, edge styles, status bar positions,
+// toolbar positions.
 constexpr short kFirstFloatConstant = tqfld::kFirstFloatConstant, kLastFloatConstant = tqfld::kLastWindowFloatConstant;
-constexpr short kFirstEdge = 1401, kLastEdge = 1420;
-constexpr short kInspectorEdges[] = {1401, 1404, 1402, 1407};
-constexpr short kFirstStatusPos = 1440, kLastStatusPos = 1442;
-constexpr short kFirstToolbarPos = 449, kLastToolbarPos = 453;
+constexpr short kFirstEdge = tqfld::kFirstEdgeStyleConstant, kLastEdge = tqfld::kLastEdgeStyleConstant;
+constexpr short kFirstStatusPos = wrprops::kFirstStatusPosConstant, kLastStatusPos = wrprops::kLastStatusPosConstant;
+constexpr short kFirstToolbarPos = wrprops::kFirstToolbarPosConstant,
+                kLastToolbarPos = wrprops::kLastToolbarPosConstant;
 constexpr int32_t kNoToolbarAssign = 5;
 // The window's event method item: a method item, kind 19.
 constexpr short kMethodItemKind = 19;
@@ -121,7 +121,7 @@ constexpr stylebit kStyleBits[] = {{406, tqwnd::kStyleCloseBox}, {407, tqwnd::kS
                                    {408, tqwnd::kStyleZoomBox},  {424, tqwnd::kStyleMovable},
                                    {426, tqwnd::kStyleCollapse}};
 constexpr int32_t kStyleModeless = 0x8000;
-constexpr short kFirstKindConstant = 130, kLastKindConstant = 139;
+constexpr short kFirstKindConstant = wrprops::kFirstKindConstant, kLastKindConstant = wrprops::kLastKindConstant;
 // The style word a class stores: its low 16 bits, where 0x2000 says the
 // window decides its enter-data state and 0x1000 is the class's option.
 constexpr int32_t kClassStyleMask = 0xFFFF, kStyleEdFixed = 0x2000, kStyleClassOption = 0x1000;
@@ -875,7 +875,7 @@ bool tqfWndopen::eventmethodattrib(tqitemref* item, short op, valpasstype& vp, f
 void tqfWndopen::edgeconstants(fldval& list) {
   // A line of the name and the number of each constant that has a name.
   std::vector<std::pair<std::string, int32_t>> entries;
-  for (short n : kInspectorEdges) {
+  for (short n : wrprops::kOfferedEdgeConstants) {
     str255 name;
     fldval::getpreconst(n, name);
     entries.emplace_back(std::string(name.view()), n);

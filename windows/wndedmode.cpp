@@ -14,6 +14,7 @@
 #include "engine/method/findtable.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "fields/rowpaint.h"
 #include "platform/errors.h"
 #include "platform/tqwnd.h"
 #include "windows/edata.h"
@@ -27,6 +28,13 @@ constexpr int16_t kErrEnterDataMainOnly = 25171;
 constexpr short kAttEnterDataDescription = 926;
 // The button roles a window gives: its default and its cancel button.
 constexpr uint32_t kDefaultRole = 1, kCancelRole = 2;
+
+// A complex grid draws its rows' fields in the state of the window's mode:
+// every one in the window, inside containers too, draws again.
+void invalcomplexgrids(tqfWndopen* window) {
+  for (tqfld* f = nullptr; window->belowChild(f, 1, 0);)
+    if (f->kind() == kFLDcomplexGridKind) f->inval(nullptr);
+}
 
 }  // namespace
 
@@ -65,22 +73,25 @@ void tqfWndopen::setedmode(edmodetype m, uchar setFocus, uchar force) {
   for (tqfld* f = firstchild(); f; f = f->nextsibling())
     if (!f->udInvisible()) f->udVisChanged();
   // 6. The field that takes the focus.
-  if (!setFocus || !tqwnd::isValid(mWnd)) return;
-  tqfld* focus = nullptr;
-  if (m != kEdmodeOff) {
-    tqfld* start = fldfromnum(static_cast<short>(mStartField ? mStartField : 1));
-    if (start) focus = start->needsTab(1, 0, 1);
+  if (setFocus && tqwnd::isValid(mWnd)) {
+    tqfld* focus = nullptr;
+    if (m != kEdmodeOff) {
+      tqfld* start = fldfromnum(static_cast<short>(mStartField ? mStartField : 1));
+      if (start) focus = start->needsTab(1, 0, 1);
+    }
+    for (short n = 1; focus == nullptr; ++n) {
+      tqfld* f = fldfromnum(n);
+      if (f == nullptr) break;
+      focus = f->needsTab(1, 0, m != kEdmodeOff ? 1 : 0);
+    }
+    if (focus == nullptr) focus = this;
+    setcurfield(focus);
+    tqfld* const current = smCurField;
+    // A current field in a subwindow of this window is in this window too.
+    if (current && current != focus && current->getWndopenField(0) == this) setCurField(focus);
   }
-  for (short n = 1; focus == nullptr; ++n) {
-    tqfld* f = fldfromnum(n);
-    if (f == nullptr) break;
-    focus = f->needsTab(1, 0, m != kEdmodeOff ? 1 : 0);
-  }
-  if (focus == nullptr) focus = this;
-  setcurfield(focus);
-  tqfld* const current = smCurField;
-  // A current field in a subwindow of this window is in this window too.
-  if (current && current != focus && current->getWndopenField(0) == this) setCurField(focus);
+  // 7. The complex grids draw again.
+  invalcomplexgrids(this);
 }
 
 void tqfWndopen::setedenabled(uchar enabled) {

@@ -26,6 +26,8 @@
 #include "platform/storedpict.h"
 #include "windows/wrrecords.h"
 #include "library/fmtref.h"
+#include "library/inherit.h"
+#include "platform/cursor.h"
 #include "platform/fontmetrics.h"
 #include "platform/ostext.h"
 
@@ -95,6 +97,7 @@ int32_t wrfmt::converttoshared(appfmt& fmt, bool report) {
   for (short n = 1; n <= fmt.getbfldcnt(); ++n) numbers.push_back(static_cast<short>(kFirstBackground + n));
   int32_t converted = 0;
   bool asked = false;
+  intptr_t cursor = 0;
   for (const short n : numbers) {
     crbtype* record = wrrec::recordof(fmt, n, 0);
     if (record == nullptr || record->getlong(convrec::kObjType) != tqbobj::kPicture) continue;
@@ -104,6 +107,7 @@ int32_t wrfmt::converttoshared(appfmt& fmt, bool report) {
     if (!asked) {
       if (!noyesWithIcon(kMsgSharePictures, 1)) return kSharingRefused;
       asked = true;
+      cursor = doSetCursor(stdcursor::kWatch);
     }
     std::vector<uint8_t> picture(bytes.begin(), bytes.end());
     if (!GDIconvToSharedPict(picture, false, share == kShareAsPng)) continue;
@@ -117,6 +121,15 @@ int32_t wrfmt::converttoshared(appfmt& fmt, bool report) {
     fmt.setalt(n >= kFirstBackground ? kFmtColBackground : kFmtColFields);
     ++converted;
   }
+  if (asked) doSetCursor(cursor);
+  return converted;
+}
+
+int32_t wrfmt::sharepictures(const fmtref& cls) {
+  classholder held(cls);
+  if (held.get() == nullptr) return 0;
+  const int32_t converted = converttoshared(*held.get(), held->getfmtty() == kFmtReport);
+  if (converted > 0) wrrec::store(cls);
   return converted;
 }
 

@@ -37,6 +37,9 @@ class wrfmt {
   // number converted, or kSharingRefused when the user said no.
   static constexpr int32_t kSharingRefused = -1;
   static int32_t converttoshared(appfmt& fmt, bool report);
+  // The same for a class of a library kept in a file, which keeps the
+  // pictures converted: the number converted, or kSharingRefused.
+  static int32_t sharepictures(const fmtref& cls);
   // The old-version rectangle of an object record of a window (report
   // clear) or report class at a location of its class, unscaled; anysize
   // is the class's any-size flag.

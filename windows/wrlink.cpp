@@ -24,6 +24,7 @@
 #include "engine/notation/linktab.h"
 #include "fields/fieldstyles.h"
 #include "fields/stdfields.h"
+#include "fields/tqfld.h"
 #include "fields/tqfrepfields.h"
 #include "library/appfile.h"
 #include "library/convrecords.h"
@@ -257,8 +258,7 @@ short wrapplylinktab(appfmt& fmt, linktabtype& table) {
 short wrclassfmt::applylinktab(linktabtype& table, uchar) { return wrapplylinktab(*this, table); }
 
 namespace {
-// The field types' constants, and the two kinds of external component.
-constexpr short kFirstTypeConstant = 87, kLastTypeConstant = 127;
+// The two kinds of external component.
 constexpr int32_t kComponentField = 14, kComponentObject = 75;
 constexpr short kColComponentName = 46;
 // The word a component's name ends with, after a blank.
@@ -291,7 +291,8 @@ void wrclassfmt::getdefaultnamebase(short n, strxxx& out) {
   } else {
     short constant = 0;
     str255 text;
-    if (fldval::ctopreconst(kFirstTypeConstant, kLastTypeConstant, type, constant)) fldval::getpreconst(constant, text);
+    if (fldval::ctopreconst(tqfld::kFirstTypeConstant, tqfld::kLastTypeConstant, type, constant))
+      fldval::getpreconst(constant, text);
     part.assign(text.view());
   }
   str255 joined((std::string(out.view()) + "_" + part).c_str(), kCsetNative);

@@ -88,14 +88,15 @@ constexpr size_t kMostIdentDigits = 10;
 constexpr int32_t kStrNoKeyObject = 19504;
 // The toolbar positions' constants, and the parts of the toolbar word:
 // its position, its first option, its three options.
-constexpr short kFirstToolbarPos = 449, kLastToolbarPos = 453;
+constexpr short kFirstToolbarPos = wrprops::kFirstToolbarPosConstant,
+                kLastToolbarPos = wrprops::kLastToolbarPosConstant;
 constexpr int32_t kToolbarWordMask = 0xFE1F, kToolbarPositionBits = 0x0F;
 constexpr int32_t kToolbarFirstOption = 0x80, kToolbarThreeOptions = 0xE0;
 // The floating edges' constants of window classes.
-constexpr short kFirstFloatConstant = 180, kLastFloatConstant = 188;
+constexpr short kFirstFloatConstant = tqfld::kFirstFloatConstant, kLastFloatConstant = tqfld::kLastWindowFloatConstant;
 
 // The window kind constants.
-constexpr short kFirstKindConstant = 130, kLastKindConstant = 139;
+constexpr short kFirstKindConstant = wrprops::kFirstKindConstant, kLastKindConstant = wrprops::kLastKindConstant;
 // The title calculation's kind.
 constexpr short kPatterns = 16;
 
@@ -322,7 +323,8 @@ struct headcolumn {
   short from1, to1, from2, to2;
 };
 // The edge constants, and the constant groups of single columns.
-constexpr short kEdgeFrom = 1401, kEdgeTo = 1420, kEdgeFrom2 = 473, kEdgeTo2 = 483;
+constexpr short kEdgeFrom = tqfld::kFirstEdgeStyleConstant, kEdgeTo = tqfld::kLastEdgeStyleConstant,
+                kEdgeFrom2 = tqfld::kFirstOldEdgeStyleConstant, kEdgeTo2 = tqfld::kLastOldEdgeStyleConstant;
 constexpr int32_t kLowByte = 0xFF;
 constexpr headcolumn kHeadColumns[] = {
     {494, 32, colkind::constant, false, 0, kEdgeFrom, kEdgeTo, kEdgeFrom2, kEdgeTo2},
@@ -433,7 +435,8 @@ constexpr short kAttStatusShown = 804, kAttStatusPosition = 1100;
 constexpr int32_t kLeastWindowGrid = 2, kMostWindowGrid = 200;
 constexpr int32_t kLeastReportGrid = 10, kMostReportGrid = 4000;
 constexpr short kMeasurePlaces = 3;
-constexpr short kFirstStatusPosition = 1440, kLastStatusPosition = 1442;
+constexpr short kFirstStatusPosition = wrprops::kFirstStatusPosConstant,
+                kLastStatusPosition = wrprops::kLastStatusPosConstant;
 
 bool gridattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   const bool report = fmt.getfmtty() == kFmtReport;
@@ -925,8 +928,6 @@ constexpr short kAttSendData = 132, kAttRedraw = 327;
 constexpr short kAttHelpMenu = 760, kAttEdge1 = 654, kAttEdge3 = 656;
 // The descriptions a remote form gives of 132, 327 and 430.
 constexpr short kDescFormSend = 2001, kDescFormRedraw = 2002, kDescFormStartField = 2032;
-// The edge constants the inspector offers, in its order.
-constexpr short kOfferedEdges[] = {1401, 1404, 1402, 1407};
 constexpr short kClassTypeMenu = 5, kClassTypeToolbar = 8;
 
 bool dropvalue(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
@@ -1046,7 +1047,7 @@ bool proplist(appfmt& fmt, short a, fldval& result) {
   } else if (a == kAttFloat && !report) {
     attnums::doPropList(result, kFirstFloatConstant, kLastFloatConstant);
   } else if (a >= kAttEdge1 && a <= kAttEdge3) {
-    constantnames(result, kOfferedEdges, std::size(kOfferedEdges));
+    constantnames(result, wrprops::kOfferedEdgeConstants, std::size(wrprops::kOfferedEdgeConstants));
   } else if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) {
     attnums::doPropListNames(result, keyobjects(fmt.getfref(), a == kAttKeyObject3));
   } else {

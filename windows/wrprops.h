@@ -47,6 +47,14 @@ inline constexpr qrect kDefaultBounds{30, 55, 190, 500};
 inline constexpr uint32_t kDefaultColour = 0x80000031u;
 // Window kinds are 0 to 15; kind 4 is stored as kind 0 with a bit.
 inline constexpr int32_t kMostKind = 15;
+// The notation's constants of the window kinds (130 + kind) and of the
+// toolbar's (449 + position) and status bar's (1440 + position) places.
+inline constexpr short kFirstKindConstant = 130, kLastKindConstant = 139;
+inline constexpr short kFirstToolbarPosConstant = 449, kLastToolbarPosConstant = 453;
+inline constexpr short kFirstStatusPosConstant = 1440, kLastStatusPosConstant = 1442;
+// The edge styles' constants a property list offers for the bars' edges,
+// in its order.
+inline constexpr short kOfferedEdgeConstants[] = {1401, 1404, 1402, 1407};
 
 // The bounds as stored (columns 8 to 11): empty (all 0) when a side lies
 // outside 0 to 16000 or the rectangle is upside down.

@@ -29,8 +29,11 @@
 #include "ide/tqfvlist.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
 #include "library/wsindex.h"
 #include "platform/tqwnd.h"
+#include "windows/tests/objectdata.h"
 
 namespace {
 
@@ -587,6 +590,85 @@ TEST_F(ClassEditors, TheDataListOfAFileClass) {
   // Not a file class: nothing.
   EXPECT_EQ(ref(add("Win", kFmtWindow)).dofcmd(10, nullptr, 1), 0);
   EXPECT_EQ(windows().size(), 1u);
+}
+
+
+// A user who answers whether a class's pictures are to be shared, and what
+// was asked.
+class sharingsvc : public designsvc {
+ public:
+  bool noyes(int32_t message, uchar) override {
+    asked.push_back(message);
+    return yes;
+  }
+  bool yes = true;
+  std::vector<int32_t> asked;
+};
+
+// Designing a window, remote form or report class first offers to bring
+// its pictures into the shared format when its library shares pictures:
+// the user is asked once about a class that holds a picture not shared
+// yet (of a kind that does not convert here, so it stays as it was), and
+// the editor opens whatever the answer. While the library shares no
+// pictures nothing is asked.
+TEST_F(ClassEditors, DesigningAClassOffersToShareItsPictures) {
+  constexpr int16_t kPictureObject = 72, kPictureDataKind = 16;
+  constexpr uint8_t kUnsharedKind = 7;
+  std::vector<uint8_t> picture(24, 0);
+  picture[1] = kUnsharedKind;
+  // A picture object: a report's first record, a window's first
+  // background object.
+  const auto number = [](fmtty type) { return static_cast<short>(type == kFmtReport ? 1 : kFirstBackground + 1); };
+  const auto withpicture = [&](const char* name, fmtty type) {
+    const fmtref cls = ref(add(name, type));
+    classholder c(cls);
+    EXPECT_NE(c.get(), nullptr);
+    if (c.get() == nullptr) return cls;
+    short err = 0;
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    record->setlong(convrec::kObjType, kPictureObject);
+    fldval data;
+    data.setcalc(kPictureDataKind, picture.data(), static_cast<int32_t>(picture.size()));
+    record->putfval(convrec::kObjData, data);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    c->getfldcrb(number(type), 1)->putcval(1, kFldColDefinition, nested);
+    c->setalt(type == kFmtReport ? kFmtColFields : kFmtColBackground);
+    EXPECT_EQ(host->save(cls.cls, nullptr), 0);
+    return cls;
+  };
+  const auto pictureof = [&](const fmtref& cls, fmtty type) {
+    classholder c(cls);
+    return c.get() != nullptr ? windowstest::objectdata(*c.get(), number(type)) : std::vector<uint8_t>{};
+  };
+  sharingsvc user;
+  appservice* const was = setappservice(&user);
+  const struct {
+    const char* name;
+    fmtty type;
+    uchar share;
+    bool yes;
+    size_t asked;
+    int32_t kind;
+  } runs[] = {{"Win", kFmtWindow, 1, true, 1, 400},
+              {"Form", kFmtRemoteForm, 2, true, 1, 401},
+              {"Rep", kFmtReport, 1, false, 1, 500},
+              {"Quiet", kFmtWindow, 0, true, 0, 400}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.name);
+    host->setpictshare(r.share);
+    user.yes = r.yes;
+    user.asked.clear();
+    const fmtref cls = withpicture(r.name, r.type);
+    ASSERT_EQ(pictureof(cls, r.type), picture);
+    ASSERT_EQ(cmd(cls, 60), 0);
+    EXPECT_EQ(user.asked, std::vector<int32_t>(r.asked, 12505));
+    ASSERT_NE(tqwnd::topWindow(), nullptr);
+    EXPECT_EQ(tqwnd::topWindow()->gnum, r.kind);
+    EXPECT_EQ(pictureof(cls, r.type), picture);
+  }
+  setappservice(was);
+  host->setpictshare(0);
 }
 
 }  // namespace

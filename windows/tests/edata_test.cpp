@@ -6,6 +6,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcseqn.h"
+#include "fields/rowpaint.h"
 #include "fields/tqfpush.h"
 #include "engine/notation/valpass.h"
 #include "windows/edata.h"
@@ -279,6 +280,42 @@ TEST_F(EnterData, TheModeGivesTheFocusToTheStartField) {
   w->setedmode(kEdmodeOff, 1, 0);
   EXPECT_EQ(w->getcurfield(), w);
   EXPECT_EQ(tqfld::smCurField, w);
+  close("w1");
+}
+
+// A complex grid draws its rows in the window's mode: a new mode has every
+// grid of the window draw again, one inside a container too; the same mode
+// again, not forced, draws none.
+TEST_F(EnterData, ANewModeHasTheComplexGridsDrawAgain) {
+  struct grid : tqfld {
+    using tqfld::tqfld;
+    void inval(const qrect* r) override {
+      ++invalidated;
+      tqfld::inval(r);
+    }
+    int invalidated = 0;
+  };
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const auto make = [](tqfld* parent) {
+    FMTcreateStruct create;
+    create.kind = kFLDcomplexGridKind;
+    create.parent = parent;
+    return new grid(&create);
+  };
+  grid* top = make(w);
+  grid* inner = make(w->fldfromnum(kBox));
+  const struct {
+    edmodetype mode;
+    uchar force;
+    int drawn;
+  } steps[] = {{kEdmodeEnter, 0, 1}, {kEdmodeEnter, 0, 0}, {kEdmodeEnter, 1, 1}, {kEdmodeOff, 0, 1}};
+  for (const auto& step : steps) {
+    top->invalidated = inner->invalidated = 0;
+    w->setedmode(step.mode, 0, step.force);
+    EXPECT_EQ(top->invalidated, step.drawn) << step.mode << "/" << int(step.force);
+    EXPECT_EQ(inner->invalidated, step.drawn) << step.mode << "/" << int(step.force);
+  }
   close("w1");
 }
 

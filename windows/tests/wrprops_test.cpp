@@ -48,6 +48,7 @@
 #include "windows/wrfmt.h"
 #include "core/iface/appsvc.h"
 #include "platform/storedpict.h"
+#include "windows/tests/objectdata.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrprops.h"
 #include "platform/fontmetrics.h"
@@ -2009,9 +2010,14 @@ TEST_F(ClassProperties, AttributeKindsApplyByTypeAndMergeIntoTheirColumns) {
 namespace {
 
 // A record's default name: the class's, its field type's name and its
-// ident; a component's by its component's name.
+// ident; a component's by its component's name. The field types' names
+// run to the end of their constant group (a label object's is its last
+// one); a type without a name adds none.
 TEST_F(ClassProperties, ARecordsDefaultNameTellsItsFieldType) {
+  constexpr int32_t kLabelObject = 74, kTypeWithoutName = 10;
   addfield(7, "", nullptr, 0, 0, 3);
+  addfield(9, "", nullptr, 0, 0, kLabelObject);
+  addfield(10, "", nullptr, 0, 0, kTypeWithoutName);
   addfield(8, "", nullptr, 0, 0, 14, 0, 0, [](crbtype* r) {
     fldval name;
     name.setchar(str255("Clock component", kCsetNative), 0);
@@ -2022,7 +2028,8 @@ TEST_F(ClassProperties, ARecordsDefaultNameTellsItsFieldType) {
     short n;
     std::string base;
   };
-  for (const row& r : {row{7, "win_kpushbutton"}, row{8, "win_clock"}, row{0, "win"}}) {
+  for (const row& r : {row{7, "win_kpushbutton"}, row{8, "win_clock"}, row{9, "win_kbacklabel"}, row{10, "win_"},
+                       row{0, "win"}}) {
     str255 base;
     cls->getdefaultnamebase(r.n, base);
     EXPECT_EQ(std::string(base.view()), r.base) << r.n;
@@ -2317,15 +2324,7 @@ TEST_F(ClassProperties, SharingPicturesAsksOnceAndKeepsWhatCannotConvert) {
     }
   };
   const auto pictureof = [](appfmt& fmt, short n) {
-    fldval* v = nullptr;
-    if (crbtype* r = wrrec::recordof(fmt, static_cast<short>(kFirstBackground + n), 0))
-      r->getfvalp(convrec::kObjData, v, 0);
-    short kind = 0;
-    uchar* p = nullptr;
-    int32_t length = 0;
-    hptrlock lock;
-    if (v != nullptr) v->getcalc(kind, p, length, lock);
-    return p != nullptr ? std::vector<uint8_t>(p, p + length) : std::vector<uint8_t>{};
+    return windowstest::objectdata(fmt, static_cast<short>(kFirstBackground + n));
   };
   sharinganswers user;
   appservice* const before = setappservice(&user);
