@@ -622,7 +622,7 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
   }
   for (;;) {
     if (r == 0) {
-      if (timedesc(breakAllowed, 20, 0)) return kTabBreak;
+      if (breakturn(breakAllowed)) return kTabBreak;
       if (it.seek >= 0 && it.seekfield != -1 && first) {
         const std::string key(reinterpret_cast<const char*>(it.want), static_cast<size_t>(it.wantn));
         auto known = it.seekpos.find(key);
