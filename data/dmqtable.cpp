@@ -582,6 +582,17 @@ bool tqqtable::linksok(const item& it) {
   return true;
 }
 
+void tqqtable::setseekkey(item& it) {
+  it.row->recset(0);
+  if (it.seekfield < 0) {
+    it.row->putsfval(it.seekfield, it.otherrow->getsfval(it.otherfield));
+  } else {
+    fldval v;
+    it.otherrow->getfval(it.otherfield, 127, 255, v);
+    it.row->putfval(it.seekfield, v);
+  }
+}
+
 int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
   if (it.ended) return kTabNoRecord;
   if (!it.isfile) {
@@ -607,18 +618,9 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
   it.atstart = 0;
   if (first && it.seek >= 0) {
     // The value sought comes from the earlier file.
-    if (!fieldbytes(it.otherrow, it.otherfield, it.seekdft, it.want, it.wantn)) {
-      r = kTabNoRecord;
-    } else {
-      it.row->recset(0);
-      if (it.seekfield < 0) {
-        it.row->putsfval(it.seekfield, it.otherrow->getsfval(it.otherfield));
-      } else {
-        fldval v;
-        it.otherrow->getfval(it.otherfield, 127, 255, v);
-        it.row->putfval(it.seekfield, v);
-      }
-    }
+    // (The row gets the value as its key only when the index is sought:
+    // records kept for the value are read straight.)
+    if (!fieldbytes(it.otherrow, it.otherfield, it.seekdft, it.want, it.wantn)) r = kTabNoRecord;
   }
   for (;;) {
     if (r == 0) {
@@ -643,10 +645,6 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
           // the value is sought afresh through the index.
           it.seekpos.erase(std::string(reinterpret_cast<const char*>(it.want), static_cast<size_t>(it.wantn)));
           it.replay = nullptr;
-          it.row->recset(0);
-          fldval v;
-          it.otherrow->getfval(it.otherfield, 127, 255, v);
-          it.row->putfval(it.seekfield, v);
           first = true;
           r = 0;
           continue;
@@ -666,6 +664,7 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
             it.row->recset(0), it.row->putsfval(-1, seq);
         }
         if (r < 0) {
+          if (first && !seq) setseekkey(it);
           r = it.slot->find(first ? 4 : 2, mTrans, it.row, it.seekix, lock, nullptr, 0);
           if (r == 0 || r == tqindex::kExact) {
             uchar got[kFieldBytes];
