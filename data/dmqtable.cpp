@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int32_t kFieldBytes = 256;
+constexpr int32_t kIntBytes = 5;  // a 32-bit number with its presence byte
 
 tqslot* slotof(crbtype* row) { return row && row->getslot() ? asslot(row->getslot()) : nullptr; }
 
@@ -44,7 +45,12 @@ bool fieldbytes(crbtype* row, short field, dfttype t, uchar* out, int32_t& n) {
     if (!v) return false;
     out[0] = 1;
     ctoxlongC(v, out + 1);
-    n = 5;
+    n = kIntBytes;
+    return true;
+  }
+  // A plain integer item is read as it lies (as an index key reads it).
+  if (t == dftLong && row->intkeyitem(field, out)) {
+    n = kIntBytes;
     return true;
   }
   row->setupcrbval(locptype{}, field, t, 1, kFieldBytes - 1, out, n);
