@@ -5,6 +5,7 @@
 #include "data/dmqtable.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <unordered_map>
 
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int32_t kFieldBytes = 256;
+constexpr int32_t kIntBytes = 5;  // a 32-bit number with its presence byte
 
 tqslot* slotof(crbtype* row) { return row && row->getslot() ? asslot(row->getslot()) : nullptr; }
 
@@ -44,7 +46,12 @@ bool fieldbytes(crbtype* row, short field, dfttype t, uchar* out, int32_t& n) {
     if (!v) return false;
     out[0] = 1;
     ctoxlongC(v, out + 1);
-    n = 5;
+    n = kIntBytes;
+    return true;
+  }
+  // A plain integer item is read as it lies (as an index key reads it).
+  if (t == dftLong && row->intkeyitem(field, out)) {
+    n = kIntBytes;
     return true;
   }
   row->setupcrbval(locptype{}, field, t, 1, kFieldBytes - 1, out, n);
@@ -62,6 +69,46 @@ void packptr(const filptr& f, uchar* p) {
   uchar* q = p;
   cfmfptrC(1, f, q);
 }
+
+// The records a link found for each value it sought, by the value's bytes:
+// a value of up to seven bytes (a number with its presence byte) is keyed
+// as one word, a longer one as text.
+class seekvalues {
+ public:
+  using records = std::vector<filptr>;
+  const records* find(const uchar* v, int32_t n) const {
+    if (n <= kWordBytes) {
+      auto at = mShort.find(word(v, n));
+      return at == mShort.end() ? nullptr : &at->second;
+    }
+    auto at = mLong.find(text(v, n));
+    return at == mLong.end() ? nullptr : &at->second;
+  }
+  void erase(const uchar* v, int32_t n) {
+    if (n <= kWordBytes) mShort.erase(word(v, n));
+    else mLong.erase(text(v, n));
+  }
+  void emplace(const uchar* v, int32_t n, records&& r) {
+    if (n <= kWordBytes) mShort.emplace(word(v, n), std::move(r));
+    else mLong.emplace(text(v, n), std::move(r));
+  }
+  size_t size() const { return mShort.size() + mLong.size(); }
+
+ private:
+  static constexpr int32_t kWordBytes = 7;
+  // The bytes from the lowest up, and their count in the top byte.
+  static uint64_t word(const uchar* v, int32_t n) {
+    assert(n >= 0 && n <= kWordBytes);
+    uint64_t w = static_cast<uint64_t>(n) << (8 * kWordBytes);
+    for (int32_t i = 0; i < n; ++i) w |= static_cast<uint64_t>(v[i]) << (8 * i);
+    return w;
+  }
+  static std::string text(const uchar* v, int32_t n) {
+    return std::string(reinterpret_cast<const char*>(v), static_cast<size_t>(n));
+  }
+  std::unordered_map<uint64_t, records> mShort;
+  std::unordered_map<std::string, records> mLong;
+};
 
 }  // namespace
 
@@ -99,7 +146,7 @@ struct tqqtable::item {
   // all of them were (an inner file is sought again for every row of the
   // files before it, mostly with values it was sought with before), read
   // again straight by their file pointers.
-  std::unordered_map<std::string, std::vector<filptr>> seekpos;
+  seekvalues seekpos;
   const std::vector<filptr>* replay = nullptr;  // the records of the value sought now, when known
   size_t replayat = 0;
   std::vector<filptr> found;  // the records found so far for the value sought now
@@ -582,6 +629,17 @@ bool tqqtable::linksok(const item& it) {
   return true;
 }
 
+void tqqtable::setseekkey(item& it) {
+  it.row->recset(0);
+  if (it.seekfield < 0) {
+    it.row->putsfval(it.seekfield, it.otherrow->getsfval(it.otherfield));
+  } else {
+    fldval v;
+    it.otherrow->getfval(it.otherfield, 127, 255, v);
+    it.row->putfval(it.seekfield, v);
+  }
+}
+
 int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
   if (it.ended) return kTabNoRecord;
   if (!it.isfile) {
@@ -607,26 +665,15 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
   it.atstart = 0;
   if (first && it.seek >= 0) {
     // The value sought comes from the earlier file.
-    if (!fieldbytes(it.otherrow, it.otherfield, it.seekdft, it.want, it.wantn)) {
-      r = kTabNoRecord;
-    } else {
-      it.row->recset(0);
-      if (it.seekfield < 0) {
-        it.row->putsfval(it.seekfield, it.otherrow->getsfval(it.otherfield));
-      } else {
-        fldval v;
-        it.otherrow->getfval(it.otherfield, 127, 255, v);
-        it.row->putfval(it.seekfield, v);
-      }
-    }
+    // (The row gets the value as its key only when the index is sought:
+    // records kept for the value are read straight.)
+    if (!fieldbytes(it.otherrow, it.otherfield, it.seekdft, it.want, it.wantn)) r = kTabNoRecord;
   }
   for (;;) {
     if (r == 0) {
-      if (timedesc(breakAllowed, 20, 0)) return kTabBreak;
+      if (breakturn(breakAllowed)) return kTabBreak;
       if (it.seek >= 0 && it.seekfield != -1 && first) {
-        const std::string key(reinterpret_cast<const char*>(it.want), static_cast<size_t>(it.wantn));
-        auto known = it.seekpos.find(key);
-        it.replay = known != it.seekpos.end() ? &known->second : nullptr;
+        it.replay = it.seekpos.find(it.want, it.wantn);
         it.replayat = 0;
         it.found.clear();
         it.recording = !it.replay && it.seekpos.size() < kSeekValuesKept;
@@ -641,12 +688,8 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
              n != it.wantn || std::memcmp(got, it.want, static_cast<size_t>(n)) != 0)) {
           // A record kept is no longer the one sought (it changed or went):
           // the value is sought afresh through the index.
-          it.seekpos.erase(std::string(reinterpret_cast<const char*>(it.want), static_cast<size_t>(it.wantn)));
+          it.seekpos.erase(it.want, it.wantn);
           it.replay = nullptr;
-          it.row->recset(0);
-          fldval v;
-          it.otherrow->getfval(it.otherfield, 127, 255, v);
-          it.row->putfval(it.seekfield, v);
           first = true;
           r = 0;
           continue;
@@ -666,6 +709,7 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
             it.row->recset(0), it.row->putsfval(-1, seq);
         }
         if (r < 0) {
+          if (first && !seq) setseekkey(it);
           r = it.slot->find(first ? 4 : 2, mTrans, it.row, it.seekix, lock, nullptr, 0);
           if (r == 0 || r == tqindex::kExact) {
             uchar got[kFieldBytes];
@@ -697,8 +741,7 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
       if (it.seek >= 0 && it.recording) {
         if (r == 0) it.found.push_back(it.row->currpos());
         if (r == kTabNoRecord) {
-          it.seekpos.emplace(std::string(reinterpret_cast<const char*>(it.want), static_cast<size_t>(it.wantn)),
-                             std::move(it.found));
+          it.seekpos.emplace(it.want, it.wantn, std::move(it.found));
           it.recording = 0;
         }
       }

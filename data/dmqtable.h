@@ -161,6 +161,9 @@ class tqqtable final : public tqtable {
   // One step of the nested loop: 0 a complete row, 22 no further row.
   int16_t produce(uchar lock, uchar breakAllowed);
   int16_t nextof(item& it, uchar lock, uchar breakAllowed);
+  // Puts the value a seek looks for into the sought file's empty row, as
+  // the key of its index.
+  void setseekkey(item& it);
   void restart(size_t k);
   int16_t conds(item& it);
   // The search's part of an item: its state array from the outer item,

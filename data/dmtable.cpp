@@ -150,6 +150,12 @@ int16_t tqtable::sortbuffer(cdeftype& key, const dmsortbuf::refillproc& refill, 
   return 0;
 }
 
+bool tqtable::breakturn(uchar breakAllowed) {
+  constexpr int32_t kBreakTicks = 20;
+  if (!breaktestdue() && mTurns++ % kTurnsPerClock != 0) return false;
+  return timedesc(breakAllowed, kBreakTicks, 0);
+}
+
 bool tqtable::stepsorted(fpmode mode, uchar ends) {
   const int32_t count = mBuf.count();
   switch (mode) {
@@ -401,7 +407,7 @@ int16_t tqstable::fconn(fpmode step, uchar lock, uchar breakAllowed) {
   const int32_t pseq = mP.indexrow->seqno();
   const short conn = static_cast<short>(-(mParentNo + 1));
   for (;;) {
-    if (timedesc(breakAllowed, 20, 0)) return kTabBreak;
+    if (breakturn(breakAllowed)) return kTabBreak;
     const int16_t r = ms->find(step, mTrans, mP.main, mConnIndex, lock, nullptr, 0);
     if (r != 0 && r != tqindex::kExact) return r == kTabNoRecord ? 1 : r;
     if (mP.main->getsfval(conn) != pseq) return 1;
@@ -449,7 +455,7 @@ int16_t tqstable::gproc(fpmode mode, uchar lock, uchar breakAllowed) {
     mHaveStart = 1;
   }
   for (;;) {
-    if (timedesc(breakAllowed, 20, 0)) return kTabBreak;
+    if (breakturn(breakAllowed)) return kTabBreak;
     int16_t r = 1;
     if (mP.skip) {
       r = mP.skip(ir, mIndex->index, back, lock);

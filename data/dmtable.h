@@ -134,6 +134,10 @@ class tqtable {
   // stand for the first and the last); false, standing before the first,
   // when there is none.
   bool stepsorted(fpmode mode, uchar ends);
+  // The user-break test of a turn of a fetch loop: the clock is read every
+  // kTurnsPerClock turns (every turn while a break test is due), so a loop
+  // over cheap rows does not pay a clock read per row.
+  bool breakturn(uchar breakAllowed);
 
   tqtrans* mTrans = nullptr;
   uchar mSorted = 0;
@@ -142,8 +146,10 @@ class tqtable {
 
  private:
   friend void dmEndtables(tqtrans* tr);
+  static constexpr uint32_t kTurnsPerClock = 64;
   tqtable* mOlder = nullptr;
   tqtable* mNewer = nullptr;
+  uint32_t mTurns = 0;
 };
 
 // The newest table a transaction has made (null when none).

@@ -1590,6 +1590,12 @@ int SQLTransaction::truth(int node) {
       return satisfies(e.op, c);
     }
     case sqlexpr::kBetween: {
+      // Three numbers read where they stand, as for a comparison.
+      double x = 0, l = 0, h = 0;
+      if (inlinenumber(e.kids[0], x) && inlinenumber(e.kids[1], l) && inlinenumber(e.kids[2], h)) {
+        const int r = x >= l && x <= h ? 1 : 0;
+        return e.negate ? 1 - r : r;
+      }
       fldval t, lo, hi;
       if (eval(e.kids[0], t) || eval(e.kids[1], lo) || eval(e.kids[2], hi)) return 2;
       bool u1 = false, u2 = false;

@@ -430,6 +430,11 @@ inline std::vector<ccase> cases() {
       {"between", "SELECT id FROM customers WHERE name BETWEEN 'Name10' AND 'Name15'"},
       {"between", "SELECT id FROM orders WHERE id BETWEEN 10 AND 10"},
       {"between", "SELECT id FROM orders WHERE amount + qty BETWEEN 20 AND 30"},
+      {"between", "SELECT id FROM orders WHERE amount BETWEEN 99.5 AND 110.25"},
+      {"between", "SELECT id FROM orders WHERE price BETWEEN 1.5 AND 2.75"},
+      {"between", "SELECT id FROM orders WHERE amount BETWEEN 110 AND 100"},
+      {"between", "SELECT id FROM orders WHERE id NOT BETWEEN 5 AND 990"},
+      {"between", "SELECT id FROM orders WHERE custid BETWEEN qty AND amount AND id < 50"},
 
       // LIKE.
       {"like", "SELECT id FROM customers WHERE name LIKE 'Name1%'"},
