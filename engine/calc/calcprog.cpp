@@ -554,11 +554,13 @@ class memohold {
 // evalcompiled for a calculation of a message shape (places.message),
 // read slot for slot as the machine reads it: the variable's value in the
 // first slot, the stack's top over it while the message's code runs, then
-// the chain's answer and the operator. False, nothing read, when the stack
-// has no room for it or no further evaluation may nest, which the machine
-// then reports.
+// the chain's answer and the operator. A number variable found through its
+// place where it lies is held aside instead, and worked with a number
+// answer by the number stage's arithmetic, as a program's would be. False,
+// nothing read, when the stack has no room for it or no further evaluation
+// may nest, which the machine then reports.
 bool evalmessage(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length, fldval*& result,
-                 int16_t& error, const calcplaces& places, calchead* head) {
+                 int16_t& error, calcplaces& places, calchead* head) {
   const bool operand = places.message == calcplaces::kMessageAfterOperand;
   const int16_t base = static_cast<int16_t>(head->top + 1);
   const int16_t chainat = static_cast<int16_t>(operand ? base + 1 : base);
@@ -571,14 +573,23 @@ bool evalmessage(tqtrans* trans, const locptype& loc, const uchar* text, int32_t
   int32_t chain = 0;
   // Read before the message runs: its code may replace the line.
   const int16_t op = operand ? text[kMessageOperator] : 0;
+  stagenum held = kNoStagenum;
+  bool staged = false;  // the variable's value is held, its slot empty
   if (operand) {
+    const int32_t fn = readhost<int32_t>(text + 1);
+    const int16_t xn = readhost<int16_t>(text + 5);
     top = base;
     refs[base] = nullptr;
     values[base] = qnil;
     fldfnxn& ref = head->refobjs[base];
-    ref.set(loc, readhost<int32_t>(text + 1), readhost<int16_t>(text + 5));
+    ref.set(loc, fn, xn);
     refs[base] = &ref;
-    calcreadref(trans, ref, values[base]);
+    vtPlacerenew(trans, loc, places.check);
+    places.keptrow = nullptr;
+    crbtype* row = vtPlacerowcarried(trans, loc, fn, xn, places.operand[0], places.check, places.operandcheck);
+    const fldval* plain = row ? row->plainval(xn) : nullptr;
+    staged = plain && stagevalue(*plain, held);
+    if (!staged) calcreadref(trans, ref, values[base]);
     chain = kMessageChainAfterOperand;
   }
   top = chainat;
@@ -588,12 +599,28 @@ bool evalmessage(tqtrans* trans, const locptype& loc, const uchar* text, int32_t
   const int32_t tokenend = token + readhost<int32_t>(text + chain + 1);
   int32_t end = tokenend;
   error = 0;
-  if (!calcreadchain(head, loc, chainat, text, token, end) || end != tokenend) {
-    error = kErrBadNotationToken;
-  } else {
+  const bool read = calcreadchain(head, loc, chainat, text, token, end) && end == tokenend;
+  if (read) {
     refs[chainat] = &head->refobjs[chainat];
     calcreadchainref(head, trans, loc, chainat, values[chainat]);
-    if (operand) {
+  }
+  stagenum answer;
+  double x = held.x;
+  short dp = held.dp;
+  bool isint = held.isint;
+  if (read && staged && op <= kOpDiv && stagevalue(values[chainat], answer) &&
+      stagearith(op, x, dp, isint, answer.x, answer.dp, answer.isint)) {
+    if (isint)
+      values[base].setlong(static_cast<int32_t>(x));
+    else
+      values[base].setnum(x, dp);
+    refs[base] = nullptr;
+    top = base;
+  } else {
+    if (staged) stageinto(held, values[base]);
+    if (!read) {
+      error = kErrBadNotationToken;
+    } else if (operand) {
       error = calcbinop(op, values[base], values[chainat], loc);
       if (!error) {
         refs[base] = nullptr;

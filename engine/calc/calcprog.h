@@ -121,6 +121,9 @@ struct calcplaces {
   // evaluation itself had none (see evalplacedlocalpair), carried to the
   // next evaluation (vtPlacecarry).
   vtplacecheck targetcheck;
+  // The check a message shape's variable was last found under, carried to
+  // the next evaluation across the message's code (vtPlacecarry).
+  vtplacecheck operandcheck;
   // A transaction the places were found not to serve (vtplacecheck::plain).
   const tqtrans* notplain = nullptr;
 };

@@ -761,6 +761,7 @@ TEST_P(InstCallMessageLine, AnswersAsTheMachine) {
          {"k", "r"}, 1);
   method(base, "$tally", "Set count to count+pa\nReturn count", {"pa"}, 1);
   method(base, "$zero", "Return 0");
+  method(base, "$five", "Return '5'");
   method(base, "$badreturn", "Return 5+1/0");
   // Replaces itself at its fifth call: the later calls run the new text.
   method(base, "$swap",
@@ -793,6 +794,13 @@ TEST_P(InstCallMessageLine, AnswersAsTheMachine) {
       {"$do", "For i from 1 to 4 step 1\nDo $cinst.$tally(i)\nEnd For\nReturn count", true, 10, 0, 10},
       {"$returned", "Set n to 5\nReturn n-$cinst.$tally(2)", true, 3, 0, 2},
       {"$alone", "Return $cinst.$tally(3)", true, 3, 0, 3},
+      // The variable is read before the message runs, which changes it.
+      {"$before", "Set count to count+$cinst.$tally(5)\nSet count to count+$cinst.$tally(5)\nReturn count", true, 15,
+       0, 15},
+      {"$textanswer", "Set n to 2\nSet n to n+$cinst.$five()\nReturn n", true, 7, 0, 0},
+      // The variables are numbers of no decimal places: 2.25 is held as 2,
+      // the parameter 0.5 as 1.
+      {"$places", "Set n to 2.25\nSet n to n*$cinst.$addup(0.5,1)\nReturn n", true, 4, 0, 0},
       {"$down10", "Set n to 2\nSet n to n+$cinst.$down(10)\nReturn n", true, 1057, 0, 0},
       {"$down50", "Set n to 2\nSet n to n+$cinst.$down(50)\nReturn n", true, kEmpty, 101026, 0},
       {"$failing", "Set n to 2\nSet n to n+$cinst.$badreturn()\nReturn n", true, kEmpty, 108080, 0},
