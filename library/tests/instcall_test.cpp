@@ -24,6 +24,24 @@
 namespace libtest {
 namespace {
 
+// What a case expects a call to answer: kEmpty (an empty answer), kHuge (a
+// division by zero with the calculation-error flag clear), or the number.
+constexpr double kEmpty = -1;
+constexpr double kHuge = 1e100;
+void expectanswer(fldval answer, double expected) {
+  const bool empty = answer.isempty();
+  double x = 0;
+  short dp = 0;
+  answer.getnum(x, dp);
+  if (expected == kEmpty) {
+    EXPECT_TRUE(empty) << x;
+  } else if (expected == kHuge) {
+    EXPECT_GE(x, kHuge);
+  } else {
+    EXPECT_EQ(x, expected);
+  }
+}
+
 class InstCall : public InstChain {
  protected:
   void SetUp() override {
@@ -437,8 +455,6 @@ TEST_F(InstCall, AFailedCallFailsTheCallingLine) {
   method(base, "$badcalc", "Set n to 5+1/0\nReturn n", {"n"}, 0);
   method(base, "$callsbadreturn", "Set n to $thisinst.$badreturn()\nReturn 7", {"n"}, 0);
   method(base, "$returnsbadcall", "Return $thisinst.$badreturn()+7");
-  constexpr double kEmpty = -1;  // the answer is empty
-  constexpr double kHuge = 1e100;  // a division by zero with the flag clear
   struct {
     const char* name;
     bool calcerrors;
@@ -471,13 +487,7 @@ TEST_F(InstCall, AFailedCallFailsTheCallingLine) {
     threadGMvars::current().errcode = 0;
     fldval answer = send(c.name);
     EXPECT_EQ(threadGMvars::current().errcode, c.errcode);
-    if (c.answer == kEmpty) {
-      EXPECT_TRUE(answer.isempty()) << num(answer);
-    } else if (c.answer == kHuge) {
-      EXPECT_GE(num(answer), kHuge);
-    } else {
-      EXPECT_EQ(num(answer), c.answer);
-    }
+    expectanswer(answer, c.answer);
   }
   threadGMvars::current().errcode = 0;
   lib->setcalcerrors(true);
@@ -778,8 +788,6 @@ TEST_P(InstCallMessageLine, AnswersAsTheMachine) {
   const auto loop = [](const char* line) {
     return std::string("Set n to 0\nFor i from 0 to 9 step 1\n") + line + "\nEnd For\nReturn n";
   };
-  constexpr double kEmpty = -1;    // the answer is empty
-  constexpr double kHuge = 1e100;  // a division by zero with the flag clear
   const struct {
     const char* name;
     std::string text;
@@ -821,13 +829,7 @@ TEST_P(InstCallMessageLine, AnswersAsTheMachine) {
     threadGMvars::current().errcode = 0;
     fldval answer = send(c.name);
     EXPECT_EQ(threadGMvars::current().errcode, c.errcode);
-    if (c.answer == kEmpty) {
-      EXPECT_TRUE(answer.isempty()) << num(answer);
-    } else if (c.answer == kHuge) {
-      EXPECT_GE(num(answer), kHuge);
-    } else {
-      EXPECT_EQ(num(answer), c.answer);
-    }
+    expectanswer(answer, c.answer);
     EXPECT_EQ(num(instval(inst->getnext()->getnext(), "count")), c.count);
   }
   // The caller replaced while it ran runs its new text next time.
