@@ -496,10 +496,38 @@ void makenumbers(calcplaces& places, const uchar* text, int32_t length);
 inline bool numberresult(calchead* head, tqtrans* trans, const locptype& loc, const uchar* text,
                          calcplaces& places, int16_t base);
 
-// The program a line keeps, with its steps for the number stage.
+// The offsets of a calculation of a message shape (calcplaces::message):
+// the variable's operator after its element, and the chain after both.
+constexpr int32_t kMessageOperator = 7;
+constexpr int32_t kMessageChainAfterOperand = 8;
+// A chain element's bytes before its token: '0' and the token's length.
+constexpr int32_t kChainHeader = 5;
+
+// True when t[at] is a chain element that ends just before the end byte
+// closing t[0..n).
+bool chainendsat(const uchar* t, int32_t n, int32_t at) {
+  if (at + kChainHeader >= n || t[at] != '0' || t[n - 1] != kTokEnd) return false;
+  const int32_t len = readhost<int32_t>(t + at + 1);
+  return len > 0 && at + kChainHeader + len == n - 1;
+}
+
+// The message shape of a compiled calculation (calcplaces::message), 0 for
+// none.
+uchar messageshape(const uchar* t, int32_t n) {
+  if (!t || n <= 0) return 0;
+  if (chainendsat(t, n, 0)) return calcplaces::kMessageAlone;
+  if (n <= kMessageChainAfterOperand || t[0] != '1') return 0;
+  const uchar op = t[kMessageOperator];
+  const bool binary = op >= kOpAdd && op <= kOpOr && op != kOpOpen && op != kOpClose;
+  return binary && chainendsat(t, n, kMessageChainAfterOperand) ? calcplaces::kMessageAfterOperand : 0;
+}
+
+// The program a line keeps, with its steps for the number stage, or the
+// message shape of a calculation that has no program.
 void makeprogram(calcplaces& places, const uchar* text, int32_t length) {
   buildcalcprog(text, length, places.program);
   places.programmade = 1;
+  places.message = places.program.empty() ? messageshape(text, length) : 0;
   makenumbers(places, text, length);
 }
 }  // namespace
@@ -523,8 +551,92 @@ class memohold {
   memotable* mMemo;
 };
 
+// evalcompiled for a calculation of a message shape (places.message),
+// read slot for slot as the machine reads it: the variable's value in the
+// first slot, the stack's top over it while the message's code runs, then
+// the chain's answer and the operator. A number variable found through its
+// place where it lies is held aside instead, and worked with a number
+// answer by the number stage's arithmetic, as a program's would be. False,
+// nothing read, when the stack has no room for it or no further evaluation
+// may nest, which the machine then reports.
+bool evalmessage(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length, fldval*& result,
+                 int16_t& error, calcplaces& places, calchead* head) {
+  const bool operand = places.message == calcplaces::kMessageAfterOperand;
+  const int16_t base = static_cast<int16_t>(head->top + 1);
+  const int16_t chainat = static_cast<int16_t>(operand ? base + 1 : base);
+  if (head->reserve + 1 > kMaxCalcNesting || chainat >= head->count) return false;
+  // One more evaluation nests, as the machine's own would.
+  calcheadreserve reserve(head);
+  int16_t& top = head->top;
+  exfldval* values = head->values;
+  fldfnxn** refs = head->refs;
+  int32_t chain = 0;
+  // Read before the message runs: its code may replace the line.
+  const int16_t op = operand ? text[kMessageOperator] : 0;
+  stagenum held = kNoStagenum;
+  bool staged = false;  // the variable's value is held, its slot empty
+  if (operand) {
+    const int32_t fn = readhost<int32_t>(text + 1);
+    const int16_t xn = readhost<int16_t>(text + 5);
+    top = base;
+    refs[base] = nullptr;
+    values[base] = qnil;
+    fldfnxn& ref = head->refobjs[base];
+    ref.set(loc, fn, xn);
+    refs[base] = &ref;
+    vtPlacerenew(trans, loc, places.check);
+    places.keptrow = nullptr;
+    crbtype* row = vtPlacerowcarried(trans, loc, fn, xn, places.operand[0], places.check, places.operandcheck);
+    const fldval* plain = row ? row->plainval(xn) : nullptr;
+    staged = plain && stagevalue(*plain, held);
+    if (!staged) calcreadref(trans, ref, values[base]);
+    chain = kMessageChainAfterOperand;
+  }
+  top = chainat;
+  refs[chainat] = nullptr;
+  values[chainat] = qnil;
+  const int32_t token = chain + kChainHeader;
+  const int32_t tokenend = token + readhost<int32_t>(text + chain + 1);
+  int32_t end = tokenend;
+  error = 0;
+  const bool read = calcreadchain(head, loc, chainat, text, token, end) && end == tokenend;
+  if (read) {
+    refs[chainat] = &head->refobjs[chainat];
+    calcreadchainref(head, trans, loc, chainat, values[chainat]);
+  }
+  stagenum answer;
+  double x = held.x;
+  short dp = held.dp;
+  bool isint = held.isint;
+  if (read && staged && op <= kOpDiv && stagevalue(values[chainat], answer) &&
+      stagearith(op, x, dp, isint, answer.x, answer.dp, answer.isint)) {
+    if (isint)
+      values[base].setlong(static_cast<int32_t>(x));
+    else
+      values[base].setnum(x, dp);
+    refs[base] = nullptr;
+    top = base;
+  } else {
+    if (staged) stageinto(held, values[base]);
+    if (!read) {
+      error = kErrBadNotationToken;
+    } else if (operand) {
+      error = calcbinop(op, values[base], values[chainat], loc);
+      if (!error) {
+        refs[base] = nullptr;
+        top = base;
+      }
+    }
+  }
+  result = &values[top];
+  head->resultindex = top;
+  top = static_cast<int16_t>(base - 1);
+  if (error) sLogCalcError(loc, kTokCalc, text, length, error);
+  return true;
+}
+
 // evalcompiled for anything the number stage did not take whole: the
-// program's steps on the evaluation stack, or the machine.
+// program's steps on the evaluation stack, a message, or the machine.
 [[gnu::noinline]] void evalsteps(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length,
                                  fldval*& result, int16_t& error, calcplaces* places, memotable* memo,
                                  calchead* reserved) {
@@ -533,6 +645,12 @@ class memohold {
   const uchar* steps = nullptr;
   int32_t count = 0;
   int depth = 0;
+  if (places && places->message && messagereads::direct &&
+      evalmessage(trans, loc, text, length, result, error, *places, head)) {
+    // The message ran code: a store through the places asks afresh.
+    places->check.known = false;
+    return;
+  }
   // With no program, or not room enough that the machine surely would have
   // had it too, the machine evaluates (and reports what it meets).
   if (!places || !programof(places->program, steps, count, depth) || head->reserve + 1 > kMaxCalcNesting ||

@@ -87,6 +87,14 @@ struct calcplaces {
   uchar pair = 0;
   // The calculation is one variable alone (a getter's value).
   bool lone = false;
+  // The calculation is a notation chain alone (kMessageAlone), or a
+  // variable, a binary operator and a chain (kMessageAfterOperand): the
+  // shapes of a line that sends a message to the current instance's
+  // methods, which are read slot for slot as the machine reads them without
+  // making one (made with the program; 0 for any other).
+  static constexpr uchar kMessageAlone = 1;
+  static constexpr uchar kMessageAfterOperand = 2;
+  uchar message = 0;
   // The shapes a run's first-line return works out from its own row
   // (evalownpair), told once with the steps: 1 for a pair of two local
   // variables (pair 1, localonly), 2 for one local variable alone (lone,
@@ -113,6 +121,9 @@ struct calcplaces {
   // evaluation itself had none (see evalplacedlocalpair), carried to the
   // next evaluation (vtPlacecarry).
   vtplacecheck targetcheck;
+  // The check a message shape's variable was last found under, carried to
+  // the next evaluation across the message's code (vtPlacecarry).
+  vtplacecheck operandcheck;
   // A transaction the places were found not to serve (vtplacecheck::plain).
   const tqtrans* notplain = nullptr;
 };
@@ -232,6 +243,14 @@ class placescopeslot {
  private:
   placescope*& mSlot;
   placescope* mSaved;
+};
+
+// A calculation of a message shape (calcplaces::message) is read slot for
+// slot without making the evaluation machine.
+struct messagereads {
+  // While false every such calculation goes through the machine: the path
+  // the direct reading is compared with.
+  static inline bool direct = true;
 };
 
 // Builds the program of a compiled calculation of length bytes into out;

@@ -195,38 +195,40 @@ bool divzeroiserror(const locptype& loc) {
 
 // Reads the value of a reference into a slot, in its own type, made the
 // slot's own when it refers to storage it does not own.
-int16_t calcrec::readref(fldfnxn& ref, exfldval& v) {
+int16_t calcreadref(tqtrans* trans, fldfnxn& ref, exfldval& v) {
   v = qnil;
   // A local variable of the run is read from its row at once where the
   // transaction reads it as every reference does.
-  const bool local = ref.fn == kFnLocalVar && ref.item == nullptr && mTrans &&
-                     vtGetlocalfval(mTrans, ref.loc, ref.xn, fftAnyChar, 255, v);
-  if (mTrans && !local) mTrans->getfval(ref, fftAnyChar, 255, v);
+  const bool local = ref.fn == kFnLocalVar && ref.item == nullptr && trans &&
+                     vtGetlocalfval(trans, ref.loc, ref.xn, fftAnyChar, 255, v);
+  if (trans && !local) trans->getfval(ref, fftAnyChar, 255, v);
   if (v.getkind() > fvExstr) v.makemine1();
   return 0;
 }
 
-// Reads the reference token at t[pos] into slot at's reference, taking the
-// chain the slot kept from the same token when it may.
-bool calcrec::readchain(int16_t at, const uchar* t, int32_t pos, int32_t& end) {
-  fldfnxn& ref = mHead->refobjs[at];
-  keptchain& kept = mHead->kept[at];
-  if (kept.reuse(ref, mLoc, t, pos, end)) return true;
-  if (!ref.setfromtoken(mLoc, t, pos, end)) {
+bool calcreadchain(calchead* head, const locptype& loc, int16_t at, const uchar* t, int32_t pos, int32_t& end) {
+  fldfnxn& ref = head->refobjs[at];
+  keptchain& kept = head->kept[at];
+  if (kept.reuse(ref, loc, t, pos, end)) return true;
+  if (!ref.setfromtoken(loc, t, pos, end)) {
     kept = keptchain();
     return false;
   }
-  kept.keep(ref, mLoc, t, pos, end);
+  kept.keep(ref, loc, t, pos, end);
   return true;
 }
 
-// Reads the value of the chain slot at's reference just read: a message to
-// the instance's methods goes straight to the item the slot keeps for it,
-// any other chain is read through the transaction.
-int16_t calcrec::readchainref(int16_t at, fldfnxn& ref, exfldval& v) {
+void calcreadchainref(calchead* head, tqtrans* trans, const locptype& loc, int16_t at, exfldval& v) {
   v = qnil;
-  if (mTrans != nullptr && mHead->kept[at].send(ref, mLoc, v)) return 0;
-  return readref(ref, v);
+  fldfnxn& ref = head->refobjs[at];
+  if (trans != nullptr && head->kept[at].send(ref, loc, v)) return;
+  calcreadref(trans, ref, v);
+}
+
+int16_t calcrec::readref(fldfnxn& ref, exfldval& v) { return calcreadref(mTrans, ref, v); }
+
+bool calcrec::readchain(int16_t at, const uchar* t, int32_t pos, int32_t& end) {
+  return calcreadchain(mHead, mLoc, at, t, pos, end);
 }
 
 // One operand of a calculation stream. On return code is the incoming
@@ -311,7 +313,7 @@ int16_t calcrec::readstream(int32_t& pos, int16_t& code) {
           return c == 0x7E ? kErrBadNotationToken : kErrNotCalculation;
         pos = e;
         mRefs[at] = &ref;
-        readchainref(at, ref, v);
+        calcreadchainref(mHead, mTrans, mLoc, at, v);
       }
       hasvalue = true;
       continue;
@@ -399,7 +401,7 @@ int16_t calcrec::readcompiled(int32_t& pos, int16_t& code) {
       if (!readchain(at, t, pos + 5, e) || e != pos + 5 + n) return kErrBadNotationToken;
       pos += 5 + n;
       mRefs[at] = &ref;
-      readchainref(at, ref, v);
+      calcreadchainref(mHead, mTrans, mLoc, at, v);
       hasvalue = true;
     } else if (c == '1') {
       if (pos + 7 > mEnd) return kErrNotCalculation;

@@ -85,6 +85,21 @@ struct calcopentry {
   uint32_t shadowentry = 0;
 };
 
+// The operand readers of the machine, shared with the evaluations that
+// read a calculation's operands as it does without making one.
+
+// The value of a reference into a slot's value v, in its own type, made
+// the slot's own when it refers to storage it does not own. 0.
+int16_t calcreadref(tqtrans* trans, fldfnxn& ref, exfldval& v);
+// Reads the chain token at t[pos] (up to end, set after it) into the
+// reference of head's slot at, taking the chain the slot kept from the same
+// token when it may; false when the token is no chain.
+bool calcreadchain(calchead* head, const locptype& loc, int16_t at, const uchar* t, int32_t pos, int32_t& end);
+// Reads the value of the chain just read into slot at into v: a message to
+// the instance's methods goes straight to the item the slot keeps for it,
+// any other chain is read through the transaction.
+void calcreadchainref(calchead* head, tqtrans* trans, const locptype& loc, int16_t at, exfldval& v);
+
 class calcrec {
  public:
   static constexpr int kMaxOps = 14;
@@ -163,7 +178,6 @@ class calcrec {
   int16_t readcompiled(int32_t& pos, int16_t& code);
   int16_t readref(fldfnxn& ref, exfldval& v);
   bool readchain(int16_t at, const uchar* t, int32_t pos, int32_t& end);
-  int16_t readchainref(int16_t at, fldfnxn& ref, exfldval& v);
   int16_t binop(int16_t op, int16_t left);
   int16_t pushop(int16_t code, int32_t position);
   // The functions computed by the dispatcher itself (evalfunc.cpp).

@@ -80,9 +80,15 @@ bool keptchain::send(const fldfnxn& ref, const locptype& at, fldval& out) {
   // A level lives as long as its instance, and an instance that goes moves
   // every run on any of its levels to another instance, so the location
   // check of reuse drops the chain before this is reached. The level is
-  // checked all the same (one registry look-up a call) so that a level
-  // gone some other way is never sent a message.
-  if (mMessage.item != nullptr && !superinst::isvalid(mMessage.level, mMessage.ident)) mMessage = message();
+  // checked all the same so that a level gone some other way is never
+  // sent a message: in the registry once after any level has gone.
+  const uint64_t chain = superinst::chainchanges();
+  if (mMessage.item != nullptr && mMessage.chain != chain) {
+    if (superinst::isvalid(mMessage.level, mMessage.ident))
+      mMessage.chain = chain;
+    else
+      mMessage = message();
+  }
   if (mMessage.item == nullptr) {
     auto* list = dynamic_cast<tqiUnresPlist*>(ref.item);
     if (list == nullptr) {
@@ -99,7 +105,7 @@ bool keptchain::send(const fldfnxn& ref, const locptype& at, fldval& out) {
     }
     auto* custom = typeid(*made) == typeid(tqiCustomatt) ? static_cast<tqiCustomatt*>(made.get()) : nullptr;
     if (custom != nullptr && (!custom->isresolved(0) || custom->builtinonly())) custom = nullptr;
-    mMessage = message{std::move(made), level, level->ident(), list, custom};
+    mMessage = message{std::move(made), level, level->ident(), chain, list, custom};
   }
   // The method may end this chain (a line that replaces what holds it): the
   // item is held here for the call and kept again only if the chain still

@@ -60,6 +60,10 @@ struct keptchain {
     std::unique_ptr<tqitemref> item;  // the message item, owning its parents
     superinst* level = nullptr;       // the instance level that takes it
     int32_t ident = 0;                // the level's identity then
+    // The count of level changes (superinst::chainchanges) read before the
+    // level was last found live: while it stands no level has gone since,
+    // so the level is still the one found.
+    uint64_t chain = 0;
     tqiUnresPlist* list = nullptr;    // the chain's leaf, the list sent
     // The item as a custom attribute item that reading its value would
     // offer straight to level (resolved, not for built-in attributes only:

@@ -12,6 +12,7 @@
 
 #include "core/iface/gmvars.h"
 #include "data/vartables.h"
+#include "engine/calc/calcprog.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/notation/notparse.h"
 #include "engine/stacks.h"
@@ -22,6 +23,24 @@
 
 namespace libtest {
 namespace {
+
+// What a case expects a call to answer: kEmpty (an empty answer), kHuge (a
+// division by zero with the calculation-error flag clear), or the number.
+constexpr double kEmpty = -1;
+constexpr double kHuge = 1e100;
+void expectanswer(fldval answer, double expected) {
+  const bool empty = answer.isempty();
+  double x = 0;
+  short dp = 0;
+  answer.getnum(x, dp);
+  if (expected == kEmpty) {
+    EXPECT_TRUE(empty) << x;
+  } else if (expected == kHuge) {
+    EXPECT_GE(x, kHuge);
+  } else {
+    EXPECT_EQ(x, expected);
+  }
+}
 
 class InstCall : public InstChain {
  protected:
@@ -436,8 +455,6 @@ TEST_F(InstCall, AFailedCallFailsTheCallingLine) {
   method(base, "$badcalc", "Set n to 5+1/0\nReturn n", {"n"}, 0);
   method(base, "$callsbadreturn", "Set n to $thisinst.$badreturn()\nReturn 7", {"n"}, 0);
   method(base, "$returnsbadcall", "Return $thisinst.$badreturn()+7");
-  constexpr double kEmpty = -1;  // the answer is empty
-  constexpr double kHuge = 1e100;  // a division by zero with the flag clear
   struct {
     const char* name;
     bool calcerrors;
@@ -470,13 +487,7 @@ TEST_F(InstCall, AFailedCallFailsTheCallingLine) {
     threadGMvars::current().errcode = 0;
     fldval answer = send(c.name);
     EXPECT_EQ(threadGMvars::current().errcode, c.errcode);
-    if (c.answer == kEmpty) {
-      EXPECT_TRUE(answer.isempty()) << num(answer);
-    } else if (c.answer == kHuge) {
-      EXPECT_GE(num(answer), kHuge);
-    } else {
-      EXPECT_EQ(num(answer), c.answer);
-    }
+    expectanswer(answer, c.answer);
   }
   threadGMvars::current().errcode = 0;
   lib->setcalcerrors(true);
@@ -727,6 +738,107 @@ TEST_F(InstCall, ALoopGoesOnFromTheValuesAMessageLeftInItsVariables) {
     EXPECT_EQ(threadGMvars::current().errcode, 0);
   }
 }
+
+// A line whose calculation is a message to the instance's methods alone,
+// or a variable and an operator before one, is read slot for slot without
+// the evaluation machine (the parameter true) and answers exactly as the
+// machine does (false): a message that recurses down to where the slots
+// run out, that fails or is not taken, an operator that fails on the
+// answer, and a message whose method replaces itself, adds an override to
+// a nearer level or replaces the caller's method while it runs.
+class InstCallMessageLine : public InstChain, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    InstChain::SetUp();
+    messagereads::direct = GetParam();
+  }
+  static fldval number(double x) {
+    fldval v;
+    v.setnum(x, 0);
+    return v;
+  }
+  void TearDown() override {
+    messagereads::direct = true;
+    lib->setcalcerrors(true);
+    threadGMvars::current().errcode = 0;
+    InstChain::TearDown();
+  }
+};
+
+TEST_P(InstCallMessageLine, AnswersAsTheMachine) {
+  addvar(base, 126, "count");
+  method(base, "$down", "If k<=0\nReturn 1000\nEnd If\nSet r to k\nSet r to r+$cinst.$down(k-1)\nReturn r",
+         {"k", "r"}, 1);
+  method(base, "$tally", "Set count to count+pa\nReturn count", {"pa"}, 1);
+  method(base, "$zero", "Return 0");
+  method(base, "$five", "Return '5'");
+  method(base, "$badreturn", "Return 5+1/0");
+  // Replaces itself at its fifth call: the later calls run the new text.
+  method(base, "$swap",
+         "If pa=4\nDo $clib.$classes.base.$methods.$swap.$methodtext.$assign('Return pa*100')\nEnd If\nReturn pa",
+         {"pa"}, 1);
+  // Gives mid an override at its fifth call: the later calls reach it.
+  method(base, "$step",
+         "If pa=4\nDo $clib.$classes.mid.$methods.$add('$step')\n"
+         "Do $clib.$classes.mid.$methods.$step.$methodtext.$assign('Return 100')\nEnd If\nReturn pa",
+         {"pa"}, 1);
+  // Replaces the method that sends it while that method runs.
+  method(base, "$rewrite",
+         "Do $clib.$classes.leaf.$methods.$callerswap.$methodtext.$assign('Return 7')\nReturn pa", {"pa"}, 1);
+  const auto loop = [](const char* line) {
+    return std::string("Set n to 0\nFor i from 0 to 9 step 1\n") + line + "\nEnd For\nReturn n";
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    bool calcerrors;
+    double answer;
+    int32_t errcode;
+    double count;  // the instance's count after the run
+  } cases[] = {
+      {"$sum", loop("Set n to n+$cinst.$addup(i,1)"), true, 55, 0, 0},
+      {"$product", loop("Set n to n*$cinst.$addup(i,1)+1"), true, 6235301, 0, 0},
+      {"$compare", loop("Set n to i<$cinst.$addup(4,i)"), true, 1, 0, 0},
+      {"$do", "For i from 1 to 4 step 1\nDo $cinst.$tally(i)\nEnd For\nReturn count", true, 10, 0, 10},
+      {"$returned", "Set n to 5\nReturn n-$cinst.$tally(2)", true, 3, 0, 2},
+      {"$alone", "Return $cinst.$tally(3)", true, 3, 0, 3},
+      // The variable is read before the message runs, which changes it.
+      {"$before", "Set count to count+$cinst.$tally(5)\nSet count to count+$cinst.$tally(5)\nReturn count", true, 15,
+       0, 15},
+      {"$textanswer", "Set n to 2\nSet n to n+$cinst.$five()\nReturn n", true, 7, 0, 0},
+      // The variables are numbers of no decimal places: 2.25 is held as 2,
+      // the parameter 0.5 as 1.
+      {"$places", "Set n to 2.25\nSet n to n*$cinst.$addup(0.5,1)\nReturn n", true, 4, 0, 0},
+      {"$down10", "Set n to 2\nSet n to n+$cinst.$down(10)\nReturn n", true, 1057, 0, 0},
+      {"$down50", "Set n to 2\nSet n to n+$cinst.$down(50)\nReturn n", true, kEmpty, 101026, 0},
+      {"$failing", "Set n to 2\nSet n to n+$cinst.$badreturn()\nReturn n", true, kEmpty, 108080, 0},
+      {"$failingclear", "Set n to 2\nSet n to n+$cinst.$badreturn()\nReturn n", false, kHuge, 0, 0},
+      {"$divzero", "Set n to 2\nSet n to n/$cinst.$zero()\nReturn n", true, kEmpty, 108080, 0},
+      {"$divzeroclear", "Set n to 2\nSet n to n/$cinst.$zero()\nReturn n", false, kHuge, 0, 0},
+      {"$nottaken", "Set n to 2\nSet n to n+$cinst.$nothing(1)\nReturn n", true, kEmpty,
+       tqiCustomatt::kErrNotTaken, 0},
+      {"$swapper", loop("Set n to n+$cinst.$swap(i)"), true, 10 + 100 * (5 + 6 + 7 + 8 + 9), 0, 0},
+      {"$stepper", loop("Set n to n+$cinst.$step(i)"), true, 10 + 100 * 5, 0, 0},
+      {"$callerswap", loop("Set n to n+$cinst.$rewrite(i)"), true, 45, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    method(leaf, c.name, c.text, {"i", "n"}, 0);
+    lib->setcalcerrors(c.calcerrors);
+    setinstval(inst->getnext()->getnext(), "count", number(0));
+    threadGMvars::current().errcode = 0;
+    fldval answer = send(c.name);
+    EXPECT_EQ(threadGMvars::current().errcode, c.errcode);
+    expectanswer(answer, c.answer);
+    EXPECT_EQ(num(instval(inst->getnext()->getnext(), "count")), c.count);
+  }
+  // The caller replaced while it ran runs its new text next time.
+  threadGMvars::current().errcode = 0;
+  EXPECT_EQ(num(send("$callerswap")), 7);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectAndMachine, InstCallMessageLine, ::testing::Bool());
 
 }  // namespace
 }  // namespace libtest
