@@ -31,6 +31,7 @@
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcsent.h"
+#include "engine/stacks.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
@@ -1291,7 +1292,14 @@ tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field, bool checkP
     if (open == nullptr || (inst != nullptr && inst->checkprivate(0)))
       return group != nullptr ? group->makeNotation(loc, field, screen) : nullptr;
   }
-  return makeNotation(loc, field, screen);
+  tqitemref* const named = makeNotation(loc, field, screen);
+  // The window's item and a field's item made for the current object can
+  // be assigned to make another field current; a bar's item cannot.
+  if (current) {
+    if (auto* window = dynamic_cast<tqiWndopen*>(named)) window->setcurrent();
+    else if (auto* obj = dynamic_cast<tqiWndopenobj*>(named)) obj->setcurrent();
+  }
+  return named;
 }
 
 bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short op, short extra,
@@ -1861,6 +1869,16 @@ class fieldedwcanswers : public instedwcservice {
     tqfWrfmt* w = formatof(field);
     return w ? w->makeNotation(loc, field, screen) : nullptr;
   }
+  tqitemref* currentfieldnotation(const locptype& loc) override {
+    tqfld* const field = tqfld::smCurField;
+    if (!tqfld::isValid(field)) return nullptr;
+    // A tool of a toolbar that no window holds is named by its group.
+    tqfToolGroup* const tools = toolgroupof(field);
+    tqfWrfmt* w = tools != nullptr ? dynamic_cast<tqfWrfmt*>(tools->getWndopenField(0)) : formatof(field);
+    if (w == nullptr && tools == nullptr) w = dynamic_cast<tqfWrfmt*>(field);
+    if (w == nullptr) return tools != nullptr ? tools->makeNotation(loc, field) : nullptr;
+    return w->makeNotation(loc, field, true, true);
+  }
   // The field framework takes the event (with no field framework yet, it
   // reaches no field: the framework's own answer says so).
   void fieldevent(tqfld* field, int32_t code) override {
@@ -1998,6 +2016,21 @@ tqfld* tqfWrfmt::getNotationField(tqitemref* item) {
   if (tqfWndopen* window = tqiWndopen::windowof(item)) return window;
   auto* const field = dynamic_cast<tqiWndopenobj*>(item);
   return field != nullptr ? field->getfld() : nullptr;
+}
+
+namespace {
+// Whether a field takes being made current is asked as for event 114; the
+// event that makes it current carries 3 (its method may run).
+constexpr int32_t kEvMakeCurrent = 114, kSetCurrentByItem = 3;
+}  // namespace
+
+bool tqfWrfmt::makecurrent(tqitemref* item) {
+  tqfld* field = getNotationField(item);
+  if (!tqfld::isValid(field) || gstack == nullptr) return false;
+  if (!field->needsCurfld(kEvMakeCurrent)) field = field->needsTab(1, 0, 0);
+  if (field == nullptr) return false;
+  gstack->push(new tqcFld(kFevSetCurrent, field, nullptr, kSetCurrentByItem));
+  return true;
 }
 
 tqfWrfmt* tqfWrfmt::getcurwrfmt(const locptype& loc) {

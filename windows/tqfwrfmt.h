@@ -148,6 +148,11 @@ class tqfWrfmt : public tqwfld {
   // The field a notation item names: an open window's item its window, a
   // field item its field; null for any other item.
   static tqfld* getNotationField(tqitemref* item);
+  // Makes the field an item names current (a window's item names the
+  // window itself), or the field it tabs to when it cannot be current: the
+  // event that does so is pushed on the running stack. False when neither
+  // field exists.
+  static bool makecurrent(tqitemref* item);
   // The window a method at loc runs in: the subwindow or window of its
   // instance, else the top window (null when none is open).
   static tqfWrfmt* getcurwrfmt(const locptype& loc);

@@ -232,6 +232,7 @@ tqitemref* tqiWndopenobj::dup1(int32_t* ident) const {
   copy->mContainer = mContainer;
   copy->mField = mField;
   copy->mFieldUnique = mFieldUnique;
+  copy->mCurrent = mCurrent;
   copyflags(copy);
   return copy;
 }
@@ -248,7 +249,23 @@ namespace {
 constexpr short kAttFrameWindow = 584, kAttFieldWindow = 597;
 }  // namespace
 
+bool tqiWndopenobj::currentassign(bool current, short a, short b, short c, valpasstype& vp, tqitemref& item,
+                                  fldval& result) {
+  if (!current || a != attnums::kAssign || c != 0) return false;
+  if (b == attnums::kCanDo) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != 0) return false;
+  fldval given;
+  tqitemref* named = nullptr;
+  if (item.getparmval(1, vp, given) && given.gettype() == kItemref) named = given.getitemref(0, 1);
+  result.setlong(named != nullptr && tqfWrfmt::makecurrent(named) ? 1 : 0);
+  return true;
+}
+
 bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (currentassign(iscurrent(), a, b, c, vp, *this, result)) return true;
   if (b == 0 && c == 0) {
     switch (a) {
       case 0:

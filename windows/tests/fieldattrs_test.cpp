@@ -838,3 +838,65 @@ TEST_F(FieldAttributes, AFieldThatShowsAListAnswersTheListsAttributes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The current field is named by its window: a field by its item (inside
+// its container), the window by the window's item; without a current
+// field, or in a window private to another task, the name stands for no
+// object (its name is its own).
+TEST_F(FieldAttributes, TheCurrentFieldIsNamedThroughItsWindow) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const struct {
+    tqfld* current;
+    const char* name;
+  } cases[] = {
+      {w->fldfromnum(kFa), "fa"},
+      {w->fldfromnum(kInner), "inner"},
+      {w, "w1"},
+      {nullptr, "$thisfield"},
+  };
+  for (const auto& c : cases) {
+    tqfld::setCurField(c.current);
+    EXPECT_EQ(run("set s to $thisfield.$name").s, c.name) << c.name;
+  }
+  tqfld::setCurField(w->fldfromnum(kInner));
+  EXPECT_EQ(run("set s to $thisfield.$fullname").s, run("set s to $root.$windows.w1.$objs.box.$objs.inner.$fullname").s);
+  w->getwinst()->setprivate(true);
+  EXPECT_EQ(run("set s to $thisfield.$name").s, "$thisfield");
+  w->getwinst()->setprivate(false);
+  tqfld::setCurField(nullptr);
+}
+
+// Assigning the current field's own item makes the field another item
+// names current (the window's item included); a value that names no
+// field makes nothing current.
+TEST_F(FieldAttributes, AssigningTheCurrentFieldMakesAnotherFieldCurrent) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  const struct {
+    short from;
+    std::string assign;
+    double answer;
+    short current;
+  } cases[] = {
+      {kFa, "$thisfield.$assign(" + objs + ".fb)", 1, kFb},
+      {kFa, "$thisfield.$assign(" + objs + ".box.$objs.inner)", 1, kInner},
+      {kFa, "$thisfield.$assign(5)", 0, kFa},
+      // The window itself is not made current: the field it tabs to is.
+      {kFb, "$thisfield.$assign($root.$windows.w1)", 1, kFa},
+  };
+  for (const auto& c : cases) {
+    tqfld::setCurField(w->fldfromnum(c.from));
+    EXPECT_EQ(run("set n to " + c.assign).n, c.answer) << c.assign;
+    EXPECT_EQ(tqfld::smCurField, w->fldfromnum(c.current)) << c.assign;
+  }
+  tqfld::setCurField(w);
+  EXPECT_EQ(run("set n to $thisfield.$assign(" + objs + ".fb)").n, 1) << "the window's own item";
+  EXPECT_EQ(tqfld::smCurField, w->fldfromnum(kFb));
+  tqfld::setCurField(nullptr);
+}
+
+}  // namespace
