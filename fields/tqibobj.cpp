@@ -102,9 +102,44 @@ bool tqiBobj::bobjsgroup(tqitemref& owner, tqfld* window, short a, short b, shor
   const locptype none;
   const locptype& loc = vp.location ? *vp.location : none;
   const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
+  // Added while the window runs: the object type, top, left, height and
+  // width; removed: the object's item. The window made from a class does
+  // both (a window field of another kind neither).
+  tqwfld* const format = tqfld::isValid(window) ? dynamic_cast<tqwfld*>(window) : nullptr;
+  tqwfld* const maker = format != nullptr ? format : tqfld::isValid(window) ? window->getWrfmtField() : nullptr;
+  if (c == 0 && maker != nullptr && b == kOpAdd) {
+    constexpr short kAddValues = 5;
+    int32_t values[kAddValues] = {};
+    const short given = owner.getparmcount(vp);
+    for (short k = 0; k < kAddValues && k < given; ++k) {
+      fldval v;
+      if (owner.getparmval(static_cast<short>(k + 1), vp, v)) values[k] = v.getlong();
+    }
+    tqbobj* const made =
+        given >= 1 ? maker->createbobj(window, values[0], values[1], values[2], values[3], values[4]) : nullptr;
+    if (made != nullptr) {
+      tqitemref* const parent = owner.dup(nullptr);
+      tqitemref* const group = parent ? parent->makeattitem(loc, a, 0) : nullptr;
+      if (group == nullptr) delete parent;
+      result.setitemref(group ? new tqiBobj(window, made, group, 0, nullptr) : nullptr, group ? 1 : 0);
+      return true;
+    }
+  }
+  if (c == 0 && maker != nullptr && b == kOpRemove) {
+    fldval v;
+    auto* at = owner.getparmval(1, vp, v) ? dynamic_cast<tqiBobj*>(v.getliveitem()) : nullptr;
+    tqbobj* const object = at && at->getholder() == window ? at->getobj() : nullptr;
+    result.setlong(object != nullptr && maker->deletebobj(window, object) ? 1 : 0);
+    return true;
+  }
   if (c != 0 || !tqfld::isValid(window) || (b != kOpGroup && !member)) {
-    // Objects are neither added nor removed while the window is open.
-    owner.group1(kWndopenobjItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    // Adding and removing take 1 to 9 parameters where the window does
+    // them, so that a line calling one builds and gets its refusal when it
+    // runs.
+    constexpr short kAddParmCounts = 2305, kDescRemove = 2027;
+    const bool changes = maker != nullptr && (b == kOpAdd || b == kOpRemove);
+    owner.group1(kWndopenobjItem, changes ? kAddParmCounts : short{0}, member || changes ? 1 : 0,
+                 changes && b == kOpRemove ? kDescRemove : short{0}, a, b, c, vp, result);
     return true;
   }
   // The group item of the request's chain, else a new one under a copy of
@@ -184,6 +219,12 @@ bool tqiBobj::value1(short a, short b, short c, valpasstype& vp, fldval& result)
       case 6:
         finfotofval(a, kItemref, kWndopenobjItem, 0, result);
         return true;
+      case attnums::kIdent: {
+        // Its ident while it lives, 0 once it is gone.
+        const tqbobj* const object = getobj();
+        result.setlong(object != nullptr ? object->ident : 0);
+        return true;
+      }
       default:
         break;
     }

@@ -227,6 +227,19 @@ class tqwfld : public tqfld {
   // that draws several controls is named as the control under it.
   virtual tqitemref* makeNotation(const locptype& loc, tqfld* field, const qpoint* screen = nullptr);
   tqbobj* addbobj(std::unique_ptr<tqbobj> object);
+  // A background object of a type added while the window runs, to holder
+  // (this field, or a container field in it), placed at top, left and of
+  // height and width: its object, or null when none is made. A window
+  // made from a class makes one; any other window field none.
+  virtual tqbobj* createbobj(tqfld* holder, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width) {
+    (void)holder, (void)type, (void)top, (void)left, (void)height, (void)width;
+    return nullptr;
+  }
+  // Removes object from holder's objects; false when it is none of them.
+  virtual bool deletebobj(tqfld* holder, tqbobj* object) {
+    (void)holder, (void)object;
+    return false;
+  }
   size_t bobjcount() const { return mBobjs.size(); }
   tqbobj* bobj(size_t i) const { return i < mBobjs.size() ? mBobjs[i].get() : nullptr; }
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;

@@ -1535,6 +1535,70 @@ tqfld* tqfWrfmt::create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfl
   return startfield(f, methods, from) ? f : nullptr;
 }
 
+namespace {
+
+// The last type of a background object's record.
+constexpr int32_t kLastBackgroundType = 79;
+
+}  // namespace
+
+tqbobj* tqfWrfmt::createbobj(tqfld* holder, int32_t type, int32_t top, int32_t left, int32_t height,
+                             int32_t width) {
+  // A component object is made only with its component named.
+  if (!appinst::isvalid(getwinst()) || type < kFirstBackgroundType || type > kLastBackgroundType ||
+      type == kBackgroundComponentType)
+    return nullptr;
+  if (holder == nullptr) holder = this;
+  if (holder != this && (!tqfld::isValid(holder) || !ownfield(holder) || dynamic_cast<tqwfld*>(holder) != nullptr))
+    return nullptr;
+  short err = 0;
+  auto record = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+  if (err != 0) return nullptr;
+  record->setlong(convrec::kObjType, type);
+  record->setlong(convrec::kObjTop, top);
+  record->setlong(convrec::kObjLeft, left);
+  record->setlong(convrec::kObjHeight, height);
+  record->setlong(convrec::kObjWidth, width);
+  if (holder != this) {
+    record->setlong(convrec::kObjLink, holder->udnumber());
+    FMTcreateStruct offered;
+    offered.fmtflags = FMTcreateStruct::kSingleField;
+    offered.fieldnumber = 1;
+    offered.udnumber = 1;
+    offered.parent = holder;
+    offered.container = holder->udnumber();
+    if (tellcontainer(holder, kContainerMayAdd, reinterpret_cast<unsigned long>(&offered),
+                      reinterpret_cast<unsigned long>(record.get())) == 0)
+      return nullptr;
+  }
+  tqbobj* const made = holder == this ? makebobj(record.get(), mRef.app)
+                                      : bobjarray::makeContained(holder, record.get(), mRef.app);
+  if (made == nullptr) return nullptr;
+  made->ident = nextident();
+  if (holder != this) tellcontainer(holder, kContainerObjectMade, 0, reinterpret_cast<unsigned long>(made));
+  return made;
+}
+
+bool tqfWrfmt::deletebobj(tqfld* holder, tqbobj* object) {
+  if (holder == nullptr) holder = this;
+  if (!tqbobj::isValid(object) || (holder != this && (!tqfld::isValid(holder) || !ownfield(holder)))) return false;
+  // The window's own objects, or a container's (a subwindow keeps its own).
+  BOBJarray* const objects = holder == this                             ? &ownbobjs()
+                             : dynamic_cast<tqwfld*>(holder) == nullptr ? bobjarray::contained(holder, false)
+                                                                        : nullptr;
+  if (objects == nullptr) return false;
+  const auto place = [objects, object] {
+    const auto at = std::find_if(objects->begin(), objects->end(), [object](const auto& o) { return o.get() == object; });
+    return at != objects->end() ? static_cast<int32_t>(at - objects->begin()) : -1;
+  };
+  if (place() < 0) return false;
+  object->inval();
+  if (holder != this) tellcontainer(holder, kContainerChildGoes, 0, reinterpret_cast<unsigned long>(object));
+  // A container told may have let the object go already.
+  if (const int32_t index = place(); index >= 0) bobjarray::deleteBobj(index, *objects);
+  return true;
+}
+
 bool tqfWrfmt::startfield(tqfld* f, const fmtref& methods, short from) {
   appinst* const inst = getwinst();
   if (!appinst::isvalid(inst)) return false;

@@ -900,3 +900,42 @@ TEST_F(FieldAttributes, AssigningTheCurrentFieldMakesAnotherFieldCurrent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Background objects are added to a running window, and to a container
+// in it, by their type and place, each with a fresh ident, and removed by
+// their items; a type that is no background object's (a field's, or a
+// component's, which needs its component) makes none, and an object is
+// removed only from the group that holds it.
+TEST_F(FieldAttributes, BackgroundObjectsComeAndGoWhileTheWindowRuns) {
+  constexpr int32_t kGroupBoxType = 24;
+  addback(1, 0);
+  addfield(kBox, "box", nullptr, 0, 0, kGroupBoxType);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string objs = "$root.$windows.w1.$objs", back = "$root.$windows.w1.$bobjs", inbox = objs + ".box.$bobjs";
+  runall({
+      {back + ".$count()", "1"},
+      {back + ".$add(kBackText,1,2,30,40).$ident", "2002"},
+      {back + ".$add(kBackRect,5,5,10,10).$ident", "2003"},
+      {back + ".$count()", "3"},
+      {back + ".2003.$top", "5"},
+      {"isnull(" + back + ".$add(kEntry,1,1,10,10))", "1"},
+      {"isnull(" + back + ".$add(75,1,1,10,10))", "1"},
+      {back + ".$count()", "3"},
+      {inbox + ".$add(kBackText,1,2,3,4).$ident", "2004"},
+      {inbox + ".$count()", "1"},
+      {back + ".$remove(" + inbox + ".$first())", "0"},
+      {back + ".$remove(" + back + ".2002)", "1"},
+      {back + ".$count()", "2"},
+      {back + ".$remove(" + back + ".2002)", "0"},
+      {inbox + ".$remove(" + inbox + ".$first())", "1"},
+      {inbox + ".$count()", "0"},
+      // A field that holds no fields takes no objects either.
+      {"isnull(" + objs + ".fa.$bobjs.$add(kBackText,1,2,3,4))", "1"},
+  });
+  EXPECT_EQ(w->bobjcount(), 2u);
+}
+
+}  // namespace
