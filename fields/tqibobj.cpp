@@ -107,16 +107,34 @@ bool tqiBobj::bobjsgroup(tqitemref& owner, tqfld* window, short a, short b, shor
   // both (a window field of another kind neither).
   tqwfld* const format = tqfld::isValid(window) ? dynamic_cast<tqwfld*>(window) : nullptr;
   tqwfld* const maker = format != nullptr ? format : tqfld::isValid(window) ? window->getWrfmtField() : nullptr;
-  if (c == 0 && maker != nullptr && b == kOpAdd) {
-    constexpr short kAddValues = 5;
+  // Adding in front of or after an object first names that object (one of
+  // this holder's; another, or none, appends).
+  const bool adding = b == kOpAdd || b == kOpAddBefore || b == kOpAddAfter;
+  if (c == 0 && maker != nullptr && adding) {
+    const short first = b == kOpAdd ? 1 : 2;
+    tqwfld::newbobj asked;
+    if (b != kOpAdd) {
+      fldval v;
+      auto* at = owner.getparmval(1, vp, v) ? dynamic_cast<tqiBobj*>(v.getliveitem()) : nullptr;
+      const int32_t place = at && at->getholder() == window && at->getobj() ? placeof(window, at->getobj()) : -1;
+      if (place >= 0) asked.place = b == kOpAddBefore ? place : place + 1;
+    }
+    // The type, top, left, height, width and the first flag; missing ones
+    // are 0.
+    constexpr short kAddValues = 6;
     int32_t values[kAddValues] = {};
     const short given = owner.getparmcount(vp);
-    for (short k = 0; k < kAddValues && k < given; ++k) {
+    for (short k = 0; k < kAddValues && k + first <= given; ++k) {
       fldval v;
-      if (owner.getparmval(static_cast<short>(k + 1), vp, v)) values[k] = v.getlong();
+      if (owner.getparmval(static_cast<short>(k + first), vp, v)) values[k] = v.getlong();
     }
-    tqbobj* const made =
-        given >= 1 ? maker->createbobj(window, values[0], values[1], values[2], values[3], values[4]) : nullptr;
+    asked.type = values[0];
+    asked.top = values[1];
+    asked.left = values[2];
+    asked.height = values[3];
+    asked.width = values[4];
+    asked.flag0 = values[5] != 0;
+    tqbobj* const made = given >= first ? maker->createbobj(window, asked) : nullptr;
     if (made != nullptr) {
       tqitemref* const parent = owner.dup(nullptr);
       tqitemref* const group = parent ? parent->makeattitem(loc, a, 0) : nullptr;
@@ -133,11 +151,11 @@ bool tqiBobj::bobjsgroup(tqitemref& owner, tqfld* window, short a, short b, shor
     return true;
   }
   if (c != 0 || !tqfld::isValid(window) || (b != kOpGroup && !member)) {
-    // Adding and removing take 1 to 9 parameters where the window does
+    // Adding and removing take 1 to 7 parameters where the window does
     // them, so that a line calling one builds and gets its refusal when it
     // runs.
-    constexpr short kAddParmCounts = 2305, kDescRemove = 2027;
-    const bool changes = maker != nullptr && (b == kOpAdd || b == kOpRemove);
+    constexpr short kAddParmCounts = 1793, kDescRemove = 2027;
+    const bool changes = maker != nullptr && (adding || b == kOpRemove);
     owner.group1(kWndopenobjItem, changes ? kAddParmCounts : short{0}, member || changes ? 1 : 0,
                  changes && b == kOpRemove ? kDescRemove : short{0}, a, b, c, vp, result);
     return true;

@@ -227,12 +227,19 @@ class tqwfld : public tqfld {
   // that draws several controls is named as the control under it.
   virtual tqitemref* makeNotation(const locptype& loc, tqfld* field, const qpoint* screen = nullptr);
   tqbobj* addbobj(std::unique_ptr<tqbobj> object);
-  // A background object of a type added while the window runs, to holder
-  // (this field, or a container field in it), placed at top, left and of
-  // height and width: its object, or null when none is made. A window
-  // made from a class makes one; any other window field none.
-  virtual tqbobj* createbobj(tqfld* holder, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width) {
-    (void)holder, (void)type, (void)top, (void)left, (void)height, (void)width;
+  // A background object added while the window runs, to holder (this
+  // field, or a container field in it), at index place among its objects
+  // (negative or past the end: the end, painted over the others).
+  struct newbobj {
+    int32_t type = 0;
+    int32_t top = 0, left = 0, height = 0, width = 0;
+    bool flag0 = false;  // bit 0 of the record's first flag word
+    int32_t place = -1;
+  };
+  // The object made, or null when none is. A window made from a class
+  // makes one; any other window field none.
+  virtual tqbobj* createbobj(tqfld* holder, const newbobj& asked) {
+    (void)holder, (void)asked;
     return nullptr;
   }
   // Removes object from holder's objects; false when it is none of them.

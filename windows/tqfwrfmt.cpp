@@ -1537,14 +1537,16 @@ tqfld* tqfWrfmt::create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfl
 
 namespace {
 
-// The last type of a background object's record.
-constexpr int32_t kLastBackgroundType = 79;
+// The last type of a background object's record, a line's, and the size
+// an object made with none takes, and the bit a first flag sets.
+constexpr int32_t kLastBackgroundType = 79, kLineType = 70, kLeastObjectSize = 16;
+constexpr int64_t kFirstFlagBit = 0x1;
 
 }  // namespace
 
-tqbobj* tqfWrfmt::createbobj(tqfld* holder, int32_t type, int32_t top, int32_t left, int32_t height,
-                             int32_t width) {
+tqbobj* tqfWrfmt::createbobj(tqfld* holder, const newbobj& asked) {
   // A component object is made only with its component named.
+  const int32_t type = asked.type;
   if (!appinst::isvalid(getwinst()) || type < kFirstBackgroundType || type > kLastBackgroundType ||
       type == kBackgroundComponentType)
     return nullptr;
@@ -1554,11 +1556,13 @@ tqbobj* tqfWrfmt::createbobj(tqfld* holder, int32_t type, int32_t top, int32_t l
   short err = 0;
   auto record = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
   if (err != 0) return nullptr;
+  const auto size = [type](int32_t n) { return n == 0 && type != kLineType ? kLeastObjectSize : n; };
   record->setlong(convrec::kObjType, type);
-  record->setlong(convrec::kObjTop, top);
-  record->setlong(convrec::kObjLeft, left);
-  record->setlong(convrec::kObjHeight, height);
-  record->setlong(convrec::kObjWidth, width);
+  record->setlong(convrec::kObjTop, asked.top);
+  record->setlong(convrec::kObjLeft, asked.left);
+  record->setlong(convrec::kObjHeight, size(asked.height));
+  record->setlong(convrec::kObjWidth, size(asked.width));
+  if (asked.flag0) record->setlong(convrec::kObjFlags, kFirstFlagBit);
   if (holder != this) {
     record->setlong(convrec::kObjLink, holder->udnumber());
     FMTcreateStruct offered;
@@ -1575,6 +1579,14 @@ tqbobj* tqfWrfmt::createbobj(tqfld* holder, int32_t type, int32_t top, int32_t l
                                       : bobjarray::makeContained(holder, record.get(), mRef.app);
   if (made == nullptr) return nullptr;
   made->ident = nextident();
+  // Made at the end; moved to its place, under the objects after it.
+  BOBJarray* const objects = holder == this ? &ownbobjs() : bobjarray::contained(holder, false);
+  if (objects != nullptr && asked.place >= 0 && static_cast<size_t>(asked.place) + 1 < objects->size()) {
+    std::unique_ptr<tqbobj> moving = std::move(objects->back());
+    objects->pop_back();
+    objects->insert(objects->begin() + asked.place, std::move(moving));
+    made->inval();
+  }
   if (holder != this) tellcontainer(holder, kContainerObjectMade, 0, reinterpret_cast<unsigned long>(made));
   return made;
 }

@@ -155,9 +155,10 @@ class tqfWrfmt : public tqwfld {
   static bool makecurrent(tqitemref* item);
   // A background object of a type (a background object's or a text's, not
   // a component's) added to holder while the window runs: made from a
-  // record of its own with a fresh ident, at the end of the holder's
-  // objects, once a container holder consents. Null without an instance.
-  tqbobj* createbobj(tqfld* holder, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width) override;
+  // record of its own with a fresh ident, at its place among the holder's
+  // objects, once a container holder consents; a height or width of 0 is
+  // 16 (a line's stays 0). Null without an instance.
+  tqbobj* createbobj(tqfld* holder, const newbobj& asked) override;
   // The object leaves holder's objects, a container holder told first.
   bool deletebobj(tqfld* holder, tqbobj* object) override;
   // The window a method at loc runs in: the subwindow or window of its
