@@ -843,14 +843,9 @@ bool tqfWrfmt::needsApp(const tqappfile* lib) const {
 tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
                           const locptype& loc, tqfld* next, bool after) {
   if (type < kTypeEntry || type >= kFirstBackgroundType || type == tqfBaseExtcomp::kFieldType) return nullptr;
-  // Only a window format that runs an instance takes new fields (a
-  // subwindow that shows no class has none).
-  if (!appinst::isvalid(getwinst())) return nullptr;
-  tqfld* owner = container ? container : this;
-  if (owner != this && owner->getWrfmtField() != this) return nullptr;
-  if (next != nullptr && (!tqfld::isValid(next) || next->parent() != owner)) return nullptr;
-  // The sibling the new field is made after (null: first of all).
-  tqfld* const place = next == nullptr ? owner->lastchild() : after ? next : next->prevsibling();
+  tqfld* place = nullptr;
+  tqfld* const owner = addplace(container, next, after, place);
+  if (owner == nullptr) return nullptr;
   classholder c(mRef);
   if (c.get() == nullptr) return nullptr;
   short err = 0;
@@ -869,6 +864,18 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
     record->setlong(kColJustification, kCentred);
   }
   return create1fld(*c.get(), record.get(), owner, place, loc);
+}
+
+tqfld* tqfWrfmt::addplace(tqfld* container, tqfld* next, bool after, tqfld*& place) {
+  // Only a window format that runs an instance takes new fields (a
+  // subwindow that shows no class has none).
+  if (!appinst::isvalid(getwinst())) return nullptr;
+  tqfld* owner = container ? container : this;
+  if (owner != this && owner->getWrfmtField() != this) return nullptr;
+  if (next != nullptr && (!tqfld::isValid(next) || next->parent() != owner)) return nullptr;
+  // The sibling the new field is made after (null: first of all).
+  place = next == nullptr ? owner->lastchild() : after ? next : next->prevsibling();
+  return owner;
 }
 
 int32_t tqfWrfmt::freenumber(appfmt& fmt) {
@@ -1026,6 +1033,44 @@ void tqfWrfmt::takedataname(tqfld* model, crbtype* record) {
   fldval* name = nullptr;
   if (source != nullptr) source->getfvalp(kColDataName, name, 0);
   if (name != nullptr && !name->isempty()) record->putfval(kColDataName, *name);
+}
+
+bool tqfWrfmt::sourceof(tqitemref* item, fieldsource& source) {
+  if (auto* other = dynamic_cast<tqiWndopenobj*>(item)) {
+    tqfld* const model = other->getfld();
+    classholder c(mRef);
+    if (model == nullptr || c.get() == nullptr || (source.record = modelrecord(*c.get(), model)) == nullptr) return false;
+    modelmethods(model, source.methods, source.from);
+    return true;
+  }
+  auto* object = dynamic_cast<tqiAppfmtobj*>(item);
+  if (object == nullptr || object->isback()) return false;
+  classholder other(object->fref());
+  const short n = other.get() != nullptr ? object->getfldno() : static_cast<short>(0);
+  crbtype* stored = n >= 1 ? ownrecord(*other.get(), n) : nullptr;
+  if (stored == nullptr) return false;
+  short err = 0;
+  source.record = std::make_unique<crbtype>(stored, err);
+  if (err != 0) return false;
+  // The field runs the methods of the record's field in its class (a
+  // group of another class level, or none recorded: the record's own).
+  const int32_t owner = other->udMethod(n);
+  source.methods = object->fref();
+  source.from = owner != 0 && (owner >> kLevelShift) == 0 ? static_cast<short>(owner) : n;
+  return true;
+}
+
+tqfld* tqfWrfmt::addcopy(tqfld* container, tqitemref* item, tqfld* next, bool after) {
+  tqfld* place = nullptr;
+  tqfld* const owner = addplace(container, next, after, place);
+  fieldsource source;
+  if (owner == nullptr || !sourceof(item, source)) return nullptr;
+  classholder c(mRef);
+  if (c.get() == nullptr) return nullptr;
+  // The record's names are the window's, as its class's records are.
+  locptype loc;
+  getLocp(loc, 1);
+  return create1fld(*c.get(), source.record.get(), owner, place, loc, source.methods, source.from);
 }
 
 bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, short from) {
@@ -1345,34 +1390,13 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
   if (attribute == kAttWhole && op == tqfld::kOpGet && extra == 0 && item != nullptr && item->hasparms(vp)) {
     fldval given;
     tqitemref* from = item->getparmval(1, vp, given) && given.gettype() == kItemref ? given.getliveitem() : nullptr;
-    if (auto* other = dynamic_cast<tqiWndopenobj*>(from)) {
-      tqfld* model = other->getfld();
-      if (model == field) {
-        value.setlong(1);
-        return true;
-      }
-      classholder c(mRef);
-      std::unique_ptr<crbtype> record = model != nullptr && c.get() != nullptr ? modelrecord(*c.get(), model) : nullptr;
-      fmtref methods;
-      short from = 0;
-      if (record != nullptr) modelmethods(model, methods, from);
-      value.setlong(replacefield(field, record.get(), methods, from) ? 1 : 0);
+    if (auto* other = dynamic_cast<tqiWndopenobj*>(from); other != nullptr && other->getfld() == field) {
+      value.setlong(1);
       return true;
     }
-    if (auto* object = dynamic_cast<tqiAppfmtobj*>(from); object != nullptr && !object->isback()) {
-      classholder other(object->fref());
-      const short n = other.get() != nullptr ? object->getfldno() : static_cast<short>(0);
-      crbtype* stored = n >= 1 ? ownrecord(*other.get(), n) : nullptr;
-      short err = 0;
-      std::unique_ptr<crbtype> record(stored != nullptr ? new crbtype(stored, err) : nullptr);
-      // The field runs the methods of the record's field in its class.
-      // (a group of another class level, or none recorded: the record's own).
-      const int32_t owner = record != nullptr ? other->udMethod(n) : 0;
-      const short group = owner != 0 && (owner >> kLevelShift) == 0 ? static_cast<short>(owner) : n;
-      value.setlong(record != nullptr && err == 0 && replacefield(field, record.get(), object->fref(), group) ? 1 : 0);
-      return true;
-    }
-    value.setlong(0);
+    fieldsource source;
+    value.setlong(sourceof(from, source) && replacefield(field, source.record.get(), source.methods, source.from) ? 1
+                                                                                                             : 0);
     return true;
   }
   if (attribute == kAttContainer && op == tqfld::kOpGet && extra == 0) {

@@ -86,6 +86,11 @@ class tqfWrfmt : public tqwfld {
   // after; a field elsewhere makes none.
   tqfld* addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
                   const locptype& loc, tqfld* next = nullptr, bool after = false);
+  // The same for a field made from what an item names: a copy of a field
+  // of an open window, as it is now, or a field of a window class's
+  // record; it runs that field's methods. Null, too, for an item that
+  // names neither.
+  tqfld* addcopy(tqfld* container, tqitemref* item, tqfld* next = nullptr, bool after = false);
   // A copy of a field of the window (a drop that duplicates fields): made
   // from the model's record of the class with what the model is now, under
   // parent at r (parent's window coordinates), with the number and name a
@@ -373,6 +378,17 @@ class tqfWrfmt : public tqwfld {
   // A record of what model is now (over its class record when it is a
   // field of this window); null when none can be made.
   std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);
+  // The record a field made from an item takes, with the class and the
+  // group of the methods it runs (see addcopy).
+  struct fieldsource {
+    std::unique_ptr<crbtype> record;
+    fmtref methods;
+    short from = 0;
+  };
+  bool sourceof(tqitemref* item, fieldsource& source);
+  // Where a field added to container goes (see addfield): its owner, null
+  // when it cannot go there, and in place the sibling it follows.
+  tqfld* addplace(tqfld* container, tqfld* next, bool after, tqfld*& place);
   // A record of model that names no variable takes the one of the record
   // model was made from, in the class that defines it; nothing for a
   // model of no record (one added while its window is open).

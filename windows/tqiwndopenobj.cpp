@@ -128,13 +128,22 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
     }
     int32_t values[kAddValues] = {};
     const short given = owner.getparmcount(vp);
-    for (short k = 0; k < kAddValues && k + first <= given; ++k) {
+    // An item names the field the new one copies (a field of an open
+    // window, or a window class's record); else the values are its type,
+    // top, left, height and width.
+    fldval copied;
+    tqitemref* const source = given >= first && owner.getparmval(first, vp, copied) && copied.gettype() == kItemref
+                                  ? copied.getliveitem()
+                                  : nullptr;
+    for (short k = 0; source == nullptr && k < kAddValues && k + first <= given; ++k) {
       fldval v;
       if (owner.getparmval(static_cast<short>(k + first), vp, v)) values[k] = v.getlong();
     }
-    tqfld* added = named && given >= first ? window->addfield(container, values[0], values[1], values[2], values[3],
-                                                              values[4], loc, next, b == kOpAddAfter)
-                                           : nullptr;
+    tqfld* added = nullptr;
+    if (named && source != nullptr) added = window->addcopy(container, source, next, b == kOpAddAfter);
+    else if (named && given >= first)
+      added = window->addfield(container, values[0], values[1], values[2], values[3], values[4], loc, next,
+                               b == kOpAddAfter);
     tqitemref* const parent = added ? makegroup(loc, window, container) : nullptr;
     if (parent != nullptr) {
       result.setitemref(make(loc, window, container, added, parent, 0), 1);

@@ -135,6 +135,40 @@ TEST_F(FieldAttributes, AFieldAddedBeforeOrAfterAnotherTakesItsPlace) {
   });
 }
 
+// A field added from an item is a copy of the field it names: a field of
+// the open window as it is now, or a window class's record, showing what
+// that field shows; an item that names no field makes none.
+TEST_F(FieldAttributes, AFieldAddedFromAnItemCopiesTheFieldItNames) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  const struct {
+    std::string add;
+    short model;
+  } cases[] = {
+      {objs + ".$add(" + objs + ".fa)", kFa},
+      {objs + ".$addbefore(" + objs + ".fa,$clib.$classes.Win.$objs.fb)", kFb},
+  };
+  for (const auto& c : cases) {
+    const std::string name = run("set s to " + c.add + ".$name").s;
+    ASSERT_FALSE(name.empty()) << c.add;
+    tqfld* const copy = w->findfld(str255(name.c_str(), kCsetNative), nullptr);
+    tqfld* const model = w->fldfromnum(c.model);
+    ASSERT_NE(copy, nullptr) << name;
+    ASSERT_NE(copy, model);
+    EXPECT_EQ(copy->kind(), model->kind()) << name;
+    fldfnxn shown, modelshows;
+    ASSERT_TRUE(copy->udGetFnXn(shown)) << name;
+    ASSERT_TRUE(model->udGetFnXn(modelshows));
+    EXPECT_TRUE(shown.equal(modelshows, 1)) << name;
+  }
+  runall({
+      {objs + ".$first().$name", "win_6"},
+      {"isnull(" + objs + ".$add($root.$windows.w1))", "1"},
+      {objs + ".$count()", "5"},
+  });
+}
+
 // Field numbers of a window's own fields end at 8191 (from 8192 they name
 // superclass fields and background objects): a fields list longer than
 // that makes its fields up to the last number, each from its own row, and
