@@ -124,7 +124,11 @@ bool tqiBobj::bobjsgroup(tqitemref& owner, tqfld* window, short a, short b, shor
     constexpr short kAddValues = 6;
     int32_t values[kAddValues] = {};
     const short given = owner.getparmcount(vp);
-    for (short k = 0; k < kAddValues && k + first <= given; ++k) {
+    // An item names the object to copy.
+    fldval copied;
+    if (given >= first && owner.getparmval(first, vp, copied) && copied.gettype() == kItemref)
+      asked.source = copied.getliveitem();
+    for (short k = 0; asked.source == nullptr && k < kAddValues && k + first <= given; ++k) {
       fldval v;
       if (owner.getparmval(static_cast<short>(k + first), vp, v)) values[k] = v.getlong();
     }

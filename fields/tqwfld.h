@@ -235,6 +235,9 @@ class tqwfld : public tqfld {
     int32_t top = 0, left = 0, height = 0, width = 0;
     bool flag0 = false;  // bit 0 of the record's first flag word
     int32_t place = -1;
+    // In place of the type and place: the item of the object to copy (one
+    // of an open window, or a window class's record).
+    tqitemref* source = nullptr;
   };
   // The object made, or null when none is. A window made from a class
   // makes one; any other window field none.

@@ -41,6 +41,7 @@
 #include "fields/rowpaint.h"
 #include "fields/bobjarray.h"
 #include "fields/tqbobj.h"
+#include "fields/tqibobj.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqfcombo.h"
 #include "fields/tqfdroplist.h"
@@ -1568,16 +1569,30 @@ constexpr int64_t kFirstFlagBit = 0x1;
 
 }  // namespace
 
-tqbobj* tqfWrfmt::createbobj(tqfld* holder, const newbobj& asked) {
+std::unique_ptr<crbtype> tqfWrfmt::bobjrecord(const newbobj& asked) {
+  short err = 0;
+  if (auto* live = dynamic_cast<tqiBobj*>(asked.source)) {
+    // An object of an open window as it is now.
+    tqbobj* const object = live->getobj();
+    auto record = object != nullptr ? std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err) : nullptr;
+    if (record == nullptr || err != 0) return nullptr;
+    object->saveobj(record.get(), 0);
+    return record;
+  }
+  if (auto* object = dynamic_cast<tqiAppfmtobj*>(asked.source)) {
+    // A background record of a window class.
+    classholder other(object->fref());
+    // Its item numbers it among the background records.
+    const auto number = static_cast<short>(kFirstBackground + object->getfldno());
+    crbtype* const stored =
+        other.get() != nullptr && object->isback() ? wrrec::recordof(*other.get(), number, 0) : nullptr;
+    auto record = stored != nullptr ? std::make_unique<crbtype>(stored, err) : nullptr;
+    return record != nullptr && err == 0 ? std::move(record) : nullptr;
+  }
+  if (asked.source != nullptr) return nullptr;
   // A component object is made only with its component named.
   const int32_t type = asked.type;
-  if (!appinst::isvalid(getwinst()) || type < kFirstBackgroundType || type > kLastBackgroundType ||
-      type == kBackgroundComponentType)
-    return nullptr;
-  if (holder == nullptr) holder = this;
-  if (holder != this && (!tqfld::isValid(holder) || !ownfield(holder) || dynamic_cast<tqwfld*>(holder) != nullptr))
-    return nullptr;
-  short err = 0;
+  if (type < kFirstBackgroundType || type > kLastBackgroundType || type == kBackgroundComponentType) return nullptr;
   auto record = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
   if (err != 0) return nullptr;
   const auto size = [type](int32_t n) { return n == 0 && type != kLineType ? kLeastObjectSize : n; };
@@ -1587,6 +1602,17 @@ tqbobj* tqfWrfmt::createbobj(tqfld* holder, const newbobj& asked) {
   record->setlong(convrec::kObjHeight, size(asked.height));
   record->setlong(convrec::kObjWidth, size(asked.width));
   if (asked.flag0) record->setlong(convrec::kObjFlags, kFirstFlagBit);
+  return record;
+}
+
+tqbobj* tqfWrfmt::createbobj(tqfld* holder, const newbobj& asked) {
+  if (!appinst::isvalid(getwinst())) return nullptr;
+  if (holder == nullptr) holder = this;
+  if (holder != this && (!tqfld::isValid(holder) || !ownfield(holder) || dynamic_cast<tqwfld*>(holder) != nullptr))
+    return nullptr;
+  std::unique_ptr<crbtype> record = bobjrecord(asked);
+  if (record == nullptr) return nullptr;
+  record->setlong(convrec::kObjLink, 0);
   if (holder != this) {
     record->setlong(convrec::kObjLink, holder->udnumber());
     FMTcreateStruct offered;

@@ -159,11 +159,15 @@ class tqfWrfmt : public tqwfld {
   // field exists.
   static bool makecurrent(tqitemref* item);
   // A background object of a type (a background object's or a text's, not
-  // a component's) added to holder while the window runs: made from a
-  // record of its own with a fresh ident, at its place among the holder's
+  // a component's), or a copy of one an item names, added to holder while
+  // the window runs: made from a record of its own with a fresh ident, at
+  // its place among the holder's
   // objects, once a container holder consents; a height or width of 0 is
   // 16 (a line's stays 0). Null without an instance.
   tqbobj* createbobj(tqfld* holder, const newbobj& asked) override;
+  // The record a background object added takes: the copied object's, or
+  // a new one of the type and place asked; null for none.
+  std::unique_ptr<crbtype> bobjrecord(const newbobj& asked);
   // The object leaves holder's objects, a container holder told first.
   bool deletebobj(tqfld* holder, tqbobj* object) override;
   // The window a method at loc runs in: the subwindow or window of its

@@ -938,13 +938,17 @@ TEST_F(FieldAttributes, AssigningTheCurrentFieldMakesAnotherFieldCurrent) {
 namespace {
 
 // Background objects are added to a running window, and to a container
-// in it, by their type and place, each with a fresh ident, and removed by
-// their items; a type that is no background object's (a field's, or a
-// component's, which needs its component) makes none, and an object is
-// removed only from the group that holds it.
+// in it, by their type and place or as copies of the objects items name,
+// each with a fresh ident, and removed by their items; a type that is no
+// background object's (a field's, or a component's, which needs its
+// component) makes none, and an object is removed only from the group
+// that holds it.
 TEST_F(FieldAttributes, BackgroundObjectsComeAndGoWhileTheWindowRuns) {
   constexpr int32_t kGroupBoxType = 24;
-  addback(1, 0);
+  addback(1, 0, 0, [](crbtype* record) {
+    record->setlong(convrec::kObjHeight, 20);
+    record->setlong(convrec::kObjWidth, 30);
+  });
   addfield(kBox, "box", nullptr, 0, 0, kGroupBoxType);
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
@@ -980,8 +984,12 @@ TEST_F(FieldAttributes, BackgroundObjectsComeAndGoWhileTheWindowRuns) {
       {inbox + ".$count()", "0"},
       // A field that holds no fields takes no objects either.
       {"isnull(" + objs + ".fa.$bobjs.$add(kBackText,1,2,3,4))", "1"},
+      // A copy of an object of the window, or of the class's record.
+      {back + ".$add(" + back + ".2003).$top", "5"},
+      {"isnull(" + back + ".$add($clib.$classes.Win.$bobjs.$first()))", "0"},
+      {"isnull(" + back + ".$add($root.$windows.w1))", "1"},
   });
-  EXPECT_EQ(w->bobjcount(), 2u);
+  EXPECT_EQ(w->bobjcount(), 4u);
 }
 
 }  // namespace
