@@ -841,8 +841,14 @@ bool tqfWrfmt::needsApp(const tqappfile* lib) const {
   return subwindowneeds(this, lib);
 }
 
+namespace {
+// The flags a field added while the window runs may be given: hidden and
+// disabled.
+constexpr uint32_t kAddedFieldFlags = 0x3;
+}  // namespace
+
 tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
-                          const locptype& loc, tqfld* next, bool after) {
+                          const locptype& loc, tqfld* next, bool after, uint32_t firstflags) {
   if (type < kTypeEntry || type >= kFirstBackgroundType || type == tqfBaseExtcomp::kFieldType) return nullptr;
   tqfld* place = nullptr;
   tqfld* const owner = addplace(container, next, after, place);
@@ -857,6 +863,7 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
   record->setlong(convrec::kObjLeft, left);
   record->setlong(convrec::kObjHeight, height > 0 ? height : kDefaultFieldSize);
   record->setlong(convrec::kObjWidth, width > 0 ? width : kDefaultFieldSize);
+  record->setlong(convrec::kObjFlags, static_cast<int32_t>(firstflags & kAddedFieldFlags));
   if (type == kTypePush) {
     // A new push button is the system button with its text centred.
     constexpr short kColJustification = 18;

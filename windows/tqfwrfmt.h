@@ -83,9 +83,10 @@ class tqfWrfmt : public tqwfld {
   // runs in this window format (a subwindow that shows no class). With a
   // field next given (a field directly in the container) the new field
   // goes just before it in the order of the fields, or just after it with
-  // after; a field elsewhere makes none.
+  // after; a field elsewhere makes none. firstflags are the low bits of
+  // its record's first flag word (bit 0 hides it, bit 1 disables it).
   tqfld* addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
-                  const locptype& loc, tqfld* next = nullptr, bool after = false);
+                  const locptype& loc, tqfld* next = nullptr, bool after = false, uint32_t firstflags = 0);
   // The same for a field made from what an item names: a copy of a field
   // of an open window, as it is now, or a field of a window class's
   // record; it runs that field's methods. Null, too, for an item that

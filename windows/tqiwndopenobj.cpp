@@ -49,8 +49,11 @@ const std::vector<short> kFieldAnums = {
 
 bool live(const tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique; }
 
-// The values of an add: the field type, top, left, height and width.
-constexpr short kAddValues = 5;
+// The values of an add: the field type, top, left, height and width,
+// then whether it is hidden and whether it is disabled.
+constexpr short kAddValues = 7, kHiddenValue = 5, kDisabledValue = 6;
+// The bits of the new field's first flag word they set.
+constexpr uint32_t kHiddenFlag = 0x1, kDisabledFlag = 0x2;
 
 // The member of the group after at (null: the first), in the order the
 // fields were made: a field of the class directly inside the container.
@@ -143,7 +146,9 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
     if (named && source != nullptr) added = window->addcopy(container, source, next, b == kOpAddAfter);
     else if (named && given >= first)
       added = window->addfield(container, values[0], values[1], values[2], values[3], values[4], loc, next,
-                               b == kOpAddAfter);
+                               b == kOpAddAfter,
+                               (values[kHiddenValue] != 0 ? kHiddenFlag : 0u) |
+                                   (values[kDisabledValue] != 0 ? kDisabledFlag : 0u));
     tqitemref* const parent = added ? makegroup(loc, window, container) : nullptr;
     if (parent != nullptr) {
       result.setitemref(make(loc, window, container, added, parent, 0), 1);

@@ -135,6 +135,29 @@ TEST_F(FieldAttributes, AFieldAddedBeforeOrAfterAnotherTakesItsPlace) {
   });
 }
 
+// A field added with its two flags after its place is hidden or disabled
+// as they ask.
+TEST_F(FieldAttributes, AFieldAddedHiddenOrDisabledIsSo) {
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  const struct {
+    const char* flags;
+    const char* visible;
+    const char* enabled;
+  } cases[] = {
+      {"", "1", "1"},
+      {",kTrue", "0", "1"},
+      {",kFalse,kTrue", "1", "0"},
+      {",kTrue,kTrue", "0", "0"},
+  };
+  for (const auto& c : cases) {
+    const std::string added = run("set s to " + objs + ".$add(kEntry,1,1,10,10" + c.flags + ").$name").s;
+    ASSERT_FALSE(added.empty()) << c.flags;
+    EXPECT_EQ(run("set s to " + objs + "." + added + ".$visible").s, c.visible) << c.flags;
+    EXPECT_EQ(run("set s to " + objs + "." + added + ".$enabled").s, c.enabled) << c.flags;
+  }
+}
+
 // A field added from an item is a copy of the field it names: a field of
 // the open window as it is now, or a window class's record, showing what
 // that field shows; an item that names no field makes none.
@@ -988,8 +1011,11 @@ TEST_F(FieldAttributes, BackgroundObjectsComeAndGoWhileTheWindowRuns) {
       {back + ".$add(" + back + ".2003).$top", "5"},
       {"isnull(" + back + ".$add($clib.$classes.Win.$bobjs.$first()))", "0"},
       {"isnull(" + back + ".$add($root.$windows.w1))", "1"},
+      // The value after its place hides it.
+      {back + ".$add(kBackText,1,1,5,5,kTrue).$visible", "0"},
+      {back + ".$add(kBackText,1,1,5,5,kFalse).$visible", "1"},
   });
-  EXPECT_EQ(w->bobjcount(), 4u);
+  EXPECT_EQ(w->bobjcount(), 6u);
 }
 
 }  // namespace
