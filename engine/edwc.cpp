@@ -39,6 +39,7 @@ bool edwcservice::fieldhandler(tqfld*, int32_t, edwchandler&, short&, short& sta
   return false;
 }
 tqitemref* edwcservice::fieldnotation(tqfld*, const locptype&, const qpoint*) { return nullptr; }
+tqitemref* edwcservice::currentfieldnotation(const locptype&) { return nullptr; }
 bool edwcservice::rowparameter(tqfld*, fldval&) { return false; }
 void edwcservice::componentevent(strxxx& name) { name.set("", kCsetNative); }
 void edwcservice::mouseover(const locptype&, short, const fldval*, fldval& result) { result.setlong(0); }

@@ -73,6 +73,9 @@ class edwcservice {
   // is where a mouse event happened, so that a field drawing several
   // controls names the one under it.
   virtual tqitemref* fieldnotation(tqfld* field, const locptype& loc, const qpoint* screen = nullptr);
+  // The notation item of the current field as the current-object notation
+  // names it, owned by the caller; null when there is no current field.
+  virtual tqitemref* currentfieldnotation(const locptype& loc);
   // The row parameter of a field that is a table with one.
   virtual bool rowparameter(tqfld* field, fldval& out);
   // The name of the component event being handled (event code 99).

@@ -102,9 +102,66 @@ bool tqiBobj::bobjsgroup(tqitemref& owner, tqfld* window, short a, short b, shor
   const locptype none;
   const locptype& loc = vp.location ? *vp.location : none;
   const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
+  // Added while the window runs: the object type, top, left, height and
+  // width; removed: the object's item. The window made from a class does
+  // both (a window field of another kind neither).
+  tqwfld* const format = tqfld::isValid(window) ? dynamic_cast<tqwfld*>(window) : nullptr;
+  tqwfld* const maker = format != nullptr ? format : tqfld::isValid(window) ? window->getWrfmtField() : nullptr;
+  // Adding in front of or after an object first names that object (one of
+  // this holder's; another, or none, appends).
+  const bool adding = b == kOpAdd || b == kOpAddBefore || b == kOpAddAfter;
+  if (c == 0 && maker != nullptr && adding) {
+    const short first = b == kOpAdd ? 1 : 2;
+    tqwfld::newbobj asked;
+    if (b != kOpAdd) {
+      fldval v;
+      auto* at = owner.getparmval(1, vp, v) ? dynamic_cast<tqiBobj*>(v.getliveitem()) : nullptr;
+      const int32_t place = at && at->getholder() == window && at->getobj() ? placeof(window, at->getobj()) : -1;
+      if (place >= 0) asked.place = b == kOpAddBefore ? place : place + 1;
+    }
+    // The type, top, left, height, width and the first flag; missing ones
+    // are 0.
+    constexpr short kAddValues = 6;
+    int32_t values[kAddValues] = {};
+    const short given = owner.getparmcount(vp);
+    // An item names the object to copy.
+    fldval copied;
+    if (given >= first && owner.getparmval(first, vp, copied) && copied.gettype() == kItemref)
+      asked.source = copied.getliveitem();
+    for (short k = 0; asked.source == nullptr && k < kAddValues && k + first <= given; ++k) {
+      fldval v;
+      if (owner.getparmval(static_cast<short>(k + first), vp, v)) values[k] = v.getlong();
+    }
+    asked.type = values[0];
+    asked.top = values[1];
+    asked.left = values[2];
+    asked.height = values[3];
+    asked.width = values[4];
+    asked.flag0 = values[5] != 0;
+    tqbobj* const made = given >= first ? maker->createbobj(window, asked) : nullptr;
+    if (made != nullptr) {
+      tqitemref* const parent = owner.dup(nullptr);
+      tqitemref* const group = parent ? parent->makeattitem(loc, a, 0) : nullptr;
+      if (group == nullptr) delete parent;
+      result.setitemref(group ? new tqiBobj(window, made, group, 0, nullptr) : nullptr, group ? 1 : 0);
+      return true;
+    }
+  }
+  if (c == 0 && maker != nullptr && b == kOpRemove) {
+    fldval v;
+    auto* at = owner.getparmval(1, vp, v) ? dynamic_cast<tqiBobj*>(v.getliveitem()) : nullptr;
+    tqbobj* const object = at && at->getholder() == window ? at->getobj() : nullptr;
+    result.setlong(object != nullptr && maker->deletebobj(window, object) ? 1 : 0);
+    return true;
+  }
   if (c != 0 || !tqfld::isValid(window) || (b != kOpGroup && !member)) {
-    // Objects are neither added nor removed while the window is open.
-    owner.group1(kWndopenobjItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    // Adding and removing take 1 to 7 parameters where the window does
+    // them, so that a line calling one builds and gets its refusal when it
+    // runs.
+    constexpr short kAddParmCounts = 1793, kDescRemove = 2027;
+    const bool changes = maker != nullptr && (adding || b == kOpRemove);
+    owner.group1(kWndopenobjItem, changes ? kAddParmCounts : short{0}, member || changes ? 1 : 0,
+                 changes && b == kOpRemove ? kDescRemove : short{0}, a, b, c, vp, result);
     return true;
   }
   // The group item of the request's chain, else a new one under a copy of
@@ -184,6 +241,12 @@ bool tqiBobj::value1(short a, short b, short c, valpasstype& vp, fldval& result)
       case 6:
         finfotofval(a, kItemref, kWndopenobjItem, 0, result);
         return true;
+      case attnums::kIdent: {
+        // Its ident while it lives, 0 once it is gone.
+        const tqbobj* const object = getobj();
+        result.setlong(object != nullptr ? object->ident : 0);
+        return true;
+      }
       default:
         break;
     }

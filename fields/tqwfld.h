@@ -227,6 +227,29 @@ class tqwfld : public tqfld {
   // that draws several controls is named as the control under it.
   virtual tqitemref* makeNotation(const locptype& loc, tqfld* field, const qpoint* screen = nullptr);
   tqbobj* addbobj(std::unique_ptr<tqbobj> object);
+  // A background object added while the window runs, to holder (this
+  // field, or a container field in it), at index place among its objects
+  // (negative or past the end: the end, painted over the others).
+  struct newbobj {
+    int32_t type = 0;
+    int32_t top = 0, left = 0, height = 0, width = 0;
+    bool flag0 = false;  // bit 0 of the record's first flag word
+    int32_t place = -1;
+    // In place of the type and place: the item of the object to copy (one
+    // of an open window, or a window class's record).
+    tqitemref* source = nullptr;
+  };
+  // The object made, or null when none is. A window made from a class
+  // makes one; any other window field none.
+  virtual tqbobj* createbobj(tqfld* holder, const newbobj& asked) {
+    (void)holder, (void)asked;
+    return nullptr;
+  }
+  // Removes object from holder's objects; false when it is none of them.
+  virtual bool deletebobj(tqfld* holder, tqbobj* object) {
+    (void)holder, (void)object;
+    return false;
+  }
   size_t bobjcount() const { return mBobjs.size(); }
   tqbobj* bobj(size_t i) const { return i < mBobjs.size() ? mBobjs[i].get() : nullptr; }
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;

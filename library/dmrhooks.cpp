@@ -204,8 +204,12 @@ class libraryhooks : public dmrservice, public dmrruntimeservice {
         // The first method that has its parameters, when it runs for a field
         // of an instance: instances hold no fields yet, so there is none.
         return nullptr;
-      case kCobjCurrentField:
-        // The current field of the window layer, which is not built yet.
+      case kCobjCurrentField: {
+        // The field layer names its current field.
+        tqitemref* const named = edwcsvc().currentfieldnotation(loc);
+        owned = named != nullptr ? 1 : 0;
+        return named;
+      }
       default:
         return nullptr;
     }

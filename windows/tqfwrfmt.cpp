@@ -31,6 +31,7 @@
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcsent.h"
+#include "engine/stacks.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
@@ -40,6 +41,7 @@
 #include "fields/rowpaint.h"
 #include "fields/bobjarray.h"
 #include "fields/tqbobj.h"
+#include "fields/tqibobj.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqfcombo.h"
 #include "fields/tqfdroplist.h"
@@ -839,17 +841,18 @@ bool tqfWrfmt::needsApp(const tqappfile* lib) const {
   return subwindowneeds(this, lib);
 }
 
+namespace {
+// The flags a field added while the window runs may be given: hidden and
+// disabled.
+constexpr uint32_t kAddedFieldFlags = 0x3;
+}  // namespace
+
 tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
-                          const locptype& loc, tqfld* next, bool after) {
+                          const locptype& loc, tqfld* next, bool after, uint32_t firstflags) {
   if (type < kTypeEntry || type >= kFirstBackgroundType || type == tqfBaseExtcomp::kFieldType) return nullptr;
-  // Only a window format that runs an instance takes new fields (a
-  // subwindow that shows no class has none).
-  if (!appinst::isvalid(getwinst())) return nullptr;
-  tqfld* owner = container ? container : this;
-  if (owner != this && owner->getWrfmtField() != this) return nullptr;
-  if (next != nullptr && (!tqfld::isValid(next) || next->parent() != owner)) return nullptr;
-  // The sibling the new field is made after (null: first of all).
-  tqfld* const place = next == nullptr ? owner->lastchild() : after ? next : next->prevsibling();
+  tqfld* place = nullptr;
+  tqfld* const owner = addplace(container, next, after, place);
+  if (owner == nullptr) return nullptr;
   classholder c(mRef);
   if (c.get() == nullptr) return nullptr;
   short err = 0;
@@ -860,6 +863,7 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
   record->setlong(convrec::kObjLeft, left);
   record->setlong(convrec::kObjHeight, height > 0 ? height : kDefaultFieldSize);
   record->setlong(convrec::kObjWidth, width > 0 ? width : kDefaultFieldSize);
+  record->setlong(convrec::kObjFlags, static_cast<int32_t>(firstflags & kAddedFieldFlags));
   if (type == kTypePush) {
     // A new push button is the system button with its text centred.
     constexpr short kColJustification = 18;
@@ -868,6 +872,18 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
     record->setlong(kColJustification, kCentred);
   }
   return create1fld(*c.get(), record.get(), owner, place, loc);
+}
+
+tqfld* tqfWrfmt::addplace(tqfld* container, tqfld* next, bool after, tqfld*& place) {
+  // Only a window format that runs an instance takes new fields (a
+  // subwindow that shows no class has none).
+  if (!appinst::isvalid(getwinst())) return nullptr;
+  tqfld* owner = container ? container : this;
+  if (owner != this && owner->getWrfmtField() != this) return nullptr;
+  if (next != nullptr && (!tqfld::isValid(next) || next->parent() != owner)) return nullptr;
+  // The sibling the new field is made after (null: first of all).
+  place = next == nullptr ? owner->lastchild() : after ? next : next->prevsibling();
+  return owner;
 }
 
 int32_t tqfWrfmt::freenumber(appfmt& fmt) {
@@ -1025,6 +1041,44 @@ void tqfWrfmt::takedataname(tqfld* model, crbtype* record) {
   fldval* name = nullptr;
   if (source != nullptr) source->getfvalp(kColDataName, name, 0);
   if (name != nullptr && !name->isempty()) record->putfval(kColDataName, *name);
+}
+
+bool tqfWrfmt::sourceof(tqitemref* item, fieldsource& source) {
+  if (auto* other = dynamic_cast<tqiWndopenobj*>(item)) {
+    tqfld* const model = other->getfld();
+    classholder c(mRef);
+    if (model == nullptr || c.get() == nullptr || (source.record = modelrecord(*c.get(), model)) == nullptr) return false;
+    modelmethods(model, source.methods, source.from);
+    return true;
+  }
+  auto* object = dynamic_cast<tqiAppfmtobj*>(item);
+  if (object == nullptr || object->isback()) return false;
+  classholder other(object->fref());
+  const short n = other.get() != nullptr ? object->getfldno() : static_cast<short>(0);
+  crbtype* stored = n >= 1 ? ownrecord(*other.get(), n) : nullptr;
+  if (stored == nullptr) return false;
+  short err = 0;
+  source.record = std::make_unique<crbtype>(stored, err);
+  if (err != 0) return false;
+  // The field runs the methods of the record's field in its class (a
+  // group of another class level, or none recorded: the record's own).
+  const int32_t owner = other->udMethod(n);
+  source.methods = object->fref();
+  source.from = owner != 0 && (owner >> kLevelShift) == 0 ? static_cast<short>(owner) : n;
+  return true;
+}
+
+tqfld* tqfWrfmt::addcopy(tqfld* container, tqitemref* item, tqfld* next, bool after) {
+  tqfld* place = nullptr;
+  tqfld* const owner = addplace(container, next, after, place);
+  fieldsource source;
+  if (owner == nullptr || !sourceof(item, source)) return nullptr;
+  classholder c(mRef);
+  if (c.get() == nullptr) return nullptr;
+  // The record's names are the window's, as its class's records are.
+  locptype loc;
+  getLocp(loc, 1);
+  return create1fld(*c.get(), source.record.get(), owner, place, loc, source.methods, source.from);
 }
 
 bool tqfWrfmt::replacefield(tqfld* old, crbtype* record, const fmtref& methods, short from) {
@@ -1291,7 +1345,14 @@ tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field, bool checkP
     if (open == nullptr || (inst != nullptr && inst->checkprivate(0)))
       return group != nullptr ? group->makeNotation(loc, field, screen) : nullptr;
   }
-  return makeNotation(loc, field, screen);
+  tqitemref* const named = makeNotation(loc, field, screen);
+  // The window's item and a field's item made for the current object can
+  // be assigned to make another field current; a bar's item cannot.
+  if (current) {
+    if (auto* window = dynamic_cast<tqiWndopen*>(named)) window->setcurrent();
+    else if (auto* obj = dynamic_cast<tqiWndopenobj*>(named)) obj->setcurrent();
+  }
+  return named;
 }
 
 bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short op, short extra,
@@ -1337,34 +1398,13 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
   if (attribute == kAttWhole && op == tqfld::kOpGet && extra == 0 && item != nullptr && item->hasparms(vp)) {
     fldval given;
     tqitemref* from = item->getparmval(1, vp, given) && given.gettype() == kItemref ? given.getliveitem() : nullptr;
-    if (auto* other = dynamic_cast<tqiWndopenobj*>(from)) {
-      tqfld* model = other->getfld();
-      if (model == field) {
-        value.setlong(1);
-        return true;
-      }
-      classholder c(mRef);
-      std::unique_ptr<crbtype> record = model != nullptr && c.get() != nullptr ? modelrecord(*c.get(), model) : nullptr;
-      fmtref methods;
-      short from = 0;
-      if (record != nullptr) modelmethods(model, methods, from);
-      value.setlong(replacefield(field, record.get(), methods, from) ? 1 : 0);
+    if (auto* other = dynamic_cast<tqiWndopenobj*>(from); other != nullptr && other->getfld() == field) {
+      value.setlong(1);
       return true;
     }
-    if (auto* object = dynamic_cast<tqiAppfmtobj*>(from); object != nullptr && !object->isback()) {
-      classholder other(object->fref());
-      const short n = other.get() != nullptr ? object->getfldno() : static_cast<short>(0);
-      crbtype* stored = n >= 1 ? ownrecord(*other.get(), n) : nullptr;
-      short err = 0;
-      std::unique_ptr<crbtype> record(stored != nullptr ? new crbtype(stored, err) : nullptr);
-      // The field runs the methods of the record's field in its class.
-      // (a group of another class level, or none recorded: the record's own).
-      const int32_t owner = record != nullptr ? other->udMethod(n) : 0;
-      const short group = owner != 0 && (owner >> kLevelShift) == 0 ? static_cast<short>(owner) : n;
-      value.setlong(record != nullptr && err == 0 && replacefield(field, record.get(), object->fref(), group) ? 1 : 0);
-      return true;
-    }
-    value.setlong(0);
+    fieldsource source;
+    value.setlong(sourceof(from, source) && replacefield(field, source.record.get(), source.methods, source.from) ? 1
+                                                                                                             : 0);
     return true;
   }
   if (attribute == kAttContainer && op == tqfld::kOpGet && extra == 0) {
@@ -1525,6 +1565,107 @@ tqfld* tqfWrfmt::create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfl
   if (f == nullptr) return nullptr;
   if (container != this) tellcontainer(container, kContainerObjectMade, reinterpret_cast<unsigned long>(f), 0);
   return startfield(f, methods, from) ? f : nullptr;
+}
+
+namespace {
+
+// The last type of a background object's record, a line's, and the size
+// an object made with none takes, and the bit a first flag sets.
+constexpr int32_t kLastBackgroundType = 79, kLineType = 70, kLeastObjectSize = 16;
+constexpr int64_t kFirstFlagBit = 0x1;
+
+}  // namespace
+
+std::unique_ptr<crbtype> tqfWrfmt::bobjrecord(const newbobj& asked) {
+  short err = 0;
+  if (auto* live = dynamic_cast<tqiBobj*>(asked.source)) {
+    // An object of an open window as it is now.
+    tqbobj* const object = live->getobj();
+    auto record = object != nullptr ? std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err) : nullptr;
+    if (record == nullptr || err != 0) return nullptr;
+    object->saveobj(record.get(), 0);
+    return record;
+  }
+  if (auto* object = dynamic_cast<tqiAppfmtobj*>(asked.source)) {
+    // A background record of a window class.
+    classholder other(object->fref());
+    // Its item numbers it among the background records.
+    const auto number = static_cast<short>(kFirstBackground + object->getfldno());
+    crbtype* const stored =
+        other.get() != nullptr && object->isback() ? wrrec::recordof(*other.get(), number, 0) : nullptr;
+    auto record = stored != nullptr ? std::make_unique<crbtype>(stored, err) : nullptr;
+    return record != nullptr && err == 0 ? std::move(record) : nullptr;
+  }
+  if (asked.source != nullptr) return nullptr;
+  // A component object is made only with its component named.
+  const int32_t type = asked.type;
+  if (type < kFirstBackgroundType || type > kLastBackgroundType || type == kBackgroundComponentType) return nullptr;
+  auto record = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+  if (err != 0) return nullptr;
+  const auto size = [type](int32_t n) { return n == 0 && type != kLineType ? kLeastObjectSize : n; };
+  record->setlong(convrec::kObjType, type);
+  record->setlong(convrec::kObjTop, asked.top);
+  record->setlong(convrec::kObjLeft, asked.left);
+  record->setlong(convrec::kObjHeight, size(asked.height));
+  record->setlong(convrec::kObjWidth, size(asked.width));
+  if (asked.flag0) record->setlong(convrec::kObjFlags, kFirstFlagBit);
+  return record;
+}
+
+tqbobj* tqfWrfmt::createbobj(tqfld* holder, const newbobj& asked) {
+  if (!appinst::isvalid(getwinst())) return nullptr;
+  if (holder == nullptr) holder = this;
+  if (holder != this && (!tqfld::isValid(holder) || !ownfield(holder) || dynamic_cast<tqwfld*>(holder) != nullptr))
+    return nullptr;
+  std::unique_ptr<crbtype> record = bobjrecord(asked);
+  if (record == nullptr) return nullptr;
+  record->setlong(convrec::kObjLink, 0);
+  if (holder != this) {
+    record->setlong(convrec::kObjLink, holder->udnumber());
+    FMTcreateStruct offered;
+    offered.fmtflags = FMTcreateStruct::kSingleField;
+    offered.fieldnumber = 1;
+    offered.udnumber = 1;
+    offered.parent = holder;
+    offered.container = holder->udnumber();
+    if (tellcontainer(holder, kContainerMayAdd, reinterpret_cast<unsigned long>(&offered),
+                      reinterpret_cast<unsigned long>(record.get())) == 0)
+      return nullptr;
+  }
+  tqbobj* const made = holder == this ? makebobj(record.get(), mRef.app)
+                                      : bobjarray::makeContained(holder, record.get(), mRef.app);
+  if (made == nullptr) return nullptr;
+  made->ident = nextident();
+  // Made at the end; moved to its place, under the objects after it.
+  BOBJarray* const objects = holder == this ? &ownbobjs() : bobjarray::contained(holder, false);
+  if (objects != nullptr && asked.place >= 0 && static_cast<size_t>(asked.place) + 1 < objects->size()) {
+    std::unique_ptr<tqbobj> moving = std::move(objects->back());
+    objects->pop_back();
+    objects->insert(objects->begin() + asked.place, std::move(moving));
+    made->inval();
+  }
+  if (holder != this) tellcontainer(holder, kContainerObjectMade, 0, reinterpret_cast<unsigned long>(made));
+  return made;
+}
+
+bool tqfWrfmt::deletebobj(tqfld* holder, tqbobj* object) {
+  if (holder == nullptr) holder = this;
+  if (!tqbobj::isValid(object) || (holder != this && (!tqfld::isValid(holder) || !ownfield(holder)))) return false;
+  // The window's own objects, or a container's (a subwindow keeps its own).
+  BOBJarray* const objects = holder == this                             ? &ownbobjs()
+                             : dynamic_cast<tqwfld*>(holder) == nullptr ? bobjarray::contained(holder, false)
+                                                                        : nullptr;
+  if (objects == nullptr) return false;
+  const auto place = [objects, object] {
+    const auto at = std::find_if(objects->begin(), objects->end(), [object](const auto& o) { return o.get() == object; });
+    return at != objects->end() ? static_cast<int32_t>(at - objects->begin()) : -1;
+  };
+  if (place() < 0) return false;
+  object->inval();
+  if (holder != this) tellcontainer(holder, kContainerChildGoes, 0, reinterpret_cast<unsigned long>(object));
+  // A container told may have let the object go already.
+  if (const int32_t index = place(); index >= 0) bobjarray::deleteBobj(index, *objects);
+  return true;
 }
 
 bool tqfWrfmt::startfield(tqfld* f, const fmtref& methods, short from) {
@@ -1861,6 +2002,16 @@ class fieldedwcanswers : public instedwcservice {
     tqfWrfmt* w = formatof(field);
     return w ? w->makeNotation(loc, field, screen) : nullptr;
   }
+  tqitemref* currentfieldnotation(const locptype& loc) override {
+    tqfld* const field = tqfld::smCurField;
+    if (!tqfld::isValid(field)) return nullptr;
+    // A tool of a toolbar that no window holds is named by its group.
+    tqfToolGroup* const tools = toolgroupof(field);
+    tqfWrfmt* w = tools != nullptr ? dynamic_cast<tqfWrfmt*>(tools->getWndopenField(0)) : formatof(field);
+    if (w == nullptr && tools == nullptr) w = dynamic_cast<tqfWrfmt*>(field);
+    if (w == nullptr) return tools != nullptr ? tools->makeNotation(loc, field) : nullptr;
+    return w->makeNotation(loc, field, true, true);
+  }
   // The field framework takes the event (with no field framework yet, it
   // reaches no field: the framework's own answer says so).
   void fieldevent(tqfld* field, int32_t code) override {
@@ -1998,6 +2149,21 @@ tqfld* tqfWrfmt::getNotationField(tqitemref* item) {
   if (tqfWndopen* window = tqiWndopen::windowof(item)) return window;
   auto* const field = dynamic_cast<tqiWndopenobj*>(item);
   return field != nullptr ? field->getfld() : nullptr;
+}
+
+namespace {
+// Whether a field takes being made current is asked as for event 114; the
+// event that makes it current carries 3 (its method may run).
+constexpr int32_t kEvMakeCurrent = 114, kSetCurrentByItem = 3;
+}  // namespace
+
+bool tqfWrfmt::makecurrent(tqitemref* item) {
+  tqfld* field = getNotationField(item);
+  if (!tqfld::isValid(field) || gstack == nullptr) return false;
+  if (!field->needsCurfld(kEvMakeCurrent)) field = field->needsTab(1, 0, 0);
+  if (field == nullptr) return false;
+  gstack->push(new tqcFld(kFevSetCurrent, field, nullptr, kSetCurrentByItem));
+  return true;
 }
 
 tqfWrfmt* tqfWrfmt::getcurwrfmt(const locptype& loc) {

@@ -83,9 +83,15 @@ class tqfWrfmt : public tqwfld {
   // runs in this window format (a subwindow that shows no class). With a
   // field next given (a field directly in the container) the new field
   // goes just before it in the order of the fields, or just after it with
-  // after; a field elsewhere makes none.
+  // after; a field elsewhere makes none. firstflags are the low bits of
+  // its record's first flag word (bit 0 hides it, bit 1 disables it).
   tqfld* addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
-                  const locptype& loc, tqfld* next = nullptr, bool after = false);
+                  const locptype& loc, tqfld* next = nullptr, bool after = false, uint32_t firstflags = 0);
+  // The same for a field made from what an item names: a copy of a field
+  // of an open window, as it is now, or a field of a window class's
+  // record; it runs that field's methods. Null, too, for an item that
+  // names neither.
+  tqfld* addcopy(tqfld* container, tqitemref* item, tqfld* next = nullptr, bool after = false);
   // A copy of a field of the window (a drop that duplicates fields): made
   // from the model's record of the class with what the model is now, under
   // parent at r (parent's window coordinates), with the number and name a
@@ -148,6 +154,23 @@ class tqfWrfmt : public tqwfld {
   // The field a notation item names: an open window's item its window, a
   // field item its field; null for any other item.
   static tqfld* getNotationField(tqitemref* item);
+  // Makes the field an item names current (a window's item names the
+  // window itself), or the field it tabs to when it cannot be current: the
+  // event that does so is pushed on the running stack. False when neither
+  // field exists.
+  static bool makecurrent(tqitemref* item);
+  // A background object of a type (a background object's or a text's, not
+  // a component's), or a copy of one an item names, added to holder while
+  // the window runs: made from a record of its own with a fresh ident, at
+  // its place among the holder's
+  // objects, once a container holder consents; a height or width of 0 is
+  // 16 (a line's stays 0). Null without an instance.
+  tqbobj* createbobj(tqfld* holder, const newbobj& asked) override;
+  // The record a background object added takes: the copied object's, or
+  // a new one of the type and place asked; null for none.
+  std::unique_ptr<crbtype> bobjrecord(const newbobj& asked);
+  // The object leaves holder's objects, a container holder told first.
+  bool deletebobj(tqfld* holder, tqbobj* object) override;
   // The window a method at loc runs in: the subwindow or window of its
   // instance, else the top window (null when none is open).
   static tqfWrfmt* getcurwrfmt(const locptype& loc);
@@ -360,6 +383,17 @@ class tqfWrfmt : public tqwfld {
   // A record of what model is now (over its class record when it is a
   // field of this window); null when none can be made.
   std::unique_ptr<crbtype> modelrecord(appfmt& fmt, tqfld* model);
+  // The record a field made from an item takes, with the class and the
+  // group of the methods it runs (see addcopy).
+  struct fieldsource {
+    std::unique_ptr<crbtype> record;
+    fmtref methods;
+    short from = 0;
+  };
+  bool sourceof(tqitemref* item, fieldsource& source);
+  // Where a field added to container goes (see addfield): its owner, null
+  // when it cannot go there, and in place the sibling it follows.
+  tqfld* addplace(tqfld* container, tqfld* next, bool after, tqfld*& place);
   // A record of model that names no variable takes the one of the record
   // model was made from, in the class that defines it; nothing for a
   // model of no record (one added while its window is open).

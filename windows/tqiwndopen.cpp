@@ -88,7 +88,9 @@ tqitemref* tqiWndopen::makegroup() {
 tqitemref* tqiWndopen::dup1(int32_t* ident) const {
   auto* self = const_cast<tqiWndopen*>(this);
   superinst* at = self->level();
-  return new tqiWndopen(at ? static_cast<wndinst*>(at) : nullptr, nullptr, anum(), ident);
+  auto* copy = new tqiWndopen(at ? static_cast<wndinst*>(at) : nullptr, nullptr, anum(), ident);
+  copy->mCurrent = mCurrent;
+  return copy;
 }
 
 bool tqiWndopen::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
@@ -100,6 +102,7 @@ bool tqiWndopen::value1(short a, short b, short c, valpasstype& vp, fldval& resu
   // The instance answers first (a method of its class may stand for an
   // attribute), then the window.
   if (superinst* const at = level(); at && at->attrib(this, a, b, c, vp, result)) return true;
+  if (tqiWndopenobj::currentassign(mCurrent != 0, a, b, c, vp, *this, result)) return true;
   if (window->headattrib(this, a, b, c, vp, result)) return true;
   return tqiAppinst::value1(a, b, c, vp, result);
 }

@@ -46,6 +46,9 @@ class tqiWndopen : public tqiAppinst {
   tqfWndopen* getsvar();
   // The same for any item reference: null unless it is a window item.
   static tqfWndopen* windowof(tqitemref* item);
+  // Marks the item as the one the current-object notation made for the
+  // window itself (its assignment makes another field current).
+  void setcurrent() { mCurrent = 1; }
 
  private:
   // The group of the bar's instances (111 the menus, 118 the toolbars):
@@ -59,4 +62,6 @@ class tqiWndopen : public tqiAppinst {
   // type, else a class name as the window's class reads it; false when it
   // names none.
   bool barclass(tqfWndopen* window, short n, short type, valpasstype& vp, fmtref& cls);
+
+  uchar mCurrent = 0;
 };

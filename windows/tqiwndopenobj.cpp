@@ -49,8 +49,11 @@ const std::vector<short> kFieldAnums = {
 
 bool live(const tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique; }
 
-// The values of an add: the field type, top, left, height and width.
-constexpr short kAddValues = 5;
+// The values of an add: the field type, top, left, height and width,
+// then whether it is hidden and whether it is disabled.
+constexpr short kAddValues = 7, kHiddenValue = 5, kDisabledValue = 6;
+// The bits of the new field's first flag word they set.
+constexpr uint32_t kHiddenFlag = 0x1, kDisabledFlag = 0x2;
 
 // The member of the group after at (null: the first), in the order the
 // fields were made: a field of the class directly inside the container.
@@ -128,13 +131,24 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
     }
     int32_t values[kAddValues] = {};
     const short given = owner.getparmcount(vp);
-    for (short k = 0; k < kAddValues && k + first <= given; ++k) {
+    // An item names the field the new one copies (a field of an open
+    // window, or a window class's record); else the values are its type,
+    // top, left, height and width.
+    fldval copied;
+    tqitemref* const source = given >= first && owner.getparmval(first, vp, copied) && copied.gettype() == kItemref
+                                  ? copied.getliveitem()
+                                  : nullptr;
+    for (short k = 0; source == nullptr && k < kAddValues && k + first <= given; ++k) {
       fldval v;
       if (owner.getparmval(static_cast<short>(k + first), vp, v)) values[k] = v.getlong();
     }
-    tqfld* added = named && given >= first ? window->addfield(container, values[0], values[1], values[2], values[3],
-                                                              values[4], loc, next, b == kOpAddAfter)
-                                           : nullptr;
+    tqfld* added = nullptr;
+    if (named && source != nullptr) added = window->addcopy(container, source, next, b == kOpAddAfter);
+    else if (named && given >= first)
+      added = window->addfield(container, values[0], values[1], values[2], values[3], values[4], loc, next,
+                               b == kOpAddAfter,
+                               (values[kHiddenValue] != 0 ? kHiddenFlag : 0u) |
+                                   (values[kDisabledValue] != 0 ? kDisabledFlag : 0u));
     tqitemref* const parent = added ? makegroup(loc, window, container) : nullptr;
     if (parent != nullptr) {
       result.setitemref(make(loc, window, container, added, parent, 0), 1);
@@ -232,6 +246,7 @@ tqitemref* tqiWndopenobj::dup1(int32_t* ident) const {
   copy->mContainer = mContainer;
   copy->mField = mField;
   copy->mFieldUnique = mFieldUnique;
+  copy->mCurrent = mCurrent;
   copyflags(copy);
   return copy;
 }
@@ -248,7 +263,23 @@ namespace {
 constexpr short kAttFrameWindow = 584, kAttFieldWindow = 597;
 }  // namespace
 
+bool tqiWndopenobj::currentassign(bool current, short a, short b, short c, valpasstype& vp, tqitemref& item,
+                                  fldval& result) {
+  if (!current || a != attnums::kAssign || c != 0) return false;
+  if (b == attnums::kCanDo) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != 0) return false;
+  fldval given;
+  tqitemref* named = nullptr;
+  if (item.getparmval(1, vp, given) && given.gettype() == kItemref) named = given.getitemref(0, 1);
+  result.setlong(named != nullptr && tqfWrfmt::makecurrent(named) ? 1 : 0);
+  return true;
+}
+
 bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (currentassign(iscurrent(), a, b, c, vp, *this, result)) return true;
   if (b == 0 && c == 0) {
     switch (a) {
       case 0:

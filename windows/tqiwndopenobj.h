@@ -45,6 +45,17 @@ class tqiWndopenobj : public tqitemref {
   tqfWrfmt* getsvar() const;
   tqfld* getfld() const;
   tqfld* getcontainer() const { return mContainer; }
+  // Marks the item as the one the current-object notation made for its
+  // field: assigning the item itself then makes another field current.
+  void setcurrent() { mCurrent = 1; }
+  bool iscurrent() const { return mCurrent != 0; }
+  // The assignment of a current-object item, a window's or a field's:
+  // attribute 9 read with an item as parameter 1 makes the field that item
+  // names current (the answer is 1, or 0 when it names none); can-run
+  // answers 1. False for any other request, and for an item that is not
+  // the current one.
+  static bool currentassign(bool current, short a, short b, short c, valpasstype& vp, tqitemref& item,
+                            fldval& result);
 
   tqitemref* dup1(int32_t* ident) const override;
   // Same kind, the same window and the same field.
@@ -65,4 +76,5 @@ class tqiWndopenobj : public tqitemref {
   tqfld* mContainer;
   tqfld* mField;
   int32_t mFieldUnique;
+  uchar mCurrent = 0;
 };

@@ -466,3 +466,45 @@ TEST_F(ClassComponents, AComponentRecordIsOfferedTheStylesOfItsComponent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A component asked about the class's own attributes of its record may
+// refuse them: the sealed gauge refuses that one be assigned, its
+// assignment and its read (which then gives 0), and keeps the record as
+// it was. The plain gauge consents to the same requests; what the class
+// keeps for every object, and what the program gives components itself,
+// are not the component's to refuse.
+TEST_F(ClassComponents, AComponentMayRefuseTheClasssAttributes) {
+  addfield(6, "s", nullptr, 0, 0, kComponentType);
+  ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
+  ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
+  ASSERT_EQ(settext(6, 861, "SampleGauge"), 1);
+  ASSERT_EQ(settext(6, 862, "SealedGauge"), 1);
+  const std::string g = "$clib.$classes.Win.$objs.g", s = "$clib.$classes.Win.$objs.s";
+  ASSERT_EQ(eval(g + ".$left.$assign(20)"), "1");
+  const struct {
+    std::string asked;
+    const char* plain;
+    const char* sealed;
+  } cases[] = {
+      {".$left.$canassign", "1", "0"},
+      {".$left.$assign(35)", "1", "0"},
+      {".$left", "35", "0"},
+      {".$name", "g", "s"},
+      {".$helpid.$assign(7)", "1", "1"},
+      {".$helpid", "7", "7"},
+      {".$gaugemax.$assign(250)", "1", "1"},
+      {".$gaugemax", "250", "250"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(eval(g + c.asked), c.plain) << c.asked;
+    EXPECT_EQ(eval(s + c.asked), c.sealed) << c.asked;
+  }
+  classholder cls(fmtref{host.get(), win});
+  crbtype* sealed = wrrec::recordof(*cls.get(), 6, 0);
+  ASSERT_NE(sealed, nullptr);
+  EXPECT_EQ(sealed->getlong(convrec::kObjLeft), 0) << "the refused place is not kept";
+}
+
+}  // namespace

@@ -7,6 +7,9 @@
 // drawing services when the program gives it a device context to paint in.
 // A gauge may also be a background object of a window: it is then drawn
 // into the rectangle the program gives, over whatever lies behind it.
+// The sealed gauge is the same gauge, except that while its class is
+// designed it keeps the class's own attributes (place, size, name and the
+// rest) from being assigned, and reads none of them.
 
 #include <cstdio>
 
@@ -18,6 +21,7 @@ enum : int16_t {
   kResLibrary = 1000,
   kResPrefix = 1003,
   kResGauge = 2000,  // the component's name and id
+  kResSealedGauge = 2001,
   kResValue = 4001,
   kResMaximum = 4002,
   kResCaption = 4003,
@@ -176,14 +180,23 @@ intptr_t setproperty(HWNDstruct* window, EXTCompInfo* eci, gauge* g) {
   return 1;
 }
 
+// The components of the library: the gauge, then the sealed gauge.
+constexpr int16_t kComponents = 2;
+bool isgauge(int32_t compid) { return compid == kResGauge || compid == kResSealedGauge; }
+
+// A design message about one of the class's own attributes (no property
+// of the gauge's) to the sealed gauge: refused.
+bool sealedclassattribute(EXTCompInfo* eci) { return eci->compid == kResSealedGauge && calledid(eci) == 0; }
+
 // At design time, with no gauge made, the class object's stored values
 // are kept by the program: the gauge only consents. Its value-reached
 // flag is never assigned and reads 0 (a gauge being designed is never
 // full), and the values a gauge would refuse are refused.
-intptr_t designcanassign(EXTCompInfo* eci) { return calledid(eci) == kPropFull ? 1 : 0; }
-intptr_t designget(EXTCompInfo* eci) { return calledid(eci) == kPropFull ? 1 : 0; }
+intptr_t designcanassign(EXTCompInfo* eci) { return calledid(eci) == kPropFull || sealedclassattribute(eci) ? 1 : 0; }
+intptr_t designget(EXTCompInfo* eci) { return calledid(eci) == kPropFull || sealedclassattribute(eci) ? 1 : 0; }
 
 intptr_t designset(EXTCompInfo* eci) {
+  if (sealedclassattribute(eci)) return 1;
   EXTfldval holder;
   EXTfldval* v = param(eci, 1, holder);
   if (!v) return 1;
@@ -235,8 +248,9 @@ ZEMRA_EXPORT intptr_t SampleGaugeProc(HWNDstruct* window, uint32_t message, uint
                                       EXTCompInfo* eci) {
   ECOsetupCallbacks(window, eci);
   switch (message) {
-    case kCompLibraryInfo: return ECOreturnCompInfo(gInstLib, eci, kResLibrary, 1);
-    case kCompComponentInfo: return ECOreturnCompID(gInstLib, eci, kResGauge, kExtKindField);
+    case kCompLibraryInfo: return ECOreturnCompInfo(gInstLib, eci, kResLibrary, kComponents);
+    case kCompComponentInfo:
+      return ECOreturnCompID(gInstLib, eci, wParam == kComponents ? kResSealedGauge : kResGauge, kExtKindField);
     case kCompVersion: return ECOreturnVersion(gInstLib);
     case kCompConstPrefix: {
       str255 prefix;
@@ -248,15 +262,15 @@ ZEMRA_EXPORT intptr_t SampleGaugeProc(HWNDstruct* window, uint32_t message, uint
     }
     case kCompConstants: return ECOreturnConstants(gInstLib, eci, kResFirstConstant, kResLastConstant);
     case kCompProperties:
-      return eci->compid == kResGauge
+      return isgauge(eci->compid)
                  ? ECOreturnProperties(gInstLib, eci, kProperties, sizeof kProperties / sizeof kProperties[0])
                  : 0;
     case kCompMethods:
-      return eci->compid == kResGauge
+      return isgauge(eci->compid)
                  ? ECOreturnMethodEvents(gInstLib, eci, kMethods, sizeof kMethods / sizeof kMethods[0])
                  : 0;
     case kCompEvents:
-      return eci->compid == kResGauge
+      return isgauge(eci->compid)
                  ? ECOreturnMethodEvents(gInstLib, eci, kEvents, sizeof kEvents / sizeof kEvents[0])
                  : 0;
     case kCompConstruct:

@@ -135,6 +135,63 @@ TEST_F(FieldAttributes, AFieldAddedBeforeOrAfterAnotherTakesItsPlace) {
   });
 }
 
+// A field added with its two flags after its place is hidden or disabled
+// as they ask.
+TEST_F(FieldAttributes, AFieldAddedHiddenOrDisabledIsSo) {
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  const struct {
+    const char* flags;
+    const char* visible;
+    const char* enabled;
+  } cases[] = {
+      {"", "1", "1"},
+      {",kTrue", "0", "1"},
+      {",kFalse,kTrue", "1", "0"},
+      {",kTrue,kTrue", "0", "0"},
+  };
+  for (const auto& c : cases) {
+    const std::string added = run("set s to " + objs + ".$add(kEntry,1,1,10,10" + c.flags + ").$name").s;
+    ASSERT_FALSE(added.empty()) << c.flags;
+    EXPECT_EQ(run("set s to " + objs + "." + added + ".$visible").s, c.visible) << c.flags;
+    EXPECT_EQ(run("set s to " + objs + "." + added + ".$enabled").s, c.enabled) << c.flags;
+  }
+}
+
+// A field added from an item is a copy of the field it names: a field of
+// the open window as it is now, or a window class's record, showing what
+// that field shows; an item that names no field makes none.
+TEST_F(FieldAttributes, AFieldAddedFromAnItemCopiesTheFieldItNames) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  const struct {
+    std::string add;
+    short model;
+  } cases[] = {
+      {objs + ".$add(" + objs + ".fa)", kFa},
+      {objs + ".$addbefore(" + objs + ".fa,$clib.$classes.Win.$objs.fb)", kFb},
+  };
+  for (const auto& c : cases) {
+    const std::string name = run("set s to " + c.add + ".$name").s;
+    ASSERT_FALSE(name.empty()) << c.add;
+    tqfld* const copy = w->findfld(str255(name.c_str(), kCsetNative), nullptr);
+    tqfld* const model = w->fldfromnum(c.model);
+    ASSERT_NE(copy, nullptr) << name;
+    ASSERT_NE(copy, model);
+    EXPECT_EQ(copy->kind(), model->kind()) << name;
+    fldfnxn shown, modelshows;
+    ASSERT_TRUE(copy->udGetFnXn(shown)) << name;
+    ASSERT_TRUE(model->udGetFnXn(modelshows));
+    EXPECT_TRUE(shown.equal(modelshows, 1)) << name;
+  }
+  runall({
+      {objs + ".$first().$name", "win_6"},
+      {"isnull(" + objs + ".$add($root.$windows.w1))", "1"},
+      {objs + ".$count()", "5"},
+  });
+}
+
 // Field numbers of a window's own fields end at 8191 (from 8192 they name
 // superclass fields and background objects): a fields list longer than
 // that makes its fields up to the last number, each from its own row, and
@@ -835,6 +892,130 @@ TEST_F(FieldAttributes, AFieldThatShowsAListAnswersTheListsAttributes) {
   runall({{objs + ".fl.$linecount", "3"}});
   run("do " + objs + ".fl.$add(4)");
   runall({{objs + ".fl.$linecount", "4"}});
+}
+
+}  // namespace
+
+namespace {
+
+// The current field is named by its window: a field by its item (inside
+// its container), the window by the window's item; without a current
+// field, or in a window private to another task, the name stands for no
+// object (its name is its own).
+TEST_F(FieldAttributes, TheCurrentFieldIsNamedThroughItsWindow) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const struct {
+    tqfld* current;
+    const char* name;
+  } cases[] = {
+      {w->fldfromnum(kFa), "fa"},
+      {w->fldfromnum(kInner), "inner"},
+      {w, "w1"},
+      {nullptr, "$thisfield"},
+  };
+  for (const auto& c : cases) {
+    tqfld::setCurField(c.current);
+    EXPECT_EQ(run("set s to $thisfield.$name").s, c.name) << c.name;
+  }
+  tqfld::setCurField(w->fldfromnum(kInner));
+  EXPECT_EQ(run("set s to $thisfield.$fullname").s, run("set s to $root.$windows.w1.$objs.box.$objs.inner.$fullname").s);
+  w->getwinst()->setprivate(true);
+  EXPECT_EQ(run("set s to $thisfield.$name").s, "$thisfield");
+  w->getwinst()->setprivate(false);
+  tqfld::setCurField(nullptr);
+}
+
+// Assigning the current field's own item makes the field another item
+// names current (the window's item included); a value that names no
+// field makes nothing current.
+TEST_F(FieldAttributes, AssigningTheCurrentFieldMakesAnotherFieldCurrent) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  const struct {
+    short from;
+    std::string assign;
+    double answer;
+    short current;
+  } cases[] = {
+      {kFa, "$thisfield.$assign(" + objs + ".fb)", 1, kFb},
+      {kFa, "$thisfield.$assign(" + objs + ".box.$objs.inner)", 1, kInner},
+      {kFa, "$thisfield.$assign(5)", 0, kFa},
+      // The window itself is not made current: the field it tabs to is.
+      {kFb, "$thisfield.$assign($root.$windows.w1)", 1, kFa},
+  };
+  for (const auto& c : cases) {
+    tqfld::setCurField(w->fldfromnum(c.from));
+    EXPECT_EQ(run("set n to " + c.assign).n, c.answer) << c.assign;
+    EXPECT_EQ(tqfld::smCurField, w->fldfromnum(c.current)) << c.assign;
+  }
+  tqfld::setCurField(w);
+  EXPECT_EQ(run("set n to $thisfield.$assign(" + objs + ".fb)").n, 1) << "the window's own item";
+  EXPECT_EQ(tqfld::smCurField, w->fldfromnum(kFb));
+  tqfld::setCurField(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Background objects are added to a running window, and to a container
+// in it, by their type and place or as copies of the objects items name,
+// each with a fresh ident, and removed by their items; a type that is no
+// background object's (a field's, or a component's, which needs its
+// component) makes none, and an object is removed only from the group
+// that holds it.
+TEST_F(FieldAttributes, BackgroundObjectsComeAndGoWhileTheWindowRuns) {
+  constexpr int32_t kGroupBoxType = 24;
+  addback(1, 0, 0, [](crbtype* record) {
+    record->setlong(convrec::kObjHeight, 20);
+    record->setlong(convrec::kObjWidth, 30);
+  });
+  addfield(kBox, "box", nullptr, 0, 0, kGroupBoxType);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string objs = "$root.$windows.w1.$objs", back = "$root.$windows.w1.$bobjs", inbox = objs + ".box.$bobjs";
+  runall({
+      {back + ".$count()", "1"},
+      {back + ".$add(kBackText,1,2,30,40).$ident", "2002"},
+      {back + ".$add(kBackRect,5,5,10,10).$ident", "2003"},
+      {back + ".$count()", "3"},
+      {back + ".2003.$top", "5"},
+      // In front of an object, or after it: painted under the ones after.
+      {back + ".$addbefore(" + back + ".2002,kBackRect,0,0,0,8).$ident", "2004"},
+      {back + ".$addafter(" + back + ".2001,kBackText,0,0,1,1).$ident", "2005"},
+      {back + ".$first().$ident", "2001"},
+      {back + ".$next(" + back + ".2001).$ident", "2005"},
+      {back + ".$next(" + back + ".2005).$ident", "2004"},
+      {back + ".$next(" + back + ".2004).$ident", "2002"},
+      // No height given: the least an object is made.
+      {back + ".2004.$height", "16"},
+      {back + ".2004.$width", "8"},
+      {back + ".$remove(" + back + ".2004)", "1"},
+      {back + ".$remove(" + back + ".2005)", "1"},
+      {"isnull(" + back + ".$add(kEntry,1,1,10,10))", "1"},
+      {"isnull(" + back + ".$add(75,1,1,10,10))", "1"},
+      {back + ".$count()", "3"},
+      {inbox + ".$add(kBackText,1,2,3,4).$ident", "2006"},
+      {inbox + ".$count()", "1"},
+      {back + ".$remove(" + inbox + ".$first())", "0"},
+      {back + ".$remove(" + back + ".2002)", "1"},
+      {back + ".$count()", "2"},
+      {back + ".$remove(" + back + ".2002)", "0"},
+      {inbox + ".$remove(" + inbox + ".$first())", "1"},
+      {inbox + ".$count()", "0"},
+      // A field that holds no fields takes no objects either.
+      {"isnull(" + objs + ".fa.$bobjs.$add(kBackText,1,2,3,4))", "1"},
+      // A copy of an object of the window, or of the class's record.
+      {back + ".$add(" + back + ".2003).$top", "5"},
+      {"isnull(" + back + ".$add($clib.$classes.Win.$bobjs.$first()))", "0"},
+      {"isnull(" + back + ".$add($root.$windows.w1))", "1"},
+      // The value after its place hides it.
+      {back + ".$add(kBackText,1,1,5,5,kTrue).$visible", "0"},
+      {back + ".$add(kBackText,1,1,5,5,kFalse).$visible", "1"},
+  });
+  EXPECT_EQ(w->bobjcount(), 6u);
 }
 
 }  // namespace
