@@ -145,6 +145,63 @@ __attribute__((target("avx2"))) void fnv8vectors(uint32_t h[8], const uchar* con
     for (std::size_t j = i; j < n; ++j) h[k] = (h[k] ^ p[k][j]) * kPrime;
 }
 
+// Eight 32-byte rows, one per run, turned into eight columns: column j
+// holds the j-th four bytes of every run, lane k those of run k.
+__attribute__((target("avx2"), always_inline)) inline void transpose8(__m256i r[8]) {
+  const __m256i a0 = _mm256_unpacklo_epi32(r[0], r[1]), a1 = _mm256_unpackhi_epi32(r[0], r[1]);
+  const __m256i a2 = _mm256_unpacklo_epi32(r[2], r[3]), a3 = _mm256_unpackhi_epi32(r[2], r[3]);
+  const __m256i a4 = _mm256_unpacklo_epi32(r[4], r[5]), a5 = _mm256_unpackhi_epi32(r[4], r[5]);
+  const __m256i a6 = _mm256_unpacklo_epi32(r[6], r[7]), a7 = _mm256_unpackhi_epi32(r[6], r[7]);
+  const __m256i b0 = _mm256_unpacklo_epi64(a0, a2), b1 = _mm256_unpackhi_epi64(a0, a2);
+  const __m256i b2 = _mm256_unpacklo_epi64(a1, a3), b3 = _mm256_unpackhi_epi64(a1, a3);
+  const __m256i b4 = _mm256_unpacklo_epi64(a4, a6), b5 = _mm256_unpackhi_epi64(a4, a6);
+  const __m256i b6 = _mm256_unpacklo_epi64(a5, a7), b7 = _mm256_unpackhi_epi64(a5, a7);
+  constexpr int kLowHalves = 0x20, kHighHalves = 0x31;
+  r[0] = _mm256_permute2x128_si256(b0, b4, kLowHalves);
+  r[1] = _mm256_permute2x128_si256(b1, b5, kLowHalves);
+  r[2] = _mm256_permute2x128_si256(b2, b6, kLowHalves);
+  r[3] = _mm256_permute2x128_si256(b3, b7, kLowHalves);
+  r[4] = _mm256_permute2x128_si256(b0, b4, kHighHalves);
+  r[5] = _mm256_permute2x128_si256(b1, b5, kHighHalves);
+  r[6] = _mm256_permute2x128_si256(b2, b6, kHighHalves);
+  r[7] = _mm256_permute2x128_si256(b3, b7, kHighHalves);
+}
+
+// Sixteen sums in the lanes of two vectors: two chains of multiplications
+// that do not wait for each other. Each turn loads 32 bytes of every run
+// (plain loads, the runs anywhere) and turns them so that a vector holds
+// four bytes of each of eight runs, as a gathered load would give them, at
+// a fraction of a gather's cost. The bytes past the last 32 go lane by lane.
+__attribute__((target("avx2"))) void fnv16vectors(uint32_t h[16], const uchar* const p[16], std::size_t n) {
+  constexpr uint32_t kPrime = 16777619u;
+  constexpr std::size_t kRow = 32;
+  __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h));
+  __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + 8));
+  const __m256i prime = _mm256_set1_epi32(static_cast<int>(kPrime));
+  __m256i pick[4];
+  for (int j = 0; j < 4; ++j) pick[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPicks[j]));
+  std::size_t i = 0;
+  for (; i + kRow <= n; i += kRow) {
+    __m256i a[8], b[8];
+    for (int k = 0; k < 8; ++k) {
+      a[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p[k] + i));
+      b[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p[k + 8] + i));
+    }
+    transpose8(a);
+    transpose8(b);
+    for (int w = 0; w < 8; ++w) {
+      for (int j = 0; j < 4; ++j) {
+        lo = _mm256_mullo_epi32(_mm256_xor_si256(lo, _mm256_shuffle_epi8(a[w], pick[j])), prime);
+        hi = _mm256_mullo_epi32(_mm256_xor_si256(hi, _mm256_shuffle_epi8(b[w], pick[j])), prime);
+      }
+    }
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), lo);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h + 8), hi);
+  for (int k = 0; k < 16; ++k)
+    for (std::size_t j = i; j < n; ++j) h[k] = (h[k] ^ p[k][j]) * kPrime;
+}
+
 bool hasvectors() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -173,6 +230,17 @@ void tqjournal::fnv8(uint32_t h[8], const uchar* const p[8], std::size_t n) {
 #endif
   fnv4(h, p, n);
   fnv4(h + 4, p + 4, n);
+}
+
+void tqjournal::fnv16(uint32_t h[16], const uchar* const p[16], std::size_t n) {
+#ifdef ZEMRA_FNV_VECTORS
+  if (hasvectors()) {
+    fnv16vectors(h, p, n);
+    return;
+  }
+#endif
+  fnv8(h, p, n);
+  fnv8(h + 8, p + 8, n);
 }
 
 namespace {
@@ -221,12 +289,33 @@ void blocksums(uint32_t salt, uint32_t index, uchar* r, std::size_t count) {
   constexpr std::size_t kSummed = kRecHead + kBlockSize;
   const uint32_t saltsum = saltstart(salt);
   std::size_t k = 0;
+  sidebyside<16>(saltsum, index, r, count, k, tqjournal::fnv16);
   sidebyside<8>(saltsum, index, r, count, k, tqjournal::fnv8);
   sidebyside<4>(saltsum, index, r, count, k, tqjournal::fnv4);
   for (; k < count; ++k) {
     uchar* q = r + k * kBlockRec;
     put32(q + kSummed, tqjournal::fnv(indexstart(saltsum, index + static_cast<uint32_t>(k)), q, kSummed));
   }
+}
+
+// The head of a block record: its kind, segment and block number.
+void putblockhead(uchar* r, short segment, int32_t block) {
+  r[0] = kKindBlock;
+  r[1] = static_cast<uchar>(segment);
+  r[2] = r[3] = 0;
+  put32(r + 4, static_cast<uint32_t>(block));
+}
+
+// Reads a block's original into into: what lies beyond the segment's length
+// before the epoch (length) reads as zeros. 0 or the read's code.
+int16_t readoriginal(qfile& seg, int64_t length, int32_t block, uchar* into) {
+  const int64_t from = static_cast<int64_t>(block) * kBlockSize;
+  const int64_t have = std::clamp<int64_t>(length - from, 0, kBlockSize);
+  if (have > 0) {
+    if (int16_t err = seg.read(into, static_cast<int32_t>(from), static_cast<int32_t>(have))) return err;
+  }
+  if (have < kBlockSize) std::memset(into + have, 0, static_cast<std::size_t>(kBlockSize - have));
+  return 0;
 }
 
 // A salt that differs between journals (it only has to make old bytes fail
@@ -377,8 +466,10 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     put32(r + 12, recsum(salt, index++, r, kRecHead + 4));
     at += kLengthRec;
   }
-  // The block records: the originals read from the disk in spans, summed
-  // once they are all in place.
+  // The block records: the originals read from the disk, summed once they
+  // are all in place. A segment read through its mapping copies each
+  // original straight into its record; any other is read in spans (one
+  // system call for blocks near each other).
   uchar* const blockrecs = buf.get() + at;
   const uint32_t firstblock = index;
   // The spans are read through one buffer, as long as the longest span met
@@ -390,12 +481,21 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
   for (std::size_t i = 0; i < want.size();) {
     const short s = want[i].segment;
     const int32_t first = want[i].block;
+    qfile* seg = mDb->segfile(s);
+    if (seg->readsmapped()) {
+      uchar* r = buf.get() + at;
+      putblockhead(r, s, first);
+      if (int16_t err = readoriginal(*seg, mLength[s], first, r + kRecHead)) return err;
+      ++index;
+      at += kBlockRec;
+      ++i;
+      continue;
+    }
     std::size_t n = 1;
     while (i + n < want.size() && want[i + n].segment == s && want[i + n].block - first < kReadRun &&
            want[i + n].block - want[i + n - 1].block <= kReadGap + 1)
       ++n;
     const int32_t span = want[i + n - 1].block - first + 1;
-    qfile* seg = mDb->segfile(s);
     const int64_t from = static_cast<int64_t>(first) * kBlockSize;
     const int64_t bytes = static_cast<int64_t>(span) * kBlockSize;
     // What lies beyond the segment's length reads as zeros.
@@ -411,10 +511,7 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     if (have < bytes) std::memset(run.get() + have, 0, static_cast<std::size_t>(bytes - have));
     for (std::size_t k = 0; k < n; ++k) {
       uchar* r = buf.get() + at;
-      r[0] = kKindBlock;
-      r[1] = static_cast<uchar>(s);
-      r[2] = r[3] = 0;
-      put32(r + 4, static_cast<uint32_t>(want[i + k].block));
+      putblockhead(r, s, want[i + k].block);
       std::memcpy(r + kRecHead, run.get() + static_cast<std::size_t>(want[i + k].block - first) * kBlockSize,
                   kBlockSize);
       ++index;

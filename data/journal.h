@@ -112,6 +112,10 @@ class tqjournal {
   // one buffer are), the eight chains are one chain of vector steps,
   // otherwise two of fnv4.
   static void fnv8(uint32_t h[8], const uchar* const p[8], std::size_t n);
+  // Sixteen runs at once, anywhere in memory: on a processor with 256-bit
+  // integer vectors two chains of vector steps over bytes loaded in rows,
+  // otherwise two of fnv8. A journal's write-out sums its blocks so.
+  static void fnv16(uint32_t h[16], const uchar* const p[16], std::size_t n);
 
  private:
   struct parsed;

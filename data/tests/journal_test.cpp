@@ -1508,16 +1508,71 @@ TEST_F(Journal, OriginalsReadInSpansWithGapsAreEachBlocksOwn) {
   EXPECT_TRUE(bytes(path) == saved) << "the file is as it was";
 }
 
-// The sums of a write-out's block records are taken four at a time: a
-// journal of any number of blocks, in one append or in two (the second
+// A writer killed after two write-outs of one transaction (the second
+// changing again blocks the first wrote, and blocks near them and far
+// off): the next open plays the journal back and the file is byte for byte
+// as it was. A file of this process alone copies the originals from its
+// mapping, a shared one reads them in spans: both are each block's own.
+TEST_F(Journal, AWriterKilledAfterWriteOutsInATransactionLeavesTheFileAsItWas) {
+  const struct {
+    const char* what;
+    uchar multi;
+  } cases[] = {{"a file of one process", 0}, {"a shared file", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    makefile(c.multi);
+    commit(40, 12, c.multi);
+    const std::vector<char> saved = bytes(path);
+    const int32_t blocks = static_cast<int32_t>(saved.size() / kBlockSize);
+    const std::vector<int32_t> first = {1, 2, 5, 14, 15, blocks - 1};
+    const std::vector<int32_t> second = {2, 3, 14, 30, blocks - 2};
+    ASSERT_GT(blocks, 32);
+    const pid_t child = spawn([&] {
+      dfile f(path);
+      if (f.open(c.multi) != 0) return 2;
+      f.tr->start(1);
+      if (!f.db->datalock(f.tr.get(), 1)) return 3;
+      changeblocks(f, first);
+      changeblocks(f, second);
+      ::raise(SIGKILL);
+      return 5;
+    });
+    ASSERT_TRUE(killed(waitfor(child)));
+    ASSERT_TRUE(exists(jpath));
+    ASSERT_TRUE(bytes(path) != saved) << "the changed blocks went out";
+    {
+      dfile f(path);
+      ASSERT_EQ(f.open(c.multi), 0);
+      f.tr->start(1);
+      ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+      f.tr->finish(0, 0, 0);
+    }
+    EXPECT_FALSE(exists(jpath));
+    // A shared file's write count moves on past the playback (its other
+    // users then read the file anew); every other byte is as it was.
+    std::vector<char> now = bytes(path);
+    if (c.multi) {
+      constexpr std::size_t kCount = kHdrWriteCount;
+      ASSERT_GT(now.size(), kCount + 4);
+      EXPECT_FALSE(std::equal(now.begin() + kCount, now.begin() + kCount + 4, saved.begin() + kCount));
+      std::copy(saved.begin() + kCount, saved.begin() + kCount + 4, now.begin() + kCount);
+    }
+    EXPECT_TRUE(now == saved) << "the file is as it was";
+    EXPECT_EQ(verify(12, c.multi), 40);
+    fs::remove(path);
+  }
+}
+
+// The sums of a write-out's block records are taken sixteen, eight and four
+// at a time: a journal of any number of blocks, in one append or in two (the second
 // numbering its records on from the first), plays back every block.
 TEST_F(Journal, EveryCountOfBlocksInOneOrTwoAppendsPlaysBack) {
   makefile();
   commit(40, 12);
   const std::vector<char> saved = bytes(path);
   const int32_t blocks = static_cast<int32_t>(saved.size() / kBlockSize);
-  ASSERT_GT(blocks, 24);
-  for (int32_t count : {1, 2, 3, 4, 5, 7, 8, 9}) {
+  ASSERT_GT(blocks, 24 + 2 + 6);
+  for (int32_t count : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24}) {
     for (int32_t second : {0, 3, 6}) {
       dfile f(path);
       ASSERT_EQ(f.open(), 0);
@@ -1699,6 +1754,14 @@ TEST(JournalSum, EightSideBySideAreEachTheirOwnSum) {
   std::size_t starts[8];
   for (std::size_t k = 0; k < 8; ++k) starts[k] = k * (kBlockSize + 64) + k * 7 % 13;
   expectlanes<8>(8, starts, tqjournal::fnv8);
+}
+
+// Sixteen likewise, over lengths below, at and past the 32 bytes a vector
+// step takes, with runs before the first one as well as after it.
+TEST(JournalSum, SixteenSideBySideAreEachTheirOwnSum) {
+  std::size_t starts[16];
+  for (std::size_t k = 0; k < 16; ++k) starts[k] = (15 - k) * (kBlockSize + 64) + k * 5 % 11;
+  expectlanes<16>(16, starts, tqjournal::fnv16);
 }
 
 // Eight whose runs lie before the first one as well as after it, and in two
