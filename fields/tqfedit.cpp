@@ -876,9 +876,10 @@ void tqfEdit::makeerrorfld(tqfEdit* field, const locptype& loc, int16_t code) {
 }
 
 bool tqfEdit::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
-  // As every field paints a row: without a list (or a column of its
-  // data), the value of the data name itself.
   if (!WNDisValid(hwnd)) return false;
+  // A row comes from a list: without one there is nothing to paint (the
+  // list's column for the data name, else the data name's own value).
+  if (list == nullptr) return true;
   fldval value;
   rowvalue(list, value);
   // The row's text stands in for the field's own while it paints.

@@ -237,9 +237,10 @@ class tqfEdit : public tqfld {
   // shows an indexed field of the main file.
   void udVisChanged() override;
   // Draws a row's value (the row list's column for the field's data, else,
-  // with no list or no such column, the data's value) as the field shows
+  // when the list has no such column, the data's value) as the field shows
   // its text, with no selection and no focus; the field's own text,
-  // selection and undo stay. False only for a window that is gone.
+  // selection and undo stay. Without a list nothing is drawn. False only
+  // for a window that is gone.
   bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) override;
   // The messages: 1026/1027 (editable or no longer), 1031 (a line of the
   // context menu: 1 undo, 2 cut, 3 copy, 4 paste, 5 clear, 6 select all),

@@ -4735,12 +4735,13 @@ TEST_F(StandardFields, FieldsPaintARowsValueAndKeepTheirOwn) {
   // pixels.
   // (asrow: painted as a row even without a list; else the field's own
   // paint without one.)
+  constexpr int32_t kTop = 150, kLeft = 10, kH = 24, kW = 120;
+  constexpr uint32_t kRowBack = 0xF0F0F0;
   const auto rowpicture = [&](tqfld* f, qlist* rows, bool asrow = false) {
-    constexpr int32_t kTop = 150, kLeft = 10, kH = 24, kW = 120;
     // (The window's own paints first, so that they do not cover the row.)
     wndevents::updateWindows();
     HDCstruct* dc = WNDstartDraw(top->hwnd());
-    theme::fill(dc, qrect{kTop, kLeft, kTop + kH - 1, kLeft + kW - 1}, 0xF0F0F0);
+    theme::fill(dc, qrect{kTop, kLeft, kTop + kH - 1, kLeft + kW - 1}, kRowBack);
     qrect target{kTop, kLeft, kTop + kH - 1, kLeft + kW - 1}, clip = target;
     void* painting = WNDchildPaintBegin(nullptr, top->hwnd(), dc, f->hwnd(), &target, &clip);
     if (rows != nullptr || asrow) EXPECT_TRUE(f->paintData(f->hwnd(), rows, 0));
@@ -4794,13 +4795,10 @@ TEST_F(StandardFields, FieldsPaintARowsValueAndKeepTheirOwn) {
   // A row is drawn as the field draws that text of its own, unselected.
   edit->settext("pear");
   EXPECT_EQ(rowpicture(edit, nullptr), pear);
-  // No list: the data name's own value, as every field paints a row.
-  edit->settext("own");
-  const std::vector<uint32_t> own = rowpicture(edit, nullptr);
-  edit->settext("pear");
-  EXPECT_NE(own, pear);
-  EXPECT_EQ(rowpicture(edit, nullptr, true), own);
-  EXPECT_EQ(edit->gettext(), "pear") << "the field's own text stays";
+  // No list: nothing is painted (the row keeps what it had), and the
+  // field's own text stays.
+  EXPECT_EQ(rowpicture(edit, nullptr, true), std::vector<uint32_t>(static_cast<size_t>(kW * kH), kRowBack));
+  EXPECT_EQ(edit->gettext(), "pear");
   // A user check box takes its state from the row, and keeps its own.
   FLDcreateStruct c = at(2, qrect{40, 10, 63, 129});
   auto* box = tqfUcheck::makefld(nullptr, c, locptype{});
