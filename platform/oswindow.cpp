@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/gdi.h"
+#include "platform/hwnd.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ OSwindow::OSwindow(const qrect& r, uint32_t attributes, int32_t windowclass)
 }
 
 OSwindow::~OSwindow() {
+  // A window tree that outlives its window is no longer attached to it.
+  if (tree && tree->window == this) tree->window = nullptr;
   auto& list = windows();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   GDIdeleteSurfaceDC(mDC);
