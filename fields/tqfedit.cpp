@@ -412,6 +412,9 @@ void tqfEdit::keepwidthsfor(const std::string& shown, const GDItextSpecStruct& s
     mMeasuredFont = spec.font;
     mMeasuredStyle = spec.style;
     mPlaces.clear();
+  } else if (shown == mMeasured) {
+    // (Asked for each width: the same text most often.)
+    return;
   }
   // A prefix's width depends on its own characters only: those up to the
   // first that differs keep theirs.
@@ -420,7 +423,7 @@ void tqfEdit::keepwidthsfor(const std::string& shown, const GDItextSpecStruct& s
   mPrefixWidths.resize(std::min(mPrefixWidths.size(), kept + 1));
   // A kept place depends on the characters up to its own (the kerning
   // between it and the one before).
-  mPlaces.erase(mPlaces.lower_bound(static_cast<int32_t>(kept)), mPlaces.end());
+  mPlaces.erase(firstplace(static_cast<int32_t>(kept)), mPlaces.end());
   mPrefixWidths.resize(shown.size() + 1, kUnmeasured);
   mMeasured = shown;
 }
@@ -449,8 +452,13 @@ int32_t tqfEdit::shownwidth(const std::string& shown, int32_t n) const {
   return mPrefixWidths[static_cast<size_t>(n)] = x + after;
 }
 
+std::vector<std::pair<int32_t, int32_t>>::iterator tqfEdit::firstplace(int32_t k) const {
+  return std::lower_bound(mPlaces.begin(), mPlaces.end(), k,
+                          [](const std::pair<int32_t, int32_t>& p, int32_t at) { return p.first < at; });
+}
+
 std::pair<int32_t, int32_t> tqfEdit::placebefore(int32_t n) const {
-  auto it = mPlaces.lower_bound(n);
+  auto it = firstplace(n);
   if (it == mPlaces.begin()) return {0, 0};
   --it;
   return *it;
@@ -478,9 +486,13 @@ int32_t tqfEdit::placeat(const std::string& shown, int32_t k) const {
   keepwidthsfor(shown, spec);
   k = std::clamp(k, 0, static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX)));
   while (k > 0 && shown[static_cast<size_t>(k - 1)] == 'f') k--;
-  if (k == 0 || mPlaces.count(k)) return k;
+  if (k == 0) return k;
+  auto it = firstplace(k);
+  if (it != mPlaces.end() && it->first == k) return k;
   const int32_t x = placeof(shown, k);
-  mPlaces[k] = x;
+  // (Measuring may keep places of its own.)
+  it = firstplace(k);
+  if (it == mPlaces.end() || it->first != k) mPlaces.insert(it, {k, x});
   return k;
 }
 
@@ -506,7 +518,10 @@ int32_t tqfEdit::lastwithin(const std::string& shown, int32_t w) const {
   // Prefix widths grow with the prefix; the search starts at the last kept
   // place that lies within w, so that it measures only what follows it.
   int32_t lo = 0, hi = size;
-  for (auto it = mPlaces.begin(); it != mPlaces.end() && it->second <= w && it->first <= size; ++it) lo = it->first;
+  const auto within = std::partition_point(mPlaces.begin(), mPlaces.end(), [&](const std::pair<int32_t, int32_t>& p) {
+    return p.second <= w && p.first <= size;
+  });
+  if (within != mPlaces.begin()) lo = std::prev(within)->first;
   while (lo < hi) {
     const int32_t mid = (lo + hi + 1) / 2;
     if (shownwidth(shown, mid) <= w) lo = mid;

@@ -10,7 +10,6 @@
 // the entry field.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -492,8 +491,11 @@ class tqfEdit : public tqfld {
   // text. A place is kept every kPlaceStep characters or so as widths
   // reach further, and where paint starts drawing; none just after an
   // "f", where a ligature could join the character to the one before.
+  // Places are in the order of their positions (and so of their x).
   static constexpr int32_t kPlaceStep = 64;
-  mutable std::map<int32_t, int32_t> mPlaces;
+  mutable std::vector<std::pair<int32_t, int32_t>> mPlaces;
+  // The first kept place at or after position k.
+  std::vector<std::pair<int32_t, int32_t>>::iterator firstplace(int32_t k) const;
   // The width of the shown characters from up to n, laid out alone.
   int32_t measure(const std::string& shown, int32_t from, int32_t n) const;
   // Where character k stands from the start of the whole shown text.
