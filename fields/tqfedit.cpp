@@ -480,12 +480,19 @@ int32_t tqfEdit::placeof(const std::string& shown, int32_t k) const {
   return shownwidth(shown, k + 1) - measure(shown, k, k + 1);
 }
 
+namespace {
+
+// Character k follows an "f", which a ligature can join to it.
+bool afterf(const std::string& shown, int32_t k) { return k > 0 && shown[static_cast<size_t>(k - 1)] == 'f'; }
+
+}  // namespace
+
 int32_t tqfEdit::placeat(const std::string& shown, int32_t k) const {
   const GDItextSpecStruct spec = textspec();
   if (spec.font.flags & kQfntTheme) return 0;
   keepwidthsfor(shown, spec);
   k = std::clamp(k, 0, static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX)));
-  while (k > 0 && shown[static_cast<size_t>(k - 1)] == 'f') k--;
+  while (afterf(shown, k)) k--;
   if (k == 0) return k;
   auto it = firstplace(k);
   if (it != mPlaces.end() && it->first == k) return k;
@@ -508,6 +515,19 @@ std::pair<int32_t, int32_t> tqfEdit::shownrun(const std::string& shown, int32_t 
   // Through the first character that starts past the right side.
   const int32_t end = std::min(lastwithin(shown, client.right + unit - x) + 2, length);
   return {first, std::max(first, end)};
+}
+
+std::pair<int32_t, int32_t> tqfEdit::shownselection(const std::string& shown, int32_t from, int32_t to, int32_t first,
+                                                    int32_t end) const {
+  // Right-to-left text is drawn whole.
+  if (mRightToLeft) return {from, to};
+  // What lies past the text drawn is left out.
+  const int32_t stop = std::max(from, std::min(to, end));
+  // A selection is laid out from its start; from a kept place on it lies
+  // as the whole text lays it, unless its start follows an "f" (a ligature
+  // the selection breaks).
+  if (first <= from || afterf(shown, from)) return {from, stop};
+  return {std::min(first, stop), stop};
 }
 
 int32_t tqfEdit::lastwithin(const std::string& shown, int32_t w) const {
@@ -1757,8 +1777,10 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   GDIdrawText(ps->dc, x + placeof(shown, first), top, text + first, static_cast<int16_t>(end - first), kJstLeft);
   if (hilited) {
     GDIsetTextColor(ps->dc, GDIresolveColor(kHiliteTextColour));
-    const int32_t first = mRightToLeft ? length - to : from;
-    GDIdrawText(ps->dc, hilite, top, text + first, static_cast<int16_t>(to - from), kJstLeft);
+    const auto [start, stop] = shownselection(shown, from, to, first, end);
+    const int32_t at = start == from ? hilite : x + placeof(shown, start);
+    const int32_t index = mRightToLeft ? length - stop : start;
+    GDIdrawText(ps->dc, at, top, text + index, static_cast<int16_t>(stop - start), kJstLeft);
   }
   GDIendText(ps->dc, &spec);
   return true;

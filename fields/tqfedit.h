@@ -508,6 +508,10 @@ class tqfEdit : public tqfld {
   // The characters paint draws of text laid from x in a client area: those
   // that show, from the kept place (moved there) on.
   std::pair<int32_t, int32_t> shownrun(const std::string& shown, int32_t x, const qrect& client) const;
+  // The part of the selection from to to that paint draws when it draws the
+  // text's characters first to end: the part that shows.
+  std::pair<int32_t, int32_t> shownselection(const std::string& shown, int32_t from, int32_t to, int32_t first,
+                                             int32_t end) const;
   // The last position whose prefix width is at most w (0 when none; from
   // the kept place when that stands within w).
   int32_t lastwithin(const std::string& shown, int32_t w) const;

@@ -4312,6 +4312,70 @@ TEST_F(StandardFields, ScrolledTextIsDrawnAsTheWholeTextWouldBe) {
   }
 }
 
+// A selection far wider than the field is drawn as it would be whole, and
+// only the part of it that shows is laid out.
+TEST_F(StandardFields, AWideSelectionIsDrawnAsAWholeOneWouldBe) {
+  constexpr int kLength = 240;
+  const char kTyped[] = "AVTo Wafi.fl ffiLT y, \"A'T Yo";
+  auto* edit = entry(1, qrect{40, 10, 59, 90});
+  edit->setTextSpec(GDItextSpecStruct{sans(11), 0, kJstLeft, 0x000000});
+  edit->sethscroll(1);
+  focus(edit);
+  for (int i = 0; i < kLength; i++) type(std::string(1, kTyped[i % (sizeof kTyped - 1)]).c_str());
+  const std::string text = edit->gettext();
+  ASSERT_EQ(text.size(), static_cast<size_t>(kLength));
+  const auto afterf = static_cast<int32_t>(text.find("fi")) + 1;
+  qrect client;
+  WNDgetClientRect(edit->hwnd(), &client);
+  // The lengths of the text runs a paint lays out.
+  static std::vector<int32_t> runs;
+  const auto laidout = [&] {
+    runs.clear();
+    GDIsetOptionClick([](HDCstruct*, int32_t, int32_t, const uchar*, int32_t n) { runs.push_back(n); }, true);
+    edit->inval(nullptr);
+    wndevents::updateWindows();
+    GDIsetOptionClick(nullptr, false);
+    return runs;
+  };
+  const struct {
+    const char* name;
+    int32_t from, to;
+    bool shortruns;  // (a selection that starts after an "f" is laid out whole)
+  } cases[] = {{"to the end", 5, kLength, true},
+               {"all", 0, kLength, true},
+               {"after an f", afterf, kLength, false},
+               {"out of view", 3, 20, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->setSelection(c.from, c.to);
+    WNDhideCaret();
+    const std::vector<uint32_t> seen = drawn(edit);
+    // The old way: the highlight, the whole text, the whole selection in
+    // the highlight's text colour from where the selection starts.
+    const int32_t hilite = edit->charx(c.from), wide = edit->charx(c.to) - hilite;
+    HDCstruct* dc = WNDstartDraw(edit->hwnd());
+    theme::fill(dc, client, GDIresolveColor(tqfEdit::kFillBack));
+    theme::fill(dc, qrect{client.top, hilite, client.bottom, hilite + wide - 1}, GDIresolveColor(tqfld::kHiliteColour));
+    GDItextSpecStruct spec = edit->textspec();
+    GDIstartText(dc, &spec);
+    const int32_t top = edit->texttop(client);
+    GDIsetTextColor(dc, GDIresolveColor(edit->displaycolour()));
+    GDIdrawText(dc, edit->leftedge(), top, reinterpret_cast<const uchar*>(text.data()), kLength, kJstLeft);
+    GDIsetTextColor(dc, GDIresolveColor(tqfld::kHiliteTextColour));
+    GDIdrawText(dc, hilite, top, reinterpret_cast<const uchar*>(text.data()) + c.from,
+                static_cast<int16_t>(c.to - c.from), kJstLeft);
+    GDIendText(dc, &spec);
+    WNDendDraw(edit->hwnd(), dc);
+    EXPECT_EQ(seen, shown(edit));
+    const std::vector<int32_t> lengths = laidout();
+    ASSERT_FALSE(lengths.empty());
+    if (c.shortruns) {
+      EXPECT_LT(*std::max_element(lengths.begin(), lengths.end()), kLength / 4);
+    }
+    WNDshowCaret();
+  }
+}
+
 // In a text far longer than the field (past where its scrolling reaches),
 // a key measures about what lies near it, not everything before it.
 TEST_F(StandardFields, AKeyInALongTextMeasuresWhatLiesNearIt) {
