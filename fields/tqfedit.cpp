@@ -412,6 +412,9 @@ void tqfEdit::keepwidthsfor(const std::string& shown, const GDItextSpecStruct& s
     mMeasuredFont = spec.font;
     mMeasuredStyle = spec.style;
     mPlaces.clear();
+  } else if (shown == mMeasured) {
+    // (Asked for each width: the same text most often.)
+    return;
   }
   // A prefix's width depends on its own characters only: those up to the
   // first that differs keep theirs.
@@ -420,7 +423,7 @@ void tqfEdit::keepwidthsfor(const std::string& shown, const GDItextSpecStruct& s
   mPrefixWidths.resize(std::min(mPrefixWidths.size(), kept + 1));
   // A kept place depends on the characters up to its own (the kerning
   // between it and the one before).
-  mPlaces.erase(mPlaces.lower_bound(static_cast<int32_t>(kept)), mPlaces.end());
+  mPlaces.erase(firstplace(static_cast<int32_t>(kept)), mPlaces.end());
   mPrefixWidths.resize(shown.size() + 1, kUnmeasured);
   mMeasured = shown;
 }
@@ -449,8 +452,13 @@ int32_t tqfEdit::shownwidth(const std::string& shown, int32_t n) const {
   return mPrefixWidths[static_cast<size_t>(n)] = x + after;
 }
 
+std::vector<std::pair<int32_t, int32_t>>::iterator tqfEdit::firstplace(int32_t k) const {
+  return std::lower_bound(mPlaces.begin(), mPlaces.end(), k,
+                          [](const std::pair<int32_t, int32_t>& p, int32_t at) { return p.first < at; });
+}
+
 std::pair<int32_t, int32_t> tqfEdit::placebefore(int32_t n) const {
-  auto it = mPlaces.lower_bound(n);
+  auto it = firstplace(n);
   if (it == mPlaces.begin()) return {0, 0};
   --it;
   return *it;
@@ -472,15 +480,26 @@ int32_t tqfEdit::placeof(const std::string& shown, int32_t k) const {
   return shownwidth(shown, k + 1) - measure(shown, k, k + 1);
 }
 
+namespace {
+
+// Character k follows an "f", which a ligature can join to it.
+bool afterf(const std::string& shown, int32_t k) { return k > 0 && shown[static_cast<size_t>(k - 1)] == 'f'; }
+
+}  // namespace
+
 int32_t tqfEdit::placeat(const std::string& shown, int32_t k) const {
   const GDItextSpecStruct spec = textspec();
   if (spec.font.flags & kQfntTheme) return 0;
   keepwidthsfor(shown, spec);
   k = std::clamp(k, 0, static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX)));
-  while (k > 0 && shown[static_cast<size_t>(k - 1)] == 'f') k--;
-  if (k == 0 || mPlaces.count(k)) return k;
+  while (afterf(shown, k)) k--;
+  if (k == 0) return k;
+  auto it = firstplace(k);
+  if (it != mPlaces.end() && it->first == k) return k;
   const int32_t x = placeof(shown, k);
-  mPlaces[k] = x;
+  // (Measuring may keep places of its own.)
+  it = firstplace(k);
+  if (it == mPlaces.end() || it->first != k) mPlaces.insert(it, {k, x});
   return k;
 }
 
@@ -498,6 +517,19 @@ std::pair<int32_t, int32_t> tqfEdit::shownrun(const std::string& shown, int32_t 
   return {first, std::max(first, end)};
 }
 
+std::pair<int32_t, int32_t> tqfEdit::shownselection(const std::string& shown, int32_t from, int32_t to, int32_t first,
+                                                    int32_t end) const {
+  // Right-to-left text is drawn whole.
+  if (mRightToLeft) return {from, to};
+  // What lies past the text drawn is left out.
+  const int32_t stop = std::max(from, std::min(to, end));
+  // A selection is laid out from its start; from a kept place on it lies
+  // as the whole text lays it, unless its start follows an "f" (a ligature
+  // the selection breaks).
+  if (first <= from || afterf(shown, from)) return {from, stop};
+  return {std::min(first, stop), stop};
+}
+
 int32_t tqfEdit::lastwithin(const std::string& shown, int32_t w) const {
   const auto size = static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX));
   // (The kept place first follows the text.)
@@ -506,7 +538,10 @@ int32_t tqfEdit::lastwithin(const std::string& shown, int32_t w) const {
   // Prefix widths grow with the prefix; the search starts at the last kept
   // place that lies within w, so that it measures only what follows it.
   int32_t lo = 0, hi = size;
-  for (auto it = mPlaces.begin(); it != mPlaces.end() && it->second <= w && it->first <= size; ++it) lo = it->first;
+  const auto within = std::partition_point(mPlaces.begin(), mPlaces.end(), [&](const std::pair<int32_t, int32_t>& p) {
+    return p.second <= w && p.first <= size;
+  });
+  if (within != mPlaces.begin()) lo = std::prev(within)->first;
   while (lo < hi) {
     const int32_t mid = (lo + hi + 1) / 2;
     if (shownwidth(shown, mid) <= w) lo = mid;
@@ -876,9 +911,10 @@ void tqfEdit::makeerrorfld(tqfEdit* field, const locptype& loc, int16_t code) {
 }
 
 bool tqfEdit::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
-  // As every field paints a row: without a list (or a column of its
-  // data), the value of the data name itself.
   if (!WNDisValid(hwnd)) return false;
+  // A row comes from a list: without one there is nothing to paint (the
+  // list's column for the data name, else the data name's own value).
+  if (list == nullptr) return true;
   fldval value;
   rowvalue(list, value);
   // The row's text stands in for the field's own while it paints.
@@ -1741,8 +1777,10 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   GDIdrawText(ps->dc, x + placeof(shown, first), top, text + first, static_cast<int16_t>(end - first), kJstLeft);
   if (hilited) {
     GDIsetTextColor(ps->dc, GDIresolveColor(kHiliteTextColour));
-    const int32_t first = mRightToLeft ? length - to : from;
-    GDIdrawText(ps->dc, hilite, top, text + first, static_cast<int16_t>(to - from), kJstLeft);
+    const auto [start, stop] = shownselection(shown, from, to, first, end);
+    const int32_t at = start == from ? hilite : x + placeof(shown, start);
+    const int32_t index = mRightToLeft ? length - stop : start;
+    GDIdrawText(ps->dc, at, top, text + index, static_cast<int16_t>(stop - start), kJstLeft);
   }
   GDIendText(ps->dc, &spec);
   return true;

@@ -10,7 +10,6 @@
 // the entry field.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -237,9 +236,10 @@ class tqfEdit : public tqfld {
   // shows an indexed field of the main file.
   void udVisChanged() override;
   // Draws a row's value (the row list's column for the field's data, else,
-  // with no list or no such column, the data's value) as the field shows
+  // when the list has no such column, the data's value) as the field shows
   // its text, with no selection and no focus; the field's own text,
-  // selection and undo stay. False only for a window that is gone.
+  // selection and undo stay. Without a list nothing is drawn. False only
+  // for a window that is gone.
   bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) override;
   // The messages: 1026/1027 (editable or no longer), 1031 (a line of the
   // context menu: 1 undo, 2 cut, 3 copy, 4 paste, 5 clear, 6 select all),
@@ -491,8 +491,11 @@ class tqfEdit : public tqfld {
   // text. A place is kept every kPlaceStep characters or so as widths
   // reach further, and where paint starts drawing; none just after an
   // "f", where a ligature could join the character to the one before.
+  // Places are in the order of their positions (and so of their x).
   static constexpr int32_t kPlaceStep = 64;
-  mutable std::map<int32_t, int32_t> mPlaces;
+  mutable std::vector<std::pair<int32_t, int32_t>> mPlaces;
+  // The first kept place at or after position k.
+  std::vector<std::pair<int32_t, int32_t>>::iterator firstplace(int32_t k) const;
   // The width of the shown characters from up to n, laid out alone.
   int32_t measure(const std::string& shown, int32_t from, int32_t n) const;
   // Where character k stands from the start of the whole shown text.
@@ -505,6 +508,10 @@ class tqfEdit : public tqfld {
   // The characters paint draws of text laid from x in a client area: those
   // that show, from the kept place (moved there) on.
   std::pair<int32_t, int32_t> shownrun(const std::string& shown, int32_t x, const qrect& client) const;
+  // The part of the selection from to to that paint draws when it draws the
+  // text's characters first to end: the part that shows.
+  std::pair<int32_t, int32_t> shownselection(const std::string& shown, int32_t from, int32_t to, int32_t first,
+                                             int32_t end) const;
   // The last position whose prefix width is at most w (0 when none; from
   // the kept place when that stands within w).
   int32_t lastwithin(const std::string& shown, int32_t w) const;

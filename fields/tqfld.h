@@ -575,8 +575,7 @@ class tqfld : public WNDprocClass {
   // field's window paints (a grid's paint of its child). The field's own
   // data and state are as before afterwards. The base shows its data
   // afresh through its data name and paints, with a list or without; a
-  // class that takes the row from the list does the same without one (the
-  // data name's value).
+  // class that takes the row from the list paints nothing without one.
   virtual bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight);
   // What the field shows for a row of list: the list's column for the
   // field's data at the list's current line, else the data's own value.

@@ -130,6 +130,7 @@ void bindSurface(HDCstruct* dc, cairo_surface_t* s) {
   applyMatrix(dc);
   dc->cgclipstale = true;
   dc->devclipstale = true;
+  dc->changenoted = false;
 }
 
 }  // namespace
@@ -214,6 +215,7 @@ void HDCstruct::selectCurTextColor() {
 }
 
 void HDCstruct::doCheckCGContext() {
+  noteChange();
   if (!cgclipstale) return;
   cgclipstale = false;
   cairo_reset_clip(cr);
@@ -334,6 +336,7 @@ void GDIsetPortOrigin(HDCstruct* dc, int32_t h, int32_t v) {
   applyMatrix(dc);
   dc->cgclipstale = true;
   dc->devclipstale = true;
+  dc->changenoted = false;
 }
 
 void GDIsetViewportOrg(HDCstruct* dc, int32_t x, int32_t y) {
@@ -343,12 +346,14 @@ void GDIsetViewportOrg(HDCstruct* dc, int32_t x, int32_t y) {
   applyMatrix(dc);
   dc->cgclipstale = true;
   dc->devclipstale = true;
+  dc->changenoted = false;
 }
 
 cairo_t* GDIsetPortClipRegion(HDCstruct* dc, const qrgn& rgn) {
   dc->portclip = rgn;
   dc->cgclipstale = true;
   dc->devclipstale = true;
+  dc->changenoted = false;
   return dc->cr;
 }
 
@@ -462,6 +467,7 @@ uint32_t GDIconvColour(const GDIrgb16& c) {
 }
 
 GDIpixels GDIbeginPixels(HDCstruct* dc) {
+  dc->noteChange();
   cairo_surface_flush(dc->surface);
   GDIpixels p;
   p.data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(dc->surface));
@@ -473,13 +479,30 @@ GDIpixels GDIbeginPixels(HDCstruct* dc) {
 
 void GDIendPixels(HDCstruct* dc) { cairo_surface_mark_dirty(dc->surface); }
 
-const std::vector<qrect>& GDIdeviceClip(HDCstruct* dc) {
-  if (!dc->devclipstale) return dc->devclip;
-  dc->devclipstale = false;
+namespace {
+
+// The port's clip in device pixels, within the surface.
+qrgn deviceClipRegion(const HDCstruct* dc) {
   qrgn c(dc->portclip);
   c.offset(-dc->portoriginh, -dc->portoriginv);
   c.intersect(qrect{0, 0, cairo_image_surface_get_height(dc->surface) - 1,
                     cairo_image_surface_get_width(dc->surface) - 1});
+  return c;
+}
+
+}  // namespace
+
+void HDCstruct::noteChange() {
+  // A bitmap drawn into is not the surface whose changes are kept.
+  if (changed == nullptr || changenoted || bitmap != nullptr) return;
+  changenoted = true;
+  changed->unite(deviceClipRegion(this));
+}
+
+const std::vector<qrect>& GDIdeviceClip(HDCstruct* dc) {
+  if (!dc->devclipstale) return dc->devclip;
+  dc->devclipstale = false;
+  const qrgn c = deviceClipRegion(dc);
   dc->devclip.clear();
   for (int32_t i = 0; i < c.count(); i++) dc->devclip.push_back(c.rect(i));
   return dc->devclip;

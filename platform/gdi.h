@@ -97,8 +97,12 @@ class HDCstruct {
   void selectCurPen();
   void selectCurBrush();
   void selectCurTextColor();
-  // The Cairo context's clip and origin brought in step with the port's.
+  // The Cairo context's clip and origin brought in step with the port's
+  // (a drawing follows: its clip counts as changed).
   void doCheckCGContext();
+  // The port's clip, as device pixels, is added to the changed area when
+  // one is kept (once for each clip drawn through).
+  void noteChange();
   // Draws into a bitmap from now on; the previous one is the result.
   HBITMAP selectBitmap(HBITMAP b);
   // The pixels of a bitmap drawn into through a 32-bit copy, written back.
@@ -137,6 +141,12 @@ class HDCstruct {
   // the clip, the origin or the surface changes.
   std::vector<qrect> devclip;
   bool devclipstale = true;
+  // What drawing may have changed, as device pixels (a window's back
+  // buffer keeps it, so that only that is shown again); null for none.
+  // Whoever takes the area clears changenoted, so that the clip then in
+  // use counts again at the next drawing.
+  qrgn* changed = nullptr;
+  bool changenoted = false;
 
   // The port's own state.
   uint32_t fore = 0x000000, back = 0xFFFFFF;

@@ -1,6 +1,6 @@
 // Top-level windows: their SDL windows, back buffers and device contexts,
-// the front-to-back list, the update region, and the copy that shows a
-// back buffer.
+// the front-to-back list, the update region, and the copy that shows what
+// changed in a back buffer.
 
 #include "platform/oswindow.h"
 
@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/gdi.h"
+#include "platform/hwnd.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ const char* drivername() { return std::getenv("SDL_VIDEODRIVER"); }
 bool pretendDriver(const char* d) { return d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0); }
 
 void flushToWindow(HDCstruct*, void* data) { static_cast<OSwindow*>(data)->present(); }
+
+// A changed area of more rectangles than this is copied as its bounds:
+// each rectangle costs the platform a call of its own.
+constexpr int32_t kMaxCopyRects = 32;
+// Bytes of a back buffer pixel (Cairo's ARGB32).
+constexpr int kSourceDepth = 4;
 
 }  // namespace
 
@@ -78,6 +85,8 @@ OSwindow::OSwindow(const qrect& r, uint32_t attributes, int32_t windowclass)
 }
 
 OSwindow::~OSwindow() {
+  // A window tree that outlives its window is no longer attached to it.
+  if (tree && tree->window == this) tree->window = nullptr;
   auto& list = windows();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   GDIdeleteSurfaceDC(mDC);
@@ -105,6 +114,22 @@ void OSwindow::makebuffer() {
   mDC = GDIcreateSurfaceDC(kHDCwindow, s);
   mDC->flushproc = flushToWindow;
   mDC->flushdata = this;
+  mDC->changed = &mChanged;
+  changedall();
+}
+
+void OSwindow::changedall() { mChanged.setrect(whole()); }
+
+_cairo_surface* OSwindow::backbuffer() {
+  changedall();
+  return mBuffer;
+}
+
+_cairo_surface* OSwindow::backbuffer(const qrgn& changing) {
+  qrgn in(changing);
+  in.intersect(whole());
+  mChanged.unite(in);
+  return mBuffer;
 }
 
 const std::vector<OSwindow*>& OSwindow::all() { return windows(); }
@@ -140,7 +165,7 @@ void OSwindow::setbounds(const qrect& r) {
   }
   if (resized) {
     makebuffer();
-    mUpdate.setrect(qrect{0, 0, height() - 1, width() - 1});
+    mUpdate.setrect(whole());
   }
 }
 
@@ -163,7 +188,10 @@ void OSwindow::show(bool on) {
     else
       SDL_HideWindow(mSDL);
   }
-  if (on) mUpdate.setrect(qrect{0, 0, height() - 1, width() - 1});
+  if (on) {
+    mUpdate.setrect(whole());
+    changedall();
+  }
 }
 
 void OSwindow::tofront() {
@@ -185,8 +213,9 @@ void OSwindow::settitle(const std::string& utf8) {
 
 void OSwindow::invalidate(const qrgn& r) {
   qrgn in(r);
-  in.intersect(qrect{0, 0, height() - 1, width() - 1});
+  in.intersect(whole());
   mUpdate.unite(in);
+  mChanged.unite(in);
 }
 
 void OSwindow::validate(const qrgn& r) { mUpdate.subtract(r); }
@@ -202,9 +231,31 @@ void OSwindow::present() {
   if (!mSDL || !mVisible) return;
   SDL_Surface* target = SDL_GetWindowSurface(mSDL);
   if (!target) return;
+  // A surface the platform made afresh holds none of the window's pixels.
+  if (target != mShown || target->w != mShownWidth || target->h != mShownHeight) changedall();
+  mShown = target;
+  mShownWidth = target->w;
+  mShownHeight = target->h;
+  qrgn area;
+  area.swap(mChanged);
+  // What is drawn from now on counts again, under the clip it uses now.
+  mDC->changenoted = false;
+  area.intersect(qrect{0, 0, std::min(target->h, height()) - 1, std::min(target->w, width()) - 1});
+  if (area.empty()) return;
+  if (area.count() > kMaxCopyRects) area.setrect(area.bounds());
   cairo_surface_flush(mBuffer);
-  const int w = std::min(target->w, width()), h = std::min(target->h, height());
-  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(mBuffer),
-                    cairo_image_surface_get_stride(mBuffer), target->format->format, target->pixels, target->pitch);
-  SDL_UpdateWindowSurface(mSDL);
+  const uint8_t* from = cairo_image_surface_get_data(mBuffer);
+  const int stride = cairo_image_surface_get_stride(mBuffer);
+  auto* to = static_cast<uint8_t*>(target->pixels);
+  const int depth = target->format->BytesPerPixel;
+  std::vector<SDL_Rect> rects;
+  rects.reserve(static_cast<size_t>(area.count()));
+  for (int32_t i = 0; i < area.count(); i++) {
+    const qrect r = area.rect(i);
+    const SDL_Rect copy{r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1};
+    SDL_ConvertPixels(copy.w, copy.h, SDL_PIXELFORMAT_ARGB8888, from + r.top * stride + r.left * kSourceDepth, stride,
+                      target->format->format, to + r.top * target->pitch + r.left * depth, target->pitch);
+    rects.push_back(copy);
+  }
+  SDL_UpdateWindowSurfaceRects(mSDL, rects.data(), static_cast<int>(rects.size()));
 }

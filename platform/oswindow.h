@@ -3,7 +3,8 @@
 // program has a display, or the offscreen driver the tests use), with a
 // Cairo back buffer that the window tree draws into through one device
 // context, and the area that needs painting (the update region). An update
-// pass paints the tree into the back buffer and shows it with one copy.
+// pass paints the tree into the back buffer and shows it with one copy of
+// what changed since the last.
 //
 // Without a display (no DISPLAY, no SDL_VIDEODRIVER) a top-level window is
 // its back buffer and state alone: nothing is shown. The machine object
@@ -54,10 +55,13 @@ class OSwindow {
   // The window of an SDL window id, or null.
   static OSwindow* fromid(uint32_t id);
 
-  // The back buffer's device context (the window's device context), and
-  // the buffer itself.
+  // The back buffer's device context (the window's device context): what
+  // is drawn through it counts as changed. And the buffer's pixels
+  // themselves, to be changed directly: the whole window counts as changed,
+  // or only the region changing names (port coordinates).
   HDCstruct* dc() const { return mDC; }
-  _cairo_surface* backbuffer() const { return mBuffer; }
+  _cairo_surface* backbuffer();
+  _cairo_surface* backbuffer(const qrgn& changing);
   SDL_Window* sdl() const { return mSDL; }
   uint32_t id() const { return mId; }
 
@@ -93,7 +97,8 @@ class OSwindow {
   int32_t focusrequests() const { return mFocusRequests; }
   void settitle(const std::string& utf8);
 
-  // The area that needs painting, port coordinates.
+  // The area that needs painting, port coordinates (it is shown again once
+  // painted, even when its pixels stay as they were).
   void invalidate(const qrgn& r);
   void invalidate(const qrect& r) { invalidate(qrgn(r)); }
   void validate(const qrgn& r);
@@ -102,7 +107,9 @@ class OSwindow {
   // Takes the pending update region, leaving none.
   qrgn takeupdate();
 
-  // Shows the back buffer in the platform window (one copy); counted.
+  // Shows the back buffer in the platform window: one copy of what changed
+  // since the last present, or of the whole buffer when the platform's
+  // window surface is new; counted.
   void present();
   int32_t presents() const { return mPresents; }
 
@@ -116,6 +123,8 @@ class OSwindow {
 
  private:
   void makebuffer();
+  void changedall();
+  qrect whole() const { return qrect{0, 0, height() - 1, width() - 1}; }
   qrect mBounds;
   uint32_t mAttributes;
   int32_t mClass;
@@ -126,6 +135,11 @@ class OSwindow {
   _cairo_surface* mBuffer = nullptr;
   HDCstruct* mDC = nullptr;
   qrgn mUpdate;
+  // The back buffer's pixels changed since the last present, port
+  // coordinates; and the platform surface that present last copied into.
+  qrgn mChanged;
+  const void* mShown = nullptr;
+  int32_t mShownWidth = 0, mShownHeight = 0;
   int32_t mPresents = 0;
   int32_t mFocusRequests = 0;
 };

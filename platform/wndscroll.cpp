@@ -105,7 +105,7 @@ qrgn scrollPixels(OSwindow* w, const qrgn& region, int32_t dx, int32_t dy) {
   dest.intersect(moved);
   qrgn uncovered(region);
   uncovered.subtract(dest);
-  cairo_surface_t* s = w->backbuffer();
+  cairo_surface_t* s = w->backbuffer(dest);
   cairo_surface_flush(s);
   auto* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);

@@ -4323,6 +4323,70 @@ TEST_F(StandardFields, ScrolledTextIsDrawnAsTheWholeTextWouldBe) {
   }
 }
 
+// A selection far wider than the field is drawn as it would be whole, and
+// only the part of it that shows is laid out.
+TEST_F(StandardFields, AWideSelectionIsDrawnAsAWholeOneWouldBe) {
+  constexpr int kLength = 240;
+  const char kTyped[] = "AVTo Wafi.fl ffiLT y, \"A'T Yo";
+  auto* edit = entry(1, qrect{40, 10, 59, 90});
+  edit->setTextSpec(GDItextSpecStruct{sans(11), 0, kJstLeft, 0x000000});
+  edit->sethscroll(1);
+  focus(edit);
+  for (int i = 0; i < kLength; i++) type(std::string(1, kTyped[i % (sizeof kTyped - 1)]).c_str());
+  const std::string text = edit->gettext();
+  ASSERT_EQ(text.size(), static_cast<size_t>(kLength));
+  const auto afterf = static_cast<int32_t>(text.find("fi")) + 1;
+  qrect client;
+  WNDgetClientRect(edit->hwnd(), &client);
+  // The lengths of the text runs a paint lays out.
+  static std::vector<int32_t> runs;
+  const auto laidout = [&] {
+    runs.clear();
+    GDIsetOptionClick([](HDCstruct*, int32_t, int32_t, const uchar*, int32_t n) { runs.push_back(n); }, true);
+    edit->inval(nullptr);
+    wndevents::updateWindows();
+    GDIsetOptionClick(nullptr, false);
+    return runs;
+  };
+  const struct {
+    const char* name;
+    int32_t from, to;
+    bool shortruns;  // (a selection that starts after an "f" is laid out whole)
+  } cases[] = {{"to the end", 5, kLength, true},
+               {"all", 0, kLength, true},
+               {"after an f", afterf, kLength, false},
+               {"out of view", 3, 20, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->setSelection(c.from, c.to);
+    WNDhideCaret();
+    const std::vector<uint32_t> seen = drawn(edit);
+    // The old way: the highlight, the whole text, the whole selection in
+    // the highlight's text colour from where the selection starts.
+    const int32_t hilite = edit->charx(c.from), wide = edit->charx(c.to) - hilite;
+    HDCstruct* dc = WNDstartDraw(edit->hwnd());
+    theme::fill(dc, client, GDIresolveColor(tqfEdit::kFillBack));
+    theme::fill(dc, qrect{client.top, hilite, client.bottom, hilite + wide - 1}, GDIresolveColor(tqfld::kHiliteColour));
+    GDItextSpecStruct spec = edit->textspec();
+    GDIstartText(dc, &spec);
+    const int32_t top = edit->texttop(client);
+    GDIsetTextColor(dc, GDIresolveColor(edit->displaycolour()));
+    GDIdrawText(dc, edit->leftedge(), top, reinterpret_cast<const uchar*>(text.data()), kLength, kJstLeft);
+    GDIsetTextColor(dc, GDIresolveColor(tqfld::kHiliteTextColour));
+    GDIdrawText(dc, hilite, top, reinterpret_cast<const uchar*>(text.data()) + c.from,
+                static_cast<int16_t>(c.to - c.from), kJstLeft);
+    GDIendText(dc, &spec);
+    WNDendDraw(edit->hwnd(), dc);
+    EXPECT_EQ(seen, shown(edit));
+    const std::vector<int32_t> lengths = laidout();
+    ASSERT_FALSE(lengths.empty());
+    if (c.shortruns) {
+      EXPECT_LT(*std::max_element(lengths.begin(), lengths.end()), kLength / 4);
+    }
+    WNDshowCaret();
+  }
+}
+
 // In a text far longer than the field (past where its scrolling reaches),
 // a key measures about what lies near it, not everything before it.
 TEST_F(StandardFields, AKeyInALongTextMeasuresWhatLiesNearIt) {
@@ -4746,12 +4810,13 @@ TEST_F(StandardFields, FieldsPaintARowsValueAndKeepTheirOwn) {
   // pixels.
   // (asrow: painted as a row even without a list; else the field's own
   // paint without one.)
+  constexpr int32_t kTop = 150, kLeft = 10, kH = 24, kW = 120;
+  constexpr uint32_t kRowBack = 0xF0F0F0;
   const auto rowpicture = [&](tqfld* f, qlist* rows, bool asrow = false) {
-    constexpr int32_t kTop = 150, kLeft = 10, kH = 24, kW = 120;
     // (The window's own paints first, so that they do not cover the row.)
     wndevents::updateWindows();
     HDCstruct* dc = WNDstartDraw(top->hwnd());
-    theme::fill(dc, qrect{kTop, kLeft, kTop + kH - 1, kLeft + kW - 1}, 0xF0F0F0);
+    theme::fill(dc, qrect{kTop, kLeft, kTop + kH - 1, kLeft + kW - 1}, kRowBack);
     qrect target{kTop, kLeft, kTop + kH - 1, kLeft + kW - 1}, clip = target;
     void* painting = WNDchildPaintBegin(nullptr, top->hwnd(), dc, f->hwnd(), &target, &clip);
     if (rows != nullptr || asrow) EXPECT_TRUE(f->paintData(f->hwnd(), rows, 0));
@@ -4805,13 +4870,10 @@ TEST_F(StandardFields, FieldsPaintARowsValueAndKeepTheirOwn) {
   // A row is drawn as the field draws that text of its own, unselected.
   edit->settext("pear");
   EXPECT_EQ(rowpicture(edit, nullptr), pear);
-  // No list: the data name's own value, as every field paints a row.
-  edit->settext("own");
-  const std::vector<uint32_t> own = rowpicture(edit, nullptr);
-  edit->settext("pear");
-  EXPECT_NE(own, pear);
-  EXPECT_EQ(rowpicture(edit, nullptr, true), own);
-  EXPECT_EQ(edit->gettext(), "pear") << "the field's own text stays";
+  // No list: nothing is painted (the row keeps what it had), and the
+  // field's own text stays.
+  EXPECT_EQ(rowpicture(edit, nullptr, true), std::vector<uint32_t>(static_cast<size_t>(kW * kH), kRowBack));
+  EXPECT_EQ(edit->gettext(), "pear");
   // A user check box takes its state from the row, and keeps its own.
   FLDcreateStruct c = at(2, qrect{40, 10, 63, 129});
   auto* box = tqfUcheck::makefld(nullptr, c, locptype{});

@@ -43,6 +43,20 @@ TEST_F(WindowTree, CreationSendsCreateThenShowAndDeletionDestroysChildrenAfterTh
   EXPECT_EQ(r.right, 0);
 }
 
+TEST_F(WindowTree, ATreeThatOutlivesItsWindowIsNoLongerAttachedToIt) {
+  // (A field's own tree can be destroyed after the window it was shown in.)
+  recorder& a = proc();
+  HWNDstruct* w = child(root, a, rect(10, 10, 59, 79));
+  HWNDwinStruct* tree = root->win;
+  ASSERT_EQ(tree->window, os);
+  delete os;
+  os = nullptr;
+  EXPECT_EQ(tree->window, nullptr);
+  EXPECT_EQ(WNDdestroyWindow(w), 1);
+  EXPECT_EQ(WNDdestroyWindow(root), 1);
+  EXPECT_FALSE(WNDisValid(root));
+}
+
 TEST_F(WindowTree, RelationsByCode) {
   recorder& a = proc();
   recorder& b = proc();

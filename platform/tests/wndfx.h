@@ -81,9 +81,10 @@ class recorder : public WNDprocClass {
   std::function<bool(HWNDstruct*, unsigned, unsigned long, unsigned long, uint32_t&)> hook;
 };
 
-// A pixel of a top-level window's back buffer as 0x00BBGGRR.
+// A pixel of a top-level window's back buffer as 0x00BBGGRR (read through
+// the window's context, so that reading changes nothing).
 inline uint32_t pixel(OSwindow* w, int32_t x, int32_t y) {
-  cairo_surface_t* s = w->backbuffer();
+  cairo_surface_t* s = w->dc()->surface;
   cairo_surface_flush(s);
   const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
                                                        y * cairo_image_surface_get_stride(s));

@@ -1,7 +1,10 @@
 // Painting and updates: the update pass paints each window once, opaque
 // children before transparent ones (lower transparent ones first), shows
-// the back buffer with one copy; redraw flags, invalidation, nested paints,
-// and children painted into a foreign context.
+// the back buffer with one copy of what changed; redraw flags,
+// invalidation, nested paints, and children painted into a foreign context.
+
+#include <cstring>
+#include <functional>
 
 #include "platform/errors.h"
 #include "platform/pixdraw.h"
@@ -250,6 +253,94 @@ TEST_F(Painting, TheUpdateRegionIsKnownBeforeBeginPaint) {
   EXPECT_EQ(seen.bounds().left, 6);
   EXPECT_EQ(seen.bounds().right, 19);
   EXPECT_FALSE(seen.contains(30, 30));
+}
+
+// What the platform shows at a pixel of a window, as 0x00BBGGRR.
+uint32_t shown(OSwindow* w, int32_t x, int32_t y) {
+  SDL_Surface* s = SDL_GetWindowSurface(w->sdl());
+  uint32_t p = 0;
+  std::memcpy(&p, static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+              s->format->BytesPerPixel);
+  uint8_t r = 0, g = 0, b = 0;
+  SDL_GetRGB(p, s->format, &r, &g, &b);
+  return r | (g << 8) | (b << 16);
+}
+
+TEST_F(Painting, APresentCopiesOnlyWhatChangedSinceTheLast) {
+  // The screen is marked with a colour nothing paints: after a change, the
+  // area it reaches shows the back buffer's new pixels and the rest still
+  // the mark.
+  constexpr uint32_t kMark = 0x563412;
+  recorder& a = proc(0x0000FF);
+  HWNDstruct* w = child(root, a, rect(10, 10, 49, 69));
+  HWNDstruct* pane = child(root, proc(0x00FF00), rect(60, 100, 119, 179));
+  child(pane, proc(0x000000), rect(10, 10, 19, 19));
+  update();
+  SDL_Surface* screen = SDL_GetWindowSurface(os->sdl());
+  ASSERT_NE(screen, nullptr);
+  const auto mark = [&] {
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, kMark & 0xFF, (kMark >> 8) & 0xFF, kMark >> 16));
+  };
+  // (Counts of pixels that are not as they should be, inside and outside.)
+  const auto wrong = [&](const qrgn& area) {
+    std::pair<int32_t, int32_t> n{0, 0};
+    for (int32_t y = 0; y < kHeight; y++)
+      for (int32_t x = 0; x < kWidth; x++) {
+        if (area.contains(x, y))
+          n.first += shown(os, x, y) != pixel(os, x, y);
+        else
+          n.second += shown(os, x, y) != kMark;
+      }
+    return n;
+  };
+  const auto port = [](HWNDstruct* h, qrect r) {
+    r.top += h->crect.top, r.bottom += h->crect.top, r.left += h->crect.left, r.right += h->crect.left;
+    return qrgn(r);
+  };
+  const qrect part{2, 3, 9, 19};
+  // A change, the area it reaches, and a pixel it gives a new colour (port
+  // coordinates).
+  struct change {
+    const char* what;
+    std::function<void()> make;
+    qrgn area;
+    int32_t x, y;
+    uint32_t colour;
+  };
+  const change changes[] = {
+      {"a paint of part of a window",
+       [&] {
+         a.colour = 0xFF0000;
+         WNDredrawWindow(w, &part, nullptr, kRDWarea | kRDWerase);
+       },
+       port(w, part), 15, 15, 0xFF0000},
+      {"a drawing outside a paint (its clip)",
+       [&] {
+         HDCstruct* dc = WNDstartDraw(w);
+         theme::fill(dc, qrect{30, 40, 33, 43}, 0x000000);
+         WNDendDraw(w, dc);
+       },
+       port(w, qrect{0, 0, 39, 59}), 51, 41, 0x000000},
+      {"a scroll", [&] { WNDscrollWindow(pane, -3, -4); }, port(pane, qrect{0, 0, 59, 79}), 107, 66, 0x000000},
+  };
+  for (const change& c : changes) {
+    SCOPED_TRACE(c.what);
+    mark();
+    const uint32_t was = pixel(os, c.x, c.y);
+    const int32_t presents = os->presents();
+    c.make();
+    EXPECT_EQ(os->presents(), presents + 1);
+    EXPECT_NE(was, c.colour);
+    EXPECT_EQ(shown(os, c.x, c.y), c.colour);
+    EXPECT_EQ(wrong(c.area), std::make_pair(0, 0));
+  }
+  // A surface the platform makes afresh (a new size) gets the whole buffer.
+  SDL_SetWindowSize(os->sdl(), kWidth + 10, kHeight);
+  screen = SDL_GetWindowSurface(os->sdl());
+  ASSERT_NE(screen, nullptr);
+  mark();
+  WNDredrawWindow(w, &part, nullptr, kRDWarea);
+  EXPECT_EQ(wrong(qrgn(qrect{0, 0, kHeight - 1, kWidth - 1})), std::make_pair(0, 0));
 }
 
 }  // namespace
