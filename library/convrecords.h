@@ -32,6 +32,7 @@ enum : short {
   kObjTop = 5,
   kObjWidth = 6,
   kObjHeight = 7,
+  kObjDataName = 9,     // the field or variable the object shows
   kObjData = 11,        // object data: a calculation with its kind
   kObjFlags = 12,
   kObjForeground = 14,  // colours

@@ -347,9 +347,6 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
 
 namespace {
 
-// The column of an object record that holds its data name.
-constexpr short kObjDataName = 9;
-
 // The object records of a copy of a window's class as its fields save
 // themselves into it: the n-th field saved takes line n, starting from the
 // record that field was made from (columns it does not write keep what its
@@ -374,7 +371,7 @@ class savedrecords : public FLDrecordStore {
     }
     // What the field shows: a field added while the window was open has
     // no record of the class to carry its data name.
-    if (fldfnxn ref; tqfld::isValid(field) && field->udGetFnXn(ref)) row->setfnxn(kObjDataName, mLoc, ref);
+    if (fldfnxn ref; tqfld::isValid(field) && field->udGetFnXn(ref)) row->setfnxn(convrec::kObjDataName, mLoc, ref);
     fldval nested;
     nested.setcrbptr(row, 1);
     list->putcval(n, kFldColDefinition, nested);

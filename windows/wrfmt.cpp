@@ -1,35 +1,36 @@
-// The class an object's class calculation names; the old-version rectangle
-// of object records and the frames of the old field types, measured with
-// the font layer and the picture manager.
+// The class an object's class calculation names, the sharing of a class's
+// pictures, the old-version rectangle of object records and the frames of
+// the old field types, measured with the font layer and the picture manager.
 
 #include "windows/wrfmt.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "engine/method/sqctype.h"
-#include "fields/tqfpush.h"
-#include "library/attval.h"
-#include "library/convert.h"
-#include "core/iface/appsvc.h"
 #include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfpush.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/attval.h"
+#include "library/convert.h"
 #include "library/convrecords.h"
-#include "platform/storedpict.h"
-#include "windows/wrrecords.h"
 #include "library/fmtref.h"
 #include "library/inherit.h"
 #include "platform/cursor.h"
 #include "platform/fontmetrics.h"
 #include "platform/ostext.h"
+#include "platform/storedpict.h"
+#include "windows/wrrecords.h"
 
 namespace {
 // What the class lookup answers when no class bears the name.

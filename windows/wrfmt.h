@@ -1,6 +1,7 @@
 #pragma once
 // What the window and report class view computes from its records: the
-// class an object's class calculation names; and for converting the class
+// class an object's class calculation names; its pictures brought into
+// the shared format; and for converting the class
 // records of older libraries: the pixel rectangle that an object record of
 // the previous format version occupied (heights in text lines measured in
 // the record's font, icon buttons sized by their icon and text), the

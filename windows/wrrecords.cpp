@@ -333,7 +333,6 @@ bool checkfmt(appfmt& fmt, short& keep, bool byPosition) {
   return changed;
 }
 
-
 bool bringtofrontback(appfmt& fmt, bool front, bool allTheWay, std::vector<bool> selected, short& keep) {
   const bool report = fmt.getfmtty() == kFmtReport;
   // A window class's fields keep their order: only its background

@@ -592,7 +592,6 @@ TEST_F(ClassEditors, TheDataListOfAFileClass) {
   EXPECT_EQ(windows().size(), 1u);
 }
 
-
 // A user who answers whether a class's pictures are to be shared, and what
 // was asked.
 class sharingsvc : public designsvc {

@@ -12,6 +12,7 @@
 
 #include "core/util/fldfnxn.h"
 #include "fields/tqfld.h"
+#include "library/convrecords.h"
 #include "platform/hwnd.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wndopen.h"
@@ -109,11 +110,10 @@ TEST_F(DuplicateField, SavedFieldsAddedWhileOpenKeepTheirDataNames) {
   ASSERT_NE(w->addfield(nullptr, 0, 90, 10, 20, 50, w->getinst()->getloc()), nullptr);
   tqfld* const added = w->fldfromnum(6);
   ASSERT_NE(added, nullptr);
-  constexpr short kColDataName = 9;
   const locptype at = classloc(host.get(), win);
   const auto datanameof = [&at](appfmt& fmt, short n) {
     fldfnxn ref;
-    if (crbtype* r = wrrec::recordof(fmt, n, 0)) r->getfnxn(kColDataName, at, ref);
+    if (crbtype* r = wrrec::recordof(fmt, n, 0)) r->getfnxn(convrec::kObjDataName, at, ref);
     return ref;
   };
   classholder cls(fmtref{host.get(), win});
