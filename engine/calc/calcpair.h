@@ -53,9 +53,14 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
 // shape places.ownpair tells (not 0): where every variable the value reads
 // is one of the run's own, read from its group's row with no place or
 // check, the value is worked and stored here; anything else is
-// evalplacedlocalpair's. The same answers and stores.
+// evalplacedlocalpair's. The same answers and stores. targetgroup, when
+// not null, is the group of local variables of the live run the target's
+// location names (a caller that runs nothing between finding it live and
+// the store): a local target is then stored in that group's row as it
+// lies, with no place or check either.
 [[gnu::always_inline]] inline bool evalownpair(tqtrans* trans, const locptype& loc, fldfnxn& target, uchar flag,
-                                               calcplaces& places, const tqclf* group) {
+                                               calcplaces& places, const tqclf* group,
+                                               const tqclf* targetgroup = nullptr) {
   const bool lone = places.ownpair != 1;
   crbtype* locals = vtLocalsrow(trans, group);
   if (!locals) [[unlikely]]
@@ -86,6 +91,10 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
   // (as vtPlacerow asks it, the place confirmed once).
   // The commonest, a carry that asks nothing and a place of a variable that
   // is not local, is asked in one.
+  // A local target of the run targetgroup goes with is in that group's row
+  // (the value worked runs nothing).
+  if (targetgroup && target.fn == kFnLocalVar)
+    if (crbtype* own = vtLocalsrow(trans, targetgroup)) return pairstore(own, target, flag, places, r, dp);
   vtplacecheck& check = places.targetcheck;
   crbtype* row = vtPlacecarried(trans, target.loc, target.fn, target.xn, places.target, check);
   if (!row) [[unlikely]]

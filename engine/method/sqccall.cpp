@@ -586,7 +586,12 @@ bool tqcSeqn::runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const 
   runspares::spare* kept = barespare(stack, caller, inst, cls, 0, method, tokens, len, places);
   locptype at;
   if (!kept || !barefill(stack, *kept, inst, cls, caller, dest.loc, *plan, at)) return false;
-  if (!evalownpair(threadDMvars::current().currtrans, at, dest, 0, *places, kept->group)) return false;
+  // The target names the caller, which barespare found running on top of
+  // the stack: a local variable of the caller is stored in its own row.
+  const bool callerstarget = dest.loc.seqn == caller && (dest.loc.seqnum == 0 || dest.loc.seqnum == caller->mSeqnum);
+  if (!evalownpair(threadDMvars::current().currtrans, at, dest, 0, *places, kept->group,
+                   callerstarget ? caller->localgroup : nullptr))
+    return false;
   ++stack->barecallsmade;
   return true;
 }

@@ -1484,6 +1484,7 @@ TEST_P(Calls, ACalleeRunInTheCallersPlaceLeavesWhatTheLoopLeaves) {
     const char* caller;  // method 1
     std::vector<const char*> shown;
     bool bare = false;  // some call of the caller's makes no run
+    std::vector<local> callerlocals = {};  // method 1's own variables
   } table[] = {
       {"a parameter missing", "return p+q", {{"p", kNumber, 1, kFloatdp}, {"q", kNumber, 2, kFloatdp}},
        "call 2 (1.5,2.25) into a\ncall 2 (1.5) into n\ncall 2 into b\ncall 2 (a,a) into c",
@@ -1525,6 +1526,21 @@ TEST_P(Calls, ACalleeRunInTheCallersPlaceLeavesWhatTheLoopLeaves) {
       {"calls with no run with a run of the method between them", "return p+q", pq,
        "for b from 1 to 4 step 1\ncall 2 (b,a) into c\ncall 2 into n\nset a to a+c\nend for",
        {"a", "b", "c", "n"}, true},
+      // The answer goes into a variable of the caller's own.
+      {"calls with no run into the caller's own variables", "return p+q", pq,
+       "set x to 0.5\nfor b from 1 to 4 step 1\ncall 2 (b,x) into x\ncall 5 (x,b) into y\nend for\n"
+       "set n to x\nset a to y",
+       {"n", "a", "b"}, true, {{"x", kNumber, 0, kFloatdp}, {"y", kNumber, 0, kFloatdp}}},
+      {"calls with no run into a variable of the caller's of no decimal places", "return p+q", pq,
+       "for b from 1 to 3 step 1\ncall 2 (b,x) into x\ncall 2 (x,0.375) into x\nend for\nset n to x",
+       {"n", "b"}, true, {{"x", kNumber, 0, 0}}},
+      // Calls from a level of a recursion make their runs; the answers
+      // stay each level's own.
+      {"calls from a loop into the own variable of each level of a recursion",
+       "if p>0\ncall 2 (p-1,q+1) into r\nfor s from 1 to 3 step 1\ncall 5 (r,p) into r\nend for\nreturn r\n"
+       "end if\nreturn q",
+       {{"p", kNumber, 1}, {"q", kNumber, 2}, {"r", kNumber, 0}, {"s", kNumber, 0}}, "call 2 (4,1) into n\ncall 2 (2,0) into a",
+       {"n", "a"}},
   };
   // Method 3 changes its caller's variable through the reference; method
   // 4 is the handler.
@@ -1581,7 +1597,7 @@ TEST_P(Calls, ACalleeRunInTheCallersPlaceLeavesWhatTheLoopLeaves) {
   for (const shapecase& t : table) {
     SCOPED_TRACE(t.name);
     EXPECT_EQ(storetext(2, t.callee, t.locals), "");
-    EXPECT_EQ(storetext(1, t.caller), "");
+    EXPECT_EQ(storetext(1, t.caller, t.callerlocals), "");
     runboth(t.shown, nullptr, t.bare);
   }
 
