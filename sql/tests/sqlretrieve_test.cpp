@@ -160,6 +160,38 @@ TEST_F(Retrieve, RowsTakeTheTypesOfTheListsColumns) {
     }
 }
 
+// A list's columns are read at the start of each retrieve: redefined
+// between two retrieves (the same list, as many columns), the second
+// retrieve's rows take the new columns' types. A null is a null of its
+// column's type; a whole number into a number column stays a whole number.
+TEST_F(Retrieve, EachRetrieveTakesTheListsColumnsAsTheyAreThen) {
+  struct step {
+    const char* columns;
+    ffttype nulls[2];   // the types of the first line's nulls
+    ffttype values[2];  // the types of the second line's values
+    const char* line;   // the second line
+  };
+  const step steps[] = {{"n,s", {kNumber, kCharacter}, {kInteger, kCharacter}, "2|two"},
+                        {"s,n", {kCharacter, kNumber}, {kCharacter, kNumber}, "2|0"},
+                        {"n,s", {kNumber, kCharacter}, {kInteger, kCharacter}, "2|two"}};
+  ok("sql 478 {INSERT INTO t VALUES (NULL, NULL)}");
+  for (const step& st : steps) {
+    calc(std::string("use list lst\nset list columns ") + st.columns);
+    ok("sql 478 {SELECT n, s FROM t WHERE n = 2 OR n IS NULL ORDER BY n}\nsql retrieve to list {lst}");
+    lsttype* list = listof("lst");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(lines("lst"), (std::vector<std::string>{"NULL|NULL", st.line})) << st.columns;
+    for (short c = 1; c <= 2; ++c) {
+      fldval null, value;
+      list->getcval(1, c, 127, 255, null);
+      list->getcval(2, c, 127, 255, value);
+      EXPECT_TRUE(null.isnull()) << st.columns << ", column " << c;
+      EXPECT_EQ(null.gettype(), st.nulls[c - 1]) << st.columns << ", column " << c;
+      EXPECT_EQ(value.gettype(), st.values[c - 1]) << st.columns << ", column " << c;
+    }
+  }
+}
+
 // The user breaks off after the second row: the rows placed stay, the
 // command fails with the break's runtime error.
 int gBreakAfter = 0;
