@@ -526,6 +526,7 @@ class SQLChannel : public DAMscriptBase {
   struct columntype {
     ffttype type = 0;
     int16_t subtype = 0;
+    int32_t length = 0;  // a character column's, in characters
   };
   struct retrieveplan {
     const lsttype* list = nullptr;

@@ -250,12 +250,31 @@ const SQLChannel::columntype& SQLChannel::listcolumn(lsttype& list, short column
     for (short c = 1; c <= cols; ++c) {
       finfotype info{};
       list.getctyp(c, info);
-      plan.columns[static_cast<size_t>(c - 1)] = {info.type, info.subtype};
+      plan.columns[static_cast<size_t>(c - 1)] = {info.type, info.subtype, info.length};
     }
   }
   assert(column >= 1 && column <= cols);
   return plan.columns[static_cast<size_t>(column - 1)];
 }
+
+namespace {
+
+// Whether value goes into a new line's cell of a column of that type as it
+// stands: the store would make nothing of it but what it is (a plain whole
+// number into a column of plain whole numbers; a native text, not null,
+// that a short character column of the plain kind takes whole).
+bool fitsasitis(fldval& value, const SQLChannel::columntype& column) {
+  constexpr int32_t kShortText = 256;  // longer columns take texts the general way
+  if (column.subtype != 0) return false;
+  if (column.type == kInteger)
+    return value.gettype() == kInteger && value.getkind() == fvInline && value.getsubtype() == 0;
+  if (column.type != kCharacter || value.gettype() != kCharacter || value.isnull()) return false;
+  if (value.getcset() != kCsetNative || column.length <= 0 || column.length >= kShortText) return false;
+  const int32_t bytes = value.getbinlen();
+  return bytes > 0 && bytes <= column.length;
+}
+
+}  // namespace
 
 short SQLChannel::appendline(lsttype& list) {
   sqlcommandstate& s = state();
@@ -268,6 +287,12 @@ short SQLChannel::appendline(lsttype& list) {
                                    type.subtype, v))
       return e;
     // The line was readied just before and nothing else touches the list.
+    if (fitsasitis(v, type)) {
+      fldval* cell = list.appendcell(c);
+      assert(cell);
+      *cell = std::move(v);
+      continue;
+    }
     [[maybe_unused]] const bool stored = list.appendput(c, v);
     assert(stored);
   }
