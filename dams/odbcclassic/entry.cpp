@@ -105,7 +105,11 @@ int srvGetError(DamChannel* ch) {
     const SQLRETURN r = SQLError(env, ch->stmt ? SQL_NULL_HDBC : dbcof(*ch), ch->stmt, state, &code, message,
                                  kDiagMessageMax, &length);
     if (r != SQL_SUCCESS) break;
-    const size_t n = std::strlen(reinterpret_cast<const char*>(message));
+    // The driver says it in UTF-8 (a name of the statement's, say): the
+    // program is given its own characters.
+    std::string said(reinterpret_cast<const char*>(message));
+    hostText(said);
+    const size_t n = said.size();
     if (n == 0) {
       answer = 1;
       break;
@@ -115,8 +119,7 @@ int srvGetError(DamChannel* ch) {
       break;
     }
     running += n + kDiagOverhead;
-    const std::string record = std::string(reinterpret_cast<const char*>(state)) + ":" +
-                               std::string(reinterpret_cast<const char*>(message), n);
+    const std::string record = std::string(reinterpret_cast<const char*>(state)) + ":" + said;
     text = first ? record : text + " " + record;
     first = false;
     if (native == 0) native = code;
@@ -600,8 +603,14 @@ int32_t nativeSql(command& c) {
   std::vector<SQLCHAR> out(kNativeSqlMax + 1, 0);
   SQLINTEGER length = 0;
   if (dbcof(ch)) SQLNativeSql(dbcof(ch), sqlchars(ch.buffer), SQL_NTS, out.data(), kNativeSqlMax, &length);
-  ch.errortext.assign(reinterpret_cast<const char*>(out.data()));
-  ch.nativecode = length;
+  // The driver's form of the statement is UTF-8, as the statement went: the
+  // program is given its own characters, and the length (the code) is
+  // shorter by what that takes off.
+  std::string text(reinterpret_cast<const char*>(out.data()));
+  const size_t bytes = text.size();
+  hostText(text);
+  ch.errortext = text;
+  ch.nativecode = length - static_cast<SQLINTEGER>(bytes - text.size());
   ch.haserror = true;
   return kDone;
 }

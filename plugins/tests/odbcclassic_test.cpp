@@ -316,6 +316,20 @@ TEST_P(OdbcClassic, TextsOfSeveralStatements) {
   EXPECT_EQ(value("SELECT count(*) FROM oc_m"), "1");
 }
 
+// The driver's error names a table not all ASCII in the program's
+// characters, as the statement named it, not in the driver's UTF-8.
+TEST_P(OdbcClassic, DriverErrorsComeBackInTheProgramsCharacters) {
+  ok(start());
+  const std::string name = "t\x8E" "bla_absent";  // the program's e acute
+  bool flag = true;
+  run("sql 478 {SELECT * FROM \"" + name + "\"}", &flag);
+  EXPECT_FALSE(flag) << "there is no such table";
+  const std::string text = info().text;
+  EXPECT_NE(text.find(name), std::string::npos) << text;
+  EXPECT_EQ(text.find("t\xC3\xA9" "bla_absent"), std::string::npos) << "not the driver's bytes: " << text;
+  ok("sql logoff");
+}
+
 // Names not all ASCII go to the driver as UTF-8 and the names it lists come
 // back as the program's characters: the table among the tables, and its
 // columns asked for by the table's name.
@@ -626,13 +640,15 @@ TEST_P(OdbcClassic, DriverOptionCommands) {
   EXPECT_EQ(command("<ODBC_TRACE_OFF>").code, 0);
   EXPECT_EQ(value("SELECT 6 * 7"), "42");
   // The prepared statement's native form (both drivers give a plain
-  // statement as it stands), in place of the channel's error.
-  const char* plain = "SELECT 6 * 8";
-  ASSERT_EQ(prepare(plain), 0);
-  EXPECT_EQ(command("<NAT>").code, 0);
-  const answer native = info();
-  EXPECT_EQ(native.text, plain);
-  EXPECT_EQ(native.code, static_cast<int32_t>(native.text.size())) << "the native code is its length";
+  // statement as it stands), in place of the channel's error: in the
+  // program's characters, as the statement was, however the driver took it.
+  for (const std::string plain : {"SELECT 6 * 8", "SELECT 'd\x8Ej\x88 vu'"}) {
+    ASSERT_EQ(prepare(plain.c_str()), 0) << plain;
+    EXPECT_EQ(command("<NAT>").code, 0);
+    const answer native = info();
+    EXPECT_EQ(native.text, plain);
+    EXPECT_EQ(native.code, static_cast<int32_t>(native.text.size())) << "the native code is its length";
+  }
   ok("sql logoff");
   EXPECT_EQ(command("<UP_ON>").code, -1) << "not logged on";
   EXPECT_EQ(command("<ODBC_TRACE_ON>").code, 0) << "nothing to trace, and no answer but 0";

@@ -520,6 +520,24 @@ class SQLChannel : public DAMscriptBase {
   // Retrieve
   lsttype* internallist = nullptr;
   std::vector<ifetch> internalfetch;
+  // What a retrieve decides once for all its rows: the target list's
+  // column types (no method runs while the rows come, so its columns stay)
+  // and whether texts lose their trailing spaces.
+  struct columntype {
+    ffttype type = 0;
+    int16_t subtype = 0;
+    int32_t length = 0;  // a character column's, in characters
+  };
+  struct retrieveplan {
+    const lsttype* list = nullptr;
+    std::vector<columntype> columns;
+    uchar stripspaces = 0;
+  };
+  retrieveplan plan;
+  // The retrieve's decisions, made at its start.
+  void planretrieve();
+  // The type of list's column (1 up), read from the list once per retrieve.
+  const columntype& listcolumn(lsttype& list, short column);
   bindchain bindmem;
   uchar needsprepare = 1, needsdescribe = 1, needsbinddesc = 1, hasbinds = 0;
   S_SQLDA* result = nullptr;
@@ -591,6 +609,9 @@ std::string sqlresource(int32_t n);
 std::string sqlchars(fldval& v);
 void sqlsetchars(fldval& v, const std::string& s, uchar cset = kCsetNative);
 std::string upper(std::string s);
+// Whether the running command's library takes trailing spaces off the texts
+// a statement returns.
+bool stripsresultspaces();
 
 // --- the call-backs handed to externals ---
 short MultiplexInfo(S_MPXInfoType& info, uchar ask);

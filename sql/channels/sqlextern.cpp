@@ -357,8 +357,7 @@ short PassValue(int32_t target, const uint8_t* data, int32_t length, int32_t mes
     data = reinterpret_cast<const uint8_t*>(replaced.data());
     length = static_cast<int32_t>(replaced.size());
   }
-  tqappfile* lib = sqlcommandstate::current().loc.app;
-  if (lib && tqappfile::isvalid(lib) && lib->Sqlstripspaces() && !(kind >= 1001 && kind <= 1005))
+  if (stripsresultspaces() && !(kind >= 1001 && kind <= 1005))
     while (length > 0 && data[length - 1] == ' ') --length;
   SQLChannel* chan = gChan ? gChan : curChan;
   if (!chan) return 0;

@@ -15,12 +15,12 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/gmvars.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "engine/calc/names.h"
+#include "engine/method/sqcflow.h"
+#include "engine/tqcseqn.h"
 #include "platform/qfile.h"
-#include "platform/userbreak.h"
 #include "sql/channels/sqlchan.h"
 #include "sql/channels/sqlclass.h"
 
@@ -236,18 +236,63 @@ bool appendsline(const SQLChannel& c, lsttype* list, int32_t row) {
 
 }  // namespace
 
+void SQLChannel::planretrieve() {
+  plan.list = nullptr;
+  plan.columns.clear();
+  plan.stripspaces = stripsresultspaces() ? 1 : 0;
+}
+
+const SQLChannel::columntype& SQLChannel::listcolumn(lsttype& list, short column) {
+  const short cols = list.colcnt();
+  if (plan.list != &list || static_cast<short>(plan.columns.size()) != cols) {
+    plan.list = &list;
+    plan.columns.assign(static_cast<size_t>(cols), columntype{});
+    for (short c = 1; c <= cols; ++c) {
+      finfotype info{};
+      list.getctyp(c, info);
+      plan.columns[static_cast<size_t>(c - 1)] = {info.type, info.subtype, info.length};
+    }
+  }
+  assert(column >= 1 && column <= cols);
+  return plan.columns[static_cast<size_t>(column - 1)];
+}
+
+namespace {
+
+// Whether value goes into a new line's cell of a column of that type as it
+// stands: the store would make nothing of it but what it is (a plain whole
+// number into a column of plain whole numbers; a native text, not null,
+// that a short character column of the plain kind takes whole).
+bool fitsasitis(fldval& value, const SQLChannel::columntype& column) {
+  constexpr int32_t kShortText = 256;  // longer columns take texts the general way
+  if (column.subtype != 0) return false;
+  if (column.type == kInteger)
+    return value.gettype() == kInteger && value.getkind() == fvInline && value.getsubtype() == 0;
+  if (column.type != kCharacter || value.gettype() != kCharacter || value.isnull()) return false;
+  if (value.getcset() != kCsetNative || column.length <= 0 || column.length >= kShortText) return false;
+  const int32_t bytes = value.getbinlen();
+  return bytes > 0 && bytes <= column.length;
+}
+
+}  // namespace
+
 short SQLChannel::appendline(lsttype& list) {
   sqlcommandstate& s = state();
   const int32_t row = result->current;
   const short cols = static_cast<short>(std::min<int32_t>(result->count, list.colcnt()));
   for (short c = 1; c <= cols; ++c) {
-    finfotype info{};
-    list.getctyp(c, info);
+    const columntype& type = listcolumn(list, c);
     fldval v;
-    if (const short e = DataToFval(this, result->vars[c - 1], static_cast<int16_t>(c - 1), row, info.type,
-                                   info.subtype, v))
+    if (const short e = DataToFval(this, result->vars[c - 1], static_cast<int16_t>(c - 1), row, type.type,
+                                   type.subtype, v))
       return e;
     // The line was readied just before and nothing else touches the list.
+    if (fitsasitis(v, type)) {
+      fldval* cell = list.appendcell(c);
+      assert(cell);
+      *cell = std::move(v);
+      continue;
+    }
     [[maybe_unused]] const bool stored = list.appendput(c, v);
     assert(stored);
   }
@@ -278,10 +323,9 @@ short SQLChannel::deliver() {
     } else if (mode == kModeList || mode == kModeInternalList) {
       lsttype* list = targetof(*this);
       if (!list || i + 1 > list->colcnt()) continue;
-      finfotype info{};
-      list->getctyp(static_cast<short>(i + 1), info);
-      ftype = info.type;
-      fsub = info.subtype;
+      const columntype& type = listcolumn(*list, static_cast<short>(i + 1));
+      ftype = type.type;
+      fsub = type.subtype;
     }
     fldval v;
     if (mode == kModeFile && var.Chunked(row)) v.setchar(qnil, 0);
@@ -413,6 +457,7 @@ void SQLChannel::BuildBits(short kind, fldval& textv, tqtrans* trans, const locp
   s.trans = trans;
   s.fetched = 0;
   if (SetUpRetrieve(kind, flag, textv, loc, error)) return;
+  planretrieve();
   const bool onerow = kind == kRetrieveFields || kind == kRetrieveInternal;
   for (;;) {
     ++rowcount;
@@ -458,7 +503,9 @@ void SQLChannel::BuildBits(short kind, fldval& textv, tqtrans* trans, const locp
       break;
     }
     if (onerow) break;
-    if (testesc(threadGMvars::current().breakallowed, 0)) {
+    // The loops' break test: a row that comes while no look is due only
+    // counts down.
+    if (breaktest() == kSeqnCancel) {
       error = group->TestErr(kSqlBroken);
       break;
     }

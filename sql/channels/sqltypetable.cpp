@@ -354,6 +354,11 @@ int16_t SQLTypeTable::ConvData(fldval& value, uint8_t* buffer, int32_t& capacity
 
 // --- C forms to values ---
 
+bool stripsresultspaces() {
+  tqappfile* lib = sqlcommandstate::current().loc.app;
+  return lib && tqappfile::isvalid(lib) && lib->Sqlstripspaces();
+}
+
 uchar SQLChannel::servercset() const { return inmap ? kCsetNative : (group ? group->csetmode : kCsetNative); }
 
 short DataToFval(SQLChannel* chan, S_SQLVar& var, int16_t column, int32_t row, ffttype fieldtype, int16_t fieldsub,
@@ -373,8 +378,9 @@ short DataToFval(SQLChannel* chan, S_SQLVar& var, int16_t column, int32_t row, f
     case kCText: case kCText2: {
       const uint8_t* t = var.ctype == kCText2 ? p + 2 : p;
       int32_t n = len;
-      tqappfile* lib = sqlcommandstate::current().loc.app;
-      if (var.ctype == kCText && lib && tqappfile::isvalid(lib) && lib->Sqlstripspaces())
+      // A channel's retrieve decided it once for all its rows.
+      const bool strip = chan ? chan->plan.stripspaces != 0 : stripsresultspaces();
+      if (var.ctype == kCText && strip)
         while (n > 0 && t[n - 1] == ' ') --n;
       out.setchar(chan ? chan->servercset() : kCsetNative, t, n, 0);
       break;

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/rdeftype.h"
@@ -158,6 +160,103 @@ TEST_F(Retrieve, RowsTakeTheTypesOfTheListsColumns) {
       list->getcval(line, c, 127, 255, cell);
       EXPECT_EQ(cell.gettype(), want[c - 1]) << "line " << line << ", column " << c;
     }
+}
+
+// A list's columns are read at the start of each retrieve: redefined
+// between two retrieves (the same list, as many columns), the second
+// retrieve's rows take the new columns' types. A null is a null of its
+// column's type; a whole number into a number column stays a whole number.
+TEST_F(Retrieve, EachRetrieveTakesTheListsColumnsAsTheyAreThen) {
+  struct step {
+    const char* columns;
+    ffttype nulls[2];   // the types of the first line's nulls
+    ffttype values[2];  // the types of the second line's values
+    const char* line;   // the second line
+  };
+  const step steps[] = {{"n,s", {kNumber, kCharacter}, {kInteger, kCharacter}, "2|two"},
+                        {"s,n", {kCharacter, kNumber}, {kCharacter, kNumber}, "2|0"},
+                        {"n,s", {kNumber, kCharacter}, {kInteger, kCharacter}, "2|two"}};
+  ok("sql 478 {INSERT INTO t VALUES (NULL, NULL)}");
+  for (const step& st : steps) {
+    calc(std::string("use list lst\nset list columns ") + st.columns);
+    ok("sql 478 {SELECT n, s FROM t WHERE n = 2 OR n IS NULL ORDER BY n}\nsql retrieve to list {lst}");
+    lsttype* list = listof("lst");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(lines("lst"), (std::vector<std::string>{"NULL|NULL", st.line})) << st.columns;
+    for (short c = 1; c <= 2; ++c) {
+      fldval null, value;
+      list->getcval(1, c, 127, 255, null);
+      list->getcval(2, c, 127, 255, value);
+      EXPECT_TRUE(null.isnull()) << st.columns << ", column " << c;
+      EXPECT_EQ(null.gettype(), st.nulls[c - 1]) << st.columns << ", column " << c;
+      EXPECT_EQ(value.gettype(), st.values[c - 1]) << st.columns << ", column " << c;
+    }
+  }
+}
+
+// The columns of a list of whole numbers, short texts (one shorter than
+// some of the values), a longer text and numbers.
+std::unique_ptr<lsttype> typedlist() {
+  short err = 0;
+  rdeftype def(err);
+  struct column {
+    const char* name;
+    ffttype type;
+    int32_t length;
+  };
+  const column columns[] = {{"a", kInteger, 0}, {"b", kCharacter, 40}, {"c", kCharacter, 3},
+                            {"d", kCharacter, 1000}, {"e", kNumber, 0}};
+  short at = 1;
+  for (const column& c : columns) {
+    def.setname(at, str255(c.name, kCsetNative));
+    finfotype info;
+    info.type = c.type;
+    info.length = c.length;
+    def.setfinfo(at++, info);
+  }
+  return std::unique_ptr<lsttype>(new lsttype(listVariable, &def, 0, 1, err));
+}
+
+std::vector<uchar> storedbytes(lsttype& l) {
+  l.setcrbline(-1);
+  std::vector<uchar> out(static_cast<size_t>(l.getdisklen(0)));
+  l.todisk(out.data(), 0);
+  return out;
+}
+
+// Retrieved lines are stored as the same values stored cell by cell into
+// inserted lines would be: whole numbers and texts that fit their columns,
+// a text cut to its column, a long text column and a number column.
+TEST_F(Retrieve, RetrievedLinesHoldWhatTheirValuesStoredOneByOneGive) {
+  fldval v;
+  v.setlist(typedlist().release(), 1, 0);
+  setvar("lst", v);
+  ok("sql 478 {SELECT n, s, s, s, n FROM t ORDER BY n}\nsql retrieve to list {lst}");
+  lsttype* got = listof("lst");
+  ASSERT_NE(got, nullptr);
+  const std::vector<std::pair<int32_t, std::string>> rows = {{1, "one"}, {2, "two"}, {3, "three"}, {4, "four"}};
+  std::unique_ptr<lsttype> want = typedlist();
+  for (const auto& [n, text] : rows) {
+    int32_t line = 0;
+    ASSERT_EQ(want->insline(line), 0);
+    for (short c = 1; c <= 5; ++c) {
+      fldval cell;
+      if (c == 1 || c == 5) cell.setlong(n);
+      else cell.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+      want->putcval(line, c, cell);
+    }
+  }
+  ASSERT_EQ(got->linecnt(), want->linecnt());
+  for (int32_t line = 1; line <= want->linecnt(); ++line)
+    for (short c = 1; c <= 5; ++c) {
+      fldval a, b;
+      got->getcval(line, c, 127, 255, a);
+      want->getcval(line, c, 127, 255, b);
+      EXPECT_EQ(a.gettype(), b.gettype()) << "line " << line << ", column " << c;
+      EXPECT_EQ(sqlchars(a), sqlchars(b)) << "line " << line << ", column " << c;
+    }
+  EXPECT_EQ(lines("lst")[2], "3|three|thr|three|3");
+  EXPECT_EQ(storedbytes(*got), storedbytes(*want));
 }
 
 // The user breaks off after the second row: the rows placed stay, the
