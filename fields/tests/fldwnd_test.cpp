@@ -1431,6 +1431,16 @@ TEST_F(FieldWindow, AnEventMethodHearsOnlyTheEventsItsSwitchesLetThrough) {
       }
     }
   }
+  // With every kind on, a field that is not enabled hears none of them
+  // (its disabled and enabled events are the test above's).
+  second->state(5) |= kFieldSwitches;
+  for (const uchar active : {uchar{0}, tqfld::kState2Active}) {
+    second->state(2) = static_cast<uchar>((second->state(2) & ~tqfld::kState2Active) | active);
+    for (int32_t code : {kEvLeftClick, kEvRightClick, kEvKeyDown}) {
+      SCOPED_TRACE(testing::Message() << "code " << code << ", active " << static_cast<int>(active));
+      EXPECT_EQ(heard(code, second), active != 0);
+    }
+  }
   second->state(5) &= static_cast<uchar>(~kFieldSwitches);
   second->state(3) &= static_cast<uchar>(~tqfld::kState3UserDefined);
 }
