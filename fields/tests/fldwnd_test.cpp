@@ -69,6 +69,7 @@
 #include "fields/oldedwc.h"
 #include "fields/tqfedit.h"
 #include "fields/linepen.h"
+#include "fields/tqfcheck.h"
 #include "fields/tqfld.h"
 #include "fields/tqfstrgrid.h"
 #include "fields/tqfpush.h"
@@ -4988,6 +4989,31 @@ TEST_F(FieldWindow, OldStyleCompletionCodesBothWays) {
   ASSERT_TRUE(read(inactive, second));
   EXPECT_EQ(code, 3002);
   second->setReadOnly(false);
+  // A click from one radio button to another of its group gives no
+  // completion; a button of another group of the same parent is a field
+  // like any other.
+  std::vector<tqfRadio*> radios;
+  for (const int32_t n : {3, 4, 5}) {
+    FLDcreateStruct c;
+    c.parent = top;
+    c.insertafter = radios.empty() ? static_cast<tqfld*>(second) : radios.back();
+    c.fieldnumber = n;
+    radios.push_back(new tqfRadio(&c));
+  }
+  radios[1]->setgroupstart(0);
+  const struct {
+    tqfRadio* to;
+    bool completes;
+  } toradio[] = {{radios[1], false}, {radios[2], true}};
+  for (const auto& r : toradio) {
+    tqcFldCarry between(4, r.to, nullptr, 0);
+    between.wrapped = 10;
+    EXPECT_EQ(read(between, radios[0]), r.completes) << r.to->fieldnumber();
+    if (r.completes) {
+      EXPECT_EQ(code, 2000 + r.to->udnumber());
+    }
+  }
+  for (tqfRadio* r : radios) delete r;
   tqcFldCarry quit(4, second, nullptr, 60);
   quit.wrapped = 31;
   EXPECT_FALSE(read(quit, second)) << "command 60 gives no completion";
