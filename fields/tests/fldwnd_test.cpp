@@ -4657,6 +4657,30 @@ TEST_F(FieldWindow, TheCloseBoxMarksItsWindowAndEventsGuardTheirWindow) {
     EXPECT_EQ(g->held, 1) << "an inner guard puts back the outer one's state";
   }
   EXPECT_EQ(g->held, 0);
+  // A guard with its related window holds the window's child window too,
+  // and a child window's guard the window it belongs to.
+  {
+    auto* child = new guardedwindow;
+    auto* cw = new tqwnd(child, qrect{0, 0, 20, 20}, 0, 1);
+    child->setWind(cw);
+    cw->setParentWindow(w, true);
+    const struct {
+      guardedwindow* guarded;
+      guardedwindow* related;
+    } pairs[] = {{g, child}, {child, g}};
+    for (const auto& r : pairs) {
+      {
+        const FLDnoClose guard(r.guarded, 1);
+        EXPECT_EQ(r.related->held, 1);
+      }
+      EXPECT_EQ(r.related->held, 0);
+      const FLDnoClose alone(r.guarded, 0);
+      EXPECT_TRUE(alone.guarding());
+      EXPECT_EQ(r.related->held, 0) << "without related, its own window only";
+    }
+    delete child;
+    delete cw;
+  }
   // A carried event guards its extra field's window while it runs.
   {
     tqcFldCarry e(43, second, nullptr, 0);
