@@ -1246,6 +1246,36 @@ TEST_F(FieldWindow, AReplacingFieldTakesTheWindowAndTheButtonRoles) {
   EXPECT_EQ(WNDgetProcInst(h), static_cast<WNDprocClass*>(next));
 }
 
+// A field replaced by a field made already hands over its place among its
+// siblings and among their windows, and its button roles; it cannot be
+// replaced by nothing or by itself.
+TEST_F(FieldWindow, AReplacedFieldHandsItsPlaceAndRolesToTheNewField) {
+  constexpr unsigned kFirstChildWindow = 1, kNextWindow = 4;
+  button->replace(nullptr);
+  button->replace(button);
+  ASSERT_TRUE(tqfld::isValid(button));
+  top->setButton(button, 1);
+  ASSERT_EQ(tqfld::smDefaultButton, button);
+  tqfld* const before = button->prevsibling();
+  tqfld* const after = button->nextsibling();
+  HWNDstruct* const parentwnd = WNDgetParent(button->frameHwnd());
+  HWNDstruct* prevwnd = nullptr;
+  for (HWNDstruct* w = WNDgetWindow(parentwnd, kFirstChildWindow); w && w != button->frameHwnd();
+       w = WNDgetWindow(w, kNextWindow))
+    prevwnd = w;
+  FLDcreateStruct c = at(9, qrect{0, 0, 19, 59});
+  auto* next = new tqfPush(&c);
+  ASSERT_TRUE(next->setup(&c));
+  button->replace(next);
+  button = nullptr;
+  EXPECT_EQ(next->prevsibling(), before);
+  EXPECT_EQ(next->nextsibling(), after);
+  EXPECT_EQ(top->getButton(1), next);
+  EXPECT_EQ(tqfld::smDefaultButton, next);
+  EXPECT_EQ(prevwnd ? WNDgetWindow(prevwnd, kNextWindow) : WNDgetWindow(parentwnd, kFirstChildWindow),
+            next->frameHwnd());
+}
+
 TEST_F(FieldWindow, FieldsAreFoundByNumberOutsideSubwindowsAndWalkedInOrder) {
   FLDcreateStruct c = at(20, qrect{70, 0, 89, 49});
   c.kind = 1051;  // a subwindow: its fields are its own
