@@ -15,6 +15,7 @@
 #include "core/value/fldval.h"
 #include "data/vartables.h"
 #include "engine/tqcfld.h"
+#include "library/convrecords.h"
 #include "plugins/compmanager.h"
 #include "fields/tqfld.h"
 
@@ -137,6 +138,13 @@ finfotype column(ffttype type) {
 }
 
 void putline(qlist& list, int32_t line, short col, fldval& v) { list.putcval(line, col, v); }
+
+// Whether a menu line's record holds its text.
+bool hastext(crbtype* line) {
+  fldval* text = nullptr;
+  line->getfvalp(convrec::kLineText, text, 0);
+  return text != nullptr && !text->isempty();
+}
 
 // An event line to be: its name and code (0 for names only), and for an
 // event of a component its own description.
@@ -323,7 +331,8 @@ void tqfld::getEventList(short classType, crbtype* record, qlist& list, uchar wi
       table = typeEvents(type);
     }
   } else if (record && classType == kClassMenu) {
-    table = &kMenuObject;
+    // A line without text (a separator) is never chosen.
+    if (hastext(record)) table = &kMenuObject;
   } else if (record && classType == kClassToolbar) {
     // By the control's type: separators and spaces have none, the drop
     // targets take drops.

@@ -360,8 +360,13 @@ FLDnoClose::FLDnoClose(tqfld* field, uchar related) {
   mUnique = top->uniqueid();
   mWas = top->setnoclose(1);
   if (!related) return;
-  tqwnd* const other = w->attached ? w->attached : w->attachedTo;
-  if (other && tqwnd::isValid(other) && other->wfld) mNested = std::make_unique<FLDnoClose>(other->wfld, 0);
+  // The window's own child (a sheet or drawer attached to it, else the
+  // child window it made) stays too; without one, the window it belongs to.
+  const auto live = [](tqwnd* x) { return x != nullptr && tqwnd::isValid(x) ? x : nullptr; };
+  tqwnd* child = live(w->attached);
+  if (child == nullptr && live(w->childWindow) && w->childWindow->parentWindow == w) child = w->childWindow;
+  tqwnd* const other = child ? child : live(w->attachedTo) ? w->attachedTo : live(w->parentWindow);
+  if (other && other->wfld) mNested = std::make_unique<FLDnoClose>(other->wfld, 0);
 }
 
 FLDnoClose::~FLDnoClose() {

@@ -733,6 +733,9 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
 // not in a tool group that no instance holds.
 bool methodruns(const pass& p) {
   if (designed(p.target)) return false;
+  // A field that is not enabled runs no methods, but for the one that
+  // tells it so: it is disabled before that event reaches it.
+  if (!p.target->isActive() && p.code != kEvDisabled) return false;
   tqfld* const host = p.target->getWrfmtField(0, 1);
   if (host == nullptr) return true;
   if ((host->state(2) & tqfld::kState2Design) || host->kind() == kKindDesignToolGroup) return false;

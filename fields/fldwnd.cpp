@@ -235,6 +235,24 @@ void tqfld::makeComponent(FLDcreateStruct& c, HWNDstruct* parentwnd, uint32_t ex
   messText(kMsgNoComponent, text, 0);
 }
 
+void tqfld::handButtonRoles(tqfld* to) {
+  tqwfld* const top = to->getWrfmtField();
+  if (top == nullptr) return;
+  // (At most one pass a role: a role the new field cannot take, a locked
+  // global default, must not hold the loop.)
+  for (int pass = 0, role = 0; pass < kButtonRoles && (role = top->hasButton(this)) != 0; pass++)
+    top->setButton(to, static_cast<uint32_t>(role));
+}
+
+void tqfld::replace(tqfld* next) {
+  if (next == this || !isValid(next)) return;
+  next->remove();
+  next->insert(mParent, this);
+  if (haswindow() && next->haswindow()) WNDsetWindowPos(next->frameHwnd(), frameHwnd(), 0, 0, 0, 0, kSWPstacked);
+  handButtonRoles(next);
+  delete this;
+}
+
 bool tqfld::setup(FLDcreateStruct* create) {
   if (haswindow()) return true;
   FLDcreateStruct defaults;
@@ -249,11 +267,7 @@ bool tqfld::setup(FLDcreateStruct* create) {
     replaced->mHwnd = nullptr;
     replaced->state(1) &= static_cast<uchar>(~kState1HasWindow);
     WNDsetProcInst(mHwnd, this);
-    // (At most one pass a role: a role the new field cannot take, a
-    // locked global default, must not hold the loop.)
-    if (tqwfld* top = getWrfmtField())
-      for (int pass = 0, role = 0; pass < kButtonRoles && (role = top->hasButton(replaced)) != 0; pass++)
-        top->setButton(this, static_cast<uint32_t>(role));
+    replaced->handButtonRoles(this);
     delete replaced;
   } else {
     HWNDstruct* parentwnd = c.parentwnd;

@@ -13,6 +13,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "fields/flddrag.h"
+#include "fields/tqfcheck.h"
 #include "fields/fldevent.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -68,8 +69,12 @@ tqfld* completionfield(tqfld* f) {
   return f;
 }
 
-bool sameradiogroup(const tqfld* a, const tqfld* b) {
-  return a && b && a->kind() == kRadioKind && b->kind() == kRadioKind && a->parent() == b->parent();
+// Radio buttons of one group: a run of siblings that a group start
+// begins, so one parent may hold several groups.
+bool sameradiogroup(tqfld* a, tqfld* b) {
+  auto* const ra = a && a->kind() == kRadioKind ? dynamic_cast<tqfRadio*>(a) : nullptr;
+  auto* const rb = b && b->kind() == kRadioKind ? dynamic_cast<tqfRadio*>(b) : nullptr;
+  return ra && rb && ra->groupfirst() == rb->groupfirst();
 }
 
 // The completion code of an after event (or of an event that counts as

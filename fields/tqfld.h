@@ -200,6 +200,11 @@ class tqfld : public WNDprocClass {
   // Moves the field to be the first child of parent; its window (frame
   // or field window) goes into the parent's field window.
   void setParent(tqfld* parent);
+  // Puts next in this field's place: next to it among its siblings, its
+  // window just behind this field's, with every button role this field
+  // holds; then deletes this field. Nothing for null, a field that is
+  // gone, or the field itself.
+  void replace(tqfld* next);
   // The field's window (frame or field window) goes into its parent
   // field's window where it stands now on the screen, behind the window
   // there of its nearest earlier sibling: a field linked into a container
@@ -1463,6 +1468,9 @@ class tqfld : public WNDprocClass {
   // The field's window goes just behind the window, in parentwnd, of the
   // nearest sibling from after back that has one there.
   void stackBehind(HWNDstruct* parentwnd, tqfld* after);
+  // The default, cancel and global default button roles this field holds
+  // in the window of to go to to.
+  void handButtonRoles(tqfld* to);
   // The field's window as the component of parentwnd the record names;
   // when it cannot be made the user is told and there is no window yet.
   void makeComponent(FLDcreateStruct& c, HWNDstruct* parentwnd, uint32_t exstyle);

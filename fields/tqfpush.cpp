@@ -57,7 +57,7 @@ constexpr unsigned kMsgEnabled = 1026, kMsgDisabled = 1027, kMsgTextSpecChanged 
 // The standard font slot of push buttons.
 constexpr int kPushFont = 7;
 
-void replace(tqcmd*& replacement, int32_t code, tqfld* field, const qkey& key, int32_t value) {
+void setreplacement(tqcmd*& replacement, int32_t code, tqfld* field, const qkey& key, int32_t value) {
   qkey k = key;
   replacement = new (std::nothrow) tqcFld(code, field, &k, value);
 }
@@ -603,14 +603,14 @@ void tqfPush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (isReadOnly()) return;
   if (code == kEvPress && !isPicker()) {
     hilite(1);
-    replace(replacement, kEvClick, this, key, 0);
+    setreplacement(replacement, kEvClick, this, key, 0);
     return;
   }
   if (code != kEvAfterClick) return;
   tqwfld* const container = getWrfmtField();
   const int32_t role = container ? container->hasButton(this) : 0;
-  if (role == 1) replace(replacement, kEvOK, nullptr, key, 0);
-  else if (role == 2) replace(replacement, kEvCancel, nullptr, key, 0);
+  if (role == 1) setreplacement(replacement, kEvOK, nullptr, key, 0);
+  else if (role == 2) setreplacement(replacement, kEvCancel, nullptr, key, 0);
 }
 
 // A line-style picker (the mode after the colour picker) starts at line 1.
@@ -623,9 +623,9 @@ tqfUpush::tqfUpush(FLDcreateStruct* create, int32_t mode, uint32_t rules)
 
 void tqfUpush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (replacement == nullptr && code == kEvAfterClick && !isReadOnly() && mMode > 0 && !isPicker()) {
-    if (mMode == kModeOK) replace(replacement, kEvOK, this, key, 0);
-    else if (mMode == kModeCancel) replace(replacement, kEvCancel, this, key, 0);
-    else replace(replacement, kEvStandardCommand, this, key, mMode + kCommandBase);
+    if (mMode == kModeOK) setreplacement(replacement, kEvOK, this, key, 0);
+    else if (mMode == kModeCancel) setreplacement(replacement, kEvCancel, this, key, 0);
+    else setreplacement(replacement, kEvStandardCommand, this, key, mMode + kCommandBase);
   }
   tqfPush::sendc(code, key, replacement);
 }

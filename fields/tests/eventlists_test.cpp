@@ -113,11 +113,23 @@ TEST_F(EventLists, DetailsGiveEachEventsParameters) {
   EXPECT_EQ(cell(p, 2, 3), "the horizontal position of the mouse in the window");
 }
 
-// A menu line's event leaves out the row and says what its value is.
+// A menu line's event leaves out the row and says what its value is; a
+// line without text (a separator) has no event.
 TEST_F(EventLists, AMenuLinesEventHasNoRow) {
   ASSERT_FALSE(eventname(5).empty());
+  short err = 0;
+  crbtype line(convrec::menulinedef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  qlist separator;
+  tqfld::getEventList(kMenuClass, &line, separator, 1);
+  EXPECT_EQ(separator.linecnt(), 0);
+  // The line's text, a calculation (only whether it is there counts).
+  const std::string text = "'Open'";
+  fldval calc;
+  calc.setcalc(0, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()));
+  line.putfval(convrec::kLineText, calc);
   qlist list;
-  tqfld::getEventList(kMenuClass, record.get(), list, 1);
+  tqfld::getEventList(kMenuClass, &line, list, 1);
   ASSERT_EQ(list.linecnt(), 1);
   fldval* parms = nullptr;
   list.getlist()->getcvalp(1, 4, parms, 0);

@@ -69,6 +69,7 @@
 #include "fields/oldedwc.h"
 #include "fields/tqfedit.h"
 #include "fields/linepen.h"
+#include "fields/tqfcheck.h"
 #include "fields/tqfld.h"
 #include "fields/tqfstrgrid.h"
 #include "fields/tqfpush.h"
@@ -1245,6 +1246,36 @@ TEST_F(FieldWindow, AReplacingFieldTakesTheWindowAndTheButtonRoles) {
   EXPECT_EQ(WNDgetProcInst(h), static_cast<WNDprocClass*>(next));
 }
 
+// A field replaced by a field made already hands over its place among its
+// siblings and among their windows, and its button roles; it cannot be
+// replaced by nothing or by itself.
+TEST_F(FieldWindow, AReplacedFieldHandsItsPlaceAndRolesToTheNewField) {
+  constexpr unsigned kFirstChildWindow = 1, kNextWindow = 4;
+  button->replace(nullptr);
+  button->replace(button);
+  ASSERT_TRUE(tqfld::isValid(button));
+  top->setButton(button, 1);
+  ASSERT_EQ(tqfld::smDefaultButton, button);
+  tqfld* const before = button->prevsibling();
+  tqfld* const after = button->nextsibling();
+  HWNDstruct* const parentwnd = WNDgetParent(button->frameHwnd());
+  HWNDstruct* prevwnd = nullptr;
+  for (HWNDstruct* w = WNDgetWindow(parentwnd, kFirstChildWindow); w && w != button->frameHwnd();
+       w = WNDgetWindow(w, kNextWindow))
+    prevwnd = w;
+  FLDcreateStruct c = at(9, qrect{0, 0, 19, 59});
+  auto* next = new tqfPush(&c);
+  ASSERT_TRUE(next->setup(&c));
+  button->replace(next);
+  button = nullptr;
+  EXPECT_EQ(next->prevsibling(), before);
+  EXPECT_EQ(next->nextsibling(), after);
+  EXPECT_EQ(top->getButton(1), next);
+  EXPECT_EQ(tqfld::smDefaultButton, next);
+  EXPECT_EQ(prevwnd ? WNDgetWindow(prevwnd, kNextWindow) : WNDgetWindow(parentwnd, kFirstChildWindow),
+            next->frameHwnd());
+}
+
 TEST_F(FieldWindow, FieldsAreFoundByNumberOutsideSubwindowsAndWalkedInOrder) {
   FLDcreateStruct c = at(20, qrect{70, 0, 89, 49});
   c.kind = 1051;  // a subwindow: its fields are its own
@@ -1429,6 +1460,16 @@ TEST_F(FieldWindow, AnEventMethodHearsOnlyTheEventsItsSwitchesLetThrough) {
           EXPECT_FALSE(heard(code, top)) << "the window field has no parent";
         }
       }
+    }
+  }
+  // With every kind on, a field that is not enabled hears none of them
+  // (its disabled and enabled events are the test above's).
+  second->state(5) |= kFieldSwitches;
+  for (const uchar active : {uchar{0}, tqfld::kState2Active}) {
+    second->state(2) = static_cast<uchar>((second->state(2) & ~tqfld::kState2Active) | active);
+    for (int32_t code : {kEvLeftClick, kEvRightClick, kEvKeyDown}) {
+      SCOPED_TRACE(testing::Message() << "code " << code << ", active " << static_cast<int>(active));
+      EXPECT_EQ(heard(code, second), active != 0);
     }
   }
   second->state(5) &= static_cast<uchar>(~kFieldSwitches);
@@ -4646,6 +4687,30 @@ TEST_F(FieldWindow, TheCloseBoxMarksItsWindowAndEventsGuardTheirWindow) {
     EXPECT_EQ(g->held, 1) << "an inner guard puts back the outer one's state";
   }
   EXPECT_EQ(g->held, 0);
+  // A guard with its related window holds the window's child window too,
+  // and a child window's guard the window it belongs to.
+  {
+    auto* child = new guardedwindow;
+    auto* cw = new tqwnd(child, qrect{0, 0, 20, 20}, 0, 1);
+    child->setWind(cw);
+    cw->setParentWindow(w, true);
+    const struct {
+      guardedwindow* guarded;
+      guardedwindow* related;
+    } pairs[] = {{g, child}, {child, g}};
+    for (const auto& r : pairs) {
+      {
+        const FLDnoClose guard(r.guarded, 1);
+        EXPECT_EQ(r.related->held, 1);
+      }
+      EXPECT_EQ(r.related->held, 0);
+      const FLDnoClose alone(r.guarded, 0);
+      EXPECT_TRUE(alone.guarding());
+      EXPECT_EQ(r.related->held, 0) << "without related, its own window only";
+    }
+    delete child;
+    delete cw;
+  }
   // A carried event guards its extra field's window while it runs.
   {
     tqcFldCarry e(43, second, nullptr, 0);
@@ -4978,6 +5043,31 @@ TEST_F(FieldWindow, OldStyleCompletionCodesBothWays) {
   ASSERT_TRUE(read(inactive, second));
   EXPECT_EQ(code, 3002);
   second->setReadOnly(false);
+  // A click from one radio button to another of its group gives no
+  // completion; a button of another group of the same parent is a field
+  // like any other.
+  std::vector<tqfRadio*> radios;
+  for (const int32_t n : {3, 4, 5}) {
+    FLDcreateStruct c;
+    c.parent = top;
+    c.insertafter = radios.empty() ? static_cast<tqfld*>(second) : radios.back();
+    c.fieldnumber = n;
+    radios.push_back(new tqfRadio(&c));
+  }
+  radios[1]->setgroupstart(0);
+  const struct {
+    tqfRadio* to;
+    bool completes;
+  } toradio[] = {{radios[1], false}, {radios[2], true}};
+  for (const auto& r : toradio) {
+    tqcFldCarry between(4, r.to, nullptr, 0);
+    between.wrapped = 10;
+    EXPECT_EQ(read(between, radios[0]), r.completes) << r.to->fieldnumber();
+    if (r.completes) {
+      EXPECT_EQ(code, 2000 + r.to->udnumber());
+    }
+  }
+  for (tqfRadio* r : radios) delete r;
   tqcFldCarry quit(4, second, nullptr, 60);
   quit.wrapped = 31;
   EXPECT_FALSE(read(quit, second)) << "command 60 gives no completion";
