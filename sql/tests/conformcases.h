@@ -584,6 +584,8 @@ inline std::vector<ccase> cases() {
       {"syntax", "SELECT COUNT(DISTINCT qty + 1) FROM orders", nullptr, false, 8827, nullptr,
        "DISTINCT in an aggregate takes a column"},
       {"syntax", "SELECT NULL FROM orders", nullptr, false, 8827, nullptr, "NULL is not an expression"},
+      {"syntax", "SELECT id FROM customers WHERE credit BETWEEN NULL AND 250", nullptr, false, 8827, nullptr,
+       "NULL is not an expression, so not a bound either"},
       {"syntax", "SELECT id FROM customers;", "SELECT id FROM customers"},
       {"syntax", "SELECT id FROM customers WHERE id = 1 -- a comment", nullptr, false, 8827, nullptr,
        "comments are not part of the dialect"},
