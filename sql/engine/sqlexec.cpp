@@ -110,6 +110,16 @@ struct sqlkeyrange {
   bool haslo = false, hashi = false;
   uchar lo[kKeyBytes] = {};
   uchar hi[kKeyBytes] = {};
+  // An integer field's bounds as the keys hold them, and the bounds the
+  // conditions set: a record whose integer lies in the record is placed by
+  // these without building its key or testing those conditions.
+  short field = 0;
+  bool integer = false;
+  int32_t lo32 = 0, hi32 = 0;
+  double lonum = 0, hinum = 0;
+  std::vector<int> proven;  // conditions true of every value within the bounds
+  // Where the integer x stands: -1 below the bounds, 1 above, 0 within.
+  int place(int32_t x) const { return haslo && x < lo32 ? -1 : hashi && x > hi32 ? 1 : 0; }
 };
 
 namespace {
@@ -1128,6 +1138,17 @@ bool SQLTransaction::rangeof(int cond, short& field, fldval*& lo, fldval*& hi) {
   return true;
 }
 
+// Whether cond is true of every number of the field within the bounds the
+// table's range chose: an inclusive bound of field by a constant, which the
+// chosen bounds (the tightest of all) are at or within.
+bool SQLTransaction::provenbyrange(int cond, short field) {
+  short f = 0;
+  fldval *lo = nullptr, *hi = nullptr;
+  if (!rangeof(cond, f, lo, hi) || f != field) return false;
+  const sqlexpr& e = mNodes[static_cast<size_t>(cond)];
+  return e.k == sqlexpr::kBetween || e.op == kOpEq || e.op == kOpGe || e.op == kOpLe;
+}
+
 // A single table whose conditions bound an indexed number column is read
 // through that index, from the lowest key the bounds allow to the highest.
 int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
@@ -1162,21 +1183,42 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
   r->ib = t.row->getindex(index);
   if (!r->ib) return 0;
   // The bound keys, made in the table's own buffer before it reads.
-  for (auto [value, key, has] : {std::tuple{lo, r->lo, &r->haslo}, std::tuple{hi, r->hi, &r->hashi}}) {
+  r->field = best;
+  r->integer = t.row->fld(best)->type == kInteger;
+  for (auto [value, key, has, key32, num] : {std::tuple{lo, r->lo, &r->haslo, &r->lo32, &r->lonum},
+                                             std::tuple{hi, r->hi, &r->hashi, &r->hi32, &r->hinum}}) {
     if (!value) continue;
     t.row->recset(0);
     fldval v = *value;
     t.row->putfval(best, v);
     index->loadbuf(t.row.get(), key);
     *has = true;
+    *num = numof(*value);
+    // The integer the key was made of (a bound that did not become one
+    // leaves the keys to place the records).
+    fldval stored;
+    t.row->getfval(best, 127, 255, stored);
+    if (stored.isnull() || stored.gettype() != kInteger) r->integer = false;
+    else *key32 = stored.getlong();
   }
   t.row->recset(0);
+  std::vector<int> conds;
+  for (int c : mConjuncts)
+    (provenbyrange(c, best) ? r->proven : conds).push_back(c);
   mRange = std::move(r);
   sqlkeyrange* range = mRange.get();
   dmstableparms p;
   p.main = t.row.get();
-  std::vector<int> conds = mConjuncts;
-  p.test = [this, conds]() -> int16_t {
+  crbtype* main = t.row.get();
+  p.test = [this, conds, range, main]() -> int16_t {
+    int32_t x = 0;
+    const bool inplace = range->integer && main->itemlong(range->field, x);
+    // A value outside the bounds fails the condition that set the bound
+    // it passes; one within them is true of every proven condition.
+    if (inplace && ((range->haslo && x < range->lonum) || (range->hashi && x > range->hinum))) return 1;
+    if (!inplace)
+      for (int c : range->proven)
+        if (truth(c) != 1) return 1;
     for (int c : conds)
       if (truth(c) != 1) return 1;
     return 0;
@@ -1195,6 +1237,11 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
   };
   p.skip = [range, tolow](crbtype* row, tqindex* idx, uchar backwards, uchar lock) -> int16_t {
     if (idx != range->index || backwards) return 1;
+    int32_t x = 0;
+    if (range->integer && row->itemlong(range->field, x)) {
+      const int at = range->place(x);
+      return at < 0 ? tolow(row, idx, lock) : at > 0 ? 22 : 1;
+    }
     uchar cur[sqlkeyrange::kKeyBytes] = {};
     idx->loadbuf(row, cur);
     cdeftype& def = idx->key();
@@ -1310,6 +1357,14 @@ int16_t SQLTransaction::eval(int node, fldval& out) {
       crbtype* row = mTables[static_cast<size_t>(e.file)].row.get();
       if (!row->hasrecord()) {
         out.setnull(e.type.type, 0);
+        return 0;
+      }
+      // An integer still in the record is read from its item as it lies,
+      // as the field's own decoding would give it.
+      int32_t n = 0;
+      if (row->itemlong(e.field, n)) {
+        out.setlong(n);
+        out.setsubtype(row->fld(e.field)->subtype);
         return 0;
       }
       row->getfval(e.field, 127, 255, out);

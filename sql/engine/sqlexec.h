@@ -249,6 +249,7 @@ class SQLTransaction {
   void splitconds(int cond);
   int16_t buildindexed(uchar sortall, bool& built);
   bool rangeof(int cond, short& field, fldval*& lo, fldval*& hi);
+  bool provenbyrange(int cond, short field);
   void readsof(int node, std::vector<short>& files) const;
   void narrowwalks();
   int16_t evalchain(const sqlexpr& e, fldval& out);

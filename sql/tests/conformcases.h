@@ -435,6 +435,15 @@ inline std::vector<ccase> cases() {
       {"between", "SELECT id FROM orders WHERE amount BETWEEN 110 AND 100"},
       {"between", "SELECT id FROM orders WHERE id NOT BETWEEN 5 AND 990"},
       {"between", "SELECT id FROM orders WHERE custid BETWEEN qty AND amount AND id < 50"},
+      // Read through an index between the bounds the conditions set: NULLs
+      // in the index, strict and fractional bounds, several bounds of one
+      // column, the index's last key.
+      {"between", "SELECT id, amount FROM orders WHERE amount <= 12"},
+      {"between", "SELECT id, amount FROM orders WHERE amount >= 100 AND amount <= 130 AND amount > 110 "
+                  "AND amount BETWEEN 90.5 AND 125.5"},
+      {"between", "SELECT id, name FROM customers WHERE id BETWEEN 9.5 AND 12.5"},
+      {"between", "SELECT id, qty FROM orders WHERE amount = 116 AND qty > 2"},
+      {"between", "SELECT amount, qty, id FROM orders WHERE amount BETWEEN 480 AND 1000"},
 
       // LIKE.
       {"like", "SELECT id FROM customers WHERE name LIKE 'Name1%'"},
@@ -584,6 +593,8 @@ inline std::vector<ccase> cases() {
       {"syntax", "SELECT COUNT(DISTINCT qty + 1) FROM orders", nullptr, false, 8827, nullptr,
        "DISTINCT in an aggregate takes a column"},
       {"syntax", "SELECT NULL FROM orders", nullptr, false, 8827, nullptr, "NULL is not an expression"},
+      {"syntax", "SELECT id FROM customers WHERE credit BETWEEN NULL AND 250", nullptr, false, 8827, nullptr,
+       "NULL is not an expression, so not a bound either"},
       {"syntax", "SELECT id FROM customers;", "SELECT id FROM customers"},
       {"syntax", "SELECT id FROM customers WHERE id = 1 -- a comment", nullptr, false, 8827, nullptr,
        "comments are not part of the dialect"},
