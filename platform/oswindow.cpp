@@ -33,6 +33,8 @@ const char* drivername() { return std::getenv("SDL_VIDEODRIVER"); }
 
 bool pretendDriver(const char* d) { return d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0); }
 
+bool directCopyDriver(const char* d) { return pretendDriver(d) || (d && std::strcmp(d, "x11") == 0); }
+
 void flushToWindow(HDCstruct*, void* data) { static_cast<OSwindow*>(data)->present(); }
 
 // A changed area of more rectangles than this is copied as its bounds:
@@ -53,10 +55,12 @@ bool OSvideo() {
   // into a quit event of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  // A driver that shows nothing keeps each window's pixels in memory: left
-  // to itself, the offscreen driver copies every update through a software
-  // GL renderer instead (the user's own setting of the hint still wins).
-  if (pretendDriver(SDL_GetCurrentVideoDriver())) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The back buffers are copied straight into the windows, only what
+  // changed. Left to itself, SDL shows each copy through a GL texture: the
+  // offscreen driver through a software renderer, and X11 redraws the whole
+  // window on every copy (in software where there is no GPU, as under
+  // Xvfb). The user's own setting of the hint still wins.
+  if (directCopyDriver(SDL_GetCurrentVideoDriver())) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   gVideo = video::up;
   return true;
 }

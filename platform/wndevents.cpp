@@ -255,6 +255,12 @@ previewproc setpreviewproc(previewproc proc) { return std::exchange(gPreviewProc
 
 handlersproc sethandlersproc(handlersproc proc) { return std::exchange(gHandlersProc, proc); }
 
+namespace {
+// SDL marks no window that has the focus (the user is looking at it), yet
+// answers success: such a window shows no request.
+bool hasfocus(OSwindow* w) { return (SDL_GetWindowFlags(w->sdl()) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+}  // namespace
+
 bool donotify(bool on) {
   if (gNotifyOn == on) return gNotifyOn;
   bool shown = false;
@@ -262,7 +268,7 @@ bool donotify(bool on) {
     if (!w->sdl()) continue;
     if (!on)
       SDL_FlashWindow(w->sdl(), SDL_FLASH_CANCEL);
-    else if (w->visible() && SDL_FlashWindow(w->sdl(), SDL_FLASH_UNTIL_FOCUSED) == 0)
+    else if (w->visible() && !hasfocus(w) && SDL_FlashWindow(w->sdl(), SDL_FLASH_UNTIL_FOCUSED) == 0)
       shown = true;
   }
   gNotifyOn = on && shown;

@@ -110,6 +110,9 @@ TEST_F(OnTheDisplay, AWindowIsPaintedShownAndReadBackFromTheServer) {
   paintScene();
   ASSERT_FALSE(os->updatepending());
   EXPECT_GE(os->presents(), 1);
+  // The back buffer reaches the server by a plain copy of what changed,
+  // not through a GL texture (for which SDL makes the window a GL one).
+  EXPECT_EQ(SDL_GetWindowFlags(os->sdl()) & SDL_WINDOW_OPENGL, 0u);
   cairo_surface_t* shown = readback();
   ASSERT_NE(shown, nullptr);
   // What the server shows is the back buffer, pixel for pixel.
@@ -229,7 +232,9 @@ TEST_F(OnTheDisplay, AWindowManagerWindowShowsWithItsTitleAndItsCloseComesBack) 
 }
 
 // The attention request marks the program's windows urgent for the X
-// server until it is taken off.
+// server while the focus is elsewhere, until it is taken off or the window
+// takes the focus back. A window that has the focus gets no mark: the user
+// is already looking at it.
 TEST_F(OnTheDisplay, TheAttentionRequestMarksTheWindowsUrgentUntilTakenOff) {
   settle();
   SDL_SysWMinfo info;
@@ -244,11 +249,30 @@ TEST_F(OnTheDisplay, TheAttentionRequestMarksTheWindowsUrgentUntilTakenOff) {
     if (hints) XFree(hints);
     return on;
   };
+  const auto focused = [&] { return (SDL_GetWindowFlags(os->sdl()) & SDL_WINDOW_INPUT_FOCUS) != 0; };
+  // Gives the X focus to a window (None: to no window) and runs the event
+  // loop until SDL has seen it arrive or leave.
+  const auto focusTo = [&](Window to, bool ours) {
+    XSetInputFocus(d, to, RevertToNone, CurrentTime);
+    XSync(d, False);
+    const uint32_t until = SDL_GetTicks() + 2000;
+    while (focused() != ours && SDL_GetTicks() < until) wndevents::dispatchEvents(10);
+    return focused() == ours;
+  };
+  ASSERT_TRUE(focusTo(None, false));
   ASSERT_FALSE(urgent());
   EXPECT_TRUE(wndevents::donotify(true));
   EXPECT_TRUE(wndevents::notifying());
   EXPECT_TRUE(urgent());
   EXPECT_FALSE(wndevents::donotify(false));
+  EXPECT_FALSE(urgent());
+  // Asked again, the mark stays until the window takes the focus.
+  EXPECT_TRUE(wndevents::donotify(true));
+  EXPECT_TRUE(urgent());
+  ASSERT_TRUE(focusTo(xw, true));
+  EXPECT_FALSE(urgent());
+  EXPECT_FALSE(wndevents::notifying());
+  EXPECT_FALSE(wndevents::donotify(true));
   EXPECT_FALSE(urgent());
 }
 
