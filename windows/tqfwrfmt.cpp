@@ -2002,6 +2002,14 @@ class fieldedwcanswers : public instedwcservice {
     tqfWrfmt* w = formatof(field);
     return w ? w->makeNotation(loc, field, screen) : nullptr;
   }
+  // An object of a window's (or a subwindow's) instance is the field of
+  // that field number (or ident), named in the instance's location.
+  tqitemref* instnotation(appinst* inst, short objno, const locptype& loc) override {
+    tqfWrfmt* const w = objno > 0 && appinst::isvalid(inst) ? tqfWrfmt::formatofinst(inst) : nullptr;
+    if (w == nullptr || !tqfld::isValid(w)) return instedwcservice::instnotation(inst, objno, loc);
+    tqfld* const field = w->getfld(objno, inst);
+    return field != nullptr ? w->makeNotation(inst->getloc(), field) : nullptr;
+  }
   tqitemref* currentfieldnotation(const locptype& loc) override {
     tqfld* const field = tqfld::smCurField;
     if (!tqfld::isValid(field)) return nullptr;
@@ -2166,11 +2174,14 @@ bool tqfWrfmt::makecurrent(tqitemref* item) {
   return true;
 }
 
+tqfWrfmt* tqfWrfmt::formatofinst(appinst* inst) {
+  if (auto* const sub = dynamic_cast<subwininst*>(inst)) return sub->field();
+  if (auto* const win = dynamic_cast<wndinst*>(inst)) return win->getwindow();
+  return nullptr;
+}
+
 tqfWrfmt* tqfWrfmt::getcurwrfmt(const locptype& loc) {
-  tqfWrfmt* current = nullptr;
-  appinst* const inst = loc.getinst();
-  if (auto* const sub = dynamic_cast<subwininst*>(inst)) current = sub->field();
-  else if (auto* const win = dynamic_cast<wndinst*>(inst)) current = win->getwindow();
+  tqfWrfmt* const current = formatofinst(loc.getinst());
   return current != nullptr ? current : tqfWndopen::udtop(loc.seqn, 0, 0);
 }
 

@@ -174,6 +174,9 @@ class tqfWrfmt : public tqwfld {
   // The window a method at loc runs in: the subwindow or window of its
   // instance, else the top window (null when none is open).
   static tqfWrfmt* getcurwrfmt(const locptype& loc);
+  // The window format whose fields an instance's are: the subwindow of a
+  // subwindow's instance, the window of a window's; null for any other.
+  static tqfWrfmt* formatofinst(appinst* inst);
   // The number of an event's field (number, of window format wf) as the
   // current window of loc sees it: number when wf is that window, else the
   // number of the field directly below it on the way up from wf (an event
