@@ -848,8 +848,12 @@ constexpr uint32_t kAddedFieldFlags = 0x3;
 }  // namespace
 
 tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
-                          const locptype& loc, tqfld* next, bool after, uint32_t firstflags) {
-  if (type < kTypeEntry || type >= kFirstBackgroundType || type == tqfBaseExtcomp::kFieldType) return nullptr;
+                          const locptype& loc, tqfld* next, bool after, uint32_t firstflags, const fldval* library,
+                          const fldval* control) {
+  if (type < kTypeEntry || type >= kFirstBackgroundType) return nullptr;
+  const bool component = type == tqfBaseExtcomp::kFieldType;
+  if (component && (library == nullptr || control == nullptr || !wrcomp::namesinstalled(*library, *control, false)))
+    return nullptr;
   tqfld* place = nullptr;
   tqfld* const owner = addplace(container, next, after, place);
   if (owner == nullptr) return nullptr;
@@ -864,6 +868,11 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
   record->setlong(convrec::kObjHeight, height > 0 ? height : kDefaultFieldSize);
   record->setlong(convrec::kObjWidth, width > 0 ? width : kDefaultFieldSize);
   record->setlong(convrec::kObjFlags, static_cast<int32_t>(firstflags & kAddedFieldFlags));
+  if (component) {
+    fldval names[] = {*library, *control};
+    record->putfval(tqfBaseExtcomp::kColLibrary, names[0]);
+    record->putfval(tqfBaseExtcomp::kColComponent, names[1]);
+  }
   if (type == kTypePush) {
     // A new push button is the system button with its text centred.
     constexpr short kColJustification = 18;

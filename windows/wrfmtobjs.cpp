@@ -319,13 +319,8 @@ bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&va
   const int32_t type = values[0];
   if (!addvalues(item, vp, static_cast<short>(first + kComponentNames), values, false)) return false;
   values[0] = type;
-  // The component must be installed, and of the group's kind: a library
-  // of background components gives the background objects, any other
-  // the fields.
-  wrcomp::binding b;
-  if (!wrcomp::findcomponent(wrcomp::platformtext(library), wrcomp::platformtext(control), b)) return false;
-  const bool background = (b.item->flags() & kCompSecondKind) != 0;
-  return background == (type == kBackComponentType);
+  // The component must be installed, and of the group's kind.
+  return wrcomp::namesinstalled(library, control, type == kBackComponentType);
 }
 
 // A new component record takes the names of its library and control and
