@@ -1606,11 +1606,21 @@ std::unique_ptr<crbtype> tqfWrfmt::bobjrecord(const newbobj& asked) {
     return record != nullptr && err == 0 ? std::move(record) : nullptr;
   }
   if (asked.source != nullptr) return nullptr;
-  // A component object is made only with its component named.
-  const int32_t type = asked.type;
-  if (type < kFirstBackgroundType || type > kLastBackgroundType || type == kBackgroundComponentType) return nullptr;
+  // A component object is made only with an installed background
+  // component named (a component among the objects is one of their kind).
+  const int32_t type = asked.type == tqfBaseExtcomp::kFieldType ? kBackgroundComponentType : asked.type;
+  if (type < kFirstBackgroundType || type > kLastBackgroundType) return nullptr;
+  const bool component = type == kBackgroundComponentType;
+  if (component && (asked.library == nullptr || asked.control == nullptr ||
+                    !wrcomp::namesinstalled(*asked.library, *asked.control, true)))
+    return nullptr;
   auto record = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
   if (err != 0) return nullptr;
+  if (component) {
+    fldval names[] = {*asked.library, *asked.control};
+    record->putfval(tqfBaseExtcomp::kColLibrary, names[0]);
+    record->putfval(tqfBaseExtcomp::kColComponent, names[1]);
+  }
   const auto size = [type](int32_t n) { return n == 0 && type != kLineType ? kLeastObjectSize : n; };
   record->setlong(convrec::kObjType, type);
   record->setlong(convrec::kObjTop, asked.top);

@@ -395,9 +395,10 @@ TEST_F(ClassComponents, AComponentIsAddedWithItsLibraryAndControl) {
   EXPECT_EQ(result.getlong(), 250);
 }
 
-// A component field is added to a running window by its library and
-// control too, starting with its component's own values; names of no
-// installed field component, or none, add nothing.
+// A component field or background object is added to a running window
+// by its library and control too, a field starting with its component's
+// own values; names of no installed component of the group's kind, or
+// none, add nothing.
 TEST_F(ClassComponents, AComponentIsAddedToARunningWindowByItsLibraryAndControl) {
   ASSERT_NE(open("w1"), nullptr);
   const std::string objs = "$root.$windows.w1.$objs";
@@ -421,13 +422,21 @@ TEST_F(ClassComponents, AComponentIsAddedToARunningWindowByItsLibraryAndControl)
       objs + ".$add(kComponent,10,20,30,40)",
   };
   for (const auto& add : refused) EXPECT_EQ(eval("isnull(" + add + ")"), "1") << add;
-  // A library of background components gives no field.
+  // A library of background components gives no field, but background
+  // objects; one of field components none.
+  const std::string back = "$root.$windows.w1.$bobjs";
+  const std::string backadd = back + ".$add(kComponent,'SampleGauge','Gauge',10,20,30,40)";
+  EXPECT_EQ(eval("isnull(" + backadd + ")"), "1");
   EXTCompItem* gauges = gEXTCompManager->find("SampleGauge", 1, 0, 0);
   ASSERT_NE(gauges, nullptr);
   gauges->setflags(static_cast<uint16_t>(gauges->flags() | kCompSecondKind));
   EXPECT_EQ(eval("isnull(" + objs + ".$add(kComponent,'SampleGauge','Gauge',10,20,30,40))"), "1");
+  EXPECT_EQ(eval(backadd + ".$left"), "20");
+  EXPECT_EQ(eval("isnull(" + back + ".$add(kComponent,'SampleGauge','NoSuchControl',10,20,30,40))"), "1");
+  EXPECT_EQ(eval("isnull(" + back + ".$add(kComponent,10,20,30,40))"), "1");
   gauges->setflags(static_cast<uint16_t>(gauges->flags() & ~kCompSecondKind));
   EXPECT_EQ(eval(objs + ".$count()"), std::to_string(std::stoi(count) + 2));
+  EXPECT_EQ(eval(back + ".$count()"), "1");
 }
 
 // A component whose data row says in its first column that it shows a
