@@ -49,9 +49,6 @@ constexpr short kAttNoInactiveLook = 461;
 constexpr short kAttAlign = 468;
 constexpr short kAttBorderKind = 494;
 constexpr short kAttValue = 500;
-// The border constants a style assignment takes.
-constexpr short kFirstBorder = 1401, kLastBorder = 1420;
-constexpr short kFirstOldBorder = 473, kLastOldBorder = 483;
 // An icon id whose low 28 bits are 0 is no icon.
 constexpr int32_t kIconIdMask = 0x0FFFFFFF;
 
@@ -65,9 +62,9 @@ bool answer(fldval& result, bool on) {
 bool borderconstant(const fldval& v, int32_t& n) {
   fldval copy(v);
   uchar ok = 0;
-  n = copy.getlong(kFirstBorder, kLastBorder, &ok);
+  n = copy.getlong(tqfld::kFirstEdgeStyleConstant, tqfld::kLastEdgeStyleConstant, &ok);
   if (ok) return true;
-  n = copy.getlong(kFirstOldBorder, kLastOldBorder, &ok);
+  n = copy.getlong(tqfld::kFirstOldEdgeStyleConstant, tqfld::kLastOldEdgeStyleConstant, &ok);
   return ok != 0;
 }
 
@@ -553,7 +550,7 @@ bool tqfUchoice<Engine>::udException(short operation, short attribute, fldval& v
     case tqfld::kExcToNotation: {
       const int32_t icon = value.getlong();
       const int32_t n = icon != 0 && icon == iconforstyle(1) ? 1 : icon != 0 && icon == iconforstyle(2) ? 2 : 0;
-      value.setconstant(kFirstBorder, kLastBorder, n);
+      value.setconstant(tqfld::kFirstEdgeStyleConstant, tqfld::kLastEdgeStyleConstant, n);
       return true;
     }
     default: {

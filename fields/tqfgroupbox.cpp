@@ -47,8 +47,6 @@ constexpr short kAttStyle = 467;
 constexpr short kAttLineStyle = 469;
 constexpr short kAttBorderKind = 494;
 constexpr short kAttBorderColour = 720;
-constexpr short kFirstBorder = 1401, kLastBorder = 1420;
-constexpr short kFirstOldBorder = 473, kLastOldBorder = 483;
 
 bool answer(fldval& result, bool on) {
   result.setlong(on ? 1 : 0);
@@ -284,14 +282,14 @@ bool tqfGroupBox::udAttrib(tqitemref* item, short attribute, short operation, sh
       break;
     case kAttBorderKind:
       if (operation == kOpGet) {
-        result.setconstant(kFirstBorder, kLastBorder, mFrameKind);
+        result.setconstant(tqfld::kFirstEdgeStyleConstant, tqfld::kLastEdgeStyleConstant, mFrameKind);
         return true;
       }
       if (operation == kOpCanAssign) return answer(result, true);
       if (operation == kOpAssign) {
         uchar ok = 0;
-        int32_t n = given ? v.getlong(kFirstBorder, kLastBorder, &ok) : 0;
-        if (given && !ok) n = v.getlong(kFirstOldBorder, kLastOldBorder, &ok);
+        int32_t n = given ? v.getlong(tqfld::kFirstEdgeStyleConstant, tqfld::kLastEdgeStyleConstant, &ok) : 0;
+        if (given && !ok) n = v.getlong(tqfld::kFirstOldEdgeStyleConstant, tqfld::kLastOldEdgeStyleConstant, &ok);
         if (!ok) return answer(result, false);
         mClassFrameKind = static_cast<int16_t>(n);
         borderStyle(static_cast<int16_t>(n));

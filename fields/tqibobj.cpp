@@ -24,6 +24,11 @@ const std::vector<short> kObjectAnums = {1,   327, 401, 402, 403, 404, 416, 417,
 
 bool livefield(const tqfld* w, int32_t unique) { return tqfld::isValid(w) && w->uniqueid() == unique; }
 
+// An external component added among the objects (type 14, or 75 for one
+// of their kind) is named by its library and control after its type.
+constexpr int32_t kComponentType = 14, kBackComponentType = 75;
+constexpr short kComponentNames = 2;
+
 // The objects of a holder: a window's field's own, or those inside a
 // container field.
 size_t objectcount(const tqfld* holder) {
@@ -128,9 +133,20 @@ bool tqiBobj::bobjsgroup(tqitemref& owner, tqfld* window, short a, short b, shor
     fldval copied;
     if (given >= first && owner.getparmval(first, vp, copied) && copied.gettype() == kItemref)
       asked.source = copied.getliveitem();
-    for (short k = 0; asked.source == nullptr && k < kAddValues && k + first <= given; ++k) {
+    // An external component's type is followed by the names of its
+    // library and control, then the other values.
+    fldval library, control;
+    for (short k = 0, at = first; asked.source == nullptr && k < kAddValues && at <= given; ++k, ++at) {
       fldval v;
-      if (owner.getparmval(static_cast<short>(k + first), vp, v)) values[k] = v.getlong();
+      if (owner.getparmval(at, vp, v)) values[k] = v.getlong();
+      if (k == 0 && (values[0] == kComponentType || values[0] == kBackComponentType)) {
+        if (owner.getparmval(static_cast<short>(at + 1), vp, library) &&
+            owner.getparmval(static_cast<short>(at + 2), vp, control)) {
+          asked.library = &library;
+          asked.control = &control;
+        }
+        at = static_cast<short>(at + kComponentNames);
+      }
     }
     asked.type = values[0];
     asked.top = values[1];

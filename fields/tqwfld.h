@@ -238,6 +238,9 @@ class tqwfld : public tqfld {
     // In place of the type and place: the item of the object to copy (one
     // of an open window, or a window class's record).
     tqitemref* source = nullptr;
+    // An external component's library and control names (type 75).
+    const fldval* library = nullptr;
+    const fldval* control = nullptr;
   };
   // The object made, or null when none is. A window made from a class
   // makes one; any other window field none.

@@ -50,6 +50,24 @@ locptype classloc(tqappfile* lib, int32_t cls) {
   return loc;
 }
 
+// The field whose method runs: that of the first method from the current
+// command outwards that has its parameters, when it runs in an instance
+// for a field of it (the instance's item for that field, made anew); none
+// when that method is no field's.
+tqitemref* methodfield(tqcSstack* stack, const locptype& loc, uchar& owned) {
+  for (tqcmd* c = stack->top(); c; c = c->next) {
+    if (c->kind != kCmdSeqn) continue;
+    auto* run = static_cast<tqcSeqn*>(c);
+    if (run->assigningparms) continue;
+    appinst* const inst = run->getinst();
+    if (run->fldno <= 0 || inst == nullptr) return nullptr;
+    tqitemref* const named = edwcsvc().instnotation(inst, run->fldno, loc);
+    owned = named != nullptr ? 1 : 0;
+    return named;
+  }
+  return nullptr;
+}
+
 class libraryhooks : public dmrservice, public dmrruntimeservice {
  public:
   rdeftype* getfileclass(tqappfile* lib, int32_t fileno, int32_t cls) override {
@@ -201,9 +219,7 @@ class libraryhooks : public dmrservice, public dmrruntimeservice {
         }
         return nullptr;
       case kCobjMethodField:
-        // The first method that has its parameters, when it runs for a field
-        // of an instance: instances hold no fields yet, so there is none.
-        return nullptr;
+        return methodfield(stack, loc, owned);
       case kCobjCurrentField: {
         // The field layer names its current field.
         tqitemref* const named = edwcsvc().currentfieldnotation(loc);

@@ -13,7 +13,7 @@ class instedwcservice : public edwcservice {
   bool insthandler(appinst* inst, short objno, int32_t code, edwchandler& out, short& message,
                    short& state) override;
   // For objno 0 a copy of the instance's notation item (a new item for the
-  // instance when it has none); objects of instances belong to the window
-  // layer, which is not built: none for them.
+  // instance when it has none); the layer whose instances hold objects
+  // names them: none here.
   tqitemref* instnotation(appinst* inst, short objno, const locptype& loc) override;
 };

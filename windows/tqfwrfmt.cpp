@@ -848,8 +848,12 @@ constexpr uint32_t kAddedFieldFlags = 0x3;
 }  // namespace
 
 tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
-                          const locptype& loc, tqfld* next, bool after, uint32_t firstflags) {
-  if (type < kTypeEntry || type >= kFirstBackgroundType || type == tqfBaseExtcomp::kFieldType) return nullptr;
+                          const locptype& loc, tqfld* next, bool after, uint32_t firstflags, const fldval* library,
+                          const fldval* control) {
+  if (type < kTypeEntry || type >= kFirstBackgroundType) return nullptr;
+  const bool component = type == tqfBaseExtcomp::kFieldType;
+  if (component && (library == nullptr || control == nullptr || !wrcomp::namesinstalled(*library, *control, false)))
+    return nullptr;
   tqfld* place = nullptr;
   tqfld* const owner = addplace(container, next, after, place);
   if (owner == nullptr) return nullptr;
@@ -864,6 +868,11 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
   record->setlong(convrec::kObjHeight, height > 0 ? height : kDefaultFieldSize);
   record->setlong(convrec::kObjWidth, width > 0 ? width : kDefaultFieldSize);
   record->setlong(convrec::kObjFlags, static_cast<int32_t>(firstflags & kAddedFieldFlags));
+  if (component) {
+    fldval names[] = {*library, *control};
+    record->putfval(tqfBaseExtcomp::kColLibrary, names[0]);
+    record->putfval(tqfBaseExtcomp::kColComponent, names[1]);
+  }
   if (type == kTypePush) {
     // A new push button is the system button with its text centred.
     constexpr short kColJustification = 18;
@@ -1597,11 +1606,21 @@ std::unique_ptr<crbtype> tqfWrfmt::bobjrecord(const newbobj& asked) {
     return record != nullptr && err == 0 ? std::move(record) : nullptr;
   }
   if (asked.source != nullptr) return nullptr;
-  // A component object is made only with its component named.
-  const int32_t type = asked.type;
-  if (type < kFirstBackgroundType || type > kLastBackgroundType || type == kBackgroundComponentType) return nullptr;
+  // A component object is made only with an installed background
+  // component named (a component among the objects is one of their kind).
+  const int32_t type = asked.type == tqfBaseExtcomp::kFieldType ? kBackgroundComponentType : asked.type;
+  if (type < kFirstBackgroundType || type > kLastBackgroundType) return nullptr;
+  const bool component = type == kBackgroundComponentType;
+  if (component && (asked.library == nullptr || asked.control == nullptr ||
+                    !wrcomp::namesinstalled(*asked.library, *asked.control, true)))
+    return nullptr;
   auto record = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
   if (err != 0) return nullptr;
+  if (component) {
+    fldval names[] = {*asked.library, *asked.control};
+    record->putfval(tqfBaseExtcomp::kColLibrary, names[0]);
+    record->putfval(tqfBaseExtcomp::kColComponent, names[1]);
+  }
   const auto size = [type](int32_t n) { return n == 0 && type != kLineType ? kLeastObjectSize : n; };
   record->setlong(convrec::kObjType, type);
   record->setlong(convrec::kObjTop, asked.top);
@@ -2002,6 +2021,14 @@ class fieldedwcanswers : public instedwcservice {
     tqfWrfmt* w = formatof(field);
     return w ? w->makeNotation(loc, field, screen) : nullptr;
   }
+  // An object of a window's (or a subwindow's) instance is the field of
+  // that field number (or ident), named in the instance's location.
+  tqitemref* instnotation(appinst* inst, short objno, const locptype& loc) override {
+    tqfWrfmt* const w = objno > 0 && appinst::isvalid(inst) ? tqfWrfmt::formatofinst(inst) : nullptr;
+    if (w == nullptr || !tqfld::isValid(w)) return instedwcservice::instnotation(inst, objno, loc);
+    tqfld* const field = w->getfld(objno, inst);
+    return field != nullptr ? w->makeNotation(inst->getloc(), field) : nullptr;
+  }
   tqitemref* currentfieldnotation(const locptype& loc) override {
     tqfld* const field = tqfld::smCurField;
     if (!tqfld::isValid(field)) return nullptr;
@@ -2166,11 +2193,14 @@ bool tqfWrfmt::makecurrent(tqitemref* item) {
   return true;
 }
 
+tqfWrfmt* tqfWrfmt::formatofinst(appinst* inst) {
+  if (auto* const sub = dynamic_cast<subwininst*>(inst)) return sub->field();
+  if (auto* const win = dynamic_cast<wndinst*>(inst)) return win->getwindow();
+  return nullptr;
+}
+
 tqfWrfmt* tqfWrfmt::getcurwrfmt(const locptype& loc) {
-  tqfWrfmt* current = nullptr;
-  appinst* const inst = loc.getinst();
-  if (auto* const sub = dynamic_cast<subwininst*>(inst)) current = sub->field();
-  else if (auto* const win = dynamic_cast<wndinst*>(inst)) current = win->getwindow();
+  tqfWrfmt* const current = formatofinst(loc.getinst());
   return current != nullptr ? current : tqfWndopen::udtop(loc.seqn, 0, 0);
 }
 

@@ -84,9 +84,12 @@ class tqfWrfmt : public tqwfld {
   // field next given (a field directly in the container) the new field
   // goes just before it in the order of the fields, or just after it with
   // after; a field elsewhere makes none. firstflags are the low bits of
-  // its record's first flag word (bit 0 hides it, bit 1 disables it).
+  // its record's first flag word (bit 0 hides it, bit 1 disables it). An
+  // external component (type 14) is made of the component library and
+  // control name (none when they name no installed field component).
   tqfld* addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
-                  const locptype& loc, tqfld* next = nullptr, bool after = false, uint32_t firstflags = 0);
+                  const locptype& loc, tqfld* next = nullptr, bool after = false, uint32_t firstflags = 0,
+                  const fldval* library = nullptr, const fldval* control = nullptr);
   // The same for a field made from what an item names: a copy of a field
   // of an open window, as it is now, or a field of a window class's
   // record; it runs that field's methods. Null, too, for an item that
@@ -174,6 +177,9 @@ class tqfWrfmt : public tqwfld {
   // The window a method at loc runs in: the subwindow or window of its
   // instance, else the top window (null when none is open).
   static tqfWrfmt* getcurwrfmt(const locptype& loc);
+  // The window format whose fields an instance's are: the subwindow of a
+  // subwindow's instance, the window of a window's; null for any other.
+  static tqfWrfmt* formatofinst(appinst* inst);
   // The number of an event's field (number, of window format wf) as the
   // current window of loc sees it: number when wf is that window, else the
   // number of the field directly below it on the way up from wf (an event

@@ -11,6 +11,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
+#include "fields/tqfextcomp.h"
 #include "fields/tqfld.h"
 #include "fields/tqibobj.h"
 #include "library/appfmt.h"
@@ -54,6 +55,8 @@ bool live(const tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqu
 constexpr short kAddValues = 7, kHiddenValue = 5, kDisabledValue = 6;
 // The bits of the new field's first flag word they set.
 constexpr uint32_t kHiddenFlag = 0x1, kDisabledFlag = 0x2;
+// The names of an external component's library and control.
+constexpr short kComponentNames = 2;
 
 // The member of the group after at (null: the first), in the order the
 // fields were made: a field of the class directly inside the container.
@@ -138,9 +141,18 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
     tqitemref* const source = given >= first && owner.getparmval(first, vp, copied) && copied.gettype() == kItemref
                                   ? copied.getliveitem()
                                   : nullptr;
-    for (short k = 0; source == nullptr && k < kAddValues && k + first <= given; ++k) {
+    // An external component's type is followed by the names of its
+    // library and control, then the other values.
+    fldval library, control;
+    bool component = false;
+    for (short k = 0, at = first; source == nullptr && k < kAddValues && at <= given; ++k, ++at) {
       fldval v;
-      if (owner.getparmval(static_cast<short>(k + first), vp, v)) values[k] = v.getlong();
+      if (owner.getparmval(at, vp, v)) values[k] = v.getlong();
+      if (k == 0 && values[0] == tqfBaseExtcomp::kFieldType) {
+        component = owner.getparmval(static_cast<short>(at + 1), vp, library) &&
+                    owner.getparmval(static_cast<short>(at + 2), vp, control);
+        at = static_cast<short>(at + kComponentNames);
+      }
     }
     tqfld* added = nullptr;
     if (named && source != nullptr) added = window->addcopy(container, source, next, b == kOpAddAfter);
@@ -148,7 +160,8 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
       added = window->addfield(container, values[0], values[1], values[2], values[3], values[4], loc, next,
                                b == kOpAddAfter,
                                (values[kHiddenValue] != 0 ? kHiddenFlag : 0u) |
-                                   (values[kDisabledValue] != 0 ? kDisabledFlag : 0u));
+                                   (values[kDisabledValue] != 0 ? kDisabledFlag : 0u),
+                               component ? &library : nullptr, component ? &control : nullptr);
     tqitemref* const parent = added ? makegroup(loc, window, container) : nullptr;
     if (parent != nullptr) {
       result.setitemref(make(loc, window, container, added, parent, 0), 1);

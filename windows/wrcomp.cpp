@@ -176,6 +176,12 @@ bool findcomponent(const std::string& library, const std::string& control, bindi
   return true;
 }
 
+bool namesinstalled(const fldval& library, const fldval& control, bool background) {
+  binding b;
+  if (!findcomponent(platformtext(library), platformtext(control), b)) return false;
+  return ((b.item->flags() & kCompSecondKind) != 0) == background;
+}
+
 namespace {
 
 // A binding a class object item keeps, with the names it was bound by and

@@ -44,6 +44,10 @@ bool loadExtAttrib(crbtype& record, binding& out, tqiAppfmtobj* keeper);
 // The same without loading the library (its declarations are read).
 bool findcomponent(crbtype& record, binding& out);
 bool findcomponent(const std::string& library, const std::string& control, binding& out);
+// Whether the names of a library and a control (values, as a call gives
+// them) name an installed component of the kind asked: one of a library
+// of background components, or (background false) of any other.
+bool namesinstalled(const fldval& library, const fldval& control, bool background);
 
 // The stored value of component property id of a record: read (an empty
 // value or none reads as the number 0; false when the record keeps no

@@ -233,6 +233,10 @@ constexpr short kObjFlags2 = 13;
 constexpr int32_t kNewColours = 0x10;
 constexpr int32_t kNewWindowFlags = 0x480;
 constexpr int32_t kFirstIdent = tqfWrfmt::kFirstIdent;
+// A record's border styles: "no border" (the constant before the edge
+// styles) to the last edge style. No border is one of them, as it is for
+// the field the record makes, so that it reads as itself and assigns.
+constexpr short kNoBorderConstant = tqfld::kFirstEdgeStyleConstant - 1;
 // A record that is 0 wide or high gets this size (lines keep their end).
 constexpr int32_t kDefaultSize = 16;
 constexpr int32_t kLineType = 70;
@@ -274,10 +278,9 @@ constexpr int32_t kPictureType = 6;
 
 // The field type a value names: a field-type constant, or the value of
 // one; false for anything else (a constant of another group among them).
-constexpr short kFirstTypeConstant = 87, kLastTypeConstant = 129;
 bool fieldtypeof(fldval& v, int32_t& type) {
   uchar ok = 0;
-  type = v.getlong(kFirstTypeConstant, kLastTypeConstant, &ok);
+  type = v.getlong(tqfld::kFirstTypeConstant, tqfld::kLastTypeConstant, &ok);
   return ok != 0;
 }
 
@@ -316,13 +319,8 @@ bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&va
   const int32_t type = values[0];
   if (!addvalues(item, vp, static_cast<short>(first + kComponentNames), values, false)) return false;
   values[0] = type;
-  // The component must be installed, and of the group's kind: a library
-  // of background components gives the background objects, any other
-  // the fields.
-  wrcomp::binding b;
-  if (!wrcomp::findcomponent(wrcomp::platformtext(library), wrcomp::platformtext(control), b)) return false;
-  const bool background = (b.item->flags() & kCompSecondKind) != 0;
-  return background == (type == kBackComponentType);
+  // The component must be installed, and of the group's kind.
+  return wrcomp::namesinstalled(library, control, type == kBackComponentType);
 }
 
 // A new component record takes the names of its library and control and
@@ -504,7 +502,7 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
   if (a == kAttName && b != kOpAssign && b != kOpCanAssign) return false;
   // The field types a record can be.
   if (a == kAttType && b == kOpList) {
-    attnums::doPropList(result, kFirstTypeConstant, kLastTypeConstant);
+    attnums::doPropList(result, tqfld::kFirstTypeConstant, tqfld::kLastTypeConstant);
     return true;
   }
   heldobject held(cls, number, b == kOpAssign);
@@ -761,7 +759,6 @@ constexpr valueatt kValueAtts[] = {
 constexpr short kAttPatternValue = 417, kAttPen = 469, kAttFontSize = 466, kAttTextStyle = 467, kAttFloat = 470;
 constexpr int32_t kMostPattern = 15, kMostPen = 16, kMostFontSize = 255, kMostTextStyle = 31;
 constexpr short kFirstStyleConstant = 160, kLastStyleConstant = 163;
-constexpr short kFirstFloatConstant = 180, kLastFloatConstant = 199, kLastBackFloatConstant = 188;
 // A record locked against changes of its look: second flag word bit 6.
 constexpr uint32_t kLockedBit = 0x40;
 constexpr int32_t kReportSection = 80, kReportLine = 81;
@@ -792,8 +789,8 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
                  valpasstype& vp, fldval& result) {
   // The floating edges a record can take: a background object fewer.
   if (c == 0 && b == kOpList && a == kAttFloat && window) {
-    attnums::doPropList(result, kFirstFloatConstant,
-                        number > kFirstBackground ? kLastBackFloatConstant : kLastFloatConstant);
+    attnums::doPropList(result, tqfld::kFirstFloatConstant,
+                        number > kFirstBackground ? tqfld::kLastWindowFloatConstant : tqfld::kLastFloatConstant);
     return true;
   }
   if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
@@ -809,7 +806,7 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
   const auto type = held.type();
   if (!hasattrib(att->kind, type, window)) return false;
   const bool section = !window && type == kReportSection;
-  const short lastFloat = back ? kLastBackFloatConstant : kLastFloatConstant;
+  const short lastFloat = back ? tqfld::kLastWindowFloatConstant : tqfld::kLastFloatConstant;
   attval stored;
   stored.cfromx(att->kind, static_cast<uint32_t>(record->getlong(att->column)));
   if (b == kOpCanAssign) {
@@ -820,7 +817,7 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
     const auto value = static_cast<int32_t>(stored.value());
     if (a == kAttPatternValue) result.setlong(section ? kMostPattern - (value & kMostPattern) : value & kMostPattern);
     else if (a == kAttPen) result.setlong(value + 1);
-    else if (a == kAttFloat) result.setconstant(kFirstFloatConstant, lastFloat, value);
+    else if (a == kAttFloat) result.setconstant(tqfld::kFirstFloatConstant, lastFloat, value);
     else result.setlong(value);
     return true;
   }
@@ -834,7 +831,7 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
     done = ok != 0;
   } else if (done && a == kAttFloat) {
     uchar ok = 0;
-    n = v.getlong(kFirstFloatConstant, lastFloat, &ok);
+    n = v.getlong(tqfld::kFirstFloatConstant, lastFloat, &ok);
     done = ok != 0;
   }
   // Each value in its range: a pattern of 16 or more, a pen outside 1 to
@@ -875,9 +872,6 @@ constexpr short kFirstJustify = 170, kLastJustify = 179;
 constexpr int32_t kOldJustify = 3;
 constexpr short kFirstStyleConst = 140, kLastStyleConst = 159;
 constexpr short kFirstButtonStyle = 730, kLastButtonStyle = 738;
-// No border (1400) is a border style too, so that a border once set can
-// be taken off.
-constexpr short kFirstBorder = 1400, kLastBorder = 1420, kFirstOldBorder = 473, kLastOldBorder = 483;
 // Button styles 2 and 3 are read and stored as 1.
 constexpr int32_t kButtonStylesAsOne[] = {2, 3};
 constexpr int32_t kTabPane = 23, kCheckBoxList = 22;
@@ -960,7 +954,7 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
           if (std::find(std::begin(kButtonStylesAsOne), std::end(kButtonStylesAsOne), value) != std::end(kButtonStylesAsOne)) value = 1;
           result.setconstant(kFirstButtonStyle, kLastButtonStyle, value);
         } else {
-          result.setconstant(kFirstBorder, kLastBorder, value);
+          result.setconstant(kNoBorderConstant, tqfld::kLastEdgeStyleConstant, value);
         }
     }
     return true;
@@ -994,7 +988,9 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
         n = v.getlong(kFirstButtonStyle, kLastButtonStyle, &ok);
         if (std::find(std::begin(kButtonStylesAsOne), std::end(kButtonStylesAsOne), n) != std::end(kButtonStylesAsOne)) n = 1;
       } else {
-        n = v.getlong(kFirstBorder, kLastBorder, kFirstOldBorder, kLastOldBorder, &ok);
+        // A border style, or one of the older numbering.
+        n = v.getlong(kNoBorderConstant, tqfld::kLastEdgeStyleConstant,
+                      tqfld::kFirstOldEdgeStyleConstant, tqfld::kLastOldEdgeStyleConstant, &ok);
       }
   }
   // Reading the value may reach other records: the record is taken again.
@@ -1243,7 +1239,8 @@ const rowatt kRowAtts[] = {
     {933, {kCheckList}, false, 2, kRowNotNegative, 0, false, 0, 0, 0},
     {727, {kEntryType}, false, 1, kRowText, 0, false, 0, 0, 0},
     {kAttPictureAlign, {kPictureField}, false, 1, kRowConstant, 0, false, 1088, 1096, 0},
-    {kAttBackObjectKind, {kBackObjectField}, true, convrec::kObjStyle, kRowConstant, 0, false, 87, 129, 0},
+    {kAttBackObjectKind, {kBackObjectField}, true, convrec::kObjStyle, kRowConstant, 0, false,
+     tqfld::kFirstTypeConstant, tqfld::kLastTypeConstant, 0},
     // Every type: the theme (1019), the three cursors (880 to 882).
     {1019, {}, true, 59, kRowConstant, 0, false, 1370, 1378, 0},
     {880, {}, true, 53, kRowLong, 0, false, 0, 0, 0},
@@ -2825,7 +2822,7 @@ constexpr gridformatatt kGridFormatAtts[] = {
 };
 constexpr short kAttRowHeight = 517;
 constexpr int32_t kMostGridSize = 32767, kLastLineStyle = 16;
-constexpr short kFirstResizeMode = 602, kLastResizeMode = 605, kFirstBorderStyle = 1400, kLastBorderStyle = 1420;
+constexpr short kFirstResizeMode = 602, kLastResizeMode = 605;
 constexpr int kResizeLowBit = 8, kResizeHighBit = 10;
 
 bool gridformatattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c,
@@ -2865,7 +2862,7 @@ bool gridformatattrib(tqitemref* item, const fmtref& cls, short number, short a,
         break;
       }
       case kGridLine: result.setlong(stored + 1); break;
-      case kGridBorder: result.setconstant(kFirstBorderStyle, kLastBorderStyle, stored); break;
+      case kGridBorder: result.setconstant(kNoBorderConstant, tqfld::kLastEdgeStyleConstant, stored); break;
       default: result.setlong(stored);
     }
     return true;
@@ -2894,7 +2891,7 @@ bool gridformatattrib(tqitemref* item, const fmtref& cls, short number, short a,
     case kGridSize: ok = n >= 0 && n <= kMostGridSize && !(a == kAttRowHeight && n == 0); break;
     case kGridBorder: {
       uchar isconst = 0;
-      put = v.getlong(kFirstBorderStyle, kLastBorderStyle, &isconst);
+      put = v.getlong(kNoBorderConstant, tqfld::kLastEdgeStyleConstant, &isconst);
       ok = isconst != 0;
       break;
     }

@@ -395,6 +395,50 @@ TEST_F(ClassComponents, AComponentIsAddedWithItsLibraryAndControl) {
   EXPECT_EQ(result.getlong(), 250);
 }
 
+// A component field or background object is added to a running window
+// by its library and control too, a field starting with its component's
+// own values; names of no installed component of the group's kind, or
+// none, add nothing.
+TEST_F(ClassComponents, AComponentIsAddedToARunningWindowByItsLibraryAndControl) {
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  const std::string count = eval(objs + ".$count()");
+  const std::string first = eval(objs + ".$add(kComponent,'SampleGauge','Gauge',10,20,30,40).$name");
+  const std::string second =
+      eval(objs + ".$addafter(" + objs + ".g,kComponent,'SampleGauge','Gauge',10,20,30,40,1).$name");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  const std::string added = objs + "." + first;
+  EXPECT_EQ(eval(added + ".$gaugemax"), "100");
+  EXPECT_EQ(eval(added + ".$left"), "20");
+  EXPECT_EQ(eval(added + ".$width"), "40");
+  EXPECT_EQ(eval(added + ".$gaugemax.$assign(250)"), "1");
+  EXPECT_EQ(eval(added + ".$gaugemax"), "250");
+  EXPECT_EQ(eval(objs + ".$next(" + objs + ".g).$name"), second);
+  EXPECT_EQ(eval(objs + "." + second + ".$visible"), "0") << "the flag after the place hides it";
+  const std::string refused[] = {
+      objs + ".$add(kComponent,'NoSuchLibrary','Gauge',10,20,30,40)",
+      objs + ".$add(kComponent,'SampleGauge','NoSuchControl',10,20,30,40)",
+      objs + ".$add(kComponent,10,20,30,40)",
+  };
+  for (const auto& add : refused) EXPECT_EQ(eval("isnull(" + add + ")"), "1") << add;
+  // A library of background components gives no field, but background
+  // objects; one of field components none.
+  const std::string back = "$root.$windows.w1.$bobjs";
+  const std::string backadd = back + ".$add(kComponent,'SampleGauge','Gauge',10,20,30,40)";
+  EXPECT_EQ(eval("isnull(" + backadd + ")"), "1");
+  EXTCompItem* gauges = gEXTCompManager->find("SampleGauge", 1, 0, 0);
+  ASSERT_NE(gauges, nullptr);
+  gauges->setflags(static_cast<uint16_t>(gauges->flags() | kCompSecondKind));
+  EXPECT_EQ(eval("isnull(" + objs + ".$add(kComponent,'SampleGauge','Gauge',10,20,30,40))"), "1");
+  EXPECT_EQ(eval(backadd + ".$left"), "20");
+  EXPECT_EQ(eval("isnull(" + back + ".$add(kComponent,'SampleGauge','NoSuchControl',10,20,30,40))"), "1");
+  EXPECT_EQ(eval("isnull(" + back + ".$add(kComponent,10,20,30,40))"), "1");
+  gauges->setflags(static_cast<uint16_t>(gauges->flags() & ~kCompSecondKind));
+  EXPECT_EQ(eval(objs + ".$count()"), std::to_string(std::stoi(count) + 2));
+  EXPECT_EQ(eval(back + ".$count()"), "1");
+}
+
 // A component whose data row says in its first column that it shows a
 // picture places it as a picture field does (986, in column 3 as a
 // picture keeps it); another component has no such setting.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/iface/dmrhooks.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
@@ -13,6 +15,7 @@
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/fmtref.h"
 #include "library/instance.h"
 
 namespace {
@@ -87,6 +90,48 @@ TEST(CurrentObjects, AnEnterDataWaitGivesItsEventsRecipient) {
       EXPECT_EQ(found->anum(), 5) << code;
       EXPECT_EQ(owned, 0) << code;
     }
+  }
+  setedwcservice(before);
+}
+
+// The method's field is that of the first method from the current command
+// outwards that has its parameters, named by its instance's layer and
+// made for the caller; a method of no field names none.
+TEST(CurrentObjects, TheMethodsFieldIsThatOfTheNearestMethodThatHasItsParameters) {
+  constexpr short kField = 3;
+  struct objects : edwcservice {
+    appinst* asked = nullptr;
+    short object = 0;
+    tqitemref* instnotation(appinst* inst, short objno, const locptype&) override {
+      asked = inst;
+      object = objno;
+      return new tqitemref{tqitemref::kPlainItem, nullptr, objno};
+    }
+  } service;
+  edwcservice* before = setedwcservice(&service);
+  appinst inst;
+  locptype loc;
+  {
+    plainstack stack;
+    stack.push(new tqcSeqn(&inst, fmtref{}, kField, kField, 1));
+    auto* receiving = new tqcSeqn();
+    receiving->assigningparms = 1;
+    stack.push(receiving);
+    uchar owned = 0;
+    std::unique_ptr<tqitemref> found(dmrGetcobj(&stack, 89, loc, owned));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->anum(), kField);
+    EXPECT_EQ(service.asked, &inst);
+    EXPECT_EQ(service.object, kField);
+    EXPECT_EQ(owned, 1);
+    // Once it has its parameters the method above is the nearest: it runs
+    // for no field.
+    receiving->assigningparms = 0;
+    service.asked = nullptr;
+    owned = 1;
+    EXPECT_EQ(dmrGetcobj(&stack, 89, loc, owned), nullptr);
+    EXPECT_EQ(owned, 0);
+    EXPECT_EQ(service.asked, nullptr);
   }
   setedwcservice(before);
 }

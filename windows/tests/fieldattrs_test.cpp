@@ -956,6 +956,31 @@ TEST_F(FieldAttributes, AssigningTheCurrentFieldMakesAnotherFieldCurrent) {
   tqfld::setCurField(nullptr);
 }
 
+// The method's field is the field whose method runs, named through the
+// window's instance (a field in a container by its whole path); a method
+// a field's method calls names the field of its own, and a method of the
+// window names no field (the name stands for no object). The fields'
+// methods answer attributes of theirs.
+TEST_F(FieldAttributes, TheMethodsFieldIsTheFieldWhoseMethodRuns) {
+  method(win, kFa, "$top", "Return $methodfield.$name");
+  method(win, kInner, "$top", "Return $methodfield.$fullname");
+  method(win, 0, "$mine", "Return $methodfield.$name");
+  method(win, kFb, "$top", "Return $cinst.$mine()");
+  method(win, kFb, "$left", "Return $cinst.$objs.fa.$top");
+  method(win, kFb, "$width", "Return $methodfield.$ident");
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string w1 = "$root.$windows.w1", objs = w1 + ".$objs";
+  runall({
+      {objs + ".fa.$top", "fa"},
+      {objs + ".box.$objs.inner.$top", run("set s to " + objs + ".box.$objs.inner.$fullname").s},
+      {w1 + ".$mine()", "$methodfield"},
+      {objs + ".fb.$top", "$methodfield"},
+      {objs + ".fb.$left", "fa"},
+      {objs + ".fb.$width", run("set s to " + objs + ".fb.$ident").s},
+      {"$methodfield.$name", "$methodfield"},
+  });
+}
+
 }  // namespace
 
 namespace {
