@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "data/dmanager.h"
@@ -42,10 +43,14 @@ inline int64_t pragmavalue(sqlite3* db, const char* sql) {
 // allocator's rounding), read from a database in memory, whose pages all
 // stay cached, filled with kCalibrationPages pages; -1 when it fails. The
 // cache's fixed part is counted in, so the cost is rather high than low.
+// It is found once for each page size: a pairing that opens its database
+// in the timing (the open and close cycles) must not time it.
 // cache_size in kilobytes is not used: SQLite divides them by its own
 // estimate of a page's cost, which is below this one, and so held 2.5%
 // more than the kilobytes asked for.
 inline int64_t pagecost(int64_t pagesize) {
+  static std::map<int64_t, int64_t> found;
+  if (const auto it = found.find(pagesize); it != found.end()) return it->second;
   sqlite3* db = nullptr;
   int64_t cost = -1;
   const std::string size = "PRAGMA page_size = " + std::to_string(pagesize);
@@ -59,6 +64,7 @@ inline int64_t pagecost(int64_t pagesize) {
     if (ok && pages > 0 && used > 0) cost = (used + pages - 1) / pages;
   }
   sqlite3_close(db);
+  if (cost > 0) found[pagesize] = cost;
   return cost;
 }
 
