@@ -29,9 +29,12 @@
 //               The counter "syncs" gives the file syncs of the timed work
 //               per iteration on each side (a commit's cost at this size
 //               is mostly its syncs);
-//   cache       SQLite's page cache is set to the size of the native block
-//               cache (4096 blocks of 512 bytes, 2 MB: 512 pages of 4 kB,
-//               each side's bookkeeping on top); a block the native
+//   cache       SQLite's page cache, its bookkeeping counted in, gets as
+//               much memory as the native block cache holds in all (its
+//               entries, marks and buckets: bench/benchlitecache.h); the
+//               paired benchmarks report both (ours_cache_kB,
+//               peer_cache_kB) and what SQLite's cache holds at their end
+//               (peer_cache_used_kB); a block the native
 //               cache lacks is copied from a mapping of the file (the file
 //               is this program's alone), and SQLite maps its file too
 //               (mmap_size past the file's size), so that a page its cache
@@ -73,6 +76,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchlitecache.h"
 #include "bench/benchlitemap.h"
 #include "bench/benchpair.h"
 #include "core/data/crbtype.h"
@@ -149,13 +153,8 @@ constexpr int32_t kUpdates = kRecords / 10;
 constexpr int32_t kCycles = 1000;        // opens and closes of a file
 constexpr int32_t kCycleRecords = 1000;  // records of that file
 constexpr int32_t kCycleFinds = 5;       // finds of each cycle
-// SQLite's page size, set where its file is made, and its cache in pages:
-// as many bytes of pages as the native cache holds bytes of blocks (each
-// side's bookkeeping for its entries on top). Set in kilobytes instead
-// (cache_size negative), SQLite counts its bookkeeping in: 2,048 kB held
-// 495 pages of 4,096 bytes, 3% fewer bytes than the native cache's.
+// SQLite's page size, set where its file is made.
 constexpr int32_t kSqlitePageSize = 4096;
-constexpr int32_t kSqliteCachePages = kCacheBlocks * kBlockSize / kSqlitePageSize;
 
 // ---------------------------------------------------------------------------
 // The data, the same for both engines
@@ -683,16 +682,15 @@ void BM_Cycles_Native(benchmark::State& state) {
 
 
 // The settings that pair SQLite with the native file (see the top): the lock
-// kept, the rollback journal synced at commit, the cache of the same size,
+// kept, the rollback journal synced at commit, the cache of the same memory,
 // and the file mapped so that a page the cache lacks is had from the mapping.
 bool sqlitesettings(sqlite3* db) {
   const std::string page = "PRAGMA page_size = " + std::to_string(kSqlitePageSize);
-  const std::string cache = "PRAGMA cache_size = " + std::to_string(kSqliteCachePages);
   const std::string map = benchlite::mapstatement();
   for (const char* sql : {"PRAGMA locking_mode = EXCLUSIVE", "PRAGMA journal_mode = DELETE", "PRAGMA synchronous = FULL",
-                          page.c_str(), cache.c_str(), map.c_str()})
+                          page.c_str(), map.c_str()})
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-  return true;
+  return benchlite::setcache(db);
 }
 
 // The two tables SQLite is paired with: rows in rowid order with a separate
@@ -745,6 +743,7 @@ class sqlitefile {
 
   bool ok() const { return ok_; }
   const std::string& path() const { return path_; }
+  sqlite3* handle() const { return db_; }
   bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
   // Runs a statement that returns no rows; true when it is done.
   static bool run(sqlite3_stmt* s) {
@@ -1038,6 +1037,7 @@ void BM_PairedFind(benchmark::State& state) {
       [&] { return batch(peernext, [&](size_t first) { return sqlitefinds(*sf, first, kBatch, peersum); }); });
   benchmark::DoNotOptimize(oursum);
   benchmark::DoNotOptimize(peersum);
+  benchlite::cachecounters(state, sf->handle());
 }
 
 void BM_PairedScan(benchmark::State& state) {
@@ -1064,6 +1064,7 @@ void BM_PairedScan(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
         return whole(count, ordered);
       });
+  benchlite::cachecounters(state, sf->handle());
 }
 
 void BM_PairedUpdate(benchmark::State& state) {
@@ -1095,6 +1096,7 @@ void BM_PairedUpdate(benchmark::State& state) {
   // Per batch, the untimed first one included.
   state.counters["ours_syncs"] = static_cast<double>(oursyncs) / (kRounds + 1);
   state.counters["peer_syncs"] = static_cast<double>(peersyncs) / (kRounds + 1);
+  benchlite::cachecounters(state, sf->handle());
 }
 
 // ---------------------------------------------------------------------------
@@ -1102,7 +1104,7 @@ void BM_PairedUpdate(benchmark::State& state) {
 // turn about in one run, at 100,000 and 1,000,000 records (the argument):
 // the same native file as above (records in sequence order, a key index),
 // the same settings on both sides (the file kept by this program alone,
-// rollback journals synced at commit, caches of 2 MB), both warm (filled
+// rollback journals synced at commit, caches of the same memory), both warm (filled
 // once before the timing, kept in the system's file cache):
 //   finds    a batch is 1,000 finds by key, every field read, both sides
 //            taking the same next 1,000 keys; 100 rounds;
@@ -1145,6 +1147,7 @@ void BM_PairedFindIntKey(benchmark::State& state) {
       [&] { return batch(peernext, [&](size_t first) { return sqlitefinds(*sf, first, kBatch, peersum, d); }); });
   benchmark::DoNotOptimize(oursum);
   benchmark::DoNotOptimize(peersum);
+  benchlite::cachecounters(state, sf->handle());
 }
 
 void BM_PairedScanIntKey(benchmark::State& state) {
@@ -1169,6 +1172,7 @@ void BM_PairedScanIntKey(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
         return whole(count, ordered);
       });
+  benchlite::cachecounters(state, sf->handle());
 }
 
 // Deletes the records of the delete list, each found by its key, in one
@@ -1295,6 +1299,7 @@ void BM_PairedDeleteIntKey(benchmark::State& state) {
   state.counters["peer_syncs"] = static_cast<double>(peersyncs) / rounds;
   state.counters["ours_written_kb"] = static_cast<double>(ourbytes) / rounds / 1024;
   state.counters["peer_written_kb"] = static_cast<double>(peerbytes) / rounds / 1024;
+  benchlite::cachecounters(state, sf->handle());
 }
 
 // Each step for both engines, side by side. The finds and the scan run a

@@ -10,7 +10,9 @@
 // Both files hold the records in the order they came (the native slot by
 // its sequence numbers, SQLite by its rowid) with one index on code.
 // Both files are kept by this program alone (the native file single-user,
-// SQLite in exclusive locking mode) with the same cache budget, each in a
+// SQLite in exclusive locking mode) with caches of the same memory (bench/
+// benchlitecache.h: ours_cache_kB, peer_cache_kB and what SQLite's cache
+// held after the last batch, peer_cache_used_kB), each in a
 // folder of its own under TMPDIR, made afresh (untimed) before each batch.
 //   Unflushed  10,000 records; the native stack's setting "do not flush
 //              data" (flushdata 0: the commits are journaled and sync
@@ -31,6 +33,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/benchlitecache.h"
 #include "bench/benchpair.h"
 #include "bench/benchpeople.h"
 #include "core/iface/gmvars.h"
@@ -118,8 +121,7 @@ class sqliteinserts {
  public:
   sqliteinserts(const std::string& path, bool flushed) {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) return;
-    const std::string cache = "PRAGMA cache_size=-" + std::to_string(kCacheBudget / 1024);
-    ok_ = exec("PRAGMA locking_mode=EXCLUSIVE") && exec(cache.c_str()) && exec("PRAGMA journal_mode=DELETE") &&
+    ok_ = exec("PRAGMA locking_mode=EXCLUSIVE") && benchlite::setcache(db_) && exec("PRAGMA journal_mode=DELETE") &&
           exec(flushed ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF") &&
           exec("CREATE TABLE people(name TEXT, code INTEGER, amount INTEGER, score INTEGER)") &&
           exec("CREATE INDEX people_code ON people(code)") &&
@@ -132,6 +134,7 @@ class sqliteinserts {
   sqliteinserts(const sqliteinserts&) = delete;
   sqliteinserts& operator=(const sqliteinserts&) = delete;
   bool ok() const { return ok_; }
+  sqlite3* handle() const { return db_; }
   bool insert(int32_t i) {
     const std::string s = nameof(i);
     sqlite3_bind_text(ins_, 1, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
@@ -208,6 +211,7 @@ void pairinserts(benchmark::State& state, int32_t records, bool flushed) {
         return true;
       },
       setup);
+  benchlite::cachecounters(state, peer ? peer->handle() : nullptr);
   ours.reset();
   peer.reset();
   gm.flushdata = setting;

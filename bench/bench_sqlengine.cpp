@@ -7,8 +7,10 @@
 // values (the engine: parsed once, run through call 3, rows fetched with
 // calls 4 and 5; SQLite: prepared, bound, stepped), read every value of
 // every row, and produce the same count and sum, checked once before the
-// timing. SQLite runs in exclusive locking mode with the engine's cache
-// budget, the engine's data file is opened for this program alone; neither
+// timing. SQLite runs in exclusive locking mode with a page cache of as
+// much memory as the engine's block cache holds in all (bench/
+// benchlitecache.h; each statement reports both sides' and what SQLite's
+// holds at its end: ours_cache_kB, peer_cache_kB, peer_cache_used_kB), the engine's data file is opened for this program alone; neither
 // side syncs at commit: SQLite with synchronous=OFF, the engine with its
 // group's flush off and the method stack's flush setting off (it is on by
 // default, and either one makes a commit sync its file and journal).
@@ -35,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchlitecache.h"
 #include "bench/benchlitemap.h"
 #include "bench/benchpair.h"
 #include "core/data/crbtype.h"
@@ -219,8 +222,7 @@ class liteside {
  public:
   liteside(const std::string& folder) {
     if (sqlite3_open((folder + "/lite.db").c_str(), &db_) != SQLITE_OK) return;
-    const std::string cache = "PRAGMA cache_size=-" + std::to_string(kCacheBudget / 1024);
-    ok_ = exec("PRAGMA locking_mode=EXCLUSIVE") && exec(cache.c_str()) && exec("PRAGMA synchronous=OFF") &&
+    ok_ = exec("PRAGMA locking_mode=EXCLUSIVE") && benchlite::setcache(db_) && exec("PRAGMA synchronous=OFF") &&
           benchlite::mapfile(db_) &&
           exec("CREATE TABLE people (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))") &&
           exec("CREATE TABLE dims (id INTEGER, label CHAR(20))") &&
@@ -235,6 +237,7 @@ class liteside {
     if (db_) sqlite3_close(db_);
   }
   bool ok() const { return ok_; }
+  sqlite3* handle() const { return db_; }
   bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
   sqlite3_stmt* prepare(const char* sql) {
     sqlite3_stmt* s = nullptr;
@@ -336,6 +339,7 @@ void pair(benchmark::State& state, const std::string& ours, const char* peer, in
   }
   benchpair::alternate(state, kRounds, runours, runpeer, setup);
   state.counters["rows"] = static_cast<double>(a.rows);
+  benchlite::cachecounters(state, s->peer.handle());
   sqlite3_finalize(ps);
 }
 

@@ -9,8 +9,9 @@
 // write). The native file is one file class declared through the client
 // layer (file 5 on a stand-in main stack) over a channel to the data file;
 // its records are numbered 1..N in insertion order, as SQLite's rowid id.
-// Both sides get the same cache budget: SQLite's page cache is set to the
-// engine's block cache budget (kCacheBudget).
+// Both sides get the same cache memory: SQLite's page cache, its
+// bookkeeping counted in, gets what the engine's block cache holds in all
+// (bench/benchlitecache.h).
 
 #include <stdlib.h>
 
@@ -21,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/benchlitecache.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
@@ -219,7 +221,7 @@ inline nativepeople* native() {
 
 // The SQLite side: people(id INTEGER PRIMARY KEY, name, code, amount,
 // score) with an index on code, in exclusive locking mode (a single-user
-// native file takes no locks of other users) and the engine's cache budget.
+// native file takes no locks of other users) and the engine's cache memory.
 class sqlitepeople {
  public:
   sqlitepeople() {
@@ -227,8 +229,7 @@ class sqlitepeople {
     if (base.empty()) return;
     const std::string path = base + ".db";
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) return;
-    const std::string cache = "PRAGMA cache_size=-" + std::to_string(kCacheBudget / 1024);
-    if (!exec("PRAGMA locking_mode=EXCLUSIVE") || !exec(cache.c_str())) return;
+    if (!exec("PRAGMA locking_mode=EXCLUSIVE") || !benchlite::setcache(db_)) return;
     if (!fill()) return;
     ok_ = true;
   }

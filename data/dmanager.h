@@ -130,6 +130,12 @@ struct blkmark {
 // The marks kept, one place for each block number of a file (a newer mark
 // takes the place of an older one): 16,384 of 32 bytes, 512 kB.
 inline constexpr int32_t kMarkPlaces = 16384;
+// All the memory the block cache holds: its entries (one more allocated,
+// for their alignment), the kept marks and the hash buckets. A benchmark
+// that pairs a data file with another engine gives that engine as much.
+inline constexpr int64_t kCacheMemory = int64_t{sizeof(blktype)} * (kCacheBlocks + 1) +
+                                        int64_t{sizeof(blkmark)} * kMarkPlaces +
+                                        int64_t{sizeof(blktype*)} * kCacheBuckets;
 
 class tqdmanager {
  public:
