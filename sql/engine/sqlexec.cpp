@@ -313,11 +313,15 @@ void sqlforgettables(const sqlgroup* g) {
 SQLTransaction::SQLTransaction(sqlbinds* b, tqtrans* trans) : binds(b), mTrans(trans) {
   if (binds) bindindex = 0;
   mCompiledWithBinds = binds != nullptr;
+  mGeneration = compiledgeneration();
 }
 
 SQLTransaction::~SQLTransaction() {
   DoUnlock();
   if (mTable) dmDisposetable(mTable);
+  // A table of a query made before a definition changed may be of the
+  // old definition: it goes with the query.
+  if (mGeneration != compiledgeneration()) return;
   for (sqltable& t : mTables) givepooled(t);
 }
 

@@ -327,6 +327,9 @@ class SQLTransaction {
   std::vector<slotstamp> mStamps;
   size_t mCompiledNodes = 0;  // the nodes compiling made (a run adds its own)
   bool mCompiledWithBinds = false;  // a bind area was given when the markers were compiled
+  // The generation of the kept statements when the query was made: its
+  // tables go back to the pool only while no definition changed since.
+  uint64_t mGeneration = 0;
 };
 
 // Compiled SELECT statements kept by their text for the current group,

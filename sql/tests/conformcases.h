@@ -444,6 +444,11 @@ inline std::vector<ccase> cases() {
       {"between", "SELECT id, name FROM customers WHERE id BETWEEN 9.5 AND 12.5"},
       {"between", "SELECT id, qty FROM orders WHERE amount = 116 AND qty > 2"},
       {"between", "SELECT amount, qty, id FROM orders WHERE amount BETWEEN 480 AND 1000"},
+      // Bounds past the integers a key can hold.
+      {"between", "SELECT id, amount FROM orders WHERE amount <= 10000000000 AND amount >= 990"},
+      {"between", "SELECT id, amount FROM orders WHERE amount >= -10000000000 AND amount < 12"},
+      {"between", "SELECT id FROM orders WHERE amount BETWEEN -5000000000 AND 5000000000 AND id < 20"},
+      {"between", "SELECT id FROM orders WHERE amount >= 5000000000"},
 
       // LIKE.
       {"like", "SELECT id FROM customers WHERE name LIKE 'Name1%'"},

@@ -166,4 +166,17 @@ TEST_F(StatementCache, TheOldestTextGoesPastTheBound) {
   EXPECT_FALSE(reused);
 }
 
+// A statement still open when a definition changes goes when it ends, its
+// tables with it: the next statement on the table sees its new definition.
+TEST_F(StatementCache, AStatementOpenOverADefinitionChangeLeavesNoOldTable) {
+  uint32_t open = 0;
+  const result before = run("SELECT * FROM t WHERE id = [][]", {num(2)}, &open);
+  ASSERT_EQ(before.data, (rows{{"2", "n2"}}));
+  ok("ALTER TABLE t ADD extra INTEGER");
+  CallBackSQL(kSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(open)));
+  const result r = ok("SELECT * FROM t WHERE id >= [][]", {num(5)});
+  EXPECT_EQ(r.names, (std::vector<std::string>{"id", "name", "extra"}));
+  EXPECT_EQ(r.data, (rows{{"5", "n5", "NULL"}}));
+}
+
 }  // namespace
