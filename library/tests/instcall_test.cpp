@@ -767,6 +767,9 @@ class InstCallMessageLine : public InstChain, public ::testing::WithParamInterfa
 
 TEST_P(InstCallMessageLine, AnswersAsTheMachine) {
   addvar(base, 126, "count");
+  // A class variable of the sender's, which a message changes.
+  addvar(leaf, 121, "cv");
+  method(leaf, "$bump", "Set cv to cv+100\nReturn 1");
   method(base, "$down", "If k<=0\nReturn 1000\nEnd If\nSet r to k\nSet r to r+$cinst.$down(k-1)\nReturn r",
          {"k", "r"}, 1);
   method(base, "$tally", "Set count to count+pa\nReturn count", {"pa"}, 1);
@@ -805,6 +808,9 @@ TEST_P(InstCallMessageLine, AnswersAsTheMachine) {
       // The variable is read before the message runs, which changes it.
       {"$before", "Set count to count+$cinst.$tally(5)\nSet count to count+$cinst.$tally(5)\nReturn count", true, 15,
        0, 15},
+      // A class variable, found where it lies and held aside, likewise.
+      {"$classbefore", "Set cv to 5\nSet cv to cv+$cinst.$bump()\nSet cv to cv*$cinst.$bump()\nReturn cv", true,
+       6, 0, 0},
       {"$textanswer", "Set n to 2\nSet n to n+$cinst.$five()\nReturn n", true, 7, 0, 0},
       // The variables are numbers of no decimal places: 2.25 is held as 2,
       // the parameter 0.5 as 1.
