@@ -453,11 +453,11 @@ class tqfld : public WNDprocClass {
     // The preferences changed: the units of measurement (centimetres or
     // inches) among them.
     kStdUnitsChanged = 38,
-    // The pictures were loaded again; outside design a field puts its own
-    // cursor, when it has one, on its window again.
     // The method editor moved its execution location: the calculation and
     // field-name entry fields take the one it carries (wParam a locptype*).
     kStdLocation = 40,
+    // The pictures were loaded again; outside design a field puts its own
+    // cursor, when it has one, on its window again.
     kStdReapplyCursor = 41,
     kStdWindowHeaderChanged = 43,
     // The design side copied a line of a class (styles came into a
