@@ -645,8 +645,8 @@ class tqfld : public WNDprocClass {
   void getData(void* buffer, int32_t capacity, int32_t& length, uchar& cset);
   // A block of bytes in a character set becomes the data: the caller gives
   // the block up (a class that keeps its data takes it, else it is freed
-  // once its bytes are the field's). The field hears dataChanged when the
-  // check found a change.
+  // once its bytes are the field's). A field with its window then hears
+  // dataChanged, with 1 only when the check found a change.
   bool setData(uchar cset, handle& block, uchar check);
   // True when the block's bytes in a character set differ from the data.
   bool cmpData(uchar cset, const handle& block);
