@@ -33,7 +33,8 @@ constexpr int16_t kAttBackKind = 433, kAttEdgeFloat = 470, kAttButtonStyle = 538
 // The background kinds a custom property of 433 offers: texts 31116 to
 // 31121 and 31127, values 116 to 121 and 127.
 constexpr int32_t kBackKindTexts = 31000, kBackKindFirst = 116, kBackKindLast = 121, kBackKindLabel = 127;
-constexpr short kEdgeFloatFirst = tqfld::kFirstFloatConstant, kEdgeFloatLast = tqfld::kLastFloatConstant, kListKindFirst = 1088, kListKindLast = 1096;
+constexpr short kEdgeFloatFirst = tqfld::kFirstFloatConstant, kEdgeFloatLast = tqfld::kLastFloatConstant;
+constexpr short kListKindFirst = 1088, kListKindLast = 1096;
 
 // The item kinds of objects whose attributes may become custom
 // properties: an object of a class design, a field of an open window, an

@@ -453,11 +453,11 @@ class tqfld : public WNDprocClass {
     // The preferences changed: the units of measurement (centimetres or
     // inches) among them.
     kStdUnitsChanged = 38,
-    // The pictures were loaded again; outside design a field puts its own
-    // cursor, when it has one, on its window again.
     // The method editor moved its execution location: the calculation and
     // field-name entry fields take the one it carries (wParam a locptype*).
     kStdLocation = 40,
+    // The pictures were loaded again; outside design a field puts its own
+    // cursor, when it has one, on its window again.
     kStdReapplyCursor = 41,
     kStdWindowHeaderChanged = 43,
     // The design side copied a line of a class (styles came into a
@@ -645,8 +645,8 @@ class tqfld : public WNDprocClass {
   void getData(void* buffer, int32_t capacity, int32_t& length, uchar& cset);
   // A block of bytes in a character set becomes the data: the caller gives
   // the block up (a class that keeps its data takes it, else it is freed
-  // once its bytes are the field's). The field hears dataChanged when the
-  // check found a change.
+  // once its bytes are the field's). A field with its window then hears
+  // dataChanged, with 1 only when the check found a change.
   bool setData(uchar cset, handle& block, uchar check);
   // True when the block's bytes in a character set differ from the data.
   bool cmpData(uchar cset, const handle& block);

@@ -870,7 +870,6 @@ intptr_t tqfModStyles::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
         updateInspector(0);
         return 1;
       }
-    // Styles came into a library with a copied field.
     case tqfld::kStdMessage + tqfld::kStdLineCopied:
       // Styles came into a library from a copied field: the editor shows
       // the table as it is now.

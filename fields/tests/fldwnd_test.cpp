@@ -19,7 +19,6 @@
 #include <string>
 #include <tuple>
 #include <utility>
-#include <utility>
 #include <vector>
 
 #include "core/util/keys.h"
