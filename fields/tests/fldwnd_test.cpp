@@ -3046,10 +3046,21 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
   EXPECT_EQ(view.closed, 2);
   events.discard = 0;
   // A line chosen comes as the window's menu event, which keeps the menu
-  // open until the line's command has run.
+  // open until the line's command has run, and hands its method the line's
+  // item (here the menu layer's stand-in marks it with menu and line).
+  static char menuStore;
+  static menuinst* const kChosenMenu = reinterpret_cast<menuinst*>(&menuStore);
+  static constexpr int32_t kChosenIdent = 77;
+  struct lines : menulineservice {
+    int32_t menuident(menuinst* m) override { return m == kChosenMenu ? kChosenIdent : 0; }
+    void lineitem(menuinst* m, int32_t ident, short n, fldval& item) override {
+      if (m == kChosenMenu) item.setlong(ident * 100 + n);
+    }
+  } menuLines;
+  menulineservice* const linesBefore = setmenulineservice(&menuLines);
   int closedWhenRun = -1;
   struct line : tqcUdmenu {
-    line(menus& m, int& seen) : tqcUdmenu(fmtref{}, 2), of(m), closedWhenRun(seen) {}
+    line(menus& m, int& seen) : tqcUdmenu(kChosenMenu, 2), of(m), closedWhenRun(seen) {}
     void exec() override {
       closedWhenRun = of.closed;
       delete this;
@@ -3069,6 +3080,9 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
   EXPECT_EQ(view.closed, 3) << "closed once the event is done";
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvContextMenu, kEvAfter, kEvMenuLine}))
       << "the current field is left before the window hears the line";
+  constexpr short kParmMenuLine = 7;
+  EXPECT_EQ(events.log.back().parms, (std::vector<std::pair<short, int32_t>>{{kParmMenuLine, kChosenIdent * 100 + 2}}));
+  setmenulineservice(linesBefore);
   // A field that is not enabled still has its context menu on a right
   // click.
   second->state(2) &= static_cast<uchar>(~tqfld::kState2Active);
