@@ -214,9 +214,7 @@ class FieldWindow : public fieldtest::fieldwindowfx<fieldtest::librarywindow<tqw
   }
 
   FLDcreateStruct at(int32_t number, qrect r) {
-    FLDcreateStruct c;
-    c.parent = top;
-    c.insertafter = top->lastchild();
+    FLDcreateStruct c(top, nullptr);
     c.fieldnumber = number;
     c.rect = r;
     return c;
@@ -2987,6 +2985,43 @@ TEST_F(FieldWindow, TheHelpRequestGivesTheFieldsContextOrTheWindows) {
   wnd->settitle("Orders");
   EXPECT_EQ(ask(top, info), 1);
   EXPECT_EQ(info.text[0].view(), "Orders");
+}
+
+// A creation record for a child of the window's top field follows its last
+// child; one made from a model takes the model's number and place, and the
+// model's rectangle when the model has a window.
+TEST_F(FieldWindow, ACreationRecordTakesTheModelsNumberAndPlace) {
+  FLDcreateStruct unset = at(9, qrect{70, 10, 79, 49});
+  tqfld* const windowless = new tqfld(&unset);
+  qrect shownAt;
+  second->getHwndRect(&shownAt);
+  const qrect none = FLDcreateStruct{}.rect;
+  const struct {
+    const char* text;
+    tqfld* model;
+    int32_t number;
+    tqfld* after;
+    qrect rect;
+  } cases[] = {{"no model", nullptr, 0, windowless, none},
+               {"a model with a window", second, 2, second, shownAt},
+               {"a model without one", windowless, 9, windowless, none}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const FLDcreateStruct made(top, c.model);
+    EXPECT_EQ(made.parent, top);
+    EXPECT_EQ(made.fieldnumber, c.number);
+    EXPECT_EQ(made.insertafter, c.after);
+    EXPECT_EQ((std::vector<int32_t>{made.rect.top, made.rect.left, made.rect.bottom, made.rect.right}),
+              (std::vector<int32_t>{c.rect.top, c.rect.left, c.rect.bottom, c.rect.right}));
+    EXPECT_EQ(made.style, kWSfield);
+  }
+  // A field made from the record stands next to its model.
+  FLDcreateStruct c(top, second);
+  tqfld* const made = new tqfld(&c);
+  EXPECT_EQ(second->nextsibling(), made);
+  EXPECT_EQ(made->fieldnumber(), 2);
+  delete made;
+  delete windowless;
 }
 
 // A right click opens the context menu of the field or, without one, of
