@@ -301,3 +301,6 @@ int qrtime::testedwc(uchar flag) {
 // A window instance whose top field becomes the group field leaves design mode through the shell.
 [[maybe_unused]] const bool kBuildModeHook =
     (setbuildmodehook([](uchar m, uchar c, uchar n) { grtime().setbuildmd(m, c, n); }), true);
+
+// A window instance that closes has the others re-check the stack's edit mode.
+[[maybe_unused]] const bool kEditModeHook = (seteditmodehook([] { grtime().checkedmode(); }), true);

@@ -100,7 +100,9 @@ tqcFld::uniquefn tqcFld::smUniqueOf = nullptr;
 
 tqcFld::tqcFld(int32_t code, tqfld* f, const qkey* k, int32_t v) : tqcmd(kCmdFld), fccode(code), field(f), value(v) {
   setField(f);
-  if (k != nullptr) key = *k;
+  // An event raised without a key still carries the modifiers held as it is
+  // made, so its method can tell a shift-click from a plain one.
+  key = k != nullptr ? *k : makekey();
 }
 
 void tqcFld::setField(tqfld* f) {

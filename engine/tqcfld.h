@@ -33,8 +33,8 @@ enum : int32_t {
 
 class tqcFld : public tqcmd {
  public:
-  // An event for a field (null: the current one) with a key (null: none)
-  // and a 32-bit value.
+  // An event for a field (null: the current one) with a key (null: a key
+  // with no character and the modifiers down now) and a 32-bit value.
   tqcFld(int32_t code, tqfld* field, const qkey* key, int32_t value);
 
   // Hands the event to the field framework, then deletes the command. An

@@ -5,6 +5,7 @@
 
 #include "core/iface/appsvc.h"
 #include "core/util/service.h"
+#include "core/value/fldval.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
@@ -19,6 +20,7 @@ int16_t menulineservice::doclick(menuinst*, int32_t, short) { return kErrCmdUnav
 bool menulineservice::eventmethod(menuinst*, int32_t, short, fmtref&, short&, short&) { return false; }
 int16_t menulineservice::editmethod(const fmtref&, short, short, menuinst*, int32_t) { return kErrCmdUnavailable; }
 bool menulineservice::commandavailable(int32_t) { return false; }
+void menulineservice::lineitem(menuinst*, int32_t, short, fldval& item) { item.setempty(kCharacter, 0); }
 
 namespace {
 serviceslot<menulineservice> gMenuLines;
@@ -91,6 +93,11 @@ void tqcUdmenu::exec() {
   }
   delete this;
   if (err != 0) recordcmderror(err);
+}
+
+void tqcUdmenu::lineitem(fldval& item) const {
+  if (menu == nullptr) item.setempty(kCharacter, 0);
+  else menulines().lineitem(menu, menuid, line, item);
 }
 
 bool tqcUdmenu::isgnum(int32_t& number) {

@@ -14,6 +14,7 @@
 #include "library/appfile.h"  // fmtref
 #include "platform/types.h"
 
+class fldval;
 class menuinst;
 
 // How many menu-line methods an installed menu is running now (raised
@@ -43,6 +44,9 @@ class tqcUdmenu : public tqcmd {
   // number (its method holds nothing but a call of one) and that command is
   // available and enabled now; else false with number 0.
   bool isgnum(int32_t& number);
+  // The notation item of the chosen line, empty for a line of a class or
+  // of an installed menu that is gone.
+  void lineitem(fldval& item) const;
 
   menuinst* menu;      // the installed menu, or null
   int32_t menuid = 0;  // its unique number: a new menu at a freed one's address is not it
@@ -83,6 +87,9 @@ class menulineservice {
   virtual int16_t editmethod(const fmtref& cls, short owner, short method, menuinst* menu, int32_t ident);
   // True when built-in command number is available and enabled now.
   virtual bool commandavailable(int32_t number);
+  // The notation item of line of the installed menu of unique number
+  // ident, empty when the menu is gone (the built-in one: always empty).
+  virtual void lineitem(menuinst* menu, int32_t ident, short line, fldval& item);
 };
 
 // Installs the menu-line service (null: the built-in one); answers the

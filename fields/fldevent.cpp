@@ -90,6 +90,14 @@ void setbuildmodehook(buildmodehook hook) { gBuildMode = hook; }
 buildmodehook getbuildmodehook() { return gBuildMode; }
 
 namespace {
+editmodehook gEditMode = nullptr;
+}  // namespace
+
+void seteditmodehook(editmodehook hook) { gEditMode = hook; }
+
+editmodehook geteditmodehook() { return gEditMode; }
+
+namespace {
 
 // Runs the event at once when events are sent at once (1 unless its method
 // discarded it), else pushes it on the current method stack (1).

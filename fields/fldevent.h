@@ -96,6 +96,14 @@ using buildmodehook = void (*)(uchar mode, uchar clearstack, uchar nofreeze);
 void setbuildmodehook(buildmodehook hook);
 buildmodehook getbuildmodehook();
 
+// The shell's re-check of the edit mode each window instance takes from the
+// main stack; the shell sets it at start-up (none: nothing is re-checked).
+// A window instance that closes asks for it, as the stack's mode may have
+// been the closed instance's.
+using editmodehook = void (*)();
+void seteditmodehook(editmodehook hook);
+editmodehook geteditmodehook();
+
 // An event of code for field (null: the current field) with the key (null:
 // the modifiers down now), the point in the field window's coordinates
 // (null: none), the window message that raised it and whether its event

@@ -365,8 +365,12 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
       numberparm(parms, kParmCommandNumber, p.number + kStandardMenuParmBase);
       break;
     case kEvMenuLine:
-      // The menu line's item is not made here: the parameter is empty.
-      parms.add(kParmMenuLine);
+      // The item of the line the event's menu command chose.
+      if (fldval* item = parms.add(kParmMenuLine)) {
+        tqcmd* const chosen = p.carry != nullptr ? p.carry->getCmd() : nullptr;
+        if (chosen != nullptr && chosen->kind == kCmdUdmenu) static_cast<const tqcUdmenu*>(chosen)->lineitem(*item);
+        else item->setempty(kCharacter, 0);
+      }
       break;
     case kEvDragStart:
     case kEvDrop:

@@ -10,6 +10,7 @@
 #include "fields/fldtip.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 #include <unordered_set>
 #include <utility>
@@ -59,6 +60,17 @@ std::unordered_set<const tqfld*>& livefields() {
   return live;
 }
 }  // namespace
+
+FLDcreateStruct::FLDcreateStruct(tqfld* of, tqfld* model) : parent(of) {
+  assert(model == nullptr || model->parent() == of);
+  if (model == nullptr) {
+    insertafter = of != nullptr ? of->lastchild() : nullptr;
+    return;
+  }
+  fieldnumber = model->fieldnumber();
+  insertafter = model;
+  if (model->haswindow()) model->getHwndRect(&rect);
+}
 
 tqfld::tqfld(FLDcreateStruct* create)
     : tqfld(create && create->kind ? static_cast<int32_t>(create->kind) : kDefaultKind, create) {}

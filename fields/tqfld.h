@@ -44,6 +44,12 @@ class valpasstype;
 // The creation parameters of a field: those of the field itself, and those
 // of the window setup makes for it.
 struct FLDcreateStruct {
+  FLDcreateStruct() = default;
+  // A new child of parent, after its last child; with a model (a child of
+  // parent), one that takes the model's number and place: after it among
+  // the children, over its window's rectangle when it has one.
+  FLDcreateStruct(tqfld* parent, tqfld* model);
+
   uint32_t kind = 0;              // 0: 1025
   int32_t fieldnumber = 0;
   tqfld* parent = nullptr;        // the field to insert under

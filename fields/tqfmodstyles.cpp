@@ -109,10 +109,8 @@ tqfDeleteCustomStyles*& dialog() {
 
 // A plain field of the window under its top field.
 tqfld* makefield(tqfld* top, int32_t number) {
-  FLDcreateStruct c;
+  FLDcreateStruct c(top, nullptr);
   c.fieldnumber = number;
-  c.parent = top;
-  c.insertafter = top->lastchild();
   return new tqfld(&c);
 }
 
@@ -503,30 +501,16 @@ void tqfModStyles::makefields() {
   // list and string grid.
   {
     tqfld* list = field(kFieldPlatforms);
-    FLDcreateStruct c;
-    c.fieldnumber = kFieldPlatforms;
-    c.parent = this;
-    c.insertafter = list;
-    if (list->haswindow()) {
-      list->getHwndRect(&c.rect);
-      c.style |= kWSvisible;
-    }
+    FLDcreateStruct c(this, list);
     auto* shown = new tqfStylePlatforms(&c, this);
     if (haswindow()) shown->setup(&c);
     delete list;
   }
   tqfld* placeholder = field(kFieldGrid);
-  FLDcreateStruct c;
-  c.fieldnumber = kFieldGrid;
-  c.parent = this;
-  c.insertafter = placeholder;
-  c.style = kWSfield | kWSvScroll;
+  FLDcreateStruct c(this, placeholder);
+  c.style |= kWSvScroll;
   // The grid grows across and down with the window.
   c.exstyle = (c.exstyle & ~kWSEfloatMask) | kGridFloat;
-  if (placeholder->haswindow()) {
-    placeholder->getHwndRect(&c.rect);
-    c.style |= kWSvisible;
-  }
   auto* g = new tqfStyleGrid(&c, this);
   // Below its last row the grid shows the window's background.
   g->setBackgroundFill(0, 0, dlgdraw::kBackground);

@@ -1,11 +1,15 @@
 // The menu layer's answers to a menu-line command: the class of a menu
-// instance, the click on one of its lines, opening a line's method for
-// editing, and whether a built-in command a line stands for can run now.
+// instance, the click on one of its lines and the line's item, opening a
+// line's method for editing, and whether a built-in command a line stands
+// for can run now.
 
+#include "core/iface/locptype.h"
+#include "core/value/fldval.h"
 #include "engine/method/gnum.h"
 #include "engine/tqcudmenu.h"
 #include "library/classeditors.h"
 #include "menus/menuinst.h"
+#include "menus/tqimenuinst.h"
 
 namespace {
 
@@ -33,6 +37,11 @@ class menulines : public menulineservice {
     uchar disabled = 0, hidden = 0, marked = 0;
     testgnum(number, disabled, hidden, marked);
     return !disabled && !hidden;
+  }
+  void lineitem(menuinst* menu, int32_t ident, short line, fldval& item) override {
+    menuinst* m = live(menu, ident);
+    if (m == nullptr) item.setempty(kCharacter, 0);
+    else item.setitemref(tqiMenuinstobj::make(locptype{}, m, line, nullptr), 1);
   }
 };
 

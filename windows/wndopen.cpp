@@ -105,7 +105,9 @@ bool tqfWndopen::wClose(uchar, uchar ask) {
   wndinst* inst = mInst;
   instDestroyNotify watch(inst);
   closeOrDefer(1, ask, 0, 0);
-  return !watch.alive();
+  if (watch.alive()) return false;
+  if (const editmodehook recheck = geteditmodehook()) recheck();
+  return true;
 }
 
 tqfWndopen::~tqfWndopen() {

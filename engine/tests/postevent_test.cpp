@@ -13,6 +13,7 @@
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tqcfld.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -189,6 +190,35 @@ TEST_F(PostEvents, TheStackDeliversTheEventsAfterTheMethodAndTheBuiltInFramework
   EXPECT_EQ(queued("queue close event"), (list{"31:-:0:9"}));
   for (int i = 0; i < 2 && !mainStack->empty(); ++i) mainStack->exec1(nullptr, nullptr, code, text);
   EXPECT_EQ(threadGMvars::current().errcode, 100000 + kErrCmdUnavailable);
+}
+
+// An event made without a key takes the modifiers held at that moment; one
+// made with a key keeps that key's.
+TEST(FieldEventKey, AnEventWithoutAKeyTakesTheModifiersHeldNow) {
+  const struct {
+    const char* text;
+    bool shift, option, control;
+  } cases[] = {{"nothing held", false, false, false},
+               {"shift held", true, false, false},
+               {"option and command held", false, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    setkeystate(kKeyShift, c.shift);
+    setkeystate(kKeyOption, c.option);
+    setkeystate(kKeyControl, c.control);
+    const tqcFld held(kFevKey, nullptr, nullptr, 0);
+    EXPECT_EQ(held.key.getvchar(), vkNone);
+    EXPECT_EQ(held.key.isshift(), c.shift);
+    EXPECT_EQ(held.key.isoption(), c.option);
+    EXPECT_EQ(held.key.iscontrol(), c.control);
+    const qkey given = makekey(static_cast<uchar>('A'), 0, 0, 0);
+    const tqcFld typed(kFevKey, nullptr, &given, 0);
+    EXPECT_EQ(typed.key.character, given.character);
+    EXPECT_EQ(typed.key.flags, given.flags);
+  }
+  setkeystate(kKeyShift, false);
+  setkeystate(kKeyOption, false);
+  setkeystate(kKeyControl, false);
 }
 
 }  // namespace

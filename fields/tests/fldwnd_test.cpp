@@ -213,9 +213,7 @@ class FieldWindow : public fieldtest::fieldwindowfx<fieldtest::librarywindow<tqw
   }
 
   FLDcreateStruct at(int32_t number, qrect r) {
-    FLDcreateStruct c;
-    c.parent = top;
-    c.insertafter = top->lastchild();
+    FLDcreateStruct c(top, nullptr);
     c.fieldnumber = number;
     c.rect = r;
     return c;
@@ -2988,6 +2986,43 @@ TEST_F(FieldWindow, TheHelpRequestGivesTheFieldsContextOrTheWindows) {
   EXPECT_EQ(info.text[0].view(), "Orders");
 }
 
+// A creation record for a child of the window's top field follows its last
+// child; one made from a model takes the model's number and place, and the
+// model's rectangle when the model has a window.
+TEST_F(FieldWindow, ACreationRecordTakesTheModelsNumberAndPlace) {
+  FLDcreateStruct unset = at(9, qrect{70, 10, 79, 49});
+  tqfld* const windowless = new tqfld(&unset);
+  qrect shownAt;
+  second->getHwndRect(&shownAt);
+  const qrect none = FLDcreateStruct{}.rect;
+  const struct {
+    const char* text;
+    tqfld* model;
+    int32_t number;
+    tqfld* after;
+    qrect rect;
+  } cases[] = {{"no model", nullptr, 0, windowless, none},
+               {"a model with a window", second, 2, second, shownAt},
+               {"a model without one", windowless, 9, windowless, none}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const FLDcreateStruct made(top, c.model);
+    EXPECT_EQ(made.parent, top);
+    EXPECT_EQ(made.fieldnumber, c.number);
+    EXPECT_EQ(made.insertafter, c.after);
+    EXPECT_EQ((std::vector<int32_t>{made.rect.top, made.rect.left, made.rect.bottom, made.rect.right}),
+              (std::vector<int32_t>{c.rect.top, c.rect.left, c.rect.bottom, c.rect.right}));
+    EXPECT_EQ(made.style, kWSfield);
+  }
+  // A field made from the record stands next to its model.
+  FLDcreateStruct c(top, second);
+  tqfld* const made = new tqfld(&c);
+  EXPECT_EQ(second->nextsibling(), made);
+  EXPECT_EQ(made->fieldnumber(), 2);
+  delete made;
+  delete windowless;
+}
+
 // A right click opens the context menu of the field or, without one, of
 // the nearest field above with one; the menu's event may discard it.
 TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
@@ -3045,10 +3080,21 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
   EXPECT_EQ(view.closed, 2);
   events.discard = 0;
   // A line chosen comes as the window's menu event, which keeps the menu
-  // open until the line's command has run.
+  // open until the line's command has run, and hands its method the line's
+  // item (here the menu layer's stand-in marks it with menu and line).
+  static char menuStore;
+  static menuinst* const kChosenMenu = reinterpret_cast<menuinst*>(&menuStore);
+  static constexpr int32_t kChosenIdent = 77;
+  struct lines : menulineservice {
+    int32_t menuident(menuinst* m) override { return m == kChosenMenu ? kChosenIdent : 0; }
+    void lineitem(menuinst* m, int32_t ident, short n, fldval& item) override {
+      if (m == kChosenMenu) item.setlong(ident * 100 + n);
+    }
+  } menuLines;
+  menulineservice* const linesBefore = setmenulineservice(&menuLines);
   int closedWhenRun = -1;
   struct line : tqcUdmenu {
-    line(menus& m, int& seen) : tqcUdmenu(fmtref{}, 2), of(m), closedWhenRun(seen) {}
+    line(menus& m, int& seen) : tqcUdmenu(kChosenMenu, 2), of(m), closedWhenRun(seen) {}
     void exec() override {
       closedWhenRun = of.closed;
       delete this;
@@ -3068,6 +3114,9 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
   EXPECT_EQ(view.closed, 3) << "closed once the event is done";
   EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvContextMenu, kEvAfter, kEvMenuLine}))
       << "the current field is left before the window hears the line";
+  constexpr short kParmMenuLine = 7;
+  EXPECT_EQ(events.log.back().parms, (std::vector<std::pair<short, int32_t>>{{kParmMenuLine, kChosenIdent * 100 + 2}}));
+  setmenulineservice(linesBefore);
   // A field that is not enabled still has its context menu on a right
   // click.
   second->state(2) &= static_cast<uchar>(~tqfld::kState2Active);

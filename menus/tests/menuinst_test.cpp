@@ -23,6 +23,7 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/tests/instfieldfixture.h"
+#include "menus/tqimenuinst.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 
@@ -367,11 +368,21 @@ TEST_F(MenuInstances, AFieldsContextMenuIsAnInstanceOfItsMenuClass) {
   ASSERT_NE(chosen, nullptr) << "the second line's command";
   EXPECT_EQ(chosen->line, 2);
   EXPECT_EQ(chosen->menu, menu);
-  delete command;
+  // The line's item, the parameter of the window's menu event.
+  fldval lineitem;
+  chosen->lineitem(lineitem);
+  auto* line = dynamic_cast<tqiMenuinstobj*>(lineitem.getliveitem());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->getmenu(), menu);
+  EXPECT_EQ(line->getline(), 2);
   key(SDLK_DOWN);
   key(SDLK_ESCAPE);
   EXPECT_EQ(fldmenusvc().popup(menu, global), nullptr);
   fldmenusvc().close(menu);
+  fldval gone;
+  chosen->lineitem(gone);
+  EXPECT_TRUE(gone.isempty()) << "no item once the menu has closed";
+  delete command;
   ASSERT_EQ(fldmenusvc().open(field, lib.get(), str255("edits", kCsetNative), &top, menu), kCtxOpened);
   fldmenusvc().close(menu);
   tqfld::smLastContextMenu = nullptr;

@@ -147,6 +147,31 @@ TEST_F(WindowStates, ARefusedCloseDuringAnEventChangesNothing) {
   run("close window w1");
 }
 
+// A window instance that closes has the shell re-check the edit mode the
+// instances take from the stack; one whose can-close method refuses does not.
+TEST_F(WindowStates, AClosedInstanceHasTheEditModeRechecked) {
+  static int rechecks = 0;
+  const editmodehook before = geteditmodehook();
+  seteditmodehook([] { ++rechecks; });
+  const struct {
+    const char* text;
+    const char* canclose;
+    bool closed;
+  } cases[] = {{"no can-close method", nullptr, true}, {"can-close refuses", "Return kFalse", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.canclose != nullptr) method(win, 0, "$canclose", c.canclose);
+    rechecks = 0;
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->wClose(0, 1), c.closed);
+    EXPECT_EQ(find("w1") == nullptr, c.closed);
+    EXPECT_EQ(rechecks, c.closed ? 1 : 0);
+    if (!c.closed) run("close window w1");
+  }
+  seteditmodehook(before);
+}
+
 // The window's own item, as a field's event method names it, closes it
 // as the open-windows group's item does: deferred until the method is over,
 // for an event of a field as for one of the window's own top field.
