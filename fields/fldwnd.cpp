@@ -244,8 +244,18 @@ void tqfld::handButtonRoles(tqfld* to) {
     top->setButton(to, static_cast<uint32_t>(role));
 }
 
+namespace {
+// True when `inner` lies somewhere below `outer` in the field tree.
+bool holds(const tqfld* outer, const tqfld* inner) {
+  for (const tqfld* f = inner ? inner->parent() : nullptr; f; f = f->parent())
+    if (f == outer) return true;
+  return false;
+}
+}  // namespace
+
 void tqfld::replace(tqfld* next) {
-  if (next == this || !isValid(next)) return;
+  // A field above this one would link the tree into a loop; one below would go with this field.
+  if (next == this || !isValid(next) || holds(next, this) || holds(this, next)) return;
   next->remove();
   next->insert(mParent, this);
   if (haswindow() && next->haswindow()) WNDsetWindowPos(next->frameHwnd(), frameHwnd(), 0, 0, 0, 0, kSWPstacked);

@@ -1250,7 +1250,11 @@ TEST_F(FieldWindow, AReplacedFieldHandsItsPlaceAndRolesToTheNewField) {
   constexpr unsigned kFirstChildWindow = 1, kNextWindow = 4;
   button->replace(nullptr);
   button->replace(button);
+  button->replace(top);  // the field that holds it
+  top->replace(button);  // a field it holds
   ASSERT_TRUE(tqfld::isValid(button));
+  ASSERT_TRUE(tqfld::isValid(top));
+  EXPECT_EQ(button->parent(), top);
   top->setButton(button, 1);
   ASSERT_EQ(tqfld::smDefaultButton, button);
   tqfld* const before = button->prevsibling();
