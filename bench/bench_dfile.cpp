@@ -120,6 +120,9 @@ namespace {
 // The bytes this process has handed to write calls so far (the kernel's
 // count, "wchar" in /proc/self/io), so that a pairing can say how much each
 // side wrote for its batch, the journal included; -1 where it cannot be read.
+// Only write system calls are counted: a page changed through a writable
+// mapping never shows here, so the figures compare fairly while neither side
+// writes through a mapping (both map their files for reading only).
 int64_t writtenbytes() {
   std::ifstream io("/proc/self/io");
   std::string name;
@@ -1116,7 +1119,8 @@ void BM_PairedUpdate(benchmark::State& state) {
 //            so that each batch starts from the whole file. 3 rounds. The
 //            counters ours_syncs and peer_syncs give each side's syncs per
 //            batch, ours_written_kb and peer_written_kb the kilobytes each
-//            side wrote per batch (file and journal).
+//            side wrote per batch (file and journal), counted from write
+//            system calls only (see writtenbytes).
 
 // The files of n records for a pairing; false (the benchmark skipped) when
 // they cannot be made.

@@ -3,9 +3,10 @@
 //   people  1,000,000 rows: id (indexed, 1..N), grp (0..999), amount, name
 //   dims     1,000 rows: id (indexed), label
 //   facts   100,000 rows: id, dimid (1..1000), qty
-// Both sides run each statement prepared once and executed with bound
-// values (the engine: parsed once, run through call 3, rows fetched with
-// calls 4 and 5; SQLite: prepared, bound, stepped), read every value of
+// Both sides compile each statement once and execute it with bound values
+// (the engine: parsed once, run through call 3, rows fetched with calls 4
+// and 5, its compiled query kept between runs as SQLite keeps its prepared
+// statement; SQLite: prepared once, bound, stepped), read every value of
 // every row, and produce the same count and sum, checked once before the
 // timing. SQLite runs in exclusive locking mode with a page cache of as
 // much memory as the engine's block cache holds in all (bench/

@@ -441,6 +441,11 @@ class tqdbase {
   uint32_t writecount() const { return mWriteCount; }
   void setwritecount(uint32_t count) { mWriteCount = count; }
   int32_t generation() const { return mGeneration; }
+  // Moves whenever this process makes or deletes a slot object or stores a
+  // slot's new definition: a slot found again at the address and under the
+  // name a kept statement or buffer knew may be another slot since.
+  uint64_t definitions() const { return mDefinitions; }
+  void definitionchanged() { ++mDefinitions; }
   tqtrans* headreader() const { return mHeadReader; }
   void setheadchanged() { mHeadChanged = 1; }
   void setstructchanged() { mStructChanged = 1; }
@@ -558,6 +563,7 @@ class tqdbase {
   // journal, before it writes anything into it, so while the count is still
   // this one no journal holding anything has appeared.
   uint32_t mProbedCount = 0;
+  uint64_t mDefinitions = 0;  // see definitions()
   uchar mProbed = 0;
   uint32_t mProbes = 0;
   uint32_t mPlaybacks = 0;

@@ -1084,6 +1084,7 @@ bool tqdbase::addslot(tqtrans* tr, tqslot*& slot, int32_t number, str255& name, 
   s->next() = slots;
   if (slots) slots->prev() = s;
   slots = s;
+  definitionchanged();
   if (hsslot && !s->readslot(tr, 1, 1)) {
     delslot(s);
     return false;
@@ -1104,6 +1105,7 @@ void tqdbase::delslot(tqslot* slot) {
   if (hsslot == slot) hsslot = nullptr;
   if (hislot == slot) hislot = nullptr;
   delete slot;
+  definitionchanged();
 }
 
 tqslot* tqdbase::getslot(tqtrans* tr, filptr record, uchar readfirst) {
@@ -1882,5 +1884,6 @@ int16_t storeslotdef(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* def, uchar s
   if (stamp) putnow(db->hscrb, kHS10);
   const int16_t err = db->hsslot->simpleupdate(tr, db->hscrb, 0);
   if (err) return tr->geterr() ? tr->geterr() : err == kRecBroken ? kErrSlotMissing : err;
+  db->definitionchanged();
   return 0;
 }

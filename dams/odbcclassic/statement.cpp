@@ -612,13 +612,16 @@ SQLRETURN sendPieces(DamChannel& ch, S_SQLDA* binds) {
     if (!binds || index < 0 || index >= binds->count || !binds->readchunk) return SQL_ERROR;
     S_SQLVar& var = binds->vars[index];
     if (var.ctype == kBindChar && static_cast<size_t>(index) < ch.binds.size()) {
-      // Read and converted when bound.
+      // Read and converted when bound. An empty text still goes as one
+      // piece of no bytes: a driver is owed a put before the next call.
       const std::vector<uint8_t>& text = ch.binds[static_cast<size_t>(index)].text;
-      for (size_t at = 0; at < text.size(); at += kPieceBuffer) {
-        const SQLLEN n = static_cast<SQLLEN>(std::min<size_t>(kPieceBuffer, text.size() - at));
-        const SQLRETURN put = SQLPutData(ch.stmt, const_cast<uint8_t*>(text.data() + at), n);
+      size_t at = 0;
+      do {
+        const size_t n = std::min<size_t>(kPieceBuffer, text.size() - at);
+        const SQLRETURN put = SQLPutData(ch.stmt, const_cast<uint8_t*>(text.data() + at), static_cast<SQLLEN>(n));
         if (!ok(put)) return put;
-      }
+        at += n;
+      } while (at < text.size());
       r = SQLParamData(ch.stmt, &token);
       continue;
     }
@@ -631,12 +634,14 @@ SQLRETURN sendPieces(DamChannel& ch, S_SQLDA* binds) {
       return kNoMemory;
     }
     int32_t length = 0;
+    bool sent = false; // an empty value still goes as one piece of no bytes
     do {
       length = chunk;
       if (binds->readchunk(static_cast<int16_t>(index), 1, buffer.data(), &length, &var) != 0) return SQL_ERROR;
-      if (length > 0) {
-        const SQLRETURN put = SQLPutData(ch.stmt, buffer.data(), length);
+      if (length > 0 || !sent) {
+        const SQLRETURN put = SQLPutData(ch.stmt, buffer.data(), std::max<SQLLEN>(length, 0));
         if (!ok(put)) return put;
+        sent = true;
       }
     } while (length >= chunk);
     r = SQLParamData(ch.stmt, &token);

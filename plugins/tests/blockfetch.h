@@ -1,13 +1,17 @@
 #pragma once
 // A fetch's rows handed to the list as a block against the same rows added
 // one by one through the statement base: the method text that fetches them
-// both ways, and the typed cells of the lists to compare.
+// both ways, the typed cells of the lists to compare, and a count of the
+// rows that went as blocks.
 
 #include <gtest/gtest.h>
 
+#include <cassert>
+#include <cstdint>
 #include <string>
 
 #include "core/data/lsttype.h"
+#include "plugins/cbtables.h"
 #include "plugins/tests/conformrun.h"
 
 namespace conformrun {
@@ -26,6 +30,38 @@ inline rows typedrows(lsttype* l) {
     }
   return out;
 }
+
+// While it lives, counts the rows and blocks the program's lists took
+// through the block entry (the list callback appendColumns calls), by
+// standing in that callback slot and handing each call on; the slot is put
+// back at its end. A module that adds its rows one by one leaves it at 0.
+class blockcount {
+ public:
+  blockcount() {
+    assert(!smSaved);
+    smSaved = reinterpret_cast<extslot::QlistAppendColumns>(cbtable(cbgroup::qlist)[kQlistAppendColumns]);
+    smRows = smBlocks = 0;
+    setslot(cbgroup::qlist, kQlistAppendColumns, &counted);
+  }
+  ~blockcount() {
+    setslot(cbgroup::qlist, kQlistAppendColumns, smSaved);
+    smSaved = nullptr;
+  }
+  blockcount(const blockcount&) = delete;
+  blockcount& operator=(const blockcount&) = delete;
+  int32_t rows() const { return smRows; }
+  int32_t blocks() const { return smBlocks; }
+
+ private:
+  static int32_t counted(qlist* q, const EXTlistColumn* columns, int16_t cols, int32_t rows) {
+    const int32_t taken = smSaved ? smSaved(q, columns, cols, rows) : -1;
+    if (taken > 0) smRows += taken, ++smBlocks;
+    return taken;
+  }
+  inline static extslot::QlistAppendColumns smSaved = nullptr;
+  inline static int32_t smRows = 0;
+  inline static int32_t smBlocks = 0;
+};
 
 // A fetch's rows handed to the list as a block against the same rows added
 // one by one: the method text makes table @T of a whole number, a text and
@@ -64,6 +100,20 @@ inline void expectblockrows(const rows& got, const std::string& lead) {
   EXPECT_EQ(value(got[8][1]), "NULL");
   EXPECT_EQ(value(got[13][2]), "NULL");
   EXPECT_EQ(value(got[19][2]), "5");
+}
+
+// What blockcount counts over blockfetch in batches of 1 or 7 rows: with
+// trailing blanks stripped no row goes as a block; otherwise, a batch of 1,
+// every row but the two with a null (rows 9 and 14) as a block of its own;
+// a batch of 7, the base takes the first fetch (fewer rows than a batch)
+// and the two rows left buffered after it, then the batch of rows 8 to 14
+// (nulls among it), and rows 15 to 20 go as one block.
+inline void expectblocks(const blockcount& count, int strip, int batch) {
+  ASSERT_TRUE(batch == 1 || batch == 7) << "no count known for a batch of " << batch;
+  const int32_t rows = strip ? 0 : batch == 1 ? kBlockRows - 2 : kBlockRows - 14;
+  const int32_t blocks = strip ? 0 : batch == 1 ? rows : 1;
+  EXPECT_EQ(count.rows(), rows) << "the rows that went as blocks";
+  EXPECT_EQ(count.blocks(), blocks) << "the blocks";
 }
 
 }  // namespace conformrun

@@ -91,14 +91,16 @@ TEST_F(MySqlDam, BoundValuesOfEachKindComeBackAsTheyWent) {
 }
 
 // Rows handed to the list a fetch at a time as a block hold the cells the
-// rows added one by one hold (see blockfetch.h). The program's characters
-// go as they are by default: the texts are ASCII.
+// rows added one by one hold (see blockfetch.h), and the block path ran.
+// The program's characters go as they are by default: the texts are ASCII.
 TEST_F(MySqlDam, RowsFetchedAsABlockHoldTheCellsOfRowsAddedOneByOne) {
   conformrun::rows fetched[2];
   for (const int strip : {0, 1}) {
+    const conformrun::blockcount blocks;
     const roottest::vars v = session(t(conformrun::blockfetch("DOUBLE", "row ", strip, 1)));
     EXPECT_EQ(v.code, conformrun::kBlockFetchCode) << v.msg;
     fetched[strip] = lasttypedrows();
+    conformrun::expectblocks(blocks, strip, 1);
   }
   EXPECT_EQ(fetched[0], fetched[1]);
   conformrun::expectblockrows(fetched[0], "row ");

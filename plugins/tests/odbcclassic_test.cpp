@@ -183,6 +183,21 @@ TEST_P(OdbcClassic, LongValuesTravelInPieces) {
   EXPECT_EQ(value("SELECT b FROM oc_l WHERE k = 2"), "") << "a null long value is no piece";
 }
 
+// An empty text bound as a long value still goes at execution as one piece
+// of no bytes: it arrives as an empty text, not a null or a driver error.
+TEST_P(OdbcClassic, AnEmptyLongTextTravelsAsOnePiece) {
+  table("oc_e", "k INTEGER, b TEXT");
+  std::string big;
+  for (int i = 0; big.size() < 100000; ++i) big += "piece " + std::to_string(i) + ";";
+  setchars("big", big);  // the variable holds a long value first, as a program's would
+  ok("sql 478 {INSERT INTO oc_e VALUES (1, @[big])}");
+  setchars("big", "");
+  ok("sql 478 {INSERT INTO oc_e VALUES (2, @[big])}");
+  EXPECT_EQ(value("SELECT length(b) FROM oc_e WHERE k = 2"), "0");
+  EXPECT_EQ(value("SELECT count(*) FROM oc_e WHERE b = '' AND b IS NOT NULL"), "1");
+  EXPECT_EQ(value("SELECT b FROM oc_e WHERE k = 2", "big"), "");
+}
+
 // Texts not all ASCII cross the driver as UTF-8 and come back as the
 // program's characters: a short one bound whole, and a long one sent in
 // pieces (a piece may end inside a character's bytes); the server counts

@@ -256,16 +256,18 @@ TEST_P(OdbcDam, TheBatchIsFittedToTheFetchBuffer) {
 }
 
 // Rows handed to the list a fetch at a time as a block hold the cells the
-// rows added one by one hold (see blockfetch.h).
+// rows added one by one hold (see blockfetch.h), and the block path ran.
 TEST_P(OdbcDam, RowsFetchedAsABlockHoldTheCellsOfRowsAddedOneByOne) {
   const std::string kLead = "row \xBD ";
   for (const int batch : {1, 7}) {
     SCOPED_TRACE("a batch of " + std::to_string(batch));
     conformrun::rows fetched[2];
     for (const int strip : {0, 1}) {
+      const conformrun::blockcount blocks;
       const roottest::vars v = session(conformrun::blockfetch("DOUBLE PRECISION", kLead, strip, batch));
       EXPECT_EQ(v.code, conformrun::kBlockFetchCode) << v.msg;
       fetched[strip] = lasttypedrows();
+      conformrun::expectblocks(blocks, strip, batch);
     }
     EXPECT_EQ(fetched[0], fetched[1]);
     conformrun::expectblockrows(fetched[0], kLead);

@@ -130,16 +130,35 @@ namespace {
 // logoff).
 constexpr size_t kPooledPerSlot = 4;
 std::mutex gPoolLock;
-std::unordered_map<const sqlgroup*, std::unordered_multimap<tqslot*, sqltable>> gPool;
+// A pooled table with its database's definition count when it was pooled:
+// after a slot was made or deleted the same address may be another slot.
+struct pooledtable {
+  uint64_t definitions = 0;
+  sqltable table;
+};
+std::unordered_map<const sqlgroup*, std::unordered_multimap<tqslot*, pooledtable>> gPool;
 
+// A pooled table of slot, pooled since the last change of its database's
+// definitions; those pooled before one are dropped (outside the lock).
 bool takepooled(tqslot* slot, sqltable& out) {
+  std::vector<sqltable> stale;
   std::lock_guard<std::mutex> g(gPoolLock);
   auto group = gPool.find(sqlcurrentgroup());
   if (group == gPool.end()) return false;
-  auto it = group->second.find(slot);
-  if (it == group->second.end()) return false;
-  out = std::move(it->second);
-  group->second.erase(it);
+  auto& pool = group->second;
+  const uint64_t now = slot->dbase()->definitions();
+  for (auto it = pool.begin(); it != pool.end();) {
+    if (it->second.definitions == now) {
+      ++it;
+      continue;
+    }
+    stale.push_back(std::move(it->second.table));
+    it = pool.erase(it);
+  }
+  auto it = pool.find(slot);
+  if (it == pool.end()) return false;
+  out = std::move(it->second.table);
+  pool.erase(it);
   return true;
 }
 
@@ -151,7 +170,7 @@ void givepooled(sqltable& t) {
   t.row->settrans(nullptr);
   std::lock_guard<std::mutex> lock(gPoolLock);
   auto& pool = gPool[g];
-  if (pool.count(t.slot) < kPooledPerSlot) pool.emplace(t.slot, std::move(t));
+  if (pool.count(t.slot) < kPooledPerSlot) pool.emplace(t.slot, pooledtable{db->definitions(), std::move(t)});
 }
 
 }  // namespace
@@ -252,7 +271,9 @@ bool SQLTransaction::reusable(tqdbase* db, tqtrans* tr, sqlbinds* b) {
   for (const slotstamp& s : mStamps) {
     str255 name(s.name.c_str(), kCsetNative);
     tqslot* slot = db->getslot(tr, name, 1, 1);
-    if (slot != s.slot || slot->changestamp() != s.stamp || slot->indexversion() != s.indexes) return false;
+    if (slot != s.slot || slot->dbase()->definitions() != s.definitions || slot->changestamp() != s.stamp ||
+        slot->indexversion() != s.indexes)
+      return false;
   }
   return true;
 }
@@ -300,7 +321,7 @@ void SQLTransaction::endrun() {
 
 void sqlforgettables(const sqlgroup* g) {
   forgetcompiled(g);
-  std::unordered_multimap<tqslot*, sqltable> gone;
+  std::unordered_multimap<tqslot*, pooledtable> gone;
   {
     std::lock_guard<std::mutex> lock(gPoolLock);
     auto it = gPool.find(g);
@@ -375,7 +396,7 @@ int16_t SQLTransaction::BuildFromFormats(sqlptr from) {
         tb.nullok[n] = mode == 0 || mode == 2;
       }
     }
-    mStamps.push_back({slotname, slot, slot->changestamp(), slot->indexversion()});
+    mStamps.push_back({slotname, slot, slot->changestamp(), slot->indexversion(), slot->dbase()->definitions()});
     tb.name = written;
     tb.aliased = !alias.empty() && alias != written;
     tb.corr = tb.aliased ? alias : slotname;

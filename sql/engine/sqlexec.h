@@ -323,6 +323,7 @@ class SQLTransaction {
     tqslot* slot = nullptr;
     int32_t stamp = 0;
     int32_t indexes = 0;
+    uint64_t definitions = 0;  // the database's definition count
   };
   std::vector<slotstamp> mStamps;
   size_t mCompiledNodes = 0;  // the nodes compiling made (a run adds its own)

@@ -6,13 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "core/data/rdeftype.h"
+#include "core/iface/tqtrans.h"
+#include "data/dbase.h"
+#include "data/slotdir.h"
+#include "data/slotreorg.h"
 #include "sql/engine/sqlexec.h"
+#include "sql/engine/sqlhandlers.h"
 #include "sql/tests/sqlfixture.h"
 
 namespace {
 
 using namespace sqltest;
 using sqlexec::compiledreuses;
+using sqlexec::currentdbase;
+using sqlexec::endtrans;
+using sqlexec::newtrans;
 
 class StatementCache : public engine {
  protected:
@@ -177,6 +186,53 @@ TEST_F(StatementCache, AStatementOpenOverADefinitionChangeLeavesNoOldTable) {
   const result r = ok("SELECT * FROM t WHERE id >= [][]", {num(5)});
   EXPECT_EQ(r.names, (std::vector<std::string>{"id", "name", "extra"}));
   EXPECT_EQ(r.data, (rows{{"5", "n5", "NULL"}}));
+}
+
+// A table's definition changed outside SQL (as a library's file class
+// change reorganises its slot, while SQL keeps its compile and an idle
+// record buffer of the table): the same SELECT text is compiled afresh and
+// reads the table as it now is. The slot itself cannot be deleted outside
+// SQL meanwhile: SQL's buffers keep it in use.
+TEST_F(StatementCache, ATableRedefinedOutsideSqlIsReadAfresh) {
+  const std::string sql = "SELECT * FROM t WHERE id = [][]";
+  ok(sql, {num(1)});
+  bool reused = false;
+  ASSERT_EQ(counted(sql, {num(2)}, reused).data, (rows{{"2", "n2"}}));
+  ASSERT_TRUE(reused);
+
+  tqdbase* db = currentdbase();
+  ASSERT_NE(db, nullptr);
+  std::unique_ptr<tqtrans> tr = newtrans();
+  ASSERT_NE(tr, nullptr);
+  int32_t number = 0;
+  ASSERT_TRUE(db->findslot(tr.get(), str255("t", kCsetNative), number));
+  int32_t list[] = {1, number};
+  EXPECT_EQ(db->deleteslots(tr.get(), list), kErrSlotInUse);
+
+  short err = 0;
+  rdeftype def(err);
+  ASSERT_EQ(err, 0);
+  const struct {
+    const char* name;
+    ffttype type;
+    int32_t length;
+  } columns[] = {{"id", kInteger, 0}, {"name", kCharacter, 10}, {"qty", kInteger, 0}};
+  short n = 0;
+  for (const auto& c : columns) {
+    finfotype info;
+    info.type = c.type;
+    info.length = c.length;
+    def.setname(++n, str255(c.name, kCsetNative));
+    def.setfinfo(n, info);
+  }
+  const uint64_t before = db->definitions();
+  ASSERT_EQ(dmcReorg(group->chan, number, &def, kReorgDictionary, 0), 0);
+  EXPECT_GT(db->definitions(), before);
+
+  const result r = counted(sql, {num(3)}, reused);
+  EXPECT_FALSE(reused);
+  EXPECT_EQ(r.names, (std::vector<std::string>{"id", "name", "qty"}));
+  EXPECT_EQ(r.data, (rows{{"3", "n3", "0"}})) << "a new integer field that is not null by default reads as 0";
 }
 
 }  // namespace
