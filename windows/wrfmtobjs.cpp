@@ -2707,7 +2707,9 @@ bool paneassign(short a, appfmt& fmt, const fmtref& cls, short number, uint32_t 
       return setpanesetting(fmt, cls, number, a == kAttPaneCurrentColour ? kPaneCurrentColour : kPaneTabColour,
                             v.getlong());
     case kAttPanePlace: {
-      // A value of no place changes nothing.
+      // A value of no place (or below, of no style) changes nothing; unlike
+      // the open field, the class's record still answers the assignment
+      // as taken.
       uchar ok = 0;
       const int32_t place = v.getlong(kFirstPanePlace, kLastPanePlace, &ok);
       return setflags(ok ? (place != 0 ? flags | kPaneBottom : flags & ~kPaneBottom) : flags);
@@ -3274,7 +3276,7 @@ class formatrecords : public classobjects {
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
     if (editorattrib(item, cls, n, mWindow, a, b, c, vp, result)) return true;
-    if (mWindow && componentconsents(item, cls, n, a, b, c, vp, result)) return true;
+    if (componentconsents(item, cls, n, a, b, c, vp, result)) return true;
     return ownattrib(item, cls, n, a, b, c, vp, result);
   }
   bool ownattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
@@ -3304,9 +3306,10 @@ class formatrecords : public classobjects {
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result) ||
                         gridformatattrib(item, cls, n, a, b, c, vp, result)));
   }
-  // A component record's component is asked about the class's attributes
-  // other than those the class keeps for every object and those the
-  // program itself gives components: it may refuse an assignment or that
+  // A component record's component (of a window, remote form or report
+  // class, asked through an object item of that class) is asked about the
+  // class's attributes other than those the class keeps for every object
+  // and those the program itself gives components: it may refuse an assignment or that
   // one be made, and may read in the class's place. Not while it is being
   // asked already.
   bool componentconsents(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
