@@ -52,6 +52,11 @@ enum : int32_t {
   kTblShowRowHead = 1 << 3,
   kTblTabOn = 1 << 5,
   kTblEnterRows = 1 << 6,
+  kTblRowHeadFixed = 1 << 7,  // with the grid lines
+  kTblResizeLow = 1 << 8,     // bit 0 of the resize mode, kept inverted
+  kTblHeaderFixed = 1 << 9,
+  kTblResizeHigh = 1 << 10,   // bit 1 of the resize mode
+  kTblRowHeadSelects = 1 << 11,
 };
 
 // The places of a member in a grid (bits 16-23 of its column 29).

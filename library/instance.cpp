@@ -107,7 +107,6 @@ superinst::~superinst() {
   mVarStates.clear();
   delete mNext;
   mNext = nullptr;
-  chainchanged();
   // A library whose close waits for its instances is closed by its owner;
   // libraries here close when their object goes, so nothing waits.
   dropvariables();
@@ -117,6 +116,9 @@ superinst::~superinst() {
   if (mainStack != nullptr && dm.currloc.inst == this) dm.currloc.inst = nullptr;
   levelidents().remove(this);
   levels().remove(this);
+  // Counted once the level is off the lists, so a reader that saw the old
+  // count cannot take it from them again.
+  chainchanged();
   mIdent = 0;
 }
 

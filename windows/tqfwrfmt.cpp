@@ -28,6 +28,7 @@
 #include "engine/method/clipfield.h"
 #include "engine/notation/tasksvc.h"
 #include "engine/notation/tqilist.h"
+#include "engine/notation/tqitoolbar.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcsent.h"
@@ -51,6 +52,7 @@
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqfstatusbar.h"
+#include "fields/tqftoolbar.h"
 #include "fields/tqftoolgroup.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
@@ -1332,6 +1334,19 @@ bool namedbycorner(const tqfld* field) {
   }
 }
 
+// The item naming a field as no window holds it (there is none, or its
+// instance belongs to another task): a program toolbar is its docking
+// area, a tool group (or a tool of one) the group's instance (or the tool
+// in it); a window's toolbar and any other field give nothing.
+tqitemref* windowlessnotation(const locptype& loc, tqfld* field, tqfToolGroup* group, const qpoint* screen) {
+  if (field->kind() == tqfToolbar::kProgramKind) {
+    const auto* bar = dynamic_cast<const tqfToolbar*>(field);
+    return bar != nullptr ? tqiToolbar::make(loc, static_cast<short>(bar->position() + 1), nullptr, 0) : nullptr;
+  }
+  if (group == nullptr && field->kind() == tqfToolGroup::kKind) group = dynamic_cast<tqfToolGroup*>(field);
+  return group != nullptr ? group->makeNotation(loc, field, screen) : nullptr;
+}
+
 }  // namespace
 
 tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field, bool checkPrivate, bool current,
@@ -1348,12 +1363,10 @@ tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field, bool checkP
     }
     if (!current || group->currentTool() != 0) field = group;
   }
-  if (checkPrivate) {
-    auto* open = dynamic_cast<tqfWndopen*>(getWndopenField(0));
-    appinst* const inst = open != nullptr ? open->getwinst() : nullptr;
-    if (open == nullptr || (inst != nullptr && inst->checkprivate(0)))
-      return group != nullptr ? group->makeNotation(loc, field, screen) : nullptr;
-  }
+  auto* open = dynamic_cast<tqfWndopen*>(getWndopenField(0));
+  appinst* const inst = open != nullptr ? open->getwinst() : nullptr;
+  if (open == nullptr || (checkPrivate && inst != nullptr && inst->checkprivate(0)))
+    return windowlessnotation(loc, field, group, screen);
   tqitemref* const named = makeNotation(loc, field, screen);
   // The window's item and a field's item made for the current object can
   // be assigned to make another field current; a bar's item cannot.

@@ -2707,7 +2707,9 @@ bool paneassign(short a, appfmt& fmt, const fmtref& cls, short number, uint32_t 
       return setpanesetting(fmt, cls, number, a == kAttPaneCurrentColour ? kPaneCurrentColour : kPaneTabColour,
                             v.getlong());
     case kAttPanePlace: {
-      // A value of no place changes nothing.
+      // A value of no place (or below, of no style) changes nothing; unlike
+      // the open field, the class's record still answers the assignment
+      // as taken.
       uchar ok = 0;
       const int32_t place = v.getlong(kFirstPanePlace, kLastPanePlace, &ok);
       return setflags(ok ? (place != 0 ? flags | kPaneBottom : flags & ~kPaneBottom) : flags);
@@ -2807,12 +2809,18 @@ enum gridformatkind : uchar { kGridFlag, kGridFlagInverted, kGridResize, kGridLi
 struct gridformatatt {
   short attnum;
   gridformatkind kind;
-  short column;  // of the format row; the bit for flags
+  int32_t column;  // of the format row; the flag's mask for flags
 };
 constexpr gridformatatt kGridFormatAtts[] = {
-    {477, kGridFlag, 0},           {478, kGridFlag, 1},           {476, kGridFlag, 3},
-    {475, kGridFlag, 5},           {474, kGridFlag, 6},           {1127, kGridFlag, 11},
-    {267, kGridFlagInverted, 7},   {1116, kGridFlagInverted, 9},  {932, kGridResize, 0},
+    {477, kGridFlag, kTblShowHeader},
+    {478, kGridFlag, kTblShowHeadings},
+    {476, kGridFlag, kTblShowRowHead},
+    {475, kGridFlag, kTblTabOn},
+    {474, kGridFlag, kTblEnterRows},
+    {1127, kGridFlag, kTblRowHeadSelects},
+    {267, kGridFlagInverted, kTblRowHeadFixed},
+    {1116, kGridFlagInverted, kTblHeaderFixed},
+    {932, kGridResize, kTblResizeLow | kTblResizeHigh},
     {487, kGridLine, kTblHeaderLine}, {488, kGridLine, kTblHeadingLine}, {489, kGridLine, kTblRowsLine},
     {281, kGridLine, kTblRowHeadLine}, {282, kGridLong, kTblRowHeadColour},
     {515, kGridSize, kTblHeaderHeight}, {516, kGridSize, kTblHeadingHeight}, {280, kGridSize, kTblRowHeadWidth},
@@ -2823,7 +2831,7 @@ constexpr gridformatatt kGridFormatAtts[] = {
 constexpr short kAttRowHeight = 517;
 constexpr int32_t kMostGridSize = 32767, kLastLineStyle = 16;
 constexpr short kFirstResizeMode = 602, kLastResizeMode = 605;
-constexpr int kResizeLowBit = 8, kResizeHighBit = 10;
+constexpr auto kResizeLow = static_cast<uint32_t>(kTblResizeLow), kResizeHigh = static_cast<uint32_t>(kTblResizeHigh);
 
 bool gridformatattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c,
                       valpasstype& vp, fldval& result) {
@@ -2848,7 +2856,7 @@ bool gridformatattrib(tqitemref* item, const fmtref& cls, short number, short a,
   appfmt& fmt = held.fmt();
   crbtype* record = held.record();
   const auto flags = static_cast<uint32_t>(rowcolumn(*record, kTblFlags).getlong());
-  const uint32_t bit = 1u << att->column;
+  const auto bit = static_cast<uint32_t>(att->column);
   if (b == kOpGet) {
     const int32_t stored = att->kind == kGridFlag || att->kind == kGridFlagInverted || att->kind == kGridResize
                                ? 0
@@ -2857,7 +2865,7 @@ bool gridformatattrib(tqitemref* item, const fmtref& cls, short number, short a,
       case kGridFlag: result.setlong((flags & bit) ? 1 : 0); break;
       case kGridFlagInverted: result.setlong((flags & bit) ? 0 : 1); break;
       case kGridResize: {
-        const int32_t mode = ((flags & (1u << kResizeHighBit)) ? 2 : 0) + ((flags & (1u << kResizeLowBit)) ? 0 : 1);
+        const int32_t mode = ((flags & kResizeHigh) ? 2 : 0) + ((flags & kResizeLow) ? 0 : 1);
         result.setconstant(kFirstResizeMode, kLastResizeMode, mode);
         break;
       }
@@ -2880,8 +2888,7 @@ bool gridformatattrib(tqitemref* item, const fmtref& cls, short number, short a,
       uchar isconst = 0;
       const int32_t mode = v.getlong(kFirstResizeMode, kLastResizeMode, &isconst);
       ok = isconst != 0;
-      word = (flags & ~((1u << kResizeLowBit) | (1u << kResizeHighBit))) | ((mode & 1) ? 0 : 1u << kResizeLowBit) |
-             ((mode & 2) ? 1u << kResizeHighBit : 0);
+      word = (flags & ~bit) | ((mode & 1) ? 0u : kResizeLow) | ((mode & 2) ? kResizeHigh : 0u);
       break;
     }
     case kGridLine:
@@ -2903,7 +2910,7 @@ bool gridformatattrib(tqitemref* item, const fmtref& cls, short number, short a,
   if (ok) {
     fldval stored;
     stored.setlong(inflags ? static_cast<int32_t>(word) : put);
-    ok = setrowcolumn(*record, inflags ? static_cast<short>(kTblFlags) : att->column, stored);
+    ok = setrowcolumn(*record, static_cast<short>(inflags ? kTblFlags : att->column), stored);
   }
   if (ok) {
     fmt.setalt(kFmtColFields);
@@ -3269,7 +3276,7 @@ class formatrecords : public classobjects {
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
     if (editorattrib(item, cls, n, mWindow, a, b, c, vp, result)) return true;
-    if (mWindow && componentconsents(item, cls, n, a, b, c, vp, result)) return true;
+    if (componentconsents(item, cls, n, a, b, c, vp, result)) return true;
     return ownattrib(item, cls, n, a, b, c, vp, result);
   }
   bool ownattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
@@ -3299,9 +3306,10 @@ class formatrecords : public classobjects {
                         wrrec::dataattrib(item, cls, n, a, b, c, vp, result) ||
                         gridformatattrib(item, cls, n, a, b, c, vp, result)));
   }
-  // A component record's component is asked about the class's attributes
-  // other than those the class keeps for every object and those the
-  // program itself gives components: it may refuse an assignment or that
+  // A component record's component (of a window, remote form or report
+  // class, asked through an object item of that class) is asked about the
+  // class's attributes other than those the class keeps for every object
+  // and those the program itself gives components: it may refuse an assignment or that
   // one be made, and may read in the class's place. Not while it is being
   // asked already.
   bool componentconsents(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,

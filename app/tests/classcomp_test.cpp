@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -549,6 +550,31 @@ TEST_F(ClassComponents, AComponentMayRefuseTheClasssAttributes) {
   crbtype* sealed = wrrec::recordof(*cls.get(), 6, 0);
   ASSERT_NE(sealed, nullptr);
   EXPECT_EQ(sealed->getlong(convrec::kObjLeft), 0) << "the refused place is not kept";
+}
+
+// A report class's component record is asked the same way through the
+// report's objects: the sealed gauge refuses that its place be assigned
+// and its read.
+TEST_F(ClassComponents, AReportsComponentMayRefuseTheClasssAttributes) {
+  int32_t rep = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Rep", kCsetNative), kFmtReport, rep), 0);
+  for (const auto& [n, control] : {std::pair<short, const char*>{1, "Gauge"}, {2, "SealedGauge"}}) {
+    addfield(n, n == 1 ? "g" : "s", nullptr, 0, rep, kComponentType, 0, 0, [&](crbtype* record) {
+      record->setlong(convrec::kObjLeft, 12);
+      for (const auto& [col, text] : {std::pair{tqfBaseExtcomp::kColLibrary, "SampleGauge"},
+                                      std::pair{tqfBaseExtcomp::kColComponent, control}}) {
+        fldval v;
+        v.setchar(str255(text, kCsetNative), 0);
+        record->putfval(col, v);
+      }
+    });
+  }
+  const std::string g = "$clib.$classes.Rep.$objs.g", s = "$clib.$classes.Rep.$objs.s";
+  for (const auto& [asked, plain, sealed] : {std::tuple{".$left.$canassign", "1", "0"},
+                                             std::tuple{".$left", "0.012", "0"}}) {
+    EXPECT_EQ(eval(g + asked), plain) << asked;
+    EXPECT_EQ(eval(s + asked), sealed) << asked;
+  }
 }
 
 }  // namespace

@@ -192,6 +192,21 @@ TEST_F(FieldTypes, APartOfAFieldIsNamedAsTheField) {
   run("close window w1");
 }
 
+// A field of a window format that no open window holds is named by
+// nothing when asked for as the current object, private check or not;
+// asked for directly it is still the format's field.
+TEST_F(FieldTypes, AFieldWithoutAnOpenWindowIsNamedByNothing) {
+  tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), win});
+  const locptype loc = classloc(host.get(), win);
+  top.makefields(loc);
+  tqfld* const fa = top.fldfromnum(kFa);
+  ASSERT_NE(fa, nullptr);
+  ASSERT_EQ(dynamic_cast<tqfWndopen*>(top.getWndopenField(0)), nullptr);
+  for (const bool checkPrivate : {false, true})
+    EXPECT_EQ(std::unique_ptr<tqitemref>(top.makeNotation(loc, fa, checkPrivate, false)), nullptr) << checkPrivate;
+  EXPECT_NE(std::unique_ptr<tqitemref>(top.makeNotation(loc, fa)), nullptr);
+}
+
 }  // namespace
 
 namespace {

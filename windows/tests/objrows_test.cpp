@@ -1090,6 +1090,8 @@ TEST_F(PaneRows, TheStyleAndOptionsAreBitsOfTheFirstSetting) {
   EXPECT_EQ(setconst(kTab, 843, 677), 1);
   EXPECT_EQ(stored(kTab, 1), 0x224);
   EXPECT_EQ(constant(kTab, 843, 674, 678), 677);
+  EXPECT_EQ(set(kTab, 843, 9), 1);
+  EXPECT_EQ(stored(kTab, 1), 0x224) << "no style: nothing changes";
   EXPECT_EQ(ask(kTab, 846, 10).getlong(), 0) << "the triangles keep one row";
   EXPECT_EQ(ask(kTab, 847, 10).getlong(), 1);
   EXPECT_EQ(set(kTab, 847, 5), 1);

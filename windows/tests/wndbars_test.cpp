@@ -14,6 +14,7 @@
 
 #include "app/deskevents.h"
 #include "engine/edwc.h"
+#include "engine/notation/tqitoolbar.h"
 #include "engine/stacks.h"
 #include "library/fonttab.h"
 #include "library/tqiappinst.h"
@@ -25,6 +26,7 @@
 #include "fields/fieldstyles.h"
 #include "fields/fldfonts.h"
 #include "fields/tqfstatusbar.h"
+#include "fields/tqftoolbar.h"
 #include "fields/tqftoolgroup.h"
 #include "menus/wndbars.h"
 #include "windows/tqistatusbar.h"
@@ -554,6 +556,14 @@ TEST_F(WindowBars, TheCurrentObjectsNotationNamesToolsByTheirGroup) {
   str255 full;
   text.getchar(full, 0);
   EXPECT_EQ(std::string(full.view()).find("$windows"), std::string::npos) << full.view();
+  // A program toolbar is named by its docking area, counted from 1; the
+  // window's own toolbar by nothing.
+  tqfToolbar left(nullptr, tqfToolbar::kLeft);
+  std::unique_ptr<tqitemref> area(w->makeNotation(loc, &left, true, false));
+  auto* docking = dynamic_cast<tqiToolbar*>(area.get());
+  ASSERT_NE(docking, nullptr);
+  EXPECT_EQ(docking->area(), tqfToolbar::kLeft + 1);
+  EXPECT_EQ(named(tbar, true, false), kNone);
   w->getwinst()->setprivate(false);
   EXPECT_EQ(named(w->fldfromnum(1), true, false), kWindowItem);
   group->setcurrent(0, 0);
