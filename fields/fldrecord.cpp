@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/data/crbtype.h"
+#include "core/iface/calcsvc.h"
+#include "core/iface/locptype.h"
 #include "fields/fldfonts.h"
 #include "fields/tqfld.h"
 #include "library/appfile.h"
@@ -101,6 +103,42 @@ void setbit(uchar& byte, uchar bit, bool on) {
 uint32_t colour(crbtype* record, short column, uint32_t current) {
   const auto c = static_cast<uint32_t>(record->getlong(column));
   return c == tqfld::kColourDefault ? current : c;
+}
+
+// The tooltip as the field's record keeps it. The client of a remote form
+// shows its fields' tooltips as plain text, so one tokenised as a
+// calculation (the field was made in, or copied from, a window class) goes
+// back to its text and is tokenised as text. A calculation of another kind
+// stays as it is: its tokens run as they were made. An empty tooltip has
+// no kind to go by and stays empty; one whose text does not go back and
+// forth is kept as it stands rather than lost.
+fldval savedtooltip(const tqfld& field) {
+  fldval tip;
+  if (field.tooltip().gettype() != fftCalculation) {
+    tip.setbinary(fftCalculation, nullptr, 0, 0);
+    return tip;
+  }
+  tip = field.tooltip();
+  if (field.tooltipKind() != tqfld::kTooltipText) return tip;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock tokenlock;
+  tip.getcalc(kind, tokens, n, tokenlock);
+  if (n <= 0 || kind == tqfld::kTooltipText) return tip;
+  locptype loc;
+  if (!field.getLocp(loc, 0)) return tip;
+  fldval text;
+  if (calcsvc::untokcalc(loc, kind, tokens, n, text) != 0) return tip;
+  uchar* chars = nullptr;
+  int32_t len = 0;
+  uchar cset = kCsetNative;
+  hptrlock textlock;
+  text.getchar(chars, len, textlock, cset, 0);
+  if (len <= 0) return tip;
+  fldval plain;
+  if (plain.toksetcalc(loc, tqfld::kTooltipText, cset, chars, len) != 0) return tip;
+  return plain;
 }
 
 }  // namespace
@@ -480,9 +518,7 @@ void tqfld::udSaveField(crbtype* record) {
   record->setlong(kColDragDrop, static_cast<int32_t>(word));
   record->setlong(kColDragIcon, mDragIcon);
   record->setlong(kColFieldStyle, mStyle.number);
-  fldval tip;
-  if (mTooltip.gettype() == fftCalculation) tip = mTooltip;
-  else tip.setbinary(fftCalculation, nullptr, 0, 0);
+  fldval tip = savedtooltip(*this);
   record->putfval(convrec::kObjTooltip, tip);
   record->setlong(kColHelpId, mHelpId);
   record->setlong(kColGroup, mGroup);

@@ -1143,6 +1143,10 @@ class tqfld : public WNDprocClass {
   void setcontextmenu(const strxxx& name) { mContextMenu.assign(name); }
   // The tooltip calculation (empty: none) and the user info.
   const fldval& tooltip() const { return mTooltip; }
+  // The kind the tooltip is tokenised as: plain text in a remote form
+  // class, whose client shows it as it stands, else a calculation.
+  static constexpr short kTooltipCalc = 0, kTooltipText = 16;
+  short tooltipKind() const;
   const fldval& userinfo() const { return mUserInfo; }
   // The tooltip becomes a copy of the bytes of a calculation's stored
   // form; null bytes or a length of 0 leave no tooltip.

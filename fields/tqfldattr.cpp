@@ -102,10 +102,8 @@ constexpr short kAttDataName = 443;
 // The field takes the text settings of the subwindow it shows in.
 constexpr short kAttSubwindowText = 537;
 
-// The calculation kinds of a data name, and of a tooltip of a remote
-// form's field (plain text, which the client shows as it stands).
+// The calculation kind of a data name.
 constexpr short kCalcDataName = 1;
-constexpr short kCalcRemoteTooltip = 16;
 
 // The class type of menu classes (the context menu's choices).
 constexpr short kMenuClassType = 5;
@@ -213,10 +211,6 @@ bool inremoteform(const tqfld* field) {
   return type == kFmtRemoteForm;
 }
 
-// The kind a field's tooltip is tokenised as: plain text for a field of a
-// remote form class, else a calculation.
-short tooltipkind(const tqfld* field) { return inremoteform(field) ? kCalcRemoteTooltip : 0; }
-
 void setbit(uchar& byte, uchar bit, bool on) {
   if (on) byte |= bit;
   else byte &= static_cast<uchar>(~bit);
@@ -276,6 +270,8 @@ void showwithchildren(tqfld* f, bool show) {
 }
 
 }  // namespace
+
+short tqfld::tooltipKind() const { return inremoteform(this) ? kTooltipText : kTooltipCalc; }
 
 // The field's window follows an assigned place or size: its rectangle in
 // the parent, as designed (the library's scaling and resolution taken
@@ -479,7 +475,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
   if (operation == kOpList || operation == kOpText) return udAttribList(item, attribute, operation, params, result);
   if (operation == kOpCalcFlags) {
     if (attribute != kAttDataName && attribute != kAttTooltip) return false;
-    result.setlong(attribute == kAttDataName ? kCalcDataName : tooltipkind(this));
+    result.setlong(attribute == kAttDataName ? kCalcDataName : tooltipKind());
     return true;
   }
   if (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign) return false;
@@ -879,7 +875,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       }
       // Text that does not tokenise leaves the tooltip as it was.
       fldval calc;
-      if (calc.toksetcalc(locof(params), tooltipkind(this), text.cset(), text.chars(), text.len()) != 0)
+      if (calc.toksetcalc(locof(params), tooltipKind(), text.cset(), text.chars(), text.len()) != 0)
         return answer(false);
       mTooltip.makefrom(calc);
       return answer(true);

@@ -15,6 +15,9 @@
 
 #include "engine/method/gnum.h"
 #include "core/data/qlist.h"
+#include "library/convrecords.h"
+#include "core/iface/calcsvc.h"
+#include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/tests/charswap.h"
@@ -1188,6 +1191,88 @@ TEST(FieldNotation, TextsAreTokenisedByTheirKind) {
   ASSERT_EQ(modenames.size(), 2u);
   ASSERT_GT(modenames[0].size(), 2u);
   EXPECT_EQ(modenames[1], std::vector<std::string>(modenames[0].begin(), modenames[0].begin() + 2));
+}
+
+// A remote form's client shows its fields' tooltips as plain text: one
+// tokenised as a calculation is saved as its text tokenised as text, and
+// one the tokeniser refuses is saved as it was. An empty tooltip saves
+// empty, and a window class keeps its fields' calculations as they are.
+TEST(FieldNotation, ARemoteFormSavesItsTooltipsAsText) {
+  // Stand-ins whose tokens are the text itself; "?" does not tokenise.
+  constexpr int16_t kRefused = 1;
+  struct tokeniser : dmcservice {
+    std::vector<short> asked;
+    int16_t dmcTokcalc(const locptype&, short kind, uchar, const uchar* text, int32_t n, handle& tokens, int32_t&,
+                       int32_t&) override {
+      asked.push_back(kind);
+      if (n == 1 && text[0] == '?') return kRefused;
+      tokens.alloc(n);
+      std::memcpy(tokens.data(), text, static_cast<std::size_t>(n));
+      tokens.setused(n);
+      return 0;
+    }
+  } tok;
+  struct untokeniser : calcservice {
+    std::vector<short> asked;
+    int16_t untokcalc(const locptype&, short kind, const uchar* tokens, int32_t n, fldval& out) override {
+      asked.push_back(kind);
+      out.setchar(kCsetNative, tokens, n, 0);
+      return 0;
+    }
+  } untok;
+  dmcservice* const tokBefore = setdmcservice(&tok);
+  calcservice* const untokBefore = setcalcservice(&untok);
+  constexpr short kText = tqfld::kTooltipText;
+  struct row {
+    fmtty classtype;
+    short kind;  // as the tooltip was tokenised; -1 for none
+    std::string text;
+    short savedkind;  // -1: saved empty
+    bool retokenised;
+  };
+  const row rows[] = {
+      {kFmtRemoteForm, 0, "Total", kText, true},  {kFmtRemoteForm, 1, "cv", kText, true},
+      {kFmtRemoteForm, kText, "Total", kText, false}, {kFmtRemoteForm, -1, "", -1, false},
+      {kFmtRemoteForm, 0, "?", 0, true},          {kFmtWindow, 1, "cv", 1, false},
+      {kFmtWindow, -1, "", -1, false},
+  };
+  for (const row& r : rows) {
+    tok.asked.clear();
+    untok.asked.clear();
+    typedlib lib(r.classtype);
+    placedhost host(&lib);
+    tqfld* f = child(&host, 1, nullptr);
+    if (r.kind >= 0) {
+      std::vector<uchar> stored{static_cast<uchar>(r.kind)};
+      stored.insert(stored.end(), r.text.begin(), r.text.end());
+      f->toolTipCalc(stored.data(), static_cast<short>(stored.size()));
+    }
+    short err = 0;
+    crbtype record(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    f->udSaveField(&record);
+    fldval* saved = nullptr;
+    record.getfvalp(convrec::kObjTooltip, saved, 0);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->gettype(), fftCalculation);
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    saved->getcalc(kind, tokens, n, lock);
+    const std::string at = r.text + " of kind " + std::to_string(r.kind) + " in class type " +
+                           std::to_string(r.classtype);
+    if (r.savedkind < 0) {
+      EXPECT_EQ(n, 0) << at;
+    } else {
+      EXPECT_EQ(kind, r.savedkind) << at;
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(tokens), static_cast<std::size_t>(n)), r.text) << at;
+    }
+    EXPECT_EQ(untok.asked, r.retokenised ? std::vector<short>{r.kind} : std::vector<short>{}) << at;
+    EXPECT_EQ(tok.asked, r.retokenised ? std::vector<short>{kText} : std::vector<short>{}) << at;
+  }
+  setcalcservice(untokBefore);
+  setdmcservice(tokBefore);
 }
 
 // The property inspector shows user info it cannot edit as a text and
