@@ -1144,9 +1144,11 @@ class tqfld : public WNDprocClass {
   // The tooltip calculation (empty: none) and the user info.
   const fldval& tooltip() const { return mTooltip; }
   // The kind the tooltip is tokenised as: plain text in a remote form
-  // class, whose client shows it as it stands, else a calculation.
+  // class, whose client shows it as it stands, else a calculation; that
+  // of the field's class, or of the class at loc.
   static constexpr short kTooltipCalc = 0, kTooltipText = 16;
   short tooltipKind() const;
+  static short tooltipKind(const locptype& loc);
   const fldval& userinfo() const { return mUserInfo; }
   // The tooltip becomes a copy of the bytes of a calculation's stored
   // form; null bytes or a length of 0 leave no tooltip.

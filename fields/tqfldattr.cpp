@@ -201,14 +201,18 @@ const flagattr* flagof(short attribute) {
 
 bool eventswitch(short attribute) { return attribute >= 692 && attribute <= 695; }
 
-// Whether the field belongs to a remote form class, whose fields the
-// client shows.
-bool inremoteform(const tqfld* field) {
-  locptype loc;
-  if (!field->getLocp(loc, 0) || !tqappfile::isvalid(loc.app) || loc.cls == 0) return false;
+// Whether loc is in a remote form class, whose fields the client shows,
+// and whether the field belongs to one.
+bool remoteformat(const locptype& loc) {
+  if (!tqappfile::isvalid(loc.app) || loc.cls == 0) return false;
   fmtty type = 0;
   loc.app->getty(loc.cls - locptype::kClassBase, type);
   return type == kFmtRemoteForm;
+}
+
+bool inremoteform(const tqfld* field) {
+  locptype loc;
+  return field->getLocp(loc, 0) && remoteformat(loc);
 }
 
 void setbit(uchar& byte, uchar bit, bool on) {
@@ -270,6 +274,8 @@ void showwithchildren(tqfld* f, bool show) {
 }
 
 }  // namespace
+
+short tqfld::tooltipKind(const locptype& loc) { return remoteformat(loc) ? kTooltipText : kTooltipCalc; }
 
 short tqfld::tooltipKind() const { return inremoteform(this) ? kTooltipText : kTooltipCalc; }
 
