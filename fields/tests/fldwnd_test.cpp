@@ -2118,6 +2118,23 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
     EXPECT_EQ(across, 0);
     delete child;
   }
+  // The scrolling field is the one of the window around the field's
+  // window, not its parent in the field tree: a field of the window field
+  // whose window lies in the list's scrolls the list.
+  {
+    FLDcreateStruct inner = at(11, qrect{2, 2, 21, 41});
+    inner.insertafter = nullptr;
+    inner.parentwnd = h;
+    auto* const child = new tqfld(&inner);
+    ASSERT_TRUE(child->setup(&inner));
+    ASSERT_NE(child->parent(), list);
+    const long from = pos();
+    EXPECT_EQ(child->WndProc(child->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1, 0), 1u);
+    EXPECT_EQ(pos(), from + 1);
+    EXPECT_EQ(child->WndProc(child->hwnd(), kWMmouseWheel, 120, 1, 0), 1u);
+    EXPECT_EQ(pos(), from);
+    delete child;
+  }
   // A scroll a method raises (113): the key's scroll, the value's times.
   events.log.clear();
   const qkey down = makekey(vkDown, 0, 0, 0);
