@@ -1120,6 +1120,30 @@ class placedhost : public tqfld {
   tqappfile* mLib;
 };
 
+// Stand-ins whose tokens are the text itself ("?" does not tokenise),
+// each keeping the kinds it was asked for.
+struct texttokeniser : dmcservice {
+  static constexpr int16_t kRefused = 1;
+  std::vector<short> asked;
+  int16_t dmcTokcalc(const locptype&, short kind, uchar, const uchar* text, int32_t n, handle& tokens, int32_t&,
+                     int32_t&) override {
+    asked.push_back(kind);
+    if (n == 1 && text[0] == '?') return kRefused;
+    tokens.alloc(n);
+    std::memcpy(tokens.data(), text, static_cast<std::size_t>(n));
+    tokens.setused(n);
+    return 0;
+  }
+};
+struct textuntokeniser : calcservice {
+  std::vector<short> asked;
+  int16_t untokcalc(const locptype&, short kind, const uchar* tokens, int32_t n, fldval& out) override {
+    asked.push_back(kind);
+    out.setchar(kCsetNative, tokens, n, 0);
+    return 0;
+  }
+};
+
 // A notation call whose one parameter is given, at loc.
 struct onecall {
   tqitemref item{tqitemref::kPlainItem, nullptr, 0};
@@ -1198,28 +1222,8 @@ TEST(FieldNotation, TextsAreTokenisedByTheirKind) {
 // one the tokeniser refuses is saved as it was. An empty tooltip saves
 // empty, and a window class keeps its fields' calculations as they are.
 TEST(FieldNotation, ARemoteFormSavesItsTooltipsAsText) {
-  // Stand-ins whose tokens are the text itself; "?" does not tokenise.
-  constexpr int16_t kRefused = 1;
-  struct tokeniser : dmcservice {
-    std::vector<short> asked;
-    int16_t dmcTokcalc(const locptype&, short kind, uchar, const uchar* text, int32_t n, handle& tokens, int32_t&,
-                       int32_t&) override {
-      asked.push_back(kind);
-      if (n == 1 && text[0] == '?') return kRefused;
-      tokens.alloc(n);
-      std::memcpy(tokens.data(), text, static_cast<std::size_t>(n));
-      tokens.setused(n);
-      return 0;
-    }
-  } tok;
-  struct untokeniser : calcservice {
-    std::vector<short> asked;
-    int16_t untokcalc(const locptype&, short kind, const uchar* tokens, int32_t n, fldval& out) override {
-      asked.push_back(kind);
-      out.setchar(kCsetNative, tokens, n, 0);
-      return 0;
-    }
-  } untok;
+  texttokeniser tok;
+  textuntokeniser untok;
   dmcservice* const tokBefore = setdmcservice(&tok);
   calcservice* const untokBefore = setcalcservice(&untok);
   constexpr short kText = tqfld::kTooltipText;
@@ -1281,28 +1285,8 @@ TEST(FieldNotation, ARemoteFormSavesItsTooltipsAsText) {
 // saved record then holds what the field took, a remote form's tooltip
 // always as text; a text that does not tokenise leaves no tooltip.
 TEST(FieldNotation, ARecordsTooltipLoadsAndSavesAsItsClassTokenisesIt) {
-  // Stand-ins whose tokens are the text itself; "?" does not tokenise.
-  constexpr int16_t kRefused = 1;
-  struct tokeniser : dmcservice {
-    std::vector<short> asked;
-    int16_t dmcTokcalc(const locptype&, short kind, uchar, const uchar* text, int32_t n, handle& tokens, int32_t&,
-                       int32_t&) override {
-      asked.push_back(kind);
-      if (n == 1 && text[0] == '?') return kRefused;
-      tokens.alloc(n);
-      std::memcpy(tokens.data(), text, static_cast<std::size_t>(n));
-      tokens.setused(n);
-      return 0;
-    }
-  } tok;
-  struct untokeniser : calcservice {
-    std::vector<short> asked;
-    int16_t untokcalc(const locptype&, short kind, const uchar* tokens, int32_t n, fldval& out) override {
-      asked.push_back(kind);
-      out.setchar(kCsetNative, tokens, n, 0);
-      return 0;
-    }
-  } untok;
+  texttokeniser tok;
+  textuntokeniser untok;
   dmcservice* const tokBefore = setdmcservice(&tok);
   calcservice* const untokBefore = setcalcservice(&untok);
   constexpr short kText = tqfld::kTooltipText, kCalc = tqfld::kTooltipCalc, kAsText = -1, kNone = -1;
