@@ -243,7 +243,7 @@ constexpr int32_t kFirstIdent = tqfWrfmt::kFirstIdent;
 // A record's border styles: "no border" (the constant before the edge
 // styles) to the last edge style. No border is one of them, as it is for
 // the field the record makes, so that it reads as itself and assigns.
-constexpr short kNoBorderConstant = tqfld::kFirstEdgeStyleConstant - 1;
+constexpr short kNoBorderConstant = tqfld::kNoEdgeStyleConstant;
 // A record that is 0 wide or high gets this size (lines keep their end).
 constexpr int32_t kDefaultSize = 16;
 constexpr int32_t kLineType = 70;

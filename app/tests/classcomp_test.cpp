@@ -597,7 +597,8 @@ TEST_F(ClassComponents, ABackgroundComponentIsAddedWithAllItsValues) {
   const std::string back = "$root.$windows.w1.$bobjs";
   const std::string hidden = back + ".$add(kComponent,'SampleGauge','Gauge',10,20,30,40,kTrue,kFalse)";
   const std::string shown = back + ".$add(kComponent,'SampleGauge','Gauge',10,20,30,40,kFalse)";
-  const std::string inclass = "$clib.$classes.Win.$objs.tabs.$bobjs.$add(1,kComponent,'SampleGauge','Gauge',10,20,30,40)";
+  const std::string inclass =
+      "$clib.$classes.Win.$objs.tabs.$bobjs.$add(1,kComponent,'SampleGauge','Gauge',10,20,30,40)";
   const struct {
     std::string expr, expected;
   } rows[] = {
