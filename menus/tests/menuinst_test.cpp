@@ -269,15 +269,11 @@ TEST_F(MenuInstances, ALinesEventNamesTheLine) {
   addvar(cls, 121, "order");
   addvar(cls, 121, "own");
   fieldmethod(cls, 2, "$event", "on event 5\nSet order to $thisobj.$ident\nSet own to $methodfield.$ident");
-  ASSERT_EQ(cls.dofcmd(50, nullptr), 0);
-  menuinst* m = menuinst::find(201);
+  menuinst* m = openat(cls, menuinst::kFirstUser);
   ASSERT_NE(m, nullptr);
-  tqcmd* cmd = mbarcmd(qmenu::record(m->platformmenu().index()), 2, qkey{}, 0);
-  ASSERT_NE(cmd, nullptr);
-  cmd->exec();
-  EXPECT_EQ(classnum(cls, "order"), 1002);
-  EXPECT_EQ(classnum(cls, "own"), 1002);
+  if (tqcmd* cmd = mbarcmd(qmenu::record(m->platformmenu().index()), 2, qkey{}, 0)) cmd->exec();
   EXPECT_EQ(threadGMvars::current().errcode, 0);
+  for (const char* name : {"order", "own"}) EXPECT_EQ(classnum(cls, name), 1002) << name;
 }
 
 TEST_F(MenuInstances, AKeptCommandDoesNotReachANewInstanceAtTheOldAddress) {
