@@ -1248,8 +1248,9 @@ class tqfld : public WNDprocClass {
   // 180 to 188.
   static constexpr short kFirstTypeConstant = 87, kLastTypeConstant = 129;
   static constexpr short kFirstFloatConstant = 180, kLastFloatConstant = 199, kLastWindowFloatConstant = 188;
-  // The border styles' constants: 1401 to 1420, and the older 473 to 483
-  // that still read.
+  // The border styles' constants: 1401 to 1420 (1400 for no border, where
+  // a setting takes none), and the older 473 to 483 that still read.
+  static constexpr short kNoEdgeStyleConstant = 1400;
   static constexpr short kFirstEdgeStyleConstant = 1401, kLastEdgeStyleConstant = 1420;
   static constexpr short kFirstOldEdgeStyleConstant = 473, kLastOldEdgeStyleConstant = 483;
   // The conversions of line styles and float modes between their stored

@@ -131,7 +131,7 @@ constexpr short kLastAlign = 179;
 constexpr short kOldAlign = 173;
 constexpr short kFirstFloat = tqfld::kFirstFloatConstant;
 constexpr short kLastFloat = tqfld::kLastFloatConstant;
-constexpr short kNoBorder = 1400;
+constexpr short kNoBorder = tqfld::kNoEdgeStyleConstant;
 constexpr short kLastBorder = tqfld::kLastEdgeStyleConstant;
 constexpr short kFirstOldBorder = tqfld::kFirstOldEdgeStyleConstant;
 constexpr short kLastOldBorder = tqfld::kLastOldEdgeStyleConstant;
@@ -1184,7 +1184,7 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       return answer(true);
     }
     case kAttBorderKind: {
-      // No border (1400) is a border kind too: without it a border once
+      // No border (kNoBorder) is a border kind too: without it a border once
       // given could never be taken away again.
       if (get) {
         result.setconstant(kNoBorder, kLastBorder, mBorderKind);
