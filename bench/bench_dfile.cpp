@@ -79,6 +79,7 @@
 #include "bench/benchlitecache.h"
 #include "bench/benchlitemap.h"
 #include "bench/benchpair.h"
+#include "bench/benchwritten.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
@@ -117,20 +118,7 @@ extern "C" int fdatasync(int fd) {
 
 namespace {
 
-// The bytes this process has handed to write calls so far (the kernel's
-// count, "wchar" in /proc/self/io), so that a pairing can say how much each
-// side wrote for its batch, the journal included; -1 where it cannot be read.
-// Only write system calls are counted: a page changed through a writable
-// mapping never shows here, so the figures compare fairly while neither side
-// writes through a mapping (both map their files for reading only).
-int64_t writtenbytes() {
-  std::ifstream io("/proc/self/io");
-  std::string name;
-  int64_t value = 0;
-  while (io >> name >> value)
-    if (name == "wchar:") return value;
-  return -1;
-}
+using benchio::writtenbytes;
 
 // Counts the syncs made while it lives into the benchmark's counter
 // "syncs", added up over the iterations and given per iteration.

@@ -15,6 +15,8 @@
 // side syncs at commit: SQLite with synchronous=OFF, the engine with its
 // group's flush off and the method stack's flush setting off (it is on by
 // default, and either one makes a commit sync its file and journal).
+// Each statement also reports the kB each side hands to write calls per
+// batch, its journal included (ours_written_kb, peer_written_kb).
 // The engine copies blocks its cache lacks from a mapping of its file, and
 // SQLite maps its file too (mmap_size past the file's size, read back: a
 // SQLite that keeps another size stops the run before any timing).
@@ -41,6 +43,7 @@
 #include "bench/benchlitecache.h"
 #include "bench/benchlitemap.h"
 #include "bench/benchpair.h"
+#include "bench/benchwritten.h"
 #include "core/data/crbtype.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/tqtrans.h"
@@ -338,8 +341,27 @@ void pair(benchmark::State& state, const std::string& ours, const char* peer, in
     sqlite3_finalize(ps);
     return state.SkipWithError("the two sides differ");
   }
-  benchpair::alternate(state, kRounds, runours, runpeer, setup);
+  // The bytes each side hands to write calls per batch, its journal
+  // included (the untimed first batch counted with the timed ones).
+  int64_t ourbytes = 0, peerbytes = 0;
+  int ourbatches = 0, peerbatches = 0;
+  const auto counted = [](auto& run, int64_t& bytes, int& batches) {
+    return [&run, &bytes, &batches] {
+      const int64_t before = benchio::writtenbytes();
+      const bool ok = run();
+      bytes += benchio::writtenbytes() - before;
+      ++batches;
+      return ok;
+    };
+  };
+  benchpair::alternate(state, kRounds, counted(runours, ourbytes, ourbatches), counted(runpeer, peerbytes, peerbatches),
+                       setup);
   state.counters["rows"] = static_cast<double>(a.rows);
+  const auto perbatch = [](int64_t bytes, int batches) {
+    return batches ? static_cast<double>(bytes) / batches / benchlite::kKib : 0.0;
+  };
+  state.counters["ours_written_kb"] = perbatch(ourbytes, ourbatches);
+  state.counters["peer_written_kb"] = perbatch(peerbytes, peerbatches);
   benchlite::cachecounters(state, s->peer.handle());
   sqlite3_finalize(ps);
 }

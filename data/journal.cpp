@@ -44,6 +44,10 @@ constexpr uchar kKindLength = 2;
 // system call).
 constexpr int32_t kReadRun = 32;
 constexpr int32_t kReadGap = 8;
+// How many originals ahead of the one copied from a segment's mapping are
+// asked for: the blocks of a write-out lie scattered over the file, and
+// each copy would otherwise wait for memory.
+constexpr std::size_t kOriginalsAhead = 8;
 // The journal's path is segment 1's with this added.
 constexpr std::string_view kSuffix = "-journal";
 
@@ -483,6 +487,8 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     const int32_t first = want[i].block;
     qfile* seg = mDb->segfile(s);
     if (seg->readsmapped()) {
+      if (i + kOriginalsAhead < want.size() && want[i + kOriginalsAhead].segment == s)
+        seg->prefetch(static_cast<int64_t>(want[i + kOriginalsAhead].block) * kBlockSize, kBlockSize);
       uchar* r = buf.get() + at;
       putblockhead(r, s, first);
       if (int16_t err = readoriginal(*seg, mLength[s], first, r + kRecHead)) return err;

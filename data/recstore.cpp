@@ -567,6 +567,21 @@ void tqslot::unalloc(tqtrans* tr, filptr& at) {
   mChanged = 1;
 }
 
+// The links are read from the block in hand, the one the record was read
+// from, before the delete's index changes: a delete at random seldom finds
+// the blocks beside it in the pool, and their bytes are then on the way
+// while the entries go. The links are only hints (the block in hand may
+// have been taken for another since): nothing is read or changed, and a
+// block the pool holds is not asked for.
+void tqslot::prefetchlinks(const filptr& at) const {
+  if (!mDb || !mHand.data || mHand.segment != at.segment || mHand.block != at.block) return;
+  const tqdmanager* man = mDb->manager();
+  for (const short link : {kHeaderNext, kHeaderPrev}) {
+    filptr p;
+    ctofptrC(wideptrs(), mHand.data + link, p);
+    if (p.segment) man->prefetch(mDb, p.segment, p.block);
+  }
+}
 
 bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, xrecblk*& blk, bool look) {
   low = 0;

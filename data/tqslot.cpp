@@ -670,6 +670,7 @@ int16_t tqslot::deleet(tqtrans* tr, crbtype* row, uchar wait) {
   if (row->currpos().segment == 0) return kRecBroken;
   ++mEdits;
   filptr at = row->currpos();
+  prefetchlinks(at);
   // The entries go first, with the keys the record was read with (the
   // keys in the index); a failure stops the delete and is reported (an
   // entry that is not there is no failure: it is gone already).

@@ -248,6 +248,9 @@ class tqslot final : public crbslot {
   bool alloc(tqtrans* tr, filptr& at, uchar*& data);
   // Gives a block back to the data file.
   void unalloc(tqtrans* tr, filptr& at);
+  // Asks for the blocks beside a record's block in its free-space chain,
+  // which a delete that moves the block to another chain links together.
+  void prefetchlinks(const filptr& at) const;
   // Reads and checks a record block: its low mark, n, its bytes. look: the
   // bytes are only looked at until the next read of the slot, never written
   // or held: a block the pool lacks may then be copied into the slot's own
