@@ -549,9 +549,15 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
                   const directcolumns* direct = nullptr) {
   short last = 0;
   if (direct && !direct->sources.empty() && direct->build(t, values, last)) {
-    // putitems gives every field its value, and the insert makes the keys
+    // The row takes the items as its record, each field read from them
+    // when asked for; a row that cannot (its layout fixed, a lock held)
+    // is emptied and given every field's value. The insert makes the keys
     // from the record it writes (it reads no key the row had before): the
     // reset leaves both.
+    if (t.row->takeitems(direct->items.data(), static_cast<int32_t>(direct->items.size()))) {
+      direct->kept();
+      return writerow(t, tr, true);
+    }
     t.row->recset(0, crbtype::kKeysLater, 0);
     if (t.row->putitems(direct->items.data(), direct->items.size(), last, direct->startsknown ? direct->starts.data() : nullptr)) {
       direct->kept();
