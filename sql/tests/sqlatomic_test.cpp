@@ -49,9 +49,8 @@ class AtomicSeed : public Atomic {
 // Runs a statement with its n-th write failing, for n from 1 until it
 // succeeds: each failure leaves the file as before, as the engine and a new
 // logon read it; the success changes rows records and leaves after. With
-// undo, a statement may also succeed past a failed write it wrote again
-// (a block the cache gave up part way, say): it then makes the whole
-// change as well, which undo takes back before the next n.
+// undo, a statement may also succeed past the failed write: it then makes
+// the whole change as well, which undo takes back before the next n.
 void Atomic::failevery(const char* statement, int32_t rows, const std::string& after, const char* undo) {
   const std::string before = state();
   ASSERT_EQ(before, "1000/500500/n1");
