@@ -1112,6 +1112,14 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
 }
 
 bool tqindex::appendtail(tqtrans* trans, const uchar* key, const filptr& record, bool& full) {
+  int32_t taken = 0;
+  return appendtail(trans, &key, &record, 1, taken, full);
+}
+
+bool tqindex::appendtail(tqtrans* trans, const uchar* const* keys, const filptr* records, int32_t count,
+                         int32_t& taken, bool& full) {
+  assert(count >= 1);
+  taken = 0;
   full = false;
   const filptr leaf = mTail;
   mTail = filptr{};
@@ -1122,17 +1130,41 @@ bool tqindex::appendtail(tqtrans* trans, const uchar* key, const filptr& record,
   uchar* d = nullptr;
   short n = 0;
   if (!read(trans, leaf, d, &n) || n == 0 || n > mEpb) return false;
-  if (keycompare(key, d + lastoff(n)) <= 0) return false;
+  if (keycompare(keys[0], d + lastoff(n)) <= 0) return false;
   if (n == mEpb) {
     // The path stays for the split.
     full = mAtEdge;
     return false;
   }
-  insertival(dbase(), d, static_cast<short>(kEntryStart + n * mEntlen), key, record, n);
-  setcount(d, static_cast<short>(n + 1));
+  // Each key goes past the one before it, the first past the leaf's last.
+  do {
+    insertival(dbase(), d, static_cast<short>(kEntryStart + n * mEntlen), keys[taken], records[taken], n);
+    ++n;
+    ++taken;
+  } while (taken < count && n < mEpb && keycompare(keys[taken], keys[taken - 1]) > 0);
+  setcount(d, n);
   writeblk(d);
   mTail = leaf;
   return true;
+}
+
+int16_t tqindex::insertrun(tqtrans* trans, const uchar* const* keys, const filptr* records, int32_t count) {
+  for (int32_t i = 0; i < count;) {
+    // The checks and the first entry of an empty index are insertind's; a
+    // run goes onto the last leaf while it has room.
+    int32_t taken = 0;
+    bool full = false;
+    if (!trans->geterr() && !mStandin && !isnullptr(mRoot) && !isnullptr(mTail) && !refused(trans)) {
+      indexop op(this);
+      if (appendtail(trans, keys + i, records + i, count - i, taken, full)) {
+        i += taken;
+        continue;
+      }
+    }
+    if (const int16_t err = insertind(trans, keys[i], records[i])) return err;
+    ++i;
+  }
+  return 0;
 }
 
 int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record, short place, bool* stale) {

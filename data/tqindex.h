@@ -160,6 +160,11 @@ class tqindex {
   bool nxtprvind(uchar forward, tqtrans* trans, filptr& pos, uchar*& data);
   // Adds an entry; 0 or a code.
   int16_t insertind(tqtrans* trans, const uchar* key, filptr record);
+  // Adds count entries in turn (key i at keys[i], its record records[i]),
+  // as insertind adds each: a run of keys that rise past the index's last
+  // goes onto the end of the last leaf in one step for each leaf. 0 or the
+  // code of the first entry that fails (the ones before it are in).
+  int16_t insertrun(tqtrans* trans, const uchar* const* keys, const filptr* records, int32_t count);
   // Removes the entry with exactly this key and record; 0 or a code.
   int16_t deleteind(tqtrans* trans, const uchar* key, filptr record);
   // Makes the entry of a key that points to old point to new; 0 or a code.
@@ -399,8 +404,12 @@ class tqindex {
   // of the last leaf, where the path of the last such insert ends (see
   // mTail), without a search; false (nothing changed) when it cannot. full:
   // the key goes past the leaf's last and only the leaf's room is lacking
-  // (the path is left for the split).
+  // (the path is left for the split). With count, the keys after the
+  // first that rise on from it go there too, as far as the leaf's room
+  // lasts; taken says how many went.
   bool appendtail(tqtrans* trans, const uchar* key, const filptr& record, bool& full);
+  bool appendtail(tqtrans* trans, const uchar* const* keys, const filptr* records, int32_t count, int32_t& taken,
+                  bool& full);
   // One search of a key without retry; false when a block could not be read.
   bool descend(tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
   // One walk to the first or last entry without retry.

@@ -6,6 +6,7 @@
 #include "data/tqslot.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <unordered_set>
@@ -27,6 +28,10 @@
 #include "platform/userbreak.h"
 
 namespace {
+
+// The entries a batch holds before it enters them (see beginbatch): a few
+// leaves' worth of each index, a little memory.
+constexpr size_t kHeldEntries = 4096;
 
 inline bool samerecord(const filptr& a, const filptr& b) {
   return a.segment == b.segment && (a.segment == 0 || (a.offset == b.offset && a.block == b.block));
@@ -607,7 +612,8 @@ int16_t tqslot::insertrow(tqtrans* tr, crbtype* row, uchar wait, int32_t seq, bo
   auto entering = [](const crbind* ib) { return ib->index && !ib->index->dropped(); };
   auto undo = [&](const crbind* failed) {
     for (crbind* ib = row->indexes(); ib && ib != failed; ib = ib->next)
-      if (entering(ib)) ib->index->deleteind(tr, row->keyof(ib), at);
+      if (entering(ib) && !holdsentries(ib)) ib->index->deleteind(tr, row->keyof(ib), at);
+    dropheld(at);
     row->deletefrags(1);
     filptr p = at;
     nrdwr(kFpDelete, tr, row, p, kFragRecord, 0, 1, nullptr);
@@ -623,6 +629,10 @@ int16_t tqslot::insertrow(tqtrans* tr, crbtype* row, uchar wait, int32_t seq, bo
     if (!entering(ib)) continue;
     tqindex* ix = ib->index;
     if (!keysmade) ix->loadbuf(row, row->newkey(ib));
+    if (holdsentries(ib)) {
+      holdentry(ib->index, row->keyof(ib), at);
+      continue;
+    }
     err = ix->insertind(tr, row->keyof(ib), at);
     if (err) {
       const int16_t code = tr->geterr() ? tr->geterr() : err;
@@ -633,6 +643,10 @@ int16_t tqslot::insertrow(tqtrans* tr, crbtype* row, uchar wait, int32_t seq, bo
     }
   }
   mChanged = 1;
+  // A batch's held entries go in every so many records, before they take
+  // much room: a failure is the statement's, whose rollback takes back
+  // its records.
+  if (mHeld.size() >= kHeldEntries && (err = enterheld(tr))) return err;
   // A record inserted for a transaction that locks its records is locked
   // at once; when the lock cannot be had the insert is undone and the
   // lock's error reported, so that the caller never believes it holds a
@@ -650,6 +664,66 @@ int16_t tqslot::insertrow(tqtrans* tr, crbtype* row, uchar wait, int32_t seq, bo
   undo(nullptr);
   tr->seterr(code, 1);
   return code;
+}
+
+void tqslot::beginbatch() {
+  assert(!mBatching && mHeld.empty());
+  mBatching = true;
+}
+
+int16_t tqslot::endbatch(tqtrans* tr) {
+  const int16_t err = enterheld(tr);
+  dropbatch();
+  return err;
+}
+
+void tqslot::dropbatch() {
+  mBatching = false;
+  mHeld.clear();
+  mHeldKeys.clear();
+}
+
+bool tqslot::holdsentries(const crbind* ib) const {
+  return mBatching && ib->index && (!ib->index->unique() || ib->index->firstfield() == -1);
+}
+
+void tqslot::holdentry(tqindex* ix, const uchar* key, const filptr& at) {
+  const size_t n = static_cast<size_t>(std::min<int32_t>(ix->keylen(), crbind::kKeyMax));
+  mHeld.push_back(heldentry{ix, at, mHeldKeys.size()});
+  mHeldKeys.insert(mHeldKeys.end(), key, key + n);
+}
+
+void tqslot::dropheld(const filptr& at) {
+  std::erase_if(mHeld, [&](const heldentry& e) { return samerecord(e.at, at); });
+}
+
+int16_t tqslot::enterheld(tqtrans* tr) {
+  // Index by index, in the order the records were inserted.
+  std::vector<const uchar*> keys;
+  std::vector<filptr> records;
+  int16_t err = 0;
+  for (size_t first = 0; first < mHeld.size() && !err; ++first) {
+    tqindex* ix = mHeld[first].index;
+    if (!ix) continue;
+    keys.clear();
+    records.clear();
+    for (size_t i = first; i < mHeld.size(); ++i) {
+      if (mHeld[i].index != ix) continue;
+      keys.push_back(mHeldKeys.data() + mHeld[i].key);
+      records.push_back(mHeld[i].at);
+      mHeld[i].index = nullptr;
+    }
+    err = ix->insertrun(tr, keys.data(), records.data(), static_cast<int32_t>(keys.size()));
+  }
+  if (err) {
+    const int16_t code = tr->geterr() ? tr->geterr() : err;
+    tr->clearerr();
+    tr->seterr(code, 1);
+    err = code;
+  }
+  mHeld.clear();
+  mHeldKeys.clear();
+  return err;
 }
 
 int16_t tqslot::update(tqtrans* tr, crbtype* row, uchar wait) {

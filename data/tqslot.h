@@ -307,6 +307,21 @@ class tqslot final : public crbslot {
   // read of the header and the slot record: 0, the checks' refusal (with
   // nothing stored) or the insert's error.
   int16_t insertchecked(tqtrans* tr, crbtype* row, uchar wait);
+  // A batch of inserts, for a statement adding many records in one
+  // transaction that it rolls back when it fails: from beginbatch, the
+  // entries of each new record in an index needing no search before an
+  // insert (one that is not unique, or that of the sequence numbers) are
+  // held, and entered every so many records and at endbatch, index by
+  // index in the order of the records, keys rising past an index's last
+  // going onto its last leaf together. endbatch gives 0 or the code of an
+  // entry that failed; an insert that enters held entries may give that
+  // code too. After a failure the records may lack entries: only the
+  // transaction's rollback is left. dropbatch ends a batch whose
+  // statement failed, nothing entered. Records of the slot are not to be
+  // read through a holding index while a batch is open.
+  void beginbatch();
+  int16_t endbatch(tqtrans* tr);
+  void dropbatch();
   int16_t update(tqtrans* tr, crbtype* row, uchar wait);
   int16_t deleet(tqtrans* tr, crbtype* row, uchar wait);
   int16_t deleteall(tqtrans* tr);
@@ -572,6 +587,22 @@ class tqslot final : public crbslot {
   uchar mRowWrite = kRowNone;
   uchar mWroteValues = 0;
   std::vector<filptr> mDeferred;
+  // The entries a batch holds (see beginbatch): each index's key at key in
+  // mHeldKeys, for the record at.
+  struct heldentry {
+    tqindex* index;
+    filptr at;
+    size_t key;
+  };
+  bool mBatching = false;
+  std::vector<heldentry> mHeld;
+  std::vector<uchar> mHeldKeys;
+  // Whether a batch holds ib's entries; holds one; enters those held.
+  bool holdsentries(const crbind* ib) const;
+  void holdentry(tqindex* ix, const uchar* key, const filptr& at);
+  int16_t enterheld(tqtrans* tr);
+  // Drops the entries held for the record at, whose insert is undone.
+  void dropheld(const filptr& at);
 };
 
 // The slot a row is bound to, as the engine sees it (the slot is the one

@@ -960,6 +960,39 @@ bool crbtype::putitems(const uchar* items, int32_t n, short last, const int32_t*
   return true;
 }
 
+bool crbtype::takeitems(const uchar* items, int32_t n) {
+  // The special-field area of a new record: its sequence number, set when
+  // the record is numbered.
+  constexpr int32_t kSeqArea = 4;
+  constexpr int32_t kFrame = 2 + kSeqArea;  // the area's length byte, the area, the end marker
+  if (mFixed || mLockOwner || n < 1 || n > kMaxRecLen - kFrame - 16) return false;
+  const int32_t len = n + kFrame;
+  if (!setrec(nullptr, len, 0)) return false;
+  uchar* r = recbytes();
+  r[0] = static_cast<uchar>(kSeqArea);
+  std::memset(r + 1, 0, kSeqArea);
+  std::memcpy(r + 1 + kSeqArea, items, static_cast<std::size_t>(n));
+  r[len - 1] = kEndMarker;
+  mLastBlobField = 0;
+  mLastBlobPos = 0;
+  mDataValid = 1;
+  mRecordSet = 1;
+  mAltered = 1;
+  mCurrPos = filptr{};
+  mHasRecord = 0;
+  mSeqno = 0;
+  for (short i = 1; i <= mFcnt; i++) {
+    crbfld& f = mFlds[i];
+    f.packed = 1;
+    f.flags &= static_cast<uchar>(~(crbfld::kAltered | crbfld::kTruncated | crbfld::kSet));
+  }
+  // As an emptied row's with kKeysLater: the insert makes them from the
+  // record it writes.
+  for (crbind* e = mIndexes; e; e = e->next) e->pending = 1;
+  mKeysPending = 0;
+  return true;
+}
+
 bool crbtype::offsetsaswalked() {
   if (mOffsetsUp < mFcnt) return false;
   std::vector<int32_t> given(static_cast<size_t>(mFcnt) + 1);

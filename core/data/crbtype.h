@@ -476,6 +476,15 @@ class crbtype {
   // items its item begins, or the run that passes over it: the items are
   // then not walked again to find them.
   bool putitems(const uchar* items, int32_t n, short last, const int32_t* starts = nullptr);
+  // The n bytes at items, built as putitems takes them, become the row's
+  // record as a new record to be inserted: a sequence number of 0 before
+  // them, every field packed (read from the items when asked for), no
+  // current record, and the keys made when first asked for, from the
+  // record as it then is. What storing the values one by one would leave,
+  // without their unpacked copies. False, nothing changed, for a row of the
+  // fixed layout or holding a record lock (its record is released by the
+  // general reset).
+  bool takeitems(const uchar* items, int32_t n);
   // Writes field i as a class 4 item of stored type t with len bytes.
   bool vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t len, hptr* dataat);
   // Writes data to a fragment record and field i as a class 5 item.

@@ -549,9 +549,15 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
                   const directcolumns* direct = nullptr) {
   short last = 0;
   if (direct && !direct->sources.empty() && direct->build(t, values, last)) {
-    // putitems gives every field its value, and the insert makes the keys
+    // The row takes the items as its record, each field read from them
+    // when asked for; a row that cannot (its layout fixed, a lock held)
+    // is emptied and given every field's value. The insert makes the keys
     // from the record it writes (it reads no key the row had before): the
     // reset leaves both.
+    if (t.row->takeitems(direct->items.data(), static_cast<int32_t>(direct->items.size()))) {
+      direct->kept();
+      return writerow(t, tr, true);
+    }
     t.row->recset(0, crbtype::kKeysLater, 0);
     if (t.row->putitems(direct->items.data(), direct->items.size(), last, direct->startsknown ? direct->starts.data() : nullptr)) {
       direct->kept();
@@ -627,6 +633,10 @@ int16_t DoSQLInsert(statementInfo& info) {
         direct.prepare(*st->query, q.tables()[0], fields);
         direct.prepareitems(q.tables()[0], plan);
       }
+      // The records go in as one batch of the table's slot: their entries
+      // in the indexes that need no search first go in together.
+      tqslot* target = st && !err ? q.tables()[0].slot : nullptr;
+      if (target) target->beginbatch();
       std::vector<std::vector<fldval>> rows;
       for (int16_t r = err ? kSqlNoRow : st->query->fetch(0); !err && r != kSqlNoRow; r = st->query->fetch(2)) {
         if (r) { err = r; break; }
@@ -648,6 +658,10 @@ int16_t DoSQLInsert(statementInfo& info) {
         err = insertrow(q.tables()[0], tr.get(), plan, r);
         if (!err) ++count;
       }
+      if (target && !err)
+        err = target->endbatch(tr.get());
+      else if (target)
+        target->dropbatch();
     } else if (!err) {
       std::vector<sqlptr> lits;
       for (sqlptr v = nptr(ins, 8); v; v = nptr(v, 0)) lits.push_back(v);

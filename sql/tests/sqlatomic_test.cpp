@@ -1,10 +1,10 @@
 // A statement is one transaction of the data file: an UPDATE over 1,000
-// records (or a DELETE of half of them) whose n-th write fails, for every
-// n, leaves the file as it was before the statement, both as the engine
-// reads it and as a new logon reads it from disk; the first n that does not
-// fail makes the whole change. A DELETE through an index's range leaves
-// the records it does not take. A commit syncs only when a flush setting
-// says so.
+// records (a DELETE of half of them, an INSERT ... SELECT of as many) whose
+// n-th write fails, for every n, leaves the file as it was before the
+// statement, both as the engine reads it and as a new logon reads it from
+// disk; the first n that does not fail makes the whole change. A DELETE
+// through an index's range leaves the records it does not take. A commit
+// syncs only when a flush setting says so.
 
 #include "core/iface/gmvars.h"
 #include "data/tqslot.h"
@@ -28,7 +28,7 @@ class Atomic : public engine {
     ASSERT_EQ(CallBackSQL(kSqlLogoff, nullptr), 0);
     ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
   }
-  void failevery(const char* statement, int32_t rows, const std::string& after);
+  void failevery(const char* statement, int32_t rows, const std::string& after, const char* undo = nullptr);
 };
 
 // The seed table is filled once, row by row, before the big table copies it.
@@ -48,8 +48,10 @@ class AtomicSeed : public Atomic {
 
 // Runs a statement with its n-th write failing, for n from 1 until it
 // succeeds: each failure leaves the file as before, as the engine and a new
-// logon read it; the success changes rows records and leaves after.
-void Atomic::failevery(const char* statement, int32_t rows, const std::string& after) {
+// logon read it; the success changes rows records and leaves after. With
+// undo, a statement may also succeed past the failed write: it then makes
+// the whole change as well, which undo takes back before the next n.
+void Atomic::failevery(const char* statement, int32_t rows, const std::string& after, const char* undo) {
   const std::string before = state();
   ASSERT_EQ(before, "1000/500500/n1");
   int failed = 0;
@@ -62,12 +64,17 @@ void Atomic::failevery(const char* statement, int32_t rows, const std::string& a
     const int32_t writes = qfile::writecount();
     qfile::clearfault();
     if (r.code == 0) {
-      // The write that would have failed came after the statement's last.
-      EXPECT_LT(writes, n);
       EXPECT_EQ(r.rows, rows);
       EXPECT_EQ(state(), after);
       relogon();
       EXPECT_EQ(state(), after);
+      if (undo && writes >= n && !HasFailure()) {
+        ok(undo);
+        ASSERT_EQ(state(), before);
+        continue;
+      }
+      // The write that would have failed came after the statement's last.
+      EXPECT_LT(writes, n);
       break;
     }
     ++failed;
@@ -89,6 +96,14 @@ TEST_F(AtomicSeed, AnUpdateWhoseNthWriteFailsLeavesTheFileAsBefore) {
 // a failure part way still takes every one of them back.
 TEST_F(AtomicSeed, ADeleteWhoseNthWriteFailsLeavesTheFileAsBefore) {
   failevery("DELETE FROM big WHERE k > 500", kRecords / 2, "500/125250/n1");
+}
+
+// An INSERT ... SELECT builds each new record from the items of the row it
+// reads and enters its keys as it goes: a failure part way takes back every
+// record and entry it made.
+TEST_F(AtomicSeed, AnInsertSelectWhoseNthWriteFailsLeavesTheFileAsBefore) {
+  failevery("INSERT INTO big SELECT id + 1000, id, name FROM seed", kRecords, "2000/1001000/n1",
+            "DELETE FROM big WHERE k > 1000");
 }
 
 // A DELETE through an index's range of every record in it, or of every

@@ -202,6 +202,64 @@ TEST_F(InsertSelect, RecordsBuiltInOnePassGetEveryIndexEntry) {
   for (size_t i = 0; i < as.size(); ++i) ok("INSERT INTO dst (a, s) VALUES (1, [][])", {text("s" + std::to_string(i))});
 }
 
+// Statements adding more records than a batch holds at once get every
+// index entry: of keys rising past the index's last (a run onto its last
+// leaf, the second statement's rising on from the first's), of keys in no
+// order, and of the sequence numbers. The source doubles itself, reading
+// its own table. Each index is then read through range by range against a
+// scan of the source, and a delete through one of them takes exactly the
+// records whose keys it holds.
+TEST_F(InsertSelect, ManyRecordsInOneStatementGetEveryIndexEntry) {
+  constexpr int kSeed = 10;
+  constexpr int kDoublings = 10;
+  constexpr int kGroups = 97;
+  ok("CREATE TABLE src (id INTEGER, g INTEGER)");
+  for (int i = 1; i <= kSeed; ++i) ok("INSERT INTO src VALUES ([][], [][])", {num(i), num(i % 7)});
+  int rows = kSeed;
+  for (int d = 0; d < kDoublings; ++d, rows *= 2)
+    ok("INSERT INTO src SELECT id + " + std::to_string(rows) + ", MOD(id * 31, " + std::to_string(kGroups) +
+       ") FROM src");
+  ok("CREATE TABLE dst (id INTEGER, g INTEGER)");
+  ok("CREATE INDEX dstid ON dst (id)");
+  ok("CREATE INDEX dstg ON dst (g)");
+  EXPECT_EQ(ok("INSERT INTO dst SELECT id, g FROM src").rows, rows);
+  EXPECT_EQ(ok("INSERT INTO dst SELECT id + " + std::to_string(rows) + ", g FROM src").rows, rows);
+  // The count and sum of src's rows where where holds.
+  auto scan = [&](const std::string& sum, const std::string& where) {
+    const result r = ok("SELECT COUNT(*), SUM(" + sum + ") FROM src WHERE " + where);
+    const int64_t n = std::stoll(r.data[0][0]);
+    return std::pair<int64_t, int64_t>{n, n ? std::stoll(r.data[0][1]) : 0};
+  };
+  auto through = [&](const std::string& sum, const std::string& column, int64_t lo, int64_t hi) {
+    const result r = ok("SELECT COUNT(*), SUM(" + sum + ") FROM dst WHERE " + column + " BETWEEN " +
+                        std::to_string(lo) + " AND " + std::to_string(hi));
+    const int64_t n = std::stoll(r.data[0][0]);
+    return std::pair<int64_t, int64_t>{n, n ? std::stoll(r.data[0][1]) : 0};
+  };
+  auto between = [](const char* column, int64_t lo, int64_t hi) {
+    return std::string(column) + " >= " + std::to_string(lo) + " AND " + column + " <= " + std::to_string(hi);
+  };
+  // dst holds each row of src and its copy rows on.
+  const std::pair<int64_t, int64_t> ranges[] = {{1, 1},           {1, rows},        {4000, 4100},
+                                                {rows, rows + 1}, {rows + 1, 2 * rows}, {2 * rows - 5, 2 * rows + 5}};
+  for (const auto& [lo, hi] : ranges) {
+    SCOPED_TRACE(std::to_string(lo) + ".." + std::to_string(hi));
+    const auto own = scan("g", between("id", lo, hi));
+    const auto copied = scan("g", between("id", lo - rows, hi - rows));
+    EXPECT_EQ(through("g", "id", lo, hi), std::make_pair(own.first + copied.first, own.second + copied.second));
+  }
+  for (int g = 0; g < kGroups; ++g) {
+    SCOPED_TRACE(g);
+    const auto own = scan("id", between("g", g, g));
+    EXPECT_EQ(through("id", "g", g, g), std::make_pair(2 * own.first, 2 * own.second + own.first * rows));
+  }
+  const auto low = scan("id", between("g", 0, kGroups / 2));
+  EXPECT_EQ(ok("DELETE FROM dst WHERE g BETWEEN 0 AND " + std::to_string(kGroups / 2)).rows, 2 * low.first);
+  const int64_t left = 2 * (rows - low.first);
+  EXPECT_EQ(ok("SELECT COUNT(*) FROM dst").data[0][0], std::to_string(left));
+  EXPECT_EQ(through("g", "id", 1, 2 * rows).first, left);
+}
+
 // A record of the most fields a table holds, built in one pass: named
 // fields first and last, the fields left out between them NULL, and a
 // sequence field among them (a field without an item, passed over).
