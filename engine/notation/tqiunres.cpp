@@ -700,10 +700,11 @@ void tqiUnresPlist::sendto(const locptype& loc, tqitemref* target, fldval& resul
   target->value(loc, valpasstype::kAnyType, 0, copy.parms, copy.length, result, 0);
 }
 
-bool tqiUnresPlist::sendtolevels(const locptype& loc, tqiCustomatt& target, superinst* level, fldval& result) {
+bool tqiUnresPlist::sendtolevels(const locptype& loc, tqiCustomatt& target, superinst* level, fldval& result,
+                                 walkmark* mark) {
   listcopy copy(mList);
   valpasstype vp = target.passing(loc, valpasstype::kAnyType, 0, copy.parms, copy.length, 0);
-  return target.offer(level, 0, 0, 0, vp, result);
+  return target.offer(level, 0, 0, 0, vp, result, mark);
 }
 
 namespace {
