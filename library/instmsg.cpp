@@ -259,7 +259,7 @@ bool superinst::customattrib(tqitemref* item, short field, fldval* name, short a
   return walklevels(this, item, field, name, attnum, op, sub, block, result);
 }
 
-bool superinst::sendkept(walkmark& mark, tqitemref* item, fldval* name, valpasstype& block, fldval& result,
+[[gnu::hot]] bool superinst::sendkept(walkmark& mark, tqitemref* item, fldval* name, valpasstype& block, fldval& result,
                          bool& taken) {
   // A top level that candoattrib would have report or construct anything
   // takes the message through customattrib.

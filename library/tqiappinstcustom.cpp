@@ -152,7 +152,7 @@ bool tqiCustomatt::value1(short a, short b, short c, valpasstype& vp, fldval& re
   return true;
 }
 
-bool tqiCustomatt::offer(superinst* level, short group, short a, short b, valpasstype& vp, fldval& result,
+[[gnu::hot]] bool tqiCustomatt::offer(superinst* level, short group, short a, short b, valpasstype& vp, fldval& result,
                          walkmark* mark) {
   tqitemref* parent = validparent();
   bool taken = false;

@@ -47,7 +47,7 @@ keptchain::~keptchain() = default;
 keptchain::keptchain(keptchain&&) noexcept = default;
 keptchain& keptchain::operator=(keptchain&&) noexcept = default;
 
-bool keptchain::reuse(fldfnxn& ref, const locptype& at, const uchar* text, int32_t pos, int32_t& end) const {
+[[gnu::hot]] bool keptchain::reuse(fldfnxn& ref, const locptype& at, const uchar* text, int32_t pos, int32_t& end) const {
   if (item == nullptr || ref.item != item || ref.itemIdent != ident || !ref.itemOwned) return false;
   const size_t n = token.size();
   if (static_cast<int64_t>(pos) + static_cast<int64_t>(n) > end) return false;
@@ -75,7 +75,7 @@ void keptchain::keep(const fldfnxn& ref, const locptype& at, const uchar* text, 
   names = rdefnamechanges();
 }
 
-bool keptchain::send(const fldfnxn& ref, const locptype& at, fldval& out) {
+[[gnu::hot]] bool keptchain::send(const fldfnxn& ref, const locptype& at, fldval& out) {
   if (mNoMessage || item == nullptr || ref.item != item || ref.itemIdent != ident) return false;
   // A level lives as long as its instance, and an instance that goes moves
   // every run on any of its levels to another instance, so the location

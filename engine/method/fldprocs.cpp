@@ -481,7 +481,7 @@ namespace {
 }
 }  // namespace
 
-bool instfmt::runattrib(tqitemref* item, superinst* inst, short field, short g, fldval* name, short attnum,
+[[gnu::hot]] bool instfmt::runattrib(tqitemref* item, superinst* inst, short field, short g, fldval* name, short attnum,
                         const attribmethod& method, valpasstype& parms, fldval& result, int16_t& err) {
   err = 0;
   const short n = method.n;
