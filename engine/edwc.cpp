@@ -72,7 +72,9 @@ bool delayable(int32_t code) { return code == 5 || code == 23 || code == 24 || c
 // The field event code of the delayed action of a click (code 5).
 constexpr int32_t kFieldEvAfterClick = 116;
 
-int32_t plaincode(int32_t code) { return code >= 100000 ? code - 100000 : code; }
+// A runtime error's code is its message number plus this base.
+constexpr int32_t kRuntimeErrorBase = 100000;
+int32_t plaincode(int32_t code) { return code >= kRuntimeErrorBase ? code - kRuntimeErrorBase : code; }
 
 // The event constants run from 900 to 1049.
 constexpr short kFirstEventConstant = 900, kLastEventConstant = 1049;
@@ -395,7 +397,15 @@ void tqcEdwc::exec() {
 }
 
 void tqcEdwc::reporterror(int32_t errcode, const strxxx& errtext) {
-  if (errcode) okText(plaincode(errcode), errtext);
+  if (!errcode) return;
+  // An error that does not end the run: the error event resets the
+  // runtime (as after an error of the main stack), the message is shown,
+  // and the error stays the runtime's current one for the methods after.
+  constexpr evcode kEvErrorReset = 40;
+  (new tqcEv(kEvErrorReset, nullptr))->exec();
+  const int32_t code = plaincode(errcode);
+  okText(code, errtext);
+  setrterror(code + kRuntimeErrorBase, errtext);
 }
 
 // ---------------------------------------------------------------- event parameters

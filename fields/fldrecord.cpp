@@ -219,7 +219,8 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   else mFloat = floatOfRecord(record);
 
   // The tooltip is a calculation; a record of an older class may still
-  // hold its text, which is tokenised here.
+  // hold its text, which is tokenised here as the class tokenises its
+  // tooltips (plain text in a remote form).
   fldval* tip = nullptr;
   record->getfvalp(convrec::kObjTooltip, tip, 0);
   if (tip && !tip->isnull() && !tip->isempty()) {
@@ -230,7 +231,7 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
       str255 text;
       tip->getchar(text, 0);
       fldval calc;
-      if (calc.toksetcalc(loc, 0, text.cset(), text.chars(), text.len()) == 0) mTooltip.makefrom(calc);
+      if (calc.toksetcalc(loc, tooltipKind(loc), text.cset(), text.chars(), text.len()) == 0) mTooltip.makefrom(calc);
     }
   }
   mHelpId = record->getlong(kColHelpId);

@@ -1144,9 +1144,11 @@ class tqfld : public WNDprocClass {
   // The tooltip calculation (empty: none) and the user info.
   const fldval& tooltip() const { return mTooltip; }
   // The kind the tooltip is tokenised as: plain text in a remote form
-  // class, whose client shows it as it stands, else a calculation.
+  // class, whose client shows it as it stands, else a calculation; that
+  // of the field's class, or of the class at loc.
   static constexpr short kTooltipCalc = 0, kTooltipText = 16;
   short tooltipKind() const;
+  static short tooltipKind(const locptype& loc);
   const fldval& userinfo() const { return mUserInfo; }
   // The tooltip becomes a copy of the bytes of a calculation's stored
   // form; null bytes or a length of 0 leave no tooltip.
@@ -1246,8 +1248,9 @@ class tqfld : public WNDprocClass {
   // 180 to 188.
   static constexpr short kFirstTypeConstant = 87, kLastTypeConstant = 129;
   static constexpr short kFirstFloatConstant = 180, kLastFloatConstant = 199, kLastWindowFloatConstant = 188;
-  // The border styles' constants: 1401 to 1420, and the older 473 to 483
-  // that still read.
+  // The border styles' constants: 1401 to 1420 (1400 for no border, where
+  // a setting takes none), and the older 473 to 483 that still read.
+  static constexpr short kNoEdgeStyleConstant = 1400;
   static constexpr short kFirstEdgeStyleConstant = 1401, kLastEdgeStyleConstant = 1420;
   static constexpr short kFirstOldEdgeStyleConstant = 473, kLastOldEdgeStyleConstant = 483;
   // The conversions of line styles and float modes between their stored

@@ -131,7 +131,7 @@ constexpr short kLastAlign = 179;
 constexpr short kOldAlign = 173;
 constexpr short kFirstFloat = tqfld::kFirstFloatConstant;
 constexpr short kLastFloat = tqfld::kLastFloatConstant;
-constexpr short kNoBorder = 1400;
+constexpr short kNoBorder = tqfld::kNoEdgeStyleConstant;
 constexpr short kLastBorder = tqfld::kLastEdgeStyleConstant;
 constexpr short kFirstOldBorder = tqfld::kFirstOldEdgeStyleConstant;
 constexpr short kLastOldBorder = tqfld::kLastOldEdgeStyleConstant;
@@ -201,14 +201,18 @@ const flagattr* flagof(short attribute) {
 
 bool eventswitch(short attribute) { return attribute >= 692 && attribute <= 695; }
 
-// Whether the field belongs to a remote form class, whose fields the
-// client shows.
-bool inremoteform(const tqfld* field) {
-  locptype loc;
-  if (!field->getLocp(loc, 0) || !tqappfile::isvalid(loc.app) || loc.cls == 0) return false;
+// Whether loc is in a remote form class, whose fields the client shows,
+// and whether the field belongs to one.
+bool remoteformat(const locptype& loc) {
+  if (!tqappfile::isvalid(loc.app) || loc.cls == 0) return false;
   fmtty type = 0;
   loc.app->getty(loc.cls - locptype::kClassBase, type);
   return type == kFmtRemoteForm;
+}
+
+bool inremoteform(const tqfld* field) {
+  locptype loc;
+  return field->getLocp(loc, 0) && remoteformat(loc);
 }
 
 void setbit(uchar& byte, uchar bit, bool on) {
@@ -270,6 +274,8 @@ void showwithchildren(tqfld* f, bool show) {
 }
 
 }  // namespace
+
+short tqfld::tooltipKind(const locptype& loc) { return remoteformat(loc) ? kTooltipText : kTooltipCalc; }
 
 short tqfld::tooltipKind() const { return inremoteform(this) ? kTooltipText : kTooltipCalc; }
 
@@ -1178,7 +1184,7 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       return answer(true);
     }
     case kAttBorderKind: {
-      // No border (1400) is a border kind too: without it a border once
+      // No border (kNoBorder) is a border kind too: without it a border once
       // given could never be taken away again.
       if (get) {
         result.setconstant(kNoBorder, kLastBorder, mBorderKind);

@@ -44,7 +44,7 @@ constexpr int16_t kBorderShadow = 8, kBorderBevelA = 4, kBorderBevelB = 5;
 constexpr int32_t kBorderMeasure = 2;
 constexpr uint32_t kShadowColour = 0x80000034;
 // The border kinds as constants.
-constexpr short kFirstBorderConstant = 1400, kLastBorderConstant = 1420;
+constexpr short kFirstBorderConstant = tqfld::kNoEdgeStyleConstant, kLastBorderConstant = tqfld::kLastEdgeStyleConstant;
 
 }  // namespace
 

@@ -28,6 +28,8 @@ bool livefield(const tqfld* w, int32_t unique) { return tqfld::isValid(w) && w->
 // of their kind) is named by its library and control after its type.
 constexpr int32_t kComponentType = 14, kBackComponentType = 75;
 constexpr short kComponentNames = 2;
+// The values of an add: the type, the four bounds and two flags.
+constexpr short kAddValues = 7;
 
 // The objects of a holder: a window's field's own, or those inside a
 // container field.
@@ -124,9 +126,8 @@ bool tqiBobj::bobjsgroup(tqitemref& owner, tqfld* window, short a, short b, shor
       const int32_t place = at && at->getholder() == window && at->getobj() ? placeof(window, at->getobj()) : -1;
       if (place >= 0) asked.place = b == kOpAddBefore ? place : place + 1;
     }
-    // The type, top, left, height, width and the first flag; missing ones
+    // The type, top, left, height, width and the two flags; missing ones
     // are 0.
-    constexpr short kAddValues = 6;
     int32_t values[kAddValues] = {};
     const short given = owner.getparmcount(vp);
     // An item names the object to copy.
@@ -154,6 +155,7 @@ bool tqiBobj::bobjsgroup(tqitemref& owner, tqfld* window, short a, short b, shor
     asked.height = values[3];
     asked.width = values[4];
     asked.flag0 = values[5] != 0;
+    asked.flag1 = values[6] != 0;
     tqbobj* const made = given >= first ? maker->createbobj(window, asked) : nullptr;
     if (made != nullptr) {
       tqitemref* const parent = owner.dup(nullptr);
@@ -171,10 +173,12 @@ bool tqiBobj::bobjsgroup(tqitemref& owner, tqfld* window, short a, short b, shor
     return true;
   }
   if (c != 0 || !tqfld::isValid(window) || (b != kOpGroup && !member)) {
-    // Adding and removing take 1 to 7 parameters where the window does
-    // them, so that a line calling one builds and gets its refusal when it
-    // runs.
-    constexpr short kAddParmCounts = 1793, kDescRemove = 2027;
+    // Adding and removing take 1 to 9 parameters where the window does
+    // them (a component's type, its two names, the four bounds and the two
+    // flags), so that a line calling one builds and gets its refusal when
+    // it runs.
+    constexpr short kLeastAddParms = 1, kMostAddParms = kComponentNames + kAddValues;
+    constexpr short kAddParmCounts = kLeastAddParms | (kMostAddParms << 8), kDescRemove = 2027;
     const bool changes = maker != nullptr && (adding || b == kOpRemove);
     owner.group1(kWndopenobjItem, changes ? kAddParmCounts : short{0}, member || changes ? 1 : 0,
                  changes && b == kOpRemove ? kDescRemove : short{0}, a, b, c, vp, result);

@@ -233,7 +233,8 @@ class tqwfld : public tqfld {
   struct newbobj {
     int32_t type = 0;
     int32_t top = 0, left = 0, height = 0, width = 0;
-    bool flag0 = false;  // bit 0 of the record's first flag word
+    bool flag0 = false;  // bits 0 and 1 of the record's first flag word
+    bool flag1 = false;
     int32_t place = -1;
     // In place of the type and place: the item of the object to copy (one
     // of an open window, or a window class's record).

@@ -575,6 +575,8 @@ void appinst::getFieldName(short field, strxxx& name) {
 
 appinst* appinst::getCwind() { return nullptr; }
 
+tqitemref* appinst::getFieldNotation(short) { return nullptr; }
+
 short appinst::findField(const strxxx& name) {
   if (mFmtCrb != nullptr) return name.len() > 0 ? appfmt(mRef, mFmtCrb).findfld(name, 1, 0) : 0;
   return mRef.app != nullptr ? instfindfield(mRef, name) : 0;

@@ -424,6 +424,10 @@ class appinst : public superinst {
   virtual bool close(uchar destruct, uchar ask, uchar spare);
   virtual void getFieldName(short field, strxxx& name);
   virtual short findField(const strxxx& name);
+  // The notation item of the instance's object of number field (a form's
+  // field, a menu's line, a toolbar's tool), owned by the caller; null
+  // here, for an instance whose objects have no items of their own.
+  virtual tqitemref* getFieldNotation(short field);
   // Where the methods of the field of user field number field live, as
   // the window that made the field recorded it (its methodplace), so that
   // a field keeps its own methods when the window's fields are numbered anew;

@@ -109,8 +109,8 @@ bool instedwcservice::insthandler(appinst* inst, short objno, int32_t code, edwc
 }
 
 tqitemref* instedwcservice::instnotation(appinst* inst, short objno, const locptype&) {
-  if (objno != 0 || !appinst::isvalid(inst)) return nullptr;
-  return tqiAppinst::make(inst);
+  if (!appinst::isvalid(inst)) return nullptr;
+  return objno != 0 ? inst->getFieldNotation(objno) : tqiAppinst::make(inst);
 }
 
 namespace {

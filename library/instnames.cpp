@@ -14,6 +14,7 @@
 #include "engine/tstack.h"
 #include "library/instlib.h"
 #include "library/notpath.h"
+#include "library/tqiappinst.h"
 
 namespace {
 
@@ -202,8 +203,14 @@ appinst* appinst::notationfind(const locptype& loc, const strxxx& text, fmtty& t
   // holding a reference hands its value on, so its own instance test
   // answers for it.
   tqitemref* item = value.gettype() == kItemref ? value.getitemref(0, 1) : chain.get();
+  // The item stands for the instance itself, not for methods of one of
+  // its parts (a field of a window names its window's instance with the
+  // field's number).
   superinst* level = nullptr;
-  if (item == nullptr || !item->hascustomatt(&level, nullptr, 0) || !superinst::isvalid(level)) return nullptr;
+  seqpt where;
+  if (item == nullptr || !item->hascustomatt(&level, &where, 0) || !superinst::isvalid(level) || where.group != 0 ||
+      where.method != 0)
+    return nullptr;
   appinst* top = level->gettop();
   if (top == nullptr || static_cast<superinst*>(top) != level) return nullptr;
   type = top->gettype();

@@ -59,6 +59,10 @@ menuinst::menuinst(const fmtref& cls, strxxx* name, int32_t posn, appinst* task)
   setposn(posn, 0);
 }
 
+tqitemref* menuinst::getFieldNotation(short field) {
+  return field > 0 ? tqiMenuinstobj::make(getloc(), this, field, nullptr) : nullptr;
+}
+
 menuinst::~menuinst() {
   if (tqfld::isValid(mBar) && mBar->uniqueid() == mBarUnique) static_cast<tqfWndMenubar*>(mBar)->menugone(this);
   mFlags |= kClosing;

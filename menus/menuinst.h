@@ -31,6 +31,8 @@ class menuinst : public appinst {
   // at posn, of task (null: the class type's choice).
   menuinst(const fmtref& cls, strxxx* name, int32_t posn, appinst* task);
   ~menuinst() override;
+  // The item of line n of the menu.
+  tqitemref* getFieldNotation(short field) override;
 
   // Opens an instance at posn, of task (null: the class type's choice);
   // with construct, its construction runs (at loc with the tokenised

@@ -153,6 +153,10 @@ appinst* toolgroupinst::getCwind() {
   return w != nullptr ? w->getinst() : nullptr;
 }
 
+tqitemref* toolgroupinst::getFieldNotation(short field) {
+  return field > 0 ? tqiToolgroupinstobj::make(getloc(), this, field, nullptr, 0) : nullptr;
+}
+
 std::unique_ptr<appfmt> toolgroupinst::ownclass() { return fmtview(getfmtcrb(), getfref().app); }
 
 crbtype* toolgroupinst::toolrow(appfmt& fmt, short n, uchar forChange) {

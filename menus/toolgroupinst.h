@@ -59,6 +59,8 @@ class toolgroupinst : public appinst {
   // window's instance.
   tqfWndopen* getwindow() const;
   appinst* getCwind() override;
+  // The item of tool n of the instance.
+  tqitemref* getFieldNotation(short field) override;
 
   // A view of the instance's own copy of its class, null when it has none
   // or it cannot be read.

@@ -210,7 +210,7 @@ class rforminst : public appinst {
   rforminst* getCform();
   tqiRemoteFormopen* parentItem() const { return mParent; }
   // The field item of field.
-  tqitemref* getFieldNotation(short field);
+  tqitemref* getFieldNotation(short field) override;
   // The form's notation attributes (tqiremoteformopen.cpp).
   using appinst::attrib;
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;

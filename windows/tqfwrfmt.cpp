@@ -1592,9 +1592,9 @@ tqfld* tqfWrfmt::create1fld(appfmt& fmt, crbtype* record, tqfld* container, tqfl
 namespace {
 
 // The last type of a background object's record, a line's, and the size
-// an object made with none takes, and the bit a first flag sets.
+// an object made with none takes, and the bits the two flags set.
 constexpr int32_t kLastBackgroundType = 79, kLineType = 70, kLeastObjectSize = 16;
-constexpr int64_t kFirstFlagBit = 0x1;
+constexpr int64_t kFirstFlagBit = 0x1, kSecondFlagBit = 0x2;
 
 }  // namespace
 
@@ -1640,7 +1640,7 @@ std::unique_ptr<crbtype> tqfWrfmt::bobjrecord(const newbobj& asked) {
   record->setlong(convrec::kObjLeft, asked.left);
   record->setlong(convrec::kObjHeight, size(asked.height));
   record->setlong(convrec::kObjWidth, size(asked.width));
-  if (asked.flag0) record->setlong(convrec::kObjFlags, kFirstFlagBit);
+  record->setlong(convrec::kObjFlags, (asked.flag0 ? kFirstFlagBit : 0) | (asked.flag1 ? kSecondFlagBit : 0));
   return record;
 }
 

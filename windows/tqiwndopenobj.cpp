@@ -337,21 +337,34 @@ bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
 }
 
 bool tqiWndopenobj::hascustomatt(superinst** inst, seqpt* where, uchar flag) {
-  if (inst) *inst = nullptr;
-  tqfld* const field = getsvar() ? getfld() : nullptr;
+  // Asked only whether names that are no attribute's may follow: a field
+  // takes them all, as its methods, its component's or its list's.
+  if (inst == nullptr) return true;
+  *inst = nullptr;
+  tqfWrfmt* const window = getsvar();
+  tqfld* const field = window ? getfld() : nullptr;
   if (field == nullptr) return false;
-  // A subwindow that shows a class: the methods of the instance it runs
-  // are its custom attributes.
-  auto* const sub = dynamic_cast<tqfSubwindow*>(field);
-  appinst* const shown = sub ? sub->getwinst() : nullptr;
-  if (flag == 0 && appinst::isvalid(shown)) {
-    if (inst) *inst = shown;
-    if (where) *where = seqpt{};
-    return true;
+  appinst* level = nullptr;
+  short group = 0;
+  if (flag != 0) {
+    // The second kind: the instance the field runs, a subwindow's shown
+    // class, whose class methods answer.
+    auto* const sub = dynamic_cast<tqfSubwindow*>(field);
+    level = sub ? sub->getwinst() : nullptr;
+  } else {
+    // The field's own methods: those of its number in the window's class.
+    level = window->getwinst();
+    group = field->udnumber();
   }
-  // A component's properties, and the attributes of the list a field shows
-  // (no method of an instance holds them).
-  return flag == 0 && (field->udHasComponentAttributes() || tqfWrfmt::shownlist(field) != nullptr);
+  if (!appinst::isvalid(level)) return false;
+  *inst = level;
+  if (where) {
+    *where = seqpt{};
+    where->app = level->getfref().app;
+    where->cls = level->getfref().cls;
+    where->group = group;
+  }
+  return true;
 }
 
 bool tqiWndopenobj::componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) {

@@ -63,8 +63,11 @@ class tqiWndopenobj : public tqitemref {
   // The item itself (0), its type (4 to 6), the field's name (1), and what
   // the field answers of its own attributes.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
-  // A field whose component declares properties and methods takes names
-  // that are no attribute's as theirs (no instance holds them).
+  // Names that are no attribute's are the field's methods: with flag 0
+  // the window's instance and the field's number in its class (where
+  // group), with flag set the instance a subwindow shows (its class
+  // methods). Without inst asked for: true, a component's properties and
+  // a list's attributes being reached by name too.
   bool hascustomatt(superinst** inst, seqpt* where, uchar flag) override;
   bool componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) override;
 

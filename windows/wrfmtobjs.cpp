@@ -227,6 +227,13 @@ namespace {
 // type (a constant) and the bounds top, left, height and width.
 constexpr short kDescAddRecord = 1910;
 constexpr short kAddValues = 5;
+// An external component's type is followed by the names of its library
+// and control. The most values an add takes: the place inside a container
+// (a complex grid's part and column), then the type, the two names and the
+// bounds.
+constexpr short kComponentNames = 2;
+constexpr short kMostPlaceValues = 2;
+constexpr short kMostAddValues = kMostPlaceValues + kAddValues + kComponentNames;
 // The second flag word: records made now take the new colour scheme. The
 // first: window records start with the options of bits 7 and 10.
 constexpr short kObjFlags2 = 13;
@@ -236,7 +243,7 @@ constexpr int32_t kFirstIdent = tqfWrfmt::kFirstIdent;
 // A record's border styles: "no border" (the constant before the edge
 // styles) to the last edge style. No border is one of them, as it is for
 // the field the record makes, so that it reads as itself and assigns.
-constexpr short kNoBorderConstant = tqfld::kFirstEdgeStyleConstant - 1;
+constexpr short kNoBorderConstant = tqfld::kNoEdgeStyleConstant;
 // A record that is 0 wide or high gets this size (lines keep their end).
 constexpr int32_t kDefaultSize = 16;
 constexpr int32_t kLineType = 70;
@@ -307,7 +314,6 @@ bool addvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[
 // a background group): after the type come the names of its library and
 // control, then the bounds. False when the call gives no such names or
 // names no installed component of the group's kind.
-constexpr short kComponentNames = 2;
 bool componentvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[kAddValues], fldval& library,
                      fldval& control) {
   if (item->getparmcount(vp) < first + kComponentNames + kAddValues - 1) return false;
@@ -3024,7 +3030,7 @@ class backrecords : public classobjects {
   bool addable(short& desc, short& least, short& greatest) const override {
     desc = kDescAddRecord;
     least = 1;
-    greatest = kAddValues;
+    greatest = kMostAddValues;
     return true;
   }
   short groupdesc(const fmtref& cls, short container, bool remove) const override {
@@ -3215,7 +3221,7 @@ class formatrecords : public classobjects {
   bool addable(short& desc, short& least, short& greatest) const override {
     desc = kDescAddRecord;
     least = 1;
-    greatest = kAddValues;
+    greatest = kMostAddValues;
     return true;
   }
   short groupdesc(const fmtref& cls, short container, bool remove) const override {

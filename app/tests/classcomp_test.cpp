@@ -578,3 +578,40 @@ TEST_F(ClassComponents, AReportsComponentMayRefuseTheClasssAttributes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A background component takes, after its type, the names of its library
+// and control, its four bounds and two flags, the first of which hides
+// it: a line giving them all builds and adds it, in a running window and
+// (with a tab pane's page before them) in a class. Both groups offer the
+// longest call, a complex grid's part and column coming first in a class.
+TEST_F(ClassComponents, ABackgroundComponentIsAddedWithAllItsValues) {
+  constexpr short kTabPane = 6;
+  constexpr int32_t kTabPaneType = 23;
+  addfield(kTabPane, "tabs", nullptr, 0, 0, kTabPaneType);
+  EXTCompItem* gauges = gEXTCompManager->find("SampleGauge", 1, 0, 0);
+  ASSERT_NE(gauges, nullptr);
+  gauges->setflags(static_cast<uint16_t>(gauges->flags() | kCompSecondKind));
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string back = "$root.$windows.w1.$bobjs";
+  const std::string hidden = back + ".$add(kComponent,'SampleGauge','Gauge',10,20,30,40,kTrue,kFalse)";
+  const std::string shown = back + ".$add(kComponent,'SampleGauge','Gauge',10,20,30,40,kFalse)";
+  const std::string inclass =
+      "$clib.$classes.Win.$objs.tabs.$bobjs.$add(1,kComponent,'SampleGauge','Gauge',10,20,30,40)";
+  const struct {
+    std::string expr, expected;
+  } rows[] = {
+      {hidden + ".$visible", "0"},
+      {shown + ".$visible", "1"},
+      {back + ".$count()", "2"},
+      {inclass + ".$left", "20"},
+      {back + ".$add.$maxparms", std::to_string(1 + 2 + 4 + 2)},
+      {"$clib.$classes.Win.$bobjs.$add.$maxparms", std::to_string(2 + 1 + 2 + 4)},
+      {"$clib.$classes.Win.$objs.$add.$maxparms", std::to_string(2 + 1 + 2 + 4)},
+  };
+  for (const auto& r : rows) EXPECT_EQ(eval(r.expr), r.expected) << r.expr;
+  gauges->setflags(static_cast<uint16_t>(gauges->flags() & ~kCompSecondKind));
+}
+
+}  // namespace

@@ -30,6 +30,7 @@
 #include "engine/parmlist.h"
 #include "library/fmtref.h"
 #include "library/instance.h"
+#include "library/tqiappinst.h"
 #include "platform/errors.h"
 
 namespace {
@@ -663,12 +664,28 @@ int16_t notparse::setfromfullname(tqitemref* start, tqitemref*& result, const lo
 namespace {
 
 // Whether a level of the object's instance has a class method of the name
-// (of its class or of a superclass).
+// (of its class or of a superclass); for a part of an instance that has
+// methods of its own (a window's field: its number where the instance
+// says), a method of that part at a level that defines it.
 bool objecthasmethod(tqitemref* parent, const std::vector<uchar>& chars) {
   superinst* level = nullptr;
-  if (!parent->hascustomatt(&level, nullptr, 0) || level == nullptr) return false;
+  seqpt where;
+  if (!parent->hascustomatt(&level, &where, 0) || level == nullptr) return false;
   str255 name;
   name.set(chars.data(), static_cast<short>(chars.size() > 255 ? 255 : chars.size()), kCsetNative);
+  if (where.group != 0) {
+    appinst* const top = level->gettop();
+    if (top == nullptr || static_cast<superinst*>(top) != level) return false;
+    const short field = where.group;
+    superinst* at = level;
+    short group = field;
+    top->getsfldno(field, at, group, 0);
+    while (at != nullptr) {
+      if (group != 0 && instfmt(at->getfref()).fastfindname(group, name) >= 0) return true;
+      if (!top->nextinherited(field, at, group)) break;
+    }
+    return false;
+  }
   for (superinst* at = level; at != nullptr; at = at->getnext())
     if (instfmt(at->getfref()).fastfindname(0, name) >= 0) return true;
   return false;

@@ -208,6 +208,48 @@ TEST_F(Edwc, DiscardAndErrors) {
   EXPECT_TRUE(mainStack->empty());
 }
 
+// An error of the handlers does not end the run: the error event goes
+// first, then the message of the error's number, then the error stays the
+// runtime's current one (its number plus 100000), whether it came with
+// the base or without. No error reports nothing.
+TEST_F(Edwc, AnErrorIsReportedAsTheRuntimesCurrentError) {
+  constexpr int32_t kBase = 100000, kNumber = 8928;
+  constexpr evcode kEvErrorReset = 40;
+  struct reportshell : appservice {
+    std::vector<std::string> steps;
+    void oktext(int32_t message, const strxxx& text) override {
+      steps.push_back("shown " + std::to_string(message) + " " + std::string(text.view()));
+    }
+    void seterrcodetext(int32_t code, const strxxx& text) override {
+      steps.push_back("code " + std::to_string(code) + " " + std::string(text.view()));
+    }
+  } reports;
+  static reportshell* sReports = nullptr;
+  sReports = &reports;
+  appservice* const before = setappservice(&reports);
+  tqcEv::layerfn layers[4];
+  std::copy(std::begin(tqcEv::smLayers), std::end(tqcEv::smLayers), layers);
+  tqcEv::smLayers[tqcEv::kLayerRuntime] = [](tqcEv* event) -> tqcmd* {
+    sReports->steps.push_back("event " + std::to_string(event->code));
+    return cmdHandled();
+  };
+  const std::string text = "no such method";
+  const std::string ev = "event " + std::to_string(kEvErrorReset);
+  const std::string shown = "shown " + std::to_string(kNumber) + " " + text;
+  const std::string code = "code " + std::to_string(kBase + kNumber) + " " + text;
+  const struct {
+    int32_t given;
+    std::vector<std::string> steps;
+  } cases[] = {{kBase + kNumber, {ev, shown, code}}, {kNumber, {ev, shown, code}}, {0, {}}};
+  for (const auto& c : cases) {
+    reports.steps.clear();
+    tqcEdwc::reporterror(c.given, str255(text.c_str(), kCsetNative));
+    EXPECT_EQ(reports.steps, c.steps) << c.given;
+  }
+  std::copy(std::begin(layers), std::end(layers), tqcEv::smLayers);
+  setappservice(before);
+}
+
 TEST_F(Edwc, RecipientGoneRunsNoHandler) {
   handler(2, "set a to 1");
   recipients.levels = {2};

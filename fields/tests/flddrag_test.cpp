@@ -103,6 +103,7 @@ class probe : public tqfld {
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) override {
     if (msg != kMsgDragDrop) return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRun);
     got.emplace_back(wParam, lParam);
+    if (shared) shared->emplace_back(this, wParam);
     if (wParam == kDragMakeImage && cancelsImage) reinterpret_cast<FLDdragDrop*>(lParam)->end |= FLDdragDrop::kCancelled;
     if (wParam == kDragCanDrop && halves) {
       auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
@@ -142,6 +143,9 @@ class probe : public tqfld {
   }
   static constexpr int32_t kHalf = 10;
   std::vector<std::pair<unsigned long, unsigned long>> got;
+  // Where the sub-messages of more than one field are kept in turn, when
+  // given: the field and the code.
+  std::vector<std::pair<const probe*, unsigned long>>* shared = nullptr;
   std::map<unsigned long, bool> answers;
   bool halves = false;
   bool cancelsImage = false;  // making the drag's image cancels it
@@ -215,6 +219,47 @@ TEST_F(FieldDrag, ADragShowsTheDropCursorOverATargetAndTheNoDropCursorElsewhere)
     EXPECT_EQ(tqfld::smDragDrop, nullptr);
     EXPECT_EQ(doGetCursor(), stdcursor::kIBeam) << "the target's own cursor";
   }
+}
+
+// The image is hidden before the target frame is taken away or drawn, and
+// at the new point it is hidden and shown again (an outline, not a picture
+// that moves). Hiding keeps the image of a drag under way; only the drop,
+// which finishes the drag, ends it.
+TEST_F(FieldDrag, TheImageIsHiddenAroundEachChangeOfTarget) {
+  constexpr unsigned long kFrameOn = 5, kFrameOff = 6, kShow = 7, kHide = 8, kMove = 17;
+  std::vector<std::pair<const probe*, unsigned long>> log;
+  source->shared = &log;
+  target->shared = &log;
+  const auto seen = [&] {
+    std::vector<std::pair<const probe*, unsigned long>> out;
+    for (const auto& [field, code] : log)
+      if (code == kFrameOn || code == kFrameOff || code == kShow || code == kHide || code == kMove)
+        out.emplace_back(field, code);
+    log.clear();
+    return out;
+  };
+  using steps = std::vector<std::pair<const probe*, unsigned long>>;
+  dragto(120, 20);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  EXPECT_EQ(seen(), (steps{{target, kFrameOn}, {source, kShow}})) << "entered: nothing shown to hide yet";
+  moveto(80, 80);
+  EXPECT_EQ(seen(), (steps{{source, kHide}, {target, kFrameOff}, {source, kHide}, {source, kShow}})) << "left";
+  EXPECT_NE(tqfld::smDragDrop->image, nullptr) << "hiding keeps the image of a drag under way";
+  moveto(120, 20);
+  EXPECT_EQ(seen(), (steps{{source, kHide}, {target, kFrameOn}, {source, kHide}, {source, kShow}})) << "entered";
+  ASSERT_NE(tqfld::smDragDrop->image, nullptr);
+  FLDdragDrop* const drag = tqfld::smDragDrop;
+  const auto* image = drag->image;
+  moveto(121, 21);
+  EXPECT_EQ(seen(), (steps{{source, kHide}, {source, kShow}})) << "the same target: only the image";
+  EXPECT_EQ(drag->image, image) << "the same image, moved";
+  release(121, 21);
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  const steps dropped = seen();
+  ASSERT_FALSE(dropped.empty());
+  EXPECT_EQ(dropped.front(), (std::pair<const probe*, unsigned long>{source, kHide})) << "the drop hides it first";
+  source->shared = nullptr;
+  target->shared = nullptr;
 }
 
 // Without an image of its own, the drag's image hangs from the mouse as

@@ -2118,6 +2118,23 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
     EXPECT_EQ(across, 0);
     delete child;
   }
+  // The scrolling field is the one of the window around the field's
+  // window, not its parent in the field tree: a field of the window field
+  // whose window lies in the list's scrolls the list.
+  {
+    FLDcreateStruct inner = at(11, qrect{2, 2, 21, 41});
+    inner.insertafter = nullptr;
+    inner.parentwnd = h;
+    auto* const child = new tqfld(&inner);
+    ASSERT_TRUE(child->setup(&inner));
+    ASSERT_NE(child->parent(), list);
+    const long from = pos();
+    EXPECT_EQ(child->WndProc(child->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1, 0), 1u);
+    EXPECT_EQ(pos(), from + 1);
+    EXPECT_EQ(child->WndProc(child->hwnd(), kWMmouseWheel, 120, 1, 0), 1u);
+    EXPECT_EQ(pos(), from);
+    delete child;
+  }
   // A scroll a method raises (113): the key's scroll, the value's times.
   events.log.clear();
   const qkey down = makekey(vkDown, 0, 0, 0);
@@ -2695,6 +2712,52 @@ TEST_F(FieldWindow, AFieldSavedToARecordIsMadeAgainTheSame) {
                     convrec::kObjBackground})
     EXPECT_EQ(saved.getlong(col), record->getlong(col)) << "column " << col;
   EXPECT_FALSE(f->ismodified());
+}
+
+// Object records with random values in the columns a field reads (seeded,
+// so that a failure repeats): the field made from each takes a window it
+// can paint, and what it saves is what it took: a field made from the
+// saved record saves the same record again.
+TEST_F(FieldWindow, RandomRecordColumnsGiveAFieldThatSavesWhatItTook) {
+  uint64_t state = 0xD1B54A32D192ED03ull;
+  const auto next = [&] {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    return state;
+  };
+  const short read[] = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 31, 32, 33, 34, 42, 44, 48, 51, 56, 57, 59};
+  const auto make = [&](crbtype* record) {
+    FLDcreateStruct c = at(40, qrect{0, 0, -1, -1});
+    auto* f = new tqfEdit(&c);
+    f->applyrecord(record, nullptr, locptype{}, nullptr);
+    EXPECT_TRUE(f->setupFromRecord(record, c));
+    return f;
+  };
+  const auto save = [](tqfld* f) {
+    short err = 0;
+    auto saved = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+    EXPECT_EQ(err, 0);
+    f->udSaveField(saved.get());
+    return saved;
+  };
+  for (int i = 0; i < 300; i++) {
+    auto record = bobjrecord(0, 20, 30, 60, 18, 0x112233);
+    for (short col : read) {
+      const uint64_t r = next();
+      // Small values most of the time, anything now and then.
+      record->setlong(col, static_cast<int32_t>((r & 3) ? (r >> 8) % 160 - 20 : (r >> 16)));
+    }
+    tqfld* const f = make(record.get());
+    wndevents::updateWindows();
+    const auto once = save(f);
+    delete f;
+    tqfld* const g = make(once.get());
+    const auto twice = save(g);
+    delete g;
+    for (short col : read)
+      EXPECT_EQ(twice->getlong(col), once->getlong(col)) << "record " << i << " column " << col << " read as "
+                                                         << record->getlong(col);
+    if (HasFailure()) break;
+  }
 }
 
 // Files dropped from the system reach a user field that takes them: its

@@ -1120,6 +1120,30 @@ class placedhost : public tqfld {
   tqappfile* mLib;
 };
 
+// Stand-ins whose tokens are the text itself ("?" does not tokenise),
+// each keeping the kinds it was asked for.
+struct texttokeniser : dmcservice {
+  static constexpr int16_t kRefused = 1;
+  std::vector<short> asked;
+  int16_t dmcTokcalc(const locptype&, short kind, uchar, const uchar* text, int32_t n, handle& tokens, int32_t&,
+                     int32_t&) override {
+    asked.push_back(kind);
+    if (n == 1 && text[0] == '?') return kRefused;
+    tokens.alloc(n);
+    std::memcpy(tokens.data(), text, static_cast<std::size_t>(n));
+    tokens.setused(n);
+    return 0;
+  }
+};
+struct textuntokeniser : calcservice {
+  std::vector<short> asked;
+  int16_t untokcalc(const locptype&, short kind, const uchar* tokens, int32_t n, fldval& out) override {
+    asked.push_back(kind);
+    out.setchar(kCsetNative, tokens, n, 0);
+    return 0;
+  }
+};
+
 // A notation call whose one parameter is given, at loc.
 struct onecall {
   tqitemref item{tqitemref::kPlainItem, nullptr, 0};
@@ -1198,28 +1222,8 @@ TEST(FieldNotation, TextsAreTokenisedByTheirKind) {
 // one the tokeniser refuses is saved as it was. An empty tooltip saves
 // empty, and a window class keeps its fields' calculations as they are.
 TEST(FieldNotation, ARemoteFormSavesItsTooltipsAsText) {
-  // Stand-ins whose tokens are the text itself; "?" does not tokenise.
-  constexpr int16_t kRefused = 1;
-  struct tokeniser : dmcservice {
-    std::vector<short> asked;
-    int16_t dmcTokcalc(const locptype&, short kind, uchar, const uchar* text, int32_t n, handle& tokens, int32_t&,
-                       int32_t&) override {
-      asked.push_back(kind);
-      if (n == 1 && text[0] == '?') return kRefused;
-      tokens.alloc(n);
-      std::memcpy(tokens.data(), text, static_cast<std::size_t>(n));
-      tokens.setused(n);
-      return 0;
-    }
-  } tok;
-  struct untokeniser : calcservice {
-    std::vector<short> asked;
-    int16_t untokcalc(const locptype&, short kind, const uchar* tokens, int32_t n, fldval& out) override {
-      asked.push_back(kind);
-      out.setchar(kCsetNative, tokens, n, 0);
-      return 0;
-    }
-  } untok;
+  texttokeniser tok;
+  textuntokeniser untok;
   dmcservice* const tokBefore = setdmcservice(&tok);
   calcservice* const untokBefore = setcalcservice(&untok);
   constexpr short kText = tqfld::kTooltipText;
@@ -1270,6 +1274,92 @@ TEST(FieldNotation, ARemoteFormSavesItsTooltipsAsText) {
     }
     EXPECT_EQ(untok.asked, r.retokenised ? std::vector<short>{r.kind} : std::vector<short>{}) << at;
     EXPECT_EQ(tok.asked, r.retokenised ? std::vector<short>{kText} : std::vector<short>{}) << at;
+  }
+  setcalcservice(untokBefore);
+  setdmcservice(tokBefore);
+}
+
+// A field takes its tooltip from its record as its class tokenises
+// tooltips: an older record's text becomes plain text in a remote form
+// and a calculation in a window class, one already tokenised is kept. The
+// saved record then holds what the field took, a remote form's tooltip
+// always as text; a text that does not tokenise leaves no tooltip.
+TEST(FieldNotation, ARecordsTooltipLoadsAndSavesAsItsClassTokenisesIt) {
+  texttokeniser tok;
+  textuntokeniser untok;
+  dmcservice* const tokBefore = setdmcservice(&tok);
+  calcservice* const untokBefore = setcalcservice(&untok);
+  constexpr short kText = tqfld::kTooltipText, kCalc = tqfld::kTooltipCalc, kAsText = -1, kNone = -1;
+  struct row {
+    fmtty classtype;
+    short stored;  // the kind the record's tooltip was tokenised as, or kAsText
+    std::string text;
+    short loaded;  // the field's tooltip kind, or kNone
+    short saved;   // the saved record's tooltip kind, or kNone (empty)
+  };
+  const row rows[] = {
+      {kFmtWindow, kAsText, "Total", kCalc, kCalc},     {kFmtRemoteForm, kAsText, "Total", kText, kText},
+      {kFmtWindow, 1, "cv", 1, 1},                      {kFmtRemoteForm, kText, "Total", kText, kText},
+      {kFmtRemoteForm, kCalc, "Total", kCalc, kText},   {kFmtWindow, kAsText, "?", kNone, kNone},
+      {kFmtRemoteForm, kAsText, "?", kNone, kNone},
+  };
+  // The kind and tokens of a stored calculation, the kind kNone when empty.
+  const auto calcof = [](fldval v) {
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    v.getcalc(kind, tokens, n, lock);
+    if (n <= 0) return std::make_pair(static_cast<short>(kNone), std::string());
+    return std::make_pair(kind, std::string(reinterpret_cast<const char*>(tokens), static_cast<std::size_t>(n)));
+  };
+  for (const row& r : rows) {
+    typedlib lib(r.classtype);
+    placedhost host(&lib);
+    locptype at;
+    at.setfref(&lib, 1);
+    short err = 0;
+    crbtype record(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    fldval* given = nullptr;
+    record.getfvalp(convrec::kObjTooltip, given, 1);
+    ASSERT_NE(given, nullptr);
+    const auto* text = reinterpret_cast<const uchar*>(r.text.data());
+    if (r.stored == kAsText) {
+      given->setchar(kCsetNative, text, static_cast<int32_t>(r.text.size()), 0);
+    } else {
+      std::vector<uchar> stored{static_cast<uchar>(r.stored)};
+      stored.insert(stored.end(), text, text + r.text.size());
+      given->setbinary(fftCalculation, stored.data(), static_cast<int32_t>(stored.size()), 0);
+    }
+    tqfld* f = child(&host, 1, nullptr);
+    tok.asked.clear();
+    untok.asked.clear();
+    f->applyrecord(&record, &lib, at, nullptr);
+    const std::string where = r.text + " stored as " + std::to_string(r.stored) + " in class type " +
+                              std::to_string(r.classtype);
+    const auto loaded = calcof(f->tooltip());
+    EXPECT_EQ(loaded.first, r.loaded) << where;
+    if (r.loaded != kNone) {
+      EXPECT_EQ(loaded.second, r.text) << where;
+    }
+    EXPECT_EQ(tok.asked, r.stored == kAsText ? std::vector<short>{f->tooltipKind()} : std::vector<short>{})
+        << where << ": only a text is tokenised, as the field's class tokenises tooltips";
+    crbtype saved(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    untok.asked.clear();
+    f->udSaveField(&saved);
+    fldval* tip = nullptr;
+    saved.getfvalp(convrec::kObjTooltip, tip, 0);
+    ASSERT_NE(tip, nullptr);
+    ASSERT_EQ(tip->gettype(), fftCalculation) << where;
+    const auto back = calcof(*tip);
+    EXPECT_EQ(back.first, r.saved) << where;
+    if (r.saved != kNone) {
+      EXPECT_EQ(back.second, r.text) << where;
+    }
+    EXPECT_EQ(untok.asked, r.loaded != r.saved ? std::vector<short>{r.loaded} : std::vector<short>{})
+        << where << ": a tooltip loaded as its class keeps it is saved as it stands";
   }
   setcalcservice(untokBefore);
   setdmcservice(tokBefore);

@@ -262,6 +262,20 @@ TEST_F(MenuInstances, ChoosingALineRunsThatLinesEventMethod) {
   EXPECT_EQ(classnum(cls, "order"), 21);
 }
 
+// While a line's event method runs, the line is its event's object and
+// the method's own object: both name it by its item.
+TEST_F(MenuInstances, ALinesEventNamesTheLine) {
+  fmtref cls = menuclass("Actions", "Actions", {{"First"}, {"Second"}});
+  addvar(cls, 121, "order");
+  addvar(cls, 121, "own");
+  fieldmethod(cls, 2, "$event", "on event 5\nSet order to $thisobj.$ident\nSet own to $methodfield.$ident");
+  menuinst* m = openat(cls, menuinst::kFirstUser);
+  ASSERT_NE(m, nullptr);
+  if (tqcmd* cmd = mbarcmd(qmenu::record(m->platformmenu().index()), 2, qkey{}, 0)) cmd->exec();
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+  for (const char* name : {"order", "own"}) EXPECT_EQ(classnum(cls, name), 1002) << name;
+}
+
 TEST_F(MenuInstances, AKeptCommandDoesNotReachANewInstanceAtTheOldAddress) {
   fmtref cls = menuclass("Actions", "Actions", {{"First"}});
   addvar(cls, 121, "order");

@@ -125,6 +125,14 @@ TEST_F(ToolObjs, AToolIsFoundWalkedReadAndChangedInTheInstanceOnly) {
   EXPECT_EQ(classtext(1), "Go");
 }
 
+// A tool's method, called by name, runs as the method of its tool: the
+// method's object is the tool's item.
+TEST_F(ToolObjs, AToolsMethodNamesItsTool) {
+  method(tools, 2, "$who", "Return concat($methodfield.$name,'/',$methodfield.$ident)");
+  run("do $root.$toolbars.$add('Tools','t1')");
+  EXPECT_EQ(run(std::string("set s to ") + kObjs + ".Stop.$who()").s, "Stop/1002");
+}
+
 // A reference kept in its stored form names the tool by its ident: it
 // still names that tool once another is added before it.
 TEST_F(ToolObjs, AKeptReferenceToAToolFoundByIdentStillNamesIt) {

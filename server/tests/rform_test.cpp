@@ -272,6 +272,31 @@ TEST_F(RemoteForms, FieldAssignmentsBecomePropertyRowsAndTheGroupWalksTheFields)
   EXPECT_EQ(v.getlong(), 0) << "nothing after the last field";
 }
 
+// A field's method, called by name, runs as the method of its field: the
+// method's object is the field's item.
+TEST_F(RemoteForms, AFieldsMethodNamesItsField) {
+  short field = 0;
+  {
+    classholder cls(fmtref{host.get(), fa});
+    ASSERT_NE(cls.get(), nullptr);
+    field = cls->insertfld(0);
+    ASSERT_GT(field, 0);
+    cls->setfldname(field, str255("f1", kCsetNative));
+    cls->setfldident(field, 40 + field);
+    ASSERT_EQ(tqappfileStd::openstore(host.get())->save(fa, nullptr), 0);
+  }
+  storetext(host.get(), fa, field, 0, "$who", "Return concat($methodfield.$name,'/',$methodfield.$ident)", {}, 0);
+  storetext(host.get(), fa, 0, 0, "$ask", "set iv2 to $cinst.$objs.f1.$who()", {}, 0);
+  opentask(false);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  ASSERT_TRUE(call(form, "$ask", reply.get()));
+  fldval v;
+  form->getivars()->getfval(2, 127, 255, v);
+  EXPECT_EQ(libtest::textval(v), "f1/" + std::to_string(40 + field));
+}
+
 TEST_F(RemoteForms, TheFormsArrayGrowsBy16To256AndIdentsCountOpenings) {
   opentask(false);
   rforminst* first = openform(fb);

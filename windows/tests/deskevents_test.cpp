@@ -17,6 +17,8 @@
 
 #include "app/deskevents.h"
 #include "app/help.h"
+#include "engine/edmode.h"
+#include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "core/iface/gmvars.h"
@@ -268,6 +270,53 @@ TEST_F(DeskWindows, AWindowEventReachesItsWindowUnlessTheWindowHasGone) {
   (new tqcEv(kMoved, wnd, qpoint{5, 7}, makekey()))->exec();
   settle();
   EXPECT_EQ(log(), "");
+}
+
+// A method waiting for entry holds on the main stack while the program's
+// loop takes the desktop's events: Return ends the wait as OK, Escape as
+// Cancel, the window's close box as Cancel (no window is left to enter
+// data into), and so does a field's key method that closes the window.
+TEST_F(DeskWindows, AWaitForEntryInTheLoopEndsByOKCancelTheCloseBoxOrAMethod) {
+  hearevents({tqappfile::kKeyEvents});
+  method(win, kFa, "$event", "on event 21\nif #2=1\ndo $cinst.$close()\nend if");
+  const short wait = instfmt(fmtref{host.get(), worker}).getscnt(0);
+  method(worker, 0, "$edit",
+         "wait for entry\nif flag true\nset #S1 to concat(#S1,'ok')\nelse\nset #S1 to concat(#S1,'no')\nend if");
+  const struct {
+    const char* how;
+    std::function<void(tqfWndopen*)> end;
+    const char* logged;
+    bool open;
+  } rows[] = {
+      {"Return", [](tqfWndopen*) { pushKey(SDL_KEYDOWN, SDLK_RETURN); }, "ok", true},
+      {"Escape", [](tqfWndopen*) { pushKey(SDL_KEYDOWN, SDLK_ESCAPE); }, "no", true},
+      {"close box", [](tqfWndopen* w) { pushClose(w->getwnd()); }, "no", false},
+      {"method",
+       [this](tqfWndopen* w) {
+         run("set #2 to 1");
+         tqfld::setCurField(w->fldfromnum(kFa));
+         pushKey(SDL_KEYDOWN, SDLK_F5);
+       },
+       "no", false},
+  };
+  for (const auto& r : rows) {
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr) << r.how;
+    log();
+    mainStack->push(new tqcSeqn(task, fmtref{host.get(), worker}, 0, 0, wait));
+    settle();
+    ASSERT_NE(tqcEdmode::topmost(mainStack), nullptr) << r.how << ": the method waits";
+    EXPECT_EQ(log(), "") << r.how;
+    r.end(w);
+    settle();
+    EXPECT_EQ(tqcEdmode::topmost(mainStack), nullptr) << r.how;
+    EXPECT_EQ(log(), r.logged) << r.how;
+    EXPECT_TRUE(mainStack->empty()) << r.how;
+    EXPECT_EQ(named("w1") != nullptr, r.open) << r.how;
+    run("set #2 to 0");
+    tqfld::setCurField(nullptr);
+    if (named("w1") != nullptr) run("close window w1");
+  }
 }
 
 // Command-` brings the window behind the top one forward through its

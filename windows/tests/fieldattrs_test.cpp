@@ -504,6 +504,38 @@ TEST_F(FieldAttributes, AFieldsMethodAnswersForItsAttribute) {
   });
 }
 
+// A field's methods are attributes of its item by their names, from
+// outside the window and from its own methods: each runs as the method of
+// its field (a field in a container too), and a field without the method
+// says so when the call runs.
+TEST_F(FieldAttributes, AFieldsMethodsAreCalledByTheirNames) {
+  method(win, kFa, "$mine", "Return concat($methodfield.$name,'+',$cinst.$name)");
+  method(win, kInner, "$mine", "Return $methodfield.$name");
+  method(win, 0, "$ask", "Return $cinst.$objs.fa.$mine()");
+  method(win, kFb, "$ask", "Return $cinst.$objs.box.$objs.inner.$mine()");
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string w1 = "$root.$windows.w1", objs = w1 + ".$objs";
+  runall({
+      {objs + ".fa.$mine()", "fa+w1"},
+      {w1 + ".$ask()", "fa+w1"},
+      {objs + ".fb.$ask()", "inner"},
+      {objs + ".box.$objs.inner.$mine()", "inner"},
+  });
+  const roottest::vars v = run("set #ERRCODE to 0\nset s to " + objs + ".fb.$mine()\nset code to #ERRCODE");
+  EXPECT_NE(v.code, 0) << "fb has no such method";
+}
+
+// A field's item, whose methods run in its window's instance, names no
+// instance itself: a window found by notation is named by its own item.
+TEST_F(FieldAttributes, AFieldsItemNamesNoWindowByNotation) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const auto found = [](const char* path) { return tqfWndopen::udfind(locptype{}, str255(path, kCsetNative), 1); };
+  EXPECT_EQ(found("$root.$windows.w1"), w);
+  EXPECT_EQ(found("$root.$windows.w1.$objs.fa"), nullptr);
+  EXPECT_EQ(found("$root.$windows.w1.$objs.box.$objs.inner"), nullptr);
+}
+
 // Each kind answers its own attributes: an entry field and a push button
 // the shared ones (fonts, text style, alignment), a field whose class
 // stands in as a plain field only the common ones; a push button answers
@@ -892,6 +924,27 @@ TEST_F(FieldAttributes, AFieldThatShowsAListAnswersTheListsAttributes) {
   runall({{objs + ".fl.$linecount", "3"}});
   run("do " + objs + ".fl.$add(4)");
   runall({{objs + ".fl.$linecount", "4"}});
+}
+
+// The methods a field's item takes by name are the field's: a method of
+// the window's class named as a list's attribute leaves the list of a
+// field its own, while a method of the field of such a name answers.
+TEST_F(FieldAttributes, AFieldsMethodNotTheWindowsTakesAListsNameFromTheList) {
+  addvar(host.get(), win, 121, "lv", kList);
+  storetext(host.get(), win, 0, 1, "$construct", "do lv.$define(v)\ndo lv.$add(1)");
+  method(win, 0, "$add", "Return 'window'");
+  method(win, 0, "$search", "Return 'window'");
+  addfield(5, "fl", "lv", 0);
+  addfield(6, "fm", "lv", 0);
+  method(win, 6, "$search", "Return 'field'");
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  run("do " + objs + ".fl.$add(4)");
+  runall({
+      {objs + ".fl.$linecount", "2"},
+      {objs + ".fl.$search(1)", "1"},
+      {objs + ".fm.$search(1)", "field"},
+  });
 }
 
 }  // namespace

@@ -1367,6 +1367,20 @@ TEST_F(Subwindows, TheShownClasssMethodsAreAttributesOfTheSubwindowsField) {
   run("close window w1");
 }
 
+// A method of the subwindow field itself, in the window's class, comes
+// before the shown class's method of the same name; a name only the shown
+// class has still reaches the shown class.
+TEST_F(Subwindows, TheSubwindowFieldsOwnMethodComesBeforeTheShownClasss) {
+  storetext(host.get(), inner, 0, 4, "$twice", "return iv*2");
+  storetext(host.get(), inner, 0, 5, "$thrice", "return iv*3");
+  method(win, kSub, "$twice", "return 5");
+  addsub("\"Inner\"");
+  ASSERT_NE(subof(open("w1")), nullptr);
+  EXPECT_EQ(run("set n to $root.$windows.w1.$objs.sub.$twice()").n, 5);
+  EXPECT_EQ(run("set n to $root.$windows.w1.$objs.sub.$thrice()").n, 21);
+  run("close window w1");
+}
+
 // Asked from inside the instance a subwindow shows, the subwindow's field
 // answers that instance's own attributes after its own; asked from
 // elsewhere, it answers only its own.

@@ -237,6 +237,28 @@ TEST_F(WindowStates, OpeningFromAConstructMethodShowsTheOpenerFirst) {
   EXPECT_TRUE(mainStack->empty());
 }
 
+// A construct method that opens another window and closes it again: the
+// opening window, shown for the other's sake, comes back to the top while
+// its construct method runs, and its to-top event closes it. That close
+// waits until the event is over, then the window goes before its open
+// ends: its destruct method runs once, the construct method goes on with
+// no window open, and the open leaves none.
+TEST_F(WindowStates, AWindowClosedByItsOwnEventWhileItIsConstructedGoesOnce) {
+  method(win, 0, "$construct",
+         "if $cinst.$name='a'\ndo $clib.$classes.Win.$open('b')\nclose window b\n"
+         "set #S1 to concat(#S1,'C',$root.$windows.$count())\nend if");
+  method(win, 0, "$event",
+         "on event 1\nset #S1 to concat(#S1,'T',$cinst.$name)\nif $cinst.$name='a'\ndo $cinst.$close()\nend if");
+  method(win, 0, "$destruct", "set #S1 to concat(#S1,'D',$cinst.$name)");
+  log();
+  EXPECT_EQ(open("a"), nullptr);
+  EXPECT_EQ(log(), "TbDbTaDaC0") << "b comes and goes, a's to-top event closes a, its construct ends";
+  runmain();
+  EXPECT_EQ(log(), "");
+  EXPECT_EQ(find("a"), nullptr);
+  EXPECT_EQ(find("b"), nullptr);
+}
+
 // Opened without a command, as the class browser opens it: a window of the
 // class comes to the front, else a new one opens under the class's name.
 TEST_F(WindowStates, TheClassBrowserOpensAWindowOrBringsOneForward) {
