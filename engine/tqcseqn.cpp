@@ -179,7 +179,7 @@ namespace {
 // The plan run keeps for a message's parameter list, with list made the
 // run's own copy of it, which the plan was made for; null (list as it was)
 // for a list too long to keep.
-dmcparmplan* planformessage(std::unique_ptr<tqcSeqn::messageplan>& kept, uchar*& list, int32_t length) {
+[[gnu::hot]] dmcparmplan* planformessage(std::unique_ptr<tqcSeqn::messageplan>& kept, uchar*& list, int32_t length) {
   if (length <= 0 || length > kMaxPlannedMessage) return nullptr;
   if (!kept) kept = std::make_unique<tqcSeqn::messageplan>();
   const size_t n = static_cast<size_t>(length);
@@ -193,7 +193,7 @@ dmcparmplan* planformessage(std::unique_ptr<tqcSeqn::messageplan>& kept, uchar*&
 
 }  // namespace
 
-dmcparmplan* tqcSeqn::messageplanfor(uchar*& list, int32_t length) { return planformessage(msgplan, list, length); }
+[[gnu::hot]] dmcparmplan* tqcSeqn::messageplanfor(uchar*& list, int32_t length) { return planformessage(msgplan, list, length); }
 
 int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos) {
   const int32_t room = size - pos;

@@ -29,6 +29,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "library/fmtref.h"
+#include "library/walkmark.h"
 #include "platform/types.h"
 
 class appinst;
@@ -175,6 +176,14 @@ class superinst {
   // notation operation and sub-operation on to the methods.
   virtual bool customattrib(tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
                             valpasstype& block, fldval& result);
+  // The message name (field 0, no operation) sent again to this level by
+  // a sender that holds mark for it, run at once by the walk the thread
+  // keeps for it when that walk stands as the walk of customattrib would
+  // find it: true, with taken as customattrib answers (the walk's end
+  // answers the same for every kind of level). False, with nothing asked
+  // or run, when no kept walk stands or the level may not take messages
+  // at once: customattrib then takes the message.
+  bool sendkept(walkmark& mark, tqitemref* item, fldval* name, valpasstype& block, fldval& result, bool& taken);
   // The built-in attributes of the level as notation asks them (a class
   // method registered under a number above 59 is tried first); true when
   // answered (library/tqiappinstattr.cpp).
@@ -379,6 +388,11 @@ class appinst : public superinst {
   // reported (false); a table or object nobody constructed is constructed
   // first (false when that fails).
   bool candoattrib();
+  // Whether candoattrib would answer true at once, reporting and running
+  // nothing: no stored error, and constructed if it needs to be.
+  bool takesattribnow() const {
+    return mErrCode == 0 && !((mType == kInstTable || mType == kInstObject) && !(mFlags & kConstructed));
+  }
 
   // The termination records of the construct run, kept until destruction:
   // frees the current ones and takes over h's.

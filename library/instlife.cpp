@@ -111,6 +111,7 @@ bool appinst::construct(const locptype& loc, uchar* params, int32_t paramLen, fl
 }
 
 bool appinst::candoattrib() {
+  if (takesattribnow()) return true;
   if (testerrcode()) return false;
   if ((mType == kInstTable || mType == kInstObject) && !(mFlags & kConstructed)) {
     fldval scratch;

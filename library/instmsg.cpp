@@ -4,6 +4,7 @@
 // a method for it runs that method in the level's location.
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -41,6 +42,9 @@ struct alignas(64) walkmemo {
   const superinst* from = nullptr;
   int32_t ident = 0;
   uint64_t changes = 0;
+  // Told apart from every other walk kept by any thread (walkmark): set
+  // anew whenever the memo is made to keep another walk.
+  uint64_t serial = 0;
   // The level that answered and the group it answered in, with the counts
   // of level changes and of libraries opened and closed when it did: while
   // both stand, a walk of the class methods reaches that level again.
@@ -67,6 +71,7 @@ struct alignas(64) walkmemo {
 constexpr int kWalkMemos = 8;
 thread_local walkmemo tWalks[kWalkMemos];
 thread_local int tWalkNext = 0;
+std::atomic<uint64_t> gWalkSerials{0};
 
 walkmemo* findwalk(const superinst* from, uint64_t changes, short field, const uchar* chars, int32_t n,
                    short attnum, short op, short sub) {
@@ -125,6 +130,7 @@ void keepwalk(const superinst* from, const walkcounts& counts, short field, cons
               const walkmemo::passed& answered, const instfmt::attribmethod& method) {
   walkmemo& m = tWalks[tWalkNext];
   tWalkNext = (tWalkNext + 1) % kWalkMemos;
+  m.serial = gWalkSerials.fetch_add(1, std::memory_order_relaxed) + 1;
   m.from = from;
   m.ident = from->ident();
   m.changes = counts.changes;
@@ -251,4 +257,32 @@ bool superinst::customattrib(tqitemref* item, short field, fldval* name, short a
                              valpasstype& block, fldval& result) {
   if (mTop != nullptr && static_cast<superinst*>(mTop) == this && !mTop->candoattrib()) return true;
   return walklevels(this, item, field, name, attnum, op, sub, block, result);
+}
+
+[[gnu::hot]] bool superinst::sendkept(walkmark& mark, tqitemref* item, fldval* name, valpasstype& block, fldval& result,
+                         bool& taken) {
+  // A top level that candoattrib would have report or construct anything
+  // takes the message through customattrib.
+  if (mTop != nullptr && static_cast<superinst*>(mTop) == this && !mTop->takesattribnow()) return false;
+  const uint64_t changes = methodchanges();
+  walkmemo* const memos = tWalks;
+  walkmemo* kept =
+      mark.slot >= 0 && mark.slot < kWalkMemos && memos[mark.slot].serial == mark.serial ? &memos[mark.slot] : nullptr;
+  // The walk marked is the one kept for this message to this level while
+  // its serial stands; otherwise (or after a change of methods) the walk
+  // kept for it now, as walklevels would find it.
+  if (kept == nullptr || kept->from != this || kept->ident != mIdent || kept->changes != changes) {
+    namechars named(name);
+    kept = findwalk(this, changes, 0, named.chars, named.n, 0, 0, 0);
+    if (kept == nullptr) return false;
+    mark = walkmark{static_cast<int>(kept - memos), kept->serial};
+  }
+  // As walklevels jumps to the end of a kept walk, while the levels and
+  // the libraries stand as they were.
+  if (kept->chain != chainchanges() || kept->opened != tqappfile::opengeneration()) return false;
+  const instfmt::attribmethod method = kept->method;
+  superinst* at = kept->at;
+  int16_t err = 0;
+  taken = instfmt(at->getfref()).runattrib(item, at, 0, kept->group, name, 0, method, block, result, err);
+  return true;
 }

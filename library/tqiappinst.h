@@ -16,6 +16,7 @@ class appinst;
 class instMVlist;
 class set255;
 class superinst;
+struct walkmark;
 class valpasstype;
 
 // Where an object's custom attributes live: the class of the level that
@@ -125,8 +126,10 @@ class tqiCustomatt : public tqitemref {
   const fldval& attname() const { return mName; }
   // The request (a, b) offered to the levels from level on, level the one
   // the parent stands for and group its methods' group: true when one took
-  // it.
-  bool offer(superinst* level, short group, short a, short b, valpasstype& vp, fldval& result);
+  // it. A sender that offers the item's message again and again holds mark
+  // for it (superinst::sendkept).
+  bool offer(superinst* level, short group, short a, short b, valpasstype& vp, fldval& result,
+             walkmark* mark = nullptr);
 
  private:
   instMVlist* mList = nullptr;  // owned; only items made by enumeration have one

@@ -152,8 +152,13 @@ bool tqiCustomatt::value1(short a, short b, short c, valpasstype& vp, fldval& re
   return true;
 }
 
-bool tqiCustomatt::offer(superinst* level, short group, short a, short b, valpasstype& vp, fldval& result) {
-  return level->customattrib(validparent(), group, &mName, 0, a, b, vp, result);
+[[gnu::hot]] bool tqiCustomatt::offer(superinst* level, short group, short a, short b, valpasstype& vp, fldval& result,
+                         walkmark* mark) {
+  tqitemref* parent = validparent();
+  bool taken = false;
+  if (mark != nullptr && group == 0 && a == 0 && b == 0 && level->sendkept(*mark, parent, &mName, vp, result, taken))
+    return taken;
+  return level->customattrib(parent, group, &mName, 0, a, b, vp, result);
 }
 
 void tqiCustomatt::doerror(short code, short attnum, valpasstype& vp) {

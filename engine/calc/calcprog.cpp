@@ -637,7 +637,7 @@ bool evalmessage(tqtrans* trans, const locptype& loc, const uchar* text, int32_t
 
 // evalcompiled for anything the number stage did not take whole: the
 // program's steps on the evaluation stack, a message, or the machine.
-[[gnu::noinline]] void evalsteps(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length,
+[[gnu::hot, gnu::noinline]] void evalsteps(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length,
                                  fldval*& result, int16_t& error, calcplaces* places, memotable* memo,
                                  calchead* reserved) {
   calchead* head = reserved ? reserved : threadcalchead();
@@ -679,7 +679,7 @@ bool evalmessage(tqtrans* trans, const locptype& loc, const uchar* text, int32_t
 
 }  // namespace
 
-void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length, fldval*& result,
+[[gnu::hot]] void evalcompiled(tqtrans* trans, const locptype& loc, const uchar* text, int32_t length, fldval*& result,
                   int16_t& error, calcplaces* places, calchead* reserved) {
   memotable* memo = nullptr;
   if (!places) {
@@ -1065,7 +1065,7 @@ namespace {
 }
 }  // namespace
 
-bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text, int32_t length,
+[[gnu::hot]] bool evalplacednumber(tqtrans* trans, const locptype& loc, fldfnxn& target, const uchar* text, int32_t length,
                       uchar flag, calcplaces& places) {
   if (target.item || !trans) return false;
   // A calculation the number stage cannot take (one that sends a message,
@@ -1085,7 +1085,7 @@ bool evalplacedlocalnumber(tqtrans* trans, const locptype& loc, fldfnxn& target,
   return placedafresh(trans, loc, target, text, length, flag, places, true, self, group);
 }
 
-bool evalownvalue(tqtrans* trans, const uchar* text, int32_t length, calcplaces& places, const tqclf* group,
+[[gnu::hot]] bool evalownvalue(tqtrans* trans, const uchar* text, int32_t length, calcplaces& places, const tqclf* group,
                   fldval& out) {
   if (!trans) return false;
   if (!places.programmade) makeprogram(places, text, length);

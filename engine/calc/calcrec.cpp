@@ -206,7 +206,7 @@ int16_t calcreadref(tqtrans* trans, fldfnxn& ref, exfldval& v) {
   return 0;
 }
 
-bool calcreadchain(calchead* head, const locptype& loc, int16_t at, const uchar* t, int32_t pos, int32_t& end) {
+[[gnu::hot]] bool calcreadchain(calchead* head, const locptype& loc, int16_t at, const uchar* t, int32_t pos, int32_t& end) {
   fldfnxn& ref = head->refobjs[at];
   keptchain& kept = head->kept[at];
   if (kept.reuse(ref, loc, t, pos, end)) return true;
@@ -218,7 +218,7 @@ bool calcreadchain(calchead* head, const locptype& loc, int16_t at, const uchar*
   return true;
 }
 
-void calcreadchainref(calchead* head, tqtrans* trans, const locptype& loc, int16_t at, exfldval& v) {
+[[gnu::hot]] void calcreadchainref(calchead* head, tqtrans* trans, const locptype& loc, int16_t at, exfldval& v) {
   v = qnil;
   fldfnxn& ref = head->refobjs[at];
   if (trans != nullptr && head->kept[at].send(ref, loc, v)) return;

@@ -202,7 +202,7 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kin
   return evalcalc(trans, loc, target, kind, text, length, flag, nullptr);
 }
 
-int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kind, const uchar* text, int32_t length,
+[[gnu::hot]] int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kind, const uchar* text, int32_t length,
                  uchar flag, calcplaces* places) {
   threadDMvars::current().currloc = loc;
   // A calculation of numbers into a variable, all of it reached through

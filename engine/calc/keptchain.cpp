@@ -47,7 +47,7 @@ keptchain::~keptchain() = default;
 keptchain::keptchain(keptchain&&) noexcept = default;
 keptchain& keptchain::operator=(keptchain&&) noexcept = default;
 
-bool keptchain::reuse(fldfnxn& ref, const locptype& at, const uchar* text, int32_t pos, int32_t& end) const {
+[[gnu::hot]] bool keptchain::reuse(fldfnxn& ref, const locptype& at, const uchar* text, int32_t pos, int32_t& end) const {
   if (item == nullptr || ref.item != item || ref.itemIdent != ident || !ref.itemOwned) return false;
   const size_t n = token.size();
   if (static_cast<int64_t>(pos) + static_cast<int64_t>(n) > end) return false;
@@ -75,7 +75,7 @@ void keptchain::keep(const fldfnxn& ref, const locptype& at, const uchar* text, 
   names = rdefnamechanges();
 }
 
-bool keptchain::send(const fldfnxn& ref, const locptype& at, fldval& out) {
+[[gnu::hot]] bool keptchain::send(const fldfnxn& ref, const locptype& at, fldval& out) {
   if (mNoMessage || item == nullptr || ref.item != item || ref.itemIdent != ident) return false;
   // A level lives as long as its instance, and an instance that goes moves
   // every run on any of its levels to another instance, so the location
@@ -105,7 +105,7 @@ bool keptchain::send(const fldfnxn& ref, const locptype& at, fldval& out) {
     }
     auto* custom = typeid(*made) == typeid(tqiCustomatt) ? static_cast<tqiCustomatt*>(made.get()) : nullptr;
     if (custom != nullptr && (!custom->isresolved(0) || custom->builtinonly())) custom = nullptr;
-    mMessage = message{std::move(made), level, level->ident(), chain, list, custom};
+    mMessage = message{std::move(made), level, level->ident(), chain, list, custom, walkmark{}};
   }
   // The method may end this chain (a line that replaces what holds it): the
   // item is held here for the call and kept again only if the chain still
@@ -117,7 +117,7 @@ bool keptchain::send(const fldfnxn& ref, const locptype& at, fldval& out) {
   fldval answer;
   // A message no level takes is read in full, which reports it: offering
   // it ran nothing.
-  if (held.direct == nullptr || !held.list->sendtolevels(at, *held.direct, held.level, answer))
+  if (held.direct == nullptr || !held.list->sendtolevels(at, *held.direct, held.level, answer, &held.walk))
     held.list->sendto(at, held.item.get(), answer);
   if (item == sent && ident == sentident && mMessage.item == nullptr && !mNoMessage) mMessage = std::move(held);
   tqiUnresPlist::answervalue(at, answer, out);

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "core/iface/locptype.h"
+#include "library/walkmark.h"
 
 class fldfnxn;
 class fldval;
@@ -69,6 +70,7 @@ struct keptchain {
     // offer straight to level (resolved, not for built-in attributes only:
     // neither changes while the item is kept); null when it is read.
     tqiCustomatt* direct = nullptr;
+    walkmark walk;                    // the walk that took it last
   };
   message mMessage;
   bool mNoMessage = false;  // the chain was found to send no message

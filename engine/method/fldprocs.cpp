@@ -464,7 +464,24 @@ bool instfmt::customattrib(tqitemref* item, superinst* inst, short field, short 
   return runattrib(item, inst, field, g, name, attnum, found, parms, result, err);
 }
 
-bool instfmt::runattrib(tqitemref* item, superinst* inst, short field, short g, fldval* name, short attnum,
+namespace {
+// Messages that call each other without end stop at the nesting limit
+// with an error, never with a value that looks like an answer. The line
+// that called fails with it, as on an error of the called method: left
+// only in the thread's error, the run that made the call went on, and a
+// start-up that opened its own library again ended at this depth without
+// a word.
+[[gnu::noinline]] void refusenesting(tqcSstack* stack, int16_t& err) {
+  err = kErrCustomNesting;
+  str255 text;
+  rstr(kErrCustomNesting, text);
+  setrterror(kErrCustomNesting);
+  threadGMvars::current().seterror(kErrCustomNesting, text);
+  if (stack->looprun != nullptr) stack->setpending(kErrCustomNesting + 100000);
+}
+}  // namespace
+
+[[gnu::hot]] bool instfmt::runattrib(tqitemref* item, superinst* inst, short field, short g, fldval* name, short attnum,
                         const attribmethod& method, valpasstype& parms, fldval& result, int16_t& err) {
   err = 0;
   const short n = method.n;
@@ -483,19 +500,8 @@ bool instfmt::runattrib(tqitemref* item, superinst* inst, short field, short g, 
   // Without a method stack on this thread (the stacks are not started)
   // nothing can run the method.
   if (stack == nullptr) return false;
-  threadGMvars& gm = threadGMvars::current();
-  if (gm.customcnt >= maxcustomcnt) {
-    // Messages that call each other without end stop here with an error,
-    // never with a value that looks like an answer. The line that called
-    // fails with it, as on an error of the called method: left only in the
-    // thread's error, the run that made the call went on, and a start-up
-    // that opened its own library again ended at this depth without a word.
-    err = kErrCustomNesting;
-    str255 text;
-    rstr(kErrCustomNesting, text);
-    setrterror(kErrCustomNesting);
-    gm.seterror(kErrCustomNesting, text);
-    if (stack->looprun != nullptr) stack->setpending(kErrCustomNesting + 100000);
+  if (threadGMvars::current().customcnt >= maxcustomcnt) [[unlikely]] {
+    refusenesting(stack, err);
     return true;
   }
   const bool here = stack == static_cast<tqcSstack*>(mainStack) || gettype() != kTypeWindow ||
@@ -508,6 +514,16 @@ bool instfmt::runattrib(tqitemref* item, superinst* inst, short field, short g, 
     parms.setmessage(item, name, attnum, second);
     return true;
   }
+  return runattribrun(item, inst, field, g, name, attnum, method, parms, result, err, stack, here);
+}
+
+[[gnu::noinline]] bool instfmt::runattribrun(tqitemref* item, superinst* inst, short field, short g, fldval* name,
+                                             short attnum, const attribmethod& method, valpasstype& parms,
+                                             fldval& result, int16_t& err, tqcSstack* stack, bool here) {
+  const short n = method.n;
+  const bool variant = method.variant;
+  const short second = variant ? kVariantAttrib : 0;
+  threadGMvars& gm = threadGMvars::current();
   ++gm.customcnt;
   // Run here, the run kept by this stack from the method's last call, with
   // its lines and local variables; one the main stack runs for a thread is

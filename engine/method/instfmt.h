@@ -519,6 +519,12 @@ class instfmt {
   void checklocvar(const struct locptype& loc, uchar compact);
 
  private:
+  // runattrib once the method is to run: in a run made or kept by stack
+  // (here: on stack, else on the main stack for a thread).
+  bool runattribrun(class tqitemref* item, class superinst* inst, short field, short g, class fldval* name,
+                    short attnum, const attribmethod& method, class valpasstype& parms, class fldval& result,
+                    int16_t& err, class tqcSstack* stack, bool here);
+
   fmtref mRef;
   short mGroup = 0;
   short mMethod = kNoMethod;

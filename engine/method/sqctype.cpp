@@ -448,7 +448,7 @@ int16_t sqctype::evalsqs(const locptype& loc, std::string& out) {
   return err;
 }
 
-int16_t sqctype::evalsqs(short n, const locptype& loc, fldfnxn& target, uchar setref) {
+[[gnu::hot]] int16_t sqctype::evalsqs(short n, const locptype& loc, fldfnxn& target, uchar setref) {
   short kind;
   uchar* tokens;
   int32_t len;
@@ -457,7 +457,7 @@ int16_t sqctype::evalsqs(short n, const locptype& loc, fldfnxn& target, uchar se
   return evalsqs(n, loc, target, setref, kind, tokens, len);
 }
 
-int16_t sqctype::evalsqs(short n, const locptype& loc, fldfnxn& target, uchar setref, short kind, uchar* tokens,
+[[gnu::hot]] int16_t sqctype::evalsqs(short n, const locptype& loc, fldfnxn& target, uchar setref, short kind, uchar* tokens,
                          int32_t len) {
   tqtrans* trans = transof(&loc);
   if (!tokens || len <= 0) {
@@ -940,7 +940,7 @@ void sqctype2::set(qniltype) {
   sqctype::set(qnil);
 }
 
-calcplaces* sqctype2::places() {
+[[gnu::hot]] calcplaces* sqctype2::places() {
   // Only a compiled main parameter reads through places; the places are
   // made with it and dropped with it.
   if (ckind != kCalcCompiled || !ctokens) return nullptr;
@@ -948,7 +948,7 @@ calcplaces* sqctype2::places() {
   return cplaces;
 }
 
-bool sqctype2::placednumber(const locptype& loc, placescope& scope) {
+[[gnu::hot]] bool sqctype2::placednumber(const locptype& loc, placescope& scope) {
   // The target and the compiled calculation are the ones sqfd and sqs give
   // once cached (a target through an item or a chain is never cached).
   if (!cfdset || ckind != kCalcCompiled || !ctokens || clen <= 0) return false;
@@ -978,7 +978,7 @@ bool sqctype2::sqfl(short n) {
   return (static_cast<uint32_t>(cflags) >> (n - 1)) & 1;
 }
 
-void sqctype2::sqfd(const locptype& loc, fldfnxn& out) {
+[[gnu::hot]] void sqctype2::sqfd(const locptype& loc, fldfnxn& out) {
   int32_t fn = 0;
   int16_t xn = 0;
   if (keptfield(fn, xn)) {
@@ -993,7 +993,7 @@ void sqctype2::sqfd(const locptype& loc, fldfnxn& out) {
   }
 }
 
-void sqctype2::sqs(short n, short& kind, uchar*& tokens, int32_t& len, hptrlock& lock, uchar fast) {
+[[gnu::hot]] void sqctype2::sqs(short n, short& kind, uchar*& tokens, int32_t& len, hptrlock& lock, uchar fast) {
   if (n != 0) {
     sqctype::sqs(n, kind, tokens, len, lock, fast);
     return;

@@ -49,7 +49,7 @@ namespace {
 // Calculate through the evaluation machine (or a program) and the target's
 // own store; kept apart from sqcCalc so that the line worked where its
 // values lie pays for none of it.
-[[gnu::noinline]] int16_t calcline(sqctype& line, const locptype& loc, tqcSstack* stack) {
+[[gnu::hot, gnu::noinline]] int16_t calcline(sqctype& line, const locptype& loc, tqcSstack* stack) {
   tqcSeqn* s = loc.seqn;
   fldfnxn target;
   line.sqfd(loc, target);
@@ -78,7 +78,7 @@ namespace {
 
 }  // namespace
 
-SQC_HANDLER(sqcCalc) {
+[[gnu::hot]] SQC_HANDLER(sqcCalc) {
   tqcSeqn* s = loc.seqn;
   // The line a run loop that keeps places runs: a calculation of numbers
   // into a variable is worked where the values lie (nothing is kept for a

@@ -404,7 +404,7 @@ bool tqitemref::value(short a, short b, short c, valpasstype &vp,
   return answering->value1(a, b, c, vp, result);
 }
 
-valpasstype tqitemref::passing(const locptype &loc, ffttype type,
+[[gnu::hot]] valpasstype tqitemref::passing(const locptype &loc, ffttype type,
                                short subtype, uchar *parms, int32_t parmlen,
                                uchar opt) {
   threadDMvars::current().currloc = loc;

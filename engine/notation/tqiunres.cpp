@@ -700,10 +700,11 @@ void tqiUnresPlist::sendto(const locptype& loc, tqitemref* target, fldval& resul
   target->value(loc, valpasstype::kAnyType, 0, copy.parms, copy.length, result, 0);
 }
 
-bool tqiUnresPlist::sendtolevels(const locptype& loc, tqiCustomatt& target, superinst* level, fldval& result) {
+[[gnu::hot]] bool tqiUnresPlist::sendtolevels(const locptype& loc, tqiCustomatt& target, superinst* level, fldval& result,
+                                 walkmark* mark) {
   listcopy copy(mList);
   valpasstype vp = target.passing(loc, valpasstype::kAnyType, 0, copy.parms, copy.length, 0);
-  return target.offer(level, 0, 0, 0, vp, result);
+  return target.offer(level, 0, 0, 0, vp, result, mark);
 }
 
 namespace {
@@ -718,7 +719,7 @@ tqitemref* answeritem(fldval& answer) {
 
 }  // namespace
 
-void tqiUnresPlist::answervalue(const locptype& loc, fldval& answer, fldval& out) {
+[[gnu::hot]] void tqiUnresPlist::answervalue(const locptype& loc, fldval& answer, fldval& out) {
   if (answer.gettype() != kItemref) {
     // What the value item made of it would give: a value held inline (a
     // number) borrows nothing, and is taken as it stands.

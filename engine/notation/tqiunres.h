@@ -17,6 +17,7 @@
 
 class superinst;
 class tqiCustomatt;
+struct walkmark;
 
 // What the four have in common: they are never resolved themselves, their
 // value is empty, and their name is the text they stand for.
@@ -129,7 +130,10 @@ class tqiUnresPlist : public tqiUnres {
   // value does with the message once it has found that level. False,
   // nothing run, when no level takes it (reading target's value then
   // reports it).
-  bool sendtolevels(const locptype& loc, tqiCustomatt& target, superinst* level, fldval& result);
+  // A sender that sends the message again and again holds mark for it
+  // (superinst::sendkept).
+  bool sendtolevels(const locptype& loc, tqiCustomatt& target, superinst* level, fldval& result,
+                    walkmark* mark = nullptr);
   // The value the list's answer gives the path it ends, as reading the
   // path would give it.
   static void answervalue(const locptype& loc, fldval& answer, fldval& out);

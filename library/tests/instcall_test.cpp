@@ -15,6 +15,7 @@
 #include "engine/calc/calcprog.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/notation/notparse.h"
+#include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "library/instlib.h"
@@ -395,6 +396,76 @@ TEST_F(InstCall, AKeptWalkSeesEveryChangeOfTheLevels) {
   threadGMvars::current().errcode = 0;
   send("$addup", {2, 3}, middle);
   EXPECT_EQ(threadGMvars::current().errcode, tqiCustomatt::kErrNotTaken);
+  threadGMvars::current().errcode = 0;
+}
+
+// A sender's mark finds the walk the thread keeps for its message and runs
+// the method at the walk's end only while a walk of the levels would end
+// there: never after a change of methods (a nearer method of the name),
+// after the kept walk was let go for other messages' walks, after a change
+// of the levels, nor for a top level that would report a deferred error
+// first. Then nothing is run or reported, and the message is walked.
+TEST_F(InstCall, AMarkedWalkRunsOnlyWhileAWalkWouldEndThere) {
+  constexpr int kOtherMessages = 8;  // as many as the thread keeps walks
+  for (int k = 1; k <= kOtherMessages; ++k) method(base, "$w" + std::to_string(k), "Return " + std::to_string(k));
+  std::unique_ptr<superinst> loose;
+  const str255 error("kept", kCsetNative);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool stands;  // the marked walk still runs after the change
+  } rows[] = {
+      {"nothing changed", [] {}, true},
+      {"a nearer method of the name", [&] { method(leaf, "$who", "Return 100"); }, false},
+      {"the kept walks taken by other messages",
+       [&] {
+         for (int k = 1; k <= kOtherMessages; ++k) send(("$w" + std::to_string(k)).c_str());
+       },
+       false},
+      {"a level made", [&] { loose = std::make_unique<superinst>(); }, false},
+      {"a deferred error of the instance", [&] { inst->seterrcode(tqiCustomatt::kErrNotTaken, &error); }, false},
+  };
+  fldval name;
+  name.setchar(str255("$who", kCsetNative), 0);
+  const std::unique_ptr<tqitemref> item(tqiAppinst::make(inst));
+  const locptype at = inst->getloc();
+  const auto sendmarked = [&](walkmark& mark, fldval& answer) {
+    valpasstype block(item.get(), at, nullptr, valpasstype::kEmptyList);
+    bool taken = false;
+    const bool ran = inst->sendkept(mark, item.get(), &name, block, answer, taken);
+    EXPECT_TRUE(!ran || taken);
+    return ran;
+  };
+  {
+    // Before any walk of the message there is nothing to run.
+    walkmark mark;
+    fldval answer;
+    EXPECT_FALSE(sendmarked(mark, answer));
+  }
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    threadGMvars::current().errcode = 0;
+    walkmark mark;
+    const double walked = num(send("$who"));
+    for (int again = 0; again < 2; ++again) {
+      fldval marked;
+      ASSERT_TRUE(sendmarked(mark, marked)) << again;
+      EXPECT_EQ(num(marked), walked);
+    }
+    r.change();
+    fldval after;
+    after.setchar(str255("untouched", kCsetNative), 0);
+    EXPECT_EQ(sendmarked(mark, after), r.stands);
+    if (r.stands) {
+      EXPECT_EQ(num(after), walked);
+    } else {
+      str255 text;
+      after.getchar(text, 0);
+      EXPECT_EQ(std::string(text.view()), "untouched");
+    }
+    EXPECT_EQ(threadGMvars::current().errcode, 0);
+    inst->seterrcode(0, nullptr);
+  }
   threadGMvars::current().errcode = 0;
 }
 
