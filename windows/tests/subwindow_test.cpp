@@ -1367,6 +1367,22 @@ TEST_F(Subwindows, TheShownClasssMethodsAreAttributesOfTheSubwindowsField) {
   run("close window w1");
 }
 
+// A method of a field of the shown class runs as that field's: its
+// method's field is the field inside the subwindow, named through it,
+// called from outside and from a method of the shown class.
+TEST_F(Subwindows, AFieldOfTheShownClassIsItsMethodsField) {
+  storetext(host.get(), inner, 1, 0, "$who", "return $methodfield.$fullname");
+  storetext(host.get(), inner, 0, 4, "$ask", "return $root.$windows.w1.$objs.sub.$objs.shows.$who()");
+  addsub("\"Inner\"");
+  ASSERT_NE(subof(open("w1")), nullptr);
+  const std::string shows = "$root.$windows.w1.$objs.sub.$objs.shows";
+  const std::string full = run("set s to " + shows + ".$fullname").s;
+  ASSERT_FALSE(full.empty());
+  EXPECT_EQ(run("set s to " + shows + ".$who()").s, full);
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.sub.$ask()").s, full);
+  run("close window w1");
+}
+
 // A method of the subwindow field itself, in the window's class, comes
 // before the shown class's method of the same name; a name only the shown
 // class has still reaches the shown class.
