@@ -182,7 +182,7 @@ TEST_F(Subwindows, ASubwindowInsideAContainerIsFoundByItsFieldsUniqueNumbers) {
   addsub("\"Inner\"");
   column(kSub, convrec::kObjLink, kBox);
   storetext(host.get(), inner, 0, 4, "$hideback", "undoable block\nhide fields shows\nend undoable block\n"
-            "set #S1 to concat(#S1,pick($cinst.$objs.shows.$visible,'h','v'))");
+            "set #S1 to concat(#S1,'v',$root.$windows.w1.$objs.box.$objs.sub.$objs.shows.$visible)");
   tqfWndopen* w = open("w1");
   tqfSubwindow* sub = subof(w);
   ASSERT_NE(sub, nullptr);
@@ -194,7 +194,7 @@ TEST_F(Subwindows, ASubwindowInsideAContainerIsFoundByItsFieldsUniqueNumbers) {
   EXPECT_EQ(sub->findunique(w->fldfromnum(kFa)->uniqueid()), nullptr) << "the window's fields are not the subwindow's";
   log();
   run("do $root.$windows.w1.$objs.box.$objs.sub.$hideback()");
-  EXPECT_EQ(log(), "h") << "hidden inside the method";
+  EXPECT_EQ(log(), "v0") << "hidden inside the method";
   EXPECT_FALSE(shows->udInvisible()) << "the block's end put it back";
   run("close window w1");
 }
