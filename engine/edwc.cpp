@@ -401,8 +401,7 @@ void tqcEdwc::reporterror(int32_t errcode, const strxxx& errtext) {
   // An error that does not end the run: the error event resets the
   // runtime (as after an error of the main stack), the message is shown,
   // and the error stays the runtime's current one for the methods after.
-  constexpr evcode kEvErrorReset = 40;
-  (new tqcEv(kEvErrorReset, nullptr))->exec();
+  (new tqcEv(tqcEv::kErrorEvent, nullptr))->exec();
   const int32_t code = plaincode(errcode);
   okText(code, errtext);
   setrterror(code + kRuntimeErrorBase, errtext);

@@ -1141,8 +1141,7 @@ void tqcMstack::exec() {
     // The error event follows a shown error: the runtime resets after it
     // (among other things it drops the timer method, which would otherwise
     // fail again at every turn).
-    constexpr evcode kEvErrorReset = 40;
-    (new tqcEv(kEvErrorReset, nullptr))->exec();
+    (new tqcEv(tqcEv::kErrorEvent, nullptr))->exec();
   }
 }
 

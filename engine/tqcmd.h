@@ -128,6 +128,9 @@ class tqcEv : public tqcmd {
   void exec() override;
   tqcmd* dup() const override;
 
+  // The error event, run after an error is shown: the runtime resets.
+  static constexpr evcode kErrorEvent = 40;
+
   // The field command an event code becomes (0: the event is offered to
   // the layers; -1: it ends with no further work).
   static int32_t fieldcommandof(evcode code);

@@ -184,6 +184,8 @@ bool subwininst::fieldmethods(short field, int32_t& place) {
 
 void subwininst::setfieldmethods(short field, int32_t place) { tqfWrfmt::setfieldmethods(mField, field, place); }
 
+tqitemref* subwininst::getFieldNotation(short field) { return tqfWrfmt::fieldnotation(mField, this, field); }
+
 void subwininst::forceclose(uchar destruct) {
   tqfWndopen* w = mField ? mField->openwindow() : nullptr;
   if (w == nullptr || w->isclosing() || (getflags() & kClosing)) {

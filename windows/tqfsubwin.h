@@ -41,6 +41,8 @@ class subwininst : public appinst {
   // Its fields' methods live where the subwindow recorded them.
   bool fieldmethods(short field, int32_t& place) override;
   void setfieldmethods(short field, int32_t place) override;
+  // The item of the subwindow's field of that number (or ident).
+  tqitemref* getFieldNotation(short field) override;
   // Closing the instance of a subwindow closes the window that holds it;
   // once its field has let it go (or while that window closes) it closes
   // as any instance.

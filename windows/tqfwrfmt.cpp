@@ -1244,6 +1244,12 @@ bool tqfWrfmt::fieldmethods(tqfWrfmt* window, short field, int32_t& place) {
   return true;
 }
 
+tqitemref* tqfWrfmt::fieldnotation(tqfWrfmt* window, appinst* inst, short number) {
+  if (!tqfld::isValid(window) || number < 1 || !appinst::isvalid(inst)) return nullptr;
+  tqfld* const field = window->getfld(number, inst);
+  return field != nullptr ? window->makeNotation(inst->getloc(), field) : nullptr;
+}
+
 void tqfWrfmt::setfieldmethods(tqfWrfmt* window, short field, int32_t place) {
   if (tqfld* const f = tqfld::isValid(window) && field >= 1 ? window->fldfromnum(field) : nullptr)
     f->setmethodnumber(place);
@@ -2033,14 +2039,6 @@ class fieldedwcanswers : public instedwcservice {
     }
     tqfWrfmt* w = formatof(field);
     return w ? w->makeNotation(loc, field, screen) : nullptr;
-  }
-  // An object of a window's (or a subwindow's) instance is the field of
-  // that field number (or ident), named in the instance's location.
-  tqitemref* instnotation(appinst* inst, short objno, const locptype& loc) override {
-    tqfWrfmt* const w = objno > 0 && appinst::isvalid(inst) ? tqfWrfmt::formatofinst(inst) : nullptr;
-    if (w == nullptr || !tqfld::isValid(w)) return instedwcservice::instnotation(inst, objno, loc);
-    tqfld* const field = w->getfld(objno, inst);
-    return field != nullptr ? w->makeNotation(inst->getloc(), field) : nullptr;
   }
   tqitemref* currentfieldnotation(const locptype& loc) override {
     tqfld* const field = tqfld::smCurField;

@@ -130,6 +130,9 @@ class tqfWrfmt : public tqwfld {
   // window has no such field. setfieldmethods moves them.
   static bool fieldmethods(tqfWrfmt* window, short field, int32_t& place);
   static void setfieldmethods(tqfWrfmt* window, short field, int32_t place);
+  // The item of window's field of number (as getfld finds it for inst),
+  // named in inst's location and owned by the caller; null without one.
+  static tqitemref* fieldnotation(tqfWrfmt* window, appinst* inst, short number);
   // The field whose name in the class is name (case ignored), in the
   // order of nextall; among fields of several class levels the one of the
   // level wanted wins (see preferlevel). Null when none.

@@ -842,6 +842,8 @@ bool wndinst::fieldmethods(short field, int32_t& place) { return tqfWrfmt::field
 
 void wndinst::setfieldmethods(short field, int32_t place) { tqfWrfmt::setfieldmethods(mWindow, field, place); }
 
+tqitemref* wndinst::getFieldNotation(short field) { return tqfWrfmt::fieldnotation(mWindow, this, field); }
+
 void wndinst::destruct(uchar) {
   const uchar ran = (getflags() & kDestructed) ? 0 : 1;
   instDestroyNotify watch(this);

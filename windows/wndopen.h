@@ -494,6 +494,8 @@ class wndinst : public appinst {
   // Its fields' methods live where the window recorded them.
   bool fieldmethods(short field, int32_t& place) override;
   void setfieldmethods(short field, int32_t place) override;
+  // The item of the window's field of that number (or ident).
+  tqitemref* getFieldNotation(short field) override;
 
  private:
   tqfWndopen* mWindow;

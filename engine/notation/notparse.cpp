@@ -30,6 +30,7 @@
 #include "engine/parmlist.h"
 #include "library/fmtref.h"
 #include "library/instance.h"
+#include "library/memberlist.h"
 #include "library/tqiappinst.h"
 #include "platform/errors.h"
 
@@ -674,16 +675,10 @@ bool objecthasmethod(tqitemref* parent, const std::vector<uchar>& chars) {
   str255 name;
   name.set(chars.data(), static_cast<short>(chars.size() > 255 ? 255 : chars.size()), kCsetNative);
   if (where.group != 0) {
-    appinst* const top = level->gettop();
-    if (top == nullptr || static_cast<superinst*>(top) != level) return false;
-    const short field = where.group;
-    superinst* at = level;
-    short group = field;
-    top->getsfldno(field, at, group, 0);
-    while (at != nullptr) {
-      if (group != 0 && instfmt(at->getfref()).fastfindname(group, name) >= 0) return true;
-      if (!top->nextinherited(field, at, group)) break;
-    }
+    memberlevels levels;
+    if (!members().instancelevels(level, where.group, levels)) return false;
+    for (const memberlevel& at : levels)
+      if (at.group != 0 && instfmt(at.cls).fastfindname(at.group, name) >= 0) return true;
     return false;
   }
   for (superinst* at = level; at != nullptr; at = at->getnext())

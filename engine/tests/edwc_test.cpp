@@ -214,7 +214,6 @@ TEST_F(Edwc, DiscardAndErrors) {
 // the base or without. No error reports nothing.
 TEST_F(Edwc, AnErrorIsReportedAsTheRuntimesCurrentError) {
   constexpr int32_t kBase = 100000, kNumber = 8928;
-  constexpr evcode kEvErrorReset = 40;
   struct reportshell : appservice {
     std::vector<std::string> steps;
     void oktext(int32_t message, const strxxx& text) override {
@@ -234,7 +233,7 @@ TEST_F(Edwc, AnErrorIsReportedAsTheRuntimesCurrentError) {
     return cmdHandled();
   };
   const std::string text = "no such method";
-  const std::string ev = "event " + std::to_string(kEvErrorReset);
+  const std::string ev = "event " + std::to_string(tqcEv::kErrorEvent);
   const std::string shown = "shown " + std::to_string(kNumber) + " " + text;
   const std::string code = "code " + std::to_string(kBase + kNumber) + " " + text;
   const struct {

@@ -226,7 +226,8 @@ TEST_F(FieldDrag, ADragShowsTheDropCursorOverATargetAndTheNoDropCursorElsewhere)
 // that moves). Hiding keeps the image of a drag under way; only the drop,
 // which finishes the drag, ends it.
 TEST_F(FieldDrag, TheImageIsHiddenAroundEachChangeOfTarget) {
-  constexpr unsigned long kFrameOn = 5, kFrameOff = 6, kShow = 7, kHide = 8, kMove = 17;
+  constexpr unsigned long kFrameOn = kDragShowFrame, kFrameOff = kDragHideFrame, kShow = kDragShowImage,
+                          kHide = kDragHideImage, kMove = kDragMoveImage;
   std::vector<std::pair<const probe*, unsigned long>> log;
   source->shared = &log;
   target->shared = &log;

@@ -2739,7 +2739,8 @@ TEST_F(FieldWindow, RandomRecordColumnsGiveAFieldThatSavesWhatItTook) {
     f->udSaveField(saved.get());
     return saved;
   };
-  for (int i = 0; i < 300; i++) {
+  constexpr int kRecords = 300;
+  for (int i = 0; i < kRecords; i++) {
     auto record = bobjrecord(0, 20, 30, 60, 18, 0x112233);
     for (short col : read) {
       const uint64_t r = next();

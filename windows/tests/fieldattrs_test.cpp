@@ -14,6 +14,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
 #include "library/fonttab.h"
+#include "library/tqiappinst.h"
 #include "platform/fontmetrics.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -534,6 +535,38 @@ TEST_F(FieldAttributes, AFieldsItemNamesNoWindowByNotation) {
   EXPECT_EQ(found("$root.$windows.w1"), w);
   EXPECT_EQ(found("$root.$windows.w1.$objs.fa"), nullptr);
   EXPECT_EQ(found("$root.$windows.w1.$objs.box.$objs.inner"), nullptr);
+}
+
+// A field's item lists its own public methods as its custom attributes,
+// neither the window class's methods nor its private ones; a field in a
+// container lists its own, and a field without methods lists none.
+TEST_F(FieldAttributes, AFieldsItemListsItsOwnMethodsAsItsCustomAttributes) {
+  method(win, kFa, "$mine", "Return 1");
+  method(win, kFa, "hidden", "Return 2");
+  method(win, kFa, "$two", "Return 3");
+  method(win, kInner, "$deep", "Return 4");
+  method(win, 0, "$winm", "Return 5");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  // More names than any field here has: a walk that never ends stops.
+  constexpr size_t kMaxListed = 8;
+  const auto listed = [w](short n) {
+    std::vector<std::string> out;
+    tqfld* field = w->fldfromnum(n);
+    if (field == nullptr) return std::vector<std::string>{"<no field>"};
+    std::unique_ptr<tqitemref> item(w->makeNotation(w->getinst()->getloc(), field));
+    if (item == nullptr) return std::vector<std::string>{"<no item>"};
+    std::unique_ptr<tqitemref> at(tqiCustomatt::next(item.get(), nullptr));
+    while (at != nullptr && out.size() <= kMaxListed) {
+      fldval name(static_cast<tqiCustomatt*>(at.get())->attname());
+      out.push_back(libtest::textval(name));
+      at.reset(tqiCustomatt::next(item.get(), at.get()));
+    }
+    return out;
+  };
+  EXPECT_EQ(listed(kFa), (std::vector<std::string>{"$mine", "$two"}));
+  EXPECT_EQ(listed(kInner), (std::vector<std::string>{"$deep"}));
+  EXPECT_EQ(listed(kFb), std::vector<std::string>{});
 }
 
 // Each kind answers its own attributes: an entry field and a push button

@@ -182,7 +182,7 @@ TEST_F(Subwindows, ASubwindowInsideAContainerIsFoundByItsFieldsUniqueNumbers) {
   addsub("\"Inner\"");
   column(kSub, convrec::kObjLink, kBox);
   storetext(host.get(), inner, 0, 4, "$hideback", "undoable block\nhide fields shows\nend undoable block\n"
-            "set #S1 to concat(#S1,pick($cinst.$objs.shows.$visible,'h','v'))");
+            "set #S1 to concat(#S1,'v',$root.$windows.w1.$objs.box.$objs.sub.$objs.shows.$visible)");
   tqfWndopen* w = open("w1");
   tqfSubwindow* sub = subof(w);
   ASSERT_NE(sub, nullptr);
@@ -194,7 +194,7 @@ TEST_F(Subwindows, ASubwindowInsideAContainerIsFoundByItsFieldsUniqueNumbers) {
   EXPECT_EQ(sub->findunique(w->fldfromnum(kFa)->uniqueid()), nullptr) << "the window's fields are not the subwindow's";
   log();
   run("do $root.$windows.w1.$objs.box.$objs.sub.$hideback()");
-  EXPECT_EQ(log(), "h") << "hidden inside the method";
+  EXPECT_EQ(log(), "v0") << "hidden inside the method";
   EXPECT_FALSE(shows->udInvisible()) << "the block's end put it back";
   run("close window w1");
 }
@@ -1364,6 +1364,22 @@ TEST_F(Subwindows, TheShownClasssMethodsAreAttributesOfTheSubwindowsField) {
   EXPECT_EQ(run("set n to $root.$windows.w1.$objs.sub.$twice()").n, 14);
   const roottest::vars v = run("set #ERRCODE to 0\nset n to $root.$windows.w1.$objs.sub.$nosuch()\nset code to #ERRCODE");
   EXPECT_NE(v.code, 0);
+  run("close window w1");
+}
+
+// A method of a field of the shown class runs as that field's: its
+// method's field is the field inside the subwindow, named through it,
+// called from outside and from a method of the shown class.
+TEST_F(Subwindows, AFieldOfTheShownClassIsItsMethodsField) {
+  storetext(host.get(), inner, 1, 0, "$who", "return $methodfield.$fullname");
+  storetext(host.get(), inner, 0, 4, "$ask", "return $root.$windows.w1.$objs.sub.$objs.shows.$who()");
+  addsub("\"Inner\"");
+  ASSERT_NE(subof(open("w1")), nullptr);
+  const std::string shows = "$root.$windows.w1.$objs.sub.$objs.shows";
+  const std::string full = run("set s to " + shows + ".$fullname").s;
+  ASSERT_FALSE(full.empty());
+  EXPECT_EQ(run("set s to " + shows + ".$who()").s, full);
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.sub.$ask()").s, full);
   run("close window w1");
 }
 
