@@ -642,21 +642,27 @@ namespace {
 
 namespace {
 // The parameters of a bare call stored through the plan's link of the
-// caller's row and the callee's (dmcparmplan::rowlink), each as the
-// commonest of straightparms stores it: a number held inline in a field
-// of the caller's that a plain read would copy as it is, into an unpacked
-// number field of the callee's. False, perhaps with some stored, when the
+// caller's row and the callee's (dmcparmplan::rowlink), each as
+// straightparms stores it when it is the commonest, a number held inline
+// in a field of the caller's that a plain read would copy as it is, into
+// an unpacked number field of the callee's, or a literal of the plan. False, perhaps with some stored, when the
 // link does not hold for from (the caller's group), to (the callee's) and
 // into (its row) at at, or a parameter is not such a number: the caller
 // stores them all the other way, which stores again what went in (nothing
 // has changed it since).
-[[gnu::always_inline]] inline bool linkedparms(const dmcparmplan::rowlink& link, const locptype& at,
-                                               const tqclf* from, const tqclf* to, crbtype* into) {
+[[gnu::always_inline]] inline bool linkedparms(const dmcparmplan& plan, const locptype& at, const tqclf* from,
+                                               const tqclf* to, crbtype* into) {
+  const dmcparmplan::rowlink& link = plan.link;
   if (!from || link.from != from || link.to != to || link.torow != into || from->rows() != link.fromrow ||
       link.app != at.app || link.cls != at.cls || link.stamp != vtRowsstamp() || !link.fromrow->dataready() ||
       !into->dataready())
     return false;
   for (const dmcparmplan::rowlink::pair *q = link.pairs, *end = q + link.count; q != end; ++q) {
+    if (!q->field) [[unlikely]] {
+      // The plan's literal, stored as it stores it.
+      if (!into->putkeptnumber(q->n, plan.items[q->p - 1].value)) return false;
+      continue;
+    }
     const crbfld& f = *q->field;
     if (f.packed || !(f.flags & (crbfld::kSet | crbfld::kAltered)) || f.type != kNumber) return false;
     double x = 0;
@@ -670,10 +676,10 @@ namespace {
 }
 
 // Links the caller's row and the callee's in the plan after every
-// parameter went straight in, when each was read through a place the
-// caller keeps, found by the lookup in the row of from, the caller's
-// group, with no row freed since: the next call reads the same fields
-// while the link holds. Else the plan keeps no link.
+// parameter went straight in, when each is a literal of the plan or was
+// read through a place the caller keeps, found by the lookup in the row of
+// from, the caller's group, with no row freed since: the next call reads
+// the same fields while the link holds. Else the plan keeps no link.
 void linkrows(dmcparmplan& plan, const locptype& at, const tqclf* from, const vtplace* sources, short nsources,
               const tqclf* to, crbtype* into) {
   dmcparmplan::rowlink& link = plan.link;
@@ -683,7 +689,14 @@ void linkrows(dmcparmplan& plan, const locptype& at, const tqclf* from, const vt
   const uint64_t freed = crbtype::freedcount();
   short count = 0;
   for (const dmcparmplan::parm& v : plan.parms) {
-    if (v.p > nsources || !plan.items[v.p - 1].plain) return;
+    const dmcparmplan::item& item = plan.items[v.p - 1];
+    crbfld* dest = into->fld(v.n);
+    if (!dest) return;
+    if (item.literal) {
+      link.pairs[count++] = dmcparmplan::rowlink::pair{nullptr, nullptr, dest, v.n, v.p};
+      continue;
+    }
+    if (v.p > nsources || !item.plain) return;
     const vtplace& place = sources[v.p - 1];
     // A place answers its group only when the lookup answered the group's
     // row (vtPlacefind).
@@ -691,8 +704,7 @@ void linkrows(dmcparmplan& plan, const locptype& at, const tqclf* from, const vt
         place.xn != v.xn || place.app != at.app || place.cls != at.cls)
       return;
     crbfld* field = row->fld(v.xn);
-    crbfld* dest = into->fld(v.n);
-    if (!field || !dest) return;
+    if (!field) return;
     link.pairs[count++] = dmcparmplan::rowlink::pair{field, row->rawval(v.xn), dest, v.n};
   }
   link.fromrow = row;
@@ -734,7 +746,7 @@ bool dmcSetbare(const locptype& loc, const locptype& caller, const tqclf* caller
   const dmcparmplan::rowlink& link = plan.link;
   if (group && link.to == group && group->viewffmt() == plan.def.get())
     if (crbtype* into = vtLocalsrow(threadDMvars::current().currtrans, group);
-        into && linkedparms(link, caller, callergroup, group, into))
+        into && linkedparms(plan, caller, callergroup, group, into))
       return true;
   return setbareplaced(loc, caller, callergroup, sources, nsources, plan, group);
 }

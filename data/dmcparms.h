@@ -168,18 +168,19 @@ struct dmcparmplan {
   vtplacecheck sources;
   // The caller's row of local variables and the callee's, as a bare call
   // (dmcSetbare) last found every parameter's item a local variable of the
-  // caller read where it lies: the group and row of either side and, for
-  // each parameter, its source field and value in the caller's row and
-  // its field in the callee's. While the groups hold those rows and the
+  // caller read where it lies or a literal: the group and row of either
+  // side and, for each parameter, its source field and value in the
+  // caller's row (or its literal) and its field in the callee's. While the groups hold those rows and the
   // rows' stamp (vtRowsstamp) stands, no row has been freed or laid out
   // anew, so that the fields are still the ones the places found: one
   // confirmation serves the whole row, and only the values are asked.
   struct rowlink {
     struct pair {
-      const crbfld* field = nullptr;  // the caller's
+      const crbfld* field = nullptr;  // the caller's; null for a literal
       const fldval* value = nullptr;
       crbfld* into = nullptr;  // the callee's
       short n = 0;             // the callee's field number
+      short p = 0;             // a literal's parameter number (its item)
     };
     const tqclf* from = nullptr;  // the caller's group; null while nothing is linked
     const crbtype* fromrow = nullptr;

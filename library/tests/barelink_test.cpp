@@ -38,12 +38,12 @@ class BareLink : public InstChain {
 // forms and runs the first made. Both leave the same answers and error
 // codes, and some calls are made with no run: the comparison is not of two
 // general paths. Shapes: the caller's variables to a call line and to a
-// message; a level of a recursion whose first call of the line comes
-// right after the level above called it (each level's row is its own,
-// though the line is the same); a variable passed that stops holding a
-// number and holds one again; an error of the callee's while the loop has
-// called it with no run; the callee, and the caller, replaced while the
-// loop runs.
+// message, and one beside a literal; a level of a recursion whose first
+// call of the line comes right after the level above called it (each
+// level's row is its own, though the line is the same); a variable passed
+// that stops holding a number and holds one again; an error of the
+// callee's while the loop has called it with no run; the callee, and the
+// caller, replaced while the loop runs.
 TEST_F(BareLink, TheCallersOwnVariablesPassedWithNoRunAnswerAsCallsThatMakeRuns) {
   const std::vector<const char*> pq{"p", "q"};
   const std::string loop = "Set n to 1\nFor i from 1 to 6 step 1\n";
@@ -56,6 +56,7 @@ TEST_F(BareLink, TheCallersOwnVariablesPassedWithNoRunAnswerAsCallsThatMakeRuns)
   } shapes[] = {
       {"a call line", loop + "call " + callee + " (i,n) into n\nEnd For\nReturn n", 0},
       {"a message", loop + "Set n to $cinst.$addup(n,i)\nEnd For\nReturn n", 0},
+      {"a literal beside a variable", loop + "Set n to $cinst.$addup(n,5)\nEnd For\nReturn n", 0},
       {"a call line at every level of a recursion",
        "Set n to k*100\nFor i from 1 to 3 step 1\ncall " + callee +
            " (i,n) into n\nIf k>0\nSet n to n+$cinst.$loop(k-1)\nEnd If\nEnd For\nReturn n",
