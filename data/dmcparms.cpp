@@ -643,19 +643,20 @@ namespace {
 namespace {
 // The parameters of a bare call stored through the plan's link of the
 // caller's row and the callee's (dmcparmplan::rowlink), each as
-// straightparms stores it when it is the commonest, a number held inline
-// in a field of the caller's that a plain read would copy as it is, into
-// an unpacked number field of the callee's, or a literal of the plan. False, perhaps with some stored, when the
-// link does not hold for from (the caller's group), to (the callee's) and
-// into (its row) at at, or a parameter is not such a number: the caller
-// stores them all the other way, which stores again what went in (nothing
-// has changed it since).
-[[gnu::always_inline]] inline bool linkedparms(const dmcparmplan& plan, const locptype& at, const tqclf* from,
-                                               const tqclf* to, crbtype* into) {
+// straightparms stores it: the commonest, a number held inline in a field
+// of the caller's that a plain read would copy as it is, into an unpacked
+// number field of the callee's, or a literal of the plan. False, perhaps
+// with some stored, when the link does not hold at at for into (the row of
+// the callee's group, which the caller has found linked), or a parameter
+// is not such a number: the caller stores them all the other way, which
+// stores again what went in (nothing has changed it since).
+[[gnu::always_inline]] inline bool linkedparms(const dmcparmplan& plan, const locptype& at, crbtype* into) {
   const dmcparmplan::rowlink& link = plan.link;
-  if (!from || link.from != from || link.to != to || link.torow != into || from->rows() != link.fromrow ||
-      link.app != at.app || link.cls != at.cls || link.stamp != vtRowsstamp() || !link.fromrow->dataready() ||
-      !into->dataready())
+  // The run is still the one linked, at the location's library and class,
+  // with the group and the row it had; no row has gone or changed shape.
+  if (!link.from || !vtStampholds(at, link.runat, link.runseq, link.runstamp) || *link.groupat != link.from ||
+      link.from->rows() != link.fromrow || link.torow != into || link.app != at.app || link.cls != at.cls ||
+      link.stamp != vtRowsstamp() || !link.fromrow->dataready() || !into->dataready())
     return false;
   for (const dmcparmplan::rowlink::pair *q = link.pairs, *end = q + link.count; q != end; ++q) {
     if (!q->field) [[unlikely]] {
@@ -676,14 +677,18 @@ namespace {
 }
 
 // Links the caller's row and the callee's in the plan after every
-// parameter went straight in, when each is a literal of the plan or was
-// read through a place the caller keeps, found by the lookup in the row of
-// from, the caller's group, with no row freed since: the next call reads
-// the same fields while the link holds. Else the plan keeps no link.
-void linkrows(dmcparmplan& plan, const locptype& at, const tqclf* from, const vtplace* sources, short nsources,
-              const tqclf* to, crbtype* into) {
+// parameter went straight in at at, when the check of the places knows the
+// run there by its stamp, and each parameter is a literal of the plan or
+// was read through a place the caller keeps, found by the lookup in the
+// row of the run's group with no row freed since: the next call reads the
+// same fields while the link holds. Else the plan keeps no link.
+void linkrows(dmcparmplan& plan, const locptype& at, const vtplace* sources, short nsources, const tqclf* to,
+              crbtype* into) {
   dmcparmplan::rowlink& link = plan.link;
   link.from = nullptr;
+  const vtplacecheck& check = plan.sources;
+  if (!vtStampholds(at, check.runat, check.runseq, check.runstamp) || !check.groupat) return;
+  const tqclf* from = *check.groupat;
   crbtype* row = from && sources ? from->rows() : nullptr;
   if (!row || from == to || row == into || plan.parms.size() > static_cast<size_t>(dmcparmplan::kItems)) return;
   const uint64_t freed = crbtype::freedcount();
@@ -707,6 +712,10 @@ void linkrows(dmcparmplan& plan, const locptype& at, const tqclf* from, const vt
     if (!field) return;
     link.pairs[count++] = dmcparmplan::rowlink::pair{field, row->rawval(v.xn), dest, v.n};
   }
+  link.runat = check.runat;
+  link.runseq = check.runseq;
+  link.runstamp = check.runstamp;
+  link.groupat = check.groupat;
   link.fromrow = row;
   link.to = to;
   link.torow = into;
@@ -720,8 +729,8 @@ void linkrows(dmcparmplan& plan, const locptype& at, const tqclf* from, const vt
 // dmcSetbare when the plan's link does not serve: each parameter through
 // the caller's place for it, the rows linked when all went in so (out of
 // line, so that a call the link serves has none of its frame).
-[[gnu::noinline]] bool setbareplaced(const locptype& loc, const locptype& caller, const tqclf* callergroup,
-                                     vtplace* sources, short nsources, dmcparmplan& plan, tqclf* group) {
+[[gnu::noinline]] bool setbareplaced(const locptype& loc, const locptype& caller, vtplace* sources, short nsources,
+                                     dmcparmplan& plan, tqclf* group) {
   // Every variable a number that takes a parameter: nothing a parameter
   // goes into refers to the caller's values, and nothing the row holds
   // stays from one call to the next once each has taken its own.
@@ -733,22 +742,22 @@ void linkrows(dmcparmplan& plan, const locptype& at, const tqclf* from, const vt
       straightparms<true>(plan, def, into, loc, caller, trans, plan.count, sources, nsources, plan.sources, true) !=
           plan.parms.data() + plan.parms.size())
     return false;
-  linkrows(plan, caller, callergroup, sources, nsources, group, into);
+  linkrows(plan, caller, sources, nsources, group, into);
   return true;
 }
 }  // namespace
 
-bool dmcSetbare(const locptype& loc, const locptype& caller, const tqclf* callergroup, vtplace* sources,
-                short nsources, dmcparmplan& plan, tqclf* group) {
+bool dmcSetbare(const locptype& loc, const locptype& caller, vtplace* sources, short nsources, dmcparmplan& plan,
+                tqclf* group) {
   // A link is made only for a plan whose parameters all go straight in,
   // every variable of the group's definition a number taking one (see
   // setbareplaced), and is let go whenever the plan is made again.
   const dmcparmplan::rowlink& link = plan.link;
   if (group && link.to == group && group->viewffmt() == plan.def.get())
     if (crbtype* into = vtLocalsrow(threadDMvars::current().currtrans, group);
-        into && linkedparms(plan, caller, callergroup, group, into))
+        into && linkedparms(plan, caller, into))
       return true;
-  return setbareplaced(loc, caller, callergroup, sources, nsources, plan, group);
+  return setbareplaced(loc, caller, sources, nsources, plan, group);
 }
 
 void dmcDelfileno(const locptype& loc, int32_t file) {

@@ -9,6 +9,7 @@
 // loads the run's local-variable definition (tqcSeqn::getffmt) into the
 // table.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,6 +26,7 @@ struct locptype;
 struct vtplace;
 class crbfld;
 class tqappfile;
+class tqcSeqn;
 class tqclf;
 
 // Stores a value into the field or variable a reference names, converted to
@@ -103,12 +105,11 @@ int16_t dmcSetplanned(const locptype& loc, const locptype* caller, vtplace* sour
 // every variable of the group's definition is a number variable that takes
 // an item of the plan and all went straight in; false when not, some
 // perhaps having gone in (a run is then given the group renewed).
-// callergroup is the group of local variables of the run the items are
-// read at, when that run is the one running now (null otherwise): while
-// it holds the row every item was last read from, the plan's link of the
-// two rows (dmcparmplan::rowlink) serves every parameter at once.
-bool dmcSetbare(const locptype& loc, const locptype& caller, const tqclf* callergroup, vtplace* sources,
-                short nsources, dmcparmplan& plan, tqclf* group);
+// While the run the items are read at holds the row every item was last
+// read from, the plan's link of the two rows (dmcparmplan::rowlink) serves
+// every parameter at once.
+bool dmcSetbare(const locptype& loc, const locptype& caller, vtplace* sources, short nsources, dmcparmplan& plan,
+                tqclf* group);
 
 // What a run with its lines set up knows of itself when it sets its own
 // parameters: it is live, with its identity number, the place where it
@@ -168,12 +169,15 @@ struct dmcparmplan {
   vtplacecheck sources;
   // The caller's row of local variables and the callee's, as a bare call
   // (dmcSetbare) last found every parameter's item a local variable of the
-  // caller read where it lies or a literal: the group and row of either
-  // side and, for each parameter, its source field and value in the
-  // caller's row (or its literal) and its field in the callee's. While the groups hold those rows and the
-  // rows' stamp (vtRowsstamp) stands, no row has been freed or laid out
-  // anew, so that the fields are still the ones the places found: one
-  // confirmation serves the whole row, and only the values are asked.
+  // caller read where it lies or a literal: the caller's run as the check
+  // of the places found it live (its identity stamp holding its number,
+  // vtStampholds) with the place where it keeps its group, the group and
+  // row of either side and, for each parameter, its source field and value
+  // in the caller's row (or its literal) and its field in the callee's.
+  // While the run is the one the items are read at, the groups hold those
+  // rows and the rows' stamp (vtRowsstamp) stands, no row has been freed or
+  // laid out anew, so that the fields are still the ones the places found:
+  // one confirmation serves the whole row, and only the values are asked.
   struct rowlink {
     struct pair {
       const crbfld* field = nullptr;  // the caller's; null for a literal
@@ -182,6 +186,10 @@ struct dmcparmplan {
       short n = 0;             // the callee's field number
       short p = 0;             // a literal's parameter number (its item)
     };
+    const tqcSeqn* runat = nullptr;  // the caller's run
+    int32_t runseq = 0;
+    const std::atomic<int32_t>* runstamp = nullptr;
+    tqclf* const* groupat = nullptr;
     const tqclf* from = nullptr;  // the caller's group; null while nothing is linked
     const crbtype* fromrow = nullptr;
     const tqclf* to = nullptr;  // the callee's group

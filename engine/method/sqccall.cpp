@@ -574,11 +574,7 @@ bool tqcSeqn::barefill(tqcSstack* stack, runspares::spare& kept, superinst* inst
   at.cls = cls.cls != 0 ? cls.cls + locptype::kClassBase : 0;
   at.inst = inst;
   at.flags = 1;
-  // The items are read at from: the caller's own variables when it names
-  // the caller.
-  const bool own = from.seqn == caller && (from.seqnum == 0 || from.seqnum == caller->mSeqnum);
-  return dmcSetbare(at, from, own ? caller->localgroup : nullptr, caller->callplaces.sources(), kCallSources, plan,
-                    kept.group);
+  return dmcSetbare(at, from, caller->callplaces.sources(), kCallSources, plan, kept.group);
 }
 
 bool tqcSeqn::runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const fmtref& cls, short method,
