@@ -654,7 +654,7 @@ namespace {
   const dmcparmplan::rowlink& link = plan.link;
   // The run is still the one linked, at the location's library and class,
   // with the group and the row it had; no row has gone or changed shape.
-  if (!link.from || !vtStampholds(at, link.runat, link.runseq, link.runstamp) || *link.groupat != link.from ||
+  if (!link.from || !vtStampholds(at, link.run.at, link.run.seq, link.run.stamp) || *link.run.groupat != link.from ||
       link.from->rows() != link.fromrow || link.torow != into || link.app != at.app || link.cls != at.cls ||
       link.stamp != vtRowsstamp() || !link.fromrow->dataready() || !into->dataready())
     return false;
@@ -712,10 +712,7 @@ void linkrows(dmcparmplan& plan, const locptype& at, const vtplace* sources, sho
     if (!field) return;
     link.pairs[count++] = dmcparmplan::rowlink::pair{field, row->rawval(v.xn), dest, v.n};
   }
-  link.runat = check.runat;
-  link.runseq = check.runseq;
-  link.runstamp = check.runstamp;
-  link.groupat = check.groupat;
+  link.run = dmcparmplan::rowlink::runmark{check.runat, check.runseq, check.runstamp, check.groupat};
   link.fromrow = row;
   link.to = to;
   link.torow = into;

@@ -186,10 +186,14 @@ struct dmcparmplan {
       short n = 0;             // the callee's field number
       short p = 0;             // a literal's parameter number (its item)
     };
-    const tqcSeqn* runat = nullptr;  // the caller's run
-    int32_t runseq = 0;
-    const std::atomic<int32_t>* runstamp = nullptr;
-    tqclf* const* groupat = nullptr;
+    // The caller's run, its number and identity stamp, and the place where
+    // it keeps its group.
+    struct runmark {
+      const tqcSeqn* at = nullptr;
+      int32_t seq = 0;
+      const std::atomic<int32_t>* stamp = nullptr;
+      tqclf* const* groupat = nullptr;
+    } run;
     const tqclf* from = nullptr;  // the caller's group; null while nothing is linked
     const crbtype* fromrow = nullptr;
     const tqclf* to = nullptr;  // the callee's group
