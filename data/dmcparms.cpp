@@ -134,6 +134,7 @@ void planitems(dmcparmplan& plan, const locptype& at, short first, const uchar* 
   plan.list = nullptr;
   plan.def.reset();
   plan.parms.clear();
+  plan.link.from = nullptr;
   plan.straight = false;
   plan.numbers = false;
   parmlistitem found[dmcparmplan::kItems];
@@ -175,6 +176,7 @@ void planitems(dmcparmplan& plan, const locptype& at, short first, const uchar* 
 void planparms(dmcparmplan& plan, const locptype& loc, rdeftype* def) {
   plan.def.reset();
   plan.parms.clear();
+  plan.link.from = nullptr;
   plan.straight = false;
   plan.numbers = false;
   std::shared_ptr<const rdeftype> shared = runsharedlocaldefs(loc.seqn);
@@ -638,8 +640,94 @@ namespace {
                         &self);
 }
 
-bool dmcSetbare(const locptype& loc, const locptype& caller, vtplace* sources, short nsources, dmcparmplan& plan,
-                tqclf* group) {
+namespace {
+// The parameters of a bare call stored through the plan's link of the
+// caller's row and the callee's (dmcparmplan::rowlink), each as
+// straightparms stores it: the commonest, a number held inline in a field
+// of the caller's that a plain read would copy as it is, into an unpacked
+// number field of the callee's, or a literal of the plan. False, perhaps
+// with some stored, when the link does not hold at at for into (the row of
+// the callee's group, which the caller has found linked), or a parameter
+// is not such a number: the caller stores them all the other way, which
+// stores again what went in (nothing has changed it since).
+[[gnu::always_inline]] inline bool linkedparms(const dmcparmplan& plan, const locptype& at, crbtype* into) {
+  const dmcparmplan::rowlink& link = plan.link;
+  // The run is still the one linked, at the location's library and class,
+  // with the group and the row it had; no row has gone or changed shape.
+  if (!link.from || !vtStampholds(at, link.run.at, link.run.seq, link.run.stamp) || *link.run.groupat != link.from ||
+      link.from->rows() != link.fromrow || link.torow != into || link.app != at.app || link.cls != at.cls ||
+      link.stamp != vtRowsstamp() || !link.fromrow->dataready() || !into->dataready())
+    return false;
+  for (const dmcparmplan::rowlink::pair *q = link.pairs, *end = q + link.count; q != end; ++q) {
+    if (!q->field) [[unlikely]] {
+      // The plan's literal, stored as it stores it.
+      if (!into->putkeptnumber(q->n, plan.items[q->p - 1].value)) return false;
+      continue;
+    }
+    const crbfld& f = *q->field;
+    if (f.packed || !(f.flags & (crbfld::kSet | crbfld::kAltered)) || f.type != kNumber) return false;
+    double x = 0;
+    short dp = 0;
+    if (q->value->gettype() != kNumber || !q->value->inlinenum(x, dp)) return false;
+    crbfld& t = *q->into;
+    if (t.packed || t.type != kNumber) return false;
+    into->storenumber(t, q->n, x, dp);
+  }
+  return true;
+}
+
+// Links the caller's row and the callee's in the plan after every
+// parameter went straight in at at, when the check of the places knows the
+// run there by its stamp, and each parameter is a literal of the plan or
+// was read through a place the caller keeps, found by the lookup in the
+// row of the run's group with no row freed since: the next call reads the
+// same fields while the link holds. Else the plan keeps no link.
+void linkrows(dmcparmplan& plan, const locptype& at, const vtplace* sources, short nsources, const tqclf* to,
+              crbtype* into) {
+  dmcparmplan::rowlink& link = plan.link;
+  link.from = nullptr;
+  const vtplacecheck& check = plan.sources;
+  if (!vtStampholds(at, check.runat, check.runseq, check.runstamp) || !check.groupat) return;
+  const tqclf* from = *check.groupat;
+  crbtype* row = from && sources ? from->rows() : nullptr;
+  if (!row || from == to || row == into || plan.parms.size() > static_cast<size_t>(dmcparmplan::kItems)) return;
+  const uint64_t freed = crbtype::freedcount();
+  short count = 0;
+  for (const dmcparmplan::parm& v : plan.parms) {
+    const dmcparmplan::item& item = plan.items[v.p - 1];
+    crbfld* dest = into->fld(v.n);
+    if (!dest) return;
+    if (item.literal) {
+      link.pairs[count++] = dmcparmplan::rowlink::pair{nullptr, nullptr, dest, v.n, v.p};
+      continue;
+    }
+    if (v.p > nsources || !item.plain) return;
+    const vtplace& place = sources[v.p - 1];
+    // A place answers its group only when the lookup answered the group's
+    // row (vtPlacefind).
+    if (!place.local || place.group != from || place.row != row || place.stamp != freed || place.fn != v.fn ||
+        place.xn != v.xn || place.app != at.app || place.cls != at.cls)
+      return;
+    crbfld* field = row->fld(v.xn);
+    if (!field) return;
+    link.pairs[count++] = dmcparmplan::rowlink::pair{field, row->rawval(v.xn), dest, v.n};
+  }
+  link.run = dmcparmplan::rowlink::runmark{check.runat, check.runseq, check.runstamp, check.groupat};
+  link.fromrow = row;
+  link.to = to;
+  link.torow = into;
+  link.app = at.app;
+  link.cls = at.cls;
+  link.stamp = vtRowsstamp();
+  link.count = count;
+  link.from = from;
+}
+
+// dmcSetbare when the plan's link does not serve: each parameter through
+// the caller's place for it, the rows linked when all went in so (out of
+// line, so that a call the link serves has none of its frame).
+[[gnu::noinline]] bool setbareplaced(const locptype& loc, const locptype& caller, vtplace* sources, short nsources,
+                                     dmcparmplan& plan, tqclf* group) {
   // Every variable a number that takes a parameter: nothing a parameter
   // goes into refers to the caller's values, and nothing the row holds
   // stays from one call to the next once each has taken its own.
@@ -647,8 +735,26 @@ bool dmcSetbare(const locptype& loc, const locptype& caller, vtplace* sources, s
   if (!plan.straight || !plan.numbers || !group || !def || group->viewffmt() != def) return false;
   tqtrans* trans = threadDMvars::current().currtrans;
   crbtype* into = vtLocalsrow(trans, group);
-  return into && straightparms<true>(plan, def, into, loc, caller, trans, plan.count, sources, nsources, plan.sources,
-                                     true) == plan.parms.data() + plan.parms.size();
+  if (!into ||
+      straightparms<true>(plan, def, into, loc, caller, trans, plan.count, sources, nsources, plan.sources, true) !=
+          plan.parms.data() + plan.parms.size())
+    return false;
+  linkrows(plan, caller, sources, nsources, group, into);
+  return true;
+}
+}  // namespace
+
+bool dmcSetbare(const locptype& loc, const locptype& caller, vtplace* sources, short nsources, dmcparmplan& plan,
+                tqclf* group) {
+  // A link is made only for a plan whose parameters all go straight in,
+  // every variable of the group's definition a number taking one (see
+  // setbareplaced), and is let go whenever the plan is made again.
+  const dmcparmplan::rowlink& link = plan.link;
+  if (group && link.to == group && group->viewffmt() == plan.def.get())
+    if (crbtype* into = vtLocalsrow(threadDMvars::current().currtrans, group);
+        into && linkedparms(plan, caller, into))
+      return true;
+  return setbareplaced(loc, caller, sources, nsources, plan, group);
 }
 
 void dmcDelfileno(const locptype& loc, int32_t file) {

@@ -9,6 +9,7 @@
 // loads the run's local-variable definition (tqcSeqn::getffmt) into the
 // table.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,6 +24,9 @@
 
 struct locptype;
 struct vtplace;
+class crbfld;
+class tqappfile;
+class tqcSeqn;
 class tqclf;
 
 // Stores a value into the field or variable a reference names, converted to
@@ -101,6 +105,9 @@ int16_t dmcSetplanned(const locptype& loc, const locptype* caller, vtplace* sour
 // every variable of the group's definition is a number variable that takes
 // an item of the plan and all went straight in; false when not, some
 // perhaps having gone in (a run is then given the group renewed).
+// While the run the items are read at holds the row every item was last
+// read from, the plan's link of the two rows (dmcparmplan::rowlink) serves
+// every parameter at once.
 bool dmcSetbare(const locptype& loc, const locptype& caller, vtplace* sources, short nsources, dmcparmplan& plan,
                 tqclf* group);
 
@@ -160,6 +167,44 @@ struct dmcparmplan {
   // left it, carried to the next (vtPlacecarry): a line that calls again
   // and again asks once about its library, its run and the rows.
   vtplacecheck sources;
+  // The caller's row of local variables and the callee's, as a bare call
+  // (dmcSetbare) last found every parameter's item a local variable of the
+  // caller read where it lies or a literal: the caller's run as the check
+  // of the places found it live (its identity stamp holding its number,
+  // vtStampholds) with the place where it keeps its group, the group and
+  // row of either side and, for each parameter, its source field and value
+  // in the caller's row (or its literal) and its field in the callee's.
+  // While the run is the one the items are read at, the groups hold those
+  // rows and the rows' stamp (vtRowsstamp) stands, no row has been freed or
+  // laid out anew, so that the fields are still the ones the places found:
+  // one confirmation serves the whole row, and only the values are asked.
+  struct rowlink {
+    struct pair {
+      const crbfld* field = nullptr;  // the caller's; null for a literal
+      const fldval* value = nullptr;
+      crbfld* into = nullptr;  // the callee's
+      short n = 0;             // the callee's field number
+      short p = 0;             // a literal's parameter number (its item)
+    };
+    // The caller's run, its number and identity stamp, and the place where
+    // it keeps its group.
+    struct runmark {
+      const tqcSeqn* at = nullptr;
+      int32_t seq = 0;
+      const std::atomic<int32_t>* stamp = nullptr;
+      tqclf* const* groupat = nullptr;
+    } run;
+    const tqclf* from = nullptr;  // the caller's group; null while nothing is linked
+    const crbtype* fromrow = nullptr;
+    const tqclf* to = nullptr;  // the callee's group
+    const crbtype* torow = nullptr;
+    const tqappfile* app = nullptr;  // the caller's location
+    int32_t cls = 0;
+    uint64_t stamp = 0;
+    short count = 0;  // pairs, one for each of parms, in their order
+    pair pairs[kItems];
+  };
+  rowlink link;
 };
 
 // Removes the variables of a file number at a location: the local variables

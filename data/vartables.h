@@ -296,6 +296,15 @@ inline bool vtPlacecarry(tqtrans* trans, const locptype& loc, vtplacecheck& chec
   }
   return vtPlacecarryasked(trans, loc, check);
 }
+// The stamp of the rows' arrays: it moves whenever a row is freed or its
+// field and value arrays are made anew or exchanged, and stands while rows
+// are only made, written or renewed in place. A holder of pointers into
+// the arrays of rows it found live (a row the lookup answers, a group's
+// row) may use them while it stands: every row is still there, laid out
+// as it was, its fields where they were. A row freed and another made at
+// its address moves it, as does a definition changed under a row. Read in
+// line: every call that makes no run asks it.
+[[gnu::always_inline]] inline uint64_t vtRowsstamp() { return crbtype::freedcount() + crbtype::reshapedcount(); }
 // The place of the local variables' row at loc (field 1 of file 127) for a
 // check begun afresh here, when the caller has just found the run live with
 // its group of local variables (vtViewsharelocals gives it) and nothing has
