@@ -212,13 +212,24 @@ TEST_P(OdbcClassic, TextsNotAllAsciiTravelAsUtf8) {
   setchars("s", word);
   setchars("big", big);
   ok("sql 478 {INSERT INTO oc_u VALUES (1, @[s], @[big])}");
-  EXPECT_EQ(value("SELECT length(s) FROM oc_u"), std::to_string(word.size()));
+  EXPECT_EQ(value("SELECT length(s) FROM oc_u WHERE k = 1"), std::to_string(word.size()));
   EXPECT_EQ(value("SELECT length(b) FROM oc_u"), std::to_string(big.size()));
   EXPECT_EQ(value(pg() ? "SELECT octet_length(b) FROM oc_u" : "SELECT length(CAST(b AS BLOB)) FROM oc_u"),
             std::to_string(big.size() + std::count(big.begin(), big.end(), '\x8E')));
-  EXPECT_EQ(value("SELECT s FROM oc_u"), word);
+  EXPECT_EQ(value("SELECT s FROM oc_u WHERE k = 1"), word);
+  // The one character not ASCII past the first eight bytes: in the next
+  // eight, and in the last bytes of a text longer than a multiple of eight.
+  const std::string later[] = {"abcdefghijklm\x8Eop", "abcdefghijklmnopq\x9A"};
+  for (size_t i = 0; i < std::size(later); ++i) {
+    SCOPED_TRACE(later[i]);
+    const std::string k = std::to_string(10 + i);
+    setchars("s", later[i]);
+    ok("sql 478 {INSERT INTO oc_u (k, s) VALUES (" + k + ", @[s])}");
+    EXPECT_EQ(value("SELECT length(s) FROM oc_u WHERE k = " + k), std::to_string(later[i].size()));
+    EXPECT_EQ(value("SELECT s FROM oc_u WHERE k = " + k), later[i]);
+  }
   if (pg()) return;  // the driver describes text as 8190 characters at most
-  const std::string back = value("SELECT b FROM oc_u", "big");
+  const std::string back = value("SELECT b FROM oc_u WHERE k = 1", "big");
   EXPECT_TRUE(back == big) << back.size() << " characters of " << big.size();
 }
 
