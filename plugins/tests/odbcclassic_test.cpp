@@ -24,6 +24,7 @@
 #include "engine/tstack.h"
 #include "app/tests/rootfixture.h"
 #include "plugins/tests/conformrun.h"
+#include "plugins/tests/laterkill.h"
 #include "plugins/tests/tablecases.h"
 #include "plugins/tests/odbcini.h"
 #include "sql/tests/chanfixture.h"
@@ -772,6 +773,31 @@ TEST_P(OdbcClassicServer, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   run("sql logoff");
   ok("sql logon\nsql 478 {INSERT INTO oc_lost VALUES (2)}");
   EXPECT_EQ(value("SELECT COUNT(*) * 10 + MAX(a) FROM oc_lost"), "12");
+}
+
+// A connection ended from another one while its statement runs: the
+// statement fails at once (it would sleep a minute) with the server's
+// error, and the session logs off and on again and runs statements.
+TEST_P(OdbcClassicServer, AConnectionEndedMidStatementFailsItAndTheSessionLogsOnAgain) {
+  ok(start());
+  struct outcome {
+    int32_t answer = -1;
+    bool flag = true;
+  };
+  const outcome o = laterkill::whileending(laterkill::pgcommand("zemra_mid_classic"), [&] {
+    outcome out;
+    out.answer = run("sql 478 {SELECT pg_sleep(" + std::to_string(laterkill::kSleepSeconds) +
+                         ") AS zemra_mid_classic}",
+                     &out.flag);
+    return out;
+  });
+  EXPECT_EQ(o.answer, 0);
+  EXPECT_FALSE(o.flag) << "the statement on the ended connection fails";
+  EXPECT_EQ(err.code_, kErrSqlServer);
+  EXPECT_NE(info().text.find("08S01"), std::string::npos) << info().text;
+  run("sql logoff");
+  ok("sql logon");
+  EXPECT_EQ(value("SELECT 6 * 7"), "42");
 }
 
 // A statement that runs past the query timeout is ended by the driver with
