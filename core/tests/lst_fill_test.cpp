@@ -755,3 +755,36 @@ TEST(lstfill, AnEmptyLineOfAListOfNoColumnsGivesItNoColumns) {
     expectsame(*plain, *given);
   }
 }
+
+// A line given a text makes the text the first cell of a list of no
+// columns, and that cell its one column, whether the line is inserted with
+// the text or given it afterwards; the next line given a text adds none.
+TEST(lstfill, ATextLineOfAListOfNoColumnsGivesItOneColumn) {
+  enum way { wayInsertAt, wayPutLine };
+  const struct {
+    const char* name;
+    way how;
+  } cases[] = {{"a line inserted with a text", wayInsertAt}, {"a line given a text", wayPutLine}};
+  const char* texts[] = {"first", "second"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto list = makelist(listVariable, 0);
+    for (int32_t k = 1; k <= 2; ++k) {
+      const str255 text(texts[k - 1], kCsetNative);
+      int32_t n = 0;
+      if (c.how == wayInsertAt) {
+        ASSERT_EQ(list->insline(0, &text, 0, n), 0);
+      } else {
+        ASSERT_EQ(list->insline(n), 0);
+        ASSERT_EQ(list->putline(n, &text, 0, 0), 0);
+      }
+      EXPECT_EQ(list->colcnt(), 1);
+    }
+    for (int32_t k = 1; k <= 2; ++k) {
+      str255 back;
+      int32_t value = -1;
+      list->getline(k, &back, value);
+      EXPECT_EQ(std::string(back.view()), texts[k - 1]);
+    }
+  }
+}
