@@ -25,7 +25,9 @@
 //            and the host copies its two values into a new line of the
 //            list. Directly: SQLExecDirect, two SQLBindCol, SQLFetch per row
 //            and the two values copied into a new line of a list of the
-//            same columns.
+//            same columns. Each side fills one list of its own every batch,
+//            emptied of the batch before's lines first (the replace of the
+//            retrieve, the same call on the direct side).
 //   FetchPrepared  the same, the direct side preparing the SELECT with
 //            SQLPrepare and running it with SQLExecute as the module does:
 //            the driver's and the server's prepared path is then on both
@@ -149,6 +151,7 @@ class channel {
 struct setup {
   std::unique_ptr<channel> classic;
   benchodbc::direct peer;
+  std::unique_ptr<lsttype> peerlist = benchdam::pairlist();  // the direct side's list
   bool ready = false;
   setup() {
     const benchodbc::sources files;
@@ -181,8 +184,8 @@ bool filltable() {
 }
 
 bool fetchclassic() { return shared().classic->fetch(kFetchRows); }
-bool fetchdirect() { return shared().peer.fetch(kFetchRows); }
-bool fetchprepared() { return shared().peer.fetch(kFetchRows, true); }
+bool fetchdirect() { return shared().peer.fetch(kFetchRows, false, shared().peerlist.get()); }
+bool fetchprepared() { return shared().peer.fetch(kFetchRows, true, shared().peerlist.get()); }
 
 void Insert(benchmark::State& state) {
   if (!shared().ready) return state.SkipWithError("setup failed");
