@@ -16,18 +16,21 @@
 //            SQLPrepare and two SQLBindParameter, then per row the two
 //            values put in the buffers and SQLExecute.
 //   Fetch    100,000 rows into a list of two columns, one row per fetch on
-//            both sides. Through the module: "sql 478" of the SELECT (the
-//            module prepares it with SQLPrepare and runs it with
-//            SQLExecute, the channel's way with every statement) and
+//            both sides. Through the module: "sql 478" of the SELECT (run
+//            with SQLExecDirect, the channel's USE_EXECDIRECT option on for
+//            the SELECT alone) and
 //            "sql retrieve to list" (replace) into a list variable: per row
 //            the host asks the module for the next row, which the module
 //            fetches with SQLFetch into its bound buffers and hands over,
 //            and the host copies its two values into a new line of the
 //            list. Directly: SQLExecDirect, two SQLBindCol, SQLFetch per row
 //            and the two values copied into a new line of a list of the
-//            same columns.
-//   FetchPrepared  the same, the direct side preparing the SELECT with
-//            SQLPrepare and running it with SQLExecute as the module does:
+//            same columns. Each side fills one list of its own every batch,
+//            emptied of the batch before's lines first (the replace of the
+//            retrieve, the same call on the direct side).
+//   FetchPrepared  the same, both sides preparing the SELECT with
+//            SQLPrepare and running it with SQLExecute (the channel's way
+//            with every statement when the option is off):
 //            the driver's and the server's prepared path is then on both
 //            sides, and what differs is the module's and the host's own work.
 // The table is emptied (untimed) before each insert batch, its count of
@@ -96,8 +99,13 @@ class channel {
   }
   bool run(const char* sql) { return method(std::string("sql 478 {") + sql + "}"); }
   // Every row of the SELECT into the list variable: true when n came.
-  bool fetch(int32_t n) {
-    if (!method(std::string("sql 478 {") + benchodbc::kSelect + "}\rsql retrieve to list {lst} (replace)"))
+  // Direct, the channel runs it with SQLExecDirect (its USE_EXECDIRECT
+  // option on for the SELECT) rather than preparing it.
+  bool fetch(int32_t n, bool direct = false) {
+    const std::string select = std::string("sql 478 {") + benchodbc::kSelect + "}\rsql retrieve to list {lst} (replace)";
+    if (!method(direct ? "send server request {<USE_EXECDIRECT> ON}\r" + select +
+                             "\rsend server request {<USE_EXECDIRECT> OFF}"
+                       : select))
       return false;
     // The variable's own list, not a copy: its lines counted, as the
     // peer counts its list's.
@@ -149,6 +157,7 @@ class channel {
 struct setup {
   std::unique_ptr<channel> classic;
   benchodbc::direct peer;
+  std::unique_ptr<lsttype> peerlist = benchdam::pairlist();  // the direct side's list
   bool ready = false;
   setup() {
     const benchodbc::sources files;
@@ -181,8 +190,9 @@ bool filltable() {
 }
 
 bool fetchclassic() { return shared().classic->fetch(kFetchRows); }
-bool fetchdirect() { return shared().peer.fetch(kFetchRows); }
-bool fetchprepared() { return shared().peer.fetch(kFetchRows, true); }
+bool fetchclassicdirect() { return shared().classic->fetch(kFetchRows, true); }
+bool fetchdirect() { return shared().peer.fetch(kFetchRows, false, shared().peerlist.get()); }
+bool fetchprepared() { return shared().peer.fetch(kFetchRows, true, shared().peerlist.get()); }
 
 void Insert(benchmark::State& state) {
   if (!shared().ready) return state.SkipWithError("setup failed");
@@ -192,7 +202,7 @@ BENCHMARK(Insert)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void Fetch(benchmark::State& state) {
   if (!shared().ready || !filltable()) return state.SkipWithError("setup failed");
-  benchpair::alternate(state, kRounds, fetchclassic, fetchdirect);
+  benchpair::alternate(state, kRounds, fetchclassicdirect, fetchdirect);
 }
 BENCHMARK(Fetch)->Unit(benchmark::kMillisecond)->Iterations(1);
 

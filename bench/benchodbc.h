@@ -127,14 +127,18 @@ class direct {
   // row's values copied into a new line of a list of the same columns: true
   // when n rows came. Prepared, the SELECT is prepared with SQLPrepare and
   // run with SQLExecute (the old-style module's way), else run with
-  // SQLExecDirect.
-  bool fetch(int32_t n, bool prepared = false) {
+  // SQLExecDirect. The list is a new one, or into (a list of pairlist's
+  // columns) emptied of its lines first, as a retrieve that replaces a
+  // list variable's lines empties it.
+  bool fetch(int32_t n, bool prepared = false, lsttype* into = nullptr) {
     statement st(dbc_);
     row r;
     const bool ran = prepared ? st.prepare(kSelect) && good(SQLExecute(st.handle)) : st.run(kSelect);
     bool ok = ran && good(SQLBindCol(st.handle, 1, SQL_C_SLONG, &r.a, 0, &r.alen)) &&
               good(SQLBindCol(st.handle, 2, SQL_C_CHAR, r.b, kTextBuffer, &r.blen));
-    std::unique_ptr<lsttype> list = benchdam::pairlist();
+    std::unique_ptr<lsttype> fresh = into ? nullptr : benchdam::pairlist();
+    lsttype* list = into ? into : fresh.get();
+    if (into) ok = ok && into->setfinalline(0, 0) == 0;
     int32_t got = 0;
     while (ok && good(SQLFetch(st.handle))) {
       ok = benchdam::addpair(*list, r.a, r.b, static_cast<int32_t>(r.blen));

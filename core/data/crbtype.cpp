@@ -52,6 +52,7 @@ struct chainguard {
 };
 
 constexpr uchar kSetOrAltered = crbfld::kSet | crbfld::kAltered;
+constexpr int32_t kSpareFields = 9;  // the fields a row grows by beyond those asked for
 
 // A list field of subtype 1 holds a row; any other list field a list.
 bool rowflagdiffers(fldval& v, short sub) {
@@ -248,10 +249,10 @@ void crbtype::set1fld(short i) {
   if (mode & crbfld::kNoNulls) mHasNotNull = 1;
 }
 
-void crbtype::extendfcnt(short n) {
+void crbtype::extendfcnt(short n, bool exact) {
   if (mFcnt >= n) return;
   bound();
-  const int32_t count = std::min<int32_t>(n + 9, INT16_MAX);
+  const int32_t count = exact ? n : std::min<int32_t>(n + kSpareFields, INT16_MAX);
   crbfld* flds = new (std::nothrow) crbfld[count + 1];
   fldval* vals = new (std::nothrow) fldval[count + 1];
   if (!flds || !vals) merror();

@@ -251,8 +251,9 @@ class crbtype {
   short setflds();
   // Refreshes descriptor i from the definition.
   void set1fld(short i);
-  // Grows both arrays to n + 9 fields when the row has fewer than n.
-  void extendfcnt(short n);
+  // Grows both arrays to n + 9 fields when the row has fewer than n; to
+  // exactly n when exact (a row whose fields are only those it is given).
+  void extendfcnt(short n, bool exact = false);
   // Copies descriptor i out or in (growing to i first).
   void getCrbFld(short i, crbfld& out);
   void setCrbFld(short i, crbfld& in);

@@ -784,9 +784,11 @@ short lsttype::putline(int32_t n, const strxxx* text, int32_t value, uchar keepL
 void lsttype::putfirstcell(const strxxx* text, uchar keepLists) {
   // An empty line of a list of no columns has no first cell to store:
   // storing one would make the record's spare fields (extendfcnt adds
-  // several) the list's columns. A text given the line makes it a column.
-  if (!text && colcnt() == 0) return;
-  mCrb->extendfcnt(1);
+  // several) the list's columns. A text given the line makes it the one
+  // column, with no spare fields.
+  const bool nocolumns = colcnt() == 0;
+  if (!text && nocolumns) return;
+  mCrb->extendfcnt(1, nocolumns);
   crbfld* f = mCrb->fld(1);
   const bool holdslist = f && (f->type == kList || f->type == kRow);
   // An item reference column is a reference: an empty line's cell is left

@@ -699,15 +699,20 @@ TEST(lstfill, FixedListCellsFilledInPlaceKeepTheirTextsCut) {
 
 }  // namespace
 // Empty lines given to a list of no columns stay lines of no cells whichever
-// way they come (inserted at a place, or appended with no value put): the
-// list keeps no columns, and a column defined afterwards is the only one it
-// has. (A line given a text takes it as its first cell.)
+// way they come (inserted at a place, appended with no value put, given a
+// text of none, appended as a block of no cells, or made by setting the
+// line count): the list keeps no columns, and a column defined afterwards
+// is the only one it has. (A line given a text takes it as its first cell.)
 TEST(lstfill, AnEmptyLineOfAListOfNoColumnsGivesItNoColumns) {
-  enum way { wayInsertAt, wayAppend };
+  enum way { wayInsertAt, wayAppend, wayNoText, wayNoCells, wayFinalLine };
   const struct {
     const char* name;
     way how;
-  } cases[] = {{"an empty line inserted at a place", wayInsertAt}, {"an appended line", wayAppend}};
+  } cases[] = {{"an empty line inserted at a place", wayInsertAt},
+               {"an appended line", wayAppend},
+               {"a line given no text", wayNoText},
+               {"a line appended with no cells", wayNoCells},
+               {"a line made by the final line count", wayFinalLine}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto plain = makelist(listVariable, 0);
@@ -715,11 +720,28 @@ TEST(lstfill, AnEmptyLineOfAListOfNoColumnsGivesItNoColumns) {
     for (int32_t k = 1; k <= 2; ++k) {
       int32_t n = 0;
       ASSERT_EQ(plain->insline(n), 0);
-      if (c.how == wayInsertAt) {
-        ASSERT_EQ(given->insline(k, nullptr, 0, n), 0);
-      } else {
-        ASSERT_EQ(given->beginappend(), 0);
-        ASSERT_EQ(given->endappend(n), 0);
+      short err = 0;
+      switch (c.how) {
+        case wayInsertAt:
+          ASSERT_EQ(given->insline(k, nullptr, 0, n), 0);
+          break;
+        case wayAppend:
+          ASSERT_EQ(given->beginappend(), 0);
+          ASSERT_EQ(given->endappend(n), 0);
+          break;
+        case wayNoText:
+          ASSERT_EQ(given->insline(n), 0);
+          ASSERT_EQ(given->putline(n, nullptr, 0, 0), 0);
+          break;
+        case wayNoCells:
+          ASSERT_EQ(given->appendlines(nullptr, 0, 1, err), 1);
+          ASSERT_EQ(err, 0);
+          n = given->linecnt();
+          break;
+        case wayFinalLine:
+          ASSERT_EQ(given->setfinalline(k, 0), 0);
+          n = given->linecnt();
+          break;
       }
       EXPECT_EQ(n, k);
     }
@@ -731,5 +753,38 @@ TEST(lstfill, AnEmptyLineOfAListOfNoColumnsGivesItNoColumns) {
     given->addcol(0, type, nullptr);
     EXPECT_EQ(given->colcnt(), 1);
     expectsame(*plain, *given);
+  }
+}
+
+// A line given a text makes the text the first cell of a list of no
+// columns, and that cell its one column, whether the line is inserted with
+// the text or given it afterwards; the next line given a text adds none.
+TEST(lstfill, ATextLineOfAListOfNoColumnsGivesItOneColumn) {
+  enum way { wayInsertAt, wayPutLine };
+  const struct {
+    const char* name;
+    way how;
+  } cases[] = {{"a line inserted with a text", wayInsertAt}, {"a line given a text", wayPutLine}};
+  const char* texts[] = {"first", "second"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto list = makelist(listVariable, 0);
+    for (int32_t k = 1; k <= 2; ++k) {
+      const str255 text(texts[k - 1], kCsetNative);
+      int32_t n = 0;
+      if (c.how == wayInsertAt) {
+        ASSERT_EQ(list->insline(0, &text, 0, n), 0);
+      } else {
+        ASSERT_EQ(list->insline(n), 0);
+        ASSERT_EQ(list->putline(n, &text, 0, 0), 0);
+      }
+      EXPECT_EQ(list->colcnt(), 1);
+    }
+    for (int32_t k = 1; k <= 2; ++k) {
+      str255 back;
+      int32_t value = -1;
+      list->getline(k, &back, value);
+      EXPECT_EQ(std::string(back.view()), texts[k - 1]);
+    }
   }
 }

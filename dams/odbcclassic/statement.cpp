@@ -537,7 +537,18 @@ void toDriver(const uint8_t* p, int32_t n, std::vector<uint8_t>& out) {
 }
 
 bool plainAscii(const uint8_t* p, int32_t n) {
-  return std::all_of(p, p + std::max(n, 0), [](uint8_t b) { return b < 0x80; });
+  // Eight bytes at a time: none has its top bit set.
+  constexpr uint8_t kTopBit = 0x80;
+  constexpr uint64_t kTopBits = 0x8080808080808080ULL;
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, p + i, sizeof word);
+    if (word & kTopBits) return false;
+  }
+  for (; i < n; ++i)
+    if (p[i] & kTopBit) return false;
+  return true;
 }
 
 // A text variable's value for the driver: a whole one is converted where

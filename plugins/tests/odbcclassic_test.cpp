@@ -24,6 +24,7 @@
 #include "engine/tstack.h"
 #include "app/tests/rootfixture.h"
 #include "plugins/tests/conformrun.h"
+#include "plugins/tests/laterkill.h"
 #include "plugins/tests/tablecases.h"
 #include "plugins/tests/odbcini.h"
 #include "sql/tests/chanfixture.h"
@@ -212,13 +213,24 @@ TEST_P(OdbcClassic, TextsNotAllAsciiTravelAsUtf8) {
   setchars("s", word);
   setchars("big", big);
   ok("sql 478 {INSERT INTO oc_u VALUES (1, @[s], @[big])}");
-  EXPECT_EQ(value("SELECT length(s) FROM oc_u"), std::to_string(word.size()));
+  EXPECT_EQ(value("SELECT length(s) FROM oc_u WHERE k = 1"), std::to_string(word.size()));
   EXPECT_EQ(value("SELECT length(b) FROM oc_u"), std::to_string(big.size()));
   EXPECT_EQ(value(pg() ? "SELECT octet_length(b) FROM oc_u" : "SELECT length(CAST(b AS BLOB)) FROM oc_u"),
             std::to_string(big.size() + std::count(big.begin(), big.end(), '\x8E')));
-  EXPECT_EQ(value("SELECT s FROM oc_u"), word);
+  EXPECT_EQ(value("SELECT s FROM oc_u WHERE k = 1"), word);
+  // The one character not ASCII past the first eight bytes: in the next
+  // eight, and in the last bytes of a text longer than a multiple of eight.
+  const std::string later[] = {"abcdefghijklm\x8Eop", "abcdefghijklmnopq\x9A"};
+  for (size_t i = 0; i < std::size(later); ++i) {
+    SCOPED_TRACE(later[i]);
+    const std::string k = std::to_string(10 + i);
+    setchars("s", later[i]);
+    ok("sql 478 {INSERT INTO oc_u (k, s) VALUES (" + k + ", @[s])}");
+    EXPECT_EQ(value("SELECT length(s) FROM oc_u WHERE k = " + k), std::to_string(later[i].size()));
+    EXPECT_EQ(value("SELECT s FROM oc_u WHERE k = " + k), later[i]);
+  }
   if (pg()) return;  // the driver describes text as 8190 characters at most
-  const std::string back = value("SELECT b FROM oc_u", "big");
+  const std::string back = value("SELECT b FROM oc_u WHERE k = 1", "big");
   EXPECT_TRUE(back == big) << back.size() << " characters of " << big.size();
 }
 
@@ -761,6 +773,31 @@ TEST_P(OdbcClassicServer, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   run("sql logoff");
   ok("sql logon\nsql 478 {INSERT INTO oc_lost VALUES (2)}");
   EXPECT_EQ(value("SELECT COUNT(*) * 10 + MAX(a) FROM oc_lost"), "12");
+}
+
+// A connection ended from another one while its statement runs: the
+// statement fails at once (it would sleep a minute) with the server's
+// error, and the session logs off and on again and runs statements.
+TEST_P(OdbcClassicServer, AConnectionEndedMidStatementFailsItAndTheSessionLogsOnAgain) {
+  ok(start());
+  struct outcome {
+    int32_t answer = -1;
+    bool flag = true;
+  };
+  const outcome o = laterkill::whileending(laterkill::pgcommand("zemra_mid_classic"), [&] {
+    outcome out;
+    out.answer = run("sql 478 {SELECT pg_sleep(" + std::to_string(laterkill::kSleepSeconds) +
+                         ") AS zemra_mid_classic}",
+                     &out.flag);
+    return out;
+  });
+  EXPECT_EQ(o.answer, 0);
+  EXPECT_FALSE(o.flag) << "the statement on the ended connection fails";
+  EXPECT_EQ(err.code_, kErrSqlServer);
+  EXPECT_NE(info().text.find("08S01"), std::string::npos) << info().text;
+  run("sql logoff");
+  ok("sql logon");
+  EXPECT_EQ(value("SELECT 6 * 7"), "42");
 }
 
 // A statement that runs past the query timeout is ended by the driver with

@@ -536,7 +536,9 @@ class SQLChannel : public DAMscriptBase {
   retrieveplan plan;
   // The retrieve's decisions, made at its start.
   void planretrieve();
-  // The type of list's column (1 up), read from the list once per retrieve.
+  // The types of list's columns (column c at c - 1), read from the list
+  // once per retrieve; and the type of one column (1 up).
+  const std::vector<columntype>& listcolumns(lsttype& list);
   const columntype& listcolumn(lsttype& list, short column);
   bindchain bindmem;
   uchar needsprepare = 1, needsdescribe = 1, needsbinddesc = 1, hasbinds = 0;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/data/lsttype.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr int32_t kResExternalsFolder = 330;
 constexpr size_t kMaxFileName = 80;
 constexpr size_t kMaxPath = 255;
+constexpr size_t kMaxChannelName = 255;  // a name's capacity is one byte
 
 std::map<std::string, mpxentry>& linked() {
   static std::map<std::string, mpxentry> table;
@@ -235,12 +237,15 @@ short SQLGroup::MPXExtcall(int16_t message, void* data) {
   }
   if (!external) return kSqlFailed;
   SQLChannel* chan = gChan ? gChan : curChan;
-  str255 cname;
-  if (chan) cname = chan->name;
-  const std::string channame(cname.view());
+  // The channel's name, a copy of its own: the call may drop the channel.
+  char channame[kMaxChannelName + 1];
+  const std::string_view n = chan ? chan->name.view() : std::string_view();
+  const size_t k = std::min(n.size(), kMaxChannelName);
+  if (k > 0) std::memcpy(channame, n.data(), k);
+  channame[k] = '\0';
   mpxcallblock block;
   block.global = external->global;
-  block.channel = channame.c_str();
+  block.channel = channame;
   block.data = data;
   block.sqlcall = &CallBackSQL;
   block.damcall = gDamCall;

@@ -242,7 +242,7 @@ void SQLChannel::planretrieve() {
   plan.stripspaces = stripsresultspaces() ? 1 : 0;
 }
 
-const SQLChannel::columntype& SQLChannel::listcolumn(lsttype& list, short column) {
+const std::vector<SQLChannel::columntype>& SQLChannel::listcolumns(lsttype& list) {
   const short cols = list.colcnt();
   if (plan.list != &list || static_cast<short>(plan.columns.size()) != cols) {
     plan.list = &list;
@@ -253,8 +253,13 @@ const SQLChannel::columntype& SQLChannel::listcolumn(lsttype& list, short column
       plan.columns[static_cast<size_t>(c - 1)] = {info.type, info.subtype, info.length};
     }
   }
-  assert(column >= 1 && column <= cols);
-  return plan.columns[static_cast<size_t>(column - 1)];
+  return plan.columns;
+}
+
+const SQLChannel::columntype& SQLChannel::listcolumn(lsttype& list, short column) {
+  const std::vector<columntype>& columns = listcolumns(list);
+  assert(column >= 1 && column <= static_cast<short>(columns.size()));
+  return columns[static_cast<size_t>(column - 1)];
 }
 
 namespace {
@@ -279,20 +284,22 @@ bool fitsasitis(fldval& value, const SQLChannel::columntype& column) {
 short SQLChannel::appendline(lsttype& list) {
   sqlcommandstate& s = state();
   const int32_t row = result->current;
-  const short cols = static_cast<short>(std::min<int32_t>(result->count, list.colcnt()));
+  const std::vector<columntype>& types = listcolumns(list);
+  const short cols = static_cast<short>(std::min<size_t>(static_cast<size_t>(result->count), types.size()));
   for (short c = 1; c <= cols; ++c) {
-    const columntype& type = listcolumn(list, c);
-    fldval v;
+    const columntype& type = types[static_cast<size_t>(c - 1)];
+    // The line was readied just before and nothing else touches the list:
+    // the value is made in its cell, and stays there when it fits as it is.
+    fldval* cell = list.appendcell(c);
+    assert(cell);
     if (const short e = DataToFval(this, result->vars[c - 1], static_cast<int16_t>(c - 1), row, type.type,
-                                   type.subtype, v))
+                                   type.subtype, *cell))
       return e;
-    // The line was readied just before and nothing else touches the list.
-    if (fitsasitis(v, type)) {
-      fldval* cell = list.appendcell(c);
-      assert(cell);
-      *cell = std::move(v);
-      continue;
-    }
+    if (fitsasitis(*cell, type)) continue;
+    // Else the store fits it to the column, as a quick store does, from
+    // the value taken out of the cell (which keeps nothing of it).
+    fldval v(std::move(*cell));
+    *cell = fldval();
     [[maybe_unused]] const bool stored = list.appendput(c, v);
     assert(stored);
   }
