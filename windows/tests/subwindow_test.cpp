@@ -1278,6 +1278,56 @@ TEST_F(Subwindows, ASubwindowsEventsStopAtItsClassOrGoOnAsTheWindowsField) {
   run("close window w1");
 }
 
+// A method edited while its window is open takes effect at the next
+// event: the window's and a shown class's control methods take the events
+// their edited event lines name, a field's event method and the window's
+// own do what their new lines say, with no reopening.
+TEST_F(Subwindows, AMethodEditedWhileItsWindowIsOpenHandlesTheNextEvent) {
+  constexpr int kOther = 11;  // an event code other than the click
+  addsub("\"Inner\"");
+  const std::string pass = "end event handling (pass on)";
+  const struct {
+    int32_t cls;
+    short field;  // its methods: 0 the class's own
+    const char* group;  // the notation of its group of methods from the class
+    const char* name;
+    const char* clicked;  // "fa", "shows" (in the subwindow) or "window"
+    int before, after;    // the event codes of its event line
+    const char *logbefore, *logafter;
+  } cases[] = {
+      {win, 0, "Win.$methods", "$fieldevents", "fa", kOther, kClick, "", "W"},
+      {inner, 0, "Inner.$methods", "$fieldevents", "shows", kOther, kClick, "", "W"},
+      {win, kFa, "Win.$objs.fa.$methods", "$event", "fa", kClick, kOther, "W", ""},
+      {win, 0, "Win.$methods", "$event", "window", kOther, kClick, "", "W"},
+  };
+  // The method's text, its lines apart by newlines (stored) or by
+  // carriage returns within a string of a method line (edited).
+  auto text = [&](int code, const std::string& apart) {
+    return "on event " + std::to_string(code) + apart + "set #S1 to concat(#S1,\"W\")" + apart + pass;
+  };
+  for (const auto& c : cases) {
+    const std::string named = std::string(c.group) + "." + c.name + " clicking " + c.clicked;
+    const std::string notation = std::string("$clib.$classes.") + c.group + ".$findname('" + c.name + "')";
+    method(c.cls, c.field, c.name, text(c.before, "\n"));
+    tqfWndopen* w = open("w1");
+    tqfSubwindow* sub = subof(w);
+    ASSERT_NE(sub, nullptr) << named;
+    const std::string clicked = c.clicked;
+    tqfld* f = clicked == "fa" ? w->fldfromnum(kFa) : clicked == "shows" ? sub->fldfromnum(1) : w;
+    ASSERT_NE(f, nullptr) << named;
+    log();
+    doFieldEdwc(kClick, f, nullptr);
+    EXPECT_EQ(log(), c.logbefore) << named;
+    ASSERT_EQ(run("set n to " + notation + ".$methodtext.$assign(concat('" + text(c.after, "',kCr,'") + "'))").n, 1)
+        << named;
+    log();
+    doFieldEdwc(kClick, f, nullptr);
+    EXPECT_EQ(log(), c.logafter) << named << ": edited while open";
+    run("close window w1");
+    ASSERT_EQ(run("set n to " + notation + ".$methodtext.$assign('')").n, 1) << named;
+  }
+}
+
 // The old-style handling of an event of a subwindow's field: the mode is
 // the open window's around it, and #107 and #134 give the field's number as
 // the window the method runs in sees it: within the subwindow's instance
