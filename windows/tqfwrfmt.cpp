@@ -101,8 +101,10 @@ constexpr int32_t kTypeBackgroundField = 19;
 constexpr int32_t kDefaultFieldSize = 20;
 // The scroll unit of a window format, in pixels, both ways.
 constexpr int32_t kScrollStep = 8;
-// The most fields a subwindow may stand below.
+// The most fields a complex grid or subwindow may stand below.
 constexpr int32_t kMostFieldsAbove = 999;
+// The field types of a complex grid, a string grid and a data grid.
+constexpr int32_t kTypeComplexGrid = 12, kTypeStringGrid = 21, kTypeDataGrid = 26;
 // The column of a push button's mode, and the bits of the flag word that
 // hold an entry field's options.
 constexpr short kObjButtonMode = 10;
@@ -259,6 +261,9 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
   if (type == kTypeBackgroundField || backgroundtype(type))
     if (tqfld* object = tqfBobj::fromrecord(record, create, loc.app)) return object;
   if (tqfld* standard = FLDmakeStandardField(type, record, create, loc)) return standard;
+  // A complex grid's record makes a plain field of the grid's kind: the
+  // fields inside it stand in a complex grid.
+  if (type == kTypeComplexGrid) create.kind = kFLDcomplexGridKind;
   return new tqfld(&create);
 }
 
@@ -316,6 +321,24 @@ namespace {
 // height in lines of its font.
 bool heightinlines(int64_t height) { return height < 0 && height >= INT16_MIN; }
 
+// The error a field of type stands in for, below the class's containers
+// within and then parent and the fields above it: a complex grid or a
+// subwindow below more fields than any window holds (classes that show
+// each other in subwindows would nest without end), one complex grid in
+// another, or a string or data grid in one. 0: none.
+int16_t nestingerror(int32_t type, tqfld* parent, wrenclosure within) {
+  const bool deep = type == kTypeComplexGrid || type == tqfSubwindow::kFieldType;
+  if (!deep && type != kTypeStringGrid && type != kTypeDataGrid) return 0;
+  for (tqfld* at = parent; at != nullptr && within.fields <= kMostFieldsAbove; at = at->parent()) {
+    ++within.fields;
+    if (at->kind() == kFLDcomplexGridKind) ++within.grids;
+  }
+  if (!deep) return within.grids > 0 ? tqfWrfmt::kErrGridInGrid : int16_t{0};
+  if (type == kTypeComplexGrid) ++within.grids;
+  if (within.fields > kMostFieldsAbove) return tqfSubwindow::kErrTooDeep;
+  return within.grids > 1 ? tqfWrfmt::kErrGridInGrid : int16_t{0};
+}
+
 // A field whose record gives its height in lines is made that many lines
 // of the font it took from its record tall, and taller by the room its
 // border takes above and below; its top, width and the growth its
@@ -339,8 +362,25 @@ void sizetolines(tqfld* f, crbtype* record, tqappfile* lib, bool design, int32_t
 
 }  // namespace
 
+std::vector<wrenclosure> tqfWrfmt::enclosures(appfmt& fmt, const std::vector<short>& in) {
+  // The records' types first: reading a record makes its line the list's
+  // current one.
+  std::vector<bool> grid(in.size(), false);
+  for (size_t n = 1; n < in.size(); ++n) {
+    crbtype* const record = ownrecord(fmt, static_cast<short>(n));
+    grid[n] = record != nullptr && record->getlong(convrec::kObjType) == kTypeComplexGrid;
+  }
+  std::vector<wrenclosure> within(in.size());
+  for (size_t n = 1; n < in.size(); ++n)
+    for (short at = in[n]; at != 0 && within[n].fields <= kMostFieldsAbove; at = in[at]) {
+      ++within[n].fields;
+      if (grid[at]) ++within[n].grids;
+    }
+  return within;
+}
+
 tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, tqfld* parent, tqfld* after,
-                          const strxxx& name, const locptype& loc, int32_t inherited) {
+                          const strxxx& name, const locptype& loc, int32_t inherited, wrenclosure within) {
   // The field's creation record: its numbers, its container, and in a
   // subwindow the subwindow's text settings for the fields that take them.
   FMTcreateStruct create;
@@ -356,20 +396,17 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
     enclosing = sub->enclosingstyle();
     create.inherited = &enclosing;
   }
+  // A field nested where it cannot stand, or a subwindow that names no
+  // class it can show: a read-only field with the message of its error
+  // stands in its place.
   tqfld* f = nullptr;
-  int16_t failed = 0;
-  if (record != nullptr && record->getlong(convrec::kObjType) == tqfSubwindow::kFieldType) {
-    // A subwindow that names no class it can show, or one that would stand
-    // below more fields than any window holds (classes that show each
-    // other in subwindows would nest without end): a read-only field with
-    // the message of its error stands in its place.
-    int32_t above = 0;
-    for (tqfld* at = parent; at != nullptr && above <= kMostFieldsAbove; at = at->parent()) ++above;
-    if (above > kMostFieldsAbove) failed = tqfSubwindow::kErrTooDeep;
-    if (failed != 0 || (failed = tqfSubwindow::makefld(mRef, record, create, loc, f)) != 0) f = new tqfEdit(&create);
-  } else {
+  const int32_t type = record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjType)) : -1;
+  int16_t failed = nestingerror(type, parent, within);
+  if (failed == 0 && type == tqfSubwindow::kFieldType)
+    failed = tqfSubwindow::makefld(mRef, record, create, loc, f);
+  else if (failed == 0)
     f = makefield(record, create, loc);
-  }
+  if (failed != 0) f = new tqfEdit(&create);
   // The class the field comes from (its level's, for an inherited one):
   // its library's font and style tables are the ones the record's numbers
   // index, its scaling is the one its place takes, and the class editor
@@ -492,6 +529,10 @@ void tqfWrfmt::makefields(const locptype& loc) {
   appfmt& fmt = merged ? *merged : *c.get();
   startidents(*c.get());
   const short count = fmt.getownfldcnt();
+  // Each field is made in the window and moves into its container once
+  // every field is made; what it will stand in counts as above it.
+  const std::vector<short> in = containers(fmt);
+  const std::vector<wrenclosure> within = enclosures(fmt, in);
   std::vector<tqfld*> made(static_cast<size_t>(count) + 1, nullptr);
   tqfld* last = nullptr;
   std::vector<std::pair<tqfSubwindow*, str255>> unbuilt;
@@ -508,7 +549,8 @@ void tqfWrfmt::makefields(const locptype& loc) {
     if (designrow && !inherited) {
       // The class's own field, made from its own record.
       const short own = mergedrecord(fmt, n);
-      last = made[n] = make1fld(*c.get(), own, fmt.getfldident(n), ownrecord(*c.get(), own), this, last, name, loc);
+      last = made[n] = make1fld(*c.get(), own, fmt.getfldident(n), ownrecord(*c.get(), own), this, last, name, loc, 0,
+                                within[n]);
       continue;
     }
     // An inherited field stands in its own level's location: the level's
@@ -524,13 +566,13 @@ void tqfWrfmt::makefields(const locptype& loc) {
       }
     }
     const locptype& at = inherited && !designrow ? inst->getfldlocp(n) : level;
-    last = made[n] = make1fld(fmt, n, fmt.getfldident(n), record, this, last, name, at, designrow ? word : 0);
+    last = made[n] = make1fld(fmt, n, fmt.getfldident(n), record, this, last, name, at, designrow ? word : 0,
+                              within[n]);
     if (!inherited) continue;
     last->setclasslevel(static_cast<int16_t>((word >> kLevelShift) & kLevelBits));
     if (design) last->state(3) |= kState3Inherited;
   }
   // Contained fields move into their containers.
-  const std::vector<short> in = containers(fmt);
   for (short n = 1; n <= count; ++n) {
     if (in[n] == 0 || made[n] == nullptr || made[in[n]] == nullptr) continue;
     tqfld* field = made[n];

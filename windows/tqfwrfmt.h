@@ -16,7 +16,9 @@
 // subwindows, component fields and background objects), a plain field
 // for the types whose class is not built yet (lists, multi-line entry
 // fields, complex grids, tab and page panes, tree lists, grids, icon
-// arrays and headed lists among them).
+// arrays and headed lists among them; a complex grid's takes the grid's
+// kind). A grid nested in a complex grid, and a complex grid or subwindow
+// below too many fields, is made as the error field of its message.
 
 #include <cstdint>
 #include <map>
@@ -43,6 +45,14 @@ class tqitemref;
 class valpasstype;
 struct locptype;
 
+// The containers of its class a field moves into once made (not yet its
+// parents while the class's fields are made), and the complex grids among
+// them.
+struct wrenclosure {
+  int32_t fields = 0;
+  int32_t grids = 0;
+};
+
 class tqfWrfmt : public tqwfld {
  public:
   // Handler kinds: a field's (or the window's) event method, a control
@@ -55,6 +65,9 @@ class tqfWrfmt : public tqwfld {
   static constexpr int32_t kFirstIdent = 1000;
   // The class header's column of the last ident the class handed out.
   static constexpr short kHeadLastIdent = 2;
+  // The error a field shows in place of a complex grid inside a complex
+  // grid, or of a string or data grid inside one.
+  static constexpr int16_t kErrGridInGrid = 4078;
 
   tqfWrfmt(int32_t kind, const fmtref& cls);
 
@@ -370,13 +383,19 @@ class tqfWrfmt : public tqwfld {
   // open (0: none left).
   int32_t freenumber(appfmt& fmt);
   static str255 newname(appfmt& fmt, int32_t number);
+  // What each record of fmt moves into (index n: record n), by the
+  // containers in gives.
+  static std::vector<wrenclosure> enclosures(appfmt& fmt, const std::vector<short>& in);
   // Makes the field of user field number n and ident from record (null:
   // a plain field) under parent after the sibling after, named name. A
   // class editor's inherited field gives its inherited number: it keeps
   // that in place of a user number (line n of fmt still gives its method
-  // owner).
+  // owner). A field within containers of its class (while the class's
+  // fields are made) counts them among the fields above it: a complex grid
+  // or subwindow too deep, or a grid inside a complex grid, is made as the
+  // error field of its message.
   tqfld* make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, tqfld* parent, tqfld* after,
-                  const strxxx& name, const locptype& loc, int32_t inherited = 0);
+                  const strxxx& name, const locptype& loc, int32_t inherited = 0, wrenclosure within = {});
   // Makes a field from record while the window runs: the number after
   // every field's, a fresh ident and a default name, inside container
   // (this window or a field in it) after the sibling after. A container

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,21 @@ constexpr int32_t kStyleEdFixed = 0x2000, kStyleClassOption = 0x1000;
 
 bool given(int32_t n) { return n != wnd_dims_struct::kNotGiven; }
 
+// Whether a window instance is being initialised, and the span of its
+// initialisation: the state before it comes back at the end, an error
+// that ends it early included.
+bool gtqfwndinit = false;
+class initialisation {
+ public:
+  initialisation() : mWas(gtqfwndinit) { gtqfwndinit = true; }
+  ~initialisation() { gtqfwndinit = mWas; }
+  initialisation(const initialisation&) = delete;
+  initialisation& operator=(const initialisation&) = delete;
+
+ private:
+  bool mWas;
+};
+
 // The outer rectangle of the class's window.
 qrect classrect(const fmtref& cls) {
   classholder c(cls);
@@ -95,6 +111,8 @@ int32_t classstyle(const fmtref& cls) {
 }  // namespace
 
 // ---------------------------------------------------------------- the window field
+
+bool tqfWndopen::initialising() { return gtqfwndinit; }
 
 tqfWndopen::tqfWndopen(const fmtref& cls) : tqfWrfmt(kKind, cls) {}
 
@@ -536,6 +554,7 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack* stack, short o
     if (across) outer.right = outer.left + std::max(outer.right - outer.left, pw);
     if (down) outer.bottom = outer.top + std::max(outer.bottom - outer.top, ph);
   }
+  std::optional<initialisation> building(std::in_place);
   window->setWind(new tqwnd(window, outer, style, 1));
   try {
     window->mInst = new wndinst(window, cls, name.empty() ? nullptr : &name);
@@ -556,6 +575,7 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack* stack, short o
   window->makefields(inst->getloc());
   window->initfromclass();
   window->applyskin(loc.app);
+  building.reset();
   showhalfbuilt(window);
   pushaftercommands(method, stack);
   fldval done;

@@ -93,6 +93,10 @@ class tqfWndopen : public tqfWrfmt {
   // taken). 0; the open's error; or the data error of a transaction that
   // failed meanwhile.
   static int16_t doWndopen(const fmtref& cls);
+  // Whether a window instance is being initialised: from its window's
+  // making to its fields, bars and title taken from its class (what
+  // follows the front window waits for it to be built).
+  static bool initialising();
 
   // The next open window instance after w in front-to-back order (from
   // null the first); false (w null) after the last.

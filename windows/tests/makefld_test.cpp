@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "core/data/qlist.h"
+#include "core/util/resources.h"
 #include "engine/notation/linktab.h"
 #include "library/classdir.h"
 #include "fields/bobjarray.h"
 #include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
+#include "fields/tqfedit.h"
 #include "fields/tqfextcomp.h"
 #include "fields/tqfpush.h"
 #include "ide/designsel.h"
@@ -81,6 +83,46 @@ TEST_F(FieldTypes, ComponentTypesMakeComponentFieldsAndBackgroundRecordsNone) {
   ASSERT_NE(w->fldfromnum(kInner), nullptr);
   EXPECT_EQ(w->fldfromnum(kInner)->parent(), w->fldfromnum(kBox));
   run("close window w1");
+}
+
+// A grid cannot stand in a complex grid: a complex grid, string grid or
+// data grid inside one, directly or through a field between, is made as
+// the field of the nesting error's message, in its place; a grid inside
+// another field, and other fields inside a complex grid, are made as
+// their records say. The other fields are made all the same.
+TEST_F(FieldTypes, AGridInsideAComplexGridIsTheNestingErrorsField) {
+  constexpr int32_t kEntry = 0, kComplexGrid = 12, kStringGrid = 21, kDataGrid = 26;
+  constexpr short kOuter = 5, kBetween = 6, kNested = 7;
+  str255 message;
+  rstr(tqfWrfmt::kErrGridInGrid, message);
+  ASSERT_GT(message.len(), 0);
+  const struct {
+    int32_t outer;
+    bool between;  // a field stands between the two
+    int32_t nested;
+    bool error;
+  } cases[] = {
+      {kComplexGrid, false, kComplexGrid, true}, {kComplexGrid, false, kStringGrid, true},
+      {kComplexGrid, false, kDataGrid, true},    {kComplexGrid, true, kStringGrid, true},
+      {kComplexGrid, true, kComplexGrid, true},  {kComplexGrid, false, kEntry, false},
+      {kEntry, false, kStringGrid, false},       {kEntry, true, kComplexGrid, false},
+  };
+  for (const auto& c : cases) {
+    const std::string named = std::to_string(c.outer) + (c.between ? "/-/" : "/") + std::to_string(c.nested);
+    addfield(kOuter, "outer", nullptr, 0, 0, c.outer);
+    addfield(kBetween, "between", nullptr, kOuter, 0, kEntry);
+    addfield(kNested, "nested", nullptr, c.between ? kBetween : kOuter, 0, c.nested);
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr) << named;
+    tqfld* nested = w->fldfromnum(kNested);
+    ASSERT_NE(nested, nullptr) << named;
+    const auto* shown = dynamic_cast<tqfEdit*>(nested);
+    EXPECT_EQ(shown != nullptr && shown->gettext() == std::string(message.view()), c.error) << named;
+    EXPECT_EQ(nested->parent(), w->fldfromnum(c.between ? kBetween : kOuter)) << named << ": in its place";
+    ASSERT_NE(w->fldfromnum(kInner), nullptr) << named;
+    EXPECT_EQ(w->fldfromnum(kInner)->parent(), w->fldfromnum(kBox)) << named;
+    run("close window w1");
+  }
 }
 
 // In the class editor a background object's record among the fields is

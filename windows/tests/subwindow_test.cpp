@@ -106,6 +106,19 @@ class Subwindows : public fieldsfx {
     c->setalt(kFmtColFields);
     ASSERT_EQ(host->save(cls, nullptr), 0);
   }
+  // Field kNested of class cls, inside field in (0: none): a subwindow
+  // showing the class named shows.
+  static constexpr short kNested = 3;
+  void nestsubwindow(int32_t cls, const char* shows, short in) {
+    addfield(kNested, "nested", nullptr, in, cls, kSubwindowType, 0, 0, [&](crbtype* r) {
+      fldval c;
+      const std::string text = std::string("\"") + shows + "\"";
+      ASSERT_EQ(c.toksetcalc(classloc(host.get(), cls), kCalculation, 0, reinterpret_cast<const uchar*>(text.data()),
+                             static_cast<int32_t>(text.size())),
+                0);
+      r->putfval(kClassCalcColumn, c);
+    });
+  }
   tqfSubwindow* subof(tqfWndopen* w) { return dynamic_cast<tqfSubwindow*>(w ? w->fldfromnum(kSub) : nullptr); }
   std::string att(const std::string& path) { return run("set s to $root.$windows.w1.$objs.sub." + path).s; }
   int32_t inner = 0, other = 0;
@@ -1127,19 +1140,12 @@ namespace {
 // its place, instead of making subwindows without end. Every field above
 // counts, so a group box round each subwindow halves the depth reached.
 TEST_F(Subwindows, ClassesShowingEachOtherStopAtTheDeepestNesting) {
-  constexpr int32_t kSubwindowType = 13, kGroupBoxType = 24;
-  constexpr short kClassCalcColumn = 28, kNested = 3, kRound = 4;
+  constexpr int32_t kGroupBoxType = 24;
+  constexpr short kRound = 4;
   constexpr int kMostAbove = 999;  // fields above the deepest subwindow
   auto subwindowof = [&](int32_t cls, const char* shows, bool boxed) {
     if (boxed) addfield(kRound, "round", nullptr, 0, cls, kGroupBoxType);
-    addfield(kNested, "nested", nullptr, boxed ? kRound : 0, cls, kSubwindowType, 0, 0, [&](crbtype* r) {
-      fldval c;
-      const std::string text = std::string("\"") + shows + "\"";
-      ASSERT_EQ(c.toksetcalc(classloc(host.get(), cls), 1, 0, reinterpret_cast<const uchar*>(text.data()),
-                             static_cast<int32_t>(text.size())),
-                0);
-      r->putfval(kClassCalcColumn, c);
-    });
+    nestsubwindow(cls, shows, boxed ? kRound : 0);
   };
   addsub("\"Inner\"");
   str255 message;
@@ -1173,6 +1179,67 @@ TEST_F(Subwindows, ClassesShowingEachOtherStopAtTheDeepestNesting) {
     EXPECT_EQ(depth, c.depth) << c.boxed;
     run("close window w1");
   }
+}
+
+// A complex grid counts the fields above it as a subwindow does: in two
+// classes that show each other, the grid beside the deepest subwindow is
+// the depth error's field too, and every grid above it a grid.
+TEST_F(Subwindows, AComplexGridBelowTooManyFieldsIsTheDepthErrorsField) {
+  constexpr int32_t kComplexGrid = 12;
+  constexpr short kGrid = kNested + 1;
+  addsub("\"Inner\"");
+  for (const auto& [cls, shows] : {std::pair{inner, "Other"}, std::pair{other, "Inner"}}) {
+    nestsubwindow(cls, shows, 0);
+    addfield(kGrid, "grid", nullptr, 0, cls, kComplexGrid);
+  }
+  str255 message;
+  rstr(tqfSubwindow::kErrTooDeep, message);
+  ASSERT_GT(message.len(), 0);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  int depth = 0;
+  for (auto* sub = subof(w); sub != nullptr; ++depth) {
+    tqfld* grid = sub->fldfromnum(kGrid);
+    ASSERT_NE(grid, nullptr) << depth;
+    auto* next = dynamic_cast<tqfSubwindow*>(sub->fldfromnum(kNested));
+    const auto* error = dynamic_cast<tqfEdit*>(grid);
+    EXPECT_EQ(error != nullptr && error->gettext() == std::string(message.view()), next == nullptr) << depth;
+    if (next != nullptr) {
+      EXPECT_EQ(grid->kind(), kFLDcomplexGridKind) << depth;
+    }
+    sub = next;
+  }
+  EXPECT_GT(depth, 1);
+  run("close window w1");
+}
+
+// A subwindow may stand in a complex grid, but the fields it shows stand
+// in the grid too: a grid of the class it shows is the nesting error's
+// field there, and the same class shown outside a grid makes its grid.
+TEST_F(Subwindows, AGridShownInASubwindowInsideAComplexGridIsTheNestingErrorsField) {
+  constexpr int32_t kComplexGrid = 12, kStringGrid = 21, kDataGrid = 26;
+  constexpr short kGrid = kSub + 1, kShown = 2;
+  addsub("\"Inner\"");
+  addfield(kGrid, "grid", nullptr, 0, 0, kComplexGrid);
+  str255 message;
+  rstr(tqfWrfmt::kErrGridInGrid, message);
+  ASSERT_GT(message.len(), 0);
+  for (const int32_t shown : {kComplexGrid, kStringGrid, kDataGrid})
+    for (const bool ingrid : {true, false}) {
+      const std::string named = std::to_string(shown) + (ingrid ? " in the grid" : " outside");
+      column(kSub, convrec::kObjLink, ingrid ? kGrid : 0);
+      addfield(kShown, "shown", nullptr, 0, inner, shown);
+      tqfWndopen* w = open("w1");
+      tqfSubwindow* sub = subof(w);
+      ASSERT_NE(sub, nullptr) << named;
+      EXPECT_EQ(sub->parent(), ingrid ? w->fldfromnum(kGrid) : static_cast<tqfld*>(w)) << named;
+      tqfld* f = sub->fldfromnum(kShown);
+      ASSERT_NE(f, nullptr) << named;
+      const auto* error = dynamic_cast<tqfEdit*>(f);
+      EXPECT_EQ(error != nullptr && error->gettext() == std::string(message.view()), ingrid) << named;
+      ASSERT_NE(sub->fldfromnum(1), nullptr) << named << ": the other fields are made";
+      run("close window w1");
+    }
 }
 
 }  // namespace
@@ -1209,6 +1276,56 @@ TEST_F(Subwindows, ASubwindowsEventsStopAtItsClassOrGoOnAsTheWindowsField) {
   EXPECT_EQ(doFieldEdwc(kClick, sub, nullptr), 1);
   EXPECT_EQ(log(), "SWT") << "the subwindow as the window's field";
   run("close window w1");
+}
+
+// A method edited while its window is open takes effect at the next
+// event: the window's and a shown class's control methods take the events
+// their edited event lines name, a field's event method and the window's
+// own do what their new lines say, with no reopening.
+TEST_F(Subwindows, AMethodEditedWhileItsWindowIsOpenHandlesTheNextEvent) {
+  constexpr int kOther = 11;  // an event code other than the click
+  addsub("\"Inner\"");
+  const std::string pass = "end event handling (pass on)";
+  const struct {
+    int32_t cls;
+    short field;  // its methods: 0 the class's own
+    const char* group;  // the notation of its group of methods from the class
+    const char* name;
+    const char* clicked;  // "fa", "shows" (in the subwindow) or "window"
+    int before, after;    // the event codes of its event line
+    const char *logbefore, *logafter;
+  } cases[] = {
+      {win, 0, "Win.$methods", "$fieldevents", "fa", kOther, kClick, "", "W"},
+      {inner, 0, "Inner.$methods", "$fieldevents", "shows", kOther, kClick, "", "W"},
+      {win, kFa, "Win.$objs.fa.$methods", "$event", "fa", kClick, kOther, "W", ""},
+      {win, 0, "Win.$methods", "$event", "window", kOther, kClick, "", "W"},
+  };
+  // The method's text, its lines apart by newlines (stored) or by
+  // carriage returns within a string of a method line (edited).
+  auto text = [&](int code, const std::string& apart) {
+    return "on event " + std::to_string(code) + apart + "set #S1 to concat(#S1,\"W\")" + apart + pass;
+  };
+  for (const auto& c : cases) {
+    const std::string named = std::string(c.group) + "." + c.name + " clicking " + c.clicked;
+    const std::string notation = std::string("$clib.$classes.") + c.group + ".$findname('" + c.name + "')";
+    method(c.cls, c.field, c.name, text(c.before, "\n"));
+    tqfWndopen* w = open("w1");
+    tqfSubwindow* sub = subof(w);
+    ASSERT_NE(sub, nullptr) << named;
+    const std::string clicked = c.clicked;
+    tqfld* f = clicked == "fa" ? w->fldfromnum(kFa) : clicked == "shows" ? sub->fldfromnum(1) : w;
+    ASSERT_NE(f, nullptr) << named;
+    log();
+    doFieldEdwc(kClick, f, nullptr);
+    EXPECT_EQ(log(), c.logbefore) << named;
+    ASSERT_EQ(run("set n to " + notation + ".$methodtext.$assign(concat('" + text(c.after, "',kCr,'") + "'))").n, 1)
+        << named;
+    log();
+    doFieldEdwc(kClick, f, nullptr);
+    EXPECT_EQ(log(), c.logafter) << named << ": edited while open";
+    run("close window w1");
+    ASSERT_EQ(run("set n to " + notation + ".$methodtext.$assign('')").n, 1) << named;
+  }
 }
 
 // The old-style handling of an event of a subwindow's field: the mode is

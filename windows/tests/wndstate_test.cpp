@@ -15,7 +15,9 @@
 #include "engine/edvars.h"
 #include "engine/method/wnddims.h"
 #include "fields/tqfstatusbar.h"
+#include "platform/errors.h"
 #include "platform/hwnd.h"
+#include "platform/tqwnd.h"
 #include "platform/screen.h"
 #include "engine/notation/valpass.h"
 #include "library/attval.h"
@@ -50,6 +52,58 @@ class WindowStates : public fieldsfx {
     for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
   }
 };
+
+// What the hook on changes of the windows saw of the window being
+// initialised, each time it ran; with throwing set, the first time it
+// runs while one is, it fails as a fatal error does.
+std::vector<bool> sSeenInitialising;
+bool sThrowWhileInitialising = false;
+void recordinitialising() {
+  sSeenInitialising.push_back(tqfWndopen::initialising());
+  if (sThrowWhileInitialising && tqfWndopen::initialising()) {
+    sThrowWhileInitialising = false;
+    throw zmfatal(0, "test");
+  }
+}
+
+// A window is being initialised while it takes its class's fields, bars
+// and title (its title shown changes the windows), and no longer once it
+// shows and its construct method runs (which changes the title again); an
+// error that ends the opening early ends it too.
+TEST_F(WindowStates, AWindowIsBeingInitialisedUntilItsClassIsTaken) {
+  {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_EQ(wrprops::toksetwtitle(*c.get(), classloc(host.get(), win), str255("\"From class\"", kCsetNative)), 0);
+    c->setalt(kFmtColHeader);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  method(win, 0, "$construct", "do $cinst.$title.$assign('\"Constructed\"')");
+  const tqwnd::changedproc before = tqwnd::setwindowschanged(recordinitialising);
+  sSeenInitialising.clear();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->getwnd()->gettitle(), "Constructed");
+  EXPECT_FALSE(tqfWndopen::initialising());
+  ASSERT_GE(sSeenInitialising.size(), 3u);
+  EXPECT_TRUE(sSeenInitialising.front()) << "the class's title while initialised";
+  EXPECT_FALSE(sSeenInitialising.back()) << "the construct method's title, and showing";
+  EXPECT_TRUE(std::is_sorted(sSeenInitialising.rbegin(), sSeenInitialising.rend())) << "no return to it";
+  run("close window w1");
+  // The hook fails while the class's title is taken: the opening ends
+  // there with the error, and no window is left being initialised.
+  sThrowWhileInitialising = true;
+  wnd_dims_struct dims;
+  dims.clear();
+  fmtref cls{host.get(), win};
+  str255 name("w2", kCsetNative);
+  EXPECT_THROW(tqfWndopen::doOpenCommand(locptype{}, nullptr, kOpenWindowCommand, cls, name, dims, nullptr, 0,
+                                         nullptr, nullptr, 0),
+               zmfatal);
+  EXPECT_FALSE(sThrowWhileInitialising) << "it failed while initialising";
+  EXPECT_FALSE(tqfWndopen::initialising());
+  tqwnd::setwindowschanged(before);
+  run("close window w2");
+}
 
 // A field's event method that closes its window: the window is hidden at
 // once and closes when the method is over; a second request meanwhile
