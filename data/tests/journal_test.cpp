@@ -584,21 +584,22 @@ bool diedbeforecommit(const std::string& path, const state& from, int changes, u
   return killed(waitfor(child));
 }
 
-int32_t stoppedwriter(const std::string& path, const state& from, int n, int changes, bool early,
-                      bool unflushed = false) {
+// Runs a writer in a child process that opens the file (multi-user with
+// multi), then does work with every write from the n-th on failing (its
+// disk stopped dead there; none for n 0), and is killed. The writes it
+// made, or -1 when it did not say or was not killed.
+int32_t stoppedchild(const std::string& path, uchar multi, int32_t n, const std::function<void(dfile&)>& work) {
   int report[2];
   if (::pipe(report) != 0) return -1;
   const pid_t child = spawn([&] {
     ::close(report[0]);
     dfile f(path);
-    if (f.open(1) != 0) return 2;
-    state s = from;
+    if (f.open(multi) != 0) return 2;
     qfilefault fault;
     fault.failat = n;
     fault.sticky = 1;
     qfile::setfault(fault);
-    f.tr->setunflushed(unflushed ? 1 : 0);
-    (void)f.next(s, changes, early);
+    work(f);
     const int32_t writes = qfile::writecount();
     (void)!::write(report[1], &writes, sizeof writes);
     ::raise(SIGKILL);
@@ -609,6 +610,15 @@ int32_t stoppedwriter(const std::string& path, const state& from, int n, int cha
   const bool told = ::read(report[0], &writes, sizeof writes) == sizeof writes;
   ::close(report[0]);
   return killed(waitfor(child)) && told ? writes : -1;
+}
+
+int32_t stoppedwriter(const std::string& path, const state& from, int n, int changes, bool early,
+                      bool unflushed = false) {
+  return stoppedchild(path, 1, n, [&](dfile& f) {
+    state s = from;
+    f.tr->setunflushed(unflushed ? 1 : 0);
+    (void)f.next(s, changes, early);
+  });
 }
 
 bool Journal::killwriter(const std::function<int(dfile&)>& step, unsigned span, std::mt19937& g) {
@@ -1764,31 +1774,12 @@ TEST_F(Journal, AWriterKilledWhileItReusesFreedBlocksLeavesTheFileWholeOrAsItWas
   const std::vector<char> saved = bytes(path);
   // A writer in a child process: its statement, with every write from the
   // n-th on failing (none: 0), then killed before or after its commit. The
-  // writes it made, or -1 when it did not say or was not killed.
+  // writes it made, or -1.
   const auto writer = [&](int32_t n, bool commits) {
-    int report[2];
-    if (::pipe(report) != 0) return -1;
-    const pid_t child = spawn([&] {
-      ::close(report[0]);
-      dfile f(path);
-      if (f.open() != 0) return 2;
-      qfilefault fault;
-      fault.failat = n;
-      fault.sticky = 1;
-      qfile::setfault(fault);
+    return stoppedchild(path, 0, n, [&](dfile& f) {
       f.tr->start(1);
-      const int16_t err = inserts(f);
-      if (!err && commits) (void)f.tr->finish(1, 0, 0);
-      const int32_t writes = qfile::writecount();
-      (void)!::write(report[1], &writes, sizeof writes);
-      ::raise(SIGKILL);
-      return 5;
+      if (inserts(f) == 0 && commits) (void)f.tr->finish(1, 0, 0);
     });
-    ::close(report[1]);
-    int32_t writes = 0;
-    const bool told = ::read(report[0], &writes, sizeof writes) == sizeof writes;
-    ::close(report[0]);
-    return killed(waitfor(child)) && told ? writes : -1;
   };
   // What a kill left, played back by a raw open before anything reads the
   // file: true when the statement is there whole, false when the file is
