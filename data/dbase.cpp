@@ -201,17 +201,21 @@ bool tqdbase::savehead(tqtrans*, uchar* b) {
 // The head of a free list, when it is a free block (byte 510 is 0) inside
 // its segment's used part: the block, and the list moves on to the next
 // one. A head that is not is a broken list: false, with the transaction's
-// error code cleared.
+// error code cleared. Of a block the cache lacks only the link and the
+// marker are read: the new owner overwrites the rest.
 bool tqdbase::takefree(tqtrans* tr, filptr& head, filptr& result, uchar*& data) {
+  constexpr short kFreeTail = kBlockSize - kBlkFreeNext;  // the link and the marker
+  static_assert(kBlkMarker > kBlkFreeNext);
   const short s = head.segment;
   const bool general = &head == &mGenFree;
   const int32_t limit = s >= 1 && s <= mSegCount ? (general ? mSegSize[s] : mSegHigh[s]) : 0;
   if (s < 1 || s > mSegCount || head.block < 0 || head.block >= limit || (s == 1 && head.block == 0)) return false;
-  uchar* b = nullptr;
-  if (!readblk(tr, s, head.block, b)) {
+  void* p = nullptr;
+  if (!mManager->read(tr, this, s, head.block, kBlkFreeNext, kFreeTail, p, 0)) {
     clearerr(tr);
     return false;
   }
+  auto* b = static_cast<uchar*>(p);
   if (b[kBlkMarker] != kMarkFree) return false;
   result = filptr{s, 0, head.block};
   filptr next = fptrat(mPtrForm, b + kBlkFreeNext);
@@ -290,7 +294,7 @@ bool tqdbase::alloc(tqtrans* tr, filptr& result, uchar*& data) {
     data = nullptr;
     return false;
   }
-  std::memset(data, 0, kBlockSize);
+  mManager->clearblk(data);
   result.offset = 0;
   return true;
 }

@@ -323,6 +323,16 @@ void tqdmanager::unallocblk(void* data) {
 
 void tqdmanager::setblkhead(void* data, tqdbase* db) { mustentry(data)->headof = db; }
 
+void tqdmanager::clearblk(void* data) {
+  blktype* e = mustentry(data);
+  std::memset(e->data, 0, kBlockSize);
+  e->partial = 0;
+  e->validstart = 0;
+  e->validlen = kBlockSize;
+  e->checked = 0;
+  writeentry(e);
+}
+
 // ---------------------------------------------------------------------------
 // Marks of blocks no longer cached
 

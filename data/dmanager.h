@@ -232,6 +232,10 @@ class tqdmanager {
     if (e->holds > 0) --e->holds;
   }
   void unallocblk(void* data);  // no longer a header block, not partial
+  // The caller takes over the whole block (one handed out to a new owner):
+  // its bytes become zeros, every one valid and changed, whatever the file
+  // or a partial read left in them.
+  void clearblk(void* data);
   void setblkhead(void* data, tqdbase* db);  // the header block of db
 
   // --- transactions ---

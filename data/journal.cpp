@@ -36,8 +36,11 @@ constexpr int32_t kHeadSize = 24;
 constexpr int32_t kRecHead = 8;
 constexpr int32_t kBlockRec = kRecHead + kBlockSize + 4;
 constexpr int32_t kLengthRec = kRecHead + 4 + 4;
+constexpr int32_t kLinkBytes = 4;
+constexpr int32_t kFreeRec = kRecHead + kLinkBytes + 4;
 constexpr uchar kKindBlock = 1;
 constexpr uchar kKindLength = 2;
+constexpr uchar kKindFree = 3;
 // Blocks read from a segment in one call while journaling: the span from
 // the first wanted block to the last, which may pass over blocks not wanted
 // when the gaps are short (reading a few more bytes costs less than another
@@ -270,44 +273,76 @@ uint32_t recsum(uint32_t salt, uint32_t index, const uchar* p, std::size_t n) {
   return tqjournal::fnv(recstart(salt, index), p, n);
 }
 
+// A block record written and waiting for its sum: where it is and its number.
+struct unsummed {
+  uchar* at;
+  uint32_t index;
+};
+
 // Sums the block records from k on, W side by side with sum, while W are
 // left; k moves past those summed. saltsum is the salt's own sum.
 template <std::size_t W, typename Sum>
-void sidebyside(uint32_t saltsum, uint32_t index, uchar* r, std::size_t count, std::size_t& k, Sum sum) {
+void sidebyside(uint32_t saltsum, const std::vector<unsummed>& recs, std::size_t& k, Sum sum) {
   constexpr std::size_t kSummed = kRecHead + kBlockSize;
-  for (; k + W <= count; k += W) {
+  for (; k + W <= recs.size(); k += W) {
     uchar* q[W];
     uint32_t h[W];
     for (std::size_t j = 0; j < W; ++j) {
-      q[j] = r + (k + j) * kBlockRec;
-      h[j] = indexstart(saltsum, index + static_cast<uint32_t>(k + j));
+      q[j] = recs[k + j].at;
+      h[j] = indexstart(saltsum, recs[k + j].index);
     }
     sum(h, q, kSummed);
     for (std::size_t j = 0; j < W; ++j) put32(q[j] + kSummed, h[j]);
   }
 }
 
-// Puts the sums of count block records, one after the other at r and
-// numbered from index on, after each record's block.
-void blocksums(uint32_t salt, uint32_t index, uchar* r, std::size_t count) {
+// Puts the sum of each block record after its block.
+void blocksums(uint32_t salt, const std::vector<unsummed>& recs) {
   constexpr std::size_t kSummed = kRecHead + kBlockSize;
   const uint32_t saltsum = saltstart(salt);
   std::size_t k = 0;
-  sidebyside<16>(saltsum, index, r, count, k, tqjournal::fnv16);
-  sidebyside<8>(saltsum, index, r, count, k, tqjournal::fnv8);
-  sidebyside<4>(saltsum, index, r, count, k, tqjournal::fnv4);
-  for (; k < count; ++k) {
-    uchar* q = r + k * kBlockRec;
-    put32(q + kSummed, tqjournal::fnv(indexstart(saltsum, index + static_cast<uint32_t>(k)), q, kSummed));
+  sidebyside<16>(saltsum, recs, k, tqjournal::fnv16);
+  sidebyside<8>(saltsum, recs, k, tqjournal::fnv8);
+  sidebyside<4>(saltsum, recs, k, tqjournal::fnv4);
+  for (; k < recs.size(); ++k) {
+    uchar* q = recs[k].at;
+    put32(q + kSummed, tqjournal::fnv(indexstart(saltsum, recs[k].index), q, kSummed));
   }
 }
 
-// The head of a block record: its kind, segment and block number.
-void putblockhead(uchar* r, short segment, int32_t block) {
-  r[0] = kKindBlock;
+// The head of a block or free-block record: its kind, segment and block
+// number.
+void putblockhead(uchar* r, short segment, int32_t block, uchar kind = kKindBlock) {
+  r[0] = kind;
   r[1] = static_cast<uchar>(segment);
   r[2] = r[3] = 0;
   put32(r + 4, static_cast<uint32_t>(block));
+}
+
+// Whether an original holds what a free block holds: zeros but for the
+// link to the next one. Its record keeps the link alone.
+bool linkonly(const uchar* b) {
+  static constexpr uchar kZeros[kBlkFreeNext] = {};
+  static_assert(kBlkFreeNext + kLinkBytes == kBlkMarker);
+  return std::memcmp(b, kZeros, kBlkFreeNext) == 0 && b[kBlkMarker] == 0 && b[kBlkMarker + 1] == 0;
+}
+
+// Makes the record at r, whose original block lies at original, the
+// block's record (false: its sum is still to be taken) or, for a free
+// block's bytes, the short record of its link, summed (true). The
+// original may be the record's own bytes after its head.
+bool putoriginal(uchar* r, const uchar* original, short segment, int32_t block, uint32_t salt, uint32_t index) {
+  if (linkonly(original)) {
+    uchar link[kLinkBytes];
+    std::memcpy(link, original + kBlkFreeNext, kLinkBytes);
+    putblockhead(r, segment, block, kKindFree);
+    std::memcpy(r + kRecHead, link, kLinkBytes);
+    put32(r + kRecHead + kLinkBytes, recsum(salt, index, r, kRecHead + kLinkBytes));
+    return true;
+  }
+  putblockhead(r, segment, block);
+  if (original != r + kRecHead) std::memcpy(r + kRecHead, original, kBlockSize);
+  return false;
 }
 
 // Reads a block's original into into: what lies beyond the segment's length
@@ -342,7 +377,8 @@ struct tqjournal::parsed {
   struct blockrec {
     short segment;
     int32_t block;
-    const uchar* data;
+    const uchar* data;  // the block's bytes, or null for a free block's
+    const uchar* link;  // a free block's link (zeros elsewhere)
   };
   std::vector<uchar> bytes;
   std::vector<blockrec> blocks;
@@ -473,9 +509,19 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
   // The block records: the originals read from the disk, summed once they
   // are all in place. A segment read through its mapping copies each
   // original straight into its record; any other is read in spans (one
-  // system call for blocks near each other).
-  uchar* const blockrecs = buf.get() + at;
-  const uint32_t firstblock = index;
+  // system call for blocks near each other). The original of a free block
+  // (a block handed out again) keeps its link alone.
+  std::vector<unsummed> recs;
+  recs.reserve(want.size());
+  auto placed = [&](bool summed) {
+    if (summed) {
+      at += kFreeRec;
+    } else {
+      recs.push_back({buf.get() + at, index});
+      at += kBlockRec;
+    }
+    ++index;
+  };
   // The spans are read through one buffer, as long as the longest span met
   // and not cleared (what a read leaves unset is cleared below): most
   // write-outs journal a few blocks, and a cleared buffer of the longest
@@ -490,10 +536,8 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
       if (i + kOriginalsAhead < want.size() && want[i + kOriginalsAhead].segment == s)
         seg->prefetch(static_cast<int64_t>(want[i + kOriginalsAhead].block) * kBlockSize, kBlockSize);
       uchar* r = buf.get() + at;
-      putblockhead(r, s, first);
       if (int16_t err = readoriginal(*seg, mLength[s], first, r + kRecHead)) return err;
-      ++index;
-      at += kBlockRec;
+      placed(putoriginal(r, r + kRecHead, s, first, salt, index));
       ++i;
       continue;
     }
@@ -516,16 +560,13 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     }
     if (have < bytes) std::memset(run.get() + have, 0, static_cast<std::size_t>(bytes - have));
     for (std::size_t k = 0; k < n; ++k) {
-      uchar* r = buf.get() + at;
-      putblockhead(r, s, want[i + k].block);
-      std::memcpy(r + kRecHead, run.get() + static_cast<std::size_t>(want[i + k].block - first) * kBlockSize,
-                  kBlockSize);
-      ++index;
-      at += kBlockRec;
+      const uchar* original = run.get() + static_cast<std::size_t>(want[i + k].block - first) * kBlockSize;
+      placed(putoriginal(buf.get() + at, original, s, want[i + k].block, salt, index));
     }
     i += n;
   }
-  blocksums(salt, firstblock, blockrecs, want.size());
+  blocksums(salt, recs);
+  const std::size_t used = at;
 
   // The journal an unflushed commit kept (see commit) takes the new epoch
   // when it is not synced either; a synced one is made afresh, its name
@@ -602,8 +643,8 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     }
   }
   const int64_t start = fresh ? 0 : mEnd;
-  if (start + static_cast<int64_t>(total) > INT32_MAX) return kErrDiskFull;
-  int16_t err = mFile.write(buf.get(), static_cast<int32_t>(start), static_cast<int32_t>(total));
+  if (start + static_cast<int64_t>(used) > INT32_MAX) return kErrDiskFull;
+  int16_t err = mFile.write(buf.get(), static_cast<int32_t>(start), static_cast<int32_t>(used));
   // An unflushed commit syncs nothing: the records are in the system's
   // cache before any block they cover is written, which is all a program
   // that dies needs.
@@ -627,7 +668,7 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     return err;
   }
   if (fresh) mSalt = salt;
-  mEnd = start + static_cast<int64_t>(total);
+  mEnd = start + static_cast<int64_t>(used);
   mCount = index;
   mLengthStored |= lengths;
   for (const block& b : want) {
@@ -776,8 +817,15 @@ bool tqjournal::parse(qfile& file, parsed& what) {
       if (get32(r + kRecHead + kBlockSize) != recsum(salt, index, r, kRecHead + kBlockSize)) break;
       const int32_t block = static_cast<int32_t>(get32(r + 4));
       if (block < 0 || block >= kMaxSegBlocks) break;
-      what.blocks.push_back({segment, block, r + kRecHead});
+      what.blocks.push_back({segment, block, r + kRecHead, nullptr});
       at += kBlockRec;
+    } else if (r[0] == kKindFree) {
+      if (at + kFreeRec > what.bytes.size()) break;
+      if (get32(r + kRecHead + kLinkBytes) != recsum(salt, index, r, kRecHead + kLinkBytes)) break;
+      const int32_t block = static_cast<int32_t>(get32(r + 4));
+      if (block < 0 || block >= kMaxSegBlocks) break;
+      what.blocks.push_back({segment, block, nullptr, r + kRecHead});
+      at += kFreeRec;
     } else if (r[0] == kKindLength) {
       if (at + kLengthRec > what.bytes.size()) break;
       if (get32(r + 12) != recsum(salt, index, r, kRecHead + 4)) break;
@@ -860,11 +908,17 @@ int16_t tqjournal::playback(qfile& journal, parsed& what) {
     mDb->mWriteCount = count;
   }
   uchar header[kBlockSize];
+  uchar freeblock[kBlockSize];
   for (const auto& b : what.blocks) {
     qfile* f = nullptr;
     const uchar* data = b.data;
+    if (!data) {
+      std::memset(freeblock, 0, kBlockSize);
+      std::memcpy(freeblock + kBlkFreeNext, b.link, kLinkBytes);
+      data = freeblock;
+    }
     if (mDb->ismultiuser() && b.segment == 1 && b.block == kHdrWriteCount / kBlockSize) {
-      std::memcpy(header, b.data, kBlockSize);
+      std::memcpy(header, data, kBlockSize);
       std::memcpy(header + kHdrWriteCount % kBlockSize, countbytes, 4);
       data = header;
     }

@@ -22,7 +22,12 @@
 //     and its bytes:
 //     kind 1, a block: kind, segment, 0, 0, block number, 512 bytes, sum;
 //     kind 2, a length: kind, segment, 0, 0, the segment file's length in
-//     bytes before the epoch (8 bytes), sum.
+//     bytes before the epoch (8 bytes), sum;
+//     kind 3, a free block: kind, segment, 0, 0, block number, the four
+//     bytes of its link at 506, sum: the record of an original that holds
+//     zeros but for those bytes (a free block handed out again), which a
+//     playback writes back whole. A journal without them plays back as
+//     before.
 // A record that does not check ends the journal: a crash while the journal
 // was written leaves records no block of the data file depends on yet.
 //

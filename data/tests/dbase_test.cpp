@@ -109,6 +109,70 @@ TEST_F(DbaseLayout, FreedBlocksFormAListOnDiskAndComeBackLastInFirstOut) {
   man->deldbase(db, 0);
 }
 
+// A free list on disk is followed through the links of blocks the cache
+// lacks, whatever else a free block holds: each comes back as zeros, the
+// list goes on from its link, and the blocks in use between them are left
+// as they are, in the file and in the cache.
+TEST_F(DbaseLayout, AFreeListOnDiskIsFollowedFromTheLinksOfBlocksNotCached) {
+  ASSERT_EQ(create("l.df1"), 0);
+  pokelong("l.df1", 84, 6);  // blocks 1 to 5 handed out
+  pokelong("l.df1", 32, 7);  // three on the list, four never used
+  const std::vector<uchar> leftover(kBlkFreeNext, 0xA5);
+  struct onlist {
+    int32_t block;
+    filptr next;
+  };
+  const onlist list[] = {{3, {1, 0, 5}}, {5, {1, 0, 1}}, {1, {}}};
+  for (const onlist& f : list) {
+    poke("l.df1", f.block * 512, leftover);
+    pokeptr("l.df1", f.block * 512 + kBlkFreeNext, f.next);
+  }
+  pokeptr("l.df1", 88, {1, 0, 3});
+  std::vector<uchar> used[6];
+  for (int32_t b : {2, 4}) {
+    std::vector<uchar> bytes(512);
+    for (int i = 0; i < 510; ++i) bytes[i] = static_cast<uchar>(b * 31 + i);
+    bytes[kBlkMarker] = bytes[kBlkMarker + 1] = kMarkRecord;
+    poke("l.df1", b * 512, bytes);
+    used[b] = bytes;
+  }
+  tqdbase* db = open("l.df1");
+  ASSERT_TRUE(db);
+  auto tr = trans();
+  for (const onlist& f : list) {
+    SCOPED_TRACE(f.block);
+    filptr p;
+    uchar* d = nullptr;
+    ASSERT_TRUE(db->alloc(tr.get(), p, d));
+    EXPECT_EQ(p.block, f.block);
+    EXPECT_EQ(std::count(d, d + 512, 0), 512) << "handed out as zeros";
+    EXPECT_EQ(db->segfreehead(1).block, f.next.block);
+    ctoxlongC(100 + f.block, d);
+    d[kBlkMarker] = d[kBlkMarker + 1] = kMarkRecord;
+    man->writeblk(d);
+  }
+  filptr p;
+  ASSERT_TRUE(allocmark(db, tr.get(), p, 6));
+  EXPECT_EQ(p.block, 6) << "the list is used up";
+  EXPECT_EQ(db->fcdam(), 0);
+  EXPECT_EQ(db->freecount(), 3);
+  for (int32_t b : {2, 4}) {
+    void* d = nullptr;
+    ASSERT_TRUE(man->read(tr.get(), db, 1, b, d, 0));
+    const auto* u = static_cast<const uchar*>(d);
+    EXPECT_EQ(std::vector<uchar>(u, u + 512), used[b]) << "block " << b << " as the cache reads it";
+  }
+  ASSERT_EQ(tr->finish(1, 0, 0), 0);
+  for (const onlist& f : list) {
+    uchar tag[4];
+    ctoxlongC(100 + f.block, tag);
+    EXPECT_EQ(hex(block("l.df1", f.block)),
+              hex(image({{0, {tag[0], tag[1], tag[2], tag[3]}}, {kBlkMarker, {kMarkRecord, kMarkRecord}}})));
+  }
+  for (int32_t b : {2, 4}) EXPECT_EQ(block("l.df1", b), used[b]);
+  man->deldbase(db, 0);
+}
+
 TEST_F(DbaseLayout, BlocksNotInUseAndTheHeaderAreNeverTakenBack) {
   ASSERT_EQ(create("u.df1"), 0);
   tqdbase* db = open("u.df1");
@@ -189,7 +253,10 @@ TEST_F(DbaseLayout, ABrokenFreeListIsCutAndMarkedWithoutAnError) {
     const std::string name = std::string("b") + std::to_string(c.head.segment) + "_" + std::to_string(c.head.block);
     ASSERT_EQ(create(name), 0);
     pokelong(name, 84, 4);            // blocks 1 to 3 handed out
-    poke(name, 2 * 512 + 510, {kMarkRecord, kMarkRecord});
+    std::vector<uchar> inuse(512);
+    for (int i = 0; i < 510; ++i) inuse[i] = static_cast<uchar>(i * 7 + 1);
+    inuse[510] = inuse[511] = kMarkRecord;
+    poke(name, 2 * 512, inuse);
     pokeptr(name, 88, c.head);        // the list of segment 1
     tqdbase* db = open(name);
     auto tr = trans();
@@ -199,9 +266,13 @@ TEST_F(DbaseLayout, ABrokenFreeListIsCutAndMarkedWithoutAnError) {
     EXPECT_EQ(p.block, 4);  // from the never-used blocks
     EXPECT_EQ(db->segfreehead(1).segment, 0);
     EXPECT_EQ(db->fcdam(), 1);
+    // The block in use is untouched, as the cache reads it and in the file.
+    void* d = nullptr;
+    ASSERT_TRUE(man->read(tr.get(), db, 1, 2, d, 0));
+    EXPECT_EQ(std::vector<uchar>(static_cast<uchar*>(d), static_cast<uchar*>(d) + 512), inuse);
     ASSERT_EQ(tr->finish(1, 0, 0), 0);
     EXPECT_EQ(block(name, 0)[kHdrFcDam], 1);
-    EXPECT_EQ(block(name, 2)[510], kMarkRecord);  // the block in use is untouched
+    EXPECT_EQ(block(name, 2), inuse);
     man->deldbase(db, 0);
   }
 }

@@ -478,6 +478,40 @@ class Journal : public ::testing::Test {
   std::string folder, path, jpath;
 };
 
+// The block records of a journal's bytes, after its header and its length
+// records (16 bytes each): a block's (8 bytes, the block, a 4-byte sum) or
+// a free block's (8 bytes, its 4-byte link, a 4-byte sum). The walk stops
+// at a record of another kind.
+constexpr std::size_t kJournalHead = 24, kLengthRecord = 16, kBlockRecord = 8 + 512 + 4, kFreeRecord = 16;
+struct jrecord {
+  std::size_t at;
+  std::size_t size;
+  int32_t block;
+  bool whole;  // a block's bytes, not a free block's link
+  // The block the record gives back: its bytes, or zeros but for the link.
+  std::vector<char> original(const std::vector<char>& j) const {
+    std::vector<char> b(512, 0);
+    if (whole)
+      std::memcpy(b.data(), j.data() + at + 8, 512);
+    else
+      std::memcpy(b.data() + kBlkFreeNext, j.data() + at + 8, 4);
+    return b;
+  }
+};
+std::vector<jrecord> journalrecords(const std::vector<char>& j) {
+  std::vector<jrecord> out;
+  std::size_t at = kJournalHead;
+  while (at + kLengthRecord <= j.size() && j[at] == 2) at += kLengthRecord;
+  while (at + 8 <= j.size() && (j[at] == 1 || j[at] == 3)) {
+    const bool whole = j[at] == 1;
+    const std::size_t size = whole ? kBlockRecord : kFreeRecord;
+    if (at + size > j.size()) break;
+    out.push_back({at, size, xlongat(reinterpret_cast<const uchar*>(j.data() + at + 4)), whole});
+    at += size;
+  }
+  return out;
+}
+
 // A child process that runs work and answers through its exit status.
 pid_t spawn(const std::function<int()>& work) {
   const pid_t pid = ::fork();
@@ -550,21 +584,22 @@ bool diedbeforecommit(const std::string& path, const state& from, int changes, u
   return killed(waitfor(child));
 }
 
-int32_t stoppedwriter(const std::string& path, const state& from, int n, int changes, bool early,
-                      bool unflushed = false) {
+// Runs a writer in a child process that opens the file (multi-user with
+// multi), then does work with every write from the n-th on failing (its
+// disk stopped dead there; none for n 0), and is killed. The writes it
+// made, or -1 when it did not say or was not killed.
+int32_t stoppedchild(const std::string& path, uchar multi, int32_t n, const std::function<void(dfile&)>& work) {
   int report[2];
   if (::pipe(report) != 0) return -1;
   const pid_t child = spawn([&] {
     ::close(report[0]);
     dfile f(path);
-    if (f.open(1) != 0) return 2;
-    state s = from;
+    if (f.open(multi) != 0) return 2;
     qfilefault fault;
     fault.failat = n;
     fault.sticky = 1;
     qfile::setfault(fault);
-    f.tr->setunflushed(unflushed ? 1 : 0);
-    (void)f.next(s, changes, early);
+    work(f);
     const int32_t writes = qfile::writecount();
     (void)!::write(report[1], &writes, sizeof writes);
     ::raise(SIGKILL);
@@ -575,6 +610,15 @@ int32_t stoppedwriter(const std::string& path, const state& from, int n, int cha
   const bool told = ::read(report[0], &writes, sizeof writes) == sizeof writes;
   ::close(report[0]);
   return killed(waitfor(child)) && told ? writes : -1;
+}
+
+int32_t stoppedwriter(const std::string& path, const state& from, int n, int changes, bool early,
+                      bool unflushed = false) {
+  return stoppedchild(path, 1, n, [&](dfile& f) {
+    state s = from;
+    f.tr->setunflushed(unflushed ? 1 : 0);
+    (void)f.next(s, changes, early);
+  });
 }
 
 bool Journal::killwriter(const std::function<int(dfile&)>& step, unsigned span, std::mt19937& g) {
@@ -1690,6 +1734,107 @@ TEST_F(Journal, AFailedCommitLeavesTheNextTransactionItsOwnOriginals) {
   }
 }
 
+// A statement that hands out again the blocks an earlier transaction
+// freed: many inserts after the delete of as many records, with its blocks
+// written out half-way (a cache that runs full). The writer is killed
+// before its commit, or stopped dead at a write picked over the whole of
+// it. Its journal kept the originals of the blocks handed out again as
+// their links alone; the next open finds the file byte for byte as it was,
+// or holding the whole statement, and sound either way, free lists and all.
+TEST_F(Journal, AWriterKilledWhileItReusesFreedBlocksLeavesTheFileWholeOrAsItWas) {
+  constexpr int kRecs = 150;
+  constexpr int32_t kFirstCode = 1000;
+  constexpr int kStops = 8;
+  makefile();
+  commit(2, 12);
+  // The records of the statement, each with a long note.
+  const auto inserts = [](dfile& f) -> int16_t {
+    for (int i = 0; i < kRecs; ++i) {
+      f.row->recset(0);
+      f.put(rec{"r" + std::to_string(i), kFirstCode + i, std::string(200 + i * 7 % 500, static_cast<char>('a' + i % 26))});
+      if (const int16_t err = f.slot->insert(f.tr.get(), f.row, 1, 0)) return err;
+      if (i == kRecs / 2 && !f.man->twriteblk(nullptr)) return -1;
+    }
+    return 0;
+  };
+  {
+    dfile f(path);
+    ASSERT_EQ(f.open(), 0);
+    f.tr->start(1);
+    ASSERT_EQ(inserts(f), 0);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    f.tr->start(1);
+    for (const auto& [seq, r] : f.scan(1))
+      if (r.code >= kFirstCode) {
+        ASSERT_TRUE(f.locate(seq));
+        ASSERT_EQ(f.slot->deleet(f.tr.get(), f.row, 1), 0) << seq;
+      }
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  }
+  const std::vector<char> saved = bytes(path);
+  // A writer in a child process: its statement, with every write from the
+  // n-th on failing (none: 0), then killed before or after its commit. The
+  // writes it made, or -1.
+  const auto writer = [&](int32_t n, bool commits) {
+    return stoppedchild(path, 0, n, [&](dfile& f) {
+      f.tr->start(1);
+      if (inserts(f) == 0 && commits) (void)f.tr->finish(1, 0, 0);
+    });
+  };
+  // What a kill left, played back by a raw open before anything reads the
+  // file: true when the statement is there whole, false when the file is
+  // as it was. Either way it checks sound and hands out blocks again.
+  const auto playedback = [&]() {
+    {
+      dfile f(path);
+      qfile seg;
+      EXPECT_EQ(seg.openpath(path, 0), 0);
+      tqdbase* db = dbrawopen(f.man.get(), seg, 0, 0, 0);
+      EXPECT_NE(db, nullptr);
+      if (db) f.man->deldbase(db, 0);
+    }
+    EXPECT_FALSE(exists(jpath));
+    const bool asitwas = bytes(path) == saved;
+    dfile f(path);
+    EXPECT_EQ(f.open(), 0);
+    if (!f.db) return false;
+    int ours = 0;
+    for (const auto& [seq, r] : f.scan(1)) ours += r.code >= kFirstCode ? 1 : 0;
+    EXPECT_TRUE(asitwas || ours == kRecs) << ours << " of the statement's records";
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 1, 1, 0), 0) << "the file checks sound";
+    f.tr->start(1);
+    EXPECT_EQ(inserts(f), 0) << "the next writer gets on";
+    EXPECT_EQ(f.tr->finish(1, 0, 0), 0);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 1, 1, 0), 0);
+    return !asitwas;
+  };
+
+  {
+    SCOPED_TRACE("killed before its commit");
+    ASSERT_GE(writer(0, false), 0);
+    ASSERT_TRUE(exists(jpath));
+    const std::vector<jrecord> recs = journalrecords(bytes(jpath));
+    const auto links = std::count_if(recs.begin(), recs.end(), [](const jrecord& r) { return !r.whole; });
+    EXPECT_GT(links, kRecs / 4) << "blocks handed out again are journaled as their links";
+    EXPECT_FALSE(playedback());
+  }
+  setbytes(path, saved);
+  const int32_t whole = writer(1 << 30, true);
+  ASSERT_GT(whole, kStops);
+  EXPECT_TRUE(playedback()) << "a writer that was not stopped committed";
+  int left = 0;
+  for (int i = 1; i < kStops; ++i) {
+    const int32_t n = whole * i / kStops;
+    SCOPED_TRACE(testing::Message() << "stopped at write " << n << " of " << whole);
+    setbytes(path, saved);
+    ASSERT_GE(writer(n, true), 0);
+    if (exists(jpath)) ++left;
+    (void)playedback();
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(left, 0) << "a stop met the statement half-way";
+}
+
 // The journal's checksum takes several bytes a turn; it must stay the sum
 // every journal on disk was written with: FNV-1a of 32 bits, byte by byte.
 TEST(JournalSum, IsFnv1aOverEveryLengthAndStart) {
@@ -1972,19 +2117,16 @@ TEST_F(JournalLeft, AFileMadeInTheOldOnesPlaceDoesNotTakeItsJournal) {
 // played back and what lies after is not. The cases cut or damage the
 // journal of a writer that died, and put together the file each leaves.
 TEST_F(JournalLeft, ARecordThatDoesNotCheckEndsTheJournal) {
-  // The layout: a 24-byte header, the length records (16 bytes), then the
-  // block records (8 bytes, the block, a 4-byte sum).
-  constexpr std::size_t kHead = 24, kLen = 16, kRec = 8 + 512 + 4;
-  std::size_t first = kHead;
-  while (first + kLen <= journal.size() && journal[first] == 2) first += kLen;
-  ASSERT_EQ(journal[first], 1);
-  const std::size_t records = (journal.size() - first) / kRec;
+  const std::vector<jrecord> recs = journalrecords(journal);
+  ASSERT_FALSE(recs.empty());
+  const std::size_t first = recs.front().at;
+  const std::size_t records = recs.size();
   ASSERT_GE(records, 3u);
-  ASSERT_EQ(first + records * kRec, journal.size());
-  auto blockof = [&](std::size_t k) {
-    const uchar* r = reinterpret_cast<const uchar*>(journal.data() + first + k * kRec);
-    return xlongat(r + 4);
-  };
+  ASSERT_EQ(recs.back().at + recs.back().size, journal.size());
+  // The writer handed out blocks it had freed before: the journal holds
+  // records of whole blocks and of free blocks' links.
+  EXPECT_TRUE(std::any_of(recs.begin(), recs.end(), [](const jrecord& r) { return r.whole; }));
+  EXPECT_TRUE(std::any_of(recs.begin(), recs.end(), [](const jrecord& r) { return !r.whole; }));
   struct damage {
     const char* what;
     bool header;       // the header stays whole
@@ -1992,14 +2134,15 @@ TEST_F(JournalLeft, ARecordThatDoesNotCheckEndsTheJournal) {
     bool cut;          // the journal is cut at the byte (else the byte is changed)
     std::size_t at;
   };
-  const std::size_t end = first + records * kRec;
+  const std::size_t end = journal.size();
+  const jrecord& third = recs[2];
   const damage cases[] = {
       {"the whole journal", true, records, true, end},
       {"cut in the header", false, 0, true, 10},
-      {"cut in the first block record", true, 0, true, first + 100},
-      {"cut after two records", true, 2, true, first + 2 * kRec},
-      {"the third record's block damaged", true, 2, false, first + 2 * kRec + 300},
-      {"the third record's sum damaged", true, 2, false, first + 3 * kRec - 1},
+      {"cut in the first block record", true, 0, true, first + recs[0].size / 2},
+      {"cut after two records", true, 2, true, third.at},
+      {"the third record's bytes damaged", true, 2, false, third.at + 8 + (third.whole ? 300 : 1)},
+      {"the third record's sum damaged", true, 2, false, third.at + third.size - 1},
       {"the last record cut short", true, records - 1, true, end - 2},
   };
   for (const damage& d : cases) {
@@ -2015,12 +2158,12 @@ TEST_F(JournalLeft, ARecordThatDoesNotCheckEndsTheJournal) {
     dfile f(path);
     std::vector<char> want = torn;
     for (std::size_t k = 0; d.header && k < d.keep; ++k) {
-      const int32_t b = blockof(k);
-      std::memcpy(want.data() + static_cast<std::size_t>(b) * 512, journal.data() + first + k * kRec + 8, 512);
+      const std::vector<char> original = recs[k].original(journal);
+      std::memcpy(want.data() + static_cast<std::size_t>(recs[k].block) * 512, original.data(), 512);
     }
     // The segment is cut back to its length before the transaction.
-    if (d.header && first > kHead) {
-      const uchar* l = reinterpret_cast<const uchar*>(journal.data() + kHead);
+    if (d.header && first > kJournalHead) {
+      const uchar* l = reinterpret_cast<const uchar*>(journal.data() + kJournalHead);
       const std::size_t len = static_cast<std::size_t>(xlongat(l + 8));
       if (want.size() > len) want.resize(len);
     }
@@ -2037,6 +2180,41 @@ TEST_F(JournalLeft, ARecordThatDoesNotCheckEndsTheJournal) {
     EXPECT_FALSE(exists(jpath));
     EXPECT_TRUE(bytes(path) == want);
   }
+}
+
+// A journal written before free blocks had records of their own held their
+// originals as whole blocks: the same journal in that form plays back the
+// same file.
+TEST_F(JournalLeft, AJournalOfWholeBlocksOnlyPlaysBackAsBefore) {
+  const std::vector<jrecord> recs = journalrecords(journal);
+  ASSERT_FALSE(recs.empty());
+  ASSERT_TRUE(std::any_of(recs.begin(), recs.end(), [](const jrecord& r) { return !r.whole; }));
+  // Each record again, a whole block's, numbered and summed in its place.
+  const uint32_t salt = xlongat(reinterpret_cast<const uchar*>(journal.data() + 12));
+  std::vector<char> older(journal.begin(), journal.begin() + static_cast<long>(recs.front().at));
+  uint32_t index = static_cast<uint32_t>((recs.front().at - kJournalHead) / kLengthRecord);
+  for (const jrecord& r : recs) {
+    std::vector<uchar> rec(kBlockRecord);
+    std::memcpy(rec.data(), journal.data() + r.at, 8);
+    rec[0] = 1;
+    const std::vector<char> original = r.original(journal);
+    std::memcpy(rec.data() + 8, original.data(), 512);
+    uchar x[4];
+    ctoxlongC(static_cast<int32_t>(salt), x);
+    uint32_t h = tqjournal::fnv(2166136261u, x, 4);
+    ctoxlongC(static_cast<int32_t>(index++), x);
+    h = tqjournal::fnv(h, x, 4);
+    ctoxlongC(static_cast<int32_t>(tqjournal::fnv(h, rec.data(), 8 + 512)), rec.data() + 8 + 512);
+    older.insert(older.end(), rec.begin(), rec.end());
+  }
+  ASSERT_GT(older.size(), journal.size());
+  setbytes(jpath, older);
+  dfile f(path);
+  ASSERT_EQ(f.open(), 0);
+  EXPECT_FALSE(exists(jpath));
+  f.close();
+  EXPECT_EQ(bytes(path), clean);
+  EXPECT_EQ(verify(kChanges), 3);
 }
 
 // ---------------------------------------------------------------------------
