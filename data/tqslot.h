@@ -322,6 +322,9 @@ class tqslot final : public crbslot {
   void beginbatch();
   int16_t endbatch(tqtrans* tr);
   void dropbatch();
+  // The entries a batch holds before it enters them: a few leaves' worth
+  // of each index, a little memory.
+  static constexpr size_t kHeldEntries = 4096;
   int16_t update(tqtrans* tr, crbtype* row, uchar wait);
   int16_t deleet(tqtrans* tr, crbtype* row, uchar wait);
   int16_t deleteall(tqtrans* tr);

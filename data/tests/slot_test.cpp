@@ -285,6 +285,35 @@ class SlotTest : public ::testing::Test {
     EXPECT_EQ(gotc, wantc);
   }
 
+  // Another user, a process of its own, holds every record semaphore of
+  // the slot from holdsemaphores until releasesemaphores.
+  void holdsemaphores() {
+    const filptr lockblock = slot->lockblock();
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    other = ::fork();
+    if (other == 0) {
+      qfile f;
+      char ok = f.openpath(path, 0) == 0 ? 1 : 0;
+      for (int32_t i = 0; ok && i < kBlkMarker; i++)
+        if (!f.setsem(lockblock.block * kRecBlockSize + i)) ok = 0;
+      (void)!::write(go[1], &ok, 1);
+      char x;
+      (void)!::read(done[0], &x, 1);
+      ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(go[0], &ok, 1), 1);
+    EXPECT_EQ(ok, 1);
+  }
+  void releasesemaphores() {
+    (void)!::write(done[1], "x", 1);
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    for (int fd : {go[0], go[1], done[0], done[1]}) ::close(fd);
+  }
+
   std::string folder, path, slotname;
   uchar multiuser = 0;  // open the file for several users
   tqclient* client = nullptr;
@@ -292,6 +321,8 @@ class SlotTest : public ::testing::Test {
   std::unique_ptr<tqtrans> tr;
   tqslot* slot = nullptr;
   crbtype* row = nullptr;
+  pid_t other = 0;
+  int go[2] = {-1, -1}, done[2] = {-1, -1};
 };
 
 person randomperson(std::mt19937& gen) {
@@ -887,25 +918,7 @@ TEST_F(SlotTest, AFailedLockAfterAnInsertUndoesTheInsert) {
   ASSERT_EQ(insert(person{"ada", "oslo", std::string(900, 'a'), 1}, seq), 0);
   model[seq] = person{"ada", "oslo", std::string(900, 'a'), 1};
   ASSERT_EQ(txn([&] { return slot->createrlkptr(tr.get()) ? int16_t(0) : int16_t(1); }), 0);
-  const filptr lockblock = slot->lockblock();
-  int go[2], done[2];
-  ASSERT_EQ(::pipe(go), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // Another user holds every record semaphore of the slot.
-    qfile f;
-    char ok = f.openpath(path, 0) == 0 ? 1 : 0;
-    for (int32_t i = 0; ok && i < 510; i++)
-      if (!f.setsem(lockblock.block * 512 + i)) ok = 0;
-    (void)!::write(go[1], &ok, 1);
-    char x;
-    (void)!::read(done[0], &x, 1);
-    ::_exit(0);
-  }
-  char ok = 0;
-  ASSERT_EQ(::read(go[0], &ok, 1), 1);
-  EXPECT_EQ(ok, 1);
+  holdsemaphores();
   row->setrowkind(0);  // a row that reads and writes the data file
   tr->setprepared(1);
   const person p{"bob", "lima", std::string(1500, 'b'), 2};
@@ -914,11 +927,7 @@ TEST_F(SlotTest, AFailedLockAfterAnInsertUndoesTheInsert) {
   EXPECT_EQ(row->currpos().segment, 0);
   EXPECT_EQ(row->lockowner(), nullptr);
   check(model, true);
-  (void)!::write(done[1], "x", 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  for (int fd : {go[0], go[1], done[0], done[1]}) ::close(fd);
+  releasesemaphores();
   reopen();
   check(model, true);
   // With the other user gone the insert goes through and holds its lock.
@@ -929,6 +938,40 @@ TEST_F(SlotTest, AFailedLockAfterAnInsertUndoesTheInsert) {
   EXPECT_NE(row->lockowner(), nullptr);
   row->recunlock(tr.get(), 0);
   tr->setprepared(0);
+  check(model, true);
+}
+
+// An insert of a batch whose lock cannot be had is undone with the entries
+// the batch held for it, also when they are the ones that fill the batch:
+// inserts refused so, each before one that goes in unlocked, leave the
+// indexes holding the records that went in and no other. Every record has
+// at least its sequence number's entry held, so the batch fills within as
+// many pairs as it holds entries.
+TEST_F(SlotTest, AnInsertOfABatchUndoneByItsLockLeavesNoEntryBehind) {
+  multiuser = 1;
+  create();
+  open();
+  makeslot(peopledef(true));
+  ASSERT_EQ(txn([&] { return slot->createrlkptr(tr.get()) ? int16_t(0) : int16_t(1); }), 0);
+  holdsemaphores();
+  row->setrowkind(0);  // a row that reads and writes the data file
+  std::map<int32_t, person> model;
+  ASSERT_EQ(tr->start(1), 0);
+  slot->beginbatch();
+  for (size_t i = 0; i < tqslot::kHeldEntries && !HasFatalFailure(); ++i) {
+    const person p{"p" + std::to_string(i % 97), "oslo", "", static_cast<int32_t>(i % 89)};
+    tr->setprepared(1);
+    put(p);
+    ASSERT_EQ(slot->insert(tr.get(), row, 1, 0), kErrRecordLocked) << i;
+    tr->clearerr();
+    tr->setprepared(0);
+    put(p);
+    ASSERT_EQ(slot->insert(tr.get(), row, 1, 0), 0) << i;
+    model[row->seqno()] = p;
+  }
+  EXPECT_EQ(slot->endbatch(tr.get()), 0);
+  EXPECT_EQ(tr->finish(1, 0, 0), 0);
+  releasesemaphores();
   check(model, true);
 }
 
