@@ -32,6 +32,7 @@
 #include "data/slotdir.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
+#include "platform/errors.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
@@ -973,6 +974,37 @@ TEST_F(SlotTest, AnInsertOfABatchUndoneByItsLockLeavesNoEntryBehind) {
   EXPECT_EQ(tr->finish(1, 0, 0), 0);
   releasesemaphores();
   check(model, true);
+}
+
+// A batch left without its end, by a failed statement or by an error that
+// unwinds past its holder, holds nothing after: the insert of a later
+// transaction gets every entry at once, and the batch's own insert goes
+// with its rollback.
+TEST_F(SlotTest, ABatchLeftWithoutItsEndHoldsNoLaterEntry) {
+  const struct {
+    const char* how;
+    bool unwinds;
+  } ways[] = {{"left by its statement", false}, {"left by an unwinding error", true}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.how);
+    afresh(0);
+    ASSERT_EQ(tr->start(1), 0);
+    try {
+      slotbatch batch(slot);
+      put(person{"ann", "rome", "", 7});
+      ASSERT_EQ(slot->insert(tr.get(), row, 1, 0), 0);
+      if (w.unwinds) gerror(kErrNoMemory);
+    } catch (const zmfatal& e) {
+      EXPECT_EQ(e.code(), kErrNoMemory);
+    }
+    tr->finish(0, 0, 0);
+    std::map<int32_t, person> model;
+    int32_t seq = 0;
+    const person later{"bea", "bern", "", 8};
+    ASSERT_EQ(insert(later, seq), 0);
+    model[seq] = later;
+    check(model, true);
+  }
 }
 
 // A record read from a block the pool lacks: for a file this process holds
