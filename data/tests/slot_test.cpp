@@ -286,9 +286,10 @@ class SlotTest : public ::testing::Test {
     EXPECT_EQ(gotc, wantc);
   }
 
-  // Another user, a process of its own, holds every record semaphore of
-  // the slot from holdsemaphores until releasesemaphores.
-  void holdsemaphores() {
+  // Another user, a process of its own with its own open file, holds
+  // count record semaphores of the slot from number first (every one by
+  // default) from holdsemaphores until releasesemaphores.
+  void holdsemaphores(int32_t first = 0, int32_t count = kBlkMarker) {
     const filptr lockblock = slot->lockblock();
     ASSERT_EQ(::pipe(go), 0);
     ASSERT_EQ(::pipe(done), 0);
@@ -296,7 +297,7 @@ class SlotTest : public ::testing::Test {
     if (other == 0) {
       qfile f;
       char ok = f.openpath(path, 0) == 0 ? 1 : 0;
-      for (int32_t i = 0; ok && i < kBlkMarker; i++)
+      for (int32_t i = first; ok && i < first + count; i++)
         if (!f.setsem(lockblock.block * kRecBlockSize + i)) ok = 0;
       (void)!::write(go[1], &ok, 1);
       char x;
@@ -1304,32 +1305,13 @@ TEST_F(SlotTest, RecordSemaphoresAreSharedByNumberBetweenProcesses) {
   const filptr b{1, 1, 100 + 510};  // same number as a
   const filptr c{1, 2, 100};        // another number
   ASSERT_EQ(recsemnumber(a), recsemnumber(b));
-  int go[2], done[2];
-  ASSERT_EQ(::pipe(go), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // Another user: its own open file, a lock on a's semaphore.
-    qfile f;
-    char ok = 0;
-    if (f.openpath(path, 0) == 0 && f.setsem(lockblock.block * 512 + recsemnumber(a))) ok = 1;
-    (void)!::write(go[1], &ok, 1);
-    char x;
-    (void)!::read(done[0], &x, 1);
-    ::_exit(0);
-  }
-  char ok = 0;
-  ASSERT_EQ(::read(go[0], &ok, 1), 1);
-  EXPECT_EQ(ok, 1);
+  // Another user: a lock on a's semaphore.
+  holdsemaphores(recsemnumber(a), 1);
   EXPECT_FALSE(slot->recsetsem(tr.get(), b, 0));  // shared with a
   EXPECT_TRUE(slot->recsetsem(tr.get(), c, 0));
   slot->recclrsem(tr.get(), c, 0);
-  (void)!::write(done[1], "x", 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
+  releasesemaphores();
   // The other user has gone: the number is free.
   EXPECT_TRUE(slot->recsetsem(tr.get(), b, 0));
   slot->recclrsem(tr.get(), b, 0);
-  for (int fd : {go[0], go[1], done[0], done[1]}) ::close(fd);
 }
