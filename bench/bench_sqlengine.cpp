@@ -342,26 +342,36 @@ void pair(benchmark::State& state, const std::string& ours, const char* peer, in
     return state.SkipWithError("the two sides differ");
   }
   // The bytes each side hands to write calls per batch, its journal
-  // included (the untimed first batch counted with the timed ones).
-  int64_t ourbytes = 0, peerbytes = 0;
-  int ourbatches = 0, peerbatches = 0;
-  const auto counted = [](auto& run, int64_t& bytes, int& batches) {
-    return [&run, &bytes, &batches] {
-      const int64_t before = benchio::writtenbytes();
-      const bool ok = run();
-      bytes += benchio::writtenbytes() - before;
-      ++batches;
-      return ok;
-    };
+  // included (the untimed first batch counted with the timed ones). They
+  // are read between the batches, outside their timing (a read of the
+  // count takes some microseconds, much of a short batch): every batch
+  // follows a setup, which marks the count after its own work, and the
+  // next setup (or the end) gives the batch what was written since.
+  int64_t written[2] = {0, 0};
+  int batches[2] = {0, 0};
+  int ran = -1;  // the side whose batch follows the mark: 0 ours, 1 the peer's; -1 none
+  int64_t mark = 0;
+  const auto settle = [&] {
+    if (ran < 0) return;
+    written[ran] += benchio::writtenbytes() - mark;
+    ++batches[ran];
+    ran = -1;
   };
-  benchpair::alternate(state, kRounds, counted(runours, ourbytes, ourbatches), counted(runpeer, peerbytes, peerbatches),
-                       setup);
+  const auto setupcounted = [&](bool oursnow) {
+    settle();
+    if (!setup(oursnow)) return false;
+    mark = benchio::writtenbytes();
+    ran = oursnow ? 0 : 1;
+    return true;
+  };
+  benchpair::alternate(state, kRounds, runours, runpeer, setupcounted);
+  settle();
   state.counters["rows"] = static_cast<double>(a.rows);
-  const auto perbatch = [](int64_t bytes, int batches) {
-    return batches ? static_cast<double>(bytes) / batches / benchlite::kKib : 0.0;
+  const auto perbatch = [](int64_t bytes, int count) {
+    return count ? static_cast<double>(bytes) / count / benchlite::kKib : 0.0;
   };
-  state.counters["ours_written_kb"] = perbatch(ourbytes, ourbatches);
-  state.counters["peer_written_kb"] = perbatch(peerbytes, peerbatches);
+  state.counters["ours_written_kb"] = perbatch(written[0], batches[0]);
+  state.counters["peer_written_kb"] = perbatch(written[1], batches[1]);
   benchlite::cachecounters(state, s->peer.handle());
   sqlite3_finalize(ps);
 }

@@ -29,10 +29,6 @@
 
 namespace {
 
-// The entries a batch holds before it enters them (see beginbatch): a few
-// leaves' worth of each index, a little memory.
-constexpr size_t kHeldEntries = 4096;
-
 inline bool samerecord(const filptr& a, const filptr& b) {
   return a.segment == b.segment && (a.segment == 0 || (a.offset == b.offset && a.block == b.block));
 }
@@ -643,10 +639,6 @@ int16_t tqslot::insertrow(tqtrans* tr, crbtype* row, uchar wait, int32_t seq, bo
     }
   }
   mChanged = 1;
-  // A batch's held entries go in every so many records, before they take
-  // much room: a failure is the statement's, whose rollback takes back
-  // its records.
-  if (mHeld.size() >= kHeldEntries && (err = enterheld(tr))) return err;
   // A record inserted for a transaction that locks its records is locked
   // at once; when the lock cannot be had the insert is undone and the
   // lock's error reported, so that the caller never believes it holds a
@@ -657,7 +649,11 @@ int16_t tqslot::insertrow(tqtrans* tr, crbtype* row, uchar wait, int32_t seq, bo
     // its keys made from the bytes it wrote; a lock taken (which may have
     // read the record again) or keys made here set the row once more.
     if (shouldlock || !keysmade) row->recset(1);
-    return 0;
+    // A batch's held entries go in every so many records, before they take
+    // much room, once the record stands: an insert undone takes back what
+    // the batch holds of it. A failure is the statement's, whose rollback
+    // takes back its records.
+    return mHeld.size() >= kHeldEntries ? enterheld(tr) : 0;
   }
   const int16_t code = tr->geterr() ? tr->geterr() : kErrRecordLocked;
   tr->clearerr();

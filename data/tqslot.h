@@ -317,11 +317,15 @@ class tqslot final : public crbslot {
   // entry that failed; an insert that enters held entries may give that
   // code too. After a failure the records may lack entries: only the
   // transaction's rollback is left. dropbatch ends a batch whose
-  // statement failed, nothing entered. Records of the slot are not to be
-  // read through a holding index while a batch is open.
+  // statement failed, nothing entered (slotbatch, below, holds a batch
+  // for a scope). Records of the slot are not to be read through a
+  // holding index while a batch is open.
   void beginbatch();
   int16_t endbatch(tqtrans* tr);
   void dropbatch();
+  // The entries a batch holds before it enters them: a few leaves' worth
+  // of each index, a little memory.
+  static constexpr size_t kHeldEntries = 4096;
   int16_t update(tqtrans* tr, crbtype* row, uchar wait);
   int16_t deleet(tqtrans* tr, crbtype* row, uchar wait);
   int16_t deleteall(tqtrans* tr);
@@ -603,6 +607,33 @@ class tqslot final : public crbslot {
   int16_t enterheld(tqtrans* tr);
   // Drops the entries held for the record at, whose insert is undone.
   void dropheld(const filptr& at);
+};
+
+// A batch of inserts of a slot (tqslot::beginbatch) for the life of its
+// holder: begun when the holder is made, entered by end, and dropped with
+// nothing entered when the holder goes without end (its statement failed,
+// or an error unwound past it), so that no later insert of the slot has
+// its entries held. A holder of no slot holds no batch.
+class slotbatch {
+ public:
+  explicit slotbatch(tqslot* slot) : mSlot(slot) {
+    if (mSlot) mSlot->beginbatch();
+  }
+  ~slotbatch() {
+    if (mSlot) mSlot->dropbatch();
+  }
+  slotbatch(const slotbatch&) = delete;
+  slotbatch& operator=(const slotbatch&) = delete;
+  // Enters what the batch holds and ends it: 0 or the code of an entry
+  // that failed (tqslot::endbatch).
+  int16_t end(tqtrans* tr) {
+    tqslot* const slot = mSlot;
+    mSlot = nullptr;
+    return slot ? slot->endbatch(tr) : 0;
+  }
+
+ private:
+  tqslot* mSlot;
 };
 
 // The slot a row is bound to, as the engine sees it (the slot is the one

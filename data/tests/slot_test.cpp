@@ -32,6 +32,7 @@
 #include "data/slotdir.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
+#include "platform/errors.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
@@ -285,6 +286,36 @@ class SlotTest : public ::testing::Test {
     EXPECT_EQ(gotc, wantc);
   }
 
+  // Another user, a process of its own with its own open file, holds
+  // count record semaphores of the slot from number first (every one by
+  // default) from holdsemaphores until releasesemaphores.
+  void holdsemaphores(int32_t first = 0, int32_t count = kBlkMarker) {
+    const filptr lockblock = slot->lockblock();
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    other = ::fork();
+    if (other == 0) {
+      qfile f;
+      char ok = f.openpath(path, 0) == 0 ? 1 : 0;
+      for (int32_t i = first; ok && i < first + count; i++)
+        if (!f.setsem(lockblock.block * kRecBlockSize + i)) ok = 0;
+      (void)!::write(go[1], &ok, 1);
+      char x;
+      (void)!::read(done[0], &x, 1);
+      ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(go[0], &ok, 1), 1);
+    EXPECT_EQ(ok, 1);
+  }
+  void releasesemaphores() {
+    (void)!::write(done[1], "x", 1);
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    for (int fd : {go[0], go[1], done[0], done[1]}) ::close(fd);
+  }
+
   std::string folder, path, slotname;
   uchar multiuser = 0;  // open the file for several users
   tqclient* client = nullptr;
@@ -292,6 +323,8 @@ class SlotTest : public ::testing::Test {
   std::unique_ptr<tqtrans> tr;
   tqslot* slot = nullptr;
   crbtype* row = nullptr;
+  pid_t other = 0;
+  int go[2] = {-1, -1}, done[2] = {-1, -1};
 };
 
 person randomperson(std::mt19937& gen) {
@@ -887,25 +920,7 @@ TEST_F(SlotTest, AFailedLockAfterAnInsertUndoesTheInsert) {
   ASSERT_EQ(insert(person{"ada", "oslo", std::string(900, 'a'), 1}, seq), 0);
   model[seq] = person{"ada", "oslo", std::string(900, 'a'), 1};
   ASSERT_EQ(txn([&] { return slot->createrlkptr(tr.get()) ? int16_t(0) : int16_t(1); }), 0);
-  const filptr lockblock = slot->lockblock();
-  int go[2], done[2];
-  ASSERT_EQ(::pipe(go), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // Another user holds every record semaphore of the slot.
-    qfile f;
-    char ok = f.openpath(path, 0) == 0 ? 1 : 0;
-    for (int32_t i = 0; ok && i < 510; i++)
-      if (!f.setsem(lockblock.block * 512 + i)) ok = 0;
-    (void)!::write(go[1], &ok, 1);
-    char x;
-    (void)!::read(done[0], &x, 1);
-    ::_exit(0);
-  }
-  char ok = 0;
-  ASSERT_EQ(::read(go[0], &ok, 1), 1);
-  EXPECT_EQ(ok, 1);
+  holdsemaphores();
   row->setrowkind(0);  // a row that reads and writes the data file
   tr->setprepared(1);
   const person p{"bob", "lima", std::string(1500, 'b'), 2};
@@ -914,11 +929,7 @@ TEST_F(SlotTest, AFailedLockAfterAnInsertUndoesTheInsert) {
   EXPECT_EQ(row->currpos().segment, 0);
   EXPECT_EQ(row->lockowner(), nullptr);
   check(model, true);
-  (void)!::write(done[1], "x", 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  for (int fd : {go[0], go[1], done[0], done[1]}) ::close(fd);
+  releasesemaphores();
   reopen();
   check(model, true);
   // With the other user gone the insert goes through and holds its lock.
@@ -930,6 +941,71 @@ TEST_F(SlotTest, AFailedLockAfterAnInsertUndoesTheInsert) {
   row->recunlock(tr.get(), 0);
   tr->setprepared(0);
   check(model, true);
+}
+
+// An insert of a batch whose lock cannot be had is undone with the entries
+// the batch held for it, also when they are the ones that fill the batch:
+// inserts refused so, each before one that goes in unlocked, leave the
+// indexes holding the records that went in and no other. Every record has
+// at least its sequence number's entry held, so the batch fills within as
+// many pairs as it holds entries.
+TEST_F(SlotTest, AnInsertOfABatchUndoneByItsLockLeavesNoEntryBehind) {
+  multiuser = 1;
+  create();
+  open();
+  makeslot(peopledef(true));
+  ASSERT_EQ(txn([&] { return slot->createrlkptr(tr.get()) ? int16_t(0) : int16_t(1); }), 0);
+  holdsemaphores();
+  row->setrowkind(0);  // a row that reads and writes the data file
+  std::map<int32_t, person> model;
+  ASSERT_EQ(tr->start(1), 0);
+  slot->beginbatch();
+  for (size_t i = 0; i < tqslot::kHeldEntries && !HasFatalFailure(); ++i) {
+    const person p{"p" + std::to_string(i % 97), "oslo", "", static_cast<int32_t>(i % 89)};
+    tr->setprepared(1);
+    put(p);
+    ASSERT_EQ(slot->insert(tr.get(), row, 1, 0), kErrRecordLocked) << i;
+    tr->clearerr();
+    tr->setprepared(0);
+    put(p);
+    ASSERT_EQ(slot->insert(tr.get(), row, 1, 0), 0) << i;
+    model[row->seqno()] = p;
+  }
+  EXPECT_EQ(slot->endbatch(tr.get()), 0);
+  EXPECT_EQ(tr->finish(1, 0, 0), 0);
+  releasesemaphores();
+  check(model, true);
+}
+
+// A batch left without its end, by a failed statement or by an error that
+// unwinds past its holder, holds nothing after: the insert of a later
+// transaction gets every entry at once, and the batch's own insert goes
+// with its rollback.
+TEST_F(SlotTest, ABatchLeftWithoutItsEndHoldsNoLaterEntry) {
+  const struct {
+    const char* how;
+    bool unwinds;
+  } ways[] = {{"left by its statement", false}, {"left by an unwinding error", true}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.how);
+    afresh(0);
+    ASSERT_EQ(tr->start(1), 0);
+    try {
+      slotbatch batch(slot);
+      put(person{"ann", "rome", "", 7});
+      ASSERT_EQ(slot->insert(tr.get(), row, 1, 0), 0);
+      if (w.unwinds) gerror(kErrNoMemory);
+    } catch (const zmfatal& e) {
+      EXPECT_EQ(e.code(), kErrNoMemory);
+    }
+    tr->finish(0, 0, 0);
+    std::map<int32_t, person> model;
+    int32_t seq = 0;
+    const person later{"bea", "bern", "", 8};
+    ASSERT_EQ(insert(later, seq), 0);
+    model[seq] = later;
+    check(model, true);
+  }
 }
 
 // A record read from a block the pool lacks: for a file this process holds
@@ -1229,32 +1305,13 @@ TEST_F(SlotTest, RecordSemaphoresAreSharedByNumberBetweenProcesses) {
   const filptr b{1, 1, 100 + 510};  // same number as a
   const filptr c{1, 2, 100};        // another number
   ASSERT_EQ(recsemnumber(a), recsemnumber(b));
-  int go[2], done[2];
-  ASSERT_EQ(::pipe(go), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // Another user: its own open file, a lock on a's semaphore.
-    qfile f;
-    char ok = 0;
-    if (f.openpath(path, 0) == 0 && f.setsem(lockblock.block * 512 + recsemnumber(a))) ok = 1;
-    (void)!::write(go[1], &ok, 1);
-    char x;
-    (void)!::read(done[0], &x, 1);
-    ::_exit(0);
-  }
-  char ok = 0;
-  ASSERT_EQ(::read(go[0], &ok, 1), 1);
-  EXPECT_EQ(ok, 1);
+  // Another user: a lock on a's semaphore.
+  holdsemaphores(recsemnumber(a), 1);
   EXPECT_FALSE(slot->recsetsem(tr.get(), b, 0));  // shared with a
   EXPECT_TRUE(slot->recsetsem(tr.get(), c, 0));
   slot->recclrsem(tr.get(), c, 0);
-  (void)!::write(done[1], "x", 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
+  releasesemaphores();
   // The other user has gone: the number is free.
   EXPECT_TRUE(slot->recsetsem(tr.get(), b, 0));
   slot->recclrsem(tr.get(), b, 0);
-  for (int fd : {go[0], go[1], done[0], done[1]}) ::close(fd);
 }

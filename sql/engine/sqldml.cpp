@@ -634,9 +634,9 @@ int16_t DoSQLInsert(statementInfo& info) {
         direct.prepareitems(q.tables()[0], plan);
       }
       // The records go in as one batch of the table's slot: their entries
-      // in the indexes that need no search first go in together.
-      tqslot* target = st && !err ? q.tables()[0].slot : nullptr;
-      if (target) target->beginbatch();
+      // in the indexes that need no search first go in together. A
+      // statement that fails (or an error that unwinds) drops the batch.
+      slotbatch batch(st && !err ? q.tables()[0].slot : nullptr);
       std::vector<std::vector<fldval>> rows;
       for (int16_t r = err ? kSqlNoRow : st->query->fetch(0); !err && r != kSqlNoRow; r = st->query->fetch(2)) {
         if (r) { err = r; break; }
@@ -658,10 +658,7 @@ int16_t DoSQLInsert(statementInfo& info) {
         err = insertrow(q.tables()[0], tr.get(), plan, r);
         if (!err) ++count;
       }
-      if (target && !err)
-        err = target->endbatch(tr.get());
-      else if (target)
-        target->dropbatch();
+      if (!err) err = batch.end(tr.get());
     } else if (!err) {
       std::vector<sqlptr> lits;
       for (sqlptr v = nptr(ins, 8); v; v = nptr(v, 0)) lits.push_back(v);
