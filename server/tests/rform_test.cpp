@@ -71,6 +71,16 @@ class RemoteForms : public roottest::rootfx {
     std::unique_ptr<lsttype> returned(wire::newlist(2));
     return form->sendMethod(c.get(), 0, returned.get(), reply);
   }
+  // Adds a field named name to form class fa, its ident 40 more than its
+  // number, and saves the class: the field's number (0: not added).
+  short addformfield(const char* name) {
+    classholder cls(fmtref{host.get(), fa});
+    const short n = cls.get() != nullptr ? cls->insertfld(0) : short{0};
+    if (n <= 0) return 0;
+    cls->setfldname(n, str255(name, kCsetNative));
+    cls->setfldident(n, 40 + n);
+    return tqappfileStd::openstore(host.get())->save(fa, nullptr) == 0 ? n : short{0};
+  }
   // The rows of a kind in a reply.
   static std::vector<int32_t> rows(lsttype* reply, int32_t kind) {
     std::vector<int32_t> out;
@@ -277,16 +287,8 @@ TEST_F(RemoteForms, FieldAssignmentsBecomePropertyRowsAndTheGroupWalksTheFields)
 // A field's method, called by name, runs as the method of its field: the
 // method's object is the field's item.
 TEST_F(RemoteForms, AFieldsMethodNamesItsField) {
-  short field = 0;
-  {
-    classholder cls(fmtref{host.get(), fa});
-    ASSERT_NE(cls.get(), nullptr);
-    field = cls->insertfld(0);
-    ASSERT_GT(field, 0);
-    cls->setfldname(field, str255("f1", kCsetNative));
-    cls->setfldident(field, 40 + field);
-    ASSERT_EQ(tqappfileStd::openstore(host.get())->save(fa, nullptr), 0);
-  }
+  const short field = addformfield("f1");
+  ASSERT_GT(field, 0);
   storetext(host.get(), fa, field, 0, "$who", "Return concat($methodfield.$name,'/',$methodfield.$ident)", {}, 0);
   storetext(host.get(), fa, 0, 0, "$ask", "set iv2 to $cinst.$objs.f1.$who()", {}, 0);
   opentask(false);
@@ -303,15 +305,8 @@ TEST_F(RemoteForms, AFieldsMethodNamesItsField) {
 // form's own for object 0, its field's for a field's number, none for a
 // number below 1, as for the objects of every other kind of instance.
 TEST_F(RemoteForms, AnObjectNumberBelowOneNamesNoFieldOfTheForm) {
-  short field = 0;
-  {
-    classholder cls(fmtref{host.get(), fa});
-    ASSERT_NE(cls.get(), nullptr);
-    field = cls->insertfld(0);
-    ASSERT_GT(field, 0);
-    cls->setfldname(field, str255("f1", kCsetNative));
-    ASSERT_EQ(tqappfileStd::openstore(host.get())->save(fa, nullptr), 0);
-  }
+  const short field = addformfield("f1");
+  ASSERT_GT(field, 0);
   opentask(false);
   rforminst* form = openform(fa);
   ASSERT_NE(form, nullptr);
