@@ -244,7 +244,9 @@ rforminst* rforminst::getCform() {
   return at;
 }
 
-tqitemref* rforminst::getFieldNotation(short field) { return tqiRemoteFormopen::make(this, nullptr, 0, field); }
+tqitemref* rforminst::getFieldNotation(short field) {
+  return field > 0 ? tqiRemoteFormopen::make(this, nullptr, 0, field) : nullptr;
+}
 
 // ---------------------------------------------------------------- reply rows
 

@@ -209,7 +209,7 @@ class rforminst : public appinst {
   // (null when one of them has gone).
   rforminst* getCform();
   tqiRemoteFormopen* parentItem() const { return mParent; }
-  // The field item of field.
+  // The field item of field; none for a number below 1.
   tqitemref* getFieldNotation(short field) override;
   // The form's notation attributes (tqiremoteformopen.cpp).
   using appinst::attrib;

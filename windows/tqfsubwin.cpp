@@ -31,6 +31,7 @@
 #include "library/tqiappinst.h"
 #include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
+#include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
 #include "windows/wrfmt.h"
 #include "windows/wrprops.h"
@@ -64,8 +65,9 @@ constexpr int16_t kFound = 0, kNoClass = 1;
 // time), and the room a border takes across the field.
 constexpr int32_t kBorderNone = 0, kBorderPlain = 1;
 constexpr int32_t kBorderInset = 2;
-// The window's message that its text settings changed.
-constexpr unsigned kMsgTextSpecChanged = 1029;
+// The window's messages that its text settings changed and that it was
+// moved into another field.
+constexpr unsigned kMsgTextSpecChanged = 1029, kMsgMovedToParent = 1077;
 // Border kinds that draw no line round the field: in design a grey frame
 // shows its edge.
 constexpr int32_t kBorderEdgeless11 = 11, kBorderEdgeless35 = 35;
@@ -153,7 +155,22 @@ appinst* abovetask(const tqfSubwindow* field) {
 subwininst::subwininst(tqfSubwindow* field, const fmtref& cls, strxxx* name)
     : appinst(cls, name, nullptr, kInstSubwindow, abovetask(field)),
       mField(field),
-      mFieldUnique(field ? field->uniqueid() : 0) {}
+      mFieldUnique(field ? field->uniqueid() : 0) {
+  makeNotation();
+}
+
+void subwininst::makeNotation() {
+  tqfld* const above = mField != nullptr && tqfld::isValid(mField) ? mField->parent() : nullptr;
+  auto* const outer = dynamic_cast<tqfWrfmt*>(above ? above->getWrfmtField() : nullptr);
+  tqitemref* const made = outer ? outer->makeNotation(getloc(), mField) : nullptr;
+  auto* const item = dynamic_cast<tqiWndopenobj*>(made);
+  if (item == nullptr) {
+    delete made;
+    return;
+  }
+  item->setinstattnum();
+  setnotation(item, 1);
+}
 
 subwininst::~subwininst() {
   if (mField != nullptr && tqfld::isValid(mField) && mField->uniqueid() == mFieldUnique) mField->instancegone(this);
@@ -621,6 +638,7 @@ uint32_t tqfSubwindow::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wPa
   if (msg == kMsgTextSpecChanged)
     for (tqfld* c = firstchild(); c != nullptr; c = c->nextsibling())
       if (c->state(1) & kState1SubwindowText) c->takesubwindowtext();
+  if (msg == kMsgMovedToParent && appinst::isvalid(mInst)) mInst->makeNotation();
   return tqfWrfmt::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
@@ -811,7 +829,8 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
       break;
     case kAttInstance:
       if (operation == kOpGet && runtime && mInst != nullptr) {
-        result.setitemref(tqiAppinst::make(mInst, nullptr, 0), 1);
+        // A plain instance item: the instance's own item is this field's.
+        result.setitemref(new tqiAppinst(mInst, nullptr, 0, nullptr), 1);
         return true;
       }
       break;

@@ -32,6 +32,12 @@ class subwininst : public appinst {
   ~subwininst() override;
   tqfSubwindow* field() const { return mField; }
   void release() { mField = nullptr; }
+  // The item the instance names itself by (as the current instance, the
+  // instance of an event): its subwindow field's item in the
+  // window-format field above, marked as naming the instance; made again
+  // when the field moves into another. Nothing while the field lies in
+  // no window-format field.
+  void makeNotation();
 
   // Its current window is the open window that holds the subwindow.
   appinst* getCwind() override;
@@ -160,7 +166,8 @@ class tqfSubwindow : public tqfWrfmt {
   // area where neither a scroll bar nor a border line shows its edge.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // Its text settings changed (1029): the fields that follow its text
-  // take them too.
+  // take them too. Moved into another field (1077), the item its
+  // instance names itself by is made again.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqfWrfmt::WndProc;

@@ -16,6 +16,7 @@
 #include "fields/tqibobj.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
+#include "library/instance.h"
 #include "windows/tqfsubwin.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/tqihwnd.h"
@@ -31,6 +32,8 @@ constexpr short kBackGroup = 152;
 // The group of fields of a window or container.
 constexpr short kFieldsGroup = 151;
 constexpr short kAttName = 1;
+// The attribute an item names the current instance by.
+constexpr short kAttCurrentInstance = 77;
 
 // The numbers a field item answers after the common ones.
 const std::vector<short> kFieldAnums = {
@@ -260,6 +263,7 @@ tqitemref* tqiWndopenobj::dup1(int32_t* ident) const {
   copy->mField = mField;
   copy->mFieldUnique = mFieldUnique;
   copy->mCurrent = mCurrent;
+  copy->mInstance = mInstance;
   copyflags(copy);
   return copy;
 }
@@ -291,13 +295,25 @@ bool tqiWndopenobj::currentassign(bool current, short a, short b, short c, valpa
   return true;
 }
 
+appinst* tqiWndopenobj::namedinstance() {
+  if (mInstance == 0 || getsvar() == nullptr) return nullptr;
+  auto* const sub = dynamic_cast<tqfSubwindow*>(getfld());
+  appinst* const shown = sub ? sub->getwinst() : nullptr;
+  return appinst::isvalid(shown) ? shown : nullptr;
+}
+
 bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (currentassign(iscurrent(), a, b, c, vp, *this, result)) return true;
   if (b == 0 && c == 0) {
     switch (a) {
-      case 0:
-        result.setitemref(dup(nullptr), 1);
+      case 0: {
+        tqitemref* const self = dup(nullptr);
+        // Read, the item that names an instance as the current one is that
+        // instance's item, as an instance item is.
+        if (mInstance != 0 && self->anum() == kAttCurrentInstance) self->setanum(0);
+        result.setitemref(self, 1);
         return true;
+      }
       case 4:
       case 5:
       case 6:
@@ -330,6 +346,9 @@ bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
       result.setitemref(tqiHwnd::make(a == kAttFrameWindow ? field->frameHwnd() : field->hwnd(), nullptr, a), 1);
       return true;
     }
+  // The item a subwindow's instance names itself by answers as that
+  // instance first (a method of its class may stand for an attribute).
+  if (appinst* const shown = namedinstance(); shown && shown->attrib(this, a, b, c, vp, result)) return true;
   // The field's own attributes.
   if (tqfWrfmt* const window = getsvar())
     if (tqfld* const field = getfld(); field && window->fldattrib(this, field, a, b, c, vp, result)) return true;
@@ -346,7 +365,11 @@ bool tqiWndopenobj::hascustomatt(superinst** inst, seqpt* where, uchar flag) {
   if (field == nullptr) return false;
   appinst* level = nullptr;
   short group = 0;
-  if (flag != 0) {
+  if (mInstance != 0) {
+    // The instance's own methods, once.
+    if (flag != 0) return false;
+    level = namedinstance();
+  } else if (flag != 0) {
     // The second kind: the instance the field runs, a subwindow's shown
     // class, whose class methods answer.
     auto* const sub = dynamic_cast<tqfSubwindow*>(field);

@@ -12,6 +12,7 @@
 #include "engine/notation/tqitemref.h"
 #include "platform/types.h"
 
+class appinst;
 class tqfld;
 class tqfWrfmt;
 struct locptype;
@@ -49,6 +50,13 @@ class tqiWndopenobj : public tqitemref {
   // field: assigning the item itself then makes another field current.
   void setcurrent() { mCurrent = 1; }
   bool iscurrent() const { return mCurrent != 0; }
+  // Marks the item of a subwindow field as the one the instance the
+  // subwindow shows names itself by: besides the subwindow's own groups
+  // of objects it then answers as that instance (its variables by name,
+  // its methods, closing and its other attributes) before it answers as
+  // the field.
+  void setinstattnum() { mInstance = 1; }
+  bool namesinstance() const { return mInstance != 0; }
   // The assignment of a current-object item, a window's or a field's:
   // attribute 9 read with an item as parameter 1 makes the field that item
   // names current (the answer is 1, or 0 when it names none); can-run
@@ -66,13 +74,18 @@ class tqiWndopenobj : public tqitemref {
   // Names that are no attribute's are the field's methods: with flag 0
   // the window's instance and the field's number in its class (where
   // group), with flag set the instance a subwindow shows (its class
-  // methods). Without inst asked for: true, a component's properties and
-  // a list's attributes being reached by name too.
+  // methods). An item that names that instance has its methods only, as
+  // the instance's own item has (flag 0). Without inst asked for: true, a
+  // component's properties and a list's attributes being reached by name
+  // too.
   bool hascustomatt(superinst** inst, seqpt* where, uchar flag) override;
   bool componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) override;
 
  private:
   tqiWndopenobj(tqfWrfmt* window, tqfld* container, tqfld* field, tqitemref* parent, short attnum, int32_t* ident);
+  // The live instance a subwindow field's item names (null: the item
+  // names none, or the field or its instance is gone).
+  appinst* namedinstance();
 
   tqfWrfmt* mWindow;
   int32_t mWindowUnique;
@@ -80,4 +93,5 @@ class tqiWndopenobj : public tqitemref {
   tqfld* mField;
   int32_t mFieldUnique;
   uchar mCurrent = 0;
+  uchar mInstance = 0;
 };

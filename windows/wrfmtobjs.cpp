@@ -1556,12 +1556,10 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
 // own). A tooltip an older class kept as plain text reads as that text.
 constexpr short kAttTooltip = 262, kAttClassName = 539;
 constexpr short kObjClassName = 28;
-constexpr short kRemoteFormCalcKind = 16;
 
-// The kind of calculation of the tooltip and class name of cls's records.
-short textcalckind(const fmtref& cls) {
-  return instfmt(cls).gettype() == kFmtRemoteForm ? kRemoteFormCalcKind : static_cast<short>(0);
-}
+// The kind of calculation of the tooltip and class name of cls's records:
+// that of a field's tooltip in the class.
+short textcalckind(const fmtref& cls) { return tqfld::tooltipKind(classloc(cls)); }
 
 // A tooltip an older class kept as plain text, tooltip, becomes that text
 // tokenised at cls, or an empty calculation when it does not tokenise. A

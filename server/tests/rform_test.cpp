@@ -14,6 +14,8 @@
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
+#include "engine/edwc.h"
+#include "engine/notation/valpass.h"
 #include "engine/tstack.h"
 #include "fields/fieldstyles.h"
 #include "library/appfmt.h"
@@ -68,6 +70,16 @@ class RemoteForms : public roottest::rootfx {
     wire::settext(c.get(), r, 2, method);
     std::unique_ptr<lsttype> returned(wire::newlist(2));
     return form->sendMethod(c.get(), 0, returned.get(), reply);
+  }
+  // Adds a field named name to form class fa, its ident 40 more than its
+  // number, and saves the class: the field's number (0: not added).
+  short addformfield(const char* name) {
+    classholder cls(fmtref{host.get(), fa});
+    const short n = cls.get() != nullptr ? cls->insertfld(0) : short{0};
+    if (n <= 0) return 0;
+    cls->setfldname(n, str255(name, kCsetNative));
+    cls->setfldident(n, 40 + n);
+    return tqappfileStd::openstore(host.get())->save(fa, nullptr) == 0 ? n : short{0};
   }
   // The rows of a kind in a reply.
   static std::vector<int32_t> rows(lsttype* reply, int32_t kind) {
@@ -275,16 +287,8 @@ TEST_F(RemoteForms, FieldAssignmentsBecomePropertyRowsAndTheGroupWalksTheFields)
 // A field's method, called by name, runs as the method of its field: the
 // method's object is the field's item.
 TEST_F(RemoteForms, AFieldsMethodNamesItsField) {
-  short field = 0;
-  {
-    classholder cls(fmtref{host.get(), fa});
-    ASSERT_NE(cls.get(), nullptr);
-    field = cls->insertfld(0);
-    ASSERT_GT(field, 0);
-    cls->setfldname(field, str255("f1", kCsetNative));
-    cls->setfldident(field, 40 + field);
-    ASSERT_EQ(tqappfileStd::openstore(host.get())->save(fa, nullptr), 0);
-  }
+  const short field = addformfield("f1");
+  ASSERT_GT(field, 0);
   storetext(host.get(), fa, field, 0, "$who", "Return concat($methodfield.$name,'/',$methodfield.$ident)", {}, 0);
   storetext(host.get(), fa, 0, 0, "$ask", "set iv2 to $cinst.$objs.f1.$who()", {}, 0);
   opentask(false);
@@ -295,6 +299,39 @@ TEST_F(RemoteForms, AFieldsMethodNamesItsField) {
   fldval v;
   form->getivars()->getfval(2, 127, 255, v);
   EXPECT_EQ(libtest::textval(v), "f1/" + std::to_string(40 + field));
+}
+
+// The item an event or a method names an object of the form by: the
+// form's own for object 0, its field's for a field's number, none for a
+// number below 1, as for the objects of every other kind of instance.
+TEST_F(RemoteForms, AnObjectNumberBelowOneNamesNoFieldOfTheForm) {
+  const short field = addformfield("f1");
+  ASSERT_GT(field, 0);
+  opentask(false);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  const locptype loc = form->getloc();
+  const struct {
+    short objno;
+    bool named;        // an item is made
+    const char* name;  // the name of the field it names (null: the form's own item)
+  } cases[] = {{0, true, nullptr}, {field, true, "f1"}, {-1, false, nullptr},
+               {static_cast<short>(-field), false, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.objno);
+    std::unique_ptr<tqitemref> item(edwcsvc().instnotation(form, c.objno, loc));
+    ASSERT_EQ(item != nullptr, c.named);
+    if (item == nullptr) continue;
+    superinst* level = nullptr;
+    EXPECT_TRUE(item->hascustomatt(&level));
+    EXPECT_EQ(level, form);
+    if (c.name == nullptr) continue;
+    valpasstype vp(item.get(), loc, nullptr, valpasstype::kEmptyList);
+    fldval name;
+    ASSERT_TRUE(item->value(1, 0, 0, vp, name));
+    EXPECT_EQ(libtest::textval(name), c.name);
+  }
+  EXPECT_EQ(std::unique_ptr<tqitemref>(form->getFieldNotation(0)), nullptr) << "0 is the form itself, no field";
 }
 
 TEST_F(RemoteForms, TheFormsArrayGrowsBy16To256AndIdentsCountOpenings) {

@@ -478,6 +478,32 @@ TEST_F(ObjectRows, TooltipClassNameHelpAndMenuOfARecord) {
   run("close window w1");
 }
 
+// A record's tooltip and a subwindow's class name are calculations of the
+// kind a field's tooltip in the record's class is tokenised as: plain text
+// in a remote form class, a calculation in a window class.
+TEST_F(ObjectRows, ARecordsCalculationsTakeTheKindOfItsClasssTooltips) {
+  constexpr short kAttTooltip = 262, kAttClassName = 539, kOpKindOfValue = 30;
+  const int32_t form = newclass("Form", kFmtRemoteForm);
+  ASSERT_NE(form, 0);
+  addfield(kFa, "fa", nullptr, 0, form);
+  const struct {
+    int32_t cls;
+    fmtty type;
+    short kind;
+  } cases[] = {{win, kFmtWindow, tqfld::kTooltipCalc}, {form, kFmtRemoteForm, tqfld::kTooltipText}};
+  for (const auto& c : cases)
+    for (const short a : {kAttTooltip, kAttClassName}) {
+      SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(a));
+      const fmtref ref{host.get(), c.cls};
+      const locptype loc;
+      std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, c.type, nullptr, 0));
+      valpasstype vp(item.get(), loc, nullptr, valpasstype::kEmptyList);
+      fldval kind;
+      ASSERT_TRUE(getclassobjects(c.type)->objattrib(item.get(), ref, kFa, a, kOpKindOfValue, 0, vp, kind));
+      EXPECT_EQ(kind.getlong(), c.kind);
+    }
+}
+
 // Packed settings: a drop list's height (0 or less is 5), the two
 // resolutions (0, or clamped to 72..9600; either set marks first flag bit
 // 12), the drag-and-drop settings an open window's field takes, the

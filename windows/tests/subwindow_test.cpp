@@ -34,6 +34,7 @@
 #include "windows/wrprops.h"
 #include "platform/errors.h"
 #include "platform/gdicolor.h"
+#include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/wndevents.h"
 #include "platform/screen.h"
@@ -1059,14 +1060,20 @@ TEST_F(Subwindows, AClassChangeTakesTheClassSizeScaledForTheScreen) {
 // Closing the instance a subwindow shows, or the subwindow's window,
 // closes the window that holds it.
 TEST_F(Subwindows, ClosingTheShownInstanceClosesTheWindow) {
-  for (const bool byInstance : {true, false}) {
-    SCOPED_TRACE(byInstance);
+  // By the subwindow's instance attribute, by the current instance in a
+  // method of the shown class, or by the field.
+  enum closer { kByInstance, kByCurrentInstance, kByField };
+  storetext(host.get(), inner, 0, 4, "$closeme", "do $cinst.$close()");
+  for (const closer by : {kByInstance, kByCurrentInstance, kByField}) {
+    SCOPED_TRACE(by);
     addsub("\"Inner\"");
     tqfSubwindow* sub = subof(open("w1"));
     ASSERT_NE(sub, nullptr);
     log();
-    if (byInstance)
+    if (by == kByInstance)
       run("do $root.$windows.w1.$objs.sub.$subinst().$close()");
+    else if (by == kByCurrentInstance)
+      run("do $root.$windows.w1.$objs.sub.$subinst().$closeme()");
     else
       EXPECT_TRUE(sub->wClose(0, 0));
     EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
@@ -1526,6 +1533,73 @@ TEST_F(Subwindows, FromInsideItsInstanceTheSubwindowAnswersTheInstancesAttribute
   EXPECT_EQ(run("set s to $root.$windows.w1.$objs.sub.$probe()").s, "1");
   EXPECT_EQ(run("set s to $root.$windows.w1.$objs.sub.$ownname()").s, "sub") << "its own name, not the instance's";
   EXPECT_EQ(run("set s to $root.$windows.w1.$objs.sub.$private").s, "") << "not asked from inside";
+  run("close window w1");
+}
+
+// In a method of the class a subwindow shows, the current instance is the
+// subwindow's field as its window holds it, answering as that instance:
+// its variables by name, its class and methods, its name (the field's),
+// the groups of the objects it shows and the field's own attributes.
+TEST_F(Subwindows, InTheShownClassTheCurrentInstanceIsTheSubwindowAnsweringAsItsInstance) {
+  storetext(host.get(), inner, 0, 4, "$twice", "return iv*2");
+  const struct {
+    const char* path;
+    const char* reads;
+  } cases[] = {
+      {"$cinst.$objs.shows.$name", "shows"},
+      {"$cinst.$objs.shows.$fieldname", "iv"},
+      {"$cinst.$objs.$first().$name", "shows"},
+      {"$cinst.iv", "7"},
+      {"$cinst.$twice()", "14"},
+      {"$cinst.$cclass.$name", "Inner"},
+      {"$cinst.$name", "sub"},
+      {"$cinst.$top", "10"},
+      {"$cinst.$subinst().iv", "7"},
+  };
+  addsub("\"Inner\"");
+  placesub(50, 60);
+  short slot = 5;
+  for (const auto& c : cases) {
+    const std::string name = "$ask" + std::to_string(slot);
+    storetext(host.get(), inner, 0, slot++, name, std::string("return ") + c.path);
+  }
+  ASSERT_NE(subof(open("w1")), nullptr);
+  slot = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(att("$subinst().$ask" + std::to_string(slot++) + "()"), c.reads);
+  }
+  run("close window w1");
+}
+
+// Moved into another field, the subwindow names its instance by the item
+// of where it lies now: the current instance's path goes through the
+// field it was moved into.
+TEST_F(Subwindows, AMovedSubwindowsInstanceIsNamedWhereTheSubwindowLiesNow) {
+  constexpr int32_t kScrollBox = 17;
+  constexpr unsigned kMsgMovedToParent = 1077;
+  storetext(host.get(), inner, 0, 4, "$whereami", "return $cinst.$fullname");
+  addsub("\"Inner\"");
+  placesub(50, 60);
+  placesub(120, 160, kBox);
+  column(kBox, convrec::kObjType, kScrollBox);
+  tqfWndopen* w = open("w1");
+  tqfSubwindow* sub = subof(w);
+  tqfld* const box = w ? w->fldfromnum(kBox) : nullptr;
+  ASSERT_TRUE(sub != nullptr && box != nullptr && box->isContainer());
+  const std::string before = att("$fullname");
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(att("$subinst().$whereami()"), before);
+  // As a drop moves a field into another.
+  sub->remove();
+  sub->insert(box, box->lastchild());
+  sub->moveWindowIntoParent();
+  WNDsendMessage(sub->frameHwnd(), kMsgMovedToParent, 0, 0);
+  const std::string moved = "$root.$windows.w1.$objs.box.$objs.sub";
+  const std::string full = run("set s to " + moved + ".$fullname").s;
+  ASSERT_FALSE(full.empty());
+  EXPECT_NE(full, before) << "the path names the box";
+  EXPECT_EQ(run("set s to " + moved + ".$subinst().$whereami()").s, full);
   run("close window w1");
 }
 
