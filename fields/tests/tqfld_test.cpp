@@ -291,13 +291,21 @@ class listening : public tqfld {
   std::string heard;
 };
 
-TEST(CurrentField, ItsChangeIsToldUpTheTreeAndItsWindowRemembersIt) {
+// A container of class Box, field 9 of a new window top field, with no
+// field current; the caller deletes the top field.
+template <class Box>
+Box* boxoftop(tqwfld*& top) {
   tqfld::setCurField(nullptr);
-  auto* top = new tqwfld(700);
+  top = new tqwfld(700);
   FLDcreateStruct c;
   c.parent = top;
   c.fieldnumber = 9;
-  auto* box = new listening(&c);
+  return new Box(&c);
+}
+
+TEST(CurrentField, ItsChangeIsToldUpTheTreeAndItsWindowRemembersIt) {
+  tqwfld* top = nullptr;
+  auto* box = boxoftop<listening>(top);
   tqfld* a = child(box, 1, nullptr);
   tqfld* b = child(box, 2, a);
   EXPECT_EQ(tqfld::setCurField(a), a);
@@ -316,24 +324,21 @@ TEST(CurrentField, ItsChangeIsToldUpTheTreeAndItsWindowRemembersIt) {
   delete top;
 }
 
-// A container that logs what it hears of the current field, like
-// listening, and on hearing of the fields its rules name makes another
-// field current (null: none).
-class moving : public tqfld {
+// A listening container that, on hearing of the fields its rules name,
+// makes another field current (null: none).
+class moving : public listening {
  public:
   struct rule {
     int32_t number;  // the field heard of
     bool gained;     // heard that it gained (else lost) being current
     tqfld* next;     // made current then
   };
-  explicit moving(FLDcreateStruct* c) : tqfld(c) {}
+  explicit moving(FLDcreateStruct* c) : listening(c) {}
   void curFieldChanged(tqfld* field, uchar gained) override {
-    heard += (gained ? "+" : "-") + std::to_string(field->fieldnumber());
-    tqfld::curFieldChanged(field, gained);
+    listening::curFieldChanged(field, gained);
     for (const rule& r : rules)
       if (r.number == field->fieldnumber() && r.gained == (gained != 0)) tqfld::setCurField(r.next);
   }
-  std::string heard;
   std::vector<rule> rules;
 };
 
@@ -348,12 +353,8 @@ int gCurFieldEditMenus = 0;
 // field current at the end. Making current the field being made current
 // changes nothing.
 TEST(CurrentField, AFieldToldOfTheChangeMayMakeAnotherOneCurrent) {
-  tqfld::setCurField(nullptr);
-  auto* top = new tqwfld(700);
-  FLDcreateStruct c;
-  c.parent = top;
-  c.fieldnumber = 9;
-  auto* box = new moving(&c);
+  tqwfld* top = nullptr;
+  auto* box = boxoftop<moving>(top);
   tqfld* f[5] = {nullptr};
   for (int32_t n = 1; n <= 4; n++) f[n] = child(box, n, f[n - 1]);
   struct row {
