@@ -1,7 +1,8 @@
 // The enter-data wait command: handler methods written as text, found level
 // by level through a test implementation of the recipients' service; event
 // tests and end-of-handling lines; waits with delayed and forced default
-// actions; the event parameters that calculations read.
+// actions; the event parameters that calculations read; the report of an
+// error that does not end the run, which the main stack shares.
 
 #include "engine/tests/buildfixture.h"
 #include "engine/tests/flowfixture.h"
