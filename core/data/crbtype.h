@@ -342,6 +342,10 @@ class crbtype {
   // item, a value set since, or a row with an init to apply or a reload
   // pending: the caller reads the value (getlong, getfval).
   bool itemlong(short i, int32_t& x);
+  // The number integer field i holds, read from its item as itemlong reads
+  // it, for a comparison: also the one-byte items of 2 to 255 and the item
+  // that stands for 1, which itemlong leaves to the field's decoding.
+  bool itemnumber(short i, int32_t& x);
   // The bytes of the text character field i holds, read from its item as
   // itemlong reads an integer: false for any item but a plain text of the
   // native character set held in the record (an empty, a NULL, a fragment).

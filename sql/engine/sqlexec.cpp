@@ -1291,6 +1291,54 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
   return dmBuildtable(mTrans, std::move(p), mTable);
 }
 
+namespace {
+
+// Whether c, the comparison of two values (-1, 0, 1), satisfies op.
+int satisfies(uint8_t op, int c) {
+  switch (op) {
+    case kOpLt: return c < 0;
+    case kOpGt: return c > 0;
+    case kOpEq: return c == 0;
+    case kOpNe: return c != 0;
+    case kOpGe: return c >= 0;
+    case kOpLe: return c <= 0;
+    default: return 2;
+  }
+}
+
+}  // namespace
+
+std::function<int16_t()> SQLTransaction::conditiontest(int cond) {
+  const sqlexpr& e = mNodes[static_cast<size_t>(cond)];
+  auto general = [this, cond]() -> int16_t { return truth(cond) == 1 ? 0 : 1; };
+  if (e.k != sqlexpr::kCompare || e.kids.size() != 2) return general;
+  const int a = e.kids[0], b = e.kids[1];
+  const bool colfirst = mNodes[static_cast<size_t>(a)].k == sqlexpr::kColumn &&
+                        mNodes[static_cast<size_t>(b)].k == sqlexpr::kConst;
+  const bool constfirst = mNodes[static_cast<size_t>(a)].k == sqlexpr::kConst &&
+                          mNodes[static_cast<size_t>(b)].k == sqlexpr::kColumn;
+  if (!colfirst && !constfirst) return general;
+  const sqlexpr& col = mNodes[static_cast<size_t>(colfirst ? a : b)];
+  crbtype* row = mTables[static_cast<size_t>(col.file)].row.get();
+  const short field = col.field;
+  const int constant = colfirst ? b : a;
+  const uint8_t op = e.op;
+  // An integer column against a number: the column's item is compared as
+  // it lies in the record, as truth compares two numbers read in place;
+  // any other value (a NULL, a value set since) goes through truth.
+  return [this, general, row, field, constant, op, colfirst]() -> int16_t {
+    int32_t n = 0;
+    double y = 0;
+    short dp = 0;
+    if (!row->hasrecord() || !row->itemnumber(field, n) ||
+        !mNodes[static_cast<size_t>(constant)].value.inlinenum(y, dp))
+      return general();
+    const double x = n;
+    const int c = x < y ? -1 : x > y ? 1 : 0;
+    return satisfies(op, colfirst ? c : -c) == 1 ? 0 : 1;
+  };
+}
+
 // A table the statement names fewer fields of than its record has (a
 // DELETE whose condition reads one field, say) has its records walked only
 // as far as the fields read: a record the search passes over is not walked
@@ -1343,7 +1391,7 @@ int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
     dmqcond cond;
     readsof(c, cond.reads);
     if (cond.reads.empty()) cond.reads.push_back(0);
-    cond.test = [this, c]() -> int16_t { return truth(c) == 1 ? 0 : 1; };
+    cond.test = conditiontest(c);
     p.conds.push_back(std::move(cond));
   }
   // Grouped and ordered queries sort their lines themselves.
@@ -1598,7 +1646,7 @@ bool SQLTransaction::inlinenumber(int node, double& x) {
     v = row->plainval(e.field);
     // An integer still in the record is read from its item as it lies.
     int32_t n = 0;
-    if (!v && row->itemlong(e.field, n)) {
+    if (!v && row->itemnumber(e.field, n)) {
       x = n;
       return true;
     }
@@ -1614,23 +1662,6 @@ bool SQLTransaction::inlinenumber(int node, double& x) {
   short dp = 0;
   return v && v->inlinenum(x, dp);
 }
-
-namespace {
-
-// Whether c, the comparison of two values (-1, 0, 1), satisfies op.
-int satisfies(uint8_t op, int c) {
-  switch (op) {
-    case kOpLt: return c < 0;
-    case kOpGt: return c > 0;
-    case kOpEq: return c == 0;
-    case kOpNe: return c != 0;
-    case kOpGe: return c >= 0;
-    case kOpLe: return c <= 0;
-    default: return 2;
-  }
-}
-
-}  // namespace
 
 int SQLTransaction::truth(int node) {
   sqlexpr& e = mNodes[static_cast<size_t>(node)];

@@ -13,6 +13,7 @@
 // finds NULLs, and NOT of an unknown stays unknown.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -251,6 +252,8 @@ class SQLTransaction {
   bool rangeof(int cond, short& field, fldval*& lo, fldval*& hi);
   bool provenbyrange(int cond, short field);
   void readsof(int node, std::vector<short>& files) const;
+  // The test of a conjunct for the table's walk: 0 the row passes, 1 not.
+  std::function<int16_t()> conditiontest(int cond);
   void narrowwalks();
   int16_t evalchain(const sqlexpr& e, fldval& out);
   int16_t evalfunc(const sqlexpr& e, fldval& out);

@@ -1,6 +1,7 @@
 // Comparisons in WHERE of integer columns read from their items as the
 // records hold them (byte, short and 32-bit items, NULL), against numbers
-// and against each other: the rows found are the ones the values say.
+// on either side and against each other: the rows found are the ones the
+// values say.
 
 #include <optional>
 #include <string>
@@ -50,6 +51,11 @@ TEST_F(engine, IntegerComparisonsFindTheRowsTheirValuesSay) {
       for (size_t i = 0; i < n; ++i)
         if (as[i] && op.holds(*as[i], k)) want.push_back(std::to_string(i));
       EXPECT_EQ(ids("a " + std::string(op.sql) + " " + std::to_string(k)), want) << "a " << op.sql << " " << k;
+      // The number first: the comparison the other way round.
+      std::vector<std::string> back;
+      for (size_t i = 0; i < n; ++i)
+        if (as[i] && op.holds(k, *as[i])) back.push_back(std::to_string(i));
+      EXPECT_EQ(ids(std::to_string(k) + " " + op.sql + " a"), back) << k << " " << op.sql << " a";
     }
     std::vector<std::string> want;
     for (size_t i = 0; i < n; ++i)
