@@ -399,8 +399,9 @@ void tqcEdwc::exec() {
 void tqcEdwc::reporterror(int32_t errcode, const strxxx& errtext) {
   if (!errcode) return;
   // An error that does not end the run: the error event resets the
-  // runtime (as after an error of the main stack), the message is shown,
-  // and the error stays the runtime's current one for the methods after.
+  // runtime (among other things it drops the timer method, which would
+  // otherwise fail again at every turn), the message is shown, and the
+  // error stays the runtime's current one for the methods after.
   (new tqcEv(tqcEv::kErrorEvent, nullptr))->exec();
   const int32_t code = plaincode(errcode);
   okText(code, errtext);

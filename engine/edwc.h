@@ -134,9 +134,10 @@ class tqcEdwc : public tqcmd {
   // contained: a handler still waits on the stack; errcode/errtext: an
   // error of a handler.
   uchar execute(uchar& contained, int32_t& errcode, strxxx& errtext);
-  // Reports an error execute gave (nothing for 0), as exec does: the
-  // error event runs, the message is shown and the error becomes the
-  // runtime's current error (its message number plus 100000).
+  // Reports an error that does not end the run (nothing for 0): one that
+  // execute gave, as exec does, or one of the main stack. The error event
+  // runs, the message is shown and the error becomes the runtime's
+  // current error (its message number plus 100000).
   static void reporterror(int32_t errcode, const strxxx& errtext);
 
   // The recipient while it exists with its identity, else null.

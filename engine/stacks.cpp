@@ -1137,11 +1137,12 @@ void tqcMstack::exec() {
   if (errcode) {
     lastReported = errcode;
     lastReportedText.assign(errtext);
+    // The terminal keeps a line of every error of the main stack, shown
+    // or not.
     std::fprintf(stderr, "error %d: %s\n", static_cast<int>(errcode), terminaltext(errtext).c_str());
-    // The error event follows a shown error: the runtime resets after it
-    // (among other things it drops the timer method, which would otherwise
-    // fail again at every turn).
-    (new tqcEv(tqcEv::kErrorEvent, nullptr))->exec();
+    // An error that does not end the run, reported as the error of an
+    // event's handlers is.
+    tqcEdwc::reporterror(errcode, errtext);
   }
 }
 

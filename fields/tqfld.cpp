@@ -41,6 +41,43 @@ constexpr uchar kState6OneBefore = 0x40;
 // A focus change under way (its notifications may call back).
 bool gInSetFocusField = false;
 
+// A change of the current field under way (null: none). A field told of it
+// may make another field current: that nested change does the whole work
+// for the field it makes current, and the change it interrupted stops, so
+// no field hears of one change twice nor of a loss it never heard gained.
+struct curfieldchange {
+  tqfld* field;             // the field this change makes current
+  curfieldchange* outer;    // the change this one interrupted
+  bool toldgained = false;  // field's parents have heard it gained
+  bool overtaken = false;   // a nested change made another current
+};
+curfieldchange* sInSetCurField = nullptr;
+
+// The change of the current field to field, under way from construction
+// to destruction; an interrupted change is marked overtaken.
+class curfieldscope {
+ public:
+  explicit curfieldscope(tqfld* field) : mChange{field, sInSetCurField} {
+    if (mChange.outer) mChange.outer->overtaken = true;
+    sInSetCurField = &mChange;
+  }
+  ~curfieldscope() {
+    assert(sInSetCurField == &mChange);
+    sInSetCurField = mChange.outer;
+  }
+  curfieldscope(const curfieldscope&) = delete;
+  curfieldscope& operator=(const curfieldscope&) = delete;
+  curfieldchange& change() { return mChange; }
+  // Whether old's parents heard it gained: not when it is the field of
+  // the interrupted change, which had not told them yet.
+  bool toldgained(const tqfld* old) const {
+    return !(mChange.outer && mChange.outer->field == old && !mChange.outer->toldgained);
+  }
+
+ private:
+  curfieldchange mChange;
+};
+
 // Which window last got its to-top event and which field its before-field
 // event (their unique numbers), and the user-defined field whose
 // before-field events are sent as one.
@@ -379,13 +416,19 @@ tqfld* tqfld::nextTab(tqfld* start, uchar descend, uchar listOrder, uchar& stop)
 
 tqfld* tqfld::setCurField(tqfld* field) {
   if (field == smCurField) return field;
+  curfieldscope scope(field);
+  curfieldchange& change = scope.change();
   tqfld* const old = smCurField;
   smCurField = field;
   // Keys go to the current field's window.
   if (old && old->haswindow() && WNDhasCapture(old->mHwnd, kCaptureKey)) WNDreleaseCapture(kCaptureKey);
-  if (old && old->mParent) old->mParent->curFieldChanged(old, 0);
-  // A parent told may have moved the current field on.
+  if (old && old->mParent && scope.toldgained(old)) old->mParent->curFieldChanged(old, 0);
+  // A parent told may have made another field current; that change then
+  // did the rest.
+  if (change.overtaken) return field;
+  change.toldgained = true;
   if (smCurField && smCurField->mParent) smCurField->mParent->curFieldChanged(smCurField, 1);
+  if (change.overtaken) return field;
   if (smCurField)
     if (tqwfld* top = smCurField->getWrfmtField()) {
       top->setcurfield(smCurField);

@@ -268,7 +268,9 @@ class tqfld : public WNDprocClass {
   // Makes field (null: none) the current field: the old one's parents hear
   // that it lost it, the new one's that it gained it, and its window
   // remembers it as that window's current field. Nothing happens when
-  // field is current already. Answers field.
+  // field is current already. A field told of the change may make another
+  // field current: that change finishes the work and this one stops.
+  // Answers field.
   static tqfld* setCurField(tqfld* field);
   // The one way the field side brings the Edit menu up to date: event 106
   // for field (null: the current field), which its handlers hear first;

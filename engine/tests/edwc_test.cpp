@@ -1,12 +1,19 @@
 // The enter-data wait command: handler methods written as text, found level
 // by level through a test implementation of the recipients' service; event
 // tests and end-of-handling lines; waits with delayed and forced default
-// actions; the event parameters that calculations read.
+// actions; the event parameters that calculations read; the report of an
+// error that does not end the run, which the main stack shares.
 
 #include "engine/tests/buildfixture.h"
 #include "engine/tests/flowfixture.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/iface/appsvc.h"
@@ -208,45 +215,94 @@ TEST_F(Edwc, DiscardAndErrors) {
   EXPECT_TRUE(mainStack->empty());
 }
 
+// The steps of an error report, in order: the error event as the runtime
+// layer hears it, the message shown and the runtime's error code set, each
+// with its number and text. Recording from construction to destruction.
+class reportrecorder : public appservice {
+ public:
+  reportrecorder() : mBefore(setappservice(this)) {
+    std::copy(std::begin(tqcEv::smLayers), std::end(tqcEv::smLayers), mLayers);
+    sRecorder = this;
+    tqcEv::smLayers[tqcEv::kLayerRuntime] = [](tqcEv* event) -> tqcmd* {
+      sRecorder->steps.push_back(eventstep(event->code));
+      return cmdHandled();
+    };
+  }
+  ~reportrecorder() override {
+    std::copy(std::begin(mLayers), std::end(mLayers), tqcEv::smLayers);
+    sRecorder = nullptr;
+    setappservice(mBefore);
+  }
+  void oktext(int32_t message, const strxxx& text) override { steps.push_back(shownstep(message, text.view())); }
+  void seterrcodetext(int32_t code, const strxxx& text) override { steps.push_back(codestep(code, text.view())); }
+
+  static std::string eventstep(int32_t code) { return "event " + std::to_string(code); }
+  static std::string shownstep(int32_t message, std::string_view text) {
+    return "shown " + std::to_string(message) + " " + std::string(text);
+  }
+  static std::string codestep(int32_t code, std::string_view text) {
+    return "code " + std::to_string(code) + " " + std::string(text);
+  }
+  std::vector<std::string> steps;
+
+ private:
+  static inline reportrecorder* sRecorder = nullptr;
+  appservice* mBefore;
+  tqcEv::layerfn mLayers[4];
+};
+
+constexpr int32_t kRuntimeBase = 100000;
+
 // An error of the handlers does not end the run: the error event goes
 // first, then the message of the error's number, then the error stays the
 // runtime's current one (its number plus 100000), whether it came with
 // the base or without. No error reports nothing.
 TEST_F(Edwc, AnErrorIsReportedAsTheRuntimesCurrentError) {
-  constexpr int32_t kBase = 100000, kNumber = 8928;
-  struct reportshell : appservice {
-    std::vector<std::string> steps;
-    void oktext(int32_t message, const strxxx& text) override {
-      steps.push_back("shown " + std::to_string(message) + " " + std::string(text.view()));
-    }
-    void seterrcodetext(int32_t code, const strxxx& text) override {
-      steps.push_back("code " + std::to_string(code) + " " + std::string(text.view()));
-    }
-  } reports;
-  static reportshell* sReports = nullptr;
-  sReports = &reports;
-  appservice* const before = setappservice(&reports);
-  tqcEv::layerfn layers[4];
-  std::copy(std::begin(tqcEv::smLayers), std::end(tqcEv::smLayers), layers);
-  tqcEv::smLayers[tqcEv::kLayerRuntime] = [](tqcEv* event) -> tqcmd* {
-    sReports->steps.push_back("event " + std::to_string(event->code));
-    return cmdHandled();
-  };
+  constexpr int32_t kNumber = 8928;
+  reportrecorder reports;
   const std::string text = "no such method";
-  const std::string ev = "event " + std::to_string(tqcEv::kErrorEvent);
-  const std::string shown = "shown " + std::to_string(kNumber) + " " + text;
-  const std::string code = "code " + std::to_string(kBase + kNumber) + " " + text;
+  const std::string ev = reportrecorder::eventstep(tqcEv::kErrorEvent);
+  const std::string shown = reportrecorder::shownstep(kNumber, text);
+  const std::string code = reportrecorder::codestep(kRuntimeBase + kNumber, text);
   const struct {
     int32_t given;
     std::vector<std::string> steps;
-  } cases[] = {{kBase + kNumber, {ev, shown, code}}, {kNumber, {ev, shown, code}}, {0, {}}};
+  } cases[] = {{kRuntimeBase + kNumber, {ev, shown, code}}, {kNumber, {ev, shown, code}}, {0, {}}};
   for (const auto& c : cases) {
     reports.steps.clear();
     tqcEdwc::reporterror(c.given, str255(text.c_str(), kCsetNative));
     EXPECT_EQ(reports.steps, c.steps) << c.given;
   }
-  std::copy(std::begin(layers), std::end(layers), tqcEv::smLayers);
-  setappservice(before);
+}
+
+// A method of the main stack that fails is reported as an error of an
+// event's handlers is, with the text the main stack gave it: after the
+// failing line recorded its error, the error event, the message of the
+// error's number, then the runtime's error code. The method ends at the
+// failing line.
+TEST_F(Edwc, TheMainStacksErrorIsReportedAsAHandlersErrorIs) {
+  handler(2, "set a to 1\ncall nosuchmethod\nset b to 1");
+  resetvars();
+  mainStack->lastReported = 0;
+  reportrecorder reports;
+  mainStack->push(new tqcSeqn(ref, 0, 2));
+  mainStack->exec();
+  const int32_t reported = mainStack->lastReported;
+  ASSERT_NE(reported, 0);
+  const int32_t number = reported >= kRuntimeBase ? reported - kRuntimeBase : reported;
+  const std::string text(mainStack->lastReportedText.view());
+  const std::vector<std::string> report{reportrecorder::eventstep(tqcEv::kErrorEvent),
+                                        reportrecorder::shownstep(number, text),
+                                        reportrecorder::codestep(kRuntimeBase + number, text)};
+  ASSERT_GE(reports.steps.size(), report.size());
+  EXPECT_EQ(std::vector<std::string>(reports.steps.end() - static_cast<std::ptrdiff_t>(report.size()),
+                                     reports.steps.end()),
+            report);
+  EXPECT_EQ(std::count(reports.steps.begin(), reports.steps.end(), report[0]), 1);
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_DOUBLE_EQ(num("a"), 1);
+  EXPECT_DOUBLE_EQ(num("b"), 0);
+  mainStack->lastReported = 0;
 }
 
 TEST_F(Edwc, RecipientGoneRunsNoHandler) {

@@ -291,13 +291,21 @@ class listening : public tqfld {
   std::string heard;
 };
 
-TEST(CurrentField, ItsChangeIsToldUpTheTreeAndItsWindowRemembersIt) {
+// A container of class Box, field 9 of a new window top field, with no
+// field current; the caller deletes the top field.
+template <class Box>
+Box* boxoftop(tqwfld*& top) {
   tqfld::setCurField(nullptr);
-  auto* top = new tqwfld(700);
+  top = new tqwfld(700);
   FLDcreateStruct c;
   c.parent = top;
   c.fieldnumber = 9;
-  auto* box = new listening(&c);
+  return new Box(&c);
+}
+
+TEST(CurrentField, ItsChangeIsToldUpTheTreeAndItsWindowRemembersIt) {
+  tqwfld* top = nullptr;
+  auto* box = boxoftop<listening>(top);
   tqfld* a = child(box, 1, nullptr);
   tqfld* b = child(box, 2, a);
   EXPECT_EQ(tqfld::setCurField(a), a);
@@ -313,6 +321,80 @@ TEST(CurrentField, ItsChangeIsToldUpTheTreeAndItsWindowRemembersIt) {
   EXPECT_EQ(tqfld::smCurField, nullptr);
   EXPECT_EQ(top->getcurfield(), nullptr);
   EXPECT_EQ(box->heard, "+1-1+2");
+  delete top;
+}
+
+// A listening container that, on hearing of the fields its rules name,
+// makes another field current (null: none).
+class moving : public listening {
+ public:
+  struct rule {
+    int32_t number;  // the field heard of
+    bool gained;     // heard that it gained (else lost) being current
+    tqfld* next;     // made current then
+  };
+  explicit moving(FLDcreateStruct* c) : listening(c) {}
+  void curFieldChanged(tqfld* field, uchar gained) override {
+    listening::curFieldChanged(field, gained);
+    for (const rule& r : rules)
+      if (r.number == field->fieldnumber() && r.gained == (gained != 0)) tqfld::setCurField(r.next);
+  }
+  std::vector<rule> rules;
+};
+
+int gCurFieldFileMenus = 0;
+int gCurFieldEditMenus = 0;
+
+// A field told of a change of the current field may make another field
+// current: that nested change does the whole work for the field it makes
+// current and the change it interrupted stops. No field hears of one
+// change twice, a field whose gain was never told is not told of its
+// loss, the menus follow the change once, and the window remembers the
+// field current at the end. Making current the field being made current
+// changes nothing.
+TEST(CurrentField, AFieldToldOfTheChangeMayMakeAnotherOneCurrent) {
+  tqwfld* top = nullptr;
+  auto* box = boxoftop<moving>(top);
+  tqfld* f[5] = {nullptr};
+  for (int32_t n = 1; n <= 4; n++) f[n] = child(box, n, f[n - 1]);
+  struct row {
+    const char* what;
+    std::vector<moving::rule> rules;  // f[1] is current before f[2] is made so
+    const char* heard;
+    tqfld* current;
+  } rows[] = {
+      {"the loss moves on to a third field", {{1, false, f[3]}}, "-1+3", f[3]},
+      {"the gain moves on to a third field", {{2, true, f[3]}}, "-1+2-2+3", f[3]},
+      {"the gain moves on twice", {{2, true, f[3]}, {3, true, f[4]}}, "-1+2-2+3-3+4", f[4]},
+      {"the loss takes the old field back", {{1, false, f[1]}}, "-1+1", f[1]},
+      {"the loss makes the same field current", {{1, false, f[2]}}, "-1+2", f[2]},
+  };
+  const filemenuproc fileBefore = setFileMenuProc([] { ++gCurFieldFileMenus; });
+  const editmenuproc editBefore = setEditMenuProc([](tqfld*) { ++gCurFieldEditMenus; });
+  for (const row& r : rows) {
+    box->rules.clear();
+    tqfld::setCurField(f[1]);
+    box->rules = r.rules;
+    box->heard.clear();
+    gCurFieldFileMenus = gCurFieldEditMenus = 0;
+    EXPECT_EQ(tqfld::setCurField(f[2]), f[2]) << r.what;
+    EXPECT_EQ(box->heard, r.heard) << r.what;
+    EXPECT_EQ(tqfld::smCurField, r.current) << r.what;
+    EXPECT_EQ(top->getcurfield(), r.current) << r.what;
+    EXPECT_EQ(gCurFieldFileMenus, 1) << r.what;
+    EXPECT_EQ(gCurFieldEditMenus, 1) << r.what;
+    box->rules.clear();
+    tqfld::setCurField(nullptr);
+  }
+  // A gain that lets no field be current leaves none.
+  tqfld::setCurField(f[1]);
+  box->rules = {{2, true, nullptr}};
+  box->heard.clear();
+  tqfld::setCurField(f[2]);
+  EXPECT_EQ(box->heard, "-1+2-2");
+  EXPECT_EQ(tqfld::smCurField, nullptr);
+  setFileMenuProc(fileBefore);
+  setEditMenuProc(editBefore);
   delete top;
 }
 
