@@ -41,7 +41,8 @@ class BareLink : public InstChain {
 // codes, and some calls are made with no run: the comparison is not of two
 // general paths. Shapes: the caller's variables to a call line and to a
 // message, and a literal beside a variable (two integers, or a number and
-// an integer, which the machine adds as integers and as numbers); a level of a recursion whose first
+// an integer, which the machine adds as integers and as numbers); two
+// lines sending one method in turn, with lists of their own; a level of a recursion whose first
 // call of the line comes right after the level above called it (each
 // level's row is its own, though the line is the same); a variable passed
 // that stops holding a number and holds one again; an error of the
@@ -60,6 +61,8 @@ TEST_F(BareLink, TheCallersOwnVariablesPassedWithNoRunAnswerAsCallsThatMakeRuns)
       {"a call line", loop + "call " + callee + " (i,n) into n\nEnd For\nReturn n", 0},
       {"a message", loop + "Set n to $cinst.$addup(n,i)\nEnd For\nReturn n", 0},
       {"a literal beside a variable", loop + "Set n to $cinst.$addup(n,5)\nEnd For\nReturn n", 0},
+      {"two lines sending the method in turn, each with its own list",
+       loop + "Set n to $cinst.$addup(n,5)\nSet n to $cinst.$addup(n,i)\nEnd For\nReturn n", 0},
       {"a literal beside a variable to a call line (two integers)",
        loop + "call " + callee + " (n,5) into n\nEnd For\nReturn n", 0},
       {"a literal beside a number variable to a call line",
