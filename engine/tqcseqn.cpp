@@ -4,6 +4,7 @@
 
 #include "engine/tqcseqn.h"
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -167,28 +168,44 @@ tqcSeqn* callingrun(const locptype* at) {
 // a handful of items.
 constexpr int32_t kMaxPlannedMessage = 256;
 
+// A run keeps the plans of this many lists at once: lines of a loop that
+// send the method in turn, each with a list of its own, keep theirs.
+constexpr size_t kKeptMessagePlans = 4;
+
 }  // namespace
 
 struct tqcSeqn::messageplan {
-  std::vector<uchar> list;
-  dmcparmplan plan;
+  struct kept {
+    std::vector<uchar> list;
+    dmcparmplan plan;
+  };
+  // Made once: a plan stays where it is while its list is kept.
+  std::array<kept, kKeptMessagePlans> lists;
+  // The one a list not kept takes, in turn.
+  size_t next = 0;
 };
 
 namespace {
 
 // The plan run keeps for a message's parameter list, with list made the
 // run's own copy of it, which the plan was made for; null (list as it was)
-// for a list too long to keep.
-[[gnu::hot]] dmcparmplan* planformessage(std::unique_ptr<tqcSeqn::messageplan>& kept, uchar*& list, int32_t length) {
+// for a list too long to keep. A list not kept takes the place of the one
+// kept longest.
+[[gnu::hot]] dmcparmplan* planformessage(std::unique_ptr<tqcSeqn::messageplan>& plans, uchar*& list, int32_t length) {
   if (length <= 0 || length > kMaxPlannedMessage) return nullptr;
-  if (!kept) kept = std::make_unique<tqcSeqn::messageplan>();
+  if (!plans) plans = std::make_unique<tqcSeqn::messageplan>();
   const size_t n = static_cast<size_t>(length);
-  if (kept->list.size() != n || std::memcmp(kept->list.data(), list, n) != 0) {
-    kept->list.assign(list, list + n);
-    kept->plan = dmcparmplan();
-  }
-  list = kept->list.data();
-  return &kept->plan;
+  for (tqcSeqn::messageplan::kept& k : plans->lists)
+    if (k.list.size() == n && std::memcmp(k.list.data(), list, n) == 0) {
+      list = k.list.data();
+      return &k.plan;
+    }
+  tqcSeqn::messageplan::kept& k = plans->lists[plans->next];
+  plans->next = (plans->next + 1) % kKeptMessagePlans;
+  k.list.assign(list, list + n);
+  k.plan = dmcparmplan();
+  list = k.list.data();
+  return &k.plan;
 }
 
 }  // namespace

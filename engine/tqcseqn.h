@@ -515,11 +515,12 @@ class tqcSeqn : public tqcmd, public runstate {
     bool mMade = false;
   };
   callplaceset callplaces;
-  // The plan of the parameters of the message that runs this method, over
-  // the run's own copy of the list it was made for: a message sent again
-  // and again with one list (from one line) passes it as a Call line passes
-  // the plan it keeps. Kept with the run's lines from one call to the next
-  // and made again for another list.
+  // The plans of the parameters of the messages that run this method, each
+  // over the run's own copy of the list it was made for: a message sent
+  // again and again with one list (from one line) passes it as a Call line
+  // passes the plan it keeps. Kept with the run's lines from one call to
+  // the next; a few lists at once, so that lines sending the method in
+  // turn keep theirs.
   struct messageplan;
   std::unique_ptr<messageplan> msgplan;
   // The plan msgplan keeps for a message's list of length bytes, list made

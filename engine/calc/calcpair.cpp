@@ -12,6 +12,12 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
   if (!row->putnumber(target.xn, v)) row->putfval(target.xn, v, 0, flag, 0, &target.loc);
 }
 
+void pairstoreinteger(crbtype* row, fldfnxn& target, uchar flag, int32_t l) {
+  fldval v;
+  v.setlong(l);
+  if (!row->putnumber(target.xn, v)) row->putfval(target.xn, v, 0, flag, 0, &target.loc);
+}
+
 [[gnu::hot]] bool evalplacedlocalpair(tqtrans* trans, const locptype& loc, fldfnxn& target, uchar flag, calcplaces& places,
                          const tqclf* group) {
   const bool lone = places.pair != 1;

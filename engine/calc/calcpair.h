@@ -32,19 +32,23 @@
   return true;
 }
 
-// The store of a number that does not go in where it lies (pairstore).
+// The store of a number that does not go in where it lies (pairstore), and
+// of an integer result.
 void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp);
+void pairstoreinteger(crbtype* row, fldfnxn& target, uchar flag, int32_t l);
 
-// Stores r of dp places into target, found in row (null: none), as the
-// number stage stores it; false, with nothing stored, when the target is
-// not a variable of the number type. Nothing the stage found stays for a
-// later evaluation.
+// Stores r of dp places (the integer r where isint) into target, found in
+// row (null: none), as the number stage stores it; false, with nothing
+// stored, when the target is not a variable of the number type. Nothing
+// the stage found stays for a later evaluation.
 [[gnu::always_inline]] inline bool pairstore(crbtype* row, fldfnxn& target, uchar flag, calcplaces& places,
-                                             double r, short dp) {
+                                             double r, short dp, bool isint = false) {
   crbfld* field = row ? row->fld(target.xn) : nullptr;
   if (!field || field->type != kNumber) return false;
   places.gen = 0;
-  if (!row->putnumber(*field, target.xn, r, dp)) [[unlikely]]
+  if (isint) [[unlikely]]
+    pairstoreinteger(row, target, flag, static_cast<int32_t>(r));
+  else if (!row->putnumber(*field, target.xn, r, dp)) [[unlikely]]
     pairstoreslow(row, target, flag, r, dp);
   return true;
 }
@@ -67,22 +71,26 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
     return evalplacedlocalpair(trans, loc, target, flag, places, group);
   const placedstep& first = places.numbers[0];
   if (!pairroom(places)) return false;
-  // Numbers, not integers (which the stage adds as integers); a division
-  // by zero is the machine's to settle. A number alone is its own value.
+  // Numbers or integers (a literal passed in is an integer), worked as the
+  // stage works them (stagearith: two integers added as integers); a
+  // division by zero is the machine's to settle. A number alone is its own
+  // value.
   const fldval* a = locals->plainval(first.xn);
-  if (!a || a->gettype() != kNumber) return false;
+  if (!a) [[unlikely]]
+    return false;
   double r = 0;
   short dp = 0;
+  bool isint = false;
   if (lone) [[unlikely]] {
-    if (!a->inlinenum(r, dp)) return false;
+    if (a->gettype() != kNumber || !a->inlinenum(r, dp)) return false;
   } else {
     const placedstep& second = places.numbers[1];
     const fldval* b = locals->plainval(second.xn);
-    double x = 0, y = 0;
-    short dx = 0, dy = 0;
-    if (!b || b->gettype() != kNumber || !a->inlinenum(x, dx) || !b->inlinenum(y, dy) ||
-        !calcarith(second.with, x, dx, y, dy, r, dp))
-      return false;
+    double y = 0;
+    short dy = 0;
+    if (!b || !a->inlinenum(r, dp) || !b->inlinenum(y, dy)) return false;
+    isint = a->gettype() == kInteger;
+    if (!stagearith(second.with, r, dp, isint, y, dy, b->gettype() == kInteger)) return false;
   }
   // Only the run's own row was read, found through the plain transaction
   // with nothing looked up: the target is asked about under the check the
@@ -94,7 +102,7 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
   // A local target of the run targetgroup goes with is in that group's row
   // (the value worked runs nothing).
   if (targetgroup && target.fn == kFnLocalVar)
-    if (crbtype* own = vtLocalsrow(trans, targetgroup)) return pairstore(own, target, flag, places, r, dp);
+    if (crbtype* own = vtLocalsrow(trans, targetgroup)) return pairstore(own, target, flag, places, r, dp, isint);
   vtplacecheck& check = places.targetcheck;
   crbtype* row = vtPlacecarried(trans, target.loc, target.fn, target.xn, places.target, check);
   if (!row) [[unlikely]]
@@ -102,7 +110,7 @@ void pairstoreslow(crbtype* row, fldfnxn& target, uchar flag, double r, short dp
                   vtPlaceconfirmed(target.loc, target.fn, target.xn, places.target, check)
               ? places.target.row
               : vtPlacefind(trans, target.loc, target.fn, target.xn, places.target, check);
-  return pairstore(row, target, flag, places, r, dp);
+  return pairstore(row, target, flag, places, r, dp, isint);
 }
 
 // The store of a compiled pair in the period its places were found in (see

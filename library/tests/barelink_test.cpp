@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/iface/gmvars.h"
+#include "engine/method/decodedseqn.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "library/appfmt.h"
@@ -33,12 +34,15 @@ class BareLink : public InstChain {
   }
 };
 
-// Each shape runs twice with every call making its run, then twice with
-// the calls that make none: the second run of each goes on from the kept
-// forms and runs the first made. Both leave the same answers and error
+// Each shape runs twice with every call making its run and every return
+// worked by the evaluation machine, then twice with the calls that make
+// none: the second run of each goes on from the kept forms and runs the
+// first made. Both leave the same answers (and their types) and error
 // codes, and some calls are made with no run: the comparison is not of two
 // general paths. Shapes: the caller's variables to a call line and to a
-// message, and one beside a literal; a level of a recursion whose first
+// message, and a literal beside a variable (two integers, or a number and
+// an integer, which the machine adds as integers and as numbers); two
+// lines sending one method in turn, with lists of their own; a level of a recursion whose first
 // call of the line comes right after the level above called it (each
 // level's row is its own, though the line is the same); a variable passed
 // that stops holding a number and holds one again; an error of the
@@ -57,6 +61,12 @@ TEST_F(BareLink, TheCallersOwnVariablesPassedWithNoRunAnswerAsCallsThatMakeRuns)
       {"a call line", loop + "call " + callee + " (i,n) into n\nEnd For\nReturn n", 0},
       {"a message", loop + "Set n to $cinst.$addup(n,i)\nEnd For\nReturn n", 0},
       {"a literal beside a variable", loop + "Set n to $cinst.$addup(n,5)\nEnd For\nReturn n", 0},
+      {"two lines sending the method in turn, each with its own list",
+       loop + "Set n to $cinst.$addup(n,5)\nSet n to $cinst.$addup(n,i)\nEnd For\nReturn n", 0},
+      {"a literal beside a variable to a call line (two integers)",
+       loop + "call " + callee + " (n,5) into n\nEnd For\nReturn n", 0},
+      {"a literal beside a number variable to a call line",
+       "Set n to 0.5\nFor i from 1 to 6 step 1\ncall " + callee + " (n,5) into n\nEnd For\nReturn n", 0},
       {"a call line at every level of a recursion",
        "Set n to k*100\nFor i from 1 to 3 step 1\ncall " + callee +
            " (i,n) into n\nIf k>0\nSet n to n+$cinst.$loop(k-1)\nEnd If\nEnd For\nReturn n",
@@ -88,16 +98,19 @@ TEST_F(BareLink, TheCallersOwnVariablesPassedWithNoRunAnswerAsCallsThatMakeRuns)
       put(leaf, kFirstOwn, "$loop", s.text, {"k", "i", "n", "z"}, 1);
       put(leaf, kFirstOwn + 1, "$swap", s.swap, {"pa"}, 1);
       tqcSeqn::barecalls = on;
+      runreturns::ownpairs = on;
       const uint64_t made = mainStack->barecallsmade;
       for (int run = 0; run < 2; ++run) {
         threadGMvars::current().errcode = 0;
         fldval answer = send("$loop", {s.k});
-        seen[on].push_back(std::to_string(num(answer)) + (answer.isempty() ? " empty" : "") + " error " +
+        seen[on].push_back(std::to_string(num(answer)) + (answer.isempty() ? " empty" : "") + " type " +
+                           std::to_string(answer.gettype()) + " error " +
                            std::to_string(threadGMvars::current().errcode));
       }
       bare[on] = mainStack->barecallsmade - made;
     }
     tqcSeqn::barecalls = true;
+    runreturns::ownpairs = true;
     threadGMvars::current().errcode = 0;
     EXPECT_EQ(seen[1], seen[0]);
     EXPECT_EQ(bare[0], 0u);
