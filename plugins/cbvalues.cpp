@@ -465,7 +465,7 @@ int32_t qappendlines(qlist* q, fldval* const* cells, int16_t cols, int32_t rows)
 }
 int32_t qappendcolumns(qlist* q, const EXTlistColumn* columns, int16_t cols, int32_t rows) {
   lsttype* list = q ? q->getlist() : nullptr;
-  if (!list || !columns || cols < 1) return -1;
+  if (!list || cols < 0 || (!columns && cols > 0)) return -1;
   std::vector<lstcolumn> raw(static_cast<std::size_t>(cols));
   for (int16_t c = 0; c < cols; ++c) {
     const EXTlistColumn& from = columns[c];

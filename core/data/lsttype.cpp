@@ -916,11 +916,7 @@ short lsttype::endappend(int32_t& n) {
 
 int32_t lsttype::appendlines(fldval* const* cells, short cols, int32_t rows, short& err) {
   err = 0;
-  if (isrow() || listtyp() == listText) {
-    err = kErrListBadArg;
-    return 0;
-  }
-  if (cols > colcnt()) {
+  if (isrow() || listtyp() == listText || cols < 0 || cols > colcnt() || (!cells && cols > 0)) {
     err = kErrListBadArg;
     return 0;
   }
@@ -1051,10 +1047,13 @@ bool lsttype::appendrawitems(const lstcolumn* columns, short cols, int32_t r, cr
 
 int32_t lsttype::appendcolumns(const lstcolumn* columns, short cols, int32_t rows, short& err) {
   err = 0;
-  if (isrow() || listtyp() == listText || cols < 1 || cols > colcnt() || !columns) {
+  if (isrow() || listtyp() == listText || cols < 0 || cols > colcnt() || (!columns && cols > 0)) {
     err = kErrListBadArg;
     return 0;
   }
+  // A block of no columns is lines of no cells, taken as the lines of
+  // values take them.
+  if (cols == 0) return appendlines(nullptr, 0, rows, err);
   mAppending = 0;
   // The block's records are built one after another in room made once;
   // each starts as a new variable line does, as the empty line.

@@ -271,7 +271,8 @@ class lsttype {
   // room for are taken, and their number given; err says why the rest were
   // not (kErrListFull when the list is full). A line is stored as the same
   // bytes that filling it through beginappend would store; its values may
-  // be made native texts on the way.
+  // be made native texts on the way. With no columns (cells may then be
+  // null) each line is an empty line of no cells.
   int32_t appendlines(fldval* const* cells, short cols, int32_t rows, short& err);
   // The same from columns of raw values: line r's cell c is row r of
   // columns[c - 1]. A line is stored as the same bytes appendlines stores
@@ -279,7 +280,8 @@ class lsttype {
   // a Character, a null of no type). The lines are taken up to the first
   // the list cannot build from raw values (err kErrListBadArg: a column
   // whose integers or numbers are stored as another type, or a line past
-  // the record's size), which the caller appends another way.
+  // the record's size), which the caller appends another way. A block of
+  // no columns takes its lines as appendlines does.
   int32_t appendcolumns(const lstcolumn* columns, short cols, int32_t rows, short& err);
   // The address of line n's record (0..count), followed down through a smart
   // list; false (null address) beyond the count or with no storage.

@@ -654,6 +654,66 @@ TEST(lstfill, DirectAppendRefusalsAndAbandonedLines) {
   EXPECT_EQ(fixed->linecnt(), 4);
 }
 
+// The two block appends, from values and from raw columns, take and refuse
+// the same blocks: a block of no columns is as many empty lines as it has
+// rows (each the line appended with no cell filled), on a list of columns
+// too; a negative column count, more columns than the list has, or no data
+// for a block of columns is refused with nothing added. Each block is given
+// to two like lists, one entry each.
+TEST(lstfill, BothBlockAppendsTakeAndRefuseTheSameBlocks) {
+  constexpr int32_t kRows = 3;
+  std::vector<fldval> values(kRows);
+  std::vector<fldval*> cells;
+  bytes numbers;  // 4 bytes a row, low byte first
+  constexpr int kIntBytes = 4;
+  for (int32_t r = 0; r < kRows; ++r) {
+    values[r].setlong(r + 1);
+    cells.push_back(&values[r]);
+    for (int i = 0; i < kIntBytes; ++i) numbers.push_back(static_cast<uchar>((r + 1) >> (8 * i)));
+  }
+  lstcolumn ints;
+  ints.kind = lstcolumn::kInt;
+  ints.values = numbers.data();
+  const struct {
+    const char* name;
+    short listcols;  // of the lists given the block
+    short cols;      // the block's
+    bool data;       // whether the block's cells and columns are given
+    int32_t taken;   // 0: refused with kErrListBadArg
+  } cases[] = {
+      {"no columns, no data, on a list of none", 0, 0, false, kRows},
+      {"no columns, on a list of columns", 1, 0, true, kRows},
+      {"one column", 1, 1, true, kRows},
+      {"a negative column count", 1, -1, true, 0},
+      {"more columns than the list has", 0, 1, true, 0},
+      {"columns but no data", 1, 1, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto lines = makelist(listVariable, c.listcols);
+    auto columns = makelist(listVariable, c.listcols);
+    auto plain = makelist(listVariable, c.listcols);
+    short errlines = -1, errcolumns = -1;
+    EXPECT_EQ(lines->appendlines(c.data ? cells.data() : nullptr, c.cols, kRows, errlines), c.taken);
+    EXPECT_EQ(columns->appendcolumns(c.data ? &ints : nullptr, c.cols, kRows, errcolumns), c.taken);
+    const short wanterr = c.taken ? 0 : kErrListBadArg;
+    EXPECT_EQ(errlines, wanterr);
+    EXPECT_EQ(errcolumns, wanterr);
+    EXPECT_EQ(lines->linecnt(), c.taken);
+    EXPECT_EQ(lines->colcnt(), c.listcols);
+    expectsame(*lines, *columns);
+    if (c.taken && c.cols == 0) {
+      // The lines are those appended one by one with no cell filled.
+      for (int32_t r = 0; r < kRows; ++r) {
+        int32_t n = 0;
+        ASSERT_EQ(plain->beginappend(), 0);
+        ASSERT_EQ(plain->endappend(n), 0);
+      }
+      expectsame(*plain, *lines);
+    }
+  }
+}
+
 // A fixed kind keeps a text column of at most 255 characters. A cell filled
 // in place (a plug-in's fetch) takes a longer text whole; when the line is
 // written back it is cut to the column as storing it cuts it, not left out
@@ -700,11 +760,12 @@ TEST(lstfill, FixedListCellsFilledInPlaceKeepTheirTextsCut) {
 }  // namespace
 // Empty lines given to a list of no columns stay lines of no cells whichever
 // way they come (inserted at a place, appended with no value put, given a
-// text of none, appended as a block of no cells, or made by setting the
-// line count): the list keeps no columns, and a column defined afterwards
-// is the only one it has. (A line given a text takes it as its first cell.)
+// text of none, appended as a block of no cells or of no raw columns, or
+// made by setting the line count): the list keeps no columns, and a column
+// defined afterwards is the only one it has. (A line given a text takes it
+// as its first cell.)
 TEST(lstfill, AnEmptyLineOfAListOfNoColumnsGivesItNoColumns) {
-  enum way { wayInsertAt, wayAppend, wayNoText, wayNoCells, wayFinalLine };
+  enum way { wayInsertAt, wayAppend, wayNoText, wayNoCells, wayNoColumns, wayFinalLine };
   const struct {
     const char* name;
     way how;
@@ -712,6 +773,7 @@ TEST(lstfill, AnEmptyLineOfAListOfNoColumnsGivesItNoColumns) {
                {"an appended line", wayAppend},
                {"a line given no text", wayNoText},
                {"a line appended with no cells", wayNoCells},
+               {"a line appended as a block of no columns", wayNoColumns},
                {"a line made by the final line count", wayFinalLine}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -735,6 +797,11 @@ TEST(lstfill, AnEmptyLineOfAListOfNoColumnsGivesItNoColumns) {
           break;
         case wayNoCells:
           ASSERT_EQ(given->appendlines(nullptr, 0, 1, err), 1);
+          ASSERT_EQ(err, 0);
+          n = given->linecnt();
+          break;
+        case wayNoColumns:
+          ASSERT_EQ(given->appendcolumns(nullptr, 0, 1, err), 1);
           ASSERT_EQ(err, 0);
           n = given->linecnt();
           break;

@@ -375,6 +375,8 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   std::unique_ptr<jdbcargs> mBinds;
   std::unique_ptr<jdbcargs> mSpareArgs;  // an execution's list, emptied for the next
   std::unique_ptr<jdbcargs> newArgs();
+  // Empties a call's list and keeps it for the next newArgs.
+  void keepArgs(std::unique_ptr<jdbcargs> args);
   // What the last execution answered of its results, until the next call.
   bool mCountsKnown = false;
   int32_t mExecColumns = 0, mExecRows = 0;

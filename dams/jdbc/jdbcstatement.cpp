@@ -168,8 +168,7 @@ bool tqfJDBCStatementObj::dExecute() {
   args->before(1).integer(mStatementId).integer(s ? s->getQueryTimeOut() : 0).boolean(fold).before(0);
   EXTfldval reply;
   const int32_t status = call("jdbcExecute", args.get(), &reply);
-  args->empty();
-  mSpareArgs = std::move(args);
+  keepArgs(std::move(args));
   if (status <= 0) return false;
   // The reply: the column count and the rows affected, 4 bytes each, and
   // what became of the commit (0 none made, 1 made, 2 failed).
@@ -238,6 +237,11 @@ bool tqfJDBCStatementObj::dProcessExecuteParams(DAMData*) {
 // is one (making a list is a good part of an insert's own cost).
 std::unique_ptr<jdbcargs> tqfJDBCStatementObj::newArgs() {
   return mSpareArgs ? std::move(mSpareArgs) : std::make_unique<jdbcargs>();
+}
+
+void tqfJDBCStatementObj::keepArgs(std::unique_ptr<jdbcargs> args) {
+  args->empty();
+  mSpareArgs = std::move(args);
 }
 
 bool tqfJDBCStatementObj::dBindParameter(DAMParam* p, int16_t position) {
@@ -361,11 +365,15 @@ int32_t tqfJDBCStatementObj::dFetchRows(int32_t want, int32_t& placed) {
   // 1. A new block when the current one is used up.
   if (mRowsLeft <= 0 && !mRowsCached) {
     if (mRowIndex <= batchRows && !mLargeObjects) return kFetchFinished;
-    jdbcargs args;
-    args.integer(mStatementId).integer(mLargeObjects ? 1 : batchRows);
+    // A block a call: the list of its two arguments is kept from call to
+    // call, as an execution's is.
+    std::unique_ptr<jdbcargs> args = newArgs();
+    args->integer(mStatementId).integer(mLargeObjects ? 1 : batchRows);
     EXTfldval reply;
     ++mFetchCalls;
-    if (call("jdbcFetch", &args, &reply) <= 0 || !mBlock.take(reply)) return kFetchError;
+    const int32_t status = call("jdbcFetch", args.get(), &reply);
+    keepArgs(std::move(args));
+    if (status <= 0 || !mBlock.take(reply)) return kFetchError;
     mRowIndex = 1;
     mRowsLeft = mBlock.rows();
     if (mRowsLeft == 0) return kFetchFinished;
