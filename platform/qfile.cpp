@@ -5,6 +5,7 @@
 #include "platform/qfile.h"
 
 #include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -262,6 +263,9 @@ std::atomic<uint32_t> sShortenings{0};
 // A mapping is made this much larger than the file, so that a file that
 // grows is seldom mapped again.
 constexpr int64_t kMapSlack = int64_t{64} << 20;
+// The page of the system's file cache a gap in a batch write may not hold
+// whole (see gapbytes); the smallest page the systems we run on have.
+constexpr int64_t kGapPage = 4096;
 
 // A mapped read of a page the system cannot read (a disk error, or a file
 // shortened by a program that ignores the file's share) raises SIGBUS
@@ -345,6 +349,19 @@ bool qfile::mappedread(void* const* bufs, int32_t count, int32_t len, int64_t po
     std::memcpy(bufs[i], mMap + pos + static_cast<int64_t>(i) * len, static_cast<std::size_t>(len));
   tMapGuard = nullptr;
   return true;
+}
+
+const char* qfile::gapbytes(int64_t from, int64_t to) const {
+  assert(from < to);
+  if (!readsmapped() || !mMap || from < 0) return nullptr;
+  // Only what the mapping held when last asked, with no shortening since:
+  // bytes the file still has (no other process may shorten it).
+  if (sShortenings.load(std::memory_order_acquire) != mMapShortened || to > mMapLength) return nullptr;
+  // No page of the system's file cache wholly inside: every page the gap
+  // touches is written anyway, so no page more goes to the disk.
+  const int64_t firstpage = (from + kGapPage - 1) / kGapPage * kGapPage;
+  if (firstpage + kGapPage <= to) return nullptr;
+  return mMap + from;
 }
 
 std::vector<uchar>* qfile::getimhan() {
@@ -602,7 +619,15 @@ int16_t qfile::writebatch(const qfilepiece* pieces, int32_t count, int32_t& writ
     iov.clear();
     while (j < order.size()) {
       const qfilepiece& p = pieces[order[j]];
-      if (p.file->mFd != first.file->mFd || p.pos != end) break;
+      if (p.file->mFd != first.file->mFd) break;
+      if (p.pos != end) {
+        // A short gap the file's mapping holds goes in the same call, as
+        // the bytes the file has there: they stay as they are.
+        const char* gap = p.file == first.file ? first.file->gapbytes(end, p.pos) : nullptr;
+        if (!gap) break;
+        iov.push_back(iovec{const_cast<char*>(gap), static_cast<std::size_t>(p.pos - end)});
+        end = p.pos;
+      }
       iov.push_back(iovec{const_cast<void*>(p.data), static_cast<std::size_t>(p.len)});
       end += p.len;
       ++j;

@@ -413,7 +413,10 @@ class qfile {
   // write for the fault seam. Pieces of one file that follow each other on
   // the file go to it in one system call, whatever their order in the
   // batch, so pieces must not overlap: the file's bytes afterwards are the
-  // same as those of the single writes, which is all a reader sees.
+  // same as those of the single writes, which is all a reader sees. So do
+  // two runs of a file read through its mapping with a gap between them
+  // that holds no page of the system's file cache whole: the gap goes in
+  // the same call, as the mapping holds it.
   static int16_t writebatch(const qfilepiece* pieces, int32_t count, int32_t& written);
   // Makes the written bytes durable on the disk (with alsoVolume, the whole
   // file system as well).
@@ -564,6 +567,11 @@ class qfile {
   // The same for count pieces of len bytes from pos, each into its buffer.
   bool mappedread(void* const* bufs, int32_t count, int32_t len, int64_t pos);
   void unmap();
+  // Where the mapping holds the file's bytes from..to (from before to), for
+  // a gap of a batch write (see writebatch): only a file read through its
+  // mapping, bytes it held when last asked and no page of the system's
+  // file cache wholly inside; nullptr otherwise.
+  const char* gapbytes(int64_t from, int64_t to) const;
 
   int mFd = -1;
   std::vector<uchar> mImhan;  // the import buffer, while mHasImhan

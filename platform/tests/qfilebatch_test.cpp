@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/qfile.h"
@@ -43,13 +44,22 @@ class BatchWrite : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  // Two files of 4096 'x' under a prefix, open for writing.
-  void make(const std::string& prefix, qfile (&files)[2]) {
+  // Two files of 4096 'x' under a prefix, open for writing; mapped, held
+  // alone and read through their mapping, as an open data file is.
+  void make(const std::string& prefix, qfile (&files)[2], bool mapped = false) {
     for (int i = 0; i < 2; ++i) {
       const std::string path = (dir / (prefix + std::to_string(i))).string();
       std::ofstream(path, std::ios::binary) << std::string(4096, 'x');
       ASSERT_EQ(files[i].openpath(path, 0), 0);
+      if (mapped) map(files[i]);
     }
+  }
+  static void map(qfile& f) {
+    ASSERT_EQ(f.setshare(1), 0);
+    f.mapreads();
+    char b[1] = {};
+    ASSERT_EQ(f.read(b, 0, 1), 0);  // the mapping is made by a read
+    ASSERT_TRUE(f.readsmapped());
   }
   fs::path dir;
 };
@@ -70,12 +80,15 @@ std::vector<qfilepiece> piecesof(const std::vector<spec>& specs, qfile (&files)[
 }
 
 // The pieces as mixed() gives them, or in file order (the files' handles
-// are made in their order), as a cache write-out gives them.
-class BatchOrder : public BatchWrite, public ::testing::WithParamInterface<bool> {};
+// are made in their order), as a cache write-out gives them; the files
+// read through their mapping or not (mapped, the gap before A 2048 goes in
+// the call of A 0-1536).
+class BatchOrder : public BatchWrite, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
 
 TEST_P(BatchOrder, EveryFaultLeavesTheFilesAsTheSingleWritesWould) {
+  const auto [fileorder, mapped] = GetParam();
   std::vector<spec> specs = mixed();
-  if (GetParam())
+  if (fileorder)
     std::sort(specs.begin(), specs.end(),
               [](const spec& x, const spec& y) { return x.file != y.file ? x.file < y.file : x.pos < y.pos; });
   const int n = static_cast<int>(specs.size());
@@ -95,7 +108,7 @@ TEST_P(BatchOrder, EveryFaultLeavesTheFilesAsTheSingleWritesWould) {
     ++round;
     qfile single[2], batch[2];
     make(one, single);
-    make(all, batch);
+    make(all, batch, mapped);
 
     qfile::setfault(fault);
     int16_t expectcode = 0;
@@ -122,7 +135,78 @@ TEST_P(BatchOrder, EveryFaultLeavesTheFilesAsTheSingleWritesWould) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(MixedAndInFileOrder, BatchOrder, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(MixedAndInFileOrder, BatchOrder, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+
+// The write system calls this process has made so far ("syscw" in
+// /proc/self/io).
+int64_t writecalls() {
+  std::stringstream io;
+  io << std::ifstream("/proc/self/io").rdbuf();
+  const std::string text = io.str();
+  const std::size_t at = text.find("syscw:");
+  return at == std::string::npos ? -1 : std::stoll(text.substr(at + sizeof("syscw:") - 1));
+}
+
+TEST_F(BatchWrite, ShortGapsOfAMappedFileGoInTheCallOfTheirRun) {
+  // Blocks of 512 at the given places of a file of 16384 'x': the calls a
+  // batch takes, and always the bytes the single writes leave. A gap goes
+  // with its run only while the mapping holds it and no page of 4096 lies
+  // wholly inside it.
+  struct gapcase {
+    const char* what;
+    std::vector<int32_t> at;
+    bool mapped;
+    int32_t shortento;  // the file shortened first (-1: not)
+    int64_t calls;
+  };
+  const std::vector<gapcase> cases{
+      {"gaps within pages", {0, 1024, 3584}, true, -1, 1},
+      {"a gap of 4096 across two pages", {3072, 7680}, true, -1, 1},
+      {"a gap that holds a page", {3584, 8192}, true, -1, 2},
+      {"a gap past the file's end", {15872, 16896}, true, -1, 2},
+      {"a file not mapped", {0, 1024, 3584}, false, -1, 3},
+      {"a gap past where the file was shortened", {0, 3072}, true, 2048, 2},
+  };
+  constexpr int32_t kFile = 16384;
+  constexpr int32_t kBlock = 512;
+  int round = 0;
+  for (const gapcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string one = (dir / ("gone" + std::to_string(round))).string();
+    const std::string all = (dir / ("gall" + std::to_string(round))).string();
+    ++round;
+    qfile single, batch;
+    for (const std::string& path : {one, all}) std::ofstream(path, std::ios::binary) << std::string(kFile, 'x');
+    ASSERT_EQ(single.openpath(one, 0), 0);
+    ASSERT_EQ(batch.openpath(all, 0), 0);
+    if (c.mapped) map(batch);
+    if (c.shortento >= 0) {
+      ASSERT_EQ(single.setlength(c.shortento), 0);
+      ASSERT_EQ(batch.setlength(c.shortento), 0);
+    }
+    std::vector<std::string> blocks;
+    std::vector<qfilepiece> pieces;
+    blocks.reserve(c.at.size());
+    for (std::size_t i = 0; i < c.at.size(); ++i) {
+      blocks.push_back(std::string(kBlock, static_cast<char>('a' + i)));
+      ASSERT_EQ(single.write(blocks.back().data(), c.at[i], kBlock), 0);
+      pieces.push_back({&batch, blocks.back().data(), c.at[i], kBlock});
+    }
+    const int64_t before = writecalls();
+    ASSERT_GE(before, 0);
+    int32_t written = -1;
+    EXPECT_EQ(qfile::writebatch(pieces.data(), static_cast<int32_t>(pieces.size()), written), 0);
+    EXPECT_EQ(writecalls() - before, c.calls);
+    EXPECT_EQ(written, static_cast<int32_t>(pieces.size()));
+    single.close();
+    batch.close();
+    std::ifstream a(one, std::ios::binary), b(all, std::ios::binary);
+    std::stringstream sa, sb;
+    sa << a.rdbuf();
+    sb << b.rdbuf();
+    EXPECT_EQ(sb.str(), sa.str());
+  }
+}
 
 TEST_F(BatchWrite, ARunLongerThanOneSystemCallTakesIsWrittenWhole) {
   // More touching pieces than one vectored call accepts, newest (highest)
