@@ -1000,22 +1000,51 @@ void crbtype::writetext(short i, const uchar* p, int32_t n) {
   writebytes(i, storeditemtype(f, kCharacter), p, n, 0, nullptr, f.flags & crbfld::kTruncated);
 }
 
-bool crbtype::intitem(short i, int32_t& x) {
-  const uchar* data = nullptr;
-  int32_t n = 0;
-  const uchar b = leaddata(i, data, n);
-  if (!data || leadclass(b) != kClassFixed) return false;
-  if (leadtype(b) == dftLong && n == 4) {
+namespace {
+// The integer a fixed item holds as the field's decoding reads it: the four
+// or two bytes of a 32-bit or short integer and, when small is asked, the
+// byte of a small one.
+bool fixedinteger(uchar b, const uchar* data, int32_t n, bool small, int32_t& x) {
+  if (!data || crbitem::leadclass(b) != crbtype::kClassFixed) return false;
+  const uchar t = crbitem::leadtype(b);
+  if (t == dftLong && n == 4) {
     cfmxlongC(data, x);
     return true;
   }
-  if (leadtype(b) == dftShort && n == 2) {
+  if (t == dftShort && n == 2) {
     short s = 0;
     cfmxshortC(data, s);
     x = s;
     return true;
   }
+  if (small && t == dftByte && n == 1) {
+    x = data[0];
+    return true;
+  }
   return false;
+}
+}  // namespace
+
+bool crbtype::intitem(short i, int32_t& x) {
+  const uchar* data = nullptr;
+  int32_t n = 0;
+  const uchar b = leaddata(i, data, n);
+  return fixedinteger(b, data, n, false, x);
+}
+
+bool crbtype::itemnumber(short i, int32_t& x) {
+  if (i < 1 || i > mFcnt || mApplyInit || !dataready()) return false;
+  const crbfld& f = mFlds[i];
+  if (f.type != kInteger || !(f.packed || mVals[i].getkind() == fvRowField)) return false;
+  const uchar* data = nullptr;
+  int32_t n = 0;
+  const uchar b = leaddata(i, data, n);
+  // The item of 1 holds its value in its lead byte.
+  if (crbitem::leadclass(b) == kClassOne && crbitem::leadtype(b) != 0) {
+    x = 1;
+    return true;
+  }
+  return fixedinteger(b, data, n, true, x);
 }
 
 bool crbtype::intkeyitem(short i, uchar* out) {

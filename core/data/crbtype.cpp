@@ -850,38 +850,6 @@ bool crbtype::itemlong(short i, int32_t& x) {
   return f.type == kInteger && (f.packed || mVals[i].getkind() == fvRowField) && intitem(i, x);
 }
 
-bool crbtype::itemnumber(short i, int32_t& x) {
-  if (i < 1 || i > mFcnt || mApplyInit || !dataready()) return false;
-  const crbfld& f = mFlds[i];
-  if (f.type != kInteger || !(f.packed || mVals[i].getkind() == fvRowField)) return false;
-  const uchar* data = nullptr;
-  int32_t n = 0;
-  const uchar b = leaddata(i, data, n);
-  const uchar c = crbitem::leadclass(b), t = crbitem::leadtype(b);
-  // As the field's decoding reads them: the four or two bytes of a 32-bit
-  // or short integer, the byte of a small one, and the item of 1.
-  if (c == kClassOne && t != 0) {
-    x = 1;
-    return true;
-  }
-  if (!data || c != kClassFixed) return false;
-  if (t == dftLong && n == 4) {
-    cfmxlongC(data, x);
-    return true;
-  }
-  if (t == dftShort && n == 2) {
-    short s = 0;
-    cfmxshortC(data, s);
-    x = s;
-    return true;
-  }
-  if (t == dftByte && n == 1) {
-    x = data[0];
-    return true;
-  }
-  return false;
-}
-
 bool crbtype::itemtext(short i, const uchar*& data, int32_t& n) {
   if (i < 1 || i > mFcnt || mApplyInit || !dataready()) return false;
   const crbfld& f = mFlds[i];
