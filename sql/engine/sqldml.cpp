@@ -117,17 +117,30 @@ int16_t DoSQLSelect(statementInfo& info, uchar sortall) {
 
 namespace {
 
-// Locks the record the table's row has just read for its delete: 0, or the
-// lock's error. The row is read again only when the lock finds that
-// another process may have changed the record since it was read.
-int16_t lockread(sqltable& t, tqtrans* tr) {
+// Locks the record the table's row has just read for its delete (when locks
+// is set): 0, or the lock's error. The row is read again only when the lock
+// finds that another process may have changed the record since it was read.
+int16_t lockread(sqltable& t, tqtrans* tr, bool locks) {
   const filptr at = t.row->currpos();
-  if (!t.row->reclock(tr, 0, 1, 0)) {
+  if (locks && !t.row->reclock(tr, 0, 1, 0)) {
     const int16_t e = tr->geterr() ? tr->geterr() : kSqlLocked;
     tr->clearerr();
     return e;
   }
   return t.row->datavalid() ? 0 : t.slot->readrec(tr, t.row.get(), at, 0);
+}
+
+// Whether a DELETE's rows need their record locks. A file no other process
+// shares has locks only in the rows of this one: when no other row of the
+// slot holds one as the statement starts, none is taken while it runs (the
+// walk runs nothing else), so no lock could refuse a delete and none is
+// taken and given back for each record.
+bool deletelocks(const sqltable& t) {
+  const tqdbase* db = t.slot->dbase();
+  if (!db || db->ismultiuser()) return true;
+  for (crbtype* row = t.slot->crbs(); row; row = row->slotnext())
+    if (row != t.row.get() && row->lockowner()) return true;
+  return false;
 }
 
 }  // namespace
@@ -151,10 +164,11 @@ int16_t DoSQLDelete(statementInfo& info) {
     // only, so no record deleted changes what it finds of the others).
     sqltable& t = q.tables()[0];
     int16_t r = err ? kSqlNoRow : q.table()->fetch(0, 0, 0);
+    const bool locks = r == 0 && deletelocks(t);
     for (; r == 0; r = q.table()->fetch(2, 0, 0)) {
-      err = lockread(t, tr.get());
+      err = lockread(t, tr.get(), locks);
       if (!err) err = t.slot->deleet(tr.get(), t.row.get(), 0);
-      t.row->recunlock(tr.get(), 0);
+      if (locks) t.row->recunlock(tr.get(), 0);
       if (err) break;
       ++count;
     }

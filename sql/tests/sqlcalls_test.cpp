@@ -264,6 +264,63 @@ TEST_F(engine, AForUpdateCursorLocksTheRecordOfTheRowItStandsOn) {
   disposeparsemem(mem);
 }
 
+TEST_F(engine, ADeleteStopsAtARecordAForUpdateCursorLocks) {
+  ok("CREATE TABLE t (id INTEGER, a INTEGER)");
+  for (int i = 1; i <= 3; ++i) ok("INSERT INTO t VALUES ([][], 0)", {num(i)});
+  const std::string sql = "SELECT id FROM t FOR UPDATE";
+  using ids = std::vector<std::vector<std::string>>;
+  const ids all = {{"1"}, {"2"}, {"3"}};
+  sqlgroup other;
+  // The file of this program alone, then shared: a delete that meets the
+  // record the cursor locks fails whole (the records it deleted before it
+  // come back), in the cursor's session and, when shared, in another one.
+  for (const uchar multiuser : {0, 1}) {
+    ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>("")), 0);
+    group->multiuser = multiuser;
+    ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
+    sqlptr tree = 0;
+    sqlmemlist* mem = nullptr;
+    ASSERT_EQ(DoParse(sql.data(), static_cast<int32_t>(sql.size()), &tree, &mem, nullptr), 0);
+    statementInfo info;
+    info.tree = tree;
+    ASSERT_EQ(CallBackSQL(kSqlStatement, &info), 0);
+    sqlrowvars vars;
+    sqlFetchRecord f;
+    f.handle = info.handle;
+    f.sqlda = sqlregister(&vars);
+    ASSERT_EQ(CallBackSQL(kSqlFetchFirst, &f), 0);
+    ASSERT_EQ(CallBackSQL(kSqlFetchNext, &f), 0);
+    ASSERT_EQ(show(*vars.vars[0]), "2");
+    std::vector<sqlgroup*> sessions = {group.get()};
+    if (multiuser) sessions.push_back(&other);
+    for (sqlgroup* session : sessions) {
+      sqlsetgroup(session);
+      if (session == &other) {
+        ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
+      }
+      for (const char* refused : {"DELETE FROM t", "DELETE FROM t WHERE id = 2", "DELETE FROM t WHERE id >= 2"}) {
+        EXPECT_NE(run(refused).code, 0) << refused << " (shared: " << int{multiuser} << ")";
+        EXPECT_EQ(ok("SELECT id FROM t ORDER BY id").data, all) << refused;
+      }
+    }
+    // One that does not meet it goes through.
+    if (multiuser) {
+      EXPECT_EQ(run("DELETE FROM t WHERE id <> 2").code, 0);
+      EXPECT_EQ(ok("SELECT id FROM t ORDER BY id").data, (ids{{"2"}}));
+    }
+    sqlsetgroup(group.get());
+    CallBackSQL(kSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(info.handle)));
+    sqlunregister(f.sqlda);
+    disposeparsemem(mem);
+  }
+  sqlsetgroup(&other);
+  const result freed = run("DELETE FROM t");
+  EXPECT_EQ(freed.code, 0) << "released with the statement";
+  EXPECT_EQ(freed.rows, 1);
+  EXPECT_EQ(ok("SELECT COUNT(*) FROM t").data[0][0], "0");
+  sqlsetgroup(group.get());
+}
+
 TEST_F(engine, TextInValuesIsNeverRead) {
   ok("CREATE TABLE t (id INTEGER, s CHAR(60))");
   const char* const texts[] = {"'); DROP TABLE t; --", "[1+1]", "x'+1+'", "\"q\"", "__AGG_COL__1__"};
