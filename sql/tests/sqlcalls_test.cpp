@@ -23,6 +23,35 @@ uint32_t next(uint32_t node) {
 }
 std::string pname(const uint8_t* b) { return std::string(reinterpret_cast<const char*>(b + 1), b[0]); }
 
+// A statement left open, its rows fetched one by one by hand: a cursor.
+struct opencursor {
+  explicit opencursor(const std::string& text) : sql(text) {}
+  opencursor(const opencursor&) = delete;
+  opencursor& operator=(const opencursor&) = delete;
+  ~opencursor() {
+    if (f.sqlda) sqlunregister(f.sqlda);
+    disposeparsemem(mem);
+  }
+  // 0, or the error of the parse or of the statement.
+  int16_t open() {
+    if (const int16_t e = DoParse(sql.data(), static_cast<int32_t>(sql.size()), &tree, &mem, nullptr)) return e;
+    info.tree = tree;
+    if (const int16_t e = CallBackSQL(kSqlStatement, &info)) return e;
+    f.handle = info.handle;
+    f.sqlda = sqlregister(&vars);
+    return 0;
+  }
+  int16_t first() { return CallBackSQL(kSqlFetchFirst, &f); }
+  int16_t next() { return CallBackSQL(kSqlFetchNext, &f); }
+  void end() { CallBackSQL(kSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(info.handle))); }
+  std::string sql;
+  sqlptr tree = 0;
+  sqlmemlist* mem = nullptr;
+  statementInfo info;
+  sqlrowvars vars;
+  sqlFetchRecord f;
+};
+
 TEST(SqlCalls, WithoutAGroupEveryCallAnswers8853) {
   sqlsetgroup(nullptr);
   threadSQLvars::current().errcode = 0;
@@ -229,19 +258,10 @@ TEST_F(engine, APositionedUpdateReadsTheRowAsItWas) {
 TEST_F(engine, AForUpdateCursorLocksTheRecordOfTheRowItStandsOn) {
   ok("CREATE TABLE t (id INTEGER, a INTEGER)");
   for (int i = 1; i <= 3; ++i) ok("INSERT INTO t VALUES ([][], 0)", {num(i)});
-  sqlptr tree = 0;
-  sqlmemlist* mem = nullptr;
-  const std::string sql = "SELECT id FROM t FOR UPDATE";
-  ASSERT_EQ(DoParse(sql.data(), static_cast<int32_t>(sql.size()), &tree, &mem, nullptr), 0);
-  statementInfo info;
-  info.tree = tree;
-  ASSERT_EQ(CallBackSQL(kSqlStatement, &info), 0);
-  sqlrowvars vars;
-  sqlFetchRecord f;
-  f.handle = info.handle;
-  f.sqlda = sqlregister(&vars);
-  ASSERT_EQ(CallBackSQL(kSqlFetchFirst, &f), 0);
-  ASSERT_EQ(show(*vars.vars[0]), "1");
+  opencursor c("SELECT id FROM t FOR UPDATE");
+  ASSERT_EQ(c.open(), 0);
+  ASSERT_EQ(c.first(), 0);
+  ASSERT_EQ(show(*c.vars.vars[0]), "1");
   // Another session of the same file cannot change the locked record,
   // but can change the others.
   sqlgroup other;
@@ -250,24 +270,21 @@ TEST_F(engine, AForUpdateCursorLocksTheRecordOfTheRowItStandsOn) {
   EXPECT_NE(run("UPDATE t SET a = 1 WHERE id = 1").code, 0);
   EXPECT_EQ(run("UPDATE t SET a = 1 WHERE id = 3").code, 0);
   sqlsetgroup(group.get());
-  ASSERT_EQ(CallBackSQL(kSqlFetchNext, &f), 0);  // the lock moves to the second record
+  ASSERT_EQ(c.next(), 0);  // the lock moves to the second record
   sqlsetgroup(&other);
   EXPECT_EQ(run("UPDATE t SET a = 1 WHERE id = 1").code, 0);
   EXPECT_NE(run("UPDATE t SET a = 1 WHERE id = 2").code, 0);
   sqlsetgroup(group.get());
-  CallBackSQL(kSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(info.handle)));
+  c.end();
   sqlsetgroup(&other);
   EXPECT_EQ(run("UPDATE t SET a = 1 WHERE id = 2").code, 0) << "released with the statement";
   sqlsetgroup(group.get());
   EXPECT_EQ(ok("SELECT SUM(a) FROM t").data[0][0], "3");
-  sqlunregister(f.sqlda);
-  disposeparsemem(mem);
 }
 
 TEST_F(engine, ADeleteStopsAtARecordAForUpdateCursorLocks) {
   ok("CREATE TABLE t (id INTEGER, a INTEGER)");
   for (int i = 1; i <= 3; ++i) ok("INSERT INTO t VALUES ([][], 0)", {num(i)});
-  const std::string sql = "SELECT id FROM t FOR UPDATE";
   using ids = std::vector<std::vector<std::string>>;
   const ids all = {{"1"}, {"2"}, {"3"}};
   sqlgroup other;
@@ -278,19 +295,11 @@ TEST_F(engine, ADeleteStopsAtARecordAForUpdateCursorLocks) {
     ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>("")), 0);
     group->multiuser = multiuser;
     ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
-    sqlptr tree = 0;
-    sqlmemlist* mem = nullptr;
-    ASSERT_EQ(DoParse(sql.data(), static_cast<int32_t>(sql.size()), &tree, &mem, nullptr), 0);
-    statementInfo info;
-    info.tree = tree;
-    ASSERT_EQ(CallBackSQL(kSqlStatement, &info), 0);
-    sqlrowvars vars;
-    sqlFetchRecord f;
-    f.handle = info.handle;
-    f.sqlda = sqlregister(&vars);
-    ASSERT_EQ(CallBackSQL(kSqlFetchFirst, &f), 0);
-    ASSERT_EQ(CallBackSQL(kSqlFetchNext, &f), 0);
-    ASSERT_EQ(show(*vars.vars[0]), "2");
+    opencursor c("SELECT id FROM t FOR UPDATE");
+    ASSERT_EQ(c.open(), 0);
+    ASSERT_EQ(c.first(), 0);
+    ASSERT_EQ(c.next(), 0);
+    ASSERT_EQ(show(*c.vars.vars[0]), "2");
     std::vector<sqlgroup*> sessions = {group.get()};
     if (multiuser) sessions.push_back(&other);
     for (sqlgroup* session : sessions) {
@@ -309,9 +318,7 @@ TEST_F(engine, ADeleteStopsAtARecordAForUpdateCursorLocks) {
       EXPECT_EQ(ok("SELECT id FROM t ORDER BY id").data, (ids{{"2"}}));
     }
     sqlsetgroup(group.get());
-    CallBackSQL(kSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(info.handle)));
-    sqlunregister(f.sqlda);
-    disposeparsemem(mem);
+    c.end();
   }
   sqlsetgroup(&other);
   const result freed = run("DELETE FROM t");
