@@ -112,6 +112,47 @@ TEST_F(InsertSelect, RecordsBuiltInOnePassHoldTheBytesOfFieldByFieldStores) {
   EXPECT_EQ(stored, records("evaluated"));
 }
 
+// A target whose fields are those of the source, alike and in order,
+// takes each source record's items as they lie: integers of every item
+// form and the edges between the forms, NULLs, and texts empty, of one
+// byte, of accented letters and as long as each field, with every form of
+// the length's head (to 253 bytes, and 254 and 255). The records hold the
+// bytes of records stored field by field from the evaluated values. A
+// zero stored from a value reads as an empty integer, whose item differs:
+// its row goes field by field, and the empty item it gets is copied.
+TEST_F(InsertSelect, RecordsCopiedAsTheirSourceItemsHoldTheBytesOfFieldByFieldStores) {
+  const std::vector<val> codes = {num(0),     num(1),      num(2),     num(255),        num(256),
+                                  num(-1),    num(-255),   num(32767), num(-32767),     num(-32768),
+                                  num(32768), num(-70000), num(2147483647), num(-2147483647), null()};
+  const std::vector<val> shorts = {text("r"), text(""), null(), text("\xC3\xA9"), text("twenty characters!!!")};
+  const std::vector<size_t> lengths = {1, 2, 253, 254, 255, 0};
+  const char* shape = " (a INTEGER, s CHAR(20), b INTEGER, w CHAR(255), c CHAR(1))";
+  ok(std::string("CREATE TABLE src") + shape);
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const size_t length = lengths[i % lengths.size()];
+    const val w = i % 7 == 6 ? null() : text(std::string(length, static_cast<char>('a' + i)));
+    ok("INSERT INTO src VALUES ([][], [][], [][], [][], [][])",
+       {codes[i], shorts[i % shorts.size()], codes[codes.size() - 1 - i], w, i % 3 ? text("z") : text("")});
+  }
+  ok(std::string("CREATE TABLE copied") + shape);
+  ok(std::string("CREATE TABLE evaluated") + shape);
+  ok(std::string("CREATE TABLE again") + shape);
+  const uint64_t zeros = static_cast<uint64_t>(
+      std::count_if(codes.begin(), codes.end(), [](const val& v) { return v.k == val::kNum && v.x == 0; }));
+  const uint64_t before = sqlexec::copiedrecords();
+  EXPECT_EQ(ok("INSERT INTO copied SELECT * FROM src").rows, static_cast<int32_t>(codes.size()));
+  EXPECT_EQ(sqlexec::copiedrecords() - before, codes.size() - 2 * zeros);
+  ok("INSERT INTO evaluated SELECT DISTINCT a, s, b, w, c FROM src");
+  EXPECT_EQ(sqlexec::copiedrecords() - before, codes.size() - 2 * zeros);
+  ok("INSERT INTO again SELECT * FROM evaluated");
+  EXPECT_EQ(sqlexec::copiedrecords() - before, 2 * codes.size() - 2 * zeros);
+  EXPECT_EQ(ok("SELECT * FROM copied").data, ok("SELECT * FROM src").data);
+  const std::vector<std::string> stored = records("evaluated");
+  EXPECT_EQ(stored.size(), codes.size());
+  EXPECT_EQ(records("copied"), stored);
+  EXPECT_EQ(records("again"), stored);
+}
+
 TEST_F(InsertSelect, TextsThatFitTheFieldAreStoredFromTheirItems) {
   // The wide field takes every text of bytes but the empty one and NULL;
   // the narrow one only those of five bytes at most.
