@@ -1033,17 +1033,6 @@ bool crbtype::intitem(short i, int32_t& x) {
 }
 
 namespace {
-// The fields whose items a copy takes as they lie.
-enum class copied : uchar { kNone, kInteger, kText };
-
-copied copiedkind(const crbfld& f, int32_t length) {
-  constexpr int32_t kMostText = 255;  // the longest text puttext stores whole
-  if (f.type == kInteger && ffttodft(kInteger, f.subtype) == dftLong) return copied::kInteger;
-  if (f.type == kCharacter && ffttodft(kCharacter, f.subtype) == dftCharacter && length > 0 && length <= kMostText)
-    return copied::kText;
-  return copied::kNone;
-}
-
 constexpr uchar itemlead(uchar itemclass, dfttype t) { return static_cast<uchar>(itemclass << 5 | t); }
 
 // The size of the integer item at r (avail bytes from r, lead byte and
@@ -1097,22 +1086,31 @@ int32_t copiedtext(const uchar* r, int32_t avail, int32_t length, bool& null) {
 }
 }  // namespace
 
-bool crbtype::sameitems(const crbtype& other, short upto) const {
+bool crbtype::sameitems(const crbtype& other, short upto, copyfields& fields) const {
+  constexpr int32_t kMostText = 255;  // the longest text puttext stores whole
+  fields.assign(1, kCopyInteger);
   if (upto < 1 || upto > mFcnt || upto > other.mFcnt) return false;
   for (short i = 1; i <= upto; i++) {
     const crbfld& a = mFlds[i];
     const crbfld& b = other.mFlds[i];
     const int32_t length = charlength(i);
     if (a.type != b.type || a.subtype != b.subtype || length != other.charlength(i)) return false;
-    if (copiedkind(a, length) == copied::kNone) return false;
+    if (a.type == kInteger && ffttodft(kInteger, a.subtype) == dftLong)
+      fields.push_back(kCopyInteger);
+    else if (a.type == kCharacter && ffttodft(kCharacter, a.subtype) == dftCharacter && length > 0 &&
+             length <= kMostText)
+      fields.push_back(length);
+    else
+      return false;
   }
   return true;
 }
 
-bool crbtype::itemsaslaid(short upto, const uchar*& items, int32_t& n, bool& nulls) const {
+bool crbtype::itemsaslaid(const copyfields& fields, const uchar*& items, int32_t& n, bool& nulls) const {
   items = nullptr;
   n = 0;
   nulls = false;
+  const short upto = static_cast<short>(fields.size() - 1);
   const uchar* rec = recbytes();
   if (upto < 1 || upto > mFcnt || mFixed || mApplyInit || !dataready() || !rec || mRecLen < 2) return false;
   // The items lie between the special fields and the end marker.
@@ -1120,21 +1118,12 @@ bool crbtype::itemsaslaid(short upto, const uchar*& items, int32_t& n, bool& nul
   const int32_t end = mRecLen - 1;
   int32_t p = first;
   for (short i = 1; i <= upto; i++) {
-    const crbfld& f = mFlds[i];
-    if (!f.packed && mVals[i].getkind() != fvRowField) return false;
+    if (!mFlds[i].packed && mVals[i].getkind() != fvRowField) return false;
     if (p >= end) return false;
-    const int32_t length = charlength(i);
-    int32_t size = 0;
-    switch (copiedkind(f, length)) {
-      case copied::kInteger:
-        size = copiedinteger(rec + p, end - p, nulls);
-        break;
-      case copied::kText:
-        size = copiedtext(rec + p, end - p, length, nulls);
-        break;
-      case copied::kNone:
-        break;
-    }
+    const int32_t length = fields[static_cast<size_t>(i)];
+    assert((length == kCopyInteger ? kInteger : kCharacter) == mFlds[i].type);
+    const int32_t size = length == kCopyInteger ? copiedinteger(rec + p, end - p, nulls)
+                                                : copiedtext(rec + p, end - p, length, nulls);
     if (size <= 0) return false;
     p += size;
   }

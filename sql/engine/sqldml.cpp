@@ -384,7 +384,7 @@ struct directcolumns {
   // row, whose record's items become the new record's as they lie where
   // they are the items storing the values would write.
   crbtype* copyfrom = nullptr;
-  short copyfields = 0;
+  crbtype::copyfields copyfields;
   bool copynulls = false;         // every target field allows NULL
   mutable uint64_t copies = 0;    // the records taken so
 
@@ -435,10 +435,9 @@ struct directcolumns {
       const short f = static_cast<short>(c + 1);
       if (!rows[c] || rows[c] != rows[0] || plan.fields[c] != f || fields[c] != f) return;
     }
-    copyfields = static_cast<short>(n);
-    if (!t.row->sameitems(*rows[0], copyfields)) return;
+    if (!t.row->sameitems(*rows[0], static_cast<short>(n), copyfields)) return;
     copynulls = true;
-    for (short f = 1; f <= copyfields; ++f) copynulls = copynulls && t.nullok[f];
+    for (size_t f = 1; f <= n; ++f) copynulls = copynulls && t.nullok[f];
     copyfrom = rows[0];
   }
   // The new record of t takes the items of the source row's record as
