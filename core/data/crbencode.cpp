@@ -1118,7 +1118,10 @@ bool crbtype::itemsaslaid(const copyfields& fields, const uchar*& items, int32_t
   const int32_t end = mRecLen - 1;
   int32_t p = first;
   for (short i = 1; i <= upto; i++) {
-    if (!mFlds[i].packed && mVals[i].getkind() != fvRowField) return false;
+    // A value set since the record was read (or last packed) is written
+    // back to it only when the row is packed again; one read stays the
+    // record's.
+    if ((mFlds[i].flags & crbfld::kSet) && mVals[i].getkind() != fvRowField) return false;
     if (p >= end) return false;
     const int32_t length = fields[static_cast<size_t>(i)];
     assert((length == kCopyInteger ? kInteger : kCharacter) == mFlds[i].type);

@@ -695,9 +695,9 @@ class crbtype {
   // then those a record built from the values field after field holds for
   // them; nulls tells whether one is a NULL. False for any other item (a
   // run, a value stored apart, a form no store writes) and for a record
-  // that does not hold every value itself (a value set since, an init to
-  // apply, a reload pending, the fixed layout): the caller stores the
-  // values.
+  // that does not hold every value itself (a value set since it was read
+  // or packed, an init to apply, a reload pending, the fixed layout): the
+  // caller stores the values.
   bool itemsaslaid(const copyfields& fields, const uchar*& items, int32_t& n, bool& nulls) const;
 
   // --- state ---

@@ -153,6 +153,54 @@ TEST_F(InsertSelect, RecordsCopiedAsTheirSourceItemsHoldTheBytesOfFieldByFieldSt
   EXPECT_EQ(records("again"), stored);
 }
 
+// Records are copied only into a target that takes the source's fields
+// alike and in order, each from its own column; every other statement goes
+// field by field (its records as the same statement evaluated stores
+// them), and a NULL into a field that forbids it fails the statement
+// whatever rows were copied before it.
+TEST_F(InsertSelect, OnlyATargetOfTheSourcesFieldsInOrderTakesTheirItems) {
+  ok("CREATE TABLE src (a INTEGER, s CHAR(20))");
+  const std::vector<std::vector<val>> rows = {{num(5), text("five")},   {num(-3), text("")},
+                                              {num(70000), null()},     {num(300), text("\xC3\xA9t\xC3\xA9")},
+                                              {null(), text("no code")}, {num(2), text("twenty characters!!!")}};
+  for (const auto& r : rows) ok("INSERT INTO src VALUES ([][], [][])", r);
+  struct statement {
+    const char* what;
+    const char* shape;
+    const char* columns;  // the INSERT's column list
+    const char* select;   // what follows SELECT (DISTINCT for the reference)
+    bool copied;          // every row copied, else none
+  };
+  const statement cases[] = {
+      {"the same fields", "(a INTEGER, s CHAR(20))", "", "a, s FROM src", true},
+      {"the same fields named", "(a INTEGER, s CHAR(20))", " (a, s)", "* FROM src", true},
+      {"rows a condition picks", "(a INTEGER, s CHAR(20))", "", "a, s FROM src WHERE a > 4", true},
+      {"a NOT NULL field and no NULL", "(a INTEGER NOT NULL, s CHAR(20))", "",
+       "a, s FROM src WHERE a IS NOT NULL AND s IS NOT NULL", true},
+      {"a shorter text", "(a INTEGER, s CHAR(5))", "", "a, s FROM src", false},
+      {"fields in another order", "(s CHAR(20), a INTEGER)", "", "s, a FROM src", false},
+      {"a field left out", "(a INTEGER, s CHAR(20), x INTEGER)", " (a, s)", "a, s FROM src", false},
+      {"a column evaluated", "(a INTEGER, s CHAR(20))", "", "a + 1, s FROM src", false},
+      {"a column twice", "(a INTEGER, b INTEGER)", "", "a, a FROM src", false},
+  };
+  int n = 0;
+  for (const statement& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = "t" + std::to_string(++n), reference = "r" + std::to_string(n);
+    ok("CREATE TABLE " + target + " " + c.shape);
+    ok("CREATE TABLE " + reference + " " + c.shape);
+    const uint64_t before = sqlexec::copiedrecords();
+    const int32_t added = ok("INSERT INTO " + target + c.columns + " SELECT " + c.select).rows;
+    EXPECT_GT(added, 0);
+    EXPECT_EQ(sqlexec::copiedrecords() - before, c.copied ? static_cast<uint64_t>(added) : 0u);
+    EXPECT_EQ(ok("INSERT INTO " + reference + c.columns + " SELECT DISTINCT " + c.select).rows, added);
+    EXPECT_EQ(records(target), records(reference));
+  }
+  ok("CREATE TABLE strict (a INTEGER NOT NULL, s CHAR(20))");
+  EXPECT_EQ(run("INSERT INTO strict SELECT a, s FROM src").code, sqlexec::kErrNotNull);
+  EXPECT_EQ(ok("SELECT COUNT(*) FROM strict").data, (std::vector<std::vector<std::string>>{{"0"}}));
+}
+
 TEST_F(InsertSelect, TextsThatFitTheFieldAreStoredFromTheirItems) {
   // The wide field takes every text of bytes but the empty one and NULL;
   // the narrow one only those of five bytes at most.
