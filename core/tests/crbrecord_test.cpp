@@ -916,6 +916,54 @@ TEST(CrbRecord, TheWalksStepIsTheItemsSize) {
   }
 }
 
+namespace {
+
+// A field of a row made from a definition.
+struct fielddef {
+  ffttype type;
+  uchar sub;
+  int32_t length;
+};
+
+// A row laid out by a definition of the given fields, which it owns.
+std::unique_ptr<crbtype> defined(std::initializer_list<fielddef> fields) {
+  short err = 0;
+  auto* def = new rdeftype(err);
+  EXPECT_EQ(err, 0);
+  short i = 0;
+  for (const fielddef& f : fields) {
+    finfotype info;
+    info.type = f.type;
+    info.subtype = f.sub;
+    info.length = static_cast<short>(f.length);
+    def->setfinfo(++i, info);
+  }
+  auto r = std::make_unique<crbtype>(def, 1, 0, err);
+  EXPECT_EQ(err, 0);
+  return r;
+}
+
+// What a copy of the items of fields 1 to upto of from's record into a
+// row like to takes: whether it takes them, the items and whether a NULL
+// is among them.
+struct copiedrecord {
+  bool taken = false;
+  bytes items;
+  bool nulls = false;
+};
+copiedrecord copyitems(const crbtype& to, const crbtype& from, short upto) {
+  copiedrecord out;
+  crbtype::copyfields fields;
+  EXPECT_TRUE(to.sameitems(from, upto, fields));
+  const uchar* data = nullptr;
+  int32_t n = 0;
+  out.taken = from.itemsaslaid(fields, data, n, out.nulls);
+  if (out.taken) out.items.assign(data, data + n);
+  return out;
+}
+
+}  // namespace
+
 // A record's items are copied as they lie exactly when they are the items
 // a store of the values they read as writes into a field like their own:
 // for each item, the copy is taken or refused as the record rebuilt from
@@ -963,35 +1011,19 @@ TEST(CrbRecord, ItemsAreCopiedAsTheyLieOnlyWhereAStoreOfTheirValuesWritesThem) {
       {"text cut by the end", {0xC7}, {0x81, 0x04, 'a', 'b'}, false},
       {"no text item", {0xC7}, {}, false},
   };
-  auto row2 = [](short& err) {
-    auto* def = new rdeftype(err);
-    finfotype f;
-    f.type = kInteger;
-    def->setfinfo(1, f);
-    f.type = kCharacter;
-    f.length = 4;
-    def->setfinfo(2, f);
-    return std::make_unique<crbtype>(def, 1, 0, err);
-  };
+  const std::initializer_list<fielddef> shape = {{kInteger, 0, 0}, {kCharacter, 0, 4}};
   for (const items& c : cases) {
     SCOPED_TRACE(c.what);
-    short err = 0;
-    auto from = row2(err);
-    auto to = row2(err);
-    ASSERT_EQ(err, 0);
+    auto from = defined(shape);
+    auto to = defined(shape);
     bytes all = c.integer;
     all.insert(all.end(), c.text.begin(), c.text.end());
     load(*from, record(all));
-    crbtype::copyfields fields;
-    ASSERT_TRUE(to->sameitems(*from, 2, fields));
-    const uchar* data = nullptr;
-    int32_t n = 0;
-    bool nulls = false;
-    const bool copied = from->itemsaslaid(fields, data, n, nulls);
-    EXPECT_EQ(copied, c.copied);
-    if (copied) {
-      EXPECT_EQ(bytes(data, data + n), all);
-      EXPECT_EQ(nulls, c.integer == bytes{0x44} || c.text == bytes{0x41});
+    const copiedrecord copied = copyitems(*to, *from, 2);
+    EXPECT_EQ(copied.taken, c.copied);
+    if (copied.taken) {
+      EXPECT_EQ(copied.items, all);
+      EXPECT_EQ(copied.nulls, c.integer == bytes{0x44} || c.text == bytes{0x41});
     }
     // The record stored from the values read.
     for (short i = 1; i <= 2; i++) {
@@ -1007,25 +1039,12 @@ TEST(CrbRecord, ItemsAreCopiedAsTheyLieOnlyWhereAStoreOfTheirValuesWritesThem) {
 // Fields not alike refuse the copy, and so does a record that does not
 // hold a value the row was given since it was read.
 TEST(CrbRecord, ItemsAreNotCopiedFromFieldsNotAlikeOrValuesSetSince) {
-  struct field {
-    ffttype type;
-    uchar sub;
-    int32_t length;
-  };
-  auto make = [](const field& f, short& err) {
-    auto* def = new rdeftype(err);
-    finfotype info;
-    info.type = f.type;
-    info.subtype = f.sub;
-    info.length = static_cast<short>(f.length);
-    def->setfinfo(1, info);
-    return std::make_unique<crbtype>(def, 1, 0, err);
-  };
   struct pair {
     const char* what;
-    field to, from;
+    fielddef to, from;
     bool alike;
   };
+  const uchar national = static_cast<uchar>(kNatchar);
   const pair cases[] = {
       {"integers", {kInteger, 0, 0}, {kInteger, 0, 0}, true},
       {"texts", {kCharacter, 0, 20}, {kCharacter, 0, 20}, true},
@@ -1033,7 +1052,7 @@ TEST(CrbRecord, ItemsAreNotCopiedFromFieldsNotAlikeOrValuesSetSince) {
       {"text lengths", {kCharacter, 0, 5}, {kCharacter, 0, 20}, false},
       {"byte integers", {kInteger, 0x20, 0}, {kInteger, 0x20, 0}, false},
       {"integer places", {kInteger, 2, 0}, {kInteger, 0, 0}, false},
-      {"national texts", {kCharacter, static_cast<uchar>(kNatchar), 20}, {kCharacter, static_cast<uchar>(kNatchar), 20}, false},
+      {"national texts", {kCharacter, national, 20}, {kCharacter, national, 20}, false},
       {"text of no set length", {kCharacter, 0, 0}, {kCharacter, 0, 0}, false},
       {"text too long for one item", {kCharacter, 0, 256}, {kCharacter, 0, 256}, false},
       {"numbers", {kNumber, 0, 0}, {kNumber, 0, 0}, false},
@@ -1041,49 +1060,34 @@ TEST(CrbRecord, ItemsAreNotCopiedFromFieldsNotAlikeOrValuesSetSince) {
   };
   for (const pair& c : cases) {
     SCOPED_TRACE(c.what);
-    short err = 0;
-    auto to = make(c.to, err);
-    auto from = make(c.from, err);
-    ASSERT_EQ(err, 0);
+    auto to = defined({c.to});
+    auto from = defined({c.from});
     crbtype::copyfields fields;
     EXPECT_EQ(to->sameitems(*from, 1, fields), c.alike);
     EXPECT_FALSE(to->sameitems(*from, 2, fields));
   }
-  short err = 0;
-  auto from = make({kCharacter, 0, 4}, err);
-  auto to = make({kCharacter, 0, 4}, err);
-  ASSERT_EQ(err, 0);
+  auto from = defined({{kCharacter, 0, 4}});
+  auto to = defined({{kCharacter, 0, 4}});
   const bytes abc{0x81, 0x03, 'a', 'b', 'c'};
   load(*from, record(abc));
-  crbtype::copyfields fields;
-  ASSERT_TRUE(to->sameitems(*from, 1, fields));
-  const uchar* data = nullptr;
-  int32_t n = 0;
-  bool nulls = false;
-  ASSERT_TRUE(from->itemsaslaid(fields, data, n, nulls));
+  EXPECT_EQ(copyitems(*to, *from, 1).items, abc);
   // Read, the text is still the record's; stored, it is written into the
   // record at once.
   fldval v;
   from->getfval(1, 127, 255, v, 1);
-  EXPECT_TRUE(from->itemsaslaid(fields, data, n, nulls));
-  EXPECT_EQ(bytes(data, data + n), abc);
+  EXPECT_EQ(copyitems(*to, *from, 1).items, abc);
   v.setchar(kCsetNative, reinterpret_cast<const uchar*>("xy"), 2, 0);
   from->putfval(1, v);
-  ASSERT_TRUE(from->itemsaslaid(fields, data, n, nulls));
-  EXPECT_EQ(bytes(data, data + n), (bytes{0x81, 0x02, 'x', 'y'}));
+  EXPECT_EQ(copyitems(*to, *from, 1).items, (bytes{0x81, 0x02, 'x', 'y'}));
   // An integer read is held apart from the record, and still the
   // record's; set, it is not the record's until the row is packed.
-  auto integer = make({kInteger, 0, 0}, err);
-  ASSERT_EQ(err, 0);
+  auto integer = defined({{kInteger, 0, 0}});
   load(*integer, record({0x67, 0x05}));
-  ASSERT_TRUE(integer->sameitems(*integer, 1, fields));
   EXPECT_EQ(integer->getlong(1), 5);
-  ASSERT_TRUE(integer->itemsaslaid(fields, data, n, nulls));
-  EXPECT_EQ(bytes(data, data + n), (bytes{0x67, 0x05}));
+  EXPECT_EQ(copyitems(*integer, *integer, 1).items, (bytes{0x67, 0x05}));
   v.setlong(6);
   integer->putfval(1, v);
-  EXPECT_FALSE(integer->itemsaslaid(fields, data, n, nulls));
+  EXPECT_FALSE(copyitems(*integer, *integer, 1).taken);
   integer->recunset(0, 0);
-  ASSERT_TRUE(integer->itemsaslaid(fields, data, n, nulls));
-  EXPECT_EQ(bytes(data, data + n), (bytes{0x67, 0x06}));
+  EXPECT_EQ(copyitems(*integer, *integer, 1).items, (bytes{0x67, 0x06}));
 }
