@@ -1032,6 +1032,109 @@ bool crbtype::intitem(short i, int32_t& x) {
   return fixedinteger(b, data, n, false, x);
 }
 
+namespace {
+constexpr uchar itemlead(uchar itemclass, dfttype t) { return static_cast<uchar>(itemclass << 5 | t); }
+
+// The size of the integer item at r (avail bytes from r, lead byte and
+// all) when it is the one a store of the value it reads as writes (the
+// shortest form putlongitem writes, an empty integer, a NULL); 0 for any
+// other. The item putlongitem writes for 0 is not one: it reads as an
+// empty integer, which is stored as an empty item of 32 bits.
+int32_t copiedinteger(const uchar* r, int32_t avail, bool& null) {
+  constexpr int32_t kShortMost = 32767;  // putlongitem's short items: -32767 to 32767
+  constexpr int32_t kByteLeast = 2;      // its byte items: 2 to 255 (0 and 1 have items of their own)
+  switch (r[0]) {
+    case itemlead(crbtype::kClassEmpty, dftLong):
+    case itemlead(crbtype::kClassOne, dftByte):
+      return 1;
+    case itemlead(crbtype::kClassNull, dftLong):
+      null = true;
+      return 1;
+    case itemlead(crbtype::kClassFixed, dftByte):
+      return avail >= 2 && r[1] >= kByteLeast ? 2 : 0;
+    case itemlead(crbtype::kClassFixed, dftShort): {
+      if (avail < 3) return 0;
+      short x = 0;
+      cfmxshortC(r + 1, x);
+      return (x < 0 || x > 255) && x >= -kShortMost ? 3 : 0;
+    }
+    case itemlead(crbtype::kClassFixed, dftLong): {
+      if (avail < 5) return 0;
+      int32_t x = 0;
+      cfmxlongC(r + 1, x);
+      return x < -kShortMost || x > kShortMost ? 5 : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+// The same for the text item at r of a character field of length
+// characters: a native text of one to length bytes with the head putvlen
+// writes for them, an empty text or a NULL.
+int32_t copiedtext(const uchar* r, int32_t avail, int32_t length, bool& null) {
+  if (r[0] == itemlead(crbtype::kClassEmpty, dftCharacter)) return 1;
+  if (r[0] == itemlead(crbtype::kClassNull, dftCharacter)) {
+    null = true;
+    return 1;
+  }
+  short head = 0;
+  int32_t n = 0;
+  if (r[0] != itemlead(crbtype::kClassVariable, dftCharacter) || !crbtype::getvlenofflen(r, avail, head, n)) return 0;
+  if (n < 1 || n > length || head != crbtype::vlenhead(n) || avail - head < n) return 0;
+  return head + n;
+}
+}  // namespace
+
+bool crbtype::sameitems(const crbtype& other, short upto, copyfields& fields) const {
+  constexpr int32_t kMostText = 255;  // the longest text puttext stores whole
+  fields.assign(1, kCopyInteger);
+  if (upto < 1 || upto > mFcnt || upto > other.mFcnt) return false;
+  for (short i = 1; i <= upto; i++) {
+    const crbfld& a = mFlds[i];
+    const crbfld& b = other.mFlds[i];
+    const int32_t length = charlength(i);
+    if (a.type != b.type || a.subtype != b.subtype || length != other.charlength(i)) return false;
+    if (a.type == kInteger && ffttodft(kInteger, a.subtype) == dftLong)
+      fields.push_back(kCopyInteger);
+    else if (a.type == kCharacter && ffttodft(kCharacter, a.subtype) == dftCharacter && length > 0 &&
+             length <= kMostText)
+      fields.push_back(length);
+    else
+      return false;
+  }
+  return true;
+}
+
+bool crbtype::itemsaslaid(const copyfields& fields, const uchar*& items, int32_t& n, bool& nulls) const {
+  items = nullptr;
+  n = 0;
+  nulls = false;
+  const short upto = static_cast<short>(fields.size() - 1);
+  const uchar* rec = recbytes();
+  if (upto < 1 || upto > mFcnt || mFixed || mApplyInit || !dataready() || !rec || mRecLen < 2) return false;
+  // The items lie between the special fields and the end marker.
+  const int32_t first = rec[0] + 1;
+  const int32_t end = mRecLen - 1;
+  int32_t p = first;
+  for (short i = 1; i <= upto; i++) {
+    // A value set since the record was read (or last packed) is written
+    // back to it only when the row is packed again; one read stays the
+    // record's.
+    if ((mFlds[i].flags & crbfld::kSet) && mVals[i].getkind() != fvRowField) return false;
+    if (p >= end) return false;
+    const int32_t length = fields[static_cast<size_t>(i)];
+    assert((length == kCopyInteger ? kInteger : kCharacter) == mFlds[i].type);
+    const int32_t size = length == kCopyInteger ? copiedinteger(rec + p, end - p, nulls)
+                                                : copiedtext(rec + p, end - p, length, nulls);
+    if (size <= 0) return false;
+    p += size;
+  }
+  items = rec + first;
+  n = p - first;
+  return true;
+}
+
 bool crbtype::itemnumber(short i, int32_t& x) {
   if (i < 1 || i > mFcnt || mApplyInit || !dataready()) return false;
   const crbfld& f = mFlds[i];

@@ -674,6 +674,31 @@ class crbtype {
   // The value of a 32-bit or short integer item of field i as the record
   // bytes hold it; false for any other item.
   bool intitem(short i, int32_t& x);
+  // The fields of a row whose items a copy takes as they lie: for each
+  // field from 1 (entry 0 unused), kCopyInteger for an integer field of
+  // 32-bit items, else the length of a character field of the native set
+  // (1 to 255).
+  using copyfields = std::vector<int32_t>;
+  static constexpr int32_t kCopyInteger = 0;
+  // Fields 1 to upto of this row and of other are alike for a copy of the
+  // items itemsaslaid gives: in both of the same type and subtype, each an
+  // integer field of 32-bit items or a character field of the native set
+  // whose length is set and under 256, the same in both. fields receives
+  // them as itemsaslaid takes them.
+  bool sameitems(const crbtype& other, short upto, copyfields& fields) const;
+  // The items of the fields sameitems gave (fields 1 to fields.size() - 1)
+  // as the row's record holds them, one after another, when each is the
+  // item storing its value, read as the field reads it, into a field like
+  // its own writes: an integer in the shortest form that holds it (but 0,
+  // which reads as an empty integer), an empty integer, a text of one to as
+  // many bytes as the field holds, an empty text or a NULL. The bytes are
+  // then those a record built from the values field after field holds for
+  // them; nulls tells whether one is a NULL. False for any other item (a
+  // run, a value stored apart, a form no store writes) and for a record
+  // that does not hold every value itself (a value set since it was read
+  // or packed, an init to apply, a reload pending, the fixed layout): the
+  // caller stores the values.
+  bool itemsaslaid(const copyfields& fields, const uchar*& items, int32_t& n, bool& nulls) const;
 
   // --- state ---
   rdeftype* getrdef() const { return mRdef; }

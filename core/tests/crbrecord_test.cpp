@@ -915,3 +915,179 @@ TEST(CrbRecord, TheWalksStepIsTheItemsSize) {
     }
   }
 }
+
+namespace {
+
+// A field of a row made from a definition.
+struct fielddef {
+  ffttype type;
+  uchar sub;
+  int32_t length;
+};
+
+// A row laid out by a definition of the given fields, which it owns.
+std::unique_ptr<crbtype> defined(std::initializer_list<fielddef> fields) {
+  short err = 0;
+  auto* def = new rdeftype(err);
+  EXPECT_EQ(err, 0);
+  short i = 0;
+  for (const fielddef& f : fields) {
+    finfotype info;
+    info.type = f.type;
+    info.subtype = f.sub;
+    info.length = static_cast<short>(f.length);
+    def->setfinfo(++i, info);
+  }
+  auto r = std::make_unique<crbtype>(def, 1, 0, err);
+  EXPECT_EQ(err, 0);
+  return r;
+}
+
+// What a copy of the items of fields 1 to upto of from's record into a
+// row like to takes: whether it takes them, the items and whether a NULL
+// is among them.
+struct copiedrecord {
+  bool taken = false;
+  bytes items;
+  bool nulls = false;
+};
+copiedrecord copyitems(const crbtype& to, const crbtype& from, short upto) {
+  copiedrecord out;
+  crbtype::copyfields fields;
+  EXPECT_TRUE(to.sameitems(from, upto, fields));
+  const uchar* data = nullptr;
+  int32_t n = 0;
+  out.taken = from.itemsaslaid(fields, data, n, out.nulls);
+  if (out.taken) out.items.assign(data, data + n);
+  return out;
+}
+
+}  // namespace
+
+// A record's items are copied as they lie exactly when they are the items
+// a store of the values they read as writes into a field like their own:
+// for each item, the copy is taken or refused as the record rebuilt from
+// its values holds the same bytes or not. Fields: an integer and a text of
+// four characters.
+TEST(CrbRecord, ItemsAreCopiedAsTheyLieOnlyWhereAStoreOfTheirValuesWritesThem) {
+  struct items {
+    const char* what;
+    bytes integer;
+    bytes text;
+    bool copied;
+    bool kept = copied;  // the rebuilt record holds the same bytes
+  };
+  const bytes abc{0x81, 0x03, 'a', 'b', 'c'};
+  const items cases[] = {
+      {"empty integer", {0x24}, abc, true},
+      {"one", {0xC7}, abc, true},
+      {"byte 2", {0x67, 0x02}, abc, true},
+      {"byte 255", {0x67, 0xFF}, abc, true},
+      {"short 256", {0x71, 0x01, 0x00}, abc, true},
+      {"short -1", {0x71, 0xFF, 0xFF}, abc, true},
+      {"short -32767", {0x71, 0x80, 0x01}, abc, true},
+      {"long -32768", {0x64, 0xFF, 0xFF, 0x80, 0x00}, abc, true},
+      {"long 70000", {0x64, 0x00, 0x01, 0x11, 0x70}, abc, true},
+      {"null integer", {0x44}, abc, true},
+      {"text as long as the field", {0xC7}, {0x81, 0x04, 'a', 'b', 'c', 'd'}, true},
+      {"empty text", {0xC7}, {0x21}, true},
+      {"null text", {0xC7}, {0x41}, true},
+      // The item a store of 0 writes reads as an empty integer.
+      {"zero", {0x27}, abc, false},
+      {"byte 0", {0x67, 0x00}, abc, false},
+      {"byte 1", {0x67, 0x01}, abc, false},
+      {"short 5", {0x71, 0x00, 0x05}, abc, false},
+      {"short -32768", {0x71, 0x80, 0x00}, abc, false},
+      {"long 5", {0x64, 0x00, 0x00, 0x00, 0x05}, abc, false},
+      {"long 32767", {0x64, 0x00, 0x00, 0x7F, 0xFF}, abc, false},
+      {"null byte", {0x47}, abc, false},
+      {"not stored", {0x00, 0x01}, abc, false},
+      {"text longer than the field", {0xC7}, {0x81, 0x05, 'a', 'b', 'c', 'd', 'e'}, false},
+      // No store of a value writes it, though one of the text it reads
+      // as keeps it.
+      {"text of no bytes", {0xC7}, {0x81, 0x00}, false, true},
+      {"text with a long head", {0xC7}, {0x81, 0xFE, 0x00, 0x03, 'a', 'b', 'c'}, false},
+      {"national text", {0xC7}, {0x82, 0x03, 'a', 'b', 'c'}, false},
+      {"text cut by the end", {0xC7}, {0x81, 0x04, 'a', 'b'}, false},
+      {"no text item", {0xC7}, {}, false},
+  };
+  const std::initializer_list<fielddef> shape = {{kInteger, 0, 0}, {kCharacter, 0, 4}};
+  for (const items& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto from = defined(shape);
+    auto to = defined(shape);
+    bytes all = c.integer;
+    all.insert(all.end(), c.text.begin(), c.text.end());
+    load(*from, record(all));
+    const copiedrecord copied = copyitems(*to, *from, 2);
+    EXPECT_EQ(copied.taken, c.copied);
+    if (copied.taken) {
+      EXPECT_EQ(copied.items, all);
+      EXPECT_EQ(copied.nulls, c.integer == bytes{0x44} || c.text == bytes{0x41});
+    }
+    // The record stored from the values read.
+    for (short i = 1; i <= 2; i++) {
+      fldval v;
+      from->getfval(i, 127, 255, v, 1);
+      to->putfval(i, v);
+    }
+    to->recunset(0, 0);
+    EXPECT_EQ(recof(*to) == record(all), c.kept);
+  }
+}
+
+// Fields not alike refuse the copy, and so does a record that does not
+// hold a value the row was given since it was read.
+TEST(CrbRecord, ItemsAreNotCopiedFromFieldsNotAlikeOrValuesSetSince) {
+  struct pair {
+    const char* what;
+    fielddef to, from;
+    bool alike;
+  };
+  const uchar national = static_cast<uchar>(kNatchar);
+  const pair cases[] = {
+      {"integers", {kInteger, 0, 0}, {kInteger, 0, 0}, true},
+      {"texts", {kCharacter, 0, 20}, {kCharacter, 0, 20}, true},
+      {"longest one-item text", {kCharacter, 0, 255}, {kCharacter, 0, 255}, true},
+      {"text lengths", {kCharacter, 0, 5}, {kCharacter, 0, 20}, false},
+      {"byte integers", {kInteger, 0x20, 0}, {kInteger, 0x20, 0}, false},
+      {"integer places", {kInteger, 2, 0}, {kInteger, 0, 0}, false},
+      {"national texts", {kCharacter, national, 20}, {kCharacter, national, 20}, false},
+      {"text of no set length", {kCharacter, 0, 0}, {kCharacter, 0, 0}, false},
+      {"text too long for one item", {kCharacter, 0, 256}, {kCharacter, 0, 256}, false},
+      {"numbers", {kNumber, 0, 0}, {kNumber, 0, 0}, false},
+      {"integer and number", {kInteger, 0, 0}, {kNumber, 0, 0}, false},
+  };
+  for (const pair& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto to = defined({c.to});
+    auto from = defined({c.from});
+    crbtype::copyfields fields;
+    EXPECT_EQ(to->sameitems(*from, 1, fields), c.alike);
+    EXPECT_FALSE(to->sameitems(*from, 2, fields));
+  }
+  auto from = defined({{kCharacter, 0, 4}});
+  auto to = defined({{kCharacter, 0, 4}});
+  const bytes abc{0x81, 0x03, 'a', 'b', 'c'};
+  load(*from, record(abc));
+  EXPECT_EQ(copyitems(*to, *from, 1).items, abc);
+  // Read, the text is still the record's; stored, it is written into the
+  // record at once.
+  fldval v;
+  from->getfval(1, 127, 255, v, 1);
+  EXPECT_EQ(copyitems(*to, *from, 1).items, abc);
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>("xy"), 2, 0);
+  from->putfval(1, v);
+  EXPECT_EQ(copyitems(*to, *from, 1).items, (bytes{0x81, 0x02, 'x', 'y'}));
+  // An integer read is held apart from the record, and still the
+  // record's; set, it is not the record's until the row is packed.
+  auto integer = defined({{kInteger, 0, 0}});
+  load(*integer, record({0x67, 0x05}));
+  EXPECT_EQ(integer->getlong(1), 5);
+  EXPECT_EQ(copyitems(*integer, *integer, 1).items, (bytes{0x67, 0x05}));
+  v.setlong(6);
+  integer->putfval(1, v);
+  EXPECT_FALSE(copyitems(*integer, *integer, 1).taken);
+  integer->recunset(0, 0);
+  EXPECT_EQ(copyitems(*integer, *integer, 1).items, (bytes{0x67, 0x06}));
+}

@@ -371,6 +371,8 @@ struct insertplan {
 std::atomic<uint64_t> directreads{0};
 // The records INSERT ... SELECT has built in one pass so far.
 std::atomic<uint64_t> directbuilt{0};
+// The records INSERT ... SELECT has taken from their source records' items.
+std::atomic<uint64_t> directcopied{0};
 
 struct directcolumns {
   SQLTransaction* query = nullptr;
@@ -391,6 +393,14 @@ struct directcolumns {
   mutable bool startsknown = false;  // starts holds every field's
   mutable uint64_t built = 0;        // the records built in one pass
   mutable uint64_t lastread = 0;     // the columns the last build read from their items
+  // For a statement whose target fields, every one in order, each take the
+  // same field of one source row, alike in both (crbtype::sameitems): that
+  // row, whose record's items become the new record's as they lie where
+  // they are the items storing the values would write.
+  crbtype* copyfrom = nullptr;
+  crbtype::copyfields copyfields;
+  bool copynulls = false;         // every target field allows NULL
+  mutable uint64_t copies = 0;    // the records taken so
 
   void prepare(SQLTransaction& q, const sqltable& t, const std::vector<short>& targets) {
     query = &q;
@@ -428,6 +438,36 @@ struct directcolumns {
     sources = std::move(from);
     items.reserve(static_cast<size_t>(mostbytes(t)));
     starts.assign(sources.size(), 0);
+  }
+  // Works out copyfrom for the plan, after prepare: only where every result
+  // column is read from its item.
+  void preparecopy(const sqltable& t, const insertplan& plan) {
+    copyfrom = nullptr;
+    const size_t n = plan.fields.size();
+    if (n == 0 || !plan.rest.empty() || n != static_cast<size_t>(t.fields) || rows.size() != n) return;
+    for (size_t c = 0; c < n; ++c) {
+      const short f = static_cast<short>(c + 1);
+      if (!rows[c] || rows[c] != rows[0] || plan.fields[c] != f || fields[c] != f) return;
+    }
+    if (!t.row->sameitems(*rows[0], static_cast<short>(n), copyfields)) return;
+    copynulls = true;
+    for (size_t f = 1; f <= n; ++f) copynulls = copynulls && t.nullok[f];
+    copyfrom = rows[0];
+  }
+  // The new record of t takes the items of the source row's record as
+  // they lie, once they are found to be those storing its values would
+  // write, and no NULL among them goes where the field forbids it: true
+  // once the row holds them as takeitems leaves it. False, the row as it
+  // was, for anything else: the values go in as insertrow stores them.
+  bool copy(const sqltable& t) const {
+    if (!copyfrom || !copyfrom->hasrecord()) return false;
+    const uchar* data = nullptr;
+    int32_t n = 0;
+    bool nulls = false;
+    if (!copyfrom->itemsaslaid(copyfields, data, n, nulls) || (nulls && !copynulls)) return false;
+    if (!t.row->takeitems(data, n)) return false;
+    ++copies;
+    return true;
   }
   // The most bytes build writes for a row of the statement: a run for
   // each field without an item at worst, an item of a lead byte and eight
@@ -557,10 +597,16 @@ struct directcolumns {
 };
 
 // Stores one new record from values for the plan's fields (the values may
-// be consumed); every other valid field is NULL. 0, 8852 or the data
-// manager's error.
+// be consumed); every other valid field is NULL. With direct, the query's
+// row is first copied as its record's items where it can be, and the
+// columns read from their items are read into values where not. 0, 8852
+// or the data manager's error.
 int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<fldval>& values,
                   const directcolumns* direct = nullptr) {
+  if (direct) {
+    if (direct->copy(t)) return writerow(t, tr, true);
+    if (int16_t e = direct->read(values)) return e;
+  }
   short last = 0;
   if (direct && !direct->sources.empty() && direct->build(t, values, last)) {
     // The row takes the items as its record, each field read from them
@@ -606,6 +652,7 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
 
 uint64_t directcolumnreads() { return directreads.load(std::memory_order_relaxed); }
 uint64_t directrecords() { return directbuilt.load(std::memory_order_relaxed); }
+uint64_t copiedrecords() { return directcopied.load(std::memory_order_relaxed); }
 
 int16_t DoSQLInsert(statementInfo& info) {
   info.rows = 0;
@@ -646,6 +693,7 @@ int16_t DoSQLInsert(statementInfo& info) {
       if (st && !err && !reads) {
         direct.prepare(*st->query, q.tables()[0], fields);
         direct.prepareitems(q.tables()[0], plan);
+        direct.preparecopy(q.tables()[0], plan);
       }
       // The records go in as one batch of the table's slot: their entries
       // in the indexes that need no search first go in together. A
@@ -660,13 +708,13 @@ int16_t DoSQLInsert(statementInfo& info) {
           for (fldval& v : rows.back()) v.makemine1();
           continue;
         }
-        err = direct.read(row);
-        if (!err) err = insertrow(q.tables()[0], tr.get(), plan, row, &direct);
+        err = insertrow(q.tables()[0], tr.get(), plan, row, &direct);
         if (!err) ++count;
       }
       if (sub.handle) endstatement(sub.handle);
       directreads.fetch_add(direct.taken, std::memory_order_relaxed);
       directbuilt.fetch_add(direct.built, std::memory_order_relaxed);
+      directcopied.fetch_add(direct.copies, std::memory_order_relaxed);
       for (auto& r : rows) {
         if (err) break;
         err = insertrow(q.tables()[0], tr.get(), plan, r);

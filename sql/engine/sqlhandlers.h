@@ -55,6 +55,9 @@ int16_t DoSQLInsert(statementInfo& info);
 uint64_t directcolumnreads();
 // The records INSERT ... SELECT has built as their items in one pass so far.
 uint64_t directrecords();
+// The records INSERT ... SELECT has taken as the items of their source
+// records as they lie so far.
+uint64_t copiedrecords();
 int16_t DoSQLUpdate(statementInfo& info);
 int16_t DoSQLUpdatePosn(statementInfo& info);
 int16_t DoSQLDelete(statementInfo& info);

@@ -9,6 +9,7 @@
 #include "core/iface/gmvars.h"
 #include "data/tqslot.h"
 #include "platform/qfile.h"
+#include "sql/engine/sqlhandlers.h"
 #include "sql/tests/sqlfixture.h"
 
 namespace {
@@ -104,6 +105,17 @@ TEST_F(AtomicSeed, ADeleteWhoseNthWriteFailsLeavesTheFileAsBefore) {
 TEST_F(AtomicSeed, AnInsertSelectWhoseNthWriteFailsLeavesTheFileAsBefore) {
   failevery("INSERT INTO big SELECT id + 1000, id, name FROM seed", kRecords, "2000/1001000/n1",
             "DELETE FROM big WHERE k > 1000");
+}
+
+// The same for records that take their source records' items as they lie.
+TEST_F(AtomicSeed, AnInsertSelectCopyingItsSourceItemsWhoseNthWriteFailsLeavesTheFileAsBefore) {
+  group->flush = 0;
+  ok("CREATE TABLE more (k INTEGER, v INTEGER, s CHAR(20))");
+  ok("INSERT INTO more SELECT id + 1000, id, name FROM seed");
+  group->flush = 1;
+  const uint64_t before = sqlexec::copiedrecords();
+  failevery("INSERT INTO big SELECT * FROM more", kRecords, "2000/1001000/n1", "DELETE FROM big WHERE k > 1000");
+  EXPECT_GE(sqlexec::copiedrecords() - before, static_cast<uint64_t>(kRecords));
 }
 
 // A DELETE through an index's range of every record in it, or of every

@@ -112,6 +112,95 @@ TEST_F(InsertSelect, RecordsBuiltInOnePassHoldTheBytesOfFieldByFieldStores) {
   EXPECT_EQ(stored, records("evaluated"));
 }
 
+// A target whose fields are those of the source, alike and in order,
+// takes each source record's items as they lie: integers of every item
+// form and the edges between the forms, NULLs, and texts empty, of one
+// byte, of accented letters and as long as each field, with every form of
+// the length's head (to 253 bytes, and 254 and 255). The records hold the
+// bytes of records stored field by field from the evaluated values. A
+// zero stored from a value reads as an empty integer, whose item differs:
+// its row goes field by field, and the empty item it gets is copied.
+TEST_F(InsertSelect, RecordsCopiedAsTheirSourceItemsHoldTheBytesOfFieldByFieldStores) {
+  const std::vector<val> codes = {num(0),     num(1),      num(2),     num(255),        num(256),
+                                  num(-1),    num(-255),   num(32767), num(-32767),     num(-32768),
+                                  num(32768), num(-70000), num(2147483647), num(-2147483647), null()};
+  const std::vector<val> shorts = {text("r"), text(""), null(), text("\xC3\xA9"), text("twenty characters!!!")};
+  const std::vector<size_t> lengths = {1, 2, 253, 254, 255, 0};
+  const char* shape = " (a INTEGER, s CHAR(20), b INTEGER, w CHAR(255), c CHAR(1))";
+  ok(std::string("CREATE TABLE src") + shape);
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const size_t length = lengths[i % lengths.size()];
+    const val w = i % 7 == 6 ? null() : text(std::string(length, static_cast<char>('a' + i)));
+    ok("INSERT INTO src VALUES ([][], [][], [][], [][], [][])",
+       {codes[i], shorts[i % shorts.size()], codes[codes.size() - 1 - i], w, i % 3 ? text("z") : text("")});
+  }
+  ok(std::string("CREATE TABLE copied") + shape);
+  ok(std::string("CREATE TABLE evaluated") + shape);
+  ok(std::string("CREATE TABLE again") + shape);
+  const uint64_t zeros = static_cast<uint64_t>(
+      std::count_if(codes.begin(), codes.end(), [](const val& v) { return v.k == val::kNum && v.x == 0; }));
+  const uint64_t before = sqlexec::copiedrecords();
+  EXPECT_EQ(ok("INSERT INTO copied SELECT * FROM src").rows, static_cast<int32_t>(codes.size()));
+  EXPECT_EQ(sqlexec::copiedrecords() - before, codes.size() - 2 * zeros);
+  ok("INSERT INTO evaluated SELECT DISTINCT a, s, b, w, c FROM src");
+  EXPECT_EQ(sqlexec::copiedrecords() - before, codes.size() - 2 * zeros);
+  ok("INSERT INTO again SELECT * FROM evaluated");
+  EXPECT_EQ(sqlexec::copiedrecords() - before, 2 * codes.size() - 2 * zeros);
+  EXPECT_EQ(ok("SELECT * FROM copied").data, ok("SELECT * FROM src").data);
+  const std::vector<std::string> stored = records("evaluated");
+  EXPECT_EQ(stored.size(), codes.size());
+  EXPECT_EQ(records("copied"), stored);
+  EXPECT_EQ(records("again"), stored);
+}
+
+// Records are copied only into a target that takes the source's fields
+// alike and in order, each from its own column; every other statement goes
+// field by field (its records as the same statement evaluated stores
+// them), and a NULL into a field that forbids it fails the statement
+// whatever rows were copied before it.
+TEST_F(InsertSelect, OnlyATargetOfTheSourcesFieldsInOrderTakesTheirItems) {
+  ok("CREATE TABLE src (a INTEGER, s CHAR(20))");
+  const std::vector<std::vector<val>> rows = {{num(5), text("five")},   {num(-3), text("")},
+                                              {num(70000), null()},     {num(300), text("\xC3\xA9t\xC3\xA9")},
+                                              {null(), text("no code")}, {num(2), text("twenty characters!!!")}};
+  for (const auto& r : rows) ok("INSERT INTO src VALUES ([][], [][])", r);
+  struct statement {
+    const char* what;
+    const char* shape;
+    const char* columns;  // the INSERT's column list
+    const char* select;   // what follows SELECT (DISTINCT for the reference)
+    bool copied;          // every row copied, else none
+  };
+  const statement cases[] = {
+      {"the same fields", "(a INTEGER, s CHAR(20))", "", "a, s FROM src", true},
+      {"the same fields named", "(a INTEGER, s CHAR(20))", " (a, s)", "* FROM src", true},
+      {"rows a condition picks", "(a INTEGER, s CHAR(20))", "", "a, s FROM src WHERE a > 4", true},
+      {"a NOT NULL field and no NULL", "(a INTEGER NOT NULL, s CHAR(20))", "",
+       "a, s FROM src WHERE a IS NOT NULL AND s IS NOT NULL", true},
+      {"a shorter text", "(a INTEGER, s CHAR(5))", "", "a, s FROM src", false},
+      {"fields in another order", "(s CHAR(20), a INTEGER)", "", "s, a FROM src", false},
+      {"a field left out", "(a INTEGER, s CHAR(20), x INTEGER)", " (a, s)", "a, s FROM src", false},
+      {"a column evaluated", "(a INTEGER, s CHAR(20))", "", "a + 1, s FROM src", false},
+      {"a column twice", "(a INTEGER, b INTEGER)", "", "a, a FROM src", false},
+  };
+  int n = 0;
+  for (const statement& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = "t" + std::to_string(++n), reference = "r" + std::to_string(n);
+    ok("CREATE TABLE " + target + " " + c.shape);
+    ok("CREATE TABLE " + reference + " " + c.shape);
+    const uint64_t before = sqlexec::copiedrecords();
+    const int32_t added = ok("INSERT INTO " + target + c.columns + " SELECT " + c.select).rows;
+    EXPECT_GT(added, 0);
+    EXPECT_EQ(sqlexec::copiedrecords() - before, c.copied ? static_cast<uint64_t>(added) : 0u);
+    EXPECT_EQ(ok("INSERT INTO " + reference + c.columns + " SELECT DISTINCT " + c.select).rows, added);
+    EXPECT_EQ(records(target), records(reference));
+  }
+  ok("CREATE TABLE strict (a INTEGER NOT NULL, s CHAR(20))");
+  EXPECT_EQ(run("INSERT INTO strict SELECT a, s FROM src").code, sqlexec::kErrNotNull);
+  EXPECT_EQ(ok("SELECT COUNT(*) FROM strict").data, (std::vector<std::vector<std::string>>{{"0"}}));
+}
+
 TEST_F(InsertSelect, TextsThatFitTheFieldAreStoredFromTheirItems) {
   // The wide field takes every text of bytes but the empty one and NULL;
   // the narrow one only those of five bytes at most.
