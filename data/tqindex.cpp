@@ -1929,6 +1929,56 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
   }
 }
 
+int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait) {
+  // Called by a find as its only operation of this index: the file held
+  // by nobody else (none held still for it) and as the path was made, no
+  // delete's gap to walk on from, a row of valid values read through this
+  // index's own key buffer.
+  tqdbase* const db = dbase();
+  tqdmanager* const man = db ? db->manager() : nullptr;
+  if (!man || mOps != 1 || mSteady.held() || !filesteady(db) || db->generation() != mSeenGen || mGap.set ||
+      mDepth == 0 || !seqkeyofrow() || mKeylen != 4 || !row->datavalid() || !keymade(row, ib))
+    return kNotStepped;
+  const filptr lvl = mPath[mDepth - 1];
+  if (lvl.offset == -1 || isnullptr(row->currpos())) return kNotStepped;
+  uchar* d = nullptr;
+  short n = 0;
+  if (!readleaf(trans, blockof(lvl), d, n)) {
+    trans->clearerr();
+    return kNotStepped;
+  }
+  if (lvl.offset > lastoff(n)) return kNotStepped;
+  const filptr at = entryptr(d, lvl.offset);
+  filptr pos;
+  if (!sameptr(at, row->currpos()) || ischild(at) || !stepinleaf(1, d, n, pos)) return kNotStepped;
+  prefetchahead(man, db, pos, d);
+  const filptr rec = entryptr(d, pos.offset);
+  const int32_t seq = xlongat(d + pos.offset);
+  // The leaf stays in the cache while its record is read.
+  man->holdblk(d);
+  const int16_t r = mSlot->readrec(trans, row, rec, wait);
+  man->relblk(d);
+  if (r == 0 && row->seqno() == seq) {
+    // The key the row was read with, as loadbuf makes it.
+    ctoxlongC(seq, row->newkey(ib));
+    return answer(trans, 0);
+  }
+  if (r != 0) {
+    // A refused record lock, missing memory, a broken record or a block
+    // that cannot be read is the answer; a record not read for no reason
+    // given, the index's damage (the file is steady: no other process's
+    // change is to be looked for).
+    const short err = trans->geterr();
+    row->recset(0);
+    if (err) return answer(trans, err);
+    return damage(trans);
+  }
+  // Another record than the entry's: judged as every entry's read judges
+  // it (an interrupted change's leftover is passed over, else damage).
+  trans->clearerr();
+  return answer(trans, readrec(1, trans, row, ib, wait, pos, d, 0));
+}
+
 bool tqindex::stepinleaf(uchar forward, const uchar* d, short n, filptr& pos) {
   // The leaf in hand was read (or found still cached as it was read) just
   // now, and its order was checked when its bytes came from the file: the
@@ -2013,6 +2063,10 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
   // the header gave.
   indexop op(this, trans);
   if (!op.ok) return trans->geterr() ? trans->geterr() : kErrBroken;
+  if (mode == 2 && !given && !indexonly && ib) {
+    const int16_t r = stepseq(trans, row, ib, wait);
+    if (r != kNotStepped) return r;
+  }
   tqdbase* db = dbase();
   // A definition read anew whose keys no longer fit takes the index's key
   // buffers from the rows: the find goes on without the row's buffer it
