@@ -1930,14 +1930,22 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
 }
 
 int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait) {
-  // Called by a find as its only operation of this index: the file held
-  // by nobody else (none held still for it) and as the path was made, no
-  // delete's gap to walk on from, a row of valid values read through this
-  // index's own key buffer.
+  // As a find of mode 2 begins (see findrec), as its only operation of
+  // this index: the file held by nobody else (none held still for it) and
+  // as the path was made, no delete's gap to walk on from, a row of valid
+  // values read through this index's own key buffer.
+  if (!row || !ib || trans->geterr() || mFirstfield != -1 || mKeylen != kSeqKeyLen || mGap.set || mDepth == 0 ||
+      mOps != 0 || !seqkeyofrow())
+    return kNotStepped;
+  indexop op(this, trans);
+  if (!op.ok) {
+    trans->clearerr();
+    return kNotStepped;
+  }
   tqdbase* const db = dbase();
   tqdmanager* const man = db ? db->manager() : nullptr;
-  if (!man || mOps != 1 || mSteady.held() || !filesteady(db) || db->generation() != mSeenGen || mGap.set ||
-      mDepth == 0 || !seqkeyofrow() || mKeylen != 4 || !row->datavalid() || !keymade(row, ib))
+  if (!man || mSteady.held() || !filesteady(db) || db->generation() != mSeenGen || !row->datavalid() ||
+      !keymade(row, ib))
     return kNotStepped;
   const filptr lvl = mPath[mDepth - 1];
   if (lvl.offset == -1 || isnullptr(row->currpos())) return kNotStepped;
@@ -2063,10 +2071,6 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
   // the header gave.
   indexop op(this, trans);
   if (!op.ok) return trans->geterr() ? trans->geterr() : kErrBroken;
-  if (mode == 2 && !given && !indexonly && ib) {
-    const int16_t r = stepseq(trans, row, ib, wait);
-    if (r != kNotStepped) return r;
-  }
   tqdbase* db = dbase();
   // A definition read anew whose keys no longer fit takes the index's key
   // buffers from the rows: the find goes on without the row's buffer it

@@ -933,7 +933,15 @@ TEST_F(FindFile, AWalkSeesItsLeafAsTheCacheHoldsItAfterEachChangeBetweenSteps) {
           }
         }
       }
-      r = f.find(2, index);
+      // The sequence walk steps as a query's scan does: within its leaf
+      // straight when it can, else by the find.
+      r = tqindex::kNotStepped;
+      if (index == -1) {
+        crbind* ib = f.slot->keybuffer(f.row.get(), 1);
+        ASSERT_NE(ib, nullptr);
+        r = ib->index->stepseq(f.tr.get(), f.row.get(), ib, 1);
+      }
+      if (r == tqindex::kNotStepped) r = f.find(2, index);
     }
     EXPECT_EQ(r, tqindex::kNone);
     // Up to the change the first filling's keys; after it the keys above
