@@ -1932,10 +1932,10 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
 int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait) {
   // As a find of mode 2 begins (see findrec), as its only operation of
   // this index: the file held by nobody else (none held still for it) and
-  // as the path was made, no delete's gap to walk on from, a row of valid
-  // values read through this index's own key buffer.
-  if (!row || !ib || trans->geterr() || mFirstfield != -1 || mKeylen != kSeqKeyLen || mGap.set || mDepth == 0 ||
-      mOps != 0 || !seqkeyofrow())
+  // as the path was made, a row of valid values read through this index's
+  // own key buffer.
+  if (!row || !ib || trans->geterr() || mFirstfield != -1 || mKeylen != kSeqKeyLen || mDepth == 0 || mOps != 0 ||
+      !seqkeyofrow())
     return kNotStepped;
   indexop op(this, trans);
   if (!op.ok) {
@@ -1948,17 +1948,31 @@ int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait) {
       !keymade(row, ib))
     return kNotStepped;
   const filptr lvl = mPath[mDepth - 1];
-  if (lvl.offset == -1 || isnullptr(row->currpos())) return kNotStepped;
   uchar* d = nullptr;
-  short n = 0;
-  if (!readleaf(trans, blockof(lvl), d, n)) {
-    trans->clearerr();
-    return kNotStepped;
-  }
-  if (lvl.offset > lastoff(n)) return kNotStepped;
-  const filptr at = entryptr(d, lvl.offset);
   filptr pos;
-  if (!sameptr(at, row->currpos()) || ischild(at) || !stepinleaf(1, d, n, pos)) return kNotStepped;
+  if (mGap.set) {
+    // From where the delete of the row's record left the path, as
+    // findnextprev walks on from it; a gap of another key, or one that
+    // does not hold, is left to findnextprev.
+    if (mGap.depth != mDepth || lvl.segment != mGap.leaf.segment || lvl.block != mGap.leaf.block ||
+        lvl.offset != mGap.leaf.offset || std::memcmp(row->keyof(ib), mGap.key, static_cast<size_t>(mKeylen)) != 0)
+      return kNotStepped;
+    if (!aftergap(trans, pos, d)) {
+      trans->clearerr();
+      return kNotStepped;
+    }
+    if (isnullptr(pos) || pos.offset == -1 || !d) return answer(trans, readrec(1, trans, row, ib, wait, pos, d, 0));
+  } else {
+    if (lvl.offset == -1 || isnullptr(row->currpos())) return kNotStepped;
+    short n = 0;
+    if (!readleaf(trans, blockof(lvl), d, n)) {
+      trans->clearerr();
+      return kNotStepped;
+    }
+    if (lvl.offset > lastoff(n)) return kNotStepped;
+    const filptr at = entryptr(d, lvl.offset);
+    if (!sameptr(at, row->currpos()) || ischild(at) || !stepinleaf(1, d, n, pos)) return kNotStepped;
+  }
   prefetchahead(man, db, pos, d);
   const filptr rec = entryptr(d, pos.offset);
   const int32_t seq = xlongat(d + pos.offset);

@@ -161,6 +161,18 @@ struct dfile {
     return slot->find(mode, tr.get(), row.get(), indexno(field), 1, k.empty() ? nullptr : k.data(),
                       static_cast<short>(k.size()));
   }
+  // The next record as a query's scan steps to it: through the sequence
+  // index within its leaf straight when it can, else by the find.
+  int16_t scanstep(short field) {
+    if (field == -1) {
+      crbind* ib = tqslot::keybuffer(row.get(), 1);
+      if (ib && ib->index) {
+        const int16_t r = ib->index->stepseq(tr.get(), row.get(), ib, 1);
+        if (r != tqindex::kNotStepped) return r;
+      }
+    }
+    return find(2, field);
+  }
   // Locates a record by its sequence number.
   bool locate(int32_t seq) {
     row->recset(0);
@@ -933,15 +945,7 @@ TEST_F(FindFile, AWalkSeesItsLeafAsTheCacheHoldsItAfterEachChangeBetweenSteps) {
           }
         }
       }
-      // The sequence walk steps as a query's scan does: within its leaf
-      // straight when it can, else by the find.
-      r = tqindex::kNotStepped;
-      if (index == -1) {
-        crbind* ib = f.slot->keybuffer(f.row.get(), 1);
-        ASSERT_NE(ib, nullptr);
-        r = ib->index->stepseq(f.tr.get(), f.row.get(), ib, 1);
-      }
-      if (r == tqindex::kNotStepped) r = f.find(2, index);
+      r = f.scanstep(index);
     }
     EXPECT_EQ(r, tqindex::kNone);
     // Up to the change the first filling's keys; after it the keys above
@@ -1138,7 +1142,8 @@ TEST_F(FindFile, AFailedSplitIsReportedAndTheFileStaysWhole) {
 // over leaves emptied and dissolved, leaves the others walked once each and
 // in the index. A change through another row between a delete and the next
 // step (a record put in just ahead, one a few records ahead deleted) is met
-// as the file holds it then.
+// as the file holds it then. So it is in a scan of the sequence index,
+// whose order is the codes' here (a record put in would come last).
 TEST_F(FindFile, AWalkThatDeletesAsItGoesMeetsEveryOtherRecordOnce) {
   enum change { kNone, kInsertedAhead, kAheadDeleted };
   // Several leaves of the code index.
@@ -1149,8 +1154,10 @@ TEST_F(FindFile, AWalkThatDeletesAsItGoesMeetsEveryOtherRecordOnce) {
     change between;
   } cases[] = {{1, kNone}, {2, kNone}, {3, kNone}, {2, kInsertedAhead}, {2, kAheadDeleted}};
   int files = 0;
+  for (const short index : {short{kCode}, short{-1}})
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.every) + "/" + std::to_string(c.between));
+    if (index == -1 && c.between == kInsertedAhead) continue;
+    SCOPED_TRACE(std::to_string(index) + " " + std::to_string(c.every) + "/" + std::to_string(c.between));
     dfile& f = newfile("d" + std::to_string(files++) + ".df1", man.get(), client, false);
     model m;
     for (int32_t k = 1; k <= kRecords; ++k) {
@@ -1165,7 +1172,7 @@ TEST_F(FindFile, AWalkThatDeletesAsItGoesMeetsEveryOtherRecordOnce) {
     std::set<int32_t> gone;
     int32_t n = 0, deletes = 0;
     f.row->recset(0);
-    int16_t r = f.find(0, kCode);
+    int16_t r = f.find(0, index);
     while (r == 0 && seen.size() < 2000) {
       const int32_t code = f.row->getlong(kCode);
       seen.push_back(code);
@@ -1193,7 +1200,7 @@ TEST_F(FindFile, AWalkThatDeletesAsItGoesMeetsEveryOtherRecordOnce) {
           gone.insert(code + 10 * kAhead);
         }
       }
-      r = f.find(2, kCode);
+      r = f.scanstep(index);
     }
     EXPECT_EQ(r, tqindex::kNone);
     // Every record of the first filling not deleted from another row, and
