@@ -1937,16 +1937,15 @@ int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait) {
   if (!row || !ib || trans->geterr() || mFirstfield != -1 || mKeylen != kSeqKeyLen || mDepth == 0 || mOps != 0 ||
       !seqkeyofrow())
     return kNotStepped;
-  indexop op(this, trans);
-  if (!op.ok) {
-    trans->clearerr();
-    return kNotStepped;
-  }
   tqdbase* const db = dbase();
   tqdmanager* const man = db ? db->manager() : nullptr;
   if (!man || mSteady.held() || !filesteady(db) || db->generation() != mSeenGen || !row->datavalid() ||
       !keymade(row, ib))
     return kNotStepped;
+  // (With the file steady and as the path was made, the operation's start
+  // holds nothing still and reads nothing again.)
+  indexop op(this, trans);
+  if (!op.ok) return trans->geterr() ? trans->geterr() : kErrBroken;
   const filptr lvl = mPath[mDepth - 1];
   uchar* d = nullptr;
   filptr pos;
