@@ -1972,7 +1972,10 @@ int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait) {
     const filptr at = entryptr(d, lvl.offset);
     if (!sameptr(at, row->currpos()) || ischild(at) || !stepinleaf(1, d, n, pos)) return kNotStepped;
   }
-  prefetchahead(man, db, pos, d);
+  // (The records ahead are not asked for here, as a step by findnextprev
+  // asks: in a scan of this index the file's reads ahead serve records
+  // stored in its order, and asking cost the scans more than it saved
+  // where they lie scattered over the blocks a delete freed.)
   const filptr rec = entryptr(d, pos.offset);
   const int32_t seq = xlongat(d + pos.offset);
   // The leaf stays in the cache while its record is read.
