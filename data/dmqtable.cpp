@@ -732,7 +732,11 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
         }
         if (skip == skiprec::kStep) {
           const fpmode m = first ? (it.descending ? 1 : 0) : (it.descending ? 3 : 2);
-          r = it.slot->find(m, mTrans, it.row, it.scan, lock, nullptr, 0);
+          // A forward walk through the record-sequence index steps within
+          // its leaf straight.
+          r = m == 2 && it.scan == it.seqscan && it.scan->index ? it.scan->index->stepseq(mTrans, it.row, it.scan, lock)
+                                                                 : tqindex::kNotStepped;
+          if (r == tqindex::kNotStepped) r = it.slot->find(m, mTrans, it.row, it.scan, lock, nullptr, 0);
           if (r == tqindex::kExact) r = 0;
         } else {
           r = skip;

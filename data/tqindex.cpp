@@ -1929,6 +1929,80 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
   }
 }
 
+int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait) {
+  // As a find of mode 2 begins (see findrec), as its only operation of
+  // this index: the file held by nobody else (none held still for it) and
+  // as the path was made, a row of valid values read through this index's
+  // own key buffer.
+  if (!row || !ib || trans->geterr() || mFirstfield != -1 || mKeylen != kSeqKeyLen || mDepth == 0 || mOps != 0 ||
+      !seqkeyofrow())
+    return kNotStepped;
+  tqdbase* const db = dbase();
+  tqdmanager* const man = db ? db->manager() : nullptr;
+  if (!man || mSteady.held() || !filesteady(db) || db->generation() != mSeenGen || !row->datavalid() ||
+      !keymade(row, ib))
+    return kNotStepped;
+  // (With the file steady and as the path was made, the operation's start
+  // holds nothing still and reads nothing again.)
+  indexop op(this, trans);
+  if (!op.ok) return trans->geterr() ? trans->geterr() : kErrBroken;
+  const filptr lvl = mPath[mDepth - 1];
+  uchar* d = nullptr;
+  filptr pos;
+  if (mGap.set) {
+    // From where the delete of the row's record left the path, as
+    // findnextprev walks on from it; a gap of another key, or one that
+    // does not hold, is left to findnextprev.
+    if (mGap.depth != mDepth || lvl.segment != mGap.leaf.segment || lvl.block != mGap.leaf.block ||
+        lvl.offset != mGap.leaf.offset || std::memcmp(row->keyof(ib), mGap.key, static_cast<size_t>(mKeylen)) != 0)
+      return kNotStepped;
+    if (!aftergap(trans, pos, d)) {
+      trans->clearerr();
+      return kNotStepped;
+    }
+    if (isnullptr(pos) || pos.offset == -1 || !d) return answer(trans, readrec(1, trans, row, ib, wait, pos, d, 0));
+  } else {
+    if (lvl.offset == -1 || isnullptr(row->currpos())) return kNotStepped;
+    short n = 0;
+    if (!readleaf(trans, blockof(lvl), d, n)) {
+      trans->clearerr();
+      return kNotStepped;
+    }
+    if (lvl.offset > lastoff(n)) return kNotStepped;
+    const filptr at = entryptr(d, lvl.offset);
+    if (!sameptr(at, row->currpos()) || ischild(at) || !stepinleaf(1, d, n, pos)) return kNotStepped;
+  }
+  // (The records ahead are not asked for here, as a step by findnextprev
+  // asks: in a scan of this index the file's reads ahead serve records
+  // stored in its order, and asking cost the scans more than it saved
+  // where they lie scattered over the blocks a delete freed.)
+  const filptr rec = entryptr(d, pos.offset);
+  const int32_t seq = xlongat(d + pos.offset);
+  // The leaf stays in the cache while its record is read.
+  man->holdblk(d);
+  const int16_t r = mSlot->readrec(trans, row, rec, wait);
+  man->relblk(d);
+  if (r == 0 && row->seqno() == seq) {
+    // The key the row was read with, as loadbuf makes it.
+    ctoxlongC(seq, row->newkey(ib));
+    return answer(trans, 0);
+  }
+  if (r != 0) {
+    // A refused record lock, missing memory, a broken record or a block
+    // that cannot be read is the answer; a record not read for no reason
+    // given, the index's damage (the file is steady: no other process's
+    // change is to be looked for).
+    const short err = trans->geterr();
+    row->recset(0);
+    if (err) return answer(trans, err);
+    return damage(trans);
+  }
+  // Another record than the entry's: judged as every entry's read judges
+  // it (an interrupted change's leftover is passed over, else damage).
+  trans->clearerr();
+  return answer(trans, readrec(1, trans, row, ib, wait, pos, d, 0));
+}
+
 bool tqindex::stepinleaf(uchar forward, const uchar* d, short n, filptr& pos) {
   // The leaf in hand was read (or found still cached as it was read) just
   // now, and its order was checked when its bytes came from the file: the

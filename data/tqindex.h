@@ -197,6 +197,15 @@ class tqindex {
   // has it (readkey), taken in place of making it again.
   int16_t nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, uchar indexonly,
                   uchar (*keytest)(cdeftype&, uchar*), const uchar* rowkey = nullptr);
+  // The next record of a forward walk through the record-sequence index
+  // of a file nobody else can change, as findrec's mode 2 gives it, when
+  // the row holds the record the path ends at and its entry has another
+  // after it in the same leaf, or the path is where the delete of the row's
+  // record left it: the step and its record's read without the search's
+  // set-up, the key made again or compared as bytes (the entry's number is
+  // the record's). kNotStepped when the walk must go by findrec.
+  static constexpr int16_t kNotStepped = -1;
+  int16_t stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait);
   // Reads the record of the entry at a position: 0 or 22, or an error
   // (above). An entry whose record does not read with the entry's key is
   // looked at again with the file held still, from a search of its key.

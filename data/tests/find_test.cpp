@@ -161,6 +161,18 @@ struct dfile {
     return slot->find(mode, tr.get(), row.get(), indexno(field), 1, k.empty() ? nullptr : k.data(),
                       static_cast<short>(k.size()));
   }
+  // The next record as a query's scan steps to it: through the sequence
+  // index within its leaf straight when it can, else by the find.
+  int16_t scanstep(short field) {
+    if (field == -1) {
+      crbind* ib = tqslot::keybuffer(row.get(), 1);
+      if (ib && ib->index) {
+        const int16_t r = ib->index->stepseq(tr.get(), row.get(), ib, 1);
+        if (r != tqindex::kNotStepped) return r;
+      }
+    }
+    return find(2, field);
+  }
   // Locates a record by its sequence number.
   bool locate(int32_t seq) {
     row->recset(0);
@@ -842,12 +854,15 @@ TEST_F(FindFile, AWalkStepsOnRightWhileRecordsAreInsertedAroundIt) {
 // taken by another file's, after a record put in just ahead of it (kept or
 // given up), after the next record deleted, moved behind the walk or an
 // earlier one moved ahead of it, each through another row between two steps.
+// So does a walk through the record-sequence index, whose key is the
+// record's number (a record put in comes last; one moved keeps its place).
 TEST_F(FindFile, AWalkSeesItsLeafAsTheCacheHoldsItAfterEachChangeBetweenSteps) {
   enum event { kDropped, kInserted, kInsertGivenUp, kDeleted, kMovedBehind, kMovedAhead };
   const event events[] = {kDropped, kInserted, kInsertGivenUp, kDeleted, kMovedBehind, kMovedAhead};
   int files = 0;
+  for (const short index : {short{kCode}, short{-1}})
   for (const event ev : events) {
-    SCOPED_TRACE(static_cast<int>(ev));
+    SCOPED_TRACE(std::to_string(index) + " " + std::to_string(static_cast<int>(ev)));
     dfile& f = newfile("e" + std::to_string(files++) + ".df1", man.get(), client, false);
     std::map<int32_t, int32_t> codeof;  // sequence number -> code
     for (int32_t k = 1; k <= 200; ++k) {
@@ -875,12 +890,16 @@ TEST_F(FindFile, AWalkSeesItsLeafAsTheCacheHoldsItAfterEachChangeBetweenSteps) {
       ASSERT_EQ(f.tr->finish(keep ? 1 : 0, 0, 0), 0);
     };
     const int32_t at = 1000;
+    // The walk's key of a record: its code, or its number.
+    const int32_t atkey = index == kCode ? at : seqof(at);
+    auto keyof = [&](int32_t seq, int32_t code) { return index == kCode ? code : seq; };
+    const std::map<int32_t, int32_t> filled = codeof;
     std::vector<int32_t> seen;
     f.row->recset(0);
-    int16_t r = f.find(0, kCode);
+    int16_t r = f.find(0, index);
     while (r == 0 && seen.size() < 1000) {
       const int32_t code = f.row->getlong(kCode);
-      seen.push_back(code);
+      seen.push_back(keyof(f.row->seqno(), code));
       if (code == at) {
         switch (ev) {
           case kDropped: {
@@ -926,16 +945,18 @@ TEST_F(FindFile, AWalkSeesItsLeafAsTheCacheHoldsItAfterEachChangeBetweenSteps) {
           }
         }
       }
-      r = f.find(2, kCode);
+      r = f.scanstep(index);
     }
     EXPECT_EQ(r, tqindex::kNone);
-    // Up to the change the first filling's codes; after it the codes above
+    // Up to the change the first filling's keys; after it the keys above
     // it that the file holds now, in order.
     std::vector<int32_t> want;
-    for (int32_t c = 10; c <= at; c += 10) want.push_back(c);
+    for (const auto& [s, c] : filled)
+      if (keyof(s, c) <= atkey) want.push_back(keyof(s, c));
+    std::sort(want.begin(), want.end());
     std::vector<int32_t> later;
     for (const auto& [s, c] : codeof)
-      if (c > at) later.push_back(c);
+      if (keyof(s, c) > atkey) later.push_back(keyof(s, c));
     std::sort(later.begin(), later.end());
     want.insert(want.end(), later.begin(), later.end());
     EXPECT_EQ(seen, want);
@@ -1121,7 +1142,8 @@ TEST_F(FindFile, AFailedSplitIsReportedAndTheFileStaysWhole) {
 // over leaves emptied and dissolved, leaves the others walked once each and
 // in the index. A change through another row between a delete and the next
 // step (a record put in just ahead, one a few records ahead deleted) is met
-// as the file holds it then.
+// as the file holds it then. So it is in a scan of the sequence index,
+// whose order is the codes' here (a record put in would come last).
 TEST_F(FindFile, AWalkThatDeletesAsItGoesMeetsEveryOtherRecordOnce) {
   enum change { kNone, kInsertedAhead, kAheadDeleted };
   // Several leaves of the code index.
@@ -1132,8 +1154,10 @@ TEST_F(FindFile, AWalkThatDeletesAsItGoesMeetsEveryOtherRecordOnce) {
     change between;
   } cases[] = {{1, kNone}, {2, kNone}, {3, kNone}, {2, kInsertedAhead}, {2, kAheadDeleted}};
   int files = 0;
+  for (const short index : {short{kCode}, short{-1}})
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.every) + "/" + std::to_string(c.between));
+    if (index == -1 && c.between == kInsertedAhead) continue;
+    SCOPED_TRACE(std::to_string(index) + " " + std::to_string(c.every) + "/" + std::to_string(c.between));
     dfile& f = newfile("d" + std::to_string(files++) + ".df1", man.get(), client, false);
     model m;
     for (int32_t k = 1; k <= kRecords; ++k) {
@@ -1148,7 +1172,7 @@ TEST_F(FindFile, AWalkThatDeletesAsItGoesMeetsEveryOtherRecordOnce) {
     std::set<int32_t> gone;
     int32_t n = 0, deletes = 0;
     f.row->recset(0);
-    int16_t r = f.find(0, kCode);
+    int16_t r = f.find(0, index);
     while (r == 0 && seen.size() < 2000) {
       const int32_t code = f.row->getlong(kCode);
       seen.push_back(code);
@@ -1176,7 +1200,7 @@ TEST_F(FindFile, AWalkThatDeletesAsItGoesMeetsEveryOtherRecordOnce) {
           gone.insert(code + 10 * kAhead);
         }
       }
-      r = f.find(2, kCode);
+      r = f.scanstep(index);
     }
     EXPECT_EQ(r, tqindex::kNone);
     // Every record of the first filling not deleted from another row, and
