@@ -677,6 +677,18 @@ bool tqdmanager::readwhole(tqtrans* tr, tqdbase* db, blktype* e, short) {
   return true;
 }
 
+namespace {
+// A transaction's changed block that could not be written (or completed)
+// keeps its bytes and its error until the transaction ends: read again from
+// the disk, the change would be gone and the transaction could commit
+// without it. True when e is one (the error given to tr).
+bool failedchange(tqtrans* tr, const blktype* e) {
+  if (!e->owner || !e->dirty || !e->readerr) return false;
+  seterr(tr, e->readerr);
+  return true;
+}
+}  // namespace
+
 bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, void*& data, uchar force) {
   data = nullptr;
   qfile* file = nullptr;
@@ -697,6 +709,10 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
     if (!force && e->generation == db->generation() && !e->readerr && e->db == db) {
       if (!e->partial) return true;
       if (e->dirty) return read(tr, db, segment, block, 0, kBlockSize, data, force);
+    }
+    if (!force && failedchange(tr, e)) {
+      data = nullptr;
+      return false;
     }
   } else {
     // The mark place recallmark reads below is fetched while the block's
@@ -847,6 +863,10 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, sh
     owncheck(tr, db, e, ok);
     if (!ok) return false;
     data = e->data;
+    if (!force && failedchange(tr, e)) {
+      data = nullptr;
+      return false;
+    }
     const bool current = !force && e->generation == db->generation() && !e->readerr && e->db == db;
     if (current && !e->partial) return true;
     if (current) {
@@ -1064,8 +1084,13 @@ bool tqdmanager::twriteblk(tqtrans* tr, uchar orderonly) {
   scratchlist<blktype*, 0> outlist;
   std::vector<blktype*>& out = *outlist;
   if (tr) {
-    for (blktype* e = tr->blocks(); e; e = e->tnext)
+    for (blktype* e = tr->blocks(); e; e = e->tnext) {
+      // A transaction with a change that failed to reach the disk (in a
+      // write-out that made room, whose error its work may have cleared
+      // since) writes nothing more: it cannot commit.
+      if (e->inuse && failedchange(tr, e)) return false;
       if (writes(e)) out.push_back(e);
+    }
   } else {
     for (short i = 0; i < mBlockCount; ++i)
       if (writes(&mBlocks[i])) out.push_back(&mBlocks[i]);

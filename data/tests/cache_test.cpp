@@ -288,6 +288,41 @@ TEST_F(BlockCache, StaleBlocksAreReadAgainButATransactionKeepsWhatItChanged) {
   man->deldbase(db, 0);
 }
 
+// A started transaction's change that a write-out making room failed to
+// write stays in the cache with its failure, also once the transaction's
+// error was cleared (as work that meets an error it expects clears it): a
+// read of the block answers the failure instead of the disk's bytes, and
+// the commit writes nothing. The transaction's end throws it away.
+TEST_F(BlockCache, AChangeAWriteOutFailedToWriteIsNeitherReadOverNorCommitted) {
+  tqdbase* db = sized("kept.df1", 10);
+  auto tr = trans();
+  ASSERT_EQ(tr->start(1), 0);
+  void* d = nullptr;
+  ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
+  ctoxlongC(444, static_cast<uchar*>(d));
+  man->writeblk(d);
+  ASSERT_TRUE(man->read(tr.get(), db, 1, 5, d, 0));
+  ctoxlongC(555, static_cast<uchar*>(d));
+  man->writeblk(d);
+  qfile::setfault({1, 0, -1, kErrDiskFull});
+  EXPECT_FALSE(man->twriteblk(nullptr));
+  qfile::clearfault();
+  EXPECT_EQ(tr->geterr(), kErrDiskFull);
+  tr->clearerr();
+  EXPECT_EQ(tagof(db, tr.get(), 4), -1);
+  EXPECT_EQ(tr->geterr(), kErrDiskFull);
+  tr->clearerr();
+  EXPECT_FALSE(man->twriteblk(tr.get()));
+  EXPECT_EQ(tr->geterr(), kErrDiskFull);
+  EXPECT_EQ(xlongat(block("kept.df1", 4).data()), 4);
+  EXPECT_EQ(xlongat(block("kept.df1", 5).data()), 5);
+  man->finishblk(tr.get(), 0);
+  tr->clearerr();
+  EXPECT_EQ(tagof(db, tr.get(), 4), 4);
+  tr->finish(0, 0, 0);
+  man->deldbase(db, 0);
+}
+
 TEST_F(BlockCache, ABlockWhoseWriteFailedIsThrownAwayWhenTheTransactionEnds) {
   tqdbase* db = sized("fail.df1", 10);
   auto tr = trans();

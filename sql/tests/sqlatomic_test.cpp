@@ -2,11 +2,23 @@
 // records (a DELETE of half of them, an INSERT ... SELECT of as many) whose
 // n-th write fails, for every n, leaves the file as it was before the
 // statement, both as the engine reads it and as a new logon reads it from
-// disk; the first n that does not fail makes the whole change. A DELETE
-// through an index's range leaves the records it does not take. A commit
-// syncs only when a flush setting says so.
+// disk; the first n that does not fail makes the whole change. So does it
+// on a file shared and synced at every commit and on one of this program
+// alone, read through its mapping, its commits left to the system. On such
+// a file, an INSERT ... SELECT and a DELETE over more blocks than the block
+// cache holds, which write blocks out part way, fail as whole at writes
+// spread over all they make. A DELETE through an index's range leaves the
+// records it does not take. A commit syncs only when a flush setting says
+// so.
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include "core/iface/gmvars.h"
+#include "data/dbase.h"
+#include "data/dbcheck.h"
+#include "data/dmanager.h"
 #include "data/tqslot.h"
 #include "platform/qfile.h"
 #include "sql/engine/sqlhandlers.h"
@@ -18,8 +30,35 @@ using namespace sqltest;
 
 constexpr int kRecords = 1000;
 
+// How a test's file is used: shared with every commit synced, as a durable
+// file of several users is, or this program's alone with commits left to
+// the system, as a program that owns its file runs.
+struct usage {
+  const char* name;
+  uchar multiuser;
+  uchar flush;  // the group's and the method stack's flush settings
+};
+constexpr usage kShared{"Shared", 1, 1};
+constexpr usage kAlone{"Alone", 0, 0};
+
 class Atomic : public engine {
  protected:
+  void TearDown() override {
+    engine::TearDown();
+    threadGMvars::current().flushdata = savedflush;
+  }
+  // Logs on as u says. A file of this program alone is read through its
+  // mapping.
+  void logonas(const usage& u) {
+    multiuser = u.multiuser;
+    engine::SetUp();
+    group->flush = u.flush;
+    threadGMvars::current().flushdata = u.flush;
+    tqdbase* db = sqlexec::currentdbase();
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->ismultiuser(), u.multiuser);
+    EXPECT_EQ(db->segfile(1)->readsmapped(), !u.multiuser);
+  }
   // The count, sum and least text of the table.
   std::string state() {
     result r = ok("SELECT COUNT(*), SUM(v), MIN(s) FROM big");
@@ -29,23 +68,53 @@ class Atomic : public engine {
     ASSERT_EQ(CallBackSQL(kSqlLogoff, nullptr), 0);
     ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
   }
+  // What a statement run with its n-th write failing did: failed, the file
+  // then as before (as look reads it, in the engine and after a new
+  // logon), or changed rows records; and the writes it made.
+  struct attempt {
+    bool failed = false;
+    int32_t rows = 0;
+    int32_t writes = 0;
+  };
+  attempt failat(const char* statement, int32_t n, const std::function<std::string()>& look,
+                 const std::string& before);
   void failevery(const char* statement, int32_t rows, const std::string& after, const char* undo = nullptr);
+
+  const uchar savedflush = threadGMvars::current().flushdata;  // the method stack's, before the test
 };
 
-// The seed table is filled once, row by row, before the big table copies it.
-class AtomicSeed : public Atomic {
+Atomic::attempt Atomic::failat(const char* statement, int32_t n, const std::function<std::string()>& look,
+                               const std::string& before) {
+  qfilefault fault;
+  fault.failat = n;
+  qfile::setfault(fault);
+  result r = run(statement);
+  attempt a{r.code != 0, r.rows, qfile::writecount()};
+  qfile::clearfault();
+  if (!a.failed) return a;
+  EXPECT_EQ(r.rows, 0);
+  EXPECT_EQ(look(), before);
+  relogon();
+  EXPECT_EQ(look(), before) << "as read again from the file";
+  return a;
+}
+
+// The seed table is filled once, row by row, before the big table copies
+// it, on a file used as the test's parameter says.
+class AtomicSeed : public Atomic, public ::testing::WithParamInterface<usage> {
  protected:
   void SetUp() override {
-    engine::SetUp();
+    logonas(GetParam());
     ok("CREATE TABLE seed (id INTEGER, name CHAR(20))");
     for (int i = 1; i <= kRecords; ++i) ok("INSERT INTO seed VALUES ([][], [][])", {num(i), text("n" + std::to_string(i))});
     ok("CREATE TABLE big (k INTEGER, v INTEGER, s CHAR(20))");
     ok("CREATE INDEX bigk ON big (k)");
     ok("INSERT INTO big SELECT id, id, name FROM seed");
-    // The statement under test syncs at commit, as a durable file does.
-    group->flush = 1;
   }
 };
+
+INSTANTIATE_TEST_SUITE_P(, AtomicSeed, ::testing::Values(kShared, kAlone),
+                         [](const ::testing::TestParamInfo<usage>& info) { return std::string(info.param.name); });
 
 // Runs a statement with its n-th write failing, for n from 1 until it
 // succeeds: each failure leaves the file as before, as the engine and a new
@@ -55,54 +124,47 @@ class AtomicSeed : public Atomic {
 void Atomic::failevery(const char* statement, int32_t rows, const std::string& after, const char* undo) {
   const std::string before = state();
   ASSERT_EQ(before, "1000/500500/n1");
+  const auto look = [&] { return state(); };
   int failed = 0;
   for (int n = 1;; ++n) {
     SCOPED_TRACE(n);
-    qfilefault fault;
-    fault.failat = n;
-    qfile::setfault(fault);
-    result r = run(statement);
-    const int32_t writes = qfile::writecount();
-    qfile::clearfault();
-    if (r.code == 0) {
-      EXPECT_EQ(r.rows, rows);
-      EXPECT_EQ(state(), after);
-      relogon();
-      EXPECT_EQ(state(), after);
-      if (undo && writes >= n && !HasFailure()) {
-        ok(undo);
-        ASSERT_EQ(state(), before);
-        continue;
-      }
-      // The write that would have failed came after the statement's last.
-      EXPECT_LT(writes, n);
-      break;
+    const attempt a = failat(statement, n, look, before);
+    if (a.failed) {
+      ++failed;
+      if (HasFailure() || n > 100000) break;
+      continue;
     }
-    ++failed;
-    EXPECT_EQ(r.rows, 0);
-    EXPECT_EQ(state(), before);
+    EXPECT_EQ(a.rows, rows);
+    EXPECT_EQ(state(), after);
     relogon();
-    EXPECT_EQ(state(), before) << "as read again from the file";
-    if (HasFailure() || n > 100000) break;
+    EXPECT_EQ(state(), after);
+    if (undo && a.writes >= n && !HasFailure()) {
+      ok(undo);
+      ASSERT_EQ(state(), before);
+      continue;
+    }
+    // The write that would have failed came after the statement's last.
+    EXPECT_LT(a.writes, n);
+    break;
   }
   EXPECT_GT(failed, 0);
   RecordProperty("failingwrites", failed);
 }
 
-TEST_F(AtomicSeed, AnUpdateWhoseNthWriteFailsLeavesTheFileAsBefore) {
+TEST_P(AtomicSeed, AnUpdateWhoseNthWriteFailsLeavesTheFileAsBefore) {
   failevery("UPDATE big SET v = v + 1, s = 'changed' WHERE k > 0", kRecords, "1000/501500/changed");
 }
 
 // A DELETE deletes each record where its walk through the index finds it:
 // a failure part way still takes every one of them back.
-TEST_F(AtomicSeed, ADeleteWhoseNthWriteFailsLeavesTheFileAsBefore) {
+TEST_P(AtomicSeed, ADeleteWhoseNthWriteFailsLeavesTheFileAsBefore) {
   failevery("DELETE FROM big WHERE k > 500", kRecords / 2, "500/125250/n1");
 }
 
 // An INSERT ... SELECT builds each new record from the items of the row it
 // reads and enters its keys as it goes: a failure part way takes back every
 // record and entry it made.
-TEST_F(AtomicSeed, AnInsertSelectWhoseNthWriteFailsLeavesTheFileAsBefore) {
+TEST_P(AtomicSeed, AnInsertSelectWhoseNthWriteFailsLeavesTheFileAsBefore) {
   failevery("INSERT INTO big SELECT id + 1000, id, name FROM seed", kRecords, "2000/1001000/n1",
             "DELETE FROM big WHERE k > 1000");
 }
@@ -121,7 +183,7 @@ TEST_F(AtomicSeed, AnInsertSelectCopyingItsSourceItemsWhoseNthWriteFailsLeavesTh
 // A DELETE through an index's range of every record in it, or of every
 // other one, leaves the rest as the walk through the index and a new logon
 // find them.
-TEST_F(AtomicSeed, ADeleteThroughAnIndexRangeLeavesEveryOtherRecord) {
+TEST_P(AtomicSeed, ADeleteThroughAnIndexRangeLeavesEveryOtherRecord) {
   group->flush = 0;
   const struct {
     const char* statement;
@@ -144,6 +206,163 @@ TEST_F(AtomicSeed, ADeleteThroughAnIndexRangeLeavesEveryOtherRecord) {
     ok("DELETE FROM big");
     ok("INSERT INTO big SELECT id, id, name FROM seed");
   }
+}
+
+// A file of this program alone, as a program that owns its file uses it,
+// with tables of more blocks than the block cache holds, each made of ten
+// rows doubled: k and v number the rows, g spreads them over 1,000 groups
+// as a hash would (a tenth of them below 100, one or two in nearly every
+// block of a dozen records), s is one of ten texts.
+class AtomicLarge : public Atomic {
+ protected:
+  static constexpr int kSeedRows = 10;
+  // The writes failed next to each end of a statement's range (its first
+  // and those of its commit), and the parts of the range between them
+  // whose ends fail too.
+  static constexpr int32_t kEnds = 3;
+  static constexpr int32_t kSpread = 16;
+
+  void SetUp() override { logonas(kAlone); }
+
+  static constexpr int kHash = 7919;
+  static constexpr int kGroups = 1000;
+  // A row's group, and the expression that gives it from its k.
+  static int groupof(int k) { return k * kHash % kGroups; }
+  static std::string groupof(const std::string& k) {
+    return "MOD((" + k + ") * " + std::to_string(kHash) + ", " + std::to_string(kGroups) + ")";
+  }
+  // A new table of kSeedRows << doublings rows.
+  void fill(const std::string& table, int doublings) {
+    ok("CREATE TABLE " + table + " (k INTEGER, v INTEGER, g INTEGER, s CHAR(20))");
+    for (int i = 1; i <= kSeedRows; ++i)
+      ok("INSERT INTO " + table + " VALUES ([][], [][], [][], [][])",
+         {num(i), num(i), num(groupof(i)), text("row of ten texts " + std::to_string(i % kSeedRows))});
+    for (int d = 0, rows = kSeedRows; d < doublings; ++d, rows *= 2) {
+      const std::string k = "k + " + std::to_string(rows);
+      ok("INSERT INTO " + table + " SELECT " + k + ", v + " + std::to_string(rows) + ", " + groupof(k) + ", s FROM " +
+         table);
+    }
+  }
+  int64_t fileblocks() const { return static_cast<int64_t>(std::filesystem::file_size(path)) / kBlockSize; }
+  // The check of the file's structure, records and indexes: 0 when sound.
+  int16_t check() { return dmcCheckdata(group->chan, nullptr, 1, 1, 1, 0); }
+  void failspread(const char* statement, int32_t rows, const std::function<std::string()>& look,
+                  const std::string& after);
+};
+
+// Runs a statement with its n-th write failing for n spread over all the
+// writes it makes: the first kEnds, the last kEnds (its commit) and
+// kSpread - 1 between them, evenly. (Every n would take minutes: over this
+// many blocks a statement makes thousands of writes, and each failure is
+// taken back, checked and read again from the file.) The range is counted
+// by running the statement once and putting the file back as it was, byte
+// for byte, and each run starts as that one did, from the file just logged
+// on to and read. Each failure leaves the file as before and sound. A
+// statement may also succeed past the failed write (a growth of the file
+// that the disk refuses is made smaller): it then makes the whole change,
+// and the file is put back. Last, the statement succeeds with only the
+// write after its last failing, in as many writes as counted, changing rows
+// records and leaving after and a sound file.
+void AtomicLarge::failspread(const char* statement, int32_t rows, const std::function<std::string()>& look,
+                             const std::string& after) {
+  const std::string before = look();
+  const std::string saved = path + ".before";
+  ASSERT_EQ(CallBackSQL(kSqlLogoff, nullptr), 0);
+  std::filesystem::copy_file(path, saved);
+  ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
+  const auto putback = [&] {
+    ASSERT_EQ(CallBackSQL(kSqlLogoff, nullptr), 0);
+    std::filesystem::copy_file(saved, path, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
+    ASSERT_EQ(look(), before);
+  };
+  // The whole change, as the engine, a new logon and the check see it.
+  const auto changed = [&](const attempt& a) {
+    EXPECT_EQ(a.rows, rows);
+    EXPECT_EQ(look(), after);
+    relogon();
+    EXPECT_EQ(look(), after);
+    EXPECT_EQ(check(), 0);
+  };
+  ASSERT_EQ(look(), before);
+  const attempt counted = failat(statement, INT32_MAX, look, before);
+  ASSERT_FALSE(counted.failed);
+  ASSERT_EQ(counted.rows, rows);
+  const int32_t writes = counted.writes;
+  ASSERT_GT(writes, 2 * kEnds);
+  putback();
+  if (HasFatalFailure()) return;
+
+  std::vector<int32_t> spread;
+  for (int32_t n = 1; n <= kEnds; ++n) spread.push_back(n);
+  for (int32_t i = 1; i < kSpread; ++i) spread.push_back(static_cast<int32_t>(int64_t{writes} * i / kSpread));
+  for (int32_t n = writes - kEnds + 1; n <= writes; ++n) spread.push_back(n);
+  std::sort(spread.begin(), spread.end());
+  spread.erase(std::unique(spread.begin(), spread.end()), spread.end());
+  int failed = 0;
+  for (const int32_t n : spread) {
+    SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes));
+    const attempt a = failat(statement, n, look, before);
+    if (a.failed) {
+      ++failed;
+      EXPECT_EQ(check(), 0);
+    } else {
+      EXPECT_GE(a.writes, n);
+      changed(a);
+      putback();
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(failed, 0);
+  const attempt done = failat(statement, writes + 1, look, before);
+  ASSERT_FALSE(done.failed);
+  EXPECT_EQ(done.writes, writes);
+  changed(done);
+  RecordProperty("writes", writes);
+  RecordProperty("failingwrites", failed);
+}
+
+// An INSERT ... SELECT into an indexed table, of more new blocks than the
+// cache holds: the entries its batch holds are entered many times over and
+// its blocks written out part way, and a failure anywhere takes back every
+// record, entry and block it made, also as the index reads the table.
+TEST_F(AtomicLarge, AnInsertSelectOfMoreBlocksThanTheCacheFailsWhole) {
+  constexpr int kDoublings = 12;
+  constexpr int32_t kRows = kSeedRows << kDoublings;
+  static_assert(kRows > static_cast<int32_t>(8 * tqslot::kHeldEntries));
+  fill("src", kDoublings);
+  ok("CREATE TABLE big (k INTEGER, v INTEGER, g INTEGER, s CHAR(20))");
+  ok("CREATE INDEX bigk ON big (k)");
+  ok("INSERT INTO big SELECT k, v, g, s FROM src WHERE k <= " + std::to_string(kSeedRows));
+  const auto look = [&] {
+    const result r = ok("SELECT COUNT(*), SUM(v) FROM big WHERE k > 0");
+    return state() + (r.data.empty() ? std::string() : " " + r.data[0][0] + "/" + r.data[0][1]);
+  };
+  // The rows of big and src together, k of src's moved past big's.
+  const auto sum = [&](const std::string& table) { return std::stoll(ok("SELECT SUM(v) FROM " + table).data[0][0]); };
+  const std::string count = std::to_string(kSeedRows + kRows);
+  const std::string total = std::to_string(sum("big") + sum("src"));
+  const std::string least = ok("SELECT MIN(s) FROM src").data[0][0];
+  const std::string after = count + "/" + total + "/" + least + " " + count + "/" + total;
+  const int64_t blocks = fileblocks();
+  failspread(("INSERT INTO big SELECT k + " + std::to_string(kRows) + ", v, g, s FROM src").c_str(), kRows, look,
+             after);
+  EXPECT_GT(fileblocks() - blocks, kCacheBlocks);
+}
+
+// A DELETE of a tenth of a table by a condition on a column of no index,
+// from nearly every block of a table larger than the cache, which writes
+// its blocks out part way: a failure anywhere takes back every record.
+TEST_F(AtomicLarge, ADeleteOfATenthOfMoreBlocksThanTheCacheFailsWhole) {
+  constexpr int kDoublings = 13;
+  fill("big", kDoublings);
+  ASSERT_GT(fileblocks(), 2 * kCacheBlocks);
+  const result gone = ok("SELECT COUNT(*) FROM big WHERE g < 100");
+  const int32_t rows = std::stoi(gone.data[0][0]);
+  EXPECT_GT(rows, (kSeedRows << kDoublings) / 11);
+  const result left = ok("SELECT COUNT(*), SUM(v), MIN(s) FROM big WHERE g >= 100");
+  failspread("DELETE FROM big WHERE g < 100", rows, [&] { return state(); },
+             left.data[0][0] + "/" + left.data[0][1] + "/" + left.data[0][2]);
 }
 
 // A commit syncs when the group or the method stack's flush setting says

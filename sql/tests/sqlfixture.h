@@ -88,6 +88,7 @@ class engine : public ::testing::Test {
     dmDisconnect(client);
     group = std::make_unique<sqlgroup>();
     group->channelname = "CHAN1";
+    group->multiuser = multiuser;
     sqlsetgroup(group.get());
     ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
   }
@@ -170,6 +171,9 @@ class engine : public ::testing::Test {
   std::string folder;
   std::string path;
   std::unique_ptr<sqlgroup> group;
+  // The file is logged on to shared (0: for this program alone), set
+  // before SetUp.
+  uchar multiuser = 1;
 };
 
 }  // namespace sqltest
