@@ -1846,10 +1846,7 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
     keybuf = nullptr;
   };
   // From where the delete of the record the key is of left the path.
-  const filptr end = mDepth > 0 ? mPath[mDepth - 1] : filptr{};
-  if (forward && mGap.set && mGap.depth == mDepth && mDepth > 0 && end.segment == mGap.leaf.segment &&
-      end.block == mGap.leaf.block && end.offset == mGap.leaf.offset &&
-      std::memcmp(keybuf ? keybuf : search, mGap.key, static_cast<size_t>(mKeylen)) == 0) {
+  if (forward && gapof(keybuf ? keybuf : search)) {
     filptr pos;
     uchar* d = nullptr;
     if (aftergap(trans, pos, d) && (!isnullptr(pos) || filesteady(db) || mSteady.held())) {
@@ -1953,9 +1950,7 @@ int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait) {
     // From where the delete of the row's record left the path, as
     // findnextprev walks on from it; a gap of another key, or one that
     // does not hold, is left to findnextprev.
-    if (mGap.depth != mDepth || lvl.segment != mGap.leaf.segment || lvl.block != mGap.leaf.block ||
-        lvl.offset != mGap.leaf.offset || std::memcmp(row->keyof(ib), mGap.key, static_cast<size_t>(mKeylen)) != 0)
-      return kNotStepped;
+    if (!gapof(row->keyof(ib))) return kNotStepped;
     if (!aftergap(trans, pos, d)) {
       trans->clearerr();
       return kNotStepped;

@@ -45,6 +45,7 @@
 // for another reason answers that reason and marks nothing.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "core/data/cdeftype.h"
@@ -447,6 +448,14 @@ class tqindex {
   // the step needs it or the row's key must be left there (see findrec).
   int16_t findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, uchar* search,
                        uchar indexonly, uchar* keybuf = nullptr);
+  // Whether the path ends where the delete of the record of key left it
+  // (mGap), for a walk on from there.
+  bool gapof(const uchar* key) const {
+    if (!mGap.set || mDepth == 0 || mGap.depth != mDepth) return false;
+    const filptr end = mPath[mDepth - 1];
+    return end.segment == mGap.leaf.segment && end.block == mGap.leaf.block && end.offset == mGap.leaf.offset &&
+           std::memcmp(key, mGap.key, static_cast<size_t>(mKeylen)) == 0;
+  }
   // Whether every item of the key is a field of the row given (no
   // calculation, no other row): making such a key changes nothing a later
   // read of the record does not make again.
