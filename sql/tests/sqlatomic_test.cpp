@@ -170,11 +170,11 @@ TEST_P(AtomicSeed, AnInsertSelectWhoseNthWriteFailsLeavesTheFileAsBefore) {
 }
 
 // The same for records that take their source records' items as they lie.
-TEST_F(AtomicSeed, AnInsertSelectCopyingItsSourceItemsWhoseNthWriteFailsLeavesTheFileAsBefore) {
+TEST_P(AtomicSeed, AnInsertSelectCopyingItsSourceItemsWhoseNthWriteFailsLeavesTheFileAsBefore) {
   group->flush = 0;
   ok("CREATE TABLE more (k INTEGER, v INTEGER, s CHAR(20))");
   ok("INSERT INTO more SELECT id + 1000, id, name FROM seed");
-  group->flush = 1;
+  group->flush = GetParam().flush;
   const uint64_t before = sqlexec::copiedrecords();
   failevery("INSERT INTO big SELECT * FROM more", kRecords, "2000/1001000/n1", "DELETE FROM big WHERE k > 1000");
   EXPECT_GE(sqlexec::copiedrecords() - before, static_cast<uint64_t>(kRecords));
