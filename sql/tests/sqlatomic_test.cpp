@@ -170,7 +170,7 @@ TEST_P(AtomicSeed, AnInsertSelectWhoseNthWriteFailsLeavesTheFileAsBefore) {
 }
 
 // The same for records that take their source records' items as they lie.
-TEST_F(AtomicSeed, AnInsertSelectCopyingItsSourceItemsWhoseNthWriteFailsLeavesTheFileAsBefore) {
+TEST_P(AtomicSeed, AnInsertSelectCopyingItsSourceItemsWhoseNthWriteFailsLeavesTheFileAsBefore) {
   group->flush = 0;
   ok("CREATE TABLE more (k INTEGER, v INTEGER, s CHAR(20))");
   ok("INSERT INTO more SELECT id + 1000, id, name FROM seed");
