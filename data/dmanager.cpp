@@ -681,9 +681,12 @@ namespace {
 // A transaction's changed block that could not be written (or completed)
 // keeps its bytes and its error until the transaction ends: read again from
 // the disk, the change would be gone and the transaction could commit
-// without it. True when e is one (the error given to tr).
-bool failedchange(tqtrans* tr, const blktype* e) {
-  if (!e->owner || !e->dirty || !e->readerr) return false;
+// without it. True when e is one (the error given to tr). owned tells
+// whether e was a transaction's before the read: a failed change of none
+// that a started transaction's read has just taken is no change of the
+// reader's, and is read again from the disk as before.
+bool failedchange(tqtrans* tr, const blktype* e, bool owned) {
+  if (!owned || !e->owner || !e->dirty || !e->readerr) return false;
   seterr(tr, e->readerr);
   return true;
 }
@@ -700,6 +703,7 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
   blktype* e = nullptr;
   if (findblk(e, *file, block)) {
     data = e->data;
+    const bool owned = e->owner != nullptr;
     bool ok;
     owncheck(tr, db, e, ok);
     if (!ok) {
@@ -710,7 +714,7 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
       if (!e->partial) return true;
       if (e->dirty) return read(tr, db, segment, block, 0, kBlockSize, data, force);
     }
-    if (!force && failedchange(tr, e)) {
+    if (!force && failedchange(tr, e, owned)) {
       data = nullptr;
       return false;
     }
@@ -859,11 +863,12 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, sh
   blktype* e = nullptr;
   const bool found = findblk(e, *file, block);
   if (found) {
+    const bool owned = e->owner != nullptr;
     bool ok;
     owncheck(tr, db, e, ok);
     if (!ok) return false;
     data = e->data;
-    if (!force && failedchange(tr, e)) {
+    if (!force && failedchange(tr, e, owned)) {
       data = nullptr;
       return false;
     }
@@ -1088,7 +1093,7 @@ bool tqdmanager::twriteblk(tqtrans* tr, uchar orderonly) {
       // A transaction with a change that failed to reach the disk (in a
       // write-out that made room, whose error its work may have cleared
       // since) writes nothing more: it cannot commit.
-      if (e->inuse && failedchange(tr, e)) return false;
+      if (e->inuse && failedchange(tr, e, true)) return false;
       if (writes(e)) out.push_back(e);
     }
   } else {

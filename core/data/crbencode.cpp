@@ -1120,8 +1120,10 @@ bool crbtype::itemsaslaid(const copyfields& fields, const uchar*& items, int32_t
   for (short i = 1; i <= upto; i++) {
     // A value set since the record was read (or last packed) is written
     // back to it only when the row is packed again; one read stays the
-    // record's.
-    if ((mFlds[i].flags & crbfld::kSet) && mVals[i].getkind() != fvRowField) return false;
+    // record's, and a packed field's is the record's whatever it was set
+    // to before the record was read.
+    const crbfld& f = mFlds[i];
+    if (!f.packed && (f.flags & crbfld::kSet) && mVals[i].getkind() != fvRowField) return false;
     if (p >= end) return false;
     const int32_t length = fields[static_cast<size_t>(i)];
     assert((length == kCopyInteger ? kInteger : kCharacter) == mFlds[i].type);

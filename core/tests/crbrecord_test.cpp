@@ -1090,4 +1090,10 @@ TEST(CrbRecord, ItemsAreNotCopiedFromFieldsNotAlikeOrValuesSetSince) {
   EXPECT_FALSE(copyitems(*integer, *integer, 1).taken);
   integer->recunset(0, 0);
   EXPECT_EQ(copyitems(*integer, *integer, 1).items, (bytes{0x67, 0x06}));
+  // A record read over a value set is the row's again, item and all.
+  v.setlong(7);
+  integer->putfval(1, v);
+  load(*integer, record({0x67, 0x08}));
+  EXPECT_EQ(copyitems(*integer, *integer, 1).items, (bytes{0x67, 0x08}));
+  EXPECT_EQ(integer->getlong(1), 8);
 }

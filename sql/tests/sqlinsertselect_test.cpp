@@ -236,6 +236,15 @@ TEST_F(InsertSelect, AColumnOfARowWithoutARecordGoesInAsNull) {
   EXPECT_EQ(sqlexec::directcolumnreads() - before, 2u);
   EXPECT_EQ(ok("SELECT id, v FROM copy ORDER BY id").data,
             (std::vector<std::vector<std::string>>{{"1", "NULL"}, {"2", "70000"}, {"3", "NULL"}, {"4", "-5"}}));
+  // Every column of the optional row, into fields like its own: the two
+  // matched records are copied as their items lie, the two rows without
+  // one (no record, its fields set to NULL) go in as NULLs.
+  ok("CREATE TABLE whole (id INTEGER, v INTEGER)");
+  const uint64_t copied = sqlexec::copiedrecords();
+  ok("INSERT INTO whole SELECT e.id, e.v FROM keys k, extra e WHERE k.id *= e.id");
+  EXPECT_EQ(sqlexec::copiedrecords() - copied, 2u);
+  EXPECT_EQ(ok("SELECT id, v FROM whole").data,
+            (std::vector<std::vector<std::string>>{{"NULL", "NULL"}, {"2", "70000"}, {"NULL", "NULL"}, {"4", "-5"}}));
 }
 
 // Records built in one pass, each into a row emptied for it, get every
