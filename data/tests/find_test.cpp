@@ -637,12 +637,16 @@ TEST_F(FindFile, ASequenceEntryIsCheckedAgainstItsRecordsNumber) {
     ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
     EXPECT_TRUE(f.locate(sa)) << "a sound entry delivers its record";
     EXPECT_FALSE(ix->damaged());
-    f.row->recset(0);
-    int16_t r = f.find(0, -1);
-    for (int steps = 0; r == 0 && steps < 10; ++steps) r = f.find(2, -1);
-    EXPECT_EQ(r, tqindex::kErrBroken) << "a walk ends with the damage, not at an end";
-    EXPECT_TRUE(ix->damaged());
-    f.tr->clearerr();
+    // Stepped by the find, and as a query's scan steps (within the leaf).
+    for (const bool scan : {false, true}) {
+      SCOPED_TRACE(scan ? "the scan's step" : "the find");
+      f.row->recset(0);
+      int16_t r = f.find(0, -1);
+      for (int steps = 0; r == 0 && steps < 10; ++steps) r = scan ? f.scanstep(-1) : f.find(2, -1);
+      EXPECT_EQ(r, tqindex::kErrBroken) << "a walk ends with the damage, not at an end";
+      EXPECT_TRUE(ix->damaged());
+      f.tr->clearerr();
+    }
   }
 }
 
