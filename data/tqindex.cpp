@@ -1943,6 +1943,7 @@ int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait) {
   // holds nothing still and reads nothing again.)
   indexop op(this, trans);
   if (!op.ok) return trans->geterr() ? trans->geterr() : kErrBroken;
+  assert(mDepth > 0 && !mSteady.held());
   const filptr lvl = mPath[mDepth - 1];
   uchar* d = nullptr;
   filptr pos;
