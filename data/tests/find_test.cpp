@@ -971,18 +971,27 @@ TEST_F(FindFile, AWalkSeesItsLeafAsTheCacheHoldsItAfterEachChangeBetweenSteps) {
 // delivers, at every step, the next code the file holds then: with the
 // changes made in the walk's own transaction through another row, and with
 // them committed by another opening of the file through another manager.
+// So does a walk through the record-sequence index, stepped forwards as a
+// query's scan steps (a record put in comes last there), and a walk that
+// now and then steps holding the file after the other opening's commit.
 TEST_F(FindFile, AWalkDeliversTheNextCodeTheFileHoldsAfterEachChange) {
   int files = 0;
+  for (const short index : {short{kCode}, short{-1}})
   for (const bool own : {true, false}) {
     for (const bool forward : {true, false}) {
-      SCOPED_TRACE(std::string(own ? "own transaction" : "another opening") + (forward ? ", forwards" : ", backwards"));
+      SCOPED_TRACE(std::to_string(index) + (own ? " own transaction" : " another opening") +
+                   (forward ? ", forwards" : ", backwards"));
       const std::string name = "c" + std::to_string(files++) + ".df1";
       dfile& f = newfile(name, man.get(), client, false);
+      // The walk's keys (codes, or numbers), and every record's number.
       std::set<int32_t> codes;
+      std::map<int32_t, int32_t> seqof;
+      auto keyof = [&](int32_t code) { return index == kCode ? code : seqof.at(code); };
       for (int32_t k = 1; k <= 300; ++k) {
         int32_t seq = 0;
         ASSERT_EQ(f.insert(thing{"w", 10 * k}, seq), 0);
-        codes.insert(10 * k);
+        seqof[10 * k] = seq;
+        codes.insert(keyof(10 * k));
       }
       std::unique_ptr<dfile> g;
       if (!own) {
@@ -999,11 +1008,13 @@ TEST_F(FindFile, AWalkDeliversTheNextCodeTheFileHoldsAfterEachChange) {
           other.recset(0);
           other.setlong(kCode, code);
           ASSERT_EQ(f.slot->insert(f.tr.get(), &other, 1, 0), 0);
+          seqof[code] = other.seqno();
         } else {
           int32_t seq = 0;
           ASSERT_EQ(g->insert(thing{"g", code}, seq), 0);
+          seqof[code] = seq;
         }
-        codes.insert(code);
+        codes.insert(keyof(code));
       };
       auto drop = [&](int32_t code) {
         crbtype* row = own ? &other : g->row.get();
@@ -1017,28 +1028,40 @@ TEST_F(FindFile, AWalkDeliversTheNextCodeTheFileHoldsAfterEachChange) {
         if (!own) {
           ASSERT_EQ(tr->finish(1, 0, 0), 0);
         }
-        codes.erase(code);
+        codes.erase(keyof(code));
+        seqof.erase(code);
       };
       std::mt19937 rng(11);
+      std::mt19937 holding(5);
       std::vector<int32_t> seen, want;
       f.row->recset(0);
-      int16_t r = f.find(forward ? 0 : 1, kCode);
+      int16_t r = f.find(forward ? 0 : 1, index);
       want.push_back(forward ? *codes.begin() : *codes.rbegin());
       while (r == 0 && seen.size() < 2000) {
         const int32_t code = f.row->getlong(kCode);
-        seen.push_back(code);
+        const int32_t key = keyof(code);
+        seen.push_back(key);
         // A change near the walk, ahead of it or behind it, at most steps.
         const auto near = static_cast<int32_t>(rng() % 61) - 30;
         const int32_t at = code + near;
         if (rng() % 4 != 0 && at > 0 && at != code) {
-          if (codes.count(at)) {
+          if (seqof.count(at)) {
             drop(at);
           } else {
             add(at);
           }
         }
-        r = f.find(forward ? 2 : 3, kCode);
-        const auto next = forward ? codes.upper_bound(code) : codes.lower_bound(code);
+        // Now and then the walk steps holding the file, as a transaction
+        // that took the data lock after the other opening's commit.
+        const bool holds = !own && holding() % 3 == 0;
+        if (holds) {
+          ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+        }
+        r = forward ? f.scanstep(index) : f.find(3, index);
+        if (holds) {
+          ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+        }
+        const auto next = forward ? codes.upper_bound(key) : codes.lower_bound(key);
         if (forward ? next != codes.end() : next != codes.begin()) want.push_back(forward ? *next : *std::prev(next));
       }
       EXPECT_EQ(r, tqindex::kNone);
@@ -1049,7 +1072,7 @@ TEST_F(FindFile, AWalkDeliversTheNextCodeTheFileHoldsAfterEachChange) {
       std::vector<int32_t> all(codes.begin(), codes.end());
       std::vector<int32_t> walked;
       f.row->recset(0);
-      for (int16_t s = f.find(0, kCode); s == 0; s = f.find(2, kCode)) walked.push_back(f.row->getlong(kCode));
+      for (int16_t s = f.find(0, index); s == 0; s = f.find(2, index)) walked.push_back(keyof(f.row->getlong(kCode)));
       EXPECT_EQ(walked, all);
     }
   }
