@@ -348,28 +348,39 @@ TEST_F(BlockCache, ABlockWhoseWriteFailedIsThrownAwayWhenTheTransactionEnds) {
 
 // A change made outside any started transaction that a write-out failed to
 // write belongs to no transaction: one started later that reads the block
-// reads the disk's bytes, as before the change, and commits what it does.
+// (whole, or a part of it) reads the disk's bytes, as before the change,
+// and commits what it does.
 TEST_F(BlockCache, AFailedChangeOfNoTransactionIsNotTheNextTransactions) {
-  tqdbase* db = sized("loose.df1", 10);
-  void* d = nullptr;
-  ASSERT_TRUE(man->read(nullptr, db, 1, 4, d, 0));
-  ctoxlongC(444, static_cast<uchar*>(d));
-  man->writeblk(d);
-  qfile::setfault({1, 0, -1, kErrDiskFull});
-  EXPECT_FALSE(man->twriteblk(nullptr));
-  qfile::clearfault();
-  auto tr = trans();
-  ASSERT_EQ(tr->start(1), 0);
-  EXPECT_EQ(tagof(db, tr.get(), 4), 4);
-  EXPECT_EQ(tr->geterr(), 0);
-  ASSERT_TRUE(man->read(tr.get(), db, 1, 5, d, 0));
-  ctoxlongC(555, static_cast<uchar*>(d));
-  man->writeblk(d);
-  EXPECT_TRUE(man->twriteblk(tr.get()));
-  EXPECT_EQ(xlongat(block("loose.df1", 5).data()), 555);
-  man->finishblk(tr.get(), 0);
-  tr->finish(0, 0, 0);
-  man->deldbase(db, 0);
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "whole" : "a part");
+    const std::string name = whole ? "loose.df1" : "loosepart.df1";
+    tqdbase* db = sized(name, 10);
+    void* d = nullptr;
+    ASSERT_TRUE(man->read(nullptr, db, 1, 4, d, 0));
+    ctoxlongC(444, static_cast<uchar*>(d));
+    man->writeblk(d);
+    qfile::setfault({1, 0, -1, kErrDiskFull});
+    EXPECT_FALSE(man->twriteblk(nullptr));
+    qfile::clearfault();
+    auto tr = trans();
+    ASSERT_EQ(tr->start(1), 0);
+    if (whole) {
+      EXPECT_EQ(tagof(db, tr.get(), 4), 4);
+    } else {
+      void* part = nullptr;
+      ASSERT_TRUE(man->read(tr.get(), db, 1, 4, 0, 4, part, 0));
+      EXPECT_EQ(xlongat(static_cast<uchar*>(part)), 4);
+    }
+    EXPECT_EQ(tr->geterr(), 0);
+    ASSERT_TRUE(man->read(tr.get(), db, 1, 5, d, 0));
+    ctoxlongC(555, static_cast<uchar*>(d));
+    man->writeblk(d);
+    EXPECT_TRUE(man->twriteblk(tr.get()));
+    EXPECT_EQ(xlongat(block(name, 5).data()), 555);
+    man->finishblk(tr.get(), 0);
+    tr->finish(0, 0, 0);
+    man->deldbase(db, 0);
+  }
 }
 
 // The change count tells a reader that kept what it read whether every
