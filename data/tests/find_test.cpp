@@ -650,6 +650,43 @@ TEST_F(FindFile, ASequenceEntryIsCheckedAgainstItsRecordsNumber) {
   }
 }
 
+// A record that cannot be read in a scan of the sequence index, stepped to
+// within the leaf in hand, is the read's failure: the walk stops with it,
+// the index is not taken for damaged, and the walk goes on once the disk
+// reads again.
+TEST_F(FindFile, ARecordThatCannotBeReadStopsTheScanWithTheReadsFailure) {
+  dfile& f = newfile("rf.df1", man.get(), client, false);
+  std::vector<int32_t> all;
+  for (int32_t k = 1; k <= 20; ++k) {
+    int32_t seq = 0;
+    ASSERT_EQ(f.insert(thing{"r", 10 * k}, seq), 0);
+    all.push_back(seq);
+  }
+  tqindex* ix = f.index(-1);
+  ASSERT_NE(ix, nullptr);
+  f.row->recset(0);
+  ASSERT_EQ(f.find(0, -1), 0);
+  std::vector<int32_t> seen{f.row->seqno()};
+  ASSERT_EQ(f.scanstep(-1), 0);
+  seen.push_back(f.row->seqno());
+  // Nothing of the file cached: the leaf is read first, then the record.
+  man->freeblk(*f.db->segfile(1));
+  qfilefault fault;
+  fault.readfailat = 2;
+  fault.readsticky = 1;
+  qfile::setfault(fault);
+  const int16_t r = f.scanstep(-1);
+  qfile::clearfault();
+  EXPECT_EQ(r, kErrReadFailed);
+  EXPECT_FALSE(ix->damaged());
+  f.tr->clearerr();
+  ASSERT_TRUE(f.locate(seen.back()));
+  int16_t s = f.scanstep(-1);
+  for (; s == 0 && seen.size() < all.size() + 1; s = f.scanstep(-1)) seen.push_back(f.row->seqno());
+  EXPECT_EQ(s, tqindex::kNone);
+  EXPECT_EQ(seen, all);
+}
+
 // A key of the sequence number alone is made the way its definition says
 // whatever that definition holds: the number with no marker as a sequence
 // item, and otherwise as the definition makes it (a marker, another stored
