@@ -1033,8 +1033,6 @@ bool crbtype::intitem(short i, int32_t& x) {
 }
 
 namespace {
-constexpr uchar itemlead(uchar itemclass, dfttype t) { return static_cast<uchar>(itemclass << 5 | t); }
-
 // The size of the integer item at r (avail bytes from r, lead byte and
 // all) when it is the one a store of the value it reads as writes (the
 // shortest form putlongitem writes, an empty integer, a NULL); 0 for any
@@ -1044,21 +1042,21 @@ int32_t copiedinteger(const uchar* r, int32_t avail, bool& null) {
   constexpr int32_t kShortMost = 32767;  // putlongitem's short items: -32767 to 32767
   constexpr int32_t kByteLeast = 2;      // its byte items: 2 to 255 (0 and 1 have items of their own)
   switch (r[0]) {
-    case itemlead(crbtype::kClassEmpty, dftLong):
-    case itemlead(crbtype::kClassOne, dftByte):
+    case crbitem::lead(crbtype::kClassEmpty, dftLong):
+    case crbitem::lead(crbtype::kClassOne, dftByte):
       return 1;
-    case itemlead(crbtype::kClassNull, dftLong):
+    case crbitem::lead(crbtype::kClassNull, dftLong):
       null = true;
       return 1;
-    case itemlead(crbtype::kClassFixed, dftByte):
+    case crbitem::lead(crbtype::kClassFixed, dftByte):
       return avail >= 2 && r[1] >= kByteLeast ? 2 : 0;
-    case itemlead(crbtype::kClassFixed, dftShort): {
+    case crbitem::lead(crbtype::kClassFixed, dftShort): {
       if (avail < 3) return 0;
       short x = 0;
       cfmxshortC(r + 1, x);
       return (x < 0 || x > 255) && x >= -kShortMost ? 3 : 0;
     }
-    case itemlead(crbtype::kClassFixed, dftLong): {
+    case crbitem::lead(crbtype::kClassFixed, dftLong): {
       if (avail < 5) return 0;
       int32_t x = 0;
       cfmxlongC(r + 1, x);
@@ -1073,14 +1071,14 @@ int32_t copiedinteger(const uchar* r, int32_t avail, bool& null) {
 // characters: a native text of one to length bytes with the head putvlen
 // writes for them, an empty text or a NULL.
 int32_t copiedtext(const uchar* r, int32_t avail, int32_t length, bool& null) {
-  if (r[0] == itemlead(crbtype::kClassEmpty, dftCharacter)) return 1;
-  if (r[0] == itemlead(crbtype::kClassNull, dftCharacter)) {
+  if (r[0] == crbitem::lead(crbtype::kClassEmpty, dftCharacter)) return 1;
+  if (r[0] == crbitem::lead(crbtype::kClassNull, dftCharacter)) {
     null = true;
     return 1;
   }
   short head = 0;
   int32_t n = 0;
-  if (r[0] != itemlead(crbtype::kClassVariable, dftCharacter) || !crbtype::getvlenofflen(r, avail, head, n)) return 0;
+  if (r[0] != crbitem::lead(crbtype::kClassVariable, dftCharacter) || !crbtype::getvlenofflen(r, avail, head, n)) return 0;
   if (n < 1 || n > length || head != crbtype::vlenhead(n) || avail - head < n) return 0;
   return head + n;
 }

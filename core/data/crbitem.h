@@ -16,6 +16,8 @@ namespace crbitem {
 
 inline uchar leadclass(uchar b) { return static_cast<uchar>(b >> 5); }
 inline uchar leadtype(uchar b) { return static_cast<uchar>(b & 0x1F); }
+// The lead byte of class itemclass for stored type t.
+constexpr uchar lead(uchar itemclass, uchar t) { return static_cast<uchar>(itemclass << 5 | (t & 0x1F)); }
 // A lead byte of stored type 0 ends the record (classes 3 to 7) or starts a
 // run (classes 0 to 2).
 inline bool isend(uchar b) { return leadtype(b) == 0 && leadclass(b) >= crbtype::kClassFixed; }

@@ -582,7 +582,7 @@ bool crbtype::hantoxfilptr(short i, hptr, dfttype t, handle& data) {
     if (mSlot->nrdwr(kFpRewrite, mTrans, this, pos, kFragValue, 0, 0, &data)) return false;
     ownrecord();
     uchar* r = recbytes() + p0;
-    r[0] = static_cast<uchar>(kClassFragment << 5 | (t & 0x1F));
+    r[0] = crbitem::lead(kClassFragment, t);
     uchar* w = r + 1;
     cfmfptrC(mSlot->wideptrs(), pos, w);
     return true;
@@ -601,7 +601,7 @@ bool crbtype::setfragitem(short i, dfttype t, const filptr& at) {
   const int32_t p = setuprofflen(i, where, 4);
   if (!p) return false;
   uchar* r = recbytes() + p;
-  r[0] = static_cast<uchar>(kClassFragment << 5 | (t & 0x1F));
+  r[0] = crbitem::lead(kClassFragment, t);
   uchar* w = r + 1;
   cfmfptrC(mSlot->wideptrs(), at, w);
   return true;
