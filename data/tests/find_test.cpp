@@ -1207,7 +1207,10 @@ TEST_F(FindFile, AFailedSplitIsReportedAndTheFileStaysWhole) {
 // in the index. A change through another row between a delete and the next
 // step (a record put in just ahead, one a few records ahead deleted) is met
 // as the file holds it then. So it is in a scan of the sequence index,
-// whose order is the codes' here (a record put in would come last).
+// whose order is the codes' here (a record put in would come last). With
+// the file shared, the change is another opening's, committed after the
+// walk read the record and before its delete: the delete then finds its
+// entry in the index as that commit left it.
 TEST_F(FindFile, AWalkThatDeletesAsItGoesMeetsEveryOtherRecordOnce) {
   enum change { kNone, kInsertedAhead, kAheadDeleted };
   // Several leaves of the code index.
@@ -1216,12 +1219,16 @@ TEST_F(FindFile, AWalkThatDeletesAsItGoesMeetsEveryOtherRecordOnce) {
   const struct {
     int32_t every;
     change between;
-  } cases[] = {{1, kNone}, {2, kNone}, {3, kNone}, {2, kInsertedAhead}, {2, kAheadDeleted}};
+    bool shared;
+  } cases[] = {{1, kNone, false},         {2, kNone, false},         {3, kNone, false},
+               {2, kInsertedAhead, false}, {2, kAheadDeleted, false}, {1, kNone, true},
+               {2, kInsertedAhead, true},  {1, kAheadDeleted, true}};
   int files = 0;
   for (const short index : {short{kCode}, short{-1}})
   for (const auto& c : cases) {
     if (index == -1 && c.between == kInsertedAhead) continue;
-    SCOPED_TRACE(std::to_string(index) + " " + std::to_string(c.every) + "/" + std::to_string(c.between));
+    SCOPED_TRACE(std::to_string(index) + " " + std::to_string(c.every) + "/" + std::to_string(c.between) +
+                 (c.shared ? " shared" : ""));
     dfile& f = newfile("d" + std::to_string(files++) + ".df1", man.get(), client, false);
     model m;
     for (int32_t k = 1; k <= kRecords; ++k) {
@@ -1229,12 +1236,39 @@ TEST_F(FindFile, AWalkThatDeletesAsItGoesMeetsEveryOtherRecordOnce) {
       ASSERT_EQ(f.insert(thing{"w", 10 * k}, seq), 0);
       m.recs[seq] = thing{"w", 10 * k};
     }
+    std::unique_ptr<dfile> g;
+    if (c.shared) {
+      g = share(f);
+      ASSERT_NE(g, nullptr);
+    }
+    // The opening that makes the change, with its row.
+    dfile& o = c.shared ? *g : f;
     short err = 0;
-    crbtype other(f.tr.get(), f.slot, err, nullptr);
+    crbtype own(o.tr.get(), o.slot, err, nullptr);
     ASSERT_EQ(err, 0);
+    crbtype& other = c.shared ? *g->row : own;
     std::vector<int32_t> seen, want;
     std::set<int32_t> gone;
     int32_t n = 0, deletes = 0;
+    const auto changebetween = [&](int32_t code, int32_t seq) {
+      if (c.between == kInsertedAhead) {
+        other.recset(0);
+        other.setlong(kCode, code + 1);
+        o.tr->start(1);
+        ASSERT_EQ(o.slot->insert(o.tr.get(), &other, 1, 0), 0);
+        ASSERT_EQ(o.tr->finish(1, 0, 0), 0);
+        m.recs[other.seqno()] = thing{"", code + 1};
+      } else if (c.between == kAheadDeleted && ++deletes % 5 == 1 && m.recs.count(seq + kAhead)) {
+        other.recset(0);
+        other.putsfval(-1, seq + kAhead);
+        ASSERT_EQ(o.slot->find(4, o.tr.get(), &other, 1, 1, nullptr, 0), tqindex::kExact);
+        o.tr->start(1);
+        ASSERT_EQ(o.slot->deleet(o.tr.get(), &other, 1), 0);
+        ASSERT_EQ(o.tr->finish(1, 0, 0), 0);
+        m.recs.erase(seq + kAhead);
+        gone.insert(code + 10 * kAhead);
+      }
+    };
     f.row->recset(0);
     int16_t r = f.find(0, index);
     while (r == 0 && seen.size() < 2000) {
@@ -1242,27 +1276,12 @@ TEST_F(FindFile, AWalkThatDeletesAsItGoesMeetsEveryOtherRecordOnce) {
       seen.push_back(code);
       if (n++ % c.every == 0) {
         const int32_t seq = f.row->seqno();
+        if (c.shared) changebetween(code, seq);
         f.tr->start(1);
         ASSERT_EQ(f.slot->deleet(f.tr.get(), f.row.get(), 1), 0);
         ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
         m.recs.erase(seq);
-        if (c.between == kInsertedAhead) {
-          other.recset(0);
-          other.setlong(kCode, code + 1);
-          f.tr->start(1);
-          ASSERT_EQ(f.slot->insert(f.tr.get(), &other, 1, 0), 0);
-          ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
-          m.recs[other.seqno()] = thing{"", code + 1};
-        } else if (c.between == kAheadDeleted && ++deletes % 5 == 1 && m.recs.count(seq + kAhead)) {
-          other.recset(0);
-          other.putsfval(-1, seq + kAhead);
-          ASSERT_EQ(f.slot->find(4, f.tr.get(), &other, 1, 1, nullptr, 0), tqindex::kExact);
-          f.tr->start(1);
-          ASSERT_EQ(f.slot->deleet(f.tr.get(), &other, 1), 0);
-          ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
-          m.recs.erase(seq + kAhead);
-          gone.insert(code + 10 * kAhead);
-        }
+        if (!c.shared) changebetween(code, seq);
       }
       r = f.scanstep(index);
     }
