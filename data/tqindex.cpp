@@ -1375,14 +1375,13 @@ int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
   indexop op(this);
   filptr pos;
   uchar* d = nullptr;
-  uchar* blocks[kMaxDepth] = {};
   // The record a walk of this index has just read is found where the walk
   // left the path. Most such deletes change the leaf alone (the entry is
   // not its leaf's last and leaves it two or more): only the leaf is read,
   // and no level above it is read again or held. A path that no longer
   // leads there is left for a search.
-  bool found = false;
-  if (leafends(trans, oldkey, record, pos, d)) {
+  const bool atend = leafends(trans, oldkey, record, pos, d);
+  if (atend) {
     const short n = countof(d);
     if (mDepth == 1 || (n - 1 > 1 && pos.offset != lastoff(n))) {
       const short levels = mDepth;
@@ -1391,6 +1390,12 @@ int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
       leavegap(levels, gap, oldkey);
       return 0;
     }
+  }
+  // (The path's blocks, held from here on: a drop in the leaf alone above
+  // has no use for them.)
+  uchar* blocks[kMaxDepth] = {};
+  bool found = false;
+  if (atend) {
     found = holdpath(trans, blocks);
     if (!found) std::fill(blocks, blocks + mDepth, nullptr);
   }
