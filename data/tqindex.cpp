@@ -2023,8 +2023,8 @@ void tqindex::passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filpt
   // The leaf stays in the cache while the records are looked at; the entry
   // the pass stops at is the step's, read as any.
   man->holdblk(d);
-  while (mSlot->sievedout(trans, entryptr(d, pos.offset), xlongat(d + pos.offset), sieve) && stepinleaf(1, d, n, pos)) {
-  }
+  while (mSlot->sievedout(trans, entryptr(d, pos.offset), xlongat(d + pos.offset), sieve))
+    if (!stepinleaf(1, d, n, pos)) break;
   man->relblk(d);
 }
 
