@@ -162,6 +162,9 @@ struct tqqtable::item {
   uchar hascalcs = 0;
   std::vector<qs_type> states;
   crbind* seqscan = nullptr;  // the record-sequence index
+  // The sieve of the first condition decided here, when it reads this
+  // file alone: the scan passes over the records it refuses.
+  const recordsieve* sieve = nullptr;
   uchar fixed = 0;            // the sort chose the scan index
   uchar searchscan = 0;       // the search chose the scan index
   int64_t reads = 0;
@@ -534,6 +537,14 @@ int16_t tqqtable::prepare() {
     for (short s : mP.conds[c].reads) level = std::max(level, mPos[s]);
     mItems[level]->conds.push_back(static_cast<int>(c));
   }
+  // A record the first condition refuses is refused before anything else
+  // is decided of it but the links, which change nothing.
+  for (auto& it : mItems) {
+    if (!it->isfile || it->conds.empty()) continue;
+    const dmqcond& first = mP.conds[static_cast<size_t>(it->conds[0])];
+    const bool alone = std::all_of(first.reads.begin(), first.reads.end(), [&](short s) { return s == it->source; });
+    if (first.sieve && first.sieve.row == it->row && alone) it->sieve = &first.sieve;
+  }
   // Row offsets of the file items.
   short off = 0;
   for (auto& it : mItems)
@@ -733,9 +744,10 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
         if (skip == skiprec::kStep) {
           const fpmode m = first ? (it.descending ? 1 : 0) : (it.descending ? 3 : 2);
           // A forward walk through the record-sequence index steps within
-          // its leaf straight.
-          r = m == 2 && it.scan == it.seqscan && it.scan->index ? it.scan->index->stepseq(mTrans, it.row, it.scan, lock)
-                                                                 : tqindex::kNotStepped;
+          // its leaf straight, past the records the sieve refuses.
+          r = m == 2 && it.scan == it.seqscan && it.scan->index
+                  ? it.scan->index->stepseq(mTrans, it.row, it.scan, lock, it.sieve)
+                  : tqindex::kNotStepped;
           if (r == tqindex::kNotStepped) r = it.slot->find(m, mTrans, it.row, it.scan, lock, nullptr, 0);
           if (r == tqindex::kExact) r = 0;
         } else {

@@ -35,6 +35,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "data/dmtable.h"
+#include "data/recordsieve.h"
 
 class crbtype;
 class tqindex;
@@ -64,6 +65,11 @@ using dmqsources = std::vector<short>;
 struct dmqcond {
   dmqsources reads;
   dmrecordtest test;  // 0 passes, 1 does not, above 1 an error
+  // When given: the values of one integer field of the row of the one file
+  // it reads for which test answers 1 whenever the record holds the value
+  // as a plain item. A scan of that file may then pass over such records
+  // without reading them into the row.
+  recordsieve sieve = {};
 };
 
 // An equality between a field of one file and a field of another (special

@@ -13,6 +13,7 @@
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/readonly.h"
+#include "data/recordsieve.h"
 #include "data/slotdir.h"
 #include "data/steadyview.h"
 #include "data/tqindex.h"
@@ -30,6 +31,8 @@ constexpr short kHeaderWord = 12;  // the block word
 constexpr short kFullFragLen = 5 + kFragFull;
 // The largest fragment: a last one with 493 data bytes.
 constexpr short kMaxFragLen = 1 + kFragLastMax;
+// The sequence number's bytes, first of a record's special fields.
+constexpr int32_t kSeqBytes = 4;
 
 inline fragtype normkind(fragtype k) { return k == kFragRecord ? kFragRecord : kFragValue; }
 
@@ -1438,6 +1441,28 @@ int16_t tqslot::readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait)
   const int16_t err = simpleread(tr, row, at);
   if (err) row->recset(0);
   return err;
+}
+
+bool tqslot::sievedout(tqtrans* tr, const filptr& at, int32_t seq, const recordsieve& sieve) {
+  crbtype* const row = sieve.row;
+  // Where readrec would lock the record, hold the file still for the read,
+  // or answer an error pending, it reads.
+  if (!row || at.segment == 0 || !tr || tr->geterr() || (tr->prepared() && row->rowkind() == 0) ||
+      !filesteady(mDb))
+    return false;
+  // The first fragment as nrdwr's read takes it: a last one is the record.
+  mReadErr = 0;
+  fraginfo one;
+  uchar* data = nullptr;
+  if (!recstore::readfrag(tr, this, at, kFragRecord, 1, one, data, true) || !one.last()) return false;
+  const uchar* const r = data + one.dataoff;
+  const int32_t n = one.datalen;
+  // The entry's record, by the number the row's read would check.
+  if (n <= kSeqBytes || r[0] < kSeqBytes) return false;
+  int32_t number = 0;
+  cfmxlongC(r + 1, number);
+  int32_t x = 0;
+  return number == seq && row->itemnumberin(r, n, sieve.field, x) && sieve.refuses(x);
 }
 
 int16_t tqslot::simpleinsert(tqtrans* tr, crbtype* row, int32_t seq) {

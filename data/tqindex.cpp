@@ -19,6 +19,7 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/readonly.h"
+#include "data/recordsieve.h"
 #include "data/slotdir.h"
 #include "data/tqslot.h"
 #include "platform/userbreak.h"
@@ -1931,7 +1932,7 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
   }
 }
 
-int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait) {
+int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const recordsieve* sieve) {
   // As a find of mode 2 begins (see findrec), as its only operation of
   // this index: the file held by nobody else (none held still for it) and
   // as the path was made, a row of valid values read through this index's
@@ -1977,6 +1978,7 @@ int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait) {
   // asks: in a scan of this index the file's reads ahead serve records
   // stored in its order, and asking cost the scans more than it saved
   // where they lie scattered over the blocks a delete freed.)
+  if (sieve && sieve->row == row) passover(trans, *sieve, d, pos);
   const filptr rec = entryptr(d, pos.offset);
   const int32_t seq = xlongat(d + pos.offset);
   // The leaf stays in the cache while its record is read.
@@ -2015,6 +2017,20 @@ bool tqindex::stepinleaf(uchar forward, const uchar* d, short n, filptr& pos) {
   mPath[mDepth - 1].offset = static_cast<short>(off);
   pos = filptr{lvl.segment, static_cast<short>(off), lvl.block};
   return true;
+}
+
+void tqindex::passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filptr& pos) {
+  // Only from the path's end: a step past it is a step of the path.
+  const filptr end = mPath[mDepth - 1];
+  if (end.segment != pos.segment || end.block != pos.block || end.offset != pos.offset) return;
+  const short n = countof(d);
+  tqdmanager* const man = dbase()->manager();
+  // The leaf stays in the cache while the records are looked at; the entry
+  // the pass stops at is the step's, read as any.
+  man->holdblk(d);
+  while (mSlot->sievedout(trans, entryptr(d, pos.offset), xlongat(d + pos.offset), sieve))
+    if (!stepinleaf(1, d, n, pos)) break;
+  man->relblk(d);
 }
 
 bool tqindex::aftergap(tqtrans* trans, filptr& pos, uchar*& data) {

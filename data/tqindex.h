@@ -61,6 +61,7 @@ class tqdmanager;
 class tqslot;
 class tqtrans;
 struct crbind;
+struct recordsieve;
 
 using fpmode = short;
 
@@ -204,9 +205,12 @@ class tqindex {
   // after it in the same leaf, or the path is where the delete of the row's
   // record left it: the step and its record's read without the search's
   // set-up, the key made again or compared as bytes (the entry's number is
-  // the record's). kNotStepped when the walk must go by findrec.
+  // the record's). kNotStepped when the walk must go by findrec. With a
+  // sieve of the row, the entries after it in the leaf whose records the
+  // sieve refuses (tqslot::sievedout) are passed over unread, up to the
+  // leaf's last entry, which is read whatever it holds.
   static constexpr int16_t kNotStepped = -1;
-  int16_t stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait);
+  int16_t stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const recordsieve* sieve = nullptr);
   // Reads the record of the entry at a position: 0 or 22, or an error
   // (above). An entry whose record does not read with the entry's key is
   // looked at again with the file held still, from a search of its key.
@@ -397,6 +401,9 @@ class tqindex {
   // entries), the path moved on to it: false, nothing changed, at the
   // leaf's edge or a child entry.
   bool stepinleaf(uchar forward, const uchar* d, short n, filptr& pos);
+  // stepseq's pass over the entries of the leaf in hand (d, the path's end
+  // at pos) whose records the sieve refuses.
+  void passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filptr& pos);
   // Whether the path the last search or step left ends at the entry of key
   // and record: the delete of a record a walk of the index has just read
   // then needs no search. Only on a file held still whose header no other

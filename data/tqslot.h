@@ -67,6 +67,7 @@ class tqclf;
 class tqclient;
 class tqdbase;
 class tqindex;
+struct recordsieve;
 class tqslot;
 struct crbind;
 struct xslotinfo;
@@ -295,6 +296,12 @@ class tqslot final : public crbslot {
   // Reads a record for a client, locking it first when the transaction
   // locks records for the row; a null pointer empties the row.
   int16_t readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait);
+  // Whether readrec would read the record at a file pointer into the
+  // sieve's row straight (no lock to take, the file steady, one fragment)
+  // as the record of sequence number seq, holding a value the sieve
+  // refuses: decided on its bytes where the block lies, no row changed.
+  // False leaves the record to readrec, which answers for it as ever.
+  bool sievedout(tqtrans* tr, const filptr& at, int32_t seq, const recordsieve& sieve);
   // Stores the row as a new record with a sequence number (0: the next).
   int16_t simpleinsert(tqtrans* tr, crbtype* row, int32_t seq);
   // Rewrites the row's record in place (with index upkeep when asked).

@@ -1135,6 +1135,19 @@ bool crbtype::itemsaslaid(const copyfields& fields, const uchar*& items, int32_t
   return true;
 }
 
+namespace {
+// The number an integer item holds for a comparison (itemnumber): its data
+// (n bytes) when it is a fixed one.
+bool itemnumberof(uchar b, const uchar* data, int32_t n, int32_t& x) {
+  // The item of 1 holds its value in its lead byte.
+  if (crbitem::leadclass(b) == crbtype::kClassOne && crbitem::leadtype(b) != 0) {
+    x = 1;
+    return true;
+  }
+  return fixedinteger(b, data, n, true, x);
+}
+}  // namespace
+
 bool crbtype::itemnumber(short i, int32_t& x) {
   if (i < 1 || i > mFcnt || mApplyInit || !dataready()) return false;
   const crbfld& f = mFlds[i];
@@ -1142,12 +1155,24 @@ bool crbtype::itemnumber(short i, int32_t& x) {
   const uchar* data = nullptr;
   int32_t n = 0;
   const uchar b = leaddata(i, data, n);
-  // The item of 1 holds its value in its lead byte.
-  if (crbitem::leadclass(b) == kClassOne && crbitem::leadtype(b) != 0) {
-    x = 1;
-    return true;
+  return itemnumberof(b, data, n, x);
+}
+
+bool crbtype::itemnumberin(const uchar* r, int32_t n, short i, int32_t& x) const {
+  // A read leaves every field packed: the item is the value.
+  if (i < 1 || i > mFcnt || mApplyInit || mFixed || mFlds[i].type != kInteger) return false;
+  const int32_t p = itemin(r, n, i);
+  if (p < 0) return false;
+  const uchar b = r[p];
+  // A fixed item's data as leaddata measures it; any other has none.
+  const uchar* data = nullptr;
+  int32_t len = 0;
+  if (crbitem::leadclass(b) == kClassFixed && crbitem::leadtype(b) != 0) {
+    len = getdftlen(crbitem::leadtype(b));
+    if (1 + static_cast<int64_t>(len) > n - 1 - p) return false;
+    data = r + p + 1;
   }
-  return fixedinteger(b, data, n, true, x);
+  return itemnumberof(b, data, len, x);
 }
 
 bool crbtype::intkeyitem(short i, uchar* out) {

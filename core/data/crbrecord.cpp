@@ -384,6 +384,21 @@ void crbtype::setuproff(short upto, hptr& at) {
   at = mRecPos;
 }
 
+int32_t crbtype::itemin(const uchar* r, int32_t n, short i) {
+  // As setuproff walks a record just set (recset takes one of no items
+  // after its special fields as empty).
+  if (!r || n < 2 || i < 1) return -1;
+  const int16_t* const sizes = steps();
+  int32_t p = r[0] + 1;
+  for (short f = 1;; f++) {
+    if (p >= n - 1 || isend(r[p]) || isrun(r[p])) return -1;
+    const int32_t size = stepof(sizes, r, n, p);
+    if (size < 0 || static_cast<int64_t>(p) + 1 + size >= n) return -1;
+    if (f == i) return p;
+    p += 1 + size;
+  }
+}
+
 void crbtype::setupallroff() {
   hptr at;
   setuproff(mFcnt, at);

@@ -346,6 +346,12 @@ class crbtype {
   // it, for a comparison: also the one-byte items of 2 to 255 and the item
   // that stands for 1, which itemlong leaves to the field's decoding.
   bool itemnumber(short i, int32_t& x);
+  // The number itemnumber would read from integer field i once a read had
+  // made the n record bytes at r the row's record, read there without the
+  // row taking them: false wherever itemnumber would not answer so, or the
+  // walk to the item meets anything but whole items (a run, the end, an
+  // item that does not fit), and for a row of the fixed layout.
+  bool itemnumberin(const uchar* r, int32_t n, short i, int32_t& x) const;
   // The bytes of the text character field i holds, read from its item as
   // itemlong reads an integer: false for any item but a plain text of the
   // native character set held in the record (an empty, a NULL, a fragment).
@@ -958,6 +964,10 @@ class crbtype {
   uchar leaddata(short i, const uchar*& data, int32_t& len);
   // Size after the lead byte of the item at p (< 0: corrupt).
   int32_t itemsize(int32_t p) const;
+  // Where the walk that sets up the offsets finds the item of field i in
+  // the n record bytes at r, read as a record of the row's, when only
+  // whole items lie before it and it is one; -1 otherwise.
+  static int32_t itemin(const uchar* r, int32_t n, short i);
   // In the fixed layout, the end (exclusive) of field i's slot: the next
   // field's offset, the last field's the end marker.
   int32_t slotend(short i) const;

@@ -1097,3 +1097,68 @@ TEST(CrbRecord, ItemsAreNotCopiedFromFieldsNotAlikeOrValuesSetSince) {
   EXPECT_EQ(copyitems(*integer, *integer, 1).items, (bytes{0x67, 0x08}));
   EXPECT_EQ(integer->getlong(1), 8);
 }
+
+// The number an integer field's item holds, read from record bytes no row
+// has taken, is the one the row reads once it holds them; where the walk to
+// the item meets a run, the end or an item cut short, or the field is no
+// integer, none is read from the bytes. Fields: a text of four characters
+// and an integer.
+TEST(CrbRecord, AnIntegerItemReadFromRecordBytesIsTheOneTheRowReads) {
+  struct items {
+    const char* what;
+    bytes text, integer;
+    bool number;     // the row reads a number from the item
+    int32_t value;   // that number
+    bool walkable;   // only whole items lie before it
+  };
+  const bytes abc{0x81, 0x03, 'a', 'b', 'c'};
+  const items cases[] = {
+      {"one", abc, {0xC7}, true, 1, true},
+      {"byte 2", abc, {0x67, 0x02}, true, 2, true},
+      {"byte 255", abc, {0x67, 0xFF}, true, 255, true},
+      {"short 256", abc, {0x71, 0x01, 0x00}, true, 256, true},
+      {"short -1", abc, {0x71, 0xFF, 0xFF}, true, -1, true},
+      {"long -32768", abc, {0x64, 0xFF, 0xFF, 0x80, 0x00}, true, -32768, true},
+      {"long 70000", abc, {0x64, 0x00, 0x01, 0x11, 0x70}, true, 70000, true},
+      {"after an empty text", {0x21}, {0x67, 0x05}, true, 5, true},
+      {"after a null text", {0x41}, {0x67, 0x05}, true, 5, true},
+      {"null", abc, {0x44}, false, 0, true},
+      {"empty", abc, {0x24}, false, 0, true},
+      {"zero", abc, {0x27}, false, 0, true},
+      {"not stored", abc, {0x00, 0x01}, false, 0, false},
+      {"after a run", {0x00, 0x01}, {0x64, 0x00, 0x01, 0x11, 0x70}, true, 70000, false},
+      {"no item", abc, {}, false, 0, false},
+      {"cut by the end", abc, {0x64, 0x00, 0x01}, false, 0, false},
+  };
+  const std::initializer_list<fielddef> shape = {{kCharacter, 0, 4}, {kInteger, 0, 0}};
+  for (const bool numbered : {false, true}) {
+    for (const items& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (numbered ? " numbered" : ""));
+      bytes all = c.text;
+      all.insert(all.end(), c.integer.begin(), c.integer.end());
+      bytes rec = record(all);
+      // A record of a file: its sequence number first among its special
+      // fields.
+      if (numbered) {
+        rec[0] = 4;
+        rec.insert(rec.begin() + 1, {0x00, 0x00, 0x01, 0x02});
+      }
+      auto r = defined(shape);
+      int32_t direct = 0;
+      const bool fromsbytes = r->itemnumberin(rec.data(), static_cast<int32_t>(rec.size()), 2, direct);
+      load(*r, rec);
+      int32_t read = 0;
+      const bool fromrow = r->itemnumber(2, read);
+      EXPECT_EQ(fromrow, c.number);
+      if (fromrow) {
+        EXPECT_EQ(read, c.value);
+      }
+      EXPECT_EQ(fromsbytes, c.number && c.walkable);
+      if (fromsbytes) {
+        EXPECT_EQ(direct, read);
+      }
+      EXPECT_FALSE(r->itemnumberin(rec.data(), static_cast<int32_t>(rec.size()), 1, direct)) << "a text";
+      EXPECT_FALSE(r->itemnumberin(rec.data(), static_cast<int32_t>(rec.size()), 3, direct)) << "no such field";
+    }
+  }
+}

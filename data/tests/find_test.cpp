@@ -27,6 +27,7 @@
 #include "data/dmanager.h"
 #include "data/dmtable.h"
 #include "data/dmtablesort.h"
+#include "data/recordsieve.h"
 #include "data/slotdir.h"
 #include "data/tests/store_fixture.h"
 #include "data/tqindex.h"
@@ -162,12 +163,13 @@ struct dfile {
                       static_cast<short>(k.size()));
   }
   // The next record as a query's scan steps to it: through the sequence
-  // index within its leaf straight when it can, else by the find.
-  int16_t scanstep(short field) {
+  // index within its leaf straight when it can (past the records a sieve
+  // given refuses), else by the find.
+  int16_t scanstep(short field, const recordsieve* sieve = nullptr) {
     if (field == -1) {
       crbind* ib = tqslot::keybuffer(row.get(), 1);
       if (ib && ib->index) {
-        const int16_t r = ib->index->stepseq(tr.get(), row.get(), ib, 1);
+        const int16_t r = ib->index->stepseq(tr.get(), row.get(), ib, 1, sieve);
         if (r != tqindex::kNotStepped) return r;
       }
     }
@@ -637,12 +639,16 @@ TEST_F(FindFile, ASequenceEntryIsCheckedAgainstItsRecordsNumber) {
     ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
     EXPECT_TRUE(f.locate(sa)) << "a sound entry delivers its record";
     EXPECT_FALSE(ix->damaged());
-    // Stepped by the find, and as a query's scan steps (within the leaf).
-    for (const bool scan : {false, true}) {
-      SCOPED_TRACE(scan ? "the scan's step" : "the find");
+    // Stepped by the find, and as a query's scan steps (within the leaf),
+    // also past every record a sieve refuses.
+    const recordsieve all{f.row.get(), kCode, [](int32_t) { return true; }};
+    enum stepper { kFind, kScan, kSieved };
+    for (const stepper by : {kFind, kScan, kSieved}) {
+      SCOPED_TRACE(by == kFind ? "the find" : by == kScan ? "the scan's step" : "the sieved step");
       f.row->recset(0);
       int16_t r = f.find(0, -1);
-      for (int steps = 0; r == 0 && steps < 10; ++steps) r = scan ? f.scanstep(-1) : f.find(2, -1);
+      for (int steps = 0; r == 0 && steps < 10; ++steps)
+        r = by == kFind ? f.find(2, -1) : f.scanstep(-1, by == kSieved ? &all : nullptr);
       EXPECT_EQ(r, tqindex::kErrBroken) << "a walk ends with the damage, not at an end";
       EXPECT_TRUE(ix->damaged());
       f.tr->clearerr();
@@ -664,27 +670,101 @@ TEST_F(FindFile, ARecordThatCannotBeReadStopsTheScanWithTheReadsFailure) {
   }
   tqindex* ix = f.index(-1);
   ASSERT_NE(ix, nullptr);
+  // So it is where the step would pass over every record a sieve refuses.
+  const recordsieve refuseall{f.row.get(), kCode, [](int32_t) { return true; }};
+  const recordsieve* const sieves[] = {&refuseall, nullptr};
+  for (const recordsieve* sieve : sieves) {
+    SCOPED_TRACE(sieve ? "sieved" : "not sieved");
+    f.row->recset(0);
+    ASSERT_EQ(f.find(0, -1), 0);
+    ASSERT_EQ(f.scanstep(-1), 0);
+    // Nothing of the file cached: the leaf is read first, then the record.
+    man->freeblk(*f.db->segfile(1));
+    qfilefault fault;
+    fault.readfailat = 2;
+    fault.readsticky = 1;
+    qfile::setfault(fault);
+    const int16_t r = f.scanstep(-1, sieve);
+    qfile::clearfault();
+    EXPECT_EQ(r, kErrReadFailed);
+    EXPECT_FALSE(ix->damaged());
+    f.tr->clearerr();
+  }
   f.row->recset(0);
   ASSERT_EQ(f.find(0, -1), 0);
   std::vector<int32_t> seen{f.row->seqno()};
   ASSERT_EQ(f.scanstep(-1), 0);
   seen.push_back(f.row->seqno());
-  // Nothing of the file cached: the leaf is read first, then the record.
-  man->freeblk(*f.db->segfile(1));
-  qfilefault fault;
-  fault.readfailat = 2;
-  fault.readsticky = 1;
-  qfile::setfault(fault);
-  const int16_t r = f.scanstep(-1);
-  qfile::clearfault();
-  EXPECT_EQ(r, kErrReadFailed);
-  EXPECT_FALSE(ix->damaged());
-  f.tr->clearerr();
   ASSERT_TRUE(f.locate(seen.back()));
   int16_t s = f.scanstep(-1);
   for (; s == 0 && seen.size() < all.size() + 1; s = f.scanstep(-1)) seen.push_back(f.row->seqno());
   EXPECT_EQ(s, tqindex::kNone);
   EXPECT_EQ(seen, all);
+}
+
+// A scan of the sequence index with a sieve reads into the row only the
+// records the sieve does not refuse, and the leaf's last entry whatever it
+// holds: a code that is NULL is no number the sieve could refuse, and a
+// transaction that locks each record it reads reads every one, locked.
+// What the scan's own test keeps of what it reads is what the scan without
+// the sieve keeps, in the same order.
+TEST_F(FindFile, AScanWithASieveReadsOnlyTheRecordsItDoesNotRefuse) {
+  dfile& f = newfile("sv.df1", man.get(), client, false);
+  constexpr int32_t kRecords = 500;
+  constexpr int32_t kNullEvery = 37;
+  std::vector<int32_t> want;  // the records the scan's test keeps
+  for (int32_t k = 1; k <= kRecords; ++k) {
+    f.put(thing{"s" + std::to_string(k), k});
+    if (k % kNullEvery == 0) {
+      fldval null;
+      null.setnull(kInteger, 0);
+      f.row->putfval(kCode, null);
+    }
+    f.tr->start(1);
+    ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    if (k % kNullEvery == 0 || k % 4 == 1) want.push_back(f.row->seqno());
+  }
+  const recordsieve sieve{f.row.get(), kCode, [](int32_t x) { return x % 4 != 1; }};
+  // The scan's own test of the row: the sieve's, on the value read.
+  auto kept = [&] {
+    fldval v;
+    f.row->getfval(kCode, 127, 255, v);
+    return v.isnull() || !sieve.refuses(f.row->getlong(kCode));
+  };
+  struct scanned {
+    std::vector<int32_t> read, kept;
+  };
+  auto scan = [&](const recordsieve* with) {
+    scanned out;
+    f.row->recset(0);
+    int16_t r = f.find(0, -1);
+    for (; r == 0 && out.read.size() <= static_cast<size_t>(kRecords); r = f.scanstep(-1, with)) {
+      out.read.push_back(f.row->seqno());
+      if (kept()) out.kept.push_back(f.row->seqno());
+    }
+    EXPECT_EQ(r, tqindex::kNone);
+    return out;
+  };
+  // A row whose records a prepared transaction locks as it reads them.
+  f.row->setrowkind(kDmdReadWrite);
+  const scanned plain = scan(nullptr);
+  ASSERT_EQ(plain.read.size(), static_cast<size_t>(kRecords));
+  EXPECT_EQ(plain.kept, want);
+  for (const bool locking : {false, true}) {
+    SCOPED_TRACE(locking ? "locking" : "not locking");
+    f.tr->setprepared(locking ? 1 : 0);
+    const scanned sieved = scan(&sieve);
+    f.tr->setprepared(0);
+    f.row->recunlock(f.tr.get(), 0);
+    EXPECT_EQ(sieved.kept, plain.kept);
+    if (locking) {
+      EXPECT_EQ(sieved.read, plain.read);
+    } else {
+      // The records refused that were read: a leaf's last ones at most.
+      EXPECT_LT(sieved.read.size() - sieved.kept.size(), (plain.read.size() - plain.kept.size()) / 10);
+    }
+  }
 }
 
 // A key of the sequence number alone is made the way its definition says

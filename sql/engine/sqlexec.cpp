@@ -1308,7 +1308,7 @@ int satisfies(uint8_t op, int c) {
 
 }  // namespace
 
-std::function<int16_t()> SQLTransaction::conditiontest(int cond) {
+std::function<int16_t()> SQLTransaction::conditiontest(int cond, recordsieve* sieve) {
   const sqlexpr& e = mNodes[static_cast<size_t>(cond)];
   auto general = [this, cond]() -> int16_t { return truth(cond) == 1 ? 0 : 1; };
   if (e.k != sqlexpr::kCompare || e.kids.size() != 2) return general;
@@ -1326,16 +1326,25 @@ std::function<int16_t()> SQLTransaction::conditiontest(int cond) {
   // An integer column against a number: the column's item is compared as
   // it lies in the record, as truth compares two numbers read in place;
   // any other value (a NULL, a value set since) goes through truth.
-  return [this, general, row, field, constant, op, colfirst]() -> int16_t {
-    int32_t n = 0;
+  // The answer for the column's number n: 0, 1, or -1 when the constant is
+  // no number held in line.
+  auto decide = [this, constant, op, colfirst](int32_t n) -> int16_t {
     double y = 0;
     short dp = 0;
-    if (!row->hasrecord() || !row->itemnumber(field, n) ||
-        !mNodes[static_cast<size_t>(constant)].value.inlinenum(y, dp))
-      return general();
+    if (!mNodes[static_cast<size_t>(constant)].value.inlinenum(y, dp)) return -1;
     const double x = n;
     const int c = x < y ? -1 : x > y ? 1 : 0;
     return satisfies(op, colfirst ? c : -c) == 1 ? 0 : 1;
+  };
+  if (sieve) {
+    sieve->row = row;
+    sieve->field = field;
+    sieve->refuses = [decide](int32_t n) { return decide(n) == 1; };
+  }
+  return [general, row, field, decide]() -> int16_t {
+    int32_t n = 0;
+    const int16_t d = row->hasrecord() && row->itemnumber(field, n) ? decide(n) : -1;
+    return d < 0 ? general() : d;
   };
 }
 
@@ -1391,7 +1400,7 @@ int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
     dmqcond cond;
     readsof(c, cond.reads);
     if (cond.reads.empty()) cond.reads.push_back(0);
-    cond.test = conditiontest(c);
+    cond.test = conditiontest(c, &cond.sieve);
     p.conds.push_back(std::move(cond));
   }
   // Grouped and ordered queries sort their lines themselves.

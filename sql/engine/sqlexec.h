@@ -28,6 +28,7 @@ class crbtype;
 class tqslot;
 class tqtable;
 class tqtrans;
+struct recordsieve;
 
 namespace sqlexec {
 
@@ -253,7 +254,9 @@ class SQLTransaction {
   bool provenbyrange(int cond, short field);
   void readsof(int node, std::vector<short>& files) const;
   // The test of a conjunct for the table's walk: 0 the row passes, 1 not.
-  std::function<int16_t()> conditiontest(int cond);
+  // A sieve given gets the values of an integer column the test refuses,
+  // when it compares that column with a number.
+  std::function<int16_t()> conditiontest(int cond, recordsieve* sieve = nullptr);
   void narrowwalks();
   int16_t evalchain(const sqlexpr& e, fldval& out);
   int16_t evalfunc(const sqlexpr& e, fldval& out);

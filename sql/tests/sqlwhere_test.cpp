@@ -24,7 +24,17 @@ const compareop kOps[] = {
     {">", [](long long x, long long y) { return x > y; }},  {">=", [](long long x, long long y) { return x >= y; }},
 };
 
-TEST_F(engine, IntegerComparisonsFindTheRowsTheirValuesSay) {
+// On a file shared, and on one of this program alone (whose scans may pass
+// over the records a comparison refuses without reading them).
+class where : public engine, public ::testing::WithParamInterface<uchar> {
+ protected:
+  void SetUp() override {
+    multiuser = GetParam();
+    engine::SetUp();
+  }
+};
+
+TEST_P(where, IntegerComparisonsFindTheRowsTheirValuesSay) {
   // Every item width and its edges, negatives, and NULL.
   const std::vector<std::optional<long long>> as = {0,     1,     127,    128,    255,        256,
                                                     -1,    -300,  32767,  32768,  70000,      -70000,
@@ -68,5 +78,36 @@ TEST_F(engine, IntegerComparisonsFindTheRowsTheirValuesSay) {
   EXPECT_EQ(ok("DELETE FROM t WHERE a < 0").rows, negatives);
   EXPECT_EQ(ids("a < 0"), std::vector<std::string>{});
 }
+
+// So they do in records too long for one fragment of a block, beside
+// short ones, the compared column before the long texts and after them.
+TEST_P(where, IntegerComparisonsFindTheRowsInRecordsOfSeveralFragments) {
+  ok("CREATE TABLE w (id INTEGER, a INTEGER, s1 CHAR(250), s2 CHAR(250), s3 CHAR(250), b INTEGER)");
+  constexpr int kRows = 60;
+  const auto valueof = [](int i) { return (i * 37) % 200 - 50; };
+  for (int i = 0; i < kRows; ++i) {
+    // Every other record holds three long texts.
+    const std::string s(i % 2 ? 240 : 3, static_cast<char>('a' + i % 26));
+    const double v = valueof(i);
+    ok("INSERT INTO w VALUES ([][], [][], [][], [][], [][], [][])",
+       {num(i), num(v), text(s), text(s), text(s), num(v)});
+  }
+  for (const char* column : {"a", "b"}) {
+    for (const compareop& op : kOps) {
+      for (long long k : {-50LL, 0LL, 17LL, 149LL}) {
+        std::vector<std::string> want;
+        for (int i = 0; i < kRows; ++i)
+          if (op.holds(valueof(i), k)) want.push_back(std::to_string(i));
+        std::vector<std::string> got;
+        const std::string where = std::string(column) + " " + op.sql + " " + std::to_string(k);
+        for (const auto& row : ok("SELECT id FROM w WHERE " + where + " ORDER BY id").data) got.push_back(row[0]);
+        EXPECT_EQ(got, want) << where;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Usage, where, ::testing::Values(uchar{1}, uchar{0}),
+                         [](const ::testing::TestParamInfo<uchar>& i) { return i.param ? "Shared" : "Alone"; });
 
 }  // namespace
