@@ -225,6 +225,10 @@ bool tqdbase::takefree(tqtrans* tr, filptr& head, filptr& result, uchar*& data) 
     setfcdam(tr, 1);
   }
   head = next;
+  // The next take reads the next block's link: its line is on the way
+  // while the blocks taken meanwhile are filled.
+  if (next.segment >= 1 && next.segment <= mSegCount)
+    mSegs[next.segment].prefetch(int64_t{next.block} * kBlockSize + kBlkFreeNext, kFreeTail);
   data = b;
   return true;
 }
