@@ -293,6 +293,29 @@ inline std::vector<ccase> cases() {
       {"select", "SELECT id FROM orders WHERE amount >= 499.5"},
       {"select", "SELECT id FROM orders WHERE -5 > amount"},
       {"select", "SELECT id FROM customers WHERE id <= 2.5 AND id > 0.5"},
+      // Integer columns no index serves, compared with numbers: every
+      // record of the scan is decided on its column's value (both orders,
+      // fractional and negative bounds, bounds past the integers, NULLs,
+      // with NOT, OR and a second condition).
+      {"select", "SELECT id FROM orders WHERE qty < 4"},
+      {"select", "SELECT id FROM orders WHERE 4 > qty AND custid <> 7"},
+      {"select", "SELECT id FROM orders WHERE qty >= 9 AND id > 200"},
+      {"select", "SELECT id FROM orders WHERE qty <> 5 AND qty <> 1 AND custid < 9"},
+      {"select", "SELECT id FROM orders WHERE qty = 1"},
+      {"select", "SELECT id FROM orders WHERE qty > 8.5"},
+      {"select", "SELECT id FROM orders WHERE qty <= -1"},
+      {"select", "SELECT id FROM orders WHERE -3 < qty AND qty < 2.25"},
+      {"select", "SELECT COUNT(*) FROM orders WHERE qty < 10000000000"},
+      {"select", "SELECT COUNT(*) FROM orders WHERE qty >= -10000000000 AND custid > 60"},
+      {"select", "SELECT id FROM orders WHERE NOT (qty < 9) AND id < 150"},
+      {"select", "SELECT id FROM orders WHERE qty < 2 OR qty > 8"},
+      {"select", "SELECT id FROM orders WHERE custid > 60 AND qty < 5"},
+      {"select", "SELECT id FROM customers WHERE credit < 37", nullptr, false, 0, nullptr, nullptr, nullptr, 1},
+      {"select", "SELECT id FROM customers WHERE 250 <= credit", nullptr, false, 0, nullptr, nullptr, nullptr, 1},
+      {"select", "SELECT id FROM customers WHERE credit > -1 AND credit IS NOT NULL AND id > 40", nullptr, false, 0,
+       nullptr, nullptr, nullptr, 1},
+      {"select", "SELECT id FROM customers WHERE NOT (credit >= 1) OR credit IS NULL"},
+      {"select", "SELECT id FROM customers WHERE credit = 0 OR credit = 1 OR credit = 299"},
 
       // Joins.
       {"join", "SELECT o.id, c.name FROM orders o, customers c WHERE o.custid = c.id AND o.id < 20"},
@@ -314,6 +337,12 @@ inline std::vector<ccase> cases() {
                "AND x.id < 4", nullptr, false, 0, nullptr, nullptr, nullptr, 7},
       {"join", "SELECT o.id, c.name, p.code FROM orders o, customers c, products p WHERE o.custid = c.id "
                "AND p.code = 'P2' AND o.id < 6"},
+      // A comparison of one table's integer column beside a join (each
+      // side's condition, and both).
+      {"join", "SELECT o.id, c.id FROM orders o, customers c WHERE o.custid = c.id AND c.credit < 40"},
+      {"join", "SELECT o.id, c.id FROM customers c, orders o WHERE c.id = o.custid AND o.qty > 8 AND 150 > c.credit"},
+      {"join", "SELECT a.id, b.id FROM customers a, customers b WHERE a.id = b.id + 1 AND a.credit < 60 "
+               "AND b.credit > 200", nullptr, false, 0, nullptr, nullptr, nullptr, 7},
       {"join", "SELECT customers.name FROM customers c WHERE c.id = 1", nullptr, false, 8801, nullptr,
        "a table that has an alias is named by its alias only", nullptr},
 
@@ -324,6 +353,8 @@ inline std::vector<ccase> cases() {
        "SELECT p.code, c.id FROM products p LEFT JOIN customers c ON c.credit = p.price"},
       {"outer", "SELECT COUNT(*) FROM customers c, orders o WHERE c.id *= o.custid",
        "SELECT COUNT(*) FROM customers c LEFT JOIN orders o ON c.id = o.custid"},
+      {"outer", "SELECT c.id, o.id FROM customers c, orders o WHERE c.id *= o.custid AND o.qty > 7 AND c.id > 50",
+       "SELECT c.id, o.id FROM customers c LEFT JOIN orders o ON c.id = o.custid WHERE o.qty > 7 AND c.id > 50"},
       {"outer", "SELECT c.id, o.id FROM customers c, orders o WHERE c.id *= o.custid + 1", nullptr, false, 8848,
        nullptr, "the outer side of *= is a column"},
 
@@ -533,6 +564,14 @@ inline std::vector<ccase> cases() {
        0, nullptr, nullptr, nullptr, 0, {text("; DROP TABLE customers")}},
       {"bind", "SELECT id FROM customers WHERE credit = [][]", "SELECT id FROM customers WHERE credit = ?", false, 0,
        nullptr, nullptr, nullptr, 0, {null()}},
+      {"bind", "SELECT id FROM orders WHERE qty < [][]", "SELECT id FROM orders WHERE qty < ?", false, 0, nullptr,
+       nullptr, nullptr, 0, {num(3)}},
+      {"bind", "SELECT id FROM orders WHERE qty < [][]", "SELECT id FROM orders WHERE qty < ?", false, 0, nullptr,
+       nullptr, nullptr, 0, {num(7.5)}},
+      {"bind", "SELECT id FROM orders WHERE [][] <= qty", "SELECT id FROM orders WHERE ? <= qty", false, 0, nullptr,
+       nullptr, nullptr, 0, {num(-2)}},
+      {"bind", "SELECT id FROM orders WHERE qty < [][]", "SELECT id FROM orders WHERE qty < ?", false, 0, nullptr,
+       nullptr, nullptr, 0, {null()}},
 
       // INSERT ... VALUES and ... SELECT.
       {"insert", "INSERT INTO notes VALUES (10, 'ten', 1, -1)", nullptr, false, 0, nullptr, nullptr,
@@ -567,6 +606,13 @@ inline std::vector<ccase> cases() {
        nullptr, "SELECT * FROM notes", 0, {num(77), num(3)}},
       {"update", "UPDATE customers SET credit = credit + 1 WHERE credit < 100", nullptr, false, 0, nullptr, nullptr,
        "SELECT id, credit FROM customers", 1},
+      // The scan meets records it has changed and records ahead of them.
+      {"update", "UPDATE orders SET qty = qty + 20 WHERE qty < 3", nullptr, false, 0, nullptr, nullptr,
+       "SELECT id, qty FROM orders"},
+      {"update", "UPDATE orders SET qty = qty - 20 WHERE qty > 20 AND custid > 30", nullptr, false, 0, nullptr,
+       nullptr, "SELECT id, qty FROM orders"},
+      {"update", "UPDATE customers SET credit = NULL WHERE credit < 60", nullptr, false, 0, nullptr, nullptr,
+       "SELECT id, credit FROM customers", 1},
       {"update", "UPDATE notes SET nosuch = 1", nullptr, false, 8818, nullptr, nullptr, "SELECT * FROM notes"},
       {"update", "UPDATE notes SET a = 1 WHERE nosuch = 1", nullptr, false, 8815, nullptr, nullptr,
        "SELECT * FROM notes"},
@@ -578,6 +624,10 @@ inline std::vector<ccase> cases() {
        "SELECT id FROM customers", 1},
       {"delete", "DELETE FROM customers WHERE NOT (credit >= 200)", nullptr, false, 0, nullptr, nullptr,
        "SELECT id FROM customers", 1},
+      {"delete", "DELETE FROM orders WHERE qty < 4", nullptr, false, 0, nullptr, nullptr,
+       "SELECT id, qty FROM orders"},
+      {"delete", "DELETE FROM orders WHERE 21 <= qty AND custid < 40", nullptr, false, 0, nullptr, nullptr,
+       "SELECT id, qty FROM orders"},
       {"delete", "DELETE FROM orders WHERE amount IS NULL", nullptr, false, 0, nullptr, nullptr,
        "SELECT COUNT(*) FROM orders"},
       {"delete", "DELETE FROM orders WHERE custid IN (1, 2, 3) OR qty = 9", nullptr, false, 0, nullptr, nullptr,

@@ -13,9 +13,12 @@ namespace {
 
 using namespace sqlconform;
 
-class Conformance : public engine {
+// On a file shared, and on one of this program alone (whose scans may
+// decide records on their bytes before any row reads them).
+class Conformance : public engine, public ::testing::WithParamInterface<uchar> {
  protected:
   void SetUp() override {
+    multiuser = GetParam();
     engine::SetUp();
     lite = makelite();
     ASSERT_NE(lite, nullptr);
@@ -34,7 +37,7 @@ class Conformance : public engine {
   sqlite3* lite = nullptr;
 };
 
-TEST_F(Conformance, EveryStatementAgreesWithSQLiteOrSaysHowTheDialectsDiffer) {
+TEST_P(Conformance, EveryStatementAgreesWithSQLiteOrSaysHowTheDialectsDiffer) {
   for (ccase& c : cases()) {
     SCOPED_TRACE(std::string(c.kind) + ": " + c.sql);
     const std::string lsql = litetext(c);
@@ -71,5 +74,8 @@ TEST_F(Conformance, EveryStatementAgreesWithSQLiteOrSaysHowTheDialectsDiffer) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Usage, Conformance, ::testing::Values(uchar{1}, uchar{0}),
+                         [](const ::testing::TestParamInfo<uchar>& i) { return i.param ? "Shared" : "Alone"; });
 
 }  // namespace
