@@ -3,6 +3,7 @@
 // on either side and against each other: the rows found are the ones the
 // values say.
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,6 +103,53 @@ TEST_P(where, IntegerComparisonsFindTheRowsInRecordsOfSeveralFragments) {
         const std::string where = std::string(column) + " " + op.sql + " " + std::to_string(k);
         for (const auto& row : ok("SELECT id FROM w WHERE " + where + " ORDER BY id").data) got.push_back(row[0]);
         EXPECT_EQ(got, want) << where;
+      }
+    }
+  }
+}
+
+// A column of every numeric kind, and an integer column after a text long
+// enough to be stored apart from its record: a comparison with a number
+// finds the rows whose values, as a plain SELECT reads them, say it holds.
+TEST_P(where, ComparisonsOfEveryNumericKindFindTheRowsTheirReadValuesSay) {
+  // Every value and bound here is a whole number of quarters: compared as
+  // quarters, exactly.
+  const auto quarters = [](const std::string& x) { return std::llround(std::stod(x) * 4); };
+  const char* const columns[] = {"t", "i", "s", "b", "d", "f", "j"};
+  ok("CREATE TABLE k (id INTEGER, t TINYINT, i INTEGER, s SMALLINT, b BIT, d DECIMAL(8,2), f FLOAT, "
+     "long1 CHAR(4000), j INTEGER)");
+  const std::vector<std::optional<double>> as = {0,   1,    2,     -1,   127,        128,          255, 256,
+                                                 300, -128, -129,  2.5,  -0.5,       1999999999.0, std::nullopt,
+                                                 70000, -70000, 32767, -32768, 1.25};
+  for (size_t r = 0; r < as.size(); ++r) {
+    const val v = as[r] ? num(*as[r]) : null();
+    // Every other record's text is stored apart.
+    const std::string longtext(r % 2 ? 3000 : 2, static_cast<char>('a' + r % 26));
+    // A column holds each value as it takes it (a TINYINT one kept
+    // within its range): the SELECT below reads what it holds.
+    ok("INSERT INTO k VALUES ([][], [][], [][], [][], [][], [][], [][], [][], [][])",
+        {num(static_cast<double>(r)), v, v, v, v, v, v, text(longtext), v});
+  }
+  ASSERT_EQ(ok("SELECT id FROM k").data.size(), as.size());
+  for (const char* column : columns) {
+    // The values as a SELECT without a condition reads them.
+    std::vector<std::pair<std::string, long long>> held;
+    for (const auto& row : ok(std::string("SELECT id, ") + column + " FROM k ORDER BY id").data)
+      if (row[1] != "NULL") held.emplace_back(row[0], quarters(row[1]));
+    for (const compareop& op : kOps) {
+      for (const char* k : {"-129", "-1", "0", "1", "2", "2.5", "127", "128", "255", "256", "-0.5", "10000000000"}) {
+        std::vector<std::string> want, back;
+        for (const auto& [id, x] : held) {
+          if (op.holds(x, quarters(k))) want.push_back(id);
+          if (op.holds(quarters(k), x)) back.push_back(id);
+        }
+        const std::string where = std::string(column) + " " + op.sql + " " + k;
+        const std::string reversed = std::string(k) + " " + op.sql + " " + column;
+        std::vector<std::string> got, gotback;
+        for (const auto& row : ok("SELECT id FROM k WHERE " + where + " ORDER BY id").data) got.push_back(row[0]);
+        for (const auto& row : ok("SELECT id FROM k WHERE " + reversed + " ORDER BY id").data) gotback.push_back(row[0]);
+        EXPECT_EQ(got, want) << where;
+        EXPECT_EQ(gotback, back) << reversed;
       }
     }
   }
