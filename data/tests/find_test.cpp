@@ -272,6 +272,14 @@ class FindFile : public storefx {
   // Opens f again to be shared, and a second opening of its file through
   // the second manager, as two processes would: the second opening, null
   // when either has no slot.
+  // The other opening of the file that changes it, through the second
+  // manager; or, for changes of the file's own transaction (own), none, the
+  // transaction started.
+  std::unique_ptr<dfile> changer(dfile& f, bool own) {
+    if (!own) return share(f);
+    f.tr->start(1);
+    return nullptr;
+  }
   std::unique_ptr<dfile> share(dfile& f) {
     f.close();
     f.multiuser = 1;
@@ -1110,13 +1118,8 @@ TEST_F(FindFile, AWalkDeliversTheNextCodeTheFileHoldsAfterEachChange) {
         seqof[10 * k] = seq;
         codes.insert(keyof(10 * k));
       }
-      std::unique_ptr<dfile> g;
-      if (!own) {
-        g = share(f);
-        ASSERT_NE(g, nullptr);
-      } else {
-        f.tr->start(1);
-      }
+      std::unique_ptr<dfile> g = changer(f, own);
+      ASSERT_TRUE(own || g);
       short err = 0;
       crbtype other(f.tr.get(), f.slot, err, nullptr);
       ASSERT_EQ(err, 0);
@@ -1192,6 +1195,122 @@ TEST_F(FindFile, AWalkDeliversTheNextCodeTheFileHoldsAfterEachChange) {
       for (int16_t s = f.find(0, index); s == 0; s = f.find(2, index)) walked.push_back(keyof(f.row->getlong(kCode)));
       EXPECT_EQ(walked, all);
     }
+  }
+}
+
+// A scan of the sequence index with a sieve delivers, at every step, the
+// next record whose code the sieve does not refuse as the file holds it
+// then: with records ahead rewritten (to a code refused or not), deleted
+// and put in, in the walk's own transaction through another row, or
+// committed by another opening of the file while the walk now and then
+// steps holding the file.
+TEST_F(FindFile, ASievedScanDeliversTheNextRecordItKeepsAfterEachChange) {
+  constexpr int32_t kRecords = 300;
+  constexpr int32_t kKeepEvery = 4;
+  int files = 0;
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "own transaction" : "another opening");
+    dfile& f = newfile("sv" + std::to_string(files++) + ".df1", man.get(), client, false);
+    std::map<int32_t, int32_t> codeof;  // every record's code by its number
+    for (int32_t k = 1; k <= kRecords; ++k) {
+      int32_t seq = 0;
+      ASSERT_EQ(f.insert(thing{"w", k}, seq), 0);
+      codeof[seq] = k;
+    }
+    std::unique_ptr<dfile> g = changer(f, own);
+    ASSERT_TRUE(own || g);
+    const recordsieve sieve{f.row.get(), kCode, [](int32_t x) { return x % kKeepEvery != 0; }};
+    short err = 0;
+    crbtype other(f.tr.get(), f.slot, err, nullptr);
+    ASSERT_EQ(err, 0);
+    // The opening that changes the file, its row and its transaction.
+    crbtype* const row = own ? &other : g->row.get();
+    tqtrans* const tr = own ? f.tr.get() : g->tr.get();
+    tqslot* const slot = own ? f.slot : g->slot;
+    const auto change = [&](const std::function<int16_t()>& op) {
+      if (!own) tr->start(1);
+      ASSERT_EQ(op(), 0);
+      if (!own) {
+        ASSERT_EQ(tr->finish(1, 0, 0), 0);
+      }
+    };
+    const auto locate = [&](int32_t seq) {
+      row->recset(0);
+      row->putsfval(-1, seq);
+      return slot->find(4, tr, row, 1, 1, nullptr, 0) == tqindex::kExact && row->seqno() == seq;
+    };
+    std::mt19937 rng(23);
+    std::vector<int32_t> seen, want;
+    int32_t refusedread = 0, refusedmet = 0;
+    // The next record after at that the sieve keeps, as the file holds it.
+    const auto nextkept = [&](int32_t at) {
+      auto next = codeof.upper_bound(at);
+      for (; next != codeof.end() && sieve.refuses(next->second); ++next) ++refusedmet;
+      if (next != codeof.end()) want.push_back(next->first);
+    };
+    // The scan's own test of what it reads: a record the sieve refuses
+    // that is read (the leaf's last, or one not passed over) is stepped
+    // over.
+    const auto keptstep = [&](int16_t& r) {
+      for (; r == 0 && sieve.refuses(f.row->getlong(kCode)); r = f.scanstep(-1, &sieve)) ++refusedread;
+    };
+    nextkept(0);
+    f.row->recset(0);
+    int16_t r = f.find(0, -1);
+    keptstep(r);
+    while (r == 0 && seen.size() < 2000) {
+      const int32_t at = f.row->seqno();
+      seen.push_back(at);
+      // Now and then a change ahead of the walk.
+      if (rng() % 3 == 0) {
+        auto ahead = codeof.upper_bound(at);
+        for (int32_t n = static_cast<int32_t>(rng() % 12); n > 0 && ahead != codeof.end(); --n) ++ahead;
+        const uint32_t what = rng() % 4;
+        if (what == 0) {
+          const auto code = static_cast<int32_t>(rng() % 1000);
+          int32_t seq = 0;
+          change([&] {
+            row->recset(0);
+            row->setlong(kCode, code);
+            const int16_t e = slot->insert(tr, row, 1, 0);
+            seq = row->seqno();
+            return e;
+          });
+          codeof[seq] = code;
+        } else if (ahead != codeof.end()) {
+          const int32_t seq = ahead->first;
+          ASSERT_TRUE(locate(seq));
+          if (what == 1) {
+            change([&] { return slot->deleet(tr, row, 1); });
+            codeof.erase(seq);
+          } else {
+            // A code the sieve refuses, or one it keeps.
+            const int32_t code = static_cast<int32_t>(rng() % 250) * kKeepEvery + (what == 2 ? 1 : 0);
+            change([&] {
+              row->setlong(kCode, code);
+              return slot->update(tr, row, 1);
+            });
+            codeof[seq] = code;
+          }
+        }
+      }
+      nextkept(at);
+      const bool holds = !own && rng() % 2 == 0;
+      if (holds) {
+        ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+      }
+      r = f.scanstep(-1, &sieve);
+      keptstep(r);
+      if (holds) {
+        ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+      }
+    }
+    EXPECT_EQ(r, tqindex::kNone);
+    if (own) {
+      ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    }
+    EXPECT_EQ(seen, want);
+    EXPECT_LT(refusedread, refusedmet) << "the sieve passed over records";
   }
 }
 
