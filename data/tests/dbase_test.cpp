@@ -277,6 +277,55 @@ TEST_F(DbaseLayout, ABrokenFreeListIsCutAndMarkedWithoutAnError) {
   }
 }
 
+// A free block whose link leads out of the list (past the file's end, past
+// the high-water mark, to a segment that does not exist, to a block in
+// use) is handed out as any, from a file read through its mapping; the
+// take after it cuts the list there and goes on with the never-used blocks.
+TEST_F(DbaseLayout, AFreeLinkLeadingOutOfTheListIsCutAtTheTakeAfterIt) {
+  struct forged {
+    const char* what;
+    filptr link;
+  };
+  const forged cases[] = {
+      {"past the file's end", {1, 0, 100000}},
+      {"beyond the high-water mark", {1, 0, 8}},
+      {"a segment that does not exist", {7, 0, 2}},
+      {"a block in use", {1, 0, 2}},
+  };
+  int files = 0;
+  for (const forged& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "k" + std::to_string(files++) + ".df1";
+    ASSERT_EQ(create(name), 0);
+    pokelong(name, 84, 4);  // blocks 1 to 3 handed out
+    std::vector<uchar> inuse(512);
+    for (int i = 0; i < 510; ++i) inuse[i] = static_cast<uchar>(i * 5 + 3);
+    inuse[510] = inuse[511] = kMarkRecord;
+    poke(name, 2 * 512, inuse);
+    pokeptr(name, 3 * 512 + kBlkFreeNext, c.link);
+    pokeptr(name, 88, {1, 0, 3});  // the list of segment 1: block 3
+    tqdbase* db = open(name);
+    ASSERT_TRUE(db);
+    qfile& seg = *db->segfile(1);
+    ASSERT_EQ(seg.setshare(1), 0);
+    seg.mapreads();
+    ASSERT_TRUE(seg.readsmapped());
+    auto tr = trans();
+    filptr p;
+    ASSERT_TRUE(allocmark(db, tr.get(), p, 1));
+    EXPECT_EQ(p.block, 3);
+    EXPECT_EQ(db->fcdam(), 0);
+    ASSERT_TRUE(allocmark(db, tr.get(), p, 2));
+    EXPECT_EQ(tr->geterr(), 0);
+    EXPECT_EQ(p.block, 4);  // from the never-used blocks
+    EXPECT_EQ(db->segfreehead(1).segment, 0);
+    EXPECT_EQ(db->fcdam(), 1);
+    ASSERT_EQ(tr->finish(1, 0, 0), 0);
+    EXPECT_EQ(block(name, 2), inuse);
+    man->deldbase(db, 0);
+  }
+}
+
 TEST_F(DbaseLayout, ANeverUsedBlockInUseIsPassedForGood) {
   ASSERT_EQ(create("n.df1"), 0);
   poke("n.df1", 1 * 512 + 510, {kMarkIndex, kMarkIndex});
