@@ -4,6 +4,7 @@
 
 #include "data/dmtable.h"
 
+#include <cassert>
 #include <cstring>
 #include <unordered_map>
 
@@ -118,7 +119,18 @@ bool dmsortkey(const std::vector<dmsortfield>& fields, cdeftype& key) {
 // ---------------------------------------------------------------------------
 // The table base and the transaction's list
 
-tqtable::tqtable(tqtrans* tr) : mTrans(tr) {
+tqtable::tqtable(tqtrans* tr) { link(tr); }
+
+tqtable::~tqtable() { unlink(); }
+
+void tqtable::settrans(tqtrans* tr) {
+  unlink();
+  link(tr);
+}
+
+void tqtable::link(tqtrans* tr) {
+  assert(!mTrans && !mOlder && !mNewer);
+  mTrans = tr;
   if (!tr) return;
   tqtable*& head = newest()[tr];
   mOlder = head;
@@ -126,7 +138,7 @@ tqtable::tqtable(tqtrans* tr) : mTrans(tr) {
   head = this;
 }
 
-tqtable::~tqtable() {
+void tqtable::unlink() {
   if (!mTrans) return;
   auto& map = newest();
   auto it = map.find(mTrans);
@@ -136,6 +148,8 @@ tqtable::~tqtable() {
     if (mOlder) it->second = mOlder;
     else map.erase(it);
   }
+  mTrans = nullptr;
+  mOlder = mNewer = nullptr;
 }
 
 int16_t tqtable::sortbuffer(cdeftype& key, const dmsortbuf::refillproc& refill, uchar shown, uchar breakAllowed) {

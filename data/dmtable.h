@@ -118,6 +118,10 @@ class tqtable {
   virtual int16_t loadparents(crbtype*& row, uchar lock) = 0;
 
   tqtrans* trans() const { return mTrans; }
+  // Moves the table to tr's list (null: to none), as a table kept idle
+  // between the runs of a statement goes from one run's transaction to
+  // the next.
+  void settrans(tqtrans* tr);
   uchar issorted() const { return mSorted; }
   // Rows (records) held in the sort buffer (0 when not sorted).
   int32_t buffered() const { return mSorted ? mBuf.count() : 0; }
@@ -146,6 +150,8 @@ class tqtable {
 
  private:
   friend void dmEndtables(tqtrans* tr);
+  void link(tqtrans* tr);
+  void unlink();
   static constexpr uint32_t kTurnsPerClock = 64;
   tqtable* mOlder = nullptr;
   tqtable* mNewer = nullptr;

@@ -582,6 +582,41 @@ TEST_F(SortedTable, TheTransactionListsItsTablesUntilItEnds) {
   dmDisposetable(a);
 }
 
+// A table moved to another transaction is listed there alone and leaves
+// the list of the first; moved to none, it is in no list and reads nothing.
+TEST_F(SortedTable, ATableMovedToAnotherTransactionIsListedThereOnly) {
+  addowners(4);
+  additems(30);
+  tqtable* a = nullptr;
+  tqtable* b = nullptr;
+  ASSERT_EQ(dmBuildtable(tr.get(), parmsfor({}), a), 0);
+  ASSERT_EQ(dmBuildtable(tr.get(), parmsfor({}), b), 0);
+  auto other = std::make_unique<tqtrans>(gman, tr->client(), nullptr, nullptr);
+  a->settrans(other.get());
+  EXPECT_EQ(a->trans(), other.get());
+  EXPECT_EQ(dmNewesttable(other.get()), a);
+  EXPECT_EQ(a->older(), nullptr);
+  EXPECT_EQ(a->newer(), nullptr);
+  EXPECT_EQ(dmNewesttable(tr.get()), b);
+  EXPECT_EQ(b->older(), nullptr);
+  int16_t end = 0;
+  EXPECT_EQ(walk(a, end), expected({}));
+  EXPECT_EQ(end, kTabNoRecord);
+  a->settrans(nullptr);
+  EXPECT_EQ(dmNewesttable(other.get()), nullptr);
+  EXPECT_EQ(dmFetch(a, 0, 0, 0), kTabNoRecord);
+  // Back in the first transaction it is its newest again, and the end of
+  // that transaction leaves it in none.
+  a->settrans(tr.get());
+  EXPECT_EQ(dmNewesttable(tr.get()), a);
+  EXPECT_EQ(a->older(), b);
+  dmEndtables(tr.get());
+  EXPECT_EQ(a->trans(), nullptr);
+  EXPECT_EQ(b->trans(), nullptr);
+  dmDisposetable(a);
+  dmDisposetable(b);
+}
+
 // ---- calculated columns and working messages
 
 // A transaction whose file 1 is the items' buffer and file 2 the owners',

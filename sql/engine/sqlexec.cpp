@@ -118,6 +118,8 @@ struct sqlkeyrange {
   int32_t lo32 = 0, hi32 = 0;
   double lonum = 0, hinum = 0;
   std::vector<int> proven;  // conditions true of every value within the bounds
+  std::vector<int> conds;   // the other conditions, tested on every record read
+  bool keepable = false;    // the table reading it may be kept idle for the next run
   // Where the integer x stands: -1 below the bounds, 1 above, 0 within.
   int place(int32_t x) const { return haslo && x < lo32 ? -1 : hashi && x > hi32 ? 1 : 0; }
 };
@@ -296,9 +298,16 @@ void SQLTransaction::rebind(tqtrans* tr, sqlbinds* b) {
 
 void SQLTransaction::endrun() {
   DoUnlock();
+  // The table of an index range is kept, out of any transaction, for the
+  // next run's bounds.
+  if (mTable && mRange && mRange->keepable && !mIdleRange) {
+    mTable->settrans(nullptr);
+    mIdleRange = mTable;
+    mTable = nullptr;
+  }
   if (mTable) dmDisposetable(mTable);
   mTable = nullptr;
-  mRange.reset();
+  if (!mIdleRange) mRange.reset();
   mNodes.resize(mCompiledNodes);
   mSortCells.clear();
   mSortOther.clear();
@@ -340,6 +349,7 @@ SQLTransaction::SQLTransaction(sqlbinds* b, tqtrans* trans) : binds(b), mTrans(t
 SQLTransaction::~SQLTransaction() {
   DoUnlock();
   if (mTable) dmDisposetable(mTable);
+  if (mIdleRange) dmDisposetable(mIdleRange);
   // A table of a query made before a definition changed may be of the
   // old definition: it goes with the query.
   if (mGeneration != compiledgeneration()) return;
@@ -1174,13 +1184,62 @@ bool SQLTransaction::provenbyrange(int cond, short field) {
   return e.k == sqlexpr::kBetween || e.op == kOpEq || e.op == kOpGe || e.op == kOpLe;
 }
 
+// The range's index, its bounds lo and hi of field (null: none) as keys made
+// in the table's own buffer, and no conditions yet.
+void SQLTransaction::setbounds(sqlkeyrange& r, tqindex* index, crbind* ib, short field, fldval* lo, fldval* hi) {
+  crbtype* row = mTables[0].row.get();
+  r.index = index;
+  r.ib = ib;
+  r.field = field;
+  r.integer = row->fld(field)->type == kInteger;
+  r.haslo = r.hashi = false;
+  std::memset(r.lo, 0, sizeof r.lo);
+  std::memset(r.hi, 0, sizeof r.hi);
+  r.lo32 = r.hi32 = 0;
+  r.lonum = r.hinum = 0;
+  r.proven.clear();
+  r.conds.clear();
+  for (auto [value, key, has, key32, num] : {std::tuple{lo, r.lo, &r.haslo, &r.lo32, &r.lonum},
+                                             std::tuple{hi, r.hi, &r.hashi, &r.hi32, &r.hinum}}) {
+    if (!value) continue;
+    *has = true;
+    *num = numof(*value);
+    // An equality's one value makes both bounds.
+    if (key == r.hi && hi == lo) {
+      std::memcpy(key, r.lo, sizeof r.lo);
+      *key32 = r.lo32;
+      continue;
+    }
+    row->recset(0);
+    fldval v = *value;
+    row->putfval(field, v);
+    index->loadbuf(row, key);
+    // The integer the key was made of (a bound that did not become one
+    // leaves the keys to place the records).
+    fldval stored;
+    row->getfval(field, 127, 255, stored);
+    if (stored.isnull() || stored.gettype() != kInteger) r.integer = false;
+    else *key32 = stored.getlong();
+  }
+  row->recset(0);
+}
+
 // A single table whose conditions bound an indexed number column is read
 // through that index, from the lowest key the bounds allow to the highest.
 int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
   built = false;
+  // The table the last run read its range through is read again when the
+  // range is of the same index, its bounds made afresh.
+  tqtable* idle = mIdleRange;
+  mIdleRange = nullptr;
+  const auto drop = [&] {
+    if (idle) dmDisposetable(idle);
+    mRange.reset();
+    return int16_t{0};
+  };
   // A statement that changes the rows reads them all before the first
   // change (the query table's sort), not through an index it may change.
-  if (sortall) return 0;
+  if (sortall) return drop();
   sqltable& t = mTables[0];
   short best = 0;
   fldval *lo = nullptr, *hi = nullptr;
@@ -1202,40 +1261,27 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
     if (l && (!lo || compare(*l, *lo, unknown) > 0)) lo = l;
     if (h && (!hi || compare(*h, *hi, unknown) < 0)) hi = h;
   }
-  if (!index) return 0;
-  auto r = std::make_unique<sqlkeyrange>();
-  r->index = index;
-  r->ib = t.row->getindex(index);
-  if (!r->ib) return 0;
-  // The bound keys, made in the table's own buffer before it reads.
-  r->field = best;
-  r->integer = t.row->fld(best)->type == kInteger;
-  for (auto [value, key, has, key32, num] : {std::tuple{lo, r->lo, &r->haslo, &r->lo32, &r->lonum},
-                                             std::tuple{hi, r->hi, &r->hashi, &r->hi32, &r->hinum}}) {
-    if (!value) continue;
-    t.row->recset(0);
-    fldval v = *value;
-    t.row->putfval(best, v);
-    index->loadbuf(t.row.get(), key);
-    *has = true;
-    *num = numof(*value);
-    // The integer the key was made of (a bound that did not become one
-    // leaves the keys to place the records).
-    fldval stored;
-    t.row->getfval(best, 127, 255, stored);
-    if (stored.isnull() || stored.gettype() != kInteger) r->integer = false;
-    else *key32 = stored.getlong();
+  crbind* const ib = index ? t.row->getindex(index) : nullptr;
+  if (!ib) return drop();
+  if (idle && (!mRange || mRange->index != index || mRange->ib != ib)) {
+    drop();
+    idle = nullptr;
   }
-  t.row->recset(0);
-  std::vector<int> conds;
-  for (int c : mConjuncts)
-    (provenbyrange(c, best) ? r->proven : conds).push_back(c);
-  mRange = std::move(r);
+  if (!idle) mRange = std::make_unique<sqlkeyrange>();
   sqlkeyrange* range = mRange.get();
+  setbounds(*range, index, ib, best, lo, hi);
+  for (int c : mConjuncts)
+    (provenbyrange(c, best) ? range->proven : range->conds).push_back(c);
+  if (idle) {
+    idle->settrans(mTrans);
+    mTable = idle;
+    built = true;
+    return 0;
+  }
   dmstableparms p;
   p.main = t.row.get();
   crbtype* main = t.row.get();
-  p.test = [this, conds, range, main]() -> int16_t {
+  p.test = [this, range, main]() -> int16_t {
     int32_t x = 0;
     const bool inplace = range->integer && main->itemlong(range->field, x);
     // A value outside the bounds fails the condition that set the bound
@@ -1244,7 +1290,7 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
     if (!inplace)
       for (int c : range->proven)
         if (truth(c) != 1) return 1;
-    for (int c : conds)
+    for (int c : range->conds)
       if (truth(c) != 1) return 1;
     return 0;
   };
@@ -1254,10 +1300,10 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
     descending = 0;
     return true;
   };
-  tqtrans* tr = mTrans;
-  // To the first record of the range's low key or after it.
-  auto tolow = [range, tr](crbtype* row, tqindex* idx, uchar lock) -> int16_t {
-    const int16_t f = idx->slot()->find(4, tr, row, range->ib, lock, range->lo, idx->key().getkeylen());
+  // To the first record of the range's low key or after it, in the
+  // transaction of the run.
+  auto tolow = [this, range](crbtype* row, tqindex* idx, uchar lock) -> int16_t {
+    const int16_t f = idx->slot()->find(4, mTrans, row, range->ib, lock, range->lo, idx->key().getkeylen());
     return f == 21 ? 0 : f;
   };
   p.skip = [range, tolow](crbtype* row, tqindex* idx, uchar backwards, uchar lock) -> int16_t {
@@ -1287,6 +1333,9 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
       f.descending = mOrderDesc[i];
       p.sort.push_back(f);
     }
+  // A table that sorts its records as it is made is made again for each
+  // run; one that walks the index is kept for the next.
+  range->keepable = p.sort.empty();
   built = true;
   return dmBuildtable(mTrans, std::move(p), mTable);
 }

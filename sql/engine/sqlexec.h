@@ -25,6 +25,8 @@
 #include "sql/engine/sqltree.h"
 
 class crbtype;
+struct crbind;
+class tqindex;
 class tqslot;
 class tqtable;
 class tqtrans;
@@ -250,6 +252,7 @@ class SQLTransaction {
   int16_t addstar(sqlptr item);
   void splitconds(int cond);
   int16_t buildindexed(uchar sortall, bool& built);
+  void setbounds(sqlkeyrange& r, tqindex* index, crbind* ib, short field, fldval* lo, fldval* hi);
   bool rangeof(int cond, short& field, fldval*& lo, fldval*& hi);
   bool provenbyrange(int cond, short field);
   void readsof(int node, std::vector<short>& files) const;
@@ -315,6 +318,7 @@ class SQLTransaction {
   std::unordered_map<std::string, char> mSeenRows;  // DISTINCT rows delivered
   std::string mCursor;
   std::unique_ptr<sqlkeyrange> mRange;  // the index range a single table is read through
+  tqtable* mIdleRange = nullptr;        // the last run's table of mRange, kept between runs
   // The constant nodes bind markers made: the node, the bind value it took
   // (-1: none was given) and that value's form.
   struct bindplace {

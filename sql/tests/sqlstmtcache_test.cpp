@@ -106,6 +106,46 @@ TEST_F(StatementCache, ARangeThroughAnIndexTakesTheNewBounds) {
   EXPECT_TRUE(reused);
 }
 
+// A range through an index run again from its kept compile reads the table
+// as it is at that run: changed between the runs, after a statement that
+// failed, and while another run of the same text is open.
+TEST_F(StatementCache, ARangeRunAgainReadsTheTableAsItNowIs) {
+  ok("CREATE INDEX tid ON t (id)");
+  const std::string sql = "SELECT name FROM t WHERE id BETWEEN [][] AND [][]";
+  ok(sql, {num(4), num(5)});
+  struct {
+    const char* before;  // run first (null: nothing)
+    bool fails;          // and refused
+    values binds;
+    rows want;
+  } const cases[] = {
+      {"INSERT INTO t VALUES (6, 'n6')", false, {num(5), num(6)}, {{"n5"}, {"n6"}}},
+      {"UPDATE t SET name = 'm5' WHERE id = 5", false, {num(5), num(7)}, {{"m5"}, {"n6"}}},
+      {"DELETE FROM t WHERE id = 6", false, {num(5), num(9)}, {{"m5"}}},
+      {"INSERT INTO t VALUES (0, 'n0')", false, {num(-1), num(1)}, {{"n0"}, {"n1"}}},
+      {"SELECT name FROM missing WHERE id = 1", true, {num(2), num(2)}, {{"n2"}}},
+      {"INSERT INTO t VALUES (1, 2, 3)", true, {num(1), num(1)}, {{"n1"}}},
+      {nullptr, false, {num(3), num(2)}, {}},
+  };
+  for (const auto& c : cases) {
+    if (c.before) {
+      EXPECT_EQ(run(c.before).code != 0, c.fails) << c.before;
+    }
+    bool reused = false;
+    EXPECT_EQ(counted(sql, c.binds, reused).data, c.want) << (c.before ? c.before : "");
+    EXPECT_TRUE(reused) << (c.before ? c.before : "");
+  }
+  // Two runs open at once: the first has the kept compile, the second a
+  // fresh one; the next run after both takes the kept compile again.
+  uint32_t first = 0, second = 0;
+  EXPECT_EQ(run(sql, {num(1), num(2)}, &first).data, (rows{{"n1"}, {"n2"}}));
+  EXPECT_EQ(run(sql, {num(2), num(3)}, &second).data, (rows{{"n2"}, {"n3"}}));
+  for (uint32_t h : {second, first}) CallBackSQL(kSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(h)));
+  bool reused = false;
+  EXPECT_EQ(counted(sql, {num(0), num(1)}, reused).data, (rows{{"n0"}, {"n1"}}));
+  EXPECT_TRUE(reused);
+}
+
 TEST_F(StatementCache, TwoOpenRunsOfOneTextKeepTheirOwnRows) {
   const std::string sql = "SELECT name FROM t WHERE id >= [][] ORDER BY id";
   ok(sql, {num(1)});
