@@ -110,7 +110,8 @@ TEST_P(where, IntegerComparisonsFindTheRowsInRecordsOfSeveralFragments) {
 
 // A column of every numeric kind, and an integer column after a text long
 // enough to be stored apart from its record: a comparison with a number
-// finds the rows whose values, as a plain SELECT reads them, say it holds.
+// finds the rows whose values, as a plain SELECT reads them, say it holds,
+// also in a query FOR UPDATE.
 TEST_P(where, ComparisonsOfEveryNumericKindFindTheRowsTheirReadValuesSay) {
   // Every value and bound here is a whole number of quarters: compared as
   // quarters, exactly.
@@ -150,6 +151,11 @@ TEST_P(where, ComparisonsOfEveryNumericKindFindTheRowsTheirReadValuesSay) {
         for (const auto& row : ok("SELECT id FROM k WHERE " + reversed + " ORDER BY id").data) gotback.push_back(row[0]);
         EXPECT_EQ(got, want) << where;
         EXPECT_EQ(gotback, back) << reversed;
+        // So does a query that locks each row it delivers.
+        std::vector<std::string> locked;
+        for (const auto& row : ok("SELECT id FROM k WHERE " + where + " ORDER BY id FOR UPDATE").data)
+          locked.push_back(row[0]);
+        EXPECT_EQ(locked, want) << where << " FOR UPDATE";
       }
     }
   }
