@@ -1108,6 +1108,38 @@ bool tqdmanager::twriteblk(tqtrans* tr, uchar orderonly) {
   return ok;
 }
 
+void tqdmanager::sortblockkeys(std::vector<uint64_t>& keys) {
+  // A write-out sorts thousands of keys: a comparison sort of them cost
+  // more than the rest of its bookkeeping, a pass per digit of the block
+  // numbers costs a count and a move of each key. Each pass keeps the
+  // order of keys whose digit is the same, so the places, rising as given,
+  // stay in order beside equal block numbers.
+  constexpr int kDigitBits = 11;
+  constexpr uint32_t kDigits = uint32_t{1} << kDigitBits;
+  constexpr int kBlockShift = 32;
+  uint32_t used = 0;
+  for (const uint64_t k : keys) used |= static_cast<uint32_t>(k >> kBlockShift);
+  if (used == 0 || keys.size() < 2) return;
+  // The lists of each write-out are kept for the next.
+  scratchlist<uint64_t, 0> movedlist;
+  scratchlist<uint32_t, 0> atlist;
+  std::vector<uint64_t>& moved = *movedlist;
+  std::vector<uint32_t>& at = *atlist;
+  moved.resize(keys.size());
+  for (int shift = kBlockShift; shift < 64 && (used >> (shift - kBlockShift)) != 0; shift += kDigitBits) {
+    at.assign(kDigits, 0);
+    for (const uint64_t k : keys) ++at[(k >> shift) & (kDigits - 1)];
+    uint32_t start = 0;
+    for (uint32_t& a : at) {
+      const uint32_t n = a;
+      a = start;
+      start += n;
+    }
+    for (const uint64_t k : keys) moved[at[(k >> shift) & (kDigits - 1)]++] = k;
+    keys.swap(moved);
+  }
+}
+
 bool tqdmanager::writeoldest() {
   // Only the blocks of data files whose data lock a transaction holds may
   // go out a part at a time: their journal keeps the originals until that
@@ -1150,7 +1182,7 @@ bool tqdmanager::writeoldest() {
     std::vector<uint64_t> keys(out.size());
     for (std::size_t i = 0; i < out.size(); ++i)
       keys[i] = static_cast<uint64_t>(static_cast<uint32_t>(out[i]->blockno)) << 32 | i;
-    std::sort(keys.begin(), keys.end());
+    sortblockkeys(keys);
     std::vector<blktype*> inorder(out.size());
     for (std::size_t i = 0; i < keys.size(); ++i) inorder[i] = out[static_cast<uint32_t>(keys[i])];
     out.swap(inorder);

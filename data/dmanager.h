@@ -321,6 +321,11 @@ class tqdmanager {
   static uint64_t blocksumseeded(const uchar* data, uint64_t seed, bool vectors);
   // The mark kept for a block of a file, or null: for tests.
   const blkmark* keptmark(const qfile* file, int32_t block) const;
+  // Puts in order keys that hold a block number in their high 32 bits and,
+  // in the low ones, a number that rises from key to key as given (a
+  // write-out's blocks of one file with their places in its list), as
+  // std::sort would: a radix sort of the digits the block numbers use.
+  static void sortblockkeys(std::vector<uint64_t>& keys);
 
  private:
   void uselinkhead(blktype* e);

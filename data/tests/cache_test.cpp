@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "data/tests/store_fixture.h"
 #include "data/tqindex.h"
@@ -693,6 +694,44 @@ TEST(BlockSum, TheKeysFollowTheProcesssSeedAndBothPathsAgree) {
                 tqdmanager::blocksumseeded(block.data(), seed, false));
     }
     EXPECT_NE(tqdmanager::blocksumseeded(block.data(), 1, false), tqdmanager::blocksumseeded(block.data(), 2, false));
+  }
+}
+
+// A write-out's keys (block number high, place in its list low) come out
+// as a comparison sort puts them: block numbers that need one, two or three
+// digits of the sort, the highest there are, repeated ones, lists already
+// in order or the other way round, one key and none.
+TEST(WriteOutOrder, TheKeysOfAWriteOutComeOutAsAComparisonSortPutsThem) {
+  struct keycase {
+    const char* what;
+    std::vector<uint32_t> blocks;
+  };
+  std::vector<keycase> cases = {
+      {"none", {}},
+      {"one", {77}},
+      {"all block 0", {0, 0, 0}},
+      {"in order", {1, 2, 3, 5, 8, 13}},
+      {"the other way round", {4000, 3000, 2047, 2048, 1, 0}},
+      {"repeated", {9, 3, 9, 3, 0x7FFFFFFF, 9}},
+      {"the highest numbers", {0x7FFFFFFF, 0xFFFFFFFF, 0x80000000, 0, 0x7FFFFFFE}},
+  };
+  uint32_t x = 4242;
+  for (const uint32_t reach : {uint32_t{1} << 11, uint32_t{1} << 22, ~uint32_t{0}}) {
+    keycase c{"scattered", {}};
+    for (int i = 0; i < 3000; ++i) {
+      x = x * 1103515245u + 12345u;
+      c.blocks.push_back((x >> 3 ^ x << 7) % reach);
+    }
+    cases.push_back(c);
+  }
+  for (const keycase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << ", " << c.blocks.size() << " keys");
+    std::vector<uint64_t> keys;
+    for (std::size_t i = 0; i < c.blocks.size(); ++i) keys.push_back(uint64_t{c.blocks[i]} << 32 | i);
+    std::vector<uint64_t> want = keys;
+    std::sort(want.begin(), want.end());
+    tqdmanager::sortblockkeys(keys);
+    EXPECT_EQ(keys, want);
   }
 }
 
