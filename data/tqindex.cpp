@@ -2033,6 +2033,32 @@ void tqindex::passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filpt
   man->relblk(d);
 }
 
+bool tqindex::peeknext(tqtrans* trans, crbtype* row, uchar* key) {
+  tqdbase* db = dbase();
+  // (A file another process may write is left to the find, which holds
+  // it still.)
+  if (!row || !db || !filesteady(db) || trans->geterr() || mStandin || mGap.set || mDepth == 0 ||
+      isnullptr(row->currpos()))
+    return false;
+  indexop op(this, trans);
+  if (!op.ok || trans->geterr() || mDepth == 0 || db->generation() != mSeenGen) return false;
+  const filptr lvl = mPath[mDepth - 1];
+  if (lvl.offset < kEntryStart || (lvl.offset - kEntryStart) % mEntlen != 0) return false;
+  uchar* d = nullptr;
+  short n = 0;
+  if (!readleaf(trans, blockof(lvl), d, n) || lvl.offset > lastoff(n)) {
+    trans->clearerr();
+    return false;
+  }
+  const filptr at = entryptr(d, lvl.offset);
+  const int32_t off = lvl.offset + mEntlen;
+  if (!sameptr(at, row->currpos()) || ischild(at) || off > lastoff(n) ||
+      ischild(entryptr(d, static_cast<short>(off))))
+    return false;
+  std::memcpy(key, d + off, static_cast<size_t>(mKeylen));
+  return true;
+}
+
 bool tqindex::aftergap(tqtrans* trans, filptr& pos, uchar*& data) {
   mGap.set = false;
   const filptr lvl = mPath[mDepth - 1];

@@ -194,6 +194,13 @@ class tqindex {
   // have read the index's header anew and taken the row's key buffer away
   // with it, so this one takes the row's as it is.
   int16_t findprevagain(tqtrans* trans, crbtype* row, uchar wait);
+  // The key of the entry after the row's record in the leaf the path ends
+  // in (mKeylen bytes into key), the entry the next forward find steps to
+  // from the remembered path, looked at without a step or a record read:
+  // false, with the path as it was, when that find would go another way
+  // (past the leaf, from a deleted record's gap, a path not at the row's
+  // record) or the file is not steady as the path was made.
+  bool peeknext(tqtrans* trans, crbtype* row, uchar* key);
   // The record after (or before) the buffer's record whose key the test
   // accepts: 0 or 22. rowkey: the key of the row's values when the caller
   // has it (readkey), taken in place of making it again.

@@ -1306,11 +1306,20 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
     const int16_t f = idx->slot()->find(4, mTrans, row, range->ib, lock, range->lo, idx->key().getkeylen());
     return f == 21 ? 0 : f;
   };
-  p.skip = [range, tolow](crbtype* row, tqindex* idx, uchar backwards, uchar lock) -> int16_t {
+  // Whether the entry after the row's record in the index lies past the
+  // high key: the walk ends there without reading that entry's record.
+  auto pastend = [this, range](crbtype* row, tqindex* idx) {
+    uchar next[sqlkeyrange::kKeyBytes] = {};
+    return idx->key().getkeylen() <= sqlkeyrange::kKeyBytes && idx->peeknext(mTrans, row, next) &&
+           idx->key().compare(next, range->hi, 1, 0) > 0;
+  };
+  p.skip = [range, tolow, pastend](crbtype* row, tqindex* idx, uchar backwards, uchar lock) -> int16_t {
     if (idx != range->index || backwards) return 1;
     int32_t x = 0;
     if (range->integer && row->itemlong(range->field, x)) {
       const int at = range->place(x);
+      // A row at the high bound is most often the range's last.
+      if (at == 0 && range->hashi && x == range->hi32 && pastend(row, idx)) return 22;
       return at < 0 ? tolow(row, idx, lock) : at > 0 ? 22 : 1;
     }
     uchar cur[sqlkeyrange::kKeyBytes] = {};

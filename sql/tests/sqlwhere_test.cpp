@@ -3,6 +3,7 @@
 // on either side and against each other: the rows found are the ones the
 // values say.
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -163,5 +164,54 @@ TEST_P(where, ComparisonsOfEveryNumericKindFindTheRowsTheirReadValuesSay) {
 
 INSTANTIATE_TEST_SUITE_P(Usage, where, ::testing::Values(uchar{1}, uchar{0}),
                          [](const ::testing::TestParamInfo<uchar>& i) { return i.param ? "Shared" : "Alone"; });
+
+// A walk of an index range ends at its high key whatever follows that key's
+// last entry: more entries of the key in the next leaves, the next key in
+// the same leaf or another, the index's end, or the entry of a record
+// deleted just before. The keys are numbers of 32-bit items, which the walk
+// reads in place.
+TEST_F(engine, AnIndexRangeEndsAfterTheLastEntryOfItsHighKey) {
+  ok("CREATE TABLE d (id INTEGER, n INTEGER, other CHAR(4))");
+  ok("CREATE INDEX did ON d (id)");
+  constexpr int kBase = 100000;
+  constexpr int kKeys = 12;
+  // Key k held by copies(k) records: one key by many more than a leaf holds.
+  const auto copies = [](int k) { return k == 5 ? 90 : k % 3 + 1; };
+  std::vector<std::pair<int, int>> rows;  // (id, n)
+  for (int k = 1; k <= kKeys; ++k)
+    for (int c = 0; c < copies(k); ++c) rows.emplace_back(kBase + k, static_cast<int>(rows.size()));
+  for (const auto& [id, n] : rows) ok("INSERT INTO d VALUES ([][], [][], 'x')", {num(id), num(n)});
+  const auto check = [&](const std::string& why) {
+    for (int lo = kBase; lo <= kBase + kKeys + 1; ++lo)
+      for (int hi : {lo, lo + 1, lo + 4}) {
+        long long count = 0, sum = 0;
+        for (const auto& [id, n] : rows)
+          if (id >= lo && id <= hi) ++count, sum += n;
+        const std::vector<std::string> want = {std::to_string(count), count ? std::to_string(sum) : "NULL"};
+        const result r = ok("SELECT COUNT(*), SUM(n) FROM d WHERE id BETWEEN [][] AND [][]", {num(lo), num(hi)});
+        EXPECT_EQ(r.data, std::vector<std::vector<std::string>>{want}) << why << " " << lo << ".." << hi;
+        if (lo == hi) {
+          EXPECT_EQ(ok("SELECT n FROM d WHERE id = [][]", {num(lo)}).data.size(), static_cast<size_t>(count))
+              << why << " = " << lo;
+        }
+      }
+  };
+  // The file of this program alone (its index read without holding it
+  // still), then shared.
+  for (const uchar shared : {0, 1}) {
+    ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>("")), 0);
+    group->multiuser = shared;
+    ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
+    const std::string how = shared ? "shared" : "alone";
+    check(how);
+    // The first record of a key after a bound goes.
+    for (int k : {6 + shared, 2 + shared, kKeys - shared}) {
+      const auto first = std::find_if(rows.begin(), rows.end(), [k](const auto& r) { return r.first == kBase + k; });
+      ok("DELETE FROM d WHERE id = [][] AND n = [][]", {num(kBase + k), num(first->second)});
+      rows.erase(first);
+    }
+    check(how + ", after deletes");
+  }
+}
 
 }  // namespace
