@@ -175,11 +175,12 @@ struct dfile {
     }
     return find(2, field);
   }
-  // Locates a record by its sequence number.
-  bool locate(int32_t seq) {
-    row->recset(0);
-    row->putsfval(-1, seq);
-    return slot->find(4, tr.get(), row.get(), 1, 1, nullptr, 0) == tqindex::kExact && row->seqno() == seq;
+  // Locates a record by its sequence number (in another row when given).
+  bool locate(int32_t seq, crbtype* in = nullptr) {
+    crbtype* const r = in ? in : row.get();
+    r->recset(0);
+    r->putsfval(-1, seq);
+    return slot->find(4, tr.get(), r, 1, 1, nullptr, 0) == tqindex::kExact && r->seqno() == seq;
   }
   // The sequence numbers in the order of an index, forwards or backwards.
   std::vector<int32_t> walk(short field, bool forward = true) {
@@ -822,9 +823,7 @@ TEST_F(FindFile, AScanAtALeafsEdgeStepsToTheNextLeafAsTheFileHoldsIt) {
     crbtype other(f.tr.get(), f.slot, err, nullptr);
     ASSERT_EQ(err, 0);
     auto drop = [&](int32_t seq) {
-      other.recset(0);
-      other.putsfval(-1, seq);
-      ASSERT_EQ(f.slot->find(4, f.tr.get(), &other, 1, 1, nullptr, 0), tqindex::kExact);
+      ASSERT_TRUE(f.locate(seq, &other));
       ASSERT_EQ(f.slot->deleet(f.tr.get(), &other, 1), 0);
       codeof.erase(seq);
     };
