@@ -1972,13 +1972,24 @@ int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, c
     }
     if (lvl.offset > lastoff(n)) return kNotStepped;
     const filptr at = entryptr(d, lvl.offset);
-    if (!sameptr(at, row->currpos()) || ischild(at) || !stepinleaf(1, d, n, pos)) return kNotStepped;
+    if (!sameptr(at, row->currpos()) || ischild(at)) return kNotStepped;
+    if (!stepinleaf(1, d, n, pos)) {
+      if (!stepleaf(trans, d, n, pos)) return kNotStepped;
+      if (isnullptr(pos)) return answer(trans, readrec(1, trans, row, ib, wait, pos, d, 0));
+    }
   }
   // (The records ahead are not asked for here, as a step by findnextprev
   // asks: in a scan of this index the file's reads ahead serve records
   // stored in its order, and asking cost the scans more than it saved
   // where they lie scattered over the blocks a delete freed.)
-  if (sieve && sieve->row == row) passover(trans, *sieve, d, pos);
+  // A leaf whose entries the sieve refuses to its edge (or to a child
+  // entry) is left for the next one. A step that does not go leaves the row at its record: the
+  // walk by findrec searches on from its key, and meets the entries passed
+  // over again.
+  while (sieve && sieve->row == row && passover(trans, *sieve, d, pos)) {
+    if (!stepleaf(trans, d, countof(d), pos)) return kNotStepped;
+    if (isnullptr(pos)) return answer(trans, readrec(1, trans, row, ib, wait, pos, d, 0));
+  }
   const filptr rec = entryptr(d, pos.offset);
   const int32_t seq = xlongat(d + pos.offset);
   // The leaf stays in the cache while its record is read.
@@ -2019,18 +2030,43 @@ bool tqindex::stepinleaf(uchar forward, const uchar* d, short n, filptr& pos) {
   return true;
 }
 
-void tqindex::passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filptr& pos) {
+bool tqindex::passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filptr& pos) {
   // Only from the path's end: a step past it is a step of the path.
   const filptr end = mPath[mDepth - 1];
-  if (end.segment != pos.segment || end.block != pos.block || end.offset != pos.offset) return;
+  if (end.segment != pos.segment || end.block != pos.block || end.offset != pos.offset) return false;
   const short n = countof(d);
   tqdmanager* const man = dbase()->manager();
   // The leaf stays in the cache while the records are looked at; the entry
   // the pass stops at is the step's, read as any.
+  bool edge = false;
   man->holdblk(d);
-  while (mSlot->sievedout(trans, entryptr(d, pos.offset), xlongat(d + pos.offset), sieve))
-    if (!stepinleaf(1, d, n, pos)) break;
+  while (mSlot->sievedout(trans, entryptr(d, pos.offset), xlongat(d + pos.offset), sieve)) {
+    if (!stepinleaf(1, d, n, pos)) {
+      edge = true;
+      break;
+    }
+  }
   man->relblk(d);
+  return edge;
+}
+
+bool tqindex::stepleaf(tqtrans* trans, uchar*& d, short n, filptr& pos) {
+  // From the path's end, an entry of the leaf d (n entries) with none
+  // after it in the leaf but a child entry or the edge, as findnextprev
+  // steps on from there: the leaf in hand is handed to the climb (or the
+  // descent into the child), and the entry reached must come after the one
+  // left. On a file steady the end needs no second look.
+  const filptr lvl = mPath[mDepth - 1];
+  uchar from[kMaxKey];
+  std::memcpy(from, d + lvl.offset, static_cast<size_t>(mKeylen));
+  bool stepped;
+  {
+    const leafhandover handover(this, blockof(lvl), d, n);
+    stepped = step(1, trans, from, pos, d);
+  }
+  if (stepped && (isnullptr(pos) || (pos.offset != -1 && d))) return true;
+  trans->clearerr();
+  return false;
 }
 
 bool tqindex::peeknext(tqtrans* trans, crbtype* row, uchar* key) {

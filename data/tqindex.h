@@ -208,14 +208,14 @@ class tqindex {
                   uchar (*keytest)(cdeftype&, uchar*), const uchar* rowkey = nullptr);
   // The next record of a forward walk through the record-sequence index
   // of a file nobody else can change, as findrec's mode 2 gives it, when
-  // the row holds the record the path ends at and its entry has another
-  // after it in the same leaf, or the path is where the delete of the row's
-  // record left it: the step and its record's read without the search's
-  // set-up, the key made again or compared as bytes (the entry's number is
-  // the record's). kNotStepped when the walk must go by findrec. With a
-  // sieve of the row, the entries after it in the leaf whose records the
-  // sieve refuses (tqslot::sievedout) are passed over unread, up to the
-  // leaf's last entry, which is read whatever it holds.
+  // the row holds the record the path ends at, or the path is where the
+  // delete of the row's record left it: the step and its record's read
+  // without the search's set-up, the key made again or compared as bytes
+  // (the entry's number is the record's). At the leaf's edge the step goes
+  // on to the next leaf as findnextprev's would. kNotStepped when the walk
+  // must go by findrec.
+  // With a sieve of the row, the entries after it whose records the sieve
+  // refuses (tqslot::sievedout) are passed over unread, leaf after leaf.
   static constexpr int16_t kNotStepped = -1;
   int16_t stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const recordsieve* sieve = nullptr);
   // Reads the record of the entry at a position: 0 or 22, or an error
@@ -409,8 +409,17 @@ class tqindex {
   // leaf's edge or a child entry.
   bool stepinleaf(uchar forward, const uchar* d, short n, filptr& pos);
   // stepseq's pass over the entries of the leaf in hand (d, the path's end
-  // at pos) whose records the sieve refuses.
-  void passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filptr& pos);
+  // at pos) whose records the sieve refuses: true when it refused them all
+  // to the leaf's edge or a child entry, pos and the path's end at the
+  // last refused.
+  bool passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filptr& pos);
+  // stepseq's step from the path's end in the leaf in hand (d, n entries),
+  // its last entry or the one before a child entry, to the next record
+  // entry of the tree (pos and d, the path moved on), or to the end (pos
+  // null). False when it does not go
+  // (an error, a read or order that fails): the path may have moved, and
+  // the caller leaves the step to findrec.
+  bool stepleaf(tqtrans* trans, uchar*& d, short n, filptr& pos);
   // Whether the path the last search or step left ends at the entry of key
   // and record: the delete of a record a walk of the index has just read
   // then needs no search. Only on a file held still whose header no other

@@ -175,11 +175,12 @@ struct dfile {
     }
     return find(2, field);
   }
-  // Locates a record by its sequence number.
-  bool locate(int32_t seq) {
-    row->recset(0);
-    row->putsfval(-1, seq);
-    return slot->find(4, tr.get(), row.get(), 1, 1, nullptr, 0) == tqindex::kExact && row->seqno() == seq;
+  // Locates a record by its sequence number (in another row when given).
+  bool locate(int32_t seq, crbtype* in = nullptr) {
+    crbtype* const r = in ? in : row.get();
+    r->recset(0);
+    r->putsfval(-1, seq);
+    return slot->find(4, tr.get(), r, 1, 1, nullptr, 0) == tqindex::kExact && r->seqno() == seq;
   }
   // The sequence numbers in the order of an index, forwards or backwards.
   std::vector<int32_t> walk(short field, bool forward = true) {
@@ -769,8 +770,136 @@ TEST_F(FindFile, AScanWithASieveReadsOnlyTheRecordsItDoesNotRefuse) {
     if (locking) {
       EXPECT_EQ(sieved.read, plain.read);
     } else {
-      // The records refused that were read: a leaf's last ones at most.
-      EXPECT_LT(sieved.read.size() - sieved.kept.size(), (plain.read.size() - plain.kept.size()) / 10);
+      // No record refused is read: the pass goes on from leaf to leaf.
+      EXPECT_EQ(sieved.read, sieved.kept);
+    }
+  }
+}
+
+// A scan through the sequence index standing at a leaf's last entry steps
+// on to the next leaf as the file holds it then, after a change made there
+// through another row: the next leaf emptied (its parent's entry goes), its
+// first record deleted, the leaves behind emptied, the walk's own record
+// deleted (through another row, or through the walk's own as a delete as
+// it goes), the cache dropped, or (at the last leaf) records put in past
+// it so that it splits. With a sieve that passes over every record between
+// the leaves' edges, and without: where no other row moved the index's
+// path, the sieved scan reads no record the sieve refuses.
+TEST_F(FindFile, AScanAtALeafsEdgeStepsToTheNextLeafAsTheFileHoldsIt) {
+  enum event { kUnchanged, kNextEmptied, kNextFirstGone, kBehindEmptied, kOwnGone, kWalkDeletes, kDropped, kAppended };
+  constexpr int kLastLeaf = -1;
+  const std::tuple<int, event> cases[] = {
+      {0, kUnchanged},         {0, kNextEmptied}, {1, kNextEmptied}, {0, kNextFirstGone},
+      {1, kBehindEmptied},     {0, kOwnGone},     {1, kWalkDeletes}, {1, kDropped},
+      {kLastLeaf, kUnchanged}, {kLastLeaf, kAppended}, {kLastLeaf, kOwnGone}, {kLastLeaf, kWalkDeletes},
+  };
+  int files = 0;
+  for (const bool sieved : {false, true})
+  for (const auto& [edge, ev] : cases) {
+    SCOPED_TRACE(std::to_string(edge) + " " + std::to_string(static_cast<int>(ev)) + (sieved ? " sieved" : ""));
+    dfile& f = newfile("le" + std::to_string(files++) + ".df1", man.get(), client, false);
+    tqindex* const ix = f.index(-1);
+    ASSERT_NE(ix, nullptr);
+    const int32_t records = 4 * ix->epb();
+    std::map<int32_t, int32_t> codeof;  // sequence number -> code
+    for (int32_t k = 1; k <= records; ++k) {
+      int32_t seq = 0;
+      ASSERT_EQ(f.insert(thing{"l", 10 * k}, seq), 0);
+      codeof[seq] = 10 * k;
+    }
+    // The records of each leaf, as a plain walk meets them.
+    std::vector<std::vector<int32_t>> leaves;
+    filptr leaf{};
+    f.row->recset(0);
+    for (int16_t r = f.find(0, -1); r == 0; r = f.scanstep(-1)) {
+      const filptr at = ix->pathat(ix->depth());
+      if (leaves.empty() || at.segment != leaf.segment || at.block != leaf.block) leaves.emplace_back();
+      leaf = at;
+      leaves.back().push_back(f.row->seqno());
+    }
+    ASSERT_GE(leaves.size(), 3u);
+    const size_t here = edge == kLastLeaf ? leaves.size() - 1 : static_cast<size_t>(edge);
+    const int32_t at = leaves[here].back();
+    // The sieve keeps the first record (the find's), the leaves' last
+    // records and every fifth.
+    std::set<int32_t> keep{codeof.begin()->second};
+    for (const auto& l : leaves) keep.insert(codeof.at(l.back()));
+    for (const auto& [s, c] : codeof)
+      if (s % 5 == 0) keep.insert(c);
+    const recordsieve sieve{f.row.get(), kCode, [&keep](int32_t x) { return keep.count(x) == 0; }};
+    short err = 0;
+    crbtype other(f.tr.get(), f.slot, err, nullptr);
+    ASSERT_EQ(err, 0);
+    auto drop = [&](int32_t seq) {
+      ASSERT_TRUE(f.locate(seq, &other));
+      ASSERT_EQ(f.slot->deleet(f.tr.get(), &other, 1), 0);
+      codeof.erase(seq);
+    };
+    auto change = [&] {
+      f.tr->start(1);
+      switch (ev) {
+        case kUnchanged:
+          break;
+        case kNextEmptied:
+          for (const int32_t s : leaves[here + 1]) drop(s);
+          break;
+        case kNextFirstGone:
+          drop(leaves[here + 1].front());
+          break;
+        case kBehindEmptied:
+          for (size_t l = 0; l <= here; ++l)
+            for (const int32_t s : leaves[l])
+              if (s != at) drop(s);
+          break;
+        case kOwnGone:
+          drop(at);
+          break;
+        case kWalkDeletes:
+          ASSERT_EQ(f.slot->deleet(f.tr.get(), f.row.get(), 1), 0);
+          codeof.erase(at);
+          break;
+        case kDropped:
+          break;
+        case kAppended:
+          for (int32_t k = 1; k <= ix->epb() + 3; ++k) {
+            other.recset(0);
+            other.setlong(kCode, 10 * (records + k));
+            ASSERT_EQ(f.slot->insert(f.tr.get(), &other, 1, 0), 0);
+            codeof[other.seqno()] = 10 * (records + k);
+          }
+          break;
+      }
+      ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+      if (ev == kDropped) f.man->freeblk(*f.db->segfile(1));
+    };
+    const std::map<int32_t, int32_t> filled = codeof;
+    std::vector<int32_t> seen;
+    f.row->recset(0);
+    int16_t r = f.find(0, -1);
+    for (; r == 0 && seen.size() <= filled.size() + ix->epb() + 3; r = f.scanstep(-1, sieved ? &sieve : nullptr)) {
+      seen.push_back(f.row->seqno());
+      if (f.row->seqno() == at) change();
+    }
+    EXPECT_EQ(r, tqindex::kNone);
+    // Up to the change the first filling's records, after it the ones the
+    // file holds now; a sieved scan delivers at least those it keeps.
+    std::vector<int32_t> want;
+    for (const auto& [s, c] : filled)
+      if (s <= at) want.push_back(s);
+    for (const auto& [s, c] : codeof)
+      if (s > at) want.push_back(s);
+    auto kept = [&](const std::vector<int32_t>& seqs) {
+      std::vector<int32_t> out;
+      for (const int32_t s : seqs) {
+        const auto c = filled.count(s) ? filled.at(s) : codeof.at(s);
+        if (!sieved || keep.count(c)) out.push_back(s);
+      }
+      return out;
+    };
+    EXPECT_EQ(kept(seen), kept(want));
+    EXPECT_TRUE(std::includes(want.begin(), want.end(), seen.begin(), seen.end()));
+    if (sieved && (ev == kUnchanged || ev == kWalkDeletes || ev == kDropped)) {
+      EXPECT_EQ(seen, kept(want));
     }
   }
 }
