@@ -214,4 +214,86 @@ TEST_F(engine, AnIndexRangeEndsAfterTheLastEntryOfItsHighKey) {
   }
 }
 
+// A walk of an index range that another statement changes as it reaches
+// the high key's first row ends as the index then stands: the rows of the
+// high key added go with it, the rows moved past the key do not, and the
+// next key's rows, added or taken away, end it.
+TEST_F(engine, AnOpenIndexRangeEndsAtItsHighKeyAsTheIndexStandsThen) {
+  constexpr int kBase = 100000;  // 32-bit items, which the walk reads in place
+  constexpr int kLo = kBase + 2, kHi = kBase + 5;
+  constexpr int kAdded = 300;  // more than a leaf holds
+  enum effect { kAddsRows, kLeavesRange, kMovesHighKey };
+  struct change {
+    const char* what;
+    const char* sql;  // T: the table; its binds: the key, and a new row's n
+    int key;
+    int times;
+    effect does;
+  };
+  const change changes[] = {
+      {"a row of the high key added", "INSERT INTO T VALUES ([][], [][], 'y')", kHi, 1, kAddsRows},
+      {"rows of the high key added past a leaf", "INSERT INTO T VALUES ([][], [][], 'y')", kHi, kAdded, kAddsRows},
+      {"rows of the next key added past a leaf", "INSERT INTO T VALUES ([][], [][], 'y')", kHi + 1, kAdded,
+       kAddsRows},
+      {"the next key's rows deleted", "DELETE FROM T WHERE id = [][]", kHi + 1, 1, kLeavesRange},
+      {"the high key's rows moved past it", "UPDATE T SET id = id + 1 WHERE id = [][]", kHi, 1, kMovesHighKey},
+  };
+  int tables = 0;
+  for (const uchar shared : {0, 1})
+    for (const change& c : changes) {
+      SCOPED_TRACE(testing::Message() << (shared ? "shared, " : "alone, ") << c.what);
+      ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>("")), 0);
+      group->multiuser = shared;
+      ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
+      const std::string t = "d" + std::to_string(tables++);
+      ok("CREATE TABLE " + t + " (id INTEGER, n INTEGER, other CHAR(4))");
+      ok("CREATE INDEX i" + t + " ON " + t + " (id)");
+      std::vector<std::pair<int, int>> rows;  // (id, n) in index order
+      for (int i = 0; i < 40; ++i) rows.emplace_back(kBase + i / 4, i);
+      for (const auto& [id, n] : rows) ok("INSERT INTO " + t + " VALUES ([][], [][], 'x')", {num(id), num(n)});
+      std::string sql = c.sql;
+      sql.replace(sql.find(" T "), 3, " " + t + " ");
+      const std::string q = "SELECT id, n FROM " + t + " WHERE id BETWEEN [][] AND [][]";
+      sqlptr tree = 0;
+      sqlmemlist* mem = nullptr;
+      int32_t pos = -1;
+      ASSERT_EQ(DoParse(q.data(), static_cast<int32_t>(q.size()), &tree, &mem, nullptr, &pos), 0);
+      sqlbinds area;
+      area.vars.resize(2);
+      setval(area.vars[0], num(kLo));
+      setval(area.vars[1], num(kHi));
+      statementInfo info;
+      info.tree = tree;
+      info.zemraDA = sqlregister(&area);
+      ASSERT_EQ(CallBackSQL(kSqlStatement, &info), 0);
+      sqlrowvars vars;
+      sqlFetchRecord f;
+      f.handle = info.handle;
+      f.sqlda = sqlregister(&vars);
+      std::vector<std::pair<int, int>> got, want;
+      for (short r = CallBackSQL(kSqlFetchFirst, &f); r == 0; r = CallBackSQL(kSqlFetchNext, &f)) {
+        got.emplace_back(std::stoi(show(*vars.vars[0])), std::stoi(show(*vars.vars[1])));
+        if (!want.empty() || got.back().first != kHi) continue;
+        // The rows in range met so far, and those ahead the change leaves.
+        for (const auto& row : rows)
+          if (row.first >= kLo && row.first <= kHi &&
+              (c.does != kMovesHighKey || row.first < kHi || row == got.back()))
+            want.push_back(row);
+        for (int m = 0; m < c.times; ++m) {
+          const int n = 1000 + m;
+          ok(sql, c.does == kAddsRows ? values{num(c.key), num(n)} : values{num(c.key)});
+          // A record added goes after the others of its key.
+          if (c.does == kAddsRows && c.key == kHi) want.emplace_back(kHi, n);
+        }
+      }
+      EXPECT_TRUE(f.endOfData);
+      EXPECT_FALSE(want.empty());
+      EXPECT_EQ(got, want);
+      sqlunregister(f.sqlda);
+      CallBackSQL(kSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(info.handle)));
+      sqlunregister(info.zemraDA);
+      disposeparsemem(mem);
+    }
+}
+
 }  // namespace
