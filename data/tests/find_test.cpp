@@ -711,6 +711,119 @@ TEST_F(FindFile, ARecordThatCannotBeReadStopsTheScanWithTheReadsFailure) {
   EXPECT_EQ(seen, all);
 }
 
+// A read that fails while a scan of the sequence index steps from a leaf's
+// last entry into the next leaf (the leaf, the blocks climbed, a record
+// looked at by the sieve or read): the step answers the read's failure or,
+// where a second try reads, the next record the sieve keeps; never another
+// record, an early end or damage. The walk then goes on from there.
+TEST_F(FindFile, AReadThatFailsAtALeafsEdgeIsTheStepsFailure) {
+  dfile& f = newfile("re.df1", man.get(), client, false);
+  tqindex* const ix = f.index(-1);
+  ASSERT_NE(ix, nullptr);
+  std::map<int32_t, int32_t> codeof;  // sequence number -> code
+  for (int32_t k = 1; k <= 3 * ix->epb(); ++k) {
+    int32_t seq = 0;
+    ASSERT_EQ(f.insert(thing{"e", k}, seq), 0);
+    codeof[seq] = k;
+  }
+  std::vector<int32_t> all;
+  int32_t edge = 0;  // the first leaf's last record
+  f.row->recset(0);
+  for (int16_t r = f.find(0, -1); r == 0; r = f.scanstep(-1)) all.push_back(f.row->seqno());
+  ASSERT_EQ(all.size(), codeof.size());
+  {
+    f.row->recset(0);
+    int16_t r = f.find(0, -1);
+    const filptr first = ix->pathat(ix->depth());
+    for (; r == 0 && ix->pathat(ix->depth()).block == first.block; r = f.scanstep(-1)) edge = f.row->seqno();
+    ASSERT_EQ(r, 0);
+  }
+  ASSERT_NE(edge, all.back());
+  constexpr int32_t kKeepEvery = 7;
+  const recordsieve sieve{f.row.get(), kCode, [](int32_t x) { return x % kKeepEvery != 0; }};
+  const recordsieve refuseall{f.row.get(), kCode, [](int32_t) { return true; }};
+  for (const recordsieve* with : {static_cast<const recordsieve*>(nullptr), &sieve, &refuseall})
+  for (const uchar sticky : {uchar{0}, uchar{1}})
+  for (int32_t failat = 1; failat <= 6; ++failat) {
+    SCOPED_TRACE(std::string(with == nullptr ? "plain" : with == &sieve ? "sieved" : "all refused") +
+                 (sticky ? " sticky " : " once ") + std::to_string(failat));
+    // What the walk from the edge delivers: the records after it the
+    // sieve keeps.
+    std::vector<int32_t> want;
+    for (const int32_t s : all)
+      if (s > edge && (!with || !with->refuses(codeof.at(s)))) want.push_back(s);
+    ASSERT_TRUE(f.locate(edge));
+    man->freeblk(*f.db->segfile(1));
+    qfilefault fault;
+    fault.readfailat = failat;
+    fault.readsticky = sticky;
+    qfile::setfault(fault);
+    int16_t r = f.scanstep(-1, with);
+    qfile::clearfault();
+    EXPECT_FALSE(ix->damaged());
+    std::vector<int32_t> seen;
+    if (r == kErrReadFailed) {
+      f.tr->clearerr();
+      ASSERT_TRUE(f.locate(edge));
+      r = f.scanstep(-1, with);
+    }
+    for (; r == 0 && seen.size() <= all.size(); r = f.scanstep(-1, with))
+      if (!with || !with->refuses(codeof.at(f.row->seqno()))) seen.push_back(f.row->seqno());
+    EXPECT_EQ(r, tqindex::kNone);
+    EXPECT_EQ(seen, want);
+    f.tr->clearerr();
+  }
+}
+
+// A scan of the sequence index three levels deep, its leaves thinned
+// unevenly by deletes (some emptied), walked by the scan's step with and
+// without a sieve: it keeps what the walk by the find keeps, in order.
+TEST_F(FindFile, ADeepScanWithASieveKeepsWhatTheFindsWalkKeeps) {
+  dfile& f = newfile("dp.df1", man.get(), client, false);
+  tqindex* const ix = f.index(-1);
+  ASSERT_NE(ix, nullptr);
+  const int32_t records = ix->epb() * ix->epb() + ix->epb();
+  std::map<int32_t, int32_t> codeof;
+  for (int32_t k = 1; k <= records; ++k) {
+    int32_t seq = 0;
+    ASSERT_EQ(f.insert(thing{"d", k}, seq), 0);
+    codeof[seq] = k;
+  }
+  ASSERT_GE(ix->depth(), 3);
+  std::mt19937 rng(7);
+  f.tr->start(1);
+  for (auto it = codeof.begin(); it != codeof.end();) {
+    const int32_t block = it->first / ix->epb();
+    const bool gone = block % 5 == 2 || (block % 3 == 0 && rng() % 4 != 0);
+    if (gone) {
+      ASSERT_TRUE(f.locate(it->first));
+      ASSERT_EQ(f.slot->deleet(f.tr.get(), f.row.get(), 1), 0);
+      it = codeof.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  constexpr int32_t kKeepEvery = 97;
+  const recordsieve sieve{f.row.get(), kCode, [](int32_t x) { return x % kKeepEvery != 0; }};
+  for (const recordsieve* with : {static_cast<const recordsieve*>(nullptr), &sieve}) {
+    SCOPED_TRACE(with ? "sieved" : "plain");
+    std::vector<int32_t> want, bystep, byfind;
+    for (const auto& [s, c] : codeof)
+      if (!with || !with->refuses(c)) want.push_back(s);
+    for (const bool step : {true, false}) {
+      std::vector<int32_t>& out = step ? bystep : byfind;
+      f.row->recset(0);
+      int16_t r = f.find(0, -1);
+      for (; r == 0 && out.size() <= codeof.size(); r = step ? f.scanstep(-1, with) : f.find(2, -1))
+        if (!with || !with->refuses(codeof.at(f.row->seqno()))) out.push_back(f.row->seqno());
+      EXPECT_EQ(r, tqindex::kNone);
+    }
+    EXPECT_EQ(byfind, want);
+    EXPECT_EQ(bystep, byfind);
+  }
+}
+
 // A scan of the sequence index with a sieve reads into the row only the
 // records the sieve does not refuse, and the leaf's last entry whatever it
 // holds: a code that is NULL is no number the sieve could refuse, and a
