@@ -1875,13 +1875,7 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
       return answer(trans, readrec(forward, trans, row, ib, wait, pos, d, indexonly));
     }
     if (held && sameptr(at, row->currpos()) && !ischild(at)) {
-      uchar from[kMaxKey];
-      std::memcpy(from, d + lvl.offset, static_cast<size_t>(mKeylen));
-      bool stepped;
-      {
-        const leafhandover handover(this, blockof(lvl), d, n);
-        stepped = step(forward, trans, from, pos, d);
-      }
+      const bool stepped = stepfromleaf(forward, trans, d, n, pos);
       if (stepped && (!isnullptr(pos) || filesteady(db) || mSteady.held())) {
         // A record read sets the row again, its keys with it, whatever its
         // outcome: the key made from the row before would be overwritten
@@ -1983,9 +1977,9 @@ int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, c
   // stored in its order, and asking cost the scans more than it saved
   // where they lie scattered over the blocks a delete freed.)
   // A leaf whose entries the sieve refuses to its edge (or to a child
-  // entry) is left for the next one. A step that does not go leaves the row at its record: the
-  // walk by findrec searches on from its key, and meets the entries passed
-  // over again.
+  // entry) is left for the next one. A step that does not go leaves the
+  // row at its record: the walk by findrec searches on from its key, and
+  // meets the entries passed over again.
   while (sieve && sieve->row == row && passover(trans, *sieve, d, pos)) {
     if (!stepleaf(trans, d, countof(d), pos)) return kNotStepped;
     if (isnullptr(pos)) return answer(trans, readrec(1, trans, row, ib, wait, pos, d, 0));
@@ -2050,21 +2044,21 @@ bool tqindex::passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filpt
   return edge;
 }
 
-bool tqindex::stepleaf(tqtrans* trans, uchar*& d, short n, filptr& pos) {
-  // From the path's end, an entry of the leaf d (n entries) with none
-  // after it in the leaf but a child entry or the edge, as findnextprev
-  // steps on from there: the leaf in hand is handed to the climb (or the
-  // descent into the child), and the entry reached must come after the one
-  // left. On a file steady the end needs no second look.
+bool tqindex::stepfromleaf(uchar forward, tqtrans* trans, uchar*& d, short n, filptr& pos) {
+  // The leaf in hand is handed to the climb (or the descent into a child),
+  // and the entry reached must come after (before) the one left.
   const filptr lvl = mPath[mDepth - 1];
   uchar from[kMaxKey];
   std::memcpy(from, d + lvl.offset, static_cast<size_t>(mKeylen));
-  bool stepped;
-  {
-    const leafhandover handover(this, blockof(lvl), d, n);
-    stepped = step(1, trans, from, pos, d);
-  }
-  if (stepped && (isnullptr(pos) || (pos.offset != -1 && d))) return true;
+  const leafhandover handover(this, blockof(lvl), d, n);
+  return step(forward, trans, from, pos, d);
+}
+
+bool tqindex::stepleaf(tqtrans* trans, uchar*& d, short n, filptr& pos) {
+  // From the path's end, an entry of the leaf d (n entries) with none
+  // after it in the leaf but a child entry or the edge, as findnextprev
+  // steps on from there. On a file steady the end needs no second look.
+  if (stepfromleaf(1, trans, d, n, pos) && (isnullptr(pos) || (pos.offset != -1 && d))) return true;
   trans->clearerr();
   return false;
 }

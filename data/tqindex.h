@@ -416,10 +416,13 @@ class tqindex {
   // stepseq's step from the path's end in the leaf in hand (d, n entries),
   // its last entry or the one before a child entry, to the next record
   // entry of the tree (pos and d, the path moved on), or to the end (pos
-  // null). False when it does not go
-  // (an error, a read or order that fails): the path may have moved, and
-  // the caller leaves the step to findrec.
+  // null). False when it does not go (an error, a read or order that
+  // fails): the path may have moved, and the caller leaves the step to
+  // findrec.
   bool stepleaf(tqtrans* trans, uchar*& d, short n, filptr& pos);
+  // The step of the tree from the path's end in the leaf in hand (d, n
+  // entries), handed over to it: step's answer, pos and d where it went.
+  bool stepfromleaf(uchar forward, tqtrans* trans, uchar*& d, short n, filptr& pos);
   // Whether the path the last search or step left ends at the entry of key
   // and record: the delete of a record a walk of the index has just read
   // then needs no search. Only on a file held still whose header no other
