@@ -6,6 +6,7 @@
 #include <functional>
 
 class crbtype;
+struct xrecblk;
 
 // The values of one integer field of a file's row for which a condition of
 // the scan does not hold (it answers 1 with the row holding the record): a
@@ -16,4 +17,17 @@ struct recordsieve {
   short field = 0;
   std::function<bool(int32_t)> refuses;
   explicit operator bool() const { return row && field > 0 && refuses; }
+};
+
+// The record block a pass over a leaf's entries took last (tqslot::
+// sievedout), read and checked once for every entry whose record it holds:
+// the entries of a leaf made in a run mostly share their record blocks.
+// Kept only within one pass, which reads and changes nothing between its
+// entries.
+struct sievedblock {
+  short segment = 0;
+  int32_t block = -1;
+  unsigned char* data = nullptr;
+  xrecblk* blk = nullptr;
+  short n = 0;
 };

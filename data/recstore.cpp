@@ -181,7 +181,14 @@ struct recstore {
     xrecblk* blk;
     if (at.offset < 1) return false;
     if (!s->nread(tr, at, low, n, data, blk, look)) return false;
-    if (at.offset > n) return false;
+    return fragin(s, at, data, blk, n, kind, first, f);
+  }
+
+  // The fragment at of a kind in the block data (blk, n entries) a read
+  // has just checked, as readfrag takes it.
+  static bool fragin(tqslot* s, const filptr& at, uchar* data, const xrecblk* blk, short n, fragtype kind,
+                     uchar first, fraginfo& f) {
+    if (at.offset < 1 || at.offset > n) return false;
     const short k = at.offset;
     const short len = blk->fgl(k);
     if (len <= 0) return false;
@@ -1443,18 +1450,30 @@ int16_t tqslot::readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait)
   return err;
 }
 
-bool tqslot::sievedout(tqtrans* tr, const filptr& at, int32_t seq, const recordsieve& sieve) {
+bool tqslot::sievedout(tqtrans* tr, const filptr& at, int32_t seq, const recordsieve& sieve, sievedblock& taken) {
   crbtype* const row = sieve.row;
-  // Where readrec would lock the record, hold the file still for the read,
-  // or answer an error pending, it reads.
-  if (!row || at.segment == 0 || !tr || tr->geterr() || (tr->prepared() && row->rowkind() == 0) ||
-      !filesteady(mDb))
-    return false;
-  // The first fragment as nrdwr's read takes it: a last one is the record.
   mReadErr = 0;
+  if (taken.data && at.segment == taken.segment && at.block == taken.block) {
+    // The block the pass took for an entry before this one, and nothing
+    // read or changed since: its checks, and the guards below, stand.
+  } else {
+    taken = sievedblock{};
+    // Where readrec would lock the record, hold the file still for the
+    // read, or answer an error pending, it reads.
+    if (!row || at.segment == 0 || !tr || tr->geterr() || (tr->prepared() && row->rowkind() == 0) ||
+        !filesteady(mDb))
+      return false;
+    // The block as nrdwr's read takes it (readfrag).
+    short low = 0, n = 0;
+    uchar* data = nullptr;
+    xrecblk* blk = nullptr;
+    if (at.offset < 1 || !nread(tr, at, low, n, data, blk, true)) return false;
+    taken = sievedblock{at.segment, at.block, data, blk, n};
+  }
+  // The first fragment as nrdwr's read takes it: a last one is the record.
   fraginfo one;
-  uchar* data = nullptr;
-  if (!recstore::readfrag(tr, this, at, kFragRecord, 1, one, data, true) || !one.last()) return false;
+  uchar* const data = taken.data;
+  if (!recstore::fragin(this, at, data, taken.blk, taken.n, kFragRecord, 1, one) || !one.last()) return false;
   const uchar* const r = data + one.dataoff;
   const int32_t n = one.datalen;
   // The entry's record, by the number the row's read would check.

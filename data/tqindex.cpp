@@ -2033,8 +2033,9 @@ bool tqindex::passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filpt
   // The leaf stays in the cache while the records are looked at; the entry
   // the pass stops at is the step's, read as any.
   bool edge = false;
+  sievedblock taken;
   man->holdblk(d);
-  while (mSlot->sievedout(trans, entryptr(d, pos.offset), xlongat(d + pos.offset), sieve)) {
+  while (mSlot->sievedout(trans, entryptr(d, pos.offset), xlongat(d + pos.offset), sieve, taken)) {
     if (!stepinleaf(1, d, n, pos)) {
       edge = true;
       break;

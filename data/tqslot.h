@@ -68,6 +68,7 @@ class tqclient;
 class tqdbase;
 class tqindex;
 struct recordsieve;
+struct sievedblock;
 class tqslot;
 struct crbind;
 struct xslotinfo;
@@ -301,7 +302,8 @@ class tqslot final : public crbslot {
   // as the record of sequence number seq, holding a value the sieve
   // refuses: decided on its bytes where the block lies, no row changed.
   // False leaves the record to readrec, which answers for it as ever.
-  bool sievedout(tqtrans* tr, const filptr& at, int32_t seq, const recordsieve& sieve);
+  // taken: the block the pass took for the entry before, if any.
+  bool sievedout(tqtrans* tr, const filptr& at, int32_t seq, const recordsieve& sieve, sievedblock& taken);
   // Stores the row as a new record with a sequence number (0: the next).
   int16_t simpleinsert(tqtrans* tr, crbtype* row, int32_t seq);
   // Rewrites the row's record in place (with index upkeep when asked).
