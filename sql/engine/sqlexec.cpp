@@ -1364,6 +1364,43 @@ int satisfies(uint8_t op, int c) {
   }
 }
 
+// The integers a comparison with a number keeps: those from lo to hi, or
+// (outside) those not from lo to hi.
+struct keptints {
+  int64_t lo = 1, hi = 0;
+  bool outside = false;
+  bool keeps(int32_t x) const { return (lo <= x && x <= hi) != outside; }
+};
+
+// The comparison of the numbers x and y (-1, 0, 1), as truth compares two
+// numbers read in place.
+int compared(double x, double y) { return x < y ? -1 : x > y ? 1 : 0; }
+
+// The integers x for which "x op y" holds (colfirst) or "y op x" does.
+// compared(x, y) does not fall as x rises: the integers below a compare
+// below y, those from a below b alike, those from b above; so the ones kept
+// are found once, by the comparison itself, rather than worked out by op.
+keptints keptof(uint8_t op, double y, bool colfirst) {
+  // The least integer x with compared(x, y) >= c, or INT32_MAX + 1.
+  const auto least = [y](int c) {
+    int64_t lo = INT32_MIN, hi = int64_t{INT32_MAX} + 1;
+    while (lo < hi) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (compared(static_cast<double>(mid), y) >= c) hi = mid;
+      else lo = mid + 1;
+    }
+    return lo;
+  };
+  const int64_t a = least(0), b = least(1);
+  const auto holds = [op, colfirst](int c) { return satisfies(op, colfirst ? c : -c) == 1; };
+  const bool below = holds(-1), alike = holds(0), above = holds(1);
+  if (below && !alike && above) return keptints{a, b - 1, true};
+  keptints k;
+  k.lo = below ? INT32_MIN : alike ? a : b;
+  k.hi = above ? INT32_MAX : alike ? b - 1 : a - 1;
+  return k;
+}
+
 }  // namespace
 
 std::function<int16_t()> SQLTransaction::conditiontest(int cond, recordsieve* sieve) {
@@ -1379,30 +1416,23 @@ std::function<int16_t()> SQLTransaction::conditiontest(int cond, recordsieve* si
   const sqlexpr& col = mNodes[static_cast<size_t>(colfirst ? a : b)];
   crbtype* row = mTables[static_cast<size_t>(col.file)].row.get();
   const short field = col.field;
-  const int constant = colfirst ? b : a;
-  const uint8_t op = e.op;
-  // An integer column against a number: the column's item is compared as
-  // it lies in the record, as truth compares two numbers read in place;
-  // any other value (a NULL, a value set since) goes through truth.
-  // The answer for the column's number n: 0, 1, or -1 when the constant is
-  // no number held in line.
-  auto decide = [this, constant, op, colfirst](int32_t n) -> int16_t {
-    double y = 0;
-    short dp = 0;
-    if (!mNodes[static_cast<size_t>(constant)].value.inlinenum(y, dp)) return -1;
-    const double x = n;
-    const int c = x < y ? -1 : x > y ? 1 : 0;
-    return satisfies(op, colfirst ? c : -c) == 1 ? 0 : 1;
-  };
+  // An integer column against a number held in line (the statement's
+  // constants stand while its table is walked): the column's item is
+  // compared as it lies in the record, by the integers the comparison
+  // keeps; any other value (a NULL, a value set since) goes through truth.
+  double y = 0;
+  short dp = 0;
+  if (!mNodes[static_cast<size_t>(colfirst ? b : a)].value.inlinenum(y, dp)) return general;
+  const keptints kept = keptof(e.op, y, colfirst);
   if (sieve) {
     sieve->row = row;
     sieve->field = field;
-    sieve->refuses = [decide](int32_t n) { return decide(n) == 1; };
+    sieve->refuses = [kept](int32_t n) { return !kept.keeps(n); };
   }
-  return [general, row, field, decide]() -> int16_t {
+  return [general, row, field, kept]() -> int16_t {
     int32_t n = 0;
-    const int16_t d = row->hasrecord() && row->itemnumber(field, n) ? decide(n) : -1;
-    return d < 0 ? general() : d;
+    if (!row->hasrecord() || !row->itemnumber(field, n)) return general();
+    return kept.keeps(n) ? 0 : 1;
   };
 }
 
