@@ -184,11 +184,12 @@ struct recstore {
     return fragin(s, at, data, blk, n, kind, first, f);
   }
 
-  // The fragment at of a kind in the block data (blk, n entries) a read
-  // has just checked, as readfrag takes it.
-  static bool fragin(tqslot* s, const filptr& at, uchar* data, const xrecblk* blk, short n, fragtype kind,
-                     uchar first, fraginfo& f) {
-    if (at.offset < 1 || at.offset > n) return false;
+  // The fragment at (at.offset at least 1) of a kind in the block data
+  // (blk, n entries) a read has just checked, as readfrag takes it.
+  [[gnu::always_inline]] static bool fragin(tqslot* s, const filptr& at, uchar* data, const xrecblk* blk, short n,
+                                            fragtype kind, uchar first, fraginfo& f) {
+    assert(at.offset >= 1);
+    if (at.offset > n) return false;
     const short k = at.offset;
     const short len = blk->fgl(k);
     if (len <= 0) return false;
@@ -1452,10 +1453,11 @@ int16_t tqslot::readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait)
 
 bool tqslot::sievedout(tqtrans* tr, const filptr& at, int32_t seq, const recordsieve& sieve, sievedblock& taken) {
   crbtype* const row = sieve.row;
-  mReadErr = 0;
+  if (at.offset < 1) return false;
   if (taken.data && at.segment == taken.segment && at.block == taken.block) {
     // The block the pass took for an entry before this one, and nothing
-    // read or changed since: its checks, and the guards below, stand.
+    // read or changed since: its checks, the guards below and the read's
+    // error cleared stand.
   } else {
     taken = sievedblock{};
     // Where readrec would lock the record, hold the file still for the
@@ -1464,10 +1466,11 @@ bool tqslot::sievedout(tqtrans* tr, const filptr& at, int32_t seq, const records
         !filesteady(mDb))
       return false;
     // The block as nrdwr's read takes it (readfrag).
+    mReadErr = 0;
     short low = 0, n = 0;
     uchar* data = nullptr;
     xrecblk* blk = nullptr;
-    if (at.offset < 1 || !nread(tr, at, low, n, data, blk, true)) return false;
+    if (!nread(tr, at, low, n, data, blk, true)) return false;
     taken = sievedblock{at.segment, at.block, data, blk, n};
   }
   // The first fragment as nrdwr's read takes it: a last one is the record.
