@@ -1909,6 +1909,14 @@ TEST(JournalSum, SixteenSideBySideAreEachTheirOwnSum) {
   expectlanes<16>(16, starts, tqjournal::fnv16);
 }
 
+// Thirty-two likewise: the runs of each half of a vector in scattered order,
+// some before the first, over lengths below, at and past 32 bytes.
+TEST(JournalSum, ThirtyTwoSideBySideAreEachTheirOwnSum) {
+  std::size_t starts[32];
+  for (std::size_t k = 0; k < 32; ++k) starts[k] = (k * 13 % 32) * (kBlockSize + 64) + k * 5 % 11;
+  expectlanes<32>(32, starts, tqjournal::fnv32);
+}
+
 // Eight whose runs lie before the first one as well as after it, and in two
 // mappings further apart than a 32-bit distance (runs of two buffers, as a
 // caller other than the journal may hand over), are each their own sum too.
