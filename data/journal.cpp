@@ -428,6 +428,34 @@ int16_t readoriginal(qfile& seg, int64_t length, int32_t block, uchar* into) {
   return 0;
 }
 
+// Puts a journal's list of blocks in file order. A commit hands over its
+// blocks in the order they changed, thousands of them: those of one
+// segment go by the pool's pass per digit of their numbers, which costs a
+// count of every digit whatever the number of blocks, so a few are sorted
+// by comparison.
+template <typename Before>
+void putinorder(std::vector<tqjournal::block>& want, Before before) {
+  constexpr std::size_t kRadixFrom = 256;
+  const short seg = want.empty() ? 0 : want.front().segment;
+  const bool oneseg =
+      std::all_of(want.begin(), want.end(), [seg](const tqjournal::block& b) { return b.segment == seg; });
+  if (!oneseg || want.size() < kRadixFrom) {
+    std::sort(want.begin(), want.end(), before);
+    return;
+  }
+  scratchlist<uint64_t, 1> keylist;
+  std::vector<uint64_t>& keys = *keylist;
+  keys.resize(want.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    keys[i] = static_cast<uint64_t>(static_cast<uint32_t>(want[i].block)) << 32 | i;
+  tqdmanager::sortblockkeys(keys);
+  scratchlist<tqjournal::block, 2> inorderlist;
+  std::vector<tqjournal::block>& inorder = *inorderlist;
+  inorder.resize(want.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) inorder[i] = want[static_cast<uint32_t>(keys[i])];
+  want.swap(inorder);
+}
+
 // A salt that differs between journals (it only has to make old bytes fail
 // their checksums).
 uint32_t newsalt(const void* self) {
@@ -532,7 +560,7 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
   const auto before = [](const block& x, const block& y) {
     return x.segment != y.segment ? x.segment < y.segment : x.block < y.block;
   };
-  if (!std::is_sorted(want.begin(), want.end(), before)) std::sort(want.begin(), want.end(), before);
+  if (!std::is_sorted(want.begin(), want.end(), before)) putinorder(want, before);
   want.erase(std::unique(want.begin(), want.end(),
                          [](const block& x, const block& y) { return x.segment == y.segment && x.block == y.block; }),
              want.end());

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -1635,6 +1636,35 @@ TEST_F(Journal, EveryCountOfBlocksInOneOrTwoAppendsPlaysBack) {
       EXPECT_TRUE(bytes(path) == saved) << "the file is as it was: " << count << " + " << second;
     }
   }
+}
+
+// A write-out of hundreds of blocks handed over out of file order, some of
+// them changed twice (the journal puts them in order by the digits of their
+// numbers): every block's original is in the journal once, and the file
+// plays back as it was.
+TEST_F(Journal, AWriteOutOfManyBlocksOutOfOrderPlaysBack) {
+  makefile();
+  commit(40, 80);
+  const std::vector<char> saved = bytes(path);
+  const int32_t blocks = static_cast<int32_t>(saved.size() / kBlockSize) - 1;
+  constexpr int32_t kMany = 300;
+  ASSERT_GT(blocks, kMany) << "the file is long enough";
+  // Blocks 1..blocks in a scattered order (a step prime to their count),
+  // the first few again at the end.
+  int32_t step = 37;
+  while (std::gcd(step, blocks) != 1) ++step;
+  std::vector<int32_t> changed;
+  for (int32_t i = 0; i < blocks; ++i) changed.push_back(i * step % blocks + 1);
+  for (int32_t i = 0; i < 5; ++i) changed.push_back(changed[static_cast<std::size_t>(i)]);
+  dfile f(path);
+  ASSERT_EQ(f.open(), 0);
+  f.tr->start(1);
+  ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+  changeblocks(f, changed);
+  EXPECT_TRUE(bytes(path) != saved) << "the changed blocks went out";
+  f.tr->finish(0, 0, 0);
+  EXPECT_FALSE(exists(jpath));
+  EXPECT_TRUE(bytes(path) == saved) << "the file is as it was";
 }
 
 // A block changed again after its original went to the journal is not
