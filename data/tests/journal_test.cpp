@@ -362,6 +362,20 @@ class Journal : public ::testing::Test {
     ASSERT_TRUE(f.man->twriteblk(nullptr));
   }
 
+  // Changes the blocks in one transaction, writes them out and takes the
+  // transaction back: the file is as it was (saved).
+  void changedthentakenback(const std::vector<int32_t>& changed, const std::vector<char>& saved) {
+    dfile f(path);
+    ASSERT_EQ(f.open(), 0);
+    f.tr->start(1);
+    ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+    changeblocks(f, changed);
+    EXPECT_TRUE(bytes(path) != saved) << "the changed blocks went out";
+    f.tr->finish(0, 0, 0);
+    EXPECT_FALSE(exists(jpath));
+    EXPECT_TRUE(bytes(path) == saved) << "the file is as it was";
+  }
+
   // A new file with the slot and its counter record (transaction 0).
   void makefile(uchar multi = 0) {
     dfile f(path);
@@ -1542,15 +1556,7 @@ TEST_F(Journal, OriginalsReadInSpansWithGapsAreEachBlocksOwn) {
     b += gap + 1;
   }
   ASSERT_LT(changed.back(), blocks) << "the file is long enough: " << blocks << " blocks";
-  dfile f(path);
-  ASSERT_EQ(f.open(), 0);
-  f.tr->start(1);
-  ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
-  changeblocks(f, changed);
-  EXPECT_TRUE(bytes(path) != saved) << "the changed blocks went out";
-  f.tr->finish(0, 0, 0);
-  EXPECT_FALSE(exists(jpath));
-  EXPECT_TRUE(bytes(path) == saved) << "the file is as it was";
+  changedthentakenback(changed, saved);
 }
 
 // A writer killed after two write-outs of one transaction (the second
@@ -1656,15 +1662,7 @@ TEST_F(Journal, AWriteOutOfManyBlocksOutOfOrderPlaysBack) {
   std::vector<int32_t> changed;
   for (int32_t i = 0; i < blocks; ++i) changed.push_back(i * step % blocks + 1);
   for (int32_t i = 0; i < 5; ++i) changed.push_back(changed[static_cast<std::size_t>(i)]);
-  dfile f(path);
-  ASSERT_EQ(f.open(), 0);
-  f.tr->start(1);
-  ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
-  changeblocks(f, changed);
-  EXPECT_TRUE(bytes(path) != saved) << "the changed blocks went out";
-  f.tr->finish(0, 0, 0);
-  EXPECT_FALSE(exists(jpath));
-  EXPECT_TRUE(bytes(path) == saved) << "the file is as it was";
+  changedthentakenback(changed, saved);
 }
 
 // A block changed again after its original went to the journal is not
