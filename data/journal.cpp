@@ -209,8 +209,67 @@ __attribute__((target("avx2"))) void fnv16vectors(uint32_t h[16], const uchar* c
     for (std::size_t j = i; j < n; ++j) h[k] = (h[k] ^ p[k][j]) * kPrime;
 }
 
+// Runs from..from+15 of p, 32 bytes of each at i, as eight columns of four
+// bytes: two halves of eight runs turned as for sixteen runs, one to each
+// half of a vector.
+__attribute__((target("avx2,avx512f"), always_inline)) inline void columns16(const uchar* const p[32], int from,
+                                                                            std::size_t i, __m512i out[8]) {
+  constexpr int kHalf = 8;
+  __m256i a[8], b[8];
+  for (int k = 0; k < kHalf; ++k) {
+    a[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p[from + k] + i));
+    b[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p[from + kHalf + k] + i));
+  }
+  transpose8(a);
+  transpose8(b);
+  // (The forms with a mask of every lane: the plain ones leave lanes
+  // undefined, which the compiler takes for values used unset.)
+  constexpr __mmask8 kAll = 0xFF;
+  for (int w = 0; w < 8; ++w) out[w] = _mm512_maskz_inserti64x4(kAll, _mm512_castsi256_si512(a[w]), b[w], 1);
+}
+
+// Thirty-two sums in the lanes of two 512-bit vectors, on a processor that
+// has them: a step of the sixteen-run sum waits on its multiplication
+// (each chain of steps, one byte after the other, is as long as before),
+// and twice as many lanes a step take as many sums in the same time. A
+// byte of each lane is taken by a shift and a mask folded into the
+// exclusive-or. The bytes past the last 32 go lane by lane.
+__attribute__((target("avx2,avx512f"))) void fnv32vectors(uint32_t h[32], const uchar* const p[32], std::size_t n) {
+  constexpr uint32_t kPrime = 16777619u;
+  constexpr std::size_t kRow = 32;
+  constexpr int kXorMasked = 0x78;  // the ternary logic of a ^ (b & c)
+  constexpr __mmask16 kAll = 0xFFFF;   // every lane (see columns16)
+  const __m512i prime = _mm512_set1_epi32(static_cast<int>(kPrime));
+  const __m512i lowbyte = _mm512_set1_epi32(0xFF);
+  __m512i first = _mm512_loadu_si512(h);
+  __m512i second = _mm512_loadu_si512(h + 16);
+  std::size_t i = 0;
+  for (; i + kRow <= n; i += kRow) {
+    __m512i x[8], y[8];
+    columns16(p, 0, i, x);
+    columns16(p, 16, i, y);
+    for (int w = 0; w < 8; ++w) {
+      for (unsigned shift = 0; shift < 32; shift += 8) {
+        const __m512i a = _mm512_maskz_srli_epi32(kAll, x[w], shift);
+        const __m512i b = _mm512_maskz_srli_epi32(kAll, y[w], shift);
+        first = _mm512_mullo_epi32(_mm512_ternarylogic_epi32(first, a, lowbyte, kXorMasked), prime);
+        second = _mm512_mullo_epi32(_mm512_ternarylogic_epi32(second, b, lowbyte, kXorMasked), prime);
+      }
+    }
+  }
+  _mm512_storeu_si512(h, first);
+  _mm512_storeu_si512(h + 16, second);
+  for (int k = 0; k < 32; ++k)
+    for (std::size_t j = i; j < n; ++j) h[k] = (h[k] ^ p[k][j]) * kPrime;
+}
+
 bool hasvectors() {
   static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+bool haswidevectors() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
   return has;
 }
 
@@ -248,6 +307,17 @@ void tqjournal::fnv16(uint32_t h[16], const uchar* const p[16], std::size_t n) {
 #endif
   fnv8(h, p, n);
   fnv8(h + 8, p + 8, n);
+}
+
+void tqjournal::fnv32(uint32_t h[32], const uchar* const p[32], std::size_t n) {
+#ifdef ZEMRA_FNV_VECTORS
+  if (haswidevectors()) {
+    fnv32vectors(h, p, n);
+    return;
+  }
+#endif
+  fnv16(h, p, n);
+  fnv16(h + 16, p + 16, n);
 }
 
 namespace {
@@ -301,6 +371,7 @@ void blocksums(uint32_t salt, const std::vector<unsummed>& recs) {
   constexpr std::size_t kSummed = kRecHead + kBlockSize;
   const uint32_t saltsum = saltstart(salt);
   std::size_t k = 0;
+  sidebyside<32>(saltsum, recs, k, tqjournal::fnv32);
   sidebyside<16>(saltsum, recs, k, tqjournal::fnv16);
   sidebyside<8>(saltsum, recs, k, tqjournal::fnv8);
   sidebyside<4>(saltsum, recs, k, tqjournal::fnv4);
@@ -355,6 +426,34 @@ int16_t readoriginal(qfile& seg, int64_t length, int32_t block, uchar* into) {
   }
   if (have < kBlockSize) std::memset(into + have, 0, static_cast<std::size_t>(kBlockSize - have));
   return 0;
+}
+
+// Puts a journal's list of blocks in file order. A commit hands over its
+// blocks in the order they changed, thousands of them: those of one
+// segment go by the pool's pass per digit of their numbers, which costs a
+// count of every digit whatever the number of blocks, so a few are sorted
+// by comparison.
+template <typename Before>
+void putinorder(std::vector<tqjournal::block>& want, Before before) {
+  constexpr std::size_t kRadixFrom = 256;
+  const short seg = want.empty() ? 0 : want.front().segment;
+  const bool oneseg =
+      std::all_of(want.begin(), want.end(), [seg](const tqjournal::block& b) { return b.segment == seg; });
+  if (!oneseg || want.size() < kRadixFrom) {
+    std::sort(want.begin(), want.end(), before);
+    return;
+  }
+  scratchlist<uint64_t, 1> keylist;
+  std::vector<uint64_t>& keys = *keylist;
+  keys.resize(want.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    keys[i] = static_cast<uint64_t>(static_cast<uint32_t>(want[i].block)) << 32 | i;
+  tqdmanager::sortblockkeys(keys);
+  scratchlist<tqjournal::block, 2> inorderlist;
+  std::vector<tqjournal::block>& inorder = *inorderlist;
+  inorder.resize(want.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) inorder[i] = want[static_cast<uint32_t>(keys[i])];
+  want.swap(inorder);
 }
 
 // A salt that differs between journals (it only has to make old bytes fail
@@ -461,7 +560,7 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
   const auto before = [](const block& x, const block& y) {
     return x.segment != y.segment ? x.segment < y.segment : x.block < y.block;
   };
-  if (!std::is_sorted(want.begin(), want.end(), before)) std::sort(want.begin(), want.end(), before);
+  if (!std::is_sorted(want.begin(), want.end(), before)) putinorder(want, before);
   want.erase(std::unique(want.begin(), want.end(),
                          [](const block& x, const block& y) { return x.segment == y.segment && x.block == y.block; }),
              want.end());

@@ -119,8 +119,12 @@ class tqjournal {
   static void fnv8(uint32_t h[8], const uchar* const p[8], std::size_t n);
   // Sixteen runs at once, anywhere in memory: on a processor with 256-bit
   // integer vectors two chains of vector steps over bytes loaded in rows,
-  // otherwise two of fnv8. A journal's write-out sums its blocks so.
+  // otherwise two of fnv8.
   static void fnv16(uint32_t h[16], const uchar* const p[16], std::size_t n);
+  // Thirty-two runs at once, anywhere in memory: on a processor with 512-bit
+  // integer vectors two chains of 16 lanes, otherwise two of fnv16. A
+  // journal's write-out sums its blocks so.
+  static void fnv32(uint32_t h[32], const uchar* const p[32], std::size_t n);
 
  private:
   struct parsed;

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -359,6 +360,20 @@ class Journal : public ::testing::Test {
       f.man->writeblk(d);
     }
     ASSERT_TRUE(f.man->twriteblk(nullptr));
+  }
+
+  // Changes the blocks in one transaction, writes them out and takes the
+  // transaction back: the file is as it was (saved).
+  void changedthentakenback(const std::vector<int32_t>& changed, const std::vector<char>& saved) {
+    dfile f(path);
+    ASSERT_EQ(f.open(), 0);
+    f.tr->start(1);
+    ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+    changeblocks(f, changed);
+    EXPECT_TRUE(bytes(path) != saved) << "the changed blocks went out";
+    f.tr->finish(0, 0, 0);
+    EXPECT_FALSE(exists(jpath));
+    EXPECT_TRUE(bytes(path) == saved) << "the file is as it was";
   }
 
   // A new file with the slot and its counter record (transaction 0).
@@ -1541,15 +1556,7 @@ TEST_F(Journal, OriginalsReadInSpansWithGapsAreEachBlocksOwn) {
     b += gap + 1;
   }
   ASSERT_LT(changed.back(), blocks) << "the file is long enough: " << blocks << " blocks";
-  dfile f(path);
-  ASSERT_EQ(f.open(), 0);
-  f.tr->start(1);
-  ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
-  changeblocks(f, changed);
-  EXPECT_TRUE(bytes(path) != saved) << "the changed blocks went out";
-  f.tr->finish(0, 0, 0);
-  EXPECT_FALSE(exists(jpath));
-  EXPECT_TRUE(bytes(path) == saved) << "the file is as it was";
+  changedthentakenback(changed, saved);
 }
 
 // A writer killed after two write-outs of one transaction (the second
@@ -1635,6 +1642,27 @@ TEST_F(Journal, EveryCountOfBlocksInOneOrTwoAppendsPlaysBack) {
       EXPECT_TRUE(bytes(path) == saved) << "the file is as it was: " << count << " + " << second;
     }
   }
+}
+
+// A write-out of hundreds of blocks handed over out of file order, some of
+// them changed twice (the journal puts them in order by the digits of their
+// numbers): every block's original is in the journal once, and the file
+// plays back as it was.
+TEST_F(Journal, AWriteOutOfManyBlocksOutOfOrderPlaysBack) {
+  makefile();
+  commit(40, 80);
+  const std::vector<char> saved = bytes(path);
+  const int32_t blocks = static_cast<int32_t>(saved.size() / kBlockSize) - 1;
+  constexpr int32_t kMany = 300;
+  ASSERT_GT(blocks, kMany) << "the file is long enough";
+  // Blocks 1..blocks in a scattered order (a step prime to their count),
+  // the first few again at the end.
+  int32_t step = 37;
+  while (std::gcd(step, blocks) != 1) ++step;
+  std::vector<int32_t> changed;
+  for (int32_t i = 0; i < blocks; ++i) changed.push_back(i * step % blocks + 1);
+  for (int32_t i = 0; i < 5; ++i) changed.push_back(changed[static_cast<std::size_t>(i)]);
+  changedthentakenback(changed, saved);
 }
 
 // A block changed again after its original went to the journal is not
@@ -1907,6 +1935,14 @@ TEST(JournalSum, SixteenSideBySideAreEachTheirOwnSum) {
   std::size_t starts[16];
   for (std::size_t k = 0; k < 16; ++k) starts[k] = (15 - k) * (kBlockSize + 64) + k * 5 % 11;
   expectlanes<16>(16, starts, tqjournal::fnv16);
+}
+
+// Thirty-two likewise: the runs of each half of a vector in scattered order,
+// some before the first, over lengths below, at and past 32 bytes.
+TEST(JournalSum, ThirtyTwoSideBySideAreEachTheirOwnSum) {
+  std::size_t starts[32];
+  for (std::size_t k = 0; k < 32; ++k) starts[k] = (k * 13 % 32) * (kBlockSize + 64) + k * 5 % 11;
+  expectlanes<32>(32, starts, tqjournal::fnv32);
 }
 
 // Eight whose runs lie before the first one as well as after it, and in two
