@@ -812,7 +812,8 @@ void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar ke
         }
         break;
       case kInteger:
-        fitinteger(v, T, S, keepsub);
+        // A null holds no number to bound: it stays null.
+        if (!v.isnull()) fitinteger(v, T, S, keepsub);
         break;
       case kList: {
         fldval& held = mVals[i];

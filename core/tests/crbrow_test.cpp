@@ -491,6 +491,17 @@ TEST(CrbRow, PutfvalAppliesTheFieldsTypeRules) {
   ASSERT_EQ(n, 10);
   EXPECT_EQ(p[0], 'a');
   EXPECT_EQ(p[9], 'q');
+  // A null has no number to clamp: the short integer field keeps it, in
+  // memory and as the null item of its byte type once packed.
+  fldval none;
+  none.setnull(kInteger, 0);
+  r->putfval(1, none);
+  r->getfval(1, 127, 255, got);
+  EXPECT_TRUE(got.isnull());
+  r->recunset(0, 0);
+  EXPECT_EQ(recof(*r)[1], 0x40 | dftByte);
+  r->getfval(1, 127, 255, got);
+  EXPECT_TRUE(got.isnull());
 }
 
 TEST(CrbRow, UnsetItemReferenceDropsTheWrite) {
