@@ -761,6 +761,17 @@ void tqdmanager::prefetch(tqdbase* db, short segment, int32_t block) const {
   file->prefetch(byteof(block), kBlockSize);
 }
 
+void tqdmanager::passedby(tqdbase* db, short segment, int32_t block) {
+  const qfile* file = db ? db->segfile(segment) : nullptr;
+  if (!file || block < 0 || block >= kMaxSegBlocks) return;
+  // (A pool with an unused entry takes that first.)
+  if (!mLru || !mLru->inuse) return;
+  blktype* e = lookup(file, block);
+  if (!e || e == mLru || e->dirty || e->holds != 0 || e->headof) return;
+  useunlink(e);
+  uselinktail(e);
+}
+
 bool tqdmanager::multiread(tqtrans* tr, tqdbase* db, short segment, int32_t block, blktype* entry) {
   qfile* file = db->segfile(segment);
   // A read that continues a file read in order reads twice as far ahead as

@@ -188,6 +188,12 @@ class tqdmanager {
   // soon does not wait for memory (a walk in an index's order reads its
   // records so). Nothing is read, taken or changed.
   void prefetch(tqdbase* db, short segment, int32_t block) const;
+  // A cached block a walk in order has read to its end and is unlikely to
+  // come back to: clean and held by nobody, it becomes the first entry the
+  // pool takes again (a take then finds it at once, where it would walk
+  // past the dirty blocks a long transaction leaves behind, and blocks read
+  // again and again stay). Nothing is read or changed.
+  void passedby(tqdbase* db, short segment, int32_t block);
   // A block read for one look at its bytes, copied into the caller's
   // kBlockSize bytes from its segment's mapping without taking an entry (a
   // walk over records scattered through the file would push out of the

@@ -1986,6 +1986,7 @@ int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, c
   }
   const filptr rec = entryptr(d, pos.offset);
   const int32_t seq = xlongat(d + pos.offset);
+  const filptr was = row->currpos();
   // The leaf stays in the cache while its record is read.
   man->holdblk(d);
   const int16_t r = mSlot->readrec(trans, row, rec, wait);
@@ -1993,6 +1994,11 @@ int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, c
   if (r == 0 && row->seqno() == seq) {
     // The key the row was read with, as loadbuf makes it.
     ctoxlongC(seq, row->newkey(ib));
+    // Records are stored in their order: a walk that moves on to another
+    // block seldom comes back to the one before, which the pool then takes
+    // first.
+    if (!isnullptr(was) && (was.segment != rec.segment || was.block != rec.block))
+      man->passedby(db, was.segment, was.block);
     return answer(trans, 0);
   }
   if (r != 0) {
@@ -2059,7 +2065,14 @@ bool tqindex::stepleaf(tqtrans* trans, uchar*& d, short n, filptr& pos) {
   // From the path's end, an entry of the leaf d (n entries) with none
   // after it in the leaf but a child entry or the edge, as findnextprev
   // steps on from there. On a file steady the end needs no second look.
-  if (stepfromleaf(1, trans, d, n, pos) && (isnullptr(pos) || (pos.offset != -1 && d))) return true;
+  // The walk does not come back to the leaf it leaves: the pool takes it
+  // first.
+  const filptr left = blockof(mPath[mDepth - 1]);
+  if (stepfromleaf(1, trans, d, n, pos) && (isnullptr(pos) || (pos.offset != -1 && d))) {
+    if (!isnullptr(pos) && (pos.segment != left.segment || pos.block != left.block))
+      dbase()->manager()->passedby(dbase(), left.segment, left.block);
+    return true;
+  }
   trans->clearerr();
   return false;
 }

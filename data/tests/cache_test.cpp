@@ -1067,6 +1067,70 @@ TEST_F(BlockCache, TheDirtyBlocksPassedMoveToTheFrontInTheirOrder) {
   man->deldbase(db, 0);
 }
 
+// A block a walk in file order has passed becomes the first one a read
+// takes, when it is clean, nobody holds it and the pool has no unused
+// entry; a dirty, held or header block, one not cached, or any block of a
+// pool with room stays where it was. Reads go backwards, so that none reads
+// ahead.
+TEST_F(BlockCache, APassedCleanBlockIsTheFirstTakenAndNoOtherMoves) {
+  const int32_t n = kCacheBlocks;
+  struct passcase {
+    const char* name;
+    int32_t read;   // blocks read, from 20 + read down to 21
+    int32_t block;  // the block passed (0: the header)
+    bool dirty;
+    bool held;
+    bool moves;
+  };
+  const passcase cases[] = {
+      {"clean", n, 25, false, false, true},
+      {"dirty", n, 25, true, false, false},
+      {"held", n, 25, false, true, false},
+      {"the header", n, 0, false, false, false},
+      {"not cached", n, n + 30, false, false, false},
+      {"a pool with room", 100, 25, false, false, false},
+  };
+  for (const passcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    tqdbase* db = sized("pass.df1", n + 40);
+    auto tr = trans();
+    for (int32_t b = 20 + c.read; b > 20; --b) ASSERT_EQ(tagof(db, tr.get(), b), b);
+    ASSERT_TRUE(db->readhead(tr.get(), 1, 0));
+    blktype* e = nullptr;
+    for (short i = 0; i < man->blockcount(); ++i)
+      if (man->entry(i)->inuse && man->entry(i)->file == db->segfile(1) && man->entry(i)->blockno == c.block)
+        e = man->entry(i);
+    ASSERT_EQ(e != nullptr, c.block != n + 30);
+    if (c.block == 0) {
+      ASSERT_NE(e->headof, nullptr);
+    }
+    if (c.dirty) man->writeblk(e->data);
+    if (c.held) man->holdblk(e->data);
+    std::vector<blktype*> before;
+    for (blktype* x = man->mostrecent(); x; x = x->unext) before.push_back(x);
+    man->passedby(db, 1, c.block);
+    std::vector<blktype*> after;
+    for (blktype* x = man->mostrecent(); x; x = x->unext) after.push_back(x);
+    if (c.moves) {
+      std::erase(before, e);
+      before.push_back(e);
+    }
+    // The others keep their order, and the list stays linked both ways.
+    EXPECT_EQ(after, before);
+    for (blktype* x = man->mostrecent(); x; x = x->unext)
+      if (x->unext) {
+        ASSERT_EQ(x->unext->uprev, x);
+      }
+    // The next block read takes the passed block's entry, or another's.
+    ASSERT_EQ(tagof(db, tr.get(), 5), 5);
+    EXPECT_EQ(cached(db, c.block), !c.moves && e != nullptr);
+    if (c.held) man->relblk(e->data);
+    tr->finish(0, 0, 0);
+    man->deldbase(db, 0);
+    fs::remove(path("pass.df1"));
+  }
+}
+
 // A data file closed and another opened whose segment object takes the
 // freed one's address (the allocator hands the same memory back), with the
 // same bytes in a block the closed file's index had found sound and with

@@ -775,6 +775,63 @@ TEST_F(FindFile, AReadThatFailsAtALeafsEdgeIsTheStepsFailure) {
   }
 }
 
+// A scan of the sequence index in a full pool hands each record block and
+// each leaf it leaves to the pool: the block becomes the first the pool
+// takes (the record block after the leaf when a step leaves both). Every
+// block of the file stays cached, so that no read takes an entry between.
+TEST_F(FindFile, AScanHandsTheBlocksItLeavesToThePoolToTakeFirst) {
+  dfile& f = newfile("ps.df1", man.get(), client, false);
+  tqindex* const ix = f.index(-1);
+  ASSERT_NE(ix, nullptr);
+  for (int32_t k = 1; k <= 3 * ix->epb(); ++k) {
+    int32_t seq = 0;
+    ASSERT_EQ(f.insert(thing{"passed by", k}, seq), 0);
+  }
+  // The pool's unused entries filled with clean blocks of another file.
+  ASSERT_EQ(create("filler.df1"), 0);
+  tqdbase* const filler = open("filler.df1");
+  tqtrans tr(man.get(), client, nullptr, nullptr);
+  for (int32_t b = 1; !man->leastrecent()->inuse; ++b) {
+    void* d = nullptr;
+    ASSERT_TRUE(man->readzeros(&tr, filler, 1, b, d));
+  }
+  const auto first = [&](const filptr& block) {
+    const blktype* e = man->leastrecent();
+    return e->file == f.db->segfile(block.segment) && e->blockno == block.block;
+  };
+  const auto second = [&](const filptr& block) {
+    const blktype* e = man->leastrecent()->uprev;
+    return e->file == f.db->segfile(block.segment) && e->blockno == block.block;
+  };
+  f.row->recset(0);
+  ASSERT_EQ(f.find(0, -1), 0);
+  filptr was = f.row->currpos();
+  filptr leaf = ix->pathat(ix->depth());
+  int32_t blocks = 0, leaves = 0, steps = 0;
+  int16_t r = f.scanstep(-1);
+  for (; r == 0; r = f.scanstep(-1), ++steps) {
+    const filptr at = f.row->currpos();
+    const filptr now = ix->pathat(ix->depth());
+    const bool newblock = at.segment != was.segment || at.block != was.block;
+    const bool newleaf = now.segment != leaf.segment || now.block != leaf.block;
+    if (newblock) {
+      EXPECT_TRUE(first(was)) << steps;
+      ++blocks;
+    }
+    if (newleaf) {
+      EXPECT_TRUE(newblock ? second(leaf) : first(leaf)) << steps;
+      ++leaves;
+    }
+    was = at;
+    leaf = now;
+  }
+  EXPECT_EQ(r, tqindex::kNone);
+  EXPECT_EQ(steps + 1, 3 * ix->epb());
+  EXPECT_GE(leaves, 2);
+  EXPECT_GT(blocks, leaves);
+  man->deldbase(filler, 0);
+}
+
 // A scan of the sequence index three levels deep, its leaves thinned
 // unevenly by deletes (some emptied), walked by the scan's step with and
 // without a sieve: it keeps what the walk by the find keeps, in order.
