@@ -1071,17 +1071,8 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
   if (!isnullptr(mTail)) {
     bool full = false;
     if (appendtail(trans, newkey, record, full)) return 0;
-    // The last leaf is full and the key goes past its last: the path a
-    // descent would make is the one in hand. The split reads and checks it
-    // first; a path that no longer leads there changes nothing, and the
-    // insert descends.
-    if (full) {
-      bool stale = false;
-      const int16_t r = split(trans, newkey, record, static_cast<short>(kEntryStart + mEpb * mEntlen), &stale);
-      if (!stale) return r;
-      ++mStalepaths;
-      clearpath();
-    }
+    int16_t r = 0;
+    if (full && splittail(trans, newkey, record, r)) return r;
   }
   filptr pos;
   uchar* d = nullptr;
@@ -1149,16 +1140,37 @@ bool tqindex::appendtail(tqtrans* trans, const uchar* const* keys, const filptr*
   return true;
 }
 
+bool tqindex::splittail(tqtrans* trans, const uchar* key, const filptr& record, int16_t& result) {
+  // The path a descent would make is the one in hand. The split reads and
+  // checks it first; a path that no longer leads there changes nothing.
+  bool stale = false;
+  result = split(trans, key, record, static_cast<short>(kEntryStart + mEpb * mEntlen), &stale);
+  if (!stale) return true;
+  ++mStalepaths;
+  clearpath();
+  result = 0;
+  return false;
+}
+
 int16_t tqindex::insertrun(tqtrans* trans, const uchar* const* keys, const filptr* records, int32_t count) {
   for (int32_t i = 0; i < count;) {
     // The checks and the first entry of an empty index are insertind's; a
-    // run goes onto the last leaf while it has room.
+    // run goes onto the last leaf while it has room, and a last leaf found
+    // full splits along the path in hand, as insertind splits it (the
+    // failed append has let go of the last leaf insertind would look at,
+    // and insertind would descend).
     int32_t taken = 0;
     bool full = false;
     if (!trans->geterr() && !mStandin && !isnullptr(mRoot) && !isnullptr(mTail) && !refused(trans)) {
       indexop op(this);
       if (appendtail(trans, keys + i, records + i, count - i, taken, full)) {
         i += taken;
+        continue;
+      }
+      int16_t r = 0;
+      if (full && splittail(trans, keys[i], records[i], r)) {
+        if (r) return r;
+        ++i;
         continue;
       }
     }

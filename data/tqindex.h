@@ -463,6 +463,11 @@ class tqindex {
   // With stale, a path that does not lead to the leaf (or cannot be read)
   // is no damage: true in *stale, nothing changed.
   int16_t split(tqtrans* trans, const uchar* key, const filptr& record, short place, bool* stale = nullptr);
+  // Splits the last leaf, which appendtail found full with the key past its
+  // last, along the path in hand to add the entry: true with split's answer
+  // in result; false, nothing changed, when that path no longer leads there
+  // (the entry then goes in by a descent).
+  bool splittail(tqtrans* trans, const uchar* key, const filptr& record, int16_t& result);
   // After a split of the last leaf alone that added a key past every
   // other: the path and the tail moved to where the leaf now stands.
   void keeprightedge();

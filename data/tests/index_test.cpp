@@ -174,6 +174,18 @@ class IndexFile : public ::testing::Test {
   }
   int16_t insert(int32_t k) { return ix->insertind(tr.get(), keyof(k).data(), recof(k)); }
   int16_t remove(int32_t k) { return ix->deleteind(tr.get(), keyof(k).data(), recof(k)); }
+  // The keys of first to first + n - 1 added as one run.
+  int16_t insertrun(int32_t first, int32_t n) {
+    std::vector<bytes> held;
+    std::vector<const uchar*> keyptrs;
+    std::vector<filptr> records;
+    for (int32_t k = first; k < first + n; ++k) {
+      held.push_back(keyof(k));
+      records.push_back(recof(k));
+    }
+    for (const bytes& key : held) keyptrs.push_back(key.data());
+    return ix->insertrun(tr.get(), keyptrs.data(), records.data(), n);
+  }
 
   // The entries in key order through the first entry and the steps, as
   // the numbers whose keys they hold; and the same walking backwards.
@@ -447,7 +459,9 @@ TEST_F(IndexFile, SplitsOfTheWidestKeys) {
 // alone leaves the path on the right edge as a descent would make it, and
 // the next insert appends there without one; a split that reaches further
 // up, or the root's, leaves no path. The file is byte for byte the one
-// whose every insert descends.
+// whose every insert descends, and the one of runs (insertrun) of lengths
+// that end inside a leaf, at its end and past several, whose last leaf
+// found full splits along the path in hand.
 TEST_F(IndexFile, KeysAddedInOrderKeepTheRightEdgeAcrossSplits) {
   struct shape {
     const char* name;
@@ -457,6 +471,15 @@ TEST_F(IndexFile, KeysAddedInOrderKeepTheRightEdgeAcrossSplits) {
   const shape shapes[] = {{"sequence", [this] { seqindex(); }, 5000},
                           {"integer", [this] { intindex(); }, 3000},
                           {"widest", [this] { wideindex(); }, 400}};
+  // The file filled commits and holds every key in order in a sound tree.
+  auto settle = [&](const shape& sh) {
+    commit();
+    keys.clear();
+    EXPECT_EQ(checktree(), ix->pendblk());
+    std::vector<int32_t> all(static_cast<size_t>(sh.count));
+    for (int32_t k = 1; k <= sh.count; ++k) all[static_cast<size_t>(k - 1)] = k;
+    EXPECT_EQ(walk(), all);
+  };
   // Fills a new file; with descend, a search past every key follows each
   // insert (it drops the path, so that the next insert descends), after
   // the path the insert left is compared with the search's.
@@ -481,12 +504,20 @@ TEST_F(IndexFile, KeysAddedInOrderKeepTheRightEdgeAcrossSplits) {
         ASSERT_EQ(ix->pathat(l).offset, left[l - 1].offset) << k << " level " << l;
       }
     }
-    commit();
-    keys.clear();
-    EXPECT_EQ(checktree(), ix->pendblk());
-    std::vector<int32_t> all(static_cast<size_t>(sh.count));
-    for (int32_t k = 1; k <= sh.count; ++k) all[static_cast<size_t>(k - 1)] = k;
-    EXPECT_EQ(walk(), all);
+    settle(sh);
+  };
+  // Fills a new file in runs of the lengths given, taken in turn.
+  auto fillruns = [&](const shape& sh, const std::vector<int32_t>& runs) {
+    TearDown();
+    SetUp();
+    sh.make();
+    for (int32_t k = 1, r = 0; k <= sh.count; ++r) {
+      const int32_t n = std::min(runs[static_cast<size_t>(r) % runs.size()], sh.count - k + 1);
+      ASSERT_EQ(insertrun(k, n), 0) << k;
+      k += n;
+    }
+    EXPECT_EQ(ix->stalepaths(), 0);
+    settle(sh);
   };
   auto image = [&] {
     std::ifstream in(path, std::ios::binary);
@@ -502,55 +533,63 @@ TEST_F(IndexFile, KeysAddedInOrderKeepTheRightEdgeAcrossSplits) {
     EXPECT_GT(dropped, 0) << "a split further up drops it";
     EXPECT_EQ(kept, keptdescending);
     EXPECT_TRUE(appended == image()) << "the file differs from the one of descents";
+    const int32_t epb = ix->epb();
+    fillruns(sh, {1, 3, epb - 1, epb, 2 * epb + 5, 500});
+    EXPECT_TRUE(appended == image()) << "the file of runs differs from the one of single inserts";
   }
 }
 
 // Another opening of the index in this process changes the tree without a
 // new generation: the right edge this one keeps no longer leads to the last
 // leaf when that leaf is full, and the split that follows descends instead
-// of taking the index as damaged.
+// of taking the index as damaged, for a single insert as for a run.
 TEST_F(IndexFile, AKeptRightEdgeAnotherOpeningMovedIsSearchedAgain) {
-  seqindex();
-  const short epb = ix->epb();
-  // Three leaves, the last full, this opening's path on the right edge.
-  int32_t k = 1;
-  for (; k <= 2 * epb + 1; ++k) ASSERT_EQ(insert(k), 0);
-  ASSERT_EQ(ix->depth(), 2);
-  uchar ok = 0;
-  tqindex other(tr.get(), slot.get(), kIndexNo, filptr{}, ok);
-  ASSERT_EQ(ok, 1);
-  secondopening(other);
-  // The other opening splits the last leaf twice (its parent's entry for
-  // the leaf moves two places on) and fills it again.
-  std::vector<int32_t> all;
-  for (int32_t i = 1; i < k; ++i) all.push_back(i);
-  for (int splits = 0; splits < 2;) {
-    const int32_t blocks = other.pendblk();
-    ASSERT_EQ(other.insertind(tr.get(), keyof(k).data(), recof(k)), 0);
-    all.push_back(k++);
-    if (other.pendblk() != blocks) ++splits;
+  for (const int32_t run : {0, 5}) {
+    SCOPED_TRACE(run ? "a run" : "a single insert");
+    TearDown();
+    SetUp();
+    seqindex();
+    const short epb = ix->epb();
+    // Three leaves, the last full, this opening's path on the right edge.
+    int32_t k = 1;
+    for (; k <= 2 * epb + 1; ++k) ASSERT_EQ(insert(k), 0);
+    ASSERT_EQ(ix->depth(), 2);
+    uchar ok = 0;
+    tqindex other(tr.get(), slot.get(), kIndexNo, filptr{}, ok);
+    ASSERT_EQ(ok, 1);
+    secondopening(other);
+    // The other opening splits the last leaf twice (its parent's entry for
+    // the leaf moves two places on) and fills it again.
+    std::vector<int32_t> all;
+    for (int32_t i = 1; i < k; ++i) all.push_back(i);
+    for (int splits = 0; splits < 2;) {
+      const int32_t blocks = other.pendblk();
+      ASSERT_EQ(other.insertind(tr.get(), keyof(k).data(), recof(k)), 0);
+      all.push_back(k++);
+      if (other.pendblk() != blocks) ++splits;
+    }
+    while (true) {
+      filptr pos;
+      uchar* d = nullptr;
+      other.findind(tr.get(), keyof(k).data(), pos, d);
+      ASSERT_NE(d, nullptr);
+      if (xwordat(d + 4) == epb) break;
+      ASSERT_EQ(other.insertind(tr.get(), keyof(k).data(), recof(k)), 0);
+      all.push_back(k++);
+    }
+    // This opening still holds the edge it kept, to the leaf now full.
+    ASSERT_EQ(ix->depth(), 2);
+    ASSERT_EQ(ix->pathat(2).offset, -1);
+    const int32_t stale = ix->stalepaths();
+    ASSERT_EQ(run ? insertrun(k, run) : insert(k), 0);
+    for (int32_t i = k; i < k + std::max(run, 1); ++i) all.push_back(i);
+    EXPECT_EQ(ix->stalepaths(), stale + 1) << "the kept edge was not tried and found moved";
+    EXPECT_EQ(ix->damaged(), 0);
+    keys.clear();
+    // Each opening counts the blocks it made.
+    EXPECT_EQ(checktree(), ix->blkcount() + ix->pendblk() + other.blkcount() + other.pendblk());
+    EXPECT_EQ(walk(), all);
   }
-  while (true) {
-    filptr pos;
-    uchar* d = nullptr;
-    other.findind(tr.get(), keyof(k).data(), pos, d);
-    ASSERT_NE(d, nullptr);
-    if (xwordat(d + 4) == epb) break;
-    ASSERT_EQ(other.insertind(tr.get(), keyof(k).data(), recof(k)), 0);
-    all.push_back(k++);
-  }
-  // This opening still holds the edge it kept, to the leaf now full.
-  ASSERT_EQ(ix->depth(), 2);
-  ASSERT_EQ(ix->pathat(2).offset, -1);
-  const int32_t stale = ix->stalepaths();
-  ASSERT_EQ(insert(k), 0);
-  all.push_back(k);
-  EXPECT_EQ(ix->stalepaths(), stale + 1) << "the kept edge was not tried and found moved";
-  EXPECT_EQ(ix->damaged(), 0);
-  keys.clear();
-  // Each opening counts the blocks it made.
-  EXPECT_EQ(checktree(), ix->blkcount() + ix->pendblk() + other.blkcount() + other.pendblk());
-  EXPECT_EQ(walk(), all);
 }
 
 // Another opening deletes in the leaf this opening's path ends at, with no
