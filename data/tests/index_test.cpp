@@ -646,14 +646,38 @@ TEST_F(IndexFile, DeletesByAnotherOpeningInTheLeafThePathEndsAtAreSeen) {
 // Insertions and deletions at random against a sorted model: after each
 // round the entries walk in the model's order both ways, every key is found
 // with its record, the tree keeps its shape and its block count.
-class IndexRandom : public IndexFile, public ::testing::WithParamInterface<int> {};
+class IndexRandom : public IndexFile, public ::testing::WithParamInterface<int> {
+ protected:
+  // The index of the parameter's keys: the sequence number, an integer,
+  // the widest.
+  void paramindex() {
+    switch (GetParam()) {
+      case 0: seqindex(); break;
+      case 1: intindex(); break;
+      default: wideindex(); break;
+    }
+  }
+  // The tree after a round: its shape and block count, the entries in the
+  // model's order both ways, every key found with its record.
+  void matchesmodel(const std::set<int32_t>& model, int round) {
+    keys.clear();
+    const int blocks = checktree();
+    EXPECT_EQ(blocks, ix->pendblk()) << "round " << round;
+    const std::vector<int32_t> want(model.begin(), model.end());
+    ASSERT_EQ(walk(), want) << "round " << round;
+    EXPECT_EQ(walk(0), std::vector<int32_t>(want.rbegin(), want.rend()));
+    for (int32_t k : want) {
+      filptr rec;
+      uchar found = 0;
+      ASSERT_TRUE(ix->findind(tr.get(), keyof(k).data(), rec, found, 0, 0));
+      EXPECT_TRUE(found) << k;
+      EXPECT_EQ(rec.block, recof(k).block);
+    }
+  }
+};
 
 TEST_P(IndexRandom, MatchesASortedModel) {
-  switch (GetParam()) {
-    case 0: seqindex(); break;
-    case 1: intindex(); break;
-    default: wideindex(); break;
-  }
+  paramindex();
   std::mt19937 rng(static_cast<unsigned>(100 + GetParam()));
   std::set<int32_t> model;
   const int rounds = 12;
@@ -686,19 +710,8 @@ TEST_P(IndexRandom, MatchesASortedModel) {
         model.erase(model.begin());
       }
     }
-    keys.clear();
-    const int blocks = checktree();
-    EXPECT_EQ(blocks, ix->pendblk()) << "round " << round;
-    const std::vector<int32_t> want(model.begin(), model.end());
-    ASSERT_EQ(walk(), want) << "round " << round;
-    EXPECT_EQ(walk(0), std::vector<int32_t>(want.rbegin(), want.rend()));
-    for (int32_t k : want) {
-      filptr rec;
-      uchar found = 0;
-      ASSERT_TRUE(ix->findind(tr.get(), keyof(k).data(), rec, found, 0, 0));
-      EXPECT_TRUE(found) << k;
-      EXPECT_EQ(rec.block, recof(k).block);
-    }
+    matchesmodel(model, round);
+    if (HasFatalFailure()) return;
     commit();
   }
   EXPECT_EQ(checktree(), 1) << "the root stays, without entries";
@@ -714,11 +727,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, IndexRandom, ::testing::Values(0, 1, 2),
 // names another record under the key, searches as before: the tree and a
 // sorted model agree after every round, over three levels of blocks.
 TEST_P(IndexRandom, ADeleteWhereTheLastSearchEndedMatchesASortedModel) {
-  switch (GetParam()) {
-    case 0: seqindex(); break;
-    case 1: intindex(); break;
-    default: wideindex(); break;
-  }
+  paramindex();
   std::mt19937 rng(static_cast<unsigned>(200 + GetParam()));
   std::set<int32_t> model;
   for (int32_t k = 1; k <= 3000; k += 2) {
@@ -771,11 +780,7 @@ TEST_P(IndexRandom, ADeleteWhereTheLastSearchEndedMatchesASortedModel) {
 // after every round walks in the model's order both ways, finds every key
 // with its record and keeps its shape and its block count.
 TEST_P(IndexRandom, RunsAppendedBetweenDeletesMatchASortedModel) {
-  switch (GetParam()) {
-    case 0: seqindex(); break;
-    case 1: intindex(); break;
-    default: wideindex(); break;
-  }
+  paramindex();
   std::mt19937 rng(static_cast<unsigned>(300 + GetParam()));
   std::set<int32_t> model;
   const int32_t epb = ix->epb();
@@ -810,18 +815,8 @@ TEST_P(IndexRandom, RunsAppendedBetweenDeletesMatchASortedModel) {
           break;
       }
     }
-    keys.clear();
-    EXPECT_EQ(checktree(), ix->pendblk()) << "round " << round;
-    const std::vector<int32_t> want(model.begin(), model.end());
-    ASSERT_EQ(walk(), want) << "round " << round;
-    EXPECT_EQ(walk(0), std::vector<int32_t>(want.rbegin(), want.rend()));
-    for (int32_t k : want) {
-      filptr rec;
-      uchar found = 0;
-      ASSERT_TRUE(ix->findind(tr.get(), keyof(k).data(), rec, found, 0, 0));
-      EXPECT_TRUE(found) << k;
-      EXPECT_EQ(rec.block, recof(k).block);
-    }
+    matchesmodel(model, round);
+    if (HasFatalFailure()) return;
     commit();
   }
   EXPECT_GE(deepest, 3);
