@@ -385,10 +385,15 @@ TEST_F(AtomicLarge, AStatementChangingTheTableItWalksFailsWhole) {
   const int64_t count = std::stoll(whole.data[0][0]);
   const int64_t sum = std::stoll(whole.data[0][1]);
   const std::string least = whole.data[0][2];
+  // Also a walk of the table with a search of its index for each record
+  // it passes, in the same file.
   const auto look = [&] {
     const result r = ok("SELECT COUNT(*), SUM(v) FROM big WHERE k > 0");
-    return state() + (r.data.empty() ? std::string() : " " + r.data[0][0] + "/" + r.data[0][1]);
+    const result j = ok("SELECT COUNT(*), SUM(b.v - a.v) FROM big a, big b WHERE a.k = b.k AND a.g < 100");
+    return state() + (r.data.empty() ? std::string() : " " + r.data[0][0] + "/" + r.data[0][1]) +
+           (j.data.empty() ? std::string() : " " + j.data[0][0] + "/" + j.data[0][1]);
   };
+  const std::string pairs = " " + std::to_string(rows) + "/0";
   const struct {
     std::string statement;
     int64_t added;   // records
@@ -402,7 +407,7 @@ TEST_F(AtomicLarge, AStatementChangingTheTableItWalksFailsWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.statement);
     const std::string total = std::to_string(count + c.added) + "/" + std::to_string(sum + c.raised);
-    failspread(c.statement.c_str(), static_cast<int32_t>(rows), look, total + "/" + least + " " + total);
+    failspread(c.statement.c_str(), static_cast<int32_t>(rows), look, total + "/" + least + " " + total + pairs);
     if (HasFailure()) return;
     ok(c.undo);
     std::filesystem::remove(path + ".before");
