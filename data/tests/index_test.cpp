@@ -646,14 +646,38 @@ TEST_F(IndexFile, DeletesByAnotherOpeningInTheLeafThePathEndsAtAreSeen) {
 // Insertions and deletions at random against a sorted model: after each
 // round the entries walk in the model's order both ways, every key is found
 // with its record, the tree keeps its shape and its block count.
-class IndexRandom : public IndexFile, public ::testing::WithParamInterface<int> {};
+class IndexRandom : public IndexFile, public ::testing::WithParamInterface<int> {
+ protected:
+  // The index of the parameter's keys: the sequence number, an integer,
+  // the widest.
+  void paramindex() {
+    switch (GetParam()) {
+      case 0: seqindex(); break;
+      case 1: intindex(); break;
+      default: wideindex(); break;
+    }
+  }
+  // The tree after a round: its shape and block count, the entries in the
+  // model's order both ways, every key found with its record.
+  void matchesmodel(const std::set<int32_t>& model, int round) {
+    keys.clear();
+    const int blocks = checktree();
+    EXPECT_EQ(blocks, ix->pendblk()) << "round " << round;
+    const std::vector<int32_t> want(model.begin(), model.end());
+    ASSERT_EQ(walk(), want) << "round " << round;
+    EXPECT_EQ(walk(0), std::vector<int32_t>(want.rbegin(), want.rend()));
+    for (int32_t k : want) {
+      filptr rec;
+      uchar found = 0;
+      ASSERT_TRUE(ix->findind(tr.get(), keyof(k).data(), rec, found, 0, 0));
+      EXPECT_TRUE(found) << k;
+      EXPECT_EQ(rec.block, recof(k).block);
+    }
+  }
+};
 
 TEST_P(IndexRandom, MatchesASortedModel) {
-  switch (GetParam()) {
-    case 0: seqindex(); break;
-    case 1: intindex(); break;
-    default: wideindex(); break;
-  }
+  paramindex();
   std::mt19937 rng(static_cast<unsigned>(100 + GetParam()));
   std::set<int32_t> model;
   const int rounds = 12;
@@ -686,19 +710,8 @@ TEST_P(IndexRandom, MatchesASortedModel) {
         model.erase(model.begin());
       }
     }
-    keys.clear();
-    const int blocks = checktree();
-    EXPECT_EQ(blocks, ix->pendblk()) << "round " << round;
-    const std::vector<int32_t> want(model.begin(), model.end());
-    ASSERT_EQ(walk(), want) << "round " << round;
-    EXPECT_EQ(walk(0), std::vector<int32_t>(want.rbegin(), want.rend()));
-    for (int32_t k : want) {
-      filptr rec;
-      uchar found = 0;
-      ASSERT_TRUE(ix->findind(tr.get(), keyof(k).data(), rec, found, 0, 0));
-      EXPECT_TRUE(found) << k;
-      EXPECT_EQ(rec.block, recof(k).block);
-    }
+    matchesmodel(model, round);
+    if (HasFatalFailure()) return;
     commit();
   }
   EXPECT_EQ(checktree(), 1) << "the root stays, without entries";
@@ -714,11 +727,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, IndexRandom, ::testing::Values(0, 1, 2),
 // names another record under the key, searches as before: the tree and a
 // sorted model agree after every round, over three levels of blocks.
 TEST_P(IndexRandom, ADeleteWhereTheLastSearchEndedMatchesASortedModel) {
-  switch (GetParam()) {
-    case 0: seqindex(); break;
-    case 1: intindex(); break;
-    default: wideindex(); break;
-  }
+  paramindex();
   std::mt19937 rng(static_cast<unsigned>(200 + GetParam()));
   std::set<int32_t> model;
   for (int32_t k = 1; k <= 3000; k += 2) {
@@ -762,6 +771,56 @@ TEST_P(IndexRandom, ADeleteWhereTheLastSearchEndedMatchesASortedModel) {
     ASSERT_EQ(walk(), want) << "round " << round;
     commit();
   }
+}
+
+// Runs of keys past every other (insertrun), of lengths that end inside a
+// leaf, at its end and past several, between deletes at random and deletes
+// of the last keys (which thin, empty and dissolve the leaves at the right
+// edge the runs' path goes through): the tree grows a level and more, and
+// after every round walks in the model's order both ways, finds every key
+// with its record and keeps its shape and its block count.
+TEST_P(IndexRandom, RunsAppendedBetweenDeletesMatchASortedModel) {
+  paramindex();
+  std::mt19937 rng(static_cast<unsigned>(300 + GetParam()));
+  std::set<int32_t> model;
+  const int32_t epb = ix->epb();
+  const int32_t lengths[] = {1, 2, epb - 1, epb, epb + 1, 3 * epb + 2};
+  int32_t next = 1;
+  short deepest = 0;
+  for (int round = 0; round < 16; ++round) {
+    for (int i = 0; i < 12; ++i) {
+      const int32_t n = lengths[rng() % std::size(lengths)];
+      ASSERT_EQ(insertrun(next, n), 0) << next;
+      for (int32_t k = next; k < next + n; ++k) model.insert(k);
+      next += n;
+      deepest = std::max(deepest, ix->depth());
+      switch (rng() % 3) {
+        case 0:
+          // The last keys go: the next run starts past the greatest taken.
+          for (int32_t j = static_cast<int32_t>(rng() % (2 * epb)); j > 0 && !model.empty(); --j) {
+            ASSERT_EQ(remove(*model.rbegin()), 0);
+            model.erase(std::prev(model.end()));
+          }
+          break;
+        case 1: {
+          for (int j = 0; j < 8 && !model.empty(); ++j) {
+            auto it = model.begin();
+            std::advance(it, static_cast<long>(rng() % model.size()));
+            ASSERT_EQ(remove(*it), 0) << *it;
+            model.erase(it);
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    matchesmodel(model, round);
+    if (HasFatalFailure()) return;
+    commit();
+  }
+  EXPECT_GE(deepest, 3);
+  EXPECT_EQ(ix->damaged(), 0);
 }
 
 TEST_F(IndexFile, SearchesAndStepsAtTheEnds) {
@@ -882,35 +941,41 @@ TEST_F(IndexFile, AnInsertWhoseCountCannotBeRightMovesEveryEntry) {
 }
 
 TEST_F(IndexFile, ASplitWithoutBlocksReportsAndLeavesTheIndexWhole) {
-  intindex();
-  for (int32_t k = 1; k <= 38; ++k) ASSERT_EQ(insert(k), 0);  // a full root
-  commit();
-  // The disk is full: the file cannot grow, and the blocks it has are used.
-  qfilefault full;
-  full.sizelimit = static_cast<int64_t>(fs::file_size(path));
-  qfile::setfault(full);
-  filptr spare;
-  uchar* data = nullptr;
-  int taken = 0;
-  while (db->alloc(tr.get(), spare, data) && taken < 1000) ++taken;
-  tr->clearerr();
-  const int32_t pend = ix->pendblk();
-  const int16_t r = insert(39);
-  EXPECT_NE(r, 0) << "the caller learns that the key is not stored";
-  EXPECT_GE(r, 100);
-  EXPECT_TRUE(ix->incomplete());
-  EXPECT_EQ(ix->pendblk(), pend) << "no block kept";
-  std::vector<int32_t> all;
-  for (int32_t k = 1; k <= 38; ++k) all.push_back(k);
-  EXPECT_EQ(walk(), all);
-  keys.clear();
-  EXPECT_EQ(checktree(), 1);
-  // With room again the split goes through.
-  qfile::clearfault();
-  tr->clearerr();
-  ASSERT_EQ(insert(39), 0);
-  all.push_back(39);
-  EXPECT_EQ(walk(), all);
+  // The key past the full root goes in alone, or first of a run.
+  for (const int32_t run : {0, 3}) {
+    SCOPED_TRACE(run ? "a run" : "a single insert");
+    TearDown();
+    SetUp();
+    intindex();
+    for (int32_t k = 1; k <= 38; ++k) ASSERT_EQ(insert(k), 0);  // a full root
+    commit();
+    // The disk is full: the file cannot grow, and the blocks it has are used.
+    qfilefault full;
+    full.sizelimit = static_cast<int64_t>(fs::file_size(path));
+    qfile::setfault(full);
+    filptr spare;
+    uchar* data = nullptr;
+    int taken = 0;
+    while (db->alloc(tr.get(), spare, data) && taken < 1000) ++taken;
+    tr->clearerr();
+    const int32_t pend = ix->pendblk();
+    const int16_t r = run ? insertrun(39, run) : insert(39);
+    EXPECT_NE(r, 0) << "the caller learns that the key is not stored";
+    EXPECT_GE(r, 100);
+    EXPECT_TRUE(ix->incomplete());
+    EXPECT_EQ(ix->pendblk(), pend) << "no block kept";
+    std::vector<int32_t> all;
+    for (int32_t k = 1; k <= 38; ++k) all.push_back(k);
+    EXPECT_EQ(walk(), all);
+    keys.clear();
+    EXPECT_EQ(checktree(), 1);
+    // With room again the split goes through.
+    qfile::clearfault();
+    tr->clearerr();
+    ASSERT_EQ(run ? insertrun(39, run) : insert(39), 0);
+    for (int32_t k = 39; k < 39 + std::max(run, 1); ++k) all.push_back(k);
+    EXPECT_EQ(walk(), all);
+  }
 }
 
 TEST_F(IndexFile, AForgedBlockMarksTheIndexDamaged) {

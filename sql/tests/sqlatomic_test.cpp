@@ -7,7 +7,8 @@
 // alone, read through its mapping, its commits left to the system. On such
 // a file, an INSERT ... SELECT and a DELETE over more blocks than the block
 // cache holds, which write blocks out part way, fail as whole at writes
-// spread over all they make. A DELETE through an index's range leaves the
+// spread over all they make, as do an UPDATE and an INSERT ... SELECT of
+// the table they walk. A DELETE through an index's range leaves the
 // records it does not take. A commit syncs only when a flush setting says
 // so.
 
@@ -363,6 +364,54 @@ TEST_F(AtomicLarge, ADeleteOfATenthOfMoreBlocksThanTheCacheFailsWhole) {
   const result left = ok("SELECT COUNT(*), SUM(v), MIN(s) FROM big WHERE g >= 100");
   failspread("DELETE FROM big WHERE g < 100", rows, [&] { return state(); },
              left.data[0][0] + "/" + left.data[0][1] + "/" + left.data[0][2]);
+}
+
+// Statements that walk a table larger than the cache in its stored order
+// and change the table they walk: an UPDATE of a tenth of its records in
+// place, and an INSERT ... SELECT of them into the same table, whose index
+// on k takes their entries past every other. The blocks the walk leaves go
+// back to the cache while the statement's own stay dirty in it: a failure
+// anywhere takes back every change, and the index reads every record.
+TEST_F(AtomicLarge, AStatementChangingTheTableItWalksFailsWhole) {
+  constexpr int kDoublings = 13;
+  constexpr int32_t kRows = kSeedRows << kDoublings;
+  fill("big", kDoublings);
+  ok("CREATE INDEX bigk ON big (k)");
+  ASSERT_GT(fileblocks(), 2 * kCacheBlocks);
+  const result part = ok("SELECT COUNT(*), SUM(v) FROM big WHERE g < 100");
+  const int64_t rows = std::stoll(part.data[0][0]);
+  const int64_t partsum = std::stoll(part.data[0][1]);
+  const result whole = ok("SELECT COUNT(*), SUM(v), MIN(s) FROM big");
+  const int64_t count = std::stoll(whole.data[0][0]);
+  const int64_t sum = std::stoll(whole.data[0][1]);
+  const std::string least = whole.data[0][2];
+  // Also a walk of the table with a search of its index for each record
+  // it passes, in the same file.
+  const auto look = [&] {
+    const result r = ok("SELECT COUNT(*), SUM(v) FROM big WHERE k > 0");
+    const result j = ok("SELECT COUNT(*), SUM(b.v - a.v) FROM big a, big b WHERE a.k = b.k AND a.g < 100");
+    return state() + (r.data.empty() ? std::string() : " " + r.data[0][0] + "/" + r.data[0][1]) +
+           (j.data.empty() ? std::string() : " " + j.data[0][0] + "/" + j.data[0][1]);
+  };
+  const std::string pairs = " " + std::to_string(rows) + "/0";
+  const struct {
+    std::string statement;
+    int64_t added;   // records
+    int64_t raised;  // the sum of v
+    const char* undo;
+  } cases[] = {
+      {"UPDATE big SET v = v + 1 WHERE g < 100", 0, rows, "UPDATE big SET v = v - 1 WHERE g < 100"},
+      {"INSERT INTO big SELECT k + " + std::to_string(kRows) + ", v, g + 1000, s FROM big WHERE g < 100", rows,
+       partsum, "DELETE FROM big WHERE g >= 1000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const std::string total = std::to_string(count + c.added) + "/" + std::to_string(sum + c.raised);
+    failspread(c.statement.c_str(), static_cast<int32_t>(rows), look, total + "/" + least + " " + total + pairs);
+    if (HasFailure()) return;
+    ok(c.undo);
+    std::filesystem::remove(path + ".before");
+  }
 }
 
 // A commit syncs when the group or the method stack's flush setting says
