@@ -21,6 +21,7 @@
 #include "data/dbcheck.h"
 #include "data/dmanager.h"
 #include "data/tqslot.h"
+#include "platform/locale.h"
 #include "platform/qfile.h"
 #include "sql/engine/sqlhandlers.h"
 #include "sql/tests/sqlfixture.h"
@@ -263,9 +264,19 @@ class AtomicLarge : public Atomic {
 // that the disk refuses is made smaller): it then makes the whole change,
 // and the file is put back. Last, the statement succeeds with only the
 // write after its last failing, in as many writes as counted, changing rows
-// records and leaving after and a sound file.
+// records and leaving after and a sound file. The runs share one clock, a
+// minute other than the filling's: each commit saves the slot directory's
+// record with the minute of the change, and a minute other than the one on
+// file moves the record's continuation, a few writes more; so every run
+// moves it alike (on the real clock, a run in the minute after the counted
+// one made more writes than counted).
 void AtomicLarge::failspread(const char* statement, int32_t rows, const std::function<std::string()>& look,
                              const std::string& after) {
+  static constexpr systemtime kClock{2026, 12, 29, 10, 30, 0};
+  struct fixedclock {
+    fixedclock() { setSystemTimeOverride(&kClock); }
+    ~fixedclock() { setSystemTimeOverride(nullptr); }
+  } clock;
   const std::string before = look();
   const std::string saved = path + ".before";
   ASSERT_EQ(CallBackSQL(kSqlLogoff, nullptr), 0);
