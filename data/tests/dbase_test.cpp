@@ -38,6 +38,18 @@ class DbaseLayout : public storefx {
     EXPECT_EQ(tr->finish(1, 0, 0), 0);
     man->deldbase(db, 0);
   }
+
+  // A new file whose blocks 1 to 3 are handed out, block 2 a record block in
+  // use (bytes of the pattern i * step + base): the block, as it was put.
+  std::vector<uchar> withblockinuse(const std::string& name, int step, int base) {
+    EXPECT_EQ(create(name), 0);
+    pokelong(name, 84, 4);  // blocks 1 to 3 handed out
+    std::vector<uchar> inuse(512);
+    for (int i = 0; i < 510; ++i) inuse[i] = static_cast<uchar>(i * step + base);
+    inuse[510] = inuse[511] = kMarkRecord;
+    poke(name, 2 * 512, inuse);
+    return inuse;
+  }
 };
 
 // --- golden images ---
@@ -251,12 +263,8 @@ TEST_F(DbaseLayout, ABrokenFreeListIsCutAndMarkedWithoutAnError) {
   for (const forged& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string name = std::string("b") + std::to_string(c.head.segment) + "_" + std::to_string(c.head.block);
-    ASSERT_EQ(create(name), 0);
-    pokelong(name, 84, 4);            // blocks 1 to 3 handed out
-    std::vector<uchar> inuse(512);
-    for (int i = 0; i < 510; ++i) inuse[i] = static_cast<uchar>(i * 7 + 1);
-    inuse[510] = inuse[511] = kMarkRecord;
-    poke(name, 2 * 512, inuse);
+    const std::vector<uchar> inuse = withblockinuse(name, 7, 1);
+    if (HasFailure()) return;
     pokeptr(name, 88, c.head);        // the list of segment 1
     tqdbase* db = open(name);
     auto tr = trans();
@@ -296,12 +304,8 @@ TEST_F(DbaseLayout, AFreeLinkLeadingOutOfTheListIsCutAtTheTakeAfterIt) {
   for (const forged& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string name = "k" + std::to_string(files++) + ".df1";
-    ASSERT_EQ(create(name), 0);
-    pokelong(name, 84, 4);  // blocks 1 to 3 handed out
-    std::vector<uchar> inuse(512);
-    for (int i = 0; i < 510; ++i) inuse[i] = static_cast<uchar>(i * 5 + 3);
-    inuse[510] = inuse[511] = kMarkRecord;
-    poke(name, 2 * 512, inuse);
+    const std::vector<uchar> inuse = withblockinuse(name, 5, 3);
+    if (HasFailure()) return;
     pokeptr(name, 3 * 512 + kBlkFreeNext, c.link);
     pokeptr(name, 88, {1, 0, 3});  // the list of segment 1: block 3
     tqdbase* db = open(name);
