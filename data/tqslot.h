@@ -571,12 +571,18 @@ class tqslot final : public crbslot {
   // after the last) and no fragment of the block has changed since (any
   // change clears it: a slot may have emptied with the low mark and count
   // back as they were).
+  // With the block's bytes in the pool and the pool's counts of changes
+  // and of files dropped once the put was done: while both stay, no byte
+  // of any cached block has changed since.
   struct lastput {
     filptr block;
     int32_t generation = 0;
     short low = 0;
     short count = 0;
     bool allused = false;
+    uchar* data = nullptr;
+    uint32_t changes = 0;
+    uint32_t forgets = 0;
   };
   lastput mLastPut[2];
   void forgetlastput() { mLastPut[0] = mLastPut[1] = lastput{}; }
@@ -585,6 +591,17 @@ class tqslot final : public crbslot {
   // block and the slot to use; false otherwise, with nothing changed.
   bool lastputroom(tqtrans* tr, short chainbase, int32_t need, const filptr* avoid, filptr& at, uchar*& data,
                    xrecblk*& blk, short& slot);
+  // Whether the last put's block is in the pool as that put left it
+  // (nothing cached has changed since and the entry still holds the
+  // block): 1 so, 0 not known to be, -1 when the playback due before a
+  // read failed (the error in mReadErr).
+  int16_t untouched(tqtrans* tr, const lastput& last);
+  // A chain of one fragment of len bytes from source put into the slot
+  // after the last of the block the last put of its kind left as it was,
+  // where nins's look at that block would put it: true with its place in
+  // result; false, nothing changed, when that block is not known to be so
+  // or lacks the room.
+  bool appendlast(tqtrans* tr, const uchar* source, int32_t len, uchar first, fragtype kind, filptr& result);
   uchar mDeleting = 0;
   // Why the last record block that could not be read failed (the file's
   // refusal, not its bytes), since the chain read at hand began; 0 when
