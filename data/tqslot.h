@@ -332,6 +332,22 @@ class tqslot final : public crbslot {
   void beginbatch();
   int16_t endbatch(tqtrans* tr);
   void dropbatch();
+  // Records of a batch put straight from their items, for a statement
+  // whose every row is a new record of items laid as a row's record holds
+  // them (none stored apart). beginitems settles once, for the batch,
+  // what insertchecked would find the same for every such record of row
+  // (bound to this slot): no check to refuse one (no unique index needing
+  // a search, no field that refuses a NULL) and every entry held, each a
+  // sequence number; false when not so. insertitems then stores the n
+  // bytes at items as the next record, laid in record (the statement's
+  // buffer) as takeitems and the insert lay a row's, and holds its
+  // entries: the file, the slot, the batch and the answer are as
+  // insertchecked (with wait) leaves them, and the row is not touched.
+  // taken is cleared, nothing done, where the batch is not so settled or
+  // the file, the slot or the transaction is not as the batch settled
+  // them (the row then goes the general way). The batch's end forgets it.
+  bool beginitems(const crbtype* row);
+  int16_t insertitems(tqtrans* tr, const uchar* items, int32_t n, uchar wait, handle& record, bool& taken);
   // The entries a batch holds before it enters them: a few leaves' worth
   // of each index, a little memory.
   static constexpr size_t kHeldEntries = 4096;
@@ -627,6 +643,18 @@ class tqslot final : public crbslot {
   bool mBatching = false;
   std::vector<heldentry> mHeld;
   std::vector<uchar> mHeldKeys;
+  // What beginitems settled: the indexes whose entries each record gets
+  // (held), with the file's generation and the slot's index version then.
+  struct itemsputs {
+    bool settled = false;
+    int32_t generation = 0;
+    int32_t indexversion = 0;
+    std::vector<tqindex*> indexes;
+  };
+  itemsputs mItems;
+  // Whether the slot, the file and tr stand as beginitems found them, with
+  // nothing for an insert's start, header and slot reads to do.
+  bool itemssteady(const tqtrans* tr) const;
   // Whether a batch holds ib's entries; holds one; enters those held.
   bool holdsentries(const crbind* ib) const;
   void holdentry(tqindex* ix, const uchar* key, const filptr& at);
