@@ -869,6 +869,14 @@ bool tqslot::appendlast(tqtrans* tr, const uchar* source, int32_t len, uchar fir
   return true;
 }
 
+int16_t tqslot::putchain(tqtrans* tr, const hptr& src, int32_t len, uchar first, fragtype kind, filptr& result) {
+  // A chain of one fragment where the last put left room needs none of
+  // nins's search.
+  return appendlast(tr, src.address(), len, first, kind, result)
+             ? 0
+             : nins(tr, src, len, first, result, kind, nullptr, 0, nullptr, nullptr);
+}
+
 int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, filptr& result, fragtype kind,
                      filptr* avoid, int32_t zeros, const uchar* prefix, crbtype* cache) {
   kind = normkind(kind);
@@ -1052,11 +1060,7 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
     srclen -= from;
   }
   if (mode == kFpNew) {
-    // A chain of one fragment where the last put left room needs none of
-    // nins's search.
-    const int16_t err = appendlast(tr, src.address(), srclen, first, kind, at)
-                            ? 0
-                            : nins(tr, src, srclen, first, at, kind, nullptr, 0, nullptr, nullptr);
+    const int16_t err = putchain(tr, src, srclen, first, kind, at);
     if (!err && mRowWrite && kind != kFragRecord) mWroteValues = 1;
     return err;
   }

@@ -739,8 +739,10 @@ int16_t tqslot::insertitems(tqtrans* tr, const uchar* items, int32_t n, uchar wa
   const int32_t seq = ++mLastSeq;
   crbtype::laynewrecord(record.data(), items, n, seq);
   record.setused(len);
+  // As nrdwr puts the record (no error pending, the file not read-only).
   filptr at;
-  const int16_t err = nrdwr(kFpNew, tr, nullptr, at, kFragRecord, 0, 1, &record);
+  mReadErr = 0;
+  const int16_t err = putchain(tr, hptr{record.phan(), 0}, len, 1, kFragRecord, at);
   if (err) {
     tr->seterr(err, 0);
     return err;
@@ -773,6 +775,8 @@ int16_t tqslot::enterheld(tqtrans* tr) {
   // Index by index, in the order the records were inserted.
   std::vector<const uchar*> keys;
   std::vector<filptr> records;
+  keys.reserve(mHeld.size());
+  records.reserve(mHeld.size());
   int16_t err = 0;
   for (size_t first = 0; first < mHeld.size() && !err; ++first) {
     tqindex* ix = mHeld[first].index;

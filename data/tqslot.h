@@ -618,6 +618,10 @@ class tqslot final : public crbslot {
   // result; false, nothing changed, when that block is not known to be so
   // or lacks the room.
   bool appendlast(tqtrans* tr, const uchar* source, int32_t len, uchar first, fragtype kind, filptr& result);
+  // A new chain of len bytes from src (kind normalised, the read error of
+  // the call at hand cleared) as nrdwr's insert puts it: 0 with its place
+  // in result, or nins's error.
+  int16_t putchain(tqtrans* tr, const hptr& src, int32_t len, uchar first, fragtype kind, filptr& result);
   uchar mDeleting = 0;
   // Why the last record block that could not be read failed (the file's
   // refusal, not its bytes), since the chain read at hand began; 0 when
