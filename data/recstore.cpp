@@ -576,13 +576,15 @@ bool tqslot::holdmove(tqtrans* tr, const filptr& at, short from, short to, uchar
       return true;
     }
   }
-  if (mHeldMoves.size() >= kHeldMovesMax) {
+  const size_t most = std::min(kHeldMovesMax, std::max<size_t>(1, recstore::man(this)->blockcount() / kHeldPoolShare));
+  if (mHeldMoves.size() >= most) {
     tqdmanager::holdentry(e);
     settlechains(tr, &at, b);
     tqdmanager::relentry(e);
   }
+  tqdmanager::holdentry(e);
   mHeldMoves.push_back(heldmove{at, recstore::getptr(this, b + kHeaderNext), recstore::getptr(this, b + kHeaderPrev),
-                                from, to, ++mHeldOrder});
+                                from, to, ++mHeldOrder, e});
   mHeldSeen[bit / 64] |= uint64_t{1} << (bit % 64);
   return true;
 }
@@ -594,8 +596,7 @@ void tqslot::settlechains(tqtrans* tr, const filptr* handat, uchar* hand) {
   // A failed transaction is taken back whole, its chains and blocks read
   // again from the disk: the moves go with it.
   if (!tr || tr->geterr()) {
-    mHeldMoves.clear();
-    std::fill(std::begin(mHeldSeen), std::end(mHeldSeen), 0);
+    dropheld();
     return;
   }
   // A block's bytes to change, as nblkcrem and nblkcadd read it: one that
@@ -665,7 +666,10 @@ void tqslot::settlechains(tqtrans* tr, const filptr* handat, uchar* hand) {
       }
     }
     for (size_t k = g; k < end; k++) {
-      if (!bytesof(mHeldMoves[order[k]].at, data)) continue;
+      // (A held block is in its entry still.)
+      blktype* e = mHeldMoves[order[k]].entry;
+      assert(e->inuse && e->blockno == mHeldMoves[order[k]].at.block);
+      data = e->data;
       const filptr next = k == g ? below : mHeldMoves[order[k - 1]].at;
       const filptr prev = k + 1 < end ? mHeldMoves[order[k + 1]].at : filptr{};
       recstore::putptr(this, next, data + kHeaderNext);
@@ -676,6 +680,11 @@ void tqslot::settlechains(tqtrans* tr, const filptr* handat, uchar* hand) {
     mChanged = 1;
     g = end;
   }
+  dropheld();
+}
+
+void tqslot::dropheld() {
+  for (const heldmove& m : mHeldMoves) tqdmanager::relentry(m.entry);
   mHeldMoves.clear();
   std::fill(std::begin(mHeldSeen), std::end(mHeldSeen), 0);
 }

@@ -593,7 +593,8 @@ class tqslot final : public crbslot {
   void forgetlastput() { mLastPut[0] = mLastPut[1] = lastput{}; }
   // A block whose class change is held (see holdchains): its links as it
   // lies in the chain it is linked in, that chain, the chain of its class
-  // now, and when its class last changed.
+  // now, when its class last changed, and its cache entry, held until the
+  // move is linked in (the pool keeps it, and it is changed there).
   struct heldmove {
     filptr at;
     filptr next;
@@ -601,8 +602,12 @@ class tqslot final : public crbslot {
     short linked = 0;
     short to = 0;
     int32_t order = 0;
+    blktype* entry = nullptr;
   };
+  // At most kHeldMovesMax blocks are held, and no more than a
+  // kHeldPoolShare-th of the pool's entries.
   static constexpr size_t kHeldMovesMax = 64;
+  static constexpr size_t kHeldPoolShare = 8;
   // A bit for each block held (by a hash of its number): most blocks asked
   // about are not held, and are told so without a search.
   static constexpr size_t kHeldSeenWords = 16;
@@ -620,6 +625,8 @@ class tqslot final : public crbslot {
   // handat, when given, is the one a change has in hand (its bytes hand):
   // it is changed there, not read again.
   void settlechains(tqtrans* tr, const filptr* handat, uchar* hand);
+  // Forgets the held moves unlinked, their entries let go.
+  void dropheld();
   // The block of the last put of the kind (chain base 0 or 16) when it can
   // still take a fragment needing need bytes in a slot: its bytes, its
   // block and the slot to use; false otherwise, with nothing changed.
