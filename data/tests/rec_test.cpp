@@ -588,7 +588,8 @@ static int32_t firstdifferentblock(const std::vector<uchar>& a, const std::vecto
 TEST_F(RecFile, HeldChainMovesLeaveTheFileAsMovesOneByOneWould) {
   // The same deletes in one transaction, from the same file, once with the
   // chain moves held and once moved one by one: the files end byte for
-  // byte alike, and the records left read back. The cases cross
+  // byte alike, the chains as the blocks' classes say, and the records
+  // left read back. The cases cross
   // the settle of a full hold, run backwards, empty blocks (moved at once,
   // after the held moves), delete records of several fragments and values,
   // and put a record among the deletes (its search for room settles).
@@ -626,10 +627,20 @@ TEST_F(RecFile, HeldChainMovesLeaveTheFileAsMovesOneByOneWould) {
     std::vector<int> goes;
     for (int i = 0; i < c.records; i += c.every) goes.push_back(i);
     if (c.backwards) std::reverse(goes.begin(), goes.end());
+    // The slot keeps its record in memory: an opening again takes the
+    // chain heads and counts the filled file had.
+    filptr heads[kChainCount];
+    for (short k = 0; k < kChainCount; k++) heads[k] = slot->chainhead(k);
+    const int32_t records = slot->records(), databytes = slot->databytes(), blocks = slot->blocks();
+    const auto reopenfilled = [&] {
+      open();
+      slot->setchains(heads, blocks);
+      slot->setcounts(records, databytes);
+    };
     const std::string snap = path + ".snap";
     close();
     fs::copy_file(path, snap, fs::copy_options::overwrite_existing);
-    open();
+    reopenfilled();
     auto deletes = [&](bool hold) {
       return run([&](tqtrans* tr) {
         if (hold) {
@@ -650,6 +661,11 @@ TEST_F(RecFile, HeldChainMovesLeaveTheFileAsMovesOneByOneWould) {
     };
     ASSERT_EQ(deletes(true), 0);
     EXPECT_EQ(slot->datadamaged(), 0);
+    const auto chainsmatch = [&] {
+      const int32_t size = static_cast<int32_t>(fs::file_size(path) / 512);
+      expectchainsmatchblocks(*slot, [&](int32_t n) { return block(n); }, size);
+    };
+    chainsmatch();
     for (int i = 0; i < c.records; i++) {
       if (i % c.every == 0) continue;
       std::vector<uchar> v;
@@ -659,8 +675,9 @@ TEST_F(RecFile, HeldChainMovesLeaveTheFileAsMovesOneByOneWould) {
     close();
     const std::vector<uchar> heldfile = filebytes(path);
     fs::copy_file(snap, path, fs::copy_options::overwrite_existing);
-    open();
+    reopenfilled();
     ASSERT_EQ(deletes(false), 0);
+    chainsmatch();
     close();
     EXPECT_EQ(firstdifferentblock(heldfile, filebytes(path)), -1);
     open();
