@@ -250,6 +250,8 @@ class tqdbase {
   // tr into err (the reader's own) and cleared in tr; an error tr had
   // pending already stays there. The caller drops the block in hand.
   bool settleread(tqtrans* tr, int16_t& err) { return !mPlaybackDue || settlereadfailed(tr, err); }
+  // No playback is due: settle and settleread have nothing to do.
+  bool settled() const { return !mPlaybackDue; }
   // The journal of the data file that is hot: its transaction's commit has
   // not come, and blocks of the file may already have been written.
   bool journalhot() const;

@@ -145,6 +145,33 @@ struct recstore {
     return true;
   }
 
+  // The record at p when it is a last fragment of a record's first in the
+  // block in hand, as nrdwr's read would take it there: no error pending,
+  // the file steady with no playback due, the block still cached as it was
+  // read, the slot's own and found sound since. len receives its length.
+  // Decided on what is in memory, nothing changed: null leaves the record
+  // to the read, which answers for it as ever.
+  static const uchar* inhandrecord(const tqtrans* tr, tqslot* s, const filptr& p, int32_t& len) {
+    tqdbase* db = s->mDb;
+    const tqslot::inhand& hand = s->mHand;
+    if ((tr && tr->geterr()) || p.offset < 1 || !hand.data || !db || hand.block != p.block ||
+        hand.segment != p.segment || !filesteady(db) || !db->settled())
+      return nullptr;
+    const tqtrans* taker = tr && tr->started() ? tr : nullptr;
+    if (!man(s)->holdsblock(hand.data, db->segfile(p.segment), p.block, db, db->generation(), taker))
+      return nullptr;
+    uchar* data = hand.data;
+    const auto* b = reinterpret_cast<const xrecblk*>(data);
+    const short cnt = b->slots();
+    if (data[kRecMark] != kRecBlockKind || b->owner() != s->mNumber || s->mNumber <= 0 || cnt > kRecMaxSlots ||
+        kRecTable + 2 * cnt > kRecMark || !tqdmanager::readcheckedas(data, -s->mNumber))
+      return nullptr;
+    fraginfo f;
+    if (!fragin(s, p, data, b, cnt, kFragRecord, 1, f) || !f.last()) return nullptr;
+    len = f.datalen;
+    return data + f.dataoff;
+  }
+
   static void dirty(tqslot* s, uchar* data) { man(s)->writeblk(data); }
   static void hold(tqslot* s, uchar* data) { man(s)->holdblk(data); }
   static void rel(tqslot* s, uchar* data) { man(s)->relblk(data); }
@@ -1598,11 +1625,33 @@ int16_t tqslot::simpleread(tqtrans* tr, crbtype* row, const filptr& at) {
   return 0;
 }
 
+bool tqslot::readinhand(tqtrans* tr, crbtype* row, const filptr& at, int16_t& err) {
+  // No record lock to take, and the record as the read would take it
+  // (simpleread on a steady file holds nothing still).
+  if (at.segment == 0 || (tr && tr->prepared() && row->rowkind() == 0)) return false;
+  int32_t len = 0;
+  const uchar* one = recstore::inhandrecord(tr, this, at, len);
+  if (!one) return false;
+  mReadErr = 0;
+  row->setcurrpos(at);
+  if (!row->setrec(one, len, 0)) {
+    row->recset(0);
+    merror();
+    err = kErrRecNoMemory;
+    return true;
+  }
+  row->recset(1);
+  err = 0;
+  return true;
+}
+
 int16_t tqslot::readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait) {
   if (at.segment == 0) {
     row->recset(0);
     return 0;
   }
+  int16_t inhand = 0;
+  if (readinhand(tr, row, at, inhand)) return inhand;
   row->setcurrpos(at);
   if (tr && tr->prepared() && row->rowkind() == 0) {
     const filptr& held = row->lockedpos();

@@ -1999,10 +1999,14 @@ int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, c
   const filptr rec = entryptr(d, pos.offset);
   const int32_t seq = xlongat(d + pos.offset);
   const filptr was = row->currpos();
-  // The leaf stays in the cache while its record is read.
-  man->holdblk(d);
-  const int16_t r = mSlot->readrec(trans, row, rec, wait);
-  man->relblk(d);
+  // A record in the block in hand reads nothing; for any other the leaf
+  // stays in the cache while its record is read.
+  int16_t r = 0;
+  if (!mSlot->readinhand(trans, row, rec, r)) {
+    man->holdblk(d);
+    r = mSlot->readrec(trans, row, rec, wait);
+    man->relblk(d);
+  }
   if (r == 0 && row->seqno() == seq) {
     // The key the row was read with, as loadbuf makes it.
     ctoxlongC(seq, row->newkey(ib));

@@ -297,6 +297,12 @@ class tqslot final : public crbslot {
   // Reads a record for a client, locking it first when the transaction
   // locks records for the row; a null pointer empties the row.
   int16_t readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait);
+  // readrec's read of a record that is one fragment of the block in hand
+  // (the record block read last, still cached as it was read and found
+  // sound since) where no record lock is to be taken: true with the row
+  // loaded as readrec loads it and err its answer (0, or 1109 with the row
+  // emptied); false, nothing read or changed, leaves the record to readrec.
+  bool readinhand(tqtrans* tr, crbtype* row, const filptr& at, int16_t& err);
   // Whether readrec would read the record at a file pointer into the
   // sieve's row straight (no lock to take, the file steady, one fragment)
   // as the record of sequence number seq, holding a value the sieve

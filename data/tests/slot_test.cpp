@@ -14,8 +14,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -1060,6 +1062,102 @@ TEST_F(SlotTest, ARecordFromABlockThePoolLacksIsCopiedOnlyForAFileHeldAlone) {
     ASSERT_TRUE(locate(seqs[0]));
     EXPECT_EQ(get(), changed);
   }
+}
+
+// A record read from the block the slot read last (the block in hand) is
+// read as the file holds it whatever happened to the block between: its
+// records rewritten or deleted, its cache entry dropped, its bytes in the
+// cache damaged. Each read is of a record of that block right after
+// another record of it was read.
+TEST_F(SlotTest, ARecordOfTheBlockInHandIsReadAsTheFileHoldsIt) {
+  const person a{"ada", "oslo", "", 1};
+  const person b{"bob", "lima", "", 2};
+  const person c{"cyd", "rome", "", 3};
+  struct between {
+    const char* what;
+    // Changes the file; the record a is then expected to read as the
+    // person returned (none: no record).
+    std::function<std::optional<person>(int32_t sa, int32_t sb)> step;
+  };
+  const between cases[] = {
+      {"nothing", [&](int32_t, int32_t) { return std::optional<person>(a); }},
+      {"the record before rewritten longer",
+       [&](int32_t, int32_t sb) {
+         EXPECT_EQ(update(sb, person{"bob", "a much longer city than before", "", 2}), 0);
+         return std::optional<person>(a);
+       }},
+      {"the record itself rewritten",
+       [&](int32_t sa, int32_t) {
+         const person a2{"ada lovelace", "london", "", 7};
+         EXPECT_EQ(update(sa, a2), 0);
+         return std::optional<person>(a2);
+       }},
+      {"the record itself given a long note",
+       [&](int32_t sa, int32_t) {
+         const person a2{"ada", "oslo", std::string(900, 'n'), 1};
+         EXPECT_EQ(update(sa, a2), 0);
+         return std::optional<person>(a2);
+       }},
+      {"the record itself deleted",
+       [&](int32_t sa, int32_t) {
+         EXPECT_EQ(remove(sa), 0);
+         return std::optional<person>();
+       }},
+      {"the cached blocks dropped",
+       [&](int32_t, int32_t) {
+         gman->freeblk(*db->segfile(row->currpos().segment));
+         return std::optional<person>(a);
+       }},
+  };
+  for (const between& k : cases) {
+    SCOPED_TRACE(k.what);
+    afresh(0);
+    int32_t sa = 0, sb = 0, sc = 0;
+    ASSERT_EQ(insert(a, sa), 0);
+    ASSERT_EQ(insert(b, sb), 0);
+    ASSERT_EQ(insert(c, sc), 0);
+    ASSERT_TRUE(locate(sa));
+    const filptr ata = row->currpos();
+    ASSERT_TRUE(locate(sb));
+    ASSERT_EQ(row->currpos().block, ata.block) << "the records share a block";
+    const std::optional<person> want = k.step(sa, sb);
+    // The record after it, read through its pointer, puts its block in hand.
+    ASSERT_TRUE(locate(sc));
+    const filptr atc = row->currpos();
+    ASSERT_EQ(slot->readrec(tr.get(), row, atc, 0), 0);
+    const int16_t r = slot->readrec(tr.get(), row, ata, 0);
+    if (want) {
+      ASSERT_EQ(r, 0);
+      EXPECT_EQ(row->seqno(), sa);
+      EXPECT_EQ(get(), *want);
+    } else {
+      EXPECT_NE(r, 0);
+    }
+    // The same read from the file gives the same.
+    gman->freeblk(*db->segfile(ata.segment));
+    ASSERT_EQ(slot->readrec(tr.get(), row, atc, 0), 0);
+    EXPECT_EQ(slot->readrec(tr.get(), row, ata, 0), r);
+    if (want) {
+      EXPECT_EQ(get(), *want);
+    }
+  }
+  // A block whose bytes in the cache were damaged since it was found sound
+  // gives no record from them.
+  afresh(0);
+  int32_t sa = 0, sb = 0;
+  ASSERT_EQ(insert(a, sa), 0);
+  ASSERT_EQ(insert(b, sb), 0);
+  ASSERT_TRUE(locate(sa));
+  const filptr ata = row->currpos();
+  ASSERT_TRUE(locate(sb));
+  const filptr atb = row->currpos();
+  ASSERT_EQ(atb.block, ata.block);
+  ASSERT_EQ(slot->readrec(tr.get(), row, atb, 0), 0);
+  blktype* e = nullptr;
+  ASSERT_TRUE(gman->findblk(e, *db->segfile(ata.segment), ata.block));
+  e->data[kRecMark] = 0;
+  EXPECT_NE(slot->readrec(tr.get(), row, ata, 0), 0);
+  EXPECT_FALSE(row->hasrecord());
 }
 
 // A commit that stops at any of its writes, and stays stopped so that its

@@ -2227,9 +2227,13 @@ int16_t SQLTransaction::fetch(short mode) {
       locked = mTrans->geterr() ? mTrans->geterr() : kSqlLocked;
       mTrans->clearerr();
     }
-    mCurrent.resize(mSelect.size());
-    for (size_t c = 0; c < mSelect.size(); ++c)
-      if (c >= mReadItself.size() || !mReadItself[c])
+    // (The sizes are taken once: a column the caller reads itself leaves
+    // them as they are.)
+    const size_t cols = mSelect.size();
+    const size_t itself = mReadItself.size();
+    mCurrent.resize(cols);
+    for (size_t c = 0; c < cols; ++c)
+      if (c >= itself || !mReadItself[c])
         if (int16_t e = eval(mSelect[c], mCurrent[c])) return e;
     if (locked) return locked;
     if (!mDistinct) return 0;
