@@ -3,6 +3,7 @@
 // and the single-record operations beneath the slot operations.
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -454,6 +455,7 @@ void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newle
   if (n == 0) {
     // The block is empty: out of its chain and back to the data file.
     tqdmanager::holdentry(e);
+    slot->settlechains(tr, &at, b);
     if (!isnew) nblkcrem(tr, slot, at, oldcls, e);
     ctoxwordC(0, b + kHeaderWord);
     man->writeentry(e);
@@ -466,6 +468,12 @@ void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newle
   ctoxwordC(static_cast<unsigned short>(n | (cls << 11)), b + kHeaderWord);
   man->writeentry(e);
   if (cls != oldcls || isnew) {
+    if (!isnew && slot->holdmove(tr, at, oldcls, cls, b, e)) return;
+    if (!slot->mHeldMoves.empty()) {
+      tqdmanager::holdentry(e);
+      slot->settlechains(tr, &at, b);
+      tqdmanager::relentry(e);
+    }
     if (!isnew && aloneinchain(slot, at, oldcls) && !slot->mChains[cls].segment) {
       // A table filled in order has one block with room, which goes down a
       // class with nearly every record: the block alone in its chain moving
@@ -546,6 +554,166 @@ void xrecblk::nblkcadd(tqtrans* tr, tqslot* slot, filptr at, short cls, blktype*
   slot->mChanged = 1;
   recstore::man(slot)->writeentry(e);
   tqdmanager::relentry(e);
+}
+
+// ---------------------------------------------------------------------------
+// Held chain moves
+
+namespace {
+
+size_t heldbit(const filptr& p) {
+  constexpr int kHashShift = 22;  // 10 bits: 1,024 bits of kHeldSeenWords words
+  return (static_cast<uint32_t>(p.block) * 2654435761u ^ static_cast<uint32_t>(p.segment)) >> kHashShift;
+}
+
+}  // namespace
+
+bool tqslot::holdchains(tqtrans* tr, bool hold) {
+  if (!hold) {
+    settlechains(tr, nullptr, nullptr);
+    mHoldChains = false;
+    return false;
+  }
+  if (mHoldChains || !mDb || mDb->ismultiuser()) return false;
+  mHoldChains = true;
+  return true;
+}
+
+int tqslot::heldindex(const filptr& p, short chain, size_t near) const {
+  const size_t bit = heldbit(p);
+  if (!(mHeldSeen[bit / 64] >> (bit % 64) & 1)) return -1;
+  const size_t n = mHeldMoves.size();
+  const auto at = [&](size_t i) { return sameblock(mHeldMoves[i].at, p) && mHeldMoves[i].linked == chain; };
+  for (size_t d = 0; d < n; d++) {
+    if (near + d < n && at(near + d)) return static_cast<int>(near + d);
+    if (d && d <= near && at(near - d)) return static_cast<int>(near - d);
+  }
+  return -1;
+}
+
+bool tqslot::holdmove(tqtrans* tr, const filptr& at, short from, short to, uchar* b, blktype* e) {
+  if (!mHoldChains || from < 0 || from >= kChainCount || to < 0 || to >= kChainCount) return false;
+  const size_t bit = heldbit(at);
+  if (mHeldSeen[bit / 64] >> (bit % 64) & 1) {
+    for (size_t i = mHeldMoves.size(); i-- > 0;) {
+      heldmove& m = mHeldMoves[i];
+      if (!sameblock(m.at, at)) continue;
+      m.to = to;
+      m.order = ++mHeldOrder;
+      return true;
+    }
+  }
+  const size_t most = std::min(kHeldMovesMax, std::max<size_t>(1, recstore::man(this)->blockcount() / kHeldPoolShare));
+  if (mHeldMoves.size() >= most) {
+    tqdmanager::holdentry(e);
+    settlechains(tr, &at, b);
+    tqdmanager::relentry(e);
+  }
+  tqdmanager::holdentry(e);
+  mHeldMoves.push_back(heldmove{at, recstore::getptr(this, b + kHeaderNext), recstore::getptr(this, b + kHeaderPrev),
+                                from, to, ++mHeldOrder, e});
+  mHeldSeen[bit / 64] |= uint64_t{1} << (bit % 64);
+  return true;
+}
+
+void tqslot::settlechains(tqtrans* tr, const filptr* handat, uchar* hand) {
+  if (mHeldMoves.empty()) return;
+  const size_t n = mHeldMoves.size();
+  assert(n <= kHeldMovesMax);
+  // A failed transaction is taken back whole, its chains and blocks read
+  // again from the disk: the moves go with it.
+  if (!tr || tr->geterr()) {
+    dropheld();
+    return;
+  }
+  // A block's bytes to change, as nblkcrem and nblkcadd read it: one that
+  // cannot be read marks the slot's data damaged.
+  const auto bytesof = [&](const filptr& p, uchar*& data) {
+    if (hand && sameblock(p, *handat)) {
+      data = hand;
+      return true;
+    }
+    short low, cnt;
+    xrecblk* blk;
+    if (nread(tr, p, low, cnt, data, blk)) return true;
+    setdatadam(tr, 1, 0);
+    return false;
+  };
+  // Out of the chains they are linked in: a run of held blocks one after
+  // the other goes at once, the blocks before and after it linked to each
+  // other (a run is followed no further than the held blocks).
+  for (size_t i = 0; i < n; i++) {
+    const heldmove& m = mHeldMoves[i];
+    if (m.prev.segment && heldindex(m.prev, m.linked, i) >= 0) continue;
+    size_t last = i;
+    for (size_t steps = 1; steps < n; steps++) {
+      const filptr& nx = mHeldMoves[last].next;
+      const int j = nx.segment ? heldindex(nx, m.linked, last) : -1;
+      if (j < 0) break;
+      last = static_cast<size_t>(j);
+    }
+    const filptr after = mHeldMoves[last].next;
+    uchar* data;
+    if (m.prev.segment) {
+      if (bytesof(m.prev, data)) {
+        recstore::putptr(this, after, data + kHeaderNext);
+        recstore::dirty(this, data);
+      }
+    } else if (sameblock(mChains[m.linked], m.at)) {
+      mChains[m.linked] = blockof(after);
+      mChanged = 1;
+    }
+    if (after.segment && bytesof(after, data)) {
+      recstore::putptr(this, m.prev, data + kHeaderPrev);
+      recstore::dirty(this, data);
+    }
+  }
+  // Into the chains of their classes at the head, the latest move first:
+  // each chain's blocks in the order of their moves, the earliest linked to
+  // the chain's head before.
+  size_t order[kHeldMovesMax];
+  for (size_t i = 0; i < n; i++) order[i] = i;
+  std::sort(order, order + n, [&](size_t a, size_t b) {
+    const heldmove& x = mHeldMoves[a];
+    const heldmove& y = mHeldMoves[b];
+    return x.to != y.to ? x.to < y.to : x.order < y.order;
+  });
+  for (size_t g = 0; g < n;) {
+    const short c = mHeldMoves[order[g]].to;
+    size_t end = g;
+    while (end < n && mHeldMoves[order[end]].to == c) end++;
+    filptr below = mChains[c];
+    uchar* data;
+    if (below.segment) {
+      if (bytesof(below, data)) {
+        recstore::putptr(this, mHeldMoves[order[g]].at, data + kHeaderPrev);
+        recstore::dirty(this, data);
+      } else {
+        below = filptr{};
+      }
+    }
+    for (size_t k = g; k < end; k++) {
+      // (A held block is in its entry still.)
+      blktype* e = mHeldMoves[order[k]].entry;
+      assert(e->inuse && e->blockno == mHeldMoves[order[k]].at.block);
+      data = e->data;
+      const filptr next = k == g ? below : mHeldMoves[order[k - 1]].at;
+      const filptr prev = k + 1 < end ? mHeldMoves[order[k + 1]].at : filptr{};
+      recstore::putptr(this, next, data + kHeaderNext);
+      recstore::putptr(this, prev, data + kHeaderPrev);
+      recstore::dirty(this, data);
+    }
+    mChains[c] = mHeldMoves[order[end - 1]].at;
+    mChanged = 1;
+    g = end;
+  }
+  dropheld();
+}
+
+void tqslot::dropheld() {
+  for (const heldmove& m : mHeldMoves) tqdmanager::relentry(m.entry);
+  mHeldMoves.clear();
+  std::fill(std::begin(mHeldSeen), std::end(mHeldSeen), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -947,6 +1115,9 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
     if (last && lastputroom(tr, chainbase, need, avoid, at, data, blk, k)) {
       // The block of the last put still has room.
     } else if (last) {
+      // (The chains walked hold every block of their class: moves held go
+      // to their chains first.)
+      settlechains(tr, nullptr, nullptr);
       for (short c = static_cast<short>((need + 31) / 32); c <= 15 && !data; c++) {
         filptr b = mChains[c + chainbase];
         // Most classes have no block (a table filled in order has one block

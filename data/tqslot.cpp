@@ -408,6 +408,8 @@ bool tqslot::readslot(tqtrans* tr, uchar force, uchar wait) {
   ctofptrC(wideptrs(), info.b + xslotinfo::kLockBlock, mLockBlock);
   for (short c = 0; c < kChainCount; c++) ctofptrC(wideptrs(), info.b + xslotinfo::kChains + 4 * c, mChains[c]);
   forgetlastput();
+  // (Moves held against the chains read before are of blocks read again.)
+  dropheld();
   mPendingBlocks = 0;
   if (!mConnsChecked) {
     mConnCount = 0;

@@ -459,6 +459,17 @@ class tqslot final : public crbslot {
   short conncount() const { return mConnCount; }
   tqslot* connected(short i) const { return i >= 1 && i <= 12 ? mConnected[i - 1] : nullptr; }
   const filptr& chainhead(short cls) const { return mChains[cls]; }
+  // While a walk deletes records (a file of one user): a record block whose
+  // class changes as a record goes stays linked where it is, and the moves
+  // are linked into the chains together, every kHeldMovesMax blocks, before
+  // any other change of the chains, and when the hold ends. Each chain is
+  // then as the moves one by one would have left it; a run of held blocks
+  // side by side in a chain leaves it at once, so the blocks beside each
+  // block are not read for each move. hold: true starts holding (false when
+  // the file has other users or moves are held already); false settles the
+  // held moves and ends the hold, or drops them when the transaction has
+  // failed (it is taken back whole).
+  bool holdchains(tqtrans* tr, bool hold);
   // The data file's stored pointer form (1: the form of new files).
   uchar wideptrs() const override;
   // The cache generation the slot record was read in.
@@ -608,6 +619,42 @@ class tqslot final : public crbslot {
   };
   lastput mLastPut[2];
   void forgetlastput() { mLastPut[0] = mLastPut[1] = lastput{}; }
+  // A block whose class change is held (see holdchains): its links as it
+  // lies in the chain it is linked in, that chain, the chain of its class
+  // now, when its class last changed, and its cache entry, held until the
+  // move is linked in (the pool keeps it, and it is changed there).
+  struct heldmove {
+    filptr at;
+    filptr next;
+    filptr prev;
+    short linked = 0;
+    short to = 0;
+    int32_t order = 0;
+    blktype* entry = nullptr;
+  };
+  // At most kHeldMovesMax blocks are held, and no more than a
+  // kHeldPoolShare-th of the pool's entries.
+  static constexpr size_t kHeldMovesMax = 64;
+  static constexpr size_t kHeldPoolShare = 8;
+  // A bit for each block held (by a hash of its number): most blocks asked
+  // about are not held, and are told so without a search.
+  static constexpr size_t kHeldSeenWords = 16;
+  std::vector<heldmove> mHeldMoves;
+  uint64_t mHeldSeen[kHeldSeenWords] = {};
+  int32_t mHeldOrder = 0;
+  bool mHoldChains = false;
+  // Holds the class change of block at (its bytes b, its cache entry e)
+  // from chain from to chain to; false when moves are not held.
+  bool holdmove(tqtrans* tr, const filptr& at, short from, short to, uchar* b, blktype* e);
+  // The held move of the block p linked in chain, searched from index near
+  // outwards; -1 when p is not held there.
+  int heldindex(const filptr& p, short chain, size_t near) const;
+  // Links the held moves into their chains and forgets them. The block
+  // handat, when given, is the one a change has in hand (its bytes hand):
+  // it is changed there, not read again.
+  void settlechains(tqtrans* tr, const filptr* handat, uchar* hand);
+  // Forgets the held moves unlinked, their entries let go.
+  void dropheld();
   // The block of the last put of the kind (chain base 0 or 16) when it can
   // still take a fragment needing need bytes in a slot: its bytes, its
   // block and the slot to use; false otherwise, with nothing changed.

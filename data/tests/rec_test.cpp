@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -700,6 +701,159 @@ TEST_F(RecFile, PutsIntoTheLastPutsBlockSeeEveryChangeBetween) {
       ASSERT_EQ(read(at[static_cast<size_t>(i)], out), 0) << i;
       EXPECT_EQ(out, pattern(30, static_cast<uint32_t>(400 + i))) << i;
     }
+  }
+}
+
+// The whole file's bytes (the file closed first, then opened again).
+static std::vector<uchar> filebytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uchar>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The first block at which two images differ, or -1.
+static int32_t firstdifferentblock(const std::vector<uchar>& a, const std::vector<uchar>& b) {
+  const size_t n = std::max(a.size(), b.size());
+  for (size_t i = 0; i < n; i++)
+    if (i >= a.size() || i >= b.size() || a[i] != b[i]) return static_cast<int32_t>(i / 512);
+  return -1;
+}
+
+TEST_F(RecFile, HeldChainMovesLeaveTheFileAsMovesOneByOneWould) {
+  // The same deletes in one transaction, from the same file, once with the
+  // chain moves held and once moved one by one: the files end byte for
+  // byte alike, the chains as the blocks' classes say, and the records
+  // left read back. The cases cross
+  // the settle of a full hold, run backwards, empty blocks (moved at once,
+  // after the held moves), delete records of several fragments and values,
+  // and put a record among the deletes (its search for room settles).
+  struct held {
+    const char* what;
+    int records;  // put in order, each of length bytes
+    int32_t length;
+    int every;  // every every-th record goes, from the first
+    bool backwards;
+    fragtype kind;
+    bool put;  // a record put once half the deletes are done
+  };
+  const held cases[] = {
+      {"a tenth of many full blocks", 1200, 40, 10, false, kFragRecord, false},
+      {"every second, backwards", 400, 40, 2, true, kFragRecord, false},
+      {"every record: blocks emptied", 300, 40, 1, false, kFragRecord, false},
+      {"records of three fragments", 40, 1100, 3, false, kFragRecord, false},
+      {"values", 600, 60, 7, false, kFragValue, false},
+      {"a record put among the deletes", 600, 40, 5, false, kFragRecord, true},
+  };
+  for (const held& c : cases) {
+    SCOPED_TRACE(c.what);
+    close();
+    writefresh();
+    open();
+    std::vector<filptr> at(static_cast<size_t>(c.records));
+    ASSERT_EQ(run([&](tqtrans* tr) {
+                for (int i = 0; i < c.records; i++) {
+                  bytes b(pattern(static_cast<size_t>(c.length), static_cast<uint32_t>(i + 1)));
+                  if (const int16_t r = slot->nrdwr(kFpNew, tr, nullptr, at[i], c.kind, 0, c.kind == 0, &b.h)) return r;
+                }
+                return int16_t{0};
+              }),
+              0);
+    std::vector<int> goes;
+    for (int i = 0; i < c.records; i += c.every) goes.push_back(i);
+    if (c.backwards) std::reverse(goes.begin(), goes.end());
+    // The slot keeps its record in memory: an opening again takes the
+    // chain heads and counts the filled file had.
+    filptr heads[kChainCount];
+    for (short k = 0; k < kChainCount; k++) heads[k] = slot->chainhead(k);
+    const int32_t records = slot->records(), databytes = slot->databytes(), blocks = slot->blocks();
+    const auto reopenfilled = [&] {
+      open();
+      slot->setchains(heads, blocks);
+      slot->setcounts(records, databytes);
+    };
+    const std::string snap = path + ".snap";
+    close();
+    fs::copy_file(path, snap, fs::copy_options::overwrite_existing);
+    reopenfilled();
+    auto deletes = [&](bool hold) {
+      return run([&](tqtrans* tr) {
+        if (hold) {
+          EXPECT_TRUE(slot->holdchains(tr, true));
+        }
+        int16_t r = 0;
+        for (size_t k = 0; k < goes.size() && !r; k++) {
+          if (c.put && k == goes.size() / 2) {
+            bytes b(pattern(static_cast<size_t>(c.length), 99));
+            filptr put;
+            r = slot->nrdwr(kFpNew, tr, nullptr, put, c.kind, 0, c.kind == 0, &b.h);
+          }
+          if (!r) r = slot->nrdwr(kFpDelete, tr, nullptr, at[goes[k]], c.kind, 0, c.kind == 0, nullptr);
+        }
+        if (hold) slot->holdchains(tr, false);
+        return r;
+      });
+    };
+    ASSERT_EQ(deletes(true), 0);
+    EXPECT_EQ(slot->datadamaged(), 0);
+    const auto chainsmatch = [&] {
+      const int32_t size = static_cast<int32_t>(fs::file_size(path) / 512);
+      expectchainsmatchblocks(*slot, [&](int32_t n) { return block(n); }, size);
+    };
+    chainsmatch();
+    for (int i = 0; i < c.records; i++) {
+      if (i % c.every == 0) continue;
+      std::vector<uchar> v;
+      ASSERT_EQ(read(at[i], v, c.kind), 0) << i;
+      EXPECT_EQ(v, pattern(static_cast<size_t>(c.length), static_cast<uint32_t>(i + 1))) << i;
+    }
+    close();
+    const std::vector<uchar> heldfile = filebytes(path);
+    fs::copy_file(snap, path, fs::copy_options::overwrite_existing);
+    reopenfilled();
+    ASSERT_EQ(deletes(false), 0);
+    chainsmatch();
+    close();
+    EXPECT_EQ(firstdifferentblock(heldfile, filebytes(path)), -1);
+    open();
+  }
+}
+
+TEST_F(RecFile, HeldChainMovesOfAFailedTransactionGoWithIt) {
+  // Deletes with their moves held in a transaction that fails: the file is
+  // as before, nothing is marked damaged, the hold is over, and the same
+  // deletes then go.
+  std::vector<filptr> at(500);
+  ASSERT_EQ(run([&](tqtrans* tr) {
+              for (size_t i = 0; i < at.size(); i++) {
+                bytes b(pattern(40, static_cast<uint32_t>(i + 1)));
+                if (const int16_t r = slot->nrdwr(kFpNew, tr, nullptr, at[i], kFragRecord, 0, 1, &b.h)) return r;
+              }
+              return int16_t{0};
+            }),
+            0);
+  close();
+  const std::vector<uchar> before = filebytes(path);
+  open();
+  auto deletes = [&](bool fail) {
+    return run([&](tqtrans* tr) {
+      EXPECT_TRUE(slot->holdchains(tr, true));
+      int16_t r = 0;
+      for (size_t i = 0; i < at.size() && !r; i += 3) r = slot->nrdwr(kFpDelete, tr, nullptr, at[i], kFragRecord, 0, 1, nullptr);
+      if (fail) r = tr->seterr(kErrRecNoBlock, 0);
+      slot->holdchains(tr, false);
+      return r;
+    });
+  };
+  ASSERT_NE(deletes(true), 0);
+  EXPECT_EQ(slot->datadamaged(), 0);
+  close();
+  EXPECT_EQ(firstdifferentblock(before, filebytes(path)), -1);
+  open();
+  ASSERT_EQ(deletes(false), 0);
+  EXPECT_EQ(slot->datadamaged(), 0);
+  for (size_t i = 1; i < at.size(); i += 3) {
+    std::vector<uchar> v;
+    ASSERT_EQ(read(at[i], v), 0) << i;
+    EXPECT_EQ(v, pattern(40, static_cast<uint32_t>(i + 1))) << i;
   }
 }
 

@@ -165,6 +165,9 @@ int16_t DoSQLDelete(statementInfo& info) {
     sqltable& t = q.tables()[0];
     int16_t r = err ? kSqlNoRow : q.table()->fetch(0, 0, 0);
     const bool locks = r == 0 && deletelocks(t);
+    // The blocks the deletes leave with more room move to their chains
+    // together (see holdchains).
+    const bool held = r == 0 && t.slot->holdchains(tr.get(), true);
     for (; r == 0; r = q.table()->fetch(2, 0, 0)) {
       err = lockread(t, tr.get(), locks);
       if (!err) err = t.slot->deleet(tr.get(), t.row.get(), 0);
@@ -172,6 +175,7 @@ int16_t DoSQLDelete(statementInfo& info) {
       if (err) break;
       ++count;
     }
+    if (held) t.slot->holdchains(tr.get(), false);
     if (!err && r != kSqlNoRow) err = r;
   }
   err = endtrans(tr.get(), err);
