@@ -256,6 +256,16 @@ class SlotTest : public ::testing::Test {
     EXPECT_TRUE(r == 0 || r == tqindex::kNone) << r;
     return out;
   }
+  // The items of fields 1 to upto of the record the row holds, as a copy
+  // takes them where they lie (none when it cannot).
+  std::vector<uchar> rowitems(short upto) {
+    crbtype::copyfields fields;
+    const uchar* data = nullptr;
+    int32_t n = 0;
+    bool nulls = false;
+    EXPECT_TRUE(row->sameitems(*row, upto, fields) && row->itemsaslaid(fields, data, n, nulls));
+    return data ? std::vector<uchar>(data, data + n) : std::vector<uchar>{};
+  }
   int32_t indexnumber(short field) {
     for (tqindex* ix = slot->indexes(); ix; ix = ix->next())
       if (ix->firstfield() == field) return ix->number();
@@ -1156,13 +1166,9 @@ TEST_F(SlotTest, OnlyABatchOfSequenceEntriesHeldPutsRecordsFromTheirItems) {
     // The items of a record inserted as a row.
     int32_t seq = 0;
     ASSERT_EQ(insert(person{"ada", "oslo", "", 7}, seq), 0);
-    crbtype::copyfields fields;
-    ASSERT_TRUE(row->sameitems(*row, kCode, fields));
-    const uchar* data = nullptr;
-    int32_t n = 0;
-    bool nulls = false;
-    ASSERT_TRUE(row->itemsaslaid(fields, data, n, nulls));
-    const std::vector<uchar> items(data, data + n);
+    const std::vector<uchar> items = rowitems(kCode);
+    const auto n = static_cast<int32_t>(items.size());
+    ASSERT_GT(n, 0);
     crbtype* other = nullptr;
     if (c.otherslot) {
       str255 name("other", kCsetNative);
@@ -1235,13 +1241,9 @@ TEST_F(SlotTest, RecordsPutFromTheirItemsFollowAnotherOpeningsChange) {
     int32_t seq = 0;
     ASSERT_EQ(insert(ada, seq), 0);
     model[seq] = ada;
-    crbtype::copyfields fields;
-    ASSERT_TRUE(row->sameitems(*row, kCode, fields));
-    const uchar* data = nullptr;
-    int32_t n = 0;
-    bool nulls = false;
-    ASSERT_TRUE(row->itemsaslaid(fields, data, n, nulls));
-    const std::vector<uchar> items(data, data + n);
+    const std::vector<uchar> items = rowitems(kCode);
+    const auto n = static_cast<int32_t>(items.size());
+    ASSERT_GT(n, 0);
 
     short err = 0;
     tqdmanager second(err);

@@ -113,6 +113,14 @@ class AtomicSeed : public Atomic, public ::testing::WithParamInterface<usage> {
     ok("CREATE INDEX bigk ON big (k)");
     ok("INSERT INTO big SELECT id, id, name FROM seed");
   }
+  // The table more, of big's fields, holding seed's rows with k past big's
+  // (made without syncing: it is no part of what a test fails).
+  void fillmore() {
+    group->flush = 0;
+    ok("CREATE TABLE more (k INTEGER, v INTEGER, s CHAR(20))");
+    ok("INSERT INTO more SELECT id + 1000, id, name FROM seed");
+    group->flush = GetParam().flush;
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(, AtomicSeed, ::testing::Values(kShared, kAlone),
@@ -173,10 +181,7 @@ TEST_P(AtomicSeed, AnInsertSelectWhoseNthWriteFailsLeavesTheFileAsBefore) {
 
 // The same for records that take their source records' items as they lie.
 TEST_P(AtomicSeed, AnInsertSelectCopyingItsSourceItemsWhoseNthWriteFailsLeavesTheFileAsBefore) {
-  group->flush = 0;
-  ok("CREATE TABLE more (k INTEGER, v INTEGER, s CHAR(20))");
-  ok("INSERT INTO more SELECT id + 1000, id, name FROM seed");
-  group->flush = GetParam().flush;
+  fillmore();
   const uint64_t before = sqlexec::copiedrecords();
   failevery("INSERT INTO big SELECT * FROM more", kRecords, "2000/1001000/n1", "DELETE FROM big WHERE k > 1000");
   EXPECT_GE(sqlexec::copiedrecords() - before, static_cast<uint64_t>(kRecords));
@@ -186,11 +191,8 @@ TEST_P(AtomicSeed, AnInsertSelectCopyingItsSourceItemsWhoseNthWriteFailsLeavesTh
 // only index is that of the sequence numbers; the table a failed statement
 // left is then changed and read again as any, and its file checks sound.
 TEST_P(AtomicSeed, AnInsertSelectPuttingRecordsFromTheirItemsWhoseNthWriteFailsLeavesTheFileAsBefore) {
-  group->flush = 0;
-  ok("CREATE TABLE more (k INTEGER, v INTEGER, s CHAR(20))");
-  ok("INSERT INTO more SELECT id + 1000, id, name FROM seed");
+  fillmore();
   ok("DROP INDEX bigk");
-  group->flush = GetParam().flush;
   const uint64_t before = sqlexec::copiedrecords();
   failevery("INSERT INTO big SELECT * FROM more", kRecords, "2000/1001000/n1", "DELETE FROM big WHERE k > 1000");
   EXPECT_GE(sqlexec::copiedrecords() - before, static_cast<uint64_t>(kRecords));
