@@ -33,6 +33,7 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/slotdir.h"
+#include "data/slotreorg.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/errors.h"
@@ -256,6 +257,16 @@ class SlotTest : public ::testing::Test {
     }
     EXPECT_TRUE(r == 0 || r == tqindex::kNone) << r;
     return out;
+  }
+  // The items of fields 1 to upto of the record the row holds, as a copy
+  // takes them where they lie (none when it cannot).
+  std::vector<uchar> rowitems(short upto) {
+    crbtype::copyfields fields;
+    const uchar* data = nullptr;
+    int32_t n = 0;
+    bool nulls = false;
+    EXPECT_TRUE(row->sameitems(*row, upto, fields) && row->itemsaslaid(fields, data, n, nulls));
+    return data ? std::vector<uchar>(data, data + n) : std::vector<uchar>{};
   }
   int32_t indexnumber(short field) {
     for (tqindex* ix = slot->indexes(); ix; ix = ix->next())
@@ -1157,13 +1168,9 @@ TEST_F(SlotTest, OnlyABatchOfSequenceEntriesHeldPutsRecordsFromTheirItems) {
     // The items of a record inserted as a row.
     int32_t seq = 0;
     ASSERT_EQ(insert(person{"ada", "oslo", "", 7}, seq), 0);
-    crbtype::copyfields fields;
-    ASSERT_TRUE(row->sameitems(*row, kCode, fields));
-    const uchar* data = nullptr;
-    int32_t n = 0;
-    bool nulls = false;
-    ASSERT_TRUE(row->itemsaslaid(fields, data, n, nulls));
-    const std::vector<uchar> items(data, data + n);
+    const std::vector<uchar> items = rowitems(kCode);
+    const auto n = static_cast<int32_t>(items.size());
+    ASSERT_GT(n, 0);
     crbtype* other = nullptr;
     if (c.otherslot) {
       str255 name("other", kCsetNative);
@@ -1197,6 +1204,133 @@ TEST_F(SlotTest, OnlyABatchOfSequenceEntriesHeldPutsRecordsFromTheirItems) {
     std::map<int32_t, person> model{{seq, person{"ada", "oslo", "", 7}}};
     if (c.settles) model[seq + 1] = model[seq];
     check(model, false);
+  }
+}
+
+// Another opening of a file of several users (a second data manager, as
+// another process holds it) changes the slot between two batches of
+// records put from their items, or after the second batch settled and
+// before its first record: a record inserted, whose block is the one the
+// last put left room in (its long note stored apart), or an index made of
+// a field. The first batch, on the file as this opening last wrote it,
+// puts every record from its items; the second goes in after the other's
+// change, its records numbered past the other's record and entered in the
+// new index: every record reads back whole through each index, also after
+// a reopen, and the file checks sound.
+TEST_F(SlotTest, RecordsPutFromTheirItemsFollowAnotherOpeningsChange) {
+  constexpr int kPerBatch = 5;
+  const struct {
+    const char* what;
+    bool index;    // the other opening makes an index of code, else inserts a record
+    bool settled;  // after the second batch settled, else before it begins
+  } cases[] = {
+      {"a record inserted between the batches", false, false},
+      {"a record inserted once the batch settled", false, true},
+      {"an index made once the batch settled", true, true},
+  };
+  const person ada{"ada", "oslo", "", 7};
+  const person bob{"bob", "rome", std::string(3000, 'b'), 9};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    close();
+    std::filesystem::remove(path);
+    multiuser = 1;
+    slotname.clear();
+    create();
+    open();
+    makeslot(peopledef(false));
+    std::map<int32_t, person> model;
+    int32_t seq = 0;
+    ASSERT_EQ(insert(ada, seq), 0);
+    model[seq] = ada;
+    const std::vector<uchar> items = rowitems(kCode);
+    const auto n = static_cast<int32_t>(items.size());
+    ASSERT_GT(n, 0);
+
+    short err = 0;
+    tqdmanager second(err);
+    ASSERT_EQ(err, 0);
+    tqclient* client2 = nullptr;
+    ASSERT_EQ(second.addclient(client2), 0);
+    tqdbase* db2 = nullptr;
+    ASSERT_EQ(second.adddbase(client2, db2, filename(), filevref_struct{}, 1, 0, 0, nullptr), 0);
+    auto tr2 = std::make_unique<tqtrans>(&second, client2, nullptr, nullptr);
+    str255 name(slotname.c_str(), kCsetNative);
+    tqslot* slot2 = db2->getslot(tr2.get(), name, 1, 0);
+    ASSERT_NE(slot2, nullptr);
+    auto row2 = std::make_unique<crbtype>(tr2.get(), slot2, err, nullptr);
+    ASSERT_EQ(err, 0);
+    const auto change = [&] {
+      ASSERT_EQ(tr2->start(1), 0);
+      if (c.index) {
+        rdeftype* def = nullptr;
+        db2->getslotffmt(tr2.get(), slot2->number(), def);
+        ASSERT_NE(def, nullptr);
+        def->setind(1, kCode, 0, 0, 0, 0, 0);
+        const int16_t made = db2->reorg(tr2.get(), slot2->number(), def, kReorgAsNeeded, 0);
+        delete def;
+        ASSERT_EQ(made, 0);
+      } else {
+        row2->recset(0);
+        for (const auto& [f, s] : {std::pair{kName, &bob.name}, std::pair{kCity, &bob.city}, std::pair{kNote, &bob.note}}) {
+          fldval v;
+          v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s->data()), static_cast<int32_t>(s->size()), 0);
+          row2->putfval(f, v);
+        }
+        row2->setlong(kCode, bob.code);
+        ASSERT_EQ(slot2->insertchecked(tr2.get(), row2.get(), 1), 0);
+        model[row2->seqno()] = bob;
+      }
+      ASSERT_EQ(tr2->finish(1, 0, 0), 0);
+    };
+    // A batch of the items' records, each put as an INSERT ... SELECT puts
+    // it: from the items where the slot takes them so, else by the row
+    // holding them.
+    const auto batch = [&](bool changing, int& fromitems) {
+      fromitems = 0;
+      ASSERT_EQ(tr->start(1), 0);
+      {
+        slotbatch b(slot);
+        ASSERT_TRUE(slot->beginitems(row));
+        if (changing) change();
+        ownedhandle record;
+        for (int i = 0; i < kPerBatch; ++i) {
+          bool taken = false;
+          ASSERT_EQ(slot->insertitems(tr.get(), items.data(), n, 1, record.h, taken), 0) << i;
+          if (!taken) {
+            ASSERT_TRUE(row->takeitems(items.data(), n));
+            ASSERT_EQ(slot->insertchecked(tr.get(), row, 1), 0) << i;
+          }
+          fromitems += taken;
+          model[slot->lastseq()] = ada;
+        }
+        ASSERT_EQ(b.end(tr.get()), 0);
+      }
+      ASSERT_EQ(tr->finish(1, 0, 0), 0);
+    };
+    int fromitems = 0;
+    batch(false, fromitems);
+    EXPECT_EQ(fromitems, kPerBatch) << "the first batch";
+    if (!c.settled) change();
+    batch(c.settled, fromitems);
+    if (HasFatalFailure()) return;
+    row2.reset();
+    tr2.reset();
+    second.deldbase(db2, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass ? "reopened" : "as written");
+      EXPECT_EQ(static_cast<int32_t>(model.size()), 2 * kPerBatch + (c.index ? 1 : 2));
+      check(model, false);
+      if (c.index) {
+        std::vector<std::pair<int32_t, int32_t>> want, got;
+        for (const auto& [s, p] : model) want.emplace_back(p.code, s);
+        std::sort(want.begin(), want.end());
+        for (const auto& [s, p] : scan(indexnumber(kCode))) got.emplace_back(p.code, s);
+        EXPECT_EQ(got, want);
+      }
+      EXPECT_EQ(db->checkdata(tr.get(), nullptr, 1, 1, 1, 0), 0);
+      reopen();
+    }
   }
 }
 

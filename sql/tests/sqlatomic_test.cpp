@@ -113,6 +113,14 @@ class AtomicSeed : public Atomic, public ::testing::WithParamInterface<usage> {
     ok("CREATE INDEX bigk ON big (k)");
     ok("INSERT INTO big SELECT id, id, name FROM seed");
   }
+  // The table more, of big's fields, holding seed's rows with k past big's
+  // (made without syncing: it is no part of what a test fails).
+  void fillmore() {
+    group->flush = 0;
+    ok("CREATE TABLE more (k INTEGER, v INTEGER, s CHAR(20))");
+    ok("INSERT INTO more SELECT id + 1000, id, name FROM seed");
+    group->flush = GetParam().flush;
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(, AtomicSeed, ::testing::Values(kShared, kAlone),
@@ -173,13 +181,29 @@ TEST_P(AtomicSeed, AnInsertSelectWhoseNthWriteFailsLeavesTheFileAsBefore) {
 
 // The same for records that take their source records' items as they lie.
 TEST_P(AtomicSeed, AnInsertSelectCopyingItsSourceItemsWhoseNthWriteFailsLeavesTheFileAsBefore) {
-  group->flush = 0;
-  ok("CREATE TABLE more (k INTEGER, v INTEGER, s CHAR(20))");
-  ok("INSERT INTO more SELECT id + 1000, id, name FROM seed");
-  group->flush = GetParam().flush;
+  fillmore();
   const uint64_t before = sqlexec::copiedrecords();
   failevery("INSERT INTO big SELECT * FROM more", kRecords, "2000/1001000/n1", "DELETE FROM big WHERE k > 1000");
   EXPECT_GE(sqlexec::copiedrecords() - before, static_cast<uint64_t>(kRecords));
+}
+
+// The same for records put straight from those items, into a table whose
+// only index is that of the sequence numbers; the table a failed statement
+// left is then changed and read again as any, and its file checks sound.
+TEST_P(AtomicSeed, AnInsertSelectPuttingRecordsFromTheirItemsWhoseNthWriteFailsLeavesTheFileAsBefore) {
+  fillmore();
+  ok("DROP INDEX bigk");
+  const uint64_t before = sqlexec::copiedrecords();
+  failevery("INSERT INTO big SELECT * FROM more", kRecords, "2000/1001000/n1", "DELETE FROM big WHERE k > 1000");
+  EXPECT_GE(sqlexec::copiedrecords() - before, static_cast<uint64_t>(kRecords));
+  EXPECT_EQ(ok("UPDATE big SET v = v + 1, s = 'changed' WHERE k > 1000").rows, kRecords);
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(state(), "2000/1002000/changed");
+    EXPECT_EQ(ok("SELECT COUNT(*), SUM(k) FROM big WHERE s = 'changed'").data,
+              (std::vector<std::vector<std::string>>{{"1000", "1500500"}}));
+    EXPECT_EQ(dmcCheckdata(group->chan, nullptr, 1, 1, 1, 0), 0);
+    relogon();
+  }
 }
 
 // A DELETE through an index's range of every record in it, or of every
@@ -360,6 +384,29 @@ TEST_F(AtomicLarge, AnInsertSelectOfMoreBlocksThanTheCacheFailsWhole) {
   failspread(("INSERT INTO big SELECT k + " + std::to_string(kRows) + ", v, g, s FROM src").c_str(), kRows, look,
              after);
   EXPECT_GT(fileblocks() - blocks, kCacheBlocks);
+}
+
+// An INSERT ... SELECT of records put straight from their source records'
+// items into a table whose only index is that of the sequence numbers,
+// emptied first as a table filled again is, into more of its freed blocks
+// than the cache holds: a failure anywhere takes back every record it put
+// and every block it took, and leaves a sound file.
+TEST_F(AtomicLarge, AnInsertSelectPuttingRecordsFromTheirItemsOfMoreBlocksThanTheCacheFailsWhole) {
+  constexpr int kDoublings = 12;
+  constexpr int32_t kRows = kSeedRows << kDoublings;
+  fill("src", kDoublings);
+  ok("CREATE TABLE big (k INTEGER, v INTEGER, g INTEGER, s CHAR(20))");
+  const int64_t blocks = fileblocks();
+  ok("INSERT INTO big SELECT * FROM src");
+  EXPECT_GT(fileblocks() - blocks, kCacheBlocks);
+  ok("DELETE FROM big");
+  ok("INSERT INTO big SELECT * FROM src WHERE k <= " + std::to_string(kSeedRows));
+  const auto sum = [&](const std::string& table) { return std::stoll(ok("SELECT SUM(v) FROM " + table).data[0][0]); };
+  const std::string after = std::to_string(kSeedRows + kRows) + "/" + std::to_string(sum("big") + sum("src")) + "/" +
+                            ok("SELECT MIN(s) FROM src").data[0][0];
+  const uint64_t before = sqlexec::copiedrecords();
+  failspread("INSERT INTO big SELECT * FROM src", kRows, [&] { return state(); }, after);
+  EXPECT_GE(sqlexec::copiedrecords() - before, static_cast<uint64_t>(kRows));
 }
 
 // A DELETE of a tenth of a table by a condition on a column of no index,
