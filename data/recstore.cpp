@@ -1015,6 +1015,63 @@ bool tqslot::lastputroom(tqtrans* tr, short chainbase, int32_t need, const filpt
   return true;
 }
 
+int16_t tqslot::untouched(tqtrans* tr, const lastput& last) {
+  const tqdmanager* man = recstore::man(this);
+  if (!last.data || last.changes != man->changes() || last.forgets != man->forgets() || !filesteady(mDb)) return 0;
+  // A playback due is settled first, as a read of the block in hand
+  // settles it; one that fails is the read's failure.
+  if (!mDb->settleread(tr, mReadErr)) return -1;
+  const tqtrans* taker = tr && tr->started() ? tr : nullptr;
+  return man->holdsblock(last.data, mDb->segfile(last.block.segment), last.block.block, mDb, mDb->generation(), taker)
+             ? 1
+             : 0;
+}
+
+bool tqslot::appendlast(tqtrans* tr, const uchar* source, int32_t len, uchar first, fragtype kind, filptr& result) {
+  const short chainbase = kind == kFragRecord ? 0 : 16;
+  lastput& last = mLastPut[chainbase ? 1 : 0];
+  // The put left every slot up to its count in use, and nothing has
+  // changed the block since: its low mark and count are the put's, and the
+  // slot after the last is the first with room, as lastputroom finds it.
+  if (!source || len > kFragLastMax || !last.allused || !last.block.segment || last.generation != mDb->generation() ||
+      untouched(tr, last) <= 0)
+    return false;
+  uchar* const data = last.data;
+  auto* const blk = reinterpret_cast<xrecblk*>(data);
+  const int32_t d = std::max<int32_t>(len, kFragLastMin);
+  const int32_t need = d + 3;
+  const short cls = static_cast<short>(blk->blockclass() - chainbase);
+  if (cls < (need + 31) / 32 || cls > 15) return false;
+  const short k = slotwithroom(blk, last.low, last.count, need, static_cast<short>(last.count + 1));
+  if (!k) return false;
+  const filptr at = last.block;
+  tqdmanager* man = recstore::man(this);
+  blktype* const entry = man->mustentry(data);
+  short off;
+  tqdmanager::holdentry(entry);
+  blk->fragadj(tr, this, at, k, static_cast<short>(d + 1), off, 0, entry);
+  data[off] = static_cast<uchar>(kind | (first ? kFragFirstBit : 0) | kFragLastBit);
+  std::memcpy(data + off + 1, source, static_cast<size_t>(len));
+  if (d > len) std::memset(data + off + 1 + len, 0, static_cast<size_t>(d - len));
+  man->writeentry(entry);
+  tqdmanager::relentry(entry);
+  mDataBytes = movedcount(mDataBytes, d);
+  mChanged = 1;
+  result = at;
+  result.offset = k;
+  const short count = blk->slots();
+  last = lastput{blockof(at), mDb->generation(), blk->lowmark(), count, k == count, data, man->changes(), man->forgets()};
+  return true;
+}
+
+int16_t tqslot::putchain(tqtrans* tr, const hptr& src, int32_t len, uchar first, fragtype kind, filptr& result) {
+  // A chain of one fragment where the last put left room needs none of
+  // nins's search.
+  return appendlast(tr, src.address(), len, first, kind, result)
+             ? 0
+             : nins(tr, src, len, first, result, kind, nullptr, 0, nullptr, nullptr);
+}
+
 int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, filptr& result, fragtype kind,
                      filptr* avoid, int32_t zeros, const uchar* prefix, crbtype* cache) {
   kind = normkind(kind);
@@ -1166,7 +1223,8 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
       // The block's class now says the room the fragment left: the next
       // put reads it there.
       const short count = blk->slots();
-      mLastPut[chainbase ? 1 : 0] = lastput{blockof(at), mDb->generation(), blk->lowmark(), count, k == count};
+      mLastPut[chainbase ? 1 : 0] = lastput{blockof(at), mDb->generation(), blk->lowmark(), count, k == count,
+                                            data,       man->changes(),    man->forgets()};
       return 0;
     }
     prevdata = data;  // held until its next pointer is written
@@ -1200,7 +1258,7 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
     srclen -= from;
   }
   if (mode == kFpNew) {
-    const int16_t err = nins(tr, src, srclen, first, at, kind, nullptr, 0, nullptr, nullptr);
+    const int16_t err = putchain(tr, src, srclen, first, kind, at);
     if (!err && mRowWrite && kind != kFragRecord) mWroteValues = 1;
     return err;
   }

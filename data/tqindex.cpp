@@ -1128,9 +1128,15 @@ bool tqindex::appendtail(tqtrans* trans, const uchar* const* keys, const filptr*
     full = mAtEdge;
     return false;
   }
-  // Each key goes past the one before it, the first past the leaf's last.
+  // Each key goes past the one before it, the first past the leaf's last:
+  // each entry after the last, as insertival lays it there (moving none).
+  const uchar form = ptrform();
+  uchar* e = d + kEntryStart + n * mEntlen;
   do {
-    insertival(dbase(), d, static_cast<short>(kEntryStart + n * mEntlen), keys[taken], records[taken], n);
+    std::memcpy(e, keys[taken], static_cast<size_t>(mKeylen));
+    uchar* ptr = e + mKeylen;
+    cfmfptrC(form, records[taken], ptr);
+    e += mEntlen;
     ++n;
     ++taken;
   } while (taken < count && n < mEpb && keycompare(keys[taken], keys[taken - 1]) > 0);

@@ -253,6 +253,9 @@ class tqindex {
   // record, is the number as it stands: written straight (every record a
   // walk in sequence order reads, and every record inserted, has it made).
   void loadbuf(crbtype* row, uchar* keybytes);
+  // Whether the key loadbuf makes of a row is its sequence number's four
+  // bytes, and the key nothing more.
+  bool keyisseqno() const { return seqkeyofrow() && mKeylen == kSeqKeyLen; }
 
   // --- questions ---
   bool testxn(crbtype* row, uchar whole, uchar single, uchar notupper, uchar upper);

@@ -679,6 +679,84 @@ void tqslot::dropbatch() {
   mBatching = false;
   mHeld.clear();
   mHeldKeys.clear();
+  mItems = itemsputs{};
+}
+
+bool tqslot::beginitems(const crbtype* row) {
+  mItems = itemsputs{};
+  // checkvalues refuses nothing: a row without a field that refuses a
+  // NULL passes testnonull, and every index it searches (a unique one of
+  // fields) fails holdsentries.
+  if (!mBatching || !mDb || !row || row->getslot() != this || row->hasnotnull()) return false;
+  std::vector<tqindex*> held;
+  for (const crbind* ib = row->indexes(); ib; ib = ib->next) {
+    tqindex* ix = ib->index;
+    if (!ix || ix->dropped()) continue;
+    // The key loadbuf makes of the record's sequence number alone.
+    if (!holdsentries(ib) || !ix->keyisseqno()) return false;
+    held.push_back(ix);
+  }
+  mItems = itemsputs{true, mDb->generation(), mIndexVersion, std::move(held)};
+  return true;
+}
+
+bool tqslot::itemssteady(const tqtrans* tr) const {
+  // readhead and readslot have nothing to do for a transaction started
+  // without an error, holding the data lock with the header read under it,
+  // when the slot was read in the file's generation: the one the batch
+  // settled, with its indexes. A transaction that locks the records it
+  // inserts takes the general way.
+  if (!mItems.settled || !mBatching || !tr->started() || tr->geterr() || tr->prepared() || isReadOnly() ||
+      mDb->lockholder() != tr || mDb->headreader() != tr || mDb->generation() != mItems.generation ||
+      mGeneration != mItems.generation || mIndexVersion != mItems.indexversion)
+    return false;
+  return std::none_of(mItems.indexes.begin(), mItems.indexes.end(), [](const tqindex* ix) { return ix->dropped(); });
+}
+
+int16_t tqslot::insertitems(tqtrans* tr, const uchar* items, int32_t n, uchar wait, handle& record, bool& taken) {
+  taken = false;
+  if (!mItems.settled || !tr) return 0;
+  if (!itemssteady(tr)) {
+    // The start and reads insertrow begins with (the first insert of a
+    // transaction takes the data lock and reads the header under it),
+    // failing as they fail there; a refusal before them is the general
+    // way's to answer. What they find must still be what the batch
+    // settled.
+    if (isReadOnly() || tr->start(1)) return 0;
+    if (!mDb->readhead(tr, 0, wait) || !readslot(tr, 0, wait)) {
+      taken = true;
+      return kRecPending;
+    }
+    if (!itemssteady(tr)) return 0;
+  }
+  // Where the general way would refuse the record (no number left, a
+  // record too long) or find no memory for it, it answers.
+  const int32_t len = n + crbtype::kNewRecordFrame;
+  if (n < 1 || n > crbtype::kMaxRecLen - crbtype::kNewRecordFrame - 16 || mLastSeq < 0 || mLastSeq == INT32_MAX ||
+      (record.size() < len && !record.alloc(len)))
+    return 0;
+  taken = true;
+  // As simpleinsert stores a row's record of the items, numbered.
+  ++mEdits;
+  const int32_t seq = ++mLastSeq;
+  crbtype::laynewrecord(record.data(), items, n, seq);
+  record.setused(len);
+  // As nrdwr puts the record (no error pending, the file not read-only).
+  filptr at;
+  mReadErr = 0;
+  const int16_t err = putchain(tr, hptr{record.phan(), 0}, len, 1, kFragRecord, at);
+  if (err) {
+    tr->seterr(err, 0);
+    return err;
+  }
+  if (mRecords == 0 || len > mLongest) mLongest = len;
+  mRecords = movedcount(mRecords, 1);
+  mChanged = 1;
+  // Its entries, as insertrow holds them.
+  uchar key[tqindex::kSeqKeyLen];
+  ctoxlongC(seq, key);
+  for (tqindex* ix : mItems.indexes) holdentry(ix, key, at);
+  return mHeld.size() >= kHeldEntries ? enterheld(tr) : 0;
 }
 
 bool tqslot::holdsentries(const crbind* ib) const {
@@ -699,6 +777,8 @@ int16_t tqslot::enterheld(tqtrans* tr) {
   // Index by index, in the order the records were inserted.
   std::vector<const uchar*> keys;
   std::vector<filptr> records;
+  keys.reserve(mHeld.size());
+  records.reserve(mHeld.size());
   int16_t err = 0;
   for (size_t first = 0; first < mHeld.size() && !err; ++first) {
     tqindex* ix = mHeld[first].index;

@@ -338,6 +338,22 @@ class tqslot final : public crbslot {
   void beginbatch();
   int16_t endbatch(tqtrans* tr);
   void dropbatch();
+  // Records of a batch put straight from their items, for a statement
+  // whose every row is a new record of items laid as a row's record holds
+  // them (none stored apart). beginitems settles once, for the batch,
+  // what insertchecked would find the same for every such record of row
+  // (bound to this slot): no check to refuse one (no unique index needing
+  // a search, no field that refuses a NULL) and every entry held, each a
+  // sequence number; false when not so. insertitems then stores the n
+  // bytes at items as the next record, laid in record (the statement's
+  // buffer) as takeitems and the insert lay a row's, and holds its
+  // entries: the file, the slot, the batch and the answer are as
+  // insertchecked (with wait) leaves them, and the row is not touched.
+  // taken is cleared, nothing done, where the batch is not so settled or
+  // the file, the slot or the transaction is not as the batch settled
+  // them (the row then goes the general way). The batch's end forgets it.
+  bool beginitems(const crbtype* row);
+  int16_t insertitems(tqtrans* tr, const uchar* items, int32_t n, uchar wait, handle& record, bool& taken);
   // The entries a batch holds before it enters them: a few leaves' worth
   // of each index, a little memory.
   static constexpr size_t kHeldEntries = 4096;
@@ -588,12 +604,18 @@ class tqslot final : public crbslot {
   // after the last) and no fragment of the block has changed since (any
   // change clears it: a slot may have emptied with the low mark and count
   // back as they were).
+  // With the block's bytes in the pool and the pool's counts of changes
+  // and of files dropped once the put was done: while both stay, no byte
+  // of any cached block has changed since.
   struct lastput {
     filptr block;
     int32_t generation = 0;
     short low = 0;
     short count = 0;
     bool allused = false;
+    uchar* data = nullptr;
+    uint32_t changes = 0;
+    uint32_t forgets = 0;
   };
   lastput mLastPut[2];
   void forgetlastput() { mLastPut[0] = mLastPut[1] = lastput{}; }
@@ -638,6 +660,21 @@ class tqslot final : public crbslot {
   // block and the slot to use; false otherwise, with nothing changed.
   bool lastputroom(tqtrans* tr, short chainbase, int32_t need, const filptr* avoid, filptr& at, uchar*& data,
                    xrecblk*& blk, short& slot);
+  // Whether the last put's block is in the pool as that put left it
+  // (nothing cached has changed since and the entry still holds the
+  // block): 1 so, 0 not known to be, -1 when the playback due before a
+  // read failed (the error in mReadErr).
+  int16_t untouched(tqtrans* tr, const lastput& last);
+  // A chain of one fragment of len bytes from source put into the slot
+  // after the last of the block the last put of its kind left as it was,
+  // where nins's look at that block would put it: true with its place in
+  // result; false, nothing changed, when that block is not known to be so
+  // or lacks the room.
+  bool appendlast(tqtrans* tr, const uchar* source, int32_t len, uchar first, fragtype kind, filptr& result);
+  // A new chain of len bytes from src (kind normalised, the read error of
+  // the call at hand cleared) as nrdwr's insert puts it: 0 with its place
+  // in result, or nins's error.
+  int16_t putchain(tqtrans* tr, const hptr& src, int32_t len, uchar first, fragtype kind, filptr& result);
   uchar mDeleting = 0;
   // Why the last record block that could not be read failed (the file's
   // refusal, not its bytes), since the chain read at hand began; 0 when
@@ -663,6 +700,18 @@ class tqslot final : public crbslot {
   bool mBatching = false;
   std::vector<heldentry> mHeld;
   std::vector<uchar> mHeldKeys;
+  // What beginitems settled: the indexes whose entries each record gets
+  // (held), with the file's generation and the slot's index version then.
+  struct itemsputs {
+    bool settled = false;
+    int32_t generation = 0;
+    int32_t indexversion = 0;
+    std::vector<tqindex*> indexes;
+  };
+  itemsputs mItems;
+  // Whether the slot, the file and tr stand as beginitems found them, with
+  // nothing for an insert's start, header and slot reads to do.
+  bool itemssteady(const tqtrans* tr) const;
   // Whether a batch holds ib's entries; holds one; enters those held.
   bool holdsentries(const crbind* ib) const;
   void holdentry(tqindex* ix, const uchar* key, const filptr& at);

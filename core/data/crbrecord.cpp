@@ -975,19 +975,22 @@ bool crbtype::putitems(const uchar* items, int32_t n, short last, const int32_t*
   return true;
 }
 
-bool crbtype::takeitems(const uchar* items, int32_t n) {
-  // The special-field area of a new record: its sequence number, set when
-  // the record is numbered.
+void crbtype::laynewrecord(uchar* r, const uchar* items, int32_t n, int32_t seq) {
+  // The special-field area of a new record: its sequence number.
   constexpr int32_t kSeqArea = 4;
-  constexpr int32_t kFrame = 2 + kSeqArea;  // the area's length byte, the area, the end marker
-  if (mFixed || mLockOwner || n < 1 || n > kMaxRecLen - kFrame - 16) return false;
-  const int32_t len = n + kFrame;
-  if (!setrec(nullptr, len, 0)) return false;
-  uchar* r = recbytes();
+  static_assert(kNewRecordFrame == 2 + kSeqArea);  // the area's length byte, the area, the end marker
   r[0] = static_cast<uchar>(kSeqArea);
-  std::memset(r + 1, 0, kSeqArea);
+  ctoxlongC(seq, r + 1);
   std::memcpy(r + 1 + kSeqArea, items, static_cast<std::size_t>(n));
-  r[len - 1] = kEndMarker;
+  r[n + kNewRecordFrame - 1] = kEndMarker;
+}
+
+bool crbtype::takeitems(const uchar* items, int32_t n) {
+  if (mFixed || mLockOwner || n < 1 || n > kMaxRecLen - kNewRecordFrame - 16) return false;
+  const int32_t len = n + kNewRecordFrame;
+  if (!setrec(nullptr, len, 0)) return false;
+  // Numbered when the record is inserted.
+  laynewrecord(recbytes(), items, n, 0);
   mLastBlobField = 0;
   mLastBlobPos = 0;
   mDataValid = 1;

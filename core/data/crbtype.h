@@ -496,6 +496,12 @@ class crbtype {
   // fixed layout or holding a record lock (its record is released by the
   // general reset).
   bool takeitems(const uchar* items, int32_t n);
+  // The bytes of a new record of the n bytes at items (built as putitems
+  // takes them) numbered seq, as takeitems and the number's store lay
+  // them: the special-field area of the sequence number, the items, the
+  // end marker; kNewRecordFrame bytes more than the items.
+  static constexpr int32_t kNewRecordFrame = 6;
+  static void laynewrecord(uchar* r, const uchar* items, int32_t n, int32_t seq);
   // Writes field i as a class 4 item of stored type t with len bytes.
   bool vlentorhan(short i, hptr at, dfttype t, const uchar* data, int32_t len, hptr* dataat);
   // Writes data to a fragment record and field i as a class 5 item.

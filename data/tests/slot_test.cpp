@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -1007,6 +1008,195 @@ TEST_F(SlotTest, ABatchLeftWithoutItsEndHoldsNoLaterEntry) {
     ASSERT_EQ(insert(later, seq), 0);
     model[seq] = later;
     check(model, true);
+  }
+}
+
+// Records of a batch put from their items (insertitems) make the file, byte
+// for byte, that inserting the same records as rows makes: one record,
+// records filling blocks, records of several fragments, more than a batch
+// holds entries for at once, rows inserted between them (each way placing
+// its record where the other's last one left room) and a batch rolled
+// back, after which both files take the next record alike. The items are
+// those a row's record holds after its insert, as a copy takes them.
+TEST_F(SlotTest, RecordsPutFromTheirItemsMakeTheFileRowInsertsMake) {
+  constexpr short kTexts = 3;
+  constexpr int32_t kLongest = 255;
+  const auto widedef = [] {
+    short err = 0;
+    rdeftype* d = new rdeftype(err);
+    finfotype code = ftype(kInteger);
+    d->setname(1, str255("code", kCsetNative));
+    d->setfinfo(1, code);
+    for (short f = 2; f <= 1 + kTexts; ++f) {
+      finfotype t = ftype(kCharacter, kLongest);
+      d->setname(f, str255(("text" + std::to_string(f)).c_str(), kCsetNative));
+      d->setfinfo(f, t);
+    }
+    d->buildnameind();
+    return d;
+  };
+  const struct {
+    const char* what;
+    int32_t records;
+    int32_t longest;  // each text of 1 to longest bytes
+    int rowevery;     // every so many records go in as rows (0: none)
+    bool commit;
+  } cases[] = {
+      {"one record", 1, 10, 0, true},
+      {"records filling blocks", 300, 30, 0, true},
+      {"records of several fragments", 80, kLongest, 0, true},
+      {"more records than a batch holds entries for", static_cast<int32_t>(tqslot::kHeldEntries) + 700, 6, 0, true},
+      {"rows between", 400, 60, 3, true},
+      {"a batch rolled back", 500, 40, 0, false},
+  };
+  const auto image = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const auto fill = [&](int32_t i, int32_t longest) {
+    row->recset(0);
+    fldval c;
+    // Codes of every item width; texts of 1 to longest bytes (the items
+    // a copy takes as they lie).
+    c.setlong((i % 5 + 1) * (i * 7919 - 40000) + 1);
+    row->putfval(1, c);
+    for (short f = 2; f <= 1 + kTexts; ++f) {
+      const std::string t(static_cast<size_t>(1 + (i * 37 + f * 11) % longest), static_cast<char>('a' + (i + f) % 26));
+      fldval v;
+      v.setchar(kCsetNative, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), 0);
+      row->putfval(f, v);
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<uchar>> items;
+    std::vector<char> made[2];
+    for (const bool fromitems : {false, true}) {
+      close();
+      std::filesystem::remove(path);
+      slotname.clear();
+      create();
+      open();
+      makeslot(widedef());
+      const std::vector<char> before = image();
+      crbtype::copyfields fields;
+      ASSERT_TRUE(row->sameitems(*row, 1 + kTexts, fields));
+      ASSERT_EQ(tr->start(1), 0);
+      {
+        slotbatch batch(slot);
+        ownedhandle record;
+        if (fromitems) {
+          ASSERT_TRUE(slot->beginitems(row));
+        }
+        for (int32_t i = 0; i < c.records; ++i) {
+          const bool asrow = !fromitems || (c.rowevery && i % c.rowevery == 0);
+          if (asrow) {
+            fill(i, c.longest);
+            ASSERT_EQ(slot->insertchecked(tr.get(), row, 1), 0) << i;
+            const uchar* data = nullptr;
+            int32_t n = 0;
+            bool nulls = false;
+            ASSERT_TRUE(row->itemsaslaid(fields, data, n, nulls)) << i;
+            if (!fromitems) items.emplace_back(data, data + n);
+            continue;
+          }
+          const std::vector<uchar>& it = items[static_cast<size_t>(i)];
+          bool taken = false;
+          ASSERT_EQ(slot->insertitems(tr.get(), it.data(), static_cast<int32_t>(it.size()), 1, record.h, taken), 0) << i;
+          ASSERT_TRUE(taken) << i;
+        }
+        ASSERT_EQ(batch.end(tr.get()), 0);
+      }
+      ASSERT_EQ(tr->finish(c.commit ? 1 : 0, 0, 0), 0);
+      if (!c.commit) {
+        // The blocks the file grew by for the batch stay, outside its
+        // segments as the header sizes them.
+        const std::vector<char> after = image();
+        ASSERT_GE(after.size(), before.size());
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "the rolled back batch left its mark";
+        fill(c.records, c.longest);
+        ASSERT_EQ(txn([&] { return slot->insertchecked(tr.get(), row, 1); }), 0);
+      }
+      EXPECT_EQ(slot->records(), c.commit ? c.records : 1);
+      close();
+      made[fromitems] = image();
+    }
+    EXPECT_TRUE(made[0] == made[1]) << "the records put from their items make another file";
+  }
+}
+
+// A batch settles records put from their items only where insertchecked
+// would search nothing and refuse none of them, every entry held and made
+// of the sequence number alone: not for a slot with indexes of its fields
+// or a field that refuses a NULL, a row of another slot, or outside a
+// batch. A settled batch whose transaction locks the records it inserts
+// puts none so, changing nothing; the next record of an unlocking one is.
+TEST_F(SlotTest, OnlyABatchOfSequenceEntriesHeldPutsRecordsFromTheirItems) {
+  const struct {
+    const char* what;
+    bool indexes, uniquecode, citynotnull;  // the slot's definition (peopledef)
+    bool batch;
+    bool otherslot;
+    bool settles;
+  } cases[] = {
+      {"the sequence index alone", false, false, false, true, false, true},
+      {"indexes of fields", true, false, false, true, false, false},
+      {"a unique index of a field", true, true, false, true, false, false},
+      {"a field refusing a NULL", false, false, true, true, false, false},
+      {"a row of another slot", false, false, false, true, true, false},
+      {"no batch", false, false, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    close();
+    std::filesystem::remove(path);
+    slotname.clear();
+    create();
+    open();
+    makeslot(peopledef(c.indexes, c.uniquecode, c.citynotnull));
+    // The items of a record inserted as a row.
+    int32_t seq = 0;
+    ASSERT_EQ(insert(person{"ada", "oslo", "", 7}, seq), 0);
+    crbtype::copyfields fields;
+    ASSERT_TRUE(row->sameitems(*row, kCode, fields));
+    const uchar* data = nullptr;
+    int32_t n = 0;
+    bool nulls = false;
+    ASSERT_TRUE(row->itemsaslaid(fields, data, n, nulls));
+    const std::vector<uchar> items(data, data + n);
+    crbtype* other = nullptr;
+    if (c.otherslot) {
+      str255 name("other", kCsetNative);
+      rdeftype* def = peopledef(false);
+      tqslot* second = db->newslot(tr.get(), name, def, 0, 0);
+      delete def;
+      ASSERT_NE(second, nullptr);
+      short err = 0;
+      other = new crbtype(tr.get(), second, err, nullptr);
+      ASSERT_EQ(err, 0);
+    }
+    ASSERT_EQ(tr->start(1), 0);
+    {
+      std::unique_ptr<slotbatch> batch(c.batch ? new slotbatch(slot) : nullptr);
+      EXPECT_EQ(slot->beginitems(other ? other : row), c.settles);
+      ownedhandle record;
+      bool taken = true;
+      for (const uchar locks : {uchar{1}, uchar{0}}) {
+        tr->setprepared(locks);
+        ASSERT_EQ(slot->insertitems(tr.get(), items.data(), n, 1, record.h, taken), 0);
+        EXPECT_EQ(taken, c.settles && !locks) << int{locks};
+        EXPECT_EQ(slot->records(), taken ? 2 : 1);
+        EXPECT_EQ(slot->lastseq(), taken ? seq + 1 : seq);
+      }
+      if (batch) {
+        ASSERT_EQ(batch->end(tr.get()), 0);
+      }
+    }
+    ASSERT_EQ(tr->finish(1, 0, 0), 0);
+    delete other;
+    std::map<int32_t, person> model{{seq, person{"ada", "oslo", "", 7}}};
+    if (c.settles) model[seq + 1] = model[seq];
+    check(model, false);
   }
 }
 

@@ -405,6 +405,10 @@ struct directcolumns {
   crbtype::copyfields copyfields;
   bool copynulls = false;         // every target field allows NULL
   mutable uint64_t copies = 0;    // the records taken so
+  // The target's slot settled the statement's batch for records put
+  // straight from their items (tqslot::beginitems), laid in record.
+  bool putitems = false;
+  mutable ownedhandle record;
 
   void prepare(SQLTransaction& q, const sqltable& t, const std::vector<short>& targets) {
     query = &q;
@@ -461,15 +465,22 @@ struct directcolumns {
   // The new record of t takes the items of the source row's record as
   // they lie, once they are found to be those storing its values would
   // write, and no NULL among them goes where the field forbids it: true
-  // once the row holds them as takeitems leaves it. False, the row as it
-  // was, for anything else: the values go in as insertrow stores them.
-  bool copy(const sqltable& t) const {
+  // once it is written (err its answer), put from the items where the
+  // slot takes them so, else from the row holding them as takeitems leaves
+  // it. False, the row as it was, for anything else: the values go in as
+  // insertrow stores them.
+  bool copy(sqltable& t, tqtrans* tr, int16_t& err) const {
     if (!copyfrom || !copyfrom->hasrecord()) return false;
     const uchar* data = nullptr;
     int32_t n = 0;
     bool nulls = false;
     if (!copyfrom->itemsaslaid(copyfields, data, n, nulls) || (nulls && !copynulls)) return false;
-    if (!t.row->takeitems(data, n)) return false;
+    bool taken = false;
+    if (putitems) err = t.slot->insertitems(tr, data, n, 0, record.h, taken);
+    if (!taken) {
+      if (!t.row->takeitems(data, n)) return false;
+      err = writerow(t, tr, true);
+    }
     ++copies;
     return true;
   }
@@ -608,7 +619,8 @@ struct directcolumns {
 int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<fldval>& values,
                   const directcolumns* direct = nullptr) {
   if (direct) {
-    if (direct->copy(t)) return writerow(t, tr, true);
+    int16_t err = 0;
+    if (direct->copy(t, tr, err)) return err;
     if (int16_t e = direct->read(values)) return e;
   }
   short last = 0;
@@ -703,6 +715,7 @@ int16_t DoSQLInsert(statementInfo& info) {
       // in the indexes that need no search first go in together. A
       // statement that fails (or an error that unwinds) drops the batch.
       slotbatch batch(st && !err ? q.tables()[0].slot : nullptr);
+      if (direct.copyfrom) direct.putitems = q.tables()[0].slot->beginitems(q.tables()[0].row.get());
       std::vector<std::vector<fldval>> rows;
       for (int16_t r = err ? kSqlNoRow : st->query->fetch(0); !err && r != kSqlNoRow; r = st->query->fetch(2)) {
         if (r) { err = r; break; }
