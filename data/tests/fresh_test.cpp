@@ -14,6 +14,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -885,6 +886,78 @@ TEST_F(Shared, FourWritersFindEverySharedRecordExactly) {
       EXPECT_EQ(c.get(), personof(m));
     }
   for (tqindex* ix = c.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged());
+}
+
+// A reader holds the file still (the data lock) while it reads two records
+// of one block, lets the lock go, and another process changes the first of
+// them and commits. Read again under the lock taken anew, the record is as
+// the other process left it, though the reader's last read was of its
+// block and the block is still cached.
+TEST_F(Shared, ARecordOfTheBlockReadLastIsReadAsAnotherProcessCommittedIt) {
+  constexpr int32_t kRecords = 6;
+  const person longer{personof(0).name, 1234, std::string(900, 'x')};
+  const struct {
+    const char* what;
+    int writes;  // 0 rewrite, 1 rewrite with a long note, 2 delete
+    std::optional<person> after;
+  } cases[] = {
+      {"rewritten", 0, person{personof(0).name, 77, personof(0).note}},
+      {"rewritten longer", 1, longer},
+      {"deleted", 2, std::nullopt},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    path = (dir / ("people" + std::to_string(++n) + ".df1")).string();
+    makefile(kRecords);
+    dfile a;
+    ASSERT_EQ(a.open(path, 1), 0);
+    ASSERT_EQ(a.findname(personof(0).name), tqindex::kExact);
+    const filptr at0 = a.row->currpos();
+    ASSERT_EQ(a.findname(personof(1).name), tqindex::kExact);
+    const filptr at1 = a.row->currpos();
+    ASSERT_EQ(at0.block, at1.block) << "the records share a block";
+    ASSERT_TRUE(a.db->datalock(a.tr.get(), 1));
+    ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at1, 0), 0);
+    ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at0, 0), 0);
+    EXPECT_EQ(a.get(), personof(0));
+    ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at1, 0), 0);
+    a.db->dataunlock(a.tr.get(), 0);
+    const int writes = c.writes;
+    const pid_t writer = spawn([&] {
+      dfile b;
+      if (b.open(path, 1) != 0) return 2;
+      b.tr->start(1);
+      if (b.slot->readrec(b.tr.get(), b.row.get(), at0, 1) != 0) return 3;
+      int16_t r = 0;
+      if (writes == 2) {
+        r = b.slot->deleet(b.tr.get(), b.row.get(), 1);
+      } else {
+        const person s = writes == 0 ? person{personof(0).name, 77, personof(0).note} : longer;
+        b.row->setlong(kCode, s.code);
+        fldval nt;
+        nt.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.note.data()), static_cast<int32_t>(s.note.size()), 0);
+        b.row->putfval(kNote, nt);
+        r = b.slot->update(b.tr.get(), b.row.get(), 1);
+      }
+      if (r != 0) return 4;
+      return b.tr->finish(1, 0, 0) != 0 ? 5 : 0;
+    });
+    ASSERT_EQ(exitcode(writer), 0);
+    ASSERT_TRUE(a.db->datalock(a.tr.get(), 1));
+    const int16_t r = a.slot->readrec(a.tr.get(), a.row.get(), at0, 0);
+    if (c.after) {
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(a.get(), *c.after);
+    } else {
+      EXPECT_NE(r, 0);
+      EXPECT_FALSE(a.row->hasrecord());
+    }
+    ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at1, 0), 0);
+    EXPECT_EQ(a.get(), personof(1));
+    a.db->dataunlock(a.tr.get(), 0);
+    EXPECT_FALSE(a.slot->datadamaged());
+  }
 }
 
 }  // namespace

@@ -571,139 +571,6 @@ TEST_F(RecFile, FreeSpaceChainsFollowABlockAsItFillsAndEmpties) {
   }
 }
 
-// Records put one after another in one transaction go into the block of
-// the last put without reading it again while nothing has changed it; a
-// change of the block between two puts (a record of it rewritten longer or
-// shorter, one deleted before the last or the last itself, a value put
-// elsewhere) is seen. Either way the file is byte for byte the one the same
-// steps make each in a transaction of its own, which reads every block
-// afresh, and every record reads back.
-TEST_F(RecFile, PutsIntoTheLastPutsBlockSeeEveryChangeBetween) {
-  enum class step { none, longer, shorter, deletebefore, deletelast, value };
-  const struct {
-    const char* what;
-    step between;
-  } cases[] = {{"nothing between", step::none},
-               {"the last record rewritten longer", step::longer},
-               {"the last record rewritten shorter", step::shorter},
-               {"a record before the last deleted", step::deletebefore},
-               {"the last record deleted", step::deletelast},
-               {"a value put between", step::value}};
-  // The steps, each in the transaction op gives it: five records, the
-  // step, then records until a second block has taken some.
-  const auto steps = [&](step between, const std::function<int16_t(const std::function<int16_t(tqtrans*)>&)>& op,
-                         std::map<int, std::vector<uchar>>& live) {
-    std::vector<filptr> at;
-    const auto put = [&](int i) {
-      filptr p;
-      std::vector<uchar> v = pattern(static_cast<size_t>(30 + i % 7), static_cast<uint32_t>(100 + i));
-      bytes b(v);
-      ASSERT_EQ(op([&](tqtrans* tr) { return slot->nrdwr(kFpNew, tr, nullptr, p, kFragRecord, 0, 1, &b.h); }), 0) << i;
-      at.push_back(p);
-      live[i] = v;
-    };
-    for (int i = 0; i < 5; ++i) put(i);
-    const auto change = [&](int i, size_t size) {
-      std::vector<uchar> v = pattern(size, static_cast<uint32_t>(200 + i));
-      bytes b(v);
-      filptr p = at[static_cast<size_t>(i)];
-      ASSERT_EQ(op([&](tqtrans* tr) { return slot->nrdwr(kFpRewrite, tr, nullptr, p, kFragRecord, 0, 1, &b.h); }), 0);
-      live[i] = v;
-    };
-    const auto drop = [&](int i) {
-      filptr p = at[static_cast<size_t>(i)];
-      ASSERT_EQ(op([&](tqtrans* tr) { return slot->nrdwr(kFpDelete, tr, nullptr, p, kFragRecord, 0, 1, nullptr); }), 0);
-      live.erase(i);
-    };
-    switch (between) {
-      case step::none: break;
-      case step::longer: change(4, 80); break;
-      case step::shorter: change(4, 8); break;
-      case step::deletebefore: drop(2); break;
-      case step::deletelast: drop(4); break;
-      case step::value: {
-        filptr p;
-        bytes b(pattern(50, 300));
-        ASSERT_EQ(op([&](tqtrans* tr) { return slot->nrdwr(kFpNew, tr, nullptr, p, kFragValue, 0, 0, &b.h); }), 0);
-        break;
-      }
-    }
-    for (int i = 5; i < 25; ++i) put(i);
-    ASSERT_NE(at.front().block, at.back().block) << "the records fill a second block";
-    for (const auto& [i, v] : live) {
-      bytes b;
-      filptr p = at[static_cast<size_t>(i)];
-      ASSERT_EQ(op([&](tqtrans* tr) { return slot->nrdwr(kFpRead, tr, nullptr, p, kFragRecord, 0, 1, &b.h); }), 0) << i;
-      EXPECT_EQ(b.vec(), v) << i;
-    }
-  };
-  const auto image = [&] {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uchar>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::map<int, std::vector<uchar>> alone, together;
-    // Each step in a transaction of its own.
-    TearDown();
-    SetUp();
-    steps(c.between, [&](const std::function<int16_t(tqtrans*)>& f) { return run(f); }, alone);
-    if (HasFatalFailure()) return;
-    const std::vector<uchar> apart = image();
-    // Every step in one transaction, committed at the end.
-    TearDown();
-    SetUp();
-    {
-      tqtrans tr(gman, client, nullptr, nullptr);
-      tr.start(1);
-      steps(c.between, [&](const std::function<int16_t(tqtrans*)>& f) { return f(&tr); }, together);
-      ASSERT_EQ(tr.finish(1, 0, 0), 0);
-    }
-    if (HasFatalFailure()) return;
-    EXPECT_TRUE(apart == image()) << "the file differs from the one of a transaction per step";
-    EXPECT_EQ(alone, together);
-    const int32_t blocks = static_cast<int32_t>(fs::file_size(path) / 512);
-    expectchainsmatchblocks(*slot, [&](int32_t n) { return block(n); }, blocks);
-  }
-  // A put rolled back drops the block it changed; read again (into the
-  // entry it had) the block is the one on the disk, which the next put
-  // finds as it is: the file is the one made without the put taken back.
-  std::vector<uchar> without;
-  for (const bool undone : {false, true}) {
-    TearDown();
-    SetUp();
-    std::vector<filptr> at(6);
-    for (int i = 0; i < 5; ++i)
-      ASSERT_EQ(insert(pattern(30, static_cast<uint32_t>(400 + i)), at[static_cast<size_t>(i)]), 0);
-    if (undone) {
-      tqtrans tr(gman, client, nullptr, nullptr);
-      tr.start(1);
-      filptr p;
-      bytes b(pattern(30, 500));
-      ASSERT_EQ(slot->nrdwr(kFpNew, &tr, nullptr, p, kFragRecord, 0, 1, &b.h), 0);
-      ASSERT_EQ(p.block, at[0].block);
-      tr.finish(0, 0, 0);
-    }
-    const std::vector<uchar> v5 = pattern(30, 405);
-    ASSERT_EQ(run([&](tqtrans* tr) {
-                bytes first, fifth(v5);
-                const int16_t r = slot->nrdwr(kFpRead, tr, nullptr, at[0], kFragRecord, 0, 1, &first.h);
-                return r ? r : slot->nrdwr(kFpNew, tr, nullptr, at[5], kFragRecord, 0, 1, &fifth.h);
-              }),
-              0);
-    if (!undone) {
-      without = image();
-      continue;
-    }
-    EXPECT_TRUE(without == image()) << "the put taken back left its mark";
-    for (int i = 0; i < 6; ++i) {
-      std::vector<uchar> out;
-      ASSERT_EQ(read(at[static_cast<size_t>(i)], out), 0) << i;
-      EXPECT_EQ(out, pattern(30, static_cast<uint32_t>(400 + i))) << i;
-    }
-  }
-}
-
 // The whole file's bytes (the file closed first, then opened again).
 static std::vector<uchar> filebytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -854,6 +721,139 @@ TEST_F(RecFile, HeldChainMovesOfAFailedTransactionGoWithIt) {
     std::vector<uchar> v;
     ASSERT_EQ(read(at[i], v), 0) << i;
     EXPECT_EQ(v, pattern(40, static_cast<uint32_t>(i + 1))) << i;
+  }
+}
+
+// Records put one after another in one transaction go into the block of
+// the last put without reading it again while nothing has changed it; a
+// change of the block between two puts (a record of it rewritten longer or
+// shorter, one deleted before the last or the last itself, a value put
+// elsewhere) is seen. Either way the file is byte for byte the one the same
+// steps make each in a transaction of its own, which reads every block
+// afresh, and every record reads back.
+TEST_F(RecFile, PutsIntoTheLastPutsBlockSeeEveryChangeBetween) {
+  enum class step { none, longer, shorter, deletebefore, deletelast, value };
+  const struct {
+    const char* what;
+    step between;
+  } cases[] = {{"nothing between", step::none},
+               {"the last record rewritten longer", step::longer},
+               {"the last record rewritten shorter", step::shorter},
+               {"a record before the last deleted", step::deletebefore},
+               {"the last record deleted", step::deletelast},
+               {"a value put between", step::value}};
+  // The steps, each in the transaction op gives it: five records, the
+  // step, then records until a second block has taken some.
+  const auto steps = [&](step between, const std::function<int16_t(const std::function<int16_t(tqtrans*)>&)>& op,
+                         std::map<int, std::vector<uchar>>& live) {
+    std::vector<filptr> at;
+    const auto put = [&](int i) {
+      filptr p;
+      std::vector<uchar> v = pattern(static_cast<size_t>(30 + i % 7), static_cast<uint32_t>(100 + i));
+      bytes b(v);
+      ASSERT_EQ(op([&](tqtrans* tr) { return slot->nrdwr(kFpNew, tr, nullptr, p, kFragRecord, 0, 1, &b.h); }), 0) << i;
+      at.push_back(p);
+      live[i] = v;
+    };
+    for (int i = 0; i < 5; ++i) put(i);
+    const auto change = [&](int i, size_t size) {
+      std::vector<uchar> v = pattern(size, static_cast<uint32_t>(200 + i));
+      bytes b(v);
+      filptr p = at[static_cast<size_t>(i)];
+      ASSERT_EQ(op([&](tqtrans* tr) { return slot->nrdwr(kFpRewrite, tr, nullptr, p, kFragRecord, 0, 1, &b.h); }), 0);
+      live[i] = v;
+    };
+    const auto drop = [&](int i) {
+      filptr p = at[static_cast<size_t>(i)];
+      ASSERT_EQ(op([&](tqtrans* tr) { return slot->nrdwr(kFpDelete, tr, nullptr, p, kFragRecord, 0, 1, nullptr); }), 0);
+      live.erase(i);
+    };
+    switch (between) {
+      case step::none: break;
+      case step::longer: change(4, 80); break;
+      case step::shorter: change(4, 8); break;
+      case step::deletebefore: drop(2); break;
+      case step::deletelast: drop(4); break;
+      case step::value: {
+        filptr p;
+        bytes b(pattern(50, 300));
+        ASSERT_EQ(op([&](tqtrans* tr) { return slot->nrdwr(kFpNew, tr, nullptr, p, kFragValue, 0, 0, &b.h); }), 0);
+        break;
+      }
+    }
+    for (int i = 5; i < 25; ++i) put(i);
+    ASSERT_NE(at.front().block, at.back().block) << "the records fill a second block";
+    for (const auto& [i, v] : live) {
+      bytes b;
+      filptr p = at[static_cast<size_t>(i)];
+      ASSERT_EQ(op([&](tqtrans* tr) { return slot->nrdwr(kFpRead, tr, nullptr, p, kFragRecord, 0, 1, &b.h); }), 0) << i;
+      EXPECT_EQ(b.vec(), v) << i;
+    }
+  };
+  const auto image = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uchar>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<int, std::vector<uchar>> alone, together;
+    // Each step in a transaction of its own.
+    TearDown();
+    SetUp();
+    steps(c.between, [&](const std::function<int16_t(tqtrans*)>& f) { return run(f); }, alone);
+    if (HasFatalFailure()) return;
+    const std::vector<uchar> apart = image();
+    // Every step in one transaction, committed at the end.
+    TearDown();
+    SetUp();
+    {
+      tqtrans tr(gman, client, nullptr, nullptr);
+      tr.start(1);
+      steps(c.between, [&](const std::function<int16_t(tqtrans*)>& f) { return f(&tr); }, together);
+      ASSERT_EQ(tr.finish(1, 0, 0), 0);
+    }
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(apart == image()) << "the file differs from the one of a transaction per step";
+    EXPECT_EQ(alone, together);
+    const int32_t blocks = static_cast<int32_t>(fs::file_size(path) / 512);
+    expectchainsmatchblocks(*slot, [&](int32_t n) { return block(n); }, blocks);
+  }
+  // A put rolled back drops the block it changed; read again (into the
+  // entry it had) the block is the one on the disk, which the next put
+  // finds as it is: the file is the one made without the put taken back.
+  std::vector<uchar> without;
+  for (const bool undone : {false, true}) {
+    TearDown();
+    SetUp();
+    std::vector<filptr> at(6);
+    for (int i = 0; i < 5; ++i)
+      ASSERT_EQ(insert(pattern(30, static_cast<uint32_t>(400 + i)), at[static_cast<size_t>(i)]), 0);
+    if (undone) {
+      tqtrans tr(gman, client, nullptr, nullptr);
+      tr.start(1);
+      filptr p;
+      bytes b(pattern(30, 500));
+      ASSERT_EQ(slot->nrdwr(kFpNew, &tr, nullptr, p, kFragRecord, 0, 1, &b.h), 0);
+      ASSERT_EQ(p.block, at[0].block);
+      tr.finish(0, 0, 0);
+    }
+    const std::vector<uchar> v5 = pattern(30, 405);
+    ASSERT_EQ(run([&](tqtrans* tr) {
+                bytes first, fifth(v5);
+                const int16_t r = slot->nrdwr(kFpRead, tr, nullptr, at[0], kFragRecord, 0, 1, &first.h);
+                return r ? r : slot->nrdwr(kFpNew, tr, nullptr, at[5], kFragRecord, 0, 1, &fifth.h);
+              }),
+              0);
+    if (!undone) {
+      without = image();
+      continue;
+    }
+    EXPECT_TRUE(without == image()) << "the put taken back left its mark";
+    for (int i = 0; i < 6; ++i) {
+      std::vector<uchar> out;
+      ASSERT_EQ(read(at[static_cast<size_t>(i)], out), 0) << i;
+      EXPECT_EQ(out, pattern(30, static_cast<uint32_t>(400 + i))) << i;
+    }
   }
 }
 

@@ -384,4 +384,49 @@ TEST_F(InsertSelect, RecordsBuiltInOnePassOfTheMostFields) {
   EXPECT_EQ(records("direct"), records("evaluated"));
 }
 
+// A SELECT whose compile is kept between runs gives its rows evaluated
+// whatever INSERT ... SELECT of the same text ran between (those read
+// their columns from the items), and the INSERT copies what the SELECT
+// gives, before and after rows are added and the source table is altered
+// or made again with its fields in another order.
+TEST_F(InsertSelect, AKeptSelectAndAnInsertOfItsTextGiveTheSameRows) {
+  ok("CREATE TABLE src (a INTEGER, s CHAR(20))");
+  ok("INSERT INTO src VALUES (1, 'one')");
+  ok("INSERT INTO src VALUES (70000, 'seventy thousand')");
+  const std::string select = "SELECT a, s FROM src";
+  const struct {
+    const char* what;
+    std::vector<const char*> change;  // run on src before the statements
+  } steps[] = {
+      {"as made", {}},
+      {"a row added", {"INSERT INTO src VALUES (-3, '')"}},
+      {"a field added", {"ALTER TABLE src ADD extra INTEGER"}},
+      {"made again in another order",
+       {"DROP TABLE src", "CREATE TABLE src (s CHAR(20), a INTEGER)", "INSERT INTO src VALUES ('two', 2)",
+        "INSERT INTO src VALUES (NULL, 32768)"}},
+  };
+  int n = 0;
+  std::string copy;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (const char* c : step.change) ok(c);
+    copy = "copy" + std::to_string(++n);
+    ok("CREATE TABLE " + copy + " (a INTEGER, s CHAR(20))");
+    const auto want = ok(select).data;
+    ASSERT_FALSE(want.empty());
+    const auto taken = [] { return sqlexec::directcolumnreads() + sqlexec::copiedrecords(); };
+    const uint64_t direct = taken();
+    EXPECT_EQ(ok("INSERT INTO " + copy + " " + select).rows, static_cast<int32_t>(want.size()));
+    EXPECT_GT(taken(), direct) << "the INSERT took columns or records from their items";
+    const uint64_t reused = sqlexec::compiledreuses();
+    EXPECT_EQ(ok(select).data, want);
+    EXPECT_GT(sqlexec::compiledreuses(), reused) << "the SELECT ran from its kept compile";
+    EXPECT_EQ(ok("SELECT a, s FROM " + copy).data, want);
+  }
+  // A source of fewer columns than the target's fields is refused and adds
+  // nothing.
+  EXPECT_EQ(run("INSERT INTO " + copy + " SELECT a FROM src").code, sqlexec::kErrValueCount);
+  EXPECT_EQ(ok("SELECT COUNT(*) FROM " + copy).data, (std::vector<std::vector<std::string>>{{"2"}}));
+}
+
 }  // namespace

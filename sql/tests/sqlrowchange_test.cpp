@@ -27,6 +27,7 @@ struct line {
 
 constexpr int kLines = 14;
 constexpr size_t kNoteLength = 3000;  // a text longer than any block's share of a record
+constexpr size_t kGrownNote = 600;    // a text longer than one fragment holds
 
 std::string noteof(int id) {
   std::string s = "n" + std::to_string(id) + ":";
@@ -132,7 +133,7 @@ TEST_F(RowChange, ADeleteTakesTheChosenRowsAndLeavesTheOthersWhole) {
 TEST_F(RowChange, AnUpdateChangesTheChosenRowsOnly) {
   // Each SET list with what it does to a row it chooses.
   struct setting {
-    const char* set;
+    std::string set;
     change apply;
   };
   const std::vector<setting> sets = {
@@ -141,12 +142,17 @@ TEST_F(RowChange, AnUpdateChangesTheChosenRowsOnly) {
        }},
       {"tag = 'new', grp = NULL", [](line& l) { l.tag = "new", l.grp.reset(); }},
       {"note = 'short'", [](line& l) { l.note = "short"; }},
+      // Records that grow where they lie, among the records the walk reads
+      // next in the same block; a text longer than one fragment holds in
+      // place of the long one.
+      {"tag = 'ten chars!'", [](line& l) { l.tag = "ten chars!"; }},
+      {"note = '" + std::string(kGrownNote, 'g') + "'", [](line& l) { l.note = std::string(kGrownNote, 'g'); }},
   };
   int n = 0;
   for (bool indexed : {false, true}) {
     for (const condition& c : conditions()) {
       for (const setting& s : sets) {
-        SCOPED_TRACE(std::string(s.set) + " WHERE " + c.where + (indexed ? " (indexed)" : ""));
+        SCOPED_TRACE(s.set + " WHERE " + c.where + (indexed ? " (indexed)" : ""));
         const std::string t = "u" + std::to_string(n++);
         make(t, indexed);
         std::vector<line> want = startlines();
@@ -186,6 +192,40 @@ TEST_F(RowChange, AnInsertSelectCopiesTheChosenRowsWhole) {
     // The source reads back as it was made.
     EXPECT_EQ(table(from), rows(startlines()));
   }
+}
+
+// Records longer than one fragment holds (their texts kept in the record)
+// lie between short ones of one fragment. A scan, and the statements that
+// walk the table, read each whole.
+TEST_F(RowChange, RecordsOfSeveralFragmentsReadWhole) {
+  constexpr int kRows = 12;
+  constexpr size_t kPart = 180;  // three of them outgrow a fragment
+  constexpr size_t kShortPart = 8;
+  ok("CREATE TABLE w (id INTEGER, a CHAR(200), b CHAR(200), c CHAR(200))");
+  // Even rows are short.
+  const auto part = [&](int id, char field) {
+    std::string s = std::string(1, field) + std::to_string(id) + ":";
+    s.resize(id % 2 ? kPart : kShortPart, static_cast<char>('a' + (id * 3 + field) % 26));
+    return s;
+  };
+  std::vector<std::vector<std::string>> want;
+  for (int id = 1; id <= kRows; ++id) {
+    want.push_back({std::to_string(id), part(id, 'a'), part(id, 'b'), part(id, 'c')});
+    ok("INSERT INTO w VALUES ([][], [][], [][], [][])", {num(id), text(want.back()[1]), text(want.back()[2]),
+                                                        text(want.back()[3])});
+  }
+  EXPECT_EQ(ok("SELECT id, a, b, c FROM w").data, want);
+  const auto grown = [&](std::vector<std::string>& r) { r[2] = part(std::stoi(r[0]) + 100, 'b'); };
+  EXPECT_EQ(ok("UPDATE w SET b = [][] WHERE id = 4", {text(part(104, 'b'))}).rows, 1);
+  grown(want[3]);
+  // 10, 11 and 12 go.
+  EXPECT_EQ(ok("DELETE FROM w WHERE id > 8 AND a LIKE 'a1%'").rows, 3);
+  want.resize(9);
+  EXPECT_EQ(ok("SELECT id, a, b, c FROM w").data, want);
+  ok("CREATE TABLE v (id INTEGER, a CHAR(200), b CHAR(200), c CHAR(200))");
+  EXPECT_EQ(ok("INSERT INTO v SELECT id, a, b, c FROM w WHERE c LIKE 'c%'").rows,
+            static_cast<int32_t>(want.size()));
+  EXPECT_EQ(ok("SELECT id, a, b, c FROM v").data, want);
 }
 
 }  // namespace
