@@ -1067,6 +1067,16 @@ int32_t copiedinteger(const uchar* r, int32_t avail, bool& null) {
   }
 }
 
+// copiedtext for a text item whose head is longer than one length byte:
+// kept out of the walk of the common items, which it would slow.
+[[gnu::noinline]] int32_t copiedlongtext(const uchar* r, int32_t avail, int32_t length) {
+  short head = 0;
+  int32_t n = 0;
+  if (!crbtype::getvlenofflen(r, avail, head, n)) return 0;
+  if (n < 1 || n > length || head != crbtype::vlenhead(n) || avail - head < n) return 0;
+  return head + n;
+}
+
 // The same for the text item at r of a character field of length
 // characters: a native text of one to length bytes with the head putvlen
 // writes for them, an empty text or a NULL.
@@ -1076,11 +1086,16 @@ int32_t copiedtext(const uchar* r, int32_t avail, int32_t length, bool& null) {
     null = true;
     return 1;
   }
-  short head = 0;
-  int32_t n = 0;
-  if (r[0] != crbitem::lead(crbtype::kClassVariable, dftCharacter) || !crbtype::getvlenofflen(r, avail, head, n)) return 0;
-  if (n < 1 || n > length || head != crbtype::vlenhead(n) || avail - head < n) return 0;
-  return head + n;
+  if (r[0] != crbitem::lead(crbtype::kClassVariable, dftCharacter) || avail < 2) return 0;
+  // The commonest head, a length below 254 in one byte, read inline: it is
+  // the head putvlen writes for any such length.
+  constexpr int32_t kShortHead = 2;
+  constexpr uchar kShortLengthMost = 253;
+  if (r[1] <= kShortLengthMost) {
+    const int32_t n = r[1];
+    return n >= 1 && n <= length && avail - kShortHead >= n ? kShortHead + n : 0;
+  }
+  return copiedlongtext(r, avail, length);
 }
 }  // namespace
 
@@ -1111,27 +1126,33 @@ bool crbtype::itemsaslaid(const copyfields& fields, const uchar*& items, int32_t
   const short upto = static_cast<short>(fields.size() - 1);
   const uchar* rec = recbytes();
   if (upto < 1 || upto > mFcnt || mFixed || mApplyInit || !dataready() || !rec || mRecLen < 2) return false;
-  // The items lie between the special fields and the end marker.
-  const int32_t first = rec[0] + 1;
-  const int32_t end = mRecLen - 1;
-  int32_t p = first;
-  for (short i = 1; i <= upto; i++) {
+  // The items lie between the special fields and the end marker. The walk
+  // keeps to pointers and locals, out of the row and the caller's answers,
+  // so that each field costs its item's checks alone.
+  const uchar* const first = rec + rec[0] + 1;
+  const uchar* const end = rec + mRecLen - 1;
+  const uchar* p = first;
+  const int32_t* length = fields.data() + 1;
+  const int32_t* const lengthend = fields.data() + fields.size();
+  const crbfld* f = &mFlds[1];
+  bool anynull = false;
+  for (; length != lengthend; length++, f++) {
     // A value set since the record was read (or last packed) is written
     // back to it only when the row is packed again; one read stays the
     // record's, and a packed field's is the record's whatever it was set
     // to before the record was read.
-    const crbfld& f = mFlds[i];
-    if (!f.packed && (f.flags & crbfld::kSet) && mVals[i].getkind() != fvRowField) return false;
+    if (!f->packed && (f->flags & crbfld::kSet) && mVals[f - mFlds].getkind() != fvRowField) return false;
     if (p >= end) return false;
-    const int32_t length = fields[static_cast<size_t>(i)];
-    assert((length == kCopyInteger ? kInteger : kCharacter) == mFlds[i].type);
-    const int32_t size = length == kCopyInteger ? copiedinteger(rec + p, end - p, nulls)
-                                                : copiedtext(rec + p, end - p, length, nulls);
+    assert((*length == kCopyInteger ? kInteger : kCharacter) == f->type);
+    const int32_t avail = static_cast<int32_t>(end - p);
+    const int32_t size =
+        *length == kCopyInteger ? copiedinteger(p, avail, anynull) : copiedtext(p, avail, *length, anynull);
     if (size <= 0) return false;
     p += size;
   }
-  items = rec + first;
-  n = p - first;
+  items = first;
+  n = static_cast<int32_t>(p - first);
+  nulls = anynull;
   return true;
 }
 

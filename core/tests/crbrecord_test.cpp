@@ -1098,6 +1098,50 @@ TEST(CrbRecord, ItemsAreNotCopiedFromFieldsNotAlikeOrValuesSetSince) {
   EXPECT_EQ(integer->getlong(1), 8);
 }
 
+// Where a text's head grows from one length byte to three, at 254
+// characters, the copy takes a text with the head a store of it writes and
+// no other. Field: a text of 255 characters.
+TEST(CrbRecord, ATextIsCopiedAsItLiesOnlyUnderTheHeadAStoreOfItWrites) {
+  constexpr uchar kLongHead = 0xFE;  // two bytes of length follow
+  struct text {
+    const char* what;
+    int32_t n;
+    bool longhead;
+    bool copied;
+  };
+  const text cases[] = {
+      {"253 under one byte", 253, false, true},
+      {"253 under three", 253, true, false},
+      {"254 under three", 254, true, true},
+      {"255 under three", 255, true, true},
+  };
+  const std::initializer_list<fielddef> shape = {{kCharacter, 0, 255}};
+  for (const text& c : cases) {
+    SCOPED_TRACE(c.what);
+    bytes item{0x81};
+    if (c.longhead)
+      item.insert(item.end(), {kLongHead, static_cast<uchar>(c.n >> 8), static_cast<uchar>(c.n & 0xFF)});
+    else
+      item.push_back(static_cast<uchar>(c.n));
+    item.insert(item.end(), static_cast<size_t>(c.n), 'x');
+    auto from = defined(shape);
+    auto to = defined(shape);
+    load(*from, record(item));
+    const copiedrecord copied = copyitems(*to, *from, 1);
+    EXPECT_EQ(copied.taken, c.copied);
+    if (copied.taken) {
+      EXPECT_EQ(copied.items, item);
+    }
+    // The record stored from the value read holds the text's item as it
+    // lies exactly where the copy takes it.
+    fldval v;
+    from->getfval(1, 127, 255, v, 1);
+    to->putfval(1, v);
+    to->recunset(0, 0);
+    EXPECT_EQ(recof(*to) == record(item), c.copied);
+  }
+}
+
 // The number an integer field's item holds, read from record bytes no row
 // has taken, is the one the row reads once it holds them; where the walk to
 // the item meets a run, the end or an item cut short, or the field is no
