@@ -773,12 +773,14 @@ void tqslot::dropheld(const filptr& at) {
 
 int16_t tqslot::enterheld(tqtrans* tr) {
   // Index by index, in the order the records were inserted.
-  std::vector<const uchar*> keys;
-  std::vector<filptr> records;
+  std::vector<const uchar*>& keys = mRunKeys;
+  std::vector<filptr>& records = mRunRecords;
   keys.reserve(mHeld.size());
   records.reserve(mHeld.size());
   int16_t err = 0;
-  for (size_t first = 0; first < mHeld.size() && !err; ++first) {
+  // Every entry gone into a run leaves none for another index.
+  size_t entered = 0;
+  for (size_t first = 0; first < mHeld.size() && entered < mHeld.size() && !err; ++first) {
     tqindex* ix = mHeld[first].index;
     if (!ix) continue;
     keys.clear();
@@ -789,6 +791,7 @@ int16_t tqslot::enterheld(tqtrans* tr) {
       records.push_back(mHeld[i].at);
       mHeld[i].index = nullptr;
     }
+    entered += keys.size();
     err = ix->insertrun(tr, keys.data(), records.data(), static_cast<int32_t>(keys.size()));
   }
   if (err) {
