@@ -764,6 +764,12 @@ bool tqslot::holdsentries(const crbind* ib) const {
 void tqslot::holdentry(tqindex* ix, const uchar* key, const filptr& at) {
   const size_t n = static_cast<size_t>(std::min<int32_t>(ix->keylen(), crbind::kKeyMax));
   mHeld.push_back(heldentry{ix, at, mHeldKeys.size()});
+  // A key as short as the sequence number alone goes in byte by byte,
+  // inline: the range insert costs a call and its checks.
+  if (n == tqindex::kSeqKeyLen) {
+    for (size_t i = 0; i < n; ++i) mHeldKeys.push_back(key[i]);
+    return;
+  }
   mHeldKeys.insert(mHeldKeys.end(), key, key + n);
 }
 
