@@ -766,6 +766,12 @@ bool tqslot::holdsentries(const crbind* ib) const {
 void tqslot::holdentry(tqindex* ix, const uchar* key, const filptr& at) {
   const size_t n = static_cast<size_t>(std::min<int32_t>(ix->keylen(), crbind::kKeyMax));
   mHeld.push_back(heldentry{ix, at, mHeldKeys.size()});
+  // A key as short as the sequence number alone goes in byte by byte,
+  // inline: the range insert costs a call and its checks.
+  if (n == tqindex::kSeqKeyLen) {
+    for (size_t i = 0; i < n; ++i) mHeldKeys.push_back(key[i]);
+    return;
+  }
   mHeldKeys.insert(mHeldKeys.end(), key, key + n);
 }
 
@@ -775,12 +781,14 @@ void tqslot::dropheld(const filptr& at) {
 
 int16_t tqslot::enterheld(tqtrans* tr) {
   // Index by index, in the order the records were inserted.
-  std::vector<const uchar*> keys;
-  std::vector<filptr> records;
+  std::vector<const uchar*>& keys = mRunKeys;
+  std::vector<filptr>& records = mRunRecords;
   keys.reserve(mHeld.size());
   records.reserve(mHeld.size());
   int16_t err = 0;
-  for (size_t first = 0; first < mHeld.size() && !err; ++first) {
+  // Every entry gone into a run leaves none for another index.
+  size_t entered = 0;
+  for (size_t first = 0; first < mHeld.size() && entered < mHeld.size() && !err; ++first) {
     tqindex* ix = mHeld[first].index;
     if (!ix) continue;
     keys.clear();
@@ -791,6 +799,7 @@ int16_t tqslot::enterheld(tqtrans* tr) {
       records.push_back(mHeld[i].at);
       mHeld[i].index = nullptr;
     }
+    entered += keys.size();
     err = ix->insertrun(tr, keys.data(), records.data(), static_cast<int32_t>(keys.size()));
   }
   if (err) {

@@ -700,6 +700,10 @@ class tqslot final : public crbslot {
   bool mBatching = false;
   std::vector<heldentry> mHeld;
   std::vector<uchar> mHeldKeys;
+  // enterheld's runs, kept with their room from one batch's runs to the
+  // next (each run is as long as the held entries of one index).
+  std::vector<const uchar*> mRunKeys;
+  std::vector<filptr> mRunRecords;
   // What beginitems settled: the indexes whose entries each record gets
   // (held), with the file's generation and the slot's index version then.
   struct itemsputs {
