@@ -42,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/iface/tqtrans.h"
 #include "core/text/natorder.h"
 #include "core/util/encodings.h"
 #include "data/dmanager.h"
@@ -252,6 +253,12 @@ class tqdbase {
   bool settleread(tqtrans* tr, int16_t& err) { return !mPlaybackDue || settlereadfailed(tr, err); }
   // No playback is due: settle and settleread have nothing to do.
   bool settled() const { return !mPlaybackDue; }
+  // Whether the cached block at data still holds block of segment as a
+  // read of this file by tr would find it (within a started transaction,
+  // taken by it already): the block a reader kept may be used again.
+  bool stillholds(const tqdmanager* man, const void* data, short segment, int32_t block, const tqtrans* tr) {
+    return man->holdsblock(data, segfile(segment), block, this, generation(), tr && tr->started() ? tr : nullptr);
+  }
   // The journal of the data file that is hot: its transaction's commit has
   // not come, and blocks of the file may already have been written.
   bool journalhot() const;

@@ -116,8 +116,7 @@ struct recstore {
         hand = tqslot::inhand{};
         return false;
       }
-      const tqtrans* taker = tr && tr->started() ? tr : nullptr;
-      if (man(s)->holdsblock(hand.data, db->segfile(p.segment), p.block, db, db->generation(), taker)) {
+      if (db->stillholds(man(s), hand.data, p.segment, p.block, tr)) {
         data = hand.data;
         return true;
       }
@@ -157,9 +156,7 @@ struct recstore {
     if ((tr && tr->geterr()) || p.offset < 1 || !hand.data || !db || hand.block != p.block ||
         hand.segment != p.segment || !filesteady(db) || !db->settled())
       return nullptr;
-    const tqtrans* taker = tr && tr->started() ? tr : nullptr;
-    if (!man(s)->holdsblock(hand.data, db->segfile(p.segment), p.block, db, db->generation(), taker))
-      return nullptr;
+    if (!db->stillholds(man(s), hand.data, p.segment, p.block, tr)) return nullptr;
     uchar* data = hand.data;
     const auto* b = reinterpret_cast<const xrecblk*>(data);
     const short cnt = b->slots();
@@ -1021,10 +1018,7 @@ int16_t tqslot::untouched(tqtrans* tr, const lastput& last) {
   // A playback due is settled first, as a read of the block in hand
   // settles it; one that fails is the read's failure.
   if (!mDb->settleread(tr, mReadErr)) return -1;
-  const tqtrans* taker = tr && tr->started() ? tr : nullptr;
-  return man->holdsblock(last.data, mDb->segfile(last.block.segment), last.block.block, mDb, mDb->generation(), taker)
-             ? 1
-             : 0;
+  return mDb->stillholds(man, last.data, last.block.segment, last.block.block, tr) ? 1 : 0;
 }
 
 bool tqslot::appendlast(tqtrans* tr, const uchar* source, int32_t len, uchar first, fragtype kind, filptr& result) {

@@ -588,10 +588,7 @@ int16_t tqindex::lastheld(tqtrans* trans, tqdbase* db, const tqdmanager* man, co
     mLast = lastread{};
     return -1;
   }
-  return man->holdsblock(mLast.data, db->segfile(block.segment), block.block, db, db->generation(),
-                         trans->started() ? trans : nullptr)
-             ? 1
-             : 0;
+  return db->stillholds(man, mLast.data, block.segment, block.block, trans) ? 1 : 0;
 }
 
 bool tqindex::readleaf(tqtrans* trans, const filptr& block, uchar*& data, short& count) {
