@@ -1063,7 +1063,8 @@ bool tqslot::appendlast(tqtrans* tr, const uchar* source, int32_t len, uchar fir
   blktype* const entry = man->mustentry(data);
   short off;
   tqdmanager::holdentry(entry);
-  blk->fragadj(tr, this, at, k, static_cast<short>(d + 1), off, 0, entry);
+  if (k != last.count + 1 || !addontop(at, blk, static_cast<short>(d + 1), off, entry))
+    blk->fragadj(tr, this, at, k, static_cast<short>(d + 1), off, 0, entry);
   data[off] = static_cast<uchar>(kind | (first ? kFragFirstBit : 0) | kFragLastBit);
   copyfragment(data + off + 1, source, static_cast<size_t>(len));
   if (d > len) std::memset(data + off + 1 + len, 0, static_cast<size_t>(d - len));
@@ -1075,6 +1076,32 @@ bool tqslot::appendlast(tqtrans* tr, const uchar* source, int32_t len, uchar fir
   result.offset = k;
   const short count = blk->slots();
   last = lastput{blockof(at), mDb->generation(), blk->lowmark(), count, k == count, data, man->changes(), man->forgets()};
+  return true;
+}
+
+bool tqslot::addontop(const filptr& at, xrecblk* blk, short len, short& off, blktype* e) {
+  const short n = blk->slots();
+  const uint16_t word = blk->word();
+  const short low = blk->lowmark();
+  if (n < 1 || n >= kRecMaxSlots || len < 1 || low - 2 * (n + 1) - len - kRecTable < 0) return false;
+  const short oldcls = static_cast<short>(word >> 11);
+  const auto count = static_cast<short>(n + 1);
+  const auto top = static_cast<short>(low - len);
+  short cls = xrecblk::ncalcblkc(top, count);
+  if (word & kValueBlockBit) cls = static_cast<short>(cls + 16);
+  const bool moves = cls != oldcls;
+  if (moves && (mHoldChains || !mHeldMoves.empty() || !blk->aloneinchain(this, at, oldcls) || mChains[cls].segment))
+    return false;
+  blk->setentry(count, top);
+  ctoxwordC(static_cast<unsigned short>(count | (cls << 11)), blk->b + kHeaderWord);
+  recstore::man(this)->writeentry(e);
+  if (moves) {
+    // Only the chain heads move: the block's own links are empty.
+    mChains[oldcls] = filptr{};
+    mChains[cls] = blockof(at);
+    mChanged = 1;
+  }
+  off = top;
   return true;
 }
 
