@@ -613,7 +613,29 @@ int16_t qfile::writebatch(const qfilepiece* pieces, int32_t count, int32_t& writ
     const qfilepiece& y = pieces[b];
     return x.file->mFd != y.file->mFd ? x.file->mFd < y.file->mFd : x.pos < y.pos;
   };
-  if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
+  if (!std::is_sorted(order.begin(), order.end(), before)) {
+    // A commit hands its blocks over newest first, thousands of them of one
+    // file most of the time: those are sorted as keys of their positions
+    // beside their places, without a look through two pieces at each
+    // comparison.
+    const int fd = pieces[order.front()].file->mFd;
+    const bool onefile = std::all_of(order.begin(), order.end(), [&](int32_t i) {
+      return pieces[i].file->mFd == fd && pieces[i].pos >= 0;
+    });
+    if (onefile) {
+      constexpr int kPosShift = 32;
+      scratchlist<uint64_t, 0> keylist;
+      std::vector<uint64_t>& keys = *keylist;
+      keys.resize(order.size());
+      for (std::size_t k = 0; k < order.size(); ++k)
+        keys[k] = static_cast<uint64_t>(static_cast<uint32_t>(pieces[order[k]].pos)) << kPosShift |
+                  static_cast<uint32_t>(order[k]);
+      std::sort(keys.begin(), keys.end());
+      for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(static_cast<uint32_t>(keys[k]));
+    } else {
+      std::sort(order.begin(), order.end(), before);
+    }
+  }
   // Whether piece i reached the disk whole (a failed call may leave some
   // pieces of other runs written: they count as not written).
   scratchlist<uchar, 0> donelist;

@@ -83,12 +83,14 @@ std::vector<qfilepiece> piecesof(const std::vector<spec>& specs, qfile (&files)[
 // The pieces as mixed() gives them, or in file order (the files' handles
 // are made in their order), as a cache write-out gives them; the files
 // read through their mapping or not (mapped, the gap before A 2048 goes in
-// the call of A 0-1536).
-class BatchOrder : public BatchWrite, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+// the call of A 0-1536); the pieces of both files, or those of A alone (a
+// commit's blocks of one file, handed over newest first).
+class BatchOrder : public BatchWrite, public ::testing::WithParamInterface<std::tuple<bool, bool, bool>> {};
 
 TEST_P(BatchOrder, EveryFaultLeavesTheFilesAsTheSingleWritesWould) {
-  const auto [fileorder, mapped] = GetParam();
+  const auto [fileorder, mapped, onefile] = GetParam();
   std::vector<spec> specs = mixed();
+  if (onefile) std::erase_if(specs, [](const spec& s) { return s.file != 0; });
   if (fileorder)
     std::sort(specs.begin(), specs.end(),
               [](const spec& x, const spec& y) { return x.file != y.file ? x.file < y.file : x.pos < y.pos; });
@@ -146,7 +148,8 @@ TEST_P(BatchOrder, EveryFaultLeavesTheFilesAsTheSingleWritesWould) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(MixedAndInFileOrder, BatchOrder, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(MixedAndInFileOrder, BatchOrder,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool(), ::testing::Bool()));
 
 // The write system calls this process has made so far ("syscw" in
 // /proc/self/io).
