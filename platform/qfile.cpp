@@ -90,7 +90,11 @@ int16_t faultcheck(int64_t at, int32_t len, int32_t& allowed) {
 
 // Whether a read may go ahead: 0, or the fault's code.
 int16_t readfaultcheck() {
-  const int32_t n = ++sReads;
+  // Only the seam and the tests read the count: it is not raised in one
+  // locked step, which waits for every store before it to reach memory
+  // (the copy of the block read before, cold, most of the time).
+  const int32_t n = sReads.load(std::memory_order_relaxed) + 1;
+  sReads.store(n, std::memory_order_relaxed);
   if (!sFaultOn || sFault.readfailat <= 0) return 0;
   return n == sFault.readfailat || (sFault.readsticky && n > sFault.readfailat) ? sFault.readcode : 0;
 }
@@ -571,9 +575,12 @@ int16_t qfile::writebatch(const qfilepiece* pieces, int32_t count, int32_t& writ
   // The seam and the checks of write, piece by piece in the batch's order:
   // the pieces before the first refused one go to the disk, and of that
   // one the bytes the seam lets through.
+  // With no fault set, the pieces are counted together: a locked add for
+  // each waited for the stores before it to reach memory.
   int32_t fail = count;
   int16_t code = 0;
   int32_t allowed = 0;
+  int32_t counted = 0;
   for (int32_t i = 0; i < count; ++i) {
     const qfilepiece& p = pieces[i];
     if (!p.file || p.file->mFd < 0) {
@@ -582,11 +589,16 @@ int16_t qfile::writebatch(const qfilepiece* pieces, int32_t count, int32_t& writ
       break;
     }
     if (p.len <= 0 || p.file->mReadonly) continue;
+    if (!sFaultOn) {
+      ++counted;
+      continue;
+    }
     if ((code = faultcheck(p.pos, p.len, allowed)) != 0) {
       fail = i;
       break;
     }
   }
+  if (counted) sWrites += counted;
   // The pieces to write, by file and position, each run of touching pieces
   // in one call.
   scratchlist<int32_t, 0> orderlist;
@@ -601,7 +613,29 @@ int16_t qfile::writebatch(const qfilepiece* pieces, int32_t count, int32_t& writ
     const qfilepiece& y = pieces[b];
     return x.file->mFd != y.file->mFd ? x.file->mFd < y.file->mFd : x.pos < y.pos;
   };
-  if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
+  if (!std::is_sorted(order.begin(), order.end(), before)) {
+    // A commit hands its blocks over newest first, thousands of them of one
+    // file most of the time: those are sorted as keys of their positions
+    // beside their places, without a look through two pieces at each
+    // comparison.
+    const int fd = pieces[order.front()].file->mFd;
+    const bool onefile = std::all_of(order.begin(), order.end(), [&](int32_t i) {
+      return pieces[i].file->mFd == fd && pieces[i].pos >= 0;
+    });
+    if (onefile) {
+      constexpr int kPosShift = 32;
+      scratchlist<uint64_t, 0> keylist;
+      std::vector<uint64_t>& keys = *keylist;
+      keys.resize(order.size());
+      for (std::size_t k = 0; k < order.size(); ++k)
+        keys[k] = static_cast<uint64_t>(static_cast<uint32_t>(pieces[order[k]].pos)) << kPosShift |
+                  static_cast<uint32_t>(order[k]);
+      std::sort(keys.begin(), keys.end());
+      for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(static_cast<uint32_t>(keys[k]));
+    } else {
+      std::sort(order.begin(), order.end(), before);
+    }
+  }
   // Whether piece i reached the disk whole (a failed call may leave some
   // pieces of other runs written: they count as not written).
   scratchlist<uchar, 0> donelist;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -82,27 +83,39 @@ std::vector<qfilepiece> piecesof(const std::vector<spec>& specs, qfile (&files)[
 // The pieces as mixed() gives them, or in file order (the files' handles
 // are made in their order), as a cache write-out gives them; the files
 // read through their mapping or not (mapped, the gap before A 2048 goes in
-// the call of A 0-1536).
-class BatchOrder : public BatchWrite, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+// the call of A 0-1536); the pieces of both files, or those of A alone (a
+// commit's blocks of one file, handed over newest first).
+class BatchOrder : public BatchWrite, public ::testing::WithParamInterface<std::tuple<bool, bool, bool>> {};
 
 TEST_P(BatchOrder, EveryFaultLeavesTheFilesAsTheSingleWritesWould) {
-  const auto [fileorder, mapped] = GetParam();
+  const auto [fileorder, mapped, onefile] = GetParam();
   std::vector<spec> specs = mixed();
+  if (onefile) std::erase_if(specs, [](const spec& s) { return s.file != 0; });
   if (fileorder)
     std::sort(specs.begin(), specs.end(),
               [](const spec& x, const spec& y) { return x.file != y.file ? x.file < y.file : x.pos < y.pos; });
   const int n = static_cast<int>(specs.size());
-  std::vector<qfilefault> faults{qfilefault{}};
+  // The seam off (no fault set, as outside the tests), a fault that never
+  // strikes, then faults that do.
+  std::vector<std::optional<qfilefault>> faults{std::nullopt, qfilefault{}};
   for (int k = 1; k <= n; ++k) {
-    faults.push_back({k, 0, -1, kErrDiskFull});
-    faults.push_back({k, 1, -1, kErrWriteFailed});
+    faults.push_back(qfilefault{k, 0, -1, kErrDiskFull});
+    faults.push_back(qfilefault{k, 1, -1, kErrWriteFailed});
   }
   // Disks full part of the way into a piece, and between pieces.
-  for (int64_t limit : {0, 200, 1200, 1536, 2100}) faults.push_back({0, 0, limit, kErrDiskFull});
+  for (int64_t limit : {0, 200, 1200, 1536, 2100}) faults.push_back(qfilefault{0, 0, limit, kErrDiskFull});
+  // (Clearing the seam sets its counts back to zero, as setting a fault does.)
+  const auto arm = [](const std::optional<qfilefault>& f) {
+    if (f)
+      qfile::setfault(*f);
+    else
+      qfile::clearfault();
+  };
   int round = 0;
-  for (const qfilefault& fault : faults) {
-    SCOPED_TRACE("failat " + std::to_string(fault.failat) + " sticky " + std::to_string(fault.sticky) + " limit " +
-                 std::to_string(fault.sizelimit));
+  for (const std::optional<qfilefault>& armed : faults) {
+    const qfilefault fault = armed.value_or(qfilefault{});
+    SCOPED_TRACE(std::string(armed ? "" : "no seam ") + "failat " + std::to_string(fault.failat) + " sticky " +
+                 std::to_string(fault.sticky) + " limit " + std::to_string(fault.sizelimit));
     const std::string one = "one" + std::to_string(round) + "-";
     const std::string all = "all" + std::to_string(round) + "-";
     ++round;
@@ -110,7 +123,7 @@ TEST_P(BatchOrder, EveryFaultLeavesTheFilesAsTheSingleWritesWould) {
     make(one, single);
     make(all, batch, mapped);
 
-    qfile::setfault(fault);
+    arm(armed);
     int16_t expectcode = 0;
     int32_t expectwritten = 0;
     for (const spec& s : specs) {
@@ -120,7 +133,7 @@ TEST_P(BatchOrder, EveryFaultLeavesTheFilesAsTheSingleWritesWould) {
     }
     const int32_t expectcount = qfile::writecount();
 
-    qfile::setfault(fault);
+    arm(armed);
     const std::vector<qfilepiece> pieces = piecesof(specs, batch);
     int32_t written = -1;
     EXPECT_EQ(qfile::writebatch(pieces.data(), n, written), expectcode);
@@ -135,7 +148,8 @@ TEST_P(BatchOrder, EveryFaultLeavesTheFilesAsTheSingleWritesWould) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(MixedAndInFileOrder, BatchOrder, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(MixedAndInFileOrder, BatchOrder,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool(), ::testing::Bool()));
 
 // The write system calls this process has made so far ("syscw" in
 // /proc/self/io).
