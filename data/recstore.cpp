@@ -1677,12 +1677,19 @@ int16_t tqslot::simpleread(tqtrans* tr, crbtype* row, const filptr& at) {
   return 0;
 }
 
-bool tqslot::readinhand(tqtrans* tr, crbtype* row, const filptr& at, int16_t& err) {
+const uchar* tqslot::inhandbytes(tqtrans* tr, const crbtype* row, const filptr& at, int32_t& len, uchar*& block) {
   // No record lock to take, and the record as the read would take it
   // (simpleread on a steady file holds nothing still).
-  if (at.segment == 0 || (tr && tr->prepared() && row->rowkind() == 0)) return false;
-  int32_t len = 0;
+  if (at.segment == 0 || (tr && tr->prepared() && row->rowkind() == 0)) return nullptr;
   const uchar* one = recstore::inhandrecord(tr, this, at, len);
+  if (one) block = mHand.data;
+  return one;
+}
+
+bool tqslot::readinhand(tqtrans* tr, crbtype* row, const filptr& at, int16_t& err) {
+  int32_t len = 0;
+  uchar* block = nullptr;
+  const uchar* one = inhandbytes(tr, row, at, len, block);
   if (!one) return false;
   mReadErr = 0;
   row->setcurrpos(at);
