@@ -1983,6 +1983,7 @@ bool tqindex::handover(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, rec
   // every record, after whatever the taker did.
   tqdmanager* const man = dbase()->manager();
   short off = lvl.offset;
+  uchar* held = nullptr;  // the record block held, from the first record taken
   man->holdblk(d);
   for (int32_t next = off + mEntlen; next <= lastoff(n); next += mEntlen) {
     const filptr rec = entryptr(d, static_cast<short>(next));
@@ -1995,13 +1996,16 @@ bool tqindex::handover(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, rec
     int32_t seq = 0;
     if (bytes && len > kSeqField && bytes[0] >= kSeqField) cfmxlongC(bytes + 1, seq);
     if (!bytes || seq != xlongat(d + next) || seq == 0 || !crbtype::heldasread(bytes, len)) break;
-    man->holdblk(block);
-    const bool took = taker.take(bytes, len);
-    man->relblk(block);
-    if (!took) break;
+    if (block != held) {
+      if (held) man->relblk(held);
+      man->holdblk(block);
+      held = block;
+    }
+    if (!taker.take(bytes, len)) break;
     ++taker.taken;
     off = static_cast<short>(next);
   }
+  if (held) man->relblk(held);
   man->relblk(d);
   if (off == lvl.offset) return false;
   // The row then holds the last record taken, the path's end at its entry,
@@ -2014,6 +2018,8 @@ bool tqindex::handover(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, rec
 
 int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const recordsieve* sieve,
                          recordtaker* taker) {
+  // (A sieve's records are the row's to refuse, never a taker's to take.)
+  assert(!(sieve && taker));
   if (taker) {
     int16_t r = 0;
     if (handover(trans, row, ib, wait, *taker, r)) return r;
