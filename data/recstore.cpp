@@ -1677,11 +1677,29 @@ int16_t tqslot::simpleread(tqtrans* tr, crbtype* row, const filptr& at) {
   return 0;
 }
 
-const uchar* tqslot::inhandbytes(tqtrans* tr, const crbtype* row, const filptr& at, int32_t& len, uchar*& block) {
+const uchar* tqslot::inhandbytes(tqtrans* tr, const crbtype* row, const filptr& at, int32_t& len, uchar*& block,
+                                 bool read) {
   // No record lock to take, and the record as the read would take it
   // (simpleread on a steady file holds nothing still).
   if (at.segment == 0 || (tr && tr->prepared() && row->rowkind() == 0)) return nullptr;
   const uchar* one = recstore::inhandrecord(tr, this, at, len);
+  if (!one && read && at.offset >= 1 && !(tr && tr->geterr()) &&
+      (mHand.segment != at.segment || mHand.block != at.block)) {
+    // The record's block read as the record's read reads it, into the
+    // cache (as a walk's reads of its second record do): the block in
+    // hand then. A read that fails leaves the record to its read, which
+    // meets the failure again and answers for it.
+    const short was = mReadErr;
+    short low = 0, n = 0;
+    uchar* data = nullptr;
+    xrecblk* blk = nullptr;
+    if (nread(tr, at, low, n, data, blk, false)) {
+      one = recstore::inhandrecord(tr, this, at, len);
+    } else {
+      mReadErr = was;
+      if (tr) tr->clearerr();
+    }
+  }
   if (one) block = mHand.data;
   return one;
 }
@@ -1689,7 +1707,7 @@ const uchar* tqslot::inhandbytes(tqtrans* tr, const crbtype* row, const filptr& 
 bool tqslot::readinhand(tqtrans* tr, crbtype* row, const filptr& at, int16_t& err) {
   int32_t len = 0;
   uchar* block = nullptr;
-  const uchar* one = inhandbytes(tr, row, at, len, block);
+  const uchar* one = inhandbytes(tr, row, at, len, block, false);
   if (!one) return false;
   mReadErr = 0;
   row->setcurrpos(at);

@@ -1978,28 +1978,37 @@ bool tqindex::handover(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, rec
     return false;
   // Each entry after it whose record the row would read from the block in
   // hand, whole, as the record of the entry's number, is handed over on
-  // the bytes there. The leaf and the record's block stay in the cache
-  // while the taker works; the guards of the read are asked again for
-  // every record, after whatever the taker did.
+  // the bytes there; a record of another block has that block read first,
+  // as its read would read it. The leaf and the record's block stay in the
+  // cache while the taker works; the guards of the read are asked again
+  // for every record, after whatever the taker did.
   tqdmanager* const man = dbase()->manager();
   short off = lvl.offset;
   uchar* held = nullptr;  // the record block held, from the first record taken
+  filptr heldat;          // and where it lies
   man->holdblk(d);
   for (int32_t next = off + mEntlen; next <= lastoff(n); next += mEntlen) {
     const filptr rec = entryptr(d, static_cast<short>(next));
     if (ischild(rec)) break;
     int32_t len = 0;
     uchar* block = nullptr;
-    const uchar* bytes = mSlot->inhandbytes(trans, row, rec, len, block);
+    // (A record of the next block has that block read as its read would.)
+    const uchar* bytes = mSlot->inhandbytes(trans, row, rec, len, block, true);
     // The number as the row reads it (crbtype::getsfval), the record kept.
     constexpr int32_t kSeqField = 4;
     int32_t seq = 0;
     if (bytes && len > kSeqField && bytes[0] >= kSeqField) cfmxlongC(bytes + 1, seq);
     if (!bytes || seq != xlongat(d + next) || seq == 0 || !crbtype::heldasread(bytes, len)) break;
     if (block != held) {
-      if (held) man->relblk(held);
+      // A walk that moves on to another block seldom comes back to the one
+      // before (see readentry).
+      if (held) {
+        man->relblk(held);
+        man->passedby(dbase(), heldat.segment, heldat.block);
+      }
       man->holdblk(block);
       held = block;
+      heldat = rec;
     }
     if (!taker.take(bytes, len)) break;
     ++taker.taken;

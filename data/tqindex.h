@@ -218,7 +218,8 @@ class tqindex {
   // With a sieve of the row, the entries after it whose records the sieve
   // refuses (tqslot::sievedout) are passed over unread, leaf after leaf.
   // With a taker, the entries after it in its leaf whose records the read
-  // would take from the block in hand go to the taker first, on their
+  // would take whole from their blocks (each read into the cache as the
+  // read reads it, the block in hand then) go to the taker first, on their
   // bytes (handover); the step is then from the last it took.
   static constexpr int16_t kNotStepped = -1;
   int16_t stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const recordsieve* sieve = nullptr,

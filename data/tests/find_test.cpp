@@ -708,11 +708,17 @@ TEST_F(FindFile, ARecordThatCannotBeReadStopsTheScanWithTheReadsFailure) {
   }
   tqindex* ix = f.index(-1);
   ASSERT_NE(ix, nullptr);
-  // So it is where the step would pass over every record a sieve refuses.
+  // So it is where the step would pass over every record a sieve refuses,
+  // or hand every record to a taker.
   const recordsieve refuseall{f.row.get(), kCode, [](int32_t) { return true; }};
-  const recordsieve* const sieves[] = {&refuseall, nullptr};
-  for (const recordsieve* sieve : sieves) {
-    SCOPED_TRACE(sieve ? "sieved" : "not sieved");
+  notingtaker taker;
+  const struct {
+    const char* what;
+    const recordsieve* sieve;
+    recordtaker* taker;
+  } steps[] = {{"sieved", &refuseall, nullptr}, {"not sieved", nullptr, nullptr}, {"taken", nullptr, &taker}};
+  for (const auto& by : steps) {
+    SCOPED_TRACE(by.what);
     f.row->recset(0);
     ASSERT_EQ(f.find(0, -1), 0);
     ASSERT_EQ(f.scanstep(-1), 0);
@@ -722,10 +728,11 @@ TEST_F(FindFile, ARecordThatCannotBeReadStopsTheScanWithTheReadsFailure) {
     fault.readfailat = 2;
     fault.readsticky = 1;
     qfile::setfault(fault);
-    const int16_t r = f.scanstep(-1, sieve);
+    const int16_t r = f.scanstep(-1, by.sieve, by.taker);
     qfile::clearfault();
     EXPECT_EQ(r, kErrReadFailed);
     EXPECT_FALSE(ix->damaged());
+    EXPECT_TRUE(taker.seqs.empty());
     f.tr->clearerr();
   }
   f.row->recset(0);
