@@ -169,6 +169,13 @@ struct recstore {
     return data + f.dataoff;
   }
 
+  // Whether readrec reads no record at p for the row without a record
+  // lock: a null pointer, or a lock to take. (Without one, simpleread on a
+  // steady file holds nothing still.)
+  static bool lockedread(const tqtrans* tr, const crbtype* row, const filptr& p) {
+    return p.segment == 0 || (tr && tr->prepared() && row->rowkind() == 0);
+  }
+
   static void dirty(tqslot* s, uchar* data) { man(s)->writeblk(data); }
   static void hold(tqslot* s, uchar* data) { man(s)->holdblk(data); }
   static void rel(tqslot* s, uchar* data) { man(s)->relblk(data); }
@@ -1679,9 +1686,7 @@ int16_t tqslot::simpleread(tqtrans* tr, crbtype* row, const filptr& at) {
 
 const uchar* tqslot::inhandbytes(tqtrans* tr, const crbtype* row, const filptr& at, int32_t& len, uchar*& block,
                                  bool read) {
-  // No record lock to take, and the record as the read would take it
-  // (simpleread on a steady file holds nothing still).
-  if (at.segment == 0 || (tr && tr->prepared() && row->rowkind() == 0)) return nullptr;
+  if (recstore::lockedread(tr, row, at)) return nullptr;
   const uchar* one = recstore::inhandrecord(tr, this, at, len);
   if (!one && read && at.offset >= 1 && !(tr && tr->geterr()) &&
       (mHand.segment != at.segment || mHand.block != at.block)) {
@@ -1705,9 +1710,9 @@ const uchar* tqslot::inhandbytes(tqtrans* tr, const crbtype* row, const filptr& 
 }
 
 bool tqslot::readinhand(tqtrans* tr, crbtype* row, const filptr& at, int16_t& err) {
+  if (recstore::lockedread(tr, row, at)) return false;
   int32_t len = 0;
-  uchar* block = nullptr;
-  const uchar* one = inhandbytes(tr, row, at, len, block, false);
+  const uchar* one = recstore::inhandrecord(tr, this, at, len);
   if (!one) return false;
   mReadErr = 0;
   row->setcurrpos(at);
