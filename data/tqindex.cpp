@@ -694,12 +694,6 @@ void tqindex::insertival(tqdbase*, uchar* data, short offset, const uchar* keyby
   cfmfptrC(ptrform(), ptr, at);
 }
 
-filptr tqindex::entryptr(uchar form, const uchar* data, int32_t offset) const {
-  filptr f;
-  ctofptrC(form, data + offset + mKeylen, f);
-  return f;
-}
-
 bool tqindex::clearindblk(tqtrans* trans, filptr block, short& progress) {
   // Frees the subtree below a block, at most as deep as a path goes and at
   // most as many blocks as the file has: forged child pointers that lead
@@ -1129,14 +1123,35 @@ bool tqindex::appendtail(tqtrans* trans, const uchar* const* keys, const filptr*
   // each entry after the last, as insertival lays it there (moving none).
   const uchar form = ptrform();
   uchar* e = d + kEntryStart + n * mEntlen;
-  do {
-    std::memcpy(e, keys[taken], static_cast<size_t>(mKeylen));
-    uchar* ptr = e + mKeylen;
-    cfmfptrC(form, records[taken], ptr);
-    e += mEntlen;
-    ++n;
-    ++taken;
-  } while (taken < count && n < mEpb && keycompare(keys[taken], keys[taken - 1]) > 0);
+  if (seqkeyonly() && mKeylen == kSeqKeyLen) {
+    // Four bytes a key, ordered as the numbers they hold (keycompare's
+    // order), each copied and compared inline; the counts are kept in
+    // registers, not reloaded past each entry's stores.
+    const short entlen = mEntlen;
+    const short epb = mEpb;
+    int32_t t = 0;
+    uint32_t before = 0;
+    do {
+      const uchar* key = keys[t];
+      before = static_cast<uint32_t>(xlongat(key));
+      std::memcpy(e, key, kSeqKeyLen);
+      uchar* ptr = e + kSeqKeyLen;
+      cfmfptrC(form, records[t], ptr);
+      e += entlen;
+      ++n;
+      ++t;
+    } while (t < count && n < epb && static_cast<uint32_t>(xlongat(keys[t])) > before);
+    taken = t;
+  } else {
+    do {
+      std::memcpy(e, keys[taken], static_cast<size_t>(mKeylen));
+      uchar* ptr = e + mKeylen;
+      cfmfptrC(form, records[taken], ptr);
+      e += mEntlen;
+      ++n;
+      ++taken;
+    } while (taken < count && n < mEpb && keycompare(keys[taken], keys[taken - 1]) > 0);
+  }
   setcount(d, n);
   writeblk(d);
   mTail = leaf;

@@ -336,7 +336,11 @@ class tqindex {
   // The pointer of the entry at offset in a block; walks that meet many
   // entries pass the pointer form they asked for once.
   filptr entryptr(const uchar* data, short offset) const { return entryptr(ptrform(), data, offset); }
-  filptr entryptr(uchar form, const uchar* data, int32_t offset) const;
+  filptr entryptr(uchar form, const uchar* data, int32_t offset) const {
+    filptr f;
+    ctofptrC(form, data + offset + mKeylen, f);
+    return f;
+  }
   static bool ischild(const filptr& p) { return p.offset == kChildOffset; }
   // The block a child pointer designates.
   static filptr blockof(const filptr& p) { return filptr{p.segment, 0, p.block}; }
