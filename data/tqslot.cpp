@@ -700,6 +700,15 @@ bool tqslot::beginitems(const crbtype* row) {
   return true;
 }
 
+inline void tqslot::holdseqentry(tqindex* ix, const uchar* key, const filptr& at) {
+  // A key as short as the sequence number alone goes in the entry: one
+  // store of the entry, no second vector to grow.
+  static_assert(sizeof(heldentry::seq) == tqindex::kSeqKeyLen);
+  assert(heldkeylen(ix) == tqindex::kSeqKeyLen);
+  heldentry& e = mHeld.emplace_back(heldentry{ix, at, 0, {}});
+  std::memcpy(e.seq, key, tqindex::kSeqKeyLen);
+}
+
 bool tqslot::itemssteady(const tqtrans* tr) const {
   // readhead and readslot have nothing to do for a transaction started
   // without an error, holding the data lock with the header read under it,
@@ -755,7 +764,7 @@ int16_t tqslot::insertitems(tqtrans* tr, const uchar* items, int32_t n, uchar wa
   // Its entries, as insertrow holds them.
   uchar key[tqindex::kSeqKeyLen];
   ctoxlongC(seq, key);
-  for (tqindex* ix : mItems.indexes) holdentry(ix, key, at);
+  for (tqindex* ix : mItems.indexes) holdseqentry(ix, key, at);
   return mHeld.size() >= kHeldEntries ? enterheld(tr) : 0;
 }
 
@@ -763,15 +772,18 @@ bool tqslot::holdsentries(const crbind* ib) const {
   return mBatching && ib->index && (!ib->index->unique() || ib->index->firstfield() == -1);
 }
 
+size_t tqslot::heldkeylen(const tqindex* ix) {
+  return static_cast<size_t>(std::min<int32_t>(ix->keylen(), crbind::kKeyMax));
+}
+
 void tqslot::holdentry(tqindex* ix, const uchar* key, const filptr& at) {
-  const size_t n = static_cast<size_t>(std::min<int32_t>(ix->keylen(), crbind::kKeyMax));
-  mHeld.push_back(heldentry{ix, at, mHeldKeys.size()});
-  // A key as short as the sequence number alone goes in byte by byte,
-  // inline: the range insert costs a call and its checks.
+  const size_t n = heldkeylen(ix);
   if (n == tqindex::kSeqKeyLen) {
-    for (size_t i = 0; i < n; ++i) mHeldKeys.push_back(key[i]);
+    holdseqentry(ix, key, at);
     return;
   }
+  assert(mHeldKeys.size() <= UINT32_MAX);
+  mHeld.push_back(heldentry{ix, at, static_cast<uint32_t>(mHeldKeys.size()), {}});
   mHeldKeys.insert(mHeldKeys.end(), key, key + n);
 }
 
@@ -793,9 +805,10 @@ int16_t tqslot::enterheld(tqtrans* tr) {
     if (!ix) continue;
     keys.clear();
     records.clear();
+    const bool inentry = heldkeylen(ix) == tqindex::kSeqKeyLen;
     for (size_t i = first; i < mHeld.size(); ++i) {
       if (mHeld[i].index != ix) continue;
-      keys.push_back(mHeldKeys.data() + mHeld[i].key);
+      keys.push_back(inentry ? mHeld[i].seq : mHeldKeys.data() + mHeld[i].key);
       records.push_back(mHeld[i].at);
       mHeld[i].index = nullptr;
     }
