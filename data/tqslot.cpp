@@ -793,27 +793,32 @@ void tqslot::dropheld(const filptr& at) {
 
 int16_t tqslot::enterheld(tqtrans* tr) {
   // Index by index, in the order the records were inserted.
-  std::vector<const uchar*>& keys = mRunKeys;
-  std::vector<filptr>& records = mRunRecords;
-  keys.reserve(mHeld.size());
-  records.reserve(mHeld.size());
+  // Each run is laid at the start of the room kept for every entry held,
+  // written in place (no growth checks entry by entry).
+  if (mRunKeys.size() < mHeld.size()) {
+    mRunKeys.resize(mHeld.size());
+    mRunRecords.resize(mHeld.size());
+  }
+  const uchar** const keys = mRunKeys.data();
+  filptr* const records = mRunRecords.data();
   int16_t err = 0;
   // Every entry gone into a run leaves none for another index.
   size_t entered = 0;
   for (size_t first = 0; first < mHeld.size() && entered < mHeld.size() && !err; ++first) {
     tqindex* ix = mHeld[first].index;
     if (!ix) continue;
-    keys.clear();
-    records.clear();
     const bool inentry = heldkeylen(ix) == tqindex::kSeqKeyLen;
+    size_t run = 0;
     for (size_t i = first; i < mHeld.size(); ++i) {
-      if (mHeld[i].index != ix) continue;
-      keys.push_back(inentry ? mHeld[i].seq : mHeldKeys.data() + mHeld[i].key);
-      records.push_back(mHeld[i].at);
-      mHeld[i].index = nullptr;
+      heldentry& e = mHeld[i];
+      if (e.index != ix) continue;
+      keys[run] = inentry ? e.seq : mHeldKeys.data() + e.key;
+      records[run] = e.at;
+      ++run;
+      e.index = nullptr;
     }
-    entered += keys.size();
-    err = ix->insertrun(tr, keys.data(), records.data(), static_cast<int32_t>(keys.size()));
+    entered += run;
+    err = ix->insertrun(tr, keys, records, static_cast<int32_t>(run));
   }
   if (err) {
     const int16_t code = tr->geterr() ? tr->geterr() : err;

@@ -703,7 +703,7 @@ class tqslot final : public crbslot {
   std::vector<heldentry> mHeld;
   std::vector<uchar> mHeldKeys;
   // enterheld's runs, kept with their room from one batch's runs to the
-  // next (each run is as long as the held entries of one index).
+  // next (as long as the most entries held; each run fills their start).
   std::vector<const uchar*> mRunKeys;
   std::vector<filptr> mRunRecords;
   // What beginitems settled: the indexes whose entries each record gets
