@@ -470,11 +470,24 @@ class tqindex {
   // With stale, a path that does not lead to the leaf (or cannot be read)
   // is no damage: true in *stale, nothing changed.
   int16_t split(tqtrans* trans, const uchar* key, const filptr& record, short place, bool* stale = nullptr);
+  // The split after holdpath held blocks: every block of the path is let go
+  // at the end, but with keep, after a split of the last leaf alone.
+  int16_t splitheld(tqtrans* trans, uchar** blocks, const uchar* key, const filptr& record, short place, bool keep);
   // Splits the last leaf, which appendtail found full with the key past its
   // last, along the path in hand to add the entry: true with split's answer
   // in result; false, nothing changed, when that path no longer leads there
-  // (the entry then goes in by a descent).
+  // (the entry then goes in by a descent). With count, the keys after the
+  // first that rise on from it go onto the leaf too, split again along the
+  // path still held each time it is full, while the leaf alone splits;
+  // taken says how many went.
   bool splittail(tqtrans* trans, const uchar* key, const filptr& record, int16_t& result);
+  bool splittail(tqtrans* trans, const uchar* const* keys, const filptr* records, int32_t count, int32_t& taken,
+                 int16_t& result);
+  // Lays keys after the n entries of leaf d as far as its room lasts and
+  // each key rises on from the one before (the first is known to go past
+  // the leaf's last); the count of entries then, with taken saying how
+  // many went. The caller stores the count.
+  short layrun(uchar* d, short n, const uchar* const* keys, const filptr* records, int32_t count, int32_t& taken);
   // After a split of the last leaf alone that added a key past every
   // other: the path and the tail moved to where the leaf now stands.
   void keeprightedge();

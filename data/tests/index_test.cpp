@@ -978,6 +978,67 @@ TEST_F(IndexFile, ASplitWithoutBlocksReportsAndLeavesTheIndexWhole) {
   }
 }
 
+// A run that goes on past the last leaf through several splits of the leaf
+// alone, whose later split finds no block: the keys before it are in the
+// index as single inserts leave them, the one it was for and those after
+// are not, and the caller learns why.
+TEST_F(IndexFile, ALaterSplitOfARunWithoutABlockKeepsTheKeysBeforeIt) {
+  // A new file of two leaves, the last full and the path on the right
+  // edge, committed; then the disk is full and the blocks the file has are
+  // taken, all of them, or all but one when spare. The next key, and the
+  // number of blocks taken.
+  auto prepare = [&](int32_t spare, int32_t& next) {
+    TearDown();
+    SetUp();
+    seqindex();
+    const int32_t epb = ix->epb();
+    next = 1;
+    for (; next <= 3 * epb / 2 + 1; ++next) EXPECT_EQ(insert(next), 0);
+    while (true) {
+      filptr pos;
+      uchar* d = nullptr;
+      ix->findind(tr.get(), keyof(next).data(), pos, d);
+      if (!d || xwordat(d + 4) == epb) break;
+      EXPECT_EQ(insert(next++), 0);
+    }
+    EXPECT_EQ(ix->depth(), 2);
+    commit();
+    qfilefault full;
+    full.sizelimit = static_cast<int64_t>(fs::file_size(path));
+    qfile::setfault(full);
+    filptr block;
+    uchar* data = nullptr;
+    int32_t taken = 0;
+    while ((spare < 0 || taken < spare) && taken < 1000 && db->alloc(tr.get(), block, data)) ++taken;
+    tr->clearerr();
+    return taken;
+  };
+  int32_t first = 0;
+  const int32_t blocks = prepare(-1, first);
+  ASSERT_GT(blocks, 0);
+  for (const bool run : {false, true}) {
+    SCOPED_TRACE(run ? "a run" : "single inserts");
+    // One block is left for the first split; the appends after it fill
+    // the leaf again, and the key after those needs a second split.
+    ASSERT_EQ(prepare(blocks - 1, first), blocks - 1);
+    const int32_t epb = ix->epb();
+    const int32_t fails = first + epb - (epb + 1) / 2 + 1;
+    int16_t r = 0;
+    if (run) {
+      r = insertrun(first, fails - first + 5);
+    } else {
+      for (int32_t k = first; k <= fails && r == 0; ++k) r = insert(k);
+    }
+    EXPECT_GE(r, 100) << "the caller learns that a key is not stored";
+    EXPECT_TRUE(ix->incomplete());
+    std::vector<int32_t> all;
+    for (int32_t k = 1; k < fails; ++k) all.push_back(k);
+    EXPECT_EQ(walk(), all);
+    keys.clear();
+    EXPECT_EQ(checktree(), 4) << "the root and three leaves";
+  }
+}
+
 TEST_F(IndexFile, AForgedBlockMarksTheIndexDamaged) {
   seqindex();
   for (int32_t k = 1; k <= 70; ++k) ASSERT_EQ(insert(k), 0);
