@@ -187,6 +187,21 @@ class IndexFile : public ::testing::Test {
     return ix->insertrun(tr.get(), keyptrs.data(), records.data(), n);
   }
 
+  // A full disk: the file cannot grow, and the blocks it has are taken by
+  // allocations of the transaction, all of them or, with spare, that many
+  // (at most 1000). The number taken.
+  int32_t fillthedisk(int32_t spare) {
+    qfilefault full;
+    full.sizelimit = static_cast<int64_t>(fs::file_size(path));
+    qfile::setfault(full);
+    filptr block;
+    uchar* data = nullptr;
+    int32_t taken = 0;
+    while ((spare < 0 || taken < spare) && taken < 1000 && db->alloc(tr.get(), block, data)) ++taken;
+    tr->clearerr();
+    return taken;
+  }
+
   // The entries in key order through the first entry and the steps, as
   // the numbers whose keys they hold; and the same walking backwards.
   std::vector<int32_t> walk(uchar forward = 1) {
@@ -950,14 +965,7 @@ TEST_F(IndexFile, ASplitWithoutBlocksReportsAndLeavesTheIndexWhole) {
     for (int32_t k = 1; k <= 38; ++k) ASSERT_EQ(insert(k), 0);  // a full root
     commit();
     // The disk is full: the file cannot grow, and the blocks it has are used.
-    qfilefault full;
-    full.sizelimit = static_cast<int64_t>(fs::file_size(path));
-    qfile::setfault(full);
-    filptr spare;
-    uchar* data = nullptr;
-    int taken = 0;
-    while (db->alloc(tr.get(), spare, data) && taken < 1000) ++taken;
-    tr->clearerr();
+    fillthedisk(-1);
     const int32_t pend = ix->pendblk();
     const int16_t r = run ? insertrun(39, run) : insert(39);
     EXPECT_NE(r, 0) << "the caller learns that the key is not stored";
@@ -984,9 +992,8 @@ TEST_F(IndexFile, ASplitWithoutBlocksReportsAndLeavesTheIndexWhole) {
 // are not, and the caller learns why.
 TEST_F(IndexFile, ALaterSplitOfARunWithoutABlockKeepsTheKeysBeforeIt) {
   // A new file of two leaves, the last full and the path on the right
-  // edge, committed; then the disk is full and the blocks the file has are
-  // taken, all of them, or all but one when spare. The next key, and the
-  // number of blocks taken.
+  // edge, committed; then a full disk, with spare blocks taken (all of
+  // them when spare is negative). The next key, and the number taken.
   auto prepare = [&](int32_t spare, int32_t& next) {
     TearDown();
     SetUp();
@@ -1003,15 +1010,7 @@ TEST_F(IndexFile, ALaterSplitOfARunWithoutABlockKeepsTheKeysBeforeIt) {
     }
     EXPECT_EQ(ix->depth(), 2);
     commit();
-    qfilefault full;
-    full.sizelimit = static_cast<int64_t>(fs::file_size(path));
-    qfile::setfault(full);
-    filptr block;
-    uchar* data = nullptr;
-    int32_t taken = 0;
-    while ((spare < 0 || taken < spare) && taken < 1000 && db->alloc(tr.get(), block, data)) ++taken;
-    tr->clearerr();
-    return taken;
+    return fillthedisk(spare);
   };
   int32_t first = 0;
   const int32_t blocks = prepare(-1, first);
