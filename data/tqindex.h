@@ -335,8 +335,10 @@ class tqindex {
   void relblk(uchar* data) const;
   // The pointer of the entry at offset in a block; walks that meet many
   // entries pass the pointer form they asked for once.
-  filptr entryptr(const uchar* data, short offset) const { return entryptr(ptrform(), data, offset); }
-  filptr entryptr(uchar form, const uchar* data, int32_t offset) const {
+  [[gnu::always_inline]] filptr entryptr(const uchar* data, short offset) const {
+    return entryptr(ptrform(), data, offset);
+  }
+  [[gnu::always_inline]] filptr entryptr(uchar form, const uchar* data, int32_t offset) const {
     filptr f;
     ctofptrC(form, data + offset + mKeylen, f);
     return f;
@@ -366,7 +368,7 @@ class tqindex {
   // The order of two whole keys. A key of the record sequence alone (four
   // plain bytes) orders as the number they hold, unsigned; other keys by
   // their definition.
-  int16_t keycompare(const uchar* a, const uchar* b) {
+  [[gnu::always_inline]] int16_t keycompare(const uchar* a, const uchar* b) {
     if (seqkeyonly()) {
       const uint32_t x = static_cast<uint32_t>(xlongat(a));
       const uint32_t y = static_cast<uint32_t>(xlongat(b));
