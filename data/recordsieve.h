@@ -19,6 +19,21 @@ struct recordsieve {
   explicit operator bool() const { return row && field > 0 && refuses; }
 };
 
+// The entries of a leaf of the sequence index a pass judges (tqslot::
+// sievedout): those at first, first + step, ... up to last in the leaf's
+// bytes, each the record's sequence number (its key, keylen bytes) and then
+// the pointer to the record, as ctofptrC reads it in form. An entry whose
+// pointer has the offset child leads to a lower block: the pass ends there.
+struct sievedrun {
+  const unsigned char* leaf = nullptr;
+  short first = 0;
+  short last = -1;
+  short step = 0;
+  short keylen = 0;
+  unsigned char form = 0;
+  short child = 0;
+};
+
 // The record block a pass over a leaf's entries took last (tqslot::
 // sievedout), read and checked once for every entry whose record it holds:
 // the entries of a leaf made in a run mostly share their record blocks.
