@@ -1751,7 +1751,7 @@ short tqslot::sievedout(tqtrans* tr, const sievedrun& run, const recordsieve& si
     int32_t number = 0;
     cfmxlongC(r + 1, number);
     int32_t x = 0;
-    if (number != xlongat(entry) || !crbitem::numberat(sizes, r, n, sieve.field, x) || !sieve.refuses(x)) break;
+    if (number != xlongat(entry) || !crbitem::numberat(sizes, r, n, sieve.field, x) || !sieve.refused(x)) break;
   }
   return off;
 }
