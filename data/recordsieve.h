@@ -4,19 +4,51 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class crbtype;
 struct xrecblk;
+
+// The integers a comparison with a number keeps: those from lo to hi, or
+// (outside) those not from lo to hi.
+struct keptints {
+  int64_t lo = 1, hi = 0;
+  bool outside = false;
+  bool keeps(int32_t x) const { return (lo <= x && x <= hi) != outside; }
+};
 
 // The values of one integer field of a file's row for which a condition of
 // the scan does not hold (it answers 1 with the row holding the record): a
 // record whose item of the field holds such a value, as the row would read
 // it (crbtype::itemnumberin), is one the scan would read only to refuse.
+// They are those refuses answers true for or, when ranged, those kept does
+// not keep (judged in line, with no call for each record).
 struct recordsieve {
+  recordsieve() = default;
+  recordsieve(crbtype* r, short f, std::function<bool(int32_t)> test) : row(r), field(f), refuses(std::move(test)) {}
+  recordsieve(crbtype* r, short f, const keptints& k) : row(r), field(f), ranged(true), kept(k) {}
   crbtype* row = nullptr;
   short field = 0;
   std::function<bool(int32_t)> refuses;
-  explicit operator bool() const { return row && field > 0 && refuses; }
+  bool ranged = false;
+  keptints kept;
+  explicit operator bool() const { return row && field > 0 && (ranged || refuses); }
+  bool refused(int32_t x) const { return ranged ? !kept.keeps(x) : refuses(x); }
+};
+
+// The entries of a leaf of the sequence index a pass judges (tqslot::
+// sievedout): those at first, first + step, ... up to last in the leaf's
+// bytes, each the record's sequence number (its key, keylen bytes) and then
+// the pointer to the record, as ctofptrC reads it in form. An entry whose
+// pointer has the offset child leads to a lower block: the pass ends there.
+struct sievedrun {
+  const unsigned char* leaf = nullptr;
+  short first = 0;
+  short last = -1;
+  short step = 0;
+  short keylen = 0;
+  unsigned char form = 0;
+  short child = 0;
 };
 
 // The record block a pass over a leaf's entries took last (tqslot::

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/data/crbitem.h"
 #include "core/data/crbtype.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
@@ -1800,40 +1801,54 @@ int16_t tqslot::readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait)
   return err;
 }
 
-bool tqslot::sievedout(tqtrans* tr, const filptr& at, int32_t seq, const recordsieve& sieve, sievedblock& taken) {
-  crbtype* const row = sieve.row;
-  if (at.offset < 1) return false;
-  if (taken.data && at.segment == taken.segment && at.block == taken.block) {
+short tqslot::sievedout(tqtrans* tr, const sievedrun& run, const recordsieve& sieve) {
+  // The row's checks, made once: nothing the pass does changes the row.
+  const int16_t* const sizes = sieve.row ? sieve.row->numberwalk(sieve.field) : nullptr;
+  if (!sizes) return run.first;
+  sievedblock taken;
+  short off = run.first;
+  for (; off <= run.last; off = static_cast<short>(off + run.step)) {
+    const uchar* const entry = run.leaf + off;
+    filptr at;
+    ctofptrC(run.form, entry + run.keylen, at);
+    if (at.offset == run.child || at.offset < 1) break;
     // The block the pass took for an entry before this one, and nothing
-    // read or changed since: its checks, the guards below and the read's
-    // error cleared stand.
-  } else {
-    taken = sievedblock{};
-    // Where readrec would lock the record, hold the file still for the
-    // read, or answer an error pending, it reads.
-    if (!row || at.segment == 0 || !tr || tr->geterr() || (tr->prepared() && row->rowkind() == 0) ||
-        !filesteady(mDb))
-      return false;
-    // The block as nrdwr's read takes it (readfrag).
-    mReadErr = 0;
-    short low = 0, n = 0;
-    uchar* data = nullptr;
-    xrecblk* blk = nullptr;
-    if (!nread(tr, at, low, n, data, blk, true)) return false;
-    taken = sievedblock{at.segment, at.block, data, blk, n};
+    // read or changed since: its checks, the guards and the read's error
+    // cleared stand.
+    if (!taken.data || at.block != taken.block || at.segment != taken.segment) {
+      if (!sievedtake(tr, at, sieve, taken)) break;
+    }
+    // The first fragment as nrdwr's read takes it: a last one is the record.
+    fraginfo one;
+    if (!recstore::fragin(this, at, taken.data, taken.blk, taken.n, kFragRecord, 1, one) || !one.last()) break;
+    const uchar* const r = taken.data + one.dataoff;
+    const int32_t n = one.datalen;
+    // The entry's record, by the number the row's read would check.
+    if (n <= kSeqBytes || r[0] < kSeqBytes) break;
+    int32_t number = 0;
+    cfmxlongC(r + 1, number);
+    int32_t x = 0;
+    if (number != xlongat(entry) || !crbitem::numberat(sizes, r, n, sieve.field, x) || !sieve.refused(x)) break;
   }
-  // The first fragment as nrdwr's read takes it: a last one is the record.
-  fraginfo one;
-  uchar* const data = taken.data;
-  if (!recstore::fragin(this, at, data, taken.blk, taken.n, kFragRecord, 1, one) || !one.last()) return false;
-  const uchar* const r = data + one.dataoff;
-  const int32_t n = one.datalen;
-  // The entry's record, by the number the row's read would check.
-  if (n <= kSeqBytes || r[0] < kSeqBytes) return false;
-  int32_t number = 0;
-  cfmxlongC(r + 1, number);
-  int32_t x = 0;
-  return number == seq && row->itemnumberin(r, n, sieve.field, x) && sieve.refuses(x);
+  return off;
+}
+
+[[gnu::noinline]] bool tqslot::sievedtake(tqtrans* tr, const filptr& at, const recordsieve& sieve, sievedblock& taken) {
+  taken = sievedblock{};
+  // Where readrec would lock the record, hold the file still for the
+  // read, or answer an error pending, it reads.
+  const crbtype* const row = sieve.row;
+  if (!row || at.segment == 0 || !tr || tr->geterr() || (tr->prepared() && row->rowkind() == 0) ||
+      !filesteady(mDb))
+    return false;
+  // The block as nrdwr's read takes it (readfrag).
+  mReadErr = 0;
+  short low = 0, n = 0;
+  uchar* data = nullptr;
+  xrecblk* blk = nullptr;
+  if (!nread(tr, at, low, n, data, blk, true)) return false;
+  taken = sievedblock{at.segment, at.block, data, blk, n};
+  return true;
 }
 
 int16_t tqslot::simpleinsert(tqtrans* tr, crbtype* row, int32_t seq) {

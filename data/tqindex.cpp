@@ -2205,20 +2205,20 @@ bool tqindex::passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filpt
   // Only from the path's end: a step past it is a step of the path.
   const filptr end = mPath[mDepth - 1];
   if (end.segment != pos.segment || end.block != pos.block || end.offset != pos.offset) return false;
-  const short n = countof(d);
+  const sievedrun run{d, pos.offset, lastoff(countof(d)), mEntlen, mKeylen, ptrform(), kChildOffset};
   tqdmanager* const man = dbase()->manager();
   // The leaf stays in the cache while the records are looked at; the entry
   // the pass stops at is the step's, read as any.
-  bool edge = false;
-  sievedblock taken;
   man->holdblk(d);
-  while (mSlot->sievedout(trans, entryptr(d, pos.offset), xlongat(d + pos.offset), sieve, taken)) {
-    if (!stepinleaf(1, d, n, pos)) {
-      edge = true;
-      break;
-    }
-  }
+  const short stop = mSlot->sievedout(trans, run, sieve);
   man->relblk(d);
+  if (stop == pos.offset) return false;
+  // Refused to the leaf's edge or a child entry: the path stays at the last
+  // entry refused, from which the step of the tree goes on.
+  const bool edge = stop > run.last || ischild(entryptr(d, stop));
+  const short at = edge ? static_cast<short>(stop - mEntlen) : stop;
+  mPath[mDepth - 1].offset = at;
+  pos.offset = at;
   return edge;
 }
 

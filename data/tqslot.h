@@ -69,6 +69,7 @@ class tqdbase;
 class tqindex;
 struct recordsieve;
 struct sievedblock;
+struct sievedrun;
 class tqslot;
 struct crbind;
 struct xslotinfo;
@@ -310,13 +311,18 @@ class tqslot final : public crbslot {
   // record's read would, into the cache: the block in hand then.
   const uchar* inhandbytes(tqtrans* tr, const crbtype* row, const filptr& at, int32_t& len, uchar*& block,
                            bool read);
-  // Whether readrec would read the record at a file pointer into the
-  // sieve's row straight (no lock to take, the file steady, one fragment)
-  // as the record of sequence number seq, holding a value the sieve
-  // refuses: decided on its bytes where the block lies, no row changed.
-  // False leaves the record to readrec, which answers for it as ever.
-  // taken: the block the pass took for the entry before, if any.
-  bool sievedout(tqtrans* tr, const filptr& at, int32_t seq, const recordsieve& sieve, sievedblock& taken);
+  // How many entries of a run of a leaf, from its first, are of records
+  // that readrec would read into the sieve's row straight (no lock to take,
+  // the file steady, one fragment) as the records of their sequence numbers,
+  // each holding a value the sieve refuses: decided on their bytes where
+  // their blocks lie, no row changed. The answer is the offset of the first
+  // entry that is not (past the last when all are): it is left to readrec,
+  // which answers for it as ever.
+  short sievedout(tqtrans* tr, const sievedrun& run, const recordsieve& sieve);
+  // sievedout's read of the block of the record at at (one the pass has
+  // not taken): false, taken emptied, where readrec would read the record
+  // itself.
+  bool sievedtake(tqtrans* tr, const filptr& at, const recordsieve& sieve, sievedblock& taken);
   // Stores the row as a new record with a sequence number (0: the next).
   int16_t simpleinsert(tqtrans* tr, crbtype* row, int32_t seq);
   // Rewrites the row's record in place (with index upkeep when asked).

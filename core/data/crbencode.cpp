@@ -1000,30 +1000,7 @@ void crbtype::writetext(short i, const uchar* p, int32_t n) {
   writebytes(i, storeditemtype(f, kCharacter), p, n, 0, nullptr, f.flags & crbfld::kTruncated);
 }
 
-namespace {
-// The integer a fixed item holds as the field's decoding reads it: the four
-// or two bytes of a 32-bit or short integer and, when small is asked, the
-// byte of a small one.
-bool fixedinteger(uchar b, const uchar* data, int32_t n, bool small, int32_t& x) {
-  if (!data || crbitem::leadclass(b) != crbtype::kClassFixed) return false;
-  const uchar t = crbitem::leadtype(b);
-  if (t == dftLong && n == 4) {
-    cfmxlongC(data, x);
-    return true;
-  }
-  if (t == dftShort && n == 2) {
-    short s = 0;
-    cfmxshortC(data, s);
-    x = s;
-    return true;
-  }
-  if (small && t == dftByte && n == 1) {
-    x = data[0];
-    return true;
-  }
-  return false;
-}
-}  // namespace
+using crbitem::fixedinteger;
 
 bool crbtype::intitem(short i, int32_t& x) {
   const uchar* data = nullptr;
@@ -1201,20 +1178,14 @@ bool crbtype::itemnumber(short i, int32_t& x) {
 }
 
 bool crbtype::itemnumberin(const uchar* r, int32_t n, short i, int32_t& x) const {
+  const int16_t* const sizes = numberwalk(i);
+  return sizes && crbitem::numberat(sizes, r, n, i, x);
+}
+
+const int16_t* crbtype::numberwalk(short i) const {
   // A read leaves every field packed: the item is the value.
-  if (i < 1 || i > mFcnt || mApplyInit || mFixed || mFlds[i].type != kInteger) return false;
-  const int32_t p = itemin(r, n, i);
-  if (p < 0) return false;
-  const uchar b = r[p];
-  // A fixed item's data as leaddata measures it; any other has none.
-  const uchar* data = nullptr;
-  int32_t len = 0;
-  if (crbitem::leadclass(b) == kClassFixed && crbitem::leadtype(b) != 0) {
-    len = getdftlen(crbitem::leadtype(b));
-    if (1 + static_cast<int64_t>(len) > n - 1 - p) return false;
-    data = r + p + 1;
-  }
-  return itemnumberof(b, data, len, x);
+  if (i < 1 || i > mFcnt || mApplyInit || mFixed || mFlds[i].type != kInteger) return nullptr;
+  return crbitem::stepsizes();
 }
 
 bool crbtype::intkeyitem(short i, uchar* out) {

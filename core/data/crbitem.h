@@ -11,6 +11,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
+#include "core/util/encodings.h"
 
 namespace crbitem {
 
@@ -53,6 +54,80 @@ int32_t stepsize(const uchar* r, int32_t reclen, int32_t p);
 // stands for the integer 1 reads as a byte.
 inline dfttype itemtype(uchar b) {
   return leadclass(b) == crbtype::kClassOne ? static_cast<dfttype>(dftByte) : static_cast<dfttype>(leadtype(b));
+}
+
+// The walk's step over a whole record: the size each lead byte gives its
+// item, looked up once rather than by class and stored type. kStepVariable
+// marks a length-prefixed item, kStepStop the end marker and a run, which
+// the walk handles itself.
+inline constexpr int16_t kStepVariable = -1;
+inline constexpr int16_t kStepStop = -2;
+const int16_t* stepsizes();
+
+// itemsize for an item that is neither the end marker nor a run, with the
+// lead byte's size from stepsizes: a variable item whose length is its one
+// length byte is measured here, any other by itemsize.
+inline int32_t stepof(const int16_t* sizes, const uchar* r, int32_t reclen, int32_t p) {
+  const int32_t size = sizes[r[p]];
+  if (size >= 0) return size;
+  if (reclen - p >= 2 && r[p + 1] <= 253) return 1 + r[p + 1];
+  return itemsize(r, reclen, p);
+}
+
+// Where the item of field i lies in the n stored bytes at r of a record, as
+// the walk that sets up a record just read finds it (sizes: stepsizes); -1
+// when the walk meets a run, the end or an item that does not fit first.
+inline int32_t itemat(const int16_t* sizes, const uchar* r, int32_t n, short i) {
+  if (!r || n < 2 || i < 1) return -1;
+  int32_t p = r[0] + 1;
+  for (short f = 1;; f++) {
+    if (p >= n - 1 || sizes[r[p]] == kStepStop) return -1;
+    const int32_t size = stepof(sizes, r, n, p);
+    if (size < 0 || static_cast<int64_t>(p) + 1 + size >= n) return -1;
+    if (f == i) return p;
+    p += 1 + size;
+  }
+}
+
+// The integer a fixed item holds as the field's decoding reads it: the four
+// or two bytes of a 32-bit or short integer and, when small is asked, the
+// byte of a small one.
+inline bool fixedinteger(uchar b, const uchar* data, int32_t n, bool small, int32_t& x) {
+  if (!data || leadclass(b) != crbtype::kClassFixed) return false;
+  const uchar t = leadtype(b);
+  if (t == dftLong && n == 4) {
+    cfmxlongC(data, x);
+    return true;
+  }
+  if (t == dftShort && n == 2) {
+    short s = 0;
+    cfmxshortC(data, s);
+    x = s;
+    return true;
+  }
+  if (small && t == dftByte && n == 1) {
+    x = data[0];
+    return true;
+  }
+  return false;
+}
+
+// The number the integer item of field i holds in the n stored bytes at r,
+// as a row that took them as its record reads it for a comparison
+// (crbtype::itemnumberin, whose row checks come first): the item that
+// stands for 1, or a fixed one of 32, 16 or 8 bits that fits.
+inline bool numberat(const int16_t* sizes, const uchar* r, int32_t n, short i, int32_t& x) {
+  const int32_t p = itemat(sizes, r, n, i);
+  if (p < 0) return false;
+  const uchar b = r[p];
+  if (leadclass(b) == crbtype::kClassOne && leadtype(b) != 0) {
+    x = 1;
+    return true;
+  }
+  if (leadclass(b) != crbtype::kClassFixed) return false;
+  const int32_t len = getdftlen(leadtype(b));
+  if (1 + static_cast<int64_t>(len) > n - 1 - p) return false;
+  return fixedinteger(b, r + p + 1, len, true, x);
 }
 
 }  // namespace crbitem

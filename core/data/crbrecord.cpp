@@ -182,12 +182,9 @@ inline int32_t itemsizeof(const uchar* r, int32_t reclen, int32_t p) {
   }
 }
 
-// The walk's step over a whole record: the size each lead byte gives its
-// item, looked up once rather than by class and stored type. kStepVariable
-// marks a length-prefixed item, kStepStop the end marker and a run, which
-// the walk handles itself.
-constexpr int16_t kStepVariable = -1;
-constexpr int16_t kStepStop = -2;
+using crbitem::kStepStop;
+using crbitem::kStepVariable;
+using crbitem::stepof;
 
 struct steptable {
   int16_t size[256];
@@ -212,17 +209,9 @@ const int16_t* steps() {
   return table.size;
 }
 
-// itemsizeof for an item that is neither the end marker nor a run, with
-// the lead byte's size from steps: a variable item whose length is its one
-// length byte is measured here, any other by itemsizeof.
-inline int32_t stepof(const int16_t* sizes, const uchar* r, int32_t reclen, int32_t p) {
-  const int32_t size = sizes[r[p]];
-  if (size >= 0) return size;
-  if (reclen - p >= 2 && r[p + 1] <= 253) return 1 + r[p + 1];
-  return itemsizeof(r, reclen, p);
-}
-
 }  // namespace
+
+const int16_t* crbitem::stepsizes() { return steps(); }
 
 int32_t crbtype::itemsize(int32_t p) const { return itemsizeof(recbytes(), mRecLen, p); }
 
@@ -387,16 +376,7 @@ void crbtype::setuproff(short upto, hptr& at) {
 int32_t crbtype::itemin(const uchar* r, int32_t n, short i) {
   // As setuproff walks a record just set (recset takes one of no items
   // after its special fields as empty).
-  if (!r || n < 2 || i < 1) return -1;
-  const int16_t* const sizes = steps();
-  int32_t p = r[0] + 1;
-  for (short f = 1;; f++) {
-    if (p >= n - 1 || isend(r[p]) || isrun(r[p])) return -1;
-    const int32_t size = stepof(sizes, r, n, p);
-    if (size < 0 || static_cast<int64_t>(p) + 1 + size >= n) return -1;
-    if (f == i) return p;
-    p += 1 + size;
-  }
+  return crbitem::itemat(steps(), r, n, i);
 }
 
 void crbtype::setupallroff() {

@@ -352,6 +352,10 @@ class crbtype {
   // walk to the item meets anything but whole items (a run, the end, an
   // item that does not fit), and for a row of the fixed layout.
   bool itemnumberin(const uchar* r, int32_t n, short i, int32_t& x) const;
+  // itemnumberin's checks of the row, made once for many records: the step
+  // table its walk takes (crbitem::numberat reads the number then), or null
+  // where itemnumberin answers false for every record.
+  const int16_t* numberwalk(short i) const;
   // The bytes of the text character field i holds, read from its item as
   // itemlong reads an integer: false for any item but a plain text of the
   // native character set held in the record (an empty, a NULL, a fragment).

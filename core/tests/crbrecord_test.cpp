@@ -1203,6 +1203,10 @@ TEST(CrbRecord, AnIntegerItemReadFromRecordBytesIsTheOneTheRowReads) {
       }
       EXPECT_FALSE(r->itemnumberin(rec.data(), static_cast<int32_t>(rec.size()), 1, direct)) << "a text";
       EXPECT_FALSE(r->itemnumberin(rec.data(), static_cast<int32_t>(rec.size()), 3, direct)) << "no such field";
+      // The row's checks, made once for many records.
+      EXPECT_NE(r->numberwalk(2), nullptr);
+      EXPECT_EQ(r->numberwalk(1), nullptr) << "a text";
+      EXPECT_EQ(r->numberwalk(3), nullptr) << "no such field";
     }
   }
 }

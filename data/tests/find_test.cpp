@@ -1029,12 +1029,14 @@ TEST_F(FindFile, ADeepScanWithASieveKeepsWhatTheFindsWalkKeeps) {
 // holds: a code that is NULL is no number the sieve could refuse, and a
 // transaction that locks each record it reads reads every one, locked.
 // What the scan's own test keeps of what it reads is what the scan without
-// the sieve keeps, in the same order.
+// the sieve keeps, in the same order. The same holds of a sieve that
+// refuses by a function and of one by the range of values it keeps.
 TEST_F(FindFile, AScanWithASieveReadsOnlyTheRecordsItDoesNotRefuse) {
   dfile& f = newfile("sv.df1", man.get(), client, false);
   constexpr int32_t kRecords = 500;
   constexpr int32_t kNullEvery = 37;
-  std::vector<int32_t> want;  // the records the scan's test keeps
+  std::vector<int32_t> nulls;               // the records whose code is NULL
+  std::vector<std::pair<int32_t, int32_t>> coded;  // sequence number, code
   for (int32_t k = 1; k <= kRecords; ++k) {
     f.put(thing{"s" + std::to_string(k), k});
     if (k % kNullEvery == 0) {
@@ -1045,46 +1047,68 @@ TEST_F(FindFile, AScanWithASieveReadsOnlyTheRecordsItDoesNotRefuse) {
     f.tr->start(1);
     ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0);
     ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
-    if (k % kNullEvery == 0 || k % 4 == 1) want.push_back(f.row->seqno());
+    if (k % kNullEvery == 0) nulls.push_back(f.row->seqno());
+    else coded.emplace_back(f.row->seqno(), k);
   }
-  const recordsieve sieve{f.row.get(), kCode, [](int32_t x) { return x % 4 != 1; }};
-  // The scan's own test of the row: the sieve's, on the value read.
-  auto kept = [&] {
-    fldval v;
-    f.row->getfval(kCode, 127, 255, v);
-    return v.isnull() || !sieve.refuses(f.row->getlong(kCode));
+  const auto ranged = [&](int64_t lo, int64_t hi, bool outside) {
+    return recordsieve{f.row.get(), kCode, keptints{lo, hi, outside}};
   };
-  struct scanned {
-    std::vector<int32_t> read, kept;
+  // Each keeps the first record, which the find reads, not the sieve.
+  const struct {
+    const char* what;
+    recordsieve sieve;
+  } cases[] = {
+      {"by a function", recordsieve{f.row.get(), kCode, [](int32_t x) { return x % 4 != 1; }}},
+      {"a range kept", ranged(1, 150, false)},
+      {"a range refused", ranged(2, 399, true)},
+      {"the first and last kept", ranged(2, kRecords - 1, true)},
+      {"all kept", ranged(INT32_MIN, INT32_MAX, false)},
   };
-  auto scan = [&](const recordsieve* with) {
-    scanned out;
-    f.row->recset(0);
-    int16_t r = f.find(0, -1);
-    for (; r == 0 && out.read.size() <= static_cast<size_t>(kRecords); r = f.scanstep(-1, with)) {
-      out.read.push_back(f.row->seqno());
-      if (kept()) out.kept.push_back(f.row->seqno());
-    }
-    EXPECT_EQ(r, tqindex::kNone);
-    return out;
-  };
-  // A row whose records a prepared transaction locks as it reads them.
-  f.row->setrowkind(kDmdReadWrite);
-  const scanned plain = scan(nullptr);
-  ASSERT_EQ(plain.read.size(), static_cast<size_t>(kRecords));
-  EXPECT_EQ(plain.kept, want);
-  for (const bool locking : {false, true}) {
-    SCOPED_TRACE(locking ? "locking" : "not locking");
-    f.tr->setprepared(locking ? 1 : 0);
-    const scanned sieved = scan(&sieve);
-    f.tr->setprepared(0);
-    f.row->recunlock(f.tr.get(), 0);
-    EXPECT_EQ(sieved.kept, plain.kept);
-    if (locking) {
-      EXPECT_EQ(sieved.read, plain.read);
-    } else {
-      // No record refused is read: the pass goes on from leaf to leaf.
-      EXPECT_EQ(sieved.read, sieved.kept);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const recordsieve& sieve = c.sieve;
+    std::vector<int32_t> want = nulls;  // the records the scan's test keeps
+    for (const auto& [s, k] : coded)
+      if (!sieve.refused(k)) want.push_back(s);
+    std::sort(want.begin(), want.end());
+      // The scan's own test of the row: the sieve's, on the value read.
+    auto kept = [&] {
+      fldval v;
+      f.row->getfval(kCode, 127, 255, v);
+      return v.isnull() || !sieve.refused(f.row->getlong(kCode));
+    };
+    struct scanned {
+      std::vector<int32_t> read, kept;
+    };
+    auto scan = [&](const recordsieve* with) {
+      scanned out;
+      f.row->recset(0);
+      int16_t r = f.find(0, -1);
+      for (; r == 0 && out.read.size() <= static_cast<size_t>(kRecords); r = f.scanstep(-1, with)) {
+        out.read.push_back(f.row->seqno());
+        if (kept()) out.kept.push_back(f.row->seqno());
+      }
+      EXPECT_EQ(r, tqindex::kNone);
+      return out;
+    };
+    // A row whose records a prepared transaction locks as it reads them.
+    f.row->setrowkind(kDmdReadWrite);
+    const scanned plain = scan(nullptr);
+    ASSERT_EQ(plain.read.size(), static_cast<size_t>(kRecords));
+    EXPECT_EQ(plain.kept, want);
+    for (const bool locking : {false, true}) {
+      SCOPED_TRACE(locking ? "locking" : "not locking");
+      f.tr->setprepared(locking ? 1 : 0);
+      const scanned sieved = scan(&sieve);
+      f.tr->setprepared(0);
+      f.row->recunlock(f.tr.get(), 0);
+      EXPECT_EQ(sieved.kept, plain.kept);
+      if (locking) {
+        EXPECT_EQ(sieved.read, plain.read);
+      } else {
+        // No record refused is read: the pass goes on from leaf to leaf.
+        EXPECT_EQ(sieved.read, sieved.kept);
+      }
     }
   }
 }

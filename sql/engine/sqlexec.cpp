@@ -1365,14 +1365,6 @@ int satisfies(uint8_t op, int c) {
   }
 }
 
-// The integers a comparison with a number keeps: those from lo to hi, or
-// (outside) those not from lo to hi.
-struct keptints {
-  int64_t lo = 1, hi = 0;
-  bool outside = false;
-  bool keeps(int32_t x) const { return (lo <= x && x <= hi) != outside; }
-};
-
 // The comparison of the numbers x and y (-1, 0, 1), as truth compares two
 // numbers read in place.
 int compared(double x, double y) { return x < y ? -1 : x > y ? 1 : 0; }
@@ -1425,11 +1417,7 @@ std::function<int16_t()> SQLTransaction::conditiontest(int cond, recordsieve* si
   short dp = 0;
   if (!mNodes[static_cast<size_t>(colfirst ? b : a)].value.inlinenum(y, dp)) return general;
   const keptints kept = keptof(e.op, y, colfirst);
-  if (sieve) {
-    sieve->row = row;
-    sieve->field = field;
-    sieve->refuses = [kept](int32_t n) { return !kept.keeps(n); };
-  }
+  if (sieve) *sieve = recordsieve{row, field, kept};
   return [general, row, field, kept]() -> int16_t {
     int32_t n = 0;
     if (!row->hasrecord() || !row->itemnumber(field, n)) return general();
