@@ -155,6 +155,7 @@ bool tqdbase::readhead(tqtrans* tr, uchar force, uchar wait) {
   }
   if (tr->started()) {
     mHeadReader = tr;
+    mHeadData = b;
     mManager->setblkhead(b, this);
   }
   mHeadChanged = mStructChanged = 0;
@@ -162,11 +163,25 @@ bool tqdbase::readhead(tqtrans* tr, uchar force, uchar wait) {
 }
 
 void tqdbase::writehead(tqtrans* tr) {
+  // Every block a transaction hands out marks the header: once marked, it
+  // stays so until it is written (the header fields are copied into it
+  // then), and marking it again changes nothing.
+  if (headmarked(tr)) return;
   uchar* b = nullptr;
   if (!readblk(tr, 1, 0, b)) return;
   b[kBlkMarker] = b[kBlkMarker + 1] = kMarkHeader;
   mManager->writeblk(b);
   mManager->setblkhead(b, this);
+  if (tr && tr->started()) mHeadData = b;
+}
+
+bool tqdbase::headmarked(const tqtrans* tr) const {
+  if (!tr || !tr->started() || !settled() || !mHeadData ||
+      !mManager->holdsblock(mHeadData, &mSegs[1], 0, this, mGeneration, tr))
+    return false;
+  const blktype* e = tqdmanager::readentry(mHeadData);
+  return e->dirty && e->headof == this && mHeadData[kBlkMarker] == kMarkHeader &&
+         mHeadData[kBlkMarker + 1] == kMarkHeader;
 }
 
 bool tqdbase::savehead(tqtrans*, uchar* b) {

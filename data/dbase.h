@@ -488,6 +488,10 @@ class tqdbase {
   bool takefree(tqtrans* tr, filptr& head, filptr& result, uchar*& data);
   // Grows segment 1 for an allocation; true with a block in result.
   bool growseg1(tqtrans* tr, filptr& result, uchar*& data);
+  // Whether the header block is still cached as a writehead of the started
+  // transaction tr left it: whole, current, taken by tr, marked changed
+  // and tied to this file, with no failed write.
+  bool headmarked(const tqtrans* tr) const;
   // Reads a never-used block for an allocation: without a read when it is
   // one of the zeros the last growth wrote (see mZeroFrom), else as readblk.
   bool readunused(tqtrans* tr, short seg, int32_t block, uchar*& data);
@@ -509,6 +513,9 @@ class tqdbase {
   tqdmanager* mManager = nullptr;
   tqtrans* mLockHolder = nullptr;   // holds the data lock
   tqtrans* mHeadReader = nullptr;   // last read the header under the data lock
+  // The header block's bytes in the cache as the last readhead or writehead
+  // under a started transaction found them (checked again before use).
+  uchar* mHeadData = nullptr;
   qfile mSegs[kMaxSegments + 1];    // entry i is segment i's file
   std::string mOpenPath;
   uchar mMultiUser = 0;

@@ -972,6 +972,26 @@ short slotwithroom(const xrecblk* b, short low, short n, int32_t need, short fro
   }
   return n <= kRecMaxSlots - 1 ? static_cast<short>(n + 1) : 0;
 }
+
+// Copies a fragment's n bytes (at most a block's) in pieces of 16, the
+// last piece overlapping the one before: a record of a few dozen bytes
+// goes without the slow start of the string move the compiler makes of a
+// copy whose length it knows to be short.
+void copyfragment(uchar* to, const uchar* from, size_t n) {
+  constexpr size_t kPiece = 16;
+  if (n < kPiece) {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    return;
+  }
+  using piece = uchar __attribute__((vector_size(kPiece)));
+  piece p;
+  for (size_t i = 0; i + kPiece < n; i += kPiece) {
+    std::memcpy(&p, from + i, kPiece);
+    std::memcpy(to + i, &p, kPiece);
+  }
+  std::memcpy(&p, from + n - kPiece, kPiece);
+  std::memcpy(to + n - kPiece, &p, kPiece);
+}
 }  // namespace
 
 bool tqslot::lastputroom(tqtrans* tr, short chainbase, int32_t need, const filptr* avoid, filptr& at, uchar*& data,
@@ -1043,9 +1063,10 @@ bool tqslot::appendlast(tqtrans* tr, const uchar* source, int32_t len, uchar fir
   blktype* const entry = man->mustentry(data);
   short off;
   tqdmanager::holdentry(entry);
-  blk->fragadj(tr, this, at, k, static_cast<short>(d + 1), off, 0, entry);
+  if (k != last.count + 1 || !addontop(at, blk, static_cast<short>(d + 1), off, entry))
+    blk->fragadj(tr, this, at, k, static_cast<short>(d + 1), off, 0, entry);
   data[off] = static_cast<uchar>(kind | (first ? kFragFirstBit : 0) | kFragLastBit);
-  std::memcpy(data + off + 1, source, static_cast<size_t>(len));
+  copyfragment(data + off + 1, source, static_cast<size_t>(len));
   if (d > len) std::memset(data + off + 1 + len, 0, static_cast<size_t>(d - len));
   man->writeentry(entry);
   tqdmanager::relentry(entry);
@@ -1055,6 +1076,32 @@ bool tqslot::appendlast(tqtrans* tr, const uchar* source, int32_t len, uchar fir
   result.offset = k;
   const short count = blk->slots();
   last = lastput{blockof(at), mDb->generation(), blk->lowmark(), count, k == count, data, man->changes(), man->forgets()};
+  return true;
+}
+
+bool tqslot::addontop(const filptr& at, xrecblk* blk, short len, short& off, blktype* e) {
+  const short n = blk->slots();
+  const uint16_t word = blk->word();
+  const short low = blk->lowmark();
+  if (n < 1 || n >= kRecMaxSlots || len < 1 || low - 2 * (n + 1) - len - kRecTable < 0) return false;
+  const short oldcls = static_cast<short>(word >> 11);
+  const auto count = static_cast<short>(n + 1);
+  const auto top = static_cast<short>(low - len);
+  short cls = xrecblk::ncalcblkc(top, count);
+  if (word & kValueBlockBit) cls = static_cast<short>(cls + 16);
+  const bool moves = cls != oldcls;
+  if (moves && (mHoldChains || !mHeldMoves.empty() || !blk->aloneinchain(this, at, oldcls) || mChains[cls].segment))
+    return false;
+  blk->setentry(count, top);
+  ctoxwordC(static_cast<unsigned short>(count | (cls << 11)), blk->b + kHeaderWord);
+  recstore::man(this)->writeentry(e);
+  if (moves) {
+    // Only the chain heads move: the block's own links are empty.
+    mChains[oldcls] = filptr{};
+    mChains[cls] = blockof(at);
+    mChanged = 1;
+  }
+  off = top;
   return true;
 }
 

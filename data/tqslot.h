@@ -671,6 +671,14 @@ class tqslot final : public crbslot {
   // result; false, nothing changed, when that block is not known to be so
   // or lacks the room.
   bool appendlast(tqtrans* tr, const uchar* source, int32_t len, uchar first, fragtype kind, filptr& result);
+  // Adds a slot of len bytes after the last of a block that has one or
+  // more and the room, as fragadj adds it, when that asks no chain's block
+  // to change: the block keeps its class, or, with no chain move held or
+  // to hold, it is alone in its class's chain and the class it goes to has
+  // no block. True with the fragment's offset in off; false, nothing
+  // changed, otherwise. e: the block's pool entry. (The caller records the
+  // put as the last put of the block.)
+  bool addontop(const filptr& at, xrecblk* blk, short len, short& off, blktype* e);
   // A new chain of len bytes from src (kind normalised, the read error of
   // the call at hand cleared) as nrdwr's insert puts it: 0 with its place
   // in result, or nins's error.

@@ -467,6 +467,43 @@ TEST_F(DbaseLayout, AHeaderAlreadyReadInTheTransactionIsNotReadAgain) {
   man->deldbase(db, 0);
 }
 
+
+// The header a commit writes counts every block the transaction handed
+// out, however often the transaction's blocks (the header with them) were
+// written on the way: a header written clean is marked again by the next
+// block handed out. Each case writes the blocks out after the blocks named.
+TEST_F(DbaseLayout, TheCommittedHeaderCountsEveryBlockWhateverWasWrittenBetween) {
+  constexpr int kBlocks = 6;
+  const std::vector<std::set<int>> cases = {{}, {3}, {1, 3, 5}, {1, 2, 3, 4, 5, 6}};
+  std::vector<uchar> first;
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    const std::string name = "w" + std::to_string(c) + ".df1";
+    ASSERT_EQ(create(name), 0);
+    tqdbase* db = open(name);
+    ASSERT_TRUE(db);
+    auto tr = trans();
+    ASSERT_TRUE(db->readhead(tr.get(), 1, 1));
+    for (int i = 1; i <= kBlocks; ++i) {
+      filptr p;
+      ASSERT_TRUE(allocmark(db, tr.get(), p, i));
+      EXPECT_EQ(p.block, i);
+      if (cases[c].count(i)) {
+        ASSERT_TRUE(man->twriteblk(tr.get()));
+        // Written: the header on disk counts the blocks so far.
+        EXPECT_EQ(xlongat(block(name, 0).data() + 84), i + 1);
+      }
+    }
+    ASSERT_EQ(tr->finish(1, 0, 0), 0);
+    man->deldbase(db, 0);
+    const std::vector<uchar> head = block(name, 0);
+    EXPECT_EQ(xlongat(head.data() + 84), kBlocks + 1);  // the high-water mark
+    EXPECT_EQ(xlongat(head.data() + 32), 9 - kBlocks);  // the free count
+    if (c == 0) first = head;
+    EXPECT_EQ(hex(head), hex(first));
+    checksound(name);
+  }
+}
 // --- sort order, Unicode mark ---
 
 TEST_F(DbaseLayout, TheSortOrderBlockTakesTheDiskFormOfTheLanguagesOrder) {

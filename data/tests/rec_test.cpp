@@ -304,25 +304,40 @@ TEST_F(RecFile, StoredValueChainIsExact) {
 // ---------------------------------------------------------------------------
 // Fragment sizes and the block's slot table
 
+// Each record is put in a transaction of its own, then all in one (where a
+// short record goes into the block the last put left with room).
 TEST_F(RecFile, FragmentSizes) {
   struct row {
     size_t len;
     std::vector<int32_t> frags;
   };
   const row rows[] = {
-      {0, {4}}, {1, {4}}, {3, {4}}, {4, {4}}, {493, {493}}, {494, {487, 7}}, {980, {487, 493}}, {981, {487, 487, 7}},
+      {0, {4}}, {1, {4}}, {3, {4}}, {4, {4}}, {15, {15}}, {16, {16}}, {17, {17}}, {32, {32}}, {33, {33}}, {47, {47}},
+      {493, {493}}, {494, {487, 7}}, {980, {487, 493}}, {981, {487, 487, 7}},
   };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.len);
-    const std::vector<uchar> rec = pattern(r.len, static_cast<uint32_t>(r.len));
-    filptr at;
-    ASSERT_EQ(insert(rec, at), 0);
-    EXPECT_EQ(layout(at), r.frags);
-    std::vector<uchar> back;
-    ASSERT_EQ(read(at, back), 0);
-    std::vector<uchar> want = rec;
-    want.resize(std::max<size_t>(rec.size(), 4), 0);
-    EXPECT_EQ(back, want);
+  for (const bool onetrans : {false, true}) {
+    SCOPED_TRACE(onetrans ? "one transaction" : "a transaction each");
+    std::vector<filptr> at(std::size(rows));
+    const auto putall = [&](tqtrans* tr) {
+      for (size_t i = 0; i < std::size(rows); ++i) {
+        bytes b(pattern(rows[i].len, static_cast<uint32_t>(rows[i].len)));
+        const auto put = [&](tqtrans* t) { return slot->nrdwr(kFpNew, t, nullptr, at[i], kFragRecord, 0, 1, &b.h); };
+        if (const int16_t err = tr ? put(tr) : run(put)) return err;
+      }
+      return int16_t{0};
+    };
+    ASSERT_EQ(onetrans ? run(putall) : putall(nullptr), 0);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      const row& r = rows[i];
+      SCOPED_TRACE(r.len);
+      const std::vector<uchar> rec = pattern(r.len, static_cast<uint32_t>(r.len));
+      EXPECT_EQ(layout(at[i]), r.frags);
+      std::vector<uchar> back;
+      ASSERT_EQ(read(at[i], back), 0);
+      std::vector<uchar> want = rec;
+      want.resize(std::max<size_t>(rec.size(), 4), 0);
+      EXPECT_EQ(back, want);
+    }
   }
 }
 
