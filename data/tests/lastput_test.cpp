@@ -29,6 +29,7 @@ namespace {
 
 constexpr int32_t kSlotNo = 513;
 constexpr int kFreshBlocks = 10;
+constexpr size_t kHighWaterAt = 84;  // segment 1's high-water mark in the header
 
 // One put: its length and whether it is a stored value (whose blocks take
 // the upper half of the slot's chains) rather than a record.
@@ -66,7 +67,7 @@ class LastPut : public ::testing::Test {
     image[1] = 1;
     ctoxlongC(kFreshBlocks - 1, image.data() + 32);
     ctoxlongC(kFreshBlocks, image.data() + 80);
-    ctoxlongC(1, image.data() + 84);
+    ctoxlongC(1, image.data() + kHighWaterAt);
     ctoxwordC(512, image.data() + 92);
     image[510] = image[511] = 0xFF;
     std::ofstream(path, std::ios::binary | std::ios::trunc)
@@ -111,7 +112,11 @@ class LastPut : public ::testing::Test {
     int16_t r = db->readhead(&tr, 1, 1) ? 0 : -1;
     for (size_t i = from; i < to && !r; ++i) {
       r = putone(&tr, i, puts[i], at[i]);
-      if (!r && writeouts.count(i) && !gman->twriteblk(&tr)) r = -1;
+      if (!r && writeouts.count(i)) {
+        if (!gman->twriteblk(&tr)) r = -1;
+        // Written: the header on disk counts every block handed out so far.
+        EXPECT_EQ(xlongat(filebytes().data() + kHighWaterAt), db->seghighwater(1)) << "after put " << i;
+      }
     }
     const short fin = tr.finish(r == 0 && commit ? 1 : 0, 0, 0);
     return r ? r : fin;
@@ -213,6 +218,7 @@ TEST_F(LastPut, PutsInOneTransactionLayTheFileAsPutsEachInTheirOwn) {
     for (size_t b = 0; b < want.size() / 512; ++b)
       EXPECT_EQ(std::memcmp(got.data() + b * 512, want.data() + b * 512, 512), 0) << "block " << b;
     for (size_t i = 0; i < r.puts.size(); ++i) {
+      EXPECT_LT(together[i].block, xlongat(got.data() + kHighWaterAt)) << "put " << i;
       EXPECT_EQ(together[i].segment, each[i].segment) << "put " << i;
       EXPECT_EQ(together[i].block, each[i].block) << "put " << i;
       EXPECT_EQ(together[i].offset, each[i].offset) << "put " << i;
