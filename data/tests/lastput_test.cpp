@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -127,10 +128,12 @@ class LastPut : public ::testing::Test {
       if (const int16_t r = puttogether(puts, i, i + 1, {}, true, at)) return r;
     return 0;
   }
-  // Every put reads back as it went in (a record of fewer than four bytes
-  // padded with zeros).
-  void readsback(const std::vector<put>& puts, const std::vector<filptr>& at) {
+  // Every put but those deleted reads back as it went in (one of fewer than
+  // four bytes padded with zeros).
+  void readsback(const std::vector<put>& puts, const std::vector<filptr>& at,
+                 const std::vector<size_t>& deleted = {}) {
     for (size_t i = 0; i < puts.size(); ++i) {
+      if (std::find(deleted.begin(), deleted.end(), i) != deleted.end()) continue;
       SCOPED_TRACE("put " + std::to_string(i));
       handle h;
       h.alloc(16);
@@ -250,6 +253,59 @@ TEST_F(LastPut, ARolledBackRunLeavesTheFileAsBeforeAndTheNextRunAsTheGeneralPath
                          : puteach(r.puts, r.before, r.puts.size(), at),
                 0);
       readsback(r.puts, at);
+      close();
+      laid[together] = filebytes();
+    }
+    ASSERT_EQ(laid[1].size(), laid[0].size());
+    for (size_t b = 0; b < laid[0].size() / 512; ++b)
+      EXPECT_EQ(std::memcmp(laid[1].data() + b * 512, laid[0].data() + b * 512, 512), 0) << "block " << b;
+  }
+}
+
+// Records deleted and then put in one transaction, with the chain moves of
+// the deletes held or not, lay the file as the same deletes and puts each
+// in a transaction of its own: a put on top of the last put's block leaves
+// a held move to the general path.
+TEST_F(LastPut, PutsAfterDeletesWithHeldChainMovesLayTheFileAsTheGeneralPath) {
+  std::vector<put> puts = lengths({200, 200, 200, 200, 200, 200, 60, 60, 60, 60});
+  const size_t before = puts.size();
+  for (size_t l = 0; l <= 20; ++l) puts.push_back({l});
+  puts.push_back({493});
+  const std::vector<size_t> deletes = {1, 2, 6, 8};
+  const auto remove = [&](tqtrans* tr, filptr at) {
+    return slot->nrdwr(kFpDelete, tr, nullptr, at, kFragRecord, 0, 1, nullptr);
+  };
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "moves held" : "moves not held");
+    std::vector<uchar> laid[2];
+    for (const bool together : {false, true}) {
+      SCOPED_TRACE(together ? "one transaction" : "a transaction each");
+      std::vector<filptr> at(puts.size());
+      fresh(together ? "together.df1" : "each.df1");
+      ASSERT_EQ(puteach(puts, 0, before, at), 0);
+      if (together) {
+        tqtrans tr(gman, client, nullptr, nullptr);
+        tr.start(1);
+        ASSERT_TRUE(db->readhead(&tr, 1, 1));
+        EXPECT_EQ(slot->holdchains(&tr, held), held);
+        int16_t r = 0;
+        for (size_t d : deletes)
+          if (!r) r = remove(&tr, at[d]);
+        for (size_t i = before; i < puts.size() && !r; ++i) r = putone(&tr, i, puts[i], at[i]);
+        if (held) slot->holdchains(&tr, false);
+        EXPECT_EQ(r, 0);
+        ASSERT_EQ(tr.finish(r == 0 ? 1 : 0, 0, 0), 0);
+      } else {
+        for (size_t d : deletes) {
+          tqtrans tr(gman, client, nullptr, nullptr);
+          tr.start(1);
+          ASSERT_TRUE(db->readhead(&tr, 1, 1));
+          ASSERT_EQ(remove(&tr, at[d]), 0);
+          ASSERT_EQ(tr.finish(1, 0, 0), 0);
+        }
+        ASSERT_EQ(puteach(puts, before, puts.size(), at), 0);
+      }
+      readsback(puts, at, deletes);
       close();
       laid[together] = filebytes();
     }
