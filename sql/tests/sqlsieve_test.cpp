@@ -39,7 +39,7 @@ constexpr int kLongText = 1500;  // (its record is of several fragments)
 
 // A condition the pass judges, and the same condition written so that it
 // is read through the row: the column in a calculation, "$C" in the text
-// standing for the column.
+// standing for v in it.
 struct condcase {
   const char* sieved;
   const char* plain;
@@ -75,6 +75,11 @@ const condcase kConds[] = {
     {"v BETWEEN -100 AND 100", "$C BETWEEN -100 AND 100"},
     {"v NOT BETWEEN 0 AND 100", "$C NOT BETWEEN 0 AND 100"},
     {"v < 100 AND id > 1000", "$C < 100 AND id > 1000"},
+    // w, a copy of v after the text: a long text's record holds it in a
+    // fragment after the first.
+    {"w < 100", "(w + 0) < 100"},
+    {"w <> 1", "(w + 0) <> 1"},
+    {"99 <= w", "99 <= (w + 0)"},
 };
 
 std::string plainof(const condcase& c) {
@@ -95,13 +100,13 @@ class Sieve : public engine {
   // Table t of the kind: runs of the common value between rows of each
   // of the kind's values, some of them long.
   void fill(const intkind& k) {
-    ok(std::string("CREATE TABLE t (id INTEGER, v ") + k.type + ", pad VARCHAR(2000))");
+    ok(std::string("CREATE TABLE t (id INTEGER, v ") + k.type + ", pad VARCHAR(2000), w " + k.type + ")");
     const std::string longtext(kLongText, 'x');
     for (int i = 1; i <= kRows; ++i) {
       const bool common = (i / kRun) % 3 == 0;
       const val v = common ? kCommon : k.values[static_cast<size_t>(i) % k.values.size()];
       const val pad = text(i % kLongEvery == 0 ? longtext : "p" + std::to_string(i));
-      ok("INSERT INTO t VALUES ([][], [][], [][])", {num(i), v, pad});
+      ok("INSERT INTO t VALUES ([][], [][], [][], [][])", {num(i), v, pad, v});
     }
   }
   int16_t check() { return dmcCheckdata(group->chan, nullptr, 1, 1, 1, 0); }
@@ -152,13 +157,15 @@ void Sieve::deletes() {
       SCOPED_TRACE(c.sieved);
       // Two copies of t, one emptied by each form of the condition.
       for (const char* copy : {"a", "b"}) {
-        ok(std::string("CREATE TABLE ") + copy + " (id INTEGER, v " + k.type + ", pad VARCHAR(2000))");
-        ok(std::string("INSERT INTO ") + copy + " SELECT id, v, pad FROM t");
+        ok(std::string("CREATE TABLE ") + copy + " (id INTEGER, v " + k.type + ", pad VARCHAR(2000), w " + k.type +
+           ")");
+        ok(std::string("INSERT INTO ") + copy + " SELECT id, v, pad, w FROM t");
       }
       const result sieved = ok(std::string("DELETE FROM a WHERE ") + c.sieved);
       const result plain = ok("DELETE FROM b WHERE " + plainof(c));
       EXPECT_EQ(sieved.rows, plain.rows);
-      EXPECT_EQ(ok("SELECT id, v, pad FROM a ORDER BY id").data, ok("SELECT id, v, pad FROM b ORDER BY id").data);
+      EXPECT_EQ(ok("SELECT id, v, pad, w FROM a ORDER BY id").data,
+                ok("SELECT id, v, pad, w FROM b ORDER BY id").data);
       // The rows left are found by a scan as they were.
       EXPECT_EQ(ok(std::string("SELECT id FROM a WHERE ") + c.sieved + " ORDER BY id").data,
                 ok("SELECT id FROM b WHERE " + plainof(c) + " ORDER BY id").data);
