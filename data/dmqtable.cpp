@@ -16,6 +16,7 @@
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/value/fldval.h"
+#include "data/recordtaker.h"
 #include "data/search.h"
 #include "data/searchtok.h"
 #include "data/tqindex.h"
@@ -165,6 +166,8 @@ struct tqqtable::item {
   // The sieve of the first condition decided here, when it reads this
   // file alone: the scan passes over the records it refuses.
   const recordsieve* sieve = nullptr;
+  // What takes the records of a plain scan on their bytes (handrecords).
+  recordtaker* taker = nullptr;
   uchar fixed = 0;            // the sort chose the scan index
   uchar searchscan = 0;       // the search chose the scan index
   int64_t reads = 0;
@@ -199,6 +202,20 @@ bool tqqtable::searchscans(short file) const {
   for (const auto& it : mItems)
     if (it->isfile && it->source == file) return it->searchscan != 0;
   return false;
+}
+
+bool tqqtable::handrecords(recordtaker* taker) {
+  if (mItems.empty()) return false;
+  item& it = *mItems[0];
+  // One file, every record of it a row as it is read: nothing joined,
+  // sought, tested, calculated, sorted or compared for DISTINCT, and the
+  // walk forward through the record-sequence index.
+  if (taker && (mItems.size() != 1 || mSorted || mStates || !mP.distinct.empty() || !mP.calcs.empty() ||
+                !it.isfile || it.inner || it.seek >= 0 || !it.conds.empty() || !it.checks.empty() || it.sieve ||
+                it.hasconds || it.hascalcs || it.descending || !it.seqscan || it.scan != it.seqscan))
+    return false;
+  it.taker = taker;
+  return true;
 }
 
 int64_t tqqtable::reads(short file) const {
@@ -745,9 +762,11 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
           const fpmode m = first ? (it.descending ? 1 : 0) : (it.descending ? 3 : 2);
           // A forward walk through the record-sequence index steps within
           // its leaf straight, past the records the sieve refuses.
+          const int64_t handed = it.taker ? it.taker->taken : 0;
           r = m == 2 && it.scan == it.seqscan && it.scan->index
-                  ? it.scan->index->stepseq(mTrans, it.row, it.scan, lock, it.sieve)
+                  ? it.scan->index->stepseq(mTrans, it.row, it.scan, lock, it.sieve, it.taker)
                   : tqindex::kNotStepped;
+          if (it.taker) it.reads += it.taker->taken - handed;
           if (r == tqindex::kNotStepped) r = it.slot->find(m, mTrans, it.row, it.scan, lock, nullptr, 0);
           if (r == tqindex::kExact) r = 0;
         } else {

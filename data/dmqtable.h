@@ -41,6 +41,7 @@ class crbtype;
 class tqindex;
 class tqtrans;
 struct crbind;
+struct recordtaker;
 
 // A file of the join.
 struct dmqfile {
@@ -155,6 +156,12 @@ class tqqtable final : public tqtable {
   // Records made current by the item of a file so far (read through an
   // index or by file pointer).
   int64_t reads(short file) const;
+  // Hands the records of a plain scan (one file, no condition, link,
+  // search, calculation, sort or DISTINCT) to taker as the walk steps over
+  // them, each one it takes then no row of the table's (see
+  // tqindex::stepseq); null takes the taker away. False, nothing changed,
+  // for any other table.
+  bool handrecords(recordtaker* taker);
 
  private:
   struct item;

@@ -169,6 +169,13 @@ struct recstore {
     return data + f.dataoff;
   }
 
+  // Whether readrec reads no record at p for the row without a record
+  // lock: a null pointer, or a lock to take. (Without one, simpleread on a
+  // steady file holds nothing still.)
+  static bool lockedread(const tqtrans* tr, const crbtype* row, const filptr& p) {
+    return p.segment == 0 || (tr && tr->prepared() && row->rowkind() == 0);
+  }
+
   static void dirty(tqslot* s, uchar* data) { man(s)->writeblk(data); }
   static void hold(tqslot* s, uchar* data) { man(s)->holdblk(data); }
   static void rel(tqslot* s, uchar* data) { man(s)->relblk(data); }
@@ -1724,10 +1731,33 @@ int16_t tqslot::simpleread(tqtrans* tr, crbtype* row, const filptr& at) {
   return 0;
 }
 
+const uchar* tqslot::inhandbytes(tqtrans* tr, const crbtype* row, const filptr& at, int32_t& len, uchar*& block,
+                                 bool read) {
+  if (recstore::lockedread(tr, row, at)) return nullptr;
+  const uchar* one = recstore::inhandrecord(tr, this, at, len);
+  if (!one && read && at.offset >= 1 && !(tr && tr->geterr()) &&
+      (mHand.segment != at.segment || mHand.block != at.block)) {
+    // The record's block read as the record's read reads it, into the
+    // cache (as a walk's reads of its second record do): the block in
+    // hand then. A read that fails leaves the record to its read, which
+    // meets the failure again and answers for it.
+    const short was = mReadErr;
+    short low = 0, n = 0;
+    uchar* data = nullptr;
+    xrecblk* blk = nullptr;
+    if (nread(tr, at, low, n, data, blk, false)) {
+      one = recstore::inhandrecord(tr, this, at, len);
+    } else {
+      mReadErr = was;
+      if (tr) tr->clearerr();
+    }
+  }
+  if (one) block = mHand.data;
+  return one;
+}
+
 bool tqslot::readinhand(tqtrans* tr, crbtype* row, const filptr& at, int16_t& err) {
-  // No record lock to take, and the record as the read would take it
-  // (simpleread on a steady file holds nothing still).
-  if (at.segment == 0 || (tr && tr->prepared() && row->rowkind() == 0)) return false;
+  if (recstore::lockedread(tr, row, at)) return false;
   int32_t len = 0;
   const uchar* one = recstore::inhandrecord(tr, this, at, len);
   if (!one) return false;

@@ -20,6 +20,7 @@
 #include "data/dmanager.h"
 #include "data/readonly.h"
 #include "data/recordsieve.h"
+#include "data/recordtaker.h"
 #include "data/slotdir.h"
 #include "data/tqslot.h"
 #include "platform/userbreak.h"
@@ -1941,19 +1942,98 @@ int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbin
   }
 }
 
-int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const recordsieve* sieve) {
+bool tqindex::seqstepready(tqtrans* trans, crbtype* row, crbind* ib) {
   // As a find of mode 2 begins (see findrec), as its only operation of
   // this index: the file held by nobody else (none held still for it) and
   // as the path was made, a row of valid values read through this index's
   // own key buffer.
   if (!row || !ib || trans->geterr() || mFirstfield != -1 || mKeylen != kSeqKeyLen || mDepth == 0 || mOps != 0 ||
       !seqkeyofrow())
-    return kNotStepped;
+    return false;
   tqdbase* const db = dbase();
   tqdmanager* const man = db ? db->manager() : nullptr;
-  if (!man || mSteady.held() || !filesteady(db) || db->generation() != mSeenGen || !row->datavalid() ||
-      !keymade(row, ib))
-    return kNotStepped;
+  return man && !mSteady.held() && filesteady(db) && db->generation() == mSeenGen && row->datavalid() &&
+         keymade(row, ib);
+}
+
+bool tqindex::handover(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, recordtaker& taker, int16_t& r) {
+  if (!seqstepready(trans, row, ib) || mGap.set) return false;
+  indexop op(this, trans);
+  if (!op.ok) {
+    r = trans->geterr() ? trans->geterr() : kErrBroken;
+    return true;
+  }
+  // From the row's entry at the path's end, as stepseq steps from it,
+  // within its leaf.
+  const filptr lvl = mPath[mDepth - 1];
+  if (lvl.offset == -1 || isnullptr(row->currpos())) return false;
+  uchar* d = nullptr;
+  short n = 0;
+  if (!readleaf(trans, blockof(lvl), d, n)) {
+    trans->clearerr();
+    return false;
+  }
+  if (lvl.offset > lastoff(n) || !sameptr(entryptr(d, lvl.offset), row->currpos()) ||
+      ischild(entryptr(d, lvl.offset)))
+    return false;
+  // Each entry after it whose record the row would read from the block in
+  // hand, whole, as the record of the entry's number, is handed over on
+  // the bytes there; a record of another block has that block read first,
+  // as its read would read it. The leaf and the record's block stay in the
+  // cache while the taker works; the guards of the read are asked again
+  // for every record, after whatever the taker did.
+  tqdmanager* const man = dbase()->manager();
+  short off = lvl.offset;
+  uchar* held = nullptr;  // the record block held, from the first record taken
+  filptr heldat;          // and where it lies
+  man->holdblk(d);
+  for (int32_t next = off + mEntlen; next <= lastoff(n); next += mEntlen) {
+    const filptr rec = entryptr(d, static_cast<short>(next));
+    if (ischild(rec)) break;
+    int32_t len = 0;
+    uchar* block = nullptr;
+    // (A record of the next block has that block read as its read would.)
+    const uchar* bytes = mSlot->inhandbytes(trans, row, rec, len, block, true);
+    // The number as the row reads it (crbtype::getsfval), the record kept.
+    constexpr int32_t kSeqField = 4;
+    int32_t seq = 0;
+    if (bytes && len > kSeqField && bytes[0] >= kSeqField) cfmxlongC(bytes + 1, seq);
+    if (!bytes || seq != xlongat(d + next) || seq == 0 || !crbtype::heldasread(bytes, len)) break;
+    if (block != held) {
+      // A walk that moves on to another block seldom comes back to the one
+      // before (see readentry).
+      if (held) {
+        man->relblk(held);
+        man->passedby(dbase(), heldat.segment, heldat.block);
+      }
+      man->holdblk(block);
+      held = block;
+      heldat = rec;
+    }
+    if (!taker.take(bytes, len)) break;
+    ++taker.taken;
+    off = static_cast<short>(next);
+  }
+  if (held) man->relblk(held);
+  man->relblk(d);
+  if (off == lvl.offset) return false;
+  // The row then holds the last record taken, the path's end at its entry,
+  // as the steps to it would have left them; the step on is stepseq's.
+  mPath[mDepth - 1].offset = off;
+  filptr pos{lvl.segment, off, lvl.block};
+  r = readentry(trans, row, ib, wait, pos, d);
+  return r != 0;
+}
+
+int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const recordsieve* sieve,
+                         recordtaker* taker) {
+  // (A sieve's records are the row's to refuse, never a taker's to take.)
+  assert(!(sieve && taker));
+  if (taker) {
+    int16_t r = 0;
+    if (handover(trans, row, ib, wait, *taker, r)) return r;
+  }
+  if (!seqstepready(trans, row, ib)) return kNotStepped;
   // (With the file steady and as the path was made, the operation's start
   // holds nothing still and reads nothing again.)
   indexop op(this, trans);
@@ -1999,6 +2079,12 @@ int16_t tqindex::stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, c
     if (!stepleaf(trans, d, countof(d), pos)) return kNotStepped;
     if (isnullptr(pos)) return answer(trans, readrec(1, trans, row, ib, wait, pos, d, 0));
   }
+  return readentry(trans, row, ib, wait, pos, d);
+}
+
+int16_t tqindex::readentry(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, filptr& pos, uchar*& d) {
+  tqdbase* const db = dbase();
+  tqdmanager* const man = db->manager();
   const filptr rec = entryptr(d, pos.offset);
   const int32_t seq = xlongat(d + pos.offset);
   const filptr was = row->currpos();

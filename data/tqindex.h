@@ -62,6 +62,7 @@ class tqslot;
 class tqtrans;
 struct crbind;
 struct recordsieve;
+struct recordtaker;
 
 using fpmode = short;
 
@@ -216,8 +217,13 @@ class tqindex {
   // must go by findrec.
   // With a sieve of the row, the entries after it whose records the sieve
   // refuses (tqslot::sievedout) are passed over unread, leaf after leaf.
+  // With a taker, the entries after it in its leaf whose records the read
+  // would take whole from their blocks (each read into the cache as the
+  // read reads it, the block in hand then) go to the taker first, on their
+  // bytes (handover); the step is then from the last it took.
   static constexpr int16_t kNotStepped = -1;
-  int16_t stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const recordsieve* sieve = nullptr);
+  int16_t stepseq(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const recordsieve* sieve = nullptr,
+                  recordtaker* taker = nullptr);
   // Reads the record of the entry at a position: 0 or 22, or an error
   // (above). An entry whose record does not read with the entry's key is
   // looked at again with the file held still, from a search of its key.
@@ -416,6 +422,17 @@ class tqindex {
   // to the leaf's edge or a child entry, pos and the path's end at the
   // last refused.
   bool passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filptr& pos);
+  // Whether stepseq may step from the row's record (its checks before the
+  // operation starts).
+  bool seqstepready(tqtrans* trans, crbtype* row, crbind* ib);
+  // stepseq's hand-over of the records after the row's in its leaf to
+  // taker: false, the row at the last record taken (or as it was, none
+  // taken), leaves the step to stepseq; true when the read of the last
+  // record taken gave r, an answer for the walk.
+  bool handover(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, recordtaker& taker, int16_t& r);
+  // stepseq's read of the record of the entry at pos in the leaf in hand
+  // d, the path's end there: its answer, the row's key made.
+  int16_t readentry(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, filptr& pos, uchar*& d);
   // stepseq's step from the path's end in the leaf in hand (d, n entries),
   // its last entry or the one before a child entry, to the next record
   // entry of the tree (pos and d, the path moved on), or to the end (pos

@@ -303,6 +303,13 @@ class tqslot final : public crbslot {
   // loaded as readrec loads it and err its answer (0, or 1109 with the row
   // emptied); false, nothing read or changed, leaves the record to readrec.
   bool readinhand(tqtrans* tr, crbtype* row, const filptr& at, int16_t& err);
+  // The bytes (len of them) readinhand would load into row for the record
+  // at a file pointer, where it would: block receives the cached block
+  // they lie in. Null leaves the record to readrec. With read, a record of
+  // another block than the one in hand has its block read first, as the
+  // record's read would, into the cache: the block in hand then.
+  const uchar* inhandbytes(tqtrans* tr, const crbtype* row, const filptr& at, int32_t& len, uchar*& block,
+                           bool read);
   // Whether readrec would read the record at a file pointer into the
   // sieve's row straight (no lock to take, the file steady, one fragment)
   // as the record of sequence number seq, holding a value the sieve

@@ -1119,34 +1119,33 @@ bool crbtype::sameitems(const crbtype& other, short upto, copyfields& fields) co
   return true;
 }
 
-bool crbtype::itemsaslaid(const copyfields& fields, const uchar*& items, int32_t& n, bool& nulls) const {
-  items = nullptr;
-  n = 0;
-  nulls = false;
-  const short upto = static_cast<short>(fields.size() - 1);
-  const uchar* rec = recbytes();
-  if (upto < 1 || upto > mFcnt || mFixed || mApplyInit || !dataready() || !rec || mRecLen < 2) return false;
-  // The items lie between the special fields and the end marker. The walk
-  // keeps to pointers and locals, out of the row and the caller's answers,
-  // so that each field costs its item's checks alone.
+namespace {
+// itemsaslaid's walk over the items of record rec (len bytes, at least 2)
+// for fields, the row's field descriptors flds (from 1). vals, when given,
+// are the row's values: a field set since the record was read refuses.
+// The walk keeps to pointers and locals, out of the row and the caller's
+// answers, so that each field costs its item's checks alone.
+bool walkaslaid(const crbtype::copyfields& fields, const crbfld* flds, const fldval* vals, const uchar* rec,
+                int32_t len, const uchar*& items, int32_t& n, bool& nulls) {
+  // The items lie between the special fields and the end marker.
   const uchar* const first = rec + rec[0] + 1;
-  const uchar* const end = rec + mRecLen - 1;
+  const uchar* const end = rec + len - 1;
   const uchar* p = first;
   const int32_t* length = fields.data() + 1;
   const int32_t* const lengthend = fields.data() + fields.size();
-  const crbfld* f = &mFlds[1];
+  const crbfld* f = &flds[1];
   bool anynull = false;
   for (; length != lengthend; length++, f++) {
     // A value set since the record was read (or last packed) is written
     // back to it only when the row is packed again; one read stays the
     // record's, and a packed field's is the record's whatever it was set
     // to before the record was read.
-    if (!f->packed && (f->flags & crbfld::kSet) && mVals[f - mFlds].getkind() != fvRowField) return false;
+    if (vals && !f->packed && (f->flags & crbfld::kSet) && vals[f - flds].getkind() != fvRowField) return false;
     if (p >= end) return false;
-    assert((*length == kCopyInteger ? kInteger : kCharacter) == f->type);
+    assert((*length == crbtype::kCopyInteger ? kInteger : kCharacter) == f->type);
     const int32_t avail = static_cast<int32_t>(end - p);
     const int32_t size =
-        *length == kCopyInteger ? copiedinteger(p, avail, anynull) : copiedtext(p, avail, *length, anynull);
+        *length == crbtype::kCopyInteger ? copiedinteger(p, avail, anynull) : copiedtext(p, avail, *length, anynull);
     if (size <= 0) return false;
     p += size;
   }
@@ -1154,6 +1153,28 @@ bool crbtype::itemsaslaid(const copyfields& fields, const uchar*& items, int32_t
   n = static_cast<int32_t>(p - first);
   nulls = anynull;
   return true;
+}
+}  // namespace
+
+bool crbtype::itemsaslaid(const copyfields& fields, const uchar*& items, int32_t& n, bool& nulls) const {
+  items = nullptr;
+  n = 0;
+  nulls = false;
+  const short upto = static_cast<short>(fields.size() - 1);
+  const uchar* rec = recbytes();
+  if (upto < 1 || upto > mFcnt || mFixed || mApplyInit || !dataready() || !rec || mRecLen < 2) return false;
+  return walkaslaid(fields, mFlds, mVals, rec, mRecLen, items, n, nulls);
+}
+
+bool crbtype::itemsaslaidin(const copyfields& fields, const uchar* r, int32_t len, const uchar*& items, int32_t& n,
+                            bool& nulls) const {
+  items = nullptr;
+  n = 0;
+  nulls = false;
+  const short upto = static_cast<short>(fields.size() - 1);
+  // A read leaves every field packed and the row's data valid.
+  if (upto < 1 || upto > mFcnt || mFixed || mApplyInit || !r || !heldasread(r, len)) return false;
+  return walkaslaid(fields, mFlds, nullptr, r, len, items, n, nulls);
 }
 
 namespace {

@@ -907,7 +907,7 @@ void crbtype::recset(uchar holdsrecord, uchar keys, uchar defaults) {
     }
     if (rhanhasdata()) {
       const uchar* r = recbytes();
-      if (mRecHan.size() < mRecLen || mRecLen < 2 || mRecLen <= r[0] + 1) emptyrecord();
+      if (mRecHan.size() < mRecLen || !heldasread(r, mRecLen)) emptyrecord();
     }
   }
   mOffsetsUp = mFixed ? mFcnt : 0;

@@ -711,6 +711,14 @@ class crbtype {
   // or packed, an init to apply, a reload pending, the fixed layout): the
   // caller stores the values.
   bool itemsaslaid(const copyfields& fields, const uchar*& items, int32_t& n, bool& nulls) const;
+  // The same for the record r of len bytes as this row would hold it once
+  // it read r (every field packed, the record kept as it is: heldasread),
+  // the row itself not touched; items points into r.
+  bool itemsaslaidin(const copyfields& fields, const uchar* r, int32_t len, const uchar*& items, int32_t& n,
+                     bool& nulls) const;
+  // Whether a row reading record r of len bytes keeps it as it is (recset
+  // empties a record too short for its special fields and end marker).
+  static bool heldasread(const uchar* r, int32_t len) { return len >= 2 && len > r[0] + 1; }
 
   // --- state ---
   rdeftype* getrdef() const { return mRdef; }

@@ -28,6 +28,7 @@
 #include "data/dmtable.h"
 #include "data/dmtablesort.h"
 #include "data/recordsieve.h"
+#include "data/recordtaker.h"
 #include "data/slotdir.h"
 #include "data/tests/store_fixture.h"
 #include "data/tqindex.h"
@@ -165,11 +166,13 @@ struct dfile {
   // The next record as a query's scan steps to it: through the sequence
   // index within its leaf straight when it can (past the records a sieve
   // given refuses), else by the find.
-  int16_t scanstep(short field, const recordsieve* sieve = nullptr) {
+  // With a taker, the records after the row's it takes on their bytes are
+  // stepped over first.
+  int16_t scanstep(short field, const recordsieve* sieve = nullptr, recordtaker* taker = nullptr) {
     if (field == -1) {
       crbind* ib = tqslot::keybuffer(row.get(), 1);
       if (ib && ib->index) {
-        const int16_t r = ib->index->stepseq(tr.get(), row.get(), ib, 1, sieve);
+        const int16_t r = ib->index->stepseq(tr.get(), row.get(), ib, 1, sieve, taker);
         if (r != tqindex::kNotStepped) return r;
       }
     }
@@ -234,6 +237,25 @@ std::vector<int32_t> reversed(std::vector<int32_t> v) {
   std::reverse(v.begin(), v.end());
   return v;
 }
+
+// Takes the records a scan hands over whose bytes keep accepts, noting the
+// number and bytes of each; work, when given, runs before each answer (as
+// a copy's own reads and writes would).
+struct notingtaker final : recordtaker {
+  std::function<bool(const uchar*, int32_t)> keep = [](const uchar*, int32_t) { return true; };
+  std::function<void()> work;
+  std::vector<int32_t> seqs;
+  std::vector<std::string> bytes;
+  bool take(const unsigned char* r, int32_t len) override {
+    if (work) work();
+    if (!keep(r, len)) return false;
+    int32_t seq = 0;
+    cfmxlongC(r + 1, seq);
+    seqs.push_back(seq);
+    bytes.emplace_back(reinterpret_cast<const char*>(r), static_cast<size_t>(len));
+    return true;
+  }
+};
 
 // Nothing here may use the process's default data manager: it is null
 // while a test runs, so that a reach for it fails at once.
@@ -650,16 +672,23 @@ TEST_F(FindFile, ASequenceEntryIsCheckedAgainstItsRecordsNumber) {
     EXPECT_FALSE(ix->damaged());
     // Stepped by the find, and as a query's scan steps (within the leaf),
     // also past every record a sieve refuses.
+    // A taker is handed only records of their entries' numbers.
     const recordsieve all{f.row.get(), kCode, [](int32_t) { return true; }};
-    enum stepper { kFind, kScan, kSieved };
-    for (const stepper by : {kFind, kScan, kSieved}) {
-      SCOPED_TRACE(by == kFind ? "the find" : by == kScan ? "the scan's step" : "the sieved step");
+    enum stepper { kFind, kScan, kSieved, kTaken };
+    for (const stepper by : {kFind, kScan, kSieved, kTaken}) {
+      SCOPED_TRACE(by == kFind     ? "the find"
+                   : by == kScan   ? "the scan's step"
+                   : by == kSieved ? "the sieved step"
+                                   : "taken");
+      notingtaker taker;
       f.row->recset(0);
       int16_t r = f.find(0, -1);
       for (int steps = 0; r == 0 && steps < 10; ++steps)
-        r = by == kFind ? f.find(2, -1) : f.scanstep(-1, by == kSieved ? &all : nullptr);
+        r = by == kFind ? f.find(2, -1)
+                        : f.scanstep(-1, by == kSieved ? &all : nullptr, by == kTaken ? &taker : nullptr);
       EXPECT_EQ(r, tqindex::kErrBroken) << "a walk ends with the damage, not at an end";
       EXPECT_TRUE(ix->damaged());
+      for (const int32_t seq : taker.seqs) EXPECT_TRUE(seq == sa || seq == sb || seq == sc) << seq;
       f.tr->clearerr();
     }
   }
@@ -679,11 +708,17 @@ TEST_F(FindFile, ARecordThatCannotBeReadStopsTheScanWithTheReadsFailure) {
   }
   tqindex* ix = f.index(-1);
   ASSERT_NE(ix, nullptr);
-  // So it is where the step would pass over every record a sieve refuses.
+  // So it is where the step would pass over every record a sieve refuses,
+  // or hand every record to a taker.
   const recordsieve refuseall{f.row.get(), kCode, [](int32_t) { return true; }};
-  const recordsieve* const sieves[] = {&refuseall, nullptr};
-  for (const recordsieve* sieve : sieves) {
-    SCOPED_TRACE(sieve ? "sieved" : "not sieved");
+  notingtaker taker;
+  const struct {
+    const char* what;
+    const recordsieve* sieve;
+    recordtaker* taker;
+  } steps[] = {{"sieved", &refuseall, nullptr}, {"not sieved", nullptr, nullptr}, {"taken", nullptr, &taker}};
+  for (const auto& by : steps) {
+    SCOPED_TRACE(by.what);
     f.row->recset(0);
     ASSERT_EQ(f.find(0, -1), 0);
     ASSERT_EQ(f.scanstep(-1), 0);
@@ -693,10 +728,11 @@ TEST_F(FindFile, ARecordThatCannotBeReadStopsTheScanWithTheReadsFailure) {
     fault.readfailat = 2;
     fault.readsticky = 1;
     qfile::setfault(fault);
-    const int16_t r = f.scanstep(-1, sieve);
+    const int16_t r = f.scanstep(-1, by.sieve, by.taker);
     qfile::clearfault();
     EXPECT_EQ(r, kErrReadFailed);
     EXPECT_FALSE(ix->damaged());
+    EXPECT_TRUE(taker.seqs.empty());
     f.tr->clearerr();
   }
   f.row->recset(0);
@@ -773,6 +809,113 @@ TEST_F(FindFile, AReadThatFailsAtALeafsEdgeIsTheStepsFailure) {
     EXPECT_EQ(seen, want);
     f.tr->clearerr();
   }
+}
+
+// A scan of the sequence index with a taker hands it, on their bytes as a
+// read gives them, the records after the row's that lie whole in the
+// record block in hand, in order, and makes current every record it does
+// not take: each record once, whether the taker takes all, some or none,
+// and whatever the taker's own work takes from the pool. The file holds
+// records of several fragments, blocks thinned by deletes and three
+// leaves.
+TEST_F(FindFile, AScanWithATakerHandsItOrMakesCurrentEveryRecordOnce) {
+  dfile& f = newfile("tk.df1", man.get(), client, false);
+  tqindex* const ix = f.index(-1);
+  ASSERT_NE(ix, nullptr);
+  constexpr int32_t kLongEvery = 13;
+  constexpr int32_t kGoneEvery = 5;
+  constexpr size_t kLongName = 700;
+  std::map<int32_t, int32_t> codeof;  // sequence number -> code
+  for (int32_t k = 1; k <= 3 * ix->epb(); ++k) {
+    int32_t seq = 0;
+    const std::string name = k % kLongEvery == 0 ? std::string(kLongName, 'l') : "r" + std::to_string(k);
+    ASSERT_EQ(f.insert(thing{name, k}, seq), 0);
+    codeof[seq] = k;
+  }
+  f.tr->start(1);
+  for (auto it = codeof.begin(); it != codeof.end();) {
+    if (it->second % kGoneEvery != 0) {
+      ++it;
+      continue;
+    }
+    ASSERT_TRUE(f.locate(it->first));
+    ASSERT_EQ(f.slot->deleet(f.tr.get(), f.row.get(), 1), 0);
+    it = codeof.erase(it);
+  }
+  ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  // Each record's bytes as a read gives them.
+  std::map<int32_t, std::string> stored;
+  for (const auto& [seq, code] : codeof) {
+    ASSERT_TRUE(f.locate(seq));
+    hptr at;
+    int32_t len = 0;
+    f.row->getrec(at, len);
+    stored[seq].assign(reinterpret_cast<const char*>(at.address()), static_cast<size_t>(len));
+  }
+  ASSERT_EQ(create("churn.df1"), 0);
+  tqdbase* const churn = open("churn.df1");
+  tqtrans other(man.get(), client, nullptr, nullptr);
+  const auto codein = [&](const uchar* r, int32_t len) {
+    int32_t x = 0;
+    return f.row->itemnumberin(r, len, kCode, x) ? x : -1;
+  };
+  const struct {
+    const char* what;
+    std::function<bool(int32_t code)> keep;
+    bool churns;  // the taker's work reads every entry of the pool anew
+  } cases[] = {
+      {"all taken", [](int32_t) { return true; }, false},
+      {"every third taken", [](int32_t code) { return code % 3 == 0; }, false},
+      {"none taken", [](int32_t) { return false; }, false},
+      {"all taken, the pool taken over", [](int32_t) { return true; }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    notingtaker taker;
+    taker.keep = [&](const uchar* r, int32_t len) { return c.keep(codein(r, len)); };
+    // Blocks 1 to 2n of the other file in turn, n at a time: each turn
+    // reads n the pool no longer holds.
+    int32_t block = 0;
+    if (c.churns)
+      taker.work = [&] {
+        for (short i = 0; i < man->blockcount(); ++i) {
+          void* d = nullptr;
+          block = block % (2 * man->blockcount()) + 1;
+          ASSERT_TRUE(man->readzeros(&other, churn, 1, block, d)) << block << " " << other.geterr();
+        }
+      };
+    std::vector<int32_t> seen, current;
+    f.row->recset(0);
+    int16_t r = f.find(0, -1);
+    size_t taken = 0;
+    for (; r == 0 && seen.size() <= codeof.size(); r = f.scanstep(-1, nullptr, &taker)) {
+      // The records taken since the last step, then the row's.
+      for (; taken < taker.seqs.size(); ++taken) {
+        seen.push_back(taker.seqs[taken]);
+        EXPECT_EQ(taker.bytes[taken], stored[taker.seqs[taken]]);
+      }
+      seen.push_back(f.row->seqno());
+      current.push_back(f.row->seqno());
+    }
+    for (; taken < taker.seqs.size(); ++taken) seen.push_back(taker.seqs[taken]);
+    EXPECT_EQ(r, tqindex::kNone);
+    EXPECT_FALSE(ix->damaged());
+    std::vector<int32_t> all;
+    for (const auto& [seq, code] : codeof) all.push_back(seq);
+    EXPECT_EQ(seen, all);
+    EXPECT_EQ(taker.taken, static_cast<int64_t>(taker.seqs.size()));
+    // None of a record of several fragments taken, nor a record the taker
+    // refused; the first record is the find's.
+    for (const int32_t seq : taker.seqs) {
+      EXPECT_LT(stored[seq].size(), kLongName) << seq;
+      EXPECT_TRUE(c.keep(codeof[seq])) << seq;
+    }
+    // A taker of every record leaves to the rows about one record a block.
+    if (c.keep(1)) {
+      EXPECT_LT(current.size(), codeof.size() / 2);
+    }
+  }
+  man->deldbase(churn, 0);
 }
 
 // A scan of the sequence index in a full pool hands each record block and

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
@@ -13,6 +14,7 @@
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmtable.h"
+#include "data/recordtaker.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
 #include "sql/engine/sqlhandlers.h"
@@ -377,6 +379,8 @@ std::atomic<uint64_t> directreads{0};
 std::atomic<uint64_t> directbuilt{0};
 // The records INSERT ... SELECT has taken from their source records' items.
 std::atomic<uint64_t> directcopied{0};
+// Of those, the records handed over by the source's scan (copytaker).
+std::atomic<uint64_t> directhanded{0};
 
 struct directcolumns {
   SQLTransaction* query = nullptr;
@@ -475,14 +479,30 @@ struct directcolumns {
     int32_t n = 0;
     bool nulls = false;
     if (!copyfrom->itemsaslaid(copyfields, data, n, nulls) || (nulls && !copynulls)) return false;
-    bool taken = false;
-    if (putitems) err = t.slot->insertitems(tr, data, n, 0, record.h, taken);
-    if (!taken) {
-      if (!t.row->takeitems(data, n)) return false;
-      err = writerow(t, tr, true);
-    }
+    if (put(t, tr, data, n, err)) return true;
+    if (!t.row->takeitems(data, n)) return false;
+    err = writerow(t, tr, true);
     ++copies;
     return true;
+  }
+  // The same for a source record of len bytes the scan hands over before
+  // any row reads it (copytaker): true once it is written (err its
+  // answer), put from the items where the slot takes them so; false,
+  // nothing done, for anything else (the scan then reads it into the row).
+  bool copyin(sqltable& t, tqtrans* tr, const uchar* rec, int32_t len, int16_t& err) const {
+    const uchar* data = nullptr;
+    int32_t n = 0;
+    bool nulls = false;
+    if (!copyfrom || !copyfrom->itemsaslaidin(copyfields, rec, len, data, n, nulls) || (nulls && !copynulls))
+      return false;
+    return put(t, tr, data, n, err);
+  }
+  // The record of items put straight by the slot, where it takes them.
+  bool put(sqltable& t, tqtrans* tr, const uchar* data, int32_t n, int16_t& err) const {
+    bool taken = false;
+    if (putitems) err = t.slot->insertitems(tr, data, n, 0, record.h, taken);
+    if (taken) ++copies;
+    return taken;
   }
   // The most bytes build writes for a row of the statement: a run for
   // each field without an item at worst, an item of a lead byte and eight
@@ -611,6 +631,26 @@ struct directcolumns {
   }
 };
 
+// Copies the records of a plain scan of the source as the scan hands
+// them over, each as directcolumns::copyin takes it; the first error is
+// kept, and nothing more taken.
+struct copytaker final : recordtaker {
+  copytaker(const directcolumns& d, sqltable& target, tqtrans* trans) : direct(d), t(target), tr(trans) {}
+  bool take(const unsigned char* record, int32_t len) override {
+    if (err) return false;
+    int16_t e = 0;
+    if (!direct.copyin(t, tr, record, len, e)) return false;
+    err = e;
+    ++count;
+    return true;
+  }
+  const directcolumns& direct;
+  sqltable& t;
+  tqtrans* tr;
+  int16_t err = 0;
+  int32_t count = 0;  // the records taken, errors and all
+};
+
 // Stores one new record from values for the plan's fields (the values may
 // be consumed); every other valid field is NULL. With direct, the query's
 // row is first copied as its record's items where it can be, and the
@@ -669,6 +709,7 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
 uint64_t directcolumnreads() { return directreads.load(std::memory_order_relaxed); }
 uint64_t directrecords() { return directbuilt.load(std::memory_order_relaxed); }
 uint64_t copiedrecords() { return directcopied.load(std::memory_order_relaxed); }
+uint64_t handedrecords() { return directhanded.load(std::memory_order_relaxed); }
 
 int16_t DoSQLInsert(statementInfo& info) {
   info.rows = 0;
@@ -716,9 +757,19 @@ int16_t DoSQLInsert(statementInfo& info) {
       // statement that fails (or an error that unwinds) drops the batch.
       slotbatch batch(st && !err ? q.tables()[0].slot : nullptr);
       if (direct.copyfrom) direct.putitems = q.tables()[0].slot->beginitems(q.tables()[0].row.get());
+      // Where every row is a source record copied as it lies, the records
+      // after the first go straight from the scan.
+      copytaker taker(direct, q.tables()[0], tr.get());
+      bool handing = false;
       std::vector<std::vector<fldval>> rows;
       for (int16_t r = err ? kSqlNoRow : st->query->fetch(0); !err && r != kSqlNoRow; r = st->query->fetch(2)) {
+        count += std::exchange(taker.count, 0);
+        if (taker.err) {
+          err = taker.err;
+          break;
+        }
         if (r) { err = r; break; }
+        if (!handing && direct.putitems) handing = st->query->handrecords(&taker);
         std::vector<fldval>& row = st->query->takecurrent();
         if (reads) {
           rows.push_back(row);
@@ -728,6 +779,10 @@ int16_t DoSQLInsert(statementInfo& info) {
         err = insertrow(q.tables()[0], tr.get(), plan, row, &direct);
         if (!err) ++count;
       }
+      count += std::exchange(taker.count, 0);
+      if (!err) err = taker.err;
+      if (handing) st->query->handrecords(nullptr);
+      directhanded.fetch_add(static_cast<uint64_t>(taker.taken), std::memory_order_relaxed);
       if (sub.handle) endstatement(sub.handle);
       directreads.fetch_add(direct.taken, std::memory_order_relaxed);
       directbuilt.fetch_add(direct.built, std::memory_order_relaxed);

@@ -17,6 +17,7 @@
 #include "data/dbase.h"
 #include "data/dmqtable.h"
 #include "data/dmtable.h"
+#include "data/recordtaker.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "sql/engine/sqlhandlers.h"
@@ -2181,6 +2182,14 @@ bool SQLTransaction::columnof(int c, crbtype*& row, short& field) const {
   row = mTables[static_cast<size_t>(e.file)].row.get();
   field = e.field;
   return true;
+}
+
+bool SQLTransaction::handrecords(recordtaker* taker) {
+  if (taker && (mSortRows || mResultList || forupdate || mDistinct || mReadItself.size() < mSelect.size() ||
+                std::find(mReadItself.begin(), mReadItself.end(), 0) != mReadItself.end()))
+    return false;
+  auto* q = dynamic_cast<tqqtable*>(mTable);
+  return q && q->handrecords(taker);
 }
 
 int16_t SQLTransaction::fetch(short mode) {

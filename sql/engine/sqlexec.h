@@ -31,6 +31,7 @@ class tqslot;
 class tqtable;
 class tqtrans;
 struct recordsieve;
+struct recordtaker;
 
 namespace sqlexec {
 
@@ -207,6 +208,13 @@ class SQLTransaction {
   // fills: the caller reads them itself after each fetch (columnof, or
   // evalcolumn where a read from the row is refused).
   void readitself(std::vector<uchar> cols) { mReadItself = std::move(cols); }
+  // For a caller that reads every column itself, of a query whose rows are
+  // the records of one table as a plain scan reads them (nothing tested,
+  // joined, sorted, grouped, locked or DISTINCT): the records the next
+  // fetches step over go to taker first, on their bytes, and each one it
+  // takes is no row the query makes current (tqqtable::handrecords); null
+  // takes it away. False, nothing changed, for any other query.
+  bool handrecords(recordtaker* taker);
   int16_t evalcolumn(int c, fldval& out) { return eval(mSelect[static_cast<size_t>(c)], out); }
   const std::vector<sqlcoldesc>& descriptions() const { return mDesc; }
 

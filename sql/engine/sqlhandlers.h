@@ -58,6 +58,9 @@ uint64_t directrecords();
 // The records INSERT ... SELECT has taken as the items of their source
 // records as they lie so far.
 uint64_t copiedrecords();
+// Of those, the records taken on their bytes as the source's scan stepped
+// over them, never read into its row.
+uint64_t handedrecords();
 int16_t DoSQLUpdate(statementInfo& info);
 int16_t DoSQLUpdatePosn(statementInfo& info);
 int16_t DoSQLDelete(statementInfo& info);

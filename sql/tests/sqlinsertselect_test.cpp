@@ -300,6 +300,50 @@ TEST_F(InsertSelect, RecordsBuiltInOnePassGetEveryIndexEntry) {
   for (size_t i = 0; i < as.size(); ++i) ok("INSERT INTO dst (a, s) VALUES (1, [][])", {text("s" + std::to_string(i))});
 }
 
+// The records of a plain scan of the source go into a copy of its fields
+// straight from the scan, interleaved with those that cannot (records of
+// several fragments, records written before a field was added and so
+// without its item, blocks thinned by a delete): the copy holds the
+// source's rows in order, as field-by-field stores write them.
+TEST_F(InsertSelect, RecordsTheScanHandsOverHoldTheBytesOfFieldByFieldStores) {
+  constexpr int kRows = 1500;
+  constexpr int kLongEvery = 17;
+  constexpr int kNullEvery = 101;
+  ok("CREATE TABLE src (a INTEGER, s CHAR(20), w CHAR(255), v CHAR(255))");
+  const auto fill = [&](int from, int to, bool added) {
+    for (int i = from; i <= to; ++i) {
+      const bool longer = i % kLongEvery == 0;
+      const val w = text(longer ? std::string(255, 'w') : "w" + std::to_string(i));
+      const val v = text(longer ? std::string(255, 'v') : "");
+      const val a = i % kNullEvery == 0 ? null() : num(i);
+      if (added)
+        ok("INSERT INTO src VALUES ([][], [][], [][], [][], [][])", {a, text("s" + std::to_string(i)), w, v, num(-i)});
+      else
+        ok("INSERT INTO src VALUES ([][], [][], [][], [][])", {a, text("s" + std::to_string(i)), w, v});
+    }
+  };
+  fill(1, kRows / 2, false);
+  ok("ALTER TABLE src ADD b INTEGER");
+  fill(kRows / 2 + 1, kRows, true);
+  ok("DELETE FROM src WHERE MOD(a, 7) = 3");
+  const char* shape = " (a INTEGER, s CHAR(20), w CHAR(255), v CHAR(255), b INTEGER)";
+  ok(std::string("CREATE TABLE copied") + shape);
+  ok(std::string("CREATE TABLE evaluated") + shape);
+  const int32_t rows = std::stoi(ok("SELECT COUNT(*) FROM src").data[0][0]);
+  const uint64_t handed = sqlexec::handedrecords();
+  const uint64_t copied = sqlexec::copiedrecords();
+  EXPECT_EQ(ok("INSERT INTO copied SELECT * FROM src").rows, rows);
+  const uint64_t straight = sqlexec::handedrecords() - handed;
+  // Most records of the fields all there.
+  const int32_t whole = std::stoi(ok("SELECT COUNT(*) FROM src WHERE b IS NOT NULL").data[0][0]);
+  EXPECT_GT(straight, static_cast<uint64_t>(whole) / 2);
+  EXPECT_LE(straight, sqlexec::copiedrecords() - copied);
+  EXPECT_EQ(ok("INSERT INTO evaluated SELECT DISTINCT a, s, w, v, b FROM src").rows, rows);
+  EXPECT_EQ(sqlexec::handedrecords() - handed, straight);
+  EXPECT_EQ(records("copied"), records("evaluated"));
+  EXPECT_EQ(ok("SELECT * FROM copied").data, ok("SELECT * FROM src").data);
+}
+
 // Statements adding more records than a batch holds at once get every
 // index entry: of keys rising past the index's last (a run onto its last
 // leaf, the second statement's rising on from the first's), of keys in no
