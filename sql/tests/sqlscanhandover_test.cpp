@@ -1,0 +1,188 @@
+// INSERT ... SELECT whose source records a plain scan hands over on their
+// bytes answers as the same statement run the general way (a condition
+// that holds for every row keeps the scan from handing over): the same
+// rows in the same order, the same count, and a sound file, whatever the
+// source's records are like and whatever the copy's own puts do to the
+// block cache; a statement that must read its rows does not hand over.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/dbcheck.h"
+#include "data/dmanager.h"
+#include "sql/engine/sqlhandlers.h"
+#include "sql/tests/sqlfixture.h"
+
+namespace {
+
+using namespace sqltest;
+
+// On a file shared and on one of this program alone (read through its
+// mapping).
+class ScanHandOver : public engine, public ::testing::WithParamInterface<uchar> {
+ protected:
+  void SetUp() override {
+    multiuser = GetParam();
+    engine::SetUp();
+  }
+  // The check of the file's structure, records and indexes: 0 when sound.
+  int16_t check() { return dmcCheckdata(group->chan, nullptr, 1, 1, 1, 0); }
+  // Runs an INSERT ... SELECT: its count, and the records the scan handed
+  // over for it.
+  struct insertrun {
+    int32_t rows = 0;
+    uint64_t handed = 0;
+  };
+  insertrun insert(const std::string& statement) {
+    const uint64_t before = sqlexec::handedrecords();
+    const int32_t rows = ok(statement).rows;
+    return {rows, sqlexec::handedrecords() - before};
+  }
+  // Rows of a texts of width characters, numbered from..to: every
+  // longevery-th row's w and v are long enough to need several fragments,
+  // every nullevery-th a is NULL.
+  void fill(const std::string& table, int from, int to, int longevery, int nullevery, int width) {
+    for (int i = from; i <= to; ++i) {
+      const bool longer = longevery > 0 && i % longevery == 0;
+      const std::string w = longer ? std::string(kLongText, 'w') : std::string(static_cast<size_t>(width), static_cast<char>('a' + i % 26));
+      const val v = longer ? text(std::string(kLongText, 'v')) : text("v" + std::to_string(i));
+      ok("INSERT INTO " + table + " VALUES ([][], [][], [][], [][])",
+         {nullevery > 0 && i % nullevery == 0 ? null() : num(i), text("s" + std::to_string(i)), text(w), v});
+    }
+  }
+  // A new table of rows of about 200 bytes, in more blocks than the block
+  // cache holds (as is each copy of it): the copy's puts take the cache
+  // over from the scan's blocks while it hands over.
+  void large(const std::string& table) {
+    constexpr int kRows = 625;
+    constexpr int kDoublings = 4;
+    constexpr int kWide = 200;
+    const auto blocks = [&] { return static_cast<int64_t>(std::filesystem::file_size(path)) / kBlockSize; };
+    const int64_t before = blocks();
+    ok("CREATE TABLE " + table + kShape);
+    fill(table, 1, kRows, 0, 0, kWide);
+    for (int d = 0; d < kDoublings; ++d) ok("INSERT INTO " + table + " SELECT * FROM " + table);
+    EXPECT_GT(blocks() - before, kCacheBlocks);
+  }
+  static constexpr size_t kLongText = 255;
+  static constexpr const char* kShape = " (a INTEGER, s CHAR(20), w CHAR(255), v CHAR(255))";
+};
+
+// Each case makes the source src and the targets handed and general as it
+// says, then copies src into handed as a plain scan hands it over and into
+// general by a condition that holds for every row; the two must hold the
+// same rows, as src does, and the file stays sound.
+TEST_P(ScanHandOver, ACopyOfAPlainScanHoldsWhatTheGeneralWayWrites) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& n)> make;  // the tables' names end in n
+  } cases[] = {
+      {"records of several fragments, thinned by deletes, some rewritten longer, some without an added field",
+       [&](const std::string& n) {
+         ok("CREATE TABLE src" + n + kShape);
+         fill("src" + n, 1, 600, 7, 53, 8);
+         ok("DELETE FROM src" + n + " WHERE MOD(a, 5) = 2");
+         // Records rewritten longer move out of their blocks: the scan meets
+         // blocks again after it left them.
+         ok("UPDATE src" + n + " SET w = [][] WHERE MOD(a, 3) = 0", {text(std::string(120, 'u'))});
+         ok("ALTER TABLE src" + n + " ADD b INTEGER");
+         ok("INSERT INTO src" + n + " VALUES (601, 's601', 'w', 'v', 9)");
+         const char* shape = " (a INTEGER, s CHAR(20), w CHAR(255), v CHAR(255), b INTEGER)";
+         ok("CREATE TABLE handed" + n + shape);
+         ok("CREATE TABLE general" + n + shape);
+       }},
+      {"more blocks than the cache",
+       [&](const std::string& n) {
+         large("src" + n);
+         ok("CREATE TABLE handed" + n + kShape);
+         ok("CREATE TABLE general" + n + kShape);
+       }},
+      {"more blocks than the cache, into targets emptied of as many records",
+       [&](const std::string& n) {
+         large("src" + n);
+         ok("CREATE TABLE handed" + n + kShape);
+         ok("CREATE TABLE general" + n + kShape);
+         ok("INSERT INTO handed" + n + " SELECT * FROM src" + n + " WHERE a > 0");
+         ok("INSERT INTO general" + n + " SELECT * FROM src" + n + " WHERE a > 0");
+         ok("DELETE FROM handed" + n);
+         ok("DELETE FROM general" + n);
+       }},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string n = std::to_string(++number);
+    c.make(n);
+    const std::string src = "src" + n;
+    const result source = ok("SELECT * FROM " + src);
+    const insertrun general = insert("INSERT INTO general" + n + " SELECT * FROM " + src + " WHERE a IS NULL OR a = a");
+    EXPECT_EQ(general.handed, 0u);
+    const insertrun handed = insert("INSERT INTO handed" + n + " SELECT * FROM " + src);
+    EXPECT_GT(handed.handed, 0u);
+    EXPECT_EQ(handed.rows, general.rows);
+    EXPECT_EQ(handed.rows, static_cast<int32_t>(source.data.size()));
+    EXPECT_EQ(ok("SELECT * FROM handed" + n).data, ok("SELECT * FROM general" + n).data);
+    EXPECT_EQ(ok("SELECT * FROM handed" + n).data, source.data);
+    EXPECT_EQ(ok("SELECT * FROM " + src).data, source.data) << "the source as it was";
+    EXPECT_EQ(check(), 0);
+  }
+}
+
+// A copy of a table into itself reads every row before the first goes in,
+// handed over or not: it doubles the table as the general way does.
+TEST_P(ScanHandOver, ACopyOfATableIntoItselfDoublesItAsTheGeneralWayDoes) {
+  for (const char* table : {"once", "general"}) {
+    ok(std::string("CREATE TABLE ") + table + kShape);
+    fill(table, 1, 300, 11, 0, 8);
+  }
+  const result before = ok("SELECT * FROM once");
+  const insertrun self = insert("INSERT INTO once SELECT * FROM once");
+  const insertrun general = insert("INSERT INTO general SELECT * FROM general WHERE a IS NULL OR a = a");
+  EXPECT_EQ(self.handed, 0u);
+  EXPECT_EQ(self.rows, static_cast<int32_t>(before.data.size()));
+  EXPECT_EQ(self.rows, general.rows);
+  std::vector<std::vector<std::string>> doubled = before.data;
+  doubled.insert(doubled.end(), before.data.begin(), before.data.end());
+  EXPECT_EQ(ok("SELECT * FROM once").data, doubled);
+  EXPECT_EQ(ok("SELECT * FROM general").data, doubled);
+  EXPECT_EQ(check(), 0);
+}
+
+// A query that tests, orders, groups, joins or compares its rows is no
+// plain scan: the copy goes the general way and holds the query's rows.
+TEST_P(ScanHandOver, AQueryThatIsNoPlainScanIsNotHandedOver) {
+  ok(std::string("CREATE TABLE src") + kShape);
+  fill("src", 1, 400, 9, 37, 8);
+  ok("INSERT INTO src SELECT * FROM src WHERE MOD(a, 4) = 1");
+  ok(std::string("CREATE TABLE one") + kShape);
+  ok("INSERT INTO one VALUES (1, 'one', 'w', 'v')");
+  const char* queries[] = {
+      "SELECT * FROM src WHERE a > 100",
+      "SELECT * FROM src ORDER BY a DESC",
+      "SELECT DISTINCT * FROM src",
+      "SELECT src.a, src.s, src.w, src.v FROM src, one",
+      "SELECT src.a, src.s, src.w, src.v FROM src, one WHERE src.a = one.a",
+      "SELECT a, s, MIN(w), MIN(v) FROM src GROUP BY a, s",
+  };
+  int number = 0;
+  for (const char* query : queries) {
+    SCOPED_TRACE(query);
+    const std::string copy = "copy" + std::to_string(++number);
+    ok("CREATE TABLE " + copy + kShape);
+    const result rows = ok(query);
+    const insertrun run = insert("INSERT INTO " + copy + " " + query);
+    EXPECT_EQ(run.handed, 0u);
+    EXPECT_EQ(run.rows, static_cast<int32_t>(rows.data.size()));
+    EXPECT_EQ(ok("SELECT * FROM " + copy).data, rows.data);
+  }
+  EXPECT_EQ(check(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ScanHandOver, ::testing::Values(uchar{1}, uchar{0}),
+                         [](const ::testing::TestParamInfo<uchar>& info) {
+                           return std::string(info.param ? "Shared" : "Alone");
+                         });
+
+}  // namespace
