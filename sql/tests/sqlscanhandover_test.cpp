@@ -12,6 +12,7 @@
 
 #include "data/dbcheck.h"
 #include "data/dmanager.h"
+#include "platform/qfile.h"
 #include "sql/engine/sqlhandlers.h"
 #include "sql/tests/sqlfixture.h"
 
@@ -51,6 +52,10 @@ class ScanHandOver : public engine, public ::testing::WithParamInterface<uchar> 
       ok("INSERT INTO " + table + " VALUES ([][], [][], [][], [][])",
          {nullevery > 0 && i % nullevery == 0 ? null() : num(i), text("s" + std::to_string(i)), text(w), v});
     }
+  }
+  void relogon() {
+    ASSERT_EQ(CallBackSQL(kSqlLogoff, nullptr), 0);
+    ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
   }
   // A new table of rows of about 200 bytes, in more blocks than the block
   // cache holds (as is each copy of it): the copy's puts take the cache
@@ -180,9 +185,57 @@ TEST_P(ScanHandOver, AQueryThatIsNoPlainScanIsNotHandedOver) {
   EXPECT_EQ(check(), 0);
 }
 
+// The reads of a file of this program alone go through its mapping: only
+// a shared file's reads can be made to fail.
+class ScanHandOverShared : public ScanHandOver {};
+
+// Reads of the file that fail from some read on, while the copy reads a
+// source the cache no longer holds: the copy fails whole, handed over or
+// not, wherever the reads begin to fail. (The first statement that does
+// not fail whole ends the test: what follows it would meet its leftovers.)
+TEST_P(ScanHandOverShared, ACopyWhoseReadsFailFailsWholeAsTheGeneralWayDoes) {
+  constexpr int32_t kSpread = 24;
+  large("src");
+  ok(std::string("CREATE TABLE copy") + kShape);
+  const char* statements[] = {"INSERT INTO copy SELECT * FROM src",
+                              "INSERT INTO copy SELECT * FROM src WHERE a IS NULL OR a = a"};
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(statements[way]);
+    relogon();
+    qfile::setfault(qfilefault{});
+    const insertrun whole = insert(statements[way]);
+    const int32_t reads = qfile::readcount();
+    qfile::clearfault();
+    EXPECT_EQ(whole.handed > 0, way == 0);
+    ok("DELETE FROM copy");
+    for (int32_t n = 1; n <= reads; n += reads / kSpread + 1) {
+      SCOPED_TRACE(n);
+      relogon();
+      qfilefault fault;
+      fault.readfailat = n;
+      fault.readsticky = 1;
+      qfile::setfault(fault);
+      const result r = run(statements[way]);
+      qfile::clearfault();
+      ASSERT_NE(r.code, 0);
+      for (const bool again : {false, true}) {
+        if (again) relogon();
+        const result left = run("SELECT COUNT(*) FROM copy");
+        ASSERT_EQ(left.code, 0);
+        ASSERT_EQ(left.data, std::vector<std::vector<std::string>>{{"0"}})
+            << "the copy taken back" << (again ? ", as read again from the file" : "");
+      }
+    }
+  }
+  relogon();
+  EXPECT_EQ(check(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(, ScanHandOver, ::testing::Values(uchar{1}, uchar{0}),
                          [](const ::testing::TestParamInfo<uchar>& info) {
                            return std::string(info.param ? "Shared" : "Alone");
                          });
+INSTANTIATE_TEST_SUITE_P(, ScanHandOverShared, ::testing::Values(uchar{1}),
+                         [](const ::testing::TestParamInfo<uchar>&) { return std::string("Shared"); });
 
 }  // namespace
