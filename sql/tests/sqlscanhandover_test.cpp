@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/data/crbtype.h"
 #include "data/dbcheck.h"
 #include "data/dmanager.h"
 #include "platform/qfile.h"
+#include "sql/engine/sqlexec.h"
 #include "sql/engine/sqlhandlers.h"
 #include "sql/tests/sqlfixture.h"
 
@@ -131,8 +133,59 @@ TEST_P(ScanHandOver, ACopyOfAPlainScanHoldsWhatTheGeneralWayWrites) {
     EXPECT_EQ(ok("SELECT * FROM handed" + n).data, ok("SELECT * FROM general" + n).data);
     EXPECT_EQ(ok("SELECT * FROM handed" + n).data, source.data);
     EXPECT_EQ(ok("SELECT * FROM " + src).data, source.data) << "the source as it was";
+    // Again, the statements' queries kept from their first runs.
+    EXPECT_EQ(insert("INSERT INTO handed" + n + " SELECT * FROM " + src).rows, handed.rows);
+    EXPECT_EQ(insert("INSERT INTO general" + n + " SELECT * FROM " + src + " WHERE a IS NULL OR a = a").rows,
+              general.rows);
+    EXPECT_EQ(ok("SELECT * FROM handed" + n).data, ok("SELECT * FROM general" + n).data);
+    EXPECT_EQ(ok("SELECT * FROM " + src).data, source.data) << "the source as it was";
     EXPECT_EQ(check(), 0);
   }
+}
+
+// A query of the source left open half-way while the copy walks the same
+// table (its index's path, the block the table has in hand) goes on to
+// give every record after, once each, as it does around a copy gone the
+// general way.
+TEST_P(ScanHandOver, AQueryLeftOpenOnTheSourceGoesOnAfterTheCopy) {
+  ok(std::string("CREATE TABLE src") + kShape);
+  fill("src", 1, 900, 13, 0, 40);
+  ok("DELETE FROM src WHERE MOD(a, 6) = 1");
+  const std::string statements[] = {"INSERT INTO handed SELECT * FROM src",
+                                    "INSERT INTO general SELECT * FROM src WHERE a IS NULL OR a = a"};
+  ok(std::string("CREATE TABLE handed") + kShape);
+  ok(std::string("CREATE TABLE general") + kShape);
+  const int32_t rows = std::stoi(ok("SELECT COUNT(*) FROM src").data[0][0]);
+  const int32_t half = rows / 2;
+  // The sequence numbers of src's records as a query walks them, with st
+  // run after the first half of them (none: nothing run).
+  const auto walk = [&](const std::string& st, uint64_t& handed) {
+    uint32_t handle = 0;
+    EXPECT_EQ(run("SELECT * FROM src", {}, &handle).code, 0);
+    std::vector<int32_t> seqs;
+    sqlexec::openstatement* open = sqlexec::statementof(handle);
+    EXPECT_NE(open, nullptr);
+    if (!open) return seqs;
+    crbtype* row = open->query->tables()[0].row.get();
+    int16_t f = open->query->fetch(0);
+    for (; f == 0 && static_cast<int32_t>(seqs.size()) < half; f = open->query->fetch(2))
+      seqs.push_back(row->getsfval(-1));
+    if (!st.empty()) handed = insert(st).handed;
+    for (; f == 0; f = open->query->fetch(2)) seqs.push_back(row->getsfval(-1));
+    sqlexec::endstatement(handle);
+    return seqs;
+  };
+  uint64_t none = 0;
+  const std::vector<int32_t> all = walk("", none);
+  EXPECT_EQ(all.size(), static_cast<size_t>(rows));
+  uint64_t handed = 0;
+  uint64_t general = 0;
+  EXPECT_EQ(walk(statements[0], handed), all);
+  EXPECT_EQ(walk(statements[1], general), all);
+  EXPECT_GT(handed, 0u);
+  EXPECT_EQ(general, 0u);
+  EXPECT_EQ(ok("SELECT * FROM handed").data, ok("SELECT * FROM general").data);
+  EXPECT_EQ(check(), 0);
 }
 
 // A copy of a table into itself reads every row before the first goes in,
