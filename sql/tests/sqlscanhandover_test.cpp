@@ -117,6 +117,7 @@ TEST_P(ScanHandOver, ACopyOfAPlainScanHoldsWhatTheGeneralWayWrites) {
          ok("DELETE FROM general" + n);
        }},
   };
+  std::vector<std::vector<std::vector<std::string>>> sources;  // each case's source rows
   int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -140,7 +141,20 @@ TEST_P(ScanHandOver, ACopyOfAPlainScanHoldsWhatTheGeneralWayWrites) {
     EXPECT_EQ(ok("SELECT * FROM handed" + n).data, ok("SELECT * FROM general" + n).data);
     EXPECT_EQ(ok("SELECT * FROM " + src).data, source.data) << "the source as it was";
     EXPECT_EQ(check(), 0);
+    sources.push_back(source.data);
   }
+  // The copies hold their records' bytes of their own: the sources gone,
+  // each holds its rows twice still.
+  for (size_t c = 0; c < sources.size(); ++c) {
+    SCOPED_TRACE(cases[c].what);
+    const std::string n = std::to_string(c + 1);
+    ok("DELETE FROM src" + n);
+    std::vector<std::vector<std::string>> twice = sources[c];
+    twice.insert(twice.end(), sources[c].begin(), sources[c].end());
+    EXPECT_EQ(ok("SELECT * FROM handed" + n).data, twice);
+    EXPECT_EQ(ok("SELECT * FROM general" + n).data, twice);
+  }
+  EXPECT_EQ(check(), 0);
 }
 
 // A query of the source left open half-way while the copy walks the same
