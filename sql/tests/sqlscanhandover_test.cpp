@@ -222,8 +222,8 @@ TEST_P(ScanHandOver, ACopyOfATableIntoItselfDoublesItAsTheGeneralWayDoes) {
   EXPECT_EQ(check(), 0);
 }
 
-// A query that tests, orders, groups, joins or compares its rows is no
-// plain scan: the copy goes the general way and holds the query's rows.
+// A query that tests, orders, groups, joins, compares or locks its rows
+// is no plain scan: the copy goes the general way and holds its rows.
 TEST_P(ScanHandOver, AQueryThatIsNoPlainScanIsNotHandedOver) {
   ok(std::string("CREATE TABLE src") + kShape);
   fill("src", 1, 400, 9, 37, 8);
@@ -237,6 +237,7 @@ TEST_P(ScanHandOver, AQueryThatIsNoPlainScanIsNotHandedOver) {
       "SELECT src.a, src.s, src.w, src.v FROM src, one",
       "SELECT src.a, src.s, src.w, src.v FROM src, one WHERE src.a = one.a",
       "SELECT a, s, MIN(w), MIN(v) FROM src GROUP BY a, s",
+      "SELECT * FROM src FOR UPDATE",
   };
   int number = 0;
   for (const char* query : queries) {
