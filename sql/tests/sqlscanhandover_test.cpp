@@ -43,13 +43,14 @@ class ScanHandOver : public engine, public ::testing::WithParamInterface<uchar> 
     const int32_t rows = ok(statement).rows;
     return {rows, sqlexec::handedrecords() - before};
   }
-  // Rows of a texts of width characters, numbered from..to: every
+  // Rows from..to of table, each w a text of width characters: every
   // longevery-th row's w and v are long enough to need several fragments,
-  // every nullevery-th a is NULL.
+  // every nullevery-th a is NULL (0: none).
   void fill(const std::string& table, int from, int to, int longevery, int nullevery, int width) {
     for (int i = from; i <= to; ++i) {
       const bool longer = longevery > 0 && i % longevery == 0;
-      const std::string w = longer ? std::string(kLongText, 'w') : std::string(static_cast<size_t>(width), static_cast<char>('a' + i % 26));
+      const char letter = static_cast<char>('a' + i % 26);
+      const std::string w = longer ? std::string(kLongText, 'w') : std::string(static_cast<size_t>(width), letter);
       const val v = longer ? text(std::string(kLongText, 'v')) : text("v" + std::to_string(i));
       ok("INSERT INTO " + table + " VALUES ([][], [][], [][], [][])",
          {nullevery > 0 && i % nullevery == 0 ? null() : num(i), text("s" + std::to_string(i)), text(w), v});
