@@ -473,6 +473,9 @@ uint32_t newsalt(const void* self) {
 // What a journal file holds.
 struct tqjournal::parsed {
   bool valid = false;  // the header checks
+  // The code of a failed read of the file (or of memory for it): what it
+  // holds is then unknown, which is neither a journal nor none.
+  int16_t err = 0;
   struct blockrec {
     short segment;
     int32_t block;
@@ -695,7 +698,11 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
       if (!err && !mFile.setsem(0, 1)) err = kErrFileLocked;
       if (!err) {
         parsed old;
-        if (parse(mFile, old) && old.any()) err = kErrFileLocked;
+        // One that cannot be read may hold records: it is not taken either.
+        if (!parse(mFile, old) && old.err)
+          err = old.err;
+        else if (old.any())
+          err = kErrFileLocked;
       }
       if (!err) err = mFile.setlength(0);
       if (err) {
@@ -896,9 +903,13 @@ bool tqjournal::parse(qfile& file, parsed& what) {
   try {
     what.bytes.assign(static_cast<std::size_t>(len), 0);
   } catch (const std::bad_alloc&) {
+    what.err = kErrDmNoMemory;
     return false;
   }
-  if (file.read(what.bytes.data(), 0, len) != 0) return false;
+  if (const int16_t err = file.read(what.bytes.data(), 0, len); err != 0) {
+    what.err = err;
+    return false;
+  }
   const uchar* h = what.bytes.data();
   if (std::memcmp(h, kMagic, 8) != 0 || get32(h + 8) != kFormat || get32(h + 16) != kBlockSize ||
       get32(h + 20) != tqjournal::fnv(2166136261u, h, 20))
@@ -969,7 +980,11 @@ int16_t tqjournal::writable(short segment, qfile*& file, std::vector<qfile>& ext
 }
 
 int16_t tqjournal::playback(qfile& journal, parsed& what) {
-  if (!parse(journal, what) || !what.any()) return 0;
+  // A journal that cannot be read is not one that holds nothing: it stays
+  // for a later playback (discarding it would leave the transaction's
+  // blocks half-written).
+  if (!parse(journal, what)) return what.err;
+  if (!what.any()) return 0;
   std::vector<qfile> extra;
   extra.reserve(kMaxSegments);
   qfile* files[kMaxSegments + 1] = {};
@@ -1089,7 +1104,7 @@ int16_t tqjournal::recover(bool& played, bool& gone) {
     qfile look;
     if (look.openpath(mPath, 1) != 0) return err;
     parsed what;
-    const bool hot = look.setsem(0, 1) && parse(look, what) && what.any();
+    const bool hot = look.setsem(0, 1) && (parse(look, what) ? what.any() : what.err != 0);
     look.close();
     return hot ? err : 0;
   }
