@@ -694,12 +694,6 @@ void tqindex::insertival(tqdbase*, uchar* data, short offset, const uchar* keyby
   cfmfptrC(ptrform(), ptr, at);
 }
 
-filptr tqindex::entryptr(uchar form, const uchar* data, int32_t offset) const {
-  filptr f;
-  ctofptrC(form, data + offset + mKeylen, f);
-  return f;
-}
-
 bool tqindex::clearindblk(tqtrans* trans, filptr block, short& progress) {
   // Frees the subtree below a block, at most as deep as a path goes and at
   // most as many blocks as the file has: forged child pointers that lead
@@ -1125,34 +1119,98 @@ bool tqindex::appendtail(tqtrans* trans, const uchar* const* keys, const filptr*
     full = mAtEdge;
     return false;
   }
-  // Each key goes past the one before it, the first past the leaf's last:
-  // each entry after the last, as insertival lays it there (moving none).
-  const uchar form = ptrform();
-  uchar* e = d + kEntryStart + n * mEntlen;
-  do {
-    std::memcpy(e, keys[taken], static_cast<size_t>(mKeylen));
-    uchar* ptr = e + mKeylen;
-    cfmfptrC(form, records[taken], ptr);
-    e += mEntlen;
-    ++n;
-    ++taken;
-  } while (taken < count && n < mEpb && keycompare(keys[taken], keys[taken - 1]) > 0);
+  // Each key goes past the one before it, the first past the leaf's last.
+  n = layrun(d, n, keys, records, count, taken);
   setcount(d, n);
   writeblk(d);
   mTail = leaf;
   return true;
 }
 
+short tqindex::layrun(uchar* d, short n, const uchar* const* keys, const filptr* records, int32_t count,
+                      int32_t& taken) {
+  // Each entry after the last, as insertival lays it there (moving none).
+  assert(count >= 1 && n < mEpb);
+  taken = 0;
+  const uchar form = ptrform();
+  uchar* e = d + kEntryStart + n * mEntlen;
+  if (seqkeyonly() && mKeylen == kSeqKeyLen) {
+    // Four bytes a key, ordered as the numbers they hold (keycompare's
+    // order), each copied and compared inline; the counts are kept in
+    // registers, not reloaded past each entry's stores.
+    const short entlen = mEntlen;
+    const short epb = mEpb;
+    int32_t t = 0;
+    uint32_t before = 0;
+    do {
+      const uchar* key = keys[t];
+      before = static_cast<uint32_t>(xlongat(key));
+      std::memcpy(e, key, kSeqKeyLen);
+      uchar* ptr = e + kSeqKeyLen;
+      cfmfptrC(form, records[t], ptr);
+      e += entlen;
+      ++n;
+      ++t;
+    } while (t < count && n < epb && static_cast<uint32_t>(xlongat(keys[t])) > before);
+    taken = t;
+  } else {
+    do {
+      std::memcpy(e, keys[taken], static_cast<size_t>(mKeylen));
+      uchar* ptr = e + mKeylen;
+      cfmfptrC(form, records[taken], ptr);
+      e += mEntlen;
+      ++n;
+      ++taken;
+    } while (taken < count && n < mEpb && keycompare(keys[taken], keys[taken - 1]) > 0);
+  }
+  return n;
+}
+
 bool tqindex::splittail(tqtrans* trans, const uchar* key, const filptr& record, int16_t& result) {
-  // The path a descent would make is the one in hand. The split reads and
-  // checks it first; a path that no longer leads there changes nothing.
-  bool stale = false;
-  result = split(trans, key, record, static_cast<short>(kEntryStart + mEpb * mEntlen), &stale);
-  if (!stale) return true;
-  ++mStalepaths;
-  clearpath();
+  int32_t taken = 0;
+  return splittail(trans, &key, &record, 1, taken, result);
+}
+
+bool tqindex::splittail(tqtrans* trans, const uchar* const* keys, const filptr* records, int32_t count,
+                        int32_t& taken, int16_t& result) {
+  assert(count >= 1 && !trans->geterr());
+  taken = 0;
   result = 0;
-  return false;
+  // The path a descent would make is the one in hand. It is read and
+  // checked first; a path that no longer leads there changes nothing.
+  uchar* blocks[kMaxDepth] = {};
+  if (!holdpath(trans, blocks)) {
+    // Even a read error is left to the descent that follows (see split).
+    trans->clearerr();
+    ++mStalepaths;
+    clearpath();
+    return false;
+  }
+  const short levels = mDepth;
+  const short place = static_cast<short>(kEntryStart + mEpb * mEntlen);
+  uchar* const leaf = blocks[levels - 1];
+  for (;;) {
+    // While the leaf alone splits (its parent has room), the path stays
+    // held and the keys that rise on go onto the leaf as appendtail lays
+    // them, the leaf split again each time it is full: each split and
+    // each entry as a split and appends one by one make them.
+    const bool leafonly = levels >= 2 && countof(blocks[levels - 2]) < mEpb;
+    result = splitheld(trans, blocks, keys[taken], records[taken], place, leafonly);
+    if (result != 0) return true;
+    ++taken;
+    if (!leafonly) return true;
+    short n = countof(leaf);
+    if (taken < count && keycompare(keys[taken], keys[taken - 1]) > 0) {
+      int32_t laid = 0;
+      n = layrun(leaf, n, keys + taken, records + taken, count - taken, laid);
+      setcount(leaf, n);
+      writeblk(leaf);
+      taken += laid;
+    }
+    if (taken == count || n < mEpb || keycompare(keys[taken], leaf + lastoff(n)) <= 0) break;
+  }
+  releasepath(blocks, levels);
+  return true;
 }
 
 int16_t tqindex::insertrun(tqtrans* trans, const uchar* const* keys, const filptr* records, int32_t count) {
@@ -1171,9 +1229,9 @@ int16_t tqindex::insertrun(tqtrans* trans, const uchar* const* keys, const filpt
         continue;
       }
       int16_t r = 0;
-      if (full && splittail(trans, keys[i], records[i], r)) {
+      if (full && splittail(trans, keys + i, records + i, count - i, taken, r)) {
         if (r) return r;
-        ++i;
+        i += taken;
         continue;
       }
     }
@@ -1205,6 +1263,11 @@ int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record
     setinddam(trans, 1, 1);
     return kErrBroken;
   }
+  return splitheld(trans, blocks, newkey, record, place, false);
+}
+
+int16_t tqindex::splitheld(tqtrans* trans, uchar** blocks, const uchar* newkey, const filptr& record, short place,
+                           bool keep) {
   const short levels = mDepth;
   short need = 0;
   for (short i = static_cast<short>(levels - 1); i >= 0; --i) {
@@ -1301,7 +1364,10 @@ int16_t tqindex::split(tqtrans* trans, const uchar* newkey, const filptr& record
     at = poff;
   }
   for (short k = 0; k < need; ++k) relblk(freshdata[k]);
-  releasepath(blocks, levels);
+  // The path stays held only for a caller that keeps it, after a split of
+  // the last leaf alone.
+  assert(!keep || keeptail);
+  if (!keep || !keeptail) releasepath(blocks, levels);
   if (keeptail) {
     keeprightedge();
   } else {

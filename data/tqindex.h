@@ -335,8 +335,14 @@ class tqindex {
   void relblk(uchar* data) const;
   // The pointer of the entry at offset in a block; walks that meet many
   // entries pass the pointer form they asked for once.
-  filptr entryptr(const uchar* data, short offset) const { return entryptr(ptrform(), data, offset); }
-  filptr entryptr(uchar form, const uchar* data, int32_t offset) const;
+  [[gnu::always_inline]] filptr entryptr(const uchar* data, short offset) const {
+    return entryptr(ptrform(), data, offset);
+  }
+  [[gnu::always_inline]] filptr entryptr(uchar form, const uchar* data, int32_t offset) const {
+    filptr f;
+    ctofptrC(form, data + offset + mKeylen, f);
+    return f;
+  }
   static bool ischild(const filptr& p) { return p.offset == kChildOffset; }
   // The block a child pointer designates.
   static filptr blockof(const filptr& p) { return filptr{p.segment, 0, p.block}; }
@@ -362,7 +368,7 @@ class tqindex {
   // The order of two whole keys. A key of the record sequence alone (four
   // plain bytes) orders as the number they hold, unsigned; other keys by
   // their definition.
-  int16_t keycompare(const uchar* a, const uchar* b) {
+  [[gnu::always_inline]] int16_t keycompare(const uchar* a, const uchar* b) {
     if (seqkeyonly()) {
       const uint32_t x = static_cast<uint32_t>(xlongat(a));
       const uint32_t y = static_cast<uint32_t>(xlongat(b));
@@ -466,11 +472,24 @@ class tqindex {
   // With stale, a path that does not lead to the leaf (or cannot be read)
   // is no damage: true in *stale, nothing changed.
   int16_t split(tqtrans* trans, const uchar* key, const filptr& record, short place, bool* stale = nullptr);
+  // The split after holdpath held blocks: every block of the path is let go
+  // at the end, but with keep, after a split of the last leaf alone.
+  int16_t splitheld(tqtrans* trans, uchar** blocks, const uchar* key, const filptr& record, short place, bool keep);
   // Splits the last leaf, which appendtail found full with the key past its
   // last, along the path in hand to add the entry: true with split's answer
   // in result; false, nothing changed, when that path no longer leads there
-  // (the entry then goes in by a descent).
+  // (the entry then goes in by a descent). With count, the keys after the
+  // first that rise on from it go onto the leaf too, split again along the
+  // path still held each time it is full, while the leaf alone splits;
+  // taken says how many went.
   bool splittail(tqtrans* trans, const uchar* key, const filptr& record, int16_t& result);
+  bool splittail(tqtrans* trans, const uchar* const* keys, const filptr* records, int32_t count, int32_t& taken,
+                 int16_t& result);
+  // Lays keys after the n entries of leaf d as far as its room lasts and
+  // each key rises on from the one before (the first is known to go past
+  // the leaf's last); the count of entries then, with taken saying how
+  // many went. The caller stores the count.
+  short layrun(uchar* d, short n, const uchar* const* keys, const filptr* records, int32_t count, int32_t& taken);
   // After a split of the last leaf alone that added a key past every
   // other: the path and the tail moved to where the leaf now stands.
   void keeprightedge();

@@ -700,6 +700,15 @@ bool tqslot::beginitems(const crbtype* row) {
   return true;
 }
 
+inline void tqslot::holdseqentry(tqindex* ix, const uchar* key, const filptr& at) {
+  // A key as short as the sequence number alone goes in the entry: one
+  // store of the entry, no second vector to grow.
+  static_assert(sizeof(heldentry::seq) == tqindex::kSeqKeyLen);
+  assert(heldkeylen(ix) == tqindex::kSeqKeyLen);
+  heldentry& e = mHeld.emplace_back(heldentry{ix, at, 0, {}});
+  std::memcpy(e.seq, key, tqindex::kSeqKeyLen);
+}
+
 bool tqslot::itemssteady(const tqtrans* tr) const {
   // readhead and readslot have nothing to do for a transaction started
   // without an error, holding the data lock with the header read under it,
@@ -755,7 +764,7 @@ int16_t tqslot::insertitems(tqtrans* tr, const uchar* items, int32_t n, uchar wa
   // Its entries, as insertrow holds them.
   uchar key[tqindex::kSeqKeyLen];
   ctoxlongC(seq, key);
-  for (tqindex* ix : mItems.indexes) holdentry(ix, key, at);
+  for (tqindex* ix : mItems.indexes) holdseqentry(ix, key, at);
   return mHeld.size() >= kHeldEntries ? enterheld(tr) : 0;
 }
 
@@ -763,15 +772,18 @@ bool tqslot::holdsentries(const crbind* ib) const {
   return mBatching && ib->index && (!ib->index->unique() || ib->index->firstfield() == -1);
 }
 
+size_t tqslot::heldkeylen(const tqindex* ix) {
+  return static_cast<size_t>(std::min<int32_t>(ix->keylen(), crbind::kKeyMax));
+}
+
 void tqslot::holdentry(tqindex* ix, const uchar* key, const filptr& at) {
-  const size_t n = static_cast<size_t>(std::min<int32_t>(ix->keylen(), crbind::kKeyMax));
-  mHeld.push_back(heldentry{ix, at, mHeldKeys.size()});
-  // A key as short as the sequence number alone goes in byte by byte,
-  // inline: the range insert costs a call and its checks.
+  const size_t n = heldkeylen(ix);
   if (n == tqindex::kSeqKeyLen) {
-    for (size_t i = 0; i < n; ++i) mHeldKeys.push_back(key[i]);
+    holdseqentry(ix, key, at);
     return;
   }
+  assert(mHeldKeys.size() <= UINT32_MAX);
+  mHeld.push_back(heldentry{ix, at, static_cast<uint32_t>(mHeldKeys.size()), {}});
   mHeldKeys.insert(mHeldKeys.end(), key, key + n);
 }
 
@@ -781,26 +793,32 @@ void tqslot::dropheld(const filptr& at) {
 
 int16_t tqslot::enterheld(tqtrans* tr) {
   // Index by index, in the order the records were inserted.
-  std::vector<const uchar*>& keys = mRunKeys;
-  std::vector<filptr>& records = mRunRecords;
-  keys.reserve(mHeld.size());
-  records.reserve(mHeld.size());
+  // Each run is laid at the start of the room kept for every entry held,
+  // written in place (no growth checks entry by entry).
+  if (mRunKeys.size() < mHeld.size()) {
+    mRunKeys.resize(mHeld.size());
+    mRunRecords.resize(mHeld.size());
+  }
+  const uchar** const keys = mRunKeys.data();
+  filptr* const records = mRunRecords.data();
   int16_t err = 0;
   // Every entry gone into a run leaves none for another index.
   size_t entered = 0;
   for (size_t first = 0; first < mHeld.size() && entered < mHeld.size() && !err; ++first) {
     tqindex* ix = mHeld[first].index;
     if (!ix) continue;
-    keys.clear();
-    records.clear();
+    const bool inentry = heldkeylen(ix) == tqindex::kSeqKeyLen;
+    size_t run = 0;
     for (size_t i = first; i < mHeld.size(); ++i) {
-      if (mHeld[i].index != ix) continue;
-      keys.push_back(mHeldKeys.data() + mHeld[i].key);
-      records.push_back(mHeld[i].at);
-      mHeld[i].index = nullptr;
+      heldentry& e = mHeld[i];
+      if (e.index != ix) continue;
+      keys[run] = inentry ? e.seq : mHeldKeys.data() + e.key;
+      records[run] = e.at;
+      ++run;
+      e.index = nullptr;
     }
-    entered += keys.size();
-    err = ix->insertrun(tr, keys.data(), records.data(), static_cast<int32_t>(keys.size()));
+    entered += run;
+    err = ix->insertrun(tr, keys, records, static_cast<int32_t>(run));
   }
   if (err) {
     const int16_t code = tr->geterr() ? tr->geterr() : err;

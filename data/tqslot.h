@@ -691,17 +691,19 @@ class tqslot final : public crbslot {
   uchar mWroteValues = 0;
   std::vector<filptr> mDeferred;
   // The entries a batch holds (see beginbatch): each index's key at key in
-  // mHeldKeys, for the record at.
+  // mHeldKeys, for the record at; a key of the sequence number's length
+  // lies in the entry itself (seq).
   struct heldentry {
     tqindex* index;
     filptr at;
-    size_t key;
+    uint32_t key;
+    uchar seq[4];  // tqindex::kSeqKeyLen
   };
   bool mBatching = false;
   std::vector<heldentry> mHeld;
   std::vector<uchar> mHeldKeys;
   // enterheld's runs, kept with their room from one batch's runs to the
-  // next (each run is as long as the held entries of one index).
+  // next (as long as the most entries held; each run fills their start).
   std::vector<const uchar*> mRunKeys;
   std::vector<filptr> mRunRecords;
   // What beginitems settled: the indexes whose entries each record gets
@@ -719,6 +721,10 @@ class tqslot final : public crbslot {
   // Whether a batch holds ib's entries; holds one; enters those held.
   bool holdsentries(const crbind* ib) const;
   void holdentry(tqindex* ix, const uchar* key, const filptr& at);
+  // holdentry for an index keyed by the sequence number alone.
+  void holdseqentry(tqindex* ix, const uchar* key, const filptr& at);
+  // The bytes of ix's key a held entry keeps.
+  static size_t heldkeylen(const tqindex* ix);
   int16_t enterheld(tqtrans* tr);
   // Drops the entries held for the record at, whose insert is undone.
   void dropheld(const filptr& at);

@@ -187,6 +187,21 @@ class IndexFile : public ::testing::Test {
     return ix->insertrun(tr.get(), keyptrs.data(), records.data(), n);
   }
 
+  // A full disk: the file cannot grow, and the blocks it has are taken by
+  // allocations of the transaction, all of them or, with spare, that many
+  // (at most 1000). The number taken.
+  int32_t fillthedisk(int32_t spare) {
+    qfilefault full;
+    full.sizelimit = static_cast<int64_t>(fs::file_size(path));
+    qfile::setfault(full);
+    filptr block;
+    uchar* data = nullptr;
+    int32_t taken = 0;
+    while ((spare < 0 || taken < spare) && taken < 1000 && db->alloc(tr.get(), block, data)) ++taken;
+    tr->clearerr();
+    return taken;
+  }
+
   // The entries in key order through the first entry and the steps, as
   // the numbers whose keys they hold; and the same walking backwards.
   std::vector<int32_t> walk(uchar forward = 1) {
@@ -950,14 +965,7 @@ TEST_F(IndexFile, ASplitWithoutBlocksReportsAndLeavesTheIndexWhole) {
     for (int32_t k = 1; k <= 38; ++k) ASSERT_EQ(insert(k), 0);  // a full root
     commit();
     // The disk is full: the file cannot grow, and the blocks it has are used.
-    qfilefault full;
-    full.sizelimit = static_cast<int64_t>(fs::file_size(path));
-    qfile::setfault(full);
-    filptr spare;
-    uchar* data = nullptr;
-    int taken = 0;
-    while (db->alloc(tr.get(), spare, data) && taken < 1000) ++taken;
-    tr->clearerr();
+    fillthedisk(-1);
     const int32_t pend = ix->pendblk();
     const int16_t r = run ? insertrun(39, run) : insert(39);
     EXPECT_NE(r, 0) << "the caller learns that the key is not stored";
@@ -975,6 +983,58 @@ TEST_F(IndexFile, ASplitWithoutBlocksReportsAndLeavesTheIndexWhole) {
     ASSERT_EQ(run ? insertrun(39, run) : insert(39), 0);
     for (int32_t k = 39; k < 39 + std::max(run, 1); ++k) all.push_back(k);
     EXPECT_EQ(walk(), all);
+  }
+}
+
+// A run that goes on past the last leaf through several splits of the leaf
+// alone, whose later split finds no block: the keys before it are in the
+// index as single inserts leave them, the one it was for and those after
+// are not, and the caller learns why.
+TEST_F(IndexFile, ALaterSplitOfARunWithoutABlockKeepsTheKeysBeforeIt) {
+  // A new file of two leaves, the last full and the path on the right
+  // edge, committed; then a full disk, with spare blocks taken (all of
+  // them when spare is negative). The next key, and the number taken.
+  auto prepare = [&](int32_t spare, int32_t& next) {
+    TearDown();
+    SetUp();
+    seqindex();
+    const int32_t epb = ix->epb();
+    next = 1;
+    for (; next <= 3 * epb / 2 + 1; ++next) EXPECT_EQ(insert(next), 0);
+    while (true) {
+      filptr pos;
+      uchar* d = nullptr;
+      ix->findind(tr.get(), keyof(next).data(), pos, d);
+      if (!d || xwordat(d + 4) == epb) break;
+      EXPECT_EQ(insert(next++), 0);
+    }
+    EXPECT_EQ(ix->depth(), 2);
+    commit();
+    return fillthedisk(spare);
+  };
+  int32_t first = 0;
+  const int32_t blocks = prepare(-1, first);
+  ASSERT_GT(blocks, 0);
+  for (const bool run : {false, true}) {
+    SCOPED_TRACE(run ? "a run" : "single inserts");
+    // One block is left for the first split; the appends after it fill
+    // the leaf again, and the key after those needs a second split.
+    ASSERT_EQ(prepare(blocks - 1, first), blocks - 1);
+    const int32_t epb = ix->epb();
+    const int32_t fails = first + epb - (epb + 1) / 2 + 1;
+    int16_t r = 0;
+    if (run) {
+      r = insertrun(first, fails - first + 5);
+    } else {
+      for (int32_t k = first; k <= fails && r == 0; ++k) r = insert(k);
+    }
+    EXPECT_GE(r, 100) << "the caller learns that a key is not stored";
+    EXPECT_TRUE(ix->incomplete());
+    std::vector<int32_t> all;
+    for (int32_t k = 1; k < fails; ++k) all.push_back(k);
+    EXPECT_EQ(walk(), all);
+    keys.clear();
+    EXPECT_EQ(checktree(), 4) << "the root and three leaves";
   }
 }
 
