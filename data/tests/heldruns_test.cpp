@@ -2,7 +2,9 @@
 // (runs, deletes, another opening's inserts, commits, rollbacks, failing
 // writes) done once with every key inserted alone and once with the runs
 // given whole leave data files equal byte for byte, whose index answers
-// every find and walk alike after a reopen.
+// every find and walk alike after a reopen; and batches of records, whose
+// entries are held and entered as runs, leave every index of the slot as
+// records inserted one by one do.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/tqindex.h"
+#include "data/tests/records_fixture.h"
 #include "data/tqslot.h"
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
@@ -342,6 +345,88 @@ TEST_F(HeldRuns, RunsLeaveTheFileEntryByEntryInsertsLeave) {
     EXPECT_TRUE(std::is_sorted(walks[0][0].begin(), walks[0][0].end()));
     EXPECT_TRUE(std::equal(walks[0][0].rbegin(), walks[0][0].rend(), walks[0][1].begin(), walks[0][1].end()))
         << "the walk back meets the entries of the walk on";
+  }
+}
+
+// Batches of people (each record holding an entry of the sequence index,
+// kept in the held entry, and of the name and code indexes, kept apart)
+// and the same people inserted one by one, in steps that end batches one
+// entry short of and at what a batch holds, roll one back and let another
+// opening of the file insert between two: after a reopen every index
+// walks alike both ways and the file's data check finds nothing.
+TEST(HeldBatches, BatchesLeaveEveryIndexAsSingleInsertsDo) {
+  using namespace rectest;
+  constexpr auto kHeld = static_cast<int32_t>(tqslot::kHeldEntries);
+  constexpr int32_t kEntries = 3;  // a person's entries: sequence, name, code
+  const struct step {
+    int32_t from, to;  // people from..to-1
+    bool commit = true;
+    bool other = false;  // by another opening of the file
+  } steps[] = {
+      {0, kHeld / kEntries},           // one entry short of a full batch held
+      {5000, 5000 + kHeld / kEntries + 1},  // past it
+      {100000, 100700, false},         // rolled back
+      {2000, 2400, true, true},        // another opening's, inside the others
+      {200000, 203000},
+      {203000, 203010, true, true},    // another opening's, at the end
+      {203010, 204000},
+  };
+  const fs::path dir = maketempdir("zemra-heldbatches-");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  tqdmanager* const saved = gman;
+  std::vector<std::pair<int32_t, person>> walks[2][3][2];
+  for (const bool batched : {false, true}) {
+    SCOPED_TRACE(batched ? "batches" : "one by one");
+    const std::string path = (dir / (batched ? "b.df1" : "s.df1")).string();
+    {
+      dfile f;
+      ASSERT_EQ(f.create(path), 0);
+      ASSERT_EQ(f.open(path, 1, 0, true), 0);
+      for (const step& s : steps) {
+        if (s.other) {
+          dfile g;
+          ASSERT_EQ(g.open(path, 1), 0);
+          ASSERT_EQ(g.insert(s.from, s.to), 0);
+          g.close();
+          ASSERT_EQ(f.manager(), 0);
+          continue;
+        }
+        ASSERT_EQ(f.tr->start(1), 0);
+        {
+          slotbatch batch(batched ? f.slot : nullptr);
+          for (int32_t n = s.from; n < s.to; ++n) {
+            f.put(personof(n));
+            ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0) << n;
+          }
+          ASSERT_EQ(batch.end(f.tr.get()), 0);
+        }
+        ASSERT_EQ(f.tr->finish(s.commit ? 1 : 0, 0, 0), 0);
+      }
+    }
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    f.tr->start(1);
+    const int32_t ixs[3] = {1, f.indexno(kName), f.indexno(kCode)};
+    for (int i = 0; i < 3; ++i) {
+      for (const bool forward : {true, false}) {
+        int16_t end = 0;
+        walks[batched][i][forward] = f.walk(ixs[i], forward, end);
+        EXPECT_EQ(end, tqindex::kNone) << ixs[i];
+      }
+    }
+    f.tr->finish(0, 0, 0);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 1, 1, 0), 0) << "the data check finds damage";
+  }
+  gman = saved;
+  fs::remove_all(dir);
+  size_t people = 0;
+  for (const step& s : steps) people += s.commit ? static_cast<size_t>(s.to - s.from) : 0;
+  for (int i = 0; i < 3; ++i) {
+    for (const int forward : {0, 1}) {
+      EXPECT_EQ(walks[0][i][forward].size(), people) << i;
+      EXPECT_TRUE(walks[0][i][forward] == walks[1][i][forward]) << "index " << i << (forward ? " on" : " back");
+    }
   }
 }
 
