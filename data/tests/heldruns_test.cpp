@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,7 +23,9 @@
 #include "data/dmanager.h"
 #include "data/tqindex.h"
 #include "data/tests/records_fixture.h"
+#include "data/tests/store_fixture.h"
 #include "data/tqslot.h"
+#include "platform/locale.h"
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
 
@@ -37,8 +37,6 @@ using bytes = std::vector<uchar>;
 
 constexpr int32_t kRunSlot = 514;
 constexpr int32_t kRunIndex = 0x4102;
-constexpr int32_t kStartBlocks = 8;
-constexpr size_t kBlock = 512;
 
 // What a step does; runs are the steps the two ways do differently.
 enum class op { run, drop, other, commit, rollback, failcommit };
@@ -53,38 +51,33 @@ struct step {
 // The record a key's number points to.
 filptr recordof(int32_t k) { return filptr{1, static_cast<short>(k % 150 + 1), 200 + (k & 0xFFFF)}; }
 
-class HeldRuns : public ::testing::Test {
+class HeldRuns : public storetest::storefx {
  protected:
-  void TearDown() override { close(); }
+  void SetUp() override {
+    storefx::SetUp();
+    // A fixed clock: both ways make their file alike.
+    setSystemTimeOverride(&kClock);
+  }
+  void TearDown() override {
+    close();
+    setSystemTimeOverride(nullptr);
+    storefx::TearDown();
+  }
 
-  // A new bare data file with a slot and, on it, an index keyed by the
-  // sequence number alone (wide: an integer before it).
+  // A new data file, opened bare, with a slot and, on it, an index keyed
+  // by the sequence number alone (wide: an integer before it).
   void start(bool wide) {
     close();
     mWide = wide;
-    mDir = maketempdir("zemra-heldruns-");
-    fs::remove_all(mDir);
-    fs::create_directories(mDir);
-    mPath = (mDir / "r.df1").string();
-    bytes image(kStartBlocks * kBlock, 0);
-    image[0] = 44;
-    image[1] = 1;
-    ctoxlongC(kStartBlocks - 1, image.data() + 32);
-    ctoxlongC(kStartBlocks, image.data() + 80);
-    ctoxlongC(1, image.data() + 84);
-    ctoxwordC(kBlock, image.data() + 92);
-    image[510] = image[511] = 0xFF;
-    std::ofstream(mPath, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    ASSERT_EQ(dmConnect(mClient), 0);
+    fs::remove(path(kName));
+    ASSERT_EQ(create(kName), 0);
     openfile();
     mIx = makeindex(filptr{});
   }
   void openfile() {
-    ASSERT_EQ(mFile.openpath(mPath, 0), 0);
-    mDb = dbrawopen(gman, mFile, 0, 0, 0);
+    mDb = open(kName);
     ASSERT_NE(mDb, nullptr);
-    mTr = std::make_unique<tqtrans>(gman, mClient, nullptr, nullptr);
+    mTr = std::make_unique<tqtrans>(man.get(), client, nullptr, nullptr);
     ASSERT_TRUE(mDb->readhead(mTr.get(), 1, 0));
     str255 name;
     uchar ok = 0;
@@ -96,14 +89,19 @@ class HeldRuns : public ::testing::Test {
     uchar ok = 0;
     auto ix = std::make_unique<tqindex>(mTr.get(), mSlot.get(), kRunIndex, filptr{}, ok);
     EXPECT_EQ(ok, 1);
-    if (mWide) {
+    // The key's items: field 1 (an integer) when wide, then the sequence
+    // number, the last.
+    struct item {
+      short field;
+      decltype(finfotype::type) type;
+    };
+    const std::vector<item> items = mWide ? std::vector<item>{{1, kInteger}, {-1, kSequence}}
+                                          : std::vector<item>{{-1, kSequence}};
+    for (const item& it : items) {
       finfotype f;
-      f.type = kInteger;
-      ix->key().additem(nullptr, 1, f, 0, 0, 0, 0, 0);
+      f.type = it.type;
+      ix->key().additem(nullptr, it.field, f, 0, 0, 0, 0, it.field == -1 ? 1 : 0);
     }
-    finfotype seq;
-    seq.type = kSequence;
-    ix->key().additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
     ix->setupnew(ix->key().item(1).field, 0, root);
     return ix;
   }
@@ -114,12 +112,8 @@ class HeldRuns : public ::testing::Test {
     if (mTr && mTr->started()) mTr->finish(0, 0, 0);
     mTr.reset();
     mSlot.reset();
-    if (mDb) gman->deldbase(mDb, 0);
+    if (mDb) man->deldbase(mDb, 0);
     mDb = nullptr;
-    if (mClient) dmDisconnect(mClient);
-    mClient = nullptr;
-    if (!mDir.empty()) fs::remove_all(mDir);
-    mDir.clear();
   }
   // Reopens the file with an empty cache and the index on its root.
   void reopen() {
@@ -129,7 +123,7 @@ class HeldRuns : public ::testing::Test {
     if (mTr->started()) mTr->finish(1, 0, 0);
     mTr.reset();
     mSlot.reset();
-    gman->deldbase(mDb, 0);
+    man->deldbase(mDb, 0);
     mDb = nullptr;
     openfile();
     mIx = makeindex(root);
@@ -214,10 +208,7 @@ class HeldRuns : public ::testing::Test {
     return ix.insertrun(mTr.get(), keys.data(), records.data(), static_cast<int32_t>(ks.size()));
   }
 
-  bytes image() const {
-    std::ifstream in(mPath, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  bytes image() const { return file(kName); }
   // The keys' numbers walking the index either way, each entry pointing to
   // its key's record; and whether each of the numbers is found as such.
   std::vector<int32_t> walk(uchar forward) {
@@ -243,12 +234,10 @@ class HeldRuns : public ::testing::Test {
     return found && record.block == recordof(k).block && record.offset == recordof(k).offset;
   }
 
+  static constexpr const char* kName = "r.df1";
+  static constexpr systemtime kClock{2026, 12, 29, 10, 30, 0};
   bool mWide = false;
-  fs::path mDir;
-  std::string mPath;
-  tqclient* mClient = nullptr;
   tqdbase* mDb = nullptr;
-  qfile mFile;
   std::unique_ptr<tqtrans> mTr;
   std::unique_ptr<tqslot> mSlot;
   std::unique_ptr<tqindex> mIx;
