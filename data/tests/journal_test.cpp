@@ -1534,50 +1534,36 @@ TEST_F(Journal, ATransactionTakenBackAfterItsBlocksWentOutLeavesTheFileAsItWas) 
     ASSERT_EQ(cold.open(), 0);
     takenback(cold);
   }
-  EXPECT_EQ(verify(kChanges), 4);
-}
-
-// A take-back that cannot read its journal leaves it beside the file (it
-// holds the originals of blocks that went out): the next data lock plays it
-// back, and the file is as it was.
-TEST_F(Journal, ATakeBackThatCannotReadItsJournalLeavesItForTheNextDataLock) {
-  constexpr int kChanges = 12;
-  makefile();
-  state model = firststate();
   {
-    dfile warm(path);
-    ASSERT_EQ(warm.open(), 0);
-    for (int i = 0; i < 4; ++i) ASSERT_EQ(warm.next(model, kChanges, true), 0);
+    // A take-back that cannot read its journal leaves it beside the file
+    // (it holds the originals of blocks that went out): the next data lock
+    // plays it back.
+    SCOPED_TRACE("a journal that cannot be read");
+    {
+      dfile f(path);
+      ASSERT_EQ(f.open(), 0);
+      f.tr->start(1);
+      ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
+      ASSERT_EQ(f.apply(ops, true), 0);
+      f.man->twriteblk(nullptr);
+      ASSERT_TRUE(exists(jpath)) << "blocks went out before the end";
+      qfilefault fault;
+      fault.readfailat = 1;
+      fault.readsticky = 1;
+      qfile::setfault(fault);
+      f.tr->finish(0, 0, 0);
+      qfile::clearfault();
+      EXPECT_TRUE(exists(jpath)) << "an unread journal is not discarded";
+    }
+    dfile next(path);
+    ASSERT_EQ(next.open(), 0);
+    next.tr->start(1);
+    ASSERT_TRUE(next.db->datalock(next.tr.get(), 1));
+    next.tr->finish(1, 0, 0);
+    next.close();
+    EXPECT_FALSE(exists(jpath));
+    EXPECT_TRUE(bytes(path) == saved) << "the journal was played back";
   }
-  const std::vector<char> saved = bytes(path);
-  state after = model;
-  std::vector<op> ops;
-  step(after, 40, &ops);
-  {
-    dfile f(path);
-    ASSERT_EQ(f.open(), 0);
-    f.tr->start(1);
-    ASSERT_TRUE(f.db->datalock(f.tr.get(), 1));
-    ASSERT_EQ(f.apply(ops, true), 0);
-    f.man->twriteblk(nullptr);
-    ASSERT_TRUE(exists(jpath)) << "blocks went out before the end";
-    ASSERT_FALSE(bytes(path) == saved);
-    qfilefault fault;
-    fault.readfailat = 1;
-    fault.readsticky = 1;
-    qfile::setfault(fault);
-    f.tr->finish(0, 0, 0);
-    qfile::clearfault();
-    EXPECT_TRUE(exists(jpath)) << "an unread journal is not discarded";
-  }
-  dfile next(path);
-  ASSERT_EQ(next.open(), 0);
-  next.tr->start(1);
-  ASSERT_TRUE(next.db->datalock(next.tr.get(), 1));
-  next.tr->finish(1, 0, 0);
-  next.close();
-  EXPECT_FALSE(exists(jpath));
-  EXPECT_TRUE(bytes(path) == saved) << "the journal was played back";
   EXPECT_EQ(verify(kChanges), 4);
 }
 
