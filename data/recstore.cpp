@@ -33,8 +33,6 @@ constexpr short kHeaderWord = 12;  // the block word
 constexpr short kFullFragLen = 5 + kFragFull;
 // The largest fragment: a last one with 493 data bytes.
 constexpr short kMaxFragLen = 1 + kFragLastMax;
-// The sequence number's bytes, first of a record's special fields.
-constexpr int32_t kSeqBytes = 4;
 
 inline fragtype normkind(fragtype k) { return k == kFragRecord ? kFragRecord : kFragValue; }
 
@@ -1824,9 +1822,8 @@ short tqslot::sievedout(tqtrans* tr, const sievedrun& run, const recordsieve& si
     const uchar* const r = taken.data + one.dataoff;
     const int32_t n = one.datalen;
     // The entry's record, by the number the row's read would check.
-    if (n <= kSeqBytes || r[0] < kSeqBytes) break;
     int32_t number = 0;
-    cfmxlongC(r + 1, number);
+    if (!crbtype::seqnumberin(r, n, number)) break;
     int32_t x = 0;
     if (number != xlongat(entry) || !crbitem::numberat(sizes, r, n, sieve.field, x) || !sieve.refused(x)) break;
   }
@@ -1838,9 +1835,7 @@ short tqslot::sievedout(tqtrans* tr, const sievedrun& run, const recordsieve& si
   // Where readrec would lock the record, hold the file still for the
   // read, or answer an error pending, it reads.
   const crbtype* const row = sieve.row;
-  if (!row || at.segment == 0 || !tr || tr->geterr() || (tr->prepared() && row->rowkind() == 0) ||
-      !filesteady(mDb))
-    return false;
+  if (!row || !tr || tr->geterr() || recstore::lockedread(tr, row, at) || !filesteady(mDb)) return false;
   // The block as nrdwr's read takes it (readfrag).
   mReadErr = 0;
   short low = 0, n = 0;

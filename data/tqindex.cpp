@@ -2061,10 +2061,10 @@ bool tqindex::handover(tqtrans* trans, crbtype* row, crbind* ib, uchar wait, rec
     // (A record of the next block has that block read as its read would.)
     const uchar* bytes = mSlot->inhandbytes(trans, row, rec, len, block, true);
     // The number as the row reads it (crbtype::getsfval), the record kept.
-    constexpr int32_t kSeqField = 4;
     int32_t seq = 0;
-    if (bytes && len > kSeqField && bytes[0] >= kSeqField) cfmxlongC(bytes + 1, seq);
-    if (!bytes || seq != xlongat(d + next) || seq == 0 || !crbtype::heldasread(bytes, len)) break;
+    if (!bytes || !crbtype::seqnumberin(bytes, len, seq) || seq != xlongat(d + next) || seq == 0 ||
+        !crbtype::heldasread(bytes, len))
+      break;
     if (block != held) {
       // A walk that moves on to another block seldom comes back to the one
       // before (see readentry).

@@ -515,15 +515,16 @@ class crbtype {
   // when the record holds none. The sequence number of a record set is read
   // in line: every key a record read makes ends with it.
   int32_t getsfval(short k) {
-    if (k == -1 && mRecordSet) {
-      const uchar* r = recbytes();
-      if (r && mRecLen > 4 && r[0] >= 4) {
-        int32_t v;
-        cfmxlongC(r + 1, v);
-        return v;
-      }
-    }
+    int32_t v = 0;
+    if (k == -1 && mRecordSet && seqnumberin(recbytes(), mRecLen, v)) return v;
     return readsfval(k);
+  }
+  // The sequence number a record of len bytes at r holds, as getsfval
+  // reads it: false when it holds none.
+  static bool seqnumberin(const uchar* r, int32_t len, int32_t& seq) {
+    if (!r || len <= 4 || r[0] < 4) return false;
+    cfmxlongC(r + 1, seq);
+    return true;
   }
   void putsfval(short k, int32_t x);
 

@@ -633,7 +633,8 @@ struct directcolumns {
 
 // Copies the records of a plain scan of the source as the scan hands
 // them over, each as directcolumns::copyin takes it; the first error is
-// kept, and nothing more taken.
+// kept, and nothing more taken. (The scan counts the records taken, errors
+// and all: the statement's count is 0 on any error.)
 struct copytaker final : recordtaker {
   copytaker(const directcolumns& d, sqltable& target, tqtrans* trans) : direct(d), t(target), tr(trans) {}
   bool take(const unsigned char* record, int32_t len) override {
@@ -641,14 +642,12 @@ struct copytaker final : recordtaker {
     int16_t e = 0;
     if (!direct.copyin(t, tr, record, len, e)) return false;
     err = e;
-    ++count;
     return true;
   }
   const directcolumns& direct;
   sqltable& t;
   tqtrans* tr;
   int16_t err = 0;
-  int32_t count = 0;  // the records taken, errors and all
 };
 
 // Stores one new record from values for the plan's fields (the values may
@@ -763,7 +762,6 @@ int16_t DoSQLInsert(statementInfo& info) {
       bool handing = false;
       std::vector<std::vector<fldval>> rows;
       for (int16_t r = err ? kSqlNoRow : st->query->fetch(0); !err && r != kSqlNoRow; r = st->query->fetch(2)) {
-        count += std::exchange(taker.count, 0);
         if (taker.err) {
           err = taker.err;
           break;
@@ -779,7 +777,7 @@ int16_t DoSQLInsert(statementInfo& info) {
         err = insertrow(q.tables()[0], tr.get(), plan, row, &direct);
         if (!err) ++count;
       }
-      count += std::exchange(taker.count, 0);
+      count += static_cast<int32_t>(taker.taken);
       if (!err) err = taker.err;
       if (handing) st->query->handrecords(nullptr);
       directhanded.fetch_add(static_cast<uint64_t>(taker.taken), std::memory_order_relaxed);
