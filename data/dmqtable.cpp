@@ -218,6 +218,19 @@ bool tqqtable::handrecords(recordtaker* taker) {
   return true;
 }
 
+bool tqqtable::sweeprecords(recordsweep* sweep) {
+  if (mItems.size() != 1) return false;
+  item& it = *mItems[0];
+  if (mSorted || mStates || !mP.distinct.empty() || !mP.calcs.empty() || !mP.links.empty() || !it.isfile ||
+      it.inner || it.seek >= 0 || it.conds.size() != 1 || !it.checks.empty() || it.hasconds || it.hascalcs ||
+      it.descending || !it.seqscan || it.scan != it.seqscan || it.taker)
+    return false;
+  recordsieve& sieve = mP.conds[static_cast<size_t>(it.conds[0])].sieve;
+  if (it.sieve != &sieve || !sieve.ranged) return false;
+  sieve.sweep = sweep;
+  return true;
+}
+
 int64_t tqqtable::reads(short file) const {
   for (const auto& it : mItems)
     if (it->isfile && it->source == file) return it->reads;

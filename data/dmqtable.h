@@ -162,6 +162,12 @@ class tqqtable final : public tqtable {
   // tqindex::stepseq); null takes the taker away. False, nothing changed,
   // for any other table.
   bool handrecords(recordtaker* taker);
+  // Has the walk of a table of one file, whose one condition is a ranged
+  // sieve's (nothing else joined, sought, searched, calculated, sorted or
+  // DISTINCT; the walk forward through the record-sequence index), delete
+  // the records the sieve keeps itself (see tqindex::passover), counted in
+  // sweep; null takes it away. False, nothing changed, for any other table.
+  bool sweeprecords(recordsweep* sweep);
 
  private:
   struct item;

@@ -9,6 +9,16 @@
 class crbtype;
 struct xrecblk;
 
+// The records a walk through the sequence index of a file deletes itself,
+// where the sieve keeps them: set only for a walk whose sieve is the whole
+// of what decides that a record goes, and which takes no record locks.
+// Each such record is deleted where it stands, in the leaf and record
+// block in hand (see tqindex::passover); any record it cannot delete there
+// is the walk's next row, as ever.
+struct recordsweep {
+  int64_t deleted = 0;  // the records the walk deleted so far
+};
+
 // The integers a comparison with a number keeps: those from lo to hi, or
 // (outside) those not from lo to hi.
 struct keptints {
@@ -32,6 +42,7 @@ struct recordsieve {
   std::function<bool(int32_t)> refuses;
   bool ranged = false;
   keptints kept;
+  recordsweep* sweep = nullptr;  // (ranged only: kept is the condition)
   explicit operator bool() const { return row && field > 0 && (ranged || refuses); }
   bool refused(int32_t x) const { return ranged ? !kept.keeps(x) : refuses(x); }
 };

@@ -1799,7 +1799,8 @@ int16_t tqslot::readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait)
   return err;
 }
 
-short tqslot::sievedout(tqtrans* tr, const sievedrun& run, const recordsieve& sieve) {
+short tqslot::sievedout(tqtrans* tr, const sievedrun& run, const recordsieve& sieve, bool& kept) {
+  kept = false;
   // The row's checks, made once: nothing the pass does changes the row.
   const int16_t* const sizes = sieve.row ? sieve.row->numberwalk(sieve.field) : nullptr;
   if (!sizes) return run.first;
@@ -1825,7 +1826,11 @@ short tqslot::sievedout(tqtrans* tr, const sievedrun& run, const recordsieve& si
     int32_t number = 0;
     if (!crbtype::seqnumberin(r, n, number)) break;
     int32_t x = 0;
-    if (number != xlongat(entry) || !crbitem::numberat(sizes, r, n, sieve.field, x) || !sieve.refused(x)) break;
+    if (number != xlongat(entry) || !crbitem::numberat(sizes, r, n, sieve.field, x)) break;
+    if (!sieve.refused(x)) {
+      kept = true;
+      break;
+    }
   }
   return off;
 }
@@ -1843,6 +1848,67 @@ short tqslot::sievedout(tqtrans* tr, const sievedrun& run, const recordsieve& si
   xrecblk* blk = nullptr;
   if (!nread(tr, at, low, n, data, blk, true)) return false;
   taken = sievedblock{at.segment, at.block, data, blk, n};
+  return true;
+}
+
+bool tqslot::sweepready(tqtrans* tr) {
+  // (Each deleet reads them, at no cost once the transaction has.)
+  return tr && !tr->geterr() && tr->started() && !isReadOnly() && !mDb->ismultiuser() && filesteady(mDb) &&
+         mDb->readhead(tr, 0, 0) && readslot(tr, 0, 0);
+}
+
+namespace {
+
+// Whether the n bytes at r of a record hold no item that stores its value
+// apart (a fragment's pointer, which deletefrags frees with the record)
+// nor a list's: its delete is its own fragment's alone. A record whose
+// items cannot be walked to its end marker is left to deleet too.
+bool storesnothingapart(const uchar* r, int32_t n) {
+  if (n < 2 || r[0] + 2 > n) return false;
+  const int16_t* const sizes = crbitem::stepsizes();
+  int32_t p = r[0] + 1;
+  while (p < n) {
+    const uchar b = r[p];
+    if (crbitem::isend(b)) return true;
+    if (crbitem::isrun(b)) {
+      p += 2;
+      continue;
+    }
+    const uchar c = crbitem::leadclass(b);
+    if (c == crbtype::kClassFragment || c == crbtype::kClassList) return false;
+    const int32_t size = crbitem::stepof(sizes, r, n, p);
+    if (size < 0) return false;
+    p += 1 + size;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool tqslot::sweptout(tqtrans* tr, const filptr& at) {
+  if (!tr || tr->geterr() || at.offset < 1 || mRowWrite != kRowNone || !mDeferred.empty()) return false;
+  // The block as the delete's walk of the chain reads it: through the
+  // cache (a look's copy is read in), the block in hand then.
+  mReadErr = 0;
+  short low = 0, n = 0;
+  uchar* data = nullptr;
+  xrecblk* blk = nullptr;
+  if (!nread(tr, at, low, n, data, blk, false)) {
+    mReadErr = 0;
+    return false;
+  }
+  fraginfo one;
+  if (!recstore::fragin(this, at, data, blk, n, kFragRecord, 1, one) || !one.last() ||
+      !storesnothingapart(data + one.dataoff, one.datalen))
+    return false;
+  // As deleet, then nrdwr and freefrags, delete a record of one fragment.
+  ++mEdits;
+  prefetchlinks(at);
+  short off = 0;
+  blk->fragadj(tr, this, at, at.offset, 0, off, 0);
+  mDataBytes = movedcount(mDataBytes, -int64_t{std::max<int32_t>(one.datalen, 0)});
+  mRecords = movedcount(mRecords, -1);
+  mChanged = 1;
   return true;
 }
 

@@ -2205,12 +2205,18 @@ bool tqindex::passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filpt
   // Only from the path's end: a step past it is a step of the path.
   const filptr end = mPath[mDepth - 1];
   if (end.segment != pos.segment || end.block != pos.block || end.offset != pos.offset) return false;
-  const sievedrun run{d, pos.offset, lastoff(countof(d)), mEntlen, mKeylen, ptrform(), kChildOffset};
+  sievedrun run{d, pos.offset, lastoff(countof(d)), mEntlen, mKeylen, ptrform(), kChildOffset};
   tqdmanager* const man = dbase()->manager();
   // The leaf stays in the cache while the records are looked at; the entry
-  // the pass stops at is the step's, read as any.
+  // the pass stops at is the step's, read as any. A sweep deletes each
+  // record kept that it can where it stands, and the pass goes on from
+  // the entry after it, which its drop moved into its place.
   man->holdblk(d);
-  const short stop = mSlot->sievedout(trans, run, sieve);
+  const bool sweeping = sieve.sweep && sweepsleaf(trans, sieve);
+  bool kept = false;
+  short stop = mSlot->sievedout(trans, run, sieve, kept);
+  while (kept && sweeping && sweptentry(trans, sieve, d, run, stop))
+    stop = mSlot->sievedout(trans, run, sieve, kept);
   man->relblk(d);
   if (stop == pos.offset) return false;
   // Refused to the leaf's edge or a child entry: the path stays at the last
@@ -2220,6 +2226,36 @@ bool tqindex::passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filpt
   mPath[mDepth - 1].offset = at;
   pos.offset = at;
   return edge;
+}
+
+bool tqindex::sweepsleaf(tqtrans* trans, const recordsieve& sieve) {
+  // A record deleted by its walk has no entry but this index's, dropped
+  // from the leaf at the path's end alone, as deleteind drops it where
+  // leafends finds the path there (the path from the root, the header in
+  // memory the file's).
+  if (!sieve.ranged || !sieve.row || sieve.row->getslot() != mSlot || mStandin || mDepth == 0 ||
+      mPath[0].segment != mRoot.segment || mPath[0].block != mRoot.block)
+    return false;
+  for (crbind* ib = sieve.row->indexes(); ib; ib = ib->next)
+    if (ib->index && ib->index != this && !ib->index->dropped()) return false;
+  return mSlot->sweepready(trans);
+}
+
+bool tqindex::sweptentry(tqtrans* trans, const recordsieve& sieve, uchar* d, sievedrun& run, short at) {
+  // Only an entry whose drop leaves the tree's shape as it is: not its
+  // leaf's last (whose key the level above holds), the leaf left with two
+  // or more (the root alone may keep fewer); and not one before a child
+  // entry, which would take its place as the entry the pass goes on from.
+  const short n = countof(d);
+  if (at < kEntryStart || at >= lastoff(n) || (mDepth > 1 && n - 1 < 2)) return false;
+  const filptr rec = entryptr(d, at);
+  if (ischild(rec) || ischild(entryptr(d, static_cast<short>(at + mEntlen))) || !mSlot->sweptout(trans, rec))
+    return false;
+  dropentry(d, at, n);
+  run.first = at;
+  run.last = static_cast<short>(run.last - mEntlen);
+  ++sieve.sweep->deleted;
+  return true;
 }
 
 bool tqindex::stepfromleaf(uchar forward, tqtrans* trans, uchar*& d, short n, filptr& pos) {

@@ -63,6 +63,7 @@ class tqtrans;
 struct crbind;
 struct recordsieve;
 struct recordtaker;
+struct sievedrun;
 
 using fpmode = short;
 
@@ -428,6 +429,15 @@ class tqindex {
   // to the leaf's edge or a child entry, pos and the path's end at the
   // last refused.
   bool passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filptr& pos);
+  // Whether passover's sweep (sieve.sweep) may delete records kept in the
+  // leaf at the path's end: a ranged sieve of this index's file, which has
+  // no other index, the path as deleteind's drop in the leaf alone takes it.
+  bool sweepsleaf(tqtrans* trans, const recordsieve& sieve);
+  // The sweep's delete of the record of the entry at in the leaf d (its
+  // run's), which the sieve kept: the record deleted as deleet deletes it,
+  // its entry dropped, the run's last entry one back. False, nothing
+  // changed, leaves the entry to the step.
+  bool sweptentry(tqtrans* trans, const recordsieve& sieve, uchar* d, sievedrun& run, short at);
   // Whether stepseq may step from the row's record (its checks before the
   // operation starts).
   bool seqstepready(tqtrans* trans, crbtype* row, crbind* ib);

@@ -317,12 +317,24 @@ class tqslot final : public crbslot {
   // each holding a value the sieve refuses: decided on their bytes where
   // their blocks lie, no row changed. The answer is the offset of the first
   // entry that is not (past the last when all are): it is left to readrec,
-  // which answers for it as ever.
-  short sievedout(tqtrans* tr, const sievedrun& run, const recordsieve& sieve);
+  // which answers for it as ever. kept tells whether that entry's record
+  // was judged one the sieve keeps (a value it does not refuse).
+  short sievedout(tqtrans* tr, const sievedrun& run, const recordsieve& sieve, bool& kept);
   // sievedout's read of the block of the record at at (one the pass has
   // not taken): false, taken emptied, where readrec would read the record
   // itself.
   bool sievedtake(tqtrans* tr, const filptr& at, const recordsieve& sieve, sievedblock& taken);
+  // Whether a walk may delete records of this slot itself (recordsweep),
+  // as deleet deletes them: the file this program's alone and not read
+  // only, the transaction started, the header and the slot record read for
+  // it (a failure to read them is left pending, for the walk's answer).
+  bool sweepready(tqtrans* tr);
+  // Deletes, as deleet deletes it, the record at at that a walk's sieve has
+  // just kept, where it lies whole in one fragment of its block and stores
+  // no value apart (its index entries are the walk's to drop): its block
+  // read through the cache and changed there, the slot's counts kept.
+  // False, nothing changed, leaves the record to deleet.
+  bool sweptout(tqtrans* tr, const filptr& at);
   // Stores the row as a new record with a sequence number (0: the next).
   int16_t simpleinsert(tqtrans* tr, crbtype* row, int32_t seq);
   // Rewrites the row's record in place (with index upkeep when asked).

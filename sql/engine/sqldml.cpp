@@ -13,6 +13,7 @@
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
+#include "data/dmqtable.h"
 #include "data/dmtable.h"
 #include "data/recordtaker.h"
 #include "data/tqchan.h"
@@ -145,7 +146,21 @@ bool deletelocks(const sqltable& t) {
   return false;
 }
 
+// The records DELETE walks have deleted themselves so far (sweepwalk), in
+// statements that succeeded.
+std::atomic<uint64_t> sweptrecordcount{0};
+
+// Has the walk of a DELETE's query delete the records it keeps itself,
+// where its one condition is a sieve's and no record lock is taken (see
+// tqqtable::sweeprecords); null takes it away. False for any other query.
+bool sweepwalk(SQLTransaction& q, recordsweep* sweep) {
+  auto* qt = dynamic_cast<tqqtable*>(q.table());
+  return qt && qt->sweeprecords(sweep);
+}
+
 }  // namespace
+
+uint64_t sweptrecords() { return sweptrecordcount.load(std::memory_order_relaxed); }
 
 int16_t DoSQLDelete(statementInfo& info) {
   info.rows = 0;
@@ -155,6 +170,7 @@ int16_t DoSQLDelete(statementInfo& info) {
   if (int16_t e = tr->start(1)) return e;
   int16_t err = 0;
   int32_t count = 0;
+  recordsweep sweep;
   {
     SQLTransaction q(bindsof(info), tr.get());
     err = q.BuildFromFormats(onetable(nptr(del, 0)));
@@ -170,6 +186,10 @@ int16_t DoSQLDelete(statementInfo& info) {
     // The blocks the deletes leave with more room move to their chains
     // together (see holdchains).
     const bool held = r == 0 && t.slot->holdchains(tr.get(), true);
+    // Where the condition is the walk's sieve alone, the walk deletes the
+    // records it keeps itself, each as deleet would; those it leaves are
+    // its rows, deleted here.
+    const bool swept = r == 0 && !locks && sweepwalk(q, &sweep);
     for (; r == 0; r = q.table()->fetch(2, 0, 0)) {
       err = lockread(t, tr.get(), locks);
       if (!err) err = t.slot->deleet(tr.get(), t.row.get(), 0);
@@ -177,11 +197,13 @@ int16_t DoSQLDelete(statementInfo& info) {
       if (err) break;
       ++count;
     }
+    if (swept) sweepwalk(q, nullptr);
     if (held) t.slot->holdchains(tr.get(), false);
     if (!err && r != kSqlNoRow) err = r;
   }
   err = endtrans(tr.get(), err);
-  info.rows = err ? 0 : count;
+  if (!err) sweptrecordcount.fetch_add(static_cast<uint64_t>(sweep.deleted), std::memory_order_relaxed);
+  info.rows = err ? 0 : count + static_cast<int32_t>(sweep.deleted);
   return err;
 }
 

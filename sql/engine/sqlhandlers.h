@@ -64,6 +64,9 @@ uint64_t handedrecords();
 int16_t DoSQLUpdate(statementInfo& info);
 int16_t DoSQLUpdatePosn(statementInfo& info);
 int16_t DoSQLDelete(statementInfo& info);
+// The records DELETE statements that succeeded have had their walks delete
+// where they stood, never made rows, so far.
+uint64_t sweptrecords();
 int16_t DoSQLCreateTable(statementInfo& info);
 int16_t DoSQLAlterTable(statementInfo& info);
 int16_t DoSQLCreateIndex(statementInfo& info);
