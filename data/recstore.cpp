@@ -1885,7 +1885,7 @@ bool storesnothingapart(const uchar* r, int32_t n) {
 
 }  // namespace
 
-bool tqslot::sweptout(tqtrans* tr, const filptr& at) {
+bool tqslot::sweptout(tqtrans* tr, const filptr& at, int32_t seq) {
   if (!tr || tr->geterr() || at.offset < 1 || mRowWrite != kRowNone || !mDeferred.empty()) return false;
   // The block as the delete's walk of the chain reads it: through the
   // cache (a look's copy is read in), the block in hand then.
@@ -1898,7 +1898,9 @@ bool tqslot::sweptout(tqtrans* tr, const filptr& at) {
     return false;
   }
   fraginfo one;
+  int32_t number = 0;
   if (!recstore::fragin(this, at, data, blk, n, kFragRecord, 1, one) || !one.last() ||
+      !crbtype::seqnumberin(data + one.dataoff, one.datalen, number) || number != seq ||
       !storesnothingapart(data + one.dataoff, one.datalen))
     return false;
   // As deleet, then nrdwr and freefrags, delete a record of one fragment.

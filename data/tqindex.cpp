@@ -2249,7 +2249,7 @@ bool tqindex::sweptentry(tqtrans* trans, const recordsieve& sieve, uchar* d, sie
   const short n = countof(d);
   if (at < kEntryStart || at >= lastoff(n) || (mDepth > 1 && n - 1 < 2)) return false;
   const filptr rec = entryptr(d, at);
-  if (ischild(rec) || ischild(entryptr(d, static_cast<short>(at + mEntlen))) || !mSlot->sweptout(trans, rec))
+  if (ischild(rec) || ischild(entryptr(d, static_cast<short>(at + mEntlen))) || !mSlot->sweptout(trans, rec, xlongat(d + at)))
     return false;
   dropentry(d, at, n);
   run.first = at;

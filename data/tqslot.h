@@ -329,12 +329,13 @@ class tqslot final : public crbslot {
   // only, the transaction started, the header and the slot record read for
   // it (a failure to read them is left pending, for the walk's answer).
   bool sweepready(tqtrans* tr);
-  // Deletes, as deleet deletes it, the record at at that a walk's sieve has
-  // just kept, where it lies whole in one fragment of its block and stores
-  // no value apart (its index entries are the walk's to drop): its block
-  // read through the cache and changed there, the slot's counts kept.
-  // False, nothing changed, leaves the record to deleet.
-  bool sweptout(tqtrans* tr, const filptr& at);
+  // Deletes, as deleet deletes it, the record at at (of sequence number
+  // seq) that a walk's sieve has just kept, where it lies whole in one
+  // fragment of its block and stores no value apart (its index entries are
+  // the walk's to drop): its block read through the cache and changed
+  // there, the slot's counts kept. False, nothing changed, leaves the
+  // record to deleet.
+  bool sweptout(tqtrans* tr, const filptr& at, int32_t seq);
   // Stores the row as a new record with a sequence number (0: the next).
   int16_t simpleinsert(tqtrans* tr, crbtype* row, int32_t seq);
   // Rewrites the row's record in place (with index upkeep when asked).
