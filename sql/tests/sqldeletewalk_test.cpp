@@ -89,8 +89,9 @@ TEST_F(DeleteWalk, AWalkDeletingTheRecordsItKeepsTakesTheRowsTheRowByRowDeleteTa
       {"grp > 100000", "", false},
       {"grp < 100 AND id > 1000", "", false},
       {"grp < 100", "CREATE INDEX $T_id ON $T (id)", false},
-      // A DELETE of a table emptied once and filled again.
+      // Tables thinned first: half of the records, and all but a leaf's.
       {"grp < 500", "DELETE FROM $T WHERE id > 1500", true},
+      {"grp < 500", "DELETE FROM $T WHERE id > 40", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.where) + " / " + c.before);
