@@ -79,6 +79,7 @@ TEST_F(DeleteWalk, AWalkDeletingTheRecordsItKeepsTakesTheRowsTheRowByRowDeleteTa
     const char* where;
     const char* before;  // run on both copies first
     bool swept;
+    const char* rows = "";  // the rows of t copied: all, or those of a condition
   } cases[] = {
       {"grp < 100", "", true},
       {"100 > grp", "", true},
@@ -89,15 +90,15 @@ TEST_F(DeleteWalk, AWalkDeletingTheRecordsItKeepsTakesTheRowsTheRowByRowDeleteTa
       {"grp > 100000", "", false},
       {"grp < 100 AND id > 1000", "", false},
       {"grp < 100", "CREATE INDEX $T_id ON $T (id)", false},
-      // Tables thinned first: half of the records, and all but a leaf's.
+      // A table thinned first, and one whose index is its root alone.
       {"grp < 500", "DELETE FROM $T WHERE id > 1500", true},
-      {"grp < 500", "DELETE FROM $T WHERE id > 40", true},
+      {"grp < 500", "", true, " WHERE id <= 40"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.where) + " / " + c.before);
+    SCOPED_TRACE(std::string(c.where) + " / " + c.before + c.rows);
     for (const std::string copy : {"a1", "b1"}) {
       ok("CREATE TABLE " + copy + kShape);
-      ok("INSERT INTO " + copy + " SELECT * FROM t");
+      ok("INSERT INTO " + copy + " SELECT * FROM t" + c.rows);
       std::string before = c.before;
       for (size_t at = before.find("$T"); at != std::string::npos; at = before.find("$T"))
         before.replace(at, 2, copy);
