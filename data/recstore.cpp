@@ -300,25 +300,27 @@ struct recstore {
   static void freefrags(tqtrans* tr, tqslot* s, const std::vector<fraginfo>& frags, size_t from) {
     const bool walked = frags.size() == 1 && frags[0].last() && frags[0].block;
     for (size_t i = from; i < frags.size(); i++) {
-      short low, n;
-      uchar* data;
-      xrecblk* blk;
-      if (walked) {
-        data = frags[i].block;
-        blk = reinterpret_cast<xrecblk*>(data);
-        n = blk->slots();
-      } else if (!s->nread(tr, frags[i].at, low, n, data, blk)) {
-        continue;
+      uchar* data = frags[i].block;
+      if (!walked) {
+        short low, n;
+        xrecblk* blk;
+        if (!s->nread(tr, frags[i].at, low, n, data, blk)) continue;
       }
-      if (frags[i].at.offset > n) continue;
-      const int32_t len = blk->fgl(frags[i].at.offset);
-      if (len <= 0) continue;
-      const int32_t datalen = (data[blk->entry(frags[i].at.offset)] & kFragLastBit) ? len - 1 : len - 5;
-      short off;
-      blk->fragadj(tr, s, frags[i].at, frags[i].at.offset, 0, off, 0);
-      s->mDataBytes = movedcount(s->mDataBytes, -int64_t{std::max<int32_t>(datalen, 0)});
-      s->mChanged = 1;
+      freefrag(tr, s, frags[i].at, data);
     }
+  }
+  // Frees the fragment at of the block data, checked by the read that has
+  // just read it.
+  static void freefrag(tqtrans* tr, tqslot* s, const filptr& at, uchar* data) {
+    auto* blk = reinterpret_cast<xrecblk*>(data);
+    if (at.offset > blk->slots()) return;
+    const int32_t len = blk->fgl(at.offset);
+    if (len <= 0) return;
+    const int32_t datalen = (data[blk->entry(at.offset)] & kFragLastBit) ? len - 1 : len - 5;
+    short off;
+    blk->fragadj(tr, s, at, at.offset, 0, off, 0);
+    s->mDataBytes = movedcount(s->mDataBytes, -int64_t{std::max<int32_t>(datalen, 0)});
+    s->mChanged = 1;
   }
 
   // Rewrites fragment f in place with a new header, next pointer and data
@@ -1338,6 +1340,29 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
     return 0;
   }
 
+  // A delete takes its first fragment once: a last one is the whole chain
+  // (most records), freed in the block it was read from without a list of
+  // fragments; the walk goes on from any other.
+  if (mode == kFpDelete) {
+    fraginfo one;
+    uchar* data;
+    if (!recstore::readfrag(tr, this, at, kind, first, one, data))
+      return mReadErr ? recstore::broken(tr, this, false) : kRecBroken;
+    if (one.last()) {
+      recstore::freefrag(tr, this, one.at, data);
+      return 0;
+    }
+    lentfrags lent;
+    std::vector<fraginfo>& frags = lent.v;
+    frags.clear();
+    one.block = data;
+    frags.push_back(one);
+    const bool whole = recstore::walkon(tr, this, one.next, kind, 0, frags);
+    if (!whole && mReadErr) return recstore::broken(tr, this, false);
+    recstore::freefrags(tr, this, frags, 0);
+    return whole ? 0 : kRecBroken;
+  }
+
   // A read's fragment goes into the row, or into the handle done bytes on;
   // the handle first takes the whole chain's length.
   auto deliver = [&](const fraginfo& f, const uchar* data, int32_t done) -> int16_t {
@@ -1391,10 +1416,6 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
   // would have been.
   if (!whole && mReadErr) return recstore::broken(tr, this, false);
 
-  if (mode == kFpDelete) {
-    recstore::freefrags(tr, this, frags, 0);
-    return whole ? 0 : kRecBroken;
-  }
   // A read of a chain that is not whole: a record whose first fragment is
   // not there is no record (23: the pointer that led here answers for it);
   // any other break is looked at again with the file held still, and is
