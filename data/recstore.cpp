@@ -675,14 +675,27 @@ void tqslot::settlechains(tqtrans* tr, const filptr* handat, uchar* hand) {
   }
   // Into the chains of their classes at the head, the latest move first:
   // each chain's blocks in the order of their moves, the earliest linked to
-  // the chain's head before.
+  // the chain's head before. The moves are counted into place by class, in
+  // the order they are held (that of their moves, but for a block moved
+  // again), and then put in the order of their moves within a class.
   size_t order[kHeldMovesMax];
-  for (size_t i = 0; i < n; i++) order[i] = i;
-  std::sort(order, order + n, [&](size_t a, size_t b) {
-    const heldmove& x = mHeldMoves[a];
-    const heldmove& y = mHeldMoves[b];
-    return x.to != y.to ? x.to < y.to : x.order < y.order;
-  });
+  {
+    size_t start[kChainCount + 1] = {};
+    for (size_t i = 0; i < n; i++) {
+      assert(mHeldMoves[i].to >= 0 && mHeldMoves[i].to < kChainCount);
+      start[mHeldMoves[i].to + 1]++;
+    }
+    for (size_t c = 1; c <= kChainCount; c++) start[c] += start[c - 1];
+    for (size_t i = 0; i < n; i++) order[start[mHeldMoves[i].to]++] = i;
+  }
+  for (size_t k = 1; k < n; k++) {
+    const size_t x = order[k];
+    const heldmove& m = mHeldMoves[x];
+    size_t j = k;
+    for (; j > 0 && mHeldMoves[order[j - 1]].to == m.to && mHeldMoves[order[j - 1]].order > m.order; j--)
+      order[j] = order[j - 1];
+    order[j] = x;
+  }
   for (size_t g = 0; g < n;) {
     const short c = mHeldMoves[order[g]].to;
     size_t end = g;

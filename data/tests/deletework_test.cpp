@@ -130,10 +130,18 @@ TEST_F(DeleteWork, HeldDeletesLeaveTheFileAsDeletesMovedOneByOne) {
   };
   std::vector<int32_t> backwards = numbers(0, kPeople, 2, nullptr);
   std::reverse(backwards.begin(), backwards.end());
+  // Deletes taken in turn from two halves of the file: a block moves again
+  // after others have moved.
+  std::vector<int32_t> inturn;
+  for (int32_t n = 0; n < kPeople / 2; n += 2) {
+    inturn.push_back(n);
+    inturn.push_back(kPeople - 1 - n);
+  }
   const shape shapes[] = {
       {"one in every block", numbers(0, kPeople, 10, nullptr)},
       {"whole blocks", numbers(100, 400, 1, nullptr)},
       {"every second, backwards", backwards},
+      {"in turn from both halves", inturn},
       {"the people with a note stored apart", numbers(0, kPeople, 1, [](int32_t n) { return n % 7 == 0; })},
       {"every record", numbers(0, kPeople, 1, nullptr)},
   };
