@@ -696,6 +696,18 @@ void tqslot::settlechains(tqtrans* tr, const filptr* handat, uchar* hand) {
       order[j] = order[j - 1];
     order[j] = x;
   }
+  // A block's link is written only when it changes: inside a run of blocks
+  // that moves together its links stay as they were, and so does the block.
+  const uchar form = wideptrs();
+  const auto relink = [form](const filptr& p, uchar* at) {
+    uchar bytes[4] = {};
+    uchar* w = bytes;
+    if (p.segment) cfmfptrC(form, p, w);
+    if (std::memcmp(bytes, at, sizeof bytes) == 0) return false;
+    std::memcpy(at, bytes, sizeof bytes);
+    return true;
+  };
+  tqdmanager* const man = recstore::man(this);
   for (size_t g = 0; g < n;) {
     const short c = mHeldMoves[order[g]].to;
     size_t end = g;
@@ -717,9 +729,8 @@ void tqslot::settlechains(tqtrans* tr, const filptr* handat, uchar* hand) {
       data = e->data;
       const filptr next = k == g ? below : mHeldMoves[order[k - 1]].at;
       const filptr prev = k + 1 < end ? mHeldMoves[order[k + 1]].at : filptr{};
-      recstore::putptr(this, next, data + kHeaderNext);
-      recstore::putptr(this, prev, data + kHeaderPrev);
-      recstore::dirty(this, data);
+      const bool changed = relink(next, data + kHeaderNext);
+      if (relink(prev, data + kHeaderPrev) || changed) man->writeentry(e);
     }
     mChains[c] = mHeldMoves[order[end - 1]].at;
     mChanged = 1;
