@@ -1373,7 +1373,7 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
     if (!recstore::readfrag(tr, this, at, kind, first, one, data))
       return mReadErr ? recstore::broken(tr, this, false) : kRecBroken;
     if (one.last()) {
-      recstore::freefrag(tr, this, one.at, data);
+      recstore::freefrag(tr, this, at, data);
       return 0;
     }
     lentfrags lent;
