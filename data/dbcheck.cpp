@@ -861,16 +861,29 @@ int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar 
   uchar* data = nullptr;
   idx->fstlstind(1, tr, pos, data);
   int32_t findings = 0;
-  // A walk that comes back to a block it left, or within its block to an
-  // entry at or before the last (a block that leads to itself), is going
-  // round a damaged link of the index: the index is damaged, and no key is
-  // met (and logged) twice.
-  walkseen leaves;
+  // A walk that comes back within its block to an entry at or before the
+  // last (a block that leads to itself), or to a block it left at an entry
+  // at or before the last it met there, is going round a damaged link of the
+  // index: the index is damaged, and no key is met (and logged) twice. (A
+  // block above the leaves may hold record entries among its child entries,
+  // a leaf left with one entry having handed it up: the walk comes back to
+  // it after each child, at its next entry.)
+  std::unordered_map<int64_t, short> leftat;
+  const auto blockkey = [](const filptr& p) {
+    return static_cast<int64_t>(p.segment) << 32 | static_cast<uint32_t>(p.block);
+  };
   filptr last;
   bool round = false;
   for (int32_t steps = 0; pos.segment && data && steps < kMaxWalk; ++steps) {
-    if (last.segment && sameblock(pos, last) ? pos.offset <= last.offset
-                                             : leaves.again(filptr{pos.segment, 0, pos.block})) {
+    bool back;
+    if (last.segment && sameblock(pos, last)) {
+      back = pos.offset <= last.offset;
+    } else {
+      if (last.segment) leftat[blockkey(last)] = last.offset;
+      const auto seen = leftat.find(blockkey(pos));
+      back = seen != leftat.end() && pos.offset <= seen->second;
+    }
+    if (back) {
       round = true;
       break;
     }

@@ -300,25 +300,27 @@ struct recstore {
   static void freefrags(tqtrans* tr, tqslot* s, const std::vector<fraginfo>& frags, size_t from) {
     const bool walked = frags.size() == 1 && frags[0].last() && frags[0].block;
     for (size_t i = from; i < frags.size(); i++) {
-      short low, n;
-      uchar* data;
-      xrecblk* blk;
-      if (walked) {
-        data = frags[i].block;
-        blk = reinterpret_cast<xrecblk*>(data);
-        n = blk->slots();
-      } else if (!s->nread(tr, frags[i].at, low, n, data, blk)) {
-        continue;
+      uchar* data = frags[i].block;
+      if (!walked) {
+        short low, n;
+        xrecblk* blk;
+        if (!s->nread(tr, frags[i].at, low, n, data, blk)) continue;
       }
-      if (frags[i].at.offset > n) continue;
-      const int32_t len = blk->fgl(frags[i].at.offset);
-      if (len <= 0) continue;
-      const int32_t datalen = (data[blk->entry(frags[i].at.offset)] & kFragLastBit) ? len - 1 : len - 5;
-      short off;
-      blk->fragadj(tr, s, frags[i].at, frags[i].at.offset, 0, off, 0);
-      s->mDataBytes = movedcount(s->mDataBytes, -int64_t{std::max<int32_t>(datalen, 0)});
-      s->mChanged = 1;
+      freefrag(tr, s, frags[i].at, data);
     }
+  }
+  // Frees the fragment at of the block data, checked by the read that has
+  // just read it.
+  static void freefrag(tqtrans* tr, tqslot* s, const filptr& at, uchar* data) {
+    auto* blk = reinterpret_cast<xrecblk*>(data);
+    if (at.offset > blk->slots()) return;
+    const int32_t len = blk->fgl(at.offset);
+    if (len <= 0) return;
+    const int32_t datalen = (data[blk->entry(at.offset)] & kFragLastBit) ? len - 1 : len - 5;
+    short off;
+    blk->fragadj(tr, s, at, at.offset, 0, off, 0);
+    s->mDataBytes = movedcount(s->mDataBytes, -int64_t{std::max<int32_t>(datalen, 0)});
+    s->mChanged = 1;
   }
 
   // Rewrites fragment f in place with a new header, next pointer and data
@@ -673,14 +675,39 @@ void tqslot::settlechains(tqtrans* tr, const filptr* handat, uchar* hand) {
   }
   // Into the chains of their classes at the head, the latest move first:
   // each chain's blocks in the order of their moves, the earliest linked to
-  // the chain's head before.
+  // the chain's head before. The moves are counted into place by class, in
+  // the order they are held (that of their moves, but for a block moved
+  // again), and then put in the order of their moves within a class.
   size_t order[kHeldMovesMax];
-  for (size_t i = 0; i < n; i++) order[i] = i;
-  std::sort(order, order + n, [&](size_t a, size_t b) {
-    const heldmove& x = mHeldMoves[a];
-    const heldmove& y = mHeldMoves[b];
-    return x.to != y.to ? x.to < y.to : x.order < y.order;
-  });
+  {
+    size_t start[kChainCount + 1] = {};
+    for (size_t i = 0; i < n; i++) {
+      assert(mHeldMoves[i].to >= 0 && mHeldMoves[i].to < kChainCount);
+      start[mHeldMoves[i].to + 1]++;
+    }
+    for (size_t c = 1; c <= kChainCount; c++) start[c] += start[c - 1];
+    for (size_t i = 0; i < n; i++) order[start[mHeldMoves[i].to]++] = i;
+  }
+  for (size_t k = 1; k < n; k++) {
+    const size_t x = order[k];
+    const heldmove& m = mHeldMoves[x];
+    size_t j = k;
+    for (; j > 0 && mHeldMoves[order[j - 1]].to == m.to && mHeldMoves[order[j - 1]].order > m.order; j--)
+      order[j] = order[j - 1];
+    order[j] = x;
+  }
+  // A block's link is written only when it changes: inside a run of blocks
+  // that moves together its links stay as they were, and so does the block.
+  const uchar form = wideptrs();
+  const auto relink = [form](const filptr& p, uchar* at) {
+    uchar bytes[4] = {};
+    uchar* w = bytes;
+    if (p.segment) cfmfptrC(form, p, w);
+    if (std::memcmp(bytes, at, sizeof bytes) == 0) return false;
+    std::memcpy(at, bytes, sizeof bytes);
+    return true;
+  };
+  tqdmanager* const man = recstore::man(this);
   for (size_t g = 0; g < n;) {
     const short c = mHeldMoves[order[g]].to;
     size_t end = g;
@@ -702,9 +729,8 @@ void tqslot::settlechains(tqtrans* tr, const filptr* handat, uchar* hand) {
       data = e->data;
       const filptr next = k == g ? below : mHeldMoves[order[k - 1]].at;
       const filptr prev = k + 1 < end ? mHeldMoves[order[k + 1]].at : filptr{};
-      recstore::putptr(this, next, data + kHeaderNext);
-      recstore::putptr(this, prev, data + kHeaderPrev);
-      recstore::dirty(this, data);
+      const bool changed = relink(next, data + kHeaderNext);
+      if (relink(prev, data + kHeaderPrev) || changed) man->writeentry(e);
     }
     mChains[c] = mHeldMoves[order[end - 1]].at;
     mChanged = 1;
@@ -1338,6 +1364,29 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
     return 0;
   }
 
+  // A delete takes its first fragment once: a last one is the whole chain
+  // (most records), freed in the block it was read from without a list of
+  // fragments; the walk goes on from any other.
+  if (mode == kFpDelete) {
+    fraginfo one;
+    uchar* data;
+    if (!recstore::readfrag(tr, this, at, kind, first, one, data))
+      return mReadErr ? recstore::broken(tr, this, false) : kRecBroken;
+    if (one.last()) {
+      recstore::freefrag(tr, this, at, data);
+      return 0;
+    }
+    lentfrags lent;
+    std::vector<fraginfo>& frags = lent.v;
+    frags.clear();
+    one.block = data;
+    frags.push_back(one);
+    const bool whole = recstore::walkon(tr, this, one.next, kind, 0, frags);
+    if (!whole && mReadErr) return recstore::broken(tr, this, false);
+    recstore::freefrags(tr, this, frags, 0);
+    return whole ? 0 : kRecBroken;
+  }
+
   // A read's fragment goes into the row, or into the handle done bytes on;
   // the handle first takes the whole chain's length.
   auto deliver = [&](const fraginfo& f, const uchar* data, int32_t done) -> int16_t {
@@ -1391,10 +1440,6 @@ int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragty
   // would have been.
   if (!whole && mReadErr) return recstore::broken(tr, this, false);
 
-  if (mode == kFpDelete) {
-    recstore::freefrags(tr, this, frags, 0);
-    return whole ? 0 : kRecBroken;
-  }
   // A read of a chain that is not whole: a record whose first fragment is
   // not there is no record (23: the pointer that led here answers for it);
   // any other break is looked at again with the file held still, and is

@@ -1442,10 +1442,15 @@ void tqindex::dropentry(uchar* d, short off, short n) {
 void tqindex::leavegap(short levels, short gap, const uchar* key) {
   clearpath();
   mDepth = levels;
-  mPath[levels - 1].offset = gap;
+  // The leaf's place is made whole before it is stored, once for the path
+  // and once for the gap (read back after its offset alone was stored, it
+  // would wait for that store).
+  filptr leaf = mPath[levels - 1];
+  leaf.offset = gap;
+  mPath[levels - 1] = leaf;
   mGap.set = true;
   mGap.depth = levels;
-  mGap.leaf = mPath[levels - 1];
+  mGap.leaf = leaf;
   std::memcpy(mGap.key, key, static_cast<size_t>(mKeylen));
 }
 
