@@ -452,6 +452,17 @@ uint64_t tqdmanager::blocksumseeded(const uchar* data, uint64_t seed, bool vecto
   return blocksumwith(data, sumkeys(seed), vectors);
 }
 
+namespace {
+// The block's first 16 bytes folded into one word (see blkmark::lead).
+uint32_t leadof(const uchar* data) {
+  uint64_t a, b;
+  std::memcpy(&a, data, 8);
+  std::memcpy(&b, data + 8, 8);
+  const uint64_t x = a ^ (b * 0x9E3779B97F4A7C15ull);
+  return static_cast<uint32_t>(x ^ (x >> 32));
+}
+}  // namespace
+
 int32_t tqdmanager::markplace(const qfile* file, int32_t block) {
   const auto f = static_cast<uint32_t>(reinterpret_cast<std::uintptr_t>(file) >> 4);
   return static_cast<int32_t>((static_cast<uint32_t>(block) + f * 0x9E3779B1u) & (kMarkPlaces - 1));
@@ -472,11 +483,11 @@ void tqdmanager::keepmark(const blktype* e) {
   // still have the sum they came with; the mark kept with it is true of
   // the bytes of that sum whatever became of the entry.
   if (e->summark > 0 && e->sumepoch == sMarkEpoch) {
-    m = blkmark{e->file, e->sum, e->blockno, e->summark, sMarkEpoch};
+    m = blkmark{e->file, e->sum, e->blockno, e->summark, sMarkEpoch, leadof(e->data)};
     return;
   }
   if (e->checked <= 0) return;
-  m = blkmark{e->file, blocksum(e->data), e->blockno, e->checked, sMarkEpoch};
+  m = blkmark{e->file, blocksum(e->data), e->blockno, e->checked, sMarkEpoch, leadof(e->data)};
 }
 
 void tqdmanager::prefetchmark(const qfile* file, int32_t block) const {
@@ -489,8 +500,11 @@ void tqdmanager::recallmark(blktype* e) {
   const blkmark& m = *kept;
   // The mark belongs to the bytes, wherever they came from: the same bytes
   // are as sound as they were found (a block written since, by this
-  // process or another, has other bytes and is checked again).
-  if (blocksum(e->data) != m.sum) return;
+  // process or another, has other bytes and is checked again). Most marks
+  // met belong to bytes the block no longer has (it was freed and handed
+  // out again, or changed and written since): their first bytes tell most
+  // of them apart without the sum.
+  if (leadof(e->data) != m.lead || blocksum(e->data) != m.sum) return;
   e->checked = m.mark;
   e->sum = m.sum;
   e->summark = m.mark;

@@ -126,7 +126,11 @@ struct blkmark {
   int32_t block = 0;
   int32_t mark = 0;
   uint32_t epoch = 0;  // tqdmanager::markepoch() when it was kept
+  // The block's first 16 bytes folded into one word: a block read back
+  // whose bytes differ there is told apart without summing them all.
+  uint32_t lead = 0;
 };
+static_assert(sizeof(blkmark) == 32, "the lead takes the room the alignment left");
 // The marks kept, one place for each block number of a file (a newer mark
 // takes the place of an older one): 16,384 of 32 bytes, 512 kB.
 inline constexpr int32_t kMarkPlaces = 16384;

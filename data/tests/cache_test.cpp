@@ -545,6 +545,7 @@ TEST_F(BlockCache, ABlockReadBackCarriesItsMarkOnlyWithTheSameBytes) {
   } cases[] = {
       {"the same bytes", true, [] {}},
       {"a byte of the file changed", false, [&] { poke("marks.df1", 4 * 512 + 300, {0x5A}); }},
+      {"a byte of its first sixteen changed", false, [&] { poke("marks.df1", 4 * 512 + 13, {0x5A}); }},
       {"two words of the block exchanged", false,
        [&] {
          std::vector<uchar> b = block("marks.df1", 4);
