@@ -127,6 +127,10 @@ TEST_F(SweepReview, EveryShapeOfConditionDeletesTheRowsTheRowByRowDeleteDeletes)
       // Thinned first: leaves of few entries.
       {{"grp <> 7", "(grp + 0) <> 7"}, "DELETE FROM $T WHERE (id + 0) > 100 AND (id + 0) < 1900"},
       {{"grp < 500", "(grp + 0) < 500"}, "DELETE FROM $T WHERE (grp + 0) >= 500"},
+      // Thinned to about a record a leaf: leaves dissolved into the level
+      // above, whose blocks hold records between their child entries.
+      {{"grp < 10", "(grp + 0) < 10"}, "DELETE FROM $T WHERE (grp + 0) >= 15 OR grp IS NULL"},
+      {{"grp > 3", "(grp + 0) > 3"}, "DELETE FROM $T WHERE (grp + 0) >= 15 OR grp IS NULL"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.p.where) + " / " + c.before);
@@ -294,6 +298,7 @@ TEST_F(SweepReview, EveryShapeOfTableEndsAsTheRowByRowDeleteWritesIt) {
        {"big < 0", "(big + 0) < 0"}},
       {"an index dropped", 1200, {"CREATE INDEX tn ON t (id)", "DROP INDEX tn"}, {"tiny < 100", "(tiny + 0) < 100"}},
       {"thinned", 1200, {"DELETE FROM t WHERE (id + 0) > 100 AND (id + 0) < 1100"}, {"grp <> 7", "(grp + 0) <> 7"}},
+      {"leaves dissolved", 3000, {"DELETE FROM t WHERE (grp + 0) >= 15 OR grp IS NULL"}, {"grp > 3", "(grp + 0) > 3"}},
   };
   const std::string other = path + ".rowbyrow";
   for (const auto& c : cases) {
