@@ -299,6 +299,8 @@ TEST_F(SweepReview, EveryShapeOfTableEndsAsTheRowByRowDeleteWritesIt) {
       {"an index dropped", 1200, {"CREATE INDEX tn ON t (id)", "DROP INDEX tn"}, {"tiny < 100", "(tiny + 0) < 100"}},
       {"thinned", 1200, {"DELETE FROM t WHERE (id + 0) > 100 AND (id + 0) < 1100"}, {"grp <> 7", "(grp + 0) <> 7"}},
       {"leaves dissolved", 3000, {"DELETE FROM t WHERE (grp + 0) >= 15 OR grp IS NULL"}, {"grp > 3", "(grp + 0) > 3"}},
+      {"leaves of two or three", 3000, {"DELETE FROM t WHERE (grp + 0) >= 40 OR grp IS NULL"}, {"grp > 5", "(grp + 0) > 5"}},
+      {"leaves of four or five", 3000, {"DELETE FROM t WHERE (grp + 0) >= 70 OR grp IS NULL"}, {"grp > 5", "(grp + 0) > 5"}},
   };
   const std::string other = path + ".rowbyrow";
   for (const auto& c : cases) {
