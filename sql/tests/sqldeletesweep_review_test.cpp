@@ -123,6 +123,9 @@ TEST_F(SweepReview, EveryShapeOfConditionDeletesTheRowsTheRowByRowDeleteDeletes)
       // Another index: of the condition's column, made after the rows;
       // one made and dropped again.
       {{"grp < 100", "(grp + 0) < 100"}, "CREATE INDEX $Tg ON $T (grp)"},
+      {{"grp < 100", "(grp + 0) < 100"}, "CREATE INDEX $Ti ON $T (id)"},
+      {{"big < 0", "(big + 0) < 0"}, "CREATE INDEX $Tn ON $T (name)"},
+      {{"tiny < 50", "(tiny + 0) < 50"}, "CREATE INDEX $Ti ON $T (id);CREATE INDEX $Tn ON $T (name);DROP INDEX $Ti"},
       {{"grp < 100", "(grp + 0) < 100"}, "CREATE INDEX $Ti ON $T (id);DROP INDEX $Ti"},
       // Thinned first: leaves of few entries.
       {{"grp <> 7", "(grp + 0) <> 7"}, "DELETE FROM $T WHERE (id + 0) > 100 AND (id + 0) < 1900"},
@@ -291,6 +294,7 @@ TEST_F(SweepReview, EveryShapeOfTableEndsAsTheRowByRowDeleteWritesIt) {
     int rows;
     std::vector<const char*> before;  // on table t, before the file is copied
     deletepair p;
+    bool swept = true;  // whether the walk deletes records itself
   } cases[] = {
       {"every record", 1200, {}, {"id > 0", "(id + 0) > 0"}},
       {"a root alone", 40, {}, {"grp < 500", "(grp + 0) < 500"}},
@@ -300,6 +304,9 @@ TEST_F(SweepReview, EveryShapeOfTableEndsAsTheRowByRowDeleteWritesIt) {
       {"thinned", 1200, {"DELETE FROM t WHERE (id + 0) > 100 AND (id + 0) < 1100"}, {"grp <> 7", "(grp + 0) <> 7"}},
       {"leaves dissolved", 3000, {"DELETE FROM t WHERE (grp + 0) >= 15 OR grp IS NULL"}, {"grp > 3", "(grp + 0) > 3"}},
       {"leaves of two or three", 3000, {"DELETE FROM t WHERE (grp + 0) >= 40 OR grp IS NULL"}, {"grp > 5", "(grp + 0) > 5"}},
+      {"another index", 1200, {"CREATE INDEX tx ON t (id)"}, {"grp < 100", "(grp + 0) < 100"}, false},
+      {"another index made and dropped", 1200, {"CREATE INDEX tx ON t (id)", "DROP INDEX tx"},
+       {"grp < 100", "(grp + 0) < 100"}},
       {"leaves of four or five", 3000, {"DELETE FROM t WHERE (grp + 0) >= 70 OR grp IS NULL"}, {"grp > 5", "(grp + 0) > 5"}},
   };
   const std::string other = path + ".rowbyrow";
@@ -312,7 +319,7 @@ TEST_F(SweepReview, EveryShapeOfTableEndsAsTheRowByRowDeleteWritesIt) {
     ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
     const uint64_t swept = sqlexec::sweptrecords();
     const int32_t gone = ok(std::string("DELETE FROM t WHERE ") + c.p.where).rows;
-    EXPECT_GT(sqlexec::sweptrecords(), swept);
+    EXPECT_EQ(sqlexec::sweptrecords() > swept, c.swept);
     EXPECT_EQ(check(), 0);
     relogon(other);
     EXPECT_EQ(ok(std::string("DELETE FROM t WHERE ") + c.p.plain).rows, gone);
