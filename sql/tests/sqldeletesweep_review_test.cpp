@@ -114,12 +114,14 @@ TEST_F(SweepReview, EveryShapeOfConditionDeletesTheRowsTheRowByRowDeleteDeletes)
       {{"flag = 1", "(flag + 0) = 1"}, ""},
       {{"small < 10", "(small + 0) < 10"}, ""},
       {{"id < grp", "(id + 0) < grp"}, ""},
+      {{"grp IN (1, 2, 3)", "(grp + 0) IN (1, 2, 3)"}, ""},
       {{"id > 0", "(id + 0) > 0"}, ""},
       {{"id <= 1999", "(id + 0) <= 1999"}, ""},
       // Records from before a field was added, some rewritten since.
       {{"grp < 100", "(grp + 0) < 100"}, "ALTER TABLE $T ADD extra INTEGER"},
       {{"extra < 5", "(extra + 0) < 5"}, "ALTER TABLE $T ADD extra INTEGER;UPDATE $T SET extra = id - 990 WHERE id > 980"},
       {{"grp < 100", "(grp + 0) < 100"}, "ALTER TABLE $T ADD extra INTEGER;UPDATE $T SET extra = 1 WHERE id < 700"},
+      {{"extra < 100", "(extra + 0) < 100"}, "ALTER TABLE $T ADD extra SEQUENCE"},
       // Another index: of the condition's column, made after the rows;
       // one made and dropped again.
       {{"grp < 100", "(grp + 0) < 100"}, "CREATE INDEX $Tg ON $T (grp)"},
