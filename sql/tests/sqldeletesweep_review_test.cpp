@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/dbcheck.h"
+#include "data/dmanager.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
 #include "sql/engine/sqlhandlers.h"
@@ -390,6 +391,92 @@ TEST_F(SweepReview, EveryShapeOfTableWhoseNthWriteFailsLeavesItAsBefore) {
     EXPECT_GT(failed, 0);
     ok("DROP TABLE t");
     ok("DROP TABLE w");
+  }
+}
+
+// A swept DELETE of a table of more blocks than the cache, which writes
+// blocks out part way through its walk, with its n-th write failing for n
+// spread over its writes, once alone and once with every write after it
+// failing too (the program stopped there, the journal played back at the
+// next logon): each leaves the table as before and the file sound.
+TEST_F(SweepReview, ADeleteOfMoreBlocksThanTheCacheWhoseNthWriteFailsLeavesItAsBefore) {
+  static constexpr systemtime kClock{2027, 1, 2, 11, 30, 0};
+  struct fixedclock {
+    fixedclock() { setSystemTimeOverride(&kClock); }
+    ~fixedclock() { setSystemTimeOverride(nullptr); }
+  } clock;
+  constexpr int kSeedRows = 16;
+  constexpr int kDoublings = 13;
+  constexpr int32_t kEnds = 3;
+  constexpr int32_t kSpread = 12;
+  ok("CREATE TABLE big (k INTEGER, g INTEGER, s CHAR(20))");
+  for (int i = 1; i <= kSeedRows; ++i)
+    ok("INSERT INTO big VALUES ([][], [][], 'a row of text')", {num(i), num(i * kHash % kGroups)});
+  for (int d = 0, n = kSeedRows; d < kDoublings; ++d, n *= 2) {
+    const std::string k = "k + " + std::to_string(n);
+    ok("INSERT INTO big SELECT " + k + ", MOD((" + k + ") * " + std::to_string(kHash) + ", " +
+       std::to_string(kGroups) + "), s FROM big");
+  }
+  ASSERT_GT(static_cast<int64_t>(std::filesystem::file_size(path)), int64_t{2} * kCacheBlocks * 512);
+  const auto state = [&] {
+    const result r = ok("SELECT COUNT(*), SUM(k), SUM(g) FROM big");
+    return r.data.empty() ? std::string() : r.data[0][0] + "/" + r.data[0][1] + "/" + r.data[0][2];
+  };
+  const std::string kept = path + ".kept";
+  ASSERT_EQ(CallBackSQL(kSqlLogoff, nullptr), 0);
+  std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing);
+  const auto fresh = [&] {
+    ASSERT_EQ(CallBackSQL(kSqlLogoff, nullptr), 0);
+    std::filesystem::copy_file(kept, path, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
+  };
+  for (const deletepair& p : {deletepair{"g < 100", "(g + 0) < 100"}, deletepair{"g <> 5", "(g + 0) <> 5"}}) {
+    SCOPED_TRACE(p.where);
+    const std::string statement = std::string("DELETE FROM big WHERE ") + p.where;
+    fresh();
+    const std::string before = state();
+    const int32_t want = ok(std::string("DELETE FROM big WHERE ") + p.plain).rows;
+    const std::string after = state();
+    // The writes the swept statement makes, from the file just logged on to.
+    fresh();
+    qfilefault none;
+    none.failat = INT32_MAX;
+    qfile::setfault(none);
+    const uint64_t swept = sqlexec::sweptrecords();
+    ASSERT_EQ(ok(statement).rows, want);
+    const int32_t writes = qfile::writecount();
+    qfile::clearfault();
+    EXPECT_GT(sqlexec::sweptrecords(), swept);
+    EXPECT_EQ(state(), after);
+    std::vector<int32_t> spread;
+    for (int32_t n = 1; n <= kEnds; ++n) spread.push_back(n);
+    for (int32_t i = 1; i < kSpread; ++i) spread.push_back(static_cast<int32_t>(int64_t{writes} * i / kSpread));
+    for (int32_t n = writes - kEnds + 1; n <= writes; ++n) spread.push_back(n);
+    for (const int32_t n : spread)
+      for (const uchar sticky : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "write " << n << " of " << writes << (sticky ? ", and all after" : ""));
+        fresh();
+        qfilefault fault;
+        fault.failat = n;
+        fault.sticky = sticky;
+        qfile::setfault(fault);
+        const result r = run(statement);
+        qfile::clearfault();
+        if (r.code == 0) {
+          // A failed growth of the file made smaller: the whole change.
+          EXPECT_EQ(r.rows, want);
+          EXPECT_EQ(state(), after);
+        } else {
+          EXPECT_EQ(r.rows, 0);
+          if (!sticky) {
+            EXPECT_EQ(state(), before);
+          }
+        }
+        relogon(path);
+        EXPECT_EQ(state(), r.code == 0 ? after : before) << "as read again from the file";
+        EXPECT_EQ(check(), 0);
+        if (HasFailure()) return;
+      }
   }
 }
 
