@@ -395,7 +395,8 @@ TEST_F(SweepReview, EveryShapeOfTableWhoseNthWriteFailsLeavesItAsBefore) {
 }
 
 // A swept DELETE of a table of more blocks than the cache, which writes
-// blocks out part way through its walk, with its n-th write failing for n
+// blocks out part way through its walk: the file it leaves is the row by
+// row delete's, byte for byte; and with its n-th write failing for n
 // spread over its writes, once alone and once with every write after it
 // failing too (the program stopped there, the journal played back at the
 // next logon): each leaves the table as before and the file sound.
@@ -437,6 +438,9 @@ TEST_F(SweepReview, ADeleteOfMoreBlocksThanTheCacheWhoseNthWriteFailsLeavesItAsB
     const std::string before = state();
     const int32_t want = ok(std::string("DELETE FROM big WHERE ") + p.plain).rows;
     const std::string after = state();
+    ASSERT_EQ(CallBackSQL(kSqlLogoff, nullptr), 0);
+    const std::string rowbyrow = bytesof(path);
+    ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
     // The writes the swept statement makes, from the file just logged on to.
     fresh();
     qfilefault none;
@@ -448,6 +452,9 @@ TEST_F(SweepReview, ADeleteOfMoreBlocksThanTheCacheWhoseNthWriteFailsLeavesItAsB
     qfile::clearfault();
     EXPECT_GT(sqlexec::sweptrecords(), swept);
     EXPECT_EQ(state(), after);
+    ASSERT_EQ(CallBackSQL(kSqlLogoff, nullptr), 0);
+    EXPECT_TRUE(bytesof(path) == rowbyrow) << "the file differs from the row by row delete's";
+    ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
     std::vector<int32_t> spread;
     for (int32_t n = 1; n <= kEnds; ++n) spread.push_back(n);
     for (int32_t i = 1; i < kSpread; ++i) spread.push_back(static_cast<int32_t>(int64_t{writes} * i / kSpread));
