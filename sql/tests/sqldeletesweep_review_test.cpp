@@ -34,6 +34,58 @@ constexpr int kSmallSpan = 50;
 
 using rows = std::vector<std::vector<std::string>>;
 
+// The clock held at one minute while it lives: each commit stores the
+// minute of the change, which two files compared byte for byte must share.
+struct fixedclock {
+  static constexpr systemtime kAt{2027, 1, 2, 10, 30, 0};
+  fixedclock() { setSystemTimeOverride(&kAt); }
+  ~fixedclock() { setSystemTimeOverride(nullptr); }
+  fixedclock(const fixedclock&) = delete;
+  fixedclock& operator=(const fixedclock&) = delete;
+};
+
+// A SELECT left open, its rows fetched one at a time (two columns each).
+class opencursor {
+ public:
+  explicit opencursor(const std::string& sql) {
+    ok = DoParse(sql.data(), static_cast<int32_t>(sql.size()), &mTree, &mMem, nullptr, &mPos) == 0;
+    mInfo.tree = mTree;
+    mInfo.zemraDA = sqlregister(&mArea);
+    ok = ok && CallBackSQL(kSqlStatement, &mInfo) == 0;
+    mFetch.handle = mInfo.handle;
+    mFetch.sqlda = sqlregister(&mVars);
+  }
+  ~opencursor() {
+    sqlunregister(mFetch.sqlda);
+    if (ok) CallBackSQL(kSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(mInfo.handle)));
+    sqlunregister(mInfo.zemraDA);
+    disposeparsemem(mMem);
+  }
+  opencursor(const opencursor&) = delete;
+  opencursor& operator=(const opencursor&) = delete;
+  // The next row, false at the end (ended then tells whether it was the
+  // end of the rows rather than a failure).
+  bool next(std::vector<std::string>& row) {
+    const short r = CallBackSQL(mFirst ? kSqlFetchFirst : kSqlFetchNext, &mFetch);
+    mFirst = false;
+    if (r != 0) return false;
+    row = {show(*mVars.vars[0]), show(*mVars.vars[1])};
+    return true;
+  }
+  bool ended() const { return mFetch.endOfData; }
+  bool ok = false;
+
+ private:
+  sqlptr mTree = 0;
+  sqlmemlist* mMem = nullptr;
+  int32_t mPos = -1;
+  sqlbinds mArea;
+  statementInfo mInfo;
+  sqlrowvars mVars;
+  sqlFetchRecord mFetch;
+  bool mFirst = true;
+};
+
 // Replaces every $T in text by table.
 std::string named(std::string text, const std::string& table) {
   for (size_t at = text.find("$T"); at != std::string::npos; at = text.find("$T", at + table.size()))
@@ -206,33 +258,17 @@ TEST_F(SweepReview, ACursorOpenOnTheTableMeetsTheRowsTheRowByRowDeleteLeaves) {
       const std::string& copy = copies[k];
       ok("CREATE TABLE " + copy + kShape);
       ok("INSERT INTO " + copy + " SELECT * FROM t");
-      const std::string q = named(c.select, copy);
-      sqlptr tree = 0;
-      sqlmemlist* mem = nullptr;
-      int32_t pos = -1;
-      ASSERT_EQ(DoParse(q.data(), static_cast<int32_t>(q.size()), &tree, &mem, nullptr, &pos), 0);
-      sqlbinds area;
-      statementInfo info;
-      info.tree = tree;
-      info.zemraDA = sqlregister(&area);
-      ASSERT_EQ(CallBackSQL(kSqlStatement, &info), 0);
-      sqlrowvars vars;
-      sqlFetchRecord f;
-      f.handle = info.handle;
-      f.sqlda = sqlregister(&vars);
-      short r = CallBackSQL(kSqlFetchFirst, &f);
-      for (int n = 0; r == 0; r = CallBackSQL(kSqlFetchNext, &f)) {
-        got[k].push_back({show(*vars.vars[0]), show(*vars.vars[1])});
+      opencursor cursor(named(c.select, copy));
+      ASSERT_TRUE(cursor.ok);
+      std::vector<std::string> row;
+      for (int n = 0; cursor.next(row);) {
+        got[k].push_back(row);
         if (++n != c.first) continue;
         const uint64_t swept = sqlexec::sweptrecords();
         deleted[k] = ok("DELETE FROM " + copy + " WHERE " + (k == 0 ? c.p.where : c.p.plain)).rows;
         EXPECT_EQ(sqlexec::sweptrecords() > swept, k == 0) << copy;
       }
-      EXPECT_TRUE(f.endOfData);
-      sqlunregister(f.sqlda);
-      CallBackSQL(kSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(info.handle)));
-      sqlunregister(info.zemraDA);
-      disposeparsemem(mem);
+      EXPECT_TRUE(cursor.ended());
     }
     EXPECT_GT(deleted[0], 0);
     EXPECT_EQ(deleted[0], deleted[1]);
@@ -287,11 +323,7 @@ TEST_F(SweepReview, StatementsAfterTheDeleteFindTheTableTheRowByRowDeleteLeaves)
 // Shapes of table on two copies of one file, the DELETE swept in one and
 // row by row in the other: the files end byte for byte alike.
 TEST_F(SweepReview, EveryShapeOfTableEndsAsTheRowByRowDeleteWritesIt) {
-  static constexpr systemtime kClock{2027, 1, 2, 10, 30, 0};
-  struct fixedclock {
-    fixedclock() { setSystemTimeOverride(&kClock); }
-    ~fixedclock() { setSystemTimeOverride(nullptr); }
-  } clock;
+  const fixedclock clock;
   const struct {
     const char* what;
     int rows;
@@ -401,11 +433,7 @@ TEST_F(SweepReview, EveryShapeOfTableWhoseNthWriteFailsLeavesItAsBefore) {
 // failing too (the program stopped there, the journal played back at the
 // next logon): each leaves the table as before and the file sound.
 TEST_F(SweepReview, ADeleteOfMoreBlocksThanTheCacheWhoseNthWriteFailsLeavesItAsBefore) {
-  static constexpr systemtime kClock{2027, 1, 2, 11, 30, 0};
-  struct fixedclock {
-    fixedclock() { setSystemTimeOverride(&kClock); }
-    ~fixedclock() { setSystemTimeOverride(nullptr); }
-  } clock;
+  const fixedclock clock;
   constexpr int kSeedRows = 16;
   constexpr int kDoublings = 13;
   constexpr int32_t kEnds = 3;
