@@ -189,6 +189,9 @@ TEST_F(SweepReview, EveryShapeOfConditionDeletesTheRowsTheRowByRowDeleteDeletes)
       // above, whose blocks hold records between their child entries.
       {{"grp < 10", "(grp + 0) < 10"}, "DELETE FROM $T WHERE (grp + 0) >= 15 OR grp IS NULL"},
       {{"grp > 3", "(grp + 0) > 3"}, "DELETE FROM $T WHERE (grp + 0) >= 15 OR grp IS NULL"},
+      // Leaves of a few records, records between child entries above them.
+      {{"grp > 5", "(grp + 0) > 5"}, "DELETE FROM $T WHERE (grp + 0) >= 40 OR grp IS NULL"},
+      {{"grp > 5", "(grp + 0) > 5"}, "DELETE FROM $T WHERE (grp + 0) >= 70 OR grp IS NULL"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.p.where) + " / " + c.before);
