@@ -5,8 +5,6 @@
 // open on the table, statements after it, and a write failing anywhere.
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -91,11 +89,6 @@ std::string named(std::string text, const std::string& table) {
   for (size_t at = text.find("$T"); at != std::string::npos; at = text.find("$T", at + table.size()))
     text.replace(at, 2, table);
   return text;
-}
-
-std::string bytesof(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class SweepReview : public engine {

@@ -5,8 +5,6 @@
 // the whole statement back.
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,11 +32,6 @@ std::string plainof(std::string where) {
   for (size_t at = where.find("grp"); at != std::string::npos; at = where.find("grp", at + 9))
     where.replace(at, 3, "(grp + 0)");
   return where;
-}
-
-std::string bytesof(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class DeleteWalk : public engine {

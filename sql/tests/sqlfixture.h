@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,12 @@
 #include "sql/engine/sqlparse.h"
 
 namespace sqltest {
+
+// The bytes of a file as they lie on disk (empty when it cannot be read).
+inline std::string bytesof(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // The text of a value as the tables compare it: NULL, an integer without
 // decimals, a number with at most 9 significant digits, or the text.
