@@ -755,7 +755,7 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
   return readwhole(tr, db, e, segment);
 }
 
-int tqdmanager::readcopy(tqtrans* tr, tqdbase* db, short segment, int32_t block, void* into) {
+[[gnu::hot]] int tqdmanager::readcopy(tqtrans* tr, tqdbase* db, short segment, int32_t block, void* into) {
   qfile* file = nullptr;
   if (started(tr) || checkblock(db, segment, block, file) != 0 || !file->readsmapped()) return 0;
   if (!db->settle(tr)) return -1;
@@ -767,7 +767,7 @@ int tqdmanager::readcopy(tqtrans* tr, tqdbase* db, short segment, int32_t block,
   return 1;
 }
 
-void tqdmanager::prefetch(tqdbase* db, short segment, int32_t block) const {
+[[gnu::hot]] void tqdmanager::prefetch(tqdbase* db, short segment, int32_t block) const {
   const qfile* file = db ? db->segfile(segment) : nullptr;
   if (!file || block < 0 || block >= kMaxSegBlocks) return;
   for (const blktype* e = mBuckets[bucketof(file, block)]; e; e = e->hnext)

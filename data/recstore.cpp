@@ -818,7 +818,7 @@ void tqslot::prefetchlinks(const filptr& at) const {
   }
 }
 
-bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, xrecblk*& blk, bool look) {
+[[gnu::hot]] bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, xrecblk*& blk, bool look) {
   low = 0;
   n = 0;
   blk = nullptr;
@@ -928,7 +928,7 @@ bool slottableinorder(const xrecblk* b, short cnt) {
 }
 }  // namespace
 
-bool tqslot::soundrecblock(const filptr& at, const xrecblk* b, short cnt) {
+[[gnu::hot]] bool tqslot::soundrecblock(const filptr& at, const xrecblk* b, short cnt) {
   // Every fragment lies between the slot table and the kind bytes, in
   // order: otherwise lengths and moves would leave the block. That is
   // checked at every read from the file. Unless the block was found sound
@@ -970,7 +970,7 @@ std::vector<uint64_t>* tqslot::soundbits(short segment) {
   return &mSoundBits[segment];
 }
 
-bool tqslot::foundsound(const filptr& at) {
+[[gnu::hot]] bool tqslot::foundsound(const filptr& at) {
   const std::vector<uint64_t>* bits = soundbits(at.segment);
   if (!bits || at.block < 0) return false;
   const auto word = static_cast<size_t>(at.block) / 64;
@@ -1309,7 +1309,7 @@ int16_t tqslot::nins(tqtrans* tr, const hptr& src, int32_t len, uchar first, fil
 // ---------------------------------------------------------------------------
 // Whole chains
 
-int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragtype kind, int32_t from, uchar first,
+[[gnu::hot]] int16_t tqslot::nrdwr(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, fragtype kind, int32_t from, uchar first,
                       handle* h) {
   if (tr && tr->geterr()) return kRecPending;
   if (mode != kFpRead && recstore::refused(tr, this)) return kErrSlotReadOnly;
@@ -1745,7 +1745,7 @@ bool tqslot::freedeferred(tqtrans* tr) {
   return ok;
 }
 
-int16_t tqslot::simpleread(tqtrans* tr, crbtype* row, const filptr& at) {
+[[gnu::hot]] int16_t tqslot::simpleread(tqtrans* tr, crbtype* row, const filptr& at) {
   // A shared file that nothing of this process holds still may have been
   // committed by another process since its blocks were cached, or be in
   // the middle of a commit's write-out: the read holds it still, as a find
@@ -1818,7 +1818,7 @@ bool tqslot::readinhand(tqtrans* tr, crbtype* row, const filptr& at, int16_t& er
   return true;
 }
 
-int16_t tqslot::readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait) {
+[[gnu::hot]] int16_t tqslot::readrec(tqtrans* tr, crbtype* row, const filptr& at, uchar wait) {
   if (at.segment == 0) {
     row->recset(0);
     return 0;

@@ -582,7 +582,7 @@ bool tqindex::read(tqtrans* trans, const filptr& block, uchar*& data, short* cou
   return true;
 }
 
-int16_t tqindex::lastheld(tqtrans* trans, tqdbase* db, const tqdmanager* man, const filptr& block) {
+[[gnu::hot]] int16_t tqindex::lastheld(tqtrans* trans, tqdbase* db, const tqdmanager* man, const filptr& block) {
   if (!mLast.data || mLast.block.segment != block.segment || mLast.block.block != block.block || !filesteady(db))
     return 0;
   if (!db->settleread(trans, mReadErr)) {
@@ -1738,11 +1738,11 @@ bool tqindex::keymade(crbtype* row, const crbind* ib) const {
   return ib->index == this && mKeylen <= crbind::kKeyMax && row->getslot() == mSlot;
 }
 
-const uchar* tqindex::readkey(crbtype* row, crbind* ib) const {
+[[gnu::hot]] const uchar* tqindex::readkey(crbtype* row, crbind* ib) const {
   return row && row->datavalid() && keymade(row, ib) && plainitems() ? row->keyof(ib) : nullptr;
 }
 
-int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, filptr& pos,
+[[gnu::hot]] int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, filptr& pos,
                          uchar*& data, uchar indexonly) {
   if (isnullptr(pos) || pos.offset == -1 || !data) {
     row->setdatavalid(0);
@@ -1874,7 +1874,7 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
   }
 }
 
-void tqindex::prefetchahead(const tqdmanager* man, tqdbase* db, const filptr& pos, const uchar* data) const {
+[[gnu::hot]] void tqindex::prefetchahead(const tqdmanager* man, tqdbase* db, const filptr& pos, const uchar* data) const {
   const short last = lastoff(countof(data));
   // Every record step passes here: the pointer form is the data file's,
   // asked once.
@@ -1928,7 +1928,11 @@ bool tqindex::plainitems() const {
   return true;
 }
 
-int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, uchar* search,
+// A walk through an index runs this, readrec and the record's reads for
+// every entry: they and the row reads they call are hot and lie together in
+// the program's hot code. Spread over the library, their time followed where
+// the linker happened to put them, moved by code added anywhere before them.
+[[gnu::hot]] int16_t tqindex::findnextprev(uchar forward, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, uchar* search,
                               uchar indexonly, uchar* keybuf) {
   indexop op(this);
   tqdbase* db = dbase();
@@ -2193,7 +2197,7 @@ int16_t tqindex::readentry(tqtrans* trans, crbtype* row, crbind* ib, uchar wait,
   return answer(trans, readrec(1, trans, row, ib, wait, pos, d, 0));
 }
 
-bool tqindex::stepinleaf(uchar forward, const uchar* d, short n, filptr& pos) {
+[[gnu::hot]] bool tqindex::stepinleaf(uchar forward, const uchar* d, short n, filptr& pos) {
   // The leaf in hand was read (or found still cached as it was read) just
   // now, and its order was checked when its bytes came from the file: the
   // entry beside the path's end in the same leaf needs no key compare and
@@ -2376,7 +2380,7 @@ int16_t tqindex::checkmiss(tqtrans* trans, crbtype* row, const uchar* search) {
   return trans->geterr() ? trans->geterr() : damage(trans);
 }
 
-int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const uchar* given,
+[[gnu::hot]] int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, uchar wait, const uchar* given,
                          short givenlen, uchar indexonly) {
   if (mode < 0 || mode > 5 || !row) return kNone;
   // An error pending (damage a read of a value met, say) is the answer.

@@ -935,7 +935,7 @@ void tqslot::checkdval(tqtrans* tr, crbtype* row, uchar ptronly) {
   row->recset(0);
 }
 
-int16_t tqslot::find(fpmode mode, tqtrans* tr, crbtype* row, crbind* key, uchar wait, uchar* keybytes,
+[[gnu::hot]] int16_t tqslot::find(fpmode mode, tqtrans* tr, crbtype* row, crbind* key, uchar wait, uchar* keybytes,
                      short keylen) {
   if (!key || !key->index) return kErrNoKeyBuffer;
   return key->index->findrec(mode, tr, row, key, wait, keybytes, keylen, 0);
@@ -950,7 +950,7 @@ crbind* tqslot::keybuffer(crbtype* row, int32_t indexno) {
   return nullptr;
 }
 
-int16_t tqslot::find(fpmode mode, tqtrans* tr, crbtype* row, int32_t indexno, uchar wait, uchar* keybytes,
+[[gnu::hot]] int16_t tqslot::find(fpmode mode, tqtrans* tr, crbtype* row, int32_t indexno, uchar wait, uchar* keybytes,
                      short keylen) {
   crbind* hit = keybuffer(row, indexno);
   if (!hit) return kErrNoKeyBuffer;

@@ -622,7 +622,7 @@ bool loadintseq(const cdefitem* items, short count, crbtype* row, uchar* key) {
 
 }  // namespace
 
-bool cdeftype::loadbuf(crbtype* row, uchar* key, uchar firstonly, uchar allbutlast) {
+[[gnu::hot]] bool cdeftype::loadbuf(crbtype* row, uchar* key, uchar firstonly, uchar allbutlast) {
   if (!key) return false;
   if (!firstonly && !allbutlast && loadintseq(items, itemcount, row, key)) return true;
   if (firstonly || allbutlast) std::memset(key, 0, static_cast<size_t>(keylen));

@@ -1002,7 +1002,7 @@ void crbtype::writetext(short i, const uchar* p, int32_t n) {
 
 using crbitem::fixedinteger;
 
-bool crbtype::intitem(short i, int32_t& x) {
+[[gnu::hot]] bool crbtype::intitem(short i, int32_t& x) {
   const uchar* data = nullptr;
   int32_t n = 0;
   const uchar b = leaddata(i, data, n);
@@ -1188,7 +1188,7 @@ const int16_t* crbtype::numberwalk(short i) const {
   return crbitem::stepsizes();
 }
 
-bool crbtype::intkeyitem(short i, uchar* out) {
+[[gnu::hot]] bool crbtype::intkeyitem(short i, uchar* out) {
   if (!mRecordSet || i < 1 || i > mFcnt) return false;
   const crbfld& f = mFlds[i];
   if (f.type != kInteger || (!f.packed && (f.flags & crbfld::kSet))) return false;

@@ -280,7 +280,7 @@ short crbtype::firstat(int32_t p, short upto) const {
   return f;
 }
 
-void crbtype::setuproff(short upto, hptr& at) {
+[[gnu::hot]] void crbtype::setuproff(short upto, hptr& at) {
   if (upto > mFcnt) upto = mFcnt;
   if (mOffsetsUp >= upto) {
     at = mRecPos;
@@ -857,7 +857,7 @@ void crbtype::swaprechan(handle& h) {
   recset(1);
 }
 
-void crbtype::recset(uchar holdsrecord, uchar keys, uchar defaults) {
+[[gnu::hot]] void crbtype::recset(uchar holdsrecord, uchar keys, uchar defaults) {
   // Where the last part of a stored value was read or written belongs to
   // the record the row held before: another record's value has a chain of
   // its own.

@@ -587,7 +587,7 @@ void crbtype::settocrb(short i, crbfld& fld, fldval& v) {
   v.setcset(kCsetNative);
 }
 
-void crbtype::getfvalp(short i, fldval*& out, uchar forwrite, const locptype* loc) {
+[[gnu::hot]] void crbtype::getfvalp(short i, fldval*& out, uchar forwrite, const locptype* loc) {
   fieldvalue(i, out, forwrite, loc, true);
 }
 
@@ -859,7 +859,7 @@ bool crbtype::itemtext(short i, const uchar*& data, int32_t& n) {
   return data && crbitem::leadclass(b) == kClassVariable && crbitem::leadtype(b) == dftCharacter;
 }
 
-int32_t crbtype::getlong(short i) {
+[[gnu::hot]] int32_t crbtype::getlong(short i) {
   int32_t x = 0;
   if (itemlong(i, x)) return x;
   fldval* v = nullptr;

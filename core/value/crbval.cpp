@@ -322,7 +322,7 @@ void fldval::setupcrbval(dfttype t, uchar nullable, int32_t room, uchar* dst, in
 
 // ------------------------------------------------------------------ reading
 
-void fldval::setfromcrbval(dfttype t, short sub, uchar nullable, const uchar* src, int32_t n, uchar) {
+[[gnu::hot]] void fldval::setfromcrbval(dfttype t, short sub, uchar nullable, const uchar* src, int32_t n, uchar) {
   if (!src || n < 0) n = 0;
   if (nullable && n > 0) {
     if (src[0] == 0) {

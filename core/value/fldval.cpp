@@ -99,7 +99,7 @@ void fldval::clrdfstr() { mHasdfstr = 0; }
 // ---------------------------------------------------------------- setters
 
 
-void fldval::setdate(const datestamptype& d, short sub) {
+[[gnu::hot]] void fldval::setdate(const datestamptype& d, short sub) {
   prepare(kDate, sub == 255 ? kDateDefault : sub);
   mKind = fvInline;
   mInl.date = d;
@@ -386,7 +386,7 @@ int32_t fldval::getlong() {
 
 // A handle with bytes and a string are read by getbinary in line; an empty
 // handle, like every kind not named here, has no bytes.
-void fldval::getotherbinary(uchar*& p, int32_t& n, hptrlock& lock) {
+[[gnu::hot]] void fldval::getotherbinary(uchar*& p, int32_t& n, hptrlock& lock) {
   lock.han = handle();
   p = mInl.raw;
   n = 0;

@@ -420,7 +420,7 @@ strxxx* fldval::getchar(uchar zeroempty) {
   return stringptr();
 }
 
-void fldval::getchar(uchar*& p, int32_t& n, hptrlock& lock, uchar& cs, uchar zeroempty) {
+[[gnu::hot]] void fldval::getchar(uchar*& p, int32_t& n, hptrlock& lock, uchar& cs, uchar zeroempty) {
   if (mType == kCharacter) {
     getbinary(p, n, lock);
     cs = mCset;
@@ -487,7 +487,7 @@ void fldval::getchar(int32_t max, uchar* dst, int32_t& n, uchar& cs, uchar zeroe
 
 // ---------------------------------------------------------------- numbers, booleans, dates
 
-void fldval::getnum(double& x, short& dp, uchar* ok) {
+[[gnu::hot]] void fldval::getnum(double& x, short& dp, uchar* ok) {
   dp = 0;
   x = 0;
   if (ok) *ok = 1;
