@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "data/tests/records_fixture.h"
 #include "platform/locale.h"
@@ -448,6 +450,123 @@ TEST_F(DeleteReview, AStatementWhoseWriteFailsLeavesASoundFile) {
       }
     }
     EXPECT_GT(failures, 0) << st->what << ": no write failed";
+  }
+}
+
+// Chains of several fragments (records and stored values, of lengths that
+// take one to five fragments) freed by a statement's deletes with their
+// moves held, against the same deletes one per transaction: the files agree
+// byte for byte, nothing is marked damaged, the chains left read back
+// whole, and the slot counts the data bytes of a file of those chains
+// alone.
+TEST_F(DeleteReview, ChainsOfSeveralFragmentsGoAsOnePerTransaction) {
+  struct chains {
+    const char* what;
+    fragtype kind;
+    int32_t length;  // of chain i: length + i % 7
+    int count;
+    int every;  // every every-th chain goes
+    int poolblocks;
+  };
+  const chains cases[] = {
+      {"records of one fragment", kFragRecord, 40, 600, 4, 0},
+      {"records of two fragments", kFragRecord, 600, 200, 3, 0},
+      {"records of three fragments, a small pool", kFragRecord, 1100, 150, 2, 40},
+      {"records of five fragments, every one", kFragRecord, 2200, 60, 1, 40},
+      {"values of two fragments", kFragValue, 700, 200, 3, 0},
+      {"values of four fragments, a small pool", kFragValue, 1700, 120, 2, 40},
+  };
+  // A transaction started as a row's change starts one: the file's header
+  // and the slot record read, the file taken for the change.
+  const auto begin = [](dfile& f) {
+    return f.tr->start(1) == 0 && f.db->readhead(f.tr.get(), 0, 1) && f.slot->readslot(f.tr.get(), 0, 1);
+  };
+  const auto content = [](int i, int32_t length) {
+    std::vector<uchar> v(static_cast<size_t>(length + i % 7));
+    for (size_t k = 0; k < v.size(); k++) v[k] = static_cast<uchar>((i * 31 + static_cast<int>(k) * 7) & 0xFF);
+    return v;
+  };
+  const auto inhandle = [](const std::vector<uchar>& v, handle& h) {
+    h.alloc(static_cast<int64_t>(v.size()) + 1);
+    std::memcpy(h.data(), v.data(), v.size());
+    h.setused(static_cast<int32_t>(v.size()));
+  };
+  // A file of the chains of the numbers given; at: where each went.
+  const auto make = [&](const std::string& path, const chains& c, const std::vector<int>& numbers,
+                        std::map<int, filptr>& at) {
+    fill(path, {});
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    ASSERT_TRUE(begin(f));
+    for (int i : numbers) {
+      handle h;
+      inhandle(content(i, c.length), h);
+      filptr p;
+      ASSERT_EQ(f.slot->nrdwr(kFpNew, f.tr.get(), nullptr, p, c.kind, 0, c.kind == kFragRecord, &h), 0) << i;
+      at[i] = p;
+    }
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  };
+  const std::string snap = at("snap.df1");
+  const std::string alone = at("alone.df1");
+  for (const chains& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> all, kept;
+    for (int i = 0; i < c.count; i++) {
+      all.push_back(i);
+      if (i % c.every) kept.push_back(i);
+    }
+    std::map<int, filptr> where, keptat;
+    make(snap, c, all, where);
+    make(alone, c, kept, keptat);
+    int32_t keptbytes = 0;
+    {
+      dfile g;
+      ASSERT_EQ(g.open(alone, 0), 0);
+      keptbytes = g.slot->databytes();
+    }
+    std::vector<std::vector<char>> files;
+    for (const bool together : {true, false}) {
+      const std::string path = at(together ? "held.df1" : "apart.df1");
+      fs::copy_file(snap, path, fs::copy_options::overwrite_existing);
+      {
+        dfile f;
+        ASSERT_EQ(openwith(f, path, c.poolblocks), 0);
+        if (together) {
+          ASSERT_TRUE(begin(f));
+          ASSERT_TRUE(f.slot->holdchains(f.tr.get(), true));
+        }
+        for (int i = 0; i < c.count; i += c.every) {
+          if (!together) {
+            ASSERT_TRUE(begin(f));
+          }
+          filptr p = where[i];
+          ASSERT_EQ(f.slot->nrdwr(kFpDelete, f.tr.get(), nullptr, p, c.kind, 0, c.kind == kFragRecord, nullptr), 0)
+              << i;
+          if (!together) {
+            ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+          }
+        }
+        if (together) {
+          f.slot->holdchains(f.tr.get(), false);
+          ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+        }
+      }
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      EXPECT_EQ(f.slot->datadamaged(), 0);
+      EXPECT_EQ(f.slot->databytes(), keptbytes);
+      for (int i : kept) {
+        handle h;
+        h.alloc(16);
+        filptr p = where[i];
+        ASSERT_EQ(f.slot->nrdwr(kFpRead, f.tr.get(), nullptr, p, c.kind, 0, c.kind == kFragRecord, &h), 0) << i;
+        EXPECT_TRUE(std::vector<uchar>(h.data(), h.data() + h.used()) == content(i, c.length)) << i;
+      }
+      f.close();
+      files.push_back(readfile(path));
+    }
+    EXPECT_EQ(firstdifferentblock(files[0], files[1]), -1);
   }
 }
 
