@@ -229,15 +229,16 @@ class DeleteReview : public ::testing::Test {
     }
     return people;
   }
-  // The slot's index set version in the file at path.
-  static int32_t indexversion(const std::string& path) {
+  // The index set version of the slot of that name in the file at path.
+  static int32_t indexversion(const std::string& path, const char* slotname) {
     dfile f;
-    EXPECT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(f.open(path, 0, 0, false, slotname), 0);
     return f.slot ? f.slot->indexversion() : -1;
   }
-  // Whether the files at a and b agree but for their index set versions.
-  static testing::AssertionResult alike(const std::string& a, const std::string& b) {
-    return samebutindexversion(readfile(a), readfile(b), indexversion(a), indexversion(b));
+  // Whether the files at a and b agree but for the index set versions of
+  // their slot of that name.
+  static testing::AssertionResult alike(const std::string& a, const std::string& b, const char* slotname = "people") {
+    return samebutindexversion(readfile(a), readfile(b), indexversion(a, slotname), indexversion(b, slotname));
   }
   // The full check of the people slot of the file at path: 0 when sound.
   static int16_t check(const std::string& path) {
@@ -567,6 +568,183 @@ TEST_F(DeleteReview, ChainsOfSeveralFragmentsGoAsOnePerTransaction) {
       files.push_back(readfile(path));
     }
     EXPECT_EQ(firstdifferentblock(files[0], files[1]), -1);
+  }
+}
+
+// Rows whose values lie apart from their records in every way a row holds
+// them (binary values, pictures and long texts, alone or together, some
+// short enough to stay in the record, some empty), deleted two of every
+// three by a statement with its moves held and one per transaction: the
+// files agree but for the index set version, check sound, count the data
+// bytes of a file of the rows left alone, and the rows left read back with
+// every value.
+TEST_F(DeleteReview, RowsWithValuesApartGoWithThemAsOnePerTransaction) {
+  enum : short { kKey = 1, kBlob = 2, kPic = 3, kText = 4, kNum = 5 };
+  const auto thingsdef = [] {
+    short err = 0;
+    rdeftype* d = new rdeftype(err);
+    const struct {
+      const char* name;
+      ffttype type;
+      int32_t length;
+    } fields[] = {{"key", kCharacter, 30},
+                  {"blob", kBinary, 0},
+                  {"pic", kPicture, 0},
+                  {"text", kCharacter, 6000},
+                  {"num", kInteger, 0}};
+    short n = 0;
+    for (const auto& f : fields) {
+      finfotype t;
+      t.type = f.type;
+      t.length = f.length;
+      d->setname(++n, str255(f.name, kCsetNative));
+      d->setfinfo(n, t);
+    }
+    d->setind(1, kKey, 0, 0, 0, 0, 0);
+    d->buildnameind();
+    return d;
+  };
+  // The lengths of row n's values: by n % 6, each of none, a few bytes
+  // kept in the record, or many stored apart.
+  struct lengths {
+    int32_t blob, pic, text;
+  };
+  const lengths shapes[] = {{0, 0, 0}, {1500, 0, 0}, {0, 2500, 30}, {40, 0, 1200},
+                            {2000, 700, 3000}, {0, 0, 20}};
+  const auto shapeof = [&](int n) { return shapes[n % std::size(shapes)]; };
+  const auto keyof = [](int n) {
+    char k[16];
+    std::snprintf(k, sizeof k, "t%05d", n);
+    return std::string(k);
+  };
+  const auto bytesof = [](int n, int32_t len, int salt) {
+    std::vector<uchar> v(static_cast<size_t>(len));
+    for (size_t i = 0; i < v.size(); i++) v[i] = static_cast<uchar>(n * 13 + salt * 5 + static_cast<int>(i));
+    return v;
+  };
+  const auto textof = [&](int n) {
+    const std::vector<uchar> b = bytesof(n, shapeof(n).text, 3);
+    std::string t;
+    for (uchar c : b) t += static_cast<char>('a' + c % 26);
+    return t;
+  };
+  const auto binaryof = [](crbtype* row, short i) {
+    fldval v;
+    row->getfval(i, 127, 255, v, 1);
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    if (!v.isnull()) v.getbinary(p, n, lock);
+    return p && n > 0 ? std::vector<uchar>(p, p + n) : std::vector<uchar>();
+  };
+  const auto make = [&](const std::string& path, const std::vector<int>& numbers) {
+    fs::remove(path);
+    dfile f;
+    ASSERT_EQ(f.create(path), 0);
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    rdeftype* def = thingsdef();
+    str255 name("things", kCsetNative);
+    f.slot = f.db->newslot(f.tr.get(), name, def, 0, 0);
+    delete def;
+    ASSERT_NE(f.slot, nullptr);
+    short err = 0;
+    f.row = std::make_unique<crbtype>(f.tr.get(), f.slot, err, nullptr);
+    ASSERT_EQ(err, 0);
+    f.tr->start(1);
+    for (int n : numbers) {
+      crbtype* row = f.row.get();
+      row->recset(0);
+      fldval k;
+      k.setchar(str255(keyof(n).c_str(), kCsetNative), 0);
+      row->putfval(kKey, k);
+      const lengths l = shapeof(n);
+      if (l.blob) {
+        const std::vector<uchar> b = bytesof(n, l.blob, 1);
+        fldval v;
+        v.setbinary(kBinary, b.data(), l.blob, 0);
+        row->putfval(kBlob, v);
+      }
+      if (l.pic) {
+        const std::vector<uchar> b = bytesof(n, l.pic, 2);
+        fldval v;
+        v.setbinary(kPicture, b.data(), l.pic, 0);
+        row->putfval(kPic, v);
+      }
+      if (l.text) {
+        const std::string t = textof(n);
+        fldval v;
+        v.setchar(kCsetNative, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), 0);
+        row->putfval(kText, v);
+      }
+      row->setlong(kNum, n);
+      ASSERT_EQ(f.slot->insert(f.tr.get(), row, 1, 0), 0) << n;
+    }
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  };
+  constexpr int kThings = 240;
+  std::vector<int> all, kept, goes;
+  for (int n = 0; n < kThings; n++) {
+    all.push_back(n);
+    (n % 3 == 1 ? kept : goes).push_back(n);
+  }
+  const std::string snap = at("snap.df1");
+  const std::string alone = at("alone.df1");
+  make(snap, all);
+  make(alone, kept);
+  int32_t keptbytes = 0;
+  {
+    dfile g;
+    ASSERT_EQ(g.open(alone, 0, 0, false, "things"), 0);
+    keptbytes = g.slot->databytes();
+  }
+  for (const int poolblocks : {0, 40}) {
+    SCOPED_TRACE(testing::Message() << "pool " << poolblocks);
+    const std::string held = at("held.df1");
+    const std::string apart = at("apart.df1");
+    for (const bool together : {true, false}) {
+      const std::string& path = together ? held : apart;
+      fs::copy_file(snap, path, fs::copy_options::overwrite_existing);
+      dfile f;
+      if (poolblocks) {
+        ASSERT_EQ(f.manager(), 0);
+        ASSERT_TRUE(f.man->initblk(poolblocks * static_cast<int32_t>(sizeof(blktype))));
+      }
+      ASSERT_EQ(f.open(path, 0, 0, false, "things"), 0);
+      if (together) {
+        f.tr->start(1);
+        ASSERT_TRUE(f.slot->holdchains(f.tr.get(), true));
+      }
+      for (int n : goes) {
+        if (!together) f.tr->start(1);
+        ASSERT_EQ(f.findname(keyof(n)), tqindex::kExact) << n;
+        ASSERT_EQ(f.slot->deleet(f.tr.get(), f.row.get(), 0), 0) << n;
+        if (!together) {
+          ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+        }
+      }
+      if (together) {
+        f.slot->holdchains(f.tr.get(), false);
+        ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+      }
+    }
+    EXPECT_TRUE(alike(held, apart, "things"));
+    for (const std::string& path : {held, apart}) {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0, 0, false, "things"), 0);
+      int32_t slots[] = {1, f.slot->number()};
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 0), 0);
+      EXPECT_EQ(f.slot->datadamaged(), 0);
+      EXPECT_EQ(f.slot->records(), static_cast<int32_t>(kept.size()));
+      EXPECT_EQ(f.slot->databytes(), keptbytes);
+      for (int n : kept) {
+        ASSERT_EQ(f.findname(keyof(n)), tqindex::kExact) << n;
+        EXPECT_EQ(f.row->getlong(kNum), n);
+        EXPECT_TRUE(binaryof(f.row.get(), kBlob) == bytesof(n, shapeof(n).blob, 1)) << n;
+        EXPECT_TRUE(binaryof(f.row.get(), kPic) == bytesof(n, shapeof(n).pic, 2)) << n;
+        EXPECT_EQ(f.text(kText), textof(n)) << n;
+      }
+      for (int n : goes) EXPECT_NE(f.findname(keyof(n)), tqindex::kExact) << n;
+    }
   }
 }
 
