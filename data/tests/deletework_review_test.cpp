@@ -334,6 +334,23 @@ std::vector<statement> statements() {
     v.push_back({"a delete and a put in turn", 600, 0, s});
   }
   {
+    // Rows put back where a delete has just left its gap in each index,
+    // and after the next delete has moved on.
+    std::vector<step> s;
+    for (int32_t n = 0; n < 600; n += 4) {
+      s.push_back({step::find, n, 0});
+      s.push_back({step::drop, n, 0});
+      s.push_back({step::put, n, 0});
+      s.push_back({step::find, n + 1, 0});
+      s.push_back({step::drop, n + 1, 0});
+      s.push_back({step::find, n + 2, 0});
+      s.push_back({step::drop, n + 2, 0});
+      s.push_back({step::put, n + 1, 0});
+    }
+    v.push_back({"rows put back into the gaps of deletes", 600, 0, s});
+    v.push_back({"rows put back into the gaps of deletes, a small pool", 600, 40, s});
+  }
+  {
     // Two rows find neighbours before either deletes: the second deletes
     // from a block the first has changed since it was read.
     std::vector<step> s;
