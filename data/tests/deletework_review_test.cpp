@@ -472,8 +472,8 @@ TEST_F(DeleteReview, AStatementWhoseWriteFailsLeavesASoundFile) {
 }
 
 // Chains of several fragments (records and stored values, of lengths that
-// take one to five fragments) freed by a statement's deletes with their
-// moves held, against the same deletes one per transaction: the files agree
+// take one to five fragments, some rewritten longer first in the same
+// transaction) freed by a statement's deletes with their moves held, against the same deletes one per transaction: the files agree
 // byte for byte, nothing is marked damaged, the chains left read back
 // whole, and the slot counts the data bytes of a file of those chains
 // alone.
@@ -485,6 +485,9 @@ TEST_F(DeleteReview, ChainsOfSeveralFragmentsGoAsOnePerTransaction) {
     int count;
     int every;  // every every-th chain goes
     int poolblocks;
+    // When not 0: each chain that goes is first rewritten this much longer
+    // in the same transaction, and so is the chain after it, which stays.
+    int32_t grow = 0;
   };
   const chains cases[] = {
       {"records of one fragment", kFragRecord, 40, 600, 4, 0},
@@ -493,6 +496,9 @@ TEST_F(DeleteReview, ChainsOfSeveralFragmentsGoAsOnePerTransaction) {
       {"records of five fragments, every one", kFragRecord, 2200, 60, 1, 40},
       {"values of two fragments", kFragValue, 700, 200, 3, 0},
       {"values of four fragments, a small pool", kFragValue, 1700, 120, 2, 40},
+      {"records rewritten longer, into three fragments", kFragRecord, 300, 200, 3, 0, 800},
+      {"records of one fragment rewritten longer, a small pool", kFragRecord, 40, 400, 2, 40, 30},
+      {"values rewritten longer", kFragValue, 500, 200, 3, 40, 900},
   };
   // A transaction started as a row's change starts one: the file's header
   // and the slot record read, the file taken for the change.
@@ -510,15 +516,17 @@ TEST_F(DeleteReview, ChainsOfSeveralFragmentsGoAsOnePerTransaction) {
     h.setused(static_cast<int32_t>(v.size()));
   };
   // A file of the chains of the numbers given; at: where each went.
+  // Whether chain i is rewritten longer before the deletes.
+  const auto grown = [](const chains& c, int i) { return c.grow && (i % c.every == 0 || (i - 1) % c.every == 0); };
   const auto make = [&](const std::string& path, const chains& c, const std::vector<int>& numbers,
-                        std::map<int, filptr>& at) {
+                        std::map<int, filptr>& at, bool rewritten) {
     fill(path, {});
     dfile f;
     ASSERT_EQ(f.open(path, 0), 0);
     ASSERT_TRUE(begin(f));
     for (int i : numbers) {
       handle h;
-      inhandle(content(i, c.length), h);
+      inhandle(content(i, c.length + (rewritten && grown(c, i) ? c.grow : 0)), h);
       filptr p;
       ASSERT_EQ(f.slot->nrdwr(kFpNew, f.tr.get(), nullptr, p, c.kind, 0, c.kind == kFragRecord, &h), 0) << i;
       at[i] = p;
@@ -535,8 +543,8 @@ TEST_F(DeleteReview, ChainsOfSeveralFragmentsGoAsOnePerTransaction) {
       if (i % c.every) kept.push_back(i);
     }
     std::map<int, filptr> where, keptat;
-    make(snap, c, all, where);
-    make(alone, c, kept, keptat);
+    make(snap, c, all, where, false);
+    make(alone, c, kept, keptat, true);
     int32_t keptbytes = 0;
     {
       dfile g;
@@ -547,6 +555,7 @@ TEST_F(DeleteReview, ChainsOfSeveralFragmentsGoAsOnePerTransaction) {
     for (const bool together : {true, false}) {
       const std::string path = at(together ? "held.df1" : "apart.df1");
       fs::copy_file(snap, path, fs::copy_options::overwrite_existing);
+      std::map<int, filptr> now = where;
       {
         dfile f;
         ASSERT_EQ(openwith(f, path, c.poolblocks), 0);
@@ -558,7 +567,14 @@ TEST_F(DeleteReview, ChainsOfSeveralFragmentsGoAsOnePerTransaction) {
           if (!together) {
             ASSERT_TRUE(begin(f));
           }
-          filptr p = where[i];
+          for (const int g : {i + 1, i}) {
+            if (g >= c.count || !grown(c, g)) continue;
+            handle h;
+            inhandle(content(g, c.length + c.grow), h);
+            ASSERT_EQ(f.slot->nrdwr(kFpRewrite, f.tr.get(), nullptr, now[g], c.kind, 0, c.kind == kFragRecord, &h), 0)
+                << g;
+          }
+          filptr p = now[i];
           ASSERT_EQ(f.slot->nrdwr(kFpDelete, f.tr.get(), nullptr, p, c.kind, 0, c.kind == kFragRecord, nullptr), 0)
               << i;
           if (!together) {
@@ -577,9 +593,11 @@ TEST_F(DeleteReview, ChainsOfSeveralFragmentsGoAsOnePerTransaction) {
       for (int i : kept) {
         handle h;
         h.alloc(16);
-        filptr p = where[i];
+        filptr p = now[i];
         ASSERT_EQ(f.slot->nrdwr(kFpRead, f.tr.get(), nullptr, p, c.kind, 0, c.kind == kFragRecord, &h), 0) << i;
-        EXPECT_TRUE(std::vector<uchar>(h.data(), h.data() + h.used()) == content(i, c.length)) << i;
+        EXPECT_TRUE(std::vector<uchar>(h.data(), h.data() + h.used()) ==
+                    content(i, c.length + (grown(c, i) ? c.grow : 0)))
+            << i;
       }
       f.close();
       files.push_back(readfile(path));
