@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/encodings.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "data/tests/records_fixture.h"
@@ -781,6 +782,62 @@ TEST_F(DeleteReview, RowsWithValuesApartGoWithThemAsOnePerTransaction) {
       for (int n : goes) EXPECT_NE(f.findname(keyof(n)), tqindex::kExact) << n;
     }
   }
+}
+
+// The check's walk of an index, which comes back to a block above the
+// leaves at its next entry after each child, still finds an index whose
+// block above the leaves leads to the same leaf twice (damage, reported
+// as needing repair), and ends; the file of the deletes that dissolve
+// leaves into such a block checks sound before the damage is made.
+TEST_F(DeleteReview, TheCheckFindsAnUpperBlockLeadingToALeafTwice) {
+  const std::string path = at("d.df1");
+  fill(path, peopleupto(900));
+  std::vector<int32_t> thin;
+  for (int32_t n = 0; n < 900; n++)
+    if (n % 9) thin.push_back(n);
+  ASSERT_EQ(run(path, deletesof(thin), true, 0), 0);
+  ASSERT_EQ(check(path), 0);
+  int32_t name = 0;
+  short entrylen = 0;
+  uchar form = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    name = f.indexno(kName);
+    for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next())
+      if (ix->number() == name) entrylen = static_cast<short>(ix->keylen() + 4);
+    form = f.db->wideptrs();
+  }
+  ASSERT_GT(entrylen, 4);
+  std::vector<char> bytes = readfile(path);
+  // The first block of the name index whose first two entries lead to
+  // children: the second is made to lead to the first's child.
+  bool damaged = false;
+  for (size_t b = 1; !damaged && (b + 1) * kBlockBytes <= bytes.size(); b++) {
+    auto* d = reinterpret_cast<uchar*>(bytes.data() + b * kBlockBytes);
+    if (d[510] != tqindex::kBlockMark || d[511] != tqindex::kBlockMark) continue;
+    const int32_t owner = d[0] << 24 | d[1] << 16 | d[2] << 8 | d[3];
+    const int count = d[4] << 8 | d[5];
+    if (owner != name || count < 2) continue;
+    uchar* first = d + tqindex::kEntryStart + entrylen - 4;
+    uchar* second = first + entrylen;
+    filptr one, two;
+    ctofptrC(form, first, one);
+    ctofptrC(form, second, two);
+    if (one.offset != tqindex::kChildOffset || two.offset != tqindex::kChildOffset) continue;
+    std::memcpy(second, first, 4);
+    damaged = true;
+  }
+  ASSERT_TRUE(damaged) << "the name index has a block above its leaves";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  int32_t slots[] = {1, f.slot->number()};
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 0, 1, 0), 1);
+  EXPECT_EQ(f.tr->geterr(), 0);
 }
 
 }  // namespace
