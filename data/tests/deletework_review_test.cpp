@@ -434,9 +434,10 @@ TEST_F(DeleteReview, AStatementTakenBackLeavesTheFileAsItWas) {
 
 // A statement whose write fails (one write, at places through the
 // statement and its commit, a small pool writing blocks out on the way):
-// it either answers the failure and leaves the
-// file as it was, or succeeds and leaves the file of its steps one per
-// transaction; either way the file checks sound when opened again.
+// it either answers the failure and leaves the file as it was, or succeeds
+// and leaves the file the statement makes when nothing fails. A disk that
+// stops at a write leaves a file that, opened again, is one or the other.
+// Either way the file checks sound.
 TEST_F(DeleteReview, AStatementWhoseWriteFailsLeavesASoundFile) {
   const std::string snap = at("snap.df1");
   const std::string path = at("d.df1");
@@ -469,15 +470,36 @@ TEST_F(DeleteReview, AStatementWhoseWriteFailsLeavesASoundFile) {
       }
     }
     EXPECT_GT(failures, 0) << st->what << ": no write failed";
+    // The disk stops at a write and every later one fails, as when the
+    // program stops there: opened again (its journal played back), the
+    // file is sound and either as it was or as the statement made it.
+    for (const int32_t failat : {3, 40, 200}) {
+      SCOPED_TRACE(testing::Message() << st->what << ", the disk stopping at write " << failat);
+      fs::copy_file(snap, path, fs::copy_options::overwrite_existing);
+      qfilefault fault;
+      fault.failat = failat;
+      fault.sticky = 1;
+      qfile::setfault(fault);
+      const int16_t r = run(path, st->steps, true, st->poolblocks);
+      qfile::setfault(qfilefault{});
+      EXPECT_EQ(check(path), 0);
+      const std::vector<char> now = readfile(path);
+      const bool asitwas = asbefore(readfile(snap), now);
+      if (r && asitwas) {
+        holds(path, before);
+      } else {
+        EXPECT_EQ(firstdifferentblock(readfile(done), now), -1) << "answered " << r;
+      }
+    }
   }
 }
 
 // Chains of several fragments (records and stored values, of lengths that
 // take one to five fragments, some rewritten longer first in the same
-// transaction) freed by a statement's deletes with their moves held, against the same deletes one per transaction: the files agree
-// byte for byte, nothing is marked damaged, the chains left read back
-// whole, and the slot counts the data bytes of a file of those chains
-// alone.
+// transaction) freed by a statement's deletes with their moves held,
+// against the same deletes one per transaction: the files agree byte for
+// byte, nothing is marked damaged, the chains left read back whole, and
+// the slot counts the data bytes of a file of those chains alone.
 TEST_F(DeleteReview, ChainsOfSeveralFragmentsGoAsOnePerTransaction) {
   struct chains {
     const char* what;
