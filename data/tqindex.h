@@ -33,8 +33,9 @@
 // segment 0 is no position.
 //
 // What the structure can show of damage is never taken as data: a block is
-// used only when its entries ascend, are all of one kind (child or record),
-// point into a segment and leave the rest of the block zero; a walk only
+// used only when its entries ascend, point into a segment and leave the
+// rest of the block zero (child and record entries may mix in a block above
+// the leaves: a leaf left with one entry hands it up); a walk only
 // goes on to a key beyond the one it left; an entry whose record does not
 // have the entry's key is passed over only when an interrupted change of
 // that record left it (the record's own entry is there too). A find or a
