@@ -204,27 +204,26 @@ bool tqqtable::searchscans(short file) const {
   return false;
 }
 
+bool tqqtable::plainseqwalk() const {
+  if (mItems.size() != 1) return false;
+  const item& it = *mItems[0];
+  return !mSorted && !mStates && mP.distinct.empty() && mP.calcs.empty() && it.isfile && !it.inner && it.seek < 0 &&
+         it.checks.empty() && !it.hasconds && !it.hascalcs && !it.descending && it.seqscan && it.scan == it.seqscan;
+}
+
 bool tqqtable::handrecords(recordtaker* taker) {
   if (mItems.empty()) return false;
   item& it = *mItems[0];
-  // One file, every record of it a row as it is read: nothing joined,
-  // sought, tested, calculated, sorted or compared for DISTINCT, and the
-  // walk forward through the record-sequence index.
-  if (taker && (mItems.size() != 1 || mSorted || mStates || !mP.distinct.empty() || !mP.calcs.empty() ||
-                !it.isfile || it.inner || it.seek >= 0 || !it.conds.empty() || !it.checks.empty() || it.sieve ||
-                it.hasconds || it.hascalcs || it.descending || !it.seqscan || it.scan != it.seqscan))
-    return false;
+  // Every record a row as it is read: no condition either.
+  if (taker && (!plainseqwalk() || !it.conds.empty() || it.sieve)) return false;
   it.taker = taker;
   return true;
 }
 
 bool tqqtable::sweeprecords(recordsweep* sweep) {
-  if (mItems.size() != 1) return false;
+  if (!plainseqwalk()) return false;
   item& it = *mItems[0];
-  if (mSorted || mStates || !mP.distinct.empty() || !mP.calcs.empty() || !mP.links.empty() || !it.isfile ||
-      it.inner || it.seek >= 0 || it.conds.size() != 1 || !it.checks.empty() || it.hasconds || it.hascalcs ||
-      it.descending || !it.seqscan || it.scan != it.seqscan || it.taker)
-    return false;
+  if (!mP.links.empty() || it.conds.size() != 1 || it.taker) return false;
   recordsieve& sieve = mP.conds[static_cast<size_t>(it.conds[0])].sieve;
   if (it.sieve != &sieve || !sieve.ranged) return false;
   sieve.sweep = sweep;

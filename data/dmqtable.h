@@ -171,6 +171,10 @@ class tqqtable final : public tqtable {
 
  private:
   struct item;
+  // Whether the table is one file walked forward through its record-sequence
+  // index, nothing joined, sought, tested, calculated, sorted or compared
+  // for DISTINCT: what handrecords and sweeprecords start from.
+  bool plainseqwalk() const;
   int16_t build();
   // Appends the calculated columns of file 121 (calccolumns).
   void addcalccolumns();

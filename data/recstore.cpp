@@ -1902,34 +1902,6 @@ bool tqslot::sweepready(tqtrans* tr) {
          mDb->readhead(tr, 0, 0) && readslot(tr, 0, 0);
 }
 
-namespace {
-
-// Whether the n bytes at r of a record hold no item that stores its value
-// apart (a fragment's pointer, which deletefrags frees with the record)
-// nor a list's: its delete is its own fragment's alone. A record whose
-// items cannot be walked to its end marker is left to deleet too.
-bool storesnothingapart(const uchar* r, int32_t n) {
-  if (n < 2 || r[0] + 2 > n) return false;
-  const int16_t* const sizes = crbitem::stepsizes();
-  int32_t p = r[0] + 1;
-  while (p < n) {
-    const uchar b = r[p];
-    if (crbitem::isend(b)) return true;
-    if (crbitem::isrun(b)) {
-      p += 2;
-      continue;
-    }
-    const uchar c = crbitem::leadclass(b);
-    if (c == crbtype::kClassFragment || c == crbtype::kClassList) return false;
-    const int32_t size = crbitem::stepof(sizes, r, n, p);
-    if (size < 0) return false;
-    p += 1 + size;
-  }
-  return false;
-}
-
-}  // namespace
-
 bool tqslot::sweptout(tqtrans* tr, const filptr& at, int32_t seq) {
   if (!tr || tr->geterr() || at.offset < 1 || mRowWrite != kRowNone || !mDeferred.empty()) return false;
   // The block as the delete's walk of the chain reads it: through the
@@ -1946,16 +1918,13 @@ bool tqslot::sweptout(tqtrans* tr, const filptr& at, int32_t seq) {
   int32_t number = 0;
   if (!recstore::fragin(this, at, data, blk, n, kFragRecord, 1, one) || !one.last() ||
       !crbtype::seqnumberin(data + one.dataoff, one.datalen, number) || number != seq ||
-      !storesnothingapart(data + one.dataoff, one.datalen))
+      !crbtype::storesnothingapart(data + one.dataoff, one.datalen))
     return false;
-  // As deleet, then nrdwr and freefrags, delete a record of one fragment.
+  // As deleet, then nrdwr, delete a record of one fragment.
   ++mEdits;
   prefetchlinks(at);
-  short off = 0;
-  blk->fragadj(tr, this, at, at.offset, 0, off, 0);
-  mDataBytes = movedcount(mDataBytes, -int64_t{std::max<int32_t>(one.datalen, 0)});
+  recstore::freefrag(tr, this, at, data);
   mRecords = movedcount(mRecords, -1);
-  mChanged = 1;
   return true;
 }
 

@@ -1471,7 +1471,7 @@ int16_t tqindex::deleteind(tqtrans* trans, const uchar* oldkey, filptr record) {
   const bool atend = leafends(trans, oldkey, record, pos, d);
   if (atend) {
     const short n = countof(d);
-    if (mDepth == 1 || (n - 1 > 1 && pos.offset != lastoff(n))) {
+    if (dropsinleaf(pos.offset, n)) {
       const short levels = mDepth;
       const short gap = pos.offset <= lastoff(static_cast<short>(n - 1)) ? pos.offset : -1;
       dropentry(d, pos.offset, n);
@@ -2251,12 +2251,12 @@ bool tqindex::sweepsleaf(tqtrans* trans, const recordsieve& sieve) {
 }
 
 bool tqindex::sweptentry(tqtrans* trans, const recordsieve& sieve, uchar* d, sievedrun& run, short at) {
-  // Only an entry whose drop leaves the tree's shape as it is: not its
-  // leaf's last (whose key the level above holds), the leaf left with two
-  // or more (the root alone may keep fewer); and not one before a child
-  // entry, which would take its place as the entry the pass goes on from.
+  // Only an entry whose drop leaves the tree's shape as it is, and not the
+  // leaf's last even in the root (the pass goes on from the entry after),
+  // nor one before a child entry, which would take its place as the entry
+  // the pass goes on from.
   const short n = countof(d);
-  if (at < kEntryStart || at >= lastoff(n) || (mDepth > 1 && n - 1 < 2)) return false;
+  if (at < kEntryStart || at >= lastoff(n) || !dropsinleaf(at, n)) return false;
   const filptr rec = entryptr(d, at);
   if (ischild(rec) || ischild(entryptr(d, static_cast<short>(at + mEntlen))) || !mSlot->sweptout(trans, rec, xlongat(d + at)))
     return false;

@@ -470,6 +470,11 @@ class tqindex {
   bool leafends(tqtrans* trans, const uchar* key, const filptr& record, filptr& pos, uchar*& data);
   // Removes the entry at off from block d of n entries (marked changed).
   void dropentry(uchar* d, short off, short n);
+  // Whether dropping the entry at off of the leaf at the path's end (n
+  // entries) changes that leaf alone: the leaf is the root, or it keeps two
+  // or more entries and the entry is not its last (whose key the level above
+  // holds).
+  bool dropsinleaf(short off, short n) const { return mDepth == 1 || (n - 1 > 1 && off != lastoff(n)); }
   // Keeps the path of a delete that left the leaf's shape, ending at gap
   // (see mGap), with the deleted key.
   void leavegap(short levels, short gap, const uchar* key);

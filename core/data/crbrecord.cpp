@@ -1298,39 +1298,31 @@ void crbtype::checktypes(rdeftype* def) {
   }
 }
 
-namespace {
-
-// Whether the n record bytes at r hold no stored value's item: their items
-// stepped over as the walk that sets up the offsets steps, from the first
-// to the end, with no lead byte of the fragment class among them. (Bytes
-// the walk would take as the end, a run reaching past it included, end the
-// look.) An item that cannot be stepped over answers no.
-bool novalueitems(const uchar* r, int32_t n) {
-  if (!r || n < 2) return false;
+bool crbtype::storesnothingapart(const uchar* r, int32_t n) {
+  if (!r || n < 2 || r[0] + 2 > n) return false;
   const int16_t* const sizes = steps();
-  int64_t p = r[0] + 1;
-  while (p < n - 1) {
+  int32_t p = r[0] + 1;
+  while (p < n) {
     const uchar b = r[p];
     if (isend(b)) return true;
     if (isrun(b)) {
       p += 2;
       continue;
     }
-    if (leadclass(b) == crbtype::kClassFragment) return false;
-    const int32_t size = stepof(sizes, r, n, static_cast<int32_t>(p));
+    const uchar c = leadclass(b);
+    if (c == kClassFragment || c == kClassList) return false;
+    const int32_t size = stepof(sizes, r, n, p);
     if (size < 0) return false;
     p += 1 + size;
   }
-  return true;
+  return false;
 }
-
-}  // namespace
 
 void crbtype::deletefrags(uchar fromfile) {
   if (!recbytes()) return;
   // Most records hold no stored value: a look at their lead bytes tells,
   // without setting up the offsets of every field.
-  if (!mFixed && novalueitems(recbytes(), mRecLen)) return;
+  if (!mFixed && storesnothingapart(recbytes(), mRecLen)) return;
   for (short f = 1; f <= mFcnt; f++) {
     // One walk sets up every offset (a fragment handled below may make the
     // record a copy, which walks again); a field is measured only when its

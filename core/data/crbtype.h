@@ -519,6 +519,11 @@ class crbtype {
     if (k == -1 && mRecordSet && seqnumberin(recbytes(), mRecLen, v)) return v;
     return readsfval(k);
   }
+  // Whether the n bytes at r of a record hold no item that stores its value
+  // apart (a fragment's pointer) nor a list's: their items stepped over as
+  // the walk that sets up the offsets steps, up to the record's end marker.
+  // A record whose items cannot be walked to that marker answers no.
+  static bool storesnothingapart(const uchar* r, int32_t n);
   // The sequence number a record of len bytes at r holds, as getsfval
   // reads it: false when it holds none.
   static bool seqnumberin(const uchar* r, int32_t len, int32_t& seq) {
