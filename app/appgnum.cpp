@@ -155,7 +155,7 @@ class shellgnum final : public gnumservice, public libshellservice, public tasks
     text.concat(": ", kCsetNative);
     text.concat(why);
     okText(0, text);
-    countfailedstartup();
+    countfailedstartup(lib);
     mApp.openuser(lib, -1);
     return 0;
   }

@@ -57,6 +57,12 @@ std::list<queued>& queue() {
 
 // Queued libraries that did not open, for the program's exit status.
 int32_t failedqueued = 0;
+// The queued libraries that opened, whose start-ups count for it too (not
+// those of the libraries their methods open).
+std::vector<std::string>& startedpaths() {
+  static std::vector<std::string> paths;
+  return paths;
+}
 
 // An error opening the library at path.
 void showerror(int16_t err, const strxxx& path) {
@@ -198,7 +204,12 @@ void qappn::queuestartuplibrary(const std::string& path) {
 
 int32_t queuedapps() { return static_cast<int32_t>(queue().size()); }
 
-int32_t failedqueuedapps() { return failedqueued; }
+int32_t failedqueuedapps() {
+  int32_t failed = failedqueued;
+  for (const std::string& path : startedpaths())
+    if (startupfailed(str255(path.c_str(), kCsetPlatform))) ++failed;
+  return failed;
+}
 
 int16_t doFirstappn(qappn& app) {
   const bool option = isoption();
@@ -217,6 +228,11 @@ int16_t doFirstappn(qappn& app) {
   tqappfile* lib = nullptr;
   const int16_t err = app.openapp(lib, rec.path, rec.folder, 0, rec.closeothers, rec.atstartup, nullptr, nullptr, 0, 0, 0);
   if (err) ++failedqueued;
+  if (lib) {
+    str255 full;
+    lib->getappname(full, 1);
+    startedpaths().emplace_back(full.view());
+  }
   showerror(err, rec.path);
   // 3. The next record is handled by the next run.
   if (mainStack) mainStack->push(new tqcGnum(kGnumFirstLibraries));

@@ -38,7 +38,9 @@ int16_t doSaveall(qappn& app);
 int16_t doCyclefmt(uchar previous);
 // The number of records waiting in the queue.
 int32_t queuedapps();
-// The number of queued libraries that failed to open (each was reported).
+// The number of queued libraries that failed to open, or whose start-up
+// task could not be looked for, read or run, or whose user could not log on
+// (each was reported).
 int32_t failedqueuedapps();
 // The conversion question: without asking yes while the questions are
 // disabled; else the text of message with the file's full name in place of

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
@@ -67,7 +68,7 @@ const char* const kUsage =
     "Opens each library file in turn and runs its start-up task; ends once nothing is left to run.\n"
     "Exit status 0, or 1 when an option is not known, a library did not open, an error stopped a\n"
     "method, a library's changed classes could not be written, the settings file could not be\n"
-    "read or written, or an interrupt (Ctrl-C) ended the run.\n"
+    "read or written; 130 when an interrupt (Ctrl-C) ended the run, 143 when SIGTERM did.\n"
     "  -h, --help   show this text\n"
     "  --version    show the program's version\n"
     "  --           ends the options: every argument after it is a library file\n"
@@ -102,6 +103,21 @@ int failed(int32_t code) {
     std::fprintf(stderr, "zemra: start-up failed (%d): %s\n", code, utf8(text).c_str());
   }
   return 1;
+}
+
+// The number of the message that says a run was interrupted.
+constexpr int32_t kMsgRunInterrupted = 28417;
+constexpr int kStatusSignalled = 128;
+
+// Says that the run was interrupted and answers the status of a run ended
+// by the signal.
+int interruptedstatus() {
+  const int sig = interruptsignal();
+  str255 text;
+  rstr(kMsgRunInterrupted, text);
+  text.insertstr(str255(sig == SIGTERM ? "SIGTERM" : "SIGINT", kCsetPlatform));
+  std::fprintf(stderr, "zemra: %s\n", utf8(text).c_str());
+  return kStatusSignalled + sig;
 }
 
 }  // namespace
@@ -193,7 +209,10 @@ int main(int argc, char** argv) {
     // program went on, but a run that met one did not do all it was told.
     // So too for a settings file that could not be read, made or written:
     // the run went on with the defaults, and its settings were not kept.
-    return interrupted() || unnamed > 0 || failedqueuedapps() > 0 || reportederrors() > 0 || failedstartups() > 0 ||
+    // An interrupt ended the run: it says so, and the status is the shell's
+    // for the signal (130 for SIGINT, 143 for SIGTERM).
+    if (interrupted()) return interruptedstatus();
+    return unnamed > 0 || failedqueuedapps() > 0 || reportederrors() > 0 ||
                    failedcloses() > 0 || CFGfailures() > 0
                ? 1
                : 0;

@@ -67,14 +67,16 @@ bool asknoyestext(int32_t message, const strxxx& text, uchar icon) {
   return false;
 }
 
-bool askmessage(short kind, const strxxx& title, const strxxx& text) {
-  return askmessage(kind, title, std::string(text.view()));
+bool askmessage(short kind, const strxxx& title, const strxxx& text, std::FILE* out) {
+  return askmessage(kind, title, std::string(text.view()), out);
 }
 
-bool askmessage(short kind, const strxxx& title, const std::string& text) {
+bool askmessage(short kind, const strxxx& title, const std::string& text, std::FILE* out) {
   const std::string t = ostext::macRomanToUtf8(title.chars(), title.len());
   const std::string m = terminaltext(text);
-  std::fprintf(stderr, "zemra: %s%s%s%s\n", t.c_str(), t.empty() ? "" : ": ", m.c_str(), kind != 0 ? ": no" : "");
+  std::fprintf(out, "zemra: %s%s%s%s\n", t.c_str(), t.empty() ? "" : ": ", m.c_str(), kind != 0 ? ": no" : "");
+  // Seen at once, in its order among the messages of the error stream.
+  std::fflush(out);
   return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The preferences object and the standard message for an error code.
 
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -93,13 +94,14 @@ bool asknoyes(int32_t message, uchar icon);
 // it was made from, which the test seam is asked with): that text is the
 // question shown; an empty one shows the message's own.
 bool asknoyestext(int32_t message, const strxxx& text, uchar icon);
-// The shell's side of usrMessageWindow: a message box of kind 0 (OK), 1
-// (yes/no) or 2 (no/yes). Until the program has its message window the
-// title and text go to the standard error stream and a question is
-// answered no.
-bool askmessage(short kind, const strxxx& title, const strxxx& text);
+// A message box of kind 0 (OK), 1 (yes/no) or 2 (no/yes). Until the
+// program has its message window the title and text go to the terminal
+// and a question is answered no: to the standard error stream for the
+// program's own messages, to out (the standard output) for what a method
+// shows as its output (the shell's side of usrMessageWindow).
+bool askmessage(short kind, const strxxx& title, const strxxx& text, std::FILE* out = stderr);
 // The same for a text of any length in native characters.
-bool askmessage(short kind, const strxxx& title, const std::string& text);
+bool askmessage(short kind, const strxxx& title, const std::string& text, std::FILE* out = stderr);
 // Test seam: a function that answers the questions instead (null: none).
 using noyesanswer = bool (*)(int32_t message);
 void setnoyesanswer(noyesanswer answer);

@@ -32,6 +32,7 @@
 #include "library/instance.h"
 #include "platform/errors.h"
 #include "platform/locale.h"
+#include "platform/userbreak.h"
 
 tqcStack* gstack = nullptr;
 tqcMstack* mainStack = nullptr;
@@ -751,11 +752,8 @@ void testedmodes(tqcSstack* stack) {
             break;
           }
           if (code == kSeqnMemCancel || code == kSeqnCancel) {
-            registeredHandlers->unregisterall(nullptr);
-            activeHandlers->unregisterall();
-            handlersInUse = 0;
             crit.clear();
-            forceclear();
+            cancelrun();
             endrun = 1;
             break;
           }
@@ -830,6 +828,12 @@ void testedmodes(tqcSstack* stack) {
     altstack = nullptr;
     crit.clear();
     const bool ended = eventloop(until);
+    // An interrupt from the terminal ended the wait: the methods are broken
+    // off as at a user break.
+    if (interrupted()) {
+      cancelrun();
+      break;
+    }
     crit.set();
     for (tqcmd* c = head; c; c = c->next)
       if (isseqn(c) && !c->cancelled) static_cast<tqcSeqn*>(c)->safeparameters();
@@ -837,6 +841,16 @@ void testedmodes(tqcSstack* stack) {
   }
   threadCritical crit;
   if (gmvars->customcnt == 0 && !serverStack()) ready = 0;
+}
+
+void tqcSstack::cancelrun() {
+  {
+    threadCritical crit;
+    registeredHandlers->unregisterall(nullptr);
+    activeHandlers->unregisterall();
+    handlersInUse = 0;
+  }
+  forceclear();
 }
 
 uchar tqcSstack::starthandler(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxxx& errtext, bool followon,
@@ -1325,6 +1339,8 @@ bool eventloop(tqcmd* until) {
   for (;;) {
     if (!mainStack) break;
     if (deferredquit(until)) break;
+    // The terminal's interrupt ends every wait at once.
+    if (interrupted()) break;
     if (until && !mainStack->waiton(watch)) break;
     if (runstacks()) continue;
     // A modal wait takes the desktop's events (its window's close box ends

@@ -160,6 +160,10 @@ class tqcSstack : public tqcStack {
   virtual void reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uchar& report) = 0;
   virtual uchar serverStack() { return 0; }
 
+  // Breaks off every method of the stack (a user break): its handlers are
+  // dropped and its commands go. Called outside the critical region.
+  void cancelrun();
+
   void pushModal(tqcmd* cmd) { push(cmd); }
   // Inserts cmd directly below after (so it runs right after it); at the
   // bottom when after is null or not on the stack. No wake-up.

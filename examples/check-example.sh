@@ -3,14 +3,7 @@
 # run creates the data file and stores the records, the second finds them
 # in the file without storing again; both end cleanly.
 # Usage: check-example.sh <zemra> <makeexample> <work folder>
-set -u
-zemra=$1 make=$2 work=$3
-rm -rf "$work" && mkdir -p "$work" || exit 1
-# The program's settings are the user's: here a folder of the test's own.
-export XDG_CONFIG_HOME="$work/config"
-# Without a display: on one the example's window would wait for the user.
-unset DISPLAY
-export SDL_VIDEODRIVER=offscreen
+source "$(dirname "$0")/programrun.sh"
 "$make" "$work/example.lbs" "$work/example.df" || { echo "makeexample failed"; exit 1; }
 want_found='zemra: records found: apple=3 pear=5 plum=7'
 want_stored="zemra: stored 3 records in the data file"
@@ -127,7 +120,7 @@ esac
 failing=$("$zemra" "$work/failing.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "failing start-up: exited $rc: $failing"; exit 1; }
 case "$failing" in
-  "zemra: started"$'\n'"zemra: error in method failing.Startup_Task/\$construct line 2"$'\n'"method not found") ;;
+  "zemra: started"$'\n'"zemra: error in method failing.Startup_Task/\$construct line 2"$'\n'"method not found: method nosuchmethod") ;;
   *) echo "failing start-up: printed: $failing"; exit 1 ;;
 esac
 case "$failing" in
@@ -140,7 +133,7 @@ esac
   { echo "makeexample --method failed"; exit 1; }
 opener=$("$zemra" "$work/opener.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "failing start-up opened by a line: exited $rc: $opener"; exit 1; }
-[ "$opener" = "zemra: started"$'\n'"zemra: error in method failing.Startup_Task/\$construct line 2"$'\n'"method not found"$'\n'"zemra: after" ] ||
+[ "$opener" = "zemra: started"$'\n'"zemra: error in method failing.Startup_Task/\$construct line 2"$'\n'"method not found: method nosuchmethod"$'\n'"zemra: after" ] ||
   { echo "failing start-up opened by a line printed: $opener"; exit 1; }
 # A user name given to a library that holds no password logs its master
 # on: the library opens and its start-up runs (it used to close, asking for
@@ -303,11 +296,12 @@ done
 "$make" --method "$work/dolist.lbs" $'do #L1.$define(#S1)\ndo #L1.$add(8)\ndo #L1.$add(9) into #2\nshow message {lines [#L1.$linecount] [#2]}\ndo #L1.$nosuch(1)\nshow message {not reached}' ||
   { echo "makeexample --method failed"; exit 1; }
 dolist=$("$zemra" "$work/dolist.lbs" 2>&1); rc=$?
-[ $rc -eq 1 ] && [ "$dolist" = "zemra: lines 2 1"$'\n'"zemra: error in method dolist.Startup_Task/\$construct line 5"$'\n'"method not found" ] ||
+[ $rc -eq 1 ] && [ "$dolist" = "zemra: lines 2 1"$'\n'"zemra: error in method dolist.Startup_Task/\$construct line 5"$'\n'"method not found: #L1.\$nosuch" ] ||
   { echo "do a list's methods: exited $rc: $dolist"; exit 1; }
 # A method whose blocks do not close, or close with another block's
 # closer, is refused when it is built, with the structure error and the
-# line, and never runs.
+# line (for a block left open, the line that opened it) with its number,
+# and never runs.
 while IFS='|' read -r text want; do
   if refused=$("$make" --method "$work/blocks.lbs" "$(printf '%b' "$text")" 2>&1); then
     echo "a method with open blocks was built: $text"; exit 1
@@ -317,14 +311,14 @@ while IFS='|' read -r text want; do
     *) echo "open blocks ($text): printed: $refused"; exit 1 ;;
   esac
 done <<'CASES'
-if 1\nshow message {in}|block not closed: show message {in}
-while #1<2\nset #1 to #1+1|while loop not closed: set #1 to #1+1
+if 1\nshow message {in}|line 1: block not closed: if 1
+set #1 to 0\nwhile #1<2\nset #1 to #1+1|line 2: while loop not closed: while #1<2
 while #1<2\nset #1 to #1+1\nend if|else or end if without an if: end if
 if 1\nshow message {in}\nend while|end while without its while: end while
 CASES
-# A call of a method its class does not have says so, not that the class
-# is not there; a command this build lacks is named.
-for c in 'call Startup_Task/$nosuch|no method to call' 'call Nosuch/$m|class not found: Nosuch/$m' \
+# A call of a method its class does not have says so, naming the method,
+# not that the class is not there; a command this build lacks is named.
+for c in 'call Startup_Task/$nosuch|no method to call: Startup_Task/$nosuch' 'call Nosuch/$m|class not found: Nosuch/$m' \
          'add menu {x}|this command is not available in this build: add menu'; do
   "$make" --method "$work/calls.lbs" "${c%%|*}" || { echo "makeexample --method failed"; exit 1; }
   said=$("$zemra" "$work/calls.lbs" 2>&1); rc=$?
@@ -351,7 +345,7 @@ badname=$("$zemra" "$work/badname.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] && [ "$badname" = "zemra: 0 1546" ] &&
   [ -z "$(find "$work" -maxdepth 1 -name 'bad*name.df')" ] || { echo "a bad data file name: exited $rc: $badname"; exit 1; }
 # Ctrl-C in the terminal breaks off a method in an endless loop and ends
-# the program as a quit would (status 1): the data file it made opens
+# the program as a quit would (status 130): the data file it made opens
 # again, and a second run interrupted so leaves its library as it was.
 "$make" --method "$work/endless.lbs" "create data file {$work/intr.df,intr}"$'\nwhile 1\nend while' ||
   { echo "makeexample --method failed"; exit 1; }
@@ -365,12 +359,12 @@ interrupt() {
   wait $pid
 }
 interrupt; rc=$?
-[ $rc -eq 1 ] || { echo "an interrupted run exited $rc"; exit 1; }
+[ $rc -eq 130 ] || { echo "an interrupted run exited $rc"; exit 1; }
 "$make" --method "$work/reopen.lbs" "open data file {$work/intr.df,intr}"$'\nshow message {[#F]}' ||
   { echo "makeexample --method failed"; exit 1; }
 reopened=$("$zemra" "$work/reopen.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] && [ "$reopened" = "zemra: 1" ] || { echo "the interrupted run's data file: exited $rc: $reopened"; exit 1; }
 cp "$work/endless.lbs" "$work/before.lbs" || exit 1
 interrupt; rc=$?
-[ $rc -eq 1 ] && cmp -s "$work/before.lbs" "$work/endless.lbs" || { echo "a second interrupted run: exited $rc, or its library changed"; exit 1; }
+[ $rc -eq 130 ] && cmp -s "$work/before.lbs" "$work/endless.lbs" || { echo "a second interrupted run: exited $rc, or its library changed"; exit 1; }
 echo ok

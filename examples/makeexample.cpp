@@ -32,6 +32,8 @@
 //        still Startup_Task, whose method shows "started"; the file class
 //        fruit is there too)
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +68,7 @@
 #include "server/rtaskfmt.h"
 #include "sql/schemafmt.h"
 #include "platform/osstring.h"
+#include "platform/ostext.h"
 #include "platform/qfile.h"
 #include "core/util/config.h"
 
@@ -155,6 +158,42 @@ bool fail(const char* what, int code) {
   return false;
 }
 
+// A library made beside its place, in a folder of its own, and renamed
+// into place only once it is whole: a maker that fails leaves nothing
+// half made, and the file an earlier run made stays as it was. The folder
+// goes with the object (after the library object declared after it).
+class besideplace {
+ public:
+  explicit besideplace(const std::string& path) : mPath(path) {
+    const std::filesystem::path target(path);
+    mFolder = (target.has_parent_path() ? target.parent_path() : std::filesystem::path("."));
+    mFolder /= "." + target.filename().string() + ".making-" + std::to_string(::getpid());
+    std::error_code ec;
+    std::filesystem::remove_all(mFolder, ec);
+    std::filesystem::create_directory(mFolder, ec);
+    mMade = (mFolder / target.filename()).string();
+  }
+  ~besideplace() {
+    std::error_code ec;
+    std::filesystem::remove_all(mFolder, ec);
+  }
+  besideplace(const besideplace&) = delete;
+  besideplace& operator=(const besideplace&) = delete;
+  // Where the library is made.
+  const std::string& made() const { return mMade; }
+  // Puts the whole library in place.
+  bool commit() {
+    std::error_code ec;
+    std::filesystem::rename(mMade, mPath, ec);
+    return !ec || fail("putting the library in place", ec.value());
+  }
+
+ private:
+  std::string mPath;
+  std::filesystem::path mFolder;
+  std::string mMade;
+};
+
 bool addfileclass(tqappfileStd& lib) {
   int32_t cls = 0;
   if (short err = classdir(&lib).insert(nat("fruit"), kFmtFile, cls)) return fail("file class", err);
@@ -193,6 +232,21 @@ struct local {
 // Builds the method text against the class and stores it as method m of
 // method group group (0: the class methods; n: those of field n), named
 // name, with its local variables.
+// A method that does not build: its library, class and method, the line
+// number, what is wrong, the line and the name or token at fault.
+void saybuildfault(tqappfileStd& lib, int32_t cls, const char* method, const str255& message,
+                   const instfmt::buildfault& fault) {
+  str255 library;
+  lib.getappname(library, 0);
+  str255 classname;
+  lib.getname(cls, classname);
+  auto utf8 = [](const strxxx& s) { return ostext::macRomanToUtf8(s.chars(), s.len()); };
+  str255 text;
+  instfmt::faulttext(message, fault, text);
+  std::fprintf(stderr, "makeexample: %s, class %s, method %s, %s\n", utf8(library).c_str(), utf8(classname).c_str(),
+               method, utf8(text).c_str());
+}
+
 bool addmethodof(tqappfileStd& lib, int32_t cls, short group, short m, const char* name, const std::string& text,
                  const std::vector<local>& locals) {
   std::string t = platformtext(text);
@@ -215,16 +269,18 @@ bool addmethodof(tqappfileStd& lib, int32_t cls, short group, short m, const cha
   }
   fmtref temp;
   str255 message;
+  instfmt::buildfault fault;
   if (int16_t e = instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(t.data()),
-                                       static_cast<int32_t>(t.size()), temp, message, &ref, &source, nullptr, 0, 0)) {
-    std::fprintf(stderr, "makeexample: %.*s\n", static_cast<int>(message.len()), message.view().data());
+                                       static_cast<int32_t>(t.size()), temp, message, &ref, &source, nullptr, 0, 0,
+                                       &fault)) {
+    saybuildfault(lib, cls, name, message, fault);
     return fail("building the method", e);
   }
   // A method whose blocks do not close is refused, as a line that does not
   // build is.
-  if (int16_t e = instfmt::blockerror(temp, message)) {
+  if (int16_t e = instfmt::blockerror(temp, message, &fault)) {
     instfmt::release(temp);
-    std::fprintf(stderr, "makeexample: %.*s\n", static_cast<int>(message.len()), message.view().data());
+    saybuildfault(lib, cls, name, message, fault);
     return fail("building the method", e);
   }
   seqnrec1 rec;
@@ -564,10 +620,10 @@ const char* const kReopening =
 
 bool make(const std::string& path, const std::string& data, bool minimal, bool failing, bool closing,
           bool reopening, const char* method, const char* startup) {
-  std::filesystem::remove(path);
+  besideplace place(path);
   tqappfileStd lib;
   uchar converted = 0;
-  if (short err = lib.create(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
+  if (short err = lib.create(str255(place.made().c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
     return fail("creating the library", err);
   // (A wrong start-up task may name the file class.)
   if ((!minimal || startup || method) && !addfileclass(lib)) return false;
@@ -597,7 +653,7 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
   v.setchar(nat(startup ? startup : kTaskName), 0);
   if (short err = lib.setmisc(kItemStartupTask, v, 1)) return fail("start-up task setting", err);
   if (short err = lib.close()) return fail("closing the library", err);
-  return true;
+  return place.commit();
 }
 
 }  // namespace
@@ -636,10 +692,10 @@ int servermode(int argc, char** argv) {
       CFGsetConfigLong(cfgPrefs, item, std::atoi(value.c_str()));
   }
   if (CFGsave() != 0) return fail("saving the settings", 0) ? 0 : 1;
-  std::filesystem::remove(path);
+  besideplace place(path);
   tqappfileStd lib;
   uchar converted = 0;
-  if (short err = lib.create(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
+  if (short err = lib.create(str255(place.made().c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
     return fail("creating the library", err) ? 0 : 1;
   if (!addserverclasses(lib)) return 1;
   int32_t task = 0;
@@ -650,17 +706,17 @@ int servermode(int argc, char** argv) {
   v.setchar(nat(kTaskName), 0);
   if (short err = lib.setmisc(kItemStartupTask, v, 1)) return fail("start-up task setting", err) ? 0 : 1;
   if (short err = lib.close()) return fail("closing the library", err) ? 0 : 1;
-  return 0;
+  return place.commit() ? 0 : 1;
 }
 
 // --windows <library> <count> <fields>: a window class of that many push
 // buttons (in rows of four) whose start-up method opens and closes a
 // window of it count times (for the benchmark of opening windows).
 int windowsmode(const std::string& path, int count, int fields) {
-  std::filesystem::remove(path);
+  besideplace place(path);
   tqappfileStd lib;
   uchar converted = 0;
-  if (short err = lib.create(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
+  if (short err = lib.create(str255(place.made().c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
     return fail("creating the library", err) ? 0 : 1;
   // The fields are push buttons, each showing its name.
   constexpr int kPerRow = 4, kCellW = 110, kCellH = 28;
@@ -684,7 +740,7 @@ int windowsmode(const std::string& path, int count, int fields) {
   v.setchar(nat("Opener"), 0);
   if (short err = lib.setmisc(kItemStartupTask, v, 1)) return fail("start-up task setting", err) ? 0 : 1;
   if (short err = lib.close()) return fail("closing the library", err) ? 0 : 1;
-  return 0;
+  return place.commit() ? 0 : 1;
 }
 
 int main(int argc, char** argv) {

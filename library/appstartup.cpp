@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,12 +54,23 @@ constexpr int32_t kResStartupNotTask = 25297;
 // Start-ups whose task could not be looked for or read, or whose library
 // closed because nobody could log on, for the program's exit status.
 std::atomic<int32_t> sFailedStartups{0};
+// The full paths of the libraries whose start-up failed so.
+std::mutex sFailedLock;
+std::set<std::string> sFailedPaths;
+
+void recordfailed(tqappfile* lib) {
+  sFailedStartups.fetch_add(1, std::memory_order_relaxed);
+  str255 path;
+  lib->getappname(path, 1);
+  std::lock_guard lock(sFailedLock);
+  sFailedPaths.insert(std::string(path.view()));
+}
 
 // The library's start-up task could not be looked for or read: the store's
 // error is shown, after the library's name, instead of a start that does
 // nothing.
 void showstoreerror(tqappfile* lib, short err) {
-  sFailedStartups.fetch_add(1, std::memory_order_relaxed);
+  recordfailed(lib);
   str255 code;
   rstr(err, code);
   str255 text(lib->getinternalname());
@@ -71,7 +84,7 @@ void showstoreerror(tqappfile* lib, short err) {
 // A start-up task that cannot run: the library, the text (its "$" the
 // task's name).
 void showstartuperror(tqappfile* lib, int32_t message, const strxxx& task) {
-  sFailedStartups.fetch_add(1, std::memory_order_relaxed);
+  recordfailed(lib);
   str255 why;
   rstr(message, why);
   why.insertstr(task);
@@ -254,7 +267,12 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
 
 int32_t failedstartups() { return sFailedStartups.load(std::memory_order_relaxed); }
 
-void countfailedstartup() { sFailedStartups.fetch_add(1, std::memory_order_relaxed); }
+void countfailedstartup(tqappfile* lib) { recordfailed(lib); }
+
+bool startupfailed(const strxxx& path) {
+  std::lock_guard lock(sFailedLock);
+  return sFailedPaths.count(std::string(path.view())) > 0;
+}
 
 bool callQvlUpdateMethod(tqappfile* lib, int32_t resource, int32_t flag, uchar runlater) {
   tqappfile* store = compstore().storelibrary();

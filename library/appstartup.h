@@ -41,8 +41,10 @@ appinst* opentaskinstance(const fmtref& cls, strxxx& name, const locptype* loc, 
 // library's records could not be read (each was shown with the store's
 // error), and those of libraries that closed because nobody could log on.
 int32_t failedstartups();
-// Counts one more of those (after saying why).
-void countfailedstartup();
+// Counts one more of those, of the library lib (after saying why).
+void countfailedstartup(tqappfile* lib);
+// Whether a start-up of the library of that full path failed so.
+bool startupfailed(const strxxx& path);
 
 // Calls the update method of the component store library on lib with flag;
 // with runlater it is queued and the answer is false, else its result. A

@@ -250,14 +250,18 @@ bool tqiAppfmtproc::settext(valpasstype& vp) {
     view.getseqnrec(source, 1);
     fmtref temp;
     str255 message;
+    instfmt::buildfault fault;
     int16_t r = instfmt::buildscript(mRef.app, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
-                                     static_cast<int32_t>(text.size()), temp, message, &mRef, &source, nullptr, 0, 0);
+                                     static_cast<int32_t>(text.size()), temp, message, &mRef, &source, nullptr, 0, 0,
+                                     &fault);
     // A whole method whose blocks do not close is refused with the
     // structure error, as a line that does not build is.
-    if (r == 0 && instfmt::blockerror(temp, message) != 0) r = 1;
+    if (r == 0 && instfmt::blockerror(temp, message, &fault) != 0) r = 1;
     if (r != 0) {
       if (temp.app != nullptr) instfmt::release(temp);
-      refusetext(message, vp);
+      str255 reason;
+      instfmt::faulttext(message, fault, reason);
+      refusetext(reason, vp);
       return false;
     }
     instfmt built(temp);

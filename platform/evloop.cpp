@@ -11,6 +11,8 @@ namespace evloop {
 
 namespace {
 std::atomic<bool> sQuit{false};
+// A signal handler sets it: it must need no lock.
+static_assert(std::atomic<bool>::is_always_lock_free);
 std::atomic<int32_t> sHolds{0};
 std::mutex sLock;
 std::condition_variable sWake;
@@ -58,6 +60,8 @@ void quit() {
   sQuit.store(true);
   wakeup();
 }
+
+void quitfromsignal() { sQuit.store(true); }
 
 bool quitasked() { return sQuit.load(); }
 

@@ -48,6 +48,9 @@ bool run(const callbacks& work);
 // Asks the running loop to end after the piece of work now running; a
 // request made while no loop runs ends the next loop at once.
 void quit();
+// The same from a signal handler: no lock is taken and no loop is woken
+// (a sleeping loop looks again within 20 ms).
+void quitfromsignal();
 // Whether quit was asked and not yet answered by a loop ending.
 bool quitasked();
 // Wakes a sleeping loop (work was pushed from another thread).

@@ -32,9 +32,11 @@ bool sBusy = false;
 constexpr uint32_t kTestTicks = 30;
 constexpr int32_t kMostEvents = 20;
 
-void onInterrupt(int) {
-  userbreakstate::interrupted = 1;
-  evloop::quit();
+// Only what a signal handler may do: the signal's number and the loop's
+// quit request are stored (the loop looks at it within 20 ms).
+void onInterrupt(int sig) {
+  userbreakstate::interrupted = sig;
+  evloop::quitfromsignal();
 }
 
 // The working message's window and its Cancel button (window coordinates).
@@ -98,6 +100,7 @@ void catchInterrupts() {
 }
 
 bool interrupted() { return userbreakstate::interrupted != 0; }
+int interruptsignal() { return userbreakstate::interrupted; }
 void clearInterrupted() { userbreakstate::interrupted = 0; }
 
 bool testesc(uchar breakAllowed, uchar noUpdate) {

@@ -44,6 +44,8 @@ bool isbusy();
 // Installs the handler of the terminal's interrupt (and of SIGTERM).
 void catchInterrupts();
 bool interrupted();
+// The signal that interrupted the run (SIGINT, SIGTERM); 0: none.
+int interruptsignal();
 void clearInterrupted();
 // Installs the procedure that answers for the user (null: none, nothing asks
 // for a break). While one is installed timedesc asks it on every call, so
@@ -55,7 +57,8 @@ void setbreaktest(breaktestproc proc);
 // In line: loops ask it on every turn.
 namespace userbreakstate {
 extern std::atomic<breaktestproc> proc;
-// Set from the signal handler: the terminal asked the program to end.
+// Set from the signal handler to the signal's number: the terminal asked
+// the program to end.
 extern volatile std::sig_atomic_t interrupted;
 }  // namespace userbreakstate
 inline bool breaktestdue() {

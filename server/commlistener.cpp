@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -700,6 +701,25 @@ std::string clientIpAddressToString(uint32_t address) {
 
 // ===================================================================== the configured server
 
+namespace {
+constexpr int32_t kResServing = 28418;
+constexpr int32_t kResCannotServe = 28419;
+
+// A run that starts serving says where on the terminal (a server the
+// settings start keeps the program running), and one that cannot, why.
+void sayserving(bool listens, const std::string& portText) {
+  std::string address;
+  int port = 0;
+  if (listens && COMMlistenerAddress(address, port)) {
+    std::fprintf(stderr, "zemra: %s\n", webtext::res(kResServing, address + ":" + std::to_string(port)).c_str());
+  } else if (!listens) {
+    const int err = COMMlastBindError();
+    std::fprintf(stderr, "zemra: %s%s%s\n", webtext::res(kResCannotServe, portText).c_str(), err ? ": " : "",
+                 err ? std::strerror(err) : "");
+  }
+}
+}  // namespace
+
 bool COMMstartServer() {
   if (COMMgetListenerState(&sAppOwner)) return false;
   str255 text;
@@ -710,7 +730,9 @@ bool COMMstartServer() {
   if (!COMMfindListener(&sAppOwner) &&
       COMMcreateListener(&sAppOwner, webtext::res(kResListenerName), level) != 0)
     return false;
-  return COMMstartListening(&sAppOwner, webtext::utf8(text), kCommMaxConnections) == 0;
+  const bool listens = COMMstartListening(&sAppOwner, webtext::utf8(text), kCommMaxConnections) == 0;
+  sayserving(listens, webtext::utf8(text));
+  return listens;
 }
 
 void COMMstopServer() {

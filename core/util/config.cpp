@@ -80,7 +80,8 @@ void sCFGreport(int16_t code, const std::string& path, int16_t cause = 0) {
   std::string line = "zemra: ";
   if (!path.empty()) line += path + ": ";
   line += text(code) + " (" + std::to_string(code) + ")";
-  if (cause) line += ": " + text(cause) + " (" + std::to_string(cause) + ")";
+  // A cause that is the code itself would only say it twice.
+  if (cause && cause != code) line += ": " + text(cause) + " (" + std::to_string(cause) + ")";
   std::fprintf(stderr, "%s\n", line.c_str());
   ++sCFGfailures;
 }

@@ -224,6 +224,8 @@ struct linecompiler {
   // parameter count outside an item's limits (101) keeps the limits in
   // errstring, and 101's catalogue text is the data manager's.
   str255 slottoktext;
+  // The name or token that error is about (empty: not known).
+  std::string slotfault;
 
   // The line being compiled (bytes in cset), as written and as rewritten.
   std::string written;
@@ -233,8 +235,9 @@ struct linecompiler {
   uchar typedfields = 0;
 
   bool compile(sqctype1& line);
-  void noteslottokerr(int16_t err) {
+  void noteslottokerr(int16_t err, const std::string& fault) {
     slottokerr = err;
+    slotfault = fault;
     if (err == notparse::kErrParmCount)
       slottoktext.assign(errstring);
     else
@@ -571,6 +574,7 @@ bool linecompiler::trycommand(uint16_t cmd, const std::vector<std::string>& line
   }
   slottokerr = 0;
   slottoktext.clear();
+  slotfault.clear();
   if (!matchslots(command, info, slots, textstart, lineend, line)) {
     lastfail = slottokerr != 0 ? slottokerr : kFailParameters;
     return false;
@@ -655,6 +659,7 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
   // tells the user more than that the parameters do not fit.
   int16_t earlyerr = 0;
   str255 earlytext;
+  std::string earlyfault;
 
   // Depth-first over the divisions: earlier slots change slowest, each
   // slot is tried empty first and then one word longer at a time; the last
@@ -665,7 +670,7 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
     if (i + 1 == count) {
       s.end = textend;
       if (!s.parmok(loc, info, line, textstart, textend)) {
-        if (s.tokerr != 0) noteslottokerr(s.tokerr);
+        if (s.tokerr != 0) noteslottokerr(s.tokerr, s.faulttext);
         return;
       }
       int32_t total = 0;
@@ -706,9 +711,10 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
         self(self, i + 1, s.end);
         if (perfect) return;
       } else if (s.tokerr != 0 && s.end >= textend) {
-        noteslottokerr(s.tokerr);
+        noteslottokerr(s.tokerr, s.faulttext);
       } else if (s.tokerr != 0 && s.end > s.start && !accepted && earlyerr == 0) {
         earlyerr = s.tokerr;
+        earlyfault = s.faulttext;
         if (earlyerr == notparse::kErrParmCount) earlytext.assign(errstring);
       }
       if (s.end >= textend) return;
@@ -721,6 +727,7 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
     if (slottokerr == 0 && earlyerr != 0) {
       slottokerr = earlyerr;
       slottoktext.assign(earlytext);
+      slotfault = earlyfault;
     }
     return false;
   }
@@ -787,6 +794,14 @@ void setmessage(strxxx& message, int32_t failure, const std::string& written, uc
   message.assign(m);
 }
 
+// Where building failed: the line and the name or token at fault (native
+// characters).
+void notefault(instfmt::buildfault& fault, short line, const std::string& token) {
+  fault.line = line;
+  fault.token.set(reinterpret_cast<const uchar*>(token.data()), static_cast<short>(std::min<size_t>(token.size(), 255)),
+                  kCsetNative);
+}
+
 // A line that cannot be compiled, kept as a comment line holding its text.
 void makecomment(const locptype& loc, uchar cset, const std::string& written, sqctype1& line) {
   line.set(qnil);
@@ -808,17 +823,18 @@ std::string scripttemplate(uint16_t cmd) {
 
 int16_t instfmt::buildscript(tqappfile* app, uchar cset, const handle& text, fmtref& tempclass, strxxx& message,
                              const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
-                             uchar commentErrors, uchar attachRecord) {
+                             uchar commentErrors, uchar attachRecord, buildfault* fault) {
   const int32_t n = text.isnull() ? 0 : text.used();
   return buildscript(app, cset, text.data(), n, tempclass, message, source, sourceMethod, lastLine, commentErrors,
-                     attachRecord);
+                     attachRecord, fault);
 }
 
 int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int32_t length, fmtref& tempclass,
                              strxxx& message, const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
-                             uchar commentErrors, uchar attachRecord) {
+                             uchar commentErrors, uchar attachRecord, buildfault* fault) {
   message.clear();
   tempclass = fmtref();
+  if (fault != nullptr) *fault = buildfault{};
 
   // Set-up: the record, the temporary class, the naming context.
   seqnrec1 rec;
@@ -871,7 +887,7 @@ int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int3
       length = native.h.used();
     }
     const std::vector<std::string> lines = length > 0 ? splitlines(text, length) : std::vector<std::string>();
-    linecompiler lc{loc, kCsetNative, kFailNoCommand, 0, str255(), std::string(), std::string()};
+    linecompiler lc{loc, kCsetNative, kFailNoCommand, 0, str255(), std::string(), std::string(), std::string()};
     for (int pass = 1; pass <= 2 && result == 0; pass++) {
       if (pass == 2) {
         // The second pass writes the method anew, so that it ends up holding
@@ -899,6 +915,7 @@ int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int3
         const bool ok = lc.compile(line);
         if (!ok) {
           setmessage(message, lc.lastfail, l, kCsetNative, lc.lastfail == lc.slottokerr ? &lc.slottoktext : nullptr);
+          if (fault != nullptr) notefault(*fault, counter, lc.lastfail == lc.slottokerr ? lc.slotfault : std::string());
           if (commentErrors) {
             makecomment(loc, kCsetNative, l, line);
           } else {
@@ -948,8 +965,24 @@ int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int3
   return result;
 }
 
-int16_t instfmt::blockerror(const fmtref& built, strxxx& message) {
+void instfmt::faulttext(const strxxx& message, const buildfault& fault, strxxx& out) {
+  str255 text;
+  if (fault.line > 0) {
+    const std::string at = "line " + std::to_string(fault.line) + ": ";
+    text.set(at.c_str(), kCsetNative);
+  }
+  text.concat(message);
+  if (!fault.token.empty()) {
+    text.concat(" (at \"", kCsetNative);
+    text.concat(fault.token);
+    text.concat("\")", kCsetNative);
+  }
+  out.assign(text);
+}
+
+int16_t instfmt::blockerror(const fmtref& built, strxxx& message, buildfault* fault) {
   message.clear();
+  if (fault != nullptr) *fault = buildfault{};
   seqnrec1 rec;
   if (!instfmt(built).getseqnrec1(0, 0, rec)) return 0;
   short at = 0;
@@ -967,5 +1000,6 @@ int16_t instfmt::blockerror(const fmtref& built, strxxx& message) {
   line.getsqstr(built, loc, text);
   message.concat(": ", kCsetNative);
   message.concat(text);
+  if (fault != nullptr) fault->line = at;
   return code;
 }

@@ -272,20 +272,30 @@ class instfmt {
   //   text may use (null: none); lastLine: receives the last line stored
   //   (null: not wanted); commentErrors: store failing lines as comments;
   //   attachRecord: resolve names against the record being built.
+  //   fault (null: not wanted): receives the line where building stopped
+  //   and the name or token at fault in it.
+  struct buildfault {
+    short line = 0;  // 0: none
+    str255 token;    // empty: not known
+  };
   static int16_t buildscript(tqappfile* app, uchar cset, const handle& text, fmtref& tempclass, strxxx& message,
                              const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
-                             uchar commentErrors, uchar attachRecord);
+                             uchar commentErrors, uchar attachRecord, buildfault* fault = nullptr);
   // The same over a byte range (tests and callers holding plain text).
   static int16_t buildscript(tqappfile* app, uchar cset, const uchar* text, int32_t length, fmtref& tempclass,
                              strxxx& message, const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
-                             uchar commentErrors, uchar attachRecord);
+                             uchar commentErrors, uchar attachRecord, buildfault* fault = nullptr);
   // The first block-structure error of a method the builder made as a
   // whole (method 0 of group 0 of its temporary class): an if, a loop or a
   // block left open or closed by another block's closer. 0, or the error
   // (kSqcNestErrBase + n) with message its text, ": " and the line it was
-  // found at (the last line for a block left open). A single line is never
-  // whole: only callers that build a whole method ask.
-  static int16_t blockerror(const fmtref& built, strxxx& message);
+  // found at (for a block left open, the line that opened it); fault, when
+  // given, receives that line's number. A single line is never whole: only
+  // callers that build a whole method ask.
+  static int16_t blockerror(const fmtref& built, strxxx& message, buildfault* fault = nullptr);
+  // A builder's message with where it failed: "line N: " before it and
+  // " (at "token")" after it, as the fault knows them.
+  static void faulttext(const strxxx& message, const buildfault& fault, strxxx& out);
 
   // --- the class store ---
 

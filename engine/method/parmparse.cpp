@@ -241,6 +241,7 @@ bool parmpos::parmok(const locptype& loc, const sqcinfo& info, sqctype1& line, c
                      const uchar* textend) {
   score = 0;
   tokerr = 0;
+  faulttext.clear();
   switch (kind) {
     case 'S': {
       if (isempty()) {
@@ -426,6 +427,11 @@ bool parmpos::okcalc(const locptype& loc, const sqcinfo& info, sqctype1& line, c
   int32_t ee = 0;
   if (const int16_t err = line.toksqs(0, loc, ckind, cset, p, n, es, ee); err != 0) {
     tokerr = err;
+    // The tokeniser's range of the error, else the whole stretch.
+    if (es >= 0 && ee > es && ee <= n)
+      faulttext.assign(reinterpret_cast<const char*>(p + es), static_cast<size_t>(ee - es));
+    else
+      faulttext.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
     return false;
   }
   score = (kind == 'E' && braced) ? kScoreBraced : kScoreFit;
@@ -547,6 +553,7 @@ bool parmpos::okfield(const locptype& loc, const sqcinfo& info, sqctype1& line, 
       if (!tqclientnames::findname(loc, name, ref, info.opkind == sqcinfo::kOpNameFlag ? 1 : 0)) {
         // Kept for the line's message should no other division fit.
         tokerr = kErrTokNotFound;
+        faulttext.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
         return false;
       }
       if (second)

@@ -38,6 +38,7 @@ struct parmpos {
   uchar cset = kCsetNative;      // character set of the line text
   str80 keyword;                 // kind S: the word, upper-cased
   int16_t tokerr = 0;            // the tokeniser's error when the stretch did not tokenise, else 0
+  std::string faulttext;         // with tokerr: the name or token at fault (empty: not known)
 
   bool isempty() const { return start == end; }
 

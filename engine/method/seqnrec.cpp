@@ -592,17 +592,23 @@ int16_t seqnrec1::blockerror(short& line) {
   line = 0;
   short depth = 0;
   short stack[sqctype::kNestStack] = {};
+  // The line that opened each block still open.
+  short opened[sqctype::kNestStack + 1] = {};
   uchar noncomment = 0, seen = 0;
   const short count = getccnt();
   for (short i = 1; i <= count; ++i) {
     sqctype one;
     getsqc(i, one);
+    const short before = depth;
     if (const int16_t code = one.checkerr(i == 1, 0, noncomment, depth, stack, seen)) {
       line = i;
       return code;
     }
+    if (depth > before && depth <= sqctype::kNestStack) opened[depth] = i;
   }
   if (count == 0) return 0;
   sqctype end;
-  return end.checkerr(0, 1, noncomment, depth, stack, seen);
+  const int16_t code = end.checkerr(0, 1, noncomment, depth, stack, seen);
+  if (code != 0 && depth > 0 && depth <= sqctype::kNestStack) line = opened[depth];
+  return code;
 }

@@ -102,7 +102,8 @@ class seqnrec1 : public seqnrec {
   short getccnt() const;
   // The first block-structure error of the lines (the nesting check of
   // sqctype::checkerr): 0, or its code (kSqcNestErrBase + n) with line the
-  // line it was found at, or 0 for a block still open at the end.
+  // line it was found at; for a block still open at the end, the line that
+  // opened it (0 when not known).
   int16_t blockerror(short& line);
   // The line whose record starts at the first offset not below off.
   short linefromoff(int32_t off) const;

@@ -5,6 +5,7 @@
 // longer on top and stops; the stack runs the callee to its end and then
 // resumes the caller after the call line.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/calc/calcpair.h"
@@ -223,6 +225,37 @@ bool notationcall(const locptype& loc, const strxxx& target, const uchar* parms,
   return true;
 }
 
+// A call that finds no method: the error's text names the method the line
+// asks for (its target as written, up to its parameters).
+// The error code with its text followed by the name (native characters).
+int16_t nomethodnamed(int16_t code, const strxxx& name) {
+  str255 text;
+  rstr(code, text);
+  if (!name.empty()) {
+    text.concat(": ", kCsetNative);
+    text.concat(name);
+  }
+  threadGMvars::current().seterror(code, text);
+  return code;
+}
+
+int16_t nomethodtocall(sqctype& line, const locptype& loc) {
+  constexpr int16_t code = kErrBadCall;
+  str255 name;
+  handle written;
+  uchar cset = kCsetNative;
+  if (line.untoksqs(0, loc, 1, written, cset, 0, nullptr) == 0 && written.used() > 0) {
+    std::string target(reinterpret_cast<const char*>(written.data()), static_cast<size_t>(written.used()));
+    if (const size_t open = target.find('('); open != std::string::npos) target.resize(open);
+    while (!target.empty() && (target.back() == ' ' || target.back() == '\0')) target.pop_back();
+    name.set(reinterpret_cast<const uchar*>(target.data()), static_cast<short>(std::min<size_t>(target.size(), 200)),
+             cset);
+    name.convcset(kCsetNative);
+  }
+  written.alloc(0);
+  return nomethodnamed(code, name);
+}
+
 // A do line whose target is the notation of an item other than the
 // running instance and its objects (a list, a variable's object): the call
 // runs as it runs in a calculation, and its result goes to the line's
@@ -230,12 +263,12 @@ bool notationcall(const locptype& loc, const strxxx& target, const uchar* parms,
 int16_t donotationcall(sqctype& line, const locptype& loc, const strxxx& target, const uchar* parms,
                        int32_t parmlen) {
   std::string call;
-  if (!notationcall(loc, target, parms, parmlen, call)) return kErrNoDoMethod;
+  if (!notationcall(loc, target, parms, parmlen, call)) return nomethodnamed(kErrNoDoMethod, target);
   handle tokens;
   int32_t errstart = 0, errend = 0;
   if (tokcalc(loc, kTokCalc, kCsetNative, reinterpret_cast<const uchar*>(call.data()), static_cast<int32_t>(call.size()),
               tokens, errstart, errend) != 0)
-    return kErrNoDoMethod;
+    return nomethodnamed(kErrNoDoMethod, target);
   fldval result;
   // A calculation goes on past a method its item does not have; a do line
   // that calls it did not do what it was told. A path that failed inside a
@@ -252,7 +285,7 @@ int16_t donotationcall(sqctype& line, const locptype& loc, const strxxx& target,
   const bool unresolved = gm.errcode == kErrCannotResolve && errordepth() == depth;
   if (gm.errcode == 0) gm.errcode = before;
   if (err) return err;
-  if (unresolved) return kErrNoDoMethod;
+  if (unresolved) return nomethodnamed(kErrNoDoMethod, target);
   fldfnxn dest;
   line.sqfd(loc, dest);
   if (!dest.isempty1()) dmcPutfvalSetref(dest, result);
@@ -319,9 +352,9 @@ bool onmainstack(const tqcSstack* stack) {
     }
     return 0;
   }
-  if (method < 0) return kErrBadCall;
+  if (method < 0) return nomethodtocall(line, loc);
   if (method >= kFirstCommandNumber) return builtincommand(s, st, method - kFirstCommandNumber);
-  if (noclass) return kErrBadCall;
+  if (noclass) return nomethodtocall(line, loc);
   if (st == nullptr) return kErrBadCall;
 
   // The callee runs in the caller's instance (a subwindow's instance would
@@ -384,7 +417,7 @@ SQC_HANDLER(sqcDomethod) {
     // as the same text does in a calculation.
     if (found < 0 && number == 0 && text.view().find(static_cast<char>(sepch)) != std::string_view::npos)
       return donotationcall(line, loc, text, parms, parmlen);
-    if (found < 0 || st == nullptr) return kErrNoDoMethod;
+    if (found < 0 || st == nullptr) return nomethodnamed(kErrNoDoMethod, text);
     auto* callee = new tqcSeqn(s->inst, s->cref, field, group, found);
     return pushcallee(callee, line, line.keeping(), loc, st, parms, parmlen, 1, scope, before);
   }
@@ -435,7 +468,7 @@ SQC_HANDLER(sqcDomethod) {
       return donotationcall(line, loc, whole, parms, parmlen);
     }
   }
-  if (!handled) return kErrNoDoMethod;
+  if (!handled) return nomethodnamed(kErrNoDoMethod, text);
   fldfnxn dest;
   line.sqfd(loc, dest);
   if (!dest.isempty1()) dmcPutfvalSetref(dest, result);

@@ -246,7 +246,9 @@ int16_t breaktestturn() {
   // The test itself always asks (a break is seen whether or not it may stop
   // the method); the thread's permission decides what it does.
   if (timedesc(1, 2, 1)) {
-    if (threadGMvars::current().breakallowed) return kSeqnCancel;
+    // The terminal's interrupt stops a method that does not allow breaks
+    // too: the program is to end.
+    if (threadGMvars::current().breakallowed || interrupted()) return kSeqnCancel;
     cancdone = 1;
   }
   return 0;

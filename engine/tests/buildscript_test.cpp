@@ -877,3 +877,42 @@ TEST_F(MethodStoreTest, AClassGoneIsFoundAnewOnAnotherThread) {
 }
 
 }  // namespace
+
+// Where building stops: the line's number and the name or token at fault;
+// for a block left open, the line that opened it (not the method's last).
+TEST_F(BuildscriptTest, AFaultNamesItsLineAndTheTokenAtFault) {
+  const struct {
+    const char* text;
+    short line;
+    const char* token;
+    const char* shown;
+  } cases[] = {
+      {"set %a to 1\rset %b to zork(2)", 2, "zork", "line 2: "},
+      {"set %a to 1\rset %a to 1+", 2, "1+", "line 2: "},
+      {"set nosuch to 1", 1, "nosuch", "line 1: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    fmtref cls;
+    str255 msg;
+    instfmt::buildfault fault;
+    const std::string text = c.text;
+    EXPECT_EQ(instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                                   static_cast<int32_t>(text.size()), cls, msg, nullptr, nullptr, nullptr, 0, 0, &fault),
+              1);
+    if (cls.cls != 0) made.push_back(cls);
+    EXPECT_EQ(fault.line, c.line);
+    EXPECT_EQ(std::string(fault.token.view()), c.token);
+    str255 shown;
+    instfmt::faulttext(msg, fault, shown);
+    EXPECT_EQ(std::string(shown.view()),
+              c.shown + std::string(msg.view()) + " (at \"" + c.token + "\")");
+  }
+  const built open = build("set %a to 1\rif %a=1\rwhile %a<3\rset %a to %a+1\rend while\rset %b to 2");
+  ASSERT_EQ(open.result, 0) << open.message;
+  str255 msg;
+  instfmt::buildfault fault;
+  EXPECT_NE(instfmt::blockerror(open.cls, msg, &fault), 0);
+  EXPECT_EQ(fault.line, 2);
+  EXPECT_EQ(std::string(msg.view()).rfind(": if ", std::string::npos), std::string(msg.view()).find(": ")) << msg.view();
+}

@@ -11,6 +11,7 @@
 // the changed record with the others whole, and every field of it stored.
 
 #include <cairo.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -235,6 +238,30 @@ class ExampleOnTheDisplay : public ::testing::Test {
     return false;
   }
 
+  // The status the program ended with within the patience (-1: it did not
+  // end).
+  int endstatus(std::chrono::milliseconds patience) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (waitpid(child, &status, WNOHANG) == child) {
+        child = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 256 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+  // Starts the program on the example with its error stream in a file.
+  void spawnexample(const fs::path& errors) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char* argv[] = {const_cast<char*>(ZEMRA_PROGRAM), const_cast<char*>(library.c_str()), nullptr};
+    ASSERT_EQ(posix_spawn(&child, ZEMRA_PROGRAM, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
   Display* display = nullptr;
   fs::path folder;
   std::string library;
@@ -296,6 +323,28 @@ TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsT
       output("env -u DISPLAY SDL_VIDEODRIVER=offscreen " + std::string(ZEMRA_PROGRAM) + " " + reader + " 2>&1");
   EXPECT_NE(fields.find("fields: apple=3/"), std::string::npos) << fields;
   EXPECT_NE(fields.find(" pear=9/1234/yes/2/dried"), std::string::npos) << fields;
+}
+
+// Ctrl-C or SIGTERM while the window waits for entry stops the run at once
+// (a user break of the waiting method), says so, closes the data file
+// whole and ends with the shell's status for the signal.
+TEST_F(ExampleOnTheDisplay, AnInterruptWhileTheWindowWaitsEndsTheRunAtOnce) {
+  unsetenv("SDL_VIDEODRIVER");
+  for (const auto& [sig, name] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}}) {
+    const fs::path errors = folder / (std::string(name) + ".txt");
+    spawnexample(errors);
+    ASSERT_NE(waitforwindow(), 0u) << "the example's window did not show";
+    kill(child, sig);
+    EXPECT_EQ(endstatus(std::chrono::milliseconds(2000)), 128 + sig) << name;
+    std::ifstream in(errors);
+    std::stringstream said;
+    said << in.rdbuf();
+    EXPECT_NE(said.str().find(std::string("zemra: the run was interrupted (") + name + ")"), std::string::npos)
+        << said.str();
+    const std::string found = output("env -u DISPLAY SDL_VIDEODRIVER=offscreen " + std::string(ZEMRA_PROGRAM) + " " +
+                                     library + " 2>&1");
+    EXPECT_NE(found.find("records found: apple=3 pear=5 plum=7"), std::string::npos) << found;
+  }
 }
 
 }  // namespace
