@@ -211,6 +211,13 @@ bool modalPump() {
   bool handled = tqwnd::checkwclosed();
   setbusy(0);
   handled = wndevents::dispatchEvents(kPumpWaitMs) > 0 || handled;
+  // The idle pass runs in a modal wait as in the outer loop: the current
+  // field takes the focus (its caret and ring), timers run.
+  static uint32_t lastIdle = 0;
+  if (const uint32_t now = SDL_GetTicks(); now - lastIdle >= static_cast<uint32_t>(evloop::kIdleMilliseconds)) {
+    lastIdle = now;
+    (new tqcEv(kEvIdle, nullptr))->exec();
+  }
   if (handled || !OSdisplay()) return handled;
   return tqwnd::topWindow() != nullptr || evloop::holds() > 0;
 }

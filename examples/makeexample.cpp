@@ -63,6 +63,8 @@
 #include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
 #include "core/iface/locptype.h"
+#include "fields/bobjarray.h"
+#include "fields/tqbobj.h"
 #include "fields/tqfeditmask.h"
 #include "windows/wrprops.h"
 #include "server/rtaskfmt.h"
@@ -317,6 +319,12 @@ struct windowfield {
   const std::vector<local>* locals = nullptr;  // its local variables
   const char* text = nullptr;  // a check box's or a radio button's text
   const char* mask = nullptr;  // a masked entry field's mask
+  int32_t justification = 0;   // its text's: 0 left, 1 right, 2 centred
+};
+// A text label of a window class: a background text object.
+struct windowlabel {
+  const char* text;
+  int32_t top, left, height, width;
 };
 constexpr int32_t kEntryField = 0, kCheckBox = 1, kRadioButton = 2, kPushButton = 3, kDropList = 8,
                   kMaskedEntry = 15;
@@ -329,11 +337,16 @@ constexpr short kCalcExpression = 1, kCalcMask = 16;
 // A push button's style (column 42) and text justification (column 18).
 constexpr int32_t kSystemButton = 1, kCentred = 2;
 constexpr short kColJustification = 18;
+// The border of a plain frame (its pen one pixel wide, line style 0) and
+// the column of its colour, the theme's edge grey (0x00BBGGRR).
+constexpr int32_t kPlainFrame = 1;
+constexpr short kColBorderColour = convrec::kObjColour31;
+constexpr int32_t kEdgeColour = 0x8A8A8A;
 // The flags that keep a button active while a record is being entered
 // and while none is.
 constexpr int32_t kActiveInEnterData = 0x200, kActiveOutsideEnterData = 0x400;
 constexpr int32_t kDefaultColour = static_cast<int32_t>(0x80000031u);
-constexpr int32_t kFirstIdent = 1000;
+constexpr int32_t kFirstIdent = 1000, kFirstLabelIdent = 2000;
 constexpr qrect kFruitBounds{60, 80, 240, 380};
 const std::vector<local> kMoveLocals = {{"r", kNumber, 0, 0}};
 const std::vector<local> kSaveLocals = {{"keptname", kCharacter, 30, 0},  {"keptamount", kInteger, 0, 0},
@@ -343,8 +356,9 @@ const std::vector<local> kSaveLocals = {{"keptname", kCharacter, 30, 0},  {"kept
 #define FOLLOWKIND "set r to #L1.$search(#L1.kind=fr_kind,1,0,0,0)\n"
 const windowfield kFruitWindow[] = {
     {"name", kEntryField, "fr_name", 20, 90, 22, 180, nullptr},
-    {"amount", kEntryField, "fr_amount", 52, 90, 22, 80, nullptr},
-    {"code", kMaskedEntry, "fr_code", 52, 190, 22, 80, nullptr, nullptr, nullptr, "##-##"},
+    // A number sits at the right of its field.
+    {"amount", kEntryField, "fr_amount", 52, 90, 22, 60, nullptr, nullptr, nullptr, nullptr, 1},
+    {"code", kMaskedEntry, "fr_code", 52, 210, 22, 60, nullptr, nullptr, nullptr, "##-##"},
     {"ripe", kCheckBox, "fr_ripe", 84, 20, 20, 70, nullptr, nullptr, "Ripe"},
     {"green", kRadioButton, "fr_colour", 84, 100, 20, 65, nullptr, nullptr, "Green"},
     {"yellow", kRadioButton, "fr_colour", 84, 165, 20, 70, nullptr, nullptr, "Yellow"},
@@ -368,6 +382,9 @@ const windowfield kFruitWindow[] = {
      &kSaveLocals},
 };
 #undef FOLLOWKIND
+// What each field of the window is.
+const windowlabel kFruitLabels[] = {
+    {"Name", 23, 20, 16, 64}, {"Amount", 55, 20, 16, 64}, {"Code", 55, 162, 16, 44}, {"Kind", 115, 20, 16, 64}};
 
 bool addwindowfield(tqappfileStd& lib, int32_t cls, short n, const windowfield& f) {
   const fmtref ref{&lib, cls};
@@ -408,6 +425,7 @@ bool addwindowfield(tqappfileStd& lib, int32_t cls, short n, const windowfield& 
       return fail("the field a window field shows", 0);
     record->setfnxn(9, at, data);
     if (f.text && !puttext(kColText, f.text)) return fail("a field's text", 0);
+    record->setlong(kColJustification, f.justification);
     if (f.mask && !putcalc(kColMask, tqfEditMask::storedform(&lib, f.mask, tqfEditMask::kMaskTable), kCalcMask))
       return fail("a field's mask", 0);
   }
@@ -418,6 +436,12 @@ bool addwindowfield(tqappfileStd& lib, int32_t cls, short n, const windowfield& 
   record->setlong(convrec::kObjWidth, f.width);
   for (short col : {convrec::kObjForeground, convrec::kObjBackground, convrec::kObjColour31, convrec::kObjColour32})
     record->setlong(col, kDefaultColour);
+  // A field the user types into or picks from shows its edge: a plain
+  // frame of one pixel in the theme's edge colour.
+  if (f.type == kEntryField || f.type == kMaskedEntry || f.type == kDropList) {
+    record->setlong(convrec::kObj3DKind, kPlainFrame);
+    record->setlong(kColBorderColour, kEdgeColour);
+  }
   fldval nested;
   nested.setcrbptr(record, 1);
   list->putcval(n, kFldColDefinition, nested);
@@ -426,8 +450,31 @@ bool addwindowfield(tqappfileStd& lib, int32_t cls, short n, const windowfield& 
   return true;
 }
 
+// The labels of a window class, saved as its background text objects.
+bool addwindowlabels(tqappfileStd& lib, int32_t cls, const std::vector<windowlabel>& labels) {
+  classholder c(fmtref{&lib, cls});
+  if (c.get() == nullptr) return fail("window class record", 0);
+  BOBJarray objects;
+  int32_t ident = kFirstLabelIdent;
+  for (const windowlabel& l : labels) {
+    tqbobj* o = bobjarray::addBobj(-1, objects);
+    o->setDefaults();
+    o->kind = tqbobj::kText;
+    o->library = &lib;
+    o->ident = ident++;
+    o->rect = qrect{l.top, l.left, l.top + l.height, l.left + l.width};
+    o->pattern = tqbobj::kNoFill;
+    o->data = platformtext(l.text);
+  }
+  bobjarray::saveBobjs(*c.get(), objects, 0);
+  c->setalt(kFmtColFields);
+  if (short err = lib.save(cls, nullptr)) return fail("saving the window class", err);
+  return true;
+}
+
 bool addwindowclass(tqappfileStd& lib, const char* name, const char* title, const qrect& bounds,
-                    const std::vector<windowfield>& fields, int32_t& cls, bool enterable = false) {
+                    const std::vector<windowfield>& fields, int32_t& cls, bool enterable = false,
+                    const std::vector<windowlabel>& labels = {}) {
   if (short err = classdir(&lib).insert(nat(name), kFmtWindow, cls)) return fail("window class", err);
   {
     classholder c(fmtref{&lib, cls});
@@ -454,6 +501,7 @@ bool addwindowclass(tqappfileStd& lib, const char* name, const char* title, cons
   short n = 0;
   for (const windowfield& f : fields)
     if (!addwindowfield(lib, cls, ++n, f)) return false;
+  if (!labels.empty() && !addwindowlabels(lib, cls, labels)) return false;
   n = 0;
   for (const windowfield& f : fields) {
     ++n;
@@ -635,7 +683,7 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
   int32_t window = 0;
   if (!minimal && !addwindowclass(lib, "fruitWindow", "Fruit", kFruitBounds,
                                   std::vector<windowfield>(std::begin(kFruitWindow), std::end(kFruitWindow)), window,
-                                  true))
+                                  true, std::vector<windowlabel>(std::begin(kFruitLabels), std::end(kFruitLabels))))
     return false;
   int32_t task = 0;
   if (short err = classdir(&lib).insert(nat(kTaskName), kFmtTask, task)) return fail("task class", err);

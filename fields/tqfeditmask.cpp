@@ -236,10 +236,15 @@ int32_t tqfEditMask::beforepoint() const {
 
 std::string tqfEditMask::formatted() const {
   mColour = 0;
-  // Without a format, or one the value does not fit, the value shows as
-  // its text.
+  // Without a format the value shows through its mask, the mask's
+  // literal characters (a separator) in their places (a mask that keeps
+  // its literals has them in the value already); with a format the value
+  // does not fit, as its text.
   const std::string value = gettext();
-  if (mFormat.empty()) return value;
+  if (mFormat.empty()) {
+    const auto* mask = editmask();
+    return value.empty() || mask == nullptr || mask->keepLiterals() ? value : tqfEdit::displaytext();
+  }
   const str255 format = nativeof(mFormat);
   str255 message, out;
   int32_t colour = 0;

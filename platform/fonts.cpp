@@ -65,9 +65,11 @@ qfnt xFONTstandardFont(int slot) {
   // Theme ids: 1 small system, 2 small emphasized system, 5 application,
   // 6 label, 100 menu title, 105 push button.
   switch (slot) {
-    case 1: case 8: case 11: case 12: case 13: case 18: case 19: case 22: return theme(5);
+    // The drop list's and combo box's slot (3) is the entry fields' font:
+    // fields side by side show their text alike.
+    case 1: case 3: case 8: case 11: case 12: case 13: case 18: case 19: case 22: return theme(5);
     case 2: case 6: case 9: case 20: case 23: case 26: return theme(1);
-    case 3: case 25: return family(10, 3);
+    case 25: return family(10, 3);
     case 4: case 14: case 24: return family(9, 3);
     case 5: return family(9, 4);
     case 7: case 21: return theme(105);

@@ -406,6 +406,9 @@ int32_t dispatchEvents(int32_t waitms) {
     got = SDL_PollEvent(&e) != 0;
   }
   updateWindows();
+  // The caret blinks while the program waits for the user, in a modal wait
+  // as much as in the outer loop.
+  WNDcaretBlink(false);
   return handled;
 }
 

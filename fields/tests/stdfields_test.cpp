@@ -1202,6 +1202,26 @@ TEST_F(StandardFields, AMaskedFieldKeepsTheFocusUntilItsMaskIsFilled) {
   EXPECT_TRUE(masked->getRealData());
 }
 
+// Without a display format a field that lost the focus shows its value
+// through its mask, with the mask's separators; an empty one shows
+// nothing.
+TEST_F(StandardFields, AMaskedFieldWithoutAFormatShowsItsSeparators) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* masked = new tqfEditMask(&c);
+  masked->setdataname(store::var(5));
+  ASSERT_TRUE(masked->setEditMask("##-##", 0));
+  styled(masked, c);
+  auto* next = entry(2, qrect{40, 10, 59, 150});
+  EXPECT_EQ(masked->displaytext(), "");
+  focus(masked);
+  type("1234");
+  EXPECT_EQ(masked->displaytext(), "12-34");
+  focus(next);
+  EXPECT_FALSE(masked->hasfocus());
+  EXPECT_EQ(masked->gettext(), "1234");
+  EXPECT_EQ(masked->displaytext(), "12-34");
+}
+
 // Deleting clears positions in place; a mask that keeps its literals
 // stores its display form and takes the literals out again when edited
 // anew; a field that may be left empty stores nothing when every
@@ -6040,4 +6060,14 @@ TEST(FieldRows, APropertyRowKeepsEveryValue) {
   more.setchar(kCsetNative, reinterpret_cast<const uchar*>(longtext.data()), static_cast<int32_t>(longtext.size()), 0);
   props->putcval(1, 1, more);
   EXPECT_EQ(text(1), longtext);
+}
+
+// A drop list shows its text in the font entry fields show theirs in, not
+// a smaller one.
+TEST_F(StandardFields, ADropListTakesTheEntryFieldsFont) {
+  tqfEdit* edit = entry(1, qrect{10, 10, 31, 150});
+  tqfDroplist* list = droplist(2, qrect{40, 10, 61, 150}, {"fresh", "dried"});
+  EXPECT_EQ(GDIfontHeight(&list->textspec().font), GDIfontHeight(&edit->textspec().font));
+  EXPECT_EQ(list->textspec().font.size, edit->textspec().font.size);
+  EXPECT_EQ(list->textspec().font.font, edit->textspec().font.font);
 }

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -50,7 +51,7 @@ constexpr int kPreviousX = 60, kPreviousY = 159;
 constexpr int kNextX = 150, kNextY = 159;
 constexpr int kSaveX = 240, kSaveY = 159;
 constexpr int kAmountX = 120, kAmountY = 63;
-constexpr int kCodeX = 230, kCodeY = 63;
+constexpr int kCodeX = 240, kCodeY = 63;
 constexpr int kRipeX = 30, kRipeY = 94;
 constexpr int kRedX = 245, kRedY = 94;
 constexpr int kKindX = 130, kKindY = 123;
@@ -268,6 +269,25 @@ class ExampleOnTheDisplay : public ::testing::Test {
   pid_t child = 0;
 };
 
+// The colour of a pixel of a picture (0xRRGGBB).
+uint32_t pixel(cairo_surface_t* s, int x, int y) {
+  cairo_surface_flush(s);
+  const auto* data = cairo_image_surface_get_data(s);
+  return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
+}
+bool blueish(uint32_t c) { return (c & 0xFF) > ((c >> 16) & 0xFF) + 60; }
+bool darkgrey(uint32_t c) {
+  const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+  return r < 0xB0 && std::abs(r - g) < 16 && std::abs(g - b) < 16;
+}
+// Whether two pictures differ inside a rectangle (left, top, right, bottom).
+bool differin(cairo_surface_t* a, cairo_surface_t* b, int l, int t, int r, int bt) {
+  for (int y = t; y <= bt; y++)
+    for (int x = l; x <= r; x++)
+      if (pixel(a, x, y) != pixel(b, x, y)) return true;
+  return false;
+}
+
 TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsTheRun) {
   // The program's own windows go to the X display.
   unsetenv("SDL_VIDEODRIVER");
@@ -306,6 +326,23 @@ TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsT
   key(w, XK_Return);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   click(w, kSaveX, kSaveY);
+  // The amount sits where its field's alignment puts it: at the right,
+  // centred between the field's top and bottom.
+  cairo_surface_t* saved = readback(w);
+  ASSERT_NE(saved, nullptr);
+  int inkleft = kW, inktop = kH, inkbottom = -1;
+  for (int y = 54; y <= 71; y++)
+    for (int x = 92; x <= 147; x++)
+      if ((pixel(saved, x, y) & 0xFF) < 0x80) {
+        inkleft = std::min(inkleft, x);
+        inktop = std::min(inktop, y);
+        inkbottom = std::max(inkbottom, y);
+      }
+  cairo_surface_destroy(saved);
+  ASSERT_GE(inkbottom, 0) << "no amount shown";
+  EXPECT_GT(inkleft, 130) << "the amount is not at the right of its field";
+  EXPECT_LE(std::abs((inktop + inkbottom) / 2 - 63), 3) << "the amount is not centred: rows " << inktop << "-"
+                                                         << inkbottom;
   closebox(w);
   ASSERT_TRUE(ended()) << "the program did not end once its window closed";
   const std::string found = output("env -u DISPLAY SDL_VIDEODRIVER=offscreen " + std::string(ZEMRA_PROGRAM) + " " +
@@ -323,6 +360,47 @@ TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsT
       output("env -u DISPLAY SDL_VIDEODRIVER=offscreen " + std::string(ZEMRA_PROGRAM) + " " + reader + " 2>&1");
   EXPECT_NE(fields.find("fields: apple=3/"), std::string::npos) << fields;
   EXPECT_NE(fields.find(" pear=9/1234/yes/2/dried"), std::string::npos) << fields;
+}
+
+// The entry fields show their one-pixel edges; the focused one has the
+// theme's blue focus ring around it and a caret that blinks.
+TEST_F(ExampleOnTheDisplay, TheFocusedEntryFieldShowsItsRingAndABlinkingCaret) {
+  unsetenv("SDL_VIDEODRIVER");
+  char* argv[] = {const_cast<char*>(ZEMRA_PROGRAM), const_cast<char*>(library.c_str()), nullptr};
+  ASSERT_EQ(posix_spawn(&child, ZEMRA_PROGRAM, nullptr, nullptr, argv, environ), 0);
+  Window w = waitforwindow();
+  ASSERT_NE(w, 0u) << "the example's window did not show";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  focusat(w, kAmountX, kAmountY);
+  // The ring comes with the pass that gives the field the focus.
+  cairo_surface_t* first = nullptr;
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  do {
+    if (first) cairo_surface_destroy(first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    first = readback(w);
+  } while (first && !blueish(pixel(first, 89, 63)) && std::chrono::steady_clock::now() < until);
+  ASSERT_NE(first, nullptr);
+  // The name field (20, 90, 22 high, 180 wide) has its edge; the amount
+  // field (52, 90, 22 high, 60 wide) its ring just outside it.
+  EXPECT_TRUE(darkgrey(pixel(first, 90, 31))) << std::hex << pixel(first, 90, 31);
+  EXPECT_TRUE(darkgrey(pixel(first, 200, 20))) << std::hex << pixel(first, 200, 20);
+  EXPECT_TRUE(blueish(pixel(first, 89, 63))) << std::hex << pixel(first, 89, 63);
+  EXPECT_TRUE(blueish(pixel(first, 130, 51))) << std::hex << pixel(first, 130, 51);
+  EXPECT_FALSE(blueish(pixel(first, 89, 31))) << "only the focused field has the ring";
+  // Looked at a while, the caret shows and hides.
+  bool blinked = false;
+  for (int i = 0; i < 8 && !blinked; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    cairo_surface_t* later = readback(w);
+    ASSERT_NE(later, nullptr);
+    blinked = differin(first, later, 91, 53, 148, 72);
+    cairo_surface_destroy(later);
+  }
+  EXPECT_TRUE(blinked) << "no caret blinks in the focused field";
+  cairo_surface_destroy(first);
+  closebox(w);
+  EXPECT_TRUE(ended());
 }
 
 // Ctrl-C or SIGTERM while the window waits for entry stops the run at once
