@@ -267,9 +267,26 @@ void COMMconnection::sendHttpError(int32_t status, int32_t textNumber, const std
   sendbuilt();
 }
 
+namespace {
+// The status line's reason: the server's own words only, never text of
+// the request (a content type, a method) or of a method's error, which
+// the page's body shows. A catalogue text is taken without its place for
+// the detail; without one, the error page's title.
+std::string ownreason(int32_t textNumber) {
+  if (textNumber < 0) return webtext::res(kResErrorTitle);
+  std::string words = webtext::res(textNumber);
+  if (const size_t at = words.find('$'); at != std::string::npos) {
+    words.erase(at, 1);
+    if (at < words.size() && words[at] == ' ' && at > 0 && words[at - 1] == ' ') words.erase(at, 1);
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+  }
+  return words;
+}
+}  // namespace
+
 void COMMconnection::buildHttpError(int32_t status, int32_t textNumber, const std::string& insert) {
   const std::string reason = textNumber >= 0 ? webtext::res(textNumber, insert) : insert;
-  const std::string line = "HTTP/1.1 " + std::to_string(status) + " " + headersafe(reason);
+  const std::string line = "HTTP/1.1 " + std::to_string(status) + " " + headersafe(ownreason(textNumber));
   trace(0, 0, 0, 0, 0, &line);
   std::string h = line + "\r\n";
   addCommonHeaders(h, kAllCommon);

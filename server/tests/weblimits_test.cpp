@@ -200,4 +200,16 @@ TEST_F(WebLimits, AClientThatHalfClosesAfterItsRequestGetsItsReply) {
   EXPECT_EQ(active(), 0);
 }
 
+// The status line carries only the server's own words: the content type
+// or method a request sent shows in the page, never in the status line.
+TEST_F(WebLimits, TheStatusLineCarriesOnlyTheServersOwnWords) {
+  const std::string typed = exchange(
+      "POST /ultra HTTP/1.1\r\nContent-Type: text/<b>x</b>\r\nContent-Length: 3\r\n\r\na=1");
+  EXPECT_EQ(status(typed), "HTTP/1.1 501 the content type is not form data") << typed;
+  EXPECT_NE(typed.find("text/&lt;b&gt;x&lt;/b&gt;"), std::string::npos) << "the page names it, escaped";
+  const std::string method = exchange("PUT<x> / HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(status(method).find('<'), std::string::npos) << status(method);
+  drain();
+}
+
 }  // namespace
