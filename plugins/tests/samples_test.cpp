@@ -455,3 +455,23 @@ TEST_F(Samples, AFieldOfAMissingComponentKeepsItsNames) {
 }
 
 }  // namespace
+
+namespace {
+// An object class whose superclass is a component's object makes its
+// objects with $new(): the object answers the component's notation, and
+// the method goes on.
+TEST_F(Samples, NewMakesAnObjectOfAClassWhoseSuperclassIsAnExternalObject) {
+  const int32_t sub = runner(".SampleObjects.Samples\\Counter", kFmtObject);
+  std::string name;
+  {
+    str255 n;
+    host->getname(sub, n);
+    name.assign(n.view());
+  }
+  const roottest::vars v = runwith("set o to $clib.$classes." + name +
+                                       ".$new()\nset o.$value to 5\nset n to o.$increment()\nset msg to 'went on'",
+                                   ".SampleObjects.Samples\\Counter");
+  EXPECT_EQ(v.msg, "went on");
+  EXPECT_EQ(v.n, 6);
+}
+}  // namespace
