@@ -7,6 +7,7 @@
 
 #include "platform/cursor.h"
 #include "platform/pixdraw.h"
+#include "platform/wndevents.h"
 #include "platform/tests/wndfx.h"
 
 namespace {
@@ -46,6 +47,26 @@ TEST_F(Caret, ShownOnlyAfterAsManyShowsAsHidesAndBlinkingInTheBackBuffer) {
   WNDdestroyCaret(w);
   EXPECT_EQ(WNDcaretWindow(), nullptr);
   EXPECT_EQ(pixel(os, 20 + 7, 20 + 5), 0xFFFFFFu);
+}
+
+// Waiting for the user, the program's event passes blink the caret once
+// its interval has passed (a modal wait runs no idle step of its own).
+TEST_F(Caret, AnEventPassBlinksTheCaretOnceItsIntervalPassed) {
+  recorder& p = proc(0xFFFFFF);
+  HWNDstruct* w = child(root, p, rect(20, 20, 59, 119));
+  update();
+  WNDcreateCaret(w, 2, 10);
+  qpoint at{5, 7};
+  WNDsetCaretPos(&at);
+  WNDshowCaret();
+  ASSERT_TRUE(WNDcaretShown());
+  wndevents::dispatchEvents(0);
+  EXPECT_TRUE(WNDcaretShown()) << "not before the blink interval";
+  SDL_Delay(kCaretBlinkTicks * 1000 / 60 + 100);
+  wndevents::dispatchEvents(0);
+  EXPECT_FALSE(WNDcaretShown());
+  EXPECT_EQ(pixel(os, 20 + 7, 20 + 5), 0xFFFFFFu);
+  WNDdestroyCaret(w);
 }
 
 TEST_F(Caret, CursorsForWindowsAndTheClippedMouse) {
