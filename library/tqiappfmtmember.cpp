@@ -259,8 +259,22 @@ bool tqiAppfmtproc::settext(valpasstype& vp) {
     if (r == 0 && instfmt::blockerror(temp, message, &fault) != 0) r = 1;
     if (r != 0) {
       if (temp.app != nullptr) instfmt::release(temp);
+      // The method the text was meant for, named as a method error names
+      // its method (library.class/method), before where it failed.
       str255 reason;
-      instfmt::faulttext(message, fault, reason);
+      str255 cls, name;
+      mRef.app->getname(mRef.cls, cls);
+      view.setsqnum(mGroup, mMethod);
+      view.getseqnname(name);
+      reason.assign(mRef.app->getinternalname());
+      reason.concat(".", kCsetNative);
+      reason.concat(cls);
+      reason.concat("/", kCsetNative);
+      reason.concat(name);
+      reason.concat(" ", kCsetNative);
+      str255 where;
+      instfmt::faulttext(message, fault, where);
+      reason.concat(where);
       refusetext(reason, vp);
       return false;
     }

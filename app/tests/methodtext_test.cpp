@@ -44,17 +44,18 @@ TEST_F(MethodText, AnAddedMethodTakesItsTextThroughTheNotation) {
   // So is a method whose blocks do not close: the structure error names
   // the line that opened the block left open, with its number.
   gm.errcode = 0;
-  v = run("set n to 5\nset n to " + method + ".$methodtext.$assign(concat('set #1 to 6',kCr,'if #1=5',kCr,'set #1 to 6'))");
+  v = run("set n to 5\nset n to " + method +
+          ".$methodtext.$assign(concat('set #1 to 6',kCr,'if #1=5',kCr,'set #1 to 6'))");
   EXPECT_EQ(gm.errcode % 100000, 25208);
-  EXPECT_NE(std::string(gm.errtext.view()).find("line 2: block not closed: if #1=5"), std::string::npos)
-      << gm.errtext.view();
+  const std::string open(gm.errtext.view());
+  EXPECT_NE(open.find(".Holder/$twice line 2: block not closed: if #1=5"), std::string::npos) << open;
   // A name that is not known is singled out, with the line it is on.
   gm.errcode = 0;
   v = run("set n to 5\nset n to " + method + ".$methodtext.$assign(concat('set #1 to 6',kCr,'set #1 to zork(1)'))");
   EXPECT_EQ(gm.errcode % 100000, 25208);
-  EXPECT_NE(std::string(gm.errtext.view()).find("line 2: name not found: set #1 to zork(1) (at \"zork\")"),
-            std::string::npos)
-      << gm.errtext.view();
+  const std::string unknown(gm.errtext.view());
+  EXPECT_NE(unknown.find(".Holder/$twice line 2: name not found: set #1 to zork(1) (at \"zork\")"), std::string::npos)
+      << unknown;
   gm.errcode = 0;
   EXPECT_EQ(run("set s to " + method + ".$methodtext").s, "set #1 to 5\rreturn #1*2");
 
