@@ -143,7 +143,7 @@ intptr_t tObjSpllGlossary::property(uint32_t message, EXTCompInfo* eci, uint8_t)
       }
       case kPropReplacement: v = mReplacement; break;
       case kPropLookupOption: v.setLong(mLookupValue ? 1 : 0); break;
-      case kPropFirstKey: v.setBool(mFirstKey ? 1 : 0); break;
+      case kPropFirstKey: v.setBool(mFirstKey ? kBoolTrue : kBoolFalse); break;
       default: break;
     }
     ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
@@ -174,7 +174,7 @@ intptr_t tObjSpllGlossary::property(uint32_t message, EXTCompInfo* eci, uint8_t)
       mLookupValue = v.getLong() != 0;
       mLookupSet = true;
       return 1;
-    case kPropFirstKey: mFirstKey = v.getBool() != 0; return 1;
+    case kPropFirstKey: mFirstKey = v.getBool() == kBoolTrue; return 1;
     default: return 0;
   }
 }

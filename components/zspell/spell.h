@@ -52,6 +52,10 @@ inline constexpr int32_t kWordSize = 64;
 inline constexpr int32_t kWordMax = kWordSize - 1;
 inline constexpr int32_t kSentenceSize = 1024;
 
+// The program's boolean values.
+inline constexpr int16_t kBoolFalse = 1;
+inline constexpr int16_t kBoolTrue = 2;
+
 // Lexicon kinds of a lexicon list's column 3.
 inline constexpr int32_t kLexCompressed = 0;
 inline constexpr int32_t kLexText = 1;

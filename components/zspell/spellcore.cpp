@@ -169,7 +169,14 @@ int32_t tObjSpll::unflattenOptions(qHandleInfo** handle) {
   if (!handle) return kSpellBadOptions;
   EXTcrb fresh;
   if (!fresh.unflatten(HANglobalData(handle), HANglobalLength(handle))) return kSpellBadOptions;
-  // The row read becomes the options row.
+  // The row read becomes the options row. The lexicons of the old lists
+  // are closed first: the new lists open theirs, and a lexicon no list
+  // names any more must not go on answering checks.
+  if (mSession >= 0) {
+    closeLexAll(kOptUserLexicons);
+    closeLexAll(kOptMainLexicons);
+    if (mCurUserLex) mCurUserLex = 0;
+  }
   delete mOptions;
   mOptions = new EXTcrb(fresh.release(), 1);
   setOptionsChanged(false);

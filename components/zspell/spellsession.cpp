@@ -449,7 +449,7 @@ intptr_t tObjSpllSession::property(uint32_t message, EXTCompInfo* eci, uint8_t f
         break;
       case kPropWord: v.setChar(hostText(mWord), 0); break;
       case kPropOtherWord: v.setChar(hostText(mOther), 0); break;
-      case kPropTextChanged: v.setBool(mTextChanged ? 1 : 0); break;
+      case kPropTextChanged: v.setBool(mTextChanged ? kBoolTrue : kBoolFalse); break;
       default: return 0;
     }
     ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
@@ -461,7 +461,7 @@ intptr_t tObjSpllSession::property(uint32_t message, EXTCompInfo* eci, uint8_t f
   if (!value) return 0;
   EXTfldval v(value);
   if (id == kPropTextChanged) {
-    mTextChanged = v.getBool() != 0;
+    mTextChanged = v.getBool() == kBoolTrue;
     return 1;
   }
   if (id != kPropSentence) return 0;
