@@ -279,3 +279,41 @@ TEST_F(ZSpell, UserLexiconsKeepTheirWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// A word list's change made without asking while the option says so, and
+// reported as an automatic change while it does not; a copy of a session
+// works on its source's text; unloading ends the engine session.
+TEST_F(ZSpell, ChangesCopiesAndUnloading) {
+  const std::string dir = maketempdir("zspell");
+  const roottest::vars v = runin(
+      runner(),
+      withDictionary() +
+          "do " + kLib + "$setuserfolder('" + dir + "/')\n"
+          "set n to " + kLib + "$creatememlex('changes')\n"
+          "do " + kLib + "$addtolex(n,'teh','the',0)\n"
+          "set code to o.$startcheck('teh cat. ')\n"
+          "set code to o.$checknext()\n"
+          "do o.$endcheck(t)\n"
+          "set s to concat(code,'/',t)\n"
+          "set op.$silentchanges to 0\n"
+          "do op.$update()\n"
+          "set code to o.$startcheck('teh cat. ')\n"
+          "set s to concat(s,'|',o.$checknext(),'/',o.$word,'/',o.$otherword)\n"
+          "do o.$endcheck()\n"
+          "set code to o.$startcheck('helo there. ')\n"
+          "set o2 to o\n"
+          "set s to concat(s,'|',o2.$checknext(),'/',o.$word,'/',o2.$word)\n"
+          "do o2.$ignoreword()\n"
+          "set s to concat(s,'/',o.$checknext())\n"
+          "set msg to concat(" + kLib + "$unload(),'/',o.$checkword('hello'),'/'," + kLib + "$curuserlex(),'/'," + kLib +
+          "$changealllex())",
+      {{"o", kObject}, {"o2", kObject}, {"op", kObject}, {"t", kCharacter}, {"r2", kNumber}},
+      {{"o", ".ZSpell.SpellSession"}, {"o2", ".ZSpell.SpellSession"}, {"op", ".ZSpell.SpellOptions"}});
+  EXPECT_EQ(v.s, "64/the cat. |2/teh/the|1/helo/helo/64");
+  EXPECT_EQ(v.msg, "0/-16/0/0") << "no session after unloading";
+  fs::remove_all(dir);
+}
+
+}  // namespace
