@@ -3,12 +3,12 @@
 // the two lexicon lists and the static methods that open, close, read and
 // write lexicons, and the character tables between host and engine.
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "components/zspell/spell.h"
-#include "platform/ostext.h"
 
 tObjSpll* gObjSpll = nullptr;
 
@@ -96,7 +96,9 @@ std::string lexPath(const str255& folder, const str255& name) {
   hfs.concat(name);
   str255 posix;
   ECOconvertHFSToPosix(hfs, posix);
-  return ostext::macRomanToUtf8(posix.chars(), posix.len());
+  uint8_t utf8[3 * 255 + 1];
+  const int32_t n = CHRromanToUtf8(posix.chars(), posix.len(), utf8, sizeof utf8);
+  return std::string(reinterpret_cast<const char*>(utf8), static_cast<size_t>(std::max<int32_t>(n, 0)));
 }
 
 int32_t lexId(int32_t number) { return number - 1; }
