@@ -146,7 +146,7 @@ intptr_t tObjSpllGlossary::property(uint32_t message, EXTCompInfo* eci, uint8_t)
       case kPropFirstKey: v.setBool(mFirstKey ? kBoolTrue : kBoolFalse); break;
       default: break;
     }
-    ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
+    resultValue(eci, v);
     return 1;
   }
   if (message != kCompSetProperty) return 0;

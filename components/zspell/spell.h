@@ -86,7 +86,8 @@ struct spellparams {
   void changed(int n) const { ECOsetParameterChanged(eci, static_cast<int16_t>(n)); }
 };
 
-// Adds a long result to the call.
+// Adds the result value of the call; a long one.
+void resultValue(EXTCompInfo* eci, EXTfldval& value);
 void resultLong(EXTCompInfo* eci, int32_t result);
 
 // The base of the four object kinds.

@@ -67,10 +67,12 @@ int32_t spellparams::getString(int n, str255& out) const {
   return 0;
 }
 
+void resultValue(EXTCompInfo* eci, EXTfldval& value) { ECOaddParam(eci, &value, 0, 0, 0, kParmResult); }
+
 void resultLong(EXTCompInfo* eci, int32_t result) {
   EXTfldval v;
   v.setLong(result);
-  ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
+  resultValue(eci, v);
 }
 
 void tObjSpllBase::finish(EXTCompInfo* eci, int32_t result, int32_t method) {

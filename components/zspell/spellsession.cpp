@@ -452,7 +452,7 @@ intptr_t tObjSpllSession::property(uint32_t message, EXTCompInfo* eci, uint8_t f
       case kPropTextChanged: v.setBool(mTextChanged ? kBoolTrue : kBoolFalse); break;
       default: return 0;
     }
-    ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
+    resultValue(eci, v);
     return 1;
   }
   if (message != kCompSetProperty) return 0;

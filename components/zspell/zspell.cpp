@@ -205,7 +205,7 @@ ZEMRA_EXPORT intptr_t ZSPELLWndProc(HWNDstruct* window, uint32_t message, uintpt
       RESloadString(gInstLib, kResPrefix, prefix);
       EXTfldval v;
       v.setChar(prefix, 0);
-      ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
+      resultValue(eci, v);
       return 1;
     }
     case kCompProperties:
