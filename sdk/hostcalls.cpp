@@ -120,6 +120,26 @@ void WNDdelay(int32_t ticks) {
   if (auto f = slot<Delay>(gHWNDcallbacks, kHwndDelay)) f(ticks);
 }
 
+HWNDstruct* WNDwindowOfNumber(uint32_t number) {
+  return reinterpret_cast<HWNDstruct*>(WNDsendMessage(nullptr, kReqWindowOfNumber, number, 0));
+}
+void* WNDgetProcInst(HWNDstruct* window) {
+  auto f = slot<void* (*)(HWNDstruct*)>(gHWNDcallbacks, kHwndGetProcInst);
+  return f ? f(window) : nullptr;
+}
+void* WNDsetProcInst(HWNDstruct* window, void* proc) {
+  auto f = slot<void* (*)(HWNDstruct*, void*)>(gHWNDcallbacks, kHwndSetProcInst);
+  return f ? f(window, proc) : nullptr;
+}
+uint32_t WNDsetTimer(HWNDstruct* window, uint32_t id, uint32_t milliseconds, extslot::TimerProc proc) {
+  auto f = slot<extslot::SetTimer>(gHWNDcallbacks, kHwndSetTimer);
+  return f ? f(window, id, milliseconds, proc) : 0;
+}
+bool WNDkillTimer(HWNDstruct* window, uint32_t id) {
+  auto f = slot<extslot::KillTimer>(gHWNDcallbacks, kHwndKillTimer);
+  return f && f(window, id) != 0;
+}
+
 // ---------------------------------------------------------------- drawing
 
 HBRUSHstruct* GDIgetStockBrush(int32_t index) {

@@ -283,24 +283,47 @@ class tObjSpllGlossary : public tObjSpllBase {
   intptr_t property(uint32_t message, EXTCompInfo* eci, uint8_t flag) override;
 
   // The replacement text of a "$row" entry of the glossary lexicon, at most
-  // 63 characters, in the host set (null when row is not one of the list's).
+  // 63 characters, in the host set (false when row is not one of the list's).
   bool getOtherWord(const char* dollarEntry, str255& text);
   // Builds (again) the engine lexicon of the list.
   void glossaryOpen();
   void glossaryClose();
-  int32_t lexicon() const { return mLexicon; }
+
+  // The glossary's window procedure, in front of the hooked field's.
+  uint32_t fieldMessage(HWNDstruct* window, unsigned message, unsigned long wParam, unsigned long lParam,
+                        unsigned long extra);
+  // The replace step, from the timer (with its id) or from a key.
+  void replaceStep(bool byTimer, uint32_t timer);
 
  private:
   int32_t methodStart();
   int32_t methodStop();
+  void hwndChanged();
   void notify(const char* name);
+  // The glossary's procedure out of the field's way while fn runs.
+  template <typename F>
+  void unhooked(F fn);
+  uint32_t passOn(HWNDstruct* window, unsigned message, unsigned long wParam, unsigned long lParam,
+                  unsigned long extra);
+  bool keyPreview(EXTwndKey& key);
+  bool checkGlossaryKey(EXTwndKey& key);
+  bool checkGlossaryWord(EXTwndKey* finishing);
+  bool replaceWord(const char* replacement, EXTwndKey* finishing);
+  void sendKey(unsigned message, EXTwndKey key);
+  void firstKeyStep(const EXTwndKey& key);
 
+  int32_t mWatchNumber = 0;
+  HWNDstruct* mWatch = nullptr;
   HWNDstruct* mHooked = nullptr;
+  void* mSaved = nullptr;  // the field's own procedure
+  bool mInstalled = false;
   EXTqlist* mList;
   EXTfldval mReplacement;
   char mTyped[kSentenceSize] = {};
   int32_t mTypedLength = 0;
   int32_t mLexicon = 0;
+  EXTwndKey mSavedKey;
+  bool mReplacePending = false;
   bool mInWord = false;
   bool mEvaluate = false;
   bool mLookupValue = false;
