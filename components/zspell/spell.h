@@ -8,6 +8,7 @@
 
 #include "components/zspell/ssce.h"
 #include "sdk/extcrb.h"
+#include "sdk/spellcheck.h"
 #include "sdk/zemrasdk.h"
 
 // Object kinds (their ids in the published object table).
@@ -216,6 +217,8 @@ class tObjSpllSession : public tObjSpllBase {
 
   // Whether a session is alive (a duplicate's master may have gone).
   static bool isLive(const tObjSpllSession* session);
+  // The field callback's codes.
+  int32_t callback(int32_t code, void* first, void* second);
 
  private:
   int32_t methodCheckWord(const str255& word);
@@ -226,6 +229,9 @@ class tObjSpllSession : public tObjSpllBase {
   int32_t methodDeleteWord();
   int32_t methodIgnore(bool all);
   int32_t methodSuggest(EXTqlist& list);
+  int32_t methodInstallZWrite(int32_t field);
+  int32_t checkSentence(int32_t* start, int32_t* end);
+  int32_t fieldCheckWord(strxxx& word, int32_t* offsets);
   int32_t getSentence();
   int32_t nextSentence();
   int32_t putSentence(const uint8_t* sentence, int32_t length);
@@ -253,6 +259,7 @@ class tObjSpllSession : public tObjSpllBase {
     fieldlink* next;
   };
   fieldlink* mFields = nullptr;
+  EXTspellAttach mAttach;
 };
 
 // A handler: events of the bundle run as methods of its instance.

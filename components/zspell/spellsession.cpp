@@ -93,7 +93,7 @@ tObjSpllSession::~tObjSpllSession() {
   endText();
   for (fieldlink* f = mFields; f;) {
     fieldlink* next = f->next;
-    WNDsendMessage(f->field, 10116, 0, 0);
+    WNDsendMessage(f->field, kMsgSpellAttach, 0, 0);
     delete f;
     f = next;
   }
@@ -412,6 +412,11 @@ int32_t tObjSpllSession::methodCall(EXTCompInfo* eci) {
       p.changed(1);
       break;
     }
+    case kMethAttachField: {
+      int32_t field = 0;
+      if ((r = p.getLong(1, field)) == 0) r = methodInstallZWrite(field);
+      break;
+    }
     default: r = kSpellNoMethod; break;
   }
   finish(eci, r, method);
@@ -476,4 +481,121 @@ intptr_t tObjSpllSession::property(uint32_t message, EXTCompInfo* eci, uint8_t f
   }
   mSentenceChanged = true;
   return 1;
+}
+
+// ---------------------------------------------------------------- word-processor fields
+
+namespace {
+
+int32_t CallbackFunc(void* session, int32_t code, void* first, void* second) {
+  auto* s = static_cast<tObjSpllSession*>(session);
+  return gObjSpll && tObjSpllSession::isLive(s) ? s->callback(code, first, second) : kSpellNoMethod;
+}
+
+}  // namespace
+
+int32_t tObjSpllSession::methodInstallZWrite(int32_t number) {
+  HWNDstruct* field = number ? WNDwindowOfNumber(static_cast<uint32_t>(number)) : nullptr;
+  if (!field) return kSpellNoField;
+  mAttach.callback = &CallbackFunc;
+  mAttach.session = this;
+  const auto answer = static_cast<int32_t>(WNDsendMessage(field, kMsgSpellAttach, 1, reinterpret_cast<intptr_t>(&mAttach)));
+  if (answer == 0) mFields = new fieldlink{field, mFields};
+  return answer;
+}
+
+int32_t tObjSpllSession::fieldCheckWord(strxxx& word, int32_t* offsets) {
+  if (word.len() > kWordMax) return 0;
+  int32_t r = methodCheckWord(str255(word));
+  if (r == kSSCEMisspelled && offsets) {
+    // The part of the word the engine reports, as a small block of its own.
+    char text[kWordSize] = {};
+    std::memcpy(text, mWord, std::strlen(mWord));
+    const int16_t session = gObjSpll->session();
+    const int16_t block = SSCE_OpenBlock(session, text, static_cast<int32_t>(std::strlen(text)), kWordSize, 1);
+    r = 0;
+    if (block >= 0) {
+      mOther[0] = 0;
+      char part[kWordSize] = {};
+      r = reduceResult(SSCE_CheckBlock(session, block, part, kWordSize, mOther, kWordSize));
+      int32_t cursor = 0;
+      SSCE_GetBlockInfo(session, block, nullptr, nullptr, &cursor, nullptr);
+      offsets[0] = cursor;
+      offsets[1] = static_cast<int32_t>(std::strlen(part));
+      SSCE_CloseBlock(session, block);
+    }
+  }
+  if (mOther[0]) word = hostText(mOther);
+  return r;
+}
+
+int32_t tObjSpllSession::checkSentence(int32_t* start, int32_t* end) {
+  if (mBlock < 0) return kSpellNoText;
+  mWord[0] = mOther[0] = 0;
+  int32_t r = SSCE_CheckBlock(gObjSpll->session(), mBlock, mWord, kWordSize, mOther, kWordSize);
+  resolveGlossaryWord();
+  // The field applies automatic changes itself: reported as changes to offer
+  // while the option to make them silently is off.
+  if (r > 0 && (r & kSSCEAutoChange) && !gObjSpll->option(kOptSilentChanges))
+    r = ((r & ~kSSCEAutoChange) | kSSCECondChange) & 0xFFFF;
+  if (r >= 0 && !(r & kSSCEEndOfBlockFlag) && start && end) {
+    *start = mSentenceStart + blockCursor();
+    *end = *start + static_cast<int32_t>(std::strlen(mWord));
+  }
+  return reduceResult(r);
+}
+
+int32_t tObjSpllSession::callback(int32_t code, void* first, void* second) {
+  if (mMaster && !isLive(mMaster)) mMaster = nullptr;
+  if (mMaster) return mMaster->callback(code, first, second);
+  const int16_t session = gObjSpll->session();
+  switch (code) {
+    case kSpellCheckWord:
+      return first ? fieldCheckWord(*static_cast<strxxx*>(first), static_cast<int32_t*>(second)) : kSpellNoParam;
+    case kSpellSuggest: {
+      if (!first || !second) return kSpellNoParam;
+      const strxxx& word = *static_cast<strxxx*>(first);
+      const int32_t n = std::min<int32_t>(word.len(), kWordMax);
+      std::memcpy(mWord, word.chars(), static_cast<size_t>(n));
+      mWord[n] = 0;
+      charsToAnsi(reinterpret_cast<uint8_t*>(mWord), n);
+      return methodSuggest(*static_cast<EXTqlist*>(second));
+    }
+    case kSpellAutoChange:
+      if (first) *static_cast<uint8_t*>(first) = gObjSpll->option(kOptSilentChanges) ? 1 : 0;
+      return 0;
+    case kSpellStartSentence: {
+      if (mBlock >= 0) return kSpellTextHeld;
+      mCallbackText = static_cast<const uint8_t*>(first);
+      mCallbackLength = static_cast<int32_t>(reinterpret_cast<intptr_t>(second));
+      mSentenceChanged = false;
+      mReadPos = 0;
+      mSentenceStart = 0;
+      const int32_t n = getSentence();
+      charsToAnsi(mSentence, n);
+      const int16_t block = SSCE_OpenBlock(session, reinterpret_cast<char*>(mSentence), n, kSentenceSize, 0);
+      if (block < 0) return block;
+      mBlock = block;
+      return n;
+    }
+    case kSpellCheckSentence: return checkSentence(static_cast<int32_t*>(first), static_cast<int32_t*>(second));
+    case kSpellEndSentence:
+      if (mBlock < 0) return kSpellNoText;
+      mCallbackText = nullptr;
+      charsToApi(mSentence, mSentenceLength);
+      closeBlock();
+      return 0;
+    case kSpellBlockText: {
+      if (!first) return kSpellNoParam;
+      int32_t length = 0;
+      if (mBlock >= 0) SSCE_GetBlockInfo(session, mBlock, &length, nullptr, nullptr, nullptr);
+      qHandleInfo** h = HANglobalAlloc(length, 0);
+      if (!h) return kSpellNoMemory;
+      std::memcpy(HANglobalData(h), mSentence, static_cast<size_t>(length));
+      charsToApi(HANglobalData(h), length);
+      *static_cast<qHandleInfo***>(first) = h;
+      return 0;
+    }
+    default: return kSpellNoMethod;
+  }
 }

@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "core/data/crbtype.h"
+#include "core/util/handle.h"
 #include "core/util/keys.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "platform/hwnd.h"
 #include "platform/wndevents.h"
 #include "plugins/tests/componentfolder.h"
+#include "sdk/spellcheck.h"
 #include "sdk/wndkey.h"
 #include "windows/tests/windowsfx.h"
 
@@ -144,6 +146,89 @@ TEST_F(ZSpellGlossary, AnAbbreviationTypedIsReplacedByItsText) {
   // procedure back.
   v = runin(cls, "set g.$field to 0\ndo g.$deleteref()", {});
   EXPECT_EQ(WNDgetProcInst(field), own);
+  run("set s to $root.$windows.w1.$close()");
+}
+
+// A word-processor field: takes the session it is offered, and counts
+// the sessions that let it go.
+class zwritefield : public WNDprocClass {
+ public:
+  explicit zwritefield(HWNDstruct* h) : window(h), own(WNDsetProcInst(h, this)) {}
+  ~zwritefield() { WNDsetProcInst(window, own); }
+  zwritefield(const zwritefield&) = delete;
+  zwritefield& operator=(const zwritefield&) = delete;
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override {
+    if (msg != kMsgSpellAttach) return own->WndProc(h, msg, wParam, lParam, extra);
+    if (wParam == 1 && lParam) attach = *reinterpret_cast<const EXTspellAttach*>(lParam);
+    if (wParam == 0) ++detached;
+    return 0;
+  }
+  int32_t call(int32_t code, void* first = nullptr, void* second = nullptr) {
+    return attach.callback(attach.session, code, first, second);
+  }
+  HWNDstruct* window;
+  WNDprocClass* own;
+  EXTspellAttach attach;
+  int detached = 0;
+};
+
+// A field that checks its own text borrows a session: words one by one,
+// then a text sentence by sentence with the words' places in it.
+TEST_F(ZSpellGlossary, AWordProcessorFieldBorrowsASession) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  zwritefield field(w->fldfromnum(windowstest::kFa)->hwnd());
+  const int32_t cls = runner();
+  addvar(host.get(), cls, 121, "g", fftObjectReference);
+  const std::string number = std::to_string(WNDserialOf(field.window));
+  roottest::vars v = runin(cls,
+                           "set r2 to $root.$externals.ZSpell.$setlanguage(24941)\n"
+                           "do $root.$externals.ZSpell.$setmainfolder('/usr/share/hunspell/')\n"
+                           "do $root.$externals.ZSpell.$openmainlex('en_US')\n"
+                           "set g to $root.$externals.ZSpell.$objectclasses.SpellSession.$newref()\n"
+                           "set n to g.$attachfield(" + number + ")\n"
+                           "set code to g.$attachfield(0)",
+                           {{"r2", kNumber}});
+  EXPECT_EQ(v.n, 0) << "the field took the session";
+  EXPECT_EQ(v.code, -110) << "no field of that number";
+  ASSERT_NE(field.attach.callback, nullptr);
+  // Words: right, wrong, too long; the offsets of the wrong one.
+  str255 right("hello", kCsetNative), wrong("helo", kCsetNative), longer(std::string(64, 'q').c_str(), kCsetNative);
+  int32_t offsets[2] = {-1, -1};
+  EXPECT_EQ(field.call(kSpellCheckWord, &right, offsets), 0);
+  EXPECT_EQ(offsets[0], -1) << "a right word leaves the offsets";
+  EXPECT_EQ(field.call(kSpellCheckWord, &wrong, offsets), 1);
+  EXPECT_EQ(offsets[0], 0);
+  EXPECT_EQ(offsets[1], 4);
+  EXPECT_EQ(field.call(kSpellCheckWord, &longer, nullptr), 0);
+  uint8_t silent = 9;
+  EXPECT_EQ(field.call(kSpellAutoChange, &silent), 0);
+  EXPECT_EQ(silent, 1);
+  // A text of two sentences: the first one's length, its wrong word's
+  // place, the end of the sentence; a second start while one is open.
+  const std::string text = "Ths is it. Another one.";
+  EXPECT_EQ(field.call(kSpellEndSentence), -106) << "no sentence started";
+  EXPECT_EQ(field.call(kSpellStartSentence, const_cast<char*>(text.data()), reinterpret_cast<void*>(text.size())),
+            11);
+  EXPECT_EQ(field.call(kSpellStartSentence, const_cast<char*>(text.data()), reinterpret_cast<void*>(text.size())),
+            -107);
+  int32_t start = -1, end = -1;
+  EXPECT_EQ(field.call(kSpellCheckSentence, &start, &end), 1);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 3);
+  start = end = -1;
+  EXPECT_EQ(field.call(kSpellCheckSentence, &start, &end), 1) << "the same word until the field moves on";
+  qHandleInfo** sentence = nullptr;
+  EXPECT_EQ(field.call(kSpellBlockText, &sentence), 0);
+  ASSERT_NE(sentence, nullptr);
+  handle h(reinterpret_cast<platformhandle>(sentence));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.size())), "Ths is it. ");
+  EXPECT_EQ(field.call(kSpellEndSentence), 0);
+  EXPECT_EQ(field.call(12345), -101);
+  // The session goes: the field hears it once.
+  runin(cls, "do g.$deleteref()", {});
+  EXPECT_EQ(field.detached, 1);
   run("set s to $root.$windows.w1.$close()");
 }
 
