@@ -155,6 +155,10 @@ void GDIfillRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush) {
 void GDIsetTextColor(HDCstruct* dc, uint32_t colour) {
   if (auto f = slot<SetTextColor>(gGDIcallbacks, kGdiSetTextColor)) f(dc, colour);
 }
+uint32_t GDIgetTextColor(HDCstruct* dc) {
+  auto f = slot<extslot::DcGetColour>(gGDIcallbacks, kGdiGetTextColor);
+  return f ? f(dc) : 0;
+}
 void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst) {
   if (auto f = slot<DrawText>(gGDIcallbacks, kGdiDrawText)) f(dc, left, top, text, length, jst);
 }

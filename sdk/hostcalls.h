@@ -71,6 +71,7 @@ HBRUSHstruct* GDIgetStockBrush(int32_t index);
 void GDIframeRect(HDCstruct* dc, qrect* rect);
 void GDIfillRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush);
 void GDIsetTextColor(HDCstruct* dc, uint32_t colour);
+uint32_t GDIgetTextColor(HDCstruct* dc);
 // Text at a point with a justification (0 left, 1 right, 2 centre).
 void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst);
 // The program's pixmaps: a new one (null when none can be made), freeing
