@@ -224,6 +224,10 @@ int16_t domethod(objectinst* inst, strxxx* name, EXTCompInfo* info, uint8_t mode
     if (!p || !p->value) break;
     params[count++] = p->value;
   }
+  // A component object bound below an object class that subclasses it
+  // answers through the instance that holds it: the methods a subclass
+  // defines are that instance's.
+  while (inst->extholder() != nullptr) inst = inst->extholder();
   str255 n(*name);
   n.convcset(kCsetNative);
   if (mode != kDoMethodWait && deferclassmethod(stack, inst, n, params, count, mode)) return 0;

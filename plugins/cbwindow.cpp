@@ -121,6 +121,8 @@ intptr_t sendmessage(HWNDstruct* window, uint32_t message, uintptr_t wParam, int
       }
       return breaks ? 1 : 0;
     }
+    case kReqWindowOfNumber:
+      return reinterpret_cast<intptr_t>(WNDfromSerial(static_cast<uint32_t>(wParam)));
     case kReqMainStack:
     case kReqWebServices:
       // One stack runs at a time here and no web service runs a plug-in.

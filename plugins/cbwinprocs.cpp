@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <set>
 #include <type_traits>
 #include <utility>
 
@@ -119,11 +120,24 @@ bool liveproc(const WNDprocClass* proc) {
   return false;
 }
 
-// None, one a live window has, or one of a loaded bundle's own classes.
+WNDprocClass* getprocinst(HWNDstruct* h) { return ok(h) ? WNDgetProcInst(h) : nullptr; }
+
+// The procedures a plug-in displaced, by the window's serial: each may be
+// given back to its own window, though no window has it meanwhile.
+std::set<std::pair<uint32_t, const WNDprocClass*>>& displaced() {
+  static std::set<std::pair<uint32_t, const WNDprocClass*>> procs;
+  return procs;
+}
+
+// None, one a live window has, one of a loaded bundle's own classes, or
+// the one the window had before a plug-in put another in its place.
 WNDprocClass* setprocinst(HWNDstruct* h, WNDprocClass* proc) {
   if (!ok(h)) return nullptr;
-  if (proc && proc != WNDgetProcInst(h) && !liveproc(proc) && !qbundle::isbundleobject(proc))
-    return WNDgetProcInst(h);
+  WNDprocClass* before = WNDgetProcInst(h);
+  const uint32_t serial = WNDserialOf(h);
+  const bool givenback = displaced().erase({serial, proc}) != 0;
+  if (proc && proc != before && !givenback && !liveproc(proc) && !qbundle::isbundleobject(proc)) return before;
+  if (before && proc != before && !qbundle::isbundleobject(before)) displaced().insert({serial, before});
   return WNDsetProcInst(h, proc);
 }
 
@@ -210,6 +224,7 @@ void initHWNDproccallbacks(slotarray t) {
   fill<SetTopLevelParent>(t, kHwndSetTopLevelParent, &settoplevelparent);
   fill<GetOS>(t, kHwndGetOS, &getos);
   fill<GetUpdateRgn>(t, kHwndGetUpdateRgn, &getupdateregion);
+  fill<WNDprocClass* (*)(HWNDstruct*)>(t, kHwndGetProcInst, &getprocinst);
   fill<WNDprocClass* (*)(HWNDstruct*, WNDprocClass*)>(t, kHwndSetProcInst, &setprocinst);
   fill<EnumChildWindows>(t, kHwndEnumChildWindows, &enumchildren);
   fill<extslot::SetTimer>(t, kHwndSetTimer, &settimer);

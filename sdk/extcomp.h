@@ -168,6 +168,9 @@ inline constexpr uint32_t kMsgDontHandle = 1038;     // never given to a standar
 inline constexpr uint32_t kReqWorking = 1074;
 inline constexpr uint32_t kReqMainStack = 1075;
 inline constexpr uint32_t kReqWebServices = 1076;
+// wParam: the number methods know a window by; answer: the window while it
+// lives, else 0.
+inline constexpr uint32_t kReqWindowOfNumber = 1077;
 
 // ---------------------------------------------------------------- data types
 

@@ -120,6 +120,26 @@ void WNDdelay(int32_t ticks) {
   if (auto f = slot<Delay>(gHWNDcallbacks, kHwndDelay)) f(ticks);
 }
 
+HWNDstruct* WNDwindowOfNumber(uint32_t number) {
+  return reinterpret_cast<HWNDstruct*>(WNDsendMessage(nullptr, kReqWindowOfNumber, number, 0));
+}
+void* WNDgetProcInst(HWNDstruct* window) {
+  auto f = slot<void* (*)(HWNDstruct*)>(gHWNDcallbacks, kHwndGetProcInst);
+  return f ? f(window) : nullptr;
+}
+void* WNDsetProcInst(HWNDstruct* window, void* proc) {
+  auto f = slot<void* (*)(HWNDstruct*, void*)>(gHWNDcallbacks, kHwndSetProcInst);
+  return f ? f(window, proc) : nullptr;
+}
+uint32_t WNDsetTimer(HWNDstruct* window, uint32_t id, uint32_t milliseconds, extslot::TimerProc proc) {
+  auto f = slot<extslot::SetTimer>(gHWNDcallbacks, kHwndSetTimer);
+  return f ? f(window, id, milliseconds, proc) : 0;
+}
+bool WNDkillTimer(HWNDstruct* window, uint32_t id) {
+  auto f = slot<extslot::KillTimer>(gHWNDcallbacks, kHwndKillTimer);
+  return f && f(window, id) != 0;
+}
+
 // ---------------------------------------------------------------- drawing
 
 HBRUSHstruct* GDIgetStockBrush(int32_t index) {
@@ -134,6 +154,10 @@ void GDIfillRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush) {
 }
 void GDIsetTextColor(HDCstruct* dc, uint32_t colour) {
   if (auto f = slot<SetTextColor>(gGDIcallbacks, kGdiSetTextColor)) f(dc, colour);
+}
+uint32_t GDIgetTextColor(HDCstruct* dc) {
+  auto f = slot<extslot::DcGetColour>(gGDIcallbacks, kGdiGetTextColor);
+  return f ? f(dc) : 0;
 }
 void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst) {
   if (auto f = slot<DrawText>(gGDIcallbacks, kGdiDrawText)) f(dc, left, top, text, length, jst);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "sdk/wndkey.h"
 #include "sdk/xcomp.h"
 
 class EXTfldval;
@@ -34,6 +35,31 @@ void WNDinvalidateRect(HWNDstruct* window, qrect* rect);
 void* WNDbeginPaint(HWNDstruct* window, WNDpaintStruct* paint);
 void WNDendPaint(HWNDstruct* window, WNDpaintStruct* paint);
 void WNDdelay(int32_t ticks);
+// The window of the number methods know it by; null when none lives.
+HWNDstruct* WNDwindowOfNumber(uint32_t number);
+// A window's procedure object, and another put in its place (the answer is
+// the one the window had; a refused procedure is not put in place, so ask
+// WNDgetProcInst which one the window has).
+void* WNDgetProcInst(HWNDstruct* window);
+void* WNDsetProcInst(HWNDstruct* window, void* proc);
+// A repeating timer of the window layer that calls proc until killed; a
+// timer without a window gets an id of the layer's own. 0: none was set.
+uint32_t WNDsetTimer(HWNDstruct* window, uint32_t id, uint32_t milliseconds, extslot::TimerProc proc);
+bool WNDkillTimer(HWNDstruct* window, uint32_t id);
+
+// The base of a window procedure a plug-in puts in front of a window's
+// own: one virtual function, as the window layer's procedures have, so
+// that the layer calls it as it calls its own, and a plug-in calls the
+// procedure it displaced through this base.
+class EXTwndProc {
+ public:
+  virtual uint32_t WndProc(HWNDstruct* window, unsigned message, unsigned long wParam, unsigned long lParam,
+                           unsigned long extra) = 0;
+
+ protected:
+  ~EXTwndProc() = default;
+};
+
 
 // ---------------------------------------------------------------- drawing
 
@@ -45,6 +71,7 @@ HBRUSHstruct* GDIgetStockBrush(int32_t index);
 void GDIframeRect(HDCstruct* dc, qrect* rect);
 void GDIfillRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush);
 void GDIsetTextColor(HDCstruct* dc, uint32_t colour);
+uint32_t GDIgetTextColor(HDCstruct* dc);
 // Text at a point with a justification (0 left, 1 right, 2 centre).
 void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst);
 // The program's pixmaps: a new one (null when none can be made), freeing

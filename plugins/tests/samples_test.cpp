@@ -30,6 +30,7 @@
 #include "sdk/extcomp.h"
 #include "plugins/compmanager.h"
 #include "plugins/extobj.h"
+#include "plugins/tests/componentfolder.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -38,28 +39,12 @@ namespace fs = std::filesystem;
 
 // The samples copied into the component folder of a program folder, and a
 // manager that loaded them.
-class samplefolder {
+class samplefolder : public plugintest::componentfolder {
  public:
   samplefolder() : samplefolder({{ZEMRA_SAMPLE_COMPONENTS, "sampleobjects.comp"},
                                   {ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}}) {}
-  // The bundles given as their folder and name.
-  explicit samplefolder(std::vector<std::pair<const char*, const char*>> bundles) : prog("samples") {
-    fs::create_directories(prog.dir / "components");
-    for (const auto& [from, bundle] : bundles)
-      fs::copy(fs::path(from) / bundle, prog.dir / "components" / bundle, fs::copy_options::recursive);
-    saved = gEXTCompManager;
-    gEXTCompManager = new EXTCompManager();
-    gEXTCompManager->loadAll();
-  }
-  ~samplefolder() {
-    delete gEXTCompManager;
-    gEXTCompManager = saved;
-  }
-  samplefolder(const samplefolder&) = delete;
-  samplefolder& operator=(const samplefolder&) = delete;
-
-  enginetest::progfolder prog;
-  EXTCompManager* saved = nullptr;
+  explicit samplefolder(std::vector<std::pair<const char*, const char*>> bundles)
+      : componentfolder(std::move(bundles)) {}
 };
 
 class Samples : public windowstest::fieldsfx {
