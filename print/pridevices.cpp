@@ -1,17 +1,7 @@
-// The printer and screen devices: their flags, and their refusal of
-// the output they cannot make yet.
+// The screen devices: their flags, and their refusal of the output they
+// cannot make yet.
 
 #include "print/pridevices.h"
-
-PRIoutputPrinter::PRIoutputPrinter() {
-  mDevice = kDevPrinter;
-  mFlags = static_cast<uchar>((mFlags & ~(kKeepsPages | kCharDevice | kMustBeOpen)) | kPaged | kAvailable |
-                              kCanOpen | kAcceptsText);
-}
-
-uint32_t PRIoutputPrinter::validateParms(PRIdestParmStruct*) { return kPriErrNoDevice; }
-
-uint32_t PRIoutputPrinter::open(PRIjobStruct*, PRIdestParmStruct*) { return kPriErrNoDevice; }
 
 PRIoutputScreen::PRIoutputScreen(bool paged) {
   mDevice = paged ? kDevPreview : kDevScreen;

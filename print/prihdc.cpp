@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kUnitsPerInch = 25400;
+constexpr int32_t kUnitsPerInch = kPriUnitsPerInch;
 constexpr int32_t kPointsPerInch = 72;
 // The fill pattern that fills nothing, and the one that fills with the
 // background colour; the pen pattern that draws no line.
