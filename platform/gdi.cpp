@@ -301,6 +301,7 @@ HDCstruct* GDIcreateSurfaceDC(eHDCtype kind, cairo_surface_t* surface) {
 
 void GDIdeleteSurfaceDC(HDCstruct* dc) {
   if (!GDIisValidDC(dc)) return;
+  xFONTforgetDC(dc);
   dc->destruct();
   delete dc;
 }
