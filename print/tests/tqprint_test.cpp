@@ -91,7 +91,7 @@ TEST_F(PrintClient, RunsItsJobAndGoesWithIt) {
 
 TEST_F(PrintClient, AClientThatCannotStartEndsByItself) {
   tqprint* c = client();
-  c->destParms.mDevice = kDevScreen;  // not built
+  c->destParms.mDevice = kDevLastBuiltin + 2;  // no device has the number
   EXPECT_EQ(c->start(nullptr, 0), static_cast<int32_t>(kErrNoDevice));
   EXPECT_FALSE(c->clientFlags & tqprint::kStarted);
   EXPECT_FALSE(ixPRIisOpen());

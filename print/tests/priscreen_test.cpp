@@ -1,0 +1,227 @@
+// The screen devices on the offscreen window layer: the continuous view's
+// page bands, scroll steps and painted pages, the page view's turning and
+// zoom, and the selection's texts copied to the clipboard.
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "core/value/fldval.h"
+#include "engine/stacks.h"
+#include "platform/clipboard.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/wndevents.h"
+#include "print/pagesetup.h"
+#include "print/pridevices.h"
+#include "print/prijob.h"
+#include "print/prioutput.h"
+#include "print/priscreen.h"
+#include "print/pristore.h"
+
+namespace {
+
+constexpr int32_t kInch = kPriUnitsPerInch;
+
+class quietOwner final : public PRIprocClass {
+ public:
+  int32_t PriProc(PRIjobStruct*, uint32_t, uintptr_t, void*) override { return 0; }
+};
+
+// A pixel of a top-level window's back buffer as 0x00RRGGBB.
+uint32_t pixel(OSwindow* w, int32_t x, int32_t y) {
+  cairo_surface_t* s = w->dc()->surface;
+  cairo_surface_flush(s);
+  const auto* row =
+      reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+  return row[x] & 0xFFFFFF;
+}
+
+class Screen : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(csetclass::initialise(), 0);
+    gxmachine().Start();
+  }
+  void SetUp() override {
+    madeStacks = mainStack == nullptr;
+    stacksStart();
+    WND_init();
+    PRIopen();
+  }
+  void TearDown() override {
+    if (job != nullptr) {
+      // The kept job goes when its screen closes.
+      PRIoutput* device = job->device;
+      if (device != nullptr) {
+        device->close();
+        delete device;
+      } else {
+        PRIkillJob(job);
+      }
+    }
+    PRIclose();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (madeStacks) stacksEnd();
+  }
+  // A job of pages to device (2 or 3), each page with a black box at
+  // (1 inch, 1 inch + page inches / 8) and two texts on one line.
+  PRIoutputScreen* print(int32_t device, int pages, uchar flags = 0) {
+    PRIdestParmStruct dest;
+    PRIinitDestinationParms(&dest);
+    dest.mDevice = device;
+    dest.mFlags = flags;
+    dest.mWindowRect[0] = 40, dest.mWindowRect[1] = 40, dest.mWindowRect[2] = 440, dest.mWindowRect[3] = 640;
+    PRIparmStruct parms;
+    parms.dest = &dest;
+    parms.owner = &owner;
+    EXPECT_EQ(PRIstartJob(&parms), 0u);
+    job = parms.job;
+    for (int p = 1; p <= pages; ++p) {
+      EXPECT_EQ(PRIstartPage(job), 0u);
+      PRIobjectStruct box;
+      box.kind = kPriRect;
+      box.fillpattern = 0;
+      box.fillfore = 0x000000;
+      box.border.penpattern = 15;
+      box.pos = qpripos(kPosPrintable, qpripage{1, static_cast<int16_t>(p)},
+                        qprirect(kInch, kInch, 2 * kInch, 2 * kInch));
+      EXPECT_EQ(PRIaddObject(job, &box), 0u);
+      text("left " + std::to_string(p), p, 0);
+      text("right " + std::to_string(p), p, 3 * kInch);
+    }
+    EXPECT_EQ(PRIendJob(job), 0u);
+    EXPECT_TRUE(PRIisLiveJob(job)) << "the screen keeps the job";
+    auto* screen = dynamic_cast<PRIoutputScreen*>(job->device);
+    EXPECT_NE(screen, nullptr);
+    return screen;
+  }
+  void text(const std::string& s, int p, int32_t left) {
+    fldval v;
+    v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
+    PRIobjectStruct o;
+    o.kind = kPriText;
+    o.value = &v;
+    o.pos = qpripos(kPosPrintable, qpripage{1, static_cast<int16_t>(p)},
+                    qprirect(left, 3 * kInch, left + 2 * kInch, 3 * kInch + kInch / 4));
+    EXPECT_EQ(PRIaddObject(job, &o), 0u);
+  }
+
+  bool madeStacks = false;
+  PRIjobStruct* job = nullptr;
+  quietOwner owner;
+};
+
+// Letter paper: the continuous view shows each page's content area, pages
+// one below the other; the window paints the box where the engine placed
+// it, and scrolling brings page 2's box up.
+TEST_F(Screen, ContinuousViewStacksThePagesAndPaintsThem) {
+  PRIoutputScreen* screen = print(kDevScreen, 3);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(screen->window(), nullptr);
+  EXPECT_EQ(screen->pageCount(), 3);
+  const int32_t h = screen->pageBottom(1);
+  EXPECT_EQ(h, PRIconvToScreen(279400 - 2 * 10000 - 1 + 1)) << "the printable height of letter";
+  EXPECT_EQ(screen->pageBottom(3), 3 * h);
+  EXPECT_EQ(screen->locateVertPage(0), 1);
+  EXPECT_EQ(screen->locateVertPage(h), 1);
+  EXPECT_EQ(screen->locateVertPage(h + 1), 2);
+  EXPECT_EQ(screen->locateVertPage(10 * h), 3);
+
+  wndevents::updateWindows();
+  OSwindow* os = screen->window()->oswindow();
+  ASSERT_NE(os, nullptr);
+  // The box: 1 inch from the printable area's top left, 72 pixels square.
+  EXPECT_EQ(pixel(os, 72 + 36, 72 + 36), 0x000000u);
+  EXPECT_EQ(pixel(os, 72 + 100, 72 + 36), 0xFFFFFFu);
+  // Scrolled by one page: page 2's box at the same place.
+  HWNDstruct* wnd = screen->window()->hwnd();
+  ASSERT_TRUE(screen->window()->scroll(wnd, kWMvScroll, kSBthumbPosition, h / screen->scrollAmount(true), 0));
+  wndevents::updateWindows();
+  const int32_t rest = h % screen->scrollAmount(true);
+  EXPECT_EQ(pixel(os, 72 + 36, 72 + 36 + rest), 0x000000u);
+  qpripage seen;
+  screen->visPage(&seen);
+  EXPECT_EQ(seen.v, 2);
+}
+
+// A long job doubles the vertical step so that its range stays within
+// 32766 steps.
+TEST_F(Screen, LongJobsDoubleTheScrollStep) {
+  PRIoutputScreen* screen = print(kDevScreen, 800);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->scrollAmount(true), 32);
+  EXPECT_LE(screen->pageBottom(800) / screen->scrollAmount(true) + 1, 32766);
+  EXPECT_EQ(screen->locateVertPage(screen->pageBottom(799) + 1), 800);
+}
+
+// The page view shows one page scaled to fit, turns pages by its bar
+// (next, first, last, a thumb position) and zooms to actual size.
+TEST_F(Screen, PageViewTurnsAndZooms) {
+  PRIoutputScreen* screen = print(kDevPreview, 3);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->currentPage(), 1);
+  EXPECT_LT(screen->scale(), 1.0);
+  HWNDstruct* wnd = screen->window()->hwnd();
+  const struct {
+    unsigned long code;
+    long position;
+    int32_t page;
+  } turns[] = {{kSBlineDown, 0, 2}, {kSBlineDown, 0, 3}, {kSBlineDown, 0, 3}, {6, 0, 1},
+               {7, 0, 3},           {kSBthumbPosition, 2, 2}, {kSBthumbPosition, 0, 1}, {kSBlineUp, 0, 1}};
+  for (const auto& t : turns) {
+    screen->window()->scroll(wnd, kWMvScroll, t.code, t.position, 0);
+    EXPECT_EQ(screen->currentPage(), t.page) << t.code << " " << t.position;
+  }
+  wndevents::updateWindows();
+  OSwindow* os = screen->window()->oswindow();
+  // The sheet is white inside a grey background; the box is black.
+  EXPECT_EQ(pixel(os, 2, 2), 0xC0C0C0u);
+  const double s = screen->scale();
+  const int32_t bx = 4 + static_cast<int32_t>((36 + 72 + 36) * s), by = 4 + static_cast<int32_t>((36 + 72 + 36) * s);
+  EXPECT_EQ(pixel(os, bx, by), 0x000000u);
+  EXPECT_EQ(pixel(os, 4 + static_cast<int32_t>(20 * s), by), 0xFFFFFFu);
+  screen->window()->toolbar(5);
+  EXPECT_TRUE(screen->zoomed());
+  EXPECT_EQ(screen->scale(), 1.0);
+  EXPECT_EQ(screen->window()->toolbar(4), 0u) << "button 4 does nothing";
+}
+
+// A selection around page 1's line copies its two texts, a tab between;
+// Select All copies every line, one per line; the Edit menu's state.
+TEST_F(Screen, SelectionCopiesTheTextsInsideIt) {
+  PRIoutputScreen* screen = print(kDevScreen, 2);
+  ASSERT_NE(screen, nullptr);
+  PRItqfScreen* field = screen->window();
+  uchar state[7] = {1, 1, 1, 1, 1, 1, 1};
+  field->WndProc(kMsgEditMenuState, 2, reinterpret_cast<intptr_t>(state));
+  EXPECT_EQ(state[kEditCopy - 1], 0) << "nothing selected";
+  EXPECT_EQ(state[kEditSelectAll - 1], 1);
+  // A drag from above the line to below it, right to left: normalised.
+  HWNDstruct* wnd = field->hwnd();
+  qpoint from{3 * 72 - 10, 6 * 72};
+  qpoint to{3 * 72 + 30, 0};
+  ASSERT_TRUE(field->mouse(wnd, kWMlButtonDown, nullptr, &from, 0));
+  ASSERT_TRUE(field->mouse(wnd, kWMmouseMove, nullptr, &to, 0));
+  ASSERT_TRUE(field->mouse(wnd, kWMlButtonUp, nullptr, &to, 0));
+  ASSERT_TRUE(screen->hasSelection());
+  EXPECT_LT(screen->selRect().left, screen->selRect().right);
+  EXPECT_EQ(screen->selectionText(), "left 1\tright 1");
+  field->WndProc(kMsgEditMenuState, 2, reinterpret_cast<intptr_t>(state));
+  EXPECT_EQ(state[kEditCopy - 1], 1);
+  EXPECT_EQ(state[0], 0);
+  field->WndProc(kMsgEditMenuCommand, 2, kEditSelectAll);
+  EXPECT_EQ(screen->selectionText(), "left 1\tright 1\nleft 2\tright 2");
+  field->WndProc(kMsgEditMenuCommand, 2, kEditCopy);
+  std::string copied;
+  ASSERT_TRUE(clipboardget(kClipText, copied));
+  EXPECT_EQ(copied, "left 1\tright 1\nleft 2\tright 2");
+}
+
+}  // namespace
