@@ -19,6 +19,7 @@
 #include "print/pridoc.h"
 #include "print/prijob.h"
 #include "print/pristore.h"
+#include "print/pritextdev.h"
 
 namespace {
 
@@ -110,7 +111,9 @@ uint32_t PRIoutputPrinter::openDevice(PRIdestParmStruct* dest) {
   } else {
     d.setup = PRIpageSetup();
   }
-  d.title = mJob != nullptr && mJob->title != nullptr ? std::string(mJob->title->view()) : std::string();
+  // The title in UTF-8, as the document's metadata and the print server
+  // take it.
+  d.title = mJob != nullptr && mJob->title != nullptr ? PRIospath(mJob->title->view()) : std::string();
   std::string path;
   if (d.setup.output == kOutPdf || d.setup.output == kOutPostScript) {
     path = PRIdocumentPath(d.setup);

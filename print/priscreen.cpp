@@ -22,6 +22,7 @@
 #include "print/pridevices.h"
 #include "print/prijob.h"
 #include "print/pristore.h"
+#include "print/pritextdev.h"
 
 namespace {
 
@@ -69,12 +70,13 @@ uint32_t PRIoutputScreen::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   if (const uint32_t err = PRIoutput::open(job, dest)) return err;
   if (dest != nullptr && !dest->mPageRange.view().empty())
     mStartPage = std::max(1, std::atoi(std::string(dest->mPageRange.view()).c_str()));
-  std::string title = job != nullptr && job->title != nullptr ? std::string(job->title->view()) : std::string();
-  if (title.empty()) {
-    str255 t;
+  // The window's title in UTF-8: the job's, else the view's own.
+  str255 t;
+  if (job != nullptr && job->title != nullptr && !job->title->view().empty())
+    t.set(*job->title);
+  else
     rstr(mDevice == kDevPreview ? kTitlePreview : kTitleScreen, t);
-    title = std::string(t.view());
-  }
+  const std::string title = PRIospath(t.view());
   qrect rect{0, 0, -1, -1};
   if (dest != nullptr)
     rect = qrect{dest->mWindowRect[0], dest->mWindowRect[1], dest->mWindowRect[2], dest->mWindowRect[3]};

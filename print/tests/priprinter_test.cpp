@@ -208,7 +208,9 @@ TEST_F(PrinterDevice, PdfPageMatchesTheDrawingDevicesPage) {
 }
 
 // Every page takes its own paper: letter, then A4 turned to landscape.
+// The title's characters beyond ASCII reach the document's metadata.
 TEST_F(PrinterDevice, EachPageHasItsOwnPaper) {
+  title.set("Caf\x8E", kCsetNative);
   PRIpageSetup a4 = setup;
   ASSERT_TRUE(PRIsetPageSetupItem(&a4, kPagePaper, 9));
   ASSERT_TRUE(PRIsetPageSetupItem(&a4, kPageOrientation, 2));
@@ -224,6 +226,7 @@ TEST_F(PrinterDevice, EachPageHasItsOwnPaper) {
   EXPECT_EQ(infoNumber(pages, "Pages:"), 2) << pages;
   EXPECT_NE(pages.find("Page    1 size:  612 x 792 pts"), std::string::npos) << pages;
   EXPECT_NE(pages.find("Page    2 size:  840.6 x 594.575 pts (A4)"), std::string::npos) << pages;
+  EXPECT_NE(pages.find("Title:           Café"), std::string::npos) << pages;
 }
 
 // PostScript when the setup asks for it.
