@@ -206,6 +206,11 @@ uint32_t PRIoutputHDC::drawPicture(PRIobjectStruct* object) {
   return 0;
 }
 
+uint32_t PRIoutputHDC::drawBitmap(PRIobjectStruct* object) {
+  if (object->value == nullptr || object->value->gettype() != kPicture) return 0;
+  return drawPicture(object);
+}
+
 uint32_t PRIoutputHDC::drawText(PRIobjectStruct* object) {
   if (object->value == nullptr) return 0;
   const qrect r = PRIconvRectToDC(mHdc, object->pos.rect);

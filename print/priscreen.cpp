@@ -42,15 +42,13 @@ constexpr uchar kCentre = 0x40, kFramePages = 0x80;
 constexpr uint32_t kPageFrameColour = 0x808080;
 constexpr uint32_t kViewBackground = 0xC0C0C0;
 
-// The field that the device closes, then the window it fills, then the
-// platform's window.
+// The field that the device closes, then the window it fills (with its
+// platform window).
 void dropWindow(PRItqfScreen* field) {
   field->detach();
   tqwnd* wnd = field->getwnd();
-  OSwindow* os = field->oswindow();
   delete field;
   delete wnd;
-  delete os;
 }
 
 }  // namespace
@@ -498,8 +496,9 @@ bool PRItqfScreen::openWindow(const qrect& rect, const std::string& title) {
     GDIgetScreenRect(15, &bounds);
     bounds.top += 2, bounds.left += 2, bounds.right -= 2, bounds.bottom -= 42;
   }
-  mOs = new OSwindow(bounds, 0);
+  // The window manager's window makes the platform's window it fills.
   mWnd = new tqwnd(this, bounds, 0, 1);
+  mOs = mWnd->window();
   setWind(mWnd);
   mWnd->settitle(title);
   mWnd->setvisible(1);

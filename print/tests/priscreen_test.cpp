@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,16 @@
 #include "platform/wndevents.h"
 #include "print/pagesetup.h"
 #include "print/pridevices.h"
+#include "print/pridoc.h"
 #include "print/prijob.h"
+#include "print/pricurdest.h"
+#include "print/prilist.h"
 #include "print/prioutput.h"
 #include "print/priscreen.h"
 #include "print/pristore.h"
+#include "print/prisetupdlg.h"
+#include "print/tests/pdfcheck.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -222,6 +229,44 @@ TEST_F(Screen, SelectionCopiesTheTextsInsideIt) {
   std::string copied;
   ASSERT_TRUE(clipboardget(kClipText, copied));
   EXPECT_EQ(copied, "left 1\tright 1\nleft 2\tright 2");
+}
+
+// A window prints as a picture of its pixels: the continuous view's
+// window, printed to a PDF file once the job setup is confirmed, shows
+// its box where the window shows it; a cancelled job setup prints nothing
+// and answers 1.
+TEST_F(Screen, WindowPrintsItsPixels) {
+  PRIoutputScreen* screen = print(kDevScreen, 1);
+  ASSERT_NE(screen, nullptr);
+  wndevents::updateWindows();
+  const std::string dir = maketempdir("priwindow");
+  const std::string pdf = dir + "/window.pdf";
+  PRIpageSetup* current = nullptr;
+  ASSERT_EQ(PRIgetPageSetup(nullptr, current), 0);
+  const PRIpageSetup saved = *current;
+  current->output = kOutPdf;
+  current->outputfile.set(pdf.c_str(), kCsetNative);
+  ASSERT_EQ(PRIsetPageSetup(current), 0);
+  PRIdestParmStruct& d = gPriCurDest();
+  const PRIdestParmStruct before = d;
+  d.mDevice = kDevPrinter;
+  const jobsetupanswer was = setjobsetupanswer(nullptr);
+  EXPECT_EQ(gPrintWindow(screen->window()->getwnd()), 1) << "nobody confirms the job setup";
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  setjobsetupanswer([](PRIjobSetupShown&) { return true; });
+  EXPECT_EQ(gPrintWindow(screen->window()->getwnd()), 0);
+  setjobsetupanswer(was);
+  d = before;
+  *current = saved;
+  EXPECT_EQ(PRIsetPageSetup(current), 0);
+  PRIdestroyPageSetup(current);
+  const pdfcheck::grey page = pdfcheck::renderPdf(pdf, 1, 72);
+  ASSERT_GT(page.w, 0);
+  // The window's box (72 to 143 in the window) is 1 cm in on the paper.
+  const int32_t at = PRIconvToScreen(10000);
+  EXPECT_TRUE(page.dark(at + 72 + 36, at + 72 + 36));
+  EXPECT_FALSE(page.dark(at + 72 + 100, at + 72 + 36));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
