@@ -52,6 +52,9 @@ class PRIoutputScreen : public PRIoutputHDC {
   explicit PRIoutputScreen(bool paged);
   ~PRIoutputScreen() override;
   // Makes the preview window: 16 when open, 22 when no window is made.
+  // As every device's, but the page range stays: its number is the page
+  // to show first.
+  uint32_t validateParms(PRIdestParmStruct* dest) override;
   uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
   // Closes the preview window (unless the window is what closes).
   uint32_t close() override;

@@ -64,6 +64,13 @@ PRIoutputScreen::~PRIoutputScreen() {
   if (!(mFlags & kClosed)) close();
 }
 
+uint32_t PRIoutputScreen::validateParms(PRIdestParmStruct* dest) {
+  const str255 range = dest->mPageRange;
+  const uint32_t err = PRIoutput::validateParms(dest);
+  dest->mPageRange = range;
+  return err;
+}
+
 uint32_t PRIoutputScreen::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   if (const uint32_t err = PRIoutput::open(job, dest)) return err;
   if (dest != nullptr && !dest->mPageRange.view().empty())
@@ -135,6 +142,9 @@ void PRIoutputScreen::calcPrintBounds(const qpripage* page, qprirect* rect) {
 }
 
 uint32_t PRIoutputScreen::addPage(const qpripage* page) {
+  // A page it has (the job sent on to another destination passes its
+  // pages to every device it has) changes nothing.
+  if (page->v <= mPageCount) return 0;
   if (mDevice == kDevPreview) {
     mPageCount = std::max<int32_t>(mPageCount, page->v);
     if (page->h == 1 && page->v == mStartPage) showPage(mStartPage);

@@ -36,9 +36,14 @@ namespace {
 
 constexpr int32_t kInch = kPriUnitsPerInch;
 
+// A job's owner that hands the preview's job commands on to the engine.
 class quietOwner final : public PRIprocClass {
  public:
-  int32_t PriProc(PRIjobStruct*, uint32_t, uintptr_t, void*) override { return 0; }
+  int32_t PriProc(PRIjobStruct* job, uint32_t message, uintptr_t, void* lparam) override {
+    if (message >= kPriCmdPrint && message <= kPriCmdZoom)
+      return static_cast<int32_t>(PRIdefOutputProc(job, job->device, message, reinterpret_cast<uintptr_t>(lparam), 0, 0));
+    return 0;
+  }
 };
 
 // A pixel of a top-level window's back buffer as 0x00RRGGBB.
@@ -63,16 +68,13 @@ class Screen : public ::testing::Test {
     PRIopen();
   }
   void TearDown() override {
-    if (job != nullptr) {
-      // The kept job goes when its screen closes.
+    // The kept job goes when its last screen closes.
+    while (job != nullptr && PRIisLiveJob(job) && job->device != nullptr) {
       PRIoutput* device = job->device;
-      if (device != nullptr) {
-        device->close();
-        delete device;
-      } else {
-        PRIkillJob(job);
-      }
+      device->close();
+      delete device;
     }
+    if (job != nullptr && PRIisLiveJob(job)) PRIkillJob(job);
     PRIclose();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     if (madeStacks) stacksEnd();
@@ -267,6 +269,47 @@ TEST_F(Screen, WindowPrintsItsPixels) {
   EXPECT_TRUE(page.dark(at + 72 + 36, at + 72 + 36));
   EXPECT_FALSE(page.dark(at + 72 + 100, at + 72 + 36));
   std::filesystem::remove_all(dir);
+}
+
+// The toolbar's buttons: the page seen, then every page, printed to a PDF
+// once the job setup is confirmed; the page view from the page seen.
+TEST_F(Screen, ToolbarPrintsAndShowsTheJob) {
+  // The job keeps the page setup it started with: one that writes a PDF.
+  const std::string dir = maketempdir("pritoolbar");
+  const std::string pdf = dir + "/job.pdf";
+  PRIpageSetup* current = nullptr;
+  ASSERT_EQ(PRIgetPageSetup(nullptr, current), 0);
+  const PRIpageSetup saved = *current;
+  current->output = kOutPdf;
+  current->outputfile.set(pdf.c_str(), kCsetNative);
+  ASSERT_EQ(PRIsetPageSetup(current), 0);
+  PRIoutputScreen* screen = print(kDevScreen, 3);
+  ASSERT_NE(screen, nullptr);
+  HWNDstruct* wnd = screen->window()->hwnd();
+  ASSERT_TRUE(screen->window()->scroll(wnd, kWMvScroll, kSBthumbPosition,
+                                       screen->pageBottom(1) / screen->scrollAmount(true) + 1, 0));
+  const jobsetupanswer was = setjobsetupanswer([](PRIjobSetupShown&) { return true; });
+  EXPECT_EQ(screen->window()->toolbar(1), 0u);
+  EXPECT_EQ(pdfcheck::infoNumber(pdfcheck::run("pdfinfo '" + pdf + "'"), "Pages:"), 1);
+  EXPECT_NE(pdfcheck::run("pdftotext '" + pdf + "' -").find("left 2"), std::string::npos);
+  EXPECT_EQ(screen->window()->toolbar(2), 0u);
+  EXPECT_EQ(pdfcheck::infoNumber(pdfcheck::run("pdfinfo '" + pdf + "'"), "Pages:"), 3);
+  setjobsetupanswer(was);
+  *current = saved;
+  EXPECT_EQ(PRIsetPageSetup(current), 0);
+  PRIdestroyPageSetup(current);
+  std::filesystem::remove_all(dir);
+  // Shown in the page view from the page seen: a second screen.
+  EXPECT_EQ(screen->window()->toolbar(3), 0u);
+  auto* view = dynamic_cast<PRIoutputScreen*>(job->device);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view, screen);
+  EXPECT_EQ(view->mDevice, kDevPreview);
+  EXPECT_EQ(view->currentPage(), 2);
+  // Zoom through the job command.
+  EXPECT_EQ(PRIdefOutputProc(job, view, kPriCmdZoom, 1, 0, 0), 0u);
+  EXPECT_TRUE(view->zoomed());
+  EXPECT_EQ(PRIdefOutputProc(job, screen, kPriCmdZoom, 1, 0, 0), 7u) << "the continuous view has no zoom";
 }
 
 }  // namespace
