@@ -12,6 +12,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "fields/tqfrepfields.h"
 #include "platform/clipboard.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
@@ -46,6 +47,7 @@ constexpr uint32_t kViewBackground = 0xC0C0C0;
 // platform window).
 void dropWindow(PRItqfScreen* field) {
   field->detach();
+  field->release();
   tqwnd* wnd = field->getwnd();
   delete field;
   delete wnd;
@@ -86,7 +88,11 @@ uint32_t PRIoutputScreen::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   if (dest != nullptr)
     rect = qrect{dest->mWindowRect[0], dest->mWindowRect[1], dest->mWindowRect[2], dest->mWindowRect[3]};
   auto* field = new PRItqfScreen(this);
-  if (!field->openWindow(rect, title)) {
+  // In the window a screen report field named (once), else a window of
+  // its own.
+  HWNDstruct* host = dest != nullptr ? static_cast<HWNDstruct*>(dest->mWindow) : nullptr;
+  if (host != nullptr) dest->mWindow = nullptr;
+  if (host != nullptr ? !field->openInside(host) : !field->openWindow(rect, title)) {
     dropWindow(field);
     PRIoutput::close();
     return kErrNoWindow;
@@ -489,6 +495,7 @@ bool PRIoutputScreen::copySelRect() {
 PRItqfScreen::PRItqfScreen(PRIoutputScreen* screen) : tqwfld(kKind), mScreen(screen) {}
 
 PRItqfScreen::~PRItqfScreen() {
+  release();
   if (PRIoutputScreen* screen = mScreen) {
     // The window goes first: the device goes with it.
     mScreen = nullptr;
@@ -521,6 +528,31 @@ bool PRItqfScreen::openWindow(const qrect& rect, const std::string& title) {
   WNDshowTopLevel(mOs, true);
   mOs->setactive(true);
   return hwnd() != nullptr;
+}
+
+bool PRItqfScreen::openInside(HWNDstruct* host) {
+  tqfld* holder = tqfld::fromHwnd(host);
+  if (holder == nullptr || mScreen == nullptr) return false;
+  wfflags() |= kWfEmbedded;
+  FLDcreateStruct c;
+  c.parent = holder;
+  c.insertafter = holder->lastchild();
+  c.parentwnd = host;
+  c.style = kWSfield | kWSscrollBars;
+  WNDgetClientRect(host, &c.rect);
+  if (!setup(&c) || hwnd() == nullptr) return false;
+  setBackgroundFill(0, 0, 0xFFFFFF);
+  mHolder = holder;
+  tqfUScreenRep::FLDreportAttach shown{mScreen->mJob, mScreen};
+  holder->WndProc(tqfUScreenRep::kMsgAttach, 0, reinterpret_cast<intptr_t>(&shown));
+  return true;
+}
+
+void PRItqfScreen::release() {
+  if (tqfld* holder = mHolder) {
+    mHolder = nullptr;
+    holder->WndProc(tqfUScreenRep::kMsgDetach, 0, 0);
+  }
 }
 
 bool PRItqfScreen::paint(HWNDstruct* h, WNDpaintStruct* ps) {

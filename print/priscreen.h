@@ -36,6 +36,13 @@ class PRItqfScreen : public tqwfld {
   // and the sides and 42 at the bottom), titled, with both scroll bars;
   // false when it cannot be made.
   bool openWindow(const qrect& rect, const std::string& title);
+  // Makes the field inside a screen report field's window (host), filling
+  // it, and tells the holding field which job and device it shows; false
+  // when the window holds no field or the field cannot be made.
+  bool openInside(HWNDstruct* host);
+  bool embedded() const { return mHolder != nullptr; }
+  // The holding field forgets the job (the preview goes).
+  void release();
   OSwindow* oswindow() const { return mOs; }
   // The device closes first: the field no longer closes it.
   void detach() { mScreen = nullptr; }
@@ -61,4 +68,5 @@ class PRItqfScreen : public tqwfld {
   bool mDragging = false;
   OSwindow* mOs = nullptr;
   tqwnd* mWnd = nullptr;
+  tqfld* mHolder = nullptr;  // the screen report field it lives in
 };

@@ -15,9 +15,12 @@
 #include "core/text/machine.h"
 #include "core/value/fldval.h"
 #include "engine/stacks.h"
+#include "fields/tqfrepfields.h"
+#include "fields/tqwfld.h"
 #include "platform/clipboard.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "print/pagesetup.h"
 #include "print/pridevices.h"
@@ -75,6 +78,7 @@ class Screen : public ::testing::Test {
       delete device;
     }
     if (job != nullptr && PRIisLiveJob(job)) PRIkillJob(job);
+    if (keptSetup) PRIsetPageSetup(&savedSetup);
     PRIclose();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     if (madeStacks) stacksEnd();
@@ -87,6 +91,7 @@ class Screen : public ::testing::Test {
     dest.mDevice = device;
     dest.mFlags = flags;
     dest.mWindowRect[0] = 40, dest.mWindowRect[1] = 40, dest.mWindowRect[2] = 440, dest.mWindowRect[3] = 640;
+    dest.mWindow = embedIn;
     PRIparmStruct parms;
     parms.dest = &dest;
     parms.owner = &owner;
@@ -111,6 +116,17 @@ class Screen : public ::testing::Test {
     EXPECT_NE(screen, nullptr);
     return screen;
   }
+  // The current page setup writes PDF files to path until the test ends.
+  void pdfOutput(const std::string& path) {
+    PRIpageSetup* current = nullptr;
+    ASSERT_EQ(PRIgetPageSetup(nullptr, current), 0);
+    savedSetup = *current;
+    keptSetup = true;
+    current->output = kOutPdf;
+    current->outputfile.set(path.c_str(), kCsetNative);
+    EXPECT_EQ(PRIsetPageSetup(current), 0);
+    PRIdestroyPageSetup(current);
+  }
   void text(const std::string& s, int p, int32_t left) {
     fldval v;
     v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
@@ -123,6 +139,9 @@ class Screen : public ::testing::Test {
   }
 
   bool madeStacks = false;
+  HWNDstruct* embedIn = nullptr;  // the window the next report shows in
+  PRIpageSetup savedSetup;
+  bool keptSetup = false;
   PRIjobStruct* job = nullptr;
   quietOwner owner;
 };
@@ -243,12 +262,7 @@ TEST_F(Screen, WindowPrintsItsPixels) {
   wndevents::updateWindows();
   const std::string dir = maketempdir("priwindow");
   const std::string pdf = dir + "/window.pdf";
-  PRIpageSetup* current = nullptr;
-  ASSERT_EQ(PRIgetPageSetup(nullptr, current), 0);
-  const PRIpageSetup saved = *current;
-  current->output = kOutPdf;
-  current->outputfile.set(pdf.c_str(), kCsetNative);
-  ASSERT_EQ(PRIsetPageSetup(current), 0);
+  pdfOutput(pdf);
   PRIdestParmStruct& d = gPriCurDest();
   const PRIdestParmStruct before = d;
   d.mDevice = kDevPrinter;
@@ -259,9 +273,6 @@ TEST_F(Screen, WindowPrintsItsPixels) {
   EXPECT_EQ(gPrintWindow(screen->window()->getwnd()), 0);
   setjobsetupanswer(was);
   d = before;
-  *current = saved;
-  EXPECT_EQ(PRIsetPageSetup(current), 0);
-  PRIdestroyPageSetup(current);
   const pdfcheck::grey page = pdfcheck::renderPdf(pdf, 1, 72);
   ASSERT_GT(page.w, 0);
   // The window's box (72 to 143 in the window) is 1 cm in on the paper.
@@ -277,12 +288,7 @@ TEST_F(Screen, ToolbarPrintsAndShowsTheJob) {
   // The job keeps the page setup it started with: one that writes a PDF.
   const std::string dir = maketempdir("pritoolbar");
   const std::string pdf = dir + "/job.pdf";
-  PRIpageSetup* current = nullptr;
-  ASSERT_EQ(PRIgetPageSetup(nullptr, current), 0);
-  const PRIpageSetup saved = *current;
-  current->output = kOutPdf;
-  current->outputfile.set(pdf.c_str(), kCsetNative);
-  ASSERT_EQ(PRIsetPageSetup(current), 0);
+  pdfOutput(pdf);
   PRIoutputScreen* screen = print(kDevScreen, 3);
   ASSERT_NE(screen, nullptr);
   HWNDstruct* wnd = screen->window()->hwnd();
@@ -295,9 +301,6 @@ TEST_F(Screen, ToolbarPrintsAndShowsTheJob) {
   EXPECT_EQ(screen->window()->toolbar(2), 0u);
   EXPECT_EQ(pdfcheck::infoNumber(pdfcheck::run("pdfinfo '" + pdf + "'"), "Pages:"), 3);
   setjobsetupanswer(was);
-  *current = saved;
-  EXPECT_EQ(PRIsetPageSetup(current), 0);
-  PRIdestroyPageSetup(current);
   std::filesystem::remove_all(dir);
   // Shown in the page view from the page seen: a second screen.
   EXPECT_EQ(screen->window()->toolbar(3), 0u);
@@ -310,6 +313,47 @@ TEST_F(Screen, ToolbarPrintsAndShowsTheJob) {
   EXPECT_EQ(PRIdefOutputProc(job, view, kPriCmdZoom, 1, 0, 0), 0u);
   EXPECT_TRUE(view->zoomed());
   EXPECT_EQ(PRIdefOutputProc(job, screen, kPriCmdZoom, 1, 0, 0), 7u) << "the continuous view has no zoom";
+}
+
+// A report sent to a screen report field's window shows inside it: the
+// field holds the job until the preview goes, and the field's window
+// shows the page.
+TEST_F(Screen, ReportInAScreenReportField) {
+  auto* top = new tqwfld(700);
+  auto* wnd = new tqwnd(top, qrect{40, 40, 439, 639}, 0, 1);
+  top->setWind(wnd);
+  wnd->setvisible(1);
+  FLDcreateStruct c;
+  c.port = wnd->window();
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 399, 599};
+  ASSERT_TRUE(top->setup(&c));
+  WNDshowTopLevel(wnd->window(), true);
+  FLDcreateStruct r;
+  r.parent = top;
+  r.insertafter = top->lastchild();
+  r.fieldnumber = 1;
+  r.rect = qrect{10, 10, 309, 409};
+  tqfUScreenRep* rep = tqfUScreenRep::makefld(nullptr, r, locptype{});
+  ASSERT_TRUE(rep->setup(&r));
+  embedIn = rep->hwnd();
+  PRIoutputScreen* screen = print(kDevScreen, 2);
+  embedIn = nullptr;
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(screen->window(), nullptr);
+  EXPECT_TRUE(screen->window()->embedded());
+  EXPECT_EQ(rep->job(), job);
+  wndevents::updateWindows();
+  // The box, 1 inch into the field's window (at 10, 10 in the window).
+  EXPECT_EQ(pixel(wnd->window(), 10 + 72 + 36, 10 + 72 + 36), 0x000000u);
+  EXPECT_EQ(pixel(wnd->window(), 10 + 72 + 100, 10 + 72 + 36), 0xFFFFFFu);
+  // Closing the preview releases the field's job.
+  screen->close();
+  delete screen;
+  job = nullptr;
+  EXPECT_EQ(rep->job(), nullptr);
+  delete top;
+  delete wnd;
 }
 
 }  // namespace
