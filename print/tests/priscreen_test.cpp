@@ -283,7 +283,8 @@ TEST_F(Screen, WindowPrintsItsPixels) {
 }
 
 // The toolbar's buttons: the page seen, then every page, printed to a PDF
-// once the job setup is confirmed; the page view from the page seen.
+// once the job setup is confirmed, whose pages match the screen's; the
+// page view from the page seen.
 TEST_F(Screen, ToolbarPrintsAndShowsTheJob) {
   // The job keeps the page setup it started with: one that writes a PDF.
   const std::string dir = maketempdir("pritoolbar");
@@ -300,6 +301,28 @@ TEST_F(Screen, ToolbarPrintsAndShowsTheJob) {
   EXPECT_NE(pdfcheck::run("pdftotext '" + pdf + "' -").find("left 2"), std::string::npos);
   EXPECT_EQ(screen->window()->toolbar(2), 0u);
   EXPECT_EQ(pdfcheck::infoNumber(pdfcheck::run("pdfinfo '" + pdf + "'"), "Pages:"), 3);
+  // The PDF's page 2 rendered at 72 dpi has the screen's dark pixels where
+  // the window shows them, and no others: the window's client area (the
+  // bars left out) against the same part of the page's printable area.
+  ASSERT_TRUE(screen->window()->scroll(wnd, kWMvScroll, kSBthumbPosition, 0, 0));
+  ASSERT_TRUE(screen->window()->scroll(wnd, kWMvScroll, kSBthumbPosition,
+                                       screen->pageBottom(1) / screen->scrollAmount(true), 0));
+  wndevents::updateWindows();
+  const int32_t shift = screen->pageBottom(1) % screen->scrollAmount(true);
+  const pdfcheck::grey page = pdfcheck::renderPdf(pdf, 2, 72);
+  const int32_t inset = PRIconvToScreen(10000);
+  pdfcheck::grey shown, printed;
+  shown.w = printed.w = 560;
+  shown.h = printed.h = 360;
+  for (int32_t y = 0; y < shown.h; ++y)
+    for (int32_t x = 0; x < shown.w; ++x) {
+      const uint32_t c = pixel(screen->window()->oswindow(), x, y + shift);
+      shown.px.push_back(static_cast<uint8_t>(((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) / 3));
+      printed.px.push_back(page.dark(x + inset, y + inset) ? 0 : 255);
+    }
+  EXPECT_GT(pdfcheck::darkCount(shown), 5000) << "the box and the texts";
+  EXPECT_GT(pdfcheck::covered(shown, printed), 0.97);
+  EXPECT_GT(pdfcheck::covered(printed, shown), 0.97);
   setjobsetupanswer(was);
   std::filesystem::remove_all(dir);
   // Shown in the page view from the page seen: a second screen.
