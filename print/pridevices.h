@@ -33,6 +33,10 @@ class PRIoutputPrinter : public PRIoutputHDC {
   // current paper; a new page when the line would reach its bottom.
   uint32_t sendDevice(const uchar* text, int32_t length, uchar endofline, uchar formfeed) override;
   using PRIoutput::sendDevice;
+  // A line marked for off-screen drawing whose pen has a pattern is drawn
+  // as a row of squares of one point, set where the pattern's first row
+  // has its bits.
+  uint32_t drawLine(PRIobjectStruct* object) override;
 
  private:
   uint32_t openPage(const qprirect& paper, const qprirect& printable);

@@ -5,12 +5,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/cupsdests.h"
 #include "platform/fontcache.h"
+#include "platform/gdicolor.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/textdraw.h"
@@ -219,6 +221,34 @@ uint32_t PRIoutputPrinter::sendDevice(const uchar* text, int32_t length, uchar e
   if (endofline) {
     mTextY += line;
     mTextX = 0;
+  }
+  return 0;
+}
+
+uint32_t PRIoutputPrinter::drawLine(PRIobjectStruct* object) {
+  const int16_t pattern = object->border.penpattern;
+  if (!(object->flags1 & PRIobjectStruct::k1Offscreen) || pattern == 0 || pattern == 1 || mHdc == nullptr)
+    return PRIoutputHDC::drawLine(object);
+  constexpr int32_t kPointUnits = 353;
+  constexpr int32_t kPointsPerInch = 72;
+  const qprirect& r = object->pos.rect;
+  const int32_t dot = PRIconvToDC(mHdc, kPointUnits, false);
+  // The extents in points; the longer one is the major axis.
+  const int32_t wide = r.right - r.left + 1, high = r.bottom - r.top + 1;
+  const int32_t dx = wide * kPointsPerInch / kPriUnitsPerInch, dy = high * kPointsPerInch / kPriUnitsPerInch;
+  const int32_t m = std::max(std::abs(dx), std::abs(dy));
+  if (m == 0 || dot <= 0) return 0;
+  const int32_t major = std::abs(dx) >= std::abs(dy) ? wide : high;
+  const int32_t count = PRIconvToDC(mHdc, std::abs(major) / dot, false);
+  const uint8_t* bits = GDIpattern(pattern);
+  const uint8_t mask = bits != nullptr ? bits[0] : 0xFF;
+  const int32_t x0 = PRIconvToDC(mHdc, r.left, false), y0 = PRIconvToDC(mHdc, r.top, true);
+  GDIsetTextColor(mHdc, GDIresolveColor(object->border.pencolour));
+  for (int32_t i = 0; i < count; ++i) {
+    if (!((mask >> (7 - i % 8)) & 1)) continue;
+    const int32_t x = (dx / 2 + i * dx) / m * dot + x0, y = (dy / 2 + i * dy) / m * dot + y0;
+    const qrect square{y, x, y + dot - 1, x + dot - 1};
+    GDIfillRect(mHdc, &square, GDIgetStockBrush(0));
   }
   return 0;
 }

@@ -39,11 +39,16 @@ struct grey {
   }
 };
 
-// Page n of a PDF rendered by poppler at dpi, as a portable grey map.
-inline grey renderPdf(const std::string& pdf, int32_t page, int32_t dpi) {
+// Page n of a PDF rendered by poppler at dpi, as a portable grey map; with
+// a width, only that part of it from (x, y), w by h pixels.
+inline grey renderPdf(const std::string& pdf, int32_t page, int32_t dpi, int32_t x = 0, int32_t y = 0, int32_t w = 0,
+                      int32_t h = 0) {
   const std::string base = pdf + ".page";
-  run("pdftoppm -gray -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " + std::to_string(page) +
-      " -singlefile '" + pdf + "' '" + base + "'");
+  const std::string crop = w > 0 ? " -x " + std::to_string(x) + " -y " + std::to_string(y) + " -W " +
+                                       std::to_string(w) + " -H " + std::to_string(h)
+                                 : std::string();
+  run("pdftoppm -gray -r " + std::to_string(dpi) + crop + " -f " + std::to_string(page) + " -l " +
+      std::to_string(page) + " -singlefile '" + pdf + "' '" + base + "'");
   const std::string data = slurp(base + ".pgm");
   std::remove((base + ".pgm").c_str());
   grey g;

@@ -229,6 +229,34 @@ TEST_F(PrinterDevice, EachPageHasItsOwnPaper) {
   EXPECT_NE(pages.find("Title:           Café"), std::string::npos) << pages;
 }
 
+// A dashed line marked for off-screen drawing: squares of one point (8
+// dots at 600 dpi) where the pattern's first row (0x88: one in four) is
+// set; unmarked, the same pen draws a solid line.
+TEST_F(PrinterDevice, DashedLinesAreRowsOfDots) {
+  ASSERT_EQ(start(), 0u);
+  ASSERT_EQ(PRIstartPage(job), 0u);
+  for (const uchar flags : {PRIobjectStruct::k1Offscreen, uchar{0}}) {
+    const int32_t top = flags != 0 ? 4 * kInch : 5 * kInch;
+    PRIobjectStruct line = box(kPriLine, qprirect(kInch, top, 3 * kInch - 1, top));
+    line.flags1 = flags;
+    line.border.penpattern = 7;
+    line.border.penwidth = 1;
+    ASSERT_EQ(add(line), 0u);
+  }
+  ASSERT_EQ(end(), 0u);
+  const int32_t inset = 10000 * kPriDocDpi / kInch;  // the printable area's left and top
+  const int32_t x0 = inset + kPriDocDpi, y0 = inset + 4 * kPriDocDpi;
+  const grey dashed = renderPdf(pdf(), 1, kPriDocDpi, x0, y0, 200, 8);
+  ASSERT_EQ(dashed.w, 200);
+  for (int32_t x : {4, 36, 68}) EXPECT_TRUE(dashed.dark(x, 4)) << x;
+  for (int32_t x : {12, 20, 28, 44, 60}) EXPECT_FALSE(dashed.dark(x, 4)) << x;
+  const grey solid = renderPdf(pdf(), 1, kPriDocDpi, x0, y0 + kPriDocDpi, 200, 8);
+  int32_t inked = 0;
+  for (int32_t x = 0; x < 200; ++x)
+    for (int32_t y = 0; y < 8; ++y) inked += solid.dark(x, y) ? 1 : 0;
+  EXPECT_GT(inked, 100) << "the unmarked line is drawn with its pen";
+}
+
 // PostScript when the setup asks for it.
 TEST_F(PrinterDevice, PostScriptFile) {
   setup.output = kOutPostScript;
