@@ -5,12 +5,15 @@
 # Usage: check-example.sh <zemra> <makeexample> <work folder>
 source "$(dirname "$0")/programrun.sh"
 "$make" "$work/example.lbs" "$work/example.df" || { echo "makeexample failed"; exit 1; }
-want_found='zemra: records found: apple=3 pear=5 plum=7'
+# The report then goes to fruit.pdf beside the library, and to the screen.
+want_found='zemra: records found: apple=3 pear=5 plum=7'$'\n''zemra: printed the fruit report to fruit.pdf'
 want_stored="zemra: stored 3 records in the data file"
 
 first=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "first run exited $rc: $first"; exit 1; }
 [ "$first" = "$want_stored"$'\n'"$want_found" ] || { echo "first run printed: $first"; exit 1; }
+report=$(pdftotext "$work/fruit.pdf" - 2>/dev/null)
+[[ "$report" == *"Fruit in the data file"*"apple"*"Total"*"15"* ]] || { echo "the PDF report holds: $report"; exit 1; }
 
 second=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "second run exited $rc: $second"; exit 1; }

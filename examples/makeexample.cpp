@@ -1,8 +1,9 @@
 // Makes the example library at build time through the library interface:
-// a file class of fruit records, the window of a record's fields and the
-// start-up task, whose construct method (built from the method text below
-// by the script builder) opens or creates a data file, stores three
-// records the first time, shows the records it finds in it and opens the
+// a file class of fruit records, the window of a record's fields, a report
+// of the records and the start-up task, whose construct method (built from
+// the method text below by the script builder) opens or creates a data
+// file, stores three records the first time, shows the records it finds in
+// it, prints the report to a PDF file and to the screen and opens the
 // window.
 //
 // Usage: makeexample <library path> <data file path>: the data file is
@@ -119,6 +120,18 @@ const char* const kConstruct =
     "next record\n"
     "end while\n"
     "show message {records found:[found]}\n"
+    // The report of the records: to a PDF file beside the library through
+    // the printer device, then to the screen.
+    "set $root.$prefs.$output to kOutputPdf\n"
+    "set $root.$prefs.$outputfile to concat(#S2,'fruit.pdf')\n"
+    "output to printer\n"
+    "use report class fruitReport\n"
+    "set report main file {fruit}\n"
+    "print report\n"
+    "show message {printed the fruit report to fruit.pdf}\n"
+    "set $root.$prefs.$output to kOutputPrinter\n"
+    "output to screen\n"
+    "print report\n"
     "find first fr_amount\n"
     // The lines the window's drop list offers for a fruit's kind, the
     // first record's kind current.
@@ -511,6 +524,80 @@ bool addwindowclass(tqappfileStd& lib, const char* name, const char* title, cons
   return true;
 }
 
+// The report class fruitReport: a heading, one line a record (its name
+// and amount) and the amounts' total. Positions and widths in thousandths
+// of an inch; kinds and option bits as report classes store them.
+struct reportobject {
+  short type;        // 0 a field, 64 a text, 80 a section marker
+  short line;
+  int32_t left, width;
+  short section;     // section markers: 2 page header, 13 record, 24 totals, 25 end
+  const char* text;  // fields: the data name; texts: the text
+  bool totalled;
+};
+constexpr short kReportField = 0, kReportText = 64, kReportSection = 80;
+constexpr int32_t kTotalledBit = 1 << 20;
+constexpr int16_t kReportLineColumn = 5, kReportDataColumn = 9;
+const reportobject kFruitReport[] = {
+    {kReportSection, 1, 0, 0, 2, nullptr, false},
+    {kReportText, 2, 0, 3000, 0, "Fruit in the data file", false},
+    {kReportSection, 3, 0, 0, 13, nullptr, false},
+    {kReportField, 4, 0, 1500, 0, "fr_name", false},
+    {kReportField, 4, 1600, 800, 0, "fr_amount", true},
+    {kReportSection, 5, 0, 0, 24, nullptr, false},
+    {kReportText, 6, 0, 1500, 0, "Total", false},
+    {kReportField, 6, 1600, 800, 0, "fr_amount", true},
+    {kReportSection, 7, 0, 0, 25, nullptr, false},
+};
+
+bool addreportclass(tqappfileStd& lib) {
+  int32_t cls = 0;
+  if (short err = classdir(&lib).insert(nat("fruitReport"), kFmtReport, cls)) return fail("report class", err);
+  const fmtref ref{&lib, cls};
+  classholder c(ref);
+  if (c.get() == nullptr) return fail("report class record", 0);
+  locptype at;
+  at.set(ref);
+  short n = 0;
+  for (const reportobject& o : kFruitReport) {
+    lsttype* list = c->getfldcrb(++n, 1);
+    if (list == nullptr) return fail("report object list", 0);
+    c->setfldident(n, kFirstIdent + n);
+    short err = 0;
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    if (err) return fail("report object record", err);
+    record->setlong(convrec::kObjType, o.type);
+    record->setlong(kReportLineColumn, o.line);
+    record->setlong(convrec::kObjLeft, o.left);
+    record->setlong(convrec::kObjWidth, o.width);
+    record->setlong(convrec::kObjHeight, -1);
+    record->setlong(convrec::kObjSection, o.section);
+    record->setlong(convrec::kObjFlags, o.totalled ? kTotalledBit : 0);
+    if (o.type == kReportField) {
+      fldfnxn data;
+      int32_t errpos = 0, errlen = 0;
+      const str255 name = nat(o.text);
+      if (data.setfromname(at, kCsetNative, name.chars(), name.len(), errpos, errlen, 0) != 0)
+        return fail("the field a report shows", 0);
+      record->setfnxn(kReportDataColumn, at, data);
+    } else if (o.type == kReportText) {
+      constexpr short kTextCalc = 14;
+      fldval text;
+      const std::string t = o.text;
+      if (text.toksetcalc(at, kTextCalc, kCsetNative, reinterpret_cast<const uchar*>(t.data()),
+                          static_cast<int32_t>(t.size())))
+        return fail("a report text", 0);
+      record->putfval(convrec::kObjData, text);
+    }
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(n, kFldColDefinition, nested);
+  }
+  c->setalt(kFmtColFields);
+  if (short err = lib.save(cls, nullptr)) return fail("saving the report class", err);
+  return true;
+}
+
 // The start-up method, with one local variable.
 bool addconstruct(tqappfileStd& lib, int32_t cls, const std::string& text) {
   return addmethod(lib, cls, 0, "$construct", text, {{"found", kCharacter, 1000, 0}, {"r", kNumber, 0, 0}});
@@ -685,6 +772,7 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
                                   std::vector<windowfield>(std::begin(kFruitWindow), std::end(kFruitWindow)), window,
                                   true, std::vector<windowlabel>(std::begin(kFruitLabels), std::end(kFruitLabels))))
     return false;
+  if (!minimal && !addreportclass(lib)) return false;
   int32_t task = 0;
   if (short err = classdir(&lib).insert(nat(kTaskName), kFmtTask, task)) return fail("task class", err);
   std::string text = method    ? method

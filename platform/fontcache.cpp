@@ -258,6 +258,7 @@ struct cached {
   int32_t mode;
   HFONTstruct* font;
   int16_t uses;
+  bool orphan = false;  // its context is gone: it matches no request
 };
 struct cache {
   std::list<cached> inuse, freed;
@@ -270,7 +271,8 @@ cache& theCache() {
 
 bool sameKey(const cached& c, const qfnt& spec, uchar style, HDCstruct* dc, int32_t mode) {
   return c.spec.size == spec.size && c.spec.font == spec.font && c.spec.extra == spec.extra &&
-         (c.spec.flags & kQfntTheme) == (spec.flags & kQfntTheme) && c.style == style && c.dc == dc && c.mode == mode;
+         (c.spec.flags & kQfntTheme) == (spec.flags & kQfntTheme) && c.style == style && c.dc == dc && c.mode == mode &&
+         !c.orphan;
 }
 
 }  // namespace
@@ -342,6 +344,23 @@ HFONTstruct* xFONTcreateFont(const qfnt* specp, uchar style, HDCstruct* dc, int3
     return c.inuse.front().font;
   }
   return makeFont(spec, style, dc, mode);
+}
+
+void xFONTforgetDC(HDCstruct* dc) {
+  if (!dc) return;
+  std::lock_guard<std::recursive_mutex> hold(fontLock());
+  cache& c = theCache();
+  for (auto it = c.freed.begin(); it != c.freed.end();) {
+    if (it->dc == dc) {
+      delete it->font;
+      it = c.freed.erase(it);
+      c.count--;
+    } else {
+      ++it;
+    }
+  }
+  for (cached& e : c.inuse)
+    if (e.dc == dc) e.orphan = true;
 }
 
 void xFONTdeleteObject(HFONTstruct* font) {

@@ -76,6 +76,10 @@ void xFONTterminate();
 // given (-1: the default 16).
 HFONTstruct* xFONTcreateFont(const qfnt* spec, uchar style, HDCstruct* dc, int32_t thememode = -1);
 void xFONTdeleteObject(HFONTstruct* font);
+// A context goes: the fonts made for it (at its resolution) are released
+// or, while still selected somewhere, never handed out again, so that a
+// later context at the same address gets fonts of its own.
+void xFONTforgetDC(HDCstruct* dc);
 HFONTstruct* xFONTcreateInitialHFONT(HDCstruct* dc);
 // The font selected into a context: a new context's initial font is made
 // when first asked for, so that a program that measures and draws no text

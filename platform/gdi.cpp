@@ -47,6 +47,26 @@ scratch& scratchPorts() {
 
 cairo_surface_t* emptySurface() { return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1); }
 
+// The size a surface without pixels was given (GDIsetSurfaceExtent).
+struct surfaceExtent {
+  int32_t width = 0, height = 0;
+};
+cairo_user_data_key_t gExtentKey;
+
+// A surface's width and height in device units: an image's own, or the
+// extent a surface without pixels was given.
+void surfaceSize(cairo_surface_t* s, int32_t& w, int32_t& h) {
+  w = h = 0;
+  if (s == nullptr) return;
+  if (cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE) {
+    w = cairo_image_surface_get_width(s);
+    h = cairo_image_surface_get_height(s);
+  } else if (const auto* e = static_cast<const surfaceExtent*>(cairo_surface_get_user_data(s, &gExtentKey))) {
+    w = e->width;
+    h = e->height;
+  }
+}
+
 bool nativeLayout(const HPIXMAPstruct& b) {
   return b.depth == 32 && (b.format == kPixNative || b.format == kPixNativeDirect);
 }
@@ -117,7 +137,8 @@ void applyMatrix(HDCstruct* dc) {
 
 // The surface's bounds in the context's local coordinates.
 qrect localBounds(HDCstruct* dc) {
-  const int32_t w = cairo_image_surface_get_width(dc->surface), h = cairo_image_surface_get_height(dc->surface);
+  int32_t w = 0, h = 0;
+  surfaceSize(dc->surface, w, h);
   return qrect{dc->portoriginv, dc->portoriginh, dc->portoriginv + h - 1, dc->portoriginh + w - 1};
 }
 
@@ -270,8 +291,9 @@ HDCstruct* GDIcreateSurfaceDC(eHDCtype kind, cairo_surface_t* surface) {
   auto* dc = new HDCstruct(kind, surface);
   dc->construct();
   if (surface) {
-    dc->baseclip.setrect(qrect{0, 0, cairo_image_surface_get_height(surface) - 1,
-                               cairo_image_surface_get_width(surface) - 1});
+    int32_t w = 0, h = 0;
+    surfaceSize(surface, w, h);
+    dc->baseclip.setrect(qrect{0, 0, h - 1, w - 1});
     GDIclearClip(dc);
   }
   return dc;
@@ -279,6 +301,7 @@ HDCstruct* GDIcreateSurfaceDC(eHDCtype kind, cairo_surface_t* surface) {
 
 void GDIdeleteSurfaceDC(HDCstruct* dc) {
   if (!GDIisValidDC(dc)) return;
+  xFONTforgetDC(dc);
   dc->destruct();
   delete dc;
 }
@@ -436,7 +459,9 @@ qrect GDIconv(const GDIplatformRect& r) { return {r.top, r.left, r.bottom - 1, r
 
 namespace {
 double portHeight(const HDCstruct* dc) {
-  return dc->surface ? cairo_image_surface_get_height(const_cast<cairo_surface_t*>(dc->surface)) : 0;
+  int32_t w = 0, h = 0;
+  surfaceSize(dc->surface, w, h);
+  return h;
 }
 }  // namespace
 
@@ -466,7 +491,19 @@ uint32_t GDIconvColour(const GDIrgb16& c) {
          (static_cast<uint32_t>(c.blue >> 8) << 16);
 }
 
+void GDIsetSurfaceExtent(cairo_surface_t* s, int32_t width, int32_t height) {
+  auto* e = new surfaceExtent{width, height};
+  if (cairo_surface_set_user_data(s, &gExtentKey, e, [](void* p) { delete static_cast<surfaceExtent*>(p); }) !=
+      CAIRO_STATUS_SUCCESS)
+    delete e;
+}
+
+bool GDIisVectorSurface(const HDCstruct* dc) {
+  return dc->surface != nullptr && cairo_surface_get_type(dc->surface) != CAIRO_SURFACE_TYPE_IMAGE;
+}
+
 GDIpixels GDIbeginPixels(HDCstruct* dc) {
+  if (GDIisVectorSurface(dc)) return GDIpixels{};
   dc->noteChange();
   cairo_surface_flush(dc->surface);
   GDIpixels p;
@@ -485,8 +522,9 @@ namespace {
 qrgn deviceClipRegion(const HDCstruct* dc) {
   qrgn c(dc->portclip);
   c.offset(-dc->portoriginh, -dc->portoriginv);
-  c.intersect(qrect{0, 0, cairo_image_surface_get_height(dc->surface) - 1,
-                    cairo_image_surface_get_width(dc->surface) - 1});
+  int32_t w = 0, h = 0;
+  surfaceSize(dc->surface, w, h);
+  c.intersect(qrect{0, 0, h - 1, w - 1});
   return c;
 }
 

@@ -303,7 +303,13 @@ struct GDIpixels {
   int32_t width = 0, height = 0;
   uint32_t* row(int32_t y) const { return data + static_cast<ptrdiff_t>(y) * stride; }
 };
+// A context over a surface that holds no pixels (a PDF or PostScript page)
+// has none to give: width and height 0. Its drawing goes through Cairo.
 GDIpixels GDIbeginPixels(HDCstruct* dc);
+// The size in device units of a surface without pixels, given before a
+// context is made over it; whether a context's surface is one of those.
+void GDIsetSurfaceExtent(_cairo_surface* s, int32_t width, int32_t height);
+bool GDIisVectorSurface(const HDCstruct* dc);
 void GDIendPixels(HDCstruct* dc);
 // The device rectangles of the port's clip within the surface.
 const std::vector<qrect>& GDIdeviceClip(HDCstruct* dc);

@@ -186,6 +186,13 @@ void linepixels(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t w, int64
 // A one-pixel line straight into the surface's pixels: each pixel of the
 // line takes the paint's pattern bit at its place and the transfer mode.
 void thinline(HDCstruct* dc, const paint& p, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  if (GDIisVectorSurface(dc)) {
+    // No pixels to set: the same runs filled as a path.
+    fillpath(dc, p, CAIRO_FILL_RULE_WINDING, [&](cairo_t* cr) {
+      linepixels(x0, y0, x1, y1, 1, 1, [&](int64_t l, int64_t t, int64_t r, int64_t b) { addrect(cr, l, t, r, b); });
+    });
+    return;
+  }
   int32_t mode = p.mode < kModePatCopy ? (p.mode & 3) + kModePatCopy : p.mode;
   const bool inverted = mode >= 12 && mode <= 15;
   const int32_t base = (mode - kModePatCopy) & 3;
@@ -619,6 +626,7 @@ void GDIhiliteRgn(HDCstruct* dc, const qrgn* rgn) {
   qrgn area(*rgn);
   area.offset(-dc->portoriginh, -dc->portoriginv);
   GDIpixels px = GDIbeginPixels(dc);
+  if (px.data == nullptr) return;
   for (const qrect& c : GDIdeviceClip(dc)) {
     qrgn part(area);
     part.intersect(c);

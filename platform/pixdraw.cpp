@@ -64,6 +64,60 @@ struct copyjob {
   uint32_t background = 0;  // native word
 };
 
+// An image painted into a rectangle of a context without pixels (a PDF or
+// PostScript page), scaled to it and within the port's clip; the image is
+// released.
+void paintimage(HDCstruct* dc, cairo_surface_t* image, int64_t iw, int64_t ih, const qrect& dst) {
+  cairo_surface_mark_dirty(image);
+  dc->doCheckCGContext();
+  cairo_t* cr = dc->cr;
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_rectangle(cr, dst.left, dst.top, static_cast<double>(width(dst)), static_cast<double>(height(dst)));
+  cairo_clip(cr);
+  cairo_translate(cr, dst.left, dst.top);
+  cairo_scale(cr, static_cast<double>(width(dst)) / static_cast<double>(iw),
+              static_cast<double>(height(dst)) / static_cast<double>(ih));
+  cairo_set_source_surface(cr, image, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(image);
+}
+
+// The copy of a job into a context without pixels: the source rectangle as
+// an image, clear where the mask is clear or (transparent) where a pixel has
+// the background colour.
+void vectorcopy(HDCstruct* dc, const copyjob& job) {
+  const int64_t sw = width(job.srcrect), sh = height(job.srcrect);
+  const int64_t mw = width(job.maskrect), mh = height(job.maskrect);
+  cairo_surface_t* image =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(sw), static_cast<int>(sh));
+  cairo_surface_flush(image);
+  uint8_t* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  const source& s = *job.src;
+  const HPIXMAPstruct* mask = job.mask;
+  for (int64_t oy = 0; oy < sh; oy++) {
+    auto* row = reinterpret_cast<uint32_t*>(data + oy * stride);
+    const int32_t sy = job.srcrect.top + static_cast<int32_t>(oy);
+    for (int64_t ox = 0; ox < sw; ox++) {
+      const int32_t sx = job.srcrect.left + static_cast<int32_t>(ox);
+      row[ox] = 0;
+      if (sx < 0 || sy < 0 || sx >= s.w || sy >= s.h) continue;
+      if (mask) {
+        const int32_t mx = job.maskrect.left + static_cast<int32_t>(ox * mw / sw);
+        const int32_t my = job.maskrect.top + static_cast<int32_t>(oy * mh / sh);
+        if (mx < 0 || my < 0 || mx >= mask->width || my >= mask->height || !GDImaskBit(*mask, mx, my)) continue;
+      }
+      const uint32_t p = s.pixel(sx, sy);
+      if (job.transparent && (p & 0xFFFFFF) == (job.background & 0xFFFFFF)) continue;
+      row[ox] = p | 0xFF000000u;
+    }
+  }
+  paintimage(dc, image, sw, sh, job.dstrect);
+}
+
 // A copy at the same size from native words: whole rows, or through the
 // mask a byte (eight pixels) at a time where it is all set or all clear.
 void copysame(const GDIpixels& px, const source& s, const copyjob& job, const qrect& dev, const qrect& area) {
@@ -113,6 +167,10 @@ void copyinto(HDCstruct* dc, const copyjob& job) {
   const int64_t dw = width(job.dstrect), dh = height(job.dstrect);
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
   const int64_t mw = width(job.maskrect), mh = height(job.maskrect);
+  if (GDIisVectorSurface(dc)) {
+    vectorcopy(dc, job);
+    return;
+  }
   const qrect dev{job.dstrect.top - dc->portoriginv, job.dstrect.left - dc->portoriginh,
                   job.dstrect.bottom - dc->portoriginv, job.dstrect.right - dc->portoriginh};
   GDIpixels px = GDIbeginPixels(dc);
@@ -488,12 +546,41 @@ void GDIdeleteCursor(GDIcursor* cursor) {
   delete cursor;
 }
 
+namespace {
+// A rectangle of a 32-bit bitmap with its alpha, premultiplied as Cairo
+// keeps images.
+cairo_surface_t* alphaimage(const HPIXMAPstruct& b, const qrect& src) {
+  const int64_t sw = width(src), sh = height(src);
+  cairo_surface_t* image =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(sw), static_cast<int>(sh));
+  cairo_surface_flush(image);
+  uint8_t* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  for (int64_t oy = 0; oy < sh; oy++) {
+    auto* row = reinterpret_cast<uint32_t*>(data + oy * stride);
+    for (int64_t ox = 0; ox < sw; ox++) {
+      const int32_t sx = src.left + static_cast<int32_t>(ox), sy = src.top + static_cast<int32_t>(oy);
+      row[ox] = 0;
+      if (sx < 0 || sy < 0 || sx >= b.width || sy >= b.height) continue;
+      const uint32_t a = GDIpixelAlpha(b, sx, sy), n = GDInativePixel(GDIpixelColour(b, sx, sy));
+      const auto pre = [a](uint32_t c) { return c * a / 255; };
+      row[ox] = a << 24 | pre((n >> 16) & 0xFF) << 16 | pre((n >> 8) & 0xFF) << 8 | pre(n & 0xFF);
+    }
+  }
+  return image;
+}
+}  // namespace
+
 int32_t GDIdrawAlphaBitmap(HDCstruct* dc, HBITMAP image, const qrect* srcp, const qrect* dstp) {
   if (!GDIisRealBitmap(image) || image->depth != 32 || !dstp) return 1;
   GDIcheckPort(dc);
   const qrect src = placed(srcp, *image), dst = *dstp;
   const int64_t sw = width(src), sh = height(src), dw = width(dst), dh = height(dst);
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return 1;
+  if (GDIisVectorSurface(dc)) {
+    paintimage(dc, alphaimage(*image, src), sw, sh, dst);
+    return 1;
+  }
   const qrect dev{dst.top - dc->portoriginv, dst.left - dc->portoriginh, dst.bottom - dc->portoriginv,
                   dst.right - dc->portoriginh};
   GDIpixels px = GDIbeginPixels(dc);

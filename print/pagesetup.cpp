@@ -3,6 +3,7 @@
 
 #include "print/pagesetup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "library/fonttab.h"
+#include "print/pridriver.h"
 #include "print/prijob.h"
 
 namespace {
@@ -133,14 +135,28 @@ int16_t xPRIgetPaperDimensions(const PRIpageSetup* setup, int32_t (&paper)[4], i
     current = gCurrent;
     setup = &current;
   }
-  // No driver on this platform: the paper at its scale, printable 1 cm in.
+  // The paper at its scale; printable within the margins of the named
+  // printer's matching medium, else 1 cm in.
   const int32_t scale = setup->scale > 0 ? setup->scale : 100;
-  int32_t right = static_cast<int32_t>(static_cast<int64_t>(setup->width) * 254 / 10 * 100 / scale) - 1;
-  int32_t bottom = static_cast<int32_t>(static_cast<int64_t>(setup->height) * 254 / 10 * 100 / scale) - 1;
-  if (setup->orientation == 2 || setup->orientation == 4) std::swap(right, bottom);
+  const auto scaled = [scale](int64_t units) { return static_cast<int32_t>(units * 100 / scale); };
+  const int32_t width = static_cast<int32_t>(static_cast<int64_t>(setup->width) * 254 / 10);
+  const int32_t length = static_cast<int32_t>(static_cast<int64_t>(setup->height) * 254 / 10);
+  int32_t right = scaled(width) - 1;
+  int32_t bottom = scaled(length) - 1;
   constexpr int32_t kInset = 10000;
+  int32_t margins[4] = {kInset, kInset, kInset, kInset};
+  if (PRIprinterMargins(std::string(setup->printer.view()), width, length, margins))
+    for (int32_t& m : margins) m = scaled(m);
+  const bool turned = setup->orientation == 2 || setup->orientation == 4;
+  if (turned) {
+    std::swap(right, bottom);
+    // The portrait page turned a quarter: its left margin is at the bottom.
+    const int32_t m[4] = {margins[1], margins[2], margins[3], margins[0]};
+    std::copy(m, m + 4, margins);
+  }
   paper[0] = 0, paper[1] = 0, paper[2] = right, paper[3] = bottom;
-  printable[0] = kInset, printable[1] = kInset, printable[2] = right - kInset, printable[3] = bottom - kInset;
+  printable[0] = margins[0], printable[1] = margins[1], printable[2] = right - margins[2],
+  printable[3] = bottom - margins[3];
   return 0;
 }
 

@@ -46,8 +46,10 @@ void PRIclose();
 bool ixPRIisOpen();
 // The paper and printable rectangles of a setup (null: the current one) in
 // print units (micrometres: left, top, right, bottom, inclusive), the
-// paper's top left at 0. This platform has no printer driver: the paper at
-// the setup's scale and orientation, the printable area 1 cm inside it.
+// paper's top left at 0: the paper at the setup's scale and orientation;
+// the printable area inside the margins of the setup's printer's medium of
+// that paper, when the setup names a printer that has one, else 1 cm
+// inside it.
 int16_t xPRIgetPaperDimensions(const PRIpageSetup* setup, int32_t (&paper)[4], int32_t (&printable)[4]);
 // A copy of the current page setup (the first argument is unused); 0 when made.
 int16_t PRIgetPageSetup(void* unused, PRIpageSetup*& setup);

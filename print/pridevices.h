@@ -1,31 +1,135 @@
 #pragma once
-// The built-in output devices whose output this program cannot make yet:
-// the printer (1) and the screen's two views (2 and 3). Each has its place
-// in the device table with its name and flags, so that methods, the
-// destination dialog and the device items find and describe it; a job sent
-// to one is refused before it starts, with 2 ("the output device does not
-// exist or cannot do this"): nothing is taken and dropped. Both draw
-// through a drawing context, as the drawing device does, once they have
-// one (a plug-in's device that wraps one may hand its own over).
+// The built-in output devices that draw: the printer (1) and the screen's
+// two views (2 and 3). Both draw through a drawing context, as the drawing
+// device does.
 
+#include <string>
+#include <vector>
+
+#include "platform/hwnd.h"
 #include "print/prihdc.h"
 #include "print/pritextdev.h"
 
-// Device 1: paged, offered to users, opened on its own and sent text.
+// Device 1: paged, offered to users, opened on its own and sent text. Its
+// pages go into one document at a time, shared by every printer device
+// object: a PDF or PostScript file when the page setup's output says so,
+// else a PDF handed to the page setup's printer when the document ends.
+// Each page of the document takes its own page's paper size.
 class PRIoutputPrinter : public PRIoutputHDC {
  public:
   PRIoutputPrinter();
-  // Pages are drawn by a drawing layer the program does not have yet: 2.
-  uint32_t validateParms(PRIdestParmStruct* dest) override;
+  ~PRIoutputPrinter() override;
   uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
+  uint32_t close() override;
+  // Begins the document with the destination's page setup (the current one
+  // when it has none): 16 when a document is open already.
+  uint32_t openDevice(PRIdestParmStruct* dest) override;
+  // Ends the open page and the document, and prints it when it goes to a
+  // printer: 16 when none is open.
+  uint32_t closeDevice() override;
+  bool isDeviceOpen() override;
+  uint32_t addPage(const qpripage* page) override;
+  // A line of text outside a job, from the top left of a page of the
+  // current paper; a new page when the line would reach its bottom.
+  uint32_t sendDevice(const uchar* text, int32_t length, uchar endofline, uchar formfeed) override;
+  using PRIoutput::sendDevice;
+  // A line marked for off-screen drawing whose pen has a pattern is drawn
+  // as a row of squares of one point, set where the pattern's first row
+  // has its bits.
+  uint32_t drawLine(PRIobjectStruct* object) override;
+
+ private:
+  uint32_t openPage(const qprirect& paper, const qprirect& printable);
+  uint32_t closePage();
+
+  int32_t mTextX = 0, mTextY = 0;  // the next text's place, in printer pixels
+  bool mOpenedDocument = false;    // this object began the open document
 };
 
-// Devices 2 (one page at a time, paged) and 3 (every page in one column):
-// they keep the job's pages to show them, and are offered to users.
+// Devices 2 (the page view: one page at a time, scaled to fit its window
+// or at actual size) and 3 (the continuous view: every page one below the
+// other at 72 dots an inch): they show the job's pages in a preview window
+// (priscreen.h) and keep them after the job has ended.
+class PRItqfScreen;
 class PRIoutputScreen : public PRIoutputHDC {
  public:
   explicit PRIoutputScreen(bool paged);
-  // The screen's windows are not drawn yet: 2.
+  ~PRIoutputScreen() override;
+  // Makes the preview window: 16 when open, 22 when no window is made.
+  // As every device's, but the page range stays: its number is the page
+  // to show first.
   uint32_t validateParms(PRIdestParmStruct* dest) override;
   uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
+  // Closes the preview window (unless the window is what closes).
+  uint32_t close() override;
+  void end() override;
+  uint32_t addPage(const qpripage* page) override;
+  uint32_t drawObject(PRIobjectStruct* object, qprirect* clip) override;
+  uint32_t adjPosForOutput(PRIpageStruct* page, qpripos* pos, qprirect* clip) override;
+
+  // For the preview window. Paints the update area of the window (false
+  // while no page is known); fills it white.
+  bool paint(HWNDstruct* wnd, WNDpaintStruct* ps);
+  bool eraseBackGround(HWNDstruct* wnd, HDCstruct* dc);
+  // Lays out and shows a page (below 1: the current one).
+  bool showPage(int32_t page);
+  // Page turning by the vertical bar of the page view (not zoomed); false
+  // where the window scrolls by pixels.
+  bool scroll(HWNDstruct* wnd, unsigned msg, unsigned long code, unsigned long position);
+  void toggleZoom();
+  // The page the user sees (the one under the middle of the continuous
+  // view), horizontal page 1.
+  void visPage(qpripage* page);
+  // The page whose band of the continuous view holds pixel row y.
+  int32_t locateVertPage(int32_t y) const;
+  // The part of a page the view shows, print units from the printable
+  // area's top left.
+  void calcPrintBounds(const qpripage* page, qprirect* rect);
+  // The selection, print units of the view (its top left the first page's
+  // top left, unscrolled); an empty one removes it; null: everything.
+  void setSelRect(const qprirect* rect);
+  bool hasSelection() const { return (mScreenFlags & kSelShown) != 0; }
+  const qprirect& selRect() const { return mSelRect; }
+  // The texts wholly inside the selection (a tab between those of a line,
+  // an end of line between lines) put on the clipboard; false without a
+  // selection.
+  bool copySelRect();
+  // The texts the selection holds, as copySelRect puts them.
+  std::string selectionText();
+
+  PRItqfScreen* window() const { return mScreenFld; }
+  int32_t pageCount() const { return mPageCount; }
+  int32_t currentPage() const { return mCurPage; }
+  double scale() const { return mScale; }
+  bool zoomed() const { return (mScreenFlags & kZoomed) != 0; }
+  int32_t scrollAmount(bool vertical) const { return vertical ? mScrollAmountV : mScrollAmountH; }
+  // The bottom of page n in the continuous view (0 for n 0).
+  int32_t pageBottom(int32_t n) const;
+  // The window field goes first (the user closed the window).
+  void forgetWindow() { mScreenFld = nullptr; }
+
+  static constexpr uchar kZoomed = 0x01, kSelShown = 0x02, kCopying = 0x04, kEnded = 0x08;
+
+ private:
+  uint32_t paintPage(HDCstruct* dc, const qpripage& page, int32_t left, int32_t top, int32_t dpi);
+  void setRanges();
+  // The views' drawing offsets of page v (continuous view, unscrolled).
+  void pageOffsets(int32_t v, int32_t scrollh, int32_t scrollv);
+
+  PRItqfScreen* mScreenFld = nullptr;
+  qprirect mDrawBounds{0, 0, 0, 0};
+  qprirect mPaintArea{0, 0, 0, 0};
+  qprirect mSelRect{0, 0, -1, -1};
+  std::vector<int32_t> mPagePos;  // bottoms of the pages in the continuous view
+  int32_t mPageCount = 0;
+  int32_t mStartPage = 1;
+  int32_t mDrawOffsetH = 0, mDrawOffsetV = 0;
+  int32_t mScrollRangeV = 0, mScrollRangeH = 0;
+  int32_t mCurPage = 0;
+  double mScale = 1.0;
+  int32_t mLastTextTop = 0;
+  std::string mSelText;
+  int32_t mScrollAmountH = 16, mScrollAmountV = 16;
+  uchar mScreenFlags = 0;
+  int32_t mHcount = 1;  // horizontal pages of the page shown
 };

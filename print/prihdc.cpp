@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kUnitsPerInch = 25400;
+constexpr int32_t kUnitsPerInch = kPriUnitsPerInch;
 constexpr int32_t kPointsPerInch = 72;
 // The fill pattern that fills nothing, and the one that fills with the
 // background colour; the pen pattern that draws no line.
@@ -204,6 +204,11 @@ uint32_t PRIoutputHDC::drawPicture(PRIobjectStruct* object) {
   }
   GDIclearClip(mHdc);
   return 0;
+}
+
+uint32_t PRIoutputHDC::drawBitmap(PRIobjectStruct* object) {
+  if (object->value == nullptr || object->value->gettype() != kPicture) return 0;
+  return drawPicture(object);
 }
 
 uint32_t PRIoutputHDC::drawText(PRIobjectStruct* object) {

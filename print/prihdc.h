@@ -21,6 +21,9 @@ class PRIoutputHDC : public PRIoutput {
   uint32_t drawOval(PRIobjectStruct* object) override;
   uint32_t drawBorder(PRIobjectStruct* object) override;
   uint32_t drawPicture(PRIobjectStruct* object) override;
+  // A bitmap whose value holds its pixels as a stored picture (a printed
+  // window's) is drawn as that picture.
+  uint32_t drawBitmap(PRIobjectStruct* object) override;
   uint32_t drawText(PRIobjectStruct* object) override;
   // The job's callback draws the object (message 33, the context its
   // first word); its answer.

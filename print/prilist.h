@@ -109,6 +109,8 @@ bool gPrintList(qlist list, str255& title, str255& headings, str255& layout, uch
 // Title, headings and column text from resource strings res to res + 2.
 bool gPrintList(qlist list, int32_t res, uchar printEmpty, uchar acrossPages, locptype* loc);
 
-// Prints a picture of a window to the current destination: 0, 1 when an
-// error was shown, 1109 without memory for the picture.
+// Prints a picture of a window's pixels to the current destination (the
+// printer after the user confirms the job setup): 0, 1 when an error was
+// shown or the job setup was cancelled, 1109 without memory for the
+// picture.
 int16_t gPrintWindow(tqwnd* window);

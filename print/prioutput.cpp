@@ -15,6 +15,7 @@
 #include "print/prijob.h"
 #include "print/pristore.h"
 #include "print/prisave.h"
+#include "print/prisetupdlg.h"
 #include "print/pritextdev.h"
 #include "print/tqprint.h"
 
@@ -416,7 +417,54 @@ uint32_t PRIunregisterOutput(int32_t n) {
   return 0;
 }
 
-uint32_t PRIdefOutputProc(PRIjobStruct*, PRIoutput* device, uint32_t message, uintptr_t p1, uintptr_t p2,
+namespace {
+
+// The job commands that send the job on: to the disk file the user names,
+// to the page view from a page, or to the printer (one page, or all) once
+// the job setup is confirmed. The job redirected to a copy of its
+// destination.
+uint32_t sendJobOn(PRIjobStruct* job, PRIoutput* device, uint32_t message, uintptr_t p1) {
+  constexpr uint32_t kNeedsScreen = 7;
+  auto* screen = dynamic_cast<PRIoutputScreen*>(device);
+  if (message == kPriCmdPrintShown && p1 == 0 && screen == nullptr) return kNeedsScreen;
+  if (!PRIisLiveJob(job)) return kPriErrBadJob;
+  PRIdestParmStruct copy = *job->dest;
+  copy.mPageSetup = nullptr;
+  const auto pagetext = [](uintptr_t page, str255& range) {
+    const std::string text = std::to_string(page);
+    range.set(text.c_str(), kCsetNative);
+  };
+  if (message == kPriCmdSave) {
+    copy.mDevice = kDevDisk;
+    if (!xPRIbrowseOutput(&copy, nullptr, nullptr)) return 0;
+  } else if (message == kPriCmdShow) {
+    copy.mDevice = kDevPreview;
+    pagetext(p1, copy.mPageRange);
+  } else {
+    if (message == kPriCmdPrintShown) {
+      uintptr_t page = p1;
+      if (page == 0) {
+        qpripage seen;
+        screen->visPage(&seen);
+        page = static_cast<uintptr_t>(seen.v);
+      }
+      pagetext(page, job->dest->mPageRange);
+    } else {
+      job->dest->mPageRange.setlen(0);
+    }
+    uchar accepted = 0;
+    if (const uint32_t err = xPRIopenJobSetupDialog(job, &accepted)) return err;
+    if (!accepted) return kPriErrCancel;
+    copy = *job->dest;
+    copy.mPageSetup = nullptr;
+    copy.mDevice = kDevPrinter;
+  }
+  return PRIredirectJob(job, &copy);
+}
+
+}  // namespace
+
+uint32_t PRIdefOutputProc(PRIjobStruct* job, PRIoutput* device, uint32_t message, uintptr_t p1, uintptr_t p2,
                           uintptr_t p3) {
   constexpr uint32_t kNeedsScreen = 7;
   switch (message) {
@@ -424,15 +472,21 @@ uint32_t PRIdefOutputProc(PRIjobStruct*, PRIoutput* device, uint32_t message, ui
       if (device == nullptr) return kNeedsScreen;
       device->close();
       return 0;
-    case kPriCmdZoom:
-      return kNeedsScreen;
+    case kPriCmdZoom: {
+      auto* screen = dynamic_cast<PRIoutputScreen*>(device);
+      if (screen == nullptr || screen->mDevice != kDevPreview) return kNeedsScreen;
+      if (screen->zoomed() != (p1 != 0)) screen->toggleZoom();
+      return 0;
+    }
     case kPriCmdPrintShown:
-      if (p1 == 0) return kNeedsScreen;
-      return kPriErrNoDevice;
     case kPriCmdPrint:
     case kPriCmdSave:
-    case kPriCmdShow:
-      return kPriErrNoDevice;
+    case kPriCmdShow: {
+      PRIopen();
+      const uint32_t err = sendJobOn(job, device, message, p1);
+      PRIclose();
+      return err;
+    }
     default: {
       PRIoutputEx* custom = device != nullptr && (device->mFlags2 & PRIoutput::kCustom)
                                 ? static_cast<PRIoutputEx*>(device) : nullptr;

@@ -163,11 +163,13 @@ int16_t PRIgetDeviceEOLchars(int32_t n, strxxx& eol);
 
 // The job commands of the screen preview (32817 to 32822) for a job and
 // the screen device showing it (null: none): close gives 0 with a device,
-// 7 without; zoom and printing the page shown need the screen device (7);
-// printing and showing the job need the printer and screen devices, and
-// saving is a command of the screen's job; none is built (2). Other
-// messages are the program's handling of a plug-in device's message (the
-// device then is one of a plug-in's; else they answer 0).
+// 7 without; zoom sets the page view's zoom to p1 (7 without the page
+// view); printing (the page p1, or with 0 the page the screen shows: 7
+// without a screen; 32817 every page) asks for the job setup first, saving
+// for the disk file, showing (from page p1) goes to the page view; each
+// redirects the job. Other messages are the program's handling of a
+// plug-in device's message (the device then is one of a plug-in's; else
+// they answer 0).
 uint32_t PRIdefOutputProc(PRIjobStruct* job, PRIoutput* device, uint32_t message, uintptr_t p1, uintptr_t p2,
                           uintptr_t p3);
 

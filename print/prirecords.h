@@ -234,6 +234,9 @@ struct PRIparmStruct {
 
 inline constexpr uint32_t kPriParmVersion = 0x20000;
 
+// Print units are micrometres.
+inline constexpr int32_t kPriUnitsPerInch = 25400;
+
 // Pixels to units and back at a resolution (dots per inch), rounded half
 // away from zero.
 int32_t sPRIconvFrom(int32_t value, int32_t dpi);

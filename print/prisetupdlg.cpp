@@ -11,6 +11,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/devicesvc.h"
+#include "platform/cupsdests.h"
 #include "platform/navigate.h"
 #include "platform/osstring.h"
 #include "print/pricurdest.h"
@@ -92,17 +93,18 @@ int32_t xPRIbuildPrinterList(fldval* value, uchar) {
     type.length = 255;
     list->addcol(0, type, nullptr);
   }
-  const int32_t current = gPriCurDest().mDevice;
+  // The current printer: the current page setup's, else the default one.
+  str255 chosen;
+  PRIgetPageSetupText(nullptr, kPagePrinter, chosen);
   int32_t currentline = 0;
-  for (int32_t n = kDevPrinter; n <= kDevLast; ++n) {
-    PRIdeviceInfoStruct info;
-    if (PRIgetDeviceInfo(n, &info) != 0 || !(info.mFlags2 & PRIdeviceInfoStruct::kAvailable)) continue;
+  for (const CUPSprinter& printer : CUPSlistPrinters()) {
     int32_t line = 0;
     if (list->insline(line) != 0) break;
     fldval name;
-    name.setchar(info.mName, 0);
+    name.setchar(kCsetNative, reinterpret_cast<const uchar*>(printer.name.data()),
+                 static_cast<int32_t>(printer.name.size()), 0);
     list->putcval(line, 1, name);
-    if (n == current) currentline = line;
+    if (chosen.view().empty() ? printer.isdefault : printer.name == chosen.view()) currentline = line;
   }
   return currentline;
 }

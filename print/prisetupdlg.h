@@ -33,9 +33,9 @@ jobsetupanswer setjobsetupanswer(jobsetupanswer answer);
 // job's page range state follows, unless the job is ending.
 uint32_t xPRIopenJobSetupDialog(void* job, uchar* accepted);
 
-// Appends the names of the destinations a job can go to (the devices
-// offered to users, in device order) to the list the value holds, one line
-// each; the 1-based line of the current destination's device, 0 when it
+// Appends the names of the CUPS server's printers, in its order, to the
+// list the value holds, one line each; the 1-based line of the current
+// page setup's printer (the default printer when it names none), 0 when it
 // is not among them or the value holds no list.
 int32_t xPRIbuildPrinterList(fldval* list, uchar);
 

@@ -2253,14 +2253,25 @@ TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
     EXPECT_EQ(gPriCurDest().mPort.mPortNumber, p.number) << p.name;
   }
   setserialportlister(nullptr);
-  // Printing to the printer, which is not built, is no success either.
+  // Printing to a printer the print server does not know is no success
+  // either.
   gm.errcode = 0;
   records({"'East','Bath',10"});
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
   store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+  PRIpageSetup* current = nullptr;
+  ASSERT_EQ(PRIgetPageSetup(nullptr, current), 0);
+  const PRIpageSetup saved = *current;
+  str255 unknown;
+  unknown.set("no-such-printer", kCsetNative);
+  ASSERT_TRUE(PRIsetPageSetupText(current, kPagePrinter, unknown));
+  ASSERT_EQ(PRIsetPageSetup(current), 0);
   EXPECT_EQ(runasmethod("output to printer\nuse report class Sales\nprint report\nset n to 1"), 0);
   EXPECT_GT(gm.errcode, 100000);
   EXPECT_EQ(gPriCurDest().mDevice, kDevScreen);
+  *current = saved;
+  EXPECT_EQ(PRIsetPageSetup(current), 0);
+  PRIdestroyPageSetup(current);
 }
 
 // Text goes to the open text file, a line ended when asked; a saved job

@@ -101,6 +101,28 @@ TEST(FontCache, ReleasedFontsAreTakenBackByKeyAndTheOldestFreeOneMakesRoom) {
   xFONTdeleteObject(i);
 }
 
+// Fonts are made for a context's resolution: once the context is deleted
+// they are never handed to another (a new context may take its address).
+TEST(FontCache, AContextsFontsGoWithIt) {
+  xFONTterminate();
+  const qfnt f = sans(13);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIsetDeviceDPI(dc, 600, 600);
+  HFONTstruct* freed = GDIcreateDcFont(&f, 0, dc);
+  HFONTstruct* held = GDIcreateDcFont(&f, kStyleBold, dc);
+  xFONTdeleteObject(freed);
+  const int32_t made = GDIgetFontCacheInfo().made;
+  xFONTforgetDC(dc);
+  EXPECT_EQ(GDIgetFontCacheInfo().free, 0) << "the released one is deleted";
+  HFONTstruct* again = GDIcreateDcFont(&f, kStyleBold, dc);
+  EXPECT_NE(again, held) << "the one still selected is not handed out again";
+  EXPECT_EQ(GDIgetFontCacheInfo().made, made + 1);
+  xFONTdeleteObject(again);
+  xFONTdeleteObject(held);
+  GDIdeleteScreenDC(dc);
+}
+
 TEST(FontFaces, TheFaceForAStyleAndStyleNamesThatMakeFamiliesOfTheirOwn) {
   const XFONTface face{"DejaVu Sans", "Bold"};
   xAddFont("Only Bold Test", "Bold", true, face);

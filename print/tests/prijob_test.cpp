@@ -244,8 +244,17 @@ TEST_F(PrintJob, StartingAJobChecksLayerOwnerAndDevice) {
   EXPECT_EQ(PRIstartJob(&parms), kPriErrNoProc);
   EXPECT_EQ(parms.version, kPriParmVersion);
   EXPECT_EQ(parms.job, nullptr);
-  // The default destination is the screen, which makes no output yet.
-  EXPECT_EQ(start(nullptr), kErrNoDevice);
+  // The default destination is the screen: its window opens with the
+  // first page.
+  EXPECT_EQ(start(nullptr), 0u);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->dest->mDevice, kDevScreen);
+  EXPECT_EQ(PRIkillJob(job), 0u);
+  job = nullptr;
+  // A device number no device has.
+  PRIdestParmStruct none = d;
+  none.mDevice = kDevLastBuiltin + 2;
+  EXPECT_EQ(start(&none), kErrNoDevice);
   EXPECT_EQ(job, nullptr);
   // A text file without a name takes the default one (no dialog asks).
   d.mTextFile.setlen(0);

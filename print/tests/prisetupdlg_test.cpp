@@ -137,31 +137,6 @@ TEST_F(JobSetup, AChosenRangeReachesTheDestinationUnlessKept) {
   EXPECT_EQ(PRIendJob(job), 0u);
 }
 
-TEST(PrinterList, TheDestinationsOfferedAndTheCurrentOnesLine) {
-  initCallbacks();
-  threadGMvars::current().printdest.reset();
-  gPriCurDest().mDevice = kDevTextFile;
-  // Into a value holding no list yet, and appended to one that has lines.
-  fldval value;
-  const int32_t current = slotof<extslot::PriBuildPrinterList>(kPriBuildPrinterList)(&value, 0);
-  lsttype* list = value.getlist(0, 1, 0);
-  ASSERT_NE(list, nullptr);
-  ASSERT_GT(current, 0);
-  str255 name;
-  ASSERT_EQ(PRIgetDeviceName(kDevTextFile, name), 0);
-  fldval line;
-  list->getcval(current, 1, kCharacter, 0, line);
-  str255 got;
-  line.getchar(got, 0);
-  EXPECT_EQ(got.view(), name.view());
-  const int32_t lines = list->linecnt();
-  EXPECT_GE(lines, 3);
-  EXPECT_EQ(xPRIbuildPrinterList(&value, 0), current + lines);
-  EXPECT_EQ(list->linecnt(), 2 * lines);
-  EXPECT_EQ(xPRIbuildPrinterList(nullptr, 0), 0);
-  threadGMvars::current().printdest.reset();
-}
-
 // The user of the file dialog: the files it was shown, and the one chosen
 // (empty: Cancel).
 std::vector<std::string> gShown;

@@ -91,7 +91,7 @@ TEST_F(PrintClient, RunsItsJobAndGoesWithIt) {
 
 TEST_F(PrintClient, AClientThatCannotStartEndsByItself) {
   tqprint* c = client();
-  c->destParms.mDevice = kDevScreen;  // not built
+  c->destParms.mDevice = kDevLastBuiltin + 2;  // no device has the number
   EXPECT_EQ(c->start(nullptr, 0), static_cast<int32_t>(kErrNoDevice));
   EXPECT_FALSE(c->clientFlags & tqprint::kStarted);
   EXPECT_FALSE(ixPRIisOpen());
@@ -142,8 +142,11 @@ TEST(PrintCommands, PreviewCommandsWithoutTheScreen) {
     uintptr_t p1;
     uint32_t result;
   } rows[] = {
-      {kPriCmdClose, 0, 7}, {kPriCmdZoom, 1, 7}, {kPriCmdPrintShown, 0, 7}, {kPriCmdPrintShown, 3, 2},
-      {kPriCmdPrint, 0, 2}, {kPriCmdSave, 0, 2},  {kPriCmdShow, 2, 2},      {kPriMsgPageReady, 0, 0},
+      // Without the screen the page shown is not known; without a job
+      // there is nothing to send on.
+      {kPriCmdClose, 0, 7}, {kPriCmdZoom, 1, 7}, {kPriCmdPrintShown, 0, 7}, {kPriCmdPrintShown, 3, kPriErrBadJob},
+      {kPriCmdPrint, 0, kPriErrBadJob}, {kPriCmdSave, 0, kPriErrBadJob}, {kPriCmdShow, 2, kPriErrBadJob},
+      {kPriMsgPageReady, 0, 0},
   };
   for (const row& r : rows) EXPECT_EQ(PRIdefOutputProc(nullptr, nullptr, r.message, r.p1, 0, 0), r.result) << r.message;
 }

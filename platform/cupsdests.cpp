@@ -1,0 +1,128 @@
+// The CUPS server's printers, media and print jobs, through libcups.
+
+#include "platform/cupsdests.h"
+
+#include <cups/cups.h>
+
+#include <memory>
+
+namespace {
+
+// The server's destinations, freed with the list.
+struct destList {
+  cups_dest_t* dests = nullptr;
+  int count = 0;
+  destList() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests); }
+  ~destList() { cupsFreeDests(count, dests); }
+  destList(const destList&) = delete;
+  destList& operator=(const destList&) = delete;
+  // A printer by name; the default one for an empty name.
+  cups_dest_t* find(const std::string& name) const {
+    if (name.empty()) {
+      for (int i = 0; i < count; ++i)
+        if (dests[i].is_default) return &dests[i];
+      return count > 0 ? &dests[0] : nullptr;
+    }
+    return cupsGetDest(name.c_str(), nullptr, count, dests);
+  }
+};
+
+std::string option(const cups_dest_t& d, const char* name) {
+  const char* v = cupsGetOption(name, d.num_options, d.options);
+  return v != nullptr ? v : "";
+}
+
+CUPSmedia mediaOf(const cups_size_t& s) {
+  CUPSmedia m;
+  m.name = s.media;
+  m.width = s.width;
+  m.length = s.length;
+  m.left = s.left;
+  m.top = s.top;
+  m.right = s.right;
+  m.bottom = s.bottom;
+  return m;
+}
+
+struct destInfo {
+  cups_dinfo_t* info;
+  explicit destInfo(cups_dest_t* d) : info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d)) {}
+  ~destInfo() {
+    if (info != nullptr) cupsFreeDestInfo(info);
+  }
+  destInfo(const destInfo&) = delete;
+  destInfo& operator=(const destInfo&) = delete;
+};
+
+}  // namespace
+
+std::vector<CUPSprinter> CUPSlistPrinters() {
+  destList list;
+  std::vector<CUPSprinter> out;
+  for (int i = 0; i < list.count; ++i) {
+    const cups_dest_t& d = list.dests[i];
+    if (d.instance != nullptr) continue;
+    CUPSprinter p;
+    p.name = d.name;
+    p.info = option(d, "printer-info");
+    p.location = option(d, "printer-location");
+    p.uri = option(d, "device-uri");
+    p.isdefault = d.is_default != 0;
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+std::string CUPSdefaultPrinter() {
+  destList list;
+  for (int i = 0; i < list.count; ++i)
+    if (list.dests[i].is_default) return list.dests[i].name;
+  return std::string();
+}
+
+bool CUPSlistMedia(const std::string& printer, std::vector<CUPSmedia>& media) {
+  media.clear();
+  destList list;
+  cups_dest_t* d = list.find(printer);
+  if (d == nullptr) return false;
+  destInfo info(d);
+  if (info.info == nullptr) return false;
+  const int n = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, d, info.info, CUPS_MEDIA_FLAGS_DEFAULT);
+  for (int i = 0; i < n; ++i) {
+    cups_size_t s;
+    if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, d, info.info, i, CUPS_MEDIA_FLAGS_DEFAULT, &s))
+      media.push_back(mediaOf(s));
+  }
+  return !media.empty();
+}
+
+bool CUPSdefaultMedia(const std::string& printer, CUPSmedia& media) {
+  destList list;
+  cups_dest_t* d = list.find(printer);
+  if (d == nullptr) return false;
+  destInfo info(d);
+  if (info.info == nullptr) return false;
+  cups_size_t s;
+  if (!cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info.info, CUPS_MEDIA_FLAGS_DEFAULT, &s)) return false;
+  media = mediaOf(s);
+  return true;
+}
+
+int32_t CUPSprintFile(const std::string& printer, const std::string& path, const std::string& title, int32_t copies,
+                      std::string& error) {
+  std::string name = printer;
+  if (name.empty()) name = CUPSdefaultPrinter();
+  if (name.empty()) {
+    error = "no default printer";
+    return 0;
+  }
+  cups_option_t* options = nullptr;
+  int count = 0;
+  count = cupsAddOption("copies", std::to_string(copies > 0 ? copies : 1).c_str(), count, &options);
+  count = cupsAddOption("document-format", CUPS_FORMAT_PDF, count, &options);
+  const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.c_str(), path.c_str(), title.empty() ? "zemra" : title.c_str(),
+                                count, options);
+  cupsFreeOptions(count, options);
+  if (id <= 0) error = cupsLastErrorString();
+  return id;
+}

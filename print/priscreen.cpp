@@ -1,0 +1,657 @@
+// The screen devices (2 the page view, 3 the continuous view) and their
+// preview window field: pages kept with the job and drawn into the window
+// as the engine placed them, scrolled, zoomed, turned, selected and
+// copied.
+
+#include "print/priscreen.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "core/text/strxxx.h"
+#include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "fields/tqfrepfields.h"
+#include "platform/clipboard.h"
+#include "platform/gdi.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/screen.h"
+#include "platform/tqwnd.h"
+#include "print/pagesetup.h"
+#include "print/pridevices.h"
+#include "print/prijob.h"
+#include "print/pristore.h"
+#include "print/pritextdev.h"
+
+namespace {
+
+constexpr int32_t kScreenDpi = 72;
+constexpr int32_t kMaxHorzPages = 8;
+constexpr int32_t kMaxScrollRange = 32766;
+constexpr int32_t kMaxScrollStep = 4095;  // doubled at most to 8190
+constexpr int32_t kPageGrow = 100;
+// The scroll codes of the first and the last position.
+constexpr unsigned long kScrollToStart = 6, kScrollToEnd = 7;
+constexpr int32_t kInset = 4, kPageGap = 5;
+constexpr int32_t kErrNoWindow = 22;
+// Titles of the preview windows (device 3, device 2) and the status text.
+constexpr int32_t kTitleScreen = 18500, kTitlePreview = 18501;
+// Destination flags the screen reads.
+constexpr uchar kCentre = 0x40, kFramePages = 0x80;
+constexpr uint32_t kPageFrameColour = 0x808080;
+constexpr uint32_t kViewBackground = 0xC0C0C0;
+
+// The field that the device closes, then the window it fills (with its
+// platform window).
+void dropWindow(PRItqfScreen* field) {
+  field->detach();
+  field->release();
+  tqwnd* wnd = field->getwnd();
+  delete field;
+  delete wnd;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- device
+
+PRIoutputScreen::PRIoutputScreen(bool paged) {
+  mDevice = paged ? kDevPreview : kDevScreen;
+  mFlags = static_cast<uchar>((mFlags & ~kCharDevice) | kKeepsPages | kPaged | kAvailable);
+}
+
+PRIoutputScreen::~PRIoutputScreen() {
+  if (!(mFlags & kClosed)) close();
+}
+
+uint32_t PRIoutputScreen::validateParms(PRIdestParmStruct* dest) {
+  const str255 range = dest->mPageRange;
+  const uint32_t err = PRIoutput::validateParms(dest);
+  dest->mPageRange = range;
+  return err;
+}
+
+uint32_t PRIoutputScreen::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
+  if (const uint32_t err = PRIoutput::open(job, dest)) return err;
+  if (dest != nullptr && !dest->mPageRange.view().empty())
+    mStartPage = std::max(1, std::atoi(std::string(dest->mPageRange.view()).c_str()));
+  // The window's title in UTF-8: the job's, else the view's own.
+  str255 t;
+  if (job != nullptr && job->title != nullptr && !job->title->view().empty())
+    t.set(*job->title);
+  else
+    rstr(mDevice == kDevPreview ? kTitlePreview : kTitleScreen, t);
+  const std::string title = PRIospath(t.view());
+  qrect rect{0, 0, -1, -1};
+  if (dest != nullptr)
+    rect = qrect{dest->mWindowRect[0], dest->mWindowRect[1], dest->mWindowRect[2], dest->mWindowRect[3]};
+  auto* field = new PRItqfScreen(this);
+  // In the window a screen report field named (once), else a window of
+  // its own.
+  HWNDstruct* host = dest != nullptr ? static_cast<HWNDstruct*>(dest->mWindow) : nullptr;
+  if (host != nullptr) dest->mWindow = nullptr;
+  if (host != nullptr ? !field->openInside(host) : !field->openWindow(rect, title)) {
+    dropWindow(field);
+    PRIoutput::close();
+    return kErrNoWindow;
+  }
+  mScreenFld = field;
+  if (dest != nullptr && (dest->mFlags & kCentre) && field->oswindow() != nullptr) {
+    qrect screen, frame;
+    GDIgetScreenRect(15, &screen);
+    field->getwnd()->getwrect(frame);
+    const int32_t w = frame.right - frame.left, h = frame.bottom - frame.top;
+    const int32_t left = screen.left + (screen.right - screen.left - w) / 2;
+    const int32_t top = screen.top + (screen.bottom - screen.top - h) / 2;
+    qrect centred{top, left, top + h, left + w};
+    field->getwnd()->setwrect(centred, 1);
+  }
+  field->setScrollAmount(mScrollAmountH, mScrollAmountV);
+  return 0;
+}
+
+uint32_t PRIoutputScreen::close() {
+  if (mFlags & kClosed) return kPriErrDeviceBusy;
+  if (PRItqfScreen* field = mScreenFld) {
+    mScreenFld = nullptr;
+    dropWindow(field);
+  }
+  return PRIoutput::close();
+}
+
+void PRIoutputScreen::end() {
+  if (mScreenFlags & kEnded) return;
+  mScreenFlags |= kEnded;
+  if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
+}
+
+int32_t PRIoutputScreen::pageBottom(int32_t n) const {
+  if (n <= 0 || mPagePos.empty()) return 0;
+  return mPagePos[static_cast<size_t>(std::min<int32_t>(n, static_cast<int32_t>(mPagePos.size()) - 1))];
+}
+
+void PRIoutputScreen::calcPrintBounds(const qpripage* page, qprirect* rect) {
+  PRIpageStruct info;
+  info.page = *page;
+  iPRIgetPageInfo(mJob, &info);
+  if (mDevice == kDevPreview) {
+    *rect = info.printable;
+  } else {
+    qprirect r = info.content;
+    if (!info.header.isempty()) r.unionRect(r, info.header);
+    if (!info.footer.isempty()) r.unionRect(r, info.footer);
+    *rect = r;
+  }
+  rect->offset(-info.printable.left, -info.printable.top);
+}
+
+uint32_t PRIoutputScreen::addPage(const qpripage* page) {
+  // A page it has (the job sent on to another destination passes its
+  // pages to every device it has) changes nothing.
+  if (page->v <= mPageCount) return 0;
+  if (mDevice == kDevPreview) {
+    mPageCount = std::max<int32_t>(mPageCount, page->v);
+    if (page->h == 1 && page->v == mStartPage) showPage(mStartPage);
+    setRanges();
+    return 0;
+  }
+  if (page->h != 1) return 0;
+  qprirect bounds;
+  calcPrintBounds(page, &bounds);
+  const int32_t h = PRIconvToScreen(bounds.height());
+  const int32_t w = PRIconvToScreen(bounds.width());
+  if (mPagePos.empty()) mPagePos.assign(1, 0);
+  if (static_cast<int32_t>(mPagePos.size()) <= page->v) {
+    mPagePos.reserve(mPagePos.size() + kPageGrow);
+    mPagePos.resize(static_cast<size_t>(page->v) + 1, mPagePos.back());
+  }
+  mPagePos[static_cast<size_t>(page->v)] = mPagePos[static_cast<size_t>(page->v) - 1] + h;
+  mPageCount = std::max<int32_t>(mPageCount, page->v);
+  int32_t r = mPagePos[static_cast<size_t>(page->v)] / mScrollAmountV + 1;
+  while (r > kMaxScrollRange && mScrollAmountV <= kMaxScrollStep) {
+    mScrollAmountV *= 2;
+    r = mPagePos[static_cast<size_t>(page->v)] / mScrollAmountV + 1;
+  }
+  if (r > kMaxScrollRange) r = kMaxScrollRange;
+  if (mScreenFld != nullptr) mScreenFld->setScrollAmount(mScrollAmountH, mScrollAmountV);
+  mScrollRangeV = r;
+  mScrollRangeH = std::min(kMaxScrollRange, std::max(mScrollRangeH, kMaxHorzPages * w / mScrollAmountH));
+  setRanges();
+  if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
+  return 0;
+}
+
+void PRIoutputScreen::setRanges() {
+  HWNDstruct* wnd = mScreenFld != nullptr ? mScreenFld->hwnd() : nullptr;
+  if (wnd == nullptr) return;
+  qrect client;
+  WNDgetClientRect(wnd, &client);
+  const int32_t ch = client.bottom - client.top + 1, cw = client.right - client.left + 1;
+  if (mDevice == kDevPreview && !zoomed()) {
+    WNDsetScrollRange(wnd, 1, 1, std::max(1, mPageCount), 1, 1);
+    return;
+  }
+  if (mDevice == kDevScreen) {
+    WNDsetScrollRange(wnd, 1, 0, mScrollRangeV, ch / mScrollAmountV, 1);
+    WNDsetScrollRange(wnd, 0, 0, mScrollRangeH, cw / mScrollAmountH, 1);
+  }
+}
+
+int32_t PRIoutputScreen::locateVertPage(int32_t y) const {
+  if (y <= 0 || mPageCount == 0) return 1;
+  // The last bottom below y: page k + 1 holds it.
+  int32_t lo = 0, hi = mPageCount;
+  while (lo < hi) {
+    const int32_t mid = (lo + hi + 1) / 2;
+    if (mPagePos[static_cast<size_t>(mid)] < y)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo >= mPageCount ? mPageCount : lo + 1;
+}
+
+void PRIoutputScreen::visPage(qpripage* page) {
+  page->h = 1;
+  if (mDevice == kDevPreview) {
+    page->v = static_cast<int16_t>(mCurPage);
+    return;
+  }
+  long pos = 0;
+  qrect client{0, 0, 0, 0};
+  if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) {
+    WNDgetScrollPos(mScreenFld->hwnd(), 1, &pos);
+    WNDgetClientRect(mScreenFld->hwnd(), &client);
+  }
+  page->v = static_cast<int16_t>(
+      locateVertPage(mScrollAmountV * static_cast<int32_t>(pos) + (client.bottom - client.top + 1) / 2));
+}
+
+bool PRIoutputScreen::showPage(int32_t page) {
+  HWNDstruct* wnd = mScreenFld != nullptr ? mScreenFld->hwnd() : nullptr;
+  if (wnd == nullptr) return false;
+  if (page < 1) page = mCurPage;
+  if (mDevice == kDevScreen) {
+    WNDsetScrollPos(wnd, 1, pageBottom(std::max(1, page) - 1) / mScrollAmountV, 1);
+    WNDinvalidateRect(wnd, nullptr);
+    return true;
+  }
+  PRIpageStruct info;
+  info.page = qpripage{1, static_cast<int16_t>(page)};
+  iPRIgetPageInfo(mJob, &info);
+  const PRIpageRow* row = iPRIpage(mJob, page);
+  mHcount = row != nullptr ? std::min(kMaxHorzPages, row->hcount + 1) : 1;
+  qrect client;
+  WNDgetClientRect(wnd, &client);
+  const double cw = client.right - client.left + 1 - 2 * kInset, ch = client.bottom - client.top + 1 - 2 * kInset;
+  const double pw = PRIconvToScreen(info.paper.width()), ph = PRIconvToScreen(info.paper.height());
+  mScale = zoomed() || pw <= 0 || ph <= 0 ? 1.0 : std::min((cw - 7) / pw, (ch - 7) / ph);
+  if (mScale <= 0) mScale = 1.0;
+  mCurPage = page;
+  if (zoomed()) {
+    const int32_t bottom = kInset + static_cast<int32_t>(ph) + kInset;
+    const int32_t right = kInset + mHcount * (static_cast<int32_t>(pw) + kPageGap);
+    WNDsetScrollRange(wnd, 1, 0, bottom / mScrollAmountV, static_cast<long>(ch) / mScrollAmountV, 1);
+    WNDsetScrollPos(wnd, 1, 0, 1);
+    WNDsetScrollRange(wnd, 0, 0, right / mScrollAmountH, static_cast<long>(cw) / mScrollAmountH, 1);
+  } else {
+    WNDsetScrollRange(wnd, 1, 1, std::max(1, mPageCount), 1, 1);
+    WNDsetScrollPos(wnd, 1, page, 1);
+  }
+  WNDinvalidateRect(wnd, nullptr);
+  return true;
+}
+
+bool PRIoutputScreen::scroll(HWNDstruct*, unsigned msg, unsigned long code, unsigned long position) {
+  if (mDevice != kDevPreview || zoomed() || msg != kWMvScroll) return false;
+  int32_t page = mCurPage;
+  switch (code) {
+    case kSBlineUp:
+    case kSBpageUp: page = mCurPage - 1; break;
+    case kSBlineDown:
+    case kSBpageDown: page = mCurPage + 1; break;
+    case kSBthumbPosition: page = static_cast<int32_t>(position & 0xFFFF); break;
+    case kScrollToStart: page = 1; break;
+    case kScrollToEnd: page = mPageCount; break;
+    default: break;
+  }
+  page = page < 1 ? 1 : std::min(page, std::max(1, mPageCount));
+  if (page != mCurPage) showPage(page);
+  return true;
+}
+
+void PRIoutputScreen::toggleZoom() {
+  if (mDevice != kDevPreview) return;
+  mScreenFlags ^= kZoomed;
+  if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDsetScrollPos(mScreenFld->hwnd(), 0, 0, 1);
+  showPage(mCurPage);
+}
+
+uint32_t PRIoutputScreen::adjPosForOutput(PRIpageStruct* page, qpripos* pos, qprirect* clip) {
+  const ePRIpos kind = pos->kind;
+  const uint32_t err = PRIoutput::adjPosForOutput(page, pos, clip);
+  if (mDevice == kDevScreen) {
+    const bool wide = kind == kPosJob || (kind == kPosHeader && !(mJob->options & PRIparmStruct::kHeaderEach)) ||
+                      (kind == kPosFooter && !(mJob->options & PRIparmStruct::kFooterEach));
+    if (wide) {
+      clip->right = clip->left + kMaxHorzPages * clip->width() - 1;
+    } else if (pos->page.h > 1) {
+      const int32_t dx = (pos->page.h - 1) * page->content.width();
+      pos->rect.offset(dx, 0);
+      clip->offset(dx, 0);
+      pos->page.h = page->page.h;
+    }
+    if (mDrawOffsetH != 0 || mDrawOffsetV != 0) {
+      pos->rect.offset(mDrawOffsetH, mDrawOffsetV);
+      clip->offset(mDrawOffsetH, mDrawOffsetV);
+    }
+  }
+  qprirect cut;
+  if (!cut.intersect(*clip, mPaintArea)) cut = qprirect(0, 0, -1, -1);
+  *clip = cut;
+  return err;
+}
+
+uint32_t PRIoutputScreen::drawObject(PRIobjectStruct* object, qprirect* clip) {
+  if (!(mScreenFlags & kCopying)) return PRIoutputHDC::drawObject(object, clip);
+  // Copying: the texts wholly inside the selection are gathered.
+  if (object->kind != kPriText && object->kind != kPriPageCount) return 0;
+  const qprirect& r = object->pos.rect;
+  if (r.left < mSelRect.left || r.top < mSelRect.top || r.right > mSelRect.right || r.bottom > mSelRect.bottom)
+    return 0;
+  if (!mSelText.empty()) mSelText += r.top == mLastTextTop ? "\t" : "\n";
+  mSelText += PRIobjectText(object);
+  mLastTextTop = r.top;
+  return 0;
+}
+
+void PRIoutputScreen::pageOffsets(int32_t v, int32_t scrollh, int32_t scrollv) {
+  const qpripage page{1, static_cast<int16_t>(v)};
+  calcPrintBounds(&page, &mDrawBounds);
+  mDrawOffsetV = PRIconvFromScreen(pageBottom(v - 1) - scrollv) - mDrawBounds.top;
+  mDrawOffsetH = PRIconvFromScreen(-scrollh) - mDrawBounds.left;
+}
+
+uint32_t PRIoutputScreen::paintPage(HDCstruct* dc, const qpripage& page, int32_t left, int32_t top, int32_t dpi) {
+  int32_t oldh = 0, oldv = 0;
+  GDIgetDeviceDPI(dc, &oldh, &oldv);
+  const int32_t originh = dc->portoriginh, originv = dc->portoriginv;
+  GDIsetDeviceDPI(dc, dpi, dpi);
+  GDIsetPortOrigin(dc, originh - left, originv - top);
+  mHdc = dc;
+  const uint32_t err = drawPage(&page);
+  mHdc = nullptr;
+  GDIclearClip(dc);
+  GDIsetPortOrigin(dc, originh, originv);
+  GDIsetDeviceDPI(dc, oldh, oldv);
+  return err;
+}
+
+bool PRIoutputScreen::eraseBackGround(HWNDstruct* wnd, HDCstruct* dc) {
+  qrect r;
+  WNDgetClientRect(wnd, &r);
+  GDIsetTextColor(dc, mDevice == kDevPreview ? kViewBackground : 0xFFFFFF);
+  GDIfillRect(dc, &r, GDIgetStockBrush(0));
+  return true;
+}
+
+bool PRIoutputScreen::paint(HWNDstruct* wnd, WNDpaintStruct* ps) {
+  if (mPageCount == 0 || mJob == nullptr) return false;
+  PRIopen();
+  HDCstruct* dc = ps->dc;
+  long posv = 0, posh = 0;
+  WNDgetScrollPos(wnd, 1, &posv);
+  WNDgetScrollPos(wnd, 0, &posh);
+  if (mDevice == kDevScreen) {
+    const int32_t v = mScrollAmountV * static_cast<int32_t>(posv), h = mScrollAmountH * static_cast<int32_t>(posh);
+    const int32_t first = locateVertPage(v + ps->paint.top), last = locateVertPage(v + ps->paint.bottom);
+    for (int32_t p = first; p <= last; ++p) {
+      pageOffsets(p, h, v);
+      PRIconvRectFromScreen(ps->paint, mPaintArea);
+      if (mDest != nullptr && (mDest->mFlags & kFramePages)) {
+        qprirect box = mDrawBounds;
+        box.offset(mDrawOffsetH, mDrawOffsetV);
+        qrect frame;
+        PRIconvRectToScreen(box, frame);
+        GDIsetForeColor(dc, kPageFrameColour);
+        for (int32_t i = 0; i < kMaxHorzPages; ++i) {
+          GDIframeRect(dc, &frame);
+          const int32_t w = frame.right - frame.left + 1;
+          frame.left += w + 1;
+          frame.right += w + 1;
+        }
+      }
+      const uint32_t saved = mJob->error;
+      mJob->error = 0;
+      const uint32_t err = paintPage(dc, qpripage{1, static_cast<int16_t>(p)}, 0, 0, kScreenDpi);
+      mJob->error = saved != 0 ? saved : err;
+      if (err != 0) break;
+    }
+    mDrawOffsetH = mDrawOffsetV = 0;
+  } else if (mCurPage >= 1) {
+    // The page view: each horizontal page on its sheet, side by side.
+    PRIpageStruct info;
+    info.page = qpripage{1, static_cast<int16_t>(mCurPage)};
+    iPRIgetPageInfo(mJob, &info);
+    const int32_t dpi = std::max(1, static_cast<int32_t>(kScreenDpi * mScale + 0.5));
+    const int32_t pw = static_cast<int32_t>(PRIconvToScreen(info.paper.width()) * mScale);
+    const int32_t ph = static_cast<int32_t>(PRIconvToScreen(info.paper.height()) * mScale);
+    const int32_t scrollx = zoomed() ? mScrollAmountH * static_cast<int32_t>(posh) : 0;
+    const int32_t scrolly = zoomed() ? mScrollAmountV * static_cast<int32_t>(posv) : 0;
+    mPaintArea = qprirect(-kPriUnitsPerInch * 1000, -kPriUnitsPerInch * 1000, kPriUnitsPerInch * 1000,
+                          kPriUnitsPerInch * 1000);
+    for (int32_t i = 0; i < mHcount; ++i) {
+      const int32_t left = kInset + i * (pw + kPageGap) - scrollx, top = kInset - scrolly;
+      const qrect sheet{top, left, top + ph - 1, left + pw - 1};
+      GDIsetTextColor(dc, 0xFFFFFF);
+      GDIfillRect(dc, &sheet, GDIgetStockBrush(0));
+      GDIsetForeColor(dc, kPageFrameColour);
+      GDIframeRect(dc, &sheet);
+      const int32_t px = left + static_cast<int32_t>(PRIconvToScreen(info.printable.left) * mScale);
+      const int32_t py = top + static_cast<int32_t>(PRIconvToScreen(info.printable.top) * mScale);
+      const uint32_t err = paintPage(dc, qpripage{static_cast<int16_t>(i + 1), static_cast<int16_t>(mCurPage)}, px,
+                                     py, dpi);
+      if (mJob->error == 0) mJob->error = err;
+    }
+  }
+  if (hasSelection() && mDevice == kDevScreen) {
+    qprirect shown = mSelRect;
+    shown.offset(PRIconvFromScreen(-mScrollAmountH * static_cast<int32_t>(posh)),
+                 PRIconvFromScreen(-mScrollAmountV * static_cast<int32_t>(posv)));
+    qrect frame;
+    PRIconvRectToScreen(shown, frame);
+    GDIdrawFocusRect(dc, &frame);
+  }
+  PRIclose();
+  return true;
+}
+
+void PRIoutputScreen::setSelRect(const qprirect* rect) {
+  if (rect == nullptr) {
+    // Everything: the continuous view's pages eight wide, or the page.
+    if (mDevice == kDevScreen) {
+      int32_t w = 0;
+      for (int32_t p = 1; p <= mPageCount; ++p) {
+        qprirect b;
+        const qpripage page{1, static_cast<int16_t>(p)};
+        calcPrintBounds(&page, &b);
+        w = std::max(w, b.width());
+      }
+      mSelRect = qprirect(0, 0, kMaxHorzPages * w - 1, PRIconvFromScreen(pageBottom(mPageCount)) - 1);
+    } else {
+      PRIpageStruct info;
+      info.page = qpripage{1, static_cast<int16_t>(std::max(1, mCurPage))};
+      iPRIgetPageInfo(mJob, &info);
+      mSelRect = qprirect(0, 0, mHcount * info.printable.width() - 1, info.printable.height() - 1);
+    }
+  } else {
+    // Normalised: left above right, top above bottom.
+    mSelRect = qprirect(std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+                        std::max(rect->left, rect->right), std::max(rect->top, rect->bottom));
+  }
+  if (mSelRect.right > mSelRect.left && mSelRect.bottom > mSelRect.top)
+    mScreenFlags |= kSelShown;
+  else
+    mScreenFlags &= static_cast<uchar>(~kSelShown);
+  if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
+}
+
+std::string PRIoutputScreen::selectionText() {
+  mSelText.clear();
+  if (!hasSelection() || mJob == nullptr) return mSelText;
+  PRIopen();
+  mScreenFlags |= kCopying;
+  mPaintArea = mSelRect;
+  if (mDevice == kDevScreen) {
+    const int32_t first = locateVertPage(PRIconvToScreen(mSelRect.top));
+    const int32_t last = locateVertPage(PRIconvToScreen(mSelRect.bottom));
+    for (int32_t p = first; p <= last; ++p) {
+      pageOffsets(p, 0, 0);
+      const qpripage page{1, static_cast<int16_t>(p)};
+      drawPage(&page);
+    }
+    mDrawOffsetH = mDrawOffsetV = 0;
+  } else if (mCurPage >= 1) {
+    for (int32_t i = 1; i <= mHcount; ++i) {
+      const qpripage page{static_cast<int16_t>(i), static_cast<int16_t>(mCurPage)};
+      drawPage(&page);
+    }
+  }
+  mScreenFlags &= static_cast<uchar>(~kCopying);
+  PRIclose();
+  return mSelText;
+}
+
+bool PRIoutputScreen::copySelRect() {
+  if (!hasSelection()) return false;
+  const std::string text = selectionText();
+  return clipboardclear() && clipboardput(kClipText, text) && clipboardfinish();
+}
+
+// ---------------------------------------------------------------- field
+
+PRItqfScreen::PRItqfScreen(PRIoutputScreen* screen) : tqwfld(kKind), mScreen(screen) {}
+
+PRItqfScreen::~PRItqfScreen() {
+  release();
+  if (PRIoutputScreen* screen = mScreen) {
+    // The window goes first: the device goes with it.
+    mScreen = nullptr;
+    screen->forgetWindow();
+    screen->close();
+    delete screen;
+  }
+  if (smCurField == this) setCurField(nullptr);
+  if (smFocusField == this) setFocusField(nullptr);
+}
+
+bool PRItqfScreen::openWindow(const qrect& rect, const std::string& title) {
+  qrect bounds = rect;
+  if (bounds.right - bounds.left + 1 <= 10 || bounds.bottom - bounds.top + 1 <= 10) {
+    GDIgetScreenRect(15, &bounds);
+    bounds.top += 2, bounds.left += 2, bounds.right -= 2, bounds.bottom -= 42;
+  }
+  // The window manager's window makes the platform's window it fills.
+  mWnd = new tqwnd(this, bounds, 0, 1);
+  mOs = mWnd->window();
+  setWind(mWnd);
+  mWnd->settitle(title);
+  mWnd->setvisible(1);
+  FLDcreateStruct c;
+  c.port = mOs;
+  c.style = kWSvisible | kWSclipChildren | kWSscrollBars;
+  c.rect = qrect{0, 0, bounds.bottom - bounds.top, bounds.right - bounds.left};
+  if (!setup(&c)) return false;
+  setBackgroundFill(0, 0, 0xFFFFFF);
+  WNDshowTopLevel(mOs, true);
+  mOs->setactive(true);
+  return hwnd() != nullptr;
+}
+
+bool PRItqfScreen::openInside(HWNDstruct* host) {
+  tqfld* holder = tqfld::fromHwnd(host);
+  if (holder == nullptr || mScreen == nullptr) return false;
+  wfflags() |= kWfEmbedded;
+  FLDcreateStruct c;
+  c.parent = holder;
+  c.insertafter = holder->lastchild();
+  c.parentwnd = host;
+  c.style = kWSfield | kWSscrollBars;
+  WNDgetClientRect(host, &c.rect);
+  if (!setup(&c) || hwnd() == nullptr) return false;
+  setBackgroundFill(0, 0, 0xFFFFFF);
+  mHolder = holder;
+  tqfUScreenRep::FLDreportAttach shown{mScreen->mJob, mScreen};
+  holder->WndProc(tqfUScreenRep::kMsgAttach, 0, reinterpret_cast<intptr_t>(&shown));
+  return true;
+}
+
+void PRItqfScreen::release() {
+  if (tqfld* holder = mHolder) {
+    mHolder = nullptr;
+    holder->WndProc(tqfUScreenRep::kMsgDetach, 0, 0);
+  }
+}
+
+bool PRItqfScreen::paint(HWNDstruct* h, WNDpaintStruct* ps) {
+  return (mScreen != nullptr && mScreen->paint(h, ps)) || tqwfld::paint(h, ps);
+}
+
+bool PRItqfScreen::eraseBackGround(HWNDstruct* h, HDCstruct* dc) {
+  return (mScreen != nullptr && mScreen->eraseBackGround(h, dc)) || tqwfld::eraseBackGround(h, dc);
+}
+
+bool PRItqfScreen::scroll(HWNDstruct* h, unsigned msg, unsigned long code, long position, uchar notify) {
+  if (mScreen != nullptr && mScreen->scroll(h, msg, code, static_cast<unsigned long>(position))) return true;
+  return tqwfld::scroll(h, msg, code, position, notify);
+}
+
+qprirect PRItqfScreen::viewPoint(const qpoint& point) const {
+  long posv = 0, posh = 0;
+  WNDgetScrollPos(hwnd(), 1, &posv);
+  WNDgetScrollPos(hwnd(), 0, &posh);
+  const int32_t x = point.h + mScreen->scrollAmount(false) * static_cast<int32_t>(posh);
+  const int32_t y = point.v + mScreen->scrollAmount(true) * static_cast<int32_t>(posv);
+  return qprirect(PRIconvFromScreen(x), PRIconvFromScreen(y), PRIconvFromScreen(x), PRIconvFromScreen(y));
+}
+
+bool PRItqfScreen::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (mScreen == nullptr || point == nullptr) return tqwfld::mouse(h, msg, k, point, mayRunMethods);
+  switch (msg) {
+    case kWMlButtonDown:
+      WNDsetCapture(h, 0);
+      mDragging = true;
+      mAnchor = viewPoint(*point);
+      mScreen->setSelRect(&mAnchor);
+      return true;
+    case kWMmouseMove:
+      if (!mDragging) break;
+      {
+        const qprirect at = viewPoint(*point);
+        mAnchor.right = at.right;
+        mAnchor.bottom = at.bottom;
+        mScreen->setSelRect(&mAnchor);
+      }
+      return true;
+    case kWMlButtonUp:
+      if (!mDragging) break;
+      mDragging = false;
+      WNDreleaseCapture(0);
+      return true;
+    default:
+      break;
+  }
+  return tqwfld::mouse(h, msg, k, point, mayRunMethods);
+}
+
+bool PRItqfScreen::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k != nullptr && scrollByKey(k->character, 0)) return true;
+  return tqwfld::key(h, msg, k, mayRunMethods);
+}
+
+uint32_t PRItqfScreen::toolbar(int32_t button) {
+  if (mScreen == nullptr) return 0;
+  qpripage seen;
+  mScreen->visPage(&seen);
+  uint32_t message = 0;
+  switch (button) {
+    case 1: message = kPriCmdPrintShown; break;
+    case 2: message = kPriCmdPrint; break;
+    case 3: message = kPriCmdShow; break;
+    case 5: mScreen->toggleZoom(); return 0;
+    case 6: message = kPriCmdSave; break;
+    default: return 0;
+  }
+  if (mScreen->mJob == nullptr) return 0;
+  return iPRIsend(mScreen->mJob, message, 0, reinterpret_cast<void*>(static_cast<intptr_t>(seen.v)));
+}
+
+intptr_t PRItqfScreen::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kMsgToolbarCommand:
+      toolbar(lParam != 0 ? *reinterpret_cast<const int32_t*>(lParam) : 0);
+      return 1;
+    case kMsgEditMenuState:
+      if (wParam == 2 && lParam != 0) {
+        auto* enabled = reinterpret_cast<uchar*>(lParam);
+        for (int32_t c = 1; c <= 7; ++c) enabled[c - 1] = 0;
+        enabled[kEditCopy - 1] = mScreen != nullptr && mScreen->hasSelection();
+        enabled[kEditSelectAll - 1] = 1;
+        return 1;
+      }
+      break;
+    case kMsgEditMenuCommand:
+      if (wParam == 2) {
+        if (mScreen == nullptr) return 1;
+        if (lParam == kEditCopy) mScreen->copySelRect();
+        if (lParam == kEditSelectAll) mScreen->setSelRect(nullptr);
+        return 1;
+      }
+      break;
+    default:
+      break;
+  }
+  return tqwfld::WndProc(message, wParam, lParam);
+}

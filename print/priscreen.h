@@ -1,0 +1,72 @@
+#pragma once
+// The preview window field: the window field (kind 900) of the screen
+// device's own window, whose client area shows the device's pages. It hands
+// painting and page turning to its device, turns mouse drags into the
+// device's selection, scrolls by the keys, and maps the toolbar's buttons
+// and the Edit menu's Copy and Select All onto the device and its job.
+
+#include <cstdint>
+#include <string>
+
+#include "fields/tqwfld.h"
+#include "print/prirecords.h"
+
+class OSwindow;
+class PRIoutputScreen;
+class tqwnd;
+
+// Window messages of the preview: a toolbar button (lParam points to its
+// number), the Edit menu's state and its commands.
+inline constexpr int32_t kMsgToolbarCommand = 1031;
+inline constexpr int32_t kMsgEditMenuState = 1038;
+inline constexpr int32_t kMsgEditMenuCommand = 1039;
+// Edit commands (1 to 7) the preview answers.
+inline constexpr int32_t kEditCopy = 4, kEditSelectAll = 6;
+
+class PRItqfScreen : public tqwfld {
+ public:
+  static constexpr int32_t kKind = 900;
+  explicit PRItqfScreen(PRIoutputScreen* screen);
+  // Closes and deletes the device unless the device is what closes (the
+  // device deletes the field, then its window).
+  ~PRItqfScreen() override;
+
+  // Makes the field's own window at rect (screen coordinates; one 10
+  // pixels or less wide or high takes the screen less 2 pixels at the top
+  // and the sides and 42 at the bottom), titled, with both scroll bars;
+  // false when it cannot be made.
+  bool openWindow(const qrect& rect, const std::string& title);
+  // Makes the field inside a screen report field's window (host), filling
+  // it, and tells the holding field which job and device it shows; false
+  // when the window holds no field or the field cannot be made.
+  bool openInside(HWNDstruct* host);
+  bool embedded() const { return mHolder != nullptr; }
+  // The holding field forgets the job (the preview goes).
+  void release();
+  OSwindow* oswindow() const { return mOs; }
+  // The device closes first: the field no longer closes it.
+  void detach() { mScreen = nullptr; }
+
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
+  bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+
+  // A toolbar button: 1 print the page seen, 2 print the job, 3 show it in
+  // the page view from the page seen, 5 zoom, 6 save the job; others do
+  // nothing. The job's answer (0 for none).
+  uint32_t toolbar(int32_t button);
+
+ private:
+  // A point of the window in print units of the device's view.
+  qprirect viewPoint(const qpoint& point) const;
+
+  PRIoutputScreen* mScreen = nullptr;
+  qprirect mAnchor{0, 0, -1, -1};
+  bool mDragging = false;
+  OSwindow* mOs = nullptr;
+  tqwnd* mWnd = nullptr;
+  tqfld* mHolder = nullptr;  // the screen report field it lives in
+};

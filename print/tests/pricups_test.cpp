@@ -1,0 +1,204 @@
+// Printing through the private CUPS server of tools/cupsserver: its
+// printers in the printer list, page setups that name it laid out within
+// its medium's margins, and jobs whose pages arrive in its device's file.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/data/lsttype.h"
+#include "core/value/fldval.h"
+#include "platform/cupsdests.h"
+#include "plugins/cbtables.h"
+#include "print/pagesetup.h"
+#include "print/pridest.h"
+#include "print/pridoc.h"
+#include "print/pridriver.h"
+#include "print/prijob.h"
+#include "print/prioutput.h"
+#include "print/prisetupdlg.h"
+#include "print/tests/pdfcheck.h"
+#include "sdk/extcomp.h"
+
+namespace {
+
+constexpr int32_t kInch = kPriUnitsPerInch;
+
+using pdfcheck::run;
+
+int32_t pdfPages(const std::string& path) {
+  return pdfcheck::infoNumber(run("pdfinfo '" + path + "' 2>/dev/null"), "Pages:");
+}
+
+class quietOwner final : public PRIprocClass {
+ public:
+  int32_t PriProc(PRIjobStruct*, uint32_t, uintptr_t, void*) override { return 0; }
+};
+
+class Cups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* why = std::getenv("ZEMRA_CUPS_ERROR")) FAIL() << "the test CUPS server: " << why;
+    const char* server = std::getenv("CUPS_SERVER");
+    const char* name = std::getenv("ZEMRA_CUPS_PRINTER");
+    const char* out = std::getenv("ZEMRA_CUPS_OUTPUT");
+    if (server == nullptr || name == nullptr || out == nullptr) GTEST_SKIP() << "run under tools/cupsserver";
+    printer = name;
+    output = out;
+    std::remove(output.c_str());
+    PRIforgetPrinterMedia();
+    PRIopen();
+  }
+  void TearDown() override {
+    if (job != nullptr) PRIkillJob(job);
+    PRIclose();
+  }
+  // A job of pages to the printer named, each with its text.
+  uint32_t print(const std::string& name, int pages) {
+    PRIpageSetup setup;
+    setup.printer.set(name.c_str(), kCsetNative);
+    PRIdestParmStruct dest;
+    PRIinitDestinationParms(&dest);
+    dest.mDevice = kDevPrinter;
+    dest.mPageSetup = &setup;
+    str255 title;
+    title.set("cups test", kCsetNative);
+    PRIparmStruct parms;
+    parms.dest = &dest;
+    parms.title = &title;
+    parms.owner = &owner;
+    if (const uint32_t err = PRIstartJob(&parms)) return err;
+    job = parms.job;
+    for (int p = 1; p <= pages; ++p) {
+      EXPECT_EQ(PRIstartPage(job), 0u);
+      const std::string s = "printed page " + std::to_string(p);
+      fldval v;
+      v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
+      PRIobjectStruct o;
+      o.kind = kPriText;
+      o.value = &v;
+      o.pos = qpripos(kPosPrintable, qpripage{1, static_cast<int16_t>(p)}, qprirect(0, 0, 4 * kInch, kInch / 2));
+      EXPECT_EQ(PRIaddObject(job, &o), 0u);
+    }
+    const uint32_t err = PRIendJob(job);
+    job = nullptr;
+    return err;
+  }
+  // Waits up to 30 seconds for the device's file to hold pages pages.
+  int32_t arrivedPages(int32_t pages) {
+    int32_t seen = -1;
+    for (int i = 0; i < 300 && seen != pages; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      seen = pdfPages(output);
+    }
+    return seen;
+  }
+  // Spool files the printer device left in the temporary folder.
+  static int32_t spoolFiles() {
+    const char* tmp = std::getenv("TMPDIR");
+    int32_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tmp != nullptr && *tmp ? tmp : "/tmp"))
+      n += e.path().filename().string().rfind("zemra-print-", 0) == 0;
+    return n;
+  }
+
+  std::string printer, output;
+  PRIjobStruct* job = nullptr;
+  quietOwner owner;
+};
+
+// The server's printers make the printer list, the default one current
+// while the page setup names none; through the plug-ins' slot as well.
+TEST_F(Cups, PrinterListComesFromTheServer) {
+  const auto printers = CUPSlistPrinters();
+  ASSERT_EQ(printers.size(), 1u);
+  EXPECT_EQ(printers[0].name, printer);
+  EXPECT_TRUE(printers[0].isdefault);
+  EXPECT_NE(printers[0].uri.find("file://"), std::string::npos);
+  EXPECT_EQ(CUPSdefaultPrinter(), printer);
+
+  initCallbacks();
+  fldval value;
+  using listslot = int32_t (*)(fldval*, uint8_t);
+  const auto slot = reinterpret_cast<listslot>(cbtable(cbgroup::pri)[kPriBuildPrinterList]);
+  EXPECT_EQ(slot(&value, 0), 1);
+  lsttype* list = value.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 1);
+  fldval line;
+  list->getcval(1, 1, kCharacter, 0, line);
+  str255 got;
+  line.getchar(got, 0);
+  EXPECT_EQ(got.view(), printer);
+  // A page setup naming another printer: none of the lines is current.
+  PRIpageSetup* current = nullptr;
+  ASSERT_EQ(PRIgetPageSetup(nullptr, current), 0);
+  PRIpageSetup saved = *current;
+  str255 other;
+  other.set("elsewhere", kCsetNative);
+  ASSERT_TRUE(PRIsetPageSetupText(current, kPagePrinter, other));
+  ASSERT_EQ(PRIsetPageSetup(current), 0);
+  EXPECT_EQ(xPRIbuildPrinterList(&value, 0), 0);
+  EXPECT_EQ(list->linecnt(), 2);
+  ASSERT_EQ(PRIsetPageSetup(&saved), 0);
+  PRIdestroyPageSetup(current);
+  EXPECT_EQ(xPRIbuildPrinterList(nullptr, 0), 0);
+}
+
+// A page setup naming the printer lays out within its letter medium's
+// margins; one naming no printer, or one the server does not know, keeps
+// 1 cm.
+TEST_F(Cups, PrintableAreaFromThePrintersMedium) {
+  std::vector<CUPSmedia> media;
+  ASSERT_TRUE(CUPSlistMedia(printer, media));
+  const CUPSmedia* letter = nullptr;
+  for (const CUPSmedia& m : media)
+    if (letter == nullptr && std::abs(m.width - 21590) < 200 && std::abs(m.length - 27940) < 200) letter = &m;
+  ASSERT_NE(letter, nullptr);
+  PRIpageSetup setup;
+  int32_t paper[4], printable[4];
+  ASSERT_EQ(xPRIgetPaperDimensions(&setup, paper, printable), 0);
+  EXPECT_EQ(printable[0], 10000);
+  setup.printer.set(printer.c_str(), kCsetNative);
+  ASSERT_EQ(xPRIgetPaperDimensions(&setup, paper, printable), 0);
+  EXPECT_EQ(printable[0], letter->left * 10);
+  EXPECT_EQ(printable[1], letter->top * 10);
+  EXPECT_EQ(paper[2] - printable[2], letter->right * 10);
+  EXPECT_EQ(paper[3] - printable[3], letter->bottom * 10);
+  setup.printer.set("nosuchprinter", kCsetNative);
+  ASSERT_EQ(xPRIgetPaperDimensions(&setup, paper, printable), 0);
+  EXPECT_EQ(printable[0], 10000);
+}
+
+// A job of three pages printed on the printer arrives in its device's
+// file with its three pages and texts; the spool file is gone.
+TEST_F(Cups, JobPagesArriveAtThePrintersDevice) {
+  const int32_t spooled = spoolFiles();
+  ASSERT_EQ(print(printer, 3), 0u);
+  ASSERT_EQ(arrivedPages(3), 3);
+  const std::string text = run("pdftotext '" + output + "' -");
+  for (int p = 1; p <= 3; ++p) EXPECT_NE(text.find("printed page " + std::to_string(p)), std::string::npos) << p;
+  EXPECT_EQ(spoolFiles(), spooled);
+  // The default printer when the setup names none.
+  std::remove(output.c_str());
+  ASSERT_EQ(print("", 1), 0u);
+  EXPECT_EQ(arrivedPages(1), 1);
+}
+
+// A printer the server does not know: the job ends with an
+// operating-system error and leaves no spool file.
+TEST_F(Cups, UnknownPrinterIsAnErrorAndLeavesNothing) {
+  const int32_t spooled = spoolFiles();
+  EXPECT_EQ(print("nosuchprinter", 1), iPRIsetSysError(EIO));
+  EXPECT_EQ(spoolFiles(), spooled);
+  EXPECT_FALSE(PRIisDeviceOpen(kDevPrinter));
+}
+
+}  // namespace

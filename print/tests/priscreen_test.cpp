@@ -1,0 +1,382 @@
+// The screen devices on the offscreen window layer: the continuous view's
+// page bands, scroll steps and painted pages, the page view's turning and
+// zoom, and the selection's texts copied to the clipboard.
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "core/value/fldval.h"
+#include "engine/stacks.h"
+#include "fields/tqfrepfields.h"
+#include "fields/tqwfld.h"
+#include "platform/clipboard.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+#include "print/pagesetup.h"
+#include "print/pridevices.h"
+#include "print/pridoc.h"
+#include "print/prijob.h"
+#include "print/pricurdest.h"
+#include "print/prilist.h"
+#include "print/prioutput.h"
+#include "print/priscreen.h"
+#include "print/pristore.h"
+#include "print/prisetupdlg.h"
+#include "print/tests/pdfcheck.h"
+#include "platform/tests/tempdir.h"
+
+namespace {
+
+constexpr int32_t kInch = kPriUnitsPerInch;
+
+// A job's owner that hands the preview's job commands on to the engine.
+class quietOwner final : public PRIprocClass {
+ public:
+  int32_t PriProc(PRIjobStruct* job, uint32_t message, uintptr_t, void* lparam) override {
+    if (message >= kPriCmdPrint && message <= kPriCmdZoom)
+      return static_cast<int32_t>(PRIdefOutputProc(job, job->device, message, reinterpret_cast<uintptr_t>(lparam), 0, 0));
+    return 0;
+  }
+};
+
+// A pixel of a top-level window's back buffer as 0x00RRGGBB.
+uint32_t pixel(OSwindow* w, int32_t x, int32_t y) {
+  cairo_surface_t* s = w->dc()->surface;
+  cairo_surface_flush(s);
+  const auto* row =
+      reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+  return row[x] & 0xFFFFFF;
+}
+
+class Screen : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(csetclass::initialise(), 0);
+    gxmachine().Start();
+  }
+  void SetUp() override {
+    madeStacks = mainStack == nullptr;
+    stacksStart();
+    WND_init();
+    PRIopen();
+  }
+  void TearDown() override {
+    // The kept job goes when its last screen closes.
+    while (job != nullptr && PRIisLiveJob(job) && job->device != nullptr) {
+      PRIoutput* device = job->device;
+      device->close();
+      delete device;
+    }
+    if (job != nullptr && PRIisLiveJob(job)) PRIkillJob(job);
+    if (keptSetup) PRIsetPageSetup(&savedSetup);
+    PRIclose();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (madeStacks) stacksEnd();
+  }
+  // A job of pages to device (2 or 3), each page with a black box at
+  // (1 inch, 1 inch + page inches / 8) and two texts on one line.
+  PRIoutputScreen* print(int32_t device, int pages, uchar flags = 0) {
+    PRIdestParmStruct dest;
+    PRIinitDestinationParms(&dest);
+    dest.mDevice = device;
+    dest.mFlags = flags;
+    dest.mWindowRect[0] = 40, dest.mWindowRect[1] = 40, dest.mWindowRect[2] = 440, dest.mWindowRect[3] = 640;
+    dest.mWindow = embedIn;
+    PRIparmStruct parms;
+    parms.dest = &dest;
+    parms.owner = &owner;
+    EXPECT_EQ(PRIstartJob(&parms), 0u);
+    job = parms.job;
+    for (int p = 1; p <= pages; ++p) {
+      EXPECT_EQ(PRIstartPage(job), 0u);
+      PRIobjectStruct box;
+      box.kind = kPriRect;
+      box.fillpattern = 0;
+      box.fillfore = 0x000000;
+      box.border.penpattern = 15;
+      box.pos = qpripos(kPosPrintable, qpripage{1, static_cast<int16_t>(p)},
+                        qprirect(kInch, kInch, 2 * kInch, 2 * kInch));
+      EXPECT_EQ(PRIaddObject(job, &box), 0u);
+      text("left " + std::to_string(p), p, 0);
+      text("right " + std::to_string(p), p, 3 * kInch);
+    }
+    EXPECT_EQ(PRIendJob(job), 0u);
+    EXPECT_TRUE(PRIisLiveJob(job)) << "the screen keeps the job";
+    auto* screen = dynamic_cast<PRIoutputScreen*>(job->device);
+    EXPECT_NE(screen, nullptr);
+    return screen;
+  }
+  // The current page setup writes PDF files to path until the test ends.
+  void pdfOutput(const std::string& path) {
+    PRIpageSetup* current = nullptr;
+    ASSERT_EQ(PRIgetPageSetup(nullptr, current), 0);
+    savedSetup = *current;
+    keptSetup = true;
+    current->output = kOutPdf;
+    current->outputfile.set(path.c_str(), kCsetNative);
+    EXPECT_EQ(PRIsetPageSetup(current), 0);
+    PRIdestroyPageSetup(current);
+  }
+  void text(const std::string& s, int p, int32_t left) {
+    fldval v;
+    v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
+    PRIobjectStruct o;
+    o.kind = kPriText;
+    o.value = &v;
+    o.pos = qpripos(kPosPrintable, qpripage{1, static_cast<int16_t>(p)},
+                    qprirect(left, 3 * kInch, left + 2 * kInch, 3 * kInch + kInch / 4));
+    EXPECT_EQ(PRIaddObject(job, &o), 0u);
+  }
+
+  bool madeStacks = false;
+  HWNDstruct* embedIn = nullptr;  // the window the next report shows in
+  PRIpageSetup savedSetup;
+  bool keptSetup = false;
+  PRIjobStruct* job = nullptr;
+  quietOwner owner;
+};
+
+// Letter paper: the continuous view shows each page's content area, pages
+// one below the other; the window paints the box where the engine placed
+// it, and scrolling brings page 2's box up.
+TEST_F(Screen, ContinuousViewStacksThePagesAndPaintsThem) {
+  PRIoutputScreen* screen = print(kDevScreen, 3);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(screen->window(), nullptr);
+  EXPECT_EQ(screen->pageCount(), 3);
+  const int32_t h = screen->pageBottom(1);
+  EXPECT_EQ(h, PRIconvToScreen(279400 - 2 * 10000 - 1 + 1)) << "the printable height of letter";
+  EXPECT_EQ(screen->pageBottom(3), 3 * h);
+  EXPECT_EQ(screen->locateVertPage(0), 1);
+  EXPECT_EQ(screen->locateVertPage(h), 1);
+  EXPECT_EQ(screen->locateVertPage(h + 1), 2);
+  EXPECT_EQ(screen->locateVertPage(10 * h), 3);
+
+  wndevents::updateWindows();
+  OSwindow* os = screen->window()->oswindow();
+  ASSERT_NE(os, nullptr);
+  // The box: 1 inch from the printable area's top left, 72 pixels square.
+  EXPECT_EQ(pixel(os, 72 + 36, 72 + 36), 0x000000u);
+  EXPECT_EQ(pixel(os, 72 + 100, 72 + 36), 0xFFFFFFu);
+  // Scrolled by one page: page 2's box at the same place.
+  HWNDstruct* wnd = screen->window()->hwnd();
+  ASSERT_TRUE(screen->window()->scroll(wnd, kWMvScroll, kSBthumbPosition, h / screen->scrollAmount(true), 0));
+  wndevents::updateWindows();
+  const int32_t rest = h % screen->scrollAmount(true);
+  EXPECT_EQ(pixel(os, 72 + 36, 72 + 36 + rest), 0x000000u);
+  qpripage seen;
+  screen->visPage(&seen);
+  EXPECT_EQ(seen.v, 2);
+}
+
+// A long job doubles the vertical step so that its range stays within
+// 32766 steps.
+TEST_F(Screen, LongJobsDoubleTheScrollStep) {
+  PRIoutputScreen* screen = print(kDevScreen, 800);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->scrollAmount(true), 32);
+  EXPECT_LE(screen->pageBottom(800) / screen->scrollAmount(true) + 1, 32766);
+  EXPECT_EQ(screen->locateVertPage(screen->pageBottom(799) + 1), 800);
+}
+
+// The page view shows one page scaled to fit, turns pages by its bar
+// (next, first, last, a thumb position) and zooms to actual size.
+TEST_F(Screen, PageViewTurnsAndZooms) {
+  PRIoutputScreen* screen = print(kDevPreview, 3);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->currentPage(), 1);
+  EXPECT_LT(screen->scale(), 1.0);
+  HWNDstruct* wnd = screen->window()->hwnd();
+  const struct {
+    unsigned long code;
+    long position;
+    int32_t page;
+  } turns[] = {{kSBlineDown, 0, 2}, {kSBlineDown, 0, 3}, {kSBlineDown, 0, 3}, {6, 0, 1},
+               {7, 0, 3},           {kSBthumbPosition, 2, 2}, {kSBthumbPosition, 0, 1}, {kSBlineUp, 0, 1}};
+  for (const auto& t : turns) {
+    screen->window()->scroll(wnd, kWMvScroll, t.code, t.position, 0);
+    EXPECT_EQ(screen->currentPage(), t.page) << t.code << " " << t.position;
+  }
+  wndevents::updateWindows();
+  OSwindow* os = screen->window()->oswindow();
+  // The sheet is white inside a grey background; the box is black.
+  EXPECT_EQ(pixel(os, 2, 2), 0xC0C0C0u);
+  const double s = screen->scale();
+  const int32_t bx = 4 + static_cast<int32_t>((36 + 72 + 36) * s), by = 4 + static_cast<int32_t>((36 + 72 + 36) * s);
+  EXPECT_EQ(pixel(os, bx, by), 0x000000u);
+  EXPECT_EQ(pixel(os, 4 + static_cast<int32_t>(20 * s), by), 0xFFFFFFu);
+  screen->window()->toolbar(5);
+  EXPECT_TRUE(screen->zoomed());
+  EXPECT_EQ(screen->scale(), 1.0);
+  EXPECT_EQ(screen->window()->toolbar(4), 0u) << "button 4 does nothing";
+}
+
+// A selection around page 1's line copies its two texts, a tab between;
+// Select All copies every line, one per line; the Edit menu's state.
+TEST_F(Screen, SelectionCopiesTheTextsInsideIt) {
+  PRIoutputScreen* screen = print(kDevScreen, 2);
+  ASSERT_NE(screen, nullptr);
+  PRItqfScreen* field = screen->window();
+  uchar state[7] = {1, 1, 1, 1, 1, 1, 1};
+  field->WndProc(kMsgEditMenuState, 2, reinterpret_cast<intptr_t>(state));
+  EXPECT_EQ(state[kEditCopy - 1], 0) << "nothing selected";
+  EXPECT_EQ(state[kEditSelectAll - 1], 1);
+  // A drag from above the line to below it, right to left: normalised.
+  HWNDstruct* wnd = field->hwnd();
+  qpoint from{3 * 72 - 10, 6 * 72};
+  qpoint to{3 * 72 + 30, 0};
+  ASSERT_TRUE(field->mouse(wnd, kWMlButtonDown, nullptr, &from, 0));
+  ASSERT_TRUE(field->mouse(wnd, kWMmouseMove, nullptr, &to, 0));
+  ASSERT_TRUE(field->mouse(wnd, kWMlButtonUp, nullptr, &to, 0));
+  ASSERT_TRUE(screen->hasSelection());
+  EXPECT_LT(screen->selRect().left, screen->selRect().right);
+  EXPECT_EQ(screen->selectionText(), "left 1\tright 1");
+  field->WndProc(kMsgEditMenuState, 2, reinterpret_cast<intptr_t>(state));
+  EXPECT_EQ(state[kEditCopy - 1], 1);
+  EXPECT_EQ(state[0], 0);
+  field->WndProc(kMsgEditMenuCommand, 2, kEditSelectAll);
+  EXPECT_EQ(screen->selectionText(), "left 1\tright 1\nleft 2\tright 2");
+  field->WndProc(kMsgEditMenuCommand, 2, kEditCopy);
+  std::string copied;
+  ASSERT_TRUE(clipboardget(kClipText, copied));
+  EXPECT_EQ(copied, "left 1\tright 1\nleft 2\tright 2");
+}
+
+// A window prints as a picture of its pixels: the continuous view's
+// window, printed to a PDF file once the job setup is confirmed, shows
+// its box where the window shows it; a cancelled job setup prints nothing
+// and answers 1.
+TEST_F(Screen, WindowPrintsItsPixels) {
+  PRIoutputScreen* screen = print(kDevScreen, 1);
+  ASSERT_NE(screen, nullptr);
+  wndevents::updateWindows();
+  const std::string dir = maketempdir("priwindow");
+  const std::string pdf = dir + "/window.pdf";
+  pdfOutput(pdf);
+  PRIdestParmStruct& d = gPriCurDest();
+  const PRIdestParmStruct before = d;
+  d.mDevice = kDevPrinter;
+  const jobsetupanswer was = setjobsetupanswer(nullptr);
+  EXPECT_EQ(gPrintWindow(screen->window()->getwnd()), 1) << "nobody confirms the job setup";
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  setjobsetupanswer([](PRIjobSetupShown&) { return true; });
+  EXPECT_EQ(gPrintWindow(screen->window()->getwnd()), 0);
+  setjobsetupanswer(was);
+  d = before;
+  const pdfcheck::grey page = pdfcheck::renderPdf(pdf, 1, 72);
+  ASSERT_GT(page.w, 0);
+  // The window's box (72 to 143 in the window) is 1 cm in on the paper.
+  const int32_t at = PRIconvToScreen(10000);
+  EXPECT_TRUE(page.dark(at + 72 + 36, at + 72 + 36));
+  EXPECT_FALSE(page.dark(at + 72 + 100, at + 72 + 36));
+  std::filesystem::remove_all(dir);
+}
+
+// The toolbar's buttons: the page seen, then every page, printed to a PDF
+// once the job setup is confirmed, whose pages match the screen's; the
+// page view from the page seen.
+TEST_F(Screen, ToolbarPrintsAndShowsTheJob) {
+  // The job keeps the page setup it started with: one that writes a PDF.
+  const std::string dir = maketempdir("pritoolbar");
+  const std::string pdf = dir + "/job.pdf";
+  pdfOutput(pdf);
+  PRIoutputScreen* screen = print(kDevScreen, 3);
+  ASSERT_NE(screen, nullptr);
+  HWNDstruct* wnd = screen->window()->hwnd();
+  ASSERT_TRUE(screen->window()->scroll(wnd, kWMvScroll, kSBthumbPosition,
+                                       screen->pageBottom(1) / screen->scrollAmount(true) + 1, 0));
+  const jobsetupanswer was = setjobsetupanswer([](PRIjobSetupShown&) { return true; });
+  EXPECT_EQ(screen->window()->toolbar(1), 0u);
+  EXPECT_EQ(pdfcheck::infoNumber(pdfcheck::run("pdfinfo '" + pdf + "'"), "Pages:"), 1);
+  EXPECT_NE(pdfcheck::run("pdftotext '" + pdf + "' -").find("left 2"), std::string::npos);
+  EXPECT_EQ(screen->window()->toolbar(2), 0u);
+  EXPECT_EQ(pdfcheck::infoNumber(pdfcheck::run("pdfinfo '" + pdf + "'"), "Pages:"), 3);
+  // The PDF's page 2 rendered at 72 dpi has the screen's dark pixels where
+  // the window shows them, and no others: the window's client area (the
+  // bars left out) against the same part of the page's printable area.
+  ASSERT_TRUE(screen->window()->scroll(wnd, kWMvScroll, kSBthumbPosition, 0, 0));
+  ASSERT_TRUE(screen->window()->scroll(wnd, kWMvScroll, kSBthumbPosition,
+                                       screen->pageBottom(1) / screen->scrollAmount(true), 0));
+  wndevents::updateWindows();
+  const int32_t shift = screen->pageBottom(1) % screen->scrollAmount(true);
+  const pdfcheck::grey page = pdfcheck::renderPdf(pdf, 2, 72);
+  const int32_t inset = PRIconvToScreen(10000);
+  pdfcheck::grey shown, printed;
+  shown.w = printed.w = 560;
+  shown.h = printed.h = 360;
+  for (int32_t y = 0; y < shown.h; ++y)
+    for (int32_t x = 0; x < shown.w; ++x) {
+      const uint32_t c = pixel(screen->window()->oswindow(), x, y + shift);
+      shown.px.push_back(static_cast<uint8_t>(((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) / 3));
+      printed.px.push_back(page.dark(x + inset, y + inset) ? 0 : 255);
+    }
+  EXPECT_GT(pdfcheck::darkCount(shown), 5000) << "the box and the texts";
+  EXPECT_GT(pdfcheck::covered(shown, printed), 0.97);
+  EXPECT_GT(pdfcheck::covered(printed, shown), 0.97);
+  setjobsetupanswer(was);
+  std::filesystem::remove_all(dir);
+  // Shown in the page view from the page seen: a second screen.
+  EXPECT_EQ(screen->window()->toolbar(3), 0u);
+  auto* view = dynamic_cast<PRIoutputScreen*>(job->device);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view, screen);
+  EXPECT_EQ(view->mDevice, kDevPreview);
+  EXPECT_EQ(view->currentPage(), 2);
+  // Zoom through the job command.
+  EXPECT_EQ(PRIdefOutputProc(job, view, kPriCmdZoom, 1, 0, 0), 0u);
+  EXPECT_TRUE(view->zoomed());
+  EXPECT_EQ(PRIdefOutputProc(job, screen, kPriCmdZoom, 1, 0, 0), 7u) << "the continuous view has no zoom";
+}
+
+// A report sent to a screen report field's window shows inside it: the
+// field holds the job until the preview goes, and the field's window
+// shows the page.
+TEST_F(Screen, ReportInAScreenReportField) {
+  auto* top = new tqwfld(700);
+  auto* wnd = new tqwnd(top, qrect{40, 40, 439, 639}, 0, 1);
+  top->setWind(wnd);
+  wnd->setvisible(1);
+  FLDcreateStruct c;
+  c.port = wnd->window();
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 399, 599};
+  ASSERT_TRUE(top->setup(&c));
+  WNDshowTopLevel(wnd->window(), true);
+  FLDcreateStruct r;
+  r.parent = top;
+  r.insertafter = top->lastchild();
+  r.fieldnumber = 1;
+  r.rect = qrect{10, 10, 309, 409};
+  tqfUScreenRep* rep = tqfUScreenRep::makefld(nullptr, r, locptype{});
+  ASSERT_TRUE(rep->setup(&r));
+  embedIn = rep->hwnd();
+  PRIoutputScreen* screen = print(kDevScreen, 2);
+  embedIn = nullptr;
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(screen->window(), nullptr);
+  EXPECT_TRUE(screen->window()->embedded());
+  EXPECT_EQ(rep->job(), job);
+  wndevents::updateWindows();
+  // The box, 1 inch into the field's window (at 10, 10 in the window).
+  EXPECT_EQ(pixel(wnd->window(), 10 + 72 + 36, 10 + 72 + 36), 0x000000u);
+  EXPECT_EQ(pixel(wnd->window(), 10 + 72 + 100, 10 + 72 + 36), 0xFFFFFFu);
+  // Closing the preview releases the field's job.
+  screen->close();
+  delete screen;
+  job = nullptr;
+  EXPECT_EQ(rep->job(), nullptr);
+  delete top;
+  delete wnd;
+}
+
+}  // namespace
