@@ -12,9 +12,12 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/data/finfotype.h"
 #include "core/data/wirelist.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "webclient/twexinst.h"
@@ -49,6 +52,24 @@ std::string textColumn(crbtype* row, short column) {
   fldval v;
   row->getfval(column, 127, 255, v);
   return v.gettype() == kCharacter ? textOf(v) : std::string();
+}
+
+// The class row of the class data. The server sends the client-executed
+// methods in column 5 as a list, or an empty binary value when there are
+// none, which a class row does not hold: that column becomes an empty list
+// before the row is read with every column checked.
+bool classRow(const uchar* data, int32_t length, crbtype*& out) {
+  constexpr short kClientMethods = 5;
+  short err = 0;
+  crbtype raw(appfmt::getfmtffmt(), 0, 0, err);
+  if (err || !raw.setrec(data, length, 0)) return false;
+  raw.recset(1);
+  fldval none;
+  none.setlist(wire::newlist(0), 1, 0);
+  raw.putfval(kClientMethods, none);
+  handle h;
+  if (!appfmt::getfmthan(&raw, h)) return false;
+  return appfmt::fmtcrb(h.data(), h.used(), out) == 0 && out;
 }
 
 }  // namespace
@@ -91,7 +112,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
   }
   if (!classData || length <= 0) return kTWEXunknownReply;
   crbtype* row = nullptr;
-  if (appfmt::fmtcrb(classData, length, row) != 0 || !row) return kTWEXunknownReply;
+  if (!classRow(classData, length, row)) return kTWEXunknownReply;
   short err = 0;
   appfmt cls(row, 1, nullptr, &err);
   if (err) return kTWEXunknownReply;
@@ -131,14 +152,14 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     const int32_t link = rec->getlong(convrec::kObjLink);
     fldfnxn data;
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
-    const int32_t var = data.fn;
+    const int32_t group = data.fn, var = data.xn;
     rec = nullptr;  // the record stands for nothing once another line is read
     if (obj->width < 0 || obj->height < 0 || obj->width > 32767 || obj->height > 32767) return kTWEXunknownReply;
     obj->ident = wire::getlong(fields, line, kFldColIdent);
     obj->name = wire::text(fields, line, kFldColName);
-    if (var >> 16 == kVarGroupInstance || var > 0) {
-      if (ivar* v = findIvar(var & 0xFFFF)) obj->dataName = v->name;
-    }
+    // The form's own variables come first in the server's numbering.
+    if (group == kVarGroupInstance)
+      if (ivar* v = findIvar(var); v && v->level == 0) obj->dataName = v->name;
     links.emplace_back(obj.get(), link);
     mObjects.push_back(std::move(obj));
   }
@@ -192,6 +213,7 @@ bool tTWEXform::assignIvar(const fldval& which, const fldval& value) {
   copy.makemine1();
   if (column == 0) {
     v->value = copy;
+    v->value.makemine1();
   } else {
     lsttype* list = v->value.gettype() == kRow || v->value.gettype() == kList ? v->value.getlist(0, 1, 0) : nullptr;
     if (!list || column > list->colcnt() || list->linecnt() < 1) return false;
@@ -221,5 +243,34 @@ void tTWEXform::addAlteredIvars(lsttype* message) {
     v.makemine1();
     wire::set(message, r, 4, v);
     mIvars[i].altered = false;
+  }
+}
+
+void tTWEXform::setIvarsData(const uchar* data, int32_t length) {
+  if (!data || length <= 0) return;
+  short err = 0;
+  rdeftype def(err);
+  if (err) return;
+  short count = 0;
+  for (const ivar& v : mIvars) {
+    if (v.level != 0) break;
+    ++count;
+    finfotype info;
+    info.type = v.type;
+    info.length = v.type == kCharacter ? 10000000 : 0;
+    def.setfinfo(count, info);
+    def.setname(count, str255(v.name.c_str(), kCsetPlatform));
+  }
+  if (count == 0) return;
+  crbtype row(&def, 0, 1, err);
+  if (err || !row.setrec(data, length, 0)) return;
+  row.recset(1);
+  for (short n = 1; n <= count; ++n) {
+    fldval value;
+    row.getfval(n, 127, 255, value);
+    // A copy borrows: the variable makes its copy its own.
+    fldval& kept = mIvars[static_cast<size_t>(n - 1)].value;
+    kept = value;
+    kept.makemine1();
   }
 }

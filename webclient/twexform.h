@@ -98,6 +98,9 @@ class tTWEXform {
   // Adds a row 18 per altered variable to an outgoing message, clearing
   // the altered states.
   void addAlteredIvars(lsttype* message);
+  // The values of the form's own variables from their stored data (the
+  // rows of the levels one after the other; the form's own first).
+  void setIvarsData(const uchar* data, int32_t length);
   size_t ivarCount() const { return mIvars.size(); }
 
   // --- the chain of open forms ---

@@ -20,7 +20,8 @@
 
 namespace {
 
-// What a column of a row may hold.
+// What a column of a row may hold. A number 0 is stored as an empty cell,
+// so an empty cell is a number too.
 enum colkind : uchar { cAny, cInt, cText, cIntOrText, cBinary, cList, cBinaryOrEmpty, cListOrEmpty };
 
 struct rowcheck {
@@ -39,9 +40,9 @@ bool isBinary(const fldval& v) { return !v.isnull() && (v.gettype() == kBinary |
 bool fits(const fldval& v, colkind k) {
   switch (k) {
     case cAny: return true;
-    case cInt: return isInt(v);
+    case cInt: return isEmpty(v) || isInt(v);
     case cText: return !v.isnull() && v.gettype() == kCharacter;
-    case cIntOrText: return isInt(v) || (!v.isnull() && v.gettype() == kCharacter);
+    case cIntOrText: return isEmpty(v) || isInt(v) || (!v.isnull() && v.gettype() == kCharacter);
     case cBinary: return isBinary(v);
     case cList: return isList(v);
     case cBinaryOrEmpty: return isEmpty(v) || isBinary(v);
@@ -264,6 +265,8 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         if (const int32_t r = f->construct(data.data(), static_cast<int32_t>(data.size()),
                                            isList(defs) ? defs.getlist(0, 1, 0) : nullptr))
           return r;
+        const std::vector<uchar> values = wire::bytes(list, line, 4);
+        f->setIvarsData(values.data(), static_cast<int32_t>(values.size()));
         inst.mCurField = nullptr;
         made = f.release();
         inst.addForm(made);
@@ -291,6 +294,12 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
       }
       case eTWEXparamSetCurField:
         if (form) inst.setCurField(form->findObject(wire::getlong(list, line, 3)));
+        break;
+      case eTWEXparamInstVars:
+        if (form) {
+          const std::vector<uchar> values = wire::bytes(list, line, 3);
+          form->setIvarsData(values.data(), static_cast<int32_t>(values.size()));
+        }
         break;
       case eTWEXparamInstVar:
         if (form) form->assignIvar(wire::get(list, line, 3), wire::get(list, line, 4));
