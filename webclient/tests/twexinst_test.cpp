@@ -149,6 +149,7 @@ TEST_F(TwexInst, TheUnicodeServerRowIsTakenOnlyWithANonZeroValue) {
   for (const auto& [value, flag] : {std::pair{"1", true}, std::pair{"0", false}}) {
     TWEX_Delete(inst);
     inst = TWEX_Create(nullptr, nullptr, U"test");
+    TWEX_setCacheFolder(inst, folder.c_str());
     host.sent.clear();
     auto l = connectlist({{"zemraUnicodeServer", value}, {"ZemraClass", "rf"}});
     ASSERT_EQ(TWEX_Connect(inst, fakecomm, fakeerror, l.get(), &host), 0);
