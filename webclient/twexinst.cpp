@@ -12,6 +12,7 @@
 #include "core/data/wirelist.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "platform/bundle.h"
 #include "platform/ostext.h"
 #include "webclient/twexcache.h"
 #include "webclient/twexform.h"

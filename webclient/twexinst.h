@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class tTWEXform;
 class tTWEXobj;
 class tTWEXcache;
 class tTWEXinst;
+class qbundle;
 
 // The host's comm procedure: carries a message (up to 99 to the server,
 // from 101 a host message) and answers nonzero when it took it. Texts to
@@ -95,6 +97,24 @@ class tTWEXinst {
   static constexpr int32_t kKeyBackspace = 8, kKeyTab = 9;
   bool key(int32_t which);
 
+  // --- component libraries (twexdownload.cpp) ---
+  // The folder downloaded components are unpacked in (below the cache folder).
+  std::string componentFolder() const;
+  // A SHA-256 digest (hexadecimal) of a component archive the client trusts.
+  void trustDigest(const std::string& sha256hex);
+  // Asks the server for a library by its index in the download list,
+  // with the size it unpacks to; the reply's library is stored as
+  // writeDownloadedFile does.
+  bool sendDownloadRequest(int32_t serverIndex, const std::string& name, uint32_t unpacked);
+  // The bundle the last download unpacked.
+  const std::string& downloadedBundle() const { return mDownloaded; }
+  // One downloaded library (the zlib data of a code-31 row and the size it
+  // inflates to): its archive written, checked against the trusted
+  // digests, unpacked inside the component folder and loaded. 0 with the
+  // bundle's path, else the result code (shown).
+  int32_t writeDownloadedFile(const std::string& name, const uchar* packed, int32_t length, uint32_t unpacked,
+                              std::string& bundle);
+
   // --- state ---
   int32_t resultCode() const { return mResult; }
   int32_t awaited() const { return mAwaited; }
@@ -155,4 +175,8 @@ class tTWEXinst {
   };
   std::vector<queued> mQueue;
   std::vector<std::string> mOpenQueue;
+  std::set<std::string> mTrusted;
+  std::string mDownloadName, mDownloaded;
+  uint32_t mDownloadSize = 0;
+  std::vector<std::unique_ptr<qbundle>> mLibraries;
 };

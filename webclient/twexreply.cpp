@@ -74,6 +74,7 @@ const std::vector<rowcheck>& rowchecks() {
       {eTWEXparamCurrentForm, {{2, cInt}}},
       {eTWEXparamCloseForm, {{2, cInt}}},
       {eTWEXparamDownloadInfo, {{2, cBinaryOrEmpty}}},
+      {eTWEXparamDownloadData, {{2, cBinary}}},
   };
   return table;
 }
@@ -208,7 +209,6 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
 }
 
 int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, tTWEXcache* cache) {
-  (void)message;
   int32_t code = 0;
   tTWEXform* made = nullptr;
   tTWEXform* switchTo = nullptr;
@@ -331,6 +331,15 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
       case eTWEXparamCloseForm:
         toClose.push_back(wire::getlong(list, line, 2));
         break;
+      case eTWEXparamDownloadData: {
+        if (message != eTWEXmessRDownloadControl || inst.mDownloadName.empty()) break;
+        const std::vector<uchar> packed = wire::bytes(list, line, 2);
+        const std::string name = inst.mDownloadName;
+        inst.mDownloadName.clear();
+        code = inst.writeDownloadedFile(name, packed.data(), static_cast<int32_t>(packed.size()), inst.mDownloadSize,
+                                        inst.mDownloaded);
+        break;
+      }
       default:
         break;
     }
