@@ -1,12 +1,14 @@
 // zemra-webclient URL: the web client's host on Linux. Connects to the
 // remote form the address names (http://host:port/library/class), shows it
 // in a window and runs until the window closes; --shot FILE writes the
-// form as a PNG once it is open and ends.
+// form as a PNG once it is open and ends; --trust FILE names the SHA-256
+// digests (one a line) of the component archives the client may install.
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -16,17 +18,23 @@
 #include "webclient/twexinst.h"
 
 int main(int argc, char** argv) {
-  std::string url, shot, cache;
+  std::string url, shot, cache, trust;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) shot = argv[++i];
     else if (std::strcmp(argv[i], "--cache") == 0 && i + 1 < argc) cache = argv[++i];
+    else if (std::strcmp(argv[i], "--trust") == 0 && i + 1 < argc) trust = argv[++i];
     else url = argv[i];
   }
   if (url.empty()) {
-    std::fprintf(stderr, "usage: zemra-webclient [--cache FOLDER] [--shot FILE.png] http://host:port/library/class\n");
+    std::fprintf(stderr, "usage: zemra-webclient [--cache FOLDER] [--trust FILE] [--shot FILE.png] http://host:port/library/class\n");
     return 2;
   }
   webhost host(cache);
+  if (!trust.empty()) {
+    std::ifstream in(trust);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#') host.inst()->trustDigest(line.substr(0, line.find_first_of(" \t")));
+  }
   if (!host.start(url)) {
     std::fprintf(stderr, "zemra-webclient: %s\n", host.lastMessage().c_str());
     return 1;

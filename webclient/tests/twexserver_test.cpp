@@ -7,6 +7,9 @@
 
 #include <cairo.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 #include "library/convrecords.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
+#include "server/rtask.h"
 #include "server/rtaskfmt.h"
 #include "server/tests/webfixture.h"
 #include "webclient/host/webhost.h"
@@ -156,6 +160,26 @@ TEST_F(TwexServer, TheFormCacheKeepsTheReplyAcrossRuns) {
   EXPECT_EQ(client->inst()->currentForm()->objects().size(), 3u);
   close();
   EXPECT_FALSE(std::filesystem::exists(folder + "/2.fca")) << "the same id keeps one entry";
+}
+
+TEST_F(TwexServer, TheProgramOpensTheFormAndWritesWhatItShows) {
+  const std::string shot = cache + "/shot.png";
+  const std::string program = ZEMRA_WEBCLIENT, address = url(), programCache = cache + "/program";
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--cache"),
+                             const_cast<char*>(programCache.c_str()), const_cast<char*>("--shot"),
+                             const_cast<char*>(shot.c_str()), const_cast<char*>(address.c_str()), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  int status = -1;
+  serve([&] { return waitpid(child, &status, WNOHANG) == child; }, 30);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  cairo_surface_t* s = cairo_image_surface_create_from_png(shot.c_str());
+  ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+  EXPECT_TRUE(golden::matches(s, "webclient_order_opened", {8, 40}));
+  cairo_surface_destroy(s);
+  EXPECT_TRUE(std::filesystem::exists(programCache + "/formcache/index.fci"));
+  EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the program disconnected";
 }
 
 }  // namespace
