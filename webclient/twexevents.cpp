@@ -11,11 +11,14 @@
 #include "webclient/twexinst.h"
 
 bool tTWEXinst::sendEvent(tTWEXobj* obj, int32_t eventCode) {
+  return obj && sendEvent(obj->form, obj->number, eventCode);
+}
+
+bool tTWEXinst::sendEvent(tTWEXform* form, int32_t object, int32_t eventCode) {
   criticalRegionClass region;
-  if (!obj || !obj->form || !findForm(obj->form->number())) return false;
-  tTWEXform* form = obj->form;
+  if (!form || findForm(form->number()) != form || (object != 0 && !form->findObject(object))) return false;
   if (waiting() || !form->ready) {
-    mQueue.push_back({form->number(), obj->number, eventCode});
+    mQueue.push_back({form->number(), object, eventCode});
     return false;
   }
   std::unique_ptr<lsttype> list = createParamsList(true, false);
@@ -23,7 +26,7 @@ bool tTWEXinst::sendEvent(tTWEXobj* obj, int32_t eventCode) {
   form->addAlteredIvars(list.get());
   const int32_t r = wire::addrow(list.get(), eTWEXparamEvent);
   wire::setlong(list.get(), r, 2, form->number());
-  wire::setlong(list.get(), r, 3, obj->number);
+  wire::setlong(list.get(), r, 3, object);
   wire::setlong(list.get(), r, 4, eventCode);
   wire::setlong(list.get(), r, 6, 0);
   return send(eTWEXmessEvent, list.get()) == 0;
@@ -33,9 +36,7 @@ void tTWEXinst::runQueuedEvents() {
   while (!mQueue.empty() && !waiting()) {
     const queued q = mQueue.front();
     mQueue.erase(mQueue.begin());
-    tTWEXform* form = findForm(q.form);
-    tTWEXobj* obj = form ? form->findObject(q.object) : nullptr;
-    if (obj) sendEvent(obj, q.code);
+    if (tTWEXform* form = findForm(q.form)) sendEvent(form, q.object, q.code);
   }
 }
 

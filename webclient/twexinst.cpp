@@ -90,7 +90,10 @@ std::string twexText(int32_t number) {
   return std::string(s.view());
 }
 
-tTWEXinst::tTWEXinst(const std::string& pluginName) : mPlugin(pluginName) { liveInstances().insert(this); }
+tTWEXinst::tTWEXinst(const std::string& pluginName) : mPlugin(pluginName) {
+  criticalRegionClass region;
+  liveInstances().insert(this);
+}
 
 tTWEXinst::~tTWEXinst() {
   criticalRegionClass region;
@@ -100,7 +103,10 @@ tTWEXinst::~tTWEXinst() {
   destroyForms();
 }
 
-bool tTWEXinst::isValid(const tTWEXinst* inst) { return inst && liveInstances().count(inst) != 0; }
+bool tTWEXinst::isValid(const tTWEXinst* inst) {
+  criticalRegionClass region;
+  return inst && liveInstances().count(inst) != 0;
+}
 
 std::unique_ptr<lsttype> tTWEXinst::createParamsList(bool withForm, bool withVersion) {
   std::unique_ptr<lsttype> list(wire::newlist());

@@ -85,6 +85,8 @@ class tTWEXinst {
   // server with the altered instance variables; false when it could not
   // be sent (a reply is awaited: it is queued and goes after it).
   bool sendEvent(tTWEXobj* obj, int32_t eventCode);
+  // The same for an object by number (0: the form itself).
+  bool sendEvent(tTWEXform* form, int32_t object, int32_t eventCode);
   // Calls a method of the form (or of its object) on the server.
   bool sendMethod(tTWEXform* form, tTWEXobj* obj, const std::string& method, lsttype* params);
   // Asks the server for another form by class name.

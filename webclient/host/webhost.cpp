@@ -218,6 +218,7 @@ int32_t webhost::carry(int32_t message, const uchar* body, int32_t length) {
     mReplyKind = kind;
     mReply = kind < 0 ? error : data;
     mDone = true;
+    mArrived.notify_all();
   });
   return 1;
 }
@@ -267,8 +268,13 @@ bool webhost::settle(int milliseconds, const std::function<void()>& between) {
   while (std::chrono::steady_clock::now() < until) {
     poll();
     if (!TWEX_CommsStillWaiting(mInst)) return true;
-    if (between) between();
-    else std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (between) {
+      between();
+    } else {
+      // The reply wakes this thread as soon as the carrying thread has it.
+      std::unique_lock<std::mutex> g(mLock);
+      mArrived.wait_for(g, std::chrono::milliseconds(5), [&] { return mDone; });
+    }
   }
   return false;
 }

@@ -7,6 +7,7 @@
 // host's thread, and answers the framework's host messages.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,6 +70,7 @@ class webhost {
   int32_t mSent = 0;
   std::thread mWorker;
   std::mutex mLock;
+  std::condition_variable mArrived;
   bool mDone = false;
   bool mStopping = false;
   int32_t mReplyKind = -1;
