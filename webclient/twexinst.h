@@ -95,6 +95,14 @@ class tTWEXinst {
   // Input to the current form (twexinput.cpp): a click at a point of it,
   // typed text (UTF-8) and the editing keys; true when taken.
   bool click(int32_t x, int32_t y);
+  // Asks the server to move the focus to the object: the current field's
+  // leave row (13) and the object's enter row (12) go in one Event with the
+  // mouse message record; the server's code-14 row moves the focus, and a
+  // refused leave keeps it. False when nothing was sent.
+  bool newCurFieldEvent(tTWEXobj* obj, int32_t message);
+  // The 36-byte mouse message record of a message to an object, by ident.
+  static std::vector<uchar> messageRecord(const tTWEXobj& obj, int32_t message);
+  static constexpr size_t kMessageRecordSize = 36;
   bool typeText(const std::string& utf8);
   static constexpr int32_t kKeyBackspace = 8, kKeyTab = 9;
   bool key(int32_t which);
@@ -139,7 +147,7 @@ class tTWEXinst {
   void* changedData = nullptr;
 
   static constexpr int32_t kStateNew = 0, kStateIdle = 1, kStateWaiting = 2;
-  static constexpr uint32_t kFlagUnicode = 1u << 3, kFlagOutstanding = 1u << 11, kFlagDisconnected = 1u << 14,
+  static constexpr uint32_t kFlagFieldChange = 1u << 2, kFlagUnicode = 1u << 3, kFlagOutstanding = 1u << 11, kFlagDisconnected = 1u << 14,
                             kFlagConnectedOnce = 1u << 29, kFlagTakingApart = 1u << 31;
 
  private:

@@ -66,6 +66,7 @@ const std::vector<rowcheck>& rowchecks() {
       {eTWEXparamProperty, {{2, cInt}, {3, cInt}, {4, cIntOrText}}},
       {eTWEXparamRedraw, {{2, cInt}, {3, cInt}}},
       {eTWEXparamInstVar, {{2, cInt}, {3, cIntOrText}}},
+      {eTWEXparamSetCurField, {{2, cInt}, {3, cInt}, {4, cBinaryOrEmpty}}},
       {eTWEXparamMessage, {{2, cText}}},
       {eTWEXparamRedirect, {{2, cText}}},
       {eTWEXparamMethodResult, {{2, cInt}, {5, cListOrEmpty}}},
@@ -94,6 +95,10 @@ int32_t tTWEXreply::checkList(lsttype* list) {
       if (c.code != code) continue;
       for (const auto& [column, k] : c.columns)
         if (!fits(wire::get(list, line, column), k)) return kTWEXunknownReply;
+    }
+    if (code == eTWEXparamSetCurField) {
+      const std::vector<uchar> record = wire::bytes(list, line, 4);
+      if (!record.empty() && record.size() != tTWEXinst::kMessageRecordSize) return kTWEXunknownReply;
     }
     if (code == eTWEXparamPackedForm) {
       const std::vector<uchar> packed = wire::bytes(list, line, 3);
@@ -196,6 +201,7 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
         break;
     }
   }
+  mFlags &= ~kFlagFieldChange;
   if (mResult == 0 && mState != kStateWaiting) {
     mFlags &= ~kFlagTakingApart;
     if (!mOpenQueue.empty()) {
@@ -292,9 +298,22 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         }
         break;
       }
-      case eTWEXparamSetCurField:
-        if (form) inst.setCurField(form->findObject(wire::getlong(list, line, 3)));
+      case eTWEXparamSetCurField: {
+        // The record the server echoes names the field by form and ident.
+        const std::vector<uchar> record = wire::bytes(list, line, 4);
+        if (record.size() == tTWEXinst::kMessageRecordSize) {
+          const auto get32 = [&](size_t at) {
+            return static_cast<int32_t>(static_cast<uint32_t>(record[at]) << 24 | static_cast<uint32_t>(record[at + 1]) << 16 |
+                                        static_cast<uint32_t>(record[at + 2]) << 8 | record[at + 3]);
+          };
+          tTWEXform* f = record[20] ? inst.findForm(get32(28)) : nullptr;
+          for (size_t i = 0; f && i < f->objects().size(); ++i)
+            if (f->objects()[i]->ident == get32(32)) inst.setCurField(f->objects()[i].get());
+        } else if (form) {
+          inst.setCurField(form->findObject(wire::getlong(list, line, 3)));
+        }
         break;
+      }
       case eTWEXparamInstVars:
         if (form) {
           const std::vector<uchar> values = wire::bytes(list, line, 3);

@@ -260,6 +260,13 @@ TEST_F(TwexInst, DamagedRepliesAreRefusedWithTheirCode) {
          wire::setlong(l, r, 4, 444);
        },
        kTWEXunknownReply},
+      {"a focus record of 35 bytes",
+       [](lsttype* l) {
+         const int32_t r = wire::addrow(l, eTWEXparamSetCurField);
+         const std::vector<uchar> record(35, 1);
+         wire::setbinary(l, r, 4, record.data(), static_cast<int32_t>(record.size()));
+       },
+       kTWEXunknownReply},
       {"a message that is no text",
        [](lsttype* l) { wire::setlong(l, wire::addrow(l, eTWEXparamMessage), 2, 5); }, kTWEXunknownReply},
       {"a subform target in a form that is not open",

@@ -149,6 +149,22 @@ TEST_F(TwexServer, AFormOpensIsTypedIntoAndItsButtonBringsTheServersAnswer) {
   close();
 }
 
+TEST_F(TwexServer, TheServerMovesTheFocusOrKeepsItWhenTheFieldRefusesToLeave) {
+  for (const bool refuse : {false, true}) {
+    storetext(shop, form, kNameField, 0, "$event",
+              refuse ? "on event 4\nend event handling (discard event)" : "on event 4\nset answer to 'left'");
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXform* f = client->inst()->currentForm();
+    ASSERT_EQ(client->inst()->curField(), f->findObject(kNameField)) << "the form's first entry field";
+    ASSERT_TRUE(client->inst()->click(30, 110)) << "a click into the answer asks the server";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(client->inst()->resultCode(), 0) << client->lastMessage();
+    EXPECT_EQ(client->inst()->curField(), f->findObject(refuse ? kNameField : kAnswerField)) << refuse;
+    EXPECT_EQ(f->findObject(kAnswerField)->shown(), refuse ? "waiting" : "left") << "the field's after event ran";
+    close();
+  }
+}
+
 TEST_F(TwexServer, TheFormCacheKeepsTheReplyAcrossRuns) {
   ASSERT_TRUE(open()) << client->lastMessage();
   close();
