@@ -18,6 +18,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
+#include "fields/tqfpush.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "webclient/twexinst.h"
@@ -30,6 +31,8 @@ constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3;
 // Attributes the client keeps in its own members.
 // The attribute numbers of $text, $visible and $enabled.
 constexpr int32_t kAttText = 444, kAttVisible = 446, kAttEnabled = 506;
+// The attribute number of $tooltip.
+constexpr int32_t kAttTooltip = 262;
 constexpr int32_t kVarGroupInstance = 126;
 constexpr int32_t kMaxObjects = 8192;
 
@@ -48,9 +51,16 @@ std::string textOf(const fldval& v) {
   return std::string(s.view());
 }
 
+// A text column, or the text of a text calculation (turned back into its
+// text, never evaluated: the client runs no calculation the server sent
+// outside its methods).
 std::string textColumn(crbtype* row, short column) {
   fldval v;
   row->getfval(column, 127, 255, v);
+  if (v.gettype() == fftCalculation) {
+    fldval text;
+    return FLDtextcalctext(v, locptype{}, text) ? textOf(text) : std::string();
+  }
   return v.gettype() == kCharacter ? textOf(v) : std::string();
 }
 
@@ -95,6 +105,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
     case kAttText: text = textOf(v); break;
     case kAttEnabled: enabled = v.getlong() != 0; break;
     case kAttVisible: visible = v.getlong() != 0; break;
+    case kAttTooltip: tooltip = textOf(v); break;
     default: properties["#" + std::to_string(w.getlong())] = textOf(v); break;
   }
 }
@@ -149,6 +160,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     obj->width = rec->getlong(convrec::kObjWidth);
     obj->height = rec->getlong(convrec::kObjHeight);
     obj->text = textColumn(rec, convrec::kObjText36);
+    obj->tooltip = textColumn(rec, convrec::kObjTooltip);
     const int32_t link = rec->getlong(convrec::kObjLink);
     fldfnxn data;
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);

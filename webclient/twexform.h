@@ -35,6 +35,7 @@ class tTWEXobj {
   std::string name;      // UTF-8
   std::string dataName;  // the instance variable the object shows, empty: none
   std::string text;      // what a field without data, a button or a label shows
+  std::string tooltip;   // the tip shown while the mouse rests on it
   bool enabled = true, visible = true;
   // Properties the server set that the client has no own place for, by
   // number ("#n") or component property name.
@@ -109,6 +110,8 @@ class tTWEXform {
   bool closeRequested = false;
   // The form drawn into a Cairo context at its origin (twexpaint.cpp).
   void paint(_cairo* cr) const;
+  // The instance's open tool tip, when it is over this form (twextip.cpp).
+  void paintTip(_cairo* cr) const;
 
  private:
   int32_t addObjects(lsttype* fields, int32_t kind);

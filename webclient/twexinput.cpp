@@ -57,6 +57,7 @@ bool tTWEXinst::newCurFieldEvent(tTWEXobj* obj, int32_t message) {
 }
 
 bool tTWEXinst::click(int32_t x, int32_t y) {
+  closeTip(true, mTip.lastMs);
   tTWEXform* form = currentForm();
   tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
   if (!obj || !obj->enabled) return false;
@@ -65,6 +66,7 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
 }
 
 bool tTWEXinst::typeText(const std::string& utf8) {
+  closeTip(true, mTip.lastMs);
   if (waiting() || !mCurField) return false;
   std::string platform;
   ostext::utf8ToMacRoman(utf8, platform, '?');

@@ -88,5 +88,6 @@ void tTWEXform::paint(cairo_t* cr) const {
   for (int pass = 0; pass < 2; ++pass)
     for (const auto& o : mObjects)
       if ((o->kind == kTWEXobjBackground) == (pass == 0)) paintObject(cr, *o, mInst && mInst->curField() == o.get());
+  paintTip(cr);
   cairo_restore(cr);
 }

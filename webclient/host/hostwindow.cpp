@@ -42,6 +42,9 @@ bool hostwindow::handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED && mWindow) mWindow->present();
       break;
+    case SDL_MOUSEMOTION:
+      if (!mInst->mouseMoved(e.motion.x, e.motion.y, static_cast<int64_t>(SDL_GetTicks64()))) return true;
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) mInst->click(e.button.x, e.button.y);
       break;
@@ -55,6 +58,12 @@ bool hostwindow::handle(const SDL_Event& e) {
     default:
       break;
   }
+  refresh();
+  return true;
+}
+
+bool hostwindow::tick() {
+  if (!mInst->tipTick(static_cast<int64_t>(SDL_GetTicks64()))) return false;
   refresh();
   return true;
 }

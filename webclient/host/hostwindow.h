@@ -21,6 +21,9 @@ class hostwindow {
   void show();
   // Hands one event to the framework; false when it asks to quit.
   bool handle(const SDL_Event& e);
+  // Lets the pending tool tip open when its time has come; true when the
+  // window changed.
+  bool tick();
   OSwindow* window() const { return mWindow.get(); }
   // The form drawn as the window shows it, written as a PNG.
   bool writePng(const std::string& path) const;

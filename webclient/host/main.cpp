@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   for (bool running = true; running;) {
     SDL_Event e;
     while (running && SDL_PollEvent(&e)) running = window.handle(e);
+    window.tick();
     if (host.poll()) {
       if (!host.lastMessage().empty()) std::fprintf(stderr, "%s\n", host.lastMessage().c_str());
       window.refresh();

@@ -10,12 +10,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "core/data/crbtype.h"
 #include "core/util/fldfnxn.h"
+#include "engine/method/sqctype.h"
 #include "library/convrecords.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
@@ -71,13 +73,22 @@ class TwexServer : public webtest::webfx {
   }
 
   // A field of the form at a place, showing an instance variable.
-  void field(short n, const char* fname, const char* var, int32_t left, int32_t top, int32_t type) {
+  void field(short n, const char* fname, const char* var, int32_t left, int32_t top, int32_t type,
+             const char* tooltip = nullptr) {
     fieldmaker::addfieldin(*tqappfileStd::openstore(shop), n, fname, nullptr, 0, form, type, 0, 0,
                                       [&](crbtype* r) {
                                         r->setlong(convrec::kObjLeft, left);
                                         r->setlong(convrec::kObjTop, top);
                                         r->setlong(convrec::kObjWidth, 160);
                                         r->setlong(convrec::kObjHeight, 24);
+                                        if (tooltip) {
+                                          fldval t;
+                                          ASSERT_EQ(t.toksetcalc(classloc(shop, form), kCalcText, kCsetNative,
+                                                                 reinterpret_cast<const uchar*>(tooltip),
+                                                                 static_cast<int32_t>(std::strlen(tooltip))),
+                                                    0);
+                                          r->putfval(convrec::kObjTooltip, t);
+                                        }
                                         if (!var) return;
                                         const locptype at = classloc(shop, form);
                                         fldfnxn ref;
@@ -163,6 +174,35 @@ TEST_F(TwexServer, TheServerMovesTheFocusOrKeepsItWhenTheFieldRefusesToLeave) {
     EXPECT_EQ(f->findObject(kAnswerField)->shown(), refuse ? "waiting" : "left") << "the field's after event ran";
     close();
   }
+}
+
+TEST_F(TwexServer, AToolTipOpensAfterTheMouseRestsAndAClickKeepsItOff) {
+  field(kGreetButton, "greet", nullptr, 20, 60, 3, "Sends the customer's name to the shop and shows its greeting");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  EXPECT_FALSE(inst->mouseMoved(30, 30, 1000)) << "no tip over the name field";
+  EXPECT_FALSE(inst->mouseMoved(60, 70, 1100));
+  EXPECT_FALSE(inst->tipTick(1599));
+  EXPECT_TRUE(inst->tipTick(1600));
+  ASSERT_TRUE(inst->toolTip().open);
+  EXPECT_EQ(inst->toolTip().width, f->width() / 3 + 4) << "wider than half the form: a third of it";
+  EXPECT_LE(inst->toolTip().left + inst->toolTip().width, f->width() - 5) << "kept inside the form";
+  cairo_surface_t* s = picture(f);
+  EXPECT_TRUE(golden::matches(s, "webclient_tooltip", {8, 40}));
+  cairo_surface_destroy(s);
+  // A click closes it; over the same object it stays off.
+  inst->click(25, 62);
+  EXPECT_FALSE(inst->toolTip().open);
+  ASSERT_TRUE(settle());
+  inst->mouseMoved(61, 71, 2000);
+  EXPECT_FALSE(inst->tipTick(3000));
+  // Away and back: it comes again after the delay.
+  inst->mouseMoved(30, 30, 3100);
+  inst->mouseMoved(60, 70, 3200);
+  EXPECT_FALSE(inst->tipTick(3600));
+  EXPECT_TRUE(inst->tipTick(3700));
+  close();
 }
 
 TEST_F(TwexServer, TheFormCacheKeepsTheReplyAcrossRuns) {
