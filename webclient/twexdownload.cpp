@@ -6,6 +6,8 @@
 #include <glib.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +16,12 @@
 #include "core/data/wirelist.h"
 #include "platform/bundle.h"
 #include "plugins/components.h"
+#include "core/data/crbtype.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "webclient/twexcache.h"
+#include "webclient/twexform.h"
+#include "webclient/twexreply.h"
 #include "webclient/twexinst.h"
 
 namespace {
@@ -33,7 +41,123 @@ std::string lower(std::string s) {
   return s;
 }
 
+// Object types whose column 45 names no component library.
+bool namesNoLibrary(int32_t type) { return type == 72 || type == 999 || type == 27; }
+constexpr short kObjLibrary = 45;
+constexpr int32_t kPlatformLine = 7;
+constexpr int32_t kOldServerMajor = 3;
+constexpr int32_t kResQuestion = 2905, kResQuestionEnd = 2906, kResTitle = 2907, kResOldServer = 2910;
+constexpr char kVersionKey[] = "COMP_RES_31020";
+
+// The component libraries a form's class data names, each once, from its
+// background objects first, then its fields.
+std::vector<std::string> wantedLibraries(const std::vector<uchar>& classData) {
+  std::vector<std::string> out;
+  crbtype* row = nullptr;
+  if (!twexClassRow(classData.data(), static_cast<int32_t>(classData.size()), row)) return out;
+  short err = 0;
+  appfmt cls(row, 1, nullptr, &err);
+  for (short column : {kFmtColBackground, kFmtColFields}) {
+    fldval* held = err ? nullptr : cls.getfvalp(column, 0);
+    lsttype* list = held && (held->gettype() == kList || held->gettype() == kRow) ? held->getlist(0, 1, 0) : nullptr;
+    for (int32_t line = 1; list && line <= list->linecnt(); ++line) {
+      crbtype* rec = convrec::definitionrow(list, line, convrec::objectdef(), convrec::kObjColumns);
+      if (!rec || namesNoLibrary(rec->getlong(convrec::kObjType))) continue;
+      fldval v;
+      rec->getfval(kObjLibrary, kCharacter, 0, v);
+      str255 name;
+      v.getchar(name, 0);
+      name.convcset(kCsetPlatform);
+      const std::string n(name.view());
+      if (!n.empty() && std::none_of(out.begin(), out.end(), [&](const std::string& w) { return lower(w) == lower(n); }))
+        out.push_back(n);
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+void tTWEXinst::versionToMajorMinor(const std::string& text, int32_t& major, int32_t& minor) {
+  major = minor = 0;
+  const size_t dot = text.find('.');
+  if (dot == std::string::npos) return;
+  major = std::atoi(text.substr(0, dot).c_str());
+  minor = std::atoi(text.substr(dot + 1).c_str());
+}
+
+std::string tTWEXinst::installedVersion(const std::string& name) const {
+  if (!plainName(name) || componentFolder().empty()) return std::string();
+  qbundle b;
+  std::string version;
+  if (!b.create(componentFolder() + "/" + name + kComponentExtension) || !b.localizedstring(kVersionKey, version))
+    return std::string();
+  return version;
+}
+
+int32_t tTWEXinst::checkForAndStartDownload(int32_t message, std::unique_ptr<lsttype>& reply) {
+  lsttype* list = reply.get();
+  std::vector<uchar> info, classData;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    const int32_t kind = wire::kind(list, line);
+    if (kind == eTWEXparamDownloadInfo) info = wire::bytes(list, line, 2);
+    if (kind == eTWEXparamPackedForm && !tTWEXreply::uncompressForm(list, line)) return kTWEXunknownReply;
+    if (kind == eTWEXparamForm || kind == eTWEXparamPackedForm) classData = wire::bytes(list, line, 3);
+  }
+  if (info.empty() || classData.empty()) return 0;
+  int16_t err = 0;
+  std::unique_ptr<lsttype> available(wire::fromstored(info.data(), static_cast<int32_t>(info.size()), err));
+  if (!available || err) return kTWEXunknownReply;
+  mDownloads.clear();
+  bool oldServer = false;
+  std::string names;
+  for (const std::string& wanted : wantedLibraries(classData)) {
+    for (int32_t line = 1; line <= available->linecnt(); ++line) {
+      if (lower(wire::text(available.get(), line, 1)) != lower(wanted)) continue;
+      fldval p = wire::get(available.get(), line, 2);
+      lsttype* platforms = !p.isnull() && (p.gettype() == kList || p.gettype() == kRow) ? p.getlist(0, 1, 0) : nullptr;
+      if (!platforms || platforms->linecnt() < kPlatformLine) break;
+      const std::string offered = wire::text(platforms, kPlatformLine, 3);
+      if (offered.empty()) break;
+      int32_t smaj = 0, smin = 0, imaj = 0, imin = 0;
+      versionToMajorMinor(offered, smaj, smin);
+      const std::string installed = installedVersion(wanted);
+      versionToMajorMinor(installed, imaj, imin);
+      if (!installed.empty() && (imaj > smaj || (imaj == smaj && imin >= smin))) break;
+      oldServer = oldServer || smaj <= kOldServerMajor;
+      mDownloads.push_back({wanted, wire::getlong(platforms, kPlatformLine, 4),
+                            static_cast<uint32_t>(wire::getlong(platforms, kPlatformLine, 1))});
+      names += (names.empty() ? "" : ",") + wanted;
+      break;
+    }
+  }
+  if (mDownloads.empty()) return 0;
+  const std::string text = oldServer ? twexText(kResOldServer) : twexText(kResQuestion) + " " + names + " " + twexText(kResQuestionEnd);
+  const std::u32string t = twexHostString(twexText(kResTitle)), x = twexHostString(text);
+  const int32_t yes = mCommError ? mCommError(t.c_str(), x.c_str(), mUser, oldServer ? 0 : 1) : 0;
+  if (oldServer || !yes) {
+    mDownloads.clear();
+    disconnect(0);
+    mFlags |= kFlagDisconnected;
+    return kTWEXdownloadDeclined;
+  }
+  mHeld = std::move(reply);
+  mHeldMessage = message;
+  const download first = mDownloads.front();
+  mDownloads.erase(mDownloads.begin());
+  if (!sendDownloadRequest(first.index, first.name, first.size)) return kTWEXdownloadDeclined;
+  return -1;
+}
+
+int32_t tTWEXinst::dispatchHeld() {
+  std::unique_ptr<lsttype> held = std::move(mHeld);
+  tTWEXcache cache(*this, mPendingCacheId);
+  const int32_t r = tTWEXreply::execParms(*this, mHeldMessage, held.get(), &cache);
+  if (r != 0) cache.deleteCache();
+  else cache.cacheList(held.get());
+  mPendingCacheId.clear();
+  return r;
+}
 
 std::string tTWEXinst::componentFolder() const {
   return mCacheFolder.empty() ? std::string() : mCacheFolder + "/components";

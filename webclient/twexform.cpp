@@ -68,7 +68,9 @@ std::string textColumn(crbtype* row, short column) {
 // methods in column 5 as a list, or an empty binary value when there are
 // none, which a class row does not hold: that column becomes an empty list
 // before the row is read with every column checked.
-bool classRow(const uchar* data, int32_t length, crbtype*& out) {
+}  // namespace
+
+bool twexClassRow(const uchar* data, int32_t length, crbtype*& out) {
   constexpr short kClientMethods = 5;
   short err = 0;
   crbtype raw(appfmt::getfmtffmt(), 0, 0, err);
@@ -81,8 +83,6 @@ bool classRow(const uchar* data, int32_t length, crbtype*& out) {
   if (!appfmt::getfmthan(&raw, h)) return false;
   return appfmt::fmtcrb(h.data(), h.used(), out) == 0 && out;
 }
-
-}  // namespace
 
 std::string tTWEXobj::shown() const {
   if (!dataName.empty() && form) {
@@ -123,7 +123,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
   }
   if (!classData || length <= 0) return kTWEXunknownReply;
   crbtype* row = nullptr;
-  if (!classRow(classData, length, row)) return kTWEXunknownReply;
+  if (!twexClassRow(classData, length, row)) return kTWEXunknownReply;
   short err = 0;
   appfmt cls(row, 1, nullptr, &err);
   if (err) return kTWEXunknownReply;

@@ -13,10 +13,15 @@
 
 #include "core/value/fldval.h"
 
+class crbtype;
 class lsttype;
 class tTWEXinst;
 class tTWEXform;
 struct _cairo;
+
+// The class row of a form's class data (owned by the caller); false when
+// the bytes are no class row.
+bool twexClassRow(const uchar* data, int32_t length, crbtype*& out);
 
 // Kinds of client objects.
 enum : int32_t { kTWEXobjBackground = 1, kTWEXobjField = 2, kTWEXobjPagePane = 3, kTWEXobjSubform = 4 };

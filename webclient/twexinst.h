@@ -138,6 +138,18 @@ class tTWEXinst {
   // with the size it unpacks to; the reply's library is stored as
   // writeDownloadedFile does.
   bool sendDownloadRequest(int32_t serverIndex, const std::string& name, uint32_t unpacked);
+  // Before a form is built (twexdownload.cpp): the component libraries
+  // its objects name that the server offers newer than installed are
+  // fetched one by one, the user asked first, while the reply is held.
+  // 0 when nothing is to be fetched (dispatch the reply), -1 when the
+  // download started (the reply is kept), else the result code (9: the
+  // user declined, the client disconnects).
+  int32_t checkForAndStartDownload(int32_t message, std::unique_ptr<lsttype>& reply);
+  // The installed version of a component library ("major.minor"; empty
+  // when it is not installed or has none).
+  std::string installedVersion(const std::string& name) const;
+  // The number before the first "." and after it; both 0 without a ".".
+  static void versionToMajorMinor(const std::string& text, int32_t& major, int32_t& minor);
   // The bundle the last download unpacked.
   const std::string& downloadedBundle() const { return mDownloaded; }
   // One downloaded library (the zlib data of a code-31 row and the size it
@@ -212,5 +224,16 @@ class tTWEXinst {
   std::set<std::string> mTrusted;
   std::string mDownloadName, mDownloaded;
   uint32_t mDownloadSize = 0;
+  // The libraries still to fetch (name, server index, unpacked size) and
+  // the reply held meanwhile with its message number.
+  struct download {
+    std::string name;
+    int32_t index = 0;
+    uint32_t size = 0;
+  };
+  std::vector<download> mDownloads;
+  std::unique_ptr<lsttype> mHeld;
+  int32_t mHeldMessage = 0;
+  int32_t dispatchHeld();
   std::vector<std::unique_ptr<qbundle>> mLibraries;
 };

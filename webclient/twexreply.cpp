@@ -180,6 +180,12 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
       case eTWEXmessRConnect:
       case eTWEXmessROpenAnotherForm:
       case eTWEXmessROpenSubform: {
+        // Libraries the form needs come first; the reply waits for them.
+        mResult = checkForAndStartDownload(message, list);
+        if (mResult != 0) {
+          if (mResult < 0) mResult = 0;
+          break;
+        }
         tTWEXcache cache(*this, mPendingCacheId);
         mResult = tTWEXreply::execParms(*this, message, list.get(), &cache);
         if (mResult != 0) cache.deleteCache();
@@ -190,10 +196,24 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
       case eTWEXmessRDisconnect:
         destroyForms();
         break;
+      case eTWEXmessRDownloadControl:
+        mResult = tTWEXreply::execParms(*this, message, list.get(), nullptr);
+        // The next library, or, after the last or a failure, the held reply.
+        if (mResult == 0 && !mDownloads.empty()) {
+          const download next = mDownloads.front();
+          mDownloads.erase(mDownloads.begin());
+          if (sendDownloadRequest(next.index, next.name, next.size)) break;
+        }
+        mDownloads.clear();
+        if (mHeld) {
+          const int32_t failed = mResult;
+          mResult = dispatchHeld();
+          if (mResult == 0) mResult = failed;
+        }
+        break;
       case eTWEXmessREvent:
       case eTWEXmessRMethod:
       case eTWEXmessRMethodError:
-      case eTWEXmessRDownloadControl:
         mResult = tTWEXreply::execParms(*this, message, list.get(), nullptr);
         break;
       default:

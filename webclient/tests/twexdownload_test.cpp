@@ -20,7 +20,12 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
+#include "core/data/crbtype.h"
+#include "core/util/handle.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
 #include "platform/tests/tempdir.h"
+#include "webclient/twexform.h"
 #include "webclient/twexapi.h"
 
 namespace {
@@ -97,6 +102,8 @@ std::string sha256(const bytes& b) {
 }
 
 std::vector<int32_t> gSent;
+int32_t gAnswer = 1;
+std::vector<std::pair<std::string, uchar>> gAsked;
 int32_t accept(tTWEXinst*, int32_t message, const uchar* body, int32_t length, void*, uchar, const char32_t*, uchar) {
   gSent.push_back(message);
   int16_t err = 0;
@@ -109,7 +116,49 @@ int32_t accept(tTWEXinst*, int32_t message, const uchar* body, int32_t length, v
   }
   return 1;
 }
-int32_t quiet(const char32_t*, const char32_t*, void*, uchar) { return 0; }
+int32_t quiet(const char32_t*, const char32_t* text, void*, uchar ask) {
+  gAsked.emplace_back(twexUtf8(text), ask);
+  return ask ? gAnswer : 0;
+}
+
+// The class data of a form with one field of the component library name.
+bytes formOf(const char* library) {
+  crbtype* row = nullptr;
+  EXPECT_EQ(appfmt::newfmtcrb(kFmtRemoteForm, row), 0);
+  short err = 0;
+  appfmt fmt(row, 1, nullptr, &err);
+  lsttype* list = fmt.getfldcrb(1, 1);
+  fmt.setfldident(1, 1001);
+  auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+  record->setlong(convrec::kObjWidth, 100);
+  record->setlong(convrec::kObjHeight, 20);
+  record->setlong(convrec::kObjType, 40);
+  fldval name;
+  name.setchar(str255(library, kCsetNative), 0);
+  record->putfval(45, name);
+  fldval nested;
+  nested.setcrbptr(record, 1);
+  list->putcval(1, kFldColDefinition, nested);
+  fmt.setalt(kFmtColFields);
+  handle h;
+  EXPECT_TRUE(fmt.getfmthan(h));
+  return bytes(h.data(), h.data() + h.used());
+}
+
+// The server's list of downloadable libraries: one, on platform line 7.
+bytes offered(const char* library, const char* version, uint32_t size) {
+  std::unique_ptr<lsttype> master(wire::newlist(2));
+  lsttype* platforms = wire::newlist(4);
+  for (int i = 1; i <= 7; ++i) wire::addrow(platforms, 0);
+  wire::setlong(platforms, 7, 1, static_cast<int32_t>(size));
+  wire::setlong(platforms, 7, 2, 100);
+  wire::settext(platforms, 7, 3, version);
+  wire::setlong(platforms, 7, 4, 3);
+  const int32_t r = wire::addrow(master.get(), 0);
+  wire::settext(master.get(), r, 1, library);
+  wire::setlist(master.get(), r, 2, platforms);
+  return wire::stored(master.get());
+}
 
 class TwexDownload : public ::testing::Test {
  protected:
@@ -201,6 +250,77 @@ TEST_F(TwexDownload, AShortBlockFails) {
   EXPECT_EQ(inst->writeDownloadedFile("alpha", data.data(), static_cast<int32_t>(data.size()), 12, bundle),
             kTWEXdownloadWrite);
   EXPECT_TRUE(bundle.empty());
+}
+
+TEST_F(TwexDownload, AFormWaitsForTheLibrariesItNamesThatTheServerHasNewer) {
+  const bytes cmpz = archive("alpha.webclient", {{"alpha.webclient", {}, true}, {"alpha.webclient/alpha.so", library}});
+  inst->trustDigest(sha256(cmpz));
+  uint32_t unpacked = 0;
+  const bytes data = packed(cmpz, unpacked);
+  const std::string strings = inst->componentFolder() + "/alpha.webclient/Localizable.strings";
+  const struct {
+    const char* installed;  // null: none
+    const char* version;
+    int32_t answer;
+    int32_t code;
+    bool asked;
+  } cases[] = {
+      {nullptr, "3.9", 1, kTWEXdownloadDeclined, false},  // an old server: a notice, no question
+      {"4.2", "4.10", 0, kTWEXdownloadDeclined, true},   // 2 < 10: asked, and declined
+      {"4.2", "4.1", 1, 0, false},                       // current
+      {"4.2", "4.10", 1, 0, true},                       // fetched
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(inst->componentFolder());
+    if (c.installed) {
+      fs::create_directories(inst->componentFolder() + "/alpha.webclient");
+      std::ofstream(strings) << "COMP_RES_31020 = " << c.installed << "\n";
+      EXPECT_EQ(inst->installedVersion("alpha"), c.installed);
+    }
+    TWEX_Delete(inst);
+    inst = TWEX_Create(nullptr, nullptr, U"test");
+    TWEX_setCacheFolder(inst, (root + "/cache").c_str());
+    inst->trustDigest(sha256(cmpz));
+    gAnswer = c.answer;
+    gAsked.clear();
+    gSent.clear();
+    std::unique_ptr<lsttype> params(wire::newlist(2));
+    wire::settext(params.get(), wire::addrow(params.get(), 0), 1, "ZemraClass");
+    ASSERT_EQ(TWEX_Connect(inst, accept, quiet, params.get(), nullptr), 0);
+    std::unique_ptr<lsttype> reply(wire::newlist());
+    wire::setlong(reply.get(), wire::addrow(reply.get(), eTWEXparamHeader), 2, 5);
+    int32_t r = wire::addrow(reply.get(), eTWEXparamForm);
+    wire::setlong(reply.get(), r, 2, 257);
+    const bytes cls = formOf("alpha");
+    wire::setbinary(reply.get(), r, 3, cls.data(), static_cast<int32_t>(cls.size()));
+    r = wire::addrow(reply.get(), eTWEXparamDownloadInfo);
+    const bytes info = offered("alpha", c.version, unpacked);
+    wire::setbinary(reply.get(), r, 2, info.data(), static_cast<int32_t>(info.size()));
+    bytes b = wire::stored(reply.get());
+    const int32_t first = TWEX_CommsResult(inst, eTWEXmessRConnect, b.data(), static_cast<int32_t>(b.size()), nullptr);
+    EXPECT_EQ(gAsked.empty() ? 0 : gAsked[0].second, c.asked ? 1 : 0) << c.version << " " << c.answer;
+    if (c.code != 0) {
+      EXPECT_EQ(first, c.code) << c.version;
+      EXPECT_EQ(inst->currentForm(), nullptr);
+      EXPECT_TRUE(inst->disconnected());
+      continue;
+    }
+    EXPECT_EQ(first, 0);
+    if (!c.asked) {
+      EXPECT_NE(inst->currentForm(), nullptr) << "an installed library as new as the server's: no download";
+      continue;
+    }
+    EXPECT_EQ(inst->currentForm(), nullptr) << "the reply is held";
+    ASSERT_EQ(gSent.back(), eTWEXmessDownloadControl);
+    std::unique_ptr<lsttype> lib(wire::newlist(2));
+    wire::setbinary(lib.get(), wire::addrow(lib.get(), eTWEXparamDownloadData), 2, data.data(),
+                    static_cast<int32_t>(data.size()));
+    b = wire::stored(lib.get());
+    EXPECT_EQ(TWEX_CommsResult(inst, eTWEXmessRDownloadControl, b.data(), static_cast<int32_t>(b.size()), nullptr), 0);
+    ASSERT_NE(inst->currentForm(), nullptr) << "the held reply made the form";
+    EXPECT_EQ(inst->currentForm()->number(), 257);
+    EXPECT_TRUE(fs::exists(inst->componentFolder() + "/alpha.webclient/alpha.so"));
+  }
 }
 
 }  // namespace

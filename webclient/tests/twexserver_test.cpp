@@ -21,6 +21,7 @@
 #include "library/convrecords.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
+#include "server/formcache.h"
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
 #include "server/tests/webfixture.h"
@@ -43,6 +44,9 @@ class TwexServer : public webtest::webfx {
  protected:
   void SetUp() override {
     webfx::SetUp();
+    // The server's class cache of runtime mode holds what an earlier test
+    // sent of a class of the same name and place.
+    cacheArrClass::clearAllCachedData();
     cache = maketempdir("twexserver");
     const int32_t task = shopclass("rtOrders", kFmtRemoteTask);
     storetext(shop, task, 0, 0, "$construct", "set n to 1", {{"prow", kList}, {"n", kInteger}});
@@ -182,6 +186,7 @@ TEST_F(TwexServer, AToolTipOpensAfterTheMouseRestsAndAClickKeepsItOff) {
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
   EXPECT_FALSE(inst->mouseMoved(30, 30, 1000)) << "no tip over the name field";
+  ASSERT_FALSE(f->findObject(kGreetButton)->tooltip.empty());
   EXPECT_FALSE(inst->mouseMoved(60, 70, 1100));
   EXPECT_FALSE(inst->tipTick(1599));
   EXPECT_TRUE(inst->tipTick(1600));
