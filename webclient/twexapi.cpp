@@ -7,11 +7,15 @@
 #include <string>
 
 #include "core/value/fldval.h"
+#include "webclient/twexcache.h"
 #include "webclient/twexform.h"
 
 namespace {
 
 constexpr int32_t kDefaultTimeout = 60;
+constexpr int32_t kBundleKinds = 3;
+bool gFatClient = false;
+void* gBundleRefs[kBundleKinds] = {nullptr, nullptr, nullptr};
 
 // A form is live when one of the live instances holds it.
 tTWEXinst* owner(tTWEXform* form) {
@@ -159,5 +163,51 @@ int32_t TWEX_GetCommsTimeout(tTWEXform* form) {
 void TWEX_SetCommsTimeout(tTWEXform* form, int32_t seconds) {
   if (tTWEXinst* inst = owner(form)) inst->sendHost(eTWEXhostSetTimeout, &seconds, sizeof seconds);
 }
+
+tTWEXform* TWEX_GetCForm(tTWEXobj* object) { return object && owner(object->form) ? object->form : nullptr; }
+
+int32_t TWEX_IsSubform(tTWEXobj* object) { return object && object->kind == kTWEXobjSubform ? 1 : 0; }
+
+tTWEXobj* TWEX_NextObject(tTWEXform* form, int32_t background, tTWEXobj* object) {
+  if (!owner(form)) return nullptr;
+  bool past = object == nullptr;
+  for (const auto& o : form->objects()) {
+    if (!past) {
+      past = o.get() == object;
+      continue;
+    }
+    if (o->background() == (background != 0)) return o.get();
+  }
+  return nullptr;
+}
+
+void TWEX_getCachePath(tTWEXform* form, std::string* out) {
+  if (!out) return;
+  tTWEXinst* inst = owner(form);
+  *out = inst ? tTWEXcache::folder(*inst) : std::string();
+}
+
+void TWEX_getLocale(tTWEXform* form, std::string* out) {
+  if (!out) return;
+  out->clear();
+  tTWEXinst* inst = owner(form);
+  if (!inst) return;
+  char32_t locale[256] = {0};
+  inst->sendHost(eTWEXhostLocale, locale, sizeof locale, 1);
+  locale[255] = 0;
+  *out = twexFromHost(locale);
+}
+
+void TWEX_FatClientMsg(int32_t kind, int32_t value) {
+  if (kind == 1) gFatClient = value > 0;
+}
+
+int32_t TWEX_isFatClient() { return gFatClient ? 1 : 0; }
+
+void TWEX_setBundleRef(int32_t kind, void* ref) {
+  if (kind >= 1 && kind <= kBundleKinds && ref) gBundleRefs[kind - 1] = ref;
+}
+
+void* TWEX_getBundleRef(int32_t kind) { return kind >= 1 && kind <= kBundleKinds ? gBundleRefs[kind - 1] : nullptr; }
 
 }  // extern "C"

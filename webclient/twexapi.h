@@ -4,6 +4,7 @@
 // the forms, objects, properties and methods through.
 
 #include <cstdint>
+#include <string>
 
 #include "webclient/twexinst.h"
 
@@ -40,4 +41,21 @@ void TWEX_RedirectClient(tTWEXform* form, const char32_t* url, const char32_t* t
 void TWEX_ShowMessage(tTWEXform* form, const char32_t* title, const char32_t* text);
 int32_t TWEX_GetCommsTimeout(tTWEXform* form);
 void TWEX_SetCommsTimeout(tTWEXform* form, int32_t seconds);
+// The top-level form of an object (null for an invalid one); whether it is
+// a subform; the next object after one (null: from the first) whose
+// background state is the flag, null at the end.
+tTWEXform* TWEX_GetCForm(tTWEXobj* object);
+int32_t TWEX_IsSubform(tTWEXobj* object);
+tTWEXobj* TWEX_NextObject(tTWEXform* form, int32_t background, tTWEXobj* object);
+// The form cache folder of the instance of a form (empty without one).
+void TWEX_getCachePath(tTWEXform* form, std::string* out);
+// The host's locale (host message 113 with the text and flag 1); empty
+// for a null form.
+void TWEX_getLocale(tTWEXform* form, std::string* out);
+// Kind 1 sets the process-wide fat-client flag to value > 0.
+void TWEX_FatClientMsg(int32_t kind, int32_t value);
+int32_t TWEX_isFatClient();
+// References the host registers by kind (1 to 3); other kinds give null.
+void TWEX_setBundleRef(int32_t kind, void* ref);
+void* TWEX_getBundleRef(int32_t kind);
 }

@@ -10,6 +10,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/data/lsttype.h"
@@ -232,6 +233,15 @@ int32_t webhost::host(int32_t message, const uchar* body, int32_t length) {
       const auto* parts = reinterpret_cast<const char32_t* const*>(body);
       const std::string url = parts ? twexUtf8(parts[0]) : std::string();
       if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) mRedirect = url;
+      return 1;
+    }
+    case eTWEXhostLocale: {
+      // The body is the framework's buffer of 32-bit characters to fill.
+      const char* lang = std::getenv("LANG");
+      const std::u32string text = twexHostString(lang ? std::string(lang).substr(0, std::string(lang).find('.')) : "C");
+      auto* out = reinterpret_cast<char32_t*>(const_cast<uchar*>(body));
+      const size_t room = body && length > 0 ? static_cast<size_t>(length) / sizeof(char32_t) : 0;
+      for (size_t i = 0; i + 1 < room; ++i) out[i] = i < text.size() ? text[i] : 0;
       return 1;
     }
     default:

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
 #include "library/appfmt.h"
+#include "library/convrecords.h"
 #include "core/util/handle.h"
 #include "platform/tests/tempdir.h"
 #include "webclient/twexapi.h"
@@ -39,6 +41,10 @@ struct fakehost {
 int32_t fakecomm(tTWEXinst*, int32_t message, const uchar* body, int32_t length, void* user, uchar, const char32_t*,
                  uchar) {
   auto* h = static_cast<fakehost*>(user);
+  if (message == eTWEXhostLocale && body && length >= 24) {
+    const char32_t text[] = U"de_CH";
+    std::memcpy(const_cast<uchar*>(body), text, sizeof text);
+  }
   h->sent.push_back({message, std::vector<uchar>(body, body + std::max(length, 0))});
   return message <= kTWEXlastServerMessage ? h->accept : 1;
 }
@@ -61,6 +67,31 @@ std::unique_ptr<lsttype> connectlist(std::vector<std::pair<std::string, std::str
     wire::settext(l.get(), r, 2, v);
   }
   return l;
+}
+
+// Class data of a form whose fields have these names, numbered from 1.
+std::vector<uchar> classwith(const std::vector<std::string>& names) {
+  crbtype* row = nullptr;
+  EXPECT_EQ(appfmt::newfmtcrb(kFmtRemoteForm, row), 0);
+  short err = 0;
+  appfmt fmt(row, 1, nullptr, &err);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto n = static_cast<short>(i + 1);
+    lsttype* list = fmt.getfldcrb(n, 1);
+    fmt.setfldname(n, str255(names[i].c_str(), kCsetNative));
+    fmt.setfldident(n, 1000 + n);
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    record->setlong(convrec::kObjTop, 30 * n);
+    record->setlong(convrec::kObjWidth, 100);
+    record->setlong(convrec::kObjHeight, 20);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(n, kFldColDefinition, nested);
+  }
+  fmt.setalt(kFmtColFields);
+  handle h;
+  EXPECT_TRUE(fmt.getfmthan(h));
+  return std::vector<uchar>(h.data(), h.data() + h.used());
 }
 
 std::vector<uchar> emptyclass() {
@@ -346,6 +377,53 @@ TEST_F(TwexInst, TheEntriesAnswerTheirNeutralResults) {
   const size_t before = host.sent.size();
   TWEX_RedirectClient(inst->currentForm(), U"", U"", U"");
   EXPECT_EQ(host.sent.size(), before);
+}
+
+TEST_F(TwexInst, ObjectsAreFoundByNameAndTheNearestNumber) {
+  ASSERT_EQ(connect(), 0);
+  auto l = reply();
+  const int32_t r = wire::addrow(l.get(), eTWEXparamForm);
+  wire::setlong(l.get(), r, 2, 300);
+  const std::vector<uchar> cls = classwith({"a", "b", "x", "A", "y", "a"});
+  wire::setbinary(l.get(), r, 3, cls.data(), static_cast<int32_t>(cls.size()));
+  ASSERT_EQ(answer(eTWEXmessRConnect, l.get()), 0);
+  tTWEXform* f = inst->currentForm();
+  ASSERT_EQ(f->objects().size(), 6u);
+  const struct {
+    int32_t number;
+    int32_t found;
+  } cases[] = {{4, 4}, {5, 6}, {2, 4}, {7, 1}, {0, 1}};
+  for (const auto& c : cases) {
+    tTWEXobj* o = TWEX_FindObject(f, c.number, 0, "a");
+    ASSERT_NE(o, nullptr) << c.number;
+    EXPECT_EQ(o->number, c.found) << "asked for " << c.number;
+  }
+  EXPECT_EQ(TWEX_FindObject(f, 2, 1002, nullptr), f->findObject(2)) << "without a name: number and ident";
+  EXPECT_EQ(TWEX_FindObject(f, 2, 1003, nullptr), nullptr);
+  EXPECT_EQ(TWEX_FindObject(f, 1, 0, "none"), nullptr);
+  EXPECT_EQ(TWEX_NextObject(f, 0, nullptr), f->findObject(1));
+  EXPECT_EQ(TWEX_NextObject(f, 0, f->findObject(5)), f->findObject(6));
+  EXPECT_EQ(TWEX_NextObject(f, 0, f->findObject(6)), nullptr);
+  EXPECT_EQ(TWEX_NextObject(f, 1, nullptr), nullptr) << "no background objects";
+  EXPECT_EQ(TWEX_GetCForm(f->findObject(3)), f);
+  EXPECT_EQ(TWEX_IsSubform(f->findObject(3)), 0);
+  std::string text;
+  TWEX_getLocale(f, &text);
+  EXPECT_EQ(text, "de_CH");
+  TWEX_getLocale(nullptr, &text);
+  EXPECT_EQ(text, "");
+  TWEX_getCachePath(f, &text);
+  EXPECT_EQ(text, folder + "/formcache");
+  TWEX_FatClientMsg(2, 1);
+  EXPECT_EQ(TWEX_isFatClient(), 0);
+  TWEX_FatClientMsg(1, 1);
+  EXPECT_EQ(TWEX_isFatClient(), 1);
+  TWEX_FatClientMsg(1, 0);
+  int marker = 0;
+  TWEX_setBundleRef(2, &marker);
+  TWEX_setBundleRef(2, nullptr);
+  EXPECT_EQ(TWEX_getBundleRef(2), &marker) << "a null reference is ignored";
+  EXPECT_EQ(TWEX_getBundleRef(4), nullptr);
 }
 
 }  // namespace
