@@ -46,6 +46,7 @@
 #include "platform/storedpict.h"
 #include "platform/wndresource.h"
 #include "server/rvalue.h"
+#include "core/data/wirelist.h"
 
 // The targets whose own helpers make their seeds (their forged files, key
 // shapes and field types), under names of their own.
@@ -92,6 +93,78 @@ bytes cat(std::initializer_list<bytes> parts) {
 bytes text(const std::string& s) { return bytes(s.begin(), s.end()); }
 
 bytes of(const uchar* p, int32_t n) { return p && n > 0 ? bytes(p, p + n) : bytes(); }
+
+// ------------------------------------------------------------------ web client replies
+
+// Replies to a web client's Connect: a form row with a class row of no
+// fields, and the rows that set, show and close things.
+void twexreplyseeds() {
+  crbtype* row = nullptr;
+  if (appfmt::newfmtcrb(kFmtRemoteForm, row) != 0) return;
+  short err = 0;
+  appfmt fmt(row, 1, nullptr, &err);
+  if (err != 0) return;
+  // An entry field, a push button and a second entry field inside the first.
+  const int32_t types[] = {0, 3, 0};
+  for (short n = 1; n <= 3; ++n) {
+    lsttype* list = fmt.getfldcrb(n, 1);
+    if (list == nullptr) return;
+    fmt.setfldname(n, str255(("field" + std::to_string(n)).c_str(), kCsetNative));
+    fmt.setfldident(n, 1000 + n);
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    record->setlong(convrec::kObjType, types[n - 1]);
+    record->setlong(convrec::kObjTop, 10 + 30 * n);
+    record->setlong(convrec::kObjLeft, 10);
+    record->setlong(convrec::kObjHeight, 24);
+    record->setlong(convrec::kObjWidth, 120);
+    if (n == 3) record->setlong(convrec::kObjLink, 1);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(n, kFldColDefinition, nested);
+  }
+  fmt.setalt(kFmtColFields);
+  handle h;
+  if (!fmt.getfmthan(h)) return;
+  const bytes cls = of(h.data(), h.used());
+  const auto reply = [&](const std::function<void(lsttype*)>& fill) {
+    std::unique_ptr<lsttype> l(wire::newlist());
+    int32_t r = wire::addrow(l.get(), 1);
+    wire::setlong(l.get(), r, 2, 7);
+    wire::setlong(l.get(), r, 3, 99);
+    r = wire::addrow(l.get(), 4);
+    wire::setlong(l.get(), r, 2, 257);
+    wire::setbinary(l.get(), r, 3, cls.data(), static_cast<int32_t>(cls.size()));
+    if (fill) fill(l.get());
+    const std::vector<uchar> b = wire::stored(l.get());
+    return bytes(b.begin(), b.end());
+  };
+  seed("fuzz_twexreply", "form", reply(nullptr));
+  seed("fuzz_twexreply", "rows", reply([](lsttype* l) {
+         int32_t r = wire::addrow(l, 10);
+         wire::setlong(l, r, 2, 257);
+         wire::setlong(l, r, 3, 0);
+         wire::setlong(l, r, 4, 444);
+         wire::settext(l, r, 5, "title");
+         r = wire::addrow(l, 18);
+         wire::setlong(l, r, 2, 257);
+         wire::setlong(l, r, 3, 1);
+         wire::settext(l, r, 4, "value");
+         r = wire::addrow(l, 20);
+         wire::settext(l, r, 2, "a message");
+         r = wire::addrow(l, 34);
+         wire::setlong(l, r, 2, 257);
+         r = wire::addrow(l, 36);
+         wire::setlong(l, r, 2, 257);
+       }));
+  seed("fuzz_twexreply", "subform", reply([](lsttype* l) {
+         const int32_t r = wire::addrow(l, 5);
+         wire::setlong(l, r, 2, 257);
+         wire::setlong(l, r, 3, 1);
+       }));
+  bytes whole = reply(nullptr);
+  whole.resize(whole.size() / 2);
+  seed("fuzz_twexreply", "cut", whole);
+}
 
 // ------------------------------------------------------------------ text
 
@@ -939,6 +1012,7 @@ int main(int argc, char** argv) {
   ramindexseeds();
   configseeds();
   rvalueseeds();
+  twexreplyseeds();
   calcseeds(loc);
   notationseeds(loc);
   methodseeds();

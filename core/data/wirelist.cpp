@@ -1,6 +1,6 @@
 // Making, reading and flattening the protocol's parameter lists.
 
-#include "server/wirelist.h"
+#include "core/data/wirelist.h"
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"

@@ -1,0 +1,81 @@
+// The host's window over the window layer's top-level window: its back
+// buffer painted by the current form and shown, and SDL's mouse and key
+// events turned into the framework's input calls.
+
+#include "webclient/host/hostwindow.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include "platform/oswindow.h"
+#include "webclient/twexform.h"
+#include "webclient/twexinst.h"
+
+hostwindow::hostwindow(tTWEXinst* inst) : mInst(inst) {}
+hostwindow::~hostwindow() = default;
+
+bool hostwindow::refresh() {
+  tTWEXform* form = mInst ? mInst->currentForm() : nullptr;
+  if (!form) return false;
+  const qrect r{40, 40, 40 + form->height() - 1, 40 + form->width() - 1};
+  if (!mWindow) mWindow = std::make_unique<OSwindow>(r, 0);
+  else if (mWindow->width() != form->width() || mWindow->height() != form->height()) mWindow->setbounds(r);
+  mWindow->settitle(form->title().empty() ? "zemra-webclient" : form->title());
+  cairo_t* cr = cairo_create(mWindow->backbuffer());
+  form->paint(cr);
+  cairo_destroy(cr);
+  if (mWindow->visible()) mWindow->present();
+  return true;
+}
+
+void hostwindow::show() {
+  if (!mWindow) return;
+  mWindow->show(true);
+  mWindow->present();
+}
+
+bool hostwindow::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      return false;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED && mWindow) mWindow->present();
+      break;
+    case SDL_MOUSEMOTION:
+      if (!mInst->mouseMoved(e.motion.x, e.motion.y, static_cast<int64_t>(SDL_GetTicks64()))) return true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) mInst->click(e.button.x, e.button.y);
+      break;
+    case SDL_TEXTINPUT:
+      mInst->typeText(e.text.text);
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_BACKSPACE) mInst->key(tTWEXinst::kKeyBackspace);
+      if (e.key.keysym.sym == SDLK_TAB) mInst->key(tTWEXinst::kKeyTab);
+      break;
+    default:
+      break;
+  }
+  refresh();
+  return true;
+}
+
+bool hostwindow::tick() {
+  if (!mInst->tipTick(static_cast<int64_t>(SDL_GetTicks64()))) return false;
+  refresh();
+  return true;
+}
+
+bool hostwindow::writePng(const std::string& path) const {
+  tTWEXform* form = mInst ? mInst->currentForm() : nullptr;
+  if (!form) return false;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, form->width(), form->height());
+  cairo_t* cr = cairo_create(s);
+  form->paint(cr);
+  cairo_destroy(cr);
+  const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(s);
+  return ok;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The Linux host of the web client: what a browser plug-in was to the
+// framework. It makes a client instance for an address naming a server, a
+// library and a form class, carries each numbered message to the remote
+// task with libcurl (one connection a message, the binary frame the
+// server reads) on a thread of its own, hands each reply back on the
+// host's thread, and answers the framework's host messages.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/types.h"
+
+class lsttype;
+class tTWEXinst;
+
+class webhost {
+ public:
+  // Reads an address "http://host:port/library/class[?name=value&...]":
+  // false, with why in error, when it is no such address.
+  static bool parse(const std::string& url, std::string& server, std::vector<std::pair<std::string, std::string>>& params,
+                    std::string& error);
+
+  explicit webhost(const std::string& cacheFolder);
+  ~webhost();
+  webhost(const webhost&) = delete;
+  webhost& operator=(const webhost&) = delete;
+
+  // Connects to the address: false with the reason in lastMessage().
+  bool start(const std::string& url);
+  // Disconnects, waiting for the reply as settle does.
+  void stop(const std::function<void()>& between = nullptr);
+  // Hands a finished reply to the framework; true when one was handed.
+  bool poll();
+  // Waits (polling) until no reply is awaited or the time runs out.
+  bool settle(int milliseconds, const std::function<void()>& between = nullptr);
+  tTWEXinst* inst() const { return mInst; }
+  // What the framework last showed through the comm error procedure.
+  const std::string& lastMessage() const { return mMessage; }
+  int32_t formWidth() const { return mSize[0]; }
+  int32_t formHeight() const { return mSize[1]; }
+  int32_t messagesSent() const { return mSent; }
+  // A redirect the server asked for (only http and https are taken).
+  const std::string& redirect() const { return mRedirect; }
+
+  // One frame exchanged with the server over a connection of its own:
+  // the reply's kind (-1 when none came) and its data.
+  static int32_t exchange(const std::string& server, int32_t kind, const uchar* body, int32_t length,
+                          std::string& replyData, std::string& error);
+
+ private:
+  static int32_t comm(tTWEXinst* inst, int32_t message, const uchar* body, int32_t length, void* user, uchar flag,
+                      const char32_t* url, uchar serverFlag);
+  static int32_t commError(const char32_t* title, const char32_t* text, void* user, uchar ask);
+  int32_t carry(int32_t message, const uchar* body, int32_t length);
+  int32_t host(int32_t message, const uchar* body, int32_t length);
+
+  tTWEXinst* mInst = nullptr;
+  std::string mServer;
+  std::string mMessage;
+  std::string mRedirect;
+  int32_t mSize[2] = {0, 0};
+  int32_t mSent = 0;
+  std::thread mWorker;
+  std::mutex mLock;
+  std::condition_variable mArrived;
+  bool mDone = false;
+  bool mStopping = false;
+  int32_t mReplyKind = -1;
+  std::string mReply;
+};

@@ -1,0 +1,194 @@
+// The web client's window on a real X display (run under xvfb-run by
+// tools/display-test): the program's own web server on loopback serves a
+// remote form, the host shows it in a window of the window layer, and X
+// events typed into its field and a click on its button bring the server's
+// answer into the window, read back from the X server.
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/util/fldfnxn.h"
+#include "library/convrecords.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tests/tempdir.h"
+#include "server/rtaskfmt.h"
+#include "server/tests/webfixture.h"
+#include "webclient/host/hostwindow.h"
+#include "webclient/host/webhost.h"
+#include "webclient/twexapi.h"
+#include "webclient/twexform.h"
+#include "windows/tests/windowsfx.h"
+
+// The X headers last: their macros would change the names above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+struct fieldmaker : windowstest::fieldsfx {
+  using fieldsfx::addfieldin;
+};
+
+class WebClientOnTheDisplay : public webtest::webfx {
+ protected:
+  void SetUp() override {
+    setenv("ZEMRA_TEST_DATA", ZEMRA_SOURCE_DIR "/webclient/tests/data", 1);
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
+    webfx::SetUp();
+    cache = maketempdir("webclient-display");
+    setenv("XDG_CONFIG_HOME", cache.c_str(), 1);
+    const int32_t task = shopclass("rtOrders", kFmtRemoteTask);
+    storetext(shop, task, 0, 0, "$construct", "set n to 1", {{"prow", kList}, {"n", kInteger}});
+    {
+      short err = 0;
+      rtaskfmt fmt(fmtref{shop, task}, &err);
+      ASSERT_EQ(err, 0);
+      fmt.setHeadAttribLong(kTaskHeadAutoSend, 1);
+      ASSERT_EQ(fmt.save(1), 0);
+    }
+    form = shopclass("rfOrder", kFmtRemoteForm);
+    fldval name;
+    name.setchar(str255("rtOrders", kCsetNative), 0);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(form, 13, name), 0);
+    addvar(shop, form, 126, "customer", kCharacter);
+    addvar(shop, form, 126, "answer", kCharacter);
+    storetext(shop, form, 0, 0, "$construct", "set answer to 'waiting'", {{"prow", kList}});
+    field(1, "customer", "customer", 20, 20, 0);
+    field(2, "greet", nullptr, 20, 60, 3);
+    field(3, "answer", "answer", 20, 100, 0);
+    storetext(shop, form, 2, 0, "$event", "set answer to concat('hello ',customer)");
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+  }
+  void TearDown() override {
+    window.reset();
+    if (client) client->stop([&] { serve([&] { return client->poll(); }, 1); });
+    client.reset();
+    if (display) XCloseDisplay(display);
+    webfx::TearDown();
+    std::filesystem::remove_all(cache);
+  }
+  void field(short n, const char* fname, const char* var, int32_t left, int32_t top, int32_t type) {
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), n, fname, nullptr, 0, form, type, 0, 0, [&](crbtype* r) {
+      r->setlong(convrec::kObjLeft, left);
+      r->setlong(convrec::kObjTop, top);
+      r->setlong(convrec::kObjWidth, 160);
+      r->setlong(convrec::kObjHeight, 24);
+      if (!var) return;
+      const locptype at = classloc(shop, form);
+      fldfnxn ref;
+      ASSERT_TRUE(ref.setfromname(at, 126, str255(var, kCsetNative)));
+      r->setfnxn(convrec::kObjDataName, at, ref);
+    });
+  }
+  // Runs the server and the window's events for a while, or until done.
+  void run(int ms, const std::function<bool()>& done = nullptr) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    serve([&] {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) window->handle(e);
+      if (client->poll()) window->refresh();
+      return (done && done()) || std::chrono::steady_clock::now() >= until;
+    }, ms / 1000 + 2);
+  }
+  Window xwindow() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window->window()->sdl(), &info) ? info.info.x11.window : 0;
+  }
+  void send(Window w, int type, long mask, XEvent& e) {
+    e.type = type;
+    XSendEvent(display, w, True, mask, &e);
+    XFlush(display);
+    run(100);
+  }
+  void click(Window w, int x, int y) {
+    XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
+    XFlush(display);
+    run(100);
+    XEvent e{};
+    e.xbutton.display = display;
+    e.xbutton.window = w;
+    e.xbutton.root = DefaultRootWindow(display);
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.button = Button1;
+    e.xbutton.same_screen = True;
+    send(w, ButtonPress, ButtonPressMask, e);
+    e.xbutton.state = Button1Mask;
+    send(w, ButtonRelease, ButtonReleaseMask, e);
+  }
+  void key(Window w, KeySym sym) {
+    XEvent e{};
+    e.xkey.display = display;
+    e.xkey.window = w;
+    e.xkey.root = DefaultRootWindow(display);
+    e.xkey.keycode = XKeysymToKeycode(display, sym);
+    e.xkey.same_screen = True;
+    send(w, KeyPress, KeyPressMask, e);
+    send(w, KeyRelease, KeyReleaseMask, e);
+  }
+  cairo_surface_t* readback(Window w, int width, int height) {
+    XSync(display, False);
+    XImage* img = XGetImage(display, w, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!img) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_flush(s);
+    auto* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < height; y++)
+      for (int x = 0; x < width; x++)
+        reinterpret_cast<uint32_t*>(data + y * stride)[x] = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
+    cairo_surface_mark_dirty(s);
+    XDestroyImage(img);
+    return s;
+  }
+
+  int32_t form = 0;
+  std::string cache;
+  Display* display = nullptr;
+  std::unique_ptr<webhost> client;
+  std::unique_ptr<hostwindow> window;
+};
+
+TEST_F(WebClientOnTheDisplay, TypingAndAClickBringTheServersAnswerIntoTheWindow) {
+  ASSERT_TRUE(OSvideo() && OSdisplay()) << "the window layer is not on the X display";
+  client = std::make_unique<webhost>(cache);
+  ASSERT_TRUE(client->start("http://127.0.0.1:" + std::to_string(port) + "/shop/rfOrder"));
+  serve([&] { return client->poll() && !TWEX_CommsStillWaiting(client->inst()); });
+  tTWEXform* f = client->inst()->currentForm();
+  ASSERT_NE(f, nullptr) << client->lastMessage();
+  window = std::make_unique<hostwindow>(client->inst());
+  ASSERT_TRUE(window->refresh());
+  window->show();
+  SDL_StartTextInput();
+  run(500);
+  const Window w = xwindow();
+  ASSERT_NE(w, 0u);
+  XSetInputFocus(display, w, RevertToParent, CurrentTime);
+  click(w, 40, 30);
+  for (KeySym k : {XK_a, XK_n, XK_n}) key(w, k);
+  run(300);
+  EXPECT_EQ(f->findObject(1)->shown(), "ann") << "the keys reached the field";
+  const int32_t sent = client->messagesSent();
+  click(w, 60, 70);
+  run(3000, [&] { return f->findObject(3)->shown() == "hello ann"; });
+  EXPECT_EQ(client->messagesSent(), sent + 1) << "the click went to the server";
+  EXPECT_EQ(f->findObject(3)->shown(), "hello ann") << client->lastMessage() << " " << client->inst()->resultCode();
+  run(300);
+  cairo_surface_t* s = readback(w, f->width(), f->height());
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(golden::matches(s, "webclient_order_display", {8, 40})) << "the window shows what the form paints";
+  cairo_surface_destroy(s);
+}
+
+}  // namespace

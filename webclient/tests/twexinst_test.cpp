@@ -1,0 +1,429 @@
+// The client instance against a host of the test's own: the messages it
+// builds (header row, connect rows, the Unicode server row), ReConnect,
+// refusal while a reply is awaited, instance variable rows sent again after
+// a refused message, replies that answer another message, error replies
+// and pages, and every damaged reply refused with its code.
+
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/data/wirelist.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "core/util/handle.h"
+#include "platform/tests/tempdir.h"
+#include "webclient/twexapi.h"
+#include "webclient/twexform.h"
+#include "webclient/twexreply.h"
+
+namespace {
+
+struct sentmsg {
+  int32_t message;
+  std::vector<uchar> body;
+};
+
+struct fakehost {
+  std::vector<sentmsg> sent;
+  std::vector<std::string> shown;
+  int32_t accept = 1;
+};
+
+int32_t fakecomm(tTWEXinst*, int32_t message, const uchar* body, int32_t length, void* user, uchar, const char32_t*,
+                 uchar) {
+  auto* h = static_cast<fakehost*>(user);
+  if (message == eTWEXhostLocale && body && length >= 24) {
+    const char32_t text[] = U"de_CH";
+    std::memcpy(const_cast<uchar*>(body), text, sizeof text);
+  }
+  h->sent.push_back({message, std::vector<uchar>(body, body + std::max(length, 0))});
+  return message <= kTWEXlastServerMessage ? h->accept : 1;
+}
+
+int32_t fakeerror(const char32_t*, const char32_t* text, void* user, uchar) {
+  static_cast<fakehost*>(user)->shown.push_back(twexUtf8(text));
+  return 0;
+}
+
+std::unique_ptr<lsttype> bodyof(const sentmsg& m) {
+  int16_t err = 0;
+  return std::unique_ptr<lsttype>(wire::fromstored(m.body.data(), static_cast<int32_t>(m.body.size()), err));
+}
+
+std::unique_ptr<lsttype> connectlist(std::vector<std::pair<std::string, std::string>> rows) {
+  std::unique_ptr<lsttype> l(wire::newlist(2));
+  for (auto& [n, v] : rows) {
+    const int32_t r = wire::addrow(l.get(), 0);
+    wire::settext(l.get(), r, 1, n);
+    wire::settext(l.get(), r, 2, v);
+  }
+  return l;
+}
+
+// Class data of a form whose fields have these names, numbered from 1.
+std::vector<uchar> classwith(const std::vector<std::string>& names) {
+  crbtype* row = nullptr;
+  EXPECT_EQ(appfmt::newfmtcrb(kFmtRemoteForm, row), 0);
+  short err = 0;
+  appfmt fmt(row, 1, nullptr, &err);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto n = static_cast<short>(i + 1);
+    lsttype* list = fmt.getfldcrb(n, 1);
+    fmt.setfldname(n, str255(names[i].c_str(), kCsetNative));
+    fmt.setfldident(n, 1000 + n);
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    record->setlong(convrec::kObjTop, 30 * n);
+    record->setlong(convrec::kObjWidth, 100);
+    record->setlong(convrec::kObjHeight, 20);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(n, kFldColDefinition, nested);
+  }
+  fmt.setalt(kFmtColFields);
+  handle h;
+  EXPECT_TRUE(fmt.getfmthan(h));
+  return std::vector<uchar>(h.data(), h.data() + h.used());
+}
+
+std::vector<uchar> emptyclass() {
+  crbtype* row = nullptr;
+  EXPECT_EQ(appfmt::newfmtcrb(kFmtRemoteForm, row), 0);
+  handle h;
+  EXPECT_TRUE(appfmt::getfmthan(row, h));
+  delete row;
+  return std::vector<uchar>(h.data(), h.data() + h.used());
+}
+
+class TwexInst : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = maketempdir("twexinst");
+    inst = TWEX_Create(nullptr, nullptr, U"test");
+    TWEX_setCacheFolder(inst, folder.c_str());
+  }
+  void TearDown() override {
+    host.accept = 0;
+    TWEX_Delete(inst);
+    std::filesystem::remove_all(folder);
+  }
+  int32_t connect() {
+    auto l = connectlist({{"a", "1"}, {"ZemraLibrary", "shop"}, {"c", "3"}, {"ZemraClass", "rf"}, {"e", "5"}});
+    return TWEX_Connect(inst, fakecomm, fakeerror, l.get(), &host);
+  }
+  // A reply list with a header and optionally a form row.
+  std::unique_ptr<lsttype> reply(int32_t formnumber = 0) {
+    std::unique_ptr<lsttype> l(wire::newlist());
+    int32_t r = wire::addrow(l.get(), eTWEXparamHeader);
+    wire::setlong(l.get(), r, 2, 7);
+    wire::setlong(l.get(), r, 3, 1234);
+    if (formnumber) {
+      r = wire::addrow(l.get(), eTWEXparamForm);
+      wire::setlong(l.get(), r, 2, formnumber);
+      const std::vector<uchar> data = emptyclass();
+      wire::setbinary(l.get(), r, 3, data.data(), static_cast<int32_t>(data.size()));
+    }
+    return l;
+  }
+  int32_t answer(int32_t message, lsttype* l) {
+    const std::vector<uchar> b = wire::stored(l);
+    return TWEX_CommsResult(inst, message, b.data(), static_cast<int32_t>(b.size()), U"http://x");
+  }
+  int32_t openform(int32_t number = 257) {
+    if (connect() != 0) return -1;
+    auto l = reply(number);
+    return answer(eTWEXmessRConnect, l.get());
+  }
+
+  std::string folder;
+  tTWEXinst* inst = nullptr;
+  fakehost host;
+};
+
+TEST_F(TwexInst, ConnectSendsTheHeaderTheConnectRowsAndReConnectTheSecondTime) {
+  ASSERT_EQ(connect(), 0);
+  ASSERT_EQ(host.sent.size(), 1u);
+  EXPECT_EQ(host.sent[0].message, eTWEXmessConnect);
+  auto l = bodyof(host.sent[0]);
+  ASSERT_TRUE(l);
+  const int32_t header[] = {1, 0, 0, 0, kTWEXclientVersion, 1, 0};
+  for (short c = 1; c <= 7; ++c) EXPECT_EQ(wire::getlong(l.get(), 1, c), header[c - 1]) << c;
+  std::vector<std::string> names;
+  for (int32_t i = 1; i <= l->linecnt(); ++i)
+    if (wire::kind(l.get(), i) == eTWEXparamConnect) names.push_back(wire::text(l.get(), i, 2));
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "ZemraLibrary", "c", "ZemraClass", "e"}));
+  EXPECT_EQ(inst->awaited(), eTWEXmessConnect);
+  // While the reply is awaited nothing more reaches the host.
+  auto again = inst->createParamsList(false, false);
+  EXPECT_EQ(inst->send(eTWEXmessEvent, again.get()), kTWEXbusy);
+  EXPECT_EQ(host.sent.size(), 1u);
+  auto r = reply(257);
+  EXPECT_EQ(answer(eTWEXmessRConnect, r.get()), 0);
+  EXPECT_EQ(inst->connection(), 7);
+  ASSERT_NE(inst->currentForm(), nullptr);
+  EXPECT_EQ(inst->currentForm()->number(), 257);
+  ASSERT_EQ(connect(), 0);
+  EXPECT_EQ(host.sent.back().message, eTWEXmessReConnect);
+  auto header2 = bodyof(host.sent.back());
+  EXPECT_EQ(wire::getlong(header2.get(), 1, 2), 7) << "the connection id goes back";
+}
+
+TEST_F(TwexInst, TheUnicodeServerRowIsTakenOnlyWithANonZeroValue) {
+  for (const auto& [value, flag] : {std::pair{"1", true}, std::pair{"0", false}}) {
+    TWEX_Delete(inst);
+    inst = TWEX_Create(nullptr, nullptr, U"test");
+    TWEX_setCacheFolder(inst, folder.c_str());
+    host.sent.clear();
+    auto l = connectlist({{"zemraUnicodeServer", value}, {"ZemraClass", "rf"}});
+    ASSERT_EQ(TWEX_Connect(inst, fakecomm, fakeerror, l.get(), &host), 0);
+    EXPECT_EQ(inst->unicodeServer(), flag) << value;
+    auto body = bodyof(host.sent[0]);
+    int rows = 0;
+    for (int32_t i = 1; i <= body->linecnt(); ++i) rows += wire::kind(body.get(), i) == eTWEXparamConnect;
+    EXPECT_EQ(rows, flag ? 1 : 2) << value;
+  }
+}
+
+TEST_F(TwexInst, RowsOfChangedVariablesGoAgainAfterTheHostRefusedTheMessage) {
+  ASSERT_EQ(openform(), 0);
+  host.accept = 0;
+  auto l = inst->createParamsList(true, false);
+  int32_t r = wire::addrow(l.get(), eTWEXparamInstVar);
+  wire::setlong(l.get(), r, 2, 257);
+  wire::setlong(l.get(), r, 3, 2);
+  wire::settext(l.get(), r, 4, "typed");
+  EXPECT_EQ(inst->send(eTWEXmessEvent, l.get()), kTWEXrefused);
+  host.accept = 1;
+  auto next = inst->createParamsList(true, false);
+  r = wire::addrow(next.get(), eTWEXparamEvent);
+  ASSERT_EQ(inst->send(eTWEXmessEvent, next.get()), 0);
+  auto body = bodyof(host.sent.back());
+  ASSERT_GE(body->linecnt(), 3);
+  EXPECT_EQ(wire::kind(body.get(), 2), eTWEXparamInstVar) << "before the first row above 2";
+  EXPECT_EQ(wire::text(body.get(), 2, 4), "typed");
+  EXPECT_EQ(wire::kind(body.get(), 3), eTWEXparamEvent);
+}
+
+TEST_F(TwexInst, ARepliesToAnotherMessageOrARequestNumberChangeNothing) {
+  ASSERT_EQ(openform(), 0);
+  ASSERT_TRUE(inst->sendMethod(inst->currentForm(), nullptr, "$m", nullptr));
+  auto r = reply(300);
+  EXPECT_EQ(answer(eTWEXmessREvent, r.get()), kTWEXwrongReply);
+  EXPECT_EQ(inst->findForm(300), nullptr);
+  ASSERT_TRUE(inst->sendMethod(inst->currentForm(), nullptr, "$m", nullptr));
+  EXPECT_EQ(answer(eTWEXmessEvent, r.get()), kTWEXwrongReply);
+  ASSERT_TRUE(inst->sendMethod(inst->currentForm(), nullptr, "$m", nullptr));
+  EXPECT_EQ(TWEX_CommsResult(inst, eTWEXmessRMethod, nullptr, 0, nullptr), 0) << "no body: an empty list";
+  ASSERT_FALSE(host.shown.empty());
+  EXPECT_EQ(host.shown.front(), twexText(kTWEXresErrorBase + kTWEXwrongReply));
+}
+
+TEST_F(TwexInst, AnErrorPageIsWrittenAndItsPathShown) {
+  ASSERT_EQ(connect(), 0);
+  const std::string page(500, 'p');
+  EXPECT_EQ(TWEX_CommsResult(inst, eTWEXmessError, reinterpret_cast<const uchar*>(page.data()), -500, nullptr),
+            kTWEXserverError);
+  const std::string path = folder + "/zemra_error.htm";
+  EXPECT_EQ(std::filesystem::file_size(path), 500u);
+  ASSERT_FALSE(host.shown.empty());
+  EXPECT_EQ(host.shown.back(), twexText(kTWEXresErrorPage) + " " + path);
+  ASSERT_EQ(connect(), 0);
+  EXPECT_EQ(TWEX_CommsResult(inst, eTWEXmessError, reinterpret_cast<const uchar*>("no such class"), 13, nullptr),
+            kTWEXserverError);
+  EXPECT_EQ(host.shown.back(), "no such class");
+}
+
+TEST_F(TwexInst, DamagedRepliesAreRefusedWithTheirCode) {
+  const std::vector<uchar> cls = emptyclass();
+  std::vector<uchar> packedShort = {0, 0, 0x10, 0, 1, 2, 3};  // names 4096 bytes, inflates to none
+  std::vector<uchar> packedHuge = {0x7F, 0xFF, 0xFF, 0xFF, 0x78, 0x9C};
+  struct row {
+    const char* what;
+    std::function<void(lsttype*)> fill;
+    int32_t code;
+  };
+  const row rows[] = {
+      {"a kind that is text", [](lsttype* l) { wire::settext(l, wire::addrow(l, 0), 1, "4"); }, kTWEXunknownReply},
+      {"a form row without class data",
+       [](lsttype* l) { wire::setlong(l, wire::addrow(l, eTWEXparamForm), 2, 257); }, kTWEXunknownReply},
+      {"a form number as text",
+       [&](lsttype* l) {
+         const int32_t r = wire::addrow(l, eTWEXparamForm);
+         wire::settext(l, r, 2, "257");
+         wire::setbinary(l, r, 3, cls.data(), static_cast<int32_t>(cls.size()));
+       },
+       kTWEXunknownReply},
+      {"class data that is no class row",
+       [](lsttype* l) {
+         const int32_t r = wire::addrow(l, eTWEXparamForm);
+         wire::setlong(l, r, 2, 257);
+         const uchar junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+         wire::setbinary(l, r, 3, junk, sizeof junk);
+       },
+       kTWEXunknownReply},
+      {"a packed row that does not inflate to its length",
+       [&](lsttype* l) {
+         const int32_t r = wire::addrow(l, eTWEXparamPackedForm);
+         wire::setlong(l, r, 2, 257);
+         wire::setbinary(l, r, 3, packedShort.data(), static_cast<int32_t>(packedShort.size()));
+       },
+       kTWEXunknownReply},
+      {"a packed row naming two gigabytes",
+       [&](lsttype* l) {
+         const int32_t r = wire::addrow(l, eTWEXparamPackedForm);
+         wire::setlong(l, r, 2, 257);
+         wire::setbinary(l, r, 3, packedHuge.data(), static_cast<int32_t>(packedHuge.size()));
+       },
+       kTWEXunknownReply},
+      {"a property whose object number is text",
+       [](lsttype* l) {
+         const int32_t r = wire::addrow(l, eTWEXparamProperty);
+         wire::setlong(l, r, 2, 257);
+         wire::settext(l, r, 3, "x");
+         wire::setlong(l, r, 4, 444);
+       },
+       kTWEXunknownReply},
+      {"a focus record of 35 bytes",
+       [](lsttype* l) {
+         const int32_t r = wire::addrow(l, eTWEXparamSetCurField);
+         const std::vector<uchar> record(35, 1);
+         wire::setbinary(l, r, 4, record.data(), static_cast<int32_t>(record.size()));
+       },
+       kTWEXunknownReply},
+      {"a message that is no text",
+       [](lsttype* l) { wire::setlong(l, wire::addrow(l, eTWEXparamMessage), 2, 5); }, kTWEXunknownReply},
+      {"a subform target in a form that is not open",
+       [](lsttype* l) {
+         const int32_t r = wire::addrow(l, eTWEXparamSubform);
+         wire::setlong(l, r, 2, 999);
+         wire::setlong(l, r, 3, 1);
+       },
+       kTWEXformNotOpen},
+  };
+  for (const row& c : rows) {
+    TWEX_Delete(inst);
+    inst = TWEX_Create(nullptr, nullptr, U"test");
+    TWEX_setCacheFolder(inst, folder.c_str());
+    ASSERT_EQ(connect(), 0);
+    auto l = reply();
+    c.fill(l.get());
+    EXPECT_EQ(answer(eTWEXmessRConnect, l.get()), c.code) << c.what;
+    EXPECT_EQ(inst->currentForm(), nullptr) << c.what;
+  }
+  // Bytes that are no stored list.
+  ASSERT_EQ(connect(), 0);
+  const uchar junk[] = "not a list at all";
+  EXPECT_EQ(TWEX_CommsResult(inst, eTWEXmessRConnect, junk, sizeof junk, nullptr), kTWEXunknownReply);
+}
+
+TEST_F(TwexInst, APackedFormRowOpensTheForm) {
+  const std::vector<uchar> cls = emptyclass();
+  uLongf room = compressBound(static_cast<uLong>(cls.size()));
+  std::vector<uchar> packed(4 + room);
+  const uint32_t n = static_cast<uint32_t>(cls.size());
+  packed[0] = static_cast<uchar>(n >> 24);
+  packed[1] = static_cast<uchar>(n >> 16);
+  packed[2] = static_cast<uchar>(n >> 8);
+  packed[3] = static_cast<uchar>(n);
+  ASSERT_EQ(compress(packed.data() + 4, &room, cls.data(), static_cast<uLong>(cls.size())), Z_OK);
+  packed.resize(4 + room);
+  ASSERT_EQ(connect(), 0);
+  auto l = reply();
+  const int32_t r = wire::addrow(l.get(), eTWEXparamPackedForm);
+  wire::setlong(l.get(), r, 2, 300);
+  wire::setbinary(l.get(), r, 3, packed.data(), static_cast<int32_t>(packed.size()));
+  EXPECT_EQ(answer(eTWEXmessRConnect, l.get()), 0);
+  ASSERT_NE(inst->currentForm(), nullptr);
+  EXPECT_EQ(inst->currentForm()->number(), 300);
+}
+
+TEST_F(TwexInst, FormsCloseAndSwitchAsTheRepliesSay) {
+  ASSERT_EQ(openform(257), 0);
+  ASSERT_TRUE(inst->sendMethod(inst->currentForm(), nullptr, "$m", nullptr));
+  auto l = reply(258);
+  EXPECT_EQ(answer(eTWEXmessRMethod, l.get()), 0);
+  EXPECT_EQ(inst->currentForm()->number(), 258);
+  ASSERT_TRUE(inst->sendMethod(inst->currentForm(), nullptr, "$m", nullptr));
+  l = reply();
+  int32_t r = wire::addrow(l.get(), eTWEXparamCurrentForm);
+  wire::setlong(l.get(), r, 2, 257);
+  EXPECT_EQ(answer(eTWEXmessRMethod, l.get()), 0);
+  EXPECT_EQ(inst->currentForm()->number(), 257);
+  ASSERT_TRUE(inst->sendMethod(inst->currentForm(), nullptr, "$m", nullptr));
+  l = reply();
+  r = wire::addrow(l.get(), eTWEXparamCloseForm);
+  wire::setlong(l.get(), r, 2, 257);
+  EXPECT_EQ(answer(eTWEXmessRMethod, l.get()), 0);
+  ASSERT_NE(inst->currentForm(), nullptr);
+  EXPECT_EQ(inst->currentForm()->number(), 258);
+  EXPECT_EQ(inst->forms().size(), 1u);
+}
+
+TEST_F(TwexInst, TheEntriesAnswerTheirNeutralResults) {
+  EXPECT_EQ(TWEX_GetFormNumber(nullptr), -1);
+  EXPECT_EQ(TWEX_GetProperty(nullptr, nullptr, 444, nullptr), 0);
+  EXPECT_EQ(TWEX_SetProperty(nullptr, nullptr, 444, nullptr), 0);
+  EXPECT_EQ(TWEX_CommsStillWaiting(nullptr), 0);
+  ASSERT_EQ(openform(), 0);
+  EXPECT_EQ(TWEX_GetCommsTimeout(inst->currentForm()), 60) << "the host left the value";
+  const size_t before = host.sent.size();
+  TWEX_RedirectClient(inst->currentForm(), U"", U"", U"");
+  EXPECT_EQ(host.sent.size(), before);
+}
+
+TEST_F(TwexInst, ObjectsAreFoundByNameAndTheNearestNumber) {
+  ASSERT_EQ(connect(), 0);
+  auto l = reply();
+  const int32_t r = wire::addrow(l.get(), eTWEXparamForm);
+  wire::setlong(l.get(), r, 2, 300);
+  const std::vector<uchar> cls = classwith({"a", "b", "x", "A", "y", "a"});
+  wire::setbinary(l.get(), r, 3, cls.data(), static_cast<int32_t>(cls.size()));
+  ASSERT_EQ(answer(eTWEXmessRConnect, l.get()), 0);
+  tTWEXform* f = inst->currentForm();
+  ASSERT_EQ(f->objects().size(), 6u);
+  const struct {
+    int32_t number;
+    int32_t found;
+  } cases[] = {{4, 4}, {5, 6}, {2, 4}, {7, 1}, {0, 1}};
+  for (const auto& c : cases) {
+    tTWEXobj* o = TWEX_FindObject(f, c.number, 0, "a");
+    ASSERT_NE(o, nullptr) << c.number;
+    EXPECT_EQ(o->number, c.found) << "asked for " << c.number;
+  }
+  EXPECT_EQ(TWEX_FindObject(f, 2, 1002, nullptr), f->findObject(2)) << "without a name: number and ident";
+  EXPECT_EQ(TWEX_FindObject(f, 2, 1003, nullptr), nullptr);
+  EXPECT_EQ(TWEX_FindObject(f, 1, 0, "none"), nullptr);
+  EXPECT_EQ(TWEX_NextObject(f, 0, nullptr), f->findObject(1));
+  EXPECT_EQ(TWEX_NextObject(f, 0, f->findObject(5)), f->findObject(6));
+  EXPECT_EQ(TWEX_NextObject(f, 0, f->findObject(6)), nullptr);
+  EXPECT_EQ(TWEX_NextObject(f, 1, nullptr), nullptr) << "no background objects";
+  EXPECT_EQ(TWEX_GetCForm(f->findObject(3)), f);
+  EXPECT_EQ(TWEX_IsSubform(f->findObject(3)), 0);
+  std::string text;
+  TWEX_getLocale(f, &text);
+  EXPECT_EQ(text, "de_CH");
+  TWEX_getLocale(nullptr, &text);
+  EXPECT_EQ(text, "");
+  TWEX_getCachePath(f, &text);
+  EXPECT_EQ(text, folder + "/formcache");
+  TWEX_FatClientMsg(2, 1);
+  EXPECT_EQ(TWEX_isFatClient(), 0);
+  TWEX_FatClientMsg(1, 1);
+  EXPECT_EQ(TWEX_isFatClient(), 1);
+  TWEX_FatClientMsg(1, 0);
+  int marker = 0;
+  TWEX_setBundleRef(2, &marker);
+  TWEX_setBundleRef(2, nullptr);
+  EXPECT_EQ(TWEX_getBundleRef(2), &marker) << "a null reference is ignored";
+  EXPECT_EQ(TWEX_getBundleRef(4), nullptr);
+}
+
+}  // namespace

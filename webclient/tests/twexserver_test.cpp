@@ -1,0 +1,246 @@
+// The web client against the program's own web server on the loopback
+// address, in process: the host carries the messages over real
+// connections while the test's thread runs the server. A remote form of a
+// library opens with its fields drawn (a golden picture), a field is typed
+// into, a button clicked and the server's method result shown; a method
+// call returns its value; the form cache keeps the reply across runs.
+
+#include <cairo.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/data/crbtype.h"
+#include "core/util/fldfnxn.h"
+#include "engine/method/sqctype.h"
+#include "library/convrecords.h"
+#include "platform/tests/golden.h"
+#include "platform/tests/tempdir.h"
+#include "server/formcache.h"
+#include "server/rtask.h"
+#include "server/rtaskfmt.h"
+#include "server/tests/webfixture.h"
+#include "webclient/host/webhost.h"
+#include "webclient/twexapi.h"
+#include "webclient/twexcache.h"
+#include "webclient/twexform.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+constexpr short kNameField = 1, kGreetButton = 2, kAnswerField = 3;
+
+// The window tests' maker of field records, reached from here.
+struct fieldmaker : windowstest::fieldsfx {
+  using fieldsfx::addfieldin;
+};
+
+class TwexServer : public webtest::webfx {
+ protected:
+  void SetUp() override {
+    webfx::SetUp();
+    // The server's class cache of runtime mode holds what an earlier test
+    // sent of a class of the same name and place.
+    cacheArrClass::clearAllCachedData();
+    cache = maketempdir("twexserver");
+    const int32_t task = shopclass("rtOrders", kFmtRemoteTask);
+    storetext(shop, task, 0, 0, "$construct", "set n to 1", {{"prow", kList}, {"n", kInteger}});
+    {
+      short err = 0;
+      rtaskfmt fmt(fmtref{shop, task}, &err);
+      ASSERT_EQ(err, 0);
+      fmt.setHeadAttribLong(kTaskHeadAutoSend, 1);
+      ASSERT_EQ(fmt.save(1), 0);
+    }
+    form = shopclass("rfOrder", kFmtRemoteForm);
+    fldval name;
+    name.setchar(str255("rtOrders", kCsetNative), 0);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(form, 13, name), 0);
+    addvar(shop, form, 126, "customer", kCharacter);
+    addvar(shop, form, 126, "answer", kCharacter);
+    storetext(shop, form, 0, 0, "$construct", "set answer to 'waiting'", {{"prow", kList}});
+    storetext(shop, form, 0, 1, "$total", "Return n*2", {{"n", kInteger}});
+    field(kNameField, "customer", "customer", 20, 20, 0);
+    field(kGreetButton, "greet", nullptr, 20, 60, 3);
+    field(kAnswerField, "answer", "answer", 20, 100, 0);
+    storetext(shop, form, kGreetButton, 0, "$event", "set answer to concat('hello ',customer)");
+  }
+  void TearDown() override {
+    client.reset();
+    webfx::TearDown();
+    std::filesystem::remove_all(cache);
+  }
+
+  // A field of the form at a place, showing an instance variable.
+  void field(short n, const char* fname, const char* var, int32_t left, int32_t top, int32_t type,
+             const char* tooltip = nullptr) {
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), n, fname, nullptr, 0, form, type, 0, 0,
+                                      [&](crbtype* r) {
+                                        r->setlong(convrec::kObjLeft, left);
+                                        r->setlong(convrec::kObjTop, top);
+                                        r->setlong(convrec::kObjWidth, 160);
+                                        r->setlong(convrec::kObjHeight, 24);
+                                        if (tooltip) {
+                                          fldval t;
+                                          ASSERT_EQ(t.toksetcalc(classloc(shop, form), kCalcText, kCsetNative,
+                                                                 reinterpret_cast<const uchar*>(tooltip),
+                                                                 static_cast<int32_t>(std::strlen(tooltip))),
+                                                    0);
+                                          r->putfval(convrec::kObjTooltip, t);
+                                        }
+                                        if (!var) return;
+                                        const locptype at = classloc(shop, form);
+                                        fldfnxn ref;
+                                        ASSERT_TRUE(ref.setfromname(at, 126, str255(var, kCsetNative)));
+                                        r->setfnxn(convrec::kObjDataName, at, ref);
+                                      });
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/shop/rfOrder"; }
+  // Runs the server until the client has its reply.
+  bool settle() {
+    bool answered = false;
+    serve([&] {
+      client->poll();
+      answered = !TWEX_CommsStillWaiting(client->inst());
+      return answered;
+    });
+    return answered;
+  }
+  bool open() {
+    client = std::make_unique<webhost>(cache);
+    return client->start(url()) && settle() && client->inst()->currentForm();
+  }
+  void close() {
+    client->stop([&] { serve([&] { return client->poll(); }, 1); });
+    client.reset();
+  }
+  static cairo_surface_t* picture(tTWEXform* f) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f->width(), f->height());
+    cairo_t* cr = cairo_create(s);
+    f->paint(cr);
+    cairo_destroy(cr);
+    return s;
+  }
+
+  int32_t form = 0;
+  std::string cache;
+  std::unique_ptr<webhost> client;
+};
+
+TEST_F(TwexServer, AFormOpensIsTypedIntoAndItsButtonBringsTheServersAnswer) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  ASSERT_EQ(f->objects().size(), 3u);
+  tTWEXobj* customer = f->findObject(kNameField);
+  tTWEXobj* answer = f->findObject(kAnswerField);
+  ASSERT_NE(customer, nullptr);
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(customer->dataName, "customer");
+  EXPECT_EQ(answer->shown(), "waiting") << "the construct's value came with the form";
+  EXPECT_EQ(client->formWidth(), f->width()) << "the host was told the form's size";
+
+  ASSERT_TRUE(client->inst()->click(30, 30));
+  EXPECT_EQ(client->inst()->curField(), customer);
+  EXPECT_TRUE(client->inst()->typeText("Ann"));
+  EXPECT_EQ(customer->shown(), "Ann");
+  ASSERT_TRUE(client->inst()->click(30, 70)) << client->lastMessage();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(client->inst()->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(answer->shown(), "hello Ann");
+  cairo_surface_t* s = picture(f);
+  EXPECT_TRUE(golden::matches(s, "webclient_order", {8, 40}));
+  cairo_surface_destroy(s);
+
+  std::unique_ptr<lsttype> params(wire::newlist(1));
+  wire::setlong(params.get(), wire::addrow(params.get(), 21), 1, 21);
+  ASSERT_EQ(TWEX_SendMethod(f, nullptr, "$total", params.get()), 1);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(client->inst()->lastMethodResult(), "42");
+  close();
+}
+
+TEST_F(TwexServer, TheServerMovesTheFocusOrKeepsItWhenTheFieldRefusesToLeave) {
+  for (const bool refuse : {false, true}) {
+    storetext(shop, form, kNameField, 0, "$event",
+              refuse ? "on event 4\nend event handling (discard event)" : "on event 4\nset answer to 'left'");
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXform* f = client->inst()->currentForm();
+    ASSERT_EQ(client->inst()->curField(), f->findObject(kNameField)) << "the form's first entry field";
+    ASSERT_TRUE(client->inst()->click(30, 110)) << "a click into the answer asks the server";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(client->inst()->resultCode(), 0) << client->lastMessage();
+    EXPECT_EQ(client->inst()->curField(), f->findObject(refuse ? kNameField : kAnswerField)) << refuse;
+    EXPECT_EQ(f->findObject(kAnswerField)->shown(), refuse ? "waiting" : "left") << "the field's after event ran";
+    close();
+  }
+}
+
+TEST_F(TwexServer, AToolTipOpensAfterTheMouseRestsAndAClickKeepsItOff) {
+  field(kGreetButton, "greet", nullptr, 20, 60, 3, "Sends the customer's name to the shop and shows its greeting");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  EXPECT_FALSE(inst->mouseMoved(30, 30, 1000)) << "no tip over the name field";
+  ASSERT_FALSE(f->findObject(kGreetButton)->tooltip.empty());
+  EXPECT_FALSE(inst->mouseMoved(60, 70, 1100));
+  EXPECT_FALSE(inst->tipTick(1599));
+  EXPECT_TRUE(inst->tipTick(1600));
+  ASSERT_TRUE(inst->toolTip().open);
+  EXPECT_EQ(inst->toolTip().width, f->width() / 3 + 4) << "wider than half the form: a third of it";
+  EXPECT_LE(inst->toolTip().left + inst->toolTip().width, f->width() - 5) << "kept inside the form";
+  cairo_surface_t* s = picture(f);
+  EXPECT_TRUE(golden::matches(s, "webclient_tooltip", {8, 40}));
+  cairo_surface_destroy(s);
+  // A click closes it; over the same object it stays off.
+  inst->click(25, 62);
+  EXPECT_FALSE(inst->toolTip().open);
+  ASSERT_TRUE(settle());
+  inst->mouseMoved(61, 71, 2000);
+  EXPECT_FALSE(inst->tipTick(3000));
+  // Away and back: it comes again after the delay.
+  inst->mouseMoved(30, 30, 3100);
+  inst->mouseMoved(60, 70, 3200);
+  EXPECT_FALSE(inst->tipTick(3600));
+  EXPECT_TRUE(inst->tipTick(3700));
+  close();
+}
+
+TEST_F(TwexServer, TheFormCacheKeepsTheReplyAcrossRuns) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  close();
+  const std::string folder = cache + "/formcache";
+  EXPECT_TRUE(std::filesystem::exists(folder + "/index.fci"));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/1.fca"));
+  // A second run finds its entry and opens the same form.
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(client->inst()->currentForm()->objects().size(), 3u);
+  close();
+  EXPECT_FALSE(std::filesystem::exists(folder + "/2.fca")) << "the same id keeps one entry";
+}
+
+TEST_F(TwexServer, TheProgramOpensTheFormAndWritesWhatItShows) {
+  const std::string shot = cache + "/shot.png";
+  const std::string program = ZEMRA_WEBCLIENT, address = url(), programCache = cache + "/program";
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--cache"),
+                             const_cast<char*>(programCache.c_str()), const_cast<char*>("--shot"),
+                             const_cast<char*>(shot.c_str()), const_cast<char*>(address.c_str()), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  int status = -1;
+  serve([&] { return waitpid(child, &status, WNOHANG) == child; }, 30);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  cairo_surface_t* s = cairo_image_surface_create_from_png(shot.c_str());
+  ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+  EXPECT_TRUE(golden::matches(s, "webclient_order_opened", {8, 40}));
+  cairo_surface_destroy(s);
+  EXPECT_TRUE(std::filesystem::exists(programCache + "/formcache/index.fci"));
+  EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the program disconnected";
+}
+
+}  // namespace

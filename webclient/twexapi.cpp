@@ -1,0 +1,213 @@
+// The exported entries: each checks its arguments, finds the instance that
+// owns the form or object given, and forwards to it.
+
+#include "webclient/twexapi.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/value/fldval.h"
+#include "webclient/twexcache.h"
+#include "webclient/twexform.h"
+
+namespace {
+
+constexpr int32_t kDefaultTimeout = 60;
+constexpr int32_t kBundleKinds = 3;
+bool gFatClient = false;
+void* gBundleRefs[kBundleKinds] = {nullptr, nullptr, nullptr};
+
+// A form is live when one of the live instances holds it.
+tTWEXinst* owner(tTWEXform* form) {
+  if (!form || !tTWEXinst::isValid(form->inst())) return nullptr;
+  return form->inst()->findForm(form->number()) == form ? form->inst() : nullptr;
+}
+
+std::string defaultCacheFolder() {
+  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return std::string(x) + "/zemra-webclient";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.cache/zemra-webclient";
+  return std::string();
+}
+
+}  // namespace
+
+extern "C" {
+
+void TWEX_InitInstance() { twexRegion(); }
+void TWEX_ExitInstance() {}
+
+tTWEXinst* TWEX_Create(void*, void*, const char32_t* pluginName) {
+  auto* inst = new tTWEXinst(twexFromHost(pluginName));
+  inst->setCacheFolder(defaultCacheFolder());
+  return inst;
+}
+
+void TWEX_Delete(tTWEXinst* inst) {
+  if (tTWEXinst::isValid(inst)) delete inst;
+}
+
+void TWEX_setCacheFolder(tTWEXinst* inst, const char* path) {
+  if (tTWEXinst::isValid(inst) && path) inst->setCacheFolder(path);
+}
+
+int32_t TWEX_Connect(tTWEXinst* inst, TWEXcommProc comm, TWEXcommErrorProc commError, lsttype* connectList,
+                     void* userData) {
+  if (!tTWEXinst::isValid(inst)) return kTWEXrefused;
+  const int32_t r = inst->connect(comm, commError, connectList, userData);
+  if (r != 0) inst->showError();
+  return r;
+}
+
+int32_t TWEX_CommsResult(tTWEXinst* inst, int32_t message, const uchar* body, int32_t length, const char32_t* url) {
+  if (!tTWEXinst::isValid(inst)) return kTWEXrefused;
+  const int32_t r = inst->result(message, body, length, url);
+  if (r != 0) inst->showError();
+  if (!inst->waiting()) inst->runQueuedEvents();
+  return r;
+}
+
+int32_t TWEX_Disconnect(tTWEXinst* inst) { return tTWEXinst::isValid(inst) ? inst->disconnect(1) : 0; }
+
+int32_t TWEX_CommsStillWaiting(tTWEXinst* inst) { return tTWEXinst::isValid(inst) && inst->waiting() ? 1 : 0; }
+
+void TWEX_Playback(tTWEXinst*, int32_t) {}
+
+int32_t TWEX_GetFormNumber(tTWEXform* form) { return form ? form->number() : -1; }
+
+tTWEXform* TWEX_GetForm(tTWEXform* form, tTWEXobj* object) {
+  if (object && owner(object->form)) return object->form;
+  return owner(form) ? form : nullptr;
+}
+
+tTWEXobj* TWEX_GetParentObject(tTWEXobj* object) { return object ? object->parent : nullptr; }
+
+tTWEXobj* TWEX_FindObject(tTWEXform* form, int32_t number, int32_t ident, const char* name) {
+  if (!owner(form)) return nullptr;
+  if (!name) {
+    for (const auto& o : form->objects())
+      if (o->number == number && o->ident == ident) return o.get();
+    return nullptr;
+  }
+  tTWEXobj* exact = nullptr;
+  tTWEXobj* above = nullptr;
+  tTWEXobj* below = nullptr;
+  const std::string wanted(name);
+  for (const auto& o : form->objects()) {
+    std::string a = o->name, b = wanted;
+    for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (a != b) continue;
+    if (o->number == number) exact = o.get();
+    else if (o->number > number && (!above || o->number < above->number)) above = o.get();
+    else if (o->number < number && (!below || o->number < below->number)) below = o.get();
+  }
+  return exact ? exact : above ? above : below;
+}
+
+int32_t TWEX_GetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fldval* out) {
+  if (!form && !object) return 0;
+  if (!object || !out || !owner(object->form)) return 0;
+  const auto it = object->properties.find("#" + std::to_string(property));
+  if (it == object->properties.end()) return 0;
+  out->setchar(kCsetPlatform, reinterpret_cast<const uchar*>(it->second.data()),
+               static_cast<int32_t>(it->second.size()), 0);
+  return 1;
+}
+
+int32_t TWEX_SetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fldval* value) {
+  if (!form && !object) return 0;
+  if (!object || !value || !owner(object->form)) return 0;
+  fldval which;
+  which.setlong(property);
+  object->setProperty(which, *value);
+  return 1;
+}
+
+int32_t TWEX_SetCurField(tTWEXform* form, tTWEXobj* object) {
+  if (!form || !object || !owner(form) || !object->canFocus()) return 0;
+  form->inst()->setCurField(object);
+  return 1;
+}
+
+int32_t TWEX_GetCurField(tTWEXform** form, tTWEXobj** object) {
+  if (!form || !*form || !owner(*form)) return 0;
+  tTWEXobj* cur = (*form)->inst()->curField();
+  if (object) *object = cur;
+  if (!cur) return 0;
+  *form = cur->form;
+  return 1;
+}
+
+int32_t TWEX_SendMethod(tTWEXform* form, tTWEXobj* object, const char* method, lsttype* params) {
+  tTWEXinst* inst = owner(form);
+  return inst && method && inst->sendMethod(form, object, method, params) ? 1 : 0;
+}
+
+void TWEX_RedirectClient(tTWEXform* form, const char32_t* url, const char32_t* target, const char32_t* options) {
+  tTWEXinst* inst = owner(form);
+  if (!inst || !url || !*url) return;
+  const char32_t* parts[3] = {url, target, options};
+  inst->sendHost(eTWEXhostRedirect, parts, sizeof parts);
+}
+
+void TWEX_ShowMessage(tTWEXform* form, const char32_t* title, const char32_t* text) {
+  if (tTWEXinst* inst = owner(form)) inst->showMessage(twexFromHost(title), twexFromHost(text));
+}
+
+int32_t TWEX_GetCommsTimeout(tTWEXform* form) {
+  int32_t seconds = kDefaultTimeout;
+  if (tTWEXinst* inst = owner(form)) inst->sendHost(eTWEXhostGetTimeout, &seconds, sizeof seconds);
+  return seconds;
+}
+
+void TWEX_SetCommsTimeout(tTWEXform* form, int32_t seconds) {
+  if (tTWEXinst* inst = owner(form)) inst->sendHost(eTWEXhostSetTimeout, &seconds, sizeof seconds);
+}
+
+tTWEXform* TWEX_GetCForm(tTWEXobj* object) { return object && owner(object->form) ? object->form : nullptr; }
+
+int32_t TWEX_IsSubform(tTWEXobj* object) { return object && object->kind == kTWEXobjSubform ? 1 : 0; }
+
+tTWEXobj* TWEX_NextObject(tTWEXform* form, int32_t background, tTWEXobj* object) {
+  if (!owner(form)) return nullptr;
+  bool past = object == nullptr;
+  for (const auto& o : form->objects()) {
+    if (!past) {
+      past = o.get() == object;
+      continue;
+    }
+    if (o->background() == (background != 0)) return o.get();
+  }
+  return nullptr;
+}
+
+void TWEX_getCachePath(tTWEXform* form, std::string* out) {
+  if (!out) return;
+  tTWEXinst* inst = owner(form);
+  *out = inst ? tTWEXcache::folder(*inst) : std::string();
+}
+
+void TWEX_getLocale(tTWEXform* form, std::string* out) {
+  if (!out) return;
+  out->clear();
+  tTWEXinst* inst = owner(form);
+  if (!inst) return;
+  char32_t locale[256] = {0};
+  inst->sendHost(eTWEXhostLocale, locale, sizeof locale, 1);
+  locale[255] = 0;
+  *out = twexFromHost(locale);
+}
+
+void TWEX_FatClientMsg(int32_t kind, int32_t value) {
+  if (kind == 1) gFatClient = value > 0;
+}
+
+int32_t TWEX_isFatClient() { return gFatClient ? 1 : 0; }
+
+void TWEX_setBundleRef(int32_t kind, void* ref) {
+  if (kind >= 1 && kind <= kBundleKinds && ref) gBundleRefs[kind - 1] = ref;
+}
+
+void* TWEX_getBundleRef(int32_t kind) { return kind >= 1 && kind <= kBundleKinds ? gBundleRefs[kind - 1] : nullptr; }
+
+}  // extern "C"

@@ -1,0 +1,104 @@
+// What the forms send: events of their objects with the variables the user
+// changed, method calls of the form, and requests for other forms; an
+// event while a reply is awaited waits in the queue and goes after it.
+
+#include <memory>
+
+#include "core/data/lsttype.h"
+#include "core/data/wirelist.h"
+#include "webclient/twexcache.h"
+#include "webclient/twexform.h"
+#include "webclient/twexinst.h"
+
+bool tTWEXinst::sendEvent(tTWEXobj* obj, int32_t eventCode) {
+  return obj && sendEvent(obj->form, obj->number, eventCode);
+}
+
+bool tTWEXinst::sendEvent(tTWEXform* form, int32_t object, int32_t eventCode) {
+  criticalRegionClass region;
+  if (!form || findForm(form->number()) != form || (object != 0 && !form->findObject(object))) return false;
+  if (waiting() || !form->ready) {
+    mQueue.push_back({form->number(), object, eventCode});
+    return false;
+  }
+  std::unique_ptr<lsttype> list = createParamsList(true, false);
+  wire::setlong(list.get(), 1, 4, form->number());
+  form->addAlteredIvars(list.get());
+  const int32_t r = wire::addrow(list.get(), eTWEXparamEvent);
+  wire::setlong(list.get(), r, 2, form->number());
+  wire::setlong(list.get(), r, 3, object);
+  wire::setlong(list.get(), r, 4, eventCode);
+  wire::setlong(list.get(), r, 6, 0);
+  return send(eTWEXmessEvent, list.get()) == 0;
+}
+
+void tTWEXinst::runQueuedEvents() {
+  while (!mQueue.empty() && !waiting()) {
+    const queued q = mQueue.front();
+    mQueue.erase(mQueue.begin());
+    if (tTWEXform* form = findForm(q.form)) sendEvent(form, q.object, q.code);
+  }
+}
+
+bool tTWEXinst::sendMethod(tTWEXform* form, tTWEXobj* obj, const std::string& method, lsttype* params) {
+  criticalRegionClass region;
+  if (!form || !findForm(form->number())) return false;
+  std::unique_ptr<lsttype> list = createParamsList(true, false);
+  wire::setlong(list.get(), 1, 4, form->number());
+  form->addAlteredIvars(list.get());
+  lsttype* call = wire::newlist(4);
+  constexpr int32_t kCallByName = 77;
+  int32_t c = wire::addrow(call, kCallByName);
+  wire::settext(call, c, 2, method);
+  for (int32_t line = 1; params && line <= params->linecnt(); ++line) {
+    c = wire::addrow(call, 0);
+    fldval v = wire::get(params, line, 1);
+    v.makemine1();
+    wire::set(call, c, 1, v);
+  }
+  const int32_t r = wire::addrow(list.get(), eTWEXparamMethod);
+  wire::setlong(list.get(), r, 2, form->number());
+  wire::setlong(list.get(), r, 3, obj ? obj->number : 0);
+  wire::setlong(list.get(), r, 4, 1);
+  wire::setlist(list.get(), r, 5, call);
+  mMethodResult.clear();
+  return send(eTWEXmessMethod, list.get()) == 0;
+}
+
+bool tTWEXinst::openForm(const std::string& className) {
+  criticalRegionClass region;
+  if (waiting()) {
+    mOpenQueue.push_back(className);
+    return false;
+  }
+  std::unique_ptr<lsttype> list = createParamsList(false, true);
+  // The connect list names the library and platform; the class is the new one.
+  std::unique_ptr<lsttype> params(wire::newlist(2));
+  bool named = false;
+  for (int32_t line = 1; mConnectList && line <= mConnectList->linecnt(); ++line) {
+    const int32_t p = wire::addrow(params.get(), 0);
+    std::string name = wire::text(mConnectList.get(), line, 1);
+    wire::settext(params.get(), p, 1, name);
+    const bool isClass = name == "ZemraClass";
+    named = named || isClass;
+    wire::settext(params.get(), p, 2, isClass ? className : wire::text(mConnectList.get(), line, 2));
+  }
+  if (!named) {
+    const int32_t p = wire::addrow(params.get(), 0);
+    wire::settext(params.get(), p, 1, "ZemraClass");
+    wire::settext(params.get(), p, 2, className);
+  }
+  {
+    tTWEXcache cache(*this);
+    mPendingCacheId = tTWEXcache::cacheId(params.get());
+    cache.addCacheInfo(mPendingCacheId, list.get());
+  }
+  for (int32_t line = 1; line <= params->linecnt(); ++line) {
+    const int32_t r = wire::addrow(list.get(), eTWEXparamConnect);
+    wire::settext(list.get(), r, 2, wire::text(params.get(), line, 1));
+    wire::settext(list.get(), r, 3, wire::text(params.get(), line, 2));
+  }
+  const int32_t r = wire::addrow(list.get(), eTWEXparamAlpha);
+  wire::setlong(list.get(), r, 2, 1);
+  return send(eTWEXmessOpenAnotherForm, list.get()) == 0;
+}

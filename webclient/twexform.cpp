@@ -1,0 +1,288 @@
+// Client forms and objects made from the server's class data: the class
+// row read from its stored bytes, a client object per line of its field
+// and background lists (their records give kind, place, size, text and the
+// variable shown), containers checked, the instance variables from their
+// description list, and the properties and variables the server sets.
+
+#include "webclient/twexform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/data/finfotype.h"
+#include "core/data/wirelist.h"
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
+#include "fields/tqfpush.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "webclient/twexinst.h"
+
+namespace {
+
+constexpr int32_t kFormMargin = 16;
+// The ivar description list: 1 name, 2 level, 3 type, 6 number in level.
+constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3;
+// Attributes the client keeps in its own members.
+// The attribute numbers of $text, $visible and $enabled.
+constexpr int32_t kAttText = 444, kAttVisible = 446, kAttEnabled = 506;
+// The attribute number of $tooltip.
+constexpr int32_t kAttTooltip = 262;
+constexpr int32_t kVarGroupInstance = 126;
+constexpr int32_t kMaxObjects = 8192;
+
+bool equalNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+std::string textOf(const fldval& v) {
+  if (v.isnull()) return std::string();
+  fldval copy = v;
+  str255 s;
+  copy.getchar(s, 0);
+  s.convcset(kCsetPlatform);
+  return std::string(s.view());
+}
+
+// A text column, or the text of a text calculation (turned back into its
+// text, never evaluated: the client runs no calculation the server sent
+// outside its methods).
+std::string textColumn(crbtype* row, short column) {
+  fldval v;
+  row->getfval(column, 127, 255, v);
+  if (v.gettype() == fftCalculation) {
+    fldval text;
+    return FLDtextcalctext(v, locptype{}, text) ? textOf(text) : std::string();
+  }
+  return v.gettype() == kCharacter ? textOf(v) : std::string();
+}
+
+// The class row of the class data. The server sends the client-executed
+// methods in column 5 as a list, or an empty binary value when there are
+// none, which a class row does not hold: that column becomes an empty list
+// before the row is read with every column checked.
+}  // namespace
+
+bool twexClassRow(const uchar* data, int32_t length, crbtype*& out) {
+  constexpr short kClientMethods = 5;
+  short err = 0;
+  crbtype raw(appfmt::getfmtffmt(), 0, 0, err);
+  if (err || !raw.setrec(data, length, 0)) return false;
+  raw.recset(1);
+  fldval none;
+  none.setlist(wire::newlist(0), 1, 0);
+  raw.putfval(kClientMethods, none);
+  handle h;
+  if (!appfmt::getfmthan(&raw, h)) return false;
+  return appfmt::fmtcrb(h.data(), h.used(), out) == 0 && out;
+}
+
+std::string tTWEXobj::shown() const {
+  if (!dataName.empty() && form) {
+    if (tTWEXform::ivar* v = form->findIvar(dataName)) return textOf(v->value);
+  }
+  return text;
+}
+
+void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
+  fldval w = which;
+  if (w.gettype() == kCharacter) {
+    std::string name = textOf(w);
+    if (!name.empty() && name[0] == '$') name.erase(0, 1);
+    if (equalNoCase(name, "text")) text = textOf(value);
+    else properties[name] = textOf(value);
+    return;
+  }
+  fldval v = value;
+  switch (w.getlong()) {
+    case kAttText: text = textOf(v); break;
+    case kAttEnabled: enabled = v.getlong() != 0; break;
+    case kAttVisible: visible = v.getlong() != 0; break;
+    case kAttTooltip: tooltip = textOf(v); break;
+    default: properties["#" + std::to_string(w.getlong())] = textOf(v); break;
+  }
+}
+
+tTWEXform::tTWEXform(tTWEXinst* inst, int32_t number) : mInst(inst), mNumber(number) {}
+tTWEXform::~tTWEXform() = default;
+
+int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* varDefinitions) {
+  for (int32_t line = 1; varDefinitions && line <= varDefinitions->linecnt(); ++line) {
+    ivar v;
+    v.name = wire::text(varDefinitions, line, kVarName);
+    v.level = wire::getlong(varDefinitions, line, kVarLevel);
+    v.type = wire::getlong(varDefinitions, line, kVarType);
+    mIvars.push_back(std::move(v));
+  }
+  if (!classData || length <= 0) return kTWEXunknownReply;
+  crbtype* row = nullptr;
+  if (!twexClassRow(classData, length, row)) return kTWEXunknownReply;
+  short err = 0;
+  appfmt cls(row, 1, nullptr, &err);
+  if (err) return kTWEXunknownReply;
+  for (const auto& [column, kind] : {std::pair{kFmtColFields, kTWEXobjField}, std::pair{kFmtColBackground, kTWEXobjBackground}}) {
+    fldval* held = cls.getfvalp(column, 0);
+    lsttype* list = held && (held->gettype() == kList || held->gettype() == kRow) ? held->getlist(0, 1, 0) : nullptr;
+    if (!list) continue;
+    if (const int32_t r = addObjects(list, kind)) return r;
+  }
+  for (auto& o : mObjects) {
+    mWidth = std::max(mWidth, o->left + o->width + kFormMargin);
+    mHeight = std::max(mHeight, o->top + o->height + kFormMargin);
+  }
+  mWidth = std::max(mWidth, 200);
+  mHeight = std::max(mHeight, 120);
+  return 0;
+}
+
+int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
+  std::vector<std::pair<tTWEXobj*, int32_t>> links;
+  for (int32_t line = 1; line <= fields->linecnt(); ++line) {
+    if (mObjects.size() >= kMaxObjects) return kTWEXunknownReply;
+    fldval def = wire::get(fields, line, kFldColDefinition);
+    if (def.isnull() || def.gettype() == fftNone) continue;
+    crbtype* rec = convrec::definitionrow(fields, line, convrec::objectdef(), convrec::kObjColumns);
+    if (!rec) return kTWEXunknownReply;
+    auto obj = std::make_unique<tTWEXobj>();
+    obj->form = this;
+    obj->kind = kind;
+    obj->number = kind == kTWEXobjBackground ? tTWEXobj::kFirstBackgroundNumber + line : line;
+    obj->type = rec->getlong(convrec::kObjType);
+    obj->left = rec->getlong(convrec::kObjLeft);
+    obj->top = rec->getlong(convrec::kObjTop);
+    obj->width = rec->getlong(convrec::kObjWidth);
+    obj->height = rec->getlong(convrec::kObjHeight);
+    obj->text = textColumn(rec, convrec::kObjText36);
+    obj->tooltip = textColumn(rec, convrec::kObjTooltip);
+    const int32_t link = rec->getlong(convrec::kObjLink);
+    fldfnxn data;
+    rec->getfnxn(convrec::kObjDataName, locptype{}, data);
+    const int32_t group = data.fn, var = data.xn;
+    rec = nullptr;  // the record stands for nothing once another line is read
+    if (obj->width < 0 || obj->height < 0 || obj->width > 32767 || obj->height > 32767) return kTWEXunknownReply;
+    obj->ident = wire::getlong(fields, line, kFldColIdent);
+    obj->name = wire::text(fields, line, kFldColName);
+    // The form's own variables come first in the server's numbering.
+    if (group == kVarGroupInstance)
+      if (ivar* v = findIvar(var); v && v->level == 0) obj->dataName = v->name;
+    links.emplace_back(obj.get(), link);
+    mObjects.push_back(std::move(obj));
+  }
+  for (auto& [obj, link] : links) {
+    if (link == 0) continue;
+    tTWEXobj* container = findObject(link);
+    if (!container || container == obj) return kTWEXformNotOpen;
+    obj->parent = container;
+  }
+  return 0;
+}
+
+tTWEXobj* tTWEXform::findObject(int32_t number) const {
+  for (auto& o : mObjects)
+    if (o->number == number) return o.get();
+  return nullptr;
+}
+
+tTWEXobj* tTWEXform::findObjectByName(const std::string& name) const {
+  for (auto& o : mObjects)
+    if (equalNoCase(o->name, name)) return o.get();
+  return nullptr;
+}
+
+tTWEXobj* tTWEXform::objectAt(int32_t x, int32_t y) const {
+  for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it)
+    if ((*it)->kind == kTWEXobjField && (*it)->visible && (*it)->contains(x, y)) return it->get();
+  return nullptr;
+}
+
+tTWEXform::ivar* tTWEXform::findIvar(int32_t number) {
+  return number >= 1 && static_cast<size_t>(number) <= mIvars.size() ? &mIvars[static_cast<size_t>(number) - 1]
+                                                                      : nullptr;
+}
+
+tTWEXform::ivar* tTWEXform::findIvar(const std::string& name, int32_t* number) {
+  for (size_t i = 0; i < mIvars.size(); ++i) {
+    if (!equalNoCase(mIvars[i].name, name)) continue;
+    if (number) *number = static_cast<int32_t>(i + 1);
+    return &mIvars[i];
+  }
+  return nullptr;
+}
+
+bool tTWEXform::assignIvar(const fldval& which, const fldval& value) {
+  fldval w = which;
+  ivar* v = w.gettype() == kCharacter ? findIvar(textOf(w)) : findIvar(w.getlong() & 0xFFFF);
+  if (!v) return false;
+  const int32_t column = w.gettype() == kCharacter ? 0 : (w.getlong() >> 16) & 0xFFFF;
+  fldval copy = value;
+  copy.makemine1();
+  if (column == 0) {
+    v->value = copy;
+    v->value.makemine1();
+  } else {
+    lsttype* list = v->value.gettype() == kRow || v->value.gettype() == kList ? v->value.getlist(0, 1, 0) : nullptr;
+    if (!list || column > list->colcnt() || list->linecnt() < 1) return false;
+    list->putcval(list->isrow() ? 1 : std::max(list->curline(), 1), static_cast<short>(column), copy);
+  }
+  v->altered = false;
+  return true;
+}
+
+void tTWEXform::userChanged(tTWEXobj* obj, const std::string& text) {
+  if (!obj) return;
+  if (ivar* v = obj->dataName.empty() ? nullptr : findIvar(obj->dataName)) {
+    v->value.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    v->altered = true;
+    return;
+  }
+  obj->text = text;
+}
+
+void tTWEXform::addAlteredIvars(lsttype* message) {
+  for (size_t i = 0; i < mIvars.size(); ++i) {
+    if (!mIvars[i].altered) continue;
+    const int32_t r = wire::addrow(message, eTWEXparamInstVar);
+    wire::setlong(message, r, 2, mNumber);
+    wire::setlong(message, r, 3, static_cast<int32_t>(i + 1));
+    fldval v = mIvars[i].value;
+    v.makemine1();
+    wire::set(message, r, 4, v);
+    mIvars[i].altered = false;
+  }
+}
+
+void tTWEXform::setIvarsData(const uchar* data, int32_t length) {
+  if (!data || length <= 0) return;
+  short err = 0;
+  rdeftype def(err);
+  if (err) return;
+  short count = 0;
+  for (const ivar& v : mIvars) {
+    if (v.level != 0) break;
+    ++count;
+    finfotype info;
+    info.type = v.type;
+    info.length = v.type == kCharacter ? 10000000 : 0;
+    def.setfinfo(count, info);
+    def.setname(count, str255(v.name.c_str(), kCsetPlatform));
+  }
+  if (count == 0) return;
+  crbtype row(&def, 0, 1, err);
+  if (err || !row.setrec(data, length, 0)) return;
+  row.recset(1);
+  for (short n = 1; n <= count; ++n) {
+    fldval value;
+    row.getfval(n, 127, 255, value);
+    // A copy borrows: the variable makes its copy its own.
+    fldval& kept = mIvars[static_cast<size_t>(n - 1)].value;
+    kept = value;
+    kept.makemine1();
+  }
+}

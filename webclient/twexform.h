@@ -1,0 +1,129 @@
+#pragma once
+// The forms of a web client and their objects: a form made from the class
+// data the server sends (the class row's header and field list), the
+// client objects of its fields and background objects with their
+// properties, the form's instance variables by name and number, and what
+// an object shows. Painting and input over these are twexpaint.cpp.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/value/fldval.h"
+
+class crbtype;
+class lsttype;
+class tTWEXinst;
+class tTWEXform;
+struct _cairo;
+
+// The class row of a form's class data (owned by the caller); false when
+// the bytes are no class row.
+bool twexClassRow(const uchar* data, int32_t length, crbtype*& out);
+
+// Kinds of client objects.
+enum : int32_t { kTWEXobjBackground = 1, kTWEXobjField = 2, kTWEXobjPagePane = 3, kTWEXobjSubform = 4 };
+// Field types the client draws as their own (others as a framed box).
+enum : int32_t { kTWEXtypeEntry = 0, kTWEXtypeButton = 3 };
+
+class tTWEXobj {
+ public:
+  tTWEXform* form = nullptr;
+  tTWEXobj* parent = nullptr;  // the container field, null for the form itself
+  int32_t number = 0;          // the field's number in the class (16384 up: background)
+  int32_t ident = 0;
+  int32_t kind = kTWEXobjField;
+  int32_t type = kTWEXtypeEntry;
+  int32_t left = 0, top = 0, width = 0, height = 0;  // in the form
+  std::string name;      // UTF-8
+  std::string dataName;  // the instance variable the object shows, empty: none
+  std::string text;      // what a field without data, a button or a label shows
+  std::string tooltip;   // the tip shown while the mouse rests on it
+  bool enabled = true, visible = true;
+  // Properties the server set that the client has no own place for, by
+  // number ("#n") or component property name.
+  std::map<std::string, std::string> properties;
+
+  bool background() const { return number >= kFirstBackgroundNumber; }
+  bool contains(int32_t x, int32_t y) const { return x >= left && y >= top && x < left + width && y < top + height; }
+  bool canFocus() const { return kind == kTWEXobjField && enabled && visible; }
+  // What the object shows now (its variable's value, else its text).
+  std::string shown() const;
+  // Sets a property the server sent (number, or name when text).
+  void setProperty(const fldval& which, const fldval& value);
+
+  static constexpr int32_t kFirstBackgroundNumber = 16384;
+};
+
+class tTWEXform {
+ public:
+  tTWEXform(tTWEXinst* inst, int32_t number);
+  ~tTWEXform();
+  tTWEXform(const tTWEXform&) = delete;
+  tTWEXform& operator=(const tTWEXform&) = delete;
+
+  // Builds the objects from the class data (the class row's stored bytes)
+  // and the list describing the instance variables; 0, or the result code
+  // of data the client cannot read (kTWEXunknownReply), also for a field
+  // that names a container the form lacks.
+  int32_t construct(const uchar* classData, int32_t length, lsttype* varDefinitions);
+
+  tTWEXinst* inst() const { return mInst; }
+  int32_t number() const { return mNumber; }
+  const std::vector<std::unique_ptr<tTWEXobj>>& objects() const { return mObjects; }
+  tTWEXobj* findObject(int32_t number) const;
+  tTWEXobj* findObjectByName(const std::string& name) const;
+  // The front-most visible field at a point of the form.
+  tTWEXobj* objectAt(int32_t x, int32_t y) const;
+  int32_t width() const { return mWidth; }
+  int32_t height() const { return mHeight; }
+  const std::string& title() const { return mTitle; }
+  void setTitle(const std::string& t) { mTitle = t; }
+
+  // --- instance variables ---
+  struct ivar {
+    std::string name;
+    int32_t level = 0;
+    int32_t type = 0;
+    fldval value;
+    bool altered = false;
+  };
+  // The variable of a server number (1 up over all levels), of a name
+  // (ignoring case), null when none.
+  ivar* findIvar(int32_t number);
+  ivar* findIvar(const std::string& name, int32_t* number = nullptr);
+  // Sets a variable the server sent (by name when text, else by number,
+  // whose bits 16 up name a column of a row variable); its altered state is
+  // cleared. False when the form has no such variable.
+  bool assignIvar(const fldval& which, const fldval& value);
+  // The user changed what the object shows: its variable takes the text
+  // and is marked altered.
+  void userChanged(tTWEXobj* obj, const std::string& text);
+  // Adds a row 18 per altered variable to an outgoing message, clearing
+  // the altered states.
+  void addAlteredIvars(lsttype* message);
+  // The values of the form's own variables from their stored data (the
+  // rows of the levels one after the other; the form's own first).
+  void setIvarsData(const uchar* data, int32_t length);
+  size_t ivarCount() const { return mIvars.size(); }
+
+  // --- the chain of open forms ---
+  tTWEXform* next = nullptr;
+  bool ready = false;          // queued events for the form may run
+  bool closeRequested = false;
+  // The form drawn into a Cairo context at its origin (twexpaint.cpp).
+  void paint(_cairo* cr) const;
+  // The instance's open tool tip, when it is over this form (twextip.cpp).
+  void paintTip(_cairo* cr) const;
+
+ private:
+  int32_t addObjects(lsttype* fields, int32_t kind);
+  tTWEXinst* mInst;
+  int32_t mNumber;
+  std::vector<std::unique_ptr<tTWEXobj>> mObjects;
+  std::vector<ivar> mIvars;
+  int32_t mWidth = 0, mHeight = 0;
+  std::string mTitle;
+};

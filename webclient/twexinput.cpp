@@ -1,0 +1,97 @@
+// Input to the current form: a click makes the field under it current
+// (an entry field) or sends its click event (a button); typed text and
+// the editing keys change the current field's text, which its variable
+// takes; Tab moves to the next field that can take the focus. While a
+// reply is awaited keys are swallowed.
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/ostext.h"
+#include "webclient/twexform.h"
+#include "webclient/twexinst.h"
+
+#include "core/data/lsttype.h"
+#include "core/data/wirelist.h"
+
+namespace {
+// The click event of a field (the field events' numbering).
+constexpr int32_t kEvClick = 5;
+constexpr int32_t kLeftButtonDown = 513;
+
+void put32(std::vector<uchar>& b, size_t at, int32_t v) {
+  for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uchar>(static_cast<uint32_t>(v) >> (24 - 8 * i));
+}
+}  // namespace
+
+std::vector<uchar> tTWEXinst::messageRecord(const tTWEXobj& obj, int32_t message) {
+  // No window or object pointer travels: the record names its object by
+  // form number and ident.
+  std::vector<uchar> r(kMessageRecordSize, 0);
+  put32(r, 4, message);
+  r[20] = 1;  // valid
+  r[21] = 1;  // by ident
+  put32(r, 28, obj.form ? obj.form->number() : 0);
+  put32(r, 32, obj.ident);
+  return r;
+}
+
+bool tTWEXinst::newCurFieldEvent(tTWEXobj* obj, int32_t message) {
+  criticalRegionClass region;
+  if (!obj || !obj->canFocus() || obj == mCurField || waiting() || !obj->form->ready) return false;
+  std::unique_ptr<lsttype> list = createParamsList(true, false);
+  wire::setlong(list.get(), 1, 4, obj->form->number());
+  obj->form->addAlteredIvars(list.get());
+  const std::vector<uchar> record = messageRecord(*obj, message);
+  const auto row = [&](int32_t code, const tTWEXobj& o) {
+    const int32_t r = wire::addrow(list.get(), code);
+    wire::setlong(list.get(), r, 2, o.form->number());
+    wire::setlong(list.get(), r, 3, o.number);
+    wire::setbinary(list.get(), r, 4, record.data(), static_cast<int32_t>(record.size()));
+    wire::setlong(list.get(), r, 5, 0);
+  };
+  if (mCurField && findForm(mCurField->form->number()) == mCurField->form) row(eTWEXparamFieldEventQuery, *mCurField);
+  row(eTWEXparamFieldEvent, *obj);
+  mFlags |= kFlagFieldChange;
+  return send(eTWEXmessEvent, list.get()) == 0;
+}
+
+bool tTWEXinst::click(int32_t x, int32_t y) {
+  closeTip(true, mTip.lastMs);
+  tTWEXform* form = currentForm();
+  tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
+  if (!obj || !obj->enabled) return false;
+  if (obj->type == kTWEXtypeEntry) return obj == mCurField || newCurFieldEvent(obj, kLeftButtonDown);
+  return sendEvent(obj, kEvClick) || !mQueue.empty();
+}
+
+bool tTWEXinst::typeText(const std::string& utf8) {
+  closeTip(true, mTip.lastMs);
+  if (waiting() || !mCurField) return false;
+  std::string platform;
+  ostext::utf8ToMacRoman(utf8, platform, '?');
+  mCurField->form->userChanged(mCurField, mCurField->shown() + platform);
+  return true;
+}
+
+bool tTWEXinst::key(int32_t which) {
+  if (waiting() || !mCurField) return false;
+  if (which == kKeyBackspace) {
+    std::string t = mCurField->shown();
+    if (!t.empty()) t.pop_back();
+    mCurField->form->userChanged(mCurField, t);
+    return true;
+  }
+  if (which == kKeyTab) {
+    const auto& objs = mCurField->form->objects();
+    auto at = std::find_if(objs.begin(), objs.end(), [&](const auto& o) { return o.get() == mCurField; });
+    for (size_t n = 1; at != objs.end() && n <= objs.size(); ++n) {
+      tTWEXobj* next = objs[(static_cast<size_t>(at - objs.begin()) + n) % objs.size()].get();
+      if (next->canFocus() && next->type == kTWEXtypeEntry) {
+        mCurField = next;
+        return true;
+      }
+    }
+  }
+  return false;
+}

@@ -1,0 +1,300 @@
+// The client instance: making it, connecting, building every message with
+// its header row, handing messages to the host, the result codes and how
+// they are shown, and the chain of open forms.
+
+#include "webclient/twexinst.h"
+
+#include <algorithm>
+#include <cassert>
+#include <set>
+
+#include "core/data/lsttype.h"
+#include "core/data/wirelist.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
+#include "platform/bundle.h"
+#include "platform/ostext.h"
+#include "webclient/twexcache.h"
+#include "webclient/twexform.h"
+
+namespace {
+
+std::set<const tTWEXinst*>& liveInstances() {
+  static std::set<const tTWEXinst*> live;
+  return live;
+}
+
+// Codes of the rows whose instance variable data go again with the next
+// message when the last one's reply never came.
+bool isIvarRow(int32_t code) {
+  return code == eTWEXparamInstVars || code == eTWEXparamInstVar || code == eTWEXparamInstVarLine ||
+         code == eTWEXparamInstVarSelection || code == eTWEXparamInstVarLineSelect;
+}
+
+constexpr const char kUnicodeServer[] = "ZEMRAUNICODESERVER";
+
+}  // namespace
+
+std::recursive_mutex& twexRegion() {
+  static std::recursive_mutex region;
+  return region;
+}
+
+std::u32string twexHostString(const std::string& platformText) {
+  const std::string utf8 = ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(platformText.data()),
+                                          platformText.size());
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t v = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < n && i + k < utf8.size(); ++k) v = v << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out.push_back(v);
+    i += n;
+  }
+  return out;
+}
+
+std::string twexUtf8(const char32_t* s) {
+  std::string out;
+  for (; s && *s; ++s) {
+    const char32_t c = *s;
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | c >> 6));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | c >> 12));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | c >> 18));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string twexFromHost(const char32_t* s) {
+  std::string out;
+  ostext::utf8ToMacRoman(twexUtf8(s), out, '?');
+  return out;
+}
+
+std::string twexText(int32_t number) {
+  str255 s;
+  rstr(kTWEXresBase + number, s);
+  return std::string(s.view());
+}
+
+tTWEXinst::tTWEXinst(const std::string& pluginName) : mPlugin(pluginName) {
+  criticalRegionClass region;
+  liveInstances().insert(this);
+}
+
+tTWEXinst::~tTWEXinst() {
+  criticalRegionClass region;
+  disconnect(1);
+  sendHost(eTWEXhostStopWaiting, nullptr, 0);
+  liveInstances().erase(this);
+  destroyForms();
+}
+
+bool tTWEXinst::isValid(const tTWEXinst* inst) {
+  criticalRegionClass region;
+  return inst && liveInstances().count(inst) != 0;
+}
+
+std::unique_ptr<lsttype> tTWEXinst::createParamsList(bool withForm, bool withVersion) {
+  std::unique_ptr<lsttype> list(wire::newlist());
+  const int32_t r = wire::addrow(list.get(), eTWEXparamHeader);
+  wire::setlong(list.get(), r, 2, mConn[0]);
+  wire::setlong(list.get(), r, 3, mConn[1]);
+  wire::setlong(list.get(), r, 4, withForm && mForms ? mForms->number() : 0);
+  wire::setlong(list.get(), r, 5, withVersion ? kTWEXclientVersion : 0);
+  wire::setlong(list.get(), r, 6, 1);
+  wire::setlong(list.get(), r, 7, 0);
+  return list;
+}
+
+int32_t tTWEXinst::connect(TWEXcommProc comm, TWEXcommErrorProc commError, lsttype* connectList, void* userData) {
+  criticalRegionClass region;
+  mComm = comm;
+  mCommError = commError;
+  mUser = userData;
+  if (connectList && connectList->linecnt() > 0) {
+    std::unique_ptr<lsttype> copy(wire::newlist(2));
+    copy->dup(connectList);
+    std::string first = wire::text(copy.get(), 1, 1);
+    std::transform(first.begin(), first.end(), first.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (first == kUnicodeServer && wire::getlong(copy.get(), 1, 2) != 0) {
+      copy->delline(1);
+      mFlags |= kFlagUnicode;
+    } else {
+      mFlags &= ~kFlagUnicode;
+    }
+    mConnectList = std::move(copy);
+  }
+  std::unique_ptr<lsttype> list = createParamsList(false, true);
+  if (mConnectList) {
+    tTWEXcache cache(*this);
+    mPendingCacheId = cache.cacheId(mConnectList.get());
+    cache.addCacheInfo(mPendingCacheId, list.get());
+    for (int32_t line = 1; line <= mConnectList->linecnt(); ++line) {
+      const int32_t r = wire::addrow(list.get(), eTWEXparamConnect);
+      wire::settext(list.get(), r, 2, wire::text(mConnectList.get(), line, 1));
+      wire::settext(list.get(), r, 3, wire::text(mConnectList.get(), line, 2));
+    }
+    const int32_t r = wire::addrow(list.get(), eTWEXparamAlpha);
+    wire::setlong(list.get(), r, 2, 1);
+  }
+  const int32_t message = (mFlags & kFlagConnectedOnce) ? eTWEXmessReConnect : eTWEXmessConnect;
+  const int32_t code = send(message, list.get());
+  if (code == 0) mFlags |= kFlagConnectedOnce;
+  return code;
+}
+
+void tTWEXinst::mergeParams(lsttype* list) {
+  if (!mSaved) return;
+  int32_t at = 1;
+  while (at <= list->linecnt() && wire::kind(list, at) <= eTWEXparamCacheInfo) ++at;
+  for (int32_t line = 1; line <= mSaved->linecnt(); ++line) {
+    if (!isIvarRow(wire::kind(mSaved.get(), line))) continue;
+    int32_t added = 0;
+    if (at > list->linecnt()) {
+      if (list->insline(added) != 0) continue;
+    } else if (list->insline(at, nullptr, 0, added) != 0) {
+      continue;
+    }
+    for (short c = 1; c <= 5; ++c) {
+      fldval v = wire::get(mSaved.get(), line, c);
+      v.makemine1();
+      wire::set(list, added, c, v);
+    }
+    ++at;
+  }
+}
+
+int32_t tTWEXinst::send(int32_t message, lsttype* list, uchar flag) {
+  criticalRegionClass region;
+  const bool toServer = message <= kTWEXlastServerMessage;
+  if (toServer && (mFlags & kFlagDisconnected)) {
+    mResult = kTWEXdisconnected;
+    if (message != eTWEXmessDisconnect) showError();
+    return kTWEXdisconnected;
+  }
+  if (toServer) {
+    mLastSent = message;
+    mFlags |= kFlagOutstanding;
+  }
+  if (mState == kStateWaiting) return kTWEXbusy;
+  mResult = 0;
+  mState = kStateWaiting;
+  mAwaited = message;
+  std::vector<uchar> body;
+  if (list) {
+    mergeParams(list);
+    std::unique_ptr<lsttype> copy(wire::newlist(0));
+    copy->dup(list);
+    mSaved = std::move(copy);
+    body = wire::stored(list);
+  }
+  if (toServer) mLastLength = static_cast<int32_t>(body.size());
+  const std::u32string url = message == eTWEXmessConnect ? std::u32string() : twexHostString(mUrl);
+  const int32_t accepted =
+      mComm ? mComm(this, message, body.empty() ? nullptr : body.data(), static_cast<int32_t>(body.size()), mUser,
+                    flag, url.empty() ? nullptr : url.c_str(), mServerFlag)
+            : 0;
+  if (accepted == 0 && mState == kStateWaiting && mAwaited == message) {
+    mAwaited = 0;
+    mResult = kTWEXrefused;
+    mState = kStateIdle;
+  }
+  return mResult;
+}
+
+int32_t tTWEXinst::sendHost(int32_t message, const void* bytes, int32_t length, uchar flag) {
+  if (!mComm) return 0;
+  const int32_t accepted =
+      mComm(this, message, static_cast<const uchar*>(bytes), length, mUser, flag, nullptr, mServerFlag);
+  if (accepted == 0) mResult = kTWEXrefused;
+  return accepted;
+}
+
+int32_t tTWEXinst::disconnect(uchar flag) {
+  criticalRegionClass region;
+  if (!(mFlags & kFlagConnectedOnce) || !mComm) return 0;
+  if (mState == kStateWaiting) {
+    sendHost(eTWEXhostStopWaiting, reinterpret_cast<const void*>(uintptr_t{1}), 0);
+    mState = kStateIdle;
+    mAwaited = 0;
+  }
+  std::unique_ptr<lsttype> list = createParamsList(false, false);
+  const int32_t code = send(eTWEXmessDisconnect, list.get(), flag);
+  mFlags &= ~kFlagConnectedOnce;
+  return code;
+}
+
+void tTWEXinst::showMessage(const std::string& title, const std::string& text) {
+  if (!mCommError) return;
+  const std::u32string t = twexHostString(title), x = twexHostString(text);
+  mCommError(title.empty() ? nullptr : t.c_str(), x.c_str(), mUser, 0);
+}
+
+void tTWEXinst::showError(const std::string& prefix) {
+  if (mResult == 0 || mResult == kTWEXbusy) return;
+  std::string text = mResult == kTWEXserverError ? mServerError : twexText(kTWEXresErrorBase + mResult);
+  if (text.empty()) return;
+  if (!prefix.empty()) text = prefix + " " + text;
+  showMessage(std::string(), text);
+}
+
+// ---------------------------------------------------------------- forms
+
+tTWEXform* tTWEXinst::findForm(int32_t number) const {
+  for (tTWEXform* f = mForms; f; f = f->next)
+    if (f->number() == number) return f;
+  return nullptr;
+}
+
+std::vector<tTWEXform*> tTWEXinst::forms() const {
+  std::vector<tTWEXform*> out;
+  for (tTWEXform* f = mForms; f; f = f->next) out.push_back(f);
+  return out;
+}
+
+void tTWEXinst::addForm(tTWEXform* form) {
+  assert(form && !findForm(form->number()));
+  form->next = mForms;
+  mFormToHide = mForms;
+  mForms = form;
+}
+
+void tTWEXinst::makeCurrent(tTWEXform* form) {
+  if (!form || form == mForms) return;
+  tTWEXform** at = &mForms;
+  while (*at && *at != form) at = &(*at)->next;
+  if (!*at) return;
+  *at = form->next;
+  form->next = mForms;
+  mForms = form;
+}
+
+void tTWEXinst::closeForm(tTWEXform* form) {
+  tTWEXform** at = &mForms;
+  while (*at && *at != form) at = &(*at)->next;
+  if (!*at) return;
+  *at = form->next;
+  if (mCurField && mCurField->form == form) mCurField = nullptr;
+  if (mFormToHide == form) mFormToHide = nullptr;
+  delete form;
+}
+
+void tTWEXinst::destroyForms() {
+  while (mForms) closeForm(mForms);
+}
+
+void tTWEXinst::setCurField(tTWEXobj* obj) { mCurField = obj && obj->canFocus() ? obj : mCurField; }

@@ -1,0 +1,239 @@
+#pragma once
+// One client of one remote task: the connection's identity, the host's
+// callbacks, the open forms and the tables the server sent, the message
+// last sent and the result code of the last failure. The instance builds
+// every message list and hands it to the host (twexinst.cpp) and takes the
+// replies apart (twexreply.cpp). All of it runs on the host's thread
+// inside one recursive process-wide critical region.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+#include "webclient/twexproto.h"
+
+class lsttype;
+class fldval;
+class tTWEXform;
+class tTWEXobj;
+class tTWEXcache;
+class tTWEXinst;
+class qbundle;
+
+// The host's comm procedure: carries a message (up to 99 to the server,
+// from 101 a host message) and answers nonzero when it took it. Texts to
+// and from the host are zero-terminated strings of 32-bit characters.
+using TWEXcommProc = int32_t (*)(tTWEXinst* inst, int32_t message, const uchar* body, int32_t length, void* userData,
+                                 uchar flag, const char32_t* url, uchar serverFlag);
+// The host's comm error procedure: shows a text (asks a question when ask
+// is set, answering nonzero for yes).
+using TWEXcommErrorProc = int32_t (*)(const char32_t* title, const char32_t* text, void* userData, uchar ask);
+
+// Host strings from platform text and back (through UTF-8: twexUtf8).
+std::u32string twexHostString(const std::string& platformText);
+std::string twexUtf8(const char32_t* hostString);
+std::string twexFromHost(const char32_t* hostString);
+// A framework text by its own number.
+std::string twexText(int32_t number);
+
+// The process-wide recursive region every instance works in.
+std::recursive_mutex& twexRegion();
+class criticalRegionClass {
+ public:
+  criticalRegionClass() : mLock(twexRegion()) {}
+
+ private:
+  std::lock_guard<std::recursive_mutex> mLock;
+};
+
+class tTWEXinst {
+ public:
+  explicit tTWEXinst(const std::string& pluginName);
+  virtual ~tTWEXinst();
+  tTWEXinst(const tTWEXinst&) = delete;
+  tTWEXinst& operator=(const tTWEXinst&) = delete;
+  // Whether the pointer is a live instance (a registry, never a read of
+  // memory that may be freed).
+  static bool isValid(const tTWEXinst* inst);
+
+  // Connects with the connect list (rows of name and value; null: keep the
+  // last one): 0 when the message went to the host, else the result code.
+  int32_t connect(TWEXcommProc comm, TWEXcommErrorProc commError, lsttype* connectList, void* userData);
+  int32_t disconnect(uchar flag);
+  // Hands a message list to the host: the result code (4 while a reply is
+  // awaited, without sending).
+  int32_t send(int32_t message, lsttype* list, uchar flag = 0);
+  // A host message with bytes (answered before the host returns).
+  int32_t sendHost(int32_t message, const void* bytes, int32_t length, uchar flag = 0);
+  // Takes a reply apart (twexreply.cpp): the result code, also kept. A
+  // negative length is an HTML error page of -length bytes.
+  int32_t result(int32_t message, const uchar* bytes, int32_t length, const char32_t* url);
+
+  // A new message list with its header row (the current form's number
+  // when withForm, the client version when withVersion).
+  std::unique_ptr<lsttype> createParamsList(bool withForm, bool withVersion);
+  // Shows the error of the result code (nothing for 0) with a prefix.
+  void showError(const std::string& prefix = std::string());
+  void showMessage(const std::string& title, const std::string& text);
+
+  // --- events from the forms (twexevents.cpp) ---
+  // An event of an object (a click, a change of its data) goes to the
+  // server with the altered instance variables; false when it could not
+  // be sent (a reply is awaited: it is queued and goes after it).
+  bool sendEvent(tTWEXobj* obj, int32_t eventCode);
+  // The same for an object by number (0: the form itself).
+  bool sendEvent(tTWEXform* form, int32_t object, int32_t eventCode);
+  // Calls a method of the form (or of its object) on the server.
+  bool sendMethod(tTWEXform* form, tTWEXobj* obj, const std::string& method, lsttype* params);
+  // Asks the server for another form by class name.
+  bool openForm(const std::string& className);
+  void runQueuedEvents();
+  // Input to the current form (twexinput.cpp): a click at a point of it,
+  // typed text (UTF-8) and the editing keys; true when taken.
+  bool click(int32_t x, int32_t y);
+  // Asks the server to move the focus to the object: the current field's
+  // leave row (13) and the object's enter row (12) go in one Event with the
+  // mouse message record; the server's code-14 row moves the focus, and a
+  // refused leave keeps it. False when nothing was sent.
+  bool newCurFieldEvent(tTWEXobj* obj, int32_t message);
+  // The 36-byte mouse message record of a message to an object, by ident.
+  static std::vector<uchar> messageRecord(const tTWEXobj& obj, int32_t message);
+  static constexpr size_t kMessageRecordSize = 36;
+  bool typeText(const std::string& utf8);
+  static constexpr int32_t kKeyBackspace = 8, kKeyTab = 9;
+  bool key(int32_t which);
+
+  // --- tool tips (twextip.cpp) ---
+  struct tip {
+    tTWEXobj* obj = nullptr;
+    int32_t x = 0, y = 0;               // the last mouse point in the form
+    int64_t pendingSince = -1;          // ms; -1: no tip pending
+    int64_t closedAt = -1000000;        // ms the last tip closed
+    int64_t lastMs = 0;                 // ms of the last mouse move
+    bool open = false;
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    int32_t keptOff[4] = {0, 0, 0, 0};  // left, top, width, height: no tip there until the mouse leaves
+  };
+  // The mouse at a point of the current form at a time (ms): a tip opens
+  // once it rests 500 ms on an object with a tip (at once when the last
+  // tip closed no more than half a second ago); true when what shows changed.
+  bool mouseMoved(int32_t x, int32_t y, int64_t nowMs);
+  // The pending tip opens when its time has come; true when it opened.
+  bool tipTick(int64_t nowMs);
+  // Closes the tip; keepOff keeps tips off over its object until the mouse leaves.
+  void closeTip(bool keepOff, int64_t nowMs);
+  const tip& toolTip() const { return mTip; }
+  static constexpr int64_t kTipDelayMs = 500, kTipQuickReopenMs = 500;
+
+  // --- component libraries (twexdownload.cpp) ---
+  // The folder downloaded components are unpacked in (below the cache folder).
+  std::string componentFolder() const;
+  // A SHA-256 digest (hexadecimal) of a component archive the client trusts.
+  void trustDigest(const std::string& sha256hex);
+  // Asks the server for a library by its index in the download list,
+  // with the size it unpacks to; the reply's library is stored as
+  // writeDownloadedFile does.
+  bool sendDownloadRequest(int32_t serverIndex, const std::string& name, uint32_t unpacked);
+  // Before a form is built (twexdownload.cpp): the component libraries
+  // its objects name that the server offers newer than installed are
+  // fetched one by one, the user asked first, while the reply is held.
+  // 0 when nothing is to be fetched (dispatch the reply), -1 when the
+  // download started (the reply is kept), else the result code (9: the
+  // user declined, the client disconnects).
+  int32_t checkForAndStartDownload(int32_t message, std::unique_ptr<lsttype>& reply);
+  // The installed version of a component library ("major.minor"; empty
+  // when it is not installed or has none).
+  std::string installedVersion(const std::string& name) const;
+  // The number before the first "." and after it; both 0 without a ".".
+  static void versionToMajorMinor(const std::string& text, int32_t& major, int32_t& minor);
+  // The bundle the last download unpacked.
+  const std::string& downloadedBundle() const { return mDownloaded; }
+  // One downloaded library (the zlib data of a code-31 row and the size it
+  // inflates to): its archive written, checked against the trusted
+  // digests, unpacked inside the component folder and loaded. 0 with the
+  // bundle's path, else the result code (shown).
+  int32_t writeDownloadedFile(const std::string& name, const uchar* packed, int32_t length, uint32_t unpacked,
+                              std::string& bundle);
+
+  // --- state ---
+  int32_t resultCode() const { return mResult; }
+  int32_t awaited() const { return mAwaited; }
+  bool waiting() const { return mState == kStateWaiting; }
+  int32_t connection() const { return mConn[0]; }
+  const std::string& serverError() const { return mServerError; }
+  tTWEXform* currentForm() const { return mForms; }
+  tTWEXform* findForm(int32_t number) const;
+  std::vector<tTWEXform*> forms() const;
+  tTWEXobj* curField() const { return mCurField; }
+  void setCurField(tTWEXobj* obj);
+  bool unicodeServer() const { return mFlags & kFlagUnicode; }
+  bool disconnected() const { return mFlags & kFlagDisconnected; }
+  void setCacheFolder(const std::string& folder) { mCacheFolder = folder; }
+  const std::string& cacheFolder() const { return mCacheFolder; }
+  // The last reply's method result (row 23, column 5, line 1 column 1).
+  const std::string& lastMethodResult() const { return mMethodResult; }
+  // Called after a reply changed what the forms show.
+  void (*onChanged)(tTWEXinst*, void*) = nullptr;
+  void* changedData = nullptr;
+
+  static constexpr int32_t kStateNew = 0, kStateIdle = 1, kStateWaiting = 2;
+  static constexpr uint32_t kFlagFieldChange = 1u << 2, kFlagUnicode = 1u << 3, kFlagOutstanding = 1u << 11, kFlagDisconnected = 1u << 14,
+                            kFlagConnectedOnce = 1u << 29, kFlagTakingApart = 1u << 31;
+
+ private:
+  friend class tTWEXreply;
+  void mergeParams(lsttype* list);
+  void destroyForms();
+  void addForm(tTWEXform* form);
+  void closeForm(tTWEXform* form);
+  void makeCurrent(tTWEXform* form);
+
+  std::string mPlugin;
+  int32_t mConn[2] = {0, 0};
+  TWEXcommProc mComm = nullptr;
+  TWEXcommErrorProc mCommError = nullptr;
+  void* mUser = nullptr;
+  std::unique_ptr<lsttype> mConnectList;
+  std::unique_ptr<lsttype> mSaved;
+  std::unique_ptr<lsttype> mFonts, mStyles, mIconPages;
+  std::string mServerError;
+  std::string mUrl;
+  std::string mPendingCacheId;
+  std::string mCacheFolder;
+  std::string mMethodResult;
+  int32_t mResult = 0;
+  int32_t mAwaited = 0;
+  int32_t mState = kStateNew;
+  uint32_t mFlags = 0;
+  uchar mServerFlag = 0;
+  int32_t mLastSent = 0, mLastLength = 0, mLastReplyLength = 0;
+  tTWEXform* mForms = nullptr;
+  tTWEXform* mFormToHide = nullptr;
+  tTWEXobj* mCurField = nullptr;
+  struct queued {
+    int32_t form = 0, object = 0, code = 0;
+  };
+  std::vector<queued> mQueue;
+  std::vector<std::string> mOpenQueue;
+  tip mTip;
+  void openTip();
+  std::set<std::string> mTrusted;
+  std::string mDownloadName, mDownloaded;
+  uint32_t mDownloadSize = 0;
+  // The libraries still to fetch (name, server index, unpacked size) and
+  // the reply held meanwhile with its message number.
+  struct download {
+    std::string name;
+    int32_t index = 0;
+    uint32_t size = 0;
+  };
+  std::vector<download> mDownloads;
+  std::unique_ptr<lsttype> mHeld;
+  int32_t mHeldMessage = 0;
+  int32_t dispatchHeld();
+  std::vector<std::unique_ptr<qbundle>> mLibraries;
+};

@@ -1,0 +1,93 @@
+// Painting a client form with Cairo and Pango: the form's background, then
+// its background objects in list order, then its fields (entry fields as a
+// white box with their text, push buttons with their label, any other
+// field as a framed box with its text), the current field's frame marked.
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include "platform/ostext.h"
+#include "webclient/twexform.h"
+#include "webclient/twexinst.h"
+
+namespace {
+
+constexpr double kFormGrey = 0xEC / 255.0;
+constexpr const char kFont[] = "DejaVu Sans 12px";
+
+void rgb(cairo_t* cr, uint32_t c) {
+  cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+}
+
+// Text in platform bytes, drawn from a left edge (or centred) and centred
+// vertically in the object's box.
+void drawText(cairo_t* cr, const tTWEXobj& o, const std::string& platformText, bool centre, int inset) {
+  if (platformText.empty()) return;
+  const std::string utf8 =
+      ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(platformText.data()), platformText.size());
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_from_string(kFont);
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  pango_layout_set_text(layout, utf8.c_str(), -1);
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(layout, &w, &h);
+  cairo_save(cr);
+  cairo_rectangle(cr, o.left, o.top, o.width, o.height);
+  cairo_clip(cr);
+  const double x = centre ? o.left + (o.width - w) / 2.0 : o.left + inset;
+  cairo_move_to(cr, x, o.top + (o.height - h) / 2.0);
+  rgb(cr, o.enabled ? 0x000000 : 0x808080);
+  pango_cairo_show_layout(cr, layout);
+  cairo_restore(cr);
+  g_object_unref(layout);
+}
+
+void frame(cairo_t* cr, const tTWEXobj& o, uint32_t colour, double width) {
+  rgb(cr, colour);
+  cairo_set_line_width(cr, width);
+  cairo_rectangle(cr, o.left + width / 2, o.top + width / 2, o.width - width, o.height - width);
+  cairo_stroke(cr);
+}
+
+void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
+  if (!o.visible || o.width <= 0 || o.height <= 0) return;
+  if (o.kind == kTWEXobjBackground) {
+    drawText(cr, o, o.shown(), false, 0);
+    return;
+  }
+  switch (o.type) {
+    case kTWEXtypeEntry:
+      rgb(cr, 0xFFFFFF);
+      cairo_rectangle(cr, o.left, o.top, o.width, o.height);
+      cairo_fill(cr);
+      frame(cr, o, current ? 0x3874D8 : 0x9A9A9A, current ? 2 : 1);
+      drawText(cr, o, o.shown(), false, 4);
+      break;
+    case kTWEXtypeButton:
+      rgb(cr, 0xDADADA);
+      cairo_rectangle(cr, o.left, o.top, o.width, o.height);
+      cairo_fill(cr);
+      frame(cr, o, 0x6E6E6E, 1);
+      drawText(cr, o, o.shown().empty() ? o.name : o.shown(), true, 0);
+      break;
+    default:
+      frame(cr, o, 0x9A9A9A, 1);
+      drawText(cr, o, o.shown(), false, 4);
+      break;
+  }
+}
+
+}  // namespace
+
+void tTWEXform::paint(cairo_t* cr) const {
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, kFormGrey, kFormGrey, kFormGrey);
+  cairo_rectangle(cr, 0, 0, mWidth, mHeight);
+  cairo_fill(cr);
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& o : mObjects)
+      if ((o->kind == kTWEXobjBackground) == (pass == 0)) paintObject(cr, *o, mInst && mInst->curField() == o.get());
+  paintTip(cr);
+  cairo_restore(cr);
+}

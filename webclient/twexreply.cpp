@@ -1,0 +1,397 @@
+// Taking a reply apart: the reply checked against the message awaited, its
+// body made a list and every row checked before anything of it is used
+// (column kinds, packed lengths), then the rows handed to the forms, their
+// objects and variables, the tables, the cache and the host, and after the
+// pass the forms switched, closed and opened as the rows asked.
+
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/data/lsttype.h"
+#include "core/data/wirelist.h"
+#include "core/value/fldval.h"
+#include "webclient/twexcache.h"
+#include "webclient/twexform.h"
+#include "webclient/twexinst.h"
+#include "webclient/twexreply.h"
+
+namespace {
+
+// What a column of a row may hold. A number 0 is stored as an empty cell,
+// so an empty cell is a number too.
+enum colkind : uchar { cAny, cInt, cText, cIntOrText, cBinary, cList, cBinaryOrEmpty, cListOrEmpty };
+
+struct rowcheck {
+  int32_t code;
+  std::vector<std::pair<short, colkind>> columns;
+};
+
+bool isEmpty(const fldval& v) { return v.isnull() || v.gettype() == fftNone; }
+bool isInt(const fldval& v) {
+  const ffttype t = v.gettype();
+  return !v.isnull() && (t == kInteger || t == kNumber || t == kBoolean || t == kSequence);
+}
+bool isList(const fldval& v) { return !v.isnull() && (v.gettype() == kList || v.gettype() == kRow); }
+bool isBinary(const fldval& v) { return !v.isnull() && (v.gettype() == kBinary || v.gettype() == kPicture); }
+
+bool fits(const fldval& v, colkind k) {
+  switch (k) {
+    case cAny: return true;
+    case cInt: return isEmpty(v) || isInt(v);
+    case cText: return !v.isnull() && v.gettype() == kCharacter;
+    case cIntOrText: return isEmpty(v) || isInt(v) || (!v.isnull() && v.gettype() == kCharacter);
+    case cBinary: return isBinary(v);
+    case cList: return isList(v);
+    case cBinaryOrEmpty: return isEmpty(v) || isBinary(v);
+    case cListOrEmpty: return isEmpty(v) || isList(v);
+  }
+  return false;
+}
+
+// The rows the client reads, with the kinds of the columns it reads.
+const std::vector<rowcheck>& rowchecks() {
+  static const std::vector<rowcheck> table = {
+      {eTWEXparamHeader, {{2, cInt}, {3, cInt}}},
+      {eTWEXparamForm, {{2, cInt}, {3, cBinary}, {4, cBinaryOrEmpty}, {5, cListOrEmpty}}},
+      {-eTWEXparamForm, {{2, cInt}, {4, cBinaryOrEmpty}}},
+      {eTWEXparamPackedForm, {{2, cInt}, {3, cBinary}, {4, cBinaryOrEmpty}, {5, cListOrEmpty}}},
+      {eTWEXparamSubform, {{2, cInt}, {3, cInt}}},
+      {eTWEXparamInstVars, {{2, cInt}, {3, cBinaryOrEmpty}}},
+      {eTWEXparamIconPages, {{2, cListOrEmpty}}},
+      {eTWEXparamFontTable, {{2, cListOrEmpty}}},
+      {eTWEXparamStyleTable, {{2, cListOrEmpty}}},
+      {eTWEXparamProperty, {{2, cInt}, {3, cInt}, {4, cIntOrText}}},
+      {eTWEXparamRedraw, {{2, cInt}, {3, cInt}}},
+      {eTWEXparamInstVar, {{2, cInt}, {3, cIntOrText}}},
+      {eTWEXparamSetCurField, {{2, cInt}, {3, cInt}, {4, cBinaryOrEmpty}}},
+      {eTWEXparamMessage, {{2, cText}}},
+      {eTWEXparamRedirect, {{2, cText}}},
+      {eTWEXparamMethodResult, {{2, cInt}, {5, cListOrEmpty}}},
+      {eTWEXparamOpenForm, {{2, cText}}},
+      {eTWEXparamChangeForm, {{2, cText}}},
+      {eTWEXparamCurrentForm, {{2, cInt}}},
+      {eTWEXparamCloseForm, {{2, cInt}}},
+      {eTWEXparamDownloadInfo, {{2, cBinaryOrEmpty}}},
+      {eTWEXparamDownloadData, {{2, cBinary}}},
+  };
+  return table;
+}
+
+// The largest class data a packed row may unpack to.
+constexpr uint32_t kMaxUnpacked = 64u << 20;
+
+}  // namespace
+
+int32_t tTWEXreply::checkList(lsttype* list) {
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    const fldval kind = wire::get(list, line, 1);
+    if (isEmpty(kind)) continue;
+    if (!isInt(kind)) return kTWEXunknownReply;
+    const int32_t code = wire::kind(list, line);
+    for (const rowcheck& c : rowchecks()) {
+      if (c.code != code) continue;
+      for (const auto& [column, k] : c.columns)
+        if (!fits(wire::get(list, line, column), k)) return kTWEXunknownReply;
+    }
+    if (code == eTWEXparamSetCurField) {
+      const std::vector<uchar> record = wire::bytes(list, line, 4);
+      if (!record.empty() && record.size() != tTWEXinst::kMessageRecordSize) return kTWEXunknownReply;
+    }
+    if (code == eTWEXparamPackedForm) {
+      const std::vector<uchar> packed = wire::bytes(list, line, 3);
+      if (packed.size() < 5) return kTWEXunknownReply;
+      const uint32_t n = static_cast<uint32_t>(packed[0]) << 24 | static_cast<uint32_t>(packed[1]) << 16 |
+                         static_cast<uint32_t>(packed[2]) << 8 | packed[3];
+      if (n == 0 || n > kMaxUnpacked) return kTWEXunknownReply;
+    }
+  }
+  return 0;
+}
+
+bool tTWEXreply::uncompressForm(lsttype* list, int32_t line) {
+  const std::vector<uchar> packed = wire::bytes(list, line, 3);
+  if (packed.size() < 5) return false;
+  const uLongf n = static_cast<uLongf>(packed[0]) << 24 | static_cast<uLongf>(packed[1]) << 16 |
+                   static_cast<uLongf>(packed[2]) << 8 | packed[3];
+  if (n == 0 || n > kMaxUnpacked) return false;
+  std::vector<uchar> out(n);
+  uLongf got = n;
+  if (uncompress(out.data(), &got, packed.data() + 4, static_cast<uLong>(packed.size() - 4)) != Z_OK || got != n)
+    return false;
+  wire::setlong(list, line, 1, eTWEXparamForm);
+  wire::setbinary(list, line, 3, out.data(), static_cast<int32_t>(out.size()));
+  return true;
+}
+
+int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, const char32_t* url) {
+  criticalRegionClass region;
+  mLastReplyLength = length;
+  mFlags |= kFlagTakingApart;
+  mFlags &= ~kFlagOutstanding;
+  mResult = 0;
+  if (message == eTWEXmessRConnect && url && *url) mUrl = twexFromHost(url);
+  mState = kStateIdle;
+  const int32_t awaited = mAwaited;
+  mAwaited = 0;
+  if (message == eTWEXmessError) {
+    mServerError.clear();
+    if (length < 0) {
+      const std::string page = mCacheFolder + "/zemra_error.htm";
+      std::error_code ec;
+      std::filesystem::remove(page, ec);
+      std::ofstream out(page, std::ios::binary);
+      if (bytes) out.write(reinterpret_cast<const char*>(bytes), -static_cast<std::streamsize>(length));
+      mServerError = twexText(kTWEXresErrorPage) + " " + page;
+    } else if (bytes && length > 0) {
+      mServerError.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    }
+    mResult = kTWEXserverError;
+    mFlags &= ~kFlagTakingApart;
+    return mResult;
+  }
+  if (message == eTWEXmessNotice) {
+    mFlags &= ~kFlagTakingApart;
+    return 0;
+  }
+  int16_t err = 0;
+  std::unique_ptr<lsttype> list(length > 0 ? wire::fromstored(bytes, length, err) : wire::newlist());
+  mSaved.reset();
+  if (!list || err) {
+    mResult = kTWEXunknownReply;
+  } else if (message % 2 == 1 && message < eTWEXmessNotice) {
+    mResult = kTWEXwrongReply;
+  } else if (message != awaited + 1) {
+    const bool known = message == eTWEXmessRConnect || message == eTWEXmessRDisconnect ||
+                       message == eTWEXmessREvent || message == eTWEXmessRReConnect || message == eTWEXmessRMethod ||
+                       message == eTWEXmessRMethodError || message == eTWEXmessRDownloadControl ||
+                       message == eTWEXmessROpenAnotherForm || message == eTWEXmessROpenSubform ||
+                       message == eTWEXmessRDebug;
+    mResult = known ? kTWEXwrongReply : kTWEXunknownReply;
+  } else if (const int32_t bad = tTWEXreply::checkList(list.get())) {
+    mResult = bad;
+  } else {
+    switch (message) {
+      case eTWEXmessRReConnect:
+        destroyForms();
+        [[fallthrough]];
+      case eTWEXmessRConnect:
+      case eTWEXmessROpenAnotherForm:
+      case eTWEXmessROpenSubform: {
+        // Libraries the form needs come first; the reply waits for them.
+        mResult = checkForAndStartDownload(message, list);
+        if (mResult != 0) {
+          if (mResult < 0) mResult = 0;
+          break;
+        }
+        tTWEXcache cache(*this, mPendingCacheId);
+        mResult = tTWEXreply::execParms(*this, message, list.get(), &cache);
+        if (mResult != 0) cache.deleteCache();
+        else cache.cacheList(list.get());
+        mPendingCacheId.clear();
+        break;
+      }
+      case eTWEXmessRDisconnect:
+        destroyForms();
+        break;
+      case eTWEXmessRDownloadControl:
+        mResult = tTWEXreply::execParms(*this, message, list.get(), nullptr);
+        // The next library, or, after the last or a failure, the held reply.
+        if (mResult == 0 && !mDownloads.empty()) {
+          const download next = mDownloads.front();
+          mDownloads.erase(mDownloads.begin());
+          if (sendDownloadRequest(next.index, next.name, next.size)) break;
+        }
+        mDownloads.clear();
+        if (mHeld) {
+          const int32_t failed = mResult;
+          mResult = dispatchHeld();
+          if (mResult == 0) mResult = failed;
+        }
+        break;
+      case eTWEXmessREvent:
+      case eTWEXmessRMethod:
+      case eTWEXmessRMethodError:
+        mResult = tTWEXreply::execParms(*this, message, list.get(), nullptr);
+        break;
+      default:
+        mResult = kTWEXunknownReply;
+        break;
+    }
+  }
+  mFlags &= ~kFlagFieldChange;
+  if (mResult == 0 && mState != kStateWaiting) {
+    mFlags &= ~kFlagTakingApart;
+    if (!mOpenQueue.empty()) {
+      const std::string name = mOpenQueue.front();
+      mOpenQueue.erase(mOpenQueue.begin());
+      openForm(name);
+    }
+  }
+  if (onChanged) onChanged(this, changedData);
+  return mResult;
+}
+
+int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, tTWEXcache* cache) {
+  int32_t code = 0;
+  tTWEXform* made = nullptr;
+  tTWEXform* switchTo = nullptr;
+  tTWEXobj* subformTarget = nullptr;
+  std::vector<int32_t> toClose;
+  for (int32_t line = 1; line <= list->linecnt() && code == 0; ++line) {
+    int32_t kind = wire::kind(list, line);
+    tTWEXform* form = inst.findForm(wire::getlong(list, line, 2));
+    if (cache && kind < 0 && (kind == -eTWEXparamForm || kind == -eTWEXparamIconPages ||
+                              kind == -eTWEXparamFontTable || kind == -eTWEXparamStyleTable)) {
+      const short column = kind == -eTWEXparamForm ? 3 : 2;
+      if (!cache->copyColumn(list, line, -kind, column)) return kTWEXunknownReply;
+      if (kind == -eTWEXparamForm) cache->copyColumn(list, line, -kind, 5);
+      kind = -kind;
+      if (kind == eTWEXparamForm && !fits(wire::get(list, line, 3), cBinary)) return kTWEXunknownReply;
+    }
+    switch (kind) {
+      case eTWEXparamHeader:
+        inst.mConn[0] = wire::getlong(list, line, 2);
+        inst.mConn[1] = wire::getlong(list, line, 3);
+        inst.mServerFlag = wire::getlong(list, line, 4) != 0 ? 1 : 0;
+        break;
+      case eTWEXparamSubform: {
+        tTWEXobj* obj = form ? form->findObject(wire::getlong(list, line, 3)) : nullptr;
+        if (!obj) return kTWEXformNotOpen;
+        subformTarget = obj;
+        break;
+      }
+      case eTWEXparamFontTable:
+      case eTWEXparamStyleTable:
+      case eTWEXparamIconPages: {
+        if (inst.mForms && kind != eTWEXparamIconPages) break;
+        fldval v = wire::get(list, line, 2);
+        lsttype* table = isList(v) ? v.getlist(0, 1, 0) : nullptr;
+        std::unique_ptr<lsttype> copy(wire::newlist(0));
+        if (table) copy->dup(table);
+        (kind == eTWEXparamFontTable ? inst.mFonts : kind == eTWEXparamStyleTable ? inst.mStyles : inst.mIconPages) =
+            std::move(copy);
+        break;
+      }
+      case eTWEXparamPackedForm:
+        if (!uncompressForm(list, line)) return kTWEXunknownReply;
+        [[fallthrough]];
+      case eTWEXparamForm: {
+        const int32_t number = wire::getlong(list, line, 2);
+        if (subformTarget) {
+          subformTarget = nullptr;  // subforms are drawn as their frame
+          break;
+        }
+        if (inst.findForm(number)) return kTWEXunknownReply;
+        auto f = std::make_unique<tTWEXform>(&inst, number);
+        const std::vector<uchar> data = wire::bytes(list, line, 3);
+        fldval defs = wire::get(list, line, 5);
+        if (const int32_t r = f->construct(data.data(), static_cast<int32_t>(data.size()),
+                                           isList(defs) ? defs.getlist(0, 1, 0) : nullptr))
+          return r;
+        const std::vector<uchar> values = wire::bytes(list, line, 4);
+        f->setIvarsData(values.data(), static_cast<int32_t>(values.size()));
+        inst.mCurField = nullptr;
+        made = f.release();
+        inst.addForm(made);
+        for (auto& o : made->objects())
+          if (o->canFocus() && o->type == kTWEXtypeEntry) {
+            inst.mCurField = o.get();
+            break;
+          }
+        const int32_t size[2] = {made->width(), made->height()};
+        inst.sendHost(eTWEXhostFormSize, size, sizeof size);
+        break;
+      }
+      case eTWEXparamProperty: {
+        if (!form) break;
+        const int32_t number = wire::getlong(list, line, 3);
+        const fldval which = wire::get(list, line, 4), value = wire::get(list, line, 5);
+        if (number == 0) {
+          tTWEXobj title;
+          title.setProperty(which, value);
+          if (!title.text.empty()) form->setTitle(title.text);
+        } else if (tTWEXobj* obj = form->findObject(number)) {
+          obj->setProperty(which, value);
+        }
+        break;
+      }
+      case eTWEXparamSetCurField: {
+        // The record the server echoes names the field by form and ident.
+        const std::vector<uchar> record = wire::bytes(list, line, 4);
+        if (record.size() == tTWEXinst::kMessageRecordSize) {
+          const auto get32 = [&](size_t at) {
+            return static_cast<int32_t>(static_cast<uint32_t>(record[at]) << 24 | static_cast<uint32_t>(record[at + 1]) << 16 |
+                                        static_cast<uint32_t>(record[at + 2]) << 8 | record[at + 3]);
+          };
+          tTWEXform* f = record[20] ? inst.findForm(get32(28)) : nullptr;
+          for (size_t i = 0; f && i < f->objects().size(); ++i)
+            if (f->objects()[i]->ident == get32(32)) inst.setCurField(f->objects()[i].get());
+        } else if (form) {
+          inst.setCurField(form->findObject(wire::getlong(list, line, 3)));
+        }
+        break;
+      }
+      case eTWEXparamInstVars:
+        if (form) {
+          const std::vector<uchar> values = wire::bytes(list, line, 3);
+          form->setIvarsData(values.data(), static_cast<int32_t>(values.size()));
+        }
+        break;
+      case eTWEXparamInstVar:
+        if (form) form->assignIvar(wire::get(list, line, 3), wire::get(list, line, 4));
+        break;
+      case eTWEXparamMessage:
+        inst.showMessage(wire::text(list, line, 3), wire::text(list, line, 2));
+        break;
+      case eTWEXparamRedirect: {
+        const std::u32string texts[3] = {twexHostString(wire::text(list, line, 2)),
+                                         twexHostString(wire::text(list, line, 3)),
+                                         twexHostString(wire::text(list, line, 4))};
+        const char32_t* parts[3] = {texts[0].c_str(), texts[1].c_str(), texts[2].c_str()};
+        if (!texts[0].empty()) inst.sendHost(eTWEXhostRedirect, parts, sizeof parts);
+        break;
+      }
+      case eTWEXparamMethodResult: {
+        fldval v = wire::get(list, line, 5);
+        lsttype* values = isList(v) ? v.getlist(0, 1, 0) : nullptr;
+        inst.mMethodResult = values && values->linecnt() >= 1 ? wire::text(values, 1, 1) : std::string();
+        break;
+      }
+      case eTWEXparamOpenForm:
+      case eTWEXparamChangeForm:
+        inst.mOpenQueue.push_back(wire::text(list, line, 2));
+        break;
+      case eTWEXparamCurrentForm:
+        switchTo = form;
+        break;
+      case eTWEXparamCloseForm:
+        toClose.push_back(wire::getlong(list, line, 2));
+        break;
+      case eTWEXparamDownloadData: {
+        if (message != eTWEXmessRDownloadControl || inst.mDownloadName.empty()) break;
+        const std::vector<uchar> packed = wire::bytes(list, line, 2);
+        const std::string name = inst.mDownloadName;
+        inst.mDownloadName.clear();
+        code = inst.writeDownloadedFile(name, packed.data(), static_cast<int32_t>(packed.size()), inst.mDownloadSize,
+                                        inst.mDownloaded);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (made) made->ready = true;
+  inst.mFormToHide = nullptr;
+  for (int32_t number : toClose)
+    if (tTWEXform* f = inst.findForm(number)) inst.closeForm(f);
+  if (switchTo && inst.findForm(switchTo->number()) == switchTo) inst.makeCurrent(switchTo);
+  if (made && inst.findForm(made->number()) == made) {
+    const void* window = made;
+    inst.sendHost(eTWEXhostShowWindow, &window, sizeof window);
+    inst.sendHost(eTWEXhostFormMade, nullptr, 0);
+  }
+  return code;
+}

@@ -1,0 +1,140 @@
+// Tool tips of client objects: the mouse resting on an object with a tip
+// text opens, after the delay, a tip anchored 12 pixels right of and below
+// the mouse, one line wide or, past half the form's width, a third of it
+// with its lines broken; kept 5 pixels inside the form. A click or a key
+// closes it and keeps tips off over that object until the mouse leaves.
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+
+#include "platform/gdicolor.h"
+#include "platform/ostext.h"
+#include "webclient/twexform.h"
+#include "webclient/twexinst.h"
+
+namespace {
+
+constexpr int32_t kTipOffset = 12, kTipInside = 5, kTipPadding = 2;
+constexpr const char kTipFont[] = "DejaVu Sans 11px";
+// System colours of the tip: background and text.
+constexpr int kSysTipBack = 24, kSysTipText = 23, kSysTipFrame = 21;
+
+bool inside(const int32_t r[4], int32_t x, int32_t y) {
+  return r[2] > 0 && x >= r[0] && y >= r[1] && x < r[0] + r[2] && y < r[1] + r[3];
+}
+
+PangoLayout* tipLayout(cairo_t* cr, const std::string& platformText, int32_t wrapWidth) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_from_string(kTipFont);
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  const std::string utf8 =
+      ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(platformText.data()), platformText.size());
+  pango_layout_set_text(layout, utf8.c_str(), -1);
+  if (wrapWidth > 0) {
+    pango_layout_set_width(layout, wrapWidth * PANGO_SCALE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  }
+  return layout;
+}
+
+void rgb(cairo_t* cr, uint32_t bgr) {
+  cairo_set_source_rgb(cr, (bgr & 0xFF) / 255.0, ((bgr >> 8) & 0xFF) / 255.0, ((bgr >> 16) & 0xFF) / 255.0);
+}
+
+}  // namespace
+
+bool tTWEXinst::mouseMoved(int32_t x, int32_t y, int64_t nowMs) {
+  if (x == mTip.x && y == mTip.y && (mTip.open || mTip.pendingSince >= 0)) return false;
+  mTip.x = x;
+  mTip.y = y;
+  mTip.lastMs = nowMs;
+  tTWEXform* form = currentForm();
+  tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
+  bool changed = false;
+  if (mTip.open) {
+    if (obj == mTip.obj && obj->contains(x, y)) return false;
+    closeTip(false, nowMs);
+    changed = true;
+  }
+  mTip.pendingSince = -1;
+  if (obj && inside(mTip.keptOff, x, y)) return changed;
+  mTip.keptOff[2] = 0;
+  mTip.obj = obj && !obj->tooltip.empty() ? obj : nullptr;
+  if (!mTip.obj) return changed;
+  if (nowMs - mTip.closedAt > kTipQuickReopenMs) {
+    mTip.pendingSince = nowMs;
+    return changed;
+  }
+  openTip();
+  return true;
+}
+
+bool tTWEXinst::tipTick(int64_t nowMs) {
+  if (mTip.pendingSince < 0 || nowMs - mTip.pendingSince < kTipDelayMs) return false;
+  mTip.pendingSince = -1;
+  openTip();
+  return mTip.open;
+}
+
+void tTWEXinst::openTip() {
+  tTWEXobj* obj = mTip.obj;
+  tTWEXform* form = obj ? obj->form : nullptr;
+  if (!form || form != currentForm() || !obj->contains(mTip.x, mTip.y) || obj->tooltip.empty()) return;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(s);
+  PangoLayout* one = tipLayout(cr, obj->tooltip, 0);
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(one, &w, &h);
+  g_object_unref(one);
+  if (w > form->width() / 2) {
+    // Past half the form's width the tip is a third of it, its lines broken.
+    PangoLayout* wrapped = tipLayout(cr, obj->tooltip, form->width() / 3);
+    pango_layout_get_pixel_size(wrapped, &w, &h);
+    g_object_unref(wrapped);
+    w = form->width() / 3;
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  mTip.width = w + 2 * kTipPadding;
+  mTip.height = h + 3;
+  mTip.left = mTip.x + kTipOffset;
+  mTip.top = mTip.y + kTipOffset;
+  if (mTip.left + mTip.width > form->width() - kTipInside)
+    mTip.left = std::max(kTipInside, form->width() - kTipInside - mTip.width);
+  if (mTip.top + mTip.height > form->height() - kTipInside)
+    mTip.top = std::max(kTipInside, form->height() - kTipInside - mTip.height);
+  mTip.open = true;
+}
+
+void tTWEXinst::closeTip(bool keepOff, int64_t nowMs) {
+  mTip.pendingSince = -1;
+  if (keepOff && mTip.obj) {
+    const int32_t r[4] = {mTip.obj->left, mTip.obj->top, mTip.obj->width, mTip.obj->height};
+    std::copy(r, r + 4, mTip.keptOff);
+  } else {
+    mTip.keptOff[2] = 0;
+  }
+  if (!mTip.open) return;
+  mTip.open = false;
+  mTip.closedAt = nowMs;
+}
+
+void tTWEXform::paintTip(cairo_t* cr) const {
+  const tTWEXinst::tip& t = mInst ? mInst->toolTip() : tTWEXinst::tip{};
+  if (!t.open || !t.obj || t.obj->form != this) return;
+  rgb(cr, GDIgetSysColor(kSysTipBack));
+  cairo_rectangle(cr, t.left, t.top, t.width, t.height);
+  cairo_fill(cr);
+  rgb(cr, GDIgetSysColor(kSysTipFrame));
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, t.left + 0.5, t.top + 0.5, t.width - 1, t.height - 1);
+  cairo_stroke(cr);
+  PangoLayout* layout = tipLayout(cr, t.obj->tooltip, t.width - 2 * kTipPadding < width() / 3 ? 0 : width() / 3);
+  rgb(cr, GDIgetSysColor(kSysTipText));
+  cairo_move_to(cr, t.left + kTipPadding, t.top + 1);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+}
