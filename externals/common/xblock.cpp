@@ -49,13 +49,22 @@ namespace {
 
 int16_t ref(int n) { return static_cast<int16_t>(kOldRefCount + n); }
 
+// Commands read their parameters as values, calculation functions as the
+// calculation's arguments.
+bool gCommands = false;
+
+void getparm(int16_t r, int16_t type, int32_t max, void* data, extcode_table t) {
+  if (gCommands) GetFldVal(r, type, max, data, t);
+  else GetFuncParm(r, type, max, data, t);
+}
+
 bool readvalue(int n, cblock& into, int16_t lengthtype, int16_t valuetype, extcode_table t) {
   if (paramcount(t) < n) return false;
   int32_t length = 0;
-  GetFuncParm(ref(n), lengthtype, 4, &length, t);
+  getparm(ref(n), lengthtype, 4, &length, t);
   if (length < 0 || !into.resize(0)) return false;
   XPHandle h = into.handle();
-  GetFuncParm(ref(n), valuetype, length, h, t);
+  getparm(ref(n), valuetype, length, h, t);
   return into.length() == length;
 }
 
@@ -67,13 +76,23 @@ bool readbinary(int n, cblock& into, extcode_table t) { return readvalue(n, into
 std::string readtext(int n, int max, extcode_table t) {
   if (paramcount(t) < n) return std::string();
   std::string text(static_cast<size_t>(max) + 1, '\0');
-  GetFuncParm(ref(n), kXCString, max, text.data(), t);
+  getparm(ref(n), kXCString, max, text.data(), t);
   text.resize(std::strlen(text.c_str()));
   return text;
 }
 
-int16_t readint(int n, extcode_table t) { return paramcount(t) < n ? 0 : GetFuncParmInt2(ref(n), t); }
-int16_t paramcount(extcode_table t) { return GetFuncParmInt2(kOldRefCount, t); }
+int16_t readint(int n, extcode_table t) {
+  if (paramcount(t) < n) return 0;
+  if (!gCommands) return GetFuncParmInt2(ref(n), t);
+  return GetFldInt(ref(n), t);
+}
+int16_t paramcount(extcode_table t) {
+  if (!gCommands) return GetFuncParmInt2(kOldRefCount, t);
+  int16_t count = 0;
+  GetFldVal(kOldRefCount, kXReference, 2, &count, t);
+  return count;
+}
+void readascommands(bool commands) { gCommands = commands; }
 
 void resultchar(cblock& b, extcode_table t) { SetFldVal(kOldRefResult, kXCharHandle, b.handle(), t); }
 void resultbinary(cblock& b, extcode_table t) { SetFldVal(kOldRefResult, kXBinary, b.handle(), t); }

@@ -42,6 +42,9 @@ bool readbinary(int n, cblock& into, extcode_table t);
 // Parameter n as a text of at most max characters.
 std::string readtext(int n, int max, extcode_table t);
 int16_t readint(int n, extcode_table t);
+// An external of commands reads its parameters as values (GetFldVal); one
+// of calculation functions as their arguments (GetFuncParm, the default).
+void readascommands(bool commands);
 int16_t paramcount(extcode_table t);
 
 // The function's result.

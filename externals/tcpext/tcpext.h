@@ -1,0 +1,127 @@
+#pragma once
+// The TCP/IP external's shared state: its sessions and their transactions
+// (one BSD socket each), the status codes and the network error numbers
+// its calls report.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "externals/common/xblock.h"
+
+namespace tcpext {
+
+enum status : int16_t {
+  kOK = 0, kNoField = 1, kNoMemory = 2, kBadParams = 3, kNoNetwork = 4, kNoSession = 5, kNetError = 6,
+  kNoState = 7, kBadRef = 8, kTimeout = 9, kNoEcho = 11, kNotKind = 15, kJobsFull = 16
+};
+
+// Network error numbers in the numbering the error texts know.
+enum : int32_t {
+  kErrNoData = -3162, kErrLook = -3158, kErrRefused = -3260, kErrTimedOut = -3259, kErrReset = -3253,
+  kErrPipe = -3231, kErrUnreachable = -3250, kErrHostDown = -3264, kErrInUse = -3247, kErrBadAddr = -23004,
+  kErrNoName = -23045, kErrDnr = -23047, kErrOther = -3178
+};
+
+// Transaction states.
+enum : int16_t { kStateUninit = -1, kStateWannaBe = 0, kStateStillSending = 9, kStateResponseFinished = 10,
+                 kStateManual = 13 };
+
+using clock = std::chrono::steady_clock;
+inline constexpr int kTickMs = 1000 / 60;
+
+struct sendjob {
+  std::string data;
+  size_t offset = 0;
+};
+
+struct transaction {
+  int fd = -1;
+  int16_t state = kStateUninit;
+  int32_t lastresult = 0;
+  uint32_t remoteaddress = 0;
+  uint16_t remoteport = 0;
+  bool disconnected = false, closewhensent = false;
+  std::vector<sendjob> jobs;  // at most five, the first running
+  std::string received;       // bytes read from the socket, not yet taken
+  clock::time_point deadline{};
+};
+
+struct session {
+  bool free = true, closing = false;
+  int16_t errorfield = 0, textfield = 0;
+  int32_t chunksize = 8192, sendslice = 30;  // bytes, ticks
+  int32_t readtimeout = 120, responsetimeout = 120, opentimeout = 120;  // seconds
+  std::vector<transaction> transactions;
+};
+
+inline constexpr int kSessions = 16;
+inline constexpr int kMaxJobs = 5;
+inline constexpr int32_t kWorkBuffer = 32000;
+
+struct state {
+  session sessions[kSessions];
+};
+
+// A call in progress: its parameters, the transaction it resolved and the
+// network error it met.
+struct call {
+  extcode_table t;
+  state& s;
+  int16_t count = 0;
+  session* ses = nullptr;
+  transaction* tr = nullptr;
+  bool namedsession = false;
+  int32_t neterror = 0;
+  int16_t ref(int n) const { return static_cast<int16_t>(kOldRefCount + n); }
+  long double number(int n) const;
+  std::string text(int n, int max) const;
+  void setnumber(int n, long double x) const;
+  void settext(int n, const std::string& v) const;
+  // p1 resolved to a session and transaction: false when it names none.
+  bool resolve();
+};
+
+// Reference numbers: a session's is 256 times its place (from 1), a
+// transaction's adds its place (from 1).
+int32_t sessionref(const state& s, const session* ses);
+int32_t transactionref(const state& s, const session* ses, const transaction* tr);
+
+void closetransaction(transaction& tr);
+void closesession(session& ses);
+// One pass of the event engine over every session.
+void DoEvent(state& s);
+// The text of a network error number.
+const char* TCPErrorString(int32_t number);
+int32_t errnumber(int err);
+
+// The functions, by number.
+using fn = int16_t (*)(call& c);
+int16_t OpenSession(call& c);
+int16_t CloseSession(call& c);
+int16_t CloseConnection(call& c);
+int16_t Connect(call& c);
+int16_t ProcessEvents(call& c);
+int16_t SendData(call& c);
+int16_t ReceiveLine(call& c);
+int16_t ReceiveAvailable(call& c);
+int16_t BytesAvailable(call& c);
+int16_t ConnectionStatus(call& c);
+int16_t SetSendSlice(call& c);
+int16_t SetChunkSize(call& c);
+int16_t SetSessionTimeout(call& c);
+int16_t CramMd5Response(call& c);
+int16_t Md5Hex(call& c);
+int16_t Base64DecodeBinary(call& c);
+int16_t Base64EncodeBinary(call& c);
+int16_t PercentDecodeBinary(call& c);
+int16_t PercentEncodeBinary(call& c);
+int16_t JoinBinaries(call& c);
+int16_t NameToAddress(call& c);
+int16_t AddressToName(call& c);
+int16_t AddressToText(call& c);
+int16_t TextToAddress(call& c);
+int16_t NetworkVersion(call& c);
+
+}  // namespace tcpext

@@ -1,0 +1,313 @@
+// The TCP/IP external called from method text on loopback: a method
+// connects to a peer of the test's own, sends and receives 10 MB, times out
+// and closes; peers that close mid-message or flood it neither hang nor
+// crash it. And its address, digest and encoding utilities.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/tests/rootfixture.h"
+#include "plugins/tests/xfolder.h"
+
+namespace {
+
+constexpr int kTenMegabytes = 10 * 1024 * 1024;
+constexpr uint32_t kLoopback = 0x7f000001;
+
+// A peer on loopback: accepts one connection and runs what the test gives
+// it there; it never waits longer than its own limit.
+class peer {
+ public:
+  explicit peer(std::function<void(int)> serve, int backlog = 4) {
+    listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(kLoopback);
+    bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(listener, backlog);
+    socklen_t len = sizeof a;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    if (!serve) return;
+    worker = std::thread([this, serve] {
+      pollfd p{listener, POLLIN, 0};
+      if (poll(&p, 1, 20000) <= 0) return;
+      const int fd = accept(listener, nullptr, nullptr);
+      if (fd < 0) return;
+      serve(fd);
+      close(fd);
+    });
+  }
+  ~peer() {
+    if (worker.joinable()) worker.join();
+    close(listener);
+  }
+  peer(const peer&) = delete;
+  peer& operator=(const peer&) = delete;
+  int listener = -1;
+  uint16_t port = 0;
+  std::thread worker;
+};
+
+void sendall(int fd, const std::string& data) {
+  for (size_t at = 0; at < data.size();) {
+    const ssize_t n = send(fd, data.data() + at, data.size() - at, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    at += static_cast<size_t>(n);
+  }
+}
+
+class TcpExternal : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    folder = std::make_unique<exttest::xfolder>("tcpext", std::initializer_list<const char*>{"tcpext"});
+    rootfx::SetUp();
+  }
+  void TearDown() override {
+    rootfx::TearDown();
+    folder.reset();
+  }
+  // Method text with the local variables the connection tests use; the
+  // external loaded for the whole method.
+  roottest::vars net(const std::string& text) {
+    const int32_t cls = runner();
+    // Class variables long enough for 10 MB, a receive and an error text.
+    for (const auto& [name, length] : {std::pair<const char*, int32_t>{"big", 20000000}, {"txt", 40000},
+                                       {"etext", 255}}) {
+      str255 n(name, kCsetNative);
+      finfotype info;
+      info.type = kCharacter;
+      info.length = length;
+      short fieldno = 0;
+      uchar renamed = 0;
+      EXPECT_EQ(tqclientnames::addlocvar(classloc(host.get(), cls), 121, 0, 0, n, info, fieldno, renamed), 0);
+    }
+    return runin(cls, "load external tcpext\n" + text,
+                 {{"sess", kNumber}, {"tr", kNumber}, {"lport", kNumber}, {"err", kNumber}, {"i", kNumber},
+                  {"total", kNumber}});
+  }
+  // Opens a session and connects it to the port (status in code).
+  static std::string connectto(uint16_t port) {
+    return "set lport to 0\n"
+           "external call tcpext/OpenSession (sess,'err','etext') into code\n"
+           "external call tcpext/Connect (sess,tr,'lport'," + std::to_string(kLoopback) + "," + std::to_string(port) +
+           ") into code\n";
+  }
+  std::unique_ptr<exttest::xfolder> folder;
+};
+
+}  // namespace
+
+TEST_F(TcpExternal, Utilities) {
+  struct {
+    const char* call;
+    const char* out;  // msg after the call
+    double status;
+  } const cases[] = {
+      {"TextToAddress ('10.0.0.1',n)", "", 0},
+      {"TextToAddress ('10.0.1',n)", "", 3},
+      {"AddressToText (167772161,msg)", "10.0.0.1", 0},
+      {"AddressToText (0,msg)", "", 3},
+      {"PercentEncodeBinary (msg)", "a%20b", 0},
+      {"Base64EncodeBinary (msg)", "YSBi", 0},
+      {"NetworkVersion (msg)", "BSD sockets", 0},
+      {"NoOp (1)", "", 0},
+      {"NoOp ()", "", 3},
+      {"Connect (1)", "", 3},
+  };
+  for (const auto& c : cases) {
+    const roottest::vars v = run(std::string("set msg to 'a b'\nset code to 99\nexternal call tcpext/") + c.call +
+                                 " into code\nif pos('tcp',msg)=0&msg='a b'\nset msg to ''\nend if");
+    EXPECT_EQ(v.code, c.status) << c.call;
+    if (*c.out) {
+      EXPECT_EQ(v.msg, c.out) << c.call;
+    }
+  }
+  EXPECT_EQ(run("external call tcpext/TextToAddress ('10.0.0.1',n) into code").n, 167772161);
+  EXPECT_EQ(run("external call tcpext/NameToAddress ('localhost',n) into code").n, kLoopback);
+  EXPECT_EQ(run("set msg to 'YSBi'\nexternal call tcpext/Base64DecodeBinary (msg) into code").msg, "a b");
+  EXPECT_EQ(run("set msg to concat('x',chr(13))\nexternal call tcpext/PercentEncodeBinary (msg,1) into code\n"
+                "set n to msg=concat('x',chr(13),chr(10))")
+                .n,
+            1);
+  EXPECT_EQ(run("set msg to chr(13)\nexternal call tcpext/PercentEncodeBinary (msg,1) into code").msg, "%0D%0A");
+  // Digests answer through their parameters and leave the status alone.
+  roottest::vars v = run("set code to 99\nexternal call tcpext/Md5Hex ('abc',msg) into code");
+  EXPECT_EQ(v.msg, "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(v.code, 99);
+  v = run("set code to 99\nexternal call tcpext/CramMd5Response "
+          "('PDE4OTYuNjk3MTcwOTUyQHBvc3RvZmZpY2UucmVzdG9uLm1jaS5uZXQ+','tim','tanstaaftanstaaf',msg) into code");
+  EXPECT_EQ(v.msg, "dGltIGI5MTNhNjAyYzdlZGE3YTQ5NWI0ZTZlNzMzNGQzODkw");
+  EXPECT_EQ(v.code, 99);
+  EXPECT_EQ(run("external call tcpext/CramMd5Response ('PDE4OT4=','tim','',msg) into code").code, 3);
+}
+
+// 10 MB out to the peer and 10 MB back, every byte once.
+TEST_F(TcpExternal, SendsAndReceivesTenMegabytes) {
+  std::atomic<size_t> got{0};
+  peer p([&](int fd) {
+    // The method's 10 MB first, then 10 MB of its own back.
+    char block[65536];
+    while (got < static_cast<size_t>(kTenMegabytes)) {
+      pollfd q{fd, POLLIN, 0};
+      if (poll(&q, 1, 20000) <= 0) return;
+      const ssize_t n = recv(fd, block, sizeof block, 0);
+      if (n <= 0) return;
+      got += static_cast<size_t>(n);
+    }
+    sendall(fd, std::string(static_cast<size_t>(kTenMegabytes), 'y'));
+  });
+  const roottest::vars v = net(connectto(p.port) +
+                               "set s to code\n"
+                               "set big to '0123456789'\n"
+                               "for i from 1 to 20 step 1\nset big to concat(big,big)\nend for\n"
+                               "external call tcpext/SendData (tr,big) into code\n"
+                               "set msg to code\n"
+                               "for i from 1 to 400 step 1\nexternal call tcpext/ProcessEvents (tr) into code\nend for\n"
+                               "set total to 0\n"
+                               "for i from 1 to 200000 step 1\n"
+                               "external call tcpext/ReceiveAvailable (tr,txt,0) into code\n"
+                               "set total to total+len(txt)\n"
+                               "if total>=" + std::to_string(kTenMegabytes) + "\nleave loop\nend if\n"
+                               "end for\n"
+                               "set n to total\n"
+                               "external call tcpext/CloseSession (sess) into code");
+  EXPECT_EQ(v.s, "0") << "connected";
+  EXPECT_EQ(v.msg, "0") << "queued";
+  EXPECT_EQ(got.load(), static_cast<size_t>(kTenMegabytes));
+  EXPECT_EQ(v.n, kTenMegabytes);
+  EXPECT_EQ(v.code, 0);
+}
+
+TEST_F(TcpExternal, RefusedAndTimedOutConnections) {
+  uint16_t closed = 0;
+  {
+    peer gone(nullptr);
+    closed = gone.port;
+  }
+  // A refused connection leaves no transaction, so no error fields are written.
+  roottest::vars v = net(connectto(closed) + "set n to tr");
+  EXPECT_EQ(v.code, 6);
+  EXPECT_EQ(v.n, 0);
+  v = net("set lport to 0\nexternal call tcpext/OpenSession (sess,'err') into code\n"
+          "external call tcpext/Connect (sess,tr,'lport'," + std::to_string(kLoopback) + ",0) into code");
+  EXPECT_EQ(v.code, 6) << "a port of 0";
+  // A peer whose queue is full never answers: the open time-out ends the wait.
+  peer full(nullptr, 0);
+  std::vector<int> fillers;
+  for (int k = 0; k < 4; ++k) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(full.port);
+    a.sin_addr.s_addr = htonl(kLoopback);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    fillers.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto start = std::chrono::steady_clock::now();
+  v = net("set lport to 0\nexternal call tcpext/OpenSession (sess,'err','msg') into code\n"
+          "external call tcpext/SetSessionTimeout (sess,'O',2) into code\n"
+          "external call tcpext/Connect (sess,tr,'lport'," + std::to_string(kLoopback) + "," +
+          std::to_string(full.port) + ") into code\nset n to err");
+  const auto took = std::chrono::steady_clock::now() - start;
+  for (int fd : fillers) close(fd);
+  EXPECT_EQ(v.code, 9);
+  EXPECT_LT(took, std::chrono::seconds(10));
+}
+
+// A peer that takes nothing: the answer ends at the response time-out.
+TEST_F(TcpExternal, ASendThePeerDoesNotTakeTimesOut) {
+  std::atomic<bool> done{false};
+  peer p([&](int) {
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const roottest::vars v = net(connectto(p.port) +
+                               "external call tcpext/SetSessionTimeout (sess,'W',2) into code\n"
+                               "set big to '0123456789'\n"
+                               "for i from 1 to 20 step 1\nset big to concat(big,big)\nend for\n"
+                               "external call tcpext/SendData (tr,big) into code\n"
+                               "for i from 1 to 12 step 1\nexternal call tcpext/ProcessEvents (tr) into code\nend for\n"
+                               "external call tcpext/SendData (tr,'more') into code\n"
+                               "set n to code\n"
+                               "external call tcpext/CloseConnection (tr) into code");
+  done = true;
+  EXPECT_EQ(v.n, 0) << "the transaction takes a new send after the time-out";
+  EXPECT_EQ(v.code, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+// Hostile peers: one that closes in the middle of a line, one that floods.
+TEST_F(TcpExternal, HostilePeersNeitherHangNorCrash) {
+  {
+    peer p([](int fd) { sendall(fd, "abc"); });
+    const roottest::vars v = net(connectto(p.port) +
+                                 "for i from 1 to 1000000 step 1\nexternal call tcpext/ReceiveLine (tr,txt) into code\n"
+                                 "if err=-3158\nleave loop\nend if\nend for\n"
+                                 "set msg to concat(txt,'/',etext)\nset n to err");
+    EXPECT_EQ(v.code, 6);
+    EXPECT_EQ(v.n, -3158) << "the peer went";
+    EXPECT_EQ(v.msg, "/Unidentified error");
+  }
+  {
+    peer p([](int fd) { sendall(fd, "one\rtw"); std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        sendall(fd, "o\r"); });
+    const roottest::vars v = net(connectto(p.port) +
+                                 "set msg to ''\nset s to ''\n"
+                                 "for i from 1 to 1000000 step 1\nexternal call tcpext/ReceiveLine (tr,txt) into code\n"
+                                 "if code=0\nif msg=''\nset msg to txt\nelse\nset s to txt\nleave loop\nend if\nend if\n"
+                                 "end for");
+    EXPECT_EQ(v.msg, "one");
+    EXPECT_EQ(v.s, "two") << "a line that arrives in two parts comes whole";
+  }
+  {
+    std::atomic<bool> stop{false};
+    peer p([&](int fd) {
+      const std::string block(65536, 'f');
+      while (!stop) {
+        pollfd q{fd, POLLOUT, 0};
+        if (poll(&q, 1, 5000) <= 0) break;
+        if (send(fd, block.data(), block.size(), MSG_NOSIGNAL) <= 0) break;
+      }
+    });
+    const roottest::vars v = net(connectto(p.port) +
+                                 "set total to 0\n"
+                                 "for i from 1 to 300 step 1\nexternal call tcpext/ReceiveLine (tr,txt) into code\n"
+                                 "set total to total+len(txt)\n"
+                                 "external call tcpext/ReceiveAvailable (tr,txt,0) into code\n"
+                                 "set total to total+len(txt)\nend for\n"
+                                 "set n to total\n"
+                                 "external call tcpext/CloseSession (sess) into code");
+    stop = true;
+    EXPECT_GT(v.n, 0);
+    EXPECT_LE(v.n, 300 * 2 * 32000);
+    EXPECT_EQ(v.code, 0);
+  }
+  {
+    // The peer goes while 10 MB are on their way.
+    peer p([](int fd) {
+      char block[1000];
+      recv(fd, block, sizeof block, 0);
+    });
+    const roottest::vars v = net(connectto(p.port) +
+                                 "set big to '0123456789'\n"
+                                 "for i from 1 to 20 step 1\nset big to concat(big,big)\nend for\n"
+                                 "external call tcpext/SendData (tr,big) into code\n"
+                                 "for i from 1 to 40 step 1\nexternal call tcpext/ProcessEvents (tr) into code\nend for\n"
+                                 "external call tcpext/ConnectionStatus (tr,n,msg) into code");
+    EXPECT_EQ(v.n, 7) << v.msg;
+  }
+}
