@@ -140,7 +140,7 @@ int16_t Connect(call& c) {
   if (!portvar) return kNoField;
   for (transaction& tr : c.ses->transactions) closetransaction(tr);
   c.ses->transactions.assign(1, transaction{});
-  c.ses->closing = false;
+  c.ses->closing = c.ses->listener = c.ses->busy = c.ses->hold = false;
   c.tr = &c.ses->transactions[0];
   const auto address = static_cast<uint32_t>(static_cast<int64_t>(c.number(4)));
   const auto port = static_cast<uint16_t>(static_cast<int32_t>(c.number(5)));
@@ -195,6 +195,8 @@ int16_t Connect(call& c) {
 
 namespace {
 
+}  // namespace
+
 // The send step of a transaction: its jobs in blocks of the chunk size
 // until they are done, the slice has passed or the peer takes no more.
 void sendstep(session& ses, transaction& tr) {
@@ -231,11 +233,13 @@ void sendstep(session& ses, transaction& tr) {
   }
 }
 
-}  // namespace
-
-void DoEvent(state& s) {
+void DoEvent(state& s, extcode_table t) {
   for (session& ses : s.sessions) {
     if (ses.free || ses.transactions.empty()) continue;
+    if (ses.listener) {
+      serve(s, ses, t);
+      continue;
+    }
     transaction& tr = ses.transactions[0];
     if (tr.fd < 0) continue;
     if (tr.state == kStateStillSending) sendstep(ses, tr);
@@ -248,7 +252,7 @@ void DoEvent(state& s) {
 
 int16_t ProcessEvents(call& c) {
   if (!sessionof(c)) return kBadRef;
-  DoEvent(c.s);
+  DoEvent(c.s, c.t);
   return kOK;
 }
 
@@ -267,7 +271,8 @@ int16_t SendData(call& c) {
   c.tr->jobs.push_back(sendjob{b.str(), 0});
   c.tr->deadline = clock::now() + std::chrono::seconds(c.ses->responsetimeout);
   c.tr->state = kStateStillSending;
-  DoEvent(c.s);
+  c.ses->busy = false;
+  DoEvent(c.s, c.t);
   return kOK;
 }
 
@@ -400,14 +405,10 @@ int16_t SetSessionTimeout(call& c) {
 
 // ---------------------------------------------------------------- names and addresses
 
-namespace {
-
 std::string dotted(uint32_t a) {
   return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 255) + "." + std::to_string((a >> 8) & 255) +
          "." + std::to_string(a & 255);
 }
-
-}  // namespace
 
 int16_t NameToAddress(call& c) {
   if (c.count < 2) return kBadParams;

@@ -30,9 +30,9 @@ int16_t Unavailable(call&) { return kNoNetwork; }
 constexpr fn kFunctions[] = {
     NoOp,           Unavailable,       CloseSession,       CloseConnection,    Unavailable,
     Unavailable,    ReceiveLine,       ReceiveAvailable,   BytesAvailable,     ProcessEvents,
-    Unavailable,    Unavailable,       SendData,           Unavailable,        Unavailable,
-    ConnectionStatus, Connect,         Unavailable,        Unavailable,        Unavailable,
-    Unavailable,    Unavailable,       Unavailable,        SetSendSlice,       SetChunkSize,
+    Unavailable,    Unavailable,       SendData,           HoldRequests,       Unavailable,
+    ConnectionStatus, Connect,         RemoteAddress,      Listen,             Unavailable,
+    SetRequestOptions, SetHandlers,    Unavailable,        SetSendSlice,       SetChunkSize,
     SetSessionTimeout, OpenSession,    Unavailable,        Unavailable,        Unavailable,
     CramMd5Response, Md5Hex,           Base64DecodeBinary, Base64EncodeBinary, PercentDecodeBinary,
     PercentEncodeBinary, JoinBinaries, Unavailable,        Unavailable,        Unavailable,

@@ -46,6 +46,17 @@ struct transaction {
   std::vector<sendjob> jobs;  // at most five, the first running
   std::string received;       // bytes read from the socket, not yet taken
   clock::time_point deadline{};
+  // A worker's request as it is read and decoded.
+  std::string request;
+  bool firstline = false, headerend = false, hasbody = false, isget = false, lastcr = false;
+  int32_t correction = 0;
+};
+
+// A line of the handler table: the fields a dispatched request fills, the
+// prefix it starts with and the procedure it is handed to.
+struct handler {
+  int16_t namefield = 0, addressfield = 0, reffield = 0, datafield = 0;
+  std::string prefix, procedure;
 };
 
 struct session {
@@ -54,6 +65,14 @@ struct session {
   int32_t chunksize = 8192, sendslice = 30;  // bytes, ticks
   int32_t readtimeout = 120, responsetimeout = 120, opentimeout = 120;  // seconds
   std::vector<transaction> transactions;
+  // A listener: the first transaction listens, the others serve.
+  bool listener = false, busy = false, hold = false;
+  bool readRequests = true, closeAfterResponse = true, crlfLines = false, keepLineFeeds = false, rawBody = false,
+       rawFirstLine = false;
+  char separator = '&';
+  uint32_t allowedaddress = 0;
+  uint16_t allowedport = 0;
+  std::vector<handler> handlers;
 };
 
 inline constexpr int kSessions = 16;
@@ -91,7 +110,7 @@ int32_t transactionref(const state& s, const session* ses, const transaction* tr
 void closetransaction(transaction& tr);
 void closesession(session& ses);
 // One pass of the event engine over every session.
-void DoEvent(state& s);
+void DoEvent(state& s, extcode_table t);
 // The text of a network error number.
 const char* TCPErrorString(int32_t number);
 int32_t errnumber(int err);
@@ -123,5 +142,16 @@ int16_t AddressToName(call& c);
 int16_t AddressToText(call& c);
 int16_t TextToAddress(call& c);
 int16_t NetworkVersion(call& c);
+int16_t Listen(call& c);
+int16_t SetHandlers(call& c);
+int16_t SetRequestOptions(call& c);
+int16_t RemoteAddress(call& c);
+int16_t HoldRequests(call& c);
+// The listener sessions' pass of the engine: accepting, reading,
+// dispatching and ending connections.
+void serve(state& s, session& ses, extcode_table t);
+std::string dotted(uint32_t address);
+// The first transaction of a session that sends; the engine's send step.
+void sendstep(session& ses, transaction& tr);
 
 }  // namespace tcpext

@@ -311,3 +311,156 @@ TEST_F(TcpExternal, HostilePeersNeitherHangNorCrash) {
     EXPECT_EQ(v.n, 7) << v.msg;
   }
 }
+
+namespace {
+
+// A client of the test's own: sends the request and reads the answer
+// until the server closes (at most a few seconds).
+std::string ask(uint16_t port, const std::string& request) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(kLoopback);
+  std::string answer;
+  // The server may not listen yet: tried again for a few seconds.
+  bool up = false;
+  for (int k = 0; k < 500 && !up; ++k) {
+    up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (up) {
+    sendall(fd, request);
+    char block[65536];
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 5000) <= 0) break;
+      const ssize_t n = recv(fd, block, sizeof block, 0);
+      if (n <= 0) break;
+      answer.append(block, static_cast<size_t>(n));
+    }
+  }
+  close(fd);
+  return answer;
+}
+
+uint16_t freeport() {
+  peer p(nullptr);
+  return p.port;
+}
+
+}  // namespace
+
+// A method serves: it listens, and each request goes to the handler its
+// prefix matches, whose method answers it.
+TEST_F(TcpExternal, AMethodServesRequests) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$answer",
+            "set s to concat(s,'[',msg,']')\n"
+            "external call tcpext/SendData (n,concat('got ',msg)) into code");
+  const uint16_t port = freeport();
+  std::string first, second, big;
+  std::thread client([&] {
+    first = ask(port, "GET /a?x=1&y=2 HTTP/1.0\r\n\r\n");
+    second = ask(port, "get /A?z HTTP/1.0\r\n\r\n");
+  });
+  const roottest::vars v = runin(cls,
+                                 "load external tcpext\n"
+                                 "set s to ''\n"
+                                 "do lst.$define(msg,s)\ndo lst.$add('GET /a?','$answer')\n"
+                                 "external call tcpext/OpenSession (sess,'err') into code\n"
+                                 "external call tcpext/SetHandlers (sess,lst,'msg','s','n','msg') into code\n"
+                                 "external call tcpext/Listen (sess,3," + std::to_string(port) + ") into code\n"
+                                 "set total to code\n"
+                                 "for i from 1 to 3000000 step 1\n"
+                                 "external call tcpext/ProcessEvents (sess) into code\n"
+                                 "if pos('z',s)>0\nleave loop\nend if\n"
+                                 "end for\n"
+                                 "for i from 1 to 200 step 1\nexternal call tcpext/ProcessEvents (sess) into code\nend for\n"
+                                 "set code to total",
+                                 {{"sess", kNumber}, {"err", kNumber}, {"i", kNumber}, {"total", kNumber}});
+  client.join();
+  EXPECT_EQ(v.code, 0) << "listening";
+  // The address field holds the last caller, then the handler's own note.
+  EXPECT_EQ(v.s.rfind("127.0.0.1:", 0), 0u) << v.s;
+  EXPECT_NE(v.s.find("[z HTTP/1.0\r\r]"), std::string::npos) << v.s;
+  EXPECT_EQ(first, "got x=1&y=2 HTTP/1.0\r\r");
+  EXPECT_EQ(second, "got z HTTP/1.0\r\r") << "the prefix matches in any case";
+}
+
+// One method serves and connects: its own client's request reaches its own
+// handler, whose answer comes back to the client.
+TEST_F(TcpExternal, AMethodServesItsOwnClient) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$answer", "external call tcpext/SendData (n,concat('got ',msg)) into code");
+  const uint16_t port = freeport();
+  const roottest::vars v = runin(cls,
+                                 "load external tcpext\n"
+                                 "do lst.$define(msg,s)\ndo lst.$add('GET /','$answer')\n"
+                                 "external call tcpext/OpenSession (sess,'err') into code\n"
+                                 "external call tcpext/SetHandlers (sess,lst,'msg','s','n','msg') into code\n"
+                                 "external call tcpext/Listen (sess,2," + std::to_string(port) + ") into code\n"
+                                 "set lport to 0\n"
+                                 "external call tcpext/OpenSession (cli,'err') into code\n"
+                                 "external call tcpext/Connect (cli,tr,'lport'," + std::to_string(kLoopback) + "," +
+                                     std::to_string(port) + ") into code\n"
+                                 "external call tcpext/SendData (tr,concat('GET /hello HTTP/1.0',chr(13),chr(10),chr(13),chr(10))) into code\n"
+                                 "set total to ''\n"
+                                 "for i from 1 to 1000000 step 1\n"
+                                 "external call tcpext/ProcessEvents (sess) into code\n"
+                                 "external call tcpext/ReceiveAvailable (tr,txt,0) into code\n"
+                                 "set total to concat(total,txt)\n"
+                                 "if len(total)>=20\nleave loop\nend if\n"
+                                 "end for\n"
+                                 "set msg to total",
+                                 {{"sess", kNumber}, {"cli", kNumber}, {"tr", kNumber}, {"lport", kNumber}, {"err", kNumber},
+                                  {"i", kNumber}, {"total", kCharacter}, {"txt", kCharacter}});
+  EXPECT_EQ(v.msg, std::string("got hello HTTP/1.0\r\r"));
+}
+
+// Callers that go in the middle of a request, or never end one, cost the
+// server nothing: the next caller is served.
+TEST_F(TcpExternal, HostileCallersDoNotStopTheServer) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$answer", "external call tcpext/SendData (n,'ok') into code");
+  const uint16_t port = freeport();
+  std::string answer;
+  std::thread clients([&] {
+    auto open = [&] {
+      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(port);
+      a.sin_addr.s_addr = htonl(kLoopback);
+      for (int k = 0; k < 500 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      return fd;
+    };
+    // Half a request, then gone.
+    int fd = open();
+    sendall(fd, "POST /x HTTP/1.0\r\nContent-Length: 100\r\n\r\nabc");
+    close(fd);
+    // A body that never ends, 20 MB of it.
+    fd = open();
+    sendall(fd, "POST /x HTTP/1.0\r\nContent-Length: 999999999\r\n\r\n");
+    sendall(fd, std::string(20 * 1024 * 1024, 'f'));
+    close(fd);
+    answer = ask(port, "GET /ok HTTP/1.0\r\n\r\n");
+  });
+  const roottest::vars v = runin(cls,
+                                 "load external tcpext\n"
+                                 "do lst.$define(msg,s)\ndo lst.$add('','$answer')\n"
+                                 "external call tcpext/OpenSession (sess,'err') into code\n"
+                                 "external call tcpext/SetHandlers (sess,lst,'msg','s','n','msg') into code\n"
+                                 "external call tcpext/Listen (sess,3," + std::to_string(port) + ") into code\n"
+                                 "set code to 0\n"
+                                 "for i from 1 to 3000000 step 1\n"
+                                 "external call tcpext/ProcessEvents (sess) into code\n"
+                                 "if pos('ok',msg)>0\nleave loop\nend if\n"
+                                 "end for\n"
+                                 "for i from 1 to 100 step 1\nexternal call tcpext/ProcessEvents (sess) into code\nend for",
+                                 {{"sess", kNumber}, {"err", kNumber}, {"i", kNumber}});
+  clients.join();
+  EXPECT_EQ(answer, "ok");
+  EXPECT_NE(v.msg.find("ok"), std::string::npos) << v.msg;
+}
