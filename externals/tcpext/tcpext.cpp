@@ -30,14 +30,14 @@ int16_t Unavailable(call&) { return kNoNetwork; }
 constexpr fn kFunctions[] = {
     NoOp,           Unavailable,       CloseSession,       CloseConnection,    Unavailable,
     Unavailable,    ReceiveLine,       ReceiveAvailable,   BytesAvailable,     ProcessEvents,
-    Unavailable,    Unavailable,       SendData,           HoldRequests,       Unavailable,
+    Unavailable,    Unavailable,       SendData,           HoldRequests,       DeferResponse,
     ConnectionStatus, Connect,         RemoteAddress,      Listen,             Unavailable,
     SetRequestOptions, SetHandlers,    Unavailable,        SetSendSlice,       SetChunkSize,
-    SetSessionTimeout, OpenSession,    Unavailable,        Unavailable,        Unavailable,
+    SetSessionTimeout, OpenSession,    Unavailable,        ReadFile,           WriteFile,
     CramMd5Response, Md5Hex,           Base64DecodeBinary, Base64EncodeBinary, PercentDecodeBinary,
-    PercentEncodeBinary, JoinBinaries, Unavailable,        Unavailable,        Unavailable,
+    PercentEncodeBinary, JoinBinaries, ReplaceInBinary,    Unavailable,        Unavailable,
     Unavailable,    NameToAddress,     AddressToName,      AddressToText,      TextToAddress,
-    Unavailable,    NetworkVersion,
+    LocalConfiguration, NetworkVersion,
 };
 static_assert(std::size(kFunctions) == 47);
 

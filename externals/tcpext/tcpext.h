@@ -42,7 +42,7 @@ struct transaction {
   int32_t lastresult = 0;
   uint32_t remoteaddress = 0;
   uint16_t remoteport = 0;
-  bool disconnected = false, closewhensent = false;
+  bool disconnected = false, closewhensent = false, deferred = false;
   std::vector<sendjob> jobs;  // at most five, the first running
   std::string received;       // bytes read from the socket, not yet taken
   clock::time_point deadline{};
@@ -142,6 +142,11 @@ int16_t AddressToName(call& c);
 int16_t AddressToText(call& c);
 int16_t TextToAddress(call& c);
 int16_t NetworkVersion(call& c);
+int16_t ReadFile(call& c);
+int16_t WriteFile(call& c);
+int16_t ReplaceInBinary(call& c);
+int16_t LocalConfiguration(call& c);
+int16_t DeferResponse(call& c);
 int16_t Listen(call& c);
 int16_t SetHandlers(call& c);
 int16_t SetRequestOptions(call& c);

@@ -123,6 +123,15 @@ int16_t HoldRequests(call& c) {
   return kOK;
 }
 
+// The answer of this request may wait: the session takes further ones.
+int16_t DeferResponse(call& c) {
+  if (!sessionof(c) || !c.tr) return kBadRef;
+  if (c.tr->state != kStateWaitingForResponse) return kNotKind;
+  c.tr->deferred = true;
+  c.ses->busy = false;
+  return kOK;
+}
+
 int16_t RemoteAddress(call& c) {
   if (c.count < 3) return kBadParams;
   if (!sessionof(c)) return kBadRef;
@@ -317,7 +326,7 @@ void serve(state& st, session& s, extcode_table t) {
       case kStateConnected:
       case kStateStillReading: read(st, s, tr, dispatched, t); break;
       case kStateWaitingForResponse:
-        if (clock::now() >= tr.deadline) {
+        if (!tr.deferred && clock::now() >= tr.deadline) {
           s.busy = false;
           tr.state = kStateResponseFinished;
         }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/rootfixture.h"
+#include "platform/tests/tempdir.h"
 #include "plugins/tests/xfolder.h"
 
 namespace {
@@ -463,4 +464,34 @@ TEST_F(TcpExternal, HostileCallersDoNotStopTheServer) {
   clients.join();
   EXPECT_EQ(answer, "ok");
   EXPECT_NE(v.msg.find("ok"), std::string::npos) << v.msg;
+}
+
+// Files as binary values, text replaced in a value, the local interface.
+TEST_F(TcpExternal, FilesValuesAndTheLocalInterface) {
+  const std::string dir = maketempdir("tcpfiles");
+  const std::string path = dir + "/data.txt";
+  roottest::vars v = run("set msg to 'hello world'\n"
+                         "external call tcpext/WriteFile ('" + path + "',msg,1) into code\n"
+                         "set n to code\n"
+                         "external call tcpext/WriteFile ('" + path + "',' again') into code\n"
+                         "external call tcpext/ReadFile ('" + path + "',msg) into code\n"
+                         "set s to msg\n"
+                         "external call tcpext/ReadFile ('" + path + "',msg,6,5) into code\n"
+                         "set s to concat(s,'/',msg,'/',code)\n"
+                         "external call tcpext/ReadFile ('" + path + "',msg,99) into code\n"
+                         "set s to concat(s,'/',code)\n"
+                         "external call tcpext/ReadFile ('" + dir + "/none',msg) into code\n"
+                         "set s to concat(s,code)\n"
+                         "external call tcpext/WriteFile ('" + path + "',msg,1,'TXT') into code\n"
+                         "set s to concat(s,code)");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "hello world again/world/0/3123");
+  v = run("set msg to 'a-b--c'\nexternal call tcpext/ReplaceInBinary (msg,'-','+=') into code");
+  EXPECT_EQ(v.msg, "a+=b+=+=c");
+  EXPECT_EQ(run("set msg to ''\nexternal call tcpext/ReplaceInBinary (msg,'-','+') into code").code, 3);
+  v = run("external call tcpext/LocalConfiguration (msg,n,s) into code");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_NE(v.n, 0);
+  EXPECT_EQ(std::count(v.msg.begin(), v.msg.end(), '.'), 3) << v.msg;
+  std::filesystem::remove_all(dir);
 }
