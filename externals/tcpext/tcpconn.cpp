@@ -105,6 +105,10 @@ int16_t OpenSession(call& c) {
 
 int16_t CloseSession(call& c) {
   if (!sessionof(c)) return kBadRef;
+  if (c.s.logging) {
+    WriteLog(c.s);
+    c.s.logging = false;
+  }
   closesession(*c.ses);
   c.tr = nullptr;
   c.setnumber(1, 0);
@@ -187,6 +191,7 @@ int16_t Connect(call& c) {
   tr.remoteaddress = address;
   tr.remoteport = port;
   tr.state = c.count >= 6 && c.number(6) > 0 ? kStateWannaBe : kStateManual;
+  DoLog(c.s, *c.ses, tr, kLogConnected);
   c.setnumber(2, transactionref(c.s, c.ses, &tr));
   return kOK;
 }
@@ -199,7 +204,7 @@ namespace {
 
 // The send step of a transaction: its jobs in blocks of the chunk size
 // until they are done, the slice has passed or the peer takes no more.
-void sendstep(session& ses, transaction& tr) {
+void sendstep(state& s, session& ses, transaction& tr) {
   const clock::time_point slice = clock::now() + std::chrono::milliseconds(ses.sendslice * kTickMs);
   while (!tr.jobs.empty() && !tr.disconnected) {
     sendjob& job = tr.jobs.front();
@@ -211,6 +216,7 @@ void sendstep(session& ses, transaction& tr) {
     const ssize_t sent = send(tr.fd, job.data.data() + job.offset, n, MSG_DONTWAIT | MSG_NOSIGNAL);
     if (sent > 0) {
       job.offset += static_cast<size_t>(sent);
+      DoLog(s, ses, tr, kLogSend);
       continue;
     }
     if (sent < 0 && errno == EINTR) continue;
@@ -242,7 +248,7 @@ void DoEvent(state& s, extcode_table t) {
     }
     transaction& tr = ses.transactions[0];
     if (tr.fd < 0) continue;
-    if (tr.state == kStateStillSending) sendstep(ses, tr);
+    if (tr.state == kStateStillSending) sendstep(s, ses, tr);
     if (tr.state == kStateResponseFinished) {
       if (tr.closewhensent) closetransaction(tr);
       else tr.state = kStateManual;
@@ -272,6 +278,7 @@ int16_t SendData(call& c) {
   c.tr->deadline = clock::now() + std::chrono::seconds(c.ses->responsetimeout);
   c.tr->state = kStateStillSending;
   c.ses->busy = false;
+  DoLog(c.s, *c.ses, *c.tr, kLogUnblocking);
   DoEvent(c.s, c.t);
   return kOK;
 }

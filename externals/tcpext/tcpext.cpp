@@ -28,7 +28,7 @@ int16_t NoOp(call&) { return kOK; }
 int16_t Unavailable(call&) { return kNoNetwork; }
 
 constexpr fn kFunctions[] = {
-    NoOp,           Unavailable,       CloseSession,       CloseConnection,    Unavailable,
+    NoOp,           About,       CloseSession,       CloseConnection,    Unavailable,
     Unavailable,    ReceiveLine,       ReceiveAvailable,   BytesAvailable,     ProcessEvents,
     Unavailable,    Unavailable,       SendData,           HoldRequests,       DeferResponse,
     ConnectionStatus, Connect,         RemoteAddress,      Listen,             Unavailable,

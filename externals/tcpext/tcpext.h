@@ -79,9 +79,29 @@ inline constexpr int kSessions = 16;
 inline constexpr int kMaxJobs = 5;
 inline constexpr int32_t kWorkBuffer = 32000;
 
+// One line of the trace log.
+struct logentry {
+  int16_t position = 0, state = 0;
+  bool listening = false;
+  int32_t result = 0, code = 0;
+  int64_t time = 0;  // seconds since 1970
+};
+inline constexpr size_t kMaxLog = 1500;
+// Codes of the log: events, and the external's own steps.
+enum : int32_t { kLogListen = 1, kLogData = 4, kLogDisconnect = 16, kLogPassCon = 4096, kLogConnected = -62,
+                 kLogSend = -79, kLogDispatch = -88, kLogUnblocking = -98 };
+
 struct state {
   session sessions[kSessions];
+  bool logging = false;
+  std::vector<logentry> log;
 };
+
+// An entry for the transaction while logging is on (a full log drops it).
+void DoLog(state& s, const session& ses, const transaction& tr, int32_t code);
+// The entries written to the log file and dropped.
+void WriteLog(state& s);
+std::string ExpandOTLogEntry(const logentry& e);
 
 // A call in progress: its parameters, the transaction it resolved and the
 // network error it met.
@@ -147,6 +167,7 @@ int16_t WriteFile(call& c);
 int16_t ReplaceInBinary(call& c);
 int16_t LocalConfiguration(call& c);
 int16_t DeferResponse(call& c);
+int16_t About(call& c);
 int16_t Listen(call& c);
 int16_t SetHandlers(call& c);
 int16_t SetRequestOptions(call& c);
@@ -157,6 +178,6 @@ int16_t HoldRequests(call& c);
 void serve(state& s, session& ses, extcode_table t);
 std::string dotted(uint32_t address);
 // The first transaction of a session that sends; the engine's send step.
-void sendstep(session& ses, transaction& tr);
+void sendstep(state& s, session& ses, transaction& tr);
 
 }  // namespace tcpext

@@ -246,7 +246,7 @@ void DispatchRequest(state& st, session& s, transaction& tr, extcode_table t) {
   PushSequence(chosen->procedure.c_str(), t);
 }
 
-void accept(session& s) {
+void accept(state& st, session& s) {
   transaction& l = s.transactions[0];
   for (;;) {
     sockaddr_in from{};
@@ -269,6 +269,8 @@ void accept(session& s) {
     worker->remoteport = port;
     worker->state = s.readRequests ? kStateConnected : static_cast<int16_t>(kStateManual);
     worker->deadline = clock::now() + std::chrono::seconds(s.readtimeout);
+    DoLog(st, s, l, kLogListen);
+    DoLog(st, s, *worker, kLogPassCon);
   }
 }
 
@@ -279,19 +281,24 @@ void read(state& st, session& s, transaction& tr, bool& dispatched, extcode_tabl
     if (n > 0) {
       CopyBuffer(s, tr, block, static_cast<size_t>(n));
       tr.state = kStateStillReading;
+      DoLog(st, s, tr, kLogData);
       if (tr.request.size() > kMaxRequest) {
         tr.disconnected = true;
         break;
       }
       continue;
     }
-    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) tr.disconnected = true;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+      tr.disconnected = true;
+      DoLog(st, s, tr, kLogDisconnect);
+    }
     break;
   }
   if (tr.state == kStateStillReading && tr.firstline && IsComplete(s, tr) && !s.hold && !s.busy && !dispatched) {
     s.busy = dispatched = true;
     tr.state = kStateWaitingForResponse;
     tr.deadline = clock::now() + std::chrono::seconds(s.responsetimeout);
+    DoLog(st, s, tr, kLogDispatch);
     DispatchRequest(st, s, tr, t);
     return;
   }
@@ -317,7 +324,7 @@ void finish(session& s, transaction& tr) {
 
 void serve(state& st, session& s, extcode_table t) {
   if (s.transactions.empty() || s.transactions[0].fd < 0) return;
-  accept(s);
+  accept(st, s);
   bool dispatched = false;
   for (size_t i = 1; i < s.transactions.size(); ++i) {
     transaction& tr = s.transactions[i];
@@ -331,7 +338,7 @@ void serve(state& st, session& s, extcode_table t) {
           tr.state = kStateResponseFinished;
         }
         break;
-      case kStateStillSending: sendstep(s, tr); break;
+      case kStateStillSending: sendstep(st, s, tr); break;
       default: break;
     }
     if (tr.state == kStateResponseFinished) finish(s, tr);

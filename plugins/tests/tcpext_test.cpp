@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -494,4 +496,37 @@ TEST_F(TcpExternal, FilesValuesAndTheLocalInterface) {
   EXPECT_NE(v.n, 0);
   EXPECT_EQ(std::count(v.msg.begin(), v.msg.end(), '.'), 3) << v.msg;
   std::filesystem::remove_all(dir);
+}
+
+// The trace log holds events, never data or secrets: a password given to
+// the response function and the bytes sent stay out of it.
+TEST_F(TcpExternal, TheTraceLogHoldsNoSecrets) {
+  const std::string dir = maketempdir("tcplog");
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::atomic<size_t> got{0};
+  peer p([&](int fd) {
+    char block[4096];
+    for (;;) {
+      pollfd q{fd, POLLIN, 0};
+      if (poll(&q, 1, 2000) <= 0) return;
+      const ssize_t n = recv(fd, block, sizeof block, 0);
+      if (n <= 0) return;
+      got += static_cast<size_t>(n);
+    }
+  });
+  const roottest::vars v = net("external call tcpext/About (1) into code\n" + connectto(p.port) +
+                               "external call tcpext/CramMd5Response ('PDE4OT4=','tim','TopSecretPw',txt) into code\n"
+                               "external call tcpext/SendData (tr,concat('secret data ',txt)) into code\n"
+                               "external call tcpext/CloseSession (sess) into code");
+  std::ifstream in(std::filesystem::path(dir) / "Wirelop VoskoLog", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::current_path(was);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_NE(log.find(" -- Wirelop version 2.0XUb6 "), std::string::npos) << log;
+  EXPECT_NE(log.find("Endpt: main   \tkOTStateManual\t\t\t\tEvent: client endpoint connected\r"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Event: OTSnd"), std::string::npos);
+  for (const char* secret : {"TopSecretPw", "secret data", "dGlt"}) EXPECT_EQ(log.find(secret), std::string::npos);
 }
