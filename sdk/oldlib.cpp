@@ -129,6 +129,9 @@ uint8_t MoreListOps(int16_t list, EXTlistInfo* info, extcode_table t) {
 void GetListDef(int16_t list, int16_t max, char* names, extcode_table t) {
   cb<oldslot::GetListDefinitionCB>(t, kOldGetListDefinitionCB)(list, max, reinterpret_cast<uint8_t*>(names), t);
 }
+int16_t GetListDefInfo(int16_t list, EXT_ListDefRequest* request, extcode_table t) {
+  return cb<oldslot::GetListDefInfo>(t, kOldGetListDefInfo)(list, request, t);
+}
 void DefineList(int16_t list, const char* columns, extcode_table t) {
   counted c(columns);
   cb<oldslot::DefineList>(t, kOldDefineList)(list, c.bytes, t);

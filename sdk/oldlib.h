@@ -55,6 +55,7 @@ void SetLstInt(int16_t list, int32_t line, int16_t column, int16_t n, extcode_ta
 uint8_t DoListOp(int16_t op, int16_t list, int32_t line, extcode_table t);
 uint8_t MoreListOps(int16_t list, EXTlistInfo* info, extcode_table t);
 void GetListDef(int16_t list, int16_t max, char* names, extcode_table t);
+int16_t GetListDefInfo(int16_t list, EXT_ListDefRequest* request, extcode_table t);
 void DefineList(int16_t list, const char* columns, extcode_table t);
 uint8_t IsLstFldNull(int16_t list, int32_t line, int16_t column, extcode_table t);
 uint8_t IsNull(int16_t ref, extcode_table t);

@@ -31,7 +31,7 @@ constexpr fn kFunctions[] = {
     NoOp,           About,       CloseSession,       CloseConnection,    Unavailable,
     Unavailable,    ReceiveLine,       ReceiveAvailable,   BytesAvailable,     ProcessEvents,
     Unavailable,    Unavailable,       SendData,           HoldRequests,       DeferResponse,
-    ConnectionStatus, Connect,         RemoteAddress,      Listen,             Unavailable,
+    ConnectionStatus, Connect,         RemoteAddress,      Listen,             SetArgumentList,
     SetRequestOptions, SetHandlers,    Unavailable,        SetSendSlice,       SetChunkSize,
     SetSessionTimeout, OpenSession,    Unavailable,        ReadFile,           WriteFile,
     CramMd5Response, Md5Hex,           Base64DecodeBinary, Base64EncodeBinary, PercentDecodeBinary,

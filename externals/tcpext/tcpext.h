@@ -73,6 +73,9 @@ struct session {
   uint32_t allowedaddress = 0;
   uint16_t allowedport = 0;
   std::vector<handler> handlers;
+  // Where the arguments of requests go: a list and its name and value columns.
+  int16_t arglist = 0, argname = 0, argvalue = 0;
+  bool decodeargs = false;
 };
 
 inline constexpr int kSessions = 16;
@@ -168,6 +171,7 @@ int16_t ReplaceInBinary(call& c);
 int16_t LocalConfiguration(call& c);
 int16_t DeferResponse(call& c);
 int16_t About(call& c);
+int16_t SetArgumentList(call& c);
 int16_t Listen(call& c);
 int16_t SetHandlers(call& c);
 int16_t SetRequestOptions(call& c);

@@ -84,6 +84,28 @@ int16_t SetHandlers(call& c) {
   return kOK;
 }
 
+int16_t SetArgumentList(call& c) {
+  if (c.count < 2) return kBadParams;
+  if (!sessionof(c)) return kBadRef;
+  session& s = *c.ses;
+  s.arglist = s.argname = s.argvalue = 0;
+  s.decodeargs = c.count >= 3 && c.number(3) != 0;
+  const int16_t list = fieldnamed(c, 2);
+  if (!list) return kNoField;
+  constexpr int kMaxColumns = 10;
+  int16_t refs[kMaxColumns + 1] = {};
+  EXT_ListDefRequest request;
+  request.wantRefs = 1;
+  request.mostNames = kMaxColumns;
+  request.refs = refs;
+  GetListDefInfo(list, &request, c.t);
+  if (request.columns < 2 || !refs[0] || !refs[1]) return kBadParams;
+  s.arglist = list;
+  s.argname = refs[0];
+  s.argvalue = refs[1];
+  return kOK;
+}
+
 int16_t Listen(call& c) {
   if (c.count < 3) return kBadParams;
   if (!sessionof(c)) return kBadRef;
@@ -216,6 +238,63 @@ bool IsComplete(session& s, transaction& tr) {
   return body >= length;
 }
 
+// A text decoded in place: a percent sign and two digits the byte they
+// give, "+" a blank.
+std::string ConvertArg(const std::string& in) {
+  std::string out;
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '%' && i + 2 < in.size() && hexvalue(in[i + 1]) >= 0 && hexvalue(in[i + 2]) >= 0) {
+      out += static_cast<char>(hexvalue(in[i + 1]) * 16 + hexvalue(in[i + 2]));
+      i += 2;
+    } else {
+      out += in[i] == '+' ? ' ' : in[i];
+    }
+  }
+  return out;
+}
+
+// The pairs name=value of a text, separated by "&", into the argument
+// list; a value ends at "&", CR (before a blank and the word HTTP) or the
+// end; a name without "=" ends the list.
+void ArgsToList(const session& s, const std::string& text, extcode_table t) {
+  DoListOp(kOldListClear, s.arglist, 0, t);
+  int32_t line = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t eq = text.find('=', at);
+    const size_t cr = text.find('\r', at);
+    if (eq == std::string::npos || (cr != std::string::npos && eq > cr)) break;
+    size_t end = text.find_first_of("&\r", eq + 1);
+    if (end == std::string::npos) end = text.size();
+    std::string name = text.substr(at, eq - at), value = text.substr(eq + 1, end - eq - 1);
+    if (end < text.size() && text[end] == '\r') {
+      const size_t http = value.rfind(" HTTP");
+      if (http != std::string::npos) value.resize(http);
+    }
+    if (s.decodeargs) {
+      name = ConvertArg(name);
+      value = ConvertArg(value);
+    }
+    if (!DoListOp(kOldListAdd, s.arglist, 0, t)) break;
+    ++line;
+    SetLstVal(s.arglist, line, s.argname, kXCString, name.data(), t);
+    SetLstVal(s.arglist, line, s.argvalue, kXCString, value.data(), t);
+    if (end >= text.size() || text[end] == '\r') break;
+    at = end + 1;
+  }
+}
+
+void GetArgsToList(const session& s, const std::string& request, extcode_table t) {
+  const size_t cr = request.find('\r');
+  const size_t q = request.find('?');
+  ArgsToList(s, q != std::string::npos && (cr == std::string::npos || q < cr) ? request.substr(q + 1) : request, t);
+}
+
+void PostArgsToList(const session& s, const std::string& request, extcode_table t) {
+  const std::string head = s.crlfLines ? "\r\n\r\n" : "\r\r";
+  const size_t end = request.find(head);
+  ArgsToList(s, end == std::string::npos ? std::string() : request.substr(end + head.size()), t);
+}
+
 // The request to the handler whose prefix it starts with (else the first
 // with none), queued as a call of its procedure.
 void DispatchRequest(state& st, session& s, transaction& tr, extcode_table t) {
@@ -238,6 +317,10 @@ void DispatchRequest(state& st, session& s, transaction& tr, extcode_table t) {
   if (!data.assign(tr.request.substr(chosen->prefix.size()))) return;
   if (!s.rawBody) xext::ConvertHex2(data, false);
   SetFldVal(chosen->datafield, kXCharHandle, data.handle(), t);
+  if (s.arglist) {
+    if (tr.isget) GetArgsToList(s, data.str(), t);
+    else if (tr.hasbody) PostArgsToList(s, data.str(), t);
+  }
   tr.request.clear();
   long double ref = transactionref(st, &s, &tr);
   SetFldVal(chosen->reffield, kXNumber, &ref, t);

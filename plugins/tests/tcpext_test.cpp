@@ -530,3 +530,40 @@ TEST_F(TcpExternal, TheTraceLogHoldsNoSecrets) {
   EXPECT_NE(log.find("Event: OTSnd"), std::string::npos);
   for (const char* secret : {"TopSecretPw", "secret data", "dGlt"}) EXPECT_EQ(log.find(secret), std::string::npos);
 }
+
+// Request arguments into a list: a GET's query, a POST's body.
+TEST_F(TcpExternal, RequestArgumentsFillAList) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$answer",
+            "set s to concat(s,lst.$linecount,':',lst.1.an,'=',lst.1.av,',',lst.2.an,'=',lst.2.av,';')\n"
+            "external call tcpext/SendData (n,'ok') into code");
+  const uint16_t port = freeport();
+  std::string first, second;
+  std::thread client([&] {
+    first = ask(port, "GET /a?x=1&y=two%21 HTTP/1.0\r\n\r\n");
+    second = ask(port, "POST /a HTTP/1.0\r\nContent-Length: 7\r\n\r\np=5&q=6");
+  });
+  const roottest::vars v = runin(cls,
+                                 "load external tcpext\n"
+                                 "set s to ''\n"
+                                 "do handlers.$define(msg,txt)\ndo handlers.$add('','$answer')\n"
+                                 "do lst.$define(an,av)\n"
+                                 "external call tcpext/OpenSession (sess,'err') into code\n"
+                                 "external call tcpext/SetHandlers (sess,handlers,'msg','txt','n','msg') into code\n"
+                                 "external call tcpext/SetArgumentList (sess,'lst',1) into code\n"
+                                 "set total to code\n"
+                                 "external call tcpext/Listen (sess,3," + std::to_string(port) + ") into code\n"
+                                 "for i from 1 to 3000000 step 1\n"
+                                 "external call tcpext/ProcessEvents (sess) into code\n"
+                                 "if pos('p=',s)+pos(';2:p',s)>0\nleave loop\nend if\n"
+                                 "end for\n"
+                                 "for i from 1 to 100 step 1\nexternal call tcpext/ProcessEvents (sess) into code\nend for\n"
+                                 "set code to total",
+                                 {{"sess", kNumber}, {"err", kNumber}, {"i", kNumber}, {"total", kNumber},
+                                  {"handlers", kList}, {"txt", kCharacter}, {"an", kCharacter}, {"av", kCharacter}});
+  client.join();
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(first, "ok");
+  EXPECT_EQ(second, "ok");
+  EXPECT_EQ(v.s, "2:x=1,y=two!;2:p=5,q=6;");
+}
