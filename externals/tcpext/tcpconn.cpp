@@ -258,6 +258,7 @@ void DoEvent(state& s, extcode_table t) {
 
 int16_t ProcessEvents(call& c) {
   if (!sessionof(c)) return kBadRef;
+  CallScheduledProcs(c.s, c.t);
   DoEvent(c.s, c.t);
   return kOK;
 }

@@ -28,12 +28,12 @@ int16_t NoOp(call&) { return kOK; }
 int16_t Unavailable(call&) { return kNoNetwork; }
 
 constexpr fn kFunctions[] = {
-    NoOp,           About,       CloseSession,       CloseConnection,    Unavailable,
-    Unavailable,    ReceiveLine,       ReceiveAvailable,   BytesAvailable,     ProcessEvents,
-    Unavailable,    Unavailable,       SendData,           HoldRequests,       DeferResponse,
+    NoOp,           About,             CloseSession,       CloseConnection,    Unavailable,
+    ReceiveToFile,  ReceiveLine,       ReceiveAvailable,   BytesAvailable,     ProcessEvents,
+    Unavailable,    SendFile,          SendData,           HoldRequests,       DeferResponse,
     ConnectionStatus, Connect,         RemoteAddress,      Listen,             SetArgumentList,
     SetRequestOptions, SetHandlers,    Unavailable,        SetSendSlice,       SetChunkSize,
-    SetSessionTimeout, OpenSession,    Unavailable,        ReadFile,           WriteFile,
+    SetSessionTimeout, OpenSession,    ScheduleProcedure,  ReadFile,           WriteFile,
     CramMd5Response, Md5Hex,           Base64DecodeBinary, Base64EncodeBinary, PercentDecodeBinary,
     PercentEncodeBinary, JoinBinaries, ReplaceInBinary,    Unavailable,        Unavailable,
     Unavailable,    NameToAddress,     AddressToName,      AddressToText,      TextToAddress,

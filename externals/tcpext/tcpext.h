@@ -94,11 +94,22 @@ inline constexpr size_t kMaxLog = 1500;
 enum : int32_t { kLogListen = 1, kLogData = 4, kLogDisconnect = 16, kLogPassCon = 4096, kLogConnected = -62,
                  kLogSend = -79, kLogDispatch = -88, kLogUnblocking = -98 };
 
+// A procedure due at a time (seconds since 1970).
+struct scheduled {
+  int64_t due = 0;
+  std::string procedure;
+};
+inline constexpr size_t kMaxScheduled = 24;
+
 struct state {
   session sessions[kSessions];
   bool logging = false;
   std::vector<logentry> log;
+  std::vector<scheduled> calls;
 };
+
+// The procedures whose time has come, queued and dropped.
+void CallScheduledProcs(state& s, extcode_table t);
 
 // An entry for the transaction while logging is on (a full log drops it).
 void DoLog(state& s, const session& ses, const transaction& tr, int32_t code);
@@ -172,6 +183,9 @@ int16_t LocalConfiguration(call& c);
 int16_t DeferResponse(call& c);
 int16_t About(call& c);
 int16_t SetArgumentList(call& c);
+int16_t ScheduleProcedure(call& c);
+int16_t SendFile(call& c);
+int16_t ReceiveToFile(call& c);
 int16_t Listen(call& c);
 int16_t SetHandlers(call& c);
 int16_t SetRequestOptions(call& c);

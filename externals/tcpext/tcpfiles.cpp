@@ -10,9 +10,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <sys/socket.h>
+#include <ctime>
+#include <sys/socket.h>
 
 #include "externals/tcpext/tcpext.h"
 
@@ -157,6 +163,128 @@ int16_t LocalConfiguration(call& c) {
     c.settext(7, hex);
   }
   return kOK;
+}
+
+}  // namespace tcpext
+
+// ---------------------------------------------------------------- scheduled calls and files on connections
+
+namespace tcpext {
+
+namespace {
+
+constexpr int kProcedureMax = 63;
+constexpr int64_t kDay = 24 * 60 * 60;
+
+}  // namespace
+
+int16_t ScheduleProcedure(call& c) {
+  if (c.count < 2) return kBadParams;
+  const std::string name = c.text(1, kProcedureMax);
+  int16_t hm[2] = {};
+  GetFldVal(c.ref(2), kXTime, sizeof hm, hm, c.t);
+  if (hm[0] == 0 && hm[1] == 0 && name.empty()) {
+    c.s.calls.clear();
+    return kOK;
+  }
+  if (c.s.calls.size() >= kMaxScheduled) return kNoSession;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  local.tm_hour = hm[0];
+  local.tm_min = hm[1];
+  local.tm_sec = 0;
+  int64_t due = static_cast<int64_t>(std::mktime(&local));
+  if (due < static_cast<int64_t>(now)) due += kDay;
+  c.s.calls.push_back(scheduled{due, name});
+  return kOK;
+}
+
+void CallScheduledProcs(state& s, extcode_table t) {
+  const auto now = static_cast<int64_t>(std::time(nullptr));
+  for (size_t i = 0; i < s.calls.size();) {
+    if (s.calls[i].due < now) {
+      const std::string procedure = s.calls[i].procedure;
+      s.calls.erase(s.calls.begin() + static_cast<std::ptrdiff_t>(i));
+      PushSequence(procedure.c_str(), t);
+    } else {
+      ++i;
+    }
+  }
+}
+
+// A file queued as a send job, after the leading text when given.
+int16_t SendFile(call& c) {
+  if (c.count < 2) return kBadParams;
+  if (!c.resolve() || !c.ses || !c.tr || c.tr->fd < 0) return kBadRef;
+  if (c.tr->jobs.size() >= kMaxJobs) return kJobsFull;
+  const std::string path = c.text(2, kPathMax);
+  if (path.empty()) return kBadParams;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return openerror(errno);
+  std::string data = c.count >= 3 ? c.text(3, c.ses->chunksize - 100) : std::string();
+  const size_t lead = data.size();
+  char block[65536];
+  for (;;) {
+    const ssize_t n = read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      return kFileError;
+    }
+    if (n == 0) break;
+    data.append(block, static_cast<size_t>(n));
+  }
+  close(fd);
+  if (data.size() == lead) return kBadParams;
+  c.tr->jobs.push_back(sendjob{std::move(data), 0});
+  c.tr->deadline = clock::now() + std::chrono::seconds(c.ses->responsetimeout);
+  c.tr->state = kStateStillSending;
+  c.ses->busy = false;
+  DoEvent(c.s, c.t);
+  return kOK;
+}
+
+// The bytes waiting on the connection (at most 32,000) written to a file.
+int16_t ReceiveToFile(call& c) {
+  if (c.count < 2) return kBadParams;
+  if (!fourcharacters(c, 4) || !fourcharacters(c, 5)) return kBadParams;
+  if (!c.resolve() || !c.ses || !c.tr) return kBadRef;
+  const std::string path = c.text(2, kPathMax);
+  if (path.empty()) return kBadParams;
+  transaction& tr = *c.tr;
+  char block[kWorkBuffer];
+  size_t have = std::min(tr.received.size(), static_cast<size_t>(kWorkBuffer));
+  std::memcpy(block, tr.received.data(), have);
+  tr.received.erase(0, have);
+  if (tr.fd >= 0 && have < static_cast<size_t>(kWorkBuffer)) {
+    const ssize_t n = recv(tr.fd, block + have, static_cast<size_t>(kWorkBuffer) - have, MSG_DONTWAIT);
+    if (n > 0) have += static_cast<size_t>(n);
+    else if (n == 0) tr.disconnected = true;
+  }
+  std::string bytes(block, have);
+  if (c.count >= 6 && c.number(6) != 0) {
+    xext::cblock b;
+    if (b.assign(bytes)) {
+      xext::ConvertHex2(b, false);
+      bytes = b.str();
+    }
+  }
+  const bool replace = c.number(3) != 0;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_APPEND), 0644);
+  if (fd < 0) return errno == ENOENT ? kNotFound : openerror(errno);
+  int16_t status = kOK;
+  for (size_t at = 0; at < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      status = kFileError;
+      break;
+    }
+    at += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0) status = kFileError;
+  return status;
 }
 
 }  // namespace tcpext

@@ -567,3 +567,48 @@ TEST_F(TcpExternal, RequestArgumentsFillAList) {
   EXPECT_EQ(second, "ok");
   EXPECT_EQ(v.s, "2:x=1,y=two!;2:p=5,q=6;");
 }
+
+// Files over a connection, and the table of scheduled procedures.
+TEST_F(TcpExternal, FilesOverAConnectionAndScheduledCalls) {
+  const std::string dir = maketempdir("tcpsend");
+  {
+    std::ofstream(dir + "/out.txt") << "file body";
+  }
+  std::string got;
+  roottest::vars v;
+  {
+  peer p([&](int fd) {
+    sendall(fd, "from peer");
+    char block[4096];
+    for (;;) {
+      pollfd q{fd, POLLIN, 0};
+      if (poll(&q, 1, 2000) <= 0) return;
+      const ssize_t n = recv(fd, block, sizeof block, 0);
+      if (n <= 0) return;
+      got.append(block, static_cast<size_t>(n));
+    }
+  });
+  v = net(connectto(p.port) +
+                               "external call tcpext/SendFile (tr,'" + dir + "/out.txt','lead:') into code\n"
+                               "set n to code\n"
+                               "for i from 1 to 1000000 step 1\n"
+                               "external call tcpext/BytesAvailable (tr,total) into code\n"
+                               "if total>=9\nleave loop\nend if\nend for\n"
+                               "external call tcpext/ReceiveToFile (tr,'" + dir + "/in.txt',1) into code\n"
+                               "set s to code\n"
+                               "external call tcpext/SendFile (tr,'" + dir + "/none') into code\n"
+                               "set s to concat(s,code)\n"
+                               "external call tcpext/CloseSession (sess) into code");
+  }  // the peer has read all when it is gone
+  std::ifstream in(dir + "/in.txt");
+  const std::string received((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "012");
+  EXPECT_EQ(received, "from peer");
+  EXPECT_EQ(got, "lead:file body");
+  std::string fill;
+  for (int k = 0; k < 24; ++k) fill += "external call tcpext/ScheduleProcedure ('$later',#T) into code\n";
+  EXPECT_EQ(run(fill + "set n to code\nexternal call tcpext/ScheduleProcedure ('$later',#T) into code").code, 5);
+  EXPECT_EQ(run(fill + "external call tcpext/ScheduleProcedure ('',0) into code").code, 0);
+}
