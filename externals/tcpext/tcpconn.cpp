@@ -366,9 +366,31 @@ int16_t BytesAvailable(call& c) {
 int16_t ConnectionStatus(call& c) {
   if (c.count < 2) return kBadParams;
   if (!sessionof(c)) return kBadRef;
-  // The endpoint states of a client: unbound, connected, or released.
   const transaction* tr = c.tr;
-  const int16_t st = !tr || tr->fd < 0 ? 1 : tr->disconnected ? 7 : 5;
+  if (c.ses->listener) {
+    const auto n = static_cast<int32_t>(c.number(2));
+    if (n == -1) {
+      c.ses->busyworkers = c.ses->highestbusy = 0;
+      return kOK;
+    }
+    if (n == -2) {
+      c.setnumber(2, c.ses->busyworkers);
+      return kOK;
+    }
+    if (n == 0) {
+      c.setnumber(2, c.ses->highestbusy);
+      if (c.count >= 3) {
+        std::string text = "Highest number of simultaneously busy listeners seen: " + std::to_string(c.ses->highestbusy);
+        SetFldVal(c.ref(3), kXCString, text.data(), c.t);
+      }
+      return kOK;
+    }
+    const auto count = static_cast<int32_t>(c.ses->transactions.size());
+    tr = &c.ses->transactions[static_cast<size_t>((n > count ? count : n < 1 ? 1 : n) - 1)];
+  }
+  // The endpoint states: unbound, connected, or released.
+  const bool listening = c.ses->listener && tr == c.ses->transactions.data();
+  const int16_t st = !tr || tr->fd < 0 ? 1 : listening ? 2 : tr->disconnected ? 7 : 5;
   c.setnumber(2, st);
   if (c.count >= 3) {
     static const char* const kTexts[] = {
@@ -376,7 +398,7 @@ int16_t ConnectionStatus(call& c) {
         "'IDLE' - bound and ready to initiate connection.", "'OUTCON' - outgoing connection is being established.",
         "'INCON' - incoming connection is being established.", "'DATAXFER' - connection is up, ready to send/receive.",
         "'OUTREL' - orderly disconnect has been initiated.", "'INREL' - orderly disconnect request has been received."};
-    std::string text = kTexts[st];
+    std::string text = listening ? "'IDLE' - bound and listening for connections." : kTexts[st];
     SetFldVal(c.ref(3), kXCString, text.data(), c.t);
   }
   return kOK;

@@ -75,6 +75,8 @@ struct session {
   std::vector<handler> handlers;
   // Where the arguments of requests go: a list and its name and value columns.
   int16_t arglist = 0, argname = 0, argvalue = 0;
+  // Workers serving a caller now, and the most seen at once.
+  int16_t busyworkers = 0, highestbusy = 0;
   bool decodeargs = false;
 };
 

@@ -409,6 +409,11 @@ void serve(state& st, session& s, extcode_table t) {
   if (s.transactions.empty() || s.transactions[0].fd < 0) return;
   accept(st, s);
   bool dispatched = false;
+  int16_t busy = 0;
+  for (size_t i = 1; i < s.transactions.size(); ++i)
+    if (s.transactions[i].fd >= 0) ++busy;
+  s.busyworkers = busy;
+  if (busy > s.highestbusy) s.highestbusy = busy;
   for (size_t i = 1; i < s.transactions.size(); ++i) {
     transaction& tr = s.transactions[i];
     if (tr.fd < 0) continue;

@@ -415,10 +415,18 @@ TEST_F(TcpExternal, AMethodServesItsOwnClient) {
                                  "set total to concat(total,txt)\n"
                                  "if len(total)>=20\nleave loop\nend if\n"
                                  "end for\n"
-                                 "set msg to total",
+                                 "set msg to total\n"
+                                 "external call tcpext/ConnectionStatus (sess,0,txt) into code\n"
+                                 "set s to txt\n"
+                                 "set i to 1\n"
+                                 "external call tcpext/ConnectionStatus (sess,i,txt) into code\n"
+                                 "set s to concat(s,'/',i,txt)",
                                  {{"sess", kNumber}, {"cli", kNumber}, {"tr", kNumber}, {"lport", kNumber}, {"err", kNumber},
                                   {"i", kNumber}, {"total", kCharacter}, {"txt", kCharacter}});
   EXPECT_EQ(v.msg, std::string("got hello HTTP/1.0\r\r"));
+  // (s holds 100 characters)
+  EXPECT_EQ(v.s, std::string("Highest number of simultaneously busy listeners seen: 1/2'IDLE' - bound and listening "
+                             "for connections.").substr(0, 100));
 }
 
 // Callers that go in the middle of a request, or never end one, cost the
