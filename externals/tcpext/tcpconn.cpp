@@ -275,7 +275,14 @@ int16_t SendData(call& c) {
   const bool ok = info.type == kBinaryType ? xext::readbinary(2, b, c.t) : xext::readchar(2, b, c.t);
   if (!ok) return kNoMemory;
   if (b.length() == 0) return kBadParams;
-  c.tr->jobs.push_back(sendjob{b.str(), 0});
+  return queue(c, b.str());
+}
+
+// A send job for the transaction: it sends within its response time-out,
+// and the session may take its next request.
+int16_t queue(call& c, std::string data) {
+  if (c.tr->jobs.size() >= kMaxJobs) return kJobsFull;
+  c.tr->jobs.push_back(sendjob{std::move(data), 0});
   c.tr->deadline = clock::now() + std::chrono::seconds(c.ses->responsetimeout);
   c.tr->state = kStateStillSending;
   c.ses->busy = false;
@@ -311,27 +318,37 @@ void settext16(const call& c, int n, const std::string& s) {
 
 }  // namespace
 
-// A line up to CR; what came of an unfinished line waits for the next call.
+// The bytes up to the delimiter (not kept), or 32,000 of them; what came
+// of an unfinished piece waits for the next call. The error when it is
+// not complete yet.
+int32_t ReadUpTo(transaction& tr, char delimiter, std::string& out) {
+  int32_t error = 0;
+  size_t at = tr.received.find(delimiter);
+  while (at == std::string::npos && tr.received.size() < static_cast<size_t>(kWorkBuffer)) {
+    const size_t had = tr.received.size();
+    if (!fill(tr, static_cast<size_t>(kWorkBuffer), error)) break;
+    at = tr.received.find(delimiter);
+    if (tr.received.size() == had) break;
+  }
+  if (at == std::string::npos && tr.received.size() < static_cast<size_t>(kWorkBuffer))
+    return error ? error : tr.disconnected ? kErrLook : kErrNoData;
+  const size_t end = at == std::string::npos ? static_cast<size_t>(kWorkBuffer) : at;
+  out = tr.received.substr(0, end);
+  tr.received.erase(0, at == std::string::npos ? end : end + 1);
+  return 0;
+}
+
+// A line up to CR.
 int16_t ReceiveLine(call& c) {
   if (c.count < 2) return kBadParams;
   if (const int16_t r = receiver(c)) return r;
-  transaction& tr = *c.tr;
-  int32_t error = 0;
-  size_t cr = tr.received.find('\r');
-  while (cr == std::string::npos && tr.received.size() < static_cast<size_t>(kWorkBuffer)) {
-    const size_t had = tr.received.size();
-    if (!fill(tr, static_cast<size_t>(kWorkBuffer), error)) break;
-    cr = tr.received.find('\r');
-    if (tr.received.size() == had) break;
-  }
-  if (cr == std::string::npos && tr.received.size() < static_cast<size_t>(kWorkBuffer)) {
+  std::string line;
+  if (const int32_t error = ReadUpTo(*c.tr, '\r', line)) {
     settext16(c, 2, std::string());
-    c.neterror = error ? error : tr.disconnected ? kErrLook : kErrNoData;
+    c.neterror = error;
     return kNetError;
   }
-  const size_t end = cr == std::string::npos ? static_cast<size_t>(kWorkBuffer) : cr;
-  settext16(c, 2, decoded(tr.received.substr(0, end), c.number(3) != 0));
-  tr.received.erase(0, cr == std::string::npos ? end : end + 1);
+  settext16(c, 2, decoded(line, c.number(3) != 0));
   return kOK;
 }
 

@@ -28,11 +28,11 @@ int16_t NoOp(call&) { return kOK; }
 int16_t Unavailable(call&) { return kNoNetwork; }
 
 constexpr fn kFunctions[] = {
-    NoOp,           About,             CloseSession,       CloseConnection,    Unavailable,
+    NoOp,           About,             CloseSession,       CloseConnection,    ReceiveFieldsToList,
     ReceiveToFile,  ReceiveLine,       ReceiveAvailable,   BytesAvailable,     ProcessEvents,
-    Unavailable,    SendFile,          SendData,           HoldRequests,       DeferResponse,
+    SendList,       SendFile,          SendData,           HoldRequests,       DeferResponse,
     ConnectionStatus, Connect,         RemoteAddress,      Listen,             SetArgumentList,
-    SetRequestOptions, SetHandlers,    Unavailable,        SetSendSlice,       SetChunkSize,
+    SetRequestOptions, SetHandlers,    SetFieldLayout,     SetSendSlice,       SetChunkSize,
     SetSessionTimeout, OpenSession,    ScheduleProcedure,  ReadFile,           WriteFile,
     CramMd5Response, Md5Hex,           Base64DecodeBinary, Base64EncodeBinary, PercentDecodeBinary,
     PercentEncodeBinary, JoinBinaries, ReplaceInBinary,    Unavailable,        Unavailable,

@@ -75,6 +75,15 @@ struct session {
   std::vector<handler> handlers;
   // Where the arguments of requests go: a list and its name and value columns.
   int16_t arglist = 0, argname = 0, argvalue = 0;
+  // The field layout of ReceiveFieldsToList and SendList: a list and, for
+  // each of its columns, a delimiter or a length.
+  struct fieldspec {
+    int16_t field = 0;
+    char delimiter = 0;
+    int16_t length = 0;
+  };
+  int16_t layoutlist = 0;
+  std::vector<fieldspec> layout;
   // Workers serving a caller now, and the most seen at once.
   int16_t busyworkers = 0, highestbusy = 0;
   bool decodeargs = false;
@@ -188,6 +197,11 @@ int16_t SetArgumentList(call& c);
 int16_t ScheduleProcedure(call& c);
 int16_t SendFile(call& c);
 int16_t ReceiveToFile(call& c);
+int16_t SetFieldLayout(call& c);
+int16_t ReceiveFieldsToList(call& c);
+int16_t SendList(call& c);
+int32_t ReadUpTo(transaction& tr, char delimiter, std::string& out);
+int16_t queue(call& c, std::string data);
 int16_t Listen(call& c);
 int16_t SetHandlers(call& c);
 int16_t SetRequestOptions(call& c);

@@ -237,12 +237,7 @@ int16_t SendFile(call& c) {
   }
   close(fd);
   if (data.size() == lead) return kBadParams;
-  c.tr->jobs.push_back(sendjob{std::move(data), 0});
-  c.tr->deadline = clock::now() + std::chrono::seconds(c.ses->responsetimeout);
-  c.tr->state = kStateStillSending;
-  c.ses->busy = false;
-  DoEvent(c.s, c.t);
-  return kOK;
+  return queue(c, std::move(data));
 }
 
 // The bytes waiting on the connection (at most 32,000) written to a file.

@@ -620,3 +620,46 @@ TEST_F(TcpExternal, FilesOverAConnectionAndScheduledCalls) {
   EXPECT_EQ(run(fill + "set n to code\nexternal call tcpext/ScheduleProcedure ('$later',#T) into code").code, 5);
   EXPECT_EQ(run(fill + "external call tcpext/ScheduleProcedure ('',0) into code").code, 0);
 }
+
+// A list's columns received and sent as delimited fields, a column of a
+// given length ended by a zero byte.
+TEST_F(TcpExternal, AFieldLayoutReceivesAndSendsAList) {
+  std::string got;
+  roottest::vars v;
+  {
+    peer p([&](int fd) {
+      sendall(fd, std::string("abc,xyz\0def,uvw\0", 16));
+      char block[4096];
+      for (;;) {
+        pollfd q{fd, POLLIN, 0};
+        if (poll(&q, 1, 2000) <= 0) return;
+        const ssize_t n = recv(fd, block, sizeof block, 0);
+        if (n <= 0) return;
+        got.append(block, static_cast<size_t>(n));
+      }
+    });
+    v = run("load external tcpext\n"
+            "do specs.$define(sname,skind)\ndo specs.$add('an',',')\ndo specs.$add('av','9')\n"
+            "do lst.$define(an,av)\n"
+            "set lport to 0\n"
+            "external call tcpext/OpenSession (sess,'err') into code\n"
+            "external call tcpext/Connect (sess,tr,'lport'," + std::to_string(kLoopback) + "," + std::to_string(p.port) +
+                ") into code\n"
+            "external call tcpext/SetFieldLayout (sess,'lst',specs,'sname','skind') into code\n"
+            "set s to code\n"
+            "for i from 1 to 1000000 step 1\n"
+            "external call tcpext/BytesAvailable (tr,n) into code\n"
+            "if n>=16\nleave loop\nend if\nend for\n"
+            "external call tcpext/ReceiveFieldsToList (tr,2) into code\n"
+            "set s to concat(s,code,'/',lst.$linecount,lst.1.an,lst.1.av,lst.2.an,lst.2.av)\n"
+            "external call tcpext/SendList (tr,'>') into code\n"
+            "set s to concat(s,'/',code)\n"
+            "external call tcpext/ReceiveFieldsToList (tr,1) into code\n"
+            "set s to concat(s,'/',code,err)\n"
+            "external call tcpext/CloseSession (sess) into code",
+            {{"sess", kNumber}, {"tr", kNumber}, {"lport", kNumber}, {"err", kNumber}, {"i", kNumber},
+             {"specs", kList}, {"sname", kCharacter}, {"skind", kCharacter}, {"an", kCharacter}, {"av", kCharacter}});
+  }
+  EXPECT_EQ(v.s, "00/2abcxyzdefuvw/0/6-3162");
+  EXPECT_EQ(got, std::string(">abc,xyz\0def,uvw\0", 17));
+}
