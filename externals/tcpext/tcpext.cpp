@@ -23,9 +23,6 @@ constexpr int16_t kNoStatus = -100;
 state* gState = nullptr;
 
 int16_t NoOp(call&) { return kOK; }
-// Functions this build does not offer answer that the network service
-// they need is not available.
-int16_t Unavailable(call&) { return kNoNetwork; }
 
 constexpr fn kFunctions[] = {
     NoOp,           About,             CloseSession,       CloseConnection,    ReceiveFieldsToList,
@@ -35,8 +32,8 @@ constexpr fn kFunctions[] = {
     SetRequestOptions, SetHandlers,    SetFieldLayout,     SetSendSlice,       SetChunkSize,
     SetSessionTimeout, OpenSession,    ScheduleProcedure,  ReadFile,           WriteFile,
     CramMd5Response, Md5Hex,           Base64DecodeBinary, Base64EncodeBinary, PercentDecodeBinary,
-    PercentEncodeBinary, JoinBinaries, ReplaceInBinary,    Unavailable,        Unavailable,
-    Unavailable,    NameToAddress,     AddressToName,      AddressToText,      TextToAddress,
+    PercentEncodeBinary, JoinBinaries, ReplaceInBinary,    DnsQuery,           MailExchangers,
+    PingHost,       NameToAddress,     AddressToName,      AddressToText,      TextToAddress,
     LocalConfiguration, NetworkVersion,
 };
 static_assert(std::size(kFunctions) == 47);

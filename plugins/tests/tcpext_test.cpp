@@ -663,3 +663,26 @@ TEST_F(TcpExternal, AFieldLayoutReceivesAndSendsAList) {
   EXPECT_EQ(v.s, "00/2abcxyzdefuvw/0/6-3162");
   EXPECT_EQ(got, std::string(">abc,xyz\0def,uvw\0", 17));
 }
+
+// The name service and ping refuse what they cannot ask; a ping of the
+// loopback address answers (or, where the system allows no echo socket,
+// says none came back) within its time-out.
+TEST_F(TcpExternal, NameServiceAndPingParameters) {
+  const std::string cols = "lst,n,s,code,msg,r,n,s";
+  struct {
+    std::string call;
+    double status;
+  } const cases[] = {
+      {"DnsQuery ('example.org','MX',lst)", 3},
+      {"DnsQuery ('','MX'," + cols + ")", 3},
+      {"DnsQuery ('example.org','XYZ'," + cols + ")", 3},
+      {"MailExchangers ('',lst,n,s)", 3},
+      {"MailExchangers ('x',lst)", 3},
+      {"PingHost (0)", 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("external call tcpext/" + c.call + " into code").code, c.status) << c.call;
+  const auto start = std::chrono::steady_clock::now();
+  const roottest::vars v = run("external call tcpext/PingHost (" + std::to_string(kLoopback) + ",1,1,n) into code");
+  EXPECT_TRUE(v.code == 0 || v.code == 11) << v.code;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
