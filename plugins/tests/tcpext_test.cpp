@@ -64,6 +64,30 @@ class peer {
   std::thread worker;
 };
 
+// What the other side sends until it closes or pauses for two seconds.
+void readall(int fd, std::string& got) {
+  char block[4096];
+  for (;;) {
+    pollfd q{fd, POLLIN, 0};
+    if (poll(&q, 1, 2000) <= 0) return;
+    const ssize_t n = recv(fd, block, sizeof block, 0);
+    if (n <= 0) return;
+    got.append(block, static_cast<size_t>(n));
+  }
+}
+
+// Method lines that make sess a listener on the port with one handler
+// (its procedure $answer) from the list, a line run before it listens.
+std::string listening(uint16_t port, const char* prefix, int transactions, const char* list = "lst",
+                      const char* address = "s", const std::string& before = "") {
+  return std::string("do ") + list + ".$define(msg," + address + ")\ndo " + list + ".$add('" + prefix +
+         "','$answer')\n"
+         "external call tcpext/OpenSession (sess,'err') into code\n"
+         "external call tcpext/SetHandlers (sess," + list + ",'msg','" + address + "','n','msg') into code\n" +
+         before + "external call tcpext/Listen (sess," + std::to_string(transactions) + "," + std::to_string(port) +
+         ") into code\n";
+}
+
 void sendall(int fd, const std::string& data) {
   for (size_t at = 0; at < data.size();) {
     const ssize_t n = send(fd, data.data() + at, data.size() - at, MSG_NOSIGNAL);
@@ -369,11 +393,8 @@ TEST_F(TcpExternal, AMethodServesRequests) {
   });
   const roottest::vars v = runin(cls,
                                  "load external tcpext\n"
-                                 "set s to ''\n"
-                                 "do lst.$define(msg,s)\ndo lst.$add('GET /a?','$answer')\n"
-                                 "external call tcpext/OpenSession (sess,'err') into code\n"
-                                 "external call tcpext/SetHandlers (sess,lst,'msg','s','n','msg') into code\n"
-                                 "external call tcpext/Listen (sess,3," + std::to_string(port) + ") into code\n"
+                                 "set s to ''\n" +
+                                 listening(port, "GET /a?", 3) +
                                  "set total to code\n"
                                  "for i from 1 to 3000000 step 1\n"
                                  "external call tcpext/ProcessEvents (sess) into code\n"
@@ -398,11 +419,8 @@ TEST_F(TcpExternal, AMethodServesItsOwnClient) {
   storetext(host.get(), cls, 0, 1, "$answer", "external call tcpext/SendData (n,concat('got ',msg)) into code");
   const uint16_t port = freeport();
   const roottest::vars v = runin(cls,
-                                 "load external tcpext\n"
-                                 "do lst.$define(msg,s)\ndo lst.$add('GET /','$answer')\n"
-                                 "external call tcpext/OpenSession (sess,'err') into code\n"
-                                 "external call tcpext/SetHandlers (sess,lst,'msg','s','n','msg') into code\n"
-                                 "external call tcpext/Listen (sess,2," + std::to_string(port) + ") into code\n"
+                                 "load external tcpext\n" +
+                                 listening(port, "GET /", 2) +
                                  "set lport to 0\n"
                                  "external call tcpext/OpenSession (cli,'err') into code\n"
                                  "external call tcpext/Connect (cli,tr,'lport'," + std::to_string(kLoopback) + "," +
@@ -459,11 +477,8 @@ TEST_F(TcpExternal, HostileCallersDoNotStopTheServer) {
     answer = ask(port, "GET /ok HTTP/1.0\r\n\r\n");
   });
   const roottest::vars v = runin(cls,
-                                 "load external tcpext\n"
-                                 "do lst.$define(msg,s)\ndo lst.$add('','$answer')\n"
-                                 "external call tcpext/OpenSession (sess,'err') into code\n"
-                                 "external call tcpext/SetHandlers (sess,lst,'msg','s','n','msg') into code\n"
-                                 "external call tcpext/Listen (sess,3," + std::to_string(port) + ") into code\n"
+                                 "load external tcpext\n" +
+                                 listening(port, "", 3) +
                                  "set code to 0\n"
                                  "for i from 1 to 3000000 step 1\n"
                                  "external call tcpext/ProcessEvents (sess) into code\n"
@@ -554,13 +569,10 @@ TEST_F(TcpExternal, RequestArgumentsFillAList) {
   const roottest::vars v = runin(cls,
                                  "load external tcpext\n"
                                  "set s to ''\n"
-                                 "do handlers.$define(msg,txt)\ndo handlers.$add('','$answer')\n"
-                                 "do lst.$define(an,av)\n"
-                                 "external call tcpext/OpenSession (sess,'err') into code\n"
-                                 "external call tcpext/SetHandlers (sess,handlers,'msg','txt','n','msg') into code\n"
-                                 "external call tcpext/SetArgumentList (sess,'lst',1) into code\n"
-                                 "set total to code\n"
-                                 "external call tcpext/Listen (sess,3," + std::to_string(port) + ") into code\n"
+                                 "do lst.$define(an,av)\n" +
+                                 listening(port, "", 3, "handlers", "txt",
+                                           "external call tcpext/SetArgumentList (sess,'lst',1) into code\n"
+                                           "set total to code\n") +
                                  "for i from 1 to 3000000 step 1\n"
                                  "external call tcpext/ProcessEvents (sess) into code\n"
                                  "if pos('p=',s)+pos(';2:p',s)>0\nleave loop\nend if\n"
@@ -587,14 +599,7 @@ TEST_F(TcpExternal, FilesOverAConnectionAndScheduledCalls) {
   {
   peer p([&](int fd) {
     sendall(fd, "from peer");
-    char block[4096];
-    for (;;) {
-      pollfd q{fd, POLLIN, 0};
-      if (poll(&q, 1, 2000) <= 0) return;
-      const ssize_t n = recv(fd, block, sizeof block, 0);
-      if (n <= 0) return;
-      got.append(block, static_cast<size_t>(n));
-    }
+    readall(fd, got);
   });
   v = net(connectto(p.port) +
                                "external call tcpext/SendFile (tr,'" + dir + "/out.txt','lead:') into code\n"
@@ -629,14 +634,7 @@ TEST_F(TcpExternal, AFieldLayoutReceivesAndSendsAList) {
   {
     peer p([&](int fd) {
       sendall(fd, std::string("abc,xyz\0def,uvw\0", 16));
-      char block[4096];
-      for (;;) {
-        pollfd q{fd, POLLIN, 0};
-        if (poll(&q, 1, 2000) <= 0) return;
-        const ssize_t n = recv(fd, block, sizeof block, 0);
-        if (n <= 0) return;
-        got.append(block, static_cast<size_t>(n));
-      }
+      readall(fd, got);
     });
     v = run("load external tcpext\n"
             "do specs.$define(sname,skind)\ndo specs.$add('an',',')\ndo specs.$add('av','9')\n"
