@@ -358,14 +358,7 @@ std::string ask(uint16_t port, const std::string& request) {
   }
   if (up) {
     sendall(fd, request);
-    char block[65536];
-    for (;;) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) break;
-      const ssize_t n = recv(fd, block, sizeof block, 0);
-      if (n <= 0) break;
-      answer.append(block, static_cast<size_t>(n));
-    }
+    readall(fd, answer);
   }
   close(fd);
   return answer;
