@@ -232,7 +232,9 @@ int16_t sqcExtcodeCommand(sqctype& line, const locptype& loc, tqcSstack* stack) 
     record.data = data;
     record.length = len;
   }
-  if (op == kSqcExternalCall || byId) line.sqfd2chain(loc, record.field);
+  // The field "into" names is the external call's first field operand.
+  if (op == kSqcExternalCall) line.sqfdchain(loc, record.field);
+  else if (byId) line.sqfd2chain(loc, record.field);
   int32_t r = 0;
   const bool needsName = op == kSqcLoadEventExternal || op == kSqcLoadExternal || op == kSqcExternalCall;
   if (byId) {
@@ -309,6 +311,12 @@ int32_t callbyname(const std::string& name, int16_t message, const locptype& loc
                    bool load, int16_t kind) {
   ExtListItem* item = find(name);
   if (!item) return kExtNotFound;
+  // "file/name" calls that command (or function) of the external's table.
+  if (const size_t slash = name.find('/'); slash != std::string::npos && message == kOldCall) {
+    const std::string want = upper(name.substr(slash + 1));
+    for (const ExtCommand& c : item->commands)
+      if (c.name == want) record.function = static_cast<int16_t>(c.id);
+  }
   if (!item->loaded) {
     if (!load || message == kOldUnload || !loadcode(*item)) return kExtNotFound;
     item->kind = kind;
@@ -520,7 +528,12 @@ void getparmval(int16_t number, fldval& value, int16_t code) {
   if (kind == kItemCalcParm) kind = kItemCalc;
   if ((kind < 0 || kind > kParamKindLast) && kind != kTokCompiled) return;
   exfldval result;
-  if (evalcalc(transof(&rec->loc), rec->loc, kind, text, length, 127, 255, result) == 0) value = result;
+  if (evalcalc(transof(&rec->loc), rec->loc, kind, text, length, 127, 255, result) == 0) {
+    // The value may borrow what the calculation's result holds, which goes
+    // as this returns: it is made the value's own.
+    value = result;
+    value.makemine1();
+  }
 }
 
 void putparmval(int16_t number, fldval& value) {

@@ -1,0 +1,193 @@
+// The print dialog extension's pane: the panel built from the session's
+// items, its handlers, the summary, the save dialog's proposal and the
+// choices written back to the session.
+
+#include "externals/zemrapde/pdepane.h"
+
+#include <strings.h>
+
+namespace pde {
+
+namespace {
+
+constexpr size_t kMaxText = 255;
+constexpr size_t kMaxProposedName = 40;
+
+rect at(int top, int left, int bottom, int right) {
+  return rect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
+              static_cast<int16_t>(right)};
+}
+
+bool same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the session
+
+void session::settext(const std::string& key, const std::string& text) {
+  item i;
+  i.bytes = text;
+  mItems[key] = i;
+}
+void session::setboolean(const std::string& key, bool value) {
+  item i;
+  i.type = item::boolean;
+  i.flag = value;
+  mItems[key] = i;
+}
+void session::setnumber(const std::string& key, int32_t value) {
+  item i;
+  i.type = item::number;
+  i.value = value;
+  mItems[key] = i;
+}
+void session::setdata(const std::string& key, const std::string& bytes) {
+  item i;
+  i.type = item::data;
+  i.bytes = bytes;
+  mItems[key] = i;
+}
+const item* session::find(const std::string& key) const {
+  const auto it = mItems.find(key);
+  return it == mItems.end() ? nullptr : &it->second;
+}
+std::string session::text(const std::string& key) const {
+  const item* i = find(key);
+  return i && i->type == item::text ? i->bytes.substr(0, kMaxText) : std::string();
+}
+
+// ---------------------------------------------------------------- the panel
+
+void pane::build(const rect& p) {
+  const session& s = *mSession;
+  selectionGroup = control{s.text(kGroupTitle1), at(p.top + 6, p.left, p.top + 131, p.right)};
+  selectionRadio = control{"", at(p.top + 46, p.left + 20, p.top + 98, p.left + 100)};
+  printAll = control{s.text(kRS1), at(p.top + 46, p.left + 20, p.top + 62, p.left + 100)};
+  selection = control{s.text(kRS2), at(p.top + 82, p.left + 20, p.top + 98, p.left + 90)};
+  selectionText = control{"", at(p.top + 82, p.left + 100, p.top + 98, p.left + 460)};
+  destinationGroup = control{s.text(kGroupTitle2), at(p.top + 141, p.left, p.bottom, p.right)};
+  destinationRadio = control{"", at(p.top + 181, p.left + 20, p.bottom - 60, p.right)};
+  printer = control{s.text(kSendToPrinter), at(p.top + 181, p.left + 20, p.top + 201, p.left + 170)};
+  pdf = control{s.text(kSaveAsPDF), at(p.top + 181, p.left + 325, p.top + 201, p.left + 475)};
+  postscript = control{s.text(kSaveAsPost), at(p.top + 211, p.left + 325, p.top + 231, p.left + 475)};
+  browse = control{s.text(kBrowse), at(p.top + 251, p.left + 370, p.top + 271, p.left + 460)};
+  browse.enabled = false;
+}
+
+int32_t pane::Initialize(session* s, const rect& parent) {
+  mDest = kPrinter;
+  if (!s) return kNoContext;
+  mSession = s;
+  build(parent);
+  const std::string edit = s->text(kEdit);
+  selectionText.title = edit;
+  selectionRadio.value = edit.empty() ? 1 : 2;
+  if (s->has(kDest)) {
+    const std::string d = s->text(kDest);
+    destinationRadio.value = same(d, "PDF") ? kPDF : same(d, "POSTSCRIPT") ? kPostScript : kPrinter;
+    mDest = destinationRadio.value;
+    browse.enabled = mDest != kPrinter;
+  }
+  const int32_t written = Sync(false);
+  const int32_t read = Sync(true);
+  const item* setup = s->find(kSetup);
+  mSetup = setup && setup->type == item::boolean && setup->flag;
+  if (mSetup) {
+    ok = control{s->text(kOK), {}};
+    pageSetup = control{s->text(kPSB), {}};
+    mDialogTitle = s->text(kDTT);
+    hidePDFandPreview = true;
+  } else {
+    ok.visible = pageSetup.visible = false;
+    hidePDFandPreview = mDest != kPrinter;
+    destinationGroup.enabled = false;
+  }
+  return read != kNoError ? read : written;
+}
+
+int32_t pane::Sync(bool reinitialize) {
+  if (!mSession) return kNoContext;
+  const item* ticket = mSession->find(kTicket);
+  if (!ticket || ticket->type != item::number || ticket->value == 0) return kNoTicket;
+  auto& booleans = mSession->ticket();
+  if (!reinitialize) {
+    booleans[kTicketSelection] = selectionRadio.value != 1;
+    return kNoError;
+  }
+  const auto it = booleans.find(kTicketSelection);
+  if (it == booleans.end()) return kNoTicket;
+  selectionRadio.value = it->second ? 2 : 1;
+  return kNoError;
+}
+
+int32_t pane::GetSummaryText(std::string& title, std::string& summary) {
+  if (!mSession) return kNoContext;
+  const std::string all = mSession->text(kRS1);
+  summary = all;
+  if (selectionRadio.value != 1) {
+    const std::string start = mSession->text(kRS2);
+    const std::string& text = selectionText.title;
+    if (text.empty() || text.size() > kMaxText) {
+      selectionRadio.value = 1;
+    } else {
+      summary = start.size() + text.size() <= kMaxText ? start + text : start;
+    }
+  }
+  title = mSession->text(kRS3);
+  return kNoError;
+}
+
+int32_t pane::Terminate() {
+  if (!mSession) return kNoContext;
+  mSession->settext(kRadio, selectionRadio.value == 2 ? "Yes" : "No");
+  const std::string& text = selectionText.title;
+  if (!text.empty() && text.size() <= kMaxText) mSession->settext(kEdit, text);
+  const int16_t d = destinationRadio.value;
+  mSession->settext(kDest, d == kPDF ? "PDF" : d == kPostScript ? "POSTSCRIPT" : "PRINTER");
+  mSession = nullptr;
+  return kNoError;
+}
+
+// ---------------------------------------------------------------- handlers
+
+void pane::typed() { selectionRadio.value = 2; }
+
+void pane::clickselection(int16_t value) {
+  selectionRadio.value = value;
+  if (value == 1) selectionText.title.clear();
+}
+
+void pane::clickdestination(int16_t value) {
+  destinationRadio.value = value;
+  mDest = value;
+  browse.enabled = value == kPDF || value == kPostScript;
+}
+
+// The name is what follows the last colon of the session's output path
+// (the whole text when it has none), proposed when shorter than 40
+// characters; without a path, a name for the destination.
+std::string pane::proposedname(std::string* folder) const {
+  if (folder) folder->clear();
+  const item* i = mSession ? mSession->find(kDestName) : nullptr;
+  if (!i || i->type != item::text) return mDest == kPDF ? "output.pdf" : mDest == kPostScript ? "output.ps" : "";
+  const std::string path = i->bytes.substr(0, kMaxText);
+  const size_t colon = path.size() > 1 ? path.rfind(':') : std::string::npos;
+  std::string name = path;
+  if (colon != std::string::npos && colon >= 1) {
+    if (folder) *folder = path.substr(0, colon + 1);
+    name = path.substr(colon + 1);
+  }
+  return name.size() < kMaxProposedName ? name : std::string();
+}
+
+void pane::saved(const std::string& folderpath, const std::string& name) {
+  if (mSession) mSession->settext(kDestName, folderpath + ":" + name);
+}
+
+void pane::pagesetupdone(bool accepted, const std::string& flattened) {
+  if (!accepted || !mSession) return;
+  mSession->remove(kPageFormat);
+  mSession->setdata(kPageFormat, flattened);
+}
+
+}  // namespace pde

@@ -1,0 +1,149 @@
+// The old-style support library against a jump table of its own: the
+// wrappers' conversions and argument orders, the error message format,
+// and the string, number, memory and counted-string routines.
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "sdk/oldlib.h"
+
+namespace {
+
+// What the fake program saw last.
+struct seen {
+  std::string counted;
+  int16_t a = 0, b = 0;
+  int32_t line = 0;
+  std::string message;
+} gSeen;
+
+void* gTable[kOldSlots];
+
+int16_t getfldref(uint8_t* name, void* const*) {
+  gSeen.counted.assign(reinterpret_cast<char*>(name + 1), name[0]);
+  return 300;
+}
+int32_t getfldnval(uint8_t* out, int16_t ref, void* const*) {
+  const long double x = ref == 1 ? 3.9L : -3.9L;
+  std::memcpy(out, &x, 10);
+  return 0;
+}
+uint8_t islstfldnull(int16_t list, int16_t column, int32_t line, void* const*) {
+  gSeen.a = list;
+  gSeen.b = column;
+  gSeen.line = line;
+  return 1;
+}
+uint8_t showmessage(int16_t, uint8_t, uint8_t, uint8_t, uint8_t* text, void* const*) {
+  gSeen.message.assign(reinterpret_cast<char*>(text + 1), text[0]);
+  return 1;
+}
+uint8_t design[266];
+void* designptr(void* const*) { return design; }
+
+extcode_table table() {
+  gTable[0] = reinterpret_cast<void*>(static_cast<intptr_t>(kOldSlots));
+  gTable[kOldGetFldRef] = reinterpret_cast<void*>(&getfldref);
+  gTable[kOldGetFldNval] = reinterpret_cast<void*>(&getfldnval);
+  gTable[kOldIsLstFldNull] = reinterpret_cast<void*>(&islstfldnull);
+  gTable[kOldShowMessage] = reinterpret_cast<void*>(&showmessage);
+  gTable[kOldGetDesignPtr] = reinterpret_cast<void*>(&designptr);
+  return gTable;
+}
+
+}  // namespace
+
+TEST(OldLibrary, WrappersConvertAsTheProgramExpects) {
+  extcode_table t = table();
+  EXPECT_EQ(GetFldRef(std::string(300, 'x').c_str(), t), 300);
+  EXPECT_EQ(gSeen.counted, std::string(254, 'x'));
+  EXPECT_EQ(GetFldInt(1, t), 3);
+  EXPECT_EQ(GetFldInt(2, t), -3);
+  EXPECT_EQ(IsLstFldNull(7, 5, 9, t), 1);
+  EXPECT_EQ(gSeen.line, 5) << "line 5, not column 5";
+  EXPECT_EQ(gSeen.b, 9);
+  // The design record: kind 7 is left alone, kind 5 takes the parameter text.
+  std::memset(design, 0, sizeof design);
+  design[kDesignKind] = 7;
+  design[kDesignUseDefault] = 1;
+  designMode(kOldDesign3, t, false, 0, "result", "params");
+  EXPECT_EQ(design[kDesignUseDefault], 1);
+  EXPECT_EQ(design[kDesignText], 0);
+  design[kDesignKind] = kDesignParameters;
+  designMode(kOldDesign3, t, false, 0, "result", "params");
+  EXPECT_EQ(design[kDesignUseDefault], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(design + kDesignText + 1), design[kDesignText]), "params");
+  designMode(kOldDesign4, t, true, 0, "", "");
+  EXPECT_EQ(design[kDesignFlag], 1);
+}
+
+TEST(OldLibrary, ErrorMessages) {
+  extcode_table t = table();
+  const char* const texts[] = {"Date functions: ", "DateAdd: "};
+  const oldnames names{texts, 2};
+  ZemraError(names, "Invalid function ID, ID:", 14, 0, t);
+  EXPECT_EQ(gSeen.message, "Date functions: Invalid function ID, ID:: 14($000E)");
+  ZemraError(names, "Bad", -2, 5, t);
+  EXPECT_EQ(gSeen.message, "DateAdd: Bad: -2($FFFE)");
+  gSeen.message.clear();
+  EXPECT_EQ(ZemraAlert(names, "", 3, t), 3);
+  EXPECT_EQ(gSeen.message, "");
+  char buffer[16] = {};
+  EXPECT_EQ(LongToString(0, buffer), 1);
+  EXPECT_EQ(LongToString(-120, buffer), 4);
+  EXPECT_EQ(std::string(buffer, 4), "-120");
+}
+
+TEST(OldLibrary, StringsAndNumbers) {
+  unsigned char counted[260];
+  sthandle(std::string(300, 'y').c_str(), counted);
+  EXPECT_EQ(counted[0], 254);
+  char c[260];
+  char src[] = "\x05" "ab\0cd";
+  DRK_p2cstr(src, c);
+  EXPECT_STREQ(c, "ab");
+  char strip[] = "a-b-c";
+  DRK_Strip(strip, '-');
+  EXPECT_STREQ(strip, "abc");
+  EXPECT_EQ(strToShort("  -12x"), -12);
+  EXPECT_EQ(strToULong("-5"), 0u);
+  EXPECT_EQ(hexStrToULong(" 1aF"), 431u);
+  EXPECT_STREQ(ulongToHexStr(255, 4, c), "00FF");
+  EXPECT_STREQ(ulongToHexStr(255, 0, c), "000000FF");
+  EXPECT_STREQ(longToStr(-2147483647 - 1, c), "-2147483648");
+  EXPECT_STREQ(shortToStr(0, c), "0");
+  EXPECT_EQ(poschar("abc", 'a'), 0);
+  EXPECT_EQ(poschar("abc", 'x'), 0);
+  EXPECT_EQ(poschar("abc", 'c'), 2);
+  EXPECT_EQ(poschar(nullptr, 'c'), -1);
+}
+
+TEST(OldLibrary, MemoryAndCountedStrings) {
+  XPHandle small = NewXPHandle(kXPClearLimit);
+  ASSERT_NE(small, nullptr);
+  const uint8_t* p = LockXPHandle(small);
+  bool zero = true;
+  for (int i = 0; i < kXPClearLimit; ++i) zero = zero && p[i] == 0;
+  EXPECT_TRUE(zero);
+  EXPECT_EQ(ResizeXPHandle(&small, 20000), 0);
+  DisposeXPHandle(small);
+  EXPECT_EQ(pascmp("\x02" "ab", "\x03" "abc"), -1);
+  EXPECT_EQ(pascmp("\x03" "abd", "\x03" "abc"), 1);
+  EXPECT_EQ(pascmp("", ""), 0);
+  char a[256];
+  a[0] = static_cast<char>(250);
+  std::memset(a + 1, 'a', 250);
+  char b[] = "\x0a" "bbbbbbbbbb";
+  pascat(a, b);
+  EXPECT_EQ(static_cast<unsigned char>(a[0]), 255);
+  ExtDateTime d{2024, 2, 29, 13, 5, 7, 0}, back;
+  uint32_t s = 0;
+  GetXPDateTimeFromRec(&d, &s);
+  GetXPDateTimeRec(&s, &back);
+  EXPECT_EQ(std::memcmp(&d, &back, sizeof d), 0);
+  const ExtDateTime epoch{1904, 1, 1, 0, 0, 0, 0};
+  GetXPDateTimeFromRec(&epoch, &s);
+  EXPECT_EQ(s, 0u);
+}
