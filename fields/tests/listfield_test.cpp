@@ -1,0 +1,245 @@
+// The list field: sorted inserts and the line operations on its list, its
+// geometry and scrolling to a line, and on the offscreen window layer its
+// picture, clicks, drags and keys selecting lines, the type-ahead search,
+// its events, and a list of 100,000 lines that scrolls painting only the
+// lines that show.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/util/keys.h"
+#include "engine/edwc.h"
+#include "engine/tqcfld.h"
+#include "fields/tests/fieldwindowfx.h"
+#include "fields/tqflistfield.h"
+#include "platform/fonts.h"
+#include "platform/keyboard.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
+
+// The events that reached the field's methods, by code.
+class recorder : public edwcservice {
+ public:
+  tqfld* userfield(tqfld* f) override { return f; }
+  int32_t fieldident(tqfld* f) override { return tqfld::isValid(f) ? f->uniqueid() : 0; }
+  bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f, ident); }
+  bool fieldhandler(tqfld*, int32_t code, edwchandler&, short&, short& state) override {
+    codes.push_back(code);
+    state = tqcEdwc::kLastLevel;
+    return false;
+  }
+  std::vector<int32_t> codes;
+};
+
+class ListField : public fieldtest::fieldwindowfx<fieldtest::enterwindow> {
+ protected:
+  static constexpr int32_t kWidth = 220, kHeight = 180;
+  void SetUp() override {
+    startevents(&events);
+    makewindow(new fieldtest::enterwindow(), kWidth, kHeight);
+  }
+  void TearDown() override {
+    dropwindow();
+    stopevents();
+  }
+  tqfListField* field(uint32_t options = 0, qrect r = qrect{10, 10, 169, 209}) {
+    FLDcreateStruct c;
+    c.parent = top;
+    c.insertafter = top->lastchild();
+    c.fieldnumber = 1;
+    c.rect = r;
+    c.style = kWSvisible | kWSvScroll;
+    c.border = WNDborderStruct(1);
+    auto* f = new tqfListField(&c);
+    f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+    f->setBackgroundFill(0, 0, 0xFFFFFF);
+    f->setoption(options, true);
+    EXPECT_TRUE(f->setup(&c));
+    return f;
+  }
+  void fill(tqfListField* f, int32_t n) {
+    f->setMode(0, 1, 0);
+    for (int32_t i = 1; i <= n; i++) f->insertLine(0, "Line " + std::to_string(i), i);
+    f->setMode(0, 0, 0);
+    f->setUpScrollRange(1);
+    f->inval(nullptr);
+  }
+  void key(vchar vk, uchar shift = 0) {
+    qkey k = makekey(vk, shift, 0, 0);
+    WNDdoKeyMessage(&k, kWMkeyDown);
+    WNDdoKeyMessage(&k, kWMkeyUp);
+    wndevents::updateWindows();
+  }
+  // A press, move or release at a point of the field's client area.
+  void mouse(tqfld* f, int32_t x, int32_t y, uint32_t type, uint8_t clicks = 1, int mod = 0) {
+    qpoint p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+    WNDmapWindowPoint(f->hwnd(), top->hwnd(), &p);
+    setkeystate(kKeyShift, mod == kShift);
+    setkeystate(kKeyControl, mod == kControl);
+    if (type == SDL_MOUSEMOTION) motion(p.h, p.v, SDL_BUTTON_LMASK);
+    else button_(type, p.h, p.v, clicks);
+    wndevents::dispatchEvents(0);
+    wndevents::updateWindows();
+    setkeystate(kKeyShift, false);
+    setkeystate(kKeyControl, false);
+  }
+  void click(tqfld* f, int32_t x, int32_t y, int mod = 0) {
+    mouse(f, x, y, SDL_MOUSEBUTTONDOWN, 1, mod);
+    mouse(f, x, y, SDL_MOUSEBUTTONUP, 1, mod);
+  }
+  // The modifier held through a click.
+  static constexpr int kShift = 1, kControl = 2;
+  recorder events;
+};
+
+TEST_F(ListField, SortedInsertsRefuseDuplicatesAndLinesChangeInPlace) {
+  tqfListField* f = field(tqfListField::kSorted | tqfListField::kSortIgnoresCase | tqfListField::kNoDuplicates);
+  for (const char* t : {"pear", "Apple", "fig", "banana"}) EXPECT_GT(f->insertLine(0, t, 0), 0) << t;
+  EXPECT_EQ(f->insertLine(0, "APPLE", 0), 0);
+  std::vector<std::string> lines;
+  for (int32_t i = 1; i <= f->lineCnt(); i++) lines.push_back(f->getLine(i));
+  EXPECT_EQ(lines, (std::vector<std::string>{"Apple", "banana", "fig", "pear"}));
+  // At a position the sort does not apply.
+  EXPECT_EQ(f->insertLine(2, "zebra", 9), 2);
+  EXPECT_EQ(f->findline("zebra"), 2);
+  EXPECT_EQ(f->findLine(9), 2);
+  const std::string kiwi = "kiwi";
+  f->putLine(2, &kiwi, 10);
+  EXPECT_EQ(f->getLine(2), "kiwi");
+  EXPECT_EQ(f->getLineValue(2), 10);
+  f->deleteLine(1);
+  EXPECT_EQ(f->getLine(1), "kiwi");
+  EXPECT_EQ(f->findline("Apple"), 0);
+}
+
+TEST_F(ListField, PointsFindLinesAndGapsAndLinesScrollIntoView) {
+  tqfListField* f = field();
+  fill(f, 50);
+  const int32_t h = f->lineheight();
+  ASSERT_GT(h, 4);
+  // A point 2.75 lines down is on line 3, nearest the gap before line 4.
+  const qpoint p{static_cast<int16_t>(2 * h + 3 * h / 4), 5};
+  EXPECT_EQ(f->lineNumberFromPoint(p), 3);
+  EXPECT_EQ(f->betweenLineFromPoint(p), 4);
+  int32_t first = 0, last = 0;
+  f->getVisRange(first, last);
+  EXPECT_EQ(first, 1);
+  // A line that shows stays put; one below becomes the last full line;
+  // with toTop one above becomes the top line.
+  f->scrollToLine(last - 1, 0, 0);
+  EXPECT_EQ(f->topline(), 1);
+  f->scrollToLine(30, 0, 0);
+  f->getVisRange(first, last);
+  EXPECT_EQ(last - 1, 30);
+  f->scrollToLine(5, 1, 0);
+  EXPECT_EQ(f->topline(), 5);
+  f->scrollToLine(51, 1, 0);
+  EXPECT_EQ(f->topline(), 5);
+  // Below the last line: no line, the gap after it.
+  f->scrollToLine(50, 0, 0);
+  const qpoint below{static_cast<int16_t>((51 - f->topline()) * h + 1), 5};
+  EXPECT_EQ(f->lineNumberFromPoint(below), 0);
+  EXPECT_EQ(f->betweenLineFromPoint(below), 51);
+}
+
+TEST_F(ListField, DrawsItsLinesAndCurrentLineAsItsGoldenPicture) {
+  tqfListField* f = field(tqfListField::kRowLines);
+  fill(f, 30);
+  focus(f);
+  f->setcline(3, 1, 1, 0);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "list_field", golden::tolerance{8, 60}));
+}
+
+TEST_F(ListField, ClicksDragsAndKeysSelectLines) {
+  tqfListField* f = field(tqfListField::kMultipleSelect);
+  fill(f, 40);
+  focus(f);
+  const int32_t h = f->lineheight();
+  click(f, 20, h / 2);
+  EXPECT_EQ(f->curLine(), 1);
+  EXPECT_TRUE(f->isLineSelected(1));
+  // Shift-click selects the range from the anchor.
+  click(f, 20, 3 * h + h / 2, kShift);
+  for (int32_t i = 1; i <= 4; i++) EXPECT_TRUE(f->isLineSelected(i)) << i;
+  EXPECT_FALSE(f->isLineSelected(5));
+  // Control-click toggles one line.
+  click(f, 20, h + h / 2, kControl);
+  EXPECT_FALSE(f->isLineSelected(2));
+  EXPECT_TRUE(f->isLineSelected(3));
+  // A drag from line 6 to line 8 selects those alone.
+  mouse(f, 20, 5 * h + h / 2, SDL_MOUSEBUTTONDOWN);
+  mouse(f, 20, 7 * h + h / 2, SDL_MOUSEMOTION);
+  mouse(f, 20, 7 * h + h / 2, SDL_MOUSEBUTTONUP);
+  std::vector<int32_t> selected;
+  for (int32_t i = 1; i <= f->lineCnt(); i++)
+    if (f->isLineSelected(i)) selected.push_back(i);
+  EXPECT_EQ(selected, (std::vector<int32_t>{6, 7, 8}));
+  EXPECT_EQ(f->curLine(), 6);
+  // Keys: down, shift + down extends, end goes to the last line in view.
+  events.codes.clear();
+  key(vkDown);
+  EXPECT_EQ(f->curLine(), 7);
+  key(vkDown, 1);
+  EXPECT_TRUE(f->isLineSelected(7));
+  EXPECT_TRUE(f->isLineSelected(8));
+  key(vkEnd);
+  EXPECT_EQ(f->curLine(), 40);
+  int32_t first = 0, last = 0;
+  f->getVisRange(first, last);
+  EXPECT_EQ(last - 1, 40);
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{5, 5, 5}));
+  // Return and a double click send event 6.
+  events.codes.clear();
+  key(vkReturn);
+  mouse(f, 20, h / 2, SDL_MOUSEBUTTONDOWN, 2);
+  mouse(f, 20, h / 2, SDL_MOUSEBUTTONUP, 2);
+  EXPECT_EQ(std::count(events.codes.begin(), events.codes.end(), 6), 2);
+}
+
+TEST_F(ListField, TypeAheadFindsTheNextLineStartingWithTheText) {
+  tqfListField* f = field();
+  for (const char* t : {"alpha", "beta", "bravo", "charlie", "Brown"}) f->insertLine(0, t, 0);
+  focus(f);
+  type("b");
+  EXPECT_EQ(f->curLine(), 2);
+  EXPECT_EQ(tqfListField::searchtext(), "B");
+  type("r");
+  EXPECT_EQ(f->curLine(), 3);
+  type("o");
+  EXPECT_EQ(f->curLine(), 5);
+  // No line starts with the text: the current line stays.
+  type("z");
+  EXPECT_EQ(f->curLine(), 5);
+  key(vkBackspace);
+  EXPECT_EQ(tqfListField::searchtext(), "");
+}
+
+TEST_F(ListField, AHundredThousandLinesScrollPaintingOnlyTheLinesThatShow) {
+  tqfListField* f = field();
+  fill(f, 100000);
+  wndevents::updateWindows();
+  int32_t first = 0, last = 0;
+  f->getVisRange(first, last);
+  const int64_t shown = last - first + 1;
+  const int64_t before = f->paintedlines();
+  for (int i = 0; i < 20; i++) {
+    f->scroll(f->hwnd(), kWMvScroll, kSBpageDown, 0, 0);
+    wndevents::updateWindows();
+  }
+  EXPECT_LE(f->paintedlines() - before, 20 * shown);
+  f->setcline(99999, 1, 1, 0);
+  wndevents::updateWindows();
+  f->getVisRange(first, last);
+  EXPECT_GE(99999, first);
+  EXPECT_LE(99999, last);
+}
+
+}  // namespace
