@@ -870,16 +870,19 @@ void tqfEditMul::paintBox(HDCstruct* dc, const qrect& box, int32_t dx, int32_t d
   GDIsetTextColor(dc, GDIresolveColor(displaycolour()));
   const std::string& t = gettext();
   const auto* text = reinterpret_cast<const uchar*>(t.data());
+  qrect saved{};
+  GDIgetClipRect(dc, &saved);
   for (int32_t line = 0; line < linecount(); line++) {
     const int32_t top = box.top + dy + line * h;
     if (top > box.bottom) break;
     const int32_t start = linestartof(line), end = lineendof(line);
     // Lines are drawn whole; the box's clip keeps them in it.
     qrect clip{top, box.left, std::min(top + h - 1, box.bottom), box.right};
-    GDIsetClipRect(dc, &clip);
+    GDIsetClipRect(dc, &saved);
+    GDIintersectClipRect(dc, &clip);
     if (end > start) GDIdrawText(dc, lineleft(line) + box.left + dx, top, text + start, static_cast<int16_t>(std::min(end - start, 32767)), kJstLeft);
   }
-  GDIsetClipRect(dc, nullptr);
+  GDIsetClipRect(dc, &saved);
   GDIendText(dc, &spec);
 }
 

@@ -42,7 +42,9 @@ std::string upper(std::string s) {
 std::string tqfListField::sSearch;
 int32_t tqfListField::sLastSearched = 0;
 
-tqfListField::tqfListField(FLDcreateStruct* create) : tqfld(kKind, create) {
+tqfListField::tqfListField(FLDcreateStruct* create) : tqfListField(kKind, create) {}
+
+tqfListField::tqfListField(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
   mOptions = kReturnAsDoubleClick | kReshowOnRedraw | kBackspaceClearsAll | kScrollIntoView;
   mMode = kShowSelection | kOwnsList;
   mList.clear(listText);
@@ -278,26 +280,27 @@ void tqfListField::getVisRange(int32_t& first, int32_t& last) const {
   WNDgetClientRect(hwnd(), &client);
   const int32_t h = lineheight();
   first = topline();
-  last = h == 0 ? first : first + (client.bottom - client.top + 1) / h;
+  last = h == 0 ? first : first + (client.bottom - client.top + 1 - linestop()) / h;
 }
 
 qrect tqfListField::getLineRect(int32_t line) const {
   qrect r{0, 0, -1, -1};
   if (haswindow()) WNDgetClientRect(hwnd(), &r);
   const int32_t h = lineheight();
-  r.top = (line - topline()) * h;
+  r.top = (line - topline()) * h + linestop();
   r.bottom = r.top + h - 1 - ((mOptions & kRowLines) ? 1 : 0);
   return r;
 }
 
 int32_t tqfListField::lineNumberFromPoint(const qpoint& p) {
-  const int32_t line = p.v / lineheight() + topline();
+  if (p.v < linestop()) return 0;
+  const int32_t line = (p.v - linestop()) / lineheight() + topline();
   return line <= 0 || line > lineCnt() ? 0 : line;
 }
 
 int32_t tqfListField::betweenLineFromPoint(const qpoint& p) {
   const int32_t h = lineheight();
-  return std::clamp((h + 2 * p.v) / (2 * h) + topline(), 1, lineCnt() + 1);
+  return std::clamp((h + 2 * (p.v - linestop())) / (2 * h) + topline(), 1, lineCnt() + 1);
 }
 
 void tqfListField::setUpScrollRange(uchar redraw) {
@@ -490,6 +493,7 @@ void tqfListField::mousemove(const qpoint& point) {
   if (mDragOrigin == 0) return;
   qrect client;
   WNDgetClientRect(hwnd(), &client);
+  client.top += linestop();
   const int32_t h = lineheight();
   int32_t delta = 0;
   if (p.v < client.top) {
@@ -503,7 +507,7 @@ void tqfListField::mousemove(const qpoint& point) {
     const int32_t top = std::clamp(topline() + delta, 1, std::max(lineCnt(), 1));
     if (top != topline()) scroll(hwnd(), kWMvScroll, kSBthumbPosition, top, 1);
   }
-  const int32_t line = std::clamp(p.v / h + topline(), 1, std::max(lineCnt(), 1));
+  const int32_t line = std::clamp((p.v - client.top) / h + topline(), 1, std::max(lineCnt(), 1));
   if (!multiple()) {
     if (line != curLine()) setcline(line, 1, 1, 0);
     return;
@@ -600,7 +604,7 @@ bool tqfListField::dokey(qkey* key, uchar mayRunMethods) {
   }
   qrect client;
   WNDgetClientRect(hwnd(), &client);
-  const int32_t page = std::max((client.bottom - client.top + 1) / lineheight(), 1);
+  const int32_t page = std::max((client.bottom - client.top + 1 - linestop()) / lineheight(), 1);
   int32_t target = 0;
   bool up = false;
   switch (vk) {

@@ -36,6 +36,8 @@ class tqfListField : public tqfld {
   static constexpr int32_t kMostSearch = 255;
 
   explicit tqfListField(FLDcreateStruct* create);
+  // A list field of a kind of its own (the headed list).
+  tqfListField(int32_t kind, FLDcreateStruct* create);
   ~tqfListField() override;
   bool setup(FLDcreateStruct* create) override;
 
@@ -111,6 +113,9 @@ class tqfListField : public tqfld {
   using tqfld::WndProc;
 
  protected:
+  // Where the first line's slot starts in the client area (a heading
+  // above the lines takes the room before it).
+  virtual int32_t linestop() const { return 0; }
   // One line's text, highlight and focus rectangle in r.
   virtual void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite);
 

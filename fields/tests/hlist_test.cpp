@@ -1,0 +1,215 @@
+// The headed list box: columns from heading texts, boundaries and their
+// hit test, and on the offscreen window layer its picture, heading presses
+// and column resizes by the mouse with their events, hidden columns, and
+// its headings and widths through the notation.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/edwc.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "engine/tqcfld.h"
+#include "fields/tests/fieldwindowfx.h"
+#include "fields/tqfhlist.h"
+#include "platform/fonts.h"
+#include "platform/keyboard.h"
+#include "platform/tests/golden.h"
+#include "platform/textdraw.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
+
+class recorder : public edwcservice {
+ public:
+  tqfld* userfield(tqfld* f) override { return f; }
+  int32_t fieldident(tqfld* f) override { return tqfld::isValid(f) ? f->uniqueid() : 0; }
+  bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f, ident); }
+  bool fieldhandler(tqfld*, int32_t code, edwchandler&, short&, short& state) override {
+    // A click brings the window to the front (7): not the list's event.
+    if (code != 7) codes.push_back(code);
+    state = tqcEdwc::kLastLevel;
+    return false;
+  }
+  std::vector<int32_t> codes;
+};
+
+class HeadedList : public fieldtest::fieldwindowfx<fieldtest::enterwindow> {
+ protected:
+  static constexpr int32_t kWidth = 300, kHeight = 160;
+  void SetUp() override {
+    startevents(&events);
+    makewindow(new fieldtest::enterwindow(), kWidth, kHeight);
+  }
+  void TearDown() override {
+    dropwindow();
+    stopevents();
+  }
+  tqfHList* field(const std::string& headings) {
+    FLDcreateStruct c;
+    c.parent = top;
+    c.insertafter = top->lastchild();
+    c.fieldnumber = 1;
+    c.rect = qrect{10, 10, 149, 289};
+    c.style = kWSvisible | kWSvScroll;
+    c.border = WNDborderStruct(1);
+    auto* f = new tqfHList(&c);
+    f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+    f->setBackgroundFill(0, 0, 0xFFFFFF);
+    EXPECT_TRUE(f->setup(&c));
+    f->setColumnNames(headings);
+    f->setUpScrollRange(1);
+    return f;
+  }
+  void mouse(tqfld* f, int32_t x, int32_t y, uint32_t type, bool shift = false) {
+    qpoint p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+    WNDmapWindowPoint(f->hwnd(), top->hwnd(), &p);
+    setkeystate(kKeyShift, shift);
+    if (type == SDL_MOUSEMOTION) motion(p.h, p.v, SDL_BUTTON_LMASK);
+    else button_(type, p.h, p.v);
+    wndevents::dispatchEvents(0);
+    wndevents::updateWindows();
+    setkeystate(kKeyShift, false);
+  }
+  void drag(tqfld* f, int32_t x0, int32_t x1, int32_t y, bool shift = false) {
+    mouse(f, x0, y, SDL_MOUSEBUTTONDOWN, shift);
+    mouse(f, x1, y, SDL_MOUSEMOTION, shift);
+    mouse(f, x1, y, SDL_MOUSEBUTTONUP, shift);
+  }
+  std::string text(tqfld* f, short attribute) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    valpasstype vp(&item, loc, nullptr, -1);
+    vp.location = &loc;
+    fldval result;
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, result));
+    str255 s;
+    result.getchar(s, 0);
+    return std::string(s.view());
+  }
+  void assign(tqfld* f, short attribute, const std::string& value) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    fldval given;
+    given.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(value.data()), static_cast<int32_t>(value.size()), 0);
+    fldval* parms[1] = {&given};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    vp.location = &loc;
+    fldval result;
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, result));
+  }
+  recorder events;
+};
+
+TEST_F(HeadedList, HeadingTextsGiveColumnsOfWidthsInW) {
+  tqfHList* f = field("");
+  const int32_t w = GDIcharWidth('W', &f->textspec());
+  struct row {
+    const char* text;
+    std::vector<int32_t> widths;
+  } rows[] = {
+      {"Name+Size", {50}},           // text after the last "+" is no heading
+      {"Name+Size+", {50, 50}},
+      {"Name,5+Size+", {5 * w, 50}},
+      {"Name,xy+", {0}},             // an unreadable width is 0
+      {"NoPlus", {}},
+  };
+  for (const row& r : rows) {
+    f->setColumnNames(r.text);
+    std::vector<int32_t> widths;
+    for (int32_t k = 0; k < f->columnCount(); k++) widths.push_back(f->columnat(k).width);
+    EXPECT_EQ(widths, r.widths) << r.text;
+  }
+  f->setColumnNames("A,5+B,5+C,5+");
+  EXPECT_EQ(f->bound(3), 15 * w);
+  EXPECT_EQ(f->findColumnSeparator(5 * w + 2), 1);
+  EXPECT_EQ(f->findColumnSeparator(10 * w - 3), 2);
+  // The right end of the last column is not a separator.
+  EXPECT_EQ(f->findColumnSeparator(15 * w), -1);
+  EXPECT_EQ(f->headingstext(), "A,B,C");
+}
+
+TEST_F(HeadedList, DrawsItsHeadingAndCellsAsItsGoldenPicture) {
+  tqfHList* f = field("Name,10+Size,6+Kind+");
+  f->setColumnJst(1, kJstRight);
+  f->setSortColumn(0, false);
+  for (const char* l : {"alpha.txt\t12 KB\tText", "beta.png\t340 KB\tPicture", "gamma\t1 KB\tFolder"})
+    f->insertLine(0, l, 0);
+  for (int i = 4; i <= 12; i++) f->insertLine(0, "file" + std::to_string(i) + "\t" + std::to_string(i) + " KB\tText", 0);
+  f->setcline(2, 1, 1, 0);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "headed_list", golden::tolerance{8, 60}));
+  EXPECT_EQ(f->celltext(2, 2), "340 KB");
+  // Scrolling down and back leaves the heading and the lines as they were.
+  f->scroll(f->hwnd(), kWMvScroll, kSBlineDown, 0, 0);
+  wndevents::updateWindows();
+  EXPECT_EQ(f->topline(), 2);
+  f->scroll(f->hwnd(), kWMvScroll, kSBlineUp, 0, 0);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "headed_list", golden::tolerance{8, 60}));
+  // A click on a line below the heading makes it current.
+  mouse(f, 20, f->headingheight() + f->lineheight() * 2 + 2, SDL_MOUSEBUTTONDOWN);
+  mouse(f, 20, f->headingheight() + f->lineheight() * 2 + 2, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(f->curLine(), 3);
+}
+
+TEST_F(HeadedList, HeadingsArePressedAndColumnsResizedByTheMouse) {
+  tqfHList* f = field("A,5+B,5+C,5+");
+  const int32_t w = GDIcharWidth('W', &f->textspec());
+  const int32_t y = f->headingheight() / 2;
+  // Dragging the first boundary 10 pixels right widens the first column.
+  drag(f, 5 * w, 5 * w + 10, y);
+  EXPECT_EQ(f->columnat(0).width, 5 * w + 10);
+  EXPECT_EQ(f->bound(3), 15 * w + 10);
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{86}));
+  // Never narrower than 4 pixels.
+  drag(f, f->bound(1), 0, y);
+  EXPECT_EQ(f->columnat(0).width, 4);
+  // With shift the column right of the boundary is resized.
+  const int32_t second = f->columnat(1).width;
+  drag(f, f->bound(2), f->bound(2) + 8, y, true);
+  EXPECT_EQ(f->columnat(2).width, 5 * w - 8);
+  EXPECT_EQ(f->columnat(1).width, second);
+  // A click right of the last column presses the last heading.
+  events.codes.clear();
+  mouse(f, 220, y, SDL_MOUSEBUTTONDOWN);
+  EXPECT_TRUE(f->columnat(2).flags & tqfHList::kPressed);
+  mouse(f, 220, y, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{68}));
+  EXPECT_TRUE(f->columnat(2).flags & tqfHList::kCurrent);
+  // Released outside the heading: no event, but the current mark moves.
+  events.codes.clear();
+  const int32_t middle = (f->bound(1) + f->bound(2)) / 2;
+  mouse(f, middle, y, SDL_MOUSEBUTTONDOWN);
+  mouse(f, middle, 100, SDL_MOUSEMOTION);
+  mouse(f, middle, 100, SDL_MOUSEBUTTONUP);
+  EXPECT_TRUE(events.codes.empty());
+  EXPECT_TRUE(f->columnat(1).flags & tqfHList::kCurrent);
+  EXPECT_FALSE(f->columnat(2).flags & tqfHList::kCurrent);
+}
+
+TEST_F(HeadedList, HeadingsAndWidthsGoThroughTheNotation) {
+  tqfHList* f = field("One,5+Two+Three+");
+  const int32_t w = GDIcharWidth('W', &f->textspec());
+  EXPECT_EQ(text(f, 366), "One,Two,Three");
+  EXPECT_EQ(text(f, 657), std::to_string(5 * w) + ",50,50");
+  assign(f, 657, "30,,x");
+  EXPECT_EQ(text(f, 657), "30,50,0");
+  EXPECT_EQ(f->bound(3), 80);
+  // A hidden column keeps its width, shown as its saved one.
+  f->setColVis(0, false);
+  EXPECT_EQ(f->bound(1), 0);
+  EXPECT_EQ(text(f, 657), "30,50,0");
+  f->setColVis(0, true);
+  EXPECT_EQ(f->bound(1), 30);
+  assign(f, 366, "Uno,Dos");
+  EXPECT_EQ(text(f, 366), "Uno,Dos");
+  EXPECT_EQ(f->columnat(2).name, "");
+}
+
+}  // namespace
