@@ -11,11 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/util/keys.h"
-#include "engine/edwc.h"
-#include "engine/notation/tqitemref.h"
-#include "engine/notation/valpass.h"
-#include "fields/tests/fieldwindowfx.h"
+#include "fields/tests/textfieldfx.h"
 #include "fields/tqfeditmul.h"
 #include "platform/clipboard.h"
 #include "platform/fonts.h"
@@ -25,7 +21,6 @@
 
 namespace {
 
-qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
 qfnt mono(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans Mono"), 0, 0, 0}; }
 
 // Edits made from outside, as typing and the Edit menu make them.
@@ -121,75 +116,17 @@ TEST(MultiLineLayout, EditsLayOutAsAFullLayoutDoes) {
   }
 }
 
-// The field on the offscreen window layer; field events go nowhere.
-class quiet : public edwcservice {
- public:
-  tqfld* userfield(tqfld* f) override { return f; }
-  int32_t fieldident(tqfld* f) override { return tqfld::isValid(f) ? f->uniqueid() : 0; }
-  bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f, ident); }
-  bool fieldhandler(tqfld*, int32_t, edwchandler&, short&, short& state) override {
-    state = tqcEdwc::kLastLevel;
-    return false;
-  }
-};
-
-class MultiLineField : public fieldtest::fieldwindowfx<fieldtest::enterwindow> {
+class MultiLineField : public fieldtest::textfieldfx<260, 160> {
  protected:
-  static constexpr int32_t kWidth = 260, kHeight = 160;
-  void SetUp() override {
-    startevents(&events);
-    makewindow(new fieldtest::enterwindow(), kWidth, kHeight);
-  }
-  void TearDown() override {
-    dropwindow();
-    stopevents();
-  }
-  editable* field(const std::string& text, uint32_t style = kWSvScroll, qrect r = qrect{10, 10, 129, 229}) {
-    FLDcreateStruct c;
-    c.parent = top;
-    c.insertafter = top->lastchild();
-    c.fieldnumber = 1;
-    c.rect = r;
-    c.style = kWSvisible | style;
-    c.border = WNDborderStruct(1);
-    auto* f = new editable(&c);
-    f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
-    f->setBackgroundFill(0, 0, 0xFFFFFF);
-    EXPECT_TRUE(f->setup(&c));
+  editable* field(const std::string& text, uint32_t style = kWSvScroll) {
+    auto* f = made<editable>(qrect{10, 10, 129, 229}, style);
     f->settext(text);
     f->dataChanged(0);
     focus(f);
     return f;
   }
-  void key(vchar vk, uchar shift = 0, uchar option = 0, uchar control = 0) {
-    qkey k = makekey(vk, shift, option, control);
-    WNDdoKeyMessage(&k, kWMkeyDown);
-    WNDdoKeyMessage(&k, kWMkeyUp);
-    wndevents::updateWindows();
-  }
-  // A point of the field's client area as a point of the window.
-  qpoint at(tqfld* f, int32_t x, int32_t y) {
-    qpoint p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
-    WNDmapWindowPoint(f->hwnd(), top->hwnd(), &p);
-    return p;
-  }
-  void press(tqfld* f, int32_t x, int32_t y, uint32_t type) {
-    const qpoint p = at(f, x, y);
-    if (type == SDL_MOUSEMOTION) motion(p.h, p.v, SDL_BUTTON_LMASK);
-    else button_(type, p.h, p.v);
-    wndevents::dispatchEvents(0);
-    wndevents::updateWindows();
-  }
-  int32_t attribute(tqfld* f, short number) {
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
-    valpasstype vp(&item, loc, nullptr, -1);
-    vp.location = &loc;
-    fldval result;
-    EXPECT_TRUE(f->udAttrib(&item, number, tqfld::kOpGet, 0, vp, result)) << number;
-    return result.getlong();
-  }
-  quiet events;
+  void press(tqfld* f, int32_t x, int32_t y, uint32_t type) { mouse(f, x, y, type); }
+  int32_t attribute(tqfld* f, short number) { return getlong(f, number); }
 };
 
 TEST_F(MultiLineField, DrawsItsWrappedLinesAndSelectionAsItsGoldenPicture) {

@@ -9,101 +9,28 @@
 #include <string>
 #include <vector>
 
-#include "engine/edwc.h"
-#include "engine/notation/tqitemref.h"
-#include "engine/notation/valpass.h"
-#include "engine/tqcfld.h"
-#include "fields/tests/fieldwindowfx.h"
+#include "fields/tests/textfieldfx.h"
 #include "fields/tqfhlist.h"
-#include "platform/fonts.h"
-#include "platform/keyboard.h"
 #include "platform/tests/golden.h"
 #include "platform/textdraw.h"
 #include "platform/wndevents.h"
 
 namespace {
 
-qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
-
-class recorder : public edwcservice {
- public:
-  tqfld* userfield(tqfld* f) override { return f; }
-  int32_t fieldident(tqfld* f) override { return tqfld::isValid(f) ? f->uniqueid() : 0; }
-  bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f, ident); }
-  bool fieldhandler(tqfld*, int32_t code, edwchandler&, short&, short& state) override {
-    // A click brings the window to the front (7): not the list's event.
-    if (code != 7) codes.push_back(code);
-    state = tqcEdwc::kLastLevel;
-    return false;
-  }
-  std::vector<int32_t> codes;
-};
-
-class HeadedList : public fieldtest::fieldwindowfx<fieldtest::enterwindow> {
+class HeadedList : public fieldtest::textfieldfx<300, 160> {
  protected:
-  static constexpr int32_t kWidth = 300, kHeight = 160;
-  void SetUp() override {
-    startevents(&events);
-    makewindow(new fieldtest::enterwindow(), kWidth, kHeight);
-  }
-  void TearDown() override {
-    dropwindow();
-    stopevents();
-  }
   tqfHList* field(const std::string& headings) {
-    FLDcreateStruct c;
-    c.parent = top;
-    c.insertafter = top->lastchild();
-    c.fieldnumber = 1;
-    c.rect = qrect{10, 10, 149, 289};
-    c.style = kWSvisible | kWSvScroll;
-    c.border = WNDborderStruct(1);
-    auto* f = new tqfHList(&c);
-    f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
-    f->setBackgroundFill(0, 0, 0xFFFFFF);
-    EXPECT_TRUE(f->setup(&c));
+    auto* f = made<tqfHList>(qrect{10, 10, 149, 289}, kWSvScroll);
     f->setColumnNames(headings);
     f->setUpScrollRange(1);
     return f;
   }
-  void mouse(tqfld* f, int32_t x, int32_t y, uint32_t type, bool shift = false) {
-    qpoint p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
-    WNDmapWindowPoint(f->hwnd(), top->hwnd(), &p);
-    setkeystate(kKeyShift, shift);
-    if (type == SDL_MOUSEMOTION) motion(p.h, p.v, SDL_BUTTON_LMASK);
-    else button_(type, p.h, p.v);
-    wndevents::dispatchEvents(0);
-    wndevents::updateWindows();
-    setkeystate(kKeyShift, false);
-  }
   void drag(tqfld* f, int32_t x0, int32_t x1, int32_t y, bool shift = false) {
-    mouse(f, x0, y, SDL_MOUSEBUTTONDOWN, shift);
-    mouse(f, x1, y, SDL_MOUSEMOTION, shift);
-    mouse(f, x1, y, SDL_MOUSEBUTTONUP, shift);
+    const int held = shift ? kShift : kNoKey;
+    mouse(f, x0, y, SDL_MOUSEBUTTONDOWN, 1, held);
+    mouse(f, x1, y, SDL_MOUSEMOTION, 1, held);
+    mouse(f, x1, y, SDL_MOUSEBUTTONUP, 1, held);
   }
-  std::string text(tqfld* f, short attribute) {
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
-    valpasstype vp(&item, loc, nullptr, -1);
-    vp.location = &loc;
-    fldval result;
-    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, result));
-    str255 s;
-    result.getchar(s, 0);
-    return std::string(s.view());
-  }
-  void assign(tqfld* f, short attribute, const std::string& value) {
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
-    fldval given;
-    given.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(value.data()), static_cast<int32_t>(value.size()), 0);
-    fldval* parms[1] = {&given};
-    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
-    vp.location = &loc;
-    fldval result;
-    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, result));
-  }
-  recorder events;
 };
 
 TEST_F(HeadedList, HeadingTextsGiveColumnsOfWidthsInW) {
@@ -196,19 +123,19 @@ TEST_F(HeadedList, HeadingsArePressedAndColumnsResizedByTheMouse) {
 TEST_F(HeadedList, HeadingsAndWidthsGoThroughTheNotation) {
   tqfHList* f = field("One,5+Two+Three+");
   const int32_t w = GDIcharWidth('W', &f->textspec());
-  EXPECT_EQ(text(f, 366), "One,Two,Three");
-  EXPECT_EQ(text(f, 657), std::to_string(5 * w) + ",50,50");
-  assign(f, 657, "30,,x");
-  EXPECT_EQ(text(f, 657), "30,50,0");
+  EXPECT_EQ(gettext(f, 366), "One,Two,Three");
+  EXPECT_EQ(gettext(f, 657), std::to_string(5 * w) + ",50,50");
+  assigntext(f, 657, "30,,x");
+  EXPECT_EQ(gettext(f, 657), "30,50,0");
   EXPECT_EQ(f->bound(3), 80);
   // A hidden column keeps its width, shown as its saved one.
   f->setColVis(0, false);
   EXPECT_EQ(f->bound(1), 0);
-  EXPECT_EQ(text(f, 657), "30,50,0");
+  EXPECT_EQ(gettext(f, 657), "30,50,0");
   f->setColVis(0, true);
   EXPECT_EQ(f->bound(1), 30);
-  assign(f, 366, "Uno,Dos");
-  EXPECT_EQ(text(f, 366), "Uno,Dos");
+  assigntext(f, 366, "Uno,Dos");
+  EXPECT_EQ(gettext(f, 366), "Uno,Dos");
   EXPECT_EQ(f->columnat(2).name, "");
 }
 

@@ -7,58 +7,23 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "core/util/keys.h"
-#include "engine/edwc.h"
-#include "engine/tqcfld.h"
-#include "fields/tests/fieldwindowfx.h"
+#include "fields/tests/textfieldfx.h"
 #include "fields/tqflistfield.h"
-#include "platform/fonts.h"
-#include "platform/keyboard.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 
 namespace {
 
-qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
-
-// The events that reached the field's methods, by code.
-class recorder : public edwcservice {
- public:
-  tqfld* userfield(tqfld* f) override { return f; }
-  int32_t fieldident(tqfld* f) override { return tqfld::isValid(f) ? f->uniqueid() : 0; }
-  bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f, ident); }
-  bool fieldhandler(tqfld*, int32_t code, edwchandler&, short&, short& state) override {
-    codes.push_back(code);
-    state = tqcEdwc::kLastLevel;
-    return false;
-  }
-  std::vector<int32_t> codes;
-};
-
-class ListField : public fieldtest::fieldwindowfx<fieldtest::enterwindow> {
+class ListField : public fieldtest::textfieldfx<220, 180> {
  protected:
-  static constexpr int32_t kWidth = 220, kHeight = 180;
-  void SetUp() override {
-    startevents(&events);
-    makewindow(new fieldtest::enterwindow(), kWidth, kHeight);
-  }
-  void TearDown() override {
-    dropwindow();
-    stopevents();
-  }
-  tqfListField* field(uint32_t options = 0, qrect r = qrect{10, 10, 169, 209}) {
-    FLDcreateStruct c;
-    c.parent = top;
-    c.insertafter = top->lastchild();
-    c.fieldnumber = 1;
-    c.rect = r;
-    c.style = kWSvisible | kWSvScroll;
-    c.border = WNDborderStruct(1);
+  tqfListField* field(uint32_t options = 0) {
+    FLDcreateStruct c = place(qrect{10, 10, 169, 209}, kWSvScroll);
     auto* f = new tqfListField(&c);
-    f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+    f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
     f->setBackgroundFill(0, 0, 0xFFFFFF);
     f->setoption(options, true);
     EXPECT_TRUE(f->setup(&c));
@@ -71,32 +36,6 @@ class ListField : public fieldtest::fieldwindowfx<fieldtest::enterwindow> {
     f->setUpScrollRange(1);
     f->inval(nullptr);
   }
-  void key(vchar vk, uchar shift = 0) {
-    qkey k = makekey(vk, shift, 0, 0);
-    WNDdoKeyMessage(&k, kWMkeyDown);
-    WNDdoKeyMessage(&k, kWMkeyUp);
-    wndevents::updateWindows();
-  }
-  // A press, move or release at a point of the field's client area.
-  void mouse(tqfld* f, int32_t x, int32_t y, uint32_t type, uint8_t clicks = 1, int mod = 0) {
-    qpoint p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
-    WNDmapWindowPoint(f->hwnd(), top->hwnd(), &p);
-    setkeystate(kKeyShift, mod == kShift);
-    setkeystate(kKeyControl, mod == kControl);
-    if (type == SDL_MOUSEMOTION) motion(p.h, p.v, SDL_BUTTON_LMASK);
-    else button_(type, p.h, p.v, clicks);
-    wndevents::dispatchEvents(0);
-    wndevents::updateWindows();
-    setkeystate(kKeyShift, false);
-    setkeystate(kKeyControl, false);
-  }
-  void click(tqfld* f, int32_t x, int32_t y, int mod = 0) {
-    mouse(f, x, y, SDL_MOUSEBUTTONDOWN, 1, mod);
-    mouse(f, x, y, SDL_MOUSEBUTTONUP, 1, mod);
-  }
-  // The modifier held through a click.
-  static constexpr int kShift = 1, kControl = 2;
-  recorder events;
 };
 
 TEST_F(ListField, SortedInsertsRefuseDuplicatesAndLinesChangeInPlace) {
