@@ -520,20 +520,29 @@ void tqfEditMul::select(int32_t anchor, int32_t caret) {
     invalLines(findLine(std::min(oldfirst, selfirst())), findLine(std::max(oldlast, sellast())));
   scrollToOffset(mCaretAt);
   placecaret();
+  selectionchanged();
 }
 
 void tqfEditMul::replaceSelection(const std::string& text) {
   const int32_t from = selfirst(), to = sellast();
   const bool held = mChangedFrom < 0;
   if (held) mChangedFrom = INT32_MAX, mChangedTo = -1;
-  tqfEdit::replaceSelection(text);
-  const auto size = static_cast<int32_t>(gettext().size());
+  // The lines follow each change as the text makes it: the selection goes,
+  // then the new text comes.
   if (to > from) {
-    if (size == 0) calcAllLineIndexes(1);
-    else deleteChars(from, to - 1);
-    if (size == 0) mChangedFrom = 0, mChangedTo = INT32_MAX;
+    tqfEdit::replaceSelection(std::string());
+    if (gettext().empty()) {
+      calcAllLineIndexes(1);
+      mChangedFrom = 0, mChangedTo = INT32_MAX;
+    } else {
+      deleteChars(from, to - 1);
+    }
   }
-  if (!text.empty()) insertChars(from, static_cast<int32_t>(text.size()));
+  if (!text.empty()) {
+    setSelection(from, from);
+    tqfEdit::replaceSelection(text);
+    insertChars(from, static_cast<int32_t>(text.size()));
+  }
   mAnchorAt = mCaretAt = sellast();
   if (held) {
     const int32_t a = mChangedFrom, b = mChangedTo;
@@ -541,6 +550,7 @@ void tqfEditMul::replaceSelection(const std::string& text) {
     if (b >= 0) invalLines(a, b);
   }
   placecaret();
+  selectionchanged();
 }
 
 void tqfEditMul::typechar(uchar c) {
@@ -582,8 +592,11 @@ void tqfEditMul::deletekey(bool forward) {
   }
   if (first == last) return;
   saveUndoLines();
+  const int32_t was = selfirst(), wasend = sellast(), refusals = refused();
   setSelection(first, last);
   replaceSelection(std::string());
+  // A deletion refused leaves the selection as it was.
+  if (refused() != refusals) select(was, wasend);
   scrollToOffset(caret());
   placecaret();
 }

@@ -128,6 +128,8 @@ class tqfEditMul : public tqfEdit {
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
 
  protected:
+  // The selection or the text changed (after the caret is placed).
+  virtual void selectionchanged() {}
   // The text changes, then the lines from the edited one on are laid out
   // again and those that changed repainted.
   void replaceSelection(const std::string& text) override;

@@ -101,8 +101,9 @@ TEST(MultiLineLayout, EditsLayOutAsAFullLayoutDoes) {
       const auto size = static_cast<int32_t>(f->gettext().size());
       const int32_t at = size ? static_cast<int32_t>(rng() % static_cast<uint32_t>(size + 1)) : 0;
       if (rng() % 3 == 0 && size > 0) {
+        // A range deleted, or replaced by a piece.
         const int32_t to = std::min(size, at + static_cast<int32_t>(rng() % 9) + 1);
-        f->replace(at, to, std::string());
+        f->replace(at, to, rng() % 2 ? std::string() : pieces[rng() % std::size(pieces)]);
       } else {
         f->replace(at, at, pieces[rng() % std::size(pieces)]);
       }
