@@ -813,6 +813,11 @@ bool tqfEditMul::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, u
 
 bool tqfEditMul::eraseBackGround(HWNDstruct*, HDCstruct*) { return true; }
 
+void tqfEditMul::setFlags() {
+  tqfEdit::setFlags();
+  if (isReadOnly()) state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
 void tqfEditMul::paintline(HWNDstruct* hwnd, HDCstruct* dc, int32_t line, const qrect& r, bool selection) {
   const std::string& t = gettext();
   const auto* text = reinterpret_cast<const uchar*>(t.data());

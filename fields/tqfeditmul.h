@@ -115,6 +115,9 @@ class tqfEditMul : public tqfEdit {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // Each painted line erases its own background.
   bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
+  // A read-only multi-line field is out of tabbing and never current, with
+  // scroll bars or without.
+  void setFlags() override;
   void dataChanged(uchar redraw) override;
   void setFocus() override;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
