@@ -40,7 +40,9 @@ constexpr unsigned kMsgTextSpecChanged = 1029;
 bool isspace_(uchar c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
-tqfEditMul::tqfEditMul(FLDcreateStruct* create) : tqfEdit(kKind, create) { init(); }
+tqfEditMul::tqfEditMul(FLDcreateStruct* create) : tqfEditMul(kKind, create) {}
+
+tqfEditMul::tqfEditMul(int32_t kind, FLDcreateStruct* create) : tqfEdit(kind, create) { init(); }
 
 tqfEditMul::tqfEditMul(int16_t wrapWidth) : tqfEdit(kKind, nullptr) {
   init();
@@ -72,17 +74,23 @@ bool tqfEditMul::setup(FLDcreateStruct* create) {
 
 // ---------------------------------------------------------------- measuring
 
-const std::vector<int32_t>& tqfEditMul::charwidths() const {
-  const GDItextSpecStruct& spec = textspec();
-  if (mWidths.empty() || !(spec.font == mWidthsFont) || spec.style != mWidthsStyle) {
-    mWidths.assign(256, 0);
-    for (int c = 0; c < 256; c++) mWidths[static_cast<size_t>(c)] = GDIcharWidth(static_cast<uchar>(c), &spec);
-    // Line ends take no room.
-    mWidths[kCR] = mWidths[kLF] = 0;
-    mWidthsFont = spec.font;
-    mWidthsStyle = spec.style;
+const std::vector<int32_t>& tqfEditMul::charwidths(uchar style) const {
+  const GDItextSpecStruct& base = textspec();
+  if (!(base.font == mWidthsFont)) {
+    mWidths.clear();
+    mWidthsFont = base.font;
   }
-  return mWidths;
+  if (mWidths.size() <= style) mWidths.resize(static_cast<size_t>(style) + 1);
+  std::vector<int32_t>& w = mWidths[style];
+  if (w.empty()) {
+    GDItextSpecStruct spec = base;
+    spec.style = style;
+    w.assign(256, 0);
+    for (int c = 0; c < 256; c++) w[static_cast<size_t>(c)] = GDIcharWidth(static_cast<uchar>(c), &spec);
+    // Line ends take no room.
+    w[kCR] = w[kLF] = 0;
+  }
+  return w;
 }
 
 int32_t tqfEditMul::spanwidth(const uchar* text, int32_t length) const {

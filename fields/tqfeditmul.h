@@ -28,6 +28,8 @@ class tqfEditMul : public tqfEdit {
   };
 
   explicit tqfEditMul(FLDcreateStruct* create);
+  // A multi-line field of a kind of its own (the rich-text field).
+  tqfEditMul(int32_t kind, FLDcreateStruct* create);
   // The engine without a window, wrapping at wrapWidth pixels.
   explicit tqfEditMul(int16_t wrapWidth);
 
@@ -51,7 +53,7 @@ class tqfEditMul : public tqfEdit {
   // (and its line feed); with fixed characters, at most that many; else,
   // wrapping, the most that fits the wrap width, broken after a space or
   // tab, a single word too wide cut at the last character that fits.
-  int32_t calcLineLength(const uchar* text, int32_t length) const;
+  virtual int32_t calcLineLength(const uchar* text, int32_t length) const;
   // Lays out the whole text again (with setRange, the scroll range too).
   void calcAllLineIndexes(uchar setRange);
   // Lines break after at most n characters instead of by width (0: by
@@ -76,7 +78,7 @@ class tqfEditMul : public tqfEdit {
   int32_t lineleft(int32_t line) const;
   int32_t offsetx(int32_t offset) const;
   // The offset nearest to x on a line, never after its line end.
-  int32_t offsetatx(int32_t line, int32_t x) const;
+  virtual int32_t offsetatx(int32_t line, int32_t x) const;
   // The offset under a client point (the text's end below the last line).
   int32_t offsetat(const qpoint& point) const;
   // The caret's rectangle: at the caret end of the selection.
@@ -131,6 +133,18 @@ class tqfEditMul : public tqfEdit {
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
 
  protected:
+  // The width of bytes of the text (from a place in it).
+  virtual int32_t spanwidth(const uchar* text, int32_t length) const;
+  // Backspace (forward: delete) with nothing selected or a selection.
+  virtual void deletekey(bool forward);
+  // One line's text in r, its selected part highlighted.
+  virtual void paintline(HWNDstruct* hwnd, HDCstruct* dc, int32_t line, const qrect& r, bool selection);
+  // The line's first offset and its end before its line end.
+  int32_t linestartof(int32_t line) const;
+  int32_t lineendof(int32_t line) const;
+  // The widths of the font's characters in a style, measured once per
+  // font and style.
+  const std::vector<int32_t>& charwidths(uchar style) const;
   // The selection or the text changed (after the caret is placed).
   virtual void selectionchanged() {}
   // The text changes, then the lines from the edited one on are laid out
@@ -139,9 +153,8 @@ class tqfEditMul : public tqfEdit {
 
  private:
   void init();
-  // The widths of the font's characters, measured once per font.
-  const std::vector<int32_t>& charwidths() const;
-  int32_t spanwidth(const uchar* text, int32_t length) const;
+  // The widths of the font's characters in its own style.
+  const std::vector<int32_t>& charwidths() const { return charwidths(textspec().style); }
   // The client sizes: wrap width and height.
   void calcClientSizes();
   // Lines from first are laid out again until one at or after stopLine
@@ -157,12 +170,8 @@ class tqfEditMul : public tqfEdit {
   // Typing: a character replaces the selection (an undo point after a
   // pause), the caret after it.
   void typechar(uchar c);
-  void deletekey(bool forward);
   // A key's move of the caret: true when the key was one.
   bool movekey(vchar vk, bool shift, bool option, bool control);
-  int32_t linestartof(int32_t line) const;
-  int32_t lineendof(int32_t line) const;  // before its line end
-  void paintline(HWNDstruct* hwnd, HDCstruct* dc, int32_t line, const qrect& r, bool selection);
 
   std::vector<lineentry> mLines;
   std::vector<lineentry> mUndoLines;
@@ -180,9 +189,8 @@ class tqfEditMul : public tqfEdit {
   // Invalidation is held while an edit lays out lines (the whole change is
   // repainted once).
   int32_t mChangedFrom = -1, mChangedTo = -1;
-  mutable std::vector<int32_t> mWidths;
+  mutable std::vector<std::vector<int32_t>> mWidths;  // by style (empty: not measured)
   mutable qfnt mWidthsFont;
-  mutable uchar mWidthsStyle = 0;
   int64_t mMeasuredLines = 0;
   int64_t mPaintedLines = 0;
 };
