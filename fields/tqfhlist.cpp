@@ -10,6 +10,7 @@
 
 #include "engine/notation/tqitemref.h"
 #include "fields/fieldedwc.h"
+#include "fields/tqfeditlistcol.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
@@ -442,6 +443,62 @@ bool tqfHList::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long p
     inval(&r);
   }
   return done;
+}
+
+// ---------------------------------------------------------------- editing in place
+
+bool tqfHList::editText(int32_t line, int32_t column) {
+  if (!haswindow() || tqfEditListColumn::open() != nullptr || line < 1 || line > lineCnt() || column < 1 ||
+      column > columnCount() || (mColumns[static_cast<size_t>(column - 1)].flags & kVisible) == 0)
+    return false;
+  tqfEditListColumn::commit record{line, column, std::string()};
+  if (WndProc(kMsgEdit, kEdMayEdit, reinterpret_cast<intptr_t>(&record)) == 0) return false;
+  WndProc(kMsgEdit, kEdGetText, reinterpret_cast<intptr_t>(&record));
+  scrollToLine(line, 0, 0);
+  // Over the cell, in the field's window.
+  qrect cell = getLineRect(line);
+  const int32_t offset = scrolloffset();
+  cell.left = mBounds[static_cast<size_t>(column - 1)] - offset;
+  cell.right = mBounds[static_cast<size_t>(column)] - offset - 1;
+  FLDcreateStruct c;
+  c.parent = this;
+  c.insertafter = lastchild();
+  c.rect = cell;
+  c.style = kWSvisible;
+  c.border = WNDborderStruct(1);
+  auto* editor = new tqfEditListColumn(&c, this, kEdAccept, kEdEnded, line, column);
+  editor->setTextSpec(textspec());
+  editor->setBackgroundFill(0, 0, 0xFFFFFF);
+  if (!editor->setup(&c)) {
+    delete editor;
+    return false;
+  }
+  mEditLine = line;
+  mEditColumn = column;
+  editor->start(record.text, kEditLines, cell.right - cell.left + 1, cell.right - cell.left + 1);
+  return true;
+}
+
+intptr_t tqfHList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message != kMsgEdit) return tqfListField::WndProc(message, wParam, lParam);
+  auto* record = reinterpret_cast<tqfEditListColumn::commit*>(lParam);
+  switch (wParam) {
+    case kEdMayEdit:
+      return 1;
+    case kEdGetText:
+      if (record) record->text = celltext(record->line, record->column);
+      return 0;
+    case kEdAccept:
+      return 1;
+    case kEdEnded: {
+      const int32_t line = mEditLine;
+      mEditLine = mEditColumn = 0;
+      invalLines(line, line);
+      return 1;
+    }
+    default:
+      return tqfListField::WndProc(message, wParam, lParam);
+  }
 }
 
 // ---------------------------------------------------------------- notation

@@ -71,6 +71,23 @@ class tqfHList : public tqfListField {
   std::string celltext(int32_t line, int32_t column);
   int32_t headingheight() const { return mHeadingHeight; }
 
+  // --- editing a cell in place ---
+  // The edit protocol's sub-messages (message 1025): may the cell be
+  // edited, its text, accept the edited text, editing ended.
+  enum : intptr_t { kEdMayEdit = 1, kEdGetText = 2, kEdAccept = 3, kEdEnded = 4 };
+  static constexpr int32_t kMsgEdit = 1025;
+  // Opens the in-place editor over a cell (when it may be edited): its
+  // text selected, the editor the current field. False when refused.
+  bool editText(int32_t line, int32_t column);
+  int32_t editline() const { return mEditLine; }
+  int32_t editcolumn() const { return mEditColumn; }
+  // The edit protocol: a field that is not of a user window lets every
+  // cell be edited (1) with its text, accepts every text (the field never
+  // writes it into its list) and on the end clears the editing cell and
+  // redraws its line.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfListField::WndProc;
+
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
@@ -110,4 +127,7 @@ class tqfHList : public tqfListField {
   bool mResizing = false;
   bool mPressedInside = false;
   int32_t mTrackStartX = 0, mTrackX = 0, mTrackMinX = 0;
+  int32_t mEditLine = 0, mEditColumn = 0;
+  // The most lines the editor grows to.
+  static constexpr int16_t kEditLines = 5;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fields/tests/textfieldfx.h"
+#include "fields/tqfeditlistcol.h"
 #include "fields/tqfhlist.h"
 #include "platform/tests/golden.h"
 #include "platform/textdraw.h"
@@ -137,6 +138,69 @@ TEST_F(HeadedList, HeadingsAndWidthsGoThroughTheNotation) {
   assigntext(f, 366, "Uno,Dos");
   EXPECT_EQ(gettext(f, 366), "Uno,Dos");
   EXPECT_EQ(f->columnat(2).name, "");
+}
+
+// A headed list that notes the texts its editor hands back, accepting them
+// or not.
+class editinglist : public tqfHList {
+ public:
+  using tqfHList::tqfHList;
+  using tqfHList::WndProc;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    if (message == kMsgEdit && wParam == kEdAccept) {
+      const auto* record = reinterpret_cast<const tqfEditListColumn::commit*>(lParam);
+      commits.push_back(std::to_string(record->line) + "," + std::to_string(record->column) + ":" + record->text);
+      return accept ? 1 : 0;
+    }
+    if (message == kMsgEdit && wParam == kEdEnded) ends++;
+    return tqfHList::WndProc(message, wParam, lParam);
+  }
+  std::vector<std::string> commits;
+  int ends = 0;
+  bool accept = true;
+};
+
+TEST_F(HeadedList, ACellIsEditedInPlaceAndItsTextHandedBack) {
+  auto* f = made<editinglist>(qrect{10, 10, 149, 289}, kWSvScroll);
+  f->setColumnNames("Name,6+Size,6+Kind+");
+  for (const char* l : {"alpha.txt\t12 KB\tText", "beta.png\t340 KB\tPicture"}) f->insertLine(0, l, 0);
+  focus(f);
+  ASSERT_TRUE(f->editText(2, 2));
+  tqfEditListColumn* editor = tqfEditListColumn::open();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->gettext(), "340 KB");
+  EXPECT_EQ(editor->selfirst(), 0);
+  EXPECT_EQ(editor->sellast(), 6);
+  EXPECT_EQ(tqfld::smCurField, editor);
+  EXPECT_FALSE(f->editText(1, 1)) << "one editor at a time";
+  // Typed over and confirmed: the text goes to the list, which keeps its
+  // line as it was (its method stores the text).
+  type("1 MB");
+  key(vkReturn);
+  EXPECT_EQ(f->commits, (std::vector<std::string>{"2,2:1 MB"}));
+  EXPECT_EQ(f->ends, 1);
+  EXPECT_EQ(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(tqfld::smCurField, f);
+  EXPECT_EQ(f->celltext(2, 2), "340 KB");
+  EXPECT_EQ(f->editline(), 0);
+  // A refused text keeps the editor open; the cancel key ends it unsent.
+  f->accept = false;
+  ASSERT_TRUE(f->editText(1, 1));
+  type("x");
+  key(vkReturn);
+  ASSERT_NE(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(tqfEditListColumn::open()->gettext(), "x");
+  key(vkEscape);
+  EXPECT_EQ(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(f->commits.size(), 2u);
+  EXPECT_EQ(f->ends, 2);
+  // A long text wraps and the editor grows by lines.
+  ASSERT_TRUE(f->editText(1, 1));
+  editor = tqfEditListColumn::open();
+  type("a long name ");
+  type("that wraps");
+  EXPECT_GT(editor->shownlines(), 1);
+  key(vkEscape);
 }
 
 }  // namespace
