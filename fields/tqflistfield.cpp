@@ -71,6 +71,14 @@ void tqfListField::setlineheight() {
   setScrollAmount(kHorizontalUnit, std::max(h, 1));
 }
 
+void tqfListField::setextraspacing(int32_t pixels) {
+  if (pixels == mExtraSpacing) return;
+  mExtraSpacing = pixels;
+  setlineheight();
+  setUpScrollRange(1);
+  inval(nullptr);
+}
+
 void tqfListField::setMode(uchar deferDraw, uchar noRedraw, uchar keepData) {
   mMode = static_cast<uchar>((mMode & ~(kDeferDraw | kNoRedraw | kKeepData)) | (deferDraw ? kDeferDraw : 0) |
                              (noRedraw ? kNoRedraw : 0) | (keepData ? kKeepData : 0));
@@ -95,10 +103,17 @@ void tqfListField::setLocalList(qlist list, uchar owns) {
   inval(nullptr);
 }
 
-int32_t tqfListField::lineCnt() { return mList.linecnt(); }
-int32_t tqfListField::curLine() { return mList.curline(); }
+int32_t tqfListField::lineCnt() {
+  stalecheck();
+  return mList.linecnt();
+}
+int32_t tqfListField::curLine() {
+  stalecheck();
+  return mList.curline();
+}
 
 int32_t tqfListField::insertLine(int32_t pos, const std::string& text, int32_t value) {
+  stalecheck();
   if (!mList.isvalid()) return -1;
   int32_t line = pos == 0 ? lineCnt() : pos;
   if (!(mMode & kKeepData)) {
@@ -160,6 +175,7 @@ void tqfListField::putLine(int32_t line, const std::string* text, int32_t value)
 }
 
 std::string tqfListField::getLine(int32_t line) {
+  stalecheck();
   str255 t;
   mList.getline(line, &t);
   if (t.cset() != kCsetPlatform) t.convcset(kCsetPlatform);
@@ -368,7 +384,7 @@ bool tqfListField::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     return true;
   }
   if (lineCnt() == 0 && !(mOptions & kPaintWhenEmpty)) return true;
-  mCurLine = mList.curline();
+  mCurLine = curLine();
   int32_t first = 0, last = 0;
   getVisRange(first, last);
   GDItextSpecStruct spec = textspec();

@@ -31,7 +31,7 @@ class tqfListField : public tqfld {
     kPaintWhenEmpty = 0x400000,
   };
   // The mode bits.
-  enum : uchar { kOwnsList = 0x01, kDeferDraw = 0x04, kKeepData = 0x08, kNoRedraw = 0x10, kShowSelection = 0x20 };
+  enum : uchar { kOwnsList = 0x01, kListStale = 0x02, kDeferDraw = 0x04, kKeepData = 0x08, kNoRedraw = 0x10, kShowSelection = 0x20 };
   // The type-ahead text holds at most this many characters.
   static constexpr int32_t kMostSearch = 255;
 
@@ -63,7 +63,7 @@ class tqfListField : public tqfld {
   void deleteLine(int32_t line);
   void clearLine(int32_t line);
   void putLine(int32_t line, const std::string* text, int32_t value);
-  std::string getLine(int32_t line);
+  virtual std::string getLine(int32_t line);
   int32_t getLineValue(int32_t line);
   // The first line holding value (text), 0 for none.
   int32_t findLine(int32_t value);
@@ -97,6 +97,9 @@ class tqfListField : public tqfld {
   void scrollToLine(int32_t line, uchar toTop, uchar notify);
   // Lines first to last redrawn: invalidated (only those that show).
   void invalLines(int32_t first, int32_t last);
+  // Pixels added to the line height (the line height follows).
+  int32_t extraspacing() const { return mExtraSpacing; }
+  void setextraspacing(int32_t pixels);
   // Lines drawn since the field was made, so that tests and benchmarks can
   // see what a paint costs.
   int64_t paintedlines() const { return mPainted; }
@@ -113,6 +116,13 @@ class tqfListField : public tqfld {
   using tqfld::WndProc;
 
  protected:
+  // The list brought up to date before it is read while it may be stale
+  // (a field bound to a variable's list). The base has nothing to fetch.
+  virtual void checkList1() {}
+  void stalecheck() {
+    if (mMode & kListStale) checkList1();
+  }
+  void setstale(bool on) { mMode = static_cast<uchar>(on ? mMode | kListStale : mMode & ~kListStale); }
   // Where the first line's slot starts in the client area (a heading
   // above the lines takes the room before it).
   virtual int32_t linestop() const { return 0; }
