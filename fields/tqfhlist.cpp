@@ -8,7 +8,13 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/stdfields.h"
+#include "library/convrecords.h"
 #include "fields/fieldedwc.h"
 #include "fields/tqfeditlistcol.h"
 #include "platform/fontcache.h"
@@ -499,6 +505,116 @@ intptr_t tqfHList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     default:
       return tqfListField::WndProc(message, wParam, lParam);
   }
+}
+
+// ---------------------------------------------------------------- the field record
+
+namespace {
+// A one-column list of values, as the record's lists are kept.
+fldval columnlist(const std::vector<fldval>& values, ffttype type) {
+  short err = 0;
+  auto* def = new rdeftype(err);
+  finfotype info;
+  info.type = type;
+  info.subtype = 0;
+  if (info.needsfln()) info.length = finfotype::kMaxVarLength;
+  def->setfinfo(1, info);
+  auto* list = new lsttype(listVariable, def, 1, 0, err);
+  for (size_t i = 0; i < values.size(); i++) {
+    int32_t n = 0;
+    list->insline(n);
+    fldval v = values[i];
+    list->putcval(n, 1, v);
+  }
+  fldval out;
+  out.setlist(list, 1, 0);
+  return out;
+}
+// The values of a one-column list in column col of a record's own row.
+std::vector<fldval> listvalues(crbtype* row, short col) {
+  std::vector<fldval> out;
+  fldval v;
+  FLDgetrowvalue(row, tqfHList::kColOwnRow, col, v);
+  lsttype* list = v.gettype() == kList ? v.getlist(0, 1, 0) : nullptr;
+  for (int32_t i = 1; list != nullptr && i <= list->linecnt(); i++) {
+    fldval cell;
+    list->getcval(i, 1, 127, 255, cell);
+    out.push_back(cell);
+  }
+  return out;
+}
+}  // namespace
+
+tqfHList* tqfHList::makefld(crbtype* row, FLDcreateStruct& create, const locptype&) {
+  auto* f = new tqfHList(&create);
+  if (row == nullptr) return f;
+  const auto get = [row](short col) { return FLDgetrowlong(row, kColOwnRow, col); };
+  const int32_t count = std::clamp(get(1) == 0 ? 1 : get(1), 1, static_cast<int32_t>(kMostColumns));
+  f->mDefaultWidth = static_cast<int16_t>(get(2) == 0 ? 100 : get(2));
+  const auto flags = static_cast<uint32_t>(get(3));
+  f->mHeadingClickable = (flags & kRecClickable) != 0;
+  f->mColumnLines = (flags & kRecColumnLines) != 0;
+  f->mUserSizable = (flags & kRecSizable) != 0;
+  f->mBoldHeading = (flags & kRecBold) != 0;
+  f->mHeadingHidden = (flags & kRecHidden) != 0;
+  f->mNoCellTips = (flags & kRecNoTips) != 0;
+  f->setoption(kRowLines, (flags & kRecRowLines) != 0);
+  if (flags & kRecHeadColour) f->mHeadingColour = static_cast<uint32_t>(get(7));
+  if (flags & kRecHeadTextColour) f->mHeadingTextColour = static_cast<uint32_t>(get(8));
+  const auto most = static_cast<uint32_t>(get(6));
+  f->mMaxEditChars = static_cast<int16_t>(most > 255 ? 0 : most);
+  f->setextraspacing(static_cast<int16_t>(get(9)));
+  std::vector<fldval> bounds = listvalues(row, 4), names = listvalues(row, 5);
+  for (int32_t k = 0; k < count; k++) {
+    str255 name;
+    if (static_cast<size_t>(k) < names.size()) {
+      fldval n = names[static_cast<size_t>(k)];
+      n.getchar(name, 0);
+      if (name.cset() != kCsetPlatform) name.convcset(kCsetPlatform);
+    }
+    // Widths from the boundaries (the first is 0); without them the default.
+    int32_t width = f->mDefaultWidth;
+    if (static_cast<size_t>(k + 1) < bounds.size())
+      width = bounds[static_cast<size_t>(k + 1)].getlong() - bounds[static_cast<size_t>(k)].getlong();
+    f->addHeadingColumn(std::string(name.view()), static_cast<int16_t>(std::max(width, 0)));
+  }
+  return f;
+}
+
+void tqfHList::udSaveField(crbtype* row) {
+  if (row == nullptr) return;
+  tqfListField::udSaveField(row);
+  row->setlong(convrec::kObjType, kFieldType);
+  uint32_t flags = kRecHeadColour | kRecHeadTextColour;
+  if (mHeadingClickable) flags |= kRecClickable;
+  if (mColumnLines) flags |= kRecColumnLines;
+  if (mUserSizable) flags |= kRecSizable;
+  if (mBoldHeading) flags |= kRecBold;
+  if (mHeadingHidden) flags |= kRecHidden;
+  if (options() & kRowLines) flags |= kRecRowLines;
+  if (mNoCellTips) flags |= kRecNoTips;
+  std::vector<fldval> bounds, names;
+  for (int32_t k = 0; k <= columnCount(); k++) {
+    fldval b;
+    b.setlong(mBounds[static_cast<size_t>(k)]);
+    bounds.push_back(b);
+  }
+  for (const column& c : mColumns) {
+    fldval n;
+    n.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(c.name.data()), static_cast<int32_t>(c.name.size()), 0);
+    names.push_back(n);
+  }
+  std::vector<fldval> values(9);
+  values[0].setlong(columnCount());
+  values[1].setlong(mDefaultWidth);
+  values[2].setlong(static_cast<int32_t>(flags));
+  values[3] = columnlist(bounds, kInteger);
+  values[4] = columnlist(names, kCharacter);
+  values[5].setlong(mMaxEditChars);
+  values[6].setlong(static_cast<int32_t>(mHeadingColour));
+  values[7].setlong(static_cast<int32_t>(mHeadingTextColour));
+  values[8].setlong(extraspacing());
+  FLDputrow(row, kColOwnRow, values);
 }
 
 // ---------------------------------------------------------------- notation

@@ -11,6 +11,8 @@
 
 #include "fields/tqflistfield.h"
 
+class crbtype;
+
 class tqfHList : public tqfListField {
  public:
   static constexpr int32_t kKind = 1082;
@@ -35,6 +37,20 @@ class tqfHList : public tqfListField {
 
   explicit tqfHList(FLDcreateStruct* create);
   bool setup(FLDcreateStruct* create) override;
+
+  // --- the field record ---
+  // Its field type; column 3 of its record holds a row of its own: the
+  // column count, the default width, a flags word, the column boundaries
+  // (a list), the names (a list), the editor's most characters, the
+  // heading colours and the extra line height.
+  static constexpr int32_t kFieldType = 30;
+  static constexpr short kColOwnRow = 3;
+  enum : uint32_t {
+    kRecClickable = 0x001, kRecColumnLines = 0x002, kRecSizable = 0x004, kRecBold = 0x008, kRecHeadColour = 0x010,
+    kRecHeadTextColour = 0x020, kRecHidden = 0x040, kRecRowLines = 0x080, kRecNoTips = 0x100
+  };
+  static tqfHList* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  void udSaveField(crbtype* row) override;
 
   // --- columns ---
   // Replaces the columns by those of a heading text: each heading ends
@@ -128,6 +144,11 @@ class tqfHList : public tqfListField {
   bool mPressedInside = false;
   int32_t mTrackStartX = 0, mTrackX = 0, mTrackMinX = 0;
   int32_t mEditLine = 0, mEditColumn = 0;
+  // What the record holds that the list does not use yet: the heading
+  // colours, the editor's most characters and whether tips show.
+  uint32_t mHeadingColour = 0x80000033, mHeadingTextColour = 0x80000031;
+  int16_t mMaxEditChars = 255;
+  bool mBoldHeading = false, mNoCellTips = false;
   // The most lines the editor grows to.
   static constexpr int16_t kEditLines = 5;
 };

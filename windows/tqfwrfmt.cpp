@@ -48,6 +48,7 @@
 #include "fields/tqfdroplist.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfeditmultrans.h"
+#include "fields/tqfhlist.h"
 #include "fields/tqfulist.h"
 #include "fields/tqffontcombo.h"
 #include "fields/tqfextcomp.h"
@@ -246,6 +247,7 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     return edit;
   }
   if (type == tqfUList::kFieldType) return tqfUList::makefld(record, create, loc);
+  if (type == tqfHList::kFieldType) return tqfHList::makefld(record, create, loc);
   if (type == kTypePush) {
     auto* push = new tqfUpush(&create, static_cast<int32_t>(record->getlong(kObjButtonMode)), flags);
     push->setbuttonstyle(static_cast<int32_t>(record->getlong(convrec::kObj3DKind)));

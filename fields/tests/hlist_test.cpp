@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "fields/tests/textfieldfx.h"
+#include "core/data/crbtype.h"
+#include "fields/stdfields.h"
+#include "fields/tests/fieldrecordfx.h"
 #include "fields/tqfeditlistcol.h"
+#include "library/convrecords.h"
 #include "fields/tqfhlist.h"
 #include "platform/tests/golden.h"
 #include "platform/textdraw.h"
@@ -138,6 +142,44 @@ TEST_F(HeadedList, HeadingsAndWidthsGoThroughTheNotation) {
   assigntext(f, 366, "Uno,Dos");
   EXPECT_EQ(gettext(f, 366), "Uno,Dos");
   EXPECT_EQ(f->columnat(2).name, "");
+}
+
+TEST_F(HeadedList, ItsRecordHoldsItsColumnsAndWritesBackAsItWasRead) {
+  tqfHList* f = field("Name,10+Size,6+Kind+");
+  f->setheadingclickable(false);
+  f->setRowLines(true);
+  f->setColVis(2, false);
+  auto record = fieldtest::fieldrecord();
+  f->udSaveField(record.get());
+  EXPECT_EQ(record->getlong(convrec::kObjType), tqfHList::kFieldType);
+  const auto own = [&](crbtype* r, short col) { return FLDgetrowlong(r, tqfHList::kColOwnRow, col); };
+  EXPECT_EQ(own(record.get(), 1), 3);
+  EXPECT_EQ(own(record.get(), 2), 50);
+  const auto flags = static_cast<uint32_t>(own(record.get(), 3));
+  EXPECT_EQ(flags & tqfHList::kRecClickable, 0u);
+  EXPECT_EQ(flags & (tqfHList::kRecColumnLines | tqfHList::kRecSizable | tqfHList::kRecRowLines | tqfHList::kRecHeadColour |
+                     tqfHList::kRecHeadTextColour),
+            tqfHList::kRecColumnLines | tqfHList::kRecSizable | tqfHList::kRecRowLines | tqfHList::kRecHeadColour |
+                tqfHList::kRecHeadTextColour);
+  EXPECT_EQ(own(record.get(), 6), 255);
+  // Made from it: the same columns (the hidden one of no width).
+  FLDcreateStruct c = place(qrect{10, 10, 149, 289}, kWSvScroll);
+  tqfHList* again = tqfHList::makefld(record.get(), c, locptype{});
+  ASSERT_TRUE(again->setup(&c));
+  again->applyrecord(record.get(), nullptr, locptype{}, nullptr);
+  ASSERT_EQ(again->columnCount(), 3);
+  for (int32_t k = 0; k < 3; k++) {
+    EXPECT_EQ(again->columnat(k).name, f->columnat(k).name) << k;
+    EXPECT_EQ(again->bound(k + 1), f->bound(k + 1)) << k;
+  }
+  EXPECT_TRUE(again->options() & tqfListField::kRowLines);
+  // Written again over its record: the same bytes.
+  auto twice = fieldtest::fieldrecord();
+  ASSERT_TRUE(twice->setrec(record->recbytes(), record->getreclen(), 0));
+  again->udSaveField(twice.get());
+  ASSERT_EQ(record->getreclen(), twice->getreclen());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->recbytes()), static_cast<size_t>(record->getreclen())),
+            std::string(reinterpret_cast<const char*>(twice->recbytes()), static_cast<size_t>(twice->getreclen())));
 }
 
 // A headed list that notes the texts its editor hands back, accepting them
