@@ -29,6 +29,12 @@ constexpr int32_t kHorizontalUnit = 8;
 constexpr int32_t kEvListClick = 5, kEvListDoubleClick = 6;
 // The text settings changed; a whole redraw asked for.
 constexpr unsigned kMsgTextSpecChanged = 1029, kMsgRedrawAll = 1028;
+// The messages a grid sends the lists among its row's fields: the scroll
+// bars reset, the data shown again, the scroll state saved (the bars then
+// at their start) and given back; and the line under a point.
+constexpr unsigned kMsgResetScroll = 1058, kMsgRefresh = 1059, kMsgSaveScroll = 1060, kMsgRestoreScroll = 1061;
+constexpr unsigned kMsgLineAtPoint = 1041;
+constexpr unsigned long kAskLineAtPoint = 3;
 
 str255 platformtext(const std::string& text) {
   return str255(static_cast<short>(std::min<size_t>(text.size(), 255)), text.data(), kCsetPlatform);
@@ -445,6 +451,52 @@ uint32_t tqfListField::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wPa
       redrawline(mCurLine);
       setUpScrollRange(0);
       break;
+    case kMsgResetScroll:
+      for (short bar : {kBarHorizontal, kBarVertical}) {
+        WNDsetScrollRange(hwnd, bar, 1, 2, 1, 0);
+        WNDsetScrollPos(hwnd, bar, 1, 0);
+      }
+      inval(nullptr);
+      return 1;
+    case kMsgRefresh:
+      udSetData(0);
+      stalecheck();
+      setUpScrollRange(0);
+      mCurLine = curLine();
+      inval(nullptr);
+      return 1;
+    case kMsgSaveScroll:
+      mSaved.clear();
+      for (short bar : {kBarHorizontal, kBarVertical}) {
+        scrollstate st;
+        WNDgetScrollPos(hwnd, bar, &st.pos);
+        WNDgetScrollRange(hwnd, bar, &st.min, &st.max, &st.page);
+        mSaved.push_back(st);
+        WNDsetScrollRange(hwnd, bar, 1, 2, 1, 0);
+        WNDsetScrollPos(hwnd, bar, 1, 0);
+      }
+      return 1;
+    case kMsgRestoreScroll:
+      udSetData(0);
+      stalecheck();
+      mCurLine = curLine();
+      // Without a state saved first there is nothing to give back.
+      for (size_t i = 0; i < mSaved.size(); i++) {
+        const short bar = i == 0 ? kBarHorizontal : kBarVertical;
+        WNDsetScrollRange(hwnd, bar, mSaved[i].min, mSaved[i].max, mSaved[i].page, 0);
+        WNDsetScrollPos(hwnd, bar, mSaved[i].pos, 0);
+      }
+      mSaved.clear();
+      inval(nullptr);
+      return 1;
+    case kMsgLineAtPoint:
+      if (wParam != kAskLineAtPoint || lParam == 0 || extra == 0) break;
+      {
+        const auto* xy = reinterpret_cast<const int32_t*>(lParam);
+        const qpoint p{static_cast<int16_t>(xy[1]), static_cast<int16_t>(xy[0])};
+        reinterpret_cast<fldval*>(extra)->setlong(lineNumberFromPoint(p));
+      }
+      return 1;
     default:
       break;
   }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/data/qlist.h"
 #include "core/text/strxxx.h"
@@ -111,6 +112,11 @@ class tqfListField : public tqfld {
   bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
   void setFocus() override;
   void killFocus() override;
+  // Besides the base's: 1028 all redrawn, 1029 the line height from the
+  // font again; 1058 the scroll bars reset, 1059 the data shown again,
+  // 1060 the scroll state saved (the bars then at their start) and 1061
+  // the data shown again with that state given back; 1041 (wParam 3) the
+  // line under the point lParam holds (x, y) into the value extra names.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqfld::WndProc;
@@ -148,6 +154,11 @@ class tqfListField : public tqfld {
   int32_t mAnchorLine = 0;
   int32_t mDragOrigin = 0, mDragLast = 0, mPendingClick = 0, mToggleLine = 0, mShiftAnchor = 0;
   int64_t mPainted = 0;
+  // The scroll bars' state message 1060 saved (across, then down).
+  struct scrollstate {
+    long pos = 1, min = 1, max = 1, page = 1;
+  };
+  std::vector<scrollstate> mSaved;
   static std::string sSearch;
   static int32_t sLastSearched;
 };

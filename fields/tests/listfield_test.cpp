@@ -161,6 +161,33 @@ TEST_F(ListField, TypeAheadFindsTheNextLineStartingWithTheText) {
   EXPECT_EQ(tqfListField::searchtext(), "");
 }
 
+TEST_F(ListField, AGridsRowPaintingKeepsTheScrollStateAndPointsFindLines) {
+  tqfListField* f = field();
+  fill(f, 50);
+  f->scrollToLine(20, 1, 0);
+  ASSERT_EQ(f->topline(), 20);
+  long min = 0, max = 0, page = 0;
+  WNDgetScrollRange(f->hwnd(), 1, &min, &max, &page);
+  // Saved, the bars stand at their start while other data shows.
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1060, 0, 0, 0), 1u);
+  EXPECT_EQ(f->topline(), 1);
+  f->insertLine(0, "more", 0);
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1061, 0, 0, 0), 1u);
+  EXPECT_EQ(f->topline(), 20);
+  long min2 = 0, max2 = 0, page2 = 0;
+  WNDgetScrollRange(f->hwnd(), 1, &min2, &max2, &page2);
+  EXPECT_EQ(std::vector<long>({min2, max2, page2}), std::vector<long>({min, max, page}));
+  // 1059 takes the ranges from the list as it is now.
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1059, 0, 0, 0), 1u);
+  WNDgetScrollRange(f->hwnd(), 1, &min2, &max2, &page2);
+  EXPECT_EQ(max2, 51);
+  // The line under a point, 2.5 lines below the top line.
+  const int32_t xy[2] = {5, f->lineheight() * 5 / 2};
+  fldval line;
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1041, 3, reinterpret_cast<unsigned long>(xy), reinterpret_cast<unsigned long>(&line)), 1u);
+  EXPECT_EQ(line.getlong(), 22);
+}
+
 TEST_F(ListField, AHundredThousandLinesScrollPaintingOnlyTheLinesThatShow) {
   tqfListField* f = field();
   fill(f, 100000);
