@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <vector>
 
 #include "core/data/lsttype.h"
 #include "core/util/keys.h"
@@ -264,25 +265,60 @@ void tqfListField::setAllSelected(uchar on) {
 
 void tqfListField::clearsearch() { sSearch.clear(); }
 
-bool tqfListField::listSearch(uchar c) {
-  if (sLastSearched != uniqueid()) sSearch.clear();
-  sLastSearched = uniqueid();
-  if (static_cast<int32_t>(sSearch.size()) < kMostSearch) sSearch += static_cast<char>(std::toupper(c));
-  const int32_t count = lineCnt();
-  // From the current line on (it matches first when it still starts with
-  // the text), round to the start.
-  const int32_t from = std::max(mCurLine, 1);
-  for (int32_t k = 0; k < count; k++) {
-    const int32_t line = (from - 1 + k) % count + 1;
-    if (upper(getLine(line)).compare(0, sSearch.size(), sSearch) == 0) {
-      if (multiple()) {
-        setAllSelected(0);
-        selectLine(line, 1);
-      }
-      setcline(line, 1, 1, line < mCurLine);
-      return true;
-    }
+bool tqfListField::searchString(const std::string& line, const std::vector<std::string>& pieces) {
+  // Blanks round the line do not count; case does not matter.
+  std::string t = line;
+  for (char& ch : t)
+    if (ch == '\t') ch = ' ';
+  const size_t from = t.find_first_not_of(' ');
+  if (from == std::string::npos) return false;
+  t = upper(t.substr(from, t.find_last_not_of(' ') - from + 1));
+  // The first piece starts the line; the others stand anywhere in it.
+  for (size_t i = 0; i < pieces.size(); i++) {
+    if (pieces[i].empty()) continue;
+    const size_t at = t.find(pieces[i]);
+    if (at == std::string::npos || (i == 0 && at != 0)) return false;
   }
+  return true;
+}
+
+bool tqfListField::listSearch(uchar c) {
+  if (sLastSearched != uniqueid()) {
+    sLastSearched = uniqueid();
+    sSearch.clear();
+  }
+  if (c < ' ' || static_cast<int32_t>(sSearch.size()) >= kMostSearch) return false;
+  // "+" and "-" search again from the current line on (back).
+  const bool step = c == '+' || c == '-';
+  if (step && sSearch.empty()) {
+    bellp();
+    return false;
+  }
+  if (!step) sSearch += static_cast<char>(std::toupper(c));
+  // Up to four pieces between "*"s.
+  std::vector<std::string> pieces;
+  for (size_t from = 0; pieces.size() < kMostPieces && from <= sSearch.size();) {
+    const size_t star = sSearch.find('*', from);
+    pieces.push_back(sSearch.substr(from, star == std::string::npos ? std::string::npos : star - from));
+    if (star == std::string::npos) break;
+    from = star + 1;
+  }
+  if (std::all_of(pieces.begin(), pieces.end(), [](const std::string& p) { return p.empty(); })) return false;
+  const bool backwards = c == '-';
+  const int32_t count = lineCnt();
+  for (int32_t line = step ? mCurLine + (backwards ? -1 : 1) : 1; line >= 1 && line <= count;
+       line += backwards ? -1 : 1) {
+    if (!searchString(getLine(line), pieces)) continue;
+    if (line == mCurLine) return true;
+    if (multiple()) {
+      setAllSelected(0);
+      selectLine(line, 1);
+    }
+    setcline(line, 1, 1, backwards);
+    return true;
+  }
+  // No line: the character typed goes again.
+  if (!step) sSearch.pop_back();
   bellp();
   return false;
 }

@@ -83,9 +83,14 @@ class tqfListField : public tqfld {
   // --- the type-ahead text shared by all list fields ---
   static const std::string& searchtext() { return sSearch; }
   static void clearsearch();
-  // A typed character added to the text (upper case); the next line from
-  // the current one whose text starts with it becomes current (true).
+  // A typed character added to the text (upper case), then the first line
+  // that matches it becomes current (true); "+" and "-" search again from
+  // the current line on (back). The text's pieces between "*"s (up to
+  // four): the first starts the line, the others stand anywhere in it. A
+  // character that finds no line is taken away again, with a beep.
+  static constexpr size_t kMostPieces = 4;
   bool listSearch(uchar c);
+  static bool searchString(const std::string& line, const std::vector<std::string>& pieces);
 
   // --- display ---
   int32_t lineheight() const { return scrollunit(1); }

@@ -143,9 +143,9 @@ TEST_F(ListField, ClicksDragsAndKeysSelectLines) {
   EXPECT_EQ(std::count(events.codes.begin(), events.codes.end(), 6), 2);
 }
 
-TEST_F(ListField, TypeAheadFindsTheNextLineStartingWithTheText) {
+TEST_F(ListField, TypeAheadFindsLinesByPiecesAndSteps) {
   tqfListField* f = field();
-  for (const char* t : {"alpha", "beta", "bravo", "charlie", "Brown"}) f->insertLine(0, t, 0);
+  for (const char* t : {"alpha", "beta", "bravo", "  charlie", "Brown", "bravado"}) f->insertLine(0, t, 0);
   focus(f);
   type("b");
   EXPECT_EQ(f->curLine(), 2);
@@ -154,11 +154,30 @@ TEST_F(ListField, TypeAheadFindsTheNextLineStartingWithTheText) {
   EXPECT_EQ(f->curLine(), 3);
   type("o");
   EXPECT_EQ(f->curLine(), 5);
-  // No line starts with the text: the current line stays.
+  // A character that finds no line goes again; the line stays.
   type("z");
+  EXPECT_EQ(tqfListField::searchtext(), "BRO");
   EXPECT_EQ(f->curLine(), 5);
   key(vkBackspace);
   EXPECT_EQ(tqfListField::searchtext(), "");
+  // Blanks before a line do not count.
+  type("c");
+  EXPECT_EQ(f->curLine(), 4);
+  key(vkBackspace);
+  // Pieces: "BRA" starting the line and "DO" in it.
+  type("bra*do");
+  EXPECT_EQ(f->curLine(), 6);
+  // "-" searches again backwards from the current line, "+" forwards.
+  key(vkBackspace);
+  type("br");
+  EXPECT_EQ(f->curLine(), 3);
+  type("+");
+  EXPECT_EQ(f->curLine(), 5);
+  type("+");
+  EXPECT_EQ(f->curLine(), 6);
+  type("-");
+  EXPECT_EQ(f->curLine(), 5);
+  EXPECT_EQ(tqfListField::searchtext(), "BR");
 }
 
 TEST_F(ListField, AGridsRowPaintingKeepsTheScrollStateAndPointsFindLines) {
