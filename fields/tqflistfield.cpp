@@ -14,6 +14,7 @@
 #include "core/util/resources.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
+#include "fields/fldhelps.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
@@ -540,6 +541,36 @@ uint32_t tqfListField::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wPa
 }
 
 // ---------------------------------------------------------------- mouse and keys
+
+int32_t tqfListField::contextMenuRequest(FLDcontextMenuRequest& request) {
+  constexpr uchar kNoLineHit = 0x01;
+  request.flags |= kNoLineHit;
+  int32_t line = 0;
+  if (request.point.h == -1 && request.point.v == -1) {
+    // From the keyboard: the current line, brought into view at the top.
+    line = mCurLine;
+    scrollToLine(line, 1, 0);
+    request.point.v = static_cast<int16_t>((line - topline() + 1) * lineheight() + linestop());
+  } else {
+    line = lineNumberFromPoint(request.point);
+  }
+  const bool editable = isActive() && !isReadOnly();
+  if (line == 0) {
+    if (multiple() && editable && !(mOptions & kKeepSelectionOnMenuClick)) {
+      setAllSelected(0);
+      notify(kEvListClick, nullptr, 1);
+    }
+  } else {
+    request.flags &= static_cast<uchar>(~kNoLineHit);
+    if (!isLineSelected(line) && editable) {
+      if (multiple()) setAllSelected(0);
+      setcline(line, 1, 1, 0);
+      if (multiple()) selectLine(line, 1);
+      notify(kEvListClick, nullptr, 1);
+    }
+  }
+  return tqfld::contextMenuRequest(request);
+}
 
 void tqfListField::notify(int32_t code, const qkey* key, uchar mayRunMethods) {
   if (!mayRunMethods) return;

@@ -117,6 +117,12 @@ class tqfListField : public tqfld {
   bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
   void setFocus() override;
   void killFocus() override;
+  // A context click first selects the line under it (the current line for
+  // the menu key, point -1, -1), or in white space with multiple selection
+  // deselects all, as a click with event 5 does; the request's flags bit 0
+  // says no line was hit. Then the base shows the menu.
+  static constexpr uint32_t kKeepSelectionOnMenuClick = 0x1000000;
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
   // Besides the base's: 1028 all redrawn, 1029 the line height from the
   // font again; 1058 the scroll bars reset, 1059 the data shown again,
   // 1060 the scroll state saved (the bars then at their start) and 1061

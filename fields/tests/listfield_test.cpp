@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/fldhelps.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqflistfield.h"
 #include "platform/tests/golden.h"
@@ -141,6 +142,41 @@ TEST_F(ListField, ClicksDragsAndKeysSelectLines) {
   mouse(f, 20, h / 2, SDL_MOUSEBUTTONDOWN, 2);
   mouse(f, 20, h / 2, SDL_MOUSEBUTTONUP, 2);
   EXPECT_EQ(std::count(events.codes.begin(), events.codes.end(), 6), 2);
+}
+
+TEST_F(ListField, AContextClickSelectsTheLineUnderItFirst) {
+  tqfListField* f = field(tqfListField::kMultipleSelect);
+  fill(f, 10);
+  const int32_t h = f->lineheight();
+  f->selectLine(1, 1);
+  events.codes.clear();
+  FLDcontextMenuRequest request;
+  request.field = f;
+  request.point = qpoint{static_cast<int16_t>(3 * h + 2), 10};
+  f->contextMenuRequest(request);
+  EXPECT_EQ(f->curLine(), 4);
+  EXPECT_FALSE(f->isLineSelected(1));
+  EXPECT_TRUE(f->isLineSelected(4));
+  EXPECT_EQ(request.flags & 1, 0);
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{5}));
+  // A selected line keeps the selection; white space deselects all.
+  events.codes.clear();
+  FLDcontextMenuRequest again;
+  again.point = request.point;
+  f->contextMenuRequest(again);
+  EXPECT_TRUE(events.codes.empty());
+  FLDcontextMenuRequest below;
+  below.point = qpoint{static_cast<int16_t>(11 * h), 10};
+  f->contextMenuRequest(below);
+  EXPECT_EQ(below.flags & 1, 1);
+  EXPECT_FALSE(f->isLineSelected(4));
+  // From the keyboard: the current line.
+  f->setcline(2, 1, 1, 0);
+  FLDcontextMenuRequest key;
+  key.point = qpoint{-1, -1};
+  f->contextMenuRequest(key);
+  EXPECT_TRUE(f->isLineSelected(2));
+  EXPECT_EQ(key.point.v, 2 * h);
 }
 
 TEST_F(ListField, TypeAheadFindsLinesByPiecesAndSteps) {
