@@ -262,6 +262,27 @@ void tqfListField::setAllSelected(uchar on) {
   }
 }
 
+void tqfListField::setLineInverted(int32_t line, bool on) {
+  if (!multiple()) {
+    if (on) mInvertedLimit = line;
+    else if (mInvertedLimit == line) mInvertedLimit = 0;
+    return;
+  }
+  if (line < 0) return;
+  if (mInverted.empty() || line > mInvertedLimit) {
+    mInvertedLimit = line + kInvertedStep;
+    mInverted.resize(static_cast<size_t>(mInvertedLimit) + 1, false);
+  }
+  mInverted[static_cast<size_t>(line)] = on;
+}
+
+bool tqfListField::isLineInverted(int32_t line, bool invert) const {
+  if (!multiple()) return (line != 0 && line == mInvertedLimit) != invert;
+  // Beyond the marks a line answers no for either question.
+  if (mInverted.empty() || line < 0 || line > mInvertedLimit) return false;
+  return mInverted[static_cast<size_t>(line)] != invert;
+}
+
 // ---------------------------------------------------------------- type-ahead
 
 void tqfListField::clearsearch() { sSearch.clear(); }

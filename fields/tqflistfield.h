@@ -79,6 +79,12 @@ class tqfListField : public tqfld {
   void selectLine(int32_t line, uchar on);
   void setAllSelected(uchar on);
   int32_t shownCurLine() const { return mCurLine; }
+  // Inverted lines, marked beside the selection: with multiple selection
+  // any number (the marks grow by kInvertedStep lines at a time), else one.
+  // isLineInverted answers the mark the other way round with invert.
+  static constexpr int32_t kInvertedStep = 128;
+  void setLineInverted(int32_t line, bool on);
+  bool isLineInverted(int32_t line, bool invert) const;
 
   // --- the type-ahead text shared by all list fields ---
   static const std::string& searchtext() { return sSearch; }
@@ -165,6 +171,10 @@ class tqfListField : public tqfld {
   int32_t mAnchorLine = 0;
   int32_t mDragOrigin = 0, mDragLast = 0, mPendingClick = 0, mToggleLine = 0, mShiftAnchor = 0;
   int64_t mPainted = 0;
+  // Multiple selection: one mark a line up to mInvertedLimit; single: the
+  // one inverted line in mInvertedLimit (0: none).
+  std::vector<bool> mInverted;
+  int32_t mInvertedLimit = 0;
   // The scroll bars' state message 1060 saved (across, then down).
   struct scrollstate {
     long pos = 1, min = 1, max = 1, page = 1;

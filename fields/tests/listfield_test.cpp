@@ -59,6 +59,26 @@ TEST_F(ListField, SortedInsertsRefuseDuplicatesAndLinesChangeInPlace) {
   EXPECT_EQ(f->findline("Apple"), 0);
 }
 
+TEST_F(ListField, LinesAreInvertedBesideTheSelection) {
+  tqfListField* single = field();
+  single->setLineInverted(3, true);
+  EXPECT_TRUE(single->isLineInverted(3, false));
+  EXPECT_FALSE(single->isLineInverted(2, false));
+  EXPECT_TRUE(single->isLineInverted(2, true));
+  single->setLineInverted(2, false);  // not the inverted line: it stays
+  EXPECT_TRUE(single->isLineInverted(3, false));
+  single->setLineInverted(3, false);
+  EXPECT_FALSE(single->isLineInverted(3, false));
+  tqfListField* many = field(tqfListField::kMultipleSelect);
+  EXPECT_FALSE(many->isLineInverted(5, true)) << "no marks: no for either question";
+  many->setLineInverted(5, true);
+  many->setLineInverted(300, true);
+  EXPECT_TRUE(many->isLineInverted(5, false));
+  EXPECT_TRUE(many->isLineInverted(300, false));
+  EXPECT_TRUE(many->isLineInverted(6, true));
+  EXPECT_FALSE(many->isLineInverted(300 + tqfListField::kInvertedStep + 1, true)) << "beyond the marks";
+}
+
 TEST_F(ListField, PointsFindLinesAndGapsAndLinesScrollIntoView) {
   tqfListField* f = field();
   fill(f, 50);
