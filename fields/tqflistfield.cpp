@@ -304,6 +304,15 @@ bool tqfListField::searchString(const std::string& line, const std::vector<std::
   return true;
 }
 
+std::string tqfListField::stripEscapes(std::string text) {
+  constexpr char kEsc = 27;
+  for (size_t at; (at = text.find(kEsc)) != std::string::npos;) {
+    const size_t hash = text.find('#', at);
+    text.erase(at, hash == std::string::npos ? std::string::npos : hash - at + 1);
+  }
+  return text;
+}
+
 bool tqfListField::listSearch(uchar c) {
   if (sLastSearched != uniqueid()) {
     sLastSearched = uniqueid();
@@ -330,7 +339,8 @@ bool tqfListField::listSearch(uchar c) {
   const int32_t count = lineCnt();
   for (int32_t line = step ? mCurLine + (backwards ? -1 : 1) : 1; line >= 1 && line <= count;
        line += backwards ? -1 : 1) {
-    if (!searchString(getLine(line), pieces)) continue;
+    const std::string text = getLine(line);
+    if (!searchString((mOptions & kStyledText) ? stripEscapes(text) : text, pieces)) continue;
     if (line == mCurLine) return true;
     if (multiple()) {
       setAllSelected(0);

@@ -23,6 +23,9 @@ class tqfListField : public tqfld {
     kNoDuplicates = 0x04,
     kMultipleSelect = 0x08,
     kReturnAsDoubleClick = 0x40,
+    kDropOnLines = 0x4000,
+    kDropBetweenLines = 0x8000,
+    kStyledText = 0x20000,  // line texts carry style escapes
     kBackspaceClearsAll = 0x2000,
     kReshowOnRedraw = 0x1000,
     kScrollIntoView = 0x10000,
@@ -97,6 +100,9 @@ class tqfListField : public tqfld {
   static constexpr size_t kMostPieces = 4;
   bool listSearch(uchar c);
   static bool searchString(const std::string& line, const std::vector<std::string>& pieces);
+  // A text without its escapes (ESC up to and with the next "#"; an ESC
+  // without one takes the rest of the text).
+  static std::string stripEscapes(std::string text);
 
   // --- display ---
   int32_t lineheight() const { return scrollunit(1); }

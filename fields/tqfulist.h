@@ -21,8 +21,6 @@ class tqfUList : public tqfListField {
   static constexpr uint32_t kRecHScroll = 0x00002000, kRecVScroll = 0x00004000, kRecMultiple = 0x00040000,
                             kRecDropBetween = 0x40000000;
   static constexpr uint32_t kRecStyled = 0x00002000, kRecDropOn = 0x00004000;
-  // The options of those bits.
-  static constexpr uint32_t kStyledText = 0x20000, kDropOnLines = 0x4000, kDropBetweenLines = 0x8000;
 
   explicit tqfUList(FLDcreateStruct* create);
   // A field made from its record: the common columns, then the list's.

@@ -234,6 +234,15 @@ TEST_F(ListField, TypeAheadFindsLinesByPiecesAndSteps) {
   type("-");
   EXPECT_EQ(f->curLine(), 5);
   EXPECT_EQ(tqfListField::searchtext(), "BR");
+  // Styled lines are searched without their escapes.
+  EXPECT_EQ(tqfListField::stripEscapes("\x1b\x01" "000000FF#red and \x1b\x02" "00000001#bold"), "red and bold");
+  EXPECT_EQ(tqfListField::stripEscapes("cut\x1b\x01" "00"), "cut");
+  tqfListField* styled = field(tqfListField::kStyledText);
+  styled->insertLine(0, "plain", 0);
+  styled->insertLine(0, "\x1b\x01" "000000FF#Quick", 0);
+  focus(styled);
+  type("q");
+  EXPECT_EQ(styled->curLine(), 2);
 }
 
 TEST_F(ListField, AGridsRowPaintingKeepsTheScrollStateAndPointsFindLines) {
