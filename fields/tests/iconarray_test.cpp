@@ -1,0 +1,107 @@
+// The icon array's layout: the cell sizes of its views (rounded up to even
+// sizes), the rectangles of an entry, the columns that fit, hit tests past
+// the last column and line, a single row as many columns as lines, and an
+// entry scrolled into view.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/data/lsttype.h"
+#include "fields/tests/textfieldfx.h"
+#include "fields/tqficonarray.h"
+
+namespace {
+
+class IconArray : public fieldtest::textfieldfx<300, 200> {
+ protected:
+  tqfIconArray* field(qrect r, uchar singleRow = 0) {
+    FLDcreateStruct c = place(r, 0);
+    c.border = WNDborderStruct(0);
+    auto* f = new tqfIconArray(&c, singleRow);
+    f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+    EXPECT_TRUE(f->setup(&c));
+    return f;
+  }
+  // A list of n lines: an icon id and a text.
+  static qlist lines(int32_t n) {
+    qlist l;
+    l.clear(listText);
+    for (int32_t i = 1; i <= n; i++) {
+      str255 t(("entry " + std::to_string(i)).c_str(), kCsetPlatform);
+      l.insline(0, &t, 1700 + i);
+    }
+    return l;
+  }
+};
+
+TEST_F(IconArray, ViewsGiveTheirCellSizesAndEntriesTheirRectangles) {
+  tqfIconArray* f = field(qrect{10, 10, 109, 209});
+  f->settextwidth(57);
+  f->setSmallIconView(1);
+  EXPECT_EQ(f->cellwidth(), 92) << "57 + 34 = 91, rounded up";
+  EXPECT_EQ(f->cellheight() % 2, 0);
+  EXPECT_GE(f->cellheight(), 20);
+  EXPECT_EQ(f->columncount(), 200 / 92);
+  qrect entry, icon, text;
+  f->getEntryRectangles(1, 1, entry, icon, text);
+  EXPECT_EQ(entry.left, 92);
+  EXPECT_EQ(entry.top, f->cellheight());
+  EXPECT_EQ(icon.left, 100);
+  EXPECT_EQ(icon.right, 116);
+  EXPECT_EQ(text.left, 120);
+  EXPECT_EQ(text.right, entry.right - 6);
+  f->setLargeIconView(0);
+  EXPECT_EQ(f->cellwidth(), 48);
+  EXPECT_EQ(f->cellheight(), 48);
+  f->setarrayflags(tqfIconArray::kLook97);
+  f->newIconView(1, 0);
+  EXPECT_EQ(f->cellwidth(), 50);
+  // Narrower than a cell: still one column.
+  tqfIconArray* narrow = field(qrect{120, 10, 159, 39});
+  EXPECT_EQ(narrow->columncount(), 1);
+}
+
+TEST_F(IconArray, PointsHitLinesOnlyWithinTheGridsColumnsAndLines) {
+  tqfIconArray* f = field(qrect{10, 10, 109, 209});
+  f->setSmallIconView(0);  // 28-pixel cells: 7 columns
+  ASSERT_EQ(f->columncount(), 7);
+  EXPECT_EQ(f->rowCount(), 0) << "no lines";
+  f->setList(lines(10), 1, 1, 2);
+  EXPECT_EQ(f->rowCount(), 2);
+  EXPECT_EQ(f->lineCount(), 10);
+  int32_t row = 0, col = 0;
+  EXPECT_EQ(f->getListEntryFromPoint(qpoint{5, 5}, row, col, false), 1);
+  EXPECT_EQ(f->getListEntryFromPoint(qpoint{30, 60}, row, col, false), 10);
+  EXPECT_EQ(std::make_pair(row, col), std::make_pair(1, 2));
+  // Beyond the last line in the last row, and right of the last column.
+  EXPECT_EQ(f->getListEntryFromPoint(qpoint{30, 90}, row, col, false), 0);
+  EXPECT_EQ(f->getListEntryFromPoint(qpoint{5, 199}, row, col, false), 0);
+  EXPECT_EQ(col, 6);
+  int32_t r = 0, c = 0;
+  EXPECT_TRUE(f->zeroBasedRowColFromLineNumber(9, r, c));
+  EXPECT_EQ(std::make_pair(r, c), std::make_pair(1, 1));
+}
+
+TEST_F(IconArray, ASingleRowHasAColumnALineAndEntriesScrollIntoView) {
+  tqfIconArray* strip = field(qrect{10, 10, 41, 109}, 1);
+  strip->setSmallIconView(0);
+  EXPECT_EQ(strip->cellheight(), 32) << "as tall as the field";
+  strip->setList(lines(12), 1, 1, 2);
+  EXPECT_EQ(strip->columncount(), 12);
+  EXPECT_EQ(strip->rowCount(), 1);
+  // Scrolled to show the tenth entry last in the view.
+  strip->doScrollToView(0, 9, false, 0);
+  int32_t fc = 0, lc = 0, fr = 0, lr = 0;
+  strip->getVisRange(fc, lc, fr, lr);
+  EXPECT_LE(fc, 10);
+  EXPECT_GE(lc, 10);
+  EXPECT_GT(fc, 1);
+  // A field without a window has no visible part.
+  FLDcreateStruct c = place(qrect{0, 0, 9, 9}, 0);
+  tqfIconArray unset(&c, 0);
+  unset.getVisRange(fc, lc, fr, lr);
+  EXPECT_EQ(fc + lc + fr + lr, 0);
+}
+
+}  // namespace
