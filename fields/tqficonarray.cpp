@@ -8,6 +8,9 @@
 
 #include "core/data/lsttype.h"
 #include "platform/fontmetrics.h"
+#include "platform/gdi.h"
+#include "platform/gdicolor.h"
+#include "platform/wndtheme.h"
 #include "platform/hwnd.h"
 #include "platform/textdraw.h"
 
@@ -203,6 +206,72 @@ bool tqfIconArray::checkIfInWhiteSpace(int32_t line, qrect text, const qrect& ic
   };
   if (in(icon) || ((mViewFlags & kShowText) && in(text))) return false;
   return point.h < icon.left || point.h > icon.right;
+}
+
+bool tqfIconArray::isselected(int32_t line) {
+  return (mArrayFlags & kMultiSelect) ? mList.islinesel(line, 0) : line == mList.curline();
+}
+
+void tqfIconArray::drawEntryIcon(HDCstruct* dc, int32_t line, const qrect& icon, bool selected) {
+  fldval v;
+  mList.getcval(line, mIconColumn, 127, 255, v);
+  GDIdrawManagedIcon(dc, v.getlong(), icon, selected ? 1 : 0, false, kJstCentre, kJstCentre, getApp(nullptr));
+}
+
+void tqfIconArray::drawEntryText(HDCstruct* dc, int32_t line, const qrect& text, bool selected) {
+  fldval v;
+  mList.getcval(line, mTextColumn, 127, 255, v);
+  str255 s;
+  v.getchar(s, 0);
+  if (s.cset() != kCsetPlatform) s.convcset(kCsetPlatform);
+  if (s.len() == 0) return;
+  GDItextSpecStruct spec = textspec();
+  const auto n = static_cast<int16_t>(s.len());
+  const int32_t w = std::min(GDItextWidth(s.chars(), n, &spec), text.right - text.left + 1);
+  // The large view centres its text under the icon.
+  const int32_t left = (mViewFlags & kSmallIcons) ? text.left : text.left + (text.right - text.left + 1 - w) / 2;
+  if (selected) theme::fill(dc, qrect{text.top, left, text.bottom, left + w - 1}, GDIresolveColor(kHiliteColour));
+  qrect saved{};
+  GDIgetClipRect(dc, &saved);
+  GDIintersectClipRect(dc, &text);
+  GDIstartText(dc, &spec);
+  GDIsetTextColor(dc, GDIresolveColor(selected ? hiliteTextColor() : spec.colour));
+  GDIdrawText(dc, left, text.top, s.chars(), n, kJstLeft);
+  GDIendText(dc, &spec);
+  GDIsetClipRect(dc, &saved);
+}
+
+bool tqfIconArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  int32_t fc = 0, lc = 0, fr = 0, lr = 0;
+  getVisRange(fc, lc, fr, lr);
+  if (fc == 0) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  const int32_t count = lineCount();
+  for (int32_t r = fr - 1; r <= lr - 1; r++) {
+    qrect band = client;
+    band.top = client.top + (r - (fr - 1)) * mCellHeight;
+    band.bottom = band.top + mCellHeight - 1;
+    if (band.bottom < ps->paint.top || band.top > ps->paint.bottom) continue;
+    eraseBackGroundRect(hwnd, ps->dc, band);
+    for (int32_t c = fc - 1; c <= lc - 1; c++) {
+      const int32_t line = c + r * mColumnCount + 1;
+      if (line < 1 || line > count) continue;
+      qrect entry, icon, text;
+      getEntryRectangles(0, c - (fc - 1), entry, icon, text);
+      for (qrect* q : {&entry, &icon, &text}) {
+        q->top += band.top;
+        q->bottom += band.top;
+        q->left += client.left;
+        q->right += client.left;
+      }
+      const bool selected = isselected(line);
+      drawEntryIcon(ps->dc, line, icon, selected);
+      if (mViewFlags & kShowText) drawEntryText(ps->dc, line, text, selected);
+    }
+  }
+  return true;
 }
 
 void tqfIconArray::setUpScrollRange(uchar force) {

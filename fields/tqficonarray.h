@@ -40,6 +40,7 @@ class tqfIconArray : public tqfld {
   // icon and text columns.
   void setList(qlist list, uchar owns, int16_t iconColumn, int16_t textColumn);
   int32_t lineCount();
+  qlist& list() { return mList; }
   int32_t rowCount();
   int16_t columncount() const { return mColumnCount; }
   int16_t cellwidth() const { return mCellWidth; }
@@ -60,12 +61,26 @@ class tqfIconArray : public tqfld {
   // Whether a point of a line's cell is beside its icon and text.
   bool checkIfInWhiteSpace(int32_t line, qrect text, const qrect& icon, const qpoint& point);
 
+  // --- painting ---
+  // The visible rows of the update area, row by row: their background,
+  // then each entry.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Whether a line shows selected: its selection flag with multiple
+  // selection, else being the current line.
+  bool isselected(int32_t line);
+
   // --- scrolling ---
   void setUpScrollRange(uchar force);
   // Scrolls the cell at a 0-based row and column into view: to the start
   // (alignStart) or the end of the view; extent, when not 0, the width of
   // the entry counted.
   void doScrollToView(int32_t row, int32_t col, bool alignStart, int16_t extent);
+
+ protected:
+  // The icon part and the text part of an entry (derived fields draw
+  // their own).
+  virtual void drawEntryIcon(HDCstruct* dc, int32_t line, const qrect& icon, bool selected);
+  virtual void drawEntryText(HDCstruct* dc, int32_t line, const qrect& text, bool selected);
 
  private:
   int32_t clientwidth() const;

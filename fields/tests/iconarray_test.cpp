@@ -7,9 +7,13 @@
 
 #include <string>
 
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqficonarray.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -23,15 +27,31 @@ class IconArray : public fieldtest::textfieldfx<300, 200> {
     EXPECT_TRUE(f->setup(&c));
     return f;
   }
-  // A list of n lines: an icon id and a text.
+  // A list of n lines: an icon id (1700 + n) and a text.
   static qlist lines(int32_t n) {
-    qlist l;
-    l.clear(listText);
+    short err = 0;
+    auto* def = new rdeftype(err);
+    finfotype id;
+    id.type = kInteger;
+    id.subtype = 0;
+    def->setfinfo(1, id);
+    finfotype text;
+    text.type = kCharacter;
+    text.subtype = 0;
+    text.length = finfotype::kMaxVarLength;
+    def->setfinfo(2, text);
+    auto* list = new lsttype(listVariable, def, 0, 0, err);
     for (int32_t i = 1; i <= n; i++) {
-      str255 t(("entry " + std::to_string(i)).c_str(), kCsetPlatform);
-      l.insline(0, &t, 1700 + i);
+      int32_t at = 0;
+      list->insline(at);
+      fldval v, t;
+      v.setlong(1700 + i);
+      const std::string name = "entry " + std::to_string(i);
+      t.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(name.data()), static_cast<int32_t>(name.size()), 0);
+      list->putcval(at, 1, v);
+      list->putcval(at, 2, t);
     }
-    return l;
+    return qlist(list);
   }
 };
 
@@ -102,6 +122,25 @@ TEST_F(IconArray, ASingleRowHasAColumnALineAndEntriesScrollIntoView) {
   tqfIconArray unset(&c, 0);
   unset.getVisRange(fc, lc, fr, lr);
   EXPECT_EQ(fc + lc + fr + lr, 0);
+}
+
+TEST_F(IconArray, EntriesDrawTheirIconsAndTextsWithTheCurrentOneHighlighted) {
+  fieldtest::squares pictures;
+  tqfIconArray* small = field(qrect{10, 10, 89, 289});
+  small->setBackgroundFill(0, 0, 0xFFFFFF);
+  small->settextwidth(70);
+  small->setSmallIconView(1);
+  small->setList(lines(7), 1, 1, 2);
+  small->list().setcurline(2);
+  tqfIconArray* large = field(qrect{100, 10, 189, 289});
+  large->setBackgroundFill(0, 0, 0xFFFFFF);
+  large->setLargeIconView(1);
+  large->setList(lines(4), 1, 1, 2);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "icon_array", golden::tolerance{8, 60}));
+  EXPECT_EQ(pictures.last, 1704);
+  EXPECT_TRUE(small->isselected(2));
+  EXPECT_FALSE(small->isselected(1));
 }
 
 }  // namespace

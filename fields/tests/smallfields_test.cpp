@@ -15,27 +15,6 @@
 
 namespace {
 
-// The program's pictures as a square of 16 pixels for any icon, placed
-// as asked; the last icon asked for is noted.
-class squares : public GDIpictureDrawer {
- public:
-  squares() : before(GDIsetPictureDrawer(this)) {}
-  ~squares() override { GDIsetPictureDrawer(before); }
-  squares(const squares&) = delete;
-  squares& operator=(const squares&) = delete;
-  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
-  void drawPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool, bool draw, tqappfile*,
-                   uchar*) override {
-    last = id;
-    constexpr int32_t kSide = 16;
-    const int32_t left = hjst == kJstCentre ? rect.left + (rect.right - rect.left + 1 - kSide) / 2 : rect.left;
-    const int32_t top = vjst == kJstCentre ? rect.top + (rect.bottom - rect.top + 1 - kSide) / 2 : rect.top;
-    if (draw) theme::fill(dc, qrect{top, left, top + kSide - 1, left + kSide - 1}, 0xFF0000);
-  }
-  int32_t last = 0;
-  GDIpictureDrawer* const before;
-};
-
 class SmallFields : public fieldtest::textfieldfx<240, 120> {
  protected:
   template <class F, class... Extra>
@@ -60,7 +39,7 @@ class SmallFields : public fieldtest::textfieldfx<240, 120> {
 };
 
 TEST_F(SmallFields, StaticTextsAndAnIconDrawAsTheirGoldenPicture) {
-  squares pictures;
+  fieldtest::squares pictures;
   text(qrect{10, 10, 29, 229}, "Left", kJstLeft);
   text(qrect{35, 10, 54, 229}, "Centred", kJstCentre);
   text(qrect{60, 10, 79, 229}, "Right", kJstRight);

@@ -2,7 +2,8 @@
 // What the tests of the text and list fields share: a window on the
 // offscreen window layer whose field events are recorded by code, keys
 // and mouse events at points of a field's client area (with a modifier
-// held), and a field's attributes read and set through the notation.
+// held), a field's attributes read and set through the notation, and the
+// program's pictures drawn as squares.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@
 #include "fields/tests/fieldwindowfx.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
+#include "platform/textdraw.h"
 #include "platform/wndevents.h"
+#include "platform/wndtheme.h"
 
 namespace fieldtest {
 
@@ -40,6 +43,27 @@ class eventcodes : public edwcservice {
 
  private:
   static constexpr int32_t kWindowToFront = 7;
+};
+
+// The program's pictures as a square of 16 pixels for any icon, placed
+// as asked; the last icon asked for is noted.
+class squares : public GDIpictureDrawer {
+ public:
+  squares() : before(GDIsetPictureDrawer(this)) {}
+  ~squares() override { GDIsetPictureDrawer(before); }
+  squares(const squares&) = delete;
+  squares& operator=(const squares&) = delete;
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool, bool draw, tqappfile*,
+                   uchar*) override {
+    last = id;
+    constexpr int32_t kSide = 16;
+    const int32_t left = hjst == kJstCentre ? rect.left + (rect.right - rect.left + 1 - kSide) / 2 : rect.left;
+    const int32_t top = vjst == kJstCentre ? rect.top + (rect.bottom - rect.top + 1 - kSide) / 2 : rect.top;
+    if (draw) theme::fill(dc, qrect{top, left, top + kSide - 1, left + kSide - 1}, 0xFF0000);
+  }
+  int32_t last = 0;
+  GDIpictureDrawer* const before;
 };
 
 // A window of width by height in enter-data mode.
