@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include "core/data/lsttype.h"
+#include "core/util/keys.h"
+#include "fields/fldevent.h"
+#include "fields/tqflistfield.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
@@ -271,6 +274,105 @@ bool tqfIconArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       if (mViewFlags & kShowText) drawEntryText(ps->dc, line, text, selected);
     }
   }
+  return true;
+}
+
+void tqfIconArray::drawSingleEntry(int32_t line) {
+  int32_t row = 0, col = 0;
+  if (!haswindow() || !zeroBasedRowColFromLineNumber(line, row, col)) return;
+  qrect entry, icon, text;
+  getEntryRectangles(row, col, entry, icon, text);
+  inval(&entry);
+}
+
+void tqfIconArray::selectLine(int32_t line, bool select) {
+  if (line < 1 || line > lineCount()) return;
+  const int32_t old = mList.curline();
+  if (select && line != old) {
+    mList.setcurline(line);
+    drawSingleEntry(old);
+  }
+  if (mArrayFlags & kMultiSelect) mList.selline(line, select ? 1 : 0, 0);
+  drawSingleEntry(line);
+}
+
+void tqfIconArray::selectAllLines(bool select) {
+  if (!(mArrayFlags & kMultiSelect)) return;
+  for (int32_t i = 1; i <= lineCount(); i++) mList.selline(i, select ? 1 : 0, 0);
+  inval(nullptr);
+}
+
+void tqfIconArray::selectRangeOfEntries(int32_t from, int32_t to) {
+  const int32_t rf = (from - 1) / mColumnCount, cf = (from - 1) % mColumnCount;
+  const int32_t rt = (to - 1) / mColumnCount, ct = (to - 1) % mColumnCount;
+  for (int32_t r = std::min(rf, rt); r <= std::max(rf, rt); r++)
+    for (int32_t c = std::min(cf, ct); c <= std::max(cf, ct); c++) {
+      const int32_t line = c + r * mColumnCount + 1;
+      if (line != to && line <= lineCount()) selectLine(line, true);
+    }
+  selectLine(to, true);
+}
+
+void tqfIconArray::showcurrent() {
+  const int32_t line = mList.curline();
+  if (line < 1) return;
+  doScrollToView((line - 1) / mColumnCount, (line - 1) % mColumnCount, false, 0);
+}
+
+bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (msg != kWMlButtonDown || point == nullptr || hwnd != this->hwnd() || (state(2) & kState2Design))
+    return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
+  if (isReadOnly()) return true;
+  mKeyShiftAnchor = 0;
+  int32_t row = 0, col = 0;
+  const int32_t line = getListEntryFromPoint(*point, row, col, false);
+  const bool multi = (mArrayFlags & kMultiSelect) != 0;
+  const int32_t before = mList.curline();
+  if (line == 0) {
+    selectAllLines(false);
+  } else if (multi && k && k->iscontrol()) {
+    selectLine(line, !isselected(line));
+    mShiftAnchor = line;
+  } else if (multi && k && k->isshift()) {
+    if (mShiftAnchor == 0) mShiftAnchor = before > 0 ? before : line;
+    selectAllLines(false);
+    selectRangeOfEntries(mShiftAnchor, line);
+  } else {
+    if (multi && !isselected(line)) selectAllLines(false);
+    selectLine(line, true);
+    mShiftAnchor = line;
+  }
+  showcurrent();
+  if (mayRunMethods) raiseFieldEvent(tqfListField::kEvClick, this, k, point, static_cast<int16_t>(msg), mayRunMethods);
+  return true;
+}
+
+bool tqfIconArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown || k == nullptr || !hasfocus() || lineCount() == 0) return tqfld::key(hwnd, msg, k, mayRunMethods);
+  const int32_t count = lineCount(), cur = std::max(mList.curline(), 1);
+  int32_t target = 0;
+  switch (k->getvchar()) {
+    case vkLeft: target = cur - 1; break;
+    case vkRight: target = cur + 1; break;
+    case vkUp: target = cur - mColumnCount; break;
+    case vkDown: target = cur + mColumnCount; break;
+    case vkHome: target = 1; break;
+    case vkEnd: target = count; break;
+    default: return tqfld::key(hwnd, msg, k, mayRunMethods);
+  }
+  // A move off the grid stays where it is.
+  if (target < 1 || target > count) return true;
+  if ((mArrayFlags & kMultiSelect) && k->isshift()) {
+    if (mKeyShiftAnchor == 0) mKeyShiftAnchor = cur;
+    selectAllLines(false);
+    selectRangeOfEntries(mKeyShiftAnchor, target);
+  } else {
+    mKeyShiftAnchor = 0;
+    selectAllLines(false);
+    selectLine(target, true);
+  }
+  showcurrent();
+  if (mayRunMethods) raiseFieldEvent(tqfListField::kEvClick, this, k, nullptr, 0, mayRunMethods);
   return true;
 }
 

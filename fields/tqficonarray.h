@@ -69,6 +69,23 @@ class tqfIconArray : public tqfld {
   // selection, else being the current line.
   bool isselected(int32_t line);
 
+  // --- selection, mouse and keys ---
+  // A line made current (and with multiple selection its flag set or
+  // cleared), its entry and the old current one redrawn.
+  void selectLine(int32_t line, bool select);
+  void selectAllLines(bool select);
+  // The block of the grid between two entries selected, to last.
+  void selectRangeOfEntries(int32_t from, int32_t to);
+  // A click selects the entry under it (with multiple selection, shift a
+  // block from the last click, control toggles one); in no entry, with
+  // multiple selection, nothing stays selected. Event 5 follows a change.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The arrows move through the grid (up and down a row), home and end to
+  // the first and last entry, shift extending with multiple selection.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // Redraws one entry when it shows.
+  void drawSingleEntry(int32_t line);
+
   // --- scrolling ---
   void setUpScrollRange(uchar force);
   // Scrolls the cell at a 0-based row and column into view: to the start
@@ -95,4 +112,7 @@ class tqfIconArray : public tqfld {
   int16_t mCellWidth = 0, mCellHeight = 0;
   int16_t mIconColumn = 1, mTextColumn = 2;
   qlist mList;
+  int32_t mShiftAnchor = 0, mKeyShiftAnchor = 0;
+  // The current line's cell scrolled into view (to its end).
+  void showcurrent();
 };

@@ -27,8 +27,6 @@ constexpr short kBarHorizontal = 0, kBarVertical = 1;
 // The horizontal range: this many line heights.
 constexpr int32_t kHorizontalLines = 200;
 constexpr int32_t kHorizontalUnit = 8;
-// Field events: a click and a double click.
-constexpr int32_t kEvListClick = 5, kEvListDoubleClick = 6;
 // The text settings changed; a whole redraw asked for.
 constexpr unsigned kMsgTextSpecChanged = 1029, kMsgRedrawAll = 1028;
 // The messages a grid sends the lists among its row's fields: the scroll
@@ -589,7 +587,7 @@ int32_t tqfListField::contextMenuRequest(FLDcontextMenuRequest& request) {
   if (line == 0) {
     if (multiple() && editable && !(mOptions & kKeepSelectionOnMenuClick)) {
       setAllSelected(0);
-      notify(kEvListClick, nullptr, 1);
+      notify(kEvClick, nullptr, 1);
     }
   } else {
     request.flags &= static_cast<uchar>(~kNoLineHit);
@@ -597,7 +595,7 @@ int32_t tqfListField::contextMenuRequest(FLDcontextMenuRequest& request) {
       if (multiple()) setAllSelected(0);
       setcline(line, 1, 1, 0);
       if (multiple()) selectLine(line, 1);
-      notify(kEvListClick, nullptr, 1);
+      notify(kEvClick, nullptr, 1);
     }
   }
   return tqfld::contextMenuRequest(request);
@@ -605,7 +603,7 @@ int32_t tqfListField::contextMenuRequest(FLDcontextMenuRequest& request) {
 
 void tqfListField::notify(int32_t code, const qkey* key, uchar mayRunMethods) {
   if (!mayRunMethods) return;
-  if (code == kEvListClick) raiseFieldEvent(code, this, key, nullptr, 0, mayRunMethods);
+  if (code == kEvClick) raiseFieldEvent(code, this, key, nullptr, 0, mayRunMethods);
   else doFieldEdwc(code, this, key);
 }
 
@@ -704,7 +702,7 @@ void tqfListField::mouseup(qkey* key, uchar mayRunMethods) {
     setcline(mPendingClick, 1, 1, 0);
     mPendingClick = 0;
   }
-  notify(kEvListClick, key, mayRunMethods);
+  notify(kEvClick, key, mayRunMethods);
 }
 
 bool tqfListField::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
@@ -732,7 +730,7 @@ bool tqfListField::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* poin
         setAllSelected(0);
         selectLine(line, 1);
       }
-      notify(kEvListDoubleClick, key, mayRunMethods);
+      notify(kEvDoubleClick, key, mayRunMethods);
       return true;
     }
     default:
@@ -752,14 +750,14 @@ bool tqfListField::dokey(qkey* key, uchar mayRunMethods) {
         selectLine(line, 1);
       } else if (line == curLine()) return true;
       setcline(line, 1, 1, 0);
-      notify(kEvListClick, key, mayRunMethods);
+      notify(kEvClick, key, mayRunMethods);
       return true;
     }
-    if (listSearch(c)) notify(kEvListClick, key, mayRunMethods);
+    if (listSearch(c)) notify(kEvClick, key, mayRunMethods);
     return true;
   }
   if (vk == vkReturn) {
-    notify(kEvListDoubleClick, key, mayRunMethods);
+    notify(kEvDoubleClick, key, mayRunMethods);
     clearsearch();
     return true;
   }
@@ -798,7 +796,7 @@ bool tqfListField::dokey(qkey* key, uchar mayRunMethods) {
     setcline(target, 1, 1, up);
   }
   clearsearch();
-  notify(kEvListClick, key, mayRunMethods);
+  notify(kEvClick, key, mayRunMethods);
   return true;
 }
 

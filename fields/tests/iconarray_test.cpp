@@ -143,4 +143,48 @@ TEST_F(IconArray, EntriesDrawTheirIconsAndTextsWithTheCurrentOneHighlighted) {
   EXPECT_FALSE(small->isselected(1));
 }
 
+TEST_F(IconArray, ClicksAndKeysSelectEntriesAndBlocksOfTheGrid) {
+  tqfIconArray* f = field(qrect{10, 10, 109, 209});
+  f->setarrayflags(tqfIconArray::kMultiSelect);
+  f->setSmallIconView(0);  // 28-pixel cells: 7 columns
+  f->setList(lines(20), 1, 1, 2);
+  focus(f);
+  const auto selected = [&] {
+    std::vector<int32_t> out;
+    for (int32_t i = 1; i <= f->lineCount(); i++)
+      if (f->isselected(i)) out.push_back(i);
+    return out;
+  };
+  // Line 2 (row 0, column 1), then shift-click line 10 (row 1, column 2):
+  // the block of the grid between them.
+  events.codes.clear();
+  click(f, 28 + 5, 5);
+  EXPECT_EQ(f->list().curline(), 2);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{2}));
+  click(f, 2 * 28 + 5, 28 + 5, kShift);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{2, 3, 9, 10}));
+  EXPECT_EQ(f->list().curline(), 10);
+  // Control toggles one entry.
+  click(f, 28 + 5, 5, kControl);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{3, 9, 10}));
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{5, 5, 5}));
+  // Keys: down a row, left an entry, end to the last, a move off the grid
+  // stays.
+  f->selectLine(10, true);
+  key(vkDown);
+  EXPECT_EQ(f->list().curline(), 17);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{17}));
+  key(vkLeft);
+  EXPECT_EQ(f->list().curline(), 16);
+  key(vkDown);
+  EXPECT_EQ(f->list().curline(), 16) << "no row below";
+  key(vkEnd);
+  EXPECT_EQ(f->list().curline(), 20);
+  key(vkUp, 1);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{13, 20}));
+  // A click in no entry leaves nothing selected.
+  click(f, 6 * 28 + 5, 2 * 28 + 20);
+  EXPECT_TRUE(selected().empty());
+}
+
 }  // namespace
