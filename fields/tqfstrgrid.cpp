@@ -43,6 +43,55 @@ bool tqfStringGrid::setCurrentCell(int32_t row, short column) {
   return true;
 }
 
+bool tqfStringGrid::movebykey(vchar vk, bool shift) {
+  // A grid of its heading row alone does not move.
+  if (rowcount() <= kFixedRows || mColumns <= kFixedCols) return false;
+  const int32_t firstrow = kFixedRows + 1;
+  const short firstcol = kFixedCols + 1;
+  int32_t row = std::max(mRow, firstrow);
+  short col = std::max(mColumn, firstcol);
+  switch (vk) {
+    case vkUp: row--; break;
+    case vkDown: row++; break;
+    case vkTab:
+      if (shift) {
+        if (--col < firstcol) {
+          // Back into the heading column: the previous row's last column,
+          // except in the first data row.
+          if (row == firstrow) col = firstcol;
+          else {
+            row--;
+            col = mColumns;
+          }
+        }
+      } else if (++col > mColumns) {
+        if (row == rowcount()) {
+          if (!mExtendList || isReadOnly()) return false;
+          setrows(rowcount() + 1);
+        }
+        row++;
+        col = firstcol;
+      }
+      break;
+    default:
+      return false;
+  }
+  row = std::clamp(row, firstrow, rowcount());
+  if (row == mRow && col == mColumn) return false;
+  return setCurrentCell(row, col);
+}
+
+bool tqfStringGrid::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k != nullptr && hasfocus() && !k->iscontrol()) {
+    const vchar vk = k->getvchar();
+    if (vk == vkTab || vk == vkUp || vk == vkDown) {
+      movebykey(vk, k->isshift());
+      return true;
+    }
+  }
+  return tqfld::key(hwnd, msg, k, mayRunMethods);
+}
+
 void tqfStringGrid::setCellWidth(short column, int16_t width) {
   if (column >= 1 && column <= mColumns && width > 0) mWidths[static_cast<size_t>(column - 1)] = width;
 }

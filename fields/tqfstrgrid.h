@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/keys.h"
 #include "fields/tqfld.h"
 
 // The cell editor: the text of the cell being edited, shown over it.
@@ -72,6 +73,22 @@ class tqfStringGrid : public tqfld {
   // new cell (request 1002). False when refused or outside the grid.
   bool setCurrentCell(int32_t row, short column);
 
+  // --- moving by key ---
+  // The heading row and the first column are fixed: data cells start at
+  // row and column 2.
+  static constexpr int32_t kFixedRows = 1;
+  static constexpr short kFixedCols = 1;
+  // Moving past the last cell adds a row (extendList).
+  void setextendlist(bool on) { mExtendList = on; }
+  // Tab moves a column on (with shift back), wrapping to the next (the
+  // previous) row at the ends of the data columns; up and down move a
+  // row, kept within the data rows. Past the last cell a row is added with
+  // extendList, else the cell stays. False when the cell does not move.
+  bool movebykey(vchar vk, bool shift);
+  // With the grid's focus, tab (without control), up and down move the
+  // current cell; other keys are the base's.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+
   // --- places (the grid window's coordinates) ---
   void setCellWidth(short column, int16_t width);
   int16_t getCellWidth(short column) const;
@@ -121,4 +138,5 @@ class tqfStringGrid : public tqfld {
   std::vector<int32_t> mInvalidated;
   tqfStringGridEdit* mEditor = nullptr;
   int32_t mEditorUnique = 0;
+  bool mExtendList = false;
 };

@@ -47,6 +47,9 @@
 #include "fields/tqfcombo.h"
 #include "fields/tqfdroplist.h"
 #include "fields/tqfedit.h"
+#include "fields/tqfeditmultrans.h"
+#include "fields/tqfhlist.h"
+#include "fields/tqfulist.h"
 #include "fields/tqffontcombo.h"
 #include "fields/tqfextcomp.h"
 #include "fields/stdfields.h"
@@ -92,6 +95,8 @@ enum : short {
 
 // The field types of an entry field and a push button.
 constexpr int32_t kTypeEntry = 0;
+// The multi-line entry field: an entry field whose text runs over lines.
+constexpr int32_t kTypeMultiLine = 16;
 constexpr int32_t kTypePush = 3;
 // Field types from this one on are background objects; a field added
 // without a size takes this height and width.
@@ -220,8 +225,8 @@ bool componenttype(int32_t type) {
 tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
   const int32_t type = record ? static_cast<int32_t>(record->getlong(convrec::kObjType)) : -1;
   const auto flags = record ? static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) : 0u;
-  if (type == kTypeEntry) {
-    auto* edit = new tqfEdit(&create);
+  if (type == kTypeEntry || type == kTypeMultiLine) {
+    tqfEdit* edit = type == kTypeMultiLine ? new tqfEditMulTrans(&create) : new tqfEdit(&create);
     uchar options = 0;
     if (flags & kFlagUniqueCheck) options |= tqfEdit::kUniqueCheck;
     if (flags & kFlagFindOnEntry) options |= tqfEdit::kFindOnEntry;
@@ -241,6 +246,8 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
       edit->setcalculation(*calc, loc, (flags & kFlagCalculated) ? 1 : 0);
     return edit;
   }
+  if (type == tqfUList::kFieldType) return tqfUList::makefld(record, create, loc);
+  if (type == tqfHList::kFieldType) return tqfHList::makefld(record, create, loc);
   if (type == kTypePush) {
     auto* push = new tqfUpush(&create, static_cast<int32_t>(record->getlong(kObjButtonMode)), flags);
     push->setbuttonstyle(static_cast<int32_t>(record->getlong(convrec::kObj3DKind)));

@@ -34,6 +34,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/tests/display/xreadback.h"
+
 namespace {
 
 using namespace wndfx;
@@ -80,25 +82,7 @@ class OnTheDisplay : public ::testing::Test {
     settle();
   }
   // What the X server shows of the window, as an image surface.
-  cairo_surface_t* readback() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(os->sdl(), &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    Display* d = info.info.x11.display;
-    XSync(d, False);
-    XImage* img = XGetImage(d, info.info.x11.window, 0, 0, kW, kH, AllPlanes, ZPixmap);
-    if (!img) return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
-    cairo_surface_flush(s);
-    auto* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < kH; y++)
-      for (int x = 0; x < kW; x++)
-        reinterpret_cast<uint32_t*>(data + y * stride)[x] = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
-    cairo_surface_mark_dirty(s);
-    XDestroyImage(img);
-    return s;
-  }
+  cairo_surface_t* readback() { return xreadback::readback(os, kW, kH); }
 
   OSwindow* os = nullptr;
   HWNDstruct* root = nullptr;
@@ -116,17 +100,7 @@ TEST_F(OnTheDisplay, AWindowIsPaintedShownAndReadBackFromTheServer) {
   cairo_surface_t* shown = readback();
   ASSERT_NE(shown, nullptr);
   // What the server shows is the back buffer, pixel for pixel.
-  cairo_surface_t* buffer = os->backbuffer();
-  cairo_surface_flush(buffer);
-  int differ = 0;
-  for (int y = 0; y < kH; y++)
-    for (int x = 0; x < kW; x++) {
-      const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(buffer) +
-                                                           y * cairo_image_surface_get_stride(buffer))[x];
-      const uint32_t q = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shown) +
-                                                           y * cairo_image_surface_get_stride(shown))[x];
-      if ((p & 0xFFFFFF) != (q & 0xFFFFFF)) differ++;
-    }
+  const int differ = xreadback::differing(os->backbuffer(), shown, kW, kH);
   EXPECT_EQ(differ, 0);
   EXPECT_TRUE(golden::matches(shown, "display_window"));
   cairo_surface_destroy(shown);

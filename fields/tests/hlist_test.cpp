@@ -1,0 +1,248 @@
+// The headed list box: columns from heading texts, boundaries and their
+// hit test, and on the offscreen window layer its picture, heading presses
+// and column resizes by the mouse with their events, hidden columns, and
+// its headings and widths through the notation.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fields/tests/textfieldfx.h"
+#include "core/data/crbtype.h"
+#include "fields/stdfields.h"
+#include "fields/tests/fieldrecordfx.h"
+#include "fields/tqfeditlistcol.h"
+#include "library/convrecords.h"
+#include "fields/tqfhlist.h"
+#include "platform/tests/golden.h"
+#include "platform/textdraw.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+class HeadedList : public fieldtest::textfieldfx<300, 160> {
+ protected:
+  tqfHList* field(const std::string& headings) {
+    auto* f = made<tqfHList>(qrect{10, 10, 149, 289}, kWSvScroll);
+    f->setColumnNames(headings);
+    f->setUpScrollRange(1);
+    return f;
+  }
+  void drag(tqfld* f, int32_t x0, int32_t x1, int32_t y, bool shift = false) {
+    const int held = shift ? kShift : kNoKey;
+    mouse(f, x0, y, SDL_MOUSEBUTTONDOWN, 1, held);
+    mouse(f, x1, y, SDL_MOUSEMOTION, 1, held);
+    mouse(f, x1, y, SDL_MOUSEBUTTONUP, 1, held);
+  }
+};
+
+TEST_F(HeadedList, HeadingTextsGiveColumnsOfWidthsInW) {
+  tqfHList* f = field("");
+  const int32_t w = GDIcharWidth('W', &f->textspec());
+  struct row {
+    const char* text;
+    std::vector<int32_t> widths;
+  } rows[] = {
+      {"Name+Size", {50}},           // text after the last "+" is no heading
+      {"Name+Size+", {50, 50}},
+      {"Name,5+Size+", {5 * w, 50}},
+      {"Name,xy+", {0}},             // an unreadable width is 0
+      {"NoPlus", {}},
+  };
+  for (const row& r : rows) {
+    f->setColumnNames(r.text);
+    std::vector<int32_t> widths;
+    for (int32_t k = 0; k < f->columnCount(); k++) widths.push_back(f->columnat(k).width);
+    EXPECT_EQ(widths, r.widths) << r.text;
+  }
+  f->setColumnNames("A,5+B,5+C,5+");
+  EXPECT_EQ(f->bound(3), 15 * w);
+  EXPECT_EQ(f->findColumnSeparator(5 * w + 2), 1);
+  EXPECT_EQ(f->findColumnSeparator(10 * w - 3), 2);
+  // The right end of the last column is not a separator.
+  EXPECT_EQ(f->findColumnSeparator(15 * w), -1);
+  EXPECT_EQ(f->headingstext(), "A,B,C");
+}
+
+TEST_F(HeadedList, DrawsItsHeadingAndCellsAsItsGoldenPicture) {
+  tqfHList* f = field("Name,10+Size,6+Kind+");
+  f->setColumnJst(1, kJstRight);
+  f->setSortColumn(0, false);
+  for (const char* l : {"alpha.txt\t12 KB\tText", "beta.png\t340 KB\tPicture", "gamma\t1 KB\tFolder"})
+    f->insertLine(0, l, 0);
+  for (int i = 4; i <= 12; i++) f->insertLine(0, "file" + std::to_string(i) + "\t" + std::to_string(i) + " KB\tText", 0);
+  f->setcline(2, 1, 1, 0);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "headed_list", golden::tolerance{8, 60}));
+  EXPECT_EQ(f->celltext(2, 2), "340 KB");
+  // Scrolling down and back leaves the heading and the lines as they were.
+  f->scroll(f->hwnd(), kWMvScroll, kSBlineDown, 0, 0);
+  wndevents::updateWindows();
+  EXPECT_EQ(f->topline(), 2);
+  f->scroll(f->hwnd(), kWMvScroll, kSBlineUp, 0, 0);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "headed_list", golden::tolerance{8, 60}));
+  // A click on a line below the heading makes it current.
+  mouse(f, 20, f->headingheight() + f->lineheight() * 2 + 2, SDL_MOUSEBUTTONDOWN);
+  mouse(f, 20, f->headingheight() + f->lineheight() * 2 + 2, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(f->curLine(), 3);
+}
+
+TEST_F(HeadedList, HeadingsArePressedAndColumnsResizedByTheMouse) {
+  tqfHList* f = field("A,5+B,5+C,5+");
+  const int32_t w = GDIcharWidth('W', &f->textspec());
+  const int32_t y = f->headingheight() / 2;
+  // Dragging the first boundary 10 pixels right widens the first column.
+  drag(f, 5 * w, 5 * w + 10, y);
+  EXPECT_EQ(f->columnat(0).width, 5 * w + 10);
+  EXPECT_EQ(f->bound(3), 15 * w + 10);
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{86}));
+  // Never narrower than 4 pixels.
+  drag(f, f->bound(1), 0, y);
+  EXPECT_EQ(f->columnat(0).width, 4);
+  // With shift the column right of the boundary is resized.
+  const int32_t second = f->columnat(1).width;
+  drag(f, f->bound(2), f->bound(2) + 8, y, true);
+  EXPECT_EQ(f->columnat(2).width, 5 * w - 8);
+  EXPECT_EQ(f->columnat(1).width, second);
+  // A click right of the last column presses the last heading.
+  events.codes.clear();
+  mouse(f, 220, y, SDL_MOUSEBUTTONDOWN);
+  EXPECT_TRUE(f->columnat(2).flags & tqfHList::kPressed);
+  mouse(f, 220, y, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{68}));
+  EXPECT_TRUE(f->columnat(2).flags & tqfHList::kCurrent);
+  // Released outside the heading: no event, but the current mark moves.
+  events.codes.clear();
+  const int32_t middle = (f->bound(1) + f->bound(2)) / 2;
+  mouse(f, middle, y, SDL_MOUSEBUTTONDOWN);
+  mouse(f, middle, 100, SDL_MOUSEMOTION);
+  mouse(f, middle, 100, SDL_MOUSEBUTTONUP);
+  EXPECT_TRUE(events.codes.empty());
+  EXPECT_TRUE(f->columnat(1).flags & tqfHList::kCurrent);
+  EXPECT_FALSE(f->columnat(2).flags & tqfHList::kCurrent);
+}
+
+TEST_F(HeadedList, HeadingsAndWidthsGoThroughTheNotation) {
+  tqfHList* f = field("One,5+Two+Three+");
+  const int32_t w = GDIcharWidth('W', &f->textspec());
+  EXPECT_EQ(gettext(f, 366), "One,Two,Three");
+  EXPECT_EQ(gettext(f, 657), std::to_string(5 * w) + ",50,50");
+  assigntext(f, 657, "30,,x");
+  EXPECT_EQ(gettext(f, 657), "30,50,0");
+  EXPECT_EQ(f->bound(3), 80);
+  // A hidden column keeps its width, shown as its saved one.
+  f->setColVis(0, false);
+  EXPECT_EQ(f->bound(1), 0);
+  EXPECT_EQ(gettext(f, 657), "30,50,0");
+  f->setColVis(0, true);
+  EXPECT_EQ(f->bound(1), 30);
+  assigntext(f, 366, "Uno,Dos");
+  EXPECT_EQ(gettext(f, 366), "Uno,Dos");
+  EXPECT_EQ(f->columnat(2).name, "");
+}
+
+TEST_F(HeadedList, ItsRecordHoldsItsColumnsAndWritesBackAsItWasRead) {
+  tqfHList* f = field("Name,10+Size,6+Kind+");
+  f->setheadingclickable(false);
+  f->setRowLines(true);
+  f->setColVis(2, false);
+  auto record = fieldtest::fieldrecord();
+  f->udSaveField(record.get());
+  EXPECT_EQ(record->getlong(convrec::kObjType), tqfHList::kFieldType);
+  const auto own = [&](crbtype* r, short col) { return FLDgetrowlong(r, tqfHList::kColOwnRow, col); };
+  EXPECT_EQ(own(record.get(), 1), 3);
+  EXPECT_EQ(own(record.get(), 2), 50);
+  const auto flags = static_cast<uint32_t>(own(record.get(), 3));
+  EXPECT_EQ(flags & tqfHList::kRecClickable, 0u);
+  EXPECT_EQ(flags & (tqfHList::kRecColumnLines | tqfHList::kRecSizable | tqfHList::kRecRowLines | tqfHList::kRecHeadColour |
+                     tqfHList::kRecHeadTextColour),
+            tqfHList::kRecColumnLines | tqfHList::kRecSizable | tqfHList::kRecRowLines | tqfHList::kRecHeadColour |
+                tqfHList::kRecHeadTextColour);
+  EXPECT_EQ(own(record.get(), 6), 255);
+  // Made from it: the same columns (the hidden one of no width).
+  FLDcreateStruct c = place(qrect{10, 10, 149, 289}, kWSvScroll);
+  tqfHList* again = tqfHList::makefld(record.get(), c, locptype{});
+  ASSERT_TRUE(again->setup(&c));
+  again->applyrecord(record.get(), nullptr, locptype{}, nullptr);
+  ASSERT_EQ(again->columnCount(), 3);
+  for (int32_t k = 0; k < 3; k++) {
+    EXPECT_EQ(again->columnat(k).name, f->columnat(k).name) << k;
+    EXPECT_EQ(again->bound(k + 1), f->bound(k + 1)) << k;
+  }
+  EXPECT_TRUE(again->options() & tqfListField::kRowLines);
+  // Written again over its record: the same bytes.
+  auto twice = fieldtest::fieldrecord();
+  ASSERT_TRUE(twice->setrec(record->recbytes(), record->getreclen(), 0));
+  again->udSaveField(twice.get());
+  ASSERT_EQ(record->getreclen(), twice->getreclen());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->recbytes()), static_cast<size_t>(record->getreclen())),
+            std::string(reinterpret_cast<const char*>(twice->recbytes()), static_cast<size_t>(twice->getreclen())));
+}
+
+// A headed list that notes the texts its editor hands back, accepting them
+// or not.
+class editinglist : public tqfHList {
+ public:
+  using tqfHList::tqfHList;
+  using tqfHList::WndProc;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    if (message == kMsgEdit && wParam == kEdAccept) {
+      const auto* record = reinterpret_cast<const tqfEditListColumn::commit*>(lParam);
+      commits.push_back(std::to_string(record->line) + "," + std::to_string(record->column) + ":" + record->text);
+      return accept ? 1 : 0;
+    }
+    if (message == kMsgEdit && wParam == kEdEnded) ends++;
+    return tqfHList::WndProc(message, wParam, lParam);
+  }
+  std::vector<std::string> commits;
+  int ends = 0;
+  bool accept = true;
+};
+
+TEST_F(HeadedList, ACellIsEditedInPlaceAndItsTextHandedBack) {
+  auto* f = made<editinglist>(qrect{10, 10, 149, 289}, kWSvScroll);
+  f->setColumnNames("Name,6+Size,6+Kind+");
+  for (const char* l : {"alpha.txt\t12 KB\tText", "beta.png\t340 KB\tPicture"}) f->insertLine(0, l, 0);
+  focus(f);
+  ASSERT_TRUE(f->editText(2, 2));
+  tqfEditListColumn* editor = tqfEditListColumn::open();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->gettext(), "340 KB");
+  EXPECT_EQ(editor->selfirst(), 0);
+  EXPECT_EQ(editor->sellast(), 6);
+  EXPECT_EQ(tqfld::smCurField, editor);
+  EXPECT_FALSE(f->editText(1, 1)) << "one editor at a time";
+  // Typed over and confirmed: the text goes to the list, which keeps its
+  // line as it was (its method stores the text).
+  type("1 MB");
+  key(vkReturn);
+  EXPECT_EQ(f->commits, (std::vector<std::string>{"2,2:1 MB"}));
+  EXPECT_EQ(f->ends, 1);
+  EXPECT_EQ(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(tqfld::smCurField, f);
+  EXPECT_EQ(f->celltext(2, 2), "340 KB");
+  EXPECT_EQ(f->editline(), 0);
+  // A refused text keeps the editor open; the cancel key ends it unsent.
+  f->accept = false;
+  ASSERT_TRUE(f->editText(1, 1));
+  type("x");
+  key(vkReturn);
+  ASSERT_NE(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(tqfEditListColumn::open()->gettext(), "x");
+  key(vkEscape);
+  EXPECT_EQ(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(f->commits.size(), 2u);
+  EXPECT_EQ(f->ends, 2);
+  // A long text wraps and the editor grows by lines.
+  ASSERT_TRUE(f->editText(1, 1));
+  editor = tqfEditListColumn::open();
+  type("a long name ");
+  type("that wraps");
+  EXPECT_GT(editor->shownlines(), 1);
+  key(vkEscape);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The icon array's layout: the cell sizes of its views (rounded up to even
+// sizes), the rectangles of an entry, the columns that fit, hit tests past
+// the last column and line, a single row as many columns as lines, and an
+// entry scrolled into view.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "fields/tests/textfieldfx.h"
+#include "fields/tqficonarray.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+class IconArray : public fieldtest::textfieldfx<300, 200> {
+ protected:
+  tqfIconArray* field(qrect r, uchar singleRow = 0) {
+    FLDcreateStruct c = place(r, 0);
+    c.border = WNDborderStruct(0);
+    auto* f = new tqfIconArray(&c, singleRow);
+    f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+    EXPECT_TRUE(f->setup(&c));
+    return f;
+  }
+  // A list of n lines: an icon id (1700 + n) and a text.
+  static qlist lines(int32_t n) {
+    short err = 0;
+    auto* def = new rdeftype(err);
+    finfotype id;
+    id.type = kInteger;
+    id.subtype = 0;
+    def->setfinfo(1, id);
+    finfotype text;
+    text.type = kCharacter;
+    text.subtype = 0;
+    text.length = finfotype::kMaxVarLength;
+    def->setfinfo(2, text);
+    auto* list = new lsttype(listVariable, def, 0, 0, err);
+    for (int32_t i = 1; i <= n; i++) {
+      int32_t at = 0;
+      list->insline(at);
+      fldval v, t;
+      v.setlong(1700 + i);
+      const std::string name = "entry " + std::to_string(i);
+      t.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(name.data()), static_cast<int32_t>(name.size()), 0);
+      list->putcval(at, 1, v);
+      list->putcval(at, 2, t);
+    }
+    return qlist(list);
+  }
+};
+
+TEST_F(IconArray, ViewsGiveTheirCellSizesAndEntriesTheirRectangles) {
+  tqfIconArray* f = field(qrect{10, 10, 109, 209});
+  f->settextwidth(57);
+  f->setSmallIconView(1);
+  EXPECT_EQ(f->cellwidth(), 92) << "57 + 34 = 91, rounded up";
+  EXPECT_EQ(f->cellheight() % 2, 0);
+  EXPECT_GE(f->cellheight(), 20);
+  EXPECT_EQ(f->columncount(), 200 / 92);
+  qrect entry, icon, text;
+  f->getEntryRectangles(1, 1, entry, icon, text);
+  EXPECT_EQ(entry.left, 92);
+  EXPECT_EQ(entry.top, f->cellheight());
+  EXPECT_EQ(icon.left, 100);
+  EXPECT_EQ(icon.right, 116);
+  EXPECT_EQ(text.left, 120);
+  EXPECT_EQ(text.right, entry.right - 6);
+  f->setLargeIconView(0);
+  EXPECT_EQ(f->cellwidth(), 48);
+  EXPECT_EQ(f->cellheight(), 48);
+  f->setarrayflags(tqfIconArray::kLook97);
+  f->newIconView(1, 0);
+  EXPECT_EQ(f->cellwidth(), 50);
+  // Narrower than a cell: still one column.
+  tqfIconArray* narrow = field(qrect{120, 10, 159, 39});
+  EXPECT_EQ(narrow->columncount(), 1);
+}
+
+TEST_F(IconArray, PointsHitLinesOnlyWithinTheGridsColumnsAndLines) {
+  tqfIconArray* f = field(qrect{10, 10, 109, 209});
+  f->setSmallIconView(0);  // 28-pixel cells: 7 columns
+  ASSERT_EQ(f->columncount(), 7);
+  EXPECT_EQ(f->rowCount(), 0) << "no lines";
+  f->setList(lines(10), 1, 1, 2);
+  EXPECT_EQ(f->rowCount(), 2);
+  EXPECT_EQ(f->lineCount(), 10);
+  int32_t row = 0, col = 0;
+  EXPECT_EQ(f->getListEntryFromPoint(qpoint{5, 5}, row, col, false), 1);
+  EXPECT_EQ(f->getListEntryFromPoint(qpoint{30, 60}, row, col, false), 10);
+  EXPECT_EQ(std::make_pair(row, col), std::make_pair(1, 2));
+  // Beyond the last line in the last row, and right of the last column.
+  EXPECT_EQ(f->getListEntryFromPoint(qpoint{30, 90}, row, col, false), 0);
+  EXPECT_EQ(f->getListEntryFromPoint(qpoint{5, 199}, row, col, false), 0);
+  EXPECT_EQ(col, 6);
+  int32_t r = 0, c = 0;
+  EXPECT_TRUE(f->zeroBasedRowColFromLineNumber(9, r, c));
+  EXPECT_EQ(std::make_pair(r, c), std::make_pair(1, 1));
+}
+
+TEST_F(IconArray, ASingleRowHasAColumnALineAndEntriesScrollIntoView) {
+  tqfIconArray* strip = field(qrect{10, 10, 41, 109}, 1);
+  strip->setSmallIconView(0);
+  EXPECT_EQ(strip->cellheight(), 32) << "as tall as the field";
+  strip->setList(lines(12), 1, 1, 2);
+  EXPECT_EQ(strip->columncount(), 12);
+  EXPECT_EQ(strip->rowCount(), 1);
+  // Scrolled to show the tenth entry last in the view.
+  strip->doScrollToView(0, 9, false, 0);
+  int32_t fc = 0, lc = 0, fr = 0, lr = 0;
+  strip->getVisRange(fc, lc, fr, lr);
+  EXPECT_LE(fc, 10);
+  EXPECT_GE(lc, 10);
+  EXPECT_GT(fc, 1);
+  // A field without a window has no visible part.
+  FLDcreateStruct c = place(qrect{0, 0, 9, 9}, 0);
+  tqfIconArray unset(&c, 0);
+  unset.getVisRange(fc, lc, fr, lr);
+  EXPECT_EQ(fc + lc + fr + lr, 0);
+}
+
+TEST_F(IconArray, EntriesDrawTheirIconsAndTextsWithTheCurrentOneHighlighted) {
+  fieldtest::squares pictures;
+  tqfIconArray* small = field(qrect{10, 10, 89, 289});
+  small->setBackgroundFill(0, 0, 0xFFFFFF);
+  small->settextwidth(70);
+  small->setSmallIconView(1);
+  small->setList(lines(7), 1, 1, 2);
+  small->list().setcurline(2);
+  tqfIconArray* large = field(qrect{100, 10, 189, 289});
+  large->setBackgroundFill(0, 0, 0xFFFFFF);
+  large->setLargeIconView(1);
+  large->setList(lines(4), 1, 1, 2);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "icon_array", golden::tolerance{8, 60}));
+  EXPECT_EQ(pictures.last, 1704);
+  EXPECT_TRUE(small->isselected(2));
+  EXPECT_FALSE(small->isselected(1));
+}
+
+TEST_F(IconArray, ClicksAndKeysSelectEntriesAndBlocksOfTheGrid) {
+  tqfIconArray* f = field(qrect{10, 10, 109, 209});
+  f->setarrayflags(tqfIconArray::kMultiSelect);
+  f->setSmallIconView(0);  // 28-pixel cells: 7 columns
+  f->setList(lines(20), 1, 1, 2);
+  focus(f);
+  const auto selected = [&] {
+    std::vector<int32_t> out;
+    for (int32_t i = 1; i <= f->lineCount(); i++)
+      if (f->isselected(i)) out.push_back(i);
+    return out;
+  };
+  // Line 2 (row 0, column 1), then shift-click line 10 (row 1, column 2):
+  // the block of the grid between them.
+  events.codes.clear();
+  click(f, 28 + 5, 5);
+  EXPECT_EQ(f->list().curline(), 2);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{2}));
+  click(f, 2 * 28 + 5, 28 + 5, kShift);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{2, 3, 9, 10}));
+  EXPECT_EQ(f->list().curline(), 10);
+  // Control toggles one entry.
+  click(f, 28 + 5, 5, kControl);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{3, 9, 10}));
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{5, 5, 5}));
+  // Keys: down a row, left an entry, end to the last, a move off the grid
+  // stays.
+  f->selectLine(10, true);
+  key(vkDown);
+  EXPECT_EQ(f->list().curline(), 17);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{17}));
+  key(vkLeft);
+  EXPECT_EQ(f->list().curline(), 16);
+  key(vkDown);
+  EXPECT_EQ(f->list().curline(), 16) << "no row below";
+  key(vkEnd);
+  EXPECT_EQ(f->list().curline(), 20);
+  key(vkUp, 1);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{13, 20}));
+  // A click in no entry leaves nothing selected.
+  click(f, 6 * 28 + 5, 2 * 28 + 20);
+  EXPECT_TRUE(selected().empty());
+}
+
+}  // namespace

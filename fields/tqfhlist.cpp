@@ -1,0 +1,665 @@
+// The headed list box: its columns and their boundaries, the heading's
+// painting, presses and resizes, the lines drawn cell by cell, and the
+// notation of its headings and widths.
+
+#include "fields/tqfhlist.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "engine/notation/tqitemref.h"
+#include "fields/stdfields.h"
+#include "library/convrecords.h"
+#include "fields/fieldedwc.h"
+#include "fields/tqfeditlistcol.h"
+#include "platform/fontcache.h"
+#include "platform/fontmetrics.h"
+#include "platform/gdi.h"
+#include "platform/gdibuttons.h"
+#include "platform/gdicolor.h"
+#include "platform/hwnd.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+
+namespace {
+constexpr short kBarHorizontal = 0, kBarVertical = 1;
+// The heading painter's flags: a list heading, pressed, selected (the
+// sort column), reversed, without indicator.
+constexpr uint32_t kHeadList = 0x20, kHeadPressed = 0x01, kHeadSelected = 0x40, kHeadReversed = 0x200,
+                   kHeadNoIndicator = 0x400;
+// The heading is 17 pixels high up to this font size, else the bold
+// font's height and 6.
+constexpr int16_t kSmallHeadingFont = 13;
+constexpr int32_t kSmallHeading = 17, kHeadingPad = 6;
+// The event parameter of a column number.
+constexpr short kParmColumn = 23;
+constexpr short kAttHeadings = 366, kAttWidths = 657, kAttColumnCount = 758;
+constexpr int32_t kCellInset = 2;
+constexpr char kTab = '\t';
+// The colour of the heading text and the column lines.
+constexpr uint32_t kRuleColour = 0x80000010;
+
+int32_t readnumber(const std::string& s) {
+  char* end = nullptr;
+  const long n = std::strtol(s.c_str(), &end, 10);
+  return end == s.c_str() ? 0 : static_cast<int32_t>(n);
+}
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (size_t at; (at = s.find(sep, from)) != std::string::npos; from = at + 1) out.push_back(s.substr(from, at - from));
+  out.push_back(s.substr(from));
+  return out;
+}
+}  // namespace
+
+tqfHList::tqfHList(FLDcreateStruct* create) : tqfListField(kKind, create) {
+  mColumnJst.fill(kJstOwn);
+}
+
+bool tqfHList::setup(FLDcreateStruct* create) {
+  heightfromfont();
+  return tqfListField::setup(create);
+}
+
+void tqfHList::heightfromfont() {
+  const GDItextSpecStruct& spec = textspec();
+  if (spec.font.size <= kSmallHeadingFont) {
+    mHeadingHeight = kSmallHeading;
+    return;
+  }
+  const FontInfo info = xFONTgetFontInfo(spec.font, static_cast<uchar>(spec.style | kStyleBold));
+  mHeadingHeight = info.ascent + info.descent + info.leading + kHeadingPad;
+}
+
+// ---------------------------------------------------------------- columns
+
+void tqfHList::setColumnNames(const std::string& text) {
+  mColumns.clear();
+  mBounds.fill(0);
+  const GDItextSpecStruct& spec = textspec();
+  const int32_t unit = std::max(GDIcharWidth('W', &spec), 1);
+  size_t from = 0;
+  // Every heading ends with "+"; text after the last is ignored.
+  for (size_t plus; (plus = text.find('+', from)) != std::string::npos; from = plus + 1) {
+    std::string name = text.substr(from, std::min<size_t>(plus - from, 80));
+    int32_t width = mDefaultWidth;
+    if (const size_t comma = name.find(','); comma != std::string::npos) {
+      const std::string number = name.substr(comma + 1);
+      if (!number.empty()) width = readnumber(number) * unit;
+      name.erase(comma);
+    }
+    addHeadingColumn(name, static_cast<int16_t>(width));
+  }
+  if (haswindow()) inval(nullptr);
+}
+
+void tqfHList::addHeadingColumn(const std::string& name, int16_t width) {
+  if (columnCount() >= kMostColumns) return;
+  column c;
+  c.name = name;
+  c.width = std::max<int16_t>(width, 0);
+  if (mColumns.empty()) c.flags |= kCurrent;
+  mColumns.push_back(c);
+  const auto n = static_cast<size_t>(columnCount());
+  mBounds[n] = mBounds[n - 1] + c.width;
+}
+
+void tqfHList::colVisChanged() {
+  for (int32_t k = 0; k < columnCount(); k++) {
+    const column& c = mColumns[static_cast<size_t>(k)];
+    mBounds[static_cast<size_t>(k + 1)] = mBounds[static_cast<size_t>(k)] + ((c.flags & kVisible) ? c.width : 0);
+  }
+  if (!haswindow()) return;
+  setUpScrollRange(1);
+  inval(nullptr);
+}
+
+int32_t tqfHList::lastVisibleColumn() const {
+  for (int32_t k = columnCount() - 1; k >= 0; k--)
+    if (mColumns[static_cast<size_t>(k)].flags & kVisible) return k;
+  return -1;
+}
+
+int32_t tqfHList::findColumnSeparator(int32_t x) const {
+  const int32_t last = lastVisibleColumn();
+  // The right end of the last visible column is not a separator.
+  for (int32_t k = 1; k <= last; k++)
+    if (std::abs(x - mBounds[static_cast<size_t>(k)]) <= kSeparatorSlop) return k;
+  return -1;
+}
+
+int32_t tqfHList::columnatx(int32_t x) const {
+  const int32_t last = lastVisibleColumn();
+  for (int32_t k = 0; k <= last; k++)
+    if (mBounds[static_cast<size_t>(k)] < x && x <= mBounds[static_cast<size_t>(k + 1)]) return k;
+  return last;
+}
+
+void tqfHList::setColVis(int32_t k, bool visible) {
+  if (k < 0 || k >= columnCount()) return;
+  column& c = mColumns[static_cast<size_t>(k)];
+  if (((c.flags & kVisible) != 0) == visible) return;
+  // Hiding keeps the width to give back.
+  if (visible) {
+    c.width = c.savedWidth;
+    c.savedWidth = 0;
+    c.flags |= kVisible;
+  } else {
+    c.savedWidth = c.width;
+    c.width = 0;
+    c.flags &= static_cast<uchar>(~kVisible);
+  }
+  colVisChanged();
+}
+
+void tqfHList::setColumnJst(int32_t k, uchar jst) {
+  if (k >= 0 && k < kMostColumns) mColumnJst[static_cast<size_t>(k)] = jst;
+}
+
+void tqfHList::setSortColumn(int32_t k, bool reversed) {
+  mSortColumn = k >= 0 && k < columnCount() ? k : -1;
+  mSortReversed = reversed;
+  invalheading();
+}
+
+std::string tqfHList::headingstext() const {
+  int32_t used = columnCount();
+  while (used > 0 && mColumns[static_cast<size_t>(used - 1)].name.empty()) used--;
+  std::string out;
+  for (int32_t k = 0; k < used; k++) out += (k ? "," : "") + mColumns[static_cast<size_t>(k)].name;
+  return out;
+}
+
+std::string tqfHList::widthstext() const {
+  std::string out;
+  for (int32_t k = 0; k < columnCount(); k++) {
+    const column& c = mColumns[static_cast<size_t>(k)];
+    out += (k ? "," : "") + std::to_string((c.flags & kVisible) ? c.width : c.savedWidth);
+  }
+  return out;
+}
+
+bool tqfHList::setwidthstext(const std::string& text) {
+  if (text == widthstext()) return true;
+  const std::vector<std::string> parts = split(text, ',');
+  for (int32_t k = 0; k < columnCount(); k++) {
+    const std::string part = static_cast<size_t>(k) < parts.size() ? parts[static_cast<size_t>(k)] : std::string();
+    const auto w = static_cast<int16_t>(std::max(part.empty() ? mDefaultWidth : readnumber(part), 0));
+    column& c = mColumns[static_cast<size_t>(k)];
+    if (c.flags & kVisible) c.width = w;
+    else c.savedWidth = w;
+  }
+  colVisChanged();
+  return true;
+}
+
+std::string tqfHList::celltext(int32_t line, int32_t col) {
+  const std::vector<std::string> cells = split(getLine(line), kTab);
+  return col >= 1 && static_cast<size_t>(col) <= cells.size() ? cells[static_cast<size_t>(col - 1)] : std::string();
+}
+
+// ---------------------------------------------------------------- painting
+
+int32_t tqfHList::scrolloffset() const {
+  long pos = 1;
+  if (haswindow()) WNDgetScrollPos(hwnd(), kBarHorizontal, &pos);
+  return (static_cast<int32_t>(pos) - 1) * scrollunit(0);
+}
+
+void tqfHList::invalheading() {
+  if (!haswindow() || mHeadingHidden) return;
+  qrect r;
+  WNDgetClientRect(hwnd(), &r);
+  r.bottom = r.top + mHeadingHeight - 1;
+  inval(&r);
+}
+
+void tqfHList::drawHeadingButton(HDCstruct* dc, qrect r, int32_t k) {
+  uint32_t flags = kHeadList;
+  const column* c = k >= 0 ? &mColumns[static_cast<size_t>(k)] : nullptr;
+  if (c && (c->flags & kPressed)) flags |= kHeadPressed;
+  if (c && k == mSortColumn) flags |= kHeadSelected | (mSortReversed ? kHeadReversed : 0);
+  else flags |= kHeadNoIndicator;
+  if (c && mHeadingClickable && mSortColumn < 0 && (c->flags & kCurrent)) flags |= kHeadSelected;
+  qrect button = r;
+  GDIdrawHeadingButton(dc, &button, 0, 0, flags);
+  if (c == nullptr || c->name.empty()) return;
+  const GDItextSpecStruct& spec = textspec();
+  qrect area{r.top, r.left + kCellInset, r.bottom, r.right - kCellInset};
+  // The indicator takes 20 pixels at the right of a wide enough heading.
+  if (!(flags & kHeadNoIndicator) && area.right - area.left > 30) area.right -= 20;
+  const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
+  const int32_t th = info.ascent + info.descent + info.leading;
+  const uchar own = mColumnJst[static_cast<size_t>(k)];
+  const qjst jst = own == kJstOwn ? spec.justification : own;
+  const auto* text = reinterpret_cast<const uchar*>(c->name.data());
+  const auto n = static_cast<int16_t>(c->name.size());
+  const int32_t tw = GDItextWidth(text, n, &spec);
+  int32_t x = area.left;
+  if (jst == kJstRight) x = area.right - tw - 2;
+  else if (jst == kJstCentre) x = area.left + (area.right - area.left + 1 - tw) / 2;
+  qrect saved{};
+  GDIgetClipRect(dc, &saved);
+  GDIintersectClipRect(dc, &area);
+  GDIsetTextColor(dc, GDIresolveColor(spec.colour));
+  GDIdrawText(dc, x, r.top + (r.bottom - r.top + 1 - th) / 2, text, n, kJstLeft);
+  GDIsetClipRect(dc, &saved);
+}
+
+void tqfHList::paintHeading(HWNDstruct* hwnd, HDCstruct* dc) {
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  const qrect strip{client.top, client.left, client.top + mHeadingHeight - 1, client.right};
+  const int32_t last = lastVisibleColumn();
+  if (last < 0) {
+    drawHeadingButton(dc, strip, -1);
+    return;
+  }
+  const int32_t offset = scrolloffset();
+  for (int32_t k = 0; k <= last; k++) {
+    qrect r{strip.top, mBounds[static_cast<size_t>(k)] - offset + client.left, strip.bottom,
+            mBounds[static_cast<size_t>(k + 1)] - offset + client.left - 1};
+    // The last column's button reaches the heading's right side.
+    if (k == last && r.right < strip.right) r.right = strip.right;
+    if (r.right < r.left || r.right < strip.left || r.left > strip.right) continue;
+    drawHeadingButton(dc, r, k);
+  }
+}
+
+bool tqfHList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(ps->dc, &spec);
+  if (!mHeadingHidden && ps->paint.top < mHeadingHeight) paintHeading(hwnd, ps->dc);
+  GDIendText(ps->dc, &spec);
+  // The lines below the heading; with none, their area keeps the field's
+  // background.
+  if (lineCnt() == 0 && !(state(2) & kState2Design)) {
+    qrect client;
+    WNDgetClientRect(hwnd, &client);
+    client.top += linestop();
+    if (client.top <= client.bottom) eraseBackGroundRect(hwnd, ps->dc, client);
+  }
+  return tqfListField::paint(hwnd, ps);
+}
+
+void tqfHList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
+  if (hilite) theme::fill(dc, r, GDIresolveColor(kHiliteColour));
+  const std::string text = line <= lineCnt() ? getLine(line) : std::string();
+  const GDItextSpecStruct& spec = textspec();
+  const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
+  const int32_t fh = info.ascent + info.descent + info.leading;
+  const int32_t last = lastVisibleColumn();
+  GDIsetTextColor(dc, GDIresolveColor(hilite ? hiliteTextColor() : spec.colour));
+  const std::vector<std::string> cells = split(text, kTab);
+  for (int32_t k = 0; k <= last && static_cast<size_t>(k) < cells.size(); k++) {
+    const int32_t left = r.left + mBounds[static_cast<size_t>(k)];
+    const int32_t right = r.left + mBounds[static_cast<size_t>(k + 1)] - 1;
+    const std::string& cell = cells[static_cast<size_t>(k)];
+    if (right < left || cell.empty()) continue;
+    const uchar own = mColumnJst[static_cast<size_t>(k)];
+    const qjst jst = own == kJstOwn ? spec.justification : own;
+    const auto* p = reinterpret_cast<const uchar*>(cell.data());
+    const auto n = static_cast<int16_t>(cell.size());
+    int32_t x = left + kCellInset;
+    if (jst != kJstLeft) {
+      const int32_t w = GDItextWidth(p, n, &spec);
+      x = jst == kJstRight ? right - kCellInset - w + 1 : left + (right - left + 1 - w) / 2;
+    }
+    qrect clip{r.top, std::max(left, 0), r.bottom, right};
+    qrect saved{};
+    GDIgetClipRect(dc, &saved);
+    GDIintersectClipRect(dc, &clip);
+    GDIdrawText(dc, x, r.top + (r.bottom - r.top + 1 - fh) / 2, p, n, kJstLeft);
+    GDIsetClipRect(dc, &saved);
+  }
+  if (mColumnLines) {
+    for (int32_t k = 1; k <= last; k++) {
+      const int32_t x = r.left + mBounds[static_cast<size_t>(k)] - 1;
+      // Dotted: every other pixel, continuing from line to line.
+      for (int32_t y = r.top + ((r.top & 1) ? 1 : 0); y <= r.bottom; y += 2)
+        theme::fill(dc, qrect{y, x, y, x}, GDIresolveColor(kRuleColour));
+    }
+  }
+  if (line == shownCurLine() && hasfocus()) {
+    qrect f = r;
+    drawFocusRect(hwnd(), dc, &f, 1);
+  }
+}
+
+// ---------------------------------------------------------------- the mouse
+
+bool tqfHList::headingmouse(unsigned msg, qkey* key, const qpoint& p, uchar mayRunMethods) {
+  const int32_t x = p.h + scrolloffset();
+  switch (msg) {
+    case kWMlButtonDown:
+    case kWMlButtonDblClk: {
+      if (mUserSizable || (state(2) & kState2Design)) {
+        if (const int32_t j = findColumnSeparator(x); j > 0) {
+          // The nearest column with a width left of the boundary (with
+          // shift, at or right of it).
+          int32_t k = -1;
+          if (key && key->isshift()) {
+            for (int32_t i = j; i < columnCount() && k < 0; i++)
+              if (mColumns[static_cast<size_t>(i)].width > 0) k = i;
+          } else {
+            for (int32_t i = j - 1; i >= 0 && k < 0; i--)
+              if (mColumns[static_cast<size_t>(i)].width > 0) k = i;
+          }
+          if (k < 0) return true;
+          mTracked = k;
+          mResizing = true;
+          mTrackMinX = mBounds[static_cast<size_t>(k)] + kMinResize;
+          // Shift-resizing the right column moves its left boundary.
+          if (k >= j) mTrackMinX = mBounds[static_cast<size_t>(j - 1)] + kMinResize;
+          mTrackStartX = mTrackX = x;
+          if (WNDmouseLeftButtonDown()) WNDsetCapture(hwnd(), kCaptureMouse);
+          return true;
+        }
+      }
+      if (!mHeadingClickable || lastVisibleColumn() < 0) return true;
+      mTracked = columnatx(x);
+      mResizing = false;
+      mPressedInside = true;
+      mColumns[static_cast<size_t>(mTracked)].flags |= kPressed;
+      invalheading();
+      if (WNDmouseLeftButtonDown()) WNDsetCapture(hwnd(), kCaptureMouse);
+      return true;
+    }
+    default:
+      return false;
+  }
+  (void)mayRunMethods;
+}
+
+bool tqfHList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (hwnd != this->hwnd() || point == nullptr) return tqfListField::mouse(hwnd, msg, key, point, mayRunMethods);
+  const bool captured = WNDhasCapture(hwnd, kCaptureMouse);
+  if (mTracked >= 0 && captured && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
+    const int32_t x = point->h + scrolloffset();
+    column& c = mColumns[static_cast<size_t>(mTracked)];
+    if (mResizing) {
+      mTrackX = std::max(x, mTrackMinX);
+      if (msg == kWMmouseMove) return true;
+      WNDreleaseCapture(kCaptureMouse);
+      const int32_t d = mTrackX - mTrackStartX;
+      const int32_t k = mTracked;
+      mTracked = -1;
+      mResizing = false;
+      if (d != 0) {
+        // A shift-resize of the right column takes from its left side.
+        const bool right = key && key->isshift() && findColumnSeparator(mTrackStartX) <= k;
+        c.width = static_cast<int16_t>(std::max(c.width + (right ? -d : d), 0));
+        colVisChanged();
+      }
+      fldval number;
+      number.setlong(k + 1);
+      if (mayRunMethods) doFieldEdwc(kEvColumnResized, this, key, kParmColumn, &number);
+      return true;
+    }
+    const qrect pressed{0, mBounds[static_cast<size_t>(mTracked)], mHeadingHeight - 1,
+                        mTracked == lastVisibleColumn() ? INT16_MAX : mBounds[static_cast<size_t>(mTracked + 1)]};
+    const bool inside = x >= pressed.left && x <= pressed.right && point->v >= 0 && point->v <= pressed.bottom;
+    if (inside != mPressedInside) {
+      mPressedInside = inside;
+      c.flags = static_cast<uchar>(inside ? c.flags | kPressed : c.flags & ~kPressed);
+      invalheading();
+    }
+    if (msg == kWMmouseMove) return true;
+    WNDreleaseCapture(kCaptureMouse);
+    c.flags &= static_cast<uchar>(~kPressed);
+    // The current-heading mark moves to the pressed column, inside or not.
+    for (column& other : mColumns) other.flags &= static_cast<uchar>(~kCurrent);
+    c.flags |= kCurrent;
+    invalheading();
+    const int32_t k = mTracked;
+    mTracked = -1;
+    if (inside && mayRunMethods) {
+      fldval number;
+      number.setlong(k + 1);
+      doFieldEdwc(kEvHeadingClick, this, key, kParmColumn, &number);
+    }
+    return true;
+  }
+  if (!mHeadingHidden && point->v < mHeadingHeight && !(state(2) & kState2Design) &&
+      headingmouse(msg, key, *point, mayRunMethods))
+    return true;
+  return tqfListField::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+bool tqfHList::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
+  long before = 0;
+  WNDgetScrollPos(hwnd, msg == kWMvScroll ? kBarVertical : kBarHorizontal, &before);
+  const bool done = tqfListField::scroll(hwnd, msg, code, position, notify);
+  long after = 0;
+  WNDgetScrollPos(hwnd, msg == kWMvScroll ? kBarVertical : kBarHorizontal, &after);
+  if (after != before && !mHeadingHidden) {
+    // The window's scroll moved the heading with the lines: the heading is
+    // drawn again, and the line slot it was moved into.
+    qrect r;
+    WNDgetClientRect(hwnd, &r);
+    r.bottom = msg == kWMvScroll ? r.top + mHeadingHeight + static_cast<int32_t>(std::labs(after - before)) * lineheight()
+                                 : r.top + mHeadingHeight - 1;
+    inval(&r);
+  }
+  return done;
+}
+
+// ---------------------------------------------------------------- editing in place
+
+bool tqfHList::editText(int32_t line, int32_t column) {
+  if (!haswindow() || tqfEditListColumn::open() != nullptr || line < 1 || line > lineCnt() || column < 1 ||
+      column > columnCount() || (mColumns[static_cast<size_t>(column - 1)].flags & kVisible) == 0)
+    return false;
+  tqfEditListColumn::commit record{line, column, std::string()};
+  if (WndProc(kMsgEdit, kEdMayEdit, reinterpret_cast<intptr_t>(&record)) == 0) return false;
+  WndProc(kMsgEdit, kEdGetText, reinterpret_cast<intptr_t>(&record));
+  scrollToLine(line, 0, 0);
+  // Over the cell, in the field's window.
+  qrect cell = getLineRect(line);
+  const int32_t offset = scrolloffset();
+  cell.left = mBounds[static_cast<size_t>(column - 1)] - offset;
+  cell.right = mBounds[static_cast<size_t>(column)] - offset - 1;
+  FLDcreateStruct c;
+  c.parent = this;
+  c.insertafter = lastchild();
+  c.rect = cell;
+  c.style = kWSvisible;
+  c.border = WNDborderStruct(1);
+  auto* editor = new tqfEditListColumn(&c, this, kEdAccept, kEdEnded, line, column);
+  editor->setTextSpec(textspec());
+  editor->setBackgroundFill(0, 0, 0xFFFFFF);
+  if (!editor->setup(&c)) {
+    delete editor;
+    return false;
+  }
+  mEditLine = line;
+  mEditColumn = column;
+  editor->start(record.text, kEditLines, cell.right - cell.left + 1, cell.right - cell.left + 1);
+  return true;
+}
+
+intptr_t tqfHList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message != kMsgEdit) return tqfListField::WndProc(message, wParam, lParam);
+  auto* record = reinterpret_cast<tqfEditListColumn::commit*>(lParam);
+  switch (wParam) {
+    case kEdMayEdit:
+      return 1;
+    case kEdGetText:
+      if (record) record->text = celltext(record->line, record->column);
+      return 0;
+    case kEdAccept:
+      return 1;
+    case kEdEnded: {
+      const int32_t line = mEditLine;
+      mEditLine = mEditColumn = 0;
+      invalLines(line, line);
+      return 1;
+    }
+    default:
+      return tqfListField::WndProc(message, wParam, lParam);
+  }
+}
+
+// ---------------------------------------------------------------- the field record
+
+namespace {
+// A one-column list of values, as the record's lists are kept.
+fldval columnlist(const std::vector<fldval>& values, ffttype type) {
+  short err = 0;
+  auto* def = new rdeftype(err);
+  finfotype info;
+  info.type = type;
+  info.subtype = 0;
+  if (info.needsfln()) info.length = finfotype::kMaxVarLength;
+  def->setfinfo(1, info);
+  auto* list = new lsttype(listVariable, def, 1, 0, err);
+  for (size_t i = 0; i < values.size(); i++) {
+    int32_t n = 0;
+    list->insline(n);
+    fldval v = values[i];
+    list->putcval(n, 1, v);
+  }
+  fldval out;
+  out.setlist(list, 1, 0);
+  return out;
+}
+// The values of a one-column list in column col of a record's own row.
+std::vector<fldval> listvalues(crbtype* row, short col) {
+  std::vector<fldval> out;
+  fldval v;
+  FLDgetrowvalue(row, tqfHList::kColOwnRow, col, v);
+  lsttype* list = v.gettype() == kList ? v.getlist(0, 1, 0) : nullptr;
+  for (int32_t i = 1; list != nullptr && i <= list->linecnt(); i++) {
+    fldval cell;
+    list->getcval(i, 1, 127, 255, cell);
+    out.push_back(cell);
+  }
+  return out;
+}
+}  // namespace
+
+tqfHList* tqfHList::makefld(crbtype* row, FLDcreateStruct& create, const locptype&) {
+  auto* f = new tqfHList(&create);
+  if (row == nullptr) return f;
+  const auto get = [row](short col) { return FLDgetrowlong(row, kColOwnRow, col); };
+  const int32_t count = std::clamp(get(1) == 0 ? 1 : get(1), 1, static_cast<int32_t>(kMostColumns));
+  f->mDefaultWidth = static_cast<int16_t>(get(2) == 0 ? 100 : get(2));
+  const auto flags = static_cast<uint32_t>(get(3));
+  f->mHeadingClickable = (flags & kRecClickable) != 0;
+  f->mColumnLines = (flags & kRecColumnLines) != 0;
+  f->mUserSizable = (flags & kRecSizable) != 0;
+  f->mBoldHeading = (flags & kRecBold) != 0;
+  f->mHeadingHidden = (flags & kRecHidden) != 0;
+  f->mNoCellTips = (flags & kRecNoTips) != 0;
+  f->setoption(kRowLines, (flags & kRecRowLines) != 0);
+  if (flags & kRecHeadColour) f->mHeadingColour = static_cast<uint32_t>(get(7));
+  if (flags & kRecHeadTextColour) f->mHeadingTextColour = static_cast<uint32_t>(get(8));
+  const auto most = static_cast<uint32_t>(get(6));
+  f->mMaxEditChars = static_cast<int16_t>(most > 255 ? 0 : most);
+  f->setextraspacing(static_cast<int16_t>(get(9)));
+  std::vector<fldval> bounds = listvalues(row, 4), names = listvalues(row, 5);
+  for (int32_t k = 0; k < count; k++) {
+    str255 name;
+    if (static_cast<size_t>(k) < names.size()) {
+      fldval n = names[static_cast<size_t>(k)];
+      n.getchar(name, 0);
+      if (name.cset() != kCsetPlatform) name.convcset(kCsetPlatform);
+    }
+    // Widths from the boundaries (the first is 0); without them the default.
+    int32_t width = f->mDefaultWidth;
+    if (static_cast<size_t>(k + 1) < bounds.size())
+      width = bounds[static_cast<size_t>(k + 1)].getlong() - bounds[static_cast<size_t>(k)].getlong();
+    f->addHeadingColumn(std::string(name.view()), static_cast<int16_t>(std::max(width, 0)));
+  }
+  return f;
+}
+
+void tqfHList::udSaveField(crbtype* row) {
+  if (row == nullptr) return;
+  tqfListField::udSaveField(row);
+  row->setlong(convrec::kObjType, kFieldType);
+  uint32_t flags = kRecHeadColour | kRecHeadTextColour;
+  if (mHeadingClickable) flags |= kRecClickable;
+  if (mColumnLines) flags |= kRecColumnLines;
+  if (mUserSizable) flags |= kRecSizable;
+  if (mBoldHeading) flags |= kRecBold;
+  if (mHeadingHidden) flags |= kRecHidden;
+  if (options() & kRowLines) flags |= kRecRowLines;
+  if (mNoCellTips) flags |= kRecNoTips;
+  std::vector<fldval> bounds, names;
+  for (int32_t k = 0; k <= columnCount(); k++) {
+    fldval b;
+    b.setlong(mBounds[static_cast<size_t>(k)]);
+    bounds.push_back(b);
+  }
+  for (const column& c : mColumns) {
+    fldval n;
+    n.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(c.name.data()), static_cast<int32_t>(c.name.size()), 0);
+    names.push_back(n);
+  }
+  std::vector<fldval> values(9);
+  values[0].setlong(columnCount());
+  values[1].setlong(mDefaultWidth);
+  values[2].setlong(static_cast<int32_t>(flags));
+  values[3] = columnlist(bounds, kInteger);
+  values[4] = columnlist(names, kCharacter);
+  values[5].setlong(mMaxEditChars);
+  values[6].setlong(static_cast<int32_t>(mHeadingColour));
+  values[7].setlong(static_cast<int32_t>(mHeadingTextColour));
+  values[8].setlong(extraspacing());
+  FLDputrow(row, kColOwnRow, values);
+}
+
+// ---------------------------------------------------------------- notation
+
+bool tqfHList::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                        fldval& result) {
+  if (subItem != 0 || (attribute != kAttHeadings && attribute != kAttWidths && attribute != kAttColumnCount))
+    return tqfListField::udAttrib(item, attribute, operation, subItem, params, result);
+  if (operation == kOpGet) {
+    if (attribute == kAttColumnCount) result.setlong(columnCount());
+    else {
+      const std::string text = attribute == kAttHeadings ? headingstext() : widthstext();
+      result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    }
+    return true;
+  }
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (operation != kOpAssign) return tqfListField::udAttrib(item, attribute, operation, subItem, params, result);
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, params, v)) return false;
+  modified(1);
+  if (attribute == kAttColumnCount) {
+    const int32_t n = v.getlong();
+    if (n < 1 || n > kMostColumns) return false;
+    while (columnCount() > n) mColumns.pop_back();
+    while (columnCount() < n) addHeadingColumn(std::string(), mDefaultWidth);
+    colVisChanged();
+    result.setlong(1);
+    return true;
+  }
+  str255 text;
+  v.getchar(text, 0);
+  if (text.cset() != kCsetPlatform) text.convcset(kCsetPlatform);
+  const std::string given(text.view());
+  if (attribute == kAttWidths) setwidthstext(given);
+  else {
+    const std::vector<std::string> names = split(given, ',');
+    for (int32_t k = 0; k < columnCount(); k++)
+      mColumns[static_cast<size_t>(k)].name =
+          static_cast<size_t>(k) < names.size() ? names[static_cast<size_t>(k)].substr(0, 80) : std::string();
+    invalheading();
+  }
+  result.setlong(1);
+  return true;
+}

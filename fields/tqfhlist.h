@@ -1,0 +1,154 @@
+#pragma once
+// The headed list box: a list field whose lines show as columns (cells
+// separated by tabs) below a row of column headings; the headings come
+// from a text of names and widths, can be pressed like buttons, resized
+// with the mouse and show a sort indicator.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fields/tqflistfield.h"
+
+class crbtype;
+
+class tqfHList : public tqfListField {
+ public:
+  static constexpr int32_t kKind = 1082;
+  static constexpr int32_t kMostColumns = 255;
+  // Heading events: a heading pressed, a column resized by the mouse.
+  static constexpr int32_t kEvHeadingClick = 68, kEvColumnResized = 86;
+  // A column is never made narrower than this by the mouse.
+  static constexpr int32_t kMinResize = 4;
+  // A boundary is hit within this many pixels.
+  static constexpr int32_t kSeparatorSlop = 3;
+  // Alignments of a column: left, right, centred, or the field's own.
+  static constexpr uchar kJstOwn = 15;
+
+  struct column {
+    std::string name;
+    int16_t width = 0;
+    int16_t savedWidth = 0;
+    uchar flags = kVisible;
+  };
+  // Column flags: pressed, the current heading, visible, user-hideable.
+  static constexpr uchar kPressed = 1, kCurrent = 2, kVisible = 4, kHideable = 8;
+
+  explicit tqfHList(FLDcreateStruct* create);
+  bool setup(FLDcreateStruct* create) override;
+
+  // --- the field record ---
+  // Its field type; column 3 of its record holds a row of its own: the
+  // column count, the default width, a flags word, the column boundaries
+  // (a list), the names (a list), the editor's most characters, the
+  // heading colours and the extra line height.
+  static constexpr int32_t kFieldType = 30;
+  static constexpr short kColOwnRow = 3;
+  enum : uint32_t {
+    kRecClickable = 0x001, kRecColumnLines = 0x002, kRecSizable = 0x004, kRecBold = 0x008, kRecHeadColour = 0x010,
+    kRecHeadTextColour = 0x020, kRecHidden = 0x040, kRecRowLines = 0x080, kRecNoTips = 0x100
+  };
+  static tqfHList* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  void udSaveField(crbtype* row) override;
+
+  // --- columns ---
+  // Replaces the columns by those of a heading text: each heading ends
+  // with "+"; "name,n" gives the column n widths of "W", "name" alone
+  // the default width.
+  void setColumnNames(const std::string& text);
+  void addHeadingColumn(const std::string& name, int16_t width);
+  int32_t columnCount() const { return static_cast<int32_t>(mColumns.size()); }
+  const column& columnat(int32_t k) const { return mColumns[static_cast<size_t>(k)]; }
+  // The boundary left of 0-based column k (k = count: the right end).
+  int32_t bound(int32_t k) const { return mBounds[static_cast<size_t>(k)]; }
+  int32_t lastVisibleColumn() const;
+  // The boundary k in 1 .. last visible column within the slop of x
+  // (content coordinates), or -1.
+  int32_t findColumnSeparator(int32_t x) const;
+  // The 0-based column under content x: the last visible one past them.
+  int32_t columnatx(int32_t x) const;
+  void setColVis(int32_t k, bool visible);
+  void setColumnJst(int32_t k, uchar jst);
+  // The sort indicator on column k (-1: none), pointing the other way when
+  // reversed.
+  void setSortColumn(int32_t k, bool reversed);
+  int32_t sortcolumn() const { return mSortColumn; }
+  void setdefaultwidth(int16_t w) { mDefaultWidth = w; }
+  void setusersizable(bool on) { mUserSizable = on; }
+  void setheadingclickable(bool on) { mHeadingClickable = on; }
+  void setcolumnlines(bool on) { mColumnLines = on; }
+  // The headings joined by "," (trailing empty ones left out) and the
+  // widths joined by "," (a hidden column shows its saved width).
+  std::string headingstext() const;
+  std::string widthstext() const;
+  bool setwidthstext(const std::string& text);
+  // The text of one cell of a line.
+  std::string celltext(int32_t line, int32_t column);
+  int32_t headingheight() const { return mHeadingHeight; }
+
+  // --- editing a cell in place ---
+  // The edit protocol's sub-messages (message 1025): may the cell be
+  // edited, its text, accept the edited text, editing ended.
+  enum : intptr_t { kEdMayEdit = 1, kEdGetText = 2, kEdAccept = 3, kEdEnded = 4 };
+  static constexpr int32_t kMsgEdit = 1025;
+  // Opens the in-place editor over a cell (when it may be edited): its
+  // text selected, the editor the current field. False when refused.
+  bool editText(int32_t line, int32_t column);
+  int32_t editline() const { return mEditLine; }
+  int32_t editcolumn() const { return mEditColumn; }
+  // The edit protocol: a field that is not of a user window lets every
+  // cell be edited (1) with its text, accepts every text (the field never
+  // writes it into its list) and on the end clears the editing cell and
+  // redraws its line.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfListField::WndProc;
+
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
+  // 366 the headings, 657 the widths, 758 the column count.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+
+ protected:
+  int32_t linestop() const override { return mHeadingHidden ? 0 : mHeadingHeight; }
+  void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
+
+ private:
+  // From the widths to the boundaries, then the scroll range and a redraw.
+  void colVisChanged();
+  int32_t scrolloffset() const;
+  void paintHeading(HWNDstruct* hwnd, HDCstruct* dc);
+  void drawHeadingButton(HDCstruct* dc, qrect r, int32_t k);
+  void invalheading();
+  bool headingmouse(unsigned msg, qkey* key, const qpoint& p, uchar mayRunMethods);
+  void heightfromfont();
+
+  std::vector<column> mColumns;
+  std::array<int32_t, kMostColumns + 1> mBounds{};
+  std::array<uchar, kMostColumns> mColumnJst{};
+  int16_t mDefaultWidth = 50;
+  int32_t mHeadingHeight = 17;
+  bool mHeadingHidden = false;
+  bool mUserSizable = true;
+  bool mHeadingClickable = true;
+  bool mColumnLines = true;
+  int32_t mSortColumn = -1;
+  bool mSortReversed = false;
+  // The heading mouse: the column pressed or resized (-1: none), whether
+  // the press is a resize, the pressed heading's span and where the mouse
+  // is.
+  int32_t mTracked = -1;
+  bool mResizing = false;
+  bool mPressedInside = false;
+  int32_t mTrackStartX = 0, mTrackX = 0, mTrackMinX = 0;
+  int32_t mEditLine = 0, mEditColumn = 0;
+  // What the record holds that the list does not use yet: the heading
+  // colours, the editor's most characters and whether tips show.
+  uint32_t mHeadingColour = 0x80000033, mHeadingTextColour = 0x80000031;
+  int16_t mMaxEditChars = 255;
+  bool mBoldHeading = false, mNoCellTips = false;
+  // The most lines the editor grows to.
+  static constexpr int16_t kEditLines = 5;
+};

@@ -1,0 +1,408 @@
+// The icon array's views and cell sizes, its entries' rectangles, the
+// visible part of its grid, hit tests and scrolling.
+
+#include "fields/tqficonarray.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/data/lsttype.h"
+#include "core/util/keys.h"
+#include "fields/fldevent.h"
+#include "fields/tqflistfield.h"
+#include "platform/fontmetrics.h"
+#include "platform/gdi.h"
+#include "platform/gdicolor.h"
+#include "platform/wndtheme.h"
+#include "platform/hwnd.h"
+#include "platform/textdraw.h"
+
+namespace {
+constexpr short kBarHorizontal = 0, kBarVertical = 1;
+// Cell sizes: a large entry with text is the text height and this much
+// square; without text this square (the flat look's a little larger).
+constexpr int32_t kLargeExtra = 60, kLargeCell = 48, kLargeCell97 = 50;
+// A small entry with text: the text width and this much across, at least
+// this high; without text this square.
+constexpr int32_t kSmallExtra = 34, kSmallExtra97 = 46, kSmallMinHeight = 20, kSmallMinHeight97 = 32, kSmallCell = 28;
+// The small icon (the flat look's larger), and the large icon's span.
+constexpr int32_t kSmallIcon = 16, kSmallIcon97 = 28, kLargeIcon = 47;
+}  // namespace
+
+tqfIconArray::tqfIconArray(FLDcreateStruct* create, uchar singleRow) : tqfld(kKind, create) {
+  if (singleRow) mViewFlags |= kSingleRow;
+  mTextWidth = static_cast<int16_t>(GDItextWidth(reinterpret_cast<const uchar*>(kTextWidthSample),
+                                                 static_cast<int16_t>(std::strlen(kTextWidthSample)), &textspec()));
+}
+
+tqfIconArray::~tqfIconArray() {
+  if (mViewFlags & kOwnsList) mList = qnil;
+}
+
+bool tqfIconArray::setup(FLDcreateStruct* create) {
+  if (!tqfld::setup(create)) return false;
+  const FontInfo info = xFONTgetFontInfo(textspec().font, textspec().style);
+  mTextHeight = static_cast<int16_t>(info.ascent + info.descent + info.leading);
+  newIconView(1, 1);
+  return true;
+}
+
+void tqfIconArray::setLargeIconView(uchar showText) {
+  mViewFlags = static_cast<uchar>((mViewFlags & ~(kSmallIcons | kShowText)) | (showText ? kShowText : 0));
+  newIconView(haswindow() ? 1 : 0, 1);
+}
+
+void tqfIconArray::setSmallIconView(uchar showText) {
+  mViewFlags = static_cast<uchar>((mViewFlags & ~kShowText) | kSmallIcons | (showText ? kShowText : 0));
+  newIconView(haswindow() ? 1 : 0, 1);
+}
+
+int32_t tqfIconArray::clientwidth() const {
+  qrect r{0, 0, -1, -1};
+  if (haswindow()) WNDgetClientRect(hwnd(), &r);
+  return r.right - r.left + 1;
+}
+
+int32_t tqfIconArray::clientheight() const {
+  qrect r{0, 0, -1, -1};
+  if (haswindow()) WNDgetClientRect(hwnd(), &r);
+  return r.bottom - r.top + 1;
+}
+
+void tqfIconArray::newIconView(uchar apply, uchar redraw) {
+  if (!apply) return;
+  const bool look97 = (mArrayFlags & kLook97) != 0, text = (mViewFlags & kShowText) != 0;
+  const bool single = (mViewFlags & kSingleRow) != 0, small = (mViewFlags & kSmallIcons) != 0;
+  int32_t w = 0, h = 0;
+  if (!text && single) w = h = clientheight();
+  else if (!small) w = h = text ? mTextHeight + kLargeExtra : (look97 ? kLargeCell97 : kLargeCell);
+  else if (text) {
+    w = mTextWidth + (look97 ? kSmallExtra97 : kSmallExtra);
+    h = std::max(mTextHeight + 4, look97 ? kSmallMinHeight97 : kSmallMinHeight);
+  } else {
+    w = h = kSmallCell;
+  }
+  if (!single) {
+    // Even sizes; as many columns as fit, at least one.
+    w += w & 1;
+    h += h & 1;
+    mColumnCount = static_cast<int16_t>(std::max(clientwidth() / std::max(w, 1), 1));
+  }
+  mCellWidth = static_cast<int16_t>(w);
+  mCellHeight = static_cast<int16_t>(h);
+  if (redraw) {
+    setUpScrollRange(1);
+    inval(nullptr);
+  }
+}
+
+void tqfIconArray::setList(qlist list, uchar owns, int16_t iconColumn, int16_t textColumn) {
+  if ((mViewFlags & kOwnsList) && list.getlist() != mList.getlist()) mList = qnil;
+  mViewFlags = static_cast<uchar>(owns ? mViewFlags | kOwnsList : mViewFlags & ~kOwnsList);
+  mIconColumn = iconColumn;
+  mTextColumn = textColumn;
+  mList = list;
+  if (mList.linecnt() > 0 && mList.curline() == 0) {
+    mList.setcurline(1);
+    if (mArrayFlags & kMultiSelect) mList.selline(1, 1, 0);
+  }
+  if (mViewFlags & kSingleRow) mColumnCount = static_cast<int16_t>(std::max(lineCount(), 1));
+  setUpScrollRange(1);
+  if (haswindow()) inval(nullptr);
+}
+
+int32_t tqfIconArray::lineCount() { return mList.linecnt(); }
+
+int32_t tqfIconArray::rowCount() {
+  if (mViewFlags & kSingleRow) return 1;
+  return (lineCount() + mColumnCount - 1) / mColumnCount;
+}
+
+void tqfIconArray::getEntryRectangles(int32_t row, int32_t col, qrect& entry, qrect& icon, qrect& text) const {
+  const bool look97 = (mArrayFlags & kLook97) != 0, shown = (mViewFlags & kShowText) != 0;
+  entry.top = row * mCellHeight;
+  entry.bottom = entry.top + mCellHeight - 1;
+  entry.left = col * mCellWidth;
+  entry.right = entry.left + mCellWidth - (shown ? 0 : 1);
+  if (!shown) {
+    icon = entry;
+    if (mViewFlags & kSingleRow) {
+      icon.top += 2;
+      icon.bottom -= 2;
+    }
+    return;
+  }
+  if (mViewFlags & kSmallIcons) {
+    const int32_t s = look97 ? kSmallIcon97 : kSmallIcon;
+    icon.left = entry.left + 8;
+    icon.right = icon.left + s;
+    icon.top = entry.top + (mCellHeight - s) / 2;
+    icon.bottom = icon.top + s;
+    text.left = icon.right + 4;
+    text.right = entry.right - 6;
+  } else {
+    icon.left = entry.left + (mCellWidth - kLargeIcon) / 2;
+    icon.right = icon.left + kLargeCell;
+    icon.top = entry.top + 1;
+    icon.bottom = entry.top + 49;
+    text.left = entry.left + 3;
+    text.right = entry.right - 2;
+  }
+  text.top = (mViewFlags & kSmallIcons) ? entry.top + (mCellHeight - mTextHeight) / 2 : entry.top + 53;
+  text.bottom = text.top + mTextHeight;
+}
+
+int32_t tqfIconArray::scrollpos(short bar) const {
+  long pos = 1;
+  if (haswindow()) WNDgetScrollPos(hwnd(), bar, &pos);
+  return std::max(static_cast<int32_t>(pos), 1);
+}
+
+void tqfIconArray::getVisRange(int32_t& firstCol, int32_t& lastCol, int32_t& firstRow, int32_t& lastRow) const {
+  firstCol = lastCol = firstRow = lastRow = 0;
+  if (!haswindow()) return;
+  firstCol = scrollpos(kBarHorizontal);
+  firstRow = scrollpos(kBarVertical);
+  const int32_t hstep = scrollunit(0), vstep = scrollunit(1);
+  lastCol = std::min<int32_t>(hstep ? firstCol + clientwidth() / hstep : firstCol, mColumnCount);
+  lastRow = vstep ? firstRow + clientheight() / vstep : firstRow;
+}
+
+bool tqfIconArray::zeroBasedRowColFromLineNumber(int32_t line, int32_t& row, int32_t& col) const {
+  int32_t fc = 0, lc = 0, fr = 0, lr = 0;
+  getVisRange(fc, lc, fr, lr);
+  const int32_t r = (line - 1) / mColumnCount + 1, c = (line - 1) % mColumnCount + 1;
+  if (r < fr || r > lr || c < fc || c > lc) return false;
+  row = r - fr;
+  col = c - fc;
+  return true;
+}
+
+int32_t tqfIconArray::getListEntryFromPoint(const qpoint& point, int32_t& row, int32_t& col, bool absolute) {
+  row = mCellHeight ? point.v / mCellHeight : 0;
+  col = mCellWidth ? point.h / mCellWidth : 0;
+  int32_t fc = 1, lc = 0, fr = 1, lr = 0;
+  if (!absolute) getVisRange(fc, lc, fr, lr);
+  fc = std::max(fc, 1);
+  fr = std::max(fr, 1);
+  if (col < mColumnCount) {
+    const int32_t line = col + fc + mColumnCount * (row + fr - 1);
+    if (line >= 1 && line <= lineCount()) return line;
+  }
+  col = mColumnCount - 1;
+  return 0;
+}
+
+bool tqfIconArray::checkIfInWhiteSpace(int32_t line, qrect text, const qrect& icon, const qpoint& point) {
+  if (mViewFlags & kSmallIcons) {
+    // The text part is as wide as the line's text.
+    fldval v;
+    mList.getcval(line, mTextColumn, 127, 255, v);
+    str255 s;
+    v.getchar(s, 0);
+    if (s.cset() != kCsetPlatform) s.convcset(kCsetPlatform);
+    const int32_t w = GDItextWidth(s.chars(), static_cast<int16_t>(s.len()), &textspec());
+    if (w < text.right - text.left + 1) text.right = text.left + w - 1;
+  }
+  const auto in = [&point](const qrect& r) {
+    return point.h >= r.left && point.h <= r.right && point.v >= r.top && point.v <= r.bottom;
+  };
+  if (in(icon) || ((mViewFlags & kShowText) && in(text))) return false;
+  return point.h < icon.left || point.h > icon.right;
+}
+
+bool tqfIconArray::isselected(int32_t line) {
+  return (mArrayFlags & kMultiSelect) ? mList.islinesel(line, 0) : line == mList.curline();
+}
+
+void tqfIconArray::drawEntryIcon(HDCstruct* dc, int32_t line, const qrect& icon, bool selected) {
+  fldval v;
+  mList.getcval(line, mIconColumn, 127, 255, v);
+  GDIdrawManagedIcon(dc, v.getlong(), icon, selected ? 1 : 0, false, kJstCentre, kJstCentre, getApp(nullptr));
+}
+
+void tqfIconArray::drawEntryText(HDCstruct* dc, int32_t line, const qrect& text, bool selected) {
+  fldval v;
+  mList.getcval(line, mTextColumn, 127, 255, v);
+  str255 s;
+  v.getchar(s, 0);
+  if (s.cset() != kCsetPlatform) s.convcset(kCsetPlatform);
+  if (s.len() == 0) return;
+  GDItextSpecStruct spec = textspec();
+  const auto n = static_cast<int16_t>(s.len());
+  const int32_t w = std::min(GDItextWidth(s.chars(), n, &spec), text.right - text.left + 1);
+  // The large view centres its text under the icon.
+  const int32_t left = (mViewFlags & kSmallIcons) ? text.left : text.left + (text.right - text.left + 1 - w) / 2;
+  if (selected) theme::fill(dc, qrect{text.top, left, text.bottom, left + w - 1}, GDIresolveColor(kHiliteColour));
+  qrect saved{};
+  GDIgetClipRect(dc, &saved);
+  GDIintersectClipRect(dc, &text);
+  GDIstartText(dc, &spec);
+  GDIsetTextColor(dc, GDIresolveColor(selected ? hiliteTextColor() : spec.colour));
+  GDIdrawText(dc, left, text.top, s.chars(), n, kJstLeft);
+  GDIendText(dc, &spec);
+  GDIsetClipRect(dc, &saved);
+}
+
+bool tqfIconArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  int32_t fc = 0, lc = 0, fr = 0, lr = 0;
+  getVisRange(fc, lc, fr, lr);
+  if (fc == 0) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  const int32_t count = lineCount();
+  for (int32_t r = fr - 1; r <= lr - 1; r++) {
+    qrect band = client;
+    band.top = client.top + (r - (fr - 1)) * mCellHeight;
+    band.bottom = band.top + mCellHeight - 1;
+    if (band.bottom < ps->paint.top || band.top > ps->paint.bottom) continue;
+    eraseBackGroundRect(hwnd, ps->dc, band);
+    for (int32_t c = fc - 1; c <= lc - 1; c++) {
+      const int32_t line = c + r * mColumnCount + 1;
+      if (line < 1 || line > count) continue;
+      qrect entry, icon, text;
+      getEntryRectangles(0, c - (fc - 1), entry, icon, text);
+      for (qrect* q : {&entry, &icon, &text}) {
+        q->top += band.top;
+        q->bottom += band.top;
+        q->left += client.left;
+        q->right += client.left;
+      }
+      const bool selected = isselected(line);
+      drawEntryIcon(ps->dc, line, icon, selected);
+      if (mViewFlags & kShowText) drawEntryText(ps->dc, line, text, selected);
+    }
+  }
+  return true;
+}
+
+void tqfIconArray::drawSingleEntry(int32_t line) {
+  int32_t row = 0, col = 0;
+  if (!haswindow() || !zeroBasedRowColFromLineNumber(line, row, col)) return;
+  qrect entry, icon, text;
+  getEntryRectangles(row, col, entry, icon, text);
+  inval(&entry);
+}
+
+void tqfIconArray::selectLine(int32_t line, bool select) {
+  if (line < 1 || line > lineCount()) return;
+  const int32_t old = mList.curline();
+  if (select && line != old) {
+    mList.setcurline(line);
+    drawSingleEntry(old);
+  }
+  if (mArrayFlags & kMultiSelect) mList.selline(line, select ? 1 : 0, 0);
+  drawSingleEntry(line);
+}
+
+void tqfIconArray::selectAllLines(bool select) {
+  if (!(mArrayFlags & kMultiSelect)) return;
+  for (int32_t i = 1; i <= lineCount(); i++) mList.selline(i, select ? 1 : 0, 0);
+  inval(nullptr);
+}
+
+void tqfIconArray::selectRangeOfEntries(int32_t from, int32_t to) {
+  const int32_t rf = (from - 1) / mColumnCount, cf = (from - 1) % mColumnCount;
+  const int32_t rt = (to - 1) / mColumnCount, ct = (to - 1) % mColumnCount;
+  for (int32_t r = std::min(rf, rt); r <= std::max(rf, rt); r++)
+    for (int32_t c = std::min(cf, ct); c <= std::max(cf, ct); c++) {
+      const int32_t line = c + r * mColumnCount + 1;
+      if (line != to && line <= lineCount()) selectLine(line, true);
+    }
+  selectLine(to, true);
+}
+
+void tqfIconArray::showcurrent() {
+  const int32_t line = mList.curline();
+  if (line < 1) return;
+  doScrollToView((line - 1) / mColumnCount, (line - 1) % mColumnCount, false, 0);
+}
+
+bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (msg != kWMlButtonDown || point == nullptr || hwnd != this->hwnd() || (state(2) & kState2Design))
+    return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
+  if (isReadOnly()) return true;
+  mKeyShiftAnchor = 0;
+  int32_t row = 0, col = 0;
+  const int32_t line = getListEntryFromPoint(*point, row, col, false);
+  const bool multi = (mArrayFlags & kMultiSelect) != 0;
+  const int32_t before = mList.curline();
+  if (line == 0) {
+    selectAllLines(false);
+  } else if (multi && k && k->iscontrol()) {
+    selectLine(line, !isselected(line));
+    mShiftAnchor = line;
+  } else if (multi && k && k->isshift()) {
+    if (mShiftAnchor == 0) mShiftAnchor = before > 0 ? before : line;
+    selectAllLines(false);
+    selectRangeOfEntries(mShiftAnchor, line);
+  } else {
+    if (multi && !isselected(line)) selectAllLines(false);
+    selectLine(line, true);
+    mShiftAnchor = line;
+  }
+  showcurrent();
+  if (mayRunMethods) raiseFieldEvent(tqfListField::kEvClick, this, k, point, static_cast<int16_t>(msg), mayRunMethods);
+  return true;
+}
+
+bool tqfIconArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown || k == nullptr || !hasfocus() || lineCount() == 0) return tqfld::key(hwnd, msg, k, mayRunMethods);
+  const int32_t count = lineCount(), cur = std::max(mList.curline(), 1);
+  int32_t target = 0;
+  switch (k->getvchar()) {
+    case vkLeft: target = cur - 1; break;
+    case vkRight: target = cur + 1; break;
+    case vkUp: target = cur - mColumnCount; break;
+    case vkDown: target = cur + mColumnCount; break;
+    case vkHome: target = 1; break;
+    case vkEnd: target = count; break;
+    default: return tqfld::key(hwnd, msg, k, mayRunMethods);
+  }
+  // A move off the grid stays where it is.
+  if (target < 1 || target > count) return true;
+  if ((mArrayFlags & kMultiSelect) && k->isshift()) {
+    if (mKeyShiftAnchor == 0) mKeyShiftAnchor = cur;
+    selectAllLines(false);
+    selectRangeOfEntries(mKeyShiftAnchor, target);
+  } else {
+    mKeyShiftAnchor = 0;
+    selectAllLines(false);
+    selectLine(target, true);
+  }
+  showcurrent();
+  if (mayRunMethods) raiseFieldEvent(tqfListField::kEvClick, this, k, nullptr, 0, mayRunMethods);
+  return true;
+}
+
+void tqfIconArray::setUpScrollRange(uchar force) {
+  if (!haswindow()) return;
+  setScrollAmount(mCellWidth, mCellHeight);
+  const bool design = (state(2) & kState2Design) != 0;
+  WNDsetScrollRange(hwnd(), kBarVertical, 1, design ? 1 : rowCount(), pageUnits(1), force);
+  WNDsetScrollRange(hwnd(), kBarHorizontal, 1, design ? 1 : mColumnCount, pageUnits(0), force);
+}
+
+void tqfIconArray::doScrollToView(int32_t row, int32_t col, bool alignStart, int16_t extent) {
+  if (!haswindow()) return;
+  qrect entry, icon, text;
+  getEntryRectangles(row, col, entry, icon, text);
+  if (extent != 0) entry.right = entry.left + extent;
+  const int32_t vstep = std::max(scrollunit(1), 1), hstep = std::max(scrollunit(0), 1);
+  const int32_t top = (scrollpos(kBarVertical) - 1) * vstep, left = (scrollpos(kBarHorizontal) - 1) * hstep;
+  const int32_t bottom = top + clientheight() - 1, right = left + clientwidth() - 1;
+  // The position that shows the entry first, or with alignStart false
+  // last when the view holds two or more.
+  const auto place = [&](int32_t from, int32_t visible, int32_t step, int32_t most) {
+    int32_t p = from / step + 1;
+    const int32_t n = visible / step;
+    if (!alignStart && n >= 2) p = p - n + 1;
+    return std::clamp(p, 1, std::max(most, 1));
+  };
+  if (entry.top < top || entry.bottom > bottom)
+    scroll(hwnd(), kWMvScroll, kSBthumbPosition, place(entry.top, clientheight(), vstep, rowCount()), 1);
+  if (entry.left < left || entry.right > right)
+    scroll(hwnd(), kWMhScroll, kSBthumbPosition, place(entry.left, clientwidth(), hstep, mColumnCount), 1);
+  WNDupdateWindow(hwnd());
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The icon array's model and layout: a list's lines shown as a grid of
+// entries, each an icon with an optional text, in a large view (icon
+// above text), a small view (icon beside text) or one row of square
+// cells; the cell sizes of each view, the rectangles of an entry, the
+// visible part of the grid, hit tests and scrolling an entry into view.
+
+#include <cstdint>
+
+#include "core/data/qlist.h"
+#include "fields/tqfld.h"
+
+class tqfIconArray : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1056;
+  // The array's flags.
+  enum : uchar { kMultiSelect = 0x01, kPictureEntries = 0x02, kDropFeedback = 0x04, kLook97 = 0x08 };
+  // The view's flags.
+  enum : uchar { kSmallIcons = 0x01, kShowText = 0x02, kSingleRow = 0x10, kOwnsList = 0x20 };
+  // The default width of an entry's text in the small view.
+  static constexpr const char* kTextWidthSample = "WWWWWWWWW";
+
+  tqfIconArray(FLDcreateStruct* create, uchar singleRow);
+  ~tqfIconArray() override;
+  bool setup(FLDcreateStruct* create) override;
+  // Nothing is erased: the entries cover the field.
+  bool eraseBackGround(HWNDstruct*, HDCstruct*) override { return true; }
+
+  uchar arrayflags() const { return mArrayFlags; }
+  void setarrayflags(uchar flags) { mArrayFlags = flags; }
+  uchar viewflags() const { return mViewFlags; }
+  void setLargeIconView(uchar showText);
+  void setSmallIconView(uchar showText);
+  // The cell size and (but in a single row) the column count from the
+  // view; with redraw, the scroll ranges and the field afresh.
+  void newIconView(uchar apply, uchar redraw);
+  void settextwidth(int16_t w) { mTextWidth = w; }
+
+  // The list shown (owned: destroyed with the next or the field), its
+  // icon and text columns.
+  void setList(qlist list, uchar owns, int16_t iconColumn, int16_t textColumn);
+  int32_t lineCount();
+  qlist& list() { return mList; }
+  int32_t rowCount();
+  int16_t columncount() const { return mColumnCount; }
+  int16_t cellwidth() const { return mCellWidth; }
+  int16_t cellheight() const { return mCellHeight; }
+
+  // --- geometry ---
+  // The rectangles of the cell at a 0-based row and column of the grid
+  // (text only while texts show).
+  void getEntryRectangles(int32_t row, int32_t col, qrect& entry, qrect& icon, qrect& text) const;
+  // The visible columns and rows (1-based); all 0 without a window.
+  void getVisRange(int32_t& firstCol, int32_t& lastCol, int32_t& firstRow, int32_t& lastRow) const;
+  // A line's row and column from the first visible ones; false when it is
+  // not in view.
+  bool zeroBasedRowColFromLineNumber(int32_t line, int32_t& row, int32_t& col) const;
+  // The line under a client point (absolute: a point of the grid), 0 for
+  // none; row and column from the first visible ones.
+  int32_t getListEntryFromPoint(const qpoint& point, int32_t& row, int32_t& col, bool absolute);
+  // Whether a point of a line's cell is beside its icon and text.
+  bool checkIfInWhiteSpace(int32_t line, qrect text, const qrect& icon, const qpoint& point);
+
+  // --- painting ---
+  // The visible rows of the update area, row by row: their background,
+  // then each entry.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Whether a line shows selected: its selection flag with multiple
+  // selection, else being the current line.
+  bool isselected(int32_t line);
+
+  // --- selection, mouse and keys ---
+  // A line made current (and with multiple selection its flag set or
+  // cleared), its entry and the old current one redrawn.
+  void selectLine(int32_t line, bool select);
+  void selectAllLines(bool select);
+  // The block of the grid between two entries selected, to last.
+  void selectRangeOfEntries(int32_t from, int32_t to);
+  // A click selects the entry under it (with multiple selection, shift a
+  // block from the last click, control toggles one); in no entry, with
+  // multiple selection, nothing stays selected. Event 5 follows a change.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The arrows move through the grid (up and down a row), home and end to
+  // the first and last entry, shift extending with multiple selection.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // Redraws one entry when it shows.
+  void drawSingleEntry(int32_t line);
+
+  // --- scrolling ---
+  void setUpScrollRange(uchar force);
+  // Scrolls the cell at a 0-based row and column into view: to the start
+  // (alignStart) or the end of the view; extent, when not 0, the width of
+  // the entry counted.
+  void doScrollToView(int32_t row, int32_t col, bool alignStart, int16_t extent);
+
+ protected:
+  // The icon part and the text part of an entry (derived fields draw
+  // their own).
+  virtual void drawEntryIcon(HDCstruct* dc, int32_t line, const qrect& icon, bool selected);
+  virtual void drawEntryText(HDCstruct* dc, int32_t line, const qrect& text, bool selected);
+
+ private:
+  int32_t clientwidth() const;
+  int32_t clientheight() const;
+  int32_t scrollpos(short bar) const;
+
+  uchar mArrayFlags = 0;
+  uchar mViewFlags = kSmallIcons;
+  int16_t mTextWidth = 0;
+  int16_t mTextHeight = 0;
+  int16_t mColumnCount = 1;
+  int16_t mCellWidth = 0, mCellHeight = 0;
+  int16_t mIconColumn = 1, mTextColumn = 2;
+  qlist mList;
+  int32_t mShiftAnchor = 0, mKeyShiftAnchor = 0;
+  // The current line's cell scrolled into view (to its end).
+  void showcurrent();
+};

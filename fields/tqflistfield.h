@@ -1,0 +1,193 @@
+#pragma once
+// The list field: a field showing the lines of a list (its own, or one it
+// is given) one text line each, with a current line and, with multiple
+// selection, selected lines; the line operations, the type-ahead search
+// all list fields share, mouse and keys, and drawing only the lines that
+// show.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/data/qlist.h"
+#include "core/text/strxxx.h"
+#include "fields/tqfld.h"
+
+class tqfListField : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1038;
+  // The option bits, by option byte (first byte lowest).
+  enum : uint32_t {
+    kSorted = 0x01,
+    kSortIgnoresCase = 0x02,
+    kNoDuplicates = 0x04,
+    kMultipleSelect = 0x08,
+    kReturnAsDoubleClick = 0x40,
+    kDropOnLines = 0x4000,
+    kDropBetweenLines = 0x8000,
+    kStyledText = 0x20000,  // line texts carry style escapes
+    kBackspaceClearsAll = 0x2000,
+    kReshowOnRedraw = 0x1000,
+    kScrollIntoView = 0x10000,
+    kFocusOnFirstLine = 0x80000,
+    kRowLines = 0x100000,
+    kCurrentCountsSelected = 0x200000,
+    kPaintWhenEmpty = 0x400000,
+  };
+  // The mode bits.
+  enum : uchar { kOwnsList = 0x01, kListStale = 0x02, kDeferDraw = 0x04, kKeepData = 0x08, kNoRedraw = 0x10, kShowSelection = 0x20 };
+  // The events of lists: a click (a line chosen) and a double click.
+  static constexpr int32_t kEvClick = 5, kEvDoubleClick = 6;
+  // The type-ahead text holds at most this many characters.
+  static constexpr int32_t kMostSearch = 255;
+
+  explicit tqfListField(FLDcreateStruct* create);
+  // A list field of a kind of its own (the headed list).
+  tqfListField(int32_t kind, FLDcreateStruct* create);
+  ~tqfListField() override;
+  bool setup(FLDcreateStruct* create) override;
+
+  uint32_t options() const { return mOptions; }
+  void setoption(uint32_t bit, bool on) { mOptions = on ? mOptions | bit : mOptions & ~bit; }
+  bool multiple() const { return (mOptions & kMultipleSelect) != 0; }
+  // deferDraw, noRedraw and keepData as 0 or 1; the other modes stay.
+  void setMode(uchar deferDraw, uchar noRedraw, uchar keepData);
+  uchar mode() const { return mMode; }
+  // The rule under every line (the line a pixel taller).
+  void setRowLines(bool on);
+
+  // --- the list ---
+  // Shows another list (owned: freed with the field or the next list).
+  void setLocalList(qlist list, uchar owns);
+  qlist& list() { return mList; }
+  int32_t lineCnt();
+  int32_t curLine();
+  // Inserts a line at pos (0: the end, or sorted in its place with the
+  // sorted option): its number, 0 when refused as a duplicate, less on
+  // failure.
+  int32_t insertLine(int32_t pos, const std::string& text, int32_t value);
+  void deleteLine(int32_t line);
+  void clearLine(int32_t line);
+  void putLine(int32_t line, const std::string* text, int32_t value);
+  virtual std::string getLine(int32_t line);
+  int32_t getLineValue(int32_t line);
+  // The first line holding value (text), 0 for none.
+  int32_t findLine(int32_t value);
+  int32_t findline(const std::string& text);
+  void clear();
+
+  // --- current line and selection ---
+  // Makes line current (0: none): its old and new lines redrawn, the new
+  // one scrolled into view (to the top with toTop).
+  void setcline(int32_t line, uchar redraw, uchar scrollTo, uchar toTop);
+  bool isLineSelected(int32_t line);
+  void selectLine(int32_t line, uchar on);
+  void setAllSelected(uchar on);
+  int32_t shownCurLine() const { return mCurLine; }
+  // Inverted lines, marked beside the selection: with multiple selection
+  // any number (the marks grow by kInvertedStep lines at a time), else one.
+  // isLineInverted answers the mark the other way round with invert.
+  static constexpr int32_t kInvertedStep = 128;
+  void setLineInverted(int32_t line, bool on);
+  bool isLineInverted(int32_t line, bool invert) const;
+
+  // --- the type-ahead text shared by all list fields ---
+  static const std::string& searchtext() { return sSearch; }
+  static void clearsearch();
+  // A typed character added to the text (upper case), then the first line
+  // that matches it becomes current (true); "+" and "-" search again from
+  // the current line on (back). The text's pieces between "*"s (up to
+  // four): the first starts the line, the others stand anywhere in it. A
+  // character that finds no line is taken away again, with a beep.
+  static constexpr size_t kMostPieces = 4;
+  bool listSearch(uchar c);
+  static bool searchString(const std::string& line, const std::vector<std::string>& pieces);
+  // A text without its escapes (ESC up to and with the next "#"; an ESC
+  // without one takes the rest of the text).
+  static std::string stripEscapes(std::string text);
+
+  // --- display ---
+  int32_t lineheight() const { return scrollunit(1); }
+  void getVisRange(int32_t& first, int32_t& last) const;
+  qrect getLineRect(int32_t line) const;
+  int32_t topline() const;
+  int32_t lineNumberFromPoint(const qpoint& p);
+  int32_t betweenLineFromPoint(const qpoint& p);
+  void setUpScrollRange(uchar redraw);
+  void scrollToLine(int32_t line, uchar toTop, uchar notify);
+  // Lines first to last redrawn: invalidated (only those that show).
+  void invalLines(int32_t first, int32_t last);
+  // Pixels added to the line height (the line height follows).
+  int32_t extraspacing() const { return mExtraSpacing; }
+  void setextraspacing(int32_t pixels);
+  // Lines drawn since the field was made, so that tests and benchmarks can
+  // see what a paint costs.
+  int64_t paintedlines() const { return mPainted; }
+
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
+  void setFocus() override;
+  void killFocus() override;
+  // A context click first selects the line under it (the current line for
+  // the menu key, point -1, -1), or in white space with multiple selection
+  // deselects all, as a click with event 5 does; the request's flags bit 0
+  // says no line was hit. Then the base shows the menu.
+  static constexpr uint32_t kKeepSelectionOnMenuClick = 0x1000000;
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  // Besides the base's: 1028 all redrawn, 1029 the line height from the
+  // font again; 1058 the scroll bars reset, 1059 the data shown again,
+  // 1060 the scroll state saved (the bars then at their start) and 1061
+  // the data shown again with that state given back; 1041 (wParam 3) the
+  // line under the point lParam holds (x, y) into the value extra names.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfld::WndProc;
+
+ protected:
+  // The list brought up to date before it is read while it may be stale
+  // (a field bound to a variable's list). The base has nothing to fetch.
+  virtual void checkList1() {}
+  void stalecheck() {
+    if (mMode & kListStale) checkList1();
+  }
+  void setstale(bool on) { mMode = static_cast<uchar>(on ? mMode | kListStale : mMode & ~kListStale); }
+  // Where the first line's slot starts in the client area (a heading
+  // above the lines takes the room before it).
+  virtual int32_t linestop() const { return 0; }
+  // One line's text, highlight and focus rectangle in r.
+  virtual void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite);
+
+ private:
+  void setlineheight();
+  void redrawline(int32_t line) { invalLines(line, line); }
+  // Event 5 (a click) or 6 (a double click) of the field.
+  void notify(int32_t code, const qkey* key, uchar mayRunMethods);
+  bool dokey(qkey* key, uchar mayRunMethods);
+  void mousedown(qkey* key, const qpoint& p);
+  void mousemove(const qpoint& p);
+  void mouseup(qkey* key, uchar mayRunMethods);
+
+  uint32_t mOptions = 0;
+  uchar mMode = 0;
+  qlist mList;
+  int32_t mCurLine = 0;
+  int32_t mTextIndent = 2;
+  int32_t mExtraSpacing = 0;
+  int32_t mAnchorLine = 0;
+  int32_t mDragOrigin = 0, mDragLast = 0, mPendingClick = 0, mToggleLine = 0, mShiftAnchor = 0;
+  int64_t mPainted = 0;
+  // Multiple selection: one mark a line up to mInvertedLimit; single: the
+  // one inverted line in mInvertedLimit (0: none).
+  std::vector<bool> mInverted;
+  int32_t mInvertedLimit = 0;
+  // The scroll bars' state message 1060 saved (across, then down).
+  struct scrollstate {
+    long pos = 1, min = 1, max = 1, page = 1;
+  };
+  std::vector<scrollstate> mSaved;
+  static std::string sSearch;
+  static int32_t sLastSearched;
+};

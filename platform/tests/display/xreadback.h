@@ -1,0 +1,54 @@
+#pragma once
+// What the X server shows of a top-level window, read back as an image
+// surface (null when the window is not an X11 one), and the pixels in
+// which it differs from another surface, for the display tests.
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+
+#include "platform/oswindow.h"
+
+// Last: Xlib (which SDL's window-manager header brings) defines names
+// (None, Bool, Status) the headers above use.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace xreadback {
+
+inline cairo_surface_t* readback(OSwindow* os, int w, int h) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(os->sdl(), &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  Display* d = info.info.x11.display;
+  XSync(d, False);
+  XImage* img = XGetImage(d, info.info.x11.window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
+                          ZPixmap);
+  if (!img) return nullptr;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_flush(s);
+  auto* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      reinterpret_cast<uint32_t*>(data + y * stride)[x] = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
+  cairo_surface_mark_dirty(s);
+  XDestroyImage(img);
+  return s;
+}
+
+// The pixels of w by h whose colours differ between two surfaces.
+inline int differing(cairo_surface_t* a, cairo_surface_t* b, int w, int h) {
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  int differ = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a))[x];
+      const uint32_t q = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b))[x];
+      if ((p & 0xFFFFFF) != (q & 0xFFFFFF)) differ++;
+    }
+  return differ;
+}
+
+}  // namespace xreadback
