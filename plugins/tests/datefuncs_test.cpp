@@ -112,12 +112,12 @@ TEST_F(DateFunctions, NamesAndMessages) {
   EXPECT_NE(calc("DateName(2,'15 AUG 2005')"), "");
   EXPECT_NE(calc("DateName(2,'15 AUG 2005')"), calc("DateName(2,'15 SEP 2005')"));
   EXPECT_EQ(calc("DateName(11,'3 JAN 2005')"), calc("DateName(10,'10 JAN 2005')"));
-  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
   EXPECT_EQ(calc("DateName(1,'3 JAN 2005')"), "");
   EXPECT_EQ(run("load external datefuncs\nset n to SetSOW(11)").n, 12);
   EXPECT_EQ(calc("DateAdd(2,1)"), "0");
   EXPECT_EQ(calc("DateDiff(11,'1 JAN 2000','2 JAN 2000')"), "0");
-  const std::string out = testing::internal::GetCapturedStderr();
+  const std::string out = testing::internal::GetCapturedStdout();
   for (const char* text : {"DateName:No name for that date part!", "SetSOW:Datepart must be a day of the week!",
                            "DateAdd:Wrong number of parameters", "DateDiff:Can't diff on that date part!"})
     EXPECT_NE(out.find(text), std::string::npos) << text << " in " << out;

@@ -47,11 +47,11 @@ TEST_F(ListAndStringFunctions, ColumnStatistics) {
   EXPECT_EQ(run(nulls + "set s to MinC(lst,n,1)").s, "2");
   const std::string empty = "do lst.$define(n,code)\ndo lst.$add(#NULL,0)\n";
   EXPECT_EQ(run(empty + "set s to concat(MinC(lst,n,1),MaxC(lst,n,1),AvgC(lst,n,1))").s, "000");
-  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
   EXPECT_EQ(run("do lst.$define(n,code)\ndo lst.$add(7,0)\nset s to concat(StdDevC(lst,n),'/',AvgC(lst,n))").s, "0/7");
   EXPECT_EQ(run(list + "set s to MinC(lst,msg)").s, "0");
   EXPECT_EQ(run(list + "set s to MinC(lst)").s, "0");
-  const std::string out = testing::internal::GetCapturedStderr();
+  const std::string out = testing::internal::GetCapturedStdout();
   for (const char* text : {"StdDevC:Must have more than one entry !",
                            "MinC:Variable name specified for the column is not in the list!",
                            "MinC:Wrong number of parameters"})
