@@ -13,6 +13,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
+#include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/dmqtable.h"
@@ -268,6 +269,7 @@ void keepcompiled(const sqlgroup* g, const std::string& text, uint64_t generatio
 uint64_t compiledreuses() { return gReuses.load(std::memory_order_relaxed); }
 
 bool SQLTransaction::reusable(tqdbase* db, tqtrans* tr, sqlbinds* b) {
+  if (mDateBinds) return false;
   if (!mBindPlaces.empty() && (b != nullptr) != mCompiledWithBinds) return false;
   for (const bindplace& p : mBindPlaces)
     if (bindform(b, p.index) != p.form) return false;
@@ -1019,9 +1021,36 @@ int16_t SQLTransaction::compilecomparison(sqlptr cmp, int& out) {
     mNodes[out].kids = {eq, none};
     return 0;
   }
+  if (int16_t e = dateconstants(l, {r})) return e;
+  if (int16_t e = dateconstants(r, {l})) return e;
   out = newnode(sqlexpr::kCompare);
   mNodes[out].op = op;
   mNodes[out].kids = {l, r};
+  return 0;
+}
+
+int16_t SQLTransaction::dateconstants(int column, std::initializer_list<int> constants) {
+  const sqlexpr& c = mNodes[static_cast<size_t>(column)];
+  if (c.k != sqlexpr::kColumn || c.file < 0) return 0;
+  const sqltable& t = mTables[static_cast<size_t>(c.file)];
+  const finfotype& f = t.info[static_cast<size_t>(c.field)];
+  if (f.type != kDate) return 0;
+  for (int n : constants) {
+    sqlexpr& k = mNodes[static_cast<size_t>(n)];
+    if (k.k != sqlexpr::kConst || k.value.isnull() || k.value.gettype() != kCharacter) continue;
+    str255 text;
+    k.value.getchar(text, 0);
+    str80 format;
+    k.value.getdfstr(format, f.subtype);
+    datestamptype d{};
+    if (!checkdateexact(text, f.subtype, format, d)) {
+      threadSQLvars::current().errparts = {std::string(text.view()), t.names[static_cast<size_t>(c.field)]};
+      return kErrDateText;
+    }
+    k.value.setdate(d, f.subtype);
+    for (const bindplace& p : mBindPlaces)
+      if (p.node == n) mDateBinds = true;
+  }
   return 0;
 }
 
@@ -1032,6 +1061,7 @@ int16_t SQLTransaction::compilepredicate(sqlptr pred, int& out) {
     if (int16_t e = compileexpr(nptr(b, 0), t, kErrBetweenColumn)) return e == kErrExprNotInFrom ? kErrBetweenColumn : e;
     if (int16_t e = compileexpr(nptr(b, 6), lo)) return e;
     if (int16_t e = compileexpr(nptr(b, 10), hi)) return e;
+    if (int16_t e = dateconstants(t, {lo, hi})) return e;
     out = newnode(sqlexpr::kBetween);
     mNodes[out].negate = nget8(b, 4);
     mNodes[out].kids = {t, lo, hi};
@@ -1049,6 +1079,7 @@ int16_t SQLTransaction::compilepredicate(sqlptr pred, int& out) {
     for (sqlptr v : values) {
       int c = newnode(sqlexpr::kConst);
       if (int16_t e = literalvalue(v, c)) return e;
+      if (int16_t e = dateconstants(t, {c})) return e;
       mNodes[out].kids.push_back(c);
     }
     return 0;

@@ -48,6 +48,7 @@ inline const char* const kTables[] = {
     "CREATE TABLE products (code CHAR(8), descr CHAR(30), price FLOAT)",
     "CREATE TABLE notes (id INTEGER, body CHAR(40), a INTEGER, b INTEGER)",
     "CREATE TABLE emptyt (a INTEGER, b CHAR(10))",
+    "CREATE TABLE events (id INTEGER, d DATE)",
 };
 
 inline const char* const kCities[] = {"Paris", "Rome", "Oslo", "Lima", "Kyiv"};
@@ -84,6 +85,17 @@ inline std::vector<values> noterows() {
           {num(3), text("three"), null(), num(6)},     {num(4), text("a]b[c"), num(7), null()}};
 }
 
+// Dates given in the ISO form, which both sides read as the same dates.
+inline std::vector<values> eventrows() {
+  const char* const days[] = {"1999-12-31", "2020-01-01", "2023-06-15", "2024-02-29",
+                              "2029-12-31", "2030-01-01", "2031-07-04", "2045-03-01"};
+  std::vector<values> rows;
+  int id = 0;
+  for (const char* d : days) rows.push_back({num(++id), text(d)});
+  rows.push_back({num(++id), null()});
+  return rows;
+}
+
 // Each table's rows, in the order they are filled.
 struct tablerows {
   const char* table;
@@ -95,7 +107,8 @@ inline std::vector<tablerows> alldata() {
   return {{"customers", 4, customerrows()},
           {"orders", 6, orderrows()},
           {"products", 3, productrows()},
-          {"notes", 4, noterows()}};
+          {"notes", 4, noterows()},
+          {"events", 2, eventrows()}};
 }
 
 // --- SQLite's side ---
@@ -445,6 +458,29 @@ inline std::vector<ccase> cases() {
       {"distinct", "SELECT DISTINCT credit FROM customers WHERE credit < 50 OR credit IS NULL"},
       {"distinct", "SELECT DISTINCT qty * 2 FROM orders"},
       {"distinct", "SELECT DISTINCT c.city FROM customers c, orders o WHERE c.id = o.custid AND o.amount > 450"},
+
+      // Dates compared with texts read as dates (ISO texts order as their
+      // dates on SQLite's side too).
+      {"date", "SELECT id FROM events WHERE d > '2030-01-01'"},
+      {"date", "SELECT id FROM events WHERE d >= '2030-01-01'"},
+      {"date", "SELECT id FROM events WHERE '2024-01-01' > d"},
+      {"date", "SELECT id FROM events WHERE d = '2024-02-29'"},
+      {"date", "SELECT id FROM events WHERE d <> '2024-02-29'"},
+      {"date", "SELECT id FROM events WHERE d BETWEEN '2023-06-15' AND '2030-01-01'"},
+      {"date", "SELECT id FROM events WHERE d NOT BETWEEN '2023-06-15' AND '2030-01-01'"},
+      {"date", "SELECT id FROM events WHERE d IN ('2020-01-01', '2031-07-04')"},
+      {"date", "SELECT id FROM events WHERE d < [][]", "SELECT id FROM events WHERE d < ?", false, 0, nullptr, nullptr,
+       nullptr, 0, {text("2023-06-15")}},
+      {"date", "SELECT id FROM events WHERE d > '06/15/2023'", nullptr, false, 8854, nullptr,
+       "a text that cannot be read exactly as a date is refused; SQLite compares texts"},
+      {"insert", "INSERT INTO events VALUES (20, '2024-02-29')", nullptr, false, 0, nullptr, nullptr,
+       "SELECT id FROM events WHERE d = '2024-02-29'"},
+      {"update", "UPDATE events SET d = '2031-07-05' WHERE id = 7", nullptr, false, 0, nullptr, nullptr,
+       "SELECT id FROM events WHERE d > '2031-07-04'"},
+      {"insert", "INSERT INTO events VALUES (21, '2023-02-29')", nullptr, false, 8854, nullptr,
+       "a date that does not exist is refused and nothing stored; SQLite stores the text"},
+      {"date", "SELECT COUNT(*) FROM events WHERE id = 21", nullptr, false, 0, "0",
+       "the refused row is not there; SQLite stored it"},
 
       // IN.
       {"in", "SELECT id FROM customers WHERE id IN (1, 3, 5, 99)"},
