@@ -413,6 +413,14 @@ int16_t SQLTransaction::BuildFromFormats(sqlptr from) {
     tb.name = written;
     tb.aliased = !alias.empty() && alias != written;
     tb.corr = tb.aliased ? alias : slotname;
+    // Each correlation name stands for one table: a second one would
+    // leave its columns unreachable, and every column name ambiguous.
+    for (const sqltable& before : mTables)
+      if (sameword(before.corr, tb.corr)) {
+        errpos = sqlmempos(nptr(t, tb.aliased ? 8 : 4));
+        threadSQLvars::current().errparts = {tb.corr};
+        return kErrTwoCorrelations;
+      }
     mTables.push_back(std::move(tb));
   }
   return 0;
@@ -1010,8 +1018,12 @@ int16_t SQLTransaction::compilecomparison(sqlptr cmp, int& out) {
     const int outer = op == kOpOuterLeft ? r : l;
     if (mNodes[outer].k != sqlexpr::kColumn) return kErrOuterJoin;
     const short file = mNodes[outer].file;
-    if (file == 0) return kErrOuterJoin;
     if (std::find(mOuterFiles.begin(), mOuterFiles.end(), file) == mOuterFiles.end()) mOuterFiles.push_back(file);
+    // The optional table follows the kept side's tables in the join.
+    std::vector<short> kept;
+    readsof(op == kOpOuterLeft ? l : r, kept);
+    for (short k : kept)
+      if (k != file) mOuterAfter.emplace_back(file, k);
     int eq = newnode(sqlexpr::kCompare);
     mNodes[eq].op = kOpEq;
     mNodes[eq].kids = {l, r};
@@ -1484,9 +1496,34 @@ int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
   }
   dmqtableparms p;
   p.autoconnect = 0;
-  for (size_t k = 0; k < mTables.size(); ++k) {
-    const bool outer = std::find(mOuterFiles.begin(), mOuterFiles.end(), static_cast<short>(k)) != mOuterFiles.end();
-    p.files.emplace_back(mTables[k].row.get(), outer ? 1 : 0);
+  // The query table joins its files in turn, an optional one after the
+  // tables of its outer join's kept side: each place goes to the first
+  // FROM table whose kept sides are placed (FROM order where it already
+  // is so). place[k] is FROM table k's place there.
+  auto isouter = [&](size_t k) {
+    return std::find(mOuterFiles.begin(), mOuterFiles.end(), static_cast<short>(k)) != mOuterFiles.end();
+  };
+  std::vector<short> place(mTables.size(), -1);
+  std::vector<size_t> order;
+  auto ready = [&](size_t k) {
+    for (const auto& [optional, kept] : mOuterAfter)
+      if (optional == static_cast<short>(k) && place[static_cast<size_t>(kept)] < 0) return false;
+    return true;
+  };
+  while (order.size() < mTables.size()) {
+    size_t next = mTables.size();
+    for (size_t k = 0; k < mTables.size() && next == mTables.size(); ++k)
+      if (place[k] < 0 && ready(k)) next = k;
+    // Outer joins that keep each other's sides: FROM order.
+    if (next == mTables.size())
+      for (size_t k = 0; k < mTables.size() && next == mTables.size(); ++k)
+        if (place[k] < 0) next = k;
+    place[next] = static_cast<short>(order.size());
+    order.push_back(next);
+  }
+  p.files.clear();
+  for (size_t k : order) {
+    p.files.emplace_back(mTables[k].row.get(), isouter(k) ? 1 : 0);
   }
   for (int c : mConjuncts) {
     const sqlexpr& e = mNodes[c];
@@ -1499,7 +1536,7 @@ int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
       const bool inner = std::find(mOuterFiles.begin(), mOuterFiles.end(), a.file) == mOuterFiles.end() &&
                          std::find(mOuterFiles.begin(), mOuterFiles.end(), b.file) == mOuterFiles.end();
       if (inner && a.file != b.file && a.type.type == b.type.type) {
-        p.links.push_back(dmqlink{a.file, a.field, b.file, b.field});
+        p.links.push_back(dmqlink{place[static_cast<size_t>(a.file)], a.field, place[static_cast<size_t>(b.file)], b.field});
         // The link compares numbers as the condition would: no need to
         // test it again.
         if (isnumeric(a.type.type)) continue;
@@ -1507,6 +1544,7 @@ int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
     }
     dmqcond cond;
     readsof(c, cond.reads);
+    for (short& f : cond.reads) f = place[static_cast<size_t>(f)];
     if (cond.reads.empty()) cond.reads.push_back(0);
     cond.test = conditiontest(c, &cond.sieve);
     p.conds.push_back(std::move(cond));

@@ -84,6 +84,7 @@ inline constexpr int16_t kErrOuterJoin = 8848;
 inline constexpr int16_t kErrDistinctGrouped = 8849;
 inline constexpr int16_t kErrNotNull = 8852;
 inline constexpr int16_t kErrDateText = 8854;
+inline constexpr int16_t kErrTwoCorrelations = 8855;
 inline constexpr int16_t kErrNoProcedure = 8921;
 inline constexpr int16_t kErrProcNoFile = 8922;
 inline constexpr int16_t kErrProcArgs = 1657;
@@ -305,6 +306,7 @@ class SQLTransaction {
   std::vector<uchar> mOrderDesc;
   uchar mDistinct = 0;
   std::vector<int> mOuterFiles;       // FROM tables on the optional side of an outer join
+  std::vector<std::pair<short, short>> mOuterAfter;  // (optional table, a table of its kept side)
   tqtable* mTable = nullptr;
   // Grouped and aggregate queries: the finished lines and the fetch position.
   bool mResultList = false;

@@ -356,6 +356,12 @@ inline std::vector<ccase> cases() {
       {"join", "SELECT o.id, c.id FROM customers c, orders o WHERE c.id = o.custid AND o.qty > 8 AND 150 > c.credit"},
       {"join", "SELECT a.id, b.id FROM customers a, customers b WHERE a.id = b.id + 1 AND a.credit < 60 "
                "AND b.credit > 200", nullptr, false, 0, nullptr, nullptr, nullptr, 7},
+      // One correlation name for one table.
+      {"join", "SELECT c.id FROM customers c, orders c", nullptr, false, 8855},
+      {"join", "SELECT a.id FROM customers a, orders A WHERE a.id = 1", nullptr, false, 8855},
+      {"join", "SELECT COUNT(*) FROM customers, customers", nullptr, false, 8855, nullptr,
+       "a table named twice needs an alias for one; SQLite takes both under one name while no column is named"},
+      {"join", "SELECT COUNT(*) FROM customers c, orders customers", nullptr, false, 0, nullptr, nullptr},
       {"join", "SELECT customers.name FROM customers c WHERE c.id = 1", nullptr, false, 8801, nullptr,
        "a table that has an alias is named by its alias only", nullptr},
 
@@ -368,6 +374,17 @@ inline std::vector<ccase> cases() {
        "SELECT COUNT(*) FROM customers c LEFT JOIN orders o ON c.id = o.custid"},
       {"outer", "SELECT c.id, o.id FROM customers c, orders o WHERE c.id *= o.custid AND o.qty > 7 AND c.id > 50",
        "SELECT c.id, o.id FROM customers c LEFT JOIN orders o ON c.id = o.custid WHERE o.qty > 7 AND c.id > 50"},
+      // The kept table after the optional one in FROM.
+      {"outer", "SELECT c.id, o.id FROM orders o, customers c WHERE o.custid =* c.id AND c.id > 55",
+       "SELECT c.id, o.id FROM customers c LEFT JOIN orders o ON o.custid = c.id WHERE c.id > 55"},
+      {"outer", "SELECT c.id, o.id FROM orders o, customers c WHERE c.id *= o.custid AND c.id > 55",
+       "SELECT c.id, o.id FROM customers c LEFT JOIN orders o ON o.custid = c.id WHERE c.id > 55"},
+      {"outer", "SELECT COUNT(*) FROM orders o, customers c WHERE o.custid =* c.id",
+       "SELECT COUNT(*) FROM customers c LEFT JOIN orders o ON o.custid = c.id"},
+      {"outer", "SELECT p.code, c.id, o.id FROM orders o, products p, customers c WHERE c.credit =* p.price "
+                "AND o.custid =* c.id",
+       "SELECT p.code, c.id, o.id FROM products p LEFT JOIN customers c ON c.credit = p.price "
+       "LEFT JOIN orders o ON o.custid = c.id"},
       {"outer", "SELECT c.id, o.id FROM customers c, orders o WHERE c.id *= o.custid + 1", nullptr, false, 8848,
        nullptr, "the outer side of *= is a column"},
 
