@@ -2121,9 +2121,10 @@ void SQLTransaction::uniquelines() {
 // values; NULL first ascending, last descending; equal keys keep the order
 // the rows were read in.
 int16_t SQLTransaction::sortrows() {
-  const size_t keys = mOrder.size(), cols = mSelect.size();
+  const size_t cols = mSelect.size();
   std::vector<int> keynodes;
   std::vector<uchar> numeric;
+  std::vector<uchar> descs = mOrderDesc;
   for (auto& [file, field] : mOrder) {
     int n = newnode(sqlexpr::kColumn);
     mNodes[n].file = file;
@@ -2132,6 +2133,20 @@ int16_t SQLTransaction::sortrows() {
     keynodes.push_back(n);
     numeric.push_back(isnumeric(mNodes[n].type.type));
   }
+  // DISTINCT: the selected columns that are no ORDER BY column follow as
+  // ascending keys, while there are fewer than the most sort columns.
+  if (mDistinct)
+    for (int c : mSelect) {
+      if (keynodes.size() >= static_cast<size_t>(kMaxSortColumns)) break;
+      const sqlexpr& e = mNodes[static_cast<size_t>(c)];
+      if (e.k == sqlexpr::kColumn &&
+          std::find(mOrder.begin(), mOrder.end(), std::make_pair(e.file, e.field)) != mOrder.end())
+        continue;
+      keynodes.push_back(c);
+      numeric.push_back(isnumeric(e.type.type));
+      descs.push_back(0);
+    }
+  const size_t keys = keynodes.size();
   std::vector<double> nums;
   std::vector<uchar> nulls;
   int16_t r = mTable->fetch(0, 0, 0);
@@ -2185,7 +2200,7 @@ int16_t SQLTransaction::sortrows() {
     };
     std::vector<entry> entries(rows);
     for (size_t i = 0; i < rows; ++i) entries[i] = {nums[i], static_cast<uint32_t>(i), nulls[i]};
-    const bool desc = mOrderDesc[0];
+    const bool desc = descs[0];
     std::stable_sort(entries.begin(), entries.end(), [desc](const entry& a, const entry& b) {
       if (a.null || b.null) return a.null != b.null && (desc ? !a.null : a.null != 0);
       return desc ? a.key > b.key : a.key < b.key;
@@ -2196,7 +2211,7 @@ int16_t SQLTransaction::sortrows() {
     std::stable_sort(mSortOrder.begin(), mSortOrder.end(), [&](uint32_t a, uint32_t b) {
       for (size_t k = 0; k < keys; ++k) {
         const size_t x = a * keys + k, y = b * keys + k;
-        const bool desc = mOrderDesc[k];
+        const bool desc = descs[k];
         if (nulls[x] || nulls[y]) {
           if (nulls[x] == nulls[y]) continue;
           return desc ? !nulls[x] : static_cast<bool>(nulls[x]);

@@ -474,6 +474,13 @@ inline std::vector<ccase> cases() {
       {"distinct", "SELECT DISTINCT city FROM customers ORDER BY city", nullptr, true},
       {"distinct", "SELECT DISTINCT credit FROM customers WHERE credit < 50 OR credit IS NULL"},
       {"distinct", "SELECT DISTINCT qty * 2 FROM orders"},
+      // ORDER BY first, then the other selected columns in turn.
+      {"distinct", "SELECT DISTINCT city, id FROM customers WHERE id < 20 ORDER BY city",
+       "SELECT DISTINCT city, id FROM customers WHERE id < 20 ORDER BY city, id", true},
+      {"distinct", "SELECT DISTINCT qty, status FROM orders ORDER BY status DESC",
+       "SELECT DISTINCT qty, status FROM orders ORDER BY status DESC, qty", true},
+      {"distinct", "SELECT DISTINCT city, id * 2, credit FROM customers WHERE id < 15 ORDER BY city",
+       "SELECT DISTINCT city, id * 2, credit FROM customers WHERE id < 15 ORDER BY city, 2, credit", true},
       {"distinct", "SELECT DISTINCT c.city FROM customers c, orders o WHERE c.id = o.custid AND o.amount > 450"},
 
       // Dates compared with texts read as dates (ISO texts order as their
