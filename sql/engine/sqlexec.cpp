@@ -15,6 +15,7 @@
 #include "core/data/rdeftype.h"
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
+#include "engine/calc/fnpriv.h"
 #include "data/dbase.h"
 #include "data/dmqtable.h"
 #include "data/dmtable.h"
@@ -1703,17 +1704,11 @@ int16_t SQLTransaction::evalfunc(const sqlexpr& e, fldval& out) {
     else out.setnum(x, 255);
   };
   if (f == "upp" || f == "low" || f == "cap") {
+    // As the calculations convert case (a letter after an apostrophe or a
+    // digit stays lower case in a capitalised word).
     std::string s = text(0);
-    bool start = true;
-    for (char& c : s) {
-      const unsigned char u = static_cast<unsigned char>(c);
-      if (f == "upp") c = static_cast<char>(std::toupper(u));
-      else if (f == "low") c = static_cast<char>(std::tolower(u));
-      else {
-        c = static_cast<char>(start ? std::toupper(u) : std::tolower(u));
-        start = !std::isalnum(u);
-      }
-    }
+    convcase(f == "upp" ? 26 : f == "low" ? 72 : 76, kCsetNative, reinterpret_cast<uchar*>(s.data()),
+             static_cast<int32_t>(s.size()));
     settext(out, s);
   } else if (f == "len") {
     out.setlong(static_cast<int32_t>(text(0).size()));

@@ -606,6 +606,10 @@ inline std::vector<ccase> cases() {
       {"func", "SELECT id FROM customers WHERE UPPER(city) = 'ROME' AND id < 20"},
       {"func", "SELECT INITCAP(LOWER(name)) FROM customers WHERE id = 1", nullptr, false, 0, "Name01",
        "INITCAP has no SQLite counterpart"},
+      // Words are capitalised as the calculations capitalise them: a letter
+      // after an apostrophe or a digit stays lower case.
+      {"func", "SELECT INITCAP(name), INITCAP('2nd o''NEIL-smith x_y') FROM customers WHERE id = 7", nullptr, false, 0,
+       "O'brien|2nd O'neil-Smith X_y", "INITCAP has no SQLite counterpart"},
 
       // Bind markers.
       {"bind", "SELECT name FROM customers WHERE id = [][]", "SELECT name FROM customers WHERE id = ?", false, 0,
