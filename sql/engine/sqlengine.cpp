@@ -378,6 +378,7 @@ int16_t DoFetch(sqlFetchRecord& rec, short mode) {
 int16_t DoGetRetColInfo(ResultColCall& rec) {
   openstatement* st = statementof(rec.handle);
   if (!st || !st->query) return 0;
+  if (!st->query->describable()) return kErrColumn;
   const auto& desc = st->query->descriptions();
   if (rec.type < 1 || rec.type > static_cast<int32_t>(desc.size())) return 0;
   const sqlcoldesc& d = desc[static_cast<size_t>(rec.type - 1)];

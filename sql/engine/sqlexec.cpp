@@ -760,6 +760,26 @@ int16_t SQLTransaction::addstar(sqlptr item) {
   return 0;
 }
 
+namespace {
+
+// The primary of a scalar expression that is one primary alone (no
+// operator, no sign); null otherwise.
+sqlptr loneprimary(sqlptr scalar) {
+  if (!scalar || nptr(scalar, 10)) return 0;
+  sqlptr term = nptr(scalar, 4);
+  if (!term || nptr(term, 6)) return 0;
+  sqlptr factor = nptr(term, 0);
+  if (!factor || nget8(factor, 0) == 2) return 0;
+  return nptr(factor, 2);
+}
+
+bool barecolumn(sqlptr scalar) {
+  sqlptr p = loneprimary(scalar);
+  return p && nget8(p, 4) == kLitColumn;
+}
+
+}  // namespace
+
 int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
   std::vector<sqlptr> items;
   for (sqlptr s = selection; s; s = nptr(s, 0)) items.push_back(s);
@@ -787,10 +807,21 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
     if (aggregate && !mGrouped) {
       mGrouped = true;  // no GROUP BY columns: every outside column is refused
     }
-    const int16_t e = compileexpr(nptr(it, 4), node, kErrColumn);
+    // A column standing alone that cannot be found is 8801 (8803 outside
+    // FROM); one inside an expression is the expression's, 8816 (8825).
+    const bool bare = barecolumn(nptr(it, 4));
+    const int16_t e = compileexpr(nptr(it, 4), node, bare ? kErrColumn : kErrExprColumn);
     mGrouped = wasgrouped;
-    if (e) return e == kErrExprNotInFrom ? kErrColumnNotInFrom : e;
+    if (e) return e;
     mSelect.push_back(node);
+    // A bind marker has no description to give (call 10 answers 8801).
+    std::vector<int> todo{node};
+    while (!todo.empty() && !mDescBind) {
+      const int n = todo.back();
+      todo.pop_back();
+      for (const bindplace& b : mBindPlaces) mDescBind = mDescBind || b.node == n;
+      for (int k : mNodes[static_cast<size_t>(n)].kids) todo.push_back(k);
+    }
     sqlcoldesc d;
     d.name = nodename(nptr(it, 4));
     d.type = mNodes[node].type;

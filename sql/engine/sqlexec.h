@@ -220,6 +220,9 @@ class SQLTransaction {
   bool handrecords(recordtaker* taker);
   int16_t evalcolumn(int c, fldval& out) { return eval(mSelect[static_cast<size_t>(c)], out); }
   const std::vector<sqlcoldesc>& descriptions() const { return mDesc; }
+  // Whether a select item reads a bind marker: the columns have no
+  // descriptions then.
+  bool describable() const { return !mDescBind; }
 
   // --- shared with the statement handlers ---
   // Resolves a column reference: 0 with the FROM table and field, or the
@@ -352,6 +355,7 @@ class SQLTransaction {
   };
   std::vector<slotstamp> mStamps;
   size_t mCompiledNodes = 0;  // the nodes compiling made (a run adds its own)
+  bool mDescBind = false;           // a bind marker is a select item: it has no description
   bool mDateBinds = false;          // a bound text was read as a date: the next run compiles again
   bool mCompiledWithBinds = false;  // a bind area was given when the markers were compiled
   // The generation of the kept statements when the query was made: its

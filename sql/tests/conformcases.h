@@ -244,6 +244,8 @@ inline std::vector<ccase> cases() {
       {"ddl", "UPDATE t2 SET k = 1 WHERE k = 2", nullptr, false, 1279, nullptr, nullptr, "SELECT k, v FROM t2"},
       {"ddl", "CREATE INDEX T2K ON t2 (v)", nullptr, false, 8833, nullptr, nullptr},
       {"ddl", "CREATE INDEX t2z ON t2 (nosuch)", nullptr, false, 8829, nullptr, nullptr},
+      {"ddl", "CREATE INDEX t2c ON t2 (custid)", nullptr, false, 8830, nullptr, nullptr},
+      {"ddl", "CREATE INDEX t2c ON t2 (k, amount)", nullptr, false, 8830, nullptr, nullptr},
       {"ddl", "CREATE INDEX t2j ON t2 (k, v)", nullptr, false, 8831, nullptr,
        "an index of the same columns in the same order is refused; SQLite makes a second one", nullptr, 0},
       {"ddl", "CREATE INDEX t2m ON t2 (k,v,d,f,s,w,x1,x2,k,v)", nullptr, false, 8832, nullptr,
@@ -591,6 +593,13 @@ inline std::vector<ccase> cases() {
        nullptr, 9},
       {"expr", "SELECT orders.amount FROM customers", nullptr, false, 8803, nullptr, nullptr, nullptr, 9},
       {"expr", "SELECT nosuch FROM customers", nullptr, false, 8801},
+      // A column inside an expression is the expression's (8816, 8825
+      // outside FROM); standing alone, the select list's (8801, 8803).
+      {"expr", "SELECT id + nosuch FROM customers", nullptr, false, 8816},
+      {"expr", "SELECT UPPER(nosuch) FROM customers", nullptr, false, 8816},
+      {"expr", "SELECT (nosuch) FROM customers", nullptr, false, 8816},
+      {"expr", "SELECT id, -nosuch FROM customers", nullptr, false, 8816},
+      {"expr", "SELECT id + orders.amount FROM customers", nullptr, false, 8825},
 
       // Scalar functions.
       {"func", "SELECT UPPER(name), LOWER(city) FROM customers WHERE id < 4"},
