@@ -1920,12 +1920,11 @@ int SQLTransaction::truth(int node) {
       if (t.isnull()) return 2;
       const std::string s = textof(t);
       const std::string p = textof(mNodes[static_cast<size_t>(e.kids[1])].value);
-      // "%" any run of characters, "_" one character; ASCII letters match
-      // either case.
+      // "%" any run of characters, "_" one character; every other
+      // character matches itself exactly (case counts), as the data
+      // manager's searches match.
       size_t si = 0, pi = 0, star = std::string::npos, mark = 0;
-      auto eq = [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-      };
+      auto eq = [](char x, char y) { return x == y; };
       while (si < s.size()) {
         if (pi < p.size() && (p[pi] == '_' || (p[pi] != '%' && eq(p[pi], s[si])))) {
           ++si;

@@ -545,8 +545,15 @@ inline std::vector<ccase> cases() {
 
       // LIKE.
       {"like", "SELECT id FROM customers WHERE name LIKE 'Name1%'"},
-      {"like", "SELECT id FROM customers WHERE name LIKE 'name_5'"},
-      {"like", "SELECT code FROM products WHERE descr LIKE 'wash%'"},
+      // Case counts (SQLite's LIKE folds ASCII case; its GLOB does not).
+      {"like", "SELECT id FROM customers WHERE name LIKE 'name_5'",
+       "SELECT id FROM customers WHERE name GLOB 'name?5'"},
+      {"like", "SELECT id FROM customers WHERE name LIKE 'Name_5'",
+       "SELECT id FROM customers WHERE name GLOB 'Name?5'"},
+      {"like", "SELECT code FROM products WHERE descr LIKE 'wash%'", "SELECT code FROM products WHERE descr GLOB 'wash*'"},
+      {"like", "SELECT code FROM products WHERE descr NOT LIKE 'W%'",
+       "SELECT code FROM products WHERE NOT descr GLOB 'W*'"},
+      {"like", "SELECT id FROM customers WHERE name LIKE 'ADA'", "SELECT id FROM customers WHERE name GLOB 'ADA'"},
       {"like", "SELECT code FROM products WHERE descr NOT LIKE '%t%'"},
       {"like", "SELECT code FROM products WHERE descr LIKE '%\\%%'", "SELECT code FROM products WHERE descr LIKE '%\\%%'"},
       {"like", "SELECT id FROM customers WHERE name LIKE '%''%'"},
