@@ -913,6 +913,83 @@ int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar 
   return e;
 }
 
+// The keys of one index against the places its tree gives them: every
+// entry of a child's subtree lies after the entry before the child's and
+// at or before the child's own key, which is the subtree's last key (only
+// the entries along the right edge may stay below the keys appended after
+// them). A search for a key between a subtree's last key and a higher
+// child key stops past the leaf's end, short of the next leaf; one for a
+// key below a lower child key goes on past the entry it seeks. Neither is
+// seen by a walk, which reads the entries in order whatever their places.
+struct keybounds {
+  tqindex* idx;
+  tqtrans* tr;
+  tqdmanager* man;
+  uchar form;
+  short kl;
+  bool distinct;
+  int64_t budget;
+
+  int16_t compare(const uchar* a, const uchar* b) const { return idx->key().compare(a, b, 0, 0); }
+  // Whether key lies after lo (at lo where keys may repeat).
+  bool after(const uchar* key, const uchar* lo) const {
+    if (!lo) return true;
+    const int16_t c = compare(key, lo);
+    return c > 0 || (c == 0 && !distinct);
+  }
+  // Walks the subtree of blk: its entries after lo, at or before hi (none:
+  // the right edge); last receives the subtree's last key. False when a
+  // key lies out of its place or a block cannot be read.
+  bool walk(const filptr& blk, short level, const uchar* lo, const uchar* hi, uchar* last) {
+    uchar* d = nullptr;
+    short n = 0;
+    if (level > tqindex::kMaxDepth || --budget < 0 || !idx->read(tr, blk, d, &n) || (n == 0 && level > 1)) return false;
+    const heldblock keep(man, d);
+    uchar prev[tqindex::kMaxKey];
+    const uchar* before = lo;
+    for (short k = 0; k < n; ++k) {
+      const uchar* e = d + tqindex::kEntryStart + k * idx->entlen();
+      if (!after(e, before)) return false;
+      const filptr p = fptrat(form, e + kl);
+      const bool edge = !hi && k == n - 1;
+      if (p.offset == tqindex::kChildOffset) {
+        uchar sub[tqindex::kMaxKey];
+        if (!walk(filptr{p.segment, 0, p.block}, static_cast<short>(level + 1), before, edge ? nullptr : e, sub))
+          return false;
+        if (!edge && compare(sub, e) != 0) return false;
+        std::memcpy(prev, edge ? sub : e, static_cast<size_t>(kl));
+      } else {
+        if (hi && compare(e, hi) > 0) return false;
+        std::memcpy(prev, e, static_cast<size_t>(kl));
+      }
+      before = prev;
+    }
+    if (n > 0) std::memcpy(last, prev, static_cast<size_t>(kl));
+    else if (lo) std::memcpy(last, lo, static_cast<size_t>(kl));
+    return true;
+  }
+};
+
+// The index's keys in their places (keybounds): an index whose tree puts
+// a key out of its place is logged damaged (kind 10, needs set).
+int16_t checkkeyplaces(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar log, uchar& needs) {
+  const short kl = idx->keylen();
+  if (kl < 1 || kl > tqindex::kMaxKey || idx->root().segment == 0) return 0;
+  const cdeftype& def = idx->key();
+  const short items = def.getitemcount();
+  int64_t blocks = 1;
+  for (short i = 1; i <= db->segcount(); ++i) blocks += db->seghighwater(i);
+  keybounds walk{idx, tr, db->manager(), db->wideptrs(), kl, items > 0 && def.item(items).field == -1, blocks};
+  uchar last[tqindex::kMaxKey];
+  if (walk.walk(idx->root(), 1, nullptr, nullptr, last)) return 0;
+  const int16_t e = tr->geterr();
+  tr->clearerr();
+  if (e && e != kErrIndexDamaged) return e;
+  needs = 1;
+  if (log) logonce(db, kLogIndexDamaged, s->number(), idx->number());
+  return 0;
+}
+
 // Whether a slot object was in use before a check loaded it.
 bool loaded(tqdbase* db, int32_t number) {
   for (tqslot* s = db->slots; s; s = s->next())
@@ -2549,7 +2626,10 @@ int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair
     std::vector<tqindex*> keys = list;
     err = checkrecordkeys(this, tr, s, keys, log, prog, needs);
     for (size_t i = 0; !err && i < list.size(); ++i)
-      if (!list[i]->damaged()) err = checkindexkeys(this, tr, s, list[i], log, prog, needs);
+      if (!list[i]->damaged()) {
+        err = checkindexkeys(this, tr, s, list[i], log, prog, needs);
+        if (!err) err = checkkeyplaces(this, tr, s, list[i], log, needs);
+      }
   }
   if (!err) unload(this, tr, s, here);
   return err;

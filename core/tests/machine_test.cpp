@@ -11,7 +11,13 @@
 namespace {
 
 TEST(Machine, StartSetsPunctuationFromTheResources) {
+  idpch = '?';
+  imsep = '\t';
   gxmachine().Start();
+  // Imported data: its decimal point and its field separator (a delimited
+  // import splits at commas).
+  EXPECT_EQ(idpch, '.');
+  EXPECT_EQ(imsep, ',');
   EXPECT_EQ(dpch, '.');
   EXPECT_EQ(coch, ',');
   EXPECT_EQ(fsch, ',');

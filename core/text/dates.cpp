@@ -4,6 +4,8 @@
 
 #include "core/text/dates.h"
 
+#include <vector>
+
 #include "core/iface/dmvars.h"
 #include "core/iface/libview.h"
 #include "core/text/locdata.h"
@@ -302,6 +304,97 @@ void datestr(const datestamptype& d, const strxxx& format, strxxx& out) {
   }
   if (!shown) res.clear();
   out.set(res);
+}
+
+// ---------------------------------------------------------------- exact reading
+
+namespace {
+
+// The numbers of a text in order, each a run of digits.
+std::vector<int32_t> numbersof(const str255& t) {
+  std::vector<int32_t> out;
+  for (short i = 1; i <= t.len();) {
+    if (!isdigitch(t[i])) {
+      ++i;
+      continue;
+    }
+    int32_t v = 0;
+    for (short k = 0; i <= t.len() && isdigitch(t[i]); ++i, ++k) v = k < 9 ? v * 10 + (t[i] - '0') : v;
+    out.push_back(v);
+  }
+  return out;
+}
+
+// Reads exactly digits digits from position i of t (1-based) into v.
+bool digitsat(const str255& t, short& i, short digits, int32_t& v) {
+  v = 0;
+  for (short k = 0; k < digits; ++k, ++i) {
+    if (i > t.len() || !isdigitch(t[i])) return false;
+    v = v * 10 + (t[i] - '0');
+  }
+  return true;
+}
+
+// The ISO form: YYYY-MM-DD, then optionally a blank or T and HH:MM[:SS[.hh]].
+bool isoform(const str255& t, datestamptype& d) {
+  short i = 1;
+  int32_t y = 0, m = 0, day = 0;
+  if (!digitsat(t, i, 4, y) || i > t.len() || t[i++] != '-' || !digitsat(t, i, 2, m) || i > t.len() ||
+      t[i++] != '-' || !digitsat(t, i, 2, day))
+    return false;
+  if (m < 1 || m > 12 || day < 1 || day > maxday(static_cast<short>(y), static_cast<short>(m))) return false;
+  datestamptype r{};
+  r.year = static_cast<int16_t>(y);
+  r.month = static_cast<int8_t>(m);
+  r.day = static_cast<int8_t>(day);
+  r.hasdate = 1;
+  if (i <= t.len()) {
+    int32_t h = 0, mi = 0, sec = 0, hu = 0;
+    if ((t[i] != ' ' && t[i] != 'T') || !digitsat(t, ++i, 2, h) || i > t.len() || t[i++] != ':' ||
+        !digitsat(t, i, 2, mi) || h > 23 || mi > 59)
+      return false;
+    r.hour = static_cast<int8_t>(h);
+    r.minute = static_cast<int8_t>(mi);
+    r.hastime = 1;
+    if (i <= t.len()) {
+      if (t[i++] != ':' || !digitsat(t, i, 2, sec) || sec > 59) return false;
+      r.second = static_cast<int8_t>(sec);
+      r.hasseconds = 1;
+      if (i <= t.len()) {
+        if (t[i++] != '.' || !digitsat(t, i, 2, hu)) return false;
+        r.hundredths = static_cast<int8_t>(hu);
+        r.hashundredths = 1;
+      }
+    }
+    if (i <= t.len()) return false;
+  }
+  d = r;
+  return true;
+}
+
+}  // namespace
+
+bool checkdateexact(const strxxx& text, short mode, const strxxx& format, datestamptype& d) {
+  d.clear();
+  str255 t(text);
+  if (t.cset() != kCsetNative && !t.convcset(kCsetNative)) return false;
+  stripblank(t, 1, 1);
+  if (t.empty()) return true;
+  if (isoform(t, d)) return true;
+  datestamptype r{};
+  if (!checkdate(t, mode, format, r) || (!r.hasdate && !r.hastime)) return false;
+  // The value read must give the text's numbers back where the format
+  // shows them: a number the reading took for another part (the day from
+  // a year's digits) or left out changes the date.
+  str255 shown;
+  datestr(r, format, shown);
+  const std::vector<int32_t> given = numbersof(t);
+  const std::vector<int32_t> back = numbersof(shown);
+  if (given.size() != back.size()) return false;
+  for (size_t k = 0; k < given.size(); ++k)
+    if (given[k] != back[k] && !(given[k] < 100 && back[k] >= 1000 && back[k] % 100 == given[k])) return false;
+  d = r;
+  return true;
 }
 
 // ---------------------------------------------------------------- parsing

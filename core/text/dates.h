@@ -97,6 +97,12 @@ void datestr(const datestamptype& d, const strxxx& format, strxxx& out);
 // library's. True when the text is a date or empty; otherwise false with an
 // empty stamp.
 bool checkdate(const strxxx& text, short mode, const strxxx& format, datestamptype& d);
+// Reads date text exactly: the form YYYY-MM-DD, optionally followed by a
+// blank or "T" and HH:MM, HH:MM:SS or HH:MM:SS.hh, or a text the format reads
+// whose every number is the number the value gives there again (a
+// two-digit year the last digits of its year). True for such a text or
+// empty text; otherwise false with an empty stamp.
+bool checkdateexact(const strxxx& text, short mode, const strxxx& format, datestamptype& d);
 // Clears the parts that the format's part mask does not hold.
 void stripdate(datestamptype& d, const strxxx& format);
 // Reads boolean text: b becomes 0 for empty text, 1 for false, 2 for true.

@@ -22,6 +22,8 @@ bool inback = false;
 
 namespace {
 constexpr int32_t kResPunctuation = 712;
+// The decimal point and the field separator of imported data.
+constexpr int32_t kResImportPunctuation = 660;
 // The folder under which volumes that are not mounted appear.
 constexpr int32_t kResOtherVolumes = 17300;
 }
@@ -68,6 +70,10 @@ void xmachine::Start() {
     dslash.copy(punct, 5, static_cast<short>(punct.len() - 4));
   else
     dslash.set("//", kCsetPlatform);
+  str15 import;
+  rstr(kResImportPunctuation, import);
+  if (import.len() >= 1) idpch = import[1];
+  if (import.len() >= 2) imsep = import[2];
   // The default folder a bare file name is looked for in, and the folder
   // under which a colon path's volume that is not mounted lies.
   qfile::xfile_init();

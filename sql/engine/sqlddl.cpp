@@ -105,17 +105,35 @@ std::unique_ptr<rdeftype> copyof(tqtrans* tr, tqslot* slot) {
   return std::unique_ptr<rdeftype>(def);
 }
 
+// Whether a name is a field of a table of the data file other than the
+// one with slot number own.
+bool otherfield(tqtrans* tr, int32_t own, const std::string& name) {
+  tqdbase* db = currentdbase();
+  for (int32_t number = 0; db->nextslot(tr, number);) {
+    if (number == own) continue;
+    rdeftype* other = nullptr;
+    db->getslotffmt(tr, number, other);
+    std::unique_ptr<rdeftype> keep(other);
+    short n = 0;
+    if (other && other->findname(str255(name.c_str(), kCsetNative), n, 1)) return true;
+  }
+  return false;
+}
+
 // The fields of an index's columns, in text order, from a list of nodes
 // that hold each column's name at offset 4 (index columns, name lists):
-// 8832 for too many, 8829 for a name that is no field of the table.
-int16_t indexfields(rdeftype& def, sqlptr head, std::vector<short>& fields) {
+// 8832 for too many; for a name that is no field of the table (slot
+// number own), 8830 when it is a field of another table (looked for with
+// tr given), else 8829.
+int16_t indexfields(tqtrans* tr, int32_t own, rdeftype& def, sqlptr head, std::vector<short>& fields) {
   const std::vector<sqlptr> cols = textorder<sqlptr>(head);
   if (cols.size() > static_cast<size_t>(kMaxIndexColumns)) return kErrIndexTooMany;
   for (sqlptr c : cols) {
     short n = 0;
-    if (!def.findname(str255(sqltext(nptr(c, 4)), kCsetNative), n, 1)) {
+    const std::string name = sqltext(nptr(c, 4));
+    if (!def.findname(str255(name.c_str(), kCsetNative), n, 1)) {
       threadSQLvars::current().errpos = sqlmempos(nptr(c, 4));
-      return kErrIndexColumn;
+      return tr && otherfield(tr, own, name) ? kErrIndexOtherTable : kErrIndexColumn;
     }
     fields.push_back(n);
   }
@@ -184,7 +202,7 @@ int16_t uniqueelements(tqtrans* tr, rdeftype& def, const std::string& table, sql
   for (sqlptr e : textorder<sqlptr>(elements)) {
     if (!nptr(e, 8)) continue;
     std::vector<short> fields;
-    if (int16_t err = indexfields(def, nptr(e, 8), fields)) return err;
+    if (int16_t err = indexfields(nullptr, 0, def, nptr(e, 8), fields)) return err;
     if (!walked) used = indexnames(tr), walked = true;
     std::string name = table + "_U" + std::to_string(++number);
     while (used.count(upper(name))) name += "X";
@@ -260,7 +278,7 @@ int16_t DoSQLCreateIndex(statementInfo& info) {
   std::unique_ptr<rdeftype> def = copyof(tr.get(), slot);
   if (!def) return kErrIndexTable;
   std::vector<short> fields;
-  if (int16_t e = indexfields(*def, nptr(ci, 10), fields)) return e;
+  if (int16_t e = indexfields(tr.get(), slot->number(), *def, nptr(ci, 10), fields)) return e;
   const std::string name = sqltext(nptr(ci, 2));
   if (indexnames(tr.get()).count(upper(name))) return kErrIndexName;
   if (int16_t e = addindex(*def, fields, nget8(ci, 1), nget8(ci, 0) ? 0 : 1, name)) return e;

@@ -10,6 +10,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/tqtrans.h"
+#include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
@@ -45,6 +46,25 @@ int16_t collect(SQLTransaction& q, std::vector<filptr>& out) {
   int16_t r = q.table()->fetch(0, 0, 0);
   for (; r == 0; r = q.table()->fetch(2, 0, 0)) out.push_back(row->currpos());
   return r == kSqlNoRow ? 0 : r;
+}
+
+// A text given to a date column is read as a date exactly, or refused
+// (8854, the text and the column named): a reading that took one part
+// for another would store another date.
+int16_t datetext(const sqltable& t, short field, fldval& v) {
+  const finfotype& f = t.info[static_cast<size_t>(field)];
+  if (f.type != kDate || v.isnull() || v.gettype() != kCharacter) return 0;
+  str255 text;
+  v.getchar(text, 0);
+  str80 format;
+  v.getdfstr(format, f.subtype);
+  datestamptype d{};
+  if (checkdateexact(text, f.subtype, format, d)) {
+    v.setdate(d, f.subtype);
+    return 0;
+  }
+  threadSQLvars::current().errparts = {std::string(text.view()), t.names[static_cast<size_t>(field)]};
+  return kErrDateText;
 }
 
 // Locks a record found before for the change, then reads it as it is now
@@ -258,7 +278,7 @@ int16_t DoSQLUpdate(statementInfo& info) {
       }
       for (size_t i = 0; i < assign.size() && !err; ++i) {
         if (values[i].isnull() && !t.nullok[assign[i].first]) err = kErrNotNull;
-        else t.row->putfval(assign[i].first, values[i]);
+        else if (!(err = datetext(t, assign[i].first, values[i]))) t.row->putfval(assign[i].first, values[i]);
       }
       if (!err) err = writerow(t, tr.get(), false);
       t.row->recunlock(tr.get(), 0);
@@ -329,7 +349,7 @@ int16_t DoSQLUpdatePosn(statementInfo& info) {
   for (auto& [field, v] : values) {
     if (err) break;
     if (v.isnull() && !t.nullok[field]) err = kErrNotNull;
-    else t.row->putfval(field, v);
+    else if (!(err = datetext(t, field, v))) t.row->putfval(field, v);
   }
   if (!err) err = writerow(t, tr.get(), false);
   err = endtrans(tr.get(), err);
@@ -705,6 +725,7 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
   t.row->recset(0);
   for (size_t i = 0; i < plan.fields.size(); ++i) {
     const short f = plan.fields[i];
+    if (int16_t e = datetext(t, f, values[i])) return e;
     if (direct) {
       bool stored = false;
       if (int16_t e = direct->store(i, t.row.get(), f, values[i], stored)) return e;

@@ -135,11 +135,19 @@ void threadSQLvars::DoDispMem(int16_t list) {
   lists[list].clear();
 }
 
-std::string sqlmessage(int16_t code) {
+std::string sqlmessage(int16_t code, const std::vector<std::string>& parts) {
   str255 s;
   rstr(code, s);
-  if (!s.view().empty()) return std::string(s.view());
-  return "SQL error " + std::to_string(code);
+  if (s.view().empty()) return "SQL error " + std::to_string(code);
+  std::string text(s.view());
+  size_t at = 0;
+  for (const std::string& part : parts) {
+    at = text.find('$', at);
+    if (at == std::string::npos) break;
+    text.replace(at, 1, part);
+    at += part.size();
+  }
+  return text;
 }
 
 namespace sqlexec {
@@ -370,6 +378,7 @@ int16_t DoFetch(sqlFetchRecord& rec, short mode) {
 int16_t DoGetRetColInfo(ResultColCall& rec) {
   openstatement* st = statementof(rec.handle);
   if (!st || !st->query) return 0;
+  if (!st->query->describable()) return kErrColumn;
   const auto& desc = st->query->descriptions();
   if (rec.type < 1 || rec.type > static_cast<int32_t>(desc.size())) return 0;
   const sqlcoldesc& d = desc[static_cast<size_t>(rec.type - 1)];
@@ -386,7 +395,7 @@ int16_t DoGetRetColInfo(ResultColCall& rec) {
 int16_t DoGetErrStatus(sqlErrRecord& rec) {
   threadSQLvars& v = threadSQLvars::current();
   if (v.errcode < 0) v.errcode = static_cast<int16_t>(-v.errcode);
-  if (v.errcode != kSqlErrText) v.errtext = sqlmessage(v.errcode ? v.errcode : kSqlNoError);
+  if (v.errcode != kSqlErrText) v.errtext = sqlmessage(v.errcode ? v.errcode : kSqlNoError, v.errparts);
   if (v.errtextnumber) sqlunregister(v.errtextnumber);
   v.errtextnumber = addtext(v.errtext);
   rec.text = v.errtextnumber;
@@ -407,6 +416,7 @@ int16_t dispatch(short call, void* record) {
     case kSqlStatement: {
       auto& info = *static_cast<statementInfo*>(record);
       threadSQLvars::current().errpos = -1;
+      threadSQLvars::current().errparts.clear();
       if (!sqlmem(info.tree)) return kErrPrimary;
       return DoSQLStatement(info);
     }

@@ -170,6 +170,7 @@ struct threadSQLvars {
   int16_t errcode = 0;
   int32_t errpos = -1;        // the statement offset the error was found at (-1: none)
   std::string errtext;
+  std::vector<std::string> errparts;  // the texts of the message's "$" places, in order
   std::string servertable;    // the table name of the last CREATE TABLE
   int32_t procresult = 0;
   uint32_t errtextnumber = 0; // call 7's text
@@ -177,5 +178,5 @@ struct threadSQLvars {
 };
 
 // The message text of a code (resources/sqlengine.txt; a generic text for
-// codes without one).
-std::string sqlmessage(int16_t code);
+// codes without one), its "$" places filled with parts in turn.
+std::string sqlmessage(int16_t code, const std::vector<std::string>& parts = {});

@@ -13,7 +13,9 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
+#include "core/text/dates.h"
 #include "core/text/strxxx.h"
+#include "engine/calc/fnpriv.h"
 #include "data/dbase.h"
 #include "data/dmqtable.h"
 #include "data/dmtable.h"
@@ -268,6 +270,7 @@ void keepcompiled(const sqlgroup* g, const std::string& text, uint64_t generatio
 uint64_t compiledreuses() { return gReuses.load(std::memory_order_relaxed); }
 
 bool SQLTransaction::reusable(tqdbase* db, tqtrans* tr, sqlbinds* b) {
+  if (mDateBinds) return false;
   if (!mBindPlaces.empty() && (b != nullptr) != mCompiledWithBinds) return false;
   for (const bindplace& p : mBindPlaces)
     if (bindform(b, p.index) != p.form) return false;
@@ -411,6 +414,14 @@ int16_t SQLTransaction::BuildFromFormats(sqlptr from) {
     tb.name = written;
     tb.aliased = !alias.empty() && alias != written;
     tb.corr = tb.aliased ? alias : slotname;
+    // Each correlation name stands for one table: a second one would
+    // leave its columns unreachable, and every column name ambiguous.
+    for (const sqltable& before : mTables)
+      if (sameword(before.corr, tb.corr)) {
+        errpos = sqlmempos(nptr(t, tb.aliased ? 8 : 4));
+        threadSQLvars::current().errparts = {tb.corr};
+        return kErrTwoCorrelations;
+      }
     mTables.push_back(std::move(tb));
   }
   return 0;
@@ -749,6 +760,26 @@ int16_t SQLTransaction::addstar(sqlptr item) {
   return 0;
 }
 
+namespace {
+
+// The primary of a scalar expression that is one primary alone (no
+// operator, no sign); null otherwise.
+sqlptr loneprimary(sqlptr scalar) {
+  if (!scalar || nptr(scalar, 10)) return 0;
+  sqlptr term = nptr(scalar, 4);
+  if (!term || nptr(term, 6)) return 0;
+  sqlptr factor = nptr(term, 0);
+  if (!factor || nget8(factor, 0) == 2) return 0;
+  return nptr(factor, 2);
+}
+
+bool barecolumn(sqlptr scalar) {
+  sqlptr p = loneprimary(scalar);
+  return p && nget8(p, 4) == kLitColumn;
+}
+
+}  // namespace
+
 int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
   std::vector<sqlptr> items;
   for (sqlptr s = selection; s; s = nptr(s, 0)) items.push_back(s);
@@ -776,10 +807,21 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
     if (aggregate && !mGrouped) {
       mGrouped = true;  // no GROUP BY columns: every outside column is refused
     }
-    const int16_t e = compileexpr(nptr(it, 4), node, kErrColumn);
+    // A column standing alone that cannot be found is 8801 (8803 outside
+    // FROM); one inside an expression is the expression's, 8816 (8825).
+    const bool bare = barecolumn(nptr(it, 4));
+    const int16_t e = compileexpr(nptr(it, 4), node, bare ? kErrColumn : kErrExprColumn);
     mGrouped = wasgrouped;
-    if (e) return e == kErrExprNotInFrom ? kErrColumnNotInFrom : e;
+    if (e) return e;
     mSelect.push_back(node);
+    // A bind marker has no description to give (call 10 answers 8801).
+    std::vector<int> todo{node};
+    while (!todo.empty() && !mDescBind) {
+      const int n = todo.back();
+      todo.pop_back();
+      for (const bindplace& b : mBindPlaces) mDescBind = mDescBind || b.node == n;
+      for (int k : mNodes[static_cast<size_t>(n)].kids) todo.push_back(k);
+    }
     sqlcoldesc d;
     d.name = nodename(nptr(it, 4));
     d.type = mNodes[node].type;
@@ -1008,8 +1050,12 @@ int16_t SQLTransaction::compilecomparison(sqlptr cmp, int& out) {
     const int outer = op == kOpOuterLeft ? r : l;
     if (mNodes[outer].k != sqlexpr::kColumn) return kErrOuterJoin;
     const short file = mNodes[outer].file;
-    if (file == 0) return kErrOuterJoin;
     if (std::find(mOuterFiles.begin(), mOuterFiles.end(), file) == mOuterFiles.end()) mOuterFiles.push_back(file);
+    // The optional table follows the kept side's tables in the join.
+    std::vector<short> kept;
+    readsof(op == kOpOuterLeft ? l : r, kept);
+    for (short k : kept)
+      if (k != file) mOuterAfter.emplace_back(file, k);
     int eq = newnode(sqlexpr::kCompare);
     mNodes[eq].op = kOpEq;
     mNodes[eq].kids = {l, r};
@@ -1019,9 +1065,36 @@ int16_t SQLTransaction::compilecomparison(sqlptr cmp, int& out) {
     mNodes[out].kids = {eq, none};
     return 0;
   }
+  if (int16_t e = dateconstants(l, {r})) return e;
+  if (int16_t e = dateconstants(r, {l})) return e;
   out = newnode(sqlexpr::kCompare);
   mNodes[out].op = op;
   mNodes[out].kids = {l, r};
+  return 0;
+}
+
+int16_t SQLTransaction::dateconstants(int column, std::initializer_list<int> constants) {
+  const sqlexpr& c = mNodes[static_cast<size_t>(column)];
+  if (c.k != sqlexpr::kColumn || c.file < 0) return 0;
+  const sqltable& t = mTables[static_cast<size_t>(c.file)];
+  const finfotype& f = t.info[static_cast<size_t>(c.field)];
+  if (f.type != kDate) return 0;
+  for (int n : constants) {
+    sqlexpr& k = mNodes[static_cast<size_t>(n)];
+    if (k.k != sqlexpr::kConst || k.value.isnull() || k.value.gettype() != kCharacter) continue;
+    str255 text;
+    k.value.getchar(text, 0);
+    str80 format;
+    k.value.getdfstr(format, f.subtype);
+    datestamptype d{};
+    if (!checkdateexact(text, f.subtype, format, d)) {
+      threadSQLvars::current().errparts = {std::string(text.view()), t.names[static_cast<size_t>(c.field)]};
+      return kErrDateText;
+    }
+    k.value.setdate(d, f.subtype);
+    for (const bindplace& p : mBindPlaces)
+      if (p.node == n) mDateBinds = true;
+  }
   return 0;
 }
 
@@ -1032,6 +1105,7 @@ int16_t SQLTransaction::compilepredicate(sqlptr pred, int& out) {
     if (int16_t e = compileexpr(nptr(b, 0), t, kErrBetweenColumn)) return e == kErrExprNotInFrom ? kErrBetweenColumn : e;
     if (int16_t e = compileexpr(nptr(b, 6), lo)) return e;
     if (int16_t e = compileexpr(nptr(b, 10), hi)) return e;
+    if (int16_t e = dateconstants(t, {lo, hi})) return e;
     out = newnode(sqlexpr::kBetween);
     mNodes[out].negate = nget8(b, 4);
     mNodes[out].kids = {t, lo, hi};
@@ -1049,6 +1123,7 @@ int16_t SQLTransaction::compilepredicate(sqlptr pred, int& out) {
     for (sqlptr v : values) {
       int c = newnode(sqlexpr::kConst);
       if (int16_t e = literalvalue(v, c)) return e;
+      if (int16_t e = dateconstants(t, {c})) return e;
       mNodes[out].kids.push_back(c);
     }
     return 0;
@@ -1453,9 +1528,34 @@ int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
   }
   dmqtableparms p;
   p.autoconnect = 0;
-  for (size_t k = 0; k < mTables.size(); ++k) {
-    const bool outer = std::find(mOuterFiles.begin(), mOuterFiles.end(), static_cast<short>(k)) != mOuterFiles.end();
-    p.files.emplace_back(mTables[k].row.get(), outer ? 1 : 0);
+  // The query table joins its files in turn, an optional one after the
+  // tables of its outer join's kept side: each place goes to the first
+  // FROM table whose kept sides are placed (FROM order where it already
+  // is so). place[k] is FROM table k's place there.
+  auto isouter = [&](size_t k) {
+    return std::find(mOuterFiles.begin(), mOuterFiles.end(), static_cast<short>(k)) != mOuterFiles.end();
+  };
+  std::vector<short> place(mTables.size(), -1);
+  std::vector<size_t> order;
+  auto ready = [&](size_t k) {
+    for (const auto& [optional, kept] : mOuterAfter)
+      if (optional == static_cast<short>(k) && place[static_cast<size_t>(kept)] < 0) return false;
+    return true;
+  };
+  while (order.size() < mTables.size()) {
+    size_t next = mTables.size();
+    for (size_t k = 0; k < mTables.size() && next == mTables.size(); ++k)
+      if (place[k] < 0 && ready(k)) next = k;
+    // Outer joins that keep each other's sides: FROM order.
+    if (next == mTables.size())
+      for (size_t k = 0; k < mTables.size() && next == mTables.size(); ++k)
+        if (place[k] < 0) next = k;
+    place[next] = static_cast<short>(order.size());
+    order.push_back(next);
+  }
+  p.files.clear();
+  for (size_t k : order) {
+    p.files.emplace_back(mTables[k].row.get(), isouter(k) ? 1 : 0);
   }
   for (int c : mConjuncts) {
     const sqlexpr& e = mNodes[c];
@@ -1468,7 +1568,7 @@ int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
       const bool inner = std::find(mOuterFiles.begin(), mOuterFiles.end(), a.file) == mOuterFiles.end() &&
                          std::find(mOuterFiles.begin(), mOuterFiles.end(), b.file) == mOuterFiles.end();
       if (inner && a.file != b.file && a.type.type == b.type.type) {
-        p.links.push_back(dmqlink{a.file, a.field, b.file, b.field});
+        p.links.push_back(dmqlink{place[static_cast<size_t>(a.file)], a.field, place[static_cast<size_t>(b.file)], b.field});
         // The link compares numbers as the condition would: no need to
         // test it again.
         if (isnumeric(a.type.type)) continue;
@@ -1476,6 +1576,7 @@ int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
     }
     dmqcond cond;
     readsof(c, cond.reads);
+    for (short& f : cond.reads) f = place[static_cast<size_t>(f)];
     if (cond.reads.empty()) cond.reads.push_back(0);
     cond.test = conditiontest(c, &cond.sieve);
     p.conds.push_back(std::move(cond));
@@ -1634,17 +1735,11 @@ int16_t SQLTransaction::evalfunc(const sqlexpr& e, fldval& out) {
     else out.setnum(x, 255);
   };
   if (f == "upp" || f == "low" || f == "cap") {
+    // As the calculations convert case (a letter after an apostrophe or a
+    // digit stays lower case in a capitalised word).
     std::string s = text(0);
-    bool start = true;
-    for (char& c : s) {
-      const unsigned char u = static_cast<unsigned char>(c);
-      if (f == "upp") c = static_cast<char>(std::toupper(u));
-      else if (f == "low") c = static_cast<char>(std::tolower(u));
-      else {
-        c = static_cast<char>(start ? std::toupper(u) : std::tolower(u));
-        start = !std::isalnum(u);
-      }
-    }
+    convcase(f == "upp" ? 26 : f == "low" ? 72 : 76, kCsetNative, reinterpret_cast<uchar*>(s.data()),
+             static_cast<int32_t>(s.size()));
     settext(out, s);
   } else if (f == "len") {
     out.setlong(static_cast<int32_t>(text(0).size()));
@@ -1825,12 +1920,11 @@ int SQLTransaction::truth(int node) {
       if (t.isnull()) return 2;
       const std::string s = textof(t);
       const std::string p = textof(mNodes[static_cast<size_t>(e.kids[1])].value);
-      // "%" any run of characters, "_" one character; ASCII letters match
-      // either case.
+      // "%" any run of characters, "_" one character; every other
+      // character matches itself exactly (case counts), as the data
+      // manager's searches match.
       size_t si = 0, pi = 0, star = std::string::npos, mark = 0;
-      auto eq = [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-      };
+      auto eq = [](char x, char y) { return x == y; };
       while (si < s.size()) {
         if (pi < p.size() && (p[pi] == '_' || (p[pi] != '%' && eq(p[pi], s[si])))) {
           ++si;
@@ -2052,9 +2146,10 @@ void SQLTransaction::uniquelines() {
 // values; NULL first ascending, last descending; equal keys keep the order
 // the rows were read in.
 int16_t SQLTransaction::sortrows() {
-  const size_t keys = mOrder.size(), cols = mSelect.size();
+  const size_t cols = mSelect.size();
   std::vector<int> keynodes;
   std::vector<uchar> numeric;
+  std::vector<uchar> descs = mOrderDesc;
   for (auto& [file, field] : mOrder) {
     int n = newnode(sqlexpr::kColumn);
     mNodes[n].file = file;
@@ -2063,6 +2158,20 @@ int16_t SQLTransaction::sortrows() {
     keynodes.push_back(n);
     numeric.push_back(isnumeric(mNodes[n].type.type));
   }
+  // DISTINCT: the selected columns that are no ORDER BY column follow as
+  // ascending keys, while there are fewer than the most sort columns.
+  if (mDistinct)
+    for (int c : mSelect) {
+      if (keynodes.size() >= static_cast<size_t>(kMaxSortColumns)) break;
+      const sqlexpr& e = mNodes[static_cast<size_t>(c)];
+      if (e.k == sqlexpr::kColumn &&
+          std::find(mOrder.begin(), mOrder.end(), std::make_pair(e.file, e.field)) != mOrder.end())
+        continue;
+      keynodes.push_back(c);
+      numeric.push_back(isnumeric(e.type.type));
+      descs.push_back(0);
+    }
+  const size_t keys = keynodes.size();
   std::vector<double> nums;
   std::vector<uchar> nulls;
   int16_t r = mTable->fetch(0, 0, 0);
@@ -2116,7 +2225,7 @@ int16_t SQLTransaction::sortrows() {
     };
     std::vector<entry> entries(rows);
     for (size_t i = 0; i < rows; ++i) entries[i] = {nums[i], static_cast<uint32_t>(i), nulls[i]};
-    const bool desc = mOrderDesc[0];
+    const bool desc = descs[0];
     std::stable_sort(entries.begin(), entries.end(), [desc](const entry& a, const entry& b) {
       if (a.null || b.null) return a.null != b.null && (desc ? !a.null : a.null != 0);
       return desc ? a.key > b.key : a.key < b.key;
@@ -2127,7 +2236,7 @@ int16_t SQLTransaction::sortrows() {
     std::stable_sort(mSortOrder.begin(), mSortOrder.end(), [&](uint32_t a, uint32_t b) {
       for (size_t k = 0; k < keys; ++k) {
         const size_t x = a * keys + k, y = b * keys + k;
-        const bool desc = mOrderDesc[k];
+        const bool desc = descs[k];
         if (nulls[x] || nulls[y]) {
           if (nulls[x] == nulls[y]) continue;
           return desc ? !nulls[x] : static_cast<bool>(nulls[x]);

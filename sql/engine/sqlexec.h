@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -82,6 +83,8 @@ inline constexpr int16_t kErrTwoDistinct = 8847;
 inline constexpr int16_t kErrOuterJoin = 8848;
 inline constexpr int16_t kErrDistinctGrouped = 8849;
 inline constexpr int16_t kErrNotNull = 8852;
+inline constexpr int16_t kErrDateText = 8854;
+inline constexpr int16_t kErrTwoCorrelations = 8855;
 inline constexpr int16_t kErrNoProcedure = 8921;
 inline constexpr int16_t kErrProcNoFile = 8922;
 inline constexpr int16_t kErrProcArgs = 1657;
@@ -217,6 +220,9 @@ class SQLTransaction {
   bool handrecords(recordtaker* taker);
   int16_t evalcolumn(int c, fldval& out) { return eval(mSelect[static_cast<size_t>(c)], out); }
   const std::vector<sqlcoldesc>& descriptions() const { return mDesc; }
+  // Whether a select item reads a bind marker: the columns have no
+  // descriptions then.
+  bool describable() const { return !mDescBind; }
 
   // --- shared with the statement handlers ---
   // Resolves a column reference: 0 with the FROM table and field, or the
@@ -251,6 +257,9 @@ class SQLTransaction {
   int16_t compilebool(sqlptr primary, int& out);
   int16_t compilepredicate(sqlptr pred, int& out);
   int16_t compilecomparison(sqlptr cmp, int& out);
+  // The text constants compared with a DATE column, read as dates
+  // exactly (8854 names the text and the column when one cannot be).
+  int16_t dateconstants(int column, std::initializer_list<int> constants);
   int16_t literalvalue(sqlptr literal, int node);
   int16_t bindvalue(int node);
   // The form of bind value index of b: its type, whether NULL, or none.
@@ -300,6 +309,7 @@ class SQLTransaction {
   std::vector<uchar> mOrderDesc;
   uchar mDistinct = 0;
   std::vector<int> mOuterFiles;       // FROM tables on the optional side of an outer join
+  std::vector<std::pair<short, short>> mOuterAfter;  // (optional table, a table of its kept side)
   tqtable* mTable = nullptr;
   // Grouped and aggregate queries: the finished lines and the fetch position.
   bool mResultList = false;
@@ -345,6 +355,8 @@ class SQLTransaction {
   };
   std::vector<slotstamp> mStamps;
   size_t mCompiledNodes = 0;  // the nodes compiling made (a run adds its own)
+  bool mDescBind = false;           // a bind marker is a select item: it has no description
+  bool mDateBinds = false;          // a bound text was read as a date: the next run compiles again
   bool mCompiledWithBinds = false;  // a bind area was given when the markers were compiled
   // The generation of the kept statements when the query was made: its
   // tables go back to the pool only while no definition changed since.

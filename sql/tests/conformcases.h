@@ -48,6 +48,7 @@ inline const char* const kTables[] = {
     "CREATE TABLE products (code CHAR(8), descr CHAR(30), price FLOAT)",
     "CREATE TABLE notes (id INTEGER, body CHAR(40), a INTEGER, b INTEGER)",
     "CREATE TABLE emptyt (a INTEGER, b CHAR(10))",
+    "CREATE TABLE events (id INTEGER, d DATE)",
 };
 
 inline const char* const kCities[] = {"Paris", "Rome", "Oslo", "Lima", "Kyiv"};
@@ -84,6 +85,17 @@ inline std::vector<values> noterows() {
           {num(3), text("three"), null(), num(6)},     {num(4), text("a]b[c"), num(7), null()}};
 }
 
+// Dates given in the ISO form, which both sides read as the same dates.
+inline std::vector<values> eventrows() {
+  const char* const days[] = {"1999-12-31", "2020-01-01", "2023-06-15", "2024-02-29",
+                              "2029-12-31", "2030-01-01", "2031-07-04", "2045-03-01"};
+  std::vector<values> rows;
+  int id = 0;
+  for (const char* d : days) rows.push_back({num(++id), text(d)});
+  rows.push_back({num(++id), null()});
+  return rows;
+}
+
 // Each table's rows, in the order they are filled.
 struct tablerows {
   const char* table;
@@ -95,7 +107,8 @@ inline std::vector<tablerows> alldata() {
   return {{"customers", 4, customerrows()},
           {"orders", 6, orderrows()},
           {"products", 3, productrows()},
-          {"notes", 4, noterows()}};
+          {"notes", 4, noterows()},
+          {"events", 2, eventrows()}};
 }
 
 // --- SQLite's side ---
@@ -231,6 +244,8 @@ inline std::vector<ccase> cases() {
       {"ddl", "UPDATE t2 SET k = 1 WHERE k = 2", nullptr, false, 1279, nullptr, nullptr, "SELECT k, v FROM t2"},
       {"ddl", "CREATE INDEX T2K ON t2 (v)", nullptr, false, 8833, nullptr, nullptr},
       {"ddl", "CREATE INDEX t2z ON t2 (nosuch)", nullptr, false, 8829, nullptr, nullptr},
+      {"ddl", "CREATE INDEX t2c ON t2 (custid)", nullptr, false, 8830, nullptr, nullptr},
+      {"ddl", "CREATE INDEX t2c ON t2 (k, amount)", nullptr, false, 8830, nullptr, nullptr},
       {"ddl", "CREATE INDEX t2j ON t2 (k, v)", nullptr, false, 8831, nullptr,
        "an index of the same columns in the same order is refused; SQLite makes a second one", nullptr, 0},
       {"ddl", "CREATE INDEX t2m ON t2 (k,v,d,f,s,w,x1,x2,k,v)", nullptr, false, 8832, nullptr,
@@ -343,6 +358,12 @@ inline std::vector<ccase> cases() {
       {"join", "SELECT o.id, c.id FROM customers c, orders o WHERE c.id = o.custid AND o.qty > 8 AND 150 > c.credit"},
       {"join", "SELECT a.id, b.id FROM customers a, customers b WHERE a.id = b.id + 1 AND a.credit < 60 "
                "AND b.credit > 200", nullptr, false, 0, nullptr, nullptr, nullptr, 7},
+      // One correlation name for one table.
+      {"join", "SELECT c.id FROM customers c, orders c", nullptr, false, 8855},
+      {"join", "SELECT a.id FROM customers a, orders A WHERE a.id = 1", nullptr, false, 8855},
+      {"join", "SELECT COUNT(*) FROM customers, customers", nullptr, false, 8855, nullptr,
+       "a table named twice needs an alias for one; SQLite takes both under one name while no column is named"},
+      {"join", "SELECT COUNT(*) FROM customers c, orders customers", nullptr, false, 0, nullptr, nullptr},
       {"join", "SELECT customers.name FROM customers c WHERE c.id = 1", nullptr, false, 8801, nullptr,
        "a table that has an alias is named by its alias only", nullptr},
 
@@ -355,6 +376,17 @@ inline std::vector<ccase> cases() {
        "SELECT COUNT(*) FROM customers c LEFT JOIN orders o ON c.id = o.custid"},
       {"outer", "SELECT c.id, o.id FROM customers c, orders o WHERE c.id *= o.custid AND o.qty > 7 AND c.id > 50",
        "SELECT c.id, o.id FROM customers c LEFT JOIN orders o ON c.id = o.custid WHERE o.qty > 7 AND c.id > 50"},
+      // The kept table after the optional one in FROM.
+      {"outer", "SELECT c.id, o.id FROM orders o, customers c WHERE o.custid =* c.id AND c.id > 55",
+       "SELECT c.id, o.id FROM customers c LEFT JOIN orders o ON o.custid = c.id WHERE c.id > 55"},
+      {"outer", "SELECT c.id, o.id FROM orders o, customers c WHERE c.id *= o.custid AND c.id > 55",
+       "SELECT c.id, o.id FROM customers c LEFT JOIN orders o ON o.custid = c.id WHERE c.id > 55"},
+      {"outer", "SELECT COUNT(*) FROM orders o, customers c WHERE o.custid =* c.id",
+       "SELECT COUNT(*) FROM customers c LEFT JOIN orders o ON o.custid = c.id"},
+      {"outer", "SELECT p.code, c.id, o.id FROM orders o, products p, customers c WHERE c.credit =* p.price "
+                "AND o.custid =* c.id",
+       "SELECT p.code, c.id, o.id FROM products p LEFT JOIN customers c ON c.credit = p.price "
+       "LEFT JOIN orders o ON o.custid = c.id"},
       {"outer", "SELECT c.id, o.id FROM customers c, orders o WHERE c.id *= o.custid + 1", nullptr, false, 8848,
        nullptr, "the outer side of *= is a column"},
 
@@ -444,7 +476,37 @@ inline std::vector<ccase> cases() {
       {"distinct", "SELECT DISTINCT city FROM customers ORDER BY city", nullptr, true},
       {"distinct", "SELECT DISTINCT credit FROM customers WHERE credit < 50 OR credit IS NULL"},
       {"distinct", "SELECT DISTINCT qty * 2 FROM orders"},
+      // ORDER BY first, then the other selected columns in turn.
+      {"distinct", "SELECT DISTINCT city, id FROM customers WHERE id < 20 ORDER BY city",
+       "SELECT DISTINCT city, id FROM customers WHERE id < 20 ORDER BY city, id", true},
+      {"distinct", "SELECT DISTINCT qty, status FROM orders ORDER BY status DESC",
+       "SELECT DISTINCT qty, status FROM orders ORDER BY status DESC, qty", true},
+      {"distinct", "SELECT DISTINCT city, id * 2, credit FROM customers WHERE id < 15 ORDER BY city",
+       "SELECT DISTINCT city, id * 2, credit FROM customers WHERE id < 15 ORDER BY city, 2, credit", true},
       {"distinct", "SELECT DISTINCT c.city FROM customers c, orders o WHERE c.id = o.custid AND o.amount > 450"},
+
+      // Dates compared with texts read as dates (ISO texts order as their
+      // dates on SQLite's side too).
+      {"date", "SELECT id FROM events WHERE d > '2030-01-01'"},
+      {"date", "SELECT id FROM events WHERE d >= '2030-01-01'"},
+      {"date", "SELECT id FROM events WHERE '2024-01-01' > d"},
+      {"date", "SELECT id FROM events WHERE d = '2024-02-29'"},
+      {"date", "SELECT id FROM events WHERE d <> '2024-02-29'"},
+      {"date", "SELECT id FROM events WHERE d BETWEEN '2023-06-15' AND '2030-01-01'"},
+      {"date", "SELECT id FROM events WHERE d NOT BETWEEN '2023-06-15' AND '2030-01-01'"},
+      {"date", "SELECT id FROM events WHERE d IN ('2020-01-01', '2031-07-04')"},
+      {"date", "SELECT id FROM events WHERE d < [][]", "SELECT id FROM events WHERE d < ?", false, 0, nullptr, nullptr,
+       nullptr, 0, {text("2023-06-15")}},
+      {"date", "SELECT id FROM events WHERE d > '06/15/2023'", nullptr, false, 8854, nullptr,
+       "a text that cannot be read exactly as a date is refused; SQLite compares texts"},
+      {"insert", "INSERT INTO events VALUES (20, '2024-02-29')", nullptr, false, 0, nullptr, nullptr,
+       "SELECT id FROM events WHERE d = '2024-02-29'"},
+      {"update", "UPDATE events SET d = '2031-07-05' WHERE id = 7", nullptr, false, 0, nullptr, nullptr,
+       "SELECT id FROM events WHERE d > '2031-07-04'"},
+      {"insert", "INSERT INTO events VALUES (21, '2023-02-29')", nullptr, false, 8854, nullptr,
+       "a date that does not exist is refused and nothing stored; SQLite stores the text"},
+      {"date", "SELECT COUNT(*) FROM events WHERE id = 21", nullptr, false, 0, "0",
+       "the refused row is not there; SQLite stored it"},
 
       // IN.
       {"in", "SELECT id FROM customers WHERE id IN (1, 3, 5, 99)"},
@@ -483,8 +545,15 @@ inline std::vector<ccase> cases() {
 
       // LIKE.
       {"like", "SELECT id FROM customers WHERE name LIKE 'Name1%'"},
-      {"like", "SELECT id FROM customers WHERE name LIKE 'name_5'"},
-      {"like", "SELECT code FROM products WHERE descr LIKE 'wash%'"},
+      // Case counts (SQLite's LIKE folds ASCII case; its GLOB does not).
+      {"like", "SELECT id FROM customers WHERE name LIKE 'name_5'",
+       "SELECT id FROM customers WHERE name GLOB 'name?5'"},
+      {"like", "SELECT id FROM customers WHERE name LIKE 'Name_5'",
+       "SELECT id FROM customers WHERE name GLOB 'Name?5'"},
+      {"like", "SELECT code FROM products WHERE descr LIKE 'wash%'", "SELECT code FROM products WHERE descr GLOB 'wash*'"},
+      {"like", "SELECT code FROM products WHERE descr NOT LIKE 'W%'",
+       "SELECT code FROM products WHERE NOT descr GLOB 'W*'"},
+      {"like", "SELECT id FROM customers WHERE name LIKE 'ADA'", "SELECT id FROM customers WHERE name GLOB 'ADA'"},
       {"like", "SELECT code FROM products WHERE descr NOT LIKE '%t%'"},
       {"like", "SELECT code FROM products WHERE descr LIKE '%\\%%'", "SELECT code FROM products WHERE descr LIKE '%\\%%'"},
       {"like", "SELECT id FROM customers WHERE name LIKE '%''%'"},
@@ -531,6 +600,13 @@ inline std::vector<ccase> cases() {
        nullptr, 9},
       {"expr", "SELECT orders.amount FROM customers", nullptr, false, 8803, nullptr, nullptr, nullptr, 9},
       {"expr", "SELECT nosuch FROM customers", nullptr, false, 8801},
+      // A column inside an expression is the expression's (8816, 8825
+      // outside FROM); standing alone, the select list's (8801, 8803).
+      {"expr", "SELECT id + nosuch FROM customers", nullptr, false, 8816},
+      {"expr", "SELECT UPPER(nosuch) FROM customers", nullptr, false, 8816},
+      {"expr", "SELECT (nosuch) FROM customers", nullptr, false, 8816},
+      {"expr", "SELECT id, -nosuch FROM customers", nullptr, false, 8816},
+      {"expr", "SELECT id + orders.amount FROM customers", nullptr, false, 8825},
 
       // Scalar functions.
       {"func", "SELECT UPPER(name), LOWER(city) FROM customers WHERE id < 4"},
@@ -546,6 +622,10 @@ inline std::vector<ccase> cases() {
       {"func", "SELECT id FROM customers WHERE UPPER(city) = 'ROME' AND id < 20"},
       {"func", "SELECT INITCAP(LOWER(name)) FROM customers WHERE id = 1", nullptr, false, 0, "Name01",
        "INITCAP has no SQLite counterpart"},
+      // Words are capitalised as the calculations capitalise them: a letter
+      // after an apostrophe or a digit stays lower case.
+      {"func", "SELECT INITCAP(name), INITCAP('2nd o''NEIL-smith x_y') FROM customers WHERE id = 7", nullptr, false, 0,
+       "O'brien|2nd O'neil-Smith X_y", "INITCAP has no SQLite counterpart"},
 
       // Bind markers.
       {"bind", "SELECT name FROM customers WHERE id = [][]", "SELECT name FROM customers WHERE id = ?", false, 0,

@@ -146,8 +146,7 @@ class engine : public ::testing::Test {
         rc.type = c;
         rc.handle = info.handle;
         rc.tree = tree;
-        CallBackSQL(kSqlColInfo, &rc);
-        out.names.push_back(sqlhandletext(rc.name));
+        out.names.push_back(CallBackSQL(kSqlColInfo, &rc) == 0 ? sqlhandletext(rc.name) : "");
       }
       sqlrowvars vars;
       sqlFetchRecord f;

@@ -1,0 +1,171 @@
+// A long seeded run of random statements on one data file: after every
+// hundred statements each index is walked and probed at every key it holds
+// and its rows compared with a plain scan, and the data file check must
+// find the file sound.
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/dbcheck.h"
+#include "core/iface/tqtrans.h"
+#include "data/dbase.h"
+#include "data/tqchan.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
+#include "sql/tests/sqlfixture.h"
+
+namespace {
+
+using namespace sqltest;
+
+class IndexRun : public engine {
+ protected:
+  IndexRun() { multiuser = 0; }
+  // The file lies in memory where the system has a folder there: each of
+  // the run's statements ends by syncing the file, which on a disk would
+  // take most of the run's time.
+  void SetUp() override {
+    const char* was = std::getenv("TMPDIR");
+    const std::string saved = was ? was : "";
+    if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+    engine::SetUp();
+    if (was) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+  }
+  using rowset = std::vector<std::vector<std::string>>;
+
+  static rowset sortedrows(rowset r) {
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+
+  // The rows of every index walk and probe against the scan's.
+  void compare(const std::string& at) {
+    SCOPED_TRACE(at);
+    const rowset scan = sortedrows(ok("SELECT k, v, s FROM t").data);
+    // Walks of both indexes from below their least key.
+    const result byv = ok("SELECT k, v, s FROM t WHERE v >= -100000");
+    const result bys = ok("SELECT k, v, s FROM t WHERE s >= ''");
+    EXPECT_EQ(sortedrows(byv.data), scan);
+    EXPECT_EQ(sortedrows(bys.data), scan);
+    std::map<std::string, int> perv;
+    std::map<std::string, int> pers;
+    for (const auto& r : scan) {
+      ++perv[r[1]];
+      ++pers[r[2]];
+    }
+    for (const auto& [v, n] : perv) {
+      const result r = run("SELECT COUNT(*) FROM t WHERE v = " + v);
+      ASSERT_EQ(r.code, 0) << "v = " << v;
+      EXPECT_EQ(r.data, rowset{{std::to_string(n)}}) << "v = " << v;
+    }
+    for (const auto& [s, n] : pers) {
+      const result r = run("SELECT COUNT(*) FROM t WHERE s = '" + s + "'");
+      ASSERT_EQ(r.code, 0) << "s = " << s;
+      EXPECT_EQ(r.data, rowset{{std::to_string(n)}}) << "s = " << s;
+    }
+  }
+
+  // The slot of table t, read through a transaction of the test's own.
+  tqslot* tableslot(tqtrans& tr) {
+    str255 name("T", kCsetNative);
+    return group->chan->dbase()->getslot(&tr, name, 1, 1);
+  }
+  // The data file check of the structure and of t's records and indexes,
+  // without repair.
+  int16_t check() {
+    tqtrans tr(group->chan->dbase()->manager(), group->chan->client(), nullptr, nullptr);
+    tqslot* slot = tableslot(tr);
+    EXPECT_NE(slot, nullptr);
+    const int32_t slots[] = {1, slot ? slot->number() : 0};
+    return dmcCheckdata(group->chan, slots, 1, 1, 1, 0);
+  }
+};
+
+// One random statement: inserts of single rows and of copies of a range
+// (keys crowded onto few values, so that blocks split and merge under many
+// equal keys), updates that move keys, deletes of ranges.
+std::string randomstatement(std::mt19937& rng, int& nextk, int rows) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto n = [](int x) { return std::to_string(x); };
+  const int kind = pick(0, 99);
+  const int v = pick(0, 3) ? pick(0, 12) * 50 : pick(0, 600);
+  const std::string s = "'s" + n(pick(0, 40)) + "'";
+  if (kind < 40 || rows < 50) return "INSERT INTO t VALUES (" + n(nextk++) + ", " + n(v) + ", " + s + ")";
+  if (kind < 50 && rows < 700) {
+    // Copies read through the index in key order, or by a scan.
+    if (pick(0, 1)) return "INSERT INTO t SELECT k + 1, v + " + n(pick(-3, 3)) + ", s FROM t WHERE v BETWEEN " + n(v) + " AND " + n(v + pick(0, 200));
+    const int from = pick(0, nextk);
+    return "INSERT INTO t SELECT k + 1, v + " + n(pick(0, 600)) + ", s FROM t WHERE k BETWEEN " + n(from) + " AND " + n(from + pick(0, 300));
+  }
+  if (kind < 70) return "UPDATE t SET v = " + n(pick(0, 700)) + " WHERE v = " + n(v);
+  if (kind < 77) return "UPDATE t SET s = " + s + ", v = v + 1 WHERE v BETWEEN " + n(v) + " AND " + n(v + pick(0, 40));
+  if (kind < 95) return "DELETE FROM t WHERE v BETWEEN " + n(v) + " AND " + n(v + pick(0, 60));
+  return "DELETE FROM t WHERE s = " + s;
+}
+
+TEST_F(IndexRun, EveryIndexAgreesWithTheScanThroughALongRandomRun) {
+  ok("CREATE TABLE t (k INTEGER, v INTEGER, s CHAR(20))");
+  ok("CREATE INDEX tv ON t (v)");
+  ok("CREATE INDEX ts ON t (s)");
+  std::mt19937 rng(102);
+  int nextk = 1;
+  int rows = 0;
+  for (int i = 1; i <= 20000; ++i) {
+    const std::string sql = randomstatement(rng, nextk, rows);
+    const result r = run(sql);
+    ASSERT_EQ(r.code, 0) << "statement " << i << ": " << sql;
+    if (sql[0] == 'I') rows += r.rows;
+    if (sql[0] == 'D') rows -= r.rows;
+    if (i % 100) continue;
+    compare("after statement " + std::to_string(i) + ": " + sql);
+    ASSERT_EQ(check(), 0) << "after statement " << i;
+    if (HasFatalFailure() || HasFailure()) return;
+  }
+}
+
+// A child key raised above its subtree's last key, short of the next
+// subtree's first: every record is found at its own key and a walk meets
+// every key in order, but a search for a value between them stops past a
+// leaf that is not the last (1262). The check finds the index damaged.
+TEST_F(IndexRun, TheCheckFindsAChildKeyAboveItsSubtree) {
+  ok("CREATE TABLE t (k INTEGER, v INTEGER, s CHAR(20))");
+  ok("CREATE INDEX tv ON t (v)");
+  for (int i = 1; i <= 200; ++i) ok("INSERT INTO t VALUES ([][], [][], 'x')", {num(i), num(i * 10)});
+  ASSERT_EQ(check(), 0);
+  tqdbase* db = group->chan->dbase();
+  tqtrans tr(db->manager(), group->chan->client(), nullptr, nullptr);
+  tqslot* slot = tableslot(tr);
+  ASSERT_NE(slot, nullptr);
+  tqindex* idx = slot->indexes();
+  while (idx && idx->firstfield() <= 0) idx = idx->next();
+  ASSERT_NE(idx, nullptr);
+  uchar* root = nullptr;
+  short n = 0;
+  ASSERT_TRUE(idx->read(&tr, idx->root(), root, &n));
+  ASSERT_GE(n, 2) << "the index has more than one leaf";
+  const short kl = idx->keylen();
+  uchar* first = root + tqindex::kEntryStart;
+  // The second leaf's first key, its sequence number cleared: above every
+  // key of the first leaf, below every key of the second.
+  filptr second;
+  ctofptrC(db->wideptrs(), first + idx->entlen() + kl, second);
+  ASSERT_EQ(second.offset, tqindex::kChildOffset);
+  uchar* leaf = nullptr;
+  ASSERT_TRUE(idx->read(&tr, filptr{second.segment, 0, second.block}, leaf, nullptr));
+  const int32_t next = xlongat(leaf + tqindex::kEntryStart + 1);
+  ASSERT_EQ(ok("SELECT COUNT(*) FROM t WHERE v = " + std::to_string(next)).data, (rowset{{"1"}})) << next;
+  std::memcpy(first, leaf + tqindex::kEntryStart, static_cast<size_t>(kl));
+  std::memset(first + kl - 4, 0, 4);
+  db->manager()->writeblk(root);
+  EXPECT_EQ(check(), 1);
+  EXPECT_EQ(ok("SELECT COUNT(*) FROM t").data, (rowset{{"200"}}));
+  EXPECT_EQ(run("SELECT k FROM t WHERE v = " + std::to_string(next - 5)).code, 1262);
+}
+
+}  // namespace
