@@ -17,6 +17,7 @@
 #include "engine/tqcmd.h"
 #include "engine/tqcudmenu.h"
 #include "menus/libmenus.h"
+#include "menus/mbarwindow.h"
 #include "menus/menuinst.h"
 #include "menus/recentmenu.h"
 #include "platform/errors.h"
@@ -967,6 +968,7 @@ void qmenu::mbardraw(uchar force) {
   // chkenable may have set menualt again for a changed state: the bar is
   // now in step with it.
   menualt = 0;
+  menubarfit(sBar);
 }
 
 std::vector<int16_t> qmenu::menubar() { return sBar; }
