@@ -61,7 +61,7 @@ std::string titletext(int16_t index) {
 }
 
 int32_t titlewidth(const std::string& text, const GDItextSpecStruct& spec) {
-  return GDItextWidth(bytes(text), len16(text), &spec) + kTitleExtra;
+  return menutextwidth(text, text.size(), spec) + kTitleExtra;
 }
 
 }  // namespace
@@ -259,11 +259,7 @@ void menubarwindow::paint(HDCstruct* dc, const qrect& client) {
     const int32_t top = (kHeight - 1 - height) / 2;
     const int32_t x = t.r.left + kTitleLeft;
     GDIdrawText(dc, x, top, bytes(t.text), len16(t.text), kJstLeft);
-    if (t.mnemonic != std::string::npos) {
-      const int32_t from = x + GDItextWidth(bytes(t.text), static_cast<int16_t>(t.mnemonic), &spec);
-      const int32_t to = x + GDItextWidth(bytes(t.text), static_cast<int16_t>(t.mnemonic + 1), &spec) - 1;
-      theme::line(dc, from, top + ascent + 1, to, top + ascent + 1, colour);
-    }
+    if (t.mnemonic != std::string::npos) underlineletter(dc, t.text, t.mnemonic, x, top + ascent + 1, colour, spec);
   }
   GDIendText(dc, &spec);
 }

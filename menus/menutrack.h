@@ -12,6 +12,7 @@
 
 struct HWNDstruct;
 class HDCstruct;
+struct GDItextSpecStruct;
 
 struct menupick {
   int16_t record = 0;   // 0: nothing picked
@@ -45,6 +46,13 @@ qpoint paintmenu(HDCstruct* dc, int16_t index, int32_t marked);
 // The text a line shows for its shortcut ("Ctrl+Shift+N", "F5"); empty
 // for a line without one.
 std::string shortcuttext(const qkey& key);
+
+// The width of the first n bytes of a menu's text in a font (kept once
+// measured), and the line under the letter at index at of a text drawn
+// from x, at v.
+int32_t menutextwidth(const std::string& text, size_t n, const GDItextSpecStruct& spec);
+void underlineletter(HDCstruct* dc, const std::string& text, size_t at, int32_t x, int32_t v, uint32_t colour,
+                     const GDItextSpecStruct& spec);
 
 // The letter of a text that is underlined: the first letter of it that
 // no earlier text took (taken: the letters taken, upper case; the letter

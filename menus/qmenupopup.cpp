@@ -14,6 +14,7 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/util/resources.h"
@@ -57,6 +58,8 @@ struct popupline {
 
 int16_t len16(const std::string& s) { return static_cast<int16_t>(std::min<size_t>(s.size(), INT16_MAX)); }
 const uchar* bytes(const std::string& s) { return reinterpret_cast<const uchar*>(s.data()); }
+
+int32_t width(const std::string& s, const GDItextSpecStruct& spec) { return menutextwidth(s, s.size(), spec); }
 
 std::string restext(int32_t number) {
   str255 s;
@@ -104,8 +107,8 @@ class menuface {
       v += l.separator ? kSeparatorHeight : height;
       l.bottom = v - 1;
       if (l.separator) continue;
-      text = std::max(text, GDItextWidth(bytes(l.text), len16(l.text), &mSpec));
-      if (!l.keytext.empty()) keys = std::max(keys, GDItextWidth(bytes(l.keytext), len16(l.keytext), &mSpec));
+      text = std::max(text, width(l.text, mSpec));
+      if (!l.keytext.empty()) keys = std::max(keys, width(l.keytext, mSpec));
     }
     mKeyWidth = keys;
     const int32_t width = std::max(kLeastWidth, kTextInset + text + (keys ? kKeyGap + keys : 0) + kRightRoom);
@@ -133,7 +136,7 @@ class menuface {
       GDIdrawText(dc, r.left + kTextInset, top, bytes(l.text), len16(l.text), kJstLeft);
       if (l.mnemonic != std::string::npos) underline(dc, l, r.left + kTextInset, top + ascent + 1, colour);
       if (!l.keytext.empty())
-        GDIdrawText(dc, r.right - kRightRoom + 4 - GDItextWidth(bytes(l.keytext), len16(l.keytext), &mSpec), top,
+        GDIdrawText(dc, r.right - kRightRoom + 4 - width(l.keytext, mSpec), top,
                     bytes(l.keytext), len16(l.keytext), kJstLeft);
       if (l.submenu != 0) {
         const int32_t mid = (r.top + r.bottom) / 2;
@@ -150,9 +153,7 @@ class menuface {
     }
   }
   void underline(HDCstruct* dc, const popupline& l, int32_t x, int32_t v, uint32_t colour) const {
-    const int32_t from = x + GDItextWidth(bytes(l.text), static_cast<int16_t>(l.mnemonic), &mSpec);
-    const int32_t to = x + GDItextWidth(bytes(l.text), static_cast<int16_t>(l.mnemonic + 1), &mSpec) - 1;
-    theme::line(dc, from, v, to, v, colour);
+    underlineletter(dc, l.text, l.mnemonic, x, v, colour, mSpec);
   }
 
  std::vector<popupline> mLines;
@@ -405,6 +406,29 @@ class popupwindow final : public paintedwindow, private menuface {
 };
 
 }  // namespace
+
+int32_t menutextwidth(const std::string& text, size_t n, const GDItextSpecStruct& spec) {
+  // Menus are drawn again at every move over their lines, in one font:
+  // the widths of their texts are kept (all of them dropped once many are).
+  static std::unordered_map<std::string, int32_t> known;
+  constexpr size_t kMostKept = 4096;
+  n = std::min(n, text.size());
+  std::string key(text, 0, n);
+  key.push_back('\0');
+  key += std::to_string(spec.font.size) + "/" + std::to_string(spec.font.font) + "/" + std::to_string(spec.font.flags) + "/" + std::to_string(spec.style);
+  if (const auto it = known.find(key); it != known.end()) return it->second;
+  if (known.size() >= kMostKept) known.clear();
+  const int32_t w = n == 0 ? 0 : GDItextWidth(bytes(text), static_cast<int16_t>(std::min<size_t>(n, INT16_MAX)), &spec);
+  known.emplace(std::move(key), w);
+  return w;
+}
+
+void underlineletter(HDCstruct* dc, const std::string& text, size_t at, int32_t x, int32_t v, uint32_t colour,
+                     const GDItextSpecStruct& spec) {
+  const int32_t from = x + menutextwidth(text, at, spec);
+  const int32_t to = x + menutextwidth(text, at + 1, spec) - 1;
+  theme::line(dc, from, v, to, v, colour);
+}
 
 std::string shortcuttext(const qkey& key) {
   const uchar ch = key.character;
