@@ -43,14 +43,8 @@ class MenuBar : public menutest::MenuInstances {
     ASSERT_TRUE(edit.open(kMenuEdit, static_cast<int32_t>(0)));
     edit.install(kMenuEdit);
     edit.close();
-    for (const char* name : {"Orders", "Reports"}) {
-      fmtref cls = menuclass(name, name, {{"New"}, {"Print", true, true}, {""}, {"Archive", false}});
-      addvar(cls, 121, "order");
-      fieldmethod(cls, 1, "$event", "on event 5\nSet order to order*10+1");
-      fieldmethod(cls, 2, "$event", "on event 5\nSet order to order*10+2");
-      ASSERT_EQ(cls.dofcmd(50, nullptr), 0);
-      classes.push_back(cls);
-    }
+    classes = ordermenus();
+    ASSERT_EQ(classes.size(), 2u);
     bar = menubarwindow::open();
     ASSERT_NE(bar, nullptr);
     wndevents::updateWindows();

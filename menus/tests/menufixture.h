@@ -121,6 +121,21 @@ class MenuInstances : public libtest::InstFieldFixture {
     }
     return out;
   }
+  // The user menus Orders and Reports installed in the bar: lines New,
+  // Print (checked), a separator and Archive (disabled); choosing New or
+  // Print sets the class variable order to order*10 + 1 or 2.
+  std::vector<fmtref> ordermenus() {
+    std::vector<fmtref> out;
+    for (const char* name : {"Orders", "Reports"}) {
+      fmtref cls = menuclass(name, name, {{"New"}, {"Print", true, true}, {""}, {"Archive", false}});
+      addvar(cls, 121, "order");
+      fieldmethod(cls, 1, "$event", "on event 5\nSet order to order*10+1");
+      fieldmethod(cls, 2, "$event", "on event 5\nSet order to order*10+2");
+      if (cls.dofcmd(50, nullptr) != 0) return {};
+      out.push_back(cls);
+    }
+    return out;
+  }
   static menuinst* openat(const fmtref& cls, int32_t posn) {
     menuinst* m = nullptr;
     EXPECT_EQ(menuinst::open(cls, nullptr, posn, 0, nullptr, nullptr, 0, &m), 0);
