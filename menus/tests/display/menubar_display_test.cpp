@@ -18,6 +18,7 @@
 
 #include "fields/tqfld.h"
 #include "menus/mbarwindow.h"
+#include "menus/messwind.h"
 #include "menus/menutrack.h"
 #include "menus/qmenu.h"
 #include "menus/tests/menufixture.h"
@@ -81,9 +82,9 @@ struct xsender {
     }
     XFlush(d);
   }
-  // The top left of the screen as the X server shows it.
-  cairo_surface_t* shot() const {
-    XImage* img = XGetImage(d, DefaultRootWindow(d), 0, 0, kShotW, kShotH, AllPlanes, ZPixmap);
+  // A part of the screen as the X server shows it (the top left).
+  cairo_surface_t* shot(int left = 0, int top = 0) const {
+    XImage* img = XGetImage(d, DefaultRootWindow(d), left, top, kShotW, kShotH, AllPlanes, ZPixmap);
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kShotW, kShotH);
     if (img == nullptr) return s;
     cairo_surface_flush(s);
@@ -201,6 +202,28 @@ TEST_F(BarOnTheDisplay, F10AndTheArrowsOpenAMenuAndReturnRunsALine) {
   // F10 opened Orders, Right went to Reports, Down to its second line.
   EXPECT_EQ(order(0), 0);
   EXPECT_EQ(order(1), 2);
+}
+
+// A message box is a window of its own with its buttons, centred on the
+// screen; Return answers its default button.
+TEST_F(BarOnTheDisplay, AMessageBoxIsDrawnAndReturnAnswersIt) {
+  cairo_surface_t* shot = nullptr;
+  std::thread user([&] {
+    xsender x;
+    std::this_thread::sleep_for(700ms);
+    shot = x.shot(440, 440);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x.d, &focus, &revert);
+    x.key(focus, XK_Return);
+  });
+  const str255 title("Orders", kCsetNative), text("Delete the order?//It cannot be undone.", kCsetNative);
+  const bool yes = messwind(kMessYesNo, title, 0, &text, 0, 0, 1, nullptr);
+  user.join();
+  EXPECT_TRUE(yes);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(golden::matches(shot, "display_message_box", {48, 200}));
+  cairo_surface_destroy(shot);
 }
 
 }  // namespace
