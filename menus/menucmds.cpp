@@ -23,6 +23,7 @@
 #include "menus/menuinst.h"
 #include "menus/menutrack.h"
 #include "menus/qmenu.h"
+#include "menus/textnumber.h"
 #include "platform/hwnd.h"
 
 namespace {
@@ -231,21 +232,7 @@ struct namedline {
   int32_t id = 0;   // of the built-in menu
 };
 
-bool isnumber(const str255& s, int32_t& n) {
-  if (s.empty()) return false;
-  int64_t v = 0;
-  short i = 1;
-  const bool negative = s[1] == '-';
-  if (negative) i = 2;
-  if (i > s.len()) return false;
-  for (; i <= s.len(); i++) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > 1000000) v = 1000000;
-  }
-  n = static_cast<int32_t>(negative ? -v : v);
-  return true;
-}
+bool isnumber(const str255& s, int32_t& n) { return readwholenumber(s.view(), n); }
 
 // Splits "menu/line", a line number or a line name of the current menu;
 // answers 0 with found false when the menu is not found, kErrBadMenuLine

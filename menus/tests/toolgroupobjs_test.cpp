@@ -483,3 +483,40 @@ TEST_F(ToolObjs, AToolsEventSeesTheTool) {
 }
 
 }  // namespace
+
+namespace {
+
+// The toolbar commands: a class added to the toolbar its text names (read
+// from the right), once; a docked toolbar hidden and shown again; the
+// instance removed by name; a class that is not there an error.
+TEST_F(ToolObjs, TheToolbarCommandsAddShowHideAndRemove) {
+  auto on = [](int16_t toolbar) {
+    std::vector<std::string> names;
+    for (toolgroupinst* t : gTLBmanager->instances(toolbar)) {
+      str255 name;
+      t->getname(name);
+      names.emplace_back(name.view());
+    }
+    return names;
+  };
+  EXPECT_EQ(run("add toolbar Tools/t2/kDockBottom\nset n to #F").n, 1);
+  EXPECT_EQ(on(1), (std::vector<std::string>{"t2"}));
+  EXPECT_EQ(run("add toolbar Tools/t2/kDockBottom\nset n to #F").n, 0) << "already open";
+  // Trailing coordinates are read off the text too.
+  EXPECT_EQ(run("add toolbar Tools/t3/kDockLeft/10/20\nset n to #F").n, 1);
+  EXPECT_EQ(on(2), (std::vector<std::string>{"t3"}));
+  EXPECT_EQ(run("hide toolbar 2\nset n to #F").n, 1);
+  EXPECT_FALSE(gTLBmanager->visibleToolbar(1));
+  EXPECT_EQ(run("show toolbar 2\nset n to #F").n, 1);
+  EXPECT_TRUE(gTLBmanager->visibleToolbar(1));
+  EXPECT_EQ(run("show toolbar 1\nhide toolbar 9\nset n to #F").n, 1) << "no such toolbar: the flag stays";
+  EXPECT_EQ(run("redraw toolbar t2\nset n to #F").n, 1);
+  EXPECT_EQ(run("remove toolbar t2\nset n to #F").n, 1);
+  EXPECT_TRUE(on(1).empty());
+  EXPECT_EQ(run("remove toolbar t2\nset n to #F").n, 0);
+  EXPECT_EQ(run("remove toolbar t3\nset n to #F").n, 1);
+  const roottest::vars bad = run("add toolbar Nothing/t4\nset n to 1");
+  EXPECT_EQ(bad.n, 0) << "the error stops the method";
+}
+
+}  // namespace
