@@ -14,6 +14,7 @@
 #include "engine/tqcmd.h"
 #include "fields/fldevent.h"
 #include "fields/tqfld.h"
+#include "menus/dockwindow.h"
 #include "menus/qmenu.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
@@ -42,6 +43,7 @@ wndevents::previewproc gPrevious = nullptr;
 
 bool preview(const SDL_Event& e) {
   if (gBar != nullptr && gBar->take(e)) return true;
+  if (dockwindow* dock = dockwindow::current(); dock != nullptr && dock->take(e)) return true;
   return gPrevious != nullptr && gPrevious(e);
 }
 
@@ -94,6 +96,7 @@ menubarwindow* menubarwindow::open() {
     gBar = new menubarwindow();
     gPrevious = wndevents::setpreviewproc(preview);
     qmenu::mbardraw(1);
+    dockwindow::refresh();
   }
   return gBar;
 }
@@ -102,6 +105,7 @@ void menubarwindow::close() {
   if (gBar == nullptr) return;
   wndevents::setpreviewproc(gPrevious);
   gPrevious = nullptr;
+  dockwindow::close();
   delete gBar;
   gBar = nullptr;
 }

@@ -18,6 +18,12 @@
 #include "library/inherit.h"
 #include "library/tqiappfmt.h"
 #include "menus/calctext.h"
+#include "menus/dockwindow.h"
+#include "menus/tests/sdlevents.h"
+#include "platform/oswindow.h"
+#include "platform/screen.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
 #include "menus/tqitoolgroupinst.h"
@@ -517,6 +523,45 @@ TEST_F(ToolObjs, TheToolbarCommandsAddShowHideAndRemove) {
   EXPECT_EQ(run("remove toolbar t3\nset n to #F").n, 1);
   const roottest::vars bad = run("add toolbar Nothing/t4\nset n to 1");
   EXPECT_EQ(bad.n, 0) << "the error stops the method";
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's top toolbar (offscreen driver): the tools of the
+// instances docked at the top drawn as buttons, a disabled one greyed, a
+// press on one running its click event, and the strip gone once no
+// instance stands there.
+TEST_F(ToolObjs, TheTopToolbarShowsItsToolsAndTakesClicks) {
+  method(tools, 2, "$event", "on event 5\nset #S1 to $thisobj.$name");
+  EXPECT_EQ(run("add toolbar Tools/t6/kDockTop\nset n to #F").n, 1);
+  run("do $root.$toolbars.t6.$objs.Bold.$enabled.$assign(0)");
+  dockwindow::refresh();
+  dockwindow* dock = dockwindow::current();
+  ASSERT_NE(dock, nullptr);
+  std::vector<std::string> texts;
+  for (const auto& t : dock->tools()) texts.push_back(t.text + (t.enabled ? "" : "!"));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Go", "Stop", "Bold!"}));
+  qrect area;
+  GDIgetScreenRect(kScreenLessTop, &area);
+  EXPECT_EQ(area.top, dockwindow::kHeight) << "the working area starts below the strip";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(dock->oswindow()->dc(), "toptoolbar", {40, 60}));
+  log();
+  const qrect stop = dock->tools()[1].r;
+  EXPECT_TRUE(dock->take(menutest::button(SDL_MOUSEBUTTONDOWN, dock->oswindow()->id(), stop.left + 4, stop.top + 4)));
+  EXPECT_EQ(log(), "Stop");
+  // A press on the disabled tool does nothing.
+  const qrect bold = dock->tools()[2].r;
+  EXPECT_TRUE(dock->take(menutest::button(SDL_MOUSEBUTTONDOWN, dock->oswindow()->id(), bold.left + 4, bold.top + 4)));
+  EXPECT_EQ(log(), "");
+  EXPECT_EQ(run("remove toolbar t6\nset n to #F").n, 1);
+  dockwindow::refresh();
+  EXPECT_TRUE(dock->tools().empty());
+  GDIgetScreenRect(kScreenLessTop, &area);
+  EXPECT_EQ(area.top, 0);
+  dockwindow::close();
 }
 
 }  // namespace
