@@ -21,11 +21,14 @@
 #include "menus/messwind.h"
 #include "menus/menutrack.h"
 #include "menus/qmenu.h"
+#include "menus/dockwindow.h"
+#include "menus/toolbars.h"
 #include "menus/tests/menufixture.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "platform/wndevents.h"
+#include "windows/tests/windowsfx.h"
 
 // Last: Xlib defines names (None, Bool, Status) the headers above use.
 #include <SDL2/SDL_syswm.h>
@@ -224,6 +227,69 @@ TEST_F(BarOnTheDisplay, AMessageBoxIsDrawnAndReturnAnswersIt) {
   ASSERT_NE(shot, nullptr);
   EXPECT_TRUE(golden::matches(shot, "display_message_box", {48, 200}));
   cairo_surface_destroy(shot);
+}
+
+// The top toolbar under the bar: a click the X server sends on a tool
+// runs that tool's click event.
+class ToolbarOnTheDisplay : public windowstest::fieldsfx {
+ protected:
+  void SetUp() override {
+    config = maketempdir("toolbar-display-");
+    ASSERT_FALSE(config.empty());
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ASSERT_TRUE(OSdisplay()) << "SDL did not open the display: " << SDL_GetError();
+    fieldsfx::SetUp();
+    WND_init();
+    mine = gTLBmanager == nullptr;
+    if (mine) gTLBmanager = new toolbarManager;
+    ASSERT_EQ(classdir(host.get()).insert(str255("Tools", kCsetNative), kFmtToolbar, tools), 0);
+    run("do $clib.$classes.Tools.$objs.$add(2,'Go',0,1)\ndo $clib.$classes.Tools.$objs.$add(2,'Stop',0,1)");
+    method(tools, 2, "$event", "on event 5\nset #S1 to $thisobj.$name");
+    ASSERT_EQ(run("add toolbar Tools/t7/kDockTop\nset n to #F").n, 1);
+    ASSERT_NE(menubarwindow::open(), nullptr);
+    dock = dockwindow::current();
+    ASSERT_NE(dock, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(dock->oswindow()->sdl(), &info));
+    xdock = info.info.x11.window;
+    const auto until = std::chrono::steady_clock::now() + 500ms;
+    while (std::chrono::steady_clock::now() < until) wndevents::dispatchEvents(20);
+  }
+  void TearDown() override {
+    menubarwindow::close();
+    run("do $root.$toolbars.$remove($root.$toolbars.$findname('t7'))");
+    if (mine) {
+      delete gTLBmanager;
+      gTLBmanager = nullptr;
+    }
+    fieldsfx::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(config, ec);
+  }
+  std::string config;
+  bool mine = false;
+  int32_t tools = 0;
+  dockwindow* dock = nullptr;
+  Window xdock = 0;
+};
+
+TEST_F(ToolbarOnTheDisplay, AClickOnAToolRunsItsEvent) {
+  ASSERT_EQ(dock->tools().size(), 2u);
+  const qrect stop = dock->tools()[1].r;
+  log();
+  xsender x;
+  x.click(xdock, stop.left + 6, stop.top + 6);
+  const auto until = std::chrono::steady_clock::now() + 3s;
+  SDL_Event e;
+  bool pressed = false;
+  while (!pressed && std::chrono::steady_clock::now() < until)
+    if (SDL_WaitEventTimeout(&e, 50)) {
+      pressed = e.type == SDL_MOUSEBUTTONDOWN;
+      wndevents::dispatch(e);
+    }
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(log(), "Stop");
 }
 
 }  // namespace
