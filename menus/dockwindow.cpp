@@ -33,6 +33,9 @@ constexpr int32_t kToolPad = 8, kToolGap = 2, kGroupGap = 10, kLeftEdge = 4, kTo
 constexpr uint32_t kText = 0x000000, kTextDisabled = 0x909090, kEdge = 0xB4B4B4;
 
 dockwindow* gDock = nullptr;
+constexpr unsigned kTipTimer = 2;
+constexpr int32_t kTipPad = 4, kTipBelow = 4;
+constexpr uint32_t kTipBack = 0xFFFFE1, kTipFrame = 0x8A8A8A;
 
 GDItextSpecStruct toolspec() {
   GDItextSpecStruct spec;
@@ -42,6 +45,42 @@ GDItextSpecStruct toolspec() {
 }
 
 }  // namespace
+
+// The tip's own window: a framed box with the text, on top of the others.
+class dockwindow::tip final : public paintedwindow {
+ public:
+  tip(const std::string& text, const qpoint& at) : mText(text) {
+    const GDItextSpecStruct spec = toolspec();
+    const int32_t w = menutextwidth(text, text.size(), spec) + 2 * kTipPad;
+    const int32_t h = GDIfontPart(&spec.font, 0, kFontPartHeight) + 2 * kTipPad;
+    mOS = std::make_unique<OSwindow>(qrect{at.v, at.h, at.v + h - 1, at.h + w - 1}, 0, kOSclassOverlay);
+    qrect local{0, 0, h - 1, w - 1};
+    WNDborderStruct none;
+    mHwnd = doCreateWindow(nullptr, mOS.get(), kWSvisible, 0, this, &local, &none);
+    WNDshowTopLevel(mOS.get(), true);
+    WNDinvalidateRect(mHwnd, nullptr);
+  }
+  ~tip() {
+    HWNDstruct* const h = mHwnd;
+    mHwnd = nullptr;
+    if (WNDisValid(h)) WNDdestroyWindow(h);
+  }
+  OSwindow* os() const { return mOS.get(); }
+
+ private:
+  void paint(HDCstruct* dc, const qrect& client) override {
+    theme::fill(dc, client, kTipBack);
+    theme::frame(dc, client, kTipFrame);
+    GDItextSpecStruct spec = toolspec();
+    GDIstartText(dc, &spec);
+    GDIsetTextColor(dc, kText);
+    GDIdrawText(dc, kTipPad, kTipPad, reinterpret_cast<const uchar*>(mText.data()),
+                static_cast<int16_t>(std::min<size_t>(mText.size(), INT16_MAX)), kJstLeft);
+    GDIendText(dc, &spec);
+  }
+  std::string mText;
+  std::unique_ptr<OSwindow> mOS;
+};
 
 dockwindow::dockwindow() {
   qrect screen;
@@ -55,6 +94,7 @@ dockwindow::dockwindow() {
 }
 
 dockwindow::~dockwindow() {
+  closetip();
   show(false);
   HWNDstruct* const h = mHwnd;
   mHwnd = nullptr;
@@ -88,6 +128,8 @@ void dockwindow::refresh() {
 }
 
 void dockwindow::layout() {
+  closetip();
+  mHover = -1;
   mTools.clear();
   if (gTLBmanager == nullptr) return;
   const GDItextSpecStruct spec = toolspec();
@@ -102,6 +144,8 @@ void dockwindow::layout() {
       inst->tooltext(n, text);
       t.text = std::string(text.view());
       t.enabled = inst->toolenabled(n);
+      inst->tooltip(n, text);
+      t.tip = std::string(text.view());
       const int32_t width = std::max(kLeastTool, menutextwidth(t.text, t.text.size(), spec) + 2 * kToolPad);
       t.r = qrect{kToolTop, left, kHeight - 1 - kToolTop, left + width - 1};
       left += width + kToolGap;
@@ -111,17 +155,65 @@ void dockwindow::layout() {
   }
 }
 
+int32_t dockwindow::toolat(int32_t x, int32_t y) const {
+  for (size_t i = 0; i < mTools.size(); i++) {
+    const qrect& r = mTools[i].r;
+    if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
 bool dockwindow::take(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEMOTION) {
+    const bool here = mShown && e.motion.windowID == mOS->id();
+    hover(here ? toolat(e.motion.x, e.motion.y) : -1);
+    return false;
+  }
   if (e.type != SDL_MOUSEBUTTONDOWN || !mShown || e.button.windowID != mOS->id()) return false;
+  closetip();
   if (e.button.button != SDL_BUTTON_LEFT) return true;
-  for (const tool& t : mTools) {
-    if (e.button.x < t.r.left || e.button.x > t.r.right || e.button.y < t.r.top || e.button.y > t.r.bottom) continue;
+  const int32_t i = toolat(e.button.x, e.button.y);
+  if (i >= 0) {
+    const tool& t = mTools[static_cast<size_t>(i)];
     // The click may close the instance: the tools are laid out again.
     if (t.enabled && superinst::isvalid(t.inst)) t.inst->doclick(t.n);
     refresh();
-    break;
   }
   return true;
+}
+
+void dockwindow::hover(int32_t i) {
+  if (i == mHover) return;
+  closetip();
+  mHover = i;
+  if (i >= 0 && !mTools[static_cast<size_t>(i)].tip.empty()) WNDsetTimer(mHwnd, kTipTimer, kTipDelayMs, nullptr);
+}
+
+void dockwindow::showtip() {
+  WNDkillTimer(mHwnd, kTipTimer);
+  if (mHover < 0 || mHover >= static_cast<int32_t>(mTools.size())) return;
+  const tool& t = mTools[static_cast<size_t>(mHover)];
+  const qrect b = mOS->bounds();
+  mTipText = t.tip;
+  mTip = std::make_unique<tip>(t.tip, qpoint{b.top + t.r.bottom + kTipBelow, b.left + t.r.left});
+  wndevents::updateWindows();
+}
+
+void dockwindow::closetip() {
+  if (WNDisValid(mHwnd)) WNDkillTimer(mHwnd, kTipTimer);
+  mTip.reset();
+  mTipText.clear();
+}
+
+OSwindow* dockwindow::tipwindow() const { return mTip ? mTip->os() : nullptr; }
+
+uint32_t dockwindow::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                             unsigned long extra) {
+  if (msg == kWMtimer && wParam == kTipTimer) {
+    showtip();
+    return 0;
+  }
+  return paintedwindow::WndProc(h, msg, wParam, lParam, extra);
 }
 
 void dockwindow::paint(HDCstruct* dc, const qrect& client) {

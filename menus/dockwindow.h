@@ -27,19 +27,31 @@ class dockwindow final : public paintedwindow {
   static void close();
   static dockwindow* current();
 
+  // A tool's tip shows once the mouse rested over it this long.
+  static constexpr unsigned long kTipDelayMs = 500;
+
   struct tool {
     toolgroupinst* inst = nullptr;
     short n = 0;
     std::string text;
+    std::string tip;
     bool enabled = false;
     qrect r;  // in the window
   };
   const std::vector<tool>& tools() const { return mTools; }
   OSwindow* oswindow() const { return mOS.get(); }
 
-  // A press on the strip: the tool under it clicked. True when the event
-  // was the strip's.
+  // A press on the strip: the tool under it clicked (a tip that shows
+  // closes). The mouse moving over a tool with a tip starts its wait; over
+  // none, or off the strip, the tip goes. True when the event was the
+  // strip's.
   bool take(const SDL_Event& e);
+  // The tip that shows (empty: none) and its window.
+  const std::string& tiptext() const { return mTipText; }
+  OSwindow* tipwindow() const;
+
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
 
   ~dockwindow();
 
@@ -48,8 +60,16 @@ class dockwindow final : public paintedwindow {
   void layout();
   void show(bool on);
   void paint(HDCstruct* dc, const qrect& client) override;
+  int32_t toolat(int32_t x, int32_t y) const;
+  void hover(int32_t tool);
+  void showtip();
+  void closetip();
 
+  class tip;
   std::unique_ptr<OSwindow> mOS;
   std::vector<tool> mTools;
   bool mShown = false;
+  int32_t mHover = -1;
+  std::string mTipText;
+  std::unique_ptr<tip> mTip;
 };

@@ -531,9 +531,10 @@ namespace {
 
 // The main window's top toolbar (offscreen driver): the tools of the
 // instances docked at the top drawn as buttons, a disabled one greyed, a
-// press on one running its click event, and the strip gone once no
-// instance stands there.
+// press on one running its click event, a tool's tip after the mouse
+// rested on it, and the strip gone once no instance stands there.
 TEST_F(ToolObjs, TheTopToolbarShowsItsToolsAndTakesClicks) {
+  WND_init();
   method(tools, 2, "$event", "on event 5\nset #S1 to $thisobj.$name");
   EXPECT_EQ(run("add toolbar Tools/t6/kDockTop\nset n to #F").n, 1);
   run("do $root.$toolbars.t6.$objs.Bold.$enabled.$assign(0)");
@@ -556,6 +557,28 @@ TEST_F(ToolObjs, TheTopToolbarShowsItsToolsAndTakesClicks) {
   const qrect bold = dock->tools()[2].r;
   EXPECT_TRUE(dock->take(menutest::button(SDL_MOUSEBUTTONDOWN, dock->oswindow()->id(), bold.left + 4, bold.top + 4)));
   EXPECT_EQ(log(), "");
+  // The mouse resting on Go shows its tip after the delay; a press closes
+  // it.
+  run("do $root.$toolbars.t6.$objs.Go.$tooltip.$assign('Starts it')");
+  dockwindow::refresh();
+  ASSERT_EQ(dock->tools()[0].tip, "Starts it");
+  SDL_Event move;
+  SDL_zero(move);
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = dock->oswindow()->id();
+  move.motion.x = dock->tools()[0].r.left + 4;
+  move.motion.y = dock->tools()[0].r.top + 4;
+  dock->take(move);
+  EXPECT_EQ(dock->tiptext(), "") << "not before the delay";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * dockwindow::kTipDelayMs);
+  while (dock->tiptext().empty() && std::chrono::steady_clock::now() < until) wndevents::dispatchEvents(20);
+  EXPECT_EQ(dock->tiptext(), "Starts it");
+  ASSERT_NE(dock->tipwindow(), nullptr);
+  EXPECT_GT(dock->tipwindow()->bounds().top, dock->oswindow()->bounds().bottom - dockwindow::kHeight / 2);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(dock->tipwindow()->dc(), "tooltip", {40, 20}));
+  EXPECT_TRUE(dock->take(menutest::button(SDL_MOUSEBUTTONDOWN, dock->oswindow()->id(), 1, 1)));
+  EXPECT_EQ(dock->tipwindow(), nullptr);
   EXPECT_EQ(run("remove toolbar t6\nset n to #F").n, 1);
   dockwindow::refresh();
   EXPECT_TRUE(dock->tools().empty());
