@@ -7,6 +7,7 @@
 // number or name, after the menu's name and a "/".
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/method/sqclist.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcmd.h"
+#include "engine/tqcseqn.h"
 #include "library/appfmt.h"
 #include "library/instance.h"
 #include "menus/menuinst.h"
@@ -322,12 +324,60 @@ int16_t testline(sqctype& line, const locptype& loc, linestate test) {
   return 0;
 }
 
+// What a reversal record of a line or disable-all command holds: the
+// instance (its ident, 0 for a built-in menu), the built-in menu's number
+// and the line (of the instance) or id (of the built-in menu).
+struct reversal {
+  int32_t ident = 0;
+  int32_t standard = 0;
+  int32_t line = 0;
+};
+
+// Puts a changed line back when the method that changed it in its
+// reversible block ends: the opposite of the command.
+int16_t undoline(const locptype&, tqcSstack*, int32_t op, int32_t, uchar* payload, int32_t length);
+
+// A line's state before and after a command, for its reversal record.
+bool statebefore(const namedline& l, uint16_t op) {
+  return op == 280 || op == 281 ? lineenabled(l) : linechecked(l);
+}
+
 int16_t changeline(sqctype& line, const locptype& loc, linechange change) {
   namedline l;
   bool found = false;
   if (const int16_t err = findline(line, loc, l, found)) return err;
-  if (found) change(l);
+  if (found) {
+    const uint16_t op = line.getsqc();
+    const bool was = statebefore(l, op);
+    change(l);
+    if (loc.seqn != nullptr && statebefore(l, op) != was) {
+      const reversal r{l.menu.inst ? l.menu.inst->ident() : 0, l.menu.standard, l.menu.inst ? l.line : l.id};
+      if (const int16_t err = loc.seqn->addterm(undoline, op, 0, reinterpret_cast<const uchar*>(&r),
+                                                static_cast<int32_t>(sizeof r), 0, nullptr))
+        return err;
+    }
+  }
   setflag(found);
+  return 0;
+}
+
+int16_t undoline(const locptype&, tqcSstack*, int32_t op, int32_t, uchar* payload, int32_t length) {
+  if (payload == nullptr || length != static_cast<int32_t>(sizeof(reversal))) return 0;
+  reversal r;
+  std::memcpy(&r, payload, sizeof r);
+  namedline l;
+  if (r.ident != 0) {
+    // An instance closed meanwhile has nothing to put back.
+    l.menu.inst = dynamic_cast<menuinst*>(appinst::findfromunq(r.ident));
+    if (l.menu.inst == nullptr) return 0;
+    l.line = static_cast<short>(r.line);
+  } else {
+    l.menu.standard = r.standard;
+    l.id = r.line;
+  }
+  static const std::map<int32_t, linechange> opposite = {
+      {280, setenabled<true>}, {281, setenabled<false>}, {282, setchecked<false>}, {283, setchecked<true>}};
+  if (const auto it = opposite.find(op); it != opposite.end()) it->second(l);
   return 0;
 }
 
@@ -338,17 +388,25 @@ int16_t enableline(sqctype& line, const locptype& loc) { return changeline(line,
 int16_t checkline(sqctype& line, const locptype& loc) { return changeline(line, loc, setchecked<true>); }
 int16_t uncheckline(sqctype& line, const locptype& loc) { return changeline(line, loc, setchecked<false>); }
 
-// 284, 285.
-int16_t disableall(sqctype&, const locptype&) {
-  qmenu::setdisableall(1);
+// 284, 285: the state set, and put back when the method that set it in
+// its reversible block ends.
+int16_t undodisableall(const locptype&, tqcSstack*, int32_t op, int32_t, uchar*, int32_t) {
+  qmenu::setdisableall(op == 284 ? 0 : 1);
   qmenu::mbardraw(0);
   return 0;
 }
-int16_t enableall(sqctype&, const locptype&) {
-  qmenu::setdisableall(0);
+
+int16_t setdisableall(const locptype& loc, bool on, int32_t op) {
+  if (qmenu::disableall() == on) return 0;
+  if (loc.seqn != nullptr)
+    if (const int16_t err = loc.seqn->addterm(undodisableall, op, 0, nullptr, 0, 0, nullptr)) return err;
+  qmenu::setdisableall(on ? 1 : 0);
   qmenu::mbardraw(0);
   return 0;
 }
+
+int16_t disableall(sqctype&, const locptype& loc) { return setdisableall(loc, true, 284); }
+int16_t enableall(sqctype&, const locptype& loc) { return setdisableall(loc, false, 285); }
 
 // 292.
 int16_t removestandardmenu(sqctype&, const locptype&) {

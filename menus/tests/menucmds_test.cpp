@@ -77,6 +77,19 @@ TEST_F(MenuCommands, LinesAreTestedAndChanged) {
   EXPECT_EQ(error % 100000, 8116);
 }
 
+// Inside an undoable block a changed line and the disabled menus are put
+// back when the method ends; a line the command does not change leaves
+// nothing to put back, and outside the block the change stays.
+TEST_F(MenuCommands, AnUndoableBlockPutsLinesBack) {
+  run("undoable block\ndisable menu line Orders/1\ncheck menu line Orders/1\nenable menu line Orders/2\n"
+      "disable all menus\nend undoable block");
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(lines(ordersinst()), (std::vector<std::string>{"1:New", "2:Print*", "-", "4:Archive!"}));
+  EXPECT_FALSE(qmenu::disableall());
+  run("disable menu line Orders/1");
+  EXPECT_EQ(lines(ordersinst()), (std::vector<std::string>{"1:New!", "2:Print*", "-", "4:Archive!"}));
+}
+
 TEST_F(MenuCommands, MenusAreRemovedInstalledAndTested) {
   EXPECT_EQ(run("test menu installed Orders"), 1);
   EXPECT_EQ(run("remove menu Orders"), 1);
