@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 
 #include "core/text/strxxx.h"
 #include "menus/mbarwindow.h"
@@ -25,14 +26,16 @@
 
 namespace {
 
-constexpr int16_t kTopToolbar = 0;
 constexpr int16_t kFontSize = 11;
 constexpr int32_t kSansFamily = 3;
 // A tool is its text's width and 8 on each side; groups stand 10 apart.
 constexpr int32_t kToolPad = 8, kToolGap = 2, kGroupGap = 10, kLeftEdge = 4, kToolTop = 3, kLeastTool = 28;
 constexpr uint32_t kText = 0x000000, kTextDisabled = 0x909090, kEdge = 0xB4B4B4;
 
-dockwindow* gDock = nullptr;
+constexpr int16_t kDocks = 5;
+constexpr int16_t kTopToolbar = 0, kBottomToolbar = 1, kLeftToolbar = 2, kRightToolbar = 3, kFloatingToolbar = 4;
+constexpr int32_t kFloatInset = 40;
+std::array<dockwindow*, kDocks> gDocks{};
 constexpr unsigned kTipTimer = 2;
 constexpr int32_t kTipPad = 4, kTipBelow = 4;
 constexpr uint32_t kTipBack = 0xFFFFE1, kTipFrame = 0x8A8A8A;
@@ -82,49 +85,98 @@ class dockwindow::tip final : public paintedwindow {
   std::unique_ptr<OSwindow> mOS;
 };
 
-dockwindow::dockwindow() {
-  qrect screen;
-  doGetMainScreen(&screen);
-  const int32_t top = screen.top + (menubarwindow::current() ? menubarwindow::kHeight : 0);
-  const qrect g{top, screen.left, top + kHeight - 1, screen.right};
-  mOS = std::make_unique<OSwindow>(g, 0);
-  qrect local{0, 0, kHeight - 1, g.right - g.left};
-  WNDborderStruct none;
-  mHwnd = doCreateWindow(nullptr, mOS.get(), kWSvisible, 0, this, &local, &none);
-}
+dockwindow::dockwindow(int16_t toolbar) : mToolbar(toolbar) {}
 
 dockwindow::~dockwindow() {
   closetip();
   show(false);
+  unmake();
+}
+
+void dockwindow::unmake() {
   HWNDstruct* const h = mHwnd;
   mHwnd = nullptr;
   if (WNDisValid(h)) WNDdestroyWindow(h);
   mOS.reset();
 }
 
-dockwindow* dockwindow::current() { return gDock; }
+dockwindow* dockwindow::current(int16_t toolbar) {
+  return toolbar >= 0 && toolbar < kDocks ? gDocks[static_cast<size_t>(toolbar)] : nullptr;
+}
 
 void dockwindow::close() {
-  delete gDock;
-  gDock = nullptr;
+  for (dockwindow*& d : gDocks) {
+    delete d;
+    d = nullptr;
+  }
+}
+
+bool dockwindow::vertical() const { return mToolbar == kLeftToolbar || mToolbar == kRightToolbar; }
+
+// Where the strip stands: docked along its edge of the main screen (the
+// sides between the top and bottom strips), or floating near the working
+// area's top right.
+qrect dockwindow::frame() const {
+  qrect screen;
+  doGetMainScreen(&screen);
+  const int32_t below = screen.top + GetThemeMenuBarHeight();
+  switch (mToolbar) {
+    case kTopToolbar: return qrect{below, screen.left, below + kHeight - 1, screen.right};
+    case kBottomToolbar: return qrect{screen.bottom - kHeight + 1, screen.left, screen.bottom, screen.right};
+    case kLeftToolbar:
+    case kRightToolbar: {
+      const int32_t top = below + GDIgetScreenRestriction(1), bottom = screen.bottom - GDIgetScreenRestriction(2);
+      const int32_t left = mToolbar == kLeftToolbar ? screen.left : screen.right - mExtent + 1;
+      return qrect{top, left, bottom, left + mExtent - 1};
+    }
+    default: {
+      qrect area;
+      GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &area);
+      const int32_t top = area.top + kFloatInset, right = area.right - kFloatInset;
+      return qrect{top, right - mExtent + 1, top + kHeight - 1, right};
+    }
+  }
+}
+
+// The strip's window stands where frame() says: made again when that moved.
+void dockwindow::place() {
+  const qrect g = frame();
+  const bool shown = mShown;
+  if (mOS != nullptr) {
+    const qrect b = mOS->bounds();
+    if (b.top == g.top && b.left == g.left && b.bottom == g.bottom && b.right == g.right) return;
+    show(false);
+    unmake();
+  }
+  mOS = std::make_unique<OSwindow>(g, 0);
+  qrect local{0, 0, g.bottom - g.top, g.right - g.left};
+  WNDborderStruct none;
+  mHwnd = doCreateWindow(nullptr, mOS.get(), kWSvisible, 0, this, &local, &none);
+  if (shown) show(true);
 }
 
 void dockwindow::show(bool on) {
-  if (on == mShown) return;
+  if (on == mShown || mOS == nullptr) return;
   mShown = on;
   WNDshowTopLevel(mOS.get(), on);
-  GDIrestrictScreenRect(1, on ? kHeight : 0);
+  // A docked strip keeps its edge of the working area; a floating one none.
+  if (mToolbar < kFloatingToolbar)
+    GDIrestrictScreenRect(static_cast<short>(mToolbar + 1), on ? (vertical() ? mExtent : kHeight) : 0);
   tqwnd::getWorkingRect(tqwnd::smCurrentWorkingRect);
 }
 
 void dockwindow::refresh() {
-  const bool wanted = gTLBmanager != nullptr && gTLBmanager->visibleToolbar(kTopToolbar) &&
-                      !gTLBmanager->instances(kTopToolbar).empty();
-  if (!wanted && gDock == nullptr) return;
-  if (gDock == nullptr) gDock = new dockwindow();
-  gDock->layout();
-  gDock->show(wanted && !gDock->mTools.empty());
-  if (WNDisValid(gDock->mHwnd)) WNDinvalidateRect(gDock->mHwnd, nullptr);
+  for (int16_t n = 0; n < kDocks; n++) {
+    const bool wanted =
+        gTLBmanager != nullptr && gTLBmanager->visibleToolbar(n) && !gTLBmanager->instances(n).empty();
+    dockwindow*& d = gDocks[static_cast<size_t>(n)];
+    if (!wanted && d == nullptr) continue;
+    if (d == nullptr) d = new dockwindow(n);
+    d->layout();
+    d->place();
+    d->show(wanted && !d->mTools.empty());
+    if (WNDisValid(d->mHwnd)) WNDinvalidateRect(d->mHwnd, nullptr);
+  }
 }
 
 void dockwindow::layout() {
@@ -133,8 +185,9 @@ void dockwindow::layout() {
   mTools.clear();
   if (gTLBmanager == nullptr) return;
   const GDItextSpecStruct spec = toolspec();
-  int32_t left = kLeftEdge;
-  for (toolgroupinst* inst : gTLBmanager->instances(kTopToolbar)) {
+  // Side strips stack their tools, as wide as the widest.
+  int32_t along = kLeftEdge, widest = kLeastTool;
+  for (toolgroupinst* inst : gTLBmanager->instances(mToolbar)) {
     if (!superinst::isvalid(inst) || inst->hidden()) continue;
     for (short n = 1; n <= inst->toolcount(); n++) {
       tool t;
@@ -147,11 +200,20 @@ void dockwindow::layout() {
       inst->tooltip(n, text);
       t.tip = std::string(text.view());
       const int32_t width = std::max(kLeastTool, menutextwidth(t.text, t.text.size(), spec) + 2 * kToolPad);
-      t.r = qrect{kToolTop, left, kHeight - 1 - kToolTop, left + width - 1};
-      left += width + kToolGap;
+      widest = std::max(widest, width);
+      const int32_t size = vertical() ? kHeight - 2 * kToolTop : width;
+      t.r = vertical() ? qrect{along, kToolTop, along + size - 1, kToolTop + width - 1}
+                       : qrect{kToolTop, along, kHeight - 1 - kToolTop, along + width - 1};
+      along += size + kToolGap;
       mTools.push_back(std::move(t));
     }
-    left += kGroupGap;
+    along += kGroupGap;
+  }
+  if (vertical()) {
+    for (tool& t : mTools) t.r.right = t.r.left + widest - 1;
+    mExtent = widest + 2 * kToolTop;
+  } else {
+    mExtent = along;
   }
 }
 
@@ -164,6 +226,7 @@ int32_t dockwindow::toolat(int32_t x, int32_t y) const {
 }
 
 bool dockwindow::take(const SDL_Event& e) {
+  if (mOS == nullptr) return false;
   if (e.type == SDL_MOUSEMOTION) {
     const bool here = mShown && e.motion.windowID == mOS->id();
     hover(here ? toolat(e.motion.x, e.motion.y) : -1);
@@ -218,7 +281,14 @@ uint32_t dockwindow::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, 
 
 void dockwindow::paint(HDCstruct* dc, const qrect& client) {
   theme::drawMenuBarBackground(dc, client);
-  theme::line(dc, client.left, client.bottom, client.right, client.bottom, kEdge);
+  // The edge that faces the working area; a floating strip is framed.
+  switch (mToolbar) {
+    case kTopToolbar: theme::line(dc, client.left, client.bottom, client.right, client.bottom, kEdge); break;
+    case kBottomToolbar: theme::line(dc, client.left, client.top, client.right, client.top, kEdge); break;
+    case kLeftToolbar: theme::line(dc, client.right, client.top, client.right, client.bottom, kEdge); break;
+    case kRightToolbar: theme::line(dc, client.left, client.top, client.left, client.bottom, kEdge); break;
+    default: theme::frame(dc, client, kEdge); break;
+  }
   GDItextSpecStruct spec = toolspec();
   GDIstartText(dc, &spec);
   const int32_t height = GDIfontPart(&spec.font, 0, kFontPartHeight);

@@ -1,9 +1,11 @@
 #pragma once
-// The program's top toolbar: a strip under the main window's menu bar that
-// shows the toolbar instances docked at the top (toolbar 0), each tool a
-// bevel button with its text, disabled tools greyed, the groups parted by
-// a gap; a click on an enabled tool sends it its click event. The working
-// area of document windows starts below it while it shows.
+// The program's toolbars: a strip for each of the toolbars 0 to 4 (docked
+// at the top under the main window's menu bar, at the bottom, left and
+// right of the main screen, and floating) that shows the toolbar
+// instances standing on it, each tool a bevel button with its text,
+// disabled tools greyed, the groups parted by a gap; a click on an enabled
+// tool sends it its click event. A docked strip takes its edge off the
+// working area of document windows while it shows.
 
 #include <cstdint>
 #include <memory>
@@ -21,11 +23,13 @@ class dockwindow final : public paintedwindow {
  public:
   static constexpr int32_t kHeight = 30;
 
-  // Shows the strip (made the first time) when toolbar 0 shows and holds
-  // instances, hides it otherwise, and lays its tools out again.
+  // Shows each strip (made the first time) while its toolbar shows and
+  // holds instances, hides it otherwise, and lays its tools out again.
   static void refresh();
   static void close();
-  static dockwindow* current();
+  // The strip of a toolbar (0 top, 1 bottom, 2 left, 3 right, 4
+  // floating), null before it was first needed.
+  static dockwindow* current(int16_t toolbar = 0);
 
   // A tool's tip shows once the mouse rested over it this long.
   static constexpr unsigned long kTipDelayMs = 500;
@@ -56,8 +60,12 @@ class dockwindow final : public paintedwindow {
   ~dockwindow();
 
  private:
-  dockwindow();
+  explicit dockwindow(int16_t toolbar);
   void layout();
+  bool vertical() const;
+  qrect frame() const;
+  void place();
+  void unmake();
   void show(bool on);
   void paint(HDCstruct* dc, const qrect& client) override;
   int32_t toolat(int32_t x, int32_t y) const;
@@ -66,6 +74,8 @@ class dockwindow final : public paintedwindow {
   void closetip();
 
   class tip;
+  int16_t mToolbar = 0;
+  int32_t mExtent = 0;  // the tools' length along a strip, or a side strip's width
   std::unique_ptr<OSwindow> mOS;
   std::vector<tool> mTools;
   bool mShown = false;

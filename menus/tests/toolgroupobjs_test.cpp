@@ -588,3 +588,34 @@ TEST_F(ToolObjs, TheTopToolbarShowsItsToolsAndTakesClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A side toolbar stacks its tools and takes its width off the working
+// area; a floating one stands in the working area and takes none.
+TEST_F(ToolObjs, SideAndFloatingToolbarsStandWhereTheyDock) {
+  WND_init();
+  EXPECT_EQ(run("add toolbar Tools/t8/kDockLeft\nadd toolbar Tools/t9/kDockFloating\nset n to #F").n, 1);
+  dockwindow::refresh();
+  dockwindow* left = dockwindow::current(2);
+  dockwindow* floating = dockwindow::current(4);
+  ASSERT_TRUE(left != nullptr && floating != nullptr);
+  ASSERT_EQ(left->tools().size(), 3u);
+  EXPECT_LT(left->tools()[0].r.bottom, left->tools()[1].r.top);
+  EXPECT_EQ(left->tools()[0].r.left, left->tools()[1].r.left);
+  qrect area;
+  GDIgetScreenRect(kScreenLessLeft | kScreenLessRight, &area);
+  EXPECT_EQ(area.left, left->oswindow()->bounds().right + 1);
+  const qrect f = floating->oswindow()->bounds();
+  EXPECT_GT(f.left, area.left);
+  EXPECT_EQ(area.right + 1, kDefaultScreenWidth) << "the floating one takes no edge";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(left->oswindow()->dc(), "lefttoolbar", {40, 60}));
+  run("remove toolbar t8\nremove toolbar t9");
+  dockwindow::refresh();
+  GDIgetScreenRect(kScreenLessLeft, &area);
+  EXPECT_EQ(area.left, 0);
+  dockwindow::close();
+}
+
+}  // namespace
