@@ -13,8 +13,6 @@
 #include "app/workwind.h"
 #include "core/iface/locptype.h"
 #include "core/iface/appsvc.h"
-#include "menus/messwind.h"
-#include "platform/oswindow.h"
 
 namespace {
 
@@ -36,19 +34,11 @@ class shellservice final : public appservice {
   void messtext(int32_t message, const strxxx& text, uchar beep) override {
     mess(text, static_cast<short>(message), beep);
   }
-  // With a display the message is a message box.
-  bool usrmessage(short kind, const strxxx& title, const strxxx& text, uchar caution, uchar icon,
-                  uchar bell) override {
-    if (OSdisplay()) return messwind(kind, title, 0, &text, icon ? (caution ? 2 : 1) : 0, bell, 0, nullptr);
+  bool usrmessage(short kind, const strxxx& title, const strxxx& text, uchar, uchar, uchar) override {
     return askmessage(kind, title, text);
   }
   // Without a message box there is no limit to what the terminal shows.
-  bool usrmessagewhole(short kind, const strxxx& title, const std::string& text, uchar caution, uchar icon,
-                       uchar bell) override {
-    if (OSdisplay()) {
-      const str255 shown(text.c_str(), kCsetNative);
-      return usrmessage(kind, title, shown, caution, icon, bell);
-    }
+  bool usrmessagewhole(short kind, const strxxx& title, const std::string& text, uchar, uchar, uchar) override {
     return askmessage(kind, title, text);
   }
   void workwind(tqfld*, uchar cancel, uchar, int32_t messageNumber, strxxx* text, int32_t, uchar noTitle,
