@@ -29,6 +29,7 @@
 #include "icons/iconcrb.h"
 #include "library/appfile.h"
 #include "library/fonttab.h"
+#include "menus/mbarwindow.h"
 #include "menus/menuevents.h"
 #include "menus/qmenu.h"
 #include "menus/toolbars.h"
@@ -95,6 +96,8 @@ void buildmenubar(bool development) {
   if (development) put(kMenuHelp, kMenuPosHelp);
   installmenulayer();
   qmenu::mbardraw(0);
+  // With a display the menu bar shows in the program's main window.
+  if (OSdisplay()) menubarwindow::open();
 }
 
 // The program's own file types (resource texts 60 to 74, 77, 10679 and

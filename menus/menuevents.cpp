@@ -1,10 +1,12 @@
-// The menu side of event commands. Mouse events in the bar need a bar on
-// the screen, which this program does not have; the idle pass works on
-// the records alone.
+// The menu side of event commands: the idle pass disposes of menus no
+// longer used, brings the bar in step and, with the main window, its top
+// toolbar. The main window takes its own mouse events.
 
 #include "menus/menuevents.h"
 
 #include "engine/tqcmd.h"
+#include "menus/dockwindow.h"
+#include "menus/mbarwindow.h"
 #include "menus/qmenu.h"
 
 namespace {
@@ -16,6 +18,8 @@ tqcmd* menulayer(tqcEv* ev) {
   if (ev != nullptr && ev->code == kEvIdleUpdate) {
     qmenu::checkdispose();
     qmenu::mbardraw(0);
+    // The main window's top toolbar follows the toolbar instances.
+    if (menubarwindow::current() != nullptr) dockwindow::refresh();
   }
   return nullptr;
 }

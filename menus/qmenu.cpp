@@ -17,6 +17,7 @@
 #include "engine/tqcmd.h"
 #include "engine/tqcudmenu.h"
 #include "menus/libmenus.h"
+#include "menus/mbarwindow.h"
 #include "menus/menuinst.h"
 #include "menus/recentmenu.h"
 #include "platform/errors.h"
@@ -718,6 +719,14 @@ void qmenu::setDesktopMode(int16_t mode) {
 
 void qmenu::setmenualt() { menualt = 1; }
 
+void qmenu::setdisableall(uchar on) {
+  if ((mhdamenu != 0) == (on != 0)) return;
+  mhdamenu = on ? 1 : 0;
+  menualt = 1;
+}
+
+bool qmenu::disableall() { return mhdamenu != 0; }
+
 bool qmenu::menualtset() { return menualt != 0; }
 
 // ------------------------------------------------------------ rebuilding
@@ -967,6 +976,7 @@ void qmenu::mbardraw(uchar force) {
   // chkenable may have set menualt again for a changed state: the bar is
   // now in step with it.
   menualt = 0;
+  menubarfit(sBar);
 }
 
 std::vector<int16_t> qmenu::menubar() { return sBar; }
@@ -1017,7 +1027,7 @@ tqcmd* mbarcmd(mhantype* menu, int16_t line, qkey key, uchar disabledchoice) {
 void mhanreset() {
   for (int16_t i = 1; i < kSlots; ++i) mhan[i].reset();
   mhancnt = mhfst = mhlst = 0;
-  menualt = mcheckdispose = 0;
+  menualt = mcheckdispose = mhdamenu = 0;
   maxinstalldepth = 0;
   sBar.clear();
 }

@@ -155,6 +155,10 @@ class qmenu {
   void setDesktopMode(int16_t mode);
   void rebuild();
   static void setmenualt();
+  // All menus and toolbars disabled by the program (the menus of the
+  // Edit, View and find slots and those installed at 300 to 399 stay).
+  static void setdisableall(uchar on);
+  static bool disableall();
   bool isequal(const qmenu& other) const { return mIndex != 0 && mIndex == other.mIndex; }
   bool isopen() const { return mIndex != 0; }
   int16_t index() const { return mIndex; }

@@ -1,16 +1,25 @@
-// A menu popped up at a point of a window: its lines drawn in a child
-// window of the window's root, picked with the mouse (a release over an
-// enabled line) or the keys (up, down, home, end, Return, Enter; Escape
-// goes without a pick), in a modal loop of its own over the platform's
-// events. A press outside the menu closes it without a pick. Without a
-// display, the loop ends once no event is left.
+// A menu popped up at a point: its lines (check marks, shortcuts, submenu
+// arrows, disabled lines greyed) drawn in a child window of a window's root
+// or in a top-level window of its own, picked with the mouse (a release
+// over an enabled line) or the keys (up, down, home, end, Return, Enter,
+// a line's underlined letter; Right opens a submenu, Left and Right from a
+// bar's menu go to the neighbouring title; Escape goes without a pick), in
+// a modal loop of its own over the platform's events. A press outside the
+// menu closes it without a pick. Without a display, the loop ends once no
+// event is left.
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "core/util/resources.h"
+#include "menus/menutrack.h"
+#include "menus/paintedwindow.h"
 #include "menus/qmenu.h"
 #include "platform/fonts.h"
 #include "platform/fontcache.h"
@@ -27,70 +36,159 @@ namespace {
 constexpr int32_t kWaitMs = 50;
 constexpr int16_t kFontSize = 12;
 constexpr int32_t kSansFamily = 3;
-constexpr int32_t kLineGap = 4, kTextInset = 18, kRightRoom = 18, kSeparatorHeight = 7, kLeastWidth = 80;
+constexpr int32_t kLineGap = 6, kTextInset = 22, kRightRoom = 22, kKeyGap = 24, kSeparatorHeight = 7,
+                  kLeastWidth = 80;
 constexpr uint32_t kTextColour = 0x000000, kDisabledText = 0x909090, kHiliteText = 0x000000, kFrame = 0x8A8A8A,
                    kSeparator = 0xC8C8C8;
+// The names of the modifiers in a shortcut's text.
+constexpr int32_t kResControlName = 29, kResOptionName = 28, kResShiftName = 32;
 
 struct popupline {
+  int16_t line = 0;
   int32_t id = 0;
   std::string text;
+  std::string keytext;
+  size_t mnemonic = std::string::npos;
+  int16_t submenu = 0;
   bool enabled = false;
+  bool checked = false;
   bool separator = false;
   int32_t top = 0, bottom = 0;  // in the menu window
 };
 
-class popupwindow final : public WNDprocClass {
+int16_t len16(const std::string& s) { return static_cast<int16_t>(std::min<size_t>(s.size(), INT16_MAX)); }
+const uchar* bytes(const std::string& s) { return reinterpret_cast<const uchar*>(s.data()); }
+
+int32_t width(const std::string& s, const GDItextSpecStruct& spec) { return menutextwidth(s, s.size(), spec); }
+
+std::string restext(int32_t number) {
+  str255 s;
+  rstr(number, s);
+  return std::string(s.view());
+}
+
+// The lines a record shows: hidden lines only lend their keys.
+std::vector<popupline> linesof(const mhantype& r) {
+  std::vector<popupline> lines;
+  std::string taken;
+  for (int16_t line = 1; line <= r.linecount(); line++) {
+    const mhanline& l = r.lines[static_cast<size_t>(line)];
+    if (l.item == 0) continue;
+    popupline p;
+    p.line = line;
+    p.id = l.id;
+    p.text = std::string(l.text.view());
+    p.separator = l.id == 0 && l.text.empty() && l.submenu == 0;
+    p.enabled = !p.separator && !l.disabled && !l.noaccess && l.itemenabled;
+    p.checked = l.checked != 0;
+    p.submenu = l.submenu;
+    if (!p.separator) {
+      p.keytext = shortcuttext(l.key);
+      p.mnemonic = mnemonicof(p.text, taken);
+    }
+    lines.push_back(std::move(p));
+  }
+  return lines;
+}
+
+// How a menu looks: its lines placed, measured and painted.
+class menuface {
  public:
-  popupwindow(HWNDstruct* owner, const qpoint& at, std::vector<popupline> lines)
-      : mLines(std::move(lines)) {
+  explicit menuface(std::vector<popupline> lines) : mLines(std::move(lines)) {
     mSpec.font = qfnt{kFontSize, xFONTfamilyFontNumber(kSansFamily), 0, 0, 0};
     mSpec.colour = kTextColour;
-    mRoot = owner;
-    while (HWNDstruct* up = WNDgetParent(mRoot)) mRoot = up;
-    qpoint p = at;
-    WNDmapWindowPoint(owner, mRoot, &p);
-    // The lines' places and the width of the longest.
+  }
+  // Places the lines; answers the menu's size (v height, h width).
+  qpoint measure() {
     const int32_t height = GDIfontPart(&mSpec.font, 0, kFontPartHeight) + kLineGap;
-    int32_t v = 1, width = kLeastWidth;
+    int32_t v = 1, text = 0, keys = 0;
     for (popupline& l : mLines) {
       l.top = v;
       v += l.separator ? kSeparatorHeight : height;
       l.bottom = v - 1;
-      if (!l.separator)
-        width = std::max(width, kTextInset + kRightRoom +
-                                    GDItextWidth(reinterpret_cast<const uchar*>(l.text.data()),
-                                                 static_cast<int16_t>(std::min<size_t>(l.text.size(), INT16_MAX)), &mSpec));
+      if (l.separator) continue;
+      text = std::max(text, width(l.text, mSpec));
+      if (!l.keytext.empty()) keys = std::max(keys, width(l.keytext, mSpec));
     }
-    qrect client;
-    WNDgetClientRect(mRoot, &client);
-    qrect r{p.v, p.h, p.v + v, p.h + width - 1};
-    // Kept inside the window where it fits.
-    if (r.bottom > client.bottom && r.bottom - r.top < client.bottom - client.top) {
-      r.top -= r.bottom - client.bottom;
-      r.bottom = client.bottom;
+    mKeyWidth = keys;
+    const int32_t width = std::max(kLeastWidth, kTextInset + text + (keys ? kKeyGap + keys : 0) + kRightRoom);
+    return qpoint{v + 1, width};
+  }
+  void paintlines(HDCstruct* dc, const qrect& client, int32_t current) {
+    theme::drawMenuBackground(dc, client);
+    theme::frame(dc, client, kFrame);
+    GDIstartText(dc, &mSpec);
+    const int32_t ascent = GDIfontPart(&mSpec.font, 0, kFontPartAscent);
+    for (size_t i = 0; i < mLines.size(); i++) {
+      const popupline& l = mLines[i];
+      if (l.separator) {
+        const int32_t v = (l.top + l.bottom) / 2;
+        theme::line(dc, client.left + 1, v, client.right - 1, v, kSeparator);
+        continue;
+      }
+      const qrect r{l.top, client.left + 1, l.bottom, client.right - 1};
+      const bool marked = static_cast<int32_t>(i) == current;
+      if (marked) theme::fill(dc, r, kGDIhiliteColour);
+      const uint32_t colour = l.enabled ? (marked ? kHiliteText : kTextColour) : kDisabledText;
+      GDIsetTextColor(dc, colour);
+      const int32_t top = r.top + kLineGap / 2;
+      if (l.checked) checkmark(dc, qrect{top, r.left + 6, top + ascent, r.left + 6 + ascent * 3 / 4}, colour);
+      GDIdrawText(dc, r.left + kTextInset, top, bytes(l.text), len16(l.text), kJstLeft);
+      if (l.mnemonic != std::string::npos) underline(dc, l, r.left + kTextInset, top + ascent + 1, colour);
+      if (!l.keytext.empty())
+        GDIdrawText(dc, r.right - kRightRoom + 4 - width(l.keytext, mSpec), top,
+                    bytes(l.keytext), len16(l.keytext), kJstLeft);
+      if (l.submenu != 0) {
+        const int32_t mid = (r.top + r.bottom) / 2;
+        theme::triangle(dc, qrect{mid - 4, r.right - 12, mid + 4, r.right - 8}, theme::arrow::right, colour);
+      }
     }
-    if (r.right > client.right && r.right - r.left < client.right - client.left) {
-      r.left -= r.right - client.right;
-      r.right = client.right;
+    GDIendText(dc, &mSpec);
+  }
+  static void checkmark(HDCstruct* dc, const qrect& r, uint32_t colour) {
+    const int32_t midv = r.bottom - (r.bottom - r.top) / 3, midh = r.left + (r.right - r.left) / 3;
+    for (int32_t d = 0; d < 2; d++) {
+      theme::line(dc, r.left, midv - 2 + d, midh, r.bottom + d - 1, colour);
+      theme::line(dc, midh, r.bottom + d - 1, r.right, r.top + 1 + d, colour);
     }
-    WNDborderStruct none;
-    mHwnd = doCreateWindow(mRoot, nullptr, kWSchild | kWSvisible, 0, this, &r, &none);
+  }
+  void underline(HDCstruct* dc, const popupline& l, int32_t x, int32_t v, uint32_t colour) const {
+    underlineletter(dc, l.text, l.mnemonic, x, v, colour, mSpec);
+  }
+
+ std::vector<popupline> mLines;
+  GDItextSpecStruct mSpec;
+  int32_t mKeyWidth = 0;
+};
+
+class popupwindow final : public paintedwindow, private menuface {
+ public:
+  // owner null: at is global and the window is top-level.
+  popupwindow(HWNDstruct* owner, const qpoint& at, std::vector<popupline> lines, bool firstmarked,
+              const menubarhost* bar, int32_t bartitle)
+      : menuface(std::move(lines)), mBar(bar), mBarTitle(bartitle) {
+    const qpoint size = measure();
+    if (owner != nullptr) makechild(owner, at, size);
+    else maketoplevel(at, size);
     if (mHwnd) {
       WNDbringWindowToTop(mHwnd);
       WNDinvalidateRect(mHwnd, nullptr);
     }
+    if (firstmarked) step(-1, 1);
   }
   ~popupwindow() {
     HWNDstruct* const h = mHwnd;
     mHwnd = nullptr;
     if (WNDisValid(h)) WNDdestroyWindow(h);
+    mOS.reset();
   }
   popupwindow(const popupwindow&) = delete;
   popupwindow& operator=(const popupwindow&) = delete;
 
-  // Runs until a pick or a cancel: the id picked, 0 for none.
-  int32_t run() {
-    if (!WNDisValid(mHwnd)) return 0;
+  // Runs until a pick or a cancel.
+  menupick run(int16_t record) {
+    mRecord = record;
+    if (!WNDisValid(mHwnd)) return {};
     WNDblockEvents(true);
     while (!mDone && WNDisValid(mHwnd)) {
       wndevents::updateWindows();
@@ -103,26 +201,60 @@ class popupwindow final : public WNDprocClass {
       }
     }
     WNDblockEvents(false);
-    return mDone ? mPicked : 0;
+    return mDone ? mPick : menupick{};
   }
 
-  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
-    switch (msg) {
-      case kWMpaint:
-        paint(h);
-        return 0;
-      case kWMeraseBkgnd:
-        return 1;
-      case kWMdestroy:
-        if (h == mHwnd) mHwnd = nullptr;
-        mDone = true;
-        return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
-      default:
-        return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
-    }
+  // The window's global rectangle.
+  qrect screenrect() const {
+    qrect r{};
+    if (WNDisValid(mHwnd)) WNDgetWindowRect(mHwnd, &r);
+    return r;
   }
 
  private:
+  void makechild(HWNDstruct* owner, const qpoint& at, const qpoint& size) {
+    mRoot = owner;
+    while (HWNDstruct* up = WNDgetParent(mRoot)) mRoot = up;
+    qpoint p = at;
+    WNDmapWindowPoint(owner, mRoot, &p);
+    qrect client;
+    WNDgetClientRect(mRoot, &client);
+    qrect r{p.v, p.h, p.v + size.v - 1, p.h + size.h - 1};
+    // Kept inside the window where it fits.
+    if (r.bottom > client.bottom && r.bottom - r.top < client.bottom - client.top) {
+      r.top -= r.bottom - client.bottom;
+      r.bottom = client.bottom;
+    }
+    if (r.right > client.right && r.right - r.left < client.right - client.left) {
+      r.left -= r.right - client.right;
+      r.right = client.right;
+    }
+    WNDborderStruct none;
+    mHwnd = doCreateWindow(mRoot, nullptr, kWSchild | kWSvisible, 0, this, &r, &none);
+  }
+  void maketoplevel(const qpoint& at, const qpoint& size) {
+    qrect screen;
+    GDIgetScreenRect(kScreenWithMenuBar | kScreenAll, &screen);
+    qrect g{at.v, at.h, at.v + size.v - 1, at.h + size.h - 1};
+    // Kept on the screen: moved up (or left) by what goes beyond.
+    if (g.bottom > screen.bottom) {
+      const int32_t d = std::min(g.bottom - screen.bottom, g.top - screen.top);
+      g.top -= d;
+      g.bottom -= d;
+    }
+    if (g.right > screen.right) {
+      const int32_t d = std::min(g.right - screen.right, g.left - screen.left);
+      g.left -= d;
+      g.right -= d;
+    }
+    mOS = std::make_unique<OSwindow>(g, 0, kOSclassOverlay);
+    qrect local{0, 0, size.v - 1, size.h - 1};
+    WNDborderStruct none;
+    mHwnd = doCreateWindow(nullptr, mOS.get(), kWSvisible, 0, this, &local, &none);
+    mRoot = mHwnd;
+    WNDshowTopLevel(mOS.get(), true);
+  }
+
   // The line under a point of the menu window (-1: none).
   int32_t lineat(const qpoint& p) const {
     qrect client;
@@ -141,9 +273,30 @@ class popupwindow final : public WNDprocClass {
     mCurrent = i;
     if (WNDisValid(mHwnd)) WNDinvalidateRect(mHwnd, nullptr);
   }
-  void pick(int32_t i) {
-    mPicked = pickable(i) ? mLines[static_cast<size_t>(i)].id : 0;
+  void finish(const menupick& pick) {
+    mPick = pick;
     mDone = true;
+  }
+  // Picks line i: a line with a submenu opens it beside the line, and only
+  // a pick made there ends this menu.
+  void pick(int32_t i) {
+    if (!pickable(i)) {
+      finish({});
+      return;
+    }
+    const popupline& l = mLines[static_cast<size_t>(i)];
+    if (l.submenu == 0) {
+      finish(menupick{mRecord, l.line, 0, -1});
+      return;
+    }
+    opensubmenu(i);
+  }
+  void opensubmenu(int32_t i) {
+    const popupline& l = mLines[static_cast<size_t>(i)];
+    const qrect here = screenrect();
+    const menupick sub = trackmenu(nullptr, qpoint{here.top + l.top, here.right + 1}, l.submenu, true, nullptr, -1);
+    if (WNDisValid(mHwnd)) WNDinvalidateRect(mHwnd, nullptr);
+    if (sub.record != 0) finish(sub);
   }
   // Moves the highlight to the next pickable line in a direction.
   void step(int32_t from, int32_t dir) {
@@ -154,35 +307,43 @@ class popupwindow final : public WNDprocClass {
         return;
       }
   }
-  // A point of the OS window an event came from, in the menu window's
-  // coordinates; false for another program window's event.
-  bool local(uint32_t windowID, int32_t x, int32_t y, qpoint& p) const {
+  // A point of the OS window an event came from, on the desktop (global)
+  // and in the menu window's coordinates (p): the window that gets the
+  // events of a press may be another one (a press on the bar keeps them
+  // while the button is down), so the point is what counts. False for an
+  // event of no window of the program.
+  bool local(uint32_t windowID, int32_t x, int32_t y, qpoint& p, qpoint& global) const {
     OSwindow* w = OSwindow::fromid(windowID);
-    if (w == nullptr || !w->tree || w->tree->root != mRoot) return false;
-    qrect rootScreen, menuScreen;
-    WNDgetWindowRect(mRoot, &rootScreen);
-    WNDgetWindowRect(mHwnd, &menuScreen);
+    if (w == nullptr) return false;
     const qrect b = w->bounds();
-    p = qpoint{b.top + y - menuScreen.top, b.left + x - menuScreen.left};
+    global = qpoint{b.top + y, b.left + x};
+    const qrect menuScreen = screenrect();
+    p = qpoint{global.v - menuScreen.top, global.h - menuScreen.left};
     return true;
   }
   void event(const SDL_Event& e) {
-    qpoint p{};
+    qpoint p{}, g{};
     switch (e.type) {
       case SDL_MOUSEMOTION:
-        if (local(e.motion.windowID, e.motion.x, e.motion.y, p) && pickable(lineat(p))) hilite(lineat(p));
+        if (!local(e.motion.windowID, e.motion.x, e.motion.y, p, g)) return;
+        if (lineat(p) >= 0) {
+          if (pickable(lineat(p))) hilite(lineat(p));
+        } else if (mBar != nullptr) {
+          // Over another title of the bar: that title's menu opens.
+          const int32_t t = mBar->titleat(g);
+          if (t >= 0 && t != mBarTitle) finish(menupick{0, 0, 0, t});
+        }
         return;
       case SDL_MOUSEBUTTONDOWN:
         // A press outside the menu closes it.
-        if (!local(e.button.windowID, e.button.x, e.button.y, p) || lineat(p) < 0) {
-          mDone = true;
-          mPicked = 0;
+        if (!local(e.button.windowID, e.button.x, e.button.y, p, g) || lineat(p) < 0) {
+          finish(menupick{0, 0, 0, mBar ? mBar->titleat(g) : -1});
         } else if (pickable(lineat(p))) {
           hilite(lineat(p));
         }
         return;
       case SDL_MOUSEBUTTONUP:
-        if (local(e.button.windowID, e.button.x, e.button.y, p) && pickable(lineat(p))) pick(lineat(p));
+        if (local(e.button.windowID, e.button.x, e.button.y, p, g) && pickable(lineat(p))) pick(lineat(p));
         return;
       case SDL_KEYDOWN:
         key(e.key.keysym.sym);
@@ -205,71 +366,123 @@ class popupwindow final : public WNDprocClass {
       case SDLK_END: step(n, -1); return;
       case SDLK_RETURN:
       case SDLK_KP_ENTER: pick(mCurrent); return;
-      case SDLK_ESCAPE:
-        mDone = true;
-        mPicked = 0;
+      case SDLK_RIGHT:
+        if (pickable(mCurrent) && mLines[static_cast<size_t>(mCurrent)].submenu != 0) opensubmenu(mCurrent);
+        else if (mBar != nullptr) finish(menupick{0, 0, 1, -1});
         return;
-      default: return;
+      case SDLK_LEFT:
+        if (mBar != nullptr) finish(menupick{0, 0, -1, -1});
+        else finish({});
+        return;
+      case SDLK_ESCAPE: finish({}); return;
+      default: letter(sym); return;
     }
   }
-  void paint(HWNDstruct* h) {
-    WNDpaintStruct ps;
-    WNDbeginPaint(h, &ps);
-    if (ps.dc) {
-      qrect client;
-      WNDgetClientRect(h, &client);
-      theme::drawMenuBackground(ps.dc, client);
-      theme::frame(ps.dc, client, kFrame);
-      GDIstartText(ps.dc, &mSpec);
-      for (size_t i = 0; i < mLines.size(); i++) {
-        const popupline& l = mLines[i];
-        if (l.separator) {
-          const int32_t v = (l.top + l.bottom) / 2;
-          theme::line(ps.dc, client.left + 1, v, client.right - 1, v, kSeparator);
-          continue;
-        }
-        const qrect r{l.top, client.left + 1, l.bottom, client.right - 1};
-        if (static_cast<int32_t>(i) == mCurrent) theme::fill(ps.dc, r, kGDIhiliteColour);
-        GDIsetTextColor(ps.dc, l.enabled ? (static_cast<int32_t>(i) == mCurrent ? kHiliteText : kTextColour)
-                                         : kDisabledText);
-        GDIdrawText(ps.dc, r.left + kTextInset, r.top + kLineGap / 2, reinterpret_cast<const uchar*>(l.text.data()),
-                    static_cast<int16_t>(std::min<size_t>(l.text.size(), INT16_MAX)), kJstLeft);
+  // A line's underlined letter picks it.
+  void letter(SDL_Keycode sym) {
+    if (sym <= 0 || sym > 127 || !std::isalnum(static_cast<int>(sym))) return;
+    const int want = std::toupper(static_cast<int>(sym));
+    for (size_t i = 0; i < mLines.size(); i++) {
+      const popupline& l = mLines[i];
+      if (l.mnemonic != std::string::npos && std::toupper(static_cast<uchar>(l.text[l.mnemonic])) == want &&
+          pickable(static_cast<int32_t>(i))) {
+        hilite(static_cast<int32_t>(i));
+        pick(static_cast<int32_t>(i));
+        return;
       }
-      GDIendText(ps.dc, &mSpec);
     }
-    WNDendPaint(h, &ps);
   }
+  void paint(HDCstruct* dc, const qrect& client) override { paintlines(dc, client, mCurrent); }
+  void destroyed() override { mDone = true; }
 
-  std::vector<popupline> mLines;
-  GDItextSpecStruct mSpec;
+  const menubarhost* mBar = nullptr;
+  int32_t mBarTitle = -1;
+  std::unique_ptr<OSwindow> mOS;
   HWNDstruct* mRoot = nullptr;
-  HWNDstruct* mHwnd = nullptr;
+  int16_t mRecord = 0;
   int32_t mCurrent = -1;
-  int32_t mPicked = 0;
+  menupick mPick;
   bool mDone = false;
 };
 
 }  // namespace
 
+int32_t menutextwidth(const std::string& text, size_t n, const GDItextSpecStruct& spec) {
+  // Menus are drawn again at every move over their lines, in one font:
+  // the widths of their texts are kept (all of them dropped once many are).
+  static std::unordered_map<std::string, int32_t> known;
+  constexpr size_t kMostKept = 4096;
+  n = std::min(n, text.size());
+  std::string key(text, 0, n);
+  key.push_back('\0');
+  key += std::to_string(spec.font.size) + "/" + std::to_string(spec.font.font) + "/" + std::to_string(spec.font.flags) + "/" + std::to_string(spec.style);
+  if (const auto it = known.find(key); it != known.end()) return it->second;
+  if (known.size() >= kMostKept) known.clear();
+  const int32_t w = n == 0 ? 0 : GDItextWidth(bytes(text), static_cast<int16_t>(std::min<size_t>(n, INT16_MAX)), &spec);
+  known.emplace(std::move(key), w);
+  return w;
+}
+
+void underlineletter(HDCstruct* dc, const std::string& text, size_t at, int32_t x, int32_t v, uint32_t colour,
+                     const GDItextSpecStruct& spec) {
+  const int32_t from = x + menutextwidth(text, at, spec);
+  const int32_t to = x + menutextwidth(text, at + 1, spec) - 1;
+  theme::line(dc, from, v, to, v, colour);
+}
+
+std::string shortcuttext(const qkey& key) {
+  const uchar ch = key.character;
+  std::string name;
+  if (key.flags & qkey::kVirtual) {
+    if (ch >= vkF1 && ch <= vkF16) name = "F" + std::to_string(ch);
+  } else if (ch > ' ') {
+    name.assign(1, static_cast<char>(std::toupper(ch)));
+  }
+  if (name.empty()) return {};
+  std::string text;
+  if (key.iscontrol()) text += restext(kResControlName);
+  if (key.isoption()) text += restext(kResOptionName);
+  if (key.isshift()) text += restext(kResShiftName);
+  return text + name;
+}
+
+size_t mnemonicof(const std::string& text, std::string& taken) {
+  for (size_t i = 0; i < text.size(); i++) {
+    const auto c = static_cast<uchar>(text[i]);
+    if (c > 127 || !std::isalnum(c)) continue;
+    const char up = static_cast<char>(std::toupper(c));
+    if (taken.find(up) != std::string::npos) continue;
+    taken += up;
+    return i;
+  }
+  return std::string::npos;
+}
+
+menupick trackmenu(HWNDstruct* owner, const qpoint& at, int16_t index, bool firstmarked, const menubarhost* bar,
+                   int32_t bartitle) {
+  mhantype* r = qmenu::record(index);
+  if (r == nullptr || (owner != nullptr && !WNDisValid(owner))) return {};
+  std::vector<popupline> lines = linesof(*r);
+  if (lines.empty()) return {};
+  popupwindow menu(owner, at, std::move(lines), firstmarked, bar, bartitle);
+  return menu.run(index);
+}
+
+qpoint paintmenu(HDCstruct* dc, int16_t index, int32_t marked) {
+  const mhantype* r = qmenu::record(index);
+  if (r == nullptr) return {};
+  menuface face(linesof(*r));
+  const qpoint size = face.measure();
+  if (dc != nullptr) face.paintlines(dc, qrect{0, 0, size.v - 1, size.h - 1}, marked);
+  return size;
+}
+
 int32_t qmenu::popup(HWNDstruct* hwnd, const qpoint& at) {
   mhantype* r = rec();
   if (r == nullptr || !WNDisValid(hwnd)) return 0;
-  std::vector<popupline> lines;
-  for (int16_t line = 1; line <= r->linecount(); line++) {
-    const mhanline& l = r->lines[static_cast<size_t>(line)];
-    // Hidden lines only lend their keys.
-    if (l.item == 0) continue;
-    popupline p;
-    p.id = l.id;
-    p.text = std::string(l.text.view());
-    p.separator = l.id == 0 && l.text.empty();
-    p.enabled = !p.separator && !l.disabled && !l.noaccess && l.itemenabled;
-    lines.push_back(std::move(p));
-  }
-  if (lines.empty()) return 0;
   mPopup = 1;
-  popupwindow menu(hwnd, at, std::move(lines));
-  const int32_t picked = menu.run();
+  const menupick pick = trackmenu(hwnd, at, mIndex, false, nullptr, -1);
   mPopup = 0;
-  return picked;
+  const mhantype* picked = record(pick.record);
+  return picked != nullptr && pick.line > 0 ? picked->lines[static_cast<size_t>(pick.line)].id : 0;
 }

@@ -169,11 +169,14 @@ short toolgroupinst::toolcount() {
   return fmt != nullptr ? fmt->getfldcnt(0) : 0;
 }
 
-void toolgroupinst::tooltext(short n, strxxx& text) {
+void toolgroupinst::tooltext(short n, strxxx& text) { toolcalc(n, convrec::kToolText, text); }
+
+void toolgroupinst::tooltip(short n, strxxx& text) { toolcalc(n, convrec::kToolTooltip, text); }
+
+void toolgroupinst::toolcalc(short n, short column, strxxx& text) {
   text.clear();
   std::unique_ptr<appfmt> fmt = ownclass();
-  if (crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr)
-    evalcalctext(rec, convrec::kToolText, getfldlocp(n), text);
+  if (crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr) evalcalctext(rec, column, getfldlocp(n), text);
 }
 
 bool toolgroupinst::toolenabled(short n) {

@@ -75,6 +75,8 @@ class toolgroupinst : public appinst {
   // it is enabled.
   short toolcount();
   void tooltext(short n, strxxx& text);
+  // The tooltip of tool n (its calculation evaluated the same way).
+  void tooltip(short n, strxxx& text);
   bool toolenabled(short n);
   // The level of the instance that declares tool n (0 the instance's own
   // class, 1 its superclass ...), null when there is no such tool.
@@ -118,6 +120,8 @@ class toolgroupinst : public appinst {
   void sethideinactive(uchar on);
 
  private:
+  // The text of a calculation column of tool n, evaluated in its place.
+  void toolcalc(short n, short column, strxxx& text);
   // Runs the construction of an instance just made: false when it did not
   // survive it.
   static bool constructnew(toolgroupinst* inst, const locptype* loc, uchar* parms, int32_t len);

@@ -11,6 +11,9 @@ namespace {
 std::atomic<int32_t> sGDIscreenSubs[5];
 // 1 while the program is in full-screen mode.
 std::atomic<uchar> gFullScreenMode{0};
+// The height of the strip the program's main window (its menu bar) takes
+// at the top of the main screen; 0 while it is not shown.
+std::atomic<int32_t> sMenuBarStrip{0};
 // The main screen's top left corner: (0, 0) but where a test places it.
 std::atomic<int32_t> sMainTop{0}, sMainLeft{0};
 }  // namespace
@@ -34,9 +37,11 @@ void doGetAllScreens(qrect* r) {
   r->left = std::min(r->left, 0);
 }
 
-bool IsMenuBarVisible() { return false; }
+bool IsMenuBarVisible() { return sMenuBarStrip.load() > 0 && gFullScreenMode.load() == 0; }
 
-int32_t GetThemeMenuBarHeight() { return 0; }
+int32_t GetThemeMenuBarHeight() { return IsMenuBarVisible() ? sMenuBarStrip.load() : 0; }
+
+void setMenuBarStrip(int32_t height) { sMenuBarStrip.store(std::max(height, 0)); }
 
 void GDIgetScreenRect(uint32_t flags, qrect* r) {
   if (flags & kScreenAll)

@@ -64,9 +64,11 @@ inline bool GDIequalRect(const qrect* a, const qrect* b) {
 }
 // Whether the menu bar shows, and its height (0 when it does not show).
 bool IsMenuBarVisible();
-// Full-screen mode: the menu bar is hidden while it is on. This platform
-// shows no menu bar of its own across the screen, so switching the mode
-// moves no strip of the screen and no window.
+// The strip the program's main window (its menu bar) takes at the top of
+// the main screen: set when it opens, 0 when it closes (none until then).
+void setMenuBarStrip(int32_t height);
+// Full-screen mode: the menu bar's strip is left out of the screen's
+// working area while it is off.
 uchar getFullScreenMode();
 void setFullScreenMode(uchar mode);
 int32_t GetThemeMenuBarHeight();

@@ -107,13 +107,17 @@ TEST_F(Dispatch, HandlersOfSelectedNumbers) {
       {497, sqcCall},       {1834, sqcCall},         {1846, sqcCall},        {496, sqcDomethod},
       {1847, sqcCancelAsync}, {468, sqcErrors},      {483, sqcErrors},       {226, sqcOptimize},
       {391, sqcDebug},      {486, sqcDebug},         {1845, sqcDebug},       {499, sqcImportdata},
-      {1805, sqcToolbars},  {1843, nvdam},
+      {1843, nvdam},
       {140, sqcMessage},    {365, sqcClearfmtvars},  {421, sqcSetref},       {257, sqcEventman},
   };
   for (const row& r : rows) EXPECT_EQ(sqchandlerof(r.opcode), r.handler) << r.opcode;
   // The SQL commands' group is served by the SQL layer's handler: the
   // cursor commands above 1800 go where its first command goes.
   for (uint16_t op : {1801, 1814}) EXPECT_EQ(sqchandlerof(op), sqchandlerof(231)) << op;
+  // The menu and toolbar groups are served by the menus layer's handlers,
+  // one for each group.
+  for (uint16_t op : {1806, 1809}) EXPECT_EQ(sqchandlerof(op), sqchandlerof(1805)) << op;
+  for (uint16_t op : {69, 180, 292, 490}) EXPECT_EQ(sqchandlerof(op), sqchandlerof(67)) << op;
 }
 
 TEST_F(Dispatch, DebuggerCommandsInRuntimeMode) {
@@ -151,7 +155,7 @@ TEST_F(Dispatch, StoredLinesDispatchByTheirCommandNumber) {
       {65535, kErrBadCommand},
       {700, kErrBadCommand},
       {329, kErrBadCommand},
-      {67, kErrCmdUnavailable},     // a group whose subsystem is not in this build
+      {300, kErrCmdUnavailable},    // a group whose subsystem is not in this build
       {1811, external},
       {510, external},
   };

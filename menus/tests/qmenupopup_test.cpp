@@ -12,36 +12,16 @@
 #include <vector>
 
 #include "menus/qmenu.h"
+#include "menus/tests/sdlevents.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/wndevents.h"
 
 namespace {
 
-void push(const SDL_Event& e) {
-  SDL_Event copy = e;
-  SDL_PushEvent(&copy);
-}
-
-SDL_Event key(SDL_Keycode sym) {
-  SDL_Event e;
-  SDL_zero(e);
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = sym;
-  return e;
-}
-
-SDL_Event button(uint32_t type, uint32_t window, int32_t x, int32_t y) {
-  SDL_Event e;
-  SDL_zero(e);
-  e.type = type;
-  e.button.windowID = window;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.clicks = 1;
-  e.button.x = x;
-  e.button.y = y;
-  return e;
-}
+using menutest::button;
+using menutest::key;
+using menutest::push;
 
 // The root window's procedure: the default one.
 struct plain : WNDprocClass {

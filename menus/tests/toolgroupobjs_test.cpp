@@ -18,6 +18,12 @@
 #include "library/inherit.h"
 #include "library/tqiappfmt.h"
 #include "menus/calctext.h"
+#include "menus/dockwindow.h"
+#include "menus/tests/sdlevents.h"
+#include "platform/oswindow.h"
+#include "platform/screen.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
 #include "menus/tqitoolgroupinst.h"
@@ -480,6 +486,136 @@ TEST_F(ToolObjs, AToolsEventSeesTheTool) {
   EXPECT_FALSE(inst->showntool(2)->isEnabled());
   EXPECT_FALSE(inst->toolenabled(2));
   run("close window w1");
+}
+
+}  // namespace
+
+namespace {
+
+// The toolbar commands: a class added to the toolbar its text names (read
+// from the right), once; a docked toolbar hidden and shown again; the
+// instance removed by name; a class that is not there an error.
+TEST_F(ToolObjs, TheToolbarCommandsAddShowHideAndRemove) {
+  auto on = [](int16_t toolbar) {
+    std::vector<std::string> names;
+    for (toolgroupinst* t : gTLBmanager->instances(toolbar)) {
+      str255 name;
+      t->getname(name);
+      names.emplace_back(name.view());
+    }
+    return names;
+  };
+  EXPECT_EQ(run("add toolbar Tools/t2/kDockBottom\nset n to #F").n, 1);
+  EXPECT_EQ(on(1), (std::vector<std::string>{"t2"}));
+  EXPECT_EQ(run("add toolbar Tools/t2/kDockBottom\nset n to #F").n, 0) << "already open";
+  // Trailing coordinates are read off the text too.
+  EXPECT_EQ(run("add toolbar Tools/t3/kDockLeft/10/20\nset n to #F").n, 1);
+  EXPECT_EQ(on(2), (std::vector<std::string>{"t3"}));
+  EXPECT_EQ(run("hide toolbar 2\nset n to #F").n, 1);
+  EXPECT_FALSE(gTLBmanager->visibleToolbar(1));
+  EXPECT_EQ(run("show toolbar 2\nset n to #F").n, 1);
+  EXPECT_TRUE(gTLBmanager->visibleToolbar(1));
+  EXPECT_EQ(run("show toolbar 1\nhide toolbar 9\nset n to #F").n, 1) << "no such toolbar: the flag stays";
+  EXPECT_EQ(run("redraw toolbar t2\nset n to #F").n, 1);
+  EXPECT_EQ(run("remove toolbar t2\nset n to #F").n, 1);
+  EXPECT_TRUE(on(1).empty());
+  EXPECT_EQ(run("remove toolbar t2\nset n to #F").n, 0);
+  EXPECT_EQ(run("remove toolbar t3\nset n to #F").n, 1);
+  const roottest::vars bad = run("add toolbar Nothing/t4\nset n to 1");
+  EXPECT_EQ(bad.n, 0) << "the error stops the method";
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's top toolbar (offscreen driver): the tools of the
+// instances docked at the top drawn as buttons, a disabled one greyed, a
+// press on one running its click event, a tool's tip after the mouse
+// rested on it, and the strip gone once no instance stands there.
+TEST_F(ToolObjs, TheTopToolbarShowsItsToolsAndTakesClicks) {
+  WND_init();
+  method(tools, 2, "$event", "on event 5\nset #S1 to $thisobj.$name");
+  EXPECT_EQ(run("add toolbar Tools/t6/kDockTop\nset n to #F").n, 1);
+  run("do $root.$toolbars.t6.$objs.Bold.$enabled.$assign(0)");
+  dockwindow::refresh();
+  dockwindow* dock = dockwindow::current();
+  ASSERT_NE(dock, nullptr);
+  std::vector<std::string> texts;
+  for (const auto& t : dock->tools()) texts.push_back(t.text + (t.enabled ? "" : "!"));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Go", "Stop", "Bold!"}));
+  qrect area;
+  GDIgetScreenRect(kScreenLessTop, &area);
+  EXPECT_EQ(area.top, dockwindow::kHeight) << "the working area starts below the strip";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(dock->oswindow()->dc(), "toptoolbar", {40, 60}));
+  log();
+  const qrect stop = dock->tools()[1].r;
+  EXPECT_TRUE(dock->take(menutest::button(SDL_MOUSEBUTTONDOWN, dock->oswindow()->id(), stop.left + 4, stop.top + 4)));
+  EXPECT_EQ(log(), "Stop");
+  // A press on the disabled tool does nothing.
+  const qrect bold = dock->tools()[2].r;
+  EXPECT_TRUE(dock->take(menutest::button(SDL_MOUSEBUTTONDOWN, dock->oswindow()->id(), bold.left + 4, bold.top + 4)));
+  EXPECT_EQ(log(), "");
+  // The mouse resting on Go shows its tip after the delay; a press closes
+  // it.
+  run("do $root.$toolbars.t6.$objs.Go.$tooltip.$assign('Starts it')");
+  dockwindow::refresh();
+  ASSERT_EQ(dock->tools()[0].tip, "Starts it");
+  SDL_Event move;
+  SDL_zero(move);
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = dock->oswindow()->id();
+  move.motion.x = dock->tools()[0].r.left + 4;
+  move.motion.y = dock->tools()[0].r.top + 4;
+  dock->take(move);
+  EXPECT_EQ(dock->tiptext(), "") << "not before the delay";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * dockwindow::kTipDelayMs);
+  while (dock->tiptext().empty() && std::chrono::steady_clock::now() < until) wndevents::dispatchEvents(20);
+  EXPECT_EQ(dock->tiptext(), "Starts it");
+  ASSERT_NE(dock->tipwindow(), nullptr);
+  EXPECT_GT(dock->tipwindow()->bounds().top, dock->oswindow()->bounds().bottom - dockwindow::kHeight / 2);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(dock->tipwindow()->dc(), "tooltip", {40, 20}));
+  EXPECT_TRUE(dock->take(menutest::button(SDL_MOUSEBUTTONDOWN, dock->oswindow()->id(), 1, 1)));
+  EXPECT_EQ(dock->tipwindow(), nullptr);
+  EXPECT_EQ(run("remove toolbar t6\nset n to #F").n, 1);
+  dockwindow::refresh();
+  EXPECT_TRUE(dock->tools().empty());
+  GDIgetScreenRect(kScreenLessTop, &area);
+  EXPECT_EQ(area.top, 0);
+  dockwindow::close();
+}
+
+}  // namespace
+
+namespace {
+
+// A side toolbar stacks its tools and takes its width off the working
+// area; a floating one stands in the working area and takes none.
+TEST_F(ToolObjs, SideAndFloatingToolbarsStandWhereTheyDock) {
+  WND_init();
+  EXPECT_EQ(run("add toolbar Tools/t8/kDockLeft\nadd toolbar Tools/t9/kDockFloating\nset n to #F").n, 1);
+  dockwindow::refresh();
+  dockwindow* left = dockwindow::current(2);
+  dockwindow* floating = dockwindow::current(4);
+  ASSERT_TRUE(left != nullptr && floating != nullptr);
+  ASSERT_EQ(left->tools().size(), 3u);
+  EXPECT_LT(left->tools()[0].r.bottom, left->tools()[1].r.top);
+  EXPECT_EQ(left->tools()[0].r.left, left->tools()[1].r.left);
+  qrect area;
+  GDIgetScreenRect(kScreenLessLeft | kScreenLessRight, &area);
+  EXPECT_EQ(area.left, left->oswindow()->bounds().right + 1);
+  const qrect f = floating->oswindow()->bounds();
+  EXPECT_GT(f.left, area.left);
+  EXPECT_EQ(area.right + 1, kDefaultScreenWidth) << "the floating one takes no edge";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(left->oswindow()->dc(), "lefttoolbar", {40, 60}));
+  run("remove toolbar t8\nremove toolbar t9");
+  dockwindow::refresh();
+  GDIgetScreenRect(kScreenLessLeft, &area);
+  EXPECT_EQ(area.left, 0);
+  dockwindow::close();
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+// The program's toolbars: a strip for each of the toolbars 0 to 4 (docked
+// at the top under the main window's menu bar, at the bottom, left and
+// right of the main screen, and floating) that shows the toolbar
+// instances standing on it, each tool a bevel button with its text,
+// disabled tools greyed, the groups parted by a gap; a click on an enabled
+// tool sends it its click event. A docked strip takes its edge off the
+// working area of document windows while it shows.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menus/paintedwindow.h"
+#include "platform/screen.h"
+
+class OSwindow;
+class toolgroupinst;
+union SDL_Event;
+
+class dockwindow final : public paintedwindow {
+ public:
+  static constexpr int32_t kHeight = 30;
+
+  // Shows each strip (made the first time) while its toolbar shows and
+  // holds instances, hides it otherwise, and lays its tools out again.
+  static void refresh();
+  static void close();
+  // The strip of a toolbar (0 top, 1 bottom, 2 left, 3 right, 4
+  // floating), null before it was first needed.
+  static dockwindow* current(int16_t toolbar = 0);
+
+  // A tool's tip shows once the mouse rested over it this long.
+  static constexpr unsigned long kTipDelayMs = 500;
+
+  struct tool {
+    toolgroupinst* inst = nullptr;
+    short n = 0;
+    std::string text;
+    std::string tip;
+    bool enabled = false;
+    qrect r;  // in the window
+  };
+  const std::vector<tool>& tools() const { return mTools; }
+  OSwindow* oswindow() const { return mOS.get(); }
+
+  // A press on the strip: the tool under it clicked (a tip that shows
+  // closes). The mouse moving over a tool with a tip starts its wait; over
+  // none, or off the strip, the tip goes. True when the event was the
+  // strip's.
+  bool take(const SDL_Event& e);
+  // The tip that shows (empty: none) and its window.
+  const std::string& tiptext() const { return mTipText; }
+  OSwindow* tipwindow() const;
+
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+
+  ~dockwindow();
+
+ private:
+  explicit dockwindow(int16_t toolbar);
+  void layout();
+  bool vertical() const;
+  qrect frame() const;
+  void place();
+  void unmake();
+  void show(bool on);
+  void paint(HDCstruct* dc, const qrect& client) override;
+  int32_t toolat(int32_t x, int32_t y) const;
+  void hover(int32_t tool);
+  void showtip();
+  void closetip();
+
+  class tip;
+  int16_t mToolbar = 0;
+  int32_t mExtent = 0;  // the tools' length along a strip, or a side strip's width
+  std::unique_ptr<OSwindow> mOS;
+  std::vector<tool> mTools;
+  bool mShown = false;
+  int32_t mHover = -1;
+  std::string mTipText;
+  std::unique_ptr<tip> mTip;
+};

@@ -1,0 +1,295 @@
+// The main window's menu bar on a real X display (the test command runs
+// this program under xvfb-run): a press on a title sent by the X server
+// opens its menu, the screen is read back from outside while it is open
+// and compared with a golden picture, and a click on a line runs that
+// line's method; F10 and the arrow keys open and walk the bar and Return
+// runs the line marked. Without a display the tests fail: they are never
+// skipped.
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fields/tqfld.h"
+#include "menus/mbarwindow.h"
+#include "menus/messwind.h"
+#include "menus/menutrack.h"
+#include "menus/qmenu.h"
+#include "menus/dockwindow.h"
+#include "menus/toolbars.h"
+#include "menus/tests/menufixture.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tests/tempdir.h"
+#include "platform/wndevents.h"
+#include "windows/tests/windowsfx.h"
+
+// Last: Xlib defines names (None, Bool, Status) the headers above use.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The part of the screen the shot keeps: the bar and an open menu under it.
+constexpr int kShotW = 400, kShotH = 160;
+
+// One connection to the X server of its own for each thread that sends.
+struct xsender {
+  Display* d = XOpenDisplay(nullptr);
+  ~xsender() {
+    if (d) XCloseDisplay(d);
+  }
+  void button(Window w, int type, int x, int y) const {
+    XEvent e{};
+    e.xbutton.type = type;
+    e.xbutton.display = d;
+    e.xbutton.window = w;
+    e.xbutton.root = DefaultRootWindow(d);
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.button = Button1;
+    e.xbutton.same_screen = True;
+    e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+    XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    XFlush(d);
+  }
+  // The pointer goes there first: the platform takes a button's place
+  // from the pointer's moves.
+  void click(Window w, int x, int y) const {
+    XWarpPointer(d, 0, w, 0, 0, 0, 0, x, y);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    button(w, ButtonPress, x, y);
+    button(w, ButtonRelease, x, y);
+  }
+  void key(Window w, KeySym sym) const {
+    XEvent e{};
+    e.xkey.display = d;
+    e.xkey.window = w;
+    e.xkey.root = DefaultRootWindow(d);
+    e.xkey.keycode = XKeysymToKeycode(d, sym);
+    e.xkey.same_screen = True;
+    for (int type : {KeyPress, KeyRelease}) {
+      e.xkey.type = type;
+      XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    XFlush(d);
+  }
+  // A part of the screen as the X server shows it (the top left).
+  cairo_surface_t* shot(int left = 0, int top = 0) const {
+    XImage* img = XGetImage(d, DefaultRootWindow(d), left, top, kShotW, kShotH, AllPlanes, ZPixmap);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kShotW, kShotH);
+    if (img == nullptr) return s;
+    cairo_surface_flush(s);
+    auto* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < kShotH; y++)
+      for (int x = 0; x < kShotW; x++)
+        reinterpret_cast<uint32_t*>(data + y * stride)[x] = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
+    cairo_surface_mark_dirty(s);
+    XDestroyImage(img);
+    return s;
+  }
+};
+
+class BarOnTheDisplay : public menutest::MenuInstances {
+ protected:
+  void SetUp() override {
+    setenv("ZEMRA_TEST_DATA", ZEMRA_SOURCE_DIR "/menus/tests/data", 1);
+    config = maketempdir("menubar-display-");
+    ASSERT_FALSE(config.empty());
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
+    ASSERT_TRUE(OSdisplay()) << "SDL did not open the display: " << SDL_GetError();
+    MenuInstances::SetUp();
+    WND_init();
+    wasAtOnce = tqfld::smSendEventsAtOnce;
+    tqfld::smSendEventsAtOnce = 1;
+    classes = ordermenus();
+    ASSERT_EQ(classes.size(), 2u);
+    bar = menubarwindow::open();
+    ASSERT_NE(bar, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(bar->oswindow()->sdl(), &info));
+    xbar = info.info.x11.window;
+    settle();
+  }
+  void TearDown() override {
+    menubarwindow::close();
+    tqfld::smSendEventsAtOnce = wasAtOnce;
+    MenuInstances::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(config, ec);
+  }
+  // Lets the window show and its events go by.
+  void settle() {
+    const auto until = std::chrono::steady_clock::now() + 500ms;
+    while (std::chrono::steady_clock::now() < until) wndevents::dispatchEvents(20);
+  }
+  // Waits for the first event of a type from the X server and hands it
+  // to the platform layer (a menu's loop then runs in it); false when none
+  // came.
+  bool dispatchfirst(uint32_t type) {
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    SDL_Event e;
+    while (std::chrono::steady_clock::now() < until)
+      if (SDL_WaitEventTimeout(&e, 50) && e.type == type) {
+        wndevents::dispatch(e);
+        return true;
+      }
+    return false;
+  }
+  int64_t order(size_t n) { return static_cast<int64_t>(classnum(classes[n], "order")); }
+
+  std::string config;
+  menubarwindow* bar = nullptr;
+  Window xbar = 0;
+  std::vector<fmtref> classes;
+  uchar wasAtOnce = 0;
+};
+
+TEST_F(BarOnTheDisplay, AClickOpensAMenuAndAClickOnALineRunsItsMethod) {
+  ASSERT_EQ(bar->titles().size(), 2u);
+  const qrect title = bar->titles()[1].r;
+  // The menu's second line, below the bar: the lines are as high as the
+  // menu less its frame and separator, in three.
+  const int32_t height = (paintmenu(nullptr, bar->titles()[1].record, -1).v - 9) / 3;
+  const int lineX = title.left + 20, lineY = menubarwindow::kHeight + 1 + height + height / 2;
+  cairo_surface_t* shot = nullptr;
+  // While the menu is open, another thread reads the screen and clicks
+  // the line.
+  std::thread user([&] {
+    xsender x;
+    std::this_thread::sleep_for(700ms);
+    shot = x.shot();
+    x.click(xbar, lineX, lineY);
+  });
+  xsender x;
+  x.click(xbar, title.left + 10, menubarwindow::kHeight / 2);
+  EXPECT_TRUE(dispatchfirst(SDL_MOUSEBUTTONDOWN));
+  user.join();
+  EXPECT_EQ(order(1), 2);
+  EXPECT_EQ(order(0), 0);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(golden::matches(shot, "display_menu_open", {48, 200}));
+  cairo_surface_destroy(shot);
+}
+
+TEST_F(BarOnTheDisplay, F10AndTheArrowsOpenAMenuAndReturnRunsALine) {
+  xsender x;
+  XSetInputFocus(x.d, xbar, RevertToParent, CurrentTime);
+  XSync(x.d, False);
+  settle();
+  std::thread user([&] {
+    xsender keys;
+    std::this_thread::sleep_for(500ms);
+    for (KeySym k : {XK_Right, XK_Down, XK_Return}) {
+      keys.key(xbar, k);
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  x.key(xbar, XK_F10);
+  EXPECT_TRUE(dispatchfirst(SDL_KEYDOWN));
+  user.join();
+  // F10 opened Orders, Right went to Reports, Down to its second line.
+  EXPECT_EQ(order(0), 0);
+  EXPECT_EQ(order(1), 2);
+}
+
+// A message box is a window of its own with its buttons, centred on the
+// screen; Return answers its default button.
+TEST_F(BarOnTheDisplay, AMessageBoxIsDrawnAndReturnAnswersIt) {
+  cairo_surface_t* shot = nullptr;
+  std::thread user([&] {
+    xsender x;
+    std::this_thread::sleep_for(700ms);
+    shot = x.shot(440, 440);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x.d, &focus, &revert);
+    x.key(focus, XK_Return);
+  });
+  const str255 title("Orders", kCsetNative), text("Delete the order?//It cannot be undone.", kCsetNative);
+  const bool yes = messwind(kMessYesNo, title, 0, &text, 0, 0, 1, nullptr);
+  user.join();
+  EXPECT_TRUE(yes);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(golden::matches(shot, "display_message_box", {48, 200}));
+  cairo_surface_destroy(shot);
+}
+
+// The top toolbar under the bar: a click the X server sends on a tool
+// runs that tool's click event.
+class ToolbarOnTheDisplay : public windowstest::fieldsfx {
+ protected:
+  void SetUp() override {
+    config = maketempdir("toolbar-display-");
+    ASSERT_FALSE(config.empty());
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ASSERT_TRUE(OSdisplay()) << "SDL did not open the display: " << SDL_GetError();
+    fieldsfx::SetUp();
+    WND_init();
+    mine = gTLBmanager == nullptr;
+    if (mine) gTLBmanager = new toolbarManager;
+    ASSERT_EQ(classdir(host.get()).insert(str255("Tools", kCsetNative), kFmtToolbar, tools), 0);
+    run("do $clib.$classes.Tools.$objs.$add(2,'Go',0,1)\ndo $clib.$classes.Tools.$objs.$add(2,'Stop',0,1)");
+    method(tools, 2, "$event", "on event 5\nset #S1 to $thisobj.$name");
+    ASSERT_EQ(run("add toolbar Tools/t7/kDockTop\nset n to #F").n, 1);
+    ASSERT_NE(menubarwindow::open(), nullptr);
+    dock = dockwindow::current();
+    ASSERT_NE(dock, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(dock->oswindow()->sdl(), &info));
+    xdock = info.info.x11.window;
+    const auto until = std::chrono::steady_clock::now() + 500ms;
+    while (std::chrono::steady_clock::now() < until) wndevents::dispatchEvents(20);
+  }
+  void TearDown() override {
+    menubarwindow::close();
+    run("do $root.$toolbars.$remove($root.$toolbars.$findname('t7'))");
+    if (mine) {
+      delete gTLBmanager;
+      gTLBmanager = nullptr;
+    }
+    fieldsfx::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(config, ec);
+  }
+  std::string config;
+  bool mine = false;
+  int32_t tools = 0;
+  dockwindow* dock = nullptr;
+  Window xdock = 0;
+};
+
+TEST_F(ToolbarOnTheDisplay, AClickOnAToolRunsItsEvent) {
+  ASSERT_EQ(dock->tools().size(), 2u);
+  const qrect stop = dock->tools()[1].r;
+  log();
+  xsender x;
+  x.click(xdock, stop.left + 6, stop.top + 6);
+  const auto until = std::chrono::steady_clock::now() + 3s;
+  SDL_Event e;
+  bool pressed = false;
+  while (!pressed && std::chrono::steady_clock::now() < until)
+    if (SDL_WaitEventTimeout(&e, 50)) {
+      pressed = e.type == SDL_MOUSEBUTTONDOWN;
+      wndevents::dispatch(e);
+    }
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(log(), "Stop");
+}
+
+}  // namespace

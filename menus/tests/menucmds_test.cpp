@@ -1,0 +1,149 @@
+// The menu commands as methods run them: lines of a user menu named by
+// number tested, enabled, disabled, checked and unchecked, a menu
+// or line that is not there, menus removed, installed and tested, the Edit
+// slot replaced and emptied, every user menu removed, all menus disabled.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/iface/gmvars.h"
+#include "engine/tqcmd.h"
+#include "menus/menuinst.h"
+#include "menus/qmenu.h"
+#include "menus/tests/menufixture.h"
+
+namespace {
+
+class MenuCommands : public menutest::MenuInstances {
+ protected:
+  void SetUp() override {
+    MenuInstances::SetUp();
+    orders = menuclass("Orders", "Orders", {{"New"}, {"Print", true, true}, {""}, {"Archive", false}});
+    ASSERT_EQ(orders.dofcmd(50, nullptr), 0);
+  }
+  // Runs the method text as the choice of a line of a menu of its own
+  // (outside the bar); answers the flag as the method left it (7 when it
+  // did not set it) and keeps the error code.
+  int64_t run(const std::string& text) {
+    fmtref cls = menuclass("Run" + std::to_string(++runs), "Run", {{"Go"}});
+    fieldmethod(cls, 1, "$event", "on event 5\n" + text);
+    menuinst* m = openat(cls, menuinst::kUnlisted);
+    threadGMvars::current().flag = 7;
+    EXPECT_NE(m, nullptr);
+    threadGMvars::current().errcode = 0;
+    if (tqcmd* cmd = m ? mbarcmd(qmenu::record(m->platformmenu().index()), 1, qkey{}, 0) : nullptr) {
+      cmd->exec();  // consumed
+    }
+    error = threadGMvars::current().errcode;
+    threadGMvars::current().errcode = 0;
+    return threadGMvars::current().flag;
+  }
+  menuinst* ordersinst() { return menuinst::find(orders, 1); }
+
+  fmtref orders;
+  int runs = 0;
+  int32_t error = 0;
+};
+
+TEST_F(MenuCommands, LinesAreTestedAndChanged) {
+  struct step {
+    const char* text;
+    int64_t flag;
+    std::vector<std::string> lines;  // Orders' lines after it
+  };
+  const std::vector<step> steps = {
+      {"test menu line enabled Orders/1", 1, {"1:New", "2:Print*", "-", "4:Archive!"}},
+      {"test menu line checked Orders/2", 1, {"1:New", "2:Print*", "-", "4:Archive!"}},
+      {"test menu line enabled Orders/4", 0, {"1:New", "2:Print*", "-", "4:Archive!"}},
+      {"disable menu line Orders/1", 1, {"1:New!", "2:Print*", "-", "4:Archive!"}},
+      {"enable menu line Orders/4", 1, {"1:New!", "2:Print*", "-", "4:Archive"}},
+      {"uncheck menu line Orders/2", 1, {"1:New!", "2:Print", "-", "4:Archive"}},
+      {"check menu line Orders/4", 1, {"1:New!", "2:Print", "-", "4:Archive*"}},
+      // A menu that is not there clears the flag; nothing changes.
+      {"disable menu line Nowhere/1", 0, {"1:New!", "2:Print", "-", "4:Archive*"}},
+  };
+  for (const step& s : steps) {
+    EXPECT_EQ(run(s.text), s.flag) << s.text;
+    EXPECT_EQ(error, 0) << s.text;
+    EXPECT_EQ(lines(ordersinst()), s.lines) << s.text;
+  }
+  // A line that is not there (no line has that name, a number past the
+  // last) stops the method with its error.
+  run("disable menu line Orders/Nothing");
+  EXPECT_EQ(error % 100000, 8116);
+  run("check menu line Orders/40000");
+  EXPECT_EQ(error % 100000, 8116);
+}
+
+// Inside an undoable block a changed line and the disabled menus are put
+// back when the method ends; a line the command does not change leaves
+// nothing to put back, and outside the block the change stays.
+TEST_F(MenuCommands, AnUndoableBlockPutsLinesBack) {
+  run("undoable block\ndisable menu line Orders/1\ncheck menu line Orders/1\nenable menu line Orders/2\n"
+      "disable all menus\nend undoable block");
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(lines(ordersinst()), (std::vector<std::string>{"1:New", "2:Print*", "-", "4:Archive!"}));
+  EXPECT_FALSE(qmenu::disableall());
+  run("disable menu line Orders/1");
+  EXPECT_EQ(lines(ordersinst()), (std::vector<std::string>{"1:New!", "2:Print*", "-", "4:Archive!"}));
+}
+
+TEST_F(MenuCommands, MenusAreRemovedInstalledAndTested) {
+  EXPECT_EQ(run("test menu installed Orders"), 1);
+  EXPECT_EQ(run("remove menu Orders"), 1);
+  EXPECT_EQ(ordersinst()->getposn(), menuinst::kListed);
+  EXPECT_TRUE(bar().empty());
+  EXPECT_EQ(run("test menu installed Orders"), 0);
+  EXPECT_EQ(run("add menu Orders"), 1);
+  EXPECT_EQ(bar(), (std::vector<int32_t>{menuinst::kFirstUser}));
+  // Installing again leaves the one instance where it is.
+  EXPECT_EQ(run("add menu Orders"), 1);
+  EXPECT_EQ(bar(), (std::vector<int32_t>{menuinst::kFirstUser}));
+  // A class that is not there stops the method.
+  run("add menu Nothing");
+  EXPECT_NE(error, 0);
+  // Another menu, then the last of them goes, then every one.
+  fmtref more = menuclass("More", "More", {{"a"}});
+  ASSERT_EQ(more.dofcmd(50, nullptr), 0);
+  EXPECT_EQ(bar().size(), 2u);
+  EXPECT_EQ(run("remove last menu"), 1);
+  EXPECT_EQ(bar(), (std::vector<int32_t>{menuinst::kFirstUser}));
+  EXPECT_EQ(menuinst::find(more, 1)->getposn(), menuinst::kListed);
+  ASSERT_EQ(more.dofcmd(50, nullptr), 0);
+  EXPECT_EQ(run("remove all menus"), 1);
+  EXPECT_TRUE(bar().empty());
+  EXPECT_EQ(run("remove all menus"), 0);
+}
+
+TEST_F(MenuCommands, TheEditSlotIsReplacedAndEmptied) {
+  qmenu edit;
+  ASSERT_TRUE(edit.open(kMenuEdit, static_cast<int32_t>(0)));
+  edit.install(kMenuEdit);
+  edit.close();
+  EXPECT_EQ(bar(), (std::vector<int32_t>{kMenuEdit, menuinst::kFirstUser}));
+  // Orders moves into the Edit menu's place.
+  run("replace edit menu Orders");
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(ordersinst()->getposn(), kMenuEdit);
+  EXPECT_EQ(bar(), (std::vector<int32_t>{kMenuEdit}));
+  EXPECT_EQ(qmenu::record(qmenu::menubar().front())->inst, ordersinst());
+  // No name: the slot is emptied, the built-in menu stays out.
+  run("replace edit menu");
+  EXPECT_EQ(ordersinst()->getposn(), menuinst::kListed);
+  EXPECT_TRUE(bar().empty());
+}
+
+TEST_F(MenuCommands, AllMenusAreDisabledAndEnabled) {
+  run("disable all menus");
+  EXPECT_TRUE(qmenu::disableall());
+  qmenu::mbardraw(1);
+  EXPECT_FALSE(qmenu::record(ordersinst()->platformmenu().index())->platformenabled);
+  run("enable all menus");
+  EXPECT_FALSE(qmenu::disableall());
+  qmenu::mbardraw(1);
+  EXPECT_TRUE(qmenu::record(ordersinst()->platformmenu().index())->platformenabled);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// Message boxes (offscreen driver, keys pushed before the message waits):
+// Return answers the default button and Escape the kind's Escape button,
+// with or without a window to stand on; nothing left to end the wait
+// answers no.
+
+#include "menus/messwind.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/text/strxxx.h"
+#include "menus/qmenu.h"
+#include "menus/tests/sdlevents.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+using menutest::key;
+using menutest::push;
+
+class MessageBoxes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WND_init();
+    mhanreset();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    mhanreset();
+  }
+  bool ask(int16_t kind, SDL_Keycode k, uchar withcancel, tqwnd* parent) {
+    push(key(k));
+    const str255 title("Orders", kCsetNative), text("Delete the order?//It cannot be undone.", kCsetNative);
+    const bool yes = messwind(kind, title, 0, &text, 0, 0, withcancel, parent);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return yes;
+  }
+};
+
+TEST_F(MessageBoxes, ReturnAndEscapeAnswerByKind) {
+  tqwnd window(nullptr, qrect{100, 100, 399, 599}, 0, 0);
+  struct asked {
+    int16_t kind;
+    SDL_Keycode key;
+    uchar withcancel;
+    bool answer;
+  };
+  const std::vector<asked> cases = {
+      {kMessOk, SDLK_RETURN, 0, true},     {kMessOk, SDLK_ESCAPE, 0, false},
+      {kMessYesNo, SDLK_RETURN, 0, true},  {kMessYesNo, SDLK_ESCAPE, 0, false},
+      {kMessNoYes, SDLK_RETURN, 0, false}, {kMessNoYes, SDLK_ESCAPE, 0, false},
+      {kMessYesNo, SDLK_KP_ENTER, 1, true}, {kMessOk, SDLK_RETURN, 1, true},
+  };
+  for (tqwnd* parent : {&window, static_cast<tqwnd*>(nullptr)})
+    for (const asked& c : cases) {
+      EXPECT_EQ(ask(c.kind, c.key, c.withcancel, parent), c.answer)
+          << "kind " << c.kind << " key " << c.key << (parent ? " on a window" : " alone");
+      EXPECT_FALSE(messcancelled());
+    }
+  // The dialogs went with their answers.
+  EXPECT_EQ(tqwnd::modalSheetParent(), nullptr);
+}
+
+TEST_F(MessageBoxes, NothingToEndTheWaitAnswersNo) {
+  const str255 title, text("Go on?", kCsetNative);
+  EXPECT_FALSE(messwind(kMessYesNo, title, 0, &text, 0, 0, 0, nullptr));
+}
+
+}  // namespace
