@@ -220,14 +220,14 @@ class popupwindow final : public paintedwindow, private menuface {
     qrect client;
     WNDgetClientRect(mRoot, &client);
     qrect r{p.v, p.h, p.v + size.v - 1, p.h + size.h - 1};
-    // Kept inside the window where it fits.
-    if (r.bottom > client.bottom && r.bottom - r.top < client.bottom - client.top) {
-      r.top -= r.bottom - client.bottom;
-      r.bottom = client.bottom;
-    }
-    if (r.right > client.right && r.right - r.left < client.right - client.left) {
-      r.left -= r.right - client.right;
-      r.right = client.right;
+    // A menu that does not fit in the window below and right of the point
+    // opens there all the same, in a window of its own on the screen.
+    if (r.bottom > client.bottom || r.right > client.right) {
+      mRoot = nullptr;
+      qpoint global = at;
+      WNDmapWindowPoint(owner, kHWNDscreen, &global);
+      maketoplevel(global, size);
+      return;
     }
     WNDborderStruct none;
     mHwnd = doCreateWindow(mRoot, nullptr, kWSchild | kWSvisible, 0, this, &r, &none);
