@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/crbtype.h"
+#include "fields/fldtip.h"
 #include "fields/tqfextcomp.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 160, kHeight = 120;
+// Low enough for a tooltip to cover it.
+constexpr int32_t kWidth = 160, kHeight = 18;
 constexpr short kField = 5;
 constexpr unsigned kTimerId = 100;
 constexpr int kTrail = 10;
@@ -120,6 +122,31 @@ TEST_F(Duda, ColourCyclingTurnsGreenAndPropertyOneOf256TurnsItOff) {
   expectTrail(paint(90), 0, kTrail);
   run("set " + kSticks + ".$colorcycling to 1");
   expectTrail(paint(1), 16, kTrail);
+}
+
+// A timer message makes a step outside a paint: three of them and a paint
+// leave a trail of four.
+TEST_F(Duda, EachTimerMessageMakesAStep) {
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(field->WndProc(kWMtimer, kTimerId, 0), 0);
+  expectTrail(paint(1), 0, 4);
+}
+
+// With a tooltip showing over the whole field, no stick is drawn; once it
+// has gone, the next paint draws the whole trail.
+TEST_F(Duda, NoStickIsDrawnUnderAShowingTooltip) {
+  qpoint at{0, 0};
+  WNDmapWindowPoint(field->window(), kHWNDscreen, &at);
+  at.v -= FLDtip::kOffset;
+  at.h -= FLDtip::kOffset;
+  FLDtip::showScrollTip(str255("a tooltip as wide as the field of sticks", kCsetNative), at);
+  ASSERT_TRUE(FLDtip::shown());
+  qrect tip = FLDtip::area();
+  WNDmapWindowRect(kHWNDscreen, field->window(), &tip);
+  ASSERT_TRUE(tip.top <= 0 && tip.left <= 0 && tip.bottom >= kHeight - 1 && tip.right >= kWidth - 1)
+      << tip.top << " " << tip.left << " " << tip.bottom << " " << tip.right;
+  EXPECT_TRUE(paint(kTrail).empty());
+  FLDtip::close();
+  expectTrail(paint(1), 0, kTrail);
 }
 
 }  // namespace
