@@ -190,8 +190,9 @@ void tqfDuda::updateDuda(HDCstruct* dc) {
 
 tqfDuda* find(EXTCompInfo* eci, HWNDstruct* window) { return static_cast<tqfDuda*>(ECOfindObject(eci, window)); }
 
+// A second construct message for the window keeps the object it has.
 intptr_t construct(HWNDstruct* window, EXTCompInfo* eci) {
-  ECOinsertObject(eci, window, new tqfDuda(window));
+  if (!find(eci, window)) ECOinsertObject(eci, window, new tqfDuda(window));
   WNDsetTimer(window, kTimerId, kTimerMs, nullptr);
   WNDinvalidateRect(window, nullptr);
   return 1;

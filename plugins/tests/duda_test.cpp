@@ -131,6 +131,22 @@ TEST_F(Duda, EachTimerMessageMakesAStep) {
   expectTrail(paint(1), 0, 4);
 }
 
+// An erase fills the field with one colour; the next paint draws the whole
+// trail again.
+TEST_F(Duda, AnEraseFillsTheFieldAndTheNextPaintDrawsTheTrailAgain) {
+  expectTrail(paint(kTrail), 0, kTrail);
+  HDCstruct* dc = field->paintdc();
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(field->WndProc(20, reinterpret_cast<intptr_t>(dc), 0), 1);
+  const uint32_t fill = GDIgetPixel(dc, 0, 0) & 0xFFFFFF;
+  int other = 0;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) other += (GDIgetPixel(dc, x, y) & 0xFFFFFF) != fill;
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(fill, 0u);
+  expectTrail(paint(1), 0, kTrail);
+}
+
 // With a tooltip showing over the whole field, no stick is drawn; once it
 // has gone, the next paint draws the whole trail.
 TEST_F(Duda, NoStickIsDrawnUnderAShowingTooltip) {
