@@ -3,10 +3,12 @@
 // shades of the colours the pixels have, and its colour cycling property.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include "fields/tqfextcomp.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
+#include "platform/wndevents.h"
 #include "plugins/tests/compfield.h"
 #include "plugins/tests/componentfolder.h"
 #include "windows/tests/windowsfx.h"
@@ -129,6 +132,20 @@ TEST_F(Duda, ColourCyclingTurnsGreenAndPropertyOneOf256TurnsItOff) {
 TEST_F(Duda, EachTimerMessageMakesAStep) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(field->WndProc(kWMtimer, kTimerId, 0), 0);
   expectTrail(paint(1), 0, 4);
+}
+
+// The window layer's timer 100 sends the field's window timer messages:
+// a paint after some of its periods finds a trail longer than one stick.
+TEST_F(Duda, TheWindowTimerMovesTheTrailOn) {
+  WND_init();
+  for (int i = 0; i < 10; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    wndevents::dispatchEvents(20);
+  }
+  std::vector<uint32_t> shades;
+  ASSERT_TRUE(shadesOf(paint(1), 0, shades));
+  ASSERT_FALSE(shades.empty());
+  EXPECT_LE(shades.front(), trailShades(2).front());
 }
 
 // An erase fills the field with one colour; the next paint draws the whole
