@@ -223,6 +223,9 @@ intptr_t tqfBaseExtcomp::WndProc(int32_t message, intptr_t wParam, intptr_t lPar
 }
 
 intptr_t tqfBaseExtcomp::defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  // The area of a tooltip showing, as the other fields' windows answer it.
+  if (message == kMsgTooltipRect && mWindow)
+    return tqfld::WndProc(mWindow, message, wParam, static_cast<unsigned long>(lParam), 0);
   // The window layer's own messages (a paint, a position change it asks
   // leave for, a destroy) get the layer's default handling; the fields'
   // messages the field base's.

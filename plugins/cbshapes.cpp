@@ -90,8 +90,11 @@ void deletepen(HPENstruct* p) {
 void deletebrush(HBRUSHstruct* b) {
   if (take(b)) GDIdeleteObject(b);
 }
+// The context's own pen (or none) may be put back, so that a plug-in can
+// select its pen, draw, and leave the context as it found it before
+// freeing the pen.
 HPENstruct* selectpen(HDCstruct* dc, HPENstruct* p) {
-  if (!GDIisValidDC(dc) || !(stockpen(p) || known(p))) return nullptr;
+  if (!GDIisValidDC(dc) || !(!p || p == dc->ownpen || stockpen(p) || known(p))) return nullptr;
   return GDIselectObject(dc, p);
 }
 HBRUSHstruct* selectbrush(HDCstruct* dc, HBRUSHstruct* b) {

@@ -21,6 +21,9 @@ namespace {
 bool ok(HWNDstruct* h) { return WNDisValid(h); }
 // An optional window: null, or one of the layer's.
 bool okornull(HWNDstruct* h) { return !h || WNDisValid(h); }
+// A window coordinates are mapped from or to: one of the layer's, or a
+// pseudo-window (the desktop, the screen, the port).
+bool mappable(HWNDstruct* h) { return okornull(h) || h == kHWNDscreen || h == kHWNDport; }
 
 int32_t bringtotop(HWNDstruct* h) { return ok(h) ? static_cast<int32_t>(WNDbringWindowToTop(h)) : 0; }
 void floatchildren(HWNDstruct* h, int32_t dx, int32_t dy) {
@@ -37,10 +40,10 @@ uint8_t windowfrompt(HWNDstruct** window, uint16_t* hit, qpoint* p) {
   return window && hit && p && WNDgetWindowFromPt(window, hit, p) ? 1 : 0;
 }
 void mappoint(HWNDstruct* from, HWNDstruct* to, qpoint* p) {
-  if (okornull(from) && okornull(to) && p) WNDmapWindowPoint(from, to, p);
+  if (mappable(from) && mappable(to) && p) WNDmapWindowPoint(from, to, p);
 }
 void maprect(HWNDstruct* from, HWNDstruct* to, qrect* r) {
-  if (okornull(from) && okornull(to) && r) WNDmapWindowRect(from, to, r);
+  if (mappable(from) && mappable(to) && r) WNDmapWindowRect(from, to, r);
 }
 HWNDstruct* setparent(HWNDstruct* child, HWNDstruct* parent) {
   return ok(child) && okornull(parent) ? WNDsetParent(child, parent) : nullptr;

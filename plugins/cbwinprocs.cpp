@@ -170,8 +170,14 @@ void relaytimer(HWNDstruct* h, unsigned msg, unsigned id, unsigned long seconds)
   fn(h, msg, id, seconds);
 }
 // The id of the timer (0 when none was set). A timer without a window
-// takes the id the layer gives.
+// takes the id the layer gives. A window's timer without a procedure
+// sends the window the timer message.
 uint32_t settimer(HWNDstruct* h, uint32_t id, uint32_t milliseconds, WNDtimerProc fn) {
+  if (h && !fn) {
+    if (!ok(h)) return 0;
+    timers().erase({h, id});
+    return WNDsetTimer(h, id, milliseconds, nullptr);
+  }
   if ((h && !ok(h)) || !procedure(reinterpret_cast<const void*>(fn))) return 0;
   const unsigned got = WNDsetTimer(h, id, milliseconds, &relaytimer);
   if (got) timers()[{h, got}] = fn;

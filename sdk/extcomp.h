@@ -34,6 +34,7 @@ class EXTCompItem;
 struct HWNDstruct;
 class HDCstruct;
 struct HBRUSHstruct;
+struct HPENstruct;
 struct HPIXMAPstruct;
 struct HFONTstruct;
 struct EXTregion;

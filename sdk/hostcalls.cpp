@@ -119,6 +119,16 @@ void WNDendPaint(HWNDstruct* window, WNDpaintStruct* paint) {
 void WNDdelay(int32_t ticks) {
   if (auto f = slot<Delay>(gHWNDcallbacks, kHwndDelay)) f(ticks);
 }
+HDCstruct* WNDstartDraw(HWNDstruct* window) {
+  auto f = slot<HDCstruct* (*)(HWNDstruct*)>(gHWNDcallbacks, kHwndStartDraw);
+  return f ? f(window) : nullptr;
+}
+void WNDendDraw(HWNDstruct* window, HDCstruct* dc) {
+  if (auto f = slot<void (*)(HWNDstruct*, HDCstruct*)>(gHWNDcallbacks, kHwndEndDraw)) f(window, dc);
+}
+void WNDmapWindowRect(HWNDstruct* from, HWNDstruct* to, qrect* rect) {
+  if (auto f = slot<void (*)(HWNDstruct*, HWNDstruct*, qrect*)>(gHWNDcallbacks, kHwndMapWindowRect)) f(from, to, rect);
+}
 
 HWNDstruct* WNDwindowOfNumber(uint32_t number) {
   return reinterpret_cast<HWNDstruct*>(WNDsendMessage(nullptr, kReqWindowOfNumber, number, 0));
@@ -158,6 +168,38 @@ void GDIsetTextColor(HDCstruct* dc, uint32_t colour) {
 uint32_t GDIgetTextColor(HDCstruct* dc) {
   auto f = slot<extslot::DcGetColour>(gGDIcallbacks, kGdiGetTextColor);
   return f ? f(dc) : 0;
+}
+void GDIsetBkColor(HDCstruct* dc, uint32_t colour) {
+  if (auto f = slot<extslot::DcColour>(gGDIcallbacks, kGdiSetBkColor)) f(dc, colour);
+}
+void GDIexcludeClipRect(HDCstruct* dc, qrect* rect) {
+  if (auto f = slot<extslot::DcRect>(gGDIcallbacks, kGdiExcludeClipRect)) f(dc, rect);
+}
+HPENstruct* GDIcreatePen(int32_t width, uint32_t colour, uint16_t pattern) {
+  auto f = slot<HPENstruct* (*)(int32_t, uint32_t, uint16_t)>(gGDIcallbacks, kGdiCreatePen2);
+  return f ? f(width, colour, pattern) : nullptr;
+}
+HPENstruct* GDIselectPen(HDCstruct* dc, HPENstruct* pen) {
+  auto f = slot<HPENstruct* (*)(HDCstruct*, HPENstruct*)>(gGDIcallbacks, kGdiSelectPen);
+  return f ? f(dc, pen) : nullptr;
+}
+void GDIdeletePen(HPENstruct* pen) {
+  if (auto f = slot<void (*)(HPENstruct*)>(gGDIcallbacks, kGdiDeletePen)) f(pen);
+}
+HPENstruct* GDIgetStockPen(int32_t index) {
+  auto f = slot<HPENstruct* (*)(int32_t)>(gGDIcallbacks, kGdiGetStockPen);
+  return f ? f(index) : nullptr;
+}
+// The program has no slot of its own for the current point: a frame
+// polygon of one point moves there and draws nothing.
+void GDImoveTo(HDCstruct* dc, int32_t h, int32_t v) {
+  qpoint at;
+  at.v = v;
+  at.h = h;
+  if (auto f = slot<extslot::DcPoly>(gGDIcallbacks, kGdiFramePoly)) f(dc, &at, 1);
+}
+void GDIlineTo(HDCstruct* dc, int32_t h, int32_t v) {
+  if (auto f = slot<extslot::DcPoint>(gGDIcallbacks, kGdiLineTo)) f(dc, h, v);
 }
 void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst) {
   if (auto f = slot<DrawText>(gGDIcallbacks, kGdiDrawText)) f(dc, left, top, text, length, jst);

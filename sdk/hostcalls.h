@@ -35,6 +35,13 @@ void WNDinvalidateRect(HWNDstruct* window, qrect* rect);
 void* WNDbeginPaint(HWNDstruct* window, WNDpaintStruct* paint);
 void WNDendPaint(HWNDstruct* window, WNDpaintStruct* paint);
 void WNDdelay(int32_t ticks);
+// A drawing context on the window outside a paint message, and its end.
+HDCstruct* WNDstartDraw(HWNDstruct* window);
+void WNDendDraw(HWNDstruct* window, HDCstruct* dc);
+// The pseudo-window of screen coordinates, for WNDmapWindowRect.
+inline HWNDstruct* const kWNDscreen = reinterpret_cast<HWNDstruct*>(1);
+// A rectangle in one window's coordinates moved into another's.
+void WNDmapWindowRect(HWNDstruct* from, HWNDstruct* to, qrect* rect);
 // The window of the number methods know it by; null when none lives.
 HWNDstruct* WNDwindowOfNumber(uint32_t number);
 // A window's procedure object, and another put in its place (the answer is
@@ -72,6 +79,20 @@ void GDIframeRect(HDCstruct* dc, qrect* rect);
 void GDIfillRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush);
 void GDIsetTextColor(HDCstruct* dc, uint32_t colour);
 uint32_t GDIgetTextColor(HDCstruct* dc);
+void GDIsetBkColor(HDCstruct* dc, uint32_t colour);
+// The rectangle taken out of the context's clip.
+void GDIexcludeClipRect(HDCstruct* dc, qrect* rect);
+// Pens: a new one (width, colour, pattern), one put in a context (the
+// answer is the pen it had), freeing one, and the stock pens (0: one pixel
+// black).
+HPENstruct* GDIcreatePen(int32_t width, uint32_t colour, uint16_t pattern);
+HPENstruct* GDIselectPen(HDCstruct* dc, HPENstruct* pen);
+void GDIdeletePen(HPENstruct* pen);
+HPENstruct* GDIgetStockPen(int32_t index);
+// The context's current point, and a line in its pen from there to a
+// point, which becomes the current point.
+void GDImoveTo(HDCstruct* dc, int32_t h, int32_t v);
+void GDIlineTo(HDCstruct* dc, int32_t h, int32_t v);
 // Text at a point with a justification (0 left, 1 right, 2 centre).
 void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst);
 // The program's pixmaps: a new one (null when none can be made), freeing

@@ -698,3 +698,9 @@ void ECOmarkModified(HWNDstruct* window, uint8_t modified) { control(window, kCt
 bool ECOgetToolTipRect(HWNDstruct* window, qrect* rect) {
   return WNDsendMessage(window, kMsgTooltipRect, 0, reinterpret_cast<intptr_t>(rect)) != 0;
 }
+void ECOexcludeToolTipRect(HWNDstruct* window, HDCstruct* dc) {
+  qrect tip;
+  if (!ECOgetToolTipRect(window, &tip)) return;
+  WNDmapWindowRect(kWNDscreen, window, &tip);
+  GDIexcludeClipRect(dc, &tip);
+}

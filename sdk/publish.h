@@ -142,3 +142,6 @@ void ECOdrawDesignName(HWNDstruct* window, HDCstruct* dc);
 void ECOdrawMultiKnobs(HWNDstruct* window, HDCstruct* dc);
 void ECOmarkModified(HWNDstruct* window, uint8_t modified);
 bool ECOgetToolTipRect(HWNDstruct* window, qrect* rect);
+// Keeps drawing into the context off a tooltip showing over the window;
+// nothing when none shows.
+void ECOexcludeToolTipRect(HWNDstruct* window, HDCstruct* dc);

@@ -25,9 +25,10 @@ struct qrect {
   int32_t bottom = 0;
   int32_t right = 0;
 };
+// A point, vertical first, as the program's window layer lays it out.
 struct qpoint {
-  int32_t h = 0;
   int32_t v = 0;
+  int32_t h = 0;
 };
 // A font as a field names it: point size, font number, style, theme bit.
 struct qfnt {

@@ -11,9 +11,9 @@
 
 #include "core/data/crbtype.h"
 #include "fields/tqfextcomp.h"
-#include "library/convrecords.h"
 #include "platform/gdi.h"
 #include "platform/tests/golden.h"
+#include "plugins/tests/compfield.h"
 #include "plugins/tests/componentfolder.h"
 #include "windows/tests/windowsfx.h"
 
@@ -35,14 +35,8 @@ class Ridu : public windowstest::fieldsfx {
   }
   // A RIDU field n of the window class.
   void addridu(short n, const char* name) {
-    addfield(n, name, nullptr, 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, [&](crbtype* record) {
-      record->setlong(convrec::kObjWidth, kWidth);
-      record->setlong(convrec::kObjHeight, kHeight);
-      fldval v;
-      v.setchar(str255("Ridu", kCsetNative), 0);
-      record->putfval(tqfBaseExtcomp::kColLibrary, v);
-      v.setchar(str255("RIDU", kCsetNative), 0);
-      record->putfval(tqfBaseExtcomp::kColComponent, v);
+    addfield(n, name, nullptr, 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, [](crbtype* record) {
+      plugintest::componentrecord(record, kWidth, kHeight, "Ridu", "RIDU");
     });
   }
   // The field's pixels as it paints them.
