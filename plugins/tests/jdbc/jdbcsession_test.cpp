@@ -312,7 +312,9 @@ TEST_P(jdbcfx, TheConformanceTableRunsOnTheServer) {
   if (pg) {
     const roottest::vars made = session(sql("CREATE SCHEMA IF NOT EXISTS zjconform"));
     ASSERT_EQ(made.code, 2) << made.msg;
-    urlextra = "?currentSchema=zjconform";
+    // Texts bound go untyped, so that the server gives each its column's
+    // type (a date text into a DATE column), as the other modules' do.
+    urlextra = "?currentSchema=zjconform&stringtype=unspecified";
   }
   conformrun::runall(pg ? "postgresql" : "mariadb", "jdbc", [this](const std::string& text) {
     roottest::vars v = session(text);
