@@ -31,6 +31,7 @@
 #include "engine/method/gnum.h"
 #include "engine/tqcudmenu.h"
 #include "engine/stacks.h"
+#include "core/iface/gmvars.h"
 #include "engine/tqcfld.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -1219,6 +1220,39 @@ TEST_F(FieldWindow, AFieldsWindowGoesWithItAndAGoneWindowIsForgotten) {
   EXPECT_FALSE(first->haswindow());
   EXPECT_EQ(first->hwnd(), nullptr);
   EXPECT_EQ(tqfld::fromHwnd(e), nullptr);
+}
+
+// A window whose procedure is not a field (a component's adapter, another
+// layer's window) is no field's: it is never taken for one.
+TEST_F(FieldWindow, AWindowWhoseProcedureIsNoFieldIsNoFieldsWindow) {
+  struct otherproc final : WNDprocClass {
+    uint32_t WndProc(HWNDstruct*, unsigned, unsigned long, unsigned long, unsigned long) override { return 0; }
+  } other;
+  HWNDstruct* h = button->hwnd();
+  WNDprocClass* const own = WNDsetProcInst(h, &other);
+  EXPECT_EQ(tqfld::fromHwnd(h), nullptr);
+  WNDsetProcInst(h, own);
+  EXPECT_EQ(tqfld::fromHwnd(h), button);
+}
+
+// A press a button refuses is replaced by a field event of no code, which
+// the event loop discards: a command whose kind says field event is one.
+TEST_F(FieldWindow, ARefusedPressIsReplacedByAFieldEventOfNoCode) {
+  tqcmd* replacement = nullptr;
+  FLDrefusePress(replacement);
+  ASSERT_NE(replacement, nullptr);
+  auto* event = dynamic_cast<tqcFld*>(replacement);
+  ASSERT_NE(event, nullptr) << "the replacement's kind is " << replacement->kind;
+  EXPECT_EQ(event->kind, kCmdFld);
+  EXPECT_EQ(event->fccode, 0);
+  delete replacement;
+  // A read-only button refuses its press: the click runs no method and
+  // raises no press.
+  button->setReadOnly(true);
+  threadGMvars::current().errcode = 0;
+  click(50, 150);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+  button->setReadOnly(false);
 }
 
 // A push button that holds the window's default and the global default
