@@ -576,7 +576,7 @@ TEST(BackgroundObjectAttributes, UserInfoPicturesAndLineAndBorderStyles) {
   line.border.pen.colour = 0x123456;
   EXPECT_EQ(asklong(line, 494, kSet, 6), 1) << "kBorderRaisedChisel";
   EXPECT_EQ(line.border.style, 6);
-  EXPECT_EQ(line.border.pen.colour, 0x80000031u);
+  EXPECT_EQ(uint32_t(line.border.pen.colour), 0x80000031u);
   EXPECT_EQ(asklong(border, 494, kSet, 2), 1);
   EXPECT_EQ(border.border.style, 2);
   EXPECT_EQ(asklong(border, 494, kSet, 99), -99) << "no border style";
