@@ -4056,7 +4056,7 @@ TEST_F(FieldWindow, AnAssignedBorderKindBecomesTheWindowsBorder) {
               (std::vector<int32_t>{r.a, r.b, r.c}))
         << r.kind;
     EXPECT_EQ(+border.colour, r.colour) << r.kind;
-    EXPECT_EQ(+border.pen.width, pen.pen.width) << "the pen is kept";
+    EXPECT_EQ(+border.pen.width, +pen.pen.width) << "the pen is kept";
     qrect client{}, frame{};
     WNDgetClientRect(t.box->frameHwnd(), &client);
     WNDgetWindowRect(t.box->frameHwnd(), &frame);
