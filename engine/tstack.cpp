@@ -98,9 +98,11 @@ class critregion {
   std::condition_variable mFree;
 };
 
+// Never destroyed: method threads that still run while the process exits
+// take it and leave it after the static objects have gone.
 critregion& region() {
-  static critregion r;
-  return r;
+  static critregion* const r = new critregion;
+  return *r;
 }
 
 int32_t slice() { return std::max<int32_t>(tqcTstack::mTimeSlice, 2); }
@@ -424,6 +426,9 @@ void tqcTstack::exec() {
   // A command the server queue pushed after the run emptied the stack (it
   // takes empty stacks) keeps the stack ready: it runs at the next turn.
   canexec();
+  // The server's queue sets the stack's flags under the region when it
+  // pushes onto an empty stack.
+  threadCritical crit;
   gmvars->clearpfu();
 }
 

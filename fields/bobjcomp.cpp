@@ -74,10 +74,14 @@ intptr_t tqbobj::callcomponent(uint32_t message, uintptr_t wParam, intptr_t lPar
 
 void tqbobj::paintExtBObj(HDCstruct* dc, const qrect& r) {
   if (dc == nullptr || mComp == nullptr) return;
-  WNDpaintStruct ps;
+  // The plug-ins' own paint record, filled member by member.
+  EXTpaintStruct ps;
   ps.dc = dc;
   ps.erase = 0;
-  ps.paint = r;
+  ps.top = r.top;
+  ps.left = r.left;
+  ps.bottom = r.bottom;
+  ps.right = r.right;
   qrect clip{};
   GDIgetClipRect(dc, &clip);
   GDIintersectClipRect(dc, &r);

@@ -39,7 +39,8 @@ BOBJpictureCodec& codec() {
 
 bool throughcodec(std::string& bytes, bool (*step)(handle&)) {
   if (step == nullptr || bytes.empty()) return false;
-  handle h;
+  ownedhandle block;
+  handle& h = block.h;
   if (!h.alloc(static_cast<int64_t>(bytes.size()))) return false;
   std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(h.data()));
   h.setused(static_cast<int32_t>(bytes.size()));

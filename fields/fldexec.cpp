@@ -820,7 +820,8 @@ int16_t runloop(pass& p, tqcmd*& out) {
         p.target->sendEvent(p.code, p.wrapped, p.event.key, replacement, p.number);
       }
       if (replacement != nullptr) {
-        auto* instead = replacement->kind == kCmdFld ? static_cast<tqcFld*>(replacement) : nullptr;
+        // A command's kind alone does not make it a field event.
+        auto* instead = dynamic_cast<tqcFld*>(replacement);
         if (instead != nullptr && instead->fccode == 0) {
           delete replacement;
           sSendClipEvent(p.targetlives() ? p.target : nullptr, p.code);

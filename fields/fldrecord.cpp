@@ -409,7 +409,9 @@ WNDborderStruct tqfld::recordBorder() const {
   border.colour = kRecordBorderColour;
   uchar hairline = 0;
   uint16_t pattern = 0;
-  penOfLineStyle(mBorderLine, border.pen.width, pattern, hairline, 0);
+  int32_t width = 1;
+  penOfLineStyle(mBorderLine, width, pattern, hairline, 0);
+  border.pen.width = width;
   border.pen.pattern = static_cast<int16_t>(pattern);
   border.pen.spare = hairline;
   border.pen.colour = mBorderColour;

@@ -172,9 +172,10 @@ int32_t tqfld::smClickDiscardedUnq = 0;
 
 tqfld* tqfld::fromHwnd(HWNDstruct* h) {
   if (!WNDisValid(h)) return nullptr;
-  // Only a field makes itself a window's procedure with this layer's
-  // record; the registry of live fields says whether it still is one.
-  auto* f = static_cast<tqfld*>(WNDgetProcInst(h));
+  // A window's procedure may be another layer's (a component's adapter,
+  // a window of the window layer): it is a field only if it is one, and the
+  // registry of live fields says whether it still is.
+  auto* f = dynamic_cast<tqfld*>(WNDgetProcInst(h));
   return isValid(f) && (f->mHwnd == h || f->mFrameHwnd == h) ? f : nullptr;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pen parts of a line style number, for code that draws through the
-// window layer's pens (whose record is not the line styles' qpen): the
-// rule itself is linestyle.h's.
+// window layer's border pens (WNDborderPen, not the drawing layer's qpen):
+// the rule itself is linestyle.h's.
 
 #include <cstdint>
 

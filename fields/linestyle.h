@@ -5,17 +5,10 @@
 
 #include <cstdint>
 
+#include "platform/gdi.h"
 #include "platform/types.h"
 
-// A pen: its width in pixels (0 draws nothing), its pattern (0 solid, 15
-// none, 20 to 26 the dotted and dashed patterns), its colour, and the flag
-// of the hairline, the thinnest line a device can draw.
-struct qpen {
-  int32_t width = 1;
-  uint16_t pattern = 0;
-  uint32_t colour = 0;
-  uchar flag = 0;
-};
+// The pen is the drawing layer's qpen (platform/gdi.h).
 
 // Line styles, counted from 0.
 constexpr short kLineStyleWidest = 6;     // 0 to 6: solid, 1 to 7 pixels wide

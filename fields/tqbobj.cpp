@@ -64,7 +64,7 @@ std::unordered_set<const tqbobj*>& liveobjects() {
 }
 int32_t gNextUnique = 0;
 
-bool inrange(int32_t v) { return v >= kLeastCoordinate && v <= kMostCoordinate; }
+bool inrange(int64_t v) { return v >= kLeastCoordinate && v <= kMostCoordinate; }
 
 // The fill of a pattern: nothing (15), the background colour (1), the
 // foreground colour (0), else the pattern in the two colours.
@@ -146,14 +146,16 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
   // field too) keep their size.
   const bool line = k == kLine;
   const bool plainline = line && record->getlong(kColObjKind) != kFieldRecordOfBobj;
-  const int32_t right = plainline ? width : left + width - 1, bottom = plainline ? height : top + height - 1;
+  // (Far edges of columns out of range are worked out wide, then refused.)
+  const int64_t right = plainline ? width : int64_t{left} + width - 1;
+  const int64_t bottom = plainline ? height : int64_t{top} + height - 1;
   if (!inrange(left) || !inrange(top) || !inrange(right) || !inrange(bottom)) return false;
   if (!plainline && (width < 0 || height < 0)) return false;
   kind = static_cast<int16_t>(k);
   library = lib;
   if (record->getlong(kColObjKind) == kFieldRecordOfBobj) flags |= kFlagIsField;
   else flags = static_cast<uchar>(flags & ~kFlagIsField);
-  rect = qrect{top, left, bottom, right};
+  rect = qrect{top, left, static_cast<int32_t>(bottom), static_cast<int32_t>(right)};
   setFlipped();
   const auto colour = [&](short col, uint32_t& into) {
     const auto v = static_cast<uint32_t>(record->getlong(col));
@@ -163,8 +165,11 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
   colour(convrec::kObjBackground, backcolour);
   // A line takes its pen colour even when it is not set: its raised and
   // sunken styles draw that in colours of their own.
-  if (line) border.pen.colour = static_cast<uint32_t>(record->getlong(kColPen));
-  else colour(kColPen, border.pen.colour);
+  // (The border is a packed record: its pen's colour is set as a value.)
+  uint32_t pencolour = border.pen.colour;
+  if (line) pencolour = static_cast<uint32_t>(record->getlong(kColPen));
+  else colour(kColPen, pencolour);
+  border.pen.colour = pencolour;
   colour(kColTextColour, text.colour);
   pattern = static_cast<uint16_t>(std::clamp(record->getlong(kColPattern), 0, kMostPattern));
   int32_t penwidth = 1;

@@ -192,7 +192,12 @@ intptr_t tqfBaseExtcomp::fromwindow(uint32_t message, uintptr_t wParam, intptr_t
 intptr_t tqfBaseExtcomp::control(uintptr_t code, intptr_t lParam, bool& answered) {
   answered = true;
   switch (code) {
-    case kCtlFieldInfo: return reinterpret_cast<intptr_t>(this);
+    case kCtlFieldInfo:
+      // An address does not fit the window message's 32-bit answer: it is
+      // written where lParam points, and the answer says whether it was.
+      if (lParam == 0) return 0;
+      *reinterpret_cast<void**>(lParam) = static_cast<void*>(this);
+      return 1;
     case kCtlFieldKind: return compkind();
     case kCtlIsDesign: return (state(2) & kState2Design) ? 1 : 0;
     case kCtlActiveEnterable: return !isReadOnly() && !udReadOnly() ? 1 : 0;

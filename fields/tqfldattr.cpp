@@ -300,7 +300,10 @@ void tqfld::showborderline() {
   changeborderpen(frameHwnd(), [this](WNDborderPen& pen) {
     uint16_t pattern = 0;
     uchar hairline = 0;
-    penOfLineStyle(mBorderLine, pen.width, pattern, hairline, 0);
+    // (The pen is packed: its width is set as a value.)
+    int32_t width = pen.width;
+    penOfLineStyle(mBorderLine, width, pattern, hairline, 0);
+    pen.width = width;
     pen.pattern = static_cast<int16_t>(pattern);
     pen.spare = hairline;
   });

@@ -590,7 +590,8 @@ bool tqfPush::paintData(HWNDstruct* hwnd, qlist*, uchar) {
 }
 
 void FLDrefusePress(tqcmd*& replacement) {
-  if (replacement == nullptr) replacement = new (std::nothrow) tqcmd(kCmdFld);
+  // A field event of no code: the event's place taken by nothing.
+  if (replacement == nullptr) replacement = new (std::nothrow) tqcFld(0, nullptr, nullptr, 0);
 }
 
 void tqfPush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {

@@ -19,13 +19,6 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 
-// Fontconfig keeps its configuration and font list for the whole process,
-// made once at the first font a record names; the leak check is told so,
-// which leaves every leak of a run to be reported.
-#ifndef LLVMFuzzerTestOneInput
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
-
 namespace fuzzobjrecord {
 
 // More fields than a class of the corpus holds, few enough that a run

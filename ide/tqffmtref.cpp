@@ -156,6 +156,11 @@ void tqfFmtref::flushclass(tqappfile*, int32_t) { dosave(0); }
 
 void tqfFmtref::close() { delete this; }
 
+void tqfFmtref::windowDeleted() {
+  tqwfld::windowDeleted();
+  delete this;
+}
+
 tqfFmtref* tqfFmtref::ofwindow(tqwnd* w) {
   if (!tqwnd::isValid(w) || w->wfld == nullptr) return nullptr;
   return dynamic_cast<tqfFmtref*>(w->wfld);

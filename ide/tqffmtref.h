@@ -108,6 +108,9 @@ class tqfFmtref : public tqwfld, public classwindow {
 
   // Closes the editor: its window goes with it.
   void close();
+  // The window layer deleted the window (it closed with its library, or
+  // by its close box): the editor goes with it.
+  void windowDeleted() override;
   // The editor a window is filled by, or null.
   static tqfFmtref* ofwindow(tqwnd* w);
 

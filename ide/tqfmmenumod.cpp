@@ -219,6 +219,11 @@ tqfMethodManager::~tqfMethodManager() {
   deleteownwindow(this);
 }
 
+void tqfMethodManager::windowDeleted() {
+  tqwfld::windowDeleted();
+  delete this;
+}
+
 int16_t tqfMethodManager::setFref(const fmtref& cls, uchar force) {
   if (!force && mRef.app == cls.app && mRef.cls == cls.cls) return 1;
   mRef = cls;

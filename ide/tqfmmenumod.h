@@ -95,6 +95,8 @@ class tqfMethodManager : public tqwfld {
 
   explicit tqfMethodManager(const fmtref& cls);
   ~tqfMethodManager() override;
+  // The window layer deleted the window: the manager goes with it.
+  void windowDeleted() override;
 
   const fmtref& getfref() const { return mRef; }
   // Shows cls; 1 when it was shown already (force 0), else 0.

@@ -53,7 +53,14 @@ class classclipboard final : public clipclassservice {
     err = toclipboard ? view->addfiletab(fileclasses(lib))
                       : view->remfiletab(apply, [lib](const std::string& name) { return fileclassnamed(lib, name); });
     if (err != 0) return err;
-    return view->getfmthan(data) ? 0 : kErrClipIo;
+    handle made;
+    if (!view->getfmthan(made)) return kErrClipIo;
+    view.reset();
+    // The prepared bytes take the place of the caller's, which are given
+    // back (the row's bytes come out in a block of their own).
+    data.alloc(0);
+    data = made;
+    return 0;
   }
 };
 

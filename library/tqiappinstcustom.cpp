@@ -174,10 +174,17 @@ void tqiCustomatt::doerror(short code, short attnum, valpasstype& vp) {
     tqitemref::getanumtext(attnum, att);
     suffix = "." + std::string(att.view());
   }
+  // The item's full name may ask this attribute again (a part named by
+  // its number asks for its ident): an error while the name is made is
+  // this one, not another.
+  static thread_local bool naming = false;
+  if (naming) return;
   std::string path;
   if (vp.item != nullptr && vp.location != nullptr) {
     fldval full;
+    naming = true;
     vp.item->fullname(*vp.location, full, 0, 0, 1);
+    naming = false;
     path = textof(full);
   }
   str255 reason;

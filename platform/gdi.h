@@ -60,12 +60,16 @@ struct HBRUSHstruct {
   uint8_t pattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 };
 
-// A pen as stored: width (its low 16 bits used), pattern index, colour.
+// A pen as stored: its width in pixels (its low 16 bits used; 0 draws
+// nothing), its pattern (0 solid, 15 none, 20 to 26 the dotted and dashed
+// patterns), its colour, and the flag of the hairline, the thinnest line a
+// device can draw. The one pen record of the program: the line styles of
+// the fields and reports convert to and from it.
 struct qpen {
   int32_t width = 1;
-  int16_t pattern = 0;
+  uint16_t pattern = 0;
   uint32_t colour = 0;
-  uint8_t spare = 0;
+  uint8_t flag = 0;
 };
 
 // What a print page gives its context: the surface of the page (an image

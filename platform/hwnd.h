@@ -193,7 +193,12 @@ struct WNDborderStruct {
   int32_t widthC = 0;  // bevels: inner width
   uint32_t colour = 0;  // shadow colour
 };
-// What begin-paint gives a window procedure.
+#pragma pack(pop)
+static_assert(sizeof(WNDborderPen) == 11);
+static_assert(sizeof(WNDborderStruct) == 30);
+// What begin-paint gives a window procedure. Not packed: its rectangle is
+// read and written through its members, which must then be aligned (the
+// plug-ins' record of it is filled member by member).
 struct WNDpaintStruct {
   HDCstruct* dc = nullptr;
   uint8_t erase = 0;
@@ -201,9 +206,6 @@ struct WNDpaintStruct {
   qrect paint;  // the area to paint, client coordinates
   HDCstruct* savedport = nullptr;
 };
-#pragma pack(pop)
-static_assert(sizeof(WNDborderPen) == 11);
-static_assert(sizeof(WNDborderStruct) == 30);
 
 // The position record of messages 70 and 71; x and y in the parent's client
 // coordinates.

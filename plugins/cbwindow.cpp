@@ -65,11 +65,8 @@ void getclientrect(HWNDstruct* window, qrect* rect) {
 HWNDstruct* getparent(HWNDstruct* window) { return WNDgetParent(window); }
 void invalidaterect(HWNDstruct* window, qrect* rect) { WNDinvalidateRect(window, rect); }
 
-// Painting: the plug-in's record is laid out as the layer's own, and is
-// filled from it and given back to it.
-static_assert(sizeof(EXTpaintStruct) == sizeof(WNDpaintStruct));
-static_assert(offsetof(EXTpaintStruct, top) == offsetof(WNDpaintStruct, paint));
-static_assert(offsetof(EXTpaintStruct, savedPort) == offsetof(WNDpaintStruct, savedport));
+// Painting: the plug-in's record (packed, as plug-ins lay it out) is filled
+// from the layer's own member by member, and given back to it so.
 WNDpaintStruct tolayer(const EXTpaintStruct& p) {
   WNDpaintStruct ps;
   ps.dc = p.dc;

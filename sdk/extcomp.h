@@ -141,7 +141,9 @@ inline constexpr uint8_t kExtKindReport = 0x40;
 // The window message through which a component field and its component
 // talk, with the codes of wParam.
 inline constexpr uint32_t kMsgCompControl = 1025;
-inline constexpr uint32_t kCtlFieldInfo = 30000;     // the field's component record
+// The field's component record: its address is written to the void* that
+// lParam points to (the answer, 32 bits wide, is 1 when it was).
+inline constexpr uint32_t kCtlFieldInfo = 30000;
 inline constexpr uint32_t kCtlFieldKind = 30001;     // the component's kind byte
 inline constexpr uint32_t kCtlIsDesign = 30002;
 inline constexpr uint32_t kCtlActiveEnterable = 30005;  // active and not read-only
@@ -257,7 +259,8 @@ struct tag_EXTParamInfo {
 // for the window), whether the window erases its background itself, the
 // area to paint in client coordinates, and the port to restore. A plug-in
 // calls it WNDpaintStruct; the program has a record of that name of its own
-// (its window layer's), laid out alike, and fills this one from it.
+// (its window layer's, not packed), and fills this one from it member by
+// member.
 #pragma pack(push, 1)
 struct EXTpaintStruct {
   HDCstruct* dc = nullptr;

@@ -64,6 +64,19 @@ int32_t wait(sem_t* s, int32_t timeout) {
 
 void createregion() { QMPCreateCriticalRegion(&sExtCriticalSection); }
 
+// The bundle's region goes with the bundle: one loaded and let go of again
+// and again gives back what it took each time. Nothing holds it while the
+// module is unloaded, so it is freed without being entered.
+struct regionowner {
+  ~regionowner() {
+    if (sExtCriticalSection == nullptr) return;
+    sem_destroy(sExtCriticalSection->mSemaphore);
+    delete sExtCriticalSection->mSemaphore;
+    delete sExtCriticalSection;
+    sExtCriticalSection = nullptr;
+  }
+} sRegionOwner;
+
 }  // namespace
 
 // ---------------------------------------------------------------- regions

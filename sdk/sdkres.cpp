@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -68,13 +69,14 @@ std::map<std::string, std::string> readstrings(const std::string& folder) {
   return table;
 }
 
-// The strings of each bundle folder read so far.
+// The strings of each bundle folder read so far; they go with the bundle
+// when it is unloaded.
 std::mutex sStringsMutex;
-std::map<std::string, std::map<std::string, std::string>>* sStrings = nullptr;
+std::unique_ptr<std::map<std::string, std::map<std::string, std::string>>> sStrings;
 
 bool lookup(const std::string& folder, const std::string& key, std::string& text) {
   std::lock_guard lock(sStringsMutex);
-  if (!sStrings) sStrings = new std::map<std::string, std::map<std::string, std::string>>;
+  if (!sStrings) sStrings = std::make_unique<std::map<std::string, std::map<std::string, std::string>>>();
   auto at = sStrings->find(folder);
   if (at == sStrings->end()) at = sStrings->emplace(folder, readstrings(folder)).first;
   const auto it = at->second.find(key);
@@ -182,8 +184,7 @@ HINSTANCEstruct* RESgetZemraDAT(EXTCompInfo*) { return gInstLib; }
 
 void RESforgetStrings() {
   std::lock_guard lock(sStringsMutex);
-  delete sStrings;
-  sStrings = nullptr;
+  sStrings.reset();
 }
 
 // ---------------------------------------------------------------- resources

@@ -1203,7 +1203,8 @@ std::unique_ptr<crbtype> tqfWrfmt::refiled(crbtype* record, tqappfile* source) {
   nested.setcrbptr(copy, 1);
   list->putcval(kOnly, kFldColDefinition, nested);
   there->setalt(kFmtColFields);
-  handle bytes;
+  ownedhandle block;
+  handle& bytes = block.h;
   if (there->addfiletab(fileclasses(source)) != 0 || !there->getfmthan(bytes)) return nullptr;
   std::unique_ptr<appfmt> here(appfmt::makenew(kFmtWindow, bytes, mRef.app, &err));
   if (err != 0 || here == nullptr) return nullptr;

@@ -433,12 +433,13 @@ bool tqiStatusBar::panesgroup(short b, short c, valpasstype& vp, fldval& result)
     result.setitemref(group(), 1);
     return true;
   }
-  // The pane of this bar that parameter 1 names; null for anything else,
-  // another window's panes included.
-  const auto named = [&]() -> tqiStatusBarPanes* {
+  // The number of the pane of this bar that parameter 1 names; -1 for
+  // anything else, another window's panes included. The item lives only
+  // as long as the parameter's value: its number is read while it does.
+  const auto named = [&]() -> int32_t {
     fldval v;
-    auto* at = getparmval(1, vp, v) ? dynamic_cast<tqiStatusBarPanes*>(v.getliveitem()) : nullptr;
-    return at != nullptr && at->owner().same(mOwner) ? at : nullptr;
+    const auto* at = getparmval(1, vp, v) ? dynamic_cast<tqiStatusBarPanes*>(v.getliveitem()) : nullptr;
+    return at != nullptr && at->owner().same(mOwner) ? at->pane() : -1;
   };
   int32_t found = 0;
   if (b == kOpFindName) {
@@ -450,16 +451,16 @@ bool tqiStatusBar::panesgroup(short b, short c, valpasstype& vp, fldval& result)
   } else if (b == kOpFirst) {
     found = count >= 1 ? 1 : 0;
   } else if (b == kOpNext) {
-    const tqiStatusBarPanes* const at = named();
-    if (at != nullptr && at->pane() >= 0 && at->pane() < count) found = at->pane() + 1;
+    const int32_t at = named();
+    if (at >= 0 && at < count) found = at + 1;
   } else if (b == kOpAdd) {
     bool given = false;
     int32_t width = longparm(*this, 1, vp, &given);
     width = given && getparmcount(vp) == 1 ? std::max(width, kLeastPaneWidth) : tqfStatusbar::kNewPaneWidth;
     if (panes->add(width)) found = panes->count();
   } else if (b == kOpRemove) {
-    const tqiStatusBarPanes* const at = getparmcount(vp) == 1 ? named() : nullptr;
-    result.setlong(at != nullptr && panes->remove(at->pane()) ? 1 : 0);
+    const int32_t at = getparmcount(vp) == 1 ? named() : -1;
+    result.setlong(at >= 0 && panes->remove(static_cast<int16_t>(at)) ? 1 : 0);
     return true;
   }
   if (found == 0 || found > INT16_MAX) {

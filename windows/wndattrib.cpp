@@ -453,6 +453,9 @@ int16_t tqfWndopen::getbinary(handle& h) {
     // since a class with a superclass gave no data above.
     getfref().saveSuperclass(copy.row());
     copy.setalt(kFmtColFields);
+    // The copy holds bytes of its own: the class's go back before the
+    // copy's come out in their place.
+    h.alloc(0);
     if (!copy.getfmthan(h)) {
       h.alloc(0);
       return kErrClassNoMemory;

@@ -548,7 +548,8 @@ TEST_F(DeleteReview, ChainsOfSeveralFragmentsGoAsOnePerTransaction) {
     ASSERT_EQ(f.open(path, 0), 0);
     ASSERT_TRUE(begin(f));
     for (int i : numbers) {
-      handle h;
+      ownedhandle kept;
+      handle& h = kept.h;
       inhandle(content(i, c.length + (rewritten && grown(c, i) ? c.grow : 0)), h);
       filptr p;
       ASSERT_EQ(f.slot->nrdwr(kFpNew, f.tr.get(), nullptr, p, c.kind, 0, c.kind == kFragRecord, &h), 0) << i;
@@ -592,7 +593,8 @@ TEST_F(DeleteReview, ChainsOfSeveralFragmentsGoAsOnePerTransaction) {
           }
           for (const int g : {i + 1, i}) {
             if (g >= c.count || !grown(c, g)) continue;
-            handle h;
+            ownedhandle kept;
+            handle& h = kept.h;
             inhandle(content(g, c.length + c.grow), h);
             ASSERT_EQ(f.slot->nrdwr(kFpRewrite, f.tr.get(), nullptr, now[g], c.kind, 0, c.kind == kFragRecord, &h), 0)
                 << g;
@@ -614,7 +616,8 @@ TEST_F(DeleteReview, ChainsOfSeveralFragmentsGoAsOnePerTransaction) {
       EXPECT_EQ(f.slot->datadamaged(), 0);
       EXPECT_EQ(f.slot->databytes(), keptbytes);
       for (int i : kept) {
-        handle h;
+        ownedhandle kept;
+        handle& h = kept.h;
         h.alloc(16);
         filptr p = now[i];
         ASSERT_EQ(f.slot->nrdwr(kFpRead, f.tr.get(), nullptr, p, c.kind, 0, c.kind == kFragRecord, &h), 0) << i;

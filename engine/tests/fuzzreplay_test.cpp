@@ -1,6 +1,7 @@
 // The seed corpora and the inputs that once failed, replayed through the
 // fuzz targets of the engine's readers (calculation tokens and their
-// evaluation, notation chains and text, stored method lines, method text).
+// evaluation, notation chains and text, stored method lines, method text,
+// import files).
 
 #include "fuzz/replay.h"
 
@@ -19,6 +20,9 @@
 #define LLVMFuzzerTestOneInput replay_script
 #include "fuzz/fuzz_script.cpp"
 #undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput replay_import
+#include "fuzz/fuzz_import.cpp"
+#undef LLVMFuzzerTestOneInput
 
 namespace {
 
@@ -31,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Engine, FuzzReplay,
                                            fuzzreplay::target{"fuzz_calceval", fuzzcalceval::replay_calceval},
                                            fuzzreplay::target{"fuzz_notation", fuzznotation::replay_notation},
                                            fuzzreplay::target{"fuzz_mlines", fuzzmlines::replay_mlines},
-                                           fuzzreplay::target{"fuzz_script", fuzzscript::replay_script}),
+                                           fuzzreplay::target{"fuzz_script", fuzzscript::replay_script},
+                                           fuzzreplay::target{"fuzz_import", replay_import}),
                          [](const ::testing::TestParamInfo<fuzzreplay::target>& info) {
                            return std::string(info.param.name + 5);
                          });

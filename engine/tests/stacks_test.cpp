@@ -42,8 +42,9 @@ template <typename F>
 struct action : tqcmd {
   explicit action(F f) : tqcmd(31), fn(f) {}
   void exec() override {
+    // Deleted also when the code throws the error out of the loops.
+    const std::unique_ptr<action> self(this);
     fn();
-    delete this;
   }
   F fn;
 };

@@ -390,7 +390,7 @@ TEST(BackgroundObjects, AnObjectTakesOverAnotherWhichIsThenCleared) {
   EXPECT_EQ(to.backcolour, 0x112233u);
   EXPECT_EQ(to.forecolour, 0x445566u);
   EXPECT_EQ(to.pattern, 4);
-  EXPECT_EQ(to.border.pen.width, 3);
+  EXPECT_EQ(+to.border.pen.width, 3);
   EXPECT_EQ(to.data, "Hello");
   EXPECT_EQ(to.picture, "bytes");
   EXPECT_EQ(to.flags, tqbobj::kFlagDesign | tqbobj::kFlagFlippedH | tqbobj::kFlagIsField)
@@ -555,10 +555,10 @@ TEST(BackgroundObjectAttributes, UserInfoPicturesAndLineAndBorderStyles) {
 
   // Line styles, counted from 1: style 3 is a 3-pixel pen.
   EXPECT_EQ(asklong(rect, 469, kSet, 3), 1);
-  EXPECT_EQ(rect.border.pen.width, 3);
+  EXPECT_EQ(+rect.border.pen.width, 3);
   EXPECT_EQ(asklong(rect, 469, kGet), 3);
   EXPECT_EQ(asklong(rect, 469, kSet, 17), -99) << "no such style: not handled";
-  EXPECT_EQ(rect.border.pen.width, 3);
+  EXPECT_EQ(+rect.border.pen.width, 3);
   struct can {
     tqbobj* object;
     int16_t style;
@@ -576,7 +576,7 @@ TEST(BackgroundObjectAttributes, UserInfoPicturesAndLineAndBorderStyles) {
   line.border.pen.colour = 0x123456;
   EXPECT_EQ(asklong(line, 494, kSet, 6), 1) << "kBorderRaisedChisel";
   EXPECT_EQ(line.border.style, 6);
-  EXPECT_EQ(line.border.pen.colour, 0x80000031u);
+  EXPECT_EQ(uint32_t(line.border.pen.colour), 0x80000031u);
   EXPECT_EQ(asklong(border, 494, kSet, 2), 1);
   EXPECT_EQ(border.border.style, 2);
   EXPECT_EQ(asklong(border, 494, kSet, 99), -99) << "no border style";

@@ -20,6 +20,12 @@ namespace {
 
 constexpr short kWindowClass = 2, kMenuClass = 5, kRemoteTaskClass = 32;
 
+// A list the test owns: given back when the test ends (a list handle
+// destroys its list only when set to qnil).
+struct heldlist : qlist {
+  ~heldlist() { static_cast<qlist&>(*this) = qnil; }
+};
+
 std::string cell(lsttype* list, int32_t line, short col) {
   fldval* v = nullptr;
   list->getcvalp(line, col, v, 0);
@@ -62,7 +68,7 @@ class EventLists : public ::testing::Test {
 TEST_F(EventLists, AFieldTypesEventsAreNamesSorted) {
   ASSERT_FALSE(eventname(10).empty()) << "the click event has a name";
   record->setlong(2, 3);
-  qlist list;
+  heldlist list;
   tqfld::getEventList(kWindowClass, record.get(), list, 0);
   ASSERT_TRUE(list.isvalid());
   EXPECT_EQ(list.colcnt(), 1);
@@ -74,11 +80,11 @@ TEST_F(EventLists, AFieldTypesEventsAreNamesSorted) {
   if (!eventname(20).empty()) {
     EXPECT_EQ(lineof(list.getlist(), eventname(20)), 0) << "no vertical scroll";
   }
-  qlist entry;
+  heldlist entry;
   record->setlong(2, 5);  // a list field scrolls
   tqfld::getEventList(kWindowClass, record.get(), entry, 0);
   EXPECT_EQ(entry.linecnt(), list.linecnt() + (eventname(19).empty() ? 0 : 1) + (eventname(20).empty() ? 0 : 1));
-  qlist none;
+  heldlist none;
   record->setlong(2, 10);
   tqfld::getEventList(kWindowClass, record.get(), none, 0);
   EXPECT_EQ(none.linecnt(), 0) << "a field type without events";
@@ -89,7 +95,7 @@ TEST_F(EventLists, AFieldTypesEventsAreNamesSorted) {
 // with its name, type text and description.
 TEST_F(EventLists, DetailsGiveEachEventsParameters) {
   record->setlong(2, 3);
-  qlist list;
+  heldlist list;
   tqfld::getEventList(kWindowClass, record.get(), list, 1);
   ASSERT_EQ(list.colcnt(), 4);
   const int32_t line = lineof(list.getlist(), eventname(10));
@@ -120,7 +126,7 @@ TEST_F(EventLists, AMenuLinesEventHasNoRow) {
   short err = 0;
   crbtype line(convrec::menulinedef(), 0, 1, err);
   ASSERT_EQ(err, 0);
-  qlist separator;
+  heldlist separator;
   tqfld::getEventList(kMenuClass, &line, separator, 1);
   EXPECT_EQ(separator.linecnt(), 0);
   // The line's text, a calculation (only whether it is there counts).
@@ -128,7 +134,7 @@ TEST_F(EventLists, AMenuLinesEventHasNoRow) {
   fldval calc;
   calc.setcalc(0, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()));
   line.putfval(convrec::kLineText, calc);
-  qlist list;
+  heldlist list;
   tqfld::getEventList(kMenuClass, &line, list, 1);
   ASSERT_EQ(list.linecnt(), 1);
   fldval* parms = nullptr;
@@ -142,15 +148,15 @@ TEST_F(EventLists, AMenuLinesEventHasNoRow) {
 // The events of classes without an object: a remote task's four, and every
 // named event for a kind that has no table of its own.
 TEST_F(EventLists, ClassesHaveTheirOwnEvents) {
-  qlist task;
+  heldlist task;
   tqfld::getEventList(kRemoteTaskClass, nullptr, task, 0);
   int named = 0;
   for (int32_t code : {75, 74, 76, 82}) named += eventname(code).empty() ? 0 : 1;
   EXPECT_EQ(task.linecnt(), named);
-  qlist every;
+  heldlist every;
   tqfld::getEventList(7, nullptr, every, 0);
   EXPECT_GT(every.linecnt(), task.linecnt());
-  qlist nothing;
+  heldlist nothing;
   tqfld::getEventList(3, nullptr, nothing, 0);
   EXPECT_EQ(nothing.linecnt(), 0);
 }

@@ -538,7 +538,7 @@ TEST_F(FieldStyles, TheCacheGivesTheCurrentPlatformsValues) {
   spec.justification = 1;
   EXPECT_EQ(t->getStyle(2, 0, &spec, 0), 1);
   EXPECT_EQ(spec.font.size, 22);
-  EXPECT_EQ(spec.colour, 0x123456u);
+  EXPECT_EQ(+spec.colour, 0x123456u);
   EXPECT_EQ(spec.justification, 1);  // not asked for
   EXPECT_EQ(t->getStyle(0, second, &spec, 1), 1);
   EXPECT_EQ(spec.justification, 2);
@@ -1125,13 +1125,14 @@ TEST_F(FieldStyles, AFieldsWindowShowsTheBorderAndBackgroundItsStyleGives) {
   const uint32_t owncolour = field->bordercolour();
   const int16_t ownkind = field->borderkind();
   field->bindstyle(1, lib.get(), lib.get());
-  EXPECT_EQ(border().pen.colour, kStyleColour);
+  // (Copies: the border record is packed.)
+  EXPECT_EQ(uint32_t(border().pen.colour), kStyleColour);
   EXPECT_EQ(border().style, kStyleBorder);
-  EXPECT_EQ(border().widthA, made.widthA) << "the rest of the border stays";
-  EXPECT_EQ(border().pen.width, made.pen.width);
+  EXPECT_EQ(int32_t(border().widthA), int32_t(made.widthA)) << "the rest of the border stays";
+  EXPECT_EQ(int32_t(border().pen.width), int32_t(made.pen.width));
   EXPECT_EQ(WNDgetWindowLong(field->hwnd(), kLongBackValue), kStyleBackValue);
   ASSERT_EQ(t->objSetStyle(field.get(), nullptr, 0), 1);
-  EXPECT_EQ(border().pen.colour, owncolour) << "the field's own colour";
+  EXPECT_EQ(+border().pen.colour, owncolour) << "the field's own colour";
   EXPECT_EQ(border().style, ownkind);
   EXPECT_EQ(WNDgetWindowLong(field->hwnd(), kLongBackValue), 0);
   field.reset();
@@ -1146,7 +1147,7 @@ TEST_F(FieldStyles, AFieldsWindowShowsTheBorderAndBackgroundItsStyleGives) {
   button->bindstyle(1, lib.get(), lib.get());
   WNDborderStruct after;
   WNDgetBorderSpec(button->frameHwnd(), &after);
-  EXPECT_EQ(after.pen.colour, kStyleColour);
+  EXPECT_EQ(+after.pen.colour, kStyleColour);
   EXPECT_EQ(after.style, before.style);
   button.reset();
   lib->close();
@@ -1237,14 +1238,14 @@ TEST_F(FieldStyles, ABackgroundObjectTakesItsStyleAndGivesItBack) {
   ASSERT_TRUE(object.makeBasics(&record, lib.get()));
   EXPECT_EQ(object.fieldStyles(8, 0), 1);
   EXPECT_EQ(object.backcolour, 0x00FF00u);
-  EXPECT_EQ(object.text.colour, 0x0000FFu);
+  EXPECT_EQ(+object.text.colour, 0x0000FFu);
   EXPECT_EQ(object.border.style, 3);
   EXPECT_EQ(object.style.supported & STYfieldstyles::kPropBackValue, 0u) << "no window background";
   ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackColour, 0xFF0000), 1);
   EXPECT_EQ(object.backcolour, 0xFF0000u) << "the change reaches the object";
   ASSERT_EQ(t->delstyle(1), 1);
   EXPECT_EQ(object.backcolour, 0x112233u);
-  EXPECT_EQ(object.text.colour, 0x445566u);
+  EXPECT_EQ(+object.text.colour, 0x445566u);
   EXPECT_EQ(object.fieldStyles(8, 0), 0);
   lib->close();
 }

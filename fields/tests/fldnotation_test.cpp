@@ -132,7 +132,7 @@ TEST_F(FieldNotationWindow, TheLineStyleIsTheFramesLine) {
   WNDsetBorderSpec(f->frameHwnd(), &b, 1);
   EXPECT_EQ(c.ask(f, kLineStyle, kGet), 3);
   EXPECT_EQ(c.ask(f, kLineStyle, kSet, kHairline + 1), 1);
-  EXPECT_EQ(border(f).pen.width, 1);
+  EXPECT_EQ(+border(f).pen.width, 1);
   EXPECT_NE(border(f).pen.spare, 0);
   EXPECT_EQ(c.ask(f, kLineStyle, kGet), kHairline + 1);
 }
@@ -175,10 +175,10 @@ TEST_F(FieldNotationWindow, AStoredValueGivenToTheLiveFieldShows) {
   apply(469, kHairline);
   EXPECT_NE(border(f).pen.spare, 0);
   apply(720, 0x0000FF);
-  EXPECT_EQ(border(f).pen.colour, 0x0000FFu);
+  EXPECT_EQ(+border(f).pen.colour, 0x0000FFu);
   apply(494, kShadowBorder);
   EXPECT_EQ(border(f).style, kShadowBorder);
-  EXPECT_EQ(border(f).pen.colour, 0x0000FFu) << "the pen is kept";
+  EXPECT_EQ(+border(f).pen.colour, 0x0000FFu) << "the pen is kept";
 }
 
 // Attribute 438 is the frame window's extended style bit of a field that

@@ -31,6 +31,7 @@
 #include "engine/method/gnum.h"
 #include "engine/tqcudmenu.h"
 #include "engine/stacks.h"
+#include "core/iface/gmvars.h"
 #include "engine/tqcfld.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -1219,6 +1220,39 @@ TEST_F(FieldWindow, AFieldsWindowGoesWithItAndAGoneWindowIsForgotten) {
   EXPECT_FALSE(first->haswindow());
   EXPECT_EQ(first->hwnd(), nullptr);
   EXPECT_EQ(tqfld::fromHwnd(e), nullptr);
+}
+
+// A window whose procedure is not a field (a component's adapter, another
+// layer's window) is no field's: it is never taken for one.
+TEST_F(FieldWindow, AWindowWhoseProcedureIsNoFieldIsNoFieldsWindow) {
+  struct otherproc final : WNDprocClass {
+    uint32_t WndProc(HWNDstruct*, unsigned, unsigned long, unsigned long, unsigned long) override { return 0; }
+  } other;
+  HWNDstruct* h = button->hwnd();
+  WNDprocClass* const own = WNDsetProcInst(h, &other);
+  EXPECT_EQ(tqfld::fromHwnd(h), nullptr);
+  WNDsetProcInst(h, own);
+  EXPECT_EQ(tqfld::fromHwnd(h), button);
+}
+
+// A press a button refuses is replaced by a field event of no code, which
+// the event loop discards: a command whose kind says field event is one.
+TEST_F(FieldWindow, ARefusedPressIsReplacedByAFieldEventOfNoCode) {
+  tqcmd* replacement = nullptr;
+  FLDrefusePress(replacement);
+  ASSERT_NE(replacement, nullptr);
+  auto* event = dynamic_cast<tqcFld*>(replacement);
+  ASSERT_NE(event, nullptr) << "the replacement's kind is " << replacement->kind;
+  EXPECT_EQ(event->kind, kCmdFld);
+  EXPECT_EQ(event->fccode, 0);
+  delete replacement;
+  // A read-only button refuses its press: the click runs no method and
+  // raises no press.
+  button->setReadOnly(true);
+  threadGMvars::current().errcode = 0;
+  click(50, 150);
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+  button->setReadOnly(false);
 }
 
 // A push button that holds the window's default and the global default
@@ -2424,7 +2458,7 @@ TEST_F(FieldWindow, ABackgroundObjectFieldTakesAnotherKind) {
     EXPECT_EQ(kindcall(tqfld::kOpAssign, r.to), 1) << r.to;
     EXPECT_EQ(o.kind, r.kind) << r.to;
     EXPECT_EQ(o.border.style, r.style_after) << r.to;
-    EXPECT_EQ(o.border.pen.colour, r.style != r.style_after ? 0x80000031u : 0x123456u) << r.to;
+    EXPECT_EQ(+o.border.pen.colour, r.style != r.style_after ? 0x80000031u : 0x123456u) << r.to;
   }
   fldval choices;
   tqitemref item(tqitemref::kPlainItem, nullptr, 0);
@@ -3924,7 +3958,7 @@ TEST_F(FieldWindow, AnAssignedColourRepaintsWhatShowsIt) {
   t.assign(t.box, kBorder);
   WNDborderStruct border;
   WNDgetBorderSpec(t.box->frameHwnd(), &border);
-  EXPECT_EQ(border.pen.colour, 0x0000FFu);
+  EXPECT_EQ(+border.pen.colour, 0x0000FFu);
   EXPECT_EQ(t.box->bordercolour(), 0x0000FFu);
 }
 
@@ -3968,7 +4002,7 @@ TEST_F(FieldWindow, AnAssignedLookReachesTheFieldsWindow) {
   uint16_t pattern = 0;
   uchar hairline = 0;
   penOfLineStyle(3, width, pattern, hairline, 1);
-  EXPECT_EQ(border.pen.width, width);
+  EXPECT_EQ(+border.pen.width, width);
   EXPECT_EQ(border.pen.pattern, static_cast<int16_t>(pattern));
 
   ASSERT_TRUE(given.setconstant(str255("kEFrightBottom", kCsetNative)));
@@ -4021,8 +4055,8 @@ TEST_F(FieldWindow, AnAssignedBorderKindBecomesTheWindowsBorder) {
     EXPECT_EQ((std::vector<int32_t>{border.widthA, border.widthB, border.widthC}),
               (std::vector<int32_t>{r.a, r.b, r.c}))
         << r.kind;
-    EXPECT_EQ(border.colour, r.colour) << r.kind;
-    EXPECT_EQ(border.pen.width, pen.pen.width) << "the pen is kept";
+    EXPECT_EQ(+border.colour, r.colour) << r.kind;
+    EXPECT_EQ(+border.pen.width, +pen.pen.width) << "the pen is kept";
     qrect client{}, frame{};
     WNDgetClientRect(t.box->frameHwnd(), &client);
     WNDgetWindowRect(t.box->frameHwnd(), &frame);
@@ -5715,10 +5749,10 @@ TEST(BackgroundObjectNotation, AttributesFollowTheirKinds) {
   EXPECT_EQ(bobjcall(rect, 416, kSet, static_cast<int32_t>(0x80000031)), 1);
   EXPECT_EQ(rect.backcolour, 0x8000002Eu);
   EXPECT_EQ(bobjcall(text, 721, kSet, static_cast<int32_t>(0x80000031)), 1);
-  EXPECT_EQ(text.text.colour, 0x80000008u);
+  EXPECT_EQ(+text.text.colour, 0x80000008u);
   EXPECT_EQ(bobjcall(line, 416, kCan), 0) << "a line has no fill";
   EXPECT_EQ(bobjcall(line, 720, kSet, static_cast<int32_t>(0x80000031)), 1);
-  EXPECT_EQ(line.border.pen.colour, 0x80000030u);
+  EXPECT_EQ(+line.border.pen.colour, 0x80000030u);
   EXPECT_EQ(bobjcall(text, 720, kCan), 0) << "a text draws no line";
   EXPECT_EQ(bobjcall(rect, 721, kCan), 0) << "a shape has no text";
   // Patterns above 15 are refused; 15 fills nothing.

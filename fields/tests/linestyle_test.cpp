@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "fields/linestyle.h"
+#include "platform/gdi.h"
 
 namespace {
 
@@ -58,6 +61,27 @@ TEST(LineStyle, OutOfRangeIsASolidOnePixelLine) {
     EXPECT_EQ(pen.pattern, c.pattern);
     EXPECT_EQ(pen.flag, 0);
   }
+}
+
+// The pen of a line style is the drawing layer's own pen record, one type
+// in the whole program: both headers in one file, and a style's pen handed
+// straight to the drawing layer, which draws it as the style says.
+TEST(LineStyle, TheStylesPenIsTheDrawingLayersPen) {
+  static_assert(sizeof(qpen) == 16, "the pen record keeps its stored size");
+  qpen pen;
+  pen.colour = 0x00112233;
+  convLineStyleToPen(kLineStyleDashFirst + 2, &pen, 0);
+  HPENstruct* drawn = GDIcreatePen(&pen);
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->sizeh, 1);
+  ASSERT_NE(GDIpattern(kPenDashFirst + 2), nullptr);
+  EXPECT_EQ(std::memcmp(drawn->pattern, GDIpattern(kPenDashFirst + 2), sizeof drawn->pattern), 0);
+  GDIdeleteObject(drawn);
+  convLineStyleToPen(3, &pen, 0);
+  drawn = GDIcreatePen(&pen);
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->sizeh, 4);
+  GDIdeleteObject(drawn);
 }
 
 }  // namespace

@@ -5261,8 +5261,8 @@ TEST_F(StandardFields, ListFieldsNameTheirListVariable) {
   WNDborderStruct border;
   WNDgetBorderSpec(pop->frameHwnd(), &border);
   EXPECT_EQ(border.style, 8);
-  EXPECT_EQ(border.widthA, 2);
-  EXPECT_EQ(border.colour, 0x80000034u);
+  EXPECT_EQ(+border.widthA, 2);
+  EXPECT_EQ(+border.colour, 0x80000034u);
   // A picture's bars: a change resets the range and both positions.
   FLDcreateStruct q = at(3, qrect{70, 10, 120, 110});
   tqfUpicture* pic = tqfUpicture::makefld(nullptr, q, locptype{});
@@ -5495,9 +5495,9 @@ TEST_F(StandardFields, PopupMenusAndListsOfferTheirBordersAndGiveTheWindowTheNew
     WNDborderStruct spec;
     WNDgetBorderSpec(f->frameHwnd(), &spec);
     EXPECT_EQ(spec.style, kShadow) << f->kind();
-    EXPECT_EQ(spec.widthA, 2) << f->kind();
-    EXPECT_EQ(spec.widthB, 2) << f->kind();
-    EXPECT_EQ(spec.colour, 0x80000034u) << f->kind();
+    EXPECT_EQ(+spec.widthA, 2) << f->kind();
+    EXPECT_EQ(+spec.widthB, 2) << f->kind();
+    EXPECT_EQ(+spec.colour, 0x80000034u) << f->kind();
   }
   EXPECT_EQ(tools.updates, 2) << "the inspector hears of each new kind";
   setidetoolservice(before);

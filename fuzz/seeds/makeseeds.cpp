@@ -2,7 +2,10 @@
 // stored lists, rows, record definitions, records, RAM index blocks, smart
 // lists, configuration files, text in the Unicode encodings, calculation and
 // notation tokens and text, method lines and method text, and data files
-// (headers, index and record blocks, directories, logon and lock blocks).
+// (headers, index and record blocks, directories, logon and lock blocks);
+// and samples of the text the outside readers take (bundle tables, HTTP
+// requests and web-client frames, SOAP requests, SQL statements, import
+// files of each format).
 //
 //   makeseeds <fuzz folder>     writes <fuzz folder>/corpus/<target>/<seed>
 //
@@ -183,6 +186,93 @@ void utf8seeds() {
     seed("fuzz_utf8", e.name, of(enc.data(), enc.length()));
   }
   seed("fuzz_utf8", "ascii", text("plain text 123"));
+}
+
+// ------------------------------------------------------------------ text inputs
+//
+// The readers of text from outside: plug-in bundle tables, what arrives on
+// a web server connection, SOAP requests, SQL statements to run, and import
+// files of each format, each framed as its target takes it.
+
+void bundleseeds() {
+  seed("fuzz_bundle", "tables",
+       text("# texts\nCFBundleName = Sample\n  greeting=hello = world  \nempty =\n\n%%\n"
+            "NeedsLicense = yes\nHidden = 0\nAlways=true\n%%\n"));
+  seed("fuzz_bundle", "module-cut-short", text("a = b\n%%\nc = d\n%%\n\x7f" "ELF\x02\x01\x01"));
+  seed("fuzz_bundle", "no-info", text("only = texts\r\nwith = carriage returns\r\n"));
+}
+
+// A web-client frame of a kind, with an extension and a body.
+bytes frameof(int kind, const std::string& ext, const std::string& body, uint32_t client) {
+  const uint32_t total = static_cast<uint32_t>(23 + ext.size() + body.size());
+  bytes f;
+  for (int shift = 24; shift >= 0; shift -= 8) f.push_back(static_cast<uchar>(total >> shift));
+  const bytes marker = text("ZEMRA_TWEX");
+  f.insert(f.end(), marker.begin(), marker.end());
+  f.push_back(0);
+  f.push_back(1);
+  f.push_back(static_cast<uchar>(kind >> 8));
+  f.push_back(static_cast<uchar>(kind));
+  for (int shift = 24; shift >= 0; shift -= 8) f.push_back(static_cast<uchar>(client >> shift));
+  f.push_back(static_cast<uchar>(ext.size()));
+  return cat({f, text(ext), text(body)});
+}
+
+void httpseeds() {
+  // The first byte is the size of the pieces the bytes arrive in.
+  const bytes one{0}, seven{6}, whole{63};
+  seed("fuzz_httprecv", "get", cat({seven, text("GET /ultra?a=1&b=%41+c HTTP/1.1\r\nHost: x\r\n\r\n")}));
+  seed("fuzz_httprecv", "post-length",
+       cat({whole, text("POST /ws/shop HTTP/1.0\r\nContent-Type: text/xml\r\nSOAPAction: \"ZEMRA=S\"\r\n"
+                        "Content-Length: 5\r\n\r\nhello")}));
+  seed("fuzz_httprecv", "post-chunked",
+       cat({one, text("POST /ws HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n1a;x=y\r\n"
+                      "abcdefghijklmnopqrstuvwxyz\r\n0\r\nTrailer: t\r\n\r\n")}));
+  seed("fuzz_httprecv", "frame", cat({whole, frameof(3, "ex", "body of the frame", 77)}));
+  seed("fuzz_httprecv", "service-frame", cat({seven, frameof(27, "", std::string(1, '\4') + "shop<soap/>", 0)}));
+}
+
+void soapseeds() {
+  const std::string head =
+      "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">";
+  seed("fuzz_soap", "add", text(head + "<soap:Header><ConnectionID> 12 </ConnectionID></soap:Header>"
+                                "<soap:Body><add><a>3</a><b>-1.25</b></add></soap:Body></soap:Envelope>"));
+  seed("fuzz_soap", "echo", text(head + "<soap:Body><echo><s>caf&#233; &amp; co</s><d>2026-12-18</d><f>true</f>"
+                                 "<bin>AAECAw==</bin></echo></soap:Body></soap:Envelope>"));
+  seed("fuzz_soap", "rows", text(head + "<soap:Body><rows><l><item><c>1</c><c>x</c></item><item><c>2</c></item>"
+                                 "</l><r><item><c>9</c></item></r></rows></soap:Body></soap:Envelope>"));
+  seed("fuzz_soap", "soap12", text("<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body>"
+                                   "<x:add xmlns:x=\"urn:shop\"><a>1</a></x:add></e:Body></e:Envelope>"));
+}
+
+void sqlrunseeds() {
+  seed("fuzz_sqlrun", "select", text("SELECT * FROM fruit WHERE price > 1 ORDER BY name\n"
+                                     "SELECT COUNT(*), SUM(price) FROM fruit"));
+  seed("fuzz_sqlrun", "join", text("SELECT f.name, s.count FROM fruit f, stock s WHERE f.id = s.fruit\n"
+                                   "SELECT name FROM fruit WHERE id IN (SELECT fruit FROM stock)"));
+  seed("fuzz_sqlrun", "change", text("INSERT INTO fruit VALUES (4, 'plum', 3)\nUPDATE fruit SET price = price * 2 "
+                                     "WHERE name LIKE 'p%'\nDELETE FROM stock WHERE count < 10\n"
+                                     "SELECT * FROM stock"));
+  seed("fuzz_sqlrun", "tables", text("CREATE TABLE t (a INTEGER, b CHAR(5))\nCREATE INDEX ta ON t (a)\n"
+                                     "INSERT INTO t SELECT id, name FROM fruit\nSELECT b, a FROM t GROUP BY b, a\n"
+                                     "DROP TABLE t"));
+}
+
+void importseeds() {
+  // The first byte chooses the format (its remainder by 5: delimited, tab,
+  // one field a line, transfer, the library's delimiter) and the read size.
+  const struct {
+    const char* name;
+    uchar first;
+    const char* file;
+  } files[] = {
+      {"delimited", 0, "1,apple,1.5,2026-12-18\r2,\"pe,ar\",2.25,\r3,,,\r"},
+      {"tab", 1 + 5 * 3, "1\tapple\t1.5\t18 Dec 2026\n2\tpear\t2.25\t\n"},
+      {"one-per-line", 2, "1\rapple\r1.5\r2026-12-18\r2\rpear\r2.25\r\r"},
+      {"transfer", 3 + 5 * 7, "\x01" "1\x02" "apple\x02" "1.5\x02\r\x01" "2\x02" "pear\x02\r"},
+      {"user-delimited", 4, "1;apple;1.5;2026-12-18\r\n2;pear;2.25;\r\n\x1a" "after the end"},
+  };
+  for (const auto& f : files) seed("fuzz_import", f.name, cat({bytes{f.first}, text(f.file)}));
 }
 
 // ------------------------------------------------------------------ lists
@@ -1005,6 +1095,11 @@ int main(int argc, char** argv) {
   const locptype loc;
 
   utf8seeds();
+  bundleseeds();
+  httpseeds();
+  soapseeds();
+  sqlrunseeds();
+  importseeds();
   listseeds();
   qlistseeds(loc);
   rdefseeds();

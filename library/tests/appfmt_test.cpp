@@ -384,7 +384,8 @@ TEST(ClassRow, TypeWalkNamesAndKinds) {
 // Reading a record the class does not hold finds nothing and leaves the
 // class as it was: no list made or lengthened, the row not marked changed.
 TEST(ClassRow, ReadingAnUnknownRecordLeavesTheClassAlone) {
-  handle h;
+  ownedhandle bytes;  // the new row's bytes come out in it
+  handle& h = bytes.h;
   short err = 0;
   appfmt f(h, nullptr, kFmtWindow, &err);
   ASSERT_EQ(err, 0);

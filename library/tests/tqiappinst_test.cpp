@@ -11,6 +11,7 @@
 
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "library/tests/instfixture.h"
 #include "library/tqiappfmt.h"
@@ -333,6 +334,27 @@ TEST_F(InstNotation, InstanceVariablesOfAPrivateLibrarysInstance) {
   lib->setprivate(nullptr);
   stranger->forceclose(0);
   other->close();
+}
+
+// The error of a message nobody takes names the item asked; a part of
+// that name given by number asks the attribute for its ident, which
+// nobody takes either: the error is still reported once, with the name.
+TEST_F(InstNotation, TheErrorOfAMessageNobodyTakesNamesAnItemNamedByNumber) {
+  const fmtref cls = addclass("c", kFmtObject);
+  appinst* inst = newinst(cls);
+  inst->construct(inst->getloc(), nullptr, 0, answers.emplace_back(), 0);
+  tqiCustomatt* none = tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>("$none"), 5,
+                                          tqiAppinst::make(inst), 0);
+  locptype loc;
+  loc.set(fmtref{lib.get(), 0});
+  tqitemref* assign = none->makeattitem(loc, attnums::kAssign, 0);
+  ASSERT_NE(assign, nullptr);
+  keep(assign);
+  assign->setbynumber(1);
+  threadGMvars::current().errcode = 0;
+  ask(assign, 0);
+  EXPECT_EQ(threadGMvars::current().errcode, tqiCustomatt::kErrNotTaken);
+  threadGMvars::current().errcode = 0;
 }
 
 TEST_F(InstNotation, CustomAttributeCountsTestsAndTheErrorOfAMessageNobodyTakes) {

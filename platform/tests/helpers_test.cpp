@@ -48,18 +48,20 @@ TEST(Rectangles, IntersectionsAndUnions) {
 // The records' defaults and the rectangles' inclusive right and bottom.
 TEST(Records, DefaultsAndInclusiveRectangles) {
   const WNDborderStruct plain;
-  EXPECT_EQ(plain.style, 0);
-  EXPECT_EQ(plain.pen.width, 1);
-  EXPECT_EQ(plain.pen.pattern, 0);
-  EXPECT_EQ(plain.pen.colour, 0u);
+  // The records are packed: their members are compared as copies, never
+  // bound to a reference at a misaligned address.
+  EXPECT_EQ(int16_t(plain.style), 0);
+  EXPECT_EQ(int32_t(plain.pen.width), 1);
+  EXPECT_EQ(int16_t(plain.pen.pattern), 0);
+  EXPECT_EQ(uint32_t(plain.pen.colour), 0u);
   WNDborderPen pen;
   pen.width = 2;
   pen.colour = 0x123456;
   const WNDborderStruct shadow(7, pen, 3, 4, 0x808080);
-  EXPECT_EQ(shadow.pen.width, 2);
-  EXPECT_EQ(shadow.widthA, 3);
-  EXPECT_EQ(shadow.widthB, 4);
-  EXPECT_EQ(shadow.colour, 0x808080u);
+  EXPECT_EQ(int32_t(shadow.pen.width), 2);
+  EXPECT_EQ(int32_t(shadow.widthA), 3);
+  EXPECT_EQ(int32_t(shadow.widthB), 4);
+  EXPECT_EQ(uint32_t(shadow.colour), 0x808080u);
   const WNDminMaxInfo info;
   const auto* bytes = reinterpret_cast<const unsigned char*>(&info);
   EXPECT_TRUE(std::all_of(bytes, bytes + sizeof info, [](unsigned char b) { return b == 0; }));

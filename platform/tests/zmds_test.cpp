@@ -502,7 +502,9 @@ TEST_F(Remote, BrokenRepliesFailTheirRequestAndNeverTheNext) {
   for (const broken& row : rows) {
     qfile f;
     ASSERT_EQ(f.open(stub->name("DATA"), filevref_struct{}, 0, 0), 0) << row.what;
-    stub->settakeover([&](const zmdsstub::request& r, int fd) {
+    // The row is copied: a request that arrives after the read gave up is
+    // answered on the server's thread once this loop has moved on.
+    stub->settakeover([row](const zmdsstub::request& r, int fd) {
       if (r.action != 5) return false;
       row.reply(fd, r);
       if (row.close) ::shutdown(fd, SHUT_WR);

@@ -636,7 +636,7 @@ TEST(CallbackTables, WindowSlotsCopyWhatAPluginHandsIn) {
   WNDborderStruct out;
   reinterpret_cast<int32_t (*)(HWNDstruct*, WNDborderStruct*)>(hwnd[kHwndGetBorderSpec])(w, &out);
   EXPECT_EQ(out.style, kPlainBorder);
-  EXPECT_EQ(out.pen.colour, 0x112233u);
+  EXPECT_EQ(+out.pen.colour, 0x112233u);
   using BorderRect = void (*)(HWNDstruct*, qrect*, WNDborderStruct*);
   qrect box{0, 0, 19, 19};
   reinterpret_cast<BorderRect>(hwnd[kHwndInsetBorderRect])(w, &box, &in);

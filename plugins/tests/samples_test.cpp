@@ -21,6 +21,7 @@
 #include "engine/tests/progfolder.h"
 #include "fields/tqfextcomp.h"
 #include "platform/gdi.h"
+#include "platform/hwnd.h"
 #include "library/convrecords.h"
 #include "core/util/handle.h"
 #include "engine/notation/valpass.h"
@@ -399,6 +400,13 @@ TEST_F(Samples, AGaugeFieldIsMadeWithItsWindowAndAnswersItsNotation) {
   EXPECT_EQ(GDIgetPixel(dc, 20, 10) & 0xFFFFFF, 0x000000u);
   EXPECT_EQ(GDIgetPixel(dc, 100, 10) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(GDIgetPixel(dc, 119, 10) & 0xFFFFFF, 0x000000u);
+  // Asked for its record, the field writes its whole address where the
+  // component says (the window message's answer is 32 bits wide); with
+  // nowhere to write it, it answers 0.
+  void* record = nullptr;
+  EXPECT_EQ(WNDsendMessage(g->window(), kMsgCompControl, kCtlFieldInfo, reinterpret_cast<unsigned long>(&record)), 1u);
+  EXPECT_EQ(record, static_cast<void*>(g));
+  EXPECT_EQ(WNDsendMessage(g->window(), kMsgCompControl, kCtlFieldInfo, 0), 0u);
   // The window goes: the component's instance and its use of the library
   // go with it.
   EXTCompItem* item = g->component();

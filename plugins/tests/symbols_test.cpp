@@ -87,6 +87,12 @@ std::vector<bundle> bundles() {
   return out;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST(BundleSymbols, NoBundleNeedsASymbolOfTheProgram) {
   const dynsyms program = readdynsyms(programlibrary());
   ASSERT_TRUE(program.read);
@@ -94,8 +100,14 @@ TEST(BundleSymbols, NoBundleNeedsASymbolOfTheProgram) {
   for (const bundle& b : bundles()) {
     const dynsyms syms = readdynsyms(b.module);
     ASSERT_TRUE(syms.read) << b.module;
-    for (const std::string& name : syms.undefined)
+    for (const std::string& name : syms.undefined) {
+      // Under the address and thread checkers a bundle leaves out the SDK's
+      // allocation operators (sdk/sdkmem.cpp): the checker's own serve it.
+      if (kSanitized && (name.rfind("_Znw", 0) == 0 || name.rfind("_Zna", 0) == 0 || name.rfind("_Zdl", 0) == 0 ||
+                         name.rfind("_Zda", 0) == 0))
+        continue;
       EXPECT_EQ(program.defined.count(name), 0u) << b.module << " needs " << name;
+    }
   }
 }
 

@@ -234,7 +234,7 @@ TEST(SdkPlatform, Rectangles) {
 
 TEST(SdkPlatform, KeysAndPaths) {
   qkey k('a', true, true, true);
-  EXPECT_EQ(k.flags, 0x1E00u);
+  EXPECT_EQ(uint32_t(k.flags), 0x1E00u);  // a copy: the member is misaligned
   EXPECT_EQ(k.getKeyStateValue(), 7);
   k.uppc();
   EXPECT_EQ(k.character, 'A');

@@ -119,6 +119,7 @@ TEST_F(Browser, OnlyEntriesThatOpenWebPagesWithAProgramOnThePathAreBrowsers) {
     list.getline(line, &t);
     EXPECT_EQ(std::string(t.view()), line == 1 ? surf : lynx);
   }
+  list = qnil;
 }
 
 TEST_F(Browser, TheProgramOfAnEntryOrANameIsFoundAndAnythingElseLeavesItAlone) {

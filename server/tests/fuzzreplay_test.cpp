@@ -1,14 +1,23 @@
-// The seed corpus of the remote value reader and the inputs that once made
-// it fail, replayed through its fuzz target (fuzz/replay.h).
+// The seed corpora of the remote value reader, of what arrives on a
+// connection and of SOAP requests, and the inputs that once made them fail,
+// replayed through their fuzz targets (fuzz/replay.h).
 
 #include "fuzz/replay.h"
 
 #define LLVMFuzzerTestOneInput replay_rvalue
 #include "fuzz/fuzz_rvalue.cpp"
 #undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput replay_httprecv
+#include "fuzz/fuzz_httprecv.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput replay_soap
+#include "fuzz/fuzz_soap.cpp"
+#undef LLVMFuzzerTestOneInput
 
 namespace {
 
 TEST(FuzzReplay, RemoteValues) { fuzzreplay::replay({"fuzz_rvalue", fuzzrvalue::replay_rvalue}); }
+TEST(FuzzReplay, WhatArrivesOnAConnection) { fuzzreplay::replay({"fuzz_httprecv", replay_httprecv}); }
+TEST(FuzzReplay, SoapRequests) { fuzzreplay::replay({"fuzz_soap", replay_soap}); }
 
 }  // namespace

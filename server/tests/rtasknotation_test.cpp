@@ -68,7 +68,8 @@ TEST_F(RemoteTaskNotation, TheClassKeepsItsLimitsAndSendingInItsHeader) {
 // or shown by another record object reads the same header as the class,
 // and is prepared like a class opened from its library.
 TEST_F(RemoteTaskNotation, AClassRecordInAMemoryBlockReadsItsHeader) {
-  handle bytes;
+  ownedhandle ownbytes, ownempty, ownjunk;
+  handle& bytes = ownbytes.h;
   {
     short err = 0;
     rtaskfmt fmt(fmtref{host.get(), rt}, &err);
@@ -97,13 +98,13 @@ TEST_F(RemoteTaskNotation, AClassRecordInAMemoryBlockReadsItsHeader) {
   // An empty block gets a new, prepared task class row, and receives its
   // bytes; a block too short for a class row is refused with the base's
   // error, which the preparation leaves alone.
-  handle empty;
+  handle& empty = ownempty.h;
   err = -1;
   taskfmt fresh(empty, host.get(), &err);
   EXPECT_EQ(err, 0);
   EXPECT_EQ(fresh.getfmtty(), kFmtTask);
   EXPECT_GT(empty.size(), 0);
-  handle junk;
+  handle& junk = ownjunk.h;
   ASSERT_TRUE(junk.alloc(1));
   junk.data()[0] = 0xEE;
   junk.setused(1);

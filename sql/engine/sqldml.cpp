@@ -200,17 +200,19 @@ int16_t DoSQLDelete(statementInfo& info) {
     // One walk: each record the search finds is deleted where it stands,
     // and the walk goes on from its key (a condition reads the one table
     // only, so no record deleted changes what it finds of the others).
-    sqltable& t = q.tables()[0];
+    // A statement whose table could not be built has none to walk.
+    sqltable* const table = err ? nullptr : &q.tables()[0];
     int16_t r = err ? kSqlNoRow : q.table()->fetch(0, 0, 0);
-    const bool locks = r == 0 && deletelocks(t);
+    const bool locks = r == 0 && deletelocks(*table);
     // The blocks the deletes leave with more room move to their chains
     // together (see holdchains).
-    const bool held = r == 0 && t.slot->holdchains(tr.get(), true);
+    const bool held = r == 0 && table->slot->holdchains(tr.get(), true);
     // Where the condition is the walk's sieve alone, the walk deletes the
     // records it keeps itself, each as deleet would; those it leaves are
     // its rows, deleted here.
     const bool swept = r == 0 && !locks && sweepwalk(q, &sweep);
     for (; r == 0; r = q.table()->fetch(2, 0, 0)) {
+      sqltable& t = *table;
       err = lockread(t, tr.get(), locks);
       if (!err) err = t.slot->deleet(tr.get(), t.row.get(), 0);
       if (locks) t.row->recunlock(tr.get(), 0);
@@ -218,7 +220,7 @@ int16_t DoSQLDelete(statementInfo& info) {
       ++count;
     }
     if (swept) sweepwalk(q, nullptr);
-    if (held) t.slot->holdchains(tr.get(), false);
+    if (held) table->slot->holdchains(tr.get(), false);
     if (!err && r != kSqlNoRow) err = r;
   }
   err = endtrans(tr.get(), err);
@@ -266,10 +268,12 @@ int16_t DoSQLUpdate(statementInfo& info) {
     if (err) threadSQLvars::current().errpos = q.errpos;
     std::vector<filptr> records;
     if (!err) err = collect(q, records);
-    sqltable& t = q.tables()[0];
+    // A statement whose table could not be built has none to change.
+    sqltable* const changed = err ? nullptr : &q.tables()[0];
     std::vector<fldval> values(assign.size());
     for (const filptr& at : records) {
       if (err) break;
+      sqltable& t = *changed;
       if ((err = readlocked(t, tr.get(), at))) break;
       // Every value reads the record as it was before the statement.
       for (size_t i = 0; i < assign.size() && !err; ++i) {

@@ -176,7 +176,7 @@ TEST_F(engine, CatalogueCallsChainTheirNodes) {
   std::strcpy(k.table, "t2");
   k.which = 0;
   ASSERT_EQ(CallBackSQL(kSqlGetKeys, &k), 0);
-  EXPECT_EQ(k.first, 0u) << "no unique index";
+  EXPECT_EQ(uint32_t(k.first), 0u) << "no unique index";
 }
 
 TEST_F(engine, ResultColumnsAreDescribedByTheirExpressions) {

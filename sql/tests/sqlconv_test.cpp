@@ -35,7 +35,8 @@ class Conv : public externalfx {
   // Threshold and chunk size of a type's row.
   std::pair<int32_t, int32_t> limits(ffttype type, int16_t sub = 0) {
     const sqltyperow* r = table().Find(type, sub);
-    return r ? std::make_pair(r->threshold, r->chunk) : std::make_pair(-99, -99);
+    // Copies: the row is packed.
+    return r ? std::make_pair(int32_t(r->threshold), int32_t(r->chunk)) : std::make_pair(-99, -99);
   }
   fldfnxn ref(const char* name) {
     fldfnxn r;

@@ -270,7 +270,12 @@ class EmbeddedStyles : public FieldStyleOnFields {
     } else {
       EXPECT_EQ(view->applylinktab(table, 0), 0);
     }
-    ASSERT_TRUE(view->getfmthan(h));
+    // The new bytes take the old ones' place, which are given back.
+    handle made;
+    ASSERT_TRUE(view->getfmthan(made));
+    view.reset();
+    h.alloc(0);
+    h = made;
   }
   // Field fa's record in the bytes: its style number and carried copy, read
   // through the form of the style list.

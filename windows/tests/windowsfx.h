@@ -266,7 +266,8 @@ class fieldsfx : public roottest::rootfx {
   // The window's present state as class data, read back as a class of
   // the library; null when it cannot be had.
   std::unique_ptr<appfmt> classdata(tqfWndopen* w) {
-    handle h;
+    ownedhandle bytes;  // the class reads its own copy of them
+    handle& h = bytes.h;
     if (w == nullptr || w->getbinary(h) != 0) return nullptr;
     short err = 0;
     auto saved = std::make_unique<appfmt>(h, host.get(), kFmtWindow, &err);

@@ -717,6 +717,26 @@ TEST_F(WindowBars, TheGroupOfToolbarsOpensAndClosesToolGroups) {
 // Methods add, change and remove the panes of the window's status bar
 // through its group of panes; a pane's layout attributes take their
 // constants and refuse values out of range.
+// A walk over the panes hands $next and $remove the pane items that $first
+// and $next made, each a value that goes once the call has read it: the
+// pane's number is read while its item lives.
+TEST_F(WindowBars, AWalkOverTheStatusBarsPanesReadsEachPaneWhileItLives) {
+  loadfonttab(host.get(), false, false);
+  tqfWndopen* w = withstatusbar();
+  ASSERT_NE(w, nullptr);
+  tqfStatusbar* bar = w->getstatusbar();
+  ASSERT_NE(bar, nullptr);
+  bar->setPaneCount(3, tqfStatusbar::kNewPaneWidth, tqfStatusbar::kNewPaneFlags);
+  const std::string panes = "$root.$windows.w1.$statusbar.$panes";
+  const std::string first = panes + ".$first()";
+  const std::string second = panes + ".$next(" + first + ")";
+  EXPECT_EQ(run("set s to " + second + ".$name").s, "2");
+  EXPECT_EQ(run("set s to " + panes + ".$next(" + second + ").$name").s, "3");
+  EXPECT_EQ(run("set s to " + panes + ".$remove(" + second + ")").s, "1");
+  EXPECT_EQ(bar->panecount(), 2);
+  EXPECT_EQ(run("set s to " + panes + ".$next(" + panes + ".$next(" + second + ")).$name").s, "");
+}
+
 TEST_F(WindowBars, TheStatusBarsPanesAreAddedChangedAndRemoved) {
   loadfonttab(host.get(), false, false);
   tqfWndopen* w = withstatusbar();

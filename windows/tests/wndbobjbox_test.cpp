@@ -887,8 +887,8 @@ TEST_F(ContainedObjects, AFieldTakesItsRecordsBorder) {
   WNDborderStruct border;
   WNDgetBorderSpec(framed->frameHwnd(), &border);
   EXPECT_EQ(border.style, kPlain);
-  EXPECT_EQ(border.pen.width, kThickLine + 1);
-  EXPECT_EQ(border.pen.colour, kGreen);
+  EXPECT_EQ(int32_t(border.pen.width), kThickLine + 1);  // copies: the record is packed
+  EXPECT_EQ(uint32_t(border.pen.colour), kGreen);
   qrect client, frame;
   framed->getHwndClientRect(&client);
   framed->getHwndRect(&frame);
