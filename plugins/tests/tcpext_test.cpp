@@ -312,10 +312,13 @@ TEST_F(TcpExternal, HostilePeersNeitherHangNorCrash) {
     });
     const roottest::vars v = net(connectto(p.port) +
                                  "set total to 0\n"
-                                 "for i from 1 to 300 step 1\nexternal call tcpext/ReceiveLine (tr,txt) into code\n"
+                                 // 300 turns at least, and on until the flood has begun
+                                 // (a loaded machine may start the peer late).
+                                 "for i from 1 to 1000000 step 1\nexternal call tcpext/ReceiveLine (tr,txt) into code\n"
                                  "set total to total+len(txt)\n"
                                  "external call tcpext/ReceiveAvailable (tr,txt,0) into code\n"
-                                 "set total to total+len(txt)\nend for\n"
+                                 "set total to total+len(txt)\n"
+                                 "if total>0\nif i>=300\nleave loop\nend if\nend if\nend for\n"
                                  "set n to total\n"
                                  "external call tcpext/CloseSession (sess) into code");
     stop = true;
