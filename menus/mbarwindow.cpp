@@ -57,9 +57,17 @@ GDItextSpecStruct barspec() {
 int16_t len16(const std::string& s) { return static_cast<int16_t>(std::min<size_t>(s.size(), INT16_MAX)); }
 const uchar* bytes(const std::string& s) { return reinterpret_cast<const uchar*>(s.data()); }
 
+// The program's name: the main window's title, and the title shown for a
+// menu whose title is the platform's logo character, which no font of the
+// desktop draws (it showed as an empty box).
+constexpr const char* kProgramName = "zemra";
+constexpr uchar kLogoTitle = 0x14;
+
 std::string titletext(int16_t index) {
   const mhantype* r = qmenu::record(index);
-  return r ? std::string(r->title.view()) : std::string();
+  if (r == nullptr) return std::string();
+  std::string text(r->title.view());
+  return text.size() == 1 && static_cast<uchar>(text[0]) == kLogoTitle ? std::string(kProgramName) : text;
 }
 
 int32_t titlewidth(const std::string& text, const GDItextSpecStruct& spec) {
@@ -73,7 +81,7 @@ menubarwindow::menubarwindow() {
   doGetMainScreen(&screen);
   const qrect g{screen.top, screen.left, screen.top + kHeight - 1, screen.right};
   mOS = std::make_unique<OSwindow>(g, 0);
-  mOS->settitle("zemra");
+  mOS->settitle(kProgramName);
   qrect local{0, 0, kHeight - 1, g.right - g.left};
   WNDborderStruct none;
   mHwnd = doCreateWindow(nullptr, mOS.get(), kWSvisible, 0, this, &local, &none);
