@@ -3,9 +3,11 @@
 // at the top under the main window's menu bar, at the bottom, left and
 // right of the main screen, and floating) that shows the toolbar
 // instances standing on it, each tool a bevel button with its text,
-// disabled tools greyed, the groups parted by a gap; a click on an enabled
-// tool sends it its click event. A docked strip takes its edge off the
-// working area of document windows while it shows.
+// disabled tools greyed, each group led by a grip; a click on an enabled
+// tool sends it its click event. A group dragged by its grip moves within
+// its strip, to another edge, or off the edges onto the floating strip,
+// and a double click on its grip floats or docks it again. A docked strip
+// takes its edge off the working area of document windows while it shows.
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +45,20 @@ class dockwindow final : public paintedwindow {
     qrect r;  // in the window
   };
   const std::vector<tool>& tools() const { return mTools; }
+  // A group of the strip: its instance and its rectangle in the window,
+  // the grip (kGrip along the strip) first.
+  static constexpr int32_t kGrip = 9;
+  struct group {
+    toolgroupinst* inst = nullptr;
+    qrect r;
+  };
+  const std::vector<group>& groups() const { return mGroups; }
+  // An event of any strip, or of a drag that runs: true when it was taken.
+  static bool takeany(const SDL_Event& e);
+  // Whether a group is being dragged, and the outline of where it goes
+  // (screen coordinates).
+  static bool dragging();
+  static qrect dragoutline();
   OSwindow* oswindow() const { return mOS.get(); }
 
   // A press on the strip: the tool under it clicked (a tip that shows
@@ -69,6 +85,15 @@ class dockwindow final : public paintedwindow {
   void show(bool on);
   void paint(HDCstruct* dc, const qrect& client) override;
   int32_t toolat(int32_t x, int32_t y) const;
+  int32_t gripat(int32_t x, int32_t y) const;
+  size_t dropindex(const qpoint& screen) const;
+  qpoint toscreen(int32_t x, int32_t y) const;
+  static void startdrag(dockwindow* from, int32_t group, const qpoint& at);
+  static void dragto(const qpoint& at);
+  static void drop();
+  static void flip(dockwindow* from, int32_t group);
+  static int16_t toolbarat(const qpoint& screen);
+  static qrect band(int16_t toolbar);
   void hover(int32_t tool);
   void showtip();
   void closetip();
@@ -78,6 +103,7 @@ class dockwindow final : public paintedwindow {
   int32_t mExtent = 0;  // the tools' length along a strip, or a side strip's width
   std::unique_ptr<OSwindow> mOS;
   std::vector<tool> mTools;
+  std::vector<group> mGroups;
   bool mShown = false;
   int32_t mHover = -1;
   std::string mTipText;

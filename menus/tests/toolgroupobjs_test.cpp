@@ -20,6 +20,7 @@
 #include "menus/calctext.h"
 #include "menus/dockwindow.h"
 #include "menus/tests/sdlevents.h"
+#include "platform/gdidrag.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tests/golden.h"
@@ -562,13 +563,7 @@ TEST_F(ToolObjs, TheTopToolbarShowsItsToolsAndTakesClicks) {
   run("do $root.$toolbars.t6.$objs.Go.$tooltip.$assign('Starts it')");
   dockwindow::refresh();
   ASSERT_EQ(dock->tools()[0].tip, "Starts it");
-  SDL_Event move;
-  SDL_zero(move);
-  move.type = SDL_MOUSEMOTION;
-  move.motion.windowID = dock->oswindow()->id();
-  move.motion.x = dock->tools()[0].r.left + 4;
-  move.motion.y = dock->tools()[0].r.top + 4;
-  dock->take(move);
+  dock->take(menutest::motion(dock->oswindow()->id(), dock->tools()[0].r.left + 4, dock->tools()[0].r.top + 4));
   EXPECT_EQ(dock->tiptext(), "") << "not before the delay";
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * dockwindow::kTipDelayMs);
   while (dock->tiptext().empty() && std::chrono::steady_clock::now() < until) wndevents::dispatchEvents(20);
@@ -615,6 +610,131 @@ TEST_F(ToolObjs, SideAndFloatingToolbarsStandWhereTheyDock) {
   dockwindow::refresh();
   GDIgetScreenRect(kScreenLessLeft, &area);
   EXPECT_EQ(area.left, 0);
+  dockwindow::close();
+}
+
+}  // namespace
+
+namespace {
+
+// A group dragged by its grip (offscreen driver, injected events): before
+// another group of its strip, onto a bottom edge with no strip yet, off
+// the edges onto the floating strip where the outline stood; a release
+// where the press was moves nothing; a double click floats a docked group
+// 2 pixels below its strip and docks a floating one back in its place.
+TEST_F(ToolObjs, AGroupDraggedByItsGripMovesBetweenTheStrips) {
+  WND_init();
+  EXPECT_EQ(run("add toolbar Tools/a1/kDockTop\nadd toolbar Tools/a2/kDockTop\nset n to #F").n, 1);
+  run("do $root.$toolbars.a2.$objs.Go.$enabled.$assign(0)");
+  dockwindow::refresh();
+  dockwindow* top = dockwindow::current(0);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->groups().size(), 2u);
+  toolgroupinst* const a1 = top->groups()[0].inst;
+  toolgroupinst* const a2 = top->groups()[1].inst;
+  using list = std::vector<toolgroupinst*>;
+  const uint32_t topid = top->oswindow()->id();
+  const qrect tb = top->oswindow()->bounds();
+  qrect screen;
+  doGetMainScreen(&screen);
+  // An event at a point of the screen, in the top strip's window.
+  auto at = [&](qpoint p) { return qpoint{p.v - tb.top, p.h - tb.left}; };
+  auto press = [&](uint32_t id, int32_t x, int32_t y, uint8_t clicks = 1) {
+    return dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, id, x, y, clicks));
+  };
+  auto release = [&](uint32_t id, int32_t x, int32_t y) {
+    return dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONUP, id, x, y));
+  };
+
+  // Within the strip: a2's grip dragged onto a1's start.
+  const qrect g2 = top->groups()[1].r;
+  ASSERT_TRUE(press(topid, g2.left + 3, g2.top + 6));
+  ASSERT_TRUE(dockwindow::dragging());
+  const qrect g1 = top->groups()[0].r;
+  EXPECT_TRUE(dockwindow::takeany(menutest::motion(topid, g1.left + 12, g1.top + 6)));
+  const qrect outline = dockwindow::dragoutline();
+  EXPECT_EQ(outline.top, tb.top);
+  EXPECT_EQ(outline.bottom, tb.bottom);
+  EXPECT_EQ(outline.left, tb.left + g1.left + 12 - 7) << "the outline starts 7 pixels before the mouse";
+  EXPECT_EQ(outline.right - outline.left, g2.right - g2.left);
+  ASSERT_NE(GDIdragSelectWindow(), nullptr);
+  EXPECT_TRUE(release(topid, g1.left + 12, g1.top + 6));
+  EXPECT_FALSE(dockwindow::dragging());
+  EXPECT_EQ(GDIdragSelectWindow(), nullptr) << "the outline goes at the release";
+  EXPECT_EQ(gTLBmanager->instances(0), (list{a2, a1}));
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(top->oswindow()->dc(), "toolbardragged", {40, 60}));
+
+  // A press and release on a grip without moving changes nothing, and a
+  // press on a tool starts no drag.
+  const qrect first = top->groups()[0].r;
+  press(topid, first.left + 3, first.top + 6);
+  release(topid, first.left + 3, first.top + 6);
+  EXPECT_EQ(gTLBmanager->instances(0), (list{a2, a1}));
+  EXPECT_EQ(gTLBmanager->previous(a2).toolbar, -1);
+  const qrect tool = top->tools()[1].r;
+  press(topid, tool.left + 4, tool.top + 4);
+  EXPECT_FALSE(dockwindow::dragging());
+
+  // Onto the bottom edge, where no strip shows yet: the bottom strip
+  // shows with it and takes its edge off the working area.
+  const qrect a1r = top->groups()[1].r;
+  press(topid, a1r.left + 3, a1r.top + 6);
+  const qpoint low = at(qpoint{screen.bottom - 10, 300});
+  dockwindow::takeany(menutest::motion(topid, low.h, low.v));
+  EXPECT_EQ(dockwindow::dragoutline().bottom, screen.bottom);
+  release(topid, low.h, low.v);
+  EXPECT_EQ(gTLBmanager->instances(0), (list{a2}));
+  EXPECT_EQ(gTLBmanager->instances(1), (list{a1}));
+  dockwindow* bottom = dockwindow::current(1);
+  ASSERT_NE(bottom, nullptr);
+  ASSERT_EQ(bottom->groups().size(), 1u);
+  EXPECT_EQ(bottom->oswindow()->bounds().bottom, screen.bottom);
+  qrect area;
+  GDIgetScreenRect(kScreenLessBottom, &area);
+  EXPECT_EQ(area.bottom, screen.bottom - dockwindow::kHeight);
+
+  // Off the edges: the floating strip stands where the outline stood, and
+  // the emptied bottom strip goes.
+  const uint32_t bottomid = bottom->oswindow()->id();
+  const qrect bb = bottom->oswindow()->bounds();
+  const qrect b1 = bottom->groups()[0].r;
+  press(bottomid, b1.left + 3, b1.top + 6);
+  dockwindow::takeany(menutest::motion(bottomid, 500 - bb.left, 400 - bb.top));
+  const qrect floated = dockwindow::dragoutline();
+  EXPECT_EQ(floated.left - (bb.left + b1.left), 500 - (bb.left + b1.left + 3)) << "moved by the mouse's travel";
+  release(bottomid, 500 - bb.left, 400 - bb.top);
+  EXPECT_EQ(gTLBmanager->instances(4), (list{a1}));
+  EXPECT_TRUE(bottom->tools().empty());
+  GDIgetScreenRect(kScreenLessBottom, &area);
+  EXPECT_EQ(area.bottom, screen.bottom);
+  dockwindow* floating = dockwindow::current(4);
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(floating->oswindow()->bounds().top, floated.top);
+  EXPECT_EQ(floating->oswindow()->bounds().left, floated.left);
+
+  // A double click on the floating group's grip docks it where it stood.
+  const qrect f1 = floating->groups()[0].r;
+  press(floating->oswindow()->id(), f1.left + 3, f1.top + 6, 2);
+  EXPECT_EQ(gTLBmanager->instances(1), (list{a1}));
+  EXPECT_TRUE(gTLBmanager->instances(4).empty());
+
+  // A double click on a group that never floated floats it 2 pixels
+  // below its strip, at its own left; again, and it docks back in its place.
+  const qrect t2 = top->groups()[0].r;
+  press(topid, t2.left + 3, t2.top + 6, 2);
+  EXPECT_EQ(gTLBmanager->instances(4), (list{a2}));
+  EXPECT_EQ(floating->oswindow()->bounds().top, tb.bottom + 3);
+  EXPECT_EQ(floating->oswindow()->bounds().left, tb.left + t2.left);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(floating->oswindow()->dc(), "toolbarfloated", {40, 60}));
+  const qrect f2 = floating->groups()[0].r;
+  press(floating->oswindow()->id(), f2.left + 3, f2.top + 6, 2);
+  EXPECT_EQ(gTLBmanager->instances(0), (list{a2}));
+  EXPECT_TRUE(gTLBmanager->instances(4).empty());
+
+  run("remove toolbar a1\nremove toolbar a2");
+  dockwindow::refresh();
   dockwindow::close();
 }
 
