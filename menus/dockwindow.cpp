@@ -43,6 +43,9 @@ constexpr unsigned kTipTimer = 2;
 constexpr int32_t kTipPad = 4, kTipBelow = 4;
 constexpr uint32_t kTipBack = 0xFFFFE1, kTipFrame = 0x8A8A8A;
 constexpr uint32_t kGripDark = 0x8A8A8A, kGripLight = 0xFFFFFF;
+// A separator is this thick; a menu button's arrow this wide and high,
+// this far in from its right side.
+constexpr int32_t kSeparator = 5, kArrowWidth = 8, kArrowHeight = 5, kArrowInset = 6;
 // A group dropped on a docked strip starts this far left of (or above) the
 // mouse; one floated by a double click stands this far off its strip.
 constexpr int32_t kDropOffset = 7, kFloatGap = 2;
@@ -247,11 +250,20 @@ void dockwindow::layout() {
       inst->tooltext(n, text);
       t.text = std::string(text.view());
       t.enabled = inst->toolenabled(n);
+      t.type = inst->tooltype(n);
+      t.checked = inst->toolchecked(n);
       inst->tooltip(n, text);
       t.tip = std::string(text.view());
-      const int32_t width = std::max(kLeastTool, menutextwidth(t.text, t.text.size(), spec) + 2 * kToolPad);
+      int32_t width = std::max(kLeastTool, menutextwidth(t.text, t.text.size(), spec) + 2 * kToolPad);
+      if (t.type == kToolMenu) width += kArrowWidth + kArrowInset;
+      if (t.type == kToolSeparator) {
+        t.text.clear();
+        t.tip.clear();
+        t.enabled = false;
+        width = kSeparator;
+      }
       widest = std::max(widest, width);
-      const int32_t size = vertical() ? kHeight - 2 * kToolTop : width;
+      const int32_t size = vertical() ? (t.type == kToolSeparator ? kSeparator : kHeight - 2 * kToolTop) : width;
       t.r = vertical() ? qrect{along, kToolTop, along + size - 1, kToolTop + width - 1}
                        : qrect{kToolTop, along, kHeight - 1 - kToolTop, along + width - 1};
       along += size + kToolGap;
@@ -486,7 +498,10 @@ bool dockwindow::take(const SDL_Event& e) {
   if (i >= 0) {
     const tool& t = mTools[static_cast<size_t>(i)];
     // The click may close the instance: the tools are laid out again.
-    if (t.enabled && superinst::isvalid(t.inst)) t.inst->doclick(t.n);
+    if (t.enabled && superinst::isvalid(t.inst) && !(t.type == kToolRadio && t.checked)) {
+      if (t.type == kToolCheck || t.type == kToolRadio) t.inst->setchecked(t.n, !t.checked);
+      t.inst->doclick(t.n);
+    }
     refresh();
   }
   return true;
@@ -554,10 +569,27 @@ void dockwindow::paint(HDCstruct* dc, const qrect& client) {
   GDIstartText(dc, &spec);
   const int32_t height = GDIfontPart(&spec.font, 0, kFontPartHeight);
   for (const tool& t : mTools) {
+    if (t.type == kToolSeparator) {
+      if (vertical()) {
+        const int32_t y = (t.r.top + t.r.bottom) / 2;
+        theme::line(dc, t.r.left + 2, y, t.r.right - 2, y, kGripDark);
+      } else {
+        const int32_t x = (t.r.left + t.r.right) / 2;
+        theme::line(dc, x, t.r.top + 2, x, t.r.bottom - 2, kGripDark);
+      }
+      continue;
+    }
     theme::button b;
     b.kind = theme::kSmallBevel;
-    b.state = t.enabled ? theme::kActive : theme::kInactive;
+    b.state = t.enabled ? (t.checked ? theme::kPressed : theme::kActive) : theme::kInactive;
+    b.value = t.checked ? 1 : 0;
     theme::drawButton(dc, t.r, b);
+    if (t.type == kToolMenu) {
+      const int32_t mid = (t.r.top + t.r.bottom) / 2;
+      const qrect arrow{mid - kArrowHeight / 2, t.r.right - kArrowInset - kArrowWidth + 1,
+                        mid - kArrowHeight / 2 + kArrowHeight - 1, t.r.right - kArrowInset};
+      theme::triangle(dc, arrow, theme::arrow::down, t.enabled ? kText : kTextDisabled);
+    }
     GDIsetTextColor(dc, t.enabled ? kText : kTextDisabled);
     const int32_t top = t.r.top + (t.r.bottom - t.r.top + 1 - height) / 2;
     GDIdrawText(dc, t.r.left + kToolPad, top, reinterpret_cast<const uchar*>(t.text.data()),

@@ -42,6 +42,8 @@ class dockwindow final : public paintedwindow {
     std::string text;
     std::string tip;
     bool enabled = false;
+    int32_t type = 1;  // kToolButton and the other kinds of tool
+    bool checked = false;
     qrect r;  // in the window
   };
   const std::vector<tool>& tools() const { return mTools; }
@@ -62,7 +64,9 @@ class dockwindow final : public paintedwindow {
   OSwindow* oswindow() const { return mOS.get(); }
 
   // A press on the strip: the tool under it clicked (a tip that shows
-  // closes). The mouse moving over a tool with a tip starts its wait; over
+  // closes): a check button turns over, a radio button not yet checked
+  // is checked instead of the others of its run (a checked one does
+  // nothing), and the tool's click event is sent. The mouse moving over a tool with a tip starts its wait; over
   // none, or off the strip, the tip goes. True when the event was the
   // strip's.
   bool take(const SDL_Event& e);

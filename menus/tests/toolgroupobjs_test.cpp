@@ -739,3 +739,52 @@ TEST_F(ToolObjs, AGroupDraggedByItsGripMovesBetweenTheStrips) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program toolbar's kinds of tool: a check button turns over when
+// clicked, a radio button checked unchecks the others of its run and a
+// checked one does nothing, a separator is a thin line that takes no
+// click, and a menu button shows its arrow.
+TEST_F(ToolObjs, CheckRadioSeparatorAndMenuToolsOfAProgramToolbar) {
+  WND_init();
+  run("do $clib.$classes.Tools.$objs.$add(1,'',0,1)\ndo $clib.$classes.Tools.$objs.$add(4,'Left',0,1,1)\n"
+      "do $clib.$classes.Tools.$objs.$add(4,'Right',0,1,0)\ndo $clib.$classes.Tools.$objs.$add(5,'More',0,1)");
+  for (short n : {3, 5, 6, 7}) method(tools, n, "$event", "on event 5\nset #S1 to $thisobj.$name");
+  EXPECT_EQ(run("add toolbar Tools/k1/kDockTop\nset n to #F").n, 1);
+  dockwindow::refresh();
+  dockwindow* dock = dockwindow::current();
+  ASSERT_NE(dock, nullptr);
+  ASSERT_EQ(dock->tools().size(), 7u);
+  auto states = [&] {
+    std::string s;
+    for (const auto& t : dock->tools()) s += std::to_string(t.type) + (t.checked ? "+" : "") + " ";
+    return s;
+  };
+  EXPECT_EQ(states(), "1 1 2+ 0 3+ 3 4 ");
+  const qrect sep = dock->tools()[3].r;
+  EXPECT_EQ(sep.right - sep.left + 1, 5);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(dock->oswindow()->dc(), "toolkinds", {40, 60}));
+  log();
+  auto click = [&](size_t i) {
+    const qrect r = dock->tools()[i].r;
+    dock->take(menutest::button(SDL_MOUSEBUTTONDOWN, dock->oswindow()->id(), r.left + 2, r.top + 4));
+    return log();
+  };
+  EXPECT_EQ(click(2), "Bold");
+  EXPECT_EQ(click(5), "Right");
+  EXPECT_EQ(states(), "1 1 2 0 3 3+ 4 ");
+  EXPECT_EQ(click(5), "") << "the checked radio button does nothing";
+  EXPECT_EQ(click(3), "") << "a separator takes no click";
+  EXPECT_EQ(click(4), "Left");
+  EXPECT_EQ(states(), "1 1 2 0 3+ 3 4 ");
+  EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Right.$checked").n, 0);
+  EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Left.$checked").n, 1);
+  EXPECT_EQ(click(6), "More");
+  run("remove toolbar k1");
+  dockwindow::refresh();
+  dockwindow::close();
+}
+
+}  // namespace
