@@ -11,7 +11,9 @@
 #include <cstddef>
 
 #include "core/text/strxxx.h"
+#include "library/appfmt.h"
 #include "menus/mbarwindow.h"
+#include "menus/menuinst.h"
 #include "menus/menutrack.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
@@ -26,6 +28,7 @@
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -498,13 +501,33 @@ bool dockwindow::take(const SDL_Event& e) {
   if (i >= 0) {
     const tool& t = mTools[static_cast<size_t>(i)];
     // The click may close the instance: the tools are laid out again.
-    if (t.enabled && superinst::isvalid(t.inst) && !(t.type == kToolRadio && t.checked)) {
+    if (t.enabled && superinst::isvalid(t.inst) && t.type == kToolMenu) {
+      popmenu(t);
+    } else if (t.enabled && superinst::isvalid(t.inst) && !(t.type == kToolRadio && t.checked)) {
       if (t.type == kToolCheck || t.type == kToolRadio) t.inst->setchecked(t.n, !t.checked);
       t.inst->doclick(t.n);
     }
     refresh();
   }
   return true;
+}
+
+// A menu button's menu: the menu class its text names in its instance's
+// library, opened in the instance's task and popped up under the button
+// (beside it on a side strip); nothing when no menu class has the name.
+void dockwindow::popmenu(const tool& t) {
+  tqappfile* const lib = t.inst->getfref().app;
+  int32_t number = 0;
+  short type = 0;
+  if (!wrprops::listedclass(lib, str255(t.text.c_str(), kCsetNative), number, type) || type != kFmtMenu) return;
+  menuinst* made = nullptr;
+  menuinst::open(fmtref{lib, number}, nullptr, menuinst::kUnlisted, 1, nullptr, nullptr, 0, &made, dynamic_cast<appinst*>(t.inst->gettask()));
+  if (made == nullptr) return;
+  const qpoint at = mToolbar == kRightToolbar ? toscreen(t.r.left, t.r.top)
+                    : vertical()             ? toscreen(t.r.right + 1, t.r.top)
+                    : mToolbar == kBottomToolbar ? toscreen(t.r.left, t.r.top)
+                                                 : toscreen(t.r.left, t.r.bottom + 1);
+  popupandrun(made, at);
 }
 
 void dockwindow::hover(int32_t i) {

@@ -99,6 +99,7 @@ class dockwindow final : public paintedwindow {
   static int16_t toolbarat(const qpoint& screen);
   static qrect band(int16_t toolbar);
   void hover(int32_t tool);
+  void popmenu(const tool& t);
   void showtip();
   void closetip();
 

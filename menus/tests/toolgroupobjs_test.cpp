@@ -745,11 +745,25 @@ namespace {
 // A program toolbar's kinds of tool: a check button turns over when
 // clicked, a radio button checked unchecks the others of its run and a
 // checked one does nothing, a separator is a thin line that takes no
-// click, and a menu button shows its arrow.
+// click, and a menu button shows its arrow and pops up the menu class its
+// text names, whose line picked runs.
 TEST_F(ToolObjs, CheckRadioSeparatorAndMenuToolsOfAProgramToolbar) {
   WND_init();
   run("do $clib.$classes.Tools.$objs.$add(1,'',0,1)\ndo $clib.$classes.Tools.$objs.$add(4,'Left',0,1,1)\n"
-      "do $clib.$classes.Tools.$objs.$add(4,'Right',0,1,0)\ndo $clib.$classes.Tools.$objs.$add(5,'More',0,1)");
+      "do $clib.$classes.Tools.$objs.$add(4,'Right',0,1,0)\ndo $clib.$classes.Tools.$objs.$add(5,'Moremenu',0,1)");
+  int32_t more = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Moremenu", kCsetNative), kFmtMenu, more), 0);
+  {
+    classholder c(fmtref{host.get(), more});
+    c->getfldcrb(1, 1);
+    c->setfldname(1, str255("One", kCsetNative));
+    c->setfldident(1, 1001);
+    c->setalt(kFmtColFields);
+  }
+  ASSERT_EQ(host->save(more, nullptr), 0);
+  EXPECT_EQ(run("set n to $clib.$classes.Moremenu.$objs.1.$text.$assign('One')").n, 1);
+  EXPECT_EQ(run("set n to $clib.$classes.Moremenu.$objs.1.$enabled.$assign(1)").n, 1);
+  method(more, 1, "$event", "on event 5\nset #S1 to 'One picked'");
   for (short n : {3, 5, 6, 7}) method(tools, n, "$event", "on event 5\nset #S1 to $thisobj.$name");
   EXPECT_EQ(run("add toolbar Tools/k1/kDockTop\nset n to #F").n, 1);
   dockwindow::refresh();
@@ -781,7 +795,12 @@ TEST_F(ToolObjs, CheckRadioSeparatorAndMenuToolsOfAProgramToolbar) {
   EXPECT_EQ(states(), "1 1 2 0 3+ 3 4 ");
   EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Right.$checked").n, 0);
   EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Left.$checked").n, 1);
-  EXPECT_EQ(click(6), "More");
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  EXPECT_EQ(click(6), "One picked") << "the menu's line, not the button's own event";
+  menutest::push(menutest::key(SDLK_ESCAPE));
+  EXPECT_EQ(click(6), "") << "nothing picked";
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   run("remove toolbar k1");
   dockwindow::refresh();
   dockwindow::close();
