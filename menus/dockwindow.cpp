@@ -512,9 +512,18 @@ bool dockwindow::take(const SDL_Event& e) {
   return true;
 }
 
+qpoint dockwindow::popupat(const qrect& r, const qpoint& size) const {
+  switch (mToolbar) {
+    case kBottomToolbar: return toscreen(r.left, r.top - size.v);
+    case kLeftToolbar: return toscreen(r.right, r.top);
+    case kRightToolbar: return toscreen(r.left - size.h, r.top);
+    default: return toscreen(r.left + 1, r.bottom + 4);
+  }
+}
+
 // A menu button's menu: the menu class its text names in its instance's
-// library, opened in the instance's task and popped up under the button
-// (beside it on a side strip); nothing when no menu class has the name.
+// library, opened in the instance's task and popped up by the button;
+// nothing when no menu class has the name.
 void dockwindow::popmenu(const tool& t) {
   tqappfile* const lib = t.inst->getfref().app;
   int32_t number = 0;
@@ -523,11 +532,7 @@ void dockwindow::popmenu(const tool& t) {
   menuinst* made = nullptr;
   menuinst::open(fmtref{lib, number}, nullptr, menuinst::kUnlisted, 1, nullptr, nullptr, 0, &made, dynamic_cast<appinst*>(t.inst->gettask()));
   if (made == nullptr) return;
-  const qpoint at = mToolbar == kRightToolbar ? toscreen(t.r.left, t.r.top)
-                    : vertical()             ? toscreen(t.r.right + 1, t.r.top)
-                    : mToolbar == kBottomToolbar ? toscreen(t.r.left, t.r.top)
-                                                 : toscreen(t.r.left, t.r.bottom + 1);
-  popupandrun(made, at);
+  popupandrun(made, popupat(t.r, paintmenu(nullptr, made->platformmenu().index(), -1)));
 }
 
 void dockwindow::hover(int32_t i) {

@@ -55,6 +55,11 @@ class dockwindow final : public paintedwindow {
     qrect r;
   };
   const std::vector<group>& groups() const { return mGroups; }
+  // Where a menu of a size (v height, h width) pops up from a tool's
+  // rectangle r: its top left on the screen, below the tool on a top or
+  // floating strip, above it on a bottom one, right of it on a left one
+  // and left of it on a right one.
+  qpoint popupat(const qrect& r, const qpoint& size) const;
   // An event of any strip, or of a drag that runs: true when it was taken.
   static bool takeany(const SDL_Event& e);
   // Whether a group is being dragged, and the outline of where it goes

@@ -604,6 +604,11 @@ TEST_F(ToolObjs, SideAndFloatingToolbarsStandWhereTheyDock) {
   const qrect f = floating->oswindow()->bounds();
   EXPECT_GT(f.left, area.left);
   EXPECT_EQ(area.right + 1, kDefaultScreenWidth) << "the floating one takes no edge";
+  // A menu pops up right of a left strip's tool, left of a right one's.
+  const qrect go = left->tools()[0].r, lb = left->oswindow()->bounds();
+  const qpoint beside = left->popupat(go, qpoint{50, 80});
+  EXPECT_EQ(beside.v, lb.top + go.top);
+  EXPECT_EQ(beside.h, lb.left + go.right);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(left->oswindow()->dc(), "lefttoolbar", {40, 60}));
   run("remove toolbar t8\nremove toolbar t9");
@@ -798,6 +803,10 @@ TEST_F(ToolObjs, CheckRadioSeparatorAndMenuToolsOfAProgramToolbar) {
   menutest::push(menutest::key(SDLK_DOWN));
   menutest::push(menutest::key(SDLK_RETURN));
   EXPECT_EQ(click(6), "One picked") << "the menu's line, not the button's own event";
+  const qrect mr = dock->tools()[6].r, db = dock->oswindow()->bounds();
+  const qpoint below = dock->popupat(mr, qpoint{50, 80});
+  EXPECT_EQ(below.v, db.top + mr.bottom + 4);
+  EXPECT_EQ(below.h, db.left + mr.left + 1);
   menutest::push(menutest::key(SDLK_ESCAPE));
   EXPECT_EQ(click(6), "") << "nothing picked";
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
