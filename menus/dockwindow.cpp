@@ -73,6 +73,7 @@ qpoint gFloatAt;
 bool samerect(const qrect& a, const qrect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
+qrect offset(const qrect& r, int32_t dv, int32_t dh) { return qrect{r.top + dv, r.left + dh, r.bottom + dv, r.right + dh}; }
 bool inrect(const qrect& r, const qpoint& p) { return p.v >= r.top && p.v <= r.bottom && p.h >= r.left && p.h <= r.right; }
 
 // Where a docked strip extent thick stands along its edge of the main
@@ -177,7 +178,7 @@ bool dockwindow::vertical() const { return mToolbar == kLeftToolbar || mToolbar 
 // sides between the top and bottom strips), or floating near the working
 // area's top right.
 qrect dockwindow::frame() const {
-  if (mToolbar < kFloatingToolbar) return edgeframe(mToolbar, vertical() ? mExtent : kHeight);
+  if (mToolbar < kFloatingToolbar) return edgeframe(mToolbar, thickness());
   if (gFloatPlaced) {
     qrect screen;
     doGetMainScreen(&screen);
@@ -214,7 +215,7 @@ void dockwindow::show(bool on) {
   WNDshowTopLevel(mOS.get(), on);
   // A docked strip keeps its edge of the working area; a floating one none.
   if (mToolbar < kFloatingToolbar)
-    GDIrestrictScreenRect(static_cast<short>(mToolbar + 1), on ? (vertical() ? mExtent : kHeight) : 0);
+    GDIrestrictScreenRect(static_cast<short>(mToolbar + 1), on ? thickness() : 0);
   tqwnd::getWorkingRect(tqwnd::smCurrentWorkingRect);
 }
 
@@ -237,13 +238,20 @@ void dockwindow::layout() {
   mHover = -1;
   mTools.clear();
   mGroups.clear();
+  mRows = 1;
   if (gTLBmanager == nullptr) return;
   const GDItextSpecStruct spec = toolspec();
+  // A top or bottom strip goes on in a new row where a group would pass
+  // the screen's right side.
+  qrect screen;
+  doGetMainScreen(&screen);
+  const bool wraps = mToolbar == kTopToolbar || mToolbar == kBottomToolbar;
   // Side strips stack their tools, as wide as the widest.
   int32_t along = kLeftEdge, widest = kLeastTool;
   for (toolgroupinst* inst : gTLBmanager->instances(mToolbar)) {
     if (!superinst::isvalid(inst) || inst->hidden()) continue;
-    const int32_t first = along;
+    int32_t first = along;
+    const size_t firsttool = mTools.size();
     along += kGrip;
     for (short n = 1; n <= inst->toolcount(); n++) {
       tool t;
@@ -272,7 +280,21 @@ void dockwindow::layout() {
       along += size + kToolGap;
       mTools.push_back(std::move(t));
     }
-    const int32_t last = std::max(first + kGrip - 1, along - kToolGap - 1);
+    int32_t last = std::max(first + kGrip - 1, along - kToolGap - 1);
+    if (wraps && first > kLeftEdge && last > screen.right - screen.left) {
+      const int32_t dh = kLeftEdge - first, dv = mRows * kHeight;
+      for (size_t i = firsttool; i < mTools.size(); i++) mTools[i].r = offset(mTools[i].r, dv, dh);
+      first += dh;
+      last += dh;
+      along += dh;
+      mRows++;
+    }
+    if (!vertical() && mRows > 1) {
+      const int32_t dv = (mRows - 1) * kHeight;
+      mGroups.push_back(group{inst, qrect{kToolTop + dv, first, kHeight - 1 - kToolTop + dv, last}});
+      along += kGroupGap;
+      continue;
+    }
     mGroups.push_back(group{inst, vertical() ? qrect{first, kToolTop, last, kToolTop}
                                              : qrect{kToolTop, first, kHeight - 1 - kToolTop, last}});
     along += kGroupGap;
@@ -293,6 +315,8 @@ int32_t dockwindow::toolat(int32_t x, int32_t y) const {
   }
   return -1;
 }
+
+int32_t dockwindow::thickness() const { return vertical() ? mExtent : kHeight * mRows; }
 
 int32_t dockwindow::gripat(int32_t x, int32_t y) const {
   for (size_t i = 0; i < mGroups.size(); i++) {
@@ -317,10 +341,19 @@ size_t dockwindow::dropindex(const qpoint& screen) const {
   const std::vector<toolgroupinst*> placed = gTLBmanager->instances(mToolbar);
   const qrect b = mOS->bounds();
   const int32_t at = vertical() ? screen.v - b.top : screen.h - b.left;
-  for (const group& g : mGroups)
-    if ((vertical() ? g.r.bottom : g.r.right) >= at)
-      return static_cast<size_t>(std::find(placed.begin(), placed.end(), g.inst) - placed.begin());
-  return placed.size();
+  const int32_t row = vertical() ? 0 : std::clamp((screen.v - b.top) / kHeight, 0, mRows - 1);
+  auto index = [&](const group& g) {
+    return static_cast<size_t>(std::find(placed.begin(), placed.end(), g.inst) - placed.begin());
+  };
+  // Before the first group of the mouse's row that ends at or past it,
+  // else after the row's last.
+  const group* lastofrow = nullptr;
+  for (const group& g : mGroups) {
+    if (!vertical() && g.r.top / kHeight != row) continue;
+    if ((vertical() ? g.r.bottom : g.r.right) >= at) return index(g);
+    lastofrow = &g;
+  }
+  return lastofrow != nullptr ? index(*lastofrow) + 1 : placed.size();
 }
 
 // The band of the screen that drops onto a docked toolbar: its strip
@@ -371,6 +404,9 @@ void dockwindow::dragto(const qpoint& at) {
       outline.top = std::max(outline.top, at.v - kDropOffset);
       outline.bottom = outline.top + length - 1;
     } else {
+      const int32_t rows = (outline.bottom - outline.top + 1) / kHeight;
+      outline.top += std::clamp((at.v - outline.top) / kHeight, 0, std::max(rows - 1, 0)) * kHeight;
+      outline.bottom = outline.top + kHeight - 1;
       outline.left = std::max(outline.left, at.h - kDropOffset);
       outline.right = outline.left + length - 1;
     }

@@ -55,6 +55,7 @@ class dockwindow final : public paintedwindow {
     qrect r;
   };
   const std::vector<group>& groups() const { return mGroups; }
+  int32_t rows() const { return mRows; }
   // Where a menu of a size (v height, h width) pops up from a tool's
   // rectangle r: its top left on the screen, below the tool on a top or
   // floating strip, above it on a bottom one, right of it on a left one
@@ -95,6 +96,9 @@ class dockwindow final : public paintedwindow {
   void paint(HDCstruct* dc, const qrect& client) override;
   int32_t toolat(int32_t x, int32_t y) const;
   int32_t gripat(int32_t x, int32_t y) const;
+  // How far a docked strip reaches into the screen: its rows' height, or
+  // a side strip's width.
+  int32_t thickness() const;
   size_t dropindex(const qpoint& screen) const;
   qpoint toscreen(int32_t x, int32_t y) const;
   static void startdrag(dockwindow* from, int32_t group, const qpoint& at);
@@ -114,6 +118,7 @@ class dockwindow final : public paintedwindow {
   std::unique_ptr<OSwindow> mOS;
   std::vector<tool> mTools;
   std::vector<group> mGroups;
+  int32_t mRows = 1;  // of a top or bottom strip
   bool mShown = false;
   int32_t mHover = -1;
   std::string mTipText;

@@ -816,3 +816,58 @@ TEST_F(ToolObjs, CheckRadioSeparatorAndMenuToolsOfAProgramToolbar) {
 }
 
 }  // namespace
+
+namespace {
+
+// A top strip whose groups pass the screen's right side goes on in a
+// second row and takes both rows off the working area; a group is dropped
+// into the row under the mouse, and the rows flow again.
+TEST_F(ToolObjs, ATopToolbarTooLongForTheScreenTakesASecondRow) {
+  WND_init();
+  std::string add, remove;
+  for (int i = 0; i < 10; i++) {
+    add += "add toolbar Tools/w" + std::to_string(i) + "/kDockTop\n";
+    remove += "remove toolbar w" + std::to_string(i) + "\n";
+  }
+  run(add);
+  dockwindow::refresh();
+  dockwindow* top = dockwindow::current();
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->groups().size(), 10u);
+  ASSERT_EQ(top->rows(), 2);
+  const qrect tb = top->oswindow()->bounds();
+  EXPECT_EQ(tb.bottom - tb.top + 1, 2 * dockwindow::kHeight);
+  qrect area;
+  GDIgetScreenRect(kScreenLessTop, &area);
+  EXPECT_EQ(area.top, tb.bottom + 1);
+  for (const auto& g : top->groups()) EXPECT_LT(g.r.right, kDefaultScreenWidth);
+  const qrect first = top->groups().front().r, last = top->groups().back().r;
+  EXPECT_EQ(last.left, first.left) << "the second row starts where the first does";
+  EXPECT_EQ(last.top, first.top + dockwindow::kHeight);
+
+  // The second row's group onto the first row's start.
+  toolgroupinst* const moved = top->groups().back().inst;
+  const uint32_t id = top->oswindow()->id();
+  auto drag = [&](const qrect& from, int32_t x, int32_t y) {
+    dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, id, from.left + 3, from.top + 6));
+    dockwindow::takeany(menutest::motion(id, x, y));
+    const qrect outline = dockwindow::dragoutline();
+    dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONUP, id, x, y));
+    return outline;
+  };
+  EXPECT_EQ(drag(last, first.left + 12, first.top + 6).top, tb.top);
+  EXPECT_EQ(gTLBmanager->instances(0).front(), moved);
+  EXPECT_EQ(top->groups().front().inst, moved);
+  EXPECT_EQ(top->rows(), 2);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(top->oswindow()->dc(), "toolbarrows", {40, 60}));
+  // Past the second row's last group it goes last.
+  EXPECT_EQ(drag(top->groups().front().r, 1200, dockwindow::kHeight + 6).top, tb.top + dockwindow::kHeight);
+  EXPECT_EQ(gTLBmanager->instances(0).back(), moved);
+
+  run(remove);
+  dockwindow::refresh();
+  dockwindow::close();
+}
+
+}  // namespace
