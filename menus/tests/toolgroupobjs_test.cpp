@@ -738,6 +738,24 @@ TEST_F(ToolObjs, AGroupDraggedByItsGripMovesBetweenTheStrips) {
   EXPECT_EQ(gTLBmanager->instances(0), (list{a2}));
   EXPECT_TRUE(gTLBmanager->instances(4).empty());
 
+  // Onto the left edge: the outline stands along it, as long as the
+  // group is wide, and the group's tools stack in the left strip.
+  const qrect t3 = top->groups()[0].r;
+  press(topid, t3.left + 3, t3.top + 6);
+  const qpoint side = at(qpoint{300, 10});
+  dockwindow::takeany(menutest::motion(topid, side.h, side.v));
+  const qrect upright = dockwindow::dragoutline();
+  EXPECT_EQ(upright.left, screen.left);
+  EXPECT_EQ(upright.right - upright.left + 1, dockwindow::kHeight);
+  EXPECT_EQ(upright.top, 300 - 7);
+  EXPECT_EQ(upright.bottom - upright.top, t3.right - t3.left);
+  release(topid, side.h, side.v);
+  EXPECT_EQ(gTLBmanager->instances(2), (list{a2}));
+  dockwindow* left = dockwindow::current(2);
+  ASSERT_NE(left, nullptr);
+  ASSERT_EQ(left->tools().size(), 3u);
+  EXPECT_EQ(left->tools()[0].r.left, left->tools()[1].r.left);
+
   run("remove toolbar a1\nremove toolbar a2");
   dockwindow::refresh();
   dockwindow::close();
