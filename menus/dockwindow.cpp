@@ -299,6 +299,15 @@ void dockwindow::layout() {
                                              : qrect{kToolTop, first, kHeight - 1 - kToolTop, last}});
     along += kGroupGap;
   }
+  // A bottom strip's rows count from the screen's edge up.
+  if (mToolbar == kBottomToolbar && mRows > 1) {
+    auto mirror = [&](qrect& r) {
+      const int32_t row = r.top / kHeight;
+      r = offset(r, (mRows - 1 - 2 * row) * kHeight, 0);
+    };
+    for (tool& t : mTools) mirror(t.r);
+    for (group& g : mGroups) mirror(g.r);
+  }
   if (vertical()) {
     for (tool& t : mTools) t.r.right = t.r.left + widest - 1;
     for (group& g : mGroups) g.r.right = kToolTop + widest - 1;

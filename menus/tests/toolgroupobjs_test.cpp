@@ -883,6 +883,18 @@ TEST_F(ToolObjs, ATopToolbarTooLongForTheScreenTakesASecondRow) {
   EXPECT_EQ(drag(top->groups().front().r, 1200, dockwindow::kHeight + 6).top, tb.top + dockwindow::kHeight);
   EXPECT_EQ(gTLBmanager->instances(0).back(), moved);
 
+  // A bottom strip's first row stands at the screen's edge.
+  run(remove);
+  for (size_t i = 0; i < 10; i++) add.replace(add.find("kDockTop"), 8, "kDockBottom");
+  run(add);
+  dockwindow::refresh();
+  dockwindow* bottom = dockwindow::current(1);
+  ASSERT_NE(bottom, nullptr);
+  ASSERT_EQ(bottom->rows(), 2);
+  const qrect bb = bottom->oswindow()->bounds();
+  EXPECT_EQ(bb.bottom, kDefaultScreenHeight - 1);
+  EXPECT_EQ(bottom->groups().front().r.top, dockwindow::kHeight + first.top);
+  EXPECT_EQ(bottom->groups().back().r.top, first.top);
   run(remove);
   dockwindow::refresh();
   dockwindow::close();
