@@ -1,5 +1,6 @@
-// The top toolbar's strip: its tools laid out from the instances docked at
-// the top, painted as theme bevel buttons, and their clicks.
+// The toolbars' strips: their tools laid out from the instances docked on
+// each, painted as theme bevel buttons behind a grip per group, their
+// clicks, and the dragging of groups by their grips between the strips.
 
 #include "menus/dockwindow.h"
 
@@ -7,9 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "core/text/strxxx.h"
+#include "library/appfmt.h"
 #include "menus/mbarwindow.h"
+#include "menus/menuinst.h"
 #include "menus/menutrack.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
@@ -18,11 +22,13 @@
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
+#include "platform/gdidrag.h"
 #include "platform/oswindow.h"
 #include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -39,6 +45,53 @@ std::array<dockwindow*, kDocks> gDocks{};
 constexpr unsigned kTipTimer = 2;
 constexpr int32_t kTipPad = 4, kTipBelow = 4;
 constexpr uint32_t kTipBack = 0xFFFFE1, kTipFrame = 0x8A8A8A;
+constexpr uint32_t kGripDark = 0x8A8A8A, kGripLight = 0xFFFFFF;
+// A separator is this thick; a menu button's arrow this wide and high,
+// this far in from its right side.
+constexpr int32_t kSeparator = 5, kArrowWidth = 8, kArrowHeight = 5, kArrowInset = 6;
+// A group dropped on a docked strip starts this far left of (or above) the
+// mouse; one floated by a double click stands this far off its strip.
+constexpr int32_t kDropOffset = 7, kFloatGap = 2;
+
+// The drag of a group by its grip: the instance, the strip it left, the
+// mouse's start and last points and the outline's start and last
+// rectangles (screen), and the strip under the mouse.
+struct dragstate {
+  toolgroupinst* inst = nullptr;
+  int16_t from = -1;
+  qpoint start, last;
+  qrect startrect, lastrect;
+  int16_t target = -1;
+  bool on = false;
+};
+dragstate gDrag;
+// Where the floating strip's top left stands once a group was dropped or
+// floated onto it; until then it stands near the working area's top right.
+bool gFloatPlaced = false;
+qpoint gFloatAt;
+
+bool samerect(const qrect& a, const qrect& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+qrect offset(const qrect& r, int32_t dv, int32_t dh) { return qrect{r.top + dv, r.left + dh, r.bottom + dv, r.right + dh}; }
+bool inrect(const qrect& r, const qpoint& p) { return p.v >= r.top && p.v <= r.bottom && p.h >= r.left && p.h <= r.right; }
+
+// Where a docked strip extent thick stands along its edge of the main
+// screen (the sides between the top and bottom strips).
+qrect edgeframe(int16_t toolbar, int32_t extent) {
+  qrect screen;
+  doGetMainScreen(&screen);
+  const int32_t below = screen.top + GetThemeMenuBarHeight();
+  switch (toolbar) {
+    case kTopToolbar: return qrect{below, screen.left, below + extent - 1, screen.right};
+    case kBottomToolbar: return qrect{screen.bottom - extent + 1, screen.left, screen.bottom, screen.right};
+    default: {
+      const int32_t top = below + GDIgetScreenRestriction(1), bottom = screen.bottom - GDIgetScreenRestriction(2);
+      const int32_t left = toolbar == kLeftToolbar ? screen.left : screen.right - extent + 1;
+      return qrect{top, left, bottom, left + extent - 1};
+    }
+  }
+}
 
 GDItextSpecStruct toolspec() {
   GDItextSpecStruct spec;
@@ -105,6 +158,14 @@ dockwindow* dockwindow::current(int16_t toolbar) {
 }
 
 void dockwindow::close() {
+  if (gDrag.on) {
+    qrect screen;
+    doGetMainScreen(&screen);
+    GDIdrawDragSelectRect(&screen, &gDrag.lastrect, 1);
+    SDL_CaptureMouse(SDL_FALSE);
+  }
+  gDrag = dragstate{};
+  gFloatPlaced = false;
   for (dockwindow*& d : gDocks) {
     delete d;
     d = nullptr;
@@ -117,25 +178,18 @@ bool dockwindow::vertical() const { return mToolbar == kLeftToolbar || mToolbar 
 // sides between the top and bottom strips), or floating near the working
 // area's top right.
 qrect dockwindow::frame() const {
-  qrect screen;
-  doGetMainScreen(&screen);
-  const int32_t below = screen.top + GetThemeMenuBarHeight();
-  switch (mToolbar) {
-    case kTopToolbar: return qrect{below, screen.left, below + kHeight - 1, screen.right};
-    case kBottomToolbar: return qrect{screen.bottom - kHeight + 1, screen.left, screen.bottom, screen.right};
-    case kLeftToolbar:
-    case kRightToolbar: {
-      const int32_t top = below + GDIgetScreenRestriction(1), bottom = screen.bottom - GDIgetScreenRestriction(2);
-      const int32_t left = mToolbar == kLeftToolbar ? screen.left : screen.right - mExtent + 1;
-      return qrect{top, left, bottom, left + mExtent - 1};
-    }
-    default: {
-      qrect area;
-      GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &area);
-      const int32_t top = area.top + kFloatInset, right = area.right - kFloatInset;
-      return qrect{top, right - mExtent + 1, top + kHeight - 1, right};
-    }
+  if (mToolbar < kFloatingToolbar) return edgeframe(mToolbar, thickness());
+  if (gFloatPlaced) {
+    qrect screen;
+    doGetMainScreen(&screen);
+    const int32_t left = std::clamp(gFloatAt.h, screen.left, std::max(screen.left, screen.right - mExtent + 1));
+    const int32_t top = std::clamp(gFloatAt.v, screen.top, screen.bottom - kHeight + 1);
+    return qrect{top, left, top + kHeight - 1, left + mExtent - 1};
   }
+  qrect area;
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &area);
+  const int32_t top = area.top + kFloatInset, right = area.right - kFloatInset;
+  return qrect{top, right - mExtent + 1, top + kHeight - 1, right};
 }
 
 // The strip's window stands where frame() says: made again when that moved.
@@ -161,7 +215,7 @@ void dockwindow::show(bool on) {
   WNDshowTopLevel(mOS.get(), on);
   // A docked strip keeps its edge of the working area; a floating one none.
   if (mToolbar < kFloatingToolbar)
-    GDIrestrictScreenRect(static_cast<short>(mToolbar + 1), on ? (vertical() ? mExtent : kHeight) : 0);
+    GDIrestrictScreenRect(static_cast<short>(mToolbar + 1), on ? thickness() : 0);
   tqwnd::getWorkingRect(tqwnd::smCurrentWorkingRect);
 }
 
@@ -183,12 +237,22 @@ void dockwindow::layout() {
   closetip();
   mHover = -1;
   mTools.clear();
+  mGroups.clear();
+  mRows = 1;
   if (gTLBmanager == nullptr) return;
   const GDItextSpecStruct spec = toolspec();
+  // A top or bottom strip goes on in a new row where a group would pass
+  // the screen's right side.
+  qrect screen;
+  doGetMainScreen(&screen);
+  const bool wraps = mToolbar == kTopToolbar || mToolbar == kBottomToolbar;
   // Side strips stack their tools, as wide as the widest.
   int32_t along = kLeftEdge, widest = kLeastTool;
   for (toolgroupinst* inst : gTLBmanager->instances(mToolbar)) {
     if (!superinst::isvalid(inst) || inst->hidden()) continue;
+    int32_t first = along;
+    const size_t firsttool = mTools.size();
+    along += kGrip;
     for (short n = 1; n <= inst->toolcount(); n++) {
       tool t;
       t.inst = inst;
@@ -197,20 +261,56 @@ void dockwindow::layout() {
       inst->tooltext(n, text);
       t.text = std::string(text.view());
       t.enabled = inst->toolenabled(n);
+      t.type = inst->tooltype(n);
+      t.checked = inst->toolchecked(n);
       inst->tooltip(n, text);
       t.tip = std::string(text.view());
-      const int32_t width = std::max(kLeastTool, menutextwidth(t.text, t.text.size(), spec) + 2 * kToolPad);
+      int32_t width = std::max(kLeastTool, menutextwidth(t.text, t.text.size(), spec) + 2 * kToolPad);
+      if (t.type == kToolMenu) width += kArrowWidth + kArrowInset;
+      if (t.type == kToolSeparator) {
+        t.text.clear();
+        t.tip.clear();
+        t.enabled = false;
+        width = kSeparator;
+      }
       widest = std::max(widest, width);
-      const int32_t size = vertical() ? kHeight - 2 * kToolTop : width;
+      const int32_t size = vertical() ? (t.type == kToolSeparator ? kSeparator : kHeight - 2 * kToolTop) : width;
       t.r = vertical() ? qrect{along, kToolTop, along + size - 1, kToolTop + width - 1}
                        : qrect{kToolTop, along, kHeight - 1 - kToolTop, along + width - 1};
       along += size + kToolGap;
       mTools.push_back(std::move(t));
     }
+    int32_t last = std::max(first + kGrip - 1, along - kToolGap - 1);
+    if (wraps && first > kLeftEdge && last > screen.right - screen.left) {
+      const int32_t dh = kLeftEdge - first, dv = mRows * kHeight;
+      for (size_t i = firsttool; i < mTools.size(); i++) mTools[i].r = offset(mTools[i].r, dv, dh);
+      first += dh;
+      last += dh;
+      along += dh;
+      mRows++;
+    }
+    if (!vertical() && mRows > 1) {
+      const int32_t dv = (mRows - 1) * kHeight;
+      mGroups.push_back(group{inst, qrect{kToolTop + dv, first, kHeight - 1 - kToolTop + dv, last}});
+      along += kGroupGap;
+      continue;
+    }
+    mGroups.push_back(group{inst, vertical() ? qrect{first, kToolTop, last, kToolTop}
+                                             : qrect{kToolTop, first, kHeight - 1 - kToolTop, last}});
     along += kGroupGap;
+  }
+  // A bottom strip's rows count from the screen's edge up.
+  if (mToolbar == kBottomToolbar && mRows > 1) {
+    auto mirror = [&](qrect& r) {
+      const int32_t row = r.top / kHeight;
+      r = offset(r, (mRows - 1 - 2 * row) * kHeight, 0);
+    };
+    for (tool& t : mTools) mirror(t.r);
+    for (group& g : mGroups) mirror(g.r);
   }
   if (vertical()) {
     for (tool& t : mTools) t.r.right = t.r.left + widest - 1;
+    for (group& g : mGroups) g.r.right = kToolTop + widest - 1;
     mExtent = widest + 2 * kToolTop;
   } else {
     mExtent = along;
@@ -225,6 +325,206 @@ int32_t dockwindow::toolat(int32_t x, int32_t y) const {
   return -1;
 }
 
+int32_t dockwindow::thickness() const { return vertical() ? mExtent : kHeight * mRows; }
+
+int32_t dockwindow::gripat(int32_t x, int32_t y) const {
+  for (size_t i = 0; i < mGroups.size(); i++) {
+    qrect r = mGroups[i].r;
+    if (vertical())
+      r.bottom = r.top + kGrip - 1;
+    else
+      r.right = r.left + kGrip - 1;
+    if (inrect(r, qpoint{y, x})) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+qpoint dockwindow::toscreen(int32_t x, int32_t y) const {
+  const qrect b = mOS->bounds();
+  return qpoint{b.top + y, b.left + x};
+}
+
+// Where a drop at a point of the screen goes among the strip's
+// instances: before the first group that ends at or past the point.
+size_t dockwindow::dropindex(const qpoint& screen) const {
+  const std::vector<toolgroupinst*> placed = gTLBmanager->instances(mToolbar);
+  const qrect b = mOS->bounds();
+  const int32_t at = vertical() ? screen.v - b.top : screen.h - b.left;
+  const int32_t row = vertical() ? 0 : std::clamp((screen.v - b.top) / kHeight, 0, mRows - 1);
+  auto index = [&](const group& g) {
+    return static_cast<size_t>(std::find(placed.begin(), placed.end(), g.inst) - placed.begin());
+  };
+  // Before the first group of the mouse's row that ends at or past it,
+  // else after the row's last.
+  const group* lastofrow = nullptr;
+  for (const group& g : mGroups) {
+    if (!vertical() && g.r.top / kHeight != row) continue;
+    if ((vertical() ? g.r.bottom : g.r.right) >= at) return index(g);
+    lastofrow = &g;
+  }
+  return lastofrow != nullptr ? index(*lastofrow) + 1 : placed.size();
+}
+
+// The band of the screen that drops onto a docked toolbar: its strip
+// while it shows, else a strip's thickness along its edge.
+qrect dockwindow::band(int16_t toolbar) {
+  const dockwindow* d = current(toolbar);
+  if (d != nullptr && d->mShown && d->mOS != nullptr) return d->mOS->bounds();
+  return edgeframe(toolbar, kHeight);
+}
+
+// The docked toolbar under a point of the screen, else the floating one.
+int16_t dockwindow::toolbarat(const qpoint& screen) {
+  for (int16_t n = kTopToolbar; n < kFloatingToolbar; n++)
+    if (inrect(band(n), screen)) return n;
+  return kFloatingToolbar;
+}
+
+bool dockwindow::dragging() { return gDrag.on; }
+qrect dockwindow::dragoutline() { return gDrag.lastrect; }
+
+void dockwindow::startdrag(dockwindow* from, int32_t i, const qpoint& at) {
+  const group& g = from->mGroups[static_cast<size_t>(i)];
+  const qpoint tl = from->toscreen(g.r.left, g.r.top), br = from->toscreen(g.r.right, g.r.bottom);
+  gDrag = dragstate{g.inst, from->mToolbar, at, at, qrect{tl.v, tl.h, br.v, br.h}, {}, from->mToolbar, true};
+  gDrag.lastrect = gDrag.startrect;
+  qrect screen;
+  doGetMainScreen(&screen);
+  GDIdrawDragSelectRect(&screen, &gDrag.startrect, 0);
+  SDL_CaptureMouse(SDL_TRUE);
+}
+
+// The outline follows the mouse: on a docked strip one strip thick, the
+// group's length along it from just before the mouse; off the strips the
+// group's own rectangle moved by the mouse's travel.
+void dockwindow::dragto(const qpoint& at) {
+  gDrag.last = at;
+  gDrag.target = toolbarat(at);
+  const qrect& s = gDrag.startrect;
+  const bool wasvertical = gDrag.from == kLeftToolbar || gDrag.from == kRightToolbar;
+  const int32_t length = wasvertical ? s.bottom - s.top + 1 : s.right - s.left + 1;
+  qrect outline;
+  if (gDrag.target == kFloatingToolbar) {
+    const int32_t dv = at.v - gDrag.start.v, dh = at.h - gDrag.start.h;
+    outline = qrect{s.top + dv, s.left + dh, s.bottom + dv, s.right + dh};
+  } else {
+    outline = band(gDrag.target);
+    if (gDrag.target == kLeftToolbar || gDrag.target == kRightToolbar) {
+      outline.top = std::max(outline.top, at.v - kDropOffset);
+      outline.bottom = outline.top + length - 1;
+    } else {
+      const int32_t rows = (outline.bottom - outline.top + 1) / kHeight;
+      outline.top += std::clamp((at.v - outline.top) / kHeight, 0, std::max(rows - 1, 0)) * kHeight;
+      outline.bottom = outline.top + kHeight - 1;
+      outline.left = std::max(outline.left, at.h - kDropOffset);
+      outline.right = outline.left + length - 1;
+    }
+  }
+  if (samerect(outline, gDrag.lastrect)) return;
+  qrect screen;
+  doGetMainScreen(&screen);
+  GDIdrawDragSelectRect(&screen, &outline, 0);
+  gDrag.lastrect = outline;
+}
+
+// The release: the outline goes, and unless it stands where it started the
+// group moves to the strip under the mouse (shown when it was hidden),
+// before the group there the mouse is over, or onto the floating strip at
+// the outline.
+void dockwindow::drop() {
+  qrect screen;
+  doGetMainScreen(&screen);
+  GDIdrawDragSelectRect(&screen, &gDrag.lastrect, 1);
+  SDL_CaptureMouse(SDL_FALSE);
+  const dragstate d = gDrag;
+  gDrag = dragstate{};
+  if (samerect(d.lastrect, d.startrect) || !superinst::isvalid(d.inst)) return;
+  if (d.target == kFloatingToolbar) {
+    gFloatPlaced = true;
+    gFloatAt = qpoint{d.lastrect.top, d.lastrect.left};
+    gTLBmanager->moveInstance(d.inst, kFloatingToolbar, SIZE_MAX);
+  } else {
+    const dockwindow* onto = current(d.target);
+    const size_t index = onto != nullptr && onto->mShown ? onto->dropindex(d.last) : SIZE_MAX;
+    gTLBmanager->showToolbar(d.target);
+    gTLBmanager->moveInstance(d.inst, d.target, index);
+  }
+  refresh();
+}
+
+// A double click on a grip: a docked group floats (next to its strip, or
+// back where it floated last), a floating one docks again where it stood.
+void dockwindow::flip(dockwindow* from, int32_t i) {
+  toolgroupinst* const inst = from->mGroups[static_cast<size_t>(i)].inst;
+  const toolbarManager::place prev = gTLBmanager->previous(inst);
+  const bool back = prev.toolbar >= 0 && prev.toolbar != from->mToolbar;
+  if (from->mToolbar == kFloatingToolbar) {
+    const int16_t to = back ? prev.toolbar : kTopToolbar;
+    gTLBmanager->showToolbar(to);
+    gTLBmanager->moveInstance(inst, to, back ? prev.index : SIZE_MAX);
+    refresh();
+    return;
+  }
+  if (back && prev.toolbar != kFloatingToolbar) {
+    gTLBmanager->moveInstance(inst, prev.toolbar, prev.index);
+    refresh();
+    return;
+  }
+  if (!back) {
+    const qrect& g = from->mGroups[static_cast<size_t>(i)].r;
+    const qpoint at = from->toscreen(g.left, g.top);
+    const qrect bar = from->mOS->bounds();
+    gFloatPlaced = true;
+    switch (from->mToolbar) {
+      case kTopToolbar: gFloatAt = qpoint{bar.bottom + 1 + kFloatGap, at.h}; break;
+      case kBottomToolbar: gFloatAt = qpoint{bar.top - kFloatGap - kHeight, at.h}; break;
+      case kLeftToolbar: gFloatAt = qpoint{at.v, bar.right + 1 + kFloatGap}; break;
+      default: gFloatAt = qpoint{at.v, bar.left - kFloatGap}; break;
+    }
+  }
+  gTLBmanager->moveInstance(inst, kFloatingToolbar, SIZE_MAX);
+  refresh();
+  // Left of a right strip the floating strip ends kFloatGap before it.
+  if (!back && from->mToolbar == kRightToolbar && current(kFloatingToolbar) != nullptr) {
+    gFloatAt.h -= current(kFloatingToolbar)->mExtent;
+    refresh();
+  }
+}
+
+namespace {
+
+// A point of an event in a strip's window on the screen; the drag's own
+// strip for a window that is none of them.
+qpoint eventpoint(uint32_t window, int32_t x, int32_t y, dockwindow* fallback) {
+  for (int16_t n = 0; n < kDocks; n++)
+    if (dockwindow* d = dockwindow::current(n); d != nullptr && d->oswindow() != nullptr && d->oswindow()->id() == window)
+      fallback = d;
+  const qrect b = fallback != nullptr && fallback->oswindow() != nullptr ? fallback->oswindow()->bounds() : qrect{};
+  return qpoint{b.top + y, b.left + x};
+}
+
+}  // namespace
+
+bool dockwindow::takeany(const SDL_Event& e) {
+  if (gDrag.on) {
+    dockwindow* const from = current(gDrag.from);
+    if (e.type == SDL_MOUSEMOTION) {
+      dragto(eventpoint(e.motion.windowID, e.motion.x, e.motion.y, from));
+      return true;
+    }
+    if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
+      dragto(eventpoint(e.button.windowID, e.button.x, e.button.y, from));
+      drop();
+      return true;
+    }
+    return e.type == SDL_MOUSEBUTTONDOWN;
+  }
+  bool taken = false;
+  for (dockwindow* d : gDocks)
+    if (d != nullptr && !taken) taken = d->take(e);
+  return taken;
+}
+
 bool dockwindow::take(const SDL_Event& e) {
   if (mOS == nullptr) return false;
   if (e.type == SDL_MOUSEMOTION) {
@@ -235,14 +535,49 @@ bool dockwindow::take(const SDL_Event& e) {
   if (e.type != SDL_MOUSEBUTTONDOWN || !mShown || e.button.windowID != mOS->id()) return false;
   closetip();
   if (e.button.button != SDL_BUTTON_LEFT) return true;
+  if (const int32_t g = gripat(e.button.x, e.button.y); g >= 0) {
+    if (e.button.clicks >= 2)
+      flip(this, g);
+    else
+      startdrag(this, g, toscreen(e.button.x, e.button.y));
+    return true;
+  }
   const int32_t i = toolat(e.button.x, e.button.y);
   if (i >= 0) {
     const tool& t = mTools[static_cast<size_t>(i)];
     // The click may close the instance: the tools are laid out again.
-    if (t.enabled && superinst::isvalid(t.inst)) t.inst->doclick(t.n);
+    if (t.enabled && superinst::isvalid(t.inst) && t.type == kToolMenu) {
+      popmenu(t);
+    } else if (t.enabled && superinst::isvalid(t.inst) && !(t.type == kToolRadio && t.checked)) {
+      if (t.type == kToolCheck || t.type == kToolRadio) t.inst->setchecked(t.n, !t.checked);
+      t.inst->doclick(t.n);
+    }
     refresh();
   }
   return true;
+}
+
+qpoint dockwindow::popupat(const qrect& r, const qpoint& size) const {
+  switch (mToolbar) {
+    case kBottomToolbar: return toscreen(r.left, r.top - size.v);
+    case kLeftToolbar: return toscreen(r.right, r.top);
+    case kRightToolbar: return toscreen(r.left - size.h, r.top);
+    default: return toscreen(r.left + 1, r.bottom + 4);
+  }
+}
+
+// A menu button's menu: the menu class its text names in its instance's
+// library, opened in the instance's task and popped up by the button;
+// nothing when no menu class has the name.
+void dockwindow::popmenu(const tool& t) {
+  tqappfile* const lib = t.inst->getfref().app;
+  int32_t number = 0;
+  short type = 0;
+  if (!wrprops::listedclass(lib, str255(t.text.c_str(), kCsetNative), number, type) || type != kFmtMenu) return;
+  menuinst* made = nullptr;
+  menuinst::open(fmtref{lib, number}, nullptr, menuinst::kUnlisted, 1, nullptr, nullptr, 0, &made, dynamic_cast<appinst*>(t.inst->gettask()));
+  if (made == nullptr) return;
+  popupandrun(made, popupat(t.r, paintmenu(nullptr, made->platformmenu().index(), -1)));
 }
 
 void dockwindow::hover(int32_t i) {
@@ -289,14 +624,45 @@ void dockwindow::paint(HDCstruct* dc, const qrect& client) {
     case kRightToolbar: theme::line(dc, client.left, client.top, client.left, client.bottom, kEdge); break;
     default: theme::frame(dc, client, kEdge); break;
   }
+  // A grip: two raised ridges across the strip.
+  for (const group& g : mGroups) {
+    for (int32_t ridge = 3; ridge <= 5; ridge += 2) {
+      if (vertical()) {
+        const int32_t y = g.r.top + ridge;
+        theme::line(dc, g.r.left + 2, y, g.r.right - 2, y, kGripDark);
+        theme::line(dc, g.r.left + 2, y + 1, g.r.right - 2, y + 1, kGripLight);
+      } else {
+        const int32_t x = g.r.left + ridge;
+        theme::line(dc, x, g.r.top + 2, x, g.r.bottom - 2, kGripDark);
+        theme::line(dc, x + 1, g.r.top + 2, x + 1, g.r.bottom - 2, kGripLight);
+      }
+    }
+  }
   GDItextSpecStruct spec = toolspec();
   GDIstartText(dc, &spec);
   const int32_t height = GDIfontPart(&spec.font, 0, kFontPartHeight);
   for (const tool& t : mTools) {
+    if (t.type == kToolSeparator) {
+      if (vertical()) {
+        const int32_t y = (t.r.top + t.r.bottom) / 2;
+        theme::line(dc, t.r.left + 2, y, t.r.right - 2, y, kGripDark);
+      } else {
+        const int32_t x = (t.r.left + t.r.right) / 2;
+        theme::line(dc, x, t.r.top + 2, x, t.r.bottom - 2, kGripDark);
+      }
+      continue;
+    }
     theme::button b;
     b.kind = theme::kSmallBevel;
-    b.state = t.enabled ? theme::kActive : theme::kInactive;
+    b.state = t.enabled ? (t.checked ? theme::kPressed : theme::kActive) : theme::kInactive;
+    b.value = t.checked ? 1 : 0;
     theme::drawButton(dc, t.r, b);
+    if (t.type == kToolMenu) {
+      const int32_t mid = (t.r.top + t.r.bottom) / 2;
+      const qrect arrow{mid - kArrowHeight / 2, t.r.right - kArrowInset - kArrowWidth + 1,
+                        mid - kArrowHeight / 2 + kArrowHeight - 1, t.r.right - kArrowInset};
+      theme::triangle(dc, arrow, theme::arrow::down, t.enabled ? kText : kTextDisabled);
+    }
     GDIsetTextColor(dc, t.enabled ? kText : kTextDisabled);
     const int32_t top = t.r.top + (t.r.bottom - t.r.top + 1 - height) / 2;
     GDIdrawText(dc, t.r.left + kToolPad, top, reinterpret_cast<const uchar*>(t.text.data()),

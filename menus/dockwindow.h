@@ -3,9 +3,11 @@
 // at the top under the main window's menu bar, at the bottom, left and
 // right of the main screen, and floating) that shows the toolbar
 // instances standing on it, each tool a bevel button with its text,
-// disabled tools greyed, the groups parted by a gap; a click on an enabled
-// tool sends it its click event. A docked strip takes its edge off the
-// working area of document windows while it shows.
+// disabled tools greyed, each group led by a grip; a click on an enabled
+// tool sends it its click event. A group dragged by its grip moves within
+// its strip, to another edge, or off the edges onto the floating strip,
+// and a double click on its grip floats or docks it again. A docked strip
+// takes its edge off the working area of document windows while it shows.
 
 #include <cstdint>
 #include <memory>
@@ -40,13 +42,37 @@ class dockwindow final : public paintedwindow {
     std::string text;
     std::string tip;
     bool enabled = false;
+    int32_t type = 1;  // kToolButton and the other kinds of tool
+    bool checked = false;
     qrect r;  // in the window
   };
   const std::vector<tool>& tools() const { return mTools; }
+  // A group of the strip: its instance and its rectangle in the window,
+  // the grip (kGrip along the strip) first.
+  static constexpr int32_t kGrip = 9;
+  struct group {
+    toolgroupinst* inst = nullptr;
+    qrect r;
+  };
+  const std::vector<group>& groups() const { return mGroups; }
+  int32_t rows() const { return mRows; }
+  // Where a menu of a size (v height, h width) pops up from a tool's
+  // rectangle r: its top left on the screen, below the tool on a top or
+  // floating strip, above it on a bottom one, right of it on a left one
+  // and left of it on a right one.
+  qpoint popupat(const qrect& r, const qpoint& size) const;
+  // An event of any strip, or of a drag that runs: true when it was taken.
+  static bool takeany(const SDL_Event& e);
+  // Whether a group is being dragged, and the outline of where it goes
+  // (screen coordinates).
+  static bool dragging();
+  static qrect dragoutline();
   OSwindow* oswindow() const { return mOS.get(); }
 
   // A press on the strip: the tool under it clicked (a tip that shows
-  // closes). The mouse moving over a tool with a tip starts its wait; over
+  // closes): a check button turns over, a radio button not yet checked
+  // is checked instead of the others of its run (a checked one does
+  // nothing), and the tool's click event is sent. The mouse moving over a tool with a tip starts its wait; over
   // none, or off the strip, the tip goes. True when the event was the
   // strip's.
   bool take(const SDL_Event& e);
@@ -69,7 +95,20 @@ class dockwindow final : public paintedwindow {
   void show(bool on);
   void paint(HDCstruct* dc, const qrect& client) override;
   int32_t toolat(int32_t x, int32_t y) const;
+  int32_t gripat(int32_t x, int32_t y) const;
+  // How far a docked strip reaches into the screen: its rows' height, or
+  // a side strip's width.
+  int32_t thickness() const;
+  size_t dropindex(const qpoint& screen) const;
+  qpoint toscreen(int32_t x, int32_t y) const;
+  static void startdrag(dockwindow* from, int32_t group, const qpoint& at);
+  static void dragto(const qpoint& at);
+  static void drop();
+  static void flip(dockwindow* from, int32_t group);
+  static int16_t toolbarat(const qpoint& screen);
+  static qrect band(int16_t toolbar);
   void hover(int32_t tool);
+  void popmenu(const tool& t);
   void showtip();
   void closetip();
 
@@ -78,6 +117,8 @@ class dockwindow final : public paintedwindow {
   int32_t mExtent = 0;  // the tools' length along a strip, or a side strip's width
   std::unique_ptr<OSwindow> mOS;
   std::vector<tool> mTools;
+  std::vector<group> mGroups;
+  int32_t mRows = 1;  // of a top or bottom strip
   bool mShown = false;
   int32_t mHover = -1;
   std::string mTipText;

@@ -43,7 +43,7 @@ wndevents::previewproc gPrevious = nullptr;
 
 bool preview(const SDL_Event& e) {
   if (gBar != nullptr && gBar->take(e)) return true;
-  if (dockwindow* dock = dockwindow::current(); dock != nullptr && dock->take(e)) return true;
+  if (dockwindow::takeany(e)) return true;
   return gPrevious != nullptr && gPrevious(e);
 }
 

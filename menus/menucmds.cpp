@@ -414,6 +414,18 @@ int16_t removestandardmenu(sqctype&, const locptype&) {
   return 0;
 }
 
+}  // namespace
+
+bool popupandrun(menuinst* made, const qpoint& at) {
+  const menupick pick = trackmenu(nullptr, at, made->platformmenu().index(), false, nullptr, -1);
+  tqcmd* command = pick.record != 0 ? mbarcmd(qmenu::record(pick.record), pick.line, makekey(), 0) : nullptr;
+  if (command != nullptr) command->exec();  // consumed
+  if (superinst::isvalid(made)) made->close(1, 0, 0);
+  return command != nullptr;
+}
+
+namespace {
+
 // 490: a menu class popped up at the mouse; the line picked runs at once.
 int16_t popupclass(sqctype& line, const locptype& loc) {
   str255 text, instname;
@@ -430,13 +442,7 @@ int16_t popupclass(sqctype& line, const locptype& loc) {
   if (made == nullptr) return 1;
   qpoint at;
   WNDgetCursorPos(&at);
-  const menupick pick = trackmenu(nullptr, at, made->platformmenu().index(), false, nullptr, -1);
-  tqcmd* command = pick.record != 0 ? mbarcmd(qmenu::record(pick.record), pick.line, makekey(), 0) : nullptr;
-  if (command != nullptr) {
-    command->exec();  // consumed
-    setflag(true);
-  }
-  if (superinst::isvalid(made)) made->close(1, 0, 0);
+  if (popupandrun(made, at)) setflag(true);
   return 0;
 }
 

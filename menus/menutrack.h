@@ -11,6 +11,7 @@
 #include "platform/screen.h"
 
 struct HWNDstruct;
+class menuinst;
 class HDCstruct;
 struct GDItextSpecStruct;
 
@@ -37,6 +38,11 @@ struct menubarhost {
 // mouse goes to another of its titles than bartitle, the one it opened.
 menupick trackmenu(HWNDstruct* owner, const qpoint& at, int16_t index, bool firstmarked,
                    const menubarhost* bar, int32_t bartitle);
+
+// Pops an open menu instance up at a global point and waits for the
+// user: the command of the line picked runs at once; the instance closes
+// afterwards. True when a line ran.
+bool popupandrun(menuinst* menu, const qpoint& at);
 
 // Paints the menu of record index as it pops up, at the top left of dc,
 // line marked (an index among the lines it shows; -1: none) marked; with

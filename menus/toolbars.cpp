@@ -40,7 +40,30 @@ bool toolbarManager::removeInstance(toolgroupinst* inst) {
   const int16_t bar = findInstance(inst);
   if (bar < 0) return false;
   std::erase(mInstances[bar], inst);
+  std::erase_if(mPrevious, [inst](const auto& p) { return p.first == inst; });
   return true;
+}
+
+bool toolbarManager::moveInstance(toolgroupinst* inst, int16_t toolbar, size_t index) {
+  const int16_t bar = findInstance(inst);
+  if (bar < 0 || toolbar < 0 || toolbar >= kToolbars) return false;
+  std::vector<toolgroupinst*>& from = mInstances[bar];
+  const size_t was = static_cast<size_t>(std::find(from.begin(), from.end(), inst) - from.begin());
+  from.erase(from.begin() + static_cast<std::ptrdiff_t>(was));
+  if (bar == toolbar && was < index) index--;
+  std::vector<toolgroupinst*>& to = mInstances[toolbar];
+  to.insert(to.begin() + static_cast<std::ptrdiff_t>(std::min(index, to.size())), inst);
+  if (bar != toolbar) {
+    std::erase_if(mPrevious, [inst](const auto& p) { return p.first == inst; });
+    mPrevious.emplace_back(inst, place{bar, was});
+  }
+  return true;
+}
+
+toolbarManager::place toolbarManager::previous(const toolgroupinst* inst) const {
+  for (const auto& p : mPrevious)
+    if (p.first == inst) return p.second;
+  return {};
 }
 
 int16_t toolbarManager::findInstance(const toolgroupinst* inst) const {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "fields/tqftoolbar.h"
@@ -37,6 +38,19 @@ class toolbarManager {
   bool removeInstance(toolgroupinst* inst);
   int16_t findInstance(const toolgroupinst* inst) const;
   std::vector<toolgroupinst*> instances(int16_t toolbar) const;
+  // Moves a placed instance to a toolbar, before the instance standing at
+  // index there (counted with the moved one still in; past the end: last).
+  // The toolbar and place it left are remembered as its previous ones when
+  // the toolbar changes. False for a toolbar out of range or an instance
+  // on none.
+  bool moveInstance(toolgroupinst* inst, int16_t toolbar, size_t index);
+  // Where an instance stood before it last changed toolbar: its toolbar
+  // (-1 for none) and its place there.
+  struct place {
+    int16_t toolbar = -1;
+    size_t index = 0;
+  };
+  place previous(const toolgroupinst* inst) const;
 
   // The docking bar of a toolbar, null out of range.
   tqfToolbar* toolbar(int16_t toolbar);
@@ -51,6 +65,7 @@ class toolbarManager {
   std::array<bool, kToolbars> mShown{true, true, true, true, true};
   std::array<std::vector<int32_t>, kToolbars> mBars;
   std::array<std::vector<toolgroupinst*>, kToolbars> mInstances;
+  std::vector<std::pair<const toolgroupinst*, place>> mPrevious;
 };
 
 // Made by the start-up sequence; the only one, owned until quit (null

@@ -185,6 +185,36 @@ bool toolgroupinst::toolenabled(short n) {
   return rec != nullptr && enabledvalue(rec->getlong(convrec::kToolEnabled));
 }
 
+int32_t toolgroupinst::tooltype(short n) {
+  std::unique_ptr<appfmt> fmt = ownclass();
+  crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr;
+  return rec != nullptr ? rec->getlong(convrec::kToolType) : -1;
+}
+
+bool toolgroupinst::toolchecked(short n) {
+  std::unique_ptr<appfmt> fmt = ownclass();
+  crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr;
+  return rec != nullptr && rec->getlong(convrec::kToolChecked) != 0;
+}
+
+void toolgroupinst::setchecked(short n, bool on) {
+  std::unique_ptr<appfmt> fmt = ownclass();
+  if (fmt == nullptr || toolrow(*fmt, n, 0) == nullptr) return;
+  // The class keeps one buffer for the tool read last: each record is
+  // taken afresh.
+  auto type = [&](short i) {
+    crbtype* rec = toolrow(*fmt, i, 0);
+    return rec != nullptr ? rec->getlong(convrec::kToolType) : -1;
+  };
+  short first = n, last = n;
+  if (on && type(n) == kToolRadio) {
+    while (first > 1 && type(static_cast<short>(first - 1)) == kToolRadio) first--;
+    while (type(static_cast<short>(last + 1)) == kToolRadio) last++;
+  }
+  for (short i = first; i <= last; i++) toolrow(*fmt, i, 1)->setlong(convrec::kToolChecked, i == n && on ? 1 : 0);
+  fmt->setalt(kFmtColFields);
+}
+
 superinst* toolgroupinst::toollevel(short n) {
   std::unique_ptr<appfmt> fmt = ownclass();
   if (fmt == nullptr || n < 1 || n > fmt->getfldcnt(0)) return nullptr;

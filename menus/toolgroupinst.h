@@ -78,6 +78,14 @@ class toolgroupinst : public appinst {
   // The tooltip of tool n (its calculation evaluated the same way).
   void tooltip(short n, strxxx& text);
   bool toolenabled(short n);
+  // The kind of tool n (its type column, the kTool constants below), -1
+  // when there is no tool n.
+  int32_t tooltype(short n);
+  // Whether tool n is checked, and checking or unchecking it in the
+  // instance's own copy of its class: a radio button checked unchecks the
+  // radio buttons next to it (a run of them is one radio group).
+  bool toolchecked(short n);
+  void setchecked(short n, bool on);
   // The level of the instance that declares tool n (0 the instance's own
   // class, 1 its superclass ...), null when there is no such tool.
   superinst* toollevel(short n);
@@ -145,6 +153,9 @@ class toolgroupinst : public appinst {
   tqfWndopen* mWindow = nullptr;
   int32_t mWindowUnique = 0;
 };
+
+// The kinds of tool a toolbar class holds (the type column of a tool).
+inline constexpr int32_t kToolSeparator = 0, kToolButton = 1, kToolCheck = 2, kToolRadio = 3, kToolMenu = 4;
 
 // The event code a clicked tool sends.
 inline constexpr int32_t kEvToolClick = 5;

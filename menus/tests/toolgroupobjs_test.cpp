@@ -20,6 +20,7 @@
 #include "menus/calctext.h"
 #include "menus/dockwindow.h"
 #include "menus/tests/sdlevents.h"
+#include "platform/gdidrag.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tests/golden.h"
@@ -562,13 +563,7 @@ TEST_F(ToolObjs, TheTopToolbarShowsItsToolsAndTakesClicks) {
   run("do $root.$toolbars.t6.$objs.Go.$tooltip.$assign('Starts it')");
   dockwindow::refresh();
   ASSERT_EQ(dock->tools()[0].tip, "Starts it");
-  SDL_Event move;
-  SDL_zero(move);
-  move.type = SDL_MOUSEMOTION;
-  move.motion.windowID = dock->oswindow()->id();
-  move.motion.x = dock->tools()[0].r.left + 4;
-  move.motion.y = dock->tools()[0].r.top + 4;
-  dock->take(move);
+  dock->take(menutest::motion(dock->oswindow()->id(), dock->tools()[0].r.left + 4, dock->tools()[0].r.top + 4));
   EXPECT_EQ(dock->tiptext(), "") << "not before the delay";
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * dockwindow::kTipDelayMs);
   while (dock->tiptext().empty() && std::chrono::steady_clock::now() < until) wndevents::dispatchEvents(20);
@@ -609,12 +604,299 @@ TEST_F(ToolObjs, SideAndFloatingToolbarsStandWhereTheyDock) {
   const qrect f = floating->oswindow()->bounds();
   EXPECT_GT(f.left, area.left);
   EXPECT_EQ(area.right + 1, kDefaultScreenWidth) << "the floating one takes no edge";
+  // A menu pops up right of a left strip's tool, left of a right one's.
+  const qrect go = left->tools()[0].r, lb = left->oswindow()->bounds();
+  const qpoint beside = left->popupat(go, qpoint{50, 80});
+  EXPECT_EQ(beside.v, lb.top + go.top);
+  EXPECT_EQ(beside.h, lb.left + go.right);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(left->oswindow()->dc(), "lefttoolbar", {40, 60}));
   run("remove toolbar t8\nremove toolbar t9");
   dockwindow::refresh();
   GDIgetScreenRect(kScreenLessLeft, &area);
   EXPECT_EQ(area.left, 0);
+  dockwindow::close();
+}
+
+}  // namespace
+
+namespace {
+
+// A group dragged by its grip (offscreen driver, injected events): before
+// another group of its strip, onto a bottom edge with no strip yet, off
+// the edges onto the floating strip where the outline stood; a release
+// where the press was moves nothing; a double click floats a docked group
+// 2 pixels below its strip and docks a floating one back in its place.
+TEST_F(ToolObjs, AGroupDraggedByItsGripMovesBetweenTheStrips) {
+  WND_init();
+  EXPECT_EQ(run("add toolbar Tools/a1/kDockTop\nadd toolbar Tools/a2/kDockTop\nset n to #F").n, 1);
+  run("do $root.$toolbars.a2.$objs.Go.$enabled.$assign(0)");
+  dockwindow::refresh();
+  dockwindow* top = dockwindow::current(0);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->groups().size(), 2u);
+  toolgroupinst* const a1 = top->groups()[0].inst;
+  toolgroupinst* const a2 = top->groups()[1].inst;
+  using list = std::vector<toolgroupinst*>;
+  const uint32_t topid = top->oswindow()->id();
+  const qrect tb = top->oswindow()->bounds();
+  qrect screen;
+  doGetMainScreen(&screen);
+  // An event at a point of the screen, in the top strip's window.
+  auto at = [&](qpoint p) { return qpoint{p.v - tb.top, p.h - tb.left}; };
+  auto press = [&](uint32_t id, int32_t x, int32_t y, uint8_t clicks = 1) {
+    return dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, id, x, y, clicks));
+  };
+  auto release = [&](uint32_t id, int32_t x, int32_t y) {
+    return dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONUP, id, x, y));
+  };
+
+  // Within the strip: a2's grip dragged onto a1's start.
+  const qrect g2 = top->groups()[1].r;
+  ASSERT_TRUE(press(topid, g2.left + 3, g2.top + 6));
+  ASSERT_TRUE(dockwindow::dragging());
+  const qrect g1 = top->groups()[0].r;
+  EXPECT_TRUE(dockwindow::takeany(menutest::motion(topid, g1.left + 12, g1.top + 6)));
+  const qrect outline = dockwindow::dragoutline();
+  EXPECT_EQ(outline.top, tb.top);
+  EXPECT_EQ(outline.bottom, tb.bottom);
+  EXPECT_EQ(outline.left, tb.left + g1.left + 12 - 7) << "the outline starts 7 pixels before the mouse";
+  EXPECT_EQ(outline.right - outline.left, g2.right - g2.left);
+  ASSERT_NE(GDIdragSelectWindow(), nullptr);
+  EXPECT_TRUE(release(topid, g1.left + 12, g1.top + 6));
+  EXPECT_FALSE(dockwindow::dragging());
+  EXPECT_EQ(GDIdragSelectWindow(), nullptr) << "the outline goes at the release";
+  EXPECT_EQ(gTLBmanager->instances(0), (list{a2, a1}));
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(top->oswindow()->dc(), "toolbardragged", {40, 60}));
+
+  // A press and release on a grip without moving changes nothing, and a
+  // press on a tool starts no drag.
+  const qrect first = top->groups()[0].r;
+  press(topid, first.left + 3, first.top + 6);
+  release(topid, first.left + 3, first.top + 6);
+  EXPECT_EQ(gTLBmanager->instances(0), (list{a2, a1}));
+  EXPECT_EQ(gTLBmanager->previous(a2).toolbar, -1);
+  const qrect tool = top->tools()[1].r;
+  press(topid, tool.left + 4, tool.top + 4);
+  EXPECT_FALSE(dockwindow::dragging());
+
+  // Onto the bottom edge, where no strip shows yet: the bottom strip
+  // shows with it and takes its edge off the working area.
+  const qrect a1r = top->groups()[1].r;
+  press(topid, a1r.left + 3, a1r.top + 6);
+  const qpoint low = at(qpoint{screen.bottom - 10, 300});
+  dockwindow::takeany(menutest::motion(topid, low.h, low.v));
+  EXPECT_EQ(dockwindow::dragoutline().bottom, screen.bottom);
+  release(topid, low.h, low.v);
+  EXPECT_EQ(gTLBmanager->instances(0), (list{a2}));
+  EXPECT_EQ(gTLBmanager->instances(1), (list{a1}));
+  dockwindow* bottom = dockwindow::current(1);
+  ASSERT_NE(bottom, nullptr);
+  ASSERT_EQ(bottom->groups().size(), 1u);
+  EXPECT_EQ(bottom->oswindow()->bounds().bottom, screen.bottom);
+  qrect area;
+  GDIgetScreenRect(kScreenLessBottom, &area);
+  EXPECT_EQ(area.bottom, screen.bottom - dockwindow::kHeight);
+
+  // Off the edges: the floating strip stands where the outline stood, and
+  // the emptied bottom strip goes.
+  const uint32_t bottomid = bottom->oswindow()->id();
+  const qrect bb = bottom->oswindow()->bounds();
+  const qrect b1 = bottom->groups()[0].r;
+  press(bottomid, b1.left + 3, b1.top + 6);
+  dockwindow::takeany(menutest::motion(bottomid, 500 - bb.left, 400 - bb.top));
+  const qrect floated = dockwindow::dragoutline();
+  EXPECT_EQ(floated.left - (bb.left + b1.left), 500 - (bb.left + b1.left + 3)) << "moved by the mouse's travel";
+  release(bottomid, 500 - bb.left, 400 - bb.top);
+  EXPECT_EQ(gTLBmanager->instances(4), (list{a1}));
+  EXPECT_TRUE(bottom->tools().empty());
+  GDIgetScreenRect(kScreenLessBottom, &area);
+  EXPECT_EQ(area.bottom, screen.bottom);
+  dockwindow* floating = dockwindow::current(4);
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(floating->oswindow()->bounds().top, floated.top);
+  EXPECT_EQ(floating->oswindow()->bounds().left, floated.left);
+
+  // A double click on the floating group's grip docks it where it stood.
+  const qrect f1 = floating->groups()[0].r;
+  press(floating->oswindow()->id(), f1.left + 3, f1.top + 6, 2);
+  EXPECT_EQ(gTLBmanager->instances(1), (list{a1}));
+  EXPECT_TRUE(gTLBmanager->instances(4).empty());
+
+  // A double click on a group that never floated floats it 2 pixels
+  // below its strip, at its own left; again, and it docks back in its place.
+  const qrect t2 = top->groups()[0].r;
+  press(topid, t2.left + 3, t2.top + 6, 2);
+  EXPECT_EQ(gTLBmanager->instances(4), (list{a2}));
+  EXPECT_EQ(floating->oswindow()->bounds().top, tb.bottom + 3);
+  EXPECT_EQ(floating->oswindow()->bounds().left, tb.left + t2.left);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(floating->oswindow()->dc(), "toolbarfloated", {40, 60}));
+  const qrect f2 = floating->groups()[0].r;
+  press(floating->oswindow()->id(), f2.left + 3, f2.top + 6, 2);
+  EXPECT_EQ(gTLBmanager->instances(0), (list{a2}));
+  EXPECT_TRUE(gTLBmanager->instances(4).empty());
+
+  // Onto the left edge: the outline stands along it, as long as the
+  // group is wide, and the group's tools stack in the left strip.
+  const qrect t3 = top->groups()[0].r;
+  press(topid, t3.left + 3, t3.top + 6);
+  const qpoint side = at(qpoint{300, 10});
+  dockwindow::takeany(menutest::motion(topid, side.h, side.v));
+  const qrect upright = dockwindow::dragoutline();
+  EXPECT_EQ(upright.left, screen.left);
+  EXPECT_EQ(upright.right - upright.left + 1, dockwindow::kHeight);
+  EXPECT_EQ(upright.top, 300 - 7);
+  EXPECT_EQ(upright.bottom - upright.top, t3.right - t3.left);
+  release(topid, side.h, side.v);
+  EXPECT_EQ(gTLBmanager->instances(2), (list{a2}));
+  dockwindow* left = dockwindow::current(2);
+  ASSERT_NE(left, nullptr);
+  ASSERT_EQ(left->tools().size(), 3u);
+  EXPECT_EQ(left->tools()[0].r.left, left->tools()[1].r.left);
+
+  run("remove toolbar a1\nremove toolbar a2");
+  dockwindow::refresh();
+  dockwindow::close();
+}
+
+}  // namespace
+
+namespace {
+
+// A program toolbar's kinds of tool: a check button turns over when
+// clicked, a radio button checked unchecks the others of its run and a
+// checked one does nothing, a separator is a thin line that takes no
+// click, and a menu button shows its arrow and pops up the menu class its
+// text names, whose line picked runs.
+TEST_F(ToolObjs, CheckRadioSeparatorAndMenuToolsOfAProgramToolbar) {
+  WND_init();
+  run("do $clib.$classes.Tools.$objs.$add(1,'',0,1)\ndo $clib.$classes.Tools.$objs.$add(4,'Left',0,1,1)\n"
+      "do $clib.$classes.Tools.$objs.$add(4,'Right',0,1,0)\ndo $clib.$classes.Tools.$objs.$add(5,'Moremenu',0,1)");
+  int32_t more = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Moremenu", kCsetNative), kFmtMenu, more), 0);
+  {
+    classholder c(fmtref{host.get(), more});
+    c->getfldcrb(1, 1);
+    c->setfldname(1, str255("One", kCsetNative));
+    c->setfldident(1, 1001);
+    c->setalt(kFmtColFields);
+  }
+  ASSERT_EQ(host->save(more, nullptr), 0);
+  EXPECT_EQ(run("set n to $clib.$classes.Moremenu.$objs.1.$text.$assign('One')").n, 1);
+  EXPECT_EQ(run("set n to $clib.$classes.Moremenu.$objs.1.$enabled.$assign(1)").n, 1);
+  method(more, 1, "$event", "on event 5\nset #S1 to 'One picked'");
+  for (short n : {3, 5, 6, 7}) method(tools, n, "$event", "on event 5\nset #S1 to $thisobj.$name");
+  EXPECT_EQ(run("add toolbar Tools/k1/kDockTop\nset n to #F").n, 1);
+  dockwindow::refresh();
+  dockwindow* dock = dockwindow::current();
+  ASSERT_NE(dock, nullptr);
+  ASSERT_EQ(dock->tools().size(), 7u);
+  auto states = [&] {
+    std::string s;
+    for (const auto& t : dock->tools()) s += std::to_string(t.type) + (t.checked ? "+" : "") + " ";
+    return s;
+  };
+  EXPECT_EQ(states(), "1 1 2+ 0 3+ 3 4 ");
+  const qrect sep = dock->tools()[3].r;
+  EXPECT_EQ(sep.right - sep.left + 1, 5);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(dock->oswindow()->dc(), "toolkinds", {40, 60}));
+  log();
+  auto click = [&](size_t i) {
+    const qrect r = dock->tools()[i].r;
+    dock->take(menutest::button(SDL_MOUSEBUTTONDOWN, dock->oswindow()->id(), r.left + 2, r.top + 4));
+    return log();
+  };
+  EXPECT_EQ(click(2), "Bold");
+  EXPECT_EQ(click(5), "Right");
+  EXPECT_EQ(states(), "1 1 2 0 3 3+ 4 ");
+  EXPECT_EQ(click(5), "") << "the checked radio button does nothing";
+  EXPECT_EQ(click(3), "") << "a separator takes no click";
+  EXPECT_EQ(click(4), "Left");
+  EXPECT_EQ(states(), "1 1 2 0 3+ 3 4 ");
+  EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Right.$checked").n, 0);
+  EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Left.$checked").n, 1);
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  EXPECT_EQ(click(6), "One picked") << "the menu's line, not the button's own event";
+  const qrect mr = dock->tools()[6].r, db = dock->oswindow()->bounds();
+  const qpoint below = dock->popupat(mr, qpoint{50, 80});
+  EXPECT_EQ(below.v, db.top + mr.bottom + 4);
+  EXPECT_EQ(below.h, db.left + mr.left + 1);
+  menutest::push(menutest::key(SDLK_ESCAPE));
+  EXPECT_EQ(click(6), "") << "nothing picked";
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  run("remove toolbar k1");
+  dockwindow::refresh();
+  dockwindow::close();
+}
+
+}  // namespace
+
+namespace {
+
+// A top strip whose groups pass the screen's right side goes on in a
+// second row and takes both rows off the working area; a group is dropped
+// into the row under the mouse, and the rows flow again.
+TEST_F(ToolObjs, ATopToolbarTooLongForTheScreenTakesASecondRow) {
+  WND_init();
+  std::string add, remove;
+  for (int i = 0; i < 10; i++) {
+    add += "add toolbar Tools/w" + std::to_string(i) + "/kDockTop\n";
+    remove += "remove toolbar w" + std::to_string(i) + "\n";
+  }
+  run(add);
+  dockwindow::refresh();
+  dockwindow* top = dockwindow::current();
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->groups().size(), 10u);
+  ASSERT_EQ(top->rows(), 2);
+  const qrect tb = top->oswindow()->bounds();
+  EXPECT_EQ(tb.bottom - tb.top + 1, 2 * dockwindow::kHeight);
+  qrect area;
+  GDIgetScreenRect(kScreenLessTop, &area);
+  EXPECT_EQ(area.top, tb.bottom + 1);
+  for (const auto& g : top->groups()) EXPECT_LT(g.r.right, kDefaultScreenWidth);
+  const qrect first = top->groups().front().r, last = top->groups().back().r;
+  EXPECT_EQ(last.left, first.left) << "the second row starts where the first does";
+  EXPECT_EQ(last.top, first.top + dockwindow::kHeight);
+
+  // The second row's group onto the first row's start.
+  toolgroupinst* const moved = top->groups().back().inst;
+  const uint32_t id = top->oswindow()->id();
+  auto drag = [&](const qrect& from, int32_t x, int32_t y) {
+    dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, id, from.left + 3, from.top + 6));
+    dockwindow::takeany(menutest::motion(id, x, y));
+    const qrect outline = dockwindow::dragoutline();
+    dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONUP, id, x, y));
+    return outline;
+  };
+  EXPECT_EQ(drag(last, first.left + 12, first.top + 6).top, tb.top);
+  EXPECT_EQ(gTLBmanager->instances(0).front(), moved);
+  EXPECT_EQ(top->groups().front().inst, moved);
+  EXPECT_EQ(top->rows(), 2);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(top->oswindow()->dc(), "toolbarrows", {40, 60}));
+  // Past the second row's last group it goes last.
+  EXPECT_EQ(drag(top->groups().front().r, 1200, dockwindow::kHeight + 6).top, tb.top + dockwindow::kHeight);
+  EXPECT_EQ(gTLBmanager->instances(0).back(), moved);
+
+  // A bottom strip's first row stands at the screen's edge.
+  run(remove);
+  for (size_t i = 0; i < 10; i++) add.replace(add.find("kDockTop"), 8, "kDockBottom");
+  run(add);
+  dockwindow::refresh();
+  dockwindow* bottom = dockwindow::current(1);
+  ASSERT_NE(bottom, nullptr);
+  ASSERT_EQ(bottom->rows(), 2);
+  const qrect bb = bottom->oswindow()->bounds();
+  EXPECT_EQ(bb.bottom, kDefaultScreenHeight - 1);
+  EXPECT_EQ(bottom->groups().front().r.top, dockwindow::kHeight + first.top);
+  EXPECT_EQ(bottom->groups().back().r.top, first.top);
+  run(remove);
+  dockwindow::refresh();
   dockwindow::close();
 }
 
