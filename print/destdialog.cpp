@@ -36,6 +36,16 @@ str255& filename(PRIdestParmStruct& dest, int32_t kind) {
 
 void setflag(uchar& flags, uchar bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
 
+// A value that owns a copy of another's list (none: an empty value).
+void copyparms(fldval& to, fldval* from) {
+  lsttype* list = from ? from->getlist(1, 1, 0) : nullptr;
+  if (list == nullptr) {
+    to = fldval();
+    return;
+  }
+  to.setlist(list, 1, 0);
+}
+
 // A pane that a plug-in device supplies (resource number -1): the device
 // loads its parameters from, or saves them to, its line. True when so.
 bool pluginpane(int32_t rid, PRIdestParmStruct& dest, uint32_t message) {
@@ -50,6 +60,8 @@ PRItqfPickDest::PRItqfPickDest(PRIdestParmStruct* parm, uchar parmsonly, uchar* 
     : mWork(*parm), mCaller(parm), mOkOut(ok), mParmsOnly(parmsonly) {
   assert(parm != nullptr);
   if (mOkOut) *mOkOut = 0;
+  copyparms(mCustom, parm->mCustomParms);
+  mWork.mCustomParms = &mCustom;
   enablePanes();
   loadPane(kDevicesPane);
   showPane(mParmsOnly ? kParmsPane : kDevicesPane);
@@ -131,6 +143,7 @@ void PRItqfPickDest::loadDestinations() {
 void PRItqfPickDest::setWork(const PRIdestParmStruct& shown) {
   const int32_t device = mWork.mDevice;
   mWork = shown;
+  mWork.mCustomParms = &mCustom;
   if (mParmsOnly) mWork.mDevice = device;
   enablePanes();
   // The device list stays as it is, its line following the record.
@@ -268,7 +281,10 @@ void PRItqfPickDest::doClose(bool ok) {
       return;
     }
     if (mOkOut) *mOkOut = 1;
+    fldval* parms = mCaller->mCustomParms;
     *mCaller = mWork;
+    mCaller->mCustomParms = parms;
+    if (parms) copyparms(*parms, &mCustom);
   }
   mOpen = false;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/value/fldval.h"
 #include "platform/types.h"
 #include "print/destpane.h"
 #include "print/pridest.h"
@@ -29,7 +30,11 @@ class PRItqfPickDest {
   // Opens on the caller's record (which must be given): the OK flag
   // becomes 0; the parameters pane is shown with parmsonly, else the
   // devices.
+  // The working copy keeps stored parameters of its own (a copy of the
+  // record's list) until OK copies them into the record's value.
   PRItqfPickDest(PRIdestParmStruct* parm, uchar parmsonly, uchar* ok);
+  PRItqfPickDest(const PRItqfPickDest&) = delete;
+  PRItqfPickDest& operator=(const PRItqfPickDest&) = delete;
 
   // The window resource of pane n: 91 for the devices; the parameter or
   // option pane of the chosen device; 0 for none.
@@ -76,6 +81,7 @@ class PRItqfPickDest {
   int32_t kind() const;
 
   PRIdestParmStruct mWork;
+  fldval mCustom;  // the working copy's stored parameters
   PRIdestParmStruct* mCaller;
   uchar* mOkOut;
   uchar mParmsOnly;

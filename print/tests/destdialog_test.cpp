@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/data/lsttype.h"
 #include "core/text/strxxx.h"
+#include "core/value/fldval.h"
 #include "engine/tests/progfolder.h"
 #include "platform/serialports.h"
 #include "print/destdialog.h"
@@ -177,6 +179,28 @@ TEST(DestDialog, CancelLeavesTheRecordAndADoubleClickConfirms) {
   dialog.doubleClick(kDevices);
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(dest.mDevice, first);
+}
+
+// The stored parameters of plug-in devices are the dialog's own copy:
+// Cancel leaves the record's list as it was, OK copies them into it.
+TEST(DestDialog, StoredParametersReachTheRecordOnlyOnOk) {
+  fldval parms;
+  ASSERT_NE(parms.getlist(0, 0, 0), nullptr);
+  int32_t line = 0;
+  ASSERT_EQ(parms.getlist(0, 0, 0)->insline(line), 0);
+  for (bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm);
+    PRIdestParmStruct dest = destination(kDevScreen);
+    dest.mCustomParms = &parms;
+    PRItqfPickDest dialog(&dest, 0, nullptr);
+    lsttype* own = dialog.work().mCustomParms->getlist(0, 0, 0);
+    ASSERT_NE(own, parms.getlist(0, 0, 0));
+    ASSERT_EQ(own->linecnt(), 1);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(own->insline(line), 0);
+    confirm ? dialog.ok() : dialog.cancel();
+    EXPECT_EQ(dest.mCustomParms, &parms);
+    EXPECT_EQ(parms.getlist(0, 0, 0)->linecnt(), confirm ? 3 : 1);
+  }
 }
 
 // The speed shown is the record's, else the one just below it; none below
