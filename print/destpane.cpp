@@ -108,7 +108,8 @@ void saveport(const destfield& f, PRIportParmStruct& port) {
 destpane::destpane(int32_t rid) : mRid(rid) {
   const auto at = resources().find(rid);
   if (at == resources().end()) return;
-  for (int32_t n : at->second) mFields[n];
+  mOrder = at->second;
+  for (int32_t n : mOrder) mFields[n];
 }
 
 destfield* destpane::find(int32_t n) {
@@ -119,12 +120,6 @@ destfield* destpane::find(int32_t n) {
 const destfield* destpane::find(int32_t n) const {
   const auto at = mFields.find(n);
   return at == mFields.end() ? nullptr : &at->second;
-}
-
-std::vector<int32_t> destpane::numbers() const {
-  std::vector<int32_t> all;
-  for (const auto& [n, f] : mFields) all.push_back(n);
-  return all;
 }
 
 const std::vector<int32_t>* destpane::groupof(int32_t n) const {

@@ -39,13 +39,14 @@ class destpane {
   // The number of the checked button of the group that holds button n; 0
   // when none is checked or the pane has no such group.
   int32_t checkedradio(int32_t n) const;
-  // The fields' numbers in order.
-  std::vector<int32_t> numbers() const;
+  // The fields' numbers in the order the resource makes them.
+  const std::vector<int32_t>& numbers() const { return mOrder; }
 
  private:
   const std::vector<int32_t>* groupof(int32_t n) const;
   int32_t mRid;
   std::map<int32_t, destfield> mFields;
+  std::vector<int32_t> mOrder;
 };
 
 // The field numbers of the dialog's panes.
