@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "core/text/strxxx.h"
+#include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
+#include "platform/wndborder.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
 #include "print/destdialog.h"
@@ -87,6 +89,11 @@ class PRIdestWindow::proc final : public WNDprocClass {
       clicked(at.h, at.v, msg == kWMlButtonDblClk);
       return 0;
     }
+    if (msg == kWMkeyDown && lParam != 0 && pressed(*reinterpret_cast<const qkey*>(lParam))) return 0;
+    if (msg == kWMmultiKey && lParam != 0) {
+      typed(*reinterpret_cast<const WNDmultiKey*>(lParam));
+      return 0;
+    }
     return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
   }
 
@@ -95,6 +102,47 @@ class PRIdestWindow::proc final : public WNDprocClass {
   HWNDstruct* mRoot = nullptr;
 
  private:
+  // The entry that takes the characters typed (0: none), and whether the
+  // next character replaces its text (the first after a click).
+  int32_t mFocus = 0;
+  bool mReplace = false;
+
+  destfield* focused() {
+    if (mFocus == 0) return nullptr;
+    destfield* f = mDialog.pane(mDialog.shownPane()).find(mFocus);
+    return f && f->visible && !f->readonly ? f : nullptr;
+  }
+
+  // Return is OK, Escape Cancel, Backspace takes back a character.
+  bool pressed(const qkey& key) {
+    if (!(key.flags & qkey::kVirtual)) return false;
+    if (key.character == vkReturn || key.character == vkEnter) mDialog.ok();
+    else if (key.character == vkEscape) mDialog.cancel();
+    else if (key.character == vkBackspace) {
+      if (destfield* f = focused(); f && !f->text.empty()) f->text.pop_back();
+      mReplace = false;
+    } else
+      return false;
+    changed();
+    return true;
+  }
+
+  void typed(const WNDmultiKey& keys) {
+    destfield* f = focused();
+    if (f == nullptr) return;
+    if (mReplace) f->text.clear();
+    mReplace = false;
+    for (int32_t i = 0; i < keys.count(); ++i)
+      if (keys.bytes()[i] >= ' ') f->text.push_back(static_cast<char>(keys.bytes()[i]));
+    changed();
+  }
+
+  // The window follows the dialog: hidden once it closed, else drawn again.
+  void changed() {
+    if (!mDialog.isOpen() && tqwnd::isValid(mWindow)) mWindow->setvisible(0);
+    if (WNDisValid(mRoot)) WNDinvalidateRect(mRoot, nullptr);
+  }
+
   // The fields of the pane shown that are visible, in order.
   std::vector<int32_t> shownfields() {
     std::vector<int32_t> shown;
@@ -158,7 +206,7 @@ class PRIdestWindow::proc final : public WNDprocClass {
       case look::entry:
         dlgdraw::text(dc, r.left, top, label(n), dlgdraw::kFontSize, colour);
         theme::fill(dc, value, f.readonly ? theme::kFace : dlgdraw::kListBack);
-        theme::frame(dc, value, theme::kEdge);
+        theme::frame(dc, value, n == mFocus ? dlgdraw::kSelection : theme::kEdge, n == mFocus ? 2 : 1);
         dlgdraw::text(dc, value.left + 4, value.top + 2, lookof(n) == look::entry ? f.text : chosen(f),
                       dlgdraw::kFontSize, colour);
         break;
@@ -180,16 +228,16 @@ class PRIdestWindow::proc final : public WNDprocClass {
       for (size_t i = 0; i < shown.size(); ++i)
         if (dlgdraw::inside(linerect(static_cast<int32_t>(i)), x, y)) clickField(shown[i], x);
     }
-    if (!mDialog.isOpen() && tqwnd::isValid(mWindow)) mWindow->setvisible(0);
-    if (WNDisValid(mRoot)) WNDinvalidateRect(mRoot, nullptr);
+    changed();
   }
 
   // A click on a field's line: a check box turns over, a radio button is
-  // checked, a drop list shows its next line; a read-only field does
-  // nothing. Then the dialog hears of the click.
+  // checked, a drop list shows its next line, an entry takes the keys; a
+  // read-only field does nothing. Then the dialog hears of the click.
   void clickField(int32_t n, int32_t x) {
     destpane& pane = mDialog.pane(mDialog.shownPane());
     destfield& f = *pane.find(n);
+    mFocus = 0;
     if (f.readonly) return;
     switch (lookof(n)) {
       case look::check:
@@ -205,6 +253,11 @@ class PRIdestWindow::proc final : public WNDprocClass {
       case look::button:
         if (x < kValueLeft) return;
         break;
+      case look::entry:
+        // The entry takes the keys, its text replaced by the first.
+        mFocus = n;
+        mReplace = true;
+        return;
       default:
         return;
     }
@@ -220,6 +273,9 @@ PRIdestWindow::PRIdestWindow(PRItqfPickDest& dialog) : mProc(new proc(dialog)) {
   qrect client{0, 0, kHeight - 1, kWidth - 1};
   mProc->mRoot = doCreateWindow(nullptr, w->window(), kWSvisible, 0, mProc, &client, nullptr);
   mProc->mWindow = w;
+  // The modal window takes the keys until it goes.
+  mKeysBefore = WNDgetCapture(kCaptureKey);
+  WNDsetCapture(mProc->mRoot, kCaptureKey);
   w->tofront(1, 1);
   wndevents::updateWindows();
 }
@@ -228,6 +284,7 @@ PRIdestWindow::~PRIdestWindow() {
   if (WNDisValid(mProc->mRoot)) WNDdestroyWindow(mProc->mRoot);
   if (tqwnd::isValid(mProc->mWindow)) delete mProc->mWindow;
   delete mProc;
+  if (WNDisValid(mKeysBefore)) WNDsetCapture(mKeysBefore, kCaptureKey);
 }
 
 OSwindow* PRIdestWindow::oswindow() const {

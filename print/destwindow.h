@@ -1,14 +1,17 @@
 #pragma once
 // The destination dialog drawn in a modal window of its own: the three
 // tabs (a disabled one greyed), the pane shown (the device list, or each
-// field of the pane on a line with its label), OK and Cancel. Clicks go to
-// the dialog's state; the window closes with the dialog.
+// field of the pane on a line with its label), OK and Cancel. Clicks and
+// keys (characters into the entry clicked, Backspace, Return for OK,
+// Escape for Cancel) go to the dialog's state; the window hides once the
+// dialog closed.
 
 #include <cstdint>
 
 #include "platform/screen.h"
 
 class OSwindow;
+struct HWNDstruct;
 class PRItqfPickDest;
 
 class PRIdestWindow {
@@ -34,4 +37,5 @@ class PRIdestWindow {
  private:
   class proc;
   proc* mProc;
+  HWNDstruct* mKeysBefore = nullptr;  // the window that held the keys
 };

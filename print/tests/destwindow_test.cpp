@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "core/util/keys.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -51,6 +52,24 @@ class DestWindow : public ::testing::Test {
     wndevents::dispatchEvents(0);
     wndevents::updateWindows();
   }
+  // Characters typed, as SDL hands them to the window layer.
+  static void type(const char* text) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+    wndevents::updateWindows();
+  }
+  // A virtual key, as the desktop sends it to the window holding the keys.
+  static void key(vchar which) {
+    qkey k;
+    k.character = static_cast<uchar>(which);
+    k.flags = qkey::kVirtual;
+    WNDdoKeyMessage(&k, kWMkeyDown);
+    wndevents::updateWindows();
+  }
   PRIdestParmStruct dest;
 };
 
@@ -68,15 +87,25 @@ TEST_F(DestWindow, TheOptionsFollowClicksAndOkHandsThemBack) {
   click(window, PRIdestWindow::tabrect(PRItqfPickDest::kOptionsPane));
   ASSERT_EQ(dialog.shownPane(), PRItqfPickDest::kOptionsPane);
   EXPECT_TRUE(golden::matches(window.oswindow()->backbuffer(), "destdialog_options", {32, 200}));
-  // "Paged" is the first line: unchecked, its fields go.
+  // The line count typed into its entry (the first character replaces
+  // the text), then "paged", the first line, unchecked: its fields go.
+  qrect count = PRIdestWindow::linerect(2);
+  count.left = count.right - 40;
+  click(window, count);
+  type("45");
+  key(vkBackspace);
+  type("8");
+  EXPECT_EQ(dialog.pane(PRItqfPickDest::kOptionsPane).find(kLinesPerPage)->text, "48");
+  EXPECT_TRUE(golden::matches(window.oswindow()->backbuffer(), "destdialog_typed", {32, 200}));
   click(window, PRIdestWindow::linerect(0));
   EXPECT_FALSE(dialog.pane(PRItqfPickDest::kOptionsPane).find(kPaged)->checked);
   EXPECT_FALSE(dialog.pane(PRItqfPickDest::kOptionsPane).find(kLinesPerPage)->visible);
   EXPECT_EQ(dest.mFlags, PRIdestParmStruct::kPaged) << "the record waits for OK";
-  click(window, PRIdestWindow::okrect());
+  key(vkReturn);
   EXPECT_FALSE(dialog.isOpen());
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(dest.mFlags & PRIdestParmStruct::kPaged, 0);
+  EXPECT_EQ(dest.mLinesPerPage, 48);
 }
 
 TEST_F(DestWindow, ThePortPaneShowsTheSettingsAndCancelKeepsTheRecord) {
@@ -96,7 +125,7 @@ TEST_F(DestWindow, ThePortPaneShowsTheSettingsAndCancelKeepsTheRecord) {
   click(window, speed);
   EXPECT_EQ(dialog.pane(PRItqfPickDest::kParmsPane).find(kSpeeds)->lines.at(5), "9600");
   EXPECT_EQ(dialog.pane(PRItqfPickDest::kParmsPane).find(kSpeeds)->line, 7);
-  click(window, PRIdestWindow::cancelrect());
+  key(vkEscape);
   EXPECT_FALSE(dialog.isOpen());
   EXPECT_EQ(ok, 0);
   EXPECT_EQ(dest.mPort.mSpeed, 9600);
