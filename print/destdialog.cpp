@@ -97,7 +97,8 @@ void PRItqfPickDest::enablePanes() {
 
 bool PRItqfPickDest::showPane(int16_t n) {
   if (!tabEnabled(n)) return false;
-  if (mShown != 0) savePane(mShown);
+  if (mShown != 0 && !mStale) savePane(mShown);
+  mStale = false;
   mShown = n;
   loadPane(n);
   return true;
@@ -146,8 +147,10 @@ void PRItqfPickDest::setWork(const PRIdestParmStruct& shown) {
   mWork.mCustomParms = &mCustom;
   if (mParmsOnly) mWork.mDevice = device;
   enablePanes();
-  // The device list stays as it is, its line following the record.
-  if (mShown != kDevicesPane) loadPane(mShown);
+  // The record is newer than what the panes hold: they are not saved over
+  // it, and show it once loaded again. The device list keeps its lines,
+  // its current line following the record.
+  mStale = true;
   mCurrentLine = 0;
   for (size_t i = 0; i < mDevices.size(); ++i)
     if (mDevices[i].device == mWork.mDevice) mCurrentLine = static_cast<int32_t>(i) + 1;
@@ -271,7 +274,7 @@ void PRItqfPickDest::doubleClick(int32_t field) {
 void PRItqfPickDest::doClose(bool ok) {
   if (!mOpen) return;
   if (ok) {
-    savePane(mShown);
+    if (!mStale) savePane(mShown);
     if (PRItableDevice(mWork.mDevice) == nullptr) {
       PRIshowError(kPriErrNoDevice);
       return;

@@ -58,7 +58,8 @@ class PRItqfPickDest {
   void doubleClick(int32_t field);
   void ok() { doClose(true); }
   // The user's own record in place of the working copy (the device kept
-  // when only the settings may change); the shown pane shows it.
+  // when only the settings may change), taken as it is: OK saves no pane
+  // over it; a pane shown after it shows it.
   void setWork(const PRIdestParmStruct& shown);
   void cancel() { doClose(false); }
 
@@ -91,4 +92,5 @@ class PRItqfPickDest {
   int32_t mCurrentLine = 0;
   int16_t mShown = 0;
   bool mOpen = true;
+  bool mStale = false;  // the working copy was replaced since the panes loaded
 };

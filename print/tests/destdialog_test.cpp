@@ -79,6 +79,15 @@ TEST(DestDialog, SettingsOnlyOpenOnTheParametersAndKeepTheDevice) {
   EXPECT_FALSE(dialog.showPane(PRItqfPickDest::kDevicesPane));
   dialog.chooseDevice(1);
   EXPECT_EQ(dialog.work().mDevice, kDevTextFile);
+  // A record handed in whole is taken as it is: a cell of 2000 (12.7 to
+  // the inch) is not rounded through the pane's whole numbers.
+  PRIdestParmStruct shown = dialog.work();
+  shown.mDevice = kDevClipboard;
+  shown.mCharWidth = 2000;
+  dialog.setWork(shown);
+  dialog.ok();
+  EXPECT_EQ(dest.mDevice, kDevTextFile);
+  EXPECT_EQ(dest.mCharWidth, 2000);
 }
 
 TEST(DestDialog, AnUnavailableDeviceOpensOnTheFirstOfTheList) {
