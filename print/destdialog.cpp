@@ -64,7 +64,9 @@ PRItqfPickDest::PRItqfPickDest(PRIdestParmStruct* parm, uchar parmsonly, uchar* 
   mWork.mCustomParms = &mCustom;
   enablePanes();
   loadPane(kDevicesPane);
-  showPane(mParmsOnly ? kParmsPane : kDevicesPane);
+  const int16_t first = mParmsOnly ? kParmsPane : kDevicesPane;
+  // A device without a parameter pane shows it empty.
+  if (!showPane(first)) mShown = first;
 }
 
 size_t PRItqfPickDest::index(int16_t pane) {
@@ -133,8 +135,9 @@ void PRItqfPickDest::loadDestinations() {
     mDevices.push_back(line);
     if (n == mWork.mDevice) mCurrentLine = static_cast<int32_t>(mDevices.size());
   }
-  if (mCurrentLine == 0 && !mDevices.empty()) {
-    // The destination's device is not available: the first is chosen.
+  if (mCurrentLine == 0 && !mDevices.empty() && !mParmsOnly) {
+    // The destination's device is not available: the first is chosen
+    // (unless only its settings may change).
     mCurrentLine = 1;
     mWork.mDevice = mDevices.front().device;
     enablePanes();

@@ -88,6 +88,24 @@ TEST(DestDialog, SettingsOnlyOpenOnTheParametersAndKeepTheDevice) {
   dialog.ok();
   EXPECT_EQ(dest.mDevice, kDevTextFile);
   EXPECT_EQ(dest.mCharWidth, 2000);
+  // A device without settings shows an empty parameters pane; though not
+  // in the list (not available), it stays the device. The memory device
+  // refuses an OK without a value to hold the job: the dialog stays open.
+  PRIdestParmStruct memory = destination(kDevMemory);
+  uchar ok = 0;
+  PRItqfPickDest none(&memory, 1, &ok);
+  EXPECT_EQ(none.shownPane(), PRItqfPickDest::kParmsPane);
+  EXPECT_TRUE(none.pane(PRItqfPickDest::kParmsPane).numbers().empty());
+  none.ok();
+  EXPECT_TRUE(none.isOpen());
+  EXPECT_EQ(ok, 0);
+  fldval target;
+  PRIdestParmStruct held = none.work();
+  held.mTarget = &target;
+  none.setWork(held);
+  none.ok();
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(memory.mDevice, kDevMemory);
 }
 
 TEST(DestDialog, AnUnavailableDeviceOpensOnTheFirstOfTheList) {
