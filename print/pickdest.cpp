@@ -4,6 +4,7 @@
 #include "print/pickdest.h"
 
 #include "engine/notation/devicesvc.h"
+#include "print/destdialog.h"
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
@@ -29,14 +30,17 @@ destanswer setdestanswer(destanswer answer) {
 uint32_t PRIopenDestinationDialog(PRIdestParmStruct* parm, uchar parmsonly, uchar* ok) {
   if (ok) *ok = 0;
   if (parm == nullptr) return kPriErrNoValue;
-  // The user works on a copy: Cancel leaves the record as it was.
-  PRIdestParmStruct shown = *parm;
-  while (sAnswer != nullptr && sAnswer(shown, parmsonly)) {
-    if (parmsonly) shown.mDevice = parm->mDevice;
-    if (PRIvalidateDest(&shown) != 0) continue;
-    *parm = shown;
-    if (ok) *ok = 1;
-    break;
+  // The user works on the dialog's copy: Cancel leaves the record as it
+  // was, an OK the device refuses keeps the dialog open.
+  PRItqfPickDest dialog(parm, parmsonly, ok);
+  while (dialog.isOpen()) {
+    PRIdestParmStruct shown = dialog.work();
+    if (sAnswer == nullptr || !sAnswer(shown, parmsonly)) {
+      dialog.cancel();
+      break;
+    }
+    dialog.setWork(shown);
+    dialog.ok();
   }
   return 0;
 }

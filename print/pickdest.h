@@ -1,8 +1,8 @@
 #pragma once
 // The destination dialog: the user chooses where a report goes and with
-// which settings (the device, its files, pages and port). Without a window
-// layer the user answers through a seam; with nobody to answer the dialog
-// is cancelled.
+// which settings (the device, its files, pages and port). The dialog's
+// state is destdialog.h's; the user answers through a seam, and with
+// nobody to answer the dialog is cancelled.
 
 #include <cstdint>
 

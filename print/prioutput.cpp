@@ -43,6 +43,8 @@ PRIoutput* tabledevice(int32_t n) { return n >= 1 && n <= kDevLast ? table()[sta
 
 }  // namespace
 
+const PRIoutput* PRItableDevice(int32_t n) { return tabledevice(n); }
+
 PRIoutput::PRIoutput() : mName(kCsetNative), mTitle(kCsetNative) {}
 
 PRIoutput::~PRIoutput() {

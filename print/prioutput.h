@@ -147,6 +147,9 @@ int16_t PRIsetDeviceInfo(int32_t n, PRIdeviceInfoStruct* info);
 // The device's own name; 0, or 2 with the name empty.
 int16_t PRIgetDeviceName(int32_t n, strxxx& name);
 bool PRIisDeviceOpen(int32_t n);
+// The table's device n (its panes, icon and title for the destination
+// dialog); null out of range or for an empty entry.
+const PRIoutput* PRItableDevice(int32_t n);
 bool PRIisCustomDevice(int32_t n);
 // The table's device n when a plug-in registered it; else null.
 class PRIoutputEx;

@@ -1,0 +1,144 @@
+// The destination dialog's window: its panes as drawn (golden pictures),
+// and clicks on its tabs, check boxes, drop lists and buttons reaching the
+// dialog's state through the window layer's events.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "core/util/keys.h"
+#include "platform/dlgdraw.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/serialports.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+#include "print/destdialog.h"
+#include "print/destwindow.h"
+#include "print/prioutput.h"
+
+namespace {
+
+using namespace destfld;
+
+std::vector<xSerialPort> twoports() { return {{"ttyACM0", "/dev/ttyACM0"}, {"ttyUSB0", "/dev/ttyUSB0"}}; }
+
+class DestWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WND_init();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PRIinitDestinationParms(&dest);
+  }
+  void TearDown() override {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ::setserialportlister(nullptr);
+  }
+  // A click at the middle of a rectangle of the window, as SDL reports it.
+  static void click(PRIdestWindow& window, const qrect& r, int clicks = 1) {
+    ASSERT_NE(window.oswindow(), nullptr);
+    SDL_Event e;
+    SDL_zero(e);
+    e.button.windowID = window.oswindow()->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = static_cast<Uint8>(clicks);
+    e.button.x = (r.left + r.right) / 2;
+    e.button.y = (r.top + r.bottom) / 2;
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      e.type = type;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      SDL_PushEvent(&e);
+    }
+    wndevents::dispatchEvents(0);
+    wndevents::updateWindows();
+  }
+  // Characters typed, as SDL hands them to the window layer.
+  static void type(const char* text) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+    wndevents::updateWindows();
+  }
+  // A virtual key, as the desktop sends it to the window holding the keys.
+  static void key(vchar which) {
+    qkey k;
+    k.character = static_cast<uchar>(which);
+    k.flags = qkey::kVirtual;
+    WNDdoKeyMessage(&k, kWMkeyDown);
+    wndevents::updateWindows();
+  }
+  PRIdestParmStruct dest;
+};
+
+TEST_F(DestWindow, TheOptionsFollowClicksAndOkHandsThemBack) {
+  dest.mDevice = kDevTextFile;
+  dest.mFlags = PRIdestParmStruct::kPaged;
+  dest.mLinesPerPage = 60;
+  uchar ok = 0;
+  PRItqfPickDest dialog(&dest, 0, &ok);
+  PRIdestWindow window(dialog);
+  ASSERT_NE(window.oswindow(), nullptr);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(window.oswindow()->backbuffer(), "destdialog_devices", {32, 200}));
+
+  click(window, PRIdestWindow::tabrect(PRItqfPickDest::kOptionsPane));
+  ASSERT_EQ(dialog.shownPane(), PRItqfPickDest::kOptionsPane);
+  EXPECT_TRUE(golden::matches(window.oswindow()->backbuffer(), "destdialog_options", {32, 200}));
+  // The line count typed into its entry (the first character replaces
+  // the text), then "paged", the first line, unchecked: its fields go.
+  qrect count = PRIdestWindow::linerect(2);
+  count.left = count.right - 40;
+  click(window, count);
+  type("45");
+  key(vkBackspace);
+  type("8");
+  EXPECT_EQ(dialog.pane(PRItqfPickDest::kOptionsPane).find(kLinesPerPage)->text, "48");
+  EXPECT_TRUE(golden::matches(window.oswindow()->backbuffer(), "destdialog_typed", {32, 200}));
+  click(window, PRIdestWindow::linerect(0));
+  EXPECT_FALSE(dialog.pane(PRItqfPickDest::kOptionsPane).find(kPaged)->checked);
+  EXPECT_FALSE(dialog.pane(PRItqfPickDest::kOptionsPane).find(kLinesPerPage)->visible);
+  EXPECT_EQ(dest.mFlags, PRIdestParmStruct::kPaged) << "the record waits for OK";
+  key(vkReturn);
+  EXPECT_FALSE(dialog.isOpen());
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(dest.mFlags & PRIdestParmStruct::kPaged, 0);
+  EXPECT_EQ(dest.mLinesPerPage, 48);
+}
+
+TEST_F(DestWindow, ThePortPaneShowsTheSettingsAndCancelKeepsTheRecord) {
+  ::setserialportlister(twoports);
+  dest.mDevice = kDevPort;
+  dest.mPort.mSpeed = 9600;
+  uchar ok = 9;
+  PRItqfPickDest dialog(&dest, 1, &ok);
+  PRIdestWindow window(dialog);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(window.oswindow()->backbuffer(), "destdialog_port", {32, 200}));
+  // The devices tab cannot be chosen; the speed list goes to its next line.
+  click(window, PRIdestWindow::tabrect(PRItqfPickDest::kDevicesPane));
+  EXPECT_EQ(dialog.shownPane(), PRItqfPickDest::kParmsPane);
+  qrect speed = PRIdestWindow::linerect(1);
+  speed.left = speed.right - 20;
+  click(window, speed);
+  EXPECT_EQ(dialog.pane(PRItqfPickDest::kParmsPane).find(kSpeeds)->lines.at(5), "9600");
+  EXPECT_EQ(dialog.pane(PRItqfPickDest::kParmsPane).find(kSpeeds)->line, 7);
+  key(vkEscape);
+  EXPECT_FALSE(dialog.isOpen());
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(dest.mPort.mSpeed, 9600);
+}
+
+TEST_F(DestWindow, ADoubleClickOnADeviceConfirmsIt) {
+  dest.mDevice = kDevScreen;
+  uchar ok = 0;
+  PRItqfPickDest dialog(&dest, 0, &ok);
+  PRIdestWindow window(dialog);
+  click(window, dlgdraw::listrow(PRIdestWindow::listrect(), 0, 0), 2);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(dest.mDevice, dialog.devices().front().device);
+}
+
+}  // namespace
