@@ -795,7 +795,9 @@ void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar ke
           v.getdfstr(format, S);
           v.makeinline();
           datestamptype d = v.inldate();
-          stripdate(d, format);
+          // The default date-time subtype holds a time stamp: its display
+          // format shows minutes, but the seconds and hundredths are kept.
+          if (S != kDateDefault) stripdate(d, format);
           v.setdate(d, S);
         }
         break;

@@ -674,6 +674,47 @@ TEST_P(ListMethods, DefineCopyMergeAndFirst) {
   EXPECT_EQ(std::string(name.view()), "s") << "the columns took their fields' names";
 }
 
+// A time stamp put into a list column of the default date-time subtype keeps
+// its seconds and hundredths, whether the column was added with kDatetime or
+// defined from a date-time variable; a column of a date-only subtype still
+// keeps the date alone.
+TEST_P(ListMethods, ATimeStampColumnKeepsItsSeconds) {
+  ASSERT_EQ(storetext(1,
+                      "set dt to date('15/06/2023 10:20:30.45','%d/%m/%Y %H:%M:%S.%f')\n"
+                      "set f to lv.$cols.$add('w',kDate,kDatetime,0)\n"
+                      "set f to lv.$cols.$add('d',kDate,kDate1980,0)\n"
+                      "set f to lv.$add(dt,dt)\n"
+                      "set f to lv2.$define(dt)\n"
+                      "set f to lv2.$add(dt)\n"
+                      "set f to lv.$merge(lv2)\n"
+                      "set lst to lv\n",
+                      {{"lv", kList, 0}, {"lv2", kList, 0}, {"dt", kDate, 0, kDateDefault}}),
+            "");
+  resetvars();
+  ASSERT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  lsttype* list = classlist();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 2);
+  auto stamp = [&](int32_t line, short col) {
+    fldval v;
+    list->getcval(line, col, 127, 255, v);
+    datestamptype d{};
+    v.getdate(d, 255);
+    return d;
+  };
+  for (int32_t line : {1, 2}) {
+    const datestamptype d = stamp(line, 1);
+    EXPECT_EQ(d.day * 100 + d.hour, 1510) << "line " << line;
+    EXPECT_EQ(d.minute * 100 + d.second, 2030) << "line " << line << " (the second line came from a defined column)";
+    EXPECT_TRUE(d.hasseconds);
+    EXPECT_EQ(d.hundredths, 45);
+  }
+  const datestamptype dateonly = stamp(1, 2);
+  EXPECT_EQ(dateonly.day, 15);
+  EXPECT_FALSE(dateonly.hastime);
+  EXPECT_FALSE(dateonly.hasseconds);
+}
+
 INSTANTIATE_TEST_SUITE_P(StoredAndFast, ListMethods, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "fast" : "stored"; });
 

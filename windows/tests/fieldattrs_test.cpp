@@ -1129,4 +1129,42 @@ TEST_F(FieldAttributes, BackgroundObjectsComeAndGoWhileTheWindowRuns) {
   EXPECT_EQ(w->bobjcount(), 6u);
 }
 
+// The entry field's own settings answer by name, in the class's object and
+// in the open field: each name finds its attribute, a setting assigned in
+// the class reaches the field the window opens with, and the open field's
+// selection and password character are read and assigned by name.
+TEST_F(FieldAttributes, AnEntryFieldsSettingsAnswerByName) {
+  const std::string cls = "$clib.$windowclasses.Win.$objs.fa";
+  for (const char* name : {"$uniquecheck", "$findonentry", "$uppercase", "$negativeallowed", "$zeroempty",
+                           "$emptyallowed", "$nocontextmenu", "$passwordchar", "$inputmask", "$formatmode", "$noscale",
+                           "$keepaspect", "$droplines", "$tabs", "$currenttab"})
+    runall({{cls + "." + name + ".$name", name}});
+  runall({
+      {cls + ".$uppercase.$assign(kTrue)", "1"},
+      {cls + ".$zeroempty.$assign(kTrue)", "1"},
+      {cls + ".$passwordchar.$assign('*')", "1"},
+      {cls + ".$uppercase", "1"},
+      {cls + ".$negativeallowed", "0"},
+  });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* fa = w->fldfromnum(kFa);
+  ASSERT_NE(fa, nullptr);
+  ASSERT_TRUE(fa->setData(str255("123456", kCsetNative), 0));
+  const std::string field = "$root.$windows.w1.$objs.fa";
+  for (const char* name : {"$uppercase", "$zeroempty", "$selstart", "$selend", "$passwordchar", "$nocontextmenu",
+                           "$dropped", "$droplines"})
+    runall({{field + "." + name + ".$name", name}});
+  runall({
+      {field + ".$uppercase", "1"},
+      {field + ".$zeroempty", "1"},
+      {field + ".$passwordchar.$assign('#')", "1"},
+      {field + ".$passwordchar", "#"},
+      {field + ".$selend.$assign(4)", "1"},
+      {field + ".$selstart.$assign(2)", "1"},
+      {field + ".$selstart", "2"},
+      {field + ".$selend", "4"},
+  });
+}
+
 }  // namespace
