@@ -1190,8 +1190,9 @@ bool tqfWrfmt::takevariables(crbtype* record, const fmtref& methods) {
 std::unique_ptr<crbtype> tqfWrfmt::refiled(crbtype* record, tqappfile* source) {
   constexpr short kOnly = 1;
   short err = 0;
-  handle none;
-  std::unique_ptr<appfmt> there(appfmt::makenew(kFmtWindow, none, source, &err));
+  // The new class's bytes, which only its row is wanted of.
+  ownedhandle fresh;
+  std::unique_ptr<appfmt> there(appfmt::makenew(kFmtWindow, fresh.h, source, &err));
   lsttype* list = err == 0 && there != nullptr ? there->getfldcrb(kOnly, 1) : nullptr;
   if (list == nullptr) return nullptr;
   auto* copy = new crbtype(record, err);

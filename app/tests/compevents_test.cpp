@@ -13,6 +13,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/tests/qlists.h"
 #include "core/text/csetclass.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -80,7 +81,7 @@ class ComponentEvents : public ::testing::Test {
 // events of a component field are there too, the whole list sorted.
 TEST_F(ComponentEvents, AComponentsOwnEventsComeWithTheirParameters) {
   component("SampleGauge", "Gauge");
-  qlist list;
+  qlists::heldlist list;
   tqfld::getEventList(2, record.get(), list, 1);
   const int32_t full = lineof(list, "evFull");
   ASSERT_NE(full, 0);
@@ -104,12 +105,12 @@ TEST_F(ComponentEvents, AComponentsOwnEventsComeWithTheirParameters) {
 
   // Names only; and a component that is not there has only the standard
   // events.
-  qlist names;
+  qlists::heldlist names;
   tqfld::getEventList(2, record.get(), names, 0);
   EXPECT_NE(lineof(names, "evFull"), 0);
   EXPECT_EQ(names.colcnt(), 1);
   component("NoSuchLibrary", "Gauge");
-  qlist missing;
+  qlists::heldlist missing;
   tqfld::getEventList(2, record.get(), missing, 1);
   EXPECT_EQ(lineof(missing, "evFull"), 0);
   EXPECT_EQ(missing.linecnt(), list.linecnt() - 1);

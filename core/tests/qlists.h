@@ -1,6 +1,6 @@
 #pragma once
-// List handles for the qlist tests: a handle over a list with two integer
-// columns and three lines.
+// List handles for the tests: a handle over a list with two integer
+// columns and three lines, and a handle that gives its list back.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,12 @@
 namespace qlists {
 
 using listcols::ftype;
+
+// A list the test owns: given back when the test ends (a list handle
+// destroys its list only when set to qnil).
+struct heldlist : qlist {
+  ~heldlist() { static_cast<qlist&>(*this) = qnil; }
+};
 
 // A handle over a list with two integer columns and three lines.
 inline qlist filled() {

@@ -12,6 +12,8 @@
 #include "core/iface/appsvc.h"
 #include "core/text/locdata.h"
 #include "core/text/machine.h"
+#include "data/client.h"
+#include "data/dmanager.h"
 #include "data/tests/records_fixture.h"
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
@@ -63,9 +65,13 @@ class LocFile : public ::testing::Test {
     qfile::setProgramFolder(folder);
     previous = setappservice(&shown);
     dp = dpch, co = coch, fs = fsch, id = idpch, im = imsep;
+    started = gman == nullptr;
   }
   void TearDown() override {
     gLOCdata().initialise();  // no file: the built-in language again
+    // Reading the file started the process's data manager, which the
+    // program keeps to its end; the test ends it with itself.
+    if (started && gman != nullptr && gman->idle()) dmDisconnect(&dmclient);
     setappservice(previous);
     qfile::setProgramFolder(saved);
     dpch = dp, coch = co, fsch = fs, idpch = id, imsep = im;
@@ -120,6 +126,7 @@ class LocFile : public ::testing::Test {
   shownmessages shown;
   appservice* previous = nullptr;
   uchar dp = 0, co = 0, fs = 0, id = 0, im = 0;
+  bool started = false;
 };
 
 TEST_F(LocFile, TheCurrentLanguagesRecordIsRead) {

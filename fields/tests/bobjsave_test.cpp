@@ -380,6 +380,7 @@ TEST_F(BackgroundObjectClass, SavingWritesOnlyTheClassesOwnObjects) {
   short err = 0;
   handle empty;
   appfmt fmt(empty, lib.get(), kFmtWindow, &err);
+  empty.alloc(0);  // the new class's bytes, which the test does not use
   ASSERT_EQ(err, 0);
   BOBJarray array;
   tqbobj* own = bobjarray::addBobj(-1, array);

@@ -11,6 +11,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/tests/qlists.h"
 #include "core/text/csetclass.h"
 #include "core/value/fldval.h"
 #include "fields/tqfld.h"
@@ -20,11 +21,7 @@ namespace {
 
 constexpr short kWindowClass = 2, kMenuClass = 5, kRemoteTaskClass = 32;
 
-// A list the test owns: given back when the test ends (a list handle
-// destroys its list only when set to qnil).
-struct heldlist : qlist {
-  ~heldlist() { static_cast<qlist&>(*this) = qnil; }
-};
+using qlists::heldlist;
 
 std::string cell(lsttype* list, int32_t line, short col) {
   fldval* v = nullptr;

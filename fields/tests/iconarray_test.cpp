@@ -40,7 +40,7 @@ class IconArray : public fieldtest::textfieldfx<300, 200> {
     text.subtype = 0;
     text.length = finfotype::kMaxVarLength;
     def->setfinfo(2, text);
-    auto* list = new lsttype(listVariable, def, 0, 0, err);
+    auto* list = new lsttype(listVariable, def, 1, 0, err);  // the list owns its definition
     for (int32_t i = 1; i <= n; i++) {
       int32_t at = 0;
       list->insline(at);

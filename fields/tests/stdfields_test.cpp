@@ -19,6 +19,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/tests/qlists.h"
 #include "core/data/rdeftype.h"
 #include "fields/rowpaint.h"
 #include "core/iface/appsvc.h"
@@ -4850,7 +4851,7 @@ TEST_F(StandardFields, FieldsPaintARowsValueAndKeepTheirOwn) {
   };
   // A grid's rows: a text column for variable 7 and a check column for
   // variable 3.
-  qlist rows;
+  qlists::heldlist rows;
   ASSERT_EQ(rows.clear(listVariable), 0);
   fldfnxn text = store::var(7), flag = store::var(3);
   finfotype chars, number;

@@ -1098,8 +1098,10 @@ TEST(FieldData, TheHandleAndBufferFormsReadAndWriteTheSameData) {
   // Without data: no block, and an empty block is equal.
   ASSERT_TRUE(f.setData(kCsetPlatform, nullptr, 0, 0));
   handle none = block({'x'});
+  handle replaced = none;  // the test's own block, which the answer replaces
   f.getData(none, cset);
   EXPECT_TRUE(none.isnull());
+  replaced.alloc(0);
   EXPECT_FALSE(f.cmpData(kCsetPlatform, handle()));
 
   // A class that keeps its data takes the block itself (the base frees

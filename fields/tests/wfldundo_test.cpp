@@ -16,6 +16,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/data/rdeftype.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/value/fldval.h"
@@ -587,12 +588,15 @@ TEST_F(WindowUndo, TheFieldTreeIsSavedRecordByRecord) {
 // its help id and context menu name, written back as they were; a
 // report's spacings are stored in thousandths of an inch.
 TEST_F(WindowUndo, TheWindowKeepsItsHeadersGridHelpAndMenu) {
+  // The grid row's definition outlives the header that holds the row.
+  const std::unique_ptr<rdeftype> griddef(
+      convrec::columnsdef(5, "G", [](short) -> ffttype { return kInteger; }));
   short err = 0;
   crbtype header(convrec::headdef(), 0, 1, err);
   ASSERT_EQ(err, 0);
   fldval* column = nullptr;
   header.getfvalp(4, column, 1);
-  crbtype* grid = convrec::rowin(column, convrec::columnsdef(5, "G", [](short) -> ffttype { return kInteger; }), 5);
+  crbtype* grid = convrec::rowin(column, griddef.get(), 5);
   ASSERT_NE(grid, nullptr);
   const int32_t values[] = {0, 12, 1, 0, 1};
   for (short col = 1; col <= 5; col++) grid->setlong(col, values[col - 1]);
@@ -618,7 +622,7 @@ TEST_F(WindowUndo, TheWindowKeepsItsHeadersGridHelpAndMenu) {
   report.applyheader(&header);
   report.udSaveField(&header);
   header.getfvalp(4, column, 0);
-  grid = convrec::rowin(column, convrec::columnsdef(5, "G", [](short) -> ffttype { return kInteger; }), 5);
+  grid = convrec::rowin(column, griddef.get(), 5);
   ASSERT_NE(grid, nullptr);
   fldval cell;
   cell.setlong(grid->getlong(2));

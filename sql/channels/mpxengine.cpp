@@ -204,8 +204,10 @@ int32_t doopen(void** context, engcursor* reference) {
 
 int32_t dologoff(engsession& s) {
   if (!s.loggedon) return 0;
-  for (engcursor* c : s.cursors) clearcursor(*c);
+  // The cursors' statements and parse trees go back to the session's own
+  // group: with none current the engine would refuse them.
   current cur(&s, "");
+  for (engcursor* c : s.cursors) clearcursor(*c);
   CallBackSQL(kSqlLogoff, nullptr);
   s.loggedon = false;
   return 0;

@@ -382,6 +382,8 @@ short SQLGroup::PerformStart(const std::string& given, const std::string& librar
     const short version = MPXExtcall(kMpxVersion, nullptr);
     external->version = version;
     if (version != kMpxInterfaceVersion) {
+      // The context the open made goes back before the external does.
+      MPXExtcall(kMpxClose, nullptr);
       DropExternal();
       return kSqlFailed;
     }

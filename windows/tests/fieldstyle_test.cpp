@@ -384,7 +384,12 @@ class collectingservice : public clipclassservice {
     if (err != 0) return err;
     linktabtype table(toclipboard ? linktabmode{2} : linktabmode{0});
     view->applylinktab(table, 0);
-    return view->getfmthan(data) ? 0 : kErrClipIo;
+    // The prepared bytes take the place of the caller's, given back.
+    handle made;
+    if (!view->getfmthan(made)) return kErrClipIo;
+    data.alloc(0);
+    data = made;
+    return 0;
   }
   int calls = 0;
   bool fails = false;

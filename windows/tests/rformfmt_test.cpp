@@ -40,9 +40,9 @@ TEST_F(RemoteForms, ARecordOpenedAsARemoteFormIsMarkedAsOne) {
   EXPECT_NE(err, 0);
   EXPECT_EQ(none.row(), nullptr);
   // An empty handle gets a new record of a remote form class.
-  handle h;
+  ownedhandle h;
   err = -1;
-  std::unique_ptr<appfmt> fresh(appfmt::makenew(kFmtRemoteForm, h, host.get(), &err));
+  std::unique_ptr<appfmt> fresh(appfmt::makenew(kFmtRemoteForm, h.h, host.get(), &err));
   ASSERT_EQ(err, 0);
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->getfmtty(), kFmtRemoteForm);

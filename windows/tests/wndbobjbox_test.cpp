@@ -208,6 +208,7 @@ TEST_F(ContainedObjects, AFieldObjectIsSavedWithItsWindow) {
   ASSERT_EQ(w->getbinary(h), 0);
   short err = 0;
   appfmt saved(h, host.get(), kFmtWindow, &err);
+  h.alloc(0);  // the class read from the bytes holds its own
   ASSERT_EQ(err, 0);
   crbtype* record = wrrec::recordof(saved, kShape, 0);
   ASSERT_NE(record, nullptr);
