@@ -98,3 +98,19 @@ function(zemra_add_tests folder)
   endif()
   set_tests_properties(${folder}_tests PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
+
+# zemra_display_test(<name> <source> [LINK <libraries...>]): a test program
+# that runs on a real X display, the one tools/display-test starts under
+# xvfb-run (failing, and saying why, without it); it links the library
+# (or the libraries given) and knows the source folder.
+function(zemra_display_test name source)
+  cmake_parse_arguments(D "" "" "LINK" ${ARGN})
+  if(NOT D_LINK)
+    set(D_LINK zemra)
+  endif()
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${D_LINK} GTest::gtest GTest::gtest_main PkgConfig::X11)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE ZEMRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tools/display-test $<TARGET_FILE:${name}> --gtest_color=no)
+endfunction()
