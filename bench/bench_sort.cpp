@@ -5,7 +5,10 @@
 // fresh copy in memory each time; copying is not timed on either side, nor
 // is the check, after the first sort, that each reached a stable sort's order.
 // The index sort, which orders line numbers and leaves the lines, is paired
-// with std::stable_sort of row numbers in the same way.
+// with std::stable_sort of row numbers in the same way. The paired sorts put
+// the list beside std::stable_sort of a std::vector of plain structs of the
+// same three values (a std::string, an int32_t and a double), as a C++
+// program keeps such rows, timed turn about (bench/benchpair.h).
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +24,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "bench/benchpair.h"
 
 namespace {
 
@@ -177,6 +181,54 @@ void BM_StdStableSort(benchmark::State& state, int32_t lines, int keys) {
   }
   state.SetItemsProcessed(state.iterations() * lines);
 }
+
+// The list sort beside std::stable_sort of the plain structs, on the same
+// keys, turn about in one run: each batch sorts a fresh copy in memory
+// (the copy made untimed, before the batch, on both sides) and the first
+// batch of each side is checked against a stable sort's order.
+void BM_PairedListSortStructs(benchmark::State& state, int32_t lines, int keys) {
+  const std::vector<rowdata> rows = makedata(lines);
+  const std::unique_ptr<lsttype> source = makelist(rows);
+  std::unique_ptr<lsttype> copy;
+  std::vector<rowdata> structs;
+  bool oursChecked = false;
+  bool peerChecked = false;
+  const auto setup = [&](bool ours) {
+    short err = 0;
+    if (ours) copy = std::make_unique<lsttype>(source.get(), err);
+    else structs = rows;
+    return err == 0;
+  };
+  const auto ours = [&] {
+    cdeftype d;
+    if (keys == 1) {
+      addkey(d, *copy, 2);
+    } else {
+      addkey(d, *copy, 1);
+      addkey(d, *copy, 2);
+      addkey(d, *copy, 3);
+    }
+    if (copy->sort(d, 0) != 0) return false;
+    if (oursChecked) return true;
+    oursChecked = true;
+    return sortedlike(*copy, rows, keys);
+  };
+  const auto peer = [&] {
+    std::stable_sort(structs.begin(), structs.end(),
+                     [keys](const rowdata& a, const rowdata& b) { return before(a, b, keys); });
+    benchmark::DoNotOptimize(structs.data());
+    if (peerChecked) return true;
+    peerChecked = true;
+    std::vector<rowdata> want = rows;
+    std::stable_sort(want.begin(), want.end(), [keys](const rowdata& a, const rowdata& b) { return before(a, b, keys); });
+    for (size_t k = 0; k < want.size(); ++k)
+      if (structs[k].count != want[k].count || structs[k].amount != want[k].amount) return false;
+    return true;
+  };
+  benchpair::alternate(state, 6, ours, peer, setup);
+}
+BENCHMARK_CAPTURE(BM_PairedListSortStructs, lines_1m_1key, 1000000, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PairedListSortStructs, lines_1m_3keys, 1000000, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The index sort (the line order of a sort table: a report printed from a
 // list, a list searched in order) beside std::stable_sort of the row

@@ -1029,6 +1029,121 @@ bool cdeftype::plainorder(keyorder& out) const {
   return true;
 }
 
+namespace {
+// The rank bytes of a real: the stored bits turned so that their unsigned
+// order is the numbers' (-0 as 0); every NaN takes the highest rank, above
+// infinity, and the bytes after it say nothing (its order among NaNs is
+// their bits, which the rank does not keep).
+constexpr uint64_t kNanRank = ~uint64_t{0};
+uint64_t realrank(const uchar* p) {
+  uint64_t bits = realbits(p);
+  if (isnan64(bits)) return kNanRank;
+  if (bits == 0x8000000000000000ULL) bits = 0;
+  return (bits & 0x8000000000000000ULL) ? ~bits : bits | 0x8000000000000000ULL;
+}
+
+// The rank bytes of one item's value bytes (n of them, no marker) of a
+// stored type, compared as compare1 compares them; false for a type that
+// has none (national text). stop is set after a NaN: what follows it in the
+// key may not go into the heads.
+bool rankvalue(dfttype type, const uchar* v, int32_t n, uchar* out, bool& stop) {
+  std::memcpy(out, v, static_cast<size_t>(n));
+  switch (type) {
+    case dftNational:
+      return false;
+    case dftNumber:
+      if (n >= 8) {
+        const uint64_t r = realrank(v);
+        for (int k = 0; k < 8; ++k) out[k] = static_cast<uchar>(r >> (56 - 8 * k));
+        stop = r == kNanRank;
+      }
+      return true;
+    case dftLong:
+    case dftNumber2dp:
+      if (n >= 4) out[0] ^= 0x80;
+      return true;
+    case dftDateTime:
+      for (int32_t k : {4, 6, 7})
+        if (k < n) out[k] = timepart(out[k]);
+      return true;
+    default:
+      return true;
+  }
+}
+
+// The rank bytes of item it of a key (it.len of them) into out; false when
+// the item has none.
+bool rankitem(const cdefitem& it, const uchar* key, uchar* out, bool& stop) {
+  const uchar* x = key + it.offset;
+  const int32_t n = it.len;
+  if (n <= 0) return true;
+  bool ok = true;
+  if (it.raw) std::memcpy(out, x, static_cast<size_t>(n));
+  else if (it.last) ok = rankvalue(it.type, x, n, out, stop);
+  else {
+    out[0] = x[0];
+    ok = rankvalue(it.type, x + 1, n - 1, out + 1, stop);
+  }
+  if (ok && it.descending)
+    for (int32_t k = 0; k < n; ++k) out[k] = static_cast<uchar>(~out[k]);
+  return ok;
+}
+
+bool hasrank(const cdefitem& it) { return it.raw || it.type != dftNational || it.len <= (it.last ? 0 : 1); }
+}  // namespace
+
+keyheads cdeftype::headplan() const {
+  keyheads plan;
+  int32_t bytes = 0;
+  bool whole = true;
+  for (short k = 0; k < itemcount && bytes < keyheads::kHeadBytes; ++k) {
+    const cdefitem& it = items[k];
+    if (!hasrank(it) || it.offset != bytes) {
+      whole = false;
+      break;
+    }
+    // A real's rank keeps no order among NaNs.
+    if (!it.raw && it.type == dftNumber) whole = false;
+    bytes += it.len;
+  }
+  if (bytes != keylen || bytes > keyheads::kHeadBytes) whole = false;
+  plan.count = static_cast<short>(std::min<int32_t>((bytes + 7) / 8, keyheads::kMaxHeads));
+  plan.whole = whole && plan.count > 0;
+  return plan;
+}
+
+void cdeftype::head(const keyheads& plan, const uchar* key, uint64_t* out) const {
+  // Each item's rank bytes follow the last one's, as the items lie in the
+  // key; the heads read the first bytes of that, zero after the last item
+  // ranked. An item reaching past the heads is ranked over a part of it
+  // long enough for a real or an integer to be turned whole.
+  constexpr int32_t kSpare = 16;
+  uchar rank[keyheads::kHeadBytes + kSpare];
+  int32_t filled = 0;
+  for (short k = 0; k < itemcount && filled < keyheads::kHeadBytes; ++k) {
+    const cdefitem& it = items[k];
+    if (it.offset != filled) break;
+    cdefitem part = it;
+    part.len = static_cast<short>(std::min<int32_t>(it.len, keyheads::kHeadBytes + kSpare - filled));
+    part.offset = 0;
+    bool stop = false;
+    if (!rankitem(part, key + it.offset, rank + filled, stop)) break;
+    if (stop) {
+      // Nothing after a NaN's rank: its order among NaNs is not in it.
+      filled += (it.raw || it.last ? 0 : 1) + 8;
+      break;
+    }
+    filled += part.len;
+  }
+  filled = std::min<int32_t>(filled, keyheads::kHeadBytes);
+  std::memset(rank + filled, 0, static_cast<size_t>(keyheads::kHeadBytes - filled));
+  for (short h = 0; h < plan.count; ++h) {
+    uint64_t v = 0;
+    for (int k = 0; k < 8; ++k) v = v << 8 | rank[8 * h + k];
+    out[h] = v;
+  }
+}
+
 int16_t cdeftype::comparep(const uchar* a, const uchar* b, int32_t n) {
   if (itemcount == 0) return 0;
   return items[0].comparep(a + items[0].offset, b + items[0].offset, n, this);

@@ -224,6 +224,21 @@ struct keyorder {
   }
 };
 
+// The heads of keys: a key's first bytes turned, item by item, into bytes
+// whose unsigned order is the items' order (a signed value moved up by its
+// sign bit, a real by its sign, unset time parts as zero, a descending item
+// turned round), read as up to three 64-bit numbers. Where two keys' heads
+// differ they order as the keys do; where they are equal only the whole
+// comparison tells, unless the heads hold the whole key. National text has
+// no such bytes: heads end before the first national item, and a key that
+// starts with one has none. A sort compares most pairs by their heads alone.
+struct keyheads {
+  static constexpr short kMaxHeads = 3;
+  static constexpr short kHeadBytes = 8 * kMaxHeads;
+  short count = 0;     // heads made (0: none, the first item has no rank)
+  bool whole = false;  // equal heads mean equal keys
+};
+
 class cdeftype {
  public:
   static constexpr short kMaxItems = 9;
@@ -321,6 +336,11 @@ class cdeftype {
   // The flat order of this definition's keys over every item; false (and
   // nothing to use) when an item is compared otherwise.
   bool plainorder(keyorder& out) const;
+  // How many heads this definition's keys have, and whether they hold the
+  // whole key (see keyheads).
+  keyheads headplan() const;
+  // The heads of a key (plan.count of them, as headplan gave the plan).
+  void head(const keyheads& plan, const uchar* key, uint64_t* out) const;
   // Only the first item, over at most n bytes.
   int16_t comparep(const uchar* a, const uchar* b, int32_t n);
   // Two lines of a list; a line of a list against a key.

@@ -417,6 +417,49 @@ short lsttype::keyedsort(cdeftype& def, uchar breakAllowed) {
   return 0;
 }
 
+namespace {
+// A line to sort by its key's heads: the heads, then the line, then its
+// place before the sort, which orders lines of equal keys (a stable sort).
+struct headedline {
+  uint64_t heads[keyheads::kMaxHeads];
+  int32_t line;
+  int32_t place;
+};
+
+// Orders headed lines by their heads, then (unless equal heads mean equal
+// keys) by their keys, then by their places; every 64th comparison runs the
+// break test, after which every comparison answers "not less".
+template <short Heads>
+struct byheads {
+  cdeftype& def;
+  const uchar* keys;
+  int64_t keylen;
+  bool whole;
+  breaktest& test;
+  bool& broke;
+
+  bool operator()(const headedline& a, const headedline& b) const {
+    if (broke) return false;
+    if (test()) {
+      broke = true;
+      return false;
+    }
+    for (short h = 0; h < Heads; ++h)
+      if (a.heads[h] != b.heads[h]) return a.heads[h] < b.heads[h];
+    if (!whole) {
+      const int16_t r = def.compare(keys + (a.line - 1) * keylen, keys + (b.line - 1) * keylen, 0, 0);
+      if (r != 0) return r < 0;
+    }
+    return a.place < b.place;
+  }
+};
+
+template <short Heads>
+void sortheaded(std::vector<headedline>& v, const byheads<Heads>& less) {
+  std::sort(v.begin(), v.end(), less);
+}
+}  // namespace
+
 short lsttype::keysort(cdeftype& def, const uchar* keys, int64_t keylen, int32_t* lines, int32_t count,
                        uchar breakAllowed, uchar shown) {
   // The break test runs every 64 comparisons; once the user breaks off,
@@ -424,15 +467,48 @@ short lsttype::keysort(cdeftype& def, const uchar* keys, int64_t keylen, int32_t
   // the order is not used.
   breaktest test(breakAllowed, shown);
   bool broke = false;
-  std::stable_sort(lines, lines + count, [&](int32_t a, int32_t b) {
-    if (broke) return false;
-    if (test()) {
-      broke = true;
-      return false;
+  const keyheads plan = def.headplan();
+  std::vector<headedline> headed;
+  if (plan.count > 0) {
+    try {
+      headed.resize(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+      headed.clear();
     }
-    return def.compare(keys + (a - 1) * keylen, keys + (b - 1) * keylen, 0, 0) < 0;
-  });
-  return broke ? kErrListBreak : 0;
+  }
+  if (headed.empty()) {
+    std::stable_sort(lines, lines + count, [&](int32_t a, int32_t b) {
+      if (broke) return false;
+      if (test()) {
+        broke = true;
+        return false;
+      }
+      return def.compare(keys + (a - 1) * keylen, keys + (b - 1) * keylen, 0, 0) < 0;
+    });
+    return broke ? kErrListBreak : 0;
+  }
+  // Most pairs are told apart by their heads, read from one array; the keys
+  // are read only where the heads are equal.
+  for (int32_t k = 0; k < count; ++k) {
+    headedline& h = headed[static_cast<size_t>(k)];
+    h.line = lines[k];
+    h.place = k;
+    def.head(plan, keys + (h.line - 1) * keylen, h.heads);
+  }
+  switch (plan.count) {
+    case 1:
+      sortheaded(headed, byheads<1>{def, keys, keylen, plan.whole, test, broke});
+      break;
+    case 2:
+      sortheaded(headed, byheads<2>{def, keys, keylen, plan.whole, test, broke});
+      break;
+    default:
+      sortheaded(headed, byheads<3>{def, keys, keylen, plan.whole, test, broke});
+      break;
+  }
+  if (broke) return kErrListBreak;
+  for (int32_t k = 0; k < count; ++k) lines[k] = headed[static_cast<size_t>(k)].line;
+  return 0;
 }
 
 void lsttype::reorderlines(const int32_t* order) {

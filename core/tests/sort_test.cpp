@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <ostream>
@@ -748,6 +750,77 @@ TEST(CompareDefinition, KeysOfARowCompareAsBytes) {
 
 // ---------------------------------------------------------------------------
 // National order
+
+fldval sometext(std::mt19937& rng, short sub);
+
+// The heads of keys (their first bytes turned so that they order as
+// numbers) must order two keys as the whole comparison does wherever they
+// differ, and where they are said to hold the whole key, equal heads must
+// mean equal keys. Every pair of 400 mixed keys is checked on definitions of
+// every kind of item the heads turn: integers with their sign, reals with
+// NaN, infinities and -0, dates with and without their time, texts longer
+// than the heads, descending items, and a national text that ends them.
+TEST(CompareDefinition, HeadsOrderAsTheirKeysWhereverTheyDiffer) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> reals{-inf, -1e300, -2.5, -0.0, 0.0, 1e-310, 2.5, 1e300, inf, nan, -nan};
+  const auto cells = [&](std::mt19937& rng) {
+    const uint32_t p = rng() % 9;
+    std::string t(1 + rng() % 30, 'a');
+    for (char& c : t) c = static_cast<char>('a' + rng() % 3);
+    return own({p == 0 ? nullof(kInteger) : lng(static_cast<int32_t>(rng() % 7) - 3 + (p == 1 ? INT_MIN : 0)),
+                p == 2 ? nullof(kNumber) : num(reals[rng() % reals.size()]),
+                rng() % 2 ? date(2000 + static_cast<int>(rng() % 3), 1, 1) : date(2001, 1, 1, static_cast<int>(rng() % 2)),
+                chr(t), sometext(rng, 0)});
+  };
+  struct defcase {
+    const char* what;
+    std::vector<key> keys;
+  };
+  const std::vector<defcase> defs{
+      {"an integer", {{2}}},
+      {"a real, descending", {{3, 1}}},
+      {"a date", {{4}}},
+      {"a text longer than the heads", {{5}}},
+      {"integer, real descending, date", {{2}, {3, 1}, {4}}},
+      {"text, integer", {{5}, {2}}},
+      {"integer, national text, real", {{2}, {6}, {3}}},
+  };
+  auto l = makelist({{kInteger, 0, 0}, {kNumber, kFloatdp, 0}, {kDate, kDatetime, 0}, {kCharacter, 0, 30},
+                     {kCharacter, kNatchar, 10}});
+  std::mt19937 rng(5);
+  constexpr int32_t kLines = 400;
+  for (int32_t id = 0; id < kLines; ++id) addline(*l, id, cells(rng));
+  for (const defcase& dc : defs) {
+    auto d = defon(*l, dc.keys);
+    const keyheads plan = d->headplan();
+    ASSERT_GT(plan.count, 0) << dc.what;
+    const int64_t len = d->getkeylen();
+    std::vector<uchar> keys(static_cast<size_t>(len * kLines));
+    std::vector<std::array<uint64_t, keyheads::kMaxHeads>> heads(kLines);
+    for (int32_t k = 0; k < kLines; ++k) {
+      d->loadbuf(l.get(), k + 1, keys.data() + k * len, 0, 0);
+      d->head(plan, keys.data() + k * len, heads[static_cast<size_t>(k)].data());
+    }
+    int32_t decided = 0;
+    for (int32_t a = 0; a < kLines; ++a) {
+      for (int32_t b = 0; b < kLines; ++b) {
+        const auto& ha = heads[static_cast<size_t>(a)];
+        const auto& hb = heads[static_cast<size_t>(b)];
+        int hr = 0;
+        for (short h = 0; h < plan.count && hr == 0; ++h) hr = ha[h] == hb[h] ? 0 : (ha[h] < hb[h] ? -1 : 1);
+        const int16_t r = d->compare(keys.data() + a * len, keys.data() + b * len, 0, 0);
+        if (hr != 0) {
+          ++decided;
+          ASSERT_EQ(hr, r < 0 ? -1 : (r > 0 ? 1 : 0)) << dc.what << ", lines " << a + 1 << " and " << b + 1;
+        } else if (plan.whole) {
+          ASSERT_EQ(r, 0) << dc.what << ", equal heads of lines " << a + 1 << " and " << b + 1;
+        }
+      }
+    }
+    EXPECT_GT(decided, kLines * kLines / 2) << dc.what << ": the heads tell most pairs apart";
+  }
+}
 
 TEST(NationalOrder, LettersKeepTogether) {
   NATordering* n = NATordering::getdefault();
