@@ -23,6 +23,10 @@
 //   PointSelect   1,000 selects of one row by its indexed id.
 //   RangeSelect   id BETWEEN x AND x + 9,999: 10,000 rows (1%).
 //   Join          facts x dims on dimid = id: 100,000 rows.
+//   LargeJoin     facts x small on id = id (small indexed on id): two
+//                 tables of 100,000 rows, 100,000 rows out.
+//   FilteredCount COUNT(*) of the quarter of small's 100,000 rows with
+//                 grp < 250 (no index on grp: both sides scan).
 //   GroupBy       grp, COUNT(*), SUM(amount) over 1,000,000 rows.
 //   OrderBy       id, amount ordered by amount: 1,000,000 rows.
 //   BulkInsert    INSERT INTO copy SELECT ... of 100,000 rows, into an
@@ -120,7 +124,7 @@ class engineside {
           step(exec("CREATE TABLE victims (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))")) &&
           step(fill("people", kPeople, 4)) && step(fill("dims", kDim, 2)) && step(fill("facts", kFacts, 3)) &&
           step(fill("small", kFacts, 4)) && step(exec("CREATE INDEX peopleid ON people (id)")) &&
-          step(exec("CREATE INDEX dimsid ON dims (id)"));
+          step(exec("CREATE INDEX dimsid ON dims (id)")) && step(exec("CREATE INDEX smallid ON small (id)"));
   }
   int failedstep() const { return step_; }
   ~engineside() { sqlsetgroup(nullptr); }
@@ -235,7 +239,8 @@ class liteside {
           exec("CREATE TABLE small (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))") &&
           exec("CREATE TABLE victims (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))") &&
           fill("people", kPeople, 4) && fill("dims", kDim, 2) && fill("facts", kFacts, 3) && fill("small", kFacts, 4) &&
-          exec("CREATE INDEX peopleid ON people (id)") && exec("CREATE INDEX dimsid ON dims (id)");
+          exec("CREATE INDEX peopleid ON people (id)") && exec("CREATE INDEX dimsid ON dims (id)") &&
+          exec("CREATE INDEX smallid ON small (id)");
   }
   ~liteside() {
     if (db_) sqlite3_close(db_);
@@ -394,6 +399,15 @@ void BM_Join(benchmark::State& state) {
        "SELECT f.id, d.label FROM facts f, dims d WHERE f.dimid = d.id", 1, none);
 }
 
+void BM_LargeJoin(benchmark::State& state) {
+  pair(state, "SELECT f.qty, s.amount FROM facts f, small s WHERE f.id = s.id",
+       "SELECT f.qty, s.amount FROM facts f, small s WHERE f.id = s.id", 1, none);
+}
+
+void BM_FilteredCount(benchmark::State& state) {
+  pair(state, "SELECT COUNT(*) FROM small WHERE grp < 250", "SELECT COUNT(*) FROM small WHERE grp < 250", 1, none);
+}
+
 void BM_GroupBy(benchmark::State& state) {
   pair(state, "SELECT grp, COUNT(*), SUM(amount) FROM people GROUP BY grp",
        "SELECT grp, COUNT(*), SUM(amount) FROM people GROUP BY grp", 1, none);
@@ -428,6 +442,8 @@ void BM_Delete10(benchmark::State& state) {
 BENCHMARK(BM_PointSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RangeSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Join)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LargeJoin)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FilteredCount)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GroupBy)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OrderBy)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BulkInsert)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -230,6 +230,16 @@ bool tqqtable::sweeprecords(recordsweep* sweep) {
   return true;
 }
 
+bool tqqtable::tallyrecords(recordtally* tally) {
+  if (!plainseqwalk()) return false;
+  item& it = *mItems[0];
+  if (!mP.links.empty() || it.conds.size() != 1 || it.taker) return false;
+  recordsieve& sieve = mP.conds[static_cast<size_t>(it.conds[0])].sieve;
+  if (it.sieve != &sieve || !sieve.ranged || sieve.sweep) return false;
+  sieve.tally = tally;
+  return true;
+}
+
 int64_t tqqtable::reads(short file) const {
   for (const auto& it : mItems)
     if (it->isfile && it->source == file) return it->reads;

@@ -168,12 +168,17 @@ class tqqtable final : public tqtable {
   // the records the sieve keeps itself (see tqindex::passover), counted in
   // sweep; null takes it away. False, nothing changed, for any other table.
   bool sweeprecords(recordsweep* sweep);
+  // The same walk counts the records the sieve keeps itself, in tally,
+  // and passes over them (see tqindex::passover); null takes it away.
+  // False, nothing changed, for any other table.
+  bool tallyrecords(recordtally* tally);
 
  private:
   struct item;
   // Whether the table is one file walked forward through its record-sequence
   // index, nothing joined, sought, tested, calculated, sorted or compared
-  // for DISTINCT: what handrecords and sweeprecords start from.
+  // for DISTINCT: what handrecords, sweeprecords and tallyrecords start
+  // from.
   bool plainseqwalk() const;
   int16_t build();
   // Appends the calculated columns of file 121 (calccolumns).

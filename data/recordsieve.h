@@ -19,6 +19,15 @@ struct recordsweep {
   int64_t deleted = 0;  // the records the walk deleted so far
 };
 
+// The records a walk through the sequence index of a file counts itself,
+// where the sieve keeps them, instead of making each the walk's next row:
+// set only for a walk whose sieve is the whole of what decides that a
+// record counts (a COUNT(*) of one table with no more to its condition).
+// Any record it cannot judge there is the walk's next row, as ever.
+struct recordtally {
+  int64_t counted = 0;  // the records the walk counted so far
+};
+
 // The integers a comparison with a number keeps: those from lo to hi, or
 // (outside) those not from lo to hi.
 struct keptints {
@@ -43,6 +52,7 @@ struct recordsieve {
   bool ranged = false;
   keptints kept;
   recordsweep* sweep = nullptr;  // (ranged only: kept is the condition)
+  recordtally* tally = nullptr;  // (ranged only, and never with a sweep)
   explicit operator bool() const { return row && field > 0 && (ranged || refuses); }
   bool refused(int32_t x) const { return ranged ? !kept.keeps(x) : refuses(x); }
 };

@@ -1873,6 +1873,11 @@ short tqslot::sievedout(tqtrans* tr, const sievedrun& run, const recordsieve& si
     int32_t x = 0;
     if (number != xlongat(entry) || !crbitem::numberat(sizes, r, n, sieve.field, x)) break;
     if (!sieve.refused(x)) {
+      // A tally counts the record kept and passes over it too.
+      if (sieve.tally) {
+        ++sieve.tally->counted;
+        continue;
+      }
       kept = true;
       break;
     }

@@ -318,7 +318,9 @@ class tqslot final : public crbslot {
   // their blocks lie, no row changed. The answer is the offset of the first
   // entry that is not (past the last when all are): it is left to readrec,
   // which answers for it as ever. kept tells whether that entry's record
-  // was judged one the sieve keeps (a value it does not refuse).
+  // was judged one the sieve keeps (a value it does not refuse). With a
+  // tally the records the sieve keeps are counted there and passed over
+  // as well.
   short sievedout(tqtrans* tr, const sievedrun& run, const recordsieve& sieve, bool& kept);
   // sievedout's read of the block of the record at at (one the pass has
   // not taken): false, taken emptied, where readrec would read the record

@@ -19,6 +19,7 @@
 #include "data/dbase.h"
 #include "data/dmqtable.h"
 #include "data/dmtable.h"
+#include "data/recordsieve.h"
 #include "data/recordtaker.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
@@ -2026,6 +2027,11 @@ void SQLTransaction::finishline(sqlgroupline& line) {
   mGroup = nullptr;
 }
 
+namespace {
+// The records walks of COUNT(*) queries counted themselves (talliedrecords).
+std::atomic<uint64_t> talliedrecordcount{0};
+}  // namespace
+
 int16_t SQLTransaction::BuildResultList() {
   // Every GROUP BY column splits the groups (selected or not).
   std::vector<int> keynodes;
@@ -2043,6 +2049,10 @@ int16_t SQLTransaction::BuildResultList() {
   std::unordered_map<double, size_t> numindex;
   size_t nullline = SIZE_MAX;
   int16_t r = mTable->fetch(0, 0, 0);
+  // Where only COUNT(*) is asked and the sieve is the whole condition, the
+  // walk counts the records it keeps itself; those it leaves are rows.
+  recordtally tally;
+  const bool tallied = r == 0 && tallyrecords(&tally);
   std::string key;
   std::vector<fldval> keys(keynodes.size());
   for (; r == 0; r = mTable->fetch(2, 0, 0)) {
@@ -2073,13 +2083,21 @@ int16_t SQLTransaction::BuildResultList() {
       for (fldval& k : mLines.back().keys) k.makemine1();
       mLines.back().aggs.resize(mAggs.size());
     }
-    if (int16_t e = accumulate(mLines[line])) return e;
+    if (int16_t e = accumulate(mLines[line])) {
+      if (tallied) tallyrecords(nullptr);
+      return e;
+    }
   }
+  if (tallied) tallyrecords(nullptr);
   if (r != kSqlNoRow) return r;
   // An aggregate query without GROUP BY has its one line also over no rows.
   if (mLines.empty() && mGroupBy.empty()) {
     mLines.emplace_back();
     mLines.back().aggs.resize(mAggs.size());
+  }
+  if (tallied) {
+    for (sqlaggstate& s : mLines[0].aggs) s.count += tally.counted;
+    talliedrecordcount.fetch_add(static_cast<uint64_t>(tally.counted), std::memory_order_relaxed);
   }
   // HAVING tests each group.
   std::vector<sqlgroupline> kept;
@@ -2287,6 +2305,18 @@ bool SQLTransaction::handrecords(recordtaker* taker) {
     return false;
   auto* q = dynamic_cast<tqqtable*>(mTable);
   return q && q->handrecords(taker);
+}
+
+uint64_t talliedrecords() { return talliedrecordcount.load(std::memory_order_relaxed); }
+
+bool SQLTransaction::tallyrecords(recordtally* tally) {
+  if (tally) {
+    if (!mGroupBy.empty() || mAggs.empty() || mDistinct || forupdate) return false;
+    for (const sqlagg& a : mAggs)
+      if (a.mode != 3) return false;
+  }
+  auto* q = dynamic_cast<tqqtable*>(mTable);
+  return q && q->tallyrecords(tally);
 }
 
 int16_t SQLTransaction::fetch(short mode) {

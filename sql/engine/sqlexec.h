@@ -33,6 +33,7 @@ class tqtable;
 class tqtrans;
 struct recordsieve;
 struct recordtaker;
+struct recordtally;
 
 namespace sqlexec {
 
@@ -218,6 +219,11 @@ class SQLTransaction {
   // takes is no row the query makes current (tqqtable::handrecords); null
   // takes it away. False, nothing changed, for any other query.
   bool handrecords(recordtaker* taker);
+  // For a query of COUNT(*) alone over one table with no GROUP BY, whose
+  // condition is the walk's sieve alone: the walk counts the records the
+  // sieve keeps in tally instead of making them rows (tqqtable::
+  // tallyrecords); null takes it away. False, nothing changed, otherwise.
+  bool tallyrecords(recordtally* tally);
   int16_t evalcolumn(int c, fldval& out) { return eval(mSelect[static_cast<size_t>(c)], out); }
   const std::vector<sqlcoldesc>& descriptions() const { return mDesc; }
   // Whether a select item reads a bind marker: the columns have no

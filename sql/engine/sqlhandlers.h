@@ -67,6 +67,9 @@ int16_t DoSQLDelete(statementInfo& info);
 // The records DELETE statements that succeeded have had their walks delete
 // where they stood, never made rows, so far.
 uint64_t sweptrecords();
+// The records walks of COUNT(*) queries have counted themselves, in queries
+// that succeeded (SQLTransaction::tallyrecords).
+uint64_t talliedrecords();
 int16_t DoSQLCreateTable(statementInfo& info);
 int16_t DoSQLAlterTable(statementInfo& info);
 int16_t DoSQLCreateIndex(statementInfo& info);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/dbcheck.h"
+#include "sql/engine/sqlhandlers.h"
 #include "sql/tests/sqlfixture.h"
 
 namespace {
@@ -120,6 +121,31 @@ TEST_F(Sieve, ASelectFindsTheRowsTheConditionReadThroughTheRowFinds) { selects()
 
 TEST_F(Sieve, ADeleteTakesTheRowsTheConditionReadThroughTheRowTakes) { deletes(); }
 
+// A COUNT(*) whose condition the walk judges alone counts the records it
+// keeps itself, on their bytes, and makes rows only of those it cannot
+// judge (records of several fragments): the count is the count of the rows
+// the condition finds, and most of it the walk's own.
+TEST_F(Sieve, ACountOfWhatTheWalkKeepsIsTheWalksOwn) {
+  fill(kKinds[0]);
+  for (const char* where : {"v < 100", "v <> 1", "v = 1", "v > 2147483646"}) {
+    SCOPED_TRACE(where);
+    const uint64_t before = sqlexec::talliedrecords();
+    const result counted = ok(std::string("SELECT COUNT(*) FROM t WHERE ") + where);
+    const uint64_t tallied = sqlexec::talliedrecords() - before;
+    const result rows = ok(std::string("SELECT id FROM t WHERE ") + where);
+    ASSERT_EQ(counted.data.size(), 1u);
+    EXPECT_EQ(counted.data[0][0], std::to_string(rows.data.size()));
+    EXPECT_LE(tallied, rows.data.size());
+    EXPECT_GE(tallied, rows.data.size() * 9 / 10) << "the walk counts most of what it keeps";
+    // The condition read through the row, or joined with another, is the
+    // query's to count.
+    const uint64_t again = sqlexec::talliedrecords();
+    ok(std::string("SELECT COUNT(*) FROM t WHERE (v + 0)") + (where + 1));
+    ok(std::string("SELECT COUNT(*) FROM t WHERE ") + where + " AND id > 0");
+    EXPECT_EQ(sqlexec::talliedrecords(), again);
+  }
+}
+
 // The file shared: only a change holds it still.
 class SharedSieve : public Sieve {
  protected:
@@ -139,6 +165,8 @@ void Sieve::selects() {
     ok("INSERT INTO one VALUES (7)");
     for (const condcase& c : kConds)
       for (const std::string shape : {"SELECT id, v FROM t WHERE $W", "SELECT COUNT(*), MAX(id) FROM t WHERE $W",
+                                      "SELECT COUNT(*) FROM t WHERE $W",
+                                      "SELECT COUNT(*), COUNT(*) FROM t WHERE $W",
                                       "SELECT id, v, k FROM t, one WHERE $W",
                                       "SELECT k, id, v FROM one, t WHERE $W ORDER BY id"}) {
         const std::string sieved = withwhere(shape, c.sieved);
