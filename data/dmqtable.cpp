@@ -746,6 +746,9 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
         }
       } else if (it.seek >= 0 && !first && it.seekunique) {
         r = kTabNoRecord;  // a unique key has no second record
+      } else if (it.seek >= 0 && !first && it.seekix && it.seekix->index &&
+                 it.seekix->index->nextdiffers(mTrans, it.row)) {
+        r = kTabNoRecord;  // the next entry of the index holds another value
       } else if (it.seek >= 0) {
         r = -1;
         const int32_t seq = it.seekfield == -1 ? it.otherrow->getsfval(it.otherfield) : 0;

@@ -2210,6 +2210,25 @@ int16_t tqindex::readentry(tqtrans* trans, crbtype* row, crbind* ib, uchar wait,
   return true;
 }
 
+bool tqindex::nextdiffers(tqtrans* trans, const crbtype* row) {
+  tqdbase* db = dbase();
+  if (!trans || trans->geterr() || !db || !(filesteady(db) || mSteady.held())) return false;
+  if (mDepth == 0 || mPath[mDepth - 1].offset == -1 || isnullptr(row->currpos())) return false;
+  indexop op(this);
+  const filptr lvl = mPath[mDepth - 1];
+  uchar* d = nullptr;
+  short n = 0;
+  if (!readleaf(trans, blockof(lvl), d, n) || lvl.offset > lastoff(n)) {
+    trans->clearerr();
+    return false;
+  }
+  const filptr at = entryptr(d, lvl.offset);
+  if (!sameptr(at, row->currpos()) || ischild(at)) return false;
+  const int32_t next = lvl.offset + mEntlen;
+  if (next > lastoff(n) || ischild(entryptr(d, static_cast<short>(next)))) return false;
+  return mKeydef.compare(d + lvl.offset, d + next, 1, 0) != 0;
+}
+
 bool tqindex::passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filptr& pos) {
   // Only from the path's end: a step past it is a step of the path.
   const filptr end = mPath[mDepth - 1];

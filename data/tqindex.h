@@ -425,6 +425,15 @@ class tqindex {
   // entries), the path moved on to it: false, nothing changed, at the
   // leaf's edge or a child entry.
   bool stepinleaf(uchar forward, const uchar* d, short n, filptr& pos);
+ public:
+  // Whether the entry after the one the remembered path ends at, which must
+  // be row's record, is in the same leaf and differs from it in the key's
+  // first item: then no record after row's shares its first item's value,
+  // told without reading one. False when that cannot be told so (the path
+  // elsewhere, the leaf's edge or a child entry next, a file not held
+  // still): the step then reads the next record as ever.
+  bool nextdiffers(tqtrans* trans, const crbtype* row);
+ private:
   // stepseq's pass over the entries of the leaf in hand (d, the path's end
   // at pos) whose records the sieve refuses: true when it refused them all
   // to the leaf's edge or a child entry, pos and the path's end at the
