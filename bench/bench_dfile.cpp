@@ -326,13 +326,20 @@ class nativefile {
     rdeftype* def = customersdef();
     slot_ = db_->newslot(tr_, slotname, def, 0, 0);
     delete def;
-    if (!slot_) return;
-    short err = 0;
-    row_ = new crbtype(tr_, slot_, err, nullptr);
-    if (err) return;
-    // The sequence index comes first, then the key index.
-    tqindex* ix = slot_->indexes();
-    if (ix && ix->next()) keyindex_ = ix->next()->number();
+    takeslot();
+  }
+  // Closes the file and opens it again as a user opens a file written
+  // before: nothing of it in this program's caches. False when it cannot.
+  bool reopen() {
+    close();
+    tqclient* client = nativeclient();
+    const str255 name(path_.c_str(), kCsetPlatform);
+    if (!client || gman->adddbase(client, db_, name, filevref_struct{}, 0, 0, 0, nullptr) != 0) return false;
+    tr_ = new tqtrans(gman, client, nullptr, nullptr);
+    str255 slotname("customers", kCsetNative);
+    slot_ = db_->getslot(tr_, slotname, 1, 1);
+    takeslot();
+    return ok();
   }
   ~nativefile() {
     close();
@@ -356,6 +363,19 @@ class nativefile {
   bool ok() const { return keyindex_ != 0; }
   const std::string& path() const { return path_; }
   tqtrans* tr() const { return tr_; }
+ private:
+  // The row and the key index of the slot just made or found.
+  void takeslot() {
+    if (!slot_) return;
+    short err = 0;
+    row_ = new crbtype(tr_, slot_, err, nullptr);
+    if (err) return;
+    // The sequence index comes first, then the key index.
+    tqindex* ix = slot_->indexes();
+    if (ix && ix->next()) keyindex_ = ix->next()->number();
+  }
+
+ public:
   tqslot* slot() const { return slot_; }
   crbtype* row() const { return row_; }
   int32_t keyindex() const { return keyindex_; }
@@ -705,14 +725,25 @@ class sqlitefile {
             : !exec("CREATE TABLE customers(key INTEGER, name TEXT, amount REAL, date TEXT, city TEXT)") ||
                   !exec("CREATE INDEX bykey ON customers(key)"))
       return;
+    ok_ = prepareall();
+  }
+  // Closes the database and opens it again, as nativefile::reopen does.
+  bool reopen() {
+    close();
+    if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK || !sqlitesettings(db_) || !benchlite::mapped(db_))
+      return false;
+    ok_ = prepareall();
+    return ok_;
+  }
+  bool prepareall() {
     if (!prepare("INSERT INTO customers(key, name, amount, date, city) VALUES(?, ?, ?, ?, ?)", insert_) ||
         !prepare("SELECT key, name, amount, date, city FROM customers WHERE key = ?", find_) ||
         !prepare("SELECT key, name, amount, date, city FROM customers ORDER BY key", scan_) ||
         !prepare("UPDATE customers SET amount = ?, city = ? WHERE key = ?", update_) ||
         !prepare("DELETE FROM customers WHERE key = ?", delete_) || !prepare("BEGIN", begin_) ||
         !prepare("COMMIT", commit_))
-      return;
-    ok_ = true;
+      return false;
+    return true;
   }
   ~sqlitefile() {
     close();
@@ -1103,8 +1134,10 @@ void BM_PairedUpdate(benchmark::State& state) {
 //            read; 10 rounds (3 of 1,000,000);
 //   delete   a batch is one transaction deleting a tenth of the records,
 //            each found by its key, with the commit and its syncs; before
-//            each batch the records deleted are inserted again (untimed),
-//            so that each batch starts from the whole file. 3 rounds. The
+//            each batch the file is written back from a copy of it whole
+//            and opened again (untimed), so that each batch starts from the
+//            whole file as a user has it, cold in the program's caches
+//            (see BM_PairedDeleteIntKey). 3 rounds. The
 //            counters ours_syncs and peer_syncs give each side's syncs per
 //            batch, ours_written_kb and peer_written_kb the kilobytes each
 //            side wrote per batch (file and journal), counted from write
@@ -1190,20 +1223,6 @@ int16_t nativedelete(nativefile& f, const dataset& d) {
   return tr->finish(1, 0, 1);
 }
 
-// Inserts the records of the delete list again, in one transaction; 0 or
-// the first error.
-int16_t nativeputback(nativefile& f, const dataset& d, const std::map<int32_t, size_t>& where) {
-  tqtrans* tr = f.tr();
-  for (const int32_t key : d.deletekeys) {
-    nativerow(f.row(), d.records[where.at(key)]);
-    if (const int16_t e = f.slot()->insert(tr, f.row(), 1, 0)) {
-      tr->finish(0, 0, 0);
-      return e;
-    }
-  }
-  return tr->finish(1, 0, 1);
-}
-
 // As nativedelete, on SQLite; false when a statement failed or a key was
 // not found.
 bool sqlitedelete(sqlitefile& f, const dataset& d) {
@@ -1212,12 +1231,6 @@ bool sqlitedelete(sqlitefile& f, const dataset& d) {
     sqlite3_bind_int(f.delete_, 1, d.deletekeys[i]);
     ok = sqlitefile::run(f.delete_) && sqlite3_changes(sqlite3_db_handle(f.delete_)) == 1;
   }
-  return ok && sqlitefile::run(f.commit_);
-}
-
-bool sqliteputback(sqlitefile& f, const dataset& d, const std::map<int32_t, size_t>& where) {
-  bool ok = sqlitefile::run(f.begin_);
-  for (size_t i = 0; i < d.deletekeys.size() && ok; ++i) ok = sqliterow(f, d.records[where.at(d.deletekeys[i])]);
   return ok && sqlitefile::run(f.commit_);
 }
 
@@ -1230,23 +1243,42 @@ bool scancounts(nativefile& nf, sqlitefile& sf, int32_t& ours, int32_t& peer) {
   return ordered;
 }
 
+// A file's bytes copied to another path; false when it cannot be.
+bool copyfile(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+  return in.good() && out.good();
+}
+
+// The deletes run on each file as a user has it: written, closed and opened
+// again. The files of n records are copied aside as they stand (closed
+// first); before every batch of either side its file is closed, written
+// back from its copy and opened again, untimed, so that every batch deletes
+// the same records from the same bytes with nothing of the file in the
+// program's own caches (the native block cache, SQLite's page cache): the
+// blocks each delete touches are read as the first delete of a session
+// reads them, on both sides alike. At the end both files are whole again
+// for the benchmarks after this one.
 void BM_PairedDeleteIntKey(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
   nativefile* nf = nullptr;
   sqlitefile* sf = nullptr;
   if (!keyfiles(state, n, nf, sf)) return;
   const dataset& d = data(n);
-  std::map<int32_t, size_t> where;
-  for (const int32_t key : d.deletekeys) where[key] = 0;
-  for (size_t i = 0; i < d.records.size(); ++i)
-    if (auto it = where.find(d.records[i].key); it != where.end()) it->second = i;
-  // Each side's batch leaves its file without the deleted records; the
-  // setup before a batch puts them back. Put back into the room the
-  // deletes left, they lie scattered over the file again for every batch:
-  // a change that left that room unused (the records put back in new
-  // blocks of their own) would have the next batch empty whole blocks, and
-  // measure far less than a delete costs.
-  bool oursgone = false, peergone = false;
+  const std::string ourkept = nf->path() + ".kept", peerkept = sf->path() + ".kept";
+  nf->close();
+  sf->close();
+  if (!copyfile(nf->path(), ourkept) || !copyfile(sf->path(), peerkept) || !nf->reopen() || !sf->reopen())
+    return state.SkipWithError("the files cannot be kept");
+  const auto fresh = [&](bool oursnow) {
+    if (oursnow) {
+      nf->close();
+      return copyfile(ourkept, nf->path()) && nf->reopen();
+    }
+    sf->close();
+    return copyfile(peerkept, sf->path()) && sf->reopen();
+  };
   int64_t oursyncs = 0, peersyncs = 0, ourbytes = 0, peerbytes = 0;
   int rounds = 0;
   const bool ok = benchpair::alternate(
@@ -1256,7 +1288,6 @@ void BM_PairedDeleteIntKey(benchmark::State& state) {
         const bool done = nativedelete(*nf, d) == 0;
         oursyncs += syncs.load() - before;
         ourbytes += writtenbytes() - wrote;
-        oursgone = true;
         ++rounds;
         return done;
       },
@@ -1265,28 +1296,17 @@ void BM_PairedDeleteIntKey(benchmark::State& state) {
         const bool done = sqlitedelete(*sf, d);
         peersyncs += syncs.load() - before;
         peerbytes += writtenbytes() - wrote;
-        peergone = true;
         return done;
       },
-      [&](bool oursnow) {
-        if (oursnow && oursgone) {
-          oursgone = false;
-          return nativeputback(*nf, d, where) == 0;
-        }
-        if (!oursnow && peergone) {
-          peergone = false;
-          return sqliteputback(*sf, d, where);
-        }
-        return true;
-      });
-  if (!ok) return;
-  // Both files lack exactly the deleted records now; put back, both are
-  // whole again for the benchmarks after this one.
+      fresh);
+  // Both files lack exactly the deleted records now.
   int32_t ours = 0, peer = 0;
-  if (!scancounts(*nf, *sf, ours, peer) || ours != n - n / 10 || peer != ours)
+  if (ok && (!scancounts(*nf, *sf, ours, peer) || ours != n - n / 10 || peer != ours))
     state.SkipWithError("the deletes left different records");
-  if (nativeputback(*nf, d, where) != 0 || !sqliteputback(*sf, d, where))
-    state.SkipWithError("the deleted records cannot be put back");
+  if (!fresh(true) || !fresh(false)) state.SkipWithError("the files cannot be made whole again");
+  std::remove(ourkept.c_str());
+  std::remove(peerkept.c_str());
+  if (!ok) return;
   state.counters["ours_syncs"] = static_cast<double>(oursyncs) / rounds;
   state.counters["peer_syncs"] = static_cast<double>(peersyncs) / rounds;
   state.counters["ours_written_kb"] = static_cast<double>(ourbytes) / rounds / 1024;
