@@ -8,12 +8,14 @@
 # zemra answers each request on a connection of its own and closes it
 # ("Connection: close"); nginx is set to do the same (keepalive_timeout 0),
 # so that both sides pay for a connection a request. Both servers and wrk
-# run on cores 0 and 1 (taskset), under the shared measurement lock.
+# run on cores of their own: both servers on cores 0 and 1, wrk on cores 2
+# and 3 (taskset), so that the load generator takes nothing from either
+# server, under the shared measurement lock.
 # zemra runs once with its method threads (the start-up task starts them)
 # and once serving on its main thread alone.
-# Usage: bench/web.sh <release build dir> [seconds] [cores]
+# Usage: bench/web.sh <release build dir> [seconds] [server cores] [wrk cores]
 set -eu
-build=$(cd "$1" && pwd) secs=${2:-10} cores=${3:-0,1}
+build=$(cd "$1" && pwd) secs=${2:-10} cores=${3:-0,1} wrkcores=${4:-2,3}
 lock=${WEB_BENCH_LOCK:-/tmp/h/quiet.lock}
 work=$(mktemp -d)
 chmod 755 "$work"  # nginx workers may run as another user
@@ -72,7 +74,7 @@ measure() {
   local label=$1 conns=$2 script=$3 url=$4 threads=1
   [ "$conns" -gt 1 ] && threads=2
   local out
-  out=$(flock "$lock" taskset -c "$cores" wrk -t"$threads" -c"$conns" -d"${secs}s" --latency -s "$script" "$url")
+  out=$(flock "$lock" taskset -c "$wrkcores" wrk -t"$threads" -c"$conns" -d"${secs}s" --latency -s "$script" "$url")
   local rps p50 p99 errs
   rps=$(awk '/^Requests\/sec:/ {print $2}' <<< "$out")
   p50=$(awk '$1 == "50%" {print $2}' <<< "$out")
