@@ -5,6 +5,7 @@
 #include "plugins/oldext.h"
 
 #include <algorithm>
+#include <deque>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -62,7 +63,9 @@ struct state {
   bool scanned = false;
   bool eventhandlers = false;
   std::vector<atom> atoms;  // newest first
-  std::map<tqcSstack*, std::vector<ExtParmListRec>> calls;
+  // A call's record stays where it is while calls it makes come and go:
+  // what it lends (the location its lines run at) is read by reference.
+  std::map<tqcSstack*, std::deque<ExtParmListRec>> calls;
   ExtArray map{static_cast<int16_t>(sizeof(fldfnxn*)), kMapPerBlock};
   int32_t mapped = 0;
 };

@@ -262,6 +262,27 @@ TEST_F(OldExternal, AnExternalAdvancesTheWorkingMessage) {
 // one that kept the table), the command and information slots run
 // nothing and answer their failure values; so do operations, modes and
 // kinds that do not exist, and the services this program does not offer.
+// The record of a call stays where it is while the calls it makes push and
+// pop records of their own: its lines run at the location it holds, read by
+// reference (a record that moved left that location freed under them).
+TEST(OldExternalSlots, ARecordStaysPutWhileInnerCallsComeAndGo) {
+  ExtParmListRec outer;
+  outer.function = 7;
+  ASSERT_TRUE(oldext::push(nullptr, outer));
+  ExtParmListRec* held = oldext::current();
+  ASSERT_NE(held, nullptr);
+  for (int16_t i = 0; i < kExtMaxNesting - 1; ++i) {
+    ExtParmListRec inner;
+    inner.function = i;
+    ASSERT_TRUE(oldext::push(nullptr, inner));
+  }
+  for (int i = 0; i < kExtMaxNesting - 1; ++i) oldext::pop(nullptr);
+  EXPECT_EQ(oldext::current(), held);
+  EXPECT_EQ(held->function, 7);
+  oldext::pop(nullptr);
+  EXPECT_EQ(oldext::current(), nullptr);
+}
+
 TEST(OldExternalSlots, OutsideACallNothingRuns) {
   void* const* t = oldexttable();
   auto slot = [t](int n) { return t[n]; };
