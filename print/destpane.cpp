@@ -76,6 +76,7 @@ void loadports(destfield& f, const PRIportParmStruct& port) {
   f.line = f.lines.empty() ? 0 : 1;
   const auto at = std::find(f.lines.begin(), f.lines.end(), std::string(port.mPortName.view()));
   if (at != f.lines.end()) f.line = static_cast<int32_t>(at - f.lines.begin()) + 1;
+  list = qnil;
 }
 
 // The speed line: the one equal to the record's, else the one before the
