@@ -14,9 +14,19 @@ std::atomic<bool> sQuit{false};
 // A signal handler sets it: it must need no lock.
 static_assert(std::atomic<bool>::is_always_lock_free);
 std::atomic<int32_t> sHolds{0};
-std::mutex sLock;
-std::condition_variable sWake;
-// Set by a wake-up, cleared by the loop. Set under sLock (so that a
+// The lock and the condition of the wait. Threads of the libraries the
+// program uses (a timer thread of SDL's, say) may wake the loop until the
+// process is gone, after static objects are destroyed at exit: these two
+// are made once and never destroyed.
+std::mutex& waitlock() {
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
+}
+std::condition_variable& waitcond() {
+  static std::condition_variable* const cond = new std::condition_variable;
+  return *cond;
+}
+// Set by a wake-up, cleared by the loop. Set under the wait's lock (so that a
 // waiter that checked it cannot miss the notification), cleared without:
 // a wake-up while one is still pending neither locks nor notifies, so a run
 // of posts costs one notification.
@@ -51,8 +61,8 @@ bool run(const callbacks& work) {
     }
     auto until = now + std::chrono::milliseconds(20);
     if (work.idle && nextidle < until) until = nextidle;
-    std::unique_lock lk(sLock);
-    sWake.wait_until(lk, until, [] { return sWoken || sQuit.load(); });
+    std::unique_lock lk(waitlock());
+    waitcond().wait_until(lk, until, [] { return sWoken || sQuit.load(); });
   }
 }
 
@@ -68,10 +78,10 @@ bool quitasked() { return sQuit.load(); }
 void wakeup() {
   if (sWoken.load()) return;
   {
-    std::lock_guard lk(sLock);
+    std::lock_guard lk(waitlock());
     sWoken.store(true);
   }
-  sWake.notify_all();
+  waitcond().notify_all();
 }
 
 void hold() { sHolds.fetch_add(1); }
