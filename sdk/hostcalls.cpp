@@ -150,7 +150,45 @@ bool WNDkillTimer(HWNDstruct* window, uint32_t id) {
   return f && f(window, id) != 0;
 }
 
+void WNDsetCapture(HWNDstruct* window, uint32_t which) {
+  if (auto f = slot<void (*)(HWNDstruct*, uint32_t)>(gHWNDcallbacks, kHwndSetCapture)) f(window, which);
+}
+void WNDreleaseCapture(uint32_t which) {
+  if (auto f = slot<void (*)(uint32_t)>(gHWNDcallbacks, kHwndReleaseCapture)) f(which);
+}
+bool WNDhasCapture(HWNDstruct* window, uint32_t which) {
+  auto f = slot<uint8_t (*)(HWNDstruct*, uint32_t)>(gHWNDcallbacks, kHwndHasCapture);
+  return f && f(window, which) != 0;
+}
+HWNDstruct* WNDgetCapture(uint32_t which) {
+  auto f = slot<HWNDstruct* (*)(uint32_t)>(gHWNDcallbacks, kHwndGetCapture);
+  return f ? f(which) : nullptr;
+}
+void WNDredrawWindow(HWNDstruct* window, qrect* rect, uint32_t flags) {
+  if (auto f = slot<void (*)(HWNDstruct*, qrect*, EXTregion*, uint32_t)>(gHWNDcallbacks, kHwndRedrawWindow))
+    f(window, rect, nullptr, flags);
+}
+int16_t WNDsetCursor(int16_t code) {
+  auto f = slot<int16_t (*)(int16_t)>(gHWNDcallbacks, kHwndSetCursor1);
+  return f ? f(code) : 0;
+}
+
 // ---------------------------------------------------------------- drawing
+
+HPIXMAPstruct* GDIcreateBitmap(int32_t width, int32_t height, uint8_t depth) {
+  auto f = slot<CreateBitmap>(gGDIcallbacks, kGdiCreateBitmap);
+  return f ? f(width, height, depth, nullptr) : nullptr;
+}
+HPIXMAPstruct* GDIselectBitmap(HDCstruct* dc, HPIXMAPstruct* bitmap) {
+  auto f = slot<SelectBitmap>(gGDIcallbacks, kGdiSelectBitmap);
+  return f ? f(dc, bitmap) : nullptr;
+}
+void GDIdeleteBitmap(HPIXMAPstruct* bitmap) {
+  if (auto f = slot<DeleteBitmap>(gGDIcallbacks, kGdiDeleteBitmap)) f(bitmap);
+}
+void GDIcopyBits(HDCstruct* from, HDCstruct* to, qrect* source, qrect* dest, uint8_t stretch) {
+  if (auto f = slot<CopyBits>(gGDIcallbacks, kGdiCopyBits)) f(from, to, source, dest, stretch);
+}
 
 HBRUSHstruct* GDIgetStockBrush(int32_t index) {
   auto f = slot<GetStockBrush>(gGDIcallbacks, kGdiGetStockBrush);

@@ -53,6 +53,19 @@ void* WNDsetProcInst(HWNDstruct* window, void* proc);
 // timer without a window gets an id of the layer's own. 0: none was set.
 uint32_t WNDsetTimer(HWNDstruct* window, uint32_t id, uint32_t milliseconds, extslot::TimerProc proc);
 bool WNDkillTimer(HWNDstruct* window, uint32_t id);
+// The mouse (1) or keyboard (2) capture: given to a window, released, held.
+inline constexpr uint32_t kWNDcaptureMouse = 1, kWNDcaptureKeyboard = 2;
+void WNDsetCapture(HWNDstruct* window, uint32_t which);
+void WNDreleaseCapture(uint32_t which);
+bool WNDhasCapture(HWNDstruct* window, uint32_t which);
+HWNDstruct* WNDgetCapture(uint32_t which);
+// The window (or the rectangle of it, null: all) redrawn; flag 2 at once.
+inline constexpr uint32_t kWNDredrawNow = 2;
+void WNDredrawWindow(HWNDstruct* window, qrect* rect, uint32_t flags);
+// One of the program's standard cursors by its code (1: the arrow); the
+// answer is the code it had.
+inline constexpr int16_t kWNDcursorArrow = 1;
+int16_t WNDsetCursor(int16_t code);
 
 // The base of a window procedure a plug-in puts in front of a window's
 // own: one virtual function, as the window layer's procedures have, so
@@ -71,6 +84,14 @@ class EXTwndProc {
 // ---------------------------------------------------------------- drawing
 
 HDCstruct* GDIgetTempDC();
+// Off-screen bitmaps: a new one (null when none can be made), one put in a
+// context (the answer is the one it had), freeing one; and pixels copied
+// from a rectangle of one context to a rectangle of another (stretched
+// when the sizes differ and stretch is set).
+HPIXMAPstruct* GDIcreateBitmap(int32_t width, int32_t height, uint8_t depth);
+HPIXMAPstruct* GDIselectBitmap(HDCstruct* dc, HPIXMAPstruct* bitmap);
+void GDIdeleteBitmap(HPIXMAPstruct* bitmap);
+void GDIcopyBits(HDCstruct* from, HDCstruct* to, qrect* source, qrect* dest, uint8_t stretch);
 // Stock brushes: 0 fills with the text colour, 4 with the background
 // colour; null for any other index.
 HBRUSHstruct* GDIgetStockBrush(int32_t index);
