@@ -281,7 +281,7 @@ using WNDpaintStruct = EXTpaintStruct;
 
 using EXTcallbacks = void* const*;
 
-inline constexpr int kHWNDslots = 98;
+inline constexpr int kHWNDslots = 99;
 inline constexpr int kGDIslots = 196;
 inline constexpr int kFVALslots = 65;
 inline constexpr int kQLISTslots = 49;
@@ -475,6 +475,7 @@ enum : int {  // HWND
   kHwndEnumChildWindows = 78,
   kHwndSetTimer = 90,
   kHwndSetCanSetCursorProc = 92,
+  kHwndCallProcInst = 98,
 };
 
 enum : int {  // GDI
@@ -1360,6 +1361,10 @@ using EnumChildWindows = uint8_t (*)(HWNDstruct*, EachChildProc, uintptr_t);
 using SetTimer = uint32_t (*)(HWNDstruct*, uint32_t, uint32_t, TimerProc);      // the timer's id, 0 for none
 using KillTimer = uint8_t (*)(HWNDstruct*, uint32_t);
 using SetCanSetCursorProc = CanSetCursorProc (*)(CanSetCursorProc);            // the procedure before
+// A message to a window procedure object of the program's that a plug-in
+// holds (one it displaced): procedure, window, message, wParam, lParam,
+// extra; the procedure's answer.
+using CallProcInst = uint32_t (*)(void*, HWNDstruct*, uint32_t, uintptr_t, uintptr_t, uintptr_t);
 
 // GDI
 using GetTempDC = HDCstruct* (*)();

@@ -141,6 +141,29 @@ void* WNDsetProcInst(HWNDstruct* window, void* proc) {
   auto f = slot<void* (*)(HWNDstruct*, void*)>(gHWNDcallbacks, kHwndSetProcInst);
   return f ? f(window, proc) : nullptr;
 }
+uint32_t WNDcallProcInst(void* proc, HWNDstruct* window, unsigned message, unsigned long wParam,
+                         unsigned long lParam, unsigned long extra) {
+  auto f = slot<extslot::CallProcInst>(gHWNDcallbacks, kHwndCallProcInst);
+  return f ? f(proc, window, message, wParam, lParam, extra) : 0;
+}
+HWNDstruct* WNDsetParent(HWNDstruct* window, HWNDstruct* parent) {
+  auto f = slot<HWNDstruct* (*)(HWNDstruct*, HWNDstruct*)>(gHWNDcallbacks, kHwndSetParent);
+  return f ? f(window, parent) : nullptr;
+}
+HWNDstruct* WNDgetWindow(HWNDstruct* window, uint32_t code) {
+  auto f = slot<HWNDstruct* (*)(HWNDstruct*, uint32_t)>(gHWNDcallbacks, kHwndGetWindow);
+  return f ? f(window, code) : nullptr;
+}
+void WNDsetRedraw(HWNDstruct* window, uint8_t on) {
+  if (auto f = slot<void (*)(HWNDstruct*, uint8_t)>(gHWNDcallbacks, kHwndSetRedraw)) f(window, on);
+}
+void WNDupdateWindow(HWNDstruct* window) {
+  if (auto f = slot<void (*)(HWNDstruct*)>(gHWNDcallbacks, kHwndUpdateWindow)) f(window);
+}
+void WNDdrawThemeBackground(HWNDstruct* window, HDCstruct* dc, qrect* rect, uint32_t kind) {
+  if (auto f = slot<int32_t (*)(HWNDstruct*, HDCstruct*, qrect*, uint32_t)>(gHWNDcallbacks, kHwndDrawThemeBackground))
+    f(window, dc, rect, kind);
+}
 uint32_t WNDsetTimer(HWNDstruct* window, uint32_t id, uint32_t milliseconds, extslot::TimerProc proc) {
   auto f = slot<extslot::SetTimer>(gHWNDcallbacks, kHwndSetTimer);
   return f ? f(window, id, milliseconds, proc) : 0;
@@ -188,6 +211,41 @@ void GDIdeleteBitmap(HPIXMAPstruct* bitmap) {
 }
 void GDIcopyBits(HDCstruct* from, HDCstruct* to, qrect* source, qrect* dest, uint8_t stretch) {
   if (auto f = slot<CopyBits>(gGDIcallbacks, kGdiCopyBits)) f(from, to, source, dest, stretch);
+}
+HFONTstruct* GDIcreateFont(qfnt* font, uint8_t style, int32_t mode) {
+  auto f = slot<CreateFontMode>(gGDIcallbacks, kGdiCreateFont2);
+  return f ? f(font, style, mode) : nullptr;
+}
+HFONTstruct* GDIselectFont(HDCstruct* dc, HFONTstruct* font) {
+  auto f = slot<SelectFont>(gGDIcallbacks, kGdiSelectFont);
+  return f ? f(dc, font) : nullptr;
+}
+void GDIdeleteFont(HFONTstruct* font) {
+  if (auto f = slot<DeleteFont>(gGDIcallbacks, kGdiDeleteFont)) f(font);
+}
+int32_t GDIfontHeight(HDCstruct* dc) {
+  auto f = slot<DcFontHeight>(gGDIcallbacks, kGdiDcFontHeight);
+  return f ? f(dc, 0) : 0;
+}
+int32_t GDIfontPart(HDCstruct* dc, int32_t part) {
+  auto f = slot<DcFontPart>(gGDIcallbacks, kGdiDcFontPart);
+  return f ? f(dc, part) : 0;
+}
+int32_t GDItextWidth(HDCstruct* dc, uint8_t* text, int16_t length) {
+  auto f = slot<DcTextWidth>(gGDIcallbacks, kGdiTextWidth);
+  return f ? f(dc, text, length) : 0;
+}
+void GDIintersectClipRect(HDCstruct* dc, qrect* rect) {
+  if (auto f = slot<DcRect>(gGDIcallbacks, kGdiIntersectClipRect)) f(dc, rect);
+}
+void GDIclearClip(HDCstruct* dc) {
+  if (auto f = slot<DcRegion>(gGDIcallbacks, kGdiSetPortClipRegion)) f(dc, nullptr);
+}
+void GDIframeRoundRect(HDCstruct* dc, qrect* rect, int32_t width, int32_t height) {
+  if (auto f = slot<DcRoundRect>(gGDIcallbacks, kGdiFrameRoundRect)) f(dc, rect, width, height);
+}
+void GDIfillRoundRect(HDCstruct* dc, qrect* rect, int32_t width, int32_t height, HBRUSHstruct* brush) {
+  if (auto f = slot<DcFillRoundRect>(gGDIcallbacks, kGdiFillRoundRect)) f(dc, rect, width, height, brush);
 }
 
 HBRUSHstruct* GDIgetStockBrush(int32_t index) {
