@@ -73,6 +73,13 @@ inline constexpr uint32_t kCompDiagnostics = 0x140000;    // wParam: the compone
 inline constexpr uint32_t kCompHandlerChanges = 0x150000; // first record: libraries to add or remove
 inline constexpr uint32_t kCompFieldEvent = 0x180000;     // wParam: the event code
 inline constexpr uint32_t kCompHandlerIcon = 0x190000;    // answer: the icon bitmap
+// A field's data kept by its component: set (parameter 1 the value), get
+// (record 0), compare (answer 1 equal, 2 not), length (lParam: the 32-bit
+// number to fill).
+inline constexpr uint32_t kCompSetPrimary = 0x1b0000;
+inline constexpr uint32_t kCompGetPrimary = 0x1c0000;
+inline constexpr uint32_t kCompComparePrimary = 0x1d0000;
+inline constexpr uint32_t kCompPrimaryLength = 0x1e0000;
 inline constexpr uint32_t kCompHelp = 0x200000;           // first record: the element id
 inline constexpr uint32_t kCompCustomTab = 0x210000;      // record 0: the tab name
 inline constexpr uint32_t kCompPaintObject = 0x230000;   // a background object: lParam its paint record

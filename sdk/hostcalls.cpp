@@ -238,6 +238,9 @@ int32_t GDItextWidth(HDCstruct* dc, uint8_t* text, int16_t length) {
 void GDIintersectClipRect(HDCstruct* dc, qrect* rect) {
   if (auto f = slot<DcRect>(gGDIcallbacks, kGdiIntersectClipRect)) f(dc, rect);
 }
+void GDIsetPixel(HDCstruct* dc, int32_t x, int32_t y, uint32_t colour) {
+  if (auto f = slot<DcSetPixel>(gGDIcallbacks, kGdiSetPixel)) f(dc, x, y, colour);
+}
 void GDIclearClip(HDCstruct* dc) {
   if (auto f = slot<DcRegion>(gGDIcallbacks, kGdiSetPortClipRegion)) f(dc, nullptr);
 }

@@ -122,6 +122,8 @@ int32_t GDItextWidth(HDCstruct* dc, uint8_t* text, int16_t length);
 // The clip: narrowed to a rectangle, and cleared (the whole context).
 void GDIintersectClipRect(HDCstruct* dc, qrect* rect);
 void GDIclearClip(HDCstruct* dc);
+// One pixel of a context set to a colour (0x00BBGGRR).
+void GDIsetPixel(HDCstruct* dc, int32_t x, int32_t y, uint32_t colour);
 // Rounded rectangles with corners of a width and height: framed in the
 // context's pen, filled with a brush.
 void GDIframeRoundRect(HDCstruct* dc, qrect* rect, int32_t width, int32_t height);
