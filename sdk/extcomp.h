@@ -268,6 +268,16 @@ struct tag_EXTParamInfo {
 // calls it WNDpaintStruct; the program has a record of that name of its own
 // (its window layer's, not packed), and fills this one from it member by
 // member.
+// The position record of window messages 70 and 71, as the window layer
+// lays it out: the new place and size, and flags (1: no size change, 2: no
+// move, 0x20: the frame changed).
+struct EXTwindowPos {
+  HWNDstruct* hwnd;
+  HWNDstruct* insertAfter;
+  int32_t x, y, cx, cy;
+  uint32_t flags;
+};
+inline constexpr uint32_t kPosNoSize = 1, kPosNoMove = 2, kPosFrameChanged = 0x20;
 #pragma pack(push, 1)
 struct EXTpaintStruct {
   HDCstruct* dc = nullptr;

@@ -518,8 +518,8 @@ intptr_t clOSXTabs::wndProc(uint32_t message, uintptr_t wParam, intptr_t lParam,
     }
     case kMsgErase: eraseBackGround(reinterpret_cast<HDCstruct*>(wParam)); return 1;
     case kMsgPosChanged: {
-      const auto* record = reinterpret_cast<const uint8_t*>(lParam);
-      if (record && !(record[24] & 1)) {
+      const auto* pos = reinterpret_cast<const EXTwindowPos*>(lParam);
+      if (pos && !(pos->flags & kPosNoSize)) {
         calcTabs();
         WNDinvalidateRect(window, nullptr);
       }
