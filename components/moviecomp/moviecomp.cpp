@@ -16,7 +16,7 @@ enum : int16_t { kResLibrary = 1000, kResComponent = 2000, kResTab = 22000 };
 constexpr int16_t kCompFlags = 129;
 constexpr intptr_t kLoadAnswer = 13;
 constexpr int32_t kFirstConstant = 23000, kLastConstant = 23026;
-constexpr uint32_t kMsgContextMenu = 1031;
+constexpr uint32_t kMsgContextMenu = 1031, kMsgTextSample = 1280;
 constexpr int32_t kPathFlags = 0x400000 + 0x200, kUrlFlags = 0x400000, kDataFlags = 0x1000;
 constexpr int32_t kConstFlag = 0x40000, kBitsFlag = 0x7000000 + 0x40000;
 
@@ -123,6 +123,9 @@ ZEMRA_EXPORT intptr_t QTimeWndProc(HWNDstruct* window, uint32_t message, uintptr
     case kCompVersion: return ECOreturnVersion(gInstLib);
     case kCompCanRun: return 0;
     case kMsgContextMenu: return 1;
+    case kMsgTextSample:
+      return object && lParam ? object->setTextTrack(static_cast<int32_t>(wParam), reinterpret_cast<const char*>(lParam))
+                              : 0;
     default:
       if (object && message < kCompMsgFirst) return object->wndProc(message, wParam, lParam, eci);
       break;

@@ -24,6 +24,12 @@ namespace movie {
 namespace {
 
 constexpr uint32_t kMsgPaint = 15, kMsgPosChanged = 71, kMsgPause = 73, kMsgResume = 80, kMsgTimer = 275;
+constexpr uint32_t kMsgTextSample = 1280;
+constexpr int32_t kTextEvent = 1;
+// The playbin flag that plays the text streams.
+constexpr guint kPlayText = 0x4;
+constexpr uint32_t kTextInk = 0xFFFFFF, kTextBack = 0x000000;
+constexpr int32_t kTextBand = 16;
 constexpr uint32_t kTimerId = 102, kTimerMs = 100;
 constexpr int32_t kLongExStyle = -20;
 constexpr intptr_t kExStyleScroll = 0x10000000, kExStyleNoMovie = 0x40000;
@@ -135,8 +141,10 @@ void tqfMovieObject::dispose() {
     gst_element_set_state(mPipeline, GST_STATE_NULL);
     gst_object_unref(mPipeline);
   }
-  mPipeline = mVideoSink = nullptr;
+  mPipeline = mVideoSink = mTextSink = nullptr;
   mRate = 0;
+  mText.clear();
+  mTextEnd = 0;
   mNatural = qrect{};
   if (!mOwnData.empty()) {
     std::remove(mOwnData.c_str());
@@ -179,19 +187,24 @@ bool tqfMovieObject::setupMovie(const std::string& uri) {
   GstElement* pipeline = gst_element_factory_make("playbin", nullptr);
   GstElement* video = gst_element_factory_make("appsink", nullptr);
   GstElement* sound = gst_element_factory_make("fakesink", nullptr);
-  if (!pipeline || !video || !sound) {
-    for (GstElement* e : {pipeline, video, sound})
+  GstElement* text = gst_element_factory_make("appsink", nullptr);
+  if (!pipeline || !video || !sound || !text) {
+    for (GstElement* e : {pipeline, video, sound, text})
       if (e) gst_object_unref(e);
     return false;
   }
+  GstCaps* textCaps = gst_caps_from_string("text/x-raw");
+  g_object_set(text, "caps", textCaps, "sync", TRUE, "max-buffers", 8, "drop", FALSE, nullptr);
+  gst_caps_unref(textCaps);
   GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");
   g_object_set(video, "caps", caps, "sync", TRUE, "max-buffers", 1, "drop", TRUE, "enable-last-sample", TRUE,
                nullptr);
   gst_caps_unref(caps);
   g_object_set(sound, "sync", TRUE, nullptr);
-  g_object_set(pipeline, "uri", uri.c_str(), "video-sink", video, "audio-sink", sound, nullptr);
+  g_object_set(pipeline, "uri", uri.c_str(), "video-sink", video, "audio-sink", sound, "text-sink", text, nullptr);
   mPipeline = pipeline;
   mVideoSink = video;
+  mTextSink = text;
   if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
       gst_element_get_state(pipeline, nullptr, nullptr, kStateWait) != GST_STATE_CHANGE_SUCCESS)
     return false;
@@ -279,6 +292,7 @@ void tqfMovieObject::step(int32_t frames) {
 // there.
 void tqfMovieObject::idle() {
   if (!mPipeline) return;
+  pullText();
   GstBus* bus = gst_element_get_bus(mPipeline);
   while (GstMessage* m = gst_bus_pop_filtered(bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
     if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS) {
@@ -294,6 +308,45 @@ void tqfMovieObject::idle() {
   }
   gst_object_unref(bus);
   if (mRate != 0) WNDinvalidateRect(mWindow, nullptr);
+}
+
+// Each text sample that reached the text sink goes to the component's
+// window as message 1280, which sends event 1 with its text.
+void tqfMovieObject::pullText() {
+  if (!mTextSink) return;
+  while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(mTextSink), 0)) {
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+      std::string text(reinterpret_cast<const char*>(map.data), map.size);
+      gst_buffer_unmap(buffer, &map);
+      while (!text.empty() && (text.back() == 0 || text.back() == '\n')) text.pop_back();
+      mTextEnd = GST_BUFFER_PTS_IS_VALID(buffer) && GST_BUFFER_DURATION_IS_VALID(buffer)
+                     ? static_cast<nanos>(GST_BUFFER_PTS(buffer) + GST_BUFFER_DURATION(buffer))
+                     : position() + kSecond;
+      mText = text;
+      WNDsendMessage(mWindow, kMsgTextSample, static_cast<uintptr_t>(text.size()),
+                     reinterpret_cast<intptr_t>(mText.c_str()));
+    }
+    gst_sample_unref(sample);
+  }
+}
+
+intptr_t tqfMovieObject::setTextTrack(int32_t length, const char* text) {
+  EXTfldval v;
+  v.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(text)), length);
+  ECOsendEvent(mWindow, kTextEvent, &v, 1, kExtEventNow);
+  return mTextVisible ? 1 : 0;
+}
+
+// The text streams played or not; a hidden track still sends its samples
+// as events, but they are not drawn.
+void tqfMovieObject::showTextTrack() {
+  if (!mPipeline) return;
+  guint flags = 0;
+  g_object_get(mPipeline, "flags", &flags, nullptr);
+  g_object_set(mPipeline, "flags", flags | kPlayText, nullptr);
+  WNDinvalidateRect(mWindow, nullptr);
 }
 
 bool tqfMovieObject::currentFrame(std::vector<uint8_t>& pixels, int32_t& width, int32_t& height) const {
@@ -421,6 +474,14 @@ void tqfMovieObject::paint(HDCstruct* dc) {
                     static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2]);
       }
     }
+  }
+  if (mTextVisible && !mText.empty() && position() < mTextEnd) {
+    qrect band{r.bottom - kTextBand + 1, r.left, r.bottom, r.right};
+    GDIsetTextColor(dc, kTextBack);
+    GDIfillRect(dc, &band, GDIgetStockBrush(kTextColourBrush));
+    GDIsetTextColor(dc, kTextInk);
+    GDIdrawText(dc, (r.left + r.right) / 2, band.top + 1, reinterpret_cast<uint8_t*>(mText.data()),
+                static_cast<int16_t>(std::min<size_t>(mText.size(), 255)), 2);
   }
   if (!barVisible()) return;
   // The play bar under the movie: how far the movie has played.
@@ -631,6 +692,17 @@ intptr_t tqfMovieObject::attributeSupport(uint32_t message, EXTCompInfo* eci) {
     case kPropTextVisible:
       mTextVisible = boolOf(value) ? 1 : 0;
       mSet |= kSetTextVisible;
+      showTextTrack();
+      break;
+    case kPropHasText:
+      // A text track cannot be made here; any other value turns the movie's
+      // text streams off.
+      if (loaded() && value.getLong() != 1) {
+        guint flags = 0;
+        g_object_get(mPipeline, "flags", &flags, nullptr);
+        g_object_set(mPipeline, "flags", flags & ~kPlayText, nullptr);
+        mText.clear();
+      }
       break;
     case kPropAction: {
       if (ECOisDesign(mWindow) || !loaded()) break;

@@ -39,6 +39,9 @@ class tqfMovieObject {
   intptr_t primaryDataMsg(uint32_t message, intptr_t lParam, EXTCompInfo* eci);
   intptr_t wndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci);
   bool ready() const { return mReady; }
+  // A text sample of the text track shown: event 1 with its text; the
+  // answer is whether the text shows.
+  intptr_t setTextTrack(int32_t length, const char* text);
 
  private:
   bool loaded() const { return mPipeline != nullptr; }
@@ -72,6 +75,9 @@ class tqfMovieObject {
   void setTime(EXTfldval& value);
   void getTime(nanos at, EXTfldval& value) const;
   std::string pathOf(const strxxx& text) const;
+  // The text track: samples taken from its sink as the movie plays.
+  void pullText();
+  void showTextTrack();
 
   // Stored switches of boolean properties.
   static constexpr uint8_t kSwDrag = 1, kSwEditing = 2, kSwBar = 4, kSwLoop = 8, kSwBadge = 16, kSwPalindrome = 32,
@@ -87,6 +93,9 @@ class tqfMovieObject {
   std::string mOwnData;  // a file of the movie's data the object wrote
   _GstElement* mPipeline = nullptr;
   _GstElement* mVideoSink = nullptr;
+  _GstElement* mTextSink = nullptr;
+  std::string mText;       // the text sample showing
+  nanos mTextEnd = 0;      // when it stops showing
   bool mReady = false;
   uint8_t mRateLock = 1;
   int32_t mPreferredRate = 65536;

@@ -182,4 +182,31 @@ TEST_F(Movie, SavingWritesACopy) {
   fs::remove_all(dir);
 }
 
+// A movie with a text track: the track is present, and as the movie plays
+// each sample reaches the field's event method with its text, drawn over
+// the movie while the track shows; hidden, it is still sent but not drawn.
+TEST_F(Movie, TextSamplesReachTheEventMethodAsTheMoviePlays) {
+  method(win, kField, "$event", "set w to w*100+len(eval('pText'))");
+  run("do " + kPath + ".$loadmovie('" + std::string(ZEMRA_TEST_TEXTMOVIE) + "')");
+  ASSERT_EQ(get("$movieloaded"), "yes");
+  EXPECT_EQ(get("$texttrack"), "yes");
+  EXPECT_EQ(get("$mediakinds"), "5");
+  EXPECT_EQ(get("$textvisible"), "yes");
+  const int32_t before = classvalue(win, 2).getlong();
+  run("do " + kPath + ".$play()");
+  bool drawn = false;
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    field->WndProc(kWMtimer, 102, 0);
+    paint();
+    // The text band at the foot of the movie: black with light letters.
+    if (pixel(1, 105) != 0) continue;
+    for (int32_t y = 105; y < 120 && !drawn; ++y)
+      for (int32_t x = 0; x < 160 && !drawn; ++x) drawn = (pixel(x, y) & 0xC0C0C0) == 0xC0C0C0;
+  }
+  const int32_t events = classvalue(win, 2).getlong();
+  EXPECT_EQ(events, (before * 100 + 11) * 100 + 11) << "'Hello there' and 'Second line'";
+  EXPECT_TRUE(drawn);
+}
+
 }  // namespace
