@@ -308,7 +308,7 @@ inline constexpr int kCRBslots = 15;
 inline constexpr int kPRIslots = 84;
 inline constexpr int kQFILEslots = 22;
 inline constexpr int kDAMslots = 11;
-inline constexpr int kJPIslots = 32;
+inline constexpr int kJPIslots = 33;
 
 // The call record of one message: nineteen words in this order.
 struct EXTCompInfo {
@@ -1286,6 +1286,7 @@ enum : int {  // JPI
   kJpiGetClassName = 29,
   kJpiCallStaticJavaMethod = 30,
   kJpiSetJVMOptions = 31,
+  kJpiCallKeep = 32,
 };
 
 // ---------------------------------------------------------------- slot types

@@ -745,6 +745,14 @@ int32_t JPIcallStaticJavaMethod(intptr_t session, intptr_t cls, strxxx& method, 
   utf8text m(method);
   return f(session, cls, m.bytes(), listof(args), valueof(result), exception, flag);
 }
+int32_t JPIcallJavaMethodKeep(intptr_t session, intptr_t target, strxxx& method, EXTqlist* args, intptr_t* result,
+                              int32_t* exception, bool isStatic) {
+  using JpiKeep = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, intptr_t*, int32_t*, uint8_t);
+  auto f = slot<JpiKeep>(gJPIcallbacks, kJpiCallKeep);
+  if (!f) return kJPINoBridge;
+  utf8text m(method);
+  return f(session, target, m.bytes(), listof(args), result, exception, isStatic ? 1 : 0);
+}
 int32_t JPIgetObjectValue(intptr_t session, intptr_t object, EXTfldval* value, bool flag) {
   auto f = slot<JpiObjectValue>(gJPIcallbacks, kJpiGetObjectValue);
   return f ? f(session, object, valueof(value), flag) : kJPINoBridge;

@@ -338,6 +338,12 @@ int32_t JPIcallJavaMethod(intptr_t session, intptr_t object, strxxx& method, EXT
                           int32_t* exception, bool flag);
 int32_t JPIcallStaticJavaMethod(intptr_t session, intptr_t cls, strxxx& method, EXTqlist* args, EXTfldval* result,
                                 int32_t* exception, bool flag);
+// A call whose result stays in Java (a method of an object, or with
+// isStatic of the class target): the result's handle into result, 0 for
+// null. The argument lists' type names include "Object", whose value is a
+// handle.
+int32_t JPIcallJavaMethodKeep(intptr_t session, intptr_t target, strxxx& method, EXTqlist* args, intptr_t* result,
+                              int32_t* exception, bool isStatic);
 int32_t JPIgetObjectValue(intptr_t session, intptr_t object, EXTfldval* value, bool flag);
 void JPIdisposeJavaObject(intptr_t session, intptr_t* object);
 void JPIdisposeJavaClass(intptr_t session, intptr_t* cls);
