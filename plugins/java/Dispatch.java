@@ -226,36 +226,35 @@ public final class Dispatch {
     Class<?>[] types = new Class<?>[kinds.length];
     for (int i = 0; i < kinds.length; ++i) types[i] = kinds[i] >= 0 && kinds[i] < ARG_CLASSES.length
         ? ARG_CLASSES[kinds[i]] : String.class;
-    try {
-      m = cls.getMethod(name, types);
-    } catch (NoSuchMethodException e) {
-      // The public method of that name and number of arguments that takes
-      // the arguments best (an exact type before a widened or boxed one,
-      // any of them before Object); failing that, one taking a variable
-      // number of arguments whose fixed parameters take the first ones.
-      int best = -1;
-      boolean tie = false;
-      for (Method c : cls.getMethods()) {
-        if (!c.getName().equals(name) || c.getParameterCount() != kinds.length) continue;
-        int score = fit(c.getParameterTypes(), kinds, args);
-        if (score < 0) continue;
-        if (score > best) {
-          best = score;
-          m = c;
-          tie = false;
-        } else if (score == best && !sameParams(m, c)) {
-          tie = true;
-        }
+    // The public method of that name and number of arguments that takes
+    // them best (an exact type before a widened or boxed one, any of them
+    // before Object); failing that, one taking a variable number of
+    // arguments whose fixed parameters take the first ones.
+    int best = -1;
+    boolean tie = false;
+    for (Method c : cls.getMethods()) {
+      if (!c.getName().equals(name) || c.getParameterCount() != kinds.length) continue;
+      int score = fit(c.getParameterTypes(), kinds, args);
+      if (score < 0) continue;
+      if (score > best) {
+        best = score;
+        m = c;
+        tie = false;
+      } else if (score == best && !sameParams(m, c)) {
+        // Of two that fit alike, the one whose parameters the other's take
+        // (the more specific) wins.
+        if (moreSpecific(c, m)) m = c;
+        else if (!moreSpecific(m, c)) tie = true;
       }
-      if (m != null && tie) throw new NoSuchMethodException(cls.getName() + "." + name + ": more than one fits");
-      if (m == null)
-        for (Method c : cls.getMethods())
-          if (c.getName().equals(name) && c.isVarArgs() && takesFixed(c, types)) {
-            if (m != null) throw e;
-            m = c;
-          }
-      if (m == null) throw e;
     }
+    if (m != null && tie) throw new NoSuchMethodException(cls.getName() + "." + name + ": more than one fits");
+    if (m == null)
+      for (Method c : cls.getMethods())
+        if (c.getName().equals(name) && c.isVarArgs() && takesFixed(c, types)) {
+          if (m != null) throw new NoSuchMethodException(cls.getName() + "." + name);
+          m = c;
+        }
+    if (m == null) throw new NoSuchMethodException(cls.getName() + "." + name);
     known.put(key.toString(), m);
     return m;
   }
@@ -280,6 +279,13 @@ public final class Dispatch {
       }
     }
     return out;
+  }
+
+  private static boolean moreSpecific(Method a, Method b) {
+    Class<?>[] pa = a.getParameterTypes(), pb = b.getParameterTypes();
+    for (int i = 0; i < pa.length; ++i)
+      if (!pb[i].isAssignableFrom(pa[i])) return false;
+    return true;
   }
 
   private static boolean sameParams(Method a, Method b) {
@@ -319,8 +325,9 @@ public final class Dispatch {
         if (p == boolean.class || p == Boolean.class) return 4;
         return p.isAssignableFrom(Boolean.class) ? 1 : -1;
       case ARG_STRING:
+        // A one-character text is a character first.
+        if ((p == char.class || p == Character.class) && v != null && ((String) v).length() == 1) return 5;
         if (p == String.class) return 4;
-        if ((p == char.class || p == Character.class) && v != null && ((String) v).length() == 1) return 3;
         return p.isAssignableFrom(String.class) ? 1 : -1;
       case ARG_BYTES:
         if (p == byte[].class) return 4;
