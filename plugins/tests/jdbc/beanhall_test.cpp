@@ -146,4 +146,20 @@ TEST_F(Beanhall, TheClassCacheSurvivesARestartAndADamagedOneIsRebuilt) {
   start();
 }
 
+// Adding the classes of an archive: one outside the class path folder is
+// refused (-57), arguments of the wrong kind too (-59); one inside it
+// answers 1.
+TEST_F(Beanhall, AddingClassesKeepsToTheClassPathFolder) {
+  const std::string inside = (prog->dir / "java" / "JavaCode" / "beantest.jar").string();
+  const roottest::vars v = run("set n to $root.$externals.Beanhall.$addclasses(1,'/etc/passwd')\n"
+                               "set code to $root.$externals.Beanhall.$addclasses(1,'" + inside + "',5)\n"
+                               "set s to $root.$externals.Beanhall.$addclasses(1,'" + inside + "')\n"
+                               "set msg to $root.$externals.Beanhall.$addclasses(1,'" +
+                               (prog->dir / "java" / "JavaCode" / ".." / ".." / "x.jar").string() + "')");
+  EXPECT_EQ(v.n, -57);
+  EXPECT_EQ(v.code, -59);
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(v.msg, "-57");
+}
+
 }  // namespace
