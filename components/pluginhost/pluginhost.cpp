@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "components/pluginhost/npshim.h"
+#include "sdk/npshim.h"
 #include "sdk/zemrasdk.h"
 
 namespace {

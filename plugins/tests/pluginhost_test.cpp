@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/pluginhost/npshim.h"
+#include "sdk/npshim.h"
 #include "core/data/crbtype.h"
 #include "fields/tqfextcomp.h"
 #include "platform/hwnd.h"

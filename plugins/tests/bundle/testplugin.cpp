@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "components/pluginhost/npshim.h"
+#include "sdk/npshim.h"
 
 namespace {
 
