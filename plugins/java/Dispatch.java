@@ -117,21 +117,7 @@ public final class Dispatch {
   // second: a result that stays in Java, reached by its handle.
   public static Object[] callKeep(Object target, Class<?> cls, String name, byte[] packedArgs) {
     try {
-      ByteBuffer in = packedArgs == null ? null : ByteBuffer.wrap(packedArgs).order(ByteOrder.LITTLE_ENDIAN);
-      int count = in == null ? 0 : in.getInt();
-      Object[] args = new Object[count];
-      int[] kinds = new int[count];
-      for (int i = 0; i < count; ++i) {
-        kinds[i] = in.get();
-        args[i] = convert(kinds[i], readValue(in));
-      }
-      Class<?> on = target != null ? target.getClass() : cls;
-      Method m = find(on, name, kinds, args);
-      if (target == null && !Modifier.isStatic(m.getModifiers()))
-        throw new NoSuchMethodException(on.getName() + "." + name + " is not static");
-      if (m.isVarArgs()) args = gatherTrailing(m, args);
-      else args = coerce(m.getParameterTypes(), args);
-      return new Object[] {m.invoke(Modifier.isStatic(m.getModifiers()) ? null : target, args), null};
+      return new Object[] {run(target != null ? target.getClass() : cls, target, name, packedArgs), null};
     } catch (java.lang.reflect.InvocationTargetException e) {
       return new Object[] {null, (e.getCause() != null ? e.getCause() : e).toString()};
     } catch (Throwable e) {
@@ -181,23 +167,9 @@ public final class Dispatch {
 
   private static byte[] invoke(Class<?> cls, Object target, String name, byte[] packedArgs) {
     try {
-      ByteBuffer in = packedArgs == null ? null : ByteBuffer.wrap(packedArgs).order(ByteOrder.LITTLE_ENDIAN);
-      int count = in == null ? 0 : in.getInt();
-      Object[] args = new Object[count];
-      int[] kinds = new int[count];
-      for (int i = 0; i < count; ++i) {
-        kinds[i] = in.get();
-        args[i] = convert(kinds[i], readValue(in));
-      }
-      Method m = find(cls, name, kinds, args);
-      if (target == null && !Modifier.isStatic(m.getModifiers()))
-        throw new NoSuchMethodException(cls.getName() + "." + name + " is not static");
-      if (m.isVarArgs()) args = gatherTrailing(m, args);
-      else args = coerce(m.getParameterTypes(), args);
-      Object r = m.invoke(Modifier.isStatic(m.getModifiers()) ? null : target, args);
       // The reply is packed only once the method has returned, so that the
       // calls it made have taken their replies.
-      return Packer.reply('R', r);
+      return Packer.reply('R', run(cls, target, name, packedArgs));
     } catch (java.lang.reflect.InvocationTargetException e) {
       return error(e.getCause() != null ? e.getCause() : e);
     } catch (Throwable e) {
@@ -205,6 +177,24 @@ public final class Dispatch {
     } finally {
       refs.remove();
     }
+  }
+
+  // The method of cls named name that takes the packed arguments best,
+  // called on target (null: a static method); its result.
+  private static Object run(Class<?> cls, Object target, String name, byte[] packedArgs) throws Exception {
+    ByteBuffer in = packedArgs == null ? null : ByteBuffer.wrap(packedArgs).order(ByteOrder.LITTLE_ENDIAN);
+    int count = in == null ? 0 : in.getInt();
+    Object[] args = new Object[count];
+    int[] kinds = new int[count];
+    for (int i = 0; i < count; ++i) {
+      kinds[i] = in.get();
+      args[i] = convert(kinds[i], readValue(in));
+    }
+    Method m = find(cls, name, kinds, args);
+    if (target == null && !Modifier.isStatic(m.getModifiers()))
+      throw new NoSuchMethodException(cls.getName() + "." + name + " is not static");
+    args = m.isVarArgs() ? gatherTrailing(m, args) : coerce(m.getParameterTypes(), args);
+    return m.invoke(Modifier.isStatic(m.getModifiers()) ? null : target, args);
   }
 
   private static byte[] error(Throwable e) {

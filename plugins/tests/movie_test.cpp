@@ -15,53 +15,32 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data/crbtype.h"
-#include "fields/tqfextcomp.h"
-#include "platform/gdi.h"
 #include "platform/tests/golden.h"
-#include "plugins/tests/compfield.h"
-#include "plugins/tests/componentfolder.h"
-#include "windows/tests/windowsfx.h"
+#include "plugins/tests/compfieldfx.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr short kField = 5;
 constexpr int32_t kWidth = 200, kHeight = 150;
 constexpr uint32_t kBarFace = 0xD8D8D8;
-const std::string kPath = "$root.$windows.w1.$objs.m";
 
 std::vector<char> bytesOf(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class Movie : public windowstest::fieldsfx {
+class Movie : public plugintest::compfieldfx {
  protected:
+  Movie() : compfieldfx("moviecomp.comp") {}
   void SetUp() override {
-    folder = std::make_unique<plugintest::componentfolder>(
-        std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "moviecomp.comp"}});
-    fieldsfx::SetUp();
-    addfield(kField, "m", nullptr, 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, [](crbtype* record) {
-      plugintest::componentrecord(record, kWidth, kHeight, "Movie", "MovieField");
-    });
-    tqfWndopen* w = open("w1");
-    field = w ? dynamic_cast<tqfBaseExtcomp*>(w->fldfromnum(kField)) : nullptr;
-    ASSERT_NE(field, nullptr);
+    compfieldfx::SetUp();
+    place("Movie", "MovieField", kWidth, kHeight);
   }
-  void TearDown() override {
-    run("set s to $root.$windows.w1.$close()");
-    fieldsfx::TearDown();
-    folder.reset();
-  }
-  std::string get(const std::string& property) { return run("set s to " + kPath + "." + property).s; }
   void load() {
-    run("do " + kPath + ".$loadmovie('" + std::string(ZEMRA_TEST_MOVIE) + "')");
+    run("do " + path + ".$loadmovie('" + std::string(ZEMRA_TEST_MOVIE) + "')");
     ASSERT_EQ(get("$movieloaded"), "yes");
   }
-  uint32_t pixel(int32_t x, int32_t y) { return GDIgetPixel(field->paintdc(), x, y) & 0xFFFFFF; }
-  void paint() { ASSERT_EQ(field->WndProc(15, 0, 0), 1); }
   // The movie's frame as painted.
   std::vector<uint32_t> row() {
     std::vector<uint32_t> out;
@@ -70,9 +49,6 @@ class Movie : public windowstest::fieldsfx {
       for (int32_t x = 0; x < 160; ++x) out.push_back(pixel(x, y));
     return out;
   }
-
-  std::unique_ptr<plugintest::componentfolder> folder;
-  tqfBaseExtcomp* field = nullptr;
 };
 
 // Before a movie there is none; the test video loads with one video track
@@ -87,12 +63,12 @@ TEST_F(Movie, ALoadedMovieAnswersItsProperties) {
   EXPECT_EQ(get("$mediakinds"), "1");
   EXPECT_EQ(get("$texttrack"), "no");
   EXPECT_EQ(get("$preferredrate"), "65536");
-  run("set n to " + kPath + ".$preferredrate.$assign(32768)");
+  run("set n to " + path + ".$preferredrate.$assign(32768)");
   EXPECT_EQ(get("$preferredrate"), "65536") << "locked";
-  run("set " + kPath + ".$ratelock to kFalse\nset " + kPath + ".$preferredrate to 32768");
+  run("set " + path + ".$ratelock to kFalse\nset " + path + ".$preferredrate to 32768");
   EXPECT_EQ(get("$preferredrate"), "32768");
   // A file that is no movie leaves none.
-  run("set " + kPath + ".$moviepath to '/nonexistent/none.avi'");
+  run("set " + path + ".$moviepath to '/nonexistent/none.avi'");
   EXPECT_EQ(get("$movieloaded"), "no");
   EXPECT_EQ(get("$mediakinds"), "0");
 }
@@ -103,25 +79,25 @@ TEST_F(Movie, ALoadedMovieAnswersItsProperties) {
 TEST_F(Movie, StepsActionsAndTimesPositionTheMovie) {
   load();
   const std::vector<uint32_t> start = row();
-  run("do " + kPath + ".$stepforward(5)");
+  run("do " + path + ".$stepforward(5)");
   const std::vector<uint32_t> five = row();
   EXPECT_NE(five, start);
-  run("do " + kPath + ".$stepbackward(3)\ndo " + kPath + ".$stepforward()\ndo " + kPath + ".$stepforward()");
-  run("do " + kPath + ".$stepforward()");
+  run("do " + path + ".$stepbackward(3)\ndo " + path + ".$stepforward()\ndo " + path + ".$stepforward()");
+  run("do " + path + ".$stepforward()");
   EXPECT_EQ(row(), five) << "5 - 3 + 1 + 1 + 1";
   // Setting the time without one leaves the movie where it is.
-  run("do " + kPath + ".$settime()");
+  run("do " + path + ".$settime()");
   EXPECT_EQ(row(), five);
-  run("do " + kPath + ".$stepbackward(50)");
+  run("do " + path + ".$stepbackward(50)");
   EXPECT_EQ(row(), start) << "held at the start";
-  run("set " + kPath + ".$playaction to kMovieToEnd");
+  run("set " + path + ".$playaction to kMovieToEnd");
   const std::vector<uint32_t> end = row();
   EXPECT_NE(end, start);
-  run("do " + kPath + ".$stepforward(50)");
+  run("do " + path + ".$stepforward(50)");
   EXPECT_EQ(row(), end) << "held at the end";
-  run("set " + kPath + ".$playaction to 9\nset " + kPath + ".$playaction to 0");
+  run("set " + path + ".$playaction to 9\nset " + path + ".$playaction to 0");
   EXPECT_EQ(row(), end);
-  run("set " + kPath + ".$playaction to kMovieToStart");
+  run("set " + path + ".$playaction to kMovieToStart");
   EXPECT_EQ(row(), start);
 }
 
@@ -129,9 +105,9 @@ TEST_F(Movie, StepsActionsAndTimesPositionTheMovie) {
 TEST_F(Movie, PlayingMovesOnAndPausingStops) {
   load();
   const std::vector<uint32_t> start = row();
-  run("do " + kPath + ".$play()");
+  run("do " + path + ".$play()");
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  run("do " + kPath + ".$pause()");
+  run("do " + path + ".$pause()");
   const std::vector<uint32_t> paused = row();
   EXPECT_NE(paused, start);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -144,15 +120,15 @@ TEST_F(Movie, FramesArePaintedAndGivenAsPictures) {
   load();
   paint();
   EXPECT_EQ(pixel(80, 125), kBarFace) << "the play bar under the movie";
-  run("do " + kPath + ".$stepforward(5)");
+  run("do " + path + ".$stepforward(5)");
   paint();
   EXPECT_TRUE(golden::matches(field->paintdc(), "movie_frame5", golden::tolerance{24, 400}));
   const roottest::vars v =
-      run("set p to " + kPath + ".$copyframe()\nset n to binlength(p)\nset s to pictformat(p)", {{"p", kPicture}});
+      run("set p to " + path + ".$copyframe()\nset n to binlength(p)\nset s to pictformat(p)", {{"p", kPicture}});
   EXPECT_GT(v.n, 100);
   EXPECT_EQ(v.s, "SHARED24");
   // Without the bar the field shows what lies under it.
-  run("set " + kPath + ".$controllervisible to kFalse");
+  run("set " + path + ".$controllervisible to kFalse");
   paint();
   EXPECT_NE(pixel(80, 125), kBarFace);
 }
@@ -160,7 +136,7 @@ TEST_F(Movie, FramesArePaintedAndGivenAsPictures) {
 // Fill: the movie takes the field's width and its height less the bar.
 TEST_F(Movie, ScalingToFillTakesTheField) {
   load();
-  run("set " + kPath + ".$scaling to kMovieScaleFill");
+  run("set " + path + ".$scaling to kMovieScaleFill");
   paint();
   EXPECT_EQ(pixel(kWidth - 1, kHeight - 17 - 5) == 0xFFFFFFu, false);
   EXPECT_EQ(pixel(kWidth / 2, kHeight - 10), kBarFace);
@@ -174,10 +150,10 @@ TEST_F(Movie, SavingWritesACopy) {
   const fs::path dir = fs::temp_directory_path() / ("zemra-movie-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path copy = dir / "copy.avi";
-  run("do " + kPath + ".$savemovie('" + copy.string() + "')");
+  run("do " + path + ".$savemovie('" + copy.string() + "')");
   EXPECT_EQ(bytesOf(copy), bytesOf(ZEMRA_TEST_MOVIE));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-  run("do " + kPath + ".$savemovie('" + (dir / "no" / "copy.avi").string() + "')");
+  run("do " + path + ".$savemovie('" + (dir / "no" / "copy.avi").string() + "')");
   EXPECT_FALSE(fs::exists(dir / "no"));
   fs::remove_all(dir);
 }
@@ -187,13 +163,13 @@ TEST_F(Movie, SavingWritesACopy) {
 // the movie while the track shows; hidden, it is still sent but not drawn.
 TEST_F(Movie, TextSamplesReachTheEventMethodAsTheMoviePlays) {
   method(win, kField, "$event", "set w to w*100+len(eval('pText'))");
-  run("do " + kPath + ".$loadmovie('" + std::string(ZEMRA_TEST_TEXTMOVIE) + "')");
+  run("do " + path + ".$loadmovie('" + std::string(ZEMRA_TEST_TEXTMOVIE) + "')");
   ASSERT_EQ(get("$movieloaded"), "yes");
   EXPECT_EQ(get("$texttrack"), "yes");
   EXPECT_EQ(get("$mediakinds"), "5");
   EXPECT_EQ(get("$textvisible"), "yes");
   const int32_t before = classvalue(win, 2).getlong();
-  run("do " + kPath + ".$play()");
+  run("do " + path + ".$play()");
   bool drawn = false;
   for (int i = 0; i < 30; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

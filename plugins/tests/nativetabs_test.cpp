@@ -10,49 +10,25 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data/crbtype.h"
-#include "fields/tqfextcomp.h"
-#include "platform/gdi.h"
-#include "platform/hwnd.h"
 #include "platform/tests/golden.h"
-#include "plugins/tests/compfield.h"
-#include "plugins/tests/componentfolder.h"
-#include "windows/tests/windowsfx.h"
+#include "plugins/tests/compfieldfx.h"
 
 namespace {
 
-constexpr short kField = 5;
 constexpr int32_t kWidth = 240, kHeight = 80;
 // The faces of the tabs: plain, current, pressed.
 constexpr uint32_t kFace = 0xFAFAFA, kCurrentFace = 0xB4B4B4, kPressedFace = 0x9A9A9A;
 // A row above the tabs' texts, crossing every separator.
 constexpr int32_t kFaceRow = 3;
-const std::string kPath = "$root.$windows.w1.$objs.t";
 
-class NativeTabs : public windowstest::fieldsfx {
+class NativeTabs : public plugintest::compfieldfx {
  protected:
+  NativeTabs() : compfieldfx("nativetabs.comp") {}
   void SetUp() override {
-    folder = std::make_unique<plugintest::componentfolder>(
-        std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "nativetabs.comp"}});
-    fieldsfx::SetUp();
-    addfield(kField, "t", nullptr, 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, [](crbtype* record) {
-      plugintest::componentrecord(record, kWidth, kHeight, "NativeTabs", "TabControl");
-    });
-    method(win, kField, "$event", "set w to w*10+eval('pTabNumber')");
-    tqfWndopen* w = open("w1");
-    field = w ? dynamic_cast<tqfBaseExtcomp*>(w->fldfromnum(kField)) : nullptr;
-    ASSERT_NE(field, nullptr);
+    compfieldfx::SetUp();
+    place("NativeTabs", "TabControl", kWidth, kHeight, "set w to w*10+eval('pTabNumber')");
   }
-  void TearDown() override {
-    run("set s to $root.$windows.w1.$close()");
-    fieldsfx::TearDown();
-    folder.reset();
-  }
-  std::string get(const char* property) { return run("set s to " + kPath + "." + property).s; }
-  void set(const char* property, const std::string& value) { run("set " + kPath + "." + property + " to " + value); }
   int32_t clicks() { return classvalue(win, 2).getlong(); }
-  void paint() { ASSERT_EQ(field->WndProc(15, 0, 0), 1); }
-  uint32_t pixel(int32_t x, int32_t y) { return GDIgetPixel(field->paintdc(), x, y) & 0xFFFFFF; }
   // The tabs as painted: the columns of each drawn tab's face, left to
   // right (a tab is a run of face pixels between edges).
   std::vector<std::pair<int32_t, int32_t>> tabsPainted() {
@@ -68,16 +44,11 @@ class NativeTabs : public windowstest::fieldsfx {
     }
     return runs;
   }
-  intptr_t mouse(unsigned message, int32_t h, int32_t v = 10) {
-    return field->WndProc(static_cast<int32_t>(message), 0, static_cast<intptr_t>(WNDpackPoint(v, h)));
-  }
+  intptr_t mouse(unsigned message, int32_t h, int32_t v = 10) { return compfieldfx::mouse(message, h, v); }
   void click(int32_t h) {
     mouse(kWMlButtonDown, h);
     mouse(kWMlButtonUp, h);
   }
-
-  std::unique_ptr<plugintest::componentfolder> folder;
-  tqfBaseExtcomp* field = nullptr;
 };
 
 // The default names make three tabs centred in the field, the first
@@ -147,7 +118,7 @@ TEST_F(NativeTabs, AClickOnAnEnabledTabSendsItsNumber) {
   // refused and changes nothing.
   set("$selectedtab", "3");
   EXPECT_EQ(get("$selectedtab") + "/" + get("$assigntab"), "3/3");
-  EXPECT_EQ(run("set n to " + kPath + ".$selectedtab.$assign(9)").n, 0);
+  EXPECT_EQ(run("set n to " + path + ".$selectedtab.$assign(9)").n, 0);
   EXPECT_EQ(get("$selectedtab"), "3");
   paint();
   EXPECT_EQ(pixel(middle(2), kFaceRow), kCurrentFace);
