@@ -1130,7 +1130,7 @@ enum : int {
   kOldGetExtensionInfo = 41, kOldGetPackageId = 42, kOldGetDesignPtr = 43, kOldConvHex2Bin = 44,
   kOldGetFuncParm = 45, kOldGetListDefinitionCB = 46, kOldEvalCalcString = 47, kOldMoreListOps = 48,
   kOldGetFormatFromObjectPtr = 49, kOldPurgeFldRef = 50, kOldGetNamedVal = 51, kOldGetNamedNVal = 52,
-  kOldSetNamedVal = 53, kOldSetNamedNVal = 54, kOldIsNull = 55, kOldSetNull = 56, kOldGetFldInfo2 = 57,
+  kOldSetNamedVal = 53, kOldSetNamedNVal = 54, kOldIsNull = 55, kOldSetNull = 56, kOldGetFldInfo2 = 57, kOldGetExtKey = 58,
   kOldMapData = 59, kOldDoNothing = 60, kOldZemraHelp = 61, kOldIsLstFldNull = 62, kOldGetListDefInfo = 63,
   kOldDoScript = 64, kOldAppendFldVal = 65, kOldExtractFldVal = 66, kOldGetBundleRef = 67,
 };
