@@ -559,6 +559,12 @@ public final class Dispatch {
         put((byte) 'L');
         putInt(a.length);
         for (Object o : a) value(o);
+      } else if (v.getClass().isArray()) {
+        // An array of primitive values: a list of their values.
+        int n = java.lang.reflect.Array.getLength(v);
+        put((byte) 'L');
+        putInt(n);
+        for (int i = 0; i < n; ++i) value(java.lang.reflect.Array.get(v, i));
       } else {
         value(v.toString());
       }

@@ -60,7 +60,7 @@ class Beanhall : public roottest::rootfx {
     std::vector<std::pair<const char*, ffttype>> locals;
     for (const auto& c : classes) locals.push_back({c.first, kObject});
     locals.push_back({"x", kInteger});
-    locals.push_back({"t", kCharacter});
+    locals.push_back({"l", kList});
     return runin(runner(), text, locals, classes);
   }
 
@@ -93,6 +93,9 @@ TEST_F(Beanhall, OverloadsAreChosenByTheArgumentsKinds) {
   EXPECT_EQ(v.msg, "Counter");
   EXPECT_EQ(v.n, 5 + 2 + 12 + 1 + 100);
   EXPECT_EQ(v.code, 42);
+  const roottest::vars list =
+      withObjects("set l to c.$digits()\nset l.$line to 2\nset s to concat(l.$linecount,':',l.C1)", {{"c", kCounter}});
+  EXPECT_EQ(list.s, "3:1") << "an array of integers comes back as a list";
 }
 
 // A result that is a Java object becomes an object of its class whose

@@ -20,5 +20,6 @@ public class Counter {
   public String log() { return log; }
   public Counter copy() { Counter c = new Counter(); c.total = total; return c; }
   public static int twice(int n) { return 2 * n; }
+  public int[] digits() { return new int[] {3, 1, 4}; }
   public void fail(String why) { throw new IllegalStateException(why); }
 }
