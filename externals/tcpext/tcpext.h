@@ -216,5 +216,9 @@ void serve(state& s, session& ses, extcode_table t);
 std::string dotted(uint32_t address);
 // The first transaction of a session that sends; the engine's send step.
 void sendstep(state& s, session& ses, transaction& tr);
+// The design texts of messages 3 and 4: "Parms: " and a function's
+// parameters ("" for a number no function has), and "Return Code :".
+std::string designParameters(int number);
+void design(int16_t message, extcode_table t);
 
 }  // namespace tcpext
