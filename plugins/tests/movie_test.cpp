@@ -67,6 +67,10 @@ TEST_F(Movie, ALoadedMovieAnswersItsProperties) {
   EXPECT_EQ(get("$preferredrate"), "65536") << "locked";
   run("set " + path + ".$ratelock to kFalse\nset " + path + ".$preferredrate to 32768");
   EXPECT_EQ(get("$preferredrate"), "32768");
+  // The same movie from a URL: the path is cleared.
+  set("$movieurl", "'file://" + std::string(ZEMRA_TEST_MOVIE) + "'");
+  EXPECT_EQ(get("$movieloaded"), "yes");
+  EXPECT_EQ(get("$moviepath"), "");
   // A file that is no movie leaves none.
   run("set " + path + ".$moviepath to '/nonexistent/none.avi'");
   EXPECT_EQ(get("$movieloaded"), "no");
