@@ -87,6 +87,10 @@ struct session {
   // Workers serving a caller now, and the most seen at once.
   int16_t busyworkers = 0, highestbusy = 0;
   bool decodeargs = false;
+  // A listener's overflow procedure (up to 100 characters), run when a
+  // caller found no free worker; the stop the engine then makes.
+  std::string overflow;
+  bool stoprequested = false;
 };
 
 inline constexpr int kSessions = 16;
