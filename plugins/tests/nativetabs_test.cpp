@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/golden.h"
+#include "platform/hwnd.h"
 #include "plugins/tests/compfieldfx.h"
 
 namespace {
@@ -137,6 +138,37 @@ TEST_F(NativeTabs, EmptyNamesGiveEmptyTabsOrNone) {
   EXPECT_TRUE(tabsPainted().empty());
   EXPECT_EQ(mouse(kWMlButtonDown, kWidth / 2), 0);
   EXPECT_EQ(get("$tabprops"), "");
+}
+
+// The pane can adopt another window of the form, by the number methods
+// know it by: it becomes a child of the tab control, and each of its own
+// children gets a pane procedure in front of its own, which still answers
+// the messages the pane does not take.
+TEST_F(NativeTabs, ThePaneAdoptsAWindow) {
+  struct quiet final : WNDprocClass {
+    uint32_t WndProc(HWNDstruct*, unsigned, unsigned long, unsigned long, unsigned long) override {
+      ++calls;
+      return 7;
+    }
+    int calls = 0;
+  } outer, inner;
+  qrect r{0, 0, 29, 39};
+  HWNDstruct* pane = doCreateWindow(field->window(), nullptr, kWSfield, 0, &outer, &r, nullptr);
+  ASSERT_NE(pane, nullptr);
+  HWNDstruct* child = doCreateWindow(pane, nullptr, kWSfield, 0, &inner, &r, nullptr);
+  ASSERT_NE(child, nullptr);
+  const uint32_t number = WNDserialOf(pane);
+  EXPECT_EQ(get("$panewindow"), "0");
+  set("$panewindow", std::to_string(number));
+  EXPECT_EQ(get("$panewindow"), std::to_string(number));
+  EXPECT_EQ(WNDgetParent(pane), field->window());
+  EXPECT_NE(WNDgetProcInst(child), &inner) << "a pane in front";
+  const int before = inner.calls;
+  EXPECT_EQ(WNDsendMessage(child, 1000, 0, 0), 7u);
+  EXPECT_EQ(inner.calls, before + 1);
+  EXPECT_NE(WNDgetProcInst(child), &inner) << "the pane back in front after the message";
+  EXPECT_EQ(run("set n to " + path + ".$panewindow.$assign(123456789)").n, 0) << "no window has that number";
+  WNDdestroyWindow(pane);
 }
 
 }  // namespace
