@@ -680,8 +680,11 @@ intptr_t tqfMovieObject::attributeSupport(uint32_t message, EXTCompInfo* eci) {
       mSet |= kSetPalette;
       break;
     case kPropOptions:
+      // The play bar's flags become exactly the options: the window
+      // palette's flag among the others is cleared.
       mOptions = value.getLong();
       mSet |= kSetOptions;
+      mMoreSwitches = static_cast<uint8_t>(mMoreSwitches & ~1);
       break;
     case kPropRate:
       if (!mRateLock && loaded()) mPreferredRate = static_cast<int32_t>(value.getLong());

@@ -105,6 +105,24 @@ TEST_F(Movie, StepsActionsAndTimesPositionTheMovie) {
   EXPECT_EQ(row(), start);
 }
 
+// The selection: set and read back while editing is on; with editing off
+// reading it leaves the parameters as they were. The play bar's options
+// clear the window palette's flag.
+TEST_F(Movie, TheSelectionAndThePlayBarsOptions) {
+  load();
+  const std::string m = path;
+  roottest::vars v = run("set t to #T\ndo " + m + ".$setselection(t,2)\nset x to 0\n"
+                         "do " + m + ".$getselection(t2,x)\nset n to x", {{"t", kDate}, {"t2", kDate}, {"x", kInteger}});
+  EXPECT_EQ(v.n, 2);
+  v = run("set " + m + ".$editingenabled to kFalse\nset x to 9\ndo " + m + ".$getselection(t2,x)\nset n to x",
+          {{"t2", kDate}, {"x", kInteger}});
+  EXPECT_EQ(v.n, 9) << "editing off: nothing read";
+  set("$windowpalette", "kTrue");
+  EXPECT_EQ(get("$windowpalette"), "1");
+  set("$controlleroptions", "3");
+  EXPECT_EQ(get("$controlleroptions") + "/" + get("$windowpalette"), "3/0");
+}
+
 // Played, the movie moves on in real time; paused it stays.
 TEST_F(Movie, PlayingMovesOnAndPausingStops) {
   load();
