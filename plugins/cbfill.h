@@ -23,6 +23,8 @@ void initGDItextcallbacks(slotarray t);
 // Its pens, brushes, screen contexts, buttons, screens, cursors and
 // picture conversions (cbshapes.cpp).
 void initGDIshapecallbacks(slotarray t);
+// Its temporary drawing context (cbpictures.cpp).
+void initGDItempcallbacks(slotarray t);
 // Whether a cursor is one the program made for a plug-in; one that is
 // stays made, as a window may now show it (cbshapes.cpp).
 struct GDIcursor;

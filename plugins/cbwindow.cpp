@@ -378,8 +378,5 @@ void initGDIcallbacks(slotarray t) {
   fill<uint8_t (*)(uint8_t*, int32_t, qHandleInfo***)>(t, kGdiConvToSysPict, &tosyspict);
   initGDItextcallbacks(t);
   initGDIshapecallbacks(t);
+  initGDItempcallbacks(t);
 }
-
-// The picture manager, which holds pictures and cursors, lies above the
-// plug-in host: it fills its own slots.
-void initBMPcallbacks(slotarray) {}

@@ -136,13 +136,18 @@ void setredraw(HWNDstruct* h, uint8_t on) {
   if (ok(h)) WNDsetRedraw(h, on);
 }
 
-// Capture and the caret.
-void setcapture(HWNDstruct* h, uint32_t which) {
-  if (ok(h)) WNDsetCapture(h, which);
+// Capture and the caret. A plug-in names the mouse capture 1 and the
+// keyboard capture 2; the layer has bits of its own for them.
+constexpr uint32_t kPluginMouse = 1, kPluginKeyboard = 2;
+unsigned long layercapture(uint32_t which) {
+  return (which & kPluginMouse ? kCaptureMouse : 0) | (which & kPluginKeyboard ? kCaptureKey : 0);
 }
-HWNDstruct* getcapture(uint32_t which) { return WNDgetCapture(which); }
-void releasecapture(uint32_t which) { WNDreleaseCapture(which); }
-uint8_t hascapture(HWNDstruct* h, uint32_t which) { return ok(h) && WNDhasCapture(h, which) ? 1 : 0; }
+void setcapture(HWNDstruct* h, uint32_t which) {
+  if (ok(h)) WNDsetCapture(h, layercapture(which));
+}
+HWNDstruct* getcapture(uint32_t which) { return WNDgetCapture(layercapture(which)); }
+void releasecapture(uint32_t which) { WNDreleaseCapture(layercapture(which)); }
+uint8_t hascapture(HWNDstruct* h, uint32_t which) { return ok(h) && WNDhasCapture(h, layercapture(which)) ? 1 : 0; }
 void createcaret(HWNDstruct* h, int32_t width, int32_t height) {
   if (ok(h)) WNDcreateCaret(h, width, height);
 }

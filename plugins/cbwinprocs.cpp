@@ -141,6 +141,17 @@ WNDprocClass* setprocinst(HWNDstruct* h, WNDprocClass* proc) {
   return WNDsetProcInst(h, proc);
 }
 
+// A message given to a procedure object a plug-in holds: one that a live
+// window has or that a plug-in displaced (the plug-in calls its own
+// objects itself); 0 for any other.
+uint32_t callprocinst(void* held, HWNDstruct* h, uint32_t message, uintptr_t wParam, uintptr_t lParam,
+                      uintptr_t extra) {
+  auto* proc = static_cast<WNDprocClass*>(held);
+  if (!proc || !ok(h)) return 0;
+  const bool known = displaced().count({WNDserialOf(h), proc}) != 0 || liveproc(proc);
+  return known ? proc->WndProc(h, message, wParam, lParam, extra) : 0;
+}
+
 // --- children ---
 
 using eachchild = uchar (*)(HWNDstruct*, unsigned long);
@@ -232,6 +243,7 @@ void initHWNDproccallbacks(slotarray t) {
   fill<GetUpdateRgn>(t, kHwndGetUpdateRgn, &getupdateregion);
   fill<WNDprocClass* (*)(HWNDstruct*)>(t, kHwndGetProcInst, &getprocinst);
   fill<WNDprocClass* (*)(HWNDstruct*, WNDprocClass*)>(t, kHwndSetProcInst, &setprocinst);
+  fill<extslot::CallProcInst>(t, kHwndCallProcInst, &callprocinst);
   fill<EnumChildWindows>(t, kHwndEnumChildWindows, &enumchildren);
   fill<extslot::SetTimer>(t, kHwndSetTimer, &settimer);
   fill<KillTimer>(t, kHwndKillTimer, &killtimer);

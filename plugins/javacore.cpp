@@ -42,7 +42,7 @@ constexpr int kJpiStartCoreJVM = 24;
 constexpr short kNoSubtype = 255;  // the slot of the core's own start
 
 // Argument kinds of the dispatcher, by the type names of an argument list.
-enum argkind : uint8_t { argString, argInt, argBool, argCBool, argCLong, argCDouble, argCDate, argBytes };
+enum argkind : uint8_t { argString, argInt, argBool, argCBool, argCLong, argCDouble, argCDate, argBytes, argObject };
 // The dispatcher's date kinds.
 enum datekind : uint8_t { dateOnly = 1, timeOnly = 2, dateTime = 3 };
 
@@ -59,7 +59,8 @@ struct corestate {
   jclass classClass = nullptr;  // java.lang.Class: what a class handle holds
   jmethodID create = nullptr, call = nullptr, toString = nullptr;
   jmethodID forClass = nullptr, construct = nullptr, callStatic = nullptr, value = nullptr, elements = nullptr,
-            kind = nullptr, className = nullptr;
+            kind = nullptr, className = nullptr, setRefs = nullptr, callKeep = nullptr;
+  jclass objectClass = nullptr;  // java.lang.Object: the element class of an array of arguments
   std::string packagePath, classPath, jvmPath, options, jvmError;
   std::vector<jobject> objects;  // handle - 1 to a global reference; null when free
   intptr_t lastSession = 0;
@@ -111,6 +112,7 @@ argkind kindOf(fldval* type) {
   if (n == "CDOUBLE") return argCDouble;
   if (n == "CDATE") return argCDate;
   if (n == "[BYTE") return argBytes;
+  if (n == "OBJECT") return argObject;
   return argString;
 }
 
@@ -138,13 +140,23 @@ void packDate(packer& out, fldval& v) {
   out.i32(d.hashundredths ? d.hundredths * 10000000 : 0);
 }
 
-void packArg(packer& out, argkind kind, fldval* v) {
+jobject objectOf(intptr_t handle);
+
+// An object argument is packed as the index of its object among those the
+// call passes beside the packed bytes.
+void packArg(packer& out, argkind kind, fldval* v, std::vector<jobject>& refs) {
   out.byte(kind);
   if (!v || v->isnull()) {
     out.byte('N');
     return;
   }
   switch (kind) {
+    case argObject: {
+      out.byte('I');
+      out.i32(static_cast<int32_t>(refs.size()));
+      refs.push_back(objectOf(v->getlong()));
+      return;
+    }
     case argInt:
     case argCLong: {
       // A number beyond 32 bits keeps its size: the host's integers are 32
@@ -185,7 +197,7 @@ void packArg(packer& out, argkind kind, fldval* v) {
 }
 
 // The rows of an argument list (column 1 the value, column 2 its type name).
-void packArgs(packer& out, lsttype* args) {
+void packArgs(packer& out, lsttype* args, std::vector<jobject>& refs) {
   qlist q(args);
   const int32_t rows = args ? q.linecnt() : 0;
   out.i32(rows);
@@ -194,7 +206,7 @@ void packArgs(packer& out, lsttype* args) {
     fldval* type = nullptr;
     q.getcvalp(r, 1, value, 0);
     q.getcvalp(r, 2, type, 0);
-    packArg(out, kindOf(type), value);
+    packArg(out, kindOf(type), value, refs);
   }
 }
 
@@ -386,12 +398,16 @@ bool defineDispatcher(JNIEnv* e, corestate& s) {
   s.elements = e->GetStaticMethodID(s.dispatch, "elements", "(Ljava/lang/Object;)[Ljava/lang/Object;");
   s.kind = e->GetStaticMethodID(s.dispatch, "kind", "(Ljava/lang/Object;)I");
   s.className = e->GetStaticMethodID(s.dispatch, "className", "(Ljava/lang/Object;)Ljava/lang/String;");
+  s.setRefs = e->GetStaticMethodID(s.dispatch, "setRefs", "([Ljava/lang/Object;)V");
+  s.callKeep = e->GetStaticMethodID(s.dispatch, "callKeep",
+                                    "(Ljava/lang/Object;Ljava/lang/Class;Ljava/lang/String;[B)[Ljava/lang/Object;");
   jclass object = e->FindClass("java/lang/Object");
+  if (object) s.objectClass = static_cast<jclass>(e->NewGlobalRef(object));
   s.toString = object ? e->GetMethodID(object, "toString", "()Ljava/lang/String;") : nullptr;
   jclass cls = e->FindClass("java/lang/Class");
   if (cls) s.classClass = static_cast<jclass>(e->NewGlobalRef(cls));
   return s.create && s.call && s.toString && s.forClass && s.construct && s.callStatic && s.value && s.elements &&
-         s.kind && s.className && s.classClass;
+         s.kind && s.className && s.classClass && s.setRefs && s.callKeep && s.objectClass;
 }
 
 // Options of the machine: the class path, signals left to the program, and
@@ -521,9 +537,18 @@ jobject classOf(JNIEnv* e, intptr_t session, intptr_t handle) {
   return nullptr;
 }
 
+// The packed arguments; the objects of object arguments are handed to the
+// dispatcher for the call that follows on this thread.
 jbyteArray packedArgs(JNIEnv* e, lsttype* args) {
   packer out;
-  packArgs(out, args);
+  std::vector<jobject> refs;
+  packArgs(out, args, refs);
+  if (!refs.empty()) {
+    jobjectArray objects = e->NewObjectArray(static_cast<jsize>(refs.size()), core().objectClass, nullptr);
+    for (size_t i = 0; i < refs.size(); ++i) e->SetObjectArrayElement(objects, static_cast<jsize>(i), refs[i]);
+    e->CallStaticVoidMethod(core().dispatch, core().setRefs, objects);
+    e->DeleteLocalRef(objects);
+  }
   jbyteArray packed = e->NewByteArray(static_cast<jsize>(out.bytes().size()));
   e->SetByteArrayRegion(packed, 0, static_cast<jsize>(out.bytes().size()),
                         reinterpret_cast<const jbyte*>(out.bytes().data()));
@@ -720,6 +745,50 @@ int32_t call4(intptr_t session, intptr_t object, const uint8_t* method, lsttype*
   return callmethod(session, object, method, args, result, exception);
 }
 
+// A call whose result stays in Java: the result's handle (0 for null) into
+// result, on an object, or on a class for a static method.
+int32_t callkeep(intptr_t session, intptr_t target, const uint8_t* method, lsttype* args, intptr_t* result,
+                 int32_t* exception, uint8_t isStatic) {
+  if (exception) *exception = 0;
+  if (result) *result = 0;
+  JNIEnv* e = env();
+  if (!e) return kNoBridge;
+  jobject on = isStatic ? classOf(e, session, target) : objectOf(target);
+  if (!on || !method) {
+    seterror(session, kCallFailed, isStatic ? "no such Java class" : "no such Java object");
+    if (exception) *exception = 1;
+    return kCallFailed;
+  }
+  jbyteArray packed = packedArgs(e, args);
+  jstring name = jtext(e, method);
+  auto reply = static_cast<jobjectArray>(e->CallStaticObjectMethod(
+      core().dispatch, core().callKeep, isStatic ? nullptr : on, isStatic ? on : nullptr, name, packed));
+  std::string error = exceptionText(e);
+  e->DeleteLocalRef(name);
+  e->DeleteLocalRef(packed);
+  jobject made = reply ? e->GetObjectArrayElement(reply, 0) : nullptr;
+  auto why = reply ? static_cast<jstring>(e->GetObjectArrayElement(reply, 1)) : nullptr;
+  if (why) {
+    if (const char* c = e->GetStringUTFChars(why, nullptr)) {
+      error = c;
+      e->ReleaseStringUTFChars(why, c);
+    }
+    e->DeleteLocalRef(why);
+  }
+  if (reply) e->DeleteLocalRef(reply);
+  if (!reply || why || !error.empty()) {
+    if (made) e->DeleteLocalRef(made);
+    seterror(session, kCallFailed, error.empty() ? "the call failed" : error);
+    if (exception) *exception = 1;
+    return kCallFailed;
+  }
+  if (!made) return kNoReply;
+  const intptr_t handle = keep(e, made);
+  e->DeleteLocalRef(made);
+  if (result) *result = handle;
+  return kReplied;
+}
+
 void disposeobject(intptr_t, intptr_t* object) {
   if (!object || *object <= 0) return;
   corestate& s = core();
@@ -851,6 +920,7 @@ bool install(slotarray t) {
   fill(t, kJpiStartCoreJVM, &startcore);
   fill(t, kJpiGetJavaEnvironment, &environment);
   fill(t, kJpiSetJVMOptions, &setoptions);
+  fill(t, kJpiCallKeep, &callkeep);
   return true;
 }
 

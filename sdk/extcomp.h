@@ -73,6 +73,13 @@ inline constexpr uint32_t kCompDiagnostics = 0x140000;    // wParam: the compone
 inline constexpr uint32_t kCompHandlerChanges = 0x150000; // first record: libraries to add or remove
 inline constexpr uint32_t kCompFieldEvent = 0x180000;     // wParam: the event code
 inline constexpr uint32_t kCompHandlerIcon = 0x190000;    // answer: the icon bitmap
+// A field's data kept by its component: set (parameter 1 the value), get
+// (record 0), compare (answer 1 equal, 2 not), length (lParam: the 32-bit
+// number to fill).
+inline constexpr uint32_t kCompSetPrimary = 0x1b0000;
+inline constexpr uint32_t kCompGetPrimary = 0x1c0000;
+inline constexpr uint32_t kCompComparePrimary = 0x1d0000;
+inline constexpr uint32_t kCompPrimaryLength = 0x1e0000;
 inline constexpr uint32_t kCompHelp = 0x200000;           // first record: the element id
 inline constexpr uint32_t kCompCustomTab = 0x210000;      // record 0: the tab name
 inline constexpr uint32_t kCompPaintObject = 0x230000;   // a background object: lParam its paint record
@@ -261,6 +268,16 @@ struct tag_EXTParamInfo {
 // calls it WNDpaintStruct; the program has a record of that name of its own
 // (its window layer's, not packed), and fills this one from it member by
 // member.
+// The position record of window messages 70 and 71, as the window layer
+// lays it out: the new place and size, and flags (1: no size change, 2: no
+// move, 0x20: the frame changed).
+struct EXTwindowPos {
+  HWNDstruct* hwnd;
+  HWNDstruct* insertAfter;
+  int32_t x, y, cx, cy;
+  uint32_t flags;
+};
+inline constexpr uint32_t kPosNoSize = 1, kPosNoMove = 2, kPosFrameChanged = 0x20;
 #pragma pack(push, 1)
 struct EXTpaintStruct {
   HDCstruct* dc = nullptr;
@@ -281,7 +298,7 @@ using WNDpaintStruct = EXTpaintStruct;
 
 using EXTcallbacks = void* const*;
 
-inline constexpr int kHWNDslots = 98;
+inline constexpr int kHWNDslots = 99;
 inline constexpr int kGDIslots = 196;
 inline constexpr int kFVALslots = 65;
 inline constexpr int kQLISTslots = 49;
@@ -291,7 +308,7 @@ inline constexpr int kCRBslots = 15;
 inline constexpr int kPRIslots = 84;
 inline constexpr int kQFILEslots = 22;
 inline constexpr int kDAMslots = 11;
-inline constexpr int kJPIslots = 32;
+inline constexpr int kJPIslots = 33;
 
 // The call record of one message: nineteen words in this order.
 struct EXTCompInfo {
@@ -475,6 +492,7 @@ enum : int {  // HWND
   kHwndEnumChildWindows = 78,
   kHwndSetTimer = 90,
   kHwndSetCanSetCursorProc = 92,
+  kHwndCallProcInst = 98,
 };
 
 enum : int {  // GDI
@@ -1112,7 +1130,7 @@ enum : int {
   kOldGetExtensionInfo = 41, kOldGetPackageId = 42, kOldGetDesignPtr = 43, kOldConvHex2Bin = 44,
   kOldGetFuncParm = 45, kOldGetListDefinitionCB = 46, kOldEvalCalcString = 47, kOldMoreListOps = 48,
   kOldGetFormatFromObjectPtr = 49, kOldPurgeFldRef = 50, kOldGetNamedVal = 51, kOldGetNamedNVal = 52,
-  kOldSetNamedVal = 53, kOldSetNamedNVal = 54, kOldIsNull = 55, kOldSetNull = 56, kOldGetFldInfo2 = 57,
+  kOldSetNamedVal = 53, kOldSetNamedNVal = 54, kOldIsNull = 55, kOldSetNull = 56, kOldGetFldInfo2 = 57, kOldGetExtKey = 58,
   kOldMapData = 59, kOldDoNothing = 60, kOldZemraHelp = 61, kOldIsLstFldNull = 62, kOldGetListDefInfo = 63,
   kOldDoScript = 64, kOldAppendFldVal = 65, kOldExtractFldVal = 66, kOldGetBundleRef = 67,
 };
@@ -1268,6 +1286,7 @@ enum : int {  // JPI
   kJpiGetClassName = 29,
   kJpiCallStaticJavaMethod = 30,
   kJpiSetJVMOptions = 31,
+  kJpiCallKeep = 32,
 };
 
 // ---------------------------------------------------------------- slot types
@@ -1360,6 +1379,10 @@ using EnumChildWindows = uint8_t (*)(HWNDstruct*, EachChildProc, uintptr_t);
 using SetTimer = uint32_t (*)(HWNDstruct*, uint32_t, uint32_t, TimerProc);      // the timer's id, 0 for none
 using KillTimer = uint8_t (*)(HWNDstruct*, uint32_t);
 using SetCanSetCursorProc = CanSetCursorProc (*)(CanSetCursorProc);            // the procedure before
+// A message to a window procedure object of the program's that a plug-in
+// holds (one it displaced): procedure, window, message, wParam, lParam,
+// extra; the procedure's answer.
+using CallProcInst = uint32_t (*)(void*, HWNDstruct*, uint32_t, uintptr_t, uintptr_t, uintptr_t);
 
 // GDI
 using GetTempDC = HDCstruct* (*)();

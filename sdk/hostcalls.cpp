@@ -141,6 +141,29 @@ void* WNDsetProcInst(HWNDstruct* window, void* proc) {
   auto f = slot<void* (*)(HWNDstruct*, void*)>(gHWNDcallbacks, kHwndSetProcInst);
   return f ? f(window, proc) : nullptr;
 }
+uint32_t WNDcallProcInst(void* proc, HWNDstruct* window, unsigned message, unsigned long wParam,
+                         unsigned long lParam, unsigned long extra) {
+  auto f = slot<extslot::CallProcInst>(gHWNDcallbacks, kHwndCallProcInst);
+  return f ? f(proc, window, message, wParam, lParam, extra) : 0;
+}
+HWNDstruct* WNDsetParent(HWNDstruct* window, HWNDstruct* parent) {
+  auto f = slot<HWNDstruct* (*)(HWNDstruct*, HWNDstruct*)>(gHWNDcallbacks, kHwndSetParent);
+  return f ? f(window, parent) : nullptr;
+}
+HWNDstruct* WNDgetWindow(HWNDstruct* window, uint32_t code) {
+  auto f = slot<HWNDstruct* (*)(HWNDstruct*, uint32_t)>(gHWNDcallbacks, kHwndGetWindow);
+  return f ? f(window, code) : nullptr;
+}
+void WNDsetRedraw(HWNDstruct* window, uint8_t on) {
+  if (auto f = slot<void (*)(HWNDstruct*, uint8_t)>(gHWNDcallbacks, kHwndSetRedraw)) f(window, on);
+}
+void WNDupdateWindow(HWNDstruct* window) {
+  if (auto f = slot<void (*)(HWNDstruct*)>(gHWNDcallbacks, kHwndUpdateWindow)) f(window);
+}
+void WNDdrawThemeBackground(HWNDstruct* window, HDCstruct* dc, qrect* rect, uint32_t kind) {
+  if (auto f = slot<int32_t (*)(HWNDstruct*, HDCstruct*, qrect*, uint32_t)>(gHWNDcallbacks, kHwndDrawThemeBackground))
+    f(window, dc, rect, kind);
+}
 uint32_t WNDsetTimer(HWNDstruct* window, uint32_t id, uint32_t milliseconds, extslot::TimerProc proc) {
   auto f = slot<extslot::SetTimer>(gHWNDcallbacks, kHwndSetTimer);
   return f ? f(window, id, milliseconds, proc) : 0;
@@ -150,7 +173,83 @@ bool WNDkillTimer(HWNDstruct* window, uint32_t id) {
   return f && f(window, id) != 0;
 }
 
+void WNDsetCapture(HWNDstruct* window, uint32_t which) {
+  if (auto f = slot<void (*)(HWNDstruct*, uint32_t)>(gHWNDcallbacks, kHwndSetCapture)) f(window, which);
+}
+void WNDreleaseCapture(uint32_t which) {
+  if (auto f = slot<void (*)(uint32_t)>(gHWNDcallbacks, kHwndReleaseCapture)) f(which);
+}
+bool WNDhasCapture(HWNDstruct* window, uint32_t which) {
+  auto f = slot<uint8_t (*)(HWNDstruct*, uint32_t)>(gHWNDcallbacks, kHwndHasCapture);
+  return f && f(window, which) != 0;
+}
+HWNDstruct* WNDgetCapture(uint32_t which) {
+  auto f = slot<HWNDstruct* (*)(uint32_t)>(gHWNDcallbacks, kHwndGetCapture);
+  return f ? f(which) : nullptr;
+}
+void WNDredrawWindow(HWNDstruct* window, qrect* rect, uint32_t flags) {
+  if (auto f = slot<void (*)(HWNDstruct*, qrect*, EXTregion*, uint32_t)>(gHWNDcallbacks, kHwndRedrawWindow))
+    f(window, rect, nullptr, flags);
+}
+int16_t WNDsetCursor(int16_t code) {
+  auto f = slot<int16_t (*)(int16_t)>(gHWNDcallbacks, kHwndSetCursor1);
+  return f ? f(code) : 0;
+}
+
 // ---------------------------------------------------------------- drawing
+
+HPIXMAPstruct* GDIcreateBitmap(int32_t width, int32_t height, uint8_t depth) {
+  auto f = slot<CreateBitmap>(gGDIcallbacks, kGdiCreateBitmap);
+  return f ? f(width, height, depth, nullptr) : nullptr;
+}
+HPIXMAPstruct* GDIselectBitmap(HDCstruct* dc, HPIXMAPstruct* bitmap) {
+  auto f = slot<SelectBitmap>(gGDIcallbacks, kGdiSelectBitmap);
+  return f ? f(dc, bitmap) : nullptr;
+}
+void GDIdeleteBitmap(HPIXMAPstruct* bitmap) {
+  if (auto f = slot<DeleteBitmap>(gGDIcallbacks, kGdiDeleteBitmap)) f(bitmap);
+}
+void GDIcopyBits(HDCstruct* from, HDCstruct* to, qrect* source, qrect* dest, uint8_t stretch) {
+  if (auto f = slot<CopyBits>(gGDIcallbacks, kGdiCopyBits)) f(from, to, source, dest, stretch);
+}
+HFONTstruct* GDIcreateFont(qfnt* font, uint8_t style, int32_t mode) {
+  auto f = slot<CreateFontMode>(gGDIcallbacks, kGdiCreateFont2);
+  return f ? f(font, style, mode) : nullptr;
+}
+HFONTstruct* GDIselectFont(HDCstruct* dc, HFONTstruct* font) {
+  auto f = slot<SelectFont>(gGDIcallbacks, kGdiSelectFont);
+  return f ? f(dc, font) : nullptr;
+}
+void GDIdeleteFont(HFONTstruct* font) {
+  if (auto f = slot<DeleteFont>(gGDIcallbacks, kGdiDeleteFont)) f(font);
+}
+int32_t GDIfontHeight(HDCstruct* dc) {
+  auto f = slot<DcFontHeight>(gGDIcallbacks, kGdiDcFontHeight);
+  return f ? f(dc, 0) : 0;
+}
+int32_t GDIfontPart(HDCstruct* dc, int32_t part) {
+  auto f = slot<DcFontPart>(gGDIcallbacks, kGdiDcFontPart);
+  return f ? f(dc, part) : 0;
+}
+int32_t GDItextWidth(HDCstruct* dc, uint8_t* text, int16_t length) {
+  auto f = slot<DcTextWidth>(gGDIcallbacks, kGdiTextWidth);
+  return f ? f(dc, text, length) : 0;
+}
+void GDIintersectClipRect(HDCstruct* dc, qrect* rect) {
+  if (auto f = slot<DcRect>(gGDIcallbacks, kGdiIntersectClipRect)) f(dc, rect);
+}
+void GDIsetPixel(HDCstruct* dc, int32_t x, int32_t y, uint32_t colour) {
+  if (auto f = slot<DcSetPixel>(gGDIcallbacks, kGdiSetPixel)) f(dc, x, y, colour);
+}
+void GDIclearClip(HDCstruct* dc) {
+  if (auto f = slot<DcRegion>(gGDIcallbacks, kGdiSetPortClipRegion)) f(dc, nullptr);
+}
+void GDIframeRoundRect(HDCstruct* dc, qrect* rect, int32_t width, int32_t height) {
+  if (auto f = slot<DcRoundRect>(gGDIcallbacks, kGdiFrameRoundRect)) f(dc, rect, width, height);
+}
+void GDIfillRoundRect(HDCstruct* dc, qrect* rect, int32_t width, int32_t height, HBRUSHstruct* brush) {
+  if (auto f = slot<DcFillRoundRect>(gGDIcallbacks, kGdiFillRoundRect)) f(dc, rect, width, height, brush);
+}
 
 HBRUSHstruct* GDIgetStockBrush(int32_t index) {
   auto f = slot<GetStockBrush>(gGDIcallbacks, kGdiGetStockBrush);
@@ -645,6 +744,14 @@ int32_t JPIcallStaticJavaMethod(intptr_t session, intptr_t cls, strxxx& method, 
   if (!f) return kJPINoBridge;
   utf8text m(method);
   return f(session, cls, m.bytes(), listof(args), valueof(result), exception, flag);
+}
+int32_t JPIcallJavaMethodKeep(intptr_t session, intptr_t target, strxxx& method, EXTqlist* args, intptr_t* result,
+                              int32_t* exception, bool isStatic) {
+  using JpiKeep = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, intptr_t*, int32_t*, uint8_t);
+  auto f = slot<JpiKeep>(gJPIcallbacks, kJpiCallKeep);
+  if (!f) return kJPINoBridge;
+  utf8text m(method);
+  return f(session, target, m.bytes(), listof(args), result, exception, isStatic ? 1 : 0);
 }
 int32_t JPIgetObjectValue(intptr_t session, intptr_t object, EXTfldval* value, bool flag) {
   auto f = slot<JpiObjectValue>(gJPIcallbacks, kJpiGetObjectValue);

@@ -49,15 +49,45 @@ HWNDstruct* WNDwindowOfNumber(uint32_t number);
 // WNDgetProcInst which one the window has).
 void* WNDgetProcInst(HWNDstruct* window);
 void* WNDsetProcInst(HWNDstruct* window, void* proc);
+// A message given to a procedure object of the program's (one a window had
+// before WNDsetProcInst put a plug-in's in its place); its answer, 0 when
+// the program does not know the object.
+uint32_t WNDcallProcInst(void* proc, HWNDstruct* window, unsigned message, unsigned long wParam,
+                         unsigned long lParam, unsigned long extra);
+// A window's parent changed (the answer is the parent it had); its first
+// child (code 1) or next sibling (code 4); redrawing switched off and on;
+// its invalid parts painted at once.
+HWNDstruct* WNDsetParent(HWNDstruct* window, HWNDstruct* parent);
+inline constexpr uint32_t kWNDfirstChild = 1, kWNDnextSibling = 4;
+HWNDstruct* WNDgetWindow(HWNDstruct* window, uint32_t code);
+void WNDsetRedraw(HWNDstruct* window, uint8_t on);
+void WNDupdateWindow(HWNDstruct* window);
+// The theme background of a kind (254: the one the window inherits) drawn
+// over a rectangle.
+inline constexpr uint32_t kWNDthemeInherited = 254;
+void WNDdrawThemeBackground(HWNDstruct* window, HDCstruct* dc, qrect* rect, uint32_t kind);
 // A repeating timer of the window layer that calls proc until killed; a
 // timer without a window gets an id of the layer's own. 0: none was set.
 uint32_t WNDsetTimer(HWNDstruct* window, uint32_t id, uint32_t milliseconds, extslot::TimerProc proc);
 bool WNDkillTimer(HWNDstruct* window, uint32_t id);
+// The mouse (1) or keyboard (2) capture: given to a window, released, held.
+inline constexpr uint32_t kWNDcaptureMouse = 1, kWNDcaptureKeyboard = 2;
+void WNDsetCapture(HWNDstruct* window, uint32_t which);
+void WNDreleaseCapture(uint32_t which);
+bool WNDhasCapture(HWNDstruct* window, uint32_t which);
+HWNDstruct* WNDgetCapture(uint32_t which);
+// The window (or the rectangle of it, null: all) redrawn; flag 2 at once.
+inline constexpr uint32_t kWNDredrawNow = 2;
+void WNDredrawWindow(HWNDstruct* window, qrect* rect, uint32_t flags);
+// One of the program's standard cursors by its code (1: the arrow); the
+// answer is the code it had.
+inline constexpr int16_t kWNDcursorArrow = 1;
+int16_t WNDsetCursor(int16_t code);
 
 // The base of a window procedure a plug-in puts in front of a window's
 // own: one virtual function, as the window layer's procedures have, so
-// that the layer calls it as it calls its own, and a plug-in calls the
-// procedure it displaced through this base.
+// that the layer calls it as it calls its own; a plug-in calls the
+// procedure it displaced through WNDcallProcInst.
 class EXTwndProc {
  public:
   virtual uint32_t WndProc(HWNDstruct* window, unsigned message, unsigned long wParam, unsigned long lParam,
@@ -71,6 +101,33 @@ class EXTwndProc {
 // ---------------------------------------------------------------- drawing
 
 HDCstruct* GDIgetTempDC();
+// Off-screen bitmaps: a new one (null when none can be made), one put in a
+// context (the answer is the one it had), freeing one; and pixels copied
+// from a rectangle of one context to a rectangle of another (stretched
+// when the sizes differ and stretch is set).
+HPIXMAPstruct* GDIcreateBitmap(int32_t width, int32_t height, uint8_t depth);
+HPIXMAPstruct* GDIselectBitmap(HDCstruct* dc, HPIXMAPstruct* bitmap);
+void GDIdeleteBitmap(HPIXMAPstruct* bitmap);
+void GDIcopyBits(HDCstruct* from, HDCstruct* to, qrect* source, qrect* dest, uint8_t stretch);
+// Fonts: a new one of a font record and style (a theme font with mode),
+// one put in a context (the answer is the one it had), freeing one; the
+// context's font height, its ascent (part 0), and a text's width in it.
+HFONTstruct* GDIcreateFont(qfnt* font, uint8_t style, int32_t mode);
+HFONTstruct* GDIselectFont(HDCstruct* dc, HFONTstruct* font);
+void GDIdeleteFont(HFONTstruct* font);
+int32_t GDIfontHeight(HDCstruct* dc);
+inline constexpr int32_t kGDIfontAscent = 0;
+int32_t GDIfontPart(HDCstruct* dc, int32_t part);
+int32_t GDItextWidth(HDCstruct* dc, uint8_t* text, int16_t length);
+// The clip: narrowed to a rectangle, and cleared (the whole context).
+void GDIintersectClipRect(HDCstruct* dc, qrect* rect);
+void GDIclearClip(HDCstruct* dc);
+// One pixel of a context set to a colour (0x00BBGGRR).
+void GDIsetPixel(HDCstruct* dc, int32_t x, int32_t y, uint32_t colour);
+// Rounded rectangles with corners of a width and height: framed in the
+// context's pen, filled with a brush.
+void GDIframeRoundRect(HDCstruct* dc, qrect* rect, int32_t width, int32_t height);
+void GDIfillRoundRect(HDCstruct* dc, qrect* rect, int32_t width, int32_t height, HBRUSHstruct* brush);
 // Stock brushes: 0 fills with the text colour, 4 with the background
 // colour; null for any other index.
 HBRUSHstruct* GDIgetStockBrush(int32_t index);
@@ -281,6 +338,12 @@ int32_t JPIcallJavaMethod(intptr_t session, intptr_t object, strxxx& method, EXT
                           int32_t* exception, bool flag);
 int32_t JPIcallStaticJavaMethod(intptr_t session, intptr_t cls, strxxx& method, EXTqlist* args, EXTfldval* result,
                                 int32_t* exception, bool flag);
+// A call whose result stays in Java (a method of an object, or with
+// isStatic of the class target): the result's handle into result, 0 for
+// null. The argument lists' type names include "Object", whose value is a
+// handle.
+int32_t JPIcallJavaMethodKeep(intptr_t session, intptr_t target, strxxx& method, EXTqlist* args, intptr_t* result,
+                              int32_t* exception, bool isStatic);
 int32_t JPIgetObjectValue(intptr_t session, intptr_t object, EXTfldval* value, bool flag);
 void JPIdisposeJavaObject(intptr_t session, intptr_t* object);
 void JPIdisposeJavaClass(intptr_t session, intptr_t* cls);

@@ -187,6 +187,84 @@ void SetNamedVal(int16_t ref, const char* name, int16_t type, void* data, extcod
 }
 void UnloadHandler(extcode_table t) { cb<oldslot::UnloadHandler>(t, kOldUnloadHandler)(t); }
 
+// The entries a program may leave empty do nothing then.
+namespace {
+bool has(extcode_table t, int n) { return t && t[n]; }
+using Command0 = uint8_t (*)(extcode_table);
+using Text0 = void (*)(uint8_t*, extcode_table);
+using Void0 = void (*)(extcode_table);
+}  // namespace
+
+uint8_t DoFileOp(int16_t op, int16_t ref, bool a, bool b, extcode_table t) {
+  return has(t, kOldDoFileOp) && cb<oldslot::DoFileOp>(t, kOldDoFileOp)(op, ref, a, b, t) ? 1 : 0;
+}
+uint8_t DoPrepare(int16_t mode, extcode_table t) {
+  return has(t, kOldDoPrepare) && cb<oldslot::DoPrepare>(t, kOldDoPrepare)(mode, t) ? 1 : 0;
+}
+uint8_t DoUpdate(extcode_table t) { return has(t, kOldDoUpdate) && cb<Command0>(t, kOldDoUpdate)(t) ? 1 : 0; }
+uint8_t DoDelete(extcode_table t) { return has(t, kOldDoDelete) && cb<Command0>(t, kOldDoDelete)(t) ? 1 : 0; }
+void DoClear(const char* text, extcode_table t) {
+  if (!has(t, kOldDoClear)) return;
+  if (!text) return cb<Text0>(t, kOldDoClear)(nullptr, t);
+  counted c(text);
+  cb<Text0>(t, kOldDoClear)(c.bytes, t);
+}
+void SetMainFile(const char* name, extcode_table t) {
+  if (!has(t, kOldSetMainFile)) return;
+  counted c(name);
+  cb<Text0>(t, kOldSetMainFile)(c.bytes, t);
+}
+void ShowWorking(bool a, bool b, bool c, bool d, const char* text, extcode_table t) {
+  if (!has(t, kOldShowWorking)) return;
+  counted m(text);
+  cb<oldslot::ShowWorking>(t, kOldShowWorking)(a, b, c, d, m.bytes, t);
+}
+void IncWorking(int16_t steps, extcode_table t) {
+  if (has(t, kOldIncWorking)) cb<oldslot::IncWorking>(t, kOldIncWorking)(steps, t);
+}
+void CloseWorking(extcode_table t) {
+  if (has(t, kOldCloseWorking)) cb<Void0>(t, kOldCloseWorking)(t);
+}
+void DoRedraw(bool all, extcode_table t) {
+  if (has(t, kOldDoRedraw)) cb<Redraw>(t, kOldDoRedraw)(all ? 1 : 0, t);
+}
+void DoSystemTask(extcode_table t) {
+  if (has(t, kOldDoSystemTask)) cb<Void0>(t, kOldDoSystemTask)(t);
+}
+void WindowAdded(extcode_table t) {
+  if (has(t, kOldWindowAdded)) cb<Void0>(t, kOldWindowAdded)(t);
+}
+int16_t ConvHex2Bin(const char* hex, uint8_t* out, extcode_table t) {
+  if (!has(t, kOldConvHex2Bin) || !out) return 0;
+  counted c(hex);
+  return cb<oldslot::ConvHex2Bin>(t, kOldConvHex2Bin)(c.bytes, out, t);
+}
+uint8_t GetFormatFromObjectPtr(void* object, char* text, extcode_table t) {
+  if (!has(t, kOldGetFormatFromObjectPtr) || !text) return 0;
+  uint8_t counted[257] = {};
+  const uint8_t ok = cb<oldslot::GetFormatFromObjectPtr>(t, kOldGetFormatFromObjectPtr)(object, counted, t);
+  std::memcpy(text, counted + 1, counted[0]);
+  text[counted[0]] = 0;
+  return ok;
+}
+int16_t GetExtKey(void* key, void* data, extcode_table t) {
+  using Key = int16_t (*)(void*, void*, extcode_table);
+  return has(t, kOldGetExtKey) ? cb<Key>(t, kOldGetExtKey)(key, data, t) : 0;
+}
+int16_t MapData(uint8_t* data, int32_t length, int16_t direction, extcode_table t) {
+  return has(t, kOldMapData) ? cb<oldslot::MapData>(t, kOldMapData)(data, length, direction, t) : 0;
+}
+void GetExtAreaAttributes(extcode_table t) {
+  if (has(t, kOldDoNothing)) cb<oldslot::DoNothing>(t, kOldDoNothing)(t);
+}
+void ExtractFldVal(void* request, extcode_table t) {
+  if (has(t, kOldExtractFldVal)) cb<oldslot::ExtractFldVal>(t, kOldExtractFldVal)(request, t);
+}
+void* GetBundleRef(int32_t which, extcode_table t) {
+  using Bundle = void* (*)(int32_t, extcode_table);
+  return has(t, kOldGetBundleRef) ? cb<Bundle>(t, kOldGetBundleRef)(which, t) : nullptr;
+}
+
 int16_t GetFldInfo(extcode_pbrec* record, extcode_table t) {
   cb<oldslot::GetFldInfo>(t, kOldGetFldInfo)(record, t);
   const int n = record->name[0];

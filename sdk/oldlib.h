@@ -79,6 +79,31 @@ int16_t GetFldInfo2(EXTfldInfoRec* record, extcode_table t);
 // Script text run as a method: 0 when it ran, else the program's error
 // text in result (at most 255 characters).
 int32_t DoScript(const char* script, char* result, extcode_table t);
+// Data-file commands: a file operation (0 to 5) on a reference, prepare
+// for insert or edit (mode 0 to 2), update, delete, clear (null text:
+// the main file's records) and the main file; each true when it ran.
+uint8_t DoFileOp(int16_t op, int16_t ref, bool a, bool b, extcode_table t);
+uint8_t DoPrepare(int16_t mode, extcode_table t);
+uint8_t DoUpdate(extcode_table t);
+uint8_t DoDelete(extcode_table t);
+void DoClear(const char* text, extcode_table t);
+void SetMainFile(const char* name, extcode_table t);
+// The working message: opened with its text, moved on by steps, closed.
+void ShowWorking(bool a, bool b, bool c, bool d, const char* text, extcode_table t);
+void IncWorking(int16_t steps, extcode_table t);
+void CloseWorking(extcode_table t);
+void DoRedraw(bool all, extcode_table t);
+void DoSystemTask(extcode_table t);
+void WindowAdded(extcode_table t);
+// A hexadecimal text as bytes (out: room for half its length).
+int16_t ConvHex2Bin(const char* hex, uint8_t* out, extcode_table t);
+uint8_t GetFormatFromObjectPtr(void* object, char* text, extcode_table t);
+// Keys of an external are not kept by the program: -1 is reported.
+int16_t GetExtKey(void* key, void* data, extcode_table t);
+int16_t MapData(uint8_t* data, int32_t length, int16_t direction, extcode_table t);
+void GetExtAreaAttributes(extcode_table t);
+void ExtractFldVal(void* request, extcode_table t);
+void* GetBundleRef(int32_t which, extcode_table t);
 
 // Composite helpers.
 int16_t ObjIndInfo(extcode_pbrec* record, int16_t number, extcode_table t);
@@ -113,6 +138,15 @@ void pstrcat(unsigned char* dst, const unsigned char* src);
 int32_t poschar(const char* s, char c);
 void moveleft(void* dst, const void* src, int32_t n);
 void moveright(void* dst, const void* src, int32_t n);
+// Copies between the program's character forms and ASCII, which are the
+// same bytes here: up to the NUL (a NUL written only with addNul, which is
+// answered), or n bytes.
+bool CHRcopyAsciiStringToQchar(const char* src, char* dst, bool addNul);
+bool CHRcopyAsciiStringToQoschar(const char* src, char* dst, bool addNul);
+bool CHRcopyQoscharStringToAscii(const char* src, char* dst, bool addNul);
+void CHRcopyQcharStringToAscii(const char* src, char* dst);
+void CHRcopyAsciiDataToQchar(const char* src, int32_t n, char* dst);
+void CHRcopyAsciiDataToQoschar(const char* src, int32_t n, char* dst);
 int16_t strToShort(const char* s);
 int32_t strToLong(const char* s);
 uint32_t strToULong(const char* s);
@@ -137,6 +171,9 @@ uint8_t* LockXPHandle(XPHandle h);
 void UnlockXPHandle(XPHandle h);
 void DisposeXPHandle(XPHandle h);
 void ClearMemBlock(void* p, int32_t n);
+// A picture value as a new memory handle the caller owns (its length
+// first), null when the value holds none.
+XPHandle GetFldPict(int16_t ref, extcode_table t);
 void myP2C(char* s);
 void pascpy(void* dst, const char* src);
 void pascat(char* dst, const char* src);

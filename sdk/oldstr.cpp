@@ -79,6 +79,24 @@ void moveleft(void* dst, const void* src, int32_t n) {
   for (int32_t i = 0; i < n; ++i) d[i] = s[i];
 }
 
+bool CHRcopyAsciiStringToQchar(const char* src, char* dst, bool addNul) {
+  const size_t n = std::strlen(src);
+  std::memmove(dst, src, n);
+  if (addNul) dst[n] = 0;
+  return addNul;
+}
+bool CHRcopyAsciiStringToQoschar(const char* src, char* dst, bool addNul) {
+  return CHRcopyAsciiStringToQchar(src, dst, addNul);
+}
+bool CHRcopyQoscharStringToAscii(const char* src, char* dst, bool addNul) {
+  return CHRcopyAsciiStringToQchar(src, dst, addNul);
+}
+void CHRcopyQcharStringToAscii(const char* src, char* dst) { CHRcopyAsciiStringToQchar(src, dst, false); }
+void CHRcopyAsciiDataToQchar(const char* src, int32_t n, char* dst) {
+  if (n > 0) std::memmove(dst, src, static_cast<size_t>(n));
+}
+void CHRcopyAsciiDataToQoschar(const char* src, int32_t n, char* dst) { CHRcopyAsciiDataToQchar(src, n, dst); }
+
 void moveright(void* dst, const void* src, int32_t n) {
   auto* d = static_cast<uint8_t*>(dst);
   const auto* s = static_cast<const uint8_t*>(src);
@@ -190,6 +208,21 @@ void DisposeXPHandle(XPHandle h) {
   std::free(h);
 }
 void ClearMemBlock(void* p, int32_t n) { std::memset(p, 0, static_cast<size_t>(n)); }
+
+// The value's binary length first; a handle of that length and 4 more
+// receives the picture (the program gives none of the platform's own
+// format: the handle then holds nothing, and none is answered).
+XPHandle GetFldPict(int16_t ref, extcode_table t) {
+  int32_t length = 0;
+  GetFldVal(ref, kXBinaryLength, 4, &length, t);
+  if (length <= 0) return nullptr;
+  XPHandle h = NewXPHandle(length + 4);
+  if (!h) return nullptr;
+  GetFldVal(ref, kXPicture, length, h, t);
+  if (*h) return h;
+  std::free(h);
+  return nullptr;
+}
 
 void myP2C(char* s) { ZMp2cstr(reinterpret_cast<unsigned char*>(s)); }
 void pascpy(void* dst, const char* src) { std::memmove(dst, src, static_cast<unsigned char>(src[0]) + 1u); }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "sdk/hostcalls.h"
 #include "sdk/sdkres.h"
@@ -289,46 +290,60 @@ int32_t ECOreturnProperties(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOpro
   return 1;
 }
 
-int32_t ECOreturnMethodEvents(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOmethodEvent* table, int16_t count) {
+int32_t ECOreturnNamedMethods(EXTCompInfo* eci, const std::vector<ECOnamedMethod>& methods) {
   bool made = false;
   EXTqlist* list = resultlist(eci, kListStandard, made, "ncnnnl");
   if (!list) return 1;
+  for (const ECOnamedMethod& m : methods) {
+    const int32_t row = list->insertRow(0, nullptr, 0);
+    if (row <= 0) continue;
+    putlong(*list, row, 1, m.id);
+    puttext(*list, row, 2, str255(m.name.c_str()));
+    putlong(*list, row, 3, m.returnType);
+    putlong(*list, row, 4, m.flags);
+    putlong(*list, row, 5, m.flags2);
+    // The parameter rows: name, data type, flags and a further word.
+    EXTqlist params(kListStandard);
+    params.addCol(kCharType, kTextSubtype, kNameLength, nullptr);
+    for (int c = 0; c < 3; ++c) params.addCol(kLongType, kLongSubtype, 0, nullptr);
+    for (const ECOnamedParam& p : m.params) {
+      const int32_t prow = params.insertRow(0, nullptr, 0);
+      if (prow <= 0) continue;
+      puttext(params, prow, 1, str255(p.name.c_str()));
+      putlong(params, prow, 2, p.type);
+      putlong(params, prow, 3, p.flags);
+      putlong(params, prow, 4, p.further);
+    }
+    EXTfldval cell;
+    if (list->getColValRef(row, 6, cell, true)) cell.setList(&params, 0);
+    // The cell keeps its own copy; the sub-list goes with its wrapper.
+    params = qnil;
+  }
+  attach(eci, list, made);
+  return 1;
+}
+
+int32_t ECOreturnMethodEvents(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOmethodEvent* table, int16_t count) {
+  std::vector<ECOnamedMethod> methods;
   {
     resourceuse use(lib);
     for (int16_t i = 0; table && i < count; ++i) {
       const ECOmethodEvent& m = table[i];
-      const int32_t row = list->insertRow(0, nullptr, 0);
-      if (row <= 0) continue;
       str255 n;
       name(lib, m.nameRes, n);
-      putlong(*list, row, 1, m.id);
-      puttext(*list, row, 2, n);
-      putlong(*list, row, 3, m.returnType);
-      putlong(*list, row, 4, m.flags);
-      putlong(*list, row, 5, m.flags2);
-      // The parameter rows: name, data type, flags and a further word.
-      EXTqlist params(kListStandard);
-      params.addCol(kCharType, kTextSubtype, kNameLength, nullptr);
-      for (int c = 0; c < 3; ++c) params.addCol(kLongType, kLongSubtype, 0, nullptr);
+      ECOnamedMethod named{m.id, std::string(reinterpret_cast<const char*>(n.chars()), n.len()), m.returnType,
+                           m.flags, m.flags2, {}};
       for (int32_t k = 0; m.params && k < m.paramCount; ++k) {
         const ECOparam& p = m.params[k];
-        const int32_t prow = params.insertRow(0, nullptr, 0);
-        if (prow <= 0) continue;
         str255 pn;
         name(lib, p.nameRes, pn);
-        puttext(params, prow, 1, pn);
-        putlong(params, prow, 2, p.type);
-        putlong(params, prow, 3, p.flags);
-        putlong(params, prow, 4, p.further);
+        named.params.push_back({std::string(reinterpret_cast<const char*>(pn.chars()), pn.len()), p.type, p.flags,
+                                p.further});
       }
-      EXTfldval cell;
-      if (list->getColValRef(row, 6, cell, true)) cell.setList(&params, 0);
-      // The cell keeps its own copy; the sub-list goes with its wrapper.
-      params = qnil;
+      methods.push_back(std::move(named));
     }
   }
-  attach(eci, list, made);
-  return 1;
+  return ECOreturnNamedMethods(eci, methods);
 }
 
 int32_t ECOreturnConstants(HINSTANCEstruct* lib, EXTCompInfo* eci, int32_t firstRes, int32_t lastRes) {
@@ -350,26 +365,36 @@ int32_t ECOreturnConstants(HINSTANCEstruct* lib, EXTCompInfo* eci, int32_t first
   return 1;
 }
 
-int32_t ECOreturnObjects(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOobject* table, int16_t count) {
+int32_t ECOreturnNamedObjects(EXTCompInfo* eci, const std::vector<ECOnamedObject>& objects) {
   bool made = false;
   EXTqlist* list = resultlist(eci, kListStandard, made, "ncnc");
   if (!list) return 1;
-  int32_t previousGroup = 0;
-  for (int16_t i = 0; table && i < count; ++i) {
-    const ECOobject& o = table[i];
+  for (const ECOnamedObject& o : objects) {
     const int32_t row = list->insertRow(0, nullptr, 0);
     if (row <= 0) continue;
-    str255 n, group;
-    name(lib, o.nameRes, n);
-    if (o.groupRes != previousGroup) name(lib, o.groupRes, group);
-    previousGroup = o.groupRes;
     putlong(*list, row, 1, o.id);
-    puttext(*list, row, 2, n);
+    puttext(*list, row, 2, str255(o.name.c_str()));
     putlong(*list, row, 3, o.flags);
-    puttext(*list, row, 4, group);
+    puttext(*list, row, 4, str255(o.group.c_str()));
   }
   attach(eci, list, made);
   return 1;
+}
+
+int32_t ECOreturnObjects(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOobject* table, int16_t count) {
+  std::vector<ECOnamedObject> objects;
+  int32_t previousGroup = 0;
+  for (int16_t i = 0; table && i < count; ++i) {
+    const ECOobject& o = table[i];
+    str255 n, group;
+    name(lib, o.nameRes, n);
+    // A group's name is given with the first object of it.
+    if (o.groupRes != previousGroup) name(lib, o.groupRes, group);
+    previousGroup = o.groupRes;
+    objects.push_back({o.id, std::string(reinterpret_cast<const char*>(n.chars()), n.len()), o.flags,
+                       std::string(reinterpret_cast<const char*>(group.chars()), group.len())});
+  }
+  return ECOreturnNamedObjects(eci, objects);
 }
 
 bool ECOisZemraEvent(HINSTANCEstruct* lib, strxxx& n) {

@@ -7,6 +7,8 @@
 // program, and the design-mode queries a visual component sends its field.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "sdk/extfval.h"
 #include "sdk/extqlist.h"
@@ -49,6 +51,29 @@ struct ECOobject {
   int32_t groupRes;  // 0: no group
 };
 
+// A method or event, and an object class, with their names in hand (for a
+// library whose names are not string resources).
+struct ECOnamedParam {
+  std::string name;
+  int32_t type;
+  int32_t flags;
+  int32_t further;
+};
+struct ECOnamedMethod {
+  int32_t id;
+  std::string name;
+  int32_t returnType;
+  int32_t flags;
+  int32_t flags2;
+  std::vector<ECOnamedParam> params;
+};
+struct ECOnamedObject {
+  int32_t id;
+  std::string name;
+  int32_t flags;
+  std::string group;
+};
+
 // ---------------------------------------------------------------- publishing
 
 int32_t ECOreturnCompInfo(HINSTANCEstruct* lib, EXTCompInfo* eci, int16_t nameRes, int16_t count);
@@ -60,6 +85,8 @@ int32_t ECOreturnProperties(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOpro
 int32_t ECOreturnMethodEvents(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOmethodEvent* table, int16_t count);
 int32_t ECOreturnConstants(HINSTANCEstruct* lib, EXTCompInfo* eci, int32_t firstRes, int32_t lastRes);
 int32_t ECOreturnObjects(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOobject* table, int16_t count);
+int32_t ECOreturnNamedMethods(EXTCompInfo* eci, const std::vector<ECOnamedMethod>& methods);
+int32_t ECOreturnNamedObjects(EXTCompInfo* eci, const std::vector<ECOnamedObject>& objects);
 // The text of an event-handling method for the events.
 int32_t ECOreturnEventMethod(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOmethodEvent* events, int16_t count,
                              uint8_t withParams);

@@ -173,9 +173,8 @@ void tObjSpllGlossary::notify(const char* name) {
 
 uint32_t tObjSpllGlossary::passOn(HWNDstruct* window, unsigned message, unsigned long wParam, unsigned long lParam,
                                   unsigned long extra) {
-  auto* own = static_cast<EXTwndProc*>(mSaved);
   uint32_t answer = 0;
-  unhooked([&] { answer = own ? own->WndProc(window, message, wParam, lParam, extra) : 0; });
+  unhooked([&] { answer = mSaved ? WNDcallProcInst(mSaved, window, message, wParam, lParam, extra) : 0; });
   return answer;
 }
 
@@ -236,11 +235,11 @@ uint32_t tObjSpllGlossary::fieldMessage(HWNDstruct* window, unsigned message, un
     }
   }
   if (window == mHooked && message == kMsgDestroy && !tGlossaryProc::inPreview) {
-    auto* own = static_cast<EXTwndProc*>(mSaved);
+    void* own = mSaved;
     mWatch = nullptr;
     mWatchNumber = 0;
     hwndChanged();
-    return own ? own->WndProc(window, message, wParam, lParam, extra) : 0;
+    return own ? WNDcallProcInst(own, window, message, wParam, lParam, extra) : 0;
   }
   return passOn(window, message, wParam, lParam, extra);
 }

@@ -295,6 +295,8 @@ int32_t tcpextmain(int16_t message, int32_t*, void* const* table) {
       if (gState && GetZmAtom(kAtom, table) != kMagic) SetZmAtom(kAtom, kMagic, table);
       return 0;
     case kOldCall: dispatch(table); return 0;
+    case kOldDesign3:
+    case kOldDesign4: design(message, table); return 0;
     case kOldUnload:
       if (gState)
         for (session& ses : gState->sessions) closesession(ses);

@@ -87,6 +87,10 @@ struct session {
   // Workers serving a caller now, and the most seen at once.
   int16_t busyworkers = 0, highestbusy = 0;
   bool decodeargs = false;
+  // A listener's overflow procedure (up to 100 characters), run when a
+  // caller found no free worker; the stop the engine then makes.
+  std::string overflow;
+  bool stoprequested = false;
 };
 
 inline constexpr int kSessions = 16;
@@ -216,5 +220,9 @@ void serve(state& s, session& ses, extcode_table t);
 std::string dotted(uint32_t address);
 // The first transaction of a session that sends; the engine's send step.
 void sendstep(state& s, session& ses, transaction& tr);
+// The design texts of messages 3 and 4: "Parms: " and a function's
+// parameters ("" for a number no function has), and "Return Code :".
+std::string designParameters(int number);
+void design(int16_t message, extcode_table t);
 
 }  // namespace tcpext

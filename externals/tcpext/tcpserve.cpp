@@ -25,6 +25,7 @@ constexpr int kReadBlock = 8192;
 // A request that grows past this without completing ends its connection,
 // so that no peer can make the server hold more.
 constexpr size_t kMaxRequest = 16 * 1024 * 1024;
+constexpr size_t kOverflowMax = 100;
 constexpr int16_t kStateListening = 3, kStateConnected = 5, kStateStillReading = 7, kStateWaitingForResponse = 8;
 
 bool sessionof(call& c) { return c.resolve() && c.ses; }
@@ -120,6 +121,8 @@ int16_t Listen(call& c) {
   s.busy = s.hold = s.closing = false;
   s.allowedaddress = c.count >= 4 ? static_cast<uint32_t>(static_cast<int64_t>(c.number(4))) : 0;
   s.allowedport = c.count >= 5 ? static_cast<uint16_t>(static_cast<int32_t>(c.number(5))) : 0;
+  s.overflow = c.count >= 6 ? c.text(6, kOverflowMax) : std::string();
+  s.stoprequested = false;
   transaction& l = s.transactions[0];
   l.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   const int one = 1;
@@ -341,9 +344,16 @@ void accept(state& st, session& s) {
     transaction* worker = nullptr;
     for (size_t i = 1; i < s.transactions.size() && !worker; ++i)
       if (s.transactions[i].state == kStateWannaBe && s.transactions[i].fd < 0) worker = &s.transactions[i];
-    // A caller the session does not allow, or one no worker is free for, is refused.
-    if (!worker || (s.allowedaddress && address != s.allowedaddress) || (s.allowedport && port != s.allowedport)) {
+    // A caller the session does not allow, or one no worker is free for, is
+    // refused; with an overflow procedure a caller without a worker stops
+    // the session.
+    const bool allowed = (!s.allowedaddress || address == s.allowedaddress) && (!s.allowedport || port == s.allowedport);
+    if (!worker || !allowed) {
       close(fd);
+      if (allowed && !worker && !s.overflow.empty()) {
+        s.stoprequested = true;
+        return;
+      }
       continue;
     }
     *worker = transaction{};
@@ -405,9 +415,26 @@ void finish(session& s, transaction& tr) {
 
 }  // namespace
 
+// A listener stopped: its log written out, its connections closed, and its
+// overflow procedure queued with the session's number (without one the
+// user is told).
+void StopSession(state& st, session& s, extcode_table t) {
+  if (st.logging) WriteLog(st);
+  for (transaction& tr : s.transactions) closetransaction(tr);
+  s.stoprequested = false;
+  s.busy = false;
+  const int32_t number = sessionref(st, &s);
+  if (!s.overflow.empty()) {
+    PushSequence((s.overflow + "(" + std::to_string(number) + ")").c_str(), t);
+    return;
+  }
+  ShowMessage(0, true, true, true, ("Session " + std::to_string(number) + " was stopped.").c_str(), t);
+}
+
 void serve(state& st, session& s, extcode_table t) {
   if (s.transactions.empty() || s.transactions[0].fd < 0) return;
   accept(st, s);
+  if (s.stoprequested) return StopSession(st, s, t);
   bool dispatched = false;
   int16_t busy = 0;
   for (size_t i = 1; i < s.transactions.size(); ++i)

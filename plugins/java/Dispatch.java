@@ -26,9 +26,12 @@ import java.util.concurrent.ConcurrentHashMap;
 
 public final class Dispatch {
   static final int ARG_STRING = 0, ARG_INT = 1, ARG_BOOL = 2, ARG_CBOOL = 3, ARG_CLONG = 4, ARG_CDOUBLE = 5,
-      ARG_CDATE = 6, ARG_BYTES = 7;
+      ARG_CDATE = 6, ARG_BYTES = 7, ARG_OBJECT = 8;
   private static final Class<?>[] ARG_CLASSES = {String.class, int.class, boolean.class, Boolean.class,
-      Long.class, Double.class, java.util.Date.class, byte[].class};
+      Long.class, Double.class, java.util.Date.class, byte[].class, Object.class};
+  // The objects the next call's object arguments name by their index, set
+  // by the native side just before the call (on the calling thread).
+  private static final ThreadLocal<Object[]> refs = new ThreadLocal<>();
   private static final ConcurrentHashMap<String, ClassLoader> loaders = new ConcurrentHashMap<>();
   // The methods found so far, per class (classes of one name from two
   // archives are two classes).
@@ -80,18 +83,47 @@ public final class Dispatch {
     try {
       made = cls.getConstructor(types);
     } catch (NoSuchMethodException e) {
-      // One public constructor of that number of arguments will do.
-      for (java.lang.reflect.Constructor<?> c : cls.getConstructors())
-        if (c.getParameterCount() == count) {
-          if (made != null) throw e;
+      // The public constructor of that number of arguments that takes them
+      // best.
+      int[] kinds = new int[count];
+      for (int i = 0; i < count; ++i) kinds[i] = java.util.Arrays.asList(ARG_CLASSES).indexOf(types[i]);
+      int best = -1;
+      for (java.lang.reflect.Constructor<?> c : cls.getConstructors()) {
+        if (c.getParameterCount() != count) continue;
+        int score = fit(c.getParameterTypes(), kinds, args);
+        if (score > best) {
+          best = score;
           made = c;
         }
+      }
       if (made == null) throw e;
+    } finally {
+      refs.remove();
     }
     try {
-      return made.newInstance(args);
+      return made.newInstance(coerce(made.getParameterTypes(), args));
     } catch (java.lang.reflect.InvocationTargetException e) {
       throw e.getCause() instanceof Exception ? (Exception) e.getCause() : e;
+    }
+  }
+
+  // The objects the object arguments of the thread's next call name.
+  public static void setRefs(Object[] objects) {
+    refs.set(objects);
+  }
+
+  // Calls a method (static when target is null) and answers the result
+  // itself, not packed, as the first element, or the error's text as the
+  // second: a result that stays in Java, reached by its handle.
+  public static Object[] callKeep(Object target, Class<?> cls, String name, byte[] packedArgs) {
+    try {
+      return new Object[] {run(target != null ? target.getClass() : cls, target, name, packedArgs), null};
+    } catch (java.lang.reflect.InvocationTargetException e) {
+      return new Object[] {null, (e.getCause() != null ? e.getCause() : e).toString()};
+    } catch (Throwable e) {
+      return new Object[] {null, e.toString()};
+    } finally {
+      refs.remove();
     }
   }
 
@@ -135,63 +167,171 @@ public final class Dispatch {
 
   private static byte[] invoke(Class<?> cls, Object target, String name, byte[] packedArgs) {
     try {
-      ByteBuffer in = packedArgs == null ? null : ByteBuffer.wrap(packedArgs).order(ByteOrder.LITTLE_ENDIAN);
-      int count = in == null ? 0 : in.getInt();
-      Object[] args = new Object[count];
-      int[] kinds = new int[count];
-      for (int i = 0; i < count; ++i) {
-        kinds[i] = in.get();
-        args[i] = convert(kinds[i], readValue(in));
-      }
-      Method m = find(cls, name, kinds);
-      if (target == null && !Modifier.isStatic(m.getModifiers()))
-        throw new NoSuchMethodException(cls.getName() + "." + name + " is not static");
-      if (m.isVarArgs()) args = gatherTrailing(m, args);
-      Object r = m.invoke(Modifier.isStatic(m.getModifiers()) ? null : target, args);
       // The reply is packed only once the method has returned, so that the
       // calls it made have taken their replies.
-      return Packer.reply('R', r);
+      return Packer.reply('R', run(cls, target, name, packedArgs));
     } catch (java.lang.reflect.InvocationTargetException e) {
       return error(e.getCause() != null ? e.getCause() : e);
     } catch (Throwable e) {
       return error(e);
+    } finally {
+      refs.remove();
     }
+  }
+
+  // The method of cls named name that takes the packed arguments best,
+  // called on target (null: a static method); its result.
+  private static Object run(Class<?> cls, Object target, String name, byte[] packedArgs) throws Exception {
+    ByteBuffer in = packedArgs == null ? null : ByteBuffer.wrap(packedArgs).order(ByteOrder.LITTLE_ENDIAN);
+    int count = in == null ? 0 : in.getInt();
+    Object[] args = new Object[count];
+    int[] kinds = new int[count];
+    for (int i = 0; i < count; ++i) {
+      kinds[i] = in.get();
+      args[i] = convert(kinds[i], readValue(in));
+    }
+    Method m = find(cls, name, kinds, args);
+    if (target == null && !Modifier.isStatic(m.getModifiers()))
+      throw new NoSuchMethodException(cls.getName() + "." + name + " is not static");
+    args = m.isVarArgs() ? gatherTrailing(m, args) : coerce(m.getParameterTypes(), args);
+    return m.invoke(Modifier.isStatic(m.getModifiers()) ? null : target, args);
   }
 
   private static byte[] error(Throwable e) {
     return Packer.reply('E', e.toString());
   }
 
-  private static Method find(Class<?> cls, String name, int[] kinds) throws NoSuchMethodException {
+  private static Method find(Class<?> cls, String name, int[] kinds, Object[] args) throws NoSuchMethodException {
     StringBuilder key = new StringBuilder(name).append('/');
-    for (int k : kinds) key.append((char) ('a' + k));
+    for (int i = 0; i < kinds.length; ++i) {
+      key.append((char) ('a' + kinds[i]));
+      // An object argument's class and a one-character text take part in
+      // the choice of an overload.
+      if (kinds[i] == ARG_OBJECT) key.append(args[i] == null ? "null" : args[i].getClass().getName()).append(';');
+      if (kinds[i] == ARG_STRING && args[i] != null && ((String) args[i]).length() == 1) key.append('1');
+    }
     ConcurrentHashMap<String, Method> known = methods.get(cls);
     Method m = known.get(key.toString());
     if (m != null) return m;
     Class<?>[] types = new Class<?>[kinds.length];
     for (int i = 0; i < kinds.length; ++i) types[i] = kinds[i] >= 0 && kinds[i] < ARG_CLASSES.length
         ? ARG_CLASSES[kinds[i]] : String.class;
-    try {
-      m = cls.getMethod(name, types);
-    } catch (NoSuchMethodException e) {
-      // One public method of that name and number of arguments will do;
-      // failing that, one taking a variable number of arguments whose fixed
-      // parameters take the first arguments.
+    // The public method of that name and number of arguments that takes
+    // them best (an exact type before a widened or boxed one, any of them
+    // before Object); failing that, one taking a variable number of
+    // arguments whose fixed parameters take the first ones.
+    int best = -1;
+    boolean tie = false;
+    for (Method c : cls.getMethods()) {
+      if (!c.getName().equals(name) || c.getParameterCount() != kinds.length) continue;
+      int score = fit(c.getParameterTypes(), kinds, args);
+      if (score < 0) continue;
+      if (score > best) {
+        best = score;
+        m = c;
+        tie = false;
+      } else if (score == best && !sameParams(m, c)) {
+        // Of two that fit alike, the one whose parameters the other's take
+        // (the more specific) wins.
+        if (moreSpecific(c, m)) m = c;
+        else if (!moreSpecific(m, c)) tie = true;
+      }
+    }
+    if (m != null && tie) throw new NoSuchMethodException(cls.getName() + "." + name + ": more than one fits");
+    if (m == null)
       for (Method c : cls.getMethods())
-        if (c.getName().equals(name) && c.getParameterCount() == kinds.length) {
-          if (m != null) throw e;
+        if (c.getName().equals(name) && c.isVarArgs() && takesFixed(c, types)) {
+          if (m != null) throw new NoSuchMethodException(cls.getName() + "." + name);
           m = c;
         }
-      if (m == null)
-        for (Method c : cls.getMethods())
-          if (c.getName().equals(name) && c.isVarArgs() && takesFixed(c, types)) {
-            if (m != null) throw e;
-            m = c;
-          }
-      if (m == null) throw e;
-    }
+    if (m == null) throw new NoSuchMethodException(cls.getName() + "." + name);
     known.put(key.toString(), m);
     return m;
+  }
+
+  // The arguments as the parameters take them: numbers to the parameter's
+  // kind of number, a one-character text to a character.
+  private static Object[] coerce(Class<?>[] params, Object[] args) {
+    Object[] out = args.clone();
+    for (int i = 0; i < params.length && i < out.length; ++i) {
+      Class<?> p = params[i].isPrimitive() ? boxed(params[i]) : params[i];
+      Object v = out[i];
+      if (v instanceof Number && !p.isInstance(v)) {
+        Number n = (Number) v;
+        if (p == Integer.class) out[i] = n.intValue();
+        else if (p == Long.class) out[i] = n.longValue();
+        else if (p == Double.class) out[i] = n.doubleValue();
+        else if (p == Float.class) out[i] = n.floatValue();
+        else if (p == Short.class) out[i] = n.shortValue();
+        else if (p == Byte.class) out[i] = n.byteValue();
+      } else if (v instanceof String && p == Character.class && ((String) v).length() == 1) {
+        out[i] = ((String) v).charAt(0);
+      }
+    }
+    return out;
+  }
+
+  private static boolean moreSpecific(Method a, Method b) {
+    Class<?>[] pa = a.getParameterTypes(), pb = b.getParameterTypes();
+    for (int i = 0; i < pa.length; ++i)
+      if (!pb[i].isAssignableFrom(pa[i])) return false;
+    return true;
+  }
+
+  private static boolean sameParams(Method a, Method b) {
+    return java.util.Arrays.equals(a.getParameterTypes(), b.getParameterTypes());
+  }
+
+  // How well parameters take the arguments: the sum of each one's fit, -1
+  // when one does not take its argument at all.
+  private static int fit(Class<?>[] params, int[] kinds, Object[] args) {
+    int total = 0;
+    for (int i = 0; i < params.length; ++i) {
+      int one = fitOne(params[i], kinds[i], args[i]);
+      if (one < 0) return -1;
+      total += one;
+    }
+    return total;
+  }
+
+  private static int fitOne(Class<?> p, int kind, Object v) {
+    switch (kind) {
+      case ARG_INT:
+        if (p == int.class || p == Integer.class) return 4;
+        if (p == long.class || p == Long.class) return 3;
+        if (p == short.class || p == byte.class) return 2;
+        if (p == double.class || p == Double.class || p == float.class || p == Float.class) return 2;
+        return p.isAssignableFrom(Integer.class) ? 1 : -1;
+      case ARG_CLONG:
+        if (p == long.class || p == Long.class) return 4;
+        if (p == double.class || p == Double.class) return 2;
+        return p.isAssignableFrom(Long.class) ? 1 : -1;
+      case ARG_CDOUBLE:
+        if (p == double.class || p == Double.class) return 4;
+        if (p == float.class || p == Float.class) return 3;
+        return p.isAssignableFrom(Double.class) ? 1 : -1;
+      case ARG_BOOL:
+      case ARG_CBOOL:
+        if (p == boolean.class || p == Boolean.class) return 4;
+        return p.isAssignableFrom(Boolean.class) ? 1 : -1;
+      case ARG_STRING:
+        // A one-character text is a character first.
+        if ((p == char.class || p == Character.class) && v != null && ((String) v).length() == 1) return 5;
+        if (p == String.class) return 4;
+        return p.isAssignableFrom(String.class) ? 1 : -1;
+      case ARG_BYTES:
+        if (p == byte[].class) return 4;
+        return p == Object.class ? 1 : -1;
+      case ARG_CDATE:
+        if (v != null && p.isInstance(v)) return p == Object.class ? 1 : 4;
+        return p == java.util.Date.class ? 3 : -1;
+      case ARG_OBJECT:
+        if (v == null) return p.isPrimitive() ? -1 : 1;
+        if (p.isInstance(v)) return p == Object.class ? 1 : 4;
+        if (p.isPrimitive() && boxed(p).isInstance(v)) return 3;
+        return -1;
+      default: return p == Object.class ? 1 : -1;
+    }
   }
 
   // Whether the fixed parameters of a method of a variable number of
@@ -207,6 +347,12 @@ public final class Dispatch {
   private static Class<?> boxed(Class<?> type) {
     if (type == int.class) return Integer.class;
     if (type == boolean.class) return Boolean.class;
+    if (type == long.class) return Long.class;
+    if (type == double.class) return Double.class;
+    if (type == float.class) return Float.class;
+    if (type == short.class) return Short.class;
+    if (type == byte.class) return Byte.class;
+    if (type == char.class) return Character.class;
     return type;
   }
 
@@ -237,6 +383,11 @@ public final class Dispatch {
       case ARG_CDOUBLE: return v instanceof Number ? (Object) ((Number) v).doubleValue() : null;
       case ARG_CDATE: return v instanceof java.util.Date ? v : null;
       case ARG_BYTES: return v instanceof byte[] ? v : null;
+      case ARG_OBJECT: {
+        Object[] r = refs.get();
+        int index = v instanceof Number ? ((Number) v).intValue() : -1;
+        return r != null && index >= 0 && index < r.length ? r[index] : null;
+      }
       default: return v;
     }
   }
@@ -408,6 +559,12 @@ public final class Dispatch {
         put((byte) 'L');
         putInt(a.length);
         for (Object o : a) value(o);
+      } else if (v.getClass().isArray()) {
+        // An array of primitive values: a list of their values.
+        int n = java.lang.reflect.Array.getLength(v);
+        put((byte) 'L');
+        putInt(n);
+        for (int i = 0; i < n; ++i) value(java.lang.reflect.Array.get(v, i));
       } else {
         value(v.toString());
       }

@@ -579,10 +579,13 @@ TEST(CallbackTables, WindowSlotsActOnTheLayersWindows) {
   EXPECT_EQ(p.h, 5);
   EXPECT_EQ(p.v, 6);
   auto hascapture = reinterpret_cast<uint8_t (*)(HWNDstruct*, uint32_t)>(hwnd[kHwndHasCapture]);
-  reinterpret_cast<void (*)(HWNDstruct*, uint32_t)>(hwnd[kHwndSetCapture])(w, kCaptureMouse);
-  EXPECT_EQ(hascapture(w, kCaptureMouse), 1);
-  reinterpret_cast<void (*)(uint32_t)>(hwnd[kHwndReleaseCapture])(kCaptureMouse);
-  EXPECT_EQ(hascapture(w, kCaptureMouse), 0);
+  // A plug-in's mouse capture is 1: the layer's mouse capture.
+  reinterpret_cast<void (*)(HWNDstruct*, uint32_t)>(hwnd[kHwndSetCapture])(w, 1);
+  EXPECT_EQ(hascapture(w, 1), 1);
+  EXPECT_TRUE(WNDhasCapture(w, kCaptureMouse));
+  EXPECT_FALSE(WNDhasCapture(w, kCaptureKey));
+  reinterpret_cast<void (*)(uint32_t)>(hwnd[kHwndReleaseCapture])(1);
+  EXPECT_EQ(hascapture(w, 1), 0);
   EXPECT_EQ(reinterpret_cast<HWNDstruct* (*)(HWNDstruct*, HWNDstruct*)>(hwnd[kHwndSetParent])(bogus, root), nullptr);
   EXPECT_EQ(reinterpret_cast<int32_t (*)(HWNDstruct*)>(hwnd[kHwndBringWindowToTop])(bogus), 0);
   show(w, 0);

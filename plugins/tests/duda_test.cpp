@@ -83,13 +83,17 @@ class Duda : public windowstest::fieldsfx {
   }
   // The pixels show a trail of n sticks in one colour component: sticks
   // overlap (the newest lies under the older ones), but the oldest is
-  // drawn last and so always shows; every shade is one of the trail's.
+  // drawn last and so nearly always shows; every shade is one of the trail's.
   static void expectTrail(const colours& seen, int shift, int n) {
     std::vector<uint32_t> shades;
     ASSERT_TRUE(shadesOf(seen, shift, shades)) << "a colour of more than one component";
     ASSERT_FALSE(shades.empty());
     const std::vector<uint32_t> trail = trailShades(n);
-    EXPECT_EQ(shades.front(), trail.front());
+    // The sticks start where the clock puts them: the oldest may lie wholly
+    // outside the field for a paint, so the oldest seen is one of the two
+    // oldest.
+    EXPECT_TRUE(shades.front() == trail.front() || (trail.size() > 1 && shades.front() == trail[1]))
+        << shades.front();
     for (uint32_t s : shades) EXPECT_TRUE(std::find(trail.begin(), trail.end(), s) != trail.end()) << s;
   }
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/hwnd.h"
 #include "platform/screen.h"
+#include "sdk/extcomp.h"
 
 namespace pluginside {
 #include "sdk/xcomp.h"
@@ -26,6 +28,11 @@ static_assert(offsetof(pluginrect, top) == offsetof(qrect, top));
 static_assert(offsetof(pluginrect, left) == offsetof(qrect, left));
 static_assert(offsetof(pluginrect, bottom) == offsetof(qrect, bottom));
 static_assert(offsetof(pluginrect, right) == offsetof(qrect, right));
+// The position record of messages 70 and 71.
+static_assert(sizeof(EXTwindowPos) == sizeof(WNDwindowPosStruct));
+static_assert(offsetof(EXTwindowPos, cx) == offsetof(WNDwindowPosStruct, cx));
+static_assert(offsetof(EXTwindowPos, cy) == offsetof(WNDwindowPosStruct, cy));
+static_assert(offsetof(EXTwindowPos, flags) == offsetof(WNDwindowPosStruct, flags));
 
 // A polygon of points the plug-in made reads back on the program's side
 // with each point's coordinates where they were put.

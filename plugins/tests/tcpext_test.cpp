@@ -408,6 +408,50 @@ TEST_F(TcpExternal, AMethodServesRequests) {
   EXPECT_EQ(second, "got z HTTP/1.0\r\r") << "the prefix matches in any case";
 }
 
+// A listener with one worker: a second caller while the first holds it
+// finds none free; with an overflow procedure the session is stopped (its
+// connections closed) and the procedure runs with the session's number.
+TEST_F(TcpExternal, ACallerWithoutAWorkerStopsTheSessionForItsOverflowProcedure) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 2, "$overflow", "set msg to concat('stopped ',p1)", {{"p1", kNumber}});
+  const uint16_t port = freeport();
+  std::atomic<bool> done{false};
+  std::string second;
+  std::thread client([&] {
+    // The first caller sends nothing and keeps its connection.
+    const int first = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(kLoopback);
+    bool up = false;
+    for (int k = 0; k < 500 && !up; ++k) {
+      up = ::connect(first, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+      if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    second = ask(port, "GET /a?x HTTP/1.0\r\n\r\n");
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    close(first);
+  });
+  const std::string listen = std::string("do lst.$define(msg,s)\ndo lst.$add('GET /a?','$answer')\n") +
+                             "external call tcpext/OpenSession (sess,'err') into code\n"
+                             "external call tcpext/SetHandlers (sess,lst,'msg','s','n','msg') into code\n"
+                             "external call tcpext/Listen (sess,2," + std::to_string(port) +
+                             ",0,0,'$overflow') into code\n";
+  const roottest::vars v = runin(cls,
+                                 "load external tcpext\nset msg to ''\n" + listen +
+                                 "for i from 1 to 3000000 step 1\n"
+                                 "external call tcpext/ProcessEvents (sess) into code\n"
+                                 "if pos('stopped',msg)>0\nleave loop\nend if\n"
+                                 "end for\nset n to sess",
+                                 {{"sess", kNumber}, {"err", kNumber}, {"i", kNumber}});
+  done = true;
+  client.join();
+  EXPECT_EQ(v.msg, "stopped " + std::to_string(static_cast<int32_t>(v.n)));
+  EXPECT_EQ(second, "") << "the second caller is refused";
+}
+
 // One method serves and connects: its own client's request reaches its own
 // handler, whose answer comes back to the client.
 TEST_F(TcpExternal, AMethodServesItsOwnClient) {

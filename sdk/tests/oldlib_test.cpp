@@ -147,3 +147,70 @@ TEST(OldLibrary, MemoryAndCountedStrings) {
   GetXPDateTimeFromRec(&epoch, &s);
   EXPECT_EQ(s, 0u);
 }
+
+namespace {
+
+// The commands and working-message entries of the fake program: what each
+// was given, as text.
+std::string gCalls;
+uint8_t fileop(int16_t op, int16_t ref, uint8_t a, uint8_t b, void* const*) {
+  gCalls += "file " + std::to_string(op) + " " + std::to_string(ref) + " " + std::to_string(a) + std::to_string(b) + ";";
+  return 1;
+}
+uint8_t prepare(int16_t mode, void* const*) {
+  gCalls += "prepare " + std::to_string(mode) + ";";
+  return 1;
+}
+void cleared(uint8_t* text, void* const*) {
+  gCalls += text ? "clear " + std::string(reinterpret_cast<char*>(text + 1), text[0]) + ";" : "clear all;";
+}
+void working(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t* text, void* const*) {
+  gCalls += "working " + std::string(reinterpret_cast<char*>(text + 1), text[0]) + ";";
+}
+void incworking(int16_t steps, void* const*) { gCalls += "inc " + std::to_string(steps) + ";"; }
+// A picture value of the program: 12 bytes long, of no platform format.
+int32_t getfldval(int16_t, int16_t type, int32_t, uint8_t* data, void* const*) {
+  if (type == kXBinaryLength) {
+    const int32_t n = 12;
+    std::memcpy(data, &n, 4);
+  } else if (type == kXPicture) {
+    auto** cell = reinterpret_cast<uint8_t**>(data);
+    std::free(*cell);
+    *cell = nullptr;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// The data-file commands and the working message reach their entries with
+// their arguments; an entry the program leaves empty does nothing.
+TEST(OldLibrary, CommandsAndTheWorkingMessage) {
+  extcode_table t = table();
+  gTable[kOldDoFileOp] = reinterpret_cast<void*>(&fileop);
+  gTable[kOldDoPrepare] = reinterpret_cast<void*>(&prepare);
+  gTable[kOldDoClear] = reinterpret_cast<void*>(&cleared);
+  gTable[kOldShowWorking] = reinterpret_cast<void*>(&working);
+  gTable[kOldIncWorking] = reinterpret_cast<void*>(&incworking);
+  gTable[kOldDoUpdate] = nullptr;
+  gTable[kOldCloseWorking] = nullptr;
+  gCalls.clear();
+  EXPECT_EQ(DoFileOp(3, 211, true, false, t), 1);
+  EXPECT_EQ(DoPrepare(2, t), 1);
+  DoClear("Customers", t);
+  DoClear(nullptr, t);
+  ShowWorking(true, false, false, false, "Counting", t);
+  IncWorking(5, t);
+  CloseWorking(t);
+  EXPECT_EQ(DoUpdate(t), 0);
+  EXPECT_EQ(gCalls, "file 3 211 10;prepare 2;clear Customers;clear all;working Counting;inc 5;");
+  // A picture of no platform format gives no handle.
+  gTable[kOldGetFldVal] = reinterpret_cast<void*>(&getfldval);
+  EXPECT_EQ(GetFldPict(200, t), nullptr);
+  char out[16] = "xxxxxxxxxxxxxxx";
+  EXPECT_TRUE(CHRcopyAsciiStringToQchar("abc", out, true));
+  EXPECT_STREQ(out, "abc");
+  std::memcpy(out, "zzzzzz", 7);
+  CHRcopyQcharStringToAscii("ab", out);
+  EXPECT_STREQ(out, "abzzzz") << "no NUL written";
+}

@@ -349,4 +349,75 @@ TEST_F(bridge, AVariableNumberOfArgumentsGoesToTheLastParameter) {
   EXPECT_EQ(thrown, 1);
 }
 
+// Objects go to Java by their handles and results can stay there: a list
+// holds a builder passed by handle, and the element got back is that same
+// builder; a failed call that keeps its result says why.
+TEST_F(bridge, ObjectsPassByHandleAndResultsStayInJava) {
+  const intptr_t s = jpi::getCurrentJavaSession();
+  ASSERT_NE(s, 0);
+  using keepslot = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, intptr_t*, int32_t*, uint8_t);
+  const intptr_t list = make(s, "java.util.ArrayList");
+  const intptr_t builder = make(s, "java.lang.StringBuilder");
+  ASSERT_TRUE(list && builder);
+  fldval r, handle, one;
+  handle.setlong(static_cast<int32_t>(builder));
+  one.setlong(0);
+  ASSERT_EQ(call(s, list, "add", {{handle, "OBJECT"}}, r), 1);
+  EXPECT_EQ(show(r), "yes");
+  intptr_t got = 0;
+  int32_t thrown = 9;
+  {
+    std::unique_ptr<lsttype> args = arglist({{one, "INTEGER"}});
+    ASSERT_EQ(slot<keepslot>(kJpiCallKeep)(s, list, name("get"), args.get(), &got, &thrown, 0), 1);
+  }
+  ASSERT_NE(got, 0);
+  EXPECT_EQ(thrown, 0);
+  ASSERT_EQ(call(s, builder, "append", {{text("xy"), "CSTRING"}}, r), 1);
+  ASSERT_EQ(call(s, got, "toString", {}, r), 1);
+  EXPECT_EQ(show(r), "xy") << "the same builder";
+  fldval nine;
+  nine.setlong(9);
+  std::unique_ptr<lsttype> args = arglist({{nine, "INTEGER"}});
+  EXPECT_EQ(slot<keepslot>(kJpiCallKeep)(s, list, name("get"), args.get(), &got, &thrown, 0), -1);
+  EXPECT_EQ(thrown, 1);
+  EXPECT_EQ(got, 0);
+  fldval why;
+  slot<void (*)(intptr_t, fldval*)>(kJpiGetLastErrorText)(s, &why);
+  EXPECT_NE(show(why).find("IndexOutOfBounds"), std::string::npos) << show(why);
+}
+
+// Of overloads of one name and count, the one that takes the arguments
+// best is called: Math.max of two integers is the integer one, of two
+// numbers the double one; a one-character text goes to a String before a
+// char; an object argument picks the overload of its class.
+TEST_F(bridge, OverloadsAreChosenByTheArgumentsKinds) {
+  const intptr_t s = jpi::getCurrentJavaSession();
+  const intptr_t math = slot<classslot>(kJpiCreateJavaClass)(s, name("java.lang.Math"), nullptr);
+  ASSERT_NE(math, 0);
+  fldval three, five, r;
+  three.setlong(3);
+  five.setlong(5);
+  int32_t thrown = 0;
+  auto max = [&](const char* kind) {
+    std::unique_ptr<lsttype> list = arglist({{three, kind}, {five, kind}});
+    return slot<staticslot>(kJpiCallStaticJavaMethod)(s, math, name("max"), list.get(), &r, &thrown, 0);
+  };
+  ASSERT_EQ(max("INTEGER"), 1);
+  EXPECT_EQ(r.gettype(), kInteger);
+  EXPECT_EQ(show(r), "5");
+  ASSERT_EQ(max("CDOUBLE"), 1);
+  EXPECT_EQ(r.gettype(), kNumber);
+  ASSERT_EQ(max("CLONG"), 1);
+  EXPECT_EQ(show(r), "5");
+  const intptr_t builder = make(s, "java.lang.StringBuilder");
+  ASSERT_EQ(call(s, builder, "append", {{text("x"), "CSTRING"}}, r), 1);
+  ASSERT_EQ(call(s, builder, "append", {{five, "INTEGER"}}, r), 1);
+  const intptr_t other = make(s, "java.lang.StringBuilder");
+  fldval handle;
+  handle.setlong(static_cast<int32_t>(builder));
+  ASSERT_EQ(call(s, other, "append", {{handle, "OBJECT"}}, r), 1) << "append(CharSequence) and append(Object)";
+  ASSERT_EQ(call(s, other, "toString", {}, r), 1);
+  EXPECT_EQ(show(r), "x5");
+}
+
 }  // namespace

@@ -1,0 +1,25 @@
+// A class of the Java objects tests' archive: overloads of each argument
+// kind, a static method, an object argument and result, and an exception.
+package beantest;
+
+public class Counter {
+  private long total;
+  private String log = "";
+
+  public Counter() {}
+  public Counter(int start) { total = start; }
+
+  public String add(int n) { total += n; log += "i"; return "int"; }
+  public String add(long n) { total += n; log += "l"; return "long"; }
+  public String add(double n) { total += (long) n; log += "d"; return "double"; }
+  public String add(String n) { total += Long.parseLong(n.trim()); log += "s"; return "String"; }
+  public String add(char c) { log += "c"; return "char"; }
+  public String add(boolean b) { if (b) total += 1; log += "b"; return "boolean"; }
+  public String add(Counter other) { total += other.total; log += "o"; return "Counter"; }
+  public long total() { return total; }
+  public String log() { return log; }
+  public Counter copy() { Counter c = new Counter(); c.total = total; return c; }
+  public static int twice(int n) { return 2 * n; }
+  public int[] digits() { return new int[] {3, 1, 4}; }
+  public void fail(String why) { throw new IllegalStateException(why); }
+}

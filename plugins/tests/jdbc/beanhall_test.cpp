@@ -1,0 +1,168 @@
+// The Java objects library from method text: a java.util.ArrayList and an
+// object of a class of the tests' archive made as object variables, their
+// overloaded methods called with each kind of argument, objects passed and
+// given back, an exception as the runtime's error; the class cache written
+// at the last unload, read at the next start, and built again from Java
+// when the file is damaged.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/tests/rootfixture.h"
+#include "engine/tests/progfolder.h"
+#include "plugins/compmanager.h"
+#include "plugins/tests/jdbc/jdbcfixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kArrayList[] = ".Beanhall.Beanhall\\System\\java\\util\\ArrayList";
+const char kStringBuilder[] = ".Beanhall.Beanhall\\System\\java\\lang\\StringBuilder";
+const char kCounter[] = ".Beanhall.Beanhall\\ClassPath\\beantest.jar\\beantest\\Counter";
+
+class Beanhall : public roottest::rootfx {
+ protected:
+  static void SetUpTestSuite() { jdbctest::jdbcfx::SetUpTestSuite(); }
+  void SetUp() override {
+    prog = std::make_unique<enginetest::progfolder>("beanhall");
+    fs::create_directories(prog->dir / "components");
+    fs::create_directories(prog->dir / "java" / "JavaCode");
+    fs::copy(fs::path(ZEMRA_JAVA_COMPONENTS) / "beanhall.comp", prog->dir / "components" / "beanhall.comp",
+             fs::copy_options::recursive);
+    fs::copy_file(fs::path(ZEMRA_JAVA_COMPONENTS) / "java" / "JavaCore.jar", prog->dir / "java" / "JavaCore.jar");
+    fs::copy_file(ZEMRA_BEANTEST_JAR, prog->dir / "java" / "JavaCode" / "beantest.jar");
+    saved = gEXTCompManager;
+    start();
+    rootfx::SetUp();
+  }
+  void TearDown() override {
+    rootfx::TearDown();
+    stop();
+    gEXTCompManager = saved;
+    prog.reset();
+  }
+  // The program's component manager loading the library, and its end,
+  // which unloads it.
+  void start() {
+    gEXTCompManager = new EXTCompManager();
+    gEXTCompManager->loadAll();
+  }
+  void stop() {
+    delete gEXTCompManager;
+    gEXTCompManager = nullptr;
+  }
+  fs::path cache() const { return prog->dir / "java" / "jcache1.dat"; }
+  roottest::vars withObjects(const std::string& text,
+                             std::vector<std::pair<const char*, const char*>> classes = {{"a", kArrayList}}) {
+    std::vector<std::pair<const char*, ffttype>> locals;
+    for (const auto& c : classes) locals.push_back({c.first, kObject});
+    locals.push_back({"x", kInteger});
+    locals.push_back({"l", kList});
+    return runin(runner(), text, locals, classes);
+  }
+
+  std::unique_ptr<enginetest::progfolder> prog;
+  EXTCompManager* saved = nullptr;
+};
+
+// A list of the platform made by the library: elements of each kind added,
+// counted and read back.
+TEST_F(Beanhall, AnArrayListTakesAndGivesBackValues) {
+  const roottest::vars v = withObjects(
+      "do a.$jadd('apple')\ndo a.$jadd(42)\ndo a.$jadd(0.5)\ndo a.$jadd(kTrue)\n"
+      "set n to a.$size()\nset s to concat(a.$get(0),'/',a.$get(1),'/',a.$get(2),'/',a.$get(3))\n"
+      "set msg to a.$tostring()");
+  EXPECT_EQ(v.n, 4);
+  EXPECT_EQ(v.s, "apple/42/0.5/yes");
+  EXPECT_EQ(v.msg, "[apple, 42, 0.5, true]");
+}
+
+// Overloads of one name are chosen by the kinds of the arguments: an
+// integer, a number, a text, a one-character text, a boolean and an object
+// each reach their own method; a static method answers through any object.
+TEST_F(Beanhall, OverloadsAreChosenByTheArgumentsKinds) {
+  const roottest::vars v = withObjects(
+      "set s to concat(c.$jadd(5),',',c.$jadd(2.0),',',c.$jadd(' 12'),',',c.$jadd('x'),',',c.$jadd(kTrue))\n"
+      "do d.$jadd(100)\nset msg to c.$jadd(d)\n"
+      "set n to c.$total()\nset code to c.$twice(21)",
+      {{"c", kCounter}, {"d", kCounter}});
+  EXPECT_EQ(v.s, "int,double,String,char,boolean");
+  EXPECT_EQ(v.msg, "Counter");
+  EXPECT_EQ(v.n, 5 + 2 + 12 + 1 + 100);
+  EXPECT_EQ(v.code, 42);
+  const roottest::vars list =
+      withObjects("set l to c.$digits()\nset l.$line to 2\nset s to concat(l.$linecount,':',l.C1)", {{"c", kCounter}});
+  EXPECT_EQ(list.s, "3:1") << "an array of integers comes back as a list";
+}
+
+// A result that is a Java object becomes an object of its class whose
+// methods reach that object; an object given as an argument is the same
+// Java object, and comes back as it (a text or number comes back as a
+// value).
+TEST_F(Beanhall, ObjectResultsAreObjectsOfTheirClass) {
+  const roottest::vars v = withObjects(
+      "do c.$jadd(7)\nset d to c.$copy()\ndo d.$jadd(3)\n"
+      "set n to d.$total()\nset code to c.$total()\n"
+      "do b.$append('ab')\ndo a.$jadd(b)\ndo b.$append('cd')\nset e to a.$get(0)\nset s to e.$tostring()",
+      {{"a", kArrayList}, {"b", kStringBuilder}, {"c", kCounter}, {"d", kCounter}, {"e", kStringBuilder}});
+  EXPECT_EQ(v.n, 10);
+  EXPECT_EQ(v.code, 7);
+  EXPECT_EQ(v.s, "abcd");
+}
+
+// A Java exception is the runtime's error, with the exception's text; the
+// library's error method gives the text too.
+TEST_F(Beanhall, AnExceptionIsTheRuntimesError) {
+  const roottest::vars v = withObjects("do c.$fail('out of beans')\nset s to c.$javaerror()\nset code to #ERRCODE",
+                                       {{"c", kCounter}});
+  EXPECT_NE(v.s.find("IllegalStateException: out of beans"), std::string::npos) << v.s;
+  EXPECT_EQ(v.code, -114);
+}
+
+// The class cache: written at the last unload, read at the next start
+// without Java's listing; a damaged file is listed again and written anew;
+// a reset leaves no file.
+TEST_F(Beanhall, TheClassCacheSurvivesARestartAndADamagedOneIsRebuilt) {
+  EXPECT_EQ(withObjects("set n to a.$size()").n, 0);
+  stop();
+  ASSERT_TRUE(fs::exists(cache()));
+  const auto written = fs::file_size(cache());
+  EXPECT_GT(written, 1000u);
+  start();
+  EXPECT_EQ(withObjects("do a.$jadd(1)\nset n to a.$size()").n, 1);
+  stop();
+  {
+    std::ofstream damage(cache(), std::ios::binary | std::ios::trunc);
+    damage << "not a row";
+  }
+  start();
+  EXPECT_EQ(withObjects("do a.$jadd(1)\nset n to a.$size()").n, 1) << "listed again from Java";
+  stop();
+  EXPECT_EQ(fs::file_size(cache()), written) << "written anew";
+  start();
+  EXPECT_EQ(run("set n to $root.$externals.Beanhall.$resetclasscache()").n, 1);
+  stop();
+  EXPECT_FALSE(fs::exists(cache()));
+  start();
+}
+
+// Adding the classes of an archive: one outside the class path folder is
+// refused (-57), arguments of the wrong kind too (-59); one inside it
+// answers 1.
+TEST_F(Beanhall, AddingClassesKeepsToTheClassPathFolder) {
+  const std::string inside = (prog->dir / "java" / "JavaCode" / "beantest.jar").string();
+  const roottest::vars v = run("set n to $root.$externals.Beanhall.$addclasses(1,'/etc/passwd')\n"
+                               "set code to $root.$externals.Beanhall.$addclasses(1,'" + inside + "',5)\n"
+                               "set s to $root.$externals.Beanhall.$addclasses(1,'" + inside + "')\n"
+                               "set msg to $root.$externals.Beanhall.$addclasses(1,'" +
+                               (prog->dir / "java" / "JavaCode" / ".." / ".." / "x.jar").string() + "')");
+  EXPECT_EQ(v.n, -57);
+  EXPECT_EQ(v.code, -59);
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(v.msg, "-57");
+}
+
+}  // namespace
