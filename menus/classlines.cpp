@@ -24,6 +24,8 @@
 #include "library/inherit.h"
 #include "menus/calctext.h"
 #include "menus/classlines.h"
+#include "menus/menufmt.h"
+#include "menus/toolbarhead.h"
 
 // A value's text stored in a column of a record as a calculation of text
 // tokenised at the class from the text's own character set; false when it
@@ -141,6 +143,7 @@ void namefromtext(appfmt& fmt, short n, fldval& v) {
 using linerecord = std::function<crbtype*()>;
 
 // Attributes of a menu line besides its name.
+constexpr short kAttName = 1;
 constexpr short kAttNumber = 440;
 constexpr short kAttText = 444;
 constexpr short kAttEnabled = 506;
@@ -201,67 +204,39 @@ class classlines : public classobjects {
   }
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
+    if (c == 0 && mTools && item != nullptr && a != kAttName && toolattrib(*item, cls, n, a, b, vp, result))
+      return true;
     const bool own = a == kAttNumber || a == kAttText || a == kAttEnabled || a == kAttChecked;
-    if (mTools || c != 0 || !own) return fieldlistname(cls, n, a, b, c, result);
-    return lineattrib(item, cls, n, a, b, vp, result);
+    if (mTools || c != 0 || !(own || menufmt::ownattrib(a))) return fieldlistname(cls, n, a, b, c, result);
+    return formatattrib(item, cls, n, a, b, vp, result);
   }
 
  private:
-  // The line number, text, enabled and checked state of menu line n: read,
-  // assigned (the text names the line as a text given to a new line does)
-  // and asked whether they can be assigned. A line that is not there
-  // answers 0.
-  static bool lineattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, valpasstype& vp,
+  // The properties of tool n of a toolbar class, an assignment kept by
+  // the library at once.
+  static bool toolattrib(tqitemref& item, const fmtref& cls, short n, short a, short b, valpasstype& vp,
                          fldval& result) {
-    if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
-    if (b == kOpCanAssign) {
-      if (a == kAttNumber) return false;
-      result.setlong(1);
-      return true;
-    }
-    if (b == kOpAssign && a == kAttNumber) return false;
     classholder c(cls);
-    const bool there = c.get() != nullptr && n >= 1 && n <= c->getfldcnt(0);
-    crbtype* rec = there ? convrec::definitionrow(c->getfldcrb(n, b == kOpAssign), n, convrec::menulinedef(),
-                                                  convrec::kLineColumns)
-                         : nullptr;
-    if (rec == nullptr) {
-      result.setlong(0);
-      return true;
-    }
-    const short column = a == kAttEnabled ? convrec::kLineEnabled : convrec::kLineChecked;
-    if (b == kOpGet) {
-      if (a == kAttNumber)
-        result.setlong(n);
-      else if (a == kAttText)
-        getcalctext(rec, convrec::kLineText, cls, result);
-      else
-        result.setlong(rec->getlong(column) != 0 ? 1 : 0);
-      return true;
-    }
-    fldval v;
-    bool done = item != nullptr && item->getparmval(1, vp, v);
-    // Reading the value may reach other lines of the class, and the class
-    // keeps one buffer for the line read last: the record is taken again.
-    if (done) {
-      rec = convrec::definitionrow(c->getfldcrb(n, 1), n, convrec::menulinedef(), convrec::kLineColumns);
-      done = rec != nullptr;
-    }
-    if (done && a == kAttText) {
-      done = putcalctext(rec, convrec::kLineText, cls, v);
-      if (done) namefromtext(*c.get(), n, v);
-    } else if (done) {
-      rec->setlong(column, v.getlong() != 0 ? 1 : 0);
-    }
-    if (done) {
-      c->setalt(kFmtColFields);
+    if (c.get() == nullptr || !toolproperty(*c.get(), cls, n, a, b, item, vp, result)) return false;
+    if (b == kOpAssign && result.getlong() != 0) {
       fmtref(cls).redrawmods(1);
-      done = store(cls);
+      if (!store(cls)) result.setlong(0);
     }
-    result.setlong(done ? 1 : 0);
     return true;
   }
-
+  // A menu line's properties, an assignment kept by the library at once.
+  static bool formatattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, valpasstype& vp,
+                           fldval& result) {
+    classholder c(cls);
+    if (c.get() == nullptr) return false;
+    bool changed = false;
+    if (!menulineattrib(item, *c.get(), cls, n, a, b, vp, result, changed)) return false;
+    if (changed) {
+      fmtref(cls).redrawmods(1);
+      if (!store(cls)) result.setlong(0);
+    }
+    return true;
+  }
   // A menu line: its text (naming the line), enabled, checked.
   static void fillline(appfmt& fmt, const linerecord& rec, const fmtref& cls, short n, tqitemref* item,
                        valpasstype& vp, short first) {
@@ -308,6 +283,54 @@ class classlines : public classobjects {
 };
 
 }  // namespace
+
+bool menulineattrib(tqitemref* item, appfmt& fmt, const fmtref& cls, short n, short a, short b, valpasstype& vp,
+                    fldval& result, bool& changed) {
+  changed = false;
+  if (menufmt::ownattrib(a)) return menufmt(fmt, cls).lineattrib(item, n, a, b, vp, result, changed);
+  if (a != kAttNumber && a != kAttText && a != kAttEnabled && a != kAttChecked) return false;
+  if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+  if (b == kOpCanAssign) {
+    if (a == kAttNumber) return false;
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpAssign && a == kAttNumber) return false;
+  menufmt lines(fmt, cls);
+  crbtype* rec = n >= 1 ? lines.line(n, b == kOpAssign) : nullptr;
+  if (rec == nullptr) {
+    result.setlong(0);
+    return true;
+  }
+  const short column = a == kAttEnabled ? convrec::kLineEnabled : convrec::kLineChecked;
+  if (b == kOpGet) {
+    if (a == kAttNumber)
+      result.setlong(n);
+    else if (a == kAttText)
+      getcalctext(rec, convrec::kLineText, cls, result);
+    else
+      result.setlong(rec->getlong(column) != 0 ? 1 : 0);
+    return true;
+  }
+  fldval v;
+  bool done = item != nullptr && item->getparmval(1, vp, v);
+  // Reading the value may reach other lines of the class, and the class
+  // keeps one buffer for the line read last: the record is taken again.
+  if (done) {
+    rec = lines.line(n, 1);
+    done = rec != nullptr;
+  }
+  if (done && a == kAttText) {
+    done = putcalctext(rec, convrec::kLineText, cls, v);
+    if (done) namefromtext(fmt, n, v);
+  } else if (done) {
+    rec->setlong(column, v.getlong() != 0 ? 1 : 0);
+  }
+  if (done) fmt.setalt(kFmtColFields);
+  changed = done;
+  result.setlong(done ? 1 : 0);
+  return true;
+}
 
 short addclassline(appfmt& fmt, const fmtref& cls, bool tool, tqitemref* item, short position, short first,
                    valpasstype& vp) {

@@ -6,6 +6,7 @@
 #include "platform/types.h"
 
 class appfmt;
+class fldval;
 class tqitemref;
 class valpasstype;
 struct fmtref;
@@ -17,3 +18,11 @@ struct fmtref;
 // Nothing is saved.
 short addclassline(appfmt& fmt, const fmtref& cls, bool tool, tqitemref* item, short position, short first,
                    valpasstype& vp);
+
+// Request b of attribute a of menu line n of fmt, the record of class cls
+// (a library's class or an instance's own copy): its number, text (which
+// names the line), enabled and checked states and what menufmt answers.
+// False when not answered; changed tells whether an assignment changed
+// the record, which is not saved here.
+bool menulineattrib(tqitemref* item, appfmt& fmt, const fmtref& cls, short n, short a, short b, valpasstype& vp,
+                    fldval& result, bool& changed);

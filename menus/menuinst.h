@@ -5,6 +5,7 @@
 // menu of that number, 201 up are the user menus of the bar, left to right).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "library/instance.h"
@@ -108,9 +109,28 @@ class menuinst : public appinst {
   short findline(const strxxx& name);
   void getlinetext(short n, fldval& result);
 
+  // Runs work on the instance's own copy of its class; false (work not
+  // run) when the copy cannot be read.
+  bool oncopy(const std::function<void(appfmt&)>& work);
+  // The menu record follows a change of the copy: line 0 rebuilds the
+  // whole menu, another line takes its text, key, style and icon again.
+  void redrawtext(short line);
+  // A line (0: the title) takes the user level's access again.
+  void checkusers(short line);
+  // A line's cascade is attached again.
+  void checkcascade(short line);
+  // While rebuilding is deferred, lines added or removed and cascades
+  // changed through notation leave the menu record as it is; clearing it
+  // rebuilds the record.
+  bool deferred() const { return mDeferred != 0; }
+  void setdeferred(uchar on);
+
  private:
   // Sets the menu record's title from the title calculation.
   void showtitle(qmenu& menu, appfmt* fmt);
+  // Attaches the menu the cascade of line n names (empty, or naming no
+  // menu class: none) under line n of menu.
+  void docascade(qmenu& menu, appfmt& fmt, short n);
   void linkmenu();
   void unlinkmenu();
 
@@ -119,6 +139,7 @@ class menuinst : public appinst {
   menuinst* mNext = nullptr;
   menuinst* mPrev = nullptr;
   uchar mBuilding = 0;
+  uchar mDeferred = 0;
   qmenu mMenu;
   tqfld* mOwnerTop = nullptr;
   int32_t mOwnerTopUnique = 0;
