@@ -158,7 +158,8 @@ enum : short {
   kToolChecked = 6,
   kToolTooltip = 7,  // a calculation with its kind
   kToolAccess = 8,
-  kToolColumns = 8,
+  kToolLines = 9,    // the default lines of a list tool, joined by ","
+  kToolColumns = 9,
 };
 
 // The toolbar information of version 3.5 (column 14 of a window or menu

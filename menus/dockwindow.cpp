@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
+#include <map>
+#include <utility>
 
 #include "core/text/strxxx.h"
 #include "library/appfmt.h"
@@ -17,6 +20,9 @@
 #include "menus/menutrack.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
+#include "menus/toolobjres.h"
+#include "engine/method/gnum.h"
+#include "engine/tqcmd.h"
 #include "library/instance.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
@@ -46,6 +52,8 @@ constexpr unsigned kTipTimer = 2;
 constexpr int32_t kTipPad = 4, kTipBelow = 4;
 constexpr uint32_t kTipBack = 0xFFFFE1, kTipFrame = 0x8A8A8A;
 constexpr uint32_t kGripDark = 0x8A8A8A, kGripLight = 0xFFFFFF;
+constexpr uint32_t kBoxBack = 0xFFFFFF, kBoxBackDisabled = 0xEEEEEE;
+constexpr int32_t kBoxPad = 4;
 // A separator is this thick; a menu button's arrow this wide and high,
 // this far in from its right side.
 constexpr int32_t kSeparator = 5, kArrowWidth = 8, kArrowHeight = 5, kArrowInset = 6;
@@ -58,6 +66,7 @@ constexpr int32_t kDropOffset = 7, kFloatGap = 2;
 // rectangles (screen), and the strip under the mouse.
 struct dragstate {
   toolgroupinst* inst = nullptr;
+  int32_t builtin = 0;  // or the built-in group dragged
   int16_t from = -1;
   qpoint start, last;
   qrect startrect, lastrect;
@@ -69,6 +78,82 @@ dragstate gDrag;
 // floated onto it; until then it stands near the working area's top right.
 bool gFloatPlaced = false;
 qpoint gFloatAt;
+
+// What a tool keeps between layouts that its record does not: a built-in
+// tool's checked state, and the value a tool that chooses has chosen. A
+// built-in tool is keyed by its group's number, an instance's by its
+// ident (negated).
+struct toolstate {
+  bool checked = false;
+  int32_t chosen = -1;
+};
+std::map<std::pair<int64_t, short>, toolstate> gStates;
+std::pair<int64_t, short> statekey(const dockwindow::tool& t) {
+  return {t.builtin != 0 ? int64_t{t.builtin} : -int64_t{t.inst != nullptr ? t.inst->ident() : 0}, t.n};
+}
+
+// The kinds of the built-in texts as the kinds of tool of a class.
+int32_t builtintype(char kind) {
+  switch (kind) {
+    case ToolObjResource::kButton: return kToolButton;
+    case ToolObjResource::kToggle: return kToolCheck;
+    case ToolObjResource::kRadio: return kToolRadio;
+    case ToolObjResource::kMenu: return kToolMenu;
+    case ToolObjResource::kList: return kToolList;
+    case ToolObjResource::kDropList: return kToolDropList;
+    case ToolObjResource::kCombo: return kToolCombo;
+    case ToolObjResource::kFontCombo: return kToolFontCombo;
+    case ToolObjResource::kSizeCombo: return kToolSizeCombo;
+    case ToolObjResource::kColourPicker: return kToolColourPicker;
+    case ToolObjResource::kLinePicker: return kToolLinePicker;
+    case ToolObjResource::kPatternPicker: return kToolPatternPicker;
+    default: return kToolSeparator;
+  }
+}
+
+// The choices of the pickers and the font size box, and the colours the
+// colour picker's choices stand for.
+constexpr const char* kColourNames[] = {"Black", "White", "Red", "Green", "Blue", "Yellow", "Cyan", "Magenta",
+                                        "Grey", "Dark grey", "Orange", "Brown"};
+// (Colours are written blue, green, red from the high byte down.)
+constexpr uint32_t kColours[] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00A000, 0xFF0000, 0x00FFFF,
+                                 0xFFFF00, 0xFF00FF, 0xA0A0A0, 0x505050, 0x0080FF, 0x004080};
+constexpr const char* kLineNames[] = {"Hairline", "1 point", "2 points", "3 points", "4 points", "6 points"};
+constexpr int32_t kLineWidths[] = {1, 1, 2, 3, 4, 6};
+constexpr const char* kPatternNames[] = {"None", "Solid", "Horizontal", "Vertical", "Diagonal", "Cross"};
+constexpr const char* kFontSizes[] = {"8", "9", "10", "11", "12", "14", "18", "24", "36"};
+
+template <size_t N>
+std::vector<std::string> names(const char* const (&list)[N]) {
+  return std::vector<std::string>(std::begin(list), std::end(list));
+}
+
+std::vector<std::string> fontfamilies() {
+  std::vector<std::string> out;
+  for (const XFONTlistEntry* e : xFONTfamilies()) out.push_back(e->name);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// What a tool of a kind chooses from when its own lines are not given.
+std::vector<std::string> choicesof(int32_t type) {
+  switch (type) {
+    case kToolFontCombo: return fontfamilies();
+    case kToolSizeCombo: return names(kFontSizes);
+    case kToolColourPicker: return names(kColourNames);
+    case kToolLinePicker: return names(kLineNames);
+    case kToolPatternPicker: return names(kPatternNames);
+    default: return {};
+  }
+}
+
+// A field box is at least and at most this wide, this wide for 0.
+constexpr int32_t kLeastBox = 40, kMostBox = 450, kDefaultBox = 70;
+// A picker's sample.
+constexpr int32_t kSampleWidth = 16, kSampleHeight = 10;
+// The menu the lines of a tool that chooses pop up as.
+constexpr int32_t kMenuToolLines = 9300;
 
 bool samerect(const qrect& a, const qrect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
@@ -166,6 +251,7 @@ void dockwindow::close() {
   }
   gDrag = dragstate{};
   gFloatPlaced = false;
+  gStates.clear();
   for (dockwindow*& d : gDocks) {
     delete d;
     d = nullptr;
@@ -221,8 +307,8 @@ void dockwindow::show(bool on) {
 
 void dockwindow::refresh() {
   for (int16_t n = 0; n < kDocks; n++) {
-    const bool wanted =
-        gTLBmanager != nullptr && gTLBmanager->visibleToolbar(n) && !gTLBmanager->instances(n).empty();
+    const bool wanted = gTLBmanager != nullptr && gTLBmanager->visibleToolbar(n) &&
+                        (!gTLBmanager->instances(n).empty() || !gTLBmanager->groups(n).empty());
     dockwindow*& d = gDocks[static_cast<size_t>(n)];
     if (!wanted && d == nullptr) continue;
     if (d == nullptr) d = new dockwindow(n);
@@ -233,26 +319,32 @@ void dockwindow::refresh() {
   }
 }
 
-void dockwindow::layout() {
-  closetip();
-  mHover = -1;
-  mTools.clear();
-  mGroups.clear();
-  mRows = 1;
-  if (gTLBmanager == nullptr) return;
+void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, int32_t& widest) {
   const GDItextSpecStruct spec = toolspec();
-  // A top or bottom strip goes on in a new row where a group would pass
-  // the screen's right side.
-  qrect screen;
-  doGetMainScreen(&screen);
-  const bool wraps = mToolbar == kTopToolbar || mToolbar == kBottomToolbar;
-  // Side strips stack their tools, as wide as the widest.
-  int32_t along = kLeftEdge, widest = kLeastTool;
-  for (toolgroupinst* inst : gTLBmanager->instances(mToolbar)) {
-    if (!superinst::isvalid(inst) || inst->hidden()) continue;
-    int32_t first = along;
-    const size_t firsttool = mTools.size();
-    along += kGrip;
+  std::vector<tool> made;
+  if (builtin != 0) {
+    const builtingroup g = readbuiltingroup(builtin);
+    short n = 0;
+    for (const ToolObjResource& r : g.tools) {
+      ++n;
+      if (!r.known()) continue;  // numbered all the same
+      tool t;
+      t.builtin = builtin;
+      t.n = n;
+      t.type = builtintype(r.kind);
+      t.text = r.label ? *r.label : std::string();
+      t.tip = r.tooltip ? *r.tooltip : std::string();
+      t.command = r.command;
+      t.menuflag = r.menuflag;
+      t.enabled = t.type != kToolSeparator;
+      if (r.islist()) t.choices = r.kind == ToolObjResource::kFontCombo || r.kind == ToolObjResource::kSizeCombo
+                                      ? choicesof(t.type)
+                                      : r.lines();
+      else if (toolchooses(t.type)) t.choices = choicesof(t.type);
+      t.r.right = r.width;  // the box's width until laid out
+      made.push_back(std::move(t));
+    }
+  } else {
     for (short n = 1; n <= inst->toolcount(); n++) {
       tool t;
       t.inst = inst;
@@ -265,21 +357,63 @@ void dockwindow::layout() {
       t.checked = inst->toolchecked(n);
       inst->tooltip(n, text);
       t.tip = std::string(text.view());
-      int32_t width = std::max(kLeastTool, menutextwidth(t.text, t.text.size(), spec) + 2 * kToolPad);
-      if (t.type == kToolMenu) width += kArrowWidth + kArrowInset;
-      if (t.type == kToolSeparator) {
-        t.text.clear();
-        t.tip.clear();
-        t.enabled = false;
-        width = kSeparator;
+      if (toolchooses(t.type)) {
+        t.choices = inst->toollines(n);
+        if (t.choices.empty()) t.choices = choicesof(t.type);
       }
-      widest = std::max(widest, width);
-      const int32_t size = vertical() ? (t.type == kToolSeparator ? kSeparator : kHeight - 2 * kToolTop) : width;
-      t.r = vertical() ? qrect{along, kToolTop, along + size - 1, kToolTop + width - 1}
-                       : qrect{kToolTop, along, kHeight - 1 - kToolTop, along + width - 1};
-      along += size + kToolGap;
-      mTools.push_back(std::move(t));
+      t.r.right = inst->toolwidth(n);
+      made.push_back(std::move(t));
     }
+  }
+  for (tool& t : made) {
+    const toolstate st = gStates.count(statekey(t)) != 0 ? gStates[statekey(t)] : toolstate{};
+    if (t.builtin != 0) t.checked = st.checked;
+    if (toolchooses(t.type))
+      t.chosen = st.chosen >= 0 && st.chosen < static_cast<int32_t>(t.choices.size()) ? st.chosen
+                                                                                      : (t.choices.empty() ? -1 : 0);
+    int32_t width = std::max(kLeastTool, menutextwidth(t.text, t.text.size(), spec) + 2 * kToolPad);
+    if (t.type == kToolMenu || t.type == kToolList) width += kArrowWidth + kArrowInset;
+    if (toolholdsfield(t.type)) width = std::clamp(t.r.right != 0 ? t.r.right : kDefaultBox, kLeastBox, kMostBox);
+    if (t.type >= kToolColourPicker) width = kToolPad + kSampleWidth + kArrowInset + kArrowWidth + kToolPad;
+    if (t.type == kToolSeparator) {
+      t.text.clear();
+      t.tip.clear();
+      t.enabled = false;
+      width = kSeparator;
+    }
+    widest = std::max(widest, width);
+    const int32_t size = vertical() ? (t.type == kToolSeparator ? kSeparator : kHeight - 2 * kToolTop) : width;
+    t.r = vertical() ? qrect{along, kToolTop, along + size - 1, kToolTop + width - 1}
+                     : qrect{kToolTop, along, kHeight - 1 - kToolTop, along + width - 1};
+    along += size + kToolGap;
+    mTools.push_back(std::move(t));
+  }
+}
+
+void dockwindow::layout() {
+  closetip();
+  mHover = -1;
+  mTools.clear();
+  mGroups.clear();
+  mRows = 1;
+  if (gTLBmanager == nullptr) return;
+  // A top or bottom strip goes on in a new row where a group would pass
+  // the screen's right side.
+  qrect screen;
+  doGetMainScreen(&screen);
+  const bool wraps = mToolbar == kTopToolbar || mToolbar == kBottomToolbar;
+  // The built-in groups first, then the instances.
+  std::vector<std::pair<int32_t, toolgroupinst*>> sources;
+  for (int32_t g : gTLBmanager->groups(mToolbar)) sources.emplace_back(g, nullptr);
+  for (toolgroupinst* inst : gTLBmanager->instances(mToolbar))
+    if (superinst::isvalid(inst) && !inst->hidden()) sources.emplace_back(0, inst);
+  // Side strips stack their tools, as wide as the widest.
+  int32_t along = kLeftEdge, widest = kLeastTool;
+  for (const auto& [builtin, inst] : sources) {
+    int32_t first = along;
+    const size_t firsttool = mTools.size();
+    along += kGrip;
+    addtools(builtin, inst, along, widest);
     int32_t last = std::max(first + kGrip - 1, along - kToolGap - 1);
     if (wraps && first > kLeftEdge && last > screen.right - screen.left) {
       const int32_t dh = kLeftEdge - first, dv = mRows * kHeight;
@@ -291,12 +425,12 @@ void dockwindow::layout() {
     }
     if (!vertical() && mRows > 1) {
       const int32_t dv = (mRows - 1) * kHeight;
-      mGroups.push_back(group{inst, qrect{kToolTop + dv, first, kHeight - 1 - kToolTop + dv, last}});
+      mGroups.push_back(group{inst, builtin, qrect{kToolTop + dv, first, kHeight - 1 - kToolTop + dv, last}});
       along += kGroupGap;
       continue;
     }
-    mGroups.push_back(group{inst, vertical() ? qrect{first, kToolTop, last, kToolTop}
-                                             : qrect{kToolTop, first, kHeight - 1 - kToolTop, last}});
+    mGroups.push_back(group{inst, builtin, vertical() ? qrect{first, kToolTop, last, kToolTop}
+                                                      : qrect{kToolTop, first, kHeight - 1 - kToolTop, last}});
     along += kGroupGap;
   }
   // A bottom strip's rows count from the screen's edge up.
@@ -386,7 +520,7 @@ qrect dockwindow::dragoutline() { return gDrag.lastrect; }
 void dockwindow::startdrag(dockwindow* from, int32_t i, const qpoint& at) {
   const group& g = from->mGroups[static_cast<size_t>(i)];
   const qpoint tl = from->toscreen(g.r.left, g.r.top), br = from->toscreen(g.r.right, g.r.bottom);
-  gDrag = dragstate{g.inst, from->mToolbar, at, at, qrect{tl.v, tl.h, br.v, br.h}, {}, from->mToolbar, true};
+  gDrag = dragstate{g.inst, g.builtin, from->mToolbar, at, at, qrect{tl.v, tl.h, br.v, br.h}, {}, from->mToolbar, true};
   gDrag.lastrect = gDrag.startrect;
   qrect screen;
   doGetMainScreen(&screen);
@@ -438,7 +572,20 @@ void dockwindow::drop() {
   SDL_CaptureMouse(SDL_FALSE);
   const dragstate d = gDrag;
   gDrag = dragstate{};
-  if (samerect(d.lastrect, d.startrect) || !superinst::isvalid(d.inst)) return;
+  if (samerect(d.lastrect, d.startrect)) return;
+  if (d.builtin != 0) {
+    // A built-in group goes last on the strip it is dropped on.
+    if (d.target == kFloatingToolbar) {
+      gFloatPlaced = true;
+      gFloatAt = qpoint{d.lastrect.top, d.lastrect.left};
+    }
+    gTLBmanager->removeToolGroup(d.builtin);
+    gTLBmanager->showToolbar(d.target);
+    gTLBmanager->addToolGroup(d.target, d.builtin);
+    refresh();
+    return;
+  }
+  if (!superinst::isvalid(d.inst)) return;
   if (d.target == kFloatingToolbar) {
     gFloatPlaced = true;
     gFloatAt = qpoint{d.lastrect.top, d.lastrect.left};
@@ -456,6 +603,15 @@ void dockwindow::drop() {
 // back where it floated last), a floating one docks again where it stood.
 void dockwindow::flip(dockwindow* from, int32_t i) {
   toolgroupinst* const inst = from->mGroups[static_cast<size_t>(i)].inst;
+  if (const int32_t builtin = from->mGroups[static_cast<size_t>(i)].builtin; builtin != 0) {
+    // A built-in group floats, or docks at the top again.
+    const int16_t to = from->mToolbar == kFloatingToolbar ? kTopToolbar : kFloatingToolbar;
+    gTLBmanager->removeToolGroup(builtin);
+    gTLBmanager->showToolbar(to);
+    gTLBmanager->addToolGroup(to, builtin);
+    refresh();
+    return;
+  }
   const toolbarManager::place prev = gTLBmanager->previous(inst);
   const bool back = prev.toolbar >= 0 && prev.toolbar != from->mToolbar;
   if (from->mToolbar == kFloatingToolbar) {
@@ -544,10 +700,15 @@ bool dockwindow::take(const SDL_Event& e) {
   }
   const int32_t i = toolat(e.button.x, e.button.y);
   if (i >= 0) {
-    const tool& t = mTools[static_cast<size_t>(i)];
-    // The click may close the instance: the tools are laid out again.
-    if (t.enabled && superinst::isvalid(t.inst) && t.type == kToolMenu) {
+    // The click may close the instance: the tools are laid out again, and
+    // the tool is a copy.
+    const tool t = mTools[static_cast<size_t>(i)];
+    if (t.builtin != 0) {
+      clickbuiltin(t, static_cast<size_t>(i));
+    } else if (t.enabled && superinst::isvalid(t.inst) && t.type == kToolMenu) {
       popmenu(t);
+    } else if (t.enabled && superinst::isvalid(t.inst) && toolchooses(t.type)) {
+      popchoices(t);
     } else if (t.enabled && superinst::isvalid(t.inst) && !(t.type == kToolRadio && t.checked)) {
       if (t.type == kToolCheck || t.type == kToolRadio) t.inst->setchecked(t.n, !t.checked);
       t.inst->doclick(t.n);
@@ -578,6 +739,78 @@ void dockwindow::popmenu(const tool& t) {
   menuinst::open(fmtref{lib, number}, nullptr, menuinst::kUnlisted, 1, nullptr, nullptr, 0, &made, dynamic_cast<appinst*>(t.inst->gettask()));
   if (made == nullptr) return;
   popupandrun(made, popupat(t.r, paintmenu(nullptr, made->platformmenu().index(), -1)));
+}
+
+void dockwindow::clickbuiltin(const tool& t, size_t at) {
+  if (!t.enabled || t.type == kToolSeparator) return;
+  if (t.type == kToolRadio) {
+    if (t.checked) return;
+    // The radio buttons next to it are its group: only it is checked.
+    size_t first = at, last = at;
+    while (first > 0 && mTools[first - 1].builtin == t.builtin && mTools[first - 1].type == kToolRadio) --first;
+    while (last + 1 < mTools.size() && mTools[last + 1].builtin == t.builtin && mTools[last + 1].type == kToolRadio)
+      ++last;
+    for (size_t k = first; k <= last; k++) gStates[statekey(mTools[k])].checked = k == at;
+  } else if (t.type == kToolCheck) {
+    gStates[statekey(t)].checked = !t.checked;
+  }
+  if (t.type == kToolMenu && t.menuflag) {
+    popbuiltinmenu(t);
+    return;
+  }
+  if (toolchooses(t.type)) {
+    popchoices(t);
+    return;
+  }
+  runcommand(t);
+}
+
+void dockwindow::runcommand(const tool& t) {
+  if (t.command == 0) return;
+  tqcmd* command = new tqcGnum(t.command);
+  command->exec();  // consumed
+}
+
+// Pops a menu up by the tool and gives the record and line picked.
+menupick dockwindow::popat(const tool& t, int16_t index) const {
+  return trackmenu(nullptr, popupat(t.r, paintmenu(nullptr, index, -1)), index, false, nullptr, -1);
+}
+
+void dockwindow::popbuiltinmenu(const tool& t) {
+  qmenu menu;
+  if (!menu.open(t.command, qmenu::stdresno(t.command))) return;
+  const menupick pick = popat(t, menu.index());
+  tqcmd* command = pick.record != 0 ? mbarcmd(qmenu::record(pick.record), pick.line, makekey(), 0) : nullptr;
+  if (command != nullptr) command->exec();  // consumed
+}
+
+void dockwindow::popchoices(const tool& t) {
+  if (t.choices.empty()) return;
+  qmenu menu;
+  menu.open(kMenuToolLines, str255());
+  menu.clear();
+  for (size_t k = 0; k < t.choices.size(); k++) {
+    const auto id = static_cast<int32_t>(k + 1);
+    menu.addline(id, str255(t.choices[k].c_str(), kCsetNative), qkey{}, 1, static_cast<int32_t>(k) == t.chosen ? 1 : 0,
+                 0, 0);
+  }
+  const menupick pick = popat(t, menu.index());
+  const mhantype* picked = qmenu::record(pick.record);
+  const int32_t id = picked != nullptr && pick.line > 0 ? picked->lines[static_cast<size_t>(pick.line)].id : 0;
+  menu.clear();
+  menu.close();
+  qmenu::checkdispose();
+  if (id == 0) return;
+  gStates[statekey(t)].chosen = id - 1;
+  if (t.builtin != 0)
+    runcommand(t);
+  else if (superinst::isvalid(t.inst))
+    t.inst->doclick(t.n);
+}
+
+int32_t dockwindow::chosen(const tool& t) {
+  const auto it = gStates.find(statekey(t));
+  return it != gStates.end() ? it->second.chosen : -1;
 }
 
 void dockwindow::hover(int32_t i) {
@@ -652,21 +885,82 @@ void dockwindow::paint(HDCstruct* dc, const qrect& client) {
       }
       continue;
     }
+    if (toolholdsfield(t.type)) {
+      paintbox(dc, t, height);
+      continue;
+    }
     theme::button b;
     b.kind = theme::kSmallBevel;
     b.state = t.enabled ? (t.checked ? theme::kPressed : theme::kActive) : theme::kInactive;
     b.value = t.checked ? 1 : 0;
     theme::drawButton(dc, t.r, b);
-    if (t.type == kToolMenu) {
+    if (t.type >= kToolColourPicker) paintsample(dc, t);
+    if (t.type == kToolMenu || t.type == kToolList || t.type >= kToolColourPicker) {
       const int32_t mid = (t.r.top + t.r.bottom) / 2;
       const qrect arrow{mid - kArrowHeight / 2, t.r.right - kArrowInset - kArrowWidth + 1,
                         mid - kArrowHeight / 2 + kArrowHeight - 1, t.r.right - kArrowInset};
       theme::triangle(dc, arrow, theme::arrow::down, t.enabled ? kText : kTextDisabled);
     }
+    if (t.type >= kToolColourPicker) continue;
     GDIsetTextColor(dc, t.enabled ? kText : kTextDisabled);
     const int32_t top = t.r.top + (t.r.bottom - t.r.top + 1 - height) / 2;
     GDIdrawText(dc, t.r.left + kToolPad, top, reinterpret_cast<const uchar*>(t.text.data()),
                 static_cast<int16_t>(std::min<size_t>(t.text.size(), INT16_MAX)), kJstLeft);
   }
   GDIendText(dc, &spec);
+}
+
+// A tool that holds a field: a white box with the value chosen and the
+// arrow that drops its lines.
+void dockwindow::paintbox(HDCstruct* dc, const tool& t, int32_t height) {
+  theme::fill(dc, t.r, t.enabled ? kBoxBack : kBoxBackDisabled);
+  theme::frame(dc, t.r, kEdge);
+  const int32_t mid = (t.r.top + t.r.bottom) / 2;
+  const qrect arrow{mid - kArrowHeight / 2, t.r.right - kArrowInset - kArrowWidth + 1,
+                    mid - kArrowHeight / 2 + kArrowHeight - 1, t.r.right - kArrowInset};
+  theme::triangle(dc, arrow, theme::arrow::down, t.enabled ? kText : kTextDisabled);
+  if (t.chosen < 0 || t.chosen >= static_cast<int32_t>(t.choices.size())) return;
+  const std::string& text = t.choices[static_cast<size_t>(t.chosen)];
+  const int32_t room = t.r.right - kArrowInset - kArrowWidth - 2 - (t.r.left + kBoxPad);
+  size_t n = text.size();
+  const GDItextSpecStruct spec = toolspec();
+  while (n > 0 && menutextwidth(text, n, spec) > room) --n;
+  GDIsetTextColor(dc, t.enabled ? kText : kTextDisabled);
+  GDIdrawText(dc, t.r.left + kBoxPad, t.r.top + (t.r.bottom - t.r.top + 1 - height) / 2,
+              reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(n), kJstLeft);
+}
+
+// A picker's sample of the value it chose: the colour, the line's
+// thickness, or the pattern (a cross of lines for the last).
+void dockwindow::paintsample(HDCstruct* dc, const tool& t) {
+  const int32_t mid = (t.r.top + t.r.bottom) / 2;
+  const qrect box{mid - kSampleHeight / 2, t.r.left + kToolPad, mid - kSampleHeight / 2 + kSampleHeight - 1,
+                  t.r.left + kToolPad + kSampleWidth - 1};
+  const auto k = static_cast<size_t>(std::max(t.chosen, 0));
+  const uint32_t ink = t.enabled ? kText : kTextDisabled;
+  switch (t.type) {
+    case kToolColourPicker:
+      theme::fill(dc, box, kColours[std::min(k, std::size(kColours) - 1)]);
+      theme::frame(dc, box, ink);
+      break;
+    case kToolLinePicker: {
+      const int32_t w = kLineWidths[std::min(k, std::size(kLineWidths) - 1)];
+      theme::fill(dc, qrect{mid - w / 2, box.left, mid - w / 2 + w - 1, box.right}, ink);
+      break;
+    }
+    default: {
+      theme::frame(dc, box, ink);
+      const qrect in{box.top + 1, box.left + 1, box.bottom - 1, box.right - 1};
+      if (k == 1) theme::fill(dc, in, ink);
+      if (k == 2 || k == 5)
+        for (int32_t y = in.top + 1; y <= in.bottom; y += 3) theme::line(dc, in.left, y, in.right, y, ink);
+      if (k == 3 || k == 5)
+        for (int32_t x = in.left + 1; x <= in.right; x += 3) theme::line(dc, x, in.top, x, in.bottom, ink);
+      if (k == 4)
+        for (int32_t x = in.left - in.bottom + in.top; x <= in.right; x += 3)
+          theme::line(dc, std::max(x, in.left), in.top + std::max(in.left - x, 0), std::min(x + in.bottom - in.top, in.right),
+                      in.bottom - std::max(x + in.bottom - in.top - in.right, 0), ink);
+      break;
+    }
+  }
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/menutrack.h"
 #include "menus/paintedwindow.h"
 #include "platform/screen.h"
 
@@ -38,20 +39,32 @@ class dockwindow final : public paintedwindow {
 
   struct tool {
     toolgroupinst* inst = nullptr;
+    // A tool of a built-in group: the group's number, the command it
+    // runs (with menuflag: the built-in menu it pops up).
+    int32_t builtin = 0;
+    int32_t command = 0;
+    bool menuflag = false;
     short n = 0;
     std::string text;
     std::string tip;
     bool enabled = false;
     int32_t type = 1;  // kToolButton and the other kinds of tool
     bool checked = false;
+    // A tool that chooses a value: its choices and the one chosen (-1:
+    // none), shown in its box or sample.
+    std::vector<std::string> choices;
+    int32_t chosen = -1;
     qrect r;  // in the window
   };
   const std::vector<tool>& tools() const { return mTools; }
+  // The value a tool that chooses chose last (-1: none yet).
+  static int32_t chosen(const tool& t);
   // A group of the strip: its instance and its rectangle in the window,
   // the grip (kGrip along the strip) first.
   static constexpr int32_t kGrip = 9;
   struct group {
     toolgroupinst* inst = nullptr;
+    int32_t builtin = 0;  // or a built-in group's number
     qrect r;
   };
   const std::vector<group>& groups() const { return mGroups; }
@@ -109,6 +122,19 @@ class dockwindow final : public paintedwindow {
   static qrect band(int16_t toolbar);
   void hover(int32_t tool);
   void popmenu(const tool& t);
+  // The built-in menu a menu tool of a built-in group pops up; the lines
+  // a tool that chooses pops up, the line picked becoming its value.
+  void popbuiltinmenu(const tool& t);
+  void popchoices(const tool& t);
+  // A click on a tool of a built-in group (the tool at index at).
+  void clickbuiltin(const tool& t, size_t at);
+  menupick popat(const tool& t, int16_t index) const;
+  void paintbox(HDCstruct* dc, const tool& t, int32_t height);
+  void paintsample(HDCstruct* dc, const tool& t);
+  // Runs a built-in tool's command.
+  static void runcommand(const tool& t);
+  // The tools of a built-in group and of an instance, laid out from along.
+  void addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, int32_t& widest);
   void showtip();
   void closetip();
 

@@ -27,6 +27,8 @@
 #include "platform/wndevents.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
+#include "menus/toolobjres.h"
+#include "engine/method/gnum.h"
 #include "menus/tqitoolgroupinst.h"
 #include "menus/wndbars.h"
 #include "windows/tests/windowsfx.h"
@@ -897,6 +899,99 @@ TEST_F(ToolObjs, ATopToolbarTooLongForTheScreenTakesASecondRow) {
   EXPECT_EQ(bottom->groups().back().r.top, first.top);
   run(remove);
   dockwindow::refresh();
+  dockwindow::close();
+}
+
+// Takes the desktop modes the tools ask for.
+class desktopsvc : public gnumservice {
+ public:
+  int16_t setdesktopmode(int16_t mode) override {
+    modes.push_back(mode);
+    return 0;
+  }
+  std::vector<int16_t> modes;
+};
+
+// The program's own groups stand on a strip from their texts, their radio
+// buttons checking one of their run and running their commands; a group
+// of a class shows its lists, boxes and pickers, whose values are picked
+// from the lines they pop up and sent as the tool's click.
+TEST_F(ToolObjs, BuiltInGroupsAndToolsThatChoose) {
+  WND_init();
+  desktopsvc desktop;
+  gnumservice* previous = setgnumservice(&desktop);
+  ASSERT_TRUE(gTLBmanager->addToolGroup(0, kGroupDesktop));
+  dockwindow::refresh();
+  dockwindow* dock = dockwindow::current();
+  ASSERT_NE(dock, nullptr);
+  ASSERT_EQ(dock->groups().size(), 1u);
+  EXPECT_EQ(dock->groups()[0].builtin, kGroupDesktop);
+  ASSERT_GE(dock->tools().size(), 3u);
+  auto click = [&](size_t i) {
+    const qrect r = dock->tools()[i].r;
+    dock->take(menutest::button(SDL_MOUSEBUTTONDOWN, dock->oswindow()->id(), r.left + 2, r.top + 4));
+  };
+  auto checks = [&] {
+    std::string out;
+    for (size_t i = 0; i < 3; i++) out += dock->tools()[i].checked ? "+" : "-";
+    return out;
+  };
+  click(1);
+  EXPECT_EQ(checks(), "-+-");
+  click(2);
+  EXPECT_EQ(checks(), "--+");
+  click(2);  // checked already: nothing runs
+  EXPECT_EQ(desktop.modes, (std::vector<int16_t>{2, 4}));
+
+  // Kinds 6 (drop list, lines given), 11 (colour picker) and 9 (font
+  // sizes) of a class; 6 to 9 take a calculation, an icon and a width.
+  run("do $clib.$classes.Tools.$objs.$add(7,'',0,90)\ndo $clib.$classes.Tools.$objs.$add(11,'Ink',0,1)\n"
+      "do $clib.$classes.Tools.$objs.$add(10,'',0,0)");
+  {
+    classholder c(fmtref{host.get(), tools});
+    crbtype* rec = convrec::definitionrow(c->getfldcrb(4, 1), 4, convrec::tooldef(), convrec::kToolColumns);
+    ASSERT_NE(rec, nullptr);
+    fldval lines;
+    lines.setchar(str255("North,South,East", kCsetNative), 0);
+    rec->putfval(convrec::kToolLines, lines);
+    c->setalt(kFmtColFields);
+  }
+  ASSERT_EQ(host->save(tools, nullptr), 0);
+  for (short n : {4, 5, 6}) method(tools, n, "$event", "on event 5\nset #S1 to $thisobj.$name");
+  EXPECT_EQ(run("add toolbar Tools/t1/kDockTop\nset n to #F").n, 1);
+  dockwindow::refresh();
+  dock = dockwindow::current();
+  ASSERT_EQ(dock->tools().size(), 3u + 6u);
+  const dockwindow::tool& box = dock->tools()[3 + 3];
+  EXPECT_EQ(box.type, kToolDropList);
+  EXPECT_EQ(box.r.right - box.r.left + 1, 90);
+  EXPECT_EQ(box.choices, (std::vector<std::string>{"North", "South", "East"}));
+  EXPECT_EQ(box.chosen, 0);
+  EXPECT_EQ(dock->tools()[3 + 5].type, kToolSizeCombo);
+  EXPECT_EQ(dock->tools()[3 + 5].r.right - dock->tools()[3 + 5].r.left + 1, 70) << "width 0 takes 70";
+  log();
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  click(3 + 3);
+  EXPECT_EQ(log(), "_1004") << "the box's click event";
+  EXPECT_EQ(dock->tools()[3 + 3].chosen, 2);
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  click(3 + 4);
+  EXPECT_EQ(dock->tools()[3 + 4].chosen, 2) << "the colour picked";
+  menutest::push(menutest::key(SDLK_ESCAPE));
+  log();
+  click(3 + 4);
+  EXPECT_EQ(log(), "") << "nothing picked sends nothing";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(dock->oswindow()->dc(), "builtin_and_choosers", {40, 60}));
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  gTLBmanager->removeToolGroup(kGroupDesktop);
+  setgnumservice(previous);
   dockwindow::close();
 }
 
