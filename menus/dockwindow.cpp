@@ -13,7 +13,10 @@
 #include <map>
 #include <utility>
 
+#include "core/data/crbtype.h"
 #include "core/text/strxxx.h"
+#include "core/util/config.h"
+#include "library/convrecords.h"
 #include "library/appfmt.h"
 #include "menus/mbarwindow.h"
 #include "menus/menuinst.h"
@@ -61,6 +64,9 @@ constexpr int32_t kSeparator = 5, kArrowWidth = 8, kArrowHeight = 5, kArrowInset
 // mouse; one floated by a double click stands this far off its strip.
 constexpr int32_t kDropOffset = 7, kFloatGap = 2;
 
+// A group of a strip: a built-in group's number, or an instance.
+using sourcekey = std::pair<int32_t, const toolgroupinst*>;
+
 // The drag of a group by its grip: the instance, the strip it left, the
 // mouse's start and last points and the outline's start and last
 // rectangles (screen), and the strip under the mouse.
@@ -74,10 +80,33 @@ struct dragstate {
   bool on = false;
 };
 dragstate gDrag;
+
+// The growing of a floating group by its grow box: the group, its shapes,
+// the one it had and the one the mouse chose.
+struct growstate {
+  bool on = false;
+  sourcekey key;
+  std::vector<dockwindow::shape> shapes;
+  size_t start = 0, chosen = 0;
+  int32_t left = 0;  // the window's left on the screen
+};
+growstate gGrow;
 // Where the floating strip's top left stands once a group was dropped or
 // floated onto it; until then it stands near the working area's top right.
 bool gFloatPlaced = false;
 qpoint gFloatAt;
+
+// Each floating group has a window of its own: a title strip over its
+// tools, a grow strip along its longer side when it may be resized. The
+// windows, the places they stood and how many tools a row of each holds
+// (0: all in one), by group.
+std::vector<dockwindow*> gFloats;
+std::map<sourcekey, qpoint> gFloatPlaces;
+std::map<sourcekey, int32_t> gPerRow;
+constexpr int32_t kTitle = 16, kGrowStrip = 6, kGrowBox = 5, kCloseBox = 10;
+constexpr uint32_t kTitleBack = 0xD8D8D8, kTitleText = 0x303030;
+// A new floating window stands this far below the one before.
+constexpr int32_t kFloatStep = 30;
 
 // What a tool keeps between layouts that its record does not: a built-in
 // tool's checked state, and the value a tool that chooses has chosen. A
@@ -223,7 +252,8 @@ class dockwindow::tip final : public paintedwindow {
   std::unique_ptr<OSwindow> mOS;
 };
 
-dockwindow::dockwindow(int16_t toolbar) : mToolbar(toolbar) {}
+dockwindow::dockwindow(int16_t toolbar, int32_t builtin, toolgroupinst* inst)
+    : mToolbar(toolbar), mBuiltin(builtin), mInst(inst) {}
 
 dockwindow::~dockwindow() {
   closetip();
@@ -239,8 +269,11 @@ void dockwindow::unmake() {
 }
 
 dockwindow* dockwindow::current(int16_t toolbar) {
+  if (toolbar == kFloatingToolbar) return gFloats.empty() ? nullptr : gFloats.front();
   return toolbar >= 0 && toolbar < kDocks ? gDocks[static_cast<size_t>(toolbar)] : nullptr;
 }
+
+const std::vector<dockwindow*>& dockwindow::floaters() { return gFloats; }
 
 void dockwindow::close() {
   if (gDrag.on) {
@@ -252,10 +285,14 @@ void dockwindow::close() {
   gDrag = dragstate{};
   gFloatPlaced = false;
   gStates.clear();
+  gFloatPlaces.clear();
+  gPerRow.clear();
   for (dockwindow*& d : gDocks) {
     delete d;
     d = nullptr;
   }
+  for (dockwindow* d : gFloats) delete d;
+  gFloats.clear();
 }
 
 bool dockwindow::vertical() const { return mToolbar == kLeftToolbar || mToolbar == kRightToolbar; }
@@ -265,17 +302,26 @@ bool dockwindow::vertical() const { return mToolbar == kLeftToolbar || mToolbar 
 // area's top right.
 qrect dockwindow::frame() const {
   if (mToolbar < kFloatingToolbar) return edgeframe(mToolbar, thickness());
-  if (gFloatPlaced) {
+  const qpoint size = floatsize();
+  const auto at = gFloatPlaces.find(sourcekey{mBuiltin, mInst});
+  if (at != gFloatPlaces.end()) {
     qrect screen;
     doGetMainScreen(&screen);
-    const int32_t left = std::clamp(gFloatAt.h, screen.left, std::max(screen.left, screen.right - mExtent + 1));
-    const int32_t top = std::clamp(gFloatAt.v, screen.top, screen.bottom - kHeight + 1);
-    return qrect{top, left, top + kHeight - 1, left + mExtent - 1};
+    const int32_t left = std::clamp(at->second.h, screen.left, std::max(screen.left, screen.right - size.h + 1));
+    const int32_t top = std::clamp(at->second.v, screen.top, std::max(screen.top, screen.bottom - size.v + 1));
+    return qrect{top, left, top + size.v - 1, left + size.h - 1};
   }
   qrect area;
   GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &area);
-  const int32_t top = area.top + kFloatInset, right = area.right - kFloatInset;
-  return qrect{top, right - mExtent + 1, top + kHeight - 1, right};
+  const auto index = static_cast<int32_t>(std::find(gFloats.begin(), gFloats.end(), this) - gFloats.begin());
+  const int32_t top = area.top + kFloatInset + index * kFloatStep, right = area.right - kFloatInset;
+  return qrect{top, right - size.h + 1, top + size.v - 1, right};
+}
+
+qpoint dockwindow::floatsize() const {
+  const int32_t h = mExtent, v = kTitle + mRows * kHeight;
+  if (!mResizable) return qpoint{v, h};
+  return h > v - kTitle ? qpoint{v, h + kGrowStrip} : qpoint{v + kGrowStrip, h};
 }
 
 // The strip's window stands where frame() says: made again when that moved.
@@ -306,7 +352,8 @@ void dockwindow::show(bool on) {
 }
 
 void dockwindow::refresh() {
-  for (int16_t n = 0; n < kDocks; n++) {
+  refreshfloating();
+  for (int16_t n = 0; n < kFloatingToolbar; n++) {
     const bool wanted = gTLBmanager != nullptr && gTLBmanager->visibleToolbar(n) &&
                         (!gTLBmanager->instances(n).empty() || !gTLBmanager->groups(n).empty());
     dockwindow*& d = gDocks[static_cast<size_t>(n)];
@@ -315,6 +362,36 @@ void dockwindow::refresh() {
     d->layout();
     d->place();
     d->show(wanted && !d->mTools.empty());
+    if (WNDisValid(d->mHwnd)) WNDinvalidateRect(d->mHwnd, nullptr);
+  }
+}
+
+void dockwindow::refreshfloating() {
+  std::vector<sourcekey> wanted;
+  if (gTLBmanager != nullptr && gTLBmanager->visibleToolbar(kFloatingToolbar)) {
+    for (int32_t g : gTLBmanager->groups(kFloatingToolbar)) wanted.emplace_back(g, nullptr);
+    for (toolgroupinst* inst : gTLBmanager->instances(kFloatingToolbar))
+      if (superinst::isvalid(inst) && !inst->hidden()) wanted.emplace_back(0, inst);
+  }
+  // The windows of groups that no longer float go; the others stay, in
+  // the order the groups float in.
+  std::vector<dockwindow*> kept;
+  for (dockwindow* d : gFloats) {
+    if (std::find(wanted.begin(), wanted.end(), sourcekey{d->mBuiltin, d->mInst}) == wanted.end())
+      delete d;
+    else
+      kept.push_back(d);
+  }
+  gFloats.clear();
+  for (const sourcekey& key : wanted) {
+    auto it = std::find_if(kept.begin(), kept.end(), [&](dockwindow* d) { return sourcekey{d->mBuiltin, d->mInst} == key; });
+    dockwindow* d = it != kept.end() ? *it : new dockwindow(kFloatingToolbar, key.first, const_cast<toolgroupinst*>(key.second));
+    gFloats.push_back(d);
+  }
+  for (dockwindow* d : gFloats) {
+    d->layout();
+    d->place();
+    d->show(true);
     if (WNDisValid(d->mHwnd)) WNDinvalidateRect(d->mHwnd, nullptr);
   }
 }
@@ -402,6 +479,10 @@ void dockwindow::layout() {
   qrect screen;
   doGetMainScreen(&screen);
   const bool wraps = mToolbar == kTopToolbar || mToolbar == kBottomToolbar;
+  if (mToolbar == kFloatingToolbar) {
+    layoutfloating();
+    return;
+  }
   // The built-in groups first, then the instances.
   std::vector<std::pair<int32_t, toolgroupinst*>> sources;
   for (int32_t g : gTLBmanager->groups(mToolbar)) sources.emplace_back(g, nullptr);
@@ -451,6 +532,193 @@ void dockwindow::layout() {
   }
 }
 
+// A floating group: its title strip across the top, its tools below in
+// rows of as many as its shape holds.
+void dockwindow::layoutfloating() {
+  if (mBuiltin == 0 && !superinst::isvalid(mInst)) return;
+  int32_t along = kLeftEdge, widest = kLeastTool;
+  addtools(mBuiltin, mInst, along, widest);
+  mResizable = mBuiltin != 0 || resizable(mInst);
+  const auto per = gPerRow.find(sourcekey{mBuiltin, mInst});
+  const int32_t perrow = per != gPerRow.end() && per->second > 0 ? per->second : static_cast<int32_t>(mTools.size());
+  int32_t x = kLeftEdge, row = 0, inrow = 0, extent = kLeftEdge + kGrip;
+  for (tool& t : mTools) {
+    if (inrow == perrow) {
+      ++row;
+      inrow = 0;
+      x = kLeftEdge;
+    }
+    const int32_t w = t.r.right - t.r.left + 1;
+    t.r = qrect{kTitle + row * kHeight + kToolTop, x, kTitle + (row + 1) * kHeight - 1 - kToolTop, x + w - 1};
+    x += w + kToolGap;
+    extent = std::max(extent, x - kToolGap + kLeftEdge);
+    ++inrow;
+  }
+  mRows = row + 1;
+  mExtent = std::max(extent, titlewidth());
+  mGroups.push_back(group{mInst, mBuiltin, qrect{0, 0, kTitle - 1, mExtent - 1}});
+}
+
+// The title a floating group shows: its class's title, or the built-in
+// group's own.
+std::string dockwindow::title() const {
+  if (mBuiltin != 0) return readbuiltingroup(mBuiltin).title;
+  if (!superinst::isvalid(mInst)) return {};
+  str255 text;
+  mInst->grouptitle(text);
+  return std::string(text.view());
+}
+
+int32_t dockwindow::titlewidth() const {
+  const std::string t = title();
+  return menutextwidth(t, t.size(), toolspec()) + 2 * kToolPad + kCloseBox + kToolPad;
+}
+
+bool dockwindow::resizable(toolgroupinst* inst) {
+  std::unique_ptr<appfmt> fmt = superinst::isvalid(inst) ? inst->ownclass() : nullptr;
+  if (fmt == nullptr) return false;
+  crbtype* head = convrec::rowin(fmt->getfvalp(kFmtColHeader, 0), convrec::toolbardef(), convrec::kBarColumns);
+  return head != nullptr && head->getlong(convrec::kBarResizable) == 1;
+}
+
+qrect dockwindow::closebox() const {
+  const int32_t right = mExtent - 1 - (kTitle - kCloseBox) / 2;
+  const int32_t top = (kTitle - kCloseBox) / 2;
+  return qrect{top, right - kCloseBox + 1, top + kCloseBox - 1, right};
+}
+
+qrect dockwindow::growbox() const {
+  if (!mResizable || mOS == nullptr) return qrect{-1000, -1000, -999, -999};
+  const qrect b = mOS->bounds();
+  const int32_t bottom = b.bottom - b.top, right = b.right - b.left;
+  return qrect{bottom - kGrowBox, right - kGrowBox, bottom, right};
+}
+
+std::vector<dockwindow::shape> dockwindow::resizeshapes(const std::vector<qpoint>& across,
+                                                        const std::vector<qpoint>& down,
+                                                        const std::vector<bool>& separator, bool canvertical) {
+  std::vector<shape> out;
+  const auto n = static_cast<int32_t>(across.size());
+  int32_t separators = 0, thickness = 0;
+  for (int32_t k = 0; k < n; k++)
+    if (separator[static_cast<size_t>(k)]) {
+      ++separators;
+      thickness = std::min(across[static_cast<size_t>(k)].h, across[static_cast<size_t>(k)].v);
+    }
+  int32_t lastrows = -1;
+  for (int32_t k = 1; k <= n; k++) {
+    const bool column = k == 1 && n > 1;
+    if (column && !canvertical) continue;
+    const std::vector<qpoint>& sizes = column ? down : across;
+    const int32_t rows = (n + k - 1) / k;
+    if (rows == lastrows) continue;
+    lastrows = rows;
+    int32_t w = 0, h = 0;
+    for (int32_t r = 0; r < rows; r++) {
+      int32_t rw = 0, rh = 0;
+      for (int32_t i = r * k; i < std::min(n, (r + 1) * k); i++) {
+        rw += sizes[static_cast<size_t>(i)].h;
+        rh = std::max(rh, sizes[static_cast<size_t>(i)].v);
+      }
+      w = std::max(w, rw);
+      h = std::max(h, rh);
+    }
+    const int32_t height = k == 1 ? h * (rows - separators) + thickness * separators : h * rows;
+    const shape made{qpoint{height + 4, w + 4}, k};
+    const size_t keep = canvertical ? 2 : 1;
+    if (!out.empty() && out.size() >= keep && out.back().size.h == made.size.h)
+      out.back() = made;
+    else
+      out.push_back(made);
+  }
+  return out;
+}
+
+std::vector<dockwindow::shape> dockwindow::shapes() const {
+  std::vector<qpoint> across, down;
+  std::vector<bool> separator;
+  for (const tool& t : mTools) {
+    const int32_t w = t.r.right - t.r.left + 1, h = kHeight - 2 * kToolTop;
+    const bool sep = t.type == kToolSeparator;
+    across.push_back(qpoint{h, w});
+    down.push_back(sep ? qpoint{kSeparator, w} : qpoint{h, w});
+    separator.push_back(sep);
+  }
+  return resizeshapes(across, down, separator, true);
+}
+
+size_t dockwindow::shapeat(const std::vector<shape>& list, int32_t x) {
+  for (size_t i = 1; i < list.size(); i++)
+    if (x < (list[i - 1].size.h + list[i].size.h) / 2) return i - 1;
+  return list.empty() ? 0 : list.size() - 1;
+}
+
+// The close box of a floating group's title strip: an instance closes; a
+// built-in group of the program goes, and is not opened at the next start.
+void dockwindow::startgrow(int32_t x) {
+  gGrow = growstate{};
+  gGrow.shapes = shapes();
+  if (gGrow.shapes.empty()) return;
+  gGrow.on = true;
+  gGrow.key = sourcekey{mBuiltin, mInst};
+  gGrow.left = mOS->bounds().left;
+  gGrow.start = gGrow.chosen = shapeat(gGrow.shapes, x);
+  const auto per = gPerRow.find(gGrow.key);
+  for (size_t k = 0; k < gGrow.shapes.size(); k++)
+    if (per != gPerRow.end() && gGrow.shapes[k].perrow == per->second) gGrow.start = gGrow.chosen = k;
+  SDL_CaptureMouse(SDL_TRUE);
+}
+
+// While growing the mouse chooses the shape nearest it; the release gives
+// the group that shape.
+bool dockwindow::grow(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEMOTION) {
+    gGrow.chosen = shapeat(gGrow.shapes, eventpointx(e.motion.windowID, e.motion.x) - gGrow.left);
+    return true;
+  }
+  if (e.type != SDL_MOUSEBUTTONUP) return e.type == SDL_MOUSEBUTTONDOWN;
+  gGrow.chosen = shapeat(gGrow.shapes, eventpointx(e.button.windowID, e.button.x) - gGrow.left);
+  SDL_CaptureMouse(SDL_FALSE);
+  const growstate g = gGrow;
+  gGrow = growstate{};
+  if (g.chosen != g.start) {
+    gPerRow[g.key] = g.shapes[g.chosen].perrow;
+    refresh();
+  }
+  return true;
+}
+
+int32_t dockwindow::eventpointx(uint32_t window, int32_t x) {
+  for (dockwindow* d : gFloats)
+    if (d->mOS != nullptr && d->mOS->id() == window) return d->mOS->bounds().left + x;
+  for (dockwindow* d : gDocks)
+    if (d != nullptr && d->mOS != nullptr && d->mOS->id() == window) return d->mOS->bounds().left + x;
+  return x;
+}
+
+void dockwindow::closegroup() {
+  static constexpr int32_t kStartGroups[] = {kGroupStandard, kGroupView, kGroupDesktop, kGroupTools};
+  static constexpr int32_t kFirstStartKey = 1000;
+  if (mBuiltin != 0) {
+    const int32_t builtin = mBuiltin;
+    for (size_t k = 0; k < std::size(kStartGroups); k++) {
+      if (kStartGroups[k] != builtin) continue;
+      int32_t on = 1;
+      const auto key = static_cast<int32_t>(kFirstStartKey + k);
+      CFGgetConfigLong(cfgIdeToolbars, key, on, 1);
+      if (on != 0) {
+        CFGsetConfigLong(cfgIdeToolbars, key, 0);
+        CFGsave();
+      }
+    }
+    gTLBmanager->removeToolGroup(builtin);
+  } else if (superinst::isvalid(mInst)) {
+    mInst->close(1, 1, 0);
+  }
+  // This window goes with the refresh: nothing of it is used after.
+  refresh();
+}
+
 int32_t dockwindow::toolat(int32_t x, int32_t y) const {
   for (size_t i = 0; i < mTools.size(); i++) {
     const qrect& r = mTools[i].r;
@@ -462,6 +730,8 @@ int32_t dockwindow::toolat(int32_t x, int32_t y) const {
 int32_t dockwindow::thickness() const { return vertical() ? mExtent : kHeight * mRows; }
 
 int32_t dockwindow::gripat(int32_t x, int32_t y) const {
+  if (mToolbar == kFloatingToolbar)
+    return !mGroups.empty() && y >= 0 && y < kTitle && !inrect(closebox(), qpoint{y, x}) ? 0 : -1;
   for (size_t i = 0; i < mGroups.size(); i++) {
     qrect r = mGroups[i].r;
     if (vertical())
@@ -519,7 +789,13 @@ qrect dockwindow::dragoutline() { return gDrag.lastrect; }
 
 void dockwindow::startdrag(dockwindow* from, int32_t i, const qpoint& at) {
   const group& g = from->mGroups[static_cast<size_t>(i)];
-  const qpoint tl = from->toscreen(g.r.left, g.r.top), br = from->toscreen(g.r.right, g.r.bottom);
+  qpoint tl = from->toscreen(g.r.left, g.r.top), br = from->toscreen(g.r.right, g.r.bottom);
+  if (from->mToolbar == kFloatingToolbar) {
+    // A floating group's window moves whole.
+    const qrect b = from->mOS->bounds();
+    tl = qpoint{b.top, b.left};
+    br = qpoint{b.bottom, b.right};
+  }
   gDrag = dragstate{g.inst, g.builtin, from->mToolbar, at, at, qrect{tl.v, tl.h, br.v, br.h}, {}, from->mToolbar, true};
   gDrag.lastrect = gDrag.startrect;
   qrect screen;
@@ -575,10 +851,7 @@ void dockwindow::drop() {
   if (samerect(d.lastrect, d.startrect)) return;
   if (d.builtin != 0) {
     // A built-in group goes last on the strip it is dropped on.
-    if (d.target == kFloatingToolbar) {
-      gFloatPlaced = true;
-      gFloatAt = qpoint{d.lastrect.top, d.lastrect.left};
-    }
+    if (d.target == kFloatingToolbar) gFloatPlaces[sourcekey{d.builtin, nullptr}] = qpoint{d.lastrect.top, d.lastrect.left};
     gTLBmanager->removeToolGroup(d.builtin);
     gTLBmanager->showToolbar(d.target);
     gTLBmanager->addToolGroup(d.target, d.builtin);
@@ -587,9 +860,8 @@ void dockwindow::drop() {
   }
   if (!superinst::isvalid(d.inst)) return;
   if (d.target == kFloatingToolbar) {
-    gFloatPlaced = true;
-    gFloatAt = qpoint{d.lastrect.top, d.lastrect.left};
-    gTLBmanager->moveInstance(d.inst, kFloatingToolbar, SIZE_MAX);
+    gFloatPlaces[sourcekey{0, d.inst}] = qpoint{d.lastrect.top, d.lastrect.left};
+    if (d.from != kFloatingToolbar) gTLBmanager->moveInstance(d.inst, kFloatingToolbar, SIZE_MAX);
   } else {
     const dockwindow* onto = current(d.target);
     const size_t index = onto != nullptr && onto->mShown ? onto->dropindex(d.last) : SIZE_MAX;
@@ -626,23 +898,29 @@ void dockwindow::flip(dockwindow* from, int32_t i) {
     refresh();
     return;
   }
+  const int16_t side = from->mToolbar;
   if (!back) {
     const qrect& g = from->mGroups[static_cast<size_t>(i)].r;
     const qpoint at = from->toscreen(g.left, g.top);
     const qrect bar = from->mOS->bounds();
-    gFloatPlaced = true;
-    switch (from->mToolbar) {
-      case kTopToolbar: gFloatAt = qpoint{bar.bottom + 1 + kFloatGap, at.h}; break;
-      case kBottomToolbar: gFloatAt = qpoint{bar.top - kFloatGap - kHeight, at.h}; break;
-      case kLeftToolbar: gFloatAt = qpoint{at.v, bar.right + 1 + kFloatGap}; break;
-      default: gFloatAt = qpoint{at.v, bar.left - kFloatGap}; break;
+    qpoint& place = gFloatPlaces[sourcekey{0, inst}];
+    switch (side) {
+      case kTopToolbar: place = qpoint{bar.bottom + 1 + kFloatGap, at.h}; break;
+      case kBottomToolbar: place = qpoint{bar.top - kFloatGap, at.h}; break;
+      case kLeftToolbar: place = qpoint{at.v, bar.right + 1 + kFloatGap}; break;
+      default: place = qpoint{at.v, bar.left - kFloatGap}; break;
     }
   }
   gTLBmanager->moveInstance(inst, kFloatingToolbar, SIZE_MAX);
   refresh();
-  // Left of a right strip the floating strip ends kFloatGap before it.
-  if (!back && from->mToolbar == kRightToolbar && current(kFloatingToolbar) != nullptr) {
-    gFloatAt.h -= current(kFloatingToolbar)->mExtent;
+  // Above a bottom strip and left of a right one the window ends kFloatGap
+  // before it.
+  const auto made = std::find_if(gFloats.begin(), gFloats.end(), [&](dockwindow* d) { return d->mInst == inst; });
+  if (!back && made != gFloats.end() && (side == kBottomToolbar || side == kRightToolbar)) {
+    const qpoint size = (*made)->floatsize();
+    qpoint& place = gFloatPlaces[sourcekey{0, inst}];
+    if (side == kBottomToolbar) place.v -= size.v;
+    else place.h -= size.h;
     refresh();
   }
 }
@@ -652,9 +930,11 @@ namespace {
 // A point of an event in a strip's window on the screen; the drag's own
 // strip for a window that is none of them.
 qpoint eventpoint(uint32_t window, int32_t x, int32_t y, dockwindow* fallback) {
-  for (int16_t n = 0; n < kDocks; n++)
+  for (int16_t n = 0; n < kFloatingToolbar; n++)
     if (dockwindow* d = dockwindow::current(n); d != nullptr && d->oswindow() != nullptr && d->oswindow()->id() == window)
       fallback = d;
+  for (dockwindow* d : dockwindow::floaters())
+    if (d->oswindow() != nullptr && d->oswindow()->id() == window) fallback = d;
   const qrect b = fallback != nullptr && fallback->oswindow() != nullptr ? fallback->oswindow()->bounds() : qrect{};
   return qpoint{b.top + y, b.left + x};
 }
@@ -675,10 +955,14 @@ bool dockwindow::takeany(const SDL_Event& e) {
     }
     return e.type == SDL_MOUSEBUTTONDOWN;
   }
-  bool taken = false;
-  for (dockwindow* d : gDocks)
-    if (d != nullptr && !taken) taken = d->take(e);
-  return taken;
+  if (gGrow.on) return grow(e);
+  // A window may go while it takes the event: the list is a copy, and the
+  // first that takes it is the last asked.
+  std::vector<dockwindow*> all(gDocks.begin(), gDocks.end());
+  all.insert(all.end(), gFloats.begin(), gFloats.end());
+  for (dockwindow* d : all)
+    if (d != nullptr && d->take(e)) return true;
+  return false;
 }
 
 bool dockwindow::take(const SDL_Event& e) {
@@ -691,6 +975,14 @@ bool dockwindow::take(const SDL_Event& e) {
   if (e.type != SDL_MOUSEBUTTONDOWN || !mShown || e.button.windowID != mOS->id()) return false;
   closetip();
   if (e.button.button != SDL_BUTTON_LEFT) return true;
+  if (mToolbar == kFloatingToolbar && inrect(closebox(), qpoint{e.button.y, e.button.x})) {
+    closegroup();
+    return true;
+  }
+  if (mToolbar == kFloatingToolbar && inrect(growbox(), qpoint{e.button.y, e.button.x})) {
+    startgrow(e.button.x);
+    return true;
+  }
   if (const int32_t g = gripat(e.button.x, e.button.y); g >= 0) {
     if (e.button.clicks >= 2)
       flip(this, g);
@@ -857,8 +1149,9 @@ void dockwindow::paint(HDCstruct* dc, const qrect& client) {
     case kRightToolbar: theme::line(dc, client.left, client.top, client.left, client.bottom, kEdge); break;
     default: theme::frame(dc, client, kEdge); break;
   }
+  if (mToolbar == kFloatingToolbar) paintframe(dc, client);
   // A grip: two raised ridges across the strip.
-  for (const group& g : mGroups) {
+  for (const group& g : mToolbar == kFloatingToolbar ? std::vector<group>{} : mGroups) {
     for (int32_t ridge = 3; ridge <= 5; ridge += 2) {
       if (vertical()) {
         const int32_t y = g.r.top + ridge;
@@ -908,6 +1201,30 @@ void dockwindow::paint(HDCstruct* dc, const qrect& client) {
                 static_cast<int16_t>(std::min<size_t>(t.text.size(), INT16_MAX)), kJstLeft);
   }
   GDIendText(dc, &spec);
+}
+
+// A floating group's title strip with its title and close box, and the
+// ridges of its grow box.
+void dockwindow::paintframe(HDCstruct* dc, const qrect& client) {
+  theme::fill(dc, qrect{0, 0, kTitle - 1, client.right}, kTitleBack);
+  theme::line(dc, 0, kTitle - 1, client.right, kTitle - 1, kEdge);
+  const qrect x = closebox();
+  theme::frame(dc, x, kGripDark);
+  theme::line(dc, x.left + 2, x.top + 2, x.right - 2, x.bottom - 2, kTitleText);
+  theme::line(dc, x.left + 2, x.bottom - 2, x.right - 2, x.top + 2, kTitleText);
+  const std::string t = title();
+  GDItextSpecStruct spec = toolspec();
+  GDIstartText(dc, &spec);
+  GDIsetTextColor(dc, kTitleText);
+  const int32_t height = GDIfontPart(&spec.font, 0, kFontPartHeight);
+  size_t n = t.size();
+  while (n > 0 && kToolPad + menutextwidth(t, n, spec) > x.left - kToolPad) --n;
+  GDIdrawText(dc, kToolPad, (kTitle - height) / 2, reinterpret_cast<const uchar*>(t.data()), static_cast<int16_t>(n),
+              kJstLeft);
+  GDIendText(dc, &spec);
+  if (!mResizable) return;
+  const qrect g = growbox();
+  for (int32_t k = 1; k <= 3; k++) theme::line(dc, g.right - 2 * k, g.bottom, g.right, g.bottom - 2 * k, kGripDark);
 }
 
 // A tool that holds a field: a white box with the value chosen and the

@@ -30,9 +30,33 @@ class dockwindow final : public paintedwindow {
   // holds instances, hides it otherwise, and lays its tools out again.
   static void refresh();
   static void close();
-  // The strip of a toolbar (0 top, 1 bottom, 2 left, 3 right, 4
-  // floating), null before it was first needed.
+  // The strip of a toolbar (0 top, 1 bottom, 2 left, 3 right), null
+  // before it was first needed; for 4 the window of the first floating
+  // group (null: none floats).
   static dockwindow* current(int16_t toolbar = 0);
+  // The windows of the floating groups, one each, in the order they float.
+  static const std::vector<dockwindow*>& floaters();
+
+  // The shapes a floating group can be grown to: its size (v height, h
+  // width) with so many tools a row, from one column (when it can be
+  // vertical) to one row, each giving fewer rows than the one before.
+  // across and down: each tool's size in a row and in a column; separator
+  // marks the separators (which take only their thickness in a column).
+  struct shape {
+    qpoint size;
+    int32_t perrow = 0;
+  };
+  static std::vector<shape> resizeshapes(const std::vector<qpoint>& across, const std::vector<qpoint>& down,
+                                         const std::vector<bool>& separator, bool canvertical);
+  // The shape a point x (from the window's left) chooses: the first whose
+  // right side is nearer than the next one's, else the last.
+  static size_t shapeat(const std::vector<shape>& list, int32_t x);
+  std::vector<shape> shapes() const;
+  // A floating group's title strip is this high; the box that closes it
+  // and the corner that grows it (when it may be resized), in the window.
+  static constexpr int32_t kTitleHeight = 16;
+  qrect closebox() const;
+  qrect growbox() const;
 
   // A tool's tip shows once the mouse rested over it this long.
   static constexpr unsigned long kTipDelayMs = 500;
@@ -99,7 +123,18 @@ class dockwindow final : public paintedwindow {
   ~dockwindow();
 
  private:
-  explicit dockwindow(int16_t toolbar);
+  explicit dockwindow(int16_t toolbar, int32_t builtin = 0, toolgroupinst* inst = nullptr);
+  static void refreshfloating();
+  void layoutfloating();
+  qpoint floatsize() const;
+  std::string title() const;
+  int32_t titlewidth() const;
+  static bool resizable(toolgroupinst* inst);
+  void closegroup();
+  void startgrow(int32_t x);
+  static bool grow(const SDL_Event& e);
+  static int32_t eventpointx(uint32_t window, int32_t x);
+  void paintframe(HDCstruct* dc, const qrect& client);
   void layout();
   bool vertical() const;
   qrect frame() const;
@@ -140,6 +175,10 @@ class dockwindow final : public paintedwindow {
 
   class tip;
   int16_t mToolbar = 0;
+  // A floating window's one group.
+  int32_t mBuiltin = 0;
+  toolgroupinst* mInst = nullptr;
+  bool mResizable = false;
   int32_t mExtent = 0;  // the tools' length along a strip, or a side strip's width
   std::unique_ptr<OSwindow> mOS;
   std::vector<tool> mTools;

@@ -172,6 +172,14 @@ short toolgroupinst::toolcount() {
 
 void toolgroupinst::tooltext(short n, strxxx& text) { toolcalc(n, convrec::kToolText, text); }
 
+void toolgroupinst::grouptitle(strxxx& text) {
+  text.clear();
+  std::unique_ptr<appfmt> fmt = ownclass();
+  if (fmt == nullptr) return;
+  if (crbtype* head = convrec::rowin(fmt->getfvalp(kFmtColHeader, 0), convrec::toolbardef(), convrec::kBarColumns))
+    evalcalctext(head, convrec::kBarTitle, getloc(), text);
+}
+
 void toolgroupinst::tooltip(short n, strxxx& text) { toolcalc(n, convrec::kToolTooltip, text); }
 
 void toolgroupinst::toolcalc(short n, short column, strxxx& text) {

@@ -77,6 +77,8 @@ class toolgroupinst : public appinst {
   // it is enabled.
   short toolcount();
   void tooltext(short n, strxxx& text);
+  // The title of the group (the class's title calculation evaluated).
+  void grouptitle(strxxx& text);
   // The tooltip of tool n (its calculation evaluated the same way).
   void tooltip(short n, strxxx& text);
   bool toolenabled(short n);

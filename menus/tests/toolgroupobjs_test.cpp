@@ -28,6 +28,7 @@
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
 #include "menus/toolobjres.h"
+#include "core/util/config.h"
 #include "engine/method/gnum.h"
 #include "menus/tqitoolgroupinst.h"
 #include "menus/wndbars.h"
@@ -993,6 +994,94 @@ TEST_F(ToolObjs, BuiltInGroupsAndToolsThatChoose) {
   gTLBmanager->removeToolGroup(kGroupDesktop);
   setgnumservice(previous);
   dockwindow::close();
+}
+
+// Each floating group stands in a window of its own with a title strip:
+// the strip drags the window, its close box closes the instance or takes
+// a built-in group away (and off the next start); a built-in group grows
+// by its corner into rows of fewer tools.
+TEST_F(ToolObjs, FloatingGroupsHaveWindowsOfTheirOwn) {
+  WND_init();
+  run("do $clib.$classes.Tools.$title.$assign('Editing')");
+  EXPECT_EQ(run("add toolbar Tools/f1/kDockFloating\nset n to #F").n, 1);
+  ASSERT_TRUE(gTLBmanager->addToolGroup(4, kGroupStandard));
+  dockwindow::refresh();
+  ASSERT_EQ(dockwindow::floaters().size(), 2u);
+  dockwindow* standard = dockwindow::floaters()[0];
+  dockwindow* f1 = dockwindow::floaters()[1];
+  EXPECT_EQ(standard->groups()[0].builtin, kGroupStandard);
+  EXPECT_EQ(f1->groups()[0].inst, gTLBmanager->instances(4).front());
+  EXPECT_NE(standard->oswindow()->bounds().top, f1->oswindow()->bounds().top) << "one below the other";
+  EXPECT_GE(f1->tools()[0].r.top, dockwindow::kTitleHeight) << "tools below the title strip";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(f1->oswindow()->dc(), "floating_titled", {40, 60}));
+
+  // The title strip drags its window; a release moves it by the travel.
+  const uint32_t id = f1->oswindow()->id();
+  const qrect before = f1->oswindow()->bounds();
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, id, 20, 6));
+  ASSERT_TRUE(dockwindow::dragging());
+  dockwindow::takeany(menutest::motion(id, 20 - 100, 6 + 150));
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONUP, id, 20 - 100, 6 + 150));
+  ASSERT_EQ(dockwindow::floaters().size(), 2u);
+  f1 = dockwindow::floaters()[1];
+  EXPECT_EQ(f1->oswindow()->bounds().top, before.top + 150);
+  EXPECT_EQ(f1->oswindow()->bounds().left, before.left - 100);
+
+  // The built-in group grows into two rows by its corner.
+  standard = dockwindow::floaters()[0];
+  const qrect corner = standard->growbox();
+  ASSERT_GT(corner.right, 0) << "a built-in group may be resized";
+  const std::vector<dockwindow::shape> shapes = standard->shapes();
+  ASSERT_GE(shapes.size(), 3u);
+  const uint32_t sid = standard->oswindow()->id();
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, sid, corner.right - 1, corner.bottom - 1));
+  dockwindow::takeany(menutest::motion(sid, shapes[1].size.h, corner.bottom));
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONUP, sid, shapes[1].size.h, corner.bottom));
+  standard = dockwindow::floaters()[0];
+  EXPECT_GT(standard->tools().back().r.top, standard->tools().front().r.top) << "in rows now";
+
+  // The close box: the instance closes, the built-in group goes and is
+  // marked not to open at the next start.
+  const qrect x = f1->closebox();
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, f1->oswindow()->id(), x.left + 2, x.top + 2));
+  EXPECT_TRUE(gTLBmanager->instances(4).empty());
+  EXPECT_EQ(run("set n to isnull($root.$toolbars.$findname('f1'))").n, 1);
+  ASSERT_EQ(dockwindow::floaters().size(), 1u);
+  standard = dockwindow::floaters()[0];
+  const qrect sx = standard->closebox();
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, standard->oswindow()->id(), sx.left + 2, sx.top + 2));
+  EXPECT_EQ(gTLBmanager->findToolgroup(kGroupStandard), -1);
+  EXPECT_TRUE(dockwindow::floaters().empty());
+  int32_t on = 1;
+  CFGgetConfigLong(cfgIdeToolbars, 1000, on, 1);
+  EXPECT_EQ(on, 0);
+  dockwindow::close();
+}
+
+// The shapes of a group of six buttons: one (a column), two, three and
+// six a row; four and five a row would take as many rows as three.
+TEST(ToolShapes, SixButtonsGrowIntoFourShapes) {
+  const std::vector<qpoint> sizes(6, qpoint{24, 40});
+  const std::vector<dockwindow::shape> shapes =
+      dockwindow::resizeshapes(sizes, sizes, std::vector<bool>(6, false), true);
+  std::vector<int32_t> perrow;
+  for (const auto& sh : shapes) perrow.push_back(sh.perrow);
+  EXPECT_EQ(perrow, (std::vector<int32_t>{1, 2, 3, 6}));
+  EXPECT_EQ(shapes[0].size.h, 40 + 4);
+  EXPECT_EQ(shapes[0].size.v, 6 * 24 + 4);
+  EXPECT_EQ(shapes.back().size.h, 6 * 40 + 4);
+  // Without a column, the first is two a row; a separator takes only its
+  // thickness in a column.
+  EXPECT_EQ(dockwindow::resizeshapes(sizes, sizes, std::vector<bool>(6, false), false).front().perrow, 2);
+  std::vector<qpoint> across = sizes, down = sizes;
+  across[2] = qpoint{24, 5};
+  down[2] = qpoint{5, 40};
+  std::vector<bool> sep(6, false);
+  sep[2] = true;
+  EXPECT_EQ(dockwindow::resizeshapes(across, down, sep, true).front().size.v, 5 * 24 + 5 + 4);
+  EXPECT_EQ(dockwindow::shapeat(shapes, 0), 0u);
+  EXPECT_EQ(dockwindow::shapeat(shapes, 10000), shapes.size() - 1);
 }
 
 }  // namespace
