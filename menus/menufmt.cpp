@@ -30,6 +30,7 @@ constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kOpHelpQuery = 30;
 
+constexpr short kAttTitle = 400, kAttEnabled = 506;
 constexpr short kAttIcon = 248, kAttIconToo = 250, kAttStyle = 467, kAttCascade = 574, kAttAccess = 575,
                 kAttKey = 576, kAttModifiers = 577, kAttHelpText = 578, kAttHelpId = 759, kAttSlot0 = 900,
                 kAttSlot1 = 901, kAttSlot2 = 984;
@@ -584,7 +585,7 @@ bool menufmt::lineattrib(tqitemref* item, short n, short a, short b, valpasstype
 
 bool menufmt::headattrib(tqitemref* item, short a, short b, valpasstype& vp, fldval& result, bool& changed) {
   changed = false;
-  if (a != kAttAccess && a != kAttHelpText && a != kAttHelpId) return false;
+  if (a != kAttAccess && a != kAttHelpText && a != kAttHelpId && a != kAttTitle && a != kAttEnabled) return false;
   if (b == kOpHelpQuery && a == kAttHelpText) {
     result.setlong(0);
     return true;
@@ -598,6 +599,8 @@ bool menufmt::headattrib(tqitemref* item, short a, short b, valpasstype& vp, fld
   if (head == nullptr) return false;
   if (b == kOpGet) {
     if (a == kAttAccess) accessdigits(head->getlong(convrec::kLineAccess), result);
+    else if (a == kAttTitle) getcalctext(head, convrec::kLineText, mCls, result);
+    else if (a == kAttEnabled) result.setlong(head->getlong(convrec::kLineEnabled) != 0 ? 1 : 0);
     else if (a == kAttHelpText) getcalctext(head, convrec::kLineHelp, mCls, result);
     else result.setlong(head->getlong(convrec::kLineHelpId));
     return true;
@@ -611,6 +614,10 @@ bool menufmt::headattrib(tqitemref* item, short a, short b, valpasstype& vp, fld
     head->setlong(convrec::kLineAccess, accessmask(t));
   } else if (done && a == kAttHelpText) {
     done = putcalctext(head, convrec::kLineHelp, mCls, v);
+  } else if (done && a == kAttTitle) {
+    done = putcalctext(head, convrec::kLineText, mCls, v);
+  } else if (done && a == kAttEnabled) {
+    head->setlong(convrec::kLineEnabled, v.getlong() != 0 ? 1 : 0);
   } else if (done) {
     head->setlong(convrec::kLineHelpId, static_cast<int32_t>(v.getlong()));
   }

@@ -97,7 +97,8 @@ class menufmt {
   bool lineattrib(tqitemref* item, short n, short a, short b, valpasstype& vp, fldval& result, bool& changed);
   // The attributes lineattrib answers.
   static bool ownattrib(short a);
-  // The menu's head: access (575), help text (578) and id (759).
+  // The menu's head: title (400), enabled (506), access (575), help text
+  // (578) and id (759).
   bool headattrib(tqitemref* item, short a, short b, valpasstype& vp, fldval& result, bool& changed);
 
  private:

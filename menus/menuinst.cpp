@@ -351,6 +351,14 @@ void menuinst::showtitle(qmenu& menu, appfmt* fmt) {
   menu.settext(0, title);
 }
 
+void menuinst::titletext(strxxx& text) {
+  text.clear();
+  oncopy([&](appfmt& fmt) {
+    if (crbtype* head = linerecord(fmt, 0)) evalcalctext(head, convrec::kLineText, getloc(), text);
+  });
+  if (text.empty()) text.set("???", kCsetNative);
+}
+
 void menuinst::gettitle(fldval& result) {
   result.setchar(str255(), 0);
   if (crbtype* head = linerecord(*this, 0)) getcalctext(head, convrec::kLineText, getfref(), result);

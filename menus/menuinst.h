@@ -98,6 +98,8 @@ class menuinst : public appinst {
   // text; a new text (false when it does not tokenise) retitles the menu
   // record.
   void gettitle(fldval& result);
+  // The title as it shows, its "&" mark kept ("???" for none).
+  void titletext(strxxx& text);
   bool settitle(fldval& text);
   // The lines of the instance's copy of the class: how many, the ident
   // and name of line n, the line of an ident or a name (case ignored; 0

@@ -189,6 +189,9 @@ class qmenu {
   // menus right to left, then every installed menu and its submenus; null
   // when no enabled line has it.
   static tqcmd* mbarkey(qkey key);
+  // The id of this menu's enabled line whose shortcut the key is, 0 when
+  // none has it.
+  int32_t shortcutline(qkey key) const;
 
   // Rebuilds the bar when something changed (or force).
   static void mbardraw(uchar force);
