@@ -100,6 +100,10 @@ void menuinst::setbar(tqfWndMenubar* bar) {
   mBarUnique = bar != nullptr ? bar->uniqueid() : 0;
 }
 
+tqfWndMenubar* menuinst::bar() const {
+  return tqfld::isValid(mBar) && mBar->uniqueid() == mBarUnique ? static_cast<tqfWndMenubar*>(mBar) : nullptr;
+}
+
 tqfld* menuinst::ownertop() const {
   return tqfld::isValid(mOwnerTop) && mOwnerTop->uniqueid() == mOwnerTopUnique ? mOwnerTop : nullptr;
 }

@@ -80,6 +80,8 @@ class menuinst : public appinst {
   // The window menu bar that shows the instance: closed by itself, the
   // instance takes its title off the bar, which draws again.
   void setbar(tqfWndMenubar* bar);
+  // That bar while it lives, null for none.
+  tqfWndMenubar* bar() const;
 
   // Fills the menu record from the lines of the instance's class row.
   void buildmenu(qmenu& menu);

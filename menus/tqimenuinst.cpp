@@ -159,7 +159,11 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
         result.setlong(isinstalled(*menu) ? 1 : 0);
         return true;
       case kAttEnabled:
-        result.setlong(menu->isenabled(0) ? 1 : 0);
+        // On a window's menu bar the bar says whether its title is enabled.
+        if (tqfWndMenubar* bar = menu->bar())
+          result.setlong(bar->isMenuEnabled(bar->position(menu->getfref())) ? 1 : 0);
+        else
+          result.setlong(menu->isenabled(0) ? 1 : 0);
         return true;
       default:
         menu->gettitle(result);
@@ -177,7 +181,10 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
     menu->setposn(posn, 0);
     result.setlong(1);
   } else if (a == kAttEnabled && getparmval(1, vp, v)) {
-    menu->setenable(0, v.getlong() != 0 ? 1 : 0);
+    if (tqfWndMenubar* bar = menu->bar())
+      bar->enable(bar->position(menu->getfref()), v.getlong() != 0 ? 1 : 0);
+    else
+      menu->setenable(0, v.getlong() != 0 ? 1 : 0);
     result.setlong(1);
   } else if (a == kAttTitle && getparmval(1, vp, v)) {
     result.setlong(menu->settitle(v) ? 1 : 0);
