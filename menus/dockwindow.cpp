@@ -115,6 +115,7 @@ constexpr int32_t kFloatStep = 30;
 struct toolstate {
   bool checked = false;
   int32_t chosen = -1;
+  int8_t enabled = -1;  // a built-in tool: -1 as its text says
 };
 std::map<std::pair<int64_t, short>, toolstate> gStates;
 std::pair<int64_t, short> statekey(const dockwindow::tool& t) {
@@ -445,6 +446,7 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
   for (tool& t : made) {
     const toolstate st = gStates.count(statekey(t)) != 0 ? gStates[statekey(t)] : toolstate{};
     if (t.builtin != 0) t.checked = st.checked;
+    if (t.builtin != 0 && st.enabled >= 0 && t.type != kToolSeparator) t.enabled = st.enabled != 0;
     if (toolchooses(t.type))
       t.chosen = st.chosen >= 0 && st.chosen < static_cast<int32_t>(t.choices.size()) ? st.chosen
                                                                                       : (t.choices.empty() ? -1 : 0);
@@ -1098,6 +1100,15 @@ void dockwindow::popchoices(const tool& t) {
     runcommand(t);
   else if (superinst::isvalid(t.inst))
     t.inst->doclick(t.n);
+}
+
+void dockwindow::setbuiltinenabled(int32_t group, short n, bool on) {
+  int8_t& enabled = gStates[std::pair<int64_t, short>{group, n}].enabled;
+  const int8_t want = on ? 1 : 0;
+  if (enabled == want) return;
+  enabled = want;
+  // The strip that shows the group draws it again.
+  if (gTLBmanager != nullptr && gTLBmanager->findToolgroup(group) >= 0) refresh();
 }
 
 int32_t dockwindow::chosen(const tool& t) {

@@ -81,6 +81,9 @@ class dockwindow final : public paintedwindow {
     qrect r;  // in the window
   };
   const std::vector<tool>& tools() const { return mTools; }
+  // A tool of a built-in group enabled or disabled by the program (the
+  // File and View menus' lines it follows); the strip shows it so.
+  static void setbuiltinenabled(int32_t group, short n, bool on);
   // The value a tool that chooses chose last (-1: none yet).
   static int32_t chosen(const tool& t);
   // A group of the strip: its instance and its rectangle in the window,

@@ -28,6 +28,8 @@
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
 #include "menus/toolobjres.h"
+#include "menus/menumsg.h"
+#include "menus/qmenu.h"
 #include "core/util/config.h"
 #include "engine/method/gnum.h"
 #include "menus/tqitoolgroupinst.h"
@@ -1082,6 +1084,36 @@ TEST(ToolShapes, SixButtonsGrowIntoFourShapes) {
   EXPECT_EQ(dockwindow::resizeshapes(across, down, sep, true).front().size.v, 5 * 24 + 5 + 4);
   EXPECT_EQ(dockwindow::shapeat(shapes, 0), 0u);
   EXPECT_EQ(dockwindow::shapeat(shapes, 10000), shapes.size() - 1);
+}
+
+// The standard group's tools that follow the File menu's save, revert and
+// print lines: with no window in front nothing allows them; while every
+// menu is disabled they stay as they were.
+TEST_F(ToolObjs, TheStandardGroupFollowsTheFileMenu) {
+  WND_init();
+  qmenu file;
+  ASSERT_TRUE(file.open(kMenuFile, static_cast<int32_t>(0)));
+  file.install(kMenuFile);
+  ASSERT_TRUE(gTLBmanager->addToolGroup(0, kGroupStandard));
+  dockwindow::refresh();
+  auto enabled = [&] {
+    std::string out;
+    for (const auto& t : dockwindow::current(0)->tools())
+      if (t.builtin == kGroupStandard && t.type != kToolSeparator) out += t.enabled ? "+" : "-";
+    return out;
+  };
+  EXPECT_EQ(enabled(), "++++++++");
+  SetFileMenu();
+  EXPECT_EQ(enabled(), "--++-+++") << "save, revert and print follow the lines";
+  qmenu::setdisableall(1);
+  dockwindow::setbuiltinenabled(kGroupStandard, 1, true);
+  SetFileMenu();
+  EXPECT_EQ(enabled(), "+-++-+++") << "left alone while every menu is disabled";
+  qmenu::setdisableall(0);
+  gTLBmanager->removeToolGroup(kGroupStandard);
+  file.install(0);
+  file.close();
+  dockwindow::close();
 }
 
 }  // namespace
