@@ -113,14 +113,6 @@ bool valueof(tqitemref* item, valpasstype& vp, short first, short k, fldval& v) 
   return at <= item->getparmcount(vp) && item->getparmval(at, vp, v);
 }
 
-// The ident a new line takes: one above every ident the class's lines
-// have, 1001 for the first.
-int32_t newident(appfmt& fmt) {
-  int32_t most = kFirstIdent;
-  for (int32_t n = 1, last = fmt.getfldcnt(0); n <= last; ++n)
-    if (fmt.getfldident(n) > most) most = fmt.getfldident(n);
-  return most + 1;
-}
 
 // A menu line named from its new text: the text before a "[" less the
 // blank before it, or all of it without one. A line keeps a name of its
@@ -332,10 +324,17 @@ bool menulineattrib(tqitemref* item, appfmt& fmt, const fmtref& cls, short n, sh
   return true;
 }
 
+int32_t newlineident(appfmt& fmt) {
+  int32_t most = kFirstIdent;
+  for (int32_t n = 1, last = fmt.getfldcnt(0); n <= last; ++n)
+    if (fmt.getfldident(n) > most) most = fmt.getfldident(n);
+  return most + 1;
+}
+
 short addclassline(appfmt& fmt, const fmtref& cls, bool tool, tqitemref* item, short position, short first,
                    valpasstype& vp) {
   if (fmt.getfldcnt(0) >= kMostLines) return 0;
-  const int32_t ident = newident(fmt);
+  const int32_t ident = newlineident(fmt);
   const short n = fmt.insertfld(position);
   if (n == 0) return 0;
   fmt.setfldident(n, ident);

@@ -3,6 +3,8 @@
 // the class's objects group and for a toolbar instance's own copy of its
 // class alike.
 
+#include <cstdint>
+
 #include "platform/types.h"
 
 class appfmt;
@@ -26,3 +28,7 @@ short addclassline(appfmt& fmt, const fmtref& cls, bool tool, tqitemref* item, s
 // the record, which is not saved here.
 bool menulineattrib(tqitemref* item, appfmt& fmt, const fmtref& cls, short n, short a, short b, valpasstype& vp,
                     fldval& result, bool& changed);
+
+// The ident a new line of fmt takes: one above every ident its lines have,
+// 1001 for the first.
+int32_t newlineident(appfmt& fmt);

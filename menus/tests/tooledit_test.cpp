@@ -1,0 +1,137 @@
+// The toolbar class editor's design group: a subclass shown with the
+// tools it inherits, the selection stepped by the arrow keys, tools
+// inserted past the inherited ones, inherited tools kept from deletion
+// and moving, a tool moved with its methods, one copied from another
+// editor, and a private class refused.
+
+#include "menus/tooledit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "engine/method/instfmt.h"
+#include "library/appfmt.h"
+#include "library/classdir.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "library/tests/instfieldfixture.h"
+#include "menus/toolgroupinst.h"
+
+namespace {
+
+class ToolEditor : public libtest::InstFieldFixture {
+ protected:
+  void SetUp() override {
+    InstFieldFixture::SetUp();
+    base = addclass("Tools", kFmtToolbar);
+    tools(base, {"Go", "Stop"}, 1001);
+    sub = addclass("More", kFmtToolbar, "Tools");
+    tools(sub, {"Extra"}, 1001);
+  }
+  // Tools of a class named names, idents from first, each a button.
+  void tools(const fmtref& cls, const std::vector<std::string>& names, int32_t first) {
+    classholder c(cls);
+    ASSERT_NE(c.get(), nullptr);
+    for (size_t i = 0; i < names.size(); ++i) {
+      const auto n = static_cast<short>(i + 1);
+      c->getfldcrb(n, 1);
+      c->setfldname(n, str255(names[i].c_str(), kCsetNative));
+      c->setfldident(n, static_cast<int32_t>(first + i));
+      crbtype* rec = toolgroupinst::toolrow(*c.get(), n, 1);
+      ASSERT_NE(rec, nullptr);
+      rec->setlong(convrec::kToolType, kToolButton);
+      rec->setlong(convrec::kToolEnabled, 1);
+    }
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(lib->save(cls.cls, nullptr), 0);
+  }
+  static std::string names(const tooleditor& e) {
+    std::string out;
+    for (const auto& t : e.tools()) out += (out.empty() ? "" : " ") + t.name + (t.inherited ? "^" : "");
+    return out;
+  }
+  fmtref base, sub;
+};
+
+TEST_F(ToolEditor, ASubclassShowsItsInheritedToolsAndChangesOnlyItsOwn) {
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(sub, e), 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(names(*e), "Go^ Stop^ Extra");
+  // Inherited tools carry their level above their ident.
+  EXPECT_EQ(e->tools()[0].unique & 0xFFFFFF, 1001);
+  EXPECT_NE(e->tools()[0].unique >> 24, 0);
+  EXPECT_EQ(e->tools()[2].unique, 1001);
+  // The arrow keys step the selection; none selected: right is the first.
+  e->selectnext();
+  EXPECT_EQ(e->selected(), e->tools()[0].unique);
+  e->selectnext();
+  e->selectnext();
+  e->selectnext();
+  EXPECT_EQ(e->selected(), 1001) << "stays on the last";
+  e->select(0);
+  e->selectprevious();
+  EXPECT_EQ(e->selected(), 1001) << "none selected: left is the last";
+
+  // A drop list inserted at the start goes past the inherited tools, 70
+  // wide, enabled, named by default, selected.
+  const int32_t made = e->inserttool(1, kToolDropList);
+  ASSERT_NE(made, 0);
+  EXPECT_EQ(e->selected(), made);
+  ASSERT_EQ(e->tools().size(), 4u);
+  EXPECT_FALSE(e->tools()[2].inherited);
+  EXPECT_EQ(e->tools()[2].unique, made);
+  EXPECT_EQ(e->tools()[2].type, kToolDropList);
+  {
+    classholder c(sub);
+    ASSERT_EQ(c->getfldcnt(0), 2);
+    crbtype* rec = toolgroupinst::toolrow(*c.get(), 1, 0);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->getlong(convrec::kToolWidth), tooleditor::kNewFieldWidth);
+    EXPECT_EQ(rec->getlong(convrec::kToolEnabled), 1);
+  }
+  // Inherited tools are neither deleted nor moved.
+  EXPECT_FALSE(e->deletetool(e->tools()[0].unique));
+  EXPECT_FALSE(e->movetool(e->tools()[1].unique, 4));
+  EXPECT_EQ(e->tools().size(), 4u);
+
+  // Extra moves before the drop list with its method.
+  fieldmethod(sub, 2, "$event", "on event 5\nset #S1 to 'extra'");
+  EXPECT_GT(instfmt(sub).getscnt(2), 0);
+  ASSERT_TRUE(e->movetool(1001, 3));
+  ASSERT_EQ(e->tools().size(), 4u);
+  EXPECT_EQ(e->tools()[2].name, "Extra");
+  EXPECT_EQ(e->tools()[2].unique, 1001) << "its ident kept";
+  EXPECT_GT(instfmt(sub).getscnt(1), 0) << "its methods with it";
+
+  // The drop list is deleted; the selection goes with it.
+  ASSERT_TRUE(e->deletetool(made));
+  EXPECT_EQ(e->selected(), 0);
+  EXPECT_EQ(names(*e), "Go^ Stop^ Extra");
+
+  // Copied from an editor of the superclass: its selected tool.
+  std::unique_ptr<tooleditor> other;
+  ASSERT_EQ(tooleditor::open(base, other), 0);
+  EXPECT_EQ(e->copytool(*other, 99), 0) << "nothing selected there";
+  other->select(1002);
+  const int32_t copy = e->copytool(*other, 99);
+  ASSERT_NE(copy, 0);
+  EXPECT_EQ(e->tools().back().unique, copy);
+  EXPECT_EQ(e->tools().size(), 4u);
+}
+
+TEST_F(ToolEditor, APrivateClassAndAClassOfAnotherKindAreRefused) {
+  std::unique_ptr<tooleditor> e;
+  const fmtref menu = addclass("Menu", kFmtMenu);
+  EXPECT_EQ(tooleditor::open(menu, e), 1);
+  classdir dir(lib.get());
+  dir.setflag(sub.cls, dir.getflag(sub.cls) | 1);
+  EXPECT_EQ(tooleditor::open(sub, e), tooleditor::kErrPrivateClass);
+  EXPECT_EQ(e, nullptr);
+}
+
+}  // namespace
