@@ -492,12 +492,28 @@ void dockwindow::layout() {
     if (superinst::isvalid(inst) && !inst->hidden()) sources.emplace_back(0, inst);
   // Side strips stack their tools, as wide as the widest.
   int32_t along = kLeftEdge, widest = kLeastTool;
+  // A side strip goes on in another column where a group would pass the
+  // bottom of its band; the column of each tool and group, set once the
+  // widest tool is known.
+  const qrect side = edgeframe(mToolbar, kHeight);
+  const int32_t room = side.bottom - side.top + 1;
+  std::vector<int32_t> toolcolumn, groupcolumn;
+  int32_t column = 0;
   for (const auto& [builtin, inst] : sources) {
     int32_t first = along;
     const size_t firsttool = mTools.size();
     along += kGrip;
     addtools(builtin, inst, along, widest);
     int32_t last = std::max(first + kGrip - 1, along - kToolGap - 1);
+    if (vertical() && first > kLeftEdge && last > room - 1) {
+      const int32_t dv = kLeftEdge - first;
+      for (size_t i = firsttool; i < mTools.size(); i++) mTools[i].r = offset(mTools[i].r, dv, 0);
+      first += dv;
+      last += dv;
+      along += dv;
+      column++;
+    }
+    toolcolumn.resize(mTools.size(), column);
     if (wraps && first > kLeftEdge && last > screen.right - screen.left) {
       const int32_t dh = kLeftEdge - first, dv = mRows * kHeight;
       for (size_t i = firsttool; i < mTools.size(); i++) mTools[i].r = offset(mTools[i].r, dv, dh);
@@ -506,6 +522,7 @@ void dockwindow::layout() {
       along += dh;
       mRows++;
     }
+    groupcolumn.push_back(column);
     if (!vertical() && mRows > 1) {
       const int32_t dv = (mRows - 1) * kHeight;
       mGroups.push_back(group{inst, builtin, qrect{kToolTop + dv, first, kHeight - 1 - kToolTop + dv, last}});
@@ -526,9 +543,16 @@ void dockwindow::layout() {
     for (group& g : mGroups) mirror(g.r);
   }
   if (vertical()) {
-    for (tool& t : mTools) t.r.right = t.r.left + widest - 1;
-    for (group& g : mGroups) g.r.right = kToolTop + widest - 1;
-    mExtent = widest + 2 * kToolTop;
+    const int32_t pitch = widest + 2 * kToolTop;
+    for (size_t i = 0; i < mTools.size(); i++) {
+      mTools[i].r.left = kToolTop + toolcolumn[i] * pitch;
+      mTools[i].r.right = mTools[i].r.left + widest - 1;
+    }
+    for (size_t i = 0; i < mGroups.size(); i++) {
+      mGroups[i].r.left = kToolTop + groupcolumn[i] * pitch;
+      mGroups[i].r.right = mGroups[i].r.left + widest - 1;
+    }
+    mExtent = pitch * (column + 1);
   } else {
     mExtent = along;
   }

@@ -1116,4 +1116,30 @@ TEST_F(ToolObjs, TheStandardGroupFollowsTheFileMenu) {
   dockwindow::close();
 }
 
+// A left strip whose groups pass the bottom of its band goes on in a
+// second column, as wide as the first, and takes both off the working
+// area.
+TEST_F(ToolObjs, ASideStripTooLongForTheScreenTakesASecondColumn) {
+  WND_init();
+  std::string text;
+  for (int k = 1; k <= 14; k++) text += "add toolbar Tools/s" + std::to_string(k) + "/kDockLeft\n";
+  run(text);
+  dockwindow::refresh();
+  dockwindow* left = dockwindow::current(2);
+  ASSERT_NE(left, nullptr);
+  const auto& groups = left->groups();
+  ASSERT_EQ(groups.size(), 14u);
+  EXPECT_EQ(groups.front().r.left, groups[1].r.left);
+  EXPECT_GT(groups.back().r.left, groups.front().r.left) << "a second column";
+  EXPECT_LT(groups.back().r.top, groups[groups.size() / 2].r.top) << "starting at the top again";
+  const qrect b = left->oswindow()->bounds();
+  EXPECT_GE(b.right - b.left + 1, 2 * (groups.front().r.right - groups.front().r.left + 1));
+  for (const auto& g : groups) EXPECT_LE(b.top + g.r.bottom, b.bottom) << "inside its band";
+  qrect area;
+  GDIgetScreenRect(kScreenLessLeft, &area);
+  EXPECT_EQ(area.left, b.right + 1);
+  for (int k = 1; k <= 14; k++) run("remove toolbar s" + std::to_string(k));
+  dockwindow::close();
+}
+
 }  // namespace
