@@ -39,6 +39,13 @@ menuinst* live(void* menu) {
   return inst && superinst::isvalid(inst) ? inst : nullptr;
 }
 
+// The instance's menu record, built from its lines when it is not yet.
+qmenu shown(menuinst* inst) {
+  qmenu m(inst->platformmenu());
+  if (m.countlines(0) == 0 && inst->linecount() > 0) m.rebuild();
+  return m;
+}
+
 class popmenus : public fldpopmenuview {
  public:
   void* open(tqfld*, const locptype& loc, const strxxx& name) override {
@@ -55,7 +62,7 @@ class popmenus : public fldpopmenuview {
   // separators among them), each standing for the class line its id names.
   int32_t linecount(void* menu) override {
     menuinst* inst = live(menu);
-    return inst ? inst->platformmenu().countlines(0) : 0;
+    return inst ? shown(inst).countlines(0) : 0;
   }
   std::string linetext(void* menu, int32_t line) override {
     menuinst* inst = live(menu);
@@ -66,25 +73,26 @@ class popmenus : public fldpopmenuview {
       inst->titletext(text);
       return std::string(text.view());
     }
-    const qmenu& shown = inst->platformmenu();
-    const int32_t id = shown.getid(static_cast<int16_t>(line));
-    if (id != 0) shown.gettext(id, text);
+    const qmenu record = shown(inst);
+    const int32_t id = record.getid(static_cast<int16_t>(line));
+    if (id != 0) record.gettext(id, text);
     return std::string(text.view());
   }
   bool lineenabled(void* menu, int32_t line) override {
     menuinst* inst = live(menu);
     if (inst == nullptr) return false;
-    const int32_t id = line == 0 ? 0 : inst->platformmenu().getid(static_cast<int16_t>(line));
-    return (line == 0 || id != 0) && inst->platformmenu().isenabled(id);
+    const qmenu record = shown(inst);
+    const int32_t id = line == 0 ? 0 : record.getid(static_cast<int16_t>(line));
+    return (line == 0 || id != 0) && record.isenabled(id);
   }
   tqcmd* linecommand(void* menu, int32_t line) override {
     menuinst* inst = live(menu);
-    const int32_t id = inst && line > 0 ? inst->platformmenu().getid(static_cast<int16_t>(line)) : 0;
+    const int32_t id = inst && line > 0 ? shown(inst).getid(static_cast<int16_t>(line)) : 0;
     return id != 0 ? new (std::nothrow) menulineclick(inst, static_cast<short>(id)) : nullptr;
   }
   tqcmd* shortcut(void* menu, const qkey& key) override {
     menuinst* inst = live(menu);
-    const int32_t id = inst ? inst->platformmenu().shortcutline(key) : 0;
+    const int32_t id = inst ? shown(inst).shortcutline(key) : 0;
     return id != 0 ? new (std::nothrow) menulineclick(inst, static_cast<short>(id)) : nullptr;
   }
   void menuitem(void* menu, fldval& item) override {

@@ -824,10 +824,12 @@ void dockwindow::startdrag(dockwindow* from, int32_t i, const qpoint& at) {
   }
   gDrag = dragstate{g.inst, g.builtin, from->mToolbar, at, at, qrect{tl.v, tl.h, br.v, br.h}, {}, from->mToolbar, true};
   gDrag.lastrect = gDrag.startrect;
+  // The mouse is the strip's before the outline's window shows, so that
+  // its moves are counted from the strip, which stays where it is.
+  SDL_CaptureMouse(SDL_TRUE);
   qrect screen;
   doGetMainScreen(&screen);
   GDIdrawDragSelectRect(&screen, &gDrag.startrect, 0);
-  SDL_CaptureMouse(SDL_TRUE);
 }
 
 // The outline follows the mouse: on a docked strip one strip thick, the
@@ -961,6 +963,11 @@ qpoint eventpoint(uint32_t window, int32_t x, int32_t y, dockwindow* fallback) {
       fallback = d;
   for (dockwindow* d : dockwindow::floaters())
     if (d->oswindow() != nullptr && d->oswindow()->id() == window) fallback = d;
+  // Under the mouse the rubber band's own window may take the events.
+  if (OSwindow* band = GDIdragSelectWindow(); band != nullptr && band->id() == window) {
+    const qrect b = band->bounds();
+    return qpoint{b.top + y, b.left + x};
+  }
   const qrect b = fallback != nullptr && fallback->oswindow() != nullptr ? fallback->oswindow()->bounds() : qrect{};
   return qpoint{b.top + y, b.left + x};
 }
@@ -975,7 +982,12 @@ bool dockwindow::takeany(const SDL_Event& e) {
       return true;
     }
     if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
-      dragto(eventpoint(e.button.windowID, e.button.x, e.button.y, from));
+      // A release the outline's window takes carries the point of the last
+      // move, counted from where the outline stood before that move: the
+      // outline stands where that move put it.
+      const OSwindow* band = GDIdragSelectWindow();
+      if (band == nullptr || band->id() != e.button.windowID)
+        dragto(eventpoint(e.button.windowID, e.button.x, e.button.y, from));
       drop();
       return true;
     }

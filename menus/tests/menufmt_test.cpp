@@ -29,7 +29,7 @@ class levelshell : public menutest::shellsvc {
   int16_t level = 0;
 };
 
-class MenuLines : public menutest::MenuInstances {
+class MenuLines : public menutest::withprobe<menutest::MenuInstances> {
  protected:
   void SetUp() override {
     MenuInstances::SetUp();
@@ -38,34 +38,14 @@ class MenuLines : public menutest::MenuInstances {
     sub = menuclass("More", "More", {{"One"}, {"Two"}});
     name(menu, {"New", "Save", "Print"});
     name(sub, {"One", "Two"});
-    probe = addclass("probe", kFmtObject);
-    inst = new appinst(probe, nullptr, nullptr, 0, nullptr);
+    makeprobe();
   }
   void TearDown() override {
     if (inst != nullptr) inst->forceclose(0);
     MenuInstances::TearDown();
   }
   // Names the lines of a class.
-  void name(const fmtref& cls, const std::vector<std::string>& names) {
-    classholder c(cls);
-    ASSERT_NE(c.get(), nullptr);
-    for (size_t i = 0; i < names.size(); ++i) c->setfldname(static_cast<short>(i + 1), str255(names[i].c_str(), kCsetNative));
-    c->setalt(kFmtColFields);
-    ASSERT_EQ(lib->save(cls.cls, nullptr), 0);
-  }
-  // What a method of probe built from text returns, as text.
-  std::string value(const std::string& text) {
-    const short m = instfmt(probe).getscnt(0);
-    storetext(lib.get(), probe.cls, 0, m, "$case", text, {{"ref", kItemref}, {"ok", kNumber}}, 0);
-    auto* s = new tqcSeqn(inst, probe, 0, 0, m);
-    mainStack->push(s);
-    fldval result;
-    int32_t code = 0;
-    str255 error;
-    mainStack->exec1(s, &result, code, error);
-    EXPECT_EQ(code, 0) << text << ": " << error.view();
-    return libtest::textval(result);
-  }
+  void name(const fmtref& cls, const std::vector<std::string>& names) { menutest::namelines(lib.get(), cls, names); }
   // The line of an instance's record with that id.
   static const mhanline* recordline(const menuinst* m, int32_t id) {
     const mhantype* r = qmenu::record(m->platformmenu().index());
@@ -75,8 +55,7 @@ class MenuLines : public menutest::MenuInstances {
   }
 
   levelshell levels;
-  fmtref menu, sub, probe;
-  appinst* inst = nullptr;
+  fmtref menu, sub;
 };
 
 const std::string kLine = "$clib.$classes.Orders.$objs.Save";

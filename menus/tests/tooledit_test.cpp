@@ -20,6 +20,7 @@
 #include "library/inherit.h"
 #include "library/tests/instfieldfixture.h"
 #include "menus/toolgroupinst.h"
+#include "menus/tests/menufixture.h"
 
 namespace {
 
@@ -34,13 +35,11 @@ class ToolEditor : public libtest::InstFieldFixture {
   }
   // Tools of a class named names, idents from first, each a button.
   void tools(const fmtref& cls, const std::vector<std::string>& names, int32_t first) {
+    menutest::namelines(lib.get(), cls, names, first);
     classholder c(cls);
     ASSERT_NE(c.get(), nullptr);
     for (size_t i = 0; i < names.size(); ++i) {
       const auto n = static_cast<short>(i + 1);
-      c->getfldcrb(n, 1);
-      c->setfldname(n, str255(names[i].c_str(), kCsetNative));
-      c->setfldident(n, static_cast<int32_t>(first + i));
       crbtype* rec = toolgroupinst::toolrow(*c.get(), n, 1);
       ASSERT_NE(rec, nullptr);
       rec->setlong(convrec::kToolType, kToolButton);
