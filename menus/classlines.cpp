@@ -24,6 +24,8 @@
 #include "library/inherit.h"
 #include "menus/calctext.h"
 #include "menus/classlines.h"
+#include "engine/method/instfmt.h"
+#include "library/tqiappfmtobj.h"
 #include "menus/menufmt.h"
 #include "menus/toolbarhead.h"
 
@@ -136,6 +138,7 @@ using linerecord = std::function<crbtype*()>;
 
 // Attributes of a menu line besides its name.
 constexpr short kAttName = 1;
+constexpr short kAttCopy = 9;
 constexpr short kAttNumber = 440;
 constexpr short kAttText = 444;
 constexpr short kAttEnabled = 506;
@@ -198,6 +201,7 @@ class classlines : public classobjects {
                  fldval& result) override {
     if (c == 0 && mTools && item != nullptr && a != kAttName && toolattrib(*item, cls, n, a, b, vp, result))
       return true;
+    if (!mTools && c == 0 && a == kAttCopy && b == kOpGet) return copyline(item, cls, n, vp, result);
     const bool own = a == kAttNumber || a == kAttText || a == kAttEnabled || a == kAttChecked;
     if (mTools || c != 0 || !(own || menufmt::ownattrib(a))) return fieldlistname(cls, n, a, b, c, result);
     return formatattrib(item, cls, n, a, b, vp, result);
@@ -214,6 +218,39 @@ class classlines : public classobjects {
       fmtref(cls).redrawmods(1);
       if (!store(cls)) result.setlong(0);
     }
+    return true;
+  }
+  // A whole line of a menu class (the item of parameter 1) copied onto
+  // line n with its methods: true. A parameter that is no item answers
+  // false; an item of another kind is left to the default handling.
+  static bool copyline(tqitemref* item, const fmtref& cls, short n, valpasstype& vp, fldval& result) {
+    fldval v;
+    if (item == nullptr || !item->getparmval(1, vp, v)) return false;
+    tqitemref* from = v.getliveitem();
+    if (from == nullptr) {
+      result.setlong(0);
+      return true;
+    }
+    auto* line = dynamic_cast<tqiAppfmtobj*>(from);
+    if (line == nullptr || line->fmttype() != kFmtMenu || line->getfldno() == 0) return false;
+    const fmtref source = line->fref();
+    const short at = line->getfldno();
+    {
+      classholder c(cls);
+      if (c.get() == nullptr || n < 1 || n > c->getfldcnt(0)) return false;
+      if (source.app == cls.app && source.cls == cls.cls) {
+        menufmt(*c.get(), cls).copyline(n, *c.get(), cls, at);
+      } else {
+        classholder s(source);
+        if (s.get() == nullptr) return false;
+        menufmt(*c.get(), cls).copyline(n, *s.get(), source, at);
+      }
+      instfmt methods(cls);
+      instfmt theirs(source);
+      methods.setfldprocs(n, theirs, at);
+    }
+    fmtref(cls).redrawmods(1);
+    result.setlong(store(cls) ? 1 : 0);
     return true;
   }
   // A menu line's properties, an assignment kept by the library at once.

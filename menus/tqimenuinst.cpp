@@ -17,6 +17,8 @@
 #include "engine/notation/menusvc.h"
 #include "library/instlib.h"
 #include "menus/classlines.h"
+#include "library/inherit.h"
+#include "library/tqiappfmtobj.h"
 #include "menus/menufmt.h"
 #include "library/convrecords.h"
 #include "core/data/crbtype.h"
@@ -49,6 +51,7 @@ constexpr short kAttName = 1;
 constexpr short kAttText = 444;
 constexpr short kAttChecked = 571;
 constexpr short kAttCascadeMenu = 572;
+constexpr short kAttCopyLine = 9;
 constexpr short kAttCascade = 574;
 // The numbers a line item answers besides the common ones.
 constexpr short kLineAnums[] = {kAttPosition, kAttText, kAttEnabled, kAttChecked, 576, 577, 467, kAttCascade,
@@ -452,6 +455,44 @@ bool tqiMenuinstobj::linesgroup(tqitemref& owner, menuinst* menu, short a, short
   return true;
 }
 
+bool tqiMenuinstobj::copyline(menuinst& menu, short n, valpasstype& vp, fldval& result) {
+  fldval v;
+  if (!getparmval(1, vp, v)) return false;
+  tqitemref* from = v.getliveitem();
+  fmtref source;
+  short at = 0;
+  menuinst* other = nullptr;
+  if (auto* line = dynamic_cast<tqiAppfmtobj*>(from); line != nullptr && line->fmttype() == kFmtMenu) {
+    source = line->fref();
+    at = line->getfldno();
+  } else if (auto* item = dynamic_cast<tqiMenuinstobj*>(from); item != nullptr && item->getmenu() != nullptr) {
+    other = item->getmenu();
+    source = other->getfref();
+    at = item->getline();
+  }
+  if (at == 0) return false;
+  // Into the instance's own copy; the methods follow into a place of its
+  // own, from the class (or superclass) that holds them.
+  menu.oncopy([&](appfmt& fmt) {
+    if (other != nullptr) {
+      other->oncopy([&](appfmt& src) { menufmt(fmt, menu.getfref()).copyline(n, src, source, at); });
+    } else {
+      classholder c(source);
+      if (c.get() != nullptr) menufmt(fmt, menu.getfref()).copyline(n, *c.get(), source, at);
+    }
+  });
+  if (other != nullptr) {
+    superinst* level = nullptr;
+    short group = 0;
+    other->getsfldno(at, level, group, 0);
+    if (level != nullptr) menu.takefieldmethods(n, level->getfref(), group);
+  } else {
+    menu.takefieldmethods(n, source, at);
+  }
+  result.setlong(0);
+  return true;
+}
+
 bool tqiMenuinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   menuinst* const menu = getmenu();
   const short n = getline();
@@ -503,6 +544,7 @@ bool tqiMenuinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& 
         result.setitemref(tqiMenuinst::make(r->inst, nullptr, 0), 1);
     return true;
   }
+  if (a == kAttCopyLine && b == kOpGet && n != 0 && copyline(*menu, n, vp, result)) return true;
   if ((a == kAttEnabled || a == kAttChecked) && (b == kOpCanAssign || b == kOpAssign)) {
     fldval v;
     if (b == kOpCanAssign) {

@@ -101,6 +101,10 @@ class tqiMenuinstobj : public tqitemref {
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 
  private:
+  // A whole line (of a menu class or of an open menu, the item of
+  // parameter 1) copied onto line n of the instance's own copy, with its
+  // methods: 0. False for a parameter that is neither.
+  bool copyline(menuinst& menu, short n, valpasstype& vp, fldval& result);
   tqiMenuinstobj(menuinst* menu, short n, tqitemref* parent, int32_t* ident);
 
   menuinst* mMenu;

@@ -183,6 +183,26 @@ TEST_F(MenuLines, AccessLevelsAndCascadesShapeTheMenu) {
   EXPECT_TRUE(recordline(m, 1)->noaccess);
 }
 
+// A whole line copied onto another, in the class and in an open menu's
+// own copy: its text, states, keys and methods with it.
+TEST_F(MenuLines, AWholeLineIsCopiedOntoAnother) {
+  EXPECT_EQ(value("Return $clib.$classes.More.$objs.One.$access.$assign('3')"), "1");
+  EXPECT_EQ(value("Return $clib.$classes.More.$objs.One.$shortcut.$assign(65536+79)"), "1");
+  fieldmethod(sub, 1, "$event", "on event 5\nset #S1 to 'one'");
+  EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.Print.$assign($clib.$classes.More.$objs.One)"), "1");
+  EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.3.$text"), "One");
+  EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.3.$name"), "One");
+  EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.3.$access"), "3");
+  EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.3.$shortcut"), std::to_string(0x10000 + 'O'));
+  EXPECT_GT(instfmt(menu).getscnt(3), 0) << "its methods with it";
+  // In an open menu: the class keeps its line.
+  menuinst* m = openat(menu, menuinst::kFirstUser);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(value("Return $root.$menus.Orders.$objs.New.$assign($clib.$classes.More.$objs.Two)"), "0");
+  EXPECT_EQ(value("Return $root.$menus.Orders.$objs.1.$text"), "Two");
+  EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.1.$text"), "New");
+}
+
 TEST_F(MenuLines, AMenuCascadingToItselfStops) {
   EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.Print.$cascade.$assign('Orders')"), "1");
   menuinst* m = openat(menu, menuinst::kFirstUser);
