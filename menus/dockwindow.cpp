@@ -52,7 +52,18 @@ constexpr int16_t kTopToolbar = 0, kBottomToolbar = 1, kLeftToolbar = 2, kRightT
 constexpr int32_t kFloatInset = 40;
 std::array<dockwindow*, kDocks> gDocks{};
 constexpr unsigned kTipTimer = 2;
-constexpr int32_t kTipPad = 4, kTipBelow = 4;
+constexpr int32_t kTipPad = 4, kTipBelow = 4, kTipMargin = 5;
+// A tip closed less than this long ago lets the next one open at once.
+constexpr uint32_t kTipReopenMs = 500;
+uint32_t gTipClosedAt = 0;
+// The toolbar tips preference: bit 0 of this item of the preferences.
+constexpr int32_t kItemTipPrefs = 1009, kToolbarTipsBit = 1, kDefaultTipPrefs = 3;
+
+bool toolbartips() {
+  int32_t prefs = kDefaultTipPrefs;
+  CFGgetConfigLong(cfgPrefs, kItemTipPrefs, prefs, kDefaultTipPrefs);
+  return (prefs & kToolbarTipsBit) != 0;
+}
 constexpr uint32_t kTipBack = 0xFFFFE1, kTipFrame = 0x8A8A8A;
 constexpr uint32_t kGripDark = 0x8A8A8A, kGripLight = 0xFFFFFF;
 constexpr uint32_t kBoxBack = 0xFFFFFF, kBoxBackDisabled = 0xEEEEEE;
@@ -218,14 +229,27 @@ GDItextSpecStruct toolspec() {
 }  // namespace
 
 // The tip's own window: a framed box with the text, on top of the others.
+// A text wider than half the screen wraps into lines a third of it wide;
+// the box stays on the usable screen.
 class dockwindow::tip final : public paintedwindow {
  public:
-  tip(const std::string& text, const qpoint& at) : mText(text) {
+  tip(const std::string& text, const qpoint& at) {
     const GDItextSpecStruct spec = toolspec();
-    const int32_t w = menutextwidth(text, text.size(), spec) + 2 * kTipPad;
-    const int32_t h = GDIfontPart(&spec.font, 0, kFontPartHeight) + 2 * kTipPad;
-    mOS = std::make_unique<OSwindow>(qrect{at.v, at.h, at.v + h - 1, at.h + w - 1}, 0, kOSclassOverlay);
-    qrect local{0, 0, h - 1, w - 1};
+    qrect screen;
+    doGetMainScreen(&screen);
+    const int32_t across = screen.right - screen.left + 1;
+    int32_t w = menutextwidth(text, text.size(), spec);
+    if (w > across / 2) {
+      w = across / 3;
+      mLines = wrap(text, w, spec);
+    } else {
+      mLines.push_back(text);
+    }
+    const int32_t lineheight = GDIfontPart(&spec.font, 0, kFontPartHeight);
+    const int32_t width = w + 2 * kTipPad, height = lineheight * static_cast<int32_t>(mLines.size()) + 2 * kTipPad;
+    const qrect r = onscreen(qrect{at.v, at.h, at.v + height - 1, at.h + width - 1});
+    mOS = std::make_unique<OSwindow>(r, 0, kOSclassOverlay);
+    qrect local{0, 0, height - 1, width - 1};
     WNDborderStruct none;
     mHwnd = doCreateWindow(nullptr, mOS.get(), kWSvisible, 0, this, &local, &none);
     WNDshowTopLevel(mOS.get(), true);
@@ -237,6 +261,46 @@ class dockwindow::tip final : public paintedwindow {
     if (WNDisValid(h)) WNDdestroyWindow(h);
   }
   OSwindow* os() const { return mOS.get(); }
+  size_t lines() const { return mLines.size(); }
+
+  // Words into lines no wider than width (a word wider than that alone on
+  // its line).
+  static std::vector<std::string> wrap(const std::string& text, int32_t width, const GDItextSpecStruct& spec) {
+    std::vector<std::string> out;
+    std::string line;
+    size_t from = 0;
+    while (from < text.size()) {
+      size_t end = text.find(' ', from);
+      if (end == std::string::npos) end = text.size();
+      const std::string word = text.substr(from, end - from);
+      const std::string longer = line.empty() ? word : line + " " + word;
+      if (!line.empty() && menutextwidth(longer, longer.size(), spec) > width) {
+        out.push_back(line);
+        line = word;
+      } else {
+        line = longer;
+      }
+      from = end + 1;
+    }
+    if (!line.empty() || out.empty()) out.push_back(line);
+    return out;
+  }
+  // A box moved onto the usable screen: its right edge 1 pixel inside the
+  // right side (its left at least 5 from the left side), its bottom 5
+  // above the bottom (its top at least 5 below the top).
+  static qrect onscreen(qrect r) {
+    qrect area;
+    GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &area);
+    if (r.right > area.right) {
+      const int32_t dh = std::min(r.right - (area.right - 1), r.left - (area.left + kTipMargin));
+      if (dh > 0) r = offset(r, 0, -dh);
+    }
+    if (r.bottom > area.bottom) {
+      const int32_t dv = std::min(r.bottom - (area.bottom - kTipMargin), r.top - (area.top + kTipMargin));
+      if (dv > 0) r = offset(r, -dv, 0);
+    }
+    return r;
+  }
 
  private:
   void paint(HDCstruct* dc, const qrect& client) override {
@@ -245,11 +309,14 @@ class dockwindow::tip final : public paintedwindow {
     GDItextSpecStruct spec = toolspec();
     GDIstartText(dc, &spec);
     GDIsetTextColor(dc, kText);
-    GDIdrawText(dc, kTipPad, kTipPad, reinterpret_cast<const uchar*>(mText.data()),
-                static_cast<int16_t>(std::min<size_t>(mText.size(), INT16_MAX)), kJstLeft);
+    const int32_t lineheight = GDIfontPart(&spec.font, 0, kFontPartHeight);
+    for (size_t k = 0; k < mLines.size(); k++)
+      GDIdrawText(dc, kTipPad, kTipPad + static_cast<int32_t>(k) * lineheight,
+                  reinterpret_cast<const uchar*>(mLines[k].data()),
+                  static_cast<int16_t>(std::min<size_t>(mLines[k].size(), INT16_MAX)), kJstLeft);
     GDIendText(dc, &spec);
   }
-  std::string mText;
+  std::vector<std::string> mLines;
   std::unique_ptr<OSwindow> mOS;
 };
 
@@ -1156,7 +1223,12 @@ void dockwindow::hover(int32_t i) {
   if (i == mHover) return;
   closetip();
   mHover = i;
-  if (i >= 0 && !mTools[static_cast<size_t>(i)].tip.empty()) WNDsetTimer(mHwnd, kTipTimer, kTipDelayMs, nullptr);
+  if (i < 0 || mTools[static_cast<size_t>(i)].tip.empty() || !toolbartips()) return;
+  // Moving on from a tip that just closed, the next shows at once.
+  if (gTipClosedAt != 0 && SDL_GetTicks() - gTipClosedAt <= kTipReopenMs)
+    showtip();
+  else
+    WNDsetTimer(mHwnd, kTipTimer, kTipDelayMs, nullptr);
 }
 
 void dockwindow::showtip() {
@@ -1171,9 +1243,14 @@ void dockwindow::showtip() {
 
 void dockwindow::closetip() {
   if (WNDisValid(mHwnd)) WNDkillTimer(mHwnd, kTipTimer);
+  if (mTip != nullptr) gTipClosedAt = SDL_GetTicks();
   mTip.reset();
   mTipText.clear();
 }
+
+qrect dockwindow::tiponscreen(const qrect& r) { return tip::onscreen(r); }
+
+size_t dockwindow::tiplines() const { return mTip ? mTip->lines() : 0; }
 
 OSwindow* dockwindow::tipwindow() const { return mTip ? mTip->os() : nullptr; }
 

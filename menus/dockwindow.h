@@ -119,6 +119,10 @@ class dockwindow final : public paintedwindow {
   // The tip that shows (empty: none) and its window.
   const std::string& tiptext() const { return mTipText; }
   OSwindow* tipwindow() const;
+  // A tip's box moved onto the usable screen.
+  static qrect tiponscreen(const qrect& r);
+  // How many lines the tip that shows wraps into (0: none shows).
+  size_t tiplines() const;
 
   uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;

@@ -1142,4 +1142,56 @@ TEST_F(ToolObjs, ASideStripTooLongForTheScreenTakesASecondColumn) {
   dockwindow::close();
 }
 
+// Tips: the next tool's tip shows at once when one just closed; a tip
+// wider than half the screen wraps into lines; a tip stays on the screen;
+// with the toolbar tips preference off none shows.
+TEST_F(ToolObjs, TipsReopenAtOnceWrapAndStayOnTheScreen) {
+  WND_init();
+  EXPECT_EQ(run("add toolbar Tools/t6/kDockTop\nset n to #F").n, 1);
+  const std::string longtip(60, 'w');
+  run("do $root.$toolbars.t6.$objs.Go.$tooltip.$assign('Starts it')\n"
+      "do $root.$toolbars.t6.$objs.Stop.$tooltip.$assign('" + longtip + " " + longtip + " " + longtip + "')\n"
+      "do $root.$toolbars.t6.$objs.Bold.$tooltip.$assign('Bold')");
+  dockwindow::refresh();
+  dockwindow* dock = dockwindow::current();
+  ASSERT_NE(dock, nullptr);
+  const uint32_t id = dock->oswindow()->id();
+  auto over = [&](size_t i) { dock->take(menutest::motion(id, dock->tools()[i].r.left + 4, dock->tools()[i].r.top + 4)); };
+  over(0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * dockwindow::kTipDelayMs);
+  while (dock->tiptext().empty() && std::chrono::steady_clock::now() < until) wndevents::dispatchEvents(20);
+  ASSERT_EQ(dock->tiptext(), "Starts it");
+  EXPECT_EQ(dock->tiplines(), 1u);
+  over(1);
+  EXPECT_EQ(dock->tiptext().size(), 3 * longtip.size() + 2) << "at once, without the delay";
+  EXPECT_EQ(dock->tiplines(), 3u) << "wrapped";
+  qrect screen;
+  doGetMainScreen(&screen);
+  ASSERT_NE(dock->tipwindow(), nullptr);
+  EXPECT_LE(dock->tipwindow()->bounds().right - dock->tipwindow()->bounds().left + 1, (screen.right + 1) / 3 + 8);
+  // The strip's last tool near the right edge: its tip ends inside it.
+  dock->take(menutest::motion(id, 1, 1));
+  run("do $root.$toolbars.t6.$objs.Bold.$tooltip.$assign('" + longtip + "')");
+  CFGsetConfigLong(cfgPrefs, 1009, 2);
+  dockwindow::refresh();
+  over(2);
+  EXPECT_EQ(dock->tiptext(), "") << "toolbar tips off";
+  CFGsetConfigLong(cfgPrefs, 1009, 3);
+  dockwindow::close();
+  run("remove toolbar t6");
+}
+
+// A tip that would pass the screen's right side ends a pixel inside it.
+TEST(ToolTips, ATipStaysOnTheScreen) {
+  WND_init();
+  qrect area;
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &area);
+  const qrect r = dockwindow::tiponscreen(qrect{10, area.right - 20, 30, area.right + 80});
+  EXPECT_EQ(r.right, area.right - 1);
+  const qrect low = dockwindow::tiponscreen(qrect{area.bottom - 5, 100, area.bottom + 15, 200});
+  EXPECT_EQ(low.bottom, area.bottom - 5);
+  const qrect wide = dockwindow::tiponscreen(qrect{10, 3, 30, area.right + 500});
+  EXPECT_EQ(wide.left, 3) << "never nearer than 5 to the left side: it moves no further";
+}
+
 }  // namespace
