@@ -55,6 +55,8 @@ int16_t tooleditor::open(const fmtref& cls, std::unique_ptr<tooleditor>& out) {
   return 0;
 }
 
+tooleditor::tooleditor(const fmtref& cls) : mClass(cls) {}
+
 tooleditor::~tooleditor() = default;
 
 void tooleditor::rebuild() {

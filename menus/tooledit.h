@@ -70,7 +70,7 @@ class tooleditor {
   void rebuild();
 
  private:
-  explicit tooleditor(const fmtref& cls) : mClass(cls) {}
+  explicit tooleditor(const fmtref& cls);
   // The place of a new or moved tool in the class: the class's number of
   // the first tool at or after position that is its own, 0 for the end.
   short classplace(int32_t position);

@@ -21,6 +21,12 @@
 #include "library/tests/instfieldfixture.h"
 #include "menus/toolgroupinst.h"
 #include "menus/tests/menufixture.h"
+#include "menus/tests/sdlevents.h"
+#include "menus/tooleditwindow.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -131,6 +137,46 @@ TEST_F(ToolEditor, APrivateClassAndAClassOfAnotherKindAreRefused) {
   dir.setflag(sub.cls, dir.getflag(sub.cls) | 1);
   EXPECT_EQ(tooleditor::open(sub, e), tooleditor::kErrPrivateClass);
   EXPECT_EQ(e, nullptr);
+}
+
+// The editor's window: the tools drawn as the design toolbar shows them,
+// inherited ones grey, the selected one framed; a press selects, the
+// arrows step, forward delete deletes a tool of the class and beeps for an
+// inherited one.
+TEST_F(ToolEditor, TheEditorsWindowSelectsAndDeletesByMouseAndKeys) {
+  WND_init();
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(sub, e), 0);
+  ASSERT_NE(e->inserttool(99, kToolSeparator), 0);
+  ASSERT_NE(e->inserttool(99, kToolButton), 0);
+  tooleditwindow w(std::move(e), qpoint{100, 100});
+  ASSERT_EQ(w.rects().size(), 5u);
+  const uint32_t id = w.oswindow()->id();
+  const qrect extra = w.rects()[2];
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, extra.left + 3, extra.top + 3));
+  EXPECT_EQ(w.editor().selected(), 1001);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w.oswindow()->dc(), "toolbar_editor", {40, 60}));
+  w.take(menutest::key(SDLK_LEFT));
+  EXPECT_EQ(w.editor().selected(), 1001) << "keys of another window are not the editor's";
+  auto key = [&](SDL_Keycode k) {
+    SDL_Event ev = menutest::key(k);
+    ev.key.windowID = w.oswindow()->id();
+    return w.take(ev);
+  };
+  key(SDLK_LEFT);
+  EXPECT_EQ(w.editor().selected(), w.editor().tools()[1].unique);
+  EXPECT_TRUE(key(SDLK_DELETE)) << "an inherited tool: a beep";
+  EXPECT_EQ(w.editor().tools().size(), 5u);
+  key(SDLK_RIGHT);
+  EXPECT_TRUE(key(SDLK_DELETE));
+  ASSERT_EQ(w.editor().tools().size(), 4u);
+  EXPECT_EQ(w.editor().selected(), w.editor().tools()[2].unique) << "the tool after it";
+  EXPECT_EQ(w.rects().size(), 4u);
+  // A press on no tool selects the class (the window was made again, as
+  // wide as its tools).
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, w.oswindow()->id(), 1, 1));
+  EXPECT_EQ(w.editor().selected(), 0);
 }
 
 }  // namespace
