@@ -1223,6 +1223,7 @@ void dockwindow::hover(int32_t i) {
   if (i == mHover) return;
   closetip();
   mHover = i;
+  if (WNDisValid(mHwnd)) WNDinvalidateRect(mHwnd, nullptr);
   if (i < 0 || mTools[static_cast<size_t>(i)].tip.empty() || !toolbartips()) return;
   // Moving on from a tip that just closed, the next shows at once.
   if (gTipClosedAt != 0 && SDL_GetTicks() - gTipClosedAt <= kTipReopenMs)
@@ -1291,7 +1292,8 @@ void dockwindow::paint(HDCstruct* dc, const qrect& client) {
   GDItextSpecStruct spec = toolspec();
   GDIstartText(dc, &spec);
   const int32_t height = GDIfontPart(&spec.font, 0, kFontPartHeight);
-  for (const tool& t : mTools) {
+  for (size_t index = 0; index < mTools.size(); index++) {
+    const tool& t = mTools[index];
     if (t.type == kToolSeparator) {
       if (vertical()) {
         const int32_t y = (t.r.top + t.r.bottom) / 2;
@@ -1310,6 +1312,8 @@ void dockwindow::paint(HDCstruct* dc, const qrect& client) {
     b.kind = theme::kSmallBevel;
     b.state = t.enabled ? (t.checked ? theme::kPressed : theme::kActive) : theme::kInactive;
     b.value = t.checked ? 1 : 0;
+    // The tool under the mouse shows so.
+    if (static_cast<int32_t>(index) == mHover && t.enabled) b.adornment |= theme::kAdornHot;
     theme::drawButton(dc, t.r, b);
     if (t.type >= kToolColourPicker) paintsample(dc, t);
     if (t.type == kToolMenu || t.type == kToolList || t.type >= kToolColourPicker) {

@@ -1162,6 +1162,9 @@ TEST_F(ToolObjs, TipsReopenAtOnceWrapAndStayOnTheScreen) {
   while (dock->tiptext().empty() && std::chrono::steady_clock::now() < until) wndevents::dispatchEvents(20);
   ASSERT_EQ(dock->tiptext(), "Starts it");
   EXPECT_EQ(dock->tiplines(), 1u);
+  // The tool under the mouse is drawn hot.
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(dock->oswindow()->dc(), "toolbar_hot", {40, 60}));
   over(1);
   EXPECT_EQ(dock->tiptext().size(), 3 * longtip.size() + 2) << "at once, without the delay";
   EXPECT_EQ(dock->tiplines(), 3u) << "wrapped";
