@@ -219,12 +219,6 @@ qrect edgeframe(int16_t toolbar, int32_t extent) {
   }
 }
 
-GDItextSpecStruct toolspec() {
-  GDItextSpecStruct spec;
-  spec.font = qfnt{kFontSize, xFONTfamilyFontNumber(kSansFamily), 0, 0, 0};
-  spec.colour = kText;
-  return spec;
-}
 
 }  // namespace
 
@@ -1250,6 +1244,13 @@ void dockwindow::closetip() {
 }
 
 qrect dockwindow::tiponscreen(const qrect& r) { return tip::onscreen(r); }
+
+GDItextSpecStruct dockwindow::toolspec() {
+  GDItextSpecStruct spec;
+  spec.font = qfnt{kFontSize, xFONTfamilyFontNumber(kSansFamily), 0, 0, 0};
+  spec.colour = kText;
+  return spec;
+}
 
 size_t dockwindow::tiplines() const { return mTip ? mTip->lines() : 0; }
 

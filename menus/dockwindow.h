@@ -17,6 +17,7 @@
 #include "menus/menutrack.h"
 #include "menus/paintedwindow.h"
 #include "platform/screen.h"
+#include "platform/textdraw.h"
 
 class OSwindow;
 class toolgroupinst;
@@ -119,6 +120,8 @@ class dockwindow final : public paintedwindow {
   // The tip that shows (empty: none) and its window.
   const std::string& tiptext() const { return mTipText; }
   OSwindow* tipwindow() const;
+  // The font and colour tools' texts are drawn in.
+  static GDItextSpecStruct toolspec();
   // A tip's box moved onto the usable screen.
   static qrect tiponscreen(const qrect& r);
   // How many lines the tip that shows wraps into (0: none shows).

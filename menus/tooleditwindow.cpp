@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/util/resources.h"
+#include "menus/dockwindow.h"
 #include "menus/menutrack.h"
 #include "menus/toolgroupinst.h"
 #include "platform/fontcache.h"
@@ -22,17 +23,11 @@
 
 namespace {
 
-constexpr int16_t kFontSize = 11;
-constexpr int32_t kSansFamily = 3;
 constexpr int32_t kPad = 8, kGap = 4, kEdgeRoom = 6, kTop = 5, kLeast = 36, kSeparator = 8, kLeastWidth = 120;
 constexpr uint32_t kText = 0x000000, kInherited = 0x909090, kBack = 0xF4F4F4;
 
-GDItextSpecStruct editspec() {
-  GDItextSpecStruct spec;
-  spec.font = qfnt{kFontSize, xFONTfamilyFontNumber(kSansFamily), 0, 0, 0};
-  spec.colour = kText;
-  return spec;
-}
+// The editor's texts are drawn as the toolbars' are.
+GDItextSpecStruct editspec() { return dockwindow::toolspec(); }
 
 }  // namespace
 
