@@ -1,6 +1,8 @@
-// The toolbars' strips: their tools laid out from the instances docked on
-// each, painted as theme bevel buttons behind a grip per group, their
-// clicks, and the dragging of groups by their grips between the strips.
+// The toolbars' strips and floating groups' windows: their tools laid out
+// from the built-in groups and instances on each, painted as theme bevel
+// buttons, boxes and pickers behind a grip (or title strip) per group,
+// their clicks and tips, the dragging of groups between the strips and
+// windows, and the growing of floating groups into rows.
 
 #include "menus/dockwindow.h"
 

@@ -1,13 +1,17 @@
 #pragma once
-// The program's toolbars: a strip for each of the toolbars 0 to 4 (docked
-// at the top under the main window's menu bar, at the bottom, left and
-// right of the main screen, and floating) that shows the toolbar
-// instances standing on it, each tool a bevel button with its text,
-// disabled tools greyed, each group led by a grip; a click on an enabled
-// tool sends it its click event. A group dragged by its grip moves within
-// its strip, to another edge, or off the edges onto the floating strip,
-// and a double click on its grip floats or docks it again. A docked strip
-// takes its edge off the working area of document windows while it shows.
+// The program's toolbars: a strip for each of the docked toolbars 0 to 3
+// (at the top under the main window's menu bar, at the bottom, left and
+// right of the main screen) showing the built-in groups and toolbar
+// instances standing on it, each group led by a grip, and a window of its
+// own for each floating group (toolbar 4) with a title strip and a close
+// box. Tools are bevel buttons with their text (check and radio buttons
+// showing their state, menu buttons and lists their arrow), field boxes
+// and pickers showing the value chosen; disabled tools are greyed. A click
+// on an enabled tool runs its command or sends its click event. A group
+// dragged by its grip (a floating one by its title strip) moves within its
+// strip, to another edge or off the edges into a window of its own, and a
+// double click floats or docks it again. A docked strip takes its edge off
+// the working area of document windows while it shows.
 
 #include <cstdint>
 #include <memory>
