@@ -197,6 +197,8 @@ constexpr int32_t kLeastBox = 40, kMostBox = 450, kDefaultBox = 70;
 constexpr int32_t kSampleWidth = 16, kSampleHeight = 10;
 // The menu the lines of a tool that chooses pop up as.
 constexpr int32_t kMenuToolLines = 9300;
+// The strips' context menu and its line that opens the toolbar options.
+constexpr int32_t kMenuToolbarContext = 22997, kLineToolbarOptions = 1000;
 
 bool samerect(const qrect& a, const qrect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
@@ -1075,6 +1077,10 @@ bool dockwindow::take(const SDL_Event& e) {
   }
   if (e.type != SDL_MOUSEBUTTONDOWN || !mShown || e.button.windowID != mOS->id()) return false;
   closetip();
+  if (e.button.button == SDL_BUTTON_RIGHT) {
+    contextmenu(qpoint{e.button.y, e.button.x});
+    return true;
+  }
   if (e.button.button != SDL_BUTTON_LEFT) return true;
   if (mToolbar == kFloatingToolbar && inrect(closebox(), qpoint{e.button.y, e.button.x})) {
     closegroup();
@@ -1156,6 +1162,17 @@ void dockwindow::clickbuiltin(const tool& t, size_t at) {
     return;
   }
   runcommand(t);
+}
+
+void dockwindow::contextmenu(const qpoint& at) {
+  qmenu menu;
+  if (!menu.open(kMenuToolbarContext, kMenuToolbarContext)) return;
+  const menupick pick = trackmenu(nullptr, toscreen(at.h, at.v), menu.index(), false, nullptr, -1);
+  const mhantype* picked = qmenu::record(pick.record);
+  const int32_t id = picked != nullptr && pick.line > 0 ? picked->lines[static_cast<size_t>(pick.line)].id : 0;
+  if (id != kLineToolbarOptions) return;
+  tqcmd* command = new tqcGnum(kGnumIdeToolbars);
+  command->exec();  // consumed
 }
 
 void dockwindow::runcommand(const tool& t) {

@@ -180,6 +180,9 @@ class dockwindow final : public paintedwindow {
   menupick popat(const tool& t, int16_t index) const;
   void paintbox(HDCstruct* dc, const tool& t, int32_t height);
   void paintsample(HDCstruct* dc, const tool& t);
+  // A right press on a strip: its context menu, whose options line opens
+  // the toolbar options.
+  void contextmenu(const qpoint& at);
   // Runs a built-in tool's command.
   static void runcommand(const tool& t);
   // The tools of a built-in group and of an instance, laid out from along.

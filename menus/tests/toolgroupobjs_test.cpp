@@ -1197,4 +1197,39 @@ TEST(ToolTips, ATipStaysOnTheScreen) {
   EXPECT_EQ(wide.left, 3) << "never nearer than 5 to the left side: it moves no further";
 }
 
+// Counts the toolbar options asked for.
+class optionssvc : public gnumservice {
+ public:
+  int16_t idetoolbars() override {
+    ++asked;
+    return 0;
+  }
+  int asked = 0;
+};
+
+// A right press on a strip pops up its context menu; its line opens the
+// toolbar options.
+TEST_F(ToolObjs, AStripsContextMenuOpensTheToolbarOptions) {
+  WND_init();
+  optionssvc options;
+  gnumservice* previous = setgnumservice(&options);
+  EXPECT_EQ(run("add toolbar Tools/t6/kDockTop\nset n to #F").n, 1);
+  dockwindow::refresh();
+  dockwindow* dock = dockwindow::current();
+  ASSERT_NE(dock, nullptr);
+  SDL_Event right = menutest::button(SDL_MOUSEBUTTONDOWN, dock->oswindow()->id(), 400, 10);
+  right.button.button = SDL_BUTTON_RIGHT;
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  EXPECT_TRUE(dock->take(right));
+  EXPECT_EQ(options.asked, 1);
+  menutest::push(menutest::key(SDLK_ESCAPE));
+  EXPECT_TRUE(dock->take(right));
+  EXPECT_EQ(options.asked, 1) << "nothing chosen";
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  setgnumservice(previous);
+  dockwindow::close();
+  run("remove toolbar t6");
+}
+
 }  // namespace
