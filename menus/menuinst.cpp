@@ -22,6 +22,8 @@
 #include "library/convrecords.h"
 #include "menus/calctext.h"
 #include "menus/menufmt.h"
+#include "menus/menumsg.h"
+#include "engine/tqcudmenu.h"
 #include "engine/method/sqctype.h"
 #include "menus/tqimenuinst.h"
 #include "menus/wndbars.h"
@@ -338,6 +340,19 @@ void menuinst::checkcascade(short line) {
     docascade(m, fmt, line);
   });
   qmenu::checkdispose();
+}
+
+void menuinst::setEditState(const FLDeditState& state) {
+  constexpr int32_t kPasteFromFile = 65;
+  for (short n = 1, count = linecount(); n <= count; ++n) {
+    tqcUdmenu line(this, n);
+    int32_t number = 0;
+    if (!line.isgnum(number)) continue;
+    if (number >= 1 && number <= FLDeditState::kLines)
+      setenable(n, state.enabled[number]);
+    else if (number == kPasteFromFile)
+      setenable(n, state.pastefromfile);
+  }
 }
 
 void menuinst::setdeferred(uchar on) {

@@ -12,6 +12,7 @@
 #include "menus/qmenu.h"
 
 class appfmt;
+struct FLDeditState;
 class fldval;
 class strxxx;
 class tqfld;
@@ -113,6 +114,10 @@ class menuinst : public appinst {
   short findline(const strxxx& name);
   void getlinetext(short n, fldval& result);
 
+  // In the Edit menu's place: each line whose method only runs a standard
+  // Edit command (1 to 6, 65) is enabled as the state says that command
+  // is; other lines are left alone.
+  void setEditState(const FLDeditState& state);
   // Runs work on the instance's own copy of its class; false (work not
   // run) when the copy cannot be read.
   bool oncopy(const std::function<void(appfmt&)>& work);

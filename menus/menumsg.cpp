@@ -10,6 +10,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "menus/dockwindow.h"
+#include "menus/menuinst.h"
 #include "menus/qmenu.h"
 #include "menus/toolobjres.h"
 #include "platform/tqwnd.h"
@@ -155,6 +156,9 @@ FLDeditState::FLDeditState() {
 }
 
 void SetEditMenu(const FLDeditState& state) {
+  // A menu instance standing in the Edit menu's place follows the state
+  // by the commands its lines run.
+  if (menuinst* edit = menuinst::find(static_cast<int32_t>(kMenuEdit))) edit->setEditState(state);
   for (int32_t number : {kMenuFind, int32_t{kMenuEdit}}) {
     qmenu menu;
     if (!menu.open(number)) continue;

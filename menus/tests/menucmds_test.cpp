@@ -11,6 +11,7 @@
 #include "core/iface/gmvars.h"
 #include "engine/tqcmd.h"
 #include "menus/menuinst.h"
+#include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "menus/tests/menufixture.h"
 #include "menus/tests/sdlevents.h"
@@ -174,6 +175,24 @@ TEST_F(MenuCommands, AListPopsUpAsAMenu) {
   menutest::push(menutest::key(SDLK_ESCAPE));
   EXPECT_EQ(choose().second, 1) << "nothing picked: the line set before stays";
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// A menu in the Edit menu's place: a line whose method only runs Cut is
+// enabled as the Edit state says Cut is; another line is left alone.
+TEST_F(MenuCommands, AnEditMenuInstanceFollowsTheEditState) {
+  const fmtref edits = menuclass("Edits", "Edits", {{"Cut it"}, {"Other"}});
+  fieldmethod(edits, 1, "$event", "call 11002");
+  fieldmethod(edits, 2, "$event", "on event 5\nset #S1 to 'x'");
+  menuinst* m = openat(edits, kMenuEdit);
+  ASSERT_NE(m, nullptr);
+  FLDeditState state;
+  state.enabled[2] = 0;
+  SetEditMenu(state);
+  EXPECT_FALSE(m->isenabled(1));
+  EXPECT_TRUE(m->isenabled(2));
+  state.enabled[2] = 1;
+  SetEditMenu(state);
+  EXPECT_TRUE(m->isenabled(1));
 }
 
 }  // namespace
