@@ -33,6 +33,9 @@ namespace {
 // The listed instances, in position order.
 menuinst* fstmenu = nullptr;
 menuinst* lstmenu = nullptr;
+// Set while an instance whose construction runs is being made: the
+// cascades it opens as it builds its menu run theirs first.
+uchar gConstructing = 0;
 
 // The record of a line of a class row (0: the menu's own, in the header),
 // null when the line has none.
@@ -61,6 +64,7 @@ menuinst::menuinst(const fmtref& cls, strxxx* name, int32_t posn, appinst* task)
   // The instance's lines are its own: changes made through it leave the
   // class alone.
   setownfmtcrb(1, 1);
+  mConstructCascades = gConstructing;
   mMenu.open(this);
   setposn(posn, 0);
 }
@@ -80,7 +84,10 @@ menuinst::~menuinst() {
 int16_t menuinst::open(const fmtref& cls, strxxx* name, int32_t posn, uchar construct, const locptype* loc,
                        uchar* parms, int32_t len, menuinst** out, appinst* task, owner* by) {
   if (out != nullptr) *out = nullptr;
+  const uchar outer = gConstructing;
+  gConstructing = construct;
   auto* inst = new menuinst(cls, name, posn, task);
+  gConstructing = outer;
   if (by != nullptr) {
     inst->mOwnerTop = by->top;
     inst->mOwnerTopUnique = by->top != nullptr ? by->top->uniqueid() : 0;
@@ -295,9 +302,10 @@ void menuinst::docascade(qmenu& menu, appfmt& fmt, short n) {
         } else {
           open = menuinst::find(cls, 1);
         }
+        // A new cascade runs its construction when this menu's runs.
         if (open == nullptr)
-          menuinst::open(cls, instname.empty() ? nullptr : &instname, kListed, 0, nullptr, nullptr, 0, &open,
-                         gettaskinst());
+          menuinst::open(cls, instname.empty() ? nullptr : &instname, kListed, mConstructCascades, nullptr, nullptr, 0,
+                         &open, gettaskinst());
         if (open != nullptr) sub = open->platformmenu();
       }
     }

@@ -149,6 +149,7 @@ class menuinst : public appinst {
   menuinst* mPrev = nullptr;
   uchar mBuilding = 0;
   uchar mDeferred = 0;
+  uchar mConstructCascades = 0;
   qmenu mMenu;
   tqfld* mOwnerTop = nullptr;
   int32_t mOwnerTopUnique = 0;

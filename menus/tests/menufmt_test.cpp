@@ -203,6 +203,26 @@ TEST_F(MenuLines, AWholeLineIsCopiedOntoAnother) {
   EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.1.$text"), "New");
 }
 
+// A menu whose construction runs constructs the cascades it opens, before
+// its own; one opened without constructs none.
+TEST_F(MenuLines, CascadesAreConstructedWithTheirMenu) {
+  fieldmethod(sub, 0, "$construct", "set #S1 to concat(#S1,'c')");
+  fieldmethod(menu, 0, "$construct", "set #S1 to concat(#S1,'m')");
+  value("set #S1 to ''");
+  EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.Print.$cascade.$assign('More')"), "1");
+  menuinst* plain = openat(menu, menuinst::kListed);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(value("Return #S1"), "");
+  plain->close(1, 1, 0);
+  // The cascade instance stays open; one of another name is made anew.
+  EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.Print.$cascade.$assign('More/m2')"), "1");
+  menuinst* made = nullptr;
+  ASSERT_EQ(menuinst::open(menu, nullptr, menuinst::kFirstUser, 1, nullptr, nullptr, 0, &made), 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(value("Return #S1"), "cm") << "the cascade first";
+  value("set #S1 to ''");
+}
+
 TEST_F(MenuLines, AMenuCascadingToItselfStops) {
   EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.Print.$cascade.$assign('Orders')"), "1");
   menuinst* m = openat(menu, menuinst::kFirstUser);
