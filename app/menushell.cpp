@@ -32,6 +32,10 @@ class shellmenus : public menushellservice {
   void installstdmenu(int32_t number) override { grtime().installstdmenu(number, nullptr); }
   void rebuildhelpmenu(qmenu& menu) override { tqhelp::rebuildMenu(menu); }
   void rebuildprefsmenu(qmenu& menu) override { rebuildPrefsMenu(menu); }
+  // A library the shell does not hold open has no user level of its own.
+  int16_t userlevel(const classref& cls) override {
+    return grtime().isvalid(cls.app) ? grtime().getusr(cls.app, nullptr) : int16_t{0};
+  }
 };
 
 const bool kInstalled = (setmenushellservice(new shellmenus), tqwnd::setwindowschanged(rebuildWindowMenus), true);

@@ -11,6 +11,8 @@
 #include "library/fmtref.h"
 #include "menus/menuinst.h"
 #include "menus/qmenu.h"
+#include "menus/tqimenuinst.h"
+#include "core/value/fldval.h"
 
 namespace {
 
@@ -37,6 +39,13 @@ menuinst* live(void* menu) {
   return inst && superinst::isvalid(inst) ? inst : nullptr;
 }
 
+// The instance's menu record, built from its lines when it is not yet.
+qmenu shown(menuinst* inst) {
+  qmenu m(inst->platformmenu());
+  if (m.countlines(0) == 0 && inst->linecount() > 0) m.rebuild();
+  return m;
+}
+
 class popmenus : public fldpopmenuview {
  public:
   void* open(tqfld*, const locptype& loc, const strxxx& name) override {
@@ -49,25 +58,50 @@ class popmenus : public fldpopmenuview {
   void close(void* menu) override {
     if (menuinst* inst = live(menu)) inst->close(1, 0, 0);
   }
+  // The field's lines are the lines the instance's menu shows (its
+  // separators among them), each standing for the class line its id names.
   int32_t linecount(void* menu) override {
     menuinst* inst = live(menu);
-    return inst ? inst->linecount() : 0;
+    return inst ? shown(inst).countlines(0) : 0;
   }
   std::string linetext(void* menu, int32_t line) override {
     menuinst* inst = live(menu);
     if (inst == nullptr) return std::string();
     str255 text;
-    const qmenu& shown = inst->platformmenu();
-    shown.gettext(line == 0 ? 0 : shown.getid(static_cast<int16_t>(line)), text);
+    // The title keeps its "&" mark, which the field shows underlined.
+    if (line == 0) {
+      inst->titletext(text);
+      return std::string(text.view());
+    }
+    const qmenu record = shown(inst);
+    const int32_t id = record.getid(static_cast<int16_t>(line));
+    if (id != 0) record.gettext(id, text);
     return std::string(text.view());
   }
   bool lineenabled(void* menu, int32_t line) override {
     menuinst* inst = live(menu);
-    return inst && inst->isenabled(static_cast<short>(line));
+    if (inst == nullptr) return false;
+    const qmenu record = shown(inst);
+    const int32_t id = line == 0 ? 0 : record.getid(static_cast<int16_t>(line));
+    return (line == 0 || id != 0) && record.isenabled(id);
   }
   tqcmd* linecommand(void* menu, int32_t line) override {
     menuinst* inst = live(menu);
-    return inst ? new (std::nothrow) menulineclick(inst, static_cast<short>(line)) : nullptr;
+    const int32_t id = inst && line > 0 ? shown(inst).getid(static_cast<int16_t>(line)) : 0;
+    return id != 0 ? new (std::nothrow) menulineclick(inst, static_cast<short>(id)) : nullptr;
+  }
+  tqcmd* shortcut(void* menu, const qkey& key) override {
+    menuinst* inst = live(menu);
+    const int32_t id = inst ? shown(inst).shortcutline(key) : 0;
+    return id != 0 ? new (std::nothrow) menulineclick(inst, static_cast<short>(id)) : nullptr;
+  }
+  void menuitem(void* menu, fldval& item) override {
+    menuinst* inst = live(menu);
+    if (inst == nullptr) {
+      item.setempty(kCharacter, 0);
+      return;
+    }
+    item.setitemref(tqiMenuinst::make(inst, nullptr, 0), 1);
   }
   void rebuild(void* menu) override {
     if (menuinst* inst = live(menu)) {

@@ -96,6 +96,7 @@ rdeftype* toolbardef() {
 
 rdeftype* tooldef() {
   static rdeftype* def = columnsdef(kToolColumns, "T", [](short n) -> ffttype {
+    if (n == kToolLines) return kCharacter;
     return n == kToolText || n == kToolTooltip ? fftCalculation : kInteger;
   });
   return def;

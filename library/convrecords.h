@@ -127,7 +127,14 @@ enum : short {
   kLineShortcut = 5,  // shortcut text
   kLineCascade = 6,   // the submenu: a calculation with its kind
   kLineHelp = 7,      // help text: a calculation with its kind
-  kLineColumns = 7,
+  kLineIcon = 8,      // icon id, its low 28 bits
+  kLineStyle = 9,     // style byte: 0 the shortcut text's, 255 none
+  kLineKey0 = 10,     // the key values of shortcut slots 0 to 2
+  kLineKey1 = 11,
+  kLineKey2 = 12,
+  kLineKey2Set = 13,  // 1 once slot 2 was set (until then it reads slot 1)
+  kLineHelpId = 14,   // help id
+  kLineColumns = 14,
 };
 
 // The header row of a toolbar class.
@@ -151,7 +158,8 @@ enum : short {
   kToolChecked = 6,
   kToolTooltip = 7,  // a calculation with its kind
   kToolAccess = 8,
-  kToolColumns = 8,
+  kToolLines = 9,    // the default lines of a list tool, joined by ","
+  kToolColumns = 9,
 };
 
 // The toolbar information of version 3.5 (column 14 of a window or menu

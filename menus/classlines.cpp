@@ -24,6 +24,10 @@
 #include "library/inherit.h"
 #include "menus/calctext.h"
 #include "menus/classlines.h"
+#include "engine/method/instfmt.h"
+#include "library/tqiappfmtobj.h"
+#include "menus/menufmt.h"
+#include "menus/toolbarhead.h"
 
 // A value's text stored in a column of a record as a calculation of text
 // tokenised at the class from the text's own character set; false when it
@@ -111,14 +115,6 @@ bool valueof(tqitemref* item, valpasstype& vp, short first, short k, fldval& v) 
   return at <= item->getparmcount(vp) && item->getparmval(at, vp, v);
 }
 
-// The ident a new line takes: one above every ident the class's lines
-// have, 1001 for the first.
-int32_t newident(appfmt& fmt) {
-  int32_t most = kFirstIdent;
-  for (int32_t n = 1, last = fmt.getfldcnt(0); n <= last; ++n)
-    if (fmt.getfldident(n) > most) most = fmt.getfldident(n);
-  return most + 1;
-}
 
 // A menu line named from its new text: the text before a "[" less the
 // blank before it, or all of it without one. A line keeps a name of its
@@ -141,6 +137,8 @@ void namefromtext(appfmt& fmt, short n, fldval& v) {
 using linerecord = std::function<crbtype*()>;
 
 // Attributes of a menu line besides its name.
+constexpr short kAttName = 1;
+constexpr short kAttCopy = 9;
 constexpr short kAttNumber = 440;
 constexpr short kAttText = 444;
 constexpr short kAttEnabled = 506;
@@ -201,67 +199,73 @@ class classlines : public classobjects {
   }
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
+    if (c == 0 && mTools && item != nullptr && a != kAttName && toolattrib(*item, cls, n, a, b, vp, result))
+      return true;
+    if (!mTools && c == 0 && a == kAttCopy && b == kOpGet) return copyline(item, cls, n, vp, result);
     const bool own = a == kAttNumber || a == kAttText || a == kAttEnabled || a == kAttChecked;
-    if (mTools || c != 0 || !own) return fieldlistname(cls, n, a, b, c, result);
-    return lineattrib(item, cls, n, a, b, vp, result);
+    if (mTools || c != 0 || !(own || menufmt::ownattrib(a))) return fieldlistname(cls, n, a, b, c, result);
+    return formatattrib(item, cls, n, a, b, vp, result);
   }
 
  private:
-  // The line number, text, enabled and checked state of menu line n: read,
-  // assigned (the text names the line as a text given to a new line does)
-  // and asked whether they can be assigned. A line that is not there
-  // answers 0.
-  static bool lineattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, valpasstype& vp,
+  // The properties of tool n of a toolbar class, an assignment kept by
+  // the library at once.
+  static bool toolattrib(tqitemref& item, const fmtref& cls, short n, short a, short b, valpasstype& vp,
                          fldval& result) {
-    if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
-    if (b == kOpCanAssign) {
-      if (a == kAttNumber) return false;
-      result.setlong(1);
-      return true;
-    }
-    if (b == kOpAssign && a == kAttNumber) return false;
     classholder c(cls);
-    const bool there = c.get() != nullptr && n >= 1 && n <= c->getfldcnt(0);
-    crbtype* rec = there ? convrec::definitionrow(c->getfldcrb(n, b == kOpAssign), n, convrec::menulinedef(),
-                                                  convrec::kLineColumns)
-                         : nullptr;
-    if (rec == nullptr) {
+    if (c.get() == nullptr || !toolproperty(*c.get(), cls, n, a, b, item, vp, result)) return false;
+    if (b == kOpAssign && result.getlong() != 0) {
+      fmtref(cls).redrawmods(1);
+      if (!store(cls)) result.setlong(0);
+    }
+    return true;
+  }
+  // A whole line of a menu class (the item of parameter 1) copied onto
+  // line n with its methods: true. A parameter that is no item answers
+  // false; an item of another kind is left to the default handling.
+  static bool copyline(tqitemref* item, const fmtref& cls, short n, valpasstype& vp, fldval& result) {
+    fldval v;
+    if (item == nullptr || !item->getparmval(1, vp, v)) return false;
+    tqitemref* from = v.getliveitem();
+    if (from == nullptr) {
       result.setlong(0);
       return true;
     }
-    const short column = a == kAttEnabled ? convrec::kLineEnabled : convrec::kLineChecked;
-    if (b == kOpGet) {
-      if (a == kAttNumber)
-        result.setlong(n);
-      else if (a == kAttText)
-        getcalctext(rec, convrec::kLineText, cls, result);
-      else
-        result.setlong(rec->getlong(column) != 0 ? 1 : 0);
-      return true;
+    auto* line = dynamic_cast<tqiAppfmtobj*>(from);
+    if (line == nullptr || line->fmttype() != kFmtMenu || line->getfldno() == 0) return false;
+    const fmtref source = line->fref();
+    const short at = line->getfldno();
+    {
+      classholder c(cls);
+      if (c.get() == nullptr || n < 1 || n > c->getfldcnt(0)) return false;
+      if (source.app == cls.app && source.cls == cls.cls) {
+        menufmt(*c.get(), cls).copyline(n, *c.get(), cls, at);
+      } else {
+        classholder s(source);
+        if (s.get() == nullptr) return false;
+        menufmt(*c.get(), cls).copyline(n, *s.get(), source, at);
+      }
+      instfmt methods(cls);
+      instfmt theirs(source);
+      methods.setfldprocs(n, theirs, at);
     }
-    fldval v;
-    bool done = item != nullptr && item->getparmval(1, vp, v);
-    // Reading the value may reach other lines of the class, and the class
-    // keeps one buffer for the line read last: the record is taken again.
-    if (done) {
-      rec = convrec::definitionrow(c->getfldcrb(n, 1), n, convrec::menulinedef(), convrec::kLineColumns);
-      done = rec != nullptr;
-    }
-    if (done && a == kAttText) {
-      done = putcalctext(rec, convrec::kLineText, cls, v);
-      if (done) namefromtext(*c.get(), n, v);
-    } else if (done) {
-      rec->setlong(column, v.getlong() != 0 ? 1 : 0);
-    }
-    if (done) {
-      c->setalt(kFmtColFields);
-      fmtref(cls).redrawmods(1);
-      done = store(cls);
-    }
-    result.setlong(done ? 1 : 0);
+    fmtref(cls).redrawmods(1);
+    result.setlong(store(cls) ? 1 : 0);
     return true;
   }
-
+  // A menu line's properties, an assignment kept by the library at once.
+  static bool formatattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, valpasstype& vp,
+                           fldval& result) {
+    classholder c(cls);
+    if (c.get() == nullptr) return false;
+    bool changed = false;
+    if (!menulineattrib(item, *c.get(), cls, n, a, b, vp, result, changed)) return false;
+    if (changed) {
+      fmtref(cls).redrawmods(1);
+      if (!store(cls)) result.setlong(0);
+    }
+    return true;
+  }
   // A menu line: its text (naming the line), enabled, checked.
   static void fillline(appfmt& fmt, const linerecord& rec, const fmtref& cls, short n, tqitemref* item,
                        valpasstype& vp, short first) {
@@ -309,10 +313,65 @@ class classlines : public classobjects {
 
 }  // namespace
 
+bool menulineattrib(tqitemref* item, appfmt& fmt, const fmtref& cls, short n, short a, short b, valpasstype& vp,
+                    fldval& result, bool& changed) {
+  changed = false;
+  if (menufmt::ownattrib(a)) return menufmt(fmt, cls).lineattrib(item, n, a, b, vp, result, changed);
+  if (a != kAttNumber && a != kAttText && a != kAttEnabled && a != kAttChecked) return false;
+  if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+  if (b == kOpCanAssign) {
+    if (a == kAttNumber) return false;
+    result.setlong(1);
+    return true;
+  }
+  if (b == kOpAssign && a == kAttNumber) return false;
+  menufmt lines(fmt, cls);
+  crbtype* rec = n >= 1 ? lines.line(n, b == kOpAssign) : nullptr;
+  if (rec == nullptr) {
+    result.setlong(0);
+    return true;
+  }
+  const short column = a == kAttEnabled ? convrec::kLineEnabled : convrec::kLineChecked;
+  if (b == kOpGet) {
+    if (a == kAttNumber)
+      result.setlong(n);
+    else if (a == kAttText)
+      getcalctext(rec, convrec::kLineText, cls, result);
+    else
+      result.setlong(rec->getlong(column) != 0 ? 1 : 0);
+    return true;
+  }
+  fldval v;
+  bool done = item != nullptr && item->getparmval(1, vp, v);
+  // Reading the value may reach other lines of the class, and the class
+  // keeps one buffer for the line read last: the record is taken again.
+  if (done) {
+    rec = lines.line(n, 1);
+    done = rec != nullptr;
+  }
+  if (done && a == kAttText) {
+    done = putcalctext(rec, convrec::kLineText, cls, v);
+    if (done) namefromtext(fmt, n, v);
+  } else if (done) {
+    rec->setlong(column, v.getlong() != 0 ? 1 : 0);
+  }
+  if (done) fmt.setalt(kFmtColFields);
+  changed = done;
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
+int32_t newlineident(appfmt& fmt) {
+  int32_t most = kFirstIdent;
+  for (int32_t n = 1, last = fmt.getfldcnt(0); n <= last; ++n)
+    if (fmt.getfldident(n) > most) most = fmt.getfldident(n);
+  return most + 1;
+}
+
 short addclassline(appfmt& fmt, const fmtref& cls, bool tool, tqitemref* item, short position, short first,
                    valpasstype& vp) {
   if (fmt.getfldcnt(0) >= kMostLines) return 0;
-  const int32_t ident = newident(fmt);
+  const int32_t ident = newlineident(fmt);
   const short n = fmt.insertfld(position);
   if (n == 0) return 0;
   fmt.setfldident(n, ident);

@@ -3,9 +3,12 @@
 // the class's objects group and for a toolbar instance's own copy of its
 // class alike.
 
+#include <cstdint>
+
 #include "platform/types.h"
 
 class appfmt;
+class fldval;
 class tqitemref;
 class valpasstype;
 struct fmtref;
@@ -17,3 +20,15 @@ struct fmtref;
 // Nothing is saved.
 short addclassline(appfmt& fmt, const fmtref& cls, bool tool, tqitemref* item, short position, short first,
                    valpasstype& vp);
+
+// Request b of attribute a of menu line n of fmt, the record of class cls
+// (a library's class or an instance's own copy): its number, text (which
+// names the line), enabled and checked states and what menufmt answers.
+// False when not answered; changed tells whether an assignment changed
+// the record, which is not saved here.
+bool menulineattrib(tqitemref* item, appfmt& fmt, const fmtref& cls, short n, short a, short b, valpasstype& vp,
+                    fldval& result, bool& changed);
+
+// The ident a new line of fmt takes: one above every ident its lines have,
+// 1001 for the first.
+int32_t newlineident(appfmt& fmt);

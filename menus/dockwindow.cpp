@@ -1,6 +1,8 @@
-// The toolbars' strips: their tools laid out from the instances docked on
-// each, painted as theme bevel buttons behind a grip per group, their
-// clicks, and the dragging of groups by their grips between the strips.
+// The toolbars' strips and floating groups' windows: their tools laid out
+// from the built-in groups and instances on each, painted as theme bevel
+// buttons, boxes and pickers behind a grip (or title strip) per group,
+// their clicks and tips, the dragging of groups between the strips and
+// windows, and the growing of floating groups into rows.
 
 #include "menus/dockwindow.h"
 
@@ -9,14 +11,23 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
+#include <map>
+#include <utility>
 
+#include "core/data/crbtype.h"
 #include "core/text/strxxx.h"
+#include "core/util/config.h"
+#include "library/convrecords.h"
 #include "library/appfmt.h"
 #include "menus/mbarwindow.h"
 #include "menus/menuinst.h"
 #include "menus/menutrack.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
+#include "menus/toolobjres.h"
+#include "engine/method/gnum.h"
+#include "engine/tqcmd.h"
 #include "library/instance.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
@@ -43,9 +54,22 @@ constexpr int16_t kTopToolbar = 0, kBottomToolbar = 1, kLeftToolbar = 2, kRightT
 constexpr int32_t kFloatInset = 40;
 std::array<dockwindow*, kDocks> gDocks{};
 constexpr unsigned kTipTimer = 2;
-constexpr int32_t kTipPad = 4, kTipBelow = 4;
+constexpr int32_t kTipPad = 4, kTipBelow = 4, kTipMargin = 5;
+// A tip closed less than this long ago lets the next one open at once.
+constexpr uint32_t kTipReopenMs = 500;
+uint32_t gTipClosedAt = 0;
+// The toolbar tips preference: bit 0 of this item of the preferences.
+constexpr int32_t kItemTipPrefs = 1009, kToolbarTipsBit = 1, kDefaultTipPrefs = 3;
+
+bool toolbartips() {
+  int32_t prefs = kDefaultTipPrefs;
+  CFGgetConfigLong(cfgPrefs, kItemTipPrefs, prefs, kDefaultTipPrefs);
+  return (prefs & kToolbarTipsBit) != 0;
+}
 constexpr uint32_t kTipBack = 0xFFFFE1, kTipFrame = 0x8A8A8A;
 constexpr uint32_t kGripDark = 0x8A8A8A, kGripLight = 0xFFFFFF;
+constexpr uint32_t kBoxBack = 0xFFFFFF, kBoxBackDisabled = 0xEEEEEE;
+constexpr int32_t kBoxPad = 4;
 // A separator is this thick; a menu button's arrow this wide and high,
 // this far in from its right side.
 constexpr int32_t kSeparator = 5, kArrowWidth = 8, kArrowHeight = 5, kArrowInset = 6;
@@ -53,11 +77,15 @@ constexpr int32_t kSeparator = 5, kArrowWidth = 8, kArrowHeight = 5, kArrowInset
 // mouse; one floated by a double click stands this far off its strip.
 constexpr int32_t kDropOffset = 7, kFloatGap = 2;
 
+// A group of a strip: a built-in group's number, or an instance.
+using sourcekey = std::pair<int32_t, const toolgroupinst*>;
+
 // The drag of a group by its grip: the instance, the strip it left, the
 // mouse's start and last points and the outline's start and last
 // rectangles (screen), and the strip under the mouse.
 struct dragstate {
   toolgroupinst* inst = nullptr;
+  int32_t builtin = 0;  // or the built-in group dragged
   int16_t from = -1;
   qpoint start, last;
   qrect startrect, lastrect;
@@ -65,10 +93,112 @@ struct dragstate {
   bool on = false;
 };
 dragstate gDrag;
+
+// The growing of a floating group by its grow box: the group, its shapes,
+// the one it had and the one the mouse chose.
+struct growstate {
+  bool on = false;
+  sourcekey key;
+  std::vector<dockwindow::shape> shapes;
+  size_t start = 0, chosen = 0;
+  int32_t left = 0;  // the window's left on the screen
+};
+growstate gGrow;
 // Where the floating strip's top left stands once a group was dropped or
 // floated onto it; until then it stands near the working area's top right.
 bool gFloatPlaced = false;
 qpoint gFloatAt;
+
+// Each floating group has a window of its own: a title strip over its
+// tools, a grow strip along its longer side when it may be resized. The
+// windows, the places they stood and how many tools a row of each holds
+// (0: all in one), by group.
+std::vector<dockwindow*> gFloats;
+std::map<sourcekey, qpoint> gFloatPlaces;
+std::map<sourcekey, int32_t> gPerRow;
+constexpr int32_t kTitle = 16, kGrowStrip = 6, kGrowBox = 5, kCloseBox = 10;
+constexpr uint32_t kTitleBack = 0xD8D8D8, kTitleText = 0x303030;
+// A new floating window stands this far below the one before.
+constexpr int32_t kFloatStep = 30;
+
+// What a tool keeps between layouts that its record does not: a built-in
+// tool's checked state, and the value a tool that chooses has chosen. A
+// built-in tool is keyed by its group's number, an instance's by its
+// ident (negated).
+struct toolstate {
+  bool checked = false;
+  int32_t chosen = -1;
+  int8_t enabled = -1;  // a built-in tool: -1 as its text says
+};
+std::map<std::pair<int64_t, short>, toolstate> gStates;
+std::pair<int64_t, short> statekey(const dockwindow::tool& t) {
+  return {t.builtin != 0 ? int64_t{t.builtin} : -int64_t{t.inst != nullptr ? t.inst->ident() : 0}, t.n};
+}
+
+// The kinds of the built-in texts as the kinds of tool of a class.
+int32_t builtintype(char kind) {
+  switch (kind) {
+    case ToolObjResource::kButton: return kToolButton;
+    case ToolObjResource::kToggle: return kToolCheck;
+    case ToolObjResource::kRadio: return kToolRadio;
+    case ToolObjResource::kMenu: return kToolMenu;
+    case ToolObjResource::kList: return kToolList;
+    case ToolObjResource::kDropList: return kToolDropList;
+    case ToolObjResource::kCombo: return kToolCombo;
+    case ToolObjResource::kFontCombo: return kToolFontCombo;
+    case ToolObjResource::kSizeCombo: return kToolSizeCombo;
+    case ToolObjResource::kColourPicker: return kToolColourPicker;
+    case ToolObjResource::kLinePicker: return kToolLinePicker;
+    case ToolObjResource::kPatternPicker: return kToolPatternPicker;
+    default: return kToolSeparator;
+  }
+}
+
+// The choices of the pickers and the font size box, and the colours the
+// colour picker's choices stand for.
+constexpr const char* kColourNames[] = {"Black", "White", "Red", "Green", "Blue", "Yellow", "Cyan", "Magenta",
+                                        "Grey", "Dark grey", "Orange", "Brown"};
+// (Colours are written blue, green, red from the high byte down.)
+constexpr uint32_t kColours[] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00A000, 0xFF0000, 0x00FFFF,
+                                 0xFFFF00, 0xFF00FF, 0xA0A0A0, 0x505050, 0x0080FF, 0x004080};
+constexpr const char* kLineNames[] = {"Hairline", "1 point", "2 points", "3 points", "4 points", "6 points"};
+constexpr int32_t kLineWidths[] = {1, 1, 2, 3, 4, 6};
+constexpr const char* kPatternNames[] = {"None", "Solid", "Horizontal", "Vertical", "Diagonal", "Cross"};
+constexpr const char* kFontSizes[] = {"8", "9", "10", "11", "12", "14", "18", "24", "36"};
+
+template <size_t N>
+std::vector<std::string> names(const char* const (&list)[N]) {
+  return std::vector<std::string>(std::begin(list), std::end(list));
+}
+
+std::vector<std::string> fontfamilies() {
+  std::vector<std::string> out;
+  for (const XFONTlistEntry* e : xFONTfamilies()) out.push_back(e->name);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// What a tool of a kind chooses from when its own lines are not given.
+std::vector<std::string> choicesof(int32_t type) {
+  switch (type) {
+    case kToolFontCombo: return fontfamilies();
+    case kToolSizeCombo: return names(kFontSizes);
+    case kToolColourPicker: return names(kColourNames);
+    case kToolLinePicker: return names(kLineNames);
+    case kToolPatternPicker: return names(kPatternNames);
+    default: return {};
+  }
+}
+
+// A field box is at least and at most this wide, this wide for 0.
+constexpr int32_t kLeastBox = 40, kMostBox = 450, kDefaultBox = 70;
+// A picker's sample.
+constexpr int32_t kSampleWidth = 16, kSampleHeight = 10;
+// The menu the lines of a tool that chooses pop up as.
+constexpr int32_t kMenuToolLines = 9300;
+// The strips' context menu and its line that opens the toolbar options.
+constexpr int32_t kMenuToolbarContext = 22997, kLineToolbarOptions = 1000;
 
 bool samerect(const qrect& a, const qrect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
@@ -93,24 +223,31 @@ qrect edgeframe(int16_t toolbar, int32_t extent) {
   }
 }
 
-GDItextSpecStruct toolspec() {
-  GDItextSpecStruct spec;
-  spec.font = qfnt{kFontSize, xFONTfamilyFontNumber(kSansFamily), 0, 0, 0};
-  spec.colour = kText;
-  return spec;
-}
 
 }  // namespace
 
 // The tip's own window: a framed box with the text, on top of the others.
+// A text wider than half the screen wraps into lines a third of it wide;
+// the box stays on the usable screen.
 class dockwindow::tip final : public paintedwindow {
  public:
-  tip(const std::string& text, const qpoint& at) : mText(text) {
+  tip(const std::string& text, const qpoint& at) {
     const GDItextSpecStruct spec = toolspec();
-    const int32_t w = menutextwidth(text, text.size(), spec) + 2 * kTipPad;
-    const int32_t h = GDIfontPart(&spec.font, 0, kFontPartHeight) + 2 * kTipPad;
-    mOS = std::make_unique<OSwindow>(qrect{at.v, at.h, at.v + h - 1, at.h + w - 1}, 0, kOSclassOverlay);
-    qrect local{0, 0, h - 1, w - 1};
+    qrect screen;
+    doGetMainScreen(&screen);
+    const int32_t across = screen.right - screen.left + 1;
+    int32_t w = menutextwidth(text, text.size(), spec);
+    if (w > across / 2) {
+      w = across / 3;
+      mLines = wrap(text, w, spec);
+    } else {
+      mLines.push_back(text);
+    }
+    const int32_t lineheight = GDIfontPart(&spec.font, 0, kFontPartHeight);
+    const int32_t width = w + 2 * kTipPad, height = lineheight * static_cast<int32_t>(mLines.size()) + 2 * kTipPad;
+    const qrect r = onscreen(qrect{at.v, at.h, at.v + height - 1, at.h + width - 1});
+    mOS = std::make_unique<OSwindow>(r, 0, kOSclassOverlay);
+    qrect local{0, 0, height - 1, width - 1};
     WNDborderStruct none;
     mHwnd = doCreateWindow(nullptr, mOS.get(), kWSvisible, 0, this, &local, &none);
     WNDshowTopLevel(mOS.get(), true);
@@ -122,6 +259,46 @@ class dockwindow::tip final : public paintedwindow {
     if (WNDisValid(h)) WNDdestroyWindow(h);
   }
   OSwindow* os() const { return mOS.get(); }
+  size_t lines() const { return mLines.size(); }
+
+  // Words into lines no wider than width (a word wider than that alone on
+  // its line).
+  static std::vector<std::string> wrap(const std::string& text, int32_t width, const GDItextSpecStruct& spec) {
+    std::vector<std::string> out;
+    std::string line;
+    size_t from = 0;
+    while (from < text.size()) {
+      size_t end = text.find(' ', from);
+      if (end == std::string::npos) end = text.size();
+      const std::string word = text.substr(from, end - from);
+      const std::string longer = line.empty() ? word : line + " " + word;
+      if (!line.empty() && menutextwidth(longer, longer.size(), spec) > width) {
+        out.push_back(line);
+        line = word;
+      } else {
+        line = longer;
+      }
+      from = end + 1;
+    }
+    if (!line.empty() || out.empty()) out.push_back(line);
+    return out;
+  }
+  // A box moved onto the usable screen: its right edge 1 pixel inside the
+  // right side (its left at least 5 from the left side), its bottom 5
+  // above the bottom (its top at least 5 below the top).
+  static qrect onscreen(qrect r) {
+    qrect area;
+    GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &area);
+    if (r.right > area.right) {
+      const int32_t dh = std::min(r.right - (area.right - 1), r.left - (area.left + kTipMargin));
+      if (dh > 0) r = offset(r, 0, -dh);
+    }
+    if (r.bottom > area.bottom) {
+      const int32_t dv = std::min(r.bottom - (area.bottom - kTipMargin), r.top - (area.top + kTipMargin));
+      if (dv > 0) r = offset(r, -dv, 0);
+    }
+    return r;
+  }
 
  private:
   void paint(HDCstruct* dc, const qrect& client) override {
@@ -130,15 +307,19 @@ class dockwindow::tip final : public paintedwindow {
     GDItextSpecStruct spec = toolspec();
     GDIstartText(dc, &spec);
     GDIsetTextColor(dc, kText);
-    GDIdrawText(dc, kTipPad, kTipPad, reinterpret_cast<const uchar*>(mText.data()),
-                static_cast<int16_t>(std::min<size_t>(mText.size(), INT16_MAX)), kJstLeft);
+    const int32_t lineheight = GDIfontPart(&spec.font, 0, kFontPartHeight);
+    for (size_t k = 0; k < mLines.size(); k++)
+      GDIdrawText(dc, kTipPad, kTipPad + static_cast<int32_t>(k) * lineheight,
+                  reinterpret_cast<const uchar*>(mLines[k].data()),
+                  static_cast<int16_t>(std::min<size_t>(mLines[k].size(), INT16_MAX)), kJstLeft);
     GDIendText(dc, &spec);
   }
-  std::string mText;
+  std::vector<std::string> mLines;
   std::unique_ptr<OSwindow> mOS;
 };
 
-dockwindow::dockwindow(int16_t toolbar) : mToolbar(toolbar) {}
+dockwindow::dockwindow(int16_t toolbar, int32_t builtin, toolgroupinst* inst)
+    : mToolbar(toolbar), mBuiltin(builtin), mInst(inst) {}
 
 dockwindow::~dockwindow() {
   closetip();
@@ -154,8 +335,11 @@ void dockwindow::unmake() {
 }
 
 dockwindow* dockwindow::current(int16_t toolbar) {
+  if (toolbar == kFloatingToolbar) return gFloats.empty() ? nullptr : gFloats.front();
   return toolbar >= 0 && toolbar < kDocks ? gDocks[static_cast<size_t>(toolbar)] : nullptr;
 }
+
+const std::vector<dockwindow*>& dockwindow::floaters() { return gFloats; }
 
 void dockwindow::close() {
   if (gDrag.on) {
@@ -166,10 +350,15 @@ void dockwindow::close() {
   }
   gDrag = dragstate{};
   gFloatPlaced = false;
+  gStates.clear();
+  gFloatPlaces.clear();
+  gPerRow.clear();
   for (dockwindow*& d : gDocks) {
     delete d;
     d = nullptr;
   }
+  for (dockwindow* d : gFloats) delete d;
+  gFloats.clear();
 }
 
 bool dockwindow::vertical() const { return mToolbar == kLeftToolbar || mToolbar == kRightToolbar; }
@@ -179,17 +368,26 @@ bool dockwindow::vertical() const { return mToolbar == kLeftToolbar || mToolbar 
 // area's top right.
 qrect dockwindow::frame() const {
   if (mToolbar < kFloatingToolbar) return edgeframe(mToolbar, thickness());
-  if (gFloatPlaced) {
+  const qpoint size = floatsize();
+  const auto at = gFloatPlaces.find(sourcekey{mBuiltin, mInst});
+  if (at != gFloatPlaces.end()) {
     qrect screen;
     doGetMainScreen(&screen);
-    const int32_t left = std::clamp(gFloatAt.h, screen.left, std::max(screen.left, screen.right - mExtent + 1));
-    const int32_t top = std::clamp(gFloatAt.v, screen.top, screen.bottom - kHeight + 1);
-    return qrect{top, left, top + kHeight - 1, left + mExtent - 1};
+    const int32_t left = std::clamp(at->second.h, screen.left, std::max(screen.left, screen.right - size.h + 1));
+    const int32_t top = std::clamp(at->second.v, screen.top, std::max(screen.top, screen.bottom - size.v + 1));
+    return qrect{top, left, top + size.v - 1, left + size.h - 1};
   }
   qrect area;
   GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &area);
-  const int32_t top = area.top + kFloatInset, right = area.right - kFloatInset;
-  return qrect{top, right - mExtent + 1, top + kHeight - 1, right};
+  const auto index = static_cast<int32_t>(std::find(gFloats.begin(), gFloats.end(), this) - gFloats.begin());
+  const int32_t top = area.top + kFloatInset + index * kFloatStep, right = area.right - kFloatInset;
+  return qrect{top, right - size.h + 1, top + size.v - 1, right};
+}
+
+qpoint dockwindow::floatsize() const {
+  const int32_t h = mExtent, v = kTitle + mRows * kHeight;
+  if (!mResizable) return qpoint{v, h};
+  return h > v - kTitle ? qpoint{v, h + kGrowStrip} : qpoint{v + kGrowStrip, h};
 }
 
 // The strip's window stands where frame() says: made again when that moved.
@@ -220,9 +418,10 @@ void dockwindow::show(bool on) {
 }
 
 void dockwindow::refresh() {
-  for (int16_t n = 0; n < kDocks; n++) {
-    const bool wanted =
-        gTLBmanager != nullptr && gTLBmanager->visibleToolbar(n) && !gTLBmanager->instances(n).empty();
+  refreshfloating();
+  for (int16_t n = 0; n < kFloatingToolbar; n++) {
+    const bool wanted = gTLBmanager != nullptr && gTLBmanager->visibleToolbar(n) &&
+                        (!gTLBmanager->instances(n).empty() || !gTLBmanager->groups(n).empty());
     dockwindow*& d = gDocks[static_cast<size_t>(n)];
     if (!wanted && d == nullptr) continue;
     if (d == nullptr) d = new dockwindow(n);
@@ -233,26 +432,62 @@ void dockwindow::refresh() {
   }
 }
 
-void dockwindow::layout() {
-  closetip();
-  mHover = -1;
-  mTools.clear();
-  mGroups.clear();
-  mRows = 1;
-  if (gTLBmanager == nullptr) return;
+void dockwindow::refreshfloating() {
+  std::vector<sourcekey> wanted;
+  if (gTLBmanager != nullptr && gTLBmanager->visibleToolbar(kFloatingToolbar)) {
+    for (int32_t g : gTLBmanager->groups(kFloatingToolbar)) wanted.emplace_back(g, nullptr);
+    for (toolgroupinst* inst : gTLBmanager->instances(kFloatingToolbar))
+      if (superinst::isvalid(inst) && !inst->hidden()) wanted.emplace_back(0, inst);
+  }
+  // The windows of groups that no longer float go; the others stay, in
+  // the order the groups float in.
+  std::vector<dockwindow*> kept;
+  for (dockwindow* d : gFloats) {
+    if (std::find(wanted.begin(), wanted.end(), sourcekey{d->mBuiltin, d->mInst}) == wanted.end())
+      delete d;
+    else
+      kept.push_back(d);
+  }
+  gFloats.clear();
+  for (const sourcekey& key : wanted) {
+    auto it = std::find_if(kept.begin(), kept.end(), [&](dockwindow* d) { return sourcekey{d->mBuiltin, d->mInst} == key; });
+    dockwindow* d = it != kept.end() ? *it : new dockwindow(kFloatingToolbar, key.first, const_cast<toolgroupinst*>(key.second));
+    gFloats.push_back(d);
+  }
+  for (dockwindow* d : gFloats) {
+    d->layout();
+    d->place();
+    d->show(true);
+    if (WNDisValid(d->mHwnd)) WNDinvalidateRect(d->mHwnd, nullptr);
+  }
+}
+
+void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, int32_t& widest) {
   const GDItextSpecStruct spec = toolspec();
-  // A top or bottom strip goes on in a new row where a group would pass
-  // the screen's right side.
-  qrect screen;
-  doGetMainScreen(&screen);
-  const bool wraps = mToolbar == kTopToolbar || mToolbar == kBottomToolbar;
-  // Side strips stack their tools, as wide as the widest.
-  int32_t along = kLeftEdge, widest = kLeastTool;
-  for (toolgroupinst* inst : gTLBmanager->instances(mToolbar)) {
-    if (!superinst::isvalid(inst) || inst->hidden()) continue;
-    int32_t first = along;
-    const size_t firsttool = mTools.size();
-    along += kGrip;
+  std::vector<tool> made;
+  if (builtin != 0) {
+    const builtingroup g = readbuiltingroup(builtin);
+    short n = 0;
+    for (const ToolObjResource& r : g.tools) {
+      ++n;
+      if (!r.known()) continue;  // numbered all the same
+      tool t;
+      t.builtin = builtin;
+      t.n = n;
+      t.type = builtintype(r.kind);
+      t.text = r.label ? *r.label : std::string();
+      t.tip = r.tooltip ? *r.tooltip : std::string();
+      t.command = r.command;
+      t.menuflag = r.menuflag;
+      t.enabled = t.type != kToolSeparator;
+      if (r.islist()) t.choices = r.kind == ToolObjResource::kFontCombo || r.kind == ToolObjResource::kSizeCombo
+                                      ? choicesof(t.type)
+                                      : r.lines();
+      else if (toolchooses(t.type)) t.choices = choicesof(t.type);
+      t.r.right = r.width;  // the box's width until laid out
+      made.push_back(std::move(t));
+    }
+  } else {
     for (short n = 1; n <= inst->toolcount(); n++) {
       tool t;
       t.inst = inst;
@@ -265,22 +500,85 @@ void dockwindow::layout() {
       t.checked = inst->toolchecked(n);
       inst->tooltip(n, text);
       t.tip = std::string(text.view());
-      int32_t width = std::max(kLeastTool, menutextwidth(t.text, t.text.size(), spec) + 2 * kToolPad);
-      if (t.type == kToolMenu) width += kArrowWidth + kArrowInset;
-      if (t.type == kToolSeparator) {
-        t.text.clear();
-        t.tip.clear();
-        t.enabled = false;
-        width = kSeparator;
+      if (toolchooses(t.type)) {
+        t.choices = inst->toollines(n);
+        if (t.choices.empty()) t.choices = choicesof(t.type);
       }
-      widest = std::max(widest, width);
-      const int32_t size = vertical() ? (t.type == kToolSeparator ? kSeparator : kHeight - 2 * kToolTop) : width;
-      t.r = vertical() ? qrect{along, kToolTop, along + size - 1, kToolTop + width - 1}
-                       : qrect{kToolTop, along, kHeight - 1 - kToolTop, along + width - 1};
-      along += size + kToolGap;
-      mTools.push_back(std::move(t));
+      t.r.right = inst->toolwidth(n);
+      made.push_back(std::move(t));
     }
+  }
+  for (tool& t : made) {
+    const toolstate st = gStates.count(statekey(t)) != 0 ? gStates[statekey(t)] : toolstate{};
+    if (t.builtin != 0) t.checked = st.checked;
+    if (t.builtin != 0 && st.enabled >= 0 && t.type != kToolSeparator) t.enabled = st.enabled != 0;
+    if (toolchooses(t.type))
+      t.chosen = st.chosen >= 0 && st.chosen < static_cast<int32_t>(t.choices.size()) ? st.chosen
+                                                                                      : (t.choices.empty() ? -1 : 0);
+    int32_t width = std::max(kLeastTool, menutextwidth(t.text, t.text.size(), spec) + 2 * kToolPad);
+    if (t.type == kToolMenu || t.type == kToolList) width += kArrowWidth + kArrowInset;
+    if (toolholdsfield(t.type)) width = std::clamp(t.r.right != 0 ? t.r.right : kDefaultBox, kLeastBox, kMostBox);
+    if (t.type >= kToolColourPicker) width = kToolPad + kSampleWidth + kArrowInset + kArrowWidth + kToolPad;
+    if (t.type == kToolSeparator) {
+      t.text.clear();
+      t.tip.clear();
+      t.enabled = false;
+      width = kSeparator;
+    }
+    widest = std::max(widest, width);
+    const int32_t size = vertical() ? (t.type == kToolSeparator ? kSeparator : kHeight - 2 * kToolTop) : width;
+    t.r = vertical() ? qrect{along, kToolTop, along + size - 1, kToolTop + width - 1}
+                     : qrect{kToolTop, along, kHeight - 1 - kToolTop, along + width - 1};
+    along += size + kToolGap;
+    mTools.push_back(std::move(t));
+  }
+}
+
+void dockwindow::layout() {
+  closetip();
+  mHover = -1;
+  mTools.clear();
+  mGroups.clear();
+  mRows = 1;
+  if (gTLBmanager == nullptr) return;
+  // A top or bottom strip goes on in a new row where a group would pass
+  // the screen's right side.
+  qrect screen;
+  doGetMainScreen(&screen);
+  const bool wraps = mToolbar == kTopToolbar || mToolbar == kBottomToolbar;
+  if (mToolbar == kFloatingToolbar) {
+    layoutfloating();
+    return;
+  }
+  // The built-in groups first, then the instances.
+  std::vector<std::pair<int32_t, toolgroupinst*>> sources;
+  for (int32_t g : gTLBmanager->groups(mToolbar)) sources.emplace_back(g, nullptr);
+  for (toolgroupinst* inst : gTLBmanager->instances(mToolbar))
+    if (superinst::isvalid(inst) && !inst->hidden()) sources.emplace_back(0, inst);
+  // Side strips stack their tools, as wide as the widest.
+  int32_t along = kLeftEdge, widest = kLeastTool;
+  // A side strip goes on in another column where a group would pass the
+  // bottom of its band; the column of each tool and group, set once the
+  // widest tool is known.
+  const qrect side = edgeframe(mToolbar, kHeight);
+  const int32_t room = side.bottom - side.top + 1;
+  std::vector<int32_t> toolcolumn, groupcolumn;
+  int32_t column = 0;
+  for (const auto& [builtin, inst] : sources) {
+    int32_t first = along;
+    const size_t firsttool = mTools.size();
+    along += kGrip;
+    addtools(builtin, inst, along, widest);
     int32_t last = std::max(first + kGrip - 1, along - kToolGap - 1);
+    if (vertical() && first > kLeftEdge && last > room - 1) {
+      const int32_t dv = kLeftEdge - first;
+      for (size_t i = firsttool; i < mTools.size(); i++) mTools[i].r = offset(mTools[i].r, dv, 0);
+      first += dv;
+      last += dv;
+      along += dv;
+      column++;
+    }
+    toolcolumn.resize(mTools.size(), column);
     if (wraps && first > kLeftEdge && last > screen.right - screen.left) {
       const int32_t dh = kLeftEdge - first, dv = mRows * kHeight;
       for (size_t i = firsttool; i < mTools.size(); i++) mTools[i].r = offset(mTools[i].r, dv, dh);
@@ -289,14 +587,15 @@ void dockwindow::layout() {
       along += dh;
       mRows++;
     }
+    groupcolumn.push_back(column);
     if (!vertical() && mRows > 1) {
       const int32_t dv = (mRows - 1) * kHeight;
-      mGroups.push_back(group{inst, qrect{kToolTop + dv, first, kHeight - 1 - kToolTop + dv, last}});
+      mGroups.push_back(group{inst, builtin, qrect{kToolTop + dv, first, kHeight - 1 - kToolTop + dv, last}});
       along += kGroupGap;
       continue;
     }
-    mGroups.push_back(group{inst, vertical() ? qrect{first, kToolTop, last, kToolTop}
-                                             : qrect{kToolTop, first, kHeight - 1 - kToolTop, last}});
+    mGroups.push_back(group{inst, builtin, vertical() ? qrect{first, kToolTop, last, kToolTop}
+                                                      : qrect{kToolTop, first, kHeight - 1 - kToolTop, last}});
     along += kGroupGap;
   }
   // A bottom strip's rows count from the screen's edge up.
@@ -309,12 +608,206 @@ void dockwindow::layout() {
     for (group& g : mGroups) mirror(g.r);
   }
   if (vertical()) {
-    for (tool& t : mTools) t.r.right = t.r.left + widest - 1;
-    for (group& g : mGroups) g.r.right = kToolTop + widest - 1;
-    mExtent = widest + 2 * kToolTop;
+    const int32_t pitch = widest + 2 * kToolTop;
+    for (size_t i = 0; i < mTools.size(); i++) {
+      mTools[i].r.left = kToolTop + toolcolumn[i] * pitch;
+      mTools[i].r.right = mTools[i].r.left + widest - 1;
+    }
+    for (size_t i = 0; i < mGroups.size(); i++) {
+      mGroups[i].r.left = kToolTop + groupcolumn[i] * pitch;
+      mGroups[i].r.right = mGroups[i].r.left + widest - 1;
+    }
+    mExtent = pitch * (column + 1);
   } else {
     mExtent = along;
   }
+}
+
+// A floating group: its title strip across the top, its tools below in
+// rows of as many as its shape holds.
+void dockwindow::layoutfloating() {
+  if (mBuiltin == 0 && !superinst::isvalid(mInst)) return;
+  int32_t along = kLeftEdge, widest = kLeastTool;
+  addtools(mBuiltin, mInst, along, widest);
+  mResizable = mBuiltin != 0 || resizable(mInst);
+  const auto per = gPerRow.find(sourcekey{mBuiltin, mInst});
+  const int32_t perrow = per != gPerRow.end() && per->second > 0 ? per->second : static_cast<int32_t>(mTools.size());
+  int32_t x = kLeftEdge, row = 0, inrow = 0, extent = kLeftEdge + kGrip;
+  for (tool& t : mTools) {
+    if (inrow == perrow) {
+      ++row;
+      inrow = 0;
+      x = kLeftEdge;
+    }
+    const int32_t w = t.r.right - t.r.left + 1;
+    t.r = qrect{kTitle + row * kHeight + kToolTop, x, kTitle + (row + 1) * kHeight - 1 - kToolTop, x + w - 1};
+    x += w + kToolGap;
+    extent = std::max(extent, x - kToolGap + kLeftEdge);
+    ++inrow;
+  }
+  mRows = row + 1;
+  mExtent = std::max(extent, titlewidth());
+  mGroups.push_back(group{mInst, mBuiltin, qrect{0, 0, kTitle - 1, mExtent - 1}});
+}
+
+// The title a floating group shows: its class's title, or the built-in
+// group's own.
+std::string dockwindow::title() const {
+  if (mBuiltin != 0) return readbuiltingroup(mBuiltin).title;
+  if (!superinst::isvalid(mInst)) return {};
+  str255 text;
+  mInst->grouptitle(text);
+  return std::string(text.view());
+}
+
+int32_t dockwindow::titlewidth() const {
+  const std::string t = title();
+  return menutextwidth(t, t.size(), toolspec()) + 2 * kToolPad + kCloseBox + kToolPad;
+}
+
+bool dockwindow::resizable(toolgroupinst* inst) {
+  std::unique_ptr<appfmt> fmt = superinst::isvalid(inst) ? inst->ownclass() : nullptr;
+  if (fmt == nullptr) return false;
+  crbtype* head = convrec::rowin(fmt->getfvalp(kFmtColHeader, 0), convrec::toolbardef(), convrec::kBarColumns);
+  return head != nullptr && head->getlong(convrec::kBarResizable) == 1;
+}
+
+qrect dockwindow::closebox() const {
+  const int32_t right = mExtent - 1 - (kTitle - kCloseBox) / 2;
+  const int32_t top = (kTitle - kCloseBox) / 2;
+  return qrect{top, right - kCloseBox + 1, top + kCloseBox - 1, right};
+}
+
+qrect dockwindow::growbox() const {
+  if (!mResizable || mOS == nullptr) return qrect{-1000, -1000, -999, -999};
+  const qrect b = mOS->bounds();
+  const int32_t bottom = b.bottom - b.top, right = b.right - b.left;
+  return qrect{bottom - kGrowBox, right - kGrowBox, bottom, right};
+}
+
+std::vector<dockwindow::shape> dockwindow::resizeshapes(const std::vector<qpoint>& across,
+                                                        const std::vector<qpoint>& down,
+                                                        const std::vector<bool>& separator, bool canvertical) {
+  std::vector<shape> out;
+  const auto n = static_cast<int32_t>(across.size());
+  int32_t separators = 0, thickness = 0;
+  for (int32_t k = 0; k < n; k++)
+    if (separator[static_cast<size_t>(k)]) {
+      ++separators;
+      thickness = std::min(across[static_cast<size_t>(k)].h, across[static_cast<size_t>(k)].v);
+    }
+  int32_t lastrows = -1;
+  for (int32_t k = 1; k <= n; k++) {
+    const bool column = k == 1 && n > 1;
+    if (column && !canvertical) continue;
+    const std::vector<qpoint>& sizes = column ? down : across;
+    const int32_t rows = (n + k - 1) / k;
+    if (rows == lastrows) continue;
+    lastrows = rows;
+    int32_t w = 0, h = 0;
+    for (int32_t r = 0; r < rows; r++) {
+      int32_t rw = 0, rh = 0;
+      for (int32_t i = r * k; i < std::min(n, (r + 1) * k); i++) {
+        rw += sizes[static_cast<size_t>(i)].h;
+        rh = std::max(rh, sizes[static_cast<size_t>(i)].v);
+      }
+      w = std::max(w, rw);
+      h = std::max(h, rh);
+    }
+    const int32_t height = k == 1 ? h * (rows - separators) + thickness * separators : h * rows;
+    const shape made{qpoint{height + 4, w + 4}, k};
+    const size_t keep = canvertical ? 2 : 1;
+    if (!out.empty() && out.size() >= keep && out.back().size.h == made.size.h)
+      out.back() = made;
+    else
+      out.push_back(made);
+  }
+  return out;
+}
+
+std::vector<dockwindow::shape> dockwindow::shapes() const {
+  std::vector<qpoint> across, down;
+  std::vector<bool> separator;
+  for (const tool& t : mTools) {
+    const int32_t w = t.r.right - t.r.left + 1, h = kHeight - 2 * kToolTop;
+    const bool sep = t.type == kToolSeparator;
+    across.push_back(qpoint{h, w});
+    down.push_back(sep ? qpoint{kSeparator, w} : qpoint{h, w});
+    separator.push_back(sep);
+  }
+  return resizeshapes(across, down, separator, true);
+}
+
+size_t dockwindow::shapeat(const std::vector<shape>& list, int32_t x) {
+  for (size_t i = 1; i < list.size(); i++)
+    if (x < (list[i - 1].size.h + list[i].size.h) / 2) return i - 1;
+  return list.empty() ? 0 : list.size() - 1;
+}
+
+// The close box of a floating group's title strip: an instance closes; a
+// built-in group of the program goes, and is not opened at the next start.
+void dockwindow::startgrow(int32_t x) {
+  gGrow = growstate{};
+  gGrow.shapes = shapes();
+  if (gGrow.shapes.empty()) return;
+  gGrow.on = true;
+  gGrow.key = sourcekey{mBuiltin, mInst};
+  gGrow.left = mOS->bounds().left;
+  gGrow.start = gGrow.chosen = shapeat(gGrow.shapes, x);
+  const auto per = gPerRow.find(gGrow.key);
+  for (size_t k = 0; k < gGrow.shapes.size(); k++)
+    if (per != gPerRow.end() && gGrow.shapes[k].perrow == per->second) gGrow.start = gGrow.chosen = k;
+  SDL_CaptureMouse(SDL_TRUE);
+}
+
+// While growing the mouse chooses the shape nearest it; the release gives
+// the group that shape.
+bool dockwindow::grow(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEMOTION) {
+    gGrow.chosen = shapeat(gGrow.shapes, eventpointx(e.motion.windowID, e.motion.x) - gGrow.left);
+    return true;
+  }
+  if (e.type != SDL_MOUSEBUTTONUP) return e.type == SDL_MOUSEBUTTONDOWN;
+  gGrow.chosen = shapeat(gGrow.shapes, eventpointx(e.button.windowID, e.button.x) - gGrow.left);
+  SDL_CaptureMouse(SDL_FALSE);
+  const growstate g = gGrow;
+  gGrow = growstate{};
+  if (g.chosen != g.start) {
+    gPerRow[g.key] = g.shapes[g.chosen].perrow;
+    refresh();
+  }
+  return true;
+}
+
+int32_t dockwindow::eventpointx(uint32_t window, int32_t x) {
+  for (dockwindow* d : gFloats)
+    if (d->mOS != nullptr && d->mOS->id() == window) return d->mOS->bounds().left + x;
+  for (dockwindow* d : gDocks)
+    if (d != nullptr && d->mOS != nullptr && d->mOS->id() == window) return d->mOS->bounds().left + x;
+  return x;
+}
+
+void dockwindow::closegroup() {
+  static constexpr int32_t kStartGroups[] = {kGroupStandard, kGroupView, kGroupDesktop, kGroupTools};
+  static constexpr int32_t kFirstStartKey = 1000;
+  if (mBuiltin != 0) {
+    const int32_t builtin = mBuiltin;
+    for (size_t k = 0; k < std::size(kStartGroups); k++) {
+      if (kStartGroups[k] != builtin) continue;
+      int32_t on = 1;
+      const auto key = static_cast<int32_t>(kFirstStartKey + k);
+      CFGgetConfigLong(cfgIdeToolbars, key, on, 1);
+      if (on != 0) {
+        CFGsetConfigLong(cfgIdeToolbars, key, 0);
+        CFGsave();
+      }
+    }
+    gTLBmanager->removeToolGroup(builtin);
+  } else if (superinst::isvalid(mInst)) {
+    mInst->close(1, 1, 0);
+  }
+  // This window goes with the refresh: nothing of it is used after.
+  refresh();
 }
 
 int32_t dockwindow::toolat(int32_t x, int32_t y) const {
@@ -328,6 +821,8 @@ int32_t dockwindow::toolat(int32_t x, int32_t y) const {
 int32_t dockwindow::thickness() const { return vertical() ? mExtent : kHeight * mRows; }
 
 int32_t dockwindow::gripat(int32_t x, int32_t y) const {
+  if (mToolbar == kFloatingToolbar)
+    return !mGroups.empty() && y >= 0 && y < kTitle && !inrect(closebox(), qpoint{y, x}) ? 0 : -1;
   for (size_t i = 0; i < mGroups.size(); i++) {
     qrect r = mGroups[i].r;
     if (vertical())
@@ -385,13 +880,21 @@ qrect dockwindow::dragoutline() { return gDrag.lastrect; }
 
 void dockwindow::startdrag(dockwindow* from, int32_t i, const qpoint& at) {
   const group& g = from->mGroups[static_cast<size_t>(i)];
-  const qpoint tl = from->toscreen(g.r.left, g.r.top), br = from->toscreen(g.r.right, g.r.bottom);
-  gDrag = dragstate{g.inst, from->mToolbar, at, at, qrect{tl.v, tl.h, br.v, br.h}, {}, from->mToolbar, true};
+  qpoint tl = from->toscreen(g.r.left, g.r.top), br = from->toscreen(g.r.right, g.r.bottom);
+  if (from->mToolbar == kFloatingToolbar) {
+    // A floating group's window moves whole.
+    const qrect b = from->mOS->bounds();
+    tl = qpoint{b.top, b.left};
+    br = qpoint{b.bottom, b.right};
+  }
+  gDrag = dragstate{g.inst, g.builtin, from->mToolbar, at, at, qrect{tl.v, tl.h, br.v, br.h}, {}, from->mToolbar, true};
   gDrag.lastrect = gDrag.startrect;
+  // The mouse is the strip's before the outline's window shows, so that
+  // its moves are counted from the strip, which stays where it is.
+  SDL_CaptureMouse(SDL_TRUE);
   qrect screen;
   doGetMainScreen(&screen);
   GDIdrawDragSelectRect(&screen, &gDrag.startrect, 0);
-  SDL_CaptureMouse(SDL_TRUE);
 }
 
 // The outline follows the mouse: on a docked strip one strip thick, the
@@ -438,11 +941,20 @@ void dockwindow::drop() {
   SDL_CaptureMouse(SDL_FALSE);
   const dragstate d = gDrag;
   gDrag = dragstate{};
-  if (samerect(d.lastrect, d.startrect) || !superinst::isvalid(d.inst)) return;
+  if (samerect(d.lastrect, d.startrect)) return;
+  if (d.builtin != 0) {
+    // A built-in group goes last on the strip it is dropped on.
+    if (d.target == kFloatingToolbar) gFloatPlaces[sourcekey{d.builtin, nullptr}] = qpoint{d.lastrect.top, d.lastrect.left};
+    gTLBmanager->removeToolGroup(d.builtin);
+    gTLBmanager->showToolbar(d.target);
+    gTLBmanager->addToolGroup(d.target, d.builtin);
+    refresh();
+    return;
+  }
+  if (!superinst::isvalid(d.inst)) return;
   if (d.target == kFloatingToolbar) {
-    gFloatPlaced = true;
-    gFloatAt = qpoint{d.lastrect.top, d.lastrect.left};
-    gTLBmanager->moveInstance(d.inst, kFloatingToolbar, SIZE_MAX);
+    gFloatPlaces[sourcekey{0, d.inst}] = qpoint{d.lastrect.top, d.lastrect.left};
+    if (d.from != kFloatingToolbar) gTLBmanager->moveInstance(d.inst, kFloatingToolbar, SIZE_MAX);
   } else {
     const dockwindow* onto = current(d.target);
     const size_t index = onto != nullptr && onto->mShown ? onto->dropindex(d.last) : SIZE_MAX;
@@ -456,6 +968,15 @@ void dockwindow::drop() {
 // back where it floated last), a floating one docks again where it stood.
 void dockwindow::flip(dockwindow* from, int32_t i) {
   toolgroupinst* const inst = from->mGroups[static_cast<size_t>(i)].inst;
+  if (const int32_t builtin = from->mGroups[static_cast<size_t>(i)].builtin; builtin != 0) {
+    // A built-in group floats, or docks at the top again.
+    const int16_t to = from->mToolbar == kFloatingToolbar ? kTopToolbar : kFloatingToolbar;
+    gTLBmanager->removeToolGroup(builtin);
+    gTLBmanager->showToolbar(to);
+    gTLBmanager->addToolGroup(to, builtin);
+    refresh();
+    return;
+  }
   const toolbarManager::place prev = gTLBmanager->previous(inst);
   const bool back = prev.toolbar >= 0 && prev.toolbar != from->mToolbar;
   if (from->mToolbar == kFloatingToolbar) {
@@ -470,23 +991,29 @@ void dockwindow::flip(dockwindow* from, int32_t i) {
     refresh();
     return;
   }
+  const int16_t side = from->mToolbar;
   if (!back) {
     const qrect& g = from->mGroups[static_cast<size_t>(i)].r;
     const qpoint at = from->toscreen(g.left, g.top);
     const qrect bar = from->mOS->bounds();
-    gFloatPlaced = true;
-    switch (from->mToolbar) {
-      case kTopToolbar: gFloatAt = qpoint{bar.bottom + 1 + kFloatGap, at.h}; break;
-      case kBottomToolbar: gFloatAt = qpoint{bar.top - kFloatGap - kHeight, at.h}; break;
-      case kLeftToolbar: gFloatAt = qpoint{at.v, bar.right + 1 + kFloatGap}; break;
-      default: gFloatAt = qpoint{at.v, bar.left - kFloatGap}; break;
+    qpoint& place = gFloatPlaces[sourcekey{0, inst}];
+    switch (side) {
+      case kTopToolbar: place = qpoint{bar.bottom + 1 + kFloatGap, at.h}; break;
+      case kBottomToolbar: place = qpoint{bar.top - kFloatGap, at.h}; break;
+      case kLeftToolbar: place = qpoint{at.v, bar.right + 1 + kFloatGap}; break;
+      default: place = qpoint{at.v, bar.left - kFloatGap}; break;
     }
   }
   gTLBmanager->moveInstance(inst, kFloatingToolbar, SIZE_MAX);
   refresh();
-  // Left of a right strip the floating strip ends kFloatGap before it.
-  if (!back && from->mToolbar == kRightToolbar && current(kFloatingToolbar) != nullptr) {
-    gFloatAt.h -= current(kFloatingToolbar)->mExtent;
+  // Above a bottom strip and left of a right one the window ends kFloatGap
+  // before it.
+  const auto made = std::find_if(gFloats.begin(), gFloats.end(), [&](dockwindow* d) { return d->mInst == inst; });
+  if (!back && made != gFloats.end() && (side == kBottomToolbar || side == kRightToolbar)) {
+    const qpoint size = (*made)->floatsize();
+    qpoint& place = gFloatPlaces[sourcekey{0, inst}];
+    if (side == kBottomToolbar) place.v -= size.v;
+    else place.h -= size.h;
     refresh();
   }
 }
@@ -496,9 +1023,16 @@ namespace {
 // A point of an event in a strip's window on the screen; the drag's own
 // strip for a window that is none of them.
 qpoint eventpoint(uint32_t window, int32_t x, int32_t y, dockwindow* fallback) {
-  for (int16_t n = 0; n < kDocks; n++)
+  for (int16_t n = 0; n < kFloatingToolbar; n++)
     if (dockwindow* d = dockwindow::current(n); d != nullptr && d->oswindow() != nullptr && d->oswindow()->id() == window)
       fallback = d;
+  for (dockwindow* d : dockwindow::floaters())
+    if (d->oswindow() != nullptr && d->oswindow()->id() == window) fallback = d;
+  // Under the mouse the rubber band's own window may take the events.
+  if (OSwindow* band = GDIdragSelectWindow(); band != nullptr && band->id() == window) {
+    const qrect b = band->bounds();
+    return qpoint{b.top + y, b.left + x};
+  }
   const qrect b = fallback != nullptr && fallback->oswindow() != nullptr ? fallback->oswindow()->bounds() : qrect{};
   return qpoint{b.top + y, b.left + x};
 }
@@ -513,16 +1047,25 @@ bool dockwindow::takeany(const SDL_Event& e) {
       return true;
     }
     if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
-      dragto(eventpoint(e.button.windowID, e.button.x, e.button.y, from));
+      // A release the outline's window takes carries the point of the last
+      // move, counted from where the outline stood before that move: the
+      // outline stands where that move put it.
+      const OSwindow* band = GDIdragSelectWindow();
+      if (band == nullptr || band->id() != e.button.windowID)
+        dragto(eventpoint(e.button.windowID, e.button.x, e.button.y, from));
       drop();
       return true;
     }
     return e.type == SDL_MOUSEBUTTONDOWN;
   }
-  bool taken = false;
-  for (dockwindow* d : gDocks)
-    if (d != nullptr && !taken) taken = d->take(e);
-  return taken;
+  if (gGrow.on) return grow(e);
+  // A window may go while it takes the event: the list is a copy, and the
+  // first that takes it is the last asked.
+  std::vector<dockwindow*> all(gDocks.begin(), gDocks.end());
+  all.insert(all.end(), gFloats.begin(), gFloats.end());
+  for (dockwindow* d : all)
+    if (d != nullptr && d->take(e)) return true;
+  return false;
 }
 
 bool dockwindow::take(const SDL_Event& e) {
@@ -534,7 +1077,19 @@ bool dockwindow::take(const SDL_Event& e) {
   }
   if (e.type != SDL_MOUSEBUTTONDOWN || !mShown || e.button.windowID != mOS->id()) return false;
   closetip();
+  if (e.button.button == SDL_BUTTON_RIGHT) {
+    contextmenu(qpoint{e.button.y, e.button.x});
+    return true;
+  }
   if (e.button.button != SDL_BUTTON_LEFT) return true;
+  if (mToolbar == kFloatingToolbar && inrect(closebox(), qpoint{e.button.y, e.button.x})) {
+    closegroup();
+    return true;
+  }
+  if (mToolbar == kFloatingToolbar && inrect(growbox(), qpoint{e.button.y, e.button.x})) {
+    startgrow(e.button.x);
+    return true;
+  }
   if (const int32_t g = gripat(e.button.x, e.button.y); g >= 0) {
     if (e.button.clicks >= 2)
       flip(this, g);
@@ -544,10 +1099,15 @@ bool dockwindow::take(const SDL_Event& e) {
   }
   const int32_t i = toolat(e.button.x, e.button.y);
   if (i >= 0) {
-    const tool& t = mTools[static_cast<size_t>(i)];
-    // The click may close the instance: the tools are laid out again.
-    if (t.enabled && superinst::isvalid(t.inst) && t.type == kToolMenu) {
+    // The click may close the instance: the tools are laid out again, and
+    // the tool is a copy.
+    const tool t = mTools[static_cast<size_t>(i)];
+    if (t.builtin != 0) {
+      clickbuiltin(t, static_cast<size_t>(i));
+    } else if (t.enabled && superinst::isvalid(t.inst) && t.type == kToolMenu) {
       popmenu(t);
+    } else if (t.enabled && superinst::isvalid(t.inst) && toolchooses(t.type)) {
+      popchoices(t);
     } else if (t.enabled && superinst::isvalid(t.inst) && !(t.type == kToolRadio && t.checked)) {
       if (t.type == kToolCheck || t.type == kToolRadio) t.inst->setchecked(t.n, !t.checked);
       t.inst->doclick(t.n);
@@ -580,11 +1140,109 @@ void dockwindow::popmenu(const tool& t) {
   popupandrun(made, popupat(t.r, paintmenu(nullptr, made->platformmenu().index(), -1)));
 }
 
+void dockwindow::clickbuiltin(const tool& t, size_t at) {
+  if (!t.enabled || t.type == kToolSeparator) return;
+  if (t.type == kToolRadio) {
+    if (t.checked) return;
+    // The radio buttons next to it are its group: only it is checked.
+    size_t first = at, last = at;
+    while (first > 0 && mTools[first - 1].builtin == t.builtin && mTools[first - 1].type == kToolRadio) --first;
+    while (last + 1 < mTools.size() && mTools[last + 1].builtin == t.builtin && mTools[last + 1].type == kToolRadio)
+      ++last;
+    for (size_t k = first; k <= last; k++) gStates[statekey(mTools[k])].checked = k == at;
+  } else if (t.type == kToolCheck) {
+    gStates[statekey(t)].checked = !t.checked;
+  }
+  if (t.type == kToolMenu && t.menuflag) {
+    popbuiltinmenu(t);
+    return;
+  }
+  if (toolchooses(t.type)) {
+    popchoices(t);
+    return;
+  }
+  runcommand(t);
+}
+
+void dockwindow::contextmenu(const qpoint& at) {
+  qmenu menu;
+  if (!menu.open(kMenuToolbarContext, kMenuToolbarContext)) return;
+  const menupick pick = trackmenu(nullptr, toscreen(at.h, at.v), menu.index(), false, nullptr, -1);
+  const mhantype* picked = qmenu::record(pick.record);
+  const int32_t id = picked != nullptr && pick.line > 0 ? picked->lines[static_cast<size_t>(pick.line)].id : 0;
+  if (id != kLineToolbarOptions) return;
+  tqcmd* command = new tqcGnum(kGnumIdeToolbars);
+  command->exec();  // consumed
+}
+
+void dockwindow::runcommand(const tool& t) {
+  if (t.command == 0) return;
+  tqcmd* command = new tqcGnum(t.command);
+  command->exec();  // consumed
+}
+
+// Pops a menu up by the tool and gives the record and line picked.
+menupick dockwindow::popat(const tool& t, int16_t index) const {
+  return trackmenu(nullptr, popupat(t.r, paintmenu(nullptr, index, -1)), index, false, nullptr, -1);
+}
+
+void dockwindow::popbuiltinmenu(const tool& t) {
+  qmenu menu;
+  if (!menu.open(t.command, qmenu::stdresno(t.command))) return;
+  const menupick pick = popat(t, menu.index());
+  tqcmd* command = pick.record != 0 ? mbarcmd(qmenu::record(pick.record), pick.line, makekey(), 0) : nullptr;
+  if (command != nullptr) command->exec();  // consumed
+}
+
+void dockwindow::popchoices(const tool& t) {
+  if (t.choices.empty()) return;
+  qmenu menu;
+  menu.open(kMenuToolLines, str255());
+  menu.clear();
+  for (size_t k = 0; k < t.choices.size(); k++) {
+    const auto id = static_cast<int32_t>(k + 1);
+    menu.addline(id, str255(t.choices[k].c_str(), kCsetNative), qkey{}, 1, static_cast<int32_t>(k) == t.chosen ? 1 : 0,
+                 0, 0);
+  }
+  const menupick pick = popat(t, menu.index());
+  const mhantype* picked = qmenu::record(pick.record);
+  const int32_t id = picked != nullptr && pick.line > 0 ? picked->lines[static_cast<size_t>(pick.line)].id : 0;
+  menu.clear();
+  menu.close();
+  qmenu::checkdispose();
+  if (id == 0) return;
+  gStates[statekey(t)].chosen = id - 1;
+  if (t.builtin != 0)
+    runcommand(t);
+  else if (superinst::isvalid(t.inst))
+    t.inst->doclick(t.n);
+}
+
+void dockwindow::setbuiltinenabled(int32_t group, short n, bool on) {
+  int8_t& enabled = gStates[std::pair<int64_t, short>{group, n}].enabled;
+  const int8_t want = on ? 1 : 0;
+  if (enabled == want) return;
+  enabled = want;
+  // The strip that shows the group draws it again.
+  if (gTLBmanager != nullptr && gTLBmanager->findToolgroup(group) >= 0) refresh();
+}
+
+int32_t dockwindow::chosen(const tool& t) {
+  const auto it = gStates.find(statekey(t));
+  return it != gStates.end() ? it->second.chosen : -1;
+}
+
 void dockwindow::hover(int32_t i) {
   if (i == mHover) return;
   closetip();
   mHover = i;
-  if (i >= 0 && !mTools[static_cast<size_t>(i)].tip.empty()) WNDsetTimer(mHwnd, kTipTimer, kTipDelayMs, nullptr);
+  if (WNDisValid(mHwnd)) WNDinvalidateRect(mHwnd, nullptr);
+  if (i < 0 || mTools[static_cast<size_t>(i)].tip.empty() || !toolbartips()) return;
+  // Moving on from a tip that just closed, the next shows at once.
+  if (gTipClosedAt != 0 && SDL_GetTicks() - gTipClosedAt <= kTipReopenMs)
+    showtip();
+  else
+    WNDsetTimer(mHwnd, kTipTimer, kTipDelayMs, nullptr);
 }
 
 void dockwindow::showtip() {
@@ -599,9 +1257,21 @@ void dockwindow::showtip() {
 
 void dockwindow::closetip() {
   if (WNDisValid(mHwnd)) WNDkillTimer(mHwnd, kTipTimer);
+  if (mTip != nullptr) gTipClosedAt = SDL_GetTicks();
   mTip.reset();
   mTipText.clear();
 }
+
+qrect dockwindow::tiponscreen(const qrect& r) { return tip::onscreen(r); }
+
+GDItextSpecStruct dockwindow::toolspec() {
+  GDItextSpecStruct spec;
+  spec.font = qfnt{kFontSize, xFONTfamilyFontNumber(kSansFamily), 0, 0, 0};
+  spec.colour = kText;
+  return spec;
+}
+
+size_t dockwindow::tiplines() const { return mTip ? mTip->lines() : 0; }
 
 OSwindow* dockwindow::tipwindow() const { return mTip ? mTip->os() : nullptr; }
 
@@ -624,8 +1294,9 @@ void dockwindow::paint(HDCstruct* dc, const qrect& client) {
     case kRightToolbar: theme::line(dc, client.left, client.top, client.left, client.bottom, kEdge); break;
     default: theme::frame(dc, client, kEdge); break;
   }
+  if (mToolbar == kFloatingToolbar) paintframe(dc, client);
   // A grip: two raised ridges across the strip.
-  for (const group& g : mGroups) {
+  for (const group& g : mToolbar == kFloatingToolbar ? std::vector<group>{} : mGroups) {
     for (int32_t ridge = 3; ridge <= 5; ridge += 2) {
       if (vertical()) {
         const int32_t y = g.r.top + ridge;
@@ -641,7 +1312,8 @@ void dockwindow::paint(HDCstruct* dc, const qrect& client) {
   GDItextSpecStruct spec = toolspec();
   GDIstartText(dc, &spec);
   const int32_t height = GDIfontPart(&spec.font, 0, kFontPartHeight);
-  for (const tool& t : mTools) {
+  for (size_t index = 0; index < mTools.size(); index++) {
+    const tool& t = mTools[index];
     if (t.type == kToolSeparator) {
       if (vertical()) {
         const int32_t y = (t.r.top + t.r.bottom) / 2;
@@ -652,21 +1324,108 @@ void dockwindow::paint(HDCstruct* dc, const qrect& client) {
       }
       continue;
     }
+    if (toolholdsfield(t.type)) {
+      paintbox(dc, t, height);
+      continue;
+    }
     theme::button b;
     b.kind = theme::kSmallBevel;
     b.state = t.enabled ? (t.checked ? theme::kPressed : theme::kActive) : theme::kInactive;
     b.value = t.checked ? 1 : 0;
+    // The tool under the mouse shows so.
+    if (static_cast<int32_t>(index) == mHover && t.enabled) b.adornment |= theme::kAdornHot;
     theme::drawButton(dc, t.r, b);
-    if (t.type == kToolMenu) {
+    if (t.type >= kToolColourPicker) paintsample(dc, t);
+    if (t.type == kToolMenu || t.type == kToolList || t.type >= kToolColourPicker) {
       const int32_t mid = (t.r.top + t.r.bottom) / 2;
       const qrect arrow{mid - kArrowHeight / 2, t.r.right - kArrowInset - kArrowWidth + 1,
                         mid - kArrowHeight / 2 + kArrowHeight - 1, t.r.right - kArrowInset};
       theme::triangle(dc, arrow, theme::arrow::down, t.enabled ? kText : kTextDisabled);
     }
+    if (t.type >= kToolColourPicker) continue;
     GDIsetTextColor(dc, t.enabled ? kText : kTextDisabled);
     const int32_t top = t.r.top + (t.r.bottom - t.r.top + 1 - height) / 2;
     GDIdrawText(dc, t.r.left + kToolPad, top, reinterpret_cast<const uchar*>(t.text.data()),
                 static_cast<int16_t>(std::min<size_t>(t.text.size(), INT16_MAX)), kJstLeft);
   }
   GDIendText(dc, &spec);
+}
+
+// A floating group's title strip with its title and close box, and the
+// ridges of its grow box.
+void dockwindow::paintframe(HDCstruct* dc, const qrect& client) {
+  theme::fill(dc, qrect{0, 0, kTitle - 1, client.right}, kTitleBack);
+  theme::line(dc, 0, kTitle - 1, client.right, kTitle - 1, kEdge);
+  const qrect x = closebox();
+  theme::frame(dc, x, kGripDark);
+  theme::line(dc, x.left + 2, x.top + 2, x.right - 2, x.bottom - 2, kTitleText);
+  theme::line(dc, x.left + 2, x.bottom - 2, x.right - 2, x.top + 2, kTitleText);
+  const std::string t = title();
+  GDItextSpecStruct spec = toolspec();
+  GDIstartText(dc, &spec);
+  GDIsetTextColor(dc, kTitleText);
+  const int32_t height = GDIfontPart(&spec.font, 0, kFontPartHeight);
+  size_t n = t.size();
+  while (n > 0 && kToolPad + menutextwidth(t, n, spec) > x.left - kToolPad) --n;
+  GDIdrawText(dc, kToolPad, (kTitle - height) / 2, reinterpret_cast<const uchar*>(t.data()), static_cast<int16_t>(n),
+              kJstLeft);
+  GDIendText(dc, &spec);
+  if (!mResizable) return;
+  const qrect g = growbox();
+  for (int32_t k = 1; k <= 3; k++) theme::line(dc, g.right - 2 * k, g.bottom, g.right, g.bottom - 2 * k, kGripDark);
+}
+
+// A tool that holds a field: a white box with the value chosen and the
+// arrow that drops its lines.
+void dockwindow::paintbox(HDCstruct* dc, const tool& t, int32_t height) {
+  theme::fill(dc, t.r, t.enabled ? kBoxBack : kBoxBackDisabled);
+  theme::frame(dc, t.r, kEdge);
+  const int32_t mid = (t.r.top + t.r.bottom) / 2;
+  const qrect arrow{mid - kArrowHeight / 2, t.r.right - kArrowInset - kArrowWidth + 1,
+                    mid - kArrowHeight / 2 + kArrowHeight - 1, t.r.right - kArrowInset};
+  theme::triangle(dc, arrow, theme::arrow::down, t.enabled ? kText : kTextDisabled);
+  if (t.chosen < 0 || t.chosen >= static_cast<int32_t>(t.choices.size())) return;
+  const std::string& text = t.choices[static_cast<size_t>(t.chosen)];
+  const int32_t room = t.r.right - kArrowInset - kArrowWidth - 2 - (t.r.left + kBoxPad);
+  size_t n = text.size();
+  const GDItextSpecStruct spec = toolspec();
+  while (n > 0 && menutextwidth(text, n, spec) > room) --n;
+  GDIsetTextColor(dc, t.enabled ? kText : kTextDisabled);
+  GDIdrawText(dc, t.r.left + kBoxPad, t.r.top + (t.r.bottom - t.r.top + 1 - height) / 2,
+              reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(n), kJstLeft);
+}
+
+// A picker's sample of the value it chose: the colour, the line's
+// thickness, or the pattern (a cross of lines for the last).
+void dockwindow::paintsample(HDCstruct* dc, const tool& t) {
+  const int32_t mid = (t.r.top + t.r.bottom) / 2;
+  const qrect box{mid - kSampleHeight / 2, t.r.left + kToolPad, mid - kSampleHeight / 2 + kSampleHeight - 1,
+                  t.r.left + kToolPad + kSampleWidth - 1};
+  const auto k = static_cast<size_t>(std::max(t.chosen, 0));
+  const uint32_t ink = t.enabled ? kText : kTextDisabled;
+  switch (t.type) {
+    case kToolColourPicker:
+      theme::fill(dc, box, kColours[std::min(k, std::size(kColours) - 1)]);
+      theme::frame(dc, box, ink);
+      break;
+    case kToolLinePicker: {
+      const int32_t w = kLineWidths[std::min(k, std::size(kLineWidths) - 1)];
+      theme::fill(dc, qrect{mid - w / 2, box.left, mid - w / 2 + w - 1, box.right}, ink);
+      break;
+    }
+    default: {
+      theme::frame(dc, box, ink);
+      const qrect in{box.top + 1, box.left + 1, box.bottom - 1, box.right - 1};
+      if (k == 1) theme::fill(dc, in, ink);
+      if (k == 2 || k == 5)
+        for (int32_t y = in.top + 1; y <= in.bottom; y += 3) theme::line(dc, in.left, y, in.right, y, ink);
+      if (k == 3 || k == 5)
+        for (int32_t x = in.left + 1; x <= in.right; x += 3) theme::line(dc, x, in.top, x, in.bottom, ink);
+      if (k == 4)
+        for (int32_t x = in.left - in.bottom + in.top; x <= in.right; x += 3)
+          theme::line(dc, std::max(x, in.left), in.top + std::max(in.left - x, 0), std::min(x + in.bottom - in.top, in.right),
+                      in.bottom - std::max(x + in.bottom - in.top - in.right, 0), ink);
+      break;
+    }
+  }
 }

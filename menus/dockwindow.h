@@ -1,21 +1,27 @@
 #pragma once
-// The program's toolbars: a strip for each of the toolbars 0 to 4 (docked
-// at the top under the main window's menu bar, at the bottom, left and
-// right of the main screen, and floating) that shows the toolbar
-// instances standing on it, each tool a bevel button with its text,
-// disabled tools greyed, each group led by a grip; a click on an enabled
-// tool sends it its click event. A group dragged by its grip moves within
-// its strip, to another edge, or off the edges onto the floating strip,
-// and a double click on its grip floats or docks it again. A docked strip
-// takes its edge off the working area of document windows while it shows.
+// The program's toolbars: a strip for each of the docked toolbars 0 to 3
+// (at the top under the main window's menu bar, at the bottom, left and
+// right of the main screen) showing the built-in groups and toolbar
+// instances standing on it, each group led by a grip, and a window of its
+// own for each floating group (toolbar 4) with a title strip and a close
+// box. Tools are bevel buttons with their text (check and radio buttons
+// showing their state, menu buttons and lists their arrow), field boxes
+// and pickers showing the value chosen; disabled tools are greyed. A click
+// on an enabled tool runs its command or sends its click event. A group
+// dragged by its grip (a floating one by its title strip) moves within its
+// strip, to another edge or off the edges into a window of its own, and a
+// double click floats or docks it again. A docked strip takes its edge off
+// the working area of document windows while it shows.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "menus/menutrack.h"
 #include "menus/paintedwindow.h"
 #include "platform/screen.h"
+#include "platform/textdraw.h"
 
 class OSwindow;
 class toolgroupinst;
@@ -29,29 +35,68 @@ class dockwindow final : public paintedwindow {
   // holds instances, hides it otherwise, and lays its tools out again.
   static void refresh();
   static void close();
-  // The strip of a toolbar (0 top, 1 bottom, 2 left, 3 right, 4
-  // floating), null before it was first needed.
+  // The strip of a toolbar (0 top, 1 bottom, 2 left, 3 right), null
+  // before it was first needed; for 4 the window of the first floating
+  // group (null: none floats).
   static dockwindow* current(int16_t toolbar = 0);
+  // The windows of the floating groups, one each, in the order they float.
+  static const std::vector<dockwindow*>& floaters();
+
+  // The shapes a floating group can be grown to: its size (v height, h
+  // width) with so many tools a row, from one column (when it can be
+  // vertical) to one row, each giving fewer rows than the one before.
+  // across and down: each tool's size in a row and in a column; separator
+  // marks the separators (which take only their thickness in a column).
+  struct shape {
+    qpoint size;
+    int32_t perrow = 0;
+  };
+  static std::vector<shape> resizeshapes(const std::vector<qpoint>& across, const std::vector<qpoint>& down,
+                                         const std::vector<bool>& separator, bool canvertical);
+  // The shape a point x (from the window's left) chooses: the first whose
+  // right side is nearer than the next one's, else the last.
+  static size_t shapeat(const std::vector<shape>& list, int32_t x);
+  std::vector<shape> shapes() const;
+  // A floating group's title strip is this high; the box that closes it
+  // and the corner that grows it (when it may be resized), in the window.
+  static constexpr int32_t kTitleHeight = 16;
+  qrect closebox() const;
+  qrect growbox() const;
 
   // A tool's tip shows once the mouse rested over it this long.
   static constexpr unsigned long kTipDelayMs = 500;
 
   struct tool {
     toolgroupinst* inst = nullptr;
+    // A tool of a built-in group: the group's number, the command it
+    // runs (with menuflag: the built-in menu it pops up).
+    int32_t builtin = 0;
+    int32_t command = 0;
+    bool menuflag = false;
     short n = 0;
     std::string text;
     std::string tip;
     bool enabled = false;
     int32_t type = 1;  // kToolButton and the other kinds of tool
     bool checked = false;
+    // A tool that chooses a value: its choices and the one chosen (-1:
+    // none), shown in its box or sample.
+    std::vector<std::string> choices;
+    int32_t chosen = -1;
     qrect r;  // in the window
   };
   const std::vector<tool>& tools() const { return mTools; }
+  // A tool of a built-in group enabled or disabled by the program (the
+  // File and View menus' lines it follows); the strip shows it so.
+  static void setbuiltinenabled(int32_t group, short n, bool on);
+  // The value a tool that chooses chose last (-1: none yet).
+  static int32_t chosen(const tool& t);
   // A group of the strip: its instance and its rectangle in the window,
   // the grip (kGrip along the strip) first.
   static constexpr int32_t kGrip = 9;
   struct group {
     toolgroupinst* inst = nullptr;
+    int32_t builtin = 0;  // or a built-in group's number
     qrect r;
   };
   const std::vector<group>& groups() const { return mGroups; }
@@ -79,6 +124,12 @@ class dockwindow final : public paintedwindow {
   // The tip that shows (empty: none) and its window.
   const std::string& tiptext() const { return mTipText; }
   OSwindow* tipwindow() const;
+  // The font and colour tools' texts are drawn in.
+  static GDItextSpecStruct toolspec();
+  // A tip's box moved onto the usable screen.
+  static qrect tiponscreen(const qrect& r);
+  // How many lines the tip that shows wraps into (0: none shows).
+  size_t tiplines() const;
 
   uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
@@ -86,7 +137,18 @@ class dockwindow final : public paintedwindow {
   ~dockwindow();
 
  private:
-  explicit dockwindow(int16_t toolbar);
+  explicit dockwindow(int16_t toolbar, int32_t builtin = 0, toolgroupinst* inst = nullptr);
+  static void refreshfloating();
+  void layoutfloating();
+  qpoint floatsize() const;
+  std::string title() const;
+  int32_t titlewidth() const;
+  static bool resizable(toolgroupinst* inst);
+  void closegroup();
+  void startgrow(int32_t x);
+  static bool grow(const SDL_Event& e);
+  static int32_t eventpointx(uint32_t window, int32_t x);
+  void paintframe(HDCstruct* dc, const qrect& client);
   void layout();
   bool vertical() const;
   qrect frame() const;
@@ -109,11 +171,31 @@ class dockwindow final : public paintedwindow {
   static qrect band(int16_t toolbar);
   void hover(int32_t tool);
   void popmenu(const tool& t);
+  // The built-in menu a menu tool of a built-in group pops up; the lines
+  // a tool that chooses pops up, the line picked becoming its value.
+  void popbuiltinmenu(const tool& t);
+  void popchoices(const tool& t);
+  // A click on a tool of a built-in group (the tool at index at).
+  void clickbuiltin(const tool& t, size_t at);
+  menupick popat(const tool& t, int16_t index) const;
+  void paintbox(HDCstruct* dc, const tool& t, int32_t height);
+  void paintsample(HDCstruct* dc, const tool& t);
+  // A right press on a strip: its context menu, whose options line opens
+  // the toolbar options.
+  void contextmenu(const qpoint& at);
+  // Runs a built-in tool's command.
+  static void runcommand(const tool& t);
+  // The tools of a built-in group and of an instance, laid out from along.
+  void addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, int32_t& widest);
   void showtip();
   void closetip();
 
   class tip;
   int16_t mToolbar = 0;
+  // A floating window's one group.
+  int32_t mBuiltin = 0;
+  toolgroupinst* mInst = nullptr;
+  bool mResizable = false;
   int32_t mExtent = 0;  // the tools' length along a strip, or a side strip's width
   std::unique_ptr<OSwindow> mOS;
   std::vector<tool> mTools;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -446,6 +447,45 @@ int16_t popupclass(sqctype& line, const locptype& loc) {
   return 0;
 }
 
+// The menu a list pops up as; its lines' ids are the list's line numbers.
+constexpr int32_t kMenuPopupList = 9300;
+// The most lines a list shows as a menu.
+constexpr int32_t kMostListLines = 30000;
+
+// 491: the lines of a list (column 1 as text) popped up at the mouse; the
+// line picked becomes the list's current line and sets the flag.
+int16_t popuplist(sqctype& line, const locptype& loc) {
+  fldfnxn ref;
+  line.sqfdchain(loc, ref);
+  qlist q;
+  if (!listcmd::bindoperand(ref, q) || q.getlist() == nullptr) return listcmd::notalist();
+  lsttype* list = q.getlist();
+  qmenu menu;
+  menu.open(kMenuPopupList, str255());
+  menu.clear();
+  const int32_t count = std::min(list->linecnt(), kMostListLines);
+  for (int32_t i = 1; i <= count; ++i) {
+    fldval v;
+    list->getcval(i, 1, kCharacter, 0, v);
+    str255 text;
+    if (!v.isnull()) v.getchar(text, 0);
+    menu.addline(i, text, qkey{}, 1, 0, 0, 0);
+  }
+  qpoint at;
+  WNDgetCursorPos(&at);
+  const menupick pick = trackmenu(nullptr, at, menu.index(), false, nullptr, -1);
+  const mhantype* picked = qmenu::record(pick.record);
+  const int32_t n = picked != nullptr && pick.line > 0 ? picked->lines[static_cast<size_t>(pick.line)].id : 0;
+  if (n >= 1 && n <= list->linecnt()) {
+    list->setcurline(n);
+    setflag(true);
+  }
+  menu.clear();
+  menu.close();
+  qmenu::checkdispose();
+  return 0;
+}
+
 using menucommand = int16_t (*)(sqctype& line, const locptype& loc);
 
 const std::map<uint16_t, menucommand>& commands() {
@@ -454,7 +494,7 @@ const std::map<uint16_t, menucommand>& commands() {
       {182, removelast},    {183, removeall},    {224, redrawmenus},  {244, testenabled},
       {245, testchecked},   {248, testinstalled}, {280, disableline}, {281, enableline},
       {282, checkline},     {283, uncheckline},  {284, disableall},   {285, enableall},
-      {292, removestandardmenu}, {490, popupclass},
+      {292, removestandardmenu}, {490, popupclass}, {491, popuplist},
   };
   return table;
 }

@@ -4,6 +4,8 @@
 
 #include "menus/menuinst.h"
 
+#include <vector>
+
 #include "core/data/crbtype.h"
 #include "core/iface/calcsvc.h"
 #include "core/text/strxxx.h"
@@ -19,6 +21,10 @@
 #include "fields/tqfld.h"
 #include "library/convrecords.h"
 #include "menus/calctext.h"
+#include "menus/menufmt.h"
+#include "menus/menumsg.h"
+#include "engine/tqcudmenu.h"
+#include "engine/method/sqctype.h"
 #include "menus/tqimenuinst.h"
 #include "menus/wndbars.h"
 
@@ -27,6 +33,9 @@ namespace {
 // The listed instances, in position order.
 menuinst* fstmenu = nullptr;
 menuinst* lstmenu = nullptr;
+// Set while an instance whose construction runs is being made: the
+// cascades it opens as it builds its menu run theirs first.
+uchar gConstructing = 0;
 
 // The record of a line of a class row (0: the menu's own, in the header),
 // null when the line has none.
@@ -55,6 +64,7 @@ menuinst::menuinst(const fmtref& cls, strxxx* name, int32_t posn, appinst* task)
   // The instance's lines are its own: changes made through it leave the
   // class alone.
   setownfmtcrb(1, 1);
+  mConstructCascades = gConstructing;
   mMenu.open(this);
   setposn(posn, 0);
 }
@@ -74,7 +84,10 @@ menuinst::~menuinst() {
 int16_t menuinst::open(const fmtref& cls, strxxx* name, int32_t posn, uchar construct, const locptype* loc,
                        uchar* parms, int32_t len, menuinst** out, appinst* task, owner* by) {
   if (out != nullptr) *out = nullptr;
+  const uchar outer = gConstructing;
+  gConstructing = construct;
   auto* inst = new menuinst(cls, name, posn, task);
+  gConstructing = outer;
   if (by != nullptr) {
     inst->mOwnerTop = by->top;
     inst->mOwnerTopUnique = by->top != nullptr ? by->top->uniqueid() : 0;
@@ -94,6 +107,10 @@ int16_t menuinst::open(const fmtref& cls, strxxx* name, int32_t posn, uchar cons
 void menuinst::setbar(tqfWndMenubar* bar) {
   mBar = bar;
   mBarUnique = bar != nullptr ? bar->uniqueid() : 0;
+}
+
+tqfWndMenubar* menuinst::bar() const {
+  return tqfld::isValid(mBar) && mBar->uniqueid() == mBarUnique ? static_cast<tqfWndMenubar*>(mBar) : nullptr;
 }
 
 tqfld* menuinst::ownertop() const {
@@ -209,18 +226,36 @@ void menuinst::setposn(int32_t posn, uchar keepstandard) {
   if (posn >= kListed) linkmenu();
 }
 
+namespace {
+
+// The menu classes whose records are being built, outermost first: a
+// cascade back to one of them attaches nothing.
+std::vector<classref> gBuilding;
+
+bool building(const fmtref& cls) {
+  for (const classref& c : gBuilding)
+    if (c.app == cls.app && c.cls == cls.cls) return true;
+  return false;
+}
+
+}  // namespace
+
 void menuinst::buildmenu(qmenu& menu) {
   if (mBuilding) return;
   mBuilding = 1;
+  gBuilding.push_back(getfref());
   crbtype* row = getfmtcrb();
   short err = 0;
   appfmt fmt(row, 0, getfref().app, &err);
   const bool readable = row != nullptr && err == 0;
+  const int16_t level = menushell().userlevel(getfref());
   showtitle(menu, readable ? &fmt : nullptr);
+  if (readable) menu.setaccess(0, accessallowed(menufmt(fmt, getfref()).getaccess(0), level) ? 1 : 0);
   bool pending = false;
   const short count = readable ? fmt.getfldcnt(0) : 0;
-  for (int32_t n = 1; n <= count; ++n) {
-    crbtype* rec = linerecord(fmt, n);
+  for (short n = 1; n <= count; ++n) {
+    menufmt lines(fmt, getfref());
+    crbtype* rec = lines.line(n, 0);
     if (rec == nullptr) continue;
     str255 text;
     evalcalctext(rec, convrec::kLineText, getfldlocp(n), text);
@@ -232,11 +267,106 @@ void menuinst::buildmenu(qmenu& menu) {
     if (pending) menu.addline(0, str255(), qkey{}, 0, 0, 0, 0);
     pending = false;
     checkamps(text);
+    rec = lines.line(n, 0);
     const uchar enabled = rec->getlong(convrec::kLineEnabled) != 0 ? 1 : 0;
     const uchar checked = rec->getlong(convrec::kLineChecked) != 0 ? 1 : 0;
-    menu.addline(n, text, qkey{}, enabled, checked, 0, 0);
+    menu.addline(n, text, lines.getShortCut(n, 0), enabled, checked, 0, lines.geticonid(n));
+    if (const uchar style = lines.getStyle(n)) menu.setstyle(0, n, style);
+    if (!accessallowed(lines.getaccess(n), level)) menu.setaccess(n, 0);
+    if (lines.hascascade(n)) docascade(menu, fmt, n);
   }
+  gBuilding.pop_back();
   mBuilding = 0;
+}
+
+void menuinst::docascade(qmenu& menu, appfmt& fmt, short n) {
+  crbtype* rec = menufmt(fmt, getfref()).line(n, 0);
+  str255 text;
+  if (rec != nullptr) evalcalctext(rec, convrec::kLineCascade, getfldlocp(n), text);
+  qmenu sub;
+  if (!text.empty()) {
+    str255 instname;
+    appinst::parseinstname(text, instname);
+    fmtref cls;
+    fmtref context = getfref();
+    short number = 0;
+    const locptype& loc = getfldlocp(n);
+    if (sqctype::getfrefline(text, context, loc, cls, number, 0, 1, kFmtMenu, 0, 0) == 0) {
+      if (cls.app == nullptr) {
+        sub.open(cls.cls);
+      } else if (!building(cls)) {
+        menuinst* open = nullptr;
+        if (!instname.empty()) {
+          open = menuinst::find(loc, instname);
+          if (open != nullptr && (open->getfref().app != cls.app || open->getfref().cls != cls.cls)) open = nullptr;
+        } else {
+          open = menuinst::find(cls, 1);
+        }
+        // A new cascade runs its construction when this menu's runs.
+        if (open == nullptr)
+          menuinst::open(cls, instname.empty() ? nullptr : &instname, kListed, mConstructCascades, nullptr, nullptr, 0,
+                         &open, gettaskinst());
+        if (open != nullptr) sub = open->platformmenu();
+      }
+    }
+  }
+  // An empty menu takes the cascade off the line.
+  menu.sethier(n, sub);
+}
+
+void menuinst::redrawtext(short line) {
+  qmenu m(mMenu);
+  if (line == 0 || !m.isopen()) {
+    m.rebuild();
+    return;
+  }
+  oncopy([&](appfmt& fmt) {
+    menufmt lines(fmt, getfref());
+    crbtype* rec = lines.line(line, 0);
+    if (rec == nullptr) return;
+    str255 text;
+    evalcalctext(rec, convrec::kLineText, getfldlocp(line), text);
+    m.settext(line, text);
+    m.setkey(line, lines.getShortCut(line, 0));
+    m.setstyle(0, line, lines.getStyle(line));
+    m.seticonid(line, lines.geticonid(line));
+  });
+}
+
+void menuinst::checkusers(short line) {
+  const int16_t level = menushell().userlevel(getfref());
+  oncopy([&](appfmt& fmt) {
+    qmenu m(mMenu);
+    m.setaccess(line, accessallowed(menufmt(fmt, getfref()).getaccess(line), level) ? 1 : 0);
+  });
+}
+
+void menuinst::checkcascade(short line) {
+  if (line < 1) return;
+  oncopy([&](appfmt& fmt) {
+    qmenu m(mMenu);
+    docascade(m, fmt, line);
+  });
+  qmenu::checkdispose();
+}
+
+void menuinst::setEditState(const FLDeditState& state) {
+  constexpr int32_t kPasteFromFile = 65;
+  for (short n = 1, count = linecount(); n <= count; ++n) {
+    tqcUdmenu line(this, n);
+    int32_t number = 0;
+    if (!line.isgnum(number)) continue;
+    if (number >= 1 && number <= FLDeditState::kLines)
+      setenable(n, state.enabled[number]);
+    else if (number == kPasteFromFile)
+      setenable(n, state.pastefromfile);
+  }
+}
+
+void menuinst::setdeferred(uchar on) {
+  const bool was = mDeferred != 0;
+  mDeferred = on ? 1 : 0;
+  if (was && !on) redrawtext(0);
 }
 
 void menuinst::showtitle(qmenu& menu, appfmt* fmt) {
@@ -246,6 +376,14 @@ void menuinst::showtitle(qmenu& menu, appfmt* fmt) {
   // The record's title loses its "&" marks as it is set.
   if (title.empty()) title.set("???", kCsetNative);
   menu.settext(0, title);
+}
+
+void menuinst::titletext(strxxx& text) {
+  text.clear();
+  oncopy([&](appfmt& fmt) {
+    if (crbtype* head = linerecord(fmt, 0)) evalcalctext(head, convrec::kLineText, getloc(), text);
+  });
+  if (text.empty()) text.set("???", kCsetNative);
 }
 
 void menuinst::gettitle(fldval& result) {
@@ -264,32 +402,25 @@ bool menuinst::settitle(fldval& text) {
   return true;
 }
 
-namespace {
-
-// Runs work on the class of an instance's own copy; false (work not run)
-// when the copy cannot be read.
-template <class Work>
-bool oncopy(appinst& inst, Work work) {
-  crbtype* row = inst.getfmtcrb();
+bool menuinst::oncopy(const std::function<void(appfmt&)>& work) {
+  crbtype* row = getfmtcrb();
   if (row == nullptr) return false;
   short err = 0;
-  appfmt fmt(row, 0, inst.getfref().app, &err);
+  appfmt fmt(row, 0, getfref().app, &err);
   if (err != 0) return false;
   work(fmt);
   return true;
 }
 
-}  // namespace
-
 short menuinst::linecount() {
   short n = 0;
-  oncopy(*this, [&](appfmt& fmt) { n = fmt.getfldcnt(0); });
+  oncopy([&](appfmt& fmt) { n = fmt.getfldcnt(0); });
   return n;
 }
 
 int32_t menuinst::lineident(short n) {
   int32_t ident = 0;
-  oncopy(*this, [&](appfmt& fmt) {
+  oncopy([&](appfmt& fmt) {
     if (n >= 1 && n <= fmt.getfldcnt(0)) ident = fmt.getfldident(n);
   });
   return ident;
@@ -297,20 +428,20 @@ int32_t menuinst::lineident(short n) {
 
 void menuinst::linename(short n, strxxx& name) {
   name.clear();
-  oncopy(*this, [&](appfmt& fmt) {
+  oncopy([&](appfmt& fmt) {
     if (n >= 1 && n <= fmt.getfldcnt(0)) fmt.getfldname(n, name);
   });
 }
 
 short menuinst::findline(int32_t ident) {
   short n = 0;
-  oncopy(*this, [&](appfmt& fmt) { n = fmt.findfld(ident); });
+  oncopy([&](appfmt& fmt) { n = fmt.findfld(ident); });
   return n;
 }
 
 short menuinst::findline(const strxxx& name) {
   short n = 0;
-  oncopy(*this, [&](appfmt& fmt) { n = fmt.findfld(name, 1, 0); });
+  oncopy([&](appfmt& fmt) { n = fmt.findfld(name, 1, 0); });
   return n;
 }
 

@@ -5,12 +5,14 @@
 // menu of that number, 201 up are the user menus of the bar, left to right).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "library/instance.h"
 #include "menus/qmenu.h"
 
 class appfmt;
+struct FLDeditState;
 class fldval;
 class strxxx;
 class tqfld;
@@ -79,6 +81,8 @@ class menuinst : public appinst {
   // The window menu bar that shows the instance: closed by itself, the
   // instance takes its title off the bar, which draws again.
   void setbar(tqfWndMenubar* bar);
+  // That bar while it lives, null for none.
+  tqfWndMenubar* bar() const;
 
   // Fills the menu record from the lines of the instance's class row.
   void buildmenu(qmenu& menu);
@@ -97,6 +101,8 @@ class menuinst : public appinst {
   // text; a new text (false when it does not tokenise) retitles the menu
   // record.
   void gettitle(fldval& result);
+  // The title as it shows, its "&" mark kept ("???" for none).
+  void titletext(strxxx& text);
   bool settitle(fldval& text);
   // The lines of the instance's copy of the class: how many, the ident
   // and name of line n, the line of an ident or a name (case ignored; 0
@@ -108,9 +114,32 @@ class menuinst : public appinst {
   short findline(const strxxx& name);
   void getlinetext(short n, fldval& result);
 
+  // In the Edit menu's place: each line whose method only runs a standard
+  // Edit command (1 to 6, 65) is enabled as the state says that command
+  // is; other lines are left alone.
+  void setEditState(const FLDeditState& state);
+  // Runs work on the instance's own copy of its class; false (work not
+  // run) when the copy cannot be read.
+  bool oncopy(const std::function<void(appfmt&)>& work);
+  // The menu record follows a change of the copy: line 0 rebuilds the
+  // whole menu, another line takes its text, key, style and icon again.
+  void redrawtext(short line);
+  // A line (0: the title) takes the user level's access again.
+  void checkusers(short line);
+  // A line's cascade is attached again.
+  void checkcascade(short line);
+  // While rebuilding is deferred, lines added or removed and cascades
+  // changed through notation leave the menu record as it is; clearing it
+  // rebuilds the record.
+  bool deferred() const { return mDeferred != 0; }
+  void setdeferred(uchar on);
+
  private:
   // Sets the menu record's title from the title calculation.
   void showtitle(qmenu& menu, appfmt* fmt);
+  // Attaches the menu the cascade of line n names (empty, or naming no
+  // menu class: none) under line n of menu.
+  void docascade(qmenu& menu, appfmt& fmt, short n);
   void linkmenu();
   void unlinkmenu();
 
@@ -119,6 +148,8 @@ class menuinst : public appinst {
   menuinst* mNext = nullptr;
   menuinst* mPrev = nullptr;
   uchar mBuilding = 0;
+  uchar mDeferred = 0;
+  uchar mConstructCascades = 0;
   qmenu mMenu;
   tqfld* mOwnerTop = nullptr;
   int32_t mOwnerTopUnique = 0;

@@ -9,7 +9,10 @@
 #include "fields/editcmds.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "menus/dockwindow.h"
+#include "menus/menuinst.h"
 #include "menus/qmenu.h"
+#include "menus/toolobjres.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -24,7 +27,9 @@ constexpr int32_t kResEditLine[FLDeditState::kLines + 1] = {0, 166, 168, 169, 17
 constexpr int32_t kLinePasteFromFile = 65, kLineFind = 3000, kLineFindAgain = 3004;
 constexpr int32_t kMenuDevFile = 102;
 constexpr int32_t kResSave = 104, kResPrint = 109, kResRevert = 105, kResDestination = 107;
-constexpr int32_t kLineSave = 78, kLinePrint = 77, kLineRevert = 75, kLineDestination = 90;
+constexpr int32_t kLineSave = 78, kLinePrint = 77, kLineRevert = 75, kLineDestination = 90, kLineProperties = 66;
+// The tools of the built-in groups that follow the lines.
+constexpr short kToolSave = 1, kToolRevert = 2, kToolPrint = 6, kToolProperties = 5;
 
 // The text of a menu line string (without its id, key and style marks
 // with withid clear; with its id read and dropped with withid set).
@@ -92,6 +97,8 @@ FLDfileState::FLDfileState() {
 }
 
 void SetFileMenu() {
+  // With every menu and toolbar disabled the lines stay as they are.
+  if (qmenu::disableall()) return;
   FLDfileState state;
   tqfld* const dest = sMENgetFileMenuMsgDest();
   int32_t number = 0;
@@ -117,6 +124,15 @@ void SetFileMenu() {
   setline(menu, kLineSave, state.flags & FLDfileState::kSave, state.save);
   setline(menu, kLinePrint, state.flags & FLDfileState::kPrint, state.print);
   setline(menu, kLineRevert, state.flags & FLDfileState::kRevert, state.revert);
+  // The standard tool group's save, print and revert tools follow.
+  dockwindow::setbuiltinenabled(kGroupStandard, kToolSave, (state.flags & FLDfileState::kSave) != 0);
+  dockwindow::setbuiltinenabled(kGroupStandard, kToolPrint, (state.flags & FLDfileState::kPrint) != 0);
+  dockwindow::setbuiltinenabled(kGroupStandard, kToolRevert, (state.flags & FLDfileState::kRevert) != 0);
+  // The View menu's properties line, and the view group's tool for it.
+  const bool properties = (state.flags & FLDfileState::kProperties) != 0;
+  qmenu view;
+  if (view.open(kMenuView)) view.enable(kLineProperties, properties ? 1 : 0);
+  dockwindow::setbuiltinenabled(kGroupView, kToolProperties, properties);
   // The destination line names the current report device.
   str255 text;
   rstr(kResDestination, text);
@@ -140,14 +156,19 @@ FLDeditState::FLDeditState() {
 }
 
 void SetEditMenu(const FLDeditState& state) {
+  // A menu instance standing in the Edit menu's place follows the state
+  // by the commands its lines run.
+  if (menuinst* edit = menuinst::find(static_cast<int32_t>(kMenuEdit))) edit->setEditState(state);
   for (int32_t number : {kMenuFind, int32_t{kMenuEdit}}) {
     qmenu menu;
     if (!menu.open(number)) continue;
     for (int32_t line = 1; line <= FLDeditState::kLines; ++line)
       setline(menu, line, state.enabled[line], state.text[line]);
     menu.enable(kLinePasteFromFile, state.pastefromfile);
-    menu.enable(kLineFind, state.find);
-    menu.enable(kLineFindAgain, state.find);
+    // While every menu is disabled the find lines are too.
+    const uchar find = state.find && !qmenu::disableall() ? 1 : 0;
+    menu.enable(kLineFind, find);
+    menu.enable(kLineFindAgain, find);
   }
 }
 

@@ -65,7 +65,9 @@ struct FLDeditState {
 
 // Applies a filled Edit state to the Find (104) and Edit (105) menus that
 // are open: lines 1 to 6 take its enabled flags and texts, line 65 its own
-// flag, and the find lines are disabled while the state clears find.
+// flag, and the find lines are disabled while the state clears find (or
+// every menu is disabled); a menu instance in the Edit menu's place takes
+// it by the commands its lines run.
 void SetEditMenu(const FLDeditState& state);
 
 // Brings the Edit menu up to date for a field (null: none): a new state,

@@ -595,6 +595,15 @@ bool qmenu::isenabled(int32_t id) const {
   return n != 0 && !r->lines[n].disabled && !r->lines[n].noaccess;
 }
 
+void qmenu::setaccess(int32_t id, uchar allowed) {
+  mhantype* r = rec();
+  if (r == nullptr) return;
+  const int16_t n = id == 0 ? 0 : r->findline(id);
+  if (id != 0 && n == 0) return;
+  r->lines[n].noaccess = allowed ? 0 : 1;
+  r->chkenable(n, 0);
+}
+
 void qmenu::check(int32_t id, uchar on) {
   mhantype* r = rec();
   if (r == nullptr) return;
@@ -1043,6 +1052,7 @@ void menushellservice::testdesktopmode(int16_t) {}
 void menushellservice::installstdmenu(int32_t) {}
 void menushellservice::rebuildhelpmenu(qmenu&) {}
 void menushellservice::rebuildprefsmenu(qmenu&) {}
+int16_t menushellservice::userlevel(const classref&) { return 0; }
 
 menushellservice* setmenushellservice(menushellservice* service) { return sShell.set(service); }
 menushellservice& menushell() { return sShell.get(); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/text/strxxx.h"
+#include "core/iface/classref.h"
 #include "core/util/keys.h"
 #include "platform/screen.h"
 #include "platform/types.h"
@@ -142,6 +143,9 @@ class qmenu {
   bool isenabled(int32_t id) const;
   void check(int32_t id, uchar on);
   bool ischecked(int32_t id) const;
+  // Whether the user level lets the user have a line (0: the menu): a
+  // line without access shows disabled whatever its own state.
+  void setaccess(int32_t id, uchar allowed);
   void sethier(int32_t id, const qmenu& sub);
   bool gethier(int32_t id, qmenu& sub) const;
 
@@ -185,6 +189,9 @@ class qmenu {
   // menus right to left, then every installed menu and its submenus; null
   // when no enabled line has it.
   static tqcmd* mbarkey(qkey key);
+  // The id of this menu's enabled line whose shortcut the key is, 0 when
+  // none has it.
+  int32_t shortcutline(qkey key) const;
 
   // Rebuilds the bar when something changed (or force).
   static void mbardraw(uchar force);
@@ -241,6 +248,9 @@ class menushellservice {
   // Gives the application menu (101) its preferences line (command 4000)
   // and that line's submenu (built-in: none).
   virtual void rebuildprefsmenu(qmenu& menu);
+  // The user level the program runs a library's classes with (built-in:
+  // 0, which may use everything).
+  virtual int16_t userlevel(const classref& cls);
 };
 menushellservice* setmenushellservice(menushellservice* service);
 menushellservice& menushell();

@@ -94,3 +94,16 @@ tqcmd* qmenu::mbarkey(qkey key) {
     if (tqcmd* found = searchmenu(*it, key, visited)) return found;
   return nullptr;
 }
+
+int32_t qmenu::shortcutline(qkey key) const {
+  const mhantype* r = rec();
+  if (r == nullptr || (key.character == 0 && key.flags == 0)) return 0;
+  key = formenu(key);
+  const uint16_t flags = key.flags & static_cast<uint16_t>(~qkey::kQueued);
+  for (int16_t n = 1; n <= r->linecount(); ++n) {
+    const mhanline& l = r->lines[n];
+    if (l.id == 0 || l.disabled || l.noaccess || l.submenu != 0) continue;
+    if (l.key.character == key.character && l.key.flags == flags) return l.id;
+  }
+  return 0;
+}

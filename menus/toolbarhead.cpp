@@ -15,6 +15,7 @@
 #include "library/heldfmt.h"
 #include "library/tqiappfmthooks.h"
 #include "menus/calctext.h"
+#include "menus/menufmt.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ constexpr short kAttResizable = 236;
 constexpr short kAttOwner = 271;
 constexpr short kAttTitle = 400;
 constexpr short kAttAccess = 575;
-// The user levels an access mask names: bit n for level n.
-constexpr int kFirstLevel = 1, kLastLevel = 8;
 
 // The head column of attribute a, 0 for none.
 short headcolumn(short a) {
@@ -39,24 +38,6 @@ short headcolumn(short a) {
     case kAttAccess: return convrec::kBarAccess;
     default: return 0;
   }
-}
-
-// The levels that may use it: the digits of the levels whose bit is clear.
-void accesstext(int32_t mask, fldval& result) {
-  std::string digits;
-  for (int level = kFirstLevel; level <= kLastLevel; ++level)
-    if ((mask & (1 << level)) == 0) digits += static_cast<char>('0' + level);
-  result.setchar(str255(digits.c_str(), kCsetNative), 0);
-}
-
-// A mask built from nothing: the bit of every level whose digit the text
-// leaves out.
-int32_t accessmask(const strxxx& text) {
-  const std::string_view given = text.view();
-  int32_t mask = 0;
-  for (int level = kFirstLevel; level <= kLastLevel; ++level)
-    if (given.find(static_cast<char>('0' + level)) == std::string_view::npos) mask |= 1 << level;
-  return mask;
 }
 
 }  // namespace
@@ -75,7 +56,7 @@ bool toolbarhead(appfmt& fmt, const fmtref& cls, tqitemref& item, short a, short
     if (a == kAttTitle)
       getcalctext(head, column, cls, result);
     else if (a == kAttAccess)
-      accesstext(static_cast<int32_t>(head->getlong(column)), result);
+      accessdigits(static_cast<int32_t>(head->getlong(column)), result);
     else if (a == kAttOwner)
       result.setlong(head->getlong(column));
     else

@@ -14,3 +14,11 @@ class valpasstype;
 // false for an attribute or request it does not answer. An assignment
 // answers 1 and marks the head altered; it is not saved here.
 bool toolbarhead(appfmt& fmt, const fmtref& cls, tqitemref& item, short a, short b, valpasstype& vp, fldval& result);
+
+// Request b of attribute a of tool n of the record fmt of class cls: its
+// name, ident, text, tooltip, icon, width, type, enabled and checked
+// states and the levels that may use it; false for what is not a tool's
+// property. A tool that is not there answers 0 to an assignment, which
+// marks the tools altered; nothing is saved here.
+bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqitemref& item, valpasstype& vp,
+                  fldval& result);

@@ -4,6 +4,7 @@
 
 #include "menus/toolgroupinst.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -171,12 +172,45 @@ short toolgroupinst::toolcount() {
 
 void toolgroupinst::tooltext(short n, strxxx& text) { toolcalc(n, convrec::kToolText, text); }
 
+void toolgroupinst::grouptitle(strxxx& text) {
+  text.clear();
+  std::unique_ptr<appfmt> fmt = ownclass();
+  if (fmt == nullptr) return;
+  if (crbtype* head = convrec::rowin(fmt->getfvalp(kFmtColHeader, 0), convrec::toolbardef(), convrec::kBarColumns))
+    evalcalctext(head, convrec::kBarTitle, getloc(), text);
+}
+
 void toolgroupinst::tooltip(short n, strxxx& text) { toolcalc(n, convrec::kToolTooltip, text); }
 
 void toolgroupinst::toolcalc(short n, short column, strxxx& text) {
   text.clear();
   std::unique_ptr<appfmt> fmt = ownclass();
   if (crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr) evalcalctext(rec, column, getfldlocp(n), text);
+}
+
+std::vector<std::string> toolgroupinst::toollines(short n) {
+  std::vector<std::string> out;
+  std::unique_ptr<appfmt> fmt = ownclass();
+  crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr;
+  if (rec == nullptr) return out;
+  fldval v;
+  rec->getfval(convrec::kToolLines, kCharacter, 0, v);
+  str255 text;
+  if (!v.isnull()) v.getchar(text, 0);
+  const std::string all(text.view());
+  size_t from = 0;
+  while (from < all.size()) {
+    const size_t comma = std::min(all.find(',', from), all.size());
+    out.push_back(all.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return out;
+}
+
+int32_t toolgroupinst::toolwidth(short n) {
+  std::unique_ptr<appfmt> fmt = ownclass();
+  crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr;
+  return rec != nullptr ? rec->getlong(convrec::kToolWidth) : 0;
 }
 
 bool toolgroupinst::toolenabled(short n) {

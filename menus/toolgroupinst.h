@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "library/instance.h"
 
@@ -75,9 +77,15 @@ class toolgroupinst : public appinst {
   // it is enabled.
   short toolcount();
   void tooltext(short n, strxxx& text);
+  // The title of the group (the class's title calculation evaluated).
+  void grouptitle(strxxx& text);
   // The tooltip of tool n (its calculation evaluated the same way).
   void tooltip(short n, strxxx& text);
   bool toolenabled(short n);
+  // The default lines of a list tool n (its lines text split at ","), and
+  // the width of a tool that holds a field (0: the default).
+  std::vector<std::string> toollines(short n);
+  int32_t toolwidth(short n);
   // The kind of tool n (its type column, the kTool constants below), -1
   // when there is no tool n.
   int32_t tooltype(short n);
@@ -155,7 +163,13 @@ class toolgroupinst : public appinst {
 };
 
 // The kinds of tool a toolbar class holds (the type column of a tool).
-inline constexpr int32_t kToolSeparator = 0, kToolButton = 1, kToolCheck = 2, kToolRadio = 3, kToolMenu = 4;
+inline constexpr int32_t kToolSeparator = 0, kToolButton = 1, kToolCheck = 2, kToolRadio = 3, kToolMenu = 4,
+                         kToolList = 5, kToolDropList = 6, kToolCombo = 7, kToolFontCombo = 8, kToolSizeCombo = 9,
+                         kToolColourPicker = 10, kToolLinePicker = 11, kToolPatternPicker = 12;
+// Whether a kind of tool holds a field (its value shown in a box), and
+// whether it pops up a choice of values.
+inline bool toolholdsfield(int32_t type) { return type >= kToolDropList && type <= kToolSizeCombo; }
+inline bool toolchooses(int32_t type) { return type >= kToolList && type <= kToolPatternPicker; }
 
 // The event code a clicked tool sends.
 inline constexpr int32_t kEvToolClick = 5;

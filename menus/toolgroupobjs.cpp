@@ -26,6 +26,7 @@
 #include "menus/calctext.h"
 #include "menus/classlines.h"
 #include "menus/groupmember.h"
+#include "menus/menufmt.h"
 #include "menus/toolbarhead.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
@@ -57,6 +58,7 @@ constexpr short kAttType = 441;
 constexpr short kAttText = 444;
 constexpr short kAttEnabled = 506;
 constexpr short kAttChecked = 571;
+constexpr short kAttAccess = 575;
 // Attributes above this one may be methods of the tool.
 constexpr short kLastPlainAttribute = 59;
 
@@ -85,11 +87,13 @@ short textcolumn(short a) {
 // The properties of tool n in fmt, the record of class cls: read, assigned
 // and asked whether they can be. False for what is not a tool's property;
 // a tool that is not there answers 0 to an assignment.
+}  // namespace
+
 bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqitemref& item, valpasstype& vp,
                   fldval& result) {
   const short column = intcolumn(a);
   const short text = textcolumn(a);
-  if (a != kAttName && a != kAttIdent && column == 0 && text == 0) return false;
+  if (a != kAttName && a != kAttIdent && a != kAttAccess && column == 0 && text == 0) return false;
   if (b == kOpCanAssign) {
     result.setlong(a == kAttIdent ? 0 : 1);
     return true;
@@ -103,6 +107,8 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
       result.setchar(name, 0);
     } else if (a == kAttIdent) {
       result.setlong(rec != nullptr ? fmt.getfldident(n) : 0);
+    } else if (a == kAttAccess) {
+      accessdigits(rec != nullptr ? rec->getlong(convrec::kToolAccess) : 0, result);
     } else if (text != 0) {
       if (rec != nullptr)
         getcalctext(rec, text, cls, result);
@@ -130,6 +136,10 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
     str255 name;
     v.getchar(name, 0);
     fmt.setfldname(n, name);
+  } else if (done && a == kAttAccess) {
+    str255 digits;
+    if (!v.isnull()) v.getchar(digits, 0);
+    rec->setlong(convrec::kToolAccess, accessmask(digits));
   } else if (done && text != 0) {
     done = putcalctext(rec, text, cls, v);
   } else if (done) {
@@ -142,6 +152,8 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
   result.setlong(done ? 1 : 0);
   return true;
 }
+
+namespace {
 
 // The tool item names in inst, 0 for none.
 short toolof(tqitemref* item, toolgroupinst* inst) {

@@ -16,7 +16,14 @@
 #include "engine/notation/valpass.h"
 #include "engine/notation/menusvc.h"
 #include "library/instlib.h"
+#include "menus/classlines.h"
+#include "library/inherit.h"
+#include "library/tqiappfmtobj.h"
+#include "menus/menufmt.h"
+#include "library/convrecords.h"
+#include "core/data/crbtype.h"
 #include "menus/groupmember.h"
+#include "library/appfmt.h"
 #include "menus/menuinst.h"
 #include "menus/wndbars.h"
 #include "windows/tqiwndopen.h"
@@ -30,8 +37,11 @@ constexpr short kAttTitle = 400;
 constexpr short kAttPosition = 440;
 constexpr short kAttInstalled = 450;
 constexpr short kAttEnabled = 506;
+constexpr short kAttAccess = 575;
+constexpr short kAttDeferred = 1158;
 // The numbers a menu item answers besides an instance's.
-constexpr short kMenuAnums[] = {kAttPosition, kAttTitle, kAttEnabled, kAttLines, kAttInstalled};
+constexpr short kMenuAnums[] = {kAttPosition, kAttTitle, kAttEnabled, kAttLines, kAttInstalled, kAttAccess, 578, 759,
+                                kAttDeferred};
 
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
@@ -40,8 +50,12 @@ constexpr short kOpCanAssign = 10;
 constexpr short kAttName = 1;
 constexpr short kAttText = 444;
 constexpr short kAttChecked = 571;
+constexpr short kAttCascadeMenu = 572;
+constexpr short kAttCopyLine = 9;
+constexpr short kAttCascade = 574;
 // The numbers a line item answers besides the common ones.
-constexpr short kLineAnums[] = {kAttPosition, kAttText, kAttEnabled, kAttChecked};
+constexpr short kLineAnums[] = {kAttPosition, kAttText, kAttEnabled, kAttChecked, 576, 577, 467, kAttCascade,
+                                kAttAccess, 578, 759, kAttCascadeMenu, 250, 900, 901, 984};
 
 // The place a position past the last user menu asks for.
 constexpr int32_t kLastPlace = 299;
@@ -91,6 +105,23 @@ bool install(menuinst& menu, bool on) {
 
 }  // namespace
 
+bool tqiMenuinst::headattrib(menuinst& menu, short a, short b, valpasstype& vp, fldval& result) {
+  if (a == kAttDeferred) {
+    fldval v;
+    if (b == kOpGet) result.setlong(menu.deferred() ? 1 : 0);
+    else if (b == kOpCanAssign) result.setlong(1);
+    else if (b == kOpAssign && getparmval(1, vp, v)) {
+      menu.setdeferred(v.getlong() != 0 ? 1 : 0);
+      result.setlong(1);
+    } else return false;
+    return true;
+  }
+  bool handled = false, changed = false;
+  menu.oncopy([&](appfmt& fmt) { handled = menufmt(fmt, menu.getfref()).headattrib(this, a, b, vp, result, changed); });
+  if (changed && a == kAttAccess) menu.checkusers(0);
+  return handled;
+}
+
 tqiMenuinst::tqiMenuinst(appinst* inst, tqitemref* parent, short attnum, int32_t* ident)
     : tqiMenuinst(inst, kMenuinstItem, parent, attnum, ident) {}
 
@@ -112,6 +143,7 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
   auto* menu = dynamic_cast<menuinst*>(level());
   const bool own = a == kAttIdent || a == kAttLines || a == kAttTitle || a == kAttPosition || a == kAttInstalled ||
                    a == kAttEnabled;
+  if (menu != nullptr && c == 0 && !own && headattrib(*menu, a, b, vp, result)) return true;
   if (menu == nullptr || c != 0 || !own) return tqiAppinst::value1(a, b, c, vp, result);
   // A method of the menu's class may stand for an attribute.
   if (menu->attrib(this, a, b, c, vp, result)) return true;
@@ -130,7 +162,11 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
         result.setlong(isinstalled(*menu) ? 1 : 0);
         return true;
       case kAttEnabled:
-        result.setlong(menu->isenabled(0) ? 1 : 0);
+        // On a window's menu bar the bar says whether its title is enabled.
+        if (tqfWndMenubar* bar = menu->bar())
+          result.setlong(bar->isMenuEnabled(bar->position(menu->getfref())) ? 1 : 0);
+        else
+          result.setlong(menu->isenabled(0) ? 1 : 0);
         return true;
       default:
         menu->gettitle(result);
@@ -148,7 +184,10 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
     menu->setposn(posn, 0);
     result.setlong(1);
   } else if (a == kAttEnabled && getparmval(1, vp, v)) {
-    menu->setenable(0, v.getlong() != 0 ? 1 : 0);
+    if (tqfWndMenubar* bar = menu->bar())
+      bar->enable(bar->position(menu->getfref()), v.getlong() != 0 ? 1 : 0);
+    else
+      menu->setenable(0, v.getlong() != 0 ? 1 : 0);
     result.setlong(1);
   } else if (a == kAttTitle && getparmval(1, vp, v)) {
     result.setlong(menu->settitle(v) ? 1 : 0);
@@ -324,20 +363,67 @@ bool tqiMenuinstobj::isequal(const locptype&, tqitemref* other) {
   return line != nullptr && line->mMenu == mMenu && line->mUnique == mUnique && line->mLineIdent == mLineIdent;
 }
 
+namespace {
+
+// The line of the instance the line item of parameter 1 names, 0 for none.
+short lineofparm(tqitemref& owner, menuinst* menu, valpasstype& vp) {
+  fldval v;
+  if (!owner.getparmval(1, vp, v)) return 0;
+  auto* at = dynamic_cast<tqiMenuinstobj*>(v.getliveitem());
+  return at != nullptr && at->getmenu() == menu ? at->getline() : static_cast<short>(0);
+}
+
+}  // namespace
+
+bool tqiMenuinstobj::changelines(tqitemref& owner, menuinst* menu, short b, valpasstype& vp, fldval& result) {
+  using namespace groupops;
+  short found = 0;
+  bool done = false;
+  menu->oncopy([&](appfmt& fmt) {
+    const short count = fmt.getfldcnt(0);
+    if (b == kOpRemove) {
+      const short n = lineofparm(owner, menu, vp);
+      done = n >= 1 && n <= count && fmt.deletefld(n);
+      if (done) fmt.setalt(kFmtColFields);
+      return;
+    }
+    short before = 0, first = 1;
+    if (b != kOpAdd) {
+      const short at = lineofparm(owner, menu, vp);
+      if (at == 0) return;
+      first = 2;
+      before = b == kOpAddBefore ? at : static_cast<short>(at + 1);
+      if (before > count) before = 0;
+    }
+    found = addclassline(fmt, menu->getfref(), false, &owner, before, first, vp);
+    if (found == 0) return;
+    // A line added to an instance is enabled only when asked to be.
+    if (owner.getparmcount(vp) < first + 1)
+      if (crbtype* rec = menufmt(fmt, menu->getfref()).line(found, 1)) rec->setlong(convrec::kLineEnabled, 0);
+    // Its methods get a place of the instance's own.
+    fmt.udMethod(found, menu->newsfldno(found));
+    done = true;
+  });
+  if (done && !menu->deferred()) menu->redrawtext(0);
+  if (b == kOpRemove) {
+    result.setlong(done ? 1 : 0);
+    return true;
+  }
+  if (found == 0) {
+    result.setitemref(nullptr, 0);
+    return true;
+  }
+  tqitemref* const parent = callgroupitem(owner, kAttLines, vp);
+  result.setitemref(parent ? new tqiMenuinstobj(menu, found, parent, nullptr) : nullptr, parent ? 1 : 0);
+  return true;
+}
+
 bool tqiMenuinstobj::linesgroup(tqitemref& owner, menuinst* menu, short a, short b, short c, valpasstype& vp,
                                 fldval& result) {
   using namespace groupops;
   const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
-  // Lines are not added to or removed from an installed menu through
-  // notation in this build: said so rather than answered as if done.
-  if (c == 0 && (b == kOpAdd || b == kOpAddBefore || b == kOpAddAfter || b == kOpRemove)) {
-    setrterror(kErrCmdUnavailable);
-    if (b == kOpRemove)
-      result.setlong(0);
-    else
-      result.setitemref(nullptr, 0);
-    return true;
-  }
+  if (c == 0 && (b == kOpAdd || b == kOpAddBefore || b == kOpAddAfter || b == kOpRemove))
+    return changelines(owner, menu, b, vp, result);
   if (c != 0 || (b != kOpGroup && !member)) {
     // The add methods take 1 to 9 parameters, so that a line calling one
     // builds and gets its refusal when it runs.
@@ -366,6 +452,44 @@ bool tqiMenuinstobj::linesgroup(tqitemref& owner, menuinst* menu, short a, short
   }
   tqitemref* const parent = group();
   result.setitemref(parent ? new tqiMenuinstobj(menu, found, parent, nullptr) : nullptr, parent ? 1 : 0);
+  return true;
+}
+
+bool tqiMenuinstobj::copyline(menuinst& menu, short n, valpasstype& vp, fldval& result) {
+  fldval v;
+  if (!getparmval(1, vp, v)) return false;
+  tqitemref* from = v.getliveitem();
+  fmtref source;
+  short at = 0;
+  menuinst* other = nullptr;
+  if (auto* line = dynamic_cast<tqiAppfmtobj*>(from); line != nullptr && line->fmttype() == kFmtMenu) {
+    source = line->fref();
+    at = line->getfldno();
+  } else if (auto* item = dynamic_cast<tqiMenuinstobj*>(from); item != nullptr && item->getmenu() != nullptr) {
+    other = item->getmenu();
+    source = other->getfref();
+    at = item->getline();
+  }
+  if (at == 0) return false;
+  // Into the instance's own copy; the methods follow into a place of its
+  // own, from the class (or superclass) that holds them.
+  menu.oncopy([&](appfmt& fmt) {
+    if (other != nullptr) {
+      other->oncopy([&](appfmt& src) { menufmt(fmt, menu.getfref()).copyline(n, src, source, at); });
+    } else {
+      classholder c(source);
+      if (c.get() != nullptr) menufmt(fmt, menu.getfref()).copyline(n, *c.get(), source, at);
+    }
+  });
+  if (other != nullptr) {
+    superinst* level = nullptr;
+    short group = 0;
+    other->getsfldno(at, level, group, 0);
+    if (level != nullptr) menu.takefieldmethods(n, level->getfref(), group);
+  } else {
+    menu.takefieldmethods(n, source, at);
+  }
+  result.setlong(0);
   return true;
 }
 
@@ -411,16 +535,20 @@ bool tqiMenuinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& 
         break;
     }
   }
-  if (b == kOpCanAssign && (a == kAttEnabled || a == kAttChecked || a == kAttText)) {
-    result.setlong(a == kAttText ? 0 : 1);
+  if (menu == nullptr) return tqitemref::value1(a, b, c, vp, result);
+  if (a == kAttCascadeMenu && b == kOpGet) {
+    result.setitemref(nullptr, 0);
+    qmenu sub;
+    if (n != 0 && menu->platformmenu().gethier(n, sub))
+      if (mhantype* r = qmenu::record(sub.index()); r != nullptr && r->inst != nullptr)
+        result.setitemref(tqiMenuinst::make(r->inst, nullptr, 0), 1);
     return true;
   }
-  if (b == kOpAssign && (a == kAttEnabled || a == kAttChecked || a == kAttText)) {
+  if (a == kAttCopyLine && b == kOpGet && n != 0 && copyline(*menu, n, vp, result)) return true;
+  if ((a == kAttEnabled || a == kAttChecked) && (b == kOpCanAssign || b == kOpAssign)) {
     fldval v;
-    if (a == kAttText) {
-      // A line's new text would rename and rebuild it: not built yet.
-      setrterror(kErrCmdUnavailable);
-      result.setlong(0);
+    if (b == kOpCanAssign) {
+      result.setlong(1);
     } else if (n != 0 && getparmval(1, vp, v)) {
       const uchar on = v.getlong() != 0 ? 1 : 0;
       if (a == kAttEnabled)
@@ -433,5 +561,20 @@ bool tqiMenuinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& 
     }
     return true;
   }
-  return tqitemref::value1(a, b, c, vp, result);
+  // The rest as the class's line answers it, on the instance's own copy,
+  // which the menu record then follows.
+  bool handled = false, changed = false;
+  menu->oncopy([&](appfmt& fmt) {
+    handled = menulineattrib(this, fmt, menu->getfref(), n, a, b, vp, result, changed);
+  });
+  if (!handled) return tqitemref::value1(a, b, c, vp, result);
+  if (changed) {
+    if (a == kAttAccess) menu->checkusers(n);
+    else if (a == kAttCascade) {
+      if (!menu->deferred()) menu->checkcascade(n);
+    } else {
+      menu->redrawtext(n);
+    }
+  }
+  return true;
 }

@@ -2,8 +2,8 @@
 // The notation items of a menu instance (item kind 58: what every instance
 // item answers, and the menu's own position, title and enabled state) and
 // of its lines (kind 59, members of its group of lines: found, walked,
-// read, and enabled or checked). Lines are not added, removed or given new
-// texts through notation in this build: asking says so (8261).
+// added and removed, read and changed in the instance's own copy of its
+// class, which its menu follows).
 
 #include <cstdint>
 
@@ -12,6 +12,8 @@
 
 class appinst;
 class menuinst;
+class fldval;
+class valpasstype;
 class tqfWndopen;
 struct locptype;
 
@@ -32,6 +34,10 @@ class tqiMenuinst : public tqiAppinst {
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 
  protected:
+  // The menu's access (575), help text (578) and id (759) in the
+  // instance's own copy of its class, and whether rebuilding its menu is
+  // deferred (1158); false when a is none of them.
+  bool headattrib(menuinst& menu, short a, short b, valpasstype& vp, fldval& result);
   tqiMenuinst(appinst* inst, itemtype kind, tqitemref* parent, short attnum, int32_t* ident);
 };
 
@@ -75,6 +81,11 @@ class tqiMenuinstobj : public tqitemref {
   static bool linesgroup(tqitemref& owner, menuinst* menu, short a, short b, short c, valpasstype& vp,
                          fldval& result);
   static short* attnum0();
+  // Adds a line (at the end, before or after the line item of parameter
+  // 1, with a text, enabled and checked state from the parameters after
+  // it) to the instance's own copy, or removes the line item's line; the
+  // menu is built again unless rebuilding is deferred.
+  static bool changelines(tqitemref& owner, menuinst* menu, short b, valpasstype& vp, fldval& result);
 
   // The menu while it lives as it was when the item was made, else null.
   menuinst* getmenu() const;
@@ -90,6 +101,10 @@ class tqiMenuinstobj : public tqitemref {
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 
  private:
+  // A whole line (of a menu class or of an open menu, the item of
+  // parameter 1) copied onto line n of the instance's own copy, with its
+  // methods: 0. False for a parameter that is neither.
+  bool copyline(menuinst& menu, short n, valpasstype& vp, fldval& result);
   tqiMenuinstobj(menuinst* menu, short n, tqitemref* parent, int32_t* ident);
 
   menuinst* mMenu;

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "core/text/strxxx.h"
+#include "engine/stacks.h"
+#include "engine/tqcmd.h"
 #include "library/appfmt.h"
 #include "library/fmtref.h"
 #include "menus/menuinst.h"
@@ -118,6 +120,47 @@ bool tqfWndMenubar::isMenuEnabled(int16_t n) const {
   for (const title& t : mTitles)
     if (live(t) != nullptr && ++at == n) return !t.disabled;
   return false;
+}
+
+void tqfWndMenubar::enable(int16_t n, uchar on) {
+  int16_t at = 0;
+  for (title& t : mTitles)
+    if (live(t) != nullptr && ++at == n) {
+      t.disabled = on == 0;
+      inval(static_cast<const qrect*>(nullptr));
+      return;
+    }
+}
+
+tqcmd* tqfWndMenubar::shortcut(const qkey& key) {
+  for (size_t k = 0; k < mTitles.size(); ++k) {
+    menuinst* m = live(mTitles[k]);
+    if (m == nullptr || mTitles[k].disabled) continue;
+    qmenu shown(m->platformmenu());
+    const int32_t id = shown.shortcutline(key);
+    mhantype* r = qmenu::record(shown.index());
+    const int16_t line = id != 0 && r != nullptr ? r->findline(id) : 0;
+    if (line != 0) return mbarcmd(r, line, qkey{}, 0);
+  }
+  return nullptr;
+}
+
+bool tqfWndMenubar::needsKey(const qkey& key) {
+  if (!isActive() || isReadOnly() || (state(2) & kState2Design) || !isVisible(1)) return false;
+  tqcmd* command = shortcut(key);
+  if (command == nullptr) return false;
+  delete command;
+  return true;
+}
+
+bool tqfWndMenubar::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k != nullptr && isActive() && !isReadOnly() && !(state(2) & kState2Design) && isVisible(1))
+    if (tqcmd* command = shortcut(*k)) {
+      if (gstack != nullptr) gstack->push(command);
+      else command->exec();
+      return true;
+    }
+  return tqfld::key(hwnd, msg, k, mayRunMethods);
 }
 
 int16_t tqfWndMenubar::position(const fmtref& cls) const {

@@ -52,8 +52,9 @@ class tqfWndMenubar : public tqfld {
   // A menu of the bar closes by itself: its title goes, the titles after
   // it moving up, and the bar draws again.
   void menugone(const menuinst* menu);
-  // Whether title n (from 1) takes clicks.
+  // Whether title n (from 1) takes clicks, and enabling or disabling it.
   bool isMenuEnabled(int16_t n) const;
+  void enable(int16_t n, uchar on);
   // The title under a point of the bar's client area, 0 when none.
   int16_t ptToMenu(const qpoint& point);
   // Pops title n's menu up under the title and runs the command of the
@@ -63,6 +64,13 @@ class tqfWndMenubar : public tqfld {
 
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The command of the line of an enabled title's menu whose shortcut the
+  // key is, the titles asked left to right; null for none.
+  tqcmd* shortcut(const qkey& key);
+  // A key that is a shortcut of the bar's menus runs that line's command
+  // through the current method stack, while the bar shows and takes input.
+  bool needsKey(const qkey& key) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // The bar never takes the focus.
   void setFlags() override;
 

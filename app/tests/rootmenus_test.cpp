@@ -256,17 +256,15 @@ TEST_F(RootMenus, AnInstalledMenuAnswersItsPlaceTitleStateAndLines) {
   ASSERT_NE(m2, nullptr);
   EXPECT_FALSE(m2->isenabled(2));
 
-  const char* const refused[] = {
-      "make r refer to $root.$menus.m1.$objs.$add('Third')",
-      "set n to $root.$menus.m1.$objs.$remove($root.$menus.m1.$objs.$first())",
-      "set n to $root.$menus.m1.$objs.Open.$text.$assign('Shut')",
-  };
-  for (const char* line : refused) {
-    SCOPED_TRACE(line);
-    v = run(std::string("set #ERRCODE to 0\n") + line + "\nset code to #ERRCODE\nset msg to #ERRTEXT");
-    EXPECT_EQ(v.code, kErrCmdUnavailable);
-    EXPECT_NE(v.msg.find("not available"), std::string::npos) << v.msg;
-  }
+  // Lines are added, given new texts and removed in the instance's own copy.
+  v = run("set s to $root.$menus.m1.$objs.$add('Third').$name\nset n to $root.$menus.m1.$objs.$count()\n"
+          "set code to $root.$menus.m1.$objs.Open.$text.$assign('Shut')\n"
+          "set msg to $root.$menus.m1.$objs.$remove($root.$menus.m1.$objs.Third)");
+  EXPECT_EQ(v.s, "Third");
+  EXPECT_EQ(v.n, 3);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.msg, "1");
+  EXPECT_EQ(m1->linecount(), 2);
   v = run("set #ERRCODE to 0\nset s to $root.$menus.m1.$name\nset code to #ERRCODE");
   EXPECT_EQ(v.s, "m1");
   EXPECT_EQ(v.code, 0);

@@ -23,11 +23,12 @@
 #include "library/inherit.h"
 #include "library/tqiappfmtobj.h"
 #include "library/tests/instfixture.h"
+#include "menus/tests/menufixture.h"
 
 namespace libtest {
 namespace {
 
-class ClassLines : public InstFixture {
+class ClassLines : public menutest::withprobe<InstFixture> {
  protected:
   void SetUp() override {
     InstFixture::SetUp();
@@ -35,35 +36,10 @@ class ClassLines : public InstFixture {
     lines(menu, {"Open", "Save", "Close"});
     bar = addclass("tBar", kFmtToolbar);
     lines(bar, {"Cut", "Paste"});
-    probe = addclass("probe", kFmtObject);
-    inst = new appinst(probe, nullptr, nullptr, 0, nullptr);
+    makeprobe();
   }
   // Lines of a class named names, with idents 1001 up.
-  void lines(const fmtref& cls, const std::vector<std::string>& names) {
-    classholder c(cls);
-    ASSERT_NE(c.get(), nullptr);
-    for (size_t i = 0; i < names.size(); ++i) {
-      const auto n = static_cast<short>(i + 1);
-      c->getfldcrb(n, 1);
-      c->setfldname(n, str255(names[i].c_str(), kCsetNative));
-      c->setfldident(n, static_cast<int32_t>(1001 + i));
-    }
-    c->setalt(kFmtColFields);
-    ASSERT_EQ(lib->save(cls.cls, nullptr), 0);
-  }
-  // The value a method of probe built from text returns, as text.
-  std::string value(const std::string& text) {
-    const short m = instfmt(probe).getscnt(0);
-    storetext(lib.get(), probe.cls, 0, m, "$case", text, {{"ref", kItemref}, {"ok", kNumber}}, 0);
-    auto* s = new tqcSeqn(inst, probe, 0, 0, m);
-    mainStack->push(s);
-    fldval result;
-    int32_t code = 0;
-    str255 error;
-    mainStack->exec1(s, &result, code, error);
-    EXPECT_EQ(code, 0) << text;
-    return textval(result);
-  }
+  void lines(const fmtref& cls, const std::vector<std::string>& names) { menutest::namelines(lib.get(), cls, names); }
 
   // Closes the library and opens it again, so that what follows reads what
   // it stored; a new instance of probe runs the methods after it.
@@ -75,8 +51,7 @@ class ClassLines : public InstFixture {
     inst = new appinst(probe, nullptr, nullptr, 0, nullptr);
   }
 
-  fmtref menu, bar, probe;
-  appinst* inst = nullptr;
+  fmtref menu, bar;
 };
 
 TEST_F(ClassLines, LinesAndToolsAreFoundByNameNumberAndIdentAndWalked) {

@@ -11,8 +11,11 @@
 #include "core/iface/gmvars.h"
 #include "engine/tqcmd.h"
 #include "menus/menuinst.h"
+#include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "menus/tests/menufixture.h"
+#include "menus/tests/sdlevents.h"
+#include "platform/hwnd.h"
 
 namespace {
 
@@ -144,6 +147,52 @@ TEST_F(MenuCommands, AllMenusAreDisabledAndEnabled) {
   EXPECT_FALSE(qmenu::disableall());
   qmenu::mbardraw(1);
   EXPECT_TRUE(qmenu::record(ordersinst()->platformmenu().index())->platformenabled);
+}
+
+// A list popped up as a menu: its three lines shown enabled, the second
+// picked becomes the list's current line and sets the flag; nothing picked
+// leaves the line and clears nothing.
+TEST_F(MenuCommands, AListPopsUpAsAMenu) {
+  WND_init();
+  const fmtref cls = menuclass("Lister", "Lister", {{"Go"}});
+  addvar(cls, 121, "lst", kList);
+  addvar(cls, 121, "picked");
+  fieldmethod(cls, 1, "$event",
+              "on event 5\nset picked to lst.$cols.$add('s',kCharacter,kSimplechar,20)\n"
+              "set picked to lst.$add('Red')\nset picked to lst.$add('Green')\nset picked to lst.$add('Blue')\n"
+              "set lst.$line to 1\npop up menu with lst\nset picked to lst.$line");
+  menuinst* m = openat(cls, menuinst::kUnlisted);
+  ASSERT_NE(m, nullptr);
+  auto choose = [&] {
+    threadGMvars::current().flag = 7;
+    if (tqcmd* cmd = mbarcmd(qmenu::record(m->platformmenu().index()), 1, qkey{}, 0)) cmd->exec();
+    return std::make_pair(static_cast<int>(threadGMvars::current().flag), static_cast<int>(classnum(cls, "picked")));
+  };
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  EXPECT_EQ(choose(), std::make_pair(1, 2));
+  menutest::push(menutest::key(SDLK_ESCAPE));
+  EXPECT_EQ(choose().second, 1) << "nothing picked: the line set before stays";
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// A menu in the Edit menu's place: a line whose method only runs Cut is
+// enabled as the Edit state says Cut is; another line is left alone.
+TEST_F(MenuCommands, AnEditMenuInstanceFollowsTheEditState) {
+  const fmtref edits = menuclass("Edits", "Edits", {{"Cut it"}, {"Other"}});
+  fieldmethod(edits, 1, "$event", "call 11002");
+  fieldmethod(edits, 2, "$event", "on event 5\nset #S1 to 'x'");
+  menuinst* m = openat(edits, kMenuEdit);
+  ASSERT_NE(m, nullptr);
+  FLDeditState state;
+  state.enabled[2] = 0;
+  SetEditMenu(state);
+  EXPECT_FALSE(m->isenabled(1));
+  EXPECT_TRUE(m->isenabled(2));
+  state.enabled[2] = 1;
+  SetEditMenu(state);
+  EXPECT_TRUE(m->isenabled(1));
 }
 
 }  // namespace

@@ -12,11 +12,58 @@
 #include "core/data/crbtype.h"
 #include "engine/method/gnum.h"
 #include "library/convrecords.h"
+#include "engine/method/instfmt.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "library/inherit.h"
 #include "library/tests/instfieldfixture.h"
 #include "menus/menuinst.h"
 #include "menus/qmenu.h"
 
 namespace menutest {
+
+// A fixture with an object class whose methods the tests build from text
+// and an instance of it that runs them.
+template <class Base>
+class withprobe : public Base {
+ protected:
+  void makeprobe() {
+    probe = this->addclass("probe", kFmtObject);
+    inst = new appinst(probe, nullptr, nullptr, 0, nullptr);
+  }
+  // What a method of probe built from text returns, as text (it may use
+  // the locals ref and ok).
+  std::string value(const std::string& text) {
+    const short m = instfmt(probe).getscnt(0);
+    Base::storetext(this->lib.get(), probe.cls, 0, m, "$case", text, {{"ref", kItemref}, {"ok", kNumber}}, 0);
+    auto* s = new tqcSeqn(inst, probe, 0, 0, m);
+    mainStack->push(s);
+    fldval result;
+    int32_t code = 0;
+    str255 error;
+    mainStack->exec1(s, &result, code, error);
+    EXPECT_EQ(code, 0) << text << ": " << error.view();
+    return libtest::textval(result);
+  }
+  fmtref probe;
+  appinst* inst = nullptr;
+};
+
+// Names the lines of a class (a line made where there is none), idents
+// first up.
+inline void namelines(tqappfileStd* lib, const fmtref& cls, const std::vector<std::string>& names,
+                      int32_t first = 1001) {
+  classholder c(cls);
+  ASSERT_NE(c.get(), nullptr);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto n = static_cast<short>(i + 1);
+    c->getfldcrb(n, 1);
+    c->setfldname(n, str255(names[i].c_str(), kCsetNative));
+    c->setfldident(n, static_cast<int32_t>(first + i));
+  }
+  c->setalt(kFmtColFields);
+  ASSERT_EQ(lib->save(cls.cls, nullptr), 0);
+}
 
 class flagsvc : public gnumservice {
  public:

@@ -27,6 +27,11 @@
 #include "platform/wndevents.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
+#include "menus/toolobjres.h"
+#include "menus/menumsg.h"
+#include "menus/qmenu.h"
+#include "core/util/config.h"
+#include "engine/method/gnum.h"
 #include "menus/tqitoolgroupinst.h"
 #include "menus/wndbars.h"
 #include "windows/tests/windowsfx.h"
@@ -898,6 +903,333 @@ TEST_F(ToolObjs, ATopToolbarTooLongForTheScreenTakesASecondRow) {
   run(remove);
   dockwindow::refresh();
   dockwindow::close();
+}
+
+// Takes the desktop modes the tools ask for.
+class desktopsvc : public gnumservice {
+ public:
+  int16_t setdesktopmode(int16_t mode) override {
+    modes.push_back(mode);
+    return 0;
+  }
+  std::vector<int16_t> modes;
+};
+
+// The program's own groups stand on a strip from their texts, their radio
+// buttons checking one of their run and running their commands; a group
+// of a class shows its lists, boxes and pickers, whose values are picked
+// from the lines they pop up and sent as the tool's click.
+TEST_F(ToolObjs, BuiltInGroupsAndToolsThatChoose) {
+  WND_init();
+  desktopsvc desktop;
+  gnumservice* previous = setgnumservice(&desktop);
+  ASSERT_TRUE(gTLBmanager->addToolGroup(0, kGroupDesktop));
+  dockwindow::refresh();
+  dockwindow* dock = dockwindow::current();
+  ASSERT_NE(dock, nullptr);
+  ASSERT_EQ(dock->groups().size(), 1u);
+  EXPECT_EQ(dock->groups()[0].builtin, kGroupDesktop);
+  ASSERT_GE(dock->tools().size(), 3u);
+  auto click = [&](size_t i) {
+    const qrect r = dock->tools()[i].r;
+    dock->take(menutest::button(SDL_MOUSEBUTTONDOWN, dock->oswindow()->id(), r.left + 2, r.top + 4));
+  };
+  auto checks = [&] {
+    std::string out;
+    for (size_t i = 0; i < 3; i++) out += dock->tools()[i].checked ? "+" : "-";
+    return out;
+  };
+  click(1);
+  EXPECT_EQ(checks(), "-+-");
+  click(2);
+  EXPECT_EQ(checks(), "--+");
+  click(2);  // checked already: nothing runs
+  EXPECT_EQ(desktop.modes, (std::vector<int16_t>{2, 4}));
+
+  // Kinds 6 (drop list, lines given), 11 (colour picker) and 9 (font
+  // sizes) of a class; 6 to 9 take a calculation, an icon and a width.
+  run("do $clib.$classes.Tools.$objs.$add(7,'',0,90)\ndo $clib.$classes.Tools.$objs.$add(11,'Ink',0,1)\n"
+      "do $clib.$classes.Tools.$objs.$add(10,'',0,0)");
+  {
+    classholder c(fmtref{host.get(), tools});
+    crbtype* rec = convrec::definitionrow(c->getfldcrb(4, 1), 4, convrec::tooldef(), convrec::kToolColumns);
+    ASSERT_NE(rec, nullptr);
+    fldval lines;
+    lines.setchar(str255("North,South,East", kCsetNative), 0);
+    rec->putfval(convrec::kToolLines, lines);
+    c->setalt(kFmtColFields);
+  }
+  ASSERT_EQ(host->save(tools, nullptr), 0);
+  for (short n : {4, 5, 6}) method(tools, n, "$event", "on event 5\nset #S1 to $thisobj.$name");
+  EXPECT_EQ(run("add toolbar Tools/t1/kDockTop\nset n to #F").n, 1);
+  dockwindow::refresh();
+  dock = dockwindow::current();
+  ASSERT_EQ(dock->tools().size(), 3u + 6u);
+  const dockwindow::tool& box = dock->tools()[3 + 3];
+  EXPECT_EQ(box.type, kToolDropList);
+  EXPECT_EQ(box.r.right - box.r.left + 1, 90);
+  EXPECT_EQ(box.choices, (std::vector<std::string>{"North", "South", "East"}));
+  EXPECT_EQ(box.chosen, 0);
+  EXPECT_EQ(dock->tools()[3 + 5].type, kToolSizeCombo);
+  EXPECT_EQ(dock->tools()[3 + 5].r.right - dock->tools()[3 + 5].r.left + 1, 70) << "width 0 takes 70";
+  log();
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  click(3 + 3);
+  EXPECT_EQ(log(), "_1004") << "the box's click event";
+  EXPECT_EQ(dock->tools()[3 + 3].chosen, 2);
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  click(3 + 4);
+  EXPECT_EQ(dock->tools()[3 + 4].chosen, 2) << "the colour picked";
+  menutest::push(menutest::key(SDLK_ESCAPE));
+  log();
+  click(3 + 4);
+  EXPECT_EQ(log(), "") << "nothing picked sends nothing";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(dock->oswindow()->dc(), "builtin_and_choosers", {40, 60}));
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  gTLBmanager->removeToolGroup(kGroupDesktop);
+  setgnumservice(previous);
+  dockwindow::close();
+}
+
+// Each floating group stands in a window of its own with a title strip:
+// the strip drags the window, its close box closes the instance or takes
+// a built-in group away (and off the next start); a built-in group grows
+// by its corner into rows of fewer tools.
+TEST_F(ToolObjs, FloatingGroupsHaveWindowsOfTheirOwn) {
+  WND_init();
+  run("do $clib.$classes.Tools.$title.$assign('Editing')");
+  EXPECT_EQ(run("add toolbar Tools/f1/kDockFloating\nset n to #F").n, 1);
+  ASSERT_TRUE(gTLBmanager->addToolGroup(4, kGroupStandard));
+  dockwindow::refresh();
+  ASSERT_EQ(dockwindow::floaters().size(), 2u);
+  dockwindow* standard = dockwindow::floaters()[0];
+  dockwindow* f1 = dockwindow::floaters()[1];
+  EXPECT_EQ(standard->groups()[0].builtin, kGroupStandard);
+  EXPECT_EQ(f1->groups()[0].inst, gTLBmanager->instances(4).front());
+  EXPECT_NE(standard->oswindow()->bounds().top, f1->oswindow()->bounds().top) << "one below the other";
+  EXPECT_GE(f1->tools()[0].r.top, dockwindow::kTitleHeight) << "tools below the title strip";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(f1->oswindow()->dc(), "floating_titled", {40, 60}));
+
+  // The title strip drags its window; a release moves it by the travel.
+  const uint32_t id = f1->oswindow()->id();
+  const qrect before = f1->oswindow()->bounds();
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, id, 20, 6));
+  ASSERT_TRUE(dockwindow::dragging());
+  dockwindow::takeany(menutest::motion(id, 20 - 100, 6 + 150));
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONUP, id, 20 - 100, 6 + 150));
+  ASSERT_EQ(dockwindow::floaters().size(), 2u);
+  f1 = dockwindow::floaters()[1];
+  EXPECT_EQ(f1->oswindow()->bounds().top, before.top + 150);
+  EXPECT_EQ(f1->oswindow()->bounds().left, before.left - 100);
+
+  // The built-in group grows into two rows by its corner.
+  standard = dockwindow::floaters()[0];
+  const qrect corner = standard->growbox();
+  ASSERT_GT(corner.right, 0) << "a built-in group may be resized";
+  const std::vector<dockwindow::shape> shapes = standard->shapes();
+  ASSERT_GE(shapes.size(), 3u);
+  const uint32_t sid = standard->oswindow()->id();
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, sid, corner.right - 1, corner.bottom - 1));
+  dockwindow::takeany(menutest::motion(sid, shapes[1].size.h, corner.bottom));
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONUP, sid, shapes[1].size.h, corner.bottom));
+  standard = dockwindow::floaters()[0];
+  EXPECT_GT(standard->tools().back().r.top, standard->tools().front().r.top) << "in rows now";
+
+  // The close box: the instance closes, the built-in group goes and is
+  // marked not to open at the next start.
+  const qrect x = f1->closebox();
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, f1->oswindow()->id(), x.left + 2, x.top + 2));
+  EXPECT_TRUE(gTLBmanager->instances(4).empty());
+  EXPECT_EQ(run("set n to isnull($root.$toolbars.$findname('f1'))").n, 1);
+  ASSERT_EQ(dockwindow::floaters().size(), 1u);
+  standard = dockwindow::floaters()[0];
+  const qrect sx = standard->closebox();
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, standard->oswindow()->id(), sx.left + 2, sx.top + 2));
+  EXPECT_EQ(gTLBmanager->findToolgroup(kGroupStandard), -1);
+  EXPECT_TRUE(dockwindow::floaters().empty());
+  int32_t on = 1;
+  CFGgetConfigLong(cfgIdeToolbars, 1000, on, 1);
+  EXPECT_EQ(on, 0);
+  dockwindow::close();
+}
+
+// The shapes of a group of six buttons: one (a column), two, three and
+// six a row; four and five a row would take as many rows as three.
+TEST(ToolShapes, SixButtonsGrowIntoFourShapes) {
+  const std::vector<qpoint> sizes(6, qpoint{24, 40});
+  const std::vector<dockwindow::shape> shapes =
+      dockwindow::resizeshapes(sizes, sizes, std::vector<bool>(6, false), true);
+  std::vector<int32_t> perrow;
+  for (const auto& sh : shapes) perrow.push_back(sh.perrow);
+  EXPECT_EQ(perrow, (std::vector<int32_t>{1, 2, 3, 6}));
+  EXPECT_EQ(shapes[0].size.h, 40 + 4);
+  EXPECT_EQ(shapes[0].size.v, 6 * 24 + 4);
+  EXPECT_EQ(shapes.back().size.h, 6 * 40 + 4);
+  // Without a column, the first is two a row; a separator takes only its
+  // thickness in a column.
+  EXPECT_EQ(dockwindow::resizeshapes(sizes, sizes, std::vector<bool>(6, false), false).front().perrow, 2);
+  std::vector<qpoint> across = sizes, down = sizes;
+  across[2] = qpoint{24, 5};
+  down[2] = qpoint{5, 40};
+  std::vector<bool> sep(6, false);
+  sep[2] = true;
+  EXPECT_EQ(dockwindow::resizeshapes(across, down, sep, true).front().size.v, 5 * 24 + 5 + 4);
+  EXPECT_EQ(dockwindow::shapeat(shapes, 0), 0u);
+  EXPECT_EQ(dockwindow::shapeat(shapes, 10000), shapes.size() - 1);
+}
+
+// The standard group's tools that follow the File menu's save, revert and
+// print lines: with no window in front nothing allows them; while every
+// menu is disabled they stay as they were.
+TEST_F(ToolObjs, TheStandardGroupFollowsTheFileMenu) {
+  WND_init();
+  qmenu file;
+  ASSERT_TRUE(file.open(kMenuFile, static_cast<int32_t>(0)));
+  file.install(kMenuFile);
+  ASSERT_TRUE(gTLBmanager->addToolGroup(0, kGroupStandard));
+  dockwindow::refresh();
+  auto enabled = [&] {
+    std::string out;
+    for (const auto& t : dockwindow::current(0)->tools())
+      if (t.builtin == kGroupStandard && t.type != kToolSeparator) out += t.enabled ? "+" : "-";
+    return out;
+  };
+  EXPECT_EQ(enabled(), "++++++++");
+  SetFileMenu();
+  EXPECT_EQ(enabled(), "--++-+++") << "save, revert and print follow the lines";
+  qmenu::setdisableall(1);
+  dockwindow::setbuiltinenabled(kGroupStandard, 1, true);
+  SetFileMenu();
+  EXPECT_EQ(enabled(), "+-++-+++") << "left alone while every menu is disabled";
+  qmenu::setdisableall(0);
+  gTLBmanager->removeToolGroup(kGroupStandard);
+  file.install(0);
+  file.close();
+  dockwindow::close();
+}
+
+// A left strip whose groups pass the bottom of its band goes on in a
+// second column, as wide as the first, and takes both off the working
+// area.
+TEST_F(ToolObjs, ASideStripTooLongForTheScreenTakesASecondColumn) {
+  WND_init();
+  std::string text;
+  for (int k = 1; k <= 14; k++) text += "add toolbar Tools/s" + std::to_string(k) + "/kDockLeft\n";
+  run(text);
+  dockwindow::refresh();
+  dockwindow* left = dockwindow::current(2);
+  ASSERT_NE(left, nullptr);
+  const auto& groups = left->groups();
+  ASSERT_EQ(groups.size(), 14u);
+  EXPECT_EQ(groups.front().r.left, groups[1].r.left);
+  EXPECT_GT(groups.back().r.left, groups.front().r.left) << "a second column";
+  EXPECT_LT(groups.back().r.top, groups[groups.size() / 2].r.top) << "starting at the top again";
+  const qrect b = left->oswindow()->bounds();
+  EXPECT_GE(b.right - b.left + 1, 2 * (groups.front().r.right - groups.front().r.left + 1));
+  for (const auto& g : groups) EXPECT_LE(b.top + g.r.bottom, b.bottom) << "inside its band";
+  qrect area;
+  GDIgetScreenRect(kScreenLessLeft, &area);
+  EXPECT_EQ(area.left, b.right + 1);
+  for (int k = 1; k <= 14; k++) run("remove toolbar s" + std::to_string(k));
+  dockwindow::close();
+}
+
+// Tips: the next tool's tip shows at once when one just closed; a tip
+// wider than half the screen wraps into lines; a tip stays on the screen;
+// with the toolbar tips preference off none shows.
+TEST_F(ToolObjs, TipsReopenAtOnceWrapAndStayOnTheScreen) {
+  WND_init();
+  EXPECT_EQ(run("add toolbar Tools/t6/kDockTop\nset n to #F").n, 1);
+  const std::string longtip(60, 'w');
+  run("do $root.$toolbars.t6.$objs.Go.$tooltip.$assign('Starts it')\n"
+      "do $root.$toolbars.t6.$objs.Stop.$tooltip.$assign('" + longtip + " " + longtip + " " + longtip + "')\n"
+      "do $root.$toolbars.t6.$objs.Bold.$tooltip.$assign('Bold')");
+  dockwindow::refresh();
+  dockwindow* dock = dockwindow::current();
+  ASSERT_NE(dock, nullptr);
+  const uint32_t id = dock->oswindow()->id();
+  auto over = [&](size_t i) { dock->take(menutest::motion(id, dock->tools()[i].r.left + 4, dock->tools()[i].r.top + 4)); };
+  over(0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * dockwindow::kTipDelayMs);
+  while (dock->tiptext().empty() && std::chrono::steady_clock::now() < until) wndevents::dispatchEvents(20);
+  ASSERT_EQ(dock->tiptext(), "Starts it");
+  EXPECT_EQ(dock->tiplines(), 1u);
+  // The tool under the mouse is drawn hot.
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(dock->oswindow()->dc(), "toolbar_hot", {40, 60}));
+  over(1);
+  EXPECT_EQ(dock->tiptext().size(), 3 * longtip.size() + 2) << "at once, without the delay";
+  EXPECT_EQ(dock->tiplines(), 3u) << "wrapped";
+  qrect screen;
+  doGetMainScreen(&screen);
+  ASSERT_NE(dock->tipwindow(), nullptr);
+  EXPECT_LE(dock->tipwindow()->bounds().right - dock->tipwindow()->bounds().left + 1, (screen.right + 1) / 3 + 8);
+  // The strip's last tool near the right edge: its tip ends inside it.
+  dock->take(menutest::motion(id, 1, 1));
+  run("do $root.$toolbars.t6.$objs.Bold.$tooltip.$assign('" + longtip + "')");
+  CFGsetConfigLong(cfgPrefs, 1009, 2);
+  dockwindow::refresh();
+  over(2);
+  EXPECT_EQ(dock->tiptext(), "") << "toolbar tips off";
+  CFGsetConfigLong(cfgPrefs, 1009, 3);
+  dockwindow::close();
+  run("remove toolbar t6");
+}
+
+// A tip that would pass the screen's right side ends a pixel inside it.
+TEST(ToolTips, ATipStaysOnTheScreen) {
+  WND_init();
+  qrect area;
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &area);
+  const qrect r = dockwindow::tiponscreen(qrect{10, area.right - 20, 30, area.right + 80});
+  EXPECT_EQ(r.right, area.right - 1);
+  const qrect low = dockwindow::tiponscreen(qrect{area.bottom - 5, 100, area.bottom + 15, 200});
+  EXPECT_EQ(low.bottom, area.bottom - 5);
+  const qrect wide = dockwindow::tiponscreen(qrect{10, 3, 30, area.right + 500});
+  EXPECT_EQ(wide.left, 3) << "never nearer than 5 to the left side: it moves no further";
+}
+
+// Counts the toolbar options asked for.
+class optionssvc : public gnumservice {
+ public:
+  int16_t idetoolbars() override {
+    ++asked;
+    return 0;
+  }
+  int asked = 0;
+};
+
+// A right press on a strip pops up its context menu; its line opens the
+// toolbar options.
+TEST_F(ToolObjs, AStripsContextMenuOpensTheToolbarOptions) {
+  WND_init();
+  optionssvc options;
+  gnumservice* previous = setgnumservice(&options);
+  EXPECT_EQ(run("add toolbar Tools/t6/kDockTop\nset n to #F").n, 1);
+  dockwindow::refresh();
+  dockwindow* dock = dockwindow::current();
+  ASSERT_NE(dock, nullptr);
+  SDL_Event right = menutest::button(SDL_MOUSEBUTTONDOWN, dock->oswindow()->id(), 400, 10);
+  right.button.button = SDL_BUTTON_RIGHT;
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  EXPECT_TRUE(dock->take(right));
+  EXPECT_EQ(options.asked, 1);
+  menutest::push(menutest::key(SDLK_ESCAPE));
+  EXPECT_TRUE(dock->take(right));
+  EXPECT_EQ(options.asked, 1) << "nothing chosen";
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  setgnumservice(previous);
+  dockwindow::close();
+  run("remove toolbar t6");
 }
 
 }  // namespace

@@ -234,6 +234,7 @@ TEST_F(BarOnTheDisplay, AMessageBoxIsDrawnAndReturnAnswersIt) {
 class ToolbarOnTheDisplay : public windowstest::fieldsfx {
  protected:
   void SetUp() override {
+    setenv("ZEMRA_TEST_DATA", ZEMRA_SOURCE_DIR "/menus/tests/data", 1);
     config = maketempdir("toolbar-display-");
     ASSERT_FALSE(config.empty());
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
@@ -290,6 +291,60 @@ TEST_F(ToolbarOnTheDisplay, AClickOnAToolRunsItsEvent) {
     }
   EXPECT_TRUE(pressed);
   EXPECT_EQ(log(), "Stop");
+}
+
+// A floating group's window of its own, dragged by its title strip with
+// the pointer the X server moves: it stands where it was dropped, and the
+// screen there shows it with its title and close box.
+TEST_F(ToolbarOnTheDisplay, AFloatingGroupIsDraggedByItsTitleStrip) {
+  run("do $clib.$classes.Tools.$title.$assign('Tools')");
+  ASSERT_EQ(run("add toolbar Tools/f7/kDockFloating\nset n to #F").n, 1);
+  dockwindow::refresh();
+  ASSERT_EQ(dockwindow::floaters().size(), 1u);
+  dockwindow* floating = dockwindow::floaters()[0];
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(floating->oswindow()->sdl(), &info));
+  const Window xfloat = info.info.x11.window;
+  auto pump = [](std::chrono::milliseconds span) {
+    const auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until) wndevents::dispatchEvents(20);
+  };
+  pump(300ms);
+  const qrect before = floating->oswindow()->bounds();
+  // The pointer moves in small steps, staying over the outline that
+  // follows it.
+  constexpr int kSteps = 40, kDown = 120, kAcross = -400;
+  std::thread user([&] {
+    xsender x;
+    std::this_thread::sleep_for(200ms);
+    XWarpPointer(x.d, 0, xfloat, 0, 0, 0, 0, 30, 6);
+    XSync(x.d, False);
+    std::this_thread::sleep_for(150ms);
+    x.button(xfloat, ButtonPress, 30, 6);
+    std::this_thread::sleep_for(150ms);
+    for (int step = 1; step <= kSteps; step++) {
+      XWarpPointer(x.d, 0, xfloat, 0, 0, 0, 0, 30 + kAcross * step / kSteps, 6 + kDown * step / kSteps);
+      XSync(x.d, False);
+      std::this_thread::sleep_for(25ms);
+    }
+    x.button(xfloat, ButtonRelease, 30 + kAcross, 6 + kDown);
+  });
+  pump(2500ms);
+  user.join();
+  pump(300ms);
+  ASSERT_EQ(dockwindow::floaters().size(), 1u);
+  floating = dockwindow::floaters()[0];
+  const qrect after = floating->oswindow()->bounds();
+  EXPECT_EQ(after.top, before.top + kDown);
+  EXPECT_EQ(after.left, before.left + kAcross);
+  wndevents::updateWindows();
+  pump(200ms);
+  xsender x;
+  cairo_surface_t* shot = x.shot(after.left, after.top);
+  EXPECT_TRUE(golden::matches(shot, "display_floating_group", {48, 200}));
+  cairo_surface_destroy(shot);
+  run("do $root.$toolbars.$remove($root.$toolbars.$findname('f7'))");
 }
 
 }  // namespace

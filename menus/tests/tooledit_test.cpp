@@ -1,0 +1,182 @@
+// The toolbar class editor's design group: a subclass shown with the
+// tools it inherits, the selection stepped by the arrow keys, tools
+// inserted past the inherited ones, inherited tools kept from deletion
+// and moving, a tool moved with its methods, one copied from another
+// editor, and a private class refused.
+
+#include "menus/tooledit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "engine/method/instfmt.h"
+#include "library/appfmt.h"
+#include "library/classdir.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "library/tests/instfieldfixture.h"
+#include "menus/toolgroupinst.h"
+#include "menus/tests/menufixture.h"
+#include "menus/tests/sdlevents.h"
+#include "menus/tooleditwindow.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+class ToolEditor : public libtest::InstFieldFixture {
+ protected:
+  void SetUp() override {
+    InstFieldFixture::SetUp();
+    base = addclass("Tools", kFmtToolbar);
+    tools(base, {"Go", "Stop"}, 1001);
+    sub = addclass("More", kFmtToolbar, "Tools");
+    tools(sub, {"Extra"}, 1001);
+  }
+  // Tools of a class named names, idents from first, each a button.
+  void tools(const fmtref& cls, const std::vector<std::string>& names, int32_t first) {
+    menutest::namelines(lib.get(), cls, names, first);
+    classholder c(cls);
+    ASSERT_NE(c.get(), nullptr);
+    for (size_t i = 0; i < names.size(); ++i) {
+      const auto n = static_cast<short>(i + 1);
+      crbtype* rec = toolgroupinst::toolrow(*c.get(), n, 1);
+      ASSERT_NE(rec, nullptr);
+      rec->setlong(convrec::kToolType, kToolButton);
+      rec->setlong(convrec::kToolEnabled, 1);
+    }
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(lib->save(cls.cls, nullptr), 0);
+  }
+  static std::string names(const tooleditor& e) {
+    std::string out;
+    for (const auto& t : e.tools()) out += (out.empty() ? "" : " ") + t.name + (t.inherited ? "^" : "");
+    return out;
+  }
+  fmtref base, sub;
+};
+
+TEST_F(ToolEditor, ASubclassShowsItsInheritedToolsAndChangesOnlyItsOwn) {
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(sub, e), 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(names(*e), "Go^ Stop^ Extra");
+  // Inherited tools carry their level above their ident.
+  EXPECT_EQ(e->tools()[0].unique & 0xFFFFFF, 1001);
+  EXPECT_NE(e->tools()[0].unique >> 24, 0);
+  EXPECT_EQ(e->tools()[2].unique, 1001);
+  // The arrow keys step the selection; none selected: right is the first.
+  e->selectnext();
+  EXPECT_EQ(e->selected(), e->tools()[0].unique);
+  e->selectnext();
+  e->selectnext();
+  e->selectnext();
+  EXPECT_EQ(e->selected(), 1001) << "stays on the last";
+  e->select(0);
+  e->selectprevious();
+  EXPECT_EQ(e->selected(), 1001) << "none selected: left is the last";
+
+  // A drop list inserted at the start goes past the inherited tools, 70
+  // wide, enabled, named by default, selected.
+  const int32_t made = e->inserttool(1, kToolDropList);
+  ASSERT_NE(made, 0);
+  EXPECT_EQ(e->selected(), made);
+  ASSERT_EQ(e->tools().size(), 4u);
+  EXPECT_FALSE(e->tools()[2].inherited);
+  EXPECT_EQ(e->tools()[2].unique, made);
+  EXPECT_EQ(e->tools()[2].type, kToolDropList);
+  {
+    classholder c(sub);
+    ASSERT_EQ(c->getfldcnt(0), 2);
+    crbtype* rec = toolgroupinst::toolrow(*c.get(), 1, 0);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->getlong(convrec::kToolWidth), tooleditor::kNewFieldWidth);
+    EXPECT_EQ(rec->getlong(convrec::kToolEnabled), 1);
+  }
+  // Inherited tools are neither deleted nor moved.
+  EXPECT_FALSE(e->deletetool(e->tools()[0].unique));
+  EXPECT_FALSE(e->movetool(e->tools()[1].unique, 4));
+  EXPECT_EQ(e->tools().size(), 4u);
+
+  // Extra moves before the drop list with its method.
+  fieldmethod(sub, 2, "$event", "on event 5\nset #S1 to 'extra'");
+  EXPECT_GT(instfmt(sub).getscnt(2), 0);
+  ASSERT_TRUE(e->movetool(1001, 3));
+  ASSERT_EQ(e->tools().size(), 4u);
+  EXPECT_EQ(e->tools()[2].name, "Extra");
+  EXPECT_EQ(e->tools()[2].unique, 1001) << "its ident kept";
+  EXPECT_GT(instfmt(sub).getscnt(1), 0) << "its methods with it";
+
+  // The drop list is deleted; the selection goes with it.
+  ASSERT_TRUE(e->deletetool(made));
+  EXPECT_EQ(e->selected(), 0);
+  EXPECT_EQ(names(*e), "Go^ Stop^ Extra");
+
+  // Copied from an editor of the superclass: its selected tool.
+  std::unique_ptr<tooleditor> other;
+  ASSERT_EQ(tooleditor::open(base, other), 0);
+  EXPECT_EQ(e->copytool(*other, 99), 0) << "nothing selected there";
+  other->select(1002);
+  const int32_t copy = e->copytool(*other, 99);
+  ASSERT_NE(copy, 0);
+  EXPECT_EQ(e->tools().back().unique, copy);
+  EXPECT_EQ(e->tools().size(), 4u);
+}
+
+TEST_F(ToolEditor, APrivateClassAndAClassOfAnotherKindAreRefused) {
+  std::unique_ptr<tooleditor> e;
+  const fmtref menu = addclass("Menu", kFmtMenu);
+  EXPECT_EQ(tooleditor::open(menu, e), 1);
+  classdir dir(lib.get());
+  dir.setflag(sub.cls, dir.getflag(sub.cls) | 1);
+  EXPECT_EQ(tooleditor::open(sub, e), tooleditor::kErrPrivateClass);
+  EXPECT_EQ(e, nullptr);
+}
+
+// The editor's window: the tools drawn as the design toolbar shows them,
+// inherited ones grey, the selected one framed; a press selects, the
+// arrows step, forward delete deletes a tool of the class and beeps for an
+// inherited one.
+TEST_F(ToolEditor, TheEditorsWindowSelectsAndDeletesByMouseAndKeys) {
+  WND_init();
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(sub, e), 0);
+  ASSERT_NE(e->inserttool(99, kToolSeparator), 0);
+  ASSERT_NE(e->inserttool(99, kToolButton), 0);
+  tooleditwindow w(std::move(e), qpoint{100, 100});
+  ASSERT_EQ(w.rects().size(), 5u);
+  const uint32_t id = w.oswindow()->id();
+  const qrect extra = w.rects()[2];
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, extra.left + 3, extra.top + 3));
+  EXPECT_EQ(w.editor().selected(), 1001);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w.oswindow()->dc(), "toolbar_editor", {40, 60}));
+  w.take(menutest::key(SDLK_LEFT));
+  EXPECT_EQ(w.editor().selected(), 1001) << "keys of another window are not the editor's";
+  auto key = [&](SDL_Keycode k) {
+    SDL_Event ev = menutest::key(k);
+    ev.key.windowID = w.oswindow()->id();
+    return w.take(ev);
+  };
+  key(SDLK_LEFT);
+  EXPECT_EQ(w.editor().selected(), w.editor().tools()[1].unique);
+  EXPECT_TRUE(key(SDLK_DELETE)) << "an inherited tool: a beep";
+  EXPECT_EQ(w.editor().tools().size(), 5u);
+  key(SDLK_RIGHT);
+  EXPECT_TRUE(key(SDLK_DELETE));
+  ASSERT_EQ(w.editor().tools().size(), 4u);
+  EXPECT_EQ(w.editor().selected(), w.editor().tools()[2].unique) << "the tool after it";
+  EXPECT_EQ(w.rects().size(), 4u);
+  // A press on no tool selects the class (the window was made again, as
+  // wide as its tools).
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, w.oswindow()->id(), 1, 1));
+  EXPECT_EQ(w.editor().selected(), 0);
+}
+
+}  // namespace
