@@ -44,7 +44,11 @@ using namespace std::chrono_literals;
 constexpr int kShotW = 400, kShotH = 160;
 
 // One connection to the X server of its own for each thread that sends.
+// A click or a key sent after the window it was meant for went (a menu
+// that closed first on a loaded machine) fails quietly: the test reads what
+// the program did, not whether each event found its window.
 struct xsender {
+  xsender() { XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }); }
   Display* d = XOpenDisplay(nullptr);
   ~xsender() {
     if (d) XCloseDisplay(d);
