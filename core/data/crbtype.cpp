@@ -656,7 +656,11 @@ void crbtype::getfval(short i, ffttype t, short sub, fldval& out, uchar nochain,
         return;
       }
     }
-    out = qnil;
+    // An item reference that refers to nothing (never set, set to a group's
+    // member past its last, or to an item that has gone) reads as null, so
+    // that isnull tells a method where a walk of a group ends.
+    if (f.type == kItemref) out.setnull(kCharacter, 0);
+    else out = qnil;
     if (t != fftAnyChar) out.conv(t, sub);
     return;
   }

@@ -225,7 +225,13 @@ bool tqiDatafile::isequal(const locptype&, tqitemref* other) {
 }
 
 bool tqiDatafile::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (a == 0) return itself(*this, result);
+  if (a == 0 && b == 0 && c == 0) {
+    if (channel() == nullptr) {
+      result.setitemref(nullptr, 0);
+      return true;
+    }
+    return itself(*this, result);
+  }
   if (a == tqiRoot::kLibraryGroup) return apps(a, b, c, vp, result);
   if (a == kAttName && b == 0 && c == 0) {
     std::string name;
@@ -266,5 +272,6 @@ bool tqiDatafile::value1(short a, short b, short c, valpasstype& vp, fldval& res
         break;
     }
   }
+  if (fileattrib(a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }

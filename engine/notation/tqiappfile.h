@@ -7,12 +7,8 @@
 // every use, so an item of a closed library or file answers as the item
 // base does.
 //
-// Only what the groups and paths need is answered here (the name the
-// path shows, the group above, a library's class groups and whether its
-// code sees the classes other libraries keep to themselves), and of a data
-// file its new internal name and whether the user may close it; every
-// other attribute goes to the item base until the library and data file
-// attributes are built.
+// A data file's attributes beyond its name and closable flag, and the
+// items of its slots and segments, are in engine/notation/tqidatafile.cpp.
 
 #include <cstdint>
 
@@ -95,10 +91,28 @@ class tqiDatafile : public tqitemref {
   tqitemref* dup1(int32_t* ident) const override;
   bool isequal(const locptype& loc, tqitemref* other) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // The current library (64) is its own item.
+  tqitemref* makeattitem1(const locptype& loc, short anum) override;
 
   // The channel while the data file is open, else null.
   tqchan* channel() const;
 
+  // The library item an attribute of a data file item stands for.
+  static constexpr short kAttCurrentLibrary = 64;
+
  private:
+  // The file's attributes beyond its name and closable flag: its path,
+  // multi-user mode, sizes, sort order and its groups of slots and
+  // segments (engine/notation/tqidatafile.cpp). False when the request is
+  // not one of them.
+  bool fileattrib(short a, short b, short c, valpasstype& vp, fldval& result);
+  // The groups of slots (183) and segments (184) of the open channel
+  // chan (null once the file closed).
+  bool slots(tqchan* chan, short a, short b, short c, valpasstype& vp, fldval& result);
+  bool segments(tqchan* chan, short a, short b, short c, valpasstype& vp, fldval& result);
+  // Adds a segment from the parameters from first on (folder, size in
+  // bytes, error variable): the new segment's number, or 0.
+  short addsegment(tqchan* chan, short first, valpasstype& vp);
+
   tqchan* mChan;
 };
