@@ -225,13 +225,9 @@ bool tqiDatafile::isequal(const locptype&, tqitemref* other) {
 }
 
 bool tqiDatafile::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (a == 0 && b == 0 && c == 0) {
-    if (channel() == nullptr) {
-      result.setitemref(nullptr, 0);
-      return true;
-    }
-    return itself(*this, result);
-  }
+  // Also once the file closed: a method passes the item on (a file class
+  // takes it and keeps the binding it has).
+  if (a == 0 && b == 0 && c == 0) return itself(*this, result);
   if (a == tqiRoot::kLibraryGroup) return apps(a, b, c, vp, result);
   if (a == kAttName && b == 0 && c == 0) {
     std::string name;

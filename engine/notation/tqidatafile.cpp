@@ -46,6 +46,7 @@ constexpr short kAttName = 1;
 constexpr short kAttGroup = 24;
 constexpr short kAttIdent = 25;
 constexpr short kAttCurrentData = 65;
+constexpr short kAttHeadData = 585;
 constexpr short kAttPath = 102;
 constexpr short kAttMultiUser = 114;
 constexpr short kAttSize = 180;
@@ -217,6 +218,12 @@ bool tqiDatafile::fileattrib(short a, short b, short c, valpasstype& vp, fldval&
   switch (a) {
     case kAssign:
     case kCanAssign:
+      // The data file of a file class's data head is rebound by the head.
+      if (b == 0 && anum() == kAttHeadData) {
+        tqitemref* head = validparent();
+        if (head == nullptr) return false;
+        return head->value(kAttHeadData, a, 0, vp, result);
+      }
       // Assigning the current data file item: the open file of that name
       // becomes the task's current one.
       if (b != 0 || anum() != kAttCurrentData) return false;
