@@ -28,9 +28,10 @@ TEST_F(GroupWalk, APastTheLastMemberIsNullAndEndsTheLoop) {
   for (const walkcase& c : cases) {
     const vars v = run("set n to 0\nset s to ''\nmake r refer to " + c.group +
                        ".$first()\nwhile not(isnull(r))&n<50\nset s to concat(s,r.$name,'/')\nset n to n+1\n"
-                       "make r refer to " + c.group + ".$next(r)\nend while\nset code to isnull(r)");
+                       "make r refer to " + c.group + ".$next(r)\nend while\nset code to isnull(r)\nset msg to r.$name");
     EXPECT_LT(v.n, 50) << c.group << ": the loop did not end: " << v.s;
     EXPECT_EQ(v.code, 1) << c.group;
+    EXPECT_EQ(v.msg, "#\?\?\?") << c.group << ": a reference to nothing names nothing";
     EXPECT_EQ(v.s.substr(0, c.first.size()), c.first) << c.group << ": " << v.s;
   }
 }

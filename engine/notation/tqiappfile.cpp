@@ -103,8 +103,8 @@ fmtty tqiAppfile::grouptype(short anum) {
 }
 
 bool tqiAppfile::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (a == 0) return itself(*this, result);
   if (const fmtty type = grouptype(a)) return formats(type, a, b, c, vp, result);
+  if (libattrib(a, b, c, vp, result)) return true;
   if (a == kAttName && b == 0 && c == 0) {
     if (tqappfile* lib = library()) {
       result.setchar(lib->getinternalname(), 0);

@@ -75,6 +75,16 @@ class tqiAppfile : public tqitemref {
   static bool iconlibrary(tqappfile* lib, short op, tqitemref& item, valpasstype& vp, fldval& result);
 
  private:
+  // The library's own attributes beyond its groups (its name and rename,
+  // privacy, path, user, multi-user mode, size, stored values, the
+  // conversion to Unicode; engine/notation/tqiappfileatt.cpp). False when
+  // the request is not one of them.
+  bool libattrib(short a, short b, short c, valpasstype& vp, fldval& result);
+  // Makes lib private to the current task (on) or to none, where allowed.
+  bool setprivacy(tqappfile* lib, bool on);
+  // Attribute a, the library's stored value item: read, can-assign, assign.
+  bool stored(tqappfile* lib, short a, short item, short b, valpasstype& vp, fldval& result);
+
   tqappfile* mLib;
 };
 

@@ -263,6 +263,15 @@ bool tqiVar::isCEvalid1(const locptype& loc, strxxx& errortext) {
   return ref.isCEvalid(errortext);
 }
 
+bool tqiVar::refersnowhere(const fldfnxn& ref) const {
+  // A reference followed to nothing leaves the reference empty.
+  if (mRaw || ref.irefset() || ref.fn != 0) return false;
+  fldfnxn at;
+  at.set(mLoc, mFn, mXn);
+  finfotype info;
+  return tqclientsvc::getfinfo(at, info, nullptr, 0) && info.type == kItemref;
+}
+
 bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   fldfnxn ref;
   const bool valid = locvalid();
@@ -288,7 +297,10 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
       case kAttName:
         if (anum() == 0) {
           str255 name;
-          tqclientsvc::getname(ref, 0, 0, name);
+          if (refersnowhere(ref))
+            name.set("#???", kCsetNative);  // the name of a reference to nothing
+          else
+            tqclientsvc::getname(ref, 0, 0, name);
           result.setchar(name, 0);
           return true;
         }
