@@ -3,6 +3,7 @@
 // before handing the rest to the list the variable holds.
 
 #include "engine/notation/tqivar.h"
+#include "engine/notation/tqivardef.h"
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -32,6 +33,7 @@ constexpr short kAttValue = 0;
 constexpr short kAttName = 1;
 constexpr short kAttDesc = 2;
 constexpr short kAttMaxParms = 8;
+constexpr short kAttDefinition = 19;
 constexpr short kAttAssign = 9;
 constexpr short kAttCanAssign = 10;
 constexpr short kAttCando = 11;
@@ -145,6 +147,13 @@ tableobjectservice& tableobjects() { return tableobjectslot().get(); }
 tqitemref* tqiVar::makeattitem1(const locptype& loc, short anum) {
   if (anum == kAttSessionObject || anum == kAttStatementObject)
     if (tqitemref* item = tableobjects().make(this, anum)) return item;
+  // The variable's definition, unless it refers to an item (which then
+  // answers the attribute itself).
+  if (anum == kAttDefinition && locvalid()) {
+    fldfnxn ref;
+    getfnxn(ref, mRaw ? 0 : 1);
+    if (!ref.irefset() && ref.fn != 0) return tqiVardef::make(ref.loc, ref.fn, ref.xn, -1, -1, this, anum);
+  }
   return tqitemref::makeattitem1(loc, anum);
 }
 
@@ -326,6 +335,12 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
       }
       case kAttMaxParms:
         result.setlong(2);
+        return true;
+      case kAttDefinition:
+        // The variable's own definition; a variable that refers to an item
+        // passes the request on to it.
+        if (ref.irefset() || ref.fn == 0) break;
+        result.setitemref(tqiVardef::make(ref.loc, ref.fn, ref.xn, -1, -1, nullptr, 0), 1);
         return true;
       case kAttAssign: {
         fldval v;
