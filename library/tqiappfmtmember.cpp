@@ -2,6 +2,7 @@
 // and their name and number.
 
 #include "library/tqiappfmtmember.h"
+#include "library/tqifilefmtindex.h"
 
 #include <cmath>
 #include <string>
@@ -533,7 +534,11 @@ short* sortattributes() {
 }  // namespace
 
 tqiClassmember::tqiClassmember(short kind, const fmtref& ref, short n, tqitemref* parent, int32_t* ident)
-    : tqitemref(kind, parent, 0, kind == kRepfmtsortItem ? sortattributes() : nullptr, ident),
+    : tqitemref(kind, parent, 0,
+                kind == kRepfmtsortItem      ? sortattributes()
+                : kind == kFilefmtindexItem ? fileindextable()
+                                             : nullptr,
+                ident),
       mRef(ref),
       mNumber(n) {}
 
@@ -549,6 +554,7 @@ bool tqiClassmember::isequal(const locptype&, tqitemref* other) {
 
 template <>
 bool tqiFilefmtindex::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (fileindexattrib(*this, mRef, mNumber, a, b, c, vp, result)) return true;
   if (b == 0 && c == 0 && (a == 0 || a == 1 || a == 25)) {
     short err = 0;
     filefmt fmt(mRef, &err);
