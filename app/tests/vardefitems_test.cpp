@@ -99,6 +99,17 @@ TEST_F(VardefItems, AFileFieldsDefinitionKeepsItsIndexAndModes) {
   askall(*this, def, cases);
 }
 
+// The group of definitions takes a definition item where it takes a
+// variable: the next column after it, and its removal.
+TEST_F(VardefItems, TheGroupTakesADefinitionItem) {
+  const std::string g = "$clib.$classes.Holder.$cvars";
+  const vars v = run("set s to " + g + ".$next(" + g + ".count.$container).$name\nset n to " + g + ".$remove(" + g +
+                     ".count.$container)\nset code to " + g + ".$count()");
+  EXPECT_EQ(v.s, "names");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+}
+
 TEST_F(VardefItems, HashVariableDefinitionsDoNotChange) {
   const vars v = run("set n to $root.$hashvars.#1.$container.$name.$canassign\n"
                      "set code to $root.$hashvars.#1.$container.$desc.$assign('x')");

@@ -34,6 +34,7 @@ class tqiVardef : public tqitemref {
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
   bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
 
+  const locptype& location() const { return mLoc; }
   int32_t varkind() const { return mKind; }
   short number() const { return mNumber; }
 

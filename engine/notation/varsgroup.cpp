@@ -22,6 +22,7 @@
 #include "engine/calc/names.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqivar.h"
+#include "engine/notation/tqivardef.h"
 #include "engine/notation/valpass.h"
 
 using namespace groupops;
@@ -184,6 +185,13 @@ bool memberparm(tqitemref& owner, valpasstype& vp, locptype& where, int32_t& kin
       return kind != 0;
     }
     item = ref.item;
+  }
+  // A definition item names its column as well.
+  if (tqiVardef* def = tqiVardef::itemof(item)) {
+    where = def->location();
+    kind = def->varkind();
+    xn = def->number();
+    return kind != 0;
   }
   return item != nullptr && item->kind() == tqitemref::kVarItem && item->issimplefnxn(0, 0, 0, where, kind, xn);
 }
