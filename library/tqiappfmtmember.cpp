@@ -53,10 +53,11 @@ constexpr char kLineEnd = '\r';
 
 // The common attributes and a method's own.
 short* methodattributes() {
-  static short table[1 + attnums::kCommonCount + 2 + 1] = {0};
+  static const short own[] = {kAttMethodText, kAttLines, 491, 492, 1021, 440, 1162, 908};
+  constexpr int kOwn = static_cast<int>(sizeof own / sizeof own[0]);
+  static short table[1 + attnums::kCommonCount + kOwn + 1] = {0};
   static const bool filled = [] {
-    static const short own[] = {kAttMethodText, kAttLines};
-    attnums::filltable(table, own, 2);
+    attnums::filltable(table, own, kOwn);
     return true;
   }();
   (void)filled;
@@ -174,16 +175,11 @@ bool tqiAppfmtproc::value1(short a, short b, short c, valpasstype& vp, fldval& r
     result.setitemref(dup(nullptr), 1);
     return true;
   }
-  if (b == 0 && c == 0 && (a == 1 || a == 25) && fmtref::isvalid(mRef)) {
-    if (a == 25) {
-      result.setlong(mMethod);
-    } else {
-      str255 name;
-      instfmt(mRef).getseqnname(mGroup, mMethod, name);
-      result.setchar(name, 0);
-    }
+  if (b == 0 && c == 0 && a == 25 && fmtref::isvalid(mRef)) {
+    result.setlong(mMethod);
     return true;
   }
+  if (properties(a, b, c, vp, result)) return true;
   if (a == kAttMethodText && c == 0 && methodtext(b, vp, result)) return true;
   if (a == kAttLines && methodlines(b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
@@ -521,10 +517,11 @@ namespace {
 // The attributes of a report class's sort field besides the common ones:
 // its field, its four flags and its four interval values.
 short* sortattributes() {
-  static short table[1 + attnums::kCommonCount + 9 + 1] = {0};
+  static const short own[] = {443, 540, 541, 542, 543, 544, 545, 546, 547};
+  constexpr int kOwn = static_cast<int>(sizeof own / sizeof own[0]);
+  static short table[1 + attnums::kCommonCount + kOwn + 1] = {0};
   static const bool filled = [] {
-    static const short own[] = {443, 540, 541, 542, 543, 544, 545, 546, 547};
-    attnums::filltable(table, own, 9);
+    attnums::filltable(table, own, kOwn);
     return true;
   }();
   (void)filled;
