@@ -3,6 +3,8 @@
 // before handing the rest to the list the variable holds.
 
 #include "engine/notation/tqivar.h"
+#include "library/appfile.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqivardef.h"
 
 #include "core/data/crbtype.h"
@@ -34,6 +36,7 @@ constexpr short kAttName = 1;
 constexpr short kAttDesc = 2;
 constexpr short kAttMaxParms = 8;
 constexpr short kAttDefinition = 19;
+constexpr short kAttLibrary = 21;
 constexpr short kAttAssign = 9;
 constexpr short kAttCanAssign = 10;
 constexpr short kAttCando = 11;
@@ -336,6 +339,16 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
       case kAttMaxParms:
         result.setlong(2);
         return true;
+      case kAttLibrary:
+        // The library that holds the variable's definition.
+        if (ref.irefset() || ref.fn == 0) break;
+        if (ref.fn == kFnRowColumn || ref.fn == kFnClassVar || ref.fn == kFnTaskVar || ref.fn == kFnInstVar ||
+            ref.fn == kFnLocalVar || (ref.fn >= 1 && ref.fn <= 99) || (ref.fn >= 256 && ref.fn <= kFnFileLast)) {
+          if (!tqappfile::isvalid(ref.loc.app)) break;
+          result.setitemref(tqiAppfile::make(ref.loc, ref.loc.app, nullptr, 0), 1);
+          return true;
+        }
+        break;
       case kAttDefinition:
         // The variable's own definition; a variable that refers to an item
         // passes the request on to it.
