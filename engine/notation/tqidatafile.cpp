@@ -106,10 +106,11 @@ struct alone {
   bool granted;
 };
 
-// The channel while the data file is open, else null.
+// The channel while the data file is open, else null. The list of open
+// files is asked first: a closed channel's memory is never read.
 tqchan* openchan(tqchan* chan) {
   std::string name;
-  return chan != nullptr && chan->dbase() != nullptr && dfName(chan, name) ? chan : nullptr;
+  return chan != nullptr && dfName(chan, name) && chan->dbase() != nullptr ? chan : nullptr;
 }
 
 int32_t parmlong(tqitemref& item, short i, valpasstype& vp) {
