@@ -18,6 +18,13 @@ class tqappfile;
 class tqchan;
 using fmtty = short;
 
+// Sizes of libraries, data files and segments are kept in blocks of 512
+// bytes and shown in bytes: blocks as bytes (the largest count beyond), and
+// parameter 1 of a request, a size in bytes, as whole blocks, the nearest
+// number (halves upwards) of (bytes + 255) / 512.
+int32_t blockbytes(int32_t blocks);
+int32_t parmblocks(tqitemref& item, valpasstype& vp);
+
 class tqiAppfile : public tqitemref {
  public:
   // The library's groups of classes, one per class type and one of every

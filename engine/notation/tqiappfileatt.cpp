@@ -40,7 +40,6 @@ constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;
 constexpr short kCanDo = 11;
 constexpr short kItemrefSubtype = 9;
-constexpr int32_t kBlockBytes = 512;
 // The most blocks a library file grows to.
 constexpr int32_t kMaxLibraryBlocks = 65520;
 // The date subtype a stored date value comes back with.
@@ -66,8 +65,6 @@ bool parmtrue(tqitemref& item, valpasstype& vp) {
   fldval p;
   return item.getparmval(1, vp, p) && !p.isnull() && p.getlong() != 0;
 }
-
-int32_t bytes(int32_t blocks) { return blocks > INT32_MAX / kBlockBytes ? INT32_MAX : blocks * kBlockBytes; }
 
 // The library file's multi-user flag.
 bool multiuser(tqappfile* lib) {
@@ -177,22 +174,15 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
       switch (b) {
         case 0:
           // The second count is the file's free blocks.
-          result.setlong(lib ? bytes(a == kAttSize ? total : free) : 0);
+          result.setlong(lib ? blockbytes(a == kAttSize ? total : free) : 0);
           return true;
         case kCanAssign:
           result.setlong(a == kAttSize && lib ? 1 : 0);
           return true;
         case kAssign: {
           if (a != kAttSize) return false;
-          fldval p;
-          double asked = 0;
-          if (getparmval(1, vp, p) && !p.isnull()) {
-            short dp = 0;
-            p.getnum(asked, dp);
-          }
-          // Whole blocks, the nearest number (halves upwards) of bytes + 255;
-          // a file only grows.
-          const int32_t blocks = roundi((asked + 255) / kBlockBytes);
+          // A file only grows.
+          const int32_t blocks = parmblocks(*this, vp);
           const bool grown =
               lib && blocks > total && blocks <= kMaxLibraryBlocks && lib->setblockcount(blocks) == 0;
           result.setlong(grown ? 1 : 0);

@@ -130,8 +130,6 @@ tqitemref* parmitem(tqitemref& item, valpasstype& vp, fldval& holder) {
   return holder.getliveitem();
 }
 
-// Blocks shown as bytes.
-int32_t bytes(int32_t blocks) { return blocks > INT32_MAX / kBlockSize ? INT32_MAX : blocks * kBlockSize; }
 
 // The item's own type information: an item reference.
 void owntype(short b, fldval& result) { tqitemref::finfotofval(b, kItemref, kItemrefSubtype, 0, result); }
@@ -207,6 +205,18 @@ bool setmultiuser(tqchan* chan, bool on) {
 
 }  // namespace
 
+int32_t blockbytes(int32_t blocks) { return blocks > INT32_MAX / kBlockSize ? INT32_MAX : blocks * kBlockSize; }
+
+int32_t parmblocks(tqitemref& item, valpasstype& vp) {
+  fldval p;
+  double asked = 0;
+  if (item.getparmval(1, vp, p) && !p.isnull()) {
+    short dp = 0;
+    p.getnum(asked, dp);
+  }
+  return roundi((asked + 255) / kBlockSize);
+}
+
 // ---------------------------------------------------------------- the file
 
 bool tqiDatafile::fileattrib(short a, short b, short c, valpasstype& vp, fldval& result) {
@@ -278,7 +288,7 @@ bool tqiDatafile::fileattrib(short a, short b, short c, valpasstype& vp, fldval&
         worktrans w;
         db->getblockcounts(w.tr, total, free, system);
       }
-      result.setlong(bytes(a == kAttSize ? total : a == kAttFree ? free : system));
+      result.setlong(blockbytes(a == kAttSize ? total : a == kAttFree ? free : system));
       return true;
     }
     case kAttLocalOrder:
@@ -564,7 +574,7 @@ bool tqiDataslot::value1(short a, short b, short c, valpasstype& vp, fldval& res
       result.setlong(mSlot);
       return true;
     case kAttSize:
-      result.setlong(bytes(factsof(chan, mSlot).blocks));
+      result.setlong(blockbytes(factsof(chan, mSlot).blocks));
       return true;
     case kAttIsSystem:
       result.setbool(factsof(chan, mSlot).system ? kBoolTrue : kBoolFalse, 0);
@@ -765,20 +775,13 @@ bool tqiDatasegment::size(short b, valpasstype& vp, fldval& result) {
   tqchan* chan = channel();
   switch (b) {
     case 0:
-      result.setlong(bytes(dfsegmentblocks(chan, mSegment)));
+      result.setlong(blockbytes(dfsegmentblocks(chan, mSegment)));
       return true;
     case kCanAssign:
       result.setlong(1);
       return true;
     case kAssign: {
-      fldval p;
-      double asked = 0;
-      if (getparmval(1, vp, p) && !p.isnull()) {
-        short dp = 0;
-        p.getnum(asked, dp);
-      }
-      // Whole blocks, the nearest number (halves upwards) of bytes + 255.
-      const int32_t blocks = roundi((asked + 255) / kBlockSize);
+      const int32_t blocks = parmblocks(*this, vp);
       int32_t actual = 0;
       worktrans w;
       const short err = chan->dbase()->setsegmentsize(w.tr, mSegment, blocks, actual);

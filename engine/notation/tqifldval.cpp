@@ -560,13 +560,6 @@ bool tqitemref::setreference(const locptype &loc, fldfnxn &target,
   if (value.gettype() != kItemref) {
     tqiFldval *wrapped = tqiFldval::make(value);
     value.setitemref(wrapped, 1);
-  } else if (!value.isnull()) {
-    // A reference to nothing (the empty item a group gives past its last
-    // member or for a find that found none) is stored as the null
-    // reference, so that isnull tells a loop over a group where it ends.
-    tqitemref *item = value.getliveitem();
-    if (item == nullptr || item->isemptyitem(loc))
-      value.setnull(kItemref, 0);
   }
   if (target.irefset()) {
     tqitemref *item = target.getitemref();
