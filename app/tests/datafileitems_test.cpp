@@ -161,6 +161,18 @@ TEST_F(DataFileItemsFx, SegmentsAreAddedGrownAndRemoved) {
   EXPECT_EQ(v.s, "0") << "the file's own segment stays";
 }
 
+// The current data file's item takes the internal name of another open
+// file, which then becomes the current one.
+TEST_F(DataFileItemsFx, TheCurrentFileTakesAnInternalName) {
+  run("make r refer to $root.$datafiles.$add(" + quoted(path("other.df1")) + ",1,'Other')");
+  const vars v = run("set s to $root.$thisfile.$name\nset n to $root.$thisfile.$assign('Items')\n"
+                     "set msg to $root.$thisfile.$name\nset code to $root.$thisfile.$assign('None')");
+  EXPECT_EQ(v.s, "Other");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.msg, "Items");
+  EXPECT_EQ(v.code, 0);
+}
+
 // Items held across the close of their file answer as nothing; nothing
 // reads the closed file.
 TEST_F(DataFileItemsFx, ItemsHeldAfterTheFileClosedAnswerAsNothing) {
