@@ -77,8 +77,12 @@ TEST_F(VardefItems, AFileFieldsDefinitionKeepsItsIndexAndModes) {
   const std::vector<askcase> cases = {
       {def + ".$ident", "2"},
       {def + ".$indexed", "no"},
+      {"isnull(" + def + ".$index)", "1"},
       {def + ".$indexed.$assign(kTrue)", "1"},
       {def + ".$indexed", "yes"},
+      {"isnull(" + def + ".$index)", "0"},
+      {def + ".$text", ""},
+      {def + ".$text.$assign('x')", "1"},
       {def + ".$indexed.$assign(kTrue)", "1"},
       {"$clib.$fileclasses.Stock.$indexes.$count()", "1"},
       {def + ".$indexed.$assign(kFalse)", "1"},

@@ -24,6 +24,7 @@
 #include "library/appfmt.h"
 #include "library/fmtref.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappfmtmember.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ constexpr short kAttParmNumber = 604;
 constexpr short kAttIndexed = 605;
 constexpr short kAttInitial = 606;
 constexpr short kAttUserInfo = 1091;
+constexpr short kAttCalculation = 444;
+constexpr short kAttIndex = 595;
+constexpr short kDescIndex = 1923;
 constexpr short kItemrefSubtype = 9;
 constexpr short kDescType = 1924;
 // The calculation kind of an initial value.
@@ -54,7 +58,7 @@ constexpr short kInitialKind = 1;
 
 short* deftable() {
   static std::vector<short> t =
-      attnums::classtable({441, 600, 601, 606, 602, 603, 604, 605, 607, 2, 444, 246, 1091});
+      attnums::classtable({441, 600, 601, 606, 602, 603, 604, 605, 2, 444, 246, 1091, 595});
   return t.data();
 }
 
@@ -192,6 +196,16 @@ bool tqiVardef::value1(short a, short b, short c, valpasstype& vp, fldval& resul
     result.setlong(1);
     return true;
   }
+  if (a == kAttIndex && b >= 4 && b <= 6) {
+    finfotofval(b, kItemref, kItemrefSubtype, 0, result);
+    return true;
+  }
+  if (a == kAttIndex && b == kAttDesc) {
+    str255 text;
+    attnums::getanumdesc(kDescIndex, text);
+    result.setchar(text, 0);
+    return true;
+  }
   if (a == kAttType && b == kAttDesc) {
     str255 text;
     attnums::getanumdesc(kDescType, text);
@@ -215,7 +229,7 @@ bool tqiVardef::value1(short a, short b, short c, valpasstype& vp, fldval& resul
       switch (a) {
         case kAttName: case kAttDesc: case kAttAccessMask: case kAttType: case kAttSubtype: case kAttLength:
         case kAttModeBit1: case kAttModeBit0: case kAttParmNumber: case kAttIndexed: case kAttInitial:
-        case kAttUserInfo:
+        case kAttUserInfo: case kAttCalculation:
           result.setlong(canassign(a, vp) ? 1 : 0);
           return true;
         default:
@@ -335,32 +349,49 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
     case kAttIndexed:
       result.setbool(def.getindforxn(mNumber) > 0 ? kBoolTrue : kBoolFalse, 0);
       return true;
-    case kAttInitial: {
-      short kind = 0;
-      uchar* tokens = nullptr;
-      int32_t length = 0;
-      hptrlock lock;
-      def.getinitval(mNumber, kind, tokens, length, lock);
-      if (tokens == nullptr || length <= 0) {
-        result.setchar(str255(), 0);
-        return true;
-      }
-      ownedhandle text;
-      uchar cset = kCsetNative;
-      if (dmcUntokcalc(mLoc, kind, tokens, length, text.h, cset) != 0) {
-        result.setchar(str255(), 0);
-        return true;
-      }
-      result.setchar(cset, text.h.data(), text.h.used(), 0);
+    case kAttInitial:
+      untokenised(def, 1, result);
       return true;
-    }
     case kAttUserInfo:
       def.getuserinfo(mNumber, result);
       appfmt::checkuserinfovalue(vp, result);
       return true;
+    case kAttCalculation:
+      untokenised(def, 0, result);
+      return true;
+    case kAttIndex: {
+      // The index whose first part is this field.
+      const short index = isfilekind() ? def.getindforxn(mNumber) : 0;
+      fmtref cls{mLoc.app, mKind};
+      if (isfilekind()) mLoc.app->setfromfn(mKind, cls);
+      if (index <= 0 || !fmtref::isvalid(cls)) {
+        result.setnull(kItemref, 0);  // none
+        return true;
+      }
+      result.setitemref(tqiFilefmtindex::make(loc, cls, index, nullptr), 1);
+      return true;
+    }
     default:
       return false;
   }
+}
+
+void tqiVardef::untokenised(rdeftype& def, uchar initial, fldval& result) const {
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t length = 0;
+  hptrlock lock;
+  if (initial)
+    def.getinitval(mNumber, kind, tokens, length, lock);
+  else
+    def.getsrchcalc(mNumber, kind, tokens, length, lock);
+  ownedhandle text;
+  uchar cset = kCsetNative;
+  if (tokens == nullptr || length <= 0 || dmcUntokcalc(mLoc, kind, tokens, length, text.h, cset) != 0) {
+    result.setchar(str255(), 0);
+    return;
+  }
+  result.setchar(cset, text.h.data(), text.h.used(), 0);
 }
 
 bool tqiVardef::assign(short a, valpasstype& vp, fldval& result) {
@@ -461,6 +492,9 @@ bool tqiVardef::assign(short a, valpasstype& vp, fldval& result) {
     }
     case kAttUserInfo:
       def.setuserinfo(mNumber, p);
+      break;
+    case kAttCalculation:
+      // The calculation is not changed here: the definition is stored again.
       break;
     default:
       return false;

@@ -51,6 +51,8 @@ class tqiVardef : public tqitemref {
   bool read(short a, valpasstype& vp, fldval& result);
   // Assigns (9) attribute a of the column from parameter 1.
   bool assign(short a, valpasstype& vp, fldval& result);
+  // The column's calculation (or, with initial, its initial value) as text.
+  void untokenised(rdeftype& def, uchar initial, fldval& result) const;
   // Whether attribute a can be assigned (10).
   bool canassign(short a, valpasstype& vp);
 
