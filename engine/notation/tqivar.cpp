@@ -366,6 +366,9 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
         result.setlong(mFn == kFnConstant ? 0 : 1);
         return true;
       case kAttGroup: {
+        // Only of the variable itself: an item it refers to answers for
+        // itself.
+        if (ref.irefset()) break;
         uchar owned = 0;
         tqitemref* group = getgroup(owned);
         if (group != nullptr) {
@@ -375,6 +378,7 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
         break;
       }
       case kAttNumber:
+        if (ref.irefset()) break;
         result.setlong(mXn);
         return true;
       case objectvals::kDeleteRef:
