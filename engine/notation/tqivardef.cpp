@@ -33,6 +33,7 @@ constexpr short kAttDesc = 2;
 constexpr short kAttAssign = 9;
 constexpr short kAttCanAssign = 10;
 constexpr short kAttCanDo = 11;
+constexpr short kAttMethod = 18;
 constexpr short kAttDefinition = 19;
 constexpr short kAttClass = 20;
 constexpr short kAttLibrary = 21;
@@ -268,6 +269,15 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
     case kAttIdent:
       result.setlong(mNumber);
       return true;
+    case kAttMethod: {
+      // The method whose local variables these are.
+      classref ref;
+      mLoc.getfref(ref);
+      const fmtref cls{ref.app, ref.cls};
+      if (mKind != kFnLocalVar || mMethod < 0 || !fmtref::isvalid(cls)) return false;
+      result.setitemref(tqiAppfmtproc::make(loc, cls, mField, mMethod, nullptr, nullptr, 0), 1);
+      return true;
+    }
     case kAttGroup: {
       if (tqitemref* group = findparent(groupanum(mKind), groupanum(mKind))) {
         result.setitemref(group, 0);
