@@ -66,6 +66,18 @@ TEST_F(LibraryItem, TheLibraryAnswersItsAttributes) {
   }
 }
 
+// The name of another open library is refused; the other keeps its own.
+TEST_F(LibraryItem, AnotherOpenLibrarysNameIsRefused) {
+  const std::string other = newlib("second.lbs");
+  const vars v = run("make r refer to $root.$libs.$add(" + quoted(other) + ",0,'Second','',code)\n"
+                     "set n to $clib.$name.$assign('SECOND')\nset s to $clib.$name\n"
+                     "set code to r.$name.$assign('Second')\nset msg to r.$name");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "host");
+  EXPECT_EQ(v.code, 1) << "its own name";
+  EXPECT_EQ(v.msg, "Second");
+}
+
 // Once always private the flag cannot be cleared.
 TEST_F(LibraryItem, AlwaysPrivateIsForGood) {
   const vars v = run("set n to $clib.$alwaysprivate.$assign(kTrue)\nset code to $clib.$alwaysprivate.$assign(kFalse)\n"
