@@ -78,6 +78,33 @@ TEST_F(LibraryItem, AnotherOpenLibrarysNameIsRefused) {
   EXPECT_EQ(v.msg, "Second");
 }
 
+// The library's field styles: added under a new name, found, walked and
+// removed.
+TEST_F(LibraryItem, FieldStylesAreAddedFoundWalkedAndRemoved) {
+  const std::string g = "$clib.$fieldstyles";
+  const int32_t before = static_cast<int32_t>(run("set n to " + g + ".$count()").n);
+  const struct {
+    std::string calc, expect;
+  } cases[] = {
+      {g + ".$add('Big').$name", "Big"},
+      {"isnull(" + g + ".$add('Big'))", "1"},
+      {"isnull(" + g + ".$add(''))", "1"},
+      {g + ".$count()", std::to_string(before + 1)},
+      {g + ".$findname('Big').$name", "Big"},
+      {g + ".$findident(" + g + ".$findname('Big').$ident).$name", "Big"},
+      {"isnull(" + g + ".$findname('None'))", "1"},
+      {g + ".$add.$cando", "1"},
+      {g + ".$addafter.$cando", "0"},
+      {g + ".$remove(" + g + ".$findname('Big'))", "1"},
+      {"isnull(" + g + ".$findname('Big'))", "1"},
+      {g + ".$count()", std::to_string(before)},
+  };
+  for (const auto& c : cases) {
+    const vars v = run("set s to " + c.calc);
+    EXPECT_EQ(v.s, c.expect) << c.calc;
+  }
+}
+
 // Once always private the flag cannot be cleared.
 TEST_F(LibraryItem, AlwaysPrivateIsForGood) {
   const vars v = run("set n to $clib.$alwaysprivate.$assign(kTrue)\nset code to $clib.$alwaysprivate.$assign(kFalse)\n"

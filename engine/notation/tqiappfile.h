@@ -25,6 +25,15 @@ using fmtty = short;
 int32_t blockbytes(int32_t blocks);
 int32_t parmblocks(tqitemref& item, valpasstype& vp);
 
+// The group of a library's field styles (attribute 123) is answered by the
+// layer that keeps the styles, which installs its handler at start-up;
+// without one the group is the item base's. The handler is given the
+// library item, its library (null once closed) and the request.
+using libstylesgroup = bool (*)(tqitemref& item, tqappfile* lib, short a, short b, short c, valpasstype& vp,
+                                fldval& result);
+// Installs the handler; gives the previous one.
+libstylesgroup setlibstylesgroup(libstylesgroup handler);
+
 class tqiAppfile : public tqitemref {
  public:
   // The library's groups of classes, one per class type and one of every
@@ -44,6 +53,8 @@ class tqiAppfile : public tqitemref {
   static constexpr short kQueryClasses = 126;
   static constexpr short kRemoteTaskClasses = 954;
   static constexpr short kRemoteFormClasses = 955;
+  // The group of the library's field styles.
+  static constexpr short kFieldStyles = 123;
 
   tqiAppfile(tqappfile* lib, tqitemref* parent, short anum, int32_t* ident);
   // The item of lib under parent (null: under a new library group item).

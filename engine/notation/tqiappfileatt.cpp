@@ -5,6 +5,7 @@
 // open: a closed library answers an empty item, empty text, -1 (its user)
 // or 0, and refuses every assignment.
 
+#include <atomic>
 #include <string>
 
 #include "core/iface/gmvars.h"
@@ -77,8 +78,18 @@ appinst* currenttask() { return dynamic_cast<appinst*>(threadGMvars::current().c
 
 }  // namespace
 
+namespace {
+std::atomic<libstylesgroup> gStylesGroup{nullptr};
+}  // namespace
+
+libstylesgroup setlibstylesgroup(libstylesgroup handler) { return gStylesGroup.exchange(handler); }
+
 bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& result) {
   tqappfile* lib = library();
+  if (a == kFieldStyles) {
+    const libstylesgroup styles = gStylesGroup.load();
+    return styles != nullptr && styles(*this, lib, a, b, c, vp, result);
+  }
   // The item itself and its library (0, 21): a new item of the library.
   if ((a == 0 || a == kAttLibrary) && b == 0) {
     const locptype none;
