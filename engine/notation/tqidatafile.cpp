@@ -148,19 +148,18 @@ tqitemref* memberparent(tqitemref& owner, short groupanum, valpasstype& vp) {
   return made;
 }
 
-// The group item (operation 0) of a group attribute: the attribute item
-// of a new data file item for the channel.
-void groupof(tqchan* chan, short groupanum, valpasstype& vp, fldval& result) {
-  if (chan == nullptr) {
-    result.setitemref(nullptr, 0);
-    return;
-  }
-  const locptype none;
-  const locptype& loc = vp.location ? *vp.location : none;
+// A group attribute's item of a new data file item for the channel (the
+// file item itself when the attribute item cannot be made).
+tqitemref* newfilegroup(const locptype& loc, tqchan* chan, short groupanum) {
   tqiDatafile* file = tqiDatafile::make(loc, chan, nullptr, 0);
   tqitemref* made = file->makeattitem(loc, groupanum, 0);
-  if (made == nullptr) delete file;
-  result.setitemref(made, 1);
+  return made != nullptr ? made : file;
+}
+
+// The group item (operation 0) of a group attribute.
+void groupof(tqchan* chan, short groupanum, valpasstype& vp, fldval& result) {
+  const locptype none;
+  result.setitemref(chan != nullptr ? newfilegroup(vp.location ? *vp.location : none, chan, groupanum) : nullptr, 1);
 }
 
 // The group item above a member (made when it is not among its parents).
@@ -508,11 +507,7 @@ tqiDataslot::tqiDataslot(tqchan* chan, int32_t slot, tqitemref* parent, short an
     : tqitemref(kDataslotItem, parent, anum, slottable(), ident), mChan(chan), mSlot(slot) {}
 
 tqiDataslot* tqiDataslot::make(const locptype& loc, tqchan* chan, int32_t slot, tqitemref* parent, short anum) {
-  if (parent == nullptr) {
-    tqiDatafile* file = tqiDatafile::make(loc, chan, nullptr, 0);
-    parent = file->makeattitem(loc, kAttSlots, 0);
-    if (parent == nullptr) parent = file;
-  }
+  if (parent == nullptr) parent = newfilegroup(loc, chan, kAttSlots);
   return new tqiDataslot(chan, slot, parent, anum, nullptr);
 }
 
@@ -683,11 +678,7 @@ tqiDatasegment::tqiDatasegment(tqchan* chan, short segment, tqitemref* parent, s
 
 tqiDatasegment* tqiDatasegment::make(const locptype& loc, tqchan* chan, short segment, tqitemref* parent,
                                      short anum) {
-  if (parent == nullptr) {
-    tqiDatafile* file = tqiDatafile::make(loc, chan, nullptr, 0);
-    parent = file->makeattitem(loc, kAttSegments, 0);
-    if (parent == nullptr) parent = file;
-  }
+  if (parent == nullptr) parent = newfilegroup(loc, chan, kAttSegments);
   return new tqiDatasegment(chan, segment, parent, anum, nullptr);
 }
 
