@@ -56,7 +56,7 @@ constexpr char kLineEnd = '\r';
 
 // The common attributes and a method's own.
 short* methodattributes() {
-  static const short own[] = {kAttMethodText, kAttLines, 491, 492, 1021, 440, 1162, 908};
+  static const short own[] = {kAttMethodText, kAttLines, 491, 492, 916, 1021, 440, 1162, 908};
   constexpr int kOwn = static_cast<int>(sizeof own / sizeof own[0]);
   static short table[1 + attnums::kCommonCount + kOwn + 1] = {0};
   static const bool filled = [] {

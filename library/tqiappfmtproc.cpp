@@ -12,10 +12,12 @@
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
+#include "engine/notation/rootsvc.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
+#include "library/classeditors.h"
 #include "library/fmtref.h"
 #include "library/instance.h"
 #include "library/tqiappfmt.h"
@@ -34,6 +36,7 @@ constexpr short kAttDefinitions = 492;
 constexpr short kAttDescription = 908;
 constexpr short kAttClientExec = 1021;
 constexpr short kAttWebService = 1162;
+constexpr short kAttOpenEditor = 916;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kItemrefSubtype = 9;
@@ -214,6 +217,13 @@ bool tqiAppfmtproc::properties(short a, short b, short c, valpasstype& vp, fldva
         if (stored) changed();
         result.setlong(stored ? 1 : 0);
       }
+      return true;
+    case kAttOpenEditor:
+      // Opens the method in the method editor (the class's own methods: a
+      // field's set is shown by its field's editor), unless the program
+      // runs without the development environment.
+      if (b != 0 || !open || mGroup != 0 || rootshell().runtimeonly()) return false;
+      result.setlong(classeditors().editmethod(mRef, 0, mMethod) == 0 ? 1 : 0);
       return true;
     case kAttDefinitions: {
       if (mMethod < 0) return false;

@@ -7,6 +7,7 @@
 
 #include "app/tests/rootfixture.h"
 #include "library/classdir.h"
+#include "library/classeditors.h"
 
 namespace {
 
@@ -59,6 +60,33 @@ TEST_F(MethodItems, AMethodAnswersAndChanges) {
     const vars v = run("set s to " + c.calc);
     EXPECT_EQ(v.s, c.expect) << c.calc;
   }
+}
+
+// Opening a method in the editor asks the development environment's
+// method editor for it.
+class openedmethods : public classeditorservice {
+ public:
+  std::vector<std::string> opened;
+  int16_t editmethod(const fmtref& cls, short group, short method) override {
+    opened.push_back(std::to_string(cls.cls) + "/" + std::to_string(group) + "/" + std::to_string(method));
+    return 0;
+  }
+};
+
+TEST_F(MethodItems, AMethodOpensInTheEditor) {
+  openedmethods editors;
+  classeditorservice* before = setclasseditorservice(&editors);
+  const uchar rtonly = app->rtonly;
+  app->rtonly = 0;
+  const vars v = run("set n to " + kMethods + ".$two.$openeditor()");
+  // Without the development environment nothing opens.
+  app->rtonly = 1;
+  const vars runtime = run("set n to " + kMethods + ".$one.$openeditor()");
+  app->rtonly = rtonly;
+  setclasseditorservice(before);
+  EXPECT_EQ(v.n, 1);
+  EXPECT_NE(runtime.n, 1);
+  EXPECT_EQ(editors.opened, std::vector<std::string>{std::to_string(holder) + "/0/2"});
 }
 
 // The methods of a private class are not changed through notation.
