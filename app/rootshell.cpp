@@ -125,6 +125,16 @@ class shellroot final : public rootshellservice,
     if (tqfDataFileBrowser* browser = tqfDataFileBrowser::find()) browser->newInternalName(chan);
     return true;
   }
+  bool renameapp(tqappfile* lib, const strxxx& name) override {
+    qappn* app = qappn::shell();
+    if (!app || !tqappfile::isvalid(lib)) return false;
+    str255 wanted(name);
+    if (!qappn::gCreateDefaultInternalName(wanted, 1)) return false;
+    // The name of an open library: this one's own changes nothing.
+    if (tqappfile* same = app->findapp(wanted)) return same == lib;
+    lib->setinternalname(wanted);
+    return true;
+  }
   tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type) override {
     return tqiAppfmt::make(loc, cls, static_cast<fmtty>(type), nullptr, 0);
   }

@@ -19,6 +19,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/tqiappfmthooks.h"
+#include "library/tqifiledatahead.h"
 
 namespace {
 
@@ -256,9 +257,9 @@ tqitemref* tqiAppfmt::makeattitem1(const locptype& loc, short anum) {
   if (anum == kAnumHead) return new tqiAppfmt(mRef, mType, this, kAnumHead, nullptr);
   if (anum == kAnumStatusBar && mType == kFmtWindow)
     if (const statusbaritemmaker maker = gStatusBarMaker.load()) return maker(loc, *this);
-  // The file data item (148) comes with the data file notation items,
-  // which are not built yet: until then it is a plain attribute item.
-  (void)kAnumFileData;
+  // A file class's data head (148): its bound data file, slot and mode.
+  if (anum == kAnumFileData && mType == kFmtFile && fmtref::isvalid(mRef))
+    return tqiFiledatahead::make(loc, mRef.app, mRef.cls, this, anum);
   return tqitemref::makeattitem1(loc, anum);
 }
 

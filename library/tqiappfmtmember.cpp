@@ -2,9 +2,11 @@
 // and their name and number.
 
 #include "library/tqiappfmtmember.h"
+#include "library/tqifilefmtindex.h"
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -13,6 +15,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/text/strxxx.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/clientsvc.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
@@ -27,6 +30,7 @@
 #include "library/instlib.h"
 #include "library/convrecords.h"
 #include "library/filefmt.h"
+#include "library/tqiappfmt.h"
 #include "library/tqiappfmtinfo.h"
 #include "library/wrhead.h"
 
@@ -52,10 +56,11 @@ constexpr char kLineEnd = '\r';
 
 // The common attributes and a method's own.
 short* methodattributes() {
-  static short table[1 + attnums::kCommonCount + 2 + 1] = {0};
+  static const short own[] = {kAttMethodText, kAttLines, 491, 492, 916, 1021, 440, 1162, 908};
+  constexpr int kOwn = static_cast<int>(sizeof own / sizeof own[0]);
+  static short table[1 + attnums::kCommonCount + kOwn + 1] = {0};
   static const bool filled = [] {
-    static const short own[] = {kAttMethodText, kAttLines};
-    attnums::filltable(table, own, 2);
+    attnums::filltable(table, own, kOwn);
     return true;
   }();
   (void)filled;
@@ -173,16 +178,11 @@ bool tqiAppfmtproc::value1(short a, short b, short c, valpasstype& vp, fldval& r
     result.setitemref(dup(nullptr), 1);
     return true;
   }
-  if (b == 0 && c == 0 && (a == 1 || a == 25) && fmtref::isvalid(mRef)) {
-    if (a == 25) {
-      result.setlong(mMethod);
-    } else {
-      str255 name;
-      instfmt(mRef).getseqnname(mGroup, mMethod, name);
-      result.setchar(name, 0);
-    }
+  if (b == 0 && c == 0 && a == 25 && fmtref::isvalid(mRef)) {
+    result.setlong(mMethod);
     return true;
   }
+  if (properties(a, b, c, vp, result)) return true;
   if (a == kAttMethodText && c == 0 && methodtext(b, vp, result)) return true;
   if (a == kAttLines && methodlines(b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
@@ -520,10 +520,11 @@ namespace {
 // The attributes of a report class's sort field besides the common ones:
 // its field, its four flags and its four interval values.
 short* sortattributes() {
-  static short table[1 + attnums::kCommonCount + 9 + 1] = {0};
+  static const short own[] = {443, 540, 541, 542, 543, 544, 545, 546, 547};
+  constexpr int kOwn = static_cast<int>(sizeof own / sizeof own[0]);
+  static short table[1 + attnums::kCommonCount + kOwn + 1] = {0};
   static const bool filled = [] {
-    static const short own[] = {443, 540, 541, 542, 543, 544, 545, 546, 547};
-    attnums::filltable(table, own, 9);
+    attnums::filltable(table, own, kOwn);
     return true;
   }();
   (void)filled;
@@ -533,7 +534,11 @@ short* sortattributes() {
 }  // namespace
 
 tqiClassmember::tqiClassmember(short kind, const fmtref& ref, short n, tqitemref* parent, int32_t* ident)
-    : tqitemref(kind, parent, 0, kind == kRepfmtsortItem ? sortattributes() : nullptr, ident),
+    : tqitemref(kind, parent, 0,
+                kind == kRepfmtsortItem      ? sortattributes()
+                : kind == kFilefmtindexItem ? fileindextable()
+                                             : nullptr,
+                ident),
       mRef(ref),
       mNumber(n) {}
 
@@ -549,6 +554,7 @@ bool tqiClassmember::isequal(const locptype&, tqitemref* other) {
 
 template <>
 bool tqiFilefmtindex::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (fileindexattrib(*this, mRef, mNumber, a, b, c, vp, result)) return true;
   if (b == 0 && c == 0 && (a == 0 || a == 1 || a == 25)) {
     short err = 0;
     filefmt fmt(mRef, &err);
@@ -594,6 +600,8 @@ namespace {
 // Attributes of a sort slot: its field, its four flags (bits 0 to 3 of
 // the flags column) and its four interval values, each in its column.
 constexpr short kAttSortField = 443;
+// The report class's group of sort fields.
+constexpr short kAttSortGroup = 532;
 constexpr short kAttFirstFlag = 540;   // descending, ignore case, new page, subtotals
 constexpr short kAttLastFlag = 543;
 constexpr short kAttFirstInterval = 544;
@@ -625,11 +633,93 @@ bool dateintervalfits(int32_t subtype, int32_t v) {
 
 }  // namespace
 
+namespace {
+
+// Sort field slot m of class from copied into slot n of class to, its
+// field named again in the class it now belongs to; false when a class
+// cannot be read or written.
+bool copysortslot(const fmtref& from, short m, const fmtref& to, short n) {
+  tqappfileStd* srclib = clsitem::storeof(from);
+  tqappfileStd* lib = clsitem::storeof(to);
+  if (srclib == nullptr || lib == nullptr) return false;
+  std::vector<fldval> cells(convrec::kSortColumns + 1);
+  fldfnxn field;
+  {
+    clsitem::loadedrow src(srclib, from.cls);
+    appfmt* fmt = src.fmt();
+    lsttype* slots = fmt != nullptr && fmt->getfmtty() == kFmtReport ? wrhead::sortslots(*fmt) : nullptr;
+    if (slots == nullptr) return false;
+    for (short col = 1; col <= convrec::kSortColumns; ++col) slots->getcval(m, col, 127, 255, cells[col]);
+    locptype at;
+    at.set(from);
+    wrhead::getsort(*fmt, at, m, field);
+  }
+  str255 name;
+  if (!field.isempty1()) dmcGetname(field, 0, name);
+  clsitem::loadedrow row(lib, to.cls);
+  appfmt* fmt = row.fmt();
+  lsttype* slots = fmt != nullptr && fmt->getfmtty() == kFmtReport ? wrhead::sortslots(*fmt) : nullptr;
+  if (slots == nullptr) return false;
+  for (short col = 1; col <= convrec::kSortColumns; ++col) {
+    if (col == convrec::kSortField) continue;
+    slots->putcval(n, col, cells[col]);
+  }
+  locptype at;
+  at.set(to);
+  fldfnxn here;
+  fldval v;
+  if (!name.empty() && tqclientsvc::findname(at, name, here, 0)) v.setfnxn(at, here);
+  slots->putcval(n, convrec::kSortField, v);
+  wrhead::sortschanged(*fmt);
+  return row.save() == 0;
+}
+
+}  // namespace
+
 template <>
 bool tqiRepfmtsort::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == 0 && c == 0 && a == 25) {
     result.setlong(mNumber);
     return true;
+  }
+  const bool usable = fmtref::isvalid(mRef) && mNumber >= 1 && mNumber <= wrhead::kSortSlots;
+  locptype here;
+  here.set(mRef);
+  if (c == 0 && a == 0 && b == 0) {
+    result.setitemref(usable ? make(here, mRef, mNumber, nullptr) : nullptr, usable ? 1 : 0);
+    return true;
+  }
+  if (c == 0 && a == 0 && b >= 4 && b <= 6) {
+    finfotofval(b, kItemref, kRepfmtsortItem, 0, result);
+    return true;
+  }
+  if (a == 1 && (b == 0 || (b == 11 && c == 0))) {
+    if (b == 11) result.setlong(1);
+    else result.setchar(str255(std::to_string(mNumber).c_str(), kCsetNative), 0);
+    return true;
+  }
+  if (c == 0 && a == kAttGroup && (b == 0 || b == 11) && usable) {
+    if (b == 11) {
+      result.setlong(1);
+    } else if (tqitemref* group = findparent(kAttSortGroup, kAttSortGroup)) {
+      result.setitemref(group, 0);
+    } else {
+      tqiAppfmt* cls = tqiAppfmt::make(here, mRef, kFmtReport, nullptr, 0);
+      tqitemref* made = cls->makeattitem(here, kAttSortGroup, 0);
+      if (made == nullptr) delete cls;
+      result.setitemref(made, 1);
+    }
+    return true;
+  }
+  if (c == 0 && a == kOpAssign && b == 0 && usable) {
+    // Another sort field copied over this one.
+    fldval holder;
+    getparmval(1, vp, holder);
+    tqiRepfmtsort* from = of(holder.getliveitem());
+    if (from != nullptr && fmtref::isvalid(from->mRef) && from->mNumber >= 1 && from->mNumber <= wrhead::kSortSlots) {
+      result.setlong(copysortslot(from->mRef, from->mNumber, mRef, mNumber) ? 1 : 0);
+      return true;
+    }
   }
   const bool field = a == kAttSortField;
   const bool flag = a >= kAttFirstFlag && a <= kAttLastFlag;

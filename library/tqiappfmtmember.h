@@ -39,6 +39,10 @@ class tqiAppfmtproc : public tqitemref {
   superinst* inst() const { return mInst; }
 
  private:
+  // The method's name, description, copying, class, order, variable
+  // definitions, web-client flag and web-service type
+  // (library/tqiappfmtproc.cpp). False when the request is not one of them.
+  bool properties(short a, short b, short c, valpasstype& vp, fldval& result);
   // The method's text (490): its lines as text, one a carriage return
   // after the other, read and replaced (the lines built by the script
   // builder). False when the item cannot answer it.

@@ -649,14 +649,22 @@ void crbtype::getfval(short i, ffttype t, short sub, fldval& out, uchar nochain,
     const locptype& at = locof(loc);
     fldfnxn chain;
     uchar isitem = 0;
-    if (getchain(at, i, chain, &isitem) && !chain.isempty1() && chaindepth <= kMaxChainDepth - 1) {
+    // An item reference to the empty item (a group's member past its last,
+    // a find that found none) refers to nothing.
+    const bool got = getchain(at, i, chain, &isitem);
+    const bool nothing = got && isitem && chain.irefset() && items().isempty(chain.getitemref(), at);
+    if (got && !nothing && !chain.isempty1() && chaindepth <= kMaxChainDepth - 1) {
       if (tqtrans* trans = transof(&at)) {
         chainguard guard;
         trans->getfval(chain, t, sub, out);
         return;
       }
     }
-    out = qnil;
+    // An item reference that refers to nothing (never set, set to the empty
+    // item, or to an item that has gone) reads as null, so that isnull tells
+    // a method where a walk of a group ends.
+    if (f.type == kItemref) out.setnull(kCharacter, 0);
+    else out = qnil;
     if (t != fftAnyChar) out.conv(t, sub);
     return;
   }

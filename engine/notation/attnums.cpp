@@ -34,14 +34,25 @@ namespace attnums {
 
 const short kCommonAnums[kCommonCount] = {ATTNUMS_COMMON};
 
+std::vector<short> classtable(std::initializer_list<short> own) {
+  std::vector<short> t;
+  t.reserve(own.size() + kCommonCount + 2);
+  t.push_back(0);
+  for (short n : kCommonAnums) t.push_back(n);
+  for (short n : own) t.push_back(n);
+  t.push_back(0);
+  return t;
+}
+
 short attnum0[] = {0, ATTNUMS_COMMON, 0};
 short attnumObjsextra[] = {0, ATTNUMS_COMMON, 55, 56, 0};
 short attnumReportpos[] = {0, ATTNUMS_COMMON, 611, 612, 613, 614, 197, 198, 199, 200, 401, 402, 403, 404, 0};
 // 53 appears a second time: the report total answers its own count method.
 short attnumReporttotal[] = {0, ATTNUMS_COMMON, 615, 616, 617, 618, 53, 0};
 short attnumHistory[] = {0, ATTNUMS_COMMON, 620, 0};
-short attnumAppfile[] = {0, ATTNUMS_COMMON, 74, 105, 108, 109, 110, 111, 112, 115, 116, 125, 113, 118, 119, 120, 126, 954, 955, 962, 0};
-short attnumDatafile[] = {0, ATTNUMS_COMMON, 1038, 0};
+short attnumAppfile[] = {0,   ATTNUMS_COMMON, 114, 100, 101, 102, 180, 181, 103, 105, 321, 320, 108, 109, 110, 111, 112, 115,
+                         116, 125, 113, 118, 119, 120, 74, 123, 126, 917, 918, 919, 954, 955, 1041, 1091, 1143, 962, 0};
+short attnumDatafile[] = {0, ATTNUMS_COMMON, 64, 68, 114, 1038, 102, 180, 181, 182, 183, 184, 185, 0};
 // The table of context attributes, whose object is only known when the path
 // runs: it holds every attribute such an object may answer.
 short attnumall0[] = {0, ATTNUMS_COMMON,

@@ -17,6 +17,7 @@
 // halving.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,10 @@ inline constexpr bool isroottask(short anum) { return anum == kCurrentTask || an
 
 // The common numbers in their stored order.
 extern const short kCommonAnums[kCommonCount];
+// An attribute table of an item class: the count slot, the common
+// numbers, the class's own numbers and the terminator (kept by the caller,
+// usually in a function-local static).
+std::vector<short> classtable(std::initializer_list<short> own);
 
 // The item base's own tables (count slot, numbers, terminator). Counted and
 // sorted once by initialise() (or the first ensureCounted or findatt), then

@@ -67,6 +67,18 @@ class printdeviceservice {
   // knows it) or set from it (0 when the device takes it). Any other
   // answer is the device's refusal; 2 when n is no plug-in's device.
   virtual uint32_t customparms(int32_t n, bool store);
+  // Writes back the settable parts of device n's information (its
+  // available flag, its value and, when not empty, its name); 0, or 2
+  // when n names no device.
+  virtual int16_t setdeviceinfo(int32_t n, const PRIdeviceInfoStruct& info);
+  // Opens device n for the calling thread's current destination, closes
+  // it, sends it text (with the two flags of a text send) or data, and
+  // flushes it; 0 or the device's error (built-in: 2, no device).
+  virtual int16_t opendevice(int32_t n);
+  virtual int16_t closedevice(int32_t n);
+  virtual int16_t sendtext(int32_t n, const uchar* text, int32_t length, bool flag1, bool flag2);
+  virtual int16_t senddata(int32_t n, const uchar* data, int32_t length);
+  virtual int16_t flushdevice(int32_t n);
   virtual uint32_t getcustomparm(int32_t n, int32_t parm, fldval& value);
   virtual uint32_t setcustomparm(int32_t n, int32_t parm, fldval& value);
 };

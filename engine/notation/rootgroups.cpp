@@ -66,6 +66,7 @@ void rootshellservice::closedata(tqchan*) {}
 void rootshellservice::seteditmenu() {}
 void rootshellservice::setfilemenu() {}
 bool rootshellservice::renamedata(tqchan*, const strxxx&) { return false; }
+bool rootshellservice::renameapp(tqappfile*, const strxxx&) { return false; }
 superinst* rootshellservice::webservicetask() { return nullptr; }
 bool rootshellservice::inbrowsertask() { return false; }
 bool rootshellservice::runtimeonly() { return true; }

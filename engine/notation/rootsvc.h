@@ -65,6 +65,10 @@ class rootshellservice {
   // tool and the data file browser. False for a name that cannot be an
   // internal name or is another open file's (built in: always).
   virtual bool renamedata(tqchan* chan, const strxxx& name);
+  // Gives an open library a new internal name: true when it now has it (a
+  // name it had already included), false for a name that cannot be an
+  // internal name or is another open library's (built in: always).
+  virtual bool renameapp(tqappfile* lib, const strxxx& name);
 
   // --- tasks ---
   // The task the web-service server runs in (null: none).

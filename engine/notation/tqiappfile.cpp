@@ -103,8 +103,8 @@ fmtty tqiAppfile::grouptype(short anum) {
 }
 
 bool tqiAppfile::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (a == 0) return itself(*this, result);
   if (const fmtty type = grouptype(a)) return formats(type, a, b, c, vp, result);
+  if (libattrib(a, b, c, vp, result)) return true;
   if (a == kAttName && b == 0 && c == 0) {
     if (tqappfile* lib = library()) {
       result.setchar(lib->getinternalname(), 0);
@@ -225,7 +225,9 @@ bool tqiDatafile::isequal(const locptype&, tqitemref* other) {
 }
 
 bool tqiDatafile::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (a == 0) return itself(*this, result);
+  // Also once the file closed: a method passes the item on (a file class
+  // takes it and keeps the binding it has).
+  if (a == 0 && b == 0 && c == 0) return itself(*this, result);
   if (a == tqiRoot::kLibraryGroup) return apps(a, b, c, vp, result);
   if (a == kAttName && b == 0 && c == 0) {
     std::string name;
@@ -266,5 +268,6 @@ bool tqiDatafile::value1(short a, short b, short c, valpasstype& vp, fldval& res
         break;
     }
   }
+  if (fileattrib(a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }

@@ -7,12 +7,8 @@
 // every use, so an item of a closed library or file answers as the item
 // base does.
 //
-// Only what the groups and paths need is answered here (the name the
-// path shows, the group above, a library's class groups and whether its
-// code sees the classes other libraries keep to themselves), and of a data
-// file its new internal name and whether the user may close it; every
-// other attribute goes to the item base until the library and data file
-// attributes are built.
+// A data file's attributes beyond its name and closable flag, and the
+// items of its slots and segments, are in engine/notation/tqidatafile.cpp.
 
 #include <cstdint>
 
@@ -21,6 +17,22 @@
 class tqappfile;
 class tqchan;
 using fmtty = short;
+
+// Sizes of libraries, data files and segments are kept in blocks of 512
+// bytes and shown in bytes: blocks as bytes (the largest count beyond), and
+// parameter 1 of a request, a size in bytes, as whole blocks, the nearest
+// number (halves upwards) of (bytes + 255) / 512.
+int32_t blockbytes(int32_t blocks);
+int32_t parmblocks(tqitemref& item, valpasstype& vp);
+
+// The group of a library's field styles (attribute 123) is answered by the
+// layer that keeps the styles, which installs its handler at start-up;
+// without one the group is the item base's. The handler is given the
+// library item, its library (null once closed) and the request.
+using libstylesgroup = bool (*)(tqitemref& item, tqappfile* lib, short a, short b, short c, valpasstype& vp,
+                                fldval& result);
+// Installs the handler; gives the previous one.
+libstylesgroup setlibstylesgroup(libstylesgroup handler);
 
 class tqiAppfile : public tqitemref {
  public:
@@ -41,6 +53,8 @@ class tqiAppfile : public tqitemref {
   static constexpr short kQueryClasses = 126;
   static constexpr short kRemoteTaskClasses = 954;
   static constexpr short kRemoteFormClasses = 955;
+  // The group of the library's field styles.
+  static constexpr short kFieldStyles = 123;
 
   tqiAppfile(tqappfile* lib, tqitemref* parent, short anum, int32_t* ident);
   // The item of lib under parent (null: under a new library group item).
@@ -79,6 +93,16 @@ class tqiAppfile : public tqitemref {
   static bool iconlibrary(tqappfile* lib, short op, tqitemref& item, valpasstype& vp, fldval& result);
 
  private:
+  // The library's own attributes beyond its groups (its name and rename,
+  // privacy, path, user, multi-user mode, size, stored values, the
+  // conversion to Unicode; engine/notation/tqiappfileatt.cpp). False when
+  // the request is not one of them.
+  bool libattrib(short a, short b, short c, valpasstype& vp, fldval& result);
+  // Makes lib private to the current task (on) or to none, where allowed.
+  bool setprivacy(tqappfile* lib, bool on);
+  // Attribute a, the library's stored value item: read, can-assign, assign.
+  bool stored(tqappfile* lib, short a, short item, short b, valpasstype& vp, fldval& result);
+
   tqappfile* mLib;
 };
 
@@ -95,10 +119,28 @@ class tqiDatafile : public tqitemref {
   tqitemref* dup1(int32_t* ident) const override;
   bool isequal(const locptype& loc, tqitemref* other) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // The current library (64) is its own item.
+  tqitemref* makeattitem1(const locptype& loc, short anum) override;
 
   // The channel while the data file is open, else null.
   tqchan* channel() const;
 
+  // The library item an attribute of a data file item stands for.
+  static constexpr short kAttCurrentLibrary = 64;
+
  private:
+  // The file's attributes beyond its name and closable flag: its path,
+  // multi-user mode, sizes, sort order and its groups of slots and
+  // segments (engine/notation/tqidatafile.cpp). False when the request is
+  // not one of them.
+  bool fileattrib(short a, short b, short c, valpasstype& vp, fldval& result);
+  // The groups of slots (183) and segments (184) of the open channel
+  // chan (null once the file closed).
+  bool slots(tqchan* chan, short a, short b, short c, valpasstype& vp, fldval& result);
+  bool segments(tqchan* chan, short a, short b, short c, valpasstype& vp, fldval& result);
+  // Adds a segment from the parameters from first on (folder, size in
+  // bytes, error variable): the new segment's number, or 0.
+  short addsegment(tqchan* chan, short first, valpasstype& vp);
+
   tqchan* mChan;
 };

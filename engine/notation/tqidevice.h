@@ -4,12 +4,12 @@
 // devices (attribute 155). A file of its own because the item stands for a
 // device the print engine keeps, asked again at every request.
 //
-// So far the item answers its number, its name and its group, takes
-// another device when assigned (the root's current device, attribute 127,
-// then changes the thread's destination), and reads and sets a plug-in
-// device's parameters (909, 910); what else a method does with a device
-// (its settable information, opening, sending) comes with the devices
-// that can do it.
+// The item answers its number, its name and its group, takes another
+// device when assigned (the root's current device, attribute 127, then
+// changes the thread's destination), reads its information and sets its
+// settable parts, opens, closes, sends to and flushes it, and reads and
+// sets a plug-in device's parameters (909, 910), all through the print
+// engine's device service.
 
 #include <cstdint>
 
@@ -40,5 +40,11 @@ class tqiDevice : public tqitemref {
   int32_t device() const { return mDevice; }
 
  private:
+  // The device's information (128 to 130, 923 read; 400, 250, 446 read
+  // and set).
+  bool information(short a, short b, valpasstype& vp, fldval& result);
+  // Open (820), close (323), send text (131) or data (132), flush (133).
+  bool operation(short a, short b, short c, valpasstype& vp, fldval& result);
+
   int32_t mDevice;
 };

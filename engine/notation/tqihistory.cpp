@@ -40,27 +40,17 @@ constexpr short kOldRow = 361;
 constexpr short kLineNumber = 622;
 constexpr short kDescLine = 1938;
 
-// Attribute tables: the common numbers and what each item answers itself.
-std::vector<short> maketable(std::initializer_list<short> own) {
-  std::vector<short> t;
-  t.push_back(0);
-  for (short n : attnums::kCommonAnums) t.push_back(n);
-  for (short n : own) t.push_back(n);
-  t.push_back(0);
-  return t;
-}
-
 short* rowtable() {
-  static std::vector<short> t = maketable(
+  static std::vector<short> t = attnums::classtable(
       {341, 342, 343, 344, 345, 346, 347, 348, 356, 357, 358, 359, 360, 361, 362, 363, 1128, 1129});
   return t.data();
 }
 short* celltable() {
-  static std::vector<short> t = maketable({622});
+  static std::vector<short> t = attnums::classtable({622});
   return t.data();
 }
 short* filtertable() {
-  static std::vector<short> t = maketable({355});
+  static std::vector<short> t = attnums::classtable({355});
   return t.data();
 }
 

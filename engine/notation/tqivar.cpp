@@ -3,6 +3,9 @@
 // before handing the rest to the list the variable holds.
 
 #include "engine/notation/tqivar.h"
+#include "library/appfile.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqivardef.h"
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -32,6 +35,8 @@ constexpr short kAttValue = 0;
 constexpr short kAttName = 1;
 constexpr short kAttDesc = 2;
 constexpr short kAttMaxParms = 8;
+constexpr short kAttDefinition = 19;
+constexpr short kAttLibrary = 21;
 constexpr short kAttAssign = 9;
 constexpr short kAttCanAssign = 10;
 constexpr short kAttCando = 11;
@@ -145,6 +150,13 @@ tableobjectservice& tableobjects() { return tableobjectslot().get(); }
 tqitemref* tqiVar::makeattitem1(const locptype& loc, short anum) {
   if (anum == kAttSessionObject || anum == kAttStatementObject)
     if (tqitemref* item = tableobjects().make(this, anum)) return item;
+  // The variable's definition, unless it refers to an item (which then
+  // answers the attribute itself).
+  if (anum == kAttDefinition && locvalid()) {
+    fldfnxn ref;
+    getfnxn(ref, mRaw ? 0 : 1);
+    if (!ref.irefset() && ref.fn != 0) return tqiVardef::make(ref.loc, ref.fn, ref.xn, -1, -1, this, anum);
+  }
   return tqitemref::makeattitem1(loc, anum);
 }
 
@@ -263,6 +275,15 @@ bool tqiVar::isCEvalid1(const locptype& loc, strxxx& errortext) {
   return ref.isCEvalid(errortext);
 }
 
+bool tqiVar::refersnowhere(const fldfnxn& ref) const {
+  // A reference followed to nothing leaves the reference empty.
+  if (mRaw || ref.irefset() || ref.fn != 0) return false;
+  fldfnxn at;
+  at.set(mLoc, mFn, mXn);
+  finfotype info;
+  return tqclientsvc::getfinfo(at, info, nullptr, 0) && info.type == kItemref;
+}
+
 bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   fldfnxn ref;
   const bool valid = locvalid();
@@ -288,7 +309,10 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
       case kAttName:
         if (anum() == 0) {
           str255 name;
-          tqclientsvc::getname(ref, 0, 0, name);
+          if (refersnowhere(ref))
+            name.set("#???", kCsetNative);  // the name of a reference to nothing
+          else
+            tqclientsvc::getname(ref, 0, 0, name);
           result.setchar(name, 0);
           return true;
         }
@@ -315,6 +339,22 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
       case kAttMaxParms:
         result.setlong(2);
         return true;
+      case kAttLibrary:
+        // The library that holds the variable's definition.
+        if (ref.irefset() || ref.fn == 0) break;
+        if (ref.fn == kFnRowColumn || ref.fn == kFnClassVar || ref.fn == kFnTaskVar || ref.fn == kFnInstVar ||
+            ref.fn == kFnLocalVar || (ref.fn >= 1 && ref.fn <= 99) || (ref.fn >= 256 && ref.fn <= kFnFileLast)) {
+          if (!tqappfile::isvalid(ref.loc.app)) break;
+          result.setitemref(tqiAppfile::make(ref.loc, ref.loc.app, nullptr, 0), 1);
+          return true;
+        }
+        break;
+      case kAttDefinition:
+        // The variable's own definition; a variable that refers to an item
+        // passes the request on to it.
+        if (ref.irefset() || ref.fn == 0) break;
+        result.setitemref(tqiVardef::make(ref.loc, ref.fn, ref.xn, -1, -1, nullptr, 0), 1);
+        return true;
       case kAttAssign: {
         fldval v;
         getparmval(1, vp, v);
@@ -326,6 +366,9 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
         result.setlong(mFn == kFnConstant ? 0 : 1);
         return true;
       case kAttGroup: {
+        // Only of the variable itself: an item it refers to answers for
+        // itself.
+        if (ref.irefset()) break;
         uchar owned = 0;
         tqitemref* group = getgroup(owned);
         if (group != nullptr) {
@@ -335,6 +378,7 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
         break;
       }
       case kAttNumber:
+        if (ref.irefset()) break;
         result.setlong(mXn);
         return true;
       case objectvals::kDeleteRef:

@@ -78,6 +78,9 @@ class tqiVar : public tqitemref {
   // True while what the item names can still be reached: the kinds that do
   // not depend on a library always, the others while the library is open.
   bool locvalid() const;
+  // True for an item reference variable (not taken raw) that refers to
+  // nothing: ref, the reference followed, came out empty.
+  bool refersnowhere(const fldfnxn& ref) const;
   // Attributes 16 and 17: the depth of the variable's chain of references
   // and the variable at one level of it (as an item standing for the
   // reference variable itself, or assigned a new reference).

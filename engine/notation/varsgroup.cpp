@@ -22,6 +22,7 @@
 #include "engine/calc/names.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqivar.h"
+#include "engine/notation/tqivardef.h"
 #include "engine/notation/valpass.h"
 
 using namespace groupops;
@@ -185,6 +186,13 @@ bool memberparm(tqitemref& owner, valpasstype& vp, locptype& where, int32_t& kin
     }
     item = ref.item;
   }
+  // A definition item names its column as well.
+  if (tqiVardef* def = tqiVardef::itemof(item)) {
+    where = def->location();
+    kind = def->varkind();
+    xn = def->number();
+    return kind != 0;
+  }
   return item != nullptr && item->kind() == tqitemref::kVarItem && item->issimplefnxn(0, 0, 0, where, kind, xn);
 }
 
@@ -203,9 +211,13 @@ short nextnamed(const locptype& loc, int32_t kind, short mfield, short mnum, sho
 
 // The member item of column n of a group at loc, under a copy of the group
 // item of the request's chain (else of the owner's group).
-tqitemref* makemember(tqitemref& owner, const locptype& loc, int32_t kind, short n, short a, valpasstype& vp) {
+// The definitions of a method's local variables are definition items: a
+// stored method has no running variables to stand for.
+tqitemref* makemember(tqitemref& owner, const locptype& loc, int32_t kind, short n, short a, valpasstype& vp,
+                      uchar defs = 0, short mfield = -1, short mnum = -1) {
   tqitemref* group = vp.item != nullptr ? vp.item->findparent(a, a) : nullptr;
   tqitemref* parent = group != nullptr ? group->dup(nullptr) : owner.dup(nullptr);
+  if (defs && kind == kFnLocalVar) return tqiVardef::make(loc, kind, n, mfield, mnum, parent, 0);
   return tqiVar::make(loc, kind, n, parent, 0);
 }
 
@@ -271,7 +283,7 @@ void addvar(tqitemref& item, const locptype& loc, int32_t kind, short mfield, sh
   if (kind == kFnLocalVar && parms >= first + 4 && parmlong(item, static_cast<short>(first + 4), vp) != 0)
     def.setparmno(place, -1, 0);
   if (!dmrPutlibffmt(loc, kind, mfield, mnum, &def)) return;
-  result.setitemref(makemember(item, loc, kind, place, a, vp), 1);
+  result.setitemref(makemember(item, loc, kind, place, a, vp, 1, mfield, mnum), 1);
 }
 
 // Remove (49): the column of a member of this group is cleared and the
@@ -389,7 +401,7 @@ bool tqitemref::vars(const locptype& loc, int32_t kind, short mfield, short mnum
   if (n == 0) return common();
   // Under a copy of the group item of the request's chain, else of this
   // owner's group.
-  tqitemref* var = makemember(*this, found, kind, n, a, vp);
+  tqitemref* var = makemember(*this, found, kind, n, a, vp, defs, mfield, mnum);
   if (b == kOpFindNumber) var->setbynumber(1);
   result.setitemref(var, 1);
   return true;

@@ -1,0 +1,283 @@
+// The library item's own attributes beyond its groups: its name and
+// rename, privacy (always private, private to a task), whether it stays
+// open, its path, user, multi-user mode, size, stored values and the
+// conversion to Unicode. Every one first checks that the library is still
+// open: a closed library answers an empty item, empty text, -1 (its user)
+// or 0, and refuses every assignment.
+
+#include <atomic>
+#include <string>
+
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
+#include "core/text/number.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/notation/valpass.h"
+#include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/instance.h"
+
+namespace {
+
+constexpr short kAttName = 1;
+constexpr short kAttLibrary = 21;
+constexpr short kAttAlwaysPrivate = 100;
+// Whether the library stays open when all are closed without force.
+constexpr short kAttKeepOpen = 101;
+constexpr short kAttPath = 102;
+constexpr short kAttUser = 103;
+constexpr short kAttMultiUser = 114;
+constexpr short kAttSize = 180;
+constexpr short kAttUsed = 181;
+constexpr short kAttTask = 320;
+constexpr short kAttPrivate = 321;
+constexpr short kAttConvertUnicode = 1143;
+constexpr short kAssign = 9;
+constexpr short kCanAssign = 10;
+constexpr short kCanDo = 11;
+constexpr short kItemrefSubtype = 9;
+// The most blocks a library file grows to.
+constexpr int32_t kMaxLibraryBlocks = 65520;
+// The date subtype a stored date value comes back with.
+constexpr short kStoredDateSubtype = 7;
+
+// The stored values an attribute reads and writes: the library's misc
+// items by attribute number.
+struct miscentry {
+  short anum;
+  short item;
+};
+constexpr miscentry kMisc[] = {{917, 40}, {918, 41}, {919, 42}, {1041, 49}, {1091, 53}};
+constexpr short kAttBuiltinMark = 1041;
+constexpr short kAttUserInfo = 1091;
+
+short miscitem(short a) {
+  for (const miscentry& e : kMisc)
+    if (e.anum == a) return e.item;
+  return 0;
+}
+
+bool parmtrue(tqitemref& item, valpasstype& vp) {
+  fldval p;
+  return item.getparmval(1, vp, p) && !p.isnull() && p.getlong() != 0;
+}
+
+// The library file's multi-user flag.
+bool multiuser(tqappfile* lib) {
+  tqappfileStd* store = lib ? tqappfileStd::openstore(lib) : nullptr;
+  return store != nullptr && store->ismultiuser() != 0;
+}
+
+// The task instance of the running method stack.
+appinst* currenttask() { return dynamic_cast<appinst*>(threadGMvars::current().curtask); }
+
+}  // namespace
+
+namespace {
+std::atomic<libstylesgroup> gStylesGroup{nullptr};
+}  // namespace
+
+libstylesgroup setlibstylesgroup(libstylesgroup handler) { return gStylesGroup.exchange(handler); }
+
+bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& result) {
+  tqappfile* lib = library();
+  if (a == kFieldStyles) {
+    const libstylesgroup styles = gStylesGroup.load();
+    return styles != nullptr && styles(*this, lib, a, b, c, vp, result);
+  }
+  // The item itself and its library (0, 21): a new item of the library.
+  if ((a == 0 || a == kAttLibrary) && b == 0) {
+    const locptype none;
+    result.setitemref(lib ? make(vp.location ? *vp.location : none, lib, nullptr, 0) : nullptr, 1);
+    return true;
+  }
+  if (a == 0 && b >= 4 && b <= 6) {
+    finfotofval(b, kItemref, kItemrefSubtype, 0, result);
+    return true;
+  }
+  if (c != 0) return false;
+  if (const short item = miscitem(a)) return stored(lib, a, item, b, vp, result);
+  switch (a) {
+    case kAttName:
+      if (b == kCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (b == kAssign) {
+        str255 name;
+        getparmname(1, vp, name);
+        result.setlong(lib != nullptr && rootshell().renameapp(lib, name) ? 1 : 0);
+        return true;
+      }
+      return false;
+    case kAttAlwaysPrivate:
+      switch (b) {
+        case 0:
+          result.setbool(lib && lib->getAlwaysprivate() ? kBoolTrue : kBoolFalse, 0);
+          return true;
+        case kCanAssign:
+          result.setlong(lib ? 1 : 0);
+          return true;
+        case kAssign:
+          // Set once and for all: never cleared.
+          result.setlong(lib && !lib->getAlwaysprivate() && parmtrue(*this, vp) && lib->setAlwaysprivate() == 0 ? 1 : 0);
+          return true;
+        default:
+          return false;
+      }
+    case kAttKeepOpen:
+      switch (b) {
+        case 0:
+          result.setbool(lib && lib->getcannotclose() ? kBoolTrue : kBoolFalse, 0);
+          return true;
+        case kCanAssign:
+          result.setlong(lib ? 1 : 0);
+          return true;
+        case kAssign:
+          if (lib) lib->setcannotclose(parmtrue(*this, vp));
+          result.setlong(lib ? 1 : 0);
+          return true;
+        default:
+          return false;
+      }
+    case kAttPath:
+      if (b >= 4 && b <= 6) {
+        finfotofval(b, kCharacter, 0, 255, result);
+        return true;
+      }
+      if (b != 0) return false;
+      {
+        str255 path;
+        if (lib) lib->getappname(path, 1);
+        result.setchar(path, 0);
+      }
+      return true;
+    case kAttUser:
+      if (b != 0) return false;
+      result.setlong(lib ? lib->getcuruser() : -1);
+      return true;
+    case kAttMultiUser:
+      switch (b) {
+        case 0:
+          result.setbool(multiuser(lib) ? kBoolTrue : kBoolFalse, 0);
+          return true;
+        case kCanAssign:
+          result.setlong(1);
+          return true;
+        case kAssign: {
+          const bool wanted = parmtrue(*this, vp);
+          if (lib && multiuser(lib) != wanted) lib->muflagchanged(wanted ? 1 : 0);
+          result.setlong(lib && multiuser(lib) == wanted ? 1 : 0);
+          return true;
+        }
+        default:
+          return false;
+      }
+    case kAttSize:
+    case kAttUsed: {
+      int32_t total = 0, free = 0, used = 0;
+      if (lib) lib->getblockcounts(total, free, used);
+      switch (b) {
+        case 0:
+          // The second count is the file's free blocks.
+          result.setlong(lib ? blockbytes(a == kAttSize ? total : free) : 0);
+          return true;
+        case kCanAssign:
+          result.setlong(a == kAttSize && lib ? 1 : 0);
+          return true;
+        case kAssign: {
+          if (a != kAttSize) return false;
+          // A file only grows.
+          const int32_t blocks = parmblocks(*this, vp);
+          const bool grown =
+              lib && blocks > total && blocks <= kMaxLibraryBlocks && lib->setblockcount(blocks) == 0;
+          result.setlong(grown ? 1 : 0);
+          return true;
+        }
+        default:
+          return false;
+      }
+    }
+    case kAttTask:
+      if (b != 0) return false;
+      if (appinst* owner = lib ? lib->getprivate() : nullptr) {
+        result.setitemref(shellclasses().maketaskitem(owner, nullptr, 0), 1);
+      } else {
+        result.setnull(kItemref, 0);  // private to no task
+      }
+      return true;
+    case kAttPrivate:
+      switch (b) {
+        case 0:
+          result.setbool(lib && lib->getprivate() ? kBoolTrue : kBoolFalse, 0);
+          return true;
+        case kCanAssign:
+          result.setlong(1);
+          return true;
+        case kAssign:
+          result.setlong(lib && setprivacy(lib, parmtrue(*this, vp)) ? 1 : 0);
+          return true;
+        default:
+          return false;
+      }
+    case kAttConvertUnicode:
+      if (b == kCanDo) {
+        result.setlong(lib ? 1 : 0);
+        return true;
+      }
+      if (b != 0 || !hasparms(vp)) return false;
+      result.setlong(lib && lib->setUnicode() == 0 ? 1 : 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool tqiAppfile::setprivacy(tqappfile* lib, bool on) {
+  appinst* task = currenttask();
+  appinst* owner = lib->getprivate();
+  // A library private to a task changes only from that task's own
+  // methods, and never once it is always private.
+  if (owner != nullptr && (owner != task || lib->getAlwaysprivate())) return false;
+  appinst* wanted = on ? task : nullptr;
+  if (wanted != owner) lib->setprivate(wanted);
+  return true;
+}
+
+bool tqiAppfile::stored(tqappfile* lib, short a, short item, short b, valpasstype& vp, fldval& result) {
+  switch (b) {
+    case 0:
+      if (lib == nullptr) {
+        result.setchar(str255(), 0);
+        return true;
+      }
+      lib->getmisc(item, result);
+      if (result.gettype() == kDate) result.setsubtype(kStoredDateSubtype);
+      return true;
+    case kCanAssign:
+      if (a == kAttBuiltinMark) {
+        result.setlong(builtinonly() ? 0 : 1);
+      } else if (a == kAttUserInfo) {
+        fldval now;
+        if (lib) lib->getmisc(item, now);
+        result.setlong(appfmt::canassignuserinfovalue(vp, now) ? 1 : 0);
+      } else {
+        result.setlong(1);
+      }
+      return true;
+    case kAssign: {
+      fldval v;
+      getparmval(1, vp, v);
+      if (a == kAttUserInfo) appfmt::checkuserinfovalue(vp, v);
+      result.setlong(lib != nullptr && lib->setmisc(item, v, 1) == 0 ? 1 : 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
