@@ -273,7 +273,9 @@ uint32_t tqfStringGridComboBox::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned
 
 // ---------------------------------------------------------------- the grid
 
-tqfStringGrid::tqfStringGrid(FLDcreateStruct* create) : tqfGrid(kKind, create) {
+tqfStringGrid::tqfStringGrid(FLDcreateStruct* create) : tqfStringGrid(kKind, create) {}
+
+tqfStringGrid::tqfStringGrid(int32_t kind, FLDcreateStruct* create) : tqfGrid(kind, create) {
   fixedCols = fixedRows = 1;
   textHeight = GDIfontHeight(&textspec().font);
   rowHeight = textHeight + 5;

@@ -195,6 +195,8 @@ class tqfStringGrid : public tqfGrid {
   using tqfGrid::WndProc;
 
  protected:
+  // A grid of a kind of its own (the data grid).
+  tqfStringGrid(int32_t kind, FLDcreateStruct* create);
   intptr_t editorRequest(intptr_t code, intptr_t argument) { return WndProc(kMsgCellEditor, code, argument); }
   // The grid lines along a cell's bottom and right edge.
   void paintCellLines(HDCstruct* dc, const qrect& r, uint32_t colour) const;
