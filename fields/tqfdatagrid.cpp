@@ -119,7 +119,7 @@ void tqfDataGrid::makeEditors() {
     f->setDefaults();
     f->setup(&c);
     f->setTextSpec(textspec());
-    f->setBackgroundFill(0, forecolour(), forecolour());
+    f->setBackgroundFill(0, backcolour(), backcolour());
     return f;
   };
   mEdit = made(static_cast<tqfDataGridEdit*>(nullptr), qrect{0, 0, 1, 1});
@@ -406,7 +406,7 @@ void tqfDataGrid::setControlState() {
   bool ro = !isActive() || isReadOnly() || mEditorReadOnly ||
             (currentCol >= 1 && currentCol <= 255 && readOnlyColumns.test(static_cast<size_t>(currentCol)));
   GDItextSpecStruct spec = textspec();
-  uint32_t back = forecolour();
+  uint32_t back = backcolour();
   if (showNullText) spec.colour = cellIsNull ? kHighlightRowColour : 0x80000008;
   spec.justification = 0;
   if (userColumns) {
@@ -615,7 +615,7 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col
   const int32_t column = vertical ? row : col - listColumnOffset;
   const sizeEntry* c = userColumns ? colSizes.findSize(col - 1) : nullptr;
   const sizeEntry* rw = rowSizes.findSize(row - 1);
-  uint32_t back = forecolour();
+  uint32_t back = backcolour();
   if (c && c->backColour != kColourDefault) back = c->backColour;
   const qrect inside{r.top, r.left, r.bottom - 2, r.right - 2};
   theme::fill(dc, inside, GDIresolveColor(back));

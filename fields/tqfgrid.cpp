@@ -83,7 +83,6 @@ void tqfGrid::setDefaults() {
   GDItextSpecStruct spec = textspec();
   spec.colour = 0x80000008;
   setTextSpec(spec);
-  setBackgroundFill(0, 0x80000005, 0x80000008);
 }
 
 bool tqfGrid::setup(FLDcreateStruct* create) {

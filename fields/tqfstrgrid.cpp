@@ -167,7 +167,7 @@ uint32_t tqfStringGridEdit::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned lon
       if (lParam && extra && topMargin()) {
         const qrect* r = reinterpret_cast<const qrect*>(lParam);
         theme::fill(reinterpret_cast<HDCstruct*>(extra), qrect{r->top, r->left, r->top + topMargin() - 1, r->right},
-                    GDIresolveColor(forecolour()));
+                    GDIresolveColor(backcolour()));
       }
       break;
     default:
@@ -322,7 +322,7 @@ bool tqfStringGrid::setup(FLDcreateStruct* create) {
     }
     e->setTextSpec(textspec());
     e->setReadOnly(!isActive() || isReadOnly());
-    e->setBackgroundFill(0, forecolour(), forecolour());
+    e->setBackgroundFill(0, backcolour(), backcolour());
     if (!isDataGrid() && e->haswindow())
       WNDsetScrollRange(e->hwnd(), 0, 0, kEditorScrollRange / std::max(e->scrollunit(0), 1), e->pageUnits(0), 0);
     mEditor = e;
@@ -434,7 +434,7 @@ void tqfStringGrid::setControlState() {
   e->setTextSpec(spec);
 }
 
-uint32_t tqfStringGrid::getCellForeColor(int32_t, int32_t) { return forecolour(); }
+uint32_t tqfStringGrid::getCellForeColor(int32_t, int32_t) { return backcolour(); }
 uint32_t tqfStringGrid::getCellGridLineColor(int32_t, int32_t) { return gridLineColor(); }
 
 bool tqfStringGrid::movebykey(vchar vk, bool shift) {
@@ -621,6 +621,10 @@ void tqfStringGrid::paintCurrentCell(qrect* cell, int32_t row, int32_t col, cons
   }
   if (!e->haswindow()) return;
   e->setScrollAmount(GDIcharWidth('W', &e->textspec()), inside.bottom - inside.top + 1);
+  // Where the editor was is the grid's again: redrawn (and shown) with it.
+  qrect was;
+  e->getHwndRect(&was);
+  if (was.left != inside.left || was.top != inside.top) inval(&was);
   WNDmoveWindow(e->hwnd(), inside.left, inside.top, inside.right - inside.left + 1, inside.bottom - inside.top + 1, 0);
   if (!e->isVisible(0)) e->setVisible(1);
   e->inval(nullptr);
@@ -661,7 +665,7 @@ uint32_t tqfStringGrid::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wP
   switch (msg) {
     case kMsgColoursChanged:
       if (tqfStringGridEdit* e = celleditor()) {
-        e->setBackgroundFill(0, forecolour(), forecolour());
+        e->setBackgroundFill(0, backcolour(), backcolour());
         e->inval(nullptr);
       }
       break;

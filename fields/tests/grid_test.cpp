@@ -128,6 +128,12 @@ TEST_F(Grid, ClicksAndKeysMoveTheCellAndTheEditorStoresWhatIsTyped) {
   key(vkTab);
   EXPECT_EQ(std::make_pair(g->currow(), g->curcol()), std::make_pair(3, 3));
   EXPECT_EQ(g->cell(3, 2), "x") << "the typed text replaced the selected text and was stored";
+  // The editor moved over the new cell with its text.
+  EXPECT_EQ(e->gettext(), "33");
+  qrect place;
+  e->getHwndRect(&place);
+  EXPECT_EQ(place.left, g->cellRect(3, 3).left);
+  EXPECT_EQ(place.top, g->cellRect(3, 3).top);
   // Escape puts the list's text back; up and down stay within the rows.
   type("changed");
   key(vkEscape);

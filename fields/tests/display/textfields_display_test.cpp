@@ -1,7 +1,8 @@
 // The text and list fields on a real X display (the test command runs this
 // program under xvfb-run): a multi-line field typed into, a list field and
 // a headed list clicked and keyed, through SDL events as the display sends
-// them; their values read back through the notation, and what the X
+// them, and a string grid clicked, typed into and tabbed through; their
+// values read back through the notation, and what the X
 // server shows compared with the back buffer and the fields' golden
 // pictures. Without a display the tests fail: they are never skipped.
 
@@ -16,6 +17,7 @@
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqfeditmultrans.h"
 #include "fields/tqfhlist.h"
+#include "fields/tqfstrgrid.h"
 #include "fields/tqflistfield.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -115,6 +117,39 @@ TEST_F(HeadedListOnTheDisplay, HeadingsAndLinesAreClickedAndKeyed) {
   // round the current line).
   click(f, 5, f->headingheight() / 2);
   shows("headed_list_focused");
+}
+
+// A string grid of three text columns.
+class textgrid : public tqfStringGrid {
+ public:
+  explicit textgrid(FLDcreateStruct* c) : tqfStringGrid(c, 3) {}
+};
+using StringGridOnTheDisplay = OnTheDisplay<300, 180>;
+
+TEST_F(StringGridOnTheDisplay, CellsAreClickedTypedIntoAndReadBack) {
+  auto* g = made<textgrid>(qrect{10, 10, 169, 289}, kWSvScroll);
+  g->setrows(40);
+  const char* heads[] = {"Item", "Count", "Where"};
+  for (int c = 1; c <= 3; c++) g->setcell(1, c, heads[c - 1]);
+  for (int r = 2; r <= 40; r++) {
+    g->setcell(r, 1, "Item " + std::to_string(r - 1));
+    g->setcell(r, 2, std::to_string((r - 1) * 7));
+    g->setcell(r, 3, r % 2 ? "Shelf" : "Store");
+  }
+  g->updateScrollRange();
+  // Before a click the grid shows no editor.
+  shows("string_grid");
+  // A click on the second data row's count, a new count typed, tab.
+  const qrect cell = g->cellRect(3, 2);
+  click(g, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  EXPECT_EQ(getlong(g, 718), 3);
+  EXPECT_EQ(getlong(g, 717), 2);
+  focus(g->celleditor());
+  type("99");
+  key(vkTab);
+  EXPECT_EQ(g->cell(3, 2), "99");
+  EXPECT_EQ(getlong(g, 717), 3);
+  EXPECT_EQ(gettext(g, 657), "90,90,90");
 }
 
 }  // namespace
