@@ -2,6 +2,7 @@
 
 #include "fields/stdfields.h"
 #include "fields/tqfdatagrid.h"
+#include "fields/tqficonarray.h"
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -62,6 +63,7 @@ tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create,
     case kTypeScreenReport: return tqfUScreenRep::makefld(row, create, loc);
     case tqfStringGrid::kFieldType: return tqfStringGrid::makefld(row, create, loc);
     case tqfDataGrid::kFieldType: return tqfDataGrid::makefld(row, create, loc);
+    case tqfIconArray::kFieldType: return tqfIconArray::makefld(row, create, loc);
     default: return nullptr;
   }
 }
@@ -83,6 +85,7 @@ bool FLDsaveStandardField(tqfld* field, crbtype* row) {
   else if (auto* d = dynamic_cast<tqfURepMod*>(field)) d->udSaveField(row);
   else if (auto* v = dynamic_cast<tqfUScreenRep*>(field)) v->udSaveField(row);
   else if (auto* grid = dynamic_cast<tqfStringGrid*>(field)) grid->udSaveField(row);
+  else if (auto* icons = dynamic_cast<tqfIconArray*>(field)) icons->udSaveField(row);
   else return false;
   return true;
 }

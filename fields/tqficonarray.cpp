@@ -9,6 +9,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/keys.h"
 #include "fields/fldevent.h"
+#include "fields/tqfeditlistcol.h"
 #include "fields/tqflistfield.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
@@ -271,7 +272,8 @@ bool tqfIconArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       }
       const bool selected = isselected(line);
       drawEntryIcon(ps->dc, line, icon, selected);
-      if (mViewFlags & kShowText) drawEntryText(ps->dc, line, text, selected);
+      // The in-place editor covers the text of the line it edits.
+      if ((mViewFlags & kShowText) && line != mEditLine) drawEntryText(ps->dc, line, text, selected);
     }
   }
   return true;
@@ -320,6 +322,17 @@ void tqfIconArray::showcurrent() {
 }
 
 bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  constexpr unsigned kWMlButtonDouble = 515;
+  if (msg == kWMlButtonDouble && point && hwnd == this->hwnd() && !(state(2) & kState2Design)) {
+    // A double click on a selected entry opens it.
+    int32_t row = 0, col = 0;
+    const int32_t line = getListEntryFromPoint(*point, row, col, false);
+    if (line && isselected(line)) {
+      tqfEditListColumn::commit record{line, 0, std::string()};
+      WndProc(kMsgArray, kSubDoubleClick, reinterpret_cast<intptr_t>(&record));
+    }
+    return true;
+  }
   if (msg != kWMlButtonDown || point == nullptr || hwnd != this->hwnd() || (state(2) & kState2Design))
     return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
   if (isReadOnly()) return true;
@@ -348,6 +361,16 @@ bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point,
 }
 
 bool tqfIconArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k && hasfocus() && !isReadOnly()) {
+    if (k->getvchar() == vkDelete) {
+      WndProc(kMsgArray, kSubDelete, 0);
+      return true;
+    }
+    if (k->getvchar() == vkReturn || k->getvchar() == vkEnter) {
+      WndProc(kMsgArray, kSubReturn, reinterpret_cast<intptr_t>(k));
+      return true;
+    }
+  }
   if (msg != kWMkeyDown || k == nullptr || !hasfocus() || lineCount() == 0) return tqfld::key(hwnd, msg, k, mayRunMethods);
   const int32_t count = lineCount(), cur = std::max(mList.curline(), 1);
   int32_t target = 0;

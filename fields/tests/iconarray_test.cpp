@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "fields/tests/textfieldfx.h"
+#include "fields/stdfields.h"
+#include "fields/tests/fieldrecordfx.h"
+#include "fields/tqfeditlistcol.h"
 #include "fields/tqficonarray.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
@@ -188,3 +194,123 @@ TEST_F(IconArray, ClicksAndKeysSelectEntriesAndBlocksOfTheGrid) {
 }
 
 }  // namespace
+
+// A user icon array (its events go to methods), a refusal possible.
+class userarray : public tqfIconArray {
+ public:
+  explicit userarray(FLDcreateStruct* c) : tqfIconArray(c, 0) { state(3) |= kState3UserDefined; }
+};
+
+class IconArrayMessages : public IconArray {
+ protected:
+  void SetUp() override {
+    startevents(&codes);
+    makewindow(new fieldtest::enterwindow(), 300, 200);
+  }
+  class refusing : public fieldtest::eventcodes {
+   public:
+    bool fieldhandler(tqfld* f, int32_t code, edwchandler& h, short& n, short& state) override {
+      const bool answer = eventcodes::fieldhandler(f, code, h, n, state);
+      if (tqcEdwc* e = tqcEdwc::current(); e && code == discard) e->outcome = tqcEdwc::kDiscard;
+      return answer;
+    }
+    int32_t discard = 0;
+  } codes;
+  tqfIconArray* array(int32_t count, bool multi) {
+    FLDcreateStruct c = place(qrect{10, 10, 189, 289}, 0);
+    auto* f = new tqfIconArray(&c, 0);
+    f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+    EXPECT_TRUE(f->setup(&c));
+    f->setList(lines(count), 1, 1, 2);
+    if (multi) f->setarrayflags(f->arrayflags() | tqfIconArray::kMultiSelect);
+    f->setSmallIconView(1);
+    return f;
+  }
+};
+
+TEST_F(IconArrayMessages, DeleteRemovesTheSelectedEntriesAndSelectsTheLowest) {
+  tqfIconArray* f = array(6, true);
+  for (int32_t l : {3, 5}) f->selectLine(l, true);
+  focus(f);
+  key(vkDelete);
+  EXPECT_EQ(f->lineCount(), 4);
+  EXPECT_EQ(f->list().curline(), 3) << "the lowest deleted line";
+  // A field that does not allow deleting keeps its entries.
+  f->noDelete = 1;
+  key(vkDelete);
+  EXPECT_EQ(f->lineCount(), 4);
+}
+
+TEST_F(IconArrayMessages, AUserArrayAsksBeforeDeletingAndEditingAndAppliesTheText) {
+  FLDcreateStruct c = place(qrect{10, 10, 189, 289}, 0);
+  auto* f = new userarray(&c);
+  f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+  ASSERT_TRUE(f->setup(&c));
+  f->setList(lines(4), 1, 1, 2);
+  f->setSmallIconView(1);
+  f->selectLine(2, true);
+  focus(f);
+  codes.discard = tqfIconArray::kEvWillDelete;
+  codes.codes.clear();
+  key(vkDelete);
+  EXPECT_EQ(f->lineCount(), 4) << "a refused event 63 deletes nothing";
+  EXPECT_EQ(codes.codes, std::vector<int32_t>{tqfIconArray::kEvWillDelete});
+  codes.discard = 0;
+  // Attribute 279 asks (event 65) and opens the editor over line 2.
+  codes.codes.clear();
+  EXPECT_EQ(getlong(f, 279), 1);
+  EXPECT_EQ(f->editline(), 2);
+  ASSERT_NE(tqfEditListColumn::open(), nullptr);
+  // An empty text is kept open; a text refused by event 66 too.
+  tqfEditListColumn::commit empty{2, 0, ""};
+  EXPECT_EQ(f->WndProc(tqfIconArray::kMsgArray, tqfIconArray::kSubApply, reinterpret_cast<intptr_t>(&empty)), 0);
+  codes.discard = tqfIconArray::kEvApplyText;
+  tqfEditListColumn::commit refused{2, 0, "Renamed"};
+  EXPECT_EQ(f->WndProc(tqfIconArray::kMsgArray, tqfIconArray::kSubApply, reinterpret_cast<intptr_t>(&refused)), 0);
+  codes.discard = 0;
+  // Typed and confirmed: the text applied, editing ended (event 67).
+  tqfEditListColumn* editor = tqfEditListColumn::open();
+  editor->settext("Renamed");
+  EXPECT_TRUE(editor->returnToParentField(true));
+  EXPECT_EQ(f->editline(), 0);
+  fldval v;
+  f->list().getcval(2, 2, kCharacter, 0, v);
+  str255 t;
+  v.getchar(t, 0);
+  EXPECT_EQ(std::string(t.view()), "Renamed");
+  EXPECT_NE(std::find(codes.codes.begin(), codes.codes.end(), tqfIconArray::kEvEditEnded), codes.codes.end());
+}
+
+TEST_F(IconArrayMessages, AttributesAndTheRecordKeepEverySetting) {
+  tqfIconArray* f = array(6, true);
+  assigntext(f, 277, "5");
+  EXPECT_EQ(getlong(f, 277), f->textwidth()) << "a width below 20 is refused";
+  assigntext(f, 276, "300");
+  EXPECT_EQ(getlong(f, 276), 255);
+  assigntext(f, 1075, "0");
+  EXPECT_EQ(getlong(f, 1075), 1);
+  assigntext(f, 1076, "0");
+  EXPECT_EQ(getlong(f, 1076), 2);
+  for (int32_t l : {2, 5, 6}) f->selectLine(l, true);
+  assigntext(f, 502, "3");
+  EXPECT_EQ(getlong(f, 501), 2);
+  EXPECT_EQ(getlong(f, 502), 3) << "the selection runs from the first selected line to 3";
+  EXPECT_EQ(f->list().curline(), 3);
+  assigntext(f, 274, "0");
+  assigntext(f, 273, "0");
+  auto record = fieldtest::fieldrecord();
+  f->udSaveField(record.get());
+  FLDcreateStruct c = place(qrect{10, 10, 189, 289}, 0);
+  std::unique_ptr<tqfld> made(FLDmakeStandardField(tqfIconArray::kFieldType, record.get(), c, locptype{}));
+  auto* again = dynamic_cast<tqfIconArray*>(made.get());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->maxEditChars, 255);
+  EXPECT_TRUE(again->noDelete);
+  EXPECT_TRUE(again->arrayflags() & tqfIconArray::kMultiSelect);
+  EXPECT_FALSE(again->viewflags() & tqfIconArray::kSmallIcons);
+  auto twice = fieldtest::fieldrecord();
+  ASSERT_TRUE(twice->setrec(record->recbytes(), record->getreclen(), 0));
+  again->udSaveField(twice.get());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->recbytes()), static_cast<size_t>(record->getreclen())),
+            std::string(reinterpret_cast<const char*>(twice->recbytes()), static_cast<size_t>(twice->getreclen())));
+}
