@@ -15,6 +15,7 @@
 #include "core/value/fvbytes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/stdfields.h"
+#include "fields/tqfpush.h"
 #include "library/convrecords.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
@@ -29,12 +30,15 @@ constexpr int32_t kMsgNullChanged = 2000;
 constexpr unsigned kMsgDoubleClick = 515;
 constexpr int32_t kSelectAll = 100000000;
 // The record: column 3's own row as the string grid's, then these.
-constexpr short kColOwnRow = 3, kColHeadings = 11, kColFlags2 = 13;
-constexpr short kSubUserColumns = 9, kSubAutoHeight = 15, kSubNullText = 17;
-constexpr uint32_t kFlags2Vertical = 0x4;
+constexpr short kColOwnRow = 3, kColHeadings = 11, kColFlags2 = 13, kColDropLines = 35;
+constexpr short kSubAutoHeight = 9, kSubUserColumns = 15, kSubMaxLines = 16, kSubBinaryLength = 17;
+constexpr uint32_t kFlags2NullText = 0x4;
+constexpr short kTextCalcKind = 16;
+constexpr int32_t kDefaultDropLines = 5, kMostDropLines = 50;
 // Attributes.
-constexpr short kAttAutoHeight = 365, kAttHeadings = 366, kAttNullText = 471, kAttUserColumns = 997,
-                kAttDesignColumn = 1114, kAttColJst = 998, kAttColKind = 999, kAttColPickList = 1000,
+constexpr short kAttAutoHeight = 365, kAttHeadings = 366, kAttNullText = 471, kAttVertical = 495,
+                kAttDropLines = 511, kAttUserColumns = 997, kAttColWidth = 1004, kAttDesignColumn = 1005,
+                kAttMaxLines = 1114, kAttColJst = 998, kAttColKind = 999, kAttColPickList = 1000,
                 kAttColEnterable = 1001, kAttColBack = 1002, kAttColText = 1003, kAttColListColumn = 1006,
                 kAttColFormat = 1017, kAttColHeadBack = 1039, kAttColHeadText = 1040, kAttColSelectable = 1046,
                 kAttBinaryLength = 1169;
@@ -591,11 +595,11 @@ intptr_t tqfDataGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam)
     case kEdShow:
       if (e && e->haswindow()) {
         e->setVisible(1);
-        if (mEditorHidden) {
-          mEditorHidden = 0;
-          if (!inDesign() && smFocusField && (smFocusField == this || smFocusField->parent() == this))
-            tqfld::setCurField(currentRow > rowCount ? static_cast<tqfld*>(this) : e);
-        }
+        // Shown again (or anew after a move), it takes over from the grid
+        // while the grid or one of its editors is current.
+        mEditorHidden = 0;
+        if (!inDesign() && smCurField && (smCurField == this || smCurField->parent() == this))
+          tqfld::setCurField(currentRow > rowCount ? static_cast<tqfld*>(this) : e);
         setControlState();
       }
       return 1;
@@ -669,13 +673,19 @@ tqfDataGrid* tqfDataGrid::makefld(crbtype* row, FLDcreateStruct& create, const l
   auto* f = new tqfDataGrid(&create);
   tqfStringGrid::makefld(row, create, loc, f);
   if (row == nullptr) return f;
-  f->userColumns = FLDgetrowlong(row, kColOwnRow, kSubUserColumns) != 0;
+  const int32_t lines = static_cast<int32_t>(row->getlong(kColDropLines)) & 0xFFFF;
+  f->dropListLines = static_cast<int16_t>(lines == 0 ? kDefaultDropLines : lines);
+  f->showBinaryLen = FLDgetrowlong(row, kColOwnRow, kSubBinaryLength) != 0;
   f->autoRowHeight = FLDgetrowlong(row, kColOwnRow, kSubAutoHeight) != 0;
-  f->showNullText = FLDgetrowlong(row, kColOwnRow, kSubNullText) != 0;
+  f->userColumns = FLDgetrowlong(row, kColOwnRow, kSubUserColumns) != 0;
+  f->showNullText = (static_cast<uint32_t>(row->getlong(kColFlags2)) & kFlags2NullText) != 0;
+  // The headings are a text calculation: worked out where the grid stands.
+  fldval* calc = nullptr;
+  row->getfvalp(kColHeadings, calc, 0);
   fldval headings;
-  row->getfval(kColHeadings, kCharacter, 0, headings);
-  if (!headings.isnull()) f->setColumnNames(vtext(headings));
-  if (static_cast<uint32_t>(row->getlong(kColFlags2)) & kFlags2Vertical) f->makeVertical(f->autoRowHeight);
+  if (calc && calc->gettype() == fftCalculation &&
+      (FLDevaltextcalc(*calc, loc, (create.flags & 0x01) != 0, headings) || FLDtextcalctext(*calc, loc, headings)))
+    f->setColumnNames(vtext(headings));
   if (f->userColumns && !(create.flags & 0x01)) f->colCount = f->designColCount;
   return f;
 }
@@ -684,36 +694,54 @@ void tqfDataGrid::udSaveField(crbtype* row) {
   if (row == nullptr) return;
   tqfStringGrid::udSaveField(row);
   row->setlong(convrec::kObjType, kFieldType);
+  row->setlong(kColDropLines, dropListLines);
+  auto flags2 = static_cast<uint32_t>(row->getlong(kColFlags2));
+  flags2 = showNullText ? flags2 | kFlags2NullText : flags2 & ~kFlags2NullText;
+  row->setlong(kColFlags2, static_cast<int32_t>(flags2));
   std::vector<fldval> values(17);
   for (short c = 1; c <= 17; c++) FLDgetrowvalue(row, kColOwnRow, c, values[static_cast<size_t>(c - 1)]);
-  values[kSubUserColumns - 1].setlong(userColumns);
+  values[kSubBinaryLength - 1].setlong(showBinaryLen);
+  values[kSubMaxLines - 1].setlong(maxCellLines);
   values[kSubAutoHeight - 1].setlong(autoRowHeight);
-  values[kSubNullText - 1].setlong(showNullText);
+  values[kSubUserColumns - 1].setlong(userColumns);
   FLDputrow(row, kColOwnRow, values);
-  if (mHasColumnNames) {
-    fldval names;
-    settext(names, getColumnNames());
-    row->putfval(kColHeadings, names);
-  }
-  auto flags2 = static_cast<uint32_t>(row->getlong(kColFlags2));
-  flags2 = vertical ? flags2 | kFlags2Vertical : flags2 & ~kFlags2Vertical;
-  row->setlong(kColFlags2, static_cast<int32_t>(flags2));
+  // Stored as a text calculation of kind 16, tokenised without a location.
+  const std::string names = getColumnNames();
+  fldval calc;
+  if (calc.toksetcalc(locptype{}, kTextCalcKind, kCsetNative, reinterpret_cast<const uchar*>(names.data()),
+                      static_cast<int32_t>(names.size())) != 0)
+    calc.setbinary(fftCalculation, nullptr, 0, 0);
+  row->putfval(kColHeadings, calc);
 }
 
 // ---------------------------------------------------------------- notation
 
 bool tqfDataGrid::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                            fldval& result) {
-  static constexpr short kMine[] = {kAttAutoHeight,   kAttHeadings,     kAttNullText,      kAttUserColumns,
-                                    kAttDesignColumn, kAttColJst,       kAttColKind,       kAttColPickList,
-                                    kAttColEnterable, kAttColBack,      kAttColText,       kAttColListColumn,
-                                    kAttColFormat,    kAttColHeadBack,  kAttColHeadText,   kAttColSelectable,
+  static constexpr short kMine[] = {kAttAutoHeight,   kAttHeadings,    kAttNullText,     kAttVertical,
+                                    kAttDropLines,    kAttUserColumns, kAttColWidth,     kAttDesignColumn,
+                                    kAttMaxLines,     kAttColJst,      kAttColKind,      kAttColPickList,
+                                    kAttColEnterable, kAttColBack,     kAttColText,      kAttColListColumn,
+                                    kAttColFormat,    kAttColHeadBack, kAttColHeadText,  kAttColSelectable,
                                     kAttBinaryLength};
   if (subItem != 0 || std::find(std::begin(kMine), std::end(kMine), attribute) == std::end(kMine))
     return tqfStringGrid::udAttrib(item, attribute, operation, subItem, params, result);
-  const bool columnAttr = attribute >= kAttColJst && attribute != kAttDesignColumn && attribute != kAttBinaryLength;
+  const bool columnAttr = attribute >= kAttColJst && attribute != kAttDesignColumn && attribute != kAttBinaryLength &&
+                          attribute != kAttMaxLines && attribute != kAttColWidth;
+  if (attribute == kAttVertical) {
+    // The method: a grid of one line (or none) turns vertical.
+    if (operation != kOpGet) return tqfStringGrid::udAttrib(item, attribute, operation, subItem, params, result);
+    checkList1(0);
+    const bool one = !list().isvalid() || list().linecnt() <= 1;
+    if (one) {
+      makeVertical(1);
+      udSetData(1);
+    }
+    result.setlong(one ? 1 : 0);
+    return true;
+  }
   if (operation == kOpCanAssign) {
-    result.setlong(!columnAttr || userColumns ? 1 : 0);
+    result.setlong((!columnAttr || userColumns) && !(attribute == kAttUserColumns && vertical) ? 1 : 0);
     return true;
   }
   sizeEntry* c = columnAttr ? &findUserDefinedCol(designColumn) : nullptr;
@@ -724,6 +752,9 @@ bool tqfDataGrid::udAttrib(tqitemref* item, short attribute, short operation, sh
       case kAttNullText: result.setlong(showNullText); break;
       case kAttUserColumns: result.setlong(userColumns); break;
       case kAttDesignColumn: result.setlong(designColumn + 1); break;
+      case kAttDropLines: result.setlong(dropListLines); break;
+      case kAttMaxLines: result.setlong(maxCellLines); break;
+      case kAttColWidth: result.setlong(getCellWidth(designColumn)); break;
       case kAttBinaryLength: result.setlong(showBinaryLen); break;
       case kAttColJst: result.setlong(c->justification); break;
       case kAttColKind: result.setlong(c->cellKind); break;
@@ -750,11 +781,26 @@ bool tqfDataGrid::udAttrib(tqitemref* item, short attribute, short operation, sh
     case kAttAutoHeight: autoRowHeight = n != 0; break;
     case kAttHeadings: setColumnNames(vtext(v)); break;
     case kAttNullText: showNullText = n != 0; break;
-    case kAttUserColumns: userColumns = n != 0; break;
+    case kAttUserColumns:
+      if (vertical) {
+        result.setlong(0);
+        return true;
+      }
+      userColumns = n == 1;
+      if (userColumns) designColumn = 0;
+      break;
     case kAttDesignColumn:
-      // Columns 2 to 100 of the class (1-based); others are refused.
-      if (n < 1 || n > 100) return false;
-      designColumn = static_cast<int16_t>(n - 1);
+      designColumn = static_cast<int16_t>(std::max(0, colCount > 0 ? std::min(n - 1, colCount - 1) : n - 1));
+      break;
+    case kAttDropLines:
+      dropListLines = static_cast<int16_t>(n >= 1 && n <= kMostDropLines ? n : kDefaultDropLines);
+      if (mDropList) mDropList->setdroplines(static_cast<uint16_t>(dropListLines));
+      if (mCombo) mCombo->setdroplines(static_cast<uint16_t>(dropListLines));
+      break;
+    case kAttMaxLines: maxCellLines = static_cast<uchar>(std::clamp(n, 2, 100)); break;
+    case kAttColWidth:
+      setCellWidth(designColumn, n, 1);
+      saveUserDefinedColsWidths();
       break;
     case kAttBinaryLength: showBinaryLen = n != 0; break;
     case kAttColJst: c->justification = std::clamp(n, 0, 2); break;

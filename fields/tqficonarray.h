@@ -137,6 +137,15 @@ class tqfIconArray : public tqfld {
   // the line under a point.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
+  // A right click (or the menu key): an open editor applies first (the
+  // menu waits while it stays open); the entry under the point becomes
+  // the selection unless it is selected; white space with multiple
+  // selection deselects all. Then the base shows the menu.
+  int32_t contextMenuRequest(struct FLDcontextMenuRequest& request) override;
+  // The entry a right click names (the menu key: the current one, its
+  // point moved onto it); false when none, or in a text entry's white
+  // space.
+  bool handleFldRbuttonDown(struct FLDcontextMenuRequest& request, int32_t& line);
   // Opens the in-place editor over a line's text; false when it cannot.
   bool editText(int32_t line);
   int32_t editline() const { return mEditLine; }

@@ -14,6 +14,7 @@
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
+#include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tqfeditlistcol.h"
 #include "fields/tqficonarray.h"
@@ -442,4 +443,54 @@ bool tqfIconArray::editText(int32_t line) {
   editor->start(std::string(t.view()), kEditLines, width, width + 2 * GDIcharWidth('W', &spec));
   editor->setSelection(0, kSelectAll);
   return true;
+}
+
+// ---------------------------------------------------------------- the right button
+
+bool tqfIconArray::handleFldRbuttonDown(FLDcontextMenuRequest& request, int32_t& line) {
+  line = 0;
+  if (request.point.h == -1 && request.point.v == -1) {
+    line = mList.curline();
+    if (line < 1) return false;
+    doScrollToView((line - 1) / mColumnCount, (line - 1) % mColumnCount, true, 0);
+    int32_t row = 0, col = 0;
+    if (zeroBasedRowColFromLineNumber(line, row, col)) {
+      qrect entry, icon, text;
+      getEntryRectangles(row, col, entry, icon, text);
+      request.point = qpoint{static_cast<int16_t>(entry.bottom), static_cast<int16_t>(entry.left)};
+    }
+    return true;
+  }
+  int32_t row = 0, col = 0;
+  line = getListEntryFromPoint(request.point, row, col, false);
+  if (line == 0) return false;
+  if (mViewFlags & kShowText) {
+    qrect entry, icon, text;
+    getEntryRectangles(row, col, entry, icon, text);
+    if (checkIfInWhiteSpace(line, text, icon, request.point)) return false;
+  }
+  return true;
+}
+
+int32_t tqfIconArray::contextMenuRequest(FLDcontextMenuRequest& request) {
+  if (!userfield()) return tqfld::contextMenuRequest(request);
+  if (tqfEditListColumn* open = tqfEditListColumn::open(); open && mEditLine && !open->returnToParentField(true))
+    return kCtxNone;
+  constexpr uchar kNoEntryHit = 0x01;
+  request.flags |= kNoEntryHit;
+  int32_t line = 0;
+  const bool editable = isActive() && !isReadOnly();
+  const bool multi = (arrayflags() & kMultiSelect) != 0;
+  if (handleFldRbuttonDown(request, line)) {
+    request.flags &= static_cast<uchar>(~kNoEntryHit);
+    if (!isselected(line) && editable) {
+      selectAllLines(false);
+      selectLine(line, true);
+      if (clickEvents) WndProc(kMsgArray, kSubClick, 0);
+    }
+  } else if (multi && editable) {
+    selectAllLines(false);
+    if (clickEvents) WndProc(kMsgArray, kSubClick, 0);
+  }
+  return tqfld::contextMenuRequest(request);
 }

@@ -15,6 +15,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
+#include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
@@ -805,6 +806,13 @@ bool tqfListField::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMe
   const bool plain = !key->isshift() && !key->isoption() && !key->iscontrol();
   if (key->getvchar() == vkReturn && !(plain && (mOptions & kReturnAsDoubleClick)))
     return tqfld::key(hwnd, msg, key, mayRunMethods);
+  // Command-] enlarges the font (and the line height) a step, command-[
+  // shrinks it.
+  if (key->iscontrol() && (key->getpchar() == ']' || key->getpchar() == '[')) {
+    GDItextSpecStruct spec = textspec();
+    if (key->getpchar() == ']' ? GDIfontIncSize(&spec.font) : GDIfontDecSize(&spec.font)) setTextSpec(spec);
+    return true;
+  }
   if (key->isoption() || (key->iscontrol() && key->getpchar() >= 32)) return tqfld::key(hwnd, msg, key, mayRunMethods);
   return dokey(key, mayRunMethods) || tqfld::key(hwnd, msg, key, mayRunMethods);
 }

@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
+#include "engine/calc/names.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
 #include "fields/tests/textfieldfx.h"
@@ -230,6 +233,58 @@ TEST_F(Grid, TheRecordWritesBackAsItWasRead) {
             std::string(reinterpret_cast<const char*>(twice->recbytes()), static_cast<size_t>(twice->getreclen())));
 }
 
+TEST_F(Grid, AHeadingEdgeDraggedResizesItsColumnAndAHeadingClickIsTold) {
+  grid3* g = grid(6);
+  wndevents::updateWindows();
+  const int32_t y = g->rowHeight / 2;
+  const int32_t edge = g->getCellLeft(2);
+  // Dragged 30 pixels right: the second column is 30 wider.
+  mouse(g, edge, y, SDL_MOUSEBUTTONDOWN);
+  EXPECT_TRUE(g->resizing());
+  mouse(g, edge + 30, y, SDL_MOUSEMOTION);
+  mouse(g, edge + 30, y, SDL_MOUSEBUTTONUP);
+  EXPECT_FALSE(g->resizing());
+  EXPECT_EQ(g->getCellWidth(1), g->colWidth + 30);
+  // Dragged far to the left it keeps six pixels.
+  mouse(g, g->getCellLeft(2), y, SDL_MOUSEBUTTONDOWN);
+  mouse(g, 0, y, SDL_MOUSEMOTION);
+  mouse(g, 0, y, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(g->getCellWidth(1), tqfGrid::kResizeConfine + tqfGrid::kEdgeSlop);
+  // A heading column's edge is no column edge with columns not resizable.
+  g->colsResizable = 0;
+  mouse(g, g->getCellLeft(3), y, SDL_MOUSEBUTTONDOWN);
+  EXPECT_FALSE(g->resizing());
+  mouse(g, g->getCellLeft(3), y, SDL_MOUSEBUTTONUP);
+}
+
+TEST_F(Grid, AThumbDragWithScrollTipsMovesTheCellsOnlyWhenReleased) {
+  auto* g = grid<usergrid3>(500);
+  wndevents::updateWindows();
+  g->setScrollTips(true, true);
+  codes.codes.clear();
+  g->scroll(g->hwnd(), kWMvScroll, kSBthumbTrack, 50, 0);
+  EXPECT_EQ(g->getScrollPos(1), 0) << "the cells stay while the thumb is dragged";
+  long bar = 0;
+  WNDgetScrollPos(g->hwnd(), 1, &bar);
+  EXPECT_EQ(bar, 50) << "the bar follows the thumb";
+  EXPECT_NE(std::find(codes.codes.begin(), codes.codes.end(), tqfGrid::kEvScrollTip), codes.codes.end());
+  g->scroll(g->hwnd(), kWMvScroll, kSBthumbTrack, 80, 0);
+  g->scroll(g->hwnd(), kWMvScroll, kSBendScroll, 0, 0);
+  EXPECT_EQ(g->getScrollPos(1), 80) << "released, the cells move once to the last place";
+  // Without tips every step moves them.
+  g->setScrollTips(true, false);
+  g->scroll(g->hwnd(), kWMvScroll, kSBthumbTrack, 20, 0);
+  EXPECT_EQ(g->getScrollPos(1), 20);
+  g->scroll(g->hwnd(), kWMvScroll, kSBendScroll, 0, 0);
+  // Line back at the top does nothing; page back near it stops at 0.
+  g->scroll(g->hwnd(), kWMvScroll, 6, 0, 0);
+  g->scroll(g->hwnd(), kWMvScroll, kSBlineUp, 0, 0);
+  EXPECT_EQ(g->getScrollPos(1), 0);
+  g->scroll(g->hwnd(), kWMvScroll, kSBlineDown, 0, 0);
+  g->scroll(g->hwnd(), kWMvScroll, kSBpageUp, 0, 0);
+  EXPECT_EQ(g->getScrollPos(1), 0);
+}
+
 // A data grid over a list of a text, a boolean, a number and a list column.
 TEST_F(Grid, TheDataGridShowsCellsByTheirColumnsType) {
   auto* g = made<tqfDataGrid>(qrect{10, 10, 189, 309}, kWSvScroll);
@@ -274,7 +329,53 @@ TEST_F(Grid, TheDataGridShowsCellsByTheirColumnsType) {
   g->setCurrentCell(2, 2, 1, 0);
   EXPECT_EQ(g->cell(2, 3), "false") << "the choice stored as the cell was left";
   EXPECT_EQ(g->currentEditor(), g->textEditor());
+  // The drop list editor hands the moving keys to its grid.
+  g->setCurrentCell(2, 3, 1, 0);
+  focus(g->dropList());
+  key(vkDown);
+  EXPECT_EQ(std::make_pair(g->currow(), g->curcol()), std::make_pair(3, 3));
+  key(vkTab);
+  EXPECT_EQ(std::make_pair(g->currow(), g->curcol()), std::make_pair(3, 4));
   delete l;
+}
+
+TEST_F(Grid, TheDataGridsRecordAndAttributes) {
+  auto* g = made<tqfDataGrid>(qrect{10, 10, 189, 309}, kWSvScroll);
+  assigntext(g, 511, "80");
+  EXPECT_EQ(getlong(g, 511), 5) << "more than 50 lines gives 5";
+  assigntext(g, 511, "7");
+  assigntext(g, 471, "1");
+  assigntext(g, 366, "One,Two");
+  assigntext(g, 997, "1");
+  assigntext(g, 1005, "2");
+  assigntext(g, 999, "2");
+  EXPECT_EQ(getlong(g, 999), 2) << "the cell kind of the design column";
+  assigntext(g, 1114, "300");
+  EXPECT_EQ(getlong(g, 1114), 100);
+  // The headings are tokenised and worked out through the engine's names.
+  dmcservice* before = setdmcservice(namesdmcservice());
+  auto record = fieldtest::fieldrecord();
+  g->udSaveField(record.get());
+  EXPECT_EQ(record->getlong(convrec::kObjType), tqfDataGrid::kFieldType);
+  EXPECT_EQ(record->getlong(35), 7);
+  FLDcreateStruct c = place(qrect{10, 10, 189, 309}, 0);
+  std::unique_ptr<tqfld> made(FLDmakeStandardField(tqfDataGrid::kFieldType, record.get(), c, locptype{}));
+  auto* again = dynamic_cast<tqfDataGrid*>(made.get());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->dropListLines, 7);
+  EXPECT_TRUE(again->showNullText);
+  EXPECT_TRUE(again->userColumns);
+  EXPECT_EQ(again->getColumnNames(), "One,Two");
+  EXPECT_EQ(again->maxCellLines, 100);
+  auto twice = fieldtest::fieldrecord();
+  ASSERT_TRUE(twice->setrec(record->recbytes(), record->getreclen(), 0));
+  again->udSaveField(twice.get());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->recbytes()), static_cast<size_t>(record->getreclen())),
+            std::string(reinterpret_cast<const char*>(twice->recbytes()), static_cast<size_t>(twice->getreclen())));
+  setdmcservice(before);
+  // A grid without a list turns vertical by method 495.
+  EXPECT_EQ(getlong(g, 495), 1);
+  EXPECT_TRUE(g->vertical);
 }
 
 }  // namespace

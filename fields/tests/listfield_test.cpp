@@ -293,3 +293,20 @@ TEST_F(ListField, AHundredThousandLinesScrollPaintingOnlyTheLinesThatShow) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(ListField, CommandBracketsEnlargeAndShrinkTheFontAndLines) {
+  tqfListField* f = field();
+  focus(f);
+  const int16_t size = f->textspec().font.size;
+  const int32_t height = f->lineheight();
+  qkey bigger = makekey(static_cast<uchar>(']'), 0, 0, 1);
+  WNDdoKeyMessage(&bigger, kWMkeyDown);
+  EXPECT_GT(f->textspec().font.size, size);
+  EXPECT_GT(f->lineheight(), height) << "the lines follow the font";
+  qkey smaller = makekey(static_cast<uchar>('['), 0, 0, 1);
+  WNDdoKeyMessage(&smaller, kWMkeyDown);
+  EXPECT_EQ(f->textspec().font.size, size);
+  EXPECT_EQ(f->lineheight(), height);
+}
+}  // namespace
