@@ -488,19 +488,35 @@ bool tqfHList::editText(int32_t line, int32_t column) {
 intptr_t tqfHList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message != kMsgEdit) return tqfListField::WndProc(message, wParam, lParam);
   auto* record = reinterpret_cast<tqfEditListColumn::commit*>(lParam);
+  // A field of a user window asks its methods (events 69 to 71); the
+  // method of event 70 writes the text into the list.
+  const bool user = (state(3) & kState3UserDefined) != 0;
+  const bool design = (state(2) & kState2Design) != 0;
+  const auto event = [this](int32_t code, int32_t line, int32_t column, const std::string* text) {
+    fldval l, c, t;
+    l.setlong(line);
+    c.setlong(column);
+    if (text) t.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text->data()), static_cast<int32_t>(text->size()), 0);
+    return doFieldEdwc(code, this, nullptr, kParmLine, &l, kParmColumnNumber, &c, text ? kParmText : 0,
+                       text ? &t : nullptr);
+  };
   switch (wParam) {
     case kEdMayEdit:
-      return 1;
+      if (!user) return 1;
+      if (design || record == nullptr) return 0;
+      return event(kEvMayEdit, record->line, record->column, nullptr);
     case kEdGetText:
       if (record) record->text = celltext(record->line, record->column);
       return 0;
     case kEdAccept:
-      return 1;
+      if (!user || record == nullptr) return 1;
+      return event(kEvAcceptText, mEditLine, mEditColumn, &record->text);
     case kEdEnded: {
       const int32_t line = mEditLine;
+      const intptr_t answer = user ? event(kEvEditEnded, mEditLine, mEditColumn, nullptr) : 1;
       mEditLine = mEditColumn = 0;
       invalLines(line, line);
-      return 1;
+      return answer;
     }
     default:
       return tqfListField::WndProc(message, wParam, lParam);

@@ -19,6 +19,10 @@ class tqfHList : public tqfListField {
   static constexpr int32_t kMostColumns = 255;
   // Heading events: a heading pressed, a column resized by the mouse.
   static constexpr int32_t kEvHeadingClick = 68, kEvColumnResized = 86;
+  // Editing a cell in place: may it be edited, accept the text, ended;
+  // their parameters (line, text, column).
+  static constexpr int32_t kEvMayEdit = 69, kEvAcceptText = 70, kEvEditEnded = 71;
+  static constexpr short kParmLine = 21, kParmText = 22, kParmColumnNumber = 23;
   // A column is never made narrower than this by the mouse.
   static constexpr int32_t kMinResize = 4;
   // A boundary is hit within this many pixels.

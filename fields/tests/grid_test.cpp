@@ -50,18 +50,7 @@ TEST(GridSizes, PositionsAreSumsOfTheExceptionsAndTheDefaults) {
   EXPECT_FALSE(g.uniformRowHeights);
 }
 
-// A string grid of three text columns, its events recorded (a code can be
-// refused).
-class refusing : public fieldtest::eventcodes {
- public:
-  bool fieldhandler(tqfld* f, int32_t code, edwchandler& h, short& n, short& state) override {
-    const bool answer = eventcodes::fieldhandler(f, code, h, n, state);
-    if (tqcEdwc* e = tqcEdwc::current(); e && code == discard) e->outcome = tqcEdwc::kDiscard;
-    return answer;
-  }
-  int32_t discard = 0;
-};
-
+// A string grid of three text columns (a user grid's events go to methods).
 class grid3 : public tqfStringGrid {
  public:
   explicit grid3(FLDcreateStruct* c) : tqfStringGrid(c, 3) {}
@@ -91,7 +80,7 @@ class Grid : public fieldtest::textfieldfx<320, 200> {
     const qrect r = g->cellRect(row, col);
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
-  refusing codes;
+  fieldtest::eventcodes codes;
 };
 
 TEST_F(Grid, AHundredThousandRowsScrollPaintingOnlyTheCellsInView) {

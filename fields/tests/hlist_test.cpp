@@ -245,4 +245,34 @@ TEST_F(HeadedList, ACellIsEditedInPlaceAndItsTextHandedBack) {
   key(vkEscape);
 }
 
+// A headed list of a user window asks its methods whether a cell may be
+// edited (69), whether its text is taken (70) and tells the end (71).
+class userlist : public tqfHList {
+ public:
+  explicit userlist(FLDcreateStruct* c) : tqfHList(c) { state(3) |= kState3UserDefined; }
+};
+
+TEST_F(HeadedList, AUserListsMethodsDecideTheEditing) {
+  auto* f = made<userlist>(qrect{10, 10, 149, 289}, kWSvScroll);
+  f->setColumnNames("Name,6+Size,6+");
+  f->insertLine(0, "alpha\t1", 0);
+  focus(f);
+  events.codes.clear();
+  events.discard = tqfHList::kEvMayEdit;
+  EXPECT_FALSE(f->editText(1, 2)) << "event 69 refused";
+  events.discard = tqfHList::kEvAcceptText;
+  ASSERT_TRUE(f->editText(1, 2));
+  type("2");
+  key(vkReturn);
+  EXPECT_NE(tqfEditListColumn::open(), nullptr) << "event 70 refused keeps the editor";
+  events.discard = 0;
+  key(vkReturn);
+  EXPECT_EQ(tqfEditListColumn::open(), nullptr);
+  std::vector<int32_t> editing;
+  for (int32_t c : events.codes)
+    if (c >= tqfHList::kEvMayEdit && c <= tqfHList::kEvEditEnded) editing.push_back(c);
+  EXPECT_EQ(editing, (std::vector<int32_t>{69, 69, 70, 70, 71}));
+  EXPECT_EQ(f->celltext(1, 2), "1") << "the list keeps its text: the method stores it";
+}
+
 }  // namespace

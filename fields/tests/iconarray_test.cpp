@@ -207,15 +207,7 @@ class IconArrayMessages : public IconArray {
     startevents(&codes);
     makewindow(new fieldtest::enterwindow(), 300, 200);
   }
-  class refusing : public fieldtest::eventcodes {
-   public:
-    bool fieldhandler(tqfld* f, int32_t code, edwchandler& h, short& n, short& state) override {
-      const bool answer = eventcodes::fieldhandler(f, code, h, n, state);
-      if (tqcEdwc* e = tqcEdwc::current(); e && code == discard) e->outcome = tqcEdwc::kDiscard;
-      return answer;
-    }
-    int32_t discard = 0;
-  } codes;
+  fieldtest::eventcodes codes;
   tqfIconArray* array(int32_t count, bool multi) {
     FLDcreateStruct c = place(qrect{10, 10, 189, 289}, 0);
     auto* f = new tqfIconArray(&c, 0);
