@@ -258,6 +258,11 @@ void tqfDataGrid::getCellData(int32_t row, int32_t col, fldval& out) {
   }
   const int32_t line = vertical ? 1 : listLine(row);
   const int32_t column = vertical ? row : col - listColumnOffset;
+  if (!vertical && listColumnOffset && col <= listColumnOffset) {
+    // The row-number column of a list browsed.
+    settext(out, std::to_string(line));
+    return;
+  }
   fldval* v = vertical ? getListFvalp(column, line, 0) : getListFvalp(line, column, 0);
   finfotype t;
   getCellTypeInfo(column, t);

@@ -22,6 +22,7 @@
 #include "fields/tqfdatagrid.h"
 #include "fields/tqfstrgrid.h"
 #include "library/convrecords.h"
+#include "platform/tests/golden.h"
 
 namespace {
 
@@ -299,6 +300,11 @@ TEST_F(Grid, TheDataGridShowsCellsByTheirColumnsType) {
     handle.putcval(i, 3, n);
   }
   g->setList(l);
+  // The headings name the grid's columns, the row numbers' first.
+  g->setColumnNames("#,Name,Flag,Amount,Items");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "data_grid", golden::tolerance{8, 60}));
+  EXPECT_EQ(g->cell(3, 1), "2") << "the row-number column";
   g->setColumnNames("Name,,Flag,Amount");
   EXPECT_EQ(g->getColumnNames(), "Name,,Flag,Amount");
   EXPECT_EQ(g->cell(1, 2), "") << "an empty piece gives an empty heading";
