@@ -312,6 +312,7 @@ void tqfDataGrid::setList(lsttype* l) {
   textHeight = GDIfontHeight(&textspec().font);
   rowHeight = textHeight + 5;
   setCellWidth(0, GDItextWidth(reinterpret_cast<const uchar*>("WWWWWWW"), 7, &textspec()), 0);
+  recalcForAutoSize();
   if (rowCount > 1 || vertical) {
     tqfGrid::setCurrentCell(currentRow, 2, 0, 1);
     setCurrentControl(1);
@@ -359,6 +360,61 @@ bool tqfDataGrid::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
     return true;
   }
   return tqfStringGrid::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+// --- automatic row heights ---
+
+tqfEditMul& tqfDataGrid::measureEditor(int32_t width) {
+  // The engine's wrap width is its own from the start: a new width makes
+  // a new one.
+  if (!mMeasure || width != mMeasureWidth) {
+    mMeasure = std::make_unique<tqfEditMul>(static_cast<int16_t>(std::clamp(width, 1, 30000)));
+    mMeasureWidth = width;
+  }
+  mMeasure->setTextSpec(textspec());
+  return *mMeasure;
+}
+
+int32_t tqfDataGrid::getTmpLnCnt(int32_t column, int32_t row) {
+  std::string text;
+  if (row == currentRow && column == currentCol && currentEditor() == mEdit && mEdit) text = mEdit->gettext();
+  else text = cellText(row, column);
+  const qrect r = shownCellRect(row - 1, column - 1);
+  tqfEditMul& m = measureEditor(r.right - r.left);
+  m.setTmpData(text);
+  return m.linecount();
+}
+
+int32_t tqfDataGrid::getRowMaxHt(int32_t row, uchar skipCurrentColumn) {
+  int32_t result = rowHeight;
+  if (!autoRowHeight || row > rowCount || (fixedRows && row == 1 && !vertical)) return result;
+  for (int32_t c = 1; c <= colCount; c++) {
+    if (skipCurrentColumn && c == currentCol) continue;
+    const int32_t column = vertical ? row : c - listColumnOffset;
+    fldval* v = vertical ? getListFvalp(column, 1, 0) : getListFvalp(listLine(row), column, 0);
+    if (v == nullptr || (listColumnOffset && c <= listColumnOffset)) continue;
+    if (v->gettype() == kCharacter || v->gettype() == kItemref) {
+      const int32_t n = std::min(getTmpLnCnt(c, row), static_cast<int32_t>(maxCellLines));
+      const int32_t h = n * measureEditor(mMeasureWidth).lineheight() + (rowHeight - textHeight) / 2;
+      if (result < h) result = h + 1;
+    }
+  }
+  return result;
+}
+
+void tqfDataGrid::recalcForAutoSize() {
+  if (!autoRowHeight) return;
+  const int32_t p = getScrollPos(1);
+  const int32_t last = std::min(rowCount, fixedRows + p + getVisibleRows(fixedRows + p, 1, 1) + 2);
+  for (int32_t r = fixedRows + p + 1; r <= last; r++) {
+    const int32_t h = getRowMaxHt(r, 0);
+    if (h != rowHeight) setCellHeight(r - 1, h, 0);
+    else if (const sizeEntry* e = rowSizes.findSize(r - 1); e && e->size != rowHeight) rowSizes.addSizeEn(r - 1, rowHeight);
+  }
+  if (!rowSizes.empty()) {
+    updateScrollRange();
+    setScrollTips(true, true);
+  }
 }
 
 // --- the editors ---
@@ -648,9 +704,22 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col
   if (rw && rw->textColour != kColourDefault) colour = rw->textColour;
   if (highlightCurrentRow && row == currentRow) colour = kHighlightRowColour;
   const int32_t jst = c ? c->justification : 0;
+  const int32_t y = r.top + (rowHeight - textHeight) / 2;
+  if (autoRowHeight && r.bottom - r.top >= 2 * textHeight) {
+    // Several lines laid out in the cell's width.
+    tqfEditMul& m = measureEditor(r.right - r.left);
+    GDItextSpecStruct spec = textspec();
+    spec.colour = colour;
+    spec.justification = jst == 1 ? kJstRight : jst == 2 ? kJstCentre : kJstLeft;
+    m.setTextSpec(spec);
+    m.setTmpData(text);
+    if (m.linecount() > 1) {
+      m.paintBox(dc, inside, jst == 0 ? 0 : 2, y - r.top);
+      return;
+    }
+  }
   GDIsetTextColor(dc, GDIresolveColor(colour));
   GDIsetClipRect(dc, &inside);
-  const int32_t y = r.top + (rowHeight - textHeight) / 2;
   const int32_t x = jst == 1 ? r.right - 2 : jst == 2 ? r.left + 1 + (r.right - r.left) / 2 : r.left + 1;
   GDIdrawText(dc, x, y, reinterpret_cast<const uchar*>(text.data()),
               static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)),
@@ -783,7 +852,11 @@ bool tqfDataGrid::udAttrib(tqitemref* item, short attribute, short operation, sh
   if (inDesign()) modified(1);
   const int32_t n = v.getlong();
   switch (attribute) {
-    case kAttAutoHeight: autoRowHeight = n != 0; break;
+    case kAttAutoHeight:
+      autoRowHeight = n != 0;
+      if (mEdit) mEdit->multiLine = autoRowHeight;
+      if (!inDesign()) recalcForAutoSize();
+      break;
     case kAttHeadings: setColumnNames(vtext(v)); break;
     case kAttNullText: showNullText = n != 0; break;
     case kAttUserColumns:

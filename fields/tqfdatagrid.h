@@ -10,6 +10,7 @@
 // record and its notation attributes.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,17 @@ class tqfDataGrid : public tqfStringGrid {
   uchar rowVertical() override { return vertical; }
   uchar showBinaryLength() override { return showBinaryLen; }
 
+  // --- automatic row heights ---
+  // The height a row's cells need (the default without automatic heights):
+  // a text's lines (at most maxCellLines) at its column's width; with
+  // skipCurrentColumn the current column is left out.
+  int32_t getRowMaxHt(int32_t row, uchar skipCurrentColumn) override;
+  bool autoRowHeights() const override { return autoRowHeight != 0; }
+  // The rows in view (and two more) take the heights their cells need.
+  void recalcForAutoSize();
+  // The lines of a cell's text laid out at its column's width.
+  int32_t getTmpLnCnt(int32_t column, int32_t row);
+
   // --- the editors ---
   // Chooses the editor that suits the current cell.
   void setCurrentControl(uchar makeCurrent);
@@ -114,6 +126,8 @@ class tqfDataGrid : public tqfStringGrid {
  private:
   // The text a value shows by its type (the Data grid's table).
   std::string cellTextOf(fldval* v, const finfotype& type, int32_t col);
+  // The engine that lays out and paints a cell's lines (no window).
+  tqfEditMul& measureEditor(int32_t width);
   void makeEditors();
   int32_t listLine(int32_t row) const { return row - (fixedRows ? 1 : 0); }
   int32_t mappedColumn(int32_t n) const;
@@ -136,4 +150,6 @@ class tqfDataGrid : public tqfStringGrid {
   bool mHasColumnNames = false;
   uchar mSettingList = 0;
   fldval mPickerValue;
+  std::unique_ptr<tqfEditMul> mMeasure;
+  int32_t mMeasureWidth = -1;
 };

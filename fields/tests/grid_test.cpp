@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,37 @@ TEST_F(Grid, TheDataGridShowsCellsByTheirColumnsType) {
   EXPECT_EQ(std::make_pair(g->currow(), g->curcol()), std::make_pair(3, 3));
   key(vkTab);
   EXPECT_EQ(std::make_pair(g->currow(), g->curcol()), std::make_pair(3, 4));
+  delete l;
+}
+
+TEST_F(Grid, AutomaticRowHeightsGrowToTheTallestCellUpToItsMostLines) {
+  auto* g = made<tqfDataGrid>(qrect{10, 10, 189, 309}, kWSvScroll);
+  short err = 0;
+  auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype info;
+  info.type = kCharacter;
+  info.length = finfotype::kMaxVarLength;
+  l->addcol(1, info, nullptr);
+  qlist handle(l);
+  const char* texts[] = {"one line", "1\r2\r3\r4\r5\r6\r7\r8\r9\r10", "a\rb"};
+  for (int32_t i = 1; i <= 3; i++) {
+    handle.insline(i, nullptr, 0);
+    fldval v;
+    v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(texts[i - 1]), static_cast<int32_t>(std::strlen(texts[i - 1])), 0);
+    handle.putcval(i, 1, v);
+  }
+  g->autoRowHeight = 1;
+  g->setList(l);
+  EXPECT_EQ(g->getCellHeight(1), g->rowHeight) << "one line keeps the default height";
+  const int32_t five = g->getCellHeight(2), two = g->getCellHeight(3);
+  EXPECT_GT(five, two);
+  EXPECT_GT(two, g->rowHeight);
+  // Ten lines are cut at five: the height of five lines, whatever the rest.
+  g->maxCellLines = 10;
+  g->recalcForAutoSize();
+  EXPECT_GT(g->getCellHeight(2), five);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "data_grid_heights", golden::tolerance{8, 60}));
   delete l;
 }
 
