@@ -270,7 +270,7 @@ bool tqfIconArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
         q->left += client.left;
         q->right += client.left;
       }
-      const bool selected = isselected(line);
+      const bool selected = isselected(line) || line == mOverMouseLine;
       drawEntryIcon(ps->dc, line, icon, selected);
       // The in-place editor covers the text of the line it edits.
       if ((mViewFlags & kShowText) && line != mEditLine) drawEntryText(ps->dc, line, text, selected);

@@ -146,6 +146,11 @@ class tqfIconArray : public tqfld {
   // point moved onto it); false when none, or in a text entry's white
   // space.
   bool handleFldRbuttonDown(struct FLDcontextMenuRequest& request, int32_t& line);
+  // Drags start from a selected entry (not from its white space) and
+  // carry the list; with drop feedback a drop shows the entry it goes on.
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
+  int32_t overmouseline() const { return mOverMouseLine; }
   // Opens the in-place editor over a line's text; false when it cannot.
   bool editText(int32_t line);
   int32_t editline() const { return mEditLine; }
@@ -171,6 +176,8 @@ class tqfIconArray : public tqfld {
   qlist mList;
   int32_t mShiftAnchor = 0, mKeyShiftAnchor = 0;
   int32_t mEditLine = 0;
+  // The entry a drop over the array shows (0: none).
+  int32_t mOverMouseLine = 0;
   locptype mLoc;
   bool userfield() const { return (state(3) & kState3UserDefined) != 0 && !(state(2) & kState2Design); }
   // The selected entries deleted (sub-code 0).

@@ -13,6 +13,7 @@
 #include "engine/notation/tqitemref.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
+#include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
 #include "fields/stdfields.h"
@@ -38,6 +39,11 @@ constexpr unsigned kMsgTextSpecChanged = 1029, kMsgLineAtPoint = 1041;
 constexpr int32_t kMsgEditCommand = 1039;
 constexpr int32_t kCmdSelectAll = 6;
 constexpr int32_t kSelectAll = 100000000;
+// Drag modes: the data; the two that move or duplicate fields.
+constexpr uchar kDragModeData = 1, kDragModeDesignA = 3, kDragModeDesignB = 4;
+// The inner rectangle of drag scrolling: inset this much, beside a scroll
+// bar this much.
+constexpr int32_t kDragInset = 8, kDragInsetBar = 15;
 // The editor grows at most this many lines.
 constexpr int16_t kEditLines = 5;
 
@@ -493,4 +499,69 @@ int32_t tqfIconArray::contextMenuRequest(FLDcontextMenuRequest& request) {
     if (clickEvents) WndProc(kMsgArray, kSubClick, 0);
   }
   return tqfld::contextMenuRequest(request);
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+bool tqfIconArray::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                            uchar mayRunMethods) {
+  const uchar mode = udDragMode();
+  if (msg != kMsgDragDrop || (userfield() && (mode == kDragModeDesignA || mode == kDragModeDesignB)))
+    return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  const bool feedback = (arrayflags() & kDropFeedback) != 0;
+  const bool design = (state(2) & kState2Design) != 0;
+  switch (wParam) {
+    case kDragMayStart:
+      return false;
+    case kDragMayStartMoved: {
+      if (!isActive() || design || (userfield() && dragmode() == 0) || lParam == 0) return false;
+      const qpoint& p = *reinterpret_cast<const qpoint*>(lParam);
+      int32_t row = 0, col = 0;
+      const int32_t line = getListEntryFromPoint(p, row, col, false);
+      if (line == 0 || !isselected(line)) return false;
+      if (mViewFlags & kShowText) {
+        qrect entry, icon, text;
+        getEntryRectangles(row, col, entry, icon, text);
+        if (checkIfInWhiteSpace(line, text, icon, p)) return false;
+      }
+      return true;
+    }
+    case kDragTargetInstead:
+      return feedback;
+    case kDragInnerRect: {
+      if (lParam == 0) return false;
+      auto* r = reinterpret_cast<qrect*>(lParam);
+      r->top += kDragInset;
+      r->left += kDragInset;
+      r->bottom -= hasscrollbar(false) ? kDragInsetBar : kDragInset;
+      r->right -= hasscrollbar(true) ? kDragInsetBar : kDragInset;
+      return true;
+    }
+    case kDragSetType:
+      if (design || dragmode() != kDragModeData || !FLDdragDrop::isValid(drag) || !mList.isvalid()) break;
+      drag->setDragType(kDragModeData);
+      drag->getDragValue(1).setlist(mList.getlist(), 0, 0);
+      drag->getDragValue(0).makemine1();
+      return true;
+    case kDragCanDrop:
+      if (feedback && userfield() && FLDdragDrop::isValid(drag)) {
+        int32_t row = 0, col = 0;
+        drag->foundpart = getListEntryFromPoint(drag->droppoint, row, col, false);
+      }
+      break;
+    case kDragShowFrame:
+    case kDragHideFrame: {
+      if (!feedback || !FLDdragDrop::isValid(drag)) break;
+      const int32_t was = mOverMouseLine;
+      mOverMouseLine = wParam == kDragShowFrame ? drag->foundpart : 0;
+      if (was && was != mOverMouseLine) drawSingleEntry(was);
+      if (mOverMouseLine) drawSingleEntry(mOverMouseLine);
+      if (haswindow()) WNDupdateWindow(this->hwnd());
+      return true;
+    }
+    default:
+      break;
+  }
+  return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
 }

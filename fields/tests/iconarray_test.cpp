@@ -14,6 +14,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "fields/tests/textfieldfx.h"
+#include "fields/flddrag.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
 #include "fields/tqfeditlistcol.h"
@@ -306,3 +307,33 @@ TEST_F(IconArrayMessages, AttributesAndTheRecordKeepEverySetting) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->recbytes()), static_cast<size_t>(record->getreclen())),
             std::string(reinterpret_cast<const char*>(twice->recbytes()), static_cast<size_t>(twice->getreclen())));
 }
+
+namespace {
+TEST_F(IconArrayMessages, DragsStartFromSelectedEntriesAndDropsShowTheirEntry) {
+  FLDcreateStruct c = place(qrect{10, 10, 189, 289}, 0);
+  auto* f = new userarray(&c);
+  f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+  ASSERT_TRUE(f->setup(&c));
+  f->setList(lines(6), 1, 1, 2);
+  f->setLargeIconView(0);
+  f->setarrayflags(f->arrayflags() | tqfIconArray::kDropFeedback);
+  f->setdragmode(1);
+  f->selectLine(1, true);
+  qrect entry, icon, text;
+  f->getEntryRectangles(0, 0, entry, icon, text);
+  qpoint first{static_cast<int16_t>((icon.top + icon.bottom) / 2), static_cast<int16_t>((icon.left + icon.right) / 2)};
+  f->getEntryRectangles(0, 1, entry, icon, text);
+  qpoint second{static_cast<int16_t>((icon.top + icon.bottom) / 2), static_cast<int16_t>((icon.left + icon.right) / 2)};
+  EXPECT_TRUE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragMayStartMoved, reinterpret_cast<unsigned long>(&first), 1));
+  EXPECT_FALSE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragMayStartMoved, reinterpret_cast<unsigned long>(&second), 1));
+  FLDdragDrop drag;
+  drag.droppoint = second;
+  f->dragDrop(f->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1);
+  EXPECT_EQ(drag.foundpart, 2);
+  EXPECT_TRUE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragShowFrame, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(f->overmouseline(), 2);
+  EXPECT_EQ(f->list().curline(), 1) << "the feedback leaves the current entry";
+  EXPECT_TRUE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragHideFrame, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(f->overmouseline(), 0);
+}
+}  // namespace
