@@ -4,6 +4,7 @@
 #include "fields/tqficonarray.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/data/lsttype.h"
@@ -323,6 +324,17 @@ void tqfIconArray::showcurrent() {
 
 bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   constexpr unsigned kWMlButtonDouble = 515;
+  if ((msg == kWMlButtonDown || msg == kWMlButtonDouble) && hwnd == this->hwnd()) clearEditTimer();
+  if (msg == kWMmouseMove && mPendingEditLine && point && !mEditArmed &&
+      (std::abs(point->h - mDownPoint.h) > kDragSlop || std::abs(point->v - mDownPoint.v) > kDragSlop))
+    mPendingEditLine = 0;
+  if (msg == kWMlButtonUp && mPendingEditLine && haswindow()) {
+    // The edit delay: the editor opens a third of a second after the
+    // release, unless something else happens first.
+    mEditArmed = WNDsetTimer(this->hwnd(), kEditTimer, kEditDelayMs, nullptr) != 0;
+    if (!mEditArmed) mPendingEditLine = 0;
+    return true;
+  }
   if (msg == kWMlButtonDouble && point && hwnd == this->hwnd() && !(state(2) & kState2Design)) {
     // A double click on a selected entry opens it.
     int32_t row = 0, col = 0;
@@ -341,6 +353,16 @@ bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point,
   const int32_t line = getListEntryFromPoint(*point, row, col, false);
   const bool multi = (mArrayFlags & kMultiSelect) != 0;
   const int32_t before = mList.curline();
+  // A plain click on a selected entry's text may edit it after a delay.
+  if (line && isselected(line) && (k == nullptr || (!k->isshift() && !k->iscontrol())) && (mViewFlags & kShowText)) {
+    qrect entry, icon, text;
+    getEntryRectangles(row, col, entry, icon, text);
+    if (point->h >= text.left && point->h <= text.right && point->v >= text.top && point->v <= text.bottom) {
+      tqfEditListColumn::commit record{line, 0, std::string()};
+      mPendingEditLine = WndProc(kMsgArray, kSubMayEdit, reinterpret_cast<intptr_t>(&record)) ? line : 0;
+      mDownPoint = *point;
+    }
+  }
   if (line == 0) {
     selectAllLines(false);
   } else if (multi && k && k->iscontrol()) {
@@ -360,7 +382,36 @@ bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point,
   return true;
 }
 
+void tqfIconArray::clearEditTimer() {
+  if (!mEditArmed && !mPendingEditLine) return;
+  if (mEditArmed && haswindow()) WNDkillTimer(hwnd(), kEditTimer);
+  const bool armed = mEditArmed;
+  mEditArmed = false;
+  // Event 67 balances the event 65 that allowed the edit that now does
+  // not start.
+  if (armed && userfield()) {
+    mEditLine = mPendingEditLine;
+    mPendingEditLine = 0;
+    WndProc(kMsgArray, kSubEditEnd, 0);
+  }
+  mPendingEditLine = 0;
+}
+
+void tqfIconArray::editDelayOver() {
+  if (!mEditArmed) return;
+  if (haswindow()) WNDkillTimer(hwnd(), kEditTimer);
+  mEditArmed = false;
+  const int32_t line = mPendingEditLine;
+  mPendingEditLine = 0;
+  if (line < 1 || line > lineCount()) return;
+  selectAllLines(false);
+  selectLine(line, true);
+  if (clickEvents) WndProc(kMsgArray, kSubClick, 0);
+  editText(line);
+}
+
 bool tqfIconArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown) clearEditTimer();
   if (msg == kWMkeyDown && k && hasfocus() && !isReadOnly()) {
     if (k->getvchar() == vkDelete) {
       WndProc(kMsgArray, kSubDelete, 0);

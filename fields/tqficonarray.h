@@ -151,6 +151,15 @@ class tqfIconArray : public tqfld {
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
   int32_t overmouseline() const { return mOverMouseLine; }
+  // The edit delay: a plain click on a selected entry's text that may be
+  // edited arms it at the release; it ends in the editor after a third of
+  // a second (kEditTimer), and a click, double click or key cancels it.
+  static constexpr unsigned kEditTimer = 1207;
+  static constexpr unsigned long kEditDelayMs = 333;
+  void clearEditTimer();
+  void editDelayOver();
+  bool editarmed() const { return mEditArmed; }
+  int32_t pendingeditline() const { return mPendingEditLine; }
   // Opens the in-place editor over a line's text; false when it cannot.
   bool editText(int32_t line);
   int32_t editline() const { return mEditLine; }
@@ -178,6 +187,10 @@ class tqfIconArray : public tqfld {
   int32_t mEditLine = 0;
   // The entry a drop over the array shows (0: none).
   int32_t mOverMouseLine = 0;
+  int32_t mPendingEditLine = 0;
+  bool mEditArmed = false;
+  qpoint mDownPoint{0, 0};
+  static constexpr int32_t kDragSlop = 3;
   locptype mLoc;
   bool userfield() const { return (state(3) & kState3UserDefined) != 0 && !(state(2) & kState2Design); }
   // The selected entries deleted (sub-code 0).

@@ -383,6 +383,12 @@ intptr_t tqfIconArray::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
 uint32_t tqfIconArray::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                unsigned long extra) {
   switch (msg) {
+    case kWMtimer:
+      if (wParam == kEditTimer) {
+        editDelayOver();
+        return 0;
+      }
+      break;
     case kWMposChanged:
       if (haswindow() && relayoutOnResize) {
         newIconView(1, 1);

@@ -337,3 +337,41 @@ TEST_F(IconArrayMessages, DragsStartFromSelectedEntriesAndDropsShowTheirEntry) {
   EXPECT_EQ(f->overmouseline(), 0);
 }
 }  // namespace
+
+namespace {
+// A click on a selected entry's text edits it a third of a second after
+// the release; a key first cancels it (event 67 balancing 65).
+TEST_F(IconArrayMessages, AClickOnASelectedEntrysTextEditsItAfterTheDelay) {
+  FLDcreateStruct c = place(qrect{10, 10, 189, 289}, 0);
+  auto* f = new userarray(&c);
+  f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+  ASSERT_TRUE(f->setup(&c));
+  f->setList(lines(4), 1, 1, 2);
+  f->setSmallIconView(1);
+  f->selectLine(2, true);
+  focus(f);
+  qrect entry, icon, text;
+  int32_t row = 0, col = 0;
+  ASSERT_TRUE(f->zeroBasedRowColFromLineNumber(2, row, col));
+  f->getEntryRectangles(row, col, entry, icon, text);
+  const int32_t x = text.left + 3, y = (text.top + text.bottom) / 2;
+  mouse(f, x, y, SDL_MOUSEBUTTONDOWN);
+  EXPECT_EQ(f->pendingeditline(), 2);
+  mouse(f, x, y, SDL_MOUSEBUTTONUP);
+  EXPECT_TRUE(f->editarmed());
+  EXPECT_EQ(tqfEditListColumn::open(), nullptr) << "not before the delay";
+  f->WndProc(f->hwnd(), kWMtimer, tqfIconArray::kEditTimer, 0, 0);
+  ASSERT_NE(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(f->editline(), 2);
+  tqfEditListColumn::open()->returnToParentField(false);
+  // Armed again, a key cancels it.
+  click(f, x, y);
+  ASSERT_TRUE(f->editarmed());
+  codes.codes.clear();
+  key(vkRight);
+  EXPECT_FALSE(f->editarmed());
+  EXPECT_NE(std::find(codes.codes.begin(), codes.codes.end(), tqfIconArray::kEvEditEnded), codes.codes.end());
+  f->WndProc(f->hwnd(), kWMtimer, tqfIconArray::kEditTimer, 0, 0);
+  EXPECT_EQ(tqfEditListColumn::open(), nullptr);
+}
+}  // namespace
