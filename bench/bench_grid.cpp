@@ -17,12 +17,9 @@
 #include <memory>
 #include <string>
 
+#include "bench/benchfieldwindow.h"
 #include "bench/benchpair.h"
-#include "core/text/csetclass.h"
-#include "core/text/machine.h"
-#include "engine/stacks.h"
 #include "fields/tqfstrgrid.h"
-#include "fields/tqwfld.h"
 #include "platform/fonts.h"
 #include "platform/oswindow.h"
 #include "platform/wndevents.h"
@@ -37,32 +34,11 @@ const qrect kField{10, 10, 409, 309};
 
 std::string text(int row, int col) { return "Cell " + std::to_string(row) + "." + std::to_string(col); }
 
-void startup() {
-  static const bool started = [] {
-    csetclass::initialise();
-    gxmachine().Start();
-    stacksStart();
-    WND_init();
-    return true;
-  }();
-  (void)started;
-}
-
 void BM_ScrollAGridOfAHundredThousandRows(benchmark::State& state) {
-  startup();
-  OSwindow os(qrect{0, 0, kH - 1, kW - 1}, 0);
-  auto top = std::make_unique<tqwfld>(700);
-  FLDcreateStruct c;
-  c.port = &os;
-  c.style = kWSvisible | kWSclipChildren;
-  c.rect = qrect{0, 0, kH - 1, kW - 1};
-  top->setup(&c);
-  top->setBackgroundFill(0, 0, 0xF0F0F0);
-  FLDcreateStruct f;
-  f.parent = top.get();
-  f.insertafter = top->lastchild();
-  f.fieldnumber = 1;
-  f.rect = kField;
+  benchfields::startup();
+  benchfields::window win(kW, kH);
+  OSwindow& os = win.os;
+  FLDcreateStruct f = win.field(kField);
   f.style = kWSvisible | kWSvScroll;
   auto* grid = new tqfStringGrid(&f, kCols);
   grid->setTextSpec(GDItextSpecStruct{qfnt{kFontSize, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0});
@@ -139,7 +115,7 @@ void BM_ScrollAGridOfAHundredThousandRows(benchmark::State& state) {
   g_object_unref(layout);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
-  top.reset();
+  win.top.reset();
 }
 BENCHMARK(BM_ScrollAGridOfAHundredThousandRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 

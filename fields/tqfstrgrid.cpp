@@ -82,12 +82,13 @@ finfotype texttype() {
 
 // ---------------------------------------------------------------- cell editors
 
-tqfStringGridEdit::tqfStringGridEdit(FLDcreateStruct* create, tqfStringGrid* grid)
-    : tqfEditMul(create), mGrid(grid), mGridUnique(grid ? grid->uniqueid() : 0) {
+gridlink::gridlink(tqfStringGrid* grid) : mGrid(grid), mUnique(grid ? grid->uniqueid() : 0) {}
+
+tqfStringGrid* gridlink::get() const { return tqfld::isValid(mGrid, mUnique) ? mGrid : nullptr; }
+
+tqfStringGridEdit::tqfStringGridEdit(FLDcreateStruct* create, tqfStringGrid* grid) : tqfEditMul(create), mGrid(grid) {
   if (grid) setnocontextmenu(grid->noEditorMenu);
 }
-
-tqfStringGrid* tqfStringGridEdit::grid() const { return tqfld::isValid(mGrid, mGridUnique) ? mGrid : nullptr; }
 
 bool tqfStringGridEdit::setup(FLDcreateStruct* create) {
   if (!tqfEditMul::setup(create)) return false;
@@ -125,17 +126,7 @@ void tqfStringGridEdit::sendc(int32_t code, const qkey& k, tqcmd*& replacement) 
   tqfStringGrid* g = grid();
   if (g != nullptr && replacement == nullptr) {
     if (code == kEvAfter && isActive() && !isReadOnly()) {
-      // Leaving for another field stores the cell; a refusal keeps the focus.
-      const uchar saved = tqfGrid::sCheckScrollToView;
-      tqfGrid::sCheckScrollToView = 0;
-      const uchar stored = g->setCurrentCell(g->currentRow, g->currentCol, 1, 1);
-      tqfGrid::sCheckScrollToView = saved;
-      if (!stored) {
-        // The null command swallows the leave: the focus stays.
-        qkey kk = k;
-        replacement = new (std::nothrow) tqcFld(0, this, &kk, 0);
-        return;
-      }
+      if (!g->storeOnLeave(this, k, replacement)) return;
     } else if (code == kEvBefore) {
       g->checkScrollToView();
     }
@@ -177,11 +168,7 @@ uint32_t tqfStringGridEdit::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned lon
 }
 
 tqfStringGridDroplist::tqfStringGridDroplist(FLDcreateStruct* create, tqfStringGrid* grid)
-    : tqfDroplist(create), mGrid(grid), mGridUnique(grid ? grid->uniqueid() : 0) {}
-
-tqfStringGrid* tqfStringGridDroplist::grid() const {
-  return tqfld::isValid(mGrid, mGridUnique) ? mGrid : nullptr;
-}
+    : tqfDroplist(create), mGrid(grid) {}
 
 bool tqfStringGridDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   tqfStringGrid* g = grid();
@@ -204,18 +191,7 @@ bool tqfStringGridDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar m
 void tqfStringGridDroplist::sendc(int32_t code, const qkey& k, tqcmd*& replacement) {
   tqfStringGrid* g = grid();
   if (g != nullptr && replacement == nullptr) {
-    if (code == kEvAfter && isActive() && !isReadOnly()) {
-      const uchar saved = tqfGrid::sCheckScrollToView;
-      tqfGrid::sCheckScrollToView = 0;
-      const uchar stored = g->setCurrentCell(g->currentRow, g->currentCol, 1, 1);
-      tqfGrid::sCheckScrollToView = saved;
-      if (!stored) {
-        // The null command swallows the leave: the focus stays.
-        qkey kk = k;
-        replacement = new (std::nothrow) tqcFld(0, this, &kk, 0);
-        return;
-      }
-    }
+    if (code == kEvAfter && isActive() && !isReadOnly() && !g->storeOnLeave(this, k, replacement)) return;
     if (code == kEvAfter || code == kEvClick) g->dropListFinished();
   }
   tqfDroplist::sendc(code, k, replacement);
@@ -230,11 +206,7 @@ uint32_t tqfStringGridDroplist::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned
 }
 
 tqfStringGridComboBox::tqfStringGridComboBox(FLDcreateStruct* create, tqfStringGrid* grid)
-    : tqfComboBox(create), mGrid(grid), mGridUnique(grid ? grid->uniqueid() : 0) {}
-
-tqfStringGrid* tqfStringGridComboBox::grid() const {
-  return tqfld::isValid(mGrid, mGridUnique) ? mGrid : nullptr;
-}
+    : tqfComboBox(create), mGrid(grid) {}
 
 bool tqfStringGridComboBox::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   tqfStringGrid* g = grid();
@@ -469,6 +441,17 @@ bool tqfStringGrid::movebykey(vchar vk, bool shift) {
   const uchar moved = setCurrentCell(row, col, 1, 0);
   movingByKey = 0;
   return moved != 0 && currentRow == row && currentCol == col;
+}
+
+bool tqfStringGrid::storeOnLeave(tqfld* editor, const qkey& k, tqcmd*& replacement) {
+  const uchar saved = sCheckScrollToView;
+  sCheckScrollToView = 0;
+  const uchar stored = setCurrentCell(currentRow, currentCol, 1, 1);
+  sCheckScrollToView = saved;
+  if (stored) return true;
+  qkey held = k;
+  replacement = new (std::nothrow) tqcFld(0, editor, &held, 0);
+  return false;
 }
 
 bool tqfStringGrid::doCellKey(HWNDstruct*, unsigned, qkey* k) {

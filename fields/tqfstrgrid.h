@@ -28,13 +28,24 @@
 class crbtype;
 class tqfStringGrid;
 
+// A cell editor's link to its grid: null once the grid is gone.
+class gridlink {
+ public:
+  explicit gridlink(tqfStringGrid* grid);
+  tqfStringGrid* get() const;
+
+ private:
+  tqfStringGrid* mGrid;
+  int32_t mUnique;
+};
+
 // The edit cell editor: a multi-line field shown as one line over the
 // current cell, handing the keys that move between cells to its grid.
 class tqfStringGridEdit : public tqfEditMul {
  public:
   tqfStringGridEdit(FLDcreateStruct* create, tqfStringGrid* grid);
   bool setup(FLDcreateStruct* create) override;
-  tqfStringGrid* grid() const;
+  tqfStringGrid* grid() const { return mGrid.get(); }
   uchar multiLine = 0;
   uchar loaded = 0;
   // The top margin that puts the text where the grid draws cell text.
@@ -47,15 +58,14 @@ class tqfStringGridEdit : public tqfEditMul {
   using tqfEditMul::WndProc;
 
  private:
-  tqfStringGrid* mGrid;
-  int32_t mGridUnique;
+  gridlink mGrid;
 };
 
 // The drop list cell editor.
 class tqfStringGridDroplist : public tqfDroplist {
  public:
   tqfStringGridDroplist(FLDcreateStruct* create, tqfStringGrid* grid);
-  tqfStringGrid* grid() const;
+  tqfStringGrid* grid() const { return mGrid.get(); }
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -63,15 +73,14 @@ class tqfStringGridDroplist : public tqfDroplist {
   using tqfDroplist::WndProc;
 
  private:
-  tqfStringGrid* mGrid;
-  int32_t mGridUnique;
+  gridlink mGrid;
 };
 
 // The combo box cell editor.
 class tqfStringGridComboBox : public tqfComboBox {
  public:
   tqfStringGridComboBox(FLDcreateStruct* create, tqfStringGrid* grid);
-  tqfStringGrid* grid() const;
+  tqfStringGrid* grid() const { return mGrid.get(); }
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -79,8 +88,7 @@ class tqfStringGridComboBox : public tqfComboBox {
   using tqfComboBox::WndProc;
 
  private:
-  tqfStringGrid* mGrid;
-  int32_t mGridUnique;
+  gridlink mGrid;
 };
 
 class tqfStringGrid : public tqfGrid {
@@ -139,6 +147,10 @@ class tqfStringGrid : public tqfGrid {
   // A key the cell editor hands back: tab, up, down move; escape reloads
   // the cell from the list.
   bool doCellKey(HWNDstruct* hwnd, unsigned msg, qkey* key);
+  // A cell editor left for another field (its event 4): the cell is
+  // stored; when that is refused the null command takes the event's
+  // place, so the focus stays. False when refused.
+  bool storeOnLeave(tqfld* editor, const qkey& key, tqcmd*& replacement);
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   void setFocus() override;
   void killFocus() override;

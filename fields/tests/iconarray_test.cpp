@@ -209,6 +209,16 @@ class IconArrayMessages : public IconArray {
     makewindow(new fieldtest::enterwindow(), 300, 200);
   }
   fieldtest::eventcodes codes;
+  // A user array of count lines in the small view with texts.
+  userarray* user(int32_t count) {
+    FLDcreateStruct c = place(qrect{10, 10, 189, 289}, 0);
+    auto* f = new userarray(&c);
+    f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+    EXPECT_TRUE(f->setup(&c));
+    f->setList(lines(count), 1, 1, 2);
+    f->setSmallIconView(1);
+    return f;
+  }
   tqfIconArray* array(int32_t count, bool multi) {
     FLDcreateStruct c = place(qrect{10, 10, 189, 289}, 0);
     auto* f = new tqfIconArray(&c, 0);
@@ -235,12 +245,7 @@ TEST_F(IconArrayMessages, DeleteRemovesTheSelectedEntriesAndSelectsTheLowest) {
 }
 
 TEST_F(IconArrayMessages, AUserArrayAsksBeforeDeletingAndEditingAndAppliesTheText) {
-  FLDcreateStruct c = place(qrect{10, 10, 189, 289}, 0);
-  auto* f = new userarray(&c);
-  f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
-  ASSERT_TRUE(f->setup(&c));
-  f->setList(lines(4), 1, 1, 2);
-  f->setSmallIconView(1);
+  userarray* f = user(4);
   f->selectLine(2, true);
   focus(f);
   codes.discard = tqfIconArray::kEvWillDelete;
@@ -310,11 +315,7 @@ TEST_F(IconArrayMessages, AttributesAndTheRecordKeepEverySetting) {
 
 namespace {
 TEST_F(IconArrayMessages, DragsStartFromSelectedEntriesAndDropsShowTheirEntry) {
-  FLDcreateStruct c = place(qrect{10, 10, 189, 289}, 0);
-  auto* f = new userarray(&c);
-  f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
-  ASSERT_TRUE(f->setup(&c));
-  f->setList(lines(6), 1, 1, 2);
+  userarray* f = user(6);
   f->setLargeIconView(0);
   f->setarrayflags(f->arrayflags() | tqfIconArray::kDropFeedback);
   f->setdragmode(1);
@@ -342,12 +343,7 @@ namespace {
 // A click on a selected entry's text edits it a third of a second after
 // the release; a key first cancels it (event 67 balancing 65).
 TEST_F(IconArrayMessages, AClickOnASelectedEntrysTextEditsItAfterTheDelay) {
-  FLDcreateStruct c = place(qrect{10, 10, 189, 289}, 0);
-  auto* f = new userarray(&c);
-  f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
-  ASSERT_TRUE(f->setup(&c));
-  f->setList(lines(4), 1, 1, 2);
-  f->setSmallIconView(1);
+  userarray* f = user(4);
   f->selectLine(2, true);
   focus(f);
   qrect entry, icon, text;
