@@ -16,6 +16,7 @@
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfeditlistcol.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
@@ -521,6 +522,40 @@ intptr_t tqfHList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     default:
       return tqfListField::WndProc(message, wParam, lParam);
   }
+}
+
+uint32_t tqfHList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                           unsigned long extra) {
+  constexpr unsigned kMsgToolTip = 1035;
+  constexpr unsigned long kTipFill = 1;
+  // A cell whose text fits within this many pixels gets no tip.
+  constexpr int32_t kTipSlack = 5;
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || h != hwnd() || mNoCellTips || lineCnt() == 0)
+    return tqfListField::WndProc(h, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  const qpoint p{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)};
+  const int32_t line = p.v >= linestop() ? lineNumberFromPoint(p) : 0;
+  if (line == 0) return tqfListField::WndProc(h, msg, wParam, lParam, extra);
+  const int32_t offset = scrolloffset();
+  const int32_t k = columnatx(p.h + offset);
+  const std::string text = celltext(line, k + 1);
+  qrect client;
+  WNDgetClientRect(h, &client);
+  const int32_t left = mBounds[static_cast<size_t>(k)] - offset;
+  const int32_t edge = mBounds[static_cast<size_t>(k + 1)] - offset - 1;
+  const int32_t right = k == lastVisibleColumn() || edge > client.right ? client.right : edge;
+  const int32_t width = text.empty() ? 0
+                                     : GDItextWidth(reinterpret_cast<const uchar*>(text.data()),
+                                                    static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)),
+                                                    &textspec());
+  if (text.empty() || width < right - left - kTipSlack) return tqfListField::WndProc(h, msg, wParam, lParam, extra);
+  const qrect r = getLineRect(line);
+  tip->text = str255(static_cast<short>(std::min<size_t>(text.size(), 255)), text.data(), kCsetPlatform);
+  tip->rect = qrect{r.top, left, r.bottom, right};
+  tip->h = left;
+  tip->v = r.top;
+  tip->filled = 1;
+  return 0;
 }
 
 // ---------------------------------------------------------------- the field record

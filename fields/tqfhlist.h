@@ -106,7 +106,11 @@ class tqfHList : public tqfListField {
   // writes it into its list) and on the end clears the editing cell and
   // redraws its line.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
-  using tqfListField::WndProc;
+  // A tip request (1035) over a cell whose text does not fit shows the
+  // whole text over the cell (unless cell tips are off).
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  void setnocelltips(bool on) { mNoCellTips = on; }
 
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
