@@ -487,10 +487,18 @@ void tqfDataGrid::setControlState() {
     if (!r->selectable) ro = true;
   }
   if (e != mEdit) spec.justification = 0;
-  e->setTextSpec(spec);
-  e->setBackgroundFill(0, back, back);
-  e->setReadOnly(ro);
-  e->inval(nullptr);
+  // Only what changes is given (and redrawn): the grid asks at every paint
+  // of its current cell.
+  bool changed = e->setTextSpec(spec);
+  if (e->backcolour() != back || e->forecolour() != back) {
+    e->setBackgroundFill(0, back, back);
+    changed = true;
+  }
+  if (e->isReadOnly() != ro) {
+    e->setReadOnly(ro);
+    changed = true;
+  }
+  if (changed) e->inval(nullptr);
 }
 
 void tqfDataGrid::setControlData() {
@@ -649,23 +657,26 @@ intptr_t tqfDataGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam)
       if (e && e->haswindow() && lParam) {
         const qrect r = *reinterpret_cast<const qrect*>(lParam);
         const int32_t h = e == mEdit ? r.bottom - r.top + 1 : std::min(rowHeight, r.bottom - r.top + 1);
-        WNDmoveWindow(e->hwnd(), r.left, r.top, r.right - r.left + 1, h, 0);
+        qrect now;
+        e->getHwndRect(&now);
+        if (now.left != r.left || now.top != r.top || now.right - now.left != r.right - r.left || now.bottom - now.top + 1 != h)
+          WNDmoveWindow(e->hwnd(), r.left, r.top, r.right - r.left + 1, h, 0);
         if (e == mEdit) e->setScrollAmount(GDIcharWidth('W', &e->textspec()), autoRowHeight ? textHeight : h);
       }
       return 1;
     case kEdShow:
       if (e && e->haswindow()) {
-        e->setVisible(1);
+        if (!e->isVisible(0)) e->setVisible(1);
         // Shown again (or anew after a move), it takes over from the grid
         // while the grid or one of its editors is current.
         mEditorHidden = 0;
-        if (!inDesign() && smCurField && (smCurField == this || smCurField->parent() == this))
-          tqfld::setCurField(currentRow > rowCount ? static_cast<tqfld*>(this) : e);
+        tqfld* const wanted = currentRow > rowCount ? static_cast<tqfld*>(this) : e;
+        if (!inDesign() && smCurField && smCurField != wanted && (smCurField == this || smCurField->parent() == this))
+          tqfld::setCurField(wanted);
         setControlState();
       }
       return 1;
     case kEdInvalCurrent:
-      if (e) e->inval(nullptr);
       return 1;
     default:
       return tqfStringGrid::WndProc(message, wParam, lParam);

@@ -304,6 +304,8 @@ TEST_F(Grid, TheDataGridShowsCellsByTheirColumnsType) {
   // The headings name the grid's columns, the row numbers' first.
   g->setColumnNames("#,Name,Flag,Amount,Items");
   wndevents::updateWindows();
+  wndevents::updateWindows();
+  EXPECT_FALSE(os->updatepending()) << "painting the current cell asks for no painting again";
   EXPECT_TRUE(golden::matches(os->backbuffer(), "data_grid", golden::tolerance{8, 60}));
   EXPECT_EQ(g->cell(3, 1), "2") << "the row-number column";
   g->setColumnNames("Name,,Flag,Amount");
