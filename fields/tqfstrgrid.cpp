@@ -603,14 +603,22 @@ void tqfStringGrid::paintCurrentCell(qrect* cell, int32_t row, int32_t col, cons
     return;
   }
   if (!e->haswindow()) return;
-  e->setScrollAmount(GDIcharWidth('W', &e->textspec()), inside.bottom - inside.top + 1);
-  // Where the editor was is the grid's again: redrawn (and shown) with it.
+  // The grid asks at every paint of its current cell: only a move or a
+  // showing changes anything (and redraws the editor).
+  const int32_t across = GDIcharWidth('W', &e->textspec()), down = inside.bottom - inside.top + 1;
+  if (e->scrollunit(0) != across || e->scrollunit(1) != down) e->setScrollAmount(across, down);
   qrect was;
   e->getHwndRect(&was);
-  if (was.left != inside.left || was.top != inside.top) inval(&was);
-  WNDmoveWindow(e->hwnd(), inside.left, inside.top, inside.right - inside.left + 1, inside.bottom - inside.top + 1, 0);
-  if (!e->isVisible(0)) e->setVisible(1);
-  e->inval(nullptr);
+  const bool moved = was.left != inside.left || was.top != inside.top || was.right != inside.right ||
+                     was.bottom != inside.bottom;
+  if (moved) {
+    // Where the editor was is the grid's again.
+    inval(&was);
+    WNDmoveWindow(e->hwnd(), inside.left, inside.top, inside.right - inside.left + 1, down, 0);
+  }
+  const bool hidden = !e->isVisible(0);
+  if (hidden) e->setVisible(1);
+  if (moved || hidden) e->inval(nullptr);
 }
 
 void tqfStringGrid::paintRestOfFrame(HDCstruct* dc, const qrect& corner) {

@@ -122,7 +122,11 @@ TEST_F(Grid, ClicksAndKeysMoveTheCellAndTheEditorStoresWhatIsTyped) {
   key(vkTab);
   EXPECT_EQ(std::make_pair(g->currow(), g->curcol()), std::make_pair(3, 3));
   EXPECT_EQ(g->cell(3, 2), "x") << "the typed text replaced the selected text and was stored";
-  // The editor moved over the new cell with its text.
+  // The editor moved over the new cell with its text, and nothing asks
+  // for painting again.
+  wndevents::updateWindows();
+  wndevents::updateWindows();
+  EXPECT_FALSE(os->updatepending());
   EXPECT_EQ(e->gettext(), "33");
   qrect place;
   e->getHwndRect(&place);

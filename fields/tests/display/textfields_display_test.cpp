@@ -156,6 +156,7 @@ TEST_F(StringGridOnTheDisplay, CellsAreClickedTypedIntoAndReadBack) {
   EXPECT_EQ(g->cell(3, 2), "99");
   EXPECT_EQ(getlong(g, 717), 3);
   EXPECT_EQ(gettext(g, 657), "90,90,90");
+  shows("string_grid_edited");
 }
 
 using ListOnTheDisplay = OnTheDisplay<240, 160>;
