@@ -47,7 +47,7 @@ tqfEditMul::tqfEditMul(FLDcreateStruct* create) : tqfEditMul(kKind, create) {}
 
 tqfEditMul::tqfEditMul(int32_t kind, FLDcreateStruct* create) : tqfEdit(kind, create) { init(); }
 
-tqfEditMul::tqfEditMul(int16_t wrapWidth) : tqfEdit(kKind, nullptr) {
+tqfEditMul::tqfEditMul(int32_t kind, int16_t wrapWidth) : tqfEdit(kind, nullptr) {
   init();
   mWindowless = true;
   mWrapWidth = wrapWidth;
