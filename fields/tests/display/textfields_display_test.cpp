@@ -2,7 +2,8 @@
 // program under xvfb-run): a multi-line field typed into, a list field and
 // a headed list clicked and keyed, through SDL events as the display sends
 // them, a string grid clicked, typed into and tabbed through, a list
-// field and an icon array clicked and keyed, a data grid shown; their
+// field and an icon array clicked and keyed, a data grid shown, a rich
+// text field typed into and styled; their
 // values read back through the notation, and what the X
 // server shows compared with the back buffer and the fields' golden
 // pictures. Without a display the tests fail: they are never skipped.
@@ -21,6 +22,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "fields/tqfdatagrid.h"
+#include "fields/tqfeditrich.h"
 #include "fields/tqfhlist.h"
 #include "fields/tqficonarray.h"
 #include "fields/tqfstrgrid.h"
@@ -247,6 +249,24 @@ TEST_F(DataGridOnTheDisplay, AListShowsByItsColumnsTypes) {
   EXPECT_EQ(g->cell(3, 3), "true");
   shows("data_grid_display");
   delete l;
+}
+
+using RichOnTheDisplay = OnTheDisplay<260, 120>;
+
+TEST_F(RichOnTheDisplay, TypedTextTakesTheStyleAndColourGiven) {
+  auto* f = made<tqfEditRich>(qrect{10, 10, 109, 249}, 0);
+  f->settext("");
+  f->dataChanged(0);
+  focus(f);
+  type("Plain, ");
+  f->applySelectionStyle(2, 1, 0, true);
+  type("bold, ");
+  f->applySelectionStyle(1, 255, 0x0000CC, true);
+  type("and red bold.");
+  settle(os);
+  EXPECT_EQ(tqfEditRich::convRichText(f->gettext()), "Plain, bold, and red bold.");
+  EXPECT_EQ(gettext(f, 500).size(), f->gettext().size()) << "the value keeps its escapes";
+  shows("rich_field_display");
 }
 
 }  // namespace
