@@ -18,6 +18,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/stdfields.h"
+#include "fields/tqwfld.h"
 #include "library/convrecords.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
@@ -531,10 +532,16 @@ void tqfStringGrid::udSetData(uchar redraw) {
 }
 
 void tqfStringGrid::udVisChanged() {
-  tqfGrid::udVisChanged();
   if (inDesign()) return;
+  // Cells are typed into only in enter-data mode 1 (the find mode and
+  // mode 2 show them read-only).
+  constexpr int32_t kEnterData = 1;
+  tqwfld* const container = getWrfmtField();
+  setReadOnly(udReadOnly() || container == nullptr || container->getedmode() != kEnterData);
+  if (haswindow()) setVisible(!udInvisible());
   checkList();
   setControlState();
+  if (!isReadOnly() && haswindow() && celleditor() && celleditor()->loaded) loadEditor();
 }
 
 // --- painting ---

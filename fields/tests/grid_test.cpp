@@ -183,6 +183,23 @@ TEST_F(Grid, AUserGridAsksItsMethodsAndARefusedStoreKeepsTheCell) {
   EXPECT_EQ(std::make_pair(g->currow(), g->curcol()), std::make_pair(2, 3));
 }
 
+TEST_F(Grid, AUserGridIsTypedIntoOnlyInEnterData) {
+  auto* g = grid<usergrid3>(4);
+  g->setCurrentCell(2, 2, 1, 0);
+  top->mode = 0;
+  g->udVisChanged();
+  EXPECT_TRUE(g->isReadOnly());
+  EXPECT_TRUE(g->celleditor()->isReadOnly());
+  top->mode = 1;
+  g->udVisChanged();
+  EXPECT_FALSE(g->isReadOnly());
+  EXPECT_FALSE(g->celleditor()->isReadOnly());
+  // A read-only column keeps its editor read-only.
+  g->readOnlyColumns.set(2);
+  g->setControlState();
+  EXPECT_TRUE(g->celleditor()->isReadOnly());
+}
+
 TEST_F(Grid, WidthsCountsAndColoursThroughTheNotation) {
   grid3* g = grid(4);
   g->setCellWidth(1, 120, 1);
