@@ -13,6 +13,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "fields/fieldedwc.h"
@@ -50,6 +51,8 @@ constexpr short kSubFixedCols = 1, kSubFixedRows = 2, kSubColWidth = 3, kSubRowH
                 kSubColCount = 6, kSubSizes = 7, kSubExtend = 8, kSubVersion = 11, kSubLineColour = 12,
                 kSubEndColour = 13, kSubFlags = 14, kSubMaxLines = 16, kSubColumns = 16;
 constexpr int32_t kWrittenVersion = 3;
+// The questions when a new default size could go to the sizes the user set.
+constexpr int32_t kMsgAllWidths = 2897, kMsgAllHeights = 2898;
 constexpr uint32_t kRecHScroll = 0x2000, kRecVScroll = 0x4000, kStyleHScroll = 0x100000, kStyleVScroll = 0x200000;
 constexpr uint32_t kNoEditorMenuBit = 0x80000000u;
 // Saved sizes: the line kinds and the columns of a column line.
@@ -876,13 +879,28 @@ void tqfStringGrid::attribSizes(short attribute, int32_t value) {
       const int32_t old = widths ? colWidth : rowHeight;
       if (value > 0) (widths ? colWidth : rowHeight) = value;
       else value = old, (void)old;
-      // Saved lines of the old default take the new one.
-      if (lsttype* sizes = userSizes(); sizes && !(widths ? uniformColWidths : uniformRowHeights)) {
+      // Saved lines of the old default take the new one. In design mode,
+      // when some were sized by the user, the user is asked whether they
+      // take it too (the default keeps them).
+      lsttype* sizes = userSizes();
+      const auto linekind = [&](int32_t i, short col) {
+        fldval v;
+        sizes->getcval(i, col, kInteger, 0, v);
+        return v.getlong();
+      };
+      bool all = false;
+      if (sizes && inDesign()) {
+        bool sized = false;
+        for (int32_t i = 1; i <= sizes->linecnt() && !sized; i++)
+          sized = linekind(i, 1) == (widths ? kSizeCol : kSizeRow) && linekind(i, 3) != old;
+        all = sized && noyesWithIcon(widths ? kMsgAllWidths : kMsgAllHeights, 1);
+      }
+      if (sizes && !(widths ? uniformColWidths : uniformRowHeights)) {
         for (int32_t i = 1; i <= sizes->linecnt(); i++) {
           fldval k, s;
           sizes->getcval(i, 1, kInteger, 0, k);
           sizes->getcval(i, 3, kInteger, 0, s);
-          if (k.getlong() != (widths ? kSizeCol : kSizeRow) || s.getlong() != old) continue;
+          if (k.getlong() != (widths ? kSizeCol : kSizeRow) || (!all && s.getlong() != old)) continue;
           fldval nv;
           nv.setlong(value);
           sizes->putcval(i, 3, nv);

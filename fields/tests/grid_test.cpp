@@ -211,6 +211,12 @@ TEST_F(Grid, WidthsCountsAndColoursThroughTheNotation) {
   assigntext(g, 757, "0");
   EXPECT_EQ(getlong(g, 757), 1) << "at least one row";
   EXPECT_EQ(getlong(g, 814), 3);
+  // A new default width moves the columns of the old one, not the sized.
+  g->uniformColWidths = 0;
+  g->setCellWidth(0, g->colWidth, 0);
+  g->setCellWidth(1, 120, 0);
+  assigntext(g, 741, "70");
+  EXPECT_EQ(gettext(g, 657), "70,120,70");
   // Column 4 of 965 is enterable; column 0 and 256 are no columns.
   fldval r;
   ASSERT_TRUE(get(g, 717, r));
