@@ -35,7 +35,8 @@ constexpr short kAttShowText = 212, kAttLook97 = 272, kAttDeletable = 273, kAttS
                 kAttEditChars = 276, kAttTextWidth = 277, kAttDropFeedback = 278, kAttEditCurrent = 279,
                 kAttDataName = 443, kAttMultiple = 463, kAttList = 500, kAttFirstSelected = 501,
                 kAttLastSelected = 502, kAttIconColumn = 1075, kAttTextColumn = 1076, kAttOverlayColumn = 1080;
-constexpr unsigned kMsgTextSpecChanged = 1029, kMsgLineAtPoint = 1041;
+constexpr unsigned kMsgTextSpecChanged = 1029, kMsgToolTip = 1035, kMsgLineAtPoint = 1041;
+constexpr unsigned long kTipFill = 1;
 constexpr int32_t kMsgEditCommand = 1039;
 constexpr int32_t kCmdSelectAll = 6;
 constexpr int32_t kSelectAll = 100000000;
@@ -401,6 +402,39 @@ uint32_t tqfIconArray::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wPa
       mTextHeight = static_cast<int16_t>(info.ascent + info.descent + info.leading);
       newIconView(haswindow() ? 1 : 0, 1);
       return 1;
+    }
+    case kMsgToolTip: {
+      // The tip of an entry: its whole text where the text is cut, or
+      // without texts shown its text below the icon when window tips are on.
+      if (wParam != kTipFill || lParam == 0 || mEditLine != 0) break;
+      auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+      const qpoint p{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)};
+      int32_t row = 0, col = 0;
+      const int32_t line = getListEntryFromPoint(p, row, col, false);
+      if (line == 0) break;
+      qrect entry, icon, text;
+      getEntryRectangles(row, col, entry, icon, text);
+      if (p.h < entry.left || p.h > entry.right || p.v < entry.top || p.v > entry.bottom) break;
+      fldval v;
+      mList.getcval(line, mTextColumn, kCharacter, 0, v);
+      str255 t;
+      v.getchar(t, 0);
+      if (t.cset() != kCsetPlatform) t.convcset(kCsetPlatform);
+      if (t.len() == 0) break;
+      if (mViewFlags & kShowText) {
+        const int32_t w = GDItextWidth(t.chars(), static_cast<int16_t>(t.len()), &textspec());
+        if (w <= text.right - text.left + 1) break;
+        tip->h = text.left - 2;
+        tip->v = text.top - 2;
+      } else {
+        if (!smToolTipsOn) break;
+        tip->h = icon.left + 2;
+        tip->v = icon.bottom + 2;
+      }
+      tip->text = t;
+      tip->rect = entry;
+      tip->filled = 1;
+      return 0;
     }
     case kMsgLineAtPoint:
       if (wParam == 3 && lParam && extra) {

@@ -15,6 +15,7 @@
 #include "core/data/rdeftype.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
 #include "fields/tqfeditlistcol.h"
@@ -369,5 +370,31 @@ TEST_F(IconArrayMessages, AClickOnASelectedEntrysTextEditsItAfterTheDelay) {
   EXPECT_NE(std::find(codes.codes.begin(), codes.codes.end(), tqfIconArray::kEvEditEnded), codes.codes.end());
   f->WndProc(f->hwnd(), kWMtimer, tqfIconArray::kEditTimer, 0, 0);
   EXPECT_EQ(tqfEditListColumn::open(), nullptr);
+}
+}  // namespace
+
+namespace {
+TEST_F(IconArrayMessages, AnEntryWhoseTextIsCutTipsItsWholeText) {
+  tqfIconArray* f = array(3, false);
+  f->settextwidth(20);
+  f->setSmallIconView(1);
+  qrect entry, icon, text;
+  f->getEntryRectangles(0, 0, entry, icon, text);
+  FLDtoolTip tip;
+  tip.h = (text.left + text.right) / 2;
+  tip.v = (text.top + text.bottom) / 2;
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip), 0), 0u);
+  ASSERT_TRUE(tip.filled);
+  EXPECT_EQ(std::string(tip.text.view()), "entry 1");
+  EXPECT_EQ(tip.h, text.left - 2);
+  // A text that fits gets no tip of the entry.
+  f->settextwidth(200);
+  f->setSmallIconView(1);
+  f->getEntryRectangles(0, 0, entry, icon, text);
+  FLDtoolTip fits;
+  fits.h = (text.left + text.right) / 2;
+  fits.v = (text.top + text.bottom) / 2;
+  f->WndProc(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&fits), 0);
+  EXPECT_NE(std::string(fits.text.view()), "entry 1");
 }
 }  // namespace
