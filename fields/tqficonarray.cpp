@@ -12,6 +12,7 @@
 #include "fields/fldevent.h"
 #include "fields/tqfeditlistcol.h"
 #include "fields/tqflistfield.h"
+#include "fields/tqwfld.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"

@@ -6,12 +6,14 @@
 // visible part of the grid, hit tests and scrolling an entry into view.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/data/qlist.h"
 #include "core/iface/locptype.h"
 #include "fields/tqfld.h"
 
 class crbtype;
+struct tCPLXsaved;
 
 class tqfIconArray : public tqfld {
  public:
@@ -187,6 +189,8 @@ class tqfIconArray : public tqfld {
   int32_t mEditLine = 0;
   // The entry a drop over the array shows (0: none).
   int32_t mOverMouseLine = 0;
+  // The scroll state parked while a complex grid paints its rows.
+  std::unique_ptr<tCPLXsaved> mSavedState;
   int32_t mPendingEditLine = 0;
   bool mEditArmed = false;
   qpoint mDownPoint{0, 0};

@@ -19,6 +19,7 @@
 #include "fields/stdfields.h"
 #include "fields/tqfeditlistcol.h"
 #include "fields/tqficonarray.h"
+#include "fields/tqwfld.h"
 #include "library/convrecords.h"
 #include "platform/fontmetrics.h"
 #include "platform/hwnd.h"
@@ -37,6 +38,7 @@ constexpr short kAttShowText = 212, kAttLook97 = 272, kAttDeletable = 273, kAttS
                 kAttLastSelected = 502, kAttIconColumn = 1075, kAttTextColumn = 1076, kAttOverlayColumn = 1080;
 constexpr unsigned kMsgTextSpecChanged = 1029, kMsgToolTip = 1035, kMsgLineAtPoint = 1041;
 constexpr unsigned long kTipFill = 1;
+constexpr unsigned kMsgRowChanging = 1058, kMsgRowChanged = 1059, kMsgRowsPainting = 1060, kMsgRowsPainted = 1061;
 constexpr int32_t kMsgEditCommand = 1039;
 constexpr int32_t kCmdSelectAll = 6;
 constexpr int32_t kSelectAll = 100000000;
@@ -436,6 +438,31 @@ uint32_t tqfIconArray::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wPa
       tip->filled = 1;
       return 0;
     }
+    // A complex grid paints its rows through the field: the scroll state
+    // is parked while it does and the row's data shown.
+    case kMsgRowChanging: {
+      tCPLXsaved cleared(this);
+      cleared.clearBasics(1, 1, 0);
+      inval(nullptr);
+      return 1;
+    }
+    case kMsgRowChanged:
+      udSetData(0);
+      checkList();
+      setUpScrollRange(0);
+      inval(nullptr);
+      return 1;
+    case kMsgRowsPainting:
+      mSavedState = std::make_unique<tCPLXsaved>(this);
+      mSavedState->doSaveBasics();
+      return 1;
+    case kMsgRowsPainted:
+      udSetData(0);
+      checkList();
+      // Without a state parked first there is nothing to give back.
+      if (mSavedState) mSavedState->doRestoreBasics();
+      mSavedState.reset();
+      return 1;
     case kMsgLineAtPoint:
       if (wParam == 3 && lParam && extra) {
         const auto* vh = reinterpret_cast<const int32_t*>(lParam);

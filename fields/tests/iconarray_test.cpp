@@ -398,3 +398,23 @@ TEST_F(IconArrayMessages, AnEntryWhoseTextIsCutTipsItsWholeText) {
   EXPECT_NE(std::string(fits.text.view()), "entry 1");
 }
 }  // namespace
+
+namespace {
+// A complex grid painting its rows through the array parks its scroll
+// state first and gives it back afterwards (nothing without a park).
+TEST_F(IconArrayMessages, AComplexGridsRowPaintingKeepsTheScrollState) {
+  tqfIconArray* f = array(60, false);
+  f->setUpScrollRange(1);
+  WNDsetScrollPos(f->hwnd(), 1, 3, 0);
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1060, 0, 0, 0), 1u);
+  long pos = 0;
+  WNDgetScrollPos(f->hwnd(), 1, &pos);
+  EXPECT_EQ(pos, 1) << "parked at the start";
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1061, 0, 0, 0), 1u);
+  WNDgetScrollPos(f->hwnd(), 1, &pos);
+  EXPECT_EQ(pos, 3) << "given back";
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1061, 0, 0, 0), 1u);
+  WNDgetScrollPos(f->hwnd(), 1, &pos);
+  EXPECT_EQ(pos, 3) << "a second end gives nothing back";
+}
+}  // namespace
