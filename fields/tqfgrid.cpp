@@ -801,7 +801,8 @@ bool tqfGrid::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
       mDragLast = to;
       inval(nullptr);
     }
-    if (msg == kWMlButtonUp) endResize();
+    // The release, or the button found up (its release went elsewhere).
+    if (msg == kWMlButtonUp || !WNDmouseLeftButtonDown()) endResize();
     return true;
   }
   if (msg != kWMlButtonDown) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
