@@ -698,8 +698,16 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col
   paintCellLines(dc, r, gridLineColor());
   fldval v;
   getCellData(row, col, v);
-  std::string text = vtext(v);
   const int32_t kind = getCellDataType(column);
+  if (kind == kCellIcon && !nullTextShown) {
+    // The cell holds an icon id: the icon, placed by the column's
+    // justification, centred down.
+    const int32_t jst = c ? c->justification : 0;
+    GDIdrawManagedIcon(dc, v.getlong(), inside, 0, false, jst == 1 ? kJstRight : jst == 2 ? kJstCentre : kJstLeft,
+                       kJstCentre, getApp(nullptr));
+    return;
+  }
+  std::string text = vtext(v);
   if ((kind == kCellPickLine || kind == kCellPickLineLess1) && !nullTextShown) {
     // The chosen line's text of the column's choice list.
     if (lsttype* choices = getCellPickerList(column)) {

@@ -395,6 +395,39 @@ TEST_F(Grid, AutomaticRowHeightsGrowToTheTallestCellUpToItsMostLines) {
   delete l;
 }
 
+// A column of user-defined kind 3 holds icon ids: the cells show them.
+TEST_F(Grid, AnIconColumnShowsItsIcons) {
+  struct icons : fieldtest::squares {
+    void drawIconState(HDCstruct*, int32_t id, const qrect&, int32_t, bool, int32_t, int32_t, tqappfile*) override {
+      drawn.push_back(id);
+    }
+    std::vector<int32_t> drawn;
+  } pictures;
+  auto* g = made<tqfDataGrid>(qrect{10, 10, 189, 309}, kWSvScroll);
+  short err = 0;
+  auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype info;
+  info.type = kInteger;
+  l->addcol(1, info, nullptr);
+  qlist handle(l);
+  for (int32_t i = 1; i <= 3; i++) {
+    handle.insline(i, nullptr, 0);
+    fldval v;
+    v.setlong(1700 + i);
+    handle.putcval(i, 1, v);
+  }
+  g->userColumns = 1;
+  g->setList(l);
+  // The entry of list column n has index n - 1.
+  g->findUserDefinedCol(0).cellKind = tqfDataGrid::kCellIcon;
+  g->setCurrentCell(4, 2, 0, 1);
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  std::sort(pictures.drawn.begin(), pictures.drawn.end());
+  EXPECT_EQ(pictures.drawn, (std::vector<int32_t>{1701, 1702})) << "the rows not current show their icons";
+  delete l;
+}
+
 TEST_F(Grid, TheDataGridsRecordAndAttributes) {
   auto* g = made<tqfDataGrid>(qrect{10, 10, 189, 309}, kWSvScroll);
   assigntext(g, 511, "80");
