@@ -43,10 +43,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchfieldwindow.h"
 #include "bench/benchpair.h"
-#include "core/text/csetclass.h"
-#include "core/text/machine.h"
-#include "engine/stacks.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -161,19 +159,8 @@ struct pangopeer {
   PangoLayout* layout;
 };
 
-void startup() {
-  static const bool started = [] {
-    csetclass::initialise();
-    gxmachine().Start();
-    stacksStart();
-    WND_init();
-    return true;
-  }();
-  (void)started;
-}
-
 void BM_OpenAndPaintTwoHundredFields(benchmark::State& state) {
-  startup();
+  benchfields::startup();
   OSwindow os(qrect{0, 0, kH - 1, kW - 1}, 0);
   pangopeer peer;
   auto ours = [&] {
@@ -189,7 +176,7 @@ void BM_OpenAndPaintTwoHundredFields(benchmark::State& state) {
 BENCHMARK(BM_OpenAndPaintTwoHundredFields)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RepaintTwoHundredFields(benchmark::State& state) {
-  startup();
+  benchfields::startup();
   OSwindow os(qrect{0, 0, kH - 1, kW - 1}, 0);
   fieldwindow w(&os);
   WNDshowTopLevel(&os, true);
@@ -215,7 +202,7 @@ void pushText(uint32_t window, char c) {
 }
 
 void BM_TenThousandKeysThroughAField(benchmark::State& state) {
-  startup();
+  benchfields::startup();
   tqfld::smSendEventsAtOnce = 1;
   OSwindow os(qrect{0, 0, kH - 1, kW - 1}, 0);
   // The typed field scrolls: without it the field takes only what fits.

@@ -16,12 +16,9 @@
 #include <memory>
 #include <string>
 
+#include "bench/benchfieldwindow.h"
 #include "bench/benchpair.h"
-#include "core/text/csetclass.h"
-#include "core/text/machine.h"
-#include "engine/stacks.h"
 #include "fields/tqflistfield.h"
-#include "fields/tqwfld.h"
 #include "platform/fonts.h"
 #include "platform/oswindow.h"
 #include "platform/wndborder.h"
@@ -37,32 +34,11 @@ const qrect kField{10, 10, 409, 309};
 
 std::string label(int i) { return "Line " + std::to_string(i) + " of the list, with some text after it"; }
 
-void startup() {
-  static const bool started = [] {
-    csetclass::initialise();
-    gxmachine().Start();
-    stacksStart();
-    WND_init();
-    return true;
-  }();
-  (void)started;
-}
-
 void BM_ScrollAHundredThousandLines(benchmark::State& state) {
-  startup();
-  OSwindow os(qrect{0, 0, kH - 1, kW - 1}, 0);
-  auto top = std::make_unique<tqwfld>(700);
-  FLDcreateStruct c;
-  c.port = &os;
-  c.style = kWSvisible | kWSclipChildren;
-  c.rect = qrect{0, 0, kH - 1, kW - 1};
-  top->setup(&c);
-  top->setBackgroundFill(0, 0, 0xF0F0F0);
-  FLDcreateStruct f;
-  f.parent = top.get();
-  f.insertafter = top->lastchild();
-  f.fieldnumber = 1;
-  f.rect = kField;
+  benchfields::startup();
+  benchfields::window win(kW, kH);
+  OSwindow& os = win.os;
+  FLDcreateStruct f = win.field(kField);
   auto* list = new tqfListField(&f);
   list->setTextSpec(GDItextSpecStruct{qfnt{kFontSize, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0});
   list->setBackgroundFill(0, 0, 0xFFFFFF);
@@ -121,7 +97,7 @@ void BM_ScrollAHundredThousandLines(benchmark::State& state) {
   g_object_unref(layout);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
-  top.reset();
+  win.top.reset();
 }
 BENCHMARK(BM_ScrollAHundredThousandLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -31,10 +31,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/benchfieldwindow.h"
 #include "bench/benchpair.h"
-#include "core/text/csetclass.h"
-#include "core/text/machine.h"
-#include "engine/stacks.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfdroplist.h"
 #include "fields/tqfedit.h"
@@ -64,17 +62,6 @@ std::string label(int i) { return "Field " + std::to_string(i + 1); }
 const GDItextSpecStruct& spec() {
   static const GDItextSpecStruct s{qfnt{kFontSize, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0};
   return s;
-}
-
-void startup() {
-  static const bool started = [] {
-    csetclass::initialise();
-    gxmachine().Start();
-    stacksStart();
-    WND_init();
-    return true;
-  }();
-  (void)started;
 }
 
 std::unique_ptr<tqwfld> windowfield(OSwindow* os) {
@@ -260,7 +247,7 @@ struct pangopeer {
 };
 
 void BM_RepaintHundredMixedFields(benchmark::State& state) {
-  startup();
+  benchfields::startup();
   OSwindow os(qrect{0, 0, kH - 1, kW - 1}, 0);
   std::unique_ptr<tqwfld> top = mixedwindow(&os);
   WNDshowTopLevel(&os, true);
@@ -299,7 +286,7 @@ bool show(SDL_Window* window, cairo_surface_t* picture) {
 constexpr int kTypeW = 400, kTypeH = 40;
 
 void BM_TypeTenThousandCharactersShown(benchmark::State& state) {
-  startup();
+  benchfields::startup();
   tqfld::smSendEventsAtOnce = 1;
   OSwindow os(qrect{0, 0, kTypeH - 1, kTypeW - 1}, 0);
   std::unique_ptr<tqwfld> top = windowfield(&os);

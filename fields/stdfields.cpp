@@ -1,6 +1,8 @@
 // The maker and the save of the standard field classes of user windows.
 
 #include "fields/stdfields.h"
+#include "fields/tqfdatagrid.h"
+#include "fields/tqficonarray.h"
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -59,6 +61,9 @@ tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create,
     case kTypeGroupBox: return tqfGroupBox::makefld(row, create, loc);
     case kTypeReportDesign: return tqfURepMod::makefld(row, create, loc);
     case kTypeScreenReport: return tqfUScreenRep::makefld(row, create, loc);
+    case tqfStringGrid::kFieldType: return tqfStringGrid::makefld(row, create, loc);
+    case tqfDataGrid::kFieldType: return tqfDataGrid::makefld(row, create, loc);
+    case tqfIconArray::kFieldType: return tqfIconArray::makefld(row, create, loc);
     default: return nullptr;
   }
 }
@@ -79,6 +84,8 @@ bool FLDsaveStandardField(tqfld* field, crbtype* row) {
   else if (auto* s = dynamic_cast<tqfScrollBox*>(field)) s->udSaveField(row);
   else if (auto* d = dynamic_cast<tqfURepMod*>(field)) d->udSaveField(row);
   else if (auto* v = dynamic_cast<tqfUScreenRep*>(field)) v->udSaveField(row);
+  else if (auto* grid = dynamic_cast<tqfStringGrid*>(field)) grid->udSaveField(row);
+  else if (auto* icons = dynamic_cast<tqfIconArray*>(field)) icons->udSaveField(row);
   else return false;
   return true;
 }

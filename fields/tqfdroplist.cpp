@@ -22,6 +22,7 @@
 #include "fields/rowpaint.h"
 #include "fields/stdfields.h"
 #include "fields/tqfedit.h"
+#include "fields/tqfpopupwin.h"
 #include "fields/tqfpush.h"
 #include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
@@ -151,17 +152,17 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
   mShown = std::max(1, std::min<int32_t>(lines, owner->droplines()));
   mCurrent = owner->curline();
   if (mCurrent > mShown) mTop = mCurrent - mShown + 1;
-  qrect r;
-  r.left = fieldScreen.left - rootScreen.left;
-  r.right = fieldScreen.right - rootScreen.left;
-  r.top = fieldScreen.bottom - rootScreen.top + 1;
-  r.bottom = r.top + mShown * mLineHeight + 1;
-  // A pop-up that does not fit below opens above.
-  if (r.bottom > rootClient.bottom && fieldScreen.top - rootScreen.top > r.bottom - r.top) {
-    const int32_t height = r.bottom - r.top;
-    r.bottom = fieldScreen.top - rootScreen.top - 1;
-    r.top = r.bottom - height;
-  }
+  // As wide as the widest line (at least the field), below the field or
+  // above it when there is no room below, kept within the root window.
+  std::vector<std::string> texts;
+  for (int32_t line = 1; line <= lines; line++) texts.push_back(owner->openline(line));
+  const int32_t width = tqfPopupWindow::calcWidth(spec, texts);
+  const int32_t height = mShown * mLineHeight + 2;
+  const qrect fieldInRoot{fieldScreen.top - rootScreen.top, fieldScreen.left - rootScreen.left,
+                          fieldScreen.bottom - rootScreen.top, fieldScreen.right - rootScreen.left};
+  const tqfPopupWindow::place at = tqfPopupWindow::getPopupWindowPosition(
+      qrect{fieldInRoot.top, fieldInRoot.left, fieldInRoot.bottom + 1, fieldInRoot.right}, width, height, rootClient);
+  qrect r{at.top, at.left, at.top + height - 1, at.left + at.width - 1};
   WNDborderStruct none;
   mHwnd = doCreateWindow(root, nullptr, kWSchild | kWSvisible, 0, this, &r, &none);
   if (mHwnd) {

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <new>
 
 #include "core/util/keys.h"
+#include "engine/method/gnum.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "platform/fontmetrics.h"
@@ -44,7 +47,7 @@ tqfEditMul::tqfEditMul(FLDcreateStruct* create) : tqfEditMul(kKind, create) {}
 
 tqfEditMul::tqfEditMul(int32_t kind, FLDcreateStruct* create) : tqfEdit(kind, create) { init(); }
 
-tqfEditMul::tqfEditMul(int16_t wrapWidth) : tqfEdit(kKind, nullptr) {
+tqfEditMul::tqfEditMul(int32_t kind, int16_t wrapWidth) : tqfEdit(kind, nullptr) {
   init();
   mWindowless = true;
   mWrapWidth = wrapWidth;
@@ -954,6 +957,12 @@ void tqfEditMul::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 intptr_t tqfEditMul::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   const bool command = message == kMsgEditCommand && wParam == kEditMenu;
   const bool context = message == kMsgContextLine;
+  if (context && lParam == kCtxLineExtra) {
+    // The multi-line menu's seventh line: the built-in Paste From File.
+    constexpr int32_t kPasteFromFile = 65;
+    if (gstack) gstack->push(new (std::nothrow) tqcGnum(kPasteFromFile));
+    return 1;
+  }
   if ((command && lParam == kCmdUndo) || (context && lParam == kCtxLineUndo)) {
     undoLines();
     return 1;

@@ -30,8 +30,10 @@ class tqfEditMul : public tqfEdit {
   explicit tqfEditMul(FLDcreateStruct* create);
   // A multi-line field of a kind of its own (the rich-text field).
   tqfEditMul(int32_t kind, FLDcreateStruct* create);
-  // The engine without a window, wrapping at wrapWidth pixels.
-  explicit tqfEditMul(int16_t wrapWidth);
+  // The engine without a window, wrapping at wrapWidth pixels (of a kind
+  // of its own: the rich-text engine).
+  explicit tqfEditMul(int16_t wrapWidth) : tqfEditMul(kKind, wrapWidth) {}
+  tqfEditMul(int32_t kind, int16_t wrapWidth);
 
   // The window, without fitting typed text to the width; lines wrap unless
   // the window has a horizontal scroll bar.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "core/text/machine.h"
 #include "core/util/keys.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
@@ -29,6 +30,46 @@ bool isspace_(uchar c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 tqfEditRich::tqfEditRich(FLDcreateStruct* create) : tqfEditMul(kKind, create) {}
+
+tqfEditRich::tqfEditRich(int16_t wrapWidth, tqappfile* library, uchar separatorBreaks)
+    : tqfEditMul(kKind, wrapWidth), mEngineLibrary(library), mSeparatorBreaks(separatorBreaks) {}
+
+tqappfile* tqfEditRich::getApp(tqappfile* def) const { return mEngineLibrary ? mEngineLibrary : tqfEditMul::getApp(def); }
+
+void tqfEditRich::paintTmpData(HDCstruct* dc, const std::string& text, const GDItextSpecStruct& spec, const qrect& box) {
+  setTextSpec(spec);
+  setTmpData(text);
+  const int32_t h = lineheight(), width = box.right - box.left + 1;
+  qrect saved{};
+  GDIgetClipRect(dc, &saved);
+  // The lines are drawn as the field draws them, moved to the box.
+  mPaintDx = box.left;
+  for (int32_t line = 0; line < linecount() && line * h <= box.bottom - box.top; line++) {
+    const qrect r{box.top + line * h, box.left, box.top + line * h + h - 1, box.left + width - 1};
+    const qrect clip = linecount() < 2 ? box : qrect{r.top, box.left, std::min(r.bottom, box.bottom), box.right};
+    GDIsetClipRect(dc, &saved);
+    GDIintersectClipRect(dc, &clip);
+    paintline(nullptr, dc, line, r, false);
+  }
+  mPaintDx = 0;
+  GDIsetClipRect(dc, &saved);
+}
+
+bool tqfEditRich::getLineInfo(int32_t line, const uchar*& text, int32_t& length, uint32_t& colour, uchar& style) const {
+  text = nullptr;
+  length = 0;
+  if (line < 0 || line >= linecount()) return false;
+  const int32_t start = linestartof(line), end = lineendof(line);
+  // The escapes a line starts with are in effect at its first character.
+  int32_t first = start;
+  while (first < end && escapeat(gettext(), first)) first += kRichEscapeLength;
+  stateat(first, colour, style);
+  if (end > start) {
+    text = reinterpret_cast<const uchar*>(gettext().data()) + start;
+    length = end - start;
+  }
+  return true;
+}
 
 bool tqfEditRich::setup(FLDcreateStruct* create) {
   if (create) create->style &= ~kWShScroll;
@@ -184,6 +225,12 @@ int32_t tqfEditRich::calcLineLength(const uchar* text, int32_t length) const {
       return i + 1 < length && text[i + 1] == kLF ? i + 2 : i + 1;
     }
     const int32_t w = advance(t, from + i, style, bytes);
+    if (mSeparatorBreaks && c == fsch && sum + w <= wrap) {
+      // A calculation's parameter separator is a place to break too.
+      sum += w;
+      lastbreak = i + 1;
+      continue;
+    }
     if (isspace_(c)) {
       // Spaces hang past the edge; the line may break after them.
       sum += w;
@@ -371,7 +418,7 @@ void tqfEditRich::paintline(HWNDstruct*, HDCstruct* dc, int32_t line, const qrec
   uint32_t colour = 0;
   uchar style = 0;
   stateat(start, colour, style);
-  int32_t x = lineleft(line);
+  int32_t x = lineleft(line) + mPaintDx;
   const int32_t sfrom = selection ? selfirst() : -1, sto = selection ? sellast() : -1;
   if (selection && sfrom < sto && sfrom <= end && sto >= start) {
     const int32_t a = std::clamp(sfrom, start, end), b = std::clamp(sto, start, end);

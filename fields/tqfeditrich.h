@@ -21,6 +21,18 @@ class tqfEditRich : public tqfEditMul {
   static constexpr uchar kMixedStyle = 255;
 
   explicit tqfEditRich(FLDcreateStruct* create);
+  // The engine without a window that lays out and paints styled text
+  // (text objects, tips): wrapping at wrapWidth, its icons from library;
+  // with separatorBreaks lines also break after the calculations'
+  // parameter separator.
+  tqfEditRich(int16_t wrapWidth, tqappfile* library, uchar separatorBreaks);
+  tqappfile* getApp(tqappfile* def = nullptr) const override;
+  // Lays out text in spec and paints it at the box's top left, every line
+  // clipped to the box.
+  void paintTmpData(HDCstruct* dc, const std::string& text, const GDItextSpecStruct& spec, const qrect& box);
+  // A line's bytes (its length without a final return or wrap space) and
+  // the colour and style in effect at its start; false outside the table.
+  bool getLineInfo(int32_t line, const uchar*& text, int32_t& length, uint32_t& colour, uchar& style) const;
   // Rich text always wraps: the horizontal scroll bar goes.
   bool setup(FLDcreateStruct* create) override;
 
@@ -67,6 +79,10 @@ class tqfEditRich : public tqfEditMul {
   // The width of a byte or escape at offset in a style, and the bytes it
   // takes.
   int32_t advance(const std::string& text, int32_t at, uchar& style, int32_t& bytes) const;
+  tqappfile* mEngineLibrary = nullptr;
+  // Where a window-less paint puts the lines across.
+  int32_t mPaintDx = 0;
+  uchar mSeparatorBreaks = 0;
   uint32_t mPendingColour = 0;
   uchar mPendingStyle = 0;
   bool mPendingColourSet = false, mPendingStyleSet = false;

@@ -16,6 +16,7 @@
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfeditlistcol.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
@@ -488,23 +489,73 @@ bool tqfHList::editText(int32_t line, int32_t column) {
 intptr_t tqfHList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message != kMsgEdit) return tqfListField::WndProc(message, wParam, lParam);
   auto* record = reinterpret_cast<tqfEditListColumn::commit*>(lParam);
+  // A field of a user window asks its methods (events 69 to 71); the
+  // method of event 70 writes the text into the list.
+  const bool user = (state(3) & kState3UserDefined) != 0;
+  const bool design = (state(2) & kState2Design) != 0;
+  const auto event = [this](int32_t code, int32_t line, int32_t column, const std::string* text) {
+    fldval l, c, t;
+    l.setlong(line);
+    c.setlong(column);
+    if (text) t.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text->data()), static_cast<int32_t>(text->size()), 0);
+    return doFieldEdwc(code, this, nullptr, kParmLine, &l, kParmColumnNumber, &c, text ? kParmText : 0,
+                       text ? &t : nullptr);
+  };
   switch (wParam) {
     case kEdMayEdit:
-      return 1;
+      if (!user) return 1;
+      if (design || record == nullptr) return 0;
+      return event(kEvMayEdit, record->line, record->column, nullptr);
     case kEdGetText:
       if (record) record->text = celltext(record->line, record->column);
       return 0;
     case kEdAccept:
-      return 1;
+      if (!user || record == nullptr) return 1;
+      return event(kEvAcceptText, mEditLine, mEditColumn, &record->text);
     case kEdEnded: {
       const int32_t line = mEditLine;
+      const intptr_t answer = user ? event(kEvEditEnded, mEditLine, mEditColumn, nullptr) : 1;
       mEditLine = mEditColumn = 0;
       invalLines(line, line);
-      return 1;
+      return answer;
     }
     default:
       return tqfListField::WndProc(message, wParam, lParam);
   }
+}
+
+uint32_t tqfHList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                           unsigned long extra) {
+  constexpr unsigned kMsgToolTip = 1035;
+  constexpr unsigned long kTipFill = 1;
+  // A cell whose text fits within this many pixels gets no tip.
+  constexpr int32_t kTipSlack = 5;
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || h != hwnd() || mNoCellTips || lineCnt() == 0)
+    return tqfListField::WndProc(h, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  const qpoint p{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)};
+  const int32_t line = p.v >= linestop() ? lineNumberFromPoint(p) : 0;
+  if (line == 0) return tqfListField::WndProc(h, msg, wParam, lParam, extra);
+  const int32_t offset = scrolloffset();
+  const int32_t k = columnatx(p.h + offset);
+  const std::string text = celltext(line, k + 1);
+  qrect client;
+  WNDgetClientRect(h, &client);
+  const int32_t left = mBounds[static_cast<size_t>(k)] - offset;
+  const int32_t edge = mBounds[static_cast<size_t>(k + 1)] - offset - 1;
+  const int32_t right = k == lastVisibleColumn() || edge > client.right ? client.right : edge;
+  const int32_t width = text.empty() ? 0
+                                     : GDItextWidth(reinterpret_cast<const uchar*>(text.data()),
+                                                    static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)),
+                                                    &textspec());
+  if (text.empty() || width < right - left - kTipSlack) return tqfListField::WndProc(h, msg, wParam, lParam, extra);
+  const qrect r = getLineRect(line);
+  tip->text = str255(static_cast<short>(std::min<size_t>(text.size(), 255)), text.data(), kCsetPlatform);
+  tip->rect = qrect{r.top, left, r.bottom, right};
+  tip->h = left;
+  tip->v = r.top;
+  tip->filled = 1;
+  return 0;
 }
 
 // ---------------------------------------------------------------- the field record

@@ -19,6 +19,10 @@ class tqfHList : public tqfListField {
   static constexpr int32_t kMostColumns = 255;
   // Heading events: a heading pressed, a column resized by the mouse.
   static constexpr int32_t kEvHeadingClick = 68, kEvColumnResized = 86;
+  // Editing a cell in place: may it be edited, accept the text, ended;
+  // their parameters (line, text, column).
+  static constexpr int32_t kEvMayEdit = 69, kEvAcceptText = 70, kEvEditEnded = 71;
+  static constexpr short kParmLine = 21, kParmText = 22, kParmColumnNumber = 23;
   // A column is never made narrower than this by the mouse.
   static constexpr int32_t kMinResize = 4;
   // A boundary is hit within this many pixels.
@@ -102,7 +106,11 @@ class tqfHList : public tqfListField {
   // writes it into its list) and on the end clears the editing cell and
   // redraws its line.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
-  using tqfListField::WndProc;
+  // A tip request (1035) over a cell whose text does not fit shows the
+  // whole text over the cell (unless cell tips are off).
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  void setnocelltips(bool on) { mNoCellTips = on; }
 
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;

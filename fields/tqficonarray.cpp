@@ -4,12 +4,15 @@
 #include "fields/tqficonarray.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/data/lsttype.h"
 #include "core/util/keys.h"
 #include "fields/fldevent.h"
+#include "fields/tqfeditlistcol.h"
 #include "fields/tqflistfield.h"
+#include "fields/tqwfld.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
@@ -269,9 +272,10 @@ bool tqfIconArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
         q->left += client.left;
         q->right += client.left;
       }
-      const bool selected = isselected(line);
+      const bool selected = isselected(line) || line == mOverMouseLine;
       drawEntryIcon(ps->dc, line, icon, selected);
-      if (mViewFlags & kShowText) drawEntryText(ps->dc, line, text, selected);
+      // The in-place editor covers the text of the line it edits.
+      if ((mViewFlags & kShowText) && line != mEditLine) drawEntryText(ps->dc, line, text, selected);
     }
   }
   return true;
@@ -320,6 +324,28 @@ void tqfIconArray::showcurrent() {
 }
 
 bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  constexpr unsigned kWMlButtonDouble = 515;
+  if ((msg == kWMlButtonDown || msg == kWMlButtonDouble) && hwnd == this->hwnd()) clearEditTimer();
+  if (msg == kWMmouseMove && mPendingEditLine && point && !mEditArmed &&
+      (std::abs(point->h - mDownPoint.h) > kDragSlop || std::abs(point->v - mDownPoint.v) > kDragSlop))
+    mPendingEditLine = 0;
+  if (msg == kWMlButtonUp && mPendingEditLine && haswindow()) {
+    // The edit delay: the editor opens a third of a second after the
+    // release, unless something else happens first.
+    mEditArmed = WNDsetTimer(this->hwnd(), kEditTimer, kEditDelayMs, nullptr) != 0;
+    if (!mEditArmed) mPendingEditLine = 0;
+    return true;
+  }
+  if (msg == kWMlButtonDouble && point && hwnd == this->hwnd() && !(state(2) & kState2Design)) {
+    // A double click on a selected entry opens it.
+    int32_t row = 0, col = 0;
+    const int32_t line = getListEntryFromPoint(*point, row, col, false);
+    if (line && isselected(line)) {
+      tqfEditListColumn::commit record{line, 0, std::string()};
+      WndProc(kMsgArray, kSubDoubleClick, reinterpret_cast<intptr_t>(&record));
+    }
+    return true;
+  }
   if (msg != kWMlButtonDown || point == nullptr || hwnd != this->hwnd() || (state(2) & kState2Design))
     return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
   if (isReadOnly()) return true;
@@ -328,6 +354,16 @@ bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point,
   const int32_t line = getListEntryFromPoint(*point, row, col, false);
   const bool multi = (mArrayFlags & kMultiSelect) != 0;
   const int32_t before = mList.curline();
+  // A plain click on a selected entry's text may edit it after a delay.
+  if (line && isselected(line) && (k == nullptr || (!k->isshift() && !k->iscontrol())) && (mViewFlags & kShowText)) {
+    qrect entry, icon, text;
+    getEntryRectangles(row, col, entry, icon, text);
+    if (point->h >= text.left && point->h <= text.right && point->v >= text.top && point->v <= text.bottom) {
+      tqfEditListColumn::commit record{line, 0, std::string()};
+      mPendingEditLine = WndProc(kMsgArray, kSubMayEdit, reinterpret_cast<intptr_t>(&record)) ? line : 0;
+      mDownPoint = *point;
+    }
+  }
   if (line == 0) {
     selectAllLines(false);
   } else if (multi && k && k->iscontrol()) {
@@ -347,7 +383,46 @@ bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point,
   return true;
 }
 
+void tqfIconArray::clearEditTimer() {
+  if (!mEditArmed && !mPendingEditLine) return;
+  if (mEditArmed && haswindow()) WNDkillTimer(hwnd(), kEditTimer);
+  const bool armed = mEditArmed;
+  mEditArmed = false;
+  // Event 67 balances the event 65 that allowed the edit that now does
+  // not start.
+  if (armed && userfield()) {
+    mEditLine = mPendingEditLine;
+    mPendingEditLine = 0;
+    WndProc(kMsgArray, kSubEditEnd, 0);
+  }
+  mPendingEditLine = 0;
+}
+
+void tqfIconArray::editDelayOver() {
+  if (!mEditArmed) return;
+  if (haswindow()) WNDkillTimer(hwnd(), kEditTimer);
+  mEditArmed = false;
+  const int32_t line = mPendingEditLine;
+  mPendingEditLine = 0;
+  if (line < 1 || line > lineCount()) return;
+  selectAllLines(false);
+  selectLine(line, true);
+  if (clickEvents) WndProc(kMsgArray, kSubClick, 0);
+  editText(line);
+}
+
 bool tqfIconArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown) clearEditTimer();
+  if (msg == kWMkeyDown && k && hasfocus() && !isReadOnly()) {
+    if (k->getvchar() == vkDelete) {
+      WndProc(kMsgArray, kSubDelete, 0);
+      return true;
+    }
+    if (k->getvchar() == vkReturn || k->getvchar() == vkEnter) {
+      WndProc(kMsgArray, kSubReturn, reinterpret_cast<intptr_t>(k));
+      return true;
+    }
+  }
   if (msg != kWMkeyDown || k == nullptr || !hasfocus() || lineCount() == 0) return tqfld::key(hwnd, msg, k, mayRunMethods);
   const int32_t count = lineCount(), cur = std::max(mList.curline(), 1);
   int32_t target = 0;

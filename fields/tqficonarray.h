@@ -6,9 +6,14 @@
 // visible part of the grid, hit tests and scrolling an entry into view.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/data/qlist.h"
+#include "core/iface/locptype.h"
 #include "fields/tqfld.h"
+
+class crbtype;
+struct tCPLXsaved;
 
 class tqfIconArray : public tqfld {
  public:
@@ -93,6 +98,74 @@ class tqfIconArray : public tqfld {
   // the entry counted.
   void doScrollToView(int32_t row, int32_t col, bool alignStart, int16_t extent);
 
+  // --- the class record and the notation ---
+  static constexpr int32_t kFieldType = 25;
+  static tqfIconArray* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  void udSaveField(crbtype* row) override;
+  // 212 texts shown, 272 the flat look, 273 entries deletable, 274 small
+  // icons, 275 laid out again on a resize, 276 the editor's most
+  // characters, 277 the text width, 278 drop feedback, 279 editing the
+  // current line, 443 the data name, 463 multiple selection, 500 the list,
+  // 501/502 the first and last selected line, 1075/1076/1080 the icon,
+  // text and overlay columns.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  void udSetData(uchar redraw) override;
+  // The list of the variable the data name names, bound again.
+  void checkList();
+  uchar noDelete = 0, noTextEdit = 0, relayoutOnResize = 0, clickEvents = 0;
+  int16_t maxEditChars = 255;
+  int16_t overlayColumn = 0;
+  int16_t iconcolumn() const { return mIconColumn; }
+  int16_t textcolumn() const { return mTextColumn; }
+  int16_t textwidth() const { return mTextWidth; }
+
+  // --- messages (1025: the sub-codes derived arrays answer too) ---
+  static constexpr int32_t kMsgArray = 1025;
+  enum : intptr_t {
+    kSubDelete = 0,       // delete the selected entries
+    kSubReturn = 1,       // the Return key: event 6
+    kSubDoubleClick = 2,  // a double click on a selected entry: event 6
+    kSubMayEdit = 3,      // may the line's text be edited (record: tqfEditListColumn::commit)
+    kSubApply = 4,        // the edited text to apply (1 accepted)
+    kSubEditEnd = 5,      // editing ended
+    kSubClick = 6,        // the click notification: event 5
+  };
+  static constexpr int32_t kEvClick = 5, kEvDouble = 6, kEvWillDelete = 63, kEvDeleted = 64, kEvMayEdit = 65,
+                           kEvApplyText = 66, kEvEditEnded = 67;
+  static constexpr short kParmLine = 21, kParmText = 22;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // 1029 the font changed, 1038/1039 the Edit menu's Select All, 1041
+  // the line under a point.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  // A right click (or the menu key): an open editor applies first (the
+  // menu waits while it stays open); the entry under the point becomes
+  // the selection unless it is selected; white space with multiple
+  // selection deselects all. Then the base shows the menu.
+  int32_t contextMenuRequest(struct FLDcontextMenuRequest& request) override;
+  // The entry a right click names (the menu key: the current one, its
+  // point moved onto it); false when none, or in a text entry's white
+  // space.
+  bool handleFldRbuttonDown(struct FLDcontextMenuRequest& request, int32_t& line);
+  // Drags start from a selected entry (not from its white space) and
+  // carry the list; with drop feedback a drop shows the entry it goes on.
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
+  int32_t overmouseline() const { return mOverMouseLine; }
+  // The edit delay: a plain click on a selected entry's text that may be
+  // edited arms it at the release; it ends in the editor after a third of
+  // a second (kEditTimer), and a click, double click or key cancels it.
+  static constexpr unsigned kEditTimer = 1207;
+  static constexpr unsigned long kEditDelayMs = 333;
+  void clearEditTimer();
+  void editDelayOver();
+  bool editarmed() const { return mEditArmed; }
+  int32_t pendingeditline() const { return mPendingEditLine; }
+  // Opens the in-place editor over a line's text; false when it cannot.
+  bool editText(int32_t line);
+  int32_t editline() const { return mEditLine; }
+
  protected:
   // The icon part and the text part of an entry (derived fields draw
   // their own).
@@ -113,6 +186,19 @@ class tqfIconArray : public tqfld {
   int16_t mIconColumn = 1, mTextColumn = 2;
   qlist mList;
   int32_t mShiftAnchor = 0, mKeyShiftAnchor = 0;
+  int32_t mEditLine = 0;
+  // The entry a drop over the array shows (0: none).
+  int32_t mOverMouseLine = 0;
+  // The scroll state parked while a complex grid paints its rows.
+  std::unique_ptr<tCPLXsaved> mSavedState;
+  int32_t mPendingEditLine = 0;
+  bool mEditArmed = false;
+  qpoint mDownPoint{0, 0};
+  static constexpr int32_t kDragSlop = 3;
+  locptype mLoc;
+  bool userfield() const { return (state(3) & kState3UserDefined) != 0 && !(state(2) & kState2Design); }
+  // The selected entries deleted (sub-code 0).
+  void deleteSelected();
   // The current line's cell scrolled into view (to its end).
   void showcurrent();
 };

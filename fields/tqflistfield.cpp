@@ -14,7 +14,9 @@
 #include "core/util/resources.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
@@ -467,7 +469,9 @@ bool tqfListField::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   for (int32_t line = first; line <= last; line++) {
     qrect r = getLineRect(line);
     if (r.bottom < ps->paint.top || r.top > ps->paint.bottom) continue;
-    const bool hilite = (mMode & kShowSelection) && line <= lineCnt() && isLineSelected(line);
+    // A drop over the line shows it as selected while the drag is over it.
+    const bool hilite =
+        ((mMode & kShowSelection) && line <= lineCnt() && isLineSelected(line)) || (line == mDropOverLine && line != 0);
     qrect back = r;
     if (mOptions & kRowLines) back.bottom++;
     eraseBackGroundRect(hwnd, ps->dc, back);
@@ -475,6 +479,9 @@ bool tqfListField::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     text.left -= shift;
     drawSingleLine(ps->dc, text, line, hilite);
     if (mOptions & kRowLines) theme::fill(ps->dc, qrect{back.bottom, r.left, back.bottom, r.right}, GDIresolveColor(0x80000010));
+    // A drop between lines marks the top of the line it goes before.
+    if (line == mDropLine && line != 0)
+      theme::fill(ps->dc, qrect{r.top, r.left, r.top + kDropMarkHeight - 1, r.right}, GDIresolveColor(kHiliteColour));
     mPainted++;
   }
   GDIendText(ps->dc, &spec);
@@ -805,6 +812,78 @@ bool tqfListField::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMe
   const bool plain = !key->isshift() && !key->isoption() && !key->iscontrol();
   if (key->getvchar() == vkReturn && !(plain && (mOptions & kReturnAsDoubleClick)))
     return tqfld::key(hwnd, msg, key, mayRunMethods);
+  // Command-] enlarges the font (and the line height) a step, command-[
+  // shrinks it.
+  if (key->iscontrol() && (key->getpchar() == ']' || key->getpchar() == '[')) {
+    GDItextSpecStruct spec = textspec();
+    if (key->getpchar() == ']' ? GDIfontIncSize(&spec.font) : GDIfontDecSize(&spec.font)) setTextSpec(spec);
+    return true;
+  }
   if (key->isoption() || (key->iscontrol() && key->getpchar() >= 32)) return tqfld::key(hwnd, msg, key, mayRunMethods);
   return dokey(key, mayRunMethods) || tqfld::key(hwnd, msg, key, mayRunMethods);
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+namespace {
+// Drag modes: dragging the data; the two that move or duplicate fields.
+constexpr uchar kDragModeData = 1, kDragModeDesignA = 3, kDragModeDesignB = 4;
+}  // namespace
+
+bool tqfListField::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                            uchar mayRunMethods) {
+  const uchar mode = udDragMode();
+  if (msg != kMsgDragDrop || mode == kDragModeDesignA || mode == kDragModeDesignB)
+    return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  const bool dropOn = (mOptions & kDropOnLines) != 0, dropBetween = (mOptions & kDropBetweenLines) != 0;
+  const bool design = (state(2) & kState2Design) != 0;
+  switch (wParam) {
+    case kDragMayStart:
+      return false;
+    case kDragMayStartMoved: {
+      // Only from a line (a selected one with multiple selection).
+      if (!isActive() || design || dragmode() == 0 || lParam == 0) return false;
+      const int32_t line = lineNumberFromPoint(*reinterpret_cast<const qpoint*>(lParam));
+      return line != 0 && (!multiple() || isLineSelected(line));
+    }
+    case kDragTargetInstead:
+      return dropOn;
+    case kDragInnerRect: {
+      if (lParam == 0) return false;
+      auto* r = reinterpret_cast<qrect*>(lParam);
+      const uint32_t style = static_cast<uint32_t>(WNDgetWindowLong(hwnd, kLongStyle));
+      r->top += kDragInset;
+      r->left += kDragInset;
+      r->bottom -= (style & kWShScroll) ? kDragInsetBar : kDragInset;
+      r->right -= (style & kWSvScroll) ? kDragInsetBar : kDragInset;
+      return true;
+    }
+    case kDragSetType:
+      if (design || dragmode() != kDragModeData || !FLDdragDrop::isValid(drag)) break;
+      stalecheck();
+      drag->setDragType(kDragModeData);
+      drag->getDragValue(1).setlist(mList.getlist(), 0, 0);
+      drag->getDragValue(0).makemine1();
+      return true;
+    case kDragCanDrop:
+      // The line the drop goes on (or before).
+      if ((dropOn || dropBetween) && FLDdragDrop::isValid(drag))
+        drag->foundpart = dropBetween ? betweenLineFromPoint(drag->droppoint) : lineNumberFromPoint(drag->droppoint);
+      break;
+    case kDragShowFrame:
+    case kDragHideFrame: {
+      if (!(dropOn || dropBetween) || !FLDdragDrop::isValid(drag)) break;
+      const int32_t was = dropBetween ? mDropLine : mDropOverLine;
+      const int32_t now = wParam == kDragShowFrame ? drag->foundpart : 0;
+      (dropBetween ? mDropLine : mDropOverLine) = now;
+      if (was) redrawline(was);
+      if (now) redrawline(now);
+      if (haswindow()) WNDupdateWindow(this->hwnd());
+      return true;
+    }
+    default:
+      break;
+  }
+  return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
 }

@@ -145,6 +145,13 @@ class tqfListField : public tqfld {
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqfld::WndProc;
+  // Drags start from a (selected) line and carry the list; drops find the
+  // line they go on (dropOnLines) or before (dropBetweenLines), shown
+  // while the drag is over it. The feedback never changes the selection.
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
+  int32_t droplinemark() const { return mDropLine; }
+  int32_t dropoverline() const { return mDropOverLine; }
 
  protected:
   // The list brought up to date before it is read while it may be stale
@@ -174,6 +181,13 @@ class tqfListField : public tqfld {
   uchar mMode = 0;
   qlist mList;
   int32_t mCurLine = 0;
+  // The drop feedback: the line a drop goes before (its top marked) or on
+  // (shown selected); 0 none.
+  int32_t mDropLine = 0, mDropOverLine = 0;
+  static constexpr int32_t kDropMarkHeight = 2;
+  // The inner rectangle of drag scrolling: inset this much, beside a
+  // scroll bar this much.
+  static constexpr int32_t kDragInset = 8, kDragInsetBar = 15;
   int32_t mTextIndent = 2;
   int32_t mExtraSpacing = 0;
   int32_t mAnchorLine = 0;

@@ -202,14 +202,25 @@ int32_t tqfStyleGrid::smMenuLine = 0;
 
 tqfStyleGrid::tqfStyleGrid(FLDcreateStruct* create, tqfModStyles* editor)
     : tqfStringGrid(create, kColDesc), mEditor(editor) {
-  setCellWidth(kColRow, kRowColumnWidth);
-  setCellWidth(kColName, kNameColumnWidth);
+  setCellWidth(kColRow - 1, kRowColumnWidth, 0);
+  setCellWidth(kColName - 1, kNameColumnWidth, 0);
 }
 
-void tqfStyleGrid::paintFixedCell(HDCstruct* dc, int32_t row, short column, const qrect& r) {
+tqfStyleGridEdit* tqfStyleGrid::celleditor() const {
+  return tqfld::isValid(mCellEditor, mCellEditorUnique) ? mCellEditor : nullptr;
+}
+
+void tqfStyleGrid::setcelleditor(tqfStyleGridEdit* editor) {
+  mCellEditor = editor;
+  mCellEditorUnique = editor ? editor->uniqueid() : 0;
+}
+
+void tqfStyleGrid::paintFixedCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t column) {
+  // The cell's own pixels end one before the next cell's edge.
+  const qrect r{cell->top, cell->left, cell->bottom - 1, cell->right - 1};
   const int32_t lines = rowcount() - 2;
   if (column != kColRow || row < 2 || row > lines + 1) {
-    tqfStringGrid::paintFixedCell(dc, row, column, r);
+    tqfStringGrid::paintFixedCell(dc, cell, row, column);
     if (row == 1 && column == kColRow) {
       qrect picture = r;
       GDIdrawManagedPicture(dc, kHeadingPicture, picture, 2, 2, true, true, mEditor->library(), nullptr);
@@ -223,7 +234,7 @@ void tqfStyleGrid::paintFixedCell(HDCstruct* dc, int32_t row, short column, cons
     GDIsetBkColor(dc, kCellColour);
     GDIfillRect(dc, &r, GDIgetStockBrush(kStockBrushBackground));
   }
-  paintCellLines(dc, r);
+  paintCellLines(dc, *cell, gridLineColor());
   paintFieldTypeIcon(dc, row - 1, r);
 }
 
@@ -257,7 +268,7 @@ void tqfStyleGrid::placeCurrent(int32_t row, short column) {
 }
 
 void tqfStyleGrid::setControlData() {
-  tqfStringGridEdit* e = celleditor();
+  tqfStyleGridEdit* e = celleditor();
   if (e == nullptr) return;
   const int32_t lines = rowcount() - 2;
   const int32_t line = currow() - 1;
@@ -268,7 +279,7 @@ void tqfStyleGrid::setControlData() {
 }
 
 uchar tqfStyleGrid::validateAndStoreCellData(int32_t row, short column) {
-  tqfStringGridEdit* e = celleditor();
+  tqfStyleGridEdit* e = celleditor();
   const int32_t last = rowcount();
   const int32_t line = currow() - 1;
   if (e != nullptr && currow() >= 2 && !mEditor->readonly()) {
@@ -307,8 +318,8 @@ intptr_t tqfStyleGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
     case kMsgContextMenu: {
       int32_t row = currow();
       if (wParam == 0 && lParam != 0) {
-        short column = 0;
-        if (!findCell(*reinterpret_cast<const qpoint*>(lParam), row, column)) return 0;
+        int32_t column = 0;
+        if (!findCell(reinterpret_cast<const qpoint*>(lParam), &column, &row)) return 0;
       }
       const int32_t lines = rowcount() - 2;
       if (row < 2 || row > lines + 1 || mEditor->readonly()) return 0;
@@ -361,7 +372,7 @@ intptr_t tqfStyleGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
           return 0;
         case kEdValidate: {
           if (mPending) return 1;
-          return validateAndStoreCellData(static_cast<int32_t>(lParam >> 16), static_cast<short>(lParam & 0xFFFF));
+          return validateAndStoreCellData(static_cast<int32_t>(lParam >> 32), static_cast<short>(lParam & 0xFFFFFFFF));
         }
         case kEdMake: {
           if (celleditor()) return 0;
@@ -373,24 +384,24 @@ intptr_t tqfStyleGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
           text.colour = kEditorTextColour;
           e->setTextSpec(text);
           e->shown = false;
-          if (kind() != kDataGridKind) e->scrollmax = kEditorScrollRange / kRowHeight;
+          if (kind() != kDataGridKind) e->scrollmax = kEditorScrollRange / rowHeight;
           setcelleditor(e);
           return 0;
         }
         case kEdHide:
-          if (tqfStringGridEdit* e = celleditor()) e->shown = false;
+          if (tqfStyleGridEdit* e = celleditor()) e->shown = false;
           return 0;
         case kEdSetData:
           setControlData();
           return 0;
         case kEdMove:
-          if (tqfStringGridEdit* e = celleditor(); e && lParam) {
+          if (tqfStyleGridEdit* e = celleditor(); e && lParam) {
             e->place = *reinterpret_cast<const qrect*>(lParam);
             e->scrollamount = static_cast<int16_t>(GDIfontHeight(&e->textspec().font));
           }
           return 0;
         case kEdShow:
-          if (tqfStringGridEdit* e = celleditor()) {
+          if (tqfStyleGridEdit* e = celleditor()) {
             e->shown = true;
             if (mPending) {
               mPending = false;
@@ -403,10 +414,10 @@ intptr_t tqfStyleGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
           return 0;
         case kEdPending:
           mPending = true;
-          if (tqfStringGridEdit* e = celleditor()) e->shown = false;
+          if (tqfStyleGridEdit* e = celleditor()) e->shown = false;
           return 0;
         default:
-          return 0;
+          return tqfStringGrid::WndProc(message, wParam, lParam);
       }
     default:
       return tqfStringGrid::WndProc(message, wParam, lParam);
@@ -423,8 +434,8 @@ bool tqfStyleGrid::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam
       if (!FLDdragDrop::isValid(drag) || !(drag->state & FLDdragDrop::kNotation) || styles == nullptr) return false;
       std::unique_ptr<tqitemref> item(getnotation(drag, mEditor->library()));
       int32_t row = 0;
-      short column = 0;
-      if (!item || !findCell(drag->droppoint, row, column)) return false;
+      int32_t column = 0;
+      if (!item || !findCell(&drag->droppoint, &column, &row)) return false;
       if (!styles->canAddCustomProp(row - 1, item.get())) return false;
       drag->foundpart = row;
       return true;
@@ -478,7 +489,7 @@ tqfModStyles::tqfModStyles(tqappfile* lib) : tqwfld(kKind), mLib(lib) {
   setTitle();
   int32_t width = 0;
   CFGgetConfigLong(cfgStylesWindow, kItemNameWidth, width, 0);
-  if (width != 0) grid()->setCellWidth(tqfStyleGrid::kColName, static_cast<int16_t>(width));
+  if (width != 0) grid()->setCellWidth(tqfStyleGrid::kColName - 1, width, 1);
   grid()->WndProc(tqfStringGrid::kMsgCellEditor, tqfStringGrid::kEdMake, 0);
   loadStyleList(1);
   loadPlatformList(1, nullptr);
@@ -835,7 +846,7 @@ intptr_t tqfModStyles::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
         qrect r;
         mWnd->getwrect(r);
         CFGsetConfigRect(cfgStylesWindow, r);
-        if (tqfStyleGrid* g = grid()) CFGsetConfigLong(cfgStylesWindow, kItemNameWidth, g->getCellWidth(tqfStyleGrid::kColName));
+        if (tqfStyleGrid* g = grid()) CFGsetConfigLong(cfgStylesWindow, kItemNameWidth, g->getCellWidth(tqfStyleGrid::kColName - 1));
         CFGsave();
       }
       return tqwfld::WndProc(message, wParam, lParam);

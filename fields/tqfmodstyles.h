@@ -29,11 +29,20 @@ class tqitemref;
 class tqfModStyles;
 class STYfieldstyles;
 
-// The style grid's cell editor: drops pass over it to the grid, and its
-// after event stores the cell (a refusal keeps it where it is).
-class tqfStyleGridEdit : public tqfStringGridEdit {
+// The style grid's cell control (the grid has no edit cell editor: it
+// keeps this one through the requests of message 1025): the text of the
+// cell being edited, shown over it; drops pass over it to the grid, and
+// its after event stores the cell (a refusal keeps it where it is).
+class tqfStyleGridEdit : public tqfld {
  public:
-  explicit tqfStyleGridEdit(FLDcreateStruct* create) : tqfStringGridEdit(create) {}
+  explicit tqfStyleGridEdit(FLDcreateStruct* create) : tqfld(create) {}
+  std::string text;
+  bool shown = false;
+  bool caret = true;  // the text caret shows (an empty text keeps it)
+  qrect place{0, 0, -1, -1};
+  int32_t scrollmax = 0;  // the vertical scroll range's end (from 0)
+  int32_t scrollpos = 0;
+  int16_t scrollamount = 0;
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
@@ -73,7 +82,13 @@ class tqfStyleGrid : public tqfStringGrid {
   // lines. The heading row's first cell shows the styles picture; a row
   // of a style tied to a field type shows that type's icon (a component
   // field its control's).
-  void paintFixedCell(HDCstruct* dc, int32_t row, short column, const qrect& r) override;
+  void paintFixedCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t column) override;
+  // Its cells are white whatever the field's fill (the dialog's).
+  uint32_t getCellForeColor(int32_t, int32_t) override { return kCellColour; }
+  // The style grid's own cell control (made on request 1000; null until
+  // then, and after it went).
+  tqfStyleGridEdit* celleditor() const;
+  void setcelleditor(tqfStyleGridEdit* editor);
 
   // The cell editor takes the current cell's text: a style's name or
   // description, nothing on the last row.
@@ -99,6 +114,8 @@ class tqfStyleGrid : public tqfStringGrid {
   void paintFieldTypeIcon(HDCstruct* dc, int32_t line, const qrect& r);
 
   tqfModStyles* mEditor;
+  tqfStyleGridEdit* mCellEditor = nullptr;
+  int32_t mCellEditorUnique = 0;
   bool mPending = false;
   int32_t mDropTarget = 0;
   std::vector<std::string> mMenuTexts;

@@ -1,142 +1,229 @@
 #pragma once
-// The string grid: rows of text cells below a fixed heading row, one
-// current cell, column widths and the rows asked to be redrawn, and the
-// cell editor the grid has its owner make, move, show and hide through the
-// requests of message 1025, and its painting: the fixed cells (the heading
-// row and the first column) and the others, each with its grid lines. The
-// least of the grid fields that the field style editor stands on.
+// The string grid: a list shown cell by cell as text on the grid engine,
+// its heading rows and columns taken from the list like any other cell;
+// one edit cell editor over the current cell (a one-line multi-line
+// field) whose text is stored back into the list when the current cell
+// changes or the focus leaves the grid, after the window's methods were
+// asked through events 81, 52 and 53; the drop list and combo box cell
+// editors that derived grids make; the grid made from its class record
+// and written back into it, and its notation attributes.
+//
+// A grid without an edit cell editor (it answers request 1000 with 0)
+// hears every step that would touch one as request 1001-1008 of message
+// 1025 and keeps a cell control of its own.
 
+#include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/iface/locptype.h"
 #include "core/util/keys.h"
-#include "fields/tqfld.h"
+#include "fields/tqfcombo.h"
+#include "fields/tqfdroplist.h"
+#include "fields/tqfeditmul.h"
+#include "fields/tqfgrid.h"
 
-// The cell editor: the text of the cell being edited, shown over it.
-class tqfStringGridEdit : public tqfld {
+class crbtype;
+class tqfStringGrid;
+
+// A cell editor's link to its grid: null once the grid is gone.
+class gridlink {
  public:
-  explicit tqfStringGridEdit(FLDcreateStruct* create) : tqfld(create) {}
-  std::string text;
-  bool shown = false;
-  bool caret = true;     // the text caret shows (an empty text keeps it)
-  qrect place{0, 0, -1, -1};
-  int32_t scrollmax = 0;  // the vertical scroll range's end (from 0)
-  int32_t scrollpos = 0;
-  int16_t scrollamount = 0;
-};
-
-class tqfStringGrid : public tqfld {
- public:
-  static constexpr int32_t kKind = 1063;
-  static constexpr int32_t kDataGridKind = 1062;
-  // The grid's requests to its cell editor's owner (the first parameter
-  // of message 1025).
-  static constexpr int32_t kMsgCellEditor = 1025;
-  enum : intptr_t {
-    kEdMakeCurrent = 1,      // the cell editor becomes the current field
-    kEdValidate = 2,         // store the cell left; 0 refuses the move
-    kEdMake = 1000,          // make the cell editor
-    kEdHide = 1001,
-    kEdSetData = 1002,       // the cell editor takes the current cell's text
-    kEdMove = 1005,          // the cell editor moves to the rectangle given
-    kEdShow = 1006,
-    kEdInvalCurrent = 1007,  // the current cell is redrawn through it
-    kEdPending = 1008,       // shown later: hidden until then
-  };
-  static constexpr int16_t kRowHeight = 18;
-  static constexpr int16_t kDefaultWidth = 100;
-  // The colours of the grid lines, of the fixed cells and of the others.
-  static constexpr uint32_t kGridLineColour = 0xC0C0C0, kFixedColour = 0xE8E8E8, kCellColour = 0xFFFFFF;
-  // The space left of a cell's text.
-  static constexpr int16_t kTextMargin = 3;
-
-  // A grid of columns (character cells) and no rows yet.
-  tqfStringGrid(FLDcreateStruct* create, short columns);
-  ~tqfStringGrid() override;
-
-  // --- the cells (row 1 is the heading row) ---
-  // Sets the number of rows; new rows are empty. The current cell stays
-  // within them.
-  void setrows(int32_t rows);
-  int32_t rowcount() const { return static_cast<int32_t>(mCells.size()); }
-  short colcount() const { return mColumns; }
-  void setcell(int32_t row, short column, const std::string& text);
-  // The text of a cell; empty outside the grid.
-  const std::string& cell(int32_t row, short column) const;
-
-  // --- the current cell ---
-  int32_t currow() const { return mRow; }
-  short curcol() const { return mColumn; }
-  // Moves the current cell to (row, column): the cell left is stored first
-  // (request 2) and may refuse the move; then the cell editor takes the
-  // new cell (request 1002). False when refused or outside the grid.
-  bool setCurrentCell(int32_t row, short column);
-
-  // --- moving by key ---
-  // The heading row and the first column are fixed: data cells start at
-  // row and column 2.
-  static constexpr int32_t kFixedRows = 1;
-  static constexpr short kFixedCols = 1;
-  // Moving past the last cell adds a row (extendList).
-  void setextendlist(bool on) { mExtendList = on; }
-  // Tab moves a column on (with shift back), wrapping to the next (the
-  // previous) row at the ends of the data columns; up and down move a
-  // row, kept within the data rows. Past the last cell a row is added with
-  // extendList, else the cell stays. False when the cell does not move.
-  bool movebykey(vchar vk, bool shift);
-  // With the grid's focus, tab (without control), up and down move the
-  // current cell; other keys are the base's.
-  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
-
-  // --- places (the grid window's coordinates) ---
-  void setCellWidth(short column, int16_t width);
-  int16_t getCellWidth(short column) const;
-  qrect cellRect(int32_t row, short column) const;
-  // The cell under a point: false when the point is on none.
-  bool findCell(const qpoint& point, int32_t& row, short& column) const;
-
-  // --- redrawing ---
-  // A row or a cell is to be redrawn (the window is told when the grid
-  // has one); the rows asked for since the list was last cleared.
-  void invalRow(int32_t row);
-  void invalCell(int32_t row, short column);
-  const std::vector<int32_t>& invalidated() const { return mInvalidated; }
-  void clearInvalidated() { mInvalidated.clear(); }
-  uint32_t gridLineColor() const { return kGridLineColour; }
-
-  // --- painting ---
-  // Every cell the client area shows: those of the heading row and the
-  // first column through paintFixedCell, the others through paintCell.
-  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
-  // A fixed cell: its face, a line in the grid's line colour along its
-  // bottom and right edge, and its text.
-  virtual void paintFixedCell(HDCstruct* dc, int32_t row, short column, const qrect& r);
-  // Any other cell: white, its text and the same lines.
-  virtual void paintCell(HDCstruct* dc, int32_t row, short column, const qrect& r);
-
-  // The cell editor made on request 1000 (null until then, and after it
-  // went).
-  tqfStringGridEdit* celleditor() const;
-  void setcelleditor(tqfStringGridEdit* editor);
-
- protected:
-  // A request to the owner of the cell editor (the grid's own WndProc).
-  intptr_t editorRequest(intptr_t code, intptr_t argument) { return WndProc(kMsgCellEditor, code, argument); }
-  using tqfld::WndProc;
-  // The grid lines along a cell's bottom and right edge.
-  void paintCellLines(HDCstruct* dc, const qrect& r) const;
-  // A cell's text, left in the cell and centred in its height.
-  void paintCellText(HDCstruct* dc, int32_t row, short column, const qrect& r) const;
+  explicit gridlink(tqfStringGrid* grid);
+  tqfStringGrid* get() const;
 
  private:
-  short mColumns;
-  std::vector<std::vector<std::string>> mCells;
-  std::vector<int16_t> mWidths;
-  int32_t mRow = 0;
-  short mColumn = 0;
-  std::vector<int32_t> mInvalidated;
+  tqfStringGrid* mGrid;
+  int32_t mUnique;
+};
+
+// The edit cell editor: a multi-line field shown as one line over the
+// current cell, handing the keys that move between cells to its grid.
+class tqfStringGridEdit : public tqfEditMul {
+ public:
+  tqfStringGridEdit(FLDcreateStruct* create, tqfStringGrid* grid);
+  bool setup(FLDcreateStruct* create) override;
+  tqfStringGrid* grid() const { return mGrid.get(); }
+  uchar multiLine = 0;
+  uchar loaded = 0;
+  // The top margin that puts the text where the grid draws cell text.
+  int32_t topMargin() const;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  void setFocus() override;
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfEditMul::WndProc;
+
+ private:
+  gridlink mGrid;
+};
+
+// The drop list cell editor.
+class tqfStringGridDroplist : public tqfDroplist {
+ public:
+  tqfStringGridDroplist(FLDcreateStruct* create, tqfStringGrid* grid);
+  tqfStringGrid* grid() const { return mGrid.get(); }
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfDroplist::WndProc;
+
+ private:
+  gridlink mGrid;
+};
+
+// The combo box cell editor.
+class tqfStringGridComboBox : public tqfComboBox {
+ public:
+  tqfStringGridComboBox(FLDcreateStruct* create, tqfStringGrid* grid);
+  tqfStringGrid* grid() const { return mGrid.get(); }
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfComboBox::WndProc;
+
+ private:
+  gridlink mGrid;
+};
+
+class tqfStringGrid : public tqfGrid {
+ public:
+  static constexpr int32_t kKind = kStringGridKind;
+  static constexpr int32_t kFieldType = 21;
+  // The requests of message 1025 (code 1 is the engine's cell change).
+  static constexpr int32_t kMsgCellEditor = kMsgGrid;
+  enum : intptr_t {
+    kEdMakeCurrent = kGridCellChanged,  // the cell changed: its editor becomes current
+    kEdValidate = 2,                    // store the cell left; 0 refuses the move
+    kEdMake = 1000,                     // make the edit cell editor? (1 yes)
+    kEdHide = 1001,
+    kEdSetData = 1002,  // the cell control takes the current cell's value
+    kEdKillFocus = 1003,
+    kEdSetFocus = 1004,
+    kEdMove = 1005,  // the cell control moves to the rectangle given
+    kEdShow = 1006,
+    kEdInvalCurrent = 1007,  // the cell control is redrawn (within a screen rectangle)
+    kEdPending = 1008,       // the cells are changing
+    kEdAnnounce = 1009,      // a move to (row, col): event 81 at once
+    kEdAnnounceLater = 1010, // the same as a command run after event 3
+  };
+  // Field events: the cell is to be stored, it changed, a move is asked.
+  static constexpr int32_t kEvStoreCell = 52, kEvCellChanged = 53, kEvMoveCell = 81;
+  static constexpr uint32_t kCellColour = 0xFFFFFF;
+  static constexpr uint32_t kHighlightRowColour = 0x80000029;
+
+  explicit tqfStringGrid(FLDcreateStruct* create);
+  // A grid with a list of its own of columns text columns and no rows.
+  tqfStringGrid(FLDcreateStruct* create, short columns);
+  ~tqfStringGrid() override;
+  bool setup(FLDcreateStruct* create) override;
+
+  // --- the own list's cells (row 1 is the heading row) ---
+  void setrows(int32_t rows);
+  int32_t rowcount() const { return rowCount; }
+  int32_t colcount() const { return colCount; }
+  // Stores text into a cell (row or col -1: the current one); with show
+  // the current cell's editor takes it, another cell is redrawn.
+  void setCellData(const std::string& text, int32_t row, int32_t col, uchar show);
+  void setcell(int32_t row, int32_t col, const std::string& text) { setCellData(text, row, col, 0); }
+  std::string cell(int32_t row, int32_t col) { return cellText(row, col); }
+
+  // --- the current cell ---
+  int32_t currow() const { return currentRow; }
+  int32_t curcol() const { return currentCol; }
+  uchar setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) override;
+  bool setCurrentCell(int32_t row, int32_t col) { return setCurrentCell(row, col, 1, 0) != 0; }
+  void cellsChanging() override;
+  // Moves the current cell by tab (shift back), up or down: tab wraps to
+  // the next (previous) row at the data columns' ends and past the last
+  // cell adds a row with extendList; up and down stay in the data rows.
+  // False when the cell does not move.
+  bool movebykey(vchar vk, bool shift);
+  // A key the cell editor hands back: tab, up, down move; escape reloads
+  // the cell from the list.
+  bool doCellKey(HWNDstruct* hwnd, unsigned msg, qkey* key);
+  // A cell editor left for another field (its event 4): the cell is
+  // stored; when that is refused the null command takes the event's
+  // place, so the focus stays. False when refused.
+  bool storeOnLeave(tqfld* editor, const qkey& key, tqcmd*& replacement);
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  void setFocus() override;
+  void killFocus() override;
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  void udSetData(uchar redraw) override;
+  void udVisChanged() override;
+
+  // --- the cell editor ---
+  tqfStringGridEdit* celleditor() const;
+  // Sets the editor's read-only state and text for the current cell.
+  virtual void setControlState();
+  virtual uint32_t getCellForeColor(int32_t row, int32_t col);
+  virtual uint32_t getCellGridLineColor(int32_t row, int32_t col);
+  virtual void dropListFinished() {}
+  // Columns whose cells cannot be edited (1..255).
+  std::bitset<256> readOnlyColumns;
+  uchar highlightCurrentRow = 0;
+  uchar noEditorMenu = 0;
+  uchar movingByKey = 0;
+  uchar newColourFormat = 0;
+  int32_t designColCount = 0;
+  int32_t pendingCol = 0, pendingRow = 0;
+
+  // --- painting ---
+  void startPaint(HDCstruct* dc) override;
+  void endPaint(HDCstruct* dc) override;
+  void paintFixedCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) override;
+  void paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col, uchar isCurrent) override;
+  void paintCurrentCell(qrect* cell, int32_t row, int32_t col, const qrect* clip) override;
+  void paintRestOfFrame(HDCstruct* dc, const qrect& corner) override;
+  // A cell's rectangle as the window shows it (1-based).
+  qrect cellRect(int32_t row, int32_t col) const { return shownCellRect(row - 1, col - 1); }
+  // The rows asked to be redrawn since the list was last cleared.
+  const std::vector<int32_t>& invalidated() const { return mInvalidated; }
+  void clearInvalidated() { mInvalidated.clear(); }
+  void invalRow(int32_t row) { mInvalidated.push_back(row), tqfGrid::invalRow(row, 0); }
+  void invalCell(int32_t row, int32_t col) { mInvalidated.push_back(row), tqfGrid::invalCell(row, col, 0); }
+
+  // --- the class record and the notation ---
+  static tqfStringGrid* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc,
+                                tqfStringGrid* made = nullptr);
+  void udSaveField(crbtype* row) override;
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  // Between the size entries and the saved sizes list.
+  void saveUserDefinedColsWidths();
+  void restoreUserDefinedColsWidths();
+  sizeEntry& findUserDefinedCol(int32_t index) { return colSizes.addSizeEn(index, getCellWidth(index)); }
+  lsttype* userSizes() const { return mUserSizes.getlist(); }
+
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfGrid::WndProc;
+
+ protected:
+  // A grid of a kind of its own (the data grid).
+  tqfStringGrid(int32_t kind, FLDcreateStruct* create);
+  intptr_t editorRequest(intptr_t code, intptr_t argument) { return WndProc(kMsgCellEditor, code, argument); }
+  // The grid lines along a cell's bottom and right edge.
+  void paintCellLines(HDCstruct* dc, const qrect& r, uint32_t colour) const;
+  // The cell editor is loaded from the current cell.
+  void loadEditor();
+  // Stores the current cell (request 2): event 52 may refuse it.
+  uchar storeCell();
+  locptype mLoc;
+
+ private:
+  void cellChanged();
+  void attribSizes(short attribute, int32_t value);
   tqfStringGridEdit* mEditor = nullptr;
   int32_t mEditorUnique = 0;
-  bool mExtendList = false;
+  qlist mUserSizes;
+  std::vector<int32_t> mInvalidated;
+  static inline bool sInSetFocus = false;
 };

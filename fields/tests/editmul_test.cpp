@@ -1,8 +1,8 @@
 // The multi-line entry field: its line table laid out by returns, by width
 // and by fixed characters, edits laid out again from the edited line as a
 // full layout lays them out, and on the offscreen window layer its keys,
-// mouse selection, clipboard commands and undo, its picture, and what
-// typing into a text of a megabyte repaints.
+// mouse selection, clipboard commands and undo, its picture, what typing
+// into a text of a megabyte repaints, and its context menu's own line.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "fields/editcmds.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqfeditmul.h"
 #include "platform/clipboard.h"
@@ -233,6 +236,18 @@ TEST_F(MultiLineField, TypingIntoAMegabyteRepaintsOnlyTheLineTyped) {
   key(vkBackspace);
   EXPECT_EQ(f->gettext().substr(0, 40), text.substr(0, 40));
   EXPECT_EQ(f->paintedlines() - painted, 2);
+}
+
+// The seventh line of a multi-line field's context menu runs the built-in
+// Paste From File command on the method stack.
+TEST_F(MultiLineField, TheContextMenusSeventhLinePushesPasteFromFile) {
+  editable* f = field("text");
+  ASSERT_NE(gstack, nullptr);
+  EXPECT_EQ(f->WndProc(kMsgContextLine, 0, kCtxLineExtra), 1);
+  auto* pushed = dynamic_cast<tqcGnum*>(gstack->top());
+  ASSERT_NE(pushed, nullptr);
+  EXPECT_EQ(pushed->number, 65);
+  gstack->forceclear();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "fields/tests/fieldrecordfx.h"
 #include "fields/tqfeditlistcol.h"
 #include "library/convrecords.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfhlist.h"
 #include "platform/tests/golden.h"
 #include "platform/textdraw.h"
@@ -243,6 +244,63 @@ TEST_F(HeadedList, ACellIsEditedInPlaceAndItsTextHandedBack) {
   type("that wraps");
   EXPECT_GT(editor->shownlines(), 1);
   key(vkEscape);
+}
+
+// A headed list of a user window asks its methods whether a cell may be
+// edited (69), whether its text is taken (70) and tells the end (71).
+class userlist : public tqfHList {
+ public:
+  explicit userlist(FLDcreateStruct* c) : tqfHList(c) { state(3) |= kState3UserDefined; }
+};
+
+TEST_F(HeadedList, AUserListsMethodsDecideTheEditing) {
+  auto* f = made<userlist>(qrect{10, 10, 149, 289}, kWSvScroll);
+  f->setColumnNames("Name,6+Size,6+");
+  f->insertLine(0, "alpha\t1", 0);
+  focus(f);
+  events.codes.clear();
+  events.discard = tqfHList::kEvMayEdit;
+  EXPECT_FALSE(f->editText(1, 2)) << "event 69 refused";
+  events.discard = tqfHList::kEvAcceptText;
+  ASSERT_TRUE(f->editText(1, 2));
+  type("2");
+  key(vkReturn);
+  EXPECT_NE(tqfEditListColumn::open(), nullptr) << "event 70 refused keeps the editor";
+  events.discard = 0;
+  key(vkReturn);
+  EXPECT_EQ(tqfEditListColumn::open(), nullptr);
+  std::vector<int32_t> editing;
+  for (int32_t c : events.codes)
+    if (c >= tqfHList::kEvMayEdit && c <= tqfHList::kEvEditEnded) editing.push_back(c);
+  EXPECT_EQ(editing, (std::vector<int32_t>{69, 69, 70, 70, 71}));
+  EXPECT_EQ(f->celltext(1, 2), "1") << "the list keeps its text: the method stores it";
+}
+
+TEST_F(HeadedList, ACellWhoseTextDoesNotFitTipsItsWholeText) {
+  tqfHList* f = field("Name,4+Size,8+");
+  f->insertLine(0, "a very long file name.txt\t1 KB", 0);
+  const int32_t y = f->headingheight() + f->lineheight() / 2;
+  FLDtoolTip tip;
+  tip.h = 5;
+  tip.v = y;
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip), 0), 0u);
+  ASSERT_TRUE(tip.filled);
+  EXPECT_EQ(std::string(tip.text.view()), "a very long file name.txt");
+  EXPECT_EQ(tip.rect.left, 0);
+  EXPECT_EQ(tip.rect.right, f->bound(1) - 1);
+  // The size fits its column: no tip of the cell.
+  FLDtoolTip fits;
+  fits.h = f->bound(1) + 3;
+  fits.v = y;
+  f->WndProc(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&fits), 0);
+  EXPECT_NE(std::string(fits.text.view()), "1 KB");
+  // Cell tips off: none.
+  f->setnocelltips(true);
+  FLDtoolTip off;
+  off.h = 5;
+  off.v = y;
+  f->WndProc(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&off), 0);
+  EXPECT_NE(std::string(off.text.view()), "a very long file name.txt");
 }
 
 }  // namespace

@@ -5,12 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "fields/tests/textfieldfx.h"
+#include "fields/flddrag.h"
+#include "fields/fldhelps.h"
+#include "fields/stdfields.h"
+#include "fields/tests/fieldrecordfx.h"
+#include "fields/tqfeditlistcol.h"
 #include "fields/tqficonarray.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
@@ -187,4 +195,226 @@ TEST_F(IconArray, ClicksAndKeysSelectEntriesAndBlocksOfTheGrid) {
   EXPECT_TRUE(selected().empty());
 }
 
+}  // namespace
+
+// A user icon array (its events go to methods), a refusal possible.
+class userarray : public tqfIconArray {
+ public:
+  explicit userarray(FLDcreateStruct* c) : tqfIconArray(c, 0) { state(3) |= kState3UserDefined; }
+};
+
+class IconArrayMessages : public IconArray {
+ protected:
+  void SetUp() override {
+    startevents(&codes);
+    makewindow(new fieldtest::enterwindow(), 300, 200);
+  }
+  fieldtest::eventcodes codes;
+  // A user array of count lines in the small view with texts.
+  userarray* user(int32_t count) {
+    FLDcreateStruct c = place(qrect{10, 10, 189, 289}, 0);
+    auto* f = new userarray(&c);
+    f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+    EXPECT_TRUE(f->setup(&c));
+    f->setList(lines(count), 1, 1, 2);
+    f->setSmallIconView(1);
+    return f;
+  }
+  tqfIconArray* array(int32_t count, bool multi) {
+    FLDcreateStruct c = place(qrect{10, 10, 189, 289}, 0);
+    auto* f = new tqfIconArray(&c, 0);
+    f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+    EXPECT_TRUE(f->setup(&c));
+    f->setList(lines(count), 1, 1, 2);
+    if (multi) f->setarrayflags(f->arrayflags() | tqfIconArray::kMultiSelect);
+    f->setSmallIconView(1);
+    return f;
+  }
+};
+
+TEST_F(IconArrayMessages, DeleteRemovesTheSelectedEntriesAndSelectsTheLowest) {
+  tqfIconArray* f = array(6, true);
+  for (int32_t l : {3, 5}) f->selectLine(l, true);
+  focus(f);
+  key(vkDelete);
+  EXPECT_EQ(f->lineCount(), 4);
+  EXPECT_EQ(f->list().curline(), 3) << "the lowest deleted line";
+  // A field that does not allow deleting keeps its entries.
+  f->noDelete = 1;
+  key(vkDelete);
+  EXPECT_EQ(f->lineCount(), 4);
+}
+
+TEST_F(IconArrayMessages, AUserArrayAsksBeforeDeletingAndEditingAndAppliesTheText) {
+  userarray* f = user(4);
+  f->selectLine(2, true);
+  focus(f);
+  codes.discard = tqfIconArray::kEvWillDelete;
+  codes.codes.clear();
+  key(vkDelete);
+  EXPECT_EQ(f->lineCount(), 4) << "a refused event 63 deletes nothing";
+  EXPECT_EQ(codes.codes, std::vector<int32_t>{tqfIconArray::kEvWillDelete});
+  codes.discard = 0;
+  // Attribute 279 asks (event 65) and opens the editor over line 2.
+  codes.codes.clear();
+  EXPECT_EQ(getlong(f, 279), 1);
+  EXPECT_EQ(f->editline(), 2);
+  ASSERT_NE(tqfEditListColumn::open(), nullptr);
+  // An empty text is kept open; a text refused by event 66 too.
+  tqfEditListColumn::commit empty{2, 0, ""};
+  EXPECT_EQ(f->WndProc(tqfIconArray::kMsgArray, tqfIconArray::kSubApply, reinterpret_cast<intptr_t>(&empty)), 0);
+  codes.discard = tqfIconArray::kEvApplyText;
+  tqfEditListColumn::commit refused{2, 0, "Renamed"};
+  EXPECT_EQ(f->WndProc(tqfIconArray::kMsgArray, tqfIconArray::kSubApply, reinterpret_cast<intptr_t>(&refused)), 0);
+  codes.discard = 0;
+  // Typed and confirmed: the text applied, editing ended (event 67).
+  tqfEditListColumn* editor = tqfEditListColumn::open();
+  editor->settext("Renamed");
+  EXPECT_TRUE(editor->returnToParentField(true));
+  EXPECT_EQ(f->editline(), 0);
+  fldval v;
+  f->list().getcval(2, 2, kCharacter, 0, v);
+  str255 t;
+  v.getchar(t, 0);
+  EXPECT_EQ(std::string(t.view()), "Renamed");
+  EXPECT_NE(std::find(codes.codes.begin(), codes.codes.end(), tqfIconArray::kEvEditEnded), codes.codes.end());
+}
+
+TEST_F(IconArrayMessages, AttributesAndTheRecordKeepEverySetting) {
+  tqfIconArray* f = array(6, true);
+  assigntext(f, 277, "5");
+  EXPECT_EQ(getlong(f, 277), f->textwidth()) << "a width below 20 is refused";
+  assigntext(f, 276, "300");
+  EXPECT_EQ(getlong(f, 276), 255);
+  assigntext(f, 1075, "0");
+  EXPECT_EQ(getlong(f, 1075), 1);
+  assigntext(f, 1076, "0");
+  EXPECT_EQ(getlong(f, 1076), 2);
+  for (int32_t l : {2, 5, 6}) f->selectLine(l, true);
+  assigntext(f, 502, "3");
+  EXPECT_EQ(getlong(f, 501), 2);
+  EXPECT_EQ(getlong(f, 502), 3) << "the selection runs from the first selected line to 3";
+  EXPECT_EQ(f->list().curline(), 3);
+  assigntext(f, 274, "0");
+  assigntext(f, 273, "0");
+  auto record = fieldtest::fieldrecord();
+  f->udSaveField(record.get());
+  FLDcreateStruct c = place(qrect{10, 10, 189, 289}, 0);
+  std::unique_ptr<tqfld> made(FLDmakeStandardField(tqfIconArray::kFieldType, record.get(), c, locptype{}));
+  auto* again = dynamic_cast<tqfIconArray*>(made.get());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->maxEditChars, 255);
+  EXPECT_TRUE(again->noDelete);
+  EXPECT_TRUE(again->arrayflags() & tqfIconArray::kMultiSelect);
+  EXPECT_FALSE(again->viewflags() & tqfIconArray::kSmallIcons);
+  auto twice = fieldtest::fieldrecord();
+  ASSERT_TRUE(twice->setrec(record->recbytes(), record->getreclen(), 0));
+  again->udSaveField(twice.get());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->recbytes()), static_cast<size_t>(record->getreclen())),
+            std::string(reinterpret_cast<const char*>(twice->recbytes()), static_cast<size_t>(twice->getreclen())));
+}
+
+namespace {
+TEST_F(IconArrayMessages, DragsStartFromSelectedEntriesAndDropsShowTheirEntry) {
+  userarray* f = user(6);
+  f->setLargeIconView(0);
+  f->setarrayflags(f->arrayflags() | tqfIconArray::kDropFeedback);
+  f->setdragmode(1);
+  f->selectLine(1, true);
+  qrect entry, icon, text;
+  f->getEntryRectangles(0, 0, entry, icon, text);
+  qpoint first{static_cast<int16_t>((icon.top + icon.bottom) / 2), static_cast<int16_t>((icon.left + icon.right) / 2)};
+  f->getEntryRectangles(0, 1, entry, icon, text);
+  qpoint second{static_cast<int16_t>((icon.top + icon.bottom) / 2), static_cast<int16_t>((icon.left + icon.right) / 2)};
+  EXPECT_TRUE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragMayStartMoved, reinterpret_cast<unsigned long>(&first), 1));
+  EXPECT_FALSE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragMayStartMoved, reinterpret_cast<unsigned long>(&second), 1));
+  FLDdragDrop drag;
+  drag.droppoint = second;
+  f->dragDrop(f->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1);
+  EXPECT_EQ(drag.foundpart, 2);
+  EXPECT_TRUE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragShowFrame, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(f->overmouseline(), 2);
+  EXPECT_EQ(f->list().curline(), 1) << "the feedback leaves the current entry";
+  EXPECT_TRUE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragHideFrame, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(f->overmouseline(), 0);
+}
+}  // namespace
+
+namespace {
+// A click on a selected entry's text edits it a third of a second after
+// the release; a key first cancels it (event 67 balancing 65).
+TEST_F(IconArrayMessages, AClickOnASelectedEntrysTextEditsItAfterTheDelay) {
+  userarray* f = user(4);
+  f->selectLine(2, true);
+  focus(f);
+  qrect entry, icon, text;
+  int32_t row = 0, col = 0;
+  ASSERT_TRUE(f->zeroBasedRowColFromLineNumber(2, row, col));
+  f->getEntryRectangles(row, col, entry, icon, text);
+  const int32_t x = text.left + 3, y = (text.top + text.bottom) / 2;
+  mouse(f, x, y, SDL_MOUSEBUTTONDOWN);
+  EXPECT_EQ(f->pendingeditline(), 2);
+  mouse(f, x, y, SDL_MOUSEBUTTONUP);
+  EXPECT_TRUE(f->editarmed());
+  EXPECT_EQ(tqfEditListColumn::open(), nullptr) << "not before the delay";
+  f->WndProc(f->hwnd(), kWMtimer, tqfIconArray::kEditTimer, 0, 0);
+  ASSERT_NE(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(f->editline(), 2);
+  tqfEditListColumn::open()->returnToParentField(false);
+  // Armed again, a key cancels it.
+  click(f, x, y);
+  ASSERT_TRUE(f->editarmed());
+  codes.codes.clear();
+  key(vkRight);
+  EXPECT_FALSE(f->editarmed());
+  EXPECT_NE(std::find(codes.codes.begin(), codes.codes.end(), tqfIconArray::kEvEditEnded), codes.codes.end());
+  f->WndProc(f->hwnd(), kWMtimer, tqfIconArray::kEditTimer, 0, 0);
+  EXPECT_EQ(tqfEditListColumn::open(), nullptr);
+}
+}  // namespace
+
+namespace {
+TEST_F(IconArrayMessages, AnEntryWhoseTextIsCutTipsItsWholeText) {
+  tqfIconArray* f = array(3, false);
+  f->settextwidth(20);
+  f->setSmallIconView(1);
+  qrect entry, icon, text;
+  f->getEntryRectangles(0, 0, entry, icon, text);
+  FLDtoolTip tip;
+  tip.h = (text.left + text.right) / 2;
+  tip.v = (text.top + text.bottom) / 2;
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip), 0), 0u);
+  ASSERT_TRUE(tip.filled);
+  EXPECT_EQ(std::string(tip.text.view()), "entry 1");
+  EXPECT_EQ(tip.h, text.left - 2);
+  // A text that fits gets no tip of the entry.
+  f->settextwidth(200);
+  f->setSmallIconView(1);
+  f->getEntryRectangles(0, 0, entry, icon, text);
+  FLDtoolTip fits;
+  fits.h = (text.left + text.right) / 2;
+  fits.v = (text.top + text.bottom) / 2;
+  f->WndProc(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&fits), 0);
+  EXPECT_NE(std::string(fits.text.view()), "entry 1");
+}
+}  // namespace
+
+namespace {
+// A complex grid painting its rows through the array parks its scroll
+// state first and gives it back afterwards (nothing without a park).
+TEST_F(IconArrayMessages, AComplexGridsRowPaintingKeepsTheScrollState) {
+  tqfIconArray* f = array(60, false);
+  f->setUpScrollRange(1);
+  WNDsetScrollPos(f->hwnd(), 1, 3, 0);
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1060, 0, 0, 0), 1u);
+  long pos = 0;
+  WNDgetScrollPos(f->hwnd(), 1, &pos);
+  EXPECT_EQ(pos, 1) << "parked at the start";
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1061, 0, 0, 0), 1u);
+  WNDgetScrollPos(f->hwnd(), 1, &pos);
+  EXPECT_EQ(pos, 3) << "given back";
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1061, 0, 0, 0), 1u);
+  WNDgetScrollPos(f->hwnd(), 1, &pos);
+  EXPECT_EQ(pos, 3) << "a second end gives nothing back";
+}
 }  // namespace

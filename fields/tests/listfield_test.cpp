@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/data/lsttype.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqflistfield.h"
@@ -292,4 +294,56 @@ TEST_F(ListField, AHundredThousandLinesScrollPaintingOnlyTheLinesThatShow) {
   EXPECT_LE(99999, last);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(ListField, CommandBracketsEnlargeAndShrinkTheFontAndLines) {
+  tqfListField* f = field();
+  focus(f);
+  const int16_t size = f->textspec().font.size;
+  const int32_t height = f->lineheight();
+  qkey bigger = makekey(static_cast<uchar>(']'), 0, 0, 1);
+  WNDdoKeyMessage(&bigger, kWMkeyDown);
+  EXPECT_GT(f->textspec().font.size, size);
+  EXPECT_GT(f->lineheight(), height) << "the lines follow the font";
+  qkey smaller = makekey(static_cast<uchar>('['), 0, 0, 1);
+  WNDdoKeyMessage(&smaller, kWMkeyDown);
+  EXPECT_EQ(f->textspec().font.size, size);
+  EXPECT_EQ(f->lineheight(), height);
+}
+}  // namespace
+
+namespace {
+// A drag starts only from a selected line and carries the list; a drop
+// over the list finds its line and shows it without changing the
+// selection.
+TEST_F(ListField, DragsCarryTheListAndDropsShowTheirLine) {
+  tqfListField* f = field(tqfListField::kMultipleSelect | tqfListField::kDropOnLines);
+  fill(f, 8);
+  f->setdragmode(1);
+  f->selectLine(2, 1);
+  wndevents::updateWindows();
+  const int32_t h = f->lineheight();
+  qpoint onTwo{static_cast<int16_t>(h + h / 2), 20}, onFour{static_cast<int16_t>(3 * h + h / 2), 20};
+  EXPECT_TRUE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragMayStartMoved, reinterpret_cast<unsigned long>(&onTwo), 1));
+  EXPECT_FALSE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragMayStartMoved, reinterpret_cast<unsigned long>(&onFour), 1))
+      << "not from a line that is not selected";
+  FLDdragDrop drag;
+  ASSERT_TRUE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1));
+  lsttype* carried = drag.getDragValue(0).getlist(0, 1, 0);
+  ASSERT_NE(carried, nullptr);
+  EXPECT_EQ(carried->linecnt(), 8);
+  drag.droppoint = onFour;
+  f->dragDrop(f->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1);
+  EXPECT_EQ(drag.foundpart, 4);
+  EXPECT_TRUE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragShowFrame, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(f->dropoverline(), 4);
+  EXPECT_FALSE(f->isLineSelected(4)) << "the feedback leaves the selection";
+  EXPECT_TRUE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragHideFrame, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(f->dropoverline(), 0);
+  qrect inner{0, 0, 99, 99};
+  EXPECT_TRUE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragInnerRect, reinterpret_cast<unsigned long>(&inner), 1));
+  EXPECT_EQ(inner.top, 8);
+  EXPECT_EQ(inner.right, 99 - 15) << "beside the vertical scroll bar";
+}
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "core/text/machine.h"
 #include "fields/richtext.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfeditrich.h"
 #include "fields/tqwfld.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
@@ -163,4 +165,45 @@ TEST_F(RichTextPainting, ALabelIsClippedToItsRectangleAndFramedInDesign) {
   EXPECT_EQ(GDIgetPixel(dc, 100, 50) & 0xFFFFFF, 0x808080u);
 }
 
+}  // namespace
+
+namespace {
+// The rich-text engine without a window: a styled text laid out, its
+// lines' bytes and the style at their starts, painted into a box (the
+// colour escape's red at the box, nothing outside it), and calculation
+// texts broken after the parameter separator.
+TEST_F(RichTextPainting, TheWindowlessEngineLaysOutPaintsAndTellsItsLines) {
+  const GDItextSpecStruct s = spec();
+  tqfEditRich engine(150, nullptr, 0);
+  const std::string red = tqfEditRich::escape(1, 0x0000FF);
+  const std::string bold = tqfEditRich::escape(2, 1);
+  const qrect box{20, 30, 69, 179};
+  engine.paintTmpData(dc, red + "Red text\r" + bold + "then bold", s, box);
+  ASSERT_EQ(engine.linecount(), 2);
+  const uchar* text = nullptr;
+  int32_t length = 0;
+  uint32_t colour = 0;
+  uchar style = 0;
+  ASSERT_TRUE(engine.getLineInfo(1, text, length, colour, style));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)), bold + "then bold");
+  EXPECT_EQ(style & 1, 1) << "bold at the start of the second line";
+  EXPECT_EQ(colour, 0x0000FFu) << "the colour goes on";
+  EXPECT_FALSE(engine.getLineInfo(2, text, length, colour, style));
+  EXPECT_EQ(text, nullptr);
+  EXPECT_TRUE(has(qrect{box.top, box.left, box.top + engine.lineheight() - 1, box.right}, 0x0000FF));
+  EXPECT_FALSE(inked(qrect{0, 0, box.top - 1, kWidth - 1})) << "nothing above the box";
+  EXPECT_FALSE(inked(qrect{0, 0, kHeight - 1, box.left - 1})) << "nothing left of it";
+  // A calculation text in a tip breaks after its parameter separator.
+  const uchar before = fsch;
+  fsch = ';';
+  const std::string calc = "con(aaaa;bbbb;cccc)";
+  const int32_t upto = GDItextWidth(reinterpret_cast<const uchar*>("con(aaaa;bb"), 11, &s);
+  tqfEditRich tips(static_cast<int16_t>(upto), nullptr, 1);
+  tips.setTextSpec(s);
+  tips.setTmpData(calc);
+  ASSERT_GE(tips.linecount(), 2);
+  ASSERT_TRUE(tips.getLineInfo(0, text, length, colour, style));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)), "con(aaaa;");
+  fsch = before;
+}
 }  // namespace

@@ -51,6 +51,7 @@
 #include "fields/tqfcheck.h"
 #include "fields/tqfcombo.h"
 #include "fields/tqfdroplist.h"
+#include "fields/tqfpopupwin.h"
 #include "fields/tqfeditmask.h"
 #include "fields/tqffontcombo.h"
 #include "fields/tqfgroupbox.h"
@@ -680,6 +681,15 @@ TEST_F(StandardFields, ADropListOpensPicksAndCancels) {
   key(vkTab);
   EXPECT_FALSE(list->isdropped());
   EXPECT_EQ(list->curline(), 2);
+  // A line wider than the field widens the pop-up to it.
+  list->addLine("A much longer colour name than the field is wide");
+  down(30, 20);
+  ASSERT_NE(tqfDroplist::openPopup(), nullptr);
+  WNDgetWindowRect(tqfDroplist::openPopup()->hwnd(), &r);
+  EXPECT_GT(r.right - r.left + 1, f.right - f.left + 1);
+  EXPECT_EQ(r.right - r.left + 1, tqfPopupWindow::calcWidth(list->textspec(), {"Red", "Green", "Blue",
+                                                                              "A much longer colour name than the field is wide"}));
+  key(vkEscape);
 }
 
 // A click that opens a drop list makes it the current field with the

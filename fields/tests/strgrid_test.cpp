@@ -46,7 +46,7 @@ TEST(StringGridKeys, TabWrapsAcrossRowsAndUpAndDownStayInTheData) {
     EXPECT_EQ(g.at(), s.to);
   }
   // Extending, a tab past the last cell adds a row.
-  g.setextendlist(true);
+  g.extendList = 1;
   ASSERT_TRUE(g.setCurrentCell(3, 3));
   EXPECT_TRUE(g.movebykey(vkTab, false));
   EXPECT_EQ(g.rowcount(), 4);

@@ -21,6 +21,7 @@
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/tqfmodstyles.h"
+#include "platform/gdicolor.h"
 #include "fields/tqistyles.h"
 #include "core/iface/itemkinds.h"
 #include "engine/notation/idesvc.h"
@@ -128,8 +129,8 @@ TEST_F(StyleEditor, TheWindowShowsTheStylesAndPlatforms) {
   EXPECT_EQ(grid->cell(3, 2), "Bold");
   EXPECT_EQ(grid->cell(4, 2), "");
   EXPECT_EQ(grid->currow(), 2);
-  EXPECT_EQ(grid->getCellWidth(1), 25);
-  EXPECT_EQ(grid->getCellWidth(2), 100);
+  EXPECT_EQ(grid->getCellWidth(0), 25);
+  EXPECT_EQ(grid->getCellWidth(1), 100);
 
   const tqfList& platforms = editor->platformlist();
   ASSERT_EQ(platforms.lineCount(), 5);
@@ -505,7 +506,7 @@ TEST_F(StyleEditor, DropsAreForNotationOverAStyleRow) {
   EXPECT_TRUE(grid->dragDrop(nullptr, kMsgDragDrop, kDragHideFrame, reinterpret_cast<unsigned long>(&drag), 1));
   EXPECT_EQ(grid->droptarget(), 0);
   EXPECT_FALSE(drag.state & FLDdragDrop::kTargetFrame);
-  tqfStringGridEdit* cell = grid->celleditor();
+  tqfStyleGridEdit* cell = grid->celleditor();
   EXPECT_FALSE(cell->dragDrop(nullptr, kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1));
   EXPECT_TRUE(cell->dragDrop(nullptr, kMsgDragDrop, 15, reinterpret_cast<unsigned long>(&drag), 1));
 }
@@ -537,7 +538,7 @@ TEST_F(StyleEditor, TheGridDrawsAsItsGoldenPicture) {
     EXPECT_TRUE(editor->field(n)->haswindow()) << n;
   OSwindow* os = editor->getwnd()->window();
   grid->setTextSpec(GDItextSpecStruct{qfnt{11, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0x000000});
-  grid->setCellWidth(tqfStyleGrid::kColDesc, 120);
+  grid->setCellWidth(tqfStyleGrid::kColDesc - 1, 120, 0);
   grid->setcell(2, tqfStyleGrid::kColDesc, "plain text");
   for (int32_t row = 1; row <= grid->rowcount(); row++) grid->invalRow(row);
   WNDshowTopLevel(os, true);
@@ -577,7 +578,8 @@ TEST_F(StyleEditor, TheGridDrawsAsItsGoldenPicture) {
   wndevents::updateWindows();
   EXPECT_EQ(header(3), hilite) << "the drop target";
   EXPECT_EQ(header(2), tqfStringGrid::kCellColour);
-  EXPECT_EQ(header(4), tqfStringGrid::kFixedColour) << "the last row is no style's";
+  const uint32_t heading = GDIresolveColor(tqfGrid::kColourGridLine);
+  EXPECT_EQ(header(4), (heading & 0xFF) << 16 | (heading & 0xFF00) | heading >> 16) << "the last row is no style's";
 
   // A style tied to a field type shows the type's icon at 16 pixels; a
   // component style whose component is not there shows none.

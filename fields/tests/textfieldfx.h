@@ -27,8 +27,9 @@ namespace fieldtest {
 
 inline qfnt sansfont(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
 
-// The events that reached the field methods, by code; a click's bringing
-// its window to the front (7) is the window's, not left here.
+// The events that reached the field methods, by code, one code refused if
+// asked; a click's bringing its window to the front (7) is the window's,
+// not left here.
 class eventcodes : public edwcservice {
  public:
   tqfld* userfield(tqfld* f) override { return f; }
@@ -36,10 +37,13 @@ class eventcodes : public edwcservice {
   bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f, ident); }
   bool fieldhandler(tqfld*, int32_t code, edwchandler&, short&, short& state) override {
     if (code != kWindowToFront) codes.push_back(code);
+    // The event of code discard is refused (its method answers false).
+    if (tqcEdwc* e = tqcEdwc::current(); e && code == discard) e->outcome = tqcEdwc::kDiscard;
     state = tqcEdwc::kLastLevel;
     return false;
   }
   std::vector<int32_t> codes;
+  int32_t discard = 0;
 
  private:
   static constexpr int32_t kWindowToFront = 7;

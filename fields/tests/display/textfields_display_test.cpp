@@ -1,7 +1,10 @@
 // The text and list fields on a real X display (the test command runs this
 // program under xvfb-run): a multi-line field typed into, a list field and
 // a headed list clicked and keyed, through SDL events as the display sends
-// them; their values read back through the notation, and what the X
+// them, a string grid clicked, typed into and tabbed through, a list
+// field and an icon array clicked and keyed, a data grid shown, a rich
+// text field typed into and styled; their
+// values read back through the notation, and what the X
 // server shows compared with the back buffer and the fields' golden
 // pictures. Without a display the tests fail: they are never skipped.
 
@@ -10,12 +13,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqfeditmultrans.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "fields/tqfdatagrid.h"
+#include "fields/tqfeditrich.h"
 #include "fields/tqfhlist.h"
+#include "fields/tqficonarray.h"
+#include "fields/tqfstrgrid.h"
 #include "fields/tqflistfield.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -115,6 +125,148 @@ TEST_F(HeadedListOnTheDisplay, HeadingsAndLinesAreClickedAndKeyed) {
   // round the current line).
   click(f, 5, f->headingheight() / 2);
   shows("headed_list_focused");
+}
+
+// A string grid of three text columns.
+class textgrid : public tqfStringGrid {
+ public:
+  explicit textgrid(FLDcreateStruct* c) : tqfStringGrid(c, 3) {}
+};
+using StringGridOnTheDisplay = OnTheDisplay<300, 180>;
+
+TEST_F(StringGridOnTheDisplay, CellsAreClickedTypedIntoAndReadBack) {
+  auto* g = made<textgrid>(qrect{10, 10, 169, 289}, kWSvScroll);
+  g->setrows(40);
+  const char* heads[] = {"Item", "Count", "Where"};
+  for (int c = 1; c <= 3; c++) g->setcell(1, c, heads[c - 1]);
+  for (int r = 2; r <= 40; r++) {
+    g->setcell(r, 1, "Item " + std::to_string(r - 1));
+    g->setcell(r, 2, std::to_string((r - 1) * 7));
+    g->setcell(r, 3, r % 2 ? "Shelf" : "Store");
+  }
+  g->updateScrollRange();
+  // Before a click the grid shows no editor.
+  shows("string_grid");
+  // A click on the second data row's count, a new count typed, tab.
+  const qrect cell = g->cellRect(3, 2);
+  click(g, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  EXPECT_EQ(getlong(g, 718), 3);
+  EXPECT_EQ(getlong(g, 717), 2);
+  focus(g->celleditor());
+  type("99");
+  key(vkTab);
+  EXPECT_EQ(g->cell(3, 2), "99");
+  EXPECT_EQ(getlong(g, 717), 3);
+  EXPECT_EQ(gettext(g, 657), "90,90,90");
+  shows("string_grid_edited");
+}
+
+using ListOnTheDisplay = OnTheDisplay<240, 160>;
+
+TEST_F(ListOnTheDisplay, LinesAreClickedAndKeyedAndReadBack) {
+  auto* f = made<tqfListField>(qrect{10, 10, 149, 229}, kWSvScroll);
+  f->setMode(0, 1, 0);
+  for (int i = 1; i <= 30; i++) f->insertLine(0, "List line " + std::to_string(i), i);
+  f->setMode(0, 0, 0);
+  f->setUpScrollRange(1);
+  focus(f);
+  click(f, 20, 2 * f->lineheight() + f->lineheight() / 2);
+  EXPECT_EQ(f->curLine(), 3);
+  key(vkDown);
+  key(vkDown);
+  EXPECT_EQ(f->curLine(), 5);
+  shows("list_field_display");
+}
+
+using IconsOnTheDisplay = OnTheDisplay<260, 160>;
+
+TEST_F(IconsOnTheDisplay, EntriesAreClickedAndKeyed) {
+  fieldtest::squares pictures;
+  FLDcreateStruct c = place(qrect{10, 10, 149, 249}, 0);
+  auto* f = new tqfIconArray(&c, 0);
+  f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+  f->setBackgroundFill(0, 0, 0xFFFFFF);
+  ASSERT_TRUE(f->setup(&c));
+  short err = 0;
+  auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype id, text;
+  id.type = kInteger;
+  text.type = kCharacter;
+  text.length = finfotype::kMaxVarLength;
+  l->addcol(1, id, nullptr);
+  l->addcol(2, text, nullptr);
+  qlist list(l);
+  for (int i = 1; i <= 6; i++) {
+    list.insline(i, nullptr, 0);
+    fldval v, t;
+    v.setlong(1700 + i);
+    const std::string name = "Icon " + std::to_string(i);
+    t.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(name.data()), static_cast<int32_t>(name.size()), 0);
+    list.putcval(i, 1, v);
+    list.putcval(i, 2, t);
+  }
+  f->setList(list, 1, 1, 2);
+  f->setLargeIconView(1);
+  focus(f);
+  qrect entry, icon, label;
+  f->getEntryRectangles(0, 1, entry, icon, label);
+  click(f, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
+  EXPECT_EQ(getlong(f, 501), 2);
+  key(vkRight);
+  EXPECT_EQ(getlong(f, 501), 3);
+  shows("icon_array_display");
+}
+
+using DataGridOnTheDisplay = OnTheDisplay<300, 140>;
+
+TEST_F(DataGridOnTheDisplay, AListShowsByItsColumnsTypes) {
+  auto* g = made<tqfDataGrid>(qrect{10, 10, 129, 289}, kWSvScroll);
+  short err = 0;
+  auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype name, flag, amount;
+  name.type = kCharacter;
+  name.length = finfotype::kMaxVarLength;
+  flag.type = kBoolean;
+  amount.type = kInteger;
+  l->addcol(1, name, nullptr);
+  l->addcol(2, flag, nullptr);
+  l->addcol(3, amount, nullptr);
+  qlist list(l);
+  const char* names[] = {"Apples", "Pears", "Plums"};
+  for (int i = 1; i <= 3; i++) {
+    list.insline(i, nullptr, 0);
+    fldval n, b, a;
+    n.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(names[i - 1]), static_cast<int32_t>(std::strlen(names[i - 1])), 0);
+    b.setbool(i == 2 ? kBoolTrue : kBoolFalse, 0);
+    a.setlong(i * 12);
+    list.putcval(i, 1, n);
+    list.putcval(i, 2, b);
+    list.putcval(i, 3, a);
+  }
+  g->setList(l);
+  g->setColumnNames("#,Fruit,Ripe,Boxes");
+  EXPECT_EQ(gettext(g, 366), "#,Fruit,Ripe,Boxes");
+  EXPECT_EQ(g->cell(3, 3), "true");
+  shows("data_grid_display");
+  delete l;
+}
+
+using RichOnTheDisplay = OnTheDisplay<260, 120>;
+
+TEST_F(RichOnTheDisplay, TypedTextTakesTheStyleAndColourGiven) {
+  auto* f = made<tqfEditRich>(qrect{10, 10, 109, 249}, 0);
+  f->settext("");
+  f->dataChanged(0);
+  focus(f);
+  type("Plain, ");
+  f->applySelectionStyle(2, 1, 0, true);
+  type("bold, ");
+  f->applySelectionStyle(1, 255, 0x0000CC, true);
+  type("and red bold.");
+  settle(os);
+  EXPECT_EQ(tqfEditRich::convRichText(f->gettext()), "Plain, bold, and red bold.");
+  EXPECT_EQ(gettext(f, 500).size(), f->gettext().size()) << "the value keeps its escapes";
+  shows("rich_field_display");
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#pragma once
+// The data grid: a string grid that shows a list cell by cell through the
+// data type of each list column (texts, numbers and dates as text,
+// booleans as their true and false texts, nested lists by their first
+// value), with a heading row of column names, columns a user defines
+// (cell kind, choice list, colours, alignment, editability), a vertical
+// layout of one row per list column, and list browsing with a history of
+// nested lists. The current cell is edited by a text editor, a drop list
+// or a combo box chosen by the column; the grid made from its class
+// record and its notation attributes.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fields/tqfstrgrid.h"
+
+class tqfDataGrid;
+
+// The data grid's text editor (one or more lines).
+class tqfDataGridEdit : public tqfStringGridEdit {
+ public:
+  tqfDataGridEdit(FLDcreateStruct* create, tqfDataGrid* grid);
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  tqfDataGrid* mData;
+};
+
+class tqfDataGrid : public tqfStringGrid {
+ public:
+  static constexpr int32_t kKind = kDataGridKind;
+  static constexpr int32_t kFieldType = 26;
+  // Cell kinds of a user-defined column.
+  enum : int32_t { kCellByType = 0, kCellCombo = 1, kCellPickLine = 2, kCellIcon = 3, kCellPickLineLess1 = 4 };
+  static constexpr int32_t kHistory = 5;
+  static constexpr int32_t kMostColumnNames = 32000;
+  // The texts of true and false, of an empty and an unshown list, of null.
+  static constexpr int32_t kResTrue = 782, kResFalse = 783, kResEmptyList = 20027, kResListNotShown = 20028,
+                           kResNull = 25015;
+
+  explicit tqfDataGrid(FLDcreateStruct* create);
+  ~tqfDataGrid() override;
+  bool setup(FLDcreateStruct* create) override;
+
+  // --- the list ---
+  // Shows a list the caller keeps (list browsing): a row-number column
+  // before its columns, a heading row.
+  void setList(lsttype* l);
+  void makeVertical(uchar autoHeight);
+  // Opens the current cell's nested list (one level deeper, at most 4).
+  void editDoubleClick();
+  int32_t historyDepth() const { return mDepth; }
+  int32_t listColumnOffset = 0;
+  uchar pickListLines = 1;
+  uchar userColumns = 0;
+  int16_t designColumn = 0;
+  uchar showNullText = 0, nullTextShown = 0, cellIsNull = 0;
+  uchar showBinaryLen = 0;
+  uchar vertical = 0;
+  uchar autoRowHeight = 0;
+  uchar ownerStores = 0;
+
+  // The heading texts: a comma-separated text, one per grid column.
+  void setColumnNames(const std::string& text);
+  std::string getColumnNames() const;
+  std::string getColumnName(int32_t n) const;
+
+  // A list column's type (after its user column's list column), and the
+  // cell kind of a list column.
+  void getCellTypeInfo(int32_t n, finfotype& info);
+  int32_t getCellDataType(int32_t n);
+  // The stored value of a list cell (null: none).
+  fldval* getListFvalp(int32_t line, int32_t column, uchar forUpdate);
+  void putListFvalp(int32_t line, int32_t column, fldval& value);
+  // The choices of a drop list or combo box column (null: none).
+  lsttype* getCellPickerList(int32_t listColumn);
+
+  void getCellData(int32_t row, int32_t col, fldval& out) override;
+  int32_t listColCount() override;
+  int32_t lineCount() override;
+  uchar rowVertical() override { return vertical; }
+  uchar showBinaryLength() override { return showBinaryLen; }
+
+  // --- automatic row heights ---
+  // The height a row's cells need (the default without automatic heights):
+  // a text's lines (at most maxCellLines) at its column's width; with
+  // skipCurrentColumn the current column is left out.
+  int32_t getRowMaxHt(int32_t row, uchar skipCurrentColumn) override;
+  bool autoRowHeights() const override { return autoRowHeight != 0; }
+  // The rows in view (and two more) take the heights their cells need.
+  void recalcForAutoSize();
+  // The lines of a cell's text laid out at its column's width.
+  int32_t getTmpLnCnt(int32_t column, int32_t row);
+
+  // --- the editors ---
+  // Chooses the editor that suits the current cell.
+  void setCurrentControl(uchar makeCurrent);
+  void setControlState() override;
+  void setControlData();
+  uchar validateAndStoreCellData(uchar store);
+  void dropListFinished() override { validateAndStoreCellData(1); }
+  tqfld* currentEditor() const;
+  tqfDataGridEdit* textEditor() const { return mEdit; }
+  tqfStringGridDroplist* dropList() const { return mDropList; }
+  tqfStringGridComboBox* comboBox() const { return mCombo; }
+  void setFocus() override;
+  void killFocus() override;
+
+  // --- painting ---
+  void paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col, uchar isCurrent) override;
+  void paintFixedCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) override;
+  void paintCurrentCell(qrect* cell, int32_t row, int32_t col, const qrect* clip) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+  // --- the class record and the notation ---
+  static tqfDataGrid* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  void udSaveField(crbtype* row) override;
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfStringGrid::WndProc;
+
+ private:
+  // The text a value shows by its type (the Data grid's table).
+  std::string cellTextOf(fldval* v, const finfotype& type, int32_t col);
+  // The engine that lays out and paints a cell's lines (no window).
+  tqfEditMul& measureEditor(int32_t width);
+  void makeEditors();
+  int32_t listLine(int32_t row) const { return row - (fixedRows ? 1 : 0); }
+  int32_t mappedColumn(int32_t n) const;
+  static std::string resourceText(int32_t n);
+
+  tqfDataGridEdit* mEdit = nullptr;
+  tqfStringGridDroplist* mDropList = nullptr;
+  tqfStringGridComboBox* mCombo = nullptr;
+  tqfld* mCurrentEditor = nullptr;
+  int32_t mCurrentUnique = 0;
+  uchar mEditorsMade = 0, mEditorHidden = 0, mEditorReadOnly = 0;
+  struct historyEntry {
+    int32_t parentLine = 0;
+    lsttype* list = nullptr;
+    std::string title;
+  };
+  historyEntry mHistory[kHistory];
+  int32_t mDepth = 0;
+  std::vector<std::string> mColumnNames;
+  bool mHasColumnNames = false;
+  uchar mSettingList = 0;
+  fldval mPickerValue;
+  std::unique_ptr<tqfEditMul> mMeasure;
+  int32_t mMeasureWidth = -1;
+};

@@ -1,0 +1,359 @@
+// The pop-up text editor: its window and growing editor, the layout for
+// the text's lines on the screen, the selection widened over bracketed
+// calculations, the tools' commands, and the text handed back to the
+// object through its attributes.
+
+#include "fields/tqfpopupedit.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/iface/appsvc.h"
+#include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "engine/tqcfld.h"
+#include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
+#include "platform/fontmetrics.h"
+#include "platform/gdi.h"
+#include "platform/hwnd.h"
+#include "platform/screen.h"
+#include "platform/textdraw.h"
+#include "platform/tqwnd.h"
+
+namespace {
+// The window around the text: 5 pixels each side; the toolbar's band above
+// (35) or below the text.
+constexpr int32_t kSide = 5, kBandAbove = 35, kBelowExtra = 46, kAboveExtra = 11, kTextExtra = 6;
+constexpr int32_t kLeastWidth = 300;
+// Events that end the editing from the pop-up: a click elsewhere, the
+// window going to the back, closing.
+constexpr int32_t kEvPopupClick = 7, kEvDeactivated = 23, kEvClosing = 42;
+// The style and justification constants the object's attributes take.
+constexpr int32_t kConstStyleBase = 160, kConstJstBase = 170;
+constexpr uint32_t kScreenUsable = kScreenAll | kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight;
+
+int32_t lineheightof(const GDItextSpecStruct& spec) {
+  const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
+  return info.ascent + info.descent + info.leading;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- the editors
+
+bool tqfGrowEditRich::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k && k->getvchar() == vkEscape && popupEditor) {
+    popupEditor->cancel();
+    return true;
+  }
+  const int32_t before = linecount();
+  const bool taken = tqfEditRich::key(hwnd, msg, k, mayRunMethods);
+  if (msg == kWMkeyDown && popupEditor && linecount() != before) popupEditor->sizeToData();
+  setToolbarStatus();
+  return taken;
+}
+
+bool tqfGrowEditRich::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
+  return msg == kWMhScroll ? true : tqfEditRich::scroll(hwnd, msg, code, position, notify);
+}
+
+void tqfGrowEditRich::sendc(int32_t code, const qkey& k, tqcmd*& replacement) {
+  if (code == kEvAfter && replacement == nullptr && popupEditor && leavingwraps() != kEvPopupClick) {
+    popupEditor->processCmd(code, this, replacement, 1);
+    if (replacement) return;
+  }
+  tqfEditRich::sendc(code, k, replacement);
+}
+
+void tqfGrowEditRich::setToolbarStatus() {
+  uchar style = 0;
+  uint32_t colour = 0;
+  getOverallStyleAndColor(style, colour);
+  mToolbarStyle = style == kMixedStyle ? 0 : style;
+}
+
+int32_t tqfGrowEditRich::getFullSize(qrect* r) const {
+  *r = qrect{0, 0, -1, -1};
+  if (linecount() == 0) return 0;
+  int32_t widest = 0;
+  for (int32_t line = 1; line <= linecount(); line++) {
+    const qrect l = getLineRect(line);
+    int32_t start = 0, length = 0;
+    getLineIndexLength(line, start, length);
+    widest = std::max(widest, offsetx(start + length) - l.left);
+  }
+  *r = qrect{0, 0, linecount() * lineheight() - 1, widest - 1};
+  return widest;
+}
+
+bool tqfGrowEditNorm::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k && k->getvchar() == vkEscape && popupEditor) {
+    popupEditor->cancel();
+    return true;
+  }
+  const bool taken = tqfEdit::key(hwnd, msg, k, mayRunMethods);
+  if (msg == kWMkeyDown && popupEditor) popupEditor->sizeToData();
+  return taken;
+}
+
+bool tqfGrowEditNorm::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
+  return msg == kWMhScroll ? true : tqfEdit::scroll(hwnd, msg, code, position, notify);
+}
+
+void tqfGrowEditNorm::sendc(int32_t code, const qkey& k, tqcmd*& replacement) {
+  if (code == kEvAfter && replacement == nullptr && popupEditor && leavingwraps() != kEvPopupClick) {
+    popupEditor->processCmd(code, this, replacement, 1);
+    if (replacement) return;
+  }
+  tqfEdit::sendc(code, k, replacement);
+}
+
+// ---------------------------------------------------------------- the pop-up
+
+tqfPopupEditRich::tqfPopupEditRich(uchar rich, tqfld* target, const qrect& rect, const GDItextSpecStruct& spec,
+                                   const std::string& text, uchar toolbarBelow)
+    : tqwfld(kKind),
+      mTarget(target),
+      mTargetUnique(target ? target->uniqueid() : 0),
+      mTargetRect(rect),
+      mSpec(spec),
+      mSource(text),
+      mRich(rich),
+      mToolbarBelow(toolbarBelow) {
+  // At least 300 pixels wide: the right side moves.
+  if (mTargetRect.right - mTargetRect.left + 1 < kLeastWidth) mTargetRect.right = mTargetRect.left + kLeastWidth - 1;
+  setWind(new tqwnd(this, qrect{0, 0, 1, 1}, tqwnd::kKindPlain | tqwnd::kLayerPopup, 0));
+  if (!setupInWindow()) return;
+  FLDcreateStruct c;
+  c.parent = this;
+  c.insertafter = nullptr;
+  c.parentwnd = hwnd();
+  c.fieldnumber = 2;
+  c.rect = qrect{0, 0, 1, 1};
+  c.style = kWSvisible;
+  tqfEdit* e = rich ? static_cast<tqfEdit*>(new tqfGrowEditRich(&c, this)) : new tqfGrowEditNorm(&c, this);
+  e->setTextSpec(spec);
+  e->setBackgroundFill(0, 0, 0xFFFFFF);
+  if (!e->setup(&c)) {
+    delete e;
+    return;
+  }
+  mEditor = e;
+  mEditorUnique = e->uniqueid();
+  // The editor takes its width before its text, so the lines wrap there.
+  sizeToData();
+  e->setdatatext(text, 0);
+  e->setSelection(0, tqfEdit::kMostChars);
+  sLastRichFld = this;
+  sizeToData();
+  if (tqwnd* w = getwnd()) w->tofront(0, 1);
+  tqfld::setCurField(e);
+}
+
+tqfPopupEditRich::~tqfPopupEditRich() {
+  if (sLastRichFld == this) sLastRichFld = nullptr;
+  tqwnd* w = getwnd();
+  setWind(nullptr);
+  if (tqwnd::isValid(w)) delete w;
+}
+
+tqfEdit* tqfPopupEditRich::editor() const { return tqfld::isValid(mEditor, mEditorUnique) ? mEditor : nullptr; }
+
+void tqfPopupEditRich::sizeToData() {
+  tqfEdit* e = editor();
+  const int32_t h = lineheightof(mSpec);
+  int32_t n = 1;
+  if (mRich && e) n = std::clamp(static_cast<tqfEditMul*>(e)->linecount(), 1, static_cast<int32_t>(kMostLines));
+  qrect target = mTargetRect;
+  target.bottom = target.top + n * h + kTextExtra;
+  qrect r{0, target.left - kSide, 0, target.right + kSide};
+  if (mToolbarBelow) {
+    r.top = target.top;
+    r.bottom = r.top + n * h + kBelowExtra;
+  } else {
+    r.top = target.top - kBandAbove;
+    r.bottom = target.top + n * h + kAboveExtra;
+  }
+  // Kept on the screen: left when beyond its right, up when beyond its
+  // bottom but only while its top stays on it.
+  qrect screen{};
+  GDIgetScreenRect(kScreenUsable, &screen);
+  if (r.right > screen.right) {
+    const int32_t by = r.right - screen.right;
+    r.left -= by, r.right -= by;
+  }
+  if (r.bottom > screen.bottom && r.top - (r.bottom - screen.bottom) >= screen.top) {
+    const int32_t by = r.bottom - screen.bottom;
+    r.top -= by, r.bottom -= by;
+  }
+  mWindowRect = r;
+  tqwnd* w = getwnd();
+  if (w == nullptr || !haswindow()) return;
+  w->setwrect(r, 1);
+  setRect(w);
+  if (e && e->haswindow()) {
+    qrect client;
+    WNDgetClientRect(hwnd(), &client);
+    const int32_t top = mToolbarBelow ? client.top : client.top + kBandAbove - kSide;
+    WNDmoveWindow(e->hwnd(), client.left, top, client.right - client.left - 1, n * h + kTextExtra - 1, 1);
+  }
+}
+
+bool tqfPopupEditRich::adjustSelection() {
+  tqfEdit* e = editor();
+  if (e == nullptr) return true;
+  std::string copy = e->gettext();
+  int32_t s = std::min(e->selfirst(), e->sellast()), t = std::max(e->selfirst(), e->sellast());
+  for (;;) {
+    const size_t open = copy.find('[');
+    if (open == std::string::npos) break;
+    const size_t close = copy.find(']');
+    copy[open] = ' ';
+    if (close == std::string::npos) return false;
+    copy[close] = ' ';
+    const auto a = static_cast<int32_t>(open);  // the bracket's offset (1-based less one)
+    const auto end = static_cast<int32_t>(close) + 1;
+    if (a >= s) {
+      if (t >= end) break;
+      if (a <= t && t < end) t = end;
+    } else if (t < end) {
+      s = a;
+      t = end;
+    } else if (end >= s && t >= end) {
+      s = a;
+    }
+  }
+  e->setSelection(s, t);
+  return true;
+}
+
+void tqfPopupEditRich::toolCommand(int32_t tool, bool selected) {
+  tqfEdit* e = editor();
+  if (e == nullptr || !adjustSelection()) return;
+  switch (tool) {
+    case kToolBold:
+    case kToolItalic:
+    case kToolUnderline: {
+      const uchar bit = static_cast<uchar>(1 << (tool - kToolBold));
+      if (mRich) {
+        static_cast<tqfGrowEditRich*>(e)->applySelectionStyle(2, bit, 0, selected);
+      } else {
+        GDItextSpecStruct spec = e->textspec();
+        spec.style = static_cast<uint8_t>(selected ? spec.style | bit : spec.style & ~bit);
+        e->setTextSpec(spec);
+        e->inval(nullptr);
+      }
+      break;
+    }
+    case kToolLeft:
+    case kToolCentre:
+    case kToolRight: {
+      GDItextSpecStruct spec = e->textspec();
+      spec.justification = tool == kToolLeft ? kJstLeft : tool == kToolCentre ? kJstCentre : kJstRight;
+      e->setTextSpec(spec);
+      e->inval(nullptr);
+      mJustificationChanged = 1;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void tqfPopupEditRich::colourChosen(uint32_t colour) {
+  tqfEdit* e = editor();
+  if (e == nullptr) return;
+  if (mRich) {
+    static_cast<tqfGrowEditRich*>(e)->applySelectionStyle(1, 255, colour, true);
+    return;
+  }
+  GDItextSpecStruct spec = e->textspec();
+  spec.colour = colour;
+  e->setTextSpec(spec);
+  e->inval(nullptr);
+}
+
+bool tqfPopupEditRich::settarget(short attribute, fldval& value) {
+  if (!tqfld::isValid(mTarget, mTargetUnique)) return false;
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval* parms[1] = {&value};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  vp.location = &loc;
+  fldval result;
+  return mTarget->udAttrib(&item, attribute, kOpAssign, 0, vp, result) && result.getlong() != 0;
+}
+
+bool tqfPopupEditRich::processCmd(int32_t code, tqfld* from, tqcmd*& command, uchar fromEditor) {
+  (void)fromEditor;
+  tqfEdit* e = editor();
+  if (mCommitted || e == nullptr) return true;
+  // A click into the pop-up's own window keeps it editing.
+  if ((code == kEvAfter || code == kEvPopupClick) && from && from != e && from->getWField() == this) return true;
+  std::string text = e->gettext();
+  if (mRich) text = tqfEditRich::cleanUp(text);
+  fldval v;
+  v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+  if (!settarget(kAttText, v)) {
+    if (mRich) okText(kMsgRefused, str255());
+    else bellp();
+    e->setdatatext(mSource, 0);
+    qkey k = makekey();
+    command = new (std::nothrow) tqcFld(0, e, &k, 0);
+    return false;
+  }
+  const GDItextSpecStruct spec = e->textspec();
+  if (mJustificationChanged) {
+    fldval j;
+    j.setlong(kConstJstBase + spec.justification);
+    settarget(kAttJustification, j);
+  }
+  if (!mRich) {
+    // The first of bold, italic and underline the text has, else plain.
+    const int32_t style = (spec.style & 1) ? 1 : (spec.style & 2) ? 2 : (spec.style & 4) ? 3 : 0;
+    fldval s, c;
+    s.setlong(kConstStyleBase + style);
+    settarget(kAttStyle, s);
+    c.setlong(static_cast<int32_t>(spec.colour));
+    settarget(kAttColour, c);
+  }
+  mCommitted = 1;
+  if (tqwnd* w = getwnd()) w->setvisible(0);
+  return true;
+}
+
+void tqfPopupEditRich::cancel() {
+  mCommitted = 1;
+  if (tqwnd* w = getwnd()) w->setvisible(0);
+}
+
+intptr_t tqfPopupEditRich::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgToolCommand) {
+    toolCommand(static_cast<int32_t>(wParam), lParam != 0);
+    return 1;
+  }
+  if (message == kMsgIconChosen && wParam == kIconChosen) {
+    if (lParam != 0 && mRich)
+      if (tqfEdit* e = editor()) {
+        static_cast<tqfGrowEditRich*>(e)->setIconAtSelection(static_cast<int32_t>(lParam));
+        e->inval(nullptr);
+      }
+    return 1;
+  }
+  return tqwfld::WndProc(message, wParam, lParam);
+}
+
+void tqfPopupEditRich::sendc(int32_t code, const qkey& k, tqcmd*& replacement) {
+  if ((code == kEvPopupClick || code == kEvDeactivated || code == kEvClosing) && replacement == nullptr)
+    processCmd(code, nullptr, replacement, 0);
+  tqwfld::sendc(code, k, replacement);
+}
+
+bool tqfPopupEditRich::wClose(uchar, uchar) {
+  tqwnd* w = getwnd();
+  if (!tqwnd::isValid(w)) return false;
+  w->setvisible(0);
+  return w->wclose(0, 0);
+}
