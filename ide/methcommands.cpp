@@ -1,0 +1,170 @@
+// The method editor's commands, by number, through a table of handlers:
+// the editor's own (2201-2299) and those of the method list's menu
+// (8000-8022); numbers without a handler do nothing.
+
+#include <algorithm>
+#include <map>
+
+#include "core/iface/appsvc.h"
+#include "core/text/machine.h"
+#include "core/util/resources.h"
+#include "engine/method/instfmt.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "ide/methedit.h"
+#include "ide/methstore.h"
+#include "library/appfile.h"
+
+namespace {
+
+using handler = void (*)(tqfMethodEditor&);
+
+// The pane a command that acts on methods or lines acts on: the method
+// list when it is the current field, else the lines.
+bool onmethods(tqfMethodEditor& e) { return tqfld::smCurField == e.procslist(); }
+
+// Lines cut or copied, as their command text: pasted, each is built again
+// in the method it goes to.
+std::vector<std::string>& linesclip() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void copylines(tqfMethodEditor& e) {
+  if (e.currentline() < 1 || e.currentline() > e.linecount()) {
+    bellp();
+    return;
+  }
+  linesclip() = {e.linetext(e.currentline())};
+}
+
+void save(tqfMethodEditor& e) {
+  if (!tqappfile::isvalid(e.getfref().app) || e.getfref().app->istempfmt(e.getfref().cls)) {
+    bellp();
+    return;
+  }
+  e.dosave(1);
+}
+
+void runmethod(tqfMethodEditor& e) {
+  short g = 0, m = -1;
+  if (e.currentnode() < 1 || !e.convsfldmode(e.currentnode(), g, m) || m < 0) {
+    bellp();
+    return;
+  }
+  e.dosave(0);
+  if (mainStack != nullptr) mainStack->push(new tqcSeqn(e.getfref(), g, m));
+}
+
+void newitem(tqfMethodEditor& e) {
+  if (onmethods(e)) e.newmethod(std::string());
+  else e.insertline(std::max<short>(e.currentline(), 1));
+}
+
+void deleteitem(tqfMethodEditor& e) {
+  if (onmethods(e)) e.deletemethod(e.currentnode(), 1);
+  else e.deleteline(e.currentline());
+}
+
+void newlineafter(tqfMethodEditor& e) {
+  if (e.currentline() < 1 || e.currentline() >= kMaxMethodLines) {
+    bellp();
+    return;
+  }
+  e.insertline(static_cast<short>(std::min<int>(e.currentline() + 1, e.linecount() + 1)));
+}
+
+// Comments (on) or uncomments the current line.
+void commentline(tqfMethodEditor& e, bool on) {
+  const short n = e.currentline();
+  if (n < 1 || n > e.linecount() || e.isinherited(e.currentnode())) {
+    bellp();
+    return;
+  }
+  std::string text = e.linetext(n);
+  if (on) {
+    e.storeline("# " + text);
+    return;
+  }
+  if (text.empty() || text[0] != '#') {
+    bellp();
+    return;
+  }
+  text.erase(0, 1);
+  text.erase(0, text.find_first_not_of(' '));
+  e.setcf1(n);
+  e.storeline(text);
+}
+
+void classmethods(tqfMethodEditor& e) {
+  if (e.getgroup() != 0) openMethodEditor(e.getfref(), 0, -1);
+}
+
+void methodmanager(tqfMethodEditor& e) { doMethodManager(e.getfref()); }
+
+void cutlines(tqfMethodEditor& e) {
+  copylines(e);
+  if (!linesclip().empty()) e.deleteline(e.currentline());
+}
+
+void pastelines(tqfMethodEditor& e) {
+  if (linesclip().empty()) {
+    bellp();
+    return;
+  }
+  for (const std::string& text : linesclip()) {
+    const short at = std::max<short>(e.currentline(), 1);
+    if (at <= e.linecount() && e.insertline(at) != 0) return;
+    e.setcf1(at);
+    if (e.storeline(text) != 0) return;
+  }
+}
+
+void newbefore(tqfMethodEditor& e) {
+  const short at = e.currentnode();
+  e.newmethod(std::string());
+  if (at > 0) e.reorderMethods(at);
+}
+
+void newafter(tqfMethodEditor& e) { e.newmethod(std::string()); }
+
+void overridemethod(tqfMethodEditor& e) {
+  if (!e.doOverride(e.currentnode())) bellp();
+}
+
+void inheritmethod(tqfMethodEditor& e) { e.doInherit(e.currentnode()); }
+
+const std::map<int32_t, handler>& handlers() {
+  static const std::map<int32_t, handler> table = {
+      {2202, save},
+      {2211, runmethod},
+      {2213, newitem},
+      {2214, deleteitem},
+      {2217, newlineafter},
+      {2221, [](tqfMethodEditor& e) { commentline(e, true); }},
+      {2222, [](tqfMethodEditor& e) { commentline(e, false); }},
+      {2230, classmethods},
+      {2241, methodmanager},
+      {2250, cutlines},
+      {2251, copylines},
+      {2252, pastelines},
+      {2253, save},
+      {2256, newbefore},
+      {2257, newafter},
+      {8000, newafter},
+      {8001, [](tqfMethodEditor& e) { e.deletemethod(e.currentnode(), 1); }},
+      {8003, overridemethod},
+      {8005, inheritmethod},
+  };
+  return table;
+}
+
+}  // namespace
+
+bool tqfMethodEditor::command(int32_t number) {
+  const auto& table = handlers();
+  const auto it = table.find(number);
+  if (it == table.end()) return false;
+  it->second(*this);
+  return true;
+}

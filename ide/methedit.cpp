@@ -1,0 +1,800 @@
+// The method editor window over its panes: opening it on a class, the
+// method list (own, inherited and overriding methods), the current method
+// and its lines, typing a line as command text and storing it, and saving
+// the class into its library.
+
+#include "ide/methedit.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "core/iface/appsvc.h"
+#include "core/text/machine.h"
+#include "core/util/config.h"
+#include "core/util/resources.h"
+#include "engine/method/instfmt.h"
+#include "fields/tqfstatusbar.h"
+#include "ide/methstore.h"
+#include "library/appfile.h"
+#include "library/memberlist.h"
+#include "platform/fonts.h"
+#include "platform/hwnd.h"
+#include "platform/screen.h"
+#include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
+
+namespace {
+
+constexpr int32_t kPaneGap = 2;
+constexpr int32_t kEntryHeight = 22;
+constexpr int32_t kStatusHeight = 22;
+constexpr int32_t kTabHeight = 24;
+constexpr int32_t kPaletteWidth = 180;
+constexpr int32_t kLinesHeight = 250;
+constexpr int16_t kPaneFontSize = 11;
+constexpr uint32_t kWindowBack = 0xF0F0F0;
+constexpr uint32_t kPaneBack = 0xFFFFFF;
+// The title of an editor whose method list is hidden names the method.
+constexpr int32_t kResPrivateClass = 2875;
+// A menu, tool or context-menu command for the window.
+constexpr int32_t kMsgMenuCommand = 1031;
+
+GDItextSpecStruct panefont() {
+  return GDItextSpecStruct{qfnt{kPaneFontSize, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0x000000};
+}
+
+std::string text255(const strxxx& s) { return std::string(s.view()); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- making the window
+
+tqfMethodEditor::tqfMethodEditor(const fmtref& cls, short group, short method) : tqfMmenumod(cls, group, -1) {
+  mMethodRecord = qnil;
+  qrect screen;
+  doGetMainScreen(&screen);
+  const int32_t left = std::max<int32_t>(0, (screen.left + screen.right - kWidth) / 2);
+  const int32_t top = std::max<int32_t>(0, (screen.top + screen.bottom - kHeight) / 3);
+  qrect content{top, left, top + kHeight - 1, left + kWidth - 1};
+  getwnd()->setcrect(content);
+  setupInWindow();
+  setBackgroundFill(0, 0, kWindowBack);
+  makepanes();
+  dlist0(0);
+  showtab(1 + (instfmt(mRef).gettype() == kClassTypeCode ? 1 : 2));
+  short node = method >= 0 ? findcf0(group, method) : 0;
+  if (node == 0 && nodecount() > 0) node = 1;
+  setcf0(node);
+  settitle();
+}
+
+tqfMethodEditor::~tqfMethodEditor() {
+  if (!mClosing) dosave(1);
+  // The panes go with the window's fields, before the node lists.
+  tqfld::setCurField(nullptr);
+  tqfld::setFocusField(nullptr);
+}
+
+void tqfMethodEditor::place(tqfld* f, const qrect& r) {
+  (void)r;
+  f->setTextSpec(panefont());
+  f->setBackgroundFill(0, 0, kPaneBack);
+}
+
+void tqfMethodEditor::makepanes() {
+  auto at = [this](int32_t number, const qrect& r, uint32_t style) {
+    FLDcreateStruct c;
+    c.parent = this;
+    c.insertafter = lastchild();
+    c.parentwnd = hwnd();
+    c.fieldnumber = number;
+    c.rect = r;
+    c.style = kWSvisible | style;
+    c.border = WNDborderStruct(1);
+    return c;
+  };
+  auto made = [this](tqfld* f, FLDcreateStruct& c) {
+    f->setTextSpec(panefont());
+    f->setBackgroundFill(0, 0, kPaneBack);
+    const bool ok = f->setup(&c);
+    assert(ok);
+    (void)ok;
+  };
+  const int32_t right = kWidth - 1, bottom = kHeight - 1;
+  const int32_t statusTop = bottom - kStatusHeight + 1;
+  const int32_t x = kListWidth + kPaneGap;
+  {
+    FLDcreateStruct c = at(kProcsList, qrect{0, 0, statusTop - kPaneGap - 1, kListWidth - 1}, kWSvScroll);
+    mProcsList = new tqfProcslist(&c, this);
+    mProcsList->setoption(tqfListField::kMultipleSelect, true);
+    made(mProcsList, c);
+  }
+  {
+    FLDcreateStruct c = at(kCommsList, qrect{0, x, kLinesHeight - 1, right}, kWSvScroll);
+    mCommsList = new tqfCommslist(&c, this);
+    made(mCommsList, c);
+  }
+  const int32_t entryTop = kLinesHeight + kPaneGap;
+  {
+    FLDcreateStruct c = at(kEntry, qrect{entryTop, x, entryTop + kEntryHeight - 1, right}, 0);
+    c.kind = tqfEdit::kKind;
+    mEntry = new tqfMethEntry(&c, this);
+    made(mEntry, c);
+    mEntry->setMaxChars(kMethodNameMax * 8);
+  }
+  const int32_t lowerTop = entryTop + kEntryHeight + kPaneGap;
+  const int32_t lowerBottom = statusTop - kPaneGap - 1;
+  {
+    FLDcreateStruct c = at(kPalette, qrect{lowerTop, x, lowerBottom, x + kPaletteWidth - 1}, kWSvScroll);
+    mPalette = new tqfMethPalette(&c, this);
+    made(mPalette, c);
+  }
+  const int32_t varsLeft = x + kPaletteWidth + kPaneGap;
+  {
+    FLDcreateStruct c = at(kTabStrip, qrect{lowerTop, varsLeft, lowerTop + kTabHeight - 1, right}, 0);
+    c.border = WNDborderStruct(0);
+    mTabStrip = new tqfMmodTabStrip(&c, this);
+    // The strip keeps its own font and colours.
+    const bool ok = mTabStrip->setup(&c);
+    assert(ok);
+    (void)ok;
+  }
+  {
+    FLDcreateStruct c = at(kVarsGrid, qrect{lowerTop + kTabHeight, varsLeft, lowerBottom, right}, 0);
+    mVarsGrid = new tqfVarsGrid(&c, this);
+    made(mVarsGrid, c);
+    str255 heading;
+    for (short col = tqfVarsGrid::kColName; col <= tqfVarsGrid::kColDesc; ++col) {
+      rstr(22301 + col - 2, heading);
+      std::string h = text255(heading);
+      int16_t width = tqfStringGrid::kDefaultWidth;
+      if (h.size() > 3) {
+        width = static_cast<int16_t>(std::atoi(h.substr(h.size() - 3).c_str()));
+        h.resize(h.size() - 3);
+      }
+      mVarsGrid->setCellWidth(col, width > 0 ? width : tqfStringGrid::kDefaultWidth);
+      mVarsGrid->setrows(1);
+      mVarsGrid->setcell(1, col, h);
+    }
+    mVarsGrid->setCellWidth(tqfVarsGrid::kColNumber, 25);
+  }
+  {
+    FLDcreateStruct c = at(kStatusBar, qrect{statusTop, 0, bottom, right}, 0);
+    c.border = WNDborderStruct(0);
+    mStatus = new tqfStatusbar(&c);
+    made(mStatus, c);
+    mStatus->setBackgroundFill(0, 0, kWindowBack);
+    mStatus->setPaneCount(1, kWidth, 0);
+  }
+  // The tabs: the scopes of the class (a code class has no instances).
+  str255 tabs;
+  rstr(22300, tabs);
+  std::string t = text255(tabs);
+  if (instfmt(mRef).gettype() == kClassTypeCode) {
+    const size_t second = t.find(',', t.find(',') + 1);
+    const size_t third = second == std::string::npos ? std::string::npos : t.find(',', second + 1);
+    if (third != std::string::npos) t.erase(second, third - second);
+  }
+  mTabStrip->setupTabsFromString(t, 0);
+}
+
+tqfMethodEditor* tqfMethodEditor::ofwindow(tqwnd* w) { return windowfieldof<tqfMethodEditor>(w); }
+
+// ---------------------------------------------------------------- the method list
+
+short tqfMethodEditor::dlist0(short keep) {
+  fmtref keptcls;
+  short keptgroup = 0, keptmethod = -1;
+  const bool had = mNodeList && keep > 0 && mNodeList->getMethod(keep, keptcls, keptgroup, keptmethod);
+  locptype loc;
+  getLocp(loc);
+  mNodeList.reset(tqappfile::isvalid(mRef.app)
+                      ? instMVlist::makeMethodsList(loc, getgroup(), 1, 0, nullptr, 0, 1)
+                      : nullptr);
+  showmethods();
+  if (!had || !mNodeList) return 0;
+  for (int32_t n = 1; n <= mNodeList->linecnt(); ++n) {
+    fmtref cls;
+    short g = 0, m = -1;
+    if (mNodeList->getMethod(n, cls, g, m) && sameclass(cls, keptcls) && g == keptgroup && m == keptmethod)
+      return static_cast<short>(n);
+  }
+  return 0;
+}
+
+void tqfMethodEditor::showmethods() {
+  std::vector<std::string> names;
+  std::vector<uint32_t> colours;
+  instfmt view(mRef);
+  for (short n = 1; n <= nodecount(); ++n) {
+    names.push_back(nodename(n));
+    short g = 0, m = -1;
+    uint32_t colour = 0;
+    if (isinherited(n)) colour = tqfProcslist::kInheritedColour;
+    else if (convsfldmode(n, g, m) && view.isClientExec(g, m)) colour = tqfProcslist::kClientExecColour;
+    else if (overrides(n)) colour = tqfProcslist::kOverridingColour;
+    colours.push_back(colour);
+  }
+  if (mProcsList) {
+    mProcsList->setlines(names, colours);
+    if (mCurrentNode > 0 && mCurrentNode <= nodecount()) mProcsList->setcline(mCurrentNode, 1, 1, 0);
+  }
+}
+
+int32_t tqfMethodEditor::nodecount() const { return mNodeList ? mNodeList->linecnt() : 0; }
+
+std::string tqfMethodEditor::nodename(short node) const {
+  if (!mNodeList || node < 1 || node > nodecount()) return std::string();
+  str255 name;
+  mNodeList->getName(node, name);
+  return text255(name);
+}
+
+bool tqfMethodEditor::isinherited(short node) const {
+  return mNodeList && node >= 1 && node <= nodecount() && mNodeList->isInherited(node);
+}
+
+bool tqfMethodEditor::overrides(short node) const {
+  if (!mNodeList || node < 1 || node > nodecount() || isinherited(node)) return false;
+  locptype loc;
+  getLocp(loc);
+  std::unique_ptr<instMVlist> above(instMVlist::makeMethodsList(loc, getgroup(), 1, 1, nullptr, 0, 0));
+  if (!above) return false;
+  str255 name;
+  mNodeList->getName(node, name);
+  return above->findName(name) > 0;
+}
+
+bool tqfMethodEditor::convsfldmode(short node, short& group, short& method) const {
+  group = getgroup();
+  method = -1;
+  if (node < 1) return true;
+  if (!mNodeList || node > nodecount() || mNodeList->isInherited(node)) return false;
+  fmtref cls;
+  return mNodeList->getMethod(node, cls, group, method);
+}
+
+short tqfMethodEditor::findcf0(short group, short method) const {
+  for (short n = 1; n <= nodecount(); ++n) {
+    fmtref cls;
+    short g = 0, m = -1;
+    if (mNodeList->getMethod(n, cls, g, m) && sameclass(cls, mRef) && g == group && m == method) return n;
+  }
+  return 0;
+}
+
+std::vector<short> tqfMethodEditor::selectednodes() const {
+  std::vector<short> out;
+  for (short n = 1; n <= nodecount(); ++n)
+    if (mProcsList && mProcsList->isLineSelected(n)) out.push_back(n);
+  if (out.empty() && mCurrentNode > 0) out.push_back(mCurrentNode);
+  return out;
+}
+
+// ---------------------------------------------------------------- the current method
+
+bool tqfMethodEditor::editable() const {
+  return tqappfile::isvalid(mRef.app) && !mReadOnly && !mRef.isprivate() && mCurrentNode > 0 &&
+         !isinherited(mCurrentNode);
+}
+
+int16_t tqfMethodEditor::commitmethod() {
+  if (!mMethodChanged || mCurrentNode <= 0 || isinherited(mCurrentNode)) return 0;
+  short g = 0, m = -1;
+  if (!convsfldmode(mCurrentNode, g, m)) return 0;
+  const int16_t err = methstore::putmethod(mRef, g, m, mMethodRecord);
+  if (err == 0) {
+    mMethodChanged = false;
+    mNeedsSave = true;
+    // The instances of the class run the method as it is now.
+    mRef.redrawmods(1);
+  }
+  return err;
+}
+
+int16_t tqfMethodEditor::setcf0(short node, short line) {
+  closecelledit();
+  const int16_t err = commitmethod();
+  if (err != 0) {
+    refuse(err, std::string());
+    return err;
+  }
+  if (node < 0 || node > nodecount()) node = 0;
+  mCurrentNode = node;
+  mMethodRecord = qnil;
+  bool readonly = false;
+  if (node > 0) {
+    fmtref owner;
+    short g = 0, m = -1;
+    mNodeList->getMethod(node, owner, g, m);
+    if (isinherited(node)) {
+      // An inherited method shows its comments, read-only.
+      instfmt(owner).getComments(g, m, true, mMethodRecord);
+      readonly = true;
+    } else {
+      instfmt(mRef).getseqnrec1(g, m, mMethodRecord);
+      select(g, m);
+    }
+    mMethodRecord.buildsqoff();
+    if (mProcsList) {
+      if (mProcsList->multiple()) mProcsList->setAllSelected(0);
+      mProcsList->setcline(node, 1, 1, 0);
+      if (mProcsList->multiple()) mProcsList->selectLine(node, 1);
+    }
+  }
+  if (mCommsList) mCommsList->setreadonlylist(readonly || mReadOnly);
+  mCurrentLine = 0;
+  dlist1(1, kMaxMethodLines, 0);
+  setcf1(node > 0 && !readonly ? std::max<short>(line, 1) : line);
+  if (mScope == kScopeLocal) loadvariables();
+  settitle();
+  return 0;
+}
+
+// ---------------------------------------------------------------- the lines
+
+short tqfMethodEditor::linecount() const { return mMethodRecord.getccnt(); }
+
+std::string tqfMethodEditor::linetext(short n) {
+  if (n < 1 || n > linecount()) return std::string();
+  methstore::linecontext context(mRef, mMethodRecord);
+  return context.text(mMethodRecord, n, nullptr, nullptr);
+}
+
+void tqfMethodEditor::dlist1(short first, short last, short current) {
+  if (mCommsList == nullptr) return;
+  const short count = linecount();
+  // The row after the last line is where a new line is typed.
+  const short rows = mCurrentNode > 0 && !mCommsList->readonlylist() ? static_cast<short>(count + 1) : count;
+  mCommsList->setrowcount(rows);
+  methstore::linecontext context(mRef, mMethodRecord);
+  for (short n = std::max<short>(first, 1); n <= std::min(last, count); ++n) {
+    std::string runs;
+    uint16_t command = 0;
+    const std::string text = context.text(mMethodRecord, n, &runs, &command);
+    tqfCommslist::row r = tqfCommslist::makerow(text, runs, mMethodRecord.indent(n));
+    if (command != 0 && !tqfCommslist::stringsuncoloured(command)) tqfCommslist::parseLine(r.text, r.runs);
+    r.greyed = mMethodRecord.sqro[n] != 0;
+    mCommsList->setrow(n, r);
+  }
+  if (rows > count) mCommsList->setrow(rows, tqfCommslist::row{});
+  mCommsList->setUpScrollRange(0);
+  if (current > 0) mCommsList->setcline(current, 1, 1, 0);
+  mCommsList->inval(nullptr);
+}
+
+void tqfMethodEditor::setcf1(short line) {
+  const short rows = static_cast<short>(linecount() + 1);
+  mCurrentLine = std::clamp<short>(line, 0, std::min<short>(rows, kMaxMethodLines));
+  if (mCommsList && mCurrentLine > 0 && mCurrentLine <= mCommsList->lineCnt())
+    mCommsList->setcline(mCurrentLine, 1, 1, 0);
+  if (mEntry) {
+    mEntry->settext(linetext(mCurrentLine));
+    mEntry->setReadOnly(!editable() || mCurrentLine == 0);
+    mEntry->inval(nullptr);
+  }
+}
+
+void tqfMethodEditor::refuse(int16_t code, const std::string& text) {
+  mLastErrorCode = code;
+  if (!text.empty()) {
+    mLastError = text;
+  } else {
+    str255 t;
+    rstr(code, t);
+    mLastError = text255(t);
+  }
+  setstatus(mLastError);
+}
+
+int16_t tqfMethodEditor::linechanged(short current) {
+  mMethodChanged = true;
+  ++mChangeCount;
+  mLastError.clear();
+  mLastErrorCode = 0;
+  setstatus(std::string());
+  const int16_t err = commitmethod();
+  dlist1(1, kMaxMethodLines, 0);
+  setcf1(current);
+  return err;
+}
+
+int16_t tqfMethodEditor::storeline(const std::string& text) {
+  if (!editable()) {
+    bellp();
+    return 1;
+  }
+  short n = mCurrentLine > 0 ? mCurrentLine : static_cast<short>(linecount() + 1);
+  if (n > kMaxMethodLines) {
+    refuse(kErrMethodFull, std::string());
+    return kErrMethodFull;
+  }
+  // Built and stored in a copy: a refusal leaves the method as it was.
+  seqnrec1 work = mMethodRecord;
+  sqctype1 line;
+  std::string message;
+  int16_t err = methstore::buildline(mRef, work, text, line, message);
+  if (err == 0) {
+    uchar changed = 0;
+    err = work.setsqc(n, line, changed);
+    if (err != 0) message.clear();
+  }
+  if (err != 0) {
+    refuse(err, message);
+    return err;
+  }
+  mMethodRecord = work;
+  mMethodRecord.buildsqoff();
+  return linechanged(static_cast<short>(std::min<int>(n + 1, kMaxMethodLines)));
+}
+
+int16_t tqfMethodEditor::insertline(short n) {
+  if (!editable() || n < 1 || n > linecount() + 1) {
+    bellp();
+    return 1;
+  }
+  seqnrec1 work = mMethodRecord;
+  if (const int16_t err = work.insert(n); err != 0) {
+    refuse(err, std::string());
+    return err;
+  }
+  mMethodRecord = work;
+  mMethodRecord.buildsqoff();
+  return linechanged(n);
+}
+
+int16_t tqfMethodEditor::deleteline(short n) {
+  if (!editable() || n < 1 || n > linecount()) {
+    bellp();
+    return 1;
+  }
+  mMethodRecord.deleet(n);
+  mMethodRecord.buildsqoff();
+  return linechanged(std::min<short>(n, static_cast<short>(linecount() + 1)));
+}
+
+int16_t tqfMethodEditor::moveline(short from, short to) {
+  const short count = linecount();
+  if (!editable() || from < 1 || from > count || to < 1 || to == from) {
+    bellp();
+    return 1;
+  }
+  to = std::min<short>(to, static_cast<short>(count + 1));
+  seqnrec1 work = mMethodRecord;
+  sqctype1 line;
+  work.getsqc(from, line);
+  work.deleet(from);
+  const short at = to > from ? static_cast<short>(to - 1) : to;
+  uchar changed = 0;
+  int16_t err = at <= work.getccnt() ? work.insert(at) : 0;
+  if (err == 0) err = work.setsqc(at, line, changed);
+  if (err != 0) {
+    refuse(err, std::string());
+    return err;
+  }
+  mMethodRecord = work;
+  mMethodRecord.buildsqoff();
+  return linechanged(at);
+}
+
+// ---------------------------------------------------------------- methods of the group
+
+int16_t tqfMethodEditor::newmethod(const std::string& wanted) {
+  if (!tqappfile::isvalid(mRef.app) || mReadOnly || mRef.isprivate()) {
+    bellp();
+    return 1;
+  }
+  if (const int16_t err = setcf0(mCurrentNode, mCurrentLine); err != 0) return err;
+  instfmt view(mRef);
+  const short g = getgroup();
+  std::string name = wanted;
+  if (name.empty()) {
+    str255 base, what;
+    rstr(15106, base);
+    rstr(22319, what);
+    base.insertstr(what);
+    const std::string stem = text255(base);
+    name = stem;
+    for (int k = 2; view.fastfindname(g, str255(name.c_str(), kCsetNative)) >= 0; ++k) name = stem + std::to_string(k);
+  } else if (view.fastfindname(g, str255(name.c_str(), kCsetNative)) >= 0) {
+    refuse(kErrMethodNameInUse, std::string());
+    return kErrMethodNameInUse;
+  }
+  const short m = view.findempty(g);
+  if (m < 0) {
+    bellp();
+    return 1;
+  }
+  view.setsqnum(g, m);
+  seqnrec1 empty;
+  empty = qnil;
+  view.setseqnrec(empty, 1);
+  view.setseqnname(str255(name.c_str(), kCsetNative));
+  mNeedsSave = true;
+  // After the current node: the order of the group follows.
+  const short after = mCurrentNode;
+  dlist0(0);
+  short node = findcf0(g, m);
+  if (after > 0 && node > after + 1) {
+    if (mProcsList) {
+      mProcsList->setAllSelected(0);
+      mProcsList->selectLine(node, 1);
+      mProcsList->setcline(node, 0, 0, 0);
+    }
+    mCurrentNode = node;
+    reorderMethods(static_cast<short>(after + 1));
+    node = findcf0(g, m);
+  }
+  mCurrentNode = 0;
+  return setcf0(node);
+}
+
+int16_t tqfMethodEditor::renamemethod(short node, const std::string& wanted) {
+  short g = 0, m = -1;
+  if (!tqappfile::isvalid(mRef.app) || mReadOnly || !convsfldmode(node, g, m) || m < 0) {
+    bellp();
+    return 1;
+  }
+  std::string name = wanted;
+  name.erase(0, name.find_first_not_of(' '));
+  name.erase(name.find_last_not_of(' ') + 1);
+  if (name.empty()) {
+    refuse(kErrMethodNameEmpty, std::string());
+    return kErrMethodNameEmpty;
+  }
+  instfmt view(mRef);
+  const short other = view.fastfindname(g, str255(name.c_str(), kCsetNative));
+  if (other >= 0 && other != m) {
+    refuse(kErrMethodNameInUse, std::string());
+    return kErrMethodNameInUse;
+  }
+  if (const int16_t err = commitmethod(); err != 0) return err;
+  view.setsqnum(g, m);
+  view.setseqnname(str255(name.c_str(), kCsetNative));
+  mNeedsSave = true;
+  const short kept = dlist0(node);
+  mCurrentNode = kept;
+  showmethods();
+  settitle();
+  return 0;
+}
+
+int16_t tqfMethodEditor::deletemethod(short node, uchar ask) {
+  short g = 0, m = -1;
+  if (!tqappfile::isvalid(mRef.app) || mReadOnly || !convsfldmode(node, g, m) || m < 0) {
+    bellp();
+    return 1;
+  }
+  if (ask) {
+    str255 name(nodename(node).c_str(), kCsetNative);
+    if (!noyesText(kAskDelete, name, 1)) return 1;
+  }
+  if (node == mCurrentNode) {
+    mMethodChanged = false;
+    mCurrentNode = 0;
+  } else if (const int16_t err = commitmethod(); err != 0) {
+    return err;
+  }
+  instfmt view(mRef);
+  view.setempty(g, m);
+  view.checkscnt(g);
+  mNeedsSave = true;
+  const short keep = mCurrentNode;
+  const short kept = dlist0(keep);
+  mCurrentNode = 0;
+  return setcf0(kept > 0 ? kept : std::min<short>(node, static_cast<short>(nodecount())));
+}
+
+// ---------------------------------------------------------------- saving
+
+int16_t tqfMethodEditor::dosave(uchar store) {
+  closecelledit();
+  if (const int16_t err = commitmethod(); err != 0) return err;
+  if (!store || !mNeedsSave || !tqappfile::isvalid(mRef.app) || mRef.app->istempfmt(mRef.cls)) return 0;
+  const int16_t err = methstore::writeclass(mRef);
+  if (err == 0) {
+    mNeedsSave = false;
+    mChangeCount = 0;
+  } else {
+    refuse(err, std::string());
+  }
+  return err;
+}
+
+void tqfMethodEditor::flushclass(tqappfile* app, int32_t cls) {
+  if (app == mRef.app && cls == mRef.cls) commitmethod();
+  tqfMmenumod::flushclass(app, cls);
+}
+
+void tqfMethodEditor::settitle() {
+  tqfMmenumod::settitle();
+  if (mRef.isprivate()) {
+    str255 mark;
+    rstr(kResPrivateClass, mark);
+    mTitle.concat(mark);
+  }
+  if (tqwnd::isValid(getwnd())) getwnd()->settitle(text255(mTitle));
+}
+
+// ---------------------------------------------------------------- the status bar
+
+std::string tqfMethodEditor::statustext() const { return mStatus ? mStatus->getText(1) : std::string(); }
+
+void tqfMethodEditor::setstatus(const std::string& text) {
+  if (mStatus) mStatus->setText(1, text, 0);
+}
+
+// ---------------------------------------------------------------- what the panes tell
+
+void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
+  if (pane == mProcsList) {
+    if (line != mCurrentNode) setcf0(static_cast<short>(line));
+  } else if (pane == mCommsList) {
+    setcf1(static_cast<short>(line));
+    if (twice && mEntry && editable()) {
+      tqfld::setCurField(mEntry);
+      mEntry->setSelection(0, static_cast<int32_t>(mEntry->gettext().size()));
+    }
+  } else if (pane == mPalette) {
+    // A command chosen: the entry line starts with its name.
+    if (!editable() || mEntry == nullptr) {
+      bellp();
+      return;
+    }
+    const int32_t command = mPalette->getLineValue(line);
+    for (const auto& [name, number] : tqfMethPalette::commands()) {
+      if (number != command) continue;
+      mEntry->settext(name + " ");
+      mEntry->setSelection(static_cast<int32_t>(name.size() + 1), static_cast<int32_t>(name.size() + 1));
+      mEntry->inval(nullptr);
+      if (twice) tqfld::setCurField(mEntry);
+      break;
+    }
+  }
+}
+
+void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& text) {
+  if (pane == mEntry) {
+    if (text.empty() && mCurrentLine > linecount()) {
+      bellp();
+      return;
+    }
+    storeline(text);
+    return;
+  }
+  if (pane == mCellEdit) {
+    const int32_t index = mCellEdit->row - tqfStringGrid::kFixedRows;
+    int16_t err = 0;
+    switch (mCellEdit->column) {
+      case tqfVarsGrid::kColName:
+        err = index > variablecount() ? addvariable(text) : renamevariable(index, text);
+        break;
+      case tqfVarsGrid::kColType: err = settype(index, text); break;
+      case tqfVarsGrid::kColInit: err = setinitialvalue(index, text); break;
+      case tqfVarsGrid::kColDesc: err = setdescription(index, text); break;
+      default: break;
+    }
+    // A refusal keeps the editor on the cell.
+    if (err == 0) closecelledit();
+  }
+}
+
+void tqfMethodEditor::paneEscaped(tqfld* pane) {
+  if (pane == mEntry) setcf1(mCurrentLine);
+  if (pane == mCellEdit) closecelledit();
+}
+
+void tqfMethodEditor::paneTab(tqfld* pane, int32_t tab) {
+  if (pane == mTabStrip) showtab(tab);
+}
+
+void tqfMethodEditor::paneTyped(tqfld* pane, uchar c) {
+  (void)pane;
+  // Typing in the lines starts the current line's text in the entry.
+  if (!editable() || mEntry == nullptr) {
+    bellp();
+    return;
+  }
+  mEntry->settext(std::string(1, static_cast<char>(c)));
+  mEntry->setSelection(1, 1);
+  tqfld::setCurField(mEntry);
+  mEntry->inval(nullptr);
+}
+
+// ---------------------------------------------------------------- window messages
+
+uint32_t tqfMethodEditor::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                  unsigned long extra) {
+  if (msg == kWMminMax && lParam != 0) {
+    auto* info = reinterpret_cast<WNDminMaxInfo*>(lParam);
+    info->mintrackh = kMinWidth;
+    info->mintrackv = kMinHeight;
+    return 0;
+  }
+  return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+}
+
+intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kStdMessage + kStdObjectChanged) {
+    const intptr_t r = tqfMmenumod::WndProc(message, wParam, lParam);
+    // The method list again; the current method shown again unless it is
+    // the one being edited here.
+    const short keep = dlist0(mCurrentNode);
+    if (keep != mCurrentNode) {
+      mMethodChanged = false;
+      mCurrentNode = 0;
+      setcf0(keep);
+    }
+    return r;
+  }
+  if (message == kMsgMenuCommand) {
+    command(static_cast<int32_t>(wParam));
+    return 1;
+  }
+  if (message == kStdMessage + kStdSaved) {
+    dosave(0);
+    return 1;
+  }
+  return tqfMmenumod::WndProc(message, wParam, lParam);
+}
+
+bool tqfMethodEditor::closeInstance(uchar ask) {
+  dosave(1);
+  return tqfMmenumod::closeInstance(ask);
+}
+
+void tqfMethodEditor::windowDeleted() {
+  dosave(1);
+  mClosing = true;
+  tqfMmenumod::windowDeleted();
+}
+
+// ---------------------------------------------------------------- opening
+
+namespace {
+
+tqfMethodEditor* editorof(const fmtref& cls, short group) {
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    tqfMethodEditor* editor = tqfMethodEditor::ofwindow(w);
+    if (editor == nullptr || !sameclass(editor->getfref(), cls) || editor->getgroup() != group) continue;
+    editor->getwnd()->tofront(1, 1);
+    return editor;
+  }
+  auto* editor = new tqfMethodEditor(cls, group, -1);
+  if (editor->regerror() != 0) {
+    delete editor;
+    return nullptr;
+  }
+  editor->getwnd()->tofront(1, 1);
+  return editor;
+}
+
+}  // namespace
+
+tqfMethodEditor* openMethodEditor(const fmtref& cls, short group, short method) {
+  if (!tqappfile::isvalid(cls.app) || cls.cls == 0) {
+    bellp();
+    return nullptr;
+  }
+  if (cls.isprivate()) {
+    cls.fcmderr(1551);
+    okText(1551, errstring);
+    return nullptr;
+  }
+  tqfMethodEditor* editor = editorof(cls, group);
+  if (editor != nullptr && method >= 0) {
+    const short node = editor->findcf0(group, method);
+    if (node > 0 && node != editor->currentnode()) editor->setcf0(node);
+  }
+  return editor;
+}
+
+int16_t openMethodEditor(const fmtref& cls, const strxxx& method) {
+  if (!tqappfile::isvalid(cls.app) || cls.cls == 0) {
+    bellp();
+    return 1;
+  }
+  if (cls.isprivate()) return cls.fcmderr(1551);
+  const short m = method.len() > 0 ? instfmt(cls).fastfindname(0, method) : -1;
+  return openMethodEditor(cls, 0, m) != nullptr ? 0 : 1;
+}

@@ -1,0 +1,257 @@
+#pragma once
+// The method editor window (window 200) drawn with its panes: the method
+// list of the group shown (own, inherited and overriding methods), the
+// command list of the current method's lines, the entry line where a line
+// is typed as command text, the command palette to choose a command from,
+// the variable pane (scope tabs over a grid of the scope's variables) and
+// the status bar that shows what a store refused.
+//
+// The editor keeps the current method's editable record (mMethodRecord);
+// a line typed is built against the class and that record and stored in
+// it, or refused with its error and position, the method left as it was.
+// The method goes into the class whenever it changes or another method
+// becomes current, and the class into its library file when the editor is
+// saved (command 2202), closes or is asked for its pending changes; each
+// writing of the class is one transaction of the data file engine.
+//
+// The commands of the window (2201-2299, 8000-8022) run through a table of
+// handlers (methcommands.cpp); the variable pane's operations are in
+// methvars.cpp, the method order, inheriting and overriding in
+// methorder.cpp.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/method/seqnrec.h"
+#include "engine/method/sqctype.h"
+#include "ide/methpanes.h"
+#include "ide/tqfmmenumod.h"
+
+class instMVlist;
+class tqfStatusbar;
+class rdeftype;
+
+class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
+ public:
+  static constexpr int32_t kKind = kEditMethods;
+  // The window's size when made, and the smallest it may become.
+  static constexpr int32_t kWidth = 760, kHeight = 560;
+  static constexpr int32_t kMinWidth = 560, kMinHeight = 500;
+  static constexpr int32_t kListWidth = 150;  // the method list's column
+  // The panes by field number.
+  enum : int32_t {
+    kCommsList = 3, kPalette = 4, kEntry = 5, kComment = 31, kStatusBar = 80, kProcsList = 87,
+    kCellEdit = 9989, kVarsGrid = 9991, kTabStrip = 9992,
+  };
+  // The variable scopes (the file numbers of their references).
+  enum : int32_t { kScopeClass = 121, kScopeTask = 125, kScopeInstance = 126, kScopeLocal = 127 };
+  // Messages and questions.
+  static constexpr int16_t kErrNameInUse = 1547, kErrNoScope = 1594, kErrVarInUse = 25146;
+  static constexpr int16_t kErrMethodNameEmpty = 2998, kErrMethodNameInUse = 2997;
+  static constexpr int32_t kAskDelete = 1542, kAskInherit = 25149, kErrCannotInherit = 25148;
+
+  // An editor on method group group of cls, showing method method (-1: the
+  // first of the list, when there is one).
+  tqfMethodEditor(const fmtref& cls, short group, short method);
+  ~tqfMethodEditor() override;
+
+  // --- the method list (the nodes are its lines, from 1) ---
+  // Rebuilds the list of the group's methods, own and inherited, in method
+  // order, keeping the method of node keep current; its new node (0 gone).
+  short dlist0(short keep);
+  int32_t nodecount() const;
+  std::string nodename(short node) const;
+  bool isinherited(short node) const;
+  // An own method whose name a superclass method also has.
+  bool overrides(short node) const;
+  // The group and number of a node's method in this class (false for an
+  // inherited node or none).
+  bool convsfldmode(short node, short& group, short& method) const;
+  // The node of a method of the group, 0 when the list has none.
+  short findcf0(short group, short method) const;
+  // Makes node current (0: none): the current line and method are stored
+  // first; the method's lines are read and shown, line current. 0 or the
+  // error of storing the method left.
+  int16_t setcf0(short node, short line = 0);
+  short currentnode() const { return mCurrentNode; }
+
+  // --- the lines of the current method ---
+  // Shows lines first to last in the command list, current current (0:
+  // left as it is).
+  void dlist1(short first, short last, short current);
+  // Makes line current (0: none; beyond the last line: the line after it,
+  // where a typed line is appended); the entry line shows its text.
+  void setcf1(short line);
+  short currentline() const { return mCurrentLine; }
+  short linecount() const;
+  std::string linetext(short n);
+  // Stores text typed as the current line (a new line after the last when
+  // the current line is beyond it): 0, the line stored and the next line
+  // current; or the refusal (25208, its text in the status bar and in
+  // lasterror()), the method unchanged. A read-only method refuses with
+  // the bell (1).
+  int16_t storeline(const std::string& text);
+  // Inserts an empty line before line n (the new line current); deletes
+  // line n; moves line from to stand before line to (after the last when
+  // to is beyond it). 0 or an error (the bell for a read-only method).
+  int16_t insertline(short n);
+  int16_t deleteline(short n);
+  int16_t moveline(short from, short to);
+  const seqnrec1& methodrecord() const { return mMethodRecord; }
+  int32_t changecount() const { return mChangeCount; }
+  const std::string& lasterror() const { return mLastError; }
+  int16_t lasterrorcode() const { return mLastErrorCode; }
+
+  // --- methods of the group ---
+  // A new own method named name (empty: the default name, numbered until
+  // free) after the current node; it becomes current. 0 or an error.
+  int16_t newmethod(const std::string& name);
+  // Renames the own method of node: empty 2998, taken 2997.
+  int16_t renamemethod(short node, const std::string& name);
+  // Deletes the own method of node (asked with 1542 unless ask is 0).
+  int16_t deletemethod(short node, uchar ask);
+  // Method order, inheriting and overriding (methorder.cpp).
+  void reorderMethods(short target);
+  void saveMethodOrder();
+  int16_t doInherit(short node);
+  int16_t doOverride(short node);
+  // The nodes selected in the method list (the current one when none).
+  std::vector<short> selectednodes() const;
+
+  // --- the variable pane (methvars.cpp) ---
+  // The scope of a tab (1 task, 2 class, 3 instance or, for a code class,
+  // local, ...), and whether it is the parameters tab.
+  int32_t scopeoftab(int32_t tab, bool& params) const;
+  int32_t tabcount() const;
+  // Shows the variables of a tab's scope in the grid.
+  void showtab(int32_t tab);
+  int32_t currenttab() const { return mTab; }
+  int32_t currentscope() const { return mScope; }
+  // The variables shown: names, and the rows' cell texts.
+  int32_t variablecount() const;
+  std::string variablecell(int32_t index, short column) const;
+  // Declares a variable of the scope shown (empty name: the default name,
+  // numbered until free): 0, 1547 a name in use, 1594 no such scope.
+  int16_t addvariable(const std::string& name);
+  // Renames, retypes (type text as the type column shows it, e.g.
+  // "Integer") or describes variable index (1-based), or sets its initial
+  // value's calculation text. 0 or an error (1547 a name in use).
+  int16_t renamevariable(int32_t index, const std::string& name);
+  int16_t settype(int32_t index, const std::string& type);
+  int16_t setdescription(int32_t index, const std::string& text);
+  int16_t setinitialvalue(int32_t index, const std::string& text);
+  // Deletes variable index: refused with 25146 while a method uses it.
+  int16_t deletevariable(int32_t index, uchar ask);
+  // Checks a variable name: spaces become "_"; a name in use fails unless
+  // autonumber, which appends 1, 2, ... until it is free.
+  bool checkVariableName(std::string& name, bool autonumber) const;
+
+  // --- commands (methcommands.cpp) ---
+  // Runs command number (2201-2299 the editor's own, 8000-8022 the method
+  // list's); false when the number is not one of them (nothing done).
+  bool command(int32_t number);
+  // Saves: the current line and method go into the class, the class into
+  // its library file (store). 0 or the store's error.
+  int16_t dosave(uchar store) override;
+  void flushclass(tqappfile* app, int32_t cls) override;
+  void settitle() override;
+
+  // --- the panes ---
+  tqfProcslist* procslist() const { return mProcsList; }
+  tqfCommslist* commslist() const { return mCommsList; }
+  tqfMethEntry* entry() const { return mEntry; }
+  tqfMethPalette* palette() const { return mPalette; }
+  tqfVarsGrid* varsgrid() const { return mVarsGrid; }
+  tqfMmodTabStrip* tabstrip() const { return mTabStrip; }
+  tqfVarCellEdit* celledit() const { return mCellEdit; }
+  std::string statustext() const;
+  // Shows a text in the status bar.
+  void setstatus(const std::string& text);
+
+  // methpaneowner
+  void paneLine(tqfld* pane, int32_t line, bool twice) override;
+  void paneEntered(tqfld* pane, const std::string& text) override;
+  void paneEscaped(tqfld* pane) override;
+  void paneTab(tqfld* pane, int32_t tab) override;
+  void paneCell(tqfld* pane, int32_t row, short column) override;
+  void paneTyped(tqfld* pane, uchar c) override;
+
+  // Window messages: 72 answers the smallest size (560 x 500).
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  // Standard messages: 11 (the class changed) rebuilds the method list and
+  // shows the current method again; 9 saves.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  void windowDeleted() override;
+  bool closeInstance(uchar ask) override;
+
+  // The method editor a window shows, or null.
+  static tqfMethodEditor* ofwindow(tqwnd* w);
+
+ private:
+  void makepanes();
+  void place(tqfld* f, const qrect& r);
+  // Shows the methods of mNodeList in the method list.
+  void showmethods();
+  // The current line from the entry into the record, as typed; the method
+  // into the class when it changed.
+  int16_t commitmethod();
+  bool editable() const;
+  // The lines' display after the record changed; the method into the
+  // class.
+  int16_t linechanged(short current);
+  void refuse(int16_t code, const std::string& text);
+  void loadvariables();
+  void closecelledit();
+
+  std::unique_ptr<instMVlist> mNodeList;
+  short mCurrentNode = 0;
+  short mCurrentLine = 0;
+  seqnrec1 mMethodRecord;
+  bool mMethodChanged = false;  // the record differs from the class's
+  bool mNeedsSave = false;      // the class differs from its file
+  int32_t mChangeCount = 0;
+  std::string mLastError;
+  int16_t mLastErrorCode = 0;
+  // The variable pane: the tab shown, its scope and the variables.
+  int32_t mTab = 0;
+  int32_t mScope = 0;
+  bool mParams = false;
+  // One row of the variable grid.
+  struct methvar {
+    std::string name;
+    bool inherited = false;
+    short number = 0;  // its column in the scope's definition
+    std::string init;  // an inherited variable's initial value
+  };
+  std::vector<methvar> mVars;
+  // The definition of the scope shown: the method's own (local variables,
+  // not owned), or a copy of the class's (owned) that putscope stores.
+  rdeftype* getscope(bool& owned, bool create);
+  int16_t putscope(rdeftype* def, bool owned);
+  // A cell of the grid edited in place.
+  void editcell(int32_t row, short column);
+
+  tqfProcslist* mProcsList = nullptr;
+  tqfCommslist* mCommsList = nullptr;
+  tqfMethEntry* mEntry = nullptr;
+  tqfMethPalette* mPalette = nullptr;
+  tqfMmodTabStrip* mTabStrip = nullptr;
+  tqfVarsGrid* mVarsGrid = nullptr;
+  tqfVarCellEdit* mCellEdit = nullptr;
+  tqfStatusbar* mStatus = nullptr;
+  bool mClosing = false;
+};
+
+// Opens the method editor at method method of method group group of cls
+// (-1: the first), or shows it in the editor open on that group: the
+// editor, or null (the bell without a class; message 1551 for a private
+// class, its text in the error string).
+tqfMethodEditor* openMethodEditor(const fmtref& cls, short group, short method);
+// The same at a method named method of the class's own methods (empty:
+// the first): 0 when shown, 1 when none could be opened, or the private
+// class's error (101).
+int16_t openMethodEditor(const fmtref& cls, const strxxx& method);

@@ -1,0 +1,376 @@
+// The method editor on the offscreen window layer: opened on a class by the
+// class commands, its method list with own, inherited and overriding
+// methods, lines typed as command text, stored and run, refused with their
+// error and position, inserted, deleted and moved; the method order,
+// inheriting and overriding; and the window's panes as drawn.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ide/methpanes.h"
+#include "ide/methstore.h"
+#include "ide/tests/methfixture.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+
+namespace methtest {
+namespace {
+
+using libtest::nm;
+
+class MethEditor : public methfx {
+ protected:
+  // A code class with a class variable and two methods.
+  int32_t sums() {
+    const int32_t cls = add("Sums", kFmtCode);
+    addvar(host.get(), cls, 121, "cv_n", kInteger);
+    storetext(host.get(), cls, 0, 0, "$first", "set cv_n to 1\nReturn cv_n");
+    storetext(host.get(), cls, 0, 1, "$second", "return 2");
+    return cls;
+  }
+  void setsuper(int32_t cls, const std::string& super) {
+    fldval v;
+    v.setchar(nm(super), 0);
+    EXPECT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
+  }
+};
+
+// The editor opens on a class through the class commands, showing its own
+// methods in order with the first current; the same class again brings the
+// same window to the front.
+TEST_F(MethEditor, OpensOnAClassWithItsMethods) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$first", "$second"}));
+  EXPECT_EQ(e->currentnode(), 1);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "return cv_n"}));
+  EXPECT_EQ(e->procslist()->lineCnt(), 2);
+  // The command list has a row for each line and one to type a new one in.
+  EXPECT_EQ(e->commslist()->lineCnt(), 3);
+  EXPECT_NE(std::string(e->gettitle().view()).find("Sums"), std::string::npos);
+  EXPECT_EQ(open(cls, 1), e);
+  EXPECT_EQ(e->currentnode(), 2);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"return 2"}));
+  // The smallest size of the window.
+  WNDminMaxInfo info{};
+  e->WndProc(e->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&info), 0);
+  EXPECT_EQ(info.mintrackh, 560);
+  EXPECT_EQ(info.mintrackv, 500);
+}
+
+// A subclass lists its own methods, the one that overrides an inherited
+// method in the overriding colour, and the inherited ones in theirs; an
+// inherited method shows read-only and takes no line.
+TEST_F(MethEditor, OwnInheritedAndOverridingMethods) {
+  const int32_t base = sums();
+  const int32_t sub = add("Sub", kFmtCode);
+  setsuper(sub, "Sums");
+  storetext(host.get(), sub, 0, 0, "$second", "return 20");
+  storetext(host.get(), sub, 0, 1, "$own", "return 3");
+  (void)base;
+  tqfMethodEditor* e = open(sub);
+  ASSERT_NE(e, nullptr);
+  const std::vector<std::string> shown = names(*e);
+  ASSERT_EQ(shown.size(), 3u);
+  for (short n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(e->nodename(n));
+    const std::string name = e->nodename(n);
+    const uint32_t colour = e->procslist()->linecolour(n);
+    if (name == "$first") {
+      EXPECT_TRUE(e->isinherited(n));
+      EXPECT_EQ(colour, tqfProcslist::kInheritedColour);
+      e->setcf0(n);
+      EXPECT_TRUE(e->commslist()->readonlylist());
+      EXPECT_EQ(e->storeline("return 5"), 1);
+    } else if (name == "$second") {
+      EXPECT_TRUE(e->overrides(n));
+      EXPECT_EQ(colour, tqfProcslist::kOverridingColour);
+    } else {
+      EXPECT_EQ(name, "$own");
+      EXPECT_FALSE(e->overrides(n));
+      EXPECT_EQ(colour, 0u);
+    }
+  }
+}
+
+// Lines typed as command text are built against the class, stored as the
+// current line, and the method runs them once the editor has saved.
+TEST_F(MethEditor, TypedLinesAreStoredAndRun) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->newmethod("$answer"), 0);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$answer");
+  EXPECT_EQ(e->currentline(), 1);
+  EXPECT_EQ(e->storeline("set cv_n to 40"), 0);
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(e->storeline("set cv_n to cv_n+2"), 0);
+  EXPECT_EQ(e->storeline("return cv_n"), 0);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 40", "set cv_n to cv_n+2", "return cv_n"}));
+  EXPECT_EQ(e->changecount(), 3);
+  ASSERT_EQ(e->dosave(1), 0);
+  short g = 0, m = -1;
+  ASSERT_TRUE(e->convsfldmode(e->currentnode(), g, m));
+  int32_t error = 0;
+  EXPECT_EQ(runmethod(cls, m, &error), "42");
+  EXPECT_EQ(error, 0);
+  // Changing a line: the line made current again and typed anew.
+  e->setcf1(2);
+  EXPECT_EQ(e->entry()->gettext(), "set cv_n to cv_n+2");
+  ASSERT_EQ(e->storeline("set cv_n to cv_n*2"), 0);
+  e->dosave(1);
+  EXPECT_EQ(runmethod(cls, m), "80");
+}
+
+// A line that does not build is refused with its error, the reason and
+// the token at fault with its position; the method stays as it was.
+TEST_F(MethEditor, ALineThatDoesNotBuildIsRefused) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(2);
+  const std::vector<uchar> before(e->methodrecord().bytes(), e->methodrecord().bytes() + e->methodrecord().getsize());
+  struct refused {
+    const char* text;
+    const char* says;
+  } const cases[] = {
+      {"set cv_n to nosuchvar+1", "nosuchvar"},
+      {"Frobnicate the lines", "the method text does not build"},
+      {"", "the method text does not build"},
+  };
+  for (const refused& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(e->storeline(c.text), methstore::kErrLineText);
+    EXPECT_EQ(e->lasterrorcode(), methstore::kErrLineText);
+    EXPECT_NE(e->lasterror().find(c.says), std::string::npos) << e->lasterror();
+    EXPECT_EQ(e->statustext(), e->lasterror());
+    const std::vector<uchar> after(e->methodrecord().bytes(), e->methodrecord().bytes() + e->methodrecord().getsize());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "return cv_n"}));
+  }
+  // The class holds the method as it was.
+  EXPECT_EQ(runmethod(cls, 0), "1");
+  EXPECT_EQ(e->changecount(), 0);
+}
+
+// Lines are inserted, deleted and moved; a method of 240 lines takes no
+// more.
+TEST_F(MethEditor, LinesAreInsertedDeletedAndMoved) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->insertline(1), 0);
+  EXPECT_EQ(e->currentline(), 1);
+  ASSERT_EQ(e->storeline("set cv_n to 7"), 0);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 7", "set cv_n to 1", "return cv_n"}));
+  ASSERT_EQ(e->moveline(1, 3), 0);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "set cv_n to 7", "return cv_n"}));
+  EXPECT_EQ(runmethod(cls, 0), "7");
+  ASSERT_EQ(e->moveline(3, 1), 0);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"return cv_n", "set cv_n to 1", "set cv_n to 7"}));
+  ASSERT_EQ(e->deleteline(1), 0);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "set cv_n to 7"}));
+  // Full: the last line is in use.
+  e->setcf1(3);
+  for (short n = 3; n <= kMaxMethodLines; ++n) ASSERT_EQ(e->storeline("set cv_n to " + std::to_string(n)), 0) << n;
+  EXPECT_EQ(e->linecount(), kMaxMethodLines);
+  EXPECT_EQ(e->insertline(1), kErrMethodFull);
+  EXPECT_EQ(e->linecount(), kMaxMethodLines);
+}
+
+// The indentation of block lines, the cut of long lines and the string
+// runs of the command list's rows.
+TEST_F(MethEditor, CommandListRowsAreIndentedCutAndColoured) {
+  const int32_t cls = sums();
+  storetext(host.get(), cls, 0, 2, "$blocks", "If cv_n=1\nIf cv_n=2\nIf cv_n=3\nSet cv_n to 4\nEnd If\nEnd If\nEnd If");
+  tqfMethodEditor* e = open(cls, 2);
+  ASSERT_NE(e, nullptr);
+  const tqfCommslist::row& deep = e->commslist()->rowof(4);
+  EXPECT_EQ(tqfCommslist::indentof(deep.text), 48);
+  EXPECT_EQ(deep.text.size(), e->linetext(4).size() + 6);
+  const tqfCommslist::row cut = tqfCommslist::makerow(std::string(250, 'x'), std::string(), 0);
+  EXPECT_EQ(cut.text.size(), 240u);
+  EXPECT_EQ(cut.text.substr(237), "...");
+  // A 40-character string is coloured to its end, and the text after it
+  // in the colour of the run around it.
+  const std::string text = "Set x to \"" + std::string(38, 'a') + "\" x";
+  std::string runs = {1, 3 * 8 + 1, 5, 0};  // "Set" slot 0, then slot 3 (no length)
+  runs[3] = 4;
+  tqfCommslist::parseLine(text, runs);
+  ASSERT_GE(runs.size(), 6u);
+  EXPECT_EQ(static_cast<uchar>(runs[2]), 5);
+  EXPECT_EQ(static_cast<uchar>(runs[4]), 10);  // the string from its quote
+  EXPECT_EQ(static_cast<uchar>(runs[5]), 6);
+  EXPECT_EQ(static_cast<uchar>(runs[6]), 50);  // after it, the surrounding run again
+  EXPECT_EQ(static_cast<uchar>(runs[7]) & 7, 4);
+  // A string after the start of a comment run is not coloured.
+  std::string comment = {1, 2};
+  tqfCommslist::parseLine("; say 'hello'", comment);
+  EXPECT_EQ(comment.size(), 2u);
+}
+
+// The method order: selected methods move as a block before a method and
+// the positions are stored dense from 1; a new method comes after the
+// current one.
+TEST_F(MethEditor, MethodsAreReorderedAndKeepTheirOrder) {
+  const int32_t cls = sums();
+  storetext(host.get(), cls, 0, 2, "$third", "return 3");
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$first", "$second", "$third"}));
+  e->procslist()->setAllSelected(0);
+  e->procslist()->selectLine(2, 1);
+  e->procslist()->selectLine(3, 1);
+  e->reorderMethods(1);
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$second", "$third", "$first"}));
+  instfmt view(ref(cls));
+  EXPECT_EQ(view.getseqnorder(0, 1), 1);
+  EXPECT_EQ(view.getseqnorder(0, 2), 2);
+  EXPECT_EQ(view.getseqnorder(0, 0), 3);
+  // Kept when the editor opens again.
+  closeLibraryEditors(nullptr);
+  e = open(cls);
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$second", "$third", "$first"}));
+  e->setcf0(1);
+  ASSERT_EQ(e->newmethod(""), 0);
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$second", "new method", "$third", "$first"}));
+  ASSERT_EQ(e->newmethod(""), 0);
+  EXPECT_EQ(e->nodename(e->currentnode()), "new method2");
+  EXPECT_EQ(e->newmethod("$third"), tqfMethodEditor::kErrMethodNameInUse);
+  EXPECT_EQ(e->renamemethod(e->currentnode(), ""), tqfMethodEditor::kErrMethodNameEmpty);
+  EXPECT_EQ(e->renamemethod(e->currentnode(), "$first"), tqfMethodEditor::kErrMethodNameInUse);
+  ASSERT_EQ(e->renamemethod(e->currentnode(), "  $fourth "), 0);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$fourth");
+  answers.yes = false;
+  EXPECT_NE(e->deletemethod(e->currentnode(), 1), 0);
+  EXPECT_EQ(e->nodecount(), 5);
+  answers.yes = true;
+  ASSERT_EQ(e->deletemethod(e->currentnode(), 1), 0);
+  EXPECT_EQ(e->nodecount(), 4);
+  EXPECT_EQ(answers.asked.back(), tqfMethodEditor::kAskDelete);
+}
+
+// Overriding gives the class its own method starting with the inherited
+// one's leading comments; inheriting back asks, then empties the own one.
+TEST_F(MethEditor, OverrideAndInheritBack) {
+  const int32_t base = add("Base", kFmtCode);
+  storetext(host.get(), base, 0, 0, "$shared", "# one\n# two\n# three\nReturn 1");
+  storetext(host.get(), base, 0, 1, "plain", "return 2");
+  const int32_t sub = add("Sub", kFmtCode);
+  setsuper(sub, "Base");
+  storetext(host.get(), sub, 0, 0, "plain", "return 22");
+  tqfMethodEditor* e = open(sub);
+  ASSERT_NE(e, nullptr);
+  short shared = 0, plain = 0;
+  for (short n = 1; n <= e->nodecount(); ++n) (e->nodename(n) == "$shared" ? shared : plain) = n;
+  ASSERT_GT(shared, 0);
+  ASSERT_EQ(e->doOverride(shared), 1);
+  const short own = static_cast<short>(e->currentnode());
+  EXPECT_EQ(e->nodename(own), "$shared");
+  EXPECT_FALSE(e->isinherited(own));
+  EXPECT_EQ(e->linecount(), 3);
+  // A name without "$" does not go back.
+  for (short n = 1; n <= e->nodecount(); ++n)
+    if (e->nodename(n) == "plain") plain = n;
+  EXPECT_EQ(e->doInherit(plain), 0);
+  EXPECT_EQ(answers.messages.back(), tqfMethodEditor::kErrCannotInherit);
+  answers.yes = false;
+  EXPECT_EQ(e->doInherit(own), 0);
+  EXPECT_FALSE(e->isinherited(own));
+  answers.yes = true;
+  ASSERT_EQ(e->doInherit(own), 1);
+  EXPECT_TRUE(e->isinherited(e->currentnode()));
+  EXPECT_EQ(e->nodename(e->currentnode()), "$shared");
+}
+
+// Variables of each scope are declared, renamed, typed, described, given
+// initial values and deleted in the variable pane.
+TEST_F(MethEditor, VariablesOfEachScope) {
+  const int32_t cls = add("Vars", kFmtObject);
+  addvar(host.get(), cls, 121, "cv_n", kInteger);
+  storetext(host.get(), cls, 0, 0, "$uses", "set cv_n to 1");
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->tabcount(), 5);
+  struct tab {
+    int32_t tab;
+    int32_t scope;
+  } const tabs[] = {{2, 121}, {3, 126}, {4, 127}, {5, 127}};
+  for (const tab& t : tabs) {
+    SCOPED_TRACE(t.tab);
+    e->showtab(t.tab);
+    EXPECT_EQ(e->currentscope(), t.scope);
+    const int32_t had = e->variablecount();
+    // Declared twice with the default name: the second numbered.
+    ASSERT_EQ(e->addvariable(""), 0);
+    ASSERT_EQ(e->addvariable(""), 0);
+    ASSERT_EQ(e->variablecount(), had + 2);
+    EXPECT_EQ(e->variablecell(had + 1, tqfVarsGrid::kColName), "new_variable");
+    EXPECT_EQ(e->variablecell(had + 2, tqfVarsGrid::kColName), "new_variable1");
+    EXPECT_EQ(e->variablecell(had + 1, tqfVarsGrid::kColType), "Character");
+    EXPECT_EQ(e->addvariable("new_variable"), tqfMethodEditor::kErrNameInUse);
+    ASSERT_EQ(e->renamevariable(had + 1, "  my total "), 0);
+    EXPECT_EQ(e->variablecell(had + 1, tqfVarsGrid::kColName), "my_total");
+    EXPECT_EQ(e->renamevariable(had + 1, "new_variable1"), tqfMethodEditor::kErrNameInUse);
+    ASSERT_EQ(e->renamevariable(had + 1, "MY_TOTAL"), 0);
+    ASSERT_EQ(e->settype(had + 1, "Integer"), 0);
+    EXPECT_EQ(e->variablecell(had + 1, tqfVarsGrid::kColType), "Integer");
+    ASSERT_EQ(e->setdescription(had + 1, "the sum"), 0);
+    EXPECT_EQ(e->variablecell(had + 1, tqfVarsGrid::kColDesc), "the sum");
+    ASSERT_EQ(e->setinitialvalue(had + 1, "2+3"), 0);
+    EXPECT_EQ(e->variablecell(had + 1, tqfVarsGrid::kColInit), "2+3");
+    EXPECT_NE(e->setinitialvalue(had + 1, "(1+"), 0);
+    EXPECT_EQ(e->variablecell(had + 1, tqfVarsGrid::kColInit), "2+3");
+    ASSERT_EQ(e->deletevariable(had + 2, 0), 0);
+    EXPECT_EQ(e->variablecount(), had + 1);
+    // The grid: headings, the rows and the blank row.
+    EXPECT_EQ(e->varsgrid()->rowcount(), e->variablecount() + 2);
+    EXPECT_EQ(e->varsgrid()->cell(had + 2, tqfVarsGrid::kColName), "MY_TOTAL");
+  }
+  // A variable a method uses is not deleted.
+  e->showtab(2);
+  ASSERT_EQ(e->variablecell(1, tqfVarsGrid::kColName), "cv_n");
+  EXPECT_EQ(e->deletevariable(1, 0), tqfMethodEditor::kErrVarInUse);
+  EXPECT_EQ(e->variablecell(1, tqfVarsGrid::kColName), "cv_n");
+  // The class keeps them: a line uses the new class variable by name.
+  e->setcf1(2);
+  ASSERT_EQ(e->storeline("Set MY_TOTAL to 5"), 0);
+  ASSERT_EQ(e->dosave(1), 0);
+  closeLibraryEditors(nullptr);
+  e = open(cls);
+  e->showtab(2);
+  EXPECT_EQ(e->variablecell(2, tqfVarsGrid::kColName), "MY_TOTAL");
+  EXPECT_EQ(e->variablecell(2, tqfVarsGrid::kColType), "Integer");
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "set MY_TOTAL to 5"}));
+  // A code class has no instance tab.
+  const int32_t code = sums();
+  tqfMethodEditor* c = open(code);
+  EXPECT_EQ(c->tabcount(), 4);
+  bool params = false;
+  EXPECT_EQ(c->scopeoftab(3, params), 127);
+  EXPECT_FALSE(params);
+  EXPECT_EQ(c->scopeoftab(4, params), 127);
+  EXPECT_TRUE(params);
+}
+
+// The panes as drawn: the method list, the lines with their colours and
+// indentation, the entry line, the palette, the variable pane and the
+// status bar showing a refusal.
+TEST_F(MethEditor, ThePanesAsDrawn) {
+  const int32_t cls = sums();
+  storetext(host.get(), cls, 0, 2, "$blocks",
+            "# add up the numbers\nIf cv_n=1\nSet cv_n to cv_n+1 ;; one more\nElse\nset cv_n to \"one\"\nEnd If\nReturn cv_n");
+  tqfMethodEditor* e = open(cls, 2);
+  ASSERT_NE(e, nullptr);
+  e->showtab(2);
+  e->setcf1(3);
+  e->storeline("set cv_n to (1+");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_editor", golden::tolerance{8, 40}));
+}
+
+}  // namespace
+}  // namespace methtest
