@@ -785,16 +785,28 @@ tqfMethodEditor* openMethodEditor(const fmtref& cls, short group, short method) 
   if (editor != nullptr && method >= 0) {
     const short node = editor->findcf0(group, method);
     if (node > 0 && node != editor->currentnode()) editor->setcf0(node);
+    // A method the list does not show (an empty one) stays the method the
+    // editor is at.
+    if (node == 0) editor->tqfMmenumod::select(group, method);
   }
   return editor;
 }
 
-int16_t openMethodEditor(const fmtref& cls, const strxxx& method) {
+int16_t openMethodEditor(const fmtref& cls, const strxxx& method, const strxxx& item) {
   if (!tqappfile::isvalid(cls.app) || cls.cls == 0) {
     bellp();
     return 1;
   }
   if (cls.isprivate()) return cls.fcmderr(1551);
-  const short m = method.len() > 0 ? instfmt(cls).fastfindname(0, method) : -1;
-  return openMethodEditor(cls, 0, m) != nullptr ? 0 : 1;
+  tqfMethodEditor* editor = openMethodEditor(cls, 0, -1);
+  return editor != nullptr ? editor->select(method, item) : 1;
+}
+
+int16_t tqfMethodEditor::select(const strxxx& method, const strxxx& item) {
+  const short m = method.len() > 0 ? instfmt(mRef).fastfindname(0, method) : -1;
+  const short node = m >= 0 ? findcf0(0, m) : 0;
+  if (getgroup() == 0 && node != mCurrentNode) setcf0(node);
+  // The method and the item chosen in it (a variable), as the class
+  // editors keep them.
+  return tqfMmenumod::select(method, item);
 }

@@ -158,6 +158,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   int16_t dosave(uchar store) override;
   void flushclass(tqappfile* app, int32_t cls) override;
   void settitle() override;
+  // Shows the class's own method named method (empty or unknown: none)
+  // with item chosen in it.
+  int16_t select(const strxxx& method, const strxxx& item) override;
+  using tqfMmenumod::select;
 
   // --- the panes ---
   tqfProcslist* procslist() const { return mProcsList; }
@@ -251,7 +255,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
 // editor, or null (the bell without a class; message 1551 for a private
 // class, its text in the error string).
 tqfMethodEditor* openMethodEditor(const fmtref& cls, short group, short method);
-// The same at a method named method of the class's own methods (empty:
-// the first): 0 when shown, 1 when none could be opened, or the private
-// class's error (101).
-int16_t openMethodEditor(const fmtref& cls, const strxxx& method);
+// The same at a method named method of the class's own methods (empty or
+// unknown: none) with item (a variable of it) chosen: 0 when shown, 1 when
+// none could be opened, or the private class's error (101).
+int16_t openMethodEditor(const fmtref& cls, const strxxx& method, const strxxx& item);

@@ -93,7 +93,7 @@ int16_t tqcFmtref::run() {
       // An instance of a window class, as the class command that opens one.
       return cref.dofcmd(20, nullptr);
     case kEditMethods: case kEditTask: case kEditCode: case kEditTable:
-      return openMethodEditor(cref, str255());
+      return openMethodEditor(cref, str255(), str255());
     case kEditObject: {
       // An object class that names an editor of its own is designed by that
       // add-in, which is not built; any other shows its methods.
@@ -102,7 +102,7 @@ int16_t tqcFmtref::run() {
       str255 editor;
       if (!err) fmt.getEditor(editor);
       if (editor.len() > 0) return kErrCmdUnavailable;
-      return openMethodEditor(cref, str255());
+      return openMethodEditor(cref, str255(), str255());
     }
     case kEditSchema: case kEditQuery: case kEditToolbar: case kEditWindow: case kEditRemoteForm:
     case kEditReport: case kEditSearch: case kEditMenu: case kEditFile:
@@ -228,8 +228,7 @@ class wseditoranswers : public wseditorservice {
     fmtty type = 0;
     if (tqappfile::isvalid(cls.app)) cls.app->getty(cls.cls, type);
     if (type == kFmtSchema) return tqcFmtref(kEditSchema, cls).run();
-    (void)item;
-    return openMethodEditor(cls, method);
+    return openMethodEditor(cls, method, item);
   }
 };
 
