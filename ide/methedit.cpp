@@ -500,6 +500,8 @@ int16_t tqfMethodEditor::newmethod(const std::string& wanted) {
     refuse(kErrMethodNameInUse, std::string());
     return kErrMethodNameInUse;
   }
+  // The positions dense first, so that the new method takes the next.
+  saveMethodOrder();
   const short m = view.findempty(g);
   if (m < 0) {
     bellp();
@@ -680,7 +682,10 @@ void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& text) {
 }
 
 void tqfMethodEditor::paneEscaped(tqfld* pane) {
-  if (pane == mEntry) setcf1(mCurrentLine);
+  if (pane == mEntry) {
+    setstatus(std::string());
+    setcf1(mCurrentLine);
+  }
   if (pane == mCellEdit) closecelledit();
 }
 

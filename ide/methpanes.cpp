@@ -300,6 +300,16 @@ bool tqfMethEntry::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMeth
   return tqfEdit::key(hwnd, msg, k, mayRunMethods);
 }
 
+bool tqfMethEntry::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  // (The press may have gone to bring the window forward: the release
+  // makes the entry current then.)
+  if ((msg == kWMlButtonDown || msg == kWMlButtonUp) && !isReadOnly() && smCurField != this) {
+    setCurField(this);
+    setFocusField(this);
+  }
+  return tqfEdit::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
 // ---------------------------------------------------------------- the command palette
 
 tqfMethPalette::tqfMethPalette(FLDcreateStruct* create, methpaneowner* owner) : tqfMethList(kKind, create, owner) {

@@ -127,6 +127,8 @@ class tqfMethEntry : public tqfEdit {
  public:
   tqfMethEntry(FLDcreateStruct* create, methpaneowner* owner);
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // A press makes the entry the current field, with the keys' focus.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  private:
   methpaneowner* mOwner;
