@@ -16,6 +16,7 @@
 #include "fields/tqfstatusbar.h"
 #include "ide/methstore.h"
 #include "library/appfile.h"
+#include "library/inherit.h"
 #include "library/memberlist.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
@@ -206,13 +207,15 @@ void tqfMethodEditor::showmethods() {
   std::vector<std::string> names;
   std::vector<uint32_t> colours;
   instfmt view(mRef);
+  std::unique_ptr<instMVlist> above = inheritedmethods();
   for (short n = 1; n <= nodecount(); ++n) {
     names.push_back(nodename(n));
     short g = 0, m = -1;
     uint32_t colour = 0;
     if (isinherited(n)) colour = tqfProcslist::kInheritedColour;
     else if (convsfldmode(n, g, m) && view.isClientExec(g, m)) colour = tqfProcslist::kClientExecColour;
-    else if (overrides(n)) colour = tqfProcslist::kOverridingColour;
+    else if (above && above->findName(str255(names.back().c_str(), kCsetNative)) > 0)
+      colour = tqfProcslist::kOverridingColour;
     colours.push_back(colour);
   }
   if (mProcsList) {
@@ -234,11 +237,17 @@ bool tqfMethodEditor::isinherited(short node) const {
   return mNodeList && node >= 1 && node <= nodecount() && mNodeList->isInherited(node);
 }
 
-bool tqfMethodEditor::overrides(short node) const {
-  if (!mNodeList || node < 1 || node > nodecount() || isinherited(node)) return false;
+std::unique_ptr<instMVlist> tqfMethodEditor::inheritedmethods() const {
+  // A class without a superclass inherits none.
+  if (classchain(mRef, 2).size() < 2) return nullptr;
   locptype loc;
   getLocp(loc);
-  std::unique_ptr<instMVlist> above(instMVlist::makeMethodsList(loc, getgroup(), 1, 1, nullptr, 0, 0));
+  return std::unique_ptr<instMVlist>(instMVlist::makeMethodsList(loc, getgroup(), 1, 1, nullptr, 0, 0));
+}
+
+bool tqfMethodEditor::overrides(short node) const {
+  if (!mNodeList || node < 1 || node > nodecount() || isinherited(node)) return false;
+  std::unique_ptr<instMVlist> above = inheritedmethods();
   if (!above) return false;
   str255 name;
   mNodeList->getName(node, name);

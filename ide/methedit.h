@@ -200,6 +200,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void place(tqfld* f, const qrect& r);
   // Shows the methods of mNodeList in the method list.
   void showmethods();
+  // The methods the group inherits (null when the class has no
+  // superclass).
+  std::unique_ptr<instMVlist> inheritedmethods() const;
   // The current line from the entry into the record, as typed; the method
   // into the class when it changed.
   int16_t commitmethod();

@@ -34,27 +34,46 @@ constexpr int32_t kLongestShortString = 31;
 constexpr uint32_t kGreyText = 0x80000011;
 
 // The line's text drawn from x, a run at a time, each in its slot's colour
-// and style (hilited rows keep one colour); x moves past what was drawn.
+// (hilited rows keep one colour) and style; x moves past what was drawn.
+// The list's text is started in its plain style: only a run of another
+// style switches the font, and back after it.
 void drawruns(HDCstruct* dc, const GDItextSpecStruct& base, int32_t& x, int32_t top, const std::string& text,
               const std::string& runs, uint32_t plain, bool colours) {
   const auto parts = sqstrs::chromaruns(reinterpret_cast<const uchar*>(runs.data()), static_cast<int32_t>(runs.size()),
                                         static_cast<int32_t>(text.size()));
   size_t at = 0;
+  uint32_t shown = plain + 1;  // the colour set last (none yet)
   auto draw = [&](size_t from, size_t to, uchar cls) {
     if (to <= from) return;
-    GDItextSpecStruct spec = base;
     uint32_t colour = plain;
+    bool bold = false;
     if (cls >= 1 && cls <= tqfCommslist::kSlots) {
-      if (tqfCommslist::kSlotStyles[cls - 1] & kStyleBold) spec.style |= kStyleBold;
+      bold = (tqfCommslist::kSlotStyles[cls - 1] & kStyleBold) != 0 && !(base.style & kStyleBold);
       if (colours) colour = tqfCommslist::kSlotColours[cls - 1];
     }
-    GDIstartText(dc, &spec);
-    GDIsetTextColor(dc, GDIresolveColor(colour));
+    GDItextSpecStruct spec = base;
+    if (bold) {
+      spec.style |= kStyleBold;
+      GDIstartText(dc, &spec);
+      shown = plain + 1;
+    }
+    if (colour != shown) {
+      GDIsetTextColor(dc, GDIresolveColor(colour));
+      shown = colour;
+    }
     const auto* p = reinterpret_cast<const uchar*>(text.data() + from);
     const auto n = static_cast<int16_t>(to - from);
     GDIdrawText(dc, x, top, p, n, kJstLeft);
     x += GDItextWidth(dc, p, n);
-    GDIendText(dc, &spec);
+    if (bold) {
+      // The plain font selected again (its block goes at once: the font
+      // stays the context's).
+      GDIendText(dc, &spec);
+      GDItextSpecStruct back = base;
+      GDIstartText(dc, &back);
+      GDIendText(dc, &back);
+      shown = plain + 1;
+    }
   };
   for (const sqstrs::chromarun& r : parts) {
     const auto from = static_cast<size_t>(std::max(0, r.start - 1));
