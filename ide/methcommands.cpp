@@ -14,6 +14,7 @@
 #include "ide/methedit.h"
 #include "ide/methstore.h"
 #include "library/appfile.h"
+#include "menus/qmenu.h"
 
 namespace {
 
@@ -134,6 +135,8 @@ void overridemethod(tqfMethodEditor& e) {
 
 void inheritmethod(tqfMethodEditor& e) { e.doInherit(e.currentnode()); }
 
+void renamemethod(tqfMethodEditor& e) { e.editname(e.currentnode()); }
+
 const std::map<int32_t, handler>& handlers() {
   static const std::map<int32_t, handler> table = {
       {2202, save},
@@ -155,11 +158,50 @@ const std::map<int32_t, handler>& handlers() {
       {8001, [](tqfMethodEditor& e) { e.deletemethod(e.currentnode(), 1); }},
       {8003, overridemethod},
       {8005, inheritmethod},
+      {8009, renamemethod},
   };
   return table;
 }
 
+// Whether a command of the context menus can act now.
+bool enabledcommand(tqfMethodEditor& e, int32_t number) {
+  const bool own = e.currentnode() > 0 && !e.isinherited(e.currentnode());
+  const bool writable = !e.isreadonly() && tqappfile::isvalid(e.getfref().app) && !e.getfref().isprivate();
+  const bool line = own && e.currentline() >= 1 && e.currentline() <= e.linecount();
+  switch (number) {
+    case 8000: return writable;
+    case 8001: case 8009: return writable && own;
+    case 8003: return writable && e.currentnode() > 0 && e.isinherited(e.currentnode());
+    case 8005: return writable && own && e.nodename(e.currentnode()).rfind('$', 0) == 0 && e.overrides(e.currentnode());
+    case 2213: case 2217: return writable && own;
+    case 2214: case 2250: case 2221: case 2222: return writable && line;
+    case 2251: return line;
+    case 2252: return writable && own && !linesclip().empty();
+    case 2211: return own;
+    default: return true;
+  }
+}
+
 }  // namespace
+
+bool tqfMethodEditor::paneMenu(tqfld* pane, const qpoint& at) {
+  const int32_t number = pane == mProcsList ? kMethodsMenu : pane == mCommsList ? kLinesMenu : 0;
+  if (number == 0 || !pane->haswindow()) return false;
+  qmenu menu;
+  if (!menu.open(number, number)) return false;
+  menu.addrstr(number + 1, 0);
+  // (Separators have no id.)
+  for (int16_t line = 1, count = menu.countlines(0); line <= count; ++line)
+    if (const int32_t id = menu.getid(line); id != 0) menu.enable(id, enabledcommand(*this, id) ? 1 : 0);
+  const int32_t picked = menu.popup(pane->hwnd(), at);
+  menu.close(0, 0);
+  // The command acts on the pane the menu was of.
+  if (picked != 0) {
+    tqfld::setCurField(pane);
+    command(picked);
+  }
+  return true;
+}
 
 bool tqfMethodEditor::command(int32_t number) {
   const auto& table = handlers();

@@ -640,6 +640,7 @@ void tqfMethodEditor::setstatus(const std::string& text) {
 void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
   if (pane == mProcsList) {
     if (line != mCurrentNode) setcf0(static_cast<short>(line));
+    else if (twice && editable()) editname(static_cast<short>(line));
   } else if (pane == mCommsList) {
     setcf1(static_cast<short>(line));
     if (twice && mEntry && editable()) {
@@ -677,6 +678,12 @@ void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& text) {
     const int32_t index = mCellEdit->row - tqfStringGrid::kFixedRows;
     int16_t err = 0;
     switch (mCellEdit->column) {
+      case kEditName: {
+        const auto node = static_cast<short>(mCellEdit->row);
+        closecelledit();
+        if (renamemethod(node, text) != 0) editname(node);
+        return;
+      }
       case tqfVarsGrid::kColName:
         err = index > variablecount() ? addvariable(text) : renamevariable(index, text);
         break;

@@ -182,6 +182,12 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void paneTab(tqfld* pane, int32_t tab) override;
   void paneCell(tqfld* pane, int32_t row, short column) override;
   void paneTyped(tqfld* pane, uchar c) override;
+  bool paneMenu(tqfld* pane, const qpoint& at) override;
+  // The context menus: of the method list (22280) and of the command list
+  // (4220), each line a command; the lines the state allows enabled.
+  static constexpr int32_t kMethodsMenu = 22280, kLinesMenu = 4220;
+  // Opens the in-place editor of the method list on node's name.
+  void editname(short node);
 
   // Window messages: 72 answers the smallest size (560 x 500).
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -239,8 +245,11 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // not owned), or a copy of the class's (owned) that putscope stores.
   rdeftype* getscope(bool& owned, bool create);
   int16_t putscope(rdeftype* def, bool owned);
-  // A cell of the grid edited in place.
+  // A cell of the grid edited in place; an in-place editor over a pane
+  // (column kEditName: a method's name in the method list, row its node).
   void editcell(int32_t row, short column);
+  static constexpr short kEditName = 0;
+  void openinplace(tqfld* pane, const qrect& r, const std::string& text, int32_t row, short column);
 
   tqfProcslist* mProcsList = nullptr;
   tqfCommslist* mCommsList = nullptr;

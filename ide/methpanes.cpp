@@ -13,6 +13,7 @@
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
+#include "fields/fldhelps.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/gdicolor.h"
@@ -110,6 +111,28 @@ bool tqfMethList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   if (k->getvchar() == vkReturn && now > 0) mOwner->paneLine(this, now, true);
   else if (now != before && now > 0) mOwner->paneLine(this, now, false);
   return done;
+}
+
+int32_t tqfMethList::contextMenuRequest(FLDcontextMenuRequest& request) {
+  if (mOwner == nullptr) return tqfListField::contextMenuRequest(request);
+  qpoint at = request.point;
+  int32_t line = curLine();
+  if (at.h == -1 && at.v == -1) {
+    // From the keyboard: at the current line.
+    at.h = 2;
+    at.v = static_cast<int16_t>((line - topline() + 1) * lineheight());
+  } else {
+    line = lineNumberFromPoint(at);
+  }
+  if (line > 0 && line != curLine()) {
+    if (multiple() && !isLineSelected(line)) {
+      setAllSelected(0);
+      selectLine(line, 1);
+    }
+    setcline(line, 1, 1, 0);
+    mOwner->paneLine(this, line, false);
+  }
+  return mOwner->paneMenu(this, at) ? kCtxFilled : kCtxNone;
 }
 
 // ---------------------------------------------------------------- the method list

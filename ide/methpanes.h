@@ -37,6 +37,9 @@ class methpaneowner {
   virtual void paneCell(tqfld* pane, int32_t row, short column) = 0;
   // Typing in the command list: a printable key that picks a command.
   virtual void paneTyped(tqfld* pane, uchar c) = 0;
+  // A context click at a point of a pane (its client coordinates): true
+  // when the owner showed a menu.
+  virtual bool paneMenu(tqfld* pane, const qpoint& at) = 0;
 };
 
 // A list pane that tells its owner the line the user made current.
@@ -45,6 +48,9 @@ class tqfMethList : public tqfListField {
   tqfMethList(int32_t kind, FLDcreateStruct* create, methpaneowner* owner);
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // A context click makes the line under it current, then the owner's
+  // menu shows.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
 
  protected:
   methpaneowner* mOwner;

@@ -439,12 +439,29 @@ void tqfMethodEditor::editcell(int32_t row, short column) {
     bellp();
     return;
   }
-  // The cell's place in the editor's window.
-  qrect cell = mVarsGrid->cellRect(row, column);
-  qpoint tl{static_cast<int16_t>(cell.top), static_cast<int16_t>(cell.left)};
-  qpoint br{static_cast<int16_t>(cell.bottom), static_cast<int16_t>(cell.right)};
-  WNDmapWindowPoint(mVarsGrid->hwnd(), hwnd(), &tl);
-  WNDmapWindowPoint(mVarsGrid->hwnd(), hwnd(), &br);
+  openinplace(mVarsGrid, mVarsGrid->cellRect(row, column), mVarsGrid->cell(row, column), row, column);
+}
+
+void tqfMethodEditor::editname(short node) {
+  closecelledit();
+  short g = 0, m = -1;
+  if (mProcsList == nullptr || mReadOnly || !convsfldmode(node, g, m) || m < 0) {
+    bellp();
+    return;
+  }
+  mProcsList->scrollToLine(node, 0, 0);
+  qrect r = mProcsList->getLineRect(node);
+  r.top -= 2;
+  r.bottom += 2;
+  openinplace(mProcsList, r, nodename(node), node, kEditName);
+}
+
+void tqfMethodEditor::openinplace(tqfld* pane, const qrect& r, const std::string& text, int32_t row, short column) {
+  // The place in the editor's window.
+  qpoint tl{static_cast<int16_t>(r.top), static_cast<int16_t>(r.left)};
+  qpoint br{static_cast<int16_t>(r.bottom), static_cast<int16_t>(r.right)};
+  WNDmapWindowPoint(pane->hwnd(), hwnd(), &tl);
+  WNDmapWindowPoint(pane->hwnd(), hwnd(), &br);
   FLDcreateStruct c;
   c.parent = this;
   c.insertafter = lastchild();
@@ -455,15 +472,15 @@ void tqfMethodEditor::editcell(int32_t row, short column) {
   c.style = kWSvisible;
   c.border = WNDborderStruct(1);
   mCellEdit = new tqfVarCellEdit(&c, this);
-  mCellEdit->setTextSpec(mVarsGrid->textspec());
+  mCellEdit->setTextSpec(pane->textspec());
   mCellEdit->setBackgroundFill(0, 0, 0xFFFFFF);
   mCellEdit->setup(&c);
   mCellEdit->row = row;
   mCellEdit->column = column;
-  const std::string text = mVarsGrid->cell(row, column);
   mCellEdit->settext(text);
   mCellEdit->setSelection(0, static_cast<int32_t>(text.size()));
   tqfld::setCurField(mCellEdit);
+  tqfld::setFocusField(mCellEdit);
 }
 
 void tqfMethodEditor::closecelledit() {

@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
+#include "core/util/keys.h"
+#include "fields/fldhelps.h"
 #include "ide/methpanes.h"
+#include "platform/hwnd.h"
 #include "ide/methstore.h"
 #include "ide/tests/methfixture.h"
 #include "platform/oswindow.h"
@@ -370,6 +375,95 @@ TEST_F(MethEditor, ThePanesAsDrawn) {
   e->storeline("set cv_n to (1+");
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_editor", golden::tolerance{40, 800}));
+}
+
+}  // namespace
+}  // namespace methtest
+
+namespace methtest {
+namespace {
+
+// A key as the display sends it, queued for a menu's loop.
+void pushkey(SDL_Keycode code) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = code;
+  SDL_PushEvent(&e);
+}
+
+void returnkey() {
+  qkey k = makekey(vkReturn, 0, 0, 0);
+  WNDdoKeyMessage(&k, kWMkeyDown);
+  WNDdoKeyMessage(&k, kWMkeyUp);
+}
+
+// The context menus of the method list and the command list run their
+// commands; lines the state does not allow are passed over.
+TEST_F(MethEditor, ContextMenusRunTheirCommands) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  // The first line of the method list's menu: a new method.
+  pushkey(SDLK_DOWN);
+  pushkey(SDLK_RETURN);
+  ASSERT_TRUE(e->paneMenu(e->procslist(), qpoint{5, 5}));
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$first", "new method", "$second"}));
+  EXPECT_EQ(e->nodename(e->currentnode()), "new method");
+  // The second: delete it (asked, answered yes).
+  pushkey(SDLK_DOWN);
+  pushkey(SDLK_DOWN);
+  pushkey(SDLK_RETURN);
+  ASSERT_TRUE(e->paneMenu(e->procslist(), qpoint{5, 5}));
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$first", "$second"}));
+  // The command list's third line deletes the current line; its menu on
+  // a line makes that line current first.
+  e->setcf0(1);
+  const qrect second = e->commslist()->getLineRect(2);
+  FLDcontextMenuRequest request;
+  request.point = qpoint{static_cast<int16_t>(second.top + 2), 30};
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) pushkey(k);
+  EXPECT_EQ(e->commslist()->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1"}));
+  // No key: nothing picked, nothing changed.
+  ASSERT_TRUE(e->paneMenu(e->commslist(), qpoint{5, 5}));
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1"}));
+}
+
+// A method renamed in place in the method list, and a variable declared
+// by typing its name into the grid's blank row.
+TEST_F(MethEditor, NamesAreEditedInPlace) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->paneLine(e->procslist(), 1, true);
+  ASSERT_NE(e->celledit(), nullptr);
+  EXPECT_EQ(e->celledit()->gettext(), "$first");
+  e->celledit()->settext("$second");
+  returnkey();
+  // A name in use: refused, the editor stays.
+  EXPECT_EQ(e->lasterrorcode(), tqfMethodEditor::kErrMethodNameInUse);
+  ASSERT_NE(e->celledit(), nullptr);
+  e->celledit()->settext("$renamed");
+  returnkey();
+  EXPECT_EQ(e->celledit(), nullptr);
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$renamed", "$second"}));
+  e->showtab(2);
+  const int32_t blank = e->variablecount() + 2;
+  e->paneCell(e->varsgrid(), blank, tqfVarsGrid::kColType);
+  EXPECT_EQ(e->celledit(), nullptr);  // a new variable is named first
+  e->paneCell(e->varsgrid(), blank, tqfVarsGrid::kColName);
+  ASSERT_NE(e->celledit(), nullptr);
+  e->celledit()->settext("cv_typed");
+  returnkey();
+  EXPECT_EQ(e->celledit(), nullptr);
+  EXPECT_EQ(e->variablecell(e->variablecount(), tqfVarsGrid::kColName), "cv_typed");
+  e->paneCell(e->varsgrid(), blank, tqfVarsGrid::kColType);
+  ASSERT_NE(e->celledit(), nullptr);
+  e->celledit()->settext("Boolean");
+  returnkey();
+  EXPECT_EQ(e->variablecell(e->variablecount(), tqfVarsGrid::kColType), "Boolean");
 }
 
 }  // namespace

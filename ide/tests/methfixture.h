@@ -4,6 +4,7 @@
 // method editor opened on a class through the class commands' door, and
 // a user whose answers to questions the test chooses.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,7 @@
 #include "ide/tqcfmtref.h"
 #include "library/classdir.h"
 #include "library/classeditors.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
@@ -47,9 +49,19 @@ class methfx : public roottest::rootfx {
     rootfx::SetUp();
     before = setappservice(&answers);
     host->setcuruser(0);
+    WND_init();
+    // What an earlier test left queued is not this test's.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // Field events run as they come, as the program's event loop runs them.
+    tqfld::smSendEventsAtOnce = 1;
   }
   void TearDown() override {
     closeLibraryEditors(nullptr);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    tqfld::smSendEventsAtOnce = 0;
+    tqfld::setCurField(nullptr);
+    tqfld::setFocusField(nullptr);
+    mainStack->forceclear();
     setappservice(before);
     rootfx::TearDown();
   }

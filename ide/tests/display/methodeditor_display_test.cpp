@@ -31,17 +31,6 @@ class MethodEditorOnTheDisplay : public methfx {
     setenv("ZEMRA_TEST_DATA", ZEMRA_SOURCE_DIR "/ide/tests/data", 1);
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
     methfx::SetUp();
-    WND_init();
-    // What an earlier program left queued is not this test's.
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    // Field events run as they come, as the program's event loop runs them.
-    tqfld::smSendEventsAtOnce = 1;
-  }
-  void TearDown() override {
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    tqfld::smSendEventsAtOnce = 0;
-    mainStack->forceclear();
-    methfx::TearDown();
   }
   // Until the window is shown and nothing waits to be painted.
   static void settle(OSwindow* os) {
