@@ -140,12 +140,14 @@ void renamemethod(tqfMethodEditor& e) { e.editname(e.currentnode()); }
 const std::map<int32_t, handler>& handlers() {
   static const std::map<int32_t, handler> table = {
       {2202, save},
+      {2205, [](tqfMethodEditor& e) { e.showmethodlist(!e.methodlistshown()); }},
       {2211, runmethod},
       {2213, newitem},
       {2214, deleteitem},
       {2217, newlineafter},
       {2221, [](tqfMethodEditor& e) { commentline(e, true); }},
       {2222, [](tqfMethodEditor& e) { commentline(e, false); }},
+      {2226, [](tqfMethodEditor& e) { e.showpalette(!e.paletteshown()); }},
       {2230, classmethods},
       {2241, methodmanager},
       {2250, cutlines},

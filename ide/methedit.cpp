@@ -57,10 +57,21 @@ tqfMethodEditor::tqfMethodEditor(const fmtref& cls, short group, short method) :
   const int32_t left = std::max<int32_t>(0, (screen.left + screen.right - kWidth) / 2);
   const int32_t top = std::max<int32_t>(0, (screen.top + screen.bottom - kHeight) / 3);
   qrect content{top, left, top + kHeight - 1, left + kWidth - 1};
+  // The place the editor had when one last closed, no smaller than the
+  // smallest.
+  qrect kept{0, 0, -1, -1};
+  CFGgetConfigRect(cfgMethodEditor, kept);
+  if (kept.right > kept.left && kept.bottom > kept.top) {
+    content = kept;
+    content.right = std::max(content.right, content.left + kMinWidth - 1);
+    content.bottom = std::max(content.bottom, content.top + kMinHeight - 1);
+  }
   getwnd()->setcrect(content);
   setupInWindow();
   setBackgroundFill(0, 0, kWindowBack);
   makepanes();
+  layout();
+  loadFonts();
   dlist0(0);
   showtab(1 + (instfmt(mRef).gettype() == kClassTypeCode ? 1 : 2));
   short node = method >= 0 ? findcf0(group, method) : 0;
@@ -70,7 +81,10 @@ tqfMethodEditor::tqfMethodEditor(const fmtref& cls, short group, short method) :
 }
 
 tqfMethodEditor::~tqfMethodEditor() {
-  if (!mClosing) dosave(1);
+  if (!mClosing) {
+    keepplace();
+    dosave(1);
+  }
   // The panes go with the window's fields, before the node lists.
   tqfld::setCurField(nullptr);
   tqfld::setFocusField(nullptr);
@@ -81,6 +95,39 @@ void tqfMethodEditor::place(tqfld* f, const qrect& r) {
   f->setTextSpec(panefont());
   f->setBackgroundFill(0, 0, kPaneBack);
 }
+
+namespace {
+
+// Where the panes stand in a window of w by h: the method list's column
+// (when shown) on the left; on the right the lines, the entry line under
+// them, and under those the command palette (when shown) beside the
+// variable pane's tabs and grid; the status bar along the bottom.
+struct paneplaces {
+  qrect procs, comms, entry, palette, tabs, grid, status;
+};
+
+paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette) {
+  paneplaces p;
+  const int32_t right = w - 1, bottom = h - 1;
+  const int32_t statusTop = bottom - kStatusHeight + 1;
+  const int32_t lowerBottom = statusTop - kPaneGap - 1;
+  p.status = qrect{statusTop, 0, bottom, right};
+  const int32_t x = methodlist ? tqfMethodEditor::kListWidth + kPaneGap : 0;
+  p.procs = methodlist ? qrect{0, 0, lowerBottom, tqfMethodEditor::kListWidth - 1} : qrect{0, 0, -1, -1};
+  // The lines take what the lower panes leave, at least their own share.
+  const int32_t linesHeight = std::max(kLinesHeight, (lowerBottom + 1) * 45 / 100);
+  p.comms = qrect{0, x, linesHeight - 1, right};
+  const int32_t entryTop = linesHeight + kPaneGap;
+  p.entry = qrect{entryTop, x, entryTop + kEntryHeight - 1, right};
+  const int32_t lowerTop = entryTop + kEntryHeight + kPaneGap;
+  p.palette = palette ? qrect{lowerTop, x, lowerBottom, x + kPaletteWidth - 1} : qrect{0, 0, -1, -1};
+  const int32_t varsLeft = palette ? x + kPaletteWidth + kPaneGap : x;
+  p.tabs = qrect{lowerTop, varsLeft, lowerTop + kTabHeight - 1, right};
+  p.grid = qrect{lowerTop + kTabHeight, varsLeft, lowerBottom, right};
+  return p;
+}
+
+}  // namespace
 
 void tqfMethodEditor::makepanes() {
   auto at = [this](int32_t number, const qrect& r, uint32_t style) {
@@ -101,38 +148,32 @@ void tqfMethodEditor::makepanes() {
     assert(ok);
     (void)ok;
   };
-  const int32_t right = kWidth - 1, bottom = kHeight - 1;
-  const int32_t statusTop = bottom - kStatusHeight + 1;
-  const int32_t x = kListWidth + kPaneGap;
+  const paneplaces p = placesfor(kWidth, kHeight, true, true);
   {
-    FLDcreateStruct c = at(kProcsList, qrect{0, 0, statusTop - kPaneGap - 1, kListWidth - 1}, kWSvScroll);
+    FLDcreateStruct c = at(kProcsList, p.procs, kWSvScroll);
     mProcsList = new tqfProcslist(&c, this);
     mProcsList->setoption(tqfListField::kMultipleSelect, true);
     made(mProcsList, c);
   }
   {
-    FLDcreateStruct c = at(kCommsList, qrect{0, x, kLinesHeight - 1, right}, kWSvScroll);
+    FLDcreateStruct c = at(kCommsList, p.comms, kWSvScroll);
     mCommsList = new tqfCommslist(&c, this);
     made(mCommsList, c);
   }
-  const int32_t entryTop = kLinesHeight + kPaneGap;
   {
-    FLDcreateStruct c = at(kEntry, qrect{entryTop, x, entryTop + kEntryHeight - 1, right}, 0);
+    FLDcreateStruct c = at(kEntry, p.entry, 0);
     c.kind = tqfEdit::kKind;
     mEntry = new tqfMethEntry(&c, this);
     made(mEntry, c);
     mEntry->setMaxChars(kMethodNameMax * 8);
   }
-  const int32_t lowerTop = entryTop + kEntryHeight + kPaneGap;
-  const int32_t lowerBottom = statusTop - kPaneGap - 1;
   {
-    FLDcreateStruct c = at(kPalette, qrect{lowerTop, x, lowerBottom, x + kPaletteWidth - 1}, kWSvScroll);
+    FLDcreateStruct c = at(kPalette, p.palette, kWSvScroll);
     mPalette = new tqfMethPalette(&c, this);
     made(mPalette, c);
   }
-  const int32_t varsLeft = x + kPaletteWidth + kPaneGap;
   {
-    FLDcreateStruct c = at(kTabStrip, qrect{lowerTop, varsLeft, lowerTop + kTabHeight - 1, right}, 0);
+    FLDcreateStruct c = at(kTabStrip, p.tabs, 0);
     c.border = WNDborderStruct(0);
     mTabStrip = new tqfMmodTabStrip(&c, this);
     // The strip keeps its own font and colours.
@@ -141,7 +182,7 @@ void tqfMethodEditor::makepanes() {
     (void)ok;
   }
   {
-    FLDcreateStruct c = at(kVarsGrid, qrect{lowerTop + kTabHeight, varsLeft, lowerBottom, right}, 0);
+    FLDcreateStruct c = at(kVarsGrid, p.grid, 0);
     mVarsGrid = new tqfVarsGrid(&c, this);
     made(mVarsGrid, c);
     str255 heading;
@@ -160,7 +201,7 @@ void tqfMethodEditor::makepanes() {
     mVarsGrid->setCellWidth(tqfVarsGrid::kColNumber, 25);
   }
   {
-    FLDcreateStruct c = at(kStatusBar, qrect{statusTop, 0, bottom, right}, 0);
+    FLDcreateStruct c = at(kStatusBar, p.status, 0);
     c.border = WNDborderStruct(0);
     mStatus = new tqfStatusbar(&c);
     made(mStatus, c);
@@ -177,6 +218,41 @@ void tqfMethodEditor::makepanes() {
     if (third != std::string::npos) t.erase(second, third - second);
   }
   mTabStrip->setupTabsFromString(t, 0);
+}
+
+void tqfMethodEditor::layout() {
+  if (!haswindow() || mStatus == nullptr) return;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  const paneplaces p = placesfor(client.right - client.left + 1, client.bottom - client.top + 1, mShowMethodList,
+                                 mShowPalette);
+  auto move = [](tqfld* f, const qrect& r) {
+    if (f == nullptr || !f->haswindow()) return;
+    const bool shown = r.right >= r.left;
+    f->setVisible(shown);
+    if (shown) WNDmoveWindow(f->frameHwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
+  };
+  move(mProcsList, p.procs);
+  move(mCommsList, p.comms);
+  move(mEntry, p.entry);
+  move(mPalette, p.palette);
+  move(mTabStrip, p.tabs);
+  move(mVarsGrid, p.grid);
+  move(mStatus, p.status);
+  if (mCommsList) mCommsList->setUpScrollRange(1);
+  if (mProcsList) mProcsList->setUpScrollRange(1);
+  if (mPalette) mPalette->setUpScrollRange(1);
+}
+
+void tqfMethodEditor::showmethodlist(bool on) {
+  mShowMethodList = on;
+  layout();
+  settitle();
+}
+
+void tqfMethodEditor::showpalette(bool on) {
+  mShowPalette = on;
+  layout();
 }
 
 tqfMethodEditor* tqfMethodEditor::ofwindow(tqwnd* w) { return windowfieldof<tqfMethodEditor>(w); }
@@ -732,7 +808,10 @@ uint32_t tqfMethodEditor::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
     info->mintrackv = kMinHeight;
     return 0;
   }
-  return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  const uint32_t answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  // A window sized anew: the panes follow.
+  if (msg == kWMposChanged && hwnd == this->hwnd()) layout();
+  return answer;
 }
 
 intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
@@ -759,12 +838,21 @@ intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
   return tqfMmenumod::WndProc(message, wParam, lParam);
 }
 
+void tqfMethodEditor::keepplace() {
+  if (!tqwnd::isValid(getwnd())) return;
+  qrect r;
+  getwnd()->getcrect(r);
+  CFGsetConfigRect(cfgMethodEditor, r);
+}
+
 bool tqfMethodEditor::closeInstance(uchar ask) {
+  keepplace();
   dosave(1);
   return tqfMmenumod::closeInstance(ask);
 }
 
 void tqfMethodEditor::windowDeleted() {
+  keepplace();
   dosave(1);
   mClosing = true;
   tqfMmenumod::windowDeleted();

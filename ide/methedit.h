@@ -164,6 +164,28 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   using tqfMmenumod::select;
 
   // --- the panes ---
+  // Places the panes in the window's size (the method list and the
+  // palette when shown); commands 2205 and 2226 show and hide those two.
+  void layout();
+  void showmethodlist(bool on);
+  bool methodlistshown() const { return mShowMethodList; }
+  void showpalette(bool on);
+  bool paletteshown() const { return mShowPalette; }
+  // The window's place is kept (configuration group 5) for the next one.
+  void keepplace();
+  // --- fonts (methfonts.cpp) ---
+  // The font settings of configuration group 5 (name item, size item):
+  // the method list 1105/1024, the lines 1106/1025, the command palette
+  // 1104/1023, the entry and the variables 1107/1103, the debugger's value
+  // windows 1115/1116. A missing name or a size of 0 is the second
+  // standard font's; useDefault gives that one.
+  static void getFont(short nameItem, short sizeItem, str255& name, short& size, uchar useDefault);
+  static void saveFont(short nameItem, short sizeItem, const strxxx& name, short size);
+  // Applies a font to a field (nothing when it has it already); with
+  // adjustHeight the field's height follows the font's.
+  static void setFont(tqfld* field, const strxxx& name, short size, uchar adjustHeight);
+  // Applies the settings to the panes.
+  void loadFonts();
   tqfProcslist* procslist() const { return mProcsList; }
   tqfCommslist* commslist() const { return mCommsList; }
   tqfMethEntry* entry() const { return mEntry; }
@@ -260,6 +282,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfVarCellEdit* mCellEdit = nullptr;
   tqfStatusbar* mStatus = nullptr;
   bool mClosing = false;
+  bool mShowMethodList = true;
+  bool mShowPalette = true;
 };
 
 // Opens the method editor at method method of method group group of cls

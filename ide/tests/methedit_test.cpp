@@ -11,9 +11,11 @@
 
 #include <SDL2/SDL.h>
 
+#include "core/util/config.h"
 #include "core/util/keys.h"
 #include "fields/fldhelps.h"
 #include "ide/methpanes.h"
+#include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "ide/methstore.h"
 #include "ide/tests/methfixture.h"
@@ -464,6 +466,66 @@ TEST_F(MethEditor, NamesAreEditedInPlace) {
   e->celledit()->settext("Boolean");
   returnkey();
   EXPECT_EQ(e->variablecell(e->variablecount(), tqfVarsGrid::kColType), "Boolean");
+}
+
+}  // namespace
+}  // namespace methtest
+
+namespace methtest {
+namespace {
+
+// The font settings: the second standard font where none is stored, a
+// stored one applied to its pane; the method list and the palette hidden
+// and shown again, the other panes taking their room; the window's place
+// kept for the next editor.
+TEST_F(MethEditor, FontsLayoutAndThePlaceKept) {
+  str255 name;
+  short size = 0;
+  tqfMethodEditor::getFont(1105, 1024, name, size, 0);
+  const qfnt standard = xFONTstandardFont(1);
+  EXPECT_EQ(size, standard.size);
+  EXPECT_FALSE(name.empty());
+  tqfMethodEditor::saveFont(1105, 1024, str255("DejaVu Sans Mono", kCsetNative), 9);
+  const int32_t cls = add("Fonts", kFmtCode);
+  storetext(host.get(), cls, 0, 0, "$one", "return 1");
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->procslist()->textspec().font.font, xFONTgetFontNumber("DejaVu Sans Mono"));
+  EXPECT_EQ(e->procslist()->textspec().font.size, 9);
+  EXPECT_EQ(e->commslist()->textspec().font, standard);
+  tqfMethodEditor::saveFont(1105, 1024, str255(), 0);
+  // Hidden panes give their room to the others.
+  auto leftof = [e](tqfld* f) {
+    qrect r;
+    f->getHwndRect(&r);
+    return r.left;
+  };
+  const int32_t linesleft = leftof(e->commslist());
+  EXPECT_GT(linesleft, 0);
+  ASSERT_TRUE(e->command(2205));
+  EXPECT_FALSE(e->methodlistshown());
+  EXPECT_EQ(leftof(e->commslist()), 0);
+  ASSERT_TRUE(e->command(2226));
+  EXPECT_EQ(leftof(e->varsgrid()), 0);
+  e->command(2205);
+  e->command(2226);
+  EXPECT_EQ(leftof(e->commslist()), linesleft);
+  EXPECT_GT(leftof(e->varsgrid()), linesleft);
+  // The place: a larger window lays its panes out to its size, and the
+  // next editor opens there.
+  qrect place{60, 40, 60 + 700 - 1, 40 + 900 - 1};
+  e->getwnd()->setcrect(place);
+  e->layout();
+  qrect lines;
+  e->commslist()->getHwndRect(&lines);
+  EXPECT_EQ(lines.right, 899);
+  closeLibraryEditors(nullptr);
+  e = open(cls);
+  qrect now;
+  e->getwnd()->getcrect(now);
+  EXPECT_EQ(now.left, 40);
+  EXPECT_EQ(now.right, 939);
+  CFGsetConfigRect(cfgMethodEditor, qrect{0, 0, -1, -1});
 }
 
 }  // namespace
