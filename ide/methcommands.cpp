@@ -137,10 +137,15 @@ void inheritmethod(tqfMethodEditor& e) { e.doInherit(e.currentnode()); }
 
 void renamemethod(tqfMethodEditor& e) { e.editname(e.currentnode()); }
 
+void modifyspec(tqfMethodEditor& e) {
+  if (!e.modifyspec()) bellp();
+}
+
 const std::map<int32_t, handler>& handlers() {
   static const std::map<int32_t, handler> table = {
       {2202, save},
       {2205, [](tqfMethodEditor& e) { e.showmethodlist(!e.methodlistshown()); }},
+      {2206, modifyspec},
       {2211, runmethod},
       {2213, newitem},
       {2214, deleteitem},
@@ -180,6 +185,7 @@ bool enabledcommand(tqfMethodEditor& e, int32_t number) {
     case 2251: return line;
     case 2252: return writable && own && !linesclip().empty();
     case 2211: return own;
+    case 2206: return line;
     default: return true;
   }
 }

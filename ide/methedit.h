@@ -149,6 +149,16 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // autonumber, which appends 1, 2, ... until it is free.
   bool checkVariableName(std::string& name, bool autonumber) const;
 
+  // --- what a line calls (methcalls.cpp) ---
+  // Opens what the current line calls: the method a call command names,
+  // the inherited method of the same name (the command that calls it), or
+  // a class the line's calculation names (its editor). False when the line
+  // calls nothing found (the caller beeps).
+  bool modifyspec();
+  // Opens a target: a negative method the class's editor, a method of
+  // this class and group here, any other in a method editor of its own.
+  bool opentarget(const fmtref& cls, short group, short method);
+
   // --- commands (methcommands.cpp) ---
   // Runs command number (2201-2299 the editor's own, 8000-8022 the method
   // list's); false when the number is not one of them (nothing done).

@@ -530,3 +530,47 @@ TEST_F(MethEditor, FontsLayoutAndThePlaceKept) {
 
 }  // namespace
 }  // namespace methtest
+
+namespace methtest {
+namespace {
+
+// From a line to what it calls: the method a call names (opened in an
+// editor of its class), the inherited method the line passes to, or a
+// class it names; a line that calls nothing finds nothing.
+TEST_F(MethEditor, ALineOpensWhatItCalls) {
+  const int32_t other = add("Other", kFmtCode);
+  storetext(host.get(), other, 0, 0, "$start", "return 0");
+  storetext(host.get(), other, 0, 1, "$target", "return 1");
+  const int32_t sub = add("Caller", kFmtCode);
+  setsuper(sub, "Other");
+  storetext(host.get(), sub, 0, 0, "$target", "call Other/$target\npass to superclass\nset #1 to 1\n# Other");
+  tqfMethodEditor* e = open(sub);
+  ASSERT_NE(e, nullptr);
+  e->setcf0(e->findcf0(0, 0));
+  ASSERT_EQ(lines(*e)[0], "call Other/$target");
+  e->setcf1(1);
+  ASSERT_TRUE(e->modifyspec());
+  tqfMethodEditor* shown = tqfMethodEditor::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->getfref().cls, other);
+  EXPECT_EQ(shown->nodename(shown->currentnode()), "$target");
+  closeLibraryEditors(nullptr);
+  e = open(sub);
+  e->setcf0(e->findcf0(0, 0));
+  e->setcf1(2);
+  ASSERT_TRUE(e->modifyspec());
+  shown = tqfMethodEditor::ofwindow(tqwnd::topWindow());
+  EXPECT_EQ(shown->getfref().cls, other);
+  EXPECT_EQ(shown->getmethod(), 1);
+  closeLibraryEditors(nullptr);
+  e = open(sub);
+  e->setcf0(e->findcf0(0, 0));
+  e->setcf1(3);
+  EXPECT_FALSE(e->modifyspec());
+  e->setcf1(4);
+  ASSERT_TRUE(e->modifyspec());
+  EXPECT_EQ(tqfMethodEditor::ofwindow(tqwnd::topWindow())->getfref().cls, other);
+}
+
+}  // namespace
+}  // namespace methtest
