@@ -133,6 +133,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // The variables shown: names, and the rows' cell texts.
   int32_t variablecount() const;
   std::string variablecell(int32_t index, short column) const;
+  bool isinheritedvariable(int32_t index) const;
   // Declares a variable of the scope shown (empty name: the default name,
   // numbered until free): 0, 1547 a name in use, 1594 no such scope.
   int16_t addvariable(const std::string& name);
@@ -145,6 +146,18 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   int16_t setinitialvalue(int32_t index, const std::string& text);
   // Deletes variable index: refused with 25146 while a method uses it.
   int16_t deletevariable(int32_t index, uchar ask);
+  // An inherited variable declared in the class itself (its name and
+  // type); an own class, instance or task variable given back to the one
+  // it inherits (asked with 25149; 25148 when the superclass has none of
+  // that name). 0 or an error.
+  int16_t overridevariable(int32_t index);
+  int16_t inheritvariable(int32_t index);
+  // The parameter at position from (1-based, parameter order) moves to
+  // position to; those between shift towards the gap.
+  int16_t moveParam(int32_t from, int32_t to);
+  // Removes the variables of the scope shown that no method and no
+  // initial value uses (inherited ones stay); the names removed.
+  std::vector<std::string> removeUnused();
   // Checks a variable name: spaces become "_"; a name in use fails unless
   // autonumber, which appends 1, 2, ... until it is free.
   bool checkVariableName(std::string& name, bool autonumber) const;
@@ -271,6 +284,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
     bool inherited = false;
     short number = 0;  // its column in the scope's definition
     std::string init;  // an inherited variable's initial value
+    fmtref owner;      // the class that defines it
   };
   std::vector<methvar> mVars;
   // The definition of the scope shown: the method's own (local variables,

@@ -20,6 +20,7 @@
 #include "ide/methedit.h"
 #include "ide/methstore.h"
 #include "library/appfile.h"
+#include "library/inherit.h"
 #include "library/memberlist.h"
 
 namespace {
@@ -37,6 +38,16 @@ std::string trimmed(std::string s) {
   s.erase(0, s.find_first_not_of(' '));
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
+}
+
+// The definition of a scope of a class (a copy, owned by the caller).
+rdeftype* scopeof(const fmtref& cls, int32_t scope) {
+  instfmt view(cls);
+  rdeftype* def = nullptr;
+  if (scope == tqfMethodEditor::kScopeClass) view.fmtvarget(def, 1);
+  else if (scope == tqfMethodEditor::kScopeInstance) view.instvarget(def, 1);
+  else if (scope == tqfMethodEditor::kScopeTask) view.taskvarget(def, 1, 0);
+  return def;
 }
 
 }  // namespace
@@ -141,7 +152,7 @@ void tqfMethodEditor::loadvariables() {
       if (mParams != (parm > 0)) continue;
       str255 name;
       def->getname(n, name);
-      mVars.push_back(methvar{std::string(name.view()), false, n, std::string()});
+      mVars.push_back(methvar{std::string(name.view()), false, n, std::string(), mRef});
     }
     if (mParams)
       std::stable_sort(mVars.begin(), mVars.end(), [def](const methvar& a, const methvar& b) {
@@ -161,7 +172,7 @@ void tqfMethodEditor::loadvariables() {
       list->getName(line, name);
       const bool inherited = list->isInherited(line);
       if (inherited) list->getInitVal(line, init);
-      mVars.push_back(methvar{std::string(name.view()), inherited, number, std::string(init.view())});
+      mVars.push_back(methvar{std::string(name.view()), inherited, number, std::string(init.view()), cls});
     }
   }
   if (owned) delete def;
@@ -191,9 +202,11 @@ std::string tqfMethodEditor::variablecell(int32_t index, short column) const {
   if (v.inherited && column == tqfVarsGrid::kColInit) return v.init;
   auto* self = const_cast<tqfMethodEditor*>(this);
   bool owned = false;
-  rdeftype* def = self->getscope(owned, false);
+  // An inherited variable is read from the class that defines it.
+  rdeftype* def = v.inherited ? scopeof(v.owner, mScope) : self->getscope(owned, false);
+  if (v.inherited) owned = def != nullptr;
   std::string out;
-  if (def != nullptr && !v.inherited && v.number >= 1 && v.number <= def->fldcnt()) {
+  if (def != nullptr && v.number >= 1 && v.number <= def->fldcnt()) {
     finfotype info;
     def->getfinfo(v.number, info);
     str255 text, cls;
@@ -238,6 +251,10 @@ std::string tqfMethodEditor::variablecell(int32_t index, short column) const {
   }
   if (owned) delete def;
   return out;
+}
+
+bool tqfMethodEditor::isinheritedvariable(int32_t index) const {
+  return index >= 1 && index <= variablecount() && mVars[static_cast<size_t>(index - 1)].inherited;
 }
 
 bool tqfMethodEditor::checkVariableName(std::string& name, bool autonumber) const {
@@ -424,6 +441,127 @@ int16_t tqfMethodEditor::deletevariable(int32_t index, uchar ask) {
   else def->clear(v.number);
   def->buildnameind();
   return putscope(def, owned);
+}
+
+
+int16_t tqfMethodEditor::overridevariable(int32_t index) {
+  if (index < 1 || index > variablecount() || !mVars[static_cast<size_t>(index - 1)].inherited || mReadOnly) {
+    bellp();
+    return 1;
+  }
+  const methvar v = mVars[static_cast<size_t>(index - 1)];
+  std::unique_ptr<rdeftype> above(scopeof(v.owner, mScope));
+  if (!above || v.number < 1 || v.number > above->fldcnt()) {
+    bellp();
+    return 1;
+  }
+  bool owned = false;
+  rdeftype* def = getscope(owned, true);
+  if (def == nullptr) return kErrNoScope;
+  const auto n = static_cast<short>(def->fldcnt() + 1);
+  def->copyfld(n, above.get(), v.number);
+  def->buildnameind();
+  return putscope(def, owned);
+}
+
+int16_t tqfMethodEditor::inheritvariable(int32_t index) {
+  if (index < 1 || index > variablecount() || mVars[static_cast<size_t>(index - 1)].inherited || mReadOnly ||
+      mScope == kScopeLocal) {
+    bellp();
+    return 1;
+  }
+  const methvar v = mVars[static_cast<size_t>(index - 1)];
+  const std::vector<fmtref> chain = classchain(mRef, kMaxInheritLevels);
+  bool found = false;
+  for (size_t level = 1; level < chain.size() && !found; ++level) {
+    std::unique_ptr<rdeftype> above(scopeof(chain[level], mScope));
+    short n = 0;
+    found = above && above->findname(str255(v.name.c_str(), kCsetNative), n, 1);
+  }
+  str255 shown(v.name.c_str(), kCsetNative);
+  if (!found) {
+    str255 text;
+    rstr(kErrCannotInherit, text);
+    text.insertstr(shown);
+    refuse(kErrCannotInherit, std::string(text.view()));
+    okText(kErrCannotInherit, text);
+    return kErrCannotInherit;
+  }
+  str255 question;
+  rstr(kAskInherit, question);
+  question.insertstr(shown);
+  if (!noyesText(kAskInherit, question, 1)) return 1;
+  if (const int16_t err = commitmethod(); err != 0) return err;
+  // The class's methods name the inherited one from now on.
+  instfmt view(mRef);
+  if (const int16_t err = view.makeInherited(mScope, v.number); err != 0) {
+    refuse(err, std::string());
+    return err;
+  }
+  bool owned = false;
+  rdeftype* def = getscope(owned, false);
+  if (def == nullptr) return kErrNoScope;
+  if (v.number == def->fldcnt()) def->deleet(v.number);
+  else def->clear(v.number);
+  def->buildnameind();
+  const int16_t err = putscope(def, owned);
+  // The lines show the names the class now resolves.
+  if (mCurrentNode > 0 && !isinherited(mCurrentNode)) {
+    short g = 0, m = -1;
+    if (convsfldmode(mCurrentNode, g, m)) instfmt(mRef).getseqnrec1(g, m, mMethodRecord);
+    mMethodRecord.buildsqoff();
+    dlist1(1, kMaxMethodLines, 0);
+  }
+  return err;
+}
+
+int16_t tqfMethodEditor::moveParam(int32_t from, int32_t to) {
+  if (mScope != kScopeLocal || !mParams || from < 1 || to < 1 || from > variablecount() || to > variablecount() ||
+      mReadOnly) {
+    bellp();
+    return 1;
+  }
+  if (from == to) return 0;
+  bool owned = false;
+  rdeftype* def = getscope(owned, false);
+  if (def == nullptr) return kErrNoScope;
+  // The rows are in parameter order: row k is parameter k.
+  for (int32_t k = 1; k <= variablecount(); ++k) {
+    const short n = mVars[static_cast<size_t>(k - 1)].number;
+    short flags = 0;
+    def->getparmno(n, flags);
+    int32_t position = k;
+    if (k == from) position = to;
+    else if (to < from && k >= to && k < from) position = k + 1;
+    else if (to > from && k > from && k <= to) position = k - 1;
+    def->setparmno(n, static_cast<short>(position), flags);
+  }
+  return putscope(def, owned);
+}
+
+std::vector<std::string> tqfMethodEditor::removeUnused() {
+  std::vector<std::string> removed;
+  if (mReadOnly || !tqappfile::isvalid(mRef.app) || commitmethod() != 0) return removed;
+  std::vector<std::string> before;
+  for (const methvar& v : mVars)
+    if (!v.inherited) before.push_back(v.name);
+  if (mScope == kScopeLocal) {
+    if (mMethodRecord.locvars == nullptr) return removed;
+    locptype loc;
+    getLocp(loc);
+    mMethodRecord.checklocvar(loc, 0);
+    mMethodChanged = true;
+    commitmethod();
+  } else {
+    instfmt view(mRef);
+    view.checkfmtvar(0, mScope == kScopeTask, mScope == kScopeClass, mScope == kScopeInstance);
+    mNeedsSave = true;
+  }
+  loadvariables();
+  for (const std::string& name : before)
+    if (std::none_of(mVars.begin(), mVars.end(), [&](const methvar& v) { return v.name == name; }))
+      removed.push_back(name);
+  return removed;
 }
 
 // ---------------------------------------------------------------- editing a cell in place

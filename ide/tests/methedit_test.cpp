@@ -574,3 +574,57 @@ TEST_F(MethEditor, ALineOpensWhatItCalls) {
 
 }  // namespace
 }  // namespace methtest
+
+namespace methtest {
+namespace {
+
+// Whole variables: an inherited one overridden and given back, one the
+// superclass has not refused, parameters reordered, the unused removed.
+TEST_F(MethEditor, VariablesOverriddenInheritedReorderedAndRemoved) {
+  const int32_t base = add("Vbase", kFmtObject);
+  addvar(host.get(), base, 121, "cv_shared", kInteger);
+  const int32_t sub = add("Vsub", kFmtObject);
+  setsuper(sub, "Vbase");
+  addvar(host.get(), sub, 121, "cv_own", kNumber);
+  storetext(host.get(), sub, 0, 0, "$uses", "set cv_own to 1");
+  tqfMethodEditor* e = open(sub);
+  ASSERT_NE(e, nullptr);
+  e->showtab(2);
+  auto indexof = [e](const std::string& name) {
+    for (int32_t i = 1; i <= e->variablecount(); ++i)
+      if (e->variablecell(i, tqfVarsGrid::kColName) == name) return i;
+    return 0;
+  };
+  auto inheritedrow = [e](int32_t index) { return e->isinheritedvariable(index); };
+  ASSERT_GT(indexof("cv_shared"), 0);
+  EXPECT_TRUE(inheritedrow(indexof("cv_shared")));
+  EXPECT_EQ(e->variablecell(indexof("cv_shared"), tqfVarsGrid::kColType), "Integer");
+  EXPECT_NE(e->renamevariable(indexof("cv_shared"), "x"), 0);
+  ASSERT_EQ(e->overridevariable(indexof("cv_shared")), 0);
+  ASSERT_GT(indexof("cv_shared"), 0);
+  EXPECT_FALSE(inheritedrow(indexof("cv_shared")));
+  EXPECT_EQ(e->variablecell(indexof("cv_shared"), tqfVarsGrid::kColType), "Integer");
+  answers.yes = true;
+  ASSERT_EQ(e->inheritvariable(indexof("cv_shared")), 0);
+  EXPECT_EQ(answers.asked.back(), tqfMethodEditor::kAskInherit);
+  ASSERT_GT(indexof("cv_shared"), 0);
+  EXPECT_TRUE(inheritedrow(indexof("cv_shared")));
+  EXPECT_EQ(e->inheritvariable(indexof("cv_own")), tqfMethodEditor::kErrCannotInherit);
+  ASSERT_EQ(e->addvariable("cv_unused"), 0);
+  EXPECT_EQ(e->removeUnused(), (std::vector<std::string>{"cv_unused"}));
+  EXPECT_GT(indexof("cv_own"), 0);
+  // Parameters in their order, one moved to the front.
+  e->showtab(5);
+  for (const char* p : {"pa", "pb", "pc"}) ASSERT_EQ(e->addvariable(p), 0);
+  ASSERT_EQ(e->moveParam(3, 1), 0);
+  std::vector<std::string> order;
+  for (int32_t i = 1; i <= e->variablecount(); ++i) order.push_back(e->variablecell(i, tqfVarsGrid::kColName));
+  EXPECT_EQ(order, (std::vector<std::string>{"pc", "pa", "pb"}));
+  ASSERT_EQ(e->moveParam(1, 3), 0);
+  order.clear();
+  for (int32_t i = 1; i <= e->variablecount(); ++i) order.push_back(e->variablecell(i, tqfVarsGrid::kColName));
+  EXPECT_EQ(order, (std::vector<std::string>{"pa", "pb", "pc"}));
+}
+
+}  // namespace
+}  // namespace methtest
