@@ -1,0 +1,109 @@
+// A class's interface as the method manager gathers and prints it: its
+// methods in order with call texts and parameters (name, type, subtype,
+// description), inherited ones marked, printed in columns to the text file
+// device.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/data/rdeftype.h"
+#include "core/text/machine.h"
+#include "ide/methiface.h"
+#include "ide/tests/methfixture.h"
+#include "print/pricurdest.h"
+#include "print/prijob.h"
+#include "print/prioutput.h"
+
+namespace methtest {
+namespace {
+
+using libtest::nm;
+
+class MethInterface : public methfx {
+ protected:
+  void SetUp() override {
+    methfx::SetUp();
+    PRIopen();
+    out = path("interface.txt");
+    saved = gPriCurDest();
+    PRIdestParmStruct& d = gPriCurDest();
+    PRIinitDestinationParms(&d);
+    d.mDevice = kDevTextFile;
+    d.mTextFile.set(out.c_str(), kCsetNative);
+    d.mLinesPerPage = 60;
+    d.mCharsPerLine = 120;
+    d.mCharWidth = 1000;
+    d.mLineHeight = 5000;
+    d.mFlags = PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
+  }
+  void TearDown() override {
+    gPriCurDest() = saved;
+    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+    std::remove(out.c_str());
+    PRIclose();
+    methfx::TearDown();
+  }
+  // A class whose methods have parameters, one of them a subclass's.
+  int32_t classes() {
+    const int32_t base = add("Ibase", kFmtObject);
+    storetext(host.get(), base, 0, 0, "$inherited", "return 1");
+    const int32_t cls = add("Iface", kFmtObject);
+    fldval v;
+    v.setchar(nm("Ibase"), 0);
+    EXPECT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
+    storetext(host.get(), cls, 0, 0, "$add", "return pa+pb", {{"pa", kInteger}, {"pb", kNumber}, {"%1", kNumber}}, 3);
+    storetext(host.get(), cls, 0, 1, "$plain", "return 0");
+    instfmt view(ref(cls));
+    view.setsqnum(0, 0);
+    view.setseqndesc(nm("adds two numbers"));
+    return cls;
+  }
+  std::string out;
+  PRIdestParmStruct saved;
+};
+
+TEST_F(MethInterface, MethodsWithTheirParameters) {
+  const int32_t cls = classes();
+  const std::vector<methiface::entry> got = methiface::classinterface(ref(cls), 0);
+  ASSERT_EQ(got.size(), 3u);
+  const methiface::entry* add = nullptr;
+  const methiface::entry* inherited = nullptr;
+  for (const methiface::entry& e : got) {
+    if (e.name == "$add") add = &e;
+    if (e.name == "$inherited") inherited = &e;
+  }
+  ASSERT_NE(add, nullptr);
+  ASSERT_NE(inherited, nullptr);
+  EXPECT_TRUE(inherited->inherited);
+  EXPECT_FALSE(add->inherited);
+  EXPECT_EQ(add->desc, "adds two numbers");
+  // "%1" is the method's own, not a parameter shown.
+  ASSERT_EQ(add->params.size(), 2u);
+  EXPECT_EQ(add->params[0].name, "pa");
+  EXPECT_EQ(add->params[0].type, "Integer");
+  EXPECT_EQ(add->params[1].name, "pb");
+  EXPECT_EQ(add->calltext(), std::string("$add(pa") + static_cast<char>(fsch) + "pb)");
+  EXPECT_EQ(inherited->calltext(), "$inherited()");
+}
+
+TEST_F(MethInterface, PrintedInColumns) {
+  const int32_t cls = classes();
+  ASSERT_EQ(methiface::printinterface(ref(cls), 0), 0u);
+  std::ifstream in(out);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string printed = s.str();
+  EXPECT_NE(printed.find("Methods of " + methiface::interfacename(ref(cls))), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Adds two numbers"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("pa: Integer("), std::string::npos) << printed;
+  EXPECT_NE(printed.find("$inherited()"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("(none)"), std::string::npos) << printed;
+}
+
+}  // namespace
+}  // namespace methtest
