@@ -1,6 +1,7 @@
 // What a method line calls, opened from the method editor: the method a
 // call command names, the inherited method of the same name for the
-// command that calls it, or the class a line's calculation names.
+// command that calls it, or the class a line's calculation names; and the
+// method list's methods printed.
 
 #include <algorithm>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
+#include "ide/fmtprint.h"
 #include "ide/methedit.h"
 #include "ide/methstore.h"
 #include "library/appfile.h"
@@ -41,6 +43,18 @@ std::string firstname(const std::string& text) {
 }
 
 }  // namespace
+
+bool tqfMethodEditor::printmethods(bool all) {
+  if (!mNodeList || nodecount() == 0) return false;
+  dosave(0);
+  const std::vector<short> chosen = selectednodes();
+  if (!all && chosen.empty()) return false;
+  mNodeList->doselop(selDeselect, 1, mNodeList->linecnt(), 0, 0);
+  for (short n : chosen) mNodeList->selline(n, 1, 0);
+  const bool printed = fmtprint::printSelectedMethods(mRef, this, getgroup(), mNodeList.get(), all ? 1 : 0);
+  mNodeList->doselop(selDeselect, 1, mNodeList->linecnt(), 0, 0);
+  return printed;
+}
 
 bool tqfMethodEditor::opentarget(const fmtref& cls, short group, short method) {
   if (!tqappfile::isvalid(cls.app)) return false;

@@ -137,6 +137,11 @@ void inheritmethod(tqfMethodEditor& e) { e.doInherit(e.currentnode()); }
 
 void renamemethod(tqfMethodEditor& e) { e.editname(e.currentnode()); }
 
+// Prints the selected methods (all: every method of the group).
+void printmethods(tqfMethodEditor& e, bool all) {
+  if (!e.printmethods(all)) bellp();
+}
+
 void modifyspec(tqfMethodEditor& e) {
   if (!e.modifyspec()) bellp();
 }
@@ -146,6 +151,8 @@ const std::map<int32_t, handler>& handlers() {
       {2202, save},
       {2205, [](tqfMethodEditor& e) { e.showmethodlist(!e.methodlistshown()); }},
       {2206, modifyspec},
+      {2209, [](tqfMethodEditor& e) { printmethods(e, false); }},
+      {2210, [](tqfMethodEditor& e) { printmethods(e, true); }},
       {2211, runmethod},
       {2213, newitem},
       {2214, deleteitem},

@@ -172,6 +172,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // this class and group here, any other in a method editor of its own.
   bool opentarget(const fmtref& cls, short group, short method);
 
+  // Prints the methods selected in the method list (all: every method of
+  // the group) through the class printer; false when nothing printed.
+  bool printmethods(bool all);
+
   // --- commands (methcommands.cpp) ---
   // Runs command number (2201-2299 the editor's own, 8000-8022 the method
   // list's); false when the number is not one of them (nothing done).

@@ -105,5 +105,24 @@ TEST_F(MethInterface, PrintedInColumns) {
   EXPECT_NE(printed.find("(none)"), std::string::npos) << printed;
 }
 
+// The method editor prints the methods selected in its method list, with
+// their lines.
+TEST_F(MethInterface, TheEditorPrintsTheSelectedMethods) {
+  const int32_t cls = classes();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  short plain = 0;
+  for (short n = 1; n <= e->nodecount(); ++n)
+    if (e->nodename(n) == "$plain") plain = n;
+  ASSERT_GT(plain, 0);
+  e->setcf0(plain);
+  ASSERT_TRUE(e->command(2209));
+  std::ifstream in(out);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_NE(s.str().find("return 0"), std::string::npos) << s.str();
+  EXPECT_EQ(s.str().find("return pa+pb"), std::string::npos) << s.str();
+}
+
 }  // namespace
 }  // namespace methtest
