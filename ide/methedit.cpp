@@ -37,8 +37,12 @@ constexpr uint32_t kWindowBack = 0xF0F0F0;
 constexpr uint32_t kPaneBack = 0xFFFFFF;
 // The title of an editor whose method list is hidden names the method.
 constexpr int32_t kResPrivateClass = 2875;
-// A menu, tool or context-menu command for the window.
+// A menu, tool or context-menu command for the window; a command of the
+// File (kind 1) or Edit menu (kind 2, code 1 undo).
 constexpr int32_t kMsgMenuCommand = 1031;
+constexpr int32_t kMsgMenuRun = 1039;
+constexpr intptr_t kMenuFile = 1, kMenuEdit = 2;
+constexpr size_t kEditUndo = 1;
 
 GDItextSpecStruct panefont() {
   return GDItextSpecStruct{qfnt{kPaneFontSize, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0x000000};
@@ -85,6 +89,7 @@ tqfMethodEditor::~tqfMethodEditor() {
     keepplace();
     dosave(1);
   }
+  mUndo.alloc(0);
   // The panes go with the window's fields, before the node lists.
   tqfld::setCurField(nullptr);
   tqfld::setFocusField(nullptr);
@@ -508,6 +513,7 @@ int16_t tqfMethodEditor::storeline(const std::string& text) {
     refuse(err, message);
     return err;
   }
+  dosundo();
   mMethodRecord = work;
   mMethodRecord.buildsqoff();
   return linechanged(static_cast<short>(std::min<int>(n + 1, kMaxMethodLines)));
@@ -523,6 +529,7 @@ int16_t tqfMethodEditor::insertline(short n) {
     refuse(err, std::string());
     return err;
   }
+  dosundo();
   mMethodRecord = work;
   mMethodRecord.buildsqoff();
   return linechanged(n);
@@ -533,6 +540,7 @@ int16_t tqfMethodEditor::deleteline(short n) {
     bellp();
     return 1;
   }
+  dosundo();
   mMethodRecord.deleet(n);
   mMethodRecord.buildsqoff();
   return linechanged(std::min<short>(n, static_cast<short>(linecount() + 1)));
@@ -557,6 +565,7 @@ int16_t tqfMethodEditor::moveline(short from, short to) {
     refuse(err, std::string());
     return err;
   }
+  dosundo();
   mMethodRecord = work;
   mMethodRecord.buildsqoff();
   return linechanged(at);
@@ -587,6 +596,7 @@ int16_t tqfMethodEditor::newmethod(const std::string& wanted) {
   }
   // The positions dense first, so that the new method takes the next.
   saveMethodOrder();
+  dosundo();
   const short m = view.findempty(g);
   if (m < 0) {
     bellp();
@@ -636,6 +646,7 @@ int16_t tqfMethodEditor::renamemethod(short node, const std::string& wanted) {
     return kErrMethodNameInUse;
   }
   if (const int16_t err = commitmethod(); err != 0) return err;
+  dosundo();
   view.setsqnum(g, m);
   view.setseqnname(str255(name.c_str(), kCsetNative));
   mNeedsSave = true;
@@ -662,6 +673,7 @@ int16_t tqfMethodEditor::deletemethod(short node, uchar ask) {
   } else if (const int16_t err = commitmethod(); err != 0) {
     return err;
   }
+  dosundo();
   instfmt view(mRef);
   view.setempty(g, m);
   view.checkscnt(g);
@@ -671,6 +683,48 @@ int16_t tqfMethodEditor::deletemethod(short node, uchar ask) {
   mCurrentNode = 0;
   return setcf0(kept > 0 ? kept : std::min<short>(node, static_cast<short>(nodecount())));
 }
+
+// ---------------------------------------------------------------- undo
+
+void tqfMethodEditor::dosundo() {
+  if (!tqappfile::isvalid(mRef.app) || mReadOnly) return;
+  commitmethod();
+  handle copy;
+  if (mRef.getbinary(copy) != 0) {
+    // No undo copy: the change goes on without one.
+    copy.alloc(0);
+    return;
+  }
+  mUndo.alloc(0);
+  mUndo = copy;
+}
+
+bool tqfMethodEditor::doundo() {
+  if (mUndo.isnull() || !tqappfile::isvalid(mRef.app) || mReadOnly) return false;
+  closecelledit();
+  commitmethod();
+  handle now;
+  if (mRef.getbinary(now) != 0) return false;
+  fmtref cls = mRef;
+  if (cls.setbinary(mUndo) != 0) {
+    now.alloc(0);
+    return false;
+  }
+  mUndo.alloc(0);
+  mUndo = now;
+  mNeedsSave = true;
+  ++mChangeCount;
+  // The class as it is now: its methods, the current one and its lines.
+  const short node = mCurrentNode, line = mCurrentLine;
+  mMethodChanged = false;
+  mCurrentNode = 0;
+  dlist0(0);
+  setcf0(std::min<short>(node, static_cast<short>(nodecount())), line);
+  loadvariables();
+  return true;
+}
+
+bool tqfMethodEditor::lineOkForBreak(short n) const { return n >= 1 && n <= linecount() + 1; }
 
 // ---------------------------------------------------------------- saving
 
@@ -830,6 +884,16 @@ intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
   if (message == kMsgMenuCommand) {
     command(static_cast<int32_t>(wParam));
     return 1;
+  }
+  if (message == kMsgMenuRun) {
+    // The File and Edit menus' commands, by kind and code.
+    static constexpr int32_t kFile[] = {0, 2202, 2209, 0};
+    static constexpr int32_t kEdit[] = {0, 0, 2250, 2252, 2251, 2214};
+    const auto code = static_cast<size_t>(lParam);
+    if (wParam == kMenuEdit && code == kEditUndo) return doundo() ? 1 : 0;
+    if (wParam == kMenuFile && code < std::size(kFile) && kFile[code] != 0) return command(kFile[code]) ? 1 : 0;
+    if (wParam == kMenuEdit && code < std::size(kEdit) && kEdit[code] != 0) return command(kEdit[code]) ? 1 : 0;
+    return 0;
   }
   if (message == kStdMessage + kStdSaved) {
     dosave(0);

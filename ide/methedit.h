@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/method/seqnrec.h"
+#include "core/util/handle.h"
 #include "engine/method/sqctype.h"
 #include "ide/methpanes.h"
 #include "ide/tqfmmenumod.h"
@@ -101,6 +102,15 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   int16_t deleteline(short n);
   int16_t moveline(short from, short to);
   const seqnrec1& methodrecord() const { return mMethodRecord; }
+  // The undo copy: the class as it was before the last change (one copy,
+  // no history); undo puts it back and keeps what it replaced, so a second
+  // undo is the redo. False when there is nothing to undo.
+  void dosundo();
+  bool doundo();
+  bool canundo() const { return !mUndo.isnull(); }
+  // Whether line n can take a breakpoint: a line up to the one after the
+  // last line with a command.
+  bool lineOkForBreak(short n) const;
   int32_t changecount() const { return mChangeCount; }
   const std::string& lasterror() const { return mLastError; }
   int16_t lasterrorcode() const { return mLastErrorCode; }
@@ -270,6 +280,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void closecelledit();
 
   std::unique_ptr<instMVlist> mNodeList;
+  handle mUndo;  // the class's binary form before the last change
   short mCurrentNode = 0;
   short mCurrentLine = 0;
   seqnrec1 mMethodRecord;

@@ -628,3 +628,44 @@ TEST_F(MethEditor, VariablesOverriddenInheritedReorderedAndRemoved) {
 
 }  // namespace
 }  // namespace methtest
+
+namespace methtest {
+namespace {
+
+// Undo puts the class back as it was before the last change, a second
+// undo is the redo; the File and Edit menus' commands reach the editor.
+TEST_F(MethEditor, UndoIsOneCopyAndRedoesAsASecondUndo) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(e->doundo());
+  e->setcf1(1);
+  ASSERT_EQ(e->storeline("set cv_n to 5"), 0);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 5", "return cv_n"}));
+  ASSERT_TRUE(e->canundo());
+  EXPECT_EQ(e->WndProc(1039, 2, 1), 1);  // Edit menu: undo
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "return cv_n"}));
+  EXPECT_EQ(runmethod(cls, 0), "1");
+  ASSERT_TRUE(e->doundo());
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 5", "return cv_n"}));
+  EXPECT_EQ(runmethod(cls, 0), "5");
+  // A deleted method comes back.
+  ASSERT_EQ(e->deletemethod(2, 0), 0);
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$first"}));
+  ASSERT_TRUE(e->doundo());
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$first", "$second"}));
+  // Edit menu copy and paste: the line goes in before the current one.
+  e->setcf0(1);
+  e->setcf1(2);
+  EXPECT_EQ(e->WndProc(1039, 2, 4), 1);
+  e->setcf1(1);
+  EXPECT_EQ(e->WndProc(1039, 2, 3), 1);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"return cv_n", "set cv_n to 5", "return cv_n"}));
+  // File menu save: the class goes into its file.
+  EXPECT_EQ(e->WndProc(1039, 1, 1), 1);
+  EXPECT_TRUE(e->lineOkForBreak(4));
+  EXPECT_FALSE(e->lineOkForBreak(5));
+}
+
+}  // namespace
+}  // namespace methtest
