@@ -12,6 +12,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "ide/methedit.h"
+#include "ide/methexpand.h"
 #include "ide/methstore.h"
 #include "library/appfile.h"
 #include "menus/qmenu.h"
@@ -159,6 +160,7 @@ const std::map<int32_t, handler>& handlers() {
       {2217, newlineafter},
       {2221, [](tqfMethodEditor& e) { commentline(e, true); }},
       {2222, [](tqfMethodEditor& e) { commentline(e, false); }},
+      {2224, [](tqfMethodEditor& e) { tqfExpandCalc::expandcalc(&e); }},
       {2226, [](tqfMethodEditor& e) { e.showpalette(!e.paletteshown()); }},
       {2230, classmethods},
       {2241, methodmanager},

@@ -14,6 +14,7 @@
 #include "core/util/resources.h"
 #include "engine/method/instfmt.h"
 #include "fields/tqfstatusbar.h"
+#include "ide/methexpand.h"
 #include "ide/methstore.h"
 #include "library/appfile.h"
 #include "library/inherit.h"
@@ -90,6 +91,11 @@ tqfMethodEditor::~tqfMethodEditor() {
     dosave(1);
   }
   mUndo.alloc(0);
+  // The expansion editor of this editor goes first, its text kept.
+  if (tqfExpandCalc* shown = tqfExpandCalc::open(); shown != nullptr && shown->editor() == this) {
+    shown->savefld();
+    delete shown;
+  }
   // The panes go with the window's fields, before the node lists.
   tqfld::setCurField(nullptr);
   tqfld::setFocusField(nullptr);
@@ -786,8 +792,9 @@ void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
     const int32_t command = mPalette->getLineValue(line);
     for (const auto& [name, number] : tqfMethPalette::commands()) {
       if (number != command) continue;
-      mEntry->settext(name + " ");
-      mEntry->setSelection(static_cast<int32_t>(name.size() + 1), static_cast<int32_t>(name.size() + 1));
+      const std::string words = tqfMethPalette::leadingwords(name) + " ";
+      mEntry->settext(words);
+      mEntry->setSelection(static_cast<int32_t>(words.size()), static_cast<int32_t>(words.size()));
       mEntry->inval(nullptr);
       if (twice) tqfld::setCurField(mEntry);
       break;

@@ -387,6 +387,12 @@ const std::vector<std::pair<std::string, uint16_t>>& tqfMethPalette::commands() 
   return named;
 }
 
+std::string tqfMethPalette::leadingwords(const std::string& name) {
+  std::string words = name.substr(0, name.find('$'));
+  words.erase(words.find_last_not_of(' ') + 1);
+  return words;
+}
+
 // ---------------------------------------------------------------- the scope tabs
 
 tqfMmodTabStrip::tqfMmodTabStrip(FLDcreateStruct* create, methpaneowner* owner)

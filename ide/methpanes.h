@@ -148,6 +148,8 @@ class tqfMethPalette : public tqfMethList {
   tqfMethPalette(FLDcreateStruct* create, methpaneowner* owner);
   // The commands named, in name order: (name, command number).
   static const std::vector<std::pair<std::string, uint16_t>>& commands();
+  // The words a name starts a line with: those before its first operand.
+  static std::string leadingwords(const std::string& name);
 };
 
 // The scope tab strip of the variable pane.

@@ -14,6 +14,7 @@
 #include "core/util/config.h"
 #include "core/util/keys.h"
 #include "fields/fldhelps.h"
+#include "ide/methexpand.h"
 #include "ide/methpanes.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
@@ -665,6 +666,69 @@ TEST_F(MethEditor, UndoIsOneCopyAndRedoesAsASecondUndo) {
   EXPECT_EQ(e->WndProc(1039, 1, 1), 1);
   EXPECT_TRUE(e->lineOkForBreak(4));
   EXPECT_FALSE(e->lineOkForBreak(5));
+}
+
+}  // namespace
+}  // namespace methtest
+
+namespace methtest {
+namespace {
+
+// The expansion editor over the entry line: opened on a line's text,
+// Return swallowed, closed by the same command with its text put back.
+TEST_F(MethEditor, TheExpansionEditorEditsTheEntryText) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(1);
+  ASSERT_TRUE(e->command(2224));
+  tqfExpandCalc* x = tqfExpandCalc::open();
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->edit()->gettext(), "set cv_n to 1");
+  EXPECT_EQ(x->getwnd()->gettitle(), "set");
+  x->edit()->settext("set cv_n to 77");
+  returnkey();
+  EXPECT_EQ(x->edit()->gettext(), "set cv_n to 77");
+  ASSERT_TRUE(e->command(2224));
+  EXPECT_EQ(tqfExpandCalc::open(), nullptr);
+  EXPECT_EQ(e->entry()->gettext(), "set cv_n to 77");
+  ASSERT_EQ(e->storeline(e->entry()->gettext()), 0);
+  EXPECT_EQ(runmethod(cls, 0), "77");
+  // A text that starts with no command opens nothing.
+  e->entry()->settext("frobnicate");
+  e->command(2224);
+  EXPECT_EQ(tqfExpandCalc::open(), nullptr);
+  // An editor that closes takes its expansion editor with it.
+  e->setcf1(1);
+  e->command(2224);
+  ASSERT_NE(tqfExpandCalc::open(), nullptr);
+  closeLibraryEditors(nullptr);
+  EXPECT_EQ(tqfExpandCalc::open(), nullptr);
+}
+
+}  // namespace
+}  // namespace methtest
+
+namespace methtest {
+namespace {
+
+// A command chosen in the palette starts the entry line with its words;
+// typing in the lines starts the entry with the key typed.
+TEST_F(MethEditor, ThePaletteStartsTheLine) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(3);
+  tqfMethPalette* p = e->palette();
+  int32_t line = 0;
+  for (int32_t n = 1; n <= p->lineCnt() && line == 0; ++n)
+    if (p->getLine(n).rfind("set $ to", 0) == 0) line = n;
+  ASSERT_GT(line, 0);
+  e->paneLine(p, line, true);
+  EXPECT_EQ(e->entry()->gettext(), "set ");
+  EXPECT_EQ(tqfld::smCurField, e->entry());
+  e->paneTyped(e->commslist(), 'r');
+  EXPECT_EQ(e->entry()->gettext(), "r");
 }
 
 }  // namespace
