@@ -199,9 +199,48 @@ bool enabledcommand(tqfMethodEditor& e, int32_t number) {
   }
 }
 
+// The variable pane's commands, on the variable of the grid's current row
+// (its index; none on the blank row).
+bool variablecommand(tqfMethodEditor& e, int32_t number, int32_t index) {
+  const bool row = index >= 1 && index <= e.variablecount();
+  switch (number) {
+    case 8000: e.addvariable(std::string()); return true;
+    case 8001: if (row) e.deletevariable(index, 1); return true;
+    case 8003: if (row) e.overridevariable(index); return true;
+    case 8005: if (row) e.inheritvariable(index); return true;
+    case 8007: e.removeUnused(); return true;
+    default: return false;
+  }
+}
+
+bool enabledvariablecommand(tqfMethodEditor& e, int32_t number, int32_t index) {
+  const bool writable = !e.isreadonly() && tqappfile::isvalid(e.getfref().app);
+  const bool row = index >= 1 && index <= e.variablecount();
+  const bool inherited = row && e.isinheritedvariable(index);
+  switch (number) {
+    case 8000: case 8007: return writable;
+    case 8001: case 8005: return writable && row && !inherited;
+    case 8003: return writable && inherited;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 bool tqfMethodEditor::paneMenu(tqfld* pane, const qpoint& at) {
+  if (pane == mVarsGrid && pane->haswindow()) {
+    const int32_t index = mVarsGrid->currow() - tqfStringGrid::kFixedRows;
+    qmenu menu;
+    if (!menu.open(kVariablesMenu, kVariablesMenu)) return false;
+    menu.addrstr(kVariablesMenu + 1, 0);
+    for (int16_t line = 1, count = menu.countlines(0); line <= count; ++line)
+      if (const int32_t id = menu.getid(line); id != 0)
+        menu.enable(id, enabledvariablecommand(*this, id, index) ? 1 : 0);
+    const int32_t picked = menu.popup(pane->hwnd(), at);
+    menu.close(0, 0);
+    if (picked != 0) variablecommand(*this, picked, index);
+    return true;
+  }
   const int32_t number = pane == mProcsList ? kMethodsMenu : pane == mCommsList ? kLinesMenu : 0;
   if (number == 0 || !pane->haswindow()) return false;
   qmenu menu;

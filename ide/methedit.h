@@ -245,6 +245,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // The context menus: of the method list (22280) and of the command list
   // (4220), each line a command; the lines the state allows enabled.
   static constexpr int32_t kMethodsMenu = 22280, kLinesMenu = 4220;
+  // The variable pane's menu (22320): declare, delete, override, inherit
+  // back, remove the unused.
+  static constexpr int32_t kVariablesMenu = 22320;
   // Opens the in-place editor of the method list on node's name.
   void editname(short node);
 

@@ -422,6 +422,17 @@ bool tqfVarsGrid::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
   return true;
 }
 
+int32_t tqfVarsGrid::contextMenuRequest(FLDcontextMenuRequest& request) {
+  if (mOwner == nullptr) return tqfStringGrid::contextMenuRequest(request);
+  int32_t row = 0;
+  short column = 0;
+  if (request.point.h >= 0 && findCell(request.point, row, column) && row > kFixedRows && column > kFixedCols) {
+    setCurrentCell(row, column);
+    inval(nullptr);
+  }
+  return mOwner->paneMenu(this, request.point) ? kCtxFilled : kCtxNone;
+}
+
 bool tqfVarsGrid::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (msg == kWMkeyDown && k != nullptr && k->getvchar() == vkReturn && mOwner != nullptr && currow() > kFixedRows) {
     mOwner->paneCell(this, currow(), curcol());

@@ -174,6 +174,9 @@ class tqfVarsGrid : public tqfStringGrid {
   tqfVarsGrid(FLDcreateStruct* create, methpaneowner* owner);
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // A context click makes the cell under it current, then the owner's
+  // menu shows.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
   // Inherited rows are drawn in the inherited colour.
   void setinherited(std::vector<bool> rows) { mInherited = std::move(rows); }
   void paintCell(HDCstruct* dc, int32_t row, short column, const qrect& r) override;

@@ -733,3 +733,39 @@ TEST_F(MethEditor, ThePaletteStartsTheLine) {
 
 }  // namespace
 }  // namespace methtest
+
+namespace methtest {
+namespace {
+
+// The variable pane's menu: a new variable declared, the one on the
+// current row deleted (asked), an unused one removed.
+TEST_F(MethEditor, TheVariableMenuRunsItsCommands) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->showtab(2);
+  ASSERT_EQ(e->variablecount(), 1);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  pushkey(SDLK_DOWN);
+  pushkey(SDLK_RETURN);
+  ASSERT_TRUE(e->paneMenu(e->varsgrid(), qpoint{5, 5}));
+  ASSERT_EQ(e->variablecount(), 2);
+  EXPECT_EQ(e->variablecell(2, tqfVarsGrid::kColName), "new_variable");
+  // A context click on its row, then the second line: delete.
+  const qrect cell = e->varsgrid()->cellRect(3, tqfVarsGrid::kColName);
+  FLDcontextMenuRequest request;
+  request.point = qpoint{static_cast<int16_t>(cell.top + 3), static_cast<int16_t>(cell.left + 3)};
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) pushkey(k);
+  EXPECT_EQ(e->varsgrid()->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(e->variablecount(), 1);
+  EXPECT_EQ(answers.asked.back(), tqfMethodEditor::kAskDelete);
+  // The used one stays when the unused go (the last line).
+  ASSERT_EQ(e->addvariable("cv_spare"), 0);
+  for (SDL_Keycode k : {SDLK_END, SDLK_RETURN}) pushkey(k);
+  ASSERT_TRUE(e->paneMenu(e->varsgrid(), qpoint{5, 5}));
+  ASSERT_EQ(e->variablecount(), 1);
+  EXPECT_EQ(e->variablecell(1, tqfVarsGrid::kColName), "cv_n");
+}
+
+}  // namespace
+}  // namespace methtest
