@@ -13,6 +13,7 @@
 #include "engine/tqcseqn.h"
 #include "ide/methedit.h"
 #include "ide/methexpand.h"
+#include "ide/methunused.h"
 #include "ide/methstore.h"
 #include "library/appfile.h"
 #include "menus/qmenu.h"
@@ -208,7 +209,7 @@ bool variablecommand(tqfMethodEditor& e, int32_t number, int32_t index) {
     case 8001: if (row) e.deletevariable(index, 1); return true;
     case 8003: if (row) e.overridevariable(index); return true;
     case 8005: if (row) e.inheritvariable(index); return true;
-    case 8007: e.removeUnused(); return true;
+    case 8007: tqfDeleteSelectedVariables::deleteSelectedVariables(&e, false); return true;
     default: return false;
   }
 }

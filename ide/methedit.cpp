@@ -16,6 +16,7 @@
 #include "fields/tqfstatusbar.h"
 #include "ide/methexpand.h"
 #include "ide/methstore.h"
+#include "ide/methunused.h"
 #include "library/appfile.h"
 #include "library/inherit.h"
 #include "library/memberlist.h"
@@ -96,6 +97,9 @@ tqfMethodEditor::~tqfMethodEditor() {
     shown->savefld();
     delete shown;
   }
+  if (tqfDeleteSelectedVariables* shown = tqfDeleteSelectedVariables::open();
+      shown != nullptr && shown->editor() == this)
+    delete shown;
   // The panes go with the window's fields, before the node lists.
   tqfld::setCurField(nullptr);
   tqfld::setFocusField(nullptr);

@@ -168,6 +168,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // Removes the variables of the scope shown that no method and no
   // initial value uses (inherited ones stay); the names removed.
   std::vector<std::string> removeUnused();
+  // The own variables of the scope shown that no method uses.
+  std::vector<std::string> unusedvariables();
   // Checks a variable name: spaces become "_"; a name in use fails unless
   // autonumber, which appends 1, 2, ... until it is free.
   bool checkVariableName(std::string& name, bool autonumber) const;

@@ -19,6 +19,7 @@
 #include "engine/method/instfmt.h"
 #include "ide/methedit.h"
 #include "ide/methstore.h"
+#include "ide/methunused.h"
 #include "library/appfile.h"
 #include "library/inherit.h"
 #include "library/memberlist.h"
@@ -190,6 +191,8 @@ void tqfMethodEditor::loadvariables() {
     for (short col = tqfVarsGrid::kColNumber; col <= tqfVarsGrid::kColDesc; ++col) mVarsGrid->setcell(rows, col, "");
   mVarsGrid->setinherited(inherited);
   mVarsGrid->inval(nullptr);
+  // An open dialog of unused variables follows.
+  tqfDeleteSelectedVariables::deleteSelectedVariables(this, true);
 }
 
 int32_t tqfMethodEditor::variablecount() const { return static_cast<int32_t>(mVars.size()); }
@@ -537,6 +540,17 @@ int16_t tqfMethodEditor::moveParam(int32_t from, int32_t to) {
     def->setparmno(n, static_cast<short>(position), flags);
   }
   return putscope(def, owned);
+}
+
+std::vector<std::string> tqfMethodEditor::unusedvariables() {
+  std::vector<std::string> out;
+  if (!tqappfile::isvalid(mRef.app) || commitmethod() != 0) return out;
+  short g = 0, m = -1;
+  convsfldmode(mCurrentNode, g, m);
+  instfmt view(mRef);
+  for (const methvar& v : mVars)
+    if (!v.inherited && !view.checkIfUsed(mScope, v.number, g, m)) out.push_back(v.name);
+  return out;
 }
 
 std::vector<std::string> tqfMethodEditor::removeUnused() {

@@ -16,6 +16,7 @@
 #include "fields/fldhelps.h"
 #include "ide/methexpand.h"
 #include "ide/methpanes.h"
+#include "ide/methunused.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "ide/methstore.h"
@@ -759,12 +760,36 @@ TEST_F(MethEditor, TheVariableMenuRunsItsCommands) {
   EXPECT_EQ(e->varsgrid()->contextMenuRequest(request), kCtxFilled);
   EXPECT_EQ(e->variablecount(), 1);
   EXPECT_EQ(answers.asked.back(), tqfMethodEditor::kAskDelete);
-  // The used one stays when the unused go (the last line).
+  // The last line: the dialog of the variables no method uses, which
+  // lists the unused one only; all selected, deleted (asked).
   ASSERT_EQ(e->addvariable("cv_spare"), 0);
+  ASSERT_EQ(e->addvariable("cv_other"), 0);
   for (SDL_Keycode k : {SDLK_END, SDLK_RETURN}) pushkey(k);
   ASSERT_TRUE(e->paneMenu(e->varsgrid(), qpoint{5, 5}));
-  ASSERT_EQ(e->variablecount(), 1);
-  EXPECT_EQ(e->variablecell(1, tqfVarsGrid::kColName), "cv_n");
+  tqfDeleteSelectedVariables* d = tqfDeleteSelectedVariables::open();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->list()->lineCnt(), 2);
+  const int32_t spare = d->list()->getLine(1) == "cv_spare" ? 1 : 2;
+  EXPECT_EQ(d->list()->getLine(spare), "cv_spare");
+  // Nothing selected: OK asks nothing and closes.
+  const size_t asked = answers.asked.size();
+  d->clicked(tqfDeleteSelectedVariables::kOK);
+  EXPECT_EQ(tqfDeleteSelectedVariables::open(), nullptr);
+  EXPECT_EQ(answers.asked.size(), asked);
+  d = tqfDeleteSelectedVariables::deleteSelectedVariables(e, false);
+  ASSERT_NE(d, nullptr);
+  d->clicked(tqfDeleteSelectedVariables::kSelectAll);
+  d->list()->selectLine(3 - spare, 0);
+  answers.yes = false;
+  d->clicked(tqfDeleteSelectedVariables::kOK);
+  ASSERT_EQ(tqfDeleteSelectedVariables::open(), d);
+  EXPECT_EQ(e->variablecount(), 3);
+  answers.yes = true;
+  d->clicked(tqfDeleteSelectedVariables::kOK);
+  EXPECT_EQ(tqfDeleteSelectedVariables::open(), nullptr);
+  ASSERT_EQ(e->variablecount(), 2);
+  EXPECT_EQ(e->variablecell(2, tqfVarsGrid::kColName), "cv_other");
+  EXPECT_EQ(answers.asked.back(), tqfDeleteSelectedVariables::kAskDelete);
 }
 
 }  // namespace
