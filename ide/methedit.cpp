@@ -311,7 +311,11 @@ void tqfMethodEditor::showmethods() {
   }
   if (mProcsList) {
     mProcsList->setlines(names, colours);
-    if (mCurrentNode > 0 && mCurrentNode <= nodecount()) mProcsList->setcline(mCurrentNode, 1, 1, 0);
+    if (mCurrentNode > 0 && mCurrentNode <= nodecount()) {
+      mProcsList->setcline(mCurrentNode, 1, 1, 0);
+      // The current method is the one selected.
+      if (mProcsList->multiple()) mProcsList->selectLine(mCurrentNode, 1);
+    }
   }
 }
 

@@ -74,6 +74,33 @@ class MethodEditorOnTheDisplay : public methfx {
       wndevents::dispatchEvents(0);
     }
   }
+  // A right click at a point of a pane with the keys the menu it opens
+  // then takes, queued behind it as the display sends them.
+  static void menuclick(OSwindow* os, tqfld* pane, int32_t x, int32_t y, std::initializer_list<SDL_Keycode> keys) {
+    qpoint p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+    WNDmapWindowPoint(pane->hwnd(), WNDgetParent(pane->frameHwnd()), &p);
+    for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = type;
+      e.button.windowID = os->id();
+      e.button.button = SDL_BUTTON_RIGHT;
+      e.button.clicks = 1;
+      e.button.x = p.h;
+      e.button.y = p.v;
+      SDL_PushEvent(&e);
+    }
+    for (SDL_Keycode k : keys) {
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = SDL_KEYDOWN;
+      e.key.windowID = os->id();
+      e.key.keysym.sym = k;
+      SDL_PushEvent(&e);
+    }
+    wndevents::dispatchEvents(0);
+    wndevents::updateWindows();
+  }
   static void key(vchar vk) {
     qkey k = makekey(vk, 0, 0, 0);
     WNDdoKeyMessage(&k, kWMkeyDown);
@@ -91,8 +118,18 @@ TEST_F(MethodEditorOnTheDisplay, AMethodTypedIsStoredAndRun) {
   OSwindow* os = e->getwnd()->window();
   ASSERT_NE(os, nullptr);
   ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
-  ASSERT_EQ(e->newmethod("$answer"), 0);
   settle(os);
+  // The method list's menu, by a right click: its first line makes a new
+  // method, whose name is typed in place.
+  menuclick(os, e->procslist(), 20, 60, {SDLK_DOWN, SDLK_RETURN});
+  ASSERT_EQ(e->nodecount(), 2);
+  ASSERT_EQ(e->nodename(e->currentnode()), "new method");
+  e->command(8009);
+  ASSERT_NE(e->celledit(), nullptr);
+  e->celledit()->setSelection(0, 100);
+  type(os, "$answer");
+  key(vkReturn);
+  ASSERT_EQ(e->nodename(e->currentnode()), "$answer");
   // A click puts the entry line in front of the keys.
   click(os, e->entry());
   ASSERT_EQ(tqfld::smCurField, e->entry());
