@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "core/text/machine.h"
 #include "core/util/config.h"
@@ -797,6 +798,25 @@ void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
       bellp();
       return;
     }
+    if (mPalette->namesshown()) {
+      // The first line goes back to the commands; a name goes into the
+      // entry at its caret.
+      if (line == 1) {
+        mPalette->showcommands();
+        return;
+      }
+      std::string name = mPalette->getLine(line);
+      std::string text = mEntry->gettext();
+      const auto at = static_cast<size_t>(std::clamp<int32_t>(mEntry->sellast(), 0, static_cast<int32_t>(text.size())));
+      if (at > 0 && text[at - 1] != ' ' && text[at - 1] != '(' && text[at - 1] != '/') name = " " + name;
+      text.insert(at, name);
+      mEntry->settext(text);
+      const auto after = static_cast<int32_t>(at + name.size());
+      mEntry->setSelection(after, after);
+      mEntry->inval(nullptr);
+      if (twice) tqfld::setCurField(mEntry);
+      return;
+    }
     const int32_t command = mPalette->getLineValue(line);
     for (const auto& [name, number] : tqfMethPalette::commands()) {
       if (number != command) continue;
@@ -804,6 +824,8 @@ void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
       mEntry->settext(words);
       mEntry->setSelection(static_cast<int32_t>(words.size()), static_cast<int32_t>(words.size()));
       mEntry->inval(nullptr);
+      // The names the line can go on with.
+      mPalette->shownames(choicenames());
       if (twice) tqfld::setCurField(mEntry);
       break;
     }
@@ -865,6 +887,37 @@ void tqfMethodEditor::paneTyped(tqfld* pane, uchar c) {
   mEntry->setSelection(1, 1);
   tqfld::setCurField(mEntry);
   mEntry->inval(nullptr);
+}
+
+std::vector<std::string> tqfMethodEditor::choicenames() {
+  std::vector<std::string> names;
+  // The methods of the group, own and inherited.
+  for (short n = 1; n <= nodecount(); ++n) names.push_back(nodename(n));
+  // The variables of the method and of the class.
+  if (mMethodRecord.locvars != nullptr)
+    for (short n = 1; n <= mMethodRecord.locvars->fldcnt(); ++n) {
+      str255 name;
+      mMethodRecord.locvars->getname(n, name);
+      if (!name.empty()) names.emplace_back(name.view());
+    }
+  locptype loc;
+  getLocp(loc);
+  for (int32_t scope : {kScopeClass, kScopeInstance, kScopeTask}) {
+    std::unique_ptr<instMVlist> vars(instMVlist::makeVariablesList(loc, scope, 0, 0));
+    for (int32_t line = 1; vars && line <= vars->linecnt(); ++line) {
+      str255 name;
+      vars->getName(line, name);
+      names.emplace_back(name.view());
+    }
+  }
+  // The classes of the library.
+  for (int32_t cls = 0; instfmt::nextclass(mRef.app, cls);) {
+    str255 name;
+    instfmt::getclassname(fmtref{mRef.app, cls}, name);
+    if (!name.empty() && name.view()[0] != '#') names.emplace_back(name.view());
+  }
+  names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& n) { return n.empty(); }), names.end());
+  return names;
 }
 
 // ---------------------------------------------------------------- window messages

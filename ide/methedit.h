@@ -233,6 +233,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfMmodTabStrip* tabstrip() const { return mTabStrip; }
   tqfVarCellEdit* celledit() const { return mCellEdit; }
   std::string statustext() const;
+  // The names the command palette offers once a command is chosen: the
+  // group's methods, the method's and the class's variables, the
+  // library's classes.
+  std::vector<std::string> choicenames();
   // Shows a text in the status bar.
   void setstatus(const std::string& text);
 

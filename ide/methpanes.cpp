@@ -10,6 +10,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
+#include "core/util/resources.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
@@ -355,7 +356,27 @@ bool tqfMethEntry::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* poin
 // ---------------------------------------------------------------- the command palette
 
 tqfMethPalette::tqfMethPalette(FLDcreateStruct* create, methpaneowner* owner) : tqfMethList(kKind, create, owner) {
+  showcommands();
+}
+
+void tqfMethPalette::showcommands() {
+  clear();
   for (const auto& [name, command] : commands()) insertLine(0, name, command);
+  mNames = false;
+  setUpScrollRange(0);
+  inval(nullptr);
+}
+
+void tqfMethPalette::shownames(const std::vector<std::string>& names) {
+  constexpr int32_t kResBackToCommands = 22376;
+  clear();
+  str255 back;
+  rstr(kResBackToCommands, back);
+  insertLine(0, std::string(back.view()), 0);
+  for (const std::string& name : names) insertLine(0, name, 0);
+  mNames = true;
+  setUpScrollRange(0);
+  inval(nullptr);
 }
 
 const std::vector<std::pair<std::string, uint16_t>>& tqfMethPalette::commands() {

@@ -146,10 +146,19 @@ class tqfMethPalette : public tqfMethList {
  public:
   static constexpr int32_t kKind = 1058;
   tqfMethPalette(FLDcreateStruct* create, methpaneowner* owner);
+  // The list shows the commands, or the names a line can use (the
+  // methods, variables and classes of what is edited) under a first line
+  // that goes back to the commands.
+  void showcommands();
+  void shownames(const std::vector<std::string>& names);
+  bool namesshown() const { return mNames; }
   // The commands named, in name order: (name, command number).
   static const std::vector<std::pair<std::string, uint16_t>>& commands();
   // The words a name starts a line with: those before its first operand.
   static std::string leadingwords(const std::string& name);
+
+ private:
+  bool mNames = false;
 };
 
 // The scope tab strip of the variable pane.

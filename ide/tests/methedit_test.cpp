@@ -728,6 +728,27 @@ TEST_F(MethEditor, ThePaletteStartsTheLine) {
   e->paneLine(p, line, true);
   EXPECT_EQ(e->entry()->gettext(), "set ");
   EXPECT_EQ(tqfld::smCurField, e->entry());
+  // The palette then offers the names the line can use: methods,
+  // variables, classes; a name chosen goes in at the caret.
+  ASSERT_TRUE(p->namesshown());
+  auto lineof = [p](const std::string& text) {
+    for (int32_t n = 1; n <= p->lineCnt(); ++n)
+      if (p->getLine(n) == text) return n;
+    return 0;
+  };
+  ASSERT_GT(lineof("cv_n"), 0);
+  EXPECT_GT(lineof("$second"), 0);
+  EXPECT_GT(lineof("Sums"), 0);
+  e->paneLine(p, lineof("cv_n"), false);
+  EXPECT_EQ(e->entry()->gettext(), "set cv_n");
+  e->entry()->settext(e->entry()->gettext() + " to ");
+  e->entry()->setSelection(12, 12);
+  e->paneLine(p, lineof("cv_n"), false);
+  EXPECT_EQ(e->entry()->gettext(), "set cv_n to cv_n");
+  ASSERT_EQ(e->storeline(e->entry()->gettext()), 0);
+  // Its first line goes back to the commands.
+  e->paneLine(p, 1, false);
+  EXPECT_FALSE(p->namesshown());
   e->paneTyped(e->commslist(), 'r');
   EXPECT_EQ(e->entry()->gettext(), "r");
 }
