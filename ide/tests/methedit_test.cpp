@@ -815,3 +815,21 @@ TEST_F(MethEditor, TheVariableMenuRunsItsCommands) {
 
 }  // namespace
 }  // namespace methtest
+
+namespace methtest {
+namespace {
+
+// A protected class opens no editor (message 1551); without a library
+// nothing opens and the bell sounds.
+TEST_F(MethEditor, AProtectedClassOpensNoEditor) {
+  const int32_t cls = sums();
+  ASSERT_EQ((fmtref{host.get(), cls}).setprot(), 0);
+  EXPECT_EQ(openMethodEditor(ref(cls), 0, -1), nullptr);
+  EXPECT_EQ(answers.messages.back(), 1551);
+  EXPECT_NE(classeditors().editmethod(ref(cls), 0, -1), 0);
+  EXPECT_EQ(tqfMethodEditor::ofwindow(tqwnd::topWindow()), nullptr);
+  EXPECT_EQ(openMethodEditor(fmtref{}, 0, -1), nullptr);
+}
+
+}  // namespace
+}  // namespace methtest
