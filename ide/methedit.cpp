@@ -146,17 +146,7 @@ paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette) {
 }  // namespace
 
 void tqfMethodEditor::makepanes() {
-  auto at = [this](int32_t number, const qrect& r, uint32_t style) {
-    FLDcreateStruct c;
-    c.parent = this;
-    c.insertafter = lastchild();
-    c.parentwnd = hwnd();
-    c.fieldnumber = number;
-    c.rect = r;
-    c.style = kWSvisible | style;
-    c.border = WNDborderStruct(1);
-    return c;
-  };
+  auto at = [this](int32_t number, const qrect& r, uint32_t style) { return panerecord(this, number, r, style); };
   auto made = [this](tqfld* f, FLDcreateStruct& c) {
     f->setTextSpec(panefont());
     f->setBackgroundFill(0, 0, kPaneBack);
@@ -524,6 +514,10 @@ int16_t tqfMethodEditor::storeline(const std::string& text) {
     err = work.setsqc(n, line, changed);
     if (err != 0) message.clear();
   }
+  return takework(work, err, message, static_cast<short>(std::min<int>(n + 1, kMaxMethodLines)));
+}
+
+int16_t tqfMethodEditor::takework(seqnrec1& work, int16_t err, const std::string& message, short current) {
   if (err != 0) {
     refuse(err, message);
     return err;
@@ -531,7 +525,7 @@ int16_t tqfMethodEditor::storeline(const std::string& text) {
   dosundo();
   mMethodRecord = work;
   mMethodRecord.buildsqoff();
-  return linechanged(static_cast<short>(std::min<int>(n + 1, kMaxMethodLines)));
+  return linechanged(current);
 }
 
 int16_t tqfMethodEditor::insertline(short n) {
@@ -540,14 +534,7 @@ int16_t tqfMethodEditor::insertline(short n) {
     return 1;
   }
   seqnrec1 work = mMethodRecord;
-  if (const int16_t err = work.insert(n); err != 0) {
-    refuse(err, std::string());
-    return err;
-  }
-  dosundo();
-  mMethodRecord = work;
-  mMethodRecord.buildsqoff();
-  return linechanged(n);
+  return takework(work, work.insert(n), std::string(), n);
 }
 
 int16_t tqfMethodEditor::deleteline(short n) {
@@ -576,14 +563,7 @@ int16_t tqfMethodEditor::moveline(short from, short to) {
   uchar changed = 0;
   int16_t err = at <= work.getccnt() ? work.insert(at) : 0;
   if (err == 0) err = work.setsqc(at, line, changed);
-  if (err != 0) {
-    refuse(err, std::string());
-    return err;
-  }
-  dosundo();
-  mMethodRecord = work;
-  mMethodRecord.buildsqoff();
-  return linechanged(at);
+  return takework(work, err, std::string(), at);
 }
 
 // ---------------------------------------------------------------- methods of the group

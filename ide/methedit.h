@@ -284,8 +284,14 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // The lines' display after the record changed; the method into the
   // class.
   int16_t linechanged(short current);
+  // A changed copy of the record becomes the method (the undo copy taken
+  // first), or its error is refused, the method left as it was.
+  int16_t takework(seqnrec1& work, int16_t err, const std::string& message, short current);
   void refuse(int16_t code, const std::string& text);
   void loadvariables();
+  // Whether index is an own variable of the scope shown that can change
+  // (the bell when not).
+  bool ownvariable(int32_t index) const;
   void closecelledit();
 
   std::unique_ptr<instMVlist> mNodeList;

@@ -8,6 +8,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "ide/methedit.h"
+#include "ide/methpanes.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
@@ -39,15 +40,9 @@ tqfExpandCalc::tqfExpandCalc(tqfMethodEditor* editor, const std::string& title) 
   w->setgrpfld(editor, 1);
   setupInWindow();
   setBackgroundFill(0, 0, 0xF0F0F0);
-  FLDcreateStruct c;
-  c.parent = this;
-  c.insertafter = lastchild();
-  c.parentwnd = hwnd();
-  c.fieldnumber = kEditNumber;
+  FLDcreateStruct c =
+      panerecord(this, kEditNumber, qrect{kMargin, kMargin, kHeight - kMargin - 1, kWidth - kMargin - 1}, kWSvScroll);
   c.kind = tqfEditMul::kKind;
-  c.rect = qrect{kMargin, kMargin, kHeight - kMargin - 1, kWidth - kMargin - 1};
-  c.style = kWSvisible | kWSvScroll;
-  c.border = WNDborderStruct(1);
   mEdit = new tqfExpandEdit(&c);
   if (editor->entry() != nullptr) mEdit->setTextSpec(editor->entry()->textspec());
   mEdit->setBackgroundFill(0, 0, 0xFFFFFF);

@@ -89,6 +89,18 @@ void drawruns(HDCstruct* dc, const GDItextSpecStruct& base, int32_t& x, int32_t 
 
 }  // namespace
 
+FLDcreateStruct panerecord(tqfld* parent, int32_t number, const qrect& r, uint32_t style, int16_t border) {
+  FLDcreateStruct c;
+  c.parent = parent;
+  c.insertafter = parent->lastchild();
+  c.parentwnd = parent->hwnd();
+  c.fieldnumber = number;
+  c.rect = r;
+  c.style = kWSvisible | style;
+  c.border = WNDborderStruct(border);
+  return c;
+}
+
 // ---------------------------------------------------------------- list panes
 
 tqfMethList::tqfMethList(int32_t kind, FLDcreateStruct* create, methpaneowner* owner)

@@ -20,6 +20,11 @@
 
 class tqfld;
 
+// The creation record of a child field numbered number of parent, in its
+// window at r (the parent's client coordinates), visible with the style,
+// with a border of the kind given.
+FLDcreateStruct panerecord(tqfld* parent, int32_t number, const qrect& r, uint32_t style, int16_t border = 1);
+
 // What the panes tell the method editor.
 class methpaneowner {
  public:

@@ -9,6 +9,7 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "ide/methedit.h"
+#include "ide/methpanes.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
@@ -51,17 +52,7 @@ tqfDeleteSelectedVariables::tqfDeleteSelectedVariables(tqfMethodEditor* editor) 
   w->setgrpfld(editor, 1);
   setupInWindow();
   setBackgroundFill(0, 0, 0xF0F0F0);
-  auto at = [this](int32_t number, const qrect& r) {
-    FLDcreateStruct c;
-    c.parent = this;
-    c.insertafter = lastchild();
-    c.parentwnd = hwnd();
-    c.fieldnumber = number;
-    c.rect = r;
-    c.style = kWSvisible;
-    c.border = WNDborderStruct(1);
-    return c;
-  };
+  auto at = [this](int32_t number, const qrect& r) { return panerecord(this, number, r, 0); };
   const GDItextSpecStruct font{qfnt{11, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0x000000};
   const int32_t buttonsTop = kHeight - kMargin - kButtonHeight;
   {

@@ -256,6 +256,13 @@ std::string tqfMethodEditor::variablecell(int32_t index, short column) const {
   return out;
 }
 
+bool tqfMethodEditor::ownvariable(int32_t index) const {
+  if (index >= 1 && index <= variablecount() && !mVars[static_cast<size_t>(index - 1)].inherited && !mReadOnly)
+    return true;
+  bellp();
+  return false;
+}
+
 bool tqfMethodEditor::isinheritedvariable(int32_t index) const {
   return index >= 1 && index <= variablecount() && mVars[static_cast<size_t>(index - 1)].inherited;
 }
@@ -323,10 +330,7 @@ int16_t tqfMethodEditor::addvariable(const std::string& wanted) {
 }
 
 int16_t tqfMethodEditor::renamevariable(int32_t index, const std::string& wanted) {
-  if (index < 1 || index > variablecount() || mVars[static_cast<size_t>(index - 1)].inherited || mReadOnly) {
-    bellp();
-    return 1;
-  }
+  if (!ownvariable(index)) return 1;
   const methvar v = mVars[static_cast<size_t>(index - 1)];
   std::string name = trimmed(wanted);
   if (name.empty() || name == v.name) return 0;
@@ -345,10 +349,7 @@ int16_t tqfMethodEditor::renamevariable(int32_t index, const std::string& wanted
 }
 
 int16_t tqfMethodEditor::settype(int32_t index, const std::string& typetext) {
-  if (index < 1 || index > variablecount() || mVars[static_cast<size_t>(index - 1)].inherited || mReadOnly) {
-    bellp();
-    return 1;
-  }
+  if (!ownvariable(index)) return 1;
   // The type whose text the type column shows, its first subtype.
   finfotype found;
   bool matched = false;
@@ -378,10 +379,7 @@ int16_t tqfMethodEditor::settype(int32_t index, const std::string& typetext) {
 }
 
 int16_t tqfMethodEditor::setdescription(int32_t index, const std::string& text) {
-  if (index < 1 || index > variablecount() || mVars[static_cast<size_t>(index - 1)].inherited || mReadOnly) {
-    bellp();
-    return 1;
-  }
+  if (!ownvariable(index)) return 1;
   bool owned = false;
   rdeftype* def = getscope(owned, false);
   if (def == nullptr) return kErrNoScope;
@@ -390,10 +388,7 @@ int16_t tqfMethodEditor::setdescription(int32_t index, const std::string& text) 
 }
 
 int16_t tqfMethodEditor::setinitialvalue(int32_t index, const std::string& text) {
-  if (index < 1 || index > variablecount() || mVars[static_cast<size_t>(index - 1)].inherited || mReadOnly) {
-    bellp();
-    return 1;
-  }
+  if (!ownvariable(index)) return 1;
   locptype loc;
   getLocp(loc);
   handle tokens;
@@ -421,10 +416,7 @@ int16_t tqfMethodEditor::setinitialvalue(int32_t index, const std::string& text)
 }
 
 int16_t tqfMethodEditor::deletevariable(int32_t index, uchar ask) {
-  if (index < 1 || index > variablecount() || mVars[static_cast<size_t>(index - 1)].inherited || mReadOnly) {
-    bellp();
-    return 1;
-  }
+  if (!ownvariable(index)) return 1;
   const methvar v = mVars[static_cast<size_t>(index - 1)];
   // Whether a method uses it, read from the class as it is now.
   if (const int16_t err = commitmethod(); err != 0) return err;
@@ -614,15 +606,8 @@ void tqfMethodEditor::openinplace(tqfld* pane, const qrect& r, const std::string
   qpoint br{static_cast<int16_t>(r.bottom), static_cast<int16_t>(r.right)};
   WNDmapWindowPoint(pane->hwnd(), hwnd(), &tl);
   WNDmapWindowPoint(pane->hwnd(), hwnd(), &br);
-  FLDcreateStruct c;
-  c.parent = this;
-  c.insertafter = lastchild();
-  c.parentwnd = hwnd();
-  c.fieldnumber = kCellEdit;
+  FLDcreateStruct c = panerecord(this, kCellEdit, qrect{tl.v, tl.h, br.v, br.h}, 0);
   c.kind = tqfEdit::kKind;
-  c.rect = qrect{tl.v, tl.h, br.v, br.h};
-  c.style = kWSvisible;
-  c.border = WNDborderStruct(1);
   mCellEdit = new tqfVarCellEdit(&c, this);
   mCellEdit->setTextSpec(pane->textspec());
   mCellEdit->setBackgroundFill(0, 0, 0xFFFFFF);

@@ -381,11 +381,6 @@ TEST_F(MethEditor, ThePanesAsDrawn) {
   EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_editor", golden::tolerance{40, 800}));
 }
 
-}  // namespace
-}  // namespace methtest
-
-namespace methtest {
-namespace {
 
 // A key as the display sends it, queued for a menu's loop.
 void pushkey(SDL_Keycode code) {
@@ -470,11 +465,6 @@ TEST_F(MethEditor, NamesAreEditedInPlace) {
   EXPECT_EQ(e->variablecell(e->variablecount(), tqfVarsGrid::kColType), "Boolean");
 }
 
-}  // namespace
-}  // namespace methtest
-
-namespace methtest {
-namespace {
 
 // The font settings: the second standard font where none is stored, a
 // stored one applied to its pane; the method list and the palette hidden
@@ -530,11 +520,6 @@ TEST_F(MethEditor, FontsLayoutAndThePlaceKept) {
   CFGsetConfigRect(cfgMethodEditor, qrect{0, 0, -1, -1});
 }
 
-}  // namespace
-}  // namespace methtest
-
-namespace methtest {
-namespace {
 
 // From a line to what it calls: the method a call names (opened in an
 // editor of its class), the inherited method the line passes to, or a
@@ -574,11 +559,6 @@ TEST_F(MethEditor, ALineOpensWhatItCalls) {
   EXPECT_EQ(tqfMethodEditor::ofwindow(tqwnd::topWindow())->getfref().cls, other);
 }
 
-}  // namespace
-}  // namespace methtest
-
-namespace methtest {
-namespace {
 
 // Whole variables: an inherited one overridden and given back, one the
 // superclass has not refused, parameters reordered, the unused removed.
@@ -628,11 +608,6 @@ TEST_F(MethEditor, VariablesOverriddenInheritedReorderedAndRemoved) {
   EXPECT_EQ(order, (std::vector<std::string>{"pa", "pb", "pc"}));
 }
 
-}  // namespace
-}  // namespace methtest
-
-namespace methtest {
-namespace {
 
 // Undo puts the class back as it was before the last change, a second
 // undo is the redo; the File and Edit menus' commands reach the editor.
@@ -669,11 +644,6 @@ TEST_F(MethEditor, UndoIsOneCopyAndRedoesAsASecondUndo) {
   EXPECT_FALSE(e->lineOkForBreak(5));
 }
 
-}  // namespace
-}  // namespace methtest
-
-namespace methtest {
-namespace {
 
 // The expansion editor over the entry line: opened on a line's text,
 // Return swallowed, closed by the same command with its text put back.
@@ -707,11 +677,6 @@ TEST_F(MethEditor, TheExpansionEditorEditsTheEntryText) {
   EXPECT_EQ(tqfExpandCalc::open(), nullptr);
 }
 
-}  // namespace
-}  // namespace methtest
-
-namespace methtest {
-namespace {
 
 // A command chosen in the palette starts the entry line with its words;
 // typing in the lines starts the entry with the key typed.
@@ -753,11 +718,6 @@ TEST_F(MethEditor, ThePaletteStartsTheLine) {
   EXPECT_EQ(e->entry()->gettext(), "r");
 }
 
-}  // namespace
-}  // namespace methtest
-
-namespace methtest {
-namespace {
 
 // The variable pane's menu: a new variable declared, the one on the
 // current row deleted (asked), an unused one removed.
@@ -813,11 +773,6 @@ TEST_F(MethEditor, TheVariableMenuRunsItsCommands) {
   EXPECT_EQ(answers.asked.back(), tqfDeleteSelectedVariables::kAskDelete);
 }
 
-}  // namespace
-}  // namespace methtest
-
-namespace methtest {
-namespace {
 
 // A protected class opens no editor (message 1551); without a library
 // nothing opens and the bell sounds.

@@ -40,25 +40,48 @@ class MethodEditorOnTheDisplay : public methfx {
       if (!os->updatepending() && os->presents() > 0) break;
     }
   }
-  // A click at the centre of a pane, as the display sends it.
-  static void click(OSwindow* os, tqfld* pane) {
-    // The pane's centre in the window's coordinates.
-    qrect r;
-    WNDgetClientRect(pane->hwnd(), &r);
-    qpoint p{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  // A point of a pane (its client coordinates) in the window's.
+  static qpoint inwindow(tqfld* pane, int32_t x, int32_t y) {
+    qpoint p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
     WNDmapWindowPoint(pane->hwnd(), WNDgetParent(pane->frameHwnd()), &p);
+    return p;
+  }
+  // A press and a release of a button at a point of the window, queued as
+  // the display sends them.
+  static void pushclick(OSwindow* os, uint8_t which, const qpoint& p) {
     for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
       SDL_Event e;
       SDL_zero(e);
       e.type = type;
       e.button.windowID = os->id();
-      e.button.button = SDL_BUTTON_LEFT;
+      e.button.button = which;
       e.button.clicks = 1;
       e.button.x = p.h;
       e.button.y = p.v;
       SDL_PushEvent(&e);
-      wndevents::dispatchEvents(0);
     }
+  }
+  // A click at the centre of a pane.
+  static void click(OSwindow* os, tqfld* pane) {
+    qrect r;
+    WNDgetClientRect(pane->hwnd(), &r);
+    pushclick(os, SDL_BUTTON_LEFT, inwindow(pane, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    wndevents::dispatchEvents(0);
+    wndevents::updateWindows();
+  }
+  // A right click at a point of a pane with the keys the menu it opens
+  // then takes, queued behind it.
+  static void menuclick(OSwindow* os, tqfld* pane, int32_t x, int32_t y, std::initializer_list<SDL_Keycode> keys) {
+    pushclick(os, SDL_BUTTON_RIGHT, inwindow(pane, x, y));
+    for (SDL_Keycode k : keys) {
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = SDL_KEYDOWN;
+      e.key.windowID = os->id();
+      e.key.keysym.sym = k;
+      SDL_PushEvent(&e);
+    }
+    wndevents::dispatchEvents(0);
     wndevents::updateWindows();
   }
   // Text typed, in the pieces a text event holds.
@@ -73,33 +96,6 @@ class MethodEditorOnTheDisplay : public methfx {
       SDL_PushEvent(&e);
       wndevents::dispatchEvents(0);
     }
-  }
-  // A right click at a point of a pane with the keys the menu it opens
-  // then takes, queued behind it as the display sends them.
-  static void menuclick(OSwindow* os, tqfld* pane, int32_t x, int32_t y, std::initializer_list<SDL_Keycode> keys) {
-    qpoint p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
-    WNDmapWindowPoint(pane->hwnd(), WNDgetParent(pane->frameHwnd()), &p);
-    for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e;
-      SDL_zero(e);
-      e.type = type;
-      e.button.windowID = os->id();
-      e.button.button = SDL_BUTTON_RIGHT;
-      e.button.clicks = 1;
-      e.button.x = p.h;
-      e.button.y = p.v;
-      SDL_PushEvent(&e);
-    }
-    for (SDL_Keycode k : keys) {
-      SDL_Event e;
-      SDL_zero(e);
-      e.type = SDL_KEYDOWN;
-      e.key.windowID = os->id();
-      e.key.keysym.sym = k;
-      SDL_PushEvent(&e);
-    }
-    wndevents::dispatchEvents(0);
-    wndevents::updateWindows();
   }
   static void key(vchar vk) {
     qkey k = makekey(vk, 0, 0, 0);
