@@ -292,6 +292,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // Whether index is an own variable of the scope shown that can change
   // (the bell when not).
   bool ownvariable(int32_t index) const;
+  // Takes variable number out of the scope shown's definition.
+  int16_t dropvariable(short number);
   void closecelledit();
 
   std::unique_ptr<instMVlist> mNodeList;

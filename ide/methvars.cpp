@@ -427,13 +427,17 @@ int16_t tqfMethodEditor::deletevariable(int32_t index, uchar ask) {
     return kErrVarInUse;
   }
   if (ask && !noyesText(kAskDelete, str255(v.name.c_str(), kCsetNative), 1)) return 1;
+  return dropvariable(v.number);
+}
+
+int16_t tqfMethodEditor::dropvariable(short number) {
   bool owned = false;
   rdeftype* def = getscope(owned, false);
   if (def == nullptr) return kErrNoScope;
   // The last column goes; one before it is cleared, so the numbers of the
   // others (which the lines refer by) stay.
-  if (v.number == def->fldcnt()) def->deleet(v.number);
-  else def->clear(v.number);
+  if (number == def->fldcnt()) def->deleet(number);
+  else def->clear(number);
   def->buildnameind();
   return putscope(def, owned);
 }
@@ -493,13 +497,7 @@ int16_t tqfMethodEditor::inheritvariable(int32_t index) {
     refuse(err, std::string());
     return err;
   }
-  bool owned = false;
-  rdeftype* def = getscope(owned, false);
-  if (def == nullptr) return kErrNoScope;
-  if (v.number == def->fldcnt()) def->deleet(v.number);
-  else def->clear(v.number);
-  def->buildnameind();
-  const int16_t err = putscope(def, owned);
+  const int16_t err = dropvariable(v.number);
   // The lines show the names the class now resolves.
   if (mCurrentNode > 0 && !isinherited(mCurrentNode)) {
     short g = 0, m = -1;
