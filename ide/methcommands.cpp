@@ -8,6 +8,7 @@
 #include "core/iface/appsvc.h"
 #include "core/text/machine.h"
 #include "core/util/resources.h"
+#include "platform/tqwnd.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -139,6 +140,32 @@ void inheritmethod(tqfMethodEditor& e) { e.doInherit(e.currentnode()); }
 
 void renamemethod(tqfMethodEditor& e) { e.editname(e.currentnode()); }
 
+// The class's test: a window class opens an instance (2201, 2232).
+void testclass(tqfMethodEditor& e, short command, bool message) {
+  const fmtref cls = e.getfref();
+  if (!tqappfile::isvalid(cls.app) || cls.app->istempfmt(cls.cls)) {
+    bellp();
+    return;
+  }
+  e.dosave(0);
+  fmtref target = cls;
+  const int16_t err = target.dofcmd(command, nullptr);
+  if (err == 0) return;
+  if (!message) {
+    bellp();
+    return;
+  }
+  str255 text;
+  rstr(err, text);
+  okText(err, text);
+}
+
+void showmethodnumbers(tqfMethodEditor&) {
+  tqfMethodEditor::smShowMethodNumbers = !tqfMethodEditor::smShowMethodNumbers;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (tqfMethodEditor* editor = tqfMethodEditor::ofwindow(w)) editor->dlist0(editor->currentnode());
+}
+
 // Prints the selected methods (all: every method of the group).
 void printmethods(tqfMethodEditor& e, bool all) {
   if (!e.printmethods(all)) bellp();
@@ -150,6 +177,7 @@ void modifyspec(tqfMethodEditor& e) {
 
 const std::map<int32_t, handler>& handlers() {
   static const std::map<int32_t, handler> table = {
+      {2201, [](tqfMethodEditor& e) { testclass(e, 66, true); }},
       {2202, save},
       {2205, [](tqfMethodEditor& e) { e.showmethodlist(!e.methodlistshown()); }},
       {2206, modifyspec},
@@ -164,6 +192,8 @@ const std::map<int32_t, handler>& handlers() {
       {2224, [](tqfMethodEditor& e) { tqfExpandCalc::expandcalc(&e); }},
       {2226, [](tqfMethodEditor& e) { e.showpalette(!e.paletteshown()); }},
       {2230, classmethods},
+      {2232, [](tqfMethodEditor& e) { testclass(e, 20, false); }},
+      {2239, showmethodnumbers},
       {2241, methodmanager},
       {2250, cutlines},
       {2251, copylines},
@@ -176,6 +206,7 @@ const std::map<int32_t, handler>& handlers() {
       {8003, overridemethod},
       {8005, inheritmethod},
       {8009, renamemethod},
+      {8017, [](tqfMethodEditor& e) { e.editdesc(e.currentnode()); }},
   };
   return table;
 }
@@ -187,7 +218,7 @@ bool enabledcommand(tqfMethodEditor& e, int32_t number) {
   const bool line = own && e.currentline() >= 1 && e.currentline() <= e.linecount();
   switch (number) {
     case 8000: return writable;
-    case 8001: case 8009: return writable && own;
+    case 8001: case 8009: case 8017: return writable && own;
     case 8003: return writable && e.currentnode() > 0 && e.isinherited(e.currentnode());
     case 8005: return writable && own && e.nodename(e.currentnode()).rfind('$', 0) == 0 && e.overrides(e.currentnode());
     case 2213: case 2217: return writable && own;

@@ -55,6 +55,8 @@ std::string text255(const strxxx& s) { return std::string(s.view()); }
 
 }  // namespace
 
+bool tqfMethodEditor::smShowMethodNumbers = false;
+
 // ---------------------------------------------------------------- making the window
 
 tqfMethodEditor::tqfMethodEditor(const fmtref& cls, short group, short method) : tqfMmenumod(cls, group, -1) {
@@ -293,6 +295,7 @@ void tqfMethodEditor::showmethods() {
   for (short n = 1; n <= nodecount(); ++n) {
     names.push_back(nodename(n));
     short g = 0, m = -1;
+    if (smShowMethodNumbers && convsfldmode(n, g, m)) names.back() += " (" + std::to_string(m) + ")";
     uint32_t colour = 0;
     if (isinherited(n)) colour = tqfProcslist::kInheritedColour;
     else if (convsfldmode(n, g, m) && view.isClientExec(g, m)) colour = tqfProcslist::kClientExecColour;
@@ -423,7 +426,38 @@ int16_t tqfMethodEditor::setcf0(short node, short line) {
   setcf1(node > 0 && !readonly ? std::max<short>(line, 1) : line);
   if (mScope == kScopeLocal) loadvariables();
   settitle();
+  // The method's description, while nothing was refused.
+  if (mLastErrorCode == 0) setstatus(methoddesc(node));
   return 0;
+}
+
+std::string tqfMethodEditor::methoddesc(short node) const {
+  fmtref owner;
+  short g = 0, m = -1;
+  if (!mNodeList || node < 1 || node > nodecount() || !mNodeList->getMethod(node, owner, g, m) || m < 0)
+    return std::string();
+  instfmt view(owner);
+  view.setsqnum(g, m);
+  str255 desc;
+  view.getseqndesc(desc);
+  return text255(desc);
+}
+
+int16_t tqfMethodEditor::setMethodDesc(short node, const std::string& text) {
+  short g = 0, m = -1;
+  if (!tqappfile::isvalid(mRef.app) || mReadOnly || !convsfldmode(node, g, m) || m < 0) {
+    bellp();
+    return 1;
+  }
+  dosundo();
+  instfmt view(mRef);
+  view.setsqnum(g, m);
+  const int16_t err = view.setseqndesc(str255(text.substr(0, kMethodNameMax).c_str(), kCsetNative));
+  if (err == 0) {
+    mNeedsSave = true;
+    if (node == mCurrentNode) setstatus(methoddesc(node));
+  }
+  return err;
 }
 
 // ---------------------------------------------------------------- the lines
@@ -812,7 +846,9 @@ void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
   }
 }
 
-void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& text) {
+void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& entered) {
+  // A copy: the field that holds the text may go (an in-place editor closes).
+  const std::string text = entered;
   if (pane == mEntry) {
     if (text.empty() && mCurrentLine > linecount()) {
       bellp();
@@ -829,6 +865,12 @@ void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& text) {
         const auto node = static_cast<short>(mCellEdit->row);
         closecelledit();
         if (renamemethod(node, text) != 0) editname(node);
+        return;
+      }
+      case kEditDesc: {
+        const auto node = static_cast<short>(mCellEdit->row);
+        closecelledit();
+        setMethodDesc(node, text);
         return;
       }
       case tqfVarsGrid::kColName:
@@ -913,6 +955,9 @@ uint32_t tqfMethodEditor::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
   const uint32_t answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
   // A window sized anew: the panes follow.
   if (msg == kWMposChanged && hwnd == this->hwnd()) layout();
+  // A window that stops being the active one keeps its method in the
+  // class.
+  if (msg == kWMncActivate && wParam == 0 && hwnd == this->hwnd()) dosave(0);
   return answer;
 }
 

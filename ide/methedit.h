@@ -128,6 +128,13 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void saveMethodOrder();
   int16_t doInherit(short node);
   int16_t doOverride(short node);
+  // The description of node's own method: set (at most 255 characters),
+  // and shown in the status bar when the method becomes current.
+  int16_t setMethodDesc(short node, const std::string& text);
+  std::string methoddesc(short node) const;
+  // The method list shows method numbers after the names (command 2239;
+  // every editor).
+  static bool smShowMethodNumbers;
   // The nodes selected in the method list (the current one when none).
   std::vector<short> selectednodes() const;
 
@@ -254,8 +261,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // The variable pane's menu (22320): declare, delete, override, inherit
   // back, remove the unused.
   static constexpr int32_t kVariablesMenu = 22320;
-  // Opens the in-place editor of the method list on node's name.
+  // Opens the in-place editor of the method list on node's name, or of
+  // the status bar on its method's description.
   void editname(short node);
+  void editdesc(short node);
 
   // Window messages: 72 answers the smallest size (560 x 500).
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -326,7 +335,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // A cell of the grid edited in place; an in-place editor over a pane
   // (column kEditName: a method's name in the method list, row its node).
   void editcell(int32_t row, short column);
-  static constexpr short kEditName = 0;
+  static constexpr short kEditName = 0, kEditDesc = -1;
   void openinplace(tqfld* pane, const qrect& r, const std::string& text, int32_t row, short column);
 
   tqfProcslist* mProcsList = nullptr;

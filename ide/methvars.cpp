@@ -17,6 +17,7 @@
 #include "core/util/resources.h"
 #include "engine/calc/tokens.h"
 #include "engine/method/instfmt.h"
+#include "fields/tqfstatusbar.h"
 #include "ide/methedit.h"
 #include "ide/methstore.h"
 #include "ide/methunused.h"
@@ -596,6 +597,19 @@ void tqfMethodEditor::editname(short node) {
   r.top -= 2;
   r.bottom += 2;
   openinplace(mProcsList, r, nodename(node), node, kEditName);
+}
+
+void tqfMethodEditor::editdesc(short node) {
+  closecelledit();
+  short g = 0, m = -1;
+  if (mStatus == nullptr || mReadOnly || !convsfldmode(node, g, m) || m < 0) {
+    bellp();
+    return;
+  }
+  // Over the status bar, where the description shows.
+  qrect r;
+  WNDgetClientRect(mStatus->hwnd(), &r);
+  openinplace(mStatus, r, methoddesc(node), node, kEditDesc);
 }
 
 void tqfMethodEditor::openinplace(tqfld* pane, const qrect& r, const std::string& text, int32_t row, short column) {

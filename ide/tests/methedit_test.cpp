@@ -786,5 +786,31 @@ TEST_F(MethEditor, AProtectedClassOpensNoEditor) {
   EXPECT_EQ(openMethodEditor(fmtref{}, 0, -1), nullptr);
 }
 
+
+// A method's description, typed in place over the status bar where it
+// shows; the method numbers shown after the names and taken away again.
+TEST_F(MethEditor, DescriptionsAndMethodNumbers) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->statustext(), "");
+  ASSERT_TRUE(e->command(8017));
+  ASSERT_NE(e->celledit(), nullptr);
+  e->celledit()->settext("sets the number to one");
+  returnkey();
+  EXPECT_EQ(e->celledit(), nullptr);
+  EXPECT_EQ(e->methoddesc(1), "sets the number to one");
+  EXPECT_EQ(e->statustext(), "sets the number to one");
+  e->setcf0(2);
+  EXPECT_EQ(e->statustext(), "");
+  e->setcf0(1);
+  EXPECT_EQ(e->statustext(), "sets the number to one");
+  ASSERT_TRUE(e->command(2239));
+  EXPECT_EQ(e->procslist()->getLine(2), "$second (1)");
+  EXPECT_EQ(e->nodename(2), "$second");
+  e->command(2239);
+  EXPECT_EQ(e->procslist()->getLine(2), "$second");
+}
+
 }  // namespace
 }  // namespace methtest
