@@ -45,8 +45,9 @@ class MethStore : public methfx {
   }
 };
 
-// A process storing a method over and over, killed after 3, 10 and 17 ms,
-// leaves a library that opens with the method whole every time.
+// A process storing a method over and over, killed after 3, 10 and 17 ms
+// and once it has stored five times, leaves a library that opens with the
+// method whole every time.
 TEST_F(MethStore, AKillAtAnyMomentLeavesTheLibraryReadable) {
   std::vector<uchar> first, second;
   int32_t cls = 0;
@@ -67,7 +68,9 @@ TEST_F(MethStore, AKillAtAnyMomentLeavesTheLibraryReadable) {
     lib->close();
   }
   size_t stores = 0;
-  for (int after : {3, 10, 17}) {
+  // After 3, 10 and 17 ms, then (0) once the child has told five stores,
+  // so that one kill surely comes while it stores over and over.
+  for (int after : {3, 10, 17, 0}) {
     SCOPED_TRACE(after);
     // The child tells each store it finished down a pipe.
     int told[2];
@@ -89,7 +92,16 @@ TEST_F(MethStore, AKillAtAnyMomentLeavesTheLibraryReadable) {
       }
     });
     ::close(told[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(after));
+    if (after > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(after));
+    } else {
+      char told5[5];
+      size_t got = 0;
+      for (ssize_t n; got < sizeof told5 && (n = ::read(told[0], told5 + got, sizeof told5 - got)) > 0;)
+        got += static_cast<size_t>(n);
+      stores += got;
+      EXPECT_EQ(got, sizeof told5);
+    }
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
