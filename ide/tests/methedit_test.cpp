@@ -812,5 +812,29 @@ TEST_F(MethEditor, DescriptionsAndMethodNumbers) {
   EXPECT_EQ(e->procslist()->getLine(2), "$second");
 }
 
+
+// An inherited method as drawn: its comment lines grey, no line to type
+// in; the own, overriding and inherited methods in their colours; the
+// class variables of both classes, the inherited one in its colour.
+TEST_F(MethEditor, AnInheritedMethodAsDrawn) {
+  const int32_t base = sums();
+  storetext(host.get(), base, 0, 2, "$third", "# the third method\n# returns three\nreturn 3");
+  const int32_t sub = add("Derived", kFmtCode);
+  setsuper(sub, "Sums");
+  addvar(host.get(), sub, 121, "cv_mine", kCharacter);
+  storetext(host.get(), sub, 0, 0, "$second", "return 22");
+  tqfMethodEditor* e = open(sub);
+  ASSERT_NE(e, nullptr);
+  short third = 0;
+  for (short n = 1; n <= e->nodecount(); ++n)
+    if (e->nodename(n) == "$third") third = n;
+  ASSERT_GT(third, 0);
+  e->setcf0(third);
+  e->showtab(2);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_editor_inherited",
+                              golden::tolerance{40, 800}));
+}
+
 }  // namespace
 }  // namespace methtest
