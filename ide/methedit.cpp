@@ -392,6 +392,8 @@ int16_t tqfMethodEditor::commitmethod() {
 
 int16_t tqfMethodEditor::setcf0(short node, short line) {
   closecelledit();
+  // The line being typed first: refused, the method stays current.
+  if (const int16_t typed = commitentry(); typed != 0) return typed;
   const int16_t err = commitmethod();
   if (err != 0) {
     refuse(err, std::string());
@@ -423,7 +425,7 @@ int16_t tqfMethodEditor::setcf0(short node, short line) {
   if (mCommsList) mCommsList->setreadonlylist(readonly || mReadOnly);
   mCurrentLine = 0;
   dlist1(1, kMaxMethodLines, 0);
-  setcf1(node > 0 && !readonly ? std::max<short>(line, 1) : line);
+  showline(node > 0 && !readonly ? std::max<short>(line, 1) : line);
   if (mScope == kScopeLocal) loadvariables();
   settitle();
   // The method's description, while nothing was refused.
@@ -493,6 +495,20 @@ void tqfMethodEditor::dlist1(short first, short last, short current) {
 }
 
 void tqfMethodEditor::setcf1(short line) {
+  // The text typed into the line left is stored first; a text that does
+  // not build keeps the line current, refused.
+  if (line != mCurrentLine && commitentry() != 0) return;
+  showline(line);
+}
+
+int16_t tqfMethodEditor::commitentry() {
+  if (mEntry == nullptr || !editable() || mCurrentLine < 1) return 0;
+  const std::string typed = mEntry->gettext();
+  if (typed.empty() || typed == linetext(mCurrentLine)) return 0;
+  return storeline(typed);
+}
+
+void tqfMethodEditor::showline(short line) {
   const short rows = static_cast<short>(linecount() + 1);
   mCurrentLine = std::clamp<short>(line, 0, std::min<short>(rows, kMaxMethodLines));
   if (mCommsList && mCurrentLine > 0 && mCurrentLine <= mCommsList->lineCnt())
@@ -524,7 +540,7 @@ int16_t tqfMethodEditor::linechanged(short current) {
   setstatus(std::string());
   const int16_t err = commitmethod();
   dlist1(1, kMaxMethodLines, 0);
-  setcf1(current);
+  showline(current);
   return err;
 }
 
@@ -759,6 +775,8 @@ bool tqfMethodEditor::lineOkForBreak(short n) const { return n >= 1 && n <= line
 
 int16_t tqfMethodEditor::dosave(uchar store) {
   closecelledit();
+  // A line typed and not stored goes in when it builds (its refusal shows).
+  commitentry();
   if (const int16_t err = commitmethod(); err != 0) return err;
   if (!store || !mNeedsSave || !tqappfile::isvalid(mRef.app) || mRef.app->istempfmt(mRef.cls)) return 0;
   const int16_t err = methstore::writeclass(mRef);
@@ -889,7 +907,7 @@ void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& entered) {
 void tqfMethodEditor::paneEscaped(tqfld* pane) {
   if (pane == mEntry) {
     setstatus(std::string());
-    setcf1(mCurrentLine);
+    showline(mCurrentLine);
   }
   if (pane == mCellEdit) closecelledit();
 }

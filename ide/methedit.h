@@ -84,8 +84,13 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // left as it is).
   void dlist1(short first, short last, short current);
   // Makes line current (0: none; beyond the last line: the line after it,
-  // where a typed line is appended); the entry line shows its text.
+  // where a typed line is appended); the entry line shows its text. A text
+  // typed into the line left is stored first: when it does not build the
+  // line stays current, refused (Escape gives the text up).
   void setcf1(short line);
+  // Stores the entry's text as the current line when it was changed: 0,
+  // or the refusal.
+  int16_t commitentry();
   short currentline() const { return mCurrentLine; }
   short linecount() const;
   std::string linetext(short n);
@@ -297,6 +302,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // first), or its error is refused, the method left as it was.
   int16_t takework(seqnrec1& work, int16_t err, const std::string& message, short current);
   void refuse(int16_t code, const std::string& text);
+  // Shows line current in the command list and its text in the entry.
+  void showline(short line);
   void loadvariables();
   // Whether index is an own variable of the scope shown that can change
   // (the bell when not).

@@ -670,6 +670,7 @@ TEST_F(MethEditor, TheExpansionEditorEditsTheEntryText) {
   e->command(2224);
   EXPECT_EQ(tqfExpandCalc::open(), nullptr);
   // An editor that closes takes its expansion editor with it.
+  e->paneEscaped(e->entry());
   e->setcf1(1);
   e->command(2224);
   ASSERT_NE(tqfExpandCalc::open(), nullptr);
@@ -834,6 +835,32 @@ TEST_F(MethEditor, AnInheritedMethodAsDrawn) {
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_editor_inherited",
                               golden::tolerance{40, 800}));
+}
+
+
+// A text typed into a line is stored when another line or method becomes
+// current; one that does not build keeps its line current, refused, until
+// Escape gives it up.
+TEST_F(MethEditor, ALineTypedIsStoredWhenLeft) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(1);
+  e->entry()->settext("set cv_n to 9");
+  e->setcf1(2);
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 9", "return cv_n"}));
+  e->entry()->settext("set cv_n to (");
+  e->setcf1(1);
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(e->lasterrorcode(), methstore::kErrLineText);
+  EXPECT_NE(e->setcf0(2), 0);
+  EXPECT_EQ(e->currentnode(), 1);
+  e->paneEscaped(e->entry());
+  EXPECT_EQ(e->entry()->gettext(), "return cv_n");
+  ASSERT_EQ(e->setcf0(2), 0);
+  EXPECT_EQ(e->currentnode(), 2);
+  EXPECT_EQ(runmethod(cls, 0), "9");
 }
 
 }  // namespace
