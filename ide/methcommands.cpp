@@ -14,6 +14,7 @@
 #include "engine/tqcseqn.h"
 #include "ide/methedit.h"
 #include "ide/methexpand.h"
+#include "ide/methmanager.h"
 #include "ide/methunused.h"
 #include "ide/methstore.h"
 #include "library/appfile.h"
@@ -104,7 +105,7 @@ void classmethods(tqfMethodEditor& e) {
   if (e.getgroup() != 0) openMethodEditor(e.getfref(), 0, -1);
 }
 
-void methodmanager(tqfMethodEditor& e) { doMethodManager(e.getfref()); }
+void methodmanager(tqfMethodEditor& e) { openMethManager(e.getfref()); }
 
 void cutlines(tqfMethodEditor& e) {
   copylines(e);

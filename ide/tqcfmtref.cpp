@@ -13,6 +13,7 @@
 #include "ide/classbrowser.h"
 #include "ide/fmttabdialogs.h"
 #include "ide/methedit.h"
+#include "ide/methmanager.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
@@ -215,7 +216,7 @@ class classeditoranswers : public classeditorservice {
         found.push_back(m);
     for (tqfMethodManager* m : found) delete m;
   }
-  int16_t openmethodmanager(const fmtref& cls) override { return doMethodManager(cls); }
+  int16_t openmethodmanager(const fmtref& cls) override { return openMethManager(cls); }
   int16_t doVlist(const fldfnxn& ref) override { return ::doVlist(ref, 0, 0); }
 };
 

@@ -14,6 +14,9 @@
 #include "core/data/rdeftype.h"
 #include "core/text/machine.h"
 #include "ide/methiface.h"
+#include "ide/methmanager.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 #include "ide/tests/methfixture.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
@@ -122,6 +125,53 @@ TEST_F(MethInterface, TheEditorPrintsTheSelectedMethods) {
   s << in.rdbuf();
   EXPECT_NE(s.str().find("return 0"), std::string::npos) << s.str();
   EXPECT_EQ(s.str().find("return pa+pb"), std::string::npos) << s.str();
+}
+
+// The method manager shows the class's interface: its methods' call
+// texts, the chosen one's parameters, description and call text; it opens
+// a method in the method editor, edits descriptions when the option is on,
+// and prints what it shows.
+TEST_F(MethInterface, TheMethodManagerShowsTheInterface) {
+  const int32_t cls = classes();
+  ASSERT_EQ(classeditors().openmethodmanager(ref(cls)), 0);
+  auto* m = dynamic_cast<tqfMethManager*>(tqfMethodManager::ofwindow(tqwnd::topWindow()));
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->entries().size(), 3u);
+  int32_t add = 0;
+  for (int32_t n = 1; n <= 3; ++n)
+    if (m->entries()[static_cast<size_t>(n - 1)].name == "$add") add = n;
+  ASSERT_GT(add, 0);
+  m->paneLine(m->methodlist(), add, false);
+  ASSERT_EQ(m->paramlist()->lineCnt(), 2);
+  EXPECT_EQ(m->paramlist()->getLine(1).rfind("pa: Integer(", 0), 0u);
+  EXPECT_EQ(m->description()->gettext(), "adds two numbers");
+  EXPECT_EQ(m->statustext(), m->entries()[static_cast<size_t>(add - 1)].calltext());
+  // Descriptions: read-only until the option allows.
+  EXPECT_TRUE(m->description()->isReadOnly());
+  EXPECT_EQ(m->WndProc(1031, tqfMethManager::kViewEditDescriptions, 0), 1);
+  EXPECT_FALSE(m->description()->isReadOnly());
+  m->paneEntered(m->description(), "adds them");
+  instfmt view(ref(cls));
+  view.setsqnum(0, 0);
+  str255 desc;
+  view.getseqndesc(desc);
+  EXPECT_EQ(std::string(desc.view()), "adds them");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(m->getwnd()->window()->backbuffer(), "method_manager", golden::tolerance{40, 800}));
+  // The same class again: the same window.
+  ASSERT_EQ(classeditors().openmethodmanager(ref(cls)), 0);
+  EXPECT_EQ(tqfMethodManager::ofwindow(tqwnd::topWindow()), m);
+  // Printed from the File menu.
+  EXPECT_EQ(m->WndProc(1039, 1, 2), 1);
+  std::ifstream in(out);
+  std::stringstream printed;
+  printed << in.rdbuf();
+  EXPECT_NE(printed.str().find("Adds them"), std::string::npos) << printed.str();
+  // View command 1: the method in the method editor.
+  m->paneLine(m->methodlist(), add, true);
+  tqfMethodEditor* e = tqfMethodEditor::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$add");
 }
 
 }  // namespace
