@@ -61,20 +61,9 @@ bool tqfMethodEditor::smShowMethodNumbers = false;
 
 tqfMethodEditor::tqfMethodEditor(const fmtref& cls, short group, short method) : tqfMmenumod(cls, group, -1) {
   mMethodRecord = qnil;
-  qrect screen;
-  doGetMainScreen(&screen);
-  const int32_t left = std::max<int32_t>(0, (screen.left + screen.right - kWidth) / 2);
-  const int32_t top = std::max<int32_t>(0, (screen.top + screen.bottom - kHeight) / 3);
-  qrect content{top, left, top + kHeight - 1, left + kWidth - 1};
   // The place the editor had when one last closed, no smaller than the
   // smallest.
-  qrect kept{0, 0, -1, -1};
-  CFGgetConfigRect(cfgMethodEditor, kept);
-  if (kept.right > kept.left && kept.bottom > kept.top) {
-    content = kept;
-    content.right = std::max(content.right, content.left + kMinWidth - 1);
-    content.bottom = std::max(content.bottom, content.top + kMinHeight - 1);
-  }
+  qrect content = windowplace(cfgMethodEditor, kWidth, kHeight, kMinWidth, kMinHeight);
   getwnd()->setcrect(content);
   setupInWindow();
   setBackgroundFill(0, 0, kWindowBack);

@@ -29,11 +29,7 @@ bool tqfExpandEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMet
 }
 
 tqfExpandCalc::tqfExpandCalc(tqfMethodEditor* editor, const std::string& title) : tqwfld(kKind), mEditor(editor) {
-  qrect screen;
-  doGetMainScreen(&screen);
-  const int32_t left = std::max<int32_t>(0, (screen.left + screen.right - kWidth) / 2);
-  const int32_t top = std::max<int32_t>(0, (screen.top + screen.bottom - kHeight) / 2);
-  auto* w = new tqwnd(this, qrect{top, left, top + kHeight - 1, left + kWidth - 1}, kDocumentStyle, 0);
+  auto* w = new tqwnd(this, windowplace(0, kWidth, kHeight, kWidth, kHeight), kDocumentStyle, 0);
   setWind(w);
   w->settitle(title);
   // It closes with the method editor.

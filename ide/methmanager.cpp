@@ -33,14 +33,7 @@ GDItextSpecStruct panefont() {
 }  // namespace
 
 tqfMethManager::tqfMethManager(const fmtref& cls) : tqfMethodManager(cls) {
-  qrect screen;
-  doGetMainScreen(&screen);
-  const int32_t left = std::max<int32_t>(0, (screen.left + screen.right - kWidth) / 2);
-  const int32_t top = std::max<int32_t>(0, (screen.top + screen.bottom - kHeight) / 3);
-  qrect content{top, left, top + kHeight - 1, left + kWidth - 1};
-  CFGgetConfigRect(cfgMethodManager, content);
-  content.right = std::max(content.right, content.left + kWidth - 1);
-  content.bottom = std::max(content.bottom, content.top + kHeight - 1);
+  qrect content = windowplace(cfgMethodManager, kWidth, kHeight, kWidth, kHeight);
   getwnd()->setcrect(content);
   setupInWindow();
   setBackgroundFill(0, 0, kWindowBack);

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "core/text/strxxx.h"
+#include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/method/sqcinfo.h"
@@ -19,6 +20,7 @@
 #include "platform/fonts.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
+#include "platform/screen.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 
@@ -99,6 +101,21 @@ FLDcreateStruct panerecord(tqfld* parent, int32_t number, const qrect& r, uint32
   c.style = kWSvisible | style;
   c.border = WNDborderStruct(border);
   return c;
+}
+
+qrect windowplace(int32_t group, int32_t width, int32_t height, int32_t minwidth, int32_t minheight) {
+  qrect screen;
+  doGetMainScreen(&screen);
+  const int32_t left = std::max<int32_t>(0, (screen.left + screen.right - width) / 2);
+  const int32_t top = std::max<int32_t>(0, (screen.top + screen.bottom - height) / 3);
+  qrect place{top, left, top + height - 1, left + width - 1};
+  if (group == 0) return place;
+  qrect kept{0, 0, -1, -1};
+  CFGgetConfigRect(static_cast<CFGgroup>(group), kept);
+  if (kept.right <= kept.left || kept.bottom <= kept.top) return place;
+  kept.right = std::max(kept.right, kept.left + minwidth - 1);
+  kept.bottom = std::max(kept.bottom, kept.top + minheight - 1);
+  return kept;
 }
 
 // ---------------------------------------------------------------- list panes

@@ -25,6 +25,12 @@ class tqfld;
 // with a border of the kind given.
 FLDcreateStruct panerecord(tqfld* parent, int32_t number, const qrect& r, uint32_t style, int16_t border = 1);
 
+// The place of a window of width by height (global coordinates): centred
+// across the main screen, a third of the way down; with a configuration
+// group (not 0), the place stored there when there is one, no smaller
+// than minwidth by minheight.
+qrect windowplace(int32_t group, int32_t width, int32_t height, int32_t minwidth, int32_t minheight);
+
 // What the panes tell the method editor.
 class methpaneowner {
  public:
