@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "core/iface/appsvc.h"
 #include "core/text/machine.h"
 #include "core/util/resources.h"
 #include "platform/tqwnd.h"
+#include "core/data/rdeftype.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -33,6 +35,83 @@ bool onmethods(tqfMethodEditor& e) { return tqfld::smCurField == e.procslist(); 
 std::vector<std::string>& linesclip() {
   static std::vector<std::string> lines;
   return lines;
+}
+
+// Methods cut or copied: their names, descriptions, local variables and
+// lines as command text; pasted, each is built again in the class it goes
+// to.
+struct copiedmethod {
+  std::string name, desc, text;
+  std::shared_ptr<rdeftype> locals;
+};
+
+std::vector<copiedmethod>& methodsclip() {
+  static std::vector<copiedmethod> methods;
+  return methods;
+}
+
+bool copymethods(tqfMethodEditor& e) {
+  std::vector<copiedmethod> copied;
+  for (short node : e.selectednodes()) {
+    short g = 0, m = -1;
+    if (!e.convsfldmode(node, g, m) || m < 0) continue;
+    copiedmethod c;
+    c.name = e.nodename(node);
+    c.desc = e.methoddesc(node);
+    seqnrec1 rec;
+    instfmt(e.getfref()).getseqnrec1(g, m, rec);
+    methstore::linecontext context(e.getfref(), rec);
+    for (short n = 1; n <= rec.getccnt(); ++n) c.text += (n > 1 ? "\r" : "") + context.text(rec, n, nullptr, nullptr);
+    if (rec.locvars != nullptr) {
+      short err = 0;
+      c.locals = std::make_shared<rdeftype>(rec.locvars, err);
+      if (err != 0) c.locals.reset();
+    }
+    copied.push_back(std::move(c));
+  }
+  if (copied.empty()) {
+    bellp();
+    return false;
+  }
+  methodsclip() = std::move(copied);
+  return true;
+}
+
+void cutmethods(tqfMethodEditor& e) {
+  if (!copymethods(e)) return;
+  // The last first, so the nodes of the others stay.
+  std::vector<short> nodes = e.selectednodes();
+  std::sort(nodes.rbegin(), nodes.rend());
+  for (short node : nodes)
+    if (!e.isinherited(node)) e.deletemethod(node, 0);
+}
+
+void pastemethods(tqfMethodEditor& e) {
+  if (methodsclip().empty()) {
+    bellp();
+    return;
+  }
+  const std::vector<copiedmethod> pasting = methodsclip();
+  str255 suffix;
+  rstr(22318, suffix);
+  for (const copiedmethod& c : pasting) {
+    // A name taken gets the suffix, then the numbers 2, 3, ...
+    std::string name = c.name;
+    auto taken = [&e](const std::string& n) {
+      for (short k = 1; k <= e.nodecount(); ++k)
+        if (e.nodename(k) == n) return true;
+      return false;
+    };
+    if (taken(name)) {
+      const std::string stem = c.name + std::string(suffix.view());
+      name = stem;
+      for (int k = 2; taken(name); ++k) name = stem + std::to_string(k);
+    }
+    if (e.newmethod(name) != 0) return;
+    seqnrec1 rec;
+    if (e.buildmethod(c.text, c.locals.get(), rec) != 0 || e.replacemethod(rec) != 0) return;
+    if (!c.desc.empty()) e.setMethodDesc(e.currentnode(), c.desc);
+  }
 }
 
 void copylines(tqfMethodEditor& e) {
@@ -202,6 +281,9 @@ const std::map<int32_t, handler>& handlers() {
       {2253, save},
       {2256, newbefore},
       {2257, newafter},
+      {2258, cutmethods},
+      {2259, [](tqfMethodEditor& e) { copymethods(e); }},
+      {2260, pastemethods},
       {8000, newafter},
       {8001, [](tqfMethodEditor& e) { e.deletemethod(e.currentnode(), 1); }},
       {8003, overridemethod},
@@ -227,6 +309,9 @@ bool enabledcommand(tqfMethodEditor& e, int32_t number) {
     case 2251: return line;
     case 2252: return writable && own && !linesclip().empty();
     case 2211: return own;
+    case 2258: return writable && own;
+    case 2259: return own;
+    case 2260: return writable && !methodsclip().empty();
     case 2206: return line;
     default: return true;
   }

@@ -576,6 +576,33 @@ int16_t tqfMethodEditor::insertline(short n) {
   return takework(work, work.insert(n), std::string(), n);
 }
 
+int16_t tqfMethodEditor::replacemethod(seqnrec1& rec) {
+  if (!editable()) {
+    bellp();
+    return 1;
+  }
+  return takework(rec, 0, std::string(), 1);
+}
+
+int16_t tqfMethodEditor::buildmethod(const std::string& text, const rdeftype* locals, seqnrec1& rec) {
+  seqnrec source;
+  if (locals != nullptr) {
+    short err = 0;
+    source.locvars = new rdeftype(const_cast<rdeftype*>(locals), err);
+    if (err != 0) return 1109;
+  }
+  fmtref temp;
+  str255 message;
+  const int16_t err = instfmt::buildscript(mRef.app, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                                           static_cast<int32_t>(text.size()), temp, message, &mRef, &source,
+                                           nullptr, 1, 0);
+  if (temp.app != nullptr) {
+    if (err == 0) instfmt(temp).getseqnrec1(0, 0, rec);
+    instfmt::release(temp);
+  }
+  return err;
+}
+
 int16_t tqfMethodEditor::deleteline(short n) {
   if (!editable() || n < 1 || n > linecount()) {
     bellp();
@@ -989,7 +1016,12 @@ intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
     // The File and Edit menus' commands, by kind and code.
     static constexpr int32_t kFile[] = {0, 2202, 2209, 0};
     static constexpr int32_t kEdit[] = {0, 0, 2250, 2252, 2251, 2214};
+    // With the method list the current field, the commands act on methods.
+    static constexpr int32_t kEditMethods[] = {0, 0, 2258, 2260, 2259, 8001};
     const auto code = static_cast<size_t>(lParam);
+    if (wParam == kMenuEdit && tqfld::smCurField == mProcsList && code < std::size(kEditMethods) &&
+        kEditMethods[code] != 0)
+      return command(kEditMethods[code]) ? 1 : 0;
     if (wParam == kMenuEdit && code == kEditUndo) return doundo() ? 1 : 0;
     if (wParam == kMenuFile && code < std::size(kFile) && kFile[code] != 0) return command(kFile[code]) ? 1 : 0;
     if (wParam == kMenuEdit && code < std::size(kEdit) && kEdit[code] != 0) return command(kEdit[code]) ? 1 : 0;

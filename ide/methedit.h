@@ -104,6 +104,14 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // line n; moves line from to stand before line to (after the last when
   // to is beyond it). 0 or an error (the bell for a read-only method).
   int16_t insertline(short n);
+  // The current method's record replaced by rec (built against this
+  // class): 0, or the error.
+  int16_t replacemethod(seqnrec1& rec);
+  // Builds method text (lines separated by carriage returns) against the
+  // class with the local variables of locals (null: none); lines that do
+  // not build become comments, so nothing of the text is lost. 0 with rec
+  // set, or the builder's error.
+  int16_t buildmethod(const std::string& text, const rdeftype* locals, seqnrec1& rec);
   int16_t deleteline(short n);
   int16_t moveline(short from, short to);
   const seqnrec1& methodrecord() const { return mMethodRecord; }

@@ -863,5 +863,51 @@ TEST_F(MethEditor, ALineTypedIsStoredWhenLeft) {
   EXPECT_EQ(runmethod(cls, 0), "9");
 }
 
+
+// Whole methods copied and pasted, in the same class (the name taken gets
+// the suffix, then numbers) and into another class, where their lines are
+// built again; a cut method goes and comes back by paste.
+TEST_F(MethEditor, MethodsAreCopiedAndPasted) {
+  const int32_t cls = sums();
+  storetext(host.get(), cls, 0, 2, "$local", "set lv to 3\nreturn lv*cv_n", {{"lv", kInteger}}, 0);
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  short local = 0;
+  for (short n = 1; n <= e->nodecount(); ++n)
+    if (e->nodename(n) == "$local") local = n;
+  ASSERT_GT(local, 0);
+  e->setcf0(local);
+  tqfld::setCurField(e->procslist());
+  EXPECT_EQ(e->WndProc(1039, 2, 4), 1);  // Edit menu: copy (methods)
+  EXPECT_EQ(e->WndProc(1039, 2, 3), 1);  // paste
+  EXPECT_EQ(e->nodename(e->currentnode()), "$local copy");
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set lv to 3", "return lv*cv_n"}));
+  e->command(2260);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$local copy2");
+  // Into another class with its own cv_n.
+  const int32_t other = add("Elsewhere", kFmtCode);
+  addvar(host.get(), other, 121, "cv_first", kCharacter);
+  addvar(host.get(), other, 121, "cv_n", kInteger);
+  storetext(host.get(), other, 0, 0, "$start", "set cv_n to 2\nreturn cv_n");
+  tqfMethodEditor* o = open(other);
+  ASSERT_NE(o, nullptr);
+  ASSERT_TRUE(o->command(2260));
+  EXPECT_EQ(o->nodename(o->currentnode()), "$local");
+  EXPECT_EQ(lines(*o), (std::vector<std::string>{"set lv to 3", "return lv*cv_n"}));
+  short g = 0, m = -1;
+  ASSERT_TRUE(o->convsfldmode(o->currentnode(), g, m));
+  o->dosave(1);
+  EXPECT_EQ(runmethod(other, m), "6");
+  // Cut: the method goes, paste brings it back.
+  e = open(cls);
+  e->setcf0(local);
+  const int32_t count = e->nodecount();
+  ASSERT_TRUE(e->command(2258));
+  EXPECT_EQ(e->nodecount(), count - 1);
+  ASSERT_TRUE(e->command(2260));
+  EXPECT_EQ(e->nodecount(), count);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$local");
+}
+
 }  // namespace
 }  // namespace methtest
