@@ -897,6 +897,8 @@ TEST_F(MethEditor, MethodsAreCopiedAndPasted) {
   short g = 0, m = -1;
   ASSERT_TRUE(o->convsfldmode(o->currentnode(), g, m));
   o->dosave(1);
+  // $start sets the class's cv_n to 2; the pasted method reads it.
+  EXPECT_EQ(runmethod(other, 0), "2");
   EXPECT_EQ(runmethod(other, m), "6");
   // Cut: the method goes, paste brings it back.
   e = open(cls);
