@@ -842,15 +842,23 @@ void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
     }
   } else if (pane == mPalette) {
     // A command chosen: the entry line starts with its name.
-    if (!editable() || mEntry == nullptr) {
+    if ((!editable() && mTypeTarget == 0) || mEntry == nullptr) {
       bellp();
       return;
     }
     if (mPalette->namesshown()) {
       // The first line goes back to the commands; a name goes into the
-      // entry at its caret.
+      // entry at its caret, a type to the variable it was offered for.
       if (line == 1) {
+        closecelledit();
         mPalette->showcommands();
+        return;
+      }
+      if (mTypeTarget != 0) {
+        const int32_t target = mTypeTarget;
+        const std::string type = mPalette->getLine(line);
+        closecelledit();
+        settype(target, type);
         return;
       }
       std::string name = mPalette->getLine(line);

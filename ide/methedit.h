@@ -257,6 +257,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // group's methods, the method's and the class's variables, the
   // library's classes.
   std::vector<std::string> choicenames();
+  // The names of the data types a variable can have, in their order.
+  std::vector<std::string> typenames() const;
   // Shows a text in the status bar.
   void setstatus(const std::string& text);
 
@@ -364,6 +366,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   bool mClosing = false;
   bool mShowMethodList = true;
   bool mShowPalette = true;
+  // The variable whose type the palette offers (0: none).
+  int32_t mTypeTarget = 0;
 };
 
 // Opens the method editor at method method of method group group of cls

@@ -583,6 +583,25 @@ void tqfMethodEditor::editcell(int32_t row, short column) {
     return;
   }
   openinplace(mVarsGrid, mVarsGrid->cellRect(row, column), mVarsGrid->cell(row, column), row, column);
+  // The type is also chosen from the palette, which offers the types.
+  if (column == tqfVarsGrid::kColType && mPalette != nullptr) {
+    mTypeTarget = index;
+    mPalette->shownames(typenames());
+  }
+}
+
+std::vector<std::string> tqfMethodEditor::typenames() const {
+  std::vector<std::string> names;
+  finfotype at;
+  at.type = fftNone;
+  short indented = 0;
+  while (next(at, mRef.app, indented)) {
+    str255 t;
+    ffttext(at, mRef.app, t, 1, 0, 0, nullptr);
+    const std::string name(t.view());
+    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
 }
 
 void tqfMethodEditor::editname(short node) {
@@ -633,6 +652,10 @@ void tqfMethodEditor::openinplace(tqfld* pane, const qrect& r, const std::string
 }
 
 void tqfMethodEditor::closecelledit() {
+  if (mTypeTarget != 0) {
+    mTypeTarget = 0;
+    if (mPalette != nullptr) mPalette->showcommands();
+  }
   if (mCellEdit == nullptr) return;
   tqfVarCellEdit* gone = mCellEdit;
   mCellEdit = nullptr;

@@ -463,6 +463,18 @@ TEST_F(MethEditor, NamesAreEditedInPlace) {
   e->celledit()->settext("Boolean");
   returnkey();
   EXPECT_EQ(e->variablecell(e->variablecount(), tqfVarsGrid::kColType), "Boolean");
+  // The type chosen with the mouse: the palette offers the types.
+  e->paneCell(e->varsgrid(), blank, tqfVarsGrid::kColType);
+  tqfMethPalette* p = e->palette();
+  ASSERT_TRUE(p->namesshown());
+  int32_t number = 0;
+  for (int32_t n = 2; n <= p->lineCnt(); ++n)
+    if (p->getLine(n) == "Number") number = n;
+  ASSERT_GT(number, 0);
+  e->paneLine(p, number, false);
+  EXPECT_EQ(e->variablecell(e->variablecount(), tqfVarsGrid::kColType), "Number");
+  EXPECT_EQ(e->celledit(), nullptr);
+  EXPECT_FALSE(p->namesshown());
 }
 
 
