@@ -14,6 +14,7 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/method/instfmt.h"
+#include "fields/editcmds.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/methexpand.h"
 #include "ide/methstore.h"
@@ -21,6 +22,7 @@
 #include "library/appfile.h"
 #include "library/inherit.h"
 #include "library/memberlist.h"
+#include "menus/menumsg.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
@@ -1019,6 +1021,28 @@ intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
   if (message == kMsgMenuCommand) {
     command(static_cast<int32_t>(wParam));
     return 1;
+  }
+  if (message == kMsgEditState && lParam != 0) {
+    // The File menu's and the Edit menu's lines the editor can run now.
+    const bool writable = tqappfile::isvalid(mRef.app) && !mReadOnly && !mRef.isprivate();
+    if (wParam == kMenuFile) {
+      auto* state = reinterpret_cast<FLDfileState*>(lParam);
+      if (writable) state->flags |= FLDfileState::kSave;
+      if (nodecount() > 0) state->flags |= FLDfileState::kPrint;
+      return 1;
+    }
+    if (wParam == kMenuEdit) {
+      auto& flags = *reinterpret_cast<FLDeditFlags*>(lParam);
+      const bool methods = tqfld::smCurField == mProcsList;
+      const bool own = mCurrentNode > 0 && !isinherited(mCurrentNode);
+      const bool line = own && mCurrentLine >= 1 && mCurrentLine <= linecount();
+      flags.on[FLDeditFlags::kUndo] = writable && canundo();
+      flags.on[FLDeditFlags::kCopy] = methods ? own : line;
+      flags.on[FLDeditFlags::kCut] = flags.on[FLDeditFlags::kClear] = writable && (methods ? own : line);
+      flags.on[FLDeditFlags::kPaste] = writable && own;
+      flags.on[FLDeditFlags::kEditable] = writable;
+      return 1;
+    }
   }
   if (message == kMsgMenuRun) {
     // The File and Edit menus' commands, by kind and code.

@@ -13,10 +13,12 @@
 
 #include "core/util/config.h"
 #include "core/util/keys.h"
+#include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "ide/methexpand.h"
 #include "ide/methpanes.h"
 #include "ide/methunused.h"
+#include "menus/menumsg.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "ide/methstore.h"
@@ -650,6 +652,16 @@ TEST_F(MethEditor, UndoIsOneCopyAndRedoesAsASecondUndo) {
   e->setcf1(1);
   EXPECT_EQ(e->WndProc(1039, 2, 3), 1);
   EXPECT_EQ(lines(*e), (std::vector<std::string>{"return cv_n", "set cv_n to 5", "return cv_n"}));
+  // The menus' state: undo, copy, cut and paste of lines; save and print.
+  FLDeditFlags flags;
+  EXPECT_EQ(e->WndProc(1038, 2, reinterpret_cast<intptr_t>(&flags)), 1);
+  EXPECT_TRUE(flags.on[FLDeditFlags::kUndo]);
+  EXPECT_TRUE(flags.on[FLDeditFlags::kCopy]);
+  EXPECT_TRUE(flags.on[FLDeditFlags::kPaste]);
+  FLDfileState file;
+  EXPECT_EQ(e->WndProc(1038, 1, reinterpret_cast<intptr_t>(&file)), 1);
+  EXPECT_TRUE(file.flags & FLDfileState::kSave);
+  EXPECT_TRUE(file.flags & FLDfileState::kPrint);
   // File menu save: the class goes into its file.
   EXPECT_EQ(e->WndProc(1039, 1, 1), 1);
   EXPECT_TRUE(e->lineOkForBreak(4));
