@@ -294,12 +294,45 @@ void tqfMethodEditor::showmethods() {
       colour = tqfProcslist::kOverridingColour;
     colours.push_back(colour);
   }
+  // The owners, when the class has fields: the methods under the one
+  // shown, indented.
+  mOwners.clear();
+  mNodeBase = 0;
+  instMVlist* fields = fieldlist();
+  if (fields != nullptr && fields->linecnt() > 1) {
+    for (int32_t line = 1; line <= fields->linecnt(); ++line) {
+      fmtref cls;
+      short field = 0;
+      str255 name;
+      fields->getName(line, name);
+      if (fields->getField(line, cls, field)) mOwners.push_back(owner{std::string(name.view()), field});
+    }
+    const auto at = std::find_if(mOwners.begin(), mOwners.end(), [this](const owner& o) { return o.group == getgroup(); });
+    const auto before = static_cast<int32_t>(at == mOwners.end() ? mOwners.size() : at - mOwners.begin() + 1);
+    constexpr const char* kIndent = "    ";
+    for (std::string& n : names) n = kIndent + n;
+    std::vector<std::string> lines;
+    std::vector<uint32_t> shades;
+    for (int32_t k = 0; k < before; ++k) {
+      lines.push_back(mOwners[static_cast<size_t>(k)].name);
+      shades.push_back(0);
+    }
+    lines.insert(lines.end(), names.begin(), names.end());
+    shades.insert(shades.end(), colours.begin(), colours.end());
+    for (size_t k = static_cast<size_t>(before); k < mOwners.size(); ++k) {
+      lines.push_back(mOwners[k].name);
+      shades.push_back(0);
+    }
+    mNodeBase = before;
+    names = std::move(lines);
+    colours = std::move(shades);
+  }
   if (mProcsList) {
     mProcsList->setlines(names, colours);
     if (mCurrentNode > 0 && mCurrentNode <= nodecount()) {
-      mProcsList->setcline(mCurrentNode, 1, 1, 0);
+      mProcsList->setcline(lineofnode(mCurrentNode), 1, 1, 0);
       // The current method is the one selected.
-      if (mProcsList->multiple()) mProcsList->selectLine(mCurrentNode, 1);
+      if (mProcsList->multiple()) mProcsList->selectLine(lineofnode(mCurrentNode), 1);
     }
   }
 }
@@ -352,10 +385,24 @@ short tqfMethodEditor::findcf0(short group, short method) const {
   return 0;
 }
 
+short tqfMethodEditor::nodeofline(int32_t line) const {
+  const int32_t node = line - mNodeBase;
+  return node >= 1 && node <= nodecount() ? static_cast<short>(node) : 0;
+}
+
+int16_t tqfMethodEditor::showgroup(short group) {
+  if (group == getgroup()) return 0;
+  if (const int16_t err = setcf0(0); err != 0) return err;
+  tqfMmenumod::select(group, -1);
+  dlist0(0);
+  settitle();
+  return setcf0(nodecount() > 0 ? 1 : 0);
+}
+
 std::vector<short> tqfMethodEditor::selectednodes() const {
   std::vector<short> out;
   for (short n = 1; n <= nodecount(); ++n)
-    if (mProcsList && mProcsList->isLineSelected(n)) out.push_back(n);
+    if (mProcsList && mProcsList->isLineSelected(lineofnode(n))) out.push_back(n);
   if (out.empty() && mCurrentNode > 0) out.push_back(mCurrentNode);
   return out;
 }
@@ -409,8 +456,8 @@ int16_t tqfMethodEditor::setcf0(short node, short line) {
     mMethodRecord.buildsqoff();
     if (mProcsList) {
       if (mProcsList->multiple()) mProcsList->setAllSelected(0);
-      mProcsList->setcline(node, 1, 1, 0);
-      if (mProcsList->multiple()) mProcsList->selectLine(node, 1);
+      mProcsList->setcline(lineofnode(node), 1, 1, 0);
+      if (mProcsList->multiple()) mProcsList->selectLine(lineofnode(node), 1);
     }
   }
   if (mCommsList) mCommsList->setreadonlylist(readonly || mReadOnly);
@@ -678,8 +725,8 @@ int16_t tqfMethodEditor::newmethod(const std::string& wanted) {
   if (after > 0 && node > after + 1) {
     if (mProcsList) {
       mProcsList->setAllSelected(0);
-      mProcsList->selectLine(node, 1);
-      mProcsList->setcline(node, 0, 0, 0);
+      mProcsList->selectLine(lineofnode(node), 1);
+      mProcsList->setcline(lineofnode(node), 0, 0, 0);
     }
     mCurrentNode = node;
     reorderMethods(static_cast<short>(after + 1));
@@ -834,8 +881,15 @@ void tqfMethodEditor::setstatus(const std::string& text) {
 
 void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
   if (pane == mProcsList) {
-    if (line != mCurrentNode) setcf0(static_cast<short>(line));
-    else if (twice && editable()) editname(static_cast<short>(line));
+    const short node = nodeofline(line);
+    if (node == 0) {
+      // An owner line: its methods are shown.
+      const int32_t k = line <= mNodeBase ? line - 1 : line - nodecount() - 1;
+      if (k >= 0 && k < static_cast<int32_t>(mOwners.size())) showgroup(mOwners[static_cast<size_t>(k)].group);
+      return;
+    }
+    if (node != mCurrentNode) setcf0(node);
+    else if (twice && editable()) editname(node);
   } else if (pane == mCommsList) {
     setcf1(static_cast<short>(line));
     if (twice && mEntry && editable()) {

@@ -148,6 +148,21 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // The method list shows method numbers after the names (command 2239;
   // every editor).
   static bool smShowMethodNumbers;
+  // The method list's lines: with fields, an owner line for the class and
+  // for each field, the methods of the group shown under its owner; the
+  // line of a node, and the node of a line (0 for an owner line).
+  int32_t lineofnode(short node) const { return node > 0 ? mNodeBase + node : 0; }
+  short nodeofline(int32_t line) const;
+  // The owners the method list shows (none for a class without fields):
+  // their names and method groups.
+  struct owner {
+    std::string name;
+    short group = 0;
+  };
+  const std::vector<owner>& owners() const { return mOwners; }
+  // Shows the methods of another method group (0 the class's, else a
+  // field's): the method now shown is stored first.
+  int16_t showgroup(short group);
   // The nodes selected in the method list (the current one when none).
   std::vector<short> selectednodes() const;
 
@@ -324,6 +339,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
 
   std::unique_ptr<instMVlist> mNodeList;
   handle mUndo;  // the class's binary form before the last change
+  std::vector<owner> mOwners;
+  int32_t mNodeBase = 0;  // the owner lines before the methods
   short mCurrentNode = 0;
   short mCurrentLine = 0;
   seqnrec1 mMethodRecord;

@@ -611,8 +611,8 @@ void tqfMethodEditor::editname(short node) {
     bellp();
     return;
   }
-  mProcsList->scrollToLine(node, 0, 0);
-  qrect r = mProcsList->getLineRect(node);
+  mProcsList->scrollToLine(lineofnode(node), 0, 0);
+  qrect r = mProcsList->getLineRect(lineofnode(node));
   r.top -= 2;
   r.bottom += 2;
   openinplace(mProcsList, r, nodename(node), node, kEditName);

@@ -935,5 +935,45 @@ TEST_F(MethEditor, MethodsAreCopiedAndPasted) {
   EXPECT_EQ(e->nodename(e->currentnode()), "$local");
 }
 
+
+// A class with fields lists an owner line for itself and for each field,
+// the methods of the group shown under its owner; clicking an owner shows
+// its methods.
+TEST_F(MethEditor, OwnersOfMethodsInAClassWithFields) {
+  const int32_t cls = libtest::classwithfields(*host, "Form", kFmtWindow, {{1, "okbutton"}, {2, "entry"}});
+  ASSERT_GT(cls, 0);
+  storetext(host.get(), cls, 0, 0, "$construct", "set #1 to 1");
+  storetext(host.get(), cls, 1, 0, "$event", "set #1 to 2");
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  ASSERT_GE(e->owners().size(), 3u);
+  EXPECT_EQ(e->owners()[0].group, 0);
+  EXPECT_EQ(e->procslist()->getLine(1), e->owners()[0].name);
+  EXPECT_EQ(e->nodeofline(1), 0);
+  EXPECT_EQ(e->nodeofline(2), 1);
+  EXPECT_EQ(e->procslist()->getLine(2), "    $construct");
+  EXPECT_EQ(e->currentnode(), 1);
+  // The field's owner line.
+  int32_t line = 0;
+  for (int32_t n = 1; n <= e->procslist()->lineCnt(); ++n)
+    if (e->procslist()->getLine(n) == "okbutton") line = n;
+  ASSERT_GT(line, 0);
+  e->paneLine(e->procslist(), line, false);
+  EXPECT_EQ(e->getgroup(), 1);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$event");
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set #1 to 2"}));
+  EXPECT_NE(std::string(e->gettitle().view()).find("1"), std::string::npos);
+  // A line typed goes into the field's method.
+  e->setcf1(2);
+  ASSERT_EQ(e->storeline("set #1 to 3"), 0);
+  seqnrec1 rec;
+  instfmt(ref(cls)).getseqnrec1(1, 0, rec);
+  EXPECT_EQ(rec.getccnt(), 2);
+  // Back to the class's methods.
+  e->paneLine(e->procslist(), 1, false);
+  EXPECT_EQ(e->getgroup(), 0);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$construct");
+}
+
 }  // namespace
 }  // namespace methtest

@@ -49,17 +49,19 @@ class MethodEditorOnTheDisplay : public methfx {
   // A press and a release of a button at a point of the window, queued as
   // the display sends them.
   static void pushclick(OSwindow* os, uint8_t which, const qpoint& p) {
-    for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e;
-      SDL_zero(e);
-      e.type = type;
-      e.button.windowID = os->id();
-      e.button.button = which;
-      e.button.clicks = 1;
-      e.button.x = p.h;
-      e.button.y = p.v;
-      SDL_PushEvent(&e);
-    }
+    pushbutton(os, which, p, SDL_MOUSEBUTTONDOWN);
+    pushbutton(os, which, p, SDL_MOUSEBUTTONUP);
+  }
+  static void pushbutton(OSwindow* os, uint8_t which, const qpoint& p, uint32_t type) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.button.windowID = os->id();
+    e.button.button = which;
+    e.button.clicks = 1;
+    e.button.x = p.h;
+    e.button.y = p.v;
+    SDL_PushEvent(&e);
   }
   // A click at the centre of a pane.
   static void click(OSwindow* os, tqfld* pane) {
@@ -71,8 +73,11 @@ class MethodEditorOnTheDisplay : public methfx {
   }
   // A right click at a point of a pane with the keys the menu it opens
   // then takes, queued behind it.
+  // (The release comes after the keys: a release over the menu would pick
+  // the line under it, and where the menu opens is the menu layer's.)
   static void menuclick(OSwindow* os, tqfld* pane, int32_t x, int32_t y, std::initializer_list<SDL_Keycode> keys) {
-    pushclick(os, SDL_BUTTON_RIGHT, inwindow(pane, x, y));
+    const qpoint at = inwindow(pane, x, y);
+    pushbutton(os, SDL_BUTTON_RIGHT, at, SDL_MOUSEBUTTONDOWN);
     for (SDL_Keycode k : keys) {
       SDL_Event e;
       SDL_zero(e);
@@ -81,6 +86,7 @@ class MethodEditorOnTheDisplay : public methfx {
       e.key.keysym.sym = k;
       SDL_PushEvent(&e);
     }
+    pushbutton(os, SDL_BUTTON_RIGHT, at, SDL_MOUSEBUTTONUP);
     wndevents::dispatchEvents(0);
     wndevents::updateWindows();
   }
