@@ -12,6 +12,8 @@
 #include "engine/method/handlers.h"
 #include "ide/classbrowser.h"
 #include "ide/fmttabdialogs.h"
+#include "ide/methedit.h"
+#include "ide/methmanager.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
@@ -92,7 +94,7 @@ int16_t tqcFmtref::run() {
       // An instance of a window class, as the class command that opens one.
       return cref.dofcmd(20, nullptr);
     case kEditMethods: case kEditTask: case kEditCode: case kEditTable:
-      return doMenumod(cref, str255(), str255());
+      return openMethodEditor(cref, str255(), str255());
     case kEditObject: {
       // An object class that names an editor of its own is designed by that
       // add-in, which is not built; any other shows its methods.
@@ -101,7 +103,7 @@ int16_t tqcFmtref::run() {
       str255 editor;
       if (!err) fmt.getEditor(editor);
       if (editor.len() > 0) return kErrCmdUnavailable;
-      return doMenumod(cref, str255(), str255());
+      return openMethodEditor(cref, str255(), str255());
     }
     case kEditSchema: case kEditQuery: case kEditToolbar: case kEditWindow: case kEditRemoteForm:
     case kEditReport: case kEditSearch: case kEditMenu: case kEditFile:
@@ -190,7 +192,7 @@ class classeditoranswers : public classeditorservice {
   int16_t editmethod(const fmtref& cls, short group, short method) override {
     // A private class is refused with its message, not shown here.
     if (cls.isprivate()) return cls.fcmderr(kErrClassPrivate);
-    return doMenumod(cls, group, method) ? 0 : 1;
+    return openMethodEditor(cls, group, method) ? 0 : 1;
   }
   void classrenamed(const fmtref& cls) override {
     for (tqfFmtref* at = nullptr; next(at, cls, 1, 1);) at->settitle();
@@ -214,7 +216,7 @@ class classeditoranswers : public classeditorservice {
         found.push_back(m);
     for (tqfMethodManager* m : found) delete m;
   }
-  int16_t openmethodmanager(const fmtref& cls) override { return doMethodManager(cls); }
+  int16_t openmethodmanager(const fmtref& cls) override { return openMethManager(cls); }
   int16_t doVlist(const fldfnxn& ref) override { return ::doVlist(ref, 0, 0); }
 };
 
@@ -227,7 +229,7 @@ class wseditoranswers : public wseditorservice {
     fmtty type = 0;
     if (tqappfile::isvalid(cls.app)) cls.app->getty(cls.cls, type);
     if (type == kFmtSchema) return tqcFmtref(kEditSchema, cls).run();
-    return doMenumod(cls, method, item);
+    return openMethodEditor(cls, method, item);
   }
 };
 

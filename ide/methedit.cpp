@@ -1,0 +1,1203 @@
+// The method editor window over its panes: opening it on a class, the
+// method list (own, inherited and overriding methods), the current method
+// and its lines, typing a line as command text and storing it, and saving
+// the class into its library.
+
+#include "ide/methedit.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
+#include "core/text/machine.h"
+#include "core/util/config.h"
+#include "core/util/resources.h"
+#include "engine/method/instfmt.h"
+#include "fields/editcmds.h"
+#include "fields/tqfstatusbar.h"
+#include "ide/methexpand.h"
+#include "ide/methstore.h"
+#include "ide/methunused.h"
+#include "library/appfile.h"
+#include "library/inherit.h"
+#include "library/memberlist.h"
+#include "menus/menumsg.h"
+#include "platform/fonts.h"
+#include "platform/hwnd.h"
+#include "platform/screen.h"
+#include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
+
+namespace {
+
+constexpr int32_t kPaneGap = 2;
+constexpr int32_t kEntryHeight = 22;
+constexpr int32_t kStatusHeight = 22;
+constexpr int32_t kTabHeight = 24;
+constexpr int32_t kPaletteWidth = 180;
+constexpr int32_t kLinesHeight = 250;
+constexpr int16_t kPaneFontSize = 11;
+constexpr uint32_t kWindowBack = 0xF0F0F0;
+constexpr uint32_t kPaneBack = 0xFFFFFF;
+// The title of an editor whose method list is hidden names the method.
+constexpr int32_t kResPrivateClass = 2875;
+// A menu, tool or context-menu command for the window; a command of the
+// File (kind 1) or Edit menu (kind 2, code 1 undo).
+constexpr int32_t kMsgMenuCommand = 1031;
+constexpr int32_t kMsgMenuRun = 1039;
+constexpr intptr_t kMenuFile = 1, kMenuEdit = 2;
+constexpr size_t kEditUndo = 1;
+
+GDItextSpecStruct panefont() {
+  return GDItextSpecStruct{qfnt{kPaneFontSize, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0x000000};
+}
+
+std::string text255(const strxxx& s) { return std::string(s.view()); }
+
+}  // namespace
+
+bool tqfMethodEditor::smShowMethodNumbers = false;
+
+// ---------------------------------------------------------------- making the window
+
+tqfMethodEditor::tqfMethodEditor(const fmtref& cls, short group, short method) : tqfMmenumod(cls, group, -1) {
+  mMethodRecord = qnil;
+  // The place the editor had when one last closed, no smaller than the
+  // smallest.
+  qrect content = windowplace(cfgMethodEditor, kWidth, kHeight, kMinWidth, kMinHeight);
+  getwnd()->setcrect(content);
+  setupInWindow();
+  setBackgroundFill(0, 0, kWindowBack);
+  makepanes();
+  layout();
+  loadFonts();
+  dlist0(0);
+  showtab(1 + (instfmt(mRef).gettype() == kClassTypeCode ? 1 : 2));
+  short node = method >= 0 ? findcf0(group, method) : 0;
+  if (node == 0 && nodecount() > 0) node = 1;
+  setcf0(node);
+  settitle();
+}
+
+tqfMethodEditor::~tqfMethodEditor() {
+  if (!mClosing) {
+    keepplace();
+    dosave(1);
+  }
+  mUndo.alloc(0);
+  // The expansion editor of this editor goes first, its text kept.
+  if (tqfExpandCalc* shown = tqfExpandCalc::open(); shown != nullptr && shown->editor() == this) {
+    shown->savefld();
+    delete shown;
+  }
+  if (tqfDeleteSelectedVariables* shown = tqfDeleteSelectedVariables::open();
+      shown != nullptr && shown->editor() == this)
+    delete shown;
+  // The panes go with the window's fields, before the node lists.
+  tqfld::setCurField(nullptr);
+  tqfld::setFocusField(nullptr);
+}
+
+void tqfMethodEditor::place(tqfld* f, const qrect& r) {
+  (void)r;
+  f->setTextSpec(panefont());
+  f->setBackgroundFill(0, 0, kPaneBack);
+}
+
+namespace {
+
+// Where the panes stand in a window of w by h: the method list's column
+// (when shown) on the left; on the right the lines, the entry line under
+// them, and under those the command palette (when shown) beside the
+// variable pane's tabs and grid; the status bar along the bottom.
+struct paneplaces {
+  qrect procs, comms, entry, palette, tabs, grid, status;
+};
+
+paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette) {
+  paneplaces p;
+  const int32_t right = w - 1, bottom = h - 1;
+  const int32_t statusTop = bottom - kStatusHeight + 1;
+  const int32_t lowerBottom = statusTop - kPaneGap - 1;
+  p.status = qrect{statusTop, 0, bottom, right};
+  const int32_t x = methodlist ? tqfMethodEditor::kListWidth + kPaneGap : 0;
+  p.procs = methodlist ? qrect{0, 0, lowerBottom, tqfMethodEditor::kListWidth - 1} : qrect{0, 0, -1, -1};
+  // The lines take what the lower panes leave, at least their own share.
+  const int32_t linesHeight = std::max(kLinesHeight, (lowerBottom + 1) * 45 / 100);
+  p.comms = qrect{0, x, linesHeight - 1, right};
+  const int32_t entryTop = linesHeight + kPaneGap;
+  p.entry = qrect{entryTop, x, entryTop + kEntryHeight - 1, right};
+  const int32_t lowerTop = entryTop + kEntryHeight + kPaneGap;
+  p.palette = palette ? qrect{lowerTop, x, lowerBottom, x + kPaletteWidth - 1} : qrect{0, 0, -1, -1};
+  const int32_t varsLeft = palette ? x + kPaletteWidth + kPaneGap : x;
+  p.tabs = qrect{lowerTop, varsLeft, lowerTop + kTabHeight - 1, right};
+  p.grid = qrect{lowerTop + kTabHeight, varsLeft, lowerBottom, right};
+  return p;
+}
+
+}  // namespace
+
+void tqfMethodEditor::makepanes() {
+  auto at = [this](int32_t number, const qrect& r, uint32_t style) { return panerecord(this, number, r, style); };
+  auto made = [this](tqfld* f, FLDcreateStruct& c) {
+    f->setTextSpec(panefont());
+    f->setBackgroundFill(0, 0, kPaneBack);
+    const bool ok = f->setup(&c);
+    assert(ok);
+    (void)ok;
+  };
+  const paneplaces p = placesfor(kWidth, kHeight, true, true);
+  {
+    FLDcreateStruct c = at(kProcsList, p.procs, kWSvScroll);
+    mProcsList = new tqfProcslist(&c, this);
+    mProcsList->setoption(tqfListField::kMultipleSelect, true);
+    made(mProcsList, c);
+  }
+  {
+    FLDcreateStruct c = at(kCommsList, p.comms, kWSvScroll);
+    mCommsList = new tqfCommslist(&c, this);
+    made(mCommsList, c);
+  }
+  {
+    FLDcreateStruct c = at(kEntry, p.entry, 0);
+    c.kind = tqfEdit::kKind;
+    mEntry = new tqfMethEntry(&c, this);
+    made(mEntry, c);
+    mEntry->setMaxChars(kMethodNameMax * 8);
+  }
+  {
+    FLDcreateStruct c = at(kPalette, p.palette, kWSvScroll);
+    mPalette = new tqfMethPalette(&c, this);
+    made(mPalette, c);
+  }
+  {
+    FLDcreateStruct c = at(kTabStrip, p.tabs, 0);
+    c.border = WNDborderStruct(0);
+    mTabStrip = new tqfMmodTabStrip(&c, this);
+    // The strip keeps its own font and colours.
+    const bool ok = mTabStrip->setup(&c);
+    assert(ok);
+    (void)ok;
+  }
+  {
+    FLDcreateStruct c = at(kVarsGrid, p.grid, 0);
+    mVarsGrid = new tqfVarsGrid(&c, this);
+    made(mVarsGrid, c);
+    str255 heading;
+    for (short col = tqfVarsGrid::kColName; col <= tqfVarsGrid::kColDesc; ++col) {
+      rstr(22301 + col - 2, heading);
+      std::string h = text255(heading);
+      int16_t width = tqfStringGrid::kDefaultWidth;
+      if (h.size() > 3) {
+        width = static_cast<int16_t>(std::atoi(h.substr(h.size() - 3).c_str()));
+        h.resize(h.size() - 3);
+      }
+      mVarsGrid->setCellWidth(col, width > 0 ? width : tqfStringGrid::kDefaultWidth);
+      mVarsGrid->setrows(1);
+      mVarsGrid->setcell(1, col, h);
+    }
+    mVarsGrid->setCellWidth(tqfVarsGrid::kColNumber, 25);
+  }
+  {
+    FLDcreateStruct c = at(kStatusBar, p.status, 0);
+    c.border = WNDborderStruct(0);
+    mStatus = new tqfStatusbar(&c);
+    made(mStatus, c);
+    mStatus->setBackgroundFill(0, 0, kWindowBack);
+    mStatus->setPaneCount(1, kWidth, 0);
+  }
+  // The tabs: the scopes of the class (a code class has no instances).
+  str255 tabs;
+  rstr(22300, tabs);
+  std::string t = text255(tabs);
+  if (instfmt(mRef).gettype() == kClassTypeCode) {
+    const size_t second = t.find(',', t.find(',') + 1);
+    const size_t third = second == std::string::npos ? std::string::npos : t.find(',', second + 1);
+    if (third != std::string::npos) t.erase(second, third - second);
+  }
+  mTabStrip->setupTabsFromString(t, 0);
+}
+
+void tqfMethodEditor::layout() {
+  if (!haswindow() || mStatus == nullptr) return;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  const paneplaces p = placesfor(client.right - client.left + 1, client.bottom - client.top + 1, mShowMethodList,
+                                 mShowPalette);
+  auto move = [](tqfld* f, const qrect& r) {
+    if (f == nullptr || !f->haswindow()) return;
+    const bool shown = r.right >= r.left;
+    f->setVisible(shown);
+    if (shown) WNDmoveWindow(f->frameHwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
+  };
+  move(mProcsList, p.procs);
+  move(mCommsList, p.comms);
+  move(mEntry, p.entry);
+  move(mPalette, p.palette);
+  move(mTabStrip, p.tabs);
+  move(mVarsGrid, p.grid);
+  move(mStatus, p.status);
+  if (mCommsList) mCommsList->setUpScrollRange(1);
+  if (mProcsList) mProcsList->setUpScrollRange(1);
+  if (mPalette) mPalette->setUpScrollRange(1);
+}
+
+void tqfMethodEditor::showmethodlist(bool on) {
+  mShowMethodList = on;
+  layout();
+  settitle();
+}
+
+void tqfMethodEditor::showpalette(bool on) {
+  mShowPalette = on;
+  layout();
+}
+
+tqfMethodEditor* tqfMethodEditor::ofwindow(tqwnd* w) { return windowfieldof<tqfMethodEditor>(w); }
+
+// ---------------------------------------------------------------- the method list
+
+short tqfMethodEditor::dlist0(short keep) {
+  fmtref keptcls;
+  short keptgroup = 0, keptmethod = -1;
+  const bool had = mNodeList && keep > 0 && mNodeList->getMethod(keep, keptcls, keptgroup, keptmethod);
+  locptype loc;
+  getLocp(loc);
+  mNodeList.reset(tqappfile::isvalid(mRef.app)
+                      ? instMVlist::makeMethodsList(loc, getgroup(), 1, 0, nullptr, 0, 1)
+                      : nullptr);
+  showmethods();
+  if (!had || !mNodeList) return 0;
+  for (int32_t n = 1; n <= mNodeList->linecnt(); ++n) {
+    fmtref cls;
+    short g = 0, m = -1;
+    if (mNodeList->getMethod(n, cls, g, m) && sameclass(cls, keptcls) && g == keptgroup && m == keptmethod)
+      return static_cast<short>(n);
+  }
+  return 0;
+}
+
+void tqfMethodEditor::showmethods() {
+  std::vector<std::string> names;
+  std::vector<uint32_t> colours;
+  instfmt view(mRef);
+  std::unique_ptr<instMVlist> above = inheritedmethods();
+  for (short n = 1; n <= nodecount(); ++n) {
+    names.push_back(nodename(n));
+    short g = 0, m = -1;
+    if (smShowMethodNumbers && convsfldmode(n, g, m)) names.back() += " (" + std::to_string(m) + ")";
+    uint32_t colour = 0;
+    if (isinherited(n)) colour = tqfProcslist::kInheritedColour;
+    else if (convsfldmode(n, g, m) && view.isClientExec(g, m)) colour = tqfProcslist::kClientExecColour;
+    else if (above && above->findName(str255(names.back().c_str(), kCsetNative)) > 0)
+      colour = tqfProcslist::kOverridingColour;
+    colours.push_back(colour);
+  }
+  // The owners, when the class has fields: the methods under the one
+  // shown, indented.
+  mOwners.clear();
+  mNodeBase = 0;
+  instMVlist* fields = fieldlist();
+  if (fields != nullptr && fields->linecnt() > 1) {
+    for (int32_t line = 1; line <= fields->linecnt(); ++line) {
+      fmtref cls;
+      short field = 0;
+      str255 name;
+      fields->getName(line, name);
+      if (fields->getField(line, cls, field)) mOwners.push_back(owner{std::string(name.view()), field});
+    }
+    const auto at = std::find_if(mOwners.begin(), mOwners.end(), [this](const owner& o) { return o.group == getgroup(); });
+    const auto before = static_cast<int32_t>(at == mOwners.end() ? mOwners.size() : at - mOwners.begin() + 1);
+    constexpr const char* kIndent = "    ";
+    for (std::string& n : names) n = kIndent + n;
+    std::vector<std::string> lines;
+    std::vector<uint32_t> shades;
+    for (int32_t k = 0; k < before; ++k) {
+      lines.push_back(mOwners[static_cast<size_t>(k)].name);
+      shades.push_back(0);
+    }
+    lines.insert(lines.end(), names.begin(), names.end());
+    shades.insert(shades.end(), colours.begin(), colours.end());
+    for (size_t k = static_cast<size_t>(before); k < mOwners.size(); ++k) {
+      lines.push_back(mOwners[k].name);
+      shades.push_back(0);
+    }
+    mNodeBase = before;
+    names = std::move(lines);
+    colours = std::move(shades);
+  }
+  if (mProcsList) {
+    mProcsList->setlines(names, colours);
+    if (mCurrentNode > 0 && mCurrentNode <= nodecount()) {
+      mProcsList->setcline(lineofnode(mCurrentNode), 1, 1, 0);
+      // The current method is the one selected.
+      if (mProcsList->multiple()) mProcsList->selectLine(lineofnode(mCurrentNode), 1);
+    }
+  }
+}
+
+int32_t tqfMethodEditor::nodecount() const { return mNodeList ? mNodeList->linecnt() : 0; }
+
+std::string tqfMethodEditor::nodename(short node) const {
+  if (!mNodeList || node < 1 || node > nodecount()) return std::string();
+  str255 name;
+  mNodeList->getName(node, name);
+  return text255(name);
+}
+
+bool tqfMethodEditor::isinherited(short node) const {
+  return mNodeList && node >= 1 && node <= nodecount() && mNodeList->isInherited(node);
+}
+
+std::unique_ptr<instMVlist> tqfMethodEditor::inheritedmethods() const {
+  // A class without a superclass inherits none.
+  if (classchain(mRef, 2).size() < 2) return nullptr;
+  locptype loc;
+  getLocp(loc);
+  return std::unique_ptr<instMVlist>(instMVlist::makeMethodsList(loc, getgroup(), 1, 1, nullptr, 0, 0));
+}
+
+bool tqfMethodEditor::overrides(short node) const {
+  if (!mNodeList || node < 1 || node > nodecount() || isinherited(node)) return false;
+  std::unique_ptr<instMVlist> above = inheritedmethods();
+  if (!above) return false;
+  str255 name;
+  mNodeList->getName(node, name);
+  return above->findName(name) > 0;
+}
+
+bool tqfMethodEditor::convsfldmode(short node, short& group, short& method) const {
+  group = getgroup();
+  method = -1;
+  if (node < 1) return true;
+  if (!mNodeList || node > nodecount() || mNodeList->isInherited(node)) return false;
+  fmtref cls;
+  return mNodeList->getMethod(node, cls, group, method);
+}
+
+short tqfMethodEditor::findcf0(short group, short method) const {
+  for (short n = 1; n <= nodecount(); ++n) {
+    fmtref cls;
+    short g = 0, m = -1;
+    if (mNodeList->getMethod(n, cls, g, m) && sameclass(cls, mRef) && g == group && m == method) return n;
+  }
+  return 0;
+}
+
+short tqfMethodEditor::nodeofline(int32_t line) const {
+  const int32_t node = line - mNodeBase;
+  return node >= 1 && node <= nodecount() ? static_cast<short>(node) : 0;
+}
+
+int16_t tqfMethodEditor::showgroup(short group) {
+  if (group == getgroup()) return 0;
+  if (const int16_t err = setcf0(0); err != 0) return err;
+  tqfMmenumod::select(group, -1);
+  dlist0(0);
+  settitle();
+  return setcf0(nodecount() > 0 ? 1 : 0);
+}
+
+std::vector<short> tqfMethodEditor::selectednodes() const {
+  std::vector<short> out;
+  for (short n = 1; n <= nodecount(); ++n)
+    if (mProcsList && mProcsList->isLineSelected(lineofnode(n))) out.push_back(n);
+  if (out.empty() && mCurrentNode > 0) out.push_back(mCurrentNode);
+  return out;
+}
+
+// ---------------------------------------------------------------- the current method
+
+bool tqfMethodEditor::editable() const {
+  return tqappfile::isvalid(mRef.app) && !mReadOnly && !mRef.isprivate() && mCurrentNode > 0 &&
+         !isinherited(mCurrentNode);
+}
+
+int16_t tqfMethodEditor::commitmethod() {
+  if (!mMethodChanged || mCurrentNode <= 0 || isinherited(mCurrentNode)) return 0;
+  short g = 0, m = -1;
+  if (!convsfldmode(mCurrentNode, g, m)) return 0;
+  const int16_t err = methstore::putmethod(mRef, g, m, mMethodRecord);
+  if (err == 0) {
+    mMethodChanged = false;
+    mNeedsSave = true;
+    // The instances of the class run the method as it is now.
+    mRef.redrawmods(1);
+  }
+  return err;
+}
+
+int16_t tqfMethodEditor::setcf0(short node, short line) {
+  closecelledit();
+  // The line being typed first: refused, the method stays current.
+  if (const int16_t typed = commitentry(); typed != 0) return typed;
+  const int16_t err = commitmethod();
+  if (err != 0) {
+    refuse(err, std::string());
+    return err;
+  }
+  if (node < 0 || node > nodecount()) node = 0;
+  mCurrentNode = node;
+  mMethodRecord = qnil;
+  bool readonly = false;
+  if (node > 0) {
+    fmtref owner;
+    short g = 0, m = -1;
+    mNodeList->getMethod(node, owner, g, m);
+    if (isinherited(node)) {
+      // An inherited method shows its comments, read-only.
+      instfmt(owner).getComments(g, m, true, mMethodRecord);
+      readonly = true;
+    } else {
+      instfmt(mRef).getseqnrec1(g, m, mMethodRecord);
+      select(g, m);
+    }
+    mMethodRecord.buildsqoff();
+    if (mProcsList) {
+      if (mProcsList->multiple()) mProcsList->setAllSelected(0);
+      mProcsList->setcline(lineofnode(node), 1, 1, 0);
+      if (mProcsList->multiple()) mProcsList->selectLine(lineofnode(node), 1);
+    }
+  }
+  if (mCommsList) mCommsList->setreadonlylist(readonly || mReadOnly);
+  mCurrentLine = 0;
+  dlist1(1, kMaxMethodLines, 0);
+  showline(node > 0 && !readonly ? std::max<short>(line, 1) : line);
+  if (mScope == kScopeLocal) loadvariables();
+  settitle();
+  // The method's description, while nothing was refused.
+  if (mLastErrorCode == 0) setstatus(methoddesc(node));
+  return 0;
+}
+
+std::string tqfMethodEditor::methoddesc(short node) const {
+  fmtref owner;
+  short g = 0, m = -1;
+  if (!mNodeList || node < 1 || node > nodecount() || !mNodeList->getMethod(node, owner, g, m) || m < 0)
+    return std::string();
+  instfmt view(owner);
+  view.setsqnum(g, m);
+  str255 desc;
+  view.getseqndesc(desc);
+  return text255(desc);
+}
+
+int16_t tqfMethodEditor::setMethodDesc(short node, const std::string& text) {
+  short g = 0, m = -1;
+  if (!tqappfile::isvalid(mRef.app) || mReadOnly || !convsfldmode(node, g, m) || m < 0) {
+    bellp();
+    return 1;
+  }
+  dosundo();
+  instfmt view(mRef);
+  view.setsqnum(g, m);
+  const int16_t err = view.setseqndesc(str255(text.substr(0, kMethodNameMax).c_str(), kCsetNative));
+  if (err == 0) {
+    mNeedsSave = true;
+    if (node == mCurrentNode) setstatus(methoddesc(node));
+  }
+  return err;
+}
+
+// ---------------------------------------------------------------- the lines
+
+short tqfMethodEditor::linecount() const { return mMethodRecord.getccnt(); }
+
+std::string tqfMethodEditor::linetext(short n) {
+  if (n < 1 || n > linecount()) return std::string();
+  methstore::linecontext context(mRef, mMethodRecord);
+  return context.text(mMethodRecord, n, nullptr, nullptr);
+}
+
+void tqfMethodEditor::dlist1(short first, short last, short current) {
+  if (mCommsList == nullptr) return;
+  const short count = linecount();
+  // The row after the last line is where a new line is typed.
+  const short rows = mCurrentNode > 0 && !mCommsList->readonlylist() ? static_cast<short>(count + 1) : count;
+  mCommsList->setrowcount(rows);
+  methstore::linecontext context(mRef, mMethodRecord);
+  for (short n = std::max<short>(first, 1); n <= std::min(last, count); ++n) {
+    std::string runs;
+    uint16_t command = 0;
+    const std::string text = context.text(mMethodRecord, n, &runs, &command);
+    tqfCommslist::row r = tqfCommslist::makerow(text, runs, mMethodRecord.indent(n));
+    if (command != 0 && !tqfCommslist::stringsuncoloured(command)) tqfCommslist::parseLine(r.text, r.runs);
+    r.greyed = mMethodRecord.sqro[n] != 0;
+    mCommsList->setrow(n, r);
+  }
+  if (rows > count) mCommsList->setrow(rows, tqfCommslist::row{});
+  mCommsList->setUpScrollRange(0);
+  if (current > 0) mCommsList->setcline(current, 1, 1, 0);
+  mCommsList->inval(nullptr);
+}
+
+void tqfMethodEditor::setcf1(short line) {
+  // The text typed into the line left is stored first; a text that does
+  // not build keeps the line current, refused.
+  if (line != mCurrentLine && commitentry() != 0) return;
+  showline(line);
+}
+
+int16_t tqfMethodEditor::commitentry() {
+  if (mEntry == nullptr || !editable() || mCurrentLine < 1) return 0;
+  const std::string typed = mEntry->gettext();
+  if (typed.empty() || typed == linetext(mCurrentLine)) return 0;
+  return storeline(typed);
+}
+
+void tqfMethodEditor::showline(short line) {
+  const short rows = static_cast<short>(linecount() + 1);
+  mCurrentLine = std::clamp<short>(line, 0, std::min<short>(rows, kMaxMethodLines));
+  if (mCommsList && mCurrentLine > 0 && mCurrentLine <= mCommsList->lineCnt())
+    mCommsList->setcline(mCurrentLine, 1, 1, 0);
+  if (mEntry) {
+    mEntry->settext(linetext(mCurrentLine));
+    mEntry->setReadOnly(!editable() || mCurrentLine == 0);
+    mEntry->inval(nullptr);
+  }
+}
+
+void tqfMethodEditor::refuse(int16_t code, const std::string& text) {
+  mLastErrorCode = code;
+  if (!text.empty()) {
+    mLastError = text;
+  } else {
+    str255 t;
+    rstr(code, t);
+    mLastError = text255(t);
+  }
+  setstatus(mLastError);
+}
+
+int16_t tqfMethodEditor::linechanged(short current) {
+  mMethodChanged = true;
+  ++mChangeCount;
+  mLastError.clear();
+  mLastErrorCode = 0;
+  setstatus(std::string());
+  const int16_t err = commitmethod();
+  dlist1(1, kMaxMethodLines, 0);
+  showline(current);
+  return err;
+}
+
+int16_t tqfMethodEditor::storeline(const std::string& text) {
+  if (!editable()) {
+    bellp();
+    return 1;
+  }
+  short n = mCurrentLine > 0 ? mCurrentLine : static_cast<short>(linecount() + 1);
+  if (n > kMaxMethodLines) {
+    refuse(kErrMethodFull, std::string());
+    return kErrMethodFull;
+  }
+  // Built and stored in a copy: a refusal leaves the method as it was.
+  seqnrec1 work = mMethodRecord;
+  sqctype1 line;
+  std::string message;
+  int16_t err = methstore::buildline(mRef, work, text, line, message);
+  if (err == 0) {
+    uchar changed = 0;
+    err = work.setsqc(n, line, changed);
+    if (err != 0) message.clear();
+  }
+  return takework(work, err, message, static_cast<short>(std::min<int>(n + 1, kMaxMethodLines)));
+}
+
+int16_t tqfMethodEditor::takework(seqnrec1& work, int16_t err, const std::string& message, short current) {
+  if (err != 0) {
+    refuse(err, message);
+    return err;
+  }
+  dosundo();
+  mMethodRecord = work;
+  mMethodRecord.buildsqoff();
+  return linechanged(current);
+}
+
+int16_t tqfMethodEditor::insertline(short n) {
+  if (!editable() || n < 1 || n > linecount() + 1) {
+    bellp();
+    return 1;
+  }
+  seqnrec1 work = mMethodRecord;
+  return takework(work, work.insert(n), std::string(), n);
+}
+
+int16_t tqfMethodEditor::replacemethod(seqnrec1& rec) {
+  if (!editable()) {
+    bellp();
+    return 1;
+  }
+  return takework(rec, 0, std::string(), 1);
+}
+
+int16_t tqfMethodEditor::buildmethod(const std::string& text, const rdeftype* locals, seqnrec1& rec) {
+  seqnrec source;
+  if (locals != nullptr) {
+    short err = 0;
+    source.locvars = new rdeftype(const_cast<rdeftype*>(locals), err);
+    if (err != 0) return 1109;
+  }
+  fmtref temp;
+  str255 message;
+  const int16_t err = instfmt::buildscript(mRef.app, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                                           static_cast<int32_t>(text.size()), temp, message, &mRef, &source,
+                                           nullptr, 1, 0);
+  if (temp.app != nullptr) {
+    if (err == 0) instfmt(temp).getseqnrec1(0, 0, rec);
+    instfmt::release(temp);
+  }
+  return err;
+}
+
+int16_t tqfMethodEditor::deleteline(short n) {
+  if (!editable() || n < 1 || n > linecount()) {
+    bellp();
+    return 1;
+  }
+  dosundo();
+  mMethodRecord.deleet(n);
+  mMethodRecord.buildsqoff();
+  return linechanged(std::min<short>(n, static_cast<short>(linecount() + 1)));
+}
+
+int16_t tqfMethodEditor::moveline(short from, short to) {
+  const short count = linecount();
+  if (!editable() || from < 1 || from > count || to < 1 || to == from) {
+    bellp();
+    return 1;
+  }
+  to = std::min<short>(to, static_cast<short>(count + 1));
+  seqnrec1 work = mMethodRecord;
+  sqctype1 line;
+  work.getsqc(from, line);
+  work.deleet(from);
+  const short at = to > from ? static_cast<short>(to - 1) : to;
+  uchar changed = 0;
+  int16_t err = at <= work.getccnt() ? work.insert(at) : 0;
+  if (err == 0) err = work.setsqc(at, line, changed);
+  return takework(work, err, std::string(), at);
+}
+
+// ---------------------------------------------------------------- methods of the group
+
+int16_t tqfMethodEditor::newmethod(const std::string& wanted) {
+  if (!tqappfile::isvalid(mRef.app) || mReadOnly || mRef.isprivate()) {
+    bellp();
+    return 1;
+  }
+  if (const int16_t err = setcf0(mCurrentNode, mCurrentLine); err != 0) return err;
+  instfmt view(mRef);
+  const short g = getgroup();
+  std::string name = wanted;
+  if (name.empty()) {
+    str255 base, what;
+    rstr(15106, base);
+    rstr(22319, what);
+    base.insertstr(what);
+    const std::string stem = text255(base);
+    name = stem;
+    for (int k = 2; view.fastfindname(g, str255(name.c_str(), kCsetNative)) >= 0; ++k) name = stem + std::to_string(k);
+  } else if (view.fastfindname(g, str255(name.c_str(), kCsetNative)) >= 0) {
+    refuse(kErrMethodNameInUse, std::string());
+    return kErrMethodNameInUse;
+  }
+  // The positions dense first, so that the new method takes the next.
+  saveMethodOrder();
+  dosundo();
+  const short m = view.findempty(g);
+  if (m < 0) {
+    bellp();
+    return 1;
+  }
+  view.setsqnum(g, m);
+  seqnrec1 empty;
+  empty = qnil;
+  view.setseqnrec(empty, 1);
+  view.setseqnname(str255(name.c_str(), kCsetNative));
+  mNeedsSave = true;
+  // After the current node: the order of the group follows.
+  const short after = mCurrentNode;
+  dlist0(0);
+  short node = findcf0(g, m);
+  if (after > 0 && node > after + 1) {
+    if (mProcsList) {
+      mProcsList->setAllSelected(0);
+      mProcsList->selectLine(lineofnode(node), 1);
+      mProcsList->setcline(lineofnode(node), 0, 0, 0);
+    }
+    mCurrentNode = node;
+    reorderMethods(static_cast<short>(after + 1));
+    node = findcf0(g, m);
+  }
+  mCurrentNode = 0;
+  return setcf0(node);
+}
+
+int16_t tqfMethodEditor::renamemethod(short node, const std::string& wanted) {
+  short g = 0, m = -1;
+  if (!tqappfile::isvalid(mRef.app) || mReadOnly || !convsfldmode(node, g, m) || m < 0) {
+    bellp();
+    return 1;
+  }
+  std::string name = wanted;
+  name.erase(0, name.find_first_not_of(' '));
+  name.erase(name.find_last_not_of(' ') + 1);
+  if (name.empty()) {
+    refuse(kErrMethodNameEmpty, std::string());
+    return kErrMethodNameEmpty;
+  }
+  instfmt view(mRef);
+  const short other = view.fastfindname(g, str255(name.c_str(), kCsetNative));
+  if (other >= 0 && other != m) {
+    refuse(kErrMethodNameInUse, std::string());
+    return kErrMethodNameInUse;
+  }
+  if (const int16_t err = commitmethod(); err != 0) return err;
+  dosundo();
+  view.setsqnum(g, m);
+  view.setseqnname(str255(name.c_str(), kCsetNative));
+  mNeedsSave = true;
+  const short kept = dlist0(node);
+  mCurrentNode = kept;
+  showmethods();
+  settitle();
+  return 0;
+}
+
+int16_t tqfMethodEditor::deletemethod(short node, uchar ask) {
+  short g = 0, m = -1;
+  if (!tqappfile::isvalid(mRef.app) || mReadOnly || !convsfldmode(node, g, m) || m < 0) {
+    bellp();
+    return 1;
+  }
+  if (ask) {
+    str255 name(nodename(node).c_str(), kCsetNative);
+    if (!noyesText(kAskDelete, name, 1)) return 1;
+  }
+  if (node == mCurrentNode) {
+    mMethodChanged = false;
+    mCurrentNode = 0;
+  } else if (const int16_t err = commitmethod(); err != 0) {
+    return err;
+  }
+  dosundo();
+  instfmt view(mRef);
+  view.setempty(g, m);
+  view.checkscnt(g);
+  mNeedsSave = true;
+  const short keep = mCurrentNode;
+  const short kept = dlist0(keep);
+  mCurrentNode = 0;
+  return setcf0(kept > 0 ? kept : std::min<short>(node, static_cast<short>(nodecount())));
+}
+
+// ---------------------------------------------------------------- undo
+
+void tqfMethodEditor::dosundo() {
+  if (!tqappfile::isvalid(mRef.app) || mReadOnly) return;
+  commitmethod();
+  handle copy;
+  if (mRef.getbinary(copy) != 0) {
+    // No undo copy: the change goes on without one.
+    copy.alloc(0);
+    return;
+  }
+  mUndo.alloc(0);
+  mUndo = copy;
+}
+
+bool tqfMethodEditor::doundo() {
+  if (mUndo.isnull() || !tqappfile::isvalid(mRef.app) || mReadOnly) return false;
+  closecelledit();
+  commitmethod();
+  handle now;
+  if (mRef.getbinary(now) != 0) return false;
+  fmtref cls = mRef;
+  if (cls.setbinary(mUndo) != 0) {
+    now.alloc(0);
+    return false;
+  }
+  mUndo.alloc(0);
+  mUndo = now;
+  mNeedsSave = true;
+  ++mChangeCount;
+  // The class as it is now: its methods, the current one and its lines.
+  const short node = mCurrentNode, line = mCurrentLine;
+  mMethodChanged = false;
+  mCurrentNode = 0;
+  dlist0(0);
+  setcf0(std::min<short>(node, static_cast<short>(nodecount())), line);
+  loadvariables();
+  return true;
+}
+
+bool tqfMethodEditor::lineOkForBreak(short n) const { return n >= 1 && n <= linecount() + 1; }
+
+// ---------------------------------------------------------------- saving
+
+int16_t tqfMethodEditor::dosave(uchar store) {
+  closecelledit();
+  // A line typed and not stored goes in when it builds (its refusal shows).
+  commitentry();
+  if (const int16_t err = commitmethod(); err != 0) return err;
+  if (!store || !mNeedsSave || !tqappfile::isvalid(mRef.app) || mRef.app->istempfmt(mRef.cls)) return 0;
+  const int16_t err = methstore::writeclass(mRef);
+  if (err == 0) {
+    mNeedsSave = false;
+    mChangeCount = 0;
+  } else {
+    refuse(err, std::string());
+  }
+  return err;
+}
+
+void tqfMethodEditor::flushclass(tqappfile* app, int32_t cls) {
+  if (app == mRef.app && cls == mRef.cls) commitmethod();
+  tqfMmenumod::flushclass(app, cls);
+}
+
+void tqfMethodEditor::settitle() {
+  tqfMmenumod::settitle();
+  if (mRef.isprivate()) {
+    str255 mark;
+    rstr(kResPrivateClass, mark);
+    mTitle.concat(mark);
+  }
+  if (tqwnd::isValid(getwnd())) getwnd()->settitle(text255(mTitle));
+}
+
+// ---------------------------------------------------------------- the status bar
+
+std::string tqfMethodEditor::statustext() const { return mStatus ? mStatus->getText(1) : std::string(); }
+
+void tqfMethodEditor::setstatus(const std::string& text) {
+  if (mStatus) mStatus->setText(1, text, 0);
+}
+
+// ---------------------------------------------------------------- what the panes tell
+
+void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
+  if (pane == mProcsList) {
+    const short node = nodeofline(line);
+    if (node == 0) {
+      // An owner line: its methods are shown.
+      const int32_t k = line <= mNodeBase ? line - 1 : line - nodecount() - 1;
+      if (k >= 0 && k < static_cast<int32_t>(mOwners.size())) showgroup(mOwners[static_cast<size_t>(k)].group);
+      return;
+    }
+    if (node != mCurrentNode) setcf0(node);
+    else if (twice && editable()) editname(node);
+  } else if (pane == mCommsList) {
+    setcf1(static_cast<short>(line));
+    if (twice && mEntry && editable()) {
+      tqfld::setCurField(mEntry);
+      mEntry->setSelection(0, static_cast<int32_t>(mEntry->gettext().size()));
+    }
+  } else if (pane == mPalette) {
+    // A command chosen: the entry line starts with its name.
+    if ((!editable() && mTypeTarget == 0) || mEntry == nullptr) {
+      bellp();
+      return;
+    }
+    if (mPalette->namesshown()) {
+      // The first line goes back to the commands; a name goes into the
+      // entry at its caret, a type to the variable it was offered for.
+      if (line == 1) {
+        closecelledit();
+        mPalette->showcommands();
+        return;
+      }
+      if (mTypeTarget != 0) {
+        const int32_t target = mTypeTarget;
+        const std::string type = mPalette->getLine(line);
+        closecelledit();
+        settype(target, type);
+        return;
+      }
+      std::string name = mPalette->getLine(line);
+      std::string text = mEntry->gettext();
+      const auto at = static_cast<size_t>(std::clamp<int32_t>(mEntry->sellast(), 0, static_cast<int32_t>(text.size())));
+      if (at > 0 && text[at - 1] != ' ' && text[at - 1] != '(' && text[at - 1] != '/') name = " " + name;
+      text.insert(at, name);
+      mEntry->settext(text);
+      const auto after = static_cast<int32_t>(at + name.size());
+      mEntry->setSelection(after, after);
+      mEntry->inval(nullptr);
+      if (twice) tqfld::setCurField(mEntry);
+      return;
+    }
+    const int32_t command = mPalette->getLineValue(line);
+    for (const auto& [name, number] : tqfMethPalette::commands()) {
+      if (number != command) continue;
+      const std::string words = tqfMethPalette::leadingwords(name) + " ";
+      mEntry->settext(words);
+      mEntry->setSelection(static_cast<int32_t>(words.size()), static_cast<int32_t>(words.size()));
+      mEntry->inval(nullptr);
+      // The names the line can go on with.
+      mPalette->shownames(choicenames());
+      if (twice) tqfld::setCurField(mEntry);
+      break;
+    }
+  }
+}
+
+void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& entered) {
+  // A copy: the field that holds the text may go (an in-place editor closes).
+  const std::string text = entered;
+  if (pane == mEntry) {
+    if (text.empty() && mCurrentLine > linecount()) {
+      bellp();
+      return;
+    }
+    storeline(text);
+    return;
+  }
+  if (pane == mCellEdit) {
+    const int32_t index = mCellEdit->row - tqfStringGrid::kFixedRows;
+    int16_t err = 0;
+    switch (mCellEdit->column) {
+      case kEditName: {
+        const auto node = static_cast<short>(mCellEdit->row);
+        closecelledit();
+        if (renamemethod(node, text) != 0) editname(node);
+        return;
+      }
+      case kEditDesc: {
+        const auto node = static_cast<short>(mCellEdit->row);
+        closecelledit();
+        setMethodDesc(node, text);
+        return;
+      }
+      case tqfVarsGrid::kColName:
+        err = index > variablecount() ? addvariable(text) : renamevariable(index, text);
+        break;
+      case tqfVarsGrid::kColType: err = settype(index, text); break;
+      case tqfVarsGrid::kColInit: err = setinitialvalue(index, text); break;
+      case tqfVarsGrid::kColDesc: err = setdescription(index, text); break;
+      default: break;
+    }
+    // A refusal keeps the editor on the cell.
+    if (err == 0) closecelledit();
+  }
+}
+
+void tqfMethodEditor::paneEscaped(tqfld* pane) {
+  if (pane == mEntry) {
+    setstatus(std::string());
+    showline(mCurrentLine);
+  }
+  if (pane == mCellEdit) closecelledit();
+}
+
+void tqfMethodEditor::paneTab(tqfld* pane, int32_t tab) {
+  if (pane == mTabStrip) showtab(tab);
+}
+
+void tqfMethodEditor::paneTyped(tqfld* pane, uchar c) {
+  (void)pane;
+  // Typing in the lines starts the current line's text in the entry.
+  if (!editable() || mEntry == nullptr) {
+    bellp();
+    return;
+  }
+  mEntry->settext(std::string(1, static_cast<char>(c)));
+  mEntry->setSelection(1, 1);
+  tqfld::setCurField(mEntry);
+  mEntry->inval(nullptr);
+}
+
+std::vector<std::string> tqfMethodEditor::choicenames() {
+  std::vector<std::string> names;
+  // The methods of the group, own and inherited.
+  for (short n = 1; n <= nodecount(); ++n) names.push_back(nodename(n));
+  // The variables of the method and of the class.
+  if (mMethodRecord.locvars != nullptr)
+    for (short n = 1; n <= mMethodRecord.locvars->fldcnt(); ++n) {
+      str255 name;
+      mMethodRecord.locvars->getname(n, name);
+      if (!name.empty()) names.emplace_back(name.view());
+    }
+  locptype loc;
+  getLocp(loc);
+  for (int32_t scope : {kScopeClass, kScopeInstance, kScopeTask}) {
+    std::unique_ptr<instMVlist> vars(instMVlist::makeVariablesList(loc, scope, 0, 0));
+    for (int32_t line = 1; vars && line <= vars->linecnt(); ++line) {
+      str255 name;
+      vars->getName(line, name);
+      names.emplace_back(name.view());
+    }
+  }
+  // The classes of the library.
+  for (int32_t cls = 0; instfmt::nextclass(mRef.app, cls);) {
+    str255 name;
+    instfmt::getclassname(fmtref{mRef.app, cls}, name);
+    if (!name.empty() && name.view()[0] != '#') names.emplace_back(name.view());
+  }
+  names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& n) { return n.empty(); }), names.end());
+  return names;
+}
+
+// ---------------------------------------------------------------- window messages
+
+uint32_t tqfMethodEditor::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                  unsigned long extra) {
+  if (msg == kWMminMax && lParam != 0) {
+    auto* info = reinterpret_cast<WNDminMaxInfo*>(lParam);
+    info->mintrackh = kMinWidth;
+    info->mintrackv = kMinHeight;
+    return 0;
+  }
+  const uint32_t answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  // A window sized anew: the panes follow.
+  if (msg == kWMposChanged && hwnd == this->hwnd()) layout();
+  // A window that stops being the active one keeps its method in the
+  // class.
+  if (msg == kWMncActivate && wParam == 0 && hwnd == this->hwnd()) dosave(0);
+  return answer;
+}
+
+intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kStdMessage + kStdObjectChanged) {
+    const intptr_t r = tqfMmenumod::WndProc(message, wParam, lParam);
+    // The method list again; the current method shown again unless it is
+    // the one being edited here.
+    const short keep = dlist0(mCurrentNode);
+    if (keep != mCurrentNode) {
+      mMethodChanged = false;
+      mCurrentNode = 0;
+      setcf0(keep);
+    }
+    return r;
+  }
+  if (message == kMsgMenuCommand) {
+    command(static_cast<int32_t>(wParam));
+    return 1;
+  }
+  if (message == kMsgEditState && lParam != 0) {
+    // The File menu's and the Edit menu's lines the editor can run now.
+    const bool writable = tqappfile::isvalid(mRef.app) && !mReadOnly && !mRef.isprivate();
+    if (wParam == kMenuFile) {
+      auto* state = reinterpret_cast<FLDfileState*>(lParam);
+      if (writable) state->flags |= FLDfileState::kSave;
+      if (nodecount() > 0) state->flags |= FLDfileState::kPrint;
+      return 1;
+    }
+    if (wParam == kMenuEdit) {
+      auto& flags = *reinterpret_cast<FLDeditFlags*>(lParam);
+      const bool methods = tqfld::smCurField == mProcsList;
+      const bool own = mCurrentNode > 0 && !isinherited(mCurrentNode);
+      const bool line = own && mCurrentLine >= 1 && mCurrentLine <= linecount();
+      flags.on[FLDeditFlags::kUndo] = writable && canundo();
+      flags.on[FLDeditFlags::kCopy] = methods ? own : line;
+      flags.on[FLDeditFlags::kCut] = flags.on[FLDeditFlags::kClear] = writable && (methods ? own : line);
+      flags.on[FLDeditFlags::kPaste] = writable && own;
+      flags.on[FLDeditFlags::kEditable] = writable;
+      return 1;
+    }
+  }
+  if (message == kMsgMenuRun) {
+    // The File and Edit menus' commands, by kind and code.
+    static constexpr int32_t kFile[] = {0, 2202, 2209, 0};
+    static constexpr int32_t kEdit[] = {0, 0, 2250, 2252, 2251, 2214};
+    // With the method list the current field, the commands act on methods.
+    static constexpr int32_t kEditMethods[] = {0, 0, 2258, 2260, 2259, 8001};
+    const auto code = static_cast<size_t>(lParam);
+    if (wParam == kMenuEdit && tqfld::smCurField == mProcsList && code < std::size(kEditMethods) &&
+        kEditMethods[code] != 0)
+      return command(kEditMethods[code]) ? 1 : 0;
+    if (wParam == kMenuEdit && code == kEditUndo) return doundo() ? 1 : 0;
+    if (wParam == kMenuFile && code < std::size(kFile) && kFile[code] != 0) return command(kFile[code]) ? 1 : 0;
+    if (wParam == kMenuEdit && code < std::size(kEdit) && kEdit[code] != 0) return command(kEdit[code]) ? 1 : 0;
+    return 0;
+  }
+  if (message == kStdMessage + kStdSaved) {
+    dosave(0);
+    return 1;
+  }
+  return tqfMmenumod::WndProc(message, wParam, lParam);
+}
+
+void tqfMethodEditor::keepplace() {
+  if (!tqwnd::isValid(getwnd())) return;
+  qrect r;
+  getwnd()->getcrect(r);
+  CFGsetConfigRect(cfgMethodEditor, r);
+}
+
+bool tqfMethodEditor::closeInstance(uchar ask) {
+  keepplace();
+  dosave(1);
+  return tqfMmenumod::closeInstance(ask);
+}
+
+void tqfMethodEditor::windowDeleted() {
+  keepplace();
+  dosave(1);
+  mClosing = true;
+  tqfMmenumod::windowDeleted();
+}
+
+// ---------------------------------------------------------------- opening
+
+namespace {
+
+tqfMethodEditor* editorof(const fmtref& cls, short group) {
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    tqfMethodEditor* editor = tqfMethodEditor::ofwindow(w);
+    if (editor == nullptr || !sameclass(editor->getfref(), cls) || editor->getgroup() != group) continue;
+    editor->getwnd()->tofront(1, 1);
+    return editor;
+  }
+  auto* editor = new tqfMethodEditor(cls, group, -1);
+  if (editor->regerror() != 0) {
+    delete editor;
+    return nullptr;
+  }
+  editor->getwnd()->tofront(1, 1);
+  return editor;
+}
+
+}  // namespace
+
+tqfMethodEditor* openMethodEditor(const fmtref& cls, short group, short method) {
+  if (!tqappfile::isvalid(cls.app) || cls.cls == 0) {
+    bellp();
+    return nullptr;
+  }
+  if (cls.isprivate()) {
+    cls.fcmderr(1551);
+    okText(1551, errstring);
+    return nullptr;
+  }
+  tqfMethodEditor* editor = editorof(cls, group);
+  if (editor != nullptr && method >= 0) {
+    const short node = editor->findcf0(group, method);
+    if (node > 0 && node != editor->currentnode()) editor->setcf0(node);
+    // A method the list does not show (an empty one) stays the method the
+    // editor is at.
+    if (node == 0) editor->tqfMmenumod::select(group, method);
+  }
+  return editor;
+}
+
+int16_t openMethodEditor(const fmtref& cls, const strxxx& method, const strxxx& item) {
+  if (!tqappfile::isvalid(cls.app) || cls.cls == 0) {
+    bellp();
+    return 1;
+  }
+  if (cls.isprivate()) return cls.fcmderr(1551);
+  tqfMethodEditor* editor = openMethodEditor(cls, 0, -1);
+  return editor != nullptr ? editor->select(method, item) : 1;
+}
+
+int16_t tqfMethodEditor::select(const strxxx& method, const strxxx& item) {
+  const short m = method.len() > 0 ? instfmt(mRef).fastfindname(0, method) : -1;
+  const short node = m >= 0 ? findcf0(0, m) : 0;
+  if (getgroup() == 0 && node != mCurrentNode) setcf0(node);
+  // The method and the item chosen in it (a variable), as the class
+  // editors keep them.
+  return tqfMmenumod::select(method, item);
+}

@@ -1,0 +1,398 @@
+#pragma once
+// The method editor window (window 200) drawn with its panes: the method
+// list of the group shown (own, inherited and overriding methods), the
+// command list of the current method's lines, the entry line where a line
+// is typed as command text, the command palette to choose a command from,
+// the variable pane (scope tabs over a grid of the scope's variables) and
+// the status bar that shows what a store refused.
+//
+// The editor keeps the current method's editable record (mMethodRecord);
+// a line typed is built against the class and that record and stored in
+// it, or refused with its error and position, the method left as it was.
+// The method goes into the class whenever it changes or another method
+// becomes current, and the class into its library file when the editor is
+// saved (command 2202), closes or is asked for its pending changes; each
+// writing of the class is one transaction of the data file engine.
+//
+// The commands of the window (2201-2299, 8000-8022) run through a table of
+// handlers (methcommands.cpp); the variable pane's operations are in
+// methvars.cpp, the method order, inheriting and overriding in
+// methorder.cpp.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/method/seqnrec.h"
+#include "core/util/handle.h"
+#include "engine/method/sqctype.h"
+#include "ide/methpanes.h"
+#include "ide/tqfmmenumod.h"
+
+class instMVlist;
+class tqfStatusbar;
+class rdeftype;
+
+class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
+ public:
+  static constexpr int32_t kKind = kEditMethods;
+  // The window's size when made, and the smallest it may become.
+  static constexpr int32_t kWidth = 760, kHeight = 560;
+  static constexpr int32_t kMinWidth = 560, kMinHeight = 500;
+  static constexpr int32_t kListWidth = 150;  // the method list's column
+  // The panes by field number.
+  enum : int32_t {
+    kCommsList = 3, kPalette = 4, kEntry = 5, kComment = 31, kStatusBar = 80, kProcsList = 87,
+    kCellEdit = 9989, kVarsGrid = 9991, kTabStrip = 9992,
+  };
+  // The variable scopes (the file numbers of their references).
+  enum : int32_t { kScopeClass = 121, kScopeTask = 125, kScopeInstance = 126, kScopeLocal = 127 };
+  // Messages and questions.
+  static constexpr int16_t kErrNameInUse = 1547, kErrNoScope = 1594, kErrVarInUse = 25146;
+  static constexpr int16_t kErrMethodNameEmpty = 2998, kErrMethodNameInUse = 2997;
+  static constexpr int32_t kAskDelete = 1542, kAskInherit = 25149, kErrCannotInherit = 25148;
+
+  // An editor on method group group of cls, showing method method (-1: the
+  // first of the list, when there is one).
+  tqfMethodEditor(const fmtref& cls, short group, short method);
+  ~tqfMethodEditor() override;
+
+  // --- the method list (the nodes are its lines, from 1) ---
+  // Rebuilds the list of the group's methods, own and inherited, in method
+  // order, keeping the method of node keep current; its new node (0 gone).
+  short dlist0(short keep);
+  int32_t nodecount() const;
+  std::string nodename(short node) const;
+  bool isinherited(short node) const;
+  // An own method whose name a superclass method also has.
+  bool overrides(short node) const;
+  // The group and number of a node's method in this class (false for an
+  // inherited node or none).
+  bool convsfldmode(short node, short& group, short& method) const;
+  // The node of a method of the group, 0 when the list has none.
+  short findcf0(short group, short method) const;
+  // Makes node current (0: none): the current line and method are stored
+  // first; the method's lines are read and shown, line current. 0 or the
+  // error of storing the method left.
+  int16_t setcf0(short node, short line = 0);
+  short currentnode() const { return mCurrentNode; }
+
+  // --- the lines of the current method ---
+  // Shows lines first to last in the command list, current current (0:
+  // left as it is).
+  void dlist1(short first, short last, short current);
+  // Makes line current (0: none; beyond the last line: the line after it,
+  // where a typed line is appended); the entry line shows its text. A text
+  // typed into the line left is stored first: when it does not build the
+  // line stays current, refused (Escape gives the text up).
+  void setcf1(short line);
+  // Stores the entry's text as the current line when it was changed: 0,
+  // or the refusal.
+  int16_t commitentry();
+  short currentline() const { return mCurrentLine; }
+  short linecount() const;
+  std::string linetext(short n);
+  // Stores text typed as the current line (a new line after the last when
+  // the current line is beyond it): 0, the line stored and the next line
+  // current; or the refusal (25208, its text in the status bar and in
+  // lasterror()), the method unchanged. A read-only method refuses with
+  // the bell (1).
+  int16_t storeline(const std::string& text);
+  // Inserts an empty line before line n (the new line current); deletes
+  // line n; moves line from to stand before line to (after the last when
+  // to is beyond it). 0 or an error (the bell for a read-only method).
+  int16_t insertline(short n);
+  // The current method's record replaced by rec (built against this
+  // class): 0, or the error.
+  int16_t replacemethod(seqnrec1& rec);
+  // Builds method text (lines separated by carriage returns) against the
+  // class with the local variables of locals (null: none); lines that do
+  // not build become comments, so nothing of the text is lost. 0 with rec
+  // set, or the builder's error.
+  int16_t buildmethod(const std::string& text, const rdeftype* locals, seqnrec1& rec);
+  int16_t deleteline(short n);
+  int16_t moveline(short from, short to);
+  const seqnrec1& methodrecord() const { return mMethodRecord; }
+  // The undo copy: the class as it was before the last change (one copy,
+  // no history); undo puts it back and keeps what it replaced, so a second
+  // undo is the redo. False when there is nothing to undo.
+  void dosundo();
+  bool doundo();
+  bool canundo() const { return !mUndo.isnull(); }
+  // Whether line n can take a breakpoint: a line up to the one after the
+  // last line with a command.
+  bool lineOkForBreak(short n) const;
+  int32_t changecount() const { return mChangeCount; }
+  const std::string& lasterror() const { return mLastError; }
+  int16_t lasterrorcode() const { return mLastErrorCode; }
+
+  // --- methods of the group ---
+  // A new own method named name (empty: the default name, numbered until
+  // free) after the current node; it becomes current. 0 or an error.
+  int16_t newmethod(const std::string& name);
+  // Renames the own method of node: empty 2998, taken 2997.
+  int16_t renamemethod(short node, const std::string& name);
+  // Deletes the own method of node (asked with 1542 unless ask is 0).
+  int16_t deletemethod(short node, uchar ask);
+  // Method order, inheriting and overriding (methorder.cpp).
+  void reorderMethods(short target);
+  void saveMethodOrder();
+  int16_t doInherit(short node);
+  int16_t doOverride(short node);
+  // The description of node's own method: set (at most 255 characters),
+  // and shown in the status bar when the method becomes current.
+  int16_t setMethodDesc(short node, const std::string& text);
+  std::string methoddesc(short node) const;
+  // The method list shows method numbers after the names (command 2239;
+  // every editor).
+  static bool smShowMethodNumbers;
+  // The method list's lines: with fields, an owner line for the class and
+  // for each field, the methods of the group shown under its owner; the
+  // line of a node, and the node of a line (0 for an owner line).
+  int32_t lineofnode(short node) const { return node > 0 ? mNodeBase + node : 0; }
+  short nodeofline(int32_t line) const;
+  // The owners the method list shows (none for a class without fields):
+  // their names and method groups.
+  struct owner {
+    std::string name;
+    short group = 0;
+  };
+  const std::vector<owner>& owners() const { return mOwners; }
+  // Shows the methods of another method group (0 the class's, else a
+  // field's): the method now shown is stored first.
+  int16_t showgroup(short group);
+  // The nodes selected in the method list (the current one when none).
+  std::vector<short> selectednodes() const;
+
+  // --- the variable pane (methvars.cpp) ---
+  // The scope of a tab (1 task, 2 class, 3 instance or, for a code class,
+  // local, ...), and whether it is the parameters tab.
+  int32_t scopeoftab(int32_t tab, bool& params) const;
+  int32_t tabcount() const;
+  // Shows the variables of a tab's scope in the grid.
+  void showtab(int32_t tab);
+  int32_t currenttab() const { return mTab; }
+  int32_t currentscope() const { return mScope; }
+  // The variables shown: names, and the rows' cell texts.
+  int32_t variablecount() const;
+  std::string variablecell(int32_t index, short column) const;
+  bool isinheritedvariable(int32_t index) const;
+  // Declares a variable of the scope shown (empty name: the default name,
+  // numbered until free): 0, 1547 a name in use, 1594 no such scope.
+  int16_t addvariable(const std::string& name);
+  // Renames, retypes (type text as the type column shows it, e.g.
+  // "Integer") or describes variable index (1-based), or sets its initial
+  // value's calculation text. 0 or an error (1547 a name in use).
+  int16_t renamevariable(int32_t index, const std::string& name);
+  int16_t settype(int32_t index, const std::string& type);
+  int16_t setdescription(int32_t index, const std::string& text);
+  int16_t setinitialvalue(int32_t index, const std::string& text);
+  // Deletes variable index: refused with 25146 while a method uses it.
+  int16_t deletevariable(int32_t index, uchar ask);
+  // An inherited variable declared in the class itself (its name and
+  // type); an own class, instance or task variable given back to the one
+  // it inherits (asked with 25149; 25148 when the superclass has none of
+  // that name). 0 or an error.
+  int16_t overridevariable(int32_t index);
+  int16_t inheritvariable(int32_t index);
+  // The parameter at position from (1-based, parameter order) moves to
+  // position to; those between shift towards the gap.
+  int16_t moveParam(int32_t from, int32_t to);
+  // Removes the variables of the scope shown that no method and no
+  // initial value uses (inherited ones stay); the names removed.
+  std::vector<std::string> removeUnused();
+  // The own variables of the scope shown that no method uses.
+  std::vector<std::string> unusedvariables();
+  // Checks a variable name: spaces become "_"; a name in use fails unless
+  // autonumber, which appends 1, 2, ... until it is free.
+  bool checkVariableName(std::string& name, bool autonumber) const;
+
+  // --- what a line calls (methcalls.cpp) ---
+  // Opens what the current line calls: the method a call command names,
+  // the inherited method of the same name (the command that calls it), or
+  // a class the line's calculation names (its editor). False when the line
+  // calls nothing found (the caller beeps).
+  bool modifyspec();
+  // Opens a target: a negative method the class's editor, a method of
+  // this class and group here, any other in a method editor of its own.
+  bool opentarget(const fmtref& cls, short group, short method);
+
+  // Prints the methods selected in the method list (all: every method of
+  // the group) through the class printer; false when nothing printed.
+  bool printmethods(bool all);
+
+  // --- commands (methcommands.cpp) ---
+  // Runs command number (2201-2299 the editor's own, 8000-8022 the method
+  // list's); false when the number is not one of them (nothing done).
+  bool command(int32_t number);
+  // Saves: the current line and method go into the class, the class into
+  // its library file (store). 0 or the store's error.
+  int16_t dosave(uchar store) override;
+  void flushclass(tqappfile* app, int32_t cls) override;
+  void settitle() override;
+  // Shows the class's own method named method (empty or unknown: none)
+  // with item chosen in it.
+  int16_t select(const strxxx& method, const strxxx& item) override;
+  using tqfMmenumod::select;
+
+  // --- the panes ---
+  // Places the panes in the window's size (the method list and the
+  // palette when shown); commands 2205 and 2226 show and hide those two.
+  void layout();
+  void showmethodlist(bool on);
+  bool methodlistshown() const { return mShowMethodList; }
+  void showpalette(bool on);
+  bool paletteshown() const { return mShowPalette; }
+  // The window's place is kept (configuration group 5) for the next one.
+  void keepplace();
+  // --- fonts (methfonts.cpp) ---
+  // The font settings of configuration group 5 (name item, size item):
+  // the method list 1105/1024, the lines 1106/1025, the command palette
+  // 1104/1023, the entry and the variables 1107/1103, the debugger's value
+  // windows 1115/1116. A missing name or a size of 0 is the second
+  // standard font's; useDefault gives that one.
+  static void getFont(short nameItem, short sizeItem, str255& name, short& size, uchar useDefault);
+  static void saveFont(short nameItem, short sizeItem, const strxxx& name, short size);
+  // Applies a font to a field (nothing when it has it already); with
+  // adjustHeight the field's height follows the font's.
+  static void setFont(tqfld* field, const strxxx& name, short size, uchar adjustHeight);
+  // Applies the settings to the panes.
+  void loadFonts();
+  tqfProcslist* procslist() const { return mProcsList; }
+  tqfCommslist* commslist() const { return mCommsList; }
+  tqfMethEntry* entry() const { return mEntry; }
+  tqfMethPalette* palette() const { return mPalette; }
+  tqfVarsGrid* varsgrid() const { return mVarsGrid; }
+  tqfMmodTabStrip* tabstrip() const { return mTabStrip; }
+  tqfVarCellEdit* celledit() const { return mCellEdit; }
+  std::string statustext() const;
+  // The names the command palette offers once a command is chosen: the
+  // group's methods, the method's and the class's variables, the
+  // library's classes.
+  std::vector<std::string> choicenames();
+  // The names of the data types a variable can have, in their order.
+  std::vector<std::string> typenames() const;
+  // Shows a text in the status bar.
+  void setstatus(const std::string& text);
+
+  // methpaneowner
+  void paneLine(tqfld* pane, int32_t line, bool twice) override;
+  void paneEntered(tqfld* pane, const std::string& text) override;
+  void paneEscaped(tqfld* pane) override;
+  void paneTab(tqfld* pane, int32_t tab) override;
+  void paneCell(tqfld* pane, int32_t row, short column) override;
+  void paneTyped(tqfld* pane, uchar c) override;
+  bool paneMenu(tqfld* pane, const qpoint& at) override;
+  // The context menus: of the method list (22280) and of the command list
+  // (4220), each line a command; the lines the state allows enabled.
+  static constexpr int32_t kMethodsMenu = 22280, kLinesMenu = 4220;
+  // The variable pane's menu (22320): declare, delete, override, inherit
+  // back, remove the unused.
+  static constexpr int32_t kVariablesMenu = 22320;
+  // Opens the in-place editor of the method list on node's name, or of
+  // the status bar on its method's description.
+  void editname(short node);
+  void editdesc(short node);
+
+  // Window messages: 72 answers the smallest size (560 x 500).
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  // Standard messages: 11 (the class changed) rebuilds the method list and
+  // shows the current method again; 9 saves.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  void windowDeleted() override;
+  bool closeInstance(uchar ask) override;
+
+  // The method editor a window shows, or null.
+  static tqfMethodEditor* ofwindow(tqwnd* w);
+
+ private:
+  void makepanes();
+  void place(tqfld* f, const qrect& r);
+  // Shows the methods of mNodeList in the method list.
+  void showmethods();
+  // The methods the group inherits (null when the class has no
+  // superclass).
+  std::unique_ptr<instMVlist> inheritedmethods() const;
+  // The current line from the entry into the record, as typed; the method
+  // into the class when it changed.
+  int16_t commitmethod();
+  bool editable() const;
+  // The lines' display after the record changed; the method into the
+  // class.
+  int16_t linechanged(short current);
+  // A changed copy of the record becomes the method (the undo copy taken
+  // first), or its error is refused, the method left as it was.
+  int16_t takework(seqnrec1& work, int16_t err, const std::string& message, short current);
+  void refuse(int16_t code, const std::string& text);
+  // Shows line current in the command list and its text in the entry.
+  void showline(short line);
+  void loadvariables();
+  // Whether index is an own variable of the scope shown that can change
+  // (the bell when not).
+  bool ownvariable(int32_t index) const;
+  // Takes variable number out of the scope shown's definition.
+  int16_t dropvariable(short number);
+  void closecelledit();
+
+  std::unique_ptr<instMVlist> mNodeList;
+  handle mUndo;  // the class's binary form before the last change
+  std::vector<owner> mOwners;
+  int32_t mNodeBase = 0;  // the owner lines before the methods
+  short mCurrentNode = 0;
+  short mCurrentLine = 0;
+  seqnrec1 mMethodRecord;
+  bool mMethodChanged = false;  // the record differs from the class's
+  bool mNeedsSave = false;      // the class differs from its file
+  int32_t mChangeCount = 0;
+  std::string mLastError;
+  int16_t mLastErrorCode = 0;
+  // The variable pane: the tab shown, its scope and the variables.
+  int32_t mTab = 0;
+  int32_t mScope = 0;
+  bool mParams = false;
+  // One row of the variable grid.
+  struct methvar {
+    std::string name;
+    bool inherited = false;
+    short number = 0;  // its column in the scope's definition
+    std::string init;  // an inherited variable's initial value
+    fmtref owner;      // the class that defines it
+  };
+  std::vector<methvar> mVars;
+  // The definition of the scope shown: the method's own (local variables,
+  // not owned), or a copy of the class's (owned) that putscope stores.
+  rdeftype* getscope(bool& owned, bool create);
+  int16_t putscope(rdeftype* def, bool owned);
+  // A cell of the grid edited in place; an in-place editor over a pane
+  // (column kEditName: a method's name in the method list, row its node).
+  void editcell(int32_t row, short column);
+  static constexpr short kEditName = 0, kEditDesc = -1;
+  void openinplace(tqfld* pane, const qrect& r, const std::string& text, int32_t row, short column);
+
+  tqfProcslist* mProcsList = nullptr;
+  tqfCommslist* mCommsList = nullptr;
+  tqfMethEntry* mEntry = nullptr;
+  tqfMethPalette* mPalette = nullptr;
+  tqfMmodTabStrip* mTabStrip = nullptr;
+  tqfVarsGrid* mVarsGrid = nullptr;
+  tqfVarCellEdit* mCellEdit = nullptr;
+  tqfStatusbar* mStatus = nullptr;
+  bool mClosing = false;
+  bool mShowMethodList = true;
+  bool mShowPalette = true;
+  // The variable whose type the palette offers (0: none).
+  int32_t mTypeTarget = 0;
+};
+
+// Opens the method editor at method method of method group group of cls
+// (-1: the first), or shows it in the editor open on that group: the
+// editor, or null (the bell without a class; message 1551 for a private
+// class, its text in the error string).
+tqfMethodEditor* openMethodEditor(const fmtref& cls, short group, short method);
+// The same at a method named method of the class's own methods (empty or
+// unknown: none) with item (a variable of it) chosen: 0 when shown, 1 when
+// none could be opened, or the private class's error (101).
+int16_t openMethodEditor(const fmtref& cls, const strxxx& method, const strxxx& item);

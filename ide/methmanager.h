@@ -1,0 +1,73 @@
+#pragma once
+// The method manager window (1521) drawn with its panes: the interface of
+// one class (the methods of the class, own and inherited, in method
+// order), the parameters of the method chosen with their types and
+// descriptions, its description, and the status bar with its call text.
+// From it a method opens in the method editor (View command 1), the
+// interface prints (the File menu's print), and descriptions are edited
+// when the option allows (View command 6).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fields/tqfedit.h"
+#include "ide/methiface.h"
+#include "ide/methpanes.h"
+#include "ide/tqfmmenumod.h"
+
+class tqfStatusbar;
+
+class tqfMethManager : public tqfMethodManager, public methpaneowner {
+ public:
+  static constexpr int32_t kWidth = 620, kHeight = 420;
+  enum : int32_t { kMethodList = 4, kStatusBar = 5, kParamList = 2, kDescription = 7 };
+  // The View commands.
+  enum : int32_t { kViewOpen = 1, kViewEditDescriptions = 6 };
+  explicit tqfMethManager(const fmtref& cls);
+  ~tqfMethManager() override;
+
+  // Shows cls (force: again when shown already).
+  void show(const fmtref& cls, uchar force);
+  const std::vector<methiface::entry>& entries() const { return mEntries; }
+  int32_t currentmethod() const { return mCurrent; }
+  // Makes entry line (1-based) current: its parameters, description and
+  // call text shown.
+  void newMethodSelected(int32_t line);
+  // The View commands (1-6); false for another number.
+  bool doLocMenu(int32_t command);
+  bool editdescriptions() const { return mEditDescriptions; }
+  // Prints the interface shown: 0 or the print engine's error.
+  uint32_t printInterface();
+  tqfProcslist* methodlist() const { return mMethods; }
+  tqfListField* paramlist() const { return mParams; }
+  tqfMethEntry* description() const { return mDesc; }
+  std::string statustext() const;
+
+  // methpaneowner
+  void paneLine(tqfld* pane, int32_t line, bool twice) override;
+  void paneEntered(tqfld* pane, const std::string& text) override;
+  void paneEscaped(tqfld*) override {}
+  void paneTab(tqfld*, int32_t) override {}
+  void paneCell(tqfld*, int32_t, short) override {}
+  void paneTyped(tqfld*, uchar) override {}
+  bool paneMenu(tqfld*, const qpoint&) override { return false; }
+
+  // Window messages: 1031 the View commands; 1039 the File menu's print.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfMethodManager::WndProc;
+
+ private:
+  void makepanes();
+  std::vector<methiface::entry> mEntries;
+  int32_t mCurrent = 0;
+  bool mEditDescriptions = false;
+  tqfProcslist* mMethods = nullptr;
+  tqfListField* mParams = nullptr;
+  tqfMethEntry* mDesc = nullptr;
+  tqfStatusbar* mStatus = nullptr;
+};
+
+// Opens the method manager on cls, or reuses one (any one in single window
+// mode, else one showing cls) and brings it to the front. 0.
+int16_t openMethManager(const fmtref& cls);

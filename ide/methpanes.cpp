@@ -1,0 +1,512 @@
+// The method editor's panes: the method list, the command list with its
+// indentation and colours, the entry line, the command palette, the scope
+// tabs and the variable grid with its cell editor.
+
+#include "ide/methpanes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "core/text/strxxx.h"
+#include "core/util/config.h"
+#include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "engine/method/sqcinfo.h"
+#include "engine/method/sqctype.h"
+#include "engine/method/sqstr.h"
+#include "fields/fldhelps.h"
+#include "platform/fontmetrics.h"
+#include "platform/fonts.h"
+#include "platform/gdicolor.h"
+#include "platform/hwnd.h"
+#include "platform/screen.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+
+namespace {
+
+constexpr uchar kEscape = 27;
+constexpr uchar kIndentCode = 3;
+constexpr size_t kPrefixLength = 6;  // escape, code, 32-bit pixels
+constexpr uchar kStyleBold = 1;
+// The colour index of the runs after which the comment column starts.
+constexpr uchar kCommentRun = 2;
+// The colour index of strings (slot 5).
+constexpr uchar kStringRun = 6;
+constexpr int32_t kLongestShortString = 31;
+constexpr uint32_t kGreyText = 0x80000011;
+
+// The line's text drawn from x, a run at a time, each in its slot's colour
+// (hilited rows keep one colour) and style; x moves past what was drawn.
+// The list's text is started in its plain style: only a run of another
+// style switches the font, and back after it.
+void drawruns(HDCstruct* dc, const GDItextSpecStruct& base, int32_t& x, int32_t top, const std::string& text,
+              const std::string& runs, uint32_t plain, bool colours) {
+  const auto parts = sqstrs::chromaruns(reinterpret_cast<const uchar*>(runs.data()), static_cast<int32_t>(runs.size()),
+                                        static_cast<int32_t>(text.size()));
+  size_t at = 0;
+  uint32_t shown = plain + 1;  // the colour set last (none yet)
+  auto draw = [&](size_t from, size_t to, uchar cls) {
+    if (to <= from) return;
+    uint32_t colour = plain;
+    bool bold = false;
+    if (cls >= 1 && cls <= tqfCommslist::kSlots) {
+      bold = (tqfCommslist::kSlotStyles[cls - 1] & kStyleBold) != 0 && !(base.style & kStyleBold);
+      if (colours) colour = tqfCommslist::kSlotColours[cls - 1];
+    }
+    GDItextSpecStruct spec = base;
+    if (bold) {
+      spec.style |= kStyleBold;
+      GDIstartText(dc, &spec);
+      shown = plain + 1;
+    }
+    if (colour != shown) {
+      GDIsetTextColor(dc, GDIresolveColor(colour));
+      shown = colour;
+    }
+    const auto* p = reinterpret_cast<const uchar*>(text.data() + from);
+    const auto n = static_cast<int16_t>(to - from);
+    GDIdrawText(dc, x, top, p, n, kJstLeft);
+    x += GDItextWidth(dc, p, n);
+    if (bold) {
+      // The plain font selected again (its block goes at once: the font
+      // stays the context's).
+      GDIendText(dc, &spec);
+      GDItextSpecStruct back = base;
+      GDIstartText(dc, &back);
+      GDIendText(dc, &back);
+      shown = plain + 1;
+    }
+  };
+  for (const sqstrs::chromarun& r : parts) {
+    const auto from = static_cast<size_t>(std::max(0, r.start - 1));
+    if (from > at) draw(at, std::min(from, text.size()), 0);
+    const size_t to = std::min(text.size(), from + static_cast<size_t>(r.length));
+    draw(std::max(from, at), to, r.cls);
+    at = std::max(at, to);
+  }
+  draw(at, text.size(), 0);
+}
+
+}  // namespace
+
+FLDcreateStruct panerecord(tqfld* parent, int32_t number, const qrect& r, uint32_t style, int16_t border) {
+  FLDcreateStruct c;
+  c.parent = parent;
+  c.insertafter = parent->lastchild();
+  c.parentwnd = parent->hwnd();
+  c.fieldnumber = number;
+  c.rect = r;
+  c.style = kWSvisible | style;
+  c.border = WNDborderStruct(border);
+  return c;
+}
+
+qrect windowplace(int32_t group, int32_t width, int32_t height, int32_t minwidth, int32_t minheight) {
+  qrect screen;
+  doGetMainScreen(&screen);
+  const int32_t left = std::max<int32_t>(0, (screen.left + screen.right - width) / 2);
+  const int32_t top = std::max<int32_t>(0, (screen.top + screen.bottom - height) / 3);
+  qrect place{top, left, top + height - 1, left + width - 1};
+  if (group == 0) return place;
+  qrect kept{0, 0, -1, -1};
+  CFGgetConfigRect(static_cast<CFGgroup>(group), kept);
+  if (kept.right <= kept.left || kept.bottom <= kept.top) return place;
+  kept.right = std::max(kept.right, kept.left + minwidth - 1);
+  kept.bottom = std::max(kept.bottom, kept.top + minheight - 1);
+  return kept;
+}
+
+// ---------------------------------------------------------------- list panes
+
+tqfMethList::tqfMethList(int32_t kind, FLDcreateStruct* create, methpaneowner* owner)
+    : tqfListField(kind, create), mOwner(owner) {}
+
+bool tqfMethList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  const int32_t before = curLine();
+  const bool done = tqfListField::mouse(hwnd, msg, key, point, mayRunMethods);
+  if (mOwner == nullptr || (msg != kWMlButtonDown && msg != kWMlButtonDblClk)) return done;
+  const int32_t now = curLine();
+  if (msg == kWMlButtonDblClk && now > 0) mOwner->paneLine(this, now, true);
+  else if (now > 0 && (now != before || msg == kWMlButtonDown)) mOwner->paneLine(this, now, false);
+  return done;
+}
+
+bool tqfMethList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  const int32_t before = curLine();
+  const bool done = tqfListField::key(hwnd, msg, k, mayRunMethods);
+  if (mOwner == nullptr || msg != kWMkeyDown || k == nullptr) return done;
+  const int32_t now = curLine();
+  if (k->getvchar() == vkReturn && now > 0) mOwner->paneLine(this, now, true);
+  else if (now != before && now > 0) mOwner->paneLine(this, now, false);
+  return done;
+}
+
+int32_t tqfMethList::contextMenuRequest(FLDcontextMenuRequest& request) {
+  if (mOwner == nullptr) return tqfListField::contextMenuRequest(request);
+  qpoint at = request.point;
+  int32_t line = curLine();
+  if (at.h == -1 && at.v == -1) {
+    // From the keyboard: at the current line.
+    at.h = 2;
+    at.v = static_cast<int16_t>((line - topline() + 1) * lineheight());
+  } else {
+    line = lineNumberFromPoint(at);
+  }
+  if (line > 0 && line != curLine()) {
+    if (multiple() && !isLineSelected(line)) {
+      setAllSelected(0);
+      selectLine(line, 1);
+    }
+    setcline(line, 1, 1, 0);
+    mOwner->paneLine(this, line, false);
+  }
+  return mOwner->paneMenu(this, at) ? kCtxFilled : kCtxNone;
+}
+
+// ---------------------------------------------------------------- the method list
+
+tqfProcslist::tqfProcslist(FLDcreateStruct* create, methpaneowner* owner) : tqfMethList(kKind, create, owner) {}
+
+void tqfProcslist::setlines(const std::vector<std::string>& names, const std::vector<uint32_t>& colours) {
+  const int32_t keep = curLine();
+  clear();
+  for (const std::string& n : names) insertLine(0, n, 0);
+  mColours = colours;
+  mColours.resize(names.size(), 0);
+  setUpScrollRange(0);
+  if (keep > 0 && keep <= lineCnt()) setcline(keep, 0, 1, 0);
+  inval(nullptr);
+}
+
+uint32_t tqfProcslist::linecolour(int32_t line) const {
+  return line >= 1 && line <= static_cast<int32_t>(mColours.size()) ? mColours[static_cast<size_t>(line - 1)] : 0;
+}
+
+void tqfProcslist::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
+  const uint32_t colour = linecolour(line);
+  if (colour == 0 || hilite) {
+    tqfListField::drawSingleLine(dc, r, line, hilite);
+    return;
+  }
+  const std::string text = getLine(line);
+  const GDItextSpecStruct& spec = textspec();
+  const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
+  const int32_t fh = info.ascent + info.descent + info.leading;
+  GDIsetTextColor(dc, GDIresolveColor(colour));
+  GDIdrawText(dc, r.left + 2, r.top + (r.bottom - r.top + 1 - fh) / 2, reinterpret_cast<const uchar*>(text.data()),
+              static_cast<int16_t>(text.size()), kJstLeft);
+}
+
+// ---------------------------------------------------------------- the command list
+
+tqfCommslist::tqfCommslist(FLDcreateStruct* create, methpaneowner* owner) : tqfMethList(kKind, create, owner) {}
+
+bool tqfCommslist::stringsuncoloured(uint16_t command) {
+  static constexpr uint16_t kLeftAlone[] = {58, 70, 140, 141, 142, 143, 190, 206, 207, 290, 291, 296, 388, 391, 487, 488};
+  return std::find(std::begin(kLeftAlone), std::end(kLeftAlone), command) != std::end(kLeftAlone);
+}
+
+tqfCommslist::row tqfCommslist::makerow(const std::string& text, const std::string& runs, int32_t level) {
+  row r;
+  r.text = text.substr(0, kCutText);
+  r.runs = runs;
+  if (level > 0) {
+    const int32_t pixels = level * kIndentStep;
+    std::string prefix(kPrefixLength, '\0');
+    prefix[0] = static_cast<char>(kEscape);
+    prefix[1] = static_cast<char>(kIndentCode);
+    std::memcpy(&prefix[2], &pixels, sizeof pixels);
+    r.text = prefix + r.text;
+  }
+  if (r.text.size() > kCutRow - 1) r.text = r.text.substr(0, kCutRow - 3) + "...";
+  return r;
+}
+
+int32_t tqfCommslist::indentof(const std::string& text) {
+  if (text.size() < kPrefixLength || static_cast<uchar>(text[0]) != kEscape || text[1] != kIndentCode) return 0;
+  int32_t pixels = 0;
+  std::memcpy(&pixels, &text[2], sizeof pixels);
+  return pixels;
+}
+
+uchar tqfCommslist::parseLine(const std::string& row, std::string& runs) {
+  const size_t skip = indentof(row) > 0 ? kPrefixLength : 0;
+  const std::string text = row.substr(skip);
+  if (text.empty() || text[0] == ';' || text[0] == '#') return 0;
+  struct pair {
+    uchar start, attr;
+  };
+  std::vector<pair> list;
+  for (size_t i = 0; i + 1 < runs.size(); i += 2)
+    list.push_back({static_cast<uchar>(runs[i]), static_cast<uchar>(runs[i + 1])});
+  size_t end = text.size();
+  for (const pair& p : list)
+    if ((p.attr & 7) == kCommentRun) {
+      end = std::min(end, static_cast<size_t>(p.start > 0 ? p.start - 1 : 0));
+      break;
+    }
+  uchar open = 0;
+  for (size_t i = 0; i < end; ++i) {
+    const char q = text[i];
+    if (q != '"' && q != '\'') continue;
+    const size_t close = text.find(q, i + 1);
+    if (close == std::string::npos || close >= end) {
+      open = static_cast<uchar>(q);
+      break;
+    }
+    const auto start = static_cast<int32_t>(i + 1);
+    const auto length = static_cast<int32_t>(close - i + 1);
+    if (start > 255) break;
+    std::vector<pair> added;
+    bool openended = false;  // a string run without a length
+    if (length <= kLongestShortString) {
+      added.push_back({static_cast<uchar>(start), static_cast<uchar>(length * 8 + kStringRun)});
+    } else {
+      added.push_back({static_cast<uchar>(start), kStringRun});
+      openended = close + 1 < end && start + length <= 255;
+    }
+    // Before the first run at or after the string; a run before it that
+    // covers the string is cut and carried on after it.
+    size_t at = 0;
+    while (at < list.size() && list[at].start < start) ++at;
+    if (at > 0) {
+      pair& before = list[at - 1];
+      const int32_t blen = before.attr >> 3;
+      const uchar bcls = before.attr & 7;
+      const int32_t bend = blen > 0 ? before.start + blen : (at < list.size() ? list[at].start : 256);
+      if (bend > start && bcls != 0) {
+        const int32_t after = start + length;
+        if (blen > 0) {
+          before.attr = static_cast<uchar>((start - before.start) * 8 + bcls);
+          if (bend > after && after <= 255)
+            added.push_back({static_cast<uchar>(after), static_cast<uchar>((bend - after) * 8 + bcls)});
+        } else if (after <= 255) {
+          added.push_back({static_cast<uchar>(after), bcls});
+        }
+      }
+    }
+    // A long string ends where the text after it goes back to the
+    // surrounding run, or to the default colour when none surrounds it.
+    if (openended && added.size() == 1) added.push_back({static_cast<uchar>(start + length), 0});
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+    i = close;
+  }
+  runs.clear();
+  for (const pair& p : list) {
+    runs.push_back(static_cast<char>(p.start));
+    runs.push_back(static_cast<char>(p.attr));
+  }
+  return open;
+}
+
+void tqfCommslist::setrowcount(int32_t n) {
+  mRows.resize(static_cast<size_t>(std::max(0, n)));
+  while (lineCnt() > n) deleteLine(lineCnt());
+  while (lineCnt() < n) insertLine(0, std::string(), 0);
+}
+
+void tqfCommslist::setrow(int32_t n, const row& r) {
+  if (n < 1) return;
+  if (static_cast<int32_t>(mRows.size()) < n) setrowcount(n);
+  mRows[static_cast<size_t>(n - 1)] = r;
+  putLine(n, &r.text, 0);
+}
+
+const tqfCommslist::row& tqfCommslist::rowof(int32_t n) const {
+  static const row kNone;
+  return n >= 1 && n <= static_cast<int32_t>(mRows.size()) ? mRows[static_cast<size_t>(n - 1)] : kNone;
+}
+
+bool tqfCommslist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  // A printable key picks a command: the owner hands it to the palette.
+  if (msg == kWMkeyDown && k != nullptr && mOwner != nullptr && !mReadOnlyList) {
+    const uchar c = k->getpchar();
+    if (c > ' ' && !k->iscontrol() && !k->isoption()) {
+      mOwner->paneTyped(this, c);
+      return true;
+    }
+  }
+  return tqfMethList::key(hwnd, msg, k, mayRunMethods);
+}
+
+void tqfCommslist::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
+  if (hilite) theme::fill(dc, r, GDIresolveColor(kHiliteColour));
+  const row& shown = rowof(line);
+  if (!shown.text.empty()) {
+    const int32_t indent = indentof(shown.text);
+    const std::string text = indent > 0 ? shown.text.substr(kPrefixLength) : shown.text;
+    const GDItextSpecStruct& spec = textspec();
+    const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
+    const int32_t fh = info.ascent + info.descent + info.leading;
+    int32_t x = r.left + kIconMargin + 2 + indent;
+    const int32_t top = r.top + (r.bottom - r.top + 1 - fh) / 2;
+    uint32_t plain = spec.colour;
+    if (shown.greyed || mReadOnlyList) plain = kGreyText;
+    if (hilite) plain = hiliteTextColor();
+    drawruns(dc, spec, x, top, text, shown.runs, plain, !hilite && !shown.greyed && !mReadOnlyList);
+  }
+  if (line == curLine() && hasfocus()) {
+    qrect f = r;
+    drawFocusRect(hwnd(), dc, &f, 1);
+  }
+}
+
+// ---------------------------------------------------------------- the entry line
+
+tqfMethEntry::tqfMethEntry(FLDcreateStruct* create, methpaneowner* owner) : tqfEdit(create), mOwner(owner) {}
+
+bool tqfMethEntry::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k != nullptr && mOwner != nullptr) {
+    const vchar vk = k->getvchar();
+    if (vk == vkReturn || vk == vkEnter) {
+      mOwner->paneEntered(this, gettext());
+      return true;
+    }
+    if (vk == vkEscape) {
+      mOwner->paneEscaped(this);
+      return true;
+    }
+  }
+  return tqfEdit::key(hwnd, msg, k, mayRunMethods);
+}
+
+bool tqfMethEntry::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  // (The press may have gone to bring the window forward: the release
+  // makes the entry current then.)
+  if ((msg == kWMlButtonDown || msg == kWMlButtonUp) && !isReadOnly() && smCurField != this) {
+    setCurField(this);
+    setFocusField(this);
+  }
+  return tqfEdit::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+// ---------------------------------------------------------------- the command palette
+
+tqfMethPalette::tqfMethPalette(FLDcreateStruct* create, methpaneowner* owner) : tqfMethList(kKind, create, owner) {
+  showcommands();
+}
+
+void tqfMethPalette::showcommands() {
+  clear();
+  for (const auto& [name, command] : commands()) insertLine(0, name, command);
+  mNames = false;
+  setUpScrollRange(0);
+  inval(nullptr);
+}
+
+void tqfMethPalette::shownames(const std::vector<std::string>& names) {
+  constexpr int32_t kResBackToCommands = 22376;
+  clear();
+  str255 back;
+  rstr(kResBackToCommands, back);
+  insertLine(0, std::string(back.view()), 0);
+  for (const std::string& name : names) insertLine(0, name, 0);
+  mNames = true;
+  setUpScrollRange(0);
+  inval(nullptr);
+}
+
+const std::vector<std::pair<std::string, uint16_t>>& tqfMethPalette::commands() {
+  static std::vector<std::pair<std::string, uint16_t>> named;
+  static std::once_flag made;
+  std::call_once(made, [] {
+    constexpr uint16_t kLastBuiltIn = 499;
+    for (uint16_t cmd = 1; cmd <= kLastBuiltIn; ++cmd) {
+      sqcinfo info;
+      info.set(static_cast<short>(cmd), 0);
+      if (info.namenum <= 0) continue;
+      str255 s;
+      sqctype::readBuiltInCommandName(static_cast<unsigned short>(info.namenum), s, 1);
+      std::string name(s.view());
+      if (const size_t tilde = name.find('~'); tilde != std::string::npos) name.resize(tilde);
+      // Names the builder knows: letters first (no group headings).
+      if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0])) || name.find("...") != std::string::npos)
+        continue;
+      named.emplace_back(name, cmd);
+    }
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+      return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+                                          [](char x, char y) { return std::tolower(x) < std::tolower(y); });
+    });
+    named.erase(std::unique(named.begin(), named.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                named.end());
+  });
+  return named;
+}
+
+std::string tqfMethPalette::leadingwords(const std::string& name) {
+  std::string words = name.substr(0, name.find('$'));
+  words.erase(words.find_last_not_of(' ') + 1);
+  return words;
+}
+
+// ---------------------------------------------------------------- the scope tabs
+
+tqfMmodTabStrip::tqfMmodTabStrip(FLDcreateStruct* create, methpaneowner* owner)
+    : tqfTabStrip(create), mOwner(owner) {}
+
+bool tqfMmodTabStrip::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  const int32_t before = getCurrentTab();
+  const bool done = tqfTabStrip::mouse(hwnd, msg, key, point, mayRunMethods);
+  if (mOwner != nullptr && getCurrentTab() != before) mOwner->paneTab(this, getCurrentTab());
+  return done;
+}
+
+// ---------------------------------------------------------------- the variable grid
+
+tqfVarsGrid::tqfVarsGrid(FLDcreateStruct* create, methpaneowner* owner)
+    : tqfStringGrid(create, kColumns), mOwner(owner) {}
+
+bool tqfVarsGrid::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if ((msg != kWMlButtonDown && msg != kWMlButtonDblClk) || point == nullptr)
+    return tqfStringGrid::mouse(hwnd, msg, key, point, mayRunMethods);
+  int32_t row = 0;
+  short column = 0;
+  if (!findCell(*point, row, column) || row <= kFixedRows || column <= kFixedCols) return true;
+  setCurrentCell(row, column);
+  inval(nullptr);
+  if (msg == kWMlButtonDblClk && mOwner != nullptr) mOwner->paneCell(this, row, column);
+  return true;
+}
+
+int32_t tqfVarsGrid::contextMenuRequest(FLDcontextMenuRequest& request) {
+  if (mOwner == nullptr) return tqfStringGrid::contextMenuRequest(request);
+  int32_t row = 0;
+  short column = 0;
+  if (request.point.h >= 0 && findCell(request.point, row, column) && row > kFixedRows && column > kFixedCols) {
+    setCurrentCell(row, column);
+    inval(nullptr);
+  }
+  return mOwner->paneMenu(this, request.point) ? kCtxFilled : kCtxNone;
+}
+
+bool tqfVarsGrid::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k != nullptr && k->getvchar() == vkReturn && mOwner != nullptr && currow() > kFixedRows) {
+    mOwner->paneCell(this, currow(), curcol());
+    return true;
+  }
+  const bool done = tqfStringGrid::key(hwnd, msg, k, mayRunMethods);
+  inval(nullptr);
+  return done;
+}
+
+void tqfVarsGrid::paintCell(HDCstruct* dc, int32_t row, short column, const qrect& r) {
+  const bool current = row == currow() && column == curcol();
+  theme::fill(dc, r, GDIresolveColor(current ? 0xF0D8C0 : kCellColour));
+  paintCellLines(dc, r);
+  const bool inherited = row >= 1 && row <= static_cast<int32_t>(mInherited.size()) && mInherited[row - 1];
+  const std::string& text = cell(row, column);
+  if (text.empty()) return;
+  const GDItextSpecStruct& spec = textspec();
+  const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
+  const int32_t fh = info.ascent + info.descent + info.leading;
+  GDItextSpecStruct s = spec;
+  GDIstartText(dc, &s);
+  GDIsetTextColor(dc, GDIresolveColor(inherited ? tqfProcslist::kInheritedColour : spec.colour));
+  GDIdrawText(dc, r.left + kTextMargin, r.top + (r.bottom - r.top + 1 - fh) / 2,
+              reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(text.size()), kJstLeft);
+  GDIendText(dc, &s);
+}

@@ -1,0 +1,215 @@
+#pragma once
+// The panes of the method editor window: the method list (tqfProcslist),
+// the command list showing the current method's lines (tqfCommslist), the
+// entry line where a line is typed as command text (tqfMethEntry), the
+// command palette that lists the commands to choose from (tqfMethPalette),
+// the variable grid (tqfVarsGrid) with its scope tabs (tqfMmodTabStrip)
+// and the cell editor that edits a grid cell in place (tqfVarCellEdit).
+//
+// Each pane tells its editor what the user did through methpaneowner, at
+// once and on the main thread: the editor is the window's top field.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fields/tqfedit.h"
+#include "fields/tqflistfield.h"
+#include "fields/tqfstrgrid.h"
+#include "fields/tqftabstrip.h"
+
+class tqfld;
+
+// The creation record of a child field numbered number of parent, in its
+// window at r (the parent's client coordinates), visible with the style,
+// with a border of the kind given.
+FLDcreateStruct panerecord(tqfld* parent, int32_t number, const qrect& r, uint32_t style, int16_t border = 1);
+
+// The place of a window of width by height (global coordinates): centred
+// across the main screen, a third of the way down; with a configuration
+// group (not 0), the place stored there when there is one, no smaller
+// than minwidth by minheight.
+qrect windowplace(int32_t group, int32_t width, int32_t height, int32_t minwidth, int32_t minheight);
+
+// What the panes tell the method editor.
+class methpaneowner {
+ public:
+  virtual ~methpaneowner() = default;
+  // The user made line `line` of a list pane current (a click, a key); a
+  // double click sets twice.
+  virtual void paneLine(tqfld* pane, int32_t line, bool twice) = 0;
+  // Return in the entry line: the text typed is to be stored.
+  virtual void paneEntered(tqfld* pane, const std::string& text) = 0;
+  // Escape in an entry: the text typed is given up.
+  virtual void paneEscaped(tqfld* pane) = 0;
+  // The scope tab strip's current tab changed.
+  virtual void paneTab(tqfld* pane, int32_t tab) = 0;
+  // A grid cell was chosen for editing (a double click, Return on it).
+  virtual void paneCell(tqfld* pane, int32_t row, short column) = 0;
+  // Typing in the command list: a printable key that picks a command.
+  virtual void paneTyped(tqfld* pane, uchar c) = 0;
+  // A context click at a point of a pane (its client coordinates): true
+  // when the owner showed a menu.
+  virtual bool paneMenu(tqfld* pane, const qpoint& at) = 0;
+};
+
+// A list pane that tells its owner the line the user made current.
+class tqfMethList : public tqfListField {
+ public:
+  tqfMethList(int32_t kind, FLDcreateStruct* create, methpaneowner* owner);
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // A context click makes the line under it current, then the owner's
+  // menu shows.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+
+ protected:
+  methpaneowner* mOwner;
+};
+
+// The method list: one line per method of the group shown, in method
+// order; inherited methods and methods that override one are drawn in
+// their colours.
+class tqfProcslist : public tqfMethList {
+ public:
+  static constexpr int32_t kKind = 1061;
+  // Colours (0x00BBGGRR): inherited methods, methods executed in the web
+  // client, methods that override an inherited one.
+  static constexpr uint32_t kInheritedColour = 0xA05000;
+  static constexpr uint32_t kClientExecColour = 0x0060C0;
+  static constexpr uint32_t kOverridingColour = 0x008000;
+  tqfProcslist(FLDcreateStruct* create, methpaneowner* owner);
+  // The lines and their colours (0: the list's text colour).
+  void setlines(const std::vector<std::string>& names, const std::vector<uint32_t>& colours);
+  uint32_t linecolour(int32_t line) const;
+
+ protected:
+  void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
+
+ private:
+  std::vector<uint32_t> mColours;
+};
+
+// The command list: the lines of the current method, indented by their
+// block level and coloured by the runs the line renderer gives.
+class tqfCommslist : public tqfMethList {
+ public:
+  static constexpr int32_t kKind = 1059;
+  static constexpr int32_t kSlots = 7;
+  // The colour slots (0x00BBGGRR) and their styles (1: bold).
+  static constexpr uint32_t kSlotColours[kSlots] = {0x000000, 0x0000FF, 0x008000, 0x800000, 0x006699, 0x000080,
+                                                    0x808080};
+  static constexpr uchar kSlotStyles[kSlots] = {0, 0, 1, 0, 0, 0, 0};
+  static constexpr int32_t kIndentStep = 16;  // pixels per block level
+  static constexpr int32_t kIconMargin = 20;  // the debugger icons' margin
+  static constexpr size_t kCutText = 249;     // a line text is cut to this
+  static constexpr size_t kCutRow = 240;      // a longer row ends "..."
+  // Commands whose quoted texts are not strings of their own.
+  static bool stringsuncoloured(uint16_t command);
+
+  tqfCommslist(FLDcreateStruct* create, methpaneowner* owner);
+  // Line n's row: its text (the indent prefix before it when level > 0,
+  // cut as the list cuts), its colour runs (byte pairs: 1-based start in
+  // the text after the prefix, length x 8 + colour index) and whether it
+  // is shown read-only (greyed).
+  struct row {
+    std::string text;
+    std::string runs;
+    bool greyed = false;
+  };
+  static row makerow(const std::string& text, const std::string& runs, int32_t level);
+  // Adds the runs of quoted strings to a row's runs (not for a comment);
+  // the quote character of a string left open, or 0.
+  static uchar parseLine(const std::string& text, std::string& runs);
+  void setrow(int32_t n, const row& r);
+  void setrowcount(int32_t n);
+  const row& rowof(int32_t n) const;
+  // A read-only list shows an inherited method: every row in grey.
+  void setreadonlylist(bool on) { mReadOnlyList = on; }
+  bool readonlylist() const { return mReadOnlyList; }
+  // The indentation in pixels a row's prefix gives (0 without one).
+  static int32_t indentof(const std::string& text);
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+
+ protected:
+  void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
+
+ private:
+  std::vector<row> mRows;
+  bool mReadOnlyList = false;
+};
+
+// The entry line: Return hands its text to the editor, Escape gives it up.
+class tqfMethEntry : public tqfEdit {
+ public:
+  tqfMethEntry(FLDcreateStruct* create, methpaneowner* owner);
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // A press makes the entry the current field, with the keys' focus.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  methpaneowner* mOwner;
+};
+
+// The command palette: the names of the commands a line can have, in name
+// order, each line's value its command number; typing finds a command.
+class tqfMethPalette : public tqfMethList {
+ public:
+  static constexpr int32_t kKind = 1058;
+  tqfMethPalette(FLDcreateStruct* create, methpaneowner* owner);
+  // The list shows the commands, or the names a line can use (the
+  // methods, variables and classes of what is edited) under a first line
+  // that goes back to the commands.
+  void showcommands();
+  void shownames(const std::vector<std::string>& names);
+  bool namesshown() const { return mNames; }
+  // The commands named, in name order: (name, command number).
+  static const std::vector<std::pair<std::string, uint16_t>>& commands();
+  // The words a name starts a line with: those before its first operand.
+  static std::string leadingwords(const std::string& name);
+
+ private:
+  bool mNames = false;
+};
+
+// The scope tab strip of the variable pane.
+class tqfMmodTabStrip : public tqfTabStrip {
+ public:
+  static constexpr int16_t kFirstTabLeft = 25;
+  tqfMmodTabStrip(FLDcreateStruct* create, methpaneowner* owner);
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  methpaneowner* mOwner;
+};
+
+// The variable grid: six columns (#, name, type, subtype, initial value,
+// description), the heading row, a row per variable, the blank row that
+// declares one.
+class tqfVarsGrid : public tqfStringGrid {
+ public:
+  static constexpr int32_t kKind = 22301;
+  static constexpr short kColumns = 6;
+  enum : short { kColNumber = 1, kColName = 2, kColType = 3, kColSubtype = 4, kColInit = 5, kColDesc = 6 };
+  tqfVarsGrid(FLDcreateStruct* create, methpaneowner* owner);
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // A context click makes the cell under it current, then the owner's
+  // menu shows.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  // Inherited rows are drawn in the inherited colour.
+  void setinherited(std::vector<bool> rows) { mInherited = std::move(rows); }
+  void paintCell(HDCstruct* dc, int32_t row, short column, const qrect& r) override;
+
+ private:
+  methpaneowner* mOwner;
+  std::vector<bool> mInherited;  // by grid row
+};
+
+// The cell editor of the variable grid: an entry over the cell edited.
+class tqfVarCellEdit : public tqfMethEntry {
+ public:
+  tqfVarCellEdit(FLDcreateStruct* create, methpaneowner* owner) : tqfMethEntry(create, owner) {}
+  int32_t row = 0;
+  short column = 0;
+};

@@ -1,0 +1,979 @@
+// The method editor on the offscreen window layer: opened on a class by the
+// class commands, its method list with own, inherited and overriding
+// methods, lines typed as command text, stored and run, refused with their
+// error and position, inserted, deleted and moved; the method order,
+// inheriting and overriding; and the window's panes as drawn.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "core/util/config.h"
+#include "core/util/keys.h"
+#include "fields/editcmds.h"
+#include "fields/fldhelps.h"
+#include "ide/methexpand.h"
+#include "ide/methpanes.h"
+#include "ide/methunused.h"
+#include "menus/menumsg.h"
+#include "platform/fonts.h"
+#include "platform/hwnd.h"
+#include "ide/methstore.h"
+#include "ide/tests/methfixture.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+
+namespace methtest {
+namespace {
+
+using libtest::nm;
+
+class MethEditor : public methfx {
+ protected:
+  // A code class with a class variable and two methods.
+  int32_t sums() {
+    const int32_t cls = add("Sums", kFmtCode);
+    addvar(host.get(), cls, 121, "cv_n", kInteger);
+    storetext(host.get(), cls, 0, 0, "$first", "set cv_n to 1\nReturn cv_n");
+    storetext(host.get(), cls, 0, 1, "$second", "return 2");
+    return cls;
+  }
+  void setsuper(int32_t cls, const std::string& super) {
+    fldval v;
+    v.setchar(nm(super), 0);
+    EXPECT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
+  }
+};
+
+// The editor opens on a class through the class commands, showing its own
+// methods in order with the first current; the same class again brings the
+// same window to the front.
+TEST_F(MethEditor, OpensOnAClassWithItsMethods) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$first", "$second"}));
+  EXPECT_EQ(e->currentnode(), 1);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "return cv_n"}));
+  EXPECT_EQ(e->procslist()->lineCnt(), 2);
+  // The command list has a row for each line and one to type a new one in.
+  EXPECT_EQ(e->commslist()->lineCnt(), 3);
+  EXPECT_NE(std::string(e->gettitle().view()).find("Sums"), std::string::npos);
+  EXPECT_EQ(open(cls, 1), e);
+  EXPECT_EQ(e->currentnode(), 2);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"return 2"}));
+  // The smallest size of the window.
+  WNDminMaxInfo info{};
+  e->WndProc(e->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&info), 0);
+  EXPECT_EQ(info.mintrackh, 560);
+  EXPECT_EQ(info.mintrackv, 500);
+}
+
+// A subclass lists its own methods, the one that overrides an inherited
+// method in the overriding colour, and the inherited ones in theirs; an
+// inherited method shows read-only and takes no line.
+TEST_F(MethEditor, OwnInheritedAndOverridingMethods) {
+  const int32_t base = sums();
+  const int32_t sub = add("Sub", kFmtCode);
+  setsuper(sub, "Sums");
+  storetext(host.get(), sub, 0, 0, "$second", "return 20");
+  storetext(host.get(), sub, 0, 1, "$own", "return 3");
+  (void)base;
+  tqfMethodEditor* e = open(sub);
+  ASSERT_NE(e, nullptr);
+  const std::vector<std::string> shown = names(*e);
+  ASSERT_EQ(shown.size(), 3u);
+  for (short n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(e->nodename(n));
+    const std::string name = e->nodename(n);
+    const uint32_t colour = e->procslist()->linecolour(n);
+    if (name == "$first") {
+      EXPECT_TRUE(e->isinherited(n));
+      EXPECT_EQ(colour, tqfProcslist::kInheritedColour);
+      e->setcf0(n);
+      EXPECT_TRUE(e->commslist()->readonlylist());
+      EXPECT_EQ(e->storeline("return 5"), 1);
+    } else if (name == "$second") {
+      EXPECT_TRUE(e->overrides(n));
+      EXPECT_EQ(colour, tqfProcslist::kOverridingColour);
+    } else {
+      EXPECT_EQ(name, "$own");
+      EXPECT_FALSE(e->overrides(n));
+      EXPECT_EQ(colour, 0u);
+    }
+  }
+}
+
+// Lines typed as command text are built against the class, stored as the
+// current line, and the method runs them once the editor has saved.
+TEST_F(MethEditor, TypedLinesAreStoredAndRun) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->newmethod("$answer"), 0);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$answer");
+  EXPECT_EQ(e->currentline(), 1);
+  EXPECT_EQ(e->storeline("set cv_n to 40"), 0);
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(e->storeline("set cv_n to cv_n+2"), 0);
+  EXPECT_EQ(e->storeline("return cv_n"), 0);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 40", "set cv_n to cv_n+2", "return cv_n"}));
+  EXPECT_EQ(e->changecount(), 3);
+  ASSERT_EQ(e->dosave(1), 0);
+  short g = 0, m = -1;
+  ASSERT_TRUE(e->convsfldmode(e->currentnode(), g, m));
+  int32_t error = 0;
+  EXPECT_EQ(runmethod(cls, m, &error), "42");
+  EXPECT_EQ(error, 0);
+  // Changing a line: the line made current again and typed anew.
+  e->setcf1(2);
+  EXPECT_EQ(e->entry()->gettext(), "set cv_n to cv_n+2");
+  ASSERT_EQ(e->storeline("set cv_n to cv_n*2"), 0);
+  e->dosave(1);
+  EXPECT_EQ(runmethod(cls, m), "80");
+}
+
+// A line that does not build is refused with its error, the reason and
+// the token at fault with its position; the method stays as it was.
+TEST_F(MethEditor, ALineThatDoesNotBuildIsRefused) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(2);
+  const std::vector<uchar> before(e->methodrecord().bytes(), e->methodrecord().bytes() + e->methodrecord().getsize());
+  struct refused {
+    const char* text;
+    const char* says;
+  } const cases[] = {
+      {"set cv_n to nosuchvar+1", "nosuchvar"},
+      {"Frobnicate the lines", "the method text does not build"},
+      {"", "the method text does not build"},
+  };
+  for (const refused& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(e->storeline(c.text), methstore::kErrLineText);
+    EXPECT_EQ(e->lasterrorcode(), methstore::kErrLineText);
+    EXPECT_NE(e->lasterror().find(c.says), std::string::npos) << e->lasterror();
+    EXPECT_EQ(e->statustext(), e->lasterror());
+    const std::vector<uchar> after(e->methodrecord().bytes(), e->methodrecord().bytes() + e->methodrecord().getsize());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "return cv_n"}));
+  }
+  // The class holds the method as it was.
+  EXPECT_EQ(runmethod(cls, 0), "1");
+  EXPECT_EQ(e->changecount(), 0);
+}
+
+// Lines are inserted, deleted and moved; a method of 240 lines takes no
+// more.
+TEST_F(MethEditor, LinesAreInsertedDeletedAndMoved) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->insertline(1), 0);
+  EXPECT_EQ(e->currentline(), 1);
+  ASSERT_EQ(e->storeline("set cv_n to 7"), 0);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 7", "set cv_n to 1", "return cv_n"}));
+  ASSERT_EQ(e->moveline(1, 3), 0);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "set cv_n to 7", "return cv_n"}));
+  EXPECT_EQ(runmethod(cls, 0), "7");
+  ASSERT_EQ(e->moveline(3, 1), 0);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"return cv_n", "set cv_n to 1", "set cv_n to 7"}));
+  ASSERT_EQ(e->deleteline(1), 0);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "set cv_n to 7"}));
+  // Full: the last line is in use.
+  e->setcf1(3);
+  for (short n = 3; n <= kMaxMethodLines; ++n) ASSERT_EQ(e->storeline("set cv_n to " + std::to_string(n)), 0) << n;
+  EXPECT_EQ(e->linecount(), kMaxMethodLines);
+  EXPECT_EQ(e->insertline(1), kErrMethodFull);
+  EXPECT_EQ(e->linecount(), kMaxMethodLines);
+}
+
+// The indentation of block lines, the cut of long lines and the string
+// runs of the command list's rows.
+TEST_F(MethEditor, CommandListRowsAreIndentedCutAndColoured) {
+  const int32_t cls = sums();
+  storetext(host.get(), cls, 0, 2, "$blocks", "If cv_n=1\nIf cv_n=2\nIf cv_n=3\nSet cv_n to 4\nEnd If\nEnd If\nEnd If");
+  tqfMethodEditor* e = open(cls, 2);
+  ASSERT_NE(e, nullptr);
+  const tqfCommslist::row& deep = e->commslist()->rowof(4);
+  EXPECT_EQ(tqfCommslist::indentof(deep.text), 48);
+  EXPECT_EQ(deep.text.size(), e->linetext(4).size() + 6);
+  const tqfCommslist::row cut = tqfCommslist::makerow(std::string(250, 'x'), std::string(), 0);
+  EXPECT_EQ(cut.text.size(), 240u);
+  EXPECT_EQ(cut.text.substr(237), "...");
+  // A 40-character string is coloured to its end, and the text after it
+  // in the colour of the run around it.
+  const std::string text = "Set x to \"" + std::string(38, 'a') + "\" x";
+  std::string runs = {1, 3 * 8 + 1, 5, 0};  // "Set" slot 0, then slot 3 (no length)
+  runs[3] = 4;
+  tqfCommslist::parseLine(text, runs);
+  ASSERT_GE(runs.size(), 6u);
+  EXPECT_EQ(static_cast<uchar>(runs[2]), 5);
+  EXPECT_EQ(static_cast<uchar>(runs[4]), 10);  // the string from its quote
+  EXPECT_EQ(static_cast<uchar>(runs[5]), 6);
+  EXPECT_EQ(static_cast<uchar>(runs[6]), 50);  // after it, the surrounding run again
+  EXPECT_EQ(static_cast<uchar>(runs[7]) & 7, 4);
+  // A string after the start of a comment run is not coloured.
+  std::string comment = {1, 2};
+  tqfCommslist::parseLine("; say 'hello'", comment);
+  EXPECT_EQ(comment.size(), 2u);
+}
+
+// The method order: selected methods move as a block before a method and
+// the positions are stored dense from 1; a new method comes after the
+// current one.
+TEST_F(MethEditor, MethodsAreReorderedAndKeepTheirOrder) {
+  const int32_t cls = sums();
+  storetext(host.get(), cls, 0, 2, "$third", "return 3");
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$first", "$second", "$third"}));
+  e->procslist()->setAllSelected(0);
+  e->procslist()->selectLine(2, 1);
+  e->procslist()->selectLine(3, 1);
+  e->reorderMethods(1);
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$second", "$third", "$first"}));
+  instfmt view(ref(cls));
+  EXPECT_EQ(view.getseqnorder(0, 1), 1);
+  EXPECT_EQ(view.getseqnorder(0, 2), 2);
+  EXPECT_EQ(view.getseqnorder(0, 0), 3);
+  // Kept when the editor opens again.
+  closeLibraryEditors(nullptr);
+  e = open(cls);
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$second", "$third", "$first"}));
+  e->setcf0(1);
+  ASSERT_EQ(e->newmethod(""), 0);
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$second", "new method", "$third", "$first"}));
+  ASSERT_EQ(e->newmethod(""), 0);
+  EXPECT_EQ(e->nodename(e->currentnode()), "new method2");
+  EXPECT_EQ(e->newmethod("$third"), tqfMethodEditor::kErrMethodNameInUse);
+  EXPECT_EQ(e->renamemethod(e->currentnode(), ""), tqfMethodEditor::kErrMethodNameEmpty);
+  EXPECT_EQ(e->renamemethod(e->currentnode(), "$first"), tqfMethodEditor::kErrMethodNameInUse);
+  ASSERT_EQ(e->renamemethod(e->currentnode(), "  $fourth "), 0);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$fourth");
+  answers.yes = false;
+  EXPECT_NE(e->deletemethod(e->currentnode(), 1), 0);
+  EXPECT_EQ(e->nodecount(), 5);
+  answers.yes = true;
+  ASSERT_EQ(e->deletemethod(e->currentnode(), 1), 0);
+  EXPECT_EQ(e->nodecount(), 4);
+  EXPECT_EQ(answers.asked.back(), tqfMethodEditor::kAskDelete);
+}
+
+// Overriding gives the class its own method starting with the inherited
+// one's leading comments; inheriting back asks, then empties the own one.
+TEST_F(MethEditor, OverrideAndInheritBack) {
+  const int32_t base = add("Base", kFmtCode);
+  storetext(host.get(), base, 0, 0, "$shared", "# one\n# two\n# three\nReturn 1");
+  storetext(host.get(), base, 0, 1, "plain", "return 2");
+  const int32_t sub = add("Sub", kFmtCode);
+  setsuper(sub, "Base");
+  storetext(host.get(), sub, 0, 0, "plain", "return 22");
+  tqfMethodEditor* e = open(sub);
+  ASSERT_NE(e, nullptr);
+  short shared = 0, plain = 0;
+  for (short n = 1; n <= e->nodecount(); ++n) (e->nodename(n) == "$shared" ? shared : plain) = n;
+  ASSERT_GT(shared, 0);
+  ASSERT_EQ(e->doOverride(shared), 1);
+  const short own = static_cast<short>(e->currentnode());
+  EXPECT_EQ(e->nodename(own), "$shared");
+  EXPECT_FALSE(e->isinherited(own));
+  EXPECT_EQ(e->linecount(), 3);
+  // A name without "$" does not go back.
+  for (short n = 1; n <= e->nodecount(); ++n)
+    if (e->nodename(n) == "plain") plain = n;
+  EXPECT_EQ(e->doInherit(plain), 0);
+  EXPECT_EQ(answers.messages.back(), tqfMethodEditor::kErrCannotInherit);
+  answers.yes = false;
+  EXPECT_EQ(e->doInherit(own), 0);
+  EXPECT_FALSE(e->isinherited(own));
+  answers.yes = true;
+  ASSERT_EQ(e->doInherit(own), 1);
+  EXPECT_TRUE(e->isinherited(e->currentnode()));
+  EXPECT_EQ(e->nodename(e->currentnode()), "$shared");
+}
+
+// Variables of each scope are declared, renamed, typed, described, given
+// initial values and deleted in the variable pane.
+TEST_F(MethEditor, VariablesOfEachScope) {
+  const int32_t cls = add("Vars", kFmtObject);
+  addvar(host.get(), cls, 121, "cv_n", kInteger);
+  storetext(host.get(), cls, 0, 0, "$uses", "set cv_n to 1");
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->tabcount(), 5);
+  struct tab {
+    int32_t tab;
+    int32_t scope;
+  } const tabs[] = {{2, 121}, {3, 126}, {4, 127}, {5, 127}};
+  for (const tab& t : tabs) {
+    SCOPED_TRACE(t.tab);
+    e->showtab(t.tab);
+    EXPECT_EQ(e->currentscope(), t.scope);
+    const int32_t had = e->variablecount();
+    // Declared twice with the default name: the second numbered.
+    ASSERT_EQ(e->addvariable(""), 0);
+    ASSERT_EQ(e->addvariable(""), 0);
+    ASSERT_EQ(e->variablecount(), had + 2);
+    EXPECT_EQ(e->variablecell(had + 1, tqfVarsGrid::kColName), "new_variable");
+    EXPECT_EQ(e->variablecell(had + 2, tqfVarsGrid::kColName), "new_variable1");
+    EXPECT_EQ(e->variablecell(had + 1, tqfVarsGrid::kColType), "Character");
+    EXPECT_EQ(e->addvariable("new_variable"), tqfMethodEditor::kErrNameInUse);
+    ASSERT_EQ(e->renamevariable(had + 1, "  my total "), 0);
+    EXPECT_EQ(e->variablecell(had + 1, tqfVarsGrid::kColName), "my_total");
+    EXPECT_EQ(e->renamevariable(had + 1, "new_variable1"), tqfMethodEditor::kErrNameInUse);
+    ASSERT_EQ(e->renamevariable(had + 1, "MY_TOTAL"), 0);
+    ASSERT_EQ(e->settype(had + 1, "Integer"), 0);
+    EXPECT_EQ(e->variablecell(had + 1, tqfVarsGrid::kColType), "Integer");
+    ASSERT_EQ(e->setdescription(had + 1, "the sum"), 0);
+    EXPECT_EQ(e->variablecell(had + 1, tqfVarsGrid::kColDesc), "the sum");
+    ASSERT_EQ(e->setinitialvalue(had + 1, "2+3"), 0);
+    EXPECT_EQ(e->variablecell(had + 1, tqfVarsGrid::kColInit), "2+3");
+    EXPECT_NE(e->setinitialvalue(had + 1, "(1+"), 0);
+    EXPECT_EQ(e->variablecell(had + 1, tqfVarsGrid::kColInit), "2+3");
+    ASSERT_EQ(e->deletevariable(had + 2, 0), 0);
+    EXPECT_EQ(e->variablecount(), had + 1);
+    // The grid: headings, the rows and the blank row.
+    EXPECT_EQ(e->varsgrid()->rowcount(), e->variablecount() + 2);
+    EXPECT_EQ(e->varsgrid()->cell(had + 2, tqfVarsGrid::kColName), "MY_TOTAL");
+  }
+  // A variable a method uses is not deleted.
+  e->showtab(2);
+  ASSERT_EQ(e->variablecell(1, tqfVarsGrid::kColName), "cv_n");
+  EXPECT_EQ(e->deletevariable(1, 0), tqfMethodEditor::kErrVarInUse);
+  EXPECT_EQ(e->variablecell(1, tqfVarsGrid::kColName), "cv_n");
+  // The class keeps them: a line uses the new class variable by name.
+  e->setcf1(2);
+  ASSERT_EQ(e->storeline("Set MY_TOTAL to 5"), 0);
+  ASSERT_EQ(e->dosave(1), 0);
+  closeLibraryEditors(nullptr);
+  e = open(cls);
+  e->showtab(2);
+  EXPECT_EQ(e->variablecell(2, tqfVarsGrid::kColName), "MY_TOTAL");
+  EXPECT_EQ(e->variablecell(2, tqfVarsGrid::kColType), "Integer");
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "set MY_TOTAL to 5"}));
+  // A code class has no instance tab.
+  const int32_t code = sums();
+  tqfMethodEditor* c = open(code);
+  EXPECT_EQ(c->tabcount(), 4);
+  bool params = false;
+  EXPECT_EQ(c->scopeoftab(3, params), 127);
+  EXPECT_FALSE(params);
+  EXPECT_EQ(c->scopeoftab(4, params), 127);
+  EXPECT_TRUE(params);
+}
+
+// The panes as drawn: the method list, the lines with their colours and
+// indentation, the entry line, the palette, the variable pane and the
+// status bar showing a refusal.
+TEST_F(MethEditor, ThePanesAsDrawn) {
+  const int32_t cls = sums();
+  storetext(host.get(), cls, 0, 2, "$blocks",
+            "# add up the numbers\nIf cv_n=1\nSet cv_n to cv_n+1 ;; one more\nElse\nset cv_n to \"one\"\nEnd If\nReturn cv_n");
+  tqfMethodEditor* e = open(cls, 2);
+  ASSERT_NE(e, nullptr);
+  e->showtab(2);
+  e->setcf1(3);
+  e->storeline("set cv_n to (1+");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_editor", golden::tolerance{40, 800}));
+}
+
+
+// A key as the display sends it, queued for a menu's loop.
+void pushkey(SDL_Keycode code) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = code;
+  SDL_PushEvent(&e);
+}
+
+void returnkey() {
+  qkey k = makekey(vkReturn, 0, 0, 0);
+  WNDdoKeyMessage(&k, kWMkeyDown);
+  WNDdoKeyMessage(&k, kWMkeyUp);
+}
+
+// The context menus of the method list and the command list run their
+// commands; lines the state does not allow are passed over.
+TEST_F(MethEditor, ContextMenusRunTheirCommands) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  // The first line of the method list's menu: a new method.
+  pushkey(SDLK_DOWN);
+  pushkey(SDLK_RETURN);
+  ASSERT_TRUE(e->paneMenu(e->procslist(), qpoint{5, 5}));
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$first", "new method", "$second"}));
+  EXPECT_EQ(e->nodename(e->currentnode()), "new method");
+  // The second: delete it (asked, answered yes).
+  pushkey(SDLK_DOWN);
+  pushkey(SDLK_DOWN);
+  pushkey(SDLK_RETURN);
+  ASSERT_TRUE(e->paneMenu(e->procslist(), qpoint{5, 5}));
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$first", "$second"}));
+  // The command list's third line deletes the current line; its menu on
+  // a line makes that line current first.
+  e->setcf0(1);
+  const qrect second = e->commslist()->getLineRect(2);
+  FLDcontextMenuRequest request;
+  request.point = qpoint{static_cast<int16_t>(second.top + 2), 30};
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) pushkey(k);
+  EXPECT_EQ(e->commslist()->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1"}));
+  // No key: nothing picked, nothing changed.
+  ASSERT_TRUE(e->paneMenu(e->commslist(), qpoint{5, 5}));
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1"}));
+}
+
+// A method renamed in place in the method list, and a variable declared
+// by typing its name into the grid's blank row.
+TEST_F(MethEditor, NamesAreEditedInPlace) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->paneLine(e->procslist(), 1, true);
+  ASSERT_NE(e->celledit(), nullptr);
+  EXPECT_EQ(e->celledit()->gettext(), "$first");
+  e->celledit()->settext("$second");
+  returnkey();
+  // A name in use: refused, the editor stays.
+  EXPECT_EQ(e->lasterrorcode(), tqfMethodEditor::kErrMethodNameInUse);
+  ASSERT_NE(e->celledit(), nullptr);
+  e->celledit()->settext("$renamed");
+  returnkey();
+  EXPECT_EQ(e->celledit(), nullptr);
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$renamed", "$second"}));
+  e->showtab(2);
+  const int32_t blank = e->variablecount() + 2;
+  e->paneCell(e->varsgrid(), blank, tqfVarsGrid::kColType);
+  EXPECT_EQ(e->celledit(), nullptr);  // a new variable is named first
+  e->paneCell(e->varsgrid(), blank, tqfVarsGrid::kColName);
+  ASSERT_NE(e->celledit(), nullptr);
+  e->celledit()->settext("cv_typed");
+  returnkey();
+  EXPECT_EQ(e->celledit(), nullptr);
+  EXPECT_EQ(e->variablecell(e->variablecount(), tqfVarsGrid::kColName), "cv_typed");
+  e->paneCell(e->varsgrid(), blank, tqfVarsGrid::kColType);
+  ASSERT_NE(e->celledit(), nullptr);
+  e->celledit()->settext("Boolean");
+  returnkey();
+  EXPECT_EQ(e->variablecell(e->variablecount(), tqfVarsGrid::kColType), "Boolean");
+  // The type chosen with the mouse: the palette offers the types.
+  e->paneCell(e->varsgrid(), blank, tqfVarsGrid::kColType);
+  tqfMethPalette* p = e->palette();
+  ASSERT_TRUE(p->namesshown());
+  int32_t number = 0;
+  for (int32_t n = 2; n <= p->lineCnt(); ++n)
+    if (p->getLine(n) == "Number") number = n;
+  ASSERT_GT(number, 0);
+  e->paneLine(p, number, false);
+  EXPECT_EQ(e->variablecell(e->variablecount(), tqfVarsGrid::kColType), "Number");
+  EXPECT_EQ(e->celledit(), nullptr);
+  EXPECT_FALSE(p->namesshown());
+}
+
+
+// The font settings: the second standard font where none is stored, a
+// stored one applied to its pane; the method list and the palette hidden
+// and shown again, the other panes taking their room; the window's place
+// kept for the next editor.
+TEST_F(MethEditor, FontsLayoutAndThePlaceKept) {
+  str255 name;
+  short size = 0;
+  tqfMethodEditor::getFont(1105, 1024, name, size, 0);
+  const qfnt standard = xFONTstandardFont(1);
+  EXPECT_EQ(size, standard.size);
+  EXPECT_FALSE(name.empty());
+  tqfMethodEditor::saveFont(1105, 1024, str255("DejaVu Sans Mono", kCsetNative), 9);
+  const int32_t cls = add("Fonts", kFmtCode);
+  storetext(host.get(), cls, 0, 0, "$one", "return 1");
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->procslist()->textspec().font.font, xFONTgetFontNumber("DejaVu Sans Mono"));
+  EXPECT_EQ(e->procslist()->textspec().font.size, 9);
+  EXPECT_EQ(e->commslist()->textspec().font, standard);
+  tqfMethodEditor::saveFont(1105, 1024, str255(), 0);
+  // Hidden panes give their room to the others.
+  auto leftof = [e](tqfld* f) {
+    qrect r;
+    f->getHwndRect(&r);
+    return r.left;
+  };
+  const int32_t linesleft = leftof(e->commslist());
+  EXPECT_GT(linesleft, 0);
+  ASSERT_TRUE(e->command(2205));
+  EXPECT_FALSE(e->methodlistshown());
+  EXPECT_EQ(leftof(e->commslist()), 0);
+  ASSERT_TRUE(e->command(2226));
+  EXPECT_EQ(leftof(e->varsgrid()), 0);
+  e->command(2205);
+  e->command(2226);
+  EXPECT_EQ(leftof(e->commslist()), linesleft);
+  EXPECT_GT(leftof(e->varsgrid()), linesleft);
+  // The place: a larger window lays its panes out to its size, and the
+  // next editor opens there.
+  qrect place{60, 40, 60 + 700 - 1, 40 + 900 - 1};
+  e->getwnd()->setcrect(place);
+  e->layout();
+  qrect lines;
+  e->commslist()->getHwndRect(&lines);
+  EXPECT_EQ(lines.right, 899);
+  closeLibraryEditors(nullptr);
+  e = open(cls);
+  qrect now;
+  e->getwnd()->getcrect(now);
+  EXPECT_EQ(now.left, 40);
+  EXPECT_EQ(now.right, 939);
+  CFGsetConfigRect(cfgMethodEditor, qrect{0, 0, -1, -1});
+}
+
+
+// From a line to what it calls: the method a call names (opened in an
+// editor of its class), the inherited method the line passes to, or a
+// class it names; a line that calls nothing finds nothing.
+TEST_F(MethEditor, ALineOpensWhatItCalls) {
+  const int32_t other = add("Other", kFmtCode);
+  storetext(host.get(), other, 0, 0, "$start", "return 0");
+  storetext(host.get(), other, 0, 1, "$target", "return 1");
+  const int32_t sub = add("Caller", kFmtCode);
+  setsuper(sub, "Other");
+  storetext(host.get(), sub, 0, 0, "$target", "call Other/$target\npass to superclass\nset #1 to 1\n# Other");
+  tqfMethodEditor* e = open(sub);
+  ASSERT_NE(e, nullptr);
+  e->setcf0(e->findcf0(0, 0));
+  ASSERT_EQ(lines(*e)[0], "call Other/$target");
+  e->setcf1(1);
+  ASSERT_TRUE(e->modifyspec());
+  tqfMethodEditor* shown = tqfMethodEditor::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->getfref().cls, other);
+  EXPECT_EQ(shown->nodename(shown->currentnode()), "$target");
+  closeLibraryEditors(nullptr);
+  e = open(sub);
+  e->setcf0(e->findcf0(0, 0));
+  e->setcf1(2);
+  ASSERT_TRUE(e->modifyspec());
+  shown = tqfMethodEditor::ofwindow(tqwnd::topWindow());
+  EXPECT_EQ(shown->getfref().cls, other);
+  EXPECT_EQ(shown->getmethod(), 1);
+  closeLibraryEditors(nullptr);
+  e = open(sub);
+  e->setcf0(e->findcf0(0, 0));
+  e->setcf1(3);
+  EXPECT_FALSE(e->modifyspec());
+  e->setcf1(4);
+  ASSERT_TRUE(e->modifyspec());
+  EXPECT_EQ(tqfMethodEditor::ofwindow(tqwnd::topWindow())->getfref().cls, other);
+}
+
+
+// Whole variables: an inherited one overridden and given back, one the
+// superclass has not refused, parameters reordered, the unused removed.
+TEST_F(MethEditor, VariablesOverriddenInheritedReorderedAndRemoved) {
+  const int32_t base = add("Vbase", kFmtObject);
+  addvar(host.get(), base, 121, "cv_shared", kInteger);
+  const int32_t sub = add("Vsub", kFmtObject);
+  setsuper(sub, "Vbase");
+  addvar(host.get(), sub, 121, "cv_own", kNumber);
+  storetext(host.get(), sub, 0, 0, "$uses", "set cv_own to 1");
+  tqfMethodEditor* e = open(sub);
+  ASSERT_NE(e, nullptr);
+  e->showtab(2);
+  auto indexof = [e](const std::string& name) {
+    for (int32_t i = 1; i <= e->variablecount(); ++i)
+      if (e->variablecell(i, tqfVarsGrid::kColName) == name) return i;
+    return 0;
+  };
+  auto inheritedrow = [e](int32_t index) { return e->isinheritedvariable(index); };
+  ASSERT_GT(indexof("cv_shared"), 0);
+  EXPECT_TRUE(inheritedrow(indexof("cv_shared")));
+  EXPECT_EQ(e->variablecell(indexof("cv_shared"), tqfVarsGrid::kColType), "Integer");
+  EXPECT_NE(e->renamevariable(indexof("cv_shared"), "x"), 0);
+  ASSERT_EQ(e->overridevariable(indexof("cv_shared")), 0);
+  ASSERT_GT(indexof("cv_shared"), 0);
+  EXPECT_FALSE(inheritedrow(indexof("cv_shared")));
+  EXPECT_EQ(e->variablecell(indexof("cv_shared"), tqfVarsGrid::kColType), "Integer");
+  answers.yes = true;
+  ASSERT_EQ(e->inheritvariable(indexof("cv_shared")), 0);
+  EXPECT_EQ(answers.asked.back(), tqfMethodEditor::kAskInherit);
+  ASSERT_GT(indexof("cv_shared"), 0);
+  EXPECT_TRUE(inheritedrow(indexof("cv_shared")));
+  EXPECT_EQ(e->inheritvariable(indexof("cv_own")), tqfMethodEditor::kErrCannotInherit);
+  ASSERT_EQ(e->addvariable("cv_unused"), 0);
+  EXPECT_EQ(e->removeUnused(), (std::vector<std::string>{"cv_unused"}));
+  EXPECT_GT(indexof("cv_own"), 0);
+  // Parameters in their order, one moved to the front.
+  e->showtab(5);
+  for (const char* p : {"pa", "pb", "pc"}) ASSERT_EQ(e->addvariable(p), 0);
+  ASSERT_EQ(e->moveParam(3, 1), 0);
+  std::vector<std::string> order;
+  for (int32_t i = 1; i <= e->variablecount(); ++i) order.push_back(e->variablecell(i, tqfVarsGrid::kColName));
+  EXPECT_EQ(order, (std::vector<std::string>{"pc", "pa", "pb"}));
+  ASSERT_EQ(e->moveParam(1, 3), 0);
+  order.clear();
+  for (int32_t i = 1; i <= e->variablecount(); ++i) order.push_back(e->variablecell(i, tqfVarsGrid::kColName));
+  EXPECT_EQ(order, (std::vector<std::string>{"pa", "pb", "pc"}));
+}
+
+
+// Undo puts the class back as it was before the last change, a second
+// undo is the redo; the File and Edit menus' commands reach the editor.
+TEST_F(MethEditor, UndoIsOneCopyAndRedoesAsASecondUndo) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(e->doundo());
+  e->setcf1(1);
+  ASSERT_EQ(e->storeline("set cv_n to 5"), 0);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 5", "return cv_n"}));
+  ASSERT_TRUE(e->canundo());
+  EXPECT_EQ(e->WndProc(1039, 2, 1), 1);  // Edit menu: undo
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "return cv_n"}));
+  EXPECT_EQ(runmethod(cls, 0), "1");
+  ASSERT_TRUE(e->doundo());
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 5", "return cv_n"}));
+  EXPECT_EQ(runmethod(cls, 0), "5");
+  // A deleted method comes back.
+  ASSERT_EQ(e->deletemethod(2, 0), 0);
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$first"}));
+  ASSERT_TRUE(e->doundo());
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$first", "$second"}));
+  // Edit menu copy and paste: the line goes in before the current one.
+  e->setcf0(1);
+  e->setcf1(2);
+  EXPECT_EQ(e->WndProc(1039, 2, 4), 1);
+  e->setcf1(1);
+  EXPECT_EQ(e->WndProc(1039, 2, 3), 1);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"return cv_n", "set cv_n to 5", "return cv_n"}));
+  // The menus' state: undo, copy, cut and paste of lines; save and print.
+  FLDeditFlags flags;
+  EXPECT_EQ(e->WndProc(1038, 2, reinterpret_cast<intptr_t>(&flags)), 1);
+  EXPECT_TRUE(flags.on[FLDeditFlags::kUndo]);
+  EXPECT_TRUE(flags.on[FLDeditFlags::kCopy]);
+  EXPECT_TRUE(flags.on[FLDeditFlags::kPaste]);
+  FLDfileState file;
+  EXPECT_EQ(e->WndProc(1038, 1, reinterpret_cast<intptr_t>(&file)), 1);
+  EXPECT_TRUE(file.flags & FLDfileState::kSave);
+  EXPECT_TRUE(file.flags & FLDfileState::kPrint);
+  // File menu save: the class goes into its file.
+  EXPECT_EQ(e->WndProc(1039, 1, 1), 1);
+  EXPECT_TRUE(e->lineOkForBreak(4));
+  EXPECT_FALSE(e->lineOkForBreak(5));
+}
+
+
+// The expansion editor over the entry line: opened on a line's text,
+// Return swallowed, closed by the same command with its text put back.
+TEST_F(MethEditor, TheExpansionEditorEditsTheEntryText) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(1);
+  ASSERT_TRUE(e->command(2224));
+  tqfExpandCalc* x = tqfExpandCalc::open();
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->edit()->gettext(), "set cv_n to 1");
+  EXPECT_EQ(x->getwnd()->gettitle(), "set");
+  x->edit()->settext("set cv_n to 77");
+  returnkey();
+  EXPECT_EQ(x->edit()->gettext(), "set cv_n to 77");
+  ASSERT_TRUE(e->command(2224));
+  EXPECT_EQ(tqfExpandCalc::open(), nullptr);
+  EXPECT_EQ(e->entry()->gettext(), "set cv_n to 77");
+  ASSERT_EQ(e->storeline(e->entry()->gettext()), 0);
+  EXPECT_EQ(runmethod(cls, 0), "77");
+  // A text that starts with no command opens nothing.
+  e->entry()->settext("frobnicate");
+  e->command(2224);
+  EXPECT_EQ(tqfExpandCalc::open(), nullptr);
+  // An editor that closes takes its expansion editor with it.
+  e->paneEscaped(e->entry());
+  e->setcf1(1);
+  e->command(2224);
+  ASSERT_NE(tqfExpandCalc::open(), nullptr);
+  closeLibraryEditors(nullptr);
+  EXPECT_EQ(tqfExpandCalc::open(), nullptr);
+}
+
+
+// A command chosen in the palette starts the entry line with its words;
+// typing in the lines starts the entry with the key typed.
+TEST_F(MethEditor, ThePaletteStartsTheLine) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(3);
+  tqfMethPalette* p = e->palette();
+  int32_t line = 0;
+  for (int32_t n = 1; n <= p->lineCnt() && line == 0; ++n)
+    if (p->getLine(n).rfind("set $ to", 0) == 0) line = n;
+  ASSERT_GT(line, 0);
+  e->paneLine(p, line, true);
+  EXPECT_EQ(e->entry()->gettext(), "set ");
+  EXPECT_EQ(tqfld::smCurField, e->entry());
+  // The palette then offers the names the line can use: methods,
+  // variables, classes; a name chosen goes in at the caret.
+  ASSERT_TRUE(p->namesshown());
+  auto lineof = [p](const std::string& text) {
+    for (int32_t n = 1; n <= p->lineCnt(); ++n)
+      if (p->getLine(n) == text) return n;
+    return 0;
+  };
+  ASSERT_GT(lineof("cv_n"), 0);
+  EXPECT_GT(lineof("$second"), 0);
+  EXPECT_GT(lineof("Sums"), 0);
+  e->paneLine(p, lineof("cv_n"), false);
+  EXPECT_EQ(e->entry()->gettext(), "set cv_n");
+  e->entry()->settext(e->entry()->gettext() + " to ");
+  e->entry()->setSelection(12, 12);
+  e->paneLine(p, lineof("cv_n"), false);
+  EXPECT_EQ(e->entry()->gettext(), "set cv_n to cv_n");
+  ASSERT_EQ(e->storeline(e->entry()->gettext()), 0);
+  // Its first line goes back to the commands.
+  e->paneLine(p, 1, false);
+  EXPECT_FALSE(p->namesshown());
+  e->paneTyped(e->commslist(), 'r');
+  EXPECT_EQ(e->entry()->gettext(), "r");
+}
+
+
+// The variable pane's menu: a new variable declared, the one on the
+// current row deleted (asked), an unused one removed.
+TEST_F(MethEditor, TheVariableMenuRunsItsCommands) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->showtab(2);
+  ASSERT_EQ(e->variablecount(), 1);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  pushkey(SDLK_DOWN);
+  pushkey(SDLK_RETURN);
+  ASSERT_TRUE(e->paneMenu(e->varsgrid(), qpoint{5, 5}));
+  ASSERT_EQ(e->variablecount(), 2);
+  EXPECT_EQ(e->variablecell(2, tqfVarsGrid::kColName), "new_variable");
+  // A context click on its row, then the second line: delete.
+  const qrect cell = e->varsgrid()->cellRect(3, tqfVarsGrid::kColName);
+  FLDcontextMenuRequest request;
+  request.point = qpoint{static_cast<int16_t>(cell.top + 3), static_cast<int16_t>(cell.left + 3)};
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) pushkey(k);
+  EXPECT_EQ(e->varsgrid()->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(e->variablecount(), 1);
+  EXPECT_EQ(answers.asked.back(), tqfMethodEditor::kAskDelete);
+  // The last line: the dialog of the variables no method uses, which
+  // lists the unused one only; all selected, deleted (asked).
+  ASSERT_EQ(e->addvariable("cv_spare"), 0);
+  ASSERT_EQ(e->addvariable("cv_other"), 0);
+  for (SDL_Keycode k : {SDLK_END, SDLK_RETURN}) pushkey(k);
+  ASSERT_TRUE(e->paneMenu(e->varsgrid(), qpoint{5, 5}));
+  tqfDeleteSelectedVariables* d = tqfDeleteSelectedVariables::open();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->list()->lineCnt(), 2);
+  const int32_t spare = d->list()->getLine(1) == "cv_spare" ? 1 : 2;
+  EXPECT_EQ(d->list()->getLine(spare), "cv_spare");
+  // Nothing selected: OK asks nothing and closes.
+  const size_t asked = answers.asked.size();
+  d->clicked(tqfDeleteSelectedVariables::kOK);
+  EXPECT_EQ(tqfDeleteSelectedVariables::open(), nullptr);
+  EXPECT_EQ(answers.asked.size(), asked);
+  d = tqfDeleteSelectedVariables::deleteSelectedVariables(e, false);
+  ASSERT_NE(d, nullptr);
+  d->clicked(tqfDeleteSelectedVariables::kSelectAll);
+  d->list()->selectLine(3 - spare, 0);
+  answers.yes = false;
+  d->clicked(tqfDeleteSelectedVariables::kOK);
+  ASSERT_EQ(tqfDeleteSelectedVariables::open(), d);
+  EXPECT_EQ(e->variablecount(), 3);
+  answers.yes = true;
+  d->clicked(tqfDeleteSelectedVariables::kOK);
+  EXPECT_EQ(tqfDeleteSelectedVariables::open(), nullptr);
+  ASSERT_EQ(e->variablecount(), 2);
+  EXPECT_EQ(e->variablecell(2, tqfVarsGrid::kColName), "cv_other");
+  EXPECT_EQ(answers.asked.back(), tqfDeleteSelectedVariables::kAskDelete);
+}
+
+
+// A protected class opens no editor (message 1551); without a library
+// nothing opens and the bell sounds.
+TEST_F(MethEditor, AProtectedClassOpensNoEditor) {
+  const int32_t cls = sums();
+  ASSERT_EQ((fmtref{host.get(), cls}).setprot(), 0);
+  EXPECT_EQ(openMethodEditor(ref(cls), 0, -1), nullptr);
+  EXPECT_EQ(answers.messages.back(), 1551);
+  EXPECT_NE(classeditors().editmethod(ref(cls), 0, -1), 0);
+  EXPECT_EQ(tqfMethodEditor::ofwindow(tqwnd::topWindow()), nullptr);
+  EXPECT_EQ(openMethodEditor(fmtref{}, 0, -1), nullptr);
+}
+
+
+// A method's description, typed in place over the status bar where it
+// shows; the method numbers shown after the names and taken away again.
+TEST_F(MethEditor, DescriptionsAndMethodNumbers) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->statustext(), "");
+  ASSERT_TRUE(e->command(8017));
+  ASSERT_NE(e->celledit(), nullptr);
+  e->celledit()->settext("sets the number to one");
+  returnkey();
+  EXPECT_EQ(e->celledit(), nullptr);
+  EXPECT_EQ(e->methoddesc(1), "sets the number to one");
+  EXPECT_EQ(e->statustext(), "sets the number to one");
+  e->setcf0(2);
+  EXPECT_EQ(e->statustext(), "");
+  e->setcf0(1);
+  EXPECT_EQ(e->statustext(), "sets the number to one");
+  ASSERT_TRUE(e->command(2239));
+  EXPECT_EQ(e->procslist()->getLine(2), "$second (1)");
+  EXPECT_EQ(e->nodename(2), "$second");
+  e->command(2239);
+  EXPECT_EQ(e->procslist()->getLine(2), "$second");
+}
+
+
+// An inherited method as drawn: its comment lines grey, no line to type
+// in; the own, overriding and inherited methods in their colours; the
+// class variables of both classes, the inherited one in its colour.
+TEST_F(MethEditor, AnInheritedMethodAsDrawn) {
+  const int32_t base = sums();
+  storetext(host.get(), base, 0, 2, "$third", "# the third method\n# returns three\nreturn 3");
+  const int32_t sub = add("Derived", kFmtCode);
+  setsuper(sub, "Sums");
+  addvar(host.get(), sub, 121, "cv_mine", kCharacter);
+  storetext(host.get(), sub, 0, 0, "$second", "return 22");
+  tqfMethodEditor* e = open(sub);
+  ASSERT_NE(e, nullptr);
+  short third = 0;
+  for (short n = 1; n <= e->nodecount(); ++n)
+    if (e->nodename(n) == "$third") third = n;
+  ASSERT_GT(third, 0);
+  e->setcf0(third);
+  e->showtab(2);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_editor_inherited",
+                              golden::tolerance{40, 800}));
+}
+
+
+// A text typed into a line is stored when another line or method becomes
+// current; one that does not build keeps its line current, refused, until
+// Escape gives it up.
+TEST_F(MethEditor, ALineTypedIsStoredWhenLeft) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(1);
+  e->entry()->settext("set cv_n to 9");
+  e->setcf1(2);
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 9", "return cv_n"}));
+  e->entry()->settext("set cv_n to (");
+  e->setcf1(1);
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(e->lasterrorcode(), methstore::kErrLineText);
+  EXPECT_NE(e->setcf0(2), 0);
+  EXPECT_EQ(e->currentnode(), 1);
+  e->paneEscaped(e->entry());
+  EXPECT_EQ(e->entry()->gettext(), "return cv_n");
+  ASSERT_EQ(e->setcf0(2), 0);
+  EXPECT_EQ(e->currentnode(), 2);
+  EXPECT_EQ(runmethod(cls, 0), "9");
+}
+
+
+// Whole methods copied and pasted, in the same class (the name taken gets
+// the suffix, then numbers) and into another class, where their lines are
+// built again; a cut method goes and comes back by paste.
+TEST_F(MethEditor, MethodsAreCopiedAndPasted) {
+  const int32_t cls = sums();
+  storetext(host.get(), cls, 0, 2, "$local", "set lv to 3\nreturn lv*cv_n", {{"lv", kInteger}}, 0);
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  short local = 0;
+  for (short n = 1; n <= e->nodecount(); ++n)
+    if (e->nodename(n) == "$local") local = n;
+  ASSERT_GT(local, 0);
+  e->setcf0(local);
+  tqfld::setCurField(e->procslist());
+  EXPECT_EQ(e->WndProc(1039, 2, 4), 1);  // Edit menu: copy (methods)
+  EXPECT_EQ(e->WndProc(1039, 2, 3), 1);  // paste
+  EXPECT_EQ(e->nodename(e->currentnode()), "$local copy");
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set lv to 3", "return lv*cv_n"}));
+  e->command(2260);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$local copy2");
+  // Into another class with its own cv_n.
+  const int32_t other = add("Elsewhere", kFmtCode);
+  addvar(host.get(), other, 121, "cv_first", kCharacter);
+  addvar(host.get(), other, 121, "cv_n", kInteger);
+  storetext(host.get(), other, 0, 0, "$start", "set cv_n to 2\nreturn cv_n");
+  tqfMethodEditor* o = open(other);
+  ASSERT_NE(o, nullptr);
+  ASSERT_TRUE(o->command(2260));
+  EXPECT_EQ(o->nodename(o->currentnode()), "$local");
+  EXPECT_EQ(lines(*o), (std::vector<std::string>{"set lv to 3", "return lv*cv_n"}));
+  short g = 0, m = -1;
+  ASSERT_TRUE(o->convsfldmode(o->currentnode(), g, m));
+  o->dosave(1);
+  // $start sets the class's cv_n to 2; the pasted method reads it.
+  EXPECT_EQ(runmethod(other, 0), "2");
+  EXPECT_EQ(runmethod(other, m), "6");
+  // Cut: the method goes, paste brings it back.
+  e = open(cls);
+  e->setcf0(local);
+  const int32_t count = e->nodecount();
+  ASSERT_TRUE(e->command(2258));
+  EXPECT_EQ(e->nodecount(), count - 1);
+  ASSERT_TRUE(e->command(2260));
+  EXPECT_EQ(e->nodecount(), count);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$local");
+}
+
+
+// A class with fields lists an owner line for itself and for each field,
+// the methods of the group shown under its owner; clicking an owner shows
+// its methods.
+TEST_F(MethEditor, OwnersOfMethodsInAClassWithFields) {
+  const int32_t cls = libtest::classwithfields(*host, "Form", kFmtWindow, {{1, "okbutton"}, {2, "entry"}});
+  ASSERT_GT(cls, 0);
+  storetext(host.get(), cls, 0, 0, "$construct", "set #1 to 1");
+  storetext(host.get(), cls, 1, 0, "$event", "set #1 to 2");
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  ASSERT_GE(e->owners().size(), 3u);
+  EXPECT_EQ(e->owners()[0].group, 0);
+  EXPECT_EQ(e->procslist()->getLine(1), e->owners()[0].name);
+  EXPECT_EQ(e->nodeofline(1), 0);
+  EXPECT_EQ(e->nodeofline(2), 1);
+  EXPECT_EQ(e->procslist()->getLine(2), "    $construct");
+  EXPECT_EQ(e->currentnode(), 1);
+  // The field's owner line.
+  int32_t line = 0;
+  for (int32_t n = 1; n <= e->procslist()->lineCnt(); ++n)
+    if (e->procslist()->getLine(n) == "okbutton") line = n;
+  ASSERT_GT(line, 0);
+  e->paneLine(e->procslist(), line, false);
+  EXPECT_EQ(e->getgroup(), 1);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$event");
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set #1 to 2"}));
+  EXPECT_NE(std::string(e->gettitle().view()).find("1"), std::string::npos);
+  // A line typed goes into the field's method.
+  e->setcf1(2);
+  ASSERT_EQ(e->storeline("set #1 to 3"), 0);
+  seqnrec1 rec;
+  instfmt(ref(cls)).getseqnrec1(1, 0, rec);
+  EXPECT_EQ(rec.getccnt(), 2);
+  // Back to the class's methods.
+  e->paneLine(e->procslist(), 1, false);
+  EXPECT_EQ(e->getgroup(), 0);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$construct");
+}
+
+}  // namespace
+}  // namespace methtest

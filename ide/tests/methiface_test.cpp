@@ -1,0 +1,178 @@
+// A class's interface as the method manager gathers and prints it: its
+// methods in order with call texts and parameters (name, type, subtype,
+// description), inherited ones marked, printed in columns to the text file
+// device.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/data/rdeftype.h"
+#include "core/text/machine.h"
+#include "ide/methiface.h"
+#include "ide/methmanager.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "ide/tests/methfixture.h"
+#include "print/pricurdest.h"
+#include "print/prijob.h"
+#include "print/prioutput.h"
+
+namespace methtest {
+namespace {
+
+using libtest::nm;
+
+class MethInterface : public methfx {
+ protected:
+  void SetUp() override {
+    methfx::SetUp();
+    PRIopen();
+    out = path("interface.txt");
+    saved = gPriCurDest();
+    PRIdestParmStruct& d = gPriCurDest();
+    PRIinitDestinationParms(&d);
+    d.mDevice = kDevTextFile;
+    d.mTextFile.set(out.c_str(), kCsetNative);
+    d.mLinesPerPage = 60;
+    d.mCharsPerLine = 120;
+    d.mCharWidth = 1000;
+    d.mLineHeight = 5000;
+    d.mFlags = PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
+  }
+  void TearDown() override {
+    gPriCurDest() = saved;
+    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+    std::remove(out.c_str());
+    PRIclose();
+    methfx::TearDown();
+  }
+  // A class whose methods have parameters, one of them a subclass's.
+  int32_t classes() {
+    const int32_t base = add("Ibase", kFmtObject);
+    storetext(host.get(), base, 0, 0, "$inherited", "return 1");
+    const int32_t cls = add("Iface", kFmtObject);
+    fldval v;
+    v.setchar(nm("Ibase"), 0);
+    EXPECT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
+    storetext(host.get(), cls, 0, 0, "$add", "return pa+pb", {{"pa", kInteger}, {"pb", kNumber}, {"%1", kNumber}}, 3);
+    storetext(host.get(), cls, 0, 1, "$plain", "return 0");
+    instfmt view(ref(cls));
+    view.setsqnum(0, 0);
+    view.setseqndesc(nm("adds two numbers"));
+    return cls;
+  }
+  std::string out;
+  PRIdestParmStruct saved;
+};
+
+TEST_F(MethInterface, MethodsWithTheirParameters) {
+  const int32_t cls = classes();
+  const std::vector<methiface::entry> got = methiface::classinterface(ref(cls), 0);
+  ASSERT_EQ(got.size(), 3u);
+  const methiface::entry* add = nullptr;
+  const methiface::entry* inherited = nullptr;
+  for (const methiface::entry& e : got) {
+    if (e.name == "$add") add = &e;
+    if (e.name == "$inherited") inherited = &e;
+  }
+  ASSERT_NE(add, nullptr);
+  ASSERT_NE(inherited, nullptr);
+  EXPECT_TRUE(inherited->inherited);
+  EXPECT_FALSE(add->inherited);
+  EXPECT_EQ(add->desc, "adds two numbers");
+  // "%1" is the method's own, not a parameter shown.
+  ASSERT_EQ(add->params.size(), 2u);
+  EXPECT_EQ(add->params[0].name, "pa");
+  EXPECT_EQ(add->params[0].type, "Integer");
+  EXPECT_EQ(add->params[1].name, "pb");
+  EXPECT_EQ(add->calltext(), std::string("$add(pa") + static_cast<char>(fsch) + "pb)");
+  EXPECT_EQ(inherited->calltext(), "$inherited()");
+}
+
+TEST_F(MethInterface, PrintedInColumns) {
+  const int32_t cls = classes();
+  ASSERT_EQ(methiface::printinterface(ref(cls), 0), 0u);
+  std::ifstream in(out);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string printed = s.str();
+  EXPECT_NE(printed.find("Methods of " + methiface::interfacename(ref(cls))), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Adds two numbers"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("pa: Integer("), std::string::npos) << printed;
+  EXPECT_NE(printed.find("$inherited()"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("(none)"), std::string::npos) << printed;
+}
+
+// The method editor prints the methods selected in its method list, with
+// their lines.
+TEST_F(MethInterface, TheEditorPrintsTheSelectedMethods) {
+  const int32_t cls = classes();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  short plain = 0;
+  for (short n = 1; n <= e->nodecount(); ++n)
+    if (e->nodename(n) == "$plain") plain = n;
+  ASSERT_GT(plain, 0);
+  e->setcf0(plain);
+  ASSERT_TRUE(e->command(2209));
+  std::ifstream in(out);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_NE(s.str().find("return 0"), std::string::npos) << s.str();
+  EXPECT_EQ(s.str().find("return pa+pb"), std::string::npos) << s.str();
+}
+
+// The method manager shows the class's interface: its methods' call
+// texts, the chosen one's parameters, description and call text; it opens
+// a method in the method editor, edits descriptions when the option is on,
+// and prints what it shows.
+TEST_F(MethInterface, TheMethodManagerShowsTheInterface) {
+  const int32_t cls = classes();
+  ASSERT_EQ(classeditors().openmethodmanager(ref(cls)), 0);
+  auto* m = dynamic_cast<tqfMethManager*>(tqfMethodManager::ofwindow(tqwnd::topWindow()));
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->entries().size(), 3u);
+  int32_t add = 0;
+  for (int32_t n = 1; n <= 3; ++n)
+    if (m->entries()[static_cast<size_t>(n - 1)].name == "$add") add = n;
+  ASSERT_GT(add, 0);
+  m->paneLine(m->methodlist(), add, false);
+  ASSERT_EQ(m->paramlist()->lineCnt(), 2);
+  EXPECT_EQ(m->paramlist()->getLine(1).rfind("pa: Integer(", 0), 0u);
+  EXPECT_EQ(m->description()->gettext(), "adds two numbers");
+  EXPECT_EQ(m->statustext(), m->entries()[static_cast<size_t>(add - 1)].calltext());
+  // Descriptions: read-only until the option allows.
+  EXPECT_TRUE(m->description()->isReadOnly());
+  EXPECT_EQ(m->WndProc(1031, tqfMethManager::kViewEditDescriptions, 0), 1);
+  EXPECT_FALSE(m->description()->isReadOnly());
+  m->paneEntered(m->description(), "adds them");
+  instfmt view(ref(cls));
+  view.setsqnum(0, 0);
+  str255 desc;
+  view.getseqndesc(desc);
+  EXPECT_EQ(std::string(desc.view()), "adds them");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(m->getwnd()->window()->backbuffer(), "method_manager", golden::tolerance{40, 800}));
+  // The same class again: the same window.
+  ASSERT_EQ(classeditors().openmethodmanager(ref(cls)), 0);
+  EXPECT_EQ(tqfMethodManager::ofwindow(tqwnd::topWindow()), m);
+  // Printed from the File menu.
+  EXPECT_EQ(m->WndProc(1039, 1, 2), 1);
+  std::ifstream in(out);
+  std::stringstream printed;
+  printed << in.rdbuf();
+  EXPECT_NE(printed.str().find("Adds them"), std::string::npos) << printed.str();
+  // View command 1: the method in the method editor.
+  m->paneLine(m->methodlist(), add, true);
+  tqfMethodEditor* e = tqfMethodEditor::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$add");
+}
+
+}  // namespace
+}  // namespace methtest
