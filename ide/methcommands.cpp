@@ -347,7 +347,7 @@ bool enabledvariablecommand(tqfMethodEditor& e, int32_t number, int32_t index) {
 
 bool tqfMethodEditor::paneMenu(tqfld* pane, const qpoint& at) {
   if (pane == mVarsGrid && pane->haswindow()) {
-    const int32_t index = mVarsGrid->currow() - tqfStringGrid::kFixedRows;
+    const int32_t index = mVarsGrid->currow() - tqfVarsGrid::kHeadingRows;
     qmenu menu;
     if (!menu.open(kVariablesMenu, kVariablesMenu)) return false;
     menu.addrstr(kVariablesMenu + 1, 0);

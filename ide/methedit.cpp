@@ -188,16 +188,16 @@ void tqfMethodEditor::makepanes() {
     for (short col = tqfVarsGrid::kColName; col <= tqfVarsGrid::kColDesc; ++col) {
       rstr(22301 + col - 2, heading);
       std::string h = text255(heading);
-      int16_t width = tqfStringGrid::kDefaultWidth;
+      int16_t width = tqfVarsGrid::kDefaultWidth;
       if (h.size() > 3) {
         width = static_cast<int16_t>(std::atoi(h.substr(h.size() - 3).c_str()));
         h.resize(h.size() - 3);
       }
-      mVarsGrid->setCellWidth(col, width > 0 ? width : tqfStringGrid::kDefaultWidth);
+      mVarsGrid->setCellWidth(col - 1, width > 0 ? width : tqfVarsGrid::kDefaultWidth, 0);
       mVarsGrid->setrows(1);
       mVarsGrid->setcell(1, col, h);
     }
-    mVarsGrid->setCellWidth(tqfVarsGrid::kColNumber, 25);
+    mVarsGrid->setCellWidth(tqfVarsGrid::kColNumber - 1, 25, 0);
   }
   {
     FLDcreateStruct c = at(kStatusBar, p.status, 0);
@@ -956,7 +956,7 @@ void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& entered) {
     return;
   }
   if (pane == mCellEdit) {
-    const int32_t index = mCellEdit->row - tqfStringGrid::kFixedRows;
+    const int32_t index = mCellEdit->row - tqfVarsGrid::kHeadingRows;
     int16_t err = 0;
     switch (mCellEdit->column) {
       case kEditName: {

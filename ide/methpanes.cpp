@@ -455,28 +455,34 @@ bool tqfMmodTabStrip::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* p
   return done;
 }
 
+namespace {
+// The space before a cell's text.
+constexpr int32_t kTextMargin = 3;
+}  // namespace
+
 // ---------------------------------------------------------------- the variable grid
 
 tqfVarsGrid::tqfVarsGrid(FLDcreateStruct* create, methpaneowner* owner)
-    : tqfStringGrid(create, kColumns), mOwner(owner) {}
+    : tqfStringGrid(create, kColumns), mOwner(owner) {
+  fixedRows = kHeadingRows;
+  fixedCols = kNumberCols;
+}
 
 bool tqfVarsGrid::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if ((msg != kWMlButtonDown && msg != kWMlButtonDblClk) || point == nullptr)
     return tqfStringGrid::mouse(hwnd, msg, key, point, mayRunMethods);
-  int32_t row = 0;
-  short column = 0;
-  if (!findCell(*point, row, column) || row <= kFixedRows || column <= kFixedCols) return true;
+  int32_t row = 0, column = 0;
+  if (!findCell(point, &column, &row)) return true;
   setCurrentCell(row, column);
   inval(nullptr);
-  if (msg == kWMlButtonDblClk && mOwner != nullptr) mOwner->paneCell(this, row, column);
+  if (msg == kWMlButtonDblClk && mOwner != nullptr) mOwner->paneCell(this, row, static_cast<short>(column));
   return true;
 }
 
 int32_t tqfVarsGrid::contextMenuRequest(FLDcontextMenuRequest& request) {
   if (mOwner == nullptr) return tqfStringGrid::contextMenuRequest(request);
-  int32_t row = 0;
-  short column = 0;
-  if (request.point.h >= 0 && findCell(request.point, row, column) && row > kFixedRows && column > kFixedCols) {
+  int32_t row = 0, column = 0;
+  if (request.point.h >= 0 && findCell(&request.point, &column, &row)) {
     setCurrentCell(row, column);
     inval(nullptr);
   }
@@ -484,7 +490,7 @@ int32_t tqfVarsGrid::contextMenuRequest(FLDcontextMenuRequest& request) {
 }
 
 bool tqfVarsGrid::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
-  if (msg == kWMkeyDown && k != nullptr && k->getvchar() == vkReturn && mOwner != nullptr && currow() > kFixedRows) {
+  if (msg == kWMkeyDown && k != nullptr && k->getvchar() == vkReturn && mOwner != nullptr && currow() > kHeadingRows) {
     mOwner->paneCell(this, currow(), curcol());
     return true;
   }
@@ -493,12 +499,15 @@ bool tqfVarsGrid::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   return done;
 }
 
-void tqfVarsGrid::paintCell(HDCstruct* dc, int32_t row, short column, const qrect& r) {
-  const bool current = row == currow() && column == curcol();
-  theme::fill(dc, r, GDIresolveColor(current ? 0xF0D8C0 : kCellColour));
-  paintCellLines(dc, r);
+void tqfVarsGrid::paintCell(HDCstruct* dc, qrect* cellrect, int32_t row, int32_t column, uchar isCurrent) {
+  // The grid's cell rectangles reach the next cell's edge; the lines take
+  // the last pixels.
+  const qrect r = *cellrect;
+  const qrect inside{r.top, r.left, r.bottom - 2, r.right - 2};
+  theme::fill(dc, inside, GDIresolveColor(isCurrent ? 0xF0D8C0 : kCellColour));
+  paintCellLines(dc, r, getCellGridLineColor(row, column));
   const bool inherited = row >= 1 && row <= static_cast<int32_t>(mInherited.size()) && mInherited[row - 1];
-  const std::string& text = cell(row, column);
+  const std::string text = cell(row, column);
   if (text.empty()) return;
   const GDItextSpecStruct& spec = textspec();
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
@@ -506,7 +515,7 @@ void tqfVarsGrid::paintCell(HDCstruct* dc, int32_t row, short column, const qrec
   GDItextSpecStruct s = spec;
   GDIstartText(dc, &s);
   GDIsetTextColor(dc, GDIresolveColor(inherited ? tqfProcslist::kInheritedColour : spec.colour));
-  GDIdrawText(dc, r.left + kTextMargin, r.top + (r.bottom - r.top + 1 - fh) / 2,
+  GDIdrawText(dc, r.left + kTextMargin, r.top + (inside.bottom - r.top + 1 - fh) / 2,
               reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(text.size()), kJstLeft);
   GDIendText(dc, &s);
 }

@@ -190,6 +190,11 @@ class tqfVarsGrid : public tqfStringGrid {
  public:
   static constexpr int32_t kKind = 22301;
   static constexpr short kColumns = 6;
+  // Row 1 is the heading row and column 1 the variables' numbers: the
+  // variables start at row kHeadingRows + 1.
+  static constexpr int32_t kHeadingRows = 1;
+  static constexpr int32_t kNumberCols = 1;
+  static constexpr int16_t kDefaultWidth = 100;
   enum : short { kColNumber = 1, kColName = 2, kColType = 3, kColSubtype = 4, kColInit = 5, kColDesc = 6 };
   tqfVarsGrid(FLDcreateStruct* create, methpaneowner* owner);
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
@@ -199,7 +204,7 @@ class tqfVarsGrid : public tqfStringGrid {
   int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
   // Inherited rows are drawn in the inherited colour.
   void setinherited(std::vector<bool> rows) { mInherited = std::move(rows); }
-  void paintCell(HDCstruct* dc, int32_t row, short column, const qrect& r) override;
+  void paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col, uchar isCurrent) override;
 
  private:
   methpaneowner* mOwner;

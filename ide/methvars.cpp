@@ -575,7 +575,7 @@ void tqfMethodEditor::editcell(int32_t row, short column) {
   closecelledit();
   if (mVarsGrid == nullptr || mReadOnly || column == tqfVarsGrid::kColNumber || column == tqfVarsGrid::kColSubtype)
     return;
-  const int32_t index = row - tqfStringGrid::kFixedRows;
+  const int32_t index = row - tqfVarsGrid::kHeadingRows;
   const bool blank = index == variablecount() + 1;
   if (index < 1 || index > variablecount() + 1 || (blank && column != tqfVarsGrid::kColName) ||
       (!blank && mVars[static_cast<size_t>(index - 1)].inherited)) {
