@@ -23,6 +23,7 @@
 #include "ide/propinsp.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
+#include "ide/wndmod.h"
 #include "menus/qmenu.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -40,10 +41,12 @@ constexpr uint16_t kShortcutFlags = qkey::kShift | qkey::kOption | qkey::kContro
 
 class designside final : public flddesignservice {
  public:
-  bool click(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey*, qpoint* point) override {
+  bool click(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point) override {
     if (!tqfld::isValid(field)) return false;
     qpoint at = point ? *point : qpoint{0, 0};
     if (WNDisValid(hwnd)) WNDmapWindowPoint(hwnd, kHWNDscreen, &at);
+    // A window class editor's design has the selection's own handling.
+    if (tqfWndMod* editor = editorof(field)) return editor->designMouse(field, msg, at, k ? k->flags : 0);
     switch (msg) {
       case kWMlButtonDown:
         designrulers::clearRulerMousePosition();
@@ -134,6 +137,7 @@ class designside final : public flddesignservice {
   bool key(tqfld* field, HWNDstruct*, unsigned msg, qkey* k) override {
     if (!tqfld::isValid(field) || k == nullptr) return false;
     if (msg != kWMkeyDown) return true;
+    if (tqfWndMod* editor = editorof(field)) return editor->designKey(*k);
     mMoved = false;
     switch (k->getvchar()) {
       case vkUp: move(field, -1, 0); break;
@@ -145,7 +149,28 @@ class designside final : public flddesignservice {
     return true;
   }
 
+  // The component store's fields drop into a window class editor's
+  // design as new fields.
+  bool designdragdrop(tqfld* top, HWNDstruct*, unsigned long sub, unsigned long lParam, uint32_t& result) override {
+    auto* editor = dynamic_cast<tqfWndMod*>(top);
+    return editor != nullptr && editor->storeDrop(sub, reinterpret_cast<void*>(lParam), result);
+  }
+  // The class's notation asks the editor open on it for the field of an
+  // object first.
+  tqfld* classeditorfield(const fmtref& cls, int32_t ident) override {
+    tqfWndMod* editor = tqfWndMod::find(cls);
+    if (editor == nullptr) return nullptr;
+    for (tqfld* at = nullptr; editor->belowChild(at, 1, 0);)
+      if (at->fieldnumber() == ident) return at;
+    return nullptr;
+  }
+
  private:
+  // The window class editor a field (or its top field) is designed in.
+  static tqfWndMod* editorof(tqfld* field) {
+    if (auto* editor = dynamic_cast<tqfWndMod*>(field)) return editor;
+    return dynamic_cast<tqfWndMod*>(field->getWrfmtField());
+  }
   // While a window holds the mouse capture, only a hot field, an icon
   // array or a field of a tool group lets the shortcut through.
   static bool capturekeeps() {

@@ -9,6 +9,7 @@
 #include "fields/tqfruler.h"
 #include "ide/designsel.h"
 #include "ide/fmttabdialogs.h"
+#include "ide/wndmod.h"
 #include "library/appfile.h"
 #include "library/inherit.h"
 #include "platform/tqwnd.h"
@@ -182,6 +183,7 @@ bool isfmtwnd(tqwnd* w, uchar& design, uchar& method, uchar& instance) {
 
 fmtref classofwindow(tqwnd* w) {
   if (tqfFmtref* editor = tqfFmtref::ofwindow(w)) return editor->getfref();
+  if (tqfWndMod* design = tqfWndMod::ofwindow(w)) return design->getfref();
   if (tqfWndopen* open = tqfWndopen::ofwindow(w)) return open->getfref();
   return fmtref{};
 }

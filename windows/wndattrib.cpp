@@ -442,7 +442,13 @@ int16_t tqfWndopen::getbinary(handle& h) {
     // The fields as they are now, those added while the window is open too.
     std::vector<tqfld*> order;
     saveorder(this, order);
-    savedrecords store(copy, *cls.get(), order, mInst != nullptr ? mInst->getloc() : locptype{});
+    // A design window runs no instance: its data names are the class's.
+    locptype names;
+    if (mInst != nullptr)
+      names = mInst->getloc();
+    else
+      names.set(getfref());
+    savedrecords store(copy, *cls.get(), order, names);
     udSaveChildren(0, store);
     store.trim();
     savebackground(copy, order);
