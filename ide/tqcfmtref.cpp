@@ -11,6 +11,7 @@
 #include "core/util/resources.h"
 #include "engine/method/handlers.h"
 #include "ide/classbrowser.h"
+#include "ide/filemod.h"
 #include "ide/fmttabdialogs.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
@@ -106,8 +107,10 @@ int16_t tqcFmtref::run() {
     }
     case kEditWindow: case kEditRemoteForm:
       return tqfWndMod::open(number, cref);
+    case kEditFile:
+      return tqfMNewfilemod::open(cref);
     case kEditSchema: case kEditQuery: case kEditToolbar:
-    case kEditReport: case kEditSearch: case kEditMenu: case kEditFile:
+    case kEditReport: case kEditSearch: case kEditMenu:
       return openeditor(number, cref);
     case kPrintReport: {
       // The report state starts afresh, so the run takes the settings the
