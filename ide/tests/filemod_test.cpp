@@ -8,17 +8,26 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/tests/rootfixture.h"
+#include "core/iface/gmvars.h"
+#include "data/dbase.h"
+#include "data/dmclient.h"
+#include "data/tqchan.h"
+#include "data/tqslot.h"
+#include "engine/method/sqctype.h"
 #include "core/iface/appsvc.h"
 #include "core/util/keys.h"
+#include "core/util/resources.h"
 #include "engine/stacks.h"
 #include "ide/datatypes.h"
 #include "ide/dfbreorg.h"
 #include "ide/filemod.h"
 #include "ide/tqcfmtref.h"
 #include "library/appfile.h"
+#include "library/applist.h"
 #include "library/filefmt.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -29,6 +38,11 @@ namespace {
 class designsvc : public appservice {
  public:
   bool isdevelopment() override { return true; }
+  bool noyes(int32_t message, uchar) override {
+    asked.push_back(message);
+    return true;
+  }
+  std::vector<int32_t> asked;
   void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
   std::vector<int32_t> shown;
 };
@@ -207,6 +221,88 @@ TEST_F(FileClassEditor, TheWindowTakesClicksAndTyping) {
   EXPECT_EQ(svc.shown.back(), 1546);
   EXPECT_EQ(std::string(editor->edittext().view()), "9x");
   EXPECT_EQ(editor->fieldline(2).substr(0, 6), "phone	");
+}
+
+// A file class whose data file holds records: a field added and saved
+// with the reorganisation leaves the command on the stack; run, after the
+// question, it brings the slot to the new definition keeping every record.
+class FileClassData : public FileClassEditor {
+ protected:
+  void SetUp() override {
+    FileClassEditor::SetUp();
+    stacksStart();
+    ASSERT_EQ(dfOpen(path("contacts.df"), "CONTACTS", 1, 0, chan), 0);
+    setcurrent(chan);
+    // The library is open, as the program's libraries are.
+    host->setnextapp(gFirstApp());
+    gSetFirstApp(host.get());
+    ASSERT_EQ(field(1, "name"), 0);
+    ASSERT_EQ(editor->setFieldLength(s("30")), 0);
+    ASSERT_EQ(editor->save(false), 0);
+    host->addlfarr(cls);
+    str255 n("contact", kCsetNative);
+    fldfnxn ref;
+    ASSERT_TRUE(sqctype::getfn(classloc(host.get(), cls), n, ref, 0));
+    dmcSetfilechan(ref.loc, ref.fn, chan, 0);
+    ASSERT_EQ(host->setdmd(nullptr, ref.fn, kDmdReadWrite), 0);
+    rdeftype* def = nullptr;
+    ASSERT_TRUE(host->getffmt(cls, def));
+    ttrans own;
+    ASSERT_NE(chan->dbase()->newslot(own.trans(), n, def, 0, 0), nullptr);
+    delete def;
+  }
+  void TearDown() override {
+    if (gstack) gstack->forceclear();
+    delete tqfMNewfilemod::find(ref());
+    setcurrent(nullptr);
+    gSetFirstApp(host->getnextapp());
+    host->setnextapp(nullptr);
+    FileClassEditor::TearDown();
+  }
+  static void setcurrent(tqchan* c) {
+    threadGMvars::current().curdata = c;
+    if (mainStack && mainStack->gmvars) mainStack->gmvars->curdata = c;
+  }
+  tqslot* slot() {
+    ttrans own;
+    str255 n("contact", kCsetNative);
+    return chan->dbase()->getslot(own.trans(), n, 1, 0);
+  }
+  tqchan* chan = nullptr;
+};
+
+TEST_F(FileClassData, AChangeOffersTheReorganisationAndKeepsEveryRecord) {
+  std::string saves = "use main file {contact}\n";
+  for (const char* who : {"ada", "bob", "cy"}) saves += std::string("begin insert\nset name to \"") + who + "\"\nsave records\n";
+  run(saves);
+  ASSERT_NE(slot(), nullptr);
+  ASSERT_EQ(slot()->records(), 3);
+  // City added, and name indexed.
+  ASSERT_EQ(field(2, "city"), 0);
+  editor->setcurrent(1);
+  ASSERT_EQ(editor->setIndexed(true), 0);
+  ASSERT_EQ(editor->save(true), 0);
+  tqcStack* stack = gstack ? gstack : mainStack;
+  tqcmd* top = stack->top();
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->kind, kCmdReorg);
+  ttrans own;
+  int32_t number = 0;
+  ASSERT_TRUE(chan->dbase()->findslot(own.trans(), str255("contact", kCsetNative), number));
+  reorginfo before;
+  ASSERT_EQ(testreorg(1, chan, number, before, host.get(), cls), 0);
+  EXPECT_NE(reorgstate(before), 0) << "the slot no longer matches its class";
+  stack->unlink(top);
+  top->exec();
+  EXPECT_NE(std::find(svc.asked.begin(), svc.asked.end(), 12008), svc.asked.end());
+  ASSERT_NE(slot(), nullptr);
+  EXPECT_EQ(slot()->records(), 3);
+  reorginfo after;
+  ASSERT_EQ(testreorg(1, chan, number, after, host.get(), cls), 0);
+  EXPECT_EQ(reorgstate(after), 0) << (svc.shown.empty() ? 0 : svc.shown.back()) << " " << std::string(errstring.view());
+  // The records keep their names.
+  const roottest::vars v = run("use main file {contact}\nfind first name\nset s to name");
+  EXPECT_EQ(v.s, "ada");
 }
 
 }  // namespace
