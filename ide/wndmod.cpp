@@ -32,6 +32,7 @@
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "windows/wrfmtobjs.h"
+#include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -648,6 +649,11 @@ bool tqfWndMod::designMouse(tqfld* field, unsigned msg, const qpoint& at, uint16
     case kWMlButtonDown: {
       mPress = press{};
       mPress.start = mPress.last = at;
+      // The window that was pressed has the mouse until the release, which
+      // may come over another.
+      if (field != nullptr && field->haswindow()) WNDsetCapture(field->hwnd(), kCaptureMouse);
+      // The keys then address the design.
+      if (haswindow()) WNDsetCapture(hwnd(), kCaptureKey);
       if (field == this || field == nullptr) {
         // The window's own area: the selection goes, a rubber band starts.
         if (!(modifiers & qkey::kShift)) selectAll(false);
@@ -682,6 +688,7 @@ bool tqfWndMod::designMouse(tqfld* field, unsigned msg, const qpoint& at, uint16
     case kWMlButtonUp: {
       const press done = mPress;
       mPress = press{};
+      WNDreleaseCapture(kCaptureMouse);
       if (done.band) {
         if (done.bandShown) rubberBand(done.start, at, false);
         if (!done.dragging) return true;
@@ -708,12 +715,13 @@ bool tqfWndMod::designMouse(tqfld* field, unsigned msg, const qpoint& at, uint16
 }
 
 bool tqfWndMod::designKey(const qkey& k) {
-  const bool shift = k.isshift();
-  const int32_t v = shift ? gridV() : 1, hstep = shift ? gridH() : 1;
   const bool sizing = k.iscontrol();
-  // Shift moves by the grid: the snap is off for the key, the step is the grid's.
+  // Shift snaps to the grid for this key; while the grid snaps, a key
+  // moves by its step, else by a pixel.
   const uchar saved = wfflags();
-  if (shift) wfflags() &= static_cast<uchar>(~(kWfGridSecond | kWfGridThird));
+  if (k.isshift()) wfflags() |= static_cast<uchar>(kWfGridSecond | kWfGridThird);
+  const bool snap = sizing ? snapsSizes() : snapsMoves();
+  const int32_t v = snap ? gridV() : 1, hstep = snap ? gridH() : 1;
   bool used = true;
   switch (k.getvchar()) {
     case vkUp: moveSelected(-v, 0, sizing); break;
@@ -807,4 +815,10 @@ void tqfWndMod::windowDeleted() {
   // The window went with its library: nothing is left to save into.
   tqwfld::windowDeleted();
   delete this;
+}
+
+void gInitialNewForm(appfmt& fmt) {
+  constexpr qrect kFirstPlace{30, 55, 190, 500};
+  wrprops::initnewwindow(fmt);
+  wrprops::setwbnd(fmt, kFirstPlace);
 }

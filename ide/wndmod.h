@@ -21,6 +21,7 @@
 #include "ide/tqffmtref.h"
 #include "windows/wndopen.h"
 
+class appfmt;
 class tqfld;
 
 class tqfWndMod : public tqfWndopen, public classwindow {
@@ -160,6 +161,11 @@ class tqfWndMod : public tqfWndopen, public classwindow {
     bool bandShown = false;
   } mPress;
 };
+
+// A new window class takes the defaults of a new window (title, style,
+// the default window colours, no pattern) and its first place (top 30,
+// left 55, bottom 190, right 500).
+void gInitialNewForm(appfmt& fmt);
 
 // The least distance (pixels, either way) a press must move to drag.
 inline constexpr int32_t kDesignDragThreshold = 3;

@@ -26,6 +26,8 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "windows/wndopen.h"
@@ -49,6 +51,11 @@ class WindowClassEditor : public roottest::rootfx {
     host->setcuruser(0);
     WND_init();
     cls = newclass("Form", kFmtWindow);
+    {
+      classholder c(ref());
+      ASSERT_NE(c.get(), nullptr);
+      gInitialNewForm(*c.get());
+    }
     run("Do $clib.$classes.Form.$objs.$add(kEntry,13,27,20,100)");
     run("Do $clib.$classes.Form.$objs.$add(kEntry,50,40,20,100)");
     run("Do $clib.$classes.Form.$objs.$add(kEntry,90,60,20,100)");
@@ -153,15 +160,17 @@ TEST_F(WindowClassEditor, SizingSnapsTheRightAndBottomOnePixelBeforeTheGrid) {
   EXPECT_EQ(place(1).top, 13) << "sizing keeps the top left";
 }
 
-TEST_F(WindowClassEditor, ArrowKeysMoveBySteppingAndShiftByTheGrid) {
+TEST_F(WindowClassEditor, ArrowKeysMoveByAPixelAndShiftByTheGrid) {
   editor->setGrid(8, 8);
   designsel::selectField(editor, editor->fieldof(1), true);
   key(vkRight);
   key(vkDown);
   EXPECT_EQ(place(1).left, 28);
   EXPECT_EQ(place(1).top, 14);
+  // Shift snaps this key to the grid: 28 + 8 lands on 32.
   key(vkRight, true);
-  EXPECT_EQ(place(1).left, 36);
+  EXPECT_EQ(place(1).left, 32);
+  EXPECT_FALSE(editor->snapsMoves()) << "the flags are as they were";
   // One undo step per key: undo puts back only the last.
   ASSERT_TRUE(editor->canUndo());
   editor->doUndo();
@@ -311,6 +320,23 @@ TEST_F(WindowClassEditor, RevertForgetsChangesNotStored) {
   editor->revert();
   EXPECT_EQ(fieldcount(), 3);
   EXPECT_EQ(place(1).top, 13);
+}
+
+}  // namespace
+
+namespace {
+
+// The design drawn: the fields, the grid's dots, the knobs around the
+// selection.
+TEST_F(WindowClassEditor, TheDesignIsDrawnWithItsGridAndKnobs) {
+  editor->setGrid(10, 10);
+  editor->setGridFlags(true, false, false);
+  designsel::selectField(editor, editor->fieldof(1), true);
+  designsel::selectField(editor, editor->fieldof(2), true);
+  wndevents::updateWindows();
+  OSwindow* os = editor->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "design_window", golden::tolerance{8, 60}));
 }
 
 }  // namespace
