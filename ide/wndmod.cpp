@@ -22,6 +22,7 @@
 #include "ide/designknobs.h"
 #include "ide/designsel.h"
 #include "ide/tqfmmenumod.h"
+#include "ide/wfieldlist.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
@@ -85,9 +86,15 @@ tqfWndMod::tqfWndMod(const fmtref& cls, int32_t kind) : tqfWndopen(kind, cls), m
   }
   opendesign(mLoc, kDocumentStyle);
   settitle();
+  showInFieldList();
+}
+
+void tqfWndMod::showInFieldList() {
+  if (tqfWindowFieldList* list = tqfWindowFieldList::smWindowFieldList) list->load(this);
 }
 
 tqfWndMod::~tqfWndMod() {
+  tqfWindowFieldList::close(this);
   if (tqfDesignKnob::topField() == this) tqfDesignKnob::hideKnobs();
   designrulers::forget(this);
   if (mRegError == 0 && tqappfile::isvalid(mCls.app)) mCls.app->clrwh(mCls.cls, 0, this, nullptr);
@@ -97,6 +104,7 @@ int16_t tqfWndMod::open(int32_t kind, const fmtref& cls) {
   if (cls.isprivate()) return cls.fcmderr(kErrClassPrivate);
   if (tqfWndMod* shown = find(cls)) {
     shown->getwnd()->tofront(1, 1);
+    shown->showInFieldList();
     return 0;
   }
   auto* editor = new tqfWndMod(cls, kind);
@@ -174,6 +182,7 @@ void tqfWndMod::remake(const std::vector<int16_t>& select) {
     if (tqfld* f = fieldof(n)) designsel::selectField(this, f, true);
   designsel::resetKnobs(this, true);
   tqfMmenumod::objectChanged(mCls, 0, -1);
+  showInFieldList();
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
 }
 

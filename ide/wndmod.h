@@ -41,6 +41,8 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // The editor a window is filled by, or null.
   static tqfWndMod* ofwindow(tqwnd* w);
   bool isRemoteForm() const { return fldkind() == kEditRemoteForm; }
+  // The open field list shows this editor's fields.
+  void showInFieldList();
   int16_t regerror() const { return mRegError; }
 
   // --- the class ---

@@ -21,6 +21,7 @@
 #include "ide/designsel.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
+#include "ide/wfieldlist.h"
 #include "ide/wndmod.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
@@ -325,6 +326,30 @@ TEST_F(WindowClassEditor, RevertForgetsChangesNotStored) {
 }  // namespace
 
 namespace {
+
+// The open field list follows the editor: its fields, then the new one;
+// a remote form class opens in its own editor the same way.
+TEST_F(WindowClassEditor, TheFieldListFollowsAndRemoteFormsOpenInDesign) {
+  auto* list = new tqfWindowFieldList(nullptr);
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  EXPECT_EQ(list->editor(), editor);
+  EXPECT_EQ(list->count(), 3u);
+  ASSERT_EQ(editor->newField(kPushButton, qrect{100, 10, 121, 110}, true), 4);
+  EXPECT_EQ(list->count(), 4u);
+  delete editor;
+  EXPECT_EQ(list->editor(), nullptr);
+  delete list;
+  const int32_t form = newclass("Remote", kFmtRemoteForm);
+  run("Do $clib.$classes.Remote.$objs.$add(kEntry,10,10,20,100)");
+  const fmtref rf{host.get(), form};
+  ASSERT_EQ(tqcFmtref(kEditRemoteForm, rf).run(), 0);
+  tqfWndMod* remote = tqfWndMod::find(rf);
+  ASSERT_NE(remote, nullptr);
+  EXPECT_TRUE(remote->isRemoteForm());
+  EXPECT_EQ(remote->getwnd()->gnum, kEditRemoteForm);
+  EXPECT_NE(remote->fieldof(1), nullptr);
+  delete remote;
+}
 
 // The design drawn: the fields, the grid's dots, the knobs around the
 // selection.
