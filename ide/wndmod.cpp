@@ -47,6 +47,16 @@ constexpr int32_t kFirstBackgroundType = 64;
 constexpr int32_t kLineType = 70;
 // The design code of a snap (the top field snaps a field's move).
 constexpr unsigned long kDesignSnap = 19;
+// The context menu's commands (message 1031): the editor's own, the
+// arrangement lines and the order lines of the design.
+constexpr unsigned kMsgLocalCommand = 1031;
+constexpr int32_t kCmdNumbers = 22, kCmdFieldList = 23, kCmdClassMethods = 25, kCmdRun = 27, kCmdDelete = 3;
+constexpr int32_t kCmdAlignLeft = 501, kCmdAlignTop = 502, kCmdAlignRight = 503, kCmdAlignBottom = 504,
+                  kCmdSameWidth = 505, kCmdSameHeight = 506, kCmdCentreAcross = 508, kCmdCentreDown = 509,
+                  kCmdSpaceAcross = 510, kCmdSpaceDown = 511, kCmdOrderFirst = 601, kCmdOrderLast = 602;
+constexpr int16_t kOrderLastNumber = 32000;
+// The class commands: open as a window instance, open the methods.
+constexpr int16_t kClassOpenWindow = 20, kClassMethods = 62;
 // The field list's own clipboard flavour: the records of copied fields.
 constexpr clipflavour kClipFields = clipcode('Z', 'W', 'F', 'L');
 // The grid's dots, and the least distance they are drawn apart.
@@ -805,8 +815,46 @@ qrect tqfWndMod::dropRect(int32_t type, const qpoint& at) {
   return r;
 }
 
+bool tqfWndMod::localCommand(int32_t command) {
+  switch (command) {
+    // The arrangement lines.
+    case kCmdAlignLeft: alignSelected(true, false, false, false); return true;
+    case kCmdAlignTop: alignSelected(false, true, false, false); return true;
+    case kCmdAlignRight: alignSelected(false, false, true, false); return true;
+    case kCmdAlignBottom: alignSelected(false, false, false, true); return true;
+    case kCmdSameWidth: sameSizeSelected(false); return true;
+    case kCmdSameHeight: sameSizeSelected(true); return true;
+    case kCmdCentreAcross: centerSelected(false); return true;
+    case kCmdCentreDown: centerSelected(true); return true;
+    case kCmdSpaceAcross: evenSpaceSelected(false); return true;
+    case kCmdSpaceDown: evenSpaceSelected(true); return true;
+    // The order lines: the selected fields first or last.
+    case kCmdOrderFirst: case kCmdOrderLast: {
+      std::vector<tqfld*> fields = selection();
+      if (command == kCmdOrderFirst) std::reverse(fields.begin(), fields.end());
+      for (tqfld* f : fields) designsel::setUdNumber(this, f, command == kCmdOrderFirst ? 0 : kOrderLastNumber);
+      dosave(0);
+      return true;
+    }
+    case kCmdDelete: return deleteSelected();
+    case kCmdNumbers: showNumbers(!numbersShown()); return true;
+    case kCmdFieldList: {
+      if (tqfWindowFieldList::smWindowFieldList == nullptr) new tqfWindowFieldList(this);
+      showInFieldList();
+      return true;
+    }
+    case kCmdClassMethods: dosave(0); return mCls.dofcmd(kClassMethods, nullptr) == 0;
+    case kCmdRun:
+      // The class as it is designed now opens as a running window.
+      dosave(0);
+      return mCls.dofcmd(kClassOpenWindow, nullptr) == 0;
+    default: return false;
+  }
+}
+
 uint32_t tqfWndMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                             unsigned long extra) {
+  if (msg == kMsgLocalCommand && lParam != 0) return localCommand(*reinterpret_cast<const int32_t*>(lParam)) ? 1 : 0;
   if (msg == kMsgDesign && wParam == kDesignSnap && lParam != 0) {
     snapAdjRect(reinterpret_cast<tqfld*>(extra), *reinterpret_cast<DSGNmoveSizeInfoStruct*>(lParam));
     return 1;

@@ -94,6 +94,12 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   void showNumbers(bool on);
   bool numbersShown() const { return (mModFlags & kNumbersShown) != 0; }
 
+  // A context-menu command of the design (message 1031): the arrangement
+  // lines 501 to 511, the order lines 601 (first) and 602 (last), delete
+  // (3), field numbers (22), the field list (23), the class methods (25)
+  // and the class opened as a running window (27). False for any other.
+  bool localCommand(int32_t command);
+
   // --- the grid ---
   int16_t gridH() const { return spacing(false); }
   int16_t gridV() const { return spacing(true); }

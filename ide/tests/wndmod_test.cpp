@@ -351,6 +351,31 @@ TEST_F(WindowClassEditor, TheFieldListFollowsAndRemoteFormsOpenInDesign) {
   delete remote;
 }
 
+// The context menu's lines: arrangement, order, numbers, and the class
+// opened as a running window with the design as it is now.
+TEST_F(WindowClassEditor, ContextMenuCommands) {
+  editor->selectAll(true);
+  const int32_t alignTop = 502;
+  EXPECT_EQ(WNDsendMessage(editor->hwnd(), 1031, 0, reinterpret_cast<unsigned long>(&alignTop)), 1u);
+  for (int16_t n = 1; n <= 3; ++n) EXPECT_EQ(place(n).top, 13) << n;
+  editor->selectAll(false);
+  designsel::selectField(editor, editor->fieldof(3), true);
+  const std::string third = name(3);
+  ASSERT_TRUE(editor->localCommand(601));
+  EXPECT_EQ(name(1), third) << "ordered first";
+  ASSERT_TRUE(editor->localCommand(22));
+  EXPECT_TRUE(editor->numbersShown());
+  EXPECT_FALSE(editor->localCommand(9999));
+  ASSERT_TRUE(editor->localCommand(27));
+  tqfWndopen* w = tqfWndopen::udfind(ref(), 0);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->fldfromnum(2), nullptr);
+  qrect r{};
+  w->fldfromnum(2)->getHwndRect(&r);
+  EXPECT_EQ(r.top, 13);
+  run("close all windows");
+}
+
 // The design drawn: the fields, the grid's dots, the knobs around the
 // selection.
 TEST_F(WindowClassEditor, TheDesignIsDrawnWithItsGridAndKnobs) {
