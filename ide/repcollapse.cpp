@@ -5,6 +5,7 @@
 #include <endian.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 
