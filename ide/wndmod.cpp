@@ -21,6 +21,7 @@
 #include "ide/compstore.h"
 #include "ide/designknobs.h"
 #include "ide/designsel.h"
+#include "ide/rformtest.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/wfieldlist.h"
 #include "library/appfile.h"
@@ -845,8 +846,10 @@ bool tqfWndMod::localCommand(int32_t command) {
     }
     case kCmdClassMethods: dosave(0); return mCls.dofcmd(kClassMethods, nullptr) == 0;
     case kCmdRun:
-      // The class as it is designed now opens as a running window.
+      // The class as it is designed now opens as a running window; a
+      // remote form is tested.
       dosave(0);
+      if (isRemoteForm()) return gTestRemoteForm(mCls, nullptr, 1, kTestAsk) == 0;
       return mCls.dofcmd(kClassOpenWindow, nullptr) == 0;
     default: return false;
   }
