@@ -16,6 +16,7 @@
 #include "core/util/handle.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
@@ -852,6 +853,68 @@ bool tqfWndMod::localCommand(int32_t command) {
       if (isRemoteForm()) return gTestRemoteForm(mCls, nullptr, 1, kTestAsk) == 0;
       return mCls.dofcmd(kClassOpenWindow, nullptr) == 0;
     default: return false;
+  }
+}
+
+bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasstype& vp, fldval& result) {
+  constexpr short kAttName = 1, kAttGridShown = 418, kAttSnapMoves = 419, kAttSnapSizes = 420,
+                  kAttGridH = 421, kAttGridV = 422;
+  constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
+  constexpr int16_t kClassRename = 70;
+  const bool ours = a == kAttName || (a >= kAttGridShown && a <= kAttGridV);
+  if (sub != 0 || !ours || (op != kOpGet && op != kOpAssign && op != kOpCanAssign))
+    return tqfWndopen::udAttrib(item, a, op, sub, vp, result);
+  if (op == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  fldval v;
+  if (op == kOpAssign && !item->getparmval(1, vp, v)) return false;
+  switch (a) {
+    case kAttName: {
+      if (op == kOpGet) {
+        str255 name;
+        mCls.app->getname(mCls.cls, name);
+        result.setchar(name, 0);
+        return true;
+      }
+      str255 name;
+      v.getchar(name, 0);
+      if (name.empty()) {
+        result.setlong(0);
+        return true;
+      }
+      const bool renamed = mCls.dofcmd(kClassRename, &name) == 0;
+      if (renamed) settitle();
+      result.setlong(renamed ? 1 : 0);
+      return true;
+    }
+    case kAttGridH: case kAttGridV: {
+      const bool across = a == kAttGridH;
+      if (op == kOpGet) {
+        result.setlong(across ? gridH() : gridV());
+        return true;
+      }
+      const int32_t step = static_cast<int32_t>(v.getlong());
+      if (step < kLeastGrid || step > kMostGrid) {
+        result.setlong(0);
+        return true;
+      }
+      setGrid(across ? static_cast<int16_t>(step) : gridH(), across ? gridV() : static_cast<int16_t>(step));
+      result.setlong(1);
+      return true;
+    }
+    default: {
+      const bool shown = showsGrid(), sizes = snapsSizes(), moves = snapsMoves();
+      const bool now = op == kOpGet ? false : v.getlong() == 1;
+      if (op == kOpGet) {
+        result.setlong((a == kAttGridShown ? shown : a == kAttSnapMoves ? moves : sizes) ? 1 : 0);
+        return true;
+      }
+      setGridFlags(a == kAttGridShown ? now : shown, a == kAttSnapSizes ? now : sizes, a == kAttSnapMoves ? now : moves);
+      result.setlong(1);
+      return true;
+    }
   }
 }
 

@@ -131,6 +131,13 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   static qrect defaultRect(int32_t type);
   static qrect dropRect(int32_t type, const qpoint& point);
 
+  // The class's attributes the editor answers first: its name (1) and the
+  // grid: shown (418),
+  // snapping moves (419) and sizes (420), the steps across (421) and down
+  // (422). The rest are the window's.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqfWndopen::WndProc;

@@ -16,6 +16,8 @@
 #include "core/data/crbtype.h"
 #include "core/util/keys.h"
 #include "fields/flddrag.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
 #include "ide/designsel.h"
@@ -374,6 +376,43 @@ TEST_F(WindowClassEditor, ContextMenuCommands) {
   w->fldfromnum(2)->getHwndRect(&r);
   EXPECT_EQ(r.top, 13);
   run("close all windows");
+}
+
+// The class's name and grid through the editor's attributes.
+TEST_F(WindowClassEditor, TheEditorAnswersTheClassNameAndTheGrid) {
+  tqitemref item;
+  const auto attribute = [&](short a, short op, fldval* value = nullptr) {
+    fldval* parms[1] = {value};
+    locptype at;
+    valpasstype vp(&item, at, value ? reinterpret_cast<uchar*>(parms) : nullptr, value ? -1 : 0);
+    fldval result;
+    EXPECT_TRUE(editor->udAttrib(&item, a, op, 0, vp, result)) << a;
+    return result;
+  };
+  fldval step;
+  step.setlong(12);
+  EXPECT_EQ(attribute(421, 9, &step).getlong(), 1);
+  EXPECT_EQ(editor->gridH(), 12);
+  EXPECT_EQ(attribute(421, 0).getlong(), 12);
+  step.setlong(1);
+  EXPECT_EQ(attribute(422, 9, &step).getlong(), 0) << "below the least step";
+  fldval on;
+  on.setlong(1);
+  attribute(419, 9, &on);
+  EXPECT_TRUE(editor->snapsMoves());
+  EXPECT_FALSE(editor->snapsSizes());
+  attribute(418, 9, &on);
+  EXPECT_TRUE(editor->showsGrid());
+  fldval name;
+  name.setchar(str255("Contact", kCsetNative), 0);
+  EXPECT_EQ(attribute(1, 9, &name).getlong(), 1);
+  str255 now;
+  attribute(1, 0).getchar(now, 0);
+  EXPECT_EQ(std::string(now.view()), "Contact");
+  EXPECT_NE(editor->getwnd()->gettitle().find("Contact"), std::string::npos);
+  fldval empty;
+  empty.setchar(str255(), 0);
+  EXPECT_EQ(attribute(1, 9, &empty).getlong(), 0);
 }
 
 // The design drawn: the fields, the grid's dots, the knobs around the
