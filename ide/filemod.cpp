@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int16_t kErrClassPrivate = 1551;
 constexpr int16_t kErrBadName = 1546, kErrNameTaken = 1547, kErrBadLength = 3001, kErrBadIndexLength = 3007;
 constexpr int16_t kErrSameIndex = 3271, kErrTooManyLevels = 3280, kErrAskRemove = 3283, kErrFirstNotCurrent = 3284;
 constexpr int16_t kErrUnknownField = 4062;
@@ -94,20 +93,12 @@ tqfMNewfilemod::tqfMNewfilemod(const fmtref& cls) : tqfFmtref(kKind, kDocumentSt
   short err = 0;
   mFmt = std::make_unique<filefmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;
-  getwnd()->setwrect(kPlace, 1);
   str255 title;
   rstr(kTitle, title);
   str255 name;
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
   title.insertstr(name);
-  adjustTitleForReadOnly(mReadOnly, title);
-  getwnd()->settitle(text(title));
-  FLDcreateStruct c;
-  c.port = getwnd()->window();
-  c.style = kWSvisible | kWSclipChildren;
-  c.rect = qrect{0, 0, kPlace.bottom - kPlace.top, kPlace.right - kPlace.left};
-  setup(&c);
-  setBackgroundFill(0, 0, dlgdraw::kBackground);
+  setupownwindow(kPlace, title);
   setcurrent(1);
 }
 
@@ -116,26 +107,9 @@ tqfMNewfilemod::~tqfMNewfilemod() {
   if (mFmt && mRegError == 0) save(false);
 }
 
-int16_t tqfMNewfilemod::open(const fmtref& cls) {
-  if (cls.isprivate()) return cls.fcmderr(kErrClassPrivate);
-  if (tqfMNewfilemod* shown = find(cls)) {
-    shown->getwnd()->tofront(1, 1);
-    return 0;
-  }
-  auto* editor = new tqfMNewfilemod(cls);
-  if (const int16_t err = editor->regerror()) {
-    delete editor;
-    return err;
-  }
-  editor->getwnd()->tofront(1, 1);
-  return 0;
-}
+int16_t tqfMNewfilemod::open(const fmtref& cls) { return openclasseditor<tqfMNewfilemod>(cls); }
 
-tqfMNewfilemod* tqfMNewfilemod::find(const fmtref& cls) {
-  for (tqfFmtref* at = nullptr; next(at, cls, 1, 0);)
-    if (auto* editor = dynamic_cast<tqfMNewfilemod*>(at)) return editor;
-  return nullptr;
-}
+tqfMNewfilemod* tqfMNewfilemod::find(const fmtref& cls) { return findclasseditor<tqfMNewfilemod>(cls); }
 
 // ---------------------------------------------------------------- current
 

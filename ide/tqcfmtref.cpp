@@ -13,6 +13,7 @@
 #include "ide/classbrowser.h"
 #include "ide/filemod.h"
 #include "ide/fmttabdialogs.h"
+#include "ide/menuedit.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
@@ -109,8 +110,10 @@ int16_t tqcFmtref::run() {
       return tqfWndMod::open(number, cref);
     case kEditFile:
       return tqfMNewfilemod::open(cref);
+    case kEditMenu:
+      return tqfMenuEdit::open(cref);
     case kEditSchema: case kEditQuery: case kEditToolbar:
-    case kEditReport: case kEditSearch: case kEditMenu:
+    case kEditReport: case kEditSearch:
       return openeditor(number, cref);
     case kPrintReport: {
       // The report state starts afresh, so the run takes the settings the

@@ -11,6 +11,7 @@
 #include "ide/fmttabdialogs.h"
 #include "ide/wndmod.h"
 #include "library/appfile.h"
+#include "platform/dlgdraw.h"
 #include "library/inherit.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
@@ -156,6 +157,20 @@ int16_t tqfFmtref::dosave(uchar store) {
 void tqfFmtref::flushclass(tqappfile*, int32_t) { dosave(0); }
 
 void tqfFmtref::close() { delete this; }
+
+void tqfFmtref::setupownwindow(const qrect& place, const strxxx& given) {
+  getwnd()->setwrect(place, 1);
+  str255 title(given);
+  adjustTitleForReadOnly(mReadOnly, title);
+  title.convcset(kCsetPlatform);
+  getwnd()->settitle(std::string(title.view()));
+  FLDcreateStruct c;
+  c.port = getwnd()->window();
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, place.bottom - place.top, place.right - place.left};
+  setup(&c);
+  setBackgroundFill(0, 0, dlgdraw::kBackground);
+}
 
 void tqfFmtref::windowDeleted() {
   tqwfld::windowDeleted();

@@ -108,6 +108,10 @@ class tqfFmtref : public tqwfld, public classwindow {
 
   // Closes the editor: its window goes with it.
   void close();
+  // An editor that draws its own window: the window at place (global
+  // coordinates) with title (the read-only marker put before it), its
+  // top field filling it in the dialog colour.
+  void setupownwindow(const qrect& place, const strxxx& title);
   // The window layer deleted the window (it closed with its library, or
   // by its close box): the editor goes with it.
   void windowDeleted() override;
@@ -131,6 +135,28 @@ class tqfFmtref : public tqwfld, public classwindow {
   bool mOutlineDrawn = false;
 };
 
+// Opens the class editor E on cls, or brings the one open on it to the
+// front: 0, 1551 (as the class command reports it) for a private class,
+// or the error of registering the editor with its class.
+inline constexpr int16_t kErrPrivateClass = 1551;
+template <class E>
+E* findclasseditor(const fmtref& cls);
+template <class E>
+int16_t openclasseditor(const fmtref& cls) {
+  if (cls.isprivate()) return cls.fcmderr(kErrPrivateClass);
+  if (E* shown = findclasseditor<E>(cls)) {
+    shown->getwnd()->tofront(1, 1);
+    return 0;
+  }
+  auto* editor = new E(cls);
+  if (const int16_t err = editor->regerror()) {
+    delete editor;
+    return err;
+  }
+  editor->getwnd()->tofront(1, 1);
+  return 0;
+}
+
 // The category of a window by its kind: exactly one of design, method and
 // instance is set; true when the window is a class window at all.
 bool isfmtwnd(tqwnd* w, uchar& design, uchar& method, uchar& instance);
@@ -150,3 +176,10 @@ bool next(tqfFmtref*& fld, const fmtref& cls, uchar design, uchar method);
 // Every open editor of the class takes up the class's read-only state
 // (fmtref::isReadOnlyClass), as after its checked-out mark changed.
 void gSetReadOnlyClassFlagInDesignWindows(const fmtref& cls);
+
+template <class E>
+E* findclasseditor(const fmtref& cls) {
+  for (tqfFmtref* at = nullptr; next(at, cls, 1, 0);)
+    if (auto* editor = dynamic_cast<E*>(at)) return editor;
+  return nullptr;
+}
