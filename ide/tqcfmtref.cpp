@@ -213,6 +213,7 @@ class classeditoranswers : public classeditorservice {
   }
   void classrenamed(const fmtref& cls) override {
     for (tqfFmtref* at = nullptr; next(at, cls, 1, 1);) at->settitle();
+    if (tqfWndMod* design = tqfWndMod::find(cls)) design->settitle();
   }
   void sharepictures(const fmtref& cls) override { wrfmt::sharepictures(cls); }
   bool usedbywindows(const fmtref& cls) override {

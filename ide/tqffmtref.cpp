@@ -235,5 +235,6 @@ void gSetReadOnlyClassFlagInDesignWindows(const fmtref& cls) {
   if (cls.app == nullptr) return;
   const bool readonly = cls.isReadOnlyClass();
   for (tqfFmtref* editor = nullptr; next(editor, cls, 1, 1);) editor->setreadonly(readonly);
+  if (tqfWndMod* design = tqfWndMod::find(cls)) design->setreadonly();
   gSetReadOnlyInTableWindows(cls, readonly);
 }

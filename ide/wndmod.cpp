@@ -47,8 +47,9 @@ constexpr int32_t kTitleWindow = 4000, kTitleRemoteForm = 4110;
 // Field types from this one on are background objects.
 constexpr int32_t kFirstBackgroundType = 64;
 constexpr int32_t kLineType = 70;
-// The design code of a snap (the top field snaps a field's move).
-constexpr unsigned long kDesignSnap = 19;
+// The design codes of a snap (the top field snaps a field's move) and of
+// the class's read-only state.
+constexpr unsigned long kDesignSnap = 19, kDesignReadOnly = 41;
 // The context menu's commands (message 1031): the editor's own, the
 // arrangement lines and the order lines of the design.
 constexpr unsigned kMsgLocalCommand = 1031;
@@ -155,6 +156,21 @@ void tqfWndMod::settitle() {
   tqfFmtref::adjustTitleForReadOnly(mCls.isReadOnlyClass(), title);
   title.convcset(kCsetPlatform);
   mWnd->settitle(std::string(title.view()));
+}
+
+void tqfWndMod::setreadonly() {
+  settitle();
+  // The fields show as locked while the class may not change.
+  WndProc(hwnd(), kMsgDesign, kDesignReadOnly, isreadonly() ? 1 : 0, 0);
+  std::vector<tqfld*> all;
+  walk(this, all);
+  for (tqfld* f : all) {
+    if (isreadonly())
+      f->state(5) |= kState5ReadOnlyClass;
+    else
+      f->state(5) &= static_cast<uchar>(~kState5ReadOnlyClass);
+    if (f->haswindow()) WNDinvalidateRect(f->hwnd(), nullptr);
+  }
 }
 
 // ---------------------------------------------------------------- the class

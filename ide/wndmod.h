@@ -41,6 +41,13 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // The editor a window is filled by, or null.
   static tqfWndMod* ofwindow(tqwnd* w);
   bool isRemoteForm() const { return fldkind() == kEditRemoteForm; }
+  // The class's read-only state as the editor shows it (its title marked,
+  // its fields locked); setreadonly takes the class's state afresh.
+  bool isreadonly() const { return mCls.isReadOnlyClass(); }
+  void setreadonly();
+  // The title: the title resource with the library prefix and the class
+  // name, marked for a read-only class.
+  void settitle();
   // The open field list shows this editor's fields.
   void showInFieldList();
   int16_t regerror() const { return mRegError; }
@@ -150,7 +157,6 @@ class tqfWndMod : public tqfWndopen, public classwindow {
 
  private:
   static constexpr uchar kNumbersShown = 0x01, kClosingNoSave = 0x02;
-  void settitle();
   void putgrid(int16_t h, int16_t v, bool show, bool snapSizes, bool snapMoves);
   // The fields made afresh from the class, then those of the numbers
   // given selected.
