@@ -338,6 +338,18 @@ TEST_F(WindowClassEditor, TheFieldListFollowsAndRemoteFormsOpenInDesign) {
   EXPECT_EQ(list->count(), 3u);
   ASSERT_EQ(editor->newField(kPushButton, qrect{100, 10, 121, 110}, true), 4);
   EXPECT_EQ(list->count(), 4u);
+  // A click on a line selects its field alone; with shift more; past the
+  // lines none, and the root line is marked again.
+  list->clickline(1, false);
+  EXPECT_TRUE(editor->fieldof(2)->isdesignselected());
+  EXPECT_EQ(editor->selection().size(), 1u);
+  EXPECT_FALSE(list->rootmarked());
+  list->clickline(2, true);
+  EXPECT_EQ(editor->selection().size(), 2u);
+  EXPECT_TRUE(list->marked(2));
+  list->clickline(99, false);
+  EXPECT_TRUE(editor->selection().empty());
+  EXPECT_TRUE(list->rootmarked());
   delete editor;
   EXPECT_EQ(list->editor(), nullptr);
   delete list;
