@@ -14,6 +14,7 @@
 #include "ide/filemod.h"
 #include "ide/fmttabdialogs.h"
 #include "ide/menuedit.h"
+#include "ide/repmod.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
@@ -112,8 +113,10 @@ int16_t tqcFmtref::run() {
       return tqfMNewfilemod::open(cref);
     case kEditMenu:
       return tqfMenuEdit::open(cref);
+    case kEditReport:
+      return tqfRepMod::open(cref);
     case kEditSchema: case kEditQuery: case kEditToolbar:
-    case kEditReport: case kEditSearch:
+    case kEditSearch:
       return openeditor(number, cref);
     case kPrintReport: {
       // The report state starts afresh, so the run takes the settings the
