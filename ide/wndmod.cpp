@@ -49,7 +49,7 @@ constexpr int32_t kFirstBackgroundType = 64;
 constexpr int32_t kLineType = 70;
 // The design codes of a snap (the top field snaps a field's move) and of
 // the class's read-only state.
-constexpr unsigned long kDesignSnap = 19, kDesignReadOnly = 41;
+constexpr unsigned long kDesignSnap = 19, kDesignReadOnly = 41, kDesignSwapState = 60;
 // The context menu's commands (message 1031): the editor's own, the
 // arrangement lines and the order lines of the design.
 constexpr unsigned kMsgLocalCommand = 1031;
@@ -216,6 +216,46 @@ void tqfWndMod::remake(const std::vector<int16_t>& select) {
 
 void tqfWndMod::rebuild() { remake({}); }
 
+void tqfWndMod::keepDesignState() {
+  handle h;
+  if (getbinary(h) != 0) {
+    h.alloc(0);
+    return;
+  }
+  fldval state;
+  state.setbinary(kBinary, h.data(), h.used(), 0);
+  h.alloc(0);
+  WndProc(hwnd(), kMsgDesign, kDesignClearUndo, 0, 0);
+  FLDundoRecord r;
+  r.field = this;
+  r.action = kActDesignState;
+  r.old = &state;
+  saveUndo(&r);
+}
+
+bool tqfWndMod::swapDesignState(fldval& kept) {
+  handle present;
+  if (getbinary(present) != 0 || kept.getbinlen() <= 0) {
+    present.alloc(0);
+    return false;
+  }
+  handle h;
+  if (!h.alloc(kept.getbinlen())) {
+    present.alloc(0);
+    return false;
+  }
+  int32_t n = 0;
+  kept.getbinary(kept.getbinlen(), h.data(), n);
+  h.setused(n);
+  mCls.app->swaphan(mCls.cls, h);
+  h.alloc(0);
+  // The present state is kept in its place: undone again, it comes back.
+  kept.setbinary(kBinary, present.data(), present.used(), 0);
+  present.alloc(0);
+  remake({});
+  return true;
+}
+
 void tqfWndMod::revert() {
   if (tqappfile::isvalid(mCls.app)) mCls.app->release(mCls.cls);
   remake({});
@@ -277,6 +317,7 @@ qrect tqfWndMod::selectionRect() {
 int16_t tqfWndMod::newField(int32_t type, const qrect& r, bool sized) {
   if (type < 0 || type == kFirstBackgroundType - 1) return 0;
   dosave(0);
+  keepDesignState();
   int16_t made = 0;
   {
     classholder c(mCls);
@@ -548,6 +589,7 @@ bool tqfWndMod::deleteSelected() {
     if (!locked(f) && f->udnumber() > 0) numbers.push_back(f->udnumber());
   if (numbers.empty()) return false;
   dosave(0);
+  keepDesignState();
   {
     classholder c(mCls);
     if (c.get() == nullptr) return false;
@@ -601,6 +643,7 @@ bool tqfWndMod::paste(int32_t offset) {
   std::memcpy(h.data(), bytes.data() + head, bytes.size() - head);
   h.setused(static_cast<int32_t>(bytes.size() - head));
   dosave(0);
+  keepDesignState();
   std::vector<int16_t> pasted;
   {
     short err = 0;
@@ -937,6 +980,8 @@ bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasst
 uint32_t tqfWndMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                             unsigned long extra) {
   if (msg == kMsgLocalCommand && lParam != 0) return localCommand(*reinterpret_cast<const int32_t*>(lParam)) ? 1 : 0;
+  if (msg == kMsgDesign && wParam == kDesignSwapState && lParam != 0)
+    return swapDesignState(*reinterpret_cast<fldval*>(lParam)) ? 1 : 0;
   if (msg == kMsgDesign && wParam == kDesignSnap && lParam != 0) {
     snapAdjRect(reinterpret_cast<tqfld*>(extra), *reinterpret_cast<DSGNmoveSizeInfoStruct*>(lParam));
     return 1;

@@ -22,6 +22,7 @@
 #include "windows/wndopen.h"
 
 class appfmt;
+class fldval;
 class tqfld;
 
 class tqfWndMod : public tqfWndopen, public classwindow {
@@ -158,6 +159,10 @@ class tqfWndMod : public tqfWndopen, public classwindow {
  private:
   static constexpr uchar kNumbersShown = 0x01, kClosingNoSave = 0x02;
   void putgrid(int16_t h, int16_t v, bool show, bool snapSizes, bool snapMoves);
+  // A change of the field lists is one undo step: the design state before
+  // it is kept, and undoing swaps it with the present one.
+  void keepDesignState();
+  bool swapDesignState(fldval& kept);
   // The fields made afresh from the class, then those of the numbers
   // given selected.
   void remake(const std::vector<int16_t>& select);

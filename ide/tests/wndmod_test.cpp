@@ -272,6 +272,13 @@ TEST_F(WindowClassEditor, CopyPasteCutAndDelete) {
   EXPECT_EQ(name(1), second);
   EXPECT_EQ(place(1).top, 50);
   EXPECT_FALSE(editor->deleteSelected()) << "nothing selected";
+  // Undone, the deleted field is back; redone, it goes again.
+  ASSERT_TRUE(editor->canUndo());
+  editor->doUndo();
+  EXPECT_EQ(fieldcount(), 4);
+  EXPECT_EQ(place(1).top, 13);
+  editor->doUndo();
+  EXPECT_EQ(fieldcount(), 3);
 }
 
 TEST_F(WindowClassEditor, NumbersAndRenumbering) {
