@@ -434,6 +434,30 @@ TEST_F(WindowClassEditor, TheEditorAnswersTheClassNameAndTheGrid) {
   EXPECT_EQ(attribute(1, 9, &empty).getlong(), 0);
 }
 
+// A label (a background text object) is a field of the design: it is
+// selected and moved, and saving keeps it with its new place.
+TEST_F(WindowClassEditor, LabelsAreDesignedAndKept) {
+  delete editor;
+  run("Do $clib.$classes.Form.$bobjs.$add(kBackText,13,140,20,60)");
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  tqfld* label = nullptr;
+  for (tqfld* f : [&] {
+         editor->selectAll(true);
+         return editor->selection();
+       }())
+    if (f->udnumber() > 16384) label = f;
+  ASSERT_NE(label, nullptr) << "the label is a field of the design";
+  editor->selectAll(false);
+  designsel::selectField(editor, label, true);
+  editor->moveSelected(0, 20, false);
+  ASSERT_EQ(editor->dosave(1), 0);
+  host->release(cls);
+  EXPECT_EQ(run("set n to $clib.$classes.Form.$bobjs.$count()").n, 1);
+  EXPECT_EQ(run("set n to $clib.$classes.Form.$bobjs.$first().$left").n, 160);
+}
+
 // The design drawn: the fields, the grid's dots, the knobs around the
 // selection.
 TEST_F(WindowClassEditor, TheDesignIsDrawnWithItsGridAndKnobs) {
