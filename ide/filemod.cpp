@@ -32,13 +32,13 @@ constexpr int16_t kErrSameIndex = 3271, kErrTooManyLevels = 3280, kErrAskRemove 
 constexpr int16_t kErrUnknownField = 4062;
 constexpr int32_t kTitle = 3000, kYes = 3269, kNo = 3268;
 constexpr int32_t kDocumentStyle = 0x100;
-constexpr qrect kPlace{60, 80, 519, 719};
+constexpr qrect kPlace{60, 80, 579, 719};
 // The first character a name may start with.
 constexpr uchar kFirstNameChar = 65;
 
 // The window's layout: the field list, the details, the index list.
-constexpr int32_t kMargin = 8, kListTop = 8, kListRows = 12, kDetailTop = 240, kDetailHeight = 22,
-                  kLabelWidth = 110, kValueWidth = 220, kIndexTop = 360, kIndexRows = 4, kWidth = 640;
+constexpr int32_t kMargin = 8, kListTop = 8, kListRows = 12, kDetailTop = 240, kDetailHeight = 24,
+                  kLabelWidth = 110, kValueWidth = 220, kIndexTop = 392, kIndexRows = 5, kWidth = 640;
 constexpr int32_t kColumns[] = {4, 150, 250, 350, 400};
 const char* const kLabels[tqfMNewfilemod::kDetails] = {"Name",       "Type",         "Subtype", "Length",
                                                        "Description", "Indexed",     "Index name",
@@ -604,7 +604,7 @@ qrect tqfMNewfilemod::detailbox(detail d) {
   const int32_t row = d < kIndexName ? d : d - kIndexName;
   const int32_t left = kMargin + col * (kLabelWidth + kValueWidth + kMargin) + kLabelWidth;
   const int32_t top = kDetailTop + row * kDetailHeight;
-  return qrect{top, left, top + kDetailHeight - 4, left + kValueWidth - 1};
+  return qrect{top, left, top + dlgdraw::kRowHeight + 3, left + kValueWidth - 1};
 }
 
 void tqfMNewfilemod::redraw() {
@@ -634,7 +634,9 @@ bool tqfMNewfilemod::paint(HWNDstruct*, WNDpaintStruct* ps) {
     dlgdraw::text(ps->dc, box.left - kLabelWidth, box.top + 2, kLabels[d]);
     const bool index = d >= kIndexName;
     if (index != mIndexMode && d != kIndexed) continue;
-    dlgdraw::listbox(ps->dc, box, {detailtext(static_cast<detail>(d))}, 0, d == mFocus ? 0 : -1, false);
+    // The value in its box, the focused detail's box marked.
+    dlgdraw::listbox(ps->dc, box, {std::string()}, 0, d == mFocus ? 0 : -1, false);
+    dlgdraw::text(ps->dc, box.left + 4, box.top + 2, detailtext(static_cast<detail>(d)));
   }
   // The indexes.
   const qrect ilist{kIndexTop, kMargin, kIndexTop + kIndexRows * dlgdraw::kRowHeight + 3, kWidth - kMargin};

@@ -30,6 +30,8 @@
 #include "library/applist.h"
 #include "library/filefmt.h"
 #include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
@@ -221,6 +223,19 @@ TEST_F(FileClassEditor, TheWindowTakesClicksAndTyping) {
   EXPECT_EQ(svc.shown.back(), 1546);
   EXPECT_EQ(std::string(editor->edittext().view()), "9x");
   EXPECT_EQ(editor->fieldline(2).substr(0, 6), "phone	");
+}
+
+// The editor drawn: its field list with the current field, the details
+// of the field and its index, and the index list.
+TEST_F(FileClassEditor, TheEditorIsDrawn) {
+  ASSERT_EQ(field(1, "name"), 0);
+  ASSERT_EQ(editor->setFieldLength(s("30")), 0);
+  ASSERT_EQ(editor->setIndexed(true), 0);
+  ASSERT_EQ(field(2, "phone"), 0);
+  ASSERT_EQ(field(3, "city"), 0);
+  editor->setcurrent(1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "file_class_editor", golden::tolerance{8, 80}));
 }
 
 // A file class whose data file holds records: a field added and saved

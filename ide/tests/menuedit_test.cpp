@@ -16,6 +16,8 @@
 #include "library/inherit.h"
 #include "menus/menuinst.h"
 #include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
@@ -113,6 +115,17 @@ TEST_F(MenuClassEditor, ClicksAndTypingMakeTheLines) {
   press(vkDown);
   press(vkDelete);
   EXPECT_EQ(editor->linecount(), 1);
+}
+
+// The menu drawn: its title, its lines with the current one, and the
+// empty line that takes a new one.
+TEST_F(MenuClassEditor, TheMenuIsDrawn) {
+  ASSERT_EQ(editor->insertLine(s("New")), 1);
+  ASSERT_EQ(editor->insertLine(s("Open...")), 2);
+  ASSERT_EQ(editor->insertLine(s("Quit")), 3);
+  editor->setcurrent(2);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "menu_class_editor", golden::tolerance{8, 80}));
 }
 
 }  // namespace
