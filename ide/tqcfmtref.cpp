@@ -15,6 +15,7 @@
 #include "ide/fmttabdialogs.h"
 #include "ide/menuedit.h"
 #include "ide/repmod.h"
+#include "ide/schemamod.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
@@ -115,7 +116,9 @@ int16_t tqcFmtref::run() {
       return tqfMenuEdit::open(cref);
     case kEditReport:
       return tqfRepMod::open(cref);
-    case kEditSchema: case kEditQuery: case kEditToolbar:
+    case kEditSchema:
+      return tqfSchemaMod::open(cref);
+    case kEditQuery: case kEditToolbar:
     case kEditSearch:
       return openeditor(number, cref);
     case kPrintReport: {
