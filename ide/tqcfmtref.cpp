@@ -16,6 +16,7 @@
 #include "ide/menuedit.h"
 #include "ide/repmod.h"
 #include "ide/schemamod.h"
+#include "ide/srchmod.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
@@ -118,8 +119,9 @@ int16_t tqcFmtref::run() {
       return tqfRepMod::open(cref);
     case kEditSchema:
       return tqfSchemaMod::open(cref);
-    case kEditQuery: case kEditToolbar:
     case kEditSearch:
+      return tqfMsrchmod::open(cref);
+    case kEditQuery: case kEditToolbar:
       return openeditor(number, cref);
     case kPrintReport: {
       // The report state starts afresh, so the run takes the settings the
