@@ -14,6 +14,7 @@
 #include "ide/filemod.h"
 #include "ide/fmttabdialogs.h"
 #include "ide/menuedit.h"
+#include "ide/querymod.h"
 #include "ide/repmod.h"
 #include "ide/schemamod.h"
 #include "ide/srchmod.h"
@@ -121,7 +122,9 @@ int16_t tqcFmtref::run() {
       return tqfSchemaMod::open(cref);
     case kEditSearch:
       return tqfMsrchmod::open(cref);
-    case kEditQuery: case kEditToolbar:
+    case kEditQuery:
+      return tqfQueryMod::open(cref);
+    case kEditToolbar:
       return openeditor(number, cref);
     case kPrintReport: {
       // The report state starts afresh, so the run takes the settings the
