@@ -5,21 +5,19 @@
 // nulls) with an empty row last that takes a new column. Every cell stored
 // goes into the class at once, after the checks of its column.
 //
-// The window draws the grid; a click or the arrow keys make a cell
-// current, typing edits a text cell (Return stores it), the space bar
-// turns a choice cell (type, subtype, the two flags) to its next value,
-// and the delete key deletes the current row's column.
+// The grid's choice cells are the type, the subtype of numbers and dates,
+// and the two flags.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/text/strxxx.h"
-#include "ide/tqffmtref.h"
+#include "ide/columnmod.h"
 
 class schemafmt;
 
-class tqfSchemaMod final : public tqfFmtref {
+class tqfSchemaMod final : public tqfColumnMod {
  public:
   static constexpr int32_t kKind = kEditSchema;
   // The grid's columns.
@@ -35,34 +33,26 @@ class tqfSchemaMod final : public tqfFmtref {
   void setServerTableName(const strxxx& name);
   std::string serverTableName();
   void setCreateInstance(bool on);
-  short columncount();
+  short columncount() { return rowcount(); }
+  short rowcount() override;
   // The text a cell shows (row n is column n; the empty row last).
-  std::string celltext(short row, short col);
+  std::string celltext(short row, short col) override;
   // Stores a text cell (name, length, description): 0 or the message that
   // refuses it (1294, 1295, 14256). A name on the empty row adds a
   // character column.
-  int16_t storeText(short row, short col, const strxxx& text);
+  int16_t storeText(short row, short col, const strxxx& text) override;
   // Turns a choice cell (type, subtype of numbers and dates, primary key,
   // no nulls) to its next value.
-  void turnChoice(short row, short col);
-  bool deleteColumn(short row);
+  void turnChoice(short row, short col) override;
+  bool deleteColumn(short row) { return deleteRow(row); }
+  bool deleteRow(short row) override;
+  bool textcell(short row, short col) override;
+  std::string headline() override { return serverTableName(); }
+  std::string heading(short col) override;
 
-  // --- the window ---
-  short row() const { return mRow; }
-  short col() const { return mCol; }
-  void setcell(short row, short col);
-  static qrect cellrect(short row, short col);
-  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
-  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
-  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
-  int16_t dosave(uchar store) override;
+ protected:
+  void tell(int16_t message) override;
 
  private:
-  bool textcell(short row, short col);
-  int16_t enter();
-  void redraw();
   std::unique_ptr<schemafmt> mFmt;
-  short mRow = 1, mCol = kColName;
-  str255 mEdit;
-  bool mEditing = false;
 };

@@ -158,6 +158,8 @@ void tqfFmtref::flushclass(tqappfile*, int32_t) { dosave(0); }
 
 void tqfFmtref::close() { delete this; }
 
+void tqfFmtref::bringtofront() { getwnd()->tofront(1, 1); }
+
 void tqfFmtref::setupownwindow(const qrect& place, const strxxx& given) {
   getwnd()->setwrect(place, 1);
   str255 title(given);

@@ -108,6 +108,8 @@ class tqfFmtref : public tqwfld, public classwindow {
 
   // Closes the editor: its window goes with it.
   void close();
+  // The editor's window comes to the front.
+  void bringtofront();
   // An editor that draws its own window: the window at place (global
   // coordinates) with title (the read-only marker put before it), its
   // top field filling it in the dialog colour.
@@ -145,7 +147,7 @@ template <class E>
 int16_t openclasseditor(const fmtref& cls) {
   if (cls.isprivate()) return cls.fcmderr(kErrPrivateClass);
   if (E* shown = findclasseditor<E>(cls)) {
-    shown->getwnd()->tofront(1, 1);
+    shown->bringtofront();
     return 0;
   }
   auto* editor = new E(cls);
@@ -153,7 +155,7 @@ int16_t openclasseditor(const fmtref& cls) {
     delete editor;
     return err;
   }
-  editor->getwnd()->tofront(1, 1);
+  editor->bringtofront();
   return 0;
 }
 

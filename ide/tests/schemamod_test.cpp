@@ -118,7 +118,7 @@ TEST_F(SchemaClassEditor, TypingMakesAndDeletesColumns) {
   ASSERT_EQ(editor->columncount(), 2);
   EXPECT_EQ(editor->celltext(2, tqfSchemaMod::kColName), "city");
   // A click on the first row's name, then delete.
-  const qrect cell = tqfSchemaMod::cellrect(1, tqfSchemaMod::kColName);
+  const qrect cell = editor->cellrect(1, tqfSchemaMod::kColName);
   qpoint at{cell.top + 3, cell.left + 5};
   editor->mouse(editor->hwnd(), kWMlButtonDown, nullptr, &at, 1);
   EXPECT_EQ(editor->row(), 1);
