@@ -6,12 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <string>
 
-#include "app/tests/rootfixture.h"
 #include "core/iface/gmvars.h"
 #include "data/dbase.h"
 #include "data/dmclient.h"
@@ -25,7 +22,7 @@
 #include "ide/datatypes.h"
 #include "ide/dfbreorg.h"
 #include "ide/filemod.h"
-#include "ide/tqcfmtref.h"
+#include "ide/tests/editorfx.h"
 #include "library/appfile.h"
 #include "library/applist.h"
 #include "library/filefmt.h"
@@ -37,44 +34,21 @@
 
 namespace {
 
-class designsvc : public appservice {
- public:
-  bool isdevelopment() override { return true; }
-  bool noyes(int32_t message, uchar) override {
-    asked.push_back(message);
-    return true;
-  }
-  std::vector<int32_t> asked;
-  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
-  std::vector<int32_t> shown;
-};
-
-class FileClassEditor : public roottest::rootfx {
+class FileClassEditor : public editortest::editorfx<tqfMNewfilemod> {
  protected:
   void SetUp() override {
-    rootfx::SetUp();
-    before = setappservice(&svc);
-    host->setcuruser(0);
-    WND_init();
-    cls = newclass("contact", kFmtFile);
-    ASSERT_EQ(tqcFmtref(kEditFile, ref()).run(), 0);
-    editor = tqfMNewfilemod::find(ref());
-    ASSERT_NE(editor, nullptr);
+    editorfx::SetUp();
+    openeditor("contact", kFmtFile, kEditFile);
   }
   void TearDown() override {
-    delete tqfMNewfilemod::find(ref());
     if (gstack) gstack->forceclear();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    setappservice(before);
-    rootfx::TearDown();
+    editorfx::TearDown();
   }
-  fmtref ref() const { return fmtref{host.get(), cls}; }
   // Field n named name (current afterwards).
   int16_t field(short n, const char* name) {
     editor->setcurrent(n);
     return editor->setFieldName(str255(name, kCsetNative));
   }
-  static str255 s(const char* t) { return str255(t, kCsetNative); }
   finfotype infoof(short n) {
     filefmt& f = editor->fmt();
     f.setnum(n);
@@ -82,10 +56,6 @@ class FileClassEditor : public roottest::rootfx {
     f.getfinfo(i);
     return i;
   }
-  designsvc svc;
-  appservice* before = nullptr;
-  int32_t cls = 0;
-  tqfMNewfilemod* editor = nullptr;
 };
 
 TEST_F(FileClassEditor, FieldsAreAddedRenamedRetypedAndDeleted) {
@@ -189,35 +159,24 @@ TEST_F(FileClassEditor, SavingWritesTheClassAndCanReorganise) {
 }
 
 TEST_F(FileClassEditor, TheWindowTakesClicksAndTyping) {
-  const auto press = [&](vchar vk) {
-    qkey k = makekey(vk, 0, 0, 0);
-    EXPECT_TRUE(editor->key(editor->hwnd(), kWMkeyDown, &k, 1));
-  };
-  const auto typed = [&](const std::string& text) {
-    for (char c : text) {
-      qkey k = makekey(static_cast<uchar>(c), 0, 0, 0);
-      editor->key(editor->hwnd(), kWMkeyDown, &k, 1);
-    }
-  };
   // A click on the second line makes it current; typing names the field.
   const qrect row = tqfMNewfilemod::fieldrow(2);
   qpoint at{row.top + 3, row.left + 40};
   editor->mouse(editor->hwnd(), kWMlButtonDown, nullptr, &at, 1);
   EXPECT_EQ(editor->current(), 2);
-  typed("phone");
-  press(vkReturn);
+  typed(editor, "phone");
+  EXPECT_TRUE(press(editor, vkReturn));
   EXPECT_EQ(editor->fieldline(2).substr(0, 6), "phone\t");
   // Tab goes to the type; the arrows turn it.
-  press(vkTab);
+  EXPECT_TRUE(press(editor, vkTab));
   EXPECT_EQ(editor->focus(), tqfMNewfilemod::kType);
-  press(vkRight);
+  EXPECT_TRUE(press(editor, vkRight));
   EXPECT_EQ(infoof(2).type, kCharacter);
   EXPECT_EQ(infoof(2).subtype, kNatchar);
   // A refused name is shown, and the typing stays to be mended.
-  qkey back = makekey(vkTab, 1, 0, 0);
-  EXPECT_TRUE(editor->key(editor->hwnd(), kWMkeyDown, &back, 1));
+  EXPECT_TRUE(press(editor, vkTab, true));
   EXPECT_EQ(editor->focus(), tqfMNewfilemod::kName);
-  typed("9x");
+  typed(editor, "9x");
   EXPECT_EQ(editor->enter(), 1546);
   ASSERT_FALSE(svc.shown.empty());
   EXPECT_EQ(svc.shown.back(), 1546);

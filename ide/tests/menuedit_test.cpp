@@ -4,54 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <string>
 
-#include "app/tests/rootfixture.h"
-#include "core/iface/appsvc.h"
 #include "core/util/keys.h"
 #include "ide/menuedit.h"
-#include "ide/tqcfmtref.h"
+#include "ide/tests/editorfx.h"
 #include "library/inherit.h"
 #include "menus/menuinst.h"
-#include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
-#include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
 namespace {
 
-class designsvc : public appservice {
- public:
-  bool isdevelopment() override { return true; }
-};
-
-class MenuClassEditor : public roottest::rootfx {
+class MenuClassEditor : public editortest::editorfx<tqfMenuEdit> {
  protected:
   void SetUp() override {
-    rootfx::SetUp();
-    before = setappservice(&svc);
-    host->setcuruser(0);
-    WND_init();
-    cls = newclass("mFile", kFmtMenu);
-    ASSERT_EQ(tqcFmtref(kEditMenu, ref()).run(), 0);
-    editor = tqfMenuEdit::find(ref());
-    ASSERT_NE(editor, nullptr);
+    editorfx::SetUp();
+    openeditor("mFile", kFmtMenu, kEditMenu);
   }
-  void TearDown() override {
-    delete tqfMenuEdit::find(ref());
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    setappservice(before);
-    rootfx::TearDown();
-  }
-  fmtref ref() const { return fmtref{host.get(), cls}; }
-  static str255 s(const char* t) { return str255(t, kCsetNative); }
-  designsvc svc;
-  appservice* before = nullptr;
-  int32_t cls = 0;
-  tqfMenuEdit* editor = nullptr;
 };
 
 TEST_F(MenuClassEditor, LinesAreAddedRetextedMovedAndDeleted) {
@@ -87,21 +58,11 @@ TEST_F(MenuClassEditor, TheMenuIsInstalledForATrialAndRemoved) {
 }
 
 TEST_F(MenuClassEditor, ClicksAndTypingMakeTheLines) {
-  const auto typed = [&](const std::string& text) {
-    for (char c : text) {
-      qkey k = makekey(static_cast<uchar>(c), 0, 0, 0);
-      editor->key(editor->hwnd(), kWMkeyDown, &k, 1);
-    }
-  };
-  const auto press = [&](vchar vk) {
-    qkey k = makekey(vk, 0, 0, 0);
-    EXPECT_TRUE(editor->key(editor->hwnd(), kWMkeyDown, &k, 1));
-  };
   // Typing on the empty line adds a line; Return stores it.
-  typed("Print");
-  press(vkReturn);
-  typed("Close");
-  press(vkReturn);
+  typed(editor, "Print");
+  EXPECT_TRUE(press(editor, vkReturn));
+  typed(editor, "Close");
+  EXPECT_TRUE(press(editor, vkReturn));
   ASSERT_EQ(editor->linecount(), 2);
   EXPECT_EQ(editor->linetext(2), "Close");
   // A click on the first line, typing replaces its text.
@@ -109,11 +70,11 @@ TEST_F(MenuClassEditor, ClicksAndTypingMakeTheLines) {
   qpoint at{first.top + 3, first.left + 10};
   editor->mouse(editor->hwnd(), kWMlButtonDown, nullptr, &at, 1);
   EXPECT_EQ(editor->current(), 1);
-  typed("Print...");
-  press(vkReturn);
+  typed(editor, "Print...");
+  EXPECT_TRUE(press(editor, vkReturn));
   EXPECT_EQ(editor->linetext(1), "Print...");
-  press(vkDown);
-  press(vkDelete);
+  EXPECT_TRUE(press(editor, vkDown));
+  EXPECT_TRUE(press(editor, vkDelete));
   EXPECT_EQ(editor->linecount(), 1);
 }
 

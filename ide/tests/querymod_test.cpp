@@ -4,33 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <string>
 
-#include "app/tests/rootfixture.h"
-#include "core/iface/appsvc.h"
 #include "ide/querymod.h"
-#include "ide/tqcfmtref.h"
-#include "platform/hwnd.h"
-#include "platform/tqwnd.h"
+#include "ide/tests/editorfx.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 
 namespace {
 
-class designsvc : public appservice {
- public:
-  bool isdevelopment() override { return true; }
-};
-
-class QueryClassEditor : public roottest::rootfx {
+class QueryClassEditor : public editortest::editorfx<tqfQueryMod> {
  protected:
   void SetUp() override {
-    rootfx::SetUp();
-    before = setappservice(&svc);
-    host->setcuruser(0);
-    WND_init();
+    editorfx::SetUp();
     const int32_t schema = newclass("sContact", kFmtSchema);
     {
       short err = 0;
@@ -40,23 +26,8 @@ class QueryClassEditor : public roottest::rootfx {
         ASSERT_EQ(fmt.insertColumn(str255(column, kCsetNative), kCharacter, 0, str255(), 0, 0, 20), 0);
       ASSERT_EQ(host->save(schema, nullptr), 0);
     }
-    cls = newclass("qContact", kFmtQuery);
-    ASSERT_EQ(tqcFmtref(kEditQuery, ref()).run(), 0);
-    editor = tqfQueryMod::find(ref());
-    ASSERT_NE(editor, nullptr);
+    openeditor("qContact", kFmtQuery, kEditQuery);
   }
-  void TearDown() override {
-    delete tqfQueryMod::find(ref());
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    setappservice(before);
-    rootfx::TearDown();
-  }
-  fmtref ref() const { return fmtref{host.get(), cls}; }
-  static str255 s(const char* t) { return str255(t, kCsetNative); }
-  designsvc svc;
-  appservice* before = nullptr;
-  int32_t cls = 0;
-  tqfQueryMod* editor = nullptr;
 };
 
 TEST_F(QueryClassEditor, ColumnsAreDrawnFromSchemaColumns) {

@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include "app/tests/rootfixture.h"
-#include "core/iface/appsvc.h"
 #include "core/util/keys.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -15,23 +11,16 @@
 #include "ide/repdesign.h"
 #include "ide/repmod.h"
 #include "ide/tqcfmtref.h"
+#include "ide/tests/editorfx.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 
 namespace {
 
-class designsvc : public appservice {
- public:
-  bool isdevelopment() override { return true; }
-};
-
-class ReportClassEditor : public roottest::rootfx {
+class ReportClassEditor : public editortest::designfx {
  protected:
   void SetUp() override {
-    rootfx::SetUp();
-    before = setappservice(&svc);
-    host->setcuruser(0);
-    WND_init();
+    designfx::SetUp();
     rep = newclass("Invoice", kFmtReport);
     run("Do $clib.$classes.Invoice.$objs.$add(kEntry,2,0.5,0.25,1)");
     run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,4,0,0,0)");
@@ -39,12 +28,8 @@ class ReportClassEditor : public roottest::rootfx {
   }
   void TearDown() override {
     delete tqfRepMod::find(fmtref{host.get(), rep});
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    setappservice(before);
-    rootfx::TearDown();
+    designfx::TearDown();
   }
-  designsvc svc;
-  appservice* before = nullptr;
   int32_t rep = 0;
 };
 

@@ -4,53 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
-#include "app/tests/rootfixture.h"
-#include "core/iface/appsvc.h"
 #include "core/util/keys.h"
 #include "ide/schemamod.h"
-#include "ide/tqcfmtref.h"
-#include "platform/hwnd.h"
-#include "platform/tqwnd.h"
+#include "ide/tests/editorfx.h"
 #include "sql/schemafmt.h"
 
 namespace {
 
-class designsvc : public appservice {
- public:
-  bool isdevelopment() override { return true; }
-  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
-  std::vector<int32_t> shown;
-};
-
-class SchemaClassEditor : public roottest::rootfx {
+class SchemaClassEditor : public editortest::editorfx<tqfSchemaMod> {
  protected:
   void SetUp() override {
-    rootfx::SetUp();
-    before = setappservice(&svc);
-    host->setcuruser(0);
-    WND_init();
-    cls = newclass("sContact", kFmtSchema);
-    ASSERT_EQ(tqcFmtref(kEditSchema, ref()).run(), 0);
-    editor = tqfSchemaMod::find(ref());
-    ASSERT_NE(editor, nullptr);
+    editorfx::SetUp();
+    openeditor("sContact", kFmtSchema, kEditSchema);
   }
-  void TearDown() override {
-    delete tqfSchemaMod::find(ref());
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    setappservice(before);
-    rootfx::TearDown();
-  }
-  fmtref ref() const { return fmtref{host.get(), cls}; }
-  static str255 s(const char* t) { return str255(t, kCsetNative); }
-  designsvc svc;
-  appservice* before = nullptr;
-  int32_t cls = 0;
-  tqfSchemaMod* editor = nullptr;
 };
 
 TEST_F(SchemaClassEditor, ColumnsAreMadeInTheirCells) {
@@ -101,20 +70,10 @@ TEST_F(SchemaClassEditor, ColumnsAreMadeInTheirCells) {
 }
 
 TEST_F(SchemaClassEditor, TypingMakesAndDeletesColumns) {
-  const auto typed = [&](const std::string& text) {
-    for (char c : text) {
-      qkey k = makekey(static_cast<uchar>(c), 0, 0, 0);
-      editor->key(editor->hwnd(), kWMkeyDown, &k, 1);
-    }
-  };
-  const auto press = [&](vchar vk) {
-    qkey k = makekey(vk, 0, 0, 0);
-    EXPECT_TRUE(editor->key(editor->hwnd(), kWMkeyDown, &k, 1));
-  };
-  typed("id");
-  press(vkReturn);
-  typed("city");
-  press(vkReturn);
+  typed(editor, "id");
+  EXPECT_TRUE(press(editor, vkReturn));
+  typed(editor, "city");
+  EXPECT_TRUE(press(editor, vkReturn));
   ASSERT_EQ(editor->columncount(), 2);
   EXPECT_EQ(editor->celltext(2, tqfSchemaMod::kColName), "city");
   // A click on the first row's name, then delete.
@@ -122,7 +81,7 @@ TEST_F(SchemaClassEditor, TypingMakesAndDeletesColumns) {
   qpoint at{cell.top + 3, cell.left + 5};
   editor->mouse(editor->hwnd(), kWMlButtonDown, nullptr, &at, 1);
   EXPECT_EQ(editor->row(), 1);
-  press(vkDelete);
+  EXPECT_TRUE(press(editor, vkDelete));
   EXPECT_EQ(editor->columncount(), 1);
   EXPECT_EQ(editor->celltext(1, tqfSchemaMod::kColName), "city");
 }

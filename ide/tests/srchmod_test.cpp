@@ -4,34 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
-#include "app/tests/rootfixture.h"
-#include "core/iface/appsvc.h"
 #include "ide/srchmod.h"
-#include "ide/tqcfmtref.h"
+#include "ide/tests/editorfx.h"
 #include "library/filefmt.h"
-#include "platform/hwnd.h"
-#include "platform/tqwnd.h"
 #include "sql/srchfmt.h"
 
 namespace {
 
-class designsvc : public appservice {
- public:
-  bool isdevelopment() override { return true; }
-};
-
-class SearchClassEditor : public roottest::rootfx {
+class SearchClassEditor : public editortest::editorfx<tqfMsrchmod> {
  protected:
   void SetUp() override {
-    rootfx::SetUp();
-    before = setappservice(&svc);
-    host->setcuruser(0);
-    WND_init();
+    editorfx::SetUp();
     const int32_t file = newclass("contact", kFmtFile);
     short err = 0;
     {
@@ -46,23 +32,8 @@ class SearchClassEditor : public roottest::rootfx {
       ASSERT_EQ(fmt.save(1), 0);
     }
     host->addlfarr(file);
-    cls = newclass("sFind", kFmtSearch);
-    ASSERT_EQ(tqcFmtref(kEditSearch, ref()).run(), 0);
-    editor = tqfMsrchmod::find(ref());
-    ASSERT_NE(editor, nullptr);
+    openeditor("sFind", kFmtSearch, kEditSearch);
   }
-  void TearDown() override {
-    delete tqfMsrchmod::find(ref());
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    setappservice(before);
-    rootfx::TearDown();
-  }
-  fmtref ref() const { return fmtref{host.get(), cls}; }
-  static str255 s(const char* t) { return str255(t, kCsetNative); }
-  designsvc svc;
-  appservice* before = nullptr;
-  int32_t cls = 0;
-  tqfMsrchmod* editor = nullptr;
 };
 
 TEST_F(SearchClassEditor, LinesAreMadeTurnedAndStored) {
