@@ -39,6 +39,27 @@ constexpr int32_t kLocmenuRunClass = 27;
 constexpr int32_t kIconArrayKind = 1056;
 constexpr uint16_t kShortcutFlags = qkey::kShift | qkey::kOption | qkey::kControl | qkey::kPlatform | qkey::kVirtual;
 
+// A context-menu command for a class editor's window, run when its turn
+// on the stack comes: the editor hears it as its context-menu message while
+// it is still the field it was made for.
+class designlocmenu final : public tqcLocmenu {
+ public:
+  designlocmenu(tqfld* editor, int32_t command)
+      : tqcLocmenu(editor, command, 0, 0), mUnique(editor != nullptr ? editor->uniqueid() : 0) {}
+  void exec() override {
+    if (tqfld::isValid(field, mUnique) && field->haswindow()) {
+      int32_t command = parms[0];
+      WNDsendMessage(field->hwnd(), kMsgLocalCommand, 0, reinterpret_cast<unsigned long>(&command));
+    }
+    delete this;
+  }
+  tqcmd* dup() const override { return new designlocmenu(field, parms[0]); }
+
+ private:
+  static constexpr unsigned kMsgLocalCommand = 1031;
+  int32_t mUnique;
+};
+
 class designside final : public flddesignservice {
  public:
   bool click(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point) override {
@@ -128,7 +149,7 @@ class designside final : public flddesignservice {
     if (stack == nullptr) return false;
     WNDreleaseCapture(kCaptureMouse);
     if (front != nullptr && (front->gnum == kEditWindow || front->gnum == kEditRemoteForm) && front->wfld != nullptr)
-      stack->push(new tqcLocmenu(front->wfld, kLocmenuRunClass, 0, 0));
+      stack->push(new designlocmenu(front->wfld, kLocmenuRunClass));
     else
       stack->push(new tqcGnum(kGnumModifyTopClass));
     return true;

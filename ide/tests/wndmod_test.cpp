@@ -18,6 +18,8 @@
 #include "fields/flddrag.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "engine/stacks.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
 #include "ide/designsel.h"
@@ -387,7 +389,16 @@ TEST_F(WindowClassEditor, ContextMenuCommands) {
   ASSERT_TRUE(editor->localCommand(22));
   EXPECT_TRUE(editor->numbersShown());
   EXPECT_FALSE(editor->localCommand(9999));
-  ASSERT_TRUE(editor->localCommand(27));
+  // The design-switch shortcut runs it the same way, from the stack.
+  stacksStart();
+  qkey shortcut = makekey(static_cast<uchar>('T'), 0, 0, 1);
+  ASSERT_TRUE(flddesignsvc().classeditorkey(&shortcut));
+  tqcSstack* stack = tqcSstack::getStackForCurrentThread();
+  ASSERT_NE(stack, nullptr);
+  tqcmd* pushed = stack->top();
+  ASSERT_NE(pushed, nullptr);
+  stack->unlink(pushed);
+  pushed->exec();
   tqfWndopen* w = tqfWndopen::udfind(ref(), 0);
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->fldfromnum(2), nullptr);
