@@ -44,18 +44,6 @@ const char* const kLabels[tqfMNewfilemod::kDetails] = {"Name",       "Type",    
                                                        "Description", "Indexed",     "Index name",
                                                        "Index fields", "Index length", "Unique"};
 
-std::string text(const strxxx& s) {
-  str255 t(s);
-  t.convcset(kCsetPlatform);
-  return std::string(t.view());
-}
-
-std::string res(int32_t n) {
-  str255 t;
-  rstr(n, t, kCsetPlatform);
-  return std::string(t.view());
-}
-
 // Spaces in a name become "_".
 void underscores(str255& name) {
   for (short k = 0; k < name.len(); ++k)
@@ -490,9 +478,9 @@ std::string tqfMNewfilemod::fieldline(short n) {
   const short line = datatypes::typeline(fi);
   datatypes::typetext(line, type);
   datatypes::subtypetext(line, datatypes::subtypeline(fi), sub);
-  std::string detail = text(sub);
+  std::string detail = platformtext(sub);
   if (fi.needsfln()) detail = std::to_string(fi.length);
-  return text(name) + "\t" + text(type) + "\t" + detail + "\t" + res(nulls ? kYes : kNo) + "\t" + text(desc);
+  return platformtext(name) + "\t" + platformtext(type) + "\t" + detail + "\t" + resourcetext(nulls ? kYes : kNo) + "\t" + platformtext(desc);
 }
 
 std::string tqfMNewfilemod::indexline(short n) {
@@ -511,12 +499,12 @@ std::string tqfMNewfilemod::indexline(short n) {
     mFmt->setnum(f);
     str255 fname;
     mFmt->getname(fname);
-    fields += (l > 1 ? "," : "") + text(fname);
+    fields += (l > 1 ? "," : "") + platformtext(fname);
   }
   const bool unique = mFmt->getiunique() != 0;
   mFmt->setinum(keep);
   mFmt->setnum(keepf);
-  return text(iname) + "\t" + res(unique ? kYes : kNo) + "\t" + res(upper ? kNo : kYes) + "\t" + fields;
+  return platformtext(iname) + "\t" + resourcetext(unique ? kYes : kNo) + "\t" + resourcetext(upper ? kNo : kYes) + "\t" + fields;
 }
 
 // ---------------------------------------------------------------- saving
@@ -546,7 +534,7 @@ int16_t tqfMNewfilemod::save(bool reorganise) {
 // ---------------------------------------------------------------- the window
 
 std::string tqfMNewfilemod::detailtext(detail d) {
-  if (mEditing && d == mFocus) return text(mEdit);
+  if (mEditing && d == mFocus) return platformtext(mEdit);
   finfotype fi;
   info(fi);
   const bool field = mCurrent <= mFmt->getfcnt();
@@ -557,17 +545,17 @@ std::string tqfMNewfilemod::detailtext(detail d) {
         mFmt->setnum(mCurrent);
         mFmt->getname(s);
       }
-      return text(s);
-    case kType: datatypes::typetext(datatypes::typeline(fi), s); return text(s);
-    case kSubtype: datatypes::subtypetext(datatypes::typeline(fi), datatypes::subtypeline(fi), s); return text(s);
+      return platformtext(s);
+    case kType: datatypes::typetext(datatypes::typeline(fi), s); return platformtext(s);
+    case kSubtype: datatypes::subtypetext(datatypes::typeline(fi), datatypes::subtypeline(fi), s); return platformtext(s);
     case kLength: return fi.needsfln() ? std::to_string(fi.length) : std::string();
     case kDescription:
       if (field) {
         mFmt->setnum(mCurrent);
         mFmt->getdesc(s);
       }
-      return text(s);
-    case kIndexed: return res(fi.indexed ? kYes : kNo);
+      return platformtext(s);
+    case kIndexed: return resourcetext(fi.indexed ? kYes : kNo);
     default: break;
   }
   if (mFmt->getinum() < 1) return {};
@@ -701,8 +689,8 @@ bool tqfMNewfilemod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, ucha
     if (!dlgdraw::inside(detailbox(static_cast<detail>(d)), point->h, point->v)) continue;
     enter();
     // A click on a choice turns it.
-    if (d == kIndexed) setIndexed(!(detailtext(kIndexed) == res(kYes)));
-    if (d == kUnique) setUnique(detailtext(kUnique) != res(kYes));
+    if (d == kIndexed) setIndexed(!(detailtext(kIndexed) == resourcetext(kYes)));
+    if (d == kUnique) setUnique(detailtext(kUnique) != resourcetext(kYes));
     setfocus(static_cast<detail>(d));
     return true;
   }

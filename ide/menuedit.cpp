@@ -33,12 +33,6 @@ constexpr int16_t kClassInstallMenu = 50, kClassRemoveMenus = 51;
 // The window's layout: the title bar, then one row per line.
 constexpr int32_t kTitleHeight = 22, kMargin = 8, kWidth = 240;
 
-std::string platformtext(const strxxx& s) {
-  str255 t(s);
-  t.convcset(kCsetPlatform);
-  return std::string(t.view());
-}
-
 }  // namespace
 
 tqfMenuEdit::tqfMenuEdit(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, 0, cls) {

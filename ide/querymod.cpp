@@ -20,12 +20,6 @@ constexpr int16_t kErrNoColumn = 4062;
 constexpr qrect kPlace{90, 90, 489, 749};
 constexpr int32_t kTop = 36;
 
-std::string text(const strxxx& s) {
-  str255 t(s);
-  t.convcset(kCsetPlatform);
-  return std::string(t.view());
-}
-
 }  // namespace
 
 tqfQueryMod::tqfQueryMod(const fmtref& cls)
@@ -51,14 +45,14 @@ std::string tqfQueryMod::celltext(short row, short col) {
   mFmt->setColumnNumber(row);
   str255 s;
   switch (col) {
-    case kColSchema: mFmt->getSchemaName(s); return text(s);
-    case kColColumn: mFmt->getColumnName(s); return text(s);
-    case kColAlias: mFmt->getAlias(s); return text(s);
+    case kColSchema: mFmt->getSchemaName(s); return platformtext(s);
+    case kColColumn: mFmt->getColumnName(s); return platformtext(s);
+    case kColAlias: mFmt->getAlias(s); return platformtext(s);
     case kColDesc: {
       fldval v;
       mFmt->getDesc(v);
       v.getchar(s, 0);
-      return text(s);
+      return platformtext(s);
     }
     default: return {};
   }
@@ -136,5 +130,5 @@ std::string tqfQueryMod::extraText() {
   mFmt->getExtraQueryText(v);
   str255 s;
   v.getchar(s, 0);
-  return text(s);
+  return platformtext(s);
 }

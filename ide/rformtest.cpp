@@ -12,6 +12,7 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "ide/tqffmtref.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
@@ -43,12 +44,6 @@ const std::string kUnicodeServer = "ounicodeserver=\"no\"";
 // The listener's owner.
 int gListenerOwner = 0;
 bool gServerStarted = false;
-
-std::string res(int32_t n) {
-  str255 t;
-  rstr(n, t, kCsetPlatform);
-  return std::string(t.view());
-}
 
 void tell(int16_t message, const std::string& insert = {}) {
   str255 text;
@@ -155,7 +150,7 @@ int16_t gStartUpServer() {
   CFGgetConfigString(cfgPrefs, kItemServerPort, configured, str255());
   if (!configured.empty() && gServerStarted) return 0;
   if (!testServerPort().empty()) return 0;
-  if (COMMcreateListener(&gListenerOwner, res(kResListener), 0) != 0) {
+  if (COMMcreateListener(&gListenerOwner, resourcetext(kResListener), 0) != 0) {
     tell(kErrNoServer);
     return kErrNoServer;
   }
@@ -192,8 +187,8 @@ int16_t gTestRemoteForm(const fmtref& form, const str255* page, uchar, int16_t m
   const std::string name(cls.view());
   std::string program;
   qfile::getZemraFolder(program);
-  const fs::path folder = fs::path(program) / res(kResFolder);
-  const fs::path templ = folder / res(kResTemplate);
+  const fs::path folder = fs::path(program) / resourcetext(kResFolder);
+  const fs::path templ = folder / resourcetext(kResTemplate);
   fs::path output = folder / remoteFormPageName(name);
   if (page != nullptr && !page->empty()) {
     str255 p(*page);
@@ -215,7 +210,7 @@ int16_t gTestRemoteForm(const fmtref& form, const str255* page, uchar, int16_t m
   const qrect bounds = c.get() ? wrprops::getwbnd(*c.get()) : qrect{0, 0, -1, -1};
   str255 lib(form.app->getinternalname());
   lib.convcset(kCsetPlatform);
-  if (!fillRemoteFormPage(text, res(kResTitle), bounds.right - bounds.left + 1, bounds.bottom - bounds.top + 1,
+  if (!fillRemoteFormPage(text, resourcetext(kResTitle), bounds.right - bounds.left + 1, bounds.bottom - bounds.top + 1,
                           testServerPort(), std::string(lib.view()), name))
     return 0;
   // Written beside the page and moved into its place, so that a failed

@@ -22,18 +22,6 @@ constexpr int32_t kYes = 3269, kNo = 3268;
 constexpr qrect kPlace{80, 80, 479, 799};
 constexpr int32_t kTop = 40;
 
-std::string text(const strxxx& s) {
-  str255 t(s);
-  t.convcset(kCsetPlatform);
-  return std::string(t.view());
-}
-
-std::string res(int32_t n) {
-  str255 t;
-  rstr(n, t, kCsetPlatform);
-  return std::string(t.view());
-}
-
 }  // namespace
 
 tqfSchemaMod::tqfSchemaMod(const fmtref& cls)
@@ -60,14 +48,14 @@ void tqfSchemaMod::setServerTableName(const strxxx& name) {
 std::string tqfSchemaMod::serverTableName() {
   str255 name;
   mFmt->getServerTableName(name);
-  return text(name);
+  return platformtext(name);
 }
 
 void tqfSchemaMod::setCreateInstance(bool on) { mFmt->setCreateInstanceWhenSubtype(on ? 1 : 0); }
 
 short tqfSchemaMod::rowcount() { return mFmt->getColumnCount(); }
 
-std::string tqfSchemaMod::heading(short col) { return res(kFirstHeading + col - kColName); }
+std::string tqfSchemaMod::heading(short col) { return resourcetext(kFirstHeading + col - kColName); }
 
 std::string tqfSchemaMod::celltext(short row, short col) {
   if (col == kColNumber) return std::to_string(row);
@@ -81,19 +69,19 @@ std::string tqfSchemaMod::celltext(short row, short col) {
   info.type = type;
   info.subtype = subtype;
   switch (col) {
-    case kColName: mFmt->getName(s); return text(s);
-    case kColType: datatypes::typetext(datatypes::typeline(info), s); return text(s);
+    case kColName: mFmt->getName(s); return platformtext(s);
+    case kColType: datatypes::typetext(datatypes::typeline(info), s); return platformtext(s);
     case kColDetail:
       if (type == kCharacter) return std::to_string(mFmt->getMaxLength());
       if (type == kList || type == kRow || type == kObject) {
         mFmt->getClass(s);
-        return text(s);
+        return platformtext(s);
       }
       datatypes::subtypetext(datatypes::typeline(info), datatypes::subtypeline(info), s);
-      return text(s);
-    case kColDesc: mFmt->getDesc(s); return text(s);
-    case kColPrimary: return res(mFmt->isPrimaryKey() ? kYes : kNo);
-    case kColNoNulls: return res(mFmt->noNulls() ? kYes : kNo);
+      return platformtext(s);
+    case kColDesc: mFmt->getDesc(s); return platformtext(s);
+    case kColPrimary: return resourcetext(mFmt->isPrimaryKey() ? kYes : kNo);
+    case kColNoNulls: return resourcetext(mFmt->noNulls() ? kYes : kNo);
     default: return {};
   }
 }

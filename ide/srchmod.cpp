@@ -21,12 +21,6 @@ constexpr int32_t kTop = 12;
 // the two connectors.
 constexpr short kTypes[] = {10, 11, 12, 13, 14, 15, 16, 17, kSrchLineCalc, kSrchLineAnd, kSrchLineOr};
 
-std::string text(const strxxx& s) {
-  str255 t(s);
-  t.convcset(kCsetPlatform);
-  return std::string(t.view());
-}
-
 }  // namespace
 
 tqfMsrchmod::tqfMsrchmod(const fmtref& cls) : tqfColumnMod(kKind, kTitle, cls, {32, 170, 110, 220}, kTop, kPlace) {
@@ -60,13 +54,13 @@ std::string tqfMsrchmod::celltext(short n, short col) {
   mFmt->getqinfo(q);
   str255 s;
   switch (col) {
-    case kColField: mFmt->getfieldname(s); return text(s);
-    case kColType: q.qtptext(s); return text(s);
+    case kColField: mFmt->getfieldname(s); return platformtext(s);
+    case kColType: q.qtptext(s); return platformtext(s);
     case kColValue: {
       fldval v;
       if (q.type == kSrchLineAnd || q.type == kSrchLineOr || !mFmt->getvaluetext(v)) return {};
       v.getchar(s, 0);
-      return text(s);
+      return platformtext(s);
     }
     default: return {};
   }

@@ -156,6 +156,18 @@ int16_t tqfFmtref::dosave(uchar store) {
 
 void tqfFmtref::flushclass(tqappfile*, int32_t) { dosave(0); }
 
+std::string platformtext(const strxxx& given) {
+  str255 t(given);
+  t.convcset(kCsetPlatform);
+  return std::string(t.view());
+}
+
+std::string resourcetext(int32_t number) {
+  str255 t;
+  rstr(number, t, kCsetPlatform);
+  return std::string(t.view());
+}
+
 void tqfFmtref::close() { delete this; }
 
 void tqfFmtref::bringtofront() { getwnd()->tofront(1, 1); }

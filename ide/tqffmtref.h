@@ -12,6 +12,7 @@
 // All of it runs on the main thread.
 
 #include <cstdint>
+#include <string>
 
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
@@ -158,6 +159,11 @@ int16_t openclasseditor(const fmtref& cls) {
   editor->bringtofront();
   return 0;
 }
+
+// A text in the platform's character set (as the window layer draws and
+// titles it), and a resource's text so.
+std::string platformtext(const strxxx& text);
+std::string resourcetext(int32_t number);
 
 // The category of a window by its kind: exactly one of design, method and
 // instance is set; true when the window is a class window at all.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/iface/appsvc.h"
+#include "ide/tqffmtref.h"
 #include "core/util/resources.h"
 #include "platform/dlgdraw.h"
 #include "platform/tqwnd.h"
@@ -27,19 +28,7 @@ void tell(int16_t message) {
   okText(message, text);
 }
 
-std::string text(const strxxx& s) {
-  str255 t(s);
-  t.convcset(kCsetPlatform);
-  return std::string(t.view());
-}
-
 int32_t toint(const std::string& s) { return static_cast<int32_t>(std::strtol(s.c_str(), nullptr, 10)); }
-
-std::string resource(int32_t n) {
-  str255 t;
-  rstr(n, t);
-  return std::string(t.view());
-}
 
 }  // namespace
 
@@ -48,7 +37,7 @@ tqfWorkDialog::tqfWorkDialog(strxxx* caller, uchar* accepted, tqappfile* library
   if (mAccepted) *mAccepted = 0;
   auto* w = new tqwnd(this, kPlace, 0, 0);
   setWind(w);
-  w->settitle(resource(kResTestTitle));
+  w->settitle(resourcetext(kResTestTitle));
   FLDcreateStruct c;
   c.port = w->window();
   c.style = kWSvisible | kWSclipChildren;
@@ -62,13 +51,13 @@ tqfWorkDialog::tqfWorkDialog(strxxx* caller, uchar* accepted, tqappfile* library
 tqfWorkDialog::~tqfWorkDialog() = default;
 
 int32_t tqfWorkDialog::styleEntries() {
-  const std::string table = resource(kResStyles);
+  const std::string table = resourcetext(kResStyles);
   const int32_t n = toint(table.substr(0, table.find(',')));
   return n <= 0 ? 1 : n;
 }
 
 bool tqfWorkDialog::loadStyle(int32_t n, str255& out) {
-  const std::string table = resource(kResStyles);
+  const std::string table = resourcetext(kResStyles);
   const std::string key = std::to_string(n) + ":";
   for (size_t at = table.find(','); at != std::string::npos; at = table.find(',', at + 1)) {
     if (table.compare(at + 1, key.size(), key) != 0) continue;
@@ -91,7 +80,7 @@ void tqfWorkDialog::loadThemes() {
     mStyles.push_back(s.substr(0, s.find(';')));
   }
   mCustom = mCaller != nullptr && !mCaller->empty();
-  if (mCustom) mStyles.insert(mStyles.begin(), resource(kResCustom));
+  if (mCustom) mStyles.insert(mStyles.begin(), resourcetext(kResCustom));
   mCurrentStyle = 1;
 }
 
@@ -211,7 +200,7 @@ bool tqfWorkDialog::test() {
 bool tqfWorkDialog::paint(HWNDstruct*, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   constexpr int32_t kLeft = 12, kValue = 120, kRow = 24;
-  const std::string rows[][2] = {{"Message", text(mMessage)},
+  const std::string rows[][2] = {{"Message", platformtext(mMessage)},
                                  {"Icons", std::to_string(mIcon1) + ", " + std::to_string(mIcon2)},
                                  {"Numbers", std::to_string(mNumbers[0]) + "; " + std::to_string(mNumbers[1]) +
                                                  "; " + std::to_string(mNumbers[2])},
