@@ -40,7 +40,7 @@ int16_t tqfColumnMod::dosave(uchar store) {
 void tqfColumnMod::setcell(short row, short col) {
   mRow = std::clamp<short>(row, 1, static_cast<short>(std::min<short>(rowcount() + 1, mostrows())));
   mCol = std::clamp<short>(col, 2, columns());
-  mEditing = false;
+  mTyping.active = false;
   redraw();
 }
 
@@ -73,7 +73,7 @@ bool tqfColumnMod::paint(HWNDstruct*, WNDpaintStruct* ps) {
     for (short col = kColNumber; col <= columns(); ++col) {
       const qrect r = cellrect(row, col);
       const bool current = row == mRow && col == mCol;
-      const std::string shown = current && mEditing ? platformtext(mEdit) : celltext(row, col);
+      const std::string shown = current && mTyping.active ? platformtext(mTyping.text) : celltext(row, col);
       dlgdraw::listbox(ps->dc, r, {std::string()}, 0, current ? 0 : -1, false);
       dlgdraw::text(ps->dc, r.left + 3, r.top + 2, shown);
     }
@@ -81,13 +81,13 @@ bool tqfColumnMod::paint(HWNDstruct*, WNDpaintStruct* ps) {
 }
 
 int16_t tqfColumnMod::enter() {
-  if (!mEditing) return 0;
-  const int16_t err = storeText(mRow, mCol, mEdit);
+  if (!mTyping.active) return 0;
+  const int16_t err = storeText(mRow, mCol, mTyping.text);
   if (err >= 100) {
     tell(err);
     return err;
   }
-  mEditing = false;
+  mTyping.active = false;
   redraw();
   return 0;
 }
@@ -122,7 +122,7 @@ bool tqfColumnMod::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
       setcell(mRow, mCol);
       return true;
     case vkBackspace:
-      if (mEditing && mEdit.len() > 0) mEdit.setlen(static_cast<short>(mEdit.len() - 1));
+      mTyping.back();
       redraw();
       return true;
     default: break;
@@ -134,12 +134,7 @@ bool tqfColumnMod::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
     redraw();
     return true;
   }
-  if (!mEditing) mEdit.clear();
-  mEditing = true;
-  str255 one;
-  one.concat(static_cast<char>(c), kCsetPlatform);
-  one.convcset(kCsetNative);
-  mEdit.concat(one);
+  mTyping.typechar(c);
   redraw();
   return true;
 }

@@ -65,6 +65,5 @@ class tqfColumnMod : public tqfFmtref {
   std::vector<int32_t> mWidths;
   int32_t mTop;
   short mRow = 1, mCol = 2;
-  str255 mEdit;
-  bool mEditing = false;
+  editbuffer mTyping;
 };

@@ -103,7 +103,7 @@ tqfMNewfilemod* tqfMNewfilemod::find(const fmtref& cls) { return findclasseditor
 
 void tqfMNewfilemod::setcurrent(short n) {
   mCurrent = std::clamp<short>(n, 1, kFieldLines);
-  mEditing = false;
+  mTyping.active = false;
   if (mCurrent < mFirstShown) mFirstShown = mCurrent;
   if (mCurrent >= mFirstShown + kListRows) mFirstShown = static_cast<short>(mCurrent - kListRows + 1);
   // Its index, when it has one, is the current index.
@@ -534,7 +534,7 @@ int16_t tqfMNewfilemod::save(bool reorganise) {
 // ---------------------------------------------------------------- the window
 
 std::string tqfMNewfilemod::detailtext(detail d) {
-  if (mEditing && d == mFocus) return platformtext(mEdit);
+  if (mTyping.active && d == mFocus) return platformtext(mTyping.text);
   finfotype fi;
   info(fi);
   const bool field = mCurrent <= mFmt->getfcnt();
@@ -640,21 +640,19 @@ bool tqfMNewfilemod::paint(HWNDstruct*, WNDpaintStruct* ps) {
 
 void tqfMNewfilemod::setfocus(detail d) {
   mFocus = d;
-  mEditing = false;
+  mTyping.active = false;
   if (d >= kIndexName && d != kIndexed) setindexmode(true);
   redraw();
 }
 
 void tqfMNewfilemod::type(const strxxx& t) {
-  if (!mEditing) mEdit.clear();
-  mEditing = true;
-  mEdit.concat(t);
+  mTyping.type(t);
   redraw();
 }
 
 int16_t tqfMNewfilemod::enter() {
-  if (!mEditing) return 0;
-  const str255 typed(mEdit);
+  if (!mTyping.active) return 0;
+  const str255 typed(mTyping.text);
   int16_t err = 0;
   switch (mFocus) {
     case kName: err = setFieldName(typed); break;
@@ -665,7 +663,7 @@ int16_t tqfMNewfilemod::enter() {
     case kIndexLength: err = setIndexLength(typed); break;
     default: break;
   }
-  if (err == 0) mEditing = false;
+  if (err == 0) mTyping.active = false;
   redraw();
   if (err >= 100) {
     str255 message;
@@ -733,22 +731,20 @@ bool tqfMNewfilemod::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
       return true;
     }
     case vkBackspace:
-      if (!mEditing) {
-        mEdit.assign(str255(detailtext(mFocus).c_str(), kCsetPlatform));
-        mEdit.convcset(kCsetNative);
-        mEditing = true;
+      if (!mTyping.active) {
+        mTyping.text.assign(str255(detailtext(mFocus).c_str(), kCsetPlatform));
+        mTyping.text.convcset(kCsetNative);
+        mTyping.active = true;
       }
-      if (mEdit.len() > 0) mEdit.setlen(static_cast<short>(mEdit.len() - 1));
+      if (mTyping.text.len() > 0) mTyping.text.setlen(static_cast<short>(mTyping.text.len() - 1));
       redraw();
       return true;
     default: break;
   }
   const uchar c = k->getpchar() ? k->getpchar() : static_cast<uchar>(k->character);
   if (c >= ' ' && !k->iscontrol()) {
-    str255 one;
-    one.concat(static_cast<char>(c), kCsetPlatform);
-    one.convcset(kCsetNative);
-    type(one);
+    mTyping.typechar(c);
+    redraw();
     return true;
   }
   return false;

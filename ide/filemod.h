@@ -85,7 +85,7 @@ class tqfMNewfilemod final : public tqfFmtref {
   // --- the window ---
   detail focus() const { return mFocus; }
   void setfocus(detail d);
-  const str255& edittext() const { return mEdit; }
+  const str255& edittext() const { return mTyping.text; }
   // The user types text into the focused detail (replacing what it
   // showed), Returns (the detail is stored: 0 or the message shown), or
   // Tabs to the next detail.
@@ -112,7 +112,6 @@ class tqfMNewfilemod final : public tqfFmtref {
   short mCurrent = 1;
   bool mIndexMode = false;
   detail mFocus = kName;
-  str255 mEdit;
-  bool mEditing = false;
+  editbuffer mTyping;
   short mFirstShown = 1;
 };

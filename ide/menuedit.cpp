@@ -75,7 +75,7 @@ bool tqfMenuEdit::lineenabled(short n) {
 
 void tqfMenuEdit::setcurrent(short n) {
   mCurrent = std::clamp<short>(n, 1, static_cast<short>(linecount() + 1));
-  mEditing = false;
+  mTyping.active = false;
   redraw();
 }
 
@@ -176,8 +176,8 @@ bool tqfMenuEdit::paint(HWNDstruct*, WNDpaintStruct* ps) {
   std::vector<std::string> rows;
   std::vector<uint32_t> colours;
   for (short n = 1; n <= count + 1; ++n) {
-    const bool editing = mEditing && n == mCurrent;
-    rows.push_back(editing ? platformtext(mEdit) : n <= count ? linetext(n) : std::string());
+    const bool editing = mTyping.active && n == mCurrent;
+    rows.push_back(editing ? platformtext(mTyping.text) : n <= count ? linetext(n) : std::string());
     colours.push_back(n <= count && !lineenabled(n) ? 0x808080u : dlgdraw::kText);
   }
   const qrect list{kMargin + kTitleHeight, kMargin, kMargin + kTitleHeight + (count + 1) * dlgdraw::kRowHeight + 3,
@@ -187,16 +187,14 @@ bool tqfMenuEdit::paint(HWNDstruct*, WNDpaintStruct* ps) {
 }
 
 void tqfMenuEdit::type(const strxxx& t) {
-  if (!mEditing) mEdit.clear();
-  mEditing = true;
-  mEdit.concat(t);
+  mTyping.type(t);
   redraw();
 }
 
 bool tqfMenuEdit::enter() {
-  if (!mEditing) return false;
-  mEditing = false;
-  const bool done = mCurrent > linecount() ? insertLine(mEdit) != 0 : setLineText(mCurrent, mEdit);
+  if (!mTyping.active) return false;
+  mTyping.active = false;
+  const bool done = mCurrent > linecount() ? insertLine(mTyping.text) != 0 : setLineText(mCurrent, mTyping.text);
   if (done && mCurrent > linecount() - 1) setcurrent(static_cast<short>(linecount() + 1));
   redraw();
   return done;
@@ -223,17 +221,15 @@ bool tqfMenuEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
       return true;
     case vkDelete: deleteLine(mCurrent); return true;
     case vkBackspace:
-      if (mEditing && mEdit.len() > 0) mEdit.setlen(static_cast<short>(mEdit.len() - 1));
+      mTyping.back();
       redraw();
       return true;
     default: break;
   }
   const uchar c = k->getpchar() ? k->getpchar() : static_cast<uchar>(k->character);
   if (mQuickTyping && c >= ' ' && !k->iscontrol()) {
-    str255 one;
-    one.concat(static_cast<char>(c), kCsetPlatform);
-    one.convcset(kCsetNative);
-    type(one);
+    mTyping.typechar(c);
+    redraw();
     return true;
   }
   return false;

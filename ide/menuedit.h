@@ -52,7 +52,7 @@ class tqfMenuEdit final : public tqfFmtref {
   // --- the window ---
   static qrect linerect(short n);
   void type(const strxxx& text);
-  const str255& edittext() const { return mEdit; }
+  const str255& edittext() const { return mTyping.text; }
   bool enter();
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
@@ -64,7 +64,6 @@ class tqfMenuEdit final : public tqfFmtref {
  private:
   void redraw();
   short mCurrent = 1;
-  str255 mEdit;
-  bool mEditing = false;
+  editbuffer mTyping;
   bool mQuickTyping = true;
 };

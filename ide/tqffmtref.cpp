@@ -156,6 +156,23 @@ int16_t tqfFmtref::dosave(uchar store) {
 
 void tqfFmtref::flushclass(tqappfile*, int32_t) { dosave(0); }
 
+void editbuffer::type(const strxxx& more) {
+  if (!active) text.clear();
+  active = true;
+  text.concat(more);
+}
+
+void editbuffer::typechar(uchar character) {
+  str255 one;
+  one.concat(static_cast<char>(character), kCsetPlatform);
+  one.convcset(kCsetNative);
+  type(one);
+}
+
+void editbuffer::back() {
+  if (active && text.len() > 0) text.setlen(static_cast<short>(text.len() - 1));
+}
+
 std::string platformtext(const strxxx& given) {
   str255 t(given);
   t.convcset(kCsetPlatform);

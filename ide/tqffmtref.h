@@ -160,6 +160,18 @@ int16_t openclasseditor(const fmtref& cls) {
   return 0;
 }
 
+// What the user types into the current cell or detail of an editor that
+// draws its own window: typing replaces what it showed, backspace takes
+// the last character back.
+struct editbuffer {
+  str255 text;
+  bool active = false;
+  void type(const strxxx& more);
+  // A platform character typed.
+  void typechar(uchar character);
+  void back();
+};
+
 // A text in the platform's character set (as the window layer draws and
 // titles it), and a resource's text so.
 std::string platformtext(const strxxx& text);
