@@ -627,7 +627,7 @@ bool tqfWndMod::copySelected() {
 
 bool tqfWndMod::cutSelected() { return copySelected() && deleteSelected(); }
 
-bool tqfWndMod::paste(int32_t offset) {
+bool tqfWndMod::paste(int32_t dv, int32_t dh) {
   std::string bytes;
   if (!clipboardget(kClipFields, bytes) || bytes.size() < 2) return false;
   const auto get16 = [&bytes](size_t at) {
@@ -668,8 +668,8 @@ bool tqfWndMod::paste(int32_t offset) {
         delete row;
         continue;
       }
-      row->setlong(convrec::kObjTop, row->getlong(convrec::kObjTop) + offset);
-      row->setlong(convrec::kObjLeft, row->getlong(convrec::kObjLeft) + offset);
+      row->setlong(convrec::kObjTop, row->getlong(convrec::kObjTop) + dv);
+      row->setlong(convrec::kObjLeft, row->getlong(convrec::kObjLeft) + dh);
       // A container copied along holds its fields still; any other link
       // goes: the field lies in the window.
       const auto link = static_cast<short>(row->getlong(convrec::kObjLink) & 0xFFFF);
@@ -750,6 +750,7 @@ bool tqfWndMod::designMouse(tqfld* field, unsigned msg, const qpoint& at, uint16
       }
       mPress.field = field;
       mPress.unique = field->uniqueid();
+      mPress.duplicate = (modifiers & qkey::kOption) != 0;
       return true;
     }
     case kWMmouseMove: {
@@ -785,8 +786,17 @@ bool tqfWndMod::designMouse(tqfld* field, unsigned msg, const qpoint& at, uint16
         }
         return true;
       }
-      if (done.dragging && done.field != nullptr && tqfld::isValid(done.field, done.unique))
+      if (!done.dragging || done.field == nullptr || !tqfld::isValid(done.field, done.unique)) return true;
+      if (done.duplicate) {
+        // The copy lands on the grid where the selection was dropped.
+        DSGNmoveSizeInfoStruct m;
+        m.dtop = m.dbottom = at.v - done.start.v;
+        m.dleft = m.dright = at.h - done.start.h;
+        snapAdjRect(done.field, m);
+        if (copySelected()) paste(m.dtop, m.dleft);
+      } else {
         moveSelected(at.v - done.start.v, at.h - done.start.h, false);
+      }
       return true;
     }
     default:

@@ -97,7 +97,8 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // and selects them. False when nothing was copied or pasted.
   bool copySelected();
   bool cutSelected();
-  bool paste(int32_t offset);
+  bool paste(int32_t offset) { return paste(offset, offset); }
+  bool paste(int32_t dv, int32_t dh);
   // The fields show their numbers (else their names).
   void showNumbers(bool on);
   bool numbersShown() const { return (mModFlags & kNumbersShown) != 0; }
@@ -123,7 +124,9 @@ class tqfWndMod : public tqfWndopen, public classwindow {
 
   // --- mouse and keys of the design ---
   // A mouse message of the design (screen coordinates) on field (this
-  // editor for the window's own area): true when taken.
+  // editor for the window's own area): true when taken. A drag moves the
+  // selection, or with option held at the press places a copy of it where
+  // it is dropped.
   bool designMouse(tqfld* field, unsigned msg, const qpoint& screen, uint16_t modifiers);
   // A key down of the design: the arrow keys move (with control: size) the
   // selection, by the grid with shift; delete and backspace delete it;
@@ -185,6 +188,8 @@ class tqfWndMod : public tqfWndopen, public classwindow {
     bool dragging = false;
     bool band = false;
     bool bandShown = false;
+    // Option held at the press: the drag duplicates the selection.
+    bool duplicate = false;
   } mPress;
 };
 

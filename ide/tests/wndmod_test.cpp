@@ -31,6 +31,7 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "platform/hwnd.h"
+#include "platform/keyboard.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
@@ -141,6 +142,15 @@ TEST_F(WindowClassEditor, ADragMovesTheSelectionOnceSnappedToTheGrid) {
   EXPECT_EQ(place(1).left, 50);
   EXPECT_EQ(place(1).bottom - place(1).top, 19) << "a move keeps the size";
   EXPECT_TRUE(editor->fieldof(1)->isdesignselected());
+  // With option, the drag places a copy where it is dropped; the field
+  // stays.
+  setkeystate(kKeyOption, true);
+  drag(3, 40, 0);
+  setkeystate(kKeyOption, false);
+  ASSERT_EQ(fieldcount(), 4);
+  EXPECT_EQ(place(3).top, 90) << "the original stays";
+  EXPECT_EQ(place(4).top, 130) << "the copy, dropped 40 lower, snapped";
+  EXPECT_EQ(place(4).left, 60);
   // A press and release that moves less than the threshold only selects.
   drag(2, 2, 2);
   EXPECT_EQ(place(2).top, 50);
