@@ -135,7 +135,9 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // A drop of the component store on the design (message 1033 sub-codes
   // 4 and 2): the drag names a field type.
   bool storeDrop(unsigned long sub, void* drag, uint32_t& result);
-  // The field type a drag from the component store carries, or -1.
+  // The field type a drag from the component store carries, or -1: the
+  // drag's source is a field of the store's window (1600) and its value
+  // the field type as a number (types 64 and up: background objects).
   static int32_t storeFieldType(void* drag);
   // The rectangle a new field of type takes without a size drawn (top
   // and left 1), and placed for a drop at point (client coordinates).
