@@ -47,62 +47,19 @@ namespace {
 
 bool designkind(int32_t kind) { return kind == kEditWindow || kind == kEditRemoteForm || kind == kEditReport; }
 
-// The rulers are made as components of the editor's window along its top
-// and left, with a border of their own.
-constexpr qrect kRulerRect{0, 0, 19, 19};
-constexpr int16_t kRulerBorder = 10;
-
 }  // namespace
 
 void tqfFmtref::updateRulerPositions(qrect& rect, uchar isPoint, HDCstruct* dc) {
-  if (!designkind(kind())) return;
-  // An outline is drawn inverting: the same outline given again takes it
-  // away, which draws only when it was drawn.
-  const qrect shown = designrulers::of(this).outline;
-  const bool unmark = isPoint == 0 && shown.top == rect.top && shown.left == rect.left &&
-                      shown.bottom == rect.bottom && shown.right == rect.right;
-  designrulers::updateRulerPositions(this, rect, isPoint != 0);
-  // Drawn once both rulers have shown their scales.
-  const bool painted = mVertRuler && mHorzRuler && mVertRuler->painted() && mHorzRuler->painted();
-  const bool draw = painted && (isPoint != 0 || !unmark || mOutlineDrawn);
-  if (isPoint == 0) mOutlineDrawn = draw && !unmark;
-  if (draw) {
-    mVertRuler->updateDragPositions(rect, isPoint, dc);
-    mHorzRuler->updateDragPositions(rect, isPoint, dc);
-  }
+  if (designkind(kind())) mRulers.mark(this, rect, isPoint, dc);
 }
 
 void tqfFmtref::showRulers(bool on) {
-  if (!on) {
-    // Either ruler may be there alone, when the other could not be made.
-    if (mVertRuler == nullptr && mHorzRuler == nullptr) return;
-    designrulers::clearRulerMousePosition();
-    delete mVertRuler;
-    delete mHorzRuler;
-    mVertRuler = mHorzRuler = nullptr;
-    return;
-  }
-  if (mVertRuler != nullptr || mHorzRuler != nullptr || !designkind(kind()) || !haswindow()) return;
-  const auto make = [this](tqfRuler::eRulerType type, int32_t component) {
-    FLDcreateStruct c;
-    c.parentwnd = frameHwnd();
-    c.rect = kRulerRect;
-    c.border = WNDborderStruct(kRulerBorder);
-    c.componentid = component;
-    auto* ruler = new tqfRuler(&c, type);
-    if (ruler->setup(&c)) return ruler;
-    delete ruler;
-    return static_cast<tqfRuler*>(nullptr);
-  };
-  mVertRuler = make(tqfRuler::kVertical, tqfRuler::kVerticalComponent);
-  mHorzRuler = make(tqfRuler::kHorizontal, tqfRuler::kHorizontalComponent);
-  if (mVertRuler == nullptr || mHorzRuler == nullptr) showRulers(false);
+  if (on && !designkind(kind())) return;
+  mRulers.show(this, on);
 }
 
 intptr_t tqfFmtref::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
-  if (message >= kStdMessage && message < 2 * kStdMessage)
-    for (tqfRuler* ruler : {mVertRuler, mHorzRuler})
-      if (ruler != nullptr) ruler->WndProc(message, wParam, lParam);
+  if (message >= kStdMessage && message < 2 * kStdMessage) mRulers.hear(message, wParam, lParam);
   return tqwfld::WndProc(message, wParam, lParam);
 }
 

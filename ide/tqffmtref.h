@@ -18,6 +18,7 @@
 #include "core/text/strxxx.h"
 #include "engine/method/aparr.h"
 #include "fields/tqwfld.h"
+#include "ide/designsel.h"
 #include "library/fmtref.h"
 #include "platform/types.h"
 
@@ -83,8 +84,8 @@ class tqfFmtref : public tqwfld, public classwindow {
   // through the editor.
   using tqwfld::WndProc;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
-  tqfRuler* vertRuler() const { return mVertRuler; }
-  tqfRuler* horzRuler() const { return mHorzRuler; }
+  tqfRuler* vertRuler() const { return mRulers.vert(); }
+  tqfRuler* horzRuler() const { return mRulers.horz(); }
 
   // The title: the title resource with the library prefix and the class
   // name inserted, and the read-only marker for a read-only class.
@@ -132,10 +133,7 @@ class tqfFmtref : public tqwfld, public classwindow {
  private:
   // Shows the rulers when the class was last designed with them shown.
   void showClassRulers();
-  tqfRuler* mVertRuler = nullptr;
-  tqfRuler* mHorzRuler = nullptr;
-  // The outline the rulers mark is drawn on them.
-  bool mOutlineDrawn = false;
+  designrulerpair mRulers;
 };
 
 // Opens the class editor E on cls, or brings the one open on it to the

@@ -53,7 +53,7 @@ constexpr unsigned long kDesignSnap = 19, kDesignReadOnly = 41, kDesignSwapState
 // The context menu's commands (message 1031): the editor's own, the
 // arrangement lines and the order lines of the design.
 constexpr unsigned kMsgLocalCommand = 1031;
-constexpr int32_t kCmdNumbers = 22, kCmdFieldList = 23, kCmdClassMethods = 25, kCmdRun = 27, kCmdDelete = 3;
+constexpr int32_t kCmdRulers = 21, kCmdNumbers = 22, kCmdFieldList = 23, kCmdClassMethods = 25, kCmdRun = 27, kCmdDelete = 3;
 constexpr int32_t kCmdAlignLeft = 501, kCmdAlignTop = 502, kCmdAlignRight = 503, kCmdAlignBottom = 504,
                   kCmdSameWidth = 505, kCmdSameHeight = 506, kCmdCentreAcross = 508, kCmdCentreDown = 509,
                   kCmdSpaceAcross = 510, kCmdSpaceDown = 511, kCmdOrderFirst = 601, kCmdOrderLast = 602;
@@ -99,6 +99,10 @@ tqfWndMod::tqfWndMod(const fmtref& cls, int32_t kind) : tqfWndopen(kind, cls), m
   }
   opendesign(mLoc, kDocumentStyle);
   settitle();
+  {
+    classholder c(cls);
+    if (c.get() != nullptr && wrprops::getrulersflag(*c.get())) showRulers(true);
+  }
   showInFieldList();
 }
 
@@ -107,6 +111,7 @@ void tqfWndMod::showInFieldList() {
 }
 
 tqfWndMod::~tqfWndMod() {
+  showRulers(false);
   tqfWindowFieldList::close(this);
   if (tqfDesignKnob::topField() == this) tqfDesignKnob::hideKnobs();
   designrulers::forget(this);
@@ -187,6 +192,7 @@ int16_t tqfWndMod::dosave(uchar store) {
     classholder c(mCls);
     if (c.get() != nullptr) {
       if (crbtype* head = tqfWrfmt::classhead(*c.get())) udSaveField(head);
+      wrprops::setrulersflag(*c.get(), rulersShown());
       c->setalt(kFmtColHeader);
     }
   } else {
@@ -908,6 +914,7 @@ bool tqfWndMod::localCommand(int32_t command) {
       return true;
     }
     case kCmdDelete: return deleteSelected();
+    case kCmdRulers: showRulers(!rulersShown()); return true;
     case kCmdNumbers: showNumbers(!numbersShown()); return true;
     case kCmdFieldList: {
       if (tqfWindowFieldList::smWindowFieldList == nullptr) new tqfWindowFieldList(this);
@@ -997,6 +1004,12 @@ uint32_t tqfWndMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, u
     return 1;
   }
   return tqfWndopen::WndProc(h, msg, wParam, lParam, extra);
+}
+
+intptr_t tqfWndMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  // The standard messages every field hears reach the rulers too.
+  if (message >= kStdMessage && message < 2 * kStdMessage) mRulers.hear(message, wParam, lParam);
+  return tqfWndopen::WndProc(message, wParam, lParam);
 }
 
 bool tqfWndMod::wClose(uchar, uchar) {

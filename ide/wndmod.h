@@ -18,6 +18,7 @@
 #include "core/util/designmove.h"
 #include "core/util/keys.h"
 #include "engine/method/aparr.h"
+#include "ide/designsel.h"
 #include "ide/tqffmtref.h"
 #include "windows/wndopen.h"
 
@@ -105,8 +106,9 @@ class tqfWndMod : public tqfWndopen, public classwindow {
 
   // A context-menu command of the design (message 1031): the arrangement
   // lines 501 to 511, the order lines 601 (first) and 602 (last), delete
-  // (3), field numbers (22), the field list (23), the class methods (25)
-  // and the class opened as a running window (27). False for any other.
+  // (3), the rulers (21), field numbers (22), the field list (23), the
+  // class methods (25) and the class opened as a running window (27).
+  // False for any other.
   bool localCommand(int32_t command);
 
   // --- the grid ---
@@ -153,11 +155,16 @@ class tqfWndMod : public tqfWndopen, public classwindow {
 
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
-  using tqfWndopen::WndProc;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // Closing saves the design into the library.
   bool wClose(uchar restart, uchar ask) override;
   void windowDeleted() override;
+  // The rulers along the top and left, shown when the class was last
+  // designed with them shown; the design's drags mark them.
+  void showRulers(bool on) { mRulers.show(this, on); }
+  bool rulersShown() const { return mRulers.shown(); }
+  void updateRulerPositions(qrect& rect, uchar isPoint, HDCstruct* dc) override { mRulers.mark(this, rect, isPoint, dc); }
   // The design reads its data names at the class's location.
   const locptype& designloc() const { return mLoc; }
 
@@ -179,6 +186,7 @@ class tqfWndMod : public tqfWndopen, public classwindow {
 
   fmtref mCls;
   locptype mLoc;
+  designrulerpair mRulers;
   int16_t mRegError = 0;
   uchar mModFlags = 0;
   // A press of the design under way.

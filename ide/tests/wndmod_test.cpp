@@ -398,6 +398,15 @@ TEST_F(WindowClassEditor, ContextMenuCommands) {
   EXPECT_EQ(name(1), third) << "ordered first";
   ASSERT_TRUE(editor->localCommand(22));
   EXPECT_TRUE(editor->numbersShown());
+  // The rulers, shown, come back with the class.
+  ASSERT_TRUE(editor->localCommand(21));
+  EXPECT_TRUE(editor->rulersShown());
+  ASSERT_EQ(editor->dosave(1), 0);
+  delete editor;
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->rulersShown());
   EXPECT_FALSE(editor->localCommand(9999));
   // The design-switch shortcut runs it the same way, from the stack.
   stacksStart();
