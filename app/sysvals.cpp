@@ -292,12 +292,12 @@ void windowslist(fldval& value) {
       item.setitemref(tqiWndopen::make(open, nullptr, 0), 1);
       list->putcval(line, 2, item);
       if (current == 0) current = line;
-    } else if (tqfFmtref* editor = tqfFmtref::ofwindow(w); editor && isfmtwnd(w, design, method, instance) && design) {
-      const fmtref& cls = editor->getfref();
+    } else if (const fmtref cls = classofwindow(w); cls.app != nullptr && isfmtwnd(w, design, method, instance) && design) {
+      // Any class editor (a window class editor is no class editor field).
       fmtty type = 0;
       if (tqappfile::isvalid(cls.app)) cls.app->getty(cls.cls, type);
       locptype at;
-      editor->getLocp(at);
+      at.setfref(cls.app, cls.cls);
       fldval item;
       item.setitemref(tqiAppfmt::make(at, cls, type, nullptr, 0), 1);
       list->putcval(line, 2, item);

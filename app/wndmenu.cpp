@@ -8,6 +8,7 @@
 #include "core/util/resources.h"
 #include "engine/method/handlers.h"
 #include "ide/tqffmtref.h"
+#include "ide/wndmod.h"
 #include "menus/qmenu.h"
 #include "platform/tqwnd.h"
 #include "windows/wndopen.h"
@@ -58,6 +59,7 @@ void getwndtitle(tqwnd* window, strxxx& title) {
   title.clear();
   // A class editor's title is its own (the class with its library).
   if (tqfFmtref* editor = tqfFmtref::ofwindow(window)) title.assign(editor->gettitle());
+  if (tqfWndMod::ofwindow(window) != nullptr) title.set(window->gettitle().c_str(), kCsetPlatform);
   if (title.len() > 0) return;
   if (tqfWndopen* open = tqfWndopen::ofwindow(window); open && open->getinst()) open->getinst()->getname(title);
 }

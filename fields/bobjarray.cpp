@@ -96,19 +96,21 @@ int32_t deleteBobj(int32_t index, BOBJarray& array) {
   return static_cast<int32_t>(array.size());
 }
 
+void saveBobj(appfmt& fmt, tqbobj& o, int32_t link) {
+  if (o.inheritance != 0) return;
+  // An object of the class editor keeps its record; any other is added.
+  const bool design = (o.flags & tqbobj::kFlagDesign) && o.recordnumber > kFirstBackground;
+  const auto number = static_cast<short>(design ? o.recordnumber : kFirstBackground + fmt.getbfldcnt() + 1);
+  const int32_t line = number - kFirstBackground;
+  crbtype* record = convrec::definitionrow(fmt.getfldcrb(number, 1), line, convrec::objectdef(), convrec::kObjColumns);
+  if (record == nullptr) return;
+  record->setlong(convrec::kObjLink, link);
+  o.saveobj(record, 0);
+  fmt.setfldident(number, o.ident);
+}
+
 void saveBobjs(appfmt& fmt, const BOBJarray& array, int32_t link) {
-  for (const auto& o : array) {
-    if (o->inheritance != 0) continue;
-    // An object of the class editor keeps its record; any other is added.
-    const bool design = (o->flags & tqbobj::kFlagDesign) && o->recordnumber > kFirstBackground;
-    const auto number = static_cast<short>(design ? o->recordnumber : kFirstBackground + fmt.getbfldcnt() + 1);
-    const int32_t line = number - kFirstBackground;
-    crbtype* record = convrec::definitionrow(fmt.getfldcrb(number, 1), line, convrec::objectdef(), convrec::kObjColumns);
-    if (record == nullptr) continue;
-    record->setlong(convrec::kObjLink, link);
-    o->saveobj(record, 0);
-    fmt.setfldident(number, o->ident);
-  }
+  for (const auto& o : array) saveBobj(fmt, *o, link);
 }
 
 bool getEraseExcludeRgn(HWNDstruct* hwnd, const BOBJarray& array, qrgn& region) {

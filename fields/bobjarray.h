@@ -37,6 +37,8 @@ int32_t deleteBobj(int32_t index, BOBJarray& array);
 // new background record each (an object in design its own record), with
 // link as its container link and its ident.
 void saveBobjs(appfmt& fmt, const BOBJarray& array, int32_t link);
+// The same for one object (a background-object field's in design).
+void saveBobj(appfmt& fmt, tqbobj& object, int32_t link);
 // Adds the areas of the shown objects painted into hwnd that hide what is
 // behind them (texts, rectangles, borders and labels with a fill) to
 // region: true when one was added.

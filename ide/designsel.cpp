@@ -13,6 +13,7 @@
 
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
+#include "fields/tqfruler.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "ide/designknobs.h"
@@ -386,3 +387,61 @@ void forget(const tqwfld* top) {
 tqwfld* current() { return gCurrentRulerWfld.get(); }
 
 }  // namespace designrulers
+
+namespace {
+
+// The rulers are made as components of the design window's frame along its
+// top and left, with a border of their own.
+constexpr qrect kRulerRect{0, 0, 19, 19};
+constexpr int16_t kRulerBorder = 10;
+
+}  // namespace
+
+void designrulerpair::show(tqwfld* window, bool on) {
+  if (!on) {
+    // Either ruler may be there alone, when the other could not be made.
+    if (mVert == nullptr && mHorz == nullptr) return;
+    designrulers::clearRulerMousePosition();
+    delete mVert;
+    delete mHorz;
+    mVert = mHorz = nullptr;
+    return;
+  }
+  if (mVert != nullptr || mHorz != nullptr || window == nullptr || !window->haswindow()) return;
+  const auto make = [window](tqfRuler::eRulerType type, int32_t component) {
+    FLDcreateStruct c;
+    c.parentwnd = window->frameHwnd();
+    c.rect = kRulerRect;
+    c.border = WNDborderStruct(kRulerBorder);
+    c.componentid = component;
+    auto* ruler = new tqfRuler(&c, type);
+    if (ruler->setup(&c)) return ruler;
+    delete ruler;
+    return static_cast<tqfRuler*>(nullptr);
+  };
+  mVert = make(tqfRuler::kVertical, tqfRuler::kVerticalComponent);
+  mHorz = make(tqfRuler::kHorizontal, tqfRuler::kHorizontalComponent);
+  if (mVert == nullptr || mHorz == nullptr) show(window, false);
+}
+
+void designrulerpair::mark(tqwfld* window, qrect& rect, uchar isPoint, HDCstruct* dc) {
+  // An outline is drawn inverting: the same outline given again takes it
+  // away, which draws only when it was drawn.
+  const qrect marked = designrulers::of(window).outline;
+  const bool unmark = isPoint == 0 && marked.top == rect.top && marked.left == rect.left &&
+                      marked.bottom == rect.bottom && marked.right == rect.right;
+  designrulers::updateRulerPositions(window, rect, isPoint != 0);
+  // Drawn once both rulers have shown their scales.
+  const bool painted = mVert && mHorz && mVert->painted() && mHorz->painted();
+  const bool draw = painted && (isPoint != 0 || !unmark || mOutlineDrawn);
+  if (isPoint == 0) mOutlineDrawn = draw && !unmark;
+  if (draw) {
+    mVert->updateDragPositions(rect, isPoint, dc);
+    mHorz->updateDragPositions(rect, isPoint, dc);
+  }
+}
+
+void designrulerpair::hear(int32_t message, intptr_t wParam, intptr_t lParam) {
+  for (tqfRuler* ruler : {mVert, mHorz})
+    if (ruler != nullptr) ruler->WndProc(message, wParam, lParam);
+}

@@ -11,6 +11,7 @@
 #include "platform/screen.h"
 
 class FLDdragDrop;
+struct HDCstruct;
 class tqfld;
 class tqwfld;
 
@@ -61,6 +62,31 @@ tqfld* oneSelected(const tqwfld* top);
 bool setUdNumber(tqwfld* top, tqfld* field, int16_t number);
 
 }  // namespace designsel
+
+class tqfRuler;
+
+// The two rulers of a design window, along the top and the left of its
+// frame, which mark the mouse position and a drag's outline.
+class designrulerpair {
+ public:
+  ~designrulerpair() { show(nullptr, false); }
+  // Shows the rulers on window's frame (a window that has its window), or
+  // takes them away; one that cannot be made takes the other with it.
+  void show(tqwfld* window, bool on);
+  bool shown() const { return mVert != nullptr && mHorz != nullptr; }
+  tqfRuler* vert() const { return mVert; }
+  tqfRuler* horz() const { return mHorz; }
+  // Marks rect on both rulers for window (a point is the mouse position);
+  // an outline given again takes it away, as outlines are drawn inverting.
+  void mark(tqwfld* window, qrect& rect, uchar isPoint, HDCstruct* dc);
+  // The standard messages every field hears reach the rulers too.
+  void hear(int32_t message, intptr_t wParam, intptr_t lParam);
+
+ private:
+  tqfRuler* mVert = nullptr;
+  tqfRuler* mHorz = nullptr;
+  bool mOutlineDrawn = false;
+};
 
 namespace designrulers {
 

@@ -23,6 +23,7 @@
 #include "ide/propinsp.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
+#include "ide/wndmod.h"
 #include "menus/qmenu.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -38,12 +39,35 @@ constexpr int32_t kLocmenuRunClass = 27;
 constexpr int32_t kIconArrayKind = 1056;
 constexpr uint16_t kShortcutFlags = qkey::kShift | qkey::kOption | qkey::kControl | qkey::kPlatform | qkey::kVirtual;
 
+// A context-menu command for a class editor's window, run when its turn
+// on the stack comes: the editor hears it as its context-menu message while
+// it is still the field it was made for.
+class designlocmenu final : public tqcLocmenu {
+ public:
+  designlocmenu(tqfld* editor, int32_t command)
+      : tqcLocmenu(editor, command, 0, 0), mUnique(editor != nullptr ? editor->uniqueid() : 0) {}
+  void exec() override {
+    if (tqfld::isValid(field, mUnique) && field->haswindow()) {
+      int32_t command = parms[0];
+      WNDsendMessage(field->hwnd(), kMsgLocalCommand, 0, reinterpret_cast<unsigned long>(&command));
+    }
+    delete this;
+  }
+  tqcmd* dup() const override { return new designlocmenu(field, parms[0]); }
+
+ private:
+  static constexpr unsigned kMsgLocalCommand = 1031;
+  int32_t mUnique;
+};
+
 class designside final : public flddesignservice {
  public:
-  bool click(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey*, qpoint* point) override {
+  bool click(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point) override {
     if (!tqfld::isValid(field)) return false;
     qpoint at = point ? *point : qpoint{0, 0};
     if (WNDisValid(hwnd)) WNDmapWindowPoint(hwnd, kHWNDscreen, &at);
+    // A window class editor's design has the selection's own handling.
+    if (tqfWndMod* editor = editorof(field)) return editor->designMouse(field, msg, at, k ? k->flags : 0);
     switch (msg) {
       case kWMlButtonDown:
         designrulers::clearRulerMousePosition();
@@ -125,7 +149,7 @@ class designside final : public flddesignservice {
     if (stack == nullptr) return false;
     WNDreleaseCapture(kCaptureMouse);
     if (front != nullptr && (front->gnum == kEditWindow || front->gnum == kEditRemoteForm) && front->wfld != nullptr)
-      stack->push(new tqcLocmenu(front->wfld, kLocmenuRunClass, 0, 0));
+      stack->push(new designlocmenu(front->wfld, kLocmenuRunClass));
     else
       stack->push(new tqcGnum(kGnumModifyTopClass));
     return true;
@@ -134,6 +158,7 @@ class designside final : public flddesignservice {
   bool key(tqfld* field, HWNDstruct*, unsigned msg, qkey* k) override {
     if (!tqfld::isValid(field) || k == nullptr) return false;
     if (msg != kWMkeyDown) return true;
+    if (tqfWndMod* editor = editorof(field)) return editor->designKey(*k);
     mMoved = false;
     switch (k->getvchar()) {
       case vkUp: move(field, -1, 0); break;
@@ -145,7 +170,28 @@ class designside final : public flddesignservice {
     return true;
   }
 
+  // The component store's fields drop into a window class editor's
+  // design as new fields.
+  bool designdragdrop(tqfld* top, HWNDstruct*, unsigned long sub, unsigned long lParam, uint32_t& result) override {
+    auto* editor = dynamic_cast<tqfWndMod*>(top);
+    return editor != nullptr && editor->storeDrop(sub, reinterpret_cast<void*>(lParam), result);
+  }
+  // The class's notation asks the editor open on it for the field of an
+  // object first.
+  tqfld* classeditorfield(const fmtref& cls, int32_t ident) override {
+    tqfWndMod* editor = tqfWndMod::find(cls);
+    if (editor == nullptr) return nullptr;
+    for (tqfld* at = nullptr; editor->belowChild(at, 1, 0);)
+      if (at->fieldnumber() == ident) return at;
+    return nullptr;
+  }
+
  private:
+  // The window class editor a field (or its top field) is designed in.
+  static tqfWndMod* editorof(tqfld* field) {
+    if (auto* editor = dynamic_cast<tqfWndMod*>(field)) return editor;
+    return dynamic_cast<tqfWndMod*>(field->getWrfmtField());
+  }
   // While a window holds the mouse capture, only a hot field, an icon
   // array or a field of a tool group lets the shortcut through.
   static bool capturekeeps() {

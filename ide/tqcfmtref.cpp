@@ -11,12 +11,19 @@
 #include "core/util/resources.h"
 #include "engine/method/handlers.h"
 #include "ide/classbrowser.h"
+#include "ide/filemod.h"
 #include "ide/fmttabdialogs.h"
+#include "ide/menuedit.h"
 #include "ide/methedit.h"
 #include "ide/methmanager.h"
+#include "ide/querymod.h"
+#include "ide/repmod.h"
+#include "ide/schemamod.h"
+#include "ide/srchmod.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
+#include "ide/wndmod.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/classeditors.h"
@@ -105,8 +112,21 @@ int16_t tqcFmtref::run() {
       if (editor.len() > 0) return kErrCmdUnavailable;
       return openMethodEditor(cref, str255(), str255());
     }
-    case kEditSchema: case kEditQuery: case kEditToolbar: case kEditWindow: case kEditRemoteForm:
-    case kEditReport: case kEditSearch: case kEditMenu: case kEditFile:
+    case kEditWindow: case kEditRemoteForm:
+      return tqfWndMod::open(number, cref);
+    case kEditFile:
+      return tqfMNewfilemod::open(cref);
+    case kEditMenu:
+      return tqfMenuEdit::open(cref);
+    case kEditReport:
+      return tqfRepMod::open(cref);
+    case kEditSchema:
+      return tqfSchemaMod::open(cref);
+    case kEditSearch:
+      return tqfMsrchmod::open(cref);
+    case kEditQuery:
+      return tqfQueryMod::open(cref);
+    case kEditToolbar:
       return openeditor(number, cref);
     case kPrintReport: {
       // The report state starts afresh, so the run takes the settings the
@@ -159,6 +179,8 @@ void closeLibraryEditors(tqappfile* lib) {
   std::vector<tqwfld*> found;
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
     if (tqfFmtref* editor = tqfFmtref::ofwindow(w); editor && (!lib || editor->needsApp(lib))) found.push_back(editor);
+    if (tqfWndMod* design = tqfWndMod::ofwindow(w); design && (!lib || design->getfref().app == lib))
+      found.push_back(design);
     if (tqfMethodManager* m = tqfMethodManager::ofwindow(w); m && (!lib || m->needsApp(lib))) found.push_back(m);
     if (tqfVlist* v = tqfVlist::ofwindow(w); v && (!lib || v->getref().loc.app == lib)) found.push_back(v);
     if (auto* t = dynamic_cast<tqfChangetables*>(w->wfld); t && (!lib || t->needsApp(lib))) found.push_back(t);
@@ -188,6 +210,14 @@ class classeditoranswers : public classeditorservice {
     while (next(at, walk, design ? 1 : 0, method ? 1 : 0))
       if (cls.app == nullptr || at->getfref().app == cls.app) found.push_back(at);
     for (tqfFmtref* editor : found) editor->close();
+    if (!design) return;
+    // The window class editors write their design into the class first.
+    std::vector<tqfWndMod*> designs;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (tqfWndMod* d = tqfWndMod::ofwindow(w);
+          d && (cls.app == nullptr || d->getfref().app == cls.app) && (cls.cls == 0 || d->getfref().cls == cls.cls))
+        designs.push_back(d);
+    for (tqfWndMod* d : designs) d->wClose(1, 0);
   }
   int16_t editmethod(const fmtref& cls, short group, short method) override {
     // A private class is refused with its message, not shown here.
@@ -196,6 +226,7 @@ class classeditoranswers : public classeditorservice {
   }
   void classrenamed(const fmtref& cls) override {
     for (tqfFmtref* at = nullptr; next(at, cls, 1, 1);) at->settitle();
+    if (tqfWndMod* design = tqfWndMod::find(cls)) design->settitle();
   }
   void sharepictures(const fmtref& cls) override { wrfmt::sharepictures(cls); }
   bool usedbywindows(const fmtref& cls) override {

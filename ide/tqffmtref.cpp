@@ -9,7 +9,9 @@
 #include "fields/tqfruler.h"
 #include "ide/designsel.h"
 #include "ide/fmttabdialogs.h"
+#include "ide/wndmod.h"
 #include "library/appfile.h"
+#include "platform/dlgdraw.h"
 #include "library/inherit.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
@@ -45,62 +47,19 @@ namespace {
 
 bool designkind(int32_t kind) { return kind == kEditWindow || kind == kEditRemoteForm || kind == kEditReport; }
 
-// The rulers are made as components of the editor's window along its top
-// and left, with a border of their own.
-constexpr qrect kRulerRect{0, 0, 19, 19};
-constexpr int16_t kRulerBorder = 10;
-
 }  // namespace
 
 void tqfFmtref::updateRulerPositions(qrect& rect, uchar isPoint, HDCstruct* dc) {
-  if (!designkind(kind())) return;
-  // An outline is drawn inverting: the same outline given again takes it
-  // away, which draws only when it was drawn.
-  const qrect shown = designrulers::of(this).outline;
-  const bool unmark = isPoint == 0 && shown.top == rect.top && shown.left == rect.left &&
-                      shown.bottom == rect.bottom && shown.right == rect.right;
-  designrulers::updateRulerPositions(this, rect, isPoint != 0);
-  // Drawn once both rulers have shown their scales.
-  const bool painted = mVertRuler && mHorzRuler && mVertRuler->painted() && mHorzRuler->painted();
-  const bool draw = painted && (isPoint != 0 || !unmark || mOutlineDrawn);
-  if (isPoint == 0) mOutlineDrawn = draw && !unmark;
-  if (draw) {
-    mVertRuler->updateDragPositions(rect, isPoint, dc);
-    mHorzRuler->updateDragPositions(rect, isPoint, dc);
-  }
+  if (designkind(kind())) mRulers.mark(this, rect, isPoint, dc);
 }
 
 void tqfFmtref::showRulers(bool on) {
-  if (!on) {
-    // Either ruler may be there alone, when the other could not be made.
-    if (mVertRuler == nullptr && mHorzRuler == nullptr) return;
-    designrulers::clearRulerMousePosition();
-    delete mVertRuler;
-    delete mHorzRuler;
-    mVertRuler = mHorzRuler = nullptr;
-    return;
-  }
-  if (mVertRuler != nullptr || mHorzRuler != nullptr || !designkind(kind()) || !haswindow()) return;
-  const auto make = [this](tqfRuler::eRulerType type, int32_t component) {
-    FLDcreateStruct c;
-    c.parentwnd = frameHwnd();
-    c.rect = kRulerRect;
-    c.border = WNDborderStruct(kRulerBorder);
-    c.componentid = component;
-    auto* ruler = new tqfRuler(&c, type);
-    if (ruler->setup(&c)) return ruler;
-    delete ruler;
-    return static_cast<tqfRuler*>(nullptr);
-  };
-  mVertRuler = make(tqfRuler::kVertical, tqfRuler::kVerticalComponent);
-  mHorzRuler = make(tqfRuler::kHorizontal, tqfRuler::kHorizontalComponent);
-  if (mVertRuler == nullptr || mHorzRuler == nullptr) showRulers(false);
+  if (on && !designkind(kind())) return;
+  mRulers.show(this, on);
 }
 
 intptr_t tqfFmtref::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
-  if (message >= kStdMessage && message < 2 * kStdMessage)
-    for (tqfRuler* ruler : {mVertRuler, mHorzRuler})
-      if (ruler != nullptr) ruler->WndProc(message, wParam, lParam);
+  if (message >= kStdMessage && message < 2 * kStdMessage) mRulers.hear(message, wParam, lParam);
   return tqwfld::WndProc(message, wParam, lParam);
 }
 
@@ -154,7 +113,52 @@ int16_t tqfFmtref::dosave(uchar store) {
 
 void tqfFmtref::flushclass(tqappfile*, int32_t) { dosave(0); }
 
+void editbuffer::type(const strxxx& more) {
+  if (!active) text.clear();
+  active = true;
+  text.concat(more);
+}
+
+void editbuffer::typechar(uchar character) {
+  str255 one;
+  one.concat(static_cast<char>(character), kCsetPlatform);
+  one.convcset(kCsetNative);
+  type(one);
+}
+
+void editbuffer::back() {
+  if (active && text.len() > 0) text.setlen(static_cast<short>(text.len() - 1));
+}
+
+std::string platformtext(const strxxx& given) {
+  str255 t(given);
+  t.convcset(kCsetPlatform);
+  return std::string(t.view());
+}
+
+std::string resourcetext(int32_t number) {
+  str255 t;
+  rstr(number, t, kCsetPlatform);
+  return std::string(t.view());
+}
+
 void tqfFmtref::close() { delete this; }
+
+void tqfFmtref::bringtofront() { getwnd()->tofront(1, 1); }
+
+void tqfFmtref::setupownwindow(const qrect& place, const strxxx& given) {
+  getwnd()->setwrect(place, 1);
+  str255 title(given);
+  adjustTitleForReadOnly(mReadOnly, title);
+  title.convcset(kCsetPlatform);
+  getwnd()->settitle(std::string(title.view()));
+  FLDcreateStruct c;
+  c.port = getwnd()->window();
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, place.bottom - place.top, place.right - place.left};
+  setup(&c);
+  setBackgroundFill(0, 0, dlgdraw::kBackground);
+}
 
 void tqfFmtref::windowDeleted() {
   tqwfld::windowDeleted();
@@ -182,6 +186,7 @@ bool isfmtwnd(tqwnd* w, uchar& design, uchar& method, uchar& instance) {
 
 fmtref classofwindow(tqwnd* w) {
   if (tqfFmtref* editor = tqfFmtref::ofwindow(w)) return editor->getfref();
+  if (tqfWndMod* design = tqfWndMod::ofwindow(w)) return design->getfref();
   if (tqfWndopen* open = tqfWndopen::ofwindow(w)) return open->getfref();
   return fmtref{};
 }
@@ -218,5 +223,6 @@ void gSetReadOnlyClassFlagInDesignWindows(const fmtref& cls) {
   if (cls.app == nullptr) return;
   const bool readonly = cls.isReadOnlyClass();
   for (tqfFmtref* editor = nullptr; next(editor, cls, 1, 1);) editor->setreadonly(readonly);
+  if (tqfWndMod* design = tqfWndMod::find(cls)) design->setreadonly();
   gSetReadOnlyInTableWindows(cls, readonly);
 }

@@ -12,11 +12,13 @@
 // All of it runs on the main thread.
 
 #include <cstdint>
+#include <string>
 
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "engine/method/aparr.h"
 #include "fields/tqwfld.h"
+#include "ide/designsel.h"
 #include "library/fmtref.h"
 #include "platform/types.h"
 
@@ -82,8 +84,8 @@ class tqfFmtref : public tqwfld, public classwindow {
   // through the editor.
   using tqwfld::WndProc;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
-  tqfRuler* vertRuler() const { return mVertRuler; }
-  tqfRuler* horzRuler() const { return mHorzRuler; }
+  tqfRuler* vertRuler() const { return mRulers.vert(); }
+  tqfRuler* horzRuler() const { return mRulers.horz(); }
 
   // The title: the title resource with the library prefix and the class
   // name inserted, and the read-only marker for a read-only class.
@@ -108,6 +110,12 @@ class tqfFmtref : public tqwfld, public classwindow {
 
   // Closes the editor: its window goes with it.
   void close();
+  // The editor's window comes to the front.
+  void bringtofront();
+  // An editor that draws its own window: the window at place (global
+  // coordinates) with title (the read-only marker put before it), its
+  // top field filling it in the dialog colour.
+  void setupownwindow(const qrect& place, const strxxx& title);
   // The window layer deleted the window (it closed with its library, or
   // by its close box): the editor goes with it.
   void windowDeleted() override;
@@ -125,11 +133,47 @@ class tqfFmtref : public tqwfld, public classwindow {
  private:
   // Shows the rulers when the class was last designed with them shown.
   void showClassRulers();
-  tqfRuler* mVertRuler = nullptr;
-  tqfRuler* mHorzRuler = nullptr;
-  // The outline the rulers mark is drawn on them.
-  bool mOutlineDrawn = false;
+  designrulerpair mRulers;
 };
+
+// Opens the class editor E on cls, or brings the one open on it to the
+// front: 0, 1551 (as the class command reports it) for a private class,
+// or the error of registering the editor with its class.
+inline constexpr int16_t kErrPrivateClass = 1551;
+template <class E>
+E* findclasseditor(const fmtref& cls);
+template <class E>
+int16_t openclasseditor(const fmtref& cls) {
+  if (cls.isprivate()) return cls.fcmderr(kErrPrivateClass);
+  if (E* shown = findclasseditor<E>(cls)) {
+    shown->bringtofront();
+    return 0;
+  }
+  auto* editor = new E(cls);
+  if (const int16_t err = editor->regerror()) {
+    delete editor;
+    return err;
+  }
+  editor->bringtofront();
+  return 0;
+}
+
+// What the user types into the current cell or detail of an editor that
+// draws its own window: typing replaces what it showed, backspace takes
+// the last character back.
+struct editbuffer {
+  str255 text;
+  bool active = false;
+  void type(const strxxx& more);
+  // A platform character typed.
+  void typechar(uchar character);
+  void back();
+};
+
+// A text in the platform's character set (as the window layer draws and
+// titles it), and a resource's text so.
+std::string platformtext(const strxxx& text);
+std::string resourcetext(int32_t number);
 
 // The category of a window by its kind: exactly one of design, method and
 // instance is set; true when the window is a class window at all.
@@ -150,3 +194,10 @@ bool next(tqfFmtref*& fld, const fmtref& cls, uchar design, uchar method);
 // Every open editor of the class takes up the class's read-only state
 // (fmtref::isReadOnlyClass), as after its checked-out mark changed.
 void gSetReadOnlyClassFlagInDesignWindows(const fmtref& cls);
+
+template <class E>
+E* findclasseditor(const fmtref& cls) {
+  for (tqfFmtref* at = nullptr; next(at, cls, 1, 0);)
+    if (auto* editor = dynamic_cast<E*>(at)) return editor;
+  return nullptr;
+}

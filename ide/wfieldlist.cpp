@@ -9,6 +9,7 @@
 #include "fields/tqbobj.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "ide/designsel.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 
@@ -36,6 +37,25 @@ void tqfWindowFieldList::load(tqwfld* editor) {
   if (!shows(editor)) return;
   for (tqfld* at = nullptr; editor->belowChild(at, 1, 0);)
     if (at->state(3) & tqfld::kState3UserDefined) mLines.push_back(line{at, at->uniqueid()});
+}
+
+void tqfWindowFieldList::clickline(size_t n, bool shift) {
+  if (mEditor == nullptr) return;
+  tqfld* field = n < mLines.size() && live(mLines[n]) ? mLines[n].field : nullptr;
+  if (!shift || field == nullptr)
+    for (const line& l : mLines)
+      if (live(l) && l.field != field) designsel::selectField(mEditor, l.field, false);
+  if (field != nullptr) designsel::selectField(mEditor, field, shift ? !field->isdesignselected() : true);
+}
+
+bool tqfWindowFieldList::marked(size_t n) const {
+  return n < mLines.size() && live(mLines[n]) && mLines[n].field->isdesignselected();
+}
+
+bool tqfWindowFieldList::rootmarked() const {
+  for (size_t n = 0; n < mLines.size(); ++n)
+    if (marked(n)) return false;
+  return true;
 }
 
 void tqfWindowFieldList::setMVdata(tqwfld* editor, tqfld*) {

@@ -48,6 +48,15 @@ class tqfWindowFieldList : public windowfieldlistview {
   // class's objects changed, whether a list is open or not.
   static void moveUdName(tqwfld* editor, tqfld* field);
 
+  // A click on line n (from 0): its field is selected alone in the
+  // editor's design (with shift, added to or taken from the selection);
+  // a click past the lines selects none. The root line is marked exactly
+  // when nothing is selected.
+  void clickline(size_t n, bool shift);
+  bool rootmarked() const;
+  // Whether line n's field is selected in the design.
+  bool marked(size_t n) const;
+
   // The field whose line shows name (case ignored); null when none.
   tqfld* find(const strxxx& name) const;
   // How many fields have lines.

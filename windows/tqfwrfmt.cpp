@@ -396,6 +396,8 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
   create.inheritance = inherited;
   create.parent = parent;
   create.insertafter = after;
+  // A window in design makes fields to be designed.
+  if (state(2) & kState2Design) create.flags |= 0x01;
   if (record != nullptr)
     create.container = static_cast<int16_t>(record->getlong(convrec::kObjLink) & kLinkRecordMask);
   subwindowstyle enclosing;

@@ -25,6 +25,7 @@
 #include "engine/method/wnddims.h"
 #include "engine/notation/attnums.h"
 #include "fields/bobjarray.h"
+#include "fields/tqfbobj.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldscale.h"
 #include "library/tqiappfmtmember.h"
@@ -424,6 +425,16 @@ void tqfWndopen::savebackground(appfmt& copy, const std::vector<tqfld*>& order) 
   for (size_t k = 0; k < order.size(); ++k)
     if (const BOBJarray* inside = bobjarray::contained(order[k], false))
       bobjarray::saveBobjs(copy, *inside, static_cast<int32_t>(k + 1));
+  // In design each object is a field of its own, linked to the line its
+  // container took.
+  if (!(state(2) & kState2Design)) return;
+  for (tqfld* at = nullptr; belowChild(at, 1, 0);) {
+    auto* field = dynamic_cast<tqfBobj*>(at);
+    if (field == nullptr || field->object() == nullptr || field->classlevel() != 0) continue;
+    const auto in = std::find(order.begin(), order.end(), field->parent());
+    const int32_t link = in == order.end() ? 0 : static_cast<int32_t>(in - order.begin() + 1);
+    bobjarray::saveBobj(copy, *field->object(), link);
+  }
 }
 
 int16_t tqfWndopen::getbinary(handle& h) {
@@ -442,7 +453,13 @@ int16_t tqfWndopen::getbinary(handle& h) {
     // The fields as they are now, those added while the window is open too.
     std::vector<tqfld*> order;
     saveorder(this, order);
-    savedrecords store(copy, *cls.get(), order, mInst != nullptr ? mInst->getloc() : locptype{});
+    // A design window runs no instance: its data names are the class's.
+    locptype names;
+    if (mInst != nullptr)
+      names = mInst->getloc();
+    else
+      names.set(getfref());
+    savedrecords store(copy, *cls.get(), order, names);
     udSaveChildren(0, store);
     store.trim();
     savebackground(copy, order);

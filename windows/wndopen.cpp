@@ -116,6 +116,24 @@ bool tqfWndopen::initialising() { return gtqfwndinit; }
 
 tqfWndopen::tqfWndopen(const fmtref& cls) : tqfWrfmt(kKind, cls) {}
 
+tqfWndopen::tqfWndopen(int32_t kind, const fmtref& cls) : tqfWrfmt(kind, cls) {}
+
+void tqfWndopen::opendesign(const locptype& loc, int32_t style) {
+  state(2) |= kState2Design;
+  setWind(new tqwnd(this, classrect(getfref()), style, 0));
+  setupclient();
+  makefields(loc);
+  initfromclass();
+}
+
+void tqfWndopen::rebuilddesign(const locptype& loc) {
+  std::vector<tqfld*> made;
+  for (tqfld* f = firstchild(); f != nullptr; f = f->nextsibling())
+    if (f->state(3) & kState3UserDefined) made.push_back(f);
+  for (tqfld* f : made) delete f;
+  makefields(loc);
+}
+
 appinst* tqfWndopen::getwinst() const { return mInst; }
 
 bool tqfWndopen::wClose(uchar, uchar ask) {

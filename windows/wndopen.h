@@ -375,6 +375,18 @@ class tqfWndopen : public tqfWrfmt {
     return udAttrib(item, attribute, operation, subItem, params, result);
   }
 
+ protected:
+  // A window of the class with its own kind (a class editor's), which
+  // runs no instance.
+  tqfWndopen(int32_t kind, const fmtref& cls);
+  // Builds the window of the class in design: its window of style at
+  // the class's place, hidden, its client, and every field and background object of
+  // the class made to be designed, their data names read at loc.
+  void opendesign(const locptype& loc, int32_t style);
+  // Makes the fields and background objects of the class afresh, in
+  // place of those made from it before.
+  void rebuilddesign(const locptype& loc);
+
  private:
   friend class wndinst;
   // Makes the window's client window, filled with the class's background,

@@ -339,19 +339,7 @@ void namecomponent(appfmt& fmt, short n, fldval& library, fldval& control, const
   wrcomp::gInitExtField(fmt, n, loc);
 }
 
-// The ident a new record takes: one above the last the class handed out
-// and above every ident its records have (a class made without the
-// counter has some), and at least 1001; the counter keeps it.
-int32_t newident(appfmt& fmt) {
-  crbtype* head = tqfWrfmt::classhead(fmt);
-  int32_t ident = tqfWrfmt::classlastident(fmt) + 1;
-  if (ident < kFirstIdent) ident += kFirstIdent;
-  if (head != nullptr) {
-    head->setlong(tqfWrfmt::kHeadLastIdent, ident);
-    fmt.setalt(kFmtColHeader);
-  }
-  return ident;
-}
+using wrrec::newident;
 
 // The descriptions of an objects group's methods: its add methods by the
 // container they add into (the class itself counts as the plain kind of

@@ -34,6 +34,7 @@
 #include "library/attval.h"
 #include "library/convert.h"
 #include "library/convrecords.h"
+#include "windows/tqfwrfmt.h"
 #include "library/fonttab.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
@@ -791,6 +792,17 @@ void putrow(crbtype& record, const rowvalues& row) {
 }
 
 }  // namespace
+
+int32_t newident(appfmt& fmt) {
+  crbtype* head = tqfWrfmt::classhead(fmt);
+  int32_t ident = tqfWrfmt::classlastident(fmt) + 1;
+  if (ident < tqfWrfmt::kFirstIdent) ident += tqfWrfmt::kFirstIdent;
+  if (head != nullptr) {
+    head->setlong(tqfWrfmt::kHeadLastIdent, ident);
+    fmt.setalt(kFmtColHeader);
+  }
+  return ident;
+}
 
 void setdefaultfieldvalues(crbtype& record, int32_t type, int32_t link, qrect rect, const locptype& loc,
                            bool defaultSize) {

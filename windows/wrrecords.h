@@ -40,6 +40,10 @@ crbtype* heldrecord(appfmt& fmt, short n, uchar forChange);
 // methods and the links to them follow. False for a place the class does
 // not hold.
 bool movefield(appfmt& fmt, const fmtref& cls, short from, short to);
+// The ident a new record takes: one above the last the class handed out
+// and above every ident its records have (a class made without the
+// counter has some), and at least 1001; the counter keeps it.
+int32_t newident(appfmt& fmt);
 // The kind of calculation a record of a type holds as its data (an entry
 // field's depends on whether it is calculated; an external component's on
 // the kind of element its component declares).

@@ -27,6 +27,7 @@
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
+#include "ide/wndmod.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
@@ -103,9 +104,11 @@ TEST_F(ClassEditors, EachClassTypeOpensTheEditorOfItsKind) {
     tqwnd* top = tqwnd::topWindow();
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->gnum, r.kind);
-    tqfFmtref* editor = tqfFmtref::ofwindow(top);
+    // The window class editors are design windows of their own kind.
+    classwindow* editor = tqfFmtref::ofwindow(top);
+    if (editor == nullptr) editor = tqfWndMod::ofwindow(top);
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->getfref().cls, cls.cls);
+    EXPECT_EQ(classofwindow(top).cls, cls.cls);
     uchar design = 0, method = 0, instance = 0;
     EXPECT_TRUE(isfmtwnd(top, design, method, instance));
     EXPECT_EQ(design, r.kind != 200);
@@ -138,8 +141,7 @@ TEST_F(ClassEditors, TitlesAndTheCurrentSearchAndReport) {
   name.concat(sepch, kCsetNative);
   name.concat(nm("Orders"));
   expected.insertstr(name);
-  EXPECT_EQ(std::string(tqfFmtref::ofwindow(tqwnd::topWindow())->gettitle().view()),
-            std::string(expected.view()));
+  EXPECT_EQ(tqwnd::topWindow()->gettitle(), std::string(expected.view()));
   EXPECT_NE(std::string(expected.view()).find("Orders"), std::string::npos);
   // The Window menu lists it under that title.
   str255 listed;
@@ -153,11 +155,12 @@ TEST_F(ClassEditors, TitlesAndTheCurrentSearchAndReport) {
   vc.setchar(nm("vcs"), 0);
   ASSERT_EQ(host->setmisc(40, vc, 1), 0);
   ASSERT_EQ(cmd(fixed, 60), 0);
-  tqfFmtref* editor = tqfFmtref::ofwindow(tqwnd::topWindow());
+  tqfWndMod* editor = tqfWndMod::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(editor, nullptr);
   EXPECT_TRUE(editor->isreadonly());
   str255 mark;
   rstr(kResReadOnlyMark, mark);
-  const std::string title(editor->gettitle().view());
+  const std::string title(tqwnd::topWindow()->gettitle());
   EXPECT_EQ(title.substr(0, mark.len() + 1), std::string(mark.view()) + " ");
   EXPECT_NE(title.find("Fixed"), std::string::npos);
   fldval none;
@@ -284,7 +287,7 @@ TEST_F(ClassEditors, CommandNumber49DesignsTheFrontWindowInstance) {
 
   run(call);
   EXPECT_EQ(windows(), (list{{400, front.cls}, {kind, front.cls}, {kind, back.cls}}));
-  EXPECT_EQ(host->getwh(front.cls, 0), tqfFmtref::ofwindow(tqwnd::topWindow()));
+  EXPECT_EQ(host->getwh(front.cls, 0), static_cast<classwindow*>(tqfWndMod::ofwindow(tqwnd::topWindow())));
   // The instance in front again: the same editor comes forward.
   instance->tofront(1, 1);
   run(call);

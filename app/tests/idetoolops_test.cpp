@@ -29,6 +29,7 @@
 #include "ide/fmttabdialogs.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
+#include "ide/wndmod.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -354,17 +355,16 @@ TEST_F(IdeToolOps, TurningTheCheckedOutMarkTellsTheClassesEditors) {
   ASSERT_EQ(lib->setmisc(40, vc, 1), 0);
   CFGsetConfigLong(cfgCheckOutOptions, 1000, 1);  // not asked
   ASSERT_EQ((fmtref{lib, cls}).dofcmd(60, nullptr), 0);
-  tqfFmtref* editor = tqfFmtref::ofwindow(tqwnd::topWindow());
+  // The window class editors are design windows of their own.
+  tqfWndMod* editor = tqfWndMod::ofwindow(tqwnd::topWindow());
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ((fmtref{lib, other}).dofcmd(60, nullptr), 0);
-  tqfFmtref* untouched = tqfFmtref::ofwindow(tqwnd::topWindow());
+  tqfWndMod* untouched = tqfWndMod::ofwindow(tqwnd::topWindow());
   ASSERT_NE(untouched, nullptr);
   ASSERT_NE(untouched, editor);
   str255 mark;
   rstr(kResReadOnlyMark, mark);
-  const auto marked = [&](tqfFmtref* e) {
-    return std::string(e->gettitle().view()).rfind(std::string(mark.view()), 0) == 0;
-  };
+  const auto marked = [&](tqfWndMod* e) { return e->getwnd()->gettitle().rfind(std::string(mark.view()), 0) == 0; };
   ASSERT_TRUE(editor->isreadonly());
   ASSERT_TRUE(marked(editor));
   fldval item;
@@ -374,7 +374,7 @@ TEST_F(IdeToolOps, TurningTheCheckedOutMarkTellsTheClassesEditors) {
     EXPECT_EQ(op(142, {list}).getlong(), 1);
     EXPECT_EQ(editor->isreadonly(), readonly);
     EXPECT_EQ(marked(editor), readonly);
-    EXPECT_NE(std::string(editor->gettitle().view()).find("Orders"), std::string::npos);
+    EXPECT_NE(editor->getwnd()->gettitle().find("Orders"), std::string::npos);
     EXPECT_TRUE(untouched->isreadonly());
     EXPECT_TRUE(marked(untouched));
   }

@@ -1,0 +1,140 @@
+// The column grid editors' shared window: the grid's cells, their
+// drawing, and the clicks and keys that walk and edit them.
+
+#include "ide/columnmod.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/iface/appsvc.h"
+#include "core/text/machine.h"
+#include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "library/appfile.h"
+#include "platform/dlgdraw.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+constexpr int32_t kDocumentStyle = 0x100, kLeft = 8, kRowHeight = 20, kHeadlineTop = 10;
+
+}  // namespace
+
+tqfColumnMod::tqfColumnMod(int32_t kind, int32_t titleres, const fmtref& cls, std::vector<int32_t> widths,
+                           int32_t top, const qrect& place)
+    : tqfFmtref(kind, kDocumentStyle, 0, cls), mWidths(std::move(widths)), mTop(top) {
+  str255 title;
+  rstr(titleres, title);
+  str255 name;
+  if (cls.app != nullptr) cls.app->getname(cls.cls, name);
+  title.insertstr(name);
+  setupownwindow(place, title);
+}
+
+int16_t tqfColumnMod::dosave(uchar store) {
+  if (!store || !tqappfile::isvalid(mRef.app)) return 0;
+  return mRef.app->save(mRef.cls, nullptr);
+}
+
+void tqfColumnMod::setcell(short row, short col) {
+  mRow = std::clamp<short>(row, 1, static_cast<short>(std::min<short>(rowcount() + 1, mostrows())));
+  mCol = std::clamp<short>(col, 2, columns());
+  mTyping.active = false;
+  redraw();
+}
+
+qrect tqfColumnMod::cellrect(short row, short col) const {
+  int32_t left = kLeft;
+  for (short c = 1; c < col; ++c) left += mWidths[static_cast<size_t>(c - 1)];
+  const int32_t top = mTop + row * kRowHeight;
+  return qrect{top, left, top + kRowHeight - 1, left + mWidths[static_cast<size_t>(col - 1)] - 1};
+}
+
+void tqfColumnMod::redraw() {
+  if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
+}
+
+void tqfColumnMod::tell(int16_t message) {
+  str255 t;
+  rstr(message, t);
+  okText(message, t);
+}
+
+bool tqfColumnMod::paint(HWNDstruct*, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  dlgdraw::text(ps->dc, kLeft, kHeadlineTop, headline());
+  for (short col = 2; col <= columns(); ++col) {
+    const qrect h = cellrect(0, col);
+    dlgdraw::text(ps->dc, h.left + 3, h.top + 3, heading(col));
+  }
+  const short rows = std::min<short>(rowcount() + 1, mostrows());
+  for (short row = 1; row <= rows; ++row)
+    for (short col = kColNumber; col <= columns(); ++col) {
+      const qrect r = cellrect(row, col);
+      const bool current = row == mRow && col == mCol;
+      const std::string shown = current && mTyping.active ? platformtext(mTyping.text) : celltext(row, col);
+      dlgdraw::listbox(ps->dc, r, {std::string()}, 0, current ? 0 : -1, false);
+      dlgdraw::text(ps->dc, r.left + 3, r.top + 2, shown);
+    }
+  return true;
+}
+
+int16_t tqfColumnMod::enter() {
+  if (!mTyping.active) return 0;
+  const int16_t err = storeText(mRow, mCol, mTyping.text);
+  if (err >= 100) {
+    tell(err);
+    return err;
+  }
+  mTyping.active = false;
+  redraw();
+  return 0;
+}
+
+bool tqfColumnMod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
+  if (msg != kWMlButtonDown || point == nullptr) return true;
+  const short rows = std::min<short>(rowcount() + 1, mostrows());
+  for (short row = 1; row <= rows; ++row)
+    for (short col = 2; col <= columns(); ++col)
+      if (dlgdraw::inside(cellrect(row, col), point->h, point->v)) {
+        if (enter() == 0) setcell(row, col);
+        return true;
+      }
+  return true;
+}
+
+bool tqfColumnMod::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
+  if (msg != kWMkeyDown || k == nullptr) return false;
+  const auto go = [&](short row, short col) {
+    if (enter() == 0) setcell(row, col);
+  };
+  const short next = static_cast<short>(mCol == columns() ? 2 : mCol + 1);
+  switch (k->getvchar()) {
+    case vkReturn: case vkEnter: go(static_cast<short>(mRow + 1), 2); return true;
+    case vkTab: go(mRow, next); return true;
+    case vkUp: go(static_cast<short>(mRow - 1), mCol); return true;
+    case vkDown: go(static_cast<short>(mRow + 1), mCol); return true;
+    case vkLeft: go(mRow, static_cast<short>(mCol - 1)); return true;
+    case vkRight: go(mRow, static_cast<short>(mCol + 1)); return true;
+    case vkDelete:
+      deleteRow(mRow);
+      setcell(mRow, mCol);
+      return true;
+    case vkBackspace:
+      mTyping.back();
+      redraw();
+      return true;
+    default: break;
+  }
+  const uchar c = k->getpchar() ? k->getpchar() : static_cast<uchar>(k->character);
+  if (c < ' ' || k->iscontrol()) return false;
+  if (!textcell(mRow, mCol)) {
+    if (c == ' ') turnChoice(mRow, mCol);
+    redraw();
+    return true;
+  }
+  mTyping.typechar(c);
+  redraw();
+  return true;
+}

@@ -1,0 +1,124 @@
+// The data type and subtype picker lines, their texts, and the mapping of
+// a field's type information onto them and back.
+
+#include "ide/datatypes.h"
+
+#include "core/text/machine.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+
+namespace datatypes {
+
+namespace {
+
+// The text naming the type of each picker line.
+constexpr int32_t kTypeTexts[kTypeLines] = {3010, 3015, 3011, 3012, 3027, 3014, 3024,
+                                            3026, 3033, 3035, 3025, 3029, 3036, 3028};
+// The type of each picker line (national and row by subtype).
+constexpr ffttype kLineTypes[kTypeLines] = {kCharacter, kCharacter, kNumber, kBoolean, kDate, kSequence, kPicture,
+                                            kList, kList, kObject, kBinary, kItemref, fftObjectReference,
+                                            kFieldreference};
+// The first number subtype text, then one per line.
+constexpr int32_t kNumberTexts = 3219;
+constexpr int32_t kDateTexts = 3240;
+// Number lines 6 to 12 are 0 to 6 decimal places; 13 to 16 the floating
+// codes.
+constexpr int16_t kFloatCodes[] = {8, 10, 12, 14};
+constexpr int16_t kDateSubtypes[kDateLines] = {0, 1, 2, 6};
+constexpr int16_t kIntegerBit = 32, kUnsetSubtype = 254, kDefaultFloat = 24;
+constexpr int32_t kIconSeparated = 1652, kIconClass = 1712;
+
+}  // namespace
+
+short typeline(const finfotype& info) {
+  switch (info.type) {
+    case kCharacter: return info.subtype == kNatchar ? kLineNational : kLineCharacter;
+    case kNumber: case kInteger: return kLineNumber;
+    case kBoolean: return kLineBoolean;
+    case kDate: return kLineDate;
+    case kSequence: return kLineSequence;
+    case kPicture: return kLinePicture;
+    case kList: return info.subtype == 1 ? kLineRow : kLineList;
+    case kObject: return kLineObject;
+    case kItemref: return kLineItemRef;
+    case fftObjectReference: return kLineObjectRef;
+    case kFieldreference: return kLineFieldRef;
+    default: return kLineBinary;
+  }
+}
+
+short subtypeline(const finfotype& info) {
+  if (info.subtype == kUnsetSubtype) return info.type == kDate ? 1 : 0;
+  if (info.type == kInteger) return (info.subtype & kIntegerBit) ? 1 : 2;
+  if (info.type == kNumber) {
+    if (info.subtype & kIntegerBit) return (info.subtype & ~kIntegerBit) == 2 ? 4 : 3;
+    if (info.subtype >= 0 && info.subtype <= 6) return static_cast<short>(6 + info.subtype);
+    for (short k = 0; k < 4; ++k)
+      if (info.subtype == kFloatCodes[k]) return static_cast<short>(13 + k);
+    return 5;
+  }
+  if (info.type == kDate) {
+    if (info.subtype >= 1000 && info.subtype <= 1030) return static_cast<short>(5 + info.subtype - 1000);
+    if (info.subtype > 7) return static_cast<short>(info.subtype / 8 + 5);
+    for (short k = 0; k < kDateLines; ++k)
+      if ((info.subtype & 7) == kDateSubtypes[k]) return static_cast<short>(k + 1);
+    return 5;
+  }
+  return 0;
+}
+
+finfotype finfofromlines(short typeLine, short subtypeLine, int32_t length) {
+  finfotype info;
+  if (typeLine < 1 || typeLine > kTypeLines) typeLine = kLineCharacter;
+  info.type = kLineTypes[typeLine - 1];
+  switch (typeLine) {
+    case kLineNational: info.subtype = kNatchar; break;
+    case kLineRow: info.subtype = 1; break;
+    case kLineNumber:
+      if (subtypeLine == 1 || subtypeLine == 2) {
+        info.type = kInteger;
+        info.subtype = subtypeLine == 1 ? kIntegerBit : 0;
+      } else if (subtypeLine == 3 || subtypeLine == 4) {
+        info.subtype = static_cast<int16_t>(kIntegerBit | (subtypeLine == 4 ? 2 : 0));
+      } else if (subtypeLine >= 6 && subtypeLine <= 12) {
+        info.subtype = static_cast<int16_t>(subtypeLine - 6);
+      } else if (subtypeLine >= 13 && subtypeLine <= 16) {
+        info.subtype = kFloatCodes[subtypeLine - 13];
+      } else {
+        info.subtype = kDefaultFloat;
+      }
+      break;
+    case kLineDate:
+      info.subtype = subtypeLine >= 1 && subtypeLine <= kDateLines ? kDateSubtypes[subtypeLine - 1]
+                     : subtypeLine > kDateLines                   ? static_cast<int16_t>((subtypeLine - 5) * 8 + 4)
+                                                                  : 0;
+      break;
+    default: break;
+  }
+  if (info.needsfln()) info.length = length;
+  return info;
+}
+
+void typetext(short typeLine, strxxx& text) {
+  if (typeLine < 1 || typeLine > kTypeLines) typeLine = kLineBinary;
+  rstr(kTypeTexts[typeLine - 1], text);
+}
+
+void subtypetext(short typeLine, short subtypeLine, strxxx& text) {
+  text.clear();
+  if (typeLine == kLineNumber && subtypeLine >= 1 && subtypeLine <= kNumberLines)
+    rstr(kNumberTexts + subtypeLine - 1, text);
+  else if (typeLine == kLineDate && subtypeLine >= 1 && subtypeLine <= kDateLines)
+    rstr(kDateTexts + subtypeLine - 1, text);
+  // The texts are kept with the "+" that ends a picker line.
+  if (text.len() > 0 && text.view().back() == '+') text.setlen(static_cast<int16_t>(text.len() - 1));
+}
+
+int32_t iconofclass(ffttype type, const strxxx* name) {
+  if (name == nullptr) return 0;
+  if (name->len() > 0 && static_cast<uchar>(name->view().front()) == static_cast<uchar>(sepch)) return kIconSeparated;
+  return type == kList || type == kRow ? 0 : kIconClass;
+}
+
+}  // namespace datatypes

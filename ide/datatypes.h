@@ -1,0 +1,38 @@
+#pragma once
+// The data type vocabulary the IDE's editors share: a field's type
+// information as the lines of the data type and subtype pickers and back,
+// the texts that name a type, and the icon beside an object class name.
+
+#include <cstdint>
+
+#include "core/data/finfotype.h"
+
+class strxxx;
+
+namespace datatypes {
+
+// The picker lines: 1 character, 2 national, 3 number (and integer), 4
+// boolean, 5 date, 6 sequence, 7 picture, 8 list, 9 row, 10 object, 11
+// binary, 12 item reference, 13 object reference, 14 field reference.
+inline constexpr short kTypeLines = 14;
+inline constexpr short kLineCharacter = 1, kLineNational = 2, kLineNumber = 3, kLineBoolean = 4, kLineDate = 5,
+                       kLineSequence = 6, kLinePicture = 7, kLineList = 8, kLineRow = 9, kLineObject = 10,
+                       kLineBinary = 11, kLineItemRef = 12, kLineObjectRef = 13, kLineFieldRef = 14;
+// The number subtype lines (1 to 16) and the fixed date lines (1 to 4;
+// the library's date formats follow from line 5).
+inline constexpr short kNumberLines = 16, kDateLines = 4;
+
+// The type picker line of a type (an unknown type: the binary line).
+short typeline(const finfotype& info);
+// The subtype picker line of a number, integer or date (0: none).
+short subtypeline(const finfotype& info);
+// The type information the two lines give, with length for the types
+// that carry one.
+finfotype finfofromlines(short typeLine, short subtypeLine, int32_t length);
+// The text that names the type of a picker line, and of a subtype line.
+void typetext(short typeLine, strxxx& text);
+void subtypetext(short typeLine, short subtypeLine, strxxx& text);
+// The icon shown beside an object class name of a type (0: none).
+int32_t iconofclass(ffttype type, const strxxx* name);
+
+}  // namespace datatypes

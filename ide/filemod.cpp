@@ -1,0 +1,751 @@
+// The file class editor: its edits of the fields and indexes of a file
+// class with their checks, the lines its lists show, saving with or
+// without reorganising the data, and the window's drawing, clicks and
+// typing.
+
+#include "ide/filemod.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/data/finfotype.h"
+#include "core/iface/appsvc.h"
+#include "core/text/machine.h"
+#include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "data/dmclient.h"
+#include "engine/stacks.h"
+#include "ide/datatypes.h"
+#include "ide/dfbreorg.h"
+#include "ide/dfbrowser.h"
+#include "library/appfile.h"
+#include "library/filefmt.h"
+#include "platform/dlgdraw.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+constexpr int16_t kErrBadName = 1546, kErrNameTaken = 1547, kErrBadLength = 3001, kErrBadIndexLength = 3007;
+constexpr int16_t kErrSameIndex = 3271, kErrTooManyLevels = 3280, kErrAskRemove = 3283, kErrFirstNotCurrent = 3284;
+constexpr int16_t kErrUnknownField = 4062;
+constexpr int32_t kTitle = 3000, kYes = 3269, kNo = 3268;
+constexpr int32_t kDocumentStyle = 0x100;
+constexpr qrect kPlace{60, 80, 579, 719};
+// The first character a name may start with.
+constexpr uchar kFirstNameChar = 65;
+
+// The window's layout: the field list, the details, the index list.
+constexpr int32_t kMargin = 8, kListTop = 8, kListRows = 12, kDetailTop = 240, kDetailHeight = 24,
+                  kLabelWidth = 110, kValueWidth = 220, kIndexTop = 392, kIndexRows = 5, kWidth = 640;
+constexpr int32_t kColumns[] = {4, 150, 250, 350, 400};
+const char* const kLabels[tqfMNewfilemod::kDetails] = {"Name",       "Type",         "Subtype", "Length",
+                                                       "Description", "Indexed",     "Index name",
+                                                       "Index fields", "Index length", "Unique"};
+
+// Spaces in a name become "_".
+void underscores(str255& name) {
+  for (short k = 0; k < name.len(); ++k)
+    if (name.chars()[k] == ' ') name.chars()[k] = '_';
+}
+
+bool validchars(const str255& name) {
+  if (name.len() == 0 || name.chars()[0] < kFirstNameChar) return false;
+  for (short k = 0; k < name.len(); ++k) {
+    const uchar c = name.chars()[k];
+    if (!(c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128))
+      return false;
+  }
+  return true;
+}
+
+bool parsecount(const strxxx& t, int64_t limit, int32_t& out) {
+  const std::string s(t.view());
+  if (s.empty() || s.size() > 10 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const int64_t v = std::stoll(s);
+  if (v > limit) return false;
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+std::string trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+tqfMNewfilemod::tqfMNewfilemod(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, 0, cls) {
+  short err = 0;
+  mFmt = std::make_unique<filefmt>(cls, &err);
+  if (err != 0 && mRegError == 0) mRegError = err;
+  str255 title;
+  rstr(kTitle, title);
+  str255 name;
+  if (cls.app != nullptr) cls.app->getname(cls.cls, name);
+  title.insertstr(name);
+  setupownwindow(kPlace, title);
+  setcurrent(1);
+}
+
+tqfMNewfilemod::~tqfMNewfilemod() {
+  // Closing writes the class; the data waits for a reorganisation.
+  if (mFmt && mRegError == 0) save(false);
+}
+
+int16_t tqfMNewfilemod::open(const fmtref& cls) { return openclasseditor<tqfMNewfilemod>(cls); }
+
+tqfMNewfilemod* tqfMNewfilemod::find(const fmtref& cls) { return findclasseditor<tqfMNewfilemod>(cls); }
+
+// ---------------------------------------------------------------- current
+
+void tqfMNewfilemod::setcurrent(short n) {
+  mCurrent = std::clamp<short>(n, 1, kFieldLines);
+  mTyping.active = false;
+  if (mCurrent < mFirstShown) mFirstShown = mCurrent;
+  if (mCurrent >= mFirstShown + kListRows) mFirstShown = static_cast<short>(mCurrent - kListRows + 1);
+  // Its index, when it has one, is the current index.
+  if (mCurrent <= mFmt->getfcnt())
+    if (const short ind = mFmt->getindfromxn(mCurrent)) mFmt->setinum(ind);
+  redraw();
+}
+
+void tqfMNewfilemod::setindexmode(bool on) {
+  mIndexMode = on;
+  if (on && mFocus < kIndexName) mFocus = kIndexName;
+  if (!on && mFocus >= kIndexName) mFocus = kName;
+  redraw();
+}
+
+void tqfMNewfilemod::info(finfotype& out) {
+  out = finfotype{};
+  if (mCurrent > mFmt->getfcnt()) {
+    out.type = kCharacter;
+    return;
+  }
+  mFmt->setnum(mCurrent);
+  mFmt->getfinfo(out);
+}
+
+short tqfMNewfilemod::fieldcount() { return mFmt->getfcnt(); }
+
+// ---------------------------------------------------------------- field edits
+
+void tqfMNewfilemod::uppercase(str255& name) {
+  if (mRef.app != nullptr && mRef.app->StdFldNames()) uppc(name.chars(), name.len(), kCsetNative);
+}
+
+bool tqfMNewfilemod::newNameOk(filefmt& fmt, str255& name) {
+  tqappfile* lib = fmt.getfref().app;
+  if (lib != nullptr && lib->StdFldNames()) uppc(name.chars(), name.len(), kCsetNative);
+  underscores(name);
+  str255 own;
+  fmt.getname(own);
+  if (own.len() > 0 && own.compare(name) == 0) return true;
+  if (!validchars(name)) return false;
+  const short at = fmt.getnum();
+  const bool found = fmt.findname(name);
+  const short other = fmt.getnum();
+  fmt.setnum(at);
+  if (found && other != at) return false;
+  return true;
+}
+
+bool tqfMNewfilemod::compoundUses(short field) {
+  const short keep = mFmt->getinum();
+  bool used = false;
+  for (short i = 1, n = mFmt->geticnt(); i <= n && !used; ++i) {
+    mFmt->setinum(i);
+    if (mFmt->getilev() < 2) continue;
+    for (short l = 1; l <= mFmt->getilev(); ++l) {
+      short f = 0, len = 0, start = 0;
+      uchar upper = 0;
+      mFmt->getiinfo(l, f, len, start, upper);
+      if (f == field) used = true;
+    }
+  }
+  mFmt->setinum(keep);
+  return used;
+}
+
+void tqfMNewfilemod::removeFromCompounds(short field) {
+  for (short i = mFmt->geticnt(); i >= 1; --i) {
+    mFmt->setinum(i);
+    for (short l = mFmt->getilev(); l >= 1; --l) {
+      short f = 0, len = 0, start = 0;
+      uchar upper = 0;
+      mFmt->getiinfo(l, f, len, start, upper);
+      if (f == field && mFmt->getilev() > 1) mFmt->delindlev(l);
+    }
+  }
+}
+
+int16_t tqfMNewfilemod::setFieldName(const strxxx& typed, bool removeOthers) {
+  str255 name(typed);
+  uppercase(name);
+  underscores(name);
+  const bool exists = mCurrent <= mFmt->getfcnt();
+  mFmt->setnum(mCurrent);
+  str255 old;
+  mFmt->getname(old);
+  if (old.compare(name) == 0 && exists) return 0;
+  if (name.empty()) {
+    if (!exists || old.empty()) return 0;
+    // The field goes: an empty character field with no index is left.
+    if (compoundUses(mCurrent)) {
+      if (!removeOthers) return kErrAskRemove;
+      removeFromCompounds(mCurrent);
+    }
+    if (const short ind = mFmt->getindfromxn(mCurrent)) {
+      mFmt->setinum(ind);
+      mFmt->deleetind();
+    }
+    mFmt->setnum(mCurrent);
+    mFmt->setname(str255());
+    mFmt->setdesc(str255());
+    finfotype none;
+    none.type = kCharacter;
+    mFmt->setfinfo(none);
+    redraw();
+    return 0;
+  }
+  if (!validchars(name)) return kErrBadName;
+  if (mFmt->findname(name) && mFmt->getnum() != mCurrent) {
+    mFmt->setnum(mCurrent);
+    return kErrNameTaken;
+  }
+  mFmt->setnum(mCurrent);
+  if (!exists) {
+    // A new field: character, 10 long.
+    finfotype start;
+    start.type = kCharacter;
+    start.length = 10;
+    mFmt->setfinfo(start);
+  }
+  mFmt->setname(name);
+  redraw();
+  return 0;
+}
+
+int16_t tqfMNewfilemod::setFieldType(short typeLine, short subtypeLine) {
+  if (mCurrent > mFmt->getfcnt()) return 0;
+  finfotype was;
+  info(was);
+  finfotype now = datatypes::finfofromlines(typeLine, subtypeLine, was.length);
+  if (now.needsfln() && now.length == 0) now.length = 10;
+  now.indexed = now.mustindex() ? 1 : (now.canindex() ? was.indexed : 0);
+  now.indexlength = now.needsiln() ? std::min<int32_t>(was.indexlength, now.length) : 0;
+  mFmt->setnum(mCurrent);
+  mFmt->setfinfo(now);
+  if (now.mustindex()) mFmt->setinitnull(0, 0);
+  if (was.indexed && !now.indexed)
+    if (const short ind = mFmt->getindfromxn(mCurrent)) {
+      mFmt->setinum(ind);
+      mFmt->deleetind();
+    }
+  redraw();
+  return 0;
+}
+
+int16_t tqfMNewfilemod::setFieldLength(const strxxx& typed) {
+  if (mCurrent > mFmt->getfcnt()) return 0;
+  finfotype was;
+  info(was);
+  if (!was.needsfln()) return 0;
+  int32_t length = 0;
+  if (!parsecount(typed, was.maxfln(), length)) return kErrBadLength;
+  finfotype now = was;
+  now.length = length;
+  if (was.indexlength == was.length || was.indexlength >= length)
+    now.indexlength = static_cast<int16_t>(std::min<int32_t>(length, finfotype::kMaxIndexKey));
+  mFmt->setnum(mCurrent);
+  mFmt->setfinfo(now);
+  redraw();
+  return 0;
+}
+
+void tqfMNewfilemod::setDescription(const strxxx& typed) {
+  if (mCurrent > mFmt->getfcnt()) return;
+  mFmt->setnum(mCurrent);
+  mFmt->setdesc(typed);
+  redraw();
+}
+
+void tqfMNewfilemod::setNulls(bool initiallyNull, bool nullsAllowed) {
+  finfotype f;
+  info(f);
+  if (mCurrent > mFmt->getfcnt() || f.type == kSequence) return;
+  mFmt->setnum(mCurrent);
+  mFmt->setinitnull(initiallyNull ? 1 : 0, nullsAllowed ? 1 : 0);
+}
+
+int16_t tqfMNewfilemod::setIndexed(bool on, bool removeOthers) {
+  if (mCurrent > mFmt->getfcnt()) return 0;
+  finfotype f;
+  info(f);
+  if (!f.canindex()) on = false;
+  if (f.mustindex()) on = true;
+  if (static_cast<bool>(f.indexed) == on) return 0;
+  if (!on && compoundUses(mCurrent)) {
+    if (!removeOthers) return kErrAskRemove;
+    removeFromCompounds(mCurrent);
+  }
+  f.indexed = on ? 1 : 0;
+  if (on && f.needsiln() && f.indexlength == 0)
+    f.indexlength = static_cast<int16_t>(std::min<int32_t>(f.length, finfotype::kMaxIndexKey));
+  mFmt->setnum(mCurrent);
+  mFmt->setfinfo(f);
+  if (on) {
+    // Its index, named as the field when it has no name.
+    if (const short ind = mFmt->getindfromxn(mCurrent)) {
+      mFmt->setinum(ind);
+      str255 iname;
+      mFmt->getiname(iname);
+      if (iname.empty()) {
+        mFmt->setnum(mCurrent);
+        str255 name;
+        mFmt->getname(name);
+        mFmt->setiname(name);
+      }
+    }
+  } else {
+    setindexmode(false);
+  }
+  redraw();
+  return 0;
+}
+
+// ---------------------------------------------------------------- index edits
+
+int16_t tqfMNewfilemod::setIndexName(const strxxx& typed) {
+  if (mFmt->getinum() < 1) return 0;
+  str255 name(typed);
+  uppercase(name);
+  underscores(name);
+  mFmt->setiname(name);
+  redraw();
+  return 0;
+}
+
+int16_t tqfMNewfilemod::setCompound(const strxxx& typed) {
+  const short ind = mFmt->getinum();
+  if (ind < 1) return 0;
+  str255 all(typed);
+  uppercase(all);
+  std::vector<short> fields;
+  const std::string s(all.view());
+  for (size_t at = 0; at <= s.size();) {
+    const size_t comma = std::min(s.find(',', at), s.size());
+    str255 part(trim(s.substr(at, comma - at)).c_str(), kCsetNative);
+    underscores(part);
+    const short keep = mFmt->getnum();
+    if (part.empty() || !mFmt->findname(part)) {
+      mFmt->setnum(keep);
+      return kErrUnknownField;
+    }
+    fields.push_back(mFmt->getnum());
+    mFmt->setnum(keep);
+    at = comma + 1;
+  }
+  if (fields.size() > static_cast<size_t>(kMostCompoundFields)) return kErrTooManyLevels;
+  if (!mIndexMode && mCurrent <= mFmt->getfcnt() && fields.front() != mCurrent) return kErrFirstNotCurrent;
+  // An index of the same fields in the same order is there already.
+  for (short i = 1, n = mFmt->geticnt(); i <= n; ++i) {
+    if (i == ind) continue;
+    mFmt->setinum(i);
+    bool same = mFmt->getilev() == static_cast<short>(fields.size());
+    for (short l = 1; same && l <= mFmt->getilev(); ++l) {
+      short f = 0, len = 0, start = 0;
+      uchar upper = 0;
+      mFmt->getiinfo(l, f, len, start, upper);
+      same = f == fields[static_cast<size_t>(l - 1)];
+    }
+    if (same) {
+      mFmt->setinum(ind);
+      return kErrSameIndex;
+    }
+  }
+  mFmt->setinum(ind);
+  short keeplen = 0, start = 0, f = 0;
+  uchar upper = 0;
+  if (mFmt->getilev() >= 1) mFmt->getiinfo(1, f, keeplen, start, upper);
+  while (mFmt->getilev() > 0) mFmt->delindlev(mFmt->getilev());
+  for (size_t l = 0; l < fields.size(); ++l) {
+    short length = 0;
+    if (fields.size() == 1) {
+      length = keeplen;
+      if (length == 0) {
+        const short keep = mFmt->getnum();
+        mFmt->setnum(fields[0]);
+        finfotype fi;
+        mFmt->getfinfo(fi);
+        mFmt->setnum(keep);
+        if (fi.needsiln()) length = static_cast<short>(std::min<int32_t>(fi.length, finfotype::kMaxIndexKey));
+      }
+    }
+    mFmt->setiinfo(static_cast<short>(l + 1), fields[l], length, 0, upper);
+  }
+  redraw();
+  return 0;
+}
+
+int16_t tqfMNewfilemod::setIndexLength(const strxxx& typed) {
+  if (mFmt->getinum() < 1 || mFmt->getilev() != 1) return 0;
+  short f = 0, len = 0, start = 0;
+  uchar upper = 0;
+  mFmt->getiinfo(1, f, len, start, upper);
+  const short keep = mFmt->getnum();
+  mFmt->setnum(f);
+  finfotype fi;
+  mFmt->getfinfo(fi);
+  mFmt->setnum(keep);
+  if (!fi.needsiln()) return 0;
+  const int32_t most = std::min<int32_t>(fi.length, finfotype::kMaxIndexKey);
+  int32_t length = 0;
+  if (!parsecount(typed, most, length)) return kErrBadIndexLength;
+  mFmt->setiinfo(1, f, static_cast<short>(length), start, upper);
+  redraw();
+  return 0;
+}
+
+void tqfMNewfilemod::setUnique(bool on) {
+  if (mFmt->getinum() < 1) return;
+  mFmt->setiunique(on ? 1 : 0);
+  redraw();
+}
+
+void tqfMNewfilemod::setCaseSensitive(bool on) {
+  if (mFmt->getinum() < 1) return;
+  for (short l = 1; l <= mFmt->getilev(); ++l) {
+    short f = 0, len = 0, start = 0;
+    uchar upper = 0;
+    mFmt->getiinfo(l, f, len, start, upper);
+    mFmt->setiinfo(l, f, len, start, on ? 0 : 1);
+  }
+}
+
+short tqfMNewfilemod::newIndex() {
+  const short n = static_cast<short>(mFmt->geticnt() + 1);
+  mFmt->setinum(n);
+  mFmt->setiname(str255());
+  setindexmode(true);
+  mFocus = kIndexName;
+  return mFmt->getinum();
+}
+
+void tqfMNewfilemod::deleteIndex(bool removeFromOthers) {
+  if (mFmt->getinum() < 1) return;
+  short f = 0, len = 0, start = 0;
+  uchar upper = 0;
+  if (mFmt->getilev() >= 1) mFmt->getiinfo(1, f, len, start, upper);
+  mFmt->deleetind();
+  if (removeFromOthers && f != 0) removeFromCompounds(f);
+  if (f != 0 && f <= mFmt->getfcnt()) {
+    const short keep = mFmt->getnum();
+    mFmt->setnum(f);
+    finfotype fi;
+    mFmt->getfinfo(fi);
+    if (!fi.mustindex() && mFmt->getindfromxn(f) == 0) {
+      fi.indexed = 0;
+      mFmt->setfinfo(fi);
+    }
+    mFmt->setnum(keep);
+  }
+  redraw();
+}
+
+// ---------------------------------------------------------------- lines
+
+std::string tqfMNewfilemod::fieldline(short n) {
+  if (n < 1 || n > mFmt->getfcnt()) return {};
+  const short keep = mFmt->getnum();
+  mFmt->setnum(n);
+  str255 name, desc;
+  mFmt->getname(name);
+  if (name.empty()) {
+    mFmt->setnum(keep);
+    return {};
+  }
+  mFmt->getdesc(desc);
+  finfotype fi;
+  mFmt->getfinfo(fi);
+  uchar initnull = 0, nulls = 0;
+  mFmt->getinitnull(initnull, nulls);
+  mFmt->setnum(keep);
+  str255 type, sub;
+  const short line = datatypes::typeline(fi);
+  datatypes::typetext(line, type);
+  datatypes::subtypetext(line, datatypes::subtypeline(fi), sub);
+  std::string detail = platformtext(sub);
+  if (fi.needsfln()) detail = std::to_string(fi.length);
+  return platformtext(name) + "\t" + platformtext(type) + "\t" + detail + "\t" + resourcetext(nulls ? kYes : kNo) + "\t" + platformtext(desc);
+}
+
+std::string tqfMNewfilemod::indexline(short n) {
+  if (n < 1 || n > mFmt->geticnt()) return {};
+  const short keep = mFmt->getinum(), keepf = mFmt->getnum();
+  mFmt->setinum(n);
+  str255 iname;
+  mFmt->getiname(iname);
+  std::string fields;
+  uchar upper = 0;
+  for (short l = 1; l <= mFmt->getilev(); ++l) {
+    short f = 0, len = 0, start = 0;
+    uchar up = 0;
+    mFmt->getiinfo(l, f, len, start, up);
+    if (l == 1) upper = up;
+    mFmt->setnum(f);
+    str255 fname;
+    mFmt->getname(fname);
+    fields += (l > 1 ? "," : "") + platformtext(fname);
+  }
+  const bool unique = mFmt->getiunique() != 0;
+  mFmt->setinum(keep);
+  mFmt->setnum(keepf);
+  return platformtext(iname) + "\t" + resourcetext(unique ? kYes : kNo) + "\t" + resourcetext(upper ? kNo : kYes) + "\t" + fields;
+}
+
+// ---------------------------------------------------------------- saving
+
+int16_t tqfMNewfilemod::dosave(uchar store) {
+  if (!store) return 0;
+  return save(false);
+}
+
+int16_t tqfMNewfilemod::save(bool reorganise) {
+  int32_t fileno = 0;
+  if (tqappfile::isvalid(mRef.app)) mRef.app->getfn(mRef.cls, fileno);
+  if (fileno != 0) dmcFfmtchanged(mLoc, fileno);
+  const short keep = mFmt->getnum();
+  const int16_t err = mFmt->save(1);
+  mFmt->setnum(keep);
+  if (err != 0) return err;
+  if (reorganise) {
+    if (tqcStack* stack = gstack ? gstack : mainStack) stack->push(new tqcReorg(mRef.app, mRef.cls));
+  } else {
+    if (tqfDataFileBrowser* browser = tqfDataFileBrowser::find())
+      browser->checkReorgStatus(nullptr, 0, mRef.app, mRef.cls);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- the window
+
+std::string tqfMNewfilemod::detailtext(detail d) {
+  if (mTyping.active && d == mFocus) return platformtext(mTyping.text);
+  finfotype fi;
+  info(fi);
+  const bool field = mCurrent <= mFmt->getfcnt();
+  str255 s;
+  switch (d) {
+    case kName:
+      if (field) {
+        mFmt->setnum(mCurrent);
+        mFmt->getname(s);
+      }
+      return platformtext(s);
+    case kType: datatypes::typetext(datatypes::typeline(fi), s); return platformtext(s);
+    case kSubtype: datatypes::subtypetext(datatypes::typeline(fi), datatypes::subtypeline(fi), s); return platformtext(s);
+    case kLength: return fi.needsfln() ? std::to_string(fi.length) : std::string();
+    case kDescription:
+      if (field) {
+        mFmt->setnum(mCurrent);
+        mFmt->getdesc(s);
+      }
+      return platformtext(s);
+    case kIndexed: return resourcetext(fi.indexed ? kYes : kNo);
+    default: break;
+  }
+  if (mFmt->getinum() < 1) return {};
+  const std::string line = indexline(mFmt->getinum());
+  std::vector<std::string> parts;
+  for (size_t at = 0; at <= line.size();) {
+    const size_t tab = std::min(line.find('\t', at), line.size());
+    parts.push_back(line.substr(at, tab - at));
+    at = tab + 1;
+  }
+  parts.resize(4);
+  switch (d) {
+    case kIndexName: return parts[0];
+    case kCompound: return parts[3];
+    case kUnique: return parts[1];
+    case kIndexLength: {
+      if (mFmt->getilev() != 1) return {};
+      short f = 0, len = 0, start = 0;
+      uchar upper = 0;
+      mFmt->getiinfo(1, f, len, start, upper);
+      return std::to_string(len);
+    }
+    default: return {};
+  }
+}
+
+qrect tqfMNewfilemod::fieldrow(short line) {
+  const qrect box{kListTop, kMargin, kListTop + kListRows * dlgdraw::kRowHeight + 3, kWidth - kMargin};
+  return dlgdraw::listrow(box, line - 1, 0);
+}
+
+qrect tqfMNewfilemod::detailbox(detail d) {
+  const int32_t col = d < kIndexName ? 0 : 1;
+  const int32_t row = d < kIndexName ? d : d - kIndexName;
+  const int32_t left = kMargin + col * (kLabelWidth + kValueWidth + kMargin) + kLabelWidth;
+  const int32_t top = kDetailTop + row * kDetailHeight;
+  return qrect{top, left, top + dlgdraw::kRowHeight + 3, left + kValueWidth - 1};
+}
+
+void tqfMNewfilemod::redraw() {
+  if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
+}
+
+bool tqfMNewfilemod::paint(HWNDstruct*, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  // The field list: one line per field slot, the current one selected.
+  const qrect list{kListTop, kMargin, kListTop + kListRows * dlgdraw::kRowHeight + 3, kWidth - kMargin};
+  std::vector<std::string> empty(static_cast<size_t>(kFieldLines));
+  dlgdraw::listbox(ps->dc, list, empty, mFirstShown - 1, mCurrent - 1, false);
+  for (short line = mFirstShown; line < mFirstShown + kListRows && line <= kFieldLines; ++line) {
+    const qrect r = dlgdraw::listrow(list, line - 1, mFirstShown - 1);
+    const std::string row = fieldline(line);
+    size_t at = 0;
+    dlgdraw::text(ps->dc, r.left + 2, r.top + 2, std::to_string(line));
+    for (int32_t col = 0; col < 5 && at <= row.size(); ++col) {
+      const size_t tab = std::min(row.find('\t', at), row.size());
+      dlgdraw::text(ps->dc, r.left + 28 + kColumns[col], r.top + 2, row.substr(at, tab - at));
+      at = tab + 1;
+    }
+  }
+  // The details of the field (left) and of its index (right).
+  for (short d = 0; d < kDetails; ++d) {
+    const qrect box = detailbox(static_cast<detail>(d));
+    dlgdraw::text(ps->dc, box.left - kLabelWidth, box.top + 2, kLabels[d]);
+    const bool index = d >= kIndexName;
+    if (index != mIndexMode && d != kIndexed) continue;
+    // The value in its box, the focused detail's box marked.
+    dlgdraw::listbox(ps->dc, box, {std::string()}, 0, d == mFocus ? 0 : -1, false);
+    dlgdraw::text(ps->dc, box.left + 4, box.top + 2, detailtext(static_cast<detail>(d)));
+  }
+  // The indexes.
+  const qrect ilist{kIndexTop, kMargin, kIndexTop + kIndexRows * dlgdraw::kRowHeight + 3, kWidth - kMargin};
+  std::vector<std::string> rows;
+  for (short i = 1; i <= mFmt->geticnt(); ++i) {
+    std::string l = indexline(i);
+    std::replace(l.begin(), l.end(), '\t', ' ');
+    rows.push_back(l);
+  }
+  dlgdraw::listbox(ps->dc, ilist, rows, 0, mFmt->getinum() - 1, false);
+  return true;
+}
+
+void tqfMNewfilemod::setfocus(detail d) {
+  mFocus = d;
+  mTyping.active = false;
+  if (d >= kIndexName && d != kIndexed) setindexmode(true);
+  redraw();
+}
+
+void tqfMNewfilemod::type(const strxxx& t) {
+  mTyping.type(t);
+  redraw();
+}
+
+int16_t tqfMNewfilemod::enter() {
+  if (!mTyping.active) return 0;
+  const str255 typed(mTyping.text);
+  int16_t err = 0;
+  switch (mFocus) {
+    case kName: err = setFieldName(typed); break;
+    case kLength: err = setFieldLength(typed); break;
+    case kDescription: setDescription(typed); break;
+    case kIndexName: err = setIndexName(typed); break;
+    case kCompound: err = setCompound(typed); break;
+    case kIndexLength: err = setIndexLength(typed); break;
+    default: break;
+  }
+  if (err == 0) mTyping.active = false;
+  redraw();
+  if (err >= 100) {
+    str255 message;
+    rstr(err, message);
+    okText(err, message);
+  }
+  return err;
+}
+
+bool tqfMNewfilemod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
+  if (msg != kWMlButtonDown || point == nullptr) return true;
+  const qrect list{kListTop, kMargin, kListTop + kListRows * dlgdraw::kRowHeight + 3, kWidth - kMargin};
+  const int32_t row = dlgdraw::listhit(list, kFieldLines, mFirstShown - 1, point->h, point->v);
+  if (row >= 0) {
+    enter();
+    setcurrent(static_cast<short>(row + 1));
+    setindexmode(false);
+    return true;
+  }
+  for (short d = 0; d < kDetails; ++d) {
+    if (!dlgdraw::inside(detailbox(static_cast<detail>(d)), point->h, point->v)) continue;
+    enter();
+    // A click on a choice turns it.
+    if (d == kIndexed) setIndexed(!(detailtext(kIndexed) == resourcetext(kYes)));
+    if (d == kUnique) setUnique(detailtext(kUnique) != resourcetext(kYes));
+    setfocus(static_cast<detail>(d));
+    return true;
+  }
+  return true;
+}
+
+bool tqfMNewfilemod::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
+  if (msg != kWMkeyDown || k == nullptr) return false;
+  finfotype fi;
+  switch (k->getvchar()) {
+    case vkReturn: case vkEnter: enter(); return true;
+    case vkTab: {
+      enter();
+      const short step = k->isshift() ? -1 : 1;
+      short d = static_cast<short>((mFocus + step + kDetails) % kDetails);
+      setfocus(static_cast<detail>(d));
+      return true;
+    }
+    case vkUp: case vkDown:
+      enter();
+      setcurrent(static_cast<short>(mCurrent + (k->getvchar() == vkUp ? -1 : 1)));
+      return true;
+    case vkLeft: case vkRight: {
+      const short step = k->getvchar() == vkLeft ? -1 : 1;
+      info(fi);
+      if (mFocus == kType) {
+        const short line = static_cast<short>((datatypes::typeline(fi) - 1 + step + datatypes::kTypeLines - 1) %
+                                                   (datatypes::kTypeLines - 1) + 1);
+        setFieldType(line, 1);
+        return true;
+      }
+      if (mFocus == kSubtype) {
+        const short type = datatypes::typeline(fi);
+        const short most = type == datatypes::kLineNumber ? datatypes::kNumberLines : datatypes::kDateLines;
+        if (type != datatypes::kLineNumber && type != datatypes::kLineDate) return true;
+        const short sub = static_cast<short>((datatypes::subtypeline(fi) - 1 + step + most) % most + 1);
+        setFieldType(type, sub);
+        return true;
+      }
+      return true;
+    }
+    case vkBackspace:
+      if (!mTyping.active) {
+        mTyping.text.assign(str255(detailtext(mFocus).c_str(), kCsetPlatform));
+        mTyping.text.convcset(kCsetNative);
+        mTyping.active = true;
+      }
+      if (mTyping.text.len() > 0) mTyping.text.setlen(static_cast<short>(mTyping.text.len() - 1));
+      redraw();
+      return true;
+    default: break;
+  }
+  const uchar c = k->getpchar() ? k->getpchar() : static_cast<uchar>(k->character);
+  if (c >= ' ' && !k->iscontrol()) {
+    mTyping.typechar(c);
+    redraw();
+    return true;
+  }
+  return false;
+}

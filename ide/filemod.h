@@ -1,0 +1,117 @@
+#pragma once
+// The file class editor (window 300): the fields of a file class of the
+// native data file (name, data type, subtype, length, description, null
+// options) and its indexes (one field's, or compound over up to nine
+// fields, unique, case-sensitive, index length). Every edit is stored at
+// once in the class record the editor holds, after the checks that keep
+// names unique and lengths in range; saving writes the class and either
+// reorganises the data at once (a command on the stack) or leaves the data
+// file browser to mark it as needing it.
+//
+// The window draws its two lists and the details of the current field or
+// index; a click picks a line or a detail, typing edits the detail, Return
+// stores it, Tab goes to the next, and the up and down keys walk the
+// field list.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/text/strxxx.h"
+#include "ide/tqffmtref.h"
+
+class filefmt;
+
+class tqfMNewfilemod final : public tqfFmtref {
+ public:
+  static constexpr int32_t kKind = kEditFile;
+  static constexpr short kFieldLines = 400;
+  static constexpr short kMostCompoundFields = 9;
+  // The details that take typing, in Tab order.
+  enum detail : short { kName = 0, kType, kSubtype, kLength, kDescription, kIndexed, kIndexName, kCompound,
+                        kIndexLength, kUnique, kDetails };
+
+  explicit tqfMNewfilemod(const fmtref& cls);
+  ~tqfMNewfilemod() override;
+
+  // Opens the editor of cls or brings the open one forward: 0, or the
+  // class command's error (1551 for a private class).
+  static int16_t open(const fmtref& cls);
+  static tqfMNewfilemod* find(const fmtref& cls);
+  filefmt& fmt() { return *mFmt; }
+
+  // --- the current field and index ---
+  short current() const { return mCurrent; }
+  void setcurrent(short n);
+  bool indexmode() const { return mIndexMode; }
+  void setindexmode(bool on);
+
+  // --- edits of the current field: 0, or the message that refuses it ---
+  // An empty name deletes the field (taking it out of compound indexes
+  // when removeFromCompounds, else refused with 3283).
+  int16_t setFieldName(const strxxx& name, bool removeFromCompounds = true);
+  int16_t setFieldType(short typeLine, short subtypeLine);
+  int16_t setFieldLength(const strxxx& text);
+  void setDescription(const strxxx& text);
+  void setNulls(bool initiallyNull, bool nullsAllowed);
+  int16_t setIndexed(bool on, bool removeFromCompounds = true);
+  // --- edits of the current index ---
+  int16_t setIndexName(const strxxx& name);
+  int16_t setCompound(const strxxx& names);
+  int16_t setIndexLength(const strxxx& text);
+  void setUnique(bool on);
+  void setCaseSensitive(bool on);
+  // A new empty index becomes current (index mode); its number.
+  short newIndex();
+  void deleteIndex(bool removeFromOthers);
+  // Whether the current field may take name (upper-cased for a library of
+  // standard names, spaces made "_"): the field's own name, or one no
+  // other field has (in the library too when names must be unique there).
+  static bool newNameOk(filefmt& fmt, str255& name);
+
+  // --- what the lists show ---
+  short fieldcount();
+  std::string fieldline(short n);
+  std::string indexline(short n);
+
+  // --- saving ---
+  // Writes the class (store: the library too), without reorganising.
+  int16_t dosave(uchar store) override;
+  // Saves; with reorganise the data of the class is reorganised by a
+  // command pushed on the current stack, else the data file browser
+  // marks it as needing it. 0 or the error of writing.
+  int16_t save(bool reorganise);
+
+  // --- the window ---
+  detail focus() const { return mFocus; }
+  void setfocus(detail d);
+  const str255& edittext() const { return mTyping.text; }
+  // The user types text into the focused detail (replacing what it
+  // showed), Returns (the detail is stored: 0 or the message shown), or
+  // Tabs to the next detail.
+  void type(const strxxx& text);
+  int16_t enter();
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The list rows and detail boxes (client coordinates).
+  static qrect fieldrow(short line);
+  static qrect detailbox(detail d);
+
+ private:
+  // The current field's type information.
+  void info(finfotype& out);
+  // The text a detail shows for the current field or index.
+  std::string detailtext(detail d);
+  bool compoundUses(short field);
+  void removeFromCompounds(short field);
+  void uppercase(str255& name);
+  void redraw();
+
+  std::unique_ptr<filefmt> mFmt;
+  short mCurrent = 1;
+  bool mIndexMode = false;
+  detail mFocus = kName;
+  editbuffer mTyping;
+  short mFirstShown = 1;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The menu class editor (window 250): the lines of a menu class (their
+// texts, enabling and checking) shown under the menu's title, added,
+// retexted, moved and deleted there; the menu installed on the menu bar
+// for a trial and removed again. Every change goes into the class at once
+// and the class is written when the editor saves or closes.
+//
+// The window draws the menu as it will show; a click or the up and down
+// keys make a line current, typing replaces the current line's text
+// (Return stores it, and on the empty line past the last adds a line),
+// and the delete key deletes the current line.
+
+#include <cstdint>
+#include <string>
+
+#include "core/text/strxxx.h"
+#include "ide/tqffmtref.h"
+
+class tqfMenuEdit final : public tqfFmtref {
+ public:
+  static constexpr int32_t kKind = kEditMenu;
+  // The local commands of the editor's context menu.
+  enum : int32_t { kCmdInstall = 1, kCmdRemove = 2, kCmdInsert = 3, kCmdDelete = 4, kCmdQuickTyping = 10 };
+
+  explicit tqfMenuEdit(const fmtref& cls);
+  ~tqfMenuEdit() override;
+  // Opens the editor of cls or brings the open one forward: 0, or the class
+  // command's error (1551 for a private class).
+  static int16_t open(const fmtref& cls);
+  static tqfMenuEdit* find(const fmtref& cls);
+
+  // --- the lines ---
+  short linecount();
+  std::string linetext(short n);
+  bool lineenabled(short n);
+  short current() const { return mCurrent; }
+  void setcurrent(short n);
+  // A line of text before line position (0: at the end), enabled: its
+  // number (0 when the class is full).
+  short insertLine(const strxxx& text, short position = 0);
+  bool setLineText(short n, const strxxx& text);
+  bool deleteLine(short n);
+  // Line from goes to place to, the lines between closing up.
+  bool moveLine(short from, short to);
+  // The editor's local commands (message 1031 does the same): true when
+  // done.
+  bool localCommand(int32_t command);
+  bool quickTyping() const { return mQuickTyping; }
+
+  int16_t dosave(uchar store) override;
+
+  // --- the window ---
+  static qrect linerect(short n);
+  void type(const strxxx& text);
+  const str255& edittext() const { return mTyping.text; }
+  bool enter();
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  using tqfFmtref::WndProc;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+
+ private:
+  void redraw();
+  short mCurrent = 1;
+  editbuffer mTyping;
+  bool mQuickTyping = true;
+};

@@ -1,0 +1,134 @@
+// The query class editor: its cells read from and stored into the query
+// class's columns with their checks, and the window's grid, clicks and
+// typing.
+
+#include "ide/querymod.h"
+
+#include <algorithm>
+
+#include "core/text/machine.h"
+#include "core/value/fldval.h"
+#include "library/appfile.h"
+#include "library/appfmt.h"
+#include "sql/queryfmt.h"
+#include "sql/schemafmt.h"
+
+namespace {
+
+constexpr int32_t kTitle = 16200;
+constexpr int16_t kErrNoColumn = 4062;
+constexpr qrect kPlace{90, 90, 489, 749};
+constexpr int32_t kTop = 36;
+
+}  // namespace
+
+tqfQueryMod::tqfQueryMod(const fmtref& cls)
+    : tqfColumnMod(kKind, kTitle, cls, {32, 150, 150, 120, 180}, kTop, kPlace) {
+  short err = 0;
+  mFmt = std::make_unique<queryfmt>(cls, &err);
+  if (err != 0 && mRegError == 0) mRegError = err;
+}
+
+tqfQueryMod::~tqfQueryMod() {
+  if (mRegError == 0) dosave(1);
+}
+
+int16_t tqfQueryMod::open(const fmtref& cls) { return openclasseditor<tqfQueryMod>(cls); }
+
+tqfQueryMod* tqfQueryMod::find(const fmtref& cls) { return findclasseditor<tqfQueryMod>(cls); }
+
+short tqfQueryMod::rowcount() { return mFmt->getColumnCount(); }
+
+std::string tqfQueryMod::celltext(short row, short col) {
+  if (col == kColNumber) return std::to_string(row);
+  if (row < 1 || row > columncount()) return {};
+  mFmt->setColumnNumber(row);
+  str255 s;
+  switch (col) {
+    case kColSchema: mFmt->getSchemaName(s); return platformtext(s);
+    case kColColumn: mFmt->getColumnName(s); return platformtext(s);
+    case kColAlias: mFmt->getAlias(s); return platformtext(s);
+    case kColDesc: {
+      fldval v;
+      mFmt->getDesc(v);
+      v.getchar(s, 0);
+      return platformtext(s);
+    }
+    default: return {};
+  }
+}
+
+bool tqfQueryMod::schemaknown(const strxxx& schema) {
+  fmtref found;
+  short type = 0;
+  return found.findfromfullname(schema, mRef.app, &type, 1) && type == kFmtSchema;
+}
+
+bool tqfQueryMod::columnknown(const strxxx& schema, const strxxx& column) {
+  if (column.empty()) return true;
+  fmtref found;
+  short type = 0;
+  if (!found.findfromfullname(schema, mRef.app, &type, 1) || type != kFmtSchema) return false;
+  short err = 0;
+  schemafmt fmt(found, &err);
+  return err == 0 && fmt.findName(column);
+}
+
+int16_t tqfQueryMod::storeText(short row, short col, const strxxx& typed) {
+  if (mReadOnly) return 0;
+  if (row > columncount()) {
+    // The empty row: a schema class makes a column drawing from it.
+    if (col != kColSchema || typed.empty()) return 0;
+    if (!schemaknown(typed)) return kErrQuerySchemaNoName;
+    mFmt->setColumnNumber(0);
+    const int16_t err = mFmt->insertColumn(typed, str255(), str255());
+    redraw();
+    return err;
+  }
+  mFmt->setColumnNumber(row);
+  int16_t err = 0;
+  switch (col) {
+    case kColSchema:
+      err = schemaknown(typed) ? mFmt->setSchemaName(typed, 1) : kErrQuerySchemaNoName;
+      break;
+    case kColColumn: {
+      str255 schema;
+      mFmt->getSchemaName(schema);
+      err = columnknown(schema, typed) ? mFmt->setColumnName(typed, 1) : kErrNoColumn;
+      break;
+    }
+    case kColAlias: mFmt->setAlias(typed); break;
+    case kColDesc: {
+      fldval v;
+      v.setchar(typed, 0);
+      mFmt->setDesc(v);
+      break;
+    }
+    default: break;
+  }
+  redraw();
+  return err;
+}
+
+bool tqfQueryMod::deleteRow(short row) {
+  if (mReadOnly || row < 1 || row > columncount()) return false;
+  mFmt->setColumnNumber(row);
+  mFmt->deleteColumn();
+  redraw();
+  return true;
+}
+
+void tqfQueryMod::setExtraText(const strxxx& t) {
+  fldval v;
+  v.setchar(t, 0);
+  mFmt->setExtraQueryText(v);
+  redraw();
+}
+
+std::string tqfQueryMod::extraText() {
+  fldval v;
+  mFmt->getExtraQueryText(v);
+  str255 s;
+  v.getchar(s, 0);
+  return platformtext(s);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The query class editor (window 10104): a query class's columns, each
+// drawn from a column of a schema class, in a column grid (schema class,
+// column, alias, description) with an empty row last that takes a new
+// column, and the class's extra query text above it. Every cell stored
+// goes into the class at once, after its checks: the schema must be a
+// schema class of the library and the column one of its columns.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/text/strxxx.h"
+#include "ide/columnmod.h"
+
+class queryfmt;
+
+class tqfQueryMod final : public tqfColumnMod {
+ public:
+  static constexpr int32_t kKind = kEditQuery;
+  enum : short { kColSchema = 2, kColColumn, kColAlias, kColDesc };
+
+  explicit tqfQueryMod(const fmtref& cls);
+  ~tqfQueryMod() override;
+  static int16_t open(const fmtref& cls);
+  static tqfQueryMod* find(const fmtref& cls);
+
+  short columncount() { return rowcount(); }
+  short rowcount() override;
+  std::string celltext(short row, short col) override;
+  bool textcell(short, short) override { return true; }
+  // Stores a cell: 0, or the message that refuses it (1296 no schema class
+  // of that name, 1297 a column drawn twice, 4062 no such column of the
+  // schema). A schema on the empty row adds a column drawing from it.
+  int16_t storeText(short row, short col, const strxxx& text) override;
+  bool deleteColumn(short row) { return deleteRow(row); }
+  bool deleteRow(short row) override;
+  void setExtraText(const strxxx& text);
+  std::string extraText();
+  std::string headline() override { return extraText(); }
+
+ private:
+  bool schemaknown(const strxxx& schema);
+  bool columnknown(const strxxx& schema, const strxxx& column);
+  std::unique_ptr<queryfmt> mFmt;
+};

@@ -1,0 +1,50 @@
+// The report class editor: its window and the report design field that
+// shows the class in it.
+
+#include "ide/repmod.h"
+
+#include "core/iface/locptype.h"
+#include "fields/tqfrepfields.h"
+#include "ide/repdesign.h"
+#include "library/appfile.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+constexpr int32_t kDocumentStyle = 0x100;
+constexpr int32_t kTitle = 5000;
+constexpr qrect kPlace{60, 60, 659, 659};
+
+}  // namespace
+
+tqfRepMod::tqfRepMod(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, kTitle, cls) {
+  setupownwindow(kPlace, gettitle());
+  FLDcreateStruct d;
+  d.parent = this;
+  d.fieldnumber = 1;
+  d.rect = qrect{0, 0, kPlace.bottom - kPlace.top, kPlace.right - kPlace.left};
+  locptype at;
+  at.set(cls);
+  mField = tqfURepMod::makefld(nullptr, d, at);
+  if (mField == nullptr || !mField->setup(&d)) return;
+  str255 name;
+  if (cls.app != nullptr) cls.app->getname(cls.cls, name);
+  if (tqfRepDesigner* shown = designer()) shown->showclass(at, name);
+}
+
+tqfRepMod::~tqfRepMod() {
+  if (mRegError == 0) dosave(1);
+}
+
+int16_t tqfRepMod::open(const fmtref& cls) { return openclasseditor<tqfRepMod>(cls); }
+
+tqfRepMod* tqfRepMod::find(const fmtref& cls) { return findclasseditor<tqfRepMod>(cls); }
+
+tqfRepDesigner* tqfRepMod::designer() const {
+  return mField != nullptr ? dynamic_cast<tqfRepDesigner*>(static_cast<tqfld*>(mField->editor())) : nullptr;
+}
+
+int16_t tqfRepMod::dosave(uchar store) {
+  if (!store || !tqappfile::isvalid(mRef.app)) return 0;
+  return mRef.app->save(mRef.cls, nullptr);
+}

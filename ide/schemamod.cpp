@@ -1,0 +1,179 @@
+// The schema class editor: its cells read from and stored into the
+// class's columns, and the window's grid, clicks and typing.
+
+#include "ide/schemamod.h"
+
+#include <algorithm>
+
+#include "core/data/finfotype.h"
+#include "core/iface/appsvc.h"
+#include "core/text/machine.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "ide/datatypes.h"
+#include "library/appfile.h"
+#include "sql/schemafmt.h"
+
+namespace {
+
+constexpr int32_t kTitle = 14200, kFirstHeading = 14201;
+constexpr int16_t kErrBadLength = 14256;
+constexpr int32_t kYes = 3269, kNo = 3268;
+constexpr qrect kPlace{80, 80, 479, 799};
+constexpr int32_t kTop = 40;
+
+}  // namespace
+
+tqfSchemaMod::tqfSchemaMod(const fmtref& cls)
+    : tqfColumnMod(kKind, kTitle, cls, {32, 150, 110, 110, 170, 60, 60}, kTop, kPlace) {
+  short err = 0;
+  mFmt = std::make_unique<schemafmt>(cls, &err);
+  if (err != 0 && mRegError == 0) mRegError = err;
+  setcell(1, kColName);
+}
+
+tqfSchemaMod::~tqfSchemaMod() {
+  if (mRegError == 0) dosave(1);
+}
+
+int16_t tqfSchemaMod::open(const fmtref& cls) { return openclasseditor<tqfSchemaMod>(cls); }
+
+tqfSchemaMod* tqfSchemaMod::find(const fmtref& cls) { return findclasseditor<tqfSchemaMod>(cls); }
+
+void tqfSchemaMod::setServerTableName(const strxxx& name) {
+  mFmt->setServerTableName(name);
+  redraw();
+}
+
+std::string tqfSchemaMod::serverTableName() {
+  str255 name;
+  mFmt->getServerTableName(name);
+  return platformtext(name);
+}
+
+void tqfSchemaMod::setCreateInstance(bool on) { mFmt->setCreateInstanceWhenSubtype(on ? 1 : 0); }
+
+short tqfSchemaMod::rowcount() { return mFmt->getColumnCount(); }
+
+std::string tqfSchemaMod::heading(short col) { return resourcetext(kFirstHeading + col - kColName); }
+
+std::string tqfSchemaMod::celltext(short row, short col) {
+  if (col == kColNumber) return std::to_string(row);
+  if (row < 1 || row > columncount()) return {};
+  mFmt->setColumnNumber(row);
+  str255 s;
+  ffttype type = 0;
+  short subtype = 0;
+  mFmt->getDataType(type, subtype);
+  finfotype info;
+  info.type = type;
+  info.subtype = subtype;
+  switch (col) {
+    case kColName: mFmt->getName(s); return platformtext(s);
+    case kColType: datatypes::typetext(datatypes::typeline(info), s); return platformtext(s);
+    case kColDetail:
+      if (type == kCharacter) return std::to_string(mFmt->getMaxLength());
+      if (type == kList || type == kRow || type == kObject) {
+        mFmt->getClass(s);
+        return platformtext(s);
+      }
+      datatypes::subtypetext(datatypes::typeline(info), datatypes::subtypeline(info), s);
+      return platformtext(s);
+    case kColDesc: mFmt->getDesc(s); return platformtext(s);
+    case kColPrimary: return resourcetext(mFmt->isPrimaryKey() ? kYes : kNo);
+    case kColNoNulls: return resourcetext(mFmt->noNulls() ? kYes : kNo);
+    default: return {};
+  }
+}
+
+bool tqfSchemaMod::textcell(short row, short col) {
+  if (col == kColName || col == kColDesc) return true;
+  if (col != kColDetail || row > columncount()) return false;
+  mFmt->setColumnNumber(row);
+  ffttype type = 0;
+  short subtype = 0;
+  mFmt->getDataType(type, subtype);
+  return type == kCharacter;
+}
+
+int16_t tqfSchemaMod::storeText(short row, short col, const strxxx& typed) {
+  if (mReadOnly) return 0;
+  if (row > columncount()) {
+    // The empty row: a name makes a character column.
+    if (col != kColName || typed.empty()) return 0;
+    mFmt->setColumnNumber(0);
+    const int16_t err = mFmt->insertColumn(typed, kCharacter, 0, str255(), 0, 0, 0);
+    redraw();
+    return err;
+  }
+  mFmt->setColumnNumber(row);
+  int16_t err = 0;
+  switch (col) {
+    case kColName: err = mFmt->setName(typed); break;
+    case kColDesc: mFmt->setDesc(typed); break;
+    case kColDetail: {
+      const std::string t(typed.view());
+      const bool digits = !t.empty() && t.size() <= 9 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+      const int32_t length = digits ? std::stoi(t) : 0;
+      if (length < 1 || length > kMostLength) {
+        err = kErrBadLength;
+        break;
+      }
+      mFmt->setMaxLength(length);
+      break;
+    }
+    default: break;
+  }
+  redraw();
+  return err;
+}
+
+void tqfSchemaMod::turnChoice(short row, short col) {
+  if (mReadOnly || row < 1 || row > columncount()) return;
+  mFmt->setColumnNumber(row);
+  ffttype type = 0;
+  short subtype = 0;
+  mFmt->getDataType(type, subtype);
+  finfotype info;
+  info.type = type;
+  info.subtype = subtype;
+  const short line = datatypes::typeline(info);
+  switch (col) {
+    case kColType: {
+      // The next type of the picker (the field reference line is not one
+      // a column takes).
+      const short next = static_cast<short>(line % (datatypes::kTypeLines - 1) + 1);
+      const finfotype now = datatypes::finfofromlines(next, 1, 0);
+      mFmt->setDataType(now.type, now.subtype);
+      break;
+    }
+    case kColDetail: {
+      const short most = line == datatypes::kLineNumber ? datatypes::kNumberLines
+                         : line == datatypes::kLineDate ? datatypes::kDateLines
+                                                        : 0;
+      if (most == 0) break;
+      const finfotype now = datatypes::finfofromlines(line, static_cast<short>(datatypes::subtypeline(info) % most + 1), 0);
+      mFmt->setDataType(now.type, now.subtype);
+      break;
+    }
+    case kColPrimary: mFmt->setPrimaryKey(mFmt->isPrimaryKey() ? 0 : 1); break;
+    case kColNoNulls: mFmt->setNoNulls(mFmt->noNulls() ? 0 : 1); break;
+    default: break;
+  }
+  redraw();
+}
+
+bool tqfSchemaMod::deleteRow(short row) {
+  if (mReadOnly || row < 1 || row > columncount()) return false;
+  mFmt->setColumnNumber(row);
+  mFmt->deleteColumn();
+  redraw();
+  return true;
+}
+
+void tqfSchemaMod::tell(int16_t message) {
+  str255 t;
+  rstr(message, t);
+  if (message == kErrBadLength) t.insertstr(str255("100000000", kCsetNative));
+  okText(message, t);
+}

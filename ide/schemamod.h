@@ -1,0 +1,58 @@
+#pragma once
+// The schema class editor (window 10101): a schema class's server table
+// name, its create-instance flag and its columns in a grid of one row per
+// column (name, data type, length or subtype, description, primary key, no
+// nulls) with an empty row last that takes a new column. Every cell stored
+// goes into the class at once, after the checks of its column.
+//
+// The grid's choice cells are the type, the subtype of numbers and dates,
+// and the two flags.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/text/strxxx.h"
+#include "ide/columnmod.h"
+
+class schemafmt;
+
+class tqfSchemaMod final : public tqfColumnMod {
+ public:
+  static constexpr int32_t kKind = kEditSchema;
+  // The grid's columns.
+  enum : short { kColNumber = 1, kColName, kColType, kColDetail, kColDesc, kColPrimary, kColNoNulls, kColumns = kColNoNulls };
+  static constexpr int32_t kMostLength = 100000000;
+
+  explicit tqfSchemaMod(const fmtref& cls);
+  ~tqfSchemaMod() override;
+  static int16_t open(const fmtref& cls);
+  static tqfSchemaMod* find(const fmtref& cls);
+
+  // --- the class ---
+  void setServerTableName(const strxxx& name);
+  std::string serverTableName();
+  void setCreateInstance(bool on);
+  short columncount() { return rowcount(); }
+  short rowcount() override;
+  // The text a cell shows (row n is column n; the empty row last).
+  std::string celltext(short row, short col) override;
+  // Stores a text cell (name, length, description): 0 or the message that
+  // refuses it (1294, 1295, 14256). A name on the empty row adds a
+  // character column.
+  int16_t storeText(short row, short col, const strxxx& text) override;
+  // Turns a choice cell (type, subtype of numbers and dates, primary key,
+  // no nulls) to its next value.
+  void turnChoice(short row, short col) override;
+  bool deleteColumn(short row) { return deleteRow(row); }
+  bool deleteRow(short row) override;
+  bool textcell(short row, short col) override;
+  std::string headline() override { return serverTableName(); }
+  std::string heading(short col) override;
+
+ protected:
+  void tell(int16_t message) override;
+
+ private:
+  std::unique_ptr<schemafmt> mFmt;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The search class editor (window 600): the first 50 lines of a search
+// class in a column grid (field name, comparison or kind, value) with an
+// empty row last that takes a new line; every cell stored goes into the
+// class at once. Saving writes the class, which is the current search.
+// The type cell is the grid's choice: the space bar turns it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/text/strxxx.h"
+#include "ide/columnmod.h"
+
+class srchfmt;
+
+class tqfMsrchmod final : public tqfColumnMod {
+ public:
+  static constexpr int32_t kKind = kEditSearch;
+  // The lines the editor shows, and the message of a full class.
+  static constexpr short kMostLines = 50;
+  static constexpr int16_t kErrFull = 8232;
+  enum : short { kColField = 2, kColType, kColValue };
+
+  explicit tqfMsrchmod(const fmtref& cls);
+  ~tqfMsrchmod() override;
+  static int16_t open(const fmtref& cls);
+  static tqfMsrchmod* find(const fmtref& cls);
+
+  short linecount() { return rowcount(); }
+  short rowcount() override;
+  short mostrows() override { return kMostLines; }
+  std::string celltext(short line, short col) override;
+  bool textcell(short, short col) override { return col != kColType; }
+  // Stores the field name or the value of a line: 0, or the message that
+  // refuses it. A field name on the empty row adds a line comparing that
+  // field for equality; 8232 when the editor holds its most lines.
+  int16_t storeText(short line, short col, const strxxx& text) override;
+  // The line's type turns to the next of the comparisons, the calculation
+  // line and the connectors.
+  void turnChoice(short line, short) override { turnType(line); }
+  void turnType(short line);
+  bool deleteLine(short line) { return deleteRow(line); }
+  bool deleteRow(short line) override;
+  int16_t dosave(uchar store) override;
+
+ private:
+  std::unique_ptr<srchfmt> mFmt;
+};

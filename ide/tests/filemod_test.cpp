@@ -1,0 +1,282 @@
+// The file class editor: fields are added, renamed, retyped, sized and
+// deleted, indexes made on one field or several, each edit checked as it
+// is stored; saving writes the class and, asked to, leaves the
+// reorganisation of its data on the stack; the window takes clicks and
+// typing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/iface/gmvars.h"
+#include "data/dbase.h"
+#include "data/dmclient.h"
+#include "data/tqchan.h"
+#include "data/tqslot.h"
+#include "engine/method/sqctype.h"
+#include "core/iface/appsvc.h"
+#include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "engine/stacks.h"
+#include "ide/datatypes.h"
+#include "ide/dfbreorg.h"
+#include "ide/filemod.h"
+#include "ide/tests/editorfx.h"
+#include "library/appfile.h"
+#include "library/applist.h"
+#include "library/filefmt.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+class FileClassEditor : public editortest::editorfx<tqfMNewfilemod> {
+ protected:
+  void SetUp() override {
+    editorfx::SetUp();
+    openeditor("contact", kFmtFile, kEditFile);
+  }
+  void TearDown() override {
+    if (gstack) gstack->forceclear();
+    editorfx::TearDown();
+  }
+  // Field n named name (current afterwards).
+  int16_t field(short n, const char* name) {
+    editor->setcurrent(n);
+    return editor->setFieldName(str255(name, kCsetNative));
+  }
+  finfotype infoof(short n) {
+    filefmt& f = editor->fmt();
+    f.setnum(n);
+    finfotype i;
+    f.getfinfo(i);
+    return i;
+  }
+};
+
+TEST_F(FileClassEditor, FieldsAreAddedRenamedRetypedAndDeleted) {
+  EXPECT_EQ(editor->getwnd()->gnum, kEditFile);
+  ASSERT_EQ(field(1, "name"), 0);
+  ASSERT_EQ(field(2, "phone"), 0);
+  ASSERT_EQ(field(3, "city"), 0);
+  EXPECT_EQ(editor->fieldcount(), 3);
+  EXPECT_EQ(editor->fieldline(2).substr(0, 6), "phone\t");
+  // Checks of a name: its first character, others' names, spaces.
+  const struct {
+    const char* name;
+    int16_t refused;
+  } names[] = {{"1st", 1546}, {"na-me", 1546}, {"name", 1547}, {"work phone", 0}};
+  editor->setcurrent(2);
+  for (const auto& n : names) EXPECT_EQ(editor->setFieldName(s(n.name)), n.refused) << n.name;
+  EXPECT_EQ(editor->fieldline(2).substr(0, 11), "work_phone\t");
+  // Retyped: an integer, then a number of 2 decimal places.
+  ASSERT_EQ(editor->setFieldType(datatypes::kLineNumber, 2), 0);
+  EXPECT_EQ(infoof(2).type, kInteger);
+  ASSERT_EQ(editor->setFieldType(datatypes::kLineNumber, 8), 0);
+  EXPECT_EQ(infoof(2).type, kNumber);
+  EXPECT_EQ(infoof(2).subtype, 2);
+  // A length is checked; the index length follows it down, not up.
+  editor->setcurrent(1);
+  EXPECT_EQ(editor->setFieldLength(s("x")), 3001);
+  EXPECT_EQ(editor->setFieldLength(s("100000001")), 3001);
+  ASSERT_EQ(editor->setFieldLength(s("100")), 0);
+  ASSERT_EQ(editor->setIndexed(true), 0);
+  EXPECT_EQ(infoof(1).indexlength, 75);
+  ASSERT_EQ(editor->setFieldLength(s("30")), 0);
+  EXPECT_EQ(infoof(1).indexlength, 30);
+  // A sequence field is always indexed.
+  editor->setcurrent(3);
+  ASSERT_EQ(editor->setFieldType(datatypes::kLineSequence, 0), 0);
+  EXPECT_TRUE(infoof(3).indexed);
+  EXPECT_EQ(editor->setIndexed(false), 0);
+  EXPECT_TRUE(infoof(3).indexed);
+  // An emptied name deletes the field: its line stays, empty.
+  editor->setcurrent(2);
+  ASSERT_EQ(editor->setFieldName(str255()), 0);
+  EXPECT_TRUE(editor->fieldline(2).empty());
+  EXPECT_EQ(infoof(2).type, kCharacter);
+}
+
+TEST_F(FileClassEditor, IndexesOfOneFieldOrSeveral) {
+  for (short n = 1; n <= 10; ++n) ASSERT_EQ(field(n, ("f" + std::to_string(n)).c_str()), 0);
+  editor->setcurrent(1);
+  ASSERT_EQ(editor->setIndexed(true), 0);
+  EXPECT_EQ(editor->fmt().geticnt(), 1);
+  EXPECT_EQ(editor->indexline(1).substr(0, 3), "f1\t");
+  const short made = editor->newIndex();
+  ASSERT_EQ(made, 2);
+  EXPECT_TRUE(editor->indexmode());
+  const struct {
+    const char* fields;
+    int16_t refused;
+  } cases[] = {{"f1,nosuch", 4062},
+               {"f1,f2,f3,f4,f5,f6,f7,f8,f9,f10", 3280},
+               {"f1", 3271},
+               {"f1, f2", 0},
+               {"f1,f2,f3,f4,f5,f6,f7,f8,f9", 0}};
+  for (const auto& c : cases) EXPECT_EQ(editor->setCompound(s(c.fields)), c.refused) << c.fields;
+  EXPECT_EQ(editor->fmt().getilev(), 9);
+  editor->setUnique(true);
+  EXPECT_NE(editor->indexline(2).find("f1,f2,f3"), std::string::npos);
+  // Taking f2 out of its compound index is asked first.
+  editor->setcurrent(2);
+  EXPECT_EQ(editor->setFieldName(str255(), false), 3283);
+  EXPECT_EQ(editor->setFieldName(str255(), true), 0);
+  editor->fmt().setinum(2);
+  EXPECT_EQ(editor->fmt().getilev(), 8);
+}
+
+TEST_F(FileClassEditor, SavingWritesTheClassAndCanReorganise) {
+  ASSERT_EQ(field(1, "name"), 0);
+  ASSERT_EQ(editor->setIndexed(true), 0);
+  ASSERT_EQ(field(2, "phone"), 0);
+  ASSERT_EQ(field(3, "city"), 0);
+  stacksStart();
+  ASSERT_NE(mainStack, nullptr);
+  ASSERT_EQ(editor->save(true), 0);
+  tqcmd* top = (gstack ? gstack : mainStack)->top();
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->kind, kCmdReorg);
+  EXPECT_EQ(static_cast<tqcReorg*>(top)->library(), host.get());
+  EXPECT_EQ(static_cast<tqcReorg*>(top)->filenumber(), cls);
+  delete editor;
+  editor = nullptr;
+  // Read again from the library.
+  host->release(cls);
+  short err = 0;
+  filefmt stored(ref(), &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(stored.getfcnt(), 3);
+  stored.setnum(3);
+  str255 name;
+  stored.getname(name);
+  EXPECT_EQ(std::string(name.view()), "city");
+  EXPECT_EQ(stored.geticnt(), 1);
+}
+
+TEST_F(FileClassEditor, TheWindowTakesClicksAndTyping) {
+  // A click on the second line makes it current; typing names the field.
+  const qrect row = tqfMNewfilemod::fieldrow(2);
+  qpoint at{row.top + 3, row.left + 40};
+  editor->mouse(editor->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+  EXPECT_EQ(editor->current(), 2);
+  typed(editor, "phone");
+  EXPECT_TRUE(press(editor, vkReturn));
+  EXPECT_EQ(editor->fieldline(2).substr(0, 6), "phone\t");
+  // Tab goes to the type; the arrows turn it.
+  EXPECT_TRUE(press(editor, vkTab));
+  EXPECT_EQ(editor->focus(), tqfMNewfilemod::kType);
+  EXPECT_TRUE(press(editor, vkRight));
+  EXPECT_EQ(infoof(2).type, kCharacter);
+  EXPECT_EQ(infoof(2).subtype, kNatchar);
+  // A refused name is shown, and the typing stays to be mended.
+  EXPECT_TRUE(press(editor, vkTab, true));
+  EXPECT_EQ(editor->focus(), tqfMNewfilemod::kName);
+  typed(editor, "9x");
+  EXPECT_EQ(editor->enter(), 1546);
+  ASSERT_FALSE(svc.shown.empty());
+  EXPECT_EQ(svc.shown.back(), 1546);
+  EXPECT_EQ(std::string(editor->edittext().view()), "9x");
+  EXPECT_EQ(editor->fieldline(2).substr(0, 6), "phone	");
+}
+
+// The editor drawn: its field list with the current field, the details
+// of the field and its index, and the index list.
+TEST_F(FileClassEditor, TheEditorIsDrawn) {
+  ASSERT_EQ(field(1, "name"), 0);
+  ASSERT_EQ(editor->setFieldLength(s("30")), 0);
+  ASSERT_EQ(editor->setIndexed(true), 0);
+  ASSERT_EQ(field(2, "phone"), 0);
+  ASSERT_EQ(field(3, "city"), 0);
+  editor->setcurrent(1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "file_class_editor", golden::tolerance{8, 80}));
+}
+
+// A file class whose data file holds records: a field added and saved
+// with the reorganisation leaves the command on the stack; run, after the
+// question, it brings the slot to the new definition keeping every record.
+class FileClassData : public FileClassEditor {
+ protected:
+  void SetUp() override {
+    FileClassEditor::SetUp();
+    stacksStart();
+    ASSERT_EQ(dfOpen(path("contacts.df"), "CONTACTS", 1, 0, chan), 0);
+    setcurrent(chan);
+    // The library is open, as the program's libraries are.
+    host->setnextapp(gFirstApp());
+    gSetFirstApp(host.get());
+    ASSERT_EQ(field(1, "name"), 0);
+    ASSERT_EQ(editor->setFieldLength(s("30")), 0);
+    ASSERT_EQ(editor->save(false), 0);
+    host->addlfarr(cls);
+    str255 n("contact", kCsetNative);
+    fldfnxn ref;
+    ASSERT_TRUE(sqctype::getfn(classloc(host.get(), cls), n, ref, 0));
+    dmcSetfilechan(ref.loc, ref.fn, chan, 0);
+    ASSERT_EQ(host->setdmd(nullptr, ref.fn, kDmdReadWrite), 0);
+    rdeftype* def = nullptr;
+    ASSERT_TRUE(host->getffmt(cls, def));
+    ttrans own;
+    ASSERT_NE(chan->dbase()->newslot(own.trans(), n, def, 0, 0), nullptr);
+    delete def;
+  }
+  void TearDown() override {
+    if (gstack) gstack->forceclear();
+    delete tqfMNewfilemod::find(ref());
+    setcurrent(nullptr);
+    gSetFirstApp(host->getnextapp());
+    host->setnextapp(nullptr);
+    FileClassEditor::TearDown();
+  }
+  static void setcurrent(tqchan* c) {
+    threadGMvars::current().curdata = c;
+    if (mainStack && mainStack->gmvars) mainStack->gmvars->curdata = c;
+  }
+  tqslot* slot() {
+    ttrans own;
+    str255 n("contact", kCsetNative);
+    return chan->dbase()->getslot(own.trans(), n, 1, 0);
+  }
+  tqchan* chan = nullptr;
+};
+
+TEST_F(FileClassData, AChangeOffersTheReorganisationAndKeepsEveryRecord) {
+  std::string saves = "use main file {contact}\n";
+  for (const char* who : {"ada", "bob", "cy"}) saves += std::string("begin insert\nset name to \"") + who + "\"\nsave records\n";
+  run(saves);
+  ASSERT_NE(slot(), nullptr);
+  ASSERT_EQ(slot()->records(), 3);
+  // City added, and name indexed.
+  ASSERT_EQ(field(2, "city"), 0);
+  editor->setcurrent(1);
+  ASSERT_EQ(editor->setIndexed(true), 0);
+  ASSERT_EQ(editor->save(true), 0);
+  tqcStack* stack = gstack ? gstack : mainStack;
+  tqcmd* top = stack->top();
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->kind, kCmdReorg);
+  ttrans own;
+  int32_t number = 0;
+  ASSERT_TRUE(chan->dbase()->findslot(own.trans(), str255("contact", kCsetNative), number));
+  reorginfo before;
+  ASSERT_EQ(testreorg(1, chan, number, before, host.get(), cls), 0);
+  EXPECT_NE(reorgstate(before), 0) << "the slot no longer matches its class";
+  stack->unlink(top);
+  top->exec();
+  EXPECT_NE(std::find(svc.asked.begin(), svc.asked.end(), 12008), svc.asked.end());
+  ASSERT_NE(slot(), nullptr);
+  EXPECT_EQ(slot()->records(), 3);
+  reorginfo after;
+  ASSERT_EQ(testreorg(1, chan, number, after, host.get(), cls), 0);
+  EXPECT_EQ(reorgstate(after), 0) << (svc.shown.empty() ? 0 : svc.shown.back()) << " " << std::string(errstring.view());
+  // The records keep their names.
+  const roottest::vars v = run("use main file {contact}\nfind first name\nset s to name");
+  EXPECT_EQ(v.s, "ada");
+}
+
+}  // namespace

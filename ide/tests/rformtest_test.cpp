@@ -1,0 +1,125 @@
+// Testing a remote form: the page's name, its title and variables written
+// into the template (each value a script string that cannot end the
+// string or the script), and the test itself: a form without a remote
+// task is refused; with one, the listener starts on a port of the
+// system's choice, the page takes that port and the browser is asked to
+// open it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/tests/rootfixture.h"
+#include "core/iface/appsvc.h"
+#include "core/util/config.h"
+#include "ide/rformtest.h"
+#include "library/appfile.h"
+#include "library/inherit.h"
+#include "platform/tests/tempdir.h"
+#include "server/browser.h"
+#include "windows/wrprops.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTemplate =
+    "<html><head><title>old</title></head><body><script>\r\n// $$Start\r\nx=1\r\n// $$End\r\n</script></body></html>";
+
+TEST(RemoteFormPage, NameTitleAndVariables) {
+  EXPECT_EQ(remoteFormPageName("My Form:1/a"), "My_Form_1_a.htm");
+  std::string page = kTemplate;
+  ASSERT_TRUE(fillRemoteFormPage(page, "Test of ", 400, 300, "8123", "SHOP", "rfOrder"));
+  EXPECT_NE(page.find("<title>Test of rfOrder</title>"), std::string::npos);
+  const std::string vars = "// $$Start\r\nounicodeserver=\"no\"\r\nowidth=\"400\"\r\noheight=\"300\"\r\noserver=\"8123\"\r\n"
+                           "olibrary=\"SHOP\"\r\noclass=\"rfOrder\"\r\n// $$End";
+  EXPECT_NE(page.find(vars), std::string::npos) << page;
+  EXPECT_EQ(page.find("x=1"), std::string::npos) << "the old block goes";
+  // A name with a quote or a closing tag stays inside its string.
+  std::string evil = kTemplate;
+  ASSERT_TRUE(fillRemoteFormPage(evil, "", 1, 1, "1", "L", "a\"</script><b>"));
+  EXPECT_NE(evil.find("oclass=\"a\\\"\\x3C/script\\x3E\\x3Cb\\x3E\""), std::string::npos) << evil;
+  EXPECT_EQ(evil.find("</script><b>"), std::string::npos);
+  std::string plain = "<html>no markers</html>";
+  EXPECT_FALSE(fillRemoteFormPage(plain, "", 1, 1, "1", "L", "c"));
+  EXPECT_EQ(plain, "<html>no markers</html>");
+}
+
+class told : public appservice {
+ public:
+  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+  std::vector<int32_t> shown;
+};
+
+class RemoteFormTest : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    before = setappservice(&svc);
+    folder = maketempdir("rformtest-");
+    setBrowserLauncher([this](const std::vector<std::string>& argv) {
+      launched = argv;
+      return true;
+    });
+    // The browser chosen for tests (its launch is the fixture's).
+    fldval browser;
+    browser.setchar(str255("/usr/bin/browser", kCsetPlatform), 0);
+    CFGsetConfigItem(static_cast<CFGgroup>(506), 1, browser);
+    form = newclass("rfOrder", kFmtRemoteForm);
+    classholder c(fmtref{host.get(), form});
+    ASSERT_NE(c.get(), nullptr);
+    wrprops::setwbnd(*c.get(), qrect{0, 0, 299, 399});
+  }
+  void TearDown() override {
+    gStopTestServer();
+    setBrowserLauncher(nullptr);
+    setappservice(before);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    rootfx::TearDown();
+  }
+  told svc;
+  appservice* before = nullptr;
+  std::string folder;
+  std::vector<std::string> launched;
+  int32_t form = 0;
+};
+
+TEST_F(RemoteFormTest, AFormIsTestedInTheBrowserAgainstTheListener) {
+  const fmtref rf{host.get(), form};
+  EXPECT_EQ(gTestRemoteForm(rf, nullptr, 0, kTestBrowser), 15938) << "no remote task";
+  EXPECT_EQ(svc.shown.back(), 15938);
+  newclass("rtOrder", kFmtRemoteTask);
+  fldval task;
+  task.setchar(str255("rtOrder", kCsetNative), 0);
+  ASSERT_EQ(host->setinfo(form, 13, task), 0);
+  const std::string pagepath = folder + "/order.htm";
+  {
+    std::ofstream out(pagepath, std::ios::binary);
+    out << kTemplate;
+  }
+  const str255 page(pagepath.c_str(), kCsetPlatform);
+  const str255 notpage((folder + "/order.sh").c_str(), kCsetPlatform);
+  EXPECT_EQ(gTestRemoteForm(rf, &notpage, 0, kTestBrowser), 15937) << "only a page is written";
+  EXPECT_FALSE(fs::exists(folder + "/order.sh"));
+  ASSERT_EQ(gTestRemoteForm(rf, &page, 0, kTestBrowser), 0);
+  const std::string port = testServerPort();
+  ASSERT_FALSE(port.empty());
+  EXPECT_GT(std::stoi(port), 0);
+  std::ifstream in(pagepath, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_NE(s.str().find("oserver=\"" + port + "\""), std::string::npos) << s.str();
+  EXPECT_NE(s.str().find("owidth=\"400\""), std::string::npos);
+  ASSERT_FALSE(launched.empty());
+  EXPECT_EQ(launched.back(), pagepath);
+  // A second test keeps the listener it has.
+  ASSERT_EQ(gTestRemoteForm(rf, &page, 0, kTestBrowser), 0);
+  EXPECT_EQ(testServerPort(), port);
+}
+
+}  // namespace

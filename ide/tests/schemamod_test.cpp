@@ -1,0 +1,89 @@
+// The schema class editor: columns added on the empty row, renamed,
+// retyped, sized and flagged in their cells with the checks of each, the
+// server table name, deleting, and the window's typing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/util/keys.h"
+#include "ide/schemamod.h"
+#include "ide/tests/editorfx.h"
+#include "sql/schemafmt.h"
+
+namespace {
+
+class SchemaClassEditor : public editortest::editorfx<tqfSchemaMod> {
+ protected:
+  void SetUp() override {
+    editorfx::SetUp();
+    openeditor("sContact", kFmtSchema, kEditSchema);
+  }
+};
+
+TEST_F(SchemaClassEditor, ColumnsAreMadeInTheirCells) {
+  EXPECT_EQ(editor->getwnd()->gnum, kEditSchema);
+  using E = tqfSchemaMod;
+  ASSERT_EQ(editor->storeText(1, E::kColName, s("id")), 0);
+  ASSERT_EQ(editor->storeText(2, E::kColName, s("name")), 0);
+  EXPECT_EQ(editor->columncount(), 2);
+  EXPECT_EQ(editor->celltext(2, E::kColType), "Character");
+  // The checks: no name, a name taken, a length out of range.
+  EXPECT_EQ(editor->storeText(2, E::kColName, str255()), 1294);
+  EXPECT_EQ(editor->storeText(2, E::kColName, s("id")), 1295);
+  EXPECT_EQ(editor->storeText(2, E::kColDetail, s("0")), 14256);
+  EXPECT_EQ(editor->storeText(2, E::kColDetail, s("100000001")), 14256);
+  ASSERT_EQ(editor->storeText(2, E::kColDetail, s("40")), 0);
+  EXPECT_EQ(editor->celltext(2, E::kColDetail), "40");
+  // The type turns through the picker's lines: national, then number.
+  editor->turnChoice(1, E::kColType);
+  editor->turnChoice(1, E::kColType);
+  EXPECT_EQ(editor->celltext(1, E::kColType), "Number");
+  editor->turnChoice(1, E::kColPrimary);
+  EXPECT_EQ(editor->celltext(1, E::kColPrimary), "Yes");
+  editor->turnChoice(2, E::kColNoNulls);
+  EXPECT_EQ(editor->celltext(2, E::kColNoNulls), "Yes");
+  ASSERT_EQ(editor->storeText(2, E::kColDesc, s("the contact's name")), 0);
+  editor->setServerTableName(s("contacts"));
+  EXPECT_EQ(editor->serverTableName(), "contacts");
+  // Stored, the class holds the columns the SQL layer reads.
+  delete editor;
+  editor = nullptr;
+  host->release(cls);
+  short err = 0;
+  schemafmt stored(ref(), &err);
+  ASSERT_EQ(err, 0);
+  ASSERT_EQ(stored.getColumnCount(), 2);
+  stored.setColumnNumber(1);
+  EXPECT_TRUE(stored.isPrimaryKey());
+  ffttype type = 0;
+  short subtype = 0;
+  stored.getDataType(type, subtype);
+  EXPECT_EQ(type, kInteger) << "the number line's first subtype is the integer";
+  stored.setColumnNumber(2);
+  EXPECT_EQ(stored.getMaxLength(), 40);
+  EXPECT_TRUE(stored.noNulls());
+  str255 table;
+  stored.getServerTableName(table);
+  EXPECT_EQ(std::string(table.view()), "contacts");
+}
+
+TEST_F(SchemaClassEditor, TypingMakesAndDeletesColumns) {
+  typed(editor, "id");
+  EXPECT_TRUE(press(editor, vkReturn));
+  typed(editor, "city");
+  EXPECT_TRUE(press(editor, vkReturn));
+  ASSERT_EQ(editor->columncount(), 2);
+  EXPECT_EQ(editor->celltext(2, tqfSchemaMod::kColName), "city");
+  // A click on the first row's name, then delete.
+  const qrect cell = editor->cellrect(1, tqfSchemaMod::kColName);
+  qpoint at{cell.top + 3, cell.left + 5};
+  editor->mouse(editor->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+  EXPECT_EQ(editor->row(), 1);
+  EXPECT_TRUE(press(editor, vkDelete));
+  EXPECT_EQ(editor->columncount(), 1);
+  EXPECT_EQ(editor->celltext(1, tqfSchemaMod::kColName), "city");
+}
+
+}  // namespace

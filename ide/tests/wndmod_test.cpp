@@ -1,0 +1,504 @@
+// The window class editor: a class opens as its window in design, its
+// fields are selected, dragged and moved by keys on the grid, arranged,
+// copied, pasted, numbered and deleted, new fields come from the
+// component store with the defaults of their type, and the design, stored
+// in the library, opens as the same window at run time.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "app/tests/rootfixture.h"
+#include "core/iface/appsvc.h"
+#include "core/data/crbtype.h"
+#include "core/util/keys.h"
+#include "fields/flddrag.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "engine/stacks.h"
+#include "fields/fldhelps.h"
+#include "fields/tqfld.h"
+#include "ide/compstore.h"
+#include "ide/designsel.h"
+#include "ide/tqcfmtref.h"
+#include "ide/tqffmtref.h"
+#include "ide/wfieldlist.h"
+#include "ide/wndmod.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "platform/hwnd.h"
+#include "platform/keyboard.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+#include "windows/wndopen.h"
+#include "windows/wrrecords.h"
+
+namespace {
+
+constexpr int32_t kPushButton = 3, kListBox = 5;
+
+// Design available: the classes are no one's private ones.
+class designsvc : public appservice {
+ public:
+  bool isdevelopment() override { return true; }
+};
+
+class WindowClassEditor : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    before = setappservice(&svc);
+    host->setcuruser(0);
+    WND_init();
+    cls = newclass("Form", kFmtWindow);
+    {
+      classholder c(ref());
+      ASSERT_NE(c.get(), nullptr);
+      gInitialNewForm(*c.get());
+    }
+    run("Do $clib.$classes.Form.$objs.$add(kEntry,13,27,20,100)");
+    run("Do $clib.$classes.Form.$objs.$add(kEntry,50,40,20,100)");
+    run("Do $clib.$classes.Form.$objs.$add(kEntry,90,60,20,100)");
+    ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+    editor = tqfWndMod::find(ref());
+    ASSERT_NE(editor, nullptr);
+  }
+  void TearDown() override {
+    if (tqfWndMod* open = tqfWndMod::find(ref())) delete open;
+    closeLibraryEditors(nullptr);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    setappservice(before);
+    rootfx::TearDown();
+  }
+  fmtref ref() const { return fmtref{host.get(), cls}; }
+  qrect place(int16_t n) {
+    tqfld* f = editor->fieldof(n);
+    EXPECT_NE(f, nullptr) << n;
+    qrect r{};
+    if (f) f->getHwndRect(&r);
+    return r;
+  }
+  // A drag of field n by dv, dh with the mouse, from a point inside it.
+  void drag(int16_t n, int32_t dv, int32_t dh) {
+    HWNDstruct* h = editor->fieldof(n)->hwnd();
+    WNDsendMessage(h, kWMlButtonDown, 0, WNDpackPoint(5, 5));
+    WNDsendMessage(h, kWMmouseMove, 0, WNDpackPoint(5 + dv / 2, 5 + dh / 2));
+    WNDsendMessage(h, kWMmouseMove, 0, WNDpackPoint(5 + dv, 5 + dh));
+    WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint(5 + dv, 5 + dh));
+  }
+  void key(vchar vk, bool shift = false) {
+    qkey k = makekey(vk, shift ? 1 : 0, 0, 0);
+    tqfld* f = editor->fieldof(1);
+    ASSERT_TRUE(tqfld::doKey(f, f->hwnd(), kWMkeyDown, &k, 1));
+  }
+  int16_t fieldcount() {
+    classholder c(ref());
+    return c.get() ? c->getownfldcnt() : -1;
+  }
+  crbtype* record(appfmt& fmt, short n) { return wrrec::recordof(fmt, n, 0); }
+  std::string name(short n) {
+    classholder c(ref());
+    str255 s;
+    c->getfldname(n, s);
+    return std::string(s.view());
+  }
+  designsvc svc;
+  appservice* before = nullptr;
+  int32_t cls = 0;
+  tqfWndMod* editor = nullptr;
+};
+
+TEST_F(WindowClassEditor, OpensOnceAsTheClassInDesign) {
+  EXPECT_EQ(editor->getwnd()->gnum, kEditWindow);
+  EXPECT_TRUE(editor->state(2) & tqfld::kState2Design);
+  for (int16_t n = 1; n <= 3; ++n) {
+    ASSERT_NE(editor->fieldof(n), nullptr);
+    EXPECT_TRUE(editor->fieldof(n)->state(2) & tqfld::kState2Design) << n;
+  }
+  EXPECT_EQ(place(2).top, 50);
+  EXPECT_EQ(place(2).left, 40);
+  // A second open brings the same editor forward.
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  int editors = 0;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) editors += tqfWndMod::ofwindow(w) != nullptr;
+  EXPECT_EQ(editors, 1);
+  EXPECT_EQ(classofwindow(editor->getwnd()).cls, cls);
+  EXPECT_NE(editor->getwnd()->gettitle().find("Form"), std::string::npos);
+}
+
+TEST_F(WindowClassEditor, ADragMovesTheSelectionOnceSnappedToTheGrid) {
+  editor->setGrid(10, 10);
+  editor->setGridFlags(true, true, true);
+  // Field 1 stands at (13, 27): a drag by nothing past the threshold
+  // moves it by (7, 20) to (20, 47), snapped to (20, 50).
+  drag(1, 7, 20);
+  EXPECT_EQ(place(1).top, 20);
+  EXPECT_EQ(place(1).left, 50);
+  EXPECT_EQ(place(1).bottom - place(1).top, 19) << "a move keeps the size";
+  EXPECT_TRUE(editor->fieldof(1)->isdesignselected());
+  // With option, the drag places a copy where it is dropped; the field
+  // stays.
+  setkeystate(kKeyOption, true);
+  drag(3, 40, 0);
+  setkeystate(kKeyOption, false);
+  ASSERT_EQ(fieldcount(), 4);
+  EXPECT_EQ(place(3).top, 90) << "the original stays";
+  EXPECT_EQ(place(4).top, 130) << "the copy, dropped 40 lower, snapped";
+  EXPECT_EQ(place(4).left, 60);
+  // A press and release that moves less than the threshold only selects.
+  drag(2, 2, 2);
+  EXPECT_EQ(place(2).top, 50);
+  EXPECT_TRUE(editor->fieldof(2)->isdesignselected());
+  EXPECT_FALSE(editor->fieldof(1)->isdesignselected());
+  // The grid's nearest line: ties go to the lower one.
+  EXPECT_EQ(tqfWndMod::nearestGrid(13, 10), 10);
+  EXPECT_EQ(tqfWndMod::nearestGrid(27, 10), 30);
+  EXPECT_EQ(tqfWndMod::nearestGrid(15, 10), 10);
+  EXPECT_EQ(tqfWndMod::nearestGrid(-3, 10), 0);
+}
+
+TEST_F(WindowClassEditor, SizingSnapsTheRightAndBottomOnePixelBeforeTheGrid) {
+  editor->setGrid(10, 10);
+  editor->setGridFlags(false, true, false);
+  designsel::selectField(editor, editor->fieldof(1), true);
+  // From (13, 27) to (32, 126): sized by (12, 7) the bottom right is
+  // (44, 133), snapped to (39, 129).
+  editor->moveSelected(12, 7, true);
+  EXPECT_EQ(place(1).bottom, 39);
+  EXPECT_EQ(place(1).right, 129);
+  EXPECT_EQ(place(1).top, 13) << "sizing keeps the top left";
+}
+
+TEST_F(WindowClassEditor, ArrowKeysMoveByAPixelAndShiftByTheGrid) {
+  editor->setGrid(8, 8);
+  designsel::selectField(editor, editor->fieldof(1), true);
+  key(vkRight);
+  key(vkDown);
+  EXPECT_EQ(place(1).left, 28);
+  EXPECT_EQ(place(1).top, 14);
+  // Shift snaps this key to the grid: 28 + 8 lands on 32.
+  key(vkRight, true);
+  EXPECT_EQ(place(1).left, 32);
+  EXPECT_FALSE(editor->snapsMoves()) << "the flags are as they were";
+  // One undo step per key: undo puts back only the last.
+  ASSERT_TRUE(editor->canUndo());
+  editor->doUndo();
+  EXPECT_EQ(place(1).left, 28);
+}
+
+TEST_F(WindowClassEditor, AlignCentreSameSizeAndEvenSpacing) {
+  editor->selectAll(true);
+  EXPECT_EQ(editor->selection().size(), 3u);
+  editor->alignSelected(true, false, false, false);
+  for (int16_t n = 1; n <= 3; ++n) EXPECT_EQ(place(n).left, 27) << n;
+  editor->alignSelected(false, false, true, false);
+  for (int16_t n = 1; n <= 3; ++n) EXPECT_EQ(place(n).right, 126) << n;
+  // Tops 13, 50 and 90, each 20 high: the gap is (97 - 60) / 2 = 18.
+  editor->evenSpaceSelected(true);
+  EXPECT_EQ(place(1).top, 13);
+  EXPECT_EQ(place(2).top, 51);
+  EXPECT_EQ(place(3).top, 89);
+  designsel::selectField(editor, editor->fieldof(3), false);
+  editor->moveSelected(10, 0, true);
+  designsel::selectField(editor, editor->fieldof(3), true);
+  editor->sameSizeSelected(true);
+  for (int16_t n = 1; n <= 3; ++n) EXPECT_EQ(place(n).bottom - place(n).top + 1, 30) << n;
+}
+
+TEST_F(WindowClassEditor, NewFieldsTakeTheDefaultsOfTheirType) {
+  const int16_t n = editor->newField(kPushButton, qrect{100, 10, 121, 110}, true);
+  ASSERT_EQ(n, 4);
+  EXPECT_TRUE(editor->fieldof(4)->isdesignselected());
+  EXPECT_EQ(editor->selection().size(), 1u);
+  {
+    classholder c(ref());
+    crbtype* r = record(*c.get(), 4);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->getlong(convrec::kObjType), kPushButton);
+    EXPECT_EQ(r->getlong(convrec::kObjFlags) & 0x0600, 0x0600);
+    EXPECT_EQ(r->getlong(convrec::kObjWidth), 101);
+    EXPECT_GT(c->getfldident(4), 1000);
+    EXPECT_NE(c->getfldident(4), c->getfldident(3));
+  }
+  EXPECT_FALSE(name(4).empty());
+  // A list box dropped without a size is 151 square.
+  ASSERT_EQ(editor->newField(kListBox, qrect{5, 200, 5, 200}, false), 5);
+  EXPECT_EQ(place(5).bottom - place(5).top + 1, 151);
+  EXPECT_EQ(place(5).right - place(5).left + 1, 151);
+}
+
+TEST_F(WindowClassEditor, TheComponentStoresDragDropsANewField) {
+  auto* store = new tqfComponentStore;
+  FLDcreateStruct c;
+  c.parent = store;
+  auto* entry = new tqfld(&c);
+  FLDdragDrop drag;
+  drag.sourcefield = entry;
+  drag.getDragValue(1).setlong(kPushButton);
+  qpoint at{60, 200};
+  WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &at);
+  drag.current = at;
+  EXPECT_EQ(WNDsendMessage(editor->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag)), 1u);
+  EXPECT_EQ(WNDsendMessage(editor->hwnd(), kMsgDragDrop, kDragDrop, reinterpret_cast<unsigned long>(&drag)), 1u);
+  ASSERT_EQ(fieldcount(), 4);
+  // The default rectangle (120 wide, a line of text high), 5 above the
+  // drop point and centred across it.
+  EXPECT_EQ(place(4).top, 55);
+  EXPECT_EQ(place(4).left, 200 - 60);
+  // A drag from anywhere else is no new field.
+  drag.sourcefield = editor->fieldof(1);
+  EXPECT_EQ(tqfWndMod::storeFieldType(&drag), -1);
+  delete store;
+}
+
+TEST_F(WindowClassEditor, CopyPasteCutAndDelete) {
+  designsel::selectField(editor, editor->fieldof(2), true);
+  ASSERT_TRUE(editor->copySelected());
+  ASSERT_TRUE(editor->paste(8));
+  ASSERT_EQ(fieldcount(), 4);
+  EXPECT_EQ(place(4).top, 58);
+  EXPECT_EQ(place(4).left, 48);
+  EXPECT_TRUE(editor->fieldof(4)->isdesignselected());
+  EXPECT_NE(name(4), name(2)) << "a pasted field takes a name of its own";
+  {
+    classholder c(ref());
+    EXPECT_NE(c->getfldident(4), c->getfldident(2));
+  }
+  // Cut takes it out again; the clipboard pastes it back.
+  ASSERT_TRUE(editor->cutSelected());
+  EXPECT_EQ(fieldcount(), 3);
+  ASSERT_TRUE(editor->paste(0));
+  EXPECT_EQ(fieldcount(), 4);
+  // Deleting field 1 renumbers those after it.
+  editor->selectAll(false);
+  designsel::selectField(editor, editor->fieldof(1), true);
+  const std::string second = name(2);
+  ASSERT_TRUE(editor->deleteSelected());
+  EXPECT_EQ(fieldcount(), 3);
+  EXPECT_EQ(name(1), second);
+  EXPECT_EQ(place(1).top, 50);
+  EXPECT_FALSE(editor->deleteSelected()) << "nothing selected";
+  // Undone, the deleted field is back; redone, it goes again.
+  ASSERT_TRUE(editor->canUndo());
+  editor->doUndo();
+  EXPECT_EQ(fieldcount(), 4);
+  EXPECT_EQ(place(1).top, 13);
+  editor->doUndo();
+  EXPECT_EQ(fieldcount(), 3);
+}
+
+TEST_F(WindowClassEditor, NumbersAndRenumbering) {
+  editor->showNumbers(true);
+  for (int16_t n = 1; n <= 3; ++n) EXPECT_TRUE(editor->fieldof(n)->showsnumbers());
+  const std::string third = name(3);
+  ASSERT_TRUE(designsel::setUdNumber(editor, editor->fieldof(3), 1));
+  editor->dosave(0);
+  EXPECT_EQ(name(1), third);
+  EXPECT_EQ(editor->fieldof(1)->udnumber(), 1);
+  EXPECT_EQ(place(1).top, 90);
+}
+
+TEST_F(WindowClassEditor, TheDesignIsStoredAndOpensAsTheSameWindow) {
+  designsel::selectField(editor, editor->fieldof(3), true);
+  editor->moveSelected(10, 30, false);
+  ASSERT_EQ(editor->newField(kPushButton, qrect{120, 10, 139, 90}, true), 4);
+  const std::string button = name(4);
+  ASSERT_TRUE(editor->wClose(1, 0));
+  EXPECT_EQ(tqfWndMod::find(ref()), nullptr);
+  // The library holds it: read again from the store, the class opens as
+  // a running window with the fields where they were designed.
+  host->release(cls);
+  ASSERT_EQ(tqfWndopen::doWndopen(ref()), 0);
+  tqfWndopen* w = tqfWndopen::udfind(ref(), 0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->state(2) & tqfld::kState2Design);
+  tqfld* moved = w->fldfromnum(3);
+  ASSERT_NE(moved, nullptr);
+  qrect r{};
+  moved->getHwndRect(&r);
+  EXPECT_EQ(r.top, 100);
+  EXPECT_EQ(r.left, 90);
+  tqfld* added = w->fldfromnum(4);
+  ASSERT_NE(added, nullptr);
+  added->getHwndRect(&r);
+  EXPECT_EQ(r.top, 120);
+  EXPECT_EQ(r.right - r.left + 1, 81);
+  run("close all windows");
+  editor = nullptr;
+}
+
+TEST_F(WindowClassEditor, RevertForgetsChangesNotStored) {
+  designsel::selectField(editor, editor->fieldof(1), true);
+  ASSERT_EQ(editor->dosave(1), 0);
+  editor->moveSelected(40, 0, false);
+  ASSERT_TRUE(editor->deleteSelected());
+  EXPECT_EQ(fieldcount(), 2);
+  editor->revert();
+  EXPECT_EQ(fieldcount(), 3);
+  EXPECT_EQ(place(1).top, 13);
+}
+
+}  // namespace
+
+namespace {
+
+// The open field list follows the editor: its fields, then the new one;
+// a remote form class opens in its own editor the same way.
+TEST_F(WindowClassEditor, TheFieldListFollowsAndRemoteFormsOpenInDesign) {
+  auto* list = new tqfWindowFieldList(nullptr);
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  EXPECT_EQ(list->editor(), editor);
+  EXPECT_EQ(list->count(), 3u);
+  ASSERT_EQ(editor->newField(kPushButton, qrect{100, 10, 121, 110}, true), 4);
+  EXPECT_EQ(list->count(), 4u);
+  // A click on a line selects its field alone; with shift more; past the
+  // lines none, and the root line is marked again.
+  list->clickline(1, false);
+  EXPECT_TRUE(editor->fieldof(2)->isdesignselected());
+  EXPECT_EQ(editor->selection().size(), 1u);
+  EXPECT_FALSE(list->rootmarked());
+  list->clickline(2, true);
+  EXPECT_EQ(editor->selection().size(), 2u);
+  EXPECT_TRUE(list->marked(2));
+  list->clickline(99, false);
+  EXPECT_TRUE(editor->selection().empty());
+  EXPECT_TRUE(list->rootmarked());
+  delete editor;
+  EXPECT_EQ(list->editor(), nullptr);
+  delete list;
+  const int32_t form = newclass("Remote", kFmtRemoteForm);
+  run("Do $clib.$classes.Remote.$objs.$add(kEntry,10,10,20,100)");
+  const fmtref rf{host.get(), form};
+  ASSERT_EQ(tqcFmtref(kEditRemoteForm, rf).run(), 0);
+  tqfWndMod* remote = tqfWndMod::find(rf);
+  ASSERT_NE(remote, nullptr);
+  EXPECT_TRUE(remote->isRemoteForm());
+  EXPECT_EQ(remote->getwnd()->gnum, kEditRemoteForm);
+  EXPECT_NE(remote->fieldof(1), nullptr);
+  delete remote;
+}
+
+// The context menu's lines: arrangement, order, numbers, and the class
+// opened as a running window with the design as it is now.
+TEST_F(WindowClassEditor, ContextMenuCommands) {
+  editor->selectAll(true);
+  const int32_t alignTop = 502;
+  EXPECT_EQ(WNDsendMessage(editor->hwnd(), 1031, 0, reinterpret_cast<unsigned long>(&alignTop)), 1u);
+  for (int16_t n = 1; n <= 3; ++n) EXPECT_EQ(place(n).top, 13) << n;
+  editor->selectAll(false);
+  designsel::selectField(editor, editor->fieldof(3), true);
+  const std::string third = name(3);
+  ASSERT_TRUE(editor->localCommand(601));
+  EXPECT_EQ(name(1), third) << "ordered first";
+  ASSERT_TRUE(editor->localCommand(22));
+  EXPECT_TRUE(editor->numbersShown());
+  // The rulers, shown, come back with the class.
+  ASSERT_TRUE(editor->localCommand(21));
+  EXPECT_TRUE(editor->rulersShown());
+  ASSERT_EQ(editor->dosave(1), 0);
+  delete editor;
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->rulersShown());
+  EXPECT_FALSE(editor->localCommand(9999));
+  // The design-switch shortcut runs it the same way, from the stack.
+  stacksStart();
+  qkey shortcut = makekey(static_cast<uchar>('T'), 0, 0, 1);
+  ASSERT_TRUE(flddesignsvc().classeditorkey(&shortcut));
+  tqcSstack* stack = tqcSstack::getStackForCurrentThread();
+  ASSERT_NE(stack, nullptr);
+  tqcmd* pushed = stack->top();
+  ASSERT_NE(pushed, nullptr);
+  stack->unlink(pushed);
+  pushed->exec();
+  tqfWndopen* w = tqfWndopen::udfind(ref(), 0);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->fldfromnum(2), nullptr);
+  qrect r{};
+  w->fldfromnum(2)->getHwndRect(&r);
+  EXPECT_EQ(r.top, 13);
+  run("close all windows");
+}
+
+// The class's name and grid through the editor's attributes.
+TEST_F(WindowClassEditor, TheEditorAnswersTheClassNameAndTheGrid) {
+  tqitemref item;
+  const auto attribute = [&](short a, short op, fldval* value = nullptr) {
+    fldval* parms[1] = {value};
+    locptype at;
+    valpasstype vp(&item, at, value ? reinterpret_cast<uchar*>(parms) : nullptr, value ? -1 : 0);
+    fldval result;
+    EXPECT_TRUE(editor->udAttrib(&item, a, op, 0, vp, result)) << a;
+    return result;
+  };
+  fldval step;
+  step.setlong(12);
+  EXPECT_EQ(attribute(421, 9, &step).getlong(), 1);
+  EXPECT_EQ(editor->gridH(), 12);
+  EXPECT_EQ(attribute(421, 0).getlong(), 12);
+  step.setlong(1);
+  EXPECT_EQ(attribute(422, 9, &step).getlong(), 0) << "below the least step";
+  fldval on;
+  on.setlong(1);
+  attribute(419, 9, &on);
+  EXPECT_TRUE(editor->snapsMoves());
+  EXPECT_FALSE(editor->snapsSizes());
+  attribute(418, 9, &on);
+  EXPECT_TRUE(editor->showsGrid());
+  fldval name;
+  name.setchar(str255("Contact", kCsetNative), 0);
+  EXPECT_EQ(attribute(1, 9, &name).getlong(), 1);
+  str255 now;
+  attribute(1, 0).getchar(now, 0);
+  EXPECT_EQ(std::string(now.view()), "Contact");
+  EXPECT_NE(editor->getwnd()->gettitle().find("Contact"), std::string::npos);
+  fldval empty;
+  empty.setchar(str255(), 0);
+  EXPECT_EQ(attribute(1, 9, &empty).getlong(), 0);
+}
+
+// A label (a background text object) is a field of the design: it is
+// selected and moved, and saving keeps it with its new place.
+TEST_F(WindowClassEditor, LabelsAreDesignedAndKept) {
+  delete editor;
+  run("Do $clib.$classes.Form.$bobjs.$add(kBackText,13,140,20,60)");
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  tqfld* label = nullptr;
+  for (tqfld* f : [&] {
+         editor->selectAll(true);
+         return editor->selection();
+       }())
+    if (f->udnumber() > 16384) label = f;
+  ASSERT_NE(label, nullptr) << "the label is a field of the design";
+  editor->selectAll(false);
+  designsel::selectField(editor, label, true);
+  editor->moveSelected(0, 20, false);
+  ASSERT_EQ(editor->dosave(1), 0);
+  host->release(cls);
+  EXPECT_EQ(run("set n to $clib.$classes.Form.$bobjs.$count()").n, 1);
+  EXPECT_EQ(run("set n to $clib.$classes.Form.$bobjs.$first().$left").n, 160);
+}
+
+// The design drawn: the fields, the grid's dots, the knobs around the
+// selection.
+TEST_F(WindowClassEditor, TheDesignIsDrawnWithItsGridAndKnobs) {
+  editor->setGrid(10, 10);
+  editor->setGridFlags(true, false, false);
+  designsel::selectField(editor, editor->fieldof(1), true);
+  designsel::selectField(editor, editor->fieldof(2), true);
+  wndevents::updateWindows();
+  OSwindow* os = editor->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "design_window", golden::tolerance{8, 60}));
+}
+
+}  // namespace

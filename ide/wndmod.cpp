@@ -1,0 +1,1031 @@
+// The window and remote form class editors: opening and finding the
+// editor of a class, its design written into the class and read again,
+// new fields from the component store, the selection's moves, sizes,
+// arrangement, numbers, clipboard and deletion, the grid, and the mouse
+// and keys of the design.
+
+#include "ide/wndmod.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/text/machine.h"
+#include "core/util/handle.h"
+#include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "engine/notation/tqitemref.h"
+#include "fields/flddrag.h"
+#include "fields/tqfld.h"
+#include "ide/compstore.h"
+#include "ide/designknobs.h"
+#include "ide/designsel.h"
+#include "ide/rformtest.h"
+#include "ide/tqfmmenumod.h"
+#include "ide/wfieldlist.h"
+#include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "platform/clipboard.h"
+#include "platform/gdi.h"
+#include "platform/gdidrag.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
+#include "windows/wrfmtobjs.h"
+#include "windows/wrprops.h"
+#include "windows/wrrecords.h"
+
+namespace {
+
+constexpr int16_t kErrClassPrivate = 1551;
+// The editors are document windows with a close box.
+constexpr int32_t kDocumentStyle = 0x100;
+constexpr int32_t kTitleWindow = 4000, kTitleRemoteForm = 4110;
+// Field types from this one on are background objects.
+constexpr int32_t kFirstBackgroundType = 64;
+constexpr int32_t kLineType = 70;
+// The design codes of a snap (the top field snaps a field's move) and of
+// the class's read-only state.
+constexpr unsigned long kDesignSnap = 19, kDesignReadOnly = 41, kDesignSwapState = 60;
+// The context menu's commands (message 1031): the editor's own, the
+// arrangement lines and the order lines of the design.
+constexpr unsigned kMsgLocalCommand = 1031;
+constexpr int32_t kCmdRulers = 21, kCmdNumbers = 22, kCmdFieldList = 23, kCmdClassMethods = 25, kCmdRun = 27, kCmdDelete = 3;
+constexpr int32_t kCmdAlignLeft = 501, kCmdAlignTop = 502, kCmdAlignRight = 503, kCmdAlignBottom = 504,
+                  kCmdSameWidth = 505, kCmdSameHeight = 506, kCmdCentreAcross = 508, kCmdCentreDown = 509,
+                  kCmdSpaceAcross = 510, kCmdSpaceDown = 511, kCmdOrderFirst = 601, kCmdOrderLast = 602;
+constexpr int16_t kOrderLastNumber = 32000;
+// The class commands: open as a window instance, open the methods.
+constexpr int16_t kClassOpenWindow = 20, kClassMethods = 62;
+// The field list's own clipboard flavour: the records of copied fields.
+constexpr clipflavour kClipFields = clipcode('Z', 'W', 'F', 'L');
+// The grid's dots, and the least distance they are drawn apart.
+constexpr uint32_t kGridColour = 0x00909090;
+constexpr int32_t kLeastDotDistance = 8;
+constexpr int16_t kLeastGrid = 2, kMostGrid = 200;
+// The header's grid row: the two spacings, show, snap sizes, snap moves.
+constexpr short kHeadGrid = 4;
+constexpr short kGridColumns = 5;
+// A new field dropped without a size: this wide, as tall as its type
+// makes it (a negative height counts lines of text), its top this far
+// above the drop point and centred across it.
+constexpr int32_t kDefaultRight = 120, kLineHeight = 20, kDropAbove = 5;
+
+bool locked(tqfld* f) { return f->lookslocked() || f->classlevel() != 0; }
+
+// The fields of the design under parent, a container's before those it
+// holds.
+void walk(tqfld* parent, std::vector<tqfld*>& out) {
+  for (tqfld* f = parent->firstchild(); f != nullptr; f = f->nextsibling()) {
+    if (!(f->state(3) & tqfld::kState3UserDefined)) continue;
+    out.push_back(f);
+    walk(f, out);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- opening
+
+tqfWndMod::tqfWndMod(const fmtref& cls, int32_t kind) : tqfWndopen(kind, cls), mCls(cls) {
+  mLoc.set(cls);
+  if (cls.app != nullptr) mRegError = cls.app->setwh(cls.cls, 0, this);
+  {
+    classholder c(cls);
+    if (c.get() != nullptr) applyheader(tqfWrfmt::classhead(*c.get()));
+  }
+  opendesign(mLoc, kDocumentStyle);
+  settitle();
+  {
+    classholder c(cls);
+    if (c.get() != nullptr && wrprops::getrulersflag(*c.get())) showRulers(true);
+  }
+  showInFieldList();
+}
+
+void tqfWndMod::showInFieldList() {
+  if (tqfWindowFieldList* list = tqfWindowFieldList::smWindowFieldList) list->load(this);
+}
+
+tqfWndMod::~tqfWndMod() {
+  showRulers(false);
+  tqfWindowFieldList::close(this);
+  if (tqfDesignKnob::topField() == this) tqfDesignKnob::hideKnobs();
+  designrulers::forget(this);
+  if (mRegError == 0 && tqappfile::isvalid(mCls.app)) mCls.app->clrwh(mCls.cls, 0, this, nullptr);
+}
+
+int16_t tqfWndMod::open(int32_t kind, const fmtref& cls) {
+  if (cls.isprivate()) return cls.fcmderr(kErrClassPrivate);
+  if (tqfWndMod* shown = find(cls)) {
+    shown->getwnd()->tofront(1, 1);
+    shown->showInFieldList();
+    return 0;
+  }
+  auto* editor = new tqfWndMod(cls, kind);
+  if (const int16_t err = editor->regerror()) {
+    delete editor;
+    return err;
+  }
+  editor->getwnd()->tofront(1, 1);
+  return 0;
+}
+
+tqfWndMod* tqfWndMod::ofwindow(tqwnd* w) {
+  if (!tqwnd::isValid(w) || (w->gnum != kEditWindow && w->gnum != kEditRemoteForm) || w->wfld == nullptr)
+    return nullptr;
+  return dynamic_cast<tqfWndMod*>(w->wfld);
+}
+
+tqfWndMod* tqfWndMod::find(const fmtref& cls) {
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (tqfWndMod* editor = ofwindow(w); editor && editor->mCls.app == cls.app && editor->mCls.cls == cls.cls)
+      return editor->haswindow() ? editor : nullptr;
+  return nullptr;
+}
+
+void tqfWndMod::settitle() {
+  if (mCls.app == nullptr || !tqwnd::isValid(mWnd)) return;
+  str255 title;
+  rstr(isRemoteForm() ? kTitleRemoteForm : kTitleWindow, title);
+  str255 name;
+  name.assign(mCls.app->getinternalname());
+  name.concat(sepch, kCsetNative);
+  str255 cls;
+  mCls.app->getname(mCls.cls, cls);
+  name.concat(cls);
+  title.insertstr(name);
+  tqfFmtref::adjustTitleForReadOnly(mCls.isReadOnlyClass(), title);
+  title.convcset(kCsetPlatform);
+  mWnd->settitle(std::string(title.view()));
+}
+
+void tqfWndMod::setreadonly() {
+  settitle();
+  // The fields show as locked while the class may not change.
+  WndProc(hwnd(), kMsgDesign, kDesignReadOnly, isreadonly() ? 1 : 0, 0);
+  std::vector<tqfld*> all;
+  walk(this, all);
+  for (tqfld* f : all) {
+    if (isreadonly())
+      f->state(5) |= kState5ReadOnlyClass;
+    else
+      f->state(5) &= static_cast<uchar>(~kState5ReadOnlyClass);
+    if (f->haswindow()) WNDinvalidateRect(f->hwnd(), nullptr);
+  }
+}
+
+// ---------------------------------------------------------------- the class
+
+int16_t tqfWndMod::dosave(uchar store) {
+  if (mModFlags & kClosingNoSave) return 0;
+  if (!tqappfile::isvalid(mCls.app)) return 0;
+  handle h;
+  const int16_t err = getbinary(h);
+  if (err == 0) {
+    mCls.app->swaphan(mCls.cls, h);
+    h.alloc(0);
+    // The grid and the top field's own settings go into the header.
+    classholder c(mCls);
+    if (c.get() != nullptr) {
+      if (crbtype* head = tqfWrfmt::classhead(*c.get())) udSaveField(head);
+      wrprops::setrulersflag(*c.get(), rulersShown());
+      c->setalt(kFmtColHeader);
+    }
+  } else {
+    h.alloc(0);
+    if (err != kErrHasSuperclass) return err;
+  }
+  if (!store) return 0;
+  return mCls.app->save(mCls.cls, nullptr);
+}
+
+void tqfWndMod::flushclass(tqappfile*, int32_t) { dosave(0); }
+
+void tqfWndMod::redraw(tqappfile*, int32_t) { rebuild(); }
+
+void tqfWndMod::remake(const std::vector<int16_t>& select) {
+  if (tqfDesignKnob::topField() == this) tqfDesignKnob::hideKnobs();
+  selectAll(false);
+  rebuilddesign(mLoc);
+  if (numbersShown()) showNumbers(true);
+  for (int16_t n : select)
+    if (tqfld* f = fieldof(n)) designsel::selectField(this, f, true);
+  designsel::resetKnobs(this, true);
+  tqfMmenumod::objectChanged(mCls, 0, -1);
+  showInFieldList();
+  if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
+}
+
+void tqfWndMod::rebuild() { remake({}); }
+
+void tqfWndMod::keepDesignState() {
+  handle h;
+  if (getbinary(h) != 0) {
+    h.alloc(0);
+    return;
+  }
+  fldval state;
+  state.setbinary(kBinary, h.data(), h.used(), 0);
+  h.alloc(0);
+  WndProc(hwnd(), kMsgDesign, kDesignClearUndo, 0, 0);
+  FLDundoRecord r;
+  r.field = this;
+  r.action = kActDesignState;
+  r.old = &state;
+  saveUndo(&r);
+}
+
+bool tqfWndMod::swapDesignState(fldval& kept) {
+  handle present;
+  if (getbinary(present) != 0 || kept.getbinlen() <= 0) {
+    present.alloc(0);
+    return false;
+  }
+  handle h;
+  if (!h.alloc(kept.getbinlen())) {
+    present.alloc(0);
+    return false;
+  }
+  int32_t n = 0;
+  kept.getbinary(kept.getbinlen(), h.data(), n);
+  h.setused(n);
+  mCls.app->swaphan(mCls.cls, h);
+  h.alloc(0);
+  // The present state is kept in its place: undone again, it comes back.
+  kept.setbinary(kBinary, present.data(), present.used(), 0);
+  present.alloc(0);
+  remake({});
+  return true;
+}
+
+void tqfWndMod::revert() {
+  if (tqappfile::isvalid(mCls.app)) mCls.app->release(mCls.cls);
+  remake({});
+}
+
+// ---------------------------------------------------------------- selection
+
+std::vector<tqfld*> tqfWndMod::selection() {
+  std::vector<tqfld*> all, out;
+  walk(this, all);
+  for (tqfld* f : all)
+    if (f->isdesignselected()) out.push_back(f);
+  return out;
+}
+
+void tqfWndMod::selectAll(bool on) {
+  std::vector<tqfld*> all;
+  walk(this, all);
+  for (tqfld* f : all) designsel::selectField(this, f, on);
+}
+
+tqfld* tqfWndMod::fieldof(int16_t n) {
+  if (n <= 0) return nullptr;
+  std::vector<tqfld*> all;
+  walk(this, all);
+  for (tqfld* f : all)
+    if (f->udnumber() == n) return f;
+  return nullptr;
+}
+
+qrect tqfWndMod::clientRect(tqfld* field) {
+  qrect r{};
+  field->getHwndRect(&r);
+  WNDmapWindowRect(WNDgetParent(field->frameHwnd()), hwnd(), &r);
+  return r;
+}
+
+qrect tqfWndMod::selectionRect() {
+  qrect u{0, 0, -1, -1};
+  bool first = true;
+  for (tqfld* f : selection()) {
+    if (!f->haswindow()) continue;
+    const qrect r = clientRect(f);
+    if (first) {
+      u = r;
+      first = false;
+    } else {
+      u.top = std::min(u.top, r.top);
+      u.left = std::min(u.left, r.left);
+      u.bottom = std::max(u.bottom, r.bottom);
+      u.right = std::max(u.right, r.right);
+    }
+  }
+  return u;
+}
+
+// ---------------------------------------------------------------- new fields
+
+int16_t tqfWndMod::newField(int32_t type, const qrect& r, bool sized) {
+  if (type < 0 || type == kFirstBackgroundType - 1) return 0;
+  dosave(0);
+  keepDesignState();
+  int16_t made = 0;
+  {
+    classholder c(mCls);
+    if (c.get() == nullptr) return 0;
+    appfmt& fmt = *c.get();
+    const bool back = type >= kFirstBackgroundType;
+    short n = 0;
+    if (back) {
+      n = static_cast<short>(kFirstBackground + fmt.getbfldcnt() + 1);
+      if (fmt.getfldcrb(n, 1) == nullptr) return 0;
+    } else {
+      n = fmt.insertfld(0);
+      if (n == 0) return 0;
+    }
+    fmt.setfldident(n, wrrec::newident(fmt));
+    crbtype* record = wrrec::recordof(fmt, n, 1);
+    if (record == nullptr) return 0;
+    wrrec::setdefaultfieldvalues(*record, type, 0, r, mLoc, !sized);
+    if (!back) fmt.setdefaultfldname(n);
+    fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+    made = n;
+  }
+  remake({made});
+  return made;
+}
+
+// ---------------------------------------------------------------- moving and sizing
+
+void tqfWndMod::sendMove(tqfld* field, DSGNmoveSizeInfoStruct move) {
+  if (!field->haswindow() || locked(field)) return;
+  move.top = this;
+  move.parent = WNDgetParent(field->frameHwnd());
+  WNDsendMessage(field->frameHwnd(), kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&move));
+}
+
+void tqfWndMod::moveSelected(int32_t dv, int32_t dh, bool sizing, bool undoStep) {
+  const std::vector<tqfld*> fields = selection();
+  if (fields.empty() || (dv == 0 && dh == 0)) return;
+  if (undoStep) WndProc(hwnd(), kMsgDesign, kDesignClearUndo, 0, 0);
+  for (tqfld* f : fields) {
+    if (locked(f) || !f->haswindow()) continue;
+    if (undoStep) saveUndoPlace(f, sizing ? kActResized : kActMoved);
+    DSGNmoveSizeInfoStruct m;
+    if (sizing) {
+      m.flags = DSGNmoveSizeInfoStruct::kApplySize;
+      m.knob = tqfDesignKnob::kBottomRight;
+      m.dbottom = dv;
+      m.dright = dh;
+    } else {
+      m.dtop = m.dbottom = dv;
+      m.dleft = m.dright = dh;
+    }
+    sendMove(f, m);
+  }
+  designsel::resetKnobs(this, false);
+}
+
+void tqfWndMod::alignSelected(bool left, bool top, bool right, bool bottom) {
+  const qrect ref = selectionRect();
+  if (ref.right < ref.left) return;
+  WndProc(hwnd(), kMsgDesign, kDesignClearUndo, 0, 0);
+  for (tqfld* f : selection()) {
+    if (locked(f) || !f->haswindow()) continue;
+    const qrect r = clientRect(f);
+    DSGNmoveSizeInfoStruct m;
+    m.flags = DSGNmoveSizeInfoStruct::kApplySize;
+    if (left) m.dleft = m.dright = ref.left - r.left;
+    if (top) m.dtop = m.dbottom = ref.top - r.top;
+    if (right) {
+      m.dright = ref.right - r.right;
+      if (!left) m.dleft = m.dright;
+    }
+    if (bottom) {
+      m.dbottom = ref.bottom - r.bottom;
+      if (!top) m.dtop = m.dbottom;
+    }
+    saveUndoPlace(f, kActMovedResized);
+    sendMove(f, m);
+  }
+  designsel::resetKnobs(this, false);
+}
+
+void tqfWndMod::centerSelected(bool vertical) {
+  const qrect ref = selectionRect();
+  if (ref.right < ref.left) return;
+  WndProc(hwnd(), kMsgDesign, kDesignClearUndo, 0, 0);
+  for (tqfld* f : selection()) {
+    if (locked(f) || !f->haswindow()) continue;
+    const qrect r = clientRect(f);
+    DSGNmoveSizeInfoStruct m;
+    if (vertical)
+      m.dtop = m.dbottom = (ref.top + (ref.bottom - ref.top + 1) / 2) - (r.top + (r.bottom - r.top + 1) / 2);
+    else
+      m.dleft = m.dright = (ref.left + (ref.right - ref.left + 1) / 2) - (r.left + (r.right - r.left + 1) / 2);
+    saveUndoPlace(f, kActMoved);
+    sendMove(f, m);
+  }
+  designsel::resetKnobs(this, false);
+}
+
+void tqfWndMod::sameSizeSelected(bool height) {
+  const std::vector<tqfld*> fields = selection();
+  if (fields.empty()) return;
+  int32_t largest = 0;
+  for (tqfld* f : fields) {
+    if (!f->haswindow()) continue;
+    const qrect r = clientRect(f);
+    largest = std::max(largest, height ? r.bottom - r.top + 1 : r.right - r.left + 1);
+  }
+  for (tqfld* f : fields) {
+    if (locked(f) || !f->haswindow()) continue;
+    const qrect r = clientRect(f);
+    DSGNmoveSizeInfoStruct m;
+    m.flags = DSGNmoveSizeInfoStruct::kApplySize;
+    if (height)
+      m.dbottom = largest - (r.bottom - r.top + 1);
+    else
+      m.dright = largest - (r.right - r.left + 1);
+    saveUndoPlace(f, kActResized);
+    sendMove(f, m);
+  }
+  designsel::resetKnobs(this, false);
+}
+
+void tqfWndMod::evenSpaceSelected(bool vertical) {
+  std::vector<tqfld*> fields = selection();
+  if (fields.size() < 2) return;
+  for (tqfld* f : fields)
+    if (locked(f) || !f->haswindow()) return;
+  struct placed {
+    tqfld* field;
+    int32_t start, extent;
+  };
+  std::vector<placed> all;
+  int32_t total = 0, first = 0, last = 0;
+  for (tqfld* f : fields) {
+    const qrect r = clientRect(f);
+    const int32_t start = vertical ? r.top : r.left;
+    const int32_t extent = vertical ? r.bottom - r.top + 1 : r.right - r.left + 1;
+    if (all.empty()) {
+      first = start;
+      last = start + extent - 1;
+    }
+    first = std::min(first, start);
+    last = std::max(last, start + extent - 1);
+    total += extent;
+    all.push_back({f, start, extent});
+  }
+  const int32_t gap = std::max(0, (last - first + 1 - total) / static_cast<int32_t>(all.size() - 1));
+  std::stable_sort(all.begin(), all.end(), [](const placed& a, const placed& b) { return a.start < b.start; });
+  WndProc(hwnd(), kMsgDesign, kDesignClearUndo, 0, 0);
+  int32_t at = first;
+  for (const placed& p : all) {
+    DSGNmoveSizeInfoStruct m;
+    if (vertical)
+      m.dtop = m.dbottom = at - p.start;
+    else
+      m.dleft = m.dright = at - p.start;
+    saveUndoPlace(p.field, kActMoved);
+    sendMove(p.field, m);
+    at += p.extent + gap;
+  }
+  designsel::resetKnobs(this, false);
+}
+
+// ---------------------------------------------------------------- the grid
+
+int32_t tqfWndMod::nearestGrid(int32_t p, int32_t s, int32_t offset) {
+  if (s <= 0) return p;
+  int32_t a = p % s + offset;
+  while (a > s / 2) a -= s;
+  while (a <= -s / 2 - (s % 2)) a += s;
+  return p - a;
+}
+
+void tqfWndMod::putgrid(int16_t h, int16_t v, bool show, bool snapSizes, bool snapMoves) {
+  classholder c(mCls);
+  crbtype* head = c.get() != nullptr ? tqfWrfmt::classhead(*c.get()) : nullptr;
+  if (head == nullptr) return;
+  // The class's header keeps the grid (the design writes its row there
+  // first); the design takes it from there.
+  udSaveField(head);
+  static rdeftype* def = convrec::columnsdef(kGridColumns, "G", [](short) -> ffttype { return kInteger; });
+  fldval* cell = nullptr;
+  head->getfvalp(kHeadGrid, cell, 1);
+  crbtype* row = convrec::rowin(cell, def, kGridColumns);
+  if (row == nullptr) return;
+  row->setlong(1, std::clamp(h, kLeastGrid, kMostGrid));
+  row->setlong(2, std::clamp(v, kLeastGrid, kMostGrid));
+  row->setlong(3, show ? 1 : 0);
+  row->setlong(4, snapSizes ? 1 : 0);
+  row->setlong(5, snapMoves ? 1 : 0);
+  c->setalt(kFmtColHeader);
+  applyheader(head);
+  if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
+}
+
+void tqfWndMod::setGrid(int16_t h, int16_t v) { putgrid(h, v, showsGrid(), snapsSizes(), snapsMoves()); }
+
+void tqfWndMod::setGridFlags(bool show, bool snapSizes, bool snapMoves) {
+  putgrid(gridH(), gridV(), show, snapSizes, snapMoves);
+}
+
+void tqfWndMod::snapAdjRect(tqfld* field, DSGNmoveSizeInfoStruct& m) {
+  const bool sizing = (m.flags & DSGNmoveSizeInfoStruct::kApplySize) != 0;
+  if (sizing ? !snapsSizes() : !snapsMoves()) return;
+  if (field == nullptr || !field->haswindow()) return;
+  const int32_t hs = gridH(), vs = gridV();
+  qrect r{};
+  field->getHwndRect(&r);
+  if (!sizing) {
+    const int32_t left = r.left + m.dleft, top = r.top + m.dtop;
+    const int32_t dl = nearestGrid(left, hs) - left, dt = nearestGrid(top, vs) - top;
+    m.dleft += dl;
+    m.dright += dl;
+    m.dtop += dt;
+    m.dbottom += dt;
+    return;
+  }
+  const bool line = field->WndProc(field->hwnd(), kMsgDesign, kDesignIsLine, 0, 0) != 0;
+  const int32_t before = line ? 0 : 1;
+  const auto sides = DSGNmoveSizeInfoStruct::sidesOf(m.knob);
+  if (sides.left) m.dleft = nearestGrid(r.left + m.dleft, hs) - r.left;
+  if (sides.top) m.dtop = nearestGrid(r.top + m.dtop, vs) - r.top;
+  if (sides.right) m.dright = nearestGrid(r.right + m.dright + before, hs) - before - r.right;
+  if (sides.bottom) m.dbottom = nearestGrid(r.bottom + m.dbottom + before, vs) - before - r.bottom;
+}
+
+bool tqfWndMod::paint(HWNDstruct* h, WNDpaintStruct* ps) {
+  const bool painted = tqfWndopen::paint(h, ps);
+  if (!showsGrid() || ps == nullptr || ps->dc == nullptr || h != hwnd()) return painted;
+  // Dots too close together are drawn at every second (third...) line.
+  const auto step = [](int32_t s) { return s * ((kLeastDotDistance + s - 1) / s); };
+  const int32_t hs = step(gridH()), vs = step(gridV());
+  const qrect& a = ps->paint;
+  for (int32_t y = a.top - a.top % vs; y <= a.bottom; y += vs)
+    for (int32_t x = a.left - a.left % hs; x <= a.right; x += hs)
+      if (x >= a.left && y >= a.top) GDIsetPixel(ps->dc, x, y, kGridColour);
+  return true;
+}
+
+// ---------------------------------------------------------------- deleting and the clipboard
+
+namespace {
+
+// Every record linked into one of the numbers (fields inside a deleted
+// container go with it).
+void addcontained(appfmt& fmt, std::vector<short>& numbers) {
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (short n = 1, count = fmt.getownfldcnt(); n <= count; ++n) {
+      if (std::find(numbers.begin(), numbers.end(), n) != numbers.end()) continue;
+      crbtype* r = wrrec::recordof(fmt, n, 0);
+      if (r == nullptr) continue;
+      const auto link = static_cast<short>(r->getlong(convrec::kObjLink) & 0xFFFF);
+      if (link != 0 && std::find(numbers.begin(), numbers.end(), link) != numbers.end()) {
+        numbers.push_back(n);
+        grew = true;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool tqfWndMod::deleteSelected() {
+  std::vector<short> numbers;
+  for (tqfld* f : selection())
+    if (!locked(f) && f->udnumber() > 0) numbers.push_back(f->udnumber());
+  if (numbers.empty()) return false;
+  dosave(0);
+  keepDesignState();
+  {
+    classholder c(mCls);
+    if (c.get() == nullptr) return false;
+    addcontained(*c.get(), numbers);
+    std::sort(numbers.rbegin(), numbers.rend());
+    for (short n : numbers) wrdelete::deleet(*c.get(), n);
+    c->setalt(kFmtColFields);
+  }
+  remake({});
+  return true;
+}
+
+bool tqfWndMod::copySelected() {
+  std::vector<short> numbers;
+  for (tqfld* f : selection())
+    if (f->udnumber() > 0 && f->classlevel() == 0) numbers.push_back(f->udnumber());
+  if (numbers.empty()) return false;
+  // The design as a class's bytes, with the lines copied before them.
+  handle h;
+  if (getbinary(h) != 0) {
+    h.alloc(0);
+    return false;
+  }
+  std::string bytes;
+  const auto put16 = [&bytes](uint32_t v) {
+    bytes.push_back(static_cast<char>(v >> 8));
+    bytes.push_back(static_cast<char>(v));
+  };
+  put16(static_cast<uint32_t>(numbers.size()));
+  for (short n : numbers) put16(static_cast<uint16_t>(n));
+  bytes.append(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
+  h.alloc(0);
+  return clipboardclear() && clipboardput(kClipFields, bytes) && clipboardfinish();
+}
+
+bool tqfWndMod::cutSelected() { return copySelected() && deleteSelected(); }
+
+bool tqfWndMod::paste(int32_t dv, int32_t dh) {
+  std::string bytes;
+  if (!clipboardget(kClipFields, bytes) || bytes.size() < 2) return false;
+  const auto get16 = [&bytes](size_t at) {
+    return static_cast<uint16_t>((static_cast<uchar>(bytes[at]) << 8) | static_cast<uchar>(bytes[at + 1]));
+  };
+  const size_t count = get16(0);
+  const size_t head = 2 + 2 * count;
+  if (count == 0 || bytes.size() <= head) return false;
+  std::vector<short> lines;
+  for (size_t k = 0; k < count; ++k) lines.push_back(static_cast<short>(get16(2 + 2 * k)));
+  handle h;
+  if (!h.alloc(static_cast<int64_t>(bytes.size() - head))) return false;
+  std::memcpy(h.data(), bytes.data() + head, bytes.size() - head);
+  h.setused(static_cast<int32_t>(bytes.size() - head));
+  dosave(0);
+  keepDesignState();
+  std::vector<int16_t> pasted;
+  {
+    short err = 0;
+    appfmt from(h, mCls.app, kFmtWindow, &err);
+    classholder c(mCls);
+    if (err != 0 || c.get() == nullptr) {
+      h.alloc(0);
+      return false;
+    }
+    appfmt& fmt = *c.get();
+    std::vector<short> made(lines.size(), 0);
+    for (size_t k = 0; k < lines.size(); ++k) {
+      crbtype* model = wrrec::recordof(from, lines[k], 0);
+      if (model == nullptr) continue;
+      const short n = fmt.insertfld(0);
+      if (n == 0) break;
+      made[k] = n;
+      fmt.setfldident(n, wrrec::newident(fmt));
+      short rerr = 0;
+      auto* row = new crbtype(model, rerr);
+      if (rerr != 0) {
+        delete row;
+        continue;
+      }
+      row->setlong(convrec::kObjTop, row->getlong(convrec::kObjTop) + dv);
+      row->setlong(convrec::kObjLeft, row->getlong(convrec::kObjLeft) + dh);
+      // A container copied along holds its fields still; any other link
+      // goes: the field lies in the window.
+      const auto link = static_cast<short>(row->getlong(convrec::kObjLink) & 0xFFFF);
+      int32_t to = 0;
+      for (size_t j = 0; j < lines.size(); ++j)
+        if (lines[j] == link && j < k) to = made[j];
+      row->setlong(convrec::kObjLink, to);
+      fldval nested;
+      nested.setcrbptr(row, 1);
+      fmt.getfldcrb(n, 1)->putcval(n, kFldColDefinition, nested);
+      // The name it had, unless a field of the class has it.
+      str255 name;
+      from.getfldname(lines[k], name);
+      bool taken = name.empty();
+      for (short m = 1, last = fmt.getownfldcnt(); !taken && m <= last; ++m) {
+        if (m == n) continue;
+        str255 other;
+        fmt.getfldname(m, other);
+        taken = other.compare(name) == 0;
+      }
+      if (taken)
+        fmt.setdefaultfldname(n);
+      else
+        fmt.setfldname(n, name);
+      pasted.push_back(n);
+    }
+    fmt.setalt(kFmtColFields);
+  }
+  h.alloc(0);
+  if (pasted.empty()) return false;
+  remake(pasted);
+  return true;
+}
+
+void tqfWndMod::showNumbers(bool on) {
+  mModFlags = static_cast<uchar>(on ? (mModFlags | kNumbersShown) : (mModFlags & ~kNumbersShown));
+  std::vector<tqfld*> all;
+  walk(this, all);
+  for (tqfld* f : all) {
+    f->setdesignlook(tqfld::kLookShowNumber, on);
+    if (f->haswindow()) WNDinvalidateRect(f->hwnd(), nullptr);
+  }
+}
+
+// ---------------------------------------------------------------- mouse and keys
+
+void tqfWndMod::rubberBand(const qpoint& from, const qpoint& to, bool draw) {
+  qrect limit{};
+  WNDgetWindowRect(hwnd(), &limit);
+  const qrect band{std::min(from.v, to.v), std::min(from.h, to.h), std::max(from.v, to.v), std::max(from.h, to.h)};
+  GDIdrawDragSelectRect(&limit, &band, draw ? 0 : 1);
+  mPress.bandShown = draw;
+}
+
+bool tqfWndMod::designMouse(tqfld* field, unsigned msg, const qpoint& at, uint16_t modifiers) {
+  switch (msg) {
+    case kWMlButtonDown: {
+      mPress = press{};
+      mPress.start = mPress.last = at;
+      // The window that was pressed has the mouse until the release, which
+      // may come over another.
+      if (field != nullptr && field->haswindow()) WNDsetCapture(field->hwnd(), kCaptureMouse);
+      // The keys then address the design.
+      if (haswindow()) WNDsetCapture(hwnd(), kCaptureKey);
+      if (field == this || field == nullptr) {
+        // The window's own area: the selection goes, a rubber band starts.
+        if (!(modifiers & qkey::kShift)) selectAll(false);
+        mPress.band = true;
+        return true;
+      }
+      if (modifiers & qkey::kShift) {
+        designsel::selectField(this, field, !field->isdesignselected());
+        return true;
+      }
+      if (!field->isdesignselected()) {
+        selectAll(false);
+        designsel::selectField(this, field, true);
+      }
+      mPress.field = field;
+      mPress.unique = field->uniqueid();
+      mPress.duplicate = (modifiers & qkey::kOption) != 0;
+      return true;
+    }
+    case kWMmouseMove: {
+      designrulers::mouseAt(this, at);
+      const int32_t dv = at.v - mPress.start.v, dh = at.h - mPress.start.h;
+      if (!mPress.dragging && std::max(std::abs(dv), std::abs(dh)) <= kDesignDragThreshold) return true;
+      if (mPress.band) {
+        mPress.dragging = true;
+        rubberBand(mPress.start, at, true);
+      } else if (mPress.field != nullptr && tqfld::isValid(mPress.field, mPress.unique)) {
+        mPress.dragging = true;
+      }
+      mPress.last = at;
+      return true;
+    }
+    case kWMlButtonUp: {
+      const press done = mPress;
+      mPress = press{};
+      WNDreleaseCapture(kCaptureMouse);
+      if (done.band) {
+        if (done.bandShown) rubberBand(done.start, at, false);
+        if (!done.dragging) return true;
+        qrect band{std::min(done.start.v, at.v), std::min(done.start.h, at.h), std::max(done.start.v, at.v),
+                   std::max(done.start.h, at.h)};
+        WNDmapWindowRect(kHWNDscreen, hwnd(), &band);
+        std::vector<tqfld*> all;
+        for (tqfld* f = firstchild(); f != nullptr; f = f->nextsibling())
+          if ((f->state(3) & tqfld::kState3UserDefined) && f->haswindow()) all.push_back(f);
+        for (tqfld* f : all) {
+          const qrect r = clientRect(f);
+          if (r.left <= band.right && r.right >= band.left && r.top <= band.bottom && r.bottom >= band.top)
+            designsel::selectField(this, f, true);
+        }
+        return true;
+      }
+      if (!done.dragging || done.field == nullptr || !tqfld::isValid(done.field, done.unique)) return true;
+      if (done.duplicate) {
+        // The copy lands on the grid where the selection was dropped.
+        DSGNmoveSizeInfoStruct m;
+        m.dtop = m.dbottom = at.v - done.start.v;
+        m.dleft = m.dright = at.h - done.start.h;
+        snapAdjRect(done.field, m);
+        if (copySelected()) paste(m.dtop, m.dleft);
+      } else {
+        moveSelected(at.v - done.start.v, at.h - done.start.h, false);
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+bool tqfWndMod::designKey(const qkey& k) {
+  const bool sizing = k.iscontrol();
+  // Shift snaps to the grid for this key; while the grid snaps, a key
+  // moves by its step, else by a pixel.
+  const uchar saved = wfflags();
+  if (k.isshift()) wfflags() |= static_cast<uchar>(kWfGridSecond | kWfGridThird);
+  const bool snap = sizing ? snapsSizes() : snapsMoves();
+  const int32_t v = snap ? gridV() : 1, hstep = snap ? gridH() : 1;
+  bool used = true;
+  switch (k.getvchar()) {
+    case vkUp: moveSelected(-v, 0, sizing); break;
+    case vkDown: moveSelected(v, 0, sizing); break;
+    case vkLeft: moveSelected(0, -hstep, sizing); break;
+    case vkRight: moveSelected(0, hstep, sizing); break;
+    case vkDelete: case vkBackspace: deleteSelected(); break;
+    default: used = false; break;
+  }
+  wfflags() = saved;
+  if (used || !k.iscontrol()) return used;
+  switch (k.character) {
+    case 'A': case 'a': selectAll(true); return true;
+    case 'C': case 'c': copySelected(); return true;
+    case 'X': case 'x': cutSelected(); return true;
+    case 'V': case 'v': paste(gridH()); return true;
+    default: return false;
+  }
+}
+
+int32_t tqfWndMod::storeFieldType(void* drag) {
+  auto* d = static_cast<FLDdragDrop*>(drag);
+  if (!FLDdragDrop::isValid(d) || !tqfld::isValid(d->sourcefield)) return -1;
+  tqfld* source = d->sourcefield->getWField();
+  if (source == nullptr || source->kind() != tqfComponentStore::kKind) return -1;
+  fldval& value = d->getDragValue(0);
+  if (value.isnull()) return -1;
+  const int32_t type = static_cast<int32_t>(value.getlong());
+  return type >= 0 ? type : -1;
+}
+
+bool tqfWndMod::storeDrop(unsigned long sub, void* drag, uint32_t& result) {
+  const int32_t type = storeFieldType(drag);
+  if (type < 0) return false;
+  if (sub == kDragCanDrop) {
+    result = 1;
+    return true;
+  }
+  if (sub != kDragDrop) return false;
+  auto* d = static_cast<FLDdragDrop*>(drag);
+  qpoint at = d->current;
+  WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
+  result = newField(type, dropRect(type, at), false) != 0 ? 1 : 0;
+  return true;
+}
+
+qrect tqfWndMod::defaultRect(int32_t type) {
+  int32_t bottom = -1, right = kDefaultRight;
+  switch (type) {
+    case 5: case 16: case 25: case 30: bottom = -5; break;
+    case 6: case 13: case 17: case 19: case 23: case 27: case 68: case 69: case 71: case 72: case 73:
+      bottom = kDefaultRight;
+      break;
+    case 12: right = 220; bottom = 150; break;
+    case 14: bottom = 2; break;
+    case kLineType: bottom = 1; break;
+    default: break;
+  }
+  // Lines of text: so many lines tall.
+  if (bottom < 0) bottom = 1 + (-bottom) * kLineHeight - 1;
+  return qrect{1, 1, bottom, right};
+}
+
+qrect tqfWndMod::dropRect(int32_t type, const qpoint& at) {
+  qrect r = defaultRect(type);
+  const int32_t width = r.right - r.left;
+  const int32_t dv = at.v - kDropAbove - r.top, dh = at.h - (width + 1) / 2 - r.left;
+  r.top += dv;
+  r.bottom += dv;
+  r.left += dh;
+  r.right += dh;
+  return r;
+}
+
+bool tqfWndMod::localCommand(int32_t command) {
+  switch (command) {
+    // The arrangement lines.
+    case kCmdAlignLeft: alignSelected(true, false, false, false); return true;
+    case kCmdAlignTop: alignSelected(false, true, false, false); return true;
+    case kCmdAlignRight: alignSelected(false, false, true, false); return true;
+    case kCmdAlignBottom: alignSelected(false, false, false, true); return true;
+    case kCmdSameWidth: sameSizeSelected(false); return true;
+    case kCmdSameHeight: sameSizeSelected(true); return true;
+    case kCmdCentreAcross: centerSelected(false); return true;
+    case kCmdCentreDown: centerSelected(true); return true;
+    case kCmdSpaceAcross: evenSpaceSelected(false); return true;
+    case kCmdSpaceDown: evenSpaceSelected(true); return true;
+    // The order lines: the selected fields first or last.
+    case kCmdOrderFirst: case kCmdOrderLast: {
+      std::vector<tqfld*> fields = selection();
+      if (command == kCmdOrderFirst) std::reverse(fields.begin(), fields.end());
+      for (tqfld* f : fields) designsel::setUdNumber(this, f, command == kCmdOrderFirst ? 0 : kOrderLastNumber);
+      dosave(0);
+      return true;
+    }
+    case kCmdDelete: return deleteSelected();
+    case kCmdRulers: showRulers(!rulersShown()); return true;
+    case kCmdNumbers: showNumbers(!numbersShown()); return true;
+    case kCmdFieldList: {
+      if (tqfWindowFieldList::smWindowFieldList == nullptr) new tqfWindowFieldList(this);
+      showInFieldList();
+      return true;
+    }
+    case kCmdClassMethods: dosave(0); return mCls.dofcmd(kClassMethods, nullptr) == 0;
+    case kCmdRun:
+      // The class as it is designed now opens as a running window; a
+      // remote form is tested.
+      dosave(0);
+      if (isRemoteForm()) return gTestRemoteForm(mCls, nullptr, 1, kTestAsk) == 0;
+      return mCls.dofcmd(kClassOpenWindow, nullptr) == 0;
+    default: return false;
+  }
+}
+
+bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasstype& vp, fldval& result) {
+  constexpr short kAttName = 1, kAttGridShown = 418, kAttSnapMoves = 419, kAttSnapSizes = 420,
+                  kAttGridH = 421, kAttGridV = 422;
+  constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
+  constexpr int16_t kClassRename = 70;
+  const bool ours = a == kAttName || (a >= kAttGridShown && a <= kAttGridV);
+  if (sub != 0 || !ours || (op != kOpGet && op != kOpAssign && op != kOpCanAssign))
+    return tqfWndopen::udAttrib(item, a, op, sub, vp, result);
+  if (op == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  fldval v;
+  if (op == kOpAssign && !item->getparmval(1, vp, v)) return false;
+  switch (a) {
+    case kAttName: {
+      if (op == kOpGet) {
+        str255 name;
+        mCls.app->getname(mCls.cls, name);
+        result.setchar(name, 0);
+        return true;
+      }
+      str255 name;
+      v.getchar(name, 0);
+      if (name.empty()) {
+        result.setlong(0);
+        return true;
+      }
+      const bool renamed = mCls.dofcmd(kClassRename, &name) == 0;
+      if (renamed) settitle();
+      result.setlong(renamed ? 1 : 0);
+      return true;
+    }
+    case kAttGridH: case kAttGridV: {
+      const bool across = a == kAttGridH;
+      if (op == kOpGet) {
+        result.setlong(across ? gridH() : gridV());
+        return true;
+      }
+      const int32_t step = static_cast<int32_t>(v.getlong());
+      if (step < kLeastGrid || step > kMostGrid) {
+        result.setlong(0);
+        return true;
+      }
+      setGrid(across ? static_cast<int16_t>(step) : gridH(), across ? gridV() : static_cast<int16_t>(step));
+      result.setlong(1);
+      return true;
+    }
+    default: {
+      const bool shown = showsGrid(), sizes = snapsSizes(), moves = snapsMoves();
+      const bool now = op == kOpGet ? false : v.getlong() == 1;
+      if (op == kOpGet) {
+        result.setlong((a == kAttGridShown ? shown : a == kAttSnapMoves ? moves : sizes) ? 1 : 0);
+        return true;
+      }
+      setGridFlags(a == kAttGridShown ? now : shown, a == kAttSnapSizes ? now : sizes, a == kAttSnapMoves ? now : moves);
+      result.setlong(1);
+      return true;
+    }
+  }
+}
+
+uint32_t tqfWndMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                            unsigned long extra) {
+  if (msg == kMsgLocalCommand && lParam != 0) return localCommand(*reinterpret_cast<const int32_t*>(lParam)) ? 1 : 0;
+  if (msg == kMsgDesign && wParam == kDesignSwapState && lParam != 0)
+    return swapDesignState(*reinterpret_cast<fldval*>(lParam)) ? 1 : 0;
+  if (msg == kMsgDesign && wParam == kDesignSnap && lParam != 0) {
+    snapAdjRect(reinterpret_cast<tqfld*>(extra), *reinterpret_cast<DSGNmoveSizeInfoStruct*>(lParam));
+    return 1;
+  }
+  return tqfWndopen::WndProc(h, msg, wParam, lParam, extra);
+}
+
+intptr_t tqfWndMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  // The standard messages every field hears reach the rulers too.
+  if (message >= kStdMessage && message < 2 * kStdMessage) mRulers.hear(message, wParam, lParam);
+  return tqfWndopen::WndProc(message, wParam, lParam);
+}
+
+bool tqfWndMod::wClose(uchar, uchar) {
+  dosave(1);
+  delete this;
+  return true;
+}
+
+void tqfWndMod::windowDeleted() {
+  // The window went with its library: nothing is left to save into.
+  tqwfld::windowDeleted();
+  delete this;
+}
+
+void gInitialNewForm(appfmt& fmt) {
+  constexpr qrect kFirstPlace{30, 55, 190, 500};
+  wrprops::initnewwindow(fmt);
+  wrprops::setwbnd(fmt, kFirstPlace);
+}

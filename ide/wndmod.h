@@ -1,0 +1,212 @@
+#pragma once
+// The window class editor (window 400) and the remote form class editor
+// (window 401): the class shown as its window in design, every field a
+// live field the developer selects, moves, sizes, aligns, numbers, cuts,
+// copies, pastes and deletes, new fields drawn from the component store,
+// and the design written back into the class when the editor saves.
+//
+// The editor's fields are the design while it is open; the class record
+// is brought up to date (saved without writing) before anything reads the
+// class, and written to the library when the editor closes or saves. A
+// change of the field lists (a field added, pasted or deleted) goes into
+// the class and the fields are made again from it, so that numbers,
+// idents, names and container links always agree with the class.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/util/designmove.h"
+#include "core/util/keys.h"
+#include "engine/method/aparr.h"
+#include "ide/designsel.h"
+#include "ide/tqffmtref.h"
+#include "windows/wndopen.h"
+
+class appfmt;
+class fldval;
+class tqfld;
+
+class tqfWndMod : public tqfWndopen, public classwindow {
+ public:
+  // kind: kEditWindow or kEditRemoteForm.
+  tqfWndMod(const fmtref& cls, int32_t kind);
+  ~tqfWndMod() override;
+  tqfWndMod(const tqfWndMod&) = delete;
+  tqfWndMod& operator=(const tqfWndMod&) = delete;
+
+  // Opens the editor of kind on cls, or brings the one open on it to the
+  // front: 0, or the error the class command reports (1551 for a private
+  // class, the error of reading the class).
+  static int16_t open(int32_t kind, const fmtref& cls);
+  // The editor open on cls (window or remote form), or null.
+  static tqfWndMod* find(const fmtref& cls);
+  // The editor a window is filled by, or null.
+  static tqfWndMod* ofwindow(tqwnd* w);
+  bool isRemoteForm() const { return fldkind() == kEditRemoteForm; }
+  // The class's read-only state as the editor shows it (its title marked,
+  // its fields locked); setreadonly takes the class's state afresh.
+  bool isreadonly() const { return mCls.isReadOnlyClass(); }
+  void setreadonly();
+  // The title: the title resource with the library prefix and the class
+  // name, marked for a read-only class.
+  void settitle();
+  // The open field list shows this editor's fields.
+  void showInFieldList();
+  int16_t regerror() const { return mRegError; }
+
+  // --- the class ---
+  // Puts the design into the class record; store: the library writes the
+  // class too. 0 or the error of writing. Nothing after a revert.
+  int16_t dosave(uchar store);
+  // The class changed underneath: the fields are made again from it.
+  void rebuild();
+  // Forgets every change not saved: the class is read again from the
+  // library and the editor shows it afresh.
+  void revert();
+  void flushclass(tqappfile* app, int32_t cls) override;
+  void redraw(tqappfile* app, int32_t cls) override;
+
+  // --- the selection ---
+  std::vector<tqfld*> selection();
+  void selectAll(bool on);
+  // The field of user number n (0: none).
+  tqfld* fieldof(int16_t n);
+
+  // --- new fields ---
+  // Adds a field (or background object, types 64 and up) of type at r
+  // (the window's client coordinates, right and bottom inclusive): with
+  // sized the field takes r, else its type's own size from r's top left.
+  // It takes the defaults of its type, a fresh ident and its default
+  // name, and is selected alone. Its number, 0 when none was made.
+  int16_t newField(int32_t type, const qrect& r, bool sized);
+
+  // --- editing the selection (each one undo step where it moves) ---
+  // Moves (or, sizing, sizes by the right and bottom) every selected field
+  // that is not locked; the top field snaps each move to the grid.
+  void moveSelected(int32_t dv, int32_t dh, bool sizing, bool undoStep = true);
+  // The arrangement commands: each side asked takes the reference
+  // rectangle's (the selection's union); centring and same size.
+  void alignSelected(bool left, bool top, bool right, bool bottom);
+  void centerSelected(bool vertical);
+  void sameSizeSelected(bool height);
+  void evenSpaceSelected(bool vertical);
+  // Deletes the selected fields: true when any went.
+  bool deleteSelected();
+  // The clipboard: the selected fields' records (copy), then deleted
+  // (cut); paste adds the clipboard's fields with fresh idents and names
+  // that do not clash, placed by offset (pixels) from where they were,
+  // and selects them. False when nothing was copied or pasted.
+  bool copySelected();
+  bool cutSelected();
+  bool paste(int32_t offset) { return paste(offset, offset); }
+  bool paste(int32_t dv, int32_t dh);
+  // The fields show their numbers (else their names).
+  void showNumbers(bool on);
+  bool numbersShown() const { return (mModFlags & kNumbersShown) != 0; }
+
+  // A context-menu command of the design (message 1031): the arrangement
+  // lines 501 to 511, the order lines 601 (first) and 602 (last), delete
+  // (3), the rulers (21), field numbers (22), the field list (23), the
+  // class methods (25) and the class opened as a running window (27).
+  // False for any other.
+  bool localCommand(int32_t command);
+
+  // --- the grid ---
+  int16_t gridH() const { return spacing(false); }
+  int16_t gridV() const { return spacing(true); }
+  void setGrid(int16_t h, int16_t v);
+  bool showsGrid() const { return (const_cast<tqfWndMod*>(this)->wfflags() & kWfGridFirst) != 0; }
+  bool snapsSizes() const { return (const_cast<tqfWndMod*>(this)->wfflags() & kWfGridSecond) != 0; }
+  bool snapsMoves() const { return (const_cast<tqfWndMod*>(this)->wfflags() & kWfGridThird) != 0; }
+  void setGridFlags(bool show, bool snapSizes, bool snapMoves);
+  // Snaps a move or size of field to the grid (design code 19).
+  void snapAdjRect(tqfld* field, DSGNmoveSizeInfoStruct& move);
+  // The nearest grid position of p with step s: ties go to the lower line.
+  static int32_t nearestGrid(int32_t p, int32_t s, int32_t offset = 0);
+
+  // --- mouse and keys of the design ---
+  // A mouse message of the design (screen coordinates) on field (this
+  // editor for the window's own area): true when taken. A drag moves the
+  // selection, or with option held at the press places a copy of it where
+  // it is dropped.
+  bool designMouse(tqfld* field, unsigned msg, const qpoint& screen, uint16_t modifiers);
+  // A key down of the design: the arrow keys move (with control: size) the
+  // selection, by the grid with shift; delete and backspace delete it;
+  // command with A, C, X and V select all, copy, cut and paste.
+  bool designKey(const qkey& key);
+  // A drop of the component store on the design (message 1033 sub-codes
+  // 4 and 2): the drag names a field type.
+  bool storeDrop(unsigned long sub, void* drag, uint32_t& result);
+  // The field type a drag from the component store carries, or -1: the
+  // drag's source is a field of the store's window (1600) and its value
+  // the field type as a number (types 64 and up: background objects).
+  static int32_t storeFieldType(void* drag);
+  // The rectangle a new field of type takes without a size drawn (top
+  // and left 1), and placed for a drop at point (client coordinates).
+  static qrect defaultRect(int32_t type);
+  static qrect dropRect(int32_t type, const qpoint& point);
+
+  // The class's attributes the editor answers first: its name (1) and the
+  // grid: shown (418),
+  // snapping moves (419) and sizes (420), the steps across (421) and down
+  // (422). The rest are the window's.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Closing saves the design into the library.
+  bool wClose(uchar restart, uchar ask) override;
+  void windowDeleted() override;
+  // The rulers along the top and left, shown when the class was last
+  // designed with them shown; the design's drags mark them.
+  void showRulers(bool on) { mRulers.show(this, on); }
+  bool rulersShown() const { return mRulers.shown(); }
+  void updateRulerPositions(qrect& rect, uchar isPoint, HDCstruct* dc) override { mRulers.mark(this, rect, isPoint, dc); }
+  // The design reads its data names at the class's location.
+  const locptype& designloc() const { return mLoc; }
+
+ private:
+  static constexpr uchar kNumbersShown = 0x01, kClosingNoSave = 0x02;
+  void putgrid(int16_t h, int16_t v, bool show, bool snapSizes, bool snapMoves);
+  // A change of the field lists is one undo step: the design state before
+  // it is kept, and undoing swaps it with the present one.
+  void keepDesignState();
+  bool swapDesignState(fldval& kept);
+  // The fields made afresh from the class, then those of the numbers
+  // given selected.
+  void remake(const std::vector<int16_t>& select);
+  // The selection's union (client coordinates of the top field's window).
+  qrect selectionRect();
+  qrect clientRect(tqfld* field);
+  void sendMove(tqfld* field, DSGNmoveSizeInfoStruct move);
+  void rubberBand(const qpoint& from, const qpoint& to, bool draw);
+
+  fmtref mCls;
+  locptype mLoc;
+  designrulerpair mRulers;
+  int16_t mRegError = 0;
+  uchar mModFlags = 0;
+  // A press of the design under way.
+  struct press {
+    tqfld* field = nullptr;
+    int32_t unique = 0;
+    qpoint start{0, 0};
+    qpoint last{0, 0};
+    bool dragging = false;
+    bool band = false;
+    bool bandShown = false;
+    // Option held at the press: the drag duplicates the selection.
+    bool duplicate = false;
+  } mPress;
+};
+
+// A new window class takes the defaults of a new window (title, style,
+// the default window colours, no pattern) and its first place (top 30,
+// left 55, bottom 190, right 500).
+void gInitialNewForm(appfmt& fmt);
+
+// The least distance (pixels, either way) a press must move to drag.
+inline constexpr int32_t kDesignDragThreshold = 3;
