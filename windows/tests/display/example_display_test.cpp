@@ -258,7 +258,7 @@ class ExampleOnTheDisplay : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char* argv[] = {const_cast<char*>(ZEMRA_PROGRAM), const_cast<char*>(library.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(ZEMRA_PROGRAM), const_cast<char*>("--runtime"), const_cast<char*>(library.c_str()), nullptr};
     ASSERT_EQ(posix_spawn(&child, ZEMRA_PROGRAM, &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
   }
@@ -291,7 +291,7 @@ bool differin(cairo_surface_t* a, cairo_surface_t* b, int l, int t, int r, int b
 TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsTheRun) {
   // The program's own windows go to the X display.
   unsetenv("SDL_VIDEODRIVER");
-  char* argv[] = {const_cast<char*>(ZEMRA_PROGRAM), const_cast<char*>(library.c_str()), nullptr};
+  char* argv[] = {const_cast<char*>(ZEMRA_PROGRAM), const_cast<char*>("--runtime"), const_cast<char*>(library.c_str()), nullptr};
   ASSERT_EQ(posix_spawn(&child, ZEMRA_PROGRAM, nullptr, nullptr, argv, environ), 0);
   Window w = waitforwindow();
   ASSERT_NE(w, 0u) << "the example's window did not show";
@@ -366,7 +366,7 @@ TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsT
 // theme's blue focus ring around it and a caret that blinks.
 TEST_F(ExampleOnTheDisplay, TheFocusedEntryFieldShowsItsRingAndABlinkingCaret) {
   unsetenv("SDL_VIDEODRIVER");
-  char* argv[] = {const_cast<char*>(ZEMRA_PROGRAM), const_cast<char*>(library.c_str()), nullptr};
+  char* argv[] = {const_cast<char*>(ZEMRA_PROGRAM), const_cast<char*>("--runtime"), const_cast<char*>(library.c_str()), nullptr};
   ASSERT_EQ(posix_spawn(&child, ZEMRA_PROGRAM, nullptr, nullptr, argv, environ), 0);
   Window w = waitforwindow();
   ASSERT_NE(w, 0u) << "the example's window did not show";
