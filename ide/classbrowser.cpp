@@ -1,29 +1,43 @@
-// The class browser windows, their library lists, and the browser's
+// The class browser windows: their fields (toolbar, headed list, status
+// line), levels, library lists, keys and commands, and the browser's
 // class-wide services.
 
 #include "ide/classbrowser.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
 #include "core/util/handle.h"
+#include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "fields/fldhelps.h"
 #include "ide/compstore.h"
+#include "ide/propinsp.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/instance.h"
+#include "library/tqiappfmt.h"
 #include "menus/menuinst.h"
+#include "menus/qmenu.h"
 #include "menus/toolgroupinst.h"
+#include "platform/cursor.h"
+#include "platform/dlgdraw.h"
+#include "platform/fonts.h"
+#include "platform/gdi.h"
+#include "platform/wndtheme.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "plugins/cstlibrary.h"
 #include "server/taskinst.h"
@@ -32,14 +46,20 @@
 
 tqfClassBrowser* tqfClassBrowser::smBrowserList = nullptr;
 uchar tqfClassBrowser::smIncludeCompStoreLib = 0;
+uchar tqfClassBrowser::smSingleWindowMode = 0;
+tqfClassBrowser* tqfClassBrowser::smBrowserExecutingCommand = nullptr;
 
 namespace {
 
-// The browser's settings: the rectangle, the view (2) and the display
-// flags (3).
+// The browser's settings: the rectangle, the view (2), the display flags
+// (3) and single-window mode (1002).
 constexpr CFGgroup kBrowserSettings = cfgClassBrowser;
 constexpr int32_t kView = 2;
 constexpr int32_t kFlags = 3;
+constexpr int32_t kSingleWindow = 1002;
+constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
+constexpr qrect kDefaultRect{60, 40, 60 + 379, 40 + 579};
+constexpr const char* kFamily = "DejaVu Sans";
 // Every number from 1 to 100 is taken.
 constexpr int32_t kMsgNoUniqueName = 15107;
 constexpr int32_t kLastNumber = 100;
@@ -55,19 +75,73 @@ constexpr short kCloseWindows = 21;
 constexpr short kCloseToolbars = 46;
 constexpr short kCloseMenus = 51;
 constexpr short kCloseTasks = 81;
+// The headings: libraries (15100) and classes (15101), "+"-separated.
+constexpr int32_t kResLibraryHeadings = 15100, kResClassHeadings = 15101;
+// The status line: libraries, classes, and the count hidden.
+constexpr int32_t kResOneLibrary = 15300, kResLibraries = 15301, kResOneClass = 15302, kResClasses = 15303,
+                  kResHidden = 15018;
+// The filter letters.
+constexpr int32_t kResFilterKeys = 15019;
+// The window's titles, and the toolbar's and menus' texts.
+constexpr int32_t kResTitleLibraries = 15150, kResTitleClasses = 15151;
+constexpr int32_t kResCommandText = 15152;  // + the command's place in kCommands
+// The context menu id of the class list.
+constexpr int32_t kMenuClassContext = 21007;
 
 // The library's own class (its users and passwords) and the protected bit.
-constexpr int32_t kUsersClass = 256;
 constexpr int32_t kProtectedFlag = 1;
 // Errors setbinary has shown already.
 constexpr int16_t kErrNewerFormat = 1286;
 constexpr int16_t kErrOlderFormat = 8098;
 
+// The commands with their texts (15130 on) in this order.
+constexpr int32_t kCommands[] = {
+    tqfClassBrowser::kCmdUpLevel,        tqfClassBrowser::kCmdNewLibrary,     tqfClassBrowser::kCmdOpenLibrary,
+    tqfClassBrowser::kCmdDownOneLevel,   tqfClassBrowser::kCmdNewClassMenu,   tqfClassBrowser::kCmdRenameClass,
+    tqfClassBrowser::kCmdDuplicateClass, tqfClassBrowser::kCmdDeleteClass,    tqfClassBrowser::kCmdModifyClass,
+    tqfClassBrowser::kCmdProperties,     tqfClassBrowser::kCmdCopyClasses,    tqfClassBrowser::kCmdPasteClasses,
+    tqfClassBrowser::kCmdCloseLibrary,
+};
+
+std::string text(int32_t res) {
+  str255 t;
+  rstr(res, t, kCsetPlatform);
+  return std::string(t.view());
+}
+
+std::string commandtext(int32_t command) {
+  for (size_t i = 0; i < std::size(kCommands); ++i)
+    if (kCommands[i] == command) return text(kResCommandText + static_cast<int32_t>(i));
+  return {};
+}
+
+std::string platform(const strxxx& s) {
+  str255 t(s);
+  t.convcset(kCsetPlatform);
+  return std::string(t.view());
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = s.find(sep, from);
+    parts.push_back(s.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) break;
+    from = at + 1;
+  }
+  return parts;
+}
+
+GDItextSpecStruct dialogtext() {
+  return GDItextSpecStruct{qfnt{dlgdraw::kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0, 0, dlgdraw::kText};
+}
+
 void showerror(int16_t err) {
   if (err < 100 || err == kErrNewerFormat || err == kErrOlderFormat) return;
-  str255 text;
-  rstr(err, text);
-  okText(err, text);
+  str255 t;
+  rstr(err, t);
+  okText(err, t);
 }
 
 // A copy of source in target under name, made by the new-class command of
@@ -105,7 +179,7 @@ bool runssetup(fmtty type) {
 // A copy of a model class of the store library in target (under its own
 // name when name is empty), its set-up method pushed onto the main stack.
 int16_t sCreateWizardClass(const fmtref& source, tqappfile* storelib, tqappfile* target, const strxxx& name) {
-  if (source.cls == kUsersClass) return 2;
+  if (source.cls == kCBRusersClass) return 2;
   if (source.app->getflag(source.cls) & kProtectedFlag) return 3;
   fmtty type = 0;
   source.app->getty(source.cls, type);
@@ -145,17 +219,238 @@ bool nameused(const std::set<std::string>& names, const strxxx& name) {
   return names.count(std::string(key.view())) != 0;
 }
 
+qrect clientof(HWNDstruct* hwnd) {
+  qrect r;
+  WNDgetClientRect(hwnd, &r);
+  return r;
+}
+
+// The class list's column widths; the last takes what is left.
+constexpr int32_t kClassWidths[] = {170, 110, 110, 0};
+constexpr int32_t kLibraryWidths[] = {170, 0};
+constexpr int32_t kCellInset = 4;
+constexpr uint32_t kHeadingLine = 0xB0B0B0, kMarkerColour = 0x2040C0;
+
 }  // namespace
 
-tqfClassBrowser::tqfClassBrowser() : tqwfld(kKind) {
+// --- the heading list ---
+
+tqfCBRheadingList::tqfCBRheadingList(FLDcreateStruct* create, tqfClassBrowser* browser)
+    : tqfExplist(create), mBrowser(browser) {}
+
+void tqfCBRheadingList::setcolumns(std::vector<std::string> titles, std::vector<int32_t> widths) {
+  mTitles = std::move(titles);
+  mWidths = std::move(widths);
+  inval(nullptr);
+}
+
+void tqfCBRheadingList::setcells(std::vector<std::vector<std::string>> cells, std::vector<int32_t> markers) {
+  mCells = std::move(cells);
+  mMarkers = std::move(markers);
+  std::vector<std::string> lines;
+  for (const auto& c : mCells) lines.push_back(c.empty() ? std::string() : c[0]);
+  setlines(std::move(lines));
+}
+
+int32_t tqfCBRheadingList::columnleft(int32_t column) const {
+  int32_t x = 0;
+  for (int32_t k = 0; k < column && k < static_cast<int32_t>(mWidths.size()); ++k) x += mWidths[static_cast<size_t>(k)];
+  return x;
+}
+
+qrect tqfCBRheadingList::namecell(int32_t line) const {
+  qrect r = linerect(line);
+  if (r.bottom < r.top) return r;
+  r.top += kHeadingHeight;
+  r.bottom += kHeadingHeight;
+  if (!mWidths.empty() && mWidths[0] > 0) r.right = r.left + mWidths[0] - 1;
+  return r;
+}
+
+bool tqfCBRheadingList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  const qrect box = clientof(hwnd);
+  // The headings, then the rows below them with their cells.
+  qrect heading{box.top, box.left, box.top + kHeadingHeight - 1, box.right};
+  theme::drawListViewHeader(ps->dc, heading);
+  qrect rows{box.top + kHeadingHeight, box.left, box.bottom, box.right};
+  dlgdraw::listbox(ps->dc, rows, std::vector<std::string>(lines().size()), firstshown() - 1, current() - 1, false);
+  for (size_t k = 0; k < mTitles.size(); ++k) {
+    const int32_t x = box.left + columnleft(static_cast<int32_t>(k));
+    dlgdraw::text(ps->dc, x + kCellInset, box.top + 3, mTitles[k]);
+    if (k > 0) {
+      qrect sep{box.top + 2, x - 1, box.top + kHeadingHeight - 3, x - 1};
+      theme::fill(ps->dc, sep, kHeadingLine);
+    }
+  }
+  qrect under{box.top + kHeadingHeight - 1, box.left, box.top + kHeadingHeight - 1, box.right};
+  theme::fill(ps->dc, under, kHeadingLine);
+  for (int32_t line = firstshown(); line <= static_cast<int32_t>(mCells.size()); ++line) {
+    const qrect r = dlgdraw::listrow(rows, line - 1, firstshown() - 1);
+    if (r.top > rows.bottom) break;
+    const auto& cells = mCells[static_cast<size_t>(line - 1)];
+    for (size_t k = 0; k < cells.size() && k < mWidths.size(); ++k) {
+      const int32_t x = r.left + columnleft(static_cast<int32_t>(k)) + kCellInset;
+      std::string cell = cells[k];
+      // A cell is cut to its column.
+      const int32_t width = mWidths[k] > 0 ? mWidths[k] - 2 * kCellInset : box.right - x;
+      const size_t room = static_cast<size_t>(std::max(1, width / 7));
+      if (cell.size() > room) cell = cell.substr(0, room > 1 ? room - 1 : 1) + "\xC9";  // an ellipsis
+      dlgdraw::text(ps->dc, x + (k == 0 ? 10 : 0), r.top + 2, cell);
+    }
+    // A locked (1) or checked out (2) class has its marker before its name.
+    if (line - 1 < static_cast<int32_t>(mMarkers.size()) && mMarkers[static_cast<size_t>(line - 1)] != 0) {
+      qrect m{r.top + 6, r.left + kCellInset, r.top + 11, r.left + kCellInset + 5};
+      theme::fill(ps->dc, m, kMarkerColour);
+    }
+  }
+  return true;
+}
+
+bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (point == nullptr) return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
+  if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point->v < kHeadingHeight) {
+    // A click on a heading sorts the classes on its column.
+    if (msg == kWMlButtonDown && mBrowser->level() == 1 && mBrowser->currentLib()) {
+      static constexpr int16_t kColumnOf[] = {1, 8, 3, 4};
+      int32_t column = 0;
+      while (column + 1 < static_cast<int32_t>(mWidths.size()) && point->h >= columnleft(column + 1)) ++column;
+      CBRlibrary* lib = mBrowser->currentLib();
+      const fmtref was = mBrowser->currentclass();
+      const int16_t sortcol = kColumnOf[std::min<int32_t>(column, 3)];
+      lib->sort(sortcol, lib->sortcolumn() == sortcol ? false : false);
+      mBrowser->initialiseLevel();
+      if (was.cls) mBrowser->selectclass(was.cls);
+    }
+    return true;
+  }
+  qpoint shifted = *point;
+  shifted.v -= kHeadingHeight;
+  if (mBrowser->editing() && (msg == kWMlButtonDown || msg == kWMlButtonDblClk)) mBrowser->endname(true);
+  return tqfExplist::mouse(hwnd, msg, k, &shifted, mayRunMethods);
+}
+
+bool tqfCBRheadingList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown || k == nullptr) return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+  if (mBrowser->filterkey(*k)) return true;
+  const vchar vk = k->getvchar();
+  if (vk == vkReturn || vk == vkEnter) {
+    mBrowser->processDoubleClick(k);
+    return true;
+  }
+  if (mBrowser->level() == 1) {
+    if (vk == vkDelete || vk == vkBackspace) {
+      mBrowser->runcommand(tqfClassBrowser::kCmdDeleteClass);
+      return true;
+    }
+    if (vk == vkF1 + 1) {
+      mBrowser->runcommand(tqfClassBrowser::kCmdRenameClass);
+      return true;
+    }
+    if (k->iscontrol() && !k->isshift()) {
+      const uchar ch = k->getpchar();
+      if (ch == 'c' || ch == 'C') mBrowser->runcommand(tqfClassBrowser::kCmdCopyClasses);
+      else if (ch == 'v' || ch == 'V') mBrowser->runcommand(tqfClassBrowser::kCmdPasteClasses);
+      else if (ch == 'd' || ch == 'D') mBrowser->runcommand(tqfClassBrowser::kCmdDuplicateClass);
+      else if (ch == 'n' || ch == 'N') mBrowser->runcommand(tqfClassBrowser::kCmdNewClassMenu);
+      else return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+      return true;
+    }
+  }
+  if (vk == vkLeft && mBrowser->level() == 1) {
+    mBrowser->runcommand(tqfClassBrowser::kCmdUpLevel);
+    return true;
+  }
+  if (vk == vkUp || vk == vkDown) {
+    const int32_t next = current() + (vk == vkUp ? -1 : 1);
+    if (next >= 1 && next <= static_cast<int32_t>(lines().size())) mBrowser->setcurrentline(next);
+    return true;
+  }
+  return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+}
+
+int32_t tqfCBRheadingList::contextMenuRequest(FLDcontextMenuRequest& request) {
+  qpoint at = request.point;
+  if (at.v >= kHeadingHeight) {
+    qpoint row = at;
+    row.v -= kHeadingHeight;
+    const int32_t hit = dlgdraw::listhit(clientof(hwnd()), static_cast<int32_t>(lines().size()), firstshown() - 1,
+                                         row.h, row.v);
+    if (hit >= 0) mBrowser->setcurrentline(hit + 1);
+  }
+  if (mBrowser->haswindow()) WNDmapWindowPoint(hwnd(), mBrowser->hwnd(), &at);
+  mBrowser->contextmenu(at);
+  return kCtxFilled;
+}
+
+// --- the name entry ---
+
+tqfCBRnameEntry::tqfCBRnameEntry(FLDcreateStruct* create, tqfClassBrowser* browser)
+    : tqfEdit(create), mBrowser(browser) {}
+
+bool tqfCBRnameEntry::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k != nullptr) {
+    const vchar vk = k->getvchar();
+    if (vk == vkReturn || vk == vkEnter || vk == vkTab) {
+      mBrowser->endname(true);
+      return true;
+    }
+    if (vk == vkEscape) {
+      mBrowser->endname(false);
+      return true;
+    }
+  }
+  return tqfEdit::key(hwnd, msg, k, mayRunMethods);
+}
+
+void tqfCBRnameEntry::killFocus() {
+  tqfEdit::killFocus();
+}
+
+// --- the status line ---
+
+tqfCBRstatus::tqfCBRstatus(FLDcreateStruct* create) : tqfld(create) {
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+void tqfCBRstatus::settext(const std::string& t) {
+  if (t == mText) return;
+  mText = t;
+  inval(nullptr);
+}
+
+bool tqfCBRstatus::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  const qrect r = clientof(hwnd);
+  theme::fill(ps->dc, r, dlgdraw::kBackground);
+  qrect line{r.top, r.left, r.top, r.right};
+  theme::fill(ps->dc, line, kHeadingLine);
+  dlgdraw::text(ps->dc, r.left + 6, r.top + 4, mText);
+  return true;
+}
+
+// --- the browser ---
+
+tqfClassBrowser::tqfClassBrowser(tqappfile* library) : tqwfld(kKind) {
+  static bool sInitialised = false;
+  if (!sInitialised) {
+    int32_t single = 0;
+    CFGgetConfigLong(kBrowserSettings, kSingleWindow, single, 0);
+    smSingleWindowMode = single != 0 ? 1 : 0;
+    sInitialised = true;
+  }
   qrect r;
   CFGgetConfigRect(kBrowserSettings, r);
+  if (r.right <= r.left || r.bottom <= r.top) r = kDefaultRect;
   CFGgetConfigLong(kBrowserSettings, kView, mView, kDefaultView);
   CFGgetConfigLong(kBrowserSettings, kFlags, mFlags, kDefaultFlags);
-  setWind(new tqwnd(this, r, 0, 0));
+  setWind(new tqwnd(this, r, kWindowStyle, 0));
   mNextBrowser = smBrowserList;
   smBrowserList = this;
-  rebuildLibraryList();
+  makefields();
+  rebuildLibraryList(library);
+  if (library != nullptr && findLib(library)) mLevel = 1;
+  initialiseLevel();
 }
 
 tqfClassBrowser::~tqfClassBrowser() {
@@ -164,28 +459,499 @@ tqfClassBrowser::~tqfClassBrowser() {
       *at = mNextBrowser;
       break;
     }
+  if (smBrowserExecutingCommand == this) smBrowserExecutingCommand = nullptr;
+  gPropertyInspectorClearAll(this);
   deleteownwindow(this);
 }
 
-void tqfClassBrowser::rebuildLibraryList() {
-  mLibraries.clear();
+void tqfClassBrowser::makefields() {
+  if (!setupInWindow()) return;
+  setBackgroundFill(0, 0, dlgdraw::kBackground);
+  const qrect client = clientof(hwnd());
+  const auto make = [this](tqfld* f, FLDcreateStruct& c) {
+    f->setTextSpec(dialogtext());
+    if (!f->setup(&c)) delete f;
+  };
+  const auto create = [this](int32_t number, int32_t kind, const qrect& r) {
+    FLDcreateStruct c;
+    c.parent = this;
+    c.insertafter = lastchild();
+    c.parentwnd = hwnd();
+    c.fieldnumber = static_cast<short>(number);
+    c.kind = kind;
+    c.rect = r;
+    return c;
+  };
+  constexpr int32_t kStatusHeight = 22;
+  FLDcreateStruct t = create(kToolbar, tqfExptoolbar::kKind,
+                             qrect{client.top, client.left, client.top + tqfExptoolbar::kHeight - 1, client.right});
+  make(new tqfExptoolbar(&t), t);
+  FLDcreateStruct l = create(kList, tqfCBRheadingList::kKind,
+                             qrect{client.top + tqfExptoolbar::kHeight, client.left,
+                                   client.bottom - kStatusHeight, client.right});
+  l.border = WNDborderStruct(1);
+  make(new tqfCBRheadingList(&l, this), l);
+  FLDcreateStruct s = create(kStatus, 1067, qrect{client.bottom - kStatusHeight + 1, client.left, client.bottom,
+                                                  client.right});
+  make(new tqfCBRstatus(&s), s);
+}
+
+tqfCBRheadingList* tqfClassBrowser::list() const {
+  return dynamic_cast<tqfCBRheadingList*>(const_cast<tqfClassBrowser*>(this)->findChild(kList, 0, kAnyLevel));
+}
+
+tqfCBRstatus* tqfClassBrowser::status() const {
+  return dynamic_cast<tqfCBRstatus*>(const_cast<tqfClassBrowser*>(this)->findChild(kStatus, 0, kAnyLevel));
+}
+
+std::vector<tqappfile*> tqfClassBrowser::libraries() const {
+  std::vector<tqappfile*> libs;
+  for (const auto& l : mLibs) libs.push_back(l->library());
+  return libs;
+}
+
+CBRlibrary* tqfClassBrowser::currentLib() const {
+  if (mCurrentLib < 1 || mCurrentLib > static_cast<int32_t>(mLibs.size())) return nullptr;
+  return mLibs[static_cast<size_t>(mCurrentLib - 1)].get();
+}
+
+CBRlibrary* tqfClassBrowser::findLib(const tqappfile* lib) const {
+  for (const auto& l : mLibs)
+    if (l->library() == lib) return l.get();
+  return nullptr;
+}
+
+void tqfClassBrowser::rebuildLibraryList(tqappfile* select) {
+  tqappfile* keep = select ? select : (currentLib() ? currentLib()->library() : nullptr);
+  std::vector<std::unique_ptr<CBRlibrary>> libs;
   tqappfile* lib = nullptr;
-  while (gNextApp(lib))
-    if (lists(lib)) mLibraries.push_back(lib);
+  while (gNextApp(lib)) {
+    if (!lists(lib)) continue;
+    // A library listed before keeps its model (its filter and sort).
+    std::unique_ptr<CBRlibrary> model;
+    for (auto& old : mLibs)
+      if (old && old->library() == lib) model = std::move(old);
+    if (!model) model = std::make_unique<CBRlibrary>(lib);
+    libs.push_back(std::move(model));
+  }
+  std::stable_sort(libs.begin(), libs.end(), [](const auto& a, const auto& b) {
+    return a->library()->getinternalname().compare(b->library()->getinternalname()) < 0;
+  });
+  mLibs = std::move(libs);
+  mCurrentLib = mLibs.empty() ? 0 : 1;
+  for (size_t i = 0; i < mLibs.size(); ++i)
+    if (mLibs[i]->library() == keep) mCurrentLib = static_cast<int32_t>(i + 1);
+  if (mLevel == 1 && (currentLib() == nullptr || currentLib()->library() != keep)) mLevel = 0;
 }
 
 bool tqfClassBrowser::lists(const tqappfile* lib) { return lib != nullptr && lib->getprivate() == nullptr; }
 
-int16_t tqfClassBrowser::newBrowser() {
-  auto* browser = new tqfClassBrowser();
+int32_t tqfClassBrowser::currentline() const {
+  if (mLevel == 0) return mCurrentLib;
+  tqfCBRheadingList* l = list();
+  return l ? l->current() : 0;
+}
+
+fmtref tqfClassBrowser::currentclass() const {
+  CBRlibrary* lib = currentLib();
+  if (mLevel != 1 || lib == nullptr) return fmtref{nullptr, 0};
+  return lib->getFref(currentline());
+}
+
+std::string tqfClassBrowser::titletext() const {
+  if (mLevel == 1 && currentLib()) {
+    std::string t = text(kResTitleClasses);
+    const size_t dollar = t.find('$');
+    const std::string name = platform(currentLib()->library()->getinternalname());
+    if (dollar != std::string::npos) t.replace(dollar, 1, name);
+    return t;
+  }
+  return text(kResTitleLibraries);
+}
+
+void tqfClassBrowser::showstatus() {
+  tqfCBRstatus* bar = status();
+  if (bar == nullptr) return;
+  const auto counted = [](int32_t count, int32_t one, int32_t many) {
+    str255 t;
+    rstr(count == 1 ? one : many, t);
+    if (count != 1) t.insertstr(str255(std::to_string(count).c_str(), kCsetNative));
+    return t;
+  };
+  str255 t;
+  if (mLevel == 0) {
+    t = counted(static_cast<int32_t>(mLibs.size()), kResOneLibrary, kResLibraries);
+  } else if (CBRlibrary* lib = currentLib()) {
+    t = counted(static_cast<int32_t>(lib->visible().size()), kResOneClass, kResClasses);
+    if (const size_t hidden = lib->hidden().size()) {
+      str255 more;
+      rstr(kResHidden, more);
+      more.insertstr(str255(std::to_string(hidden).c_str(), kCsetNative));
+      t.concat(more);
+    }
+  }
+  bar->settext(platform(t));
+}
+
+void tqfClassBrowser::initialiseLevel() {
+  tqfCBRheadingList* l = list();
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(titletext());
+  if (l == nullptr) return;
+  std::vector<std::vector<std::string>> cells;
+  std::vector<int32_t> markers;
+  if (mLevel == 0) {
+    l->setcolumns(split(text(kResLibraryHeadings), '+'), std::vector<int32_t>(std::begin(kLibraryWidths), std::end(kLibraryWidths)));
+    for (const auto& lib : mLibs) {
+      str255 path;
+      lib->library()->getappname(path, 1);
+      cells.push_back({platform(lib->library()->getinternalname()), platform(path)});
+      markers.push_back(0);
+    }
+    l->setcells(std::move(cells), std::move(markers));
+    l->setcurrent(mCurrentLib);
+  } else if (CBRlibrary* lib = currentLib()) {
+    if (!lib->built()) lib->buildClassLists();
+    l->setcolumns(split(text(kResClassHeadings), '+'), std::vector<int32_t>(std::begin(kClassWidths), std::end(kClassWidths)));
+    int32_t current = 0;
+    for (size_t i = 0; i < lib->visible().size(); ++i) {
+      const cbrclass& c = lib->visible()[i];
+      cells.push_back({platform(c.name), cbrtypes::name(c.type), platform(c.super), platform(c.desc)});
+      markers.push_back(c.marker);
+      if (c.selected && current == 0) current = static_cast<int32_t>(i + 1);
+    }
+    l->setcells(std::move(cells), std::move(markers));
+    l->setcurrent(current);
+  }
+  showstatus();
+  inval(nullptr);
+}
+
+void tqfClassBrowser::setcurrentline(int32_t line) {
+  tqfCBRheadingList* l = list();
+  if (mLevel == 0) {
+    if (line < 1 || line > static_cast<int32_t>(mLibs.size())) return;
+    mCurrentLib = line;
+    if (l) l->setcurrent(line);
+    updateProperties();
+    return;
+  }
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr) return;
+  for (size_t i = 0; i < lib->visible().size(); ++i) lib->visible()[i].selected = static_cast<int32_t>(i + 1) == line;
+  if (l) l->setcurrent(line);
+  updateProperties();
+}
+
+void tqfClassBrowser::selectclass(int32_t cls) {
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr) return;
+  bool hidden = false;
+  const int32_t line = lib->findClass(cls, hidden);
+  if (line > 0 && !hidden) setcurrentline(line);
+}
+
+void tqfClassBrowser::downlevel() {
+  if (mLevel != 0 || currentLib() == nullptr) return;
+  mLevel = 1;
+  initialiseLevel();
+  updateProperties();
+}
+
+void tqfClassBrowser::uplevel() {
+  if (mLevel == 0) return;
+  if (editing()) endname(false);
+  mLevel = 0;
+  initialiseLevel();
+  updateProperties();
+}
+
+void tqfClassBrowser::setVisibleClassMask(uint32_t mask) {
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr) return;
+  const intptr_t before = doSetCursor(stdcursor::kWatch);
+  const fmtref was = currentclass();
+  if (lib->setVisibleClassMask(mask) && mLevel == 1) {
+    initialiseLevel();
+    if (was.cls) selectclass(was.cls);
+  }
+  doSetCursor(before);
+}
+
+bool tqfClassBrowser::filterkey(const qkey& key) {
+  if (mLevel != 1 || editing() || !key.iscontrol() || !key.isshift() || key.isoption()) return false;
+  qkey k = key;
+  uppc(k);
+  const uchar ch = k.getpchar();
+  if (ch == 0 || ch == ' ') return false;
+  str255 letters;
+  rstr(kResFilterKeys, letters, kCsetPlatform);
+  letters.convcase(1);
+  for (short i = 1; i <= letters.len(); ++i)
+    if (letters[i] == ch) {
+      setVisibleClassMask(i == 1 ? kCBRallTypes : 1u << (i - 1));
+      return true;
+    }
+  return false;
+}
+
+void tqfClassBrowser::processDoubleClick(const qkey* key) {
+  if (mLevel == 1) {
+    runcommand(kCmdModifyClass);
+    return;
+  }
+  bool newwindow = smSingleWindowMode == 0;
+  if (key && key->iscontrol()) newwindow = !newwindow;
+  (void)newwindow;
+  // Going down keeps to this window: the library list stays one click
+  // away with the up command.
+  runcommand(kCmdDownOneLevel);
+}
+
+void tqfClassBrowser::updateProperties(bool open) {
+  if (!open && gPropInspector == nullptr) return;
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr) {
+    gPropertyInspectorClearAll(this);
+    return;
+  }
+  locptype loc;
+  loc.setfref(lib->library(), 0);
+  if (mLevel == 1) {
+    const fmtref cls = currentclass();
+    if (cls.app == nullptr || cls.cls == kCBRusersClass || (cls.app->getflag(cls.cls) & kProtectedFlag)) {
+      gPropertyInspectorClearAll(this);
+      return;
+    }
+    tqitemref* item = tqiAppfmt::make(loc, cls, classtype(cls), nullptr, 0);
+    doPropInspector(loc, this, lib->library(), item, 1);
+    delete item;
+  } else {
+    tqitemref* item = tqiAppfile::make(loc, lib->library(), nullptr, 0);
+    doPropInspector(loc, this, lib->library(), item, 1);
+    delete item;
+  }
+}
+
+std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
+  std::vector<menuline> items;
+  const auto add = [&](int32_t command, bool enabled) { items.push_back(menuline{command, commandtext(command), enabled}); };
+  if (mLevel == 0) {
+    add(kCmdNewLibrary, true);
+    add(kCmdOpenLibrary, true);
+    add(kCmdCloseLibrary, currentLib() != nullptr);
+    add(kCmdDownOneLevel, currentLib() != nullptr);
+    add(kCmdProperties, currentLib() != nullptr);
+  } else {
+    const fmtref cls = currentclass();
+    const bool one = cls.app != nullptr && cls.cls != kCBRusersClass;
+    add(kCmdUpLevel, true);
+    add(kCmdNewClassMenu, currentLib() != nullptr);
+    add(kCmdModifyClass, cls.app != nullptr);
+    add(kCmdRenameClass, one);
+    add(kCmdDuplicateClass, one);
+    add(kCmdDeleteClass, one);
+    add(kCmdProperties, one);
+  }
+  return items;
+}
+
+void tqfClassBrowser::runcommand(int32_t command) {
+  if (editing() && command != kCmdRenameClass) endname(true);
+  switch (command) {
+    case kCmdUpLevel: uplevel(); break;
+    case kCmdDownOneLevel: downlevel(); break;
+    case kCmdNewLibrary:
+    case kCmdOpenLibrary:
+      smBrowserExecutingCommand = this;
+      if (gstack) gstack->push(new tqcGnum(command == kCmdNewLibrary ? kGnumNewLibrary : kGnumOpenLibrary));
+      break;
+    case kCmdCloseLibrary:
+      if (CBRlibrary* lib = currentLib()) {
+        tqappfile* app = lib->library();
+        if (gstack) gstack->push(new tqcGnum(kGnumCloseLibrary, app));
+      }
+      break;
+    case kCmdProperties:
+      updateProperties(true);
+      if (gPropInspector) gPropInspector->getwnd()->tofront(1, 1);
+      break;
+    case kCmdModifyClass: {
+      const fmtref cls = currentclass();
+      if (cls.app == nullptr) break;
+      if (cls.cls == kCBRusersClass) {
+        bellp();
+        break;
+      }
+      fmtref c = cls;
+      showerror(c.dofcmd(60, nullptr));
+      break;
+    }
+    case kCmdRenameClass: editname(); break;
+    case kCmdDeleteClass: deleteclass(true); break;
+    case kCmdDuplicateClass: duplicateclass(); break;
+    case kCmdCopyClasses: copyclasses(); break;
+    case kCmdPasteClasses: pasteclasses(); break;
+    case kCmdNewClassMenu: {
+      qpoint at{tqfExptoolbar::kHeight, 60};
+      newclassmenu(at);
+      break;
+    }
+    default:
+      if (command > kCmdNewClassBase && command <= static_cast<int32_t>(kCmdNewClassBase) + kFmtFolder)
+        newclass(static_cast<fmtty>(command - kCmdNewClassBase));
+      break;
+  }
+  if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) bar->inval(nullptr);
+}
+
+void tqfClassBrowser::newclassmenu(const qpoint& at) {
+  if (!haswindow() || currentLib() == nullptr) return;
+  qmenu menu;
+  if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
+  for (fmtty type : cbrtypes::sortedtypes()) {
+    if (type == kFmtSystemTable) continue;
+    menu.addline(kCmdNewClassBase + type, str255(cbrtypes::name(type).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
+  }
+  const int32_t picked = menu.popup(hwnd(), at);
+  menu.close(0, 0);
+  if (picked > kCmdNewClassBase) runcommand(picked);
+}
+
+void tqfClassBrowser::contextmenu(const qpoint& at) {
+  if (!haswindow()) return;
+  qmenu menu;
+  if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
+  for (const menuline& m : toolbarmenu())
+    menu.addline(m.item, str255(m.text.c_str(), kCsetPlatform), qkey{}, m.enabled ? 1 : 0, 0, 0, 0);
+  if (mLevel == 1) {
+    menu.addline(kCmdCopyClasses, str255(commandtext(kCmdCopyClasses).c_str(), kCsetPlatform), qkey{},
+                 currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
+    menu.addline(kCmdPasteClasses, str255(commandtext(kCmdPasteClasses).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
+  }
+  const int32_t picked = menu.popup(hwnd(), at);
+  menu.close(0, 0);
+  if (picked == kCmdNewClassMenu) newclassmenu(at);
+  else if (picked != 0) runcommand(picked);
+}
+
+bool tqfClassBrowser::fieldevent(tqfld* field, int32_t what, int32_t line) {
+  if (field == list()) {
+    if (what == kClick) setcurrentline(line);
+    else if (what == kDoubleClick) processDoubleClick(nullptr);
+  }
+  if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) bar->inval(nullptr);
+  return true;
+}
+
+void tqfClassBrowser::editname() {
+  const fmtref cls = currentclass();
+  tqfCBRheadingList* l = list();
+  if (cls.app == nullptr || cls.cls == kCBRusersClass || l == nullptr || !l->haswindow()) return;
+  if (editing()) endname(false);
+  qrect cell = l->namecell(l->current());
+  if (cell.bottom < cell.top) return;
+  WNDmapWindowRect(l->hwnd(), hwnd(), &cell);
+  FLDcreateStruct c;
+  c.parent = this;
+  c.insertafter = lastchild();
+  c.parentwnd = hwnd();
+  c.fieldnumber = kNameEntry;
+  c.kind = tqfEdit::kKind;
+  c.rect = qrect{cell.top, cell.left + 12, cell.bottom, cell.right};
+  c.border = WNDborderStruct(1);
+  auto* entry = new tqfCBRnameEntry(&c, this);
+  entry->setTextSpec(dialogtext());
+  if (!entry->setup(&c)) {
+    delete entry;
+    return;
+  }
+  str255 name;
+  cls.app->getname(cls.cls, name);
+  const std::string shown = platform(name);
+  entry->settext(shown);
+  entry->setSelection(0, static_cast<int32_t>(shown.size()));
+  mEditCls = cls.cls;
+  tqfld::setFocusField(entry);
+}
+
+void tqfClassBrowser::endname(bool accept) {
+  auto* entry = dynamic_cast<tqfCBRnameEntry*>(findChild(kNameEntry, 0, kAnyLevel));
+  const int32_t cls = mEditCls;
+  if (entry == nullptr || cls == 0) {
+    mEditCls = 0;
+    return;
+  }
+  if (accept) {
+    str255 name(entry->gettext().c_str(), kCsetPlatform);
+    name.convcset(kCsetNative);
+    selectclass(cls);
+    if (currentclass().cls == cls && renameclass(name) != 0) {
+      // The name is refused: the entry stays with its text selected.
+      entry->setSelection(0, static_cast<int32_t>(entry->gettext().size()));
+      tqfld::setFocusField(entry);
+      return;
+    }
+  }
+  mEditCls = 0;
+  mJustMade = false;
+  tqfld::setFocusField(list());
+  delete entry;
+  selectclass(cls);
+}
+
+intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kStdMessage + kStdLibraryClosed: {
+      auto* lib = reinterpret_cast<tqappfile*>(wParam);
+      CBRlibrary* closing = findLib(lib);
+      if (closing == nullptr) break;
+      const bool shown = mLevel == 1 && currentLib() == closing;
+      tqappfile* keep = currentLib() && currentLib() != closing ? currentLib()->library() : nullptr;
+      std::erase_if(mLibs, [lib](const auto& l) { return l->library() == lib; });
+      mCurrentLib = mLibs.empty() ? 0 : 1;
+      rebuildLibraryList(keep);
+      if (shown) mLevel = 0;
+      initialiseLevel();
+      break;
+    }
+    case kStdMessage + kStdLibraryOpened: {
+      auto* lib = reinterpret_cast<tqappfile*>(wParam);
+      const bool mine = smBrowserExecutingCommand == this;
+      if (mine) smBrowserExecutingCommand = nullptr;
+      rebuildLibraryList(mine ? lib : nullptr);
+      if (mine && findLib(lib)) mLevel = 1;
+      initialiseLevel();
+      break;
+    }
+    default:
+      break;
+  }
+  return tqwfld::WndProc(message, wParam, lParam);
+}
+
+bool tqfClassBrowser::closeInstance(uchar) {
+  gPropertyInspectorClearAll(this);
+  return true;
+}
+
+void tqfClassBrowser::windowDeleted() {
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
+  tqwfld::windowDeleted();
+  delete this;
+}
+
+int16_t tqfClassBrowser::newBrowser(tqappfile* library) {
+  auto* browser = new tqfClassBrowser(library);
   browser->getwnd()->tofront(1, 1);
   tqfComponentStore::open(browser, kCSTcontextBrowser);
+  browser->getwnd()->tofront(1, 1);
+  if (browser->haswindow()) tqfld::setFocusField(browser->list());
   return 0;
 }
 
 int16_t tqfClassBrowser::newLibraryBrowser() {
   for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser)
-    if (b->mLevel == 0) {
+    if (smSingleWindowMode || b->mLevel == 0) {
       b->getwnd()->tofront(1, 1);
       return 0;
     }
@@ -199,7 +965,10 @@ void tqfClassBrowser::includeCompStoreLib(uchar include) {
   if (gCSTlibrary == nullptr || gCSTlibrary->library() == nullptr) return;
   tqappfile* store = gCSTlibrary->library();
   store->setprivate(include ? nullptr : appinst::builtintask);
-  for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser) b->rebuildLibraryList();
+  for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser) {
+    b->rebuildLibraryList();
+    b->initialiseLevel();
+  }
   gCSTlibrary->loadFromLibrary(0);
 }
 
@@ -217,9 +986,9 @@ bool tqfClassBrowser::createUniqueName(strxxx& name, tqappfile* library, uchar u
       return true;
     }
   }
-  str255 text;
-  rstr(kMsgNoUniqueName, text);
-  okText(kMsgNoUniqueName, text);
+  str255 t;
+  rstr(kMsgNoUniqueName, t);
+  okText(kMsgNoUniqueName, t);
   return false;
 }
 

@@ -29,9 +29,14 @@ class tqfInheritanceTree : public tqwfld {
   // Selects the class (a class that is not valid is not selected).
   void select(const fmtref& cls);
   const fmtref& selected() const { return mSelected; }
+  // A class was made, renamed or deleted: the tree is built again when
+  // next shown.
+  void classeschanged() { ++mChanges; }
+  int32_t changes() const { return mChanges; }
 
  private:
   fmtref mSelected;
+  int32_t mChanges = 0;
 };
 
 // Opens the inheritance tree or brings it forward, selecting cls when
