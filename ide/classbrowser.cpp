@@ -383,30 +383,6 @@ int32_t tqfCBRheadingList::contextMenuRequest(FLDcontextMenuRequest& request) {
   return kCtxFilled;
 }
 
-// --- the name entry ---
-
-tqfCBRnameEntry::tqfCBRnameEntry(FLDcreateStruct* create, tqfClassBrowser* browser)
-    : tqfEdit(create), mBrowser(browser) {}
-
-bool tqfCBRnameEntry::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
-  if (msg == kWMkeyDown && k != nullptr) {
-    const vchar vk = k->getvchar();
-    if (vk == vkReturn || vk == vkEnter || vk == vkTab) {
-      mBrowser->endname(true);
-      return true;
-    }
-    if (vk == vkEscape) {
-      mBrowser->endname(false);
-      return true;
-    }
-  }
-  return tqfEdit::key(hwnd, msg, k, mayRunMethods);
-}
-
-void tqfCBRnameEntry::killFocus() {
-  tqfEdit::killFocus();
-}
-
 // --- the status line ---
 
 tqfCBRstatus::tqfCBRstatus(FLDcreateStruct* create) : tqfld(create) {
@@ -848,6 +824,8 @@ void tqfClassBrowser::editname() {
   tqfCBRheadingList* l = list();
   if (cls.app == nullptr || cls.cls == kCBRusersClass || l == nullptr || !l->haswindow()) return;
   if (editing()) endname(false);
+  delete mDoneEntry;
+  mDoneEntry = nullptr;
   qrect cell = l->namecell(l->current());
   if (cell.bottom < cell.top) return;
   WNDmapWindowRect(l->hwnd(), hwnd(), &cell);
@@ -859,7 +837,7 @@ void tqfClassBrowser::editname() {
   c.kind = tqfEdit::kKind;
   c.rect = qrect{cell.top, cell.left + 12, cell.bottom, cell.right};
   c.border = WNDborderStruct(1);
-  auto* entry = new tqfCBRnameEntry(&c, this);
+  auto* entry = new tqfPropEdit(&c, [this](bool accept) { endname(accept); });
   entry->setTextSpec(dialogtext());
   if (!entry->setup(&c)) {
     delete entry;
@@ -875,7 +853,7 @@ void tqfClassBrowser::editname() {
 }
 
 void tqfClassBrowser::endname(bool accept) {
-  auto* entry = dynamic_cast<tqfCBRnameEntry*>(findChild(kNameEntry, 0, kAnyLevel));
+  auto* entry = dynamic_cast<tqfPropEdit*>(findChild(kNameEntry, 0, kAnyLevel));
   const int32_t cls = mEditCls;
   if (entry == nullptr || cls == 0) {
     mEditCls = 0;
@@ -895,7 +873,10 @@ void tqfClassBrowser::endname(bool accept) {
   mEditCls = 0;
   mJustMade = false;
   tqfld::setFocusField(list());
-  delete entry;
+  // The entry may be in the middle of its key: it goes at the next edit.
+  entry->setVisible(0);
+  entry->setfieldnumber(0);
+  mDoneEntry = entry;
   selectclass(cls);
 }
 

@@ -17,6 +17,7 @@
 #include "fields/tqwfld.h"
 #include "ide/classbrowserlib.h"
 #include "ide/expfields.h"
+#include "ide/propedit.h"
 #include "library/fmtref.h"
 
 class tqappfile;
@@ -50,18 +51,6 @@ class tqfCBRheadingList : public tqfExplist {
   std::vector<int32_t> mWidths;
   std::vector<std::vector<std::string>> mCells;
   std::vector<int32_t> mMarkers;
-};
-
-// The entry over a name being edited in place: Return takes the name,
-// Escape gives it up.
-class tqfCBRnameEntry : public tqfEdit {
- public:
-  explicit tqfCBRnameEntry(FLDcreateStruct* create, tqfClassBrowser* browser);
-  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
-  void killFocus() override;
-
- private:
-  tqfClassBrowser* mBrowser;
 };
 
 // The status line at the foot of the window.
@@ -238,6 +227,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   int32_t mCurrentLib = 0;  // the library list's current line
   int32_t mEditCls = 0;     // the class being named in place
   bool mJustMade = false;   // the class being named was just made
+  tqfld* mDoneEntry = nullptr;  // the entry of the last naming, hidden
 };
 
 // The run of the set-up method (the class method named by resource 15402)

@@ -1,15 +1,35 @@
 // The property inspector window: its objects, owner, batches and status
-// line, and the global functions over it.
+// line, the property list with its values read and assigned through
+// notation, editing in place and the value lists, and the global functions
+// over it.
 
 #include "ide/propinsp.h"
 
+#include <algorithm>
 #include <string>
 
-#include "engine/notation/tqitemref.h"
+#include "core/iface/appsvc.h"
 #include "core/util/config.h"
+#include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/tqitemref.h"
+#include "fields/fldhelps.h"
+#include "ide/classbrowser.h"
+#include "ide/propedit.h"
+#include "ide/proppickers.h"
+#include "ide/proptable.h"
+#include "ide/tqfmmenumod.h"
+#include "library/tqiappfmt.h"
+#include "menus/messwind.h"
+#include "menus/qmenu.h"
+#include "platform/dlgdraw.h"
+#include "platform/fonts.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
 #include "windows/ownwindow.h"
 #include "windows/wrprops.h"
 
@@ -21,17 +41,25 @@ namespace {
 constexpr CFGgroup kInspectorSettings = static_cast<CFGgroup>(2);
 constexpr int32_t kDefaultWidth = 250;
 constexpr int32_t kInset = 5;
-// The status line: one object, any other count.
+constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
+constexpr int32_t kStatusHeight = 20;
+constexpr const char* kFamily = "DejaVu Sans";
+// The status line: one object, any other count; the title.
 constexpr int32_t kResOneObject = 21234;
 constexpr int32_t kResObjects = 21233;
+constexpr int32_t kResTitle = 21235;
+// The menu the value lists pop up in.
+constexpr int32_t kMenuValues = 15480;
+constexpr int32_t kCellInset = 4;
+constexpr uint32_t kSeparator = 0xC8C8C8, kGreyText = 0x8C8C8C;
 
 // The stored rectangle, else a column at the right edge of the screen.
 qrect startrect() {
   qrect r;
   CFGgetConfigRect(kInspectorSettings, r);
-  if (r.top == 0 && r.left == 0 && r.bottom <= 0 && r.right <= 0) {
+  if (r.right <= r.left || r.bottom <= r.top) {
     GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessRight, &r);
-    r.top += kInset;
+    r.top += kInset + 20;
     r.bottom -= kInset;
     r.right -= kInset;
     r.left = r.right - kDefaultWidth;
@@ -39,11 +67,123 @@ qrect startrect() {
   return r;
 }
 
+std::string platformtext(const strxxx& s) {
+  str255 t(s);
+  t.convcset(kCsetPlatform);
+  return std::string(t.view());
+}
+
+std::string res(int32_t n) {
+  str255 t;
+  rstr(n, t, kCsetPlatform);
+  return std::string(t.view());
+}
+
+GDItextSpecStruct dialogtext() {
+  return GDItextSpecStruct{qfnt{dlgdraw::kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0, 0, dlgdraw::kText};
+}
+
+qrect clientof(HWNDstruct* hwnd) {
+  qrect r;
+  WNDgetClientRect(hwnd, &r);
+  return r;
+}
+
+// Whether attribute n names a method: its help text shows a call of it.
+bool ismethod(short n) {
+  str255 all;
+  rstr(attnums::kAnumTextBase + n, all, kCsetPlatform);
+  const std::string text(all.view());
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0) return true;
+  const std::string name = text.substr(0, colon);
+  return text.find(name + "(", colon) != std::string::npos;
+}
+
+// The item of object o's attribute n (owned by the caller), or null.
+tqitemref* attitem(const tqfPropertyInspector::object& o, short n) {
+  tqitemref* item = const_cast<fldval&>(o.item).getitemref(0, 1);
+  if (item == nullptr) return nullptr;
+  tqitemref* copy = item->dup(nullptr);
+  if (copy == nullptr) return nullptr;
+  tqitemref* att = copy->makeattitem(o.loc, n, 1);
+  if (att == nullptr) delete copy;
+  return att;
+}
+
+std::string valuetext(fldval& v) {
+  if (v.isnull()) return {};
+  str255 t;
+  v.getchar(t, 0);
+  return platformtext(t);
+}
+
 }  // namespace
 
+// --- the property list ---
+
+tqfPropertyList::tqfPropertyList(FLDcreateStruct* create, tqfPropertyInspector* inspector)
+    : tqfExplist(create), mInspector(inspector) {}
+
+qrect tqfPropertyList::valuecell(int32_t line) const {
+  qrect r = linerect(line);
+  if (r.bottom < r.top) return r;
+  r.left += kSeparatorX + 1;
+  return r;
+}
+
+bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  const qrect box = clientof(hwnd);
+  const std::vector<propline>& props = mInspector->lines();
+  dlgdraw::listbox(ps->dc, box, std::vector<std::string>(props.size()), firstshown() - 1, current() - 1, false);
+  theme::line(ps->dc, box.left + kSeparatorX, box.top, box.left + kSeparatorX, box.bottom, kSeparator);
+  for (int32_t line = firstshown(); line <= static_cast<int32_t>(props.size()); ++line) {
+    const qrect r = dlgdraw::listrow(box, line - 1, firstshown() - 1);
+    if (r.top > box.bottom) break;
+    const propline& p = props[static_cast<size_t>(line - 1)];
+    theme::line(ps->dc, r.left, r.bottom, r.right, r.bottom, kSeparator);
+    dlgdraw::text(ps->dc, r.left + kCellInset, r.top + 2, p.name, dlgdraw::kFontSize,
+                  p.assignable ? dlgdraw::kText : kGreyText);
+    const int32_t x = r.left + kSeparatorX + kCellInset;
+    if (p.kind == kPropKindColour && !p.value.empty()) {
+      // A colour shows its swatch before its text.
+      qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
+      theme::fill(ps->dc, swatch, colourrgb(std::strtol(p.value.c_str(), nullptr, 10)));
+      theme::frame(ps->dc, swatch, 0x606060);
+      dlgdraw::text(ps->dc, x + 30, r.top + 2, colourname(std::strtol(p.value.c_str(), nullptr, 10)));
+    } else {
+      std::string shown = p.value;
+      const size_t room = static_cast<size_t>(std::max(4, (r.right - x) / 7));
+      if (shown.size() > room) shown = shown.substr(0, room - 1) + "\xC9";
+      dlgdraw::text(ps->dc, x, r.top + 2, shown);
+    }
+    if (!choicesfor(p).empty()) {
+      qrect arrow{r.top + 6, r.right - 12, r.bottom - 6, r.right - 4};
+      theme::triangle(ps->dc, arrow, theme::arrow::down, 0x404040);
+    }
+  }
+  return true;
+}
+
+bool tqfPropertyList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k != nullptr) {
+    const vchar vk = k->getvchar();
+    if (vk == vkReturn || vk == vkEnter) {
+      mInspector->editcurrent();
+      return true;
+    }
+  }
+  return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+}
+
+// --- the inspector ---
+
 tqfPropertyInspector::tqfPropertyInspector() : tqwfld(kKind) {
-  setWind(new tqwnd(this, startrect(), 0, 0));
+  setWind(new tqwnd(this, startrect(), kWindowStyle, 0));
   gPropInspector = this;
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(res(kResTitle));
+  makefields();
   mWnd->tofront(1, 1);
   updateStatus();
 }
@@ -53,24 +193,61 @@ tqfPropertyInspector::~tqfPropertyInspector() {
   deleteownwindow(this);
 }
 
+void tqfPropertyInspector::makefields() {
+  if (!setupInWindow()) return;
+  setBackgroundFill(0, 0, dlgdraw::kBackground);
+  const qrect client = clientof(hwnd());
+  FLDcreateStruct s;
+  s.parent = this;
+  s.parentwnd = hwnd();
+  s.fieldnumber = kStatus;
+  s.kind = 1067;
+  s.rect = qrect{client.top, client.left, client.top + kStatusHeight - 1, client.right};
+  auto* status = new tqfCBRstatus(&s);
+  status->setTextSpec(dialogtext());
+  if (!status->setup(&s)) delete status;
+  FLDcreateStruct l;
+  l.parent = this;
+  l.insertafter = lastchild();
+  l.parentwnd = hwnd();
+  l.fieldnumber = kList;
+  l.kind = tqfPropertyList::kKind;
+  l.rect = qrect{client.top + kStatusHeight, client.left, client.bottom, client.right};
+  l.border = WNDborderStruct(1);
+  auto* list = new tqfPropertyList(&l, this);
+  list->setTextSpec(dialogtext());
+  if (!list->setup(&l)) delete list;
+}
+
+void tqfPropertyInspector::setstatus(const strxxx& text) {
+  mStatusText = text;
+  if (auto* bar = dynamic_cast<tqfCBRstatus*>(findChild(kStatus, 0, kAnyLevel))) bar->settext(platformtext(text));
+}
+
 void tqfPropertyInspector::add(const locptype& loc, tqappfile* library, tqitemref* item, uchar clearfirst) {
   // Within a batch the start cleared already: every item of it stays.
   if (clearfirst && !mAdding) mObjects.clear();
-  if (item == nullptr) return;
+  if (item == nullptr) {
+    if (!mAdding) rebuild();
+    return;
+  }
   tqitemref* copy = item->dup(nullptr);
   if (copy == nullptr) return;
   object o;
   o.library = library;
+  o.loc = loc;
   fldval name;
   item->fullname(loc, name, 0, 0, 1);
   if (!name.isnull()) name.getchar(o.name, 0);
   o.item.setitemref(copy, 1);
   mObjects.push_back(std::move(o));
+  if (!mAdding) rebuild();
 }
 
 void tqfPropertyInspector::clear() {
   mObjects.clear();
   mOwner = nullptr;
+  rebuild();
   updateStatus();
 }
 
@@ -81,14 +258,246 @@ void tqfPropertyInspector::startAdd(uchar clearfirst) {
 
 void tqfPropertyInspector::endAdd() {
   mAdding = false;
+  rebuild();
   updateStatus();
 }
 
 void tqfPropertyInspector::updateStatus() {
   str255 text;
-  rstr(mObjects.size() == 1 ? kResOneObject : kResObjects, text);
-  text.insertstr(str255(std::to_string(mObjects.size()).c_str(), kCsetNative));
-  mStatusText = text;
+  if (mObjects.size() == 1) {
+    text.assign(mObjects[0].name);
+  } else {
+    rstr(mObjects.size() == 1 ? kResOneObject : kResObjects, text);
+    text.insertstr(str255(std::to_string(mObjects.size()).c_str(), kCsetNative));
+  }
+  setstatus(text);
+}
+
+void tqfPropertyInspector::updateAll() {
+  ++mRedraws;
+  mRedrawLines.clear();
+  mForcedLines.clear();
+  readvalues();
+  showlines();
+}
+
+void tqfPropertyInspector::updateAnum(short attribute, uchar force) {
+  mRedrawLines.push_back(attribute);
+  if (force) mForcedLines.push_back(attribute);
+  if (lineof(attribute) == 0) return;
+  readvalues();
+  showlines();
+}
+
+bool tqfPropertyInspector::getvalue(size_t o, short anum, fldval& value) const {
+  if (o >= mObjects.size()) return false;
+  tqitemref* att = attitem(mObjects[o], anum);
+  if (att == nullptr) return false;
+  const bool got = att->value(mObjects[o].loc, 127, 0, nullptr, 0, value, 0);
+  delete att;
+  return got;
+}
+
+void tqfPropertyInspector::rebuild() {
+  mLines.clear();
+  if (!mObjects.empty()) {
+    tqitemref* first = mObjects[0].item.getitemref(0, 1);
+    const short* table = first ? first->attnumtable() : nullptr;
+    // The table's count is made on first use: a lookup counts it.
+    if (table && table[0] == 0) attnums::ensureCounted(const_cast<short*>(table));
+    const short count = table ? table[0] : 0;
+    // The name first, then the table's own attributes.
+    std::vector<short> numbers{attnums::kName};
+    for (short i = 1; i <= count; ++i)
+      if (table[i] > attnums::kLastCommon) numbers.push_back(table[i]);
+    for (short n : numbers) {
+      if (n != attnums::kName && ismethod(n)) continue;
+      propline p;
+      p.anum = n;
+      str255 name;
+      tqitemref::getanumtext(n, name);
+      p.name = platformtext(name);
+      p.kind = gGetPropsRow(n).opcode;
+      bool everyone = true;
+      for (size_t o = 0; o < mObjects.size() && everyone; ++o) {
+        fldval v;
+        everyone = getvalue(o, n, v);
+        if (everyone && o == 0) p.type = v.gettype();
+      }
+      if (!everyone || p.type == kList || p.type == kRow || p.type == kItemref || p.type == kBinary ||
+          p.type == kPicture)
+        continue;
+      mLines.push_back(std::move(p));
+    }
+  }
+  readvalues();
+  showlines();
+}
+
+void tqfPropertyInspector::readvalues() {
+  for (propline& p : mLines) {
+    std::string shown;
+    bool assignable = true;
+    for (size_t o = 0; o < mObjects.size(); ++o) {
+      fldval v;
+      getvalue(o, p.anum, v);
+      const std::string t = valuetext(v);
+      if (o == 0) shown = t;
+      else if (t != shown) shown.clear();
+      tqitemref* item = mObjects[o].item.getitemref(0, 1);
+      fldval can;
+      if (item == nullptr ||
+          !item->value(p.anum, attnums::kCanAssign, 0, mObjects[o].loc, kBoolean, 0, nullptr, 0, can, 0) ||
+          can.isnull() || can.getbool() == 0)
+        assignable = false;
+    }
+    p.value = shown;
+    p.assignable = assignable;
+  }
+}
+
+void tqfPropertyInspector::showlines() {
+  auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
+  if (list == nullptr) return;
+  const int32_t current = list->current();
+  std::vector<std::string> names;
+  for (const propline& p : mLines) names.push_back(p.name);
+  list->setlines(std::move(names));
+  list->setcurrent(std::min<int32_t>(current, static_cast<int32_t>(mLines.size())));
+  list->inval(nullptr);
+}
+
+int32_t tqfPropertyInspector::lineof(short anum) const {
+  for (size_t i = 0; i < mLines.size(); ++i)
+    if (mLines[i].anum == anum) return static_cast<int32_t>(i + 1);
+  return 0;
+}
+
+bool tqfPropertyInspector::assign(short anum, const fldval& value) {
+  for (const object& o : mObjects) {
+    tqitemref* att = attitem(o, anum);
+    if (att == nullptr) continue;
+    setrterror(0);
+    fldval v(value);
+    att->setvalue(o.loc, v, 0);
+    delete att;
+    if (const int32_t err = getrterror()) {
+      str255 text;
+      rstr(err, text);
+      if (OSdisplay()) messwind(kMessOk, str255(), err, &text, 0, 1, 0, nullptr);
+      else okText(err, text);
+      readvalues();
+      showlines();
+      return false;
+    }
+    // The class is written: its editors and the browsers hear of it.
+    if (tqiAppfmt* cls = tqiAppfmt::classof(const_cast<fldval&>(o.item).getitemref(0, 1))) {
+      tqfMmenumod::objectChanged(cls->fref(), anum, 0);
+      informChangedClass(cls->fref());
+    }
+  }
+  // The name of an object is also the name it is listed by.
+  if (anum == attnums::kName) {
+    for (object& o : mObjects) {
+      fldval name;
+      if (tqitemref* item = o.item.getitemref(0, 1)) item->fullname(o.loc, name, 0, 0, 1);
+      if (!name.isnull()) name.getchar(o.name, 0);
+    }
+    updateStatus();
+  }
+  readvalues();
+  showlines();
+  return true;
+}
+
+std::vector<std::pair<std::string, int32_t>> tqfPropertyInspector::choices(const propline& line) const {
+  return choicesfor(line);
+}
+
+void tqfPropertyInspector::editcurrent() {
+  auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
+  if (list == nullptr || list->current() < 1 || list->current() > static_cast<int32_t>(mLines.size())) return;
+  const propline p = mLines[static_cast<size_t>(list->current() - 1)];
+  if (!p.assignable) {
+    bellp();
+    return;
+  }
+  if (p.type == kBoolean) {
+    fldval v;
+    v.setbool(p.value == res(kResTrueText) ? 0 : 1, 0);
+    assign(p.anum, v);
+    return;
+  }
+  const auto options = choicesfor(p);
+  if (!options.empty() && haswindow()) {
+    qrect cell = list->valuecell(list->current());
+    WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
+    const int32_t picked = pickvalue(hwnd(), qpoint{cell.bottom, cell.left}, options, p.value);
+    if (picked != kNoPick) {
+      fldval v;
+      v.setlong(picked);
+      assign(p.anum, v);
+    }
+    return;
+  }
+  if (!list->haswindow()) return;
+  delete mDoneEntry;
+  mDoneEntry = nullptr;
+  qrect cell = list->valuecell(list->current());
+  if (cell.bottom < cell.top) return;
+  WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
+  FLDcreateStruct c;
+  c.parent = this;
+  c.insertafter = lastchild();
+  c.parentwnd = hwnd();
+  c.fieldnumber = kEntry;
+  c.kind = tqfEdit::kKind;
+  c.rect = cell;
+  c.border = WNDborderStruct(1);
+  auto* entry = new tqfPropEdit(&c, [this](bool accept) { endedit(accept); });
+  entry->setTextSpec(dialogtext());
+  if (!entry->setup(&c)) {
+    delete entry;
+    return;
+  }
+  entry->settext(p.value);
+  entry->setSelection(0, static_cast<int32_t>(p.value.size()));
+  mEditAnum = p.anum;
+  tqfld::setFocusField(entry);
+}
+
+void tqfPropertyInspector::endedit(bool accept) {
+  auto* entry = dynamic_cast<tqfPropEdit*>(findChild(kEntry, 0, kAnyLevel));
+  const short anum = mEditAnum;
+  mEditAnum = 0;
+  if (entry == nullptr) return;
+  if (accept && anum != 0) {
+    str255 text(entry->gettext().c_str(), kCsetPlatform);
+    text.convcset(kCsetNative);
+    fldval v;
+    v.setchar(text, 0);
+    assign(anum, v);
+  }
+  // The entry may be in the middle of its key: it goes at the next edit.
+  entry->setVisible(0);
+  entry->setfieldnumber(0);
+  mDoneEntry = entry;
+  tqfld::setFocusField(findChild(kList, 0, kAnyLevel));
+}
+
+bool tqfPropertyInspector::fieldevent(tqfld* field, int32_t what, int32_t line) {
+  if (field == findChild(kList, 0, kAnyLevel)) {
+    if (mEditAnum != 0) endedit(true);
+    if (what == kDoubleClick) editcurrent();
+    (void)line;
+  }
+  return true;
+}
+
+void tqfPropertyInspector::windowDeleted() {
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
+  tqwfld::windowDeleted();
+  delete this;
 }
 
 int16_t doPropertyInspector() {

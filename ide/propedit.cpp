@@ -1,0 +1,24 @@
+// The in-place entry of the IDE's lists.
+
+#include "ide/propedit.h"
+
+#include <utility>
+
+#include "core/util/keys.h"
+#include "platform/hwnd.h"
+
+tqfPropEdit::tqfPropEdit(FLDcreateStruct* create, std::function<void(bool)> done)
+    : tqfEdit(create), mDone(std::move(done)) {}
+
+bool tqfPropEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k != nullptr) {
+    const vchar vk = k->getvchar();
+    if (vk == vkReturn || vk == vkEnter || vk == vkTab || vk == vkEscape) {
+      // The owner may delete the entry: nothing of it is touched after.
+      const std::function<void(bool)> done = mDone;
+      done(vk != vkEscape);
+      return true;
+    }
+  }
+  return tqfEdit::key(hwnd, msg, k, mayRunMethods);
+}

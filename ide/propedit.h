@@ -1,0 +1,18 @@
+#pragma once
+// The entry the IDE's lists open over a cell to edit it in place (a class
+// name in the class browser, a value in the property inspector): Return,
+// Enter or Tab take the text, Escape gives it up; the owner hears which.
+
+#include <functional>
+
+#include "fields/tqfedit.h"
+
+class tqfPropEdit : public tqfEdit {
+ public:
+  // done(true) takes the text, done(false) gives it up.
+  tqfPropEdit(FLDcreateStruct* create, std::function<void(bool)> done);
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+
+ private:
+  std::function<void(bool)> mDone;
+};
