@@ -10,6 +10,7 @@
 #include "core/iface/appsvc.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
+#include "engine/notation/attnums.h"
 #include "ide/classbrowser.h"
 #include "ide/idetrees.h"
 #include "ide/propinsp.h"
@@ -298,10 +299,12 @@ void informDeletedClass(tqappfile* library, int32_t cls) {
     if (lib == b->currentLib() && b->level() == 1) b->initialiseLevel();
   });
   if (tqfInheritanceTree* tree = tqfInheritanceTree::find()) tree->classeschanged();
-  gPropInspectorUpdateAll();
 }
 
-void informRenamedClass(const fmtref& cls) { informChangedClass(cls); }
+void informRenamedClass(const fmtref& cls) {
+  informChangedClass(cls);
+  gPropertyInspectorUpdateAnum(attnums::kName);
+}
 
 void informChangedClassDescription(const fmtref& cls) { informChangedClass(cls); }
 
@@ -318,7 +321,6 @@ void informChangedClass(const fmtref& cls) {
     }
   });
   if (tqfInheritanceTree* tree = tqfInheritanceTree::find()) tree->classeschanged();
-  gPropInspectorUpdateAll();
 }
 
 void refreshClasses(tqappfile* library) {

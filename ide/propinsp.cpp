@@ -59,7 +59,7 @@ qrect startrect() {
   CFGgetConfigRect(kInspectorSettings, r);
   if (r.right <= r.left || r.bottom <= r.top) {
     GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessRight, &r);
-    r.top += kInset + 20;
+    r.top += kInset;
     r.bottom -= kInset;
     r.right -= kInset;
     r.left = r.right - kDefaultWidth;
@@ -264,12 +264,8 @@ void tqfPropertyInspector::endAdd() {
 
 void tqfPropertyInspector::updateStatus() {
   str255 text;
-  if (mObjects.size() == 1) {
-    text.assign(mObjects[0].name);
-  } else {
-    rstr(mObjects.size() == 1 ? kResOneObject : kResObjects, text);
-    text.insertstr(str255(std::to_string(mObjects.size()).c_str(), kCsetNative));
-  }
+  rstr(mObjects.size() == 1 ? kResOneObject : kResObjects, text);
+  text.insertstr(str255(std::to_string(mObjects.size()).c_str(), kCsetNative));
   setstatus(text);
 }
 
