@@ -46,7 +46,7 @@ int32_t bit(fmtty type) {
 
 std::string name(fmtty type) {
   str255 text;
-  appfmt::gettyname(type, 0, 0, text);
+  appfmt::gettyname(type, 0, 1, text);
   text.convcset(kCsetPlatform);
   std::string s(text.view());
   // The text after "$" is the type's notation name.

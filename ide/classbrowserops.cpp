@@ -116,9 +116,9 @@ int16_t tqfClassBrowser::newclass(fmtty type) {
   if (lib == nullptr || mLevel != 1) return 0;
   str255 name;
   rstr(kResNewName, name);
-  str255 tyname(cbrtypes::name(type).c_str(), kCsetPlatform);
-  tyname.convcset(kCsetNative);
-  tyname.convcase(1);
+  // The type's notation name (its text after "$"): "new window".
+  str255 tyname;
+  appfmt::gettyname(type, 1, 0, tyname);
   name.insertstr(tyname);
   if (!createUniqueName(name, lib->library(), 0)) return 1;
   fmtref made{lib->library(), 0};

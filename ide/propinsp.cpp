@@ -303,11 +303,11 @@ void tqfPropertyInspector::rebuild() {
     if (table && table[0] == 0) attnums::ensureCounted(const_cast<short*>(table));
     const short count = table ? table[0] : 0;
     // The name first, then the table's own attributes.
-    std::vector<short> numbers{attnums::kName};
+    std::vector<short> numbers{attnums::kName, attnums::kDesc};
     for (short i = 1; i <= count; ++i)
       if (table[i] > attnums::kLastCommon) numbers.push_back(table[i]);
     for (short n : numbers) {
-      if (n != attnums::kName && ismethod(n)) continue;
+      if (n > attnums::kLastCommon && ismethod(n)) continue;
       propline p;
       p.anum = n;
       str255 name;

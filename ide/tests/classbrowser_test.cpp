@@ -1,0 +1,230 @@
+// The class browser offscreen: its library list and class list, the filter
+// keys and their stored mask, making, renaming, duplicating, copying and
+// deleting classes from the browser (every browser hearing of it), the
+// property inspector showing and assigning a class's properties, the
+// component store's entries with their drag value, and the browser's
+// picture.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/prefs.h"
+#include "app/tests/rootfixture.h"
+#include "core/util/keys.h"
+#include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "fields/tqfld.h"
+#include "ide/classbrowser.h"
+#include "ide/compstore.h"
+#include "ide/propinsp.h"
+#include "ide/proppickers.h"
+#include "library/appfile.h"
+#include "library/applist.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+class ClassBrowser : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    WND_init();
+    const std::string listed = newlib("shop.lbs");
+    run("make r refer to $root.$libs.$add('" + listed + "',0,'','',code)");
+    lib = app->findapp(str255("shop", kCsetNative));
+    ASSERT_NE(lib, nullptr);
+    setnoyesanswer([](int32_t) { return sYes; });
+  }
+  void TearDown() override {
+    setnoyesanswer(nullptr);
+    delete gPropInspector;
+    while (tqfClassBrowser::smBrowserList) delete tqfClassBrowser::smBrowserList;
+    while (tqwnd* w = tqwnd::findWindowOfgnum(tqfComponentStore::kKind)) delete w->wfld;
+    rootfx::TearDown();
+  }
+  // A browser at the class list of the shop library.
+  tqfClassBrowser* classlist() {
+    auto* b = new tqfClassBrowser(lib);
+    EXPECT_EQ(b->level(), 1);
+    return b;
+  }
+  static std::vector<std::string> names(tqfClassBrowser* b) {
+    std::vector<std::string> out;
+    for (const cbrclass& c : b->currentLib()->visible()) out.emplace_back(c.name.view());
+    return out;
+  }
+  static std::string status(tqfClassBrowser* b) { return b->status()->text(); }
+  int32_t classnamed(const char* name) {
+    int32_t n = 0;
+    fmtty t = 0;
+    return lib->find(str255(name, kCsetNative), n, t, 1, 1) ? n : 0;
+  }
+  tqappfile* lib = nullptr;
+  static inline bool sYes = true;
+};
+
+TEST_F(ClassBrowser, ListsLibrariesThenTheClassesOfOne) {
+  tqfClassBrowser* b = new tqfClassBrowser();
+  EXPECT_EQ(b->level(), 0);
+  EXPECT_EQ(b->libraries(), std::vector<tqappfile*>{lib});
+  EXPECT_EQ(status(b), "1 library");
+  EXPECT_EQ(b->getwnd()->gettitle(), "Class browser");
+  b->processDoubleClick(nullptr);
+  EXPECT_EQ(b->level(), 1);
+  EXPECT_EQ(b->getwnd()->gettitle(), "Class browser: shop");
+  // A new library hides the system tables: the users line is counted as
+  // hidden.
+  EXPECT_EQ(names(b), std::vector<std::string>{});
+  EXPECT_EQ(status(b).rfind("0 classes (", 0), 0u) << status(b);
+  EXPECT_NE(status(b).find("hidden by the filter"), std::string::npos) << status(b);
+  b->runcommand(tqfClassBrowser::kCmdUpLevel);
+  EXPECT_EQ(b->level(), 0);
+}
+
+TEST_F(ClassBrowser, MakesRenamesDuplicatesCopiesAndDeletesClasses) {
+  tqfClassBrowser* b = classlist();
+  tqfClassBrowser* other = classlist();
+  ASSERT_EQ(b->newclass(kFmtWindow), 0);
+  ASSERT_EQ(b->newclass(kFmtWindow), 0);
+  EXPECT_TRUE(b->editing());
+  b->endname(false);
+  ASSERT_EQ(b->newclass(kFmtCode), 0);
+  b->endname(false);
+  // Grouped by the types' names: code classes before window classes.
+  EXPECT_EQ(names(b), (std::vector<std::string>{"new code", "new window", "new window 1"}));
+  EXPECT_EQ(names(other), names(b)) << "every browser hears of a new class";
+  EXPECT_EQ(status(b).rfind("3 classes (", 0), 0u) << status(b);
+
+  b->selectclass(classnamed("new window"));
+  EXPECT_EQ(b->renameclass(str255("Orders", kCsetNative)), 0);
+  EXPECT_NE(classnamed("Orders"), 0);
+  // A name in use in any case, and an empty name, are refused.
+  EXPECT_EQ(b->renameclass(str255("NEW CODE", kCsetNative)), 15108);
+  EXPECT_EQ(b->renameclass(str255("", kCsetNative)), 15109);
+  EXPECT_NE(classnamed("Orders"), 0);
+
+  EXPECT_EQ(b->duplicateclass(), 0);
+  b->endname(false);
+  EXPECT_NE(classnamed("copy of Orders"), 0);
+  EXPECT_EQ(b->currentclass().cls, classnamed("copy of Orders")) << "the copy is current";
+  b->selectclass(classnamed("Orders"));
+  EXPECT_EQ(b->copyclasses(), 0);
+  EXPECT_EQ(b->pasteclasses(), 0);
+  EXPECT_NE(classnamed("Orders 1"), 0) << ::testing::PrintToString(names(b));
+  EXPECT_EQ(names(other), names(b));
+
+  b->selectclass(classnamed("Orders 1"));
+  sYes = false;
+  EXPECT_EQ(b->deleteclass(true), 1) << "no keeps the class";
+  EXPECT_NE(classnamed("Orders 1"), 0);
+  sYes = true;
+  EXPECT_EQ(b->deleteclass(true), 0);
+  EXPECT_EQ(classnamed("Orders 1"), 0);
+  EXPECT_EQ(names(other), (std::vector<std::string>{"new code", "copy of Orders", "new window 1", "Orders"}));
+}
+
+TEST_F(ClassBrowser, ControlShiftLettersFilterTheTypesAndTheMaskIsStored) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->newclass(kFmtCode);
+  b->endname(false);
+  // The filter letters: the first every type, then one per filter bit.
+  EXPECT_TRUE(b->filterkey(makekey(static_cast<uchar>('w'), 1, 0, 1)));
+  EXPECT_EQ(names(b), std::vector<std::string>{"new window"});
+  EXPECT_EQ(b->currentLib()->mask(), 1u << 2);
+  EXPECT_FALSE(b->filterkey(makekey(static_cast<uchar>('9'), 1, 0, 1)));
+  EXPECT_FALSE(b->filterkey(makekey(static_cast<uchar>('w'), 0, 0, 1))) << "shift is needed";
+  // A second browser reads the mask the library stored.
+  tqfClassBrowser* other = classlist();
+  EXPECT_EQ(names(other), std::vector<std::string>{"new window"});
+  EXPECT_TRUE(b->filterkey(makekey(static_cast<uchar>('a'), 1, 0, 1)));
+  EXPECT_EQ(names(b).size(), 3u) << "every type, the users line too";
+  // The stored form: the complement with bit 28; nothing stored shows all.
+  EXPECT_EQ(CBRlibrary::fromstored(CBRlibrary::storedform(1u << 2)), 1u << 2 | kCBRstoredForm);
+  EXPECT_EQ(CBRlibrary::fromstored(0), 0xFFFFFFFFu);
+}
+
+TEST_F(ClassBrowser, TheInspectorShowsAndAssignsTheClassProperties) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  b->updateProperties(true);
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_EQ(gPropInspector->objects().size(), 1u);
+  const int32_t nameline = gPropInspector->lineof(attnums::kName);
+  const int32_t descline = gPropInspector->lineof(attnums::kDesc);
+  ASSERT_GT(nameline, 0);
+  ASSERT_GT(descline, 0) << "the description is a property";
+  EXPECT_EQ(gPropInspector->lines()[nameline - 1].value, "new code");
+  EXPECT_TRUE(gPropInspector->lines()[descline - 1].assignable);
+  fldval v;
+  v.setchar(str255("what the code does", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(attnums::kDesc, v));
+  str255 desc;
+  lib->getdesc(classnamed("new code"), desc);
+  EXPECT_EQ(std::string(desc.view()), "what the code does");
+  EXPECT_EQ(gPropInspector->lines()[gPropInspector->lineof(attnums::kDesc) - 1].value, "what the code does");
+  EXPECT_EQ(std::string(b->currentLib()->visible()[0].desc.view()), "what the code does")
+      << "the browser shows the new description";
+  // A new name through the inspector renames the class.
+  v.setchar(str255("Tools", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(attnums::kName, v));
+  EXPECT_NE(classnamed("Tools"), 0);
+  EXPECT_EQ(names(b), std::vector<std::string>{"Tools"});
+}
+
+TEST_F(ClassBrowser, ColourLinesOfferTheStandardColours) {
+  propline colour;
+  colour.kind = kPropKindColour;
+  const auto choices = choicesfor(colour);
+  ASSERT_EQ(choices.size(), 17u);
+  EXPECT_EQ(choices[0].second, kColourNone);
+  EXPECT_EQ(colourname(0x0000FF), "red") << "red is in bits 0 to 7";
+  EXPECT_EQ(colourrgb(0x0000FF), 0xFF0000u);
+  EXPECT_EQ(colourname(0x102030), "48,32,16");
+  propline text;
+  text.kind = 1;
+  EXPECT_TRUE(choicesfor(text).empty());
+}
+
+TEST_F(ClassBrowser, TheStoreOffersEveryFieldKindWithItsDragValue) {
+  const auto& entries = compStoreFieldEntries();
+  // Entry fields, buttons, lists, grids, the palette and the background
+  // objects, each once.
+  for (int32_t type : {0, 1, 2, 3, 5, 6, 8, 11, 13, 15, 16, 21, 22, 24, 26, 30, 32, 64, 70, 72})
+    EXPECT_NE(compStoreEntryOfType(type), nullptr) << type;
+  for (const compStoreEntry& e : entries) {
+    EXPECT_FALSE(e.name.empty());
+    EXPECT_EQ(compStoreEntryOfDrag(compStoreDragOf(e)), &e);
+  }
+  compStoreDrag bad;
+  bad.dragtype = 50;
+  bad.fieldtype = 0;
+  EXPECT_EQ(compStoreEntryOfDrag(bad), nullptr);
+  EXPECT_EQ(tqfComponentStore::open(nullptr, 23), 0);
+  tqfComponentStore* store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->shownentries().size(), entries.size()) << "a window editor's store offers fields and objects";
+  store->setCatGroup(kCSTcontextBrowser);
+  EXPECT_TRUE(store->shownentries().empty());
+}
+
+TEST_F(ClassBrowser, ThePictureOfTheClassList) {
+  tqfClassBrowser* b = classlist();
+  for (fmtty t : {kFmtWindow, kFmtReport, kFmtCode, kFmtMenu}) {
+    b->newclass(t);
+    b->endname(false);
+  }
+  b->selectclass(classnamed("new report"));
+  b->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(b->getwnd()->window()->backbuffer(), "class_browser", golden::tolerance{8, 40}));
+}
+
+}  // namespace
