@@ -339,7 +339,7 @@ bool tqfCBRheadingList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRu
     return true;
   }
   if (mBrowser->level() == 1) {
-    if (vk == vkDelete || vk == vkBackspace) {
+    if (vk == vkDelete) {
       mBrowser->runcommand(tqfClassBrowser::kCmdDeleteClass);
       return true;
     }
@@ -381,6 +381,17 @@ int32_t tqfCBRheadingList::contextMenuRequest(FLDcontextMenuRequest& request) {
   if (mBrowser->haswindow()) WNDmapWindowPoint(hwnd(), mBrowser->hwnd(), &at);
   mBrowser->contextmenu(at);
   return kCtxFilled;
+}
+
+// --- the toolbar ---
+
+tqfCBRtoolbar::tqfCBRtoolbar(FLDcreateStruct* create) : tqfExptoolbar(create) {
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+bool tqfCBRtoolbar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps != nullptr && ps->dc != nullptr) theme::fill(ps->dc, clientof(hwnd), dlgdraw::kBackground);
+  return tqfExptoolbar::paint(hwnd, ps);
 }
 
 // --- the status line ---
@@ -461,7 +472,7 @@ void tqfClassBrowser::makefields() {
   constexpr int32_t kStatusHeight = 22;
   FLDcreateStruct t = create(kToolbar, tqfExptoolbar::kKind,
                              qrect{client.top, client.left, client.top + tqfExptoolbar::kHeight - 1, client.right});
-  make(new tqfExptoolbar(&t), t);
+  make(new tqfCBRtoolbar(&t), t);
   FLDcreateStruct l = create(kList, tqfCBRheadingList::kKind,
                              qrect{client.top + tqfExptoolbar::kHeight, client.left,
                                    client.bottom - kStatusHeight, client.right});
@@ -849,34 +860,39 @@ void tqfClassBrowser::editname() {
   entry->settext(shown);
   entry->setSelection(0, static_cast<int32_t>(shown.size()));
   mEditCls = cls.cls;
+  // A press that led here (a toolbar button, a menu) is over: the keys go
+  // to the entry, not to a field still holding the mouse.
+  if (WNDgetCapture(kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+  tqfld::setCurField(entry);
   tqfld::setFocusField(entry);
 }
 
 void tqfClassBrowser::endname(bool accept) {
   auto* entry = dynamic_cast<tqfPropEdit*>(findChild(kNameEntry, 0, kAnyLevel));
   const int32_t cls = mEditCls;
-  if (entry == nullptr || cls == 0) {
-    mEditCls = 0;
-    return;
-  }
+  mEditCls = 0;
+  if (entry == nullptr || cls == 0) return;
   if (accept) {
     str255 name(entry->gettext().c_str(), kCsetPlatform);
     name.convcset(kCsetNative);
     selectclass(cls);
     if (currentclass().cls == cls && renameclass(name) != 0) {
       // The name is refused: the entry stays with its text selected.
+      mEditCls = cls;
       entry->setSelection(0, static_cast<int32_t>(entry->gettext().size()));
+      tqfld::setCurField(entry);
       tqfld::setFocusField(entry);
       return;
     }
   }
-  mEditCls = 0;
   mJustMade = false;
+  tqfld::setCurField(list());
   tqfld::setFocusField(list());
   // The entry may be in the middle of its key: it goes at the next edit.
   entry->setVisible(0);
   entry->setfieldnumber(0);
   mDoneEntry = entry;
+  initialiseLevel();
   selectclass(cls);
 }
 
@@ -926,7 +942,10 @@ int16_t tqfClassBrowser::newBrowser(tqappfile* library) {
   browser->getwnd()->tofront(1, 1);
   tqfComponentStore::open(browser, kCSTcontextBrowser);
   browser->getwnd()->tofront(1, 1);
-  if (browser->haswindow()) tqfld::setFocusField(browser->list());
+  if (browser->haswindow()) {
+    tqfld::setCurField(browser->list());
+    tqfld::setFocusField(browser->list());
+  }
   return 0;
 }
 

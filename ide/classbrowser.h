@@ -53,6 +53,14 @@ class tqfCBRheadingList : public tqfExplist {
   std::vector<int32_t> mMarkers;
 };
 
+// The toolbar of the browser's commands: its buttons on the window's
+// ground; it never takes the focus from the list.
+class tqfCBRtoolbar : public tqfExptoolbar {
+ public:
+  explicit tqfCBRtoolbar(FLDcreateStruct* create);
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+};
+
 // The status line at the foot of the window.
 class tqfCBRstatus : public tqfld {
  public:

@@ -459,6 +459,7 @@ void tqfPropertyInspector::editcurrent() {
   entry->settext(p.value);
   entry->setSelection(0, static_cast<int32_t>(p.value.size()));
   mEditAnum = p.anum;
+  tqfld::setCurField(entry);
   tqfld::setFocusField(entry);
 }
 
@@ -478,6 +479,7 @@ void tqfPropertyInspector::endedit(bool accept) {
   entry->setVisible(0);
   entry->setfieldnumber(0);
   mDoneEntry = entry;
+  tqfld::setCurField(findChild(kList, 0, kAnyLevel));
   tqfld::setFocusField(findChild(kList, 0, kAnyLevel));
 }
 

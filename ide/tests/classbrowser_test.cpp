@@ -22,6 +22,7 @@
 #include "ide/proppickers.h"
 #include "library/appfile.h"
 #include "library/applist.h"
+#include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
@@ -39,9 +40,12 @@ class ClassBrowser : public roottest::rootfx {
     lib = app->findapp(str255("shop", kCsetNative));
     ASSERT_NE(lib, nullptr);
     setnoyesanswer([](int32_t) { return sYes; });
+    wasAtOnce = tqfld::smSendEventsAtOnce;
+    tqfld::smSendEventsAtOnce = 1;
   }
   void TearDown() override {
     setnoyesanswer(nullptr);
+    tqfld::smSendEventsAtOnce = wasAtOnce;
     delete gPropInspector;
     while (tqfClassBrowser::smBrowserList) delete tqfClassBrowser::smBrowserList;
     while (tqwnd* w = tqwnd::findWindowOfgnum(tqfComponentStore::kKind)) delete w->wfld;
@@ -59,12 +63,23 @@ class ClassBrowser : public roottest::rootfx {
     return out;
   }
   static std::string status(tqfClassBrowser* b) { return b->status()->text(); }
+  // A key pressed and let go at the focus field.
+  static void press(qkey k) {
+    WNDdoKeyMessage(&k, kWMkeyDown);
+    WNDdoKeyMessage(&k, kWMkeyUp);
+    wndevents::updateWindows();
+  }
+  static void press(vchar vk, uchar control = 0) { press(makekey(vk, 0, 0, control)); }
+  static void typed(const std::string& text) {
+    for (char ch : text) press(makekey(static_cast<uchar>(ch), 0, 0, 0));
+  }
   int32_t classnamed(const char* name) {
     int32_t n = 0;
     fmtty t = 0;
     return lib->find(str255(name, kCsetNative), n, t, 1, 1) ? n : 0;
   }
   tqappfile* lib = nullptr;
+  uchar wasAtOnce = 0;
   static inline bool sYes = true;
 };
 
@@ -126,6 +141,43 @@ TEST_F(ClassBrowser, MakesRenamesDuplicatesCopiesAndDeletesClasses) {
   EXPECT_EQ(b->deleteclass(true), 0);
   EXPECT_EQ(classnamed("Orders 1"), 0);
   EXPECT_EQ(names(other), (std::vector<std::string>{"new code", "copy of Orders", "new window 1", "Orders"}));
+}
+
+// Keys alone: Return goes down to the classes, control-D copies the class
+// and its name is typed in place, F2 renames, Delete deletes, left goes up.
+TEST_F(ClassBrowser, KeysAloneWorkTheBrowser) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->uplevel();
+  b->getwnd()->tofront(1, 1);
+  tqfld::setCurField(b->list());
+  tqfld::setFocusField(b->list());
+  press(vkReturn);
+  ASSERT_EQ(b->level(), 1);
+  b->selectclass(classnamed("new window"));
+  press(makekey(static_cast<uchar>('d'), 0, 0, 1));
+  ASSERT_TRUE(b->editing()) << "the copy is named in place";
+  press(vkEnd);
+  for (int i = 0; i < 20; ++i) press(vkBackspace);
+  typed("Invoices");
+  press(vkReturn);
+  EXPECT_FALSE(b->editing());
+  EXPECT_NE(classnamed("Invoices"), 0);
+  EXPECT_EQ(names(b), (std::vector<std::string>{"Invoices", "new window"}));
+  EXPECT_EQ(tqfld::smFocusField, b->list()) << "the list has the keys again";
+  b->selectclass(classnamed("new window"));
+  press(static_cast<vchar>(vkF1 + 1));
+  ASSERT_TRUE(b->editing());
+  typed("Customers");
+  press(vkReturn);
+  EXPECT_NE(classnamed("Customers"), 0);
+  b->selectclass(classnamed("Invoices"));
+  press(vkDelete);
+  EXPECT_EQ(classnamed("Invoices"), 0);
+  EXPECT_EQ(names(b), std::vector<std::string>{"Customers"});
+  press(vkLeft);
+  EXPECT_EQ(b->level(), 0);
 }
 
 TEST_F(ClassBrowser, ControlShiftLettersFilterTheTypesAndTheMaskIsStored) {
