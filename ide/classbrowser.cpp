@@ -100,7 +100,7 @@ constexpr int32_t kCommands[] = {
     tqfClassBrowser::kCmdDownOneLevel,   tqfClassBrowser::kCmdNewClassMenu,   tqfClassBrowser::kCmdRenameClass,
     tqfClassBrowser::kCmdDuplicateClass, tqfClassBrowser::kCmdDeleteClass,    tqfClassBrowser::kCmdModifyClass,
     tqfClassBrowser::kCmdProperties,     tqfClassBrowser::kCmdCopyClasses,    tqfClassBrowser::kCmdPasteClasses,
-    tqfClassBrowser::kCmdCloseLibrary,
+    tqfClassBrowser::kCmdCloseLibrary,   tqfClassBrowser::kCmdCutClasses,
 };
 
 std::string text(int32_t res) {
@@ -351,6 +351,7 @@ bool tqfCBRheadingList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRu
       const uchar ch = k->getpchar();
       if (ch == 'c' || ch == 'C') mBrowser->runcommand(tqfClassBrowser::kCmdCopyClasses);
       else if (ch == 'v' || ch == 'V') mBrowser->runcommand(tqfClassBrowser::kCmdPasteClasses);
+      else if (ch == 'x' || ch == 'X') mBrowser->runcommand(tqfClassBrowser::kCmdCutClasses);
       else if (ch == 'd' || ch == 'D') mBrowser->runcommand(tqfClassBrowser::kCmdDuplicateClass);
       else if (ch == 'n' || ch == 'N') mBrowser->runcommand(tqfClassBrowser::kCmdNewClassMenu);
       else return tqfExplist::key(hwnd, msg, k, mayRunMethods);
@@ -770,7 +771,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
         break;
       }
       fmtref c = cls;
-      showerror(c.dofcmd(60, nullptr));
+      showclasserror(c.dofcmd(60, nullptr));
       break;
     }
     case kCmdRenameClass: editname(); break;
@@ -778,6 +779,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdDuplicateClass: duplicateclass(); break;
     case kCmdCopyClasses: copyclasses(); break;
     case kCmdPasteClasses: pasteclasses(); break;
+    case kCmdCutClasses: cutclasses(); break;
     case kCmdNewClassMenu: {
       qpoint at{tqfExptoolbar::kHeight, 60};
       newclassmenu(at);
@@ -812,6 +814,8 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
     menu.addline(m.item, str255(m.text.c_str(), kCsetPlatform), qkey{}, m.enabled ? 1 : 0, 0, 0, 0);
   if (mLevel == 1) {
     menu.addline(kCmdCopyClasses, str255(commandtext(kCmdCopyClasses).c_str(), kCsetPlatform), qkey{},
+                 currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
+    menu.addline(kCmdCutClasses, str255(commandtext(kCmdCutClasses).c_str(), kCsetPlatform), qkey{},
                  currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
     menu.addline(kCmdPasteClasses, str255(commandtext(kCmdPasteClasses).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
   }

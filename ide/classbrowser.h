@@ -98,6 +98,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdNewClassMenu = 1240,
     kCmdCopyClasses = 1250,
     kCmdPasteClasses = 1251,
+    kCmdCutClasses = 1252,
     kCmdNewClassBase = 24000,  // + the class type
   };
 
@@ -218,6 +219,9 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // classes into the current library (copies under unique names).
   int16_t copyclasses();
   int16_t pasteclasses();
+  // Copies the current class and deletes it once the copy is taken (a
+  // paste into another library then moves it there).
+  int16_t cutclasses();
   // Copies a class into this browser's current library (the drop of a
   // class from another browser): 0 or the error shown.
   int16_t dropclass(const fmtref& source, bool move);
@@ -254,6 +258,10 @@ struct compObj;
 // could not be made; 1 when the copy failed (its message shown), 2 for the
 // users line and 3 for a protected model.
 int16_t sNewClassViaWizard(tqappfile* target, const compObj& entry, const strxxx& name);
+
+// Shows the message of a class command's answer of 100 or more (101: the
+// text the command left), as a message box with a display.
+void showclasserror(int16_t err);
 
 // The notifications of class and library changes: every browser (its
 // model and its lines), the component store and the inheritance tree hear

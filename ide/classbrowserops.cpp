@@ -37,6 +37,8 @@ constexpr short kCmdDelete = 74;
 constexpr int32_t kProtectedFlag = 1;
 constexpr int16_t kErrInErrstring = 101;
 
+}  // namespace
+
 void showclasserror(int16_t err) {
   if (err < 100) return;
   str255 text;
@@ -49,6 +51,8 @@ void showclasserror(int16_t err) {
   else
     okText(err, text);
 }
+
+namespace {
 
 // Asks a question whose text is message with name in place of "$": true
 // for yes.
@@ -221,6 +225,12 @@ int16_t tqfClassBrowser::copyclasses() {
   }
   clipboard().assign(1, std::move(c));
   return 0;
+}
+
+int16_t tqfClassBrowser::cutclasses() {
+  if (const int16_t err = copyclasses()) return err;
+  if (clipboard().empty()) return 0;
+  return deleteclass(false);
 }
 
 int16_t tqfClassBrowser::pasteclasses() {

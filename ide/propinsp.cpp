@@ -320,7 +320,7 @@ void tqfPropertyInspector::rebuild() {
         everyone = getvalue(o, n, v);
         if (everyone && o == 0) p.type = v.gettype();
       }
-      if (!everyone || p.type == kList || p.type == kRow || p.type == kItemref || p.type == kBinary ||
+      if (!everyone || p.type == 0 || p.type == kList || p.type == kRow || p.type == kItemref || p.type == kBinary ||
           p.type == kPicture)
         continue;
       mLines.push_back(std::move(p));

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "app/prefs.h"
+#include "app/qbase.h"
 #include "app/tests/rootfixture.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/stacks.h"
 #include "fields/tqfld.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
@@ -33,6 +35,10 @@ namespace {
 class ClassBrowser : public roottest::rootfx {
  protected:
   void SetUp() override {
+    // The development environment's browser: the program in development
+    // mode.
+    wasRuntime = rtflag0;
+    rtflag0 = 0;
     rootfx::SetUp();
     WND_init();
     const std::string listed = newlib("shop.lbs");
@@ -50,6 +56,7 @@ class ClassBrowser : public roottest::rootfx {
     while (tqfClassBrowser::smBrowserList) delete tqfClassBrowser::smBrowserList;
     while (tqwnd* w = tqwnd::findWindowOfgnum(tqfComponentStore::kKind)) delete w->wfld;
     rootfx::TearDown();
+    rtflag0 = wasRuntime;
   }
   // A browser at the class list of the shop library.
   tqfClassBrowser* classlist() {
@@ -80,6 +87,7 @@ class ClassBrowser : public roottest::rootfx {
   }
   tqappfile* lib = nullptr;
   uchar wasAtOnce = 0;
+  uchar wasRuntime = 1;
   static inline bool sYes = true;
 };
 
@@ -180,6 +188,39 @@ TEST_F(ClassBrowser, KeysAloneWorkTheBrowser) {
   EXPECT_EQ(b->level(), 0);
 }
 
+// A double click on a window class opens its class editor; the users line
+// opens nothing.
+TEST_F(ClassBrowser, ADoubleClickOpensTheClassEditor) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  EXPECT_EQ(tqwnd::findWindowOfgnum(400), nullptr);
+  b->processDoubleClick(nullptr);
+  for (int i = 0; i < 20 && stacksbusy(); ++i) eventpass();
+  tqwnd* editor = tqwnd::findWindowOfgnum(400);
+  ASSERT_NE(editor, nullptr) << "the window class editor opened";
+  delete editor->wfld;
+}
+
+// Cut in one library and paste in another moves the class.
+TEST_F(ClassBrowser, CutAndPasteMoveAClassToAnotherLibrary) {
+  const std::string second = newlib("stock.lbs");
+  run("make r refer to $root.$libs.$add('" + second + "',0,'','',code)");
+  tqappfile* stock = app->findapp(str255("stock", kCsetNative));
+  ASSERT_NE(stock, nullptr);
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(true);
+  auto* target = new tqfClassBrowser(stock);
+  ASSERT_EQ(target->level(), 1);
+  b->selectclass(classnamed("new code"));
+  EXPECT_EQ(b->cutclasses(), 0);
+  EXPECT_EQ(classnamed("new code"), 0);
+  EXPECT_EQ(target->pasteclasses(), 0);
+  EXPECT_EQ(names(target), std::vector<std::string>{"new code"});
+  EXPECT_EQ(target->currentclass().app, stock);
+}
+
 TEST_F(ClassBrowser, ControlShiftLettersFilterTheTypesAndTheMaskIsStored) {
   tqfClassBrowser* b = classlist();
   b->newclass(kFmtWindow);
@@ -229,6 +270,18 @@ TEST_F(ClassBrowser, TheInspectorShowsAndAssignsTheClassProperties) {
   ASSERT_TRUE(gPropInspector->assign(attnums::kName, v));
   EXPECT_NE(classnamed("Tools"), 0);
   EXPECT_EQ(names(b), std::vector<std::string>{"Tools"});
+  gPropInspector->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  // The top of the inspector: the lines below come to the dates the class
+  // was made and changed, which differ from run to run.
+  cairo_surface_t* all = gPropInspector->getwnd()->window()->backbuffer();
+  cairo_surface_t* top = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(all), 110);
+  cairo_t* cr = cairo_create(top);
+  cairo_set_source_surface(cr, all, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  EXPECT_TRUE(golden::matches(top, "property_inspector", golden::tolerance{8, 40}));
+  cairo_surface_destroy(top);
 }
 
 TEST_F(ClassBrowser, ColourLinesOfferTheStandardColours) {
