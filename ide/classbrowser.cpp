@@ -20,7 +20,9 @@
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "fields/fldhelps.h"
+#include "ide/catalog.h"
 #include "ide/compstore.h"
+#include "ide/idetrees.h"
 #include "ide/propinsp.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -100,7 +102,8 @@ constexpr int32_t kCommands[] = {
     tqfClassBrowser::kCmdDownOneLevel,   tqfClassBrowser::kCmdNewClassMenu,   tqfClassBrowser::kCmdRenameClass,
     tqfClassBrowser::kCmdDuplicateClass, tqfClassBrowser::kCmdDeleteClass,    tqfClassBrowser::kCmdModifyClass,
     tqfClassBrowser::kCmdProperties,     tqfClassBrowser::kCmdCopyClasses,    tqfClassBrowser::kCmdPasteClasses,
-    tqfClassBrowser::kCmdCloseLibrary,   tqfClassBrowser::kCmdCutClasses,
+    tqfClassBrowser::kCmdCloseLibrary,   tqfClassBrowser::kCmdCutClasses,     tqfClassBrowser::kCmdCatalog,
+    tqfClassBrowser::kCmdInheritanceTree, tqfClassBrowser::kCmdNotationInspector,
 };
 
 std::string text(int32_t res) {
@@ -780,6 +783,13 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdCopyClasses: copyclasses(); break;
     case kCmdPasteClasses: pasteclasses(); break;
     case kCmdCutClasses: cutclasses(); break;
+    case kCmdCatalog: doCatalog(); break;
+    case kCmdInheritanceTree: {
+      const fmtref cls = currentclass();
+      doInheritanceTree(cls.app != nullptr && cls.cls != kCBRusersClass ? &cls : nullptr);
+      break;
+    }
+    case kCmdNotationInspector: doNotationInspector(nullptr); break;
     case kCmdNewClassMenu: {
       qpoint at{tqfExptoolbar::kHeight, 60};
       newclassmenu(at);
@@ -819,6 +829,8 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
                  currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
     menu.addline(kCmdPasteClasses, str255(commandtext(kCmdPasteClasses).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
   }
+  for (int32_t tool : {kCmdCatalog, kCmdInheritanceTree, kCmdNotationInspector})
+    menu.addline(tool, str255(commandtext(tool).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
   const int32_t picked = menu.popup(hwnd(), at);
   menu.close(0, 0);
   if (picked == kCmdNewClassMenu) newclassmenu(at);

@@ -352,7 +352,11 @@ namespace {
 // (its size, its modification, its superclass): the browsers show them.
 class browseranswers final : public classbrowserservice {
  public:
-  void informchanged(const fmtref& cls, short) override { informChangedClass(cls); }
+  // Nothing is read of the class unless a browser or the tree shows
+  // classes.
+  void informchanged(const fmtref& cls, short) override {
+    if (tqfClassBrowser::smBrowserList != nullptr || tqfInheritanceTree::find() != nullptr) informChangedClass(cls);
+  }
 };
 
 const bool gInstalled = [] {
