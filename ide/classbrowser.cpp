@@ -22,6 +22,7 @@
 #include "fields/fldhelps.h"
 #include "ide/catalog.h"
 #include "ide/compstore.h"
+#include "ide/compstoretype.h"
 #include "ide/idetrees.h"
 #include "ide/propinsp.h"
 #include "library/appfile.h"
@@ -103,7 +104,7 @@ constexpr int32_t kCommands[] = {
     tqfClassBrowser::kCmdDuplicateClass, tqfClassBrowser::kCmdDeleteClass,    tqfClassBrowser::kCmdModifyClass,
     tqfClassBrowser::kCmdProperties,     tqfClassBrowser::kCmdCopyClasses,    tqfClassBrowser::kCmdPasteClasses,
     tqfClassBrowser::kCmdCloseLibrary,   tqfClassBrowser::kCmdCutClasses,     tqfClassBrowser::kCmdCatalog,
-    tqfClassBrowser::kCmdInheritanceTree, tqfClassBrowser::kCmdNotationInspector,
+    tqfClassBrowser::kCmdInheritanceTree, tqfClassBrowser::kCmdNotationInspector, tqfClassBrowser::kCmdCompStoreType,
 };
 
 std::string text(int32_t res) {
@@ -790,6 +791,11 @@ void tqfClassBrowser::runcommand(int32_t command) {
       break;
     }
     case kCmdNotationInspector: doNotationInspector(nullptr); break;
+    case kCmdCompStoreType: {
+      const fmtref cls = currentclass();
+      if (cls.app != nullptr && cls.cls != kCBRusersClass) new tqfCompStoreType(cls, this);
+      break;
+    }
     case kCmdNewClassMenu: {
       qpoint at{tqfExptoolbar::kHeight, 60};
       newclassmenu(at);
@@ -828,6 +834,8 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
     menu.addline(kCmdCutClasses, str255(commandtext(kCmdCutClasses).c_str(), kCsetPlatform), qkey{},
                  currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
     menu.addline(kCmdPasteClasses, str255(commandtext(kCmdPasteClasses).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
+    menu.addline(kCmdCompStoreType, str255(commandtext(kCmdCompStoreType).c_str(), kCsetPlatform), qkey{},
+                 currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
   }
   for (int32_t tool : {kCmdCatalog, kCmdInheritanceTree, kCmdNotationInspector})
     menu.addline(tool, str255(commandtext(tool).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);

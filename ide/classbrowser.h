@@ -99,6 +99,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdCopyClasses = 1250,
     kCmdPasteClasses = 1251,
     kCmdCutClasses = 1252,
+    kCmdCompStoreType = 1254,
     kCmdCatalog = 1300,
     kCmdInheritanceTree = 1301,
     kCmdNotationInspector = 1302,

@@ -327,6 +327,8 @@ void tqfInheritanceTree::chosen(const idetreenode& node) {
 
 void tqfInheritanceTree::select(const fmtref& cls) {
   if (!fmtref::isvalid(cls)) return;
+  // The class asked for, also when the tree does not list its library.
+  mSelected = cls;
   tqfIdeTree* t = tree();
   if (t == nullptr) return;
   // The chain of superclasses up to the class at the top of its type.
@@ -344,10 +346,7 @@ void tqfInheritanceTree::select(const fmtref& cls) {
     if (!t->nodes()[static_cast<size_t>(line - 1)].expanded) t->expand(line);
     line = t->find([&](const idetreenode& n) { return sameclass(n.cls, *c); });
   }
-  if (line > 0) {
-    t->select(line);
-    mSelected = cls;
-  }
+  if (line > 0) t->select(line);
 }
 
 void tqfInheritanceTree::classeschanged() {

@@ -21,6 +21,7 @@
 #include "fields/tqfld.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
+#include "ide/compstoretype.h"
 #include "ide/propinsp.h"
 #include "ide/proppickers.h"
 #include "library/appfile.h"
@@ -262,6 +263,32 @@ TEST_F(ClassBrowser, TheStoreOffersEveryFieldKindWithItsDragValue) {
   EXPECT_EQ(store->shownentries().size(), entries.size()) << "a window editor's store offers fields and objects";
   store->setCatGroup(kCSTcontextBrowser);
   EXPECT_TRUE(store->shownentries().empty());
+}
+
+// The component store type dialog from the browser: at the browser's
+// corner, its button checked from the class's flags, OK writes the role.
+TEST_F(ClassBrowser, TheStoreTypeDialogWritesTheRoleOnOK) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  const int32_t cls = classnamed("new window");
+  ASSERT_EQ(lib->setflag(cls, 0x200), 0);
+  b->runcommand(tqfClassBrowser::kCmdCompStoreType);
+  tqwnd* w = tqwnd::findWindowOfgnum(tqfCompStoreType::kKind);
+  ASSERT_NE(w, nullptr);
+  auto* dialog = static_cast<tqfCompStoreType*>(w->wfld);
+  EXPECT_EQ(dialog->checked(), 3);
+  qrect at, mine;
+  b->getwnd()->getwrect(at);
+  w->getwrect(mine);
+  EXPECT_EQ(mine.left, at.left);
+  EXPECT_EQ(mine.top, at.top);
+  dialog->check(4);
+  w->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->window()->backbuffer(), "compstore_type", golden::tolerance{8, 40}));
+  dialog->ok();
+  EXPECT_EQ(lib->getflag(cls) & 0xF80, 0x80);
 }
 
 TEST_F(ClassBrowser, ThePictureOfTheClassList) {
