@@ -434,10 +434,10 @@ void tqfNotationInspector::showroot() {
     str255 text;
     if (!name.isnull()) name.getchar(text, 0);
     root.text = platform(text);
-    root.item.setitemref(item->dup(nullptr), 1);
+    root.item->setitemref(item->dup(nullptr), 1);
   } else {
     root.text = res(kResNotationRoot);
-    root.item.setitemref(tqiRoot::make(), 1);
+    root.item->setitemref(tqiRoot::make(), 1);
   }
   t->setnodes({root});
   t->expand(1);
@@ -446,7 +446,7 @@ void tqfNotationInspector::showroot() {
 
 std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node) {
   std::vector<idetreenode> out;
-  tqitemref* item = const_cast<fldval&>(node.item).getitemref(0, 1);
+  tqitemref* item = node.item->getitemref(0, 1);
   if (item == nullptr) return out;
   short* table = item->attnumtable();
   if (table == nullptr) return out;
@@ -474,13 +474,13 @@ std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node)
     if (got && v.gettype() == kItemref && !v.isnull()) {
       // An object: it opens to its own attributes.
       n.expandable = true;
-      if (tqitemref* to = v.getitemref(0, 1)) n.item.setitemref(to->dup(nullptr), 1);
+      if (tqitemref* to = v.getitemref(0, 1)) n.item->setitemref(to->dup(nullptr), 1);
     } else if (got && !v.isnull() && v.gettype() != kList && v.gettype() != kRow && v.gettype() != kBinary) {
       str255 shown;
       v.getchar(shown, 0);
       n.text += " = " + platform(shown);
     }
-    if (n.item.isnull()) n.item.setitemref(att, 1);
+    if (n.item->isnull()) n.item->setitemref(att, 1);
     else delete att;
     out.push_back(std::move(n));
   }
@@ -488,7 +488,7 @@ std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node)
 }
 
 void tqfNotationInspector::selected(const idetreenode& node) {
-  tqitemref* item = const_cast<fldval&>(node.item).getitemref(0, 1);
+  tqitemref* item = node.item->getitemref(0, 1);
   if (item == nullptr) return;
   locptype loc;
   fldval name;

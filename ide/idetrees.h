@@ -11,6 +11,7 @@
 // selected node goes to the property inspector.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ class tqitemref;
 class tqfIdeTree;
 
 // One line of a tree: its text and depth, whether it opens and is open,
-// and what it stands for (a class, a class type, a notation item).
+// and what it stands for (a class, a class type, a notation item; the
+// item's value is shared: a value that owns an item loses it when moved).
 struct idetreenode {
   std::string text;
   int32_t depth = 0;
@@ -31,7 +33,7 @@ struct idetreenode {
   bool expanded = false;
   fmtref cls{nullptr, 0};
   short type = 0;
-  fldval item;
+  std::shared_ptr<fldval> item = std::make_shared<fldval>();
 };
 
 // What a tree asks of its window.

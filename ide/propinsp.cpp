@@ -102,7 +102,7 @@ bool ismethod(short n) {
 
 // The item of object o's attribute n (owned by the caller), or null.
 tqitemref* attitem(const tqfPropertyInspector::object& o, short n) {
-  tqitemref* item = const_cast<fldval&>(o.item).getitemref(0, 1);
+  tqitemref* item = o.item->getitemref(0, 1);
   if (item == nullptr) return nullptr;
   tqitemref* copy = item->dup(nullptr);
   if (copy == nullptr) return nullptr;
@@ -235,11 +235,13 @@ void tqfPropertyInspector::add(const locptype& loc, tqappfile* library, tqitemre
   if (copy == nullptr) return;
   object o;
   o.library = library;
-  o.loc = loc;
+  // The values are read later, when the method that handed the item may
+  // have ended: the location keeps only its library.
+  o.loc.setfref(library ? library : loc.app, 0);
   fldval name;
   item->fullname(loc, name, 0, 0, 1);
   if (!name.isnull()) name.getchar(o.name, 0);
-  o.item.setitemref(copy, 1);
+  o.item->setitemref(copy, 1);
   mObjects.push_back(std::move(o));
   if (!mAdding) rebuild();
 }
@@ -297,7 +299,7 @@ bool tqfPropertyInspector::getvalue(size_t o, short anum, fldval& value) const {
 void tqfPropertyInspector::rebuild() {
   mLines.clear();
   if (!mObjects.empty()) {
-    tqitemref* first = mObjects[0].item.getitemref(0, 1);
+    tqitemref* first = mObjects[0].item->getitemref(0, 1);
     const short* table = first ? first->attnumtable() : nullptr;
     // The table's count is made on first use: a lookup counts it.
     if (table && table[0] == 0) attnums::ensureCounted(const_cast<short*>(table));
@@ -340,7 +342,7 @@ void tqfPropertyInspector::readvalues() {
       const std::string t = valuetext(v);
       if (o == 0) shown = t;
       else if (t != shown) shown.clear();
-      tqitemref* item = mObjects[o].item.getitemref(0, 1);
+      tqitemref* item = mObjects[o].item->getitemref(0, 1);
       fldval can;
       if (item == nullptr ||
           !item->value(p.anum, attnums::kCanAssign, 0, mObjects[o].loc, kBoolean, 0, nullptr, 0, can, 0) ||
@@ -387,7 +389,7 @@ bool tqfPropertyInspector::assign(short anum, const fldval& value) {
       return false;
     }
     // The class is written: its editors and the browsers hear of it.
-    if (tqiAppfmt* cls = tqiAppfmt::classof(const_cast<fldval&>(o.item).getitemref(0, 1))) {
+    if (tqiAppfmt* cls = tqiAppfmt::classof(o.item->getitemref(0, 1))) {
       tqfMmenumod::objectChanged(cls->fref(), anum, 0);
       informChangedClass(cls->fref());
     }
@@ -396,7 +398,7 @@ bool tqfPropertyInspector::assign(short anum, const fldval& value) {
   if (anum == attnums::kName) {
     for (object& o : mObjects) {
       fldval name;
-      if (tqitemref* item = o.item.getitemref(0, 1)) item->fullname(o.loc, name, 0, 0, 1);
+      if (tqitemref* item = o.item->getitemref(0, 1)) item->fullname(o.loc, name, 0, 0, 1);
       if (!name.isnull()) name.getchar(o.name, 0);
     }
     updateStatus();

@@ -54,10 +54,11 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   static constexpr int32_t kKind = 63;
   enum : int32_t { kStatus = 1, kList = 2, kEntry = 3 };
 
-  // An object shown: its own copy of the item, the item's library and its
-  // full name at the location it was handed from.
+  // An object shown: its own copy of the item (shared: a value that owns
+  // an item loses it when moved), the item's library and its full name at
+  // the location it was handed from.
   struct object {
-    fldval item;
+    std::shared_ptr<fldval> item = std::make_shared<fldval>();
     tqappfile* library = nullptr;
     locptype loc;
     str255 name;

@@ -34,6 +34,8 @@ class ClassBrowser : public roottest::rootfx {
     rtflag0 = 0;
     rootfx::SetUp();
     WND_init();
+    // The host's methods may call the development environment's operations.
+    host->setidelibrary(1);
     const std::string listed = newlib("shop.lbs");
     run("make r refer to $root.$libs.$add('" + listed + "',0,'','',code)");
     lib = app->findapp(str255("shop", kCsetNative));

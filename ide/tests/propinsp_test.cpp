@@ -1,0 +1,84 @@
+// The property inspector over the objects of a window class: a field's
+// properties read through notation, a value typed in place or toggled
+// written to the class, the value lists of colour lines, and the lines
+// every object shown shares.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "ide/propinsp.h"
+#include "ide/proppickers.h"
+#include "ide/tests/browserfx.h"
+
+namespace {
+
+class Inspector : public browsertest::ClassBrowser {
+ protected:
+  void SetUp() override {
+    ClassBrowser::SetUp();
+    newclass("Win", kFmtWindow);
+    ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kEntry,10,20,22,120))").n, 0);
+    ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kEntry,40,20,22,80))").n, 0);
+  }
+  // The value of a field's attribute through notation.
+  std::string valueof(const std::string& attribute, int field = 1) {
+    return run("set s to $clib.$classes.Win.$objs." + std::to_string(field) + "." + attribute).s;
+  }
+  static const propline* line(const std::string& name) {
+    for (const propline& p : gPropInspector->lines())
+      if (p.name == name) return &p;
+    return nullptr;
+  }
+};
+
+TEST_F(Inspector, AFieldsPropertiesAreShownAndAssigned) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_EQ(gPropInspector->objects().size(), 1u);
+  const propline* width = line("$width");
+  ASSERT_NE(width, nullptr) << "a field's width is a property";
+  EXPECT_EQ(width->value, "120");
+  EXPECT_TRUE(width->assignable);
+  fldval v;
+  v.setchar(str255("150", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(width->anum, v));
+  EXPECT_EQ(valueof("$width"), "150") << "the class has the new width";
+  EXPECT_EQ(line("$width")->value, "150");
+  // A colour line offers the colours; one chosen is the field's.
+  for (const propline& p : gPropInspector->lines()) {
+    if (p.kind != kPropKindColour || !p.assignable) continue;
+    const auto choices = choicesfor(p);
+    ASSERT_FALSE(choices.empty());
+    fldval red;
+    red.setlong(choices[3].second);
+    ASSERT_TRUE(gPropInspector->assign(p.anum, red)) << p.name;
+    EXPECT_EQ(line(p.name)->value, std::to_string(choices[3].second)) << p.name;
+    break;
+  }
+}
+
+TEST_F(Inspector, TwoFieldsShowWhatTheyShareAndTakeOneValue) {
+  gPropertyInspectorStartAdd(1);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0)\n"
+      "set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0)");
+  gPropertyInspectorEndAdd();
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_EQ(gPropInspector->objects().size(), 2u);
+  // The widths differ, the heights agree.
+  ASSERT_NE(line("$width"), nullptr);
+  EXPECT_EQ(line("$width")->value, "");
+  ASSERT_NE(line("$height"), nullptr);
+  EXPECT_EQ(line("$height")->value, "22");
+  // One value goes to both.
+  fldval v;
+  v.setchar(str255("60", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(line("$width")->anum, v));
+  EXPECT_EQ(valueof("$width", 1), "60");
+  EXPECT_EQ(valueof("$width", 2), "60");
+  EXPECT_EQ(line("$width")->value, "60");
+}
+
+}  // namespace
