@@ -177,6 +177,15 @@ bool tqfPropertyList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunM
   return tqfExplist::key(hwnd, msg, k, mayRunMethods);
 }
 
+bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  const bool taken = tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
+  if (msg == kWMlButtonUp && mInspector->mEditPending) {
+    mInspector->mEditPending = false;
+    mInspector->editcurrent();
+  }
+  return taken;
+}
+
 // --- the inspector ---
 
 tqfPropertyInspector::tqfPropertyInspector() : tqwfld(kKind) {
@@ -461,6 +470,9 @@ void tqfPropertyInspector::editcurrent() {
   entry->settext(p.value);
   entry->setSelection(0, static_cast<int32_t>(p.value.size()));
   mEditAnum = p.anum;
+  // The click that led here is over: the keys go to the entry, not to the
+  // list still holding the mouse.
+  if (WNDgetCapture(kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
   tqfld::setCurField(entry);
   tqfld::setFocusField(entry);
 }
@@ -488,7 +500,7 @@ void tqfPropertyInspector::endedit(bool accept) {
 bool tqfPropertyInspector::fieldevent(tqfld* field, int32_t what, int32_t line) {
   if (field == findChild(kList, 0, kAnyLevel)) {
     if (mEditAnum != 0) endedit(true);
-    if (what == kDoubleClick) editcurrent();
+    if (what == kDoubleClick) mEditPending = true;
     (void)line;
   }
   return true;

@@ -44,6 +44,9 @@ class tqfPropertyList : public tqfExplist {
   qrect valuecell(int32_t line) const;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // A double click edits the line once the click is over (the list is
+  // made current by it).
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  private:
   tqfPropertyInspector* mInspector;
@@ -114,6 +117,8 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // pattern is picked from a list, any other value is typed in place.
   void editcurrent();
   void endedit(bool accept);
+  // Set by a double click: the edit starts when the mouse lets go.
+  bool mEditPending = false;
   // The choices of a line with a list: (text, value) pairs; empty for none.
   std::vector<std::pair<std::string, int32_t>> choices(const propline& line) const;
 

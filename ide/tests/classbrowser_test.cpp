@@ -96,6 +96,31 @@ TEST_F(ClassBrowser, MakesRenamesDuplicatesCopiesAndDeletesClasses) {
   EXPECT_EQ(names(other), (std::vector<std::string>{"new code", "copy of Orders", "new window 1", "Orders"}));
 }
 
+// What the browser and the inspector change is in the library's file: the
+// library closed (the browser hearing of it) and opened again has it.
+TEST_F(ClassBrowser, ChangesAreWrittenToTheLibraryFile) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  ASSERT_EQ(b->renameclass(str255("Ledger", kCsetNative)), 0);
+  b->updateProperties(true);
+  fldval v;
+  v.setchar(str255("the books", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(attnums::kDesc, v));
+  app->closeapp(lib, 0);
+  app->sweepclosed(1);
+  EXPECT_EQ(b->level(), 0) << "the browser left the closed library";
+  EXPECT_TRUE(b->libraries().empty());
+  run("make r refer to $root.$libs.$add('" + path("shop.lbs") + "',0,'','',code)");
+  lib = app->findapp(str255("shop", kCsetNative));
+  ASSERT_NE(lib, nullptr);
+  ASSERT_NE(classnamed("Ledger"), 0);
+  str255 desc;
+  lib->getdesc(classnamed("Ledger"), desc);
+  EXPECT_EQ(std::string(desc.view()), "the books");
+  EXPECT_EQ(b->libraries(), std::vector<tqappfile*>{lib}) << "the browser lists the library opened again";
+}
+
 // Keys alone: Return goes down to the classes, control-D copies the class
 // and its name is typed in place, F2 renames, Delete deletes, left goes up.
 TEST_F(ClassBrowser, KeysAloneWorkTheBrowser) {

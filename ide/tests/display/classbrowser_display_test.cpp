@@ -41,7 +41,11 @@ constexpr const char* kClassesTitle = "Class browser: example";
 // The browser's content.
 constexpr int kW = 580, kH = 380;
 // The toolbar's New class button at the class list.
-constexpr int kNewClassX = 125, kNewClassY = 14;
+constexpr int kNewClassX = 125, kNewClassY = 14, kPropertiesX = 535;
+// The inspector: its title, the top of it the test looks at, and the
+// value of its second line (the description).
+constexpr const char* kInspectorTitle = "Property inspector";
+constexpr int kInspectorW = 250, kInspectorH = 120, kValueX = 160, kDescY = 47;
 constexpr auto kPatience = std::chrono::seconds(10);
 
 // The top-level window of that title, at any depth below the root.
@@ -104,7 +108,7 @@ class BrowserOnTheDisplay : public ::testing::Test {
   }
   // What the X server shows of the window's content, as an image surface
   // (the window found again when it went).
-  cairo_surface_t* readback(Window& w) {
+  cairo_surface_t* readback(Window& w, int kW = ::kW, int kH = ::kH, const char* title = kTitle) {
     XImage* img = nullptr;
     const auto until = std::chrono::steady_clock::now() + kPatience;
     while (!img && std::chrono::steady_clock::now() < until) {
@@ -112,7 +116,7 @@ class BrowserOnTheDisplay : public ::testing::Test {
       img = XGetImage(display, w, 0, 0, kW, kH, AllPlanes, ZPixmap);
       if (img) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (Window again = waitforwindow()) w = again;
+      if (Window again = waitforwindow(title)) w = again;
     }
     if (!img) return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
@@ -315,6 +319,38 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   ASSERT_NE(named, nullptr);
   EXPECT_TRUE(golden::matches(named, "class_browser_display", golden::tolerance{8, 80}));
   cairo_surface_destroy(named);
+  // The toolbar's Properties shows the class in the inspector; a double
+  // click on its description's value opens it for typing, Return assigns.
+  XWarpPointer(display, 0, classes, 0, 0, 0, 0, kPropertiesX, kNewClassY);
+  XSync(display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  button(classes, ButtonPress, kPropertiesX, kNewClassY);
+  button(classes, ButtonRelease, kPropertiesX, kNewClassY);
+  Window inspector = waitforwindow(kInspectorTitle);
+  ASSERT_NE(inspector, 0u) << "the property inspector did not show";
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  XWarpPointer(display, 0, inspector, 0, 0, 0, 0, kValueX, kDescY);
+  XSync(display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 2; i++) {
+    button(inspector, ButtonPress, kValueX, kDescY);
+    button(inspector, ButtonRelease, kValueX, kDescY);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  XSetInputFocus(display, inspector, RevertToParent, CurrentTime);
+  XSync(display, False);
+  for (KeySym k : {XK_s, XK_u, XK_m, XK_s}) key(inspector, k);
+  key(inspector, XK_Return);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  cairo_surface_t* props = readback(inspector, kInspectorW, kInspectorH, kInspectorTitle);
+  ASSERT_NE(props, nullptr);
+  EXPECT_TRUE(golden::matches(props, "property_inspector_display", golden::tolerance{8, 80}));
+  cairo_surface_destroy(props);
+  // The browser shows the new description.
+  cairo_surface_t* described = readback(classes, kW, kH, kClassesTitle);
+  ASSERT_NE(described, nullptr);
+  EXPECT_TRUE(golden::matches(described, "class_browser_described", golden::tolerance{8, 80}));
+  cairo_surface_destroy(described);
   kill(child, SIGTERM);
   EXPECT_GE(endstatus(std::chrono::milliseconds(8000)), 0) << "the program did not end";
 }
