@@ -5,6 +5,7 @@
 #include "ide/classbrowser.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -311,6 +312,28 @@ bool tqfCBRheadingList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
+tqfClassBrowser* tqfCBRheadingList::browserat(const qpoint& screen, int32_t& line) {
+  line = 0;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (!w->isvisible() || w->gnum != tqfClassBrowser::kKind) continue;
+    qrect r;
+    w->getwrect(r);
+    if (!dlgdraw::inside(r, screen.h, screen.v)) continue;
+    auto* b = dynamic_cast<tqfClassBrowser*>(w->wfld);
+    tqfCBRheadingList* l = b ? b->list() : nullptr;
+    if (l && l->haswindow()) {
+      qpoint p = screen;
+      WNDmapWindowPoint(kHWNDdesktop, l->hwnd(), &p);
+      p.v -= kHeadingHeight;
+      qrect box;
+      WNDgetClientRect(l->hwnd(), &box);
+      line = dlgdraw::listhit(box, static_cast<int32_t>(l->lines().size()), l->firstshown() - 1, p.h, p.v) + 1;
+    }
+    return b;
+  }
+  return nullptr;
+}
+
 bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if (point == nullptr) return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
   if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point->v < kHeadingHeight) {
@@ -322,7 +345,7 @@ bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* p
       CBRlibrary* lib = mBrowser->currentLib();
       const fmtref was = mBrowser->currentclass();
       const int16_t sortcol = kColumnOf[std::min<int32_t>(column, 3)];
-      lib->sort(sortcol, lib->sortcolumn() == sortcol ? false : false);
+      lib->sort(sortcol, false);
       mBrowser->initialiseLevel();
       if (was.cls) mBrowser->selectclass(was.cls);
     }
@@ -331,6 +354,32 @@ bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* p
   qpoint shifted = *point;
   shifted.v -= kHeadingHeight;
   if (mBrowser->editing() && (msg == kWMlButtonDown || msg == kWMlButtonDblClk)) mBrowser->endname(true);
+  if (msg == kWMlButtonDown && mBrowser->level() == 1) {
+    mPressAt = *point;
+    mDragging = false;
+    mPressLine = dlgdraw::listhit(clientof(hwnd), static_cast<int32_t>(lines().size()), firstshown() - 1, shifted.h,
+                                  shifted.v) + 1;
+  } else if (msg == kWMmouseMove && mPressLine > 0 && !mDragging) {
+    // Beyond a few pixels the press is a drag of its class.
+    if (std::abs(point->h - mPressAt.h) + std::abs(point->v - mPressAt.v) > 4) {
+      mDragging = true;
+      WNDsetCapture(hwnd, kCaptureMouse);
+    }
+    return true;
+  } else if (msg == kWMlButtonUp && mDragging) {
+    mDragging = false;
+    WNDreleaseCapture(kCaptureMouse);
+    const fmtref source = mBrowser->currentLib() ? mBrowser->currentLib()->getFref(mPressLine) : fmtref{nullptr, 0};
+    mPressLine = 0;
+    qpoint screen = *point;
+    WNDmapWindowPoint(hwnd, kHWNDdesktop, &screen);
+    int32_t line = 0;
+    tqfClassBrowser* target = browserat(screen, line);
+    if (target != nullptr && target != mBrowser && source.app != nullptr) target->dropclass(source, false, line);
+    return true;
+  } else if (msg == kWMlButtonUp) {
+    mPressLine = 0;
+  }
   return tqfExplist::mouse(hwnd, msg, k, &shifted, mayRunMethods);
 }
 

@@ -44,9 +44,16 @@ class tqfCBRheadingList : public tqfExplist {
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  // A class line dragged out of the list: the browser under the point the
+  // mouse lets go at takes a copy (another browser only).
+  static tqfClassBrowser* browserat(const qpoint& screen, int32_t& line);
 
  private:
   tqfClassBrowser* mBrowser;
+  // A press on a class line that may become a drag: the line and where.
+  int32_t mPressLine = 0;
+  qpoint mPressAt{0, 0};
+  bool mDragging = false;
   std::vector<std::string> mTitles;
   std::vector<int32_t> mWidths;
   std::vector<std::vector<std::string>> mCells;
@@ -226,9 +233,10 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Copies the current class and deletes it once the copy is taken (a
   // paste into another library then moves it there).
   int16_t cutclasses();
-  // Copies a class into this browser's current library (the drop of a
-  // class from another browser): 0 or the error shown.
-  int16_t dropclass(const fmtref& source, bool move);
+  // Copies a class into this browser's current library, or at level 0
+  // into the library of line (the drop of a class from another browser):
+  // 0 or the error shown.
+  int16_t dropclass(const fmtref& source, bool move, int32_t line = 0);
 
  private:
   void makefields();

@@ -250,8 +250,12 @@ int16_t tqfClassBrowser::pasteclasses() {
   return 0;
 }
 
-int16_t tqfClassBrowser::dropclass(const fmtref& source, bool move) {
-  CBRlibrary* lib = currentLib();
+int16_t tqfClassBrowser::dropclass(const fmtref& source, bool move, int32_t line) {
+  // At the library list the drop goes into the library of the line.
+  CBRlibrary* lib = mLevel == 0 ? (line >= 1 && line <= static_cast<int32_t>(mLibs.size())
+                                       ? mLibs[static_cast<size_t>(line - 1)].get()
+                                       : nullptr)
+                                : currentLib();
   if (lib == nullptr || !fmtref::isvalid(source) || source.cls == kCBRusersClass) return 0;
   if (source.app == lib->library()) return 0;
   if (source.app->getflag(source.cls) & kProtectedFlag) return 0;
@@ -271,6 +275,7 @@ int16_t tqfClassBrowser::dropclass(const fmtref& source, bool move) {
     return err;
   }
   informNewClass(made);
+  if (!lib->built()) lib->buildClassLists();
   if (move) {
     // A move takes the class out of the library it came from once its
     // copy stands.
@@ -280,7 +285,8 @@ int16_t tqfClassBrowser::dropclass(const fmtref& source, bool move) {
     if (const int16_t err = gone.dofcmd(kCmdDelete, nullptr)) showclasserror(err);
     else informDeletedClass(from, number);
   }
-  selectclass(made.cls);
+  if (mLevel == 1) selectclass(made.cls);
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->tofront(1, 1);
   return 0;
 }
 

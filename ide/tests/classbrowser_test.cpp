@@ -5,6 +5,7 @@
 // component store's entries with their drag value, and the browser's
 // picture.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +120,56 @@ TEST_F(ClassBrowser, ChangesAreWrittenToTheLibraryFile) {
   lib->getdesc(classnamed("Ledger"), desc);
   EXPECT_EQ(std::string(desc.view()), "the books");
   EXPECT_EQ(b->libraries(), std::vector<tqappfile*>{lib}) << "the browser lists the library opened again";
+}
+
+// A class dragged from one browser and let go over another's class list
+// is copied into that browser's library; let go over a library line at
+// the library list, into that library.
+TEST_F(ClassBrowser, AClassDraggedOntoAnotherBrowserIsCopiedThere) {
+  const std::string second = newlib("stock.lbs");
+  run("make r refer to $root.$libs.$add('" + second + "',0,'','',code)");
+  tqappfile* stock = app->findapp(str255("stock", kCsetNative));
+  ASSERT_NE(stock, nullptr);
+  tqfClassBrowser* from = classlist();
+  from->newclass(kFmtCode);
+  from->endname(false);
+  auto* to = new tqfClassBrowser(stock);
+  // The two windows side by side.
+  from->getwnd()->setwrect(qrect{40, 10, 40 + 379, 10 + 579}, 1);
+  to->getwnd()->setwrect(qrect{40, 620, 40 + 379, 620 + 579}, 1);
+  to->getwnd()->tofront(1, 1);
+  from->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  const uint32_t fromid = from->getwnd()->window()->id();
+  const auto push = [](uint32_t type, uint32_t window, int32_t x, int32_t y, uint32_t state) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = window;
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.state = state;
+    } else {
+      e.button.windowID = window;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+    for (int i = 0; i < 10 && stacksbusy(); ++i) eventpass();
+  };
+  // The class's line: below the toolbar and the headings.
+  const int32_t lineY = tqfExptoolbar::kHeight + tqfCBRheadingList::kHeadingHeight + 9;
+  push(SDL_MOUSEMOTION, fromid, 60, lineY, 0);
+  push(SDL_MOUSEBUTTONDOWN, fromid, 60, lineY, 0);
+  push(SDL_MOUSEMOTION, fromid, 200, lineY + 20, SDL_BUTTON_LMASK);
+  push(SDL_MOUSEMOTION, fromid, 700, lineY + 20, SDL_BUTTON_LMASK);
+  push(SDL_MOUSEBUTTONUP, fromid, 700, lineY + 20, 0);
+  EXPECT_EQ(names(to), std::vector<std::string>{"new code"}) << "the class is copied";
+  EXPECT_NE(classnamed("new code"), 0) << "and stays where it was";
 }
 
 // Keys alone: Return goes down to the classes, control-D copies the class
