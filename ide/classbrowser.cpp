@@ -88,7 +88,6 @@ constexpr int32_t kResOneLibrary = 15300, kResLibraries = 15301, kResOneClass = 
 constexpr int32_t kResFilterKeys = 15019;
 // The window's titles, and the toolbar's and menus' texts.
 constexpr int32_t kResTitleLibraries = 15150, kResTitleClasses = 15151;
-constexpr int32_t kResCommandText = 15152;  // + the command's place in kCommands
 // The context menu id of the class list.
 constexpr int32_t kMenuClassContext = 21007;
 
@@ -98,14 +97,34 @@ constexpr int32_t kProtectedFlag = 1;
 constexpr int16_t kErrNewerFormat = 1286;
 constexpr int16_t kErrOlderFormat = 8098;
 
-// The commands with their texts (15130 on) in this order.
-constexpr int32_t kCommands[] = {
-    tqfClassBrowser::kCmdUpLevel,        tqfClassBrowser::kCmdNewLibrary,     tqfClassBrowser::kCmdOpenLibrary,
-    tqfClassBrowser::kCmdDownOneLevel,   tqfClassBrowser::kCmdNewClassMenu,   tqfClassBrowser::kCmdRenameClass,
-    tqfClassBrowser::kCmdDuplicateClass, tqfClassBrowser::kCmdDeleteClass,    tqfClassBrowser::kCmdModifyClass,
-    tqfClassBrowser::kCmdProperties,     tqfClassBrowser::kCmdCopyClasses,    tqfClassBrowser::kCmdPasteClasses,
-    tqfClassBrowser::kCmdCloseLibrary,   tqfClassBrowser::kCmdCutClasses,     tqfClassBrowser::kCmdCatalog,
-    tqfClassBrowser::kCmdInheritanceTree, tqfClassBrowser::kCmdNotationInspector, tqfClassBrowser::kCmdCompStoreType,
+// The commands' texts.
+struct commandrow {
+  int32_t command;
+  int32_t text;
+};
+constexpr commandrow kCommands[] = {
+    {tqfClassBrowser::kCmdUpLevel, 18950},
+    {tqfClassBrowser::kCmdNewLibrary, 18951},
+    {tqfClassBrowser::kCmdOpenLibrary, 18952},
+    {tqfClassBrowser::kCmdDownOneLevel, 18953},
+    {tqfClassBrowser::kCmdNewClassMenu, 18954},
+    {tqfClassBrowser::kCmdRenameClass, 18955},
+    {tqfClassBrowser::kCmdDuplicateClass, 18956},
+    {tqfClassBrowser::kCmdDeleteClass, 18957},
+    {tqfClassBrowser::kCmdModifyClass, 18958},
+    {tqfClassBrowser::kCmdProperties, 18959},
+    {tqfClassBrowser::kCmdCopyClasses, 18960},
+    {tqfClassBrowser::kCmdPasteClasses, 18961},
+    {tqfClassBrowser::kCmdCloseLibrary, 18962},
+    {tqfClassBrowser::kCmdCutClasses, 18963},
+    {tqfClassBrowser::kCmdCatalog, 18964},
+    {tqfClassBrowser::kCmdInheritanceTree, 18965},
+    {tqfClassBrowser::kCmdNotationInspector, 18966},
+    {tqfClassBrowser::kCmdCompStoreType, 18967},
+    {tqfClassBrowser::kCmdSubclass, 18968},
+    {tqfClassBrowser::kCmdLockClass, 18969},
+    {tqfClassBrowser::kCmdAlwaysPrivate, 18971},
+    {tqfClassBrowser::kCmdClassMethods, 18972},
 };
 
 std::string text(int32_t res) {
@@ -115,8 +134,8 @@ std::string text(int32_t res) {
 }
 
 std::string commandtext(int32_t command) {
-  for (size_t i = 0; i < std::size(kCommands); ++i)
-    if (kCommands[i] == command) return text(kResCommandText + static_cast<int32_t>(i));
+  for (const commandrow& c : kCommands)
+    if (c.command == command) return text(c.text);
   return {};
 }
 
@@ -235,6 +254,17 @@ constexpr int32_t kClassWidths[] = {170, 110, 110, 0};
 constexpr int32_t kLibraryWidths[] = {170, 0};
 constexpr int32_t kCellInset = 4;
 constexpr uint32_t kHeadingLine = 0xB0B0B0, kMarkerColour = 0x2040C0;
+
+// The new-class commands of the class types.
+struct newclassrow {
+  fmtty type;
+  int32_t command;
+};
+constexpr newclassrow kNewClassCommands[] = {
+    {kFmtFile, 1176},   {kFmtWindow, 1170}, {kFmtReport, 1174},     {kFmtSearch, 1177},     {kFmtMenu, 1171},
+    {kFmtTask, 1175},   {kFmtCode, 1172},   {kFmtToolbar, 1173},    {kFmtSchema, 1178},     {kFmtTable, 1179},
+    {kFmtObject, 1183}, {kFmtQuery, 1184},  {kFmtRemoteTask, 1185}, {kFmtRemoteForm, 1186}, {kFmtFolder, 1187},
+};
 
 }  // namespace
 
@@ -585,6 +615,18 @@ void tqfClassBrowser::rebuildLibraryList(tqappfile* select) {
   if (mLevel == 1 && (currentLib() == nullptr || currentLib()->library() != keep)) mLevel = 0;
 }
 
+int32_t tqfClassBrowser::newclasscommand(fmtty type) {
+  for (const newclassrow& r : kNewClassCommands)
+    if (r.type == type) return r.command;
+  return 0;
+}
+
+fmtty tqfClassBrowser::typeofcommand(int32_t command) {
+  for (const newclassrow& r : kNewClassCommands)
+    if (r.command == command) return r.type;
+  return 0;
+}
+
 bool tqfClassBrowser::lists(const tqappfile* lib) { return lib != nullptr && lib->getprivate() == nullptr; }
 
 int32_t tqfClassBrowser::currentline() const {
@@ -850,9 +892,16 @@ void tqfClassBrowser::runcommand(int32_t command) {
       newclassmenu(at);
       break;
     }
+    case kCmdSubclass: subclass(); break;
+    case kCmdLockClass: lockclass(true); break;
+    case kCmdAlwaysPrivate: alwaysprivate(true); break;
+    case kCmdClassMethods: {
+      fmtref c = currentclass();
+      if (c.app != nullptr && c.cls != kCBRusersClass) showclasserror(c.dofcmd(62, nullptr));
+      break;
+    }
     default:
-      if (command > kCmdNewClassBase && command <= static_cast<int32_t>(kCmdNewClassBase) + kFmtFolder)
-        newclass(static_cast<fmtty>(command - kCmdNewClassBase));
+      if (const fmtty type = typeofcommand(command)) newclass(type);
       break;
   }
   if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) bar->inval(nullptr);
@@ -864,11 +913,11 @@ void tqfClassBrowser::newclassmenu(const qpoint& at) {
   if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
   for (fmtty type : cbrtypes::sortedtypes()) {
     if (type == kFmtSystemTable) continue;
-    menu.addline(kCmdNewClassBase + type, str255(cbrtypes::name(type).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
+    menu.addline(newclasscommand(type), str255(cbrtypes::name(type).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
   }
   const int32_t picked = menu.popup(hwnd(), at);
   menu.close(0, 0);
-  if (picked > kCmdNewClassBase) runcommand(picked);
+  if (typeofcommand(picked) != 0) runcommand(picked);
 }
 
 void tqfClassBrowser::contextmenu(const qpoint& at) {
@@ -877,6 +926,14 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
   if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
   for (const menuline& m : toolbarmenu())
     menu.addline(m.item, str255(m.text.c_str(), kCsetPlatform), qkey{}, m.enabled ? 1 : 0, 0, 0, 0);
+  if (mLevel == 1)
+    for (int32_t more : {kCmdSubclass, kCmdLockClass, kCmdClassMethods})
+      menu.addline(more, str255(commandtext(more).c_str(), kCsetPlatform), qkey{}, currentclass().app != nullptr ? 1 : 0,
+                   0, 0, 0);
+  if (mLevel == 0)
+    for (int32_t more : {kCmdAlwaysPrivate})
+      menu.addline(more, str255(commandtext(more).c_str(), kCsetPlatform), qkey{}, currentLib() != nullptr ? 1 : 0, 0,
+                   0, 0);
   if (mLevel == 1) {
     menu.addline(kCmdCopyClasses, str255(commandtext(kCmdCopyClasses).c_str(), kCsetPlatform), qkey{},
                  currentclass().app != nullptr ? 1 : 0, 0, 0, 0);

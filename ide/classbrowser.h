@@ -98,10 +98,14 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdOpenLibrary = 1111,
     kCmdCloseLibrary = 1112,
     kCmdModifyClass = 1130,
+    kCmdRenameClass = 1131,
+    kCmdDuplicateClass = 1132,
+    kCmdDeleteClass = 1133,
+    kCmdLockClass = 1134,
+    kCmdSubclass = 1135,
+    kCmdClassMethods = 1138,
     kCmdDownOneLevel = 1154,
-    kCmdRenameClass = 1201,
-    kCmdDeleteClass = 1202,
-    kCmdDuplicateClass = 1203,
+    kCmdAlwaysPrivate = 1157,
     kCmdNewClassMenu = 1240,
     kCmdCopyClasses = 1250,
     kCmdPasteClasses = 1251,
@@ -110,8 +114,10 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdCatalog = 1300,
     kCmdInheritanceTree = 1301,
     kCmdNotationInspector = 1302,
-    kCmdNewClassBase = 24000,  // + the class type
   };
+  // The new-class command of a class type (0: none), and the type of one.
+  static int32_t newclasscommand(fmtty type);
+  static fmtty typeofcommand(int32_t command);
 
   // A browser at level 0 of the open libraries (or at level 1 of library),
   // its window at the stored rectangle with the stored view and bars;
@@ -226,6 +232,15 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   int16_t renameclass(const strxxx& name);
   // A copy of the current class under a unique name, named in place.
   int16_t duplicateclass();
+  // A subclass of the current class named from 15106 and its name, named
+  // in place; 15012 for a type without subclasses.
+  int16_t subclass();
+  // Locks the current class after question 15325 (its flag bit 0): 0, 1
+  // when the user said no.
+  int16_t lockclass(bool ask);
+  // Makes the current library always private after questions 15003 and
+  // 15004, then closes it.
+  int16_t alwaysprivate(bool ask);
   // The current class onto the class clipboard, and the clipboard's
   // classes into the current library (copies under unique names).
   int16_t copyclasses();

@@ -28,6 +28,8 @@ namespace {
 constexpr int32_t kResNewName = 15106;
 // The questions and refusals.
 constexpr int32_t kMsgDuplicateName = 15108, kMsgEmptyName = 15109, kMsgDeleteClass = 15112;
+constexpr int32_t kMsgNoSubclasses = 15012, kMsgLockClass = 15325, kMsgUsersNotLocked = 15010;
+constexpr int32_t kMsgAlwaysPrivate = 15003, kMsgAlwaysPrivateSure = 15004, kMsgMadePrivate = 15005;
 // The copy's name ("copy of $").
 constexpr int32_t kResCopyName = 15111;
 // Rename without replacing the name in the methods.
@@ -208,6 +210,73 @@ int16_t tqfClassBrowser::duplicateclass() {
   informNewClass(made);
   selectclass(made.cls);
   editname();
+  return 0;
+}
+
+int16_t tqfClassBrowser::subclass() {
+  fmtref cls = currentclass();
+  if (cls.app == nullptr || cls.cls == kCBRusersClass) return 0;
+  fmtty type = 0;
+  cls.app->getty(cls.cls, type);
+  if (!fmtref::hasinstances(type)) {
+    showclasserror(kMsgNoSubclasses);
+    return kMsgNoSubclasses;
+  }
+  str255 name, subname;
+  cls.app->getname(cls.cls, name);
+  rstr(kResNewName, subname);
+  subname.insertstr(name);
+  if (!createUniqueName(subname, cls.app, 0)) return 1;
+  fmtref made;
+  smBrowserExecutingCommand = this;
+  const int16_t err = cls.makesubclass(subname, cls.app, made, 0);
+  smBrowserExecutingCommand = nullptr;
+  if (err) {
+    showclasserror(err);
+    return err;
+  }
+  informNewClass(made);
+  selectclass(made.cls);
+  mJustMade = true;
+  editname();
+  return 0;
+}
+
+int16_t tqfClassBrowser::lockclass(bool askfirst) {
+  fmtref cls = currentclass();
+  if (cls.app == nullptr) return 0;
+  if (cls.cls == kCBRusersClass) {
+    showclasserror(kMsgUsersNotLocked);
+    return kMsgUsersNotLocked;
+  }
+  if (cls.app->getflag(cls.cls) & kProtectedFlag) return 0;
+  str255 name;
+  cls.app->getname(cls.cls, name);
+  if (askfirst && !ask(kMsgLockClass, name)) return 1;
+  if (const int16_t err = cls.setprot()) {
+    showclasserror(err);
+    return err;
+  }
+  informChangedClass(cls);
+  return 0;
+}
+
+int16_t tqfClassBrowser::alwaysprivate(bool askfirst) {
+  CBRlibrary* lib = mLevel == 0 ? currentLib() : nullptr;
+  if (lib == nullptr) return 0;
+  str255 name;
+  lib->library()->getappname(name, 0);
+  if (askfirst && (!ask(kMsgAlwaysPrivate, name) || !ask(kMsgAlwaysPrivateSure, name))) return 1;
+  if (const int16_t err = lib->library()->setAlwaysprivate()) {
+    showclasserror(err);
+    return err;
+  }
+  str255 done;
+  rstr(kMsgMadePrivate, done);
+  done.insertstr(name);
+  if (OSdisplay()) messwind(kMessOk, str255(), kMsgMadePrivate, &done, 0, 0, 0, nullptr);
+  else okText(kMsgMadePrivate, done);
+  runcommand(kCmdCloseLibrary);
   return 0;
 }
 

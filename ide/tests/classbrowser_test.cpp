@@ -122,6 +122,33 @@ TEST_F(ClassBrowser, ChangesAreWrittenToTheLibraryFile) {
   EXPECT_EQ(b->libraries(), std::vector<tqappfile*>{lib}) << "the browser lists the library opened again";
 }
 
+// A subclass of a window class is named from its superclass and shown
+// with it; a code class has none. A locked class shows its marker and
+// cannot be renamed.
+TEST_F(ClassBrowser, SubclassesAndLockedClasses) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->selectclass(classnamed("new window"));
+  ASSERT_EQ(b->subclass(), 0);
+  b->endname(false);
+  const int32_t sub = classnamed("new new window");
+  ASSERT_NE(sub, 0);
+  bool hidden = false;
+  const int32_t line = b->currentLib()->findClass(sub, hidden);
+  ASSERT_GT(line, 0);
+  EXPECT_EQ(std::string(b->currentLib()->visible()[static_cast<size_t>(line - 1)].super.view()), "new window");
+  b->newclass(kFmtCode);
+  b->endname(false);
+  b->selectclass(classnamed("new code"));
+  EXPECT_EQ(b->subclass(), 15012);
+  b->selectclass(classnamed("new window"));
+  EXPECT_EQ(b->lockclass(true), 0);
+  EXPECT_EQ(lib->getflag(classnamed("new window")) & 1, 1);
+  const int32_t locked = b->currentLib()->findClass(classnamed("new window"), hidden);
+  EXPECT_EQ(b->currentLib()->visible()[static_cast<size_t>(locked - 1)].marker, 1);
+}
+
 // A class dragged from one browser and let go over another's class list
 // is copied into that browser's library; let go over a library line at
 // the library list, into that library.
