@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
+#include "core/util/config.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
@@ -17,6 +18,7 @@
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
+#include "library/findreplace.h"
 #include "menus/messwind.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
@@ -33,7 +35,10 @@ constexpr int32_t kMsgAlwaysPrivate = 15003, kMsgAlwaysPrivateSure = 15004, kMsg
 // The copy's name ("copy of $").
 constexpr int32_t kResCopyName = 15111;
 // Rename without replacing the name in the methods.
-constexpr short kCmdRenameOnly = 70;
+constexpr short kCmdRenameOnly = 70, kCmdRenameAll = 71;
+constexpr int32_t kMsgReplaceName = 15110;
+// The browser's setting: a rename never asks about the methods.
+constexpr int32_t kSettingNeverAsk = 1003;
 constexpr short kCmdDescribe = 72;
 constexpr short kCmdDelete = 74;
 constexpr int32_t kProtectedFlag = 1;
@@ -161,9 +166,14 @@ int16_t tqfClassBrowser::renameclass(const strxxx& name) {
     showclasserror(kMsgDuplicateName);
     return kMsgDuplicateName;
   }
-  // The old name stays in the methods (replacing it needs find and
-  // replace across the library, a tool of its own).
-  if (const int16_t err = cls.dofcmd(kCmdRenameOnly, &newname)) {
+  // A class just made, or with setting 1003 on, keeps its old name in
+  // the methods; otherwise the user is asked whether the methods that use
+  // the old name take the new one (when find and replace can do it).
+  int32_t always = 0;
+  CFGgetConfigLong(cfgClassBrowser, kSettingNeverAsk, always, 0);
+  short command = kCmdRenameOnly;
+  if (!mJustMade && always == 0 && findreplace().available() && ask(kMsgReplaceName, old)) command = kCmdRenameAll;
+  if (const int16_t err = cls.dofcmd(command, &newname)) {
     showclasserror(err);
     return err;
   }
