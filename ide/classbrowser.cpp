@@ -24,6 +24,7 @@
 #include "ide/catalog.h"
 #include "ide/compstore.h"
 #include "ide/compstoretype.h"
+#include "ide/fontchange.h"
 #include "ide/idetrees.h"
 #include "ide/propinsp.h"
 #include "library/appfile.h"
@@ -124,6 +125,8 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdSubclass, 18968},
     {tqfClassBrowser::kCmdLockClass, 18969},
     {tqfClassBrowser::kCmdAlwaysPrivate, 18971},
+    {tqfClassBrowser::kCmdWindowFonts, 18973},
+    {tqfClassBrowser::kCmdReportFonts, 18974},
     {tqfClassBrowser::kCmdClassMethods, 18972},
 };
 
@@ -895,6 +898,10 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdSubclass: subclass(); break;
     case kCmdLockClass: lockclass(true); break;
     case kCmdAlwaysPrivate: alwaysprivate(true); break;
+    case kCmdWindowFonts:
+    case kCmdReportFonts:
+      if (CBRlibrary* lib = currentLib()) doChangeFonts(lib->library(), command == kCmdReportFonts);
+      break;
     case kCmdClassMethods: {
       fmtref c = currentclass();
       if (c.app != nullptr && c.cls != kCBRusersClass) showclasserror(c.dofcmd(62, nullptr));
@@ -931,7 +938,7 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
       menu.addline(more, str255(commandtext(more).c_str(), kCsetPlatform), qkey{}, currentclass().app != nullptr ? 1 : 0,
                    0, 0, 0);
   if (mLevel == 0)
-    for (int32_t more : {kCmdAlwaysPrivate})
+    for (int32_t more : {kCmdWindowFonts, kCmdReportFonts, kCmdAlwaysPrivate})
       menu.addline(more, str255(commandtext(more).c_str(), kCsetPlatform), qkey{}, currentLib() != nullptr ? 1 : 0, 0,
                    0, 0);
   if (mLevel == 1) {

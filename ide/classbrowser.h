@@ -111,6 +111,8 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdPasteClasses = 1251,
     kCmdCutClasses = 1252,
     kCmdCompStoreType = 1254,
+    kCmdWindowFonts = 1190,
+    kCmdReportFonts = 1191,
     kCmdCatalog = 1300,
     kCmdInheritanceTree = 1301,
     kCmdNotationInspector = 1302,
