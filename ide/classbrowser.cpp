@@ -22,6 +22,7 @@
 #include "engine/tstack.h"
 #include "fields/fldhelps.h"
 #include "ide/catalog.h"
+#include "ide/classbrowseropts.h"
 #include "ide/compstore.h"
 #include "ide/compstoretype.h"
 #include "ide/fontchange.h"
@@ -126,6 +127,7 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdLockClass, 18969},
     {tqfClassBrowser::kCmdAlwaysPrivate, 18971},
     {tqfClassBrowser::kCmdWindowFonts, 18973},
+    {tqfClassBrowser::kCmdOptions, 18975},
     {tqfClassBrowser::kCmdReportFonts, 18974},
     {tqfClassBrowser::kCmdClassMethods, 18972},
 };
@@ -898,6 +900,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdSubclass: subclass(); break;
     case kCmdLockClass: lockclass(true); break;
     case kCmdAlwaysPrivate: alwaysprivate(true); break;
+    case kCmdOptions: doBrowserOptions(this); break;
     case kCmdWindowFonts:
     case kCmdReportFonts:
       if (CBRlibrary* lib = currentLib()) doChangeFonts(lib->library(), command == kCmdReportFonts);
@@ -950,6 +953,8 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
     menu.addline(kCmdCompStoreType, str255(commandtext(kCmdCompStoreType).c_str(), kCsetPlatform), qkey{},
                  currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
   }
+  menu.addline(kCmdOptions, str255(commandtext(kCmdOptions).c_str(), kCsetPlatform), qkey{},
+               currentLib() != nullptr ? 1 : 0, 0, 0, 0);
   for (int32_t tool : {kCmdCatalog, kCmdInheritanceTree, kCmdNotationInspector})
     menu.addline(tool, str255(commandtext(tool).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
   const int32_t picked = menu.popup(hwnd(), at);

@@ -94,6 +94,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   enum : int32_t {
     kCmdUpLevel = 1000,
     kCmdProperties = 1005,
+    kCmdOptions = 1006,
     kCmdNewLibrary = 1110,
     kCmdOpenLibrary = 1111,
     kCmdCloseLibrary = 1112,

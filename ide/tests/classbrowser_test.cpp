@@ -22,6 +22,8 @@
 #include "fields/tqfld.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
+#include "ide/checkboxlist.h"
+#include "ide/classbrowseropts.h"
 #include "ide/compstoretype.h"
 #include "ide/propinsp.h"
 #include "ide/proppickers.h"
@@ -392,6 +394,32 @@ TEST_F(ClassBrowser, TheStoreTypeDialogWritesTheRoleOnOK) {
   EXPECT_TRUE(golden::matches(w->window()->backbuffer(), "compstore_type", golden::tolerance{8, 40}));
   dialog->ok();
   EXPECT_EQ(lib->getflag(cls) & 0xF80, 0x80);
+}
+
+// The options dialog ticks the types the library shows; OK applies the
+// ticked ones as the filter; after a type chosen by the keys only it is
+// ticked.
+TEST_F(ClassBrowser, TheOptionsDialogSetsTheFilter) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->newclass(kFmtCode);
+  b->endname(false);
+  EXPECT_TRUE(b->filterkey(makekey(static_cast<uchar>('w'), 1, 0, 1)));
+  b->runcommand(tqfClassBrowser::kCmdOptions);
+  tqfClassBrowserOptions* o = tqfClassBrowserOptions::find();
+  ASSERT_NE(o, nullptr);
+  int32_t ticked = 0;
+  for (const auto& l : o->list()->boxes()) ticked += l.ticked ? 1 : 0;
+  EXPECT_EQ(ticked, 1);
+  EXPECT_EQ(o->mask(), 1u << kFmtWindow);
+  o->list()->tickall(true);
+  o->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(o->getwnd()->window()->backbuffer(), "class_browser_options", golden::tolerance{8, 40}));
+  o->ok();
+  EXPECT_EQ(names(b).size(), 3u) << "every type, the users line too";
+  delete o;
 }
 
 TEST_F(ClassBrowser, ThePictureOfTheClassList) {
