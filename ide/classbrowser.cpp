@@ -128,6 +128,10 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdAlwaysPrivate, 18971},
     {tqfClassBrowser::kCmdWindowFonts, 18973},
     {tqfClassBrowser::kCmdOptions, 18975},
+    {tqfClassBrowser::kCmdLargeIcons, 18976},
+    {tqfClassBrowser::kCmdSmallIcons, 18977},
+    {tqfClassBrowser::kCmdDetails, 18978},
+    {tqfClassBrowser::kCmdSaveSetup, 18979},
     {tqfClassBrowser::kCmdReportFonts, 18974},
     {tqfClassBrowser::kCmdClassMethods, 18972},
 };
@@ -259,6 +263,18 @@ constexpr int32_t kClassWidths[] = {170, 110, 110, 0};
 constexpr int32_t kLibraryWidths[] = {170, 0};
 constexpr int32_t kCellInset = 4;
 constexpr uint32_t kHeadingLine = 0xB0B0B0, kMarkerColour = 0x2040C0;
+// The icon views' tiles and glyphs.
+constexpr int32_t kLargeTileWidth = 100, kLargeTileHeight = 64, kSmallTileWidth = 170, kSmallTileHeight = 20,
+                  kTileGap = 6, kLargeGlyph = 32, kSmallGlyph = 14;
+
+// The glyph's colour of a kind of line (its type's name).
+uint32_t glyphcolour(const std::string& kind) {
+  uint32_t h = 0;
+  for (char c : kind) h = h * 31 + static_cast<uchar>(c);
+  static constexpr uint32_t kColours[] = {0x4A7BC8, 0x5AA05A, 0xC8784A, 0x8A5AC8, 0xC84A6A,
+                                          0x4AAAB0, 0xB0A040, 0x707070};
+  return kind.empty() ? 0x4A7BC8 : kColours[h % std::size(kColours)];
+}
 
 // The new-class commands of the class types.
 struct newclassrow {
@@ -299,6 +315,11 @@ int32_t tqfCBRheadingList::columnleft(int32_t column) const {
 }
 
 qrect tqfCBRheadingList::namecell(int32_t line) const {
+  if (iconview()) {
+    qrect r = iconcell(line);
+    if (mBrowser->view() == 1) return qrect{r.bottom - 19, r.left, r.bottom, r.right};
+    return qrect{r.top, r.left + kSmallGlyph + 2, r.bottom, r.right};
+  }
   qrect r = linerect(line);
   if (r.bottom < r.top) return r;
   r.top += kHeadingHeight;
@@ -307,9 +328,74 @@ qrect tqfCBRheadingList::namecell(int32_t line) const {
   return r;
 }
 
+bool tqfCBRheadingList::iconview() const { return mBrowser->view() == 1 || mBrowser->view() == 2; }
+
+qrect tqfCBRheadingList::iconcell(int32_t line) const {
+  if (!haswindow() || line < 1) return qrect{0, 0, -1, -1};
+  const qrect box = clientof(hwnd());
+  const bool large = mBrowser->view() == 1;
+  const int32_t w = large ? kLargeTileWidth : kSmallTileWidth, h = large ? kLargeTileHeight : kSmallTileHeight;
+  if (large) {
+    const int32_t across = std::max<int32_t>(1, (box.right - box.left - kTileGap) / (w + kTileGap));
+    const int32_t left = box.left + kTileGap + ((line - 1) % across) * (w + kTileGap);
+    const int32_t top = box.top + kTileGap + ((line - 1) / across) * (h + kTileGap);
+    return qrect{top, left, top + h - 1, left + w - 1};
+  }
+  // Small icons fill columns from the top down.
+  const int32_t down = std::max<int32_t>(1, (box.bottom - box.top - kTileGap) / h);
+  const int32_t left = box.left + kTileGap + ((line - 1) / down) * (w + kTileGap);
+  const int32_t top = box.top + kTileGap + ((line - 1) % down) * h;
+  return qrect{top, left, top + h - 1, left + w - 1};
+}
+
+int32_t tqfCBRheadingList::iconhit(const qpoint& p) const {
+  for (int32_t line = 1; line <= static_cast<int32_t>(mCells.size()); ++line)
+    if (dlgdraw::inside(iconcell(line), p.h, p.v)) return line;
+  return 0;
+}
+
 bool tqfCBRheadingList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   const qrect box = clientof(hwnd);
+  if (iconview()) {
+    // The icon views: a glyph of the line's kind and its name, the current
+    // line filled.
+    theme::fill(ps->dc, box, dlgdraw::kListBack);
+    const bool large = mBrowser->view() == 1;
+    for (int32_t line = 1; line <= static_cast<int32_t>(mCells.size()); ++line) {
+      const qrect r = iconcell(line);
+      if (r.top > box.bottom || r.left > box.right) continue;
+      const bool current = line == this->current();
+      const std::string& name = mCells[static_cast<size_t>(line - 1)][0];
+      // A class line's glyph is its type's; a library line's the library's.
+      const auto& cells = mCells[static_cast<size_t>(line - 1)];
+      const std::string kind = mBrowser->level() == 1 && cells.size() > 1 ? cells[1] : std::string();
+      const int32_t g = large ? kLargeGlyph : kSmallGlyph;
+      const int32_t gx = large ? r.left + (r.right - r.left + 1 - g) / 2 : r.left + 2;
+      const int32_t gy = large ? r.top + 4 : r.top + (r.bottom - r.top + 1 - g) / 2;
+      const qrect glyph{gy, gx, gy + g - 1, gx + g - 1};
+      theme::fill(ps->dc, glyph, glyphcolour(kind));
+      if (large)
+        dlgdraw::text(ps->dc, gx + g / 2 - 4, gy + g / 2 - 7, kind.empty() ? std::string("L") : kind.substr(0, 1),
+                      dlgdraw::kFontSize, 0xFFFFFF);
+      if (line - 1 < static_cast<int32_t>(mMarkers.size()) && mMarkers[static_cast<size_t>(line - 1)] != 0) {
+        qrect m{glyph.bottom - 5, glyph.left, glyph.bottom, glyph.left + 5};
+        theme::fill(ps->dc, m, kMarkerColour);
+      }
+      std::string shown = name;
+      const size_t room = static_cast<size_t>(std::max(3, (large ? r.right - r.left : r.right - glyph.right - 6) / 7));
+      if (shown.size() > room) shown = shown.substr(0, room - 1) + "\xC9";
+      const int32_t tx = large ? r.left + std::max<int32_t>(0, (r.right - r.left + 1 - static_cast<int32_t>(shown.size()) * 7) / 2)
+                               : glyph.right + 4;
+      const int32_t ty = large ? glyph.bottom + 3 : r.top + 2;
+      if (current) {
+        qrect sel{ty - 1, tx - 2, ty + 15, std::min(r.right, tx + static_cast<int32_t>(shown.size()) * 7 + 2)};
+        theme::fill(ps->dc, sel, dlgdraw::kSelection);
+      }
+      dlgdraw::text(ps->dc, tx, ty, shown);
+    }
+    return true;
+  }
   // The headings, then the rows below them with their cells.
   qrect heading{box.top, box.left, box.top + kHeadingHeight - 1, box.right};
   theme::drawListViewHeader(ps->dc, heading);
@@ -371,7 +457,7 @@ tqfClassBrowser* tqfCBRheadingList::browserat(const qpoint& screen, int32_t& lin
 
 bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if (point == nullptr) return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
-  if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point->v < kHeadingHeight) {
+  if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point->v < kHeadingHeight && !iconview()) {
     // A click on a heading sorts the classes on its column.
     if (msg == kWMlButtonDown && mBrowser->level() == 1 && mBrowser->currentLib()) {
       static constexpr int16_t kColumnOf[] = {1, 8, 3, 4};
@@ -384,6 +470,20 @@ bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* p
       mBrowser->initialiseLevel();
       if (was.cls) mBrowser->selectclass(was.cls);
     }
+    return true;
+  }
+  if (iconview() && (msg == kWMlButtonDown || msg == kWMlButtonDblClk)) {
+    if (mBrowser->editing()) mBrowser->endname(true);
+    const int32_t line = iconhit(*point);
+    if (line == 0) return true;
+    const int32_t self = uniqueid();
+    mBrowser->setcurrentline(line);
+    if (msg == kWMlButtonDown && mBrowser->level() == 1) {
+      mPressAt = *point;
+      mDragging = false;
+      mPressLine = line;
+    }
+    if (msg == kWMlButtonDblClk && isValid(this) && uniqueid() == self) mBrowser->processDoubleClick(k);
     return true;
   }
   qpoint shifted = *point;
@@ -714,6 +814,24 @@ void tqfClassBrowser::initialiseLevel() {
   inval(nullptr);
 }
 
+void tqfClassBrowser::setview(int32_t view) {
+  if (view < 1 || view > 3 || view == mView) return;
+  if (editing()) endname(true);
+  mView = view;
+  if (tqfCBRheadingList* l = list()) l->inval(nullptr);
+}
+
+void tqfClassBrowser::savesetup() {
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) {
+    qrect r;
+    w->getwrect(r);
+    CFGsetConfigRect(kBrowserSettings, r);
+  }
+  CFGsetConfigLong(kBrowserSettings, kView, mView);
+  CFGsetConfigLong(kBrowserSettings, kFlags, mFlags);
+  CFGsave();
+}
+
 void tqfClassBrowser::setcurrentline(int32_t line) {
   tqfCBRheadingList* l = list();
   if (mLevel == 0) {
@@ -901,6 +1019,10 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdLockClass: lockclass(true); break;
     case kCmdAlwaysPrivate: alwaysprivate(true); break;
     case kCmdOptions: doBrowserOptions(this); break;
+    case kCmdLargeIcons: setview(1); break;
+    case kCmdSmallIcons: setview(2); break;
+    case kCmdDetails: setview(3); break;
+    case kCmdSaveSetup: savesetup(); break;
     case kCmdWindowFonts:
     case kCmdReportFonts:
       if (CBRlibrary* lib = currentLib()) doChangeFonts(lib->library(), command == kCmdReportFonts);
@@ -955,6 +1077,10 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
   }
   menu.addline(kCmdOptions, str255(commandtext(kCmdOptions).c_str(), kCsetPlatform), qkey{},
                currentLib() != nullptr ? 1 : 0, 0, 0, 0);
+  for (int32_t view : {kCmdLargeIcons, kCmdSmallIcons, kCmdDetails})
+    menu.addline(view, str255(commandtext(view).c_str(), kCsetPlatform), qkey{}, 1, view - kCmdLargeIcons + 1 == mView,
+                 0, 0);
+  menu.addline(kCmdSaveSetup, str255(commandtext(kCmdSaveSetup).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
   for (int32_t tool : {kCmdCatalog, kCmdInheritanceTree, kCmdNotationInspector})
     menu.addline(tool, str255(commandtext(tool).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
   const int32_t picked = menu.popup(hwnd(), at);

@@ -39,6 +39,11 @@ class tqfCBRheadingList : public tqfExplist {
   void setcells(std::vector<std::vector<std::string>> cells, std::vector<int32_t> markers);
   // The rectangle of a line's first cell (empty when not shown).
   qrect namecell(int32_t line) const;
+  // The icon views (1 large, 2 small): the rectangle of a line's icon and
+  // name, and the line under a point (0: none).
+  qrect iconcell(int32_t line) const;
+  int32_t iconhit(const qpoint& p) const;
+  bool iconview() const;
   int32_t columnleft(int32_t column) const;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
@@ -95,6 +100,10 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdUpLevel = 1000,
     kCmdProperties = 1005,
     kCmdOptions = 1006,
+    kCmdLargeIcons = 1001,
+    kCmdSmallIcons = 1002,
+    kCmdDetails = 1003,
+    kCmdSaveSetup = 1155,
     kCmdNewLibrary = 1110,
     kCmdOpenLibrary = 1111,
     kCmdCloseLibrary = 1112,
@@ -171,6 +180,10 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   bool filterkey(const qkey& key);
   // A double click or Return on the current line.
   void processDoubleClick(const qkey* key);
+  // Shows a view: 1 large icons, 2 small icons, 3 details.
+  void setview(int32_t view);
+  // Keeps the window's place, view and bars in the settings (1155).
+  void savesetup();
   // Runs a command of the browser (its toolbar, menus and keys).
   void runcommand(int32_t command);
   // The commands the class context menu offers, and the new-class menu.

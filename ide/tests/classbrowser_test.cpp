@@ -430,6 +430,14 @@ TEST_F(ClassBrowser, ThePictureOfTheClassList) {
   }
   b->selectclass(classnamed("new report"));
   b->getwnd()->tofront(1, 1);
+  // A new browser shows large icons, the stored view.
+  EXPECT_EQ(b->view(), 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(b->getwnd()->window()->backbuffer(), "class_browser_icons", golden::tolerance{8, 40}));
+  b->runcommand(tqfClassBrowser::kCmdSmallIcons);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(b->getwnd()->window()->backbuffer(), "class_browser_small", golden::tolerance{8, 40}));
+  b->runcommand(tqfClassBrowser::kCmdDetails);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(b->getwnd()->window()->backbuffer(), "class_browser", golden::tolerance{8, 40}));
 }

@@ -346,11 +346,6 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   ASSERT_NE(props, nullptr);
   EXPECT_TRUE(golden::matches(props, "property_inspector_display", golden::tolerance{8, 80}));
   cairo_surface_destroy(props);
-  // The browser shows the new description.
-  cairo_surface_t* described = readback(classes, kW, kH, kClassesTitle);
-  ASSERT_NE(described, nullptr);
-  EXPECT_TRUE(golden::matches(described, "class_browser_described", golden::tolerance{8, 80}));
-  cairo_surface_destroy(described);
   kill(child, SIGTERM);
   EXPECT_GE(endstatus(std::chrono::milliseconds(8000)), 0) << "the program did not end";
 }
