@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/util/keys.h"
+#include "ide/nothelp.h"
 #include "platform/hwnd.h"
 
 tqfPropEdit::tqfPropEdit(FLDcreateStruct* create, std::function<void(bool)> done)
@@ -13,6 +14,10 @@ tqfPropEdit::tqfPropEdit(FLDcreateStruct* create, std::function<void(bool)> done
 bool tqfPropEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (msg == kWMkeyDown && k != nullptr) {
     const vchar vk = k->getvchar();
+    if (mNotation && k->iscontrol() && k->getpchar() == ' ') {
+      completenotation(this, mLoc);
+      return true;
+    }
     if (vk == vkReturn || vk == vkEnter || vk == vkTab || vk == vkEscape) {
       // The owner may delete the entry: nothing of it is touched after.
       const std::function<void(bool)> done = mDone;

@@ -5,14 +5,23 @@
 
 #include <functional>
 
+#include "core/iface/locptype.h"
 #include "fields/tqfedit.h"
 
 class tqfPropEdit : public tqfEdit {
  public:
   // done(true) takes the text, done(false) gives it up.
   tqfPropEdit(FLDcreateStruct* create, std::function<void(bool)> done);
+  // The entry helps with notation at loc: control-space offers the names
+  // that can follow what is typed.
+  void setnotation(const locptype& loc) {
+    mNotation = true;
+    mLoc = loc;
+  }
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
 
  private:
   std::function<void(bool)> mDone;
+  bool mNotation = false;
+  locptype mLoc;
 };

@@ -469,6 +469,7 @@ void tqfPropertyInspector::editcurrent() {
   }
   entry->settext(p.value);
   entry->setSelection(0, static_cast<int32_t>(p.value.size()));
+  if (!mObjects.empty()) entry->setnotation(mObjects[0].loc);
   mEditAnum = p.anum;
   // The click that led here is over: the keys go to the entry, not to the
   // list still holding the mouse.
