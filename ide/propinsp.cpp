@@ -19,6 +19,8 @@
 #include "ide/propedit.h"
 #include "ide/proppickers.h"
 #include "ide/proptable.h"
+#include "ide/selobjwnd.h"
+#include "library/fonttab.h"
 #include "ide/tqfmmenumod.h"
 #include "library/tqiappfmt.h"
 #include "menus/messwind.h"
@@ -184,6 +186,20 @@ bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* poi
     mInspector->editcurrent();
   }
   return taken;
+}
+
+intptr_t tqfPropertyList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == tqfSelectObj::kMsgClassChosen) {
+    const short anum = mPickingFor;
+    mPickingFor = 0;
+    if (wParam == 1 && lParam != 0 && anum != 0) {
+      fldval v;
+      v.setchar(*reinterpret_cast<const str255*>(lParam), 0);
+      mInspector->assign(anum, v);
+    }
+    return 1;
+  }
+  return tqfExplist::WndProc(message, wParam, lParam);
 }
 
 // --- the inspector ---
@@ -433,6 +449,34 @@ void tqfPropertyInspector::editcurrent() {
     fldval v;
     v.setbool(p.value == res(kResTrueText) ? 0 : 1, 0);
     assign(p.anum, v);
+    return;
+  }
+  if (p.anum == kAnumSuperclass && mObjects.size() == 1 && mObjects[0].library != nullptr) {
+    // The superclass is picked from the library's classes.
+    tqiAppfmt* cls = tqiAppfmt::classof(mObjects[0].item->getitemref(0, 1));
+    list->mPickingFor = p.anum;
+    const fmtref self = cls ? cls->fref() : fmtref{nullptr, 0};
+    tqfSelectObj::open(mObjects[0].library, list, p.value, 0, 0, cls ? &self : nullptr, 0, 0);
+    return;
+  }
+  if (p.anum == kAnumFont && !mObjects.empty() && mObjects[0].library != nullptr && haswindow()) {
+    // A font is picked from the library's window fonts by its name.
+    GENfontTable fonts(mObjects[0].library, str255("#MXWFONTS", kCsetNative));
+    std::vector<std::pair<std::string, int32_t>> names;
+    for (int32_t e = 0; e < kFontTableLines; ++e) {
+      str255 name;
+      fonts.getEntry(e, name);
+      if (!name.empty()) names.emplace_back(platformtext(name), e);
+    }
+    qrect cell = list->valuecell(list->current());
+    WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
+    const int32_t picked = pickvalue(hwnd(), qpoint{cell.bottom, cell.left}, names, p.value);
+    for (const auto& [name, entry] : names)
+      if (entry == picked) {
+        fldval v;
+        v.setchar(str255(name.c_str(), kCsetPlatform), 0);
+        assign(p.anum, v);
+      }
     return;
   }
   const auto options = choicesfor(p);

@@ -47,6 +47,12 @@ class tqfPropertyList : public tqfExplist {
   // A double click edits the line once the click is over (the list is
   // made current by it).
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The select-object dialog's answer (1025 with 1 and the name): the
+  // class picked becomes the value of the attribute the dialog was opened
+  // for (not of whatever line is current by then).
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfExplist::WndProc;
+  short mPickingFor = 0;
 
  private:
   tqfPropertyInspector* mInspector;
@@ -119,6 +125,11 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   void endedit(bool accept);
   // Set by a double click: the edit starts when the mouse lets go.
   bool mEditPending = false;
+  // The attributes picked from other windows: the superclass, from the
+  // select-object dialog.
+  static constexpr short kAnumSuperclass = 161;
+  // The font, picked from the library's window fonts.
+  static constexpr short kAnumFont = 465;
   // The choices of a line with a list: (text, value) pairs; empty for none.
   std::vector<std::pair<std::string, int32_t>> choices(const propline& line) const;
 

@@ -11,6 +11,7 @@
 #include "engine/notation/attnums.h"
 #include "ide/propinsp.h"
 #include "ide/proppickers.h"
+#include "ide/selobjwnd.h"
 #include "ide/tests/browserfx.h"
 
 namespace {
@@ -79,6 +80,35 @@ TEST_F(Inspector, TwoFieldsShowWhatTheyShareAndTakeOneValue) {
   EXPECT_EQ(valueof("$width", 1), "60");
   EXPECT_EQ(valueof("$width", 2), "60");
   EXPECT_EQ(line("$width")->value, "60");
+}
+
+// The superclass is picked from the select-object dialog; the answer goes
+// to the superclass, whatever line is current when it comes.
+TEST_F(Inspector, TheSuperclassIsPickedFromTheObjectDialog) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->selectclass(classnamed("new window 1"));
+  b->updateProperties(true);
+  ASSERT_NE(gPropInspector, nullptr);
+  const int32_t super = gPropInspector->lineof(tqfPropertyInspector::kAnumSuperclass);
+  ASSERT_GT(super, 0);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  list->setcurrent(super);
+  gPropInspector->editcurrent();
+  ASSERT_NE(tqfSelectObj::smSelectObj, nullptr) << "the object dialog opened";
+  list->setcurrent(1);
+  str255 name("new window", kCsetNative);
+  list->WndProc(tqfSelectObj::kMsgClassChosen, 1, reinterpret_cast<intptr_t>(&name));
+  fmtref superclass{nullptr, 0};
+  str255 supername;
+  lib->getsuperclass(classnamed("new window 1"), superclass, &supername);
+  EXPECT_EQ(std::string(supername.view()), "new window");
+  EXPECT_NE(classnamed("new window 1"), 0) << "the name line was current, not assigned";
+  if (tqwnd* w = tqfSelectObj::smSelectObj->getwnd()) w->wclose(0, 0);
 }
 
 }  // namespace
