@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/iface/appsvc.h"
+#include "core/data/lsttype.h"
 #include "core/util/config.h"
 #include "core/util/handle.h"
 #include "core/util/keys.h"
@@ -27,6 +28,7 @@
 #include "ide/compstoretype.h"
 #include "ide/fontchange.h"
 #include "ide/idetrees.h"
+#include "ide/wizards.h"
 #include "ide/propinsp.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -128,6 +130,7 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdAlwaysPrivate, 18971},
     {tqfClassBrowser::kCmdWindowFonts, 18973},
     {tqfClassBrowser::kCmdOptions, 18975},
+    {tqfClassBrowser::kCmdWizardMenu, 18984},
     {tqfClassBrowser::kCmdLargeIcons, 18976},
     {tqfClassBrowser::kCmdSmallIcons, 18977},
     {tqfClassBrowser::kCmdDetails, 18978},
@@ -1019,6 +1022,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdLockClass: lockclass(true); break;
     case kCmdAlwaysPrivate: alwaysprivate(true); break;
     case kCmdOptions: doBrowserOptions(this); break;
+    case kCmdWizardMenu: wizardmenu(qpoint{tqfExptoolbar::kHeight, 60}); break;
     case kCmdLargeIcons: setview(1); break;
     case kCmdSmallIcons: setview(2); break;
     case kCmdDetails: setview(3); break;
@@ -1052,6 +1056,30 @@ void tqfClassBrowser::newclassmenu(const qpoint& at) {
   if (typeofcommand(picked) != 0) runcommand(picked);
 }
 
+void tqfClassBrowser::wizardmenu(const qpoint& at) {
+  if (!haswindow() || currentLib() == nullptr || mLevel != 1) return;
+  fldval categories;
+  tqfComponentStore::getWizardList(categories, 0);
+  lsttype* list = categories.getlist(0, 1, 0);
+  if (list == nullptr || list->linecnt() == 0) {
+    bellp();
+    return;
+  }
+  qmenu menu;
+  if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    fldval command, text;
+    list->getcval(line, 2, kLongint, 0, command);
+    list->getcval(line, 3, kCharacter, 0, text);
+    str255 t;
+    text.getchar(t, 0);
+    menu.addline(command.getlong(), t, qkey{}, 1, 0, 0, 0);
+  }
+  const int32_t picked = menu.popup(hwnd(), at);
+  menu.close(0, 0);
+  if (picked != 0) openWizardTemplateDialog(this, picked);
+}
+
 void tqfClassBrowser::contextmenu(const qpoint& at) {
   if (!haswindow()) return;
   qmenu menu;
@@ -1059,7 +1087,7 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
   for (const menuline& m : toolbarmenu())
     menu.addline(m.item, str255(m.text.c_str(), kCsetPlatform), qkey{}, m.enabled ? 1 : 0, 0, 0, 0);
   if (mLevel == 1)
-    for (int32_t more : {kCmdSubclass, kCmdLockClass, kCmdClassMethods})
+    for (int32_t more : {kCmdWizardMenu, kCmdSubclass, kCmdLockClass, kCmdClassMethods})
       menu.addline(more, str255(commandtext(more).c_str(), kCsetPlatform), qkey{}, currentclass().app != nullptr ? 1 : 0,
                    0, 0, 0);
   if (mLevel == 0)
@@ -1086,6 +1114,7 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
   const int32_t picked = menu.popup(hwnd(), at);
   menu.close(0, 0);
   if (picked == kCmdNewClassMenu) newclassmenu(at);
+  else if (picked == kCmdWizardMenu) wizardmenu(at);
   else if (picked != 0) runcommand(picked);
 }
 

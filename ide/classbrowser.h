@@ -117,6 +117,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdDownOneLevel = 1154,
     kCmdAlwaysPrivate = 1157,
     kCmdNewClassMenu = 1240,
+    kCmdWizardMenu = 1241,
     kCmdCopyClasses = 1250,
     kCmdPasteClasses = 1251,
     kCmdCutClasses = 1252,
@@ -189,6 +190,9 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // The commands the class context menu offers, and the new-class menu.
   void contextmenu(const qpoint& at);
   void newclassmenu(const qpoint& at);
+  // The store's categories of model classes; the one picked opens the
+  // wizard dialog.
+  void wizardmenu(const qpoint& at);
   // Shows the current classes (level 1) or library (level 0) in the
   // property inspector when it is open.
   void updateProperties(bool open = false);
