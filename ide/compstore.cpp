@@ -4,6 +4,7 @@
 #include "ide/compstore.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -242,10 +243,50 @@ bool tqfComponentStore::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
+namespace {
+compStoreDropHandler sDropHandler = nullptr;
+}  // namespace
+
+compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler) {
+  const compStoreDropHandler before = sDropHandler;
+  sDropHandler = handler;
+  return before;
+}
+
 bool tqfComponentStore::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
-  if (msg == kWMlButtonDown && point != nullptr) {
+  if (point == nullptr) return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  if (msg == kWMlButtonDown) {
     setpressed(entryat(*point));
+    mPressAt = *point;
+    mDragging = false;
     inval(nullptr);
+    return true;
+  }
+  if (msg == kWMmouseMove && mPressed != nullptr && !mDragging) {
+    // Beyond a few pixels the press is a drag of its entry.
+    if (std::abs(point->h - mPressAt.h) + std::abs(point->v - mPressAt.v) > 4) {
+      mDragging = true;
+      WNDsetCapture(hwnd, kCaptureMouse);
+    }
+    return true;
+  }
+  if (msg == kWMlButtonUp && mDragging) {
+    mDragging = false;
+    WNDreleaseCapture(kCaptureMouse);
+    qpoint screen = *point;
+    WNDmapWindowPoint(hwnd, kHWNDdesktop, &screen);
+    tqwnd* target = nullptr;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+      if (!w->isvisible() || w == getwnd()) continue;
+      qrect r;
+      w->getwrect(r);
+      if (dlgdraw::inside(r, screen.h, screen.v)) {
+        target = w;
+        break;
+      }
+    }
+    if (target != nullptr && mPressed != nullptr && sDropHandler != nullptr)
+      sDropHandler(target, screen, compStoreDragOf(*mPressed));
     return true;
   }
   return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);

@@ -6,12 +6,15 @@
 // its place behind the owner's window. The catalogue it shows is the
 // component store library's (gCSTlibrary).
 //
-// Built so far: the design context of the front window, opening and
-// re-targeting the store for an owner, the displayed groups (kept in the
-// store's settings), the lists of the wizard categories and of their model
-// classes that the IDE's notation is given. Not yet: the category strip and the entry arrays, the
-// View and context menus, point-and-click placing and the default class of
-// each kind.
+// The window shows a tile for each field and background object kind the
+// groups offer; a tile pressed and dragged onto another window is dropped
+// there by the handler design mode installs (compStoreDropHandler). Also
+// the design context of the front window, opening and re-targeting the
+// store for an owner, the displayed groups (kept in the store's settings),
+// the lists of the wizard categories and of their model classes that the
+// IDE's notation is given. Not yet: the category strip, the View and
+// context menus, point-and-click placing and the default class of each
+// kind.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +24,7 @@
 #include "platform/types.h"
 
 class fldval;
+class tqwnd;
 
 // --- what design mode takes from the store ---
 // One entry of the store's field and object kinds: the field type a
@@ -55,6 +59,12 @@ struct compStoreDrag {
 // The drag value of an entry; the entry a drag value names (null: none).
 compStoreDrag compStoreDragOf(const compStoreEntry& entry);
 const compStoreEntry* compStoreEntryOfDrag(const compStoreDrag& drag);
+// What takes a drag out of the store: design mode installs a handler that
+// is told of the window the mouse let go over, the point (screen
+// coordinates) and the drag; true when it made the field. Without one
+// (null), a drag drops nothing.
+using compStoreDropHandler = bool (*)(tqwnd* target, const qpoint& screen, const compStoreDrag& drag);
+compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler);
 
 // The category groups a design context asks for.
 inline constexpr int32_t kCSTcontextBrowser = 8;
@@ -109,6 +119,8 @@ class tqfComponentStore : public tqwfld {
   tqwfld* mOwner = nullptr;
   int32_t mGroups = 0;
   const compStoreEntry* mPressed = nullptr;
+  qpoint mPressAt{0, 0};
+  bool mDragging = false;
 };
 
 // Opens, re-targets or refreshes the store for the design context of the

@@ -348,6 +348,65 @@ TEST_F(ClassBrowser, ColourLinesOfferTheStandardColours) {
   EXPECT_TRUE(choicesfor(text).empty());
 }
 
+// A tile of the store dragged onto another window is handed to the drop
+// handler design mode installs, with the window, the point and the drag.
+struct droppedinto {
+  tqwnd* window = nullptr;
+  compStoreDrag drag;
+  int count = 0;
+};
+droppedinto gDropped;
+
+TEST_F(ClassBrowser, AStoreTileDraggedOntoAWindowGoesToTheDropHandler) {
+  gDropped = droppedinto{};
+  const compStoreDropHandler before = setCompStoreDropHandler([](tqwnd* w, const qpoint&, const compStoreDrag& d) {
+    gDropped.window = w;
+    gDropped.drag = d;
+    ++gDropped.count;
+    return true;
+  });
+  tqfClassBrowser* b = classlist();
+  b->getwnd()->setwrect(qrect{40, 10, 40 + 379, 10 + 579}, 1);
+  b->getwnd()->tofront(1, 1);
+  ASSERT_EQ(tqfComponentStore::open(nullptr, 23), 0);
+  tqfComponentStore* store = tqfComponentStore::find();
+  store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 287}, 1);
+  store->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  const qrect tile = store->entryrect(1);  // the second entry
+  const uint32_t id = store->getwnd()->window()->id();
+  const auto push = [id](uint32_t type, int32_t x, int32_t y, uint32_t state) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = id;
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.state = state;
+    } else {
+      e.button.windowID = id;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+    for (int i = 0; i < 10 && stacksbusy(); ++i) eventpass();
+  };
+  push(SDL_MOUSEMOTION, tile.left + 10, tile.top + 5, 0);
+  push(SDL_MOUSEBUTTONDOWN, tile.left + 10, tile.top + 5, 0);
+  push(SDL_MOUSEMOTION, tile.left + 40, tile.top + 30, SDL_BUTTON_LMASK);
+  push(SDL_MOUSEMOTION, -300, 100, SDL_BUTTON_LMASK);
+  push(SDL_MOUSEBUTTONUP, -300, 100, 0);
+  setCompStoreDropHandler(before);
+  EXPECT_EQ(gDropped.count, 1);
+  EXPECT_EQ(gDropped.window, b->getwnd());
+  EXPECT_EQ(gDropped.drag.dragtype, compStoreDrag::kDragType);
+  EXPECT_EQ(compStoreEntryOfDrag(gDropped.drag), store->shownentries()[1]);
+}
+
 TEST_F(ClassBrowser, TheStoreOffersEveryFieldKindWithItsDragValue) {
   const auto& entries = compStoreFieldEntries();
   // Entry fields, buttons, lists, grids, the palette and the background
