@@ -425,6 +425,9 @@ TEST_F(ClassBrowser, TheStoreOffersEveryFieldKindWithItsDragValue) {
   tqfComponentStore* store = tqfComponentStore::find();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->shownentries().size(), entries.size()) << "a window editor's store offers fields and objects";
+  store->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(store->getwnd()->window()->backbuffer(), "component_store", golden::tolerance{8, 40}));
   store->setCatGroup(kCSTcontextBrowser);
   EXPECT_TRUE(store->shownentries().empty());
 }
