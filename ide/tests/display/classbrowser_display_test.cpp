@@ -2,9 +2,11 @@
 // program under xvfb-run): the program is started in development mode on
 // a fresh copy of the example library; its class browser shows the
 // library, a double click goes down to the classes, the toolbar's New
-// class makes a class picked from the types whose name is typed in place, and what the X server shows of the browser is
-// compared with golden pictures (the library's path, which names the
-// test's own folder, may differ); the program ends on SIGTERM.
+// class makes a class picked from the types whose name is typed in place,
+// the toolbar's Properties shows it in the inspector, whose description
+// is typed in place; what the X server shows is compared with golden
+// pictures (the library's path, which names the test's own folder, may
+// differ); the program ends on SIGTERM.
 
 #include <gtest/gtest.h>
 
