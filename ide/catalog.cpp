@@ -3,6 +3,7 @@
 // the entry field behind it.
 
 #include "ide/catalog.h"
+#include "ide/idedialog.h"
 
 #include <algorithm>
 
@@ -27,28 +28,14 @@ namespace {
 constexpr CFGgroup kCatalogSettings = static_cast<CFGgroup>(7);
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr qrect kDefaultRect{120, 300, 120 + 379, 300 + 639};
-constexpr const char* kFamily = "DejaVu Sans";
 constexpr int32_t kStatusHeight = 22, kGroupWidth = 170;
 // The tabs' captions (21031 on, each cut before its "~") and the title.
 constexpr int32_t kResTabCaptions = 21031, kResTitle = 18936;
 // The grouped texts' ranges: constants (and the events inside them).
 constexpr int32_t kConstantsFirst = 31001, kConstantsLast = 32767, kEventsFirst = 31900, kEventsLast = 32049;
 
-std::string res(int32_t n) {
-  str255 t;
-  rstr(n, t, kCsetPlatform);
-  return std::string(t.view());
-}
 
-std::string platform(const strxxx& s) {
-  str255 t(s);
-  t.convcset(kCsetPlatform);
-  return std::string(t.view());
-}
 
-GDItextSpecStruct dialogtext() {
-  return GDItextSpecStruct{qfnt{dlgdraw::kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0, 0, dlgdraw::kText};
-}
 
 const FNMgroupedResources& constants() {
   static const FNMgroupedResources collection(kConstantsFirst, kConstantsLast, kFNMconstants);
@@ -82,7 +69,7 @@ fmtty classtypeof(int32_t tab) {
 
 // The description of an entry of the grouped texts: what follows its name.
 std::string describe(int32_t resource) {
-  std::string t = res(resource);
+  std::string t = idedialog::text(resource);
   if (const size_t tilde = t.find('~'); tilde != std::string::npos) t = t.substr(tilde + 1);
   return t;
 }
@@ -94,7 +81,7 @@ tqfCatalog::tqfCatalog() : tqwfld(kKind) {
   CFGgetConfigRect(kCatalogSettings, r);
   if (r.right <= r.left || r.bottom <= r.top) r = kDefaultRect;
   setWind(new tqwnd(this, r, kWindowStyle, 0));
-  getwnd()->settitle(res(kResTitle));
+  getwnd()->settitle(idedialog::text(kResTitle));
   makefields();
   settab(mTab);
 }
@@ -108,38 +95,24 @@ void tqfCatalog::makefields() {
   setBackgroundFill(0, 0, dlgdraw::kBackground);
   qrect client;
   WNDgetClientRect(hwnd(), &client);
-  const auto create = [this](int32_t number, int32_t kind, const qrect& r) {
-    FLDcreateStruct c;
-    c.parent = this;
-    c.insertafter = lastchild();
-    c.parentwnd = hwnd();
-    c.fieldnumber = static_cast<short>(number);
-    c.kind = kind;
-    c.rect = r;
-    return c;
-  };
-  const auto make = [](tqfld* f, FLDcreateStruct& c) {
-    f->setTextSpec(dialogtext());
-    if (!f->setup(&c)) delete f;
-  };
-  FLDcreateStruct t = create(kTabStrip, tqfExptoolbar::kKind,
+  FLDcreateStruct t = idedialog::child(this, kTabStrip, tqfExptoolbar::kKind,
                              qrect{client.top, client.left, client.top + tqfExptoolbar::kHeight - 1, client.right});
-  make(new tqfCBRtoolbar(&t), t);
+  idedialog::place(new tqfCBRtoolbar(&t), t);
   const int32_t top = client.top + tqfExptoolbar::kHeight, bottom = client.bottom - kStatusHeight;
-  FLDcreateStruct g = create(kGroups, tqfExplist::kKind, qrect{top, client.left, bottom, client.left + kGroupWidth});
+  FLDcreateStruct g = idedialog::child(this, kGroups, tqfExplist::kKind, qrect{top, client.left, bottom, client.left + kGroupWidth});
   g.border = WNDborderStruct(1);
-  make(new tqfExplist(&g), g);
-  FLDcreateStruct i = create(kItems, tqfExplist::kKind, qrect{top, client.left + kGroupWidth + 1, bottom, client.right});
+  idedialog::place(new tqfExplist(&g), g);
+  FLDcreateStruct i = idedialog::child(this, kItems, tqfExplist::kKind, qrect{top, client.left + kGroupWidth + 1, bottom, client.right});
   i.border = WNDborderStruct(1);
-  make(new tqfExplist(&i), i);
-  FLDcreateStruct s = create(kStatus, 1067, qrect{bottom + 1, client.left, client.bottom, client.right});
-  make(new tqfCBRstatus(&s), s);
+  idedialog::place(new tqfExplist(&i), i);
+  FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{bottom + 1, client.left, client.bottom, client.right});
+  idedialog::place(new tqfCBRstatus(&s), s);
 }
 
 std::vector<expformfields::menuline> tqfCatalog::toolbarmenu() {
   std::vector<menuline> tabs;
   for (int32_t n = 1; n <= kTabs; ++n) {
-    std::string caption = res(kResTabCaptions + n - 1);
+    std::string caption = idedialog::text(kResTabCaptions + n - 1);
     if (const size_t tilde = caption.find('~'); tilde != std::string::npos) caption.resize(tilde);
     tabs.push_back(menuline{n, caption, n != mTab});
   }
@@ -150,7 +123,7 @@ void tqfCatalog::loadgroups() {
   mGroups.clear();
   if (const FNMgroupedResources* grouped = groupedof(mTab)) {
     int32_t number = 0;
-    for (const FNMgroup& g : grouped->groups()) mGroups.push_back(group{platform(g.name), fmtref{nullptr, 0}, ++number});
+    for (const FNMgroup& g : grouped->groups()) mGroups.push_back(group{idedialog::platform(g.name), fmtref{nullptr, 0}, ++number});
   } else if (const fmtty type = classtypeof(mTab)) {
     tqappfile* lib = nullptr;
     while (gNextApp(lib)) {
@@ -158,7 +131,7 @@ void tqfCatalog::loadgroups() {
       int32_t number = 0;
       str255 name;
       while (lib->next(number, type, &name, 0, 1))
-        mGroups.push_back(group{platform(lib->getinternalname()) + "." + platform(name), fmtref{lib, number}, 0});
+        mGroups.push_back(group{idedialog::platform(lib->getinternalname()) + "." + idedialog::platform(name), fmtref{lib, number}, 0});
     }
   }
   std::vector<std::string> lines;
@@ -184,7 +157,7 @@ void tqfCatalog::setgroup(int32_t line) {
       std::vector<FNMitem> items;
       grouped->loadItemList(items, g.number);
       for (const FNMitem& i : items) {
-        mItems.push_back(platform(i.text));
+        mItems.push_back(idedialog::platform(i.text));
         mDescriptions.push_back(describe(i.value));
       }
     } else if (fmtref::isvalid(g.cls)) {
@@ -195,7 +168,7 @@ void tqfCatalog::setgroup(int32_t line) {
       for (short n = 1; def && n <= def->fldcnt(); ++n) {
         str255 name;
         def->getname(n, name);
-        mItems.push_back(platform(name));
+        mItems.push_back(idedialog::platform(name));
         mDescriptions.push_back(g.text);
       }
     }

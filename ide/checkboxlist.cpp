@@ -1,6 +1,7 @@
 // The check-box list: its lines, ticking them and drawing their boxes.
 
 #include "ide/checkboxlist.h"
+#include "ide/idedialog.h"
 
 #include "core/util/keys.h"
 #include "platform/dlgdraw.h"
@@ -12,11 +13,6 @@ namespace {
 constexpr int32_t kBox = 11, kInset = 4;
 constexpr uint32_t kBoxEdge = 0x606060, kTick = 0x202020;
 
-qrect clientof(HWNDstruct* hwnd) {
-  qrect r;
-  WNDgetClientRect(hwnd, &r);
-  return r;
-}
 
 }  // namespace
 
@@ -49,7 +45,7 @@ int32_t tqfCheckBoxList::setvalue() const {
 
 bool tqfCheckBoxList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
-  const qrect box = clientof(hwnd);
+  const qrect box = idedialog::client(hwnd);
   dlgdraw::listbox(ps->dc, box, std::vector<std::string>(mBoxes.size()), firstshown() - 1, current() - 1, false);
   for (int32_t n = firstshown(); n <= static_cast<int32_t>(mBoxes.size()); ++n) {
     const qrect r = linerect(n);
@@ -71,7 +67,7 @@ bool tqfCheckBoxList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 bool tqfCheckBoxList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point != nullptr && isActive()) {
     const int32_t row =
-        dlgdraw::listhit(clientof(hwnd), static_cast<int32_t>(mBoxes.size()), firstshown() - 1, point->h, point->v);
+        dlgdraw::listhit(idedialog::client(hwnd), static_cast<int32_t>(mBoxes.size()), firstshown() - 1, point->h, point->v);
     if (row >= 0 && msg == kWMlButtonDown) tick(row + 1, !mBoxes[static_cast<size_t>(row)].ticked);
   }
   return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);

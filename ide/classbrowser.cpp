@@ -3,6 +3,7 @@
 // class-wide services.
 
 #include "ide/classbrowser.h"
+#include "ide/idedialog.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,7 +68,6 @@ constexpr int32_t kFlags = 3;
 constexpr int32_t kSingleWindow = 1002;
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr qrect kDefaultRect{60, 40, 60 + 379, 40 + 579};
-constexpr const char* kFamily = "DejaVu Sans";
 // Every number from 1 to 100 is taken.
 constexpr int32_t kMsgNoUniqueName = 15107;
 constexpr int32_t kLastNumber = 100;
@@ -139,23 +139,13 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdClassMethods, 18972},
 };
 
-std::string text(int32_t res) {
-  str255 t;
-  rstr(res, t, kCsetPlatform);
-  return std::string(t.view());
-}
 
 std::string commandtext(int32_t command) {
   for (const commandrow& c : kCommands)
-    if (c.command == command) return text(c.text);
+    if (c.command == command) return idedialog::text(c.text);
   return {};
 }
 
-std::string platform(const strxxx& s) {
-  str255 t(s);
-  t.convcset(kCsetPlatform);
-  return std::string(t.view());
-}
 
 std::vector<std::string> split(const std::string& s, char sep) {
   std::vector<std::string> parts;
@@ -169,9 +159,6 @@ std::vector<std::string> split(const std::string& s, char sep) {
   return parts;
 }
 
-GDItextSpecStruct dialogtext() {
-  return GDItextSpecStruct{qfnt{dlgdraw::kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0, 0, dlgdraw::kText};
-}
 
 void showerror(int16_t err) {
   if (err < 100 || err == kErrNewerFormat || err == kErrOlderFormat) return;
@@ -255,11 +242,6 @@ bool nameused(const std::set<std::string>& names, const strxxx& name) {
   return names.count(std::string(key.view())) != 0;
 }
 
-qrect clientof(HWNDstruct* hwnd) {
-  qrect r;
-  WNDgetClientRect(hwnd, &r);
-  return r;
-}
 
 // The class list's column widths; the last takes what is left.
 constexpr int32_t kClassWidths[] = {170, 110, 110, 0};
@@ -335,7 +317,7 @@ bool tqfCBRheadingList::iconview() const { return mBrowser->view() == 1 || mBrow
 
 qrect tqfCBRheadingList::iconcell(int32_t line) const {
   if (!haswindow() || line < 1) return qrect{0, 0, -1, -1};
-  const qrect box = clientof(hwnd());
+  const qrect box = idedialog::client(hwnd());
   const bool large = mBrowser->view() == 1;
   const int32_t w = large ? kLargeTileWidth : kSmallTileWidth, h = large ? kLargeTileHeight : kSmallTileHeight;
   if (large) {
@@ -359,7 +341,7 @@ int32_t tqfCBRheadingList::iconhit(const qpoint& p) const {
 
 bool tqfCBRheadingList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
-  const qrect box = clientof(hwnd);
+  const qrect box = idedialog::client(hwnd);
   if (iconview()) {
     // The icon views: a glyph of the line's kind and its name, the current
     // line filled.
@@ -495,7 +477,7 @@ bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* p
   if (msg == kWMlButtonDown && mBrowser->level() == 1) {
     mPressAt = *point;
     mDragging = false;
-    mPressLine = dlgdraw::listhit(clientof(hwnd), static_cast<int32_t>(lines().size()), firstshown() - 1, shifted.h,
+    mPressLine = dlgdraw::listhit(idedialog::client(hwnd), static_cast<int32_t>(lines().size()), firstshown() - 1, shifted.h,
                                   shifted.v) + 1;
   } else if (msg == kWMmouseMove && mPressLine > 0 && !mDragging) {
     // Beyond a few pixels the press is a drag of its class.
@@ -566,7 +548,7 @@ int32_t tqfCBRheadingList::contextMenuRequest(FLDcontextMenuRequest& request) {
   if (at.v >= kHeadingHeight) {
     qpoint row = at;
     row.v -= kHeadingHeight;
-    const int32_t hit = dlgdraw::listhit(clientof(hwnd()), static_cast<int32_t>(lines().size()), firstshown() - 1,
+    const int32_t hit = dlgdraw::listhit(idedialog::client(hwnd()), static_cast<int32_t>(lines().size()), firstshown() - 1,
                                          row.h, row.v);
     if (hit >= 0) mBrowser->setcurrentline(hit + 1);
   }
@@ -582,7 +564,7 @@ tqfCBRtoolbar::tqfCBRtoolbar(FLDcreateStruct* create) : tqfExptoolbar(create) {
 }
 
 bool tqfCBRtoolbar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
-  if (ps != nullptr && ps->dc != nullptr) theme::fill(ps->dc, clientof(hwnd), dlgdraw::kBackground);
+  if (ps != nullptr && ps->dc != nullptr) theme::fill(ps->dc, idedialog::client(hwnd), dlgdraw::kBackground);
   return tqfExptoolbar::paint(hwnd, ps);
 }
 
@@ -600,7 +582,7 @@ void tqfCBRstatus::settext(const std::string& t) {
 
 bool tqfCBRstatus::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
-  const qrect r = clientof(hwnd);
+  const qrect r = idedialog::client(hwnd);
   theme::fill(ps->dc, r, dlgdraw::kBackground);
   qrect line{r.top, r.left, r.top, r.right};
   theme::fill(ps->dc, line, kHeadingLine);
@@ -646,33 +628,19 @@ tqfClassBrowser::~tqfClassBrowser() {
 void tqfClassBrowser::makefields() {
   if (!setupInWindow()) return;
   setBackgroundFill(0, 0, dlgdraw::kBackground);
-  const qrect client = clientof(hwnd());
-  const auto make = [this](tqfld* f, FLDcreateStruct& c) {
-    f->setTextSpec(dialogtext());
-    if (!f->setup(&c)) delete f;
-  };
-  const auto create = [this](int32_t number, int32_t kind, const qrect& r) {
-    FLDcreateStruct c;
-    c.parent = this;
-    c.insertafter = lastchild();
-    c.parentwnd = hwnd();
-    c.fieldnumber = static_cast<short>(number);
-    c.kind = kind;
-    c.rect = r;
-    return c;
-  };
+  const qrect client = idedialog::client(hwnd());
   constexpr int32_t kStatusHeight = 22;
-  FLDcreateStruct t = create(kToolbar, tqfExptoolbar::kKind,
+  FLDcreateStruct t = idedialog::child(this, kToolbar, tqfExptoolbar::kKind,
                              qrect{client.top, client.left, client.top + tqfExptoolbar::kHeight - 1, client.right});
-  make(new tqfCBRtoolbar(&t), t);
-  FLDcreateStruct l = create(kList, tqfCBRheadingList::kKind,
+  idedialog::place(new tqfCBRtoolbar(&t), t);
+  FLDcreateStruct l = idedialog::child(this, kList, tqfCBRheadingList::kKind,
                              qrect{client.top + tqfExptoolbar::kHeight, client.left,
                                    client.bottom - kStatusHeight, client.right});
   l.border = WNDborderStruct(1);
-  make(new tqfCBRheadingList(&l, this), l);
-  FLDcreateStruct s = create(kStatus, 1067, qrect{client.bottom - kStatusHeight + 1, client.left, client.bottom,
+  idedialog::place(new tqfCBRheadingList(&l, this), l);
+  FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{client.bottom - kStatusHeight + 1, client.left, client.bottom,
                                                   client.right});
-  make(new tqfCBRstatus(&s), s);
+  idedialog::place(new tqfCBRstatus(&s), s);
 }
 
 tqfCBRheadingList* tqfClassBrowser::list() const {
@@ -751,13 +719,13 @@ fmtref tqfClassBrowser::currentclass() const {
 
 std::string tqfClassBrowser::titletext() const {
   if (mLevel == 1 && currentLib()) {
-    std::string t = text(kResTitleClasses);
+    std::string t = idedialog::text(kResTitleClasses);
     const size_t dollar = t.find('$');
-    const std::string name = platform(currentLib()->library()->getinternalname());
+    const std::string name = idedialog::platform(currentLib()->library()->getinternalname());
     if (dollar != std::string::npos) t.replace(dollar, 1, name);
     return t;
   }
-  return text(kResTitleLibraries);
+  return idedialog::text(kResTitleLibraries);
 }
 
 void tqfClassBrowser::showstatus() {
@@ -781,7 +749,7 @@ void tqfClassBrowser::showstatus() {
       t.concat(more);
     }
   }
-  bar->settext(platform(t));
+  bar->settext(idedialog::platform(t));
 }
 
 void tqfClassBrowser::initialiseLevel() {
@@ -791,22 +759,22 @@ void tqfClassBrowser::initialiseLevel() {
   std::vector<std::vector<std::string>> cells;
   std::vector<int32_t> markers;
   if (mLevel == 0) {
-    l->setcolumns(split(text(kResLibraryHeadings), '+'), std::vector<int32_t>(std::begin(kLibraryWidths), std::end(kLibraryWidths)));
+    l->setcolumns(split(idedialog::text(kResLibraryHeadings), '+'), std::vector<int32_t>(std::begin(kLibraryWidths), std::end(kLibraryWidths)));
     for (const auto& lib : mLibs) {
       str255 path;
       lib->library()->getappname(path, 1);
-      cells.push_back({platform(lib->library()->getinternalname()), platform(path)});
+      cells.push_back({idedialog::platform(lib->library()->getinternalname()), idedialog::platform(path)});
       markers.push_back(0);
     }
     l->setcells(std::move(cells), std::move(markers));
     l->setcurrent(mCurrentLib);
   } else if (CBRlibrary* lib = currentLib()) {
     if (!lib->built()) lib->buildClassLists();
-    l->setcolumns(split(text(kResClassHeadings), '+'), std::vector<int32_t>(std::begin(kClassWidths), std::end(kClassWidths)));
+    l->setcolumns(split(idedialog::text(kResClassHeadings), '+'), std::vector<int32_t>(std::begin(kClassWidths), std::end(kClassWidths)));
     int32_t current = 0;
     for (size_t i = 0; i < lib->visible().size(); ++i) {
       const cbrclass& c = lib->visible()[i];
-      cells.push_back({platform(c.name), cbrtypes::name(c.type), platform(c.super), platform(c.desc)});
+      cells.push_back({idedialog::platform(c.name), cbrtypes::name(c.type), idedialog::platform(c.super), idedialog::platform(c.desc)});
       markers.push_back(c.marker);
       if (c.selected && current == 0) current = static_cast<int32_t>(i + 1);
     }
@@ -1137,31 +1105,11 @@ void tqfClassBrowser::editname() {
   qrect cell = l->namecell(l->current());
   if (cell.bottom < cell.top) return;
   WNDmapWindowRect(l->hwnd(), hwnd(), &cell);
-  FLDcreateStruct c;
-  c.parent = this;
-  c.insertafter = lastchild();
-  c.parentwnd = hwnd();
-  c.fieldnumber = kNameEntry;
-  c.kind = tqfEdit::kKind;
-  c.rect = qrect{cell.top, cell.left + 12, cell.bottom, cell.right};
-  c.border = WNDborderStruct(1);
-  auto* entry = new tqfPropEdit(&c, [this](bool accept) { endname(accept); });
-  entry->setTextSpec(dialogtext());
-  if (!entry->setup(&c)) {
-    delete entry;
-    return;
-  }
   str255 name;
   cls.app->getname(cls.cls, name);
-  const std::string shown = platform(name);
-  entry->settext(shown);
-  entry->setSelection(0, static_cast<int32_t>(shown.size()));
-  mEditCls = cls.cls;
-  // A press that led here (a toolbar button, a menu) is over: the keys go
-  // to the entry, not to a field still holding the mouse.
-  if (WNDgetCapture(kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
-  tqfld::setCurField(entry);
-  tqfld::setFocusField(entry);
+  const qrect at{cell.top, cell.left + 12, cell.bottom, cell.right};
+  if (openPropEdit(this, kNameEntry, at, idedialog::platform(name), [this](bool accept) { endname(accept); }))
+    mEditCls = cls.cls;
 }
 
 void tqfClassBrowser::endname(bool accept) {

@@ -13,6 +13,7 @@
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
 #include "ide/classbrowser.h"
+#include "ide/idedialog.h"
 #include "ide/idetrees.h"
 #include "ide/propinsp.h"
 #include "library/appfile.h"
@@ -53,10 +54,7 @@ void showclasserror(int16_t err) {
     text.assign(errstring);
   else
     rstr(err, text);
-  if (OSdisplay())
-    messwind(kMessOk, str255(), err, &text, 0, 1, 0, nullptr);
-  else
-    okText(err, text);
+  idedialog::message(err, text);
 }
 
 namespace {
@@ -284,8 +282,7 @@ int16_t tqfClassBrowser::alwaysprivate(bool askfirst) {
   str255 done;
   rstr(kMsgMadePrivate, done);
   done.insertstr(name);
-  if (OSdisplay()) messwind(kMessOk, str255(), kMsgMadePrivate, &done, 0, 0, 0, nullptr);
-  else okText(kMsgMadePrivate, done);
+  idedialog::message(kMsgMadePrivate, done);
   runcommand(kCmdCloseLibrary);
   return 0;
 }

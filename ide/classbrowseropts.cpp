@@ -2,6 +2,7 @@
 // ticked types.
 
 #include "ide/classbrowseropts.h"
+#include "ide/idedialog.h"
 
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
@@ -19,21 +20,12 @@ namespace {
 
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr int32_t kWidth = 260, kHeight = 420, kMargin = 8, kButtonWidth = 70, kButtonHeight = 24;
-constexpr const char* kFamily = "DejaVu Sans";
 // The texts: the title, the edition's own classes, All and None, OK and
 // Cancel.
 constexpr int32_t kResTitle = 15020, kResEditionClasses = 22556, kResAll = 18982, kResNone = 18983, kResOK = 18946,
                   kResCancel = 18947;
 
-std::string res(int32_t n) {
-  str255 t;
-  rstr(n, t, kCsetPlatform);
-  return std::string(t.view());
-}
 
-GDItextSpecStruct dialogtext() {
-  return GDItextSpecStruct{qfnt{dlgdraw::kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0, 0, dlgdraw::kText};
-}
 
 }  // namespace
 
@@ -46,7 +38,7 @@ tqfClassBrowserOptions::tqfClassBrowserOptions(tqfClassBrowser* browser, tqappfi
     r = qrect{at.top, at.left, at.top + kHeight - 1, at.left + kWidth - 1};
   }
   setWind(new tqwnd(this, r, kWindowStyle, 0));
-  std::string title = res(kResTitle);
+  std::string title = idedialog::text(kResTitle);
   str255 name(library->getinternalname());
   name.convcset(kCsetPlatform);
   if (const size_t dollar = title.find('$'); dollar != std::string::npos) title.replace(dollar, 1, name.view());
@@ -69,40 +61,26 @@ void tqfClassBrowserOptions::makefields() {
   setBackgroundFill(0, 0, dlgdraw::kBackground);
   qrect client;
   WNDgetClientRect(hwnd(), &client);
-  const auto create = [this](int32_t number, int32_t kind, const qrect& r) {
-    FLDcreateStruct c;
-    c.parent = this;
-    c.insertafter = lastchild();
-    c.parentwnd = hwnd();
-    c.fieldnumber = static_cast<short>(number);
-    c.kind = kind;
-    c.rect = r;
-    return c;
-  };
-  const auto make = [](tqfld* f, FLDcreateStruct& c) {
-    f->setTextSpec(dialogtext());
-    if (!f->setup(&c)) delete f;
-  };
   const int32_t buttons = client.bottom - kMargin - kButtonHeight;
-  FLDcreateStruct l = create(kList, tqfCheckBoxList::kKind,
+  FLDcreateStruct l = idedialog::child(this, kList, tqfCheckBoxList::kKind,
                              qrect{client.top + kMargin, client.left + kMargin, buttons - 2 * kMargin - kButtonHeight,
                                    client.right - kMargin});
   l.border = WNDborderStruct(1);
-  make(new tqfCheckBoxList(&l), l);
+  idedialog::place(new tqfCheckBoxList(&l), l);
   const int32_t row2 = buttons - kMargin - kButtonHeight;
   for (int32_t n : {kAll, kNone}) {
     const int32_t left = client.left + kMargin + (n - kAll) * (kButtonWidth + kMargin);
-    FLDcreateStruct c = create(n, tqfPush::kKind, qrect{row2, left, row2 + kButtonHeight, left + kButtonWidth});
+    FLDcreateStruct c = idedialog::child(this, n, tqfPush::kKind, qrect{row2, left, row2 + kButtonHeight, left + kButtonWidth});
     auto* b = new tqfExpbutton(&c);
-    b->setlabel(res(n == kAll ? kResAll : kResNone));
-    make(b, c);
+    b->setlabel(idedialog::text(n == kAll ? kResAll : kResNone));
+    idedialog::place(b, c);
   }
   for (int32_t n : {kCancel, kOK}) {
     const int32_t right = client.right - kMargin - (n == kCancel ? kButtonWidth + kMargin : 0);
-    FLDcreateStruct c = create(n, tqfPush::kKind, qrect{buttons, right - kButtonWidth, buttons + kButtonHeight, right});
+    FLDcreateStruct c = idedialog::child(this, n, tqfPush::kKind, qrect{buttons, right - kButtonWidth, buttons + kButtonHeight, right});
     auto* b = new tqfExpbutton(&c);
-    b->setlabel(res(n == kOK ? kResOK : kResCancel));
-    make(b, c);
+    b->setlabel(idedialog::text(n == kOK ? kResOK : kResCancel));
+    idedialog::place(b, c);
   }
 }
 
@@ -112,7 +90,7 @@ void tqfClassBrowserOptions::loadlist() {
   CBRlibrary* model = mBrowser ? mBrowser->findLib(mLibrary) : nullptr;
   const uint32_t current = model ? model->mask() : CBRlibrary::fromstored(0);
   std::vector<tqfCheckBoxList::line> lines;
-  if (isquorvel()) lines.push_back({res(kResEditionClasses), 1, (current & 1) != 0});
+  if (isquorvel()) lines.push_back({idedialog::text(kResEditionClasses), 1, (current & 1) != 0});
   for (fmtty type : cbrtypes::sortedtypes()) {
     const int32_t bit = cbrtypes::bit(type);
     lines.push_back({cbrtypes::name(type), static_cast<int32_t>(1u << bit), (current & (1u << bit)) != 0});
@@ -147,9 +125,7 @@ bool tqfClassBrowserOptions::fieldevent(tqfld* field, int32_t what, int32_t) {
   if ((n == kAll || n == kNone) && list()) list()->tickall(n == kAll);
   if (n == kOK || n == kCancel) {
     if (n == kOK) ok();
-    // The button is in its click: the window goes between events.
-    if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->setvisible(0);
-    wClose(0, 0);
+    idedialog::closesoon(this);
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // The component store type dialog.
 
 #include "ide/compstoretype.h"
+#include "ide/idedialog.h"
 
 #include "core/util/resources.h"
 #include "ide/classbrowser.h"
@@ -18,7 +19,6 @@ constexpr int32_t kResTitle = 15147;
 constexpr int32_t kResRoles = 18940, kResOK = 18946, kResCancel = 18947;
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr int32_t kWidth = 300, kHeight = 230, kMargin = 12, kLineHeight = 24, kButtonWidth = 80, kButtonHeight = 24;
-constexpr const char* kFamily = "DejaVu Sans";
 // The role bit of each radio button (none for button 1).
 constexpr int32_t kButtonBits[] = {0, 0x100, 0x200, 0x80, 0x400, 0x800};
 constexpr int32_t kRoleBits = 0x80 | 0x100 | 0x200 | 0x400 | 0x800;
@@ -33,15 +33,7 @@ int16_t buttonof(int32_t flags) {
   return 1;
 }
 
-std::string res(int32_t n) {
-  str255 t;
-  rstr(n, t, kCsetPlatform);
-  return std::string(t.view());
-}
 
-GDItextSpecStruct dialogtext() {
-  return GDItextSpecStruct{qfnt{dlgdraw::kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0, 0, dlgdraw::kText};
-}
 
 }  // namespace
 
@@ -76,40 +68,23 @@ tqfCompStoreType::~tqfCompStoreType() {
 void tqfCompStoreType::makefields() {
   if (!setupInWindow()) return;
   setBackgroundFill(0, 0, dlgdraw::kBackground);
-  qrect client;
-  WNDgetClientRect(hwnd(), &client);
-  const auto create = [this](int32_t number, int32_t kind, const qrect& r) {
-    FLDcreateStruct c;
-    c.parent = this;
-    c.insertafter = lastchild();
-    c.parentwnd = hwnd();
-    c.fieldnumber = static_cast<short>(number);
-    c.kind = kind;
-    c.rect = r;
-    return c;
-  };
+  const qrect client = idedialog::client(hwnd());
   for (int32_t n = 1; n <= 6; ++n) {
     const int32_t top = client.top + kMargin + (n - 1) * kLineHeight;
-    FLDcreateStruct c = create(n, tqfRadio::kKind, qrect{top, client.left + kMargin, top + kLineHeight - 4, client.right - kMargin});
+    FLDcreateStruct c = idedialog::child(this, n, tqfRadio::kKind,
+                                         qrect{top, client.left + kMargin, top + kLineHeight - 4, client.right - kMargin});
     auto* radio = new tqfExpradio(&c);
-    radio->setlabel(res(kResRoles + n - 1));
-    radio->setTextSpec(dialogtext());
-    if (!radio->setup(&c)) delete radio;
+    radio->setlabel(idedialog::text(kResRoles + n - 1));
+    idedialog::place(radio, c);
   }
   const int32_t top = client.bottom - kMargin - kButtonHeight;
-  FLDcreateStruct cancel = create(kCancel, tqfPush::kKind,
-                                  qrect{top, client.right - 2 * (kMargin + kButtonWidth), top + kButtonHeight,
-                                        client.right - 2 * kMargin - kButtonWidth});
-  auto* c = new tqfExpbutton(&cancel);
-  c->setlabel(res(kResCancel));
-  c->setTextSpec(dialogtext());
-  if (!c->setup(&cancel)) delete c;
-  FLDcreateStruct okc = create(kOK, tqfPush::kKind,
-                               qrect{top, client.right - kMargin - kButtonWidth, top + kButtonHeight, client.right - kMargin});
-  auto* o = new tqfExpbutton(&okc);
-  o->setlabel(res(kResOK));
-  o->setTextSpec(dialogtext());
-  if (!o->setup(&okc)) delete o;
+  for (int32_t n : {kCancel, kOK}) {
+    const int32_t right = client.right - kMargin - (n == kCancel ? kButtonWidth + kMargin : 0);
+    FLDcreateStruct c = idedialog::child(this, n, tqfPush::kKind, qrect{top, right - kButtonWidth, top + kButtonHeight, right});
+    auto* button = new tqfExpbutton(&c);
+    button->setlabel(idedialog::text(n == kOK ? kResOK : kResCancel));
+    idedialog::place(button, c);
+  }
 }
 
 void tqfCompStoreType::showchecked() {
@@ -144,8 +119,7 @@ bool tqfCompStoreType::fieldevent(tqfld* field, int32_t what, int32_t) {
   else if (n == kOK || n == kCancel) {
     // The button is in its click: the window goes between events.
     if (n == kOK) write();
-    if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->setvisible(0);
-    wClose(0, 0);
+    idedialog::closesoon(this);
   }
   return true;
 }

@@ -3,6 +3,7 @@
 // editing cells and the save or the discard at the end.
 
 #include "ide/fontchange.h"
+#include "ide/idedialog.h"
 
 #include <algorithm>
 
@@ -26,7 +27,6 @@ namespace {
 
 constexpr CFGgroup kFontSettings = static_cast<CFGgroup>(40);
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
-constexpr const char* kFamily = "DejaVu Sans";
 // The tables of each set, in column order.
 constexpr const char* kWindowTables[tqfFontChange::kTables] = {"#MXWFONTS", "#MAWFONTS", "#WIWFONTS", "#UXWFONTS"};
 constexpr const char* kReportTables[tqfFontChange::kTables] = {"#MXRFONTS", "#MARFONTS", "#WIRFONTS", "#UXRFONTS"};
@@ -39,27 +39,9 @@ constexpr uint32_t kGridLine = 0xC8C8C8, kHeaderFill = 0xE4E4E4, kGreyText = 0x8
 // The standard messages the windows hear of changed font tables.
 constexpr int32_t kStdWindowFonts = 2, kStdReportFonts = 3;
 
-std::string res(int32_t n) {
-  str255 t;
-  rstr(n, t, kCsetPlatform);
-  return std::string(t.view());
-}
 
-GDItextSpecStruct dialogtext() {
-  return GDItextSpecStruct{qfnt{dlgdraw::kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0, 0, dlgdraw::kText};
-}
 
-std::string platform(const strxxx& s) {
-  str255 t(s);
-  t.convcset(kCsetPlatform);
-  return std::string(t.view());
-}
 
-qrect clientof(HWNDstruct* hwnd) {
-  qrect r;
-  WNDgetClientRect(hwnd, &r);
-  return r;
-}
 
 }  // namespace
 
@@ -83,7 +65,7 @@ bool tqfFontGrid::cellat(const qpoint& p, int32_t& row, int32_t& column) const {
 
 bool tqfFontGrid::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
-  theme::fill(ps->dc, clientof(hwnd), dlgdraw::kListBack);
+  theme::fill(ps->dc, idedialog::client(hwnd), dlgdraw::kListBack);
   for (int32_t row = 1; row <= kRows; ++row)
     for (int32_t column = 1; column <= kColumns; ++column) {
       const qrect r = cellrect(row, column);
@@ -119,9 +101,9 @@ tqfFontChange::tqfFontChange(tqappfile* library, bool report) : tqwfld(kKind), m
   const int32_t height = 3 * kMargin + tqfFontGrid::kRows * tqfFontGrid::kRowHeight + kButtonHeight + 2 * kRadioHeight;
   if (r.right <= r.left || r.bottom <= r.top) r = qrect{80, 60, 80 + height - 1, 60 + width - 1};
   setWind(new tqwnd(this, r, kWindowStyle, 0));
-  std::string title = res(kResTitle);
+  std::string title = idedialog::text(kResTitle);
   if (const size_t dollar = title.find('$'); dollar != std::string::npos)
-    title.replace(dollar, 1, platform(library->getinternalname()));
+    title.replace(dollar, 1, idedialog::platform(library->getinternalname()));
   getwnd()->settitle(title);
   qlist fonts;
   if (listfonts(fonts, report, false, false, false) == 0)
@@ -130,7 +112,7 @@ tqfFontChange::tqfFontChange(tqappfile* library, bool report) : tqwfld(kKind), m
       fonts.getcval(line, 1, kCharacter, 0, v);
       str255 name;
       v.getchar(name, 0);
-      mFonts.push_back(platform(name));
+      mFonts.push_back(idedialog::platform(name));
     }
   makefields();
   switchTable(report, true);
@@ -149,45 +131,31 @@ tqfFontChange* tqfFontChange::find(tqappfile* library) {
 void tqfFontChange::makefields() {
   if (!setupInWindow()) return;
   setBackgroundFill(0, 0, dlgdraw::kBackground);
-  const qrect client = clientof(hwnd());
-  const auto create = [this](int32_t number, int32_t kind, const qrect& r) {
-    FLDcreateStruct c;
-    c.parent = this;
-    c.insertafter = lastchild();
-    c.parentwnd = hwnd();
-    c.fieldnumber = static_cast<short>(number);
-    c.kind = kind;
-    c.rect = r;
-    return c;
-  };
-  const auto make = [](tqfld* f, FLDcreateStruct& c) {
-    f->setTextSpec(dialogtext());
-    if (!f->setup(&c)) delete f;
-  };
+  const qrect client = idedialog::client(hwnd());
   const int32_t gridright = client.left + kMargin + tqfFontGrid::kLabelWidth + 4 * tqfFontGrid::kColumnWidth + 1;
   const int32_t gridbottom = client.top + kMargin + tqfFontGrid::kRows * tqfFontGrid::kRowHeight + 1;
-  FLDcreateStruct g = create(kGrid, tqfFontGrid::kKind, qrect{client.top + kMargin, client.left + kMargin, gridbottom, gridright});
-  make(new tqfFontGrid(&g, this), g);
-  FLDcreateStruct l = create(kFontList, tqfExplist::kKind,
+  FLDcreateStruct g = idedialog::child(this, kGrid, tqfFontGrid::kKind, qrect{client.top + kMargin, client.left + kMargin, gridbottom, gridright});
+  idedialog::place(new tqfFontGrid(&g, this), g);
+  FLDcreateStruct l = idedialog::child(this, kFontList, tqfExplist::kKind,
                              qrect{client.top + kMargin, gridright + kMargin, client.bottom - kMargin, client.right - kMargin});
   l.border = WNDborderStruct(1);
   auto* list = new tqfExplist(&l);
-  make(list, l);
+  idedialog::place(list, l);
   list->setlines(mFonts);
   for (int32_t n : {kWindowSet, kReportSet}) {
     const int32_t top = gridbottom + kMargin / 2 + (n - kWindowSet) * kRadioHeight;
-    FLDcreateStruct c = create(n, tqfRadio::kKind, qrect{top, client.left + kMargin, top + kRadioHeight - 2, client.left + 260});
+    FLDcreateStruct c = idedialog::child(this, n, tqfRadio::kKind, qrect{top, client.left + kMargin, top + kRadioHeight - 2, client.left + 260});
     auto* radio = new tqfExpradio(&c);
-    radio->setlabel(res(n == kWindowSet ? kResWindowSet : kResReportSet));
-    make(radio, c);
+    radio->setlabel(idedialog::text(n == kWindowSet ? kResWindowSet : kResReportSet));
+    idedialog::place(radio, c);
   }
   const int32_t top = client.bottom - kMargin - kButtonHeight;
   for (int32_t n : {kCancel, kOK}) {
     const int32_t right = gridright - (n == kCancel ? kButtonWidth + kMargin : 0);
-    FLDcreateStruct c = create(n, tqfPush::kKind, qrect{top, right - kButtonWidth, top + kButtonHeight, right});
+    FLDcreateStruct c = idedialog::child(this, n, tqfPush::kKind, qrect{top, right - kButtonWidth, top + kButtonHeight, right});
     auto* button = new tqfExpbutton(&c);
-    button->setlabel(res(n == kOK ? kResOK : kResCancel));
-    make(button, c);
+    button->setlabel(idedialog::text(n == kOK ? kResOK : kResCancel));
+    idedialog::place(button, c);
   }
 }
 
@@ -199,7 +167,7 @@ void tqfFontChange::loadset(set& s, bool report) {
     for (int32_t e = 0; e < kEntries; ++e) {
       str255 name;
       s.tables[static_cast<size_t>(t)]->getEntry(e, name);
-      s.names[static_cast<size_t>(t)][static_cast<size_t>(e)] = platform(name);
+      s.names[static_cast<size_t>(t)][static_cast<size_t>(e)] = idedialog::platform(name);
     }
   }
   s.made = true;
@@ -231,7 +199,7 @@ void tqfFontChange::switchTable(bool report, bool force) {
 }
 
 std::string tqfFontChange::cell(int32_t row, int32_t column) const {
-  if (row == 1) return column == 1 ? std::string() : res(kResHeadings + column - 2);
+  if (row == 1) return column == 1 ? std::string() : idedialog::text(kResHeadings + column - 2);
   if (column == 1) return std::to_string(row - 1);
   if (row < 2 || row > kEntries + 1 || column < 2 || column > tqfFontGrid::kColumns) return {};
   return shown().names[static_cast<size_t>(column - 2)][static_cast<size_t>(row - 2)];
@@ -266,27 +234,7 @@ void tqfFontChange::editcell() {
   mDoneEntry = nullptr;
   qrect at = grid->cellrect(mRow, mColumn);
   WNDmapWindowRect(grid->hwnd(), hwnd(), &at);
-  FLDcreateStruct c;
-  c.parent = this;
-  c.insertafter = lastchild();
-  c.parentwnd = hwnd();
-  c.fieldnumber = kEntry;
-  c.kind = tqfEdit::kKind;
-  c.rect = at;
-  c.border = WNDborderStruct(1);
-  auto* entry = new tqfPropEdit(&c, [this](bool accept) { endedit(accept); });
-  entry->setTextSpec(dialogtext());
-  if (!entry->setup(&c)) {
-    delete entry;
-    return;
-  }
-  const std::string now = cell(mRow, mColumn);
-  entry->settext(now);
-  entry->setSelection(0, static_cast<int32_t>(now.size()));
-  mEditing = true;
-  if (WNDgetCapture(kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
-  tqfld::setCurField(entry);
-  tqfld::setFocusField(entry);
+  if (openPropEdit(this, kEntry, at, cell(mRow, mColumn), [this](bool accept) { endedit(accept); })) mEditing = true;
 }
 
 void tqfFontChange::endedit(bool accept) {
@@ -334,9 +282,7 @@ bool tqfFontChange::fieldevent(tqfld* field, int32_t what, int32_t line) {
     switchTable(n == kReportSet, false);
   } else if ((n == kOK || n == kCancel) && what == kClick) {
     finish(n == kOK);
-    // The button is in its click: the window goes between events.
-    if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->setvisible(0);
-    wClose(0, 0);
+    idedialog::closesoon(this);
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // list.
 
 #include "ide/idetrees.h"
+#include "ide/idedialog.h"
 
 #include <algorithm>
 
@@ -35,7 +36,6 @@ constexpr CFGgroup kInspectorSettings = static_cast<CFGgroup>(14);
 constexpr int32_t kLastInspector = 100;
 constexpr int16_t kErrNoWindow = 1249;
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
-constexpr const char* kFamily = "DejaVu Sans";
 constexpr int32_t kStatusHeight = 22;
 // Pixels: a level's indent, the mark's width, the text's inset.
 constexpr int32_t kLevel = 16, kMark = 12, kInset = 4;
@@ -51,27 +51,9 @@ constexpr int32_t kCmdOpenEditor = 60;
 constexpr qrect kTreeRect{80, 660, 80 + 419, 660 + 299};
 constexpr qrect kInspectorRect{100, 640, 100 + 459, 640 + 359};
 
-std::string res(int32_t n) {
-  str255 t;
-  rstr(n, t, kCsetPlatform);
-  return std::string(t.view());
-}
 
-std::string platform(const strxxx& s) {
-  str255 t(s);
-  t.convcset(kCsetPlatform);
-  return std::string(t.view());
-}
 
-GDItextSpecStruct dialogtext() {
-  return GDItextSpecStruct{qfnt{dlgdraw::kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0, 0, dlgdraw::kText};
-}
 
-qrect clientof(HWNDstruct* hwnd) {
-  qrect r;
-  WNDgetClientRect(hwnd, &r);
-  return r;
-}
 
 // The window of a tree tool: the tree over a status line.
 template <class W>
@@ -80,30 +62,16 @@ void maketreewindow(W* w, CFGgroup settings, const qrect& fallback, int32_t titl
   CFGgetConfigRect(settings, r);
   if (r.right <= r.left || r.bottom <= r.top) r = fallback;
   w->setWind(new tqwnd(w, r, kWindowStyle, 0));
-  w->getwnd()->settitle(res(title));
+  w->getwnd()->settitle(idedialog::text(title));
   if (!w->setupInWindow()) return;
   w->setBackgroundFill(0, 0, dlgdraw::kBackground);
-  const qrect client = clientof(w->hwnd());
-  FLDcreateStruct t;
-  t.parent = w;
-  t.parentwnd = w->hwnd();
-  t.fieldnumber = W::kTree;
-  t.kind = tqfIdeTree::kKind;
-  t.rect = qrect{client.top, client.left, client.bottom - kStatusHeight, client.right};
-  t.border = WNDborderStruct(1);
-  auto* tree = new tqfIdeTree(&t, w);
-  tree->setTextSpec(dialogtext());
-  if (!tree->setup(&t)) delete tree;
-  FLDcreateStruct s;
-  s.parent = w;
-  s.insertafter = w->lastchild();
-  s.parentwnd = w->hwnd();
-  s.fieldnumber = W::kStatus;
-  s.kind = 1067;
-  s.rect = qrect{client.bottom - kStatusHeight + 1, client.left, client.bottom, client.right};
-  auto* status = new tqfCBRstatus(&s);
-  status->setTextSpec(dialogtext());
-  if (!status->setup(&s)) delete status;
+  const qrect client = idedialog::client(w->hwnd());
+  FLDcreateStruct t = idedialog::child(w, W::kTree, tqfIdeTree::kKind,
+                                       qrect{client.top, client.left, client.bottom - kStatusHeight, client.right}, 1);
+  idedialog::place(new tqfIdeTree(&t, w), t);
+  FLDcreateStruct s = idedialog::child(w, W::kStatus, 1067,
+                                       qrect{client.bottom - kStatusHeight + 1, client.left, client.bottom, client.right});
+  idedialog::place(new tqfCBRstatus(&s), s);
 }
 
 void setstatus(tqwfld* w, int32_t number, const std::string& text) {
@@ -114,7 +82,7 @@ void setstatus(tqwfld* w, int32_t number, const std::string& text) {
 std::string fullname(const fmtref& cls) {
   str255 name;
   cls.app->getname(cls.cls, name);
-  return platform(cls.app->getinternalname()) + "." + platform(name);
+  return idedialog::platform(cls.app->getinternalname()) + "." + idedialog::platform(name);
 }
 
 idetreenode classnode(const fmtref& cls, int32_t depth) {
@@ -184,7 +152,7 @@ qrect tqfIdeTree::markrect(int32_t line) const {
 
 bool tqfIdeTree::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
-  const qrect box = clientof(hwnd);
+  const qrect box = idedialog::client(hwnd);
   dlgdraw::listbox(ps->dc, box, std::vector<std::string>(mNodes.size()), firstshown() - 1, current() - 1, false);
   for (int32_t line = firstshown(); line <= static_cast<int32_t>(mNodes.size()); ++line) {
     const qrect r = linerect(line);
@@ -200,7 +168,7 @@ bool tqfIdeTree::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 bool tqfIdeTree::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point && isActive()) {
     const int32_t row =
-        dlgdraw::listhit(clientof(hwnd), static_cast<int32_t>(mNodes.size()), firstshown() - 1, point->h, point->v);
+        dlgdraw::listhit(idedialog::client(hwnd), static_cast<int32_t>(mNodes.size()), firstshown() - 1, point->h, point->v);
     if (row < 0) return true;
     const int32_t line = row + 1;
     if (dlgdraw::inside(markrect(line), point->h, point->v) && mNodes[static_cast<size_t>(row)].expandable) {
@@ -260,7 +228,7 @@ tqfIdeTree* tqfInheritanceTree::tree() const {
 
 void tqfInheritanceTree::addroot() {
   idetreenode root;
-  root.text = res(kResTreeRoot);
+  root.text = idedialog::text(kResTreeRoot);
   root.expandable = true;
   if (tqfIdeTree* t = tree()) {
     t->setnodes({root});
@@ -310,7 +278,7 @@ void tqfInheritanceTree::selected(const idetreenode& node) {
   mSelected = node.cls;
   str255 desc;
   node.cls.app->getdesc(node.cls.cls, desc);
-  setstatus(this, kStatus, platform(desc));
+  setstatus(this, kStatus, idedialog::platform(desc));
   if (gPropInspector == nullptr) return;
   locptype loc;
   loc.setfref(node.cls.app, 0);
@@ -400,7 +368,7 @@ tqfNotationInspector::tqfNotationInspector(tqitemref* item) : tqwfld(kKind) {
     if (!used) break;
   }
   maketreewindow(this, kInspectorSettings, kInspectorRect, kResInspectorTitle);
-  if (mNumber > 1) getwnd()->settitle(res(kResInspectorTitle) + " " + std::to_string(mNumber));
+  if (mNumber > 1) getwnd()->settitle(idedialog::text(kResInspectorTitle) + " " + std::to_string(mNumber));
   setroot(item);
 }
 
@@ -433,10 +401,10 @@ void tqfNotationInspector::showroot() {
     item->fullname(loc, name, 0, 0, 1);
     str255 text;
     if (!name.isnull()) name.getchar(text, 0);
-    root.text = platform(text);
+    root.text = idedialog::platform(text);
     root.item->setitemref(item->dup(nullptr), 1);
   } else {
-    root.text = res(kResNotationRoot);
+    root.text = idedialog::text(kResNotationRoot);
     root.item->setitemref(tqiRoot::make(), 1);
   }
   t->setnodes({root});
@@ -478,7 +446,7 @@ std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node)
     } else if (got && !v.isnull() && v.gettype() != kList && v.gettype() != kRow && v.gettype() != kBinary) {
       str255 shown;
       v.getchar(shown, 0);
-      n.text += " = " + platform(shown);
+      n.text += " = " + idedialog::platform(shown);
     }
     if (n.item->isnull()) n.item->setitemref(att, 1);
     else delete att;
@@ -495,7 +463,7 @@ void tqfNotationInspector::selected(const idetreenode& node) {
   item->fullname(loc, name, 0, 0, 1);
   str255 text;
   if (!name.isnull()) name.getchar(text, 0);
-  setstatus(this, kStatus, platform(text));
+  setstatus(this, kStatus, idedialog::platform(text));
   if (gPropInspector != nullptr) doPropInspector(loc, this, nullptr, item, 1);
 }
 

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "core/util/keys.h"
+#include "fields/tqwfld.h"
+#include "ide/idedialog.h"
 #include "ide/nothelp.h"
 #include "platform/hwnd.h"
 
@@ -26,4 +28,17 @@ bool tqfPropEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
     }
   }
   return tqfEdit::key(hwnd, msg, k, mayRunMethods);
+}
+
+tqfPropEdit* openPropEdit(tqwfld* top, int32_t number, const qrect& r, const std::string& text,
+                          std::function<void(bool)> done) {
+  FLDcreateStruct c = idedialog::child(top, number, tqfEdit::kKind, r, 1);
+  auto* entry = static_cast<tqfPropEdit*>(idedialog::place(new tqfPropEdit(&c, std::move(done)), c));
+  if (entry == nullptr) return nullptr;
+  entry->settext(text);
+  entry->setSelection(0, static_cast<int32_t>(text.size()));
+  if (WNDgetCapture(kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+  tqfld::setCurField(entry);
+  tqfld::setFocusField(entry);
+  return entry;
 }

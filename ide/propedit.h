@@ -4,9 +4,12 @@
 // Enter or Tab take the text, Escape gives it up; the owner hears which.
 
 #include <functional>
+#include <string>
 
 #include "core/iface/locptype.h"
 #include "fields/tqfedit.h"
+
+class tqwfld;
 
 class tqfPropEdit : public tqfEdit {
  public:
@@ -25,3 +28,9 @@ class tqfPropEdit : public tqfEdit {
   bool mNotation = false;
   locptype mLoc;
 };
+
+// Opens an entry over a rectangle of a window field's window with text
+// selected, the current field with the keys (a press that led here no
+// longer holds the mouse); null when it could not be made.
+tqfPropEdit* openPropEdit(tqwfld* top, int32_t number, const qrect& r, const std::string& text,
+                          std::function<void(bool)> done);

@@ -4,6 +4,7 @@
 // over it.
 
 #include "ide/propinsp.h"
+#include "ide/idedialog.h"
 
 #include <algorithm>
 #include <string>
@@ -45,7 +46,6 @@ constexpr int32_t kDefaultWidth = 250;
 constexpr int32_t kInset = 5;
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr int32_t kStatusHeight = 20;
-constexpr const char* kFamily = "DejaVu Sans";
 // The status line: one object, any other count; the title.
 constexpr int32_t kResOneObject = 21234;
 constexpr int32_t kResObjects = 21233;
@@ -69,27 +69,9 @@ qrect startrect() {
   return r;
 }
 
-std::string platformtext(const strxxx& s) {
-  str255 t(s);
-  t.convcset(kCsetPlatform);
-  return std::string(t.view());
-}
 
-std::string res(int32_t n) {
-  str255 t;
-  rstr(n, t, kCsetPlatform);
-  return std::string(t.view());
-}
 
-GDItextSpecStruct dialogtext() {
-  return GDItextSpecStruct{qfnt{dlgdraw::kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0, 0, dlgdraw::kText};
-}
 
-qrect clientof(HWNDstruct* hwnd) {
-  qrect r;
-  WNDgetClientRect(hwnd, &r);
-  return r;
-}
 
 // Whether attribute n names a method: its help text shows a call of it.
 bool ismethod(short n) {
@@ -117,7 +99,7 @@ std::string valuetext(fldval& v) {
   if (v.isnull()) return {};
   str255 t;
   v.getchar(t, 0);
-  return platformtext(t);
+  return idedialog::platform(t);
 }
 
 }  // namespace
@@ -136,7 +118,7 @@ qrect tqfPropertyList::valuecell(int32_t line) const {
 
 bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
-  const qrect box = clientof(hwnd);
+  const qrect box = idedialog::client(hwnd);
   const std::vector<propline>& props = mInspector->lines();
   dlgdraw::listbox(ps->dc, box, std::vector<std::string>(props.size()), firstshown() - 1, current() - 1, false);
   theme::line(ps->dc, box.left + kSeparatorX, box.top, box.left + kSeparatorX, box.bottom, kSeparator);
@@ -207,7 +189,7 @@ intptr_t tqfPropertyList::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
 tqfPropertyInspector::tqfPropertyInspector() : tqwfld(kKind) {
   setWind(new tqwnd(this, startrect(), kWindowStyle, 0));
   gPropInspector = this;
-  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(res(kResTitle));
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(idedialog::text(kResTitle));
   makefields();
   mWnd->tofront(1, 1);
   updateStatus();
@@ -221,32 +203,17 @@ tqfPropertyInspector::~tqfPropertyInspector() {
 void tqfPropertyInspector::makefields() {
   if (!setupInWindow()) return;
   setBackgroundFill(0, 0, dlgdraw::kBackground);
-  const qrect client = clientof(hwnd());
-  FLDcreateStruct s;
-  s.parent = this;
-  s.parentwnd = hwnd();
-  s.fieldnumber = kStatus;
-  s.kind = 1067;
-  s.rect = qrect{client.top, client.left, client.top + kStatusHeight - 1, client.right};
-  auto* status = new tqfCBRstatus(&s);
-  status->setTextSpec(dialogtext());
-  if (!status->setup(&s)) delete status;
-  FLDcreateStruct l;
-  l.parent = this;
-  l.insertafter = lastchild();
-  l.parentwnd = hwnd();
-  l.fieldnumber = kList;
-  l.kind = tqfPropertyList::kKind;
-  l.rect = qrect{client.top + kStatusHeight, client.left, client.bottom, client.right};
-  l.border = WNDborderStruct(1);
-  auto* list = new tqfPropertyList(&l, this);
-  list->setTextSpec(dialogtext());
-  if (!list->setup(&l)) delete list;
+  const qrect client = idedialog::client(hwnd());
+  FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{client.top, client.left, client.top + kStatusHeight - 1, client.right});
+  idedialog::place(new tqfCBRstatus(&s), s);
+  FLDcreateStruct l = idedialog::child(this, kList, tqfPropertyList::kKind,
+                                       qrect{client.top + kStatusHeight, client.left, client.bottom, client.right}, 1);
+  idedialog::place(new tqfPropertyList(&l, this), l);
 }
 
 void tqfPropertyInspector::setstatus(const strxxx& text) {
   mStatusText = text;
-  if (auto* bar = dynamic_cast<tqfCBRstatus*>(findChild(kStatus, 0, kAnyLevel))) bar->settext(platformtext(text));
+  if (auto* bar = dynamic_cast<tqfCBRstatus*>(findChild(kStatus, 0, kAnyLevel))) bar->settext(idedialog::platform(text));
 }
 
 void tqfPropertyInspector::add(const locptype& loc, tqappfile* library, tqitemref* item, uchar clearfirst) {
@@ -339,7 +306,7 @@ void tqfPropertyInspector::rebuild() {
       p.anum = n;
       str255 name;
       tqitemref::getanumtext(n, name);
-      p.name = platformtext(name);
+      p.name = idedialog::platform(name);
       p.kind = gGetPropsRow(n).opcode;
       bool everyone = true;
       for (size_t o = 0; o < mObjects.size() && everyone; ++o) {
@@ -407,8 +374,7 @@ bool tqfPropertyInspector::assign(short anum, const fldval& value) {
     if (const int32_t err = getrterror()) {
       str255 text;
       rstr(err, text);
-      if (OSdisplay()) messwind(kMessOk, str255(), err, &text, 0, 1, 0, nullptr);
-      else okText(err, text);
+      idedialog::message(static_cast<int32_t>(err), text);
       readvalues();
       showlines();
       return false;
@@ -447,7 +413,7 @@ void tqfPropertyInspector::editcurrent() {
   }
   if (p.type == kBoolean) {
     fldval v;
-    v.setbool(p.value == res(kResTrueText) ? 0 : 1, 0);
+    v.setbool(p.value == idedialog::text(kResTrueText) ? 0 : 1, 0);
     assign(p.anum, v);
     return;
   }
@@ -466,7 +432,7 @@ void tqfPropertyInspector::editcurrent() {
     for (int32_t e = 0; e < kFontTableLines; ++e) {
       str255 name;
       fonts.getEntry(e, name);
-      if (!name.empty()) names.emplace_back(platformtext(name), e);
+      if (!name.empty()) names.emplace_back(idedialog::platform(name), e);
     }
     qrect cell = list->valuecell(list->current());
     WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
@@ -497,29 +463,10 @@ void tqfPropertyInspector::editcurrent() {
   qrect cell = list->valuecell(list->current());
   if (cell.bottom < cell.top) return;
   WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
-  FLDcreateStruct c;
-  c.parent = this;
-  c.insertafter = lastchild();
-  c.parentwnd = hwnd();
-  c.fieldnumber = kEntry;
-  c.kind = tqfEdit::kKind;
-  c.rect = cell;
-  c.border = WNDborderStruct(1);
-  auto* entry = new tqfPropEdit(&c, [this](bool accept) { endedit(accept); });
-  entry->setTextSpec(dialogtext());
-  if (!entry->setup(&c)) {
-    delete entry;
-    return;
+  if (tqfPropEdit* entry = openPropEdit(this, kEntry, cell, p.value, [this](bool accept) { endedit(accept); })) {
+    if (!mObjects.empty()) entry->setnotation(mObjects[0].loc);
+    mEditAnum = p.anum;
   }
-  entry->settext(p.value);
-  entry->setSelection(0, static_cast<int32_t>(p.value.size()));
-  if (!mObjects.empty()) entry->setnotation(mObjects[0].loc);
-  mEditAnum = p.anum;
-  // The click that led here is over: the keys go to the entry, not to the
-  // list still holding the mouse.
-  if (WNDgetCapture(kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
-  tqfld::setCurField(entry);
-  tqfld::setFocusField(entry);
 }
 
 void tqfPropertyInspector::endedit(bool accept) {

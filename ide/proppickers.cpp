@@ -2,6 +2,7 @@
 // and the pop-up that picks one.
 
 #include "ide/proppickers.h"
+#include "ide/idedialog.h"
 
 #include <cstdlib>
 
@@ -26,14 +27,9 @@ constexpr int32_t kMenuValues = 15480;
 constexpr int32_t kPatterns = 16, kLineStyles = 16;
 constexpr uint32_t kSystemBit = 0x80000000u;
 
-std::string res(int32_t n) {
-  str255 t;
-  rstr(n, t, kCsetPlatform);
-  return std::string(t.view());
-}
 
 std::string numbered(int32_t n, int32_t value) {
-  std::string t = res(n);
+  std::string t = idedialog::text(n);
   const size_t dollar = t.find('$');
   if (dollar != std::string::npos) t.replace(dollar, 1, std::to_string(value));
   return t;
@@ -45,9 +41,9 @@ std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line) {
   std::vector<std::pair<std::string, int32_t>> out;
   switch (line.kind) {
     case kPropKindColour:
-      out.emplace_back(res(kResNoColour), kColourNone);
+      out.emplace_back(idedialog::text(kResNoColour), kColourNone);
       for (size_t i = 0; i < std::size(kStandardColours); ++i)
-        out.emplace_back(res(kResColourNames + static_cast<int32_t>(i)), static_cast<int32_t>(kStandardColours[i]));
+        out.emplace_back(idedialog::text(kResColourNames + static_cast<int32_t>(i)), static_cast<int32_t>(kStandardColours[i]));
       break;
     case kPropKindPattern:
       for (int32_t p = 0; p < kPatterns; ++p) out.emplace_back(numbered(kResPattern, p), p);
@@ -68,9 +64,9 @@ uint32_t colourrgb(int32_t colour) {
 }
 
 std::string colourname(int32_t colour) {
-  if (colour == kColourNone) return res(kResNoColour);
+  if (colour == kColourNone) return idedialog::text(kResNoColour);
   for (size_t i = 0; i < std::size(kStandardColours); ++i)
-    if (static_cast<uint32_t>(colour) == kStandardColours[i]) return res(kResColourNames + static_cast<int32_t>(i));
+    if (static_cast<uint32_t>(colour) == kStandardColours[i]) return idedialog::text(kResColourNames + static_cast<int32_t>(i));
   const auto c = static_cast<uint32_t>(colour);
   if (c & kSystemBit) return std::to_string(colour);
   return std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," + std::to_string((c >> 16) & 0xFF);

@@ -2,6 +2,7 @@
 // the class made from the model picked.
 
 #include "ide/wizards.h"
+#include "ide/idedialog.h"
 
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr int32_t kWidth = 460, kHeight = 380, kMargin = 8, kButtonWidth = 80, kButtonHeight = 24, kLine = 22;
-constexpr const char* kFamily = "DejaVu Sans";
 // The texts: the title ("new $"), the lists' captions, the messages, OK
 // and Cancel.
 constexpr int32_t kResTitle = 15106, kResCaptions = 15138, kMsgNameUsed = 15108, kMsgNoName = 15109,
@@ -29,27 +29,13 @@ constexpr int32_t kResTitle = 15106, kResCaptions = 15138, kMsgNameUsed = 15108,
 constexpr int32_t kFlagWizard = 0x200, kFlagTemplate = 0x100;
 constexpr int32_t kKindBase = 24000;
 
-std::string res(int32_t n) {
-  str255 t;
-  rstr(n, t, kCsetPlatform);
-  return std::string(t.view());
-}
 
-GDItextSpecStruct dialogtext() {
-  return GDItextSpecStruct{qfnt{dlgdraw::kFontSize, xFONTgetFontNumber(kFamily), 0, 0, 0}, 0, 0, dlgdraw::kText};
-}
 
-std::string platform(const strxxx& s) {
-  str255 t(s);
-  t.convcset(kCsetPlatform);
-  return std::string(t.view());
-}
 
 void message(int32_t number) {
   str255 text;
   rstr(number, text);
-  if (OSdisplay()) messwind(kMessOk, str255(), number, &text, 0, 1, 0, nullptr);
-  else okText(number, text);
+  idedialog::message(number, text);
 }
 
 }  // namespace
@@ -62,11 +48,11 @@ tqfWizardTemplate::tqfWizardTemplate(tqfClassBrowser* browser, int32_t command)
   // The title: "new" and the kind's name, or the custom category's name.
   std::string title;
   if (command > kKindBase && command < kKindBase + 100) {
-    title = res(kResTitle);
+    title = idedialog::text(kResTitle);
     if (const size_t dollar = title.find('$'); dollar != std::string::npos)
       title.replace(dollar, 1, cbrtypes::name(static_cast<fmtty>(command - kKindBase)));
   } else if (gCSTlibrary != nullptr && 24500 - command >= 0 && 24500 - command < gCSTlibrary->customcount()) {
-    title = platform(gCSTlibrary->custom(24500 - command).name);
+    title = idedialog::platform(gCSTlibrary->custom(24500 - command).name);
   }
   getwnd()->settitle(title);
   // The models sorted into the three lists, in entry order.
@@ -104,49 +90,35 @@ void tqfWizardTemplate::makefields() {
   setBackgroundFill(0, 0, dlgdraw::kBackground);
   qrect client;
   WNDgetClientRect(hwnd(), &client);
-  const auto create = [this](int32_t number, int32_t kind, const qrect& r) {
-    FLDcreateStruct c;
-    c.parent = this;
-    c.insertafter = lastchild();
-    c.parentwnd = hwnd();
-    c.fieldnumber = static_cast<short>(number);
-    c.kind = kind;
-    c.rect = r;
-    return c;
-  };
-  const auto make = [](tqfld* f, FLDcreateStruct& c) {
-    f->setTextSpec(dialogtext());
-    if (!f->setup(&c)) delete f;
-  };
-  FLDcreateStruct t = create(kTabs, tqfExptoolbar::kKind,
+  FLDcreateStruct t = idedialog::child(this, kTabs, tqfExptoolbar::kKind,
                              qrect{client.top, client.left, client.top + tqfExptoolbar::kHeight - 1, client.right});
-  make(new tqfCBRtoolbar(&t), t);
+  idedialog::place(new tqfCBRtoolbar(&t), t);
   const int32_t buttons = client.bottom - kMargin - kButtonHeight;
   const int32_t name = buttons - kMargin - kLine;
   const int32_t desc = name - kMargin - kLine;
-  FLDcreateStruct m = create(kModels, tqfExplist::kKind,
+  FLDcreateStruct m = idedialog::child(this, kModels, tqfExplist::kKind,
                              qrect{client.top + tqfExptoolbar::kHeight + kMargin, client.left + kMargin, desc - kMargin,
                                    client.right - kMargin});
   m.border = WNDborderStruct(1);
-  make(new tqfExplist(&m), m);
-  FLDcreateStruct d = create(kDescription, 1067, qrect{desc, client.left + kMargin, desc + kLine - 1, client.right - kMargin});
-  make(new tqfCBRstatus(&d), d);
-  FLDcreateStruct n = create(kName, tqfEdit::kKind, qrect{name, client.left + kMargin, name + kLine - 1, client.right - kMargin});
+  idedialog::place(new tqfExplist(&m), m);
+  FLDcreateStruct d = idedialog::child(this, kDescription, 1067, qrect{desc, client.left + kMargin, desc + kLine - 1, client.right - kMargin});
+  idedialog::place(new tqfCBRstatus(&d), d);
+  FLDcreateStruct n = idedialog::child(this, kName, tqfEdit::kKind, qrect{name, client.left + kMargin, name + kLine - 1, client.right - kMargin});
   n.border = WNDborderStruct(1);
-  make(new tqfExpentry(&n), n);
+  idedialog::place(new tqfExpentry(&n), n);
   for (int32_t b : {kCancel, kOK}) {
     const int32_t right = client.right - kMargin - (b == kCancel ? kButtonWidth + kMargin : 0);
-    FLDcreateStruct c = create(b, tqfPush::kKind, qrect{buttons, right - kButtonWidth, buttons + kButtonHeight, right});
+    FLDcreateStruct c = idedialog::child(this, b, tqfPush::kKind, qrect{buttons, right - kButtonWidth, buttons + kButtonHeight, right});
     auto* button = new tqfExpbutton(&c);
-    button->setlabel(res(b == kOK ? kResOK : kResCancel));
-    make(button, c);
+    button->setlabel(idedialog::text(b == kOK ? kResOK : kResCancel));
+    idedialog::place(button, c);
   }
 }
 
 std::vector<expformfields::menuline> tqfWizardTemplate::toolbarmenu() {
   std::vector<menuline> tabs;
   for (int32_t list : {kWizards, kTemplates, kUserClasses})
-    if (!mLists[list].empty()) tabs.push_back(menuline{list, res(kResCaptions + list), list != mShown});
+    if (!mLists[list].empty()) tabs.push_back(menuline{list, idedialog::text(kResCaptions + list), list != mShown});
   return tabs;
 }
 
@@ -154,7 +126,7 @@ void tqfWizardTemplate::showlist(int32_t list) {
   if (list < kWizards || list > kUserClasses || mLists[list].empty()) return;
   mShown = list;
   std::vector<std::string> lines;
-  for (const model& m : mLists[list]) lines.push_back(platform(m.entry.name));
+  for (const model& m : mLists[list]) lines.push_back(idedialog::platform(m.entry.name));
   if (auto* l = dynamic_cast<tqfExplist*>(findChild(kModels, 0, kAnyLevel))) l->setlines(std::move(lines));
   pick(1);
   if (tqfld* tabs = findChild(kTabs, 0, kAnyLevel)) tabs->inval(nullptr);
@@ -164,7 +136,7 @@ void tqfWizardTemplate::pick(int32_t line) {
   if (mShown < 0 || line < 1 || line > static_cast<int32_t>(mLists[mShown].size())) return;
   mPicked = line;
   if (auto* l = dynamic_cast<tqfExplist*>(findChild(kModels, 0, kAnyLevel))) l->setcurrent(line);
-  std::string desc = platform(mLists[mShown][static_cast<size_t>(line - 1)].entry.desc);
+  std::string desc = idedialog::platform(mLists[mShown][static_cast<size_t>(line - 1)].entry.desc);
   if (const size_t tilde = desc.find('~'); tilde != std::string::npos) desc = desc.substr(tilde + 1);
   if (auto* d = dynamic_cast<tqfCBRstatus*>(findChild(kDescription, 0, kAnyLevel))) d->settext(desc);
 }
@@ -194,9 +166,7 @@ bool tqfWizardTemplate::doCreateClass(const std::string& typed) {
 }
 
 void tqfWizardTemplate::close() {
-  // A button or a list is in its click: the window goes between events.
-  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->setvisible(0);
-  wClose(0, 0);
+  idedialog::closesoon(this);
 }
 
 bool tqfWizardTemplate::fieldevent(tqfld* field, int32_t what, int32_t line) {

@@ -4,6 +4,7 @@
 // questions answered yes (or no), field events run at once; the browsers,
 // the inspector, the store and the trees closed afterwards.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/prefs.h"
 #include "app/qbase.h"
 #include "app/tests/rootfixture.h"
+#include "engine/stacks.h"
 #include "core/util/keys.h"
 #include "fields/tqfld.h"
 #include "ide/classbrowser.h"
@@ -66,6 +68,37 @@ class ClassBrowser : public roottest::rootfx {
     return out;
   }
   static std::string status(tqfClassBrowser* b) { return b->status()->text(); }
+  // A mouse event of the window layer at a point of an SDL window (the
+  // buttons of state held through a move), dispatched with what it runs.
+  static void mouseat(uint32_t window, uint32_t type, int32_t x, int32_t y, uint32_t state = 0) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = window;
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.state = state;
+    } else {
+      e.button.windowID = window;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+    for (int i = 0; i < 10 && stacksbusy(); ++i) eventpass();
+  }
+  // A press at one point, a move past the drag's few pixels and on to
+  // another point, and the let-go there.
+  static void dragfrom(uint32_t window, int32_t x, int32_t y, int32_t tox, int32_t toy) {
+    mouseat(window, SDL_MOUSEMOTION, x, y);
+    mouseat(window, SDL_MOUSEBUTTONDOWN, x, y);
+    mouseat(window, SDL_MOUSEMOTION, x + 30, y + 20, SDL_BUTTON_LMASK);
+    mouseat(window, SDL_MOUSEMOTION, tox, toy, SDL_BUTTON_LMASK);
+    mouseat(window, SDL_MOUSEBUTTONUP, tox, toy);
+  }
   // A key pressed and let go at the focus field.
   static void press(qkey k) {
     WNDdoKeyMessage(&k, kWMkeyDown);

@@ -170,33 +170,9 @@ TEST_F(ClassBrowser, AClassDraggedOntoAnotherBrowserIsCopiedThere) {
   from->getwnd()->tofront(1, 1);
   wndevents::updateWindows();
   const uint32_t fromid = from->getwnd()->window()->id();
-  const auto push = [](uint32_t type, uint32_t window, int32_t x, int32_t y, uint32_t state) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = window;
-      e.motion.x = x;
-      e.motion.y = y;
-      e.motion.state = state;
-    } else {
-      e.button.windowID = window;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-    wndevents::dispatchEvents(0);
-    for (int i = 0; i < 10 && stacksbusy(); ++i) eventpass();
-  };
   // The class's line: below the toolbar and the headings.
   const int32_t lineY = tqfExptoolbar::kHeight + tqfCBRheadingList::kHeadingHeight + 9;
-  push(SDL_MOUSEMOTION, fromid, 60, lineY, 0);
-  push(SDL_MOUSEBUTTONDOWN, fromid, 60, lineY, 0);
-  push(SDL_MOUSEMOTION, fromid, 200, lineY + 20, SDL_BUTTON_LMASK);
-  push(SDL_MOUSEMOTION, fromid, 700, lineY + 20, SDL_BUTTON_LMASK);
-  push(SDL_MOUSEBUTTONUP, fromid, 700, lineY + 20, 0);
+  dragfrom(fromid, 60, lineY, 700, lineY + 20);
   EXPECT_EQ(names(to), std::vector<std::string>{"new code"}) << "the class is copied";
   EXPECT_NE(classnamed("new code"), 0) << "and stays where it was";
 }
@@ -374,32 +350,7 @@ TEST_F(ClassBrowser, AStoreTileDraggedOntoAWindowGoesToTheDropHandler) {
   store->getwnd()->tofront(1, 1);
   wndevents::updateWindows();
   const qrect tile = store->entryrect(1);  // the second entry
-  const uint32_t id = store->getwnd()->window()->id();
-  const auto push = [id](uint32_t type, int32_t x, int32_t y, uint32_t state) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = id;
-      e.motion.x = x;
-      e.motion.y = y;
-      e.motion.state = state;
-    } else {
-      e.button.windowID = id;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-    wndevents::dispatchEvents(0);
-    for (int i = 0; i < 10 && stacksbusy(); ++i) eventpass();
-  };
-  push(SDL_MOUSEMOTION, tile.left + 10, tile.top + 5, 0);
-  push(SDL_MOUSEBUTTONDOWN, tile.left + 10, tile.top + 5, 0);
-  push(SDL_MOUSEMOTION, tile.left + 40, tile.top + 30, SDL_BUTTON_LMASK);
-  push(SDL_MOUSEMOTION, -300, 100, SDL_BUTTON_LMASK);
-  push(SDL_MOUSEBUTTONUP, -300, 100, 0);
+  dragfrom(store->getwnd()->window()->id(), tile.left + 10, tile.top + 5, -300, 100);
   setCompStoreDropHandler(before);
   EXPECT_EQ(gDropped.count, 1);
   EXPECT_EQ(gDropped.window, b->getwnd());
