@@ -368,20 +368,32 @@ int16_t tqfClassBrowser::dropclass(const fmtref& source, bool move, int32_t line
 
 // --- notifications ---
 
-void informNewClass(const fmtref& cls) {
-  if (!fmtref::isvalid(cls)) return;
+namespace {
+
+// Every browser that has built the class lists of the class's library
+// puts its line anew; one showing those classes shows them again, keeping
+// its current class (unless a name is being typed: it shows them when it
+// ends).
+void showclassline(const fmtref& cls, bool whileediting) {
   eachbrowser([&](tqfClassBrowser* b) {
     CBRlibrary* lib = b->findLib(cls.app);
     if (lib == nullptr || !lib->built()) return;
     const fmtref current = b->currentclass();
     lib->addClassLine(cls.cls);
-    if (lib == b->currentLib() && b->level() == 1) {
+    if (lib == b->currentLib() && b->level() == 1 && (whileediting || !b->editing())) {
       b->initialiseLevel();
       if (current.cls) b->selectclass(current.cls);
     }
   });
-  if (gCSTlibrary) gCSTlibrary->resetLibraryClass(cls, 0);
   if (tqfInheritanceTree* tree = tqfInheritanceTree::find()) tree->classeschanged();
+}
+
+}  // namespace
+
+void informNewClass(const fmtref& cls) {
+  if (!fmtref::isvalid(cls)) return;
+  showclassline(cls, true);
+  if (gCSTlibrary) gCSTlibrary->resetLibraryClass(cls, 0);
 }
 
 void informDeletedClass(tqappfile* library, int32_t cls) {
@@ -401,18 +413,7 @@ void informRenamedClass(const fmtref& cls) {
 void informChangedClassDescription(const fmtref& cls) { informChangedClass(cls); }
 
 void informChangedClass(const fmtref& cls) {
-  if (!fmtref::isvalid(cls)) return;
-  eachbrowser([&](tqfClassBrowser* b) {
-    CBRlibrary* lib = b->findLib(cls.app);
-    if (lib == nullptr || !lib->built()) return;
-    const fmtref current = b->currentclass();
-    lib->addClassLine(cls.cls);
-    if (lib == b->currentLib() && b->level() == 1 && !b->editing()) {
-      b->initialiseLevel();
-      if (current.cls) b->selectclass(current.cls);
-    }
-  });
-  if (tqfInheritanceTree* tree = tqfInheritanceTree::find()) tree->classeschanged();
+  if (fmtref::isvalid(cls)) showclassline(cls, false);
 }
 
 void refreshClasses(tqappfile* library) {

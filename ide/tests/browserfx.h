@@ -56,6 +56,11 @@ class ClassBrowser : public roottest::rootfx {
     rootfx::TearDown();
     rtflag0 = wasRuntime;
   }
+  // A second library opened as users open them.
+  tqappfile* openlibrary(const std::string& name) {
+    run("make r refer to $root.$libs.$add('" + newlib(name + ".lbs") + "',0,'','',code)");
+    return app->findapp(str255(name.c_str(), kCsetNative));
+  }
   // A browser at the class list of the shop library.
   tqfClassBrowser* classlist() {
     auto* b = new tqfClassBrowser(lib);

@@ -155,9 +155,7 @@ TEST_F(ClassBrowser, SubclassesAndLockedClasses) {
 // is copied into that browser's library; let go over a library line at
 // the library list, into that library.
 TEST_F(ClassBrowser, AClassDraggedOntoAnotherBrowserIsCopiedThere) {
-  const std::string second = newlib("stock.lbs");
-  run("make r refer to $root.$libs.$add('" + second + "',0,'','',code)");
-  tqappfile* stock = app->findapp(str255("stock", kCsetNative));
+  tqappfile* stock = openlibrary("stock");
   ASSERT_NE(stock, nullptr);
   tqfClassBrowser* from = classlist();
   from->newclass(kFmtCode);
@@ -230,9 +228,7 @@ TEST_F(ClassBrowser, ADoubleClickOpensTheClassEditor) {
 
 // Cut in one library and paste in another moves the class.
 TEST_F(ClassBrowser, CutAndPasteMoveAClassToAnotherLibrary) {
-  const std::string second = newlib("stock.lbs");
-  run("make r refer to $root.$libs.$add('" + second + "',0,'','',code)");
-  tqappfile* stock = app->findapp(str255("stock", kCsetNative));
+  tqappfile* stock = openlibrary("stock");
   ASSERT_NE(stock, nullptr);
   tqfClassBrowser* b = classlist();
   b->newclass(kFmtCode);

@@ -51,13 +51,7 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   ASSERT_NE(w, 0u) << "the class browser did not show";
   XSetInputFocus(display, w, RevertToParent, CurrentTime);
   XSync(display, False);
-  cairo_surface_t* shown = nullptr;
-  const auto until = std::chrono::steady_clock::now() + kPatience;
-  do {
-    if (shown) cairo_surface_destroy(shown);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    shown = readback(w);
-  } while (shown && onecolour(shown) && std::chrono::steady_clock::now() < until);
+  cairo_surface_t* shown = firstlook(w);
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(golden::matches(shown, "class_browser_libraries", golden::tolerance{8, 900}));
   cairo_surface_destroy(shown);
@@ -75,30 +69,8 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   XSync(display, False);
   // While the menu is open, another connection sends its keys to the
   // browser's window (the menu follows the keys of the program's windows).
-  std::thread picker([this, classes] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    Display* d = XOpenDisplay(nullptr);
-    for (KeySym k : {XK_Down, XK_Return}) {
-      XEvent e{};
-      e.xkey.display = d;
-      e.xkey.window = classes;
-      e.xkey.root = DefaultRootWindow(d);
-      e.xkey.keycode = XKeysymToKeycode(d, k);
-      e.xkey.same_screen = True;
-      for (int type : {KeyPress, KeyRelease}) {
-        e.xkey.type = type;
-        XSendEvent(d, classes, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-      }
-      XFlush(d);
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-    XCloseDisplay(d);
-  });
-  XWarpPointer(display, 0, classes, 0, 0, 0, 0, kNewClassX, kNewClassY);
-  XSync(display, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  button(classes, ButtonPress, kNewClassX, kNewClassY);
-  button(classes, ButtonRelease, kNewClassX, kNewClassY);
+  std::thread picker(sendkeys, classes, std::vector<KeySym>{XK_Down, XK_Return}, std::chrono::milliseconds(700));
+  press(classes, kNewClassX, kNewClassY);
   picker.join();
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   if (Window again = waitforwindow(kClassesTitle)) classes = again;
@@ -113,11 +85,7 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   cairo_surface_destroy(named);
   // The toolbar's Properties shows the class in the inspector; a double
   // click on its description's value opens it for typing, Return assigns.
-  XWarpPointer(display, 0, classes, 0, 0, 0, 0, kPropertiesX, kNewClassY);
-  XSync(display, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  button(classes, ButtonPress, kPropertiesX, kNewClassY);
-  button(classes, ButtonRelease, kPropertiesX, kNewClassY);
+  press(classes, kPropertiesX, kNewClassY);
   Window inspector = waitforwindow(kInspectorTitle);
   ASSERT_NE(inspector, 0u) << "the property inspector did not show";
   std::this_thread::sleep_for(std::chrono::milliseconds(400));

@@ -239,6 +239,50 @@ class programfx : public ::testing::Test {
     }
     return -1;
   }
+  // The window's first drawn look (the window is drawn a moment after it
+  // maps: on a busy machine the first looks may find it one colour); null
+  // when it cannot be read.
+  cairo_surface_t* firstlook(Window& w) {
+    cairo_surface_t* shown = nullptr;
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    do {
+      if (shown) cairo_surface_destroy(shown);
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      shown = readback(w);
+    } while (shown && onecolour(shown) && std::chrono::steady_clock::now() < until);
+    return shown;
+  }
+  // A press and a let-go at a point, the pointer moved there first (the
+  // platform takes a button's place from the pointer's moves).
+  void press(Window w, int x, int y) {
+    XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    button(w, ButtonPress, x, y);
+    button(w, ButtonRelease, x, y);
+  }
+  // Keys sent to a window over a connection of their own after a pause
+  // (for a thread of the test while the program runs a menu's loop).
+  static void sendkeys(Window w, std::vector<KeySym> keys, std::chrono::milliseconds after) {
+    std::this_thread::sleep_for(after);
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return;
+    for (KeySym k : keys) {
+      XEvent e{};
+      e.xkey.display = d;
+      e.xkey.window = w;
+      e.xkey.root = DefaultRootWindow(d);
+      e.xkey.keycode = XKeysymToKeycode(d, k);
+      e.xkey.same_screen = True;
+      for (int type : {KeyPress, KeyRelease}) {
+        e.xkey.type = type;
+        XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+      }
+      XFlush(d);
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    XCloseDisplay(d);
+  }
   // Starts the program on the example with its error stream in a file,
   // the options given before the library.
   void spawnprogram(const char* program, const fs::path& errors, const std::vector<std::string>& options) {

@@ -74,15 +74,7 @@ TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsT
   spawnexample("/dev/null");
   Window w = waitforwindow();
   ASSERT_NE(w, 0u) << "the example's window did not show";
-  // The window is drawn a moment after it maps: on a busy machine the first
-  // looks may find it still one colour.
-  cairo_surface_t* shown = nullptr;
-  const auto until = std::chrono::steady_clock::now() + kPatience;
-  do {
-    if (shown) cairo_surface_destroy(shown);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    shown = readback(w);
-  } while (shown && onecolour(shown) && std::chrono::steady_clock::now() < until);
+  cairo_surface_t* shown = firstlook(w);
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(golden::matches(shown, "example_window", golden::tolerance{8, 60}));
   cairo_surface_destroy(shown);
