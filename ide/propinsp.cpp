@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
+#include "core/util/clipbd.h"
+#include "core/util/handle.h"
 #include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
@@ -53,6 +57,9 @@ constexpr int32_t kResTitle = 21235;
 // The menu the value lists pop up in.
 constexpr int32_t kMenuValues = 15480;
 constexpr int32_t kCellInset = 4;
+// The clipboard format of copied properties and its messages.
+constexpr fmtty kClipProperties = 27;
+constexpr int32_t kMsgClipboardNotSet = 4065, kMsgBadPropertyList = 15016;
 constexpr uint32_t kSeparator = 0xC8C8C8, kGreyText = 0x8C8C8C;
 
 // The stored rectangle, else a column at the right edge of the screen.
@@ -151,6 +158,17 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 }
 
 bool tqfPropertyList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k != nullptr && k->iscontrol()) {
+    const uchar ch = k->getpchar();
+    if (ch == 'c' || ch == 'C') {
+      mInspector->copyProperties();
+      return true;
+    }
+    if (ch == 'v' || ch == 'V') {
+      mInspector->pasteProperties();
+      return true;
+    }
+  }
   if (msg == kWMkeyDown && k != nullptr) {
     const vchar vk = k->getvchar();
     if (vk == vkReturn || vk == vkEnter) {
@@ -397,6 +415,80 @@ bool tqfPropertyInspector::assign(short anum, const fldval& value) {
   readvalues();
   showlines();
   return true;
+}
+
+int16_t tqfPropertyInspector::copyProperties() {
+  if (mObjects.size() != 1 || mLines.empty()) return 0;
+  short err = 0;
+  lsttype list(listVariable, static_cast<crbtype*>(nullptr), err);
+  if (err) return err;
+  finfotype number, text;
+  number.type = kInteger;
+  text.type = kCharacter;
+  text.length = 100000000;
+  list.addcol(1, number, nullptr);
+  list.addcol(2, text, nullptr);
+  list.addcol(3, text, nullptr);
+  for (const propline& p : mLines) {
+    if (!p.assignable || p.anum == attnums::kName) continue;
+    fldval value;
+    if (!getvalue(0, p.anum, value)) continue;
+    int32_t line = 0;
+    if (list.insline(line) != 0) break;
+    fldval n, name;
+    n.setlong(p.anum);
+    name.setchar(str255(), 0);
+    list.putcval(line, 1, n);
+    list.putcval(line, 2, name);
+    list.putcval(line, 3, value);
+  }
+  if (list.linecnt() == 0) return 0;
+  std::vector<uchar> flat(static_cast<size_t>(list.getdisklen(0)));
+  list.todisk(flat.data(), 0);
+  const int16_t code = setClipboard(kClipProperties, nullptr, flat.data(), static_cast<int32_t>(flat.size()), 1, 0);
+  if (code) {
+    str255 text;
+    rstr(kMsgClipboardNotSet, text);
+    idedialog::message(kMsgClipboardNotSet, text);
+  }
+  return code;
+}
+
+int16_t tqfPropertyInspector::pasteProperties() {
+  if (mObjects.empty()) return 0;
+  ownedhandle data;
+  if (getClipboard(kClipProperties, nullptr, data.h, 0, nullptr, 0) != 0 || data.h.isnull()) return 0;
+  short err = 0;
+  lsttype list(nullptr, data.h.data(), data.h.used(), err, 0, nullptr);
+  if (err) {
+    const int32_t message = err == 1 ? kMsgBadPropertyList : err;
+    str255 text;
+    rstr(message, text);
+    idedialog::message(message, text);
+    return err;
+  }
+  for (int32_t line = 1; line <= list.linecnt(); ++line) {
+    fldval n, value;
+    list.getcval(line, 1, kInteger, 0, n);
+    list.getcval(line, 3, 127, 0, value);
+    const auto anum = static_cast<short>(n.getlong());
+    const int32_t at = lineof(anum);
+    if (at == 0 || !mLines[static_cast<size_t>(at - 1)].assignable) continue;
+    // A value a property refuses is passed over; the others are pasted.
+    for (const object& o : mObjects) {
+      tqitemref* att = attitem(o, anum);
+      if (att == nullptr) continue;
+      fldval v(value);
+      att->setvalue(o.loc, v, 0);
+      delete att;
+      if (tqiAppfmt* cls = tqiAppfmt::classof(o.item->getitemref(0, 1))) tqfMmenumod::objectChanged(cls->fref(), anum, 0);
+    }
+  }
+  for (const object& o : mObjects)
+    if (tqiAppfmt* cls = tqiAppfmt::classof(o.item->getitemref(0, 1))) informChangedClass(cls->fref());
+  readvalues();
+  showlines();
+  return 0;
 }
 
 std::vector<std::pair<std::string, int32_t>> tqfPropertyInspector::choices(const propline& line) const {

@@ -130,6 +130,12 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   static constexpr short kAnumSuperclass = 161;
   // The font, picked from the library's window fonts.
   static constexpr short kAnumFont = 465;
+  // Copies the properties of the one object shown to the clipboard (format
+  // 27: a list of attribute number, component property name and value),
+  // and pastes them onto every object shown; a property an object refuses
+  // is passed over. 0, or the error (shown).
+  int16_t copyProperties();
+  int16_t pasteProperties();
   // The choices of a line with a list: (text, value) pairs; empty for none.
   std::vector<std::pair<std::string, int32_t>> choices(const propline& line) const;
 

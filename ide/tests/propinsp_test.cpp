@@ -82,6 +82,21 @@ TEST_F(Inspector, TwoFieldsShowWhatTheyShareAndTakeOneValue) {
   EXPECT_EQ(line("$width")->value, "60");
 }
 
+// The properties of one field copied onto another: the assignable ones
+// (not the name) take the copied values.
+TEST_F(Inspector, PropertiesCopiedFromOneFieldArePastedOntoAnother) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  EXPECT_EQ(gPropInspector->copyProperties(), 0);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0,1)");
+  ASSERT_EQ(line("$width")->value, "80");
+  const std::string name = line("$name")->value;
+  EXPECT_EQ(gPropInspector->pasteProperties(), 0);
+  EXPECT_EQ(valueof("$width", 2), "120");
+  EXPECT_EQ(valueof("$top", 2), valueof("$top", 1));
+  EXPECT_EQ(line("$name")->value, name) << "the name is not copied";
+}
+
 // The superclass is picked from the select-object dialog; the answer goes
 // to the superclass, whatever line is current when it comes.
 TEST_F(Inspector, TheSuperclassIsPickedFromTheObjectDialog) {
