@@ -2,7 +2,8 @@
 // same classes through notation, in the same run, turn about. Ours: a
 // browser made at the class list of the library (its model reads every
 // class's name, type, superclass and description and sorts them) and its
-// window drawn once into its back buffer, then closed. The peer: one
+// window shown and drawn once into its back buffer (the stored view, large
+// icons by default), then closed. The peer: one
 // method line that makes a list of the same four values of every class of
 // the library ($clib.$classes.$makelist), run from its fast form. Both
 // sides read the same library in memory, warm; the browser alone draws.
@@ -22,6 +23,7 @@
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "platform/hwnd.h"
+#include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
 namespace {
@@ -57,6 +59,8 @@ bool browse(engine& e) {
   const bool shown = browser->level() == 1 && browser->currentLib() != nullptr &&
                      static_cast<int32_t>(browser->currentLib()->visible().size() +
                                           browser->currentLib()->hidden().size()) > kClasses;
+  // Shown, so that the update pass paints it.
+  browser->getwnd()->tofront(1, 1);
   wndevents::updateWindows();
   delete browser;
   return shown;
