@@ -57,6 +57,8 @@ constexpr int32_t kResTitle = 21235;
 // The menu the value lists pop up in.
 constexpr int32_t kMenuValues = 15480;
 constexpr int32_t kCellInset = 4;
+// The tabs' captions: 21200 plus the tab kind.
+constexpr int32_t kResTabCaptions = 21200;
 // The clipboard format of copied properties and its messages.
 constexpr fmtty kClipProperties = 27;
 constexpr int32_t kMsgClipboardNotSet = 4065, kMsgBadPropertyList = 15016;
@@ -224,8 +226,13 @@ void tqfPropertyInspector::makefields() {
   const qrect client = idedialog::client(hwnd());
   FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{client.top, client.left, client.top + kStatusHeight - 1, client.right});
   idedialog::place(new tqfCBRstatus(&s), s);
+  FLDcreateStruct t = idedialog::child(this, kTabs, tqfExptoolbar::kKind,
+                                       qrect{client.top + kStatusHeight, client.left,
+                                             client.top + kStatusHeight + tqfExptoolbar::kHeight - 1, client.right});
+  idedialog::place(new tqfCBRtoolbar(&t), t);
   FLDcreateStruct l = idedialog::child(this, kList, tqfPropertyList::kKind,
-                                       qrect{client.top + kStatusHeight, client.left, client.bottom, client.right}, 1);
+                                       qrect{client.top + kStatusHeight + tqfExptoolbar::kHeight, client.left,
+                                             client.bottom, client.right}, 1);
   idedialog::place(new tqfPropertyList(&l, this), l);
 }
 
@@ -292,7 +299,7 @@ void tqfPropertyInspector::updateAll() {
 void tqfPropertyInspector::updateAnum(short attribute, uchar force) {
   mRedrawLines.push_back(attribute);
   if (force) mForcedLines.push_back(attribute);
-  if (lineof(attribute) == 0) return;
+  if (anyline(attribute) == nullptr) return;
   readvalues();
   showlines();
 }
@@ -326,6 +333,7 @@ void tqfPropertyInspector::rebuild() {
       tqitemref::getanumtext(n, name);
       p.name = idedialog::platform(name);
       p.kind = gGetPropsRow(n).opcode;
+      p.tab = gGetPropsRow(n).tab;
       bool everyone = true;
       for (size_t o = 0; o < mObjects.size() && everyone; ++o) {
         fldval v;
@@ -364,20 +372,59 @@ void tqfPropertyInspector::readvalues() {
   }
 }
 
+std::vector<uchar> tqfPropertyInspector::tabs() const {
+  std::vector<uchar> out;
+  for (const propline& p : mLines)
+    if (std::find(out.begin(), out.end(), p.tab) == out.end()) out.push_back(p.tab);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void tqfPropertyInspector::settab(uchar tab) {
+  if (tab == mTab) return;
+  if (mEditAnum != 0) endedit(true);
+  mTab = tab;
+  if (auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel))) list->setcurrent(0);
+  showlines();
+}
+
+std::vector<expformfields::menuline> tqfPropertyInspector::toolbarmenu() {
+  std::vector<menuline> out;
+  for (uchar t : tabs()) {
+    std::string caption = idedialog::text(kResTabCaptions + t);
+    if (const size_t tilde = caption.find('~'); tilde != std::string::npos) caption.resize(tilde);
+    out.push_back(menuline{t, caption, t != mTab});
+  }
+  return out;
+}
+
 void tqfPropertyInspector::showlines() {
   auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
   if (list == nullptr) return;
+  // A tab no line falls under any more gives way to the first one.
+  const std::vector<uchar> present = tabs();
+  if (!present.empty() && std::find(present.begin(), present.end(), mTab) == present.end()) mTab = present.front();
+  mShown.clear();
+  for (const propline& p : mLines)
+    if (p.tab == mTab) mShown.push_back(p);
+  if (tqfld* strip = findChild(kTabs, 0, kAnyLevel)) strip->inval(nullptr);
   const int32_t current = list->current();
   std::vector<std::string> names;
-  for (const propline& p : mLines) names.push_back(p.name);
+  for (const propline& p : mShown) names.push_back(p.name);
   list->setlines(std::move(names));
-  list->setcurrent(std::min<int32_t>(current, static_cast<int32_t>(mLines.size())));
+  list->setcurrent(std::min<int32_t>(current, static_cast<int32_t>(mShown.size())));
   list->inval(nullptr);
 }
 
+const propline* tqfPropertyInspector::anyline(short anum) const {
+  for (const propline& p : mLines)
+    if (p.anum == anum) return &p;
+  return nullptr;
+}
+
 int32_t tqfPropertyInspector::lineof(short anum) const {
-  for (size_t i = 0; i < mLines.size(); ++i)
-    if (mLines[i].anum == anum) return static_cast<int32_t>(i + 1);
+  for (size_t i = 0; i < mShown.size(); ++i)
+    if (mShown[i].anum == anum) return static_cast<int32_t>(i + 1);
   return 0;
 }
 
@@ -472,8 +519,8 @@ int16_t tqfPropertyInspector::pasteProperties() {
     list.getcval(line, 1, kInteger, 0, n);
     list.getcval(line, 3, 127, 0, value);
     const auto anum = static_cast<short>(n.getlong());
-    const int32_t at = lineof(anum);
-    if (at == 0 || !mLines[static_cast<size_t>(at - 1)].assignable) continue;
+    const propline* known = anyline(anum);
+    if (known == nullptr || !known->assignable) continue;
     // A value a property refuses is passed over; the others are pasted.
     for (const object& o : mObjects) {
       tqitemref* att = attitem(o, anum);
@@ -497,8 +544,8 @@ std::vector<std::pair<std::string, int32_t>> tqfPropertyInspector::choices(const
 
 void tqfPropertyInspector::editcurrent() {
   auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
-  if (list == nullptr || list->current() < 1 || list->current() > static_cast<int32_t>(mLines.size())) return;
-  const propline p = mLines[static_cast<size_t>(list->current() - 1)];
+  if (list == nullptr || list->current() < 1 || list->current() > static_cast<int32_t>(mShown.size())) return;
+  const propline p = mShown[static_cast<size_t>(list->current() - 1)];
   if (!p.assignable) {
     bellp();
     return;

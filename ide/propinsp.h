@@ -31,6 +31,7 @@ struct propline {
   std::string value;  // empty where the objects differ
   bool assignable = false;
   int16_t kind = 0;   // the value kind of the attribute's row
+  uchar tab = 0;      // the tab it shows under
   ffttype type = 0;   // the value's data type
 };
 
@@ -61,7 +62,7 @@ class tqfPropertyList : public tqfExplist {
 class tqfPropertyInspector : public tqwfld, public expformfields {
  public:
   static constexpr int32_t kKind = 63;
-  enum : int32_t { kStatus = 1, kList = 2, kEntry = 3 };
+  enum : int32_t { kStatus = 1, kList = 2, kEntry = 3, kTabs = 4 };
 
   // An object shown: its own copy of the item (shared: a value that owns
   // an item loses it when moved), the item's library and its full name at
@@ -111,9 +112,18 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // Builds the lines from the objects: the properties of the first
   // object's attribute table that every object answers, with their values.
   void rebuild();
-  const std::vector<propline>& lines() const { return mLines; }
-  // The line of an attribute (from 1), 0 for none.
+  // The lines of the current tab.
+  const std::vector<propline>& lines() const { return mShown; }
+  // Every property's line, of every tab.
+  const std::vector<propline>& alllines() const { return mLines; }
+  // The tabs the lines fall under (from 0), the one shown, and showing one.
+  std::vector<uchar> tabs() const;
+  uchar tab() const { return mTab; }
+  void settab(uchar tab);
+  // The line of an attribute (from 1) in the tab shown, 0 for none; the
+  // line of any tab (null: none).
   int32_t lineof(short anum) const;
+  const propline* anyline(short anum) const;
   // The value of an attribute for one object: false when it gives none.
   bool getvalue(size_t object, short anum, fldval& value) const;
   // Assigns a value (as text, converted by the notation) to the attribute
@@ -140,8 +150,8 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   std::vector<std::pair<std::string, int32_t>> choices(const propline& line) const;
 
   bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
-  std::vector<menuline> toolbarmenu() override { return {}; }
-  void runmenu(int32_t) override {}
+  std::vector<menuline> toolbarmenu() override;
+  void runmenu(int32_t item) override { settab(static_cast<uchar>(item)); }
   void windowDeleted() override;
 
  private:
@@ -150,6 +160,8 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   void showlines();
   std::vector<object> mObjects;
   std::vector<propline> mLines;
+  std::vector<propline> mShown;  // the lines of the tab shown
+  uchar mTab = 0;
   void* mOwner = nullptr;
   bool mAdding = false;
   str255 mStatusText;

@@ -297,7 +297,7 @@ TEST_F(ClassBrowser, TheInspectorShowsAndAssignsTheClassProperties) {
   // The top of the inspector: the lines below come to the dates the class
   // was made and changed, which differ from run to run.
   cairo_surface_t* all = gPropInspector->getwnd()->window()->backbuffer();
-  cairo_surface_t* top = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(all), 110);
+  cairo_surface_t* top = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(all), 140);
   cairo_t* cr = cairo_create(top);
   cairo_set_source_surface(cr, all, 0, 0);
   cairo_paint(cr);

@@ -48,9 +48,14 @@ TEST_F(Inspector, AFieldsPropertiesAreShownAndAssigned) {
   ASSERT_TRUE(gPropInspector->assign(width->anum, v));
   EXPECT_EQ(valueof("$width"), "150") << "the class has the new width";
   EXPECT_EQ(line("$width")->value, "150");
-  // A colour line offers the colours; one chosen is the field's.
-  for (const propline& p : gPropInspector->lines()) {
+  // The colours show under the appearance tab; a colour line offers the
+  // colours and one chosen is the field's.
+  EXPECT_EQ(gPropInspector->tabs(), (std::vector<uchar>{0, 1}));
+  gPropInspector->settab(1);
+  bool coloured = false;
+  for (const propline& p : std::vector<propline>(gPropInspector->lines())) {
     if (p.kind != kPropKindColour || !p.assignable) continue;
+    coloured = true;
     const auto choices = choicesfor(p);
     ASSERT_FALSE(choices.empty());
     fldval red;
@@ -59,6 +64,7 @@ TEST_F(Inspector, AFieldsPropertiesAreShownAndAssigned) {
     EXPECT_EQ(line(p.name)->value, std::to_string(choices[3].second)) << p.name;
     break;
   }
+  EXPECT_TRUE(coloured) << "a field has a colour property";
 }
 
 TEST_F(Inspector, TwoFieldsShowWhatTheyShareAndTakeOneValue) {

@@ -30,7 +30,7 @@ constexpr int kNewClassX = 125, kNewClassY = 14, kPropertiesX = 535;
 // The inspector: its title, the top of it the test looks at, and the
 // value of its second line (the description).
 constexpr const char* kInspectorTitle = "Property inspector";
-constexpr int kInspectorW = 250, kInspectorH = 120, kValueX = 160, kDescY = 47;
+constexpr int kInspectorW = 250, kInspectorH = 150, kValueX = 160, kDescY = 75;
 
 class BrowserOnTheDisplay : public programfx {
  protected:
