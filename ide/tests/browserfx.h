@@ -35,6 +35,7 @@ class ClassBrowser : public roottest::rootfx {
     wasRuntime = rtflag0;
     rtflag0 = 0;
     rootfx::SetUp();
+    stacksStart();
     WND_init();
     // The host's methods may call the development environment's operations.
     host->setidelibrary(1);
@@ -55,6 +56,10 @@ class ClassBrowser : public roottest::rootfx {
       while (tqwnd* w = tqwnd::findWindowOfgnum(kind)) delete w->wfld;
     rootfx::TearDown();
     rtflag0 = wasRuntime;
+  }
+  // Runs what the stacks hold (a command a browser pushed).
+  static void runstacks() {
+    for (int i = 0; i < 20; ++i) eventpass();
   }
   // A second library opened as users open them.
   tqappfile* openlibrary(const std::string& name) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/datadialog.h"
 #include "app/prefs.h"
 #include "app/qbase.h"
 #include "app/tests/rootfixture.h"
@@ -38,6 +39,31 @@
 namespace {
 
 using browsertest::ClassBrowser;
+
+// New library from the browser's toolbar: the library chosen in the file
+// dialog is made and the browser shows its classes.
+std::string gNewLibrary;
+TEST_F(ClassBrowser, NewLibraryMakesOneAndShowsItsClasses) {
+  gNewLibrary = path("fresh.lbs");
+  setfileanswer([](const fileshown&, std::string& chosen) {
+    chosen = gNewLibrary;
+    return true;
+  });
+  tqfClassBrowser* b = new tqfClassBrowser();
+  b->runcommand(tqfClassBrowser::kCmdNewLibrary);
+  runstacks();
+  setfileanswer(nullptr);
+  tqappfile* fresh = app->findapp(str255("fresh", kCsetNative));
+  ASSERT_NE(fresh, nullptr) << "the library was made and opened";
+  EXPECT_EQ(b->level(), 1) << "the browser that asked shows its classes";
+  EXPECT_EQ(b->currentLib()->library(), fresh);
+  EXPECT_EQ(b->getwnd()->gettitle(), "Class browser: fresh");
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  int32_t n = 0;
+  fmtty t = 0;
+  EXPECT_TRUE(fresh->find(str255("new window", kCsetNative), n, t, 1, 1));
+}
 
 TEST_F(ClassBrowser, ListsLibrariesThenTheClassesOfOne) {
   tqfClassBrowser* b = new tqfClassBrowser();
@@ -220,7 +246,7 @@ TEST_F(ClassBrowser, ADoubleClickOpensTheClassEditor) {
   b->endname(false);
   EXPECT_EQ(tqwnd::findWindowOfgnum(400), nullptr);
   b->processDoubleClick(nullptr);
-  for (int i = 0; i < 20 && stacksbusy(); ++i) eventpass();
+  runstacks();
   tqwnd* editor = tqwnd::findWindowOfgnum(400);
   ASSERT_NE(editor, nullptr) << "the window class editor opened";
   delete editor->wfld;
