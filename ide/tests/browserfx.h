@@ -5,6 +5,7 @@
 // the inspector, the store and the trees closed afterwards.
 
 #include <SDL2/SDL.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +61,32 @@ class ClassBrowser : public roottest::rootfx {
   // Runs what the stacks hold (a command a browser pushed).
   static void runstacks() {
     for (int i = 0; i < 20; ++i) eventpass();
+  }
+  // The top rows of a window's picture (the caller destroys it).
+  static cairo_surface_t* toprows(cairo_surface_t* all, int32_t width, int32_t height) {
+    cairo_surface_t* top = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(top);
+    cairo_set_source_surface(cr, all, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return top;
+  }
+  // The second library stock and a browser at its classes, with a code
+  // class in the shop library's browser (from).
+  struct twolibraries {
+    tqappfile* stock = nullptr;
+    tqfClassBrowser* from = nullptr;
+    tqfClassBrowser* to = nullptr;
+  };
+  twolibraries stockandshop() {
+    twolibraries t;
+    t.stock = openlibrary("stock");
+    if (t.stock == nullptr) return t;
+    t.from = classlist();
+    t.from->newclass(kFmtCode);
+    t.from->endname(false);
+    t.to = new tqfClassBrowser(t.stock);
+    return t;
   }
   // A second library opened as users open them.
   tqappfile* openlibrary(const std::string& name) {

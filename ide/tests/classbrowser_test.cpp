@@ -181,12 +181,10 @@ TEST_F(ClassBrowser, SubclassesAndLockedClasses) {
 // is copied into that browser's library; let go over a library line at
 // the library list, into that library.
 TEST_F(ClassBrowser, AClassDraggedOntoAnotherBrowserIsCopiedThere) {
-  tqappfile* stock = openlibrary("stock");
-  ASSERT_NE(stock, nullptr);
-  tqfClassBrowser* from = classlist();
-  from->newclass(kFmtCode);
-  from->endname(false);
-  auto* to = new tqfClassBrowser(stock);
+  const twolibraries two = stockandshop();
+  ASSERT_NE(two.stock, nullptr);
+  tqfClassBrowser* from = two.from;
+  tqfClassBrowser* to = two.to;
   // The two windows side by side.
   from->getwnd()->setwrect(qrect{40, 10, 40 + 379, 10 + 579}, 1);
   to->getwnd()->setwrect(qrect{40, 620, 40 + 379, 620 + 579}, 1);
@@ -254,12 +252,11 @@ TEST_F(ClassBrowser, ADoubleClickOpensTheClassEditor) {
 
 // Cut in one library and paste in another moves the class.
 TEST_F(ClassBrowser, CutAndPasteMoveAClassToAnotherLibrary) {
-  tqappfile* stock = openlibrary("stock");
-  ASSERT_NE(stock, nullptr);
-  tqfClassBrowser* b = classlist();
-  b->newclass(kFmtCode);
-  b->endname(true);
-  auto* target = new tqfClassBrowser(stock);
+  const twolibraries two = stockandshop();
+  ASSERT_NE(two.stock, nullptr);
+  tqappfile* stock = two.stock;
+  tqfClassBrowser* b = two.from;
+  tqfClassBrowser* target = two.to;
   ASSERT_EQ(target->level(), 1);
   b->selectclass(classnamed("new code"));
   EXPECT_EQ(b->cutclasses(), 0);
@@ -323,11 +320,7 @@ TEST_F(ClassBrowser, TheInspectorShowsAndAssignsTheClassProperties) {
   // The top of the inspector: the lines below come to the dates the class
   // was made and changed, which differ from run to run.
   cairo_surface_t* all = gPropInspector->getwnd()->window()->backbuffer();
-  cairo_surface_t* top = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(all), 140);
-  cairo_t* cr = cairo_create(top);
-  cairo_set_source_surface(cr, all, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  cairo_surface_t* top = toprows(all, cairo_image_surface_get_width(all), 140);
   EXPECT_TRUE(golden::matches(top, "property_inspector", golden::tolerance{8, 40}));
   cairo_surface_destroy(top);
 }

@@ -54,11 +54,7 @@ TEST_F(FontChange, AFontTakenIntoACellIsSavedOnOK) {
   // The grid and the buttons: the installed fonts beside them differ from
   // machine to machine.
   cairo_surface_t* all = d->getwnd()->window()->backbuffer();
-  cairo_surface_t* grid = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 536, cairo_image_surface_get_height(all));
-  cairo_t* cr = cairo_create(grid);
-  cairo_set_source_surface(cr, all, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  cairo_surface_t* grid = toprows(all, 536, cairo_image_surface_get_height(all));
   EXPECT_TRUE(golden::matches(grid, "font_change", golden::tolerance{8, 40}));
   cairo_surface_destroy(grid);
   d->finish(true);

@@ -168,19 +168,23 @@ class programfx : public ::testing::Test {
     button(w, ButtonRelease, x, y);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  // A key pressed and let go while the window has the input focus.
-  void key(Window w, KeySym sym) {
+  // A key pressed and let go at a window, over a connection.
+  static void sendkey(Display* d, Window w, KeySym sym) {
     XEvent e{};
-    e.xkey.display = display;
+    e.xkey.display = d;
     e.xkey.window = w;
-    e.xkey.root = DefaultRootWindow(display);
-    e.xkey.keycode = XKeysymToKeycode(display, sym);
+    e.xkey.root = DefaultRootWindow(d);
+    e.xkey.keycode = XKeysymToKeycode(d, sym);
     e.xkey.same_screen = True;
     for (int type : {KeyPress, KeyRelease}) {
       e.xkey.type = type;
-      XSendEvent(display, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+      XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
     }
-    XFlush(display);
+    XFlush(d);
+  }
+  // A key pressed and let go while the window has the input focus.
+  void key(Window w, KeySym sym) {
+    sendkey(display, w, sym);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   // Clicks into the field at x, y and types over what it shows.
@@ -268,17 +272,7 @@ class programfx : public ::testing::Test {
     Display* d = XOpenDisplay(nullptr);
     if (d == nullptr) return;
     for (KeySym k : keys) {
-      XEvent e{};
-      e.xkey.display = d;
-      e.xkey.window = w;
-      e.xkey.root = DefaultRootWindow(d);
-      e.xkey.keycode = XKeysymToKeycode(d, k);
-      e.xkey.same_screen = True;
-      for (int type : {KeyPress, KeyRelease}) {
-        e.xkey.type = type;
-        XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-      }
-      XFlush(d);
+      sendkey(d, w, k);
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     XCloseDisplay(d);
