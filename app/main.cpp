@@ -18,6 +18,7 @@
 #include "app/firstlibs.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
+#include "app/qbase.h"
 #include "app/qmain.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
@@ -30,6 +31,7 @@
 #include "platform/errors.h"
 #include "platform/evloop.h"
 #include "platform/hwnd.h"
+#include "platform/oswindow.h"
 #include "platform/userbreak.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"
@@ -61,16 +63,23 @@ std::string absolutepath(const char* arg, std::error_code& ec) {
   return out.string();
 }
 
-// What the program takes on its command line. It has no options but this
-// text: an argument that begins with "-" is not taken for a library.
+// The option that runs the libraries without the development environment.
+constexpr std::string_view kRuntimeOption = "--runtime";
+
+// What the program takes on its command line. Its options are answered
+// before anything starts: an argument that begins with "-" is not taken for
+// a library.
 const char* const kUsage =
-    "usage: zemra [library file ...]\n"
-    "Opens each library file in turn and runs its start-up task; ends once nothing is left to run.\n"
+    "usage: zemra [--runtime] [library file ...]\n"
+    "Opens each library file in turn and runs its start-up task. With a display the development\n"
+    "environment opens too (the class browser) and the program runs until it is quit; without one,\n"
+    "or with --runtime, it ends once nothing is left to run.\n"
     "Exit status 0, or 1 when an option is not known, a library did not open, an error stopped a\n"
     "method, a library's changed classes could not be written, the settings file could not be\n"
     "read or written; 130 when an interrupt (Ctrl-C) ended the run, 143 when SIGTERM did.\n"
     "  -h, --help   show this text\n"
     "  --version    show the program's version\n"
+    "  --runtime    run the libraries without the development environment\n"
     "  --           ends the options: every argument after it is a library file\n"
     "A library whose name begins with \"-\" is named after \"--\" or with its folder: ./-name.lbs\n";
 
@@ -133,16 +142,25 @@ int main(int argc, char** argv) {
       return 1;
   // Options are answered before anything starts; "--" ends them.
   int endofoptions = 0;  // where "--" stands, 0 for nowhere
+  bool runtimerun = false;
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--") {
       endofoptions = i;
       break;
+    }
+    if (std::string_view(argv[i]) == kRuntimeOption) {
+      runtimerun = true;
+      continue;
     }
     if (const int status = option(argv[i]); status >= 0) return status;
   }
   try {
     // The application object first: it stands for the program's static
     // object and is the machine object every later step uses.
+    // With a display the program runs in development mode (the class
+    // browser opens); without one, or with --runtime, it runs the libraries
+    // alone.
+    rtflag0 = runtimerun || !OSdisplay() ? 1 : 0;
     qmain& app = gmain();
     // The character maps come first: every later step handles text.
     if (int err = csetclass::initialise()) return failed(err);
@@ -152,6 +170,7 @@ int main(int argc, char** argv) {
     int unnamed = 0;
     for (int i = 1; i < argc; ++i) {
       if (i == endofoptions) continue;  // the "--" that ended the options
+      if ((endofoptions == 0 || i < endofoptions) && std::string_view(argv[i]) == kRuntimeOption) continue;
       // An empty argument has no absolute form: it names no file.
       std::error_code ec;
       const std::string path = absolutepath(argv[i], ec);

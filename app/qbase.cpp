@@ -37,6 +37,7 @@
 #include "platform/cursor.h"
 #include "platform/hwnd.h"
 #include "platform/navdialog.h"
+#include "platform/evloop.h"
 #include "platform/oswindow.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
@@ -145,6 +146,7 @@ void qbase::setDesktopMode(int16_t mode) {
 }
 
 qbase::~qbase() {
+  if (mHeldForIde) evloop::release();
   // The machine object installed before this one comes back. Objects need
   // not end in the reverse order of their making (the program's own object
   // is made on first use, perhaps while another exists): one made after
@@ -358,6 +360,12 @@ int16_t qbase::Start(StartParms&) {
     // 29.2. A library browser opens after what is queued already, unless
     // that edition's welcome was switched off.
     if (!(qappn::quorvel && gWELgetStopWelcome() == 0)) gstack->queue(new tqcGnum(kGnumLibraryBrowser));
+    // With a display the development environment stays until it is quit,
+    // whatever its libraries run.
+    if (OSdisplay() && !mHeldForIde) {
+      evloop::hold();
+      mHeldForIde = true;
+    }
     // 29.3. A store library that does not open leaves the store without
     // one. A store of an earlier start in this process is rebuilt.
     if (gCSTlibrary) {

@@ -185,6 +185,8 @@ class qbase : public xmachine {
   toolbarManager* mMadeToolbars = nullptr;
   EXTCompManager* mMadeComponents = nullptr;
   CSTlibrary* mMadeStore = nullptr;
+  // The event loop is held open for the development environment.
+  bool mHeldForIde = false;
   // The machine object installed before this one, and the application
   // object installed right after it (null: none, or it has ended).
   xmachine* mPreviousMachine = nullptr;

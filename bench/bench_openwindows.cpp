@@ -89,7 +89,11 @@ bool runprocess(const std::string& program, const std::string& arg, bool peerMod
   for (char** e = environ; *e; ++e) env.push_back(*e);
   if (peerMode) env.push_back(mode.data());
   env.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(arg.c_str()), nullptr};
+  // The program runs its library alone: with a display it would stay in
+  // the development environment.
+  char* runtime = const_cast<char*>("--runtime");
+  char* argv[] = {const_cast<char*>(program.c_str()), peerMode ? const_cast<char*>(arg.c_str()) : runtime,
+                  peerMode ? nullptr : const_cast<char*>(arg.c_str()), nullptr};
   // What the program says goes nowhere, as the peer says nothing.
   posix_spawn_file_actions_t quiet;
   posix_spawn_file_actions_init(&quiet);

@@ -1,29 +1,52 @@
-// The class browser windows, their library lists, and the browser's
+// The class browser windows: their fields (toolbar, headed list, status
+// line), levels, library lists, keys and commands, and the browser's
 // class-wide services.
 
 #include "ide/classbrowser.h"
+#include "ide/idedialog.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 
 #include "core/iface/appsvc.h"
+#include "core/data/lsttype.h"
 #include "core/util/config.h"
 #include "core/util/handle.h"
+#include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "fields/fldhelps.h"
+#include "ide/catalog.h"
+#include "ide/classbrowseropts.h"
 #include "ide/compstore.h"
+#include "ide/compstoretype.h"
+#include "ide/fontchange.h"
+#include "ide/idetrees.h"
+#include "ide/wizards.h"
+#include "ide/propinsp.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/instance.h"
+#include "library/tqiappfmt.h"
 #include "menus/menuinst.h"
+#include "menus/qmenu.h"
 #include "menus/toolgroupinst.h"
+#include "platform/cursor.h"
+#include "platform/dlgdraw.h"
+#include "platform/fonts.h"
+#include "platform/gdi.h"
+#include "platform/wndtheme.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "plugins/cstlibrary.h"
 #include "server/taskinst.h"
@@ -32,14 +55,19 @@
 
 tqfClassBrowser* tqfClassBrowser::smBrowserList = nullptr;
 uchar tqfClassBrowser::smIncludeCompStoreLib = 0;
+uchar tqfClassBrowser::smSingleWindowMode = 0;
+tqfClassBrowser* tqfClassBrowser::smBrowserExecutingCommand = nullptr;
 
 namespace {
 
-// The browser's settings: the rectangle, the view (2) and the display
-// flags (3).
+// The browser's settings: the rectangle, the view (2), the display flags
+// (3) and single-window mode (1002).
 constexpr CFGgroup kBrowserSettings = cfgClassBrowser;
 constexpr int32_t kView = 2;
 constexpr int32_t kFlags = 3;
+constexpr int32_t kSingleWindow = 1002;
+constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
+constexpr qrect kDefaultRect{60, 40, 60 + 379, 40 + 579};
 // Every number from 1 to 100 is taken.
 constexpr int32_t kMsgNoUniqueName = 15107;
 constexpr int32_t kLastNumber = 100;
@@ -55,19 +83,88 @@ constexpr short kCloseWindows = 21;
 constexpr short kCloseToolbars = 46;
 constexpr short kCloseMenus = 51;
 constexpr short kCloseTasks = 81;
+// The headings: libraries (15100) and classes (15101), "+"-separated.
+constexpr int32_t kResLibraryHeadings = 15100, kResClassHeadings = 15101;
+// The status line: libraries, classes, and the count hidden.
+constexpr int32_t kResOneLibrary = 15300, kResLibraries = 15301, kResOneClass = 15302, kResClasses = 15303,
+                  kResHidden = 15018;
+// The filter letters.
+constexpr int32_t kResFilterKeys = 15019;
+// The window's titles, and the toolbar's and menus' texts.
+constexpr int32_t kResTitleLibraries = 15150, kResTitleClasses = 15151;
+// The context menu id of the class list.
+constexpr int32_t kMenuClassContext = 21007;
 
 // The library's own class (its users and passwords) and the protected bit.
-constexpr int32_t kUsersClass = 256;
 constexpr int32_t kProtectedFlag = 1;
 // Errors setbinary has shown already.
 constexpr int16_t kErrNewerFormat = 1286;
 constexpr int16_t kErrOlderFormat = 8098;
 
+// The commands' texts.
+struct commandrow {
+  int32_t command;
+  int32_t text;
+};
+constexpr commandrow kCommands[] = {
+    {tqfClassBrowser::kCmdUpLevel, 18950},
+    {tqfClassBrowser::kCmdNewLibrary, 18951},
+    {tqfClassBrowser::kCmdOpenLibrary, 18952},
+    {tqfClassBrowser::kCmdDownOneLevel, 18953},
+    {tqfClassBrowser::kCmdNewClassMenu, 18954},
+    {tqfClassBrowser::kCmdRenameClass, 18955},
+    {tqfClassBrowser::kCmdDuplicateClass, 18956},
+    {tqfClassBrowser::kCmdDeleteClass, 18957},
+    {tqfClassBrowser::kCmdModifyClass, 18958},
+    {tqfClassBrowser::kCmdProperties, 18959},
+    {tqfClassBrowser::kCmdCopyClasses, 18960},
+    {tqfClassBrowser::kCmdPasteClasses, 18961},
+    {tqfClassBrowser::kCmdCloseLibrary, 18962},
+    {tqfClassBrowser::kCmdCutClasses, 18963},
+    {tqfClassBrowser::kCmdCatalog, 18964},
+    {tqfClassBrowser::kCmdInheritanceTree, 18965},
+    {tqfClassBrowser::kCmdNotationInspector, 18966},
+    {tqfClassBrowser::kCmdCompStoreType, 18967},
+    {tqfClassBrowser::kCmdSubclass, 18968},
+    {tqfClassBrowser::kCmdLockClass, 18969},
+    {tqfClassBrowser::kCmdAlwaysPrivate, 18971},
+    {tqfClassBrowser::kCmdWindowFonts, 18973},
+    {tqfClassBrowser::kCmdOptions, 18975},
+    {tqfClassBrowser::kCmdWizardMenu, 18984},
+    {tqfClassBrowser::kCmdLargeIcons, 18976},
+    {tqfClassBrowser::kCmdSmallIcons, 18977},
+    {tqfClassBrowser::kCmdDetails, 18978},
+    {tqfClassBrowser::kCmdSaveSetup, 18979},
+    {tqfClassBrowser::kCmdReportFonts, 18974},
+    {tqfClassBrowser::kCmdClassMethods, 18972},
+};
+
+
+std::string commandtext(int32_t command) {
+  for (const commandrow& c : kCommands)
+    if (c.command == command) return idedialog::text(c.text);
+  return {};
+}
+
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = s.find(sep, from);
+    parts.push_back(s.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) break;
+    from = at + 1;
+  }
+  return parts;
+}
+
+
 void showerror(int16_t err) {
   if (err < 100 || err == kErrNewerFormat || err == kErrOlderFormat) return;
-  str255 text;
-  rstr(err, text);
-  okText(err, text);
+  str255 t;
+  rstr(err, t);
+  okText(err, t);
 }
 
 // A copy of source in target under name, made by the new-class command of
@@ -105,7 +202,7 @@ bool runssetup(fmtty type) {
 // A copy of a model class of the store library in target (under its own
 // name when name is empty), its set-up method pushed onto the main stack.
 int16_t sCreateWizardClass(const fmtref& source, tqappfile* storelib, tqappfile* target, const strxxx& name) {
-  if (source.cls == kUsersClass) return 2;
+  if (source.cls == kCBRusersClass) return 2;
   if (source.app->getflag(source.cls) & kProtectedFlag) return 3;
   fmtty type = 0;
   source.app->getty(source.cls, type);
@@ -145,17 +242,376 @@ bool nameused(const std::set<std::string>& names, const strxxx& name) {
   return names.count(std::string(key.view())) != 0;
 }
 
+
+// The class list's column widths; the last takes what is left.
+constexpr int32_t kClassWidths[] = {170, 110, 110, 0};
+constexpr int32_t kLibraryWidths[] = {170, 0};
+constexpr int32_t kCellInset = 4;
+constexpr uint32_t kHeadingLine = 0xB0B0B0, kMarkerColour = 0x2040C0;
+// The icon views' tiles and glyphs.
+constexpr int32_t kLargeTileWidth = 100, kLargeTileHeight = 64, kSmallTileWidth = 170, kSmallTileHeight = 20,
+                  kTileGap = 6, kLargeGlyph = 32, kSmallGlyph = 14;
+
+// The glyph's colour of a kind of line (its type's name).
+uint32_t glyphcolour(const std::string& kind) {
+  uint32_t h = 0;
+  for (char c : kind) h = h * 31 + static_cast<uchar>(c);
+  static constexpr uint32_t kColours[] = {0x4A7BC8, 0x5AA05A, 0xC8784A, 0x8A5AC8, 0xC84A6A,
+                                          0x4AAAB0, 0xB0A040, 0x707070};
+  return kind.empty() ? 0x4A7BC8 : kColours[h % std::size(kColours)];
+}
+
+// The new-class commands of the class types.
+struct newclassrow {
+  fmtty type;
+  int32_t command;
+};
+constexpr newclassrow kNewClassCommands[] = {
+    {kFmtFile, 1176},   {kFmtWindow, 1170}, {kFmtReport, 1174},     {kFmtSearch, 1177},     {kFmtMenu, 1171},
+    {kFmtTask, 1175},   {kFmtCode, 1172},   {kFmtToolbar, 1173},    {kFmtSchema, 1178},     {kFmtTable, 1179},
+    {kFmtObject, 1183}, {kFmtQuery, 1184},  {kFmtRemoteTask, 1185}, {kFmtRemoteForm, 1186}, {kFmtFolder, 1187},
+};
+
 }  // namespace
 
-tqfClassBrowser::tqfClassBrowser() : tqwfld(kKind) {
+// --- the heading list ---
+
+tqfCBRheadingList::tqfCBRheadingList(FLDcreateStruct* create, tqfClassBrowser* browser)
+    : tqfExplist(create), mBrowser(browser) {}
+
+void tqfCBRheadingList::setcolumns(std::vector<std::string> titles, std::vector<int32_t> widths) {
+  mTitles = std::move(titles);
+  mWidths = std::move(widths);
+  inval(nullptr);
+}
+
+void tqfCBRheadingList::setcells(std::vector<std::vector<std::string>> cells, std::vector<int32_t> markers) {
+  mCells = std::move(cells);
+  mMarkers = std::move(markers);
+  std::vector<std::string> lines;
+  for (const auto& c : mCells) lines.push_back(c.empty() ? std::string() : c[0]);
+  setlines(std::move(lines));
+}
+
+int32_t tqfCBRheadingList::columnleft(int32_t column) const {
+  int32_t x = 0;
+  for (int32_t k = 0; k < column && k < static_cast<int32_t>(mWidths.size()); ++k) x += mWidths[static_cast<size_t>(k)];
+  return x;
+}
+
+qrect tqfCBRheadingList::namecell(int32_t line) const {
+  if (iconview()) {
+    qrect r = iconcell(line);
+    if (mBrowser->view() == 1) return qrect{r.bottom - 19, r.left, r.bottom, r.right};
+    return qrect{r.top, r.left + kSmallGlyph + 2, r.bottom, r.right};
+  }
+  qrect r = linerect(line);
+  if (r.bottom < r.top) return r;
+  r.top += kHeadingHeight;
+  r.bottom += kHeadingHeight;
+  if (!mWidths.empty() && mWidths[0] > 0) r.right = r.left + mWidths[0] - 1;
+  return r;
+}
+
+bool tqfCBRheadingList::iconview() const { return mBrowser->view() == 1 || mBrowser->view() == 2; }
+
+qrect tqfCBRheadingList::iconcell(int32_t line) const {
+  if (!haswindow() || line < 1) return qrect{0, 0, -1, -1};
+  const qrect box = idedialog::client(hwnd());
+  const bool large = mBrowser->view() == 1;
+  const int32_t w = large ? kLargeTileWidth : kSmallTileWidth, h = large ? kLargeTileHeight : kSmallTileHeight;
+  if (large) {
+    const int32_t across = std::max<int32_t>(1, (box.right - box.left - kTileGap) / (w + kTileGap));
+    const int32_t left = box.left + kTileGap + ((line - 1) % across) * (w + kTileGap);
+    const int32_t top = box.top + kTileGap + ((line - 1) / across) * (h + kTileGap);
+    return qrect{top, left, top + h - 1, left + w - 1};
+  }
+  // Small icons fill columns from the top down.
+  const int32_t down = std::max<int32_t>(1, (box.bottom - box.top - kTileGap) / h);
+  const int32_t left = box.left + kTileGap + ((line - 1) / down) * (w + kTileGap);
+  const int32_t top = box.top + kTileGap + ((line - 1) % down) * h;
+  return qrect{top, left, top + h - 1, left + w - 1};
+}
+
+int32_t tqfCBRheadingList::iconhit(const qpoint& p) const {
+  for (int32_t line = 1; line <= static_cast<int32_t>(mCells.size()); ++line)
+    if (dlgdraw::inside(iconcell(line), p.h, p.v)) return line;
+  return 0;
+}
+
+bool tqfCBRheadingList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  const qrect box = idedialog::client(hwnd);
+  if (iconview()) {
+    // The icon views: a glyph of the line's kind and its name, the current
+    // line filled.
+    theme::fill(ps->dc, box, dlgdraw::kListBack);
+    const bool large = mBrowser->view() == 1;
+    for (int32_t line = 1; line <= static_cast<int32_t>(mCells.size()); ++line) {
+      const qrect r = iconcell(line);
+      if (r.top > box.bottom || r.left > box.right) continue;
+      const bool current = line == this->current();
+      const std::string& name = mCells[static_cast<size_t>(line - 1)][0];
+      // A class line's glyph is its type's; a library line's the library's.
+      const auto& cells = mCells[static_cast<size_t>(line - 1)];
+      const std::string kind = mBrowser->level() == 1 && cells.size() > 1 ? cells[1] : std::string();
+      const int32_t g = large ? kLargeGlyph : kSmallGlyph;
+      const int32_t gx = large ? r.left + (r.right - r.left + 1 - g) / 2 : r.left + 2;
+      const int32_t gy = large ? r.top + 4 : r.top + (r.bottom - r.top + 1 - g) / 2;
+      const qrect glyph{gy, gx, gy + g - 1, gx + g - 1};
+      theme::fill(ps->dc, glyph, glyphcolour(kind));
+      if (large)
+        dlgdraw::text(ps->dc, gx + g / 2 - 4, gy + g / 2 - 7, kind.empty() ? std::string("L") : kind.substr(0, 1),
+                      dlgdraw::kFontSize, 0xFFFFFF);
+      if (line - 1 < static_cast<int32_t>(mMarkers.size()) && mMarkers[static_cast<size_t>(line - 1)] != 0) {
+        qrect m{glyph.bottom - 5, glyph.left, glyph.bottom, glyph.left + 5};
+        theme::fill(ps->dc, m, kMarkerColour);
+      }
+      std::string shown = name;
+      const size_t room = static_cast<size_t>(std::max(3, (large ? r.right - r.left : r.right - glyph.right - 6) / 7));
+      if (shown.size() > room) shown = shown.substr(0, room - 1) + "\xC9";
+      const int32_t tx = large ? r.left + std::max<int32_t>(0, (r.right - r.left + 1 - static_cast<int32_t>(shown.size()) * 7) / 2)
+                               : glyph.right + 4;
+      const int32_t ty = large ? glyph.bottom + 3 : r.top + 2;
+      if (current) {
+        qrect sel{ty - 1, tx - 2, ty + 15, std::min(r.right, tx + static_cast<int32_t>(shown.size()) * 7 + 2)};
+        theme::fill(ps->dc, sel, dlgdraw::kSelection);
+      }
+      dlgdraw::text(ps->dc, tx, ty, shown);
+    }
+    return true;
+  }
+  // The headings, then the rows below them with their cells.
+  qrect heading{box.top, box.left, box.top + kHeadingHeight - 1, box.right};
+  theme::drawListViewHeader(ps->dc, heading);
+  qrect rows{box.top + kHeadingHeight, box.left, box.bottom, box.right};
+  dlgdraw::listbox(ps->dc, rows, std::vector<std::string>(lines().size()), firstshown() - 1, current() - 1, false);
+  for (size_t k = 0; k < mTitles.size(); ++k) {
+    const int32_t x = box.left + columnleft(static_cast<int32_t>(k));
+    dlgdraw::text(ps->dc, x + kCellInset, box.top + 3, mTitles[k]);
+    if (k > 0) {
+      qrect sep{box.top + 2, x - 1, box.top + kHeadingHeight - 3, x - 1};
+      theme::fill(ps->dc, sep, kHeadingLine);
+    }
+  }
+  qrect under{box.top + kHeadingHeight - 1, box.left, box.top + kHeadingHeight - 1, box.right};
+  theme::fill(ps->dc, under, kHeadingLine);
+  for (int32_t line = firstshown(); line <= static_cast<int32_t>(mCells.size()); ++line) {
+    const qrect r = dlgdraw::listrow(rows, line - 1, firstshown() - 1);
+    if (r.top > rows.bottom) break;
+    const auto& cells = mCells[static_cast<size_t>(line - 1)];
+    for (size_t k = 0; k < cells.size() && k < mWidths.size(); ++k) {
+      const int32_t x = r.left + columnleft(static_cast<int32_t>(k)) + kCellInset;
+      std::string cell = cells[k];
+      // A cell is cut to its column.
+      const int32_t width = mWidths[k] > 0 ? mWidths[k] - 2 * kCellInset : box.right - x;
+      const size_t room = static_cast<size_t>(std::max(1, width / 7));
+      if (cell.size() > room) cell = cell.substr(0, room > 1 ? room - 1 : 1) + "\xC9";  // an ellipsis
+      dlgdraw::text(ps->dc, x + (k == 0 ? 10 : 0), r.top + 2, cell);
+    }
+    // A locked (1) or checked out (2) class has its marker before its name.
+    if (line - 1 < static_cast<int32_t>(mMarkers.size()) && mMarkers[static_cast<size_t>(line - 1)] != 0) {
+      qrect m{r.top + 6, r.left + kCellInset, r.top + 11, r.left + kCellInset + 5};
+      theme::fill(ps->dc, m, kMarkerColour);
+    }
+  }
+  return true;
+}
+
+tqfClassBrowser* tqfCBRheadingList::browserat(const qpoint& screen, int32_t& line) {
+  line = 0;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (!w->isvisible() || w->gnum != tqfClassBrowser::kKind) continue;
+    qrect r;
+    w->getwrect(r);
+    if (!dlgdraw::inside(r, screen.h, screen.v)) continue;
+    auto* b = dynamic_cast<tqfClassBrowser*>(w->wfld);
+    tqfCBRheadingList* l = b ? b->list() : nullptr;
+    if (l && l->haswindow()) {
+      qpoint p = screen;
+      WNDmapWindowPoint(kHWNDdesktop, l->hwnd(), &p);
+      p.v -= kHeadingHeight;
+      qrect box;
+      WNDgetClientRect(l->hwnd(), &box);
+      line = dlgdraw::listhit(box, static_cast<int32_t>(l->lines().size()), l->firstshown() - 1, p.h, p.v) + 1;
+    }
+    return b;
+  }
+  return nullptr;
+}
+
+bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (point == nullptr) return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
+  if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point->v < kHeadingHeight && !iconview()) {
+    // A click on a heading sorts the classes on its column.
+    if (msg == kWMlButtonDown && mBrowser->level() == 1 && mBrowser->currentLib()) {
+      static constexpr int16_t kColumnOf[] = {1, 8, 3, 4};
+      int32_t column = 0;
+      while (column + 1 < static_cast<int32_t>(mWidths.size()) && point->h >= columnleft(column + 1)) ++column;
+      CBRlibrary* lib = mBrowser->currentLib();
+      const fmtref was = mBrowser->currentclass();
+      const int16_t sortcol = kColumnOf[std::min<int32_t>(column, 3)];
+      lib->sort(sortcol, false);
+      mBrowser->initialiseLevel();
+      if (was.cls) mBrowser->selectclass(was.cls);
+    }
+    return true;
+  }
+  if (iconview() && (msg == kWMlButtonDown || msg == kWMlButtonDblClk)) {
+    if (mBrowser->editing()) mBrowser->endname(true);
+    const int32_t line = iconhit(*point);
+    if (line == 0) return true;
+    const int32_t self = uniqueid();
+    mBrowser->setcurrentline(line);
+    if (msg == kWMlButtonDown && mBrowser->level() == 1) {
+      mPressAt = *point;
+      mDragging = false;
+      mPressLine = line;
+    }
+    if (msg == kWMlButtonDblClk && isValid(this) && uniqueid() == self) mBrowser->processDoubleClick(k);
+    return true;
+  }
+  qpoint shifted = *point;
+  shifted.v -= kHeadingHeight;
+  if (mBrowser->editing() && (msg == kWMlButtonDown || msg == kWMlButtonDblClk)) mBrowser->endname(true);
+  if (msg == kWMlButtonDown && mBrowser->level() == 1) {
+    mPressAt = *point;
+    mDragging = false;
+    mPressLine = dlgdraw::listhit(idedialog::client(hwnd), static_cast<int32_t>(lines().size()), firstshown() - 1, shifted.h,
+                                  shifted.v) + 1;
+  } else if (msg == kWMmouseMove && mPressLine > 0 && !mDragging) {
+    // Beyond a few pixels the press is a drag of its class.
+    if (std::abs(point->h - mPressAt.h) + std::abs(point->v - mPressAt.v) > 4) {
+      mDragging = true;
+      WNDsetCapture(hwnd, kCaptureMouse);
+    }
+    return true;
+  } else if (msg == kWMlButtonUp && mDragging) {
+    mDragging = false;
+    WNDreleaseCapture(kCaptureMouse);
+    const fmtref source = mBrowser->currentLib() ? mBrowser->currentLib()->getFref(mPressLine) : fmtref{nullptr, 0};
+    mPressLine = 0;
+    qpoint screen = *point;
+    WNDmapWindowPoint(hwnd, kHWNDdesktop, &screen);
+    int32_t line = 0;
+    tqfClassBrowser* target = browserat(screen, line);
+    if (target != nullptr && target != mBrowser && source.app != nullptr) target->dropclass(source, false, line);
+    return true;
+  } else if (msg == kWMlButtonUp) {
+    mPressLine = 0;
+  }
+  return tqfExplist::mouse(hwnd, msg, k, &shifted, mayRunMethods);
+}
+
+bool tqfCBRheadingList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown || k == nullptr) return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+  if (mBrowser->filterkey(*k)) return true;
+  const vchar vk = k->getvchar();
+  if (vk == vkReturn || vk == vkEnter) {
+    mBrowser->processDoubleClick(k);
+    return true;
+  }
+  if (mBrowser->level() == 1) {
+    if (vk == vkDelete) {
+      mBrowser->runcommand(tqfClassBrowser::kCmdDeleteClass);
+      return true;
+    }
+    if (vk == vkF1 + 1) {
+      mBrowser->runcommand(tqfClassBrowser::kCmdRenameClass);
+      return true;
+    }
+    if (k->iscontrol() && !k->isshift()) {
+      const uchar ch = k->getpchar();
+      if (ch == 'c' || ch == 'C') mBrowser->runcommand(tqfClassBrowser::kCmdCopyClasses);
+      else if (ch == 'v' || ch == 'V') mBrowser->runcommand(tqfClassBrowser::kCmdPasteClasses);
+      else if (ch == 'x' || ch == 'X') mBrowser->runcommand(tqfClassBrowser::kCmdCutClasses);
+      else if (ch == 'd' || ch == 'D') mBrowser->runcommand(tqfClassBrowser::kCmdDuplicateClass);
+      else if (ch == 'n' || ch == 'N') mBrowser->runcommand(tqfClassBrowser::kCmdNewClassMenu);
+      else return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+      return true;
+    }
+  }
+  if (vk == vkLeft && mBrowser->level() == 1) {
+    mBrowser->runcommand(tqfClassBrowser::kCmdUpLevel);
+    return true;
+  }
+  if (vk == vkUp || vk == vkDown) {
+    const int32_t next = current() + (vk == vkUp ? -1 : 1);
+    if (next >= 1 && next <= static_cast<int32_t>(lines().size())) mBrowser->setcurrentline(next);
+    return true;
+  }
+  return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+}
+
+int32_t tqfCBRheadingList::contextMenuRequest(FLDcontextMenuRequest& request) {
+  qpoint at = request.point;
+  if (at.v >= kHeadingHeight) {
+    qpoint row = at;
+    row.v -= kHeadingHeight;
+    const int32_t hit = dlgdraw::listhit(idedialog::client(hwnd()), static_cast<int32_t>(lines().size()), firstshown() - 1,
+                                         row.h, row.v);
+    if (hit >= 0) mBrowser->setcurrentline(hit + 1);
+  }
+  if (mBrowser->haswindow()) WNDmapWindowPoint(hwnd(), mBrowser->hwnd(), &at);
+  mBrowser->contextmenu(at);
+  return kCtxFilled;
+}
+
+// --- the toolbar ---
+
+tqfCBRtoolbar::tqfCBRtoolbar(FLDcreateStruct* create) : tqfExptoolbar(create) {
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+bool tqfCBRtoolbar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps != nullptr && ps->dc != nullptr) theme::fill(ps->dc, idedialog::client(hwnd), dlgdraw::kBackground);
+  return tqfExptoolbar::paint(hwnd, ps);
+}
+
+// --- the status line ---
+
+tqfCBRstatus::tqfCBRstatus(FLDcreateStruct* create) : tqfld(create) {
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+void tqfCBRstatus::settext(const std::string& t) {
+  if (t == mText) return;
+  mText = t;
+  inval(nullptr);
+}
+
+bool tqfCBRstatus::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  const qrect r = idedialog::client(hwnd);
+  theme::fill(ps->dc, r, dlgdraw::kBackground);
+  qrect line{r.top, r.left, r.top, r.right};
+  theme::fill(ps->dc, line, kHeadingLine);
+  dlgdraw::text(ps->dc, r.left + 6, r.top + 4, mText);
+  return true;
+}
+
+// --- the browser ---
+
+tqfClassBrowser::tqfClassBrowser(tqappfile* library) : tqwfld(kKind) {
+  static bool sInitialised = false;
+  if (!sInitialised) {
+    int32_t single = 0;
+    CFGgetConfigLong(kBrowserSettings, kSingleWindow, single, 0);
+    smSingleWindowMode = single != 0 ? 1 : 0;
+    sInitialised = true;
+  }
   qrect r;
   CFGgetConfigRect(kBrowserSettings, r);
+  if (r.right <= r.left || r.bottom <= r.top) r = kDefaultRect;
   CFGgetConfigLong(kBrowserSettings, kView, mView, kDefaultView);
   CFGgetConfigLong(kBrowserSettings, kFlags, mFlags, kDefaultFlags);
-  setWind(new tqwnd(this, r, 0, 0));
+  setWind(new tqwnd(this, r, kWindowStyle, 0));
   mNextBrowser = smBrowserList;
   smBrowserList = this;
-  rebuildLibraryList();
+  makefields();
+  rebuildLibraryList(library);
+  if (library != nullptr && findLib(library)) mLevel = 1;
+  initialiseLevel();
 }
 
 tqfClassBrowser::~tqfClassBrowser() {
@@ -164,28 +620,583 @@ tqfClassBrowser::~tqfClassBrowser() {
       *at = mNextBrowser;
       break;
     }
+  if (smBrowserExecutingCommand == this) smBrowserExecutingCommand = nullptr;
+  gPropertyInspectorClearAll(this);
   deleteownwindow(this);
 }
 
-void tqfClassBrowser::rebuildLibraryList() {
-  mLibraries.clear();
+void tqfClassBrowser::makefields() {
+  if (!setupInWindow()) return;
+  setBackgroundFill(0, 0, dlgdraw::kBackground);
+  const qrect client = idedialog::client(hwnd());
+  constexpr int32_t kStatusHeight = 22;
+  FLDcreateStruct t = idedialog::child(this, kToolbar, tqfExptoolbar::kKind,
+                             qrect{client.top, client.left, client.top + tqfExptoolbar::kHeight - 1, client.right});
+  idedialog::place(new tqfCBRtoolbar(&t), t);
+  FLDcreateStruct l = idedialog::child(this, kList, tqfCBRheadingList::kKind,
+                             qrect{client.top + tqfExptoolbar::kHeight, client.left,
+                                   client.bottom - kStatusHeight, client.right});
+  l.border = WNDborderStruct(1);
+  idedialog::place(new tqfCBRheadingList(&l, this), l);
+  FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{client.bottom - kStatusHeight + 1, client.left, client.bottom,
+                                                  client.right});
+  idedialog::place(new tqfCBRstatus(&s), s);
+}
+
+tqfCBRheadingList* tqfClassBrowser::list() const {
+  return dynamic_cast<tqfCBRheadingList*>(const_cast<tqfClassBrowser*>(this)->findChild(kList, 0, kAnyLevel));
+}
+
+tqfCBRstatus* tqfClassBrowser::status() const {
+  return dynamic_cast<tqfCBRstatus*>(const_cast<tqfClassBrowser*>(this)->findChild(kStatus, 0, kAnyLevel));
+}
+
+std::vector<tqappfile*> tqfClassBrowser::libraries() const {
+  std::vector<tqappfile*> libs;
+  for (const auto& l : mLibs) libs.push_back(l->library());
+  return libs;
+}
+
+CBRlibrary* tqfClassBrowser::currentLib() const {
+  if (mCurrentLib < 1 || mCurrentLib > static_cast<int32_t>(mLibs.size())) return nullptr;
+  return mLibs[static_cast<size_t>(mCurrentLib - 1)].get();
+}
+
+CBRlibrary* tqfClassBrowser::findLib(const tqappfile* lib) const {
+  for (const auto& l : mLibs)
+    if (l->library() == lib) return l.get();
+  return nullptr;
+}
+
+void tqfClassBrowser::rebuildLibraryList(tqappfile* select) {
+  tqappfile* keep = select ? select : (currentLib() ? currentLib()->library() : nullptr);
+  std::vector<std::unique_ptr<CBRlibrary>> libs;
   tqappfile* lib = nullptr;
-  while (gNextApp(lib))
-    if (lists(lib)) mLibraries.push_back(lib);
+  while (gNextApp(lib)) {
+    if (!lists(lib)) continue;
+    // A library listed before keeps its model (its filter and sort).
+    std::unique_ptr<CBRlibrary> model;
+    for (auto& old : mLibs)
+      if (old && old->library() == lib) model = std::move(old);
+    if (!model) model = std::make_unique<CBRlibrary>(lib);
+    libs.push_back(std::move(model));
+  }
+  std::stable_sort(libs.begin(), libs.end(), [](const auto& a, const auto& b) {
+    return a->library()->getinternalname().compare(b->library()->getinternalname()) < 0;
+  });
+  mLibs = std::move(libs);
+  mCurrentLib = mLibs.empty() ? 0 : 1;
+  for (size_t i = 0; i < mLibs.size(); ++i)
+    if (mLibs[i]->library() == keep) mCurrentLib = static_cast<int32_t>(i + 1);
+  if (mLevel == 1 && (currentLib() == nullptr || currentLib()->library() != keep)) mLevel = 0;
+}
+
+int32_t tqfClassBrowser::newclasscommand(fmtty type) {
+  for (const newclassrow& r : kNewClassCommands)
+    if (r.type == type) return r.command;
+  return 0;
+}
+
+fmtty tqfClassBrowser::typeofcommand(int32_t command) {
+  for (const newclassrow& r : kNewClassCommands)
+    if (r.command == command) return r.type;
+  return 0;
 }
 
 bool tqfClassBrowser::lists(const tqappfile* lib) { return lib != nullptr && lib->getprivate() == nullptr; }
 
-int16_t tqfClassBrowser::newBrowser() {
-  auto* browser = new tqfClassBrowser();
+int32_t tqfClassBrowser::currentline() const {
+  if (mLevel == 0) return mCurrentLib;
+  tqfCBRheadingList* l = list();
+  return l ? l->current() : 0;
+}
+
+fmtref tqfClassBrowser::currentclass() const {
+  CBRlibrary* lib = currentLib();
+  if (mLevel != 1 || lib == nullptr) return fmtref{nullptr, 0};
+  return lib->getFref(currentline());
+}
+
+std::string tqfClassBrowser::titletext() const {
+  if (mLevel == 1 && currentLib()) {
+    std::string t = idedialog::text(kResTitleClasses);
+    const size_t dollar = t.find('$');
+    const std::string name = idedialog::platform(currentLib()->library()->getinternalname());
+    if (dollar != std::string::npos) t.replace(dollar, 1, name);
+    return t;
+  }
+  return idedialog::text(kResTitleLibraries);
+}
+
+void tqfClassBrowser::showstatus() {
+  tqfCBRstatus* bar = status();
+  if (bar == nullptr) return;
+  const auto counted = [](int32_t count, int32_t one, int32_t many) {
+    str255 t;
+    rstr(count == 1 ? one : many, t);
+    if (count != 1) t.insertstr(str255(std::to_string(count).c_str(), kCsetNative));
+    return t;
+  };
+  str255 t;
+  if (mLevel == 0) {
+    t = counted(static_cast<int32_t>(mLibs.size()), kResOneLibrary, kResLibraries);
+  } else if (CBRlibrary* lib = currentLib()) {
+    t = counted(static_cast<int32_t>(lib->visible().size()), kResOneClass, kResClasses);
+    if (const size_t hidden = lib->hidden().size()) {
+      str255 more;
+      rstr(kResHidden, more);
+      more.insertstr(str255(std::to_string(hidden).c_str(), kCsetNative));
+      t.concat(more);
+    }
+  }
+  bar->settext(idedialog::platform(t));
+}
+
+void tqfClassBrowser::initialiseLevel() {
+  tqfCBRheadingList* l = list();
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(titletext());
+  if (l == nullptr) return;
+  std::vector<std::vector<std::string>> cells;
+  std::vector<int32_t> markers;
+  if (mLevel == 0) {
+    l->setcolumns(split(idedialog::text(kResLibraryHeadings), '+'), std::vector<int32_t>(std::begin(kLibraryWidths), std::end(kLibraryWidths)));
+    for (const auto& lib : mLibs) {
+      str255 path;
+      lib->library()->getappname(path, 1);
+      cells.push_back({idedialog::platform(lib->library()->getinternalname()), idedialog::platform(path)});
+      markers.push_back(0);
+    }
+    l->setcells(std::move(cells), std::move(markers));
+    l->setcurrent(mCurrentLib);
+  } else if (CBRlibrary* lib = currentLib()) {
+    if (!lib->built()) lib->buildClassLists();
+    l->setcolumns(split(idedialog::text(kResClassHeadings), '+'), std::vector<int32_t>(std::begin(kClassWidths), std::end(kClassWidths)));
+    int32_t current = 0;
+    for (size_t i = 0; i < lib->visible().size(); ++i) {
+      const cbrclass& c = lib->visible()[i];
+      cells.push_back({idedialog::platform(c.name), cbrtypes::name(c.type), idedialog::platform(c.super), idedialog::platform(c.desc)});
+      markers.push_back(c.marker);
+      if (c.selected && current == 0) current = static_cast<int32_t>(i + 1);
+    }
+    l->setcells(std::move(cells), std::move(markers));
+    l->setcurrent(current);
+  }
+  showstatus();
+  inval(nullptr);
+}
+
+void tqfClassBrowser::setview(int32_t view) {
+  if (view < 1 || view > 3 || view == mView) return;
+  if (editing()) endname(true);
+  mView = view;
+  if (tqfCBRheadingList* l = list()) l->inval(nullptr);
+}
+
+void tqfClassBrowser::savesetup() {
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) {
+    qrect r;
+    w->getwrect(r);
+    CFGsetConfigRect(kBrowserSettings, r);
+  }
+  CFGsetConfigLong(kBrowserSettings, kView, mView);
+  CFGsetConfigLong(kBrowserSettings, kFlags, mFlags);
+  CFGsave();
+}
+
+void tqfClassBrowser::setcurrentline(int32_t line) {
+  tqfCBRheadingList* l = list();
+  if (mLevel == 0) {
+    if (line < 1 || line > static_cast<int32_t>(mLibs.size())) return;
+    mCurrentLib = line;
+    if (l) l->setcurrent(line);
+    updateProperties();
+    return;
+  }
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr) return;
+  for (size_t i = 0; i < lib->visible().size(); ++i) lib->visible()[i].selected = static_cast<int32_t>(i + 1) == line;
+  if (l) l->setcurrent(line);
+  updateProperties();
+}
+
+void tqfClassBrowser::selectclass(int32_t cls) {
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr) return;
+  bool hidden = false;
+  const int32_t line = lib->findClass(cls, hidden);
+  if (line > 0 && !hidden) setcurrentline(line);
+}
+
+void tqfClassBrowser::downlevel() {
+  if (mLevel != 0 || currentLib() == nullptr) return;
+  mLevel = 1;
+  initialiseLevel();
+  updateProperties();
+}
+
+void tqfClassBrowser::uplevel() {
+  if (mLevel == 0) return;
+  if (editing()) endname(false);
+  mLevel = 0;
+  initialiseLevel();
+  updateProperties();
+}
+
+void tqfClassBrowser::setVisibleClassMask(uint32_t mask) {
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr) return;
+  const intptr_t before = doSetCursor(stdcursor::kWatch);
+  const fmtref was = currentclass();
+  if (lib->setVisibleClassMask(mask) && mLevel == 1) {
+    initialiseLevel();
+    if (was.cls) selectclass(was.cls);
+  }
+  doSetCursor(before);
+}
+
+bool tqfClassBrowser::filterkey(const qkey& key) {
+  if (mLevel != 1 || editing() || !key.iscontrol() || !key.isshift() || key.isoption()) return false;
+  qkey k = key;
+  uppc(k);
+  const uchar ch = k.getpchar();
+  if (ch == 0 || ch == ' ') return false;
+  str255 letters;
+  rstr(kResFilterKeys, letters, kCsetPlatform);
+  letters.convcase(1);
+  for (short i = 1; i <= letters.len(); ++i)
+    if (letters[i] == ch) {
+      setVisibleClassMask(i == 1 ? kCBRallTypes : 1u << (i - 1));
+      return true;
+    }
+  return false;
+}
+
+void tqfClassBrowser::processDoubleClick(const qkey* key) {
+  if (mLevel == 1) {
+    runcommand(kCmdModifyClass);
+    return;
+  }
+  bool newwindow = smSingleWindowMode == 0;
+  if (key && key->iscontrol()) newwindow = !newwindow;
+  (void)newwindow;
+  // Going down keeps to this window: the library list stays one click
+  // away with the up command.
+  runcommand(kCmdDownOneLevel);
+}
+
+void tqfClassBrowser::updateProperties(bool open) {
+  if (!open && gPropInspector == nullptr) return;
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr) {
+    gPropertyInspectorClearAll(this);
+    return;
+  }
+  locptype loc;
+  loc.setfref(lib->library(), 0);
+  if (mLevel == 1) {
+    const fmtref cls = currentclass();
+    if (cls.app == nullptr || cls.cls == kCBRusersClass || (cls.app->getflag(cls.cls) & kProtectedFlag)) {
+      gPropertyInspectorClearAll(this);
+      return;
+    }
+    tqitemref* item = tqiAppfmt::make(loc, cls, classtype(cls), nullptr, 0);
+    doPropInspector(loc, this, lib->library(), item, 1);
+    delete item;
+  } else {
+    tqitemref* item = tqiAppfile::make(loc, lib->library(), nullptr, 0);
+    doPropInspector(loc, this, lib->library(), item, 1);
+    delete item;
+  }
+}
+
+std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
+  std::vector<menuline> items;
+  const auto add = [&](int32_t command, bool enabled) { items.push_back(menuline{command, commandtext(command), enabled}); };
+  if (mLevel == 0) {
+    add(kCmdNewLibrary, true);
+    add(kCmdOpenLibrary, true);
+    add(kCmdCloseLibrary, currentLib() != nullptr);
+    add(kCmdDownOneLevel, currentLib() != nullptr);
+    add(kCmdProperties, currentLib() != nullptr);
+  } else {
+    const fmtref cls = currentclass();
+    const bool one = cls.app != nullptr && cls.cls != kCBRusersClass;
+    add(kCmdUpLevel, true);
+    add(kCmdNewClassMenu, currentLib() != nullptr);
+    add(kCmdModifyClass, cls.app != nullptr);
+    add(kCmdRenameClass, one);
+    add(kCmdDuplicateClass, one);
+    add(kCmdDeleteClass, one);
+    add(kCmdProperties, one);
+  }
+  return items;
+}
+
+void tqfClassBrowser::runcommand(int32_t command) {
+  if (editing() && command != kCmdRenameClass) endname(true);
+  switch (command) {
+    case kCmdUpLevel: uplevel(); break;
+    case kCmdDownOneLevel: downlevel(); break;
+    case kCmdNewLibrary:
+    case kCmdOpenLibrary:
+      smBrowserExecutingCommand = this;
+      if (gstack) gstack->push(new tqcGnum(command == kCmdNewLibrary ? kGnumNewLibrary : kGnumOpenLibrary));
+      break;
+    case kCmdCloseLibrary:
+      if (CBRlibrary* lib = currentLib()) {
+        tqappfile* app = lib->library();
+        if (gstack) gstack->push(new tqcGnum(kGnumCloseLibrary, app));
+      }
+      break;
+    case kCmdProperties:
+      updateProperties(true);
+      if (gPropInspector) gPropInspector->getwnd()->tofront(1, 1);
+      break;
+    case kCmdModifyClass: {
+      const fmtref cls = currentclass();
+      if (cls.app == nullptr) break;
+      if (cls.cls == kCBRusersClass) {
+        bellp();
+        break;
+      }
+      fmtref c = cls;
+      showclasserror(c.dofcmd(60, nullptr));
+      break;
+    }
+    case kCmdRenameClass: editname(); break;
+    case kCmdDeleteClass: deleteclass(true); break;
+    case kCmdDuplicateClass: duplicateclass(); break;
+    case kCmdCopyClasses: copyclasses(); break;
+    case kCmdPasteClasses: pasteclasses(); break;
+    case kCmdCutClasses: cutclasses(); break;
+    case kCmdCatalog: doCatalog(); break;
+    case kCmdInheritanceTree: {
+      const fmtref cls = currentclass();
+      doInheritanceTree(cls.app != nullptr && cls.cls != kCBRusersClass ? &cls : nullptr);
+      break;
+    }
+    case kCmdNotationInspector: doNotationInspector(nullptr); break;
+    case kCmdCompStoreType: {
+      const fmtref cls = currentclass();
+      if (cls.app != nullptr && cls.cls != kCBRusersClass) new tqfCompStoreType(cls, this);
+      break;
+    }
+    case kCmdNewClassMenu: {
+      qpoint at{tqfExptoolbar::kHeight, 60};
+      newclassmenu(at);
+      break;
+    }
+    case kCmdSubclass: subclass(); break;
+    case kCmdLockClass: lockclass(true); break;
+    case kCmdAlwaysPrivate: alwaysprivate(true); break;
+    case kCmdOptions: doBrowserOptions(this); break;
+    case kCmdWizardMenu: wizardmenu(qpoint{tqfExptoolbar::kHeight, 60}); break;
+    case kCmdLargeIcons: setview(1); break;
+    case kCmdSmallIcons: setview(2); break;
+    case kCmdDetails: setview(3); break;
+    case kCmdSaveSetup: savesetup(); break;
+    case kCmdWindowFonts:
+    case kCmdReportFonts:
+      if (CBRlibrary* lib = currentLib()) doChangeFonts(lib->library(), command == kCmdReportFonts);
+      break;
+    case kCmdClassMethods: {
+      fmtref c = currentclass();
+      if (c.app != nullptr && c.cls != kCBRusersClass) showclasserror(c.dofcmd(62, nullptr));
+      break;
+    }
+    default:
+      if (const fmtty type = typeofcommand(command)) newclass(type);
+      break;
+  }
+  if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) bar->inval(nullptr);
+}
+
+void tqfClassBrowser::newclassmenu(const qpoint& at) {
+  if (!haswindow() || currentLib() == nullptr) return;
+  qmenu menu;
+  if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
+  for (fmtty type : cbrtypes::sortedtypes()) {
+    if (type == kFmtSystemTable) continue;
+    menu.addline(newclasscommand(type), str255(cbrtypes::name(type).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
+  }
+  const int32_t picked = menu.popup(hwnd(), at);
+  menu.close(0, 0);
+  if (typeofcommand(picked) != 0) runcommand(picked);
+}
+
+void tqfClassBrowser::wizardmenu(const qpoint& at) {
+  if (!haswindow() || currentLib() == nullptr || mLevel != 1) return;
+  fldval categories;
+  tqfComponentStore::getWizardList(categories, 0);
+  lsttype* list = categories.getlist(0, 1, 0);
+  if (list == nullptr || list->linecnt() == 0) {
+    bellp();
+    return;
+  }
+  qmenu menu;
+  if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    fldval command, text;
+    list->getcval(line, 2, kLongint, 0, command);
+    list->getcval(line, 3, kCharacter, 0, text);
+    str255 t;
+    text.getchar(t, 0);
+    menu.addline(command.getlong(), t, qkey{}, 1, 0, 0, 0);
+  }
+  const int32_t picked = menu.popup(hwnd(), at);
+  menu.close(0, 0);
+  if (picked != 0) openWizardTemplateDialog(this, picked);
+}
+
+void tqfClassBrowser::contextmenu(const qpoint& at) {
+  if (!haswindow()) return;
+  qmenu menu;
+  if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
+  for (const menuline& m : toolbarmenu())
+    menu.addline(m.item, str255(m.text.c_str(), kCsetPlatform), qkey{}, m.enabled ? 1 : 0, 0, 0, 0);
+  if (mLevel == 1)
+    for (int32_t more : {kCmdWizardMenu, kCmdSubclass, kCmdLockClass, kCmdClassMethods})
+      menu.addline(more, str255(commandtext(more).c_str(), kCsetPlatform), qkey{}, currentclass().app != nullptr ? 1 : 0,
+                   0, 0, 0);
+  if (mLevel == 0)
+    for (int32_t more : {kCmdWindowFonts, kCmdReportFonts, kCmdAlwaysPrivate})
+      menu.addline(more, str255(commandtext(more).c_str(), kCsetPlatform), qkey{}, currentLib() != nullptr ? 1 : 0, 0,
+                   0, 0);
+  if (mLevel == 1) {
+    menu.addline(kCmdCopyClasses, str255(commandtext(kCmdCopyClasses).c_str(), kCsetPlatform), qkey{},
+                 currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
+    menu.addline(kCmdCutClasses, str255(commandtext(kCmdCutClasses).c_str(), kCsetPlatform), qkey{},
+                 currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
+    menu.addline(kCmdPasteClasses, str255(commandtext(kCmdPasteClasses).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
+    menu.addline(kCmdCompStoreType, str255(commandtext(kCmdCompStoreType).c_str(), kCsetPlatform), qkey{},
+                 currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
+  }
+  menu.addline(kCmdOptions, str255(commandtext(kCmdOptions).c_str(), kCsetPlatform), qkey{},
+               currentLib() != nullptr ? 1 : 0, 0, 0, 0);
+  for (int32_t view : {kCmdLargeIcons, kCmdSmallIcons, kCmdDetails})
+    menu.addline(view, str255(commandtext(view).c_str(), kCsetPlatform), qkey{}, 1, view - kCmdLargeIcons + 1 == mView,
+                 0, 0);
+  menu.addline(kCmdSaveSetup, str255(commandtext(kCmdSaveSetup).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
+  for (int32_t tool : {kCmdCatalog, kCmdInheritanceTree, kCmdNotationInspector})
+    menu.addline(tool, str255(commandtext(tool).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
+  const int32_t picked = menu.popup(hwnd(), at);
+  menu.close(0, 0);
+  if (picked == kCmdNewClassMenu) newclassmenu(at);
+  else if (picked == kCmdWizardMenu) wizardmenu(at);
+  else if (picked != 0) runcommand(picked);
+}
+
+bool tqfClassBrowser::fieldevent(tqfld* field, int32_t what, int32_t line) {
+  if (field == list()) {
+    if (what == kClick) setcurrentline(line);
+    else if (what == kDoubleClick) processDoubleClick(nullptr);
+  }
+  if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) bar->inval(nullptr);
+  return true;
+}
+
+void tqfClassBrowser::editname() {
+  const fmtref cls = currentclass();
+  tqfCBRheadingList* l = list();
+  if (cls.app == nullptr || cls.cls == kCBRusersClass || l == nullptr || !l->haswindow()) return;
+  if (editing()) endname(false);
+  delete mDoneEntry;
+  mDoneEntry = nullptr;
+  qrect cell = l->namecell(l->current());
+  if (cell.bottom < cell.top) return;
+  WNDmapWindowRect(l->hwnd(), hwnd(), &cell);
+  str255 name;
+  cls.app->getname(cls.cls, name);
+  const qrect at{cell.top, cell.left + 12, cell.bottom, cell.right};
+  if (openPropEdit(this, kNameEntry, at, idedialog::platform(name), [this](bool accept) { endname(accept); }))
+    mEditCls = cls.cls;
+}
+
+void tqfClassBrowser::endname(bool accept) {
+  auto* entry = dynamic_cast<tqfPropEdit*>(findChild(kNameEntry, 0, kAnyLevel));
+  const int32_t cls = mEditCls;
+  mEditCls = 0;
+  if (entry == nullptr || cls == 0) return;
+  if (accept) {
+    str255 name(entry->gettext().c_str(), kCsetPlatform);
+    name.convcset(kCsetNative);
+    selectclass(cls);
+    if (currentclass().cls == cls && renameclass(name) != 0) {
+      // The name is refused: the entry stays with its text selected.
+      mEditCls = cls;
+      entry->setSelection(0, static_cast<int32_t>(entry->gettext().size()));
+      tqfld::setCurField(entry);
+      tqfld::setFocusField(entry);
+      return;
+    }
+  }
+  mJustMade = false;
+  tqfld::setCurField(list());
+  tqfld::setFocusField(list());
+  // The entry may be in the middle of its key: it goes at the next edit.
+  entry->setVisible(0);
+  entry->setfieldnumber(0);
+  mDoneEntry = entry;
+  initialiseLevel();
+  selectclass(cls);
+}
+
+intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kStdMessage + kStdLibraryClosed: {
+      auto* lib = reinterpret_cast<tqappfile*>(wParam);
+      CBRlibrary* closing = findLib(lib);
+      if (closing == nullptr) break;
+      const bool shown = mLevel == 1 && currentLib() == closing;
+      tqappfile* keep = currentLib() && currentLib() != closing ? currentLib()->library() : nullptr;
+      std::erase_if(mLibs, [lib](const auto& l) { return l->library() == lib; });
+      mCurrentLib = mLibs.empty() ? 0 : 1;
+      rebuildLibraryList(keep);
+      if (shown) mLevel = 0;
+      initialiseLevel();
+      break;
+    }
+    case kStdMessage + kStdLibraryOpened: {
+      auto* lib = reinterpret_cast<tqappfile*>(wParam);
+      const bool mine = smBrowserExecutingCommand == this;
+      if (mine) smBrowserExecutingCommand = nullptr;
+      rebuildLibraryList(mine ? lib : nullptr);
+      if (mine && findLib(lib)) mLevel = 1;
+      initialiseLevel();
+      break;
+    }
+    default:
+      break;
+  }
+  return tqwfld::WndProc(message, wParam, lParam);
+}
+
+bool tqfClassBrowser::closeInstance(uchar) {
+  gPropertyInspectorClearAll(this);
+  return true;
+}
+
+void tqfClassBrowser::windowDeleted() {
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
+  tqwfld::windowDeleted();
+  delete this;
+}
+
+int16_t tqfClassBrowser::newBrowser(tqappfile* library) {
+  auto* browser = new tqfClassBrowser(library);
   browser->getwnd()->tofront(1, 1);
   tqfComponentStore::open(browser, kCSTcontextBrowser);
+  browser->getwnd()->tofront(1, 1);
+  if (browser->haswindow()) {
+    tqfld::setCurField(browser->list());
+    tqfld::setFocusField(browser->list());
+  }
   return 0;
 }
 
 int16_t tqfClassBrowser::newLibraryBrowser() {
   for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser)
-    if (b->mLevel == 0) {
+    if (smSingleWindowMode || b->mLevel == 0) {
       b->getwnd()->tofront(1, 1);
       return 0;
     }
@@ -199,7 +1210,10 @@ void tqfClassBrowser::includeCompStoreLib(uchar include) {
   if (gCSTlibrary == nullptr || gCSTlibrary->library() == nullptr) return;
   tqappfile* store = gCSTlibrary->library();
   store->setprivate(include ? nullptr : appinst::builtintask);
-  for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser) b->rebuildLibraryList();
+  for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser) {
+    b->rebuildLibraryList();
+    b->initialiseLevel();
+  }
   gCSTlibrary->loadFromLibrary(0);
 }
 
@@ -217,9 +1231,9 @@ bool tqfClassBrowser::createUniqueName(strxxx& name, tqappfile* library, uchar u
       return true;
     }
   }
-  str255 text;
-  rstr(kMsgNoUniqueName, text);
-  okText(kMsgNoUniqueName, text);
+  str255 t;
+  rstr(kMsgNoUniqueName, t);
+  okText(kMsgNoUniqueName, t);
   return false;
 }
 

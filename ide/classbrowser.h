@@ -1,39 +1,141 @@
 #pragma once
 // The class browser (window number 1500): the IDE window that lists the
-// open libraries (level 0) and the classes of one of them (level 1), and
-// the class-wide services the rest of the IDE asks of it: unique class
-// names, whether an instance of a class is open, closing a class's
-// instances, and whether the component store's library is listed.
-// Headless, a browser is its state: its level, view, bars and its library
-// list.
-//
-// Built so far: browsers at level 0 with their library list (open
-// libraries not private to a task), the list of open browsers, the
-// services above. Not yet: the class level and its views, menus,
-// toolbar, status bar, sorting, filter keys, printing, the IDE browser
-// tool's own browser, and the notifications of class changes.
+// open libraries (level 0) and the classes of one of them (level 1), with
+// a toolbar of its commands, the list with its column headings, and a
+// status line; and the class-wide services the rest of the IDE asks of it:
+// unique class names, whether an instance of a class is open, closing a
+// class's instances, and whether the component store's library is listed.
+// The class operations and the notifications of class changes are in
+// classbrowserops.cpp, the library model in classbrowserlib.h.
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/text/strxxx.h"
 #include "fields/tqwfld.h"
+#include "ide/classbrowserlib.h"
+#include "ide/expfields.h"
+#include "ide/propedit.h"
 #include "library/fmtref.h"
 
 class tqappfile;
 class tqcSeqn;
+class tqfClassBrowser;
 
-class tqfClassBrowser : public tqwfld {
+// The browser's list with its column headings: the libraries at level 0
+// (name, path), the classes at level 1 (name, type, superclass,
+// description). A click makes a line current, a double click or Return
+// goes down a level or opens the class; Delete deletes the class, F2
+// renames it, control-shift with a letter filters the class types.
+class tqfCBRheadingList : public tqfExplist {
+ public:
+  static constexpr int32_t kKind = 1082;
+  static constexpr int32_t kHeadingHeight = 20;
+  explicit tqfCBRheadingList(FLDcreateStruct* create, tqfClassBrowser* browser);
+  // The cells of a line, and the columns' titles and widths.
+  void setcolumns(std::vector<std::string> titles, std::vector<int32_t> widths);
+  void setcells(std::vector<std::vector<std::string>> cells, std::vector<int32_t> markers);
+  // The rectangle of a line's first cell (empty when not shown).
+  qrect namecell(int32_t line) const;
+  // The icon views (1 large, 2 small): the rectangle of a line's icon and
+  // name, and the line under a point (0: none).
+  qrect iconcell(int32_t line) const;
+  int32_t iconhit(const qpoint& p) const;
+  bool iconview() const;
+  int32_t columnleft(int32_t column) const;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  // A class line dragged out of the list: the browser under the point the
+  // mouse lets go at takes a copy (another browser only).
+  static tqfClassBrowser* browserat(const qpoint& screen, int32_t& line);
+
+ private:
+  tqfClassBrowser* mBrowser;
+  // A press on a class line that may become a drag: the line and where.
+  int32_t mPressLine = 0;
+  qpoint mPressAt{0, 0};
+  bool mDragging = false;
+  std::vector<std::string> mTitles;
+  std::vector<int32_t> mWidths;
+  std::vector<std::vector<std::string>> mCells;
+  std::vector<int32_t> mMarkers;
+};
+
+// The toolbar of the browser's commands: its buttons on the window's
+// ground; it never takes the focus from the list.
+class tqfCBRtoolbar : public tqfExptoolbar {
+ public:
+  explicit tqfCBRtoolbar(FLDcreateStruct* create);
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+};
+
+// The status line at the foot of the window.
+class tqfCBRstatus : public tqfld {
+ public:
+  explicit tqfCBRstatus(FLDcreateStruct* create);
+  void settext(const std::string& text);
+  const std::string& text() const { return mText; }
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+
+ private:
+  std::string mText;
+};
+
+class tqfClassBrowser : public tqwfld, public expformfields {
  public:
   static constexpr int32_t kKind = 1500;
   // The view (1 large icons, 2 small icons, 3 details) and the display
   // flags (1 toolbar, 2 status bar, 4 menu bar).
   static constexpr int32_t kDefaultView = 1;
   static constexpr int32_t kDefaultFlags = 7;
+  // The child fields.
+  enum : int32_t { kToolbar = 2, kStatus = 4, kList = 6, kNameEntry = 7 };
 
-  // A browser at level 0 of the open libraries, its window at the stored
-  // rectangle with the stored view and bars; first of the browser list.
-  tqfClassBrowser();
+  // The commands of the toolbar, the context menus and the keys.
+  enum : int32_t {
+    kCmdUpLevel = 1000,
+    kCmdProperties = 1005,
+    kCmdOptions = 1006,
+    kCmdLargeIcons = 1001,
+    kCmdSmallIcons = 1002,
+    kCmdDetails = 1003,
+    kCmdSaveSetup = 1155,
+    kCmdNewLibrary = 1110,
+    kCmdOpenLibrary = 1111,
+    kCmdCloseLibrary = 1112,
+    kCmdModifyClass = 1130,
+    kCmdRenameClass = 1131,
+    kCmdDuplicateClass = 1132,
+    kCmdDeleteClass = 1133,
+    kCmdLockClass = 1134,
+    kCmdSubclass = 1135,
+    kCmdClassMethods = 1138,
+    kCmdDownOneLevel = 1154,
+    kCmdAlwaysPrivate = 1157,
+    kCmdNewClassMenu = 1240,
+    kCmdWizardMenu = 1241,
+    kCmdCopyClasses = 1250,
+    kCmdPasteClasses = 1251,
+    kCmdCutClasses = 1252,
+    kCmdCompStoreType = 1254,
+    kCmdWindowFonts = 1190,
+    kCmdReportFonts = 1191,
+    kCmdCatalog = 1300,
+    kCmdInheritanceTree = 1301,
+    kCmdNotationInspector = 1302,
+  };
+  // The new-class command of a class type (0: none), and the type of one.
+  static int32_t newclasscommand(fmtty type);
+  static fmtty typeofcommand(int32_t command);
+
+  // A browser at level 0 of the open libraries (or at level 1 of library),
+  // its window at the stored rectangle with the stored view and bars;
+  // first of the browser list.
+  explicit tqfClassBrowser(tqappfile* library = nullptr);
   // Leaves the list; the window goes.
   ~tqfClassBrowser() override;
 
@@ -43,23 +145,87 @@ class tqfClassBrowser : public tqwfld {
   // Whether the browser lists lib (the libraries private to a task, as the
   // development environment's own are, it does not).
   static bool lists(const tqappfile* lib);
-  // Makes a browser, opens the component store for it and brings its
-  // window to the front. 0.
-  static int16_t newBrowser();
+  // Makes a browser (at level 1 of library when given), opens the
+  // component store for it and brings its window to the front. 0.
+  static int16_t newBrowser(tqappfile* library = nullptr);
 
-  // Rebuilds the library list from the open libraries.
-  void rebuildLibraryList();
-  const std::vector<tqappfile*>& libraries() const { return mLibraries; }
+  // Rebuilds the library list from the open libraries, keeping current
+  // the library given (null: the current one).
+  void rebuildLibraryList(tqappfile* select = nullptr);
+  std::vector<tqappfile*> libraries() const;
   int32_t level() const { return mLevel; }
   int32_t view() const { return mView; }
   int32_t flags() const { return mFlags; }
   tqfClassBrowser* next() const { return mNextBrowser; }
+  // The model of the current library (null: none), and of a library.
+  CBRlibrary* currentLib() const;
+  CBRlibrary* findLib(const tqappfile* lib) const;
+  // The current line of the list (0: none) and the class of it at level 1.
+  int32_t currentline() const;
+  fmtref currentclass() const;
+  // Makes a line current (the list's line; at level 1 the property
+  // inspector follows).
+  void setcurrentline(int32_t line);
+  // Makes the class current at level 1.
+  void selectclass(int32_t cls);
+  // Goes down to the class list of the current library, or up to the
+  // library list.
+  void downlevel();
+  void uplevel();
+  // Shows the level again from the model: the headings, the lines, the
+  // title and the status line.
+  void initialiseLevel();
+  // Applies a class type filter to the current library.
+  void setVisibleClassMask(uint32_t mask);
+  // The control-shift filter keys: true when the key chose a filter.
+  bool filterkey(const qkey& key);
+  // A double click or Return on the current line.
+  void processDoubleClick(const qkey* key);
+  // Shows a view: 1 large icons, 2 small icons, 3 details.
+  void setview(int32_t view);
+  // Keeps the window's place, view and bars in the settings (1155).
+  void savesetup();
+  // Runs a command of the browser (its toolbar, menus and keys).
+  void runcommand(int32_t command);
+  // The commands the class context menu offers, and the new-class menu.
+  void contextmenu(const qpoint& at);
+  void newclassmenu(const qpoint& at);
+  // The store's categories of model classes; the one picked opens the
+  // wizard dialog.
+  void wizardmenu(const qpoint& at);
+  // Shows the current classes (level 1) or library (level 0) in the
+  // property inspector when it is open.
+  void updateProperties(bool open = false);
+  tqfCBRheadingList* list() const;
+  tqfCBRstatus* status() const;
+
+  // --- in-place naming ---
+  // Opens the entry over the current class's name.
+  void editname();
+  // The entry's end: with the text, the class is renamed (a refusal keeps
+  // the entry open with the text selected); without, nothing changes.
+  void endname(bool accept);
+  bool editing() const { return mEditCls != 0; }
+
+  // --- the form's view of its fields ---
+  bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
+  std::vector<menuline> toolbarmenu() override;
+  void runmenu(int32_t item) override { runcommand(item); }
+  // Libraries opened and closed, and the window's activation.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqwfld::WndProc;
+  void windowDeleted() override;
+  bool closeInstance(uchar ask) override;
 
   // Whether the component store's library is listed, and the switch: the
   // store library becomes public (listed) or private to the built-in task
   // again, every browser rebuilds its list and the store its catalogue.
   static uchar smIncludeCompStoreLib;
   static void includeCompStoreLib(uchar include);
+  // While set, browsers change level in their own window.
+  static uchar smSingleWindowMode;
+  // The browser running a library command or making a class (null: none).
+  static tqfClassBrowser* smBrowserExecutingCommand;
   // Makes name a name no class of library uses: unchanged when free, else
   // the name with a blank (or underscore) and the first free number from 1
   // to 100. False after message 15107 when all are taken.
@@ -74,12 +240,53 @@ class tqfClassBrowser : public tqwfld {
   // The first open browser (newest first, linked through next()).
   static tqfClassBrowser* smBrowserList;
 
+  // --- the class operations (classbrowserops.cpp) ---
+  // A new class of a type in the current library, named from 15106 and
+  // made unique, then named in place. 0 or the error shown.
+  int16_t newclass(fmtty type);
+  // Deletes the current class after question 15112 (ask). 0, or the error
+  // shown; 1 when the user said no.
+  int16_t deleteclass(bool ask);
+  // Renames the current class: 0, or the message number of the refusal
+  // (15109 empty, 15108 in use), shown.
+  int16_t renameclass(const strxxx& name);
+  // A copy of the current class under a unique name, named in place.
+  int16_t duplicateclass();
+  // A subclass of the current class named from 15106 and its name, named
+  // in place; 15012 for a type without subclasses.
+  int16_t subclass();
+  // Locks the current class after question 15325 (its flag bit 0): 0, 1
+  // when the user said no.
+  int16_t lockclass(bool ask);
+  // Makes the current library always private after questions 15003 and
+  // 15004, then closes it.
+  int16_t alwaysprivate(bool ask);
+  // The current class onto the class clipboard, and the clipboard's
+  // classes into the current library (copies under unique names).
+  int16_t copyclasses();
+  int16_t pasteclasses();
+  // Copies the current class and deletes it once the copy is taken (a
+  // paste into another library then moves it there).
+  int16_t cutclasses();
+  // Copies a class into this browser's current library, or at level 0
+  // into the library of line (the drop of a class from another browser):
+  // 0 or the error shown.
+  int16_t dropclass(const fmtref& source, bool move, int32_t line = 0);
+
  private:
+  void makefields();
+  void showstatus();
+  std::string titletext() const;
+
   tqfClassBrowser* mNextBrowser = nullptr;
   int32_t mLevel = 0;
   int32_t mView = kDefaultView;
   int32_t mFlags = kDefaultFlags;
-  std::vector<tqappfile*> mLibraries;
+  std::vector<std::unique_ptr<CBRlibrary>> mLibs;
+  int32_t mCurrentLib = 0;  // the library list's current line
+  int32_t mEditCls = 0;     // the class being named in place
+  bool mJustMade = false;   // the class being named was just made
+  tqfld* mDoneEntry = nullptr;  // the entry of the last naming, hidden
 };
 
 // The run of the set-up method (the class method named by resource 15402)
@@ -98,3 +305,18 @@ struct compObj;
 // could not be made; 1 when the copy failed (its message shown), 2 for the
 // users line and 3 for a protected model.
 int16_t sNewClassViaWizard(tqappfile* target, const compObj& entry, const strxxx& name);
+
+// Shows the message of a class command's answer of 100 or more (101: the
+// text the command left), as a message box with a display.
+void showclasserror(int16_t err);
+
+// The notifications of class and library changes: every browser (its
+// model and its lines), the component store and the inheritance tree hear
+// of them.
+void informNewClass(const fmtref& cls);
+void informDeletedClass(tqappfile* library, int32_t cls);
+void informRenamedClass(const fmtref& cls);
+void informChangedClassDescription(const fmtref& cls);
+void informChangedClass(const fmtref& cls);
+// Every browser builds the lists of library (null: all) again.
+void refreshClasses(tqappfile* library);

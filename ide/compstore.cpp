@@ -3,6 +3,9 @@
 
 #include "ide/compstore.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
@@ -11,7 +14,10 @@
 #include "core/value/fldval.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "platform/dlgdraw.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
 #include "plugins/cstlibrary.h"
 #include "windows/ownwindow.h"
 
@@ -86,6 +92,54 @@ bool storemodel(int32_t selector, int32_t kind, int32_t flags) {
   return isquorvel() && designkind && (flags & kFlagEdition);
 }
 
+// The field and background object kinds: field type, design kind and the
+// entry's name.
+struct entryrow {
+  int32_t fieldtype;
+  int32_t fieldkind;
+  int32_t name;
+};
+constexpr entryrow kEntryRows[] = {
+    {0, 1028, 18900},
+    {15, 1029, 18901},
+    {16, 1030, 18902},
+    {3, 1031, 18903},
+    {1, 1032, 18904},
+    {2, 1033, 18905},
+    {4, 1034, 18906},
+    {24, 1037, 18907},
+    {5, 1038, 18908},
+    {30, 1082, 18909},
+    {6, 1040, 18910},
+    {8, 1041, 18911},
+    {11, 1042, 18912},
+    {9, 1043, 18913},
+    {7, 1044, 18914},
+    {12, 1046, 18915},
+    {18, 1047, 18916},
+    {13, 1051, 18917},
+    {17, 1060, 18918},
+    {26, 1062, 18919},
+    {21, 1063, 18920},
+    {22, 1066, 18921},
+    {32, 1086, 18922},
+    {64, 1064, 18923},
+    {74, 1064, 18924},
+    {68, 1064, 18925},
+    {69, 1064, 18926},
+    {71, 1064, 18927},
+    {70, 1064, 18928},
+    {72, 1064, 18929},
+    {73, 1064, 18930},
+};
+constexpr int32_t kFirstBackgroundType = 64;
+// The entries' cells in the window: a grid of named tiles.
+constexpr int32_t kTileWidth = 130, kTileHeight = 24, kTileGap = 4, kMargin = 6;
+constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
+constexpr qrect kDefaultRect{60, 640, 60 + 459, 640 + 287};
+constexpr uint32_t kTileFill = 0xFAFAFA, kTileEdge = 0xA0A0A0, kTilePressed = 0xD6E4F5;
+constexpr int32_t kResTitle = 18931;
+
 // The groups doComponentStore opened the store for last, and its guard.
 int32_t sLastGroups = 0;
 bool sRunning = false;
@@ -94,10 +148,148 @@ bool sRunning = false;
 
 uchar tqfComponentStore::smShowZemraClasses = 1;
 
+const std::vector<compStoreEntry>& compStoreFieldEntries() {
+  static const std::vector<compStoreEntry> entries = [] {
+    std::vector<compStoreEntry> out;
+    for (const entryrow& r : kEntryRows) {
+      compStoreEntry e;
+      e.fieldtype = r.fieldtype;
+      e.fieldkind = r.fieldkind;
+      str255 name;
+      rstr(r.name, name, kCsetPlatform);
+      e.name.assign(name.view());
+      const bool background = r.fieldtype >= kFirstBackgroundType;
+      // The icons of the entries follow the kinds' numbers.
+      e.iconid = 1800 + (background ? r.fieldtype : r.fieldtype % 64);
+      e.groups = background ? kCSTgroupBackground | kCSTgroupReport : kCSTgroupWindowFields | kCSTgroupRemoteForm;
+      out.push_back(std::move(e));
+    }
+    return out;
+  }();
+  return entries;
+}
+
+const compStoreEntry* compStoreEntryOfType(int32_t fieldtype) {
+  for (const compStoreEntry& e : compStoreFieldEntries())
+    if (e.fieldtype == fieldtype) return &e;
+  return nullptr;
+}
+
+compStoreDrag compStoreDragOf(const compStoreEntry& entry) {
+  compStoreDrag drag;
+  drag.fieldtype = entry.fieldtype;
+  drag.fieldkind = entry.fieldkind;
+  return drag;
+}
+
+const compStoreEntry* compStoreEntryOfDrag(const compStoreDrag& drag) {
+  if (drag.dragtype != compStoreDrag::kDragType) return nullptr;
+  const compStoreEntry* e = compStoreEntryOfType(drag.fieldtype);
+  return e && e->fieldkind == drag.fieldkind ? e : nullptr;
+}
+
 tqfComponentStore::tqfComponentStore() : tqwfld(kKind) {
   qrect r;
   CFGgetConfigRect(kStoreSettings, r);
-  setWind(new tqwnd(this, r, 0, 0));
+  if (r.right <= r.left || r.bottom <= r.top) r = kDefaultRect;
+  setWind(new tqwnd(this, r, kWindowStyle, 0));
+  str255 title;
+  rstr(kResTitle, title, kCsetPlatform);
+  mWnd->settitle(std::string(title.view()));
+  if (setupInWindow()) setBackgroundFill(0, 0, dlgdraw::kBackground);
+}
+
+std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
+  std::vector<const compStoreEntry*> out;
+  const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
+  for (const compStoreEntry& e : compStoreFieldEntries())
+    if (e.groups & groups) out.push_back(&e);
+  return out;
+}
+
+qrect tqfComponentStore::entryrect(int32_t n) const {
+  qrect client{0, 0, 0, 0};
+  if (haswindow()) WNDgetClientRect(hwnd(), &client);
+  const int32_t across = std::max<int32_t>(1, (client.right - client.left - kMargin) / (kTileWidth + kTileGap));
+  const int32_t left = client.left + kMargin + (n % across) * (kTileWidth + kTileGap);
+  const int32_t top = client.top + kMargin + (n / across) * (kTileHeight + kTileGap);
+  return qrect{top, left, top + kTileHeight - 1, left + kTileWidth - 1};
+}
+
+const compStoreEntry* tqfComponentStore::entryat(const qpoint& at) const {
+  const std::vector<const compStoreEntry*> shown = shownentries();
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (dlgdraw::inside(entryrect(static_cast<int32_t>(i)), at.h, at.v)) return shown[i];
+  return nullptr;
+}
+
+bool tqfComponentStore::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  theme::fill(ps->dc, client, dlgdraw::kBackground);
+  const std::vector<const compStoreEntry*> shown = shownentries();
+  if (shown.empty()) {
+    // The classes category at the browser: the store offers the class
+    // kinds through the browser's new-class menu.
+    return true;
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const qrect r = entryrect(static_cast<int32_t>(i));
+    theme::fill(ps->dc, r, shown[i] == mPressed ? kTilePressed : kTileFill);
+    theme::frame(ps->dc, r, kTileEdge);
+    dlgdraw::text(ps->dc, r.left + 6, r.top + 4, shown[i]->name);
+  }
+  return true;
+}
+
+namespace {
+compStoreDropHandler sDropHandler = nullptr;
+}  // namespace
+
+compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler) {
+  const compStoreDropHandler before = sDropHandler;
+  sDropHandler = handler;
+  return before;
+}
+
+bool tqfComponentStore::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (point == nullptr) return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  if (msg == kWMlButtonDown) {
+    setpressed(entryat(*point));
+    mPressAt = *point;
+    mDragging = false;
+    inval(nullptr);
+    return true;
+  }
+  if (msg == kWMmouseMove && mPressed != nullptr && !mDragging) {
+    // Beyond a few pixels the press is a drag of its entry.
+    if (std::abs(point->h - mPressAt.h) + std::abs(point->v - mPressAt.v) > 4) {
+      mDragging = true;
+      WNDsetCapture(hwnd, kCaptureMouse);
+    }
+    return true;
+  }
+  if (msg == kWMlButtonUp && mDragging) {
+    mDragging = false;
+    WNDreleaseCapture(kCaptureMouse);
+    qpoint screen = *point;
+    WNDmapWindowPoint(hwnd, kHWNDdesktop, &screen);
+    tqwnd* target = nullptr;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+      if (!w->isvisible() || w == getwnd()) continue;
+      qrect r;
+      w->getwrect(r);
+      if (dlgdraw::inside(r, screen.h, screen.v)) {
+        target = w;
+        break;
+      }
+    }
+    if (target != nullptr && mPressed != nullptr && sDropHandler != nullptr)
+      sDropHandler(target, screen, compStoreDragOf(*mPressed));
+    return true;
+  }
+  return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
 }
 
 tqfComponentStore::~tqfComponentStore() {
@@ -132,6 +324,7 @@ void tqfComponentStore::setCatGroup(int32_t groups) {
   if ((groups & kCSTallGroups) == 0) return;
   mGroups = groups;
   CFGsetConfigLong(kStoreSettings, kDisplayedGroups, groups);
+  inval(nullptr);
 }
 
 int16_t tqfComponentStore::open(tqwfld* owner, int32_t groups) {

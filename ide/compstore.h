@@ -6,19 +6,65 @@
 // its place behind the owner's window. The catalogue it shows is the
 // component store library's (gCSTlibrary).
 //
-// Built so far: the design context of the front window, opening and
-// re-targeting the store for an owner, the displayed groups (kept in the
-// store's settings), the lists of the wizard categories and of their model
-// classes that the IDE's notation is given. Not yet: the category strip and the entry arrays, the
-// View and context menus, point-and-click placing and the default class of
-// each kind.
+// The window shows a tile for each field and background object kind the
+// groups offer; a tile pressed and dragged onto another window is dropped
+// there by the handler design mode installs (compStoreDropHandler). Also
+// the design context of the front window, opening and re-targeting the
+// store for an owner, the displayed groups (kept in the store's settings),
+// the lists of the wizard categories and of their model classes that the
+// IDE's notation is given. Not yet: the category strip, the View and
+// context menus, point-and-click placing and the default class of each
+// kind.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "fields/tqwfld.h"
 #include "platform/types.h"
 
 class fldval;
+class tqwnd;
+
+// --- what design mode takes from the store ---
+// One entry of the store's field and object kinds: the field type a
+// window class's field record stores (background objects from 64), the
+// design kind of the field (its property table's row), the entry's name
+// and icon, and the category groups it is offered in (1 window fields, 2
+// background objects, 16 remote form objects, 64 report fields).
+struct compStoreEntry {
+  int32_t fieldtype = 0;
+  int32_t fieldkind = 0;
+  std::string name;
+  int32_t iconid = 0;
+  int32_t groups = 0;
+};
+inline constexpr int32_t kCSTgroupWindowFields = 1, kCSTgroupBackground = 2, kCSTgroupRemoteForm = 16,
+                         kCSTgroupReport = 64;
+// Every field and background object kind the program builds, in the
+// store's order.
+const std::vector<compStoreEntry>& compStoreFieldEntries();
+// The entry of a field type (null: none).
+const compStoreEntry* compStoreEntryOfType(int32_t fieldtype);
+
+// The value a drag out of the store carries (drag type 51): the entry's
+// field type and kind; a drop onto a window class in design mode makes a
+// field of that type where it lands.
+struct compStoreDrag {
+  static constexpr int32_t kDragType = 51;
+  int32_t dragtype = kDragType;
+  int32_t fieldtype = 0;
+  int32_t fieldkind = 0;
+};
+// The drag value of an entry; the entry a drag value names (null: none).
+compStoreDrag compStoreDragOf(const compStoreEntry& entry);
+const compStoreEntry* compStoreEntryOfDrag(const compStoreDrag& drag);
+// What takes a drag out of the store: design mode installs a handler that
+// is told of the window the mouse let go over, the point (screen
+// coordinates) and the drag; true when it made the field. Without one
+// (null), a drag drops nothing.
+using compStoreDropHandler = bool (*)(tqwnd* target, const qpoint& screen, const compStoreDrag& drag);
+compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler);
 
 // The category groups a design context asks for.
 inline constexpr int32_t kCSTcontextBrowser = 8;
@@ -56,10 +102,25 @@ class tqfComponentStore : public tqwfld {
   void setCatGroup(int32_t groups);
   int32_t groups() const { return mGroups; }
   tqwfld* owner() const { return mOwner; }
+  // The entries the groups shown offer, in order.
+  std::vector<const compStoreEntry*> shownentries() const;
+  // The entry under a point of the window (null: none) and the rectangle
+  // of the n-th entry shown (from 0).
+  const compStoreEntry* entryat(const qpoint& at) const;
+  qrect entryrect(int32_t n) const;
+  // The entry pressed last (null: none): the drag that starts from it is
+  // design mode's to take (see compStoreDrag).
+  const compStoreEntry* pressed() const { return mPressed; }
+  void setpressed(const compStoreEntry* entry) { mPressed = entry; }
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  private:
   tqwfld* mOwner = nullptr;
   int32_t mGroups = 0;
+  const compStoreEntry* mPressed = nullptr;
+  qpoint mPressAt{0, 0};
+  bool mDragging = false;
 };
 
 // Opens, re-targets or refreshes the store for the design context of the

@@ -1,20 +1,24 @@
 #pragma once
 // The component store type dialog (window number 1502): the role a class
 // plays in the component store, kept in five bits of its flag word, shown
-// as a choice of six radio buttons and written back on OK. Headless, the
-// dialog is its state: the class, the button checked and its title.
+// as a choice of six radio buttons (fields 1 to 6) and written back on OK
+// (field 7); Cancel (field 8) or closing writes nothing. Not modal:
+// several may be open for different classes.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/text/strxxx.h"
 #include "fields/tqwfld.h"
+#include "ide/expfields.h"
 #include "library/fmtref.h"
 
 class tqfClassBrowser;
 
-class tqfCompStoreType : public tqwfld {
+class tqfCompStoreType : public tqwfld, public expformfields {
  public:
   static constexpr int32_t kKind = 1502;
+  enum : int32_t { kOK = 7, kCancel = 8 };
   // Opens the dialog for the class, its button checked from the class's
   // flags; with a browser, at the browser window's top-left corner.
   tqfCompStoreType(const fmtref& cls, tqfClassBrowser* browser);
@@ -31,7 +35,17 @@ class tqfCompStoreType : public tqwfld {
   // nothing written.
   void cancel();
 
+  bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
+  std::vector<menuline> toolbarmenu() override { return {}; }
+  void runmenu(int32_t) override {}
+  bool closeInstance(uchar ask) override;
+  void windowDeleted() override;
+
  private:
+  void makefields();
+  void showchecked();
+  // The checked button's bit into the class's flags.
+  void write();
   tqappfile* mLibrary = nullptr;
   int32_t mClass = 0;
   int16_t mChecked = 1;

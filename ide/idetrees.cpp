@@ -1,10 +1,30 @@
-// The inheritance tree and notation inspector windows.
+// The inheritance tree and notation inspector windows, over one lazy tree
+// list.
 
 #include "ide/idetrees.h"
+#include "ide/idedialog.h"
 
-#include "engine/notation/tqitemref.h"
+#include <algorithm>
+
+#include "core/iface/locptype.h"
 #include "core/util/config.h"
+#include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/tqiroot.h"
+#include "engine/notation/tqitemref.h"
+#include "ide/classbrowser.h"
+#include "ide/classbrowserlib.h"
+#include "ide/propinsp.h"
+#include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/applist.h"
+#include "library/tqiappfmt.h"
+#include "platform/dlgdraw.h"
+#include "platform/fonts.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
 #include "windows/ownwindow.h"
 
 uchar tqfNotationInspector::smSingleWindowMode = 0;
@@ -15,27 +35,317 @@ constexpr CFGgroup kTreeSettings = static_cast<CFGgroup>(22);
 constexpr CFGgroup kInspectorSettings = static_cast<CFGgroup>(14);
 constexpr int32_t kLastInspector = 100;
 constexpr int16_t kErrNoWindow = 1249;
+constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
+constexpr int32_t kStatusHeight = 22;
+// Pixels: a level's indent, the mark's width, the text's inset.
+constexpr int32_t kLevel = 16, kMark = 12, kInset = 4;
+// The texts: the trees' titles and roots.
+constexpr int32_t kResTreeTitle = 18932, kResTreeRoot = 18933, kResInspectorTitle = 18934,
+                  kResNotationRoot = 18935;
+// The deepest the tree opens above a class it selects.
+constexpr int32_t kMostDepth = 9;
+// The class types whose classes have instances and superclasses.
+constexpr fmtty kInheritingTypes[] = {kFmtWindow, kFmtReport, kFmtMenu,       kFmtTask,      kFmtToolbar,
+                                      kFmtTable,  kFmtObject, kFmtRemoteTask, kFmtRemoteForm};
+constexpr int32_t kCmdOpenEditor = 60;
+constexpr qrect kTreeRect{80, 660, 80 + 419, 660 + 299};
+constexpr qrect kInspectorRect{100, 640, 100 + 459, 640 + 359};
 
-tqwnd* makewindow(tqwfld* fld, CFGgroup settings) {
+
+
+
+
+// The window of a tree tool: the tree over a status line.
+template <class W>
+void maketreewindow(W* w, CFGgroup settings, const qrect& fallback, int32_t title) {
   qrect r;
   CFGgetConfigRect(settings, r);
-  return new tqwnd(fld, r, 0, 0);
+  if (r.right <= r.left || r.bottom <= r.top) r = fallback;
+  w->setWind(new tqwnd(w, r, kWindowStyle, 0));
+  w->getwnd()->settitle(idedialog::text(title));
+  if (!w->setupInWindow()) return;
+  w->setBackgroundFill(0, 0, dlgdraw::kBackground);
+  const qrect client = idedialog::client(w->hwnd());
+  FLDcreateStruct t = idedialog::child(w, W::kTree, tqfIdeTree::kKind,
+                                       qrect{client.top, client.left, client.bottom - kStatusHeight, client.right}, 1);
+  idedialog::place(new tqfIdeTree(&t, w), t);
+  FLDcreateStruct s = idedialog::child(w, W::kStatus, 1067,
+                                       qrect{client.bottom - kStatusHeight + 1, client.left, client.bottom, client.right});
+  idedialog::place(new tqfCBRstatus(&s), s);
+}
+
+void setstatus(tqwfld* w, int32_t number, const std::string& text) {
+  if (auto* bar = dynamic_cast<tqfCBRstatus*>(w->findChild(number, 0, tqfld::kAnyLevel))) bar->settext(text);
+}
+
+// The class's name qualified by its library.
+std::string fullname(const fmtref& cls) {
+  str255 name;
+  cls.app->getname(cls.cls, name);
+  return idedialog::platform(cls.app->getinternalname()) + "." + idedialog::platform(name);
+}
+
+idetreenode classnode(const fmtref& cls, int32_t depth) {
+  idetreenode n;
+  n.text = fullname(cls);
+  n.depth = depth;
+  n.expandable = true;
+  n.cls = cls;
+  cls.app->getty(cls.cls, n.type);
+  return n;
 }
 
 }  // namespace
 
-tqfInheritanceTree::tqfInheritanceTree() : tqwfld(kKind) { setWind(makewindow(this, kTreeSettings)); }
+// --- the tree list ---
+
+tqfIdeTree::tqfIdeTree(FLDcreateStruct* create, idetreeowner* owner) : tqfExplist(create), mOwner(owner) {}
+
+void tqfIdeTree::showlines() {
+  std::vector<std::string> lines;
+  for (const idetreenode& n : mNodes) lines.push_back(n.text);
+  setlines(std::move(lines));
+}
+
+void tqfIdeTree::setnodes(std::vector<idetreenode> nodes) {
+  mNodes = std::move(nodes);
+  showlines();
+}
+
+void tqfIdeTree::collapse(int32_t line) {
+  if (line < 1 || line > static_cast<int32_t>(mNodes.size())) return;
+  const size_t at = static_cast<size_t>(line - 1);
+  size_t end = at + 1;
+  while (end < mNodes.size() && mNodes[end].depth > mNodes[at].depth) ++end;
+  mNodes.erase(mNodes.begin() + static_cast<std::ptrdiff_t>(at + 1), mNodes.begin() + static_cast<std::ptrdiff_t>(end));
+  mNodes[at].expanded = false;
+  showlines();
+}
+
+void tqfIdeTree::expand(int32_t line) {
+  if (line < 1 || line > static_cast<int32_t>(mNodes.size())) return;
+  collapse(line);
+  const size_t at = static_cast<size_t>(line - 1);
+  if (!mNodes[at].expandable) return;
+  std::vector<idetreenode> kids = mOwner->children(mNodes[at]);
+  for (idetreenode& k : kids) k.depth = mNodes[at].depth + 1;
+  mNodes[at].expanded = true;
+  // A node with nothing under it no longer offers to open.
+  if (kids.empty()) mNodes[at].expandable = false;
+  mNodes.insert(mNodes.begin() + static_cast<std::ptrdiff_t>(at + 1), std::make_move_iterator(kids.begin()),
+                std::make_move_iterator(kids.end()));
+  showlines();
+}
+
+void tqfIdeTree::select(int32_t line) {
+  if (line < 1 || line > static_cast<int32_t>(mNodes.size())) return;
+  setcurrent(line);
+  mOwner->selected(mNodes[static_cast<size_t>(line - 1)]);
+}
+
+qrect tqfIdeTree::markrect(int32_t line) const {
+  const qrect r = linerect(line);
+  if (r.bottom < r.top || line < 1 || line > static_cast<int32_t>(mNodes.size())) return qrect{0, 0, -1, -1};
+  const int32_t left = r.left + kInset + mNodes[static_cast<size_t>(line - 1)].depth * kLevel;
+  return qrect{r.top, left, r.bottom, left + kMark - 1};
+}
+
+bool tqfIdeTree::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  const qrect box = idedialog::client(hwnd);
+  dlgdraw::listbox(ps->dc, box, std::vector<std::string>(mNodes.size()), firstshown() - 1, current() - 1, false);
+  for (int32_t line = firstshown(); line <= static_cast<int32_t>(mNodes.size()); ++line) {
+    const qrect r = linerect(line);
+    if (r.bottom < r.top) break;
+    const idetreenode& n = mNodes[static_cast<size_t>(line - 1)];
+    const int32_t x = r.left + kInset + n.depth * kLevel;
+    if (n.expandable) dlgdraw::text(ps->dc, x, r.top + 2, n.expanded ? "-" : "+");
+    dlgdraw::text(ps->dc, x + kMark, r.top + 2, n.text);
+  }
+  return true;
+}
+
+bool tqfIdeTree::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point && isActive()) {
+    const int32_t row =
+        dlgdraw::listhit(idedialog::client(hwnd), static_cast<int32_t>(mNodes.size()), firstshown() - 1, point->h, point->v);
+    if (row < 0) return true;
+    const int32_t line = row + 1;
+    if (dlgdraw::inside(markrect(line), point->h, point->v) && mNodes[static_cast<size_t>(row)].expandable) {
+      mNodes[static_cast<size_t>(row)].expanded ? collapse(line) : expand(line);
+      return true;
+    }
+    select(line);
+    if (msg == kWMlButtonDblClk) mOwner->chosen(mNodes[static_cast<size_t>(row)]);
+    return true;
+  }
+  return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
+}
+
+bool tqfIdeTree::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown || k == nullptr) return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+  const vchar vk = k->getvchar();
+  const int32_t line = current();
+  if (line < 1 || line > static_cast<int32_t>(mNodes.size())) return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+  const idetreenode& n = mNodes[static_cast<size_t>(line - 1)];
+  if (vk == vkRight && n.expandable && !n.expanded) {
+    expand(line);
+    return true;
+  }
+  if (vk == vkLeft && n.expanded) {
+    collapse(line);
+    return true;
+  }
+  if (vk == vkReturn || vk == vkEnter) {
+    mOwner->chosen(n);
+    return true;
+  }
+  if (vk == vkUp || vk == vkDown) {
+    const int32_t next = line + (vk == vkUp ? -1 : 1);
+    if (next >= 1 && next <= static_cast<int32_t>(mNodes.size())) select(next);
+    return true;
+  }
+  return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+}
+
+// --- the inheritance tree ---
+
+tqfInheritanceTree::tqfInheritanceTree() : tqwfld(kKind) {
+  maketreewindow(this, kTreeSettings, kTreeRect, kResTreeTitle);
+  addroot();
+}
 
 tqfInheritanceTree::~tqfInheritanceTree() {
+  gPropertyInspectorClearAll(this);
   deleteownwindow(this);
 }
 
-tqfInheritanceTree* tqfInheritanceTree::find() {
-  return findwindowfield<tqfInheritanceTree>();
+tqfInheritanceTree* tqfInheritanceTree::find() { return findwindowfield<tqfInheritanceTree>(); }
+
+tqfIdeTree* tqfInheritanceTree::tree() const {
+  return dynamic_cast<tqfIdeTree*>(const_cast<tqfInheritanceTree*>(this)->findChild(kTree, 0, kAnyLevel));
+}
+
+void tqfInheritanceTree::addroot() {
+  idetreenode root;
+  root.text = idedialog::text(kResTreeRoot);
+  root.expandable = true;
+  if (tqfIdeTree* t = tree()) {
+    t->setnodes({root});
+    t->expand(1);
+    t->setcurrent(1);
+  }
+}
+
+std::vector<idetreenode> tqfInheritanceTree::children(const idetreenode& node) {
+  std::vector<idetreenode> out;
+  if (node.cls.app == nullptr && node.type == 0) {
+    // The root: a node per class type whose classes inherit.
+    for (fmtty type : kInheritingTypes) {
+      idetreenode n;
+      n.text = cbrtypes::name(type);
+      n.type = type;
+      n.expandable = true;
+      out.push_back(std::move(n));
+    }
+    return out;
+  }
+  if (node.cls.app != nullptr && !fmtref::isvalid(node.cls)) return out;
+  const fmtty type = node.type;
+  tqappfile* lib = nullptr;
+  while (gNextApp(lib)) {
+    if (!tqfClassBrowser::lists(lib)) continue;
+    int32_t number = 0;
+    str255 name;
+    while (lib->next(number, type, &name, 0, 1)) {
+      fmtref super{nullptr, 0};
+      str255 supername;
+      if (!lib->getsuperclass(number, super, &supername)) continue;
+      const bool top = super.app == nullptr && supername.len() == 0;
+      if ((node.cls.app == nullptr && top) || (node.cls.app != nullptr && sameclass(super, node.cls)))
+        out.push_back(classnode(fmtref{lib, number}, node.depth + 1));
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const idetreenode& a, const idetreenode& b) { return a.text < b.text; });
+  return out;
+}
+
+void tqfInheritanceTree::selected(const idetreenode& node) {
+  if (node.cls.app == nullptr || !fmtref::isvalid(node.cls)) {
+    setstatus(this, kStatus, node.text);
+    return;
+  }
+  mSelected = node.cls;
+  str255 desc;
+  node.cls.app->getdesc(node.cls.cls, desc);
+  setstatus(this, kStatus, idedialog::platform(desc));
+  if (gPropInspector == nullptr) return;
+  locptype loc;
+  loc.setfref(node.cls.app, 0);
+  tqitemref* item = tqiAppfmt::make(loc, node.cls, node.type, nullptr, 0);
+  doPropInspector(loc, this, node.cls.app, item, 1);
+  delete item;
+}
+
+void tqfInheritanceTree::chosen(const idetreenode& node) {
+  if (node.cls.app == nullptr || !fmtref::isvalid(node.cls)) return;
+  fmtref c = node.cls;
+  showclasserror(c.dofcmd(kCmdOpenEditor, nullptr));
 }
 
 void tqfInheritanceTree::select(const fmtref& cls) {
-  if (fmtref::isvalid(cls)) mSelected = cls;
+  if (!fmtref::isvalid(cls)) return;
+  // The class asked for, also when the tree does not list its library.
+  mSelected = cls;
+  tqfIdeTree* t = tree();
+  if (t == nullptr) return;
+  // The chain of superclasses up to the class at the top of its type.
+  std::vector<fmtref> chain{cls};
+  for (int32_t depth = 0; depth < kMostDepth; ++depth) {
+    fmtref super{nullptr, 0};
+    str255 name;
+    if (!chain.back().app->getsuperclass(chain.back().cls, super, &name) || super.app == nullptr) break;
+    chain.push_back(super);
+  }
+  fmtty type = 0;
+  chain.back().app->getty(chain.back().cls, type);
+  int32_t line = t->find([type](const idetreenode& n) { return n.cls.app == nullptr && n.type == type; });
+  for (auto c = chain.rbegin(); line > 0 && c != chain.rend(); ++c) {
+    if (!t->nodes()[static_cast<size_t>(line - 1)].expanded) t->expand(line);
+    line = t->find([&](const idetreenode& n) { return sameclass(n.cls, *c); });
+  }
+  if (line > 0) t->select(line);
+}
+
+void tqfInheritanceTree::classeschanged() {
+  ++mChanges;
+  const fmtref keep = mSelected;
+  tqfIdeTree* t = tree();
+  if (t == nullptr) return;
+  // The types shown open stay open.
+  std::vector<short> open;
+  for (const idetreenode& n : t->nodes())
+    if (n.cls.app == nullptr && n.type != 0 && n.expanded) open.push_back(n.type);
+  addroot();
+  for (short type : open)
+    if (int32_t line = t->find([type](const idetreenode& n) { return n.cls.app == nullptr && n.type == type; }))
+      t->expand(line);
+  if (fmtref::isvalid(keep)) select(keep);
+}
+
+intptr_t tqfInheritanceTree::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kStdMessage + kStdLibraryOpened || message == kStdMessage + kStdLibraryClosed) {
+    if (message == kStdMessage + kStdLibraryClosed && mSelected.app == reinterpret_cast<tqappfile*>(wParam))
+      mSelected = fmtref{nullptr, 0};
+    classeschanged();
+  }
+  return tqwfld::WndProc(message, wParam, lParam);
+}
+
+void tqfInheritanceTree::windowDeleted() {
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
+  tqwfld::windowDeleted();
+  delete this;
 }
 
 int16_t doInheritanceTree(const fmtref* cls) {
@@ -46,20 +356,29 @@ int16_t doInheritanceTree(const fmtref* cls) {
   return 0;
 }
 
+// --- the notation inspector ---
+
 tqfNotationInspector::tqfNotationInspector(tqitemref* item) : tqwfld(kKind) {
   // The smallest number no open inspector uses.
   for (mNumber = 1;; ++mNumber) {
     bool used = false;
     for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
-      if (w->gnum == kKind && static_cast<tqfNotationInspector*>(w->wfld)->mNumber == mNumber) used = true;
+      if (w->gnum == kKind && w->wfld && static_cast<tqfNotationInspector*>(w->wfld)->mNumber == mNumber)
+        used = true;
     if (!used) break;
   }
-  setWind(makewindow(this, kInspectorSettings));
+  maketreewindow(this, kInspectorSettings, kInspectorRect, kResInspectorTitle);
+  if (mNumber > 1) getwnd()->settitle(idedialog::text(kResInspectorTitle) + " " + std::to_string(mNumber));
   setroot(item);
 }
 
 tqfNotationInspector::~tqfNotationInspector() {
+  gPropertyInspectorClearAll(this);
   deleteownwindow(this);
+}
+
+tqfIdeTree* tqfNotationInspector::tree() const {
+  return dynamic_cast<tqfIdeTree*>(const_cast<tqfNotationInspector*>(this)->findChild(kTree, 0, kAnyLevel));
 }
 
 void tqfNotationInspector::setroot(tqitemref* item) {
@@ -68,6 +387,97 @@ void tqfNotationInspector::setroot(tqitemref* item) {
     mRoot.setitemref(copy, 1);
   else
     mRoot.setnull(kItemref, 0);
+  showroot();
+}
+
+void tqfNotationInspector::showroot() {
+  tqfIdeTree* t = tree();
+  if (t == nullptr) return;
+  idetreenode root;
+  root.expandable = true;
+  if (tqitemref* item = this->root()) {
+    locptype loc;
+    fldval name;
+    item->fullname(loc, name, 0, 0, 1);
+    str255 text;
+    if (!name.isnull()) name.getchar(text, 0);
+    root.text = idedialog::platform(text);
+    root.item->setitemref(item->dup(nullptr), 1);
+  } else {
+    root.text = idedialog::text(kResNotationRoot);
+    root.item->setitemref(tqiRoot::make(), 1);
+  }
+  t->setnodes({root});
+  t->expand(1);
+  t->setcurrent(1);
+}
+
+std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node) {
+  std::vector<idetreenode> out;
+  tqitemref* item = node.item->getitemref(0, 1);
+  if (item == nullptr) return out;
+  short* table = item->attnumtable();
+  if (table == nullptr) return out;
+  attnums::ensureCounted(table);
+  locptype loc;
+  for (short i = 1; i <= table[0]; ++i) {
+    const short anum = table[i];
+    if (anum <= attnums::kLastCommon) continue;
+    str255 all;
+    rstr(attnums::kAnumTextBase + anum, all, kCsetPlatform);
+    const std::string text(all.view());
+    const size_t colon = text.find(':');
+    // Methods have no value to show.
+    if (colon == std::string::npos || text.find(text.substr(0, colon) + "(", colon) != std::string::npos) continue;
+    tqitemref* copy = item->dup(nullptr);
+    tqitemref* att = copy ? copy->makeattitem(loc, anum, 1) : nullptr;
+    if (att == nullptr) {
+      delete copy;
+      continue;
+    }
+    fldval v;
+    const bool got = att->value(loc, 127, 0, nullptr, 0, v, 0);
+    idetreenode n;
+    n.text = text.substr(0, colon);
+    if (got && v.gettype() == kItemref && !v.isnull()) {
+      // An object: it opens to its own attributes.
+      n.expandable = true;
+      if (tqitemref* to = v.getitemref(0, 1)) n.item->setitemref(to->dup(nullptr), 1);
+    } else if (got && !v.isnull() && v.gettype() != kList && v.gettype() != kRow && v.gettype() != kBinary) {
+      str255 shown;
+      v.getchar(shown, 0);
+      n.text += " = " + idedialog::platform(shown);
+    }
+    if (n.item->isnull()) n.item->setitemref(att, 1);
+    else delete att;
+    out.push_back(std::move(n));
+  }
+  return out;
+}
+
+void tqfNotationInspector::selected(const idetreenode& node) {
+  tqitemref* item = node.item->getitemref(0, 1);
+  if (item == nullptr) return;
+  locptype loc;
+  fldval name;
+  item->fullname(loc, name, 0, 0, 1);
+  str255 text;
+  if (!name.isnull()) name.getchar(text, 0);
+  setstatus(this, kStatus, idedialog::platform(text));
+  if (gPropInspector != nullptr) doPropInspector(loc, this, nullptr, item, 1);
+}
+
+void tqfNotationInspector::chosen(const idetreenode& node) {
+  if (tqfIdeTree* t = tree()) {
+    const int32_t line = t->current();
+    if (line >= 1 && node.expandable) node.expanded ? t->collapse(line) : t->expand(line);
+  }
+}
+
+void tqfNotationInspector::windowDeleted() {
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
+  tqwfld::windowDeleted();
+  delete this;
 }
 
 int16_t doNotationInspector(tqitemref* item) {

@@ -1,46 +1,127 @@
 #pragma once
 // The two tree windows of the IDE: the inheritance tree (window number
 // 1520), one window that shows the classes of the open libraries by
-// inheritance and selects the class it is asked to show, and the notation
-// inspector (window number 1503), numbered 1 to 100, that browses the
-// notation tree from its root or from a notation item. Headless, each is
-// its state: the class selected, and the item the tree starts at.
-//
-// Built so far: opening, bringing forward, the class selected in the
-// inheritance tree, the start item and the numbering of the notation
-// inspectors. Not yet: the trees' nodes, their menus, toolbars and status
-// bars, picking and the notifications of class changes.
+// inheritance (under a root, a node per class type, under it the classes
+// without a superclass, under each class its subclasses, across libraries)
+// and selects the class it is asked to show; and the notation inspector
+// (window number 1503), numbered 1 to 100, that browses the notation tree
+// from its root or from a notation item (a node per attribute; an
+// attribute that is an object opens to its own). Both trees are built
+// lazily: a node's children are gathered when it is first opened. A
+// selected node goes to the property inspector.
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/value/fldval.h"
 #include "fields/tqwfld.h"
+#include "ide/expfields.h"
 #include "library/fmtref.h"
 
 class tqitemref;
+class tqfIdeTree;
 
-class tqfInheritanceTree : public tqwfld {
+// One line of a tree: its text and depth, whether it opens and is open,
+// and what it stands for (a class, a class type, a notation item; the
+// item's value is shared: a value that owns an item loses it when moved).
+struct idetreenode {
+  std::string text;
+  int32_t depth = 0;
+  bool expandable = false;
+  bool expanded = false;
+  fmtref cls{nullptr, 0};
+  short type = 0;
+  std::shared_ptr<fldval> item = std::make_shared<fldval>();
+};
+
+// What a tree asks of its window.
+class idetreeowner {
+ public:
+  // The children of a node being opened.
+  virtual std::vector<idetreenode> children(const idetreenode& node) = 0;
+  // A node became current; a node was opened by a double click or Return.
+  virtual void selected(const idetreenode& node) = 0;
+  virtual void chosen(const idetreenode& node) = 0;
+
+ protected:
+  ~idetreeowner() = default;
+};
+
+// The tree list: one line per node whose ancestors are open, indented by
+// its depth, a node that opens marked "+" (closed) or "-" (open). A click
+// on the mark, the right and left arrows open and close a node.
+class tqfIdeTree : public tqfExplist {
+ public:
+  static constexpr int32_t kKind = 1039;
+  tqfIdeTree(FLDcreateStruct* create, idetreeowner* owner);
+  void setnodes(std::vector<idetreenode> nodes);
+  const std::vector<idetreenode>& nodes() const { return mNodes; }
+  // Opens or closes line (from 1): its children are gathered anew.
+  void expand(int32_t line);
+  void collapse(int32_t line);
+  // The line of the first node a test picks (0: none).
+  template <class F>
+  int32_t find(F test) const {
+    for (size_t i = 0; i < mNodes.size(); ++i)
+      if (test(mNodes[i])) return static_cast<int32_t>(i + 1);
+    return 0;
+  }
+  void select(int32_t line);
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+
+ private:
+  void showlines();
+  qrect markrect(int32_t line) const;
+  idetreeowner* mOwner;
+  std::vector<idetreenode> mNodes;
+};
+
+class tqfInheritanceTree : public tqwfld, public expformfields, public idetreeowner {
  public:
   static constexpr int32_t kKind = 1520;
+  enum : int32_t { kStatus = 4, kTree = 3 };
   tqfInheritanceTree();
   ~tqfInheritanceTree() override;
   // The open tree, or null.
   static tqfInheritanceTree* find();
-  // Selects the class (a class that is not valid is not selected).
+  // Selects the class (a class that is not valid is not selected): the
+  // nodes above it open.
   void select(const fmtref& cls);
   const fmtref& selected() const { return mSelected; }
+  // A class was made, renamed or deleted, or its superclass changed: the
+  // tree is built again from its root, keeping the class selected.
+  void classeschanged();
+  int32_t changes() const { return mChanges; }
+  tqfIdeTree* tree() const;
+
+  std::vector<idetreenode> children(const idetreenode& node) override;
+  void selected(const idetreenode& node) override;
+  void chosen(const idetreenode& node) override;
+  bool fieldevent(tqfld*, int32_t, int32_t) override { return true; }
+  std::vector<menuline> toolbarmenu() override { return {}; }
+  void runmenu(int32_t) override {}
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqwfld::WndProc;
+  void windowDeleted() override;
 
  private:
+  void addroot();
   fmtref mSelected;
+  int32_t mChanges = 0;
 };
 
 // Opens the inheritance tree or brings it forward, selecting cls when
 // given. 0.
 int16_t doInheritanceTree(const fmtref* cls);
 
-class tqfNotationInspector : public tqwfld {
+class tqfNotationInspector : public tqwfld, public expformfields, public idetreeowner {
  public:
   static constexpr int32_t kKind = 1503;
+  enum : int32_t { kStatus = 4, kTree = 3 };
   // An inspector whose tree starts at item (null: the notation root),
   // numbered with the smallest number from 1 that no open one uses.
   explicit tqfNotationInspector(tqitemref* item);
@@ -50,10 +131,20 @@ class tqfNotationInspector : public tqwfld {
   // The item the tree starts at: null for the notation root.
   tqitemref* root() { return mRoot.isnull() ? nullptr : mRoot.getitemref(0, 1); }
   int32_t number() const { return mNumber; }
+  tqfIdeTree* tree() const;
   // At most one inspector: a second opening reuses it.
   static uchar smSingleWindowMode;
 
+  std::vector<idetreenode> children(const idetreenode& node) override;
+  void selected(const idetreenode& node) override;
+  void chosen(const idetreenode& node) override;
+  bool fieldevent(tqfld*, int32_t, int32_t) override { return true; }
+  std::vector<menuline> toolbarmenu() override { return {}; }
+  void runmenu(int32_t) override {}
+  void windowDeleted() override;
+
  private:
+  void showroot();
   fldval mRoot;
   int32_t mNumber = 0;
 };

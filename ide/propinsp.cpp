@@ -1,15 +1,42 @@
 // The property inspector window: its objects, owner, batches and status
-// line, and the global functions over it.
+// line, the property list with its values read and assigned through
+// notation, editing in place and the value lists, and the global functions
+// over it.
 
 #include "ide/propinsp.h"
+#include "ide/idedialog.h"
 
+#include <algorithm>
 #include <string>
 
-#include "engine/notation/tqitemref.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "core/util/clipbd.h"
+#include "core/util/handle.h"
 #include "core/util/config.h"
+#include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/tqitemref.h"
+#include "fields/fldhelps.h"
+#include "ide/classbrowser.h"
+#include "ide/propedit.h"
+#include "ide/proppickers.h"
+#include "ide/proptable.h"
+#include "ide/selobjwnd.h"
+#include "library/fonttab.h"
+#include "ide/tqfmmenumod.h"
+#include "library/tqiappfmt.h"
+#include "menus/messwind.h"
+#include "menus/qmenu.h"
+#include "platform/dlgdraw.h"
+#include "platform/fonts.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
 #include "windows/ownwindow.h"
 #include "windows/wrprops.h"
 
@@ -21,15 +48,27 @@ namespace {
 constexpr CFGgroup kInspectorSettings = static_cast<CFGgroup>(2);
 constexpr int32_t kDefaultWidth = 250;
 constexpr int32_t kInset = 5;
-// The status line: one object, any other count.
+constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
+constexpr int32_t kStatusHeight = 20;
+// The status line: one object, any other count; the title.
 constexpr int32_t kResOneObject = 21234;
 constexpr int32_t kResObjects = 21233;
+constexpr int32_t kResTitle = 21235;
+// The menu the value lists pop up in.
+constexpr int32_t kMenuValues = 15480;
+constexpr int32_t kCellInset = 4;
+// The tabs' captions: 21200 plus the tab kind.
+constexpr int32_t kResTabCaptions = 21200;
+// The clipboard format of copied properties and its messages.
+constexpr fmtty kClipProperties = 27;
+constexpr int32_t kMsgClipboardNotSet = 4065, kMsgBadPropertyList = 15016;
+constexpr uint32_t kSeparator = 0xC8C8C8, kGreyText = 0x8C8C8C;
 
 // The stored rectangle, else a column at the right edge of the screen.
 qrect startrect() {
   qrect r;
   CFGgetConfigRect(kInspectorSettings, r);
-  if (r.top == 0 && r.left == 0 && r.bottom <= 0 && r.right <= 0) {
+  if (r.right <= r.left || r.bottom <= r.top) {
     GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessRight, &r);
     r.top += kInset;
     r.bottom -= kInset;
@@ -39,11 +78,139 @@ qrect startrect() {
   return r;
 }
 
+
+
+
+
+// Whether attribute n names a method: its help text shows a call of it.
+bool ismethod(short n) {
+  str255 all;
+  rstr(attnums::kAnumTextBase + n, all, kCsetPlatform);
+  const std::string text(all.view());
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0) return true;
+  const std::string name = text.substr(0, colon);
+  return text.find(name + "(", colon) != std::string::npos;
+}
+
+// The item of object o's attribute n (owned by the caller), or null.
+tqitemref* attitem(const tqfPropertyInspector::object& o, short n) {
+  tqitemref* item = o.item->getitemref(0, 1);
+  if (item == nullptr) return nullptr;
+  tqitemref* copy = item->dup(nullptr);
+  if (copy == nullptr) return nullptr;
+  tqitemref* att = copy->makeattitem(o.loc, n, 1);
+  if (att == nullptr) delete copy;
+  return att;
+}
+
+std::string valuetext(fldval& v) {
+  if (v.isnull()) return {};
+  str255 t;
+  v.getchar(t, 0);
+  return idedialog::platform(t);
+}
+
 }  // namespace
 
+// --- the property list ---
+
+tqfPropertyList::tqfPropertyList(FLDcreateStruct* create, tqfPropertyInspector* inspector)
+    : tqfExplist(create), mInspector(inspector) {}
+
+qrect tqfPropertyList::valuecell(int32_t line) const {
+  qrect r = linerect(line);
+  if (r.bottom < r.top) return r;
+  r.left += kSeparatorX + 1;
+  return r;
+}
+
+bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  const qrect box = idedialog::client(hwnd);
+  const std::vector<propline>& props = mInspector->lines();
+  dlgdraw::listbox(ps->dc, box, std::vector<std::string>(props.size()), firstshown() - 1, current() - 1, false);
+  theme::line(ps->dc, box.left + kSeparatorX, box.top, box.left + kSeparatorX, box.bottom, kSeparator);
+  for (int32_t line = firstshown(); line <= static_cast<int32_t>(props.size()); ++line) {
+    const qrect r = dlgdraw::listrow(box, line - 1, firstshown() - 1);
+    if (r.top > box.bottom) break;
+    const propline& p = props[static_cast<size_t>(line - 1)];
+    theme::line(ps->dc, r.left, r.bottom, r.right, r.bottom, kSeparator);
+    dlgdraw::text(ps->dc, r.left + kCellInset, r.top + 2, p.name, dlgdraw::kFontSize,
+                  p.assignable ? dlgdraw::kText : kGreyText);
+    const int32_t x = r.left + kSeparatorX + kCellInset;
+    if (p.kind == kPropKindColour && !p.value.empty()) {
+      // A colour shows its swatch before its text.
+      qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
+      theme::fill(ps->dc, swatch, colourrgb(std::strtol(p.value.c_str(), nullptr, 10)));
+      theme::frame(ps->dc, swatch, 0x606060);
+      dlgdraw::text(ps->dc, x + 30, r.top + 2, colourname(std::strtol(p.value.c_str(), nullptr, 10)));
+    } else {
+      std::string shown = p.value;
+      const size_t room = static_cast<size_t>(std::max(4, (r.right - x) / 7));
+      if (shown.size() > room) shown = shown.substr(0, room - 1) + "\xC9";
+      dlgdraw::text(ps->dc, x, r.top + 2, shown);
+    }
+    if (!choicesfor(p).empty()) {
+      qrect arrow{r.top + 6, r.right - 12, r.bottom - 6, r.right - 4};
+      theme::triangle(ps->dc, arrow, theme::arrow::down, 0x404040);
+    }
+  }
+  return true;
+}
+
+bool tqfPropertyList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k != nullptr && k->iscontrol()) {
+    const uchar ch = k->getpchar();
+    if (ch == 'c' || ch == 'C') {
+      mInspector->copyProperties();
+      return true;
+    }
+    if (ch == 'v' || ch == 'V') {
+      mInspector->pasteProperties();
+      return true;
+    }
+  }
+  if (msg == kWMkeyDown && k != nullptr) {
+    const vchar vk = k->getvchar();
+    if (vk == vkReturn || vk == vkEnter) {
+      mInspector->editcurrent();
+      return true;
+    }
+  }
+  return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+}
+
+bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  const bool taken = tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
+  if (msg == kWMlButtonUp && mInspector->mEditPending) {
+    mInspector->mEditPending = false;
+    mInspector->editcurrent();
+  }
+  return taken;
+}
+
+intptr_t tqfPropertyList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == tqfSelectObj::kMsgClassChosen) {
+    const short anum = mPickingFor;
+    mPickingFor = 0;
+    if (wParam == 1 && lParam != 0 && anum != 0) {
+      fldval v;
+      v.setchar(*reinterpret_cast<const str255*>(lParam), 0);
+      mInspector->assign(anum, v);
+    }
+    return 1;
+  }
+  return tqfExplist::WndProc(message, wParam, lParam);
+}
+
+// --- the inspector ---
+
 tqfPropertyInspector::tqfPropertyInspector() : tqwfld(kKind) {
-  setWind(new tqwnd(this, startrect(), 0, 0));
+  setWind(new tqwnd(this, startrect(), kWindowStyle, 0));
   gPropInspector = this;
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(idedialog::text(kResTitle));
+  makefields();
   mWnd->tofront(1, 1);
   updateStatus();
 }
@@ -53,24 +220,53 @@ tqfPropertyInspector::~tqfPropertyInspector() {
   deleteownwindow(this);
 }
 
+void tqfPropertyInspector::makefields() {
+  if (!setupInWindow()) return;
+  setBackgroundFill(0, 0, dlgdraw::kBackground);
+  const qrect client = idedialog::client(hwnd());
+  FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{client.top, client.left, client.top + kStatusHeight - 1, client.right});
+  idedialog::place(new tqfCBRstatus(&s), s);
+  FLDcreateStruct t = idedialog::child(this, kTabs, tqfExptoolbar::kKind,
+                                       qrect{client.top + kStatusHeight, client.left,
+                                             client.top + kStatusHeight + tqfExptoolbar::kHeight - 1, client.right});
+  idedialog::place(new tqfCBRtoolbar(&t), t);
+  FLDcreateStruct l = idedialog::child(this, kList, tqfPropertyList::kKind,
+                                       qrect{client.top + kStatusHeight + tqfExptoolbar::kHeight, client.left,
+                                             client.bottom, client.right}, 1);
+  idedialog::place(new tqfPropertyList(&l, this), l);
+}
+
+void tqfPropertyInspector::setstatus(const strxxx& text) {
+  mStatusText = text;
+  if (auto* bar = dynamic_cast<tqfCBRstatus*>(findChild(kStatus, 0, kAnyLevel))) bar->settext(idedialog::platform(text));
+}
+
 void tqfPropertyInspector::add(const locptype& loc, tqappfile* library, tqitemref* item, uchar clearfirst) {
   // Within a batch the start cleared already: every item of it stays.
   if (clearfirst && !mAdding) mObjects.clear();
-  if (item == nullptr) return;
+  if (item == nullptr) {
+    if (!mAdding) rebuild();
+    return;
+  }
   tqitemref* copy = item->dup(nullptr);
   if (copy == nullptr) return;
   object o;
   o.library = library;
+  // The values are read later, when the method that handed the item may
+  // have ended: the location keeps only its library.
+  o.loc.setfref(library ? library : loc.app, 0);
   fldval name;
   item->fullname(loc, name, 0, 0, 1);
   if (!name.isnull()) name.getchar(o.name, 0);
-  o.item.setitemref(copy, 1);
+  o.item->setitemref(copy, 1);
   mObjects.push_back(std::move(o));
+  if (!mAdding) rebuild();
 }
 
 void tqfPropertyInspector::clear() {
   mObjects.clear();
   mOwner = nullptr;
+  rebuild();
   updateStatus();
 }
 
@@ -81,6 +277,7 @@ void tqfPropertyInspector::startAdd(uchar clearfirst) {
 
 void tqfPropertyInspector::endAdd() {
   mAdding = false;
+  rebuild();
   updateStatus();
 }
 
@@ -88,7 +285,362 @@ void tqfPropertyInspector::updateStatus() {
   str255 text;
   rstr(mObjects.size() == 1 ? kResOneObject : kResObjects, text);
   text.insertstr(str255(std::to_string(mObjects.size()).c_str(), kCsetNative));
-  mStatusText = text;
+  setstatus(text);
+}
+
+void tqfPropertyInspector::updateAll() {
+  ++mRedraws;
+  mRedrawLines.clear();
+  mForcedLines.clear();
+  readvalues();
+  showlines();
+}
+
+void tqfPropertyInspector::updateAnum(short attribute, uchar force) {
+  mRedrawLines.push_back(attribute);
+  if (force) mForcedLines.push_back(attribute);
+  if (anyline(attribute) == nullptr) return;
+  readvalues();
+  showlines();
+}
+
+bool tqfPropertyInspector::getvalue(size_t o, short anum, fldval& value) const {
+  if (o >= mObjects.size()) return false;
+  tqitemref* att = attitem(mObjects[o], anum);
+  if (att == nullptr) return false;
+  const bool got = att->value(mObjects[o].loc, 127, 0, nullptr, 0, value, 0);
+  delete att;
+  return got;
+}
+
+void tqfPropertyInspector::rebuild() {
+  mLines.clear();
+  if (!mObjects.empty()) {
+    tqitemref* first = mObjects[0].item->getitemref(0, 1);
+    const short* table = first ? first->attnumtable() : nullptr;
+    // The table's count is made on first use: a lookup counts it.
+    if (table && table[0] == 0) attnums::ensureCounted(const_cast<short*>(table));
+    const short count = table ? table[0] : 0;
+    // The name first, then the table's own attributes.
+    std::vector<short> numbers{attnums::kName, attnums::kDesc};
+    for (short i = 1; i <= count; ++i)
+      if (table[i] > attnums::kLastCommon) numbers.push_back(table[i]);
+    for (short n : numbers) {
+      if (n > attnums::kLastCommon && ismethod(n)) continue;
+      propline p;
+      p.anum = n;
+      str255 name;
+      tqitemref::getanumtext(n, name);
+      p.name = idedialog::platform(name);
+      p.kind = gGetPropsRow(n).opcode;
+      p.tab = gGetPropsRow(n).tab;
+      bool everyone = true;
+      for (size_t o = 0; o < mObjects.size() && everyone; ++o) {
+        fldval v;
+        everyone = getvalue(o, n, v);
+        if (everyone && o == 0) p.type = v.gettype();
+      }
+      if (!everyone || p.type == 0 || p.type == kList || p.type == kRow || p.type == kItemref || p.type == kBinary ||
+          p.type == kPicture)
+        continue;
+      mLines.push_back(std::move(p));
+    }
+  }
+  readvalues();
+  showlines();
+}
+
+void tqfPropertyInspector::readvalues() {
+  for (propline& p : mLines) {
+    std::string shown;
+    bool assignable = true;
+    for (size_t o = 0; o < mObjects.size(); ++o) {
+      fldval v;
+      getvalue(o, p.anum, v);
+      const std::string t = valuetext(v);
+      if (o == 0) shown = t;
+      else if (t != shown) shown.clear();
+      tqitemref* item = mObjects[o].item->getitemref(0, 1);
+      fldval can;
+      if (item == nullptr ||
+          !item->value(p.anum, attnums::kCanAssign, 0, mObjects[o].loc, kBoolean, 0, nullptr, 0, can, 0) ||
+          can.isnull() || can.getbool() == 0)
+        assignable = false;
+    }
+    p.value = shown;
+    p.assignable = assignable;
+  }
+}
+
+std::vector<uchar> tqfPropertyInspector::tabs() const {
+  std::vector<uchar> out;
+  for (const propline& p : mLines)
+    if (std::find(out.begin(), out.end(), p.tab) == out.end()) out.push_back(p.tab);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void tqfPropertyInspector::settab(uchar tab) {
+  if (tab == mTab) return;
+  if (mEditAnum != 0) endedit(true);
+  mTab = tab;
+  if (auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel))) list->setcurrent(0);
+  showlines();
+}
+
+std::vector<expformfields::menuline> tqfPropertyInspector::toolbarmenu() {
+  std::vector<menuline> out;
+  for (uchar t : tabs()) {
+    std::string caption = idedialog::text(kResTabCaptions + t);
+    if (const size_t tilde = caption.find('~'); tilde != std::string::npos) caption.resize(tilde);
+    out.push_back(menuline{t, caption, t != mTab});
+  }
+  return out;
+}
+
+void tqfPropertyInspector::showlines() {
+  auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
+  if (list == nullptr) return;
+  // A tab no line falls under any more gives way to the first one.
+  const std::vector<uchar> present = tabs();
+  if (!present.empty() && std::find(present.begin(), present.end(), mTab) == present.end()) mTab = present.front();
+  mShown.clear();
+  for (const propline& p : mLines)
+    if (p.tab == mTab) mShown.push_back(p);
+  if (tqfld* strip = findChild(kTabs, 0, kAnyLevel)) strip->inval(nullptr);
+  const int32_t current = list->current();
+  std::vector<std::string> names;
+  for (const propline& p : mShown) names.push_back(p.name);
+  list->setlines(std::move(names));
+  list->setcurrent(std::min<int32_t>(current, static_cast<int32_t>(mShown.size())));
+  list->inval(nullptr);
+}
+
+const propline* tqfPropertyInspector::anyline(short anum) const {
+  for (const propline& p : mLines)
+    if (p.anum == anum) return &p;
+  return nullptr;
+}
+
+int32_t tqfPropertyInspector::lineof(short anum) const {
+  for (size_t i = 0; i < mShown.size(); ++i)
+    if (mShown[i].anum == anum) return static_cast<int32_t>(i + 1);
+  return 0;
+}
+
+bool tqfPropertyInspector::assign(short anum, const fldval& value) {
+  for (const object& o : mObjects) {
+    tqitemref* att = attitem(o, anum);
+    if (att == nullptr) continue;
+    setrterror(0);
+    fldval v(value);
+    att->setvalue(o.loc, v, 0);
+    delete att;
+    if (const int32_t err = getrterror()) {
+      str255 text;
+      rstr(err, text);
+      idedialog::message(static_cast<int32_t>(err), text);
+      readvalues();
+      showlines();
+      return false;
+    }
+    // The class is written: its editors and the browsers hear of it.
+    if (tqiAppfmt* cls = tqiAppfmt::classof(o.item->getitemref(0, 1))) {
+      tqfMmenumod::objectChanged(cls->fref(), anum, 0);
+      informChangedClass(cls->fref());
+    }
+  }
+  // The name of an object is also the name it is listed by.
+  if (anum == attnums::kName) {
+    for (object& o : mObjects) {
+      fldval name;
+      if (tqitemref* item = o.item->getitemref(0, 1)) item->fullname(o.loc, name, 0, 0, 1);
+      if (!name.isnull()) name.getchar(o.name, 0);
+    }
+    updateStatus();
+  }
+  readvalues();
+  showlines();
+  return true;
+}
+
+int16_t tqfPropertyInspector::copyProperties() {
+  if (mObjects.size() != 1 || mLines.empty()) return 0;
+  short err = 0;
+  lsttype list(listVariable, static_cast<crbtype*>(nullptr), err);
+  if (err) return err;
+  finfotype number, text;
+  number.type = kInteger;
+  text.type = kCharacter;
+  text.length = 100000000;
+  list.addcol(1, number, nullptr);
+  list.addcol(2, text, nullptr);
+  list.addcol(3, text, nullptr);
+  for (const propline& p : mLines) {
+    if (!p.assignable || p.anum == attnums::kName) continue;
+    fldval value;
+    if (!getvalue(0, p.anum, value)) continue;
+    int32_t line = 0;
+    if (list.insline(line) != 0) break;
+    fldval n, name;
+    n.setlong(p.anum);
+    name.setchar(str255(), 0);
+    list.putcval(line, 1, n);
+    list.putcval(line, 2, name);
+    list.putcval(line, 3, value);
+  }
+  if (list.linecnt() == 0) return 0;
+  std::vector<uchar> flat(static_cast<size_t>(list.getdisklen(0)));
+  list.todisk(flat.data(), 0);
+  const int16_t code = setClipboard(kClipProperties, nullptr, flat.data(), static_cast<int32_t>(flat.size()), 1, 0);
+  if (code) {
+    str255 text;
+    rstr(kMsgClipboardNotSet, text);
+    idedialog::message(kMsgClipboardNotSet, text);
+  }
+  return code;
+}
+
+int16_t tqfPropertyInspector::pasteProperties() {
+  if (mObjects.empty()) return 0;
+  ownedhandle data;
+  if (getClipboard(kClipProperties, nullptr, data.h, 0, nullptr, 0) != 0 || data.h.isnull()) return 0;
+  short err = 0;
+  lsttype list(nullptr, data.h.data(), data.h.used(), err, 0, nullptr);
+  if (err) {
+    const int32_t message = err == 1 ? kMsgBadPropertyList : err;
+    str255 text;
+    rstr(message, text);
+    idedialog::message(message, text);
+    return err;
+  }
+  for (int32_t line = 1; line <= list.linecnt(); ++line) {
+    fldval n, value;
+    list.getcval(line, 1, kInteger, 0, n);
+    list.getcval(line, 3, 127, 0, value);
+    const auto anum = static_cast<short>(n.getlong());
+    const propline* known = anyline(anum);
+    if (known == nullptr || !known->assignable) continue;
+    // A value a property refuses is passed over; the others are pasted.
+    for (const object& o : mObjects) {
+      tqitemref* att = attitem(o, anum);
+      if (att == nullptr) continue;
+      fldval v(value);
+      att->setvalue(o.loc, v, 0);
+      delete att;
+      if (tqiAppfmt* cls = tqiAppfmt::classof(o.item->getitemref(0, 1))) tqfMmenumod::objectChanged(cls->fref(), anum, 0);
+    }
+  }
+  for (const object& o : mObjects)
+    if (tqiAppfmt* cls = tqiAppfmt::classof(o.item->getitemref(0, 1))) informChangedClass(cls->fref());
+  readvalues();
+  showlines();
+  return 0;
+}
+
+std::vector<std::pair<std::string, int32_t>> tqfPropertyInspector::choices(const propline& line) const {
+  return choicesfor(line);
+}
+
+void tqfPropertyInspector::editcurrent() {
+  auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
+  if (list == nullptr || list->current() < 1 || list->current() > static_cast<int32_t>(mShown.size())) return;
+  const propline p = mShown[static_cast<size_t>(list->current() - 1)];
+  if (!p.assignable) {
+    bellp();
+    return;
+  }
+  if (p.type == kBoolean) {
+    fldval v;
+    v.setbool(p.value == idedialog::text(kResTrueText) ? 0 : 1, 0);
+    assign(p.anum, v);
+    return;
+  }
+  if (p.anum == kAnumSuperclass && mObjects.size() == 1 && mObjects[0].library != nullptr) {
+    // The superclass is picked from the library's classes.
+    tqiAppfmt* cls = tqiAppfmt::classof(mObjects[0].item->getitemref(0, 1));
+    list->mPickingFor = p.anum;
+    const fmtref self = cls ? cls->fref() : fmtref{nullptr, 0};
+    tqfSelectObj::open(mObjects[0].library, list, p.value, 0, 0, cls ? &self : nullptr, 0, 0);
+    return;
+  }
+  if (p.anum == kAnumFont && !mObjects.empty() && mObjects[0].library != nullptr && haswindow()) {
+    // A font is picked from the library's window fonts by its name.
+    GENfontTable fonts(mObjects[0].library, str255("#MXWFONTS", kCsetNative));
+    std::vector<std::pair<std::string, int32_t>> names;
+    for (int32_t e = 0; e < kFontTableLines; ++e) {
+      str255 name;
+      fonts.getEntry(e, name);
+      if (!name.empty()) names.emplace_back(idedialog::platform(name), e);
+    }
+    qrect cell = list->valuecell(list->current());
+    WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
+    const int32_t picked = pickvalue(hwnd(), qpoint{cell.bottom, cell.left}, names, p.value);
+    for (const auto& [name, entry] : names)
+      if (entry == picked) {
+        fldval v;
+        v.setchar(str255(name.c_str(), kCsetPlatform), 0);
+        assign(p.anum, v);
+      }
+    return;
+  }
+  const auto options = choicesfor(p);
+  if (!options.empty() && haswindow()) {
+    qrect cell = list->valuecell(list->current());
+    WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
+    const int32_t picked = pickvalue(hwnd(), qpoint{cell.bottom, cell.left}, options, p.value);
+    if (picked != kNoPick) {
+      fldval v;
+      v.setlong(picked);
+      assign(p.anum, v);
+    }
+    return;
+  }
+  if (!list->haswindow()) return;
+  delete mDoneEntry;
+  mDoneEntry = nullptr;
+  qrect cell = list->valuecell(list->current());
+  if (cell.bottom < cell.top) return;
+  WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
+  if (tqfPropEdit* entry = openPropEdit(this, kEntry, cell, p.value, [this](bool accept) { endedit(accept); })) {
+    if (!mObjects.empty()) entry->setnotation(mObjects[0].loc);
+    mEditAnum = p.anum;
+  }
+}
+
+void tqfPropertyInspector::endedit(bool accept) {
+  auto* entry = dynamic_cast<tqfPropEdit*>(findChild(kEntry, 0, kAnyLevel));
+  const short anum = mEditAnum;
+  mEditAnum = 0;
+  if (entry == nullptr) return;
+  if (accept && anum != 0) {
+    str255 text(entry->gettext().c_str(), kCsetPlatform);
+    text.convcset(kCsetNative);
+    fldval v;
+    v.setchar(text, 0);
+    assign(anum, v);
+  }
+  // The entry may be in the middle of its key: it goes at the next edit.
+  entry->setVisible(0);
+  entry->setfieldnumber(0);
+  mDoneEntry = entry;
+  tqfld::setCurField(findChild(kList, 0, kAnyLevel));
+  tqfld::setFocusField(findChild(kList, 0, kAnyLevel));
+}
+
+bool tqfPropertyInspector::fieldevent(tqfld* field, int32_t what, int32_t line) {
+  if (field == findChild(kList, 0, kAnyLevel)) {
+    if (mEditAnum != 0) endedit(true);
+    if (what == kDoubleClick) mEditPending = true;
+    (void)line;
+  }
+  return true;
+}
+
+void tqfPropertyInspector::windowDeleted() {
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
+  tqwfld::windowDeleted();
+  delete this;
 }
 
 int16_t doPropertyInspector() {

@@ -1,36 +1,76 @@
 #pragma once
 // The property inspector: the one IDE tool window (window number 63) that
-// shows the objects the rest of the IDE hands it (classes, libraries,
-// notation items), with the owner token of whoever handed them, and the
-// global functions that drive it. Headless, the inspector is its state:
-// the objects it shows (each a copy of its notation item and the item's
-// full name), the owner, the batch being added, and its status line.
-//
-// Built so far: the window and its place, the objects and their owner,
-// batches, clearing by owner, the status line. Not yet: the property
-// tables and the property list with its tabs, the options menu and the
-// configuration beyond the window's rectangle.
+// shows the properties of the objects the rest of the IDE hands it
+// (classes, libraries, fields, notation items), with the owner token of
+// whoever handed them, and the global functions that drive it. The window
+// has a status line and the property list: a line per property the objects
+// share (name, value; a blank value where they differ). A click makes a
+// line current; a double click or Return edits its value in place, picks
+// it from a list (constants, colours, booleans toggle), and the value goes
+// to every object shown through notation (written to the library, the
+// editors and browsers told).
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "fields/tqwfld.h"
+#include "ide/expfields.h"
 
 class tqappfile;
 class tqitemref;
+class tqfPropertyInspector;
 
-class tqfPropertyInspector : public tqwfld {
+// One line of the property list.
+struct propline {
+  short anum = 0;
+  std::string name;
+  std::string value;  // empty where the objects differ
+  bool assignable = false;
+  int16_t kind = 0;   // the value kind of the attribute's row
+  uchar tab = 0;      // the tab it shows under
+  ffttype type = 0;   // the value's data type
+};
+
+// The property list: the lines, the separator between names and values.
+class tqfPropertyList : public tqfExplist {
+ public:
+  static constexpr int32_t kKind = 1079;
+  static constexpr int32_t kSeparatorX = 110;
+  tqfPropertyList(FLDcreateStruct* create, tqfPropertyInspector* inspector);
+  // The rectangle of a line's value (empty when not shown).
+  qrect valuecell(int32_t line) const;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // A double click edits the line once the click is over (the list is
+  // made current by it).
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The select-object dialog's answer (1025 with 1 and the name): the
+  // class picked becomes the value of the attribute the dialog was opened
+  // for (not of whatever line is current by then).
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfExplist::WndProc;
+  short mPickingFor = 0;
+
+ private:
+  tqfPropertyInspector* mInspector;
+};
+
+class tqfPropertyInspector : public tqwfld, public expformfields {
  public:
   static constexpr int32_t kKind = 63;
+  enum : int32_t { kStatus = 1, kList = 2, kEntry = 3, kTabs = 4 };
 
-  // An object shown: its own copy of the item, the item's library and its
-  // full name at the location it was handed from.
+  // An object shown: its own copy of the item (shared: a value that owns
+  // an item loses it when moved), the item's library and its full name at
+  // the location it was handed from.
   struct object {
-    fldval item;
+    std::shared_ptr<fldval> item = std::make_shared<fldval>();
     tqappfile* library = nullptr;
+    locptype loc;
     str255 name;
   };
 
@@ -52,19 +92,11 @@ class tqfPropertyInspector : public tqwfld {
   // Rewrites the status line: resource 21234 for one object, 21233 for any
   // other count, the count in place of "$".
   void updateStatus();
-  // Marks every line for redrawing.
-  void updateAll() {
-    ++mRedraws;
-    mRedrawLines.clear();
-    mForcedLines.clear();
-  }
-  // Marks the line of an attribute for redrawing (the lines themselves are
-  // not built yet: the marks are kept until every line is redrawn); force:
-  // the line is redrawn even when its value looks unchanged.
-  void updateAnum(short attribute, uchar force = 0) {
-    mRedrawLines.push_back(attribute);
-    if (force) mForcedLines.push_back(attribute);
-  }
+  // Reads every line's value again and redraws.
+  void updateAll();
+  // Marks the line of an attribute for redrawing (force: even when its
+  // value looks unchanged); its value is read again.
+  void updateAnum(short attribute, uchar force = 0);
   const std::vector<short>& redrawlines() const { return mRedrawLines; }
   const std::vector<short>& forcedlines() const { return mForcedLines; }
 
@@ -73,15 +105,69 @@ class tqfPropertyInspector : public tqwfld {
   void setowner(void* owner) { mOwner = owner; }
   bool adding() const { return mAdding; }
   const str255& status() const { return mStatusText; }
-  void setstatus(const strxxx& text) { mStatusText = text; }
+  void setstatus(const strxxx& text);
   int32_t redraws() const { return mRedraws; }
 
+  // --- the property list ---
+  // Builds the lines from the objects: the properties of the first
+  // object's attribute table that every object answers, with their values.
+  void rebuild();
+  // The lines of the current tab.
+  const std::vector<propline>& lines() const { return mShown; }
+  // Every property's line, of every tab.
+  const std::vector<propline>& alllines() const { return mLines; }
+  // The tabs the lines fall under (from 0), the one shown, and showing one.
+  std::vector<uchar> tabs() const;
+  uchar tab() const { return mTab; }
+  void settab(uchar tab);
+  // The line of an attribute (from 1) in the tab shown, 0 for none; the
+  // line of any tab (null: none).
+  int32_t lineof(short anum) const;
+  const propline* anyline(short anum) const;
+  // The value of an attribute for one object: false when it gives none.
+  bool getvalue(size_t object, short anum, fldval& value) const;
+  // Assigns a value (as text, converted by the notation) to the attribute
+  // of every object shown; false, after its message, when one refuses.
+  bool assign(short anum, const fldval& value);
+  // Edits the current line: a boolean turns over, a constant, a colour or a
+  // pattern is picked from a list, any other value is typed in place.
+  void editcurrent();
+  void endedit(bool accept);
+  // Set by a double click: the edit starts when the mouse lets go.
+  bool mEditPending = false;
+  // The attributes picked from other windows: the superclass, from the
+  // select-object dialog.
+  static constexpr short kAnumSuperclass = 161;
+  // The font, picked from the library's window fonts.
+  static constexpr short kAnumFont = 465;
+  // Copies the properties of the one object shown to the clipboard (format
+  // 27: a list of attribute number, component property name and value),
+  // and pastes them onto every object shown; a property an object refuses
+  // is passed over. 0, or the error (shown).
+  int16_t copyProperties();
+  int16_t pasteProperties();
+  // The choices of a line with a list: (text, value) pairs; empty for none.
+  std::vector<std::pair<std::string, int32_t>> choices(const propline& line) const;
+
+  bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
+  std::vector<menuline> toolbarmenu() override;
+  void runmenu(int32_t item) override { settab(static_cast<uchar>(item)); }
+  void windowDeleted() override;
+
  private:
+  void makefields();
+  void readvalues();
+  void showlines();
   std::vector<object> mObjects;
+  std::vector<propline> mLines;
+  std::vector<propline> mShown;  // the lines of the tab shown
+  uchar mTab = 0;
   void* mOwner = nullptr;
   bool mAdding = false;
   str255 mStatusText;
   int32_t mRedraws = 0;
+  short mEditAnum = 0;
+  tqfld* mDoneEntry = nullptr;
   std::vector<short> mRedrawLines;
   std::vector<short> mForcedLines;
 };
@@ -102,10 +188,10 @@ void gPropertyInspectorEndAdd();
 void gPropertyInspectorClearAll(void* owner);
 // The owner of what the inspector shows (null when closed).
 void* gPropertyInspectorGetLastOwner();
-// Marks every line of the inspector for redrawing.
+// Reads every line of the inspector again.
 void gPropInspectorUpdateAll();
-// Marks the line of one attribute for redrawing (force: even when its
-// value looks unchanged).
+// Reads the line of one attribute again (force: even when its value looks
+// unchanged).
 void gPropertyInspectorUpdateAnum(short attribute, uchar force = 0);
 // The inspector's status line becomes text (nothing when it is closed).
 void gPropertyInspectorUpdateStatus(const strxxx& text);

@@ -51,6 +51,11 @@ const rows kRows[] = {
     {{141, 164, 180, 723}, kKindCharacter, 0, kDisplay2000},
 };
 
+// The tabs: the general properties (0) and the looks (1): colours,
+// patterns, lines, icons, cursors and the font.
+constexpr uchar kTabAppearance = 1;
+constexpr int16_t kAppearanceAnums[] = {465, 466, 467, 468};
+
 using table = std::array<Properties, attnums::kLargestAnum + 1>;
 
 table made() {
@@ -62,7 +67,11 @@ table made() {
       t[a].opcode = r.kind;
       t[a].flags = r.flags;
       t[a].display = r.display;
+      if (r.kind == kKindColour || r.kind == kKindPattern || r.kind == kKindLineStyle || r.kind == kKindIcon ||
+          r.kind == kKindMenuIcon || r.kind == kKindCursor)
+        t[a].tab = kTabAppearance;
     }
+  for (int16_t a : kAppearanceAnums) t[a].tab = kTabAppearance;
   return t;
 }
 

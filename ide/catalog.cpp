@@ -1,0 +1,236 @@
+// The catalog window: its tabs, group and item lists from the grouped
+// texts and the classes of the open libraries, and the names it sends to
+// the entry field behind it.
+
+#include "ide/catalog.h"
+#include "ide/idedialog.h"
+
+#include <algorithm>
+
+#include "core/data/rdeftype.h"
+#include "core/util/config.h"
+#include "core/util/resources.h"
+#include "fields/tqfedit.h"
+#include "ide/classbrowser.h"
+#include "ide/fnmgroups.h"
+#include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/applist.h"
+#include "library/filefmt.h"
+#include "platform/dlgdraw.h"
+#include "platform/fonts.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
+
+namespace {
+
+constexpr CFGgroup kCatalogSettings = static_cast<CFGgroup>(7);
+constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
+constexpr qrect kDefaultRect{120, 300, 120 + 379, 300 + 639};
+constexpr int32_t kStatusHeight = 22, kGroupWidth = 170;
+// The tabs' captions (21031 on, each cut before its "~") and the title.
+constexpr int32_t kResTabCaptions = 21031, kResTitle = 18936;
+// The grouped texts' ranges: constants (and the events inside them).
+constexpr int32_t kConstantsFirst = 31001, kConstantsLast = 32767, kEventsFirst = 31900, kEventsLast = 32049;
+
+
+
+
+const FNMgroupedResources& constants() {
+  static const FNMgroupedResources collection(kConstantsFirst, kConstantsLast, kFNMconstants);
+  return collection;
+}
+
+const FNMgroupedResources& events() {
+  static const FNMgroupedResources collection(kEventsFirst, kEventsLast, kFNMevents);
+  return collection;
+}
+
+// The grouped texts of a tab (null: the tab lists classes).
+const FNMgroupedResources* groupedof(int32_t tab) {
+  switch (tab) {
+    case tqfCatalog::kTabConstants: return &constants();
+    case tqfCatalog::kTabEvents: return &events();
+    case tqfCatalog::kTabFunctions: return &FNMgroupedResources::functions();
+    default: return nullptr;
+  }
+}
+
+// The class type a tab lists (0: none).
+fmtty classtypeof(int32_t tab) {
+  switch (tab) {
+    case tqfCatalog::kTabVariables: return kFmtFile;
+    case tqfCatalog::kTabSchemas: return kFmtSchema;
+    case tqfCatalog::kTabQueries: return kFmtQuery;
+    default: return 0;
+  }
+}
+
+// The description of an entry of the grouped texts: what follows its name.
+std::string describe(int32_t resource) {
+  std::string t = idedialog::text(resource);
+  if (const size_t tilde = t.find('~'); tilde != std::string::npos) t = t.substr(tilde + 1);
+  return t;
+}
+
+}  // namespace
+
+tqfCatalog::tqfCatalog() : tqwfld(kKind) {
+  qrect r;
+  CFGgetConfigRect(kCatalogSettings, r);
+  if (r.right <= r.left || r.bottom <= r.top) r = kDefaultRect;
+  setWind(new tqwnd(this, r, kWindowStyle, 0));
+  getwnd()->settitle(idedialog::text(kResTitle));
+  makefields();
+  settab(mTab);
+}
+
+tqfCatalog::~tqfCatalog() { deleteownwindow(this); }
+
+tqfCatalog* tqfCatalog::find() { return findwindowfield<tqfCatalog>(); }
+
+void tqfCatalog::makefields() {
+  if (!setupInWindow()) return;
+  setBackgroundFill(0, 0, dlgdraw::kBackground);
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  FLDcreateStruct t = idedialog::child(this, kTabStrip, tqfExptoolbar::kKind,
+                             qrect{client.top, client.left, client.top + tqfExptoolbar::kHeight - 1, client.right});
+  idedialog::place(new tqfCBRtoolbar(&t), t);
+  const int32_t top = client.top + tqfExptoolbar::kHeight, bottom = client.bottom - kStatusHeight;
+  FLDcreateStruct g = idedialog::child(this, kGroups, tqfExplist::kKind, qrect{top, client.left, bottom, client.left + kGroupWidth});
+  g.border = WNDborderStruct(1);
+  idedialog::place(new tqfExplist(&g), g);
+  FLDcreateStruct i = idedialog::child(this, kItems, tqfExplist::kKind, qrect{top, client.left + kGroupWidth + 1, bottom, client.right});
+  i.border = WNDborderStruct(1);
+  idedialog::place(new tqfExplist(&i), i);
+  FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{bottom + 1, client.left, client.bottom, client.right});
+  idedialog::place(new tqfCBRstatus(&s), s);
+}
+
+std::vector<expformfields::menuline> tqfCatalog::toolbarmenu() {
+  std::vector<menuline> tabs;
+  for (int32_t n = 1; n <= kTabs; ++n) {
+    std::string caption = idedialog::text(kResTabCaptions + n - 1);
+    if (const size_t tilde = caption.find('~'); tilde != std::string::npos) caption.resize(tilde);
+    tabs.push_back(menuline{n, caption, n != mTab});
+  }
+  return tabs;
+}
+
+void tqfCatalog::loadgroups() {
+  mGroups.clear();
+  if (const FNMgroupedResources* grouped = groupedof(mTab)) {
+    int32_t number = 0;
+    for (const FNMgroup& g : grouped->groups()) mGroups.push_back(group{idedialog::platform(g.name), fmtref{nullptr, 0}, ++number});
+  } else if (const fmtty type = classtypeof(mTab)) {
+    tqappfile* lib = nullptr;
+    while (gNextApp(lib)) {
+      if (!tqfClassBrowser::lists(lib)) continue;
+      int32_t number = 0;
+      str255 name;
+      while (lib->next(number, type, &name, 0, 1))
+        mGroups.push_back(group{idedialog::platform(lib->getinternalname()) + "." + idedialog::platform(name), fmtref{lib, number}, 0});
+    }
+  }
+  std::vector<std::string> lines;
+  for (const group& g : mGroups) lines.push_back(g.text);
+  if (auto* list = dynamic_cast<tqfExplist*>(findChild(kGroups, 0, kAnyLevel))) list->setlines(std::move(lines));
+}
+
+void tqfCatalog::settab(int32_t tab) {
+  if (tab < 1 || tab > kTabs) return;
+  mTab = tab;
+  loadgroups();
+  setgroup(mGroups.empty() ? 0 : 1);
+  if (tqfld* strip = findChild(kTabStrip, 0, kAnyLevel)) strip->inval(nullptr);
+}
+
+void tqfCatalog::setgroup(int32_t line) {
+  mItems.clear();
+  mDescriptions.clear();
+  mGroup = line;
+  if (line >= 1 && line <= static_cast<int32_t>(mGroups.size())) {
+    const group& g = mGroups[static_cast<size_t>(line - 1)];
+    if (const FNMgroupedResources* grouped = groupedof(mTab)) {
+      std::vector<FNMitem> items;
+      grouped->loadItemList(items, g.number);
+      for (const FNMitem& i : items) {
+        mItems.push_back(idedialog::platform(i.text));
+        mDescriptions.push_back(describe(i.value));
+      }
+    } else if (fmtref::isvalid(g.cls)) {
+      // The fields or columns of the class.
+      short err = 0;
+      filefmt fmt(g.cls, &err);
+      rdeftype* def = err ? nullptr : fmt.getrdef(0);
+      for (short n = 1; def && n <= def->fldcnt(); ++n) {
+        str255 name;
+        def->getname(n, name);
+        mItems.push_back(idedialog::platform(name));
+        mDescriptions.push_back(g.text);
+      }
+    }
+  }
+  if (auto* groups = dynamic_cast<tqfExplist*>(findChild(kGroups, 0, kAnyLevel))) groups->setcurrent(line);
+  if (auto* list = dynamic_cast<tqfExplist*>(findChild(kItems, 0, kAnyLevel))) {
+    list->setlines(mItems);
+    list->setcurrent(0);
+  }
+  if (auto* bar = dynamic_cast<tqfCBRstatus*>(findChild(kStatus, 0, kAnyLevel)))
+    bar->settext(line >= 1 ? std::to_string(mItems.size()) : std::string());
+}
+
+std::string tqfCatalog::nametext(int32_t item) const {
+  if (item < 1 || item > static_cast<int32_t>(mItems.size())) return {};
+  return mItems[static_cast<size_t>(item - 1)];
+}
+
+tqfEdit* tqfCatalog::target() {
+  // The window just behind the catalog (and the other tool windows) and
+  // the entry field being worked in there.
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (!w->isvisible() || w->wfld == nullptr || w->gnum == kKind || w->gnum == 63 || w->gnum == 1600) continue;
+    return dynamic_cast<tqfEdit*>(w->wfld->getcurfield());
+  }
+  return nullptr;
+}
+
+bool tqfCatalog::sendname(int32_t item) {
+  const std::string name = nametext(item);
+  tqfEdit* edit = target();
+  if (name.empty() || edit == nullptr) return false;
+  const std::string& now = edit->gettext();
+  const size_t first = std::min<size_t>(static_cast<size_t>(std::max(0, edit->selfirst())), now.size());
+  const size_t last = std::min<size_t>(static_cast<size_t>(std::max(0, edit->sellast())), now.size());
+  const std::string text = now.substr(0, first) + name + now.substr(std::max(first, last));
+  edit->setdroppedtext(text);
+  const auto caret = static_cast<int32_t>(first + name.size());
+  edit->setSelection(caret, caret);
+  return true;
+}
+
+bool tqfCatalog::fieldevent(tqfld* field, int32_t what, int32_t line) {
+  if (field == findChild(kGroups, 0, kAnyLevel) && what == kClick) setgroup(line);
+  if (field == findChild(kItems, 0, kAnyLevel)) {
+    if (what == kClick && line >= 1 && line <= static_cast<int32_t>(mDescriptions.size()))
+      if (auto* bar = dynamic_cast<tqfCBRstatus*>(findChild(kStatus, 0, kAnyLevel)))
+        bar->settext(mDescriptions[static_cast<size_t>(line - 1)]);
+    if (what == kDoubleClick || what == kAccept) sendname(line);
+  }
+  return true;
+}
+
+void tqfCatalog::windowDeleted() {
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
+  tqwfld::windowDeleted();
+  delete this;
+}
+
+int16_t doCatalog() {
+  tqfCatalog* catalog = tqfCatalog::find();
+  if (catalog == nullptr) catalog = new tqfCatalog();
+  catalog->getwnd()->tofront(1, 1);
+  return 0;
+}

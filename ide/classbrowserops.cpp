@@ -1,0 +1,451 @@
+// The class browser's class operations (new, rename, delete, duplicate,
+// copy and paste, a class dropped from another browser) and the
+// notifications of class changes that keep every browser, the component
+// store and the inheritance tree up to date.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/iface/appsvc.h"
+#include "core/util/config.h"
+#include "core/util/handle.h"
+#include "core/util/resources.h"
+#include "engine/notation/attnums.h"
+#include "ide/classbrowser.h"
+#include "ide/idedialog.h"
+#include "ide/idetrees.h"
+#include "ide/propinsp.h"
+#include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/classdir.h"
+#include "library/findreplace.h"
+#include "menus/messwind.h"
+#include "platform/oswindow.h"
+#include "platform/tqwnd.h"
+#include "plugins/cstlibrary.h"
+
+namespace {
+
+// The name of a new class ("new $", the type's name in place of "$").
+constexpr int32_t kResNewName = 15106;
+// The questions and refusals.
+constexpr int32_t kMsgDuplicateName = 15108, kMsgEmptyName = 15109, kMsgDeleteClass = 15112;
+constexpr int32_t kMsgNoSubclasses = 15012, kMsgLockClass = 15325, kMsgUsersNotLocked = 15010;
+constexpr int32_t kMsgAlwaysPrivate = 15003, kMsgAlwaysPrivateSure = 15004, kMsgMadePrivate = 15005;
+// The copy's name ("copy of $").
+constexpr int32_t kResCopyName = 15111;
+// Rename without replacing the name in the methods.
+constexpr short kCmdRenameOnly = 70, kCmdRenameAll = 71;
+constexpr int32_t kMsgReplaceName = 15110;
+// The browser's setting: a rename never asks about the methods.
+constexpr int32_t kSettingNeverAsk = 1003;
+constexpr short kCmdDescribe = 72;
+constexpr short kCmdDelete = 74;
+constexpr int32_t kProtectedFlag = 1;
+constexpr int16_t kErrInErrstring = 101;
+
+}  // namespace
+
+void showclasserror(int16_t err) {
+  if (err < 100) return;
+  str255 text;
+  if (err == kErrInErrstring && !errstring.empty())
+    text.assign(errstring);
+  else
+    rstr(err, text);
+  idedialog::message(err, text);
+}
+
+namespace {
+
+// Asks a question whose text is message with name in place of "$": true
+// for yes.
+bool ask(int32_t message, const strxxx& name) {
+  str255 text;
+  rstr(message, text);
+  text.insertstr(name);
+  if (OSdisplay()) return messwind(kMessNoYes, str255(), message, &text, 0, 0, 0, nullptr);
+  return noyesText(message, text, 0);
+}
+
+bool sameclassname(tqappfile* lib, const strxxx& name, int32_t except) {
+  int32_t number = 0;
+  fmtty type = 0;
+  str255 n;
+  str255 key(name);
+  key.convcase(1);
+  while (lib->next(number, &n, type, 1, 1)) {
+    if (number == except) continue;
+    n.convcase(1);
+    if (n.compare(key) == 0 && n.len() == key.len()) return true;
+  }
+  return false;
+}
+
+// A class on the browsers' clipboard: its name, type, description and
+// stored form.
+struct clipclass {
+  str255 name;
+  fmtty type = 0;
+  str255 desc;
+  std::shared_ptr<ownedhandle> data;
+};
+std::vector<clipclass>& clipboard() {
+  static std::vector<clipclass> classes;
+  return classes;
+}
+
+// A copy of a class's stored form in lib under a unique form of name.
+int16_t copyinto(tqappfile* lib, const strxxx& name, fmtty type, const strxxx& desc, const handle& data,
+                 fmtref& made) {
+  str255 unique(name);
+  if (!tqfClassBrowser::createUniqueName(unique, lib, 0)) return 1;
+  made = fmtref{lib, 0};
+  if (const int16_t err = made.dofcmd(static_cast<short>(100 + type), &unique, 0, 1)) return err;
+  if (const int16_t err = made.setbinary(data)) {
+    made.dofcmd(kCmdDelete, nullptr);
+    return err;
+  }
+  str255 d(desc);
+  made.dofcmd(kCmdDescribe, &d);
+  lib->save(made.cls, nullptr);
+  return 0;
+}
+
+template <class F>
+void eachbrowser(F f) {
+  for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->next()) f(b);
+}
+
+}  // namespace
+
+int16_t tqfClassBrowser::newclass(fmtty type) {
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr || mLevel != 1) return 0;
+  str255 name;
+  rstr(kResNewName, name);
+  // The type's notation name (its text after "$"): "new window".
+  str255 tyname;
+  appfmt::gettyname(type, 1, 0, tyname);
+  name.insertstr(tyname);
+  if (!createUniqueName(name, lib->library(), 0)) return 1;
+  fmtref made{lib->library(), 0};
+  smBrowserExecutingCommand = this;
+  const int16_t err = made.dofcmd(static_cast<short>(100 + type), &name, 0, 0);
+  smBrowserExecutingCommand = nullptr;
+  if (err) {
+    showclasserror(err);
+    return err;
+  }
+  informNewClass(made);
+  // A class not shown by the filter is still made: the filter opens for
+  // its type.
+  bool hidden = false;
+  if (lib->findClass(made.cls, hidden) && hidden) setVisibleClassMask(lib->mask() | (1u << cbrtypes::bit(type)));
+  selectclass(made.cls);
+  mJustMade = true;
+  editname();
+  return 0;
+}
+
+int16_t tqfClassBrowser::renameclass(const strxxx& name) {
+  fmtref cls = currentclass();
+  if (cls.app == nullptr || cls.cls == kCBRusersClass) return 0;
+  str255 newname(name);
+  if (newname.len() == 0) {
+    showclasserror(kMsgEmptyName);
+    return kMsgEmptyName;
+  }
+  str255 old;
+  cls.app->getname(cls.cls, old);
+  if (old.compare(newname) == 0 && old.len() == newname.len()) return 0;
+  if (sameclassname(cls.app, newname, cls.cls)) {
+    showclasserror(kMsgDuplicateName);
+    return kMsgDuplicateName;
+  }
+  // A class just made, or with setting 1003 on, keeps its old name in
+  // the methods; otherwise the user is asked whether the methods that use
+  // the old name take the new one (when find and replace can do it).
+  int32_t always = 0;
+  CFGgetConfigLong(cfgClassBrowser, kSettingNeverAsk, always, 0);
+  short command = kCmdRenameOnly;
+  if (!mJustMade && always == 0 && findreplace().available() && ask(kMsgReplaceName, old)) command = kCmdRenameAll;
+  if (const int16_t err = cls.dofcmd(command, &newname)) {
+    showclasserror(err);
+    return err;
+  }
+  informRenamedClass(cls);
+  return 0;
+}
+
+int16_t tqfClassBrowser::deleteclass(bool askfirst) {
+  fmtref cls = currentclass();
+  if (cls.app == nullptr || cls.cls == kCBRusersClass) return 0;
+  str255 name;
+  cls.app->getname(cls.cls, name);
+  if (askfirst && !ask(kMsgDeleteClass, name)) return 1;
+  if (isInstanceOpen(cls)) closeClass(cls);
+  const int32_t line = currentline();
+  tqappfile* lib = cls.app;
+  const int32_t number = cls.cls;
+  if (const int16_t err = cls.dofcmd(kCmdDelete, nullptr)) {
+    showclasserror(err);
+    return err;
+  }
+  informDeletedClass(lib, number);
+  if (CBRlibrary* model = currentLib()) {
+    const int32_t count = static_cast<int32_t>(model->visible().size());
+    if (count > 0) setcurrentline(std::min(line, count));
+  }
+  return 0;
+}
+
+int16_t tqfClassBrowser::duplicateclass() {
+  fmtref cls = currentclass();
+  if (cls.app == nullptr || cls.cls == kCBRusersClass) return 0;
+  str255 name;
+  cls.app->getname(cls.cls, name);
+  str255 copyname;
+  rstr(kResCopyName, copyname);
+  copyname.insertstr(name);
+  if (!createUniqueName(copyname, cls.app, 0)) return 1;
+  fmtref made = cls;
+  if (const int16_t err = made.dofcmd(73, &copyname)) {
+    showclasserror(err);
+    return err;
+  }
+  informNewClass(made);
+  selectclass(made.cls);
+  editname();
+  return 0;
+}
+
+int16_t tqfClassBrowser::subclass() {
+  fmtref cls = currentclass();
+  if (cls.app == nullptr || cls.cls == kCBRusersClass) return 0;
+  fmtty type = 0;
+  cls.app->getty(cls.cls, type);
+  if (!fmtref::hasinstances(type)) {
+    showclasserror(kMsgNoSubclasses);
+    return kMsgNoSubclasses;
+  }
+  str255 name, subname;
+  cls.app->getname(cls.cls, name);
+  rstr(kResNewName, subname);
+  subname.insertstr(name);
+  if (!createUniqueName(subname, cls.app, 0)) return 1;
+  fmtref made;
+  smBrowserExecutingCommand = this;
+  const int16_t err = cls.makesubclass(subname, cls.app, made, 0);
+  smBrowserExecutingCommand = nullptr;
+  if (err) {
+    showclasserror(err);
+    return err;
+  }
+  informNewClass(made);
+  selectclass(made.cls);
+  mJustMade = true;
+  editname();
+  return 0;
+}
+
+int16_t tqfClassBrowser::lockclass(bool askfirst) {
+  fmtref cls = currentclass();
+  if (cls.app == nullptr) return 0;
+  if (cls.cls == kCBRusersClass) {
+    showclasserror(kMsgUsersNotLocked);
+    return kMsgUsersNotLocked;
+  }
+  if (cls.app->getflag(cls.cls) & kProtectedFlag) return 0;
+  str255 name;
+  cls.app->getname(cls.cls, name);
+  if (askfirst && !ask(kMsgLockClass, name)) return 1;
+  if (const int16_t err = cls.setprot()) {
+    showclasserror(err);
+    return err;
+  }
+  informChangedClass(cls);
+  return 0;
+}
+
+int16_t tqfClassBrowser::alwaysprivate(bool askfirst) {
+  CBRlibrary* lib = mLevel == 0 ? currentLib() : nullptr;
+  if (lib == nullptr) return 0;
+  str255 name;
+  lib->library()->getappname(name, 0);
+  if (askfirst && (!ask(kMsgAlwaysPrivate, name) || !ask(kMsgAlwaysPrivateSure, name))) return 1;
+  if (const int16_t err = lib->library()->setAlwaysprivate()) {
+    showclasserror(err);
+    return err;
+  }
+  str255 done;
+  rstr(kMsgMadePrivate, done);
+  done.insertstr(name);
+  idedialog::message(kMsgMadePrivate, done);
+  runcommand(kCmdCloseLibrary);
+  return 0;
+}
+
+int16_t tqfClassBrowser::copyclasses() {
+  const fmtref cls = currentclass();
+  if (cls.app == nullptr || cls.cls == kCBRusersClass) return 0;
+  clipclass c;
+  cls.app->getname(cls.cls, c.name);
+  cls.app->getty(cls.cls, c.type);
+  cls.app->getdesc(cls.cls, c.desc);
+  c.data = std::make_shared<ownedhandle>();
+  if (const int16_t err = cls.getbinary(c.data->h)) {
+    showclasserror(err);
+    return err;
+  }
+  clipboard().assign(1, std::move(c));
+  return 0;
+}
+
+int16_t tqfClassBrowser::cutclasses() {
+  if (const int16_t err = copyclasses()) return err;
+  if (clipboard().empty()) return 0;
+  return deleteclass(false);
+}
+
+int16_t tqfClassBrowser::pasteclasses() {
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr || mLevel != 1 || clipboard().empty()) return 0;
+  int32_t last = 0;
+  for (const clipclass& c : clipboard()) {
+    fmtref made;
+    if (const int16_t err = copyinto(lib->library(), c.name, c.type, c.desc, c.data->h, made)) {
+      showclasserror(err);
+      return err;
+    }
+    informNewClass(made);
+    last = made.cls;
+  }
+  if (last) selectclass(last);
+  return 0;
+}
+
+int16_t tqfClassBrowser::dropclass(const fmtref& source, bool move, int32_t line) {
+  // At the library list the drop goes into the library of the line.
+  CBRlibrary* lib = mLevel == 0 ? (line >= 1 && line <= static_cast<int32_t>(mLibs.size())
+                                       ? mLibs[static_cast<size_t>(line - 1)].get()
+                                       : nullptr)
+                                : currentLib();
+  if (lib == nullptr || !fmtref::isvalid(source) || source.cls == kCBRusersClass) return 0;
+  if (source.app == lib->library()) return 0;
+  if (source.app->getflag(source.cls) & kProtectedFlag) return 0;
+  str255 name, desc;
+  fmtty type = 0;
+  source.app->getname(source.cls, name);
+  source.app->getty(source.cls, type);
+  source.app->getdesc(source.cls, desc);
+  ownedhandle data;
+  if (const int16_t err = source.getbinary(data.h)) {
+    showclasserror(err);
+    return err;
+  }
+  fmtref made;
+  if (const int16_t err = copyinto(lib->library(), name, type, desc, data.h, made)) {
+    showclasserror(err);
+    return err;
+  }
+  informNewClass(made);
+  if (!lib->built()) lib->buildClassLists();
+  if (move) {
+    // A move takes the class out of the library it came from once its
+    // copy stands.
+    fmtref gone = source;
+    tqappfile* from = source.app;
+    const int32_t number = source.cls;
+    if (const int16_t err = gone.dofcmd(kCmdDelete, nullptr)) showclasserror(err);
+    else informDeletedClass(from, number);
+  }
+  if (mLevel == 1) selectclass(made.cls);
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->tofront(1, 1);
+  return 0;
+}
+
+// --- notifications ---
+
+namespace {
+
+// Every browser that has built the class lists of the class's library
+// puts its line anew; one showing those classes shows them again, keeping
+// its current class (unless a name is being typed: it shows them when it
+// ends).
+void showclassline(const fmtref& cls, bool whileediting) {
+  eachbrowser([&](tqfClassBrowser* b) {
+    CBRlibrary* lib = b->findLib(cls.app);
+    if (lib == nullptr || !lib->built()) return;
+    const fmtref current = b->currentclass();
+    lib->addClassLine(cls.cls);
+    if (lib == b->currentLib() && b->level() == 1 && (whileediting || !b->editing())) {
+      b->initialiseLevel();
+      if (current.cls) b->selectclass(current.cls);
+    }
+  });
+  if (tqfInheritanceTree* tree = tqfInheritanceTree::find()) tree->classeschanged();
+}
+
+}  // namespace
+
+void informNewClass(const fmtref& cls) {
+  if (!fmtref::isvalid(cls)) return;
+  showclassline(cls, true);
+  if (gCSTlibrary) gCSTlibrary->resetLibraryClass(cls, 0);
+}
+
+void informDeletedClass(tqappfile* library, int32_t cls) {
+  eachbrowser([&](tqfClassBrowser* b) {
+    CBRlibrary* lib = b->findLib(library);
+    if (lib == nullptr || !lib->removeClassLine(cls)) return;
+    if (lib == b->currentLib() && b->level() == 1) b->initialiseLevel();
+  });
+  if (tqfInheritanceTree* tree = tqfInheritanceTree::find()) tree->classeschanged();
+}
+
+void informRenamedClass(const fmtref& cls) {
+  informChangedClass(cls);
+  gPropertyInspectorUpdateAnum(attnums::kName);
+}
+
+void informChangedClassDescription(const fmtref& cls) { informChangedClass(cls); }
+
+void informChangedClass(const fmtref& cls) {
+  if (fmtref::isvalid(cls)) showclassline(cls, false);
+}
+
+void refreshClasses(tqappfile* library) {
+  eachbrowser([&](tqfClassBrowser* b) {
+    for (tqappfile* lib : b->libraries()) {
+      if (library != nullptr && lib != library) continue;
+      CBRlibrary* model = b->findLib(lib);
+      if (model && model->built()) model->buildClassLists();
+    }
+    const fmtref current = b->currentclass();
+    b->initialiseLevel();
+    if (current.cls) b->selectclass(current.cls);
+  });
+}
+
+namespace {
+
+// The class directory tells of a class's information items that changed
+// (its size, its modification, its superclass): the browsers show them.
+class browseranswers final : public classbrowserservice {
+ public:
+  // Nothing is read of the class unless a browser or the tree shows
+  // classes.
+  void informchanged(const fmtref& cls, short) override {
+    if (tqfClassBrowser::smBrowserList != nullptr || tqfInheritanceTree::find() != nullptr) informChangedClass(cls);
+  }
+};
+
+const bool gInstalled = [] {
+  static browseranswers answers;
+  setclassbrowserservice(&answers);
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The property inspector's value lists: colours, patterns and line styles,
+// and the pop-up that picks one.
+
+#include "ide/proppickers.h"
+#include "ide/idedialog.h"
+
+#include <cstdlib>
+
+#include "core/text/strxxx.h"
+#include "core/util/keys.h"
+#include "core/util/palette.h"
+#include "core/util/resources.h"
+#include "ide/propinsp.h"
+#include "menus/qmenu.h"
+
+namespace {
+
+// The standard colours with their names (resource 15170 on) and RGB with
+// red in bits 0 to 7.
+constexpr int32_t kResColourNames = 15170;
+constexpr uint32_t kStandardColours[] = {
+    0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF,
+    0x000080, 0x008000, 0x800000, 0x808000, 0x800080, 0x008080, 0x808080, 0xC0C0C0,
+};
+constexpr int32_t kResNoColour = 15186, kResPattern = 15187, kResLineStyle = 15188;
+constexpr int32_t kMenuValues = 15480;
+constexpr int32_t kPatterns = 16, kLineStyles = 16;
+constexpr uint32_t kSystemBit = 0x80000000u;
+
+
+std::string numbered(int32_t n, int32_t value) {
+  std::string t = idedialog::text(n);
+  const size_t dollar = t.find('$');
+  if (dollar != std::string::npos) t.replace(dollar, 1, std::to_string(value));
+  return t;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line) {
+  std::vector<std::pair<std::string, int32_t>> out;
+  switch (line.kind) {
+    case kPropKindColour:
+      out.emplace_back(idedialog::text(kResNoColour), kColourNone);
+      for (size_t i = 0; i < std::size(kStandardColours); ++i)
+        out.emplace_back(idedialog::text(kResColourNames + static_cast<int32_t>(i)), static_cast<int32_t>(kStandardColours[i]));
+      break;
+    case kPropKindPattern:
+      for (int32_t p = 0; p < kPatterns; ++p) out.emplace_back(numbered(kResPattern, p), p);
+      break;
+    case kPropKindLineStyle:
+      for (int32_t s = 1; s <= kLineStyles; ++s) out.emplace_back(numbered(kResLineStyle, s), s);
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+uint32_t colourrgb(int32_t colour) {
+  const auto c = static_cast<uint32_t>(colour);
+  if (c & kSystemBit) return 0xFFFFFF;  // the system's colour: the window's own
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+std::string colourname(int32_t colour) {
+  if (colour == kColourNone) return idedialog::text(kResNoColour);
+  for (size_t i = 0; i < std::size(kStandardColours); ++i)
+    if (static_cast<uint32_t>(colour) == kStandardColours[i]) return idedialog::text(kResColourNames + static_cast<int32_t>(i));
+  const auto c = static_cast<uint32_t>(colour);
+  if (c & kSystemBit) return std::to_string(colour);
+  return std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," + std::to_string((c >> 16) & 0xFF);
+}
+
+int32_t pickvalue(HWNDstruct* window, const qpoint& at, const std::vector<std::pair<std::string, int32_t>>& choices,
+                  const std::string& current) {
+  if (window == nullptr || choices.empty()) return kNoPick;
+  qmenu menu;
+  if (!menu.open(kMenuValues, kMenuValues)) return kNoPick;
+  // Menu ids from 1: the choice's place in the list.
+  for (size_t i = 0; i < choices.size(); ++i) {
+    const bool now = choices[i].first == current || std::to_string(choices[i].second) == current;
+    menu.addline(static_cast<int32_t>(i + 1), str255(choices[i].first.c_str(), kCsetPlatform), qkey{}, 1,
+                 now ? 1 : 0, 0, 0);
+  }
+  const int32_t picked = menu.popup(window, at);
+  menu.close(0, 0);
+  if (picked < 1 || picked > static_cast<int32_t>(choices.size())) return kNoPick;
+  return choices[static_cast<size_t>(picked - 1)].second;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The value lists and pickers of the property inspector's current line:
+// the colour picker (the standard colours, the system choice "no colour"
+// and the colour numbers with red in bits 0 to 7), the pattern (0 to 15)
+// and line style (1 to 16) pickers, and the text a colour shows. A list is
+// a pop-up menu of its choices under the value; the choice is the value
+// assigned.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/screen.h"
+#include "platform/types.h"
+
+struct propline;
+struct HWNDstruct;
+
+// The value kinds of the property rows that have a picker.
+inline constexpr int16_t kPropKindColour = 6, kPropKindPattern = 7, kPropKindLineStyle = 8;
+// The text of a true boolean value.
+inline constexpr int32_t kResTrueText = 3023;
+// A picker left without a choice.
+inline constexpr int32_t kNoPick = -0x7FFFFFFF;
+// The colour numbers that are no RGB colour: the system's and "no colour".
+inline constexpr int32_t kColourNone = static_cast<int32_t>(0x80000031);
+
+// The choices of a line: (text, value) pairs; empty for a line typed in.
+std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line);
+// The RGB (0xRRGGBB) a colour number shows as.
+uint32_t colourrgb(int32_t colour);
+// The text of a colour number: the standard colour's name, else its red,
+// green and blue.
+std::string colourname(int32_t colour);
+// Pops the choices up at a point of a window (current: the text of the
+// value now, checked); the value chosen, or kNoPick.
+int32_t pickvalue(HWNDstruct* window, const qpoint& at, const std::vector<std::pair<std::string, int32_t>>& choices,
+                  const std::string& current);

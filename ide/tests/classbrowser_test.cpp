@@ -1,0 +1,473 @@
+// The class browser offscreen: its library list and class list, the filter
+// keys and their stored mask, making, renaming, duplicating, copying and
+// deleting classes from the browser (every browser hearing of it), the
+// property inspector showing and assigning a class's properties, the
+// component store's entries with their drag value, and the browser's
+// picture.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/datadialog.h"
+#include "app/prefs.h"
+#include "app/qbase.h"
+#include "app/tests/rootfixture.h"
+#include "ide/tests/browserfx.h"
+#include "core/util/keys.h"
+#include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "engine/stacks.h"
+#include "fields/tqfld.h"
+#include "ide/classbrowser.h"
+#include "ide/compstore.h"
+#include "ide/checkboxlist.h"
+#include "ide/classbrowseropts.h"
+#include "ide/compstoretype.h"
+#include "ide/propinsp.h"
+#include "ide/proppickers.h"
+#include "library/appfile.h"
+#include "library/applist.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+using browsertest::ClassBrowser;
+
+// New library from the browser's toolbar: the library chosen in the file
+// dialog is made and the browser shows its classes.
+std::string gNewLibrary;
+TEST_F(ClassBrowser, NewLibraryMakesOneAndShowsItsClasses) {
+  gNewLibrary = path("fresh.lbs");
+  setfileanswer([](const fileshown&, std::string& chosen) {
+    chosen = gNewLibrary;
+    return true;
+  });
+  tqfClassBrowser* b = new tqfClassBrowser();
+  b->runcommand(tqfClassBrowser::kCmdNewLibrary);
+  runstacks();
+  setfileanswer(nullptr);
+  tqappfile* fresh = app->findapp(str255("fresh", kCsetNative));
+  ASSERT_NE(fresh, nullptr) << "the library was made and opened";
+  EXPECT_EQ(b->level(), 1) << "the browser that asked shows its classes";
+  EXPECT_EQ(b->currentLib()->library(), fresh);
+  EXPECT_EQ(b->getwnd()->gettitle(), "Class browser: fresh");
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  int32_t n = 0;
+  fmtty t = 0;
+  EXPECT_TRUE(fresh->find(str255("new window", kCsetNative), n, t, 1, 1));
+}
+
+TEST_F(ClassBrowser, ListsLibrariesThenTheClassesOfOne) {
+  tqfClassBrowser* b = new tqfClassBrowser();
+  EXPECT_EQ(b->level(), 0);
+  EXPECT_EQ(b->libraries(), std::vector<tqappfile*>{lib});
+  EXPECT_EQ(status(b), "1 library");
+  EXPECT_EQ(b->getwnd()->gettitle(), "Class browser");
+  b->processDoubleClick(nullptr);
+  EXPECT_EQ(b->level(), 1);
+  EXPECT_EQ(b->getwnd()->gettitle(), "Class browser: shop");
+  // A new library hides the system tables: the users line is counted as
+  // hidden.
+  EXPECT_EQ(names(b), std::vector<std::string>{});
+  EXPECT_EQ(status(b).rfind("0 classes (", 0), 0u) << status(b);
+  EXPECT_NE(status(b).find("hidden by the filter"), std::string::npos) << status(b);
+  b->runcommand(tqfClassBrowser::kCmdUpLevel);
+  EXPECT_EQ(b->level(), 0);
+}
+
+TEST_F(ClassBrowser, MakesRenamesDuplicatesCopiesAndDeletesClasses) {
+  tqfClassBrowser* b = classlist();
+  tqfClassBrowser* other = classlist();
+  ASSERT_EQ(b->newclass(kFmtWindow), 0);
+  ASSERT_EQ(b->newclass(kFmtWindow), 0);
+  EXPECT_TRUE(b->editing());
+  b->endname(false);
+  ASSERT_EQ(b->newclass(kFmtCode), 0);
+  b->endname(false);
+  // Grouped by the types' names: code classes before window classes.
+  EXPECT_EQ(names(b), (std::vector<std::string>{"new code", "new window", "new window 1"}));
+  EXPECT_EQ(names(other), names(b)) << "every browser hears of a new class";
+  EXPECT_EQ(status(b).rfind("3 classes (", 0), 0u) << status(b);
+
+  b->selectclass(classnamed("new window"));
+  EXPECT_EQ(b->renameclass(str255("Orders", kCsetNative)), 0);
+  EXPECT_NE(classnamed("Orders"), 0);
+  // A name in use in any case, and an empty name, are refused.
+  EXPECT_EQ(b->renameclass(str255("NEW CODE", kCsetNative)), 15108);
+  EXPECT_EQ(b->renameclass(str255("", kCsetNative)), 15109);
+  EXPECT_NE(classnamed("Orders"), 0);
+
+  EXPECT_EQ(b->duplicateclass(), 0);
+  b->endname(false);
+  EXPECT_NE(classnamed("copy of Orders"), 0);
+  EXPECT_EQ(b->currentclass().cls, classnamed("copy of Orders")) << "the copy is current";
+  b->selectclass(classnamed("Orders"));
+  EXPECT_EQ(b->copyclasses(), 0);
+  EXPECT_EQ(b->pasteclasses(), 0);
+  EXPECT_NE(classnamed("Orders 1"), 0) << ::testing::PrintToString(names(b));
+  EXPECT_EQ(names(other), names(b));
+
+  b->selectclass(classnamed("Orders 1"));
+  sYes = false;
+  EXPECT_EQ(b->deleteclass(true), 1) << "no keeps the class";
+  EXPECT_NE(classnamed("Orders 1"), 0);
+  sYes = true;
+  EXPECT_EQ(b->deleteclass(true), 0);
+  EXPECT_EQ(classnamed("Orders 1"), 0);
+  EXPECT_EQ(names(other), (std::vector<std::string>{"new code", "copy of Orders", "new window 1", "Orders"}));
+}
+
+// What the browser and the inspector change is in the library's file: the
+// library closed (the browser hearing of it) and opened again has it.
+TEST_F(ClassBrowser, ChangesAreWrittenToTheLibraryFile) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  ASSERT_EQ(b->renameclass(str255("Ledger", kCsetNative)), 0);
+  b->updateProperties(true);
+  fldval v;
+  v.setchar(str255("the books", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(attnums::kDesc, v));
+  app->closeapp(lib, 0);
+  app->sweepclosed(1);
+  EXPECT_EQ(b->level(), 0) << "the browser left the closed library";
+  EXPECT_TRUE(b->libraries().empty());
+  run("make r refer to $root.$libs.$add('" + path("shop.lbs") + "',0,'','',code)");
+  lib = app->findapp(str255("shop", kCsetNative));
+  ASSERT_NE(lib, nullptr);
+  ASSERT_NE(classnamed("Ledger"), 0);
+  str255 desc;
+  lib->getdesc(classnamed("Ledger"), desc);
+  EXPECT_EQ(std::string(desc.view()), "the books");
+  EXPECT_EQ(b->libraries(), std::vector<tqappfile*>{lib}) << "the browser lists the library opened again";
+}
+
+// A subclass of a window class is named from its superclass and shown
+// with it; a code class has none. A locked class shows its marker and
+// cannot be renamed.
+TEST_F(ClassBrowser, SubclassesAndLockedClasses) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->selectclass(classnamed("new window"));
+  ASSERT_EQ(b->subclass(), 0);
+  b->endname(false);
+  const int32_t sub = classnamed("new new window");
+  ASSERT_NE(sub, 0);
+  bool hidden = false;
+  const int32_t line = b->currentLib()->findClass(sub, hidden);
+  ASSERT_GT(line, 0);
+  EXPECT_EQ(std::string(b->currentLib()->visible()[static_cast<size_t>(line - 1)].super.view()), "new window");
+  b->newclass(kFmtCode);
+  b->endname(false);
+  b->selectclass(classnamed("new code"));
+  EXPECT_EQ(b->subclass(), 15012);
+  b->selectclass(classnamed("new window"));
+  EXPECT_EQ(b->lockclass(true), 0);
+  EXPECT_EQ(lib->getflag(classnamed("new window")) & 1, 1);
+  const int32_t locked = b->currentLib()->findClass(classnamed("new window"), hidden);
+  EXPECT_EQ(b->currentLib()->visible()[static_cast<size_t>(locked - 1)].marker, 1);
+}
+
+// A class dragged from one browser and let go over another's class list
+// is copied into that browser's library; let go over a library line at
+// the library list, into that library.
+TEST_F(ClassBrowser, AClassDraggedOntoAnotherBrowserIsCopiedThere) {
+  const twolibraries two = stockandshop();
+  ASSERT_NE(two.stock, nullptr);
+  tqfClassBrowser* from = two.from;
+  tqfClassBrowser* to = two.to;
+  // The two windows side by side.
+  from->getwnd()->setwrect(qrect{40, 10, 40 + 379, 10 + 579}, 1);
+  to->getwnd()->setwrect(qrect{40, 620, 40 + 379, 620 + 579}, 1);
+  to->getwnd()->tofront(1, 1);
+  from->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  const uint32_t fromid = from->getwnd()->window()->id();
+  // The class's line: below the toolbar and the headings.
+  const int32_t lineY = tqfExptoolbar::kHeight + tqfCBRheadingList::kHeadingHeight + 9;
+  dragfrom(fromid, 60, lineY, 700, lineY + 20);
+  EXPECT_EQ(names(to), std::vector<std::string>{"new code"}) << "the class is copied";
+  EXPECT_NE(classnamed("new code"), 0) << "and stays where it was";
+}
+
+// Keys alone: Return goes down to the classes, control-D copies the class
+// and its name is typed in place, F2 renames, Delete deletes, left goes up.
+TEST_F(ClassBrowser, KeysAloneWorkTheBrowser) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->uplevel();
+  b->getwnd()->tofront(1, 1);
+  tqfld::setCurField(b->list());
+  tqfld::setFocusField(b->list());
+  press(vkReturn);
+  ASSERT_EQ(b->level(), 1);
+  b->selectclass(classnamed("new window"));
+  press(makekey(static_cast<uchar>('d'), 0, 0, 1));
+  ASSERT_TRUE(b->editing()) << "the copy is named in place";
+  press(vkEnd);
+  for (int i = 0; i < 20; ++i) press(vkBackspace);
+  typed("Invoices");
+  press(vkReturn);
+  EXPECT_FALSE(b->editing());
+  EXPECT_NE(classnamed("Invoices"), 0);
+  EXPECT_EQ(names(b), (std::vector<std::string>{"Invoices", "new window"}));
+  EXPECT_EQ(tqfld::smFocusField, b->list()) << "the list has the keys again";
+  b->selectclass(classnamed("new window"));
+  press(static_cast<vchar>(vkF1 + 1));
+  ASSERT_TRUE(b->editing());
+  typed("Customers");
+  press(vkReturn);
+  EXPECT_NE(classnamed("Customers"), 0);
+  b->selectclass(classnamed("Invoices"));
+  press(vkDelete);
+  EXPECT_EQ(classnamed("Invoices"), 0);
+  EXPECT_EQ(names(b), std::vector<std::string>{"Customers"});
+  press(vkLeft);
+  EXPECT_EQ(b->level(), 0);
+}
+
+// A double click on a window class opens its class editor; the users line
+// opens nothing.
+TEST_F(ClassBrowser, ADoubleClickOpensTheClassEditor) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  EXPECT_EQ(tqwnd::findWindowOfgnum(400), nullptr);
+  b->processDoubleClick(nullptr);
+  runstacks();
+  tqwnd* editor = tqwnd::findWindowOfgnum(400);
+  ASSERT_NE(editor, nullptr) << "the window class editor opened";
+  delete editor->wfld;
+}
+
+// Cut in one library and paste in another moves the class.
+TEST_F(ClassBrowser, CutAndPasteMoveAClassToAnotherLibrary) {
+  const twolibraries two = stockandshop();
+  ASSERT_NE(two.stock, nullptr);
+  tqappfile* stock = two.stock;
+  tqfClassBrowser* b = two.from;
+  tqfClassBrowser* target = two.to;
+  ASSERT_EQ(target->level(), 1);
+  b->selectclass(classnamed("new code"));
+  EXPECT_EQ(b->cutclasses(), 0);
+  EXPECT_EQ(classnamed("new code"), 0);
+  EXPECT_EQ(target->pasteclasses(), 0);
+  EXPECT_EQ(names(target), std::vector<std::string>{"new code"});
+  EXPECT_EQ(target->currentclass().app, stock);
+}
+
+TEST_F(ClassBrowser, ControlShiftLettersFilterTheTypesAndTheMaskIsStored) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->newclass(kFmtCode);
+  b->endname(false);
+  // The filter letters: the first every type, then one per filter bit.
+  EXPECT_TRUE(b->filterkey(makekey(static_cast<uchar>('w'), 1, 0, 1)));
+  EXPECT_EQ(names(b), std::vector<std::string>{"new window"});
+  EXPECT_EQ(b->currentLib()->mask(), 1u << 2);
+  EXPECT_FALSE(b->filterkey(makekey(static_cast<uchar>('9'), 1, 0, 1)));
+  EXPECT_FALSE(b->filterkey(makekey(static_cast<uchar>('w'), 0, 0, 1))) << "shift is needed";
+  // A second browser reads the mask the library stored.
+  tqfClassBrowser* other = classlist();
+  EXPECT_EQ(names(other), std::vector<std::string>{"new window"});
+  EXPECT_TRUE(b->filterkey(makekey(static_cast<uchar>('a'), 1, 0, 1)));
+  EXPECT_EQ(names(b).size(), 3u) << "every type, the users line too";
+  // The stored form: the complement with bit 28; nothing stored shows all.
+  EXPECT_EQ(CBRlibrary::fromstored(CBRlibrary::storedform(1u << 2)), 1u << 2 | kCBRstoredForm);
+  EXPECT_EQ(CBRlibrary::fromstored(0), 0xFFFFFFFFu);
+}
+
+TEST_F(ClassBrowser, TheInspectorShowsAndAssignsTheClassProperties) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  b->updateProperties(true);
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_EQ(gPropInspector->objects().size(), 1u);
+  const int32_t nameline = gPropInspector->lineof(attnums::kName);
+  const int32_t descline = gPropInspector->lineof(attnums::kDesc);
+  ASSERT_GT(nameline, 0);
+  ASSERT_GT(descline, 0) << "the description is a property";
+  EXPECT_EQ(gPropInspector->lines()[nameline - 1].value, "new code");
+  EXPECT_TRUE(gPropInspector->lines()[descline - 1].assignable);
+  fldval v;
+  v.setchar(str255("what the code does", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(attnums::kDesc, v));
+  str255 desc;
+  lib->getdesc(classnamed("new code"), desc);
+  EXPECT_EQ(std::string(desc.view()), "what the code does");
+  EXPECT_EQ(gPropInspector->lines()[gPropInspector->lineof(attnums::kDesc) - 1].value, "what the code does");
+  EXPECT_EQ(std::string(b->currentLib()->visible()[0].desc.view()), "what the code does")
+      << "the browser shows the new description";
+  // A new name through the inspector renames the class.
+  v.setchar(str255("Tools", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(attnums::kName, v));
+  EXPECT_NE(classnamed("Tools"), 0);
+  EXPECT_EQ(names(b), std::vector<std::string>{"Tools"});
+  gPropInspector->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  // The top of the inspector: the lines below come to the dates the class
+  // was made and changed, which differ from run to run.
+  cairo_surface_t* all = gPropInspector->getwnd()->window()->backbuffer();
+  cairo_surface_t* top = toprows(all, cairo_image_surface_get_width(all), 140);
+  EXPECT_TRUE(golden::matches(top, "property_inspector", golden::tolerance{8, 40}));
+  cairo_surface_destroy(top);
+}
+
+TEST_F(ClassBrowser, ColourLinesOfferTheStandardColours) {
+  propline colour;
+  colour.kind = kPropKindColour;
+  const auto choices = choicesfor(colour);
+  ASSERT_EQ(choices.size(), 17u);
+  EXPECT_EQ(choices[0].second, kColourNone);
+  EXPECT_EQ(colourname(0x0000FF), "red") << "red is in bits 0 to 7";
+  EXPECT_EQ(colourrgb(0x0000FF), 0xFF0000u);
+  EXPECT_EQ(colourname(0x102030), "48,32,16");
+  propline text;
+  text.kind = 1;
+  EXPECT_TRUE(choicesfor(text).empty());
+}
+
+// A tile of the store dragged onto another window is handed to the drop
+// handler design mode installs, with the window, the point and the drag.
+struct droppedinto {
+  tqwnd* window = nullptr;
+  compStoreDrag drag;
+  int count = 0;
+};
+droppedinto gDropped;
+
+TEST_F(ClassBrowser, AStoreTileDraggedOntoAWindowGoesToTheDropHandler) {
+  gDropped = droppedinto{};
+  const compStoreDropHandler before = setCompStoreDropHandler([](tqwnd* w, const qpoint&, const compStoreDrag& d) {
+    gDropped.window = w;
+    gDropped.drag = d;
+    ++gDropped.count;
+    return true;
+  });
+  tqfClassBrowser* b = classlist();
+  b->getwnd()->setwrect(qrect{40, 10, 40 + 379, 10 + 579}, 1);
+  b->getwnd()->tofront(1, 1);
+  ASSERT_EQ(tqfComponentStore::open(nullptr, 23), 0);
+  tqfComponentStore* store = tqfComponentStore::find();
+  store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 287}, 1);
+  store->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  const qrect tile = store->entryrect(1);  // the second entry
+  dragfrom(store->getwnd()->window()->id(), tile.left + 10, tile.top + 5, -300, 100);
+  setCompStoreDropHandler(before);
+  EXPECT_EQ(gDropped.count, 1);
+  EXPECT_EQ(gDropped.window, b->getwnd());
+  EXPECT_EQ(gDropped.drag.dragtype, compStoreDrag::kDragType);
+  EXPECT_EQ(compStoreEntryOfDrag(gDropped.drag), store->shownentries()[1]);
+}
+
+TEST_F(ClassBrowser, TheStoreOffersEveryFieldKindWithItsDragValue) {
+  const auto& entries = compStoreFieldEntries();
+  // Entry fields, buttons, lists, grids, the palette and the background
+  // objects, each once.
+  for (int32_t type : {0, 1, 2, 3, 5, 6, 8, 11, 13, 15, 16, 21, 22, 24, 26, 30, 32, 64, 70, 72})
+    EXPECT_NE(compStoreEntryOfType(type), nullptr) << type;
+  for (const compStoreEntry& e : entries) {
+    EXPECT_FALSE(e.name.empty());
+    EXPECT_EQ(compStoreEntryOfDrag(compStoreDragOf(e)), &e);
+  }
+  compStoreDrag bad;
+  bad.dragtype = 50;
+  bad.fieldtype = 0;
+  EXPECT_EQ(compStoreEntryOfDrag(bad), nullptr);
+  EXPECT_EQ(tqfComponentStore::open(nullptr, 23), 0);
+  tqfComponentStore* store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->shownentries().size(), entries.size()) << "a window editor's store offers fields and objects";
+  store->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(store->getwnd()->window()->backbuffer(), "component_store", golden::tolerance{8, 40}));
+  store->setCatGroup(kCSTcontextBrowser);
+  EXPECT_TRUE(store->shownentries().empty());
+}
+
+// The component store type dialog from the browser: at the browser's
+// corner, its button checked from the class's flags, OK writes the role.
+TEST_F(ClassBrowser, TheStoreTypeDialogWritesTheRoleOnOK) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  const int32_t cls = classnamed("new window");
+  ASSERT_EQ(lib->setflag(cls, 0x200), 0);
+  b->runcommand(tqfClassBrowser::kCmdCompStoreType);
+  tqwnd* w = tqwnd::findWindowOfgnum(tqfCompStoreType::kKind);
+  ASSERT_NE(w, nullptr);
+  auto* dialog = static_cast<tqfCompStoreType*>(w->wfld);
+  EXPECT_EQ(dialog->checked(), 3);
+  qrect at, mine;
+  b->getwnd()->getwrect(at);
+  w->getwrect(mine);
+  EXPECT_EQ(mine.left, at.left);
+  EXPECT_EQ(mine.top, at.top);
+  dialog->check(4);
+  w->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->window()->backbuffer(), "compstore_type", golden::tolerance{8, 40}));
+  dialog->ok();
+  EXPECT_EQ(lib->getflag(cls) & 0xF80, 0x80);
+}
+
+// The options dialog ticks the types the library shows; OK applies the
+// ticked ones as the filter; after a type chosen by the keys only it is
+// ticked.
+TEST_F(ClassBrowser, TheOptionsDialogSetsTheFilter) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->newclass(kFmtCode);
+  b->endname(false);
+  EXPECT_TRUE(b->filterkey(makekey(static_cast<uchar>('w'), 1, 0, 1)));
+  b->runcommand(tqfClassBrowser::kCmdOptions);
+  tqfClassBrowserOptions* o = tqfClassBrowserOptions::find();
+  ASSERT_NE(o, nullptr);
+  int32_t ticked = 0;
+  for (const auto& l : o->list()->boxes()) ticked += l.ticked ? 1 : 0;
+  EXPECT_EQ(ticked, 1);
+  EXPECT_EQ(o->mask(), 1u << kFmtWindow);
+  o->list()->tickall(true);
+  o->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(o->getwnd()->window()->backbuffer(), "class_browser_options", golden::tolerance{8, 40}));
+  o->ok();
+  EXPECT_EQ(names(b).size(), 3u) << "every type, the users line too";
+  delete o;
+}
+
+TEST_F(ClassBrowser, ThePictureOfTheClassList) {
+  tqfClassBrowser* b = classlist();
+  for (fmtty t : {kFmtWindow, kFmtReport, kFmtCode, kFmtMenu}) {
+    b->newclass(t);
+    b->endname(false);
+  }
+  b->selectclass(classnamed("new report"));
+  b->getwnd()->tofront(1, 1);
+  // A new browser shows large icons, the stored view.
+  EXPECT_EQ(b->view(), 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(b->getwnd()->window()->backbuffer(), "class_browser_icons", golden::tolerance{8, 40}));
+  b->runcommand(tqfClassBrowser::kCmdSmallIcons);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(b->getwnd()->window()->backbuffer(), "class_browser_small", golden::tolerance{8, 40}));
+  b->runcommand(tqfClassBrowser::kCmdDetails);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(b->getwnd()->window()->backbuffer(), "class_browser", golden::tolerance{8, 40}));
+}
+
+}  // namespace

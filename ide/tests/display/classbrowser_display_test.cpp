@@ -1,0 +1,113 @@
+// The class browser on a real X display (the test command runs this
+// program under xvfb-run): the program is started in development mode on
+// a fresh copy of the example library; its class browser shows the
+// library, a double click goes down to the classes, the toolbar's New
+// class makes a class picked from the types whose name is typed in place,
+// the toolbar's Properties shows it in the inspector, whose description
+// is typed in place; what the X server shows is compared with golden
+// pictures (the library's path, which names the test's own folder, may
+// differ); the program ends on SIGTERM.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/tests/display/xprogram.h"
+#include "platform/tests/golden.h"
+
+namespace {
+
+using namespace xprogram;
+
+constexpr const char* kTitle = "Class browser";
+constexpr const char* kClassesTitle = "Class browser: example";
+// The browser's content.
+constexpr int kW = 580, kH = 380;
+// The toolbar's New class button at the class list.
+constexpr int kNewClassX = 125, kNewClassY = 14, kPropertiesX = 535;
+// The inspector: its title, the top of it the test looks at, and the
+// value of its second line (the description).
+constexpr const char* kInspectorTitle = "Property inspector";
+constexpr int kInspectorW = 250, kInspectorH = 150, kValueX = 160, kDescY = 75;
+
+class BrowserOnTheDisplay : public programfx {
+ protected:
+  void SetUp() override {
+    mTitle = kTitle;
+    mW = kW;
+    mH = kH;
+    openexample("zemra-browser-display-", ZEMRA_SOURCE_DIR "/ide/tests/data", ZEMRA_MAKEEXAMPLE);
+  }
+};
+
+TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
+  unsetenv("SDL_VIDEODRIVER");
+  const fs::path errors = folder / "errors.txt";
+  // In development mode, as the program starts with a display.
+  spawnprogram(ZEMRA_PROGRAM, errors, {});
+  Window w = waitforwindow();
+  ASSERT_NE(w, 0u) << "the class browser did not show";
+  XSetInputFocus(display, w, RevertToParent, CurrentTime);
+  XSync(display, False);
+  cairo_surface_t* shown = firstlook(w);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(golden::matches(shown, "class_browser_libraries", golden::tolerance{8, 900}));
+  cairo_surface_destroy(shown);
+  // A double click on the library's line goes down to its classes.
+  XWarpPointer(display, 0, w, 0, 0, 0, 0, 60, 57);
+  for (int i = 0; i < 2; i++) {
+    button(w, ButtonPress, 60, 57);
+    button(w, ButtonRelease, 60, 57);
+  }
+  Window classes = waitforwindow(kClassesTitle);
+  ASSERT_NE(classes, 0u) << "Return did not show the classes";
+  // The toolbar's New class pops the class types up; Down and Return take
+  // one, whose name is typed in place.
+  XSetInputFocus(display, classes, RevertToParent, CurrentTime);
+  XSync(display, False);
+  // While the menu is open, another connection sends its keys to the
+  // browser's window (the menu follows the keys of the program's windows).
+  std::thread picker(sendkeys, classes, std::vector<KeySym>{XK_Down, XK_Return}, std::chrono::milliseconds(700));
+  press(classes, kNewClassX, kNewClassY);
+  picker.join();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  if (Window again = waitforwindow(kClassesTitle)) classes = again;
+  XSetInputFocus(display, classes, RevertToParent, CurrentTime);
+  XSync(display, False);
+  for (KeySym k : {XK_T, XK_o, XK_o, XK_l, XK_s}) key(classes, k);
+  key(classes, XK_Return);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  cairo_surface_t* named = readback(classes, kW, kH, kClassesTitle);
+  ASSERT_NE(named, nullptr);
+  EXPECT_TRUE(golden::matches(named, "class_browser_display", golden::tolerance{8, 80}));
+  cairo_surface_destroy(named);
+  // The toolbar's Properties shows the class in the inspector; a double
+  // click on its description's value opens it for typing, Return assigns.
+  press(classes, kPropertiesX, kNewClassY);
+  Window inspector = waitforwindow(kInspectorTitle);
+  ASSERT_NE(inspector, 0u) << "the property inspector did not show";
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  XWarpPointer(display, 0, inspector, 0, 0, 0, 0, kValueX, kDescY);
+  XSync(display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 2; i++) {
+    button(inspector, ButtonPress, kValueX, kDescY);
+    button(inspector, ButtonRelease, kValueX, kDescY);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  XSetInputFocus(display, inspector, RevertToParent, CurrentTime);
+  XSync(display, False);
+  for (KeySym k : {XK_s, XK_u, XK_m, XK_s}) key(inspector, k);
+  key(inspector, XK_Return);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  cairo_surface_t* props = readback(inspector, kInspectorW, kInspectorH, kInspectorTitle);
+  ASSERT_NE(props, nullptr);
+  EXPECT_TRUE(golden::matches(props, "property_inspector_display", golden::tolerance{8, 80}));
+  cairo_surface_destroy(props);
+  kill(child, SIGTERM);
+  EXPECT_GE(endstatus(std::chrono::milliseconds(8000)), 0) << "the program did not end";
+}
+
+}  // namespace

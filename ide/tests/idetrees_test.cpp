@@ -1,0 +1,87 @@
+// The inheritance tree and the notation inspector: the tree's types,
+// classes and subclasses across libraries, opening the nodes above a
+// class it selects, following class changes; the notation tree from its
+// root, an object attribute opening to its own attributes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ide/idetrees.h"
+#include "ide/tests/browserfx.h"
+#include "library/fmtref.h"
+
+namespace {
+
+using Trees = browsertest::ClassBrowser;
+
+std::vector<std::string> texts(tqfIdeTree* t) {
+  std::vector<std::string> out;
+  for (const idetreenode& n : t->nodes()) out.push_back(std::string(static_cast<size_t>(n.depth) * 2, ' ') + n.text);
+  return out;
+}
+
+TEST_F(Trees, TheInheritanceTreeShowsSubclassesUnderTheirSuperclass) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  fmtref child;
+  ASSERT_EQ((fmtref{lib, classnamed("new window")}.makesubclass(str255("Child", kCsetNative), lib, child, 0)), 0);
+  ASSERT_EQ(doInheritanceTree(nullptr), 0);
+  tqfInheritanceTree* tree = tqfInheritanceTree::find();
+  ASSERT_NE(tree, nullptr);
+  tqfIdeTree* t = tree->tree();
+  ASSERT_NE(t, nullptr);
+  // The root open with a node per type whose classes inherit.
+  EXPECT_EQ(t->nodes()[0].depth, 0);
+  EXPECT_GE(t->nodes().size(), 10u);
+  EXPECT_EQ(t->nodes()[1].text, "Window class");
+  t->expand(2);
+  const std::vector<std::string> lines = texts(t);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "    shop.new window"), lines.end()) << ::testing::PrintToString(lines);
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "    shop.Child"), lines.end()) << "a subclass is not at the top";
+  // The subclass under its superclass.
+  tree->select(child);
+  ASSERT_GT(t->current(), 0);
+  EXPECT_EQ(t->nodes()[static_cast<size_t>(t->current() - 1)].text, "shop.Child");
+  EXPECT_EQ(t->nodes()[static_cast<size_t>(t->current() - 1)].depth, 3);
+  // Selecting a class opens the nodes above it.
+  const fmtref shopclass{lib, classnamed("new window")};
+  tree->select(shopclass);
+  EXPECT_EQ(tree->selected().cls, shopclass.cls);
+  ASSERT_GT(t->current(), 0);
+  EXPECT_EQ(t->nodes()[static_cast<size_t>(t->current() - 1)].text, "shop.new window");
+  // A class made in the browser shows in the tree.
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  const std::vector<std::string> after = texts(t);
+  EXPECT_NE(std::find(after.begin(), after.end(), "    shop.new window 1"), after.end())
+      << ::testing::PrintToString(after);
+}
+
+TEST_F(Trees, TheNotationInspectorOpensFromTheRoot) {
+  ASSERT_EQ(doNotationInspector(nullptr), 0);
+  auto* inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
+  tqfIdeTree* t = inspector->tree();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->nodes()[0].text, "$root");
+  const std::vector<std::string> lines = texts(t);
+  const int32_t libs = t->find([](const idetreenode& n) { return n.text == "$libs"; });
+  ASSERT_GT(libs, 0) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(t->nodes()[static_cast<size_t>(libs - 1)].expandable);
+  t->expand(libs);
+  EXPECT_GT(t->nodes().size(), lines.size()) << "the group opens";
+  t->collapse(libs);
+  EXPECT_EQ(t->nodes().size(), lines.size());
+  // Single-window mode reuses the window.
+  tqfNotationInspector::smSingleWindowMode = 1;
+  EXPECT_EQ(doNotationInspector(nullptr), 0);
+  tqfNotationInspector::smSingleWindowMode = 0;
+  int32_t count = 0;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (w->gnum == tqfNotationInspector::kKind) ++count;
+  EXPECT_EQ(count, 1);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The property inspector over the objects of a window class: a field's
+// properties read through notation, a value typed in place or toggled
+// written to the class, the value lists of colour lines, and the lines
+// every object shown shares.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "ide/propinsp.h"
+#include "ide/proppickers.h"
+#include "ide/selobjwnd.h"
+#include "ide/tests/browserfx.h"
+
+namespace {
+
+class Inspector : public browsertest::ClassBrowser {
+ protected:
+  void SetUp() override {
+    ClassBrowser::SetUp();
+    newclass("Win", kFmtWindow);
+    ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kEntry,10,20,22,120))").n, 0);
+    ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kEntry,40,20,22,80))").n, 0);
+  }
+  // The value of a field's attribute through notation.
+  std::string valueof(const std::string& attribute, int field = 1) {
+    return run("set s to $clib.$classes.Win.$objs." + std::to_string(field) + "." + attribute).s;
+  }
+  static const propline* line(const std::string& name) {
+    for (const propline& p : gPropInspector->lines())
+      if (p.name == name) return &p;
+    return nullptr;
+  }
+};
+
+TEST_F(Inspector, AFieldsPropertiesAreShownAndAssigned) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_EQ(gPropInspector->objects().size(), 1u);
+  const propline* width = line("$width");
+  ASSERT_NE(width, nullptr) << "a field's width is a property";
+  EXPECT_EQ(width->value, "120");
+  EXPECT_TRUE(width->assignable);
+  fldval v;
+  v.setchar(str255("150", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(width->anum, v));
+  EXPECT_EQ(valueof("$width"), "150") << "the class has the new width";
+  EXPECT_EQ(line("$width")->value, "150");
+  // The colours show under the appearance tab; a colour line offers the
+  // colours and one chosen is the field's.
+  EXPECT_EQ(gPropInspector->tabs(), (std::vector<uchar>{0, 1}));
+  gPropInspector->settab(1);
+  bool coloured = false;
+  for (const propline& p : std::vector<propline>(gPropInspector->lines())) {
+    if (p.kind != kPropKindColour || !p.assignable) continue;
+    coloured = true;
+    const auto choices = choicesfor(p);
+    ASSERT_FALSE(choices.empty());
+    fldval red;
+    red.setlong(choices[3].second);
+    ASSERT_TRUE(gPropInspector->assign(p.anum, red)) << p.name;
+    EXPECT_EQ(line(p.name)->value, std::to_string(choices[3].second)) << p.name;
+    break;
+  }
+  EXPECT_TRUE(coloured) << "a field has a colour property";
+}
+
+TEST_F(Inspector, TwoFieldsShowWhatTheyShareAndTakeOneValue) {
+  gPropertyInspectorStartAdd(1);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0)\n"
+      "set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0)");
+  gPropertyInspectorEndAdd();
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_EQ(gPropInspector->objects().size(), 2u);
+  // The widths differ, the heights agree.
+  ASSERT_NE(line("$width"), nullptr);
+  EXPECT_EQ(line("$width")->value, "");
+  ASSERT_NE(line("$height"), nullptr);
+  EXPECT_EQ(line("$height")->value, "22");
+  // One value goes to both.
+  fldval v;
+  v.setchar(str255("60", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(line("$width")->anum, v));
+  EXPECT_EQ(valueof("$width", 1), "60");
+  EXPECT_EQ(valueof("$width", 2), "60");
+  EXPECT_EQ(line("$width")->value, "60");
+}
+
+// The properties of one field copied onto another: the assignable ones
+// (not the name) take the copied values.
+TEST_F(Inspector, PropertiesCopiedFromOneFieldArePastedOntoAnother) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  EXPECT_EQ(gPropInspector->copyProperties(), 0);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0,1)");
+  ASSERT_EQ(line("$width")->value, "80");
+  const std::string name = line("$name")->value;
+  EXPECT_EQ(gPropInspector->pasteProperties(), 0);
+  EXPECT_EQ(valueof("$width", 2), "120");
+  EXPECT_EQ(valueof("$top", 2), valueof("$top", 1));
+  EXPECT_EQ(line("$name")->value, name) << "the name is not copied";
+}
+
+// The superclass is picked from the select-object dialog; the answer goes
+// to the superclass, whatever line is current when it comes.
+TEST_F(Inspector, TheSuperclassIsPickedFromTheObjectDialog) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->selectclass(classnamed("new window 1"));
+  b->updateProperties(true);
+  ASSERT_NE(gPropInspector, nullptr);
+  const int32_t super = gPropInspector->lineof(tqfPropertyInspector::kAnumSuperclass);
+  ASSERT_GT(super, 0);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  list->setcurrent(super);
+  gPropInspector->editcurrent();
+  ASSERT_NE(tqfSelectObj::smSelectObj, nullptr) << "the object dialog opened";
+  list->setcurrent(1);
+  str255 name("new window", kCsetNative);
+  list->WndProc(tqfSelectObj::kMsgClassChosen, 1, reinterpret_cast<intptr_t>(&name));
+  fmtref superclass{nullptr, 0};
+  str255 supername;
+  lib->getsuperclass(classnamed("new window 1"), superclass, &supername);
+  EXPECT_EQ(std::string(supername.view()), "new window");
+  EXPECT_NE(classnamed("new window 1"), 0) << "the name line was current, not assigned";
+  if (tqwnd* w = tqfSelectObj::smSelectObj->getwnd()) w->wclose(0, 0);
+}
+
+}  // namespace
