@@ -138,6 +138,16 @@ int32_t TWEX_GetCurField(tTWEXform** form, tTWEXobj** object) {
   return 1;
 }
 
+int32_t TWEX_SendMethodList(tTWEXform* form, tTWEXobj* object, int32_t stackId, lsttype* call) {
+  tTWEXinst* inst = form ? form->inst() : nullptr;
+  return inst && inst->sendMethodCall(form, object, stackId, call) ? 1 : 0;
+}
+
+int32_t TWEX_MethodError(tTWEXform* form, tTWEXobj* object, lsttype* rows) {
+  tTWEXinst* inst = form ? form->inst() : nullptr;
+  return inst && inst->sendMethodError(form, object, rows) ? 1 : 0;
+}
+
 int32_t TWEX_SendMethod(tTWEXform* form, tTWEXobj* object, const char* method, lsttype* params) {
   tTWEXinst* inst = owner(form);
   return inst && method && inst->sendMethod(form, object, method, params) ? 1 : 0;

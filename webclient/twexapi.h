@@ -37,6 +37,12 @@ int32_t TWEX_SetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fl
 int32_t TWEX_SetCurField(tTWEXform* form, tTWEXobj* object);
 int32_t TWEX_GetCurField(tTWEXform** form, tTWEXobj** object);
 int32_t TWEX_SendMethod(tTWEXform* form, tTWEXobj* object, const char* method, lsttype* params);
+// A call of a method a client method lacks, tagged with the waiting call
+// stack (the list: line 1 kind, name or number, selector, groups; lines 2
+// on the parameters); 1 when it went to the server.
+int32_t TWEX_SendMethodList(tTWEXform* form, tTWEXobj* object, int32_t stackId, lsttype* call);
+// A client method's error (two rows: the method, then code and text).
+int32_t TWEX_MethodError(tTWEXform* form, tTWEXobj* object, lsttype* rows);
 void TWEX_RedirectClient(tTWEXform* form, const char32_t* url, const char32_t* target, const char32_t* options);
 void TWEX_ShowMessage(tTWEXform* form, const char32_t* title, const char32_t* text);
 int32_t TWEX_GetCommsTimeout(tTWEXform* form);

@@ -7,6 +7,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
 #include "webclient/twexcache.h"
+#include "webclient/twexexec.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 
@@ -17,6 +18,14 @@ bool tTWEXinst::sendEvent(tTWEXobj* obj, int32_t eventCode) {
 bool tTWEXinst::sendEvent(tTWEXform* form, int32_t object, int32_t eventCode) {
   criticalRegionClass region;
   if (!form || findForm(form->number()) != form || (object != 0 && !form->findObject(object))) return false;
+  // A handler the client has runs here, and nothing goes to the server.
+  if (mExec && form->methodCount() > 0) {
+    bool discarded = false;
+    if (mExec->startEvent(form, object ? form->findObject(object) : nullptr, eventCode, nullptr, nullptr, discarded)) {
+      ++mClientEvents;
+      return true;
+    }
+  }
   if (waiting() || !form->ready) {
     mQueue.push_back({form->number(), object, eventCode});
     return false;

@@ -14,14 +14,16 @@
 #include "core/value/fldval.h"
 
 class crbtype;
+class rdeftype;
 class lsttype;
 class tTWEXinst;
 class tTWEXform;
 struct _cairo;
 
 // The class row of a form's class data (owned by the caller); false when
-// the bytes are no class row.
-bool twexClassRow(const uchar* data, int32_t length, crbtype*& out);
+// the bytes are no class row. methods, when given, receives the list of
+// client-executed methods the server put in the row.
+bool twexClassRow(const uchar* data, int32_t length, crbtype*& out, fldval* methods = nullptr);
 
 // Kinds of client objects.
 enum : int32_t { kTWEXobjBackground = 1, kTWEXobjField = 2, kTWEXobjPagePane = 3, kTWEXobjSubform = 4 };
@@ -87,9 +89,12 @@ class tTWEXform {
     std::string name;
     int32_t level = 0;
     int32_t type = 0;
+    int32_t numberInLevel = 0;  // its column in its level's definition
     fldval value;
     bool altered = false;
   };
+  // The variable of a column of a class level's definition.
+  ivar* findIvar(int32_t level, int32_t numberInLevel);
   // The variable of a server number (1 up over all levels), of a name
   // (ignoring case), null when none.
   ivar* findIvar(int32_t number);
@@ -109,6 +114,28 @@ class tTWEXform {
   void setIvarsData(const uchar* data, int32_t length);
   size_t ivarCount() const { return mIvars.size(); }
 
+  // --- client-executed methods ---
+  // A method the server marked to run on the client: whose it is (0 the
+  // form, else the field's number), its class level, its identifier (the
+  // attribute number of its name) and operation, the numbers the server
+  // knows it by, its checked lines and its local variables.
+  struct clientMethod {
+    int32_t field = 0;
+    int16_t level = 0;
+    std::string name;
+    int32_t id = 0, op = 0, idA = 0, idB = 0;
+    std::vector<uchar> lines;
+    std::shared_ptr<rdeftype> locals;
+  };
+  // Takes the methods list of the class data (0, or kTWEXunknownReply for a
+  // list the client cannot read: lines that run past their method's end).
+  int32_t setMethods(const fldval& list);
+  // The method of an object (null: the form itself) within class levels,
+  // by identifier (0: by name) and operation; lower levels first.
+  const clientMethod* findMethod(const tTWEXobj* obj, int32_t lowLevel, int32_t highLevel, int32_t id,
+                                 const std::string* name, int32_t op) const;
+  size_t methodCount() const { return mMethods.size(); }
+
   // --- the chain of open forms ---
   tTWEXform* next = nullptr;
   bool ready = false;          // queued events for the form may run
@@ -124,6 +151,7 @@ class tTWEXform {
   int32_t mNumber;
   std::vector<std::unique_ptr<tTWEXobj>> mObjects;
   std::vector<ivar> mIvars;
+  std::vector<clientMethod> mMethods;
   int32_t mWidth = 0, mHeight = 0;
   std::string mTitle;
 };

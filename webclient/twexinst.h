@@ -23,6 +23,7 @@ class tTWEXobj;
 class tTWEXcache;
 class tTWEXinst;
 class qbundle;
+class tTWEXexec;
 
 // The host's comm procedure: carries a message (up to 99 to the server,
 // from 101 a host message) and answers nonzero when it took it. Texts to
@@ -92,6 +93,21 @@ class tTWEXinst {
   // Asks the server for another form by class name.
   bool openForm(const std::string& className);
   void runQueuedEvents();
+  // After client methods ran: events held meanwhile go, the host redraws.
+  void execQueuedEvent();
+  // The executor bridge of the instance (null when none could be made).
+  tTWEXexec* executor() const { return mExec.get(); }
+  // Sends a call of a method the client lacks, tagged with the call stack
+  // waiting for it; true when it went.
+  bool sendMethodCall(tTWEXform* form, tTWEXobj* obj, int32_t stackId, lsttype* call);
+  // Reports a client method's error to the server (its two rows).
+  bool sendMethodError(tTWEXform* form, tTWEXobj* obj, lsttype* rows);
+  // A client method's message box through the host: true for the
+  // affirmative answer (flags: 2 and 4 ask a question).
+  bool askUser(const std::string& title, const std::string& text, int32_t flags);
+  // Events a client method handled, and messages sent (tests read them).
+  int64_t clientEvents() const { return mClientEvents; }
+  int64_t sentMessages() const { return mSentMessages; }
   // Input to the current form (twexinput.cpp): a click at a point of it,
   // typed text (UTF-8) and the editing keys; true when taken.
   bool click(int32_t x, int32_t y);
@@ -236,4 +252,7 @@ class tTWEXinst {
   int32_t mHeldMessage = 0;
   int32_t dispatchHeld();
   std::vector<std::unique_ptr<qbundle>> mLibraries;
+  std::unique_ptr<tTWEXexec> mExec;
+  int64_t mClientEvents = 0, mSentMessages = 0;
+  void addCoreDataRows(lsttype* list);
 };

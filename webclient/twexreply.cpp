@@ -14,6 +14,7 @@
 #include "core/data/wirelist.h"
 #include "core/value/fldval.h"
 #include "webclient/twexcache.h"
+#include "webclient/twexexec.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 #include "webclient/twexreply.h"
@@ -69,7 +70,8 @@ const std::vector<rowcheck>& rowchecks() {
       {eTWEXparamSetCurField, {{2, cInt}, {3, cInt}, {4, cBinaryOrEmpty}}},
       {eTWEXparamMessage, {{2, cText}}},
       {eTWEXparamRedirect, {{2, cText}}},
-      {eTWEXparamMethodResult, {{2, cInt}, {5, cListOrEmpty}}},
+      {eTWEXparamMethodResult, {{2, cInt}, {3, cInt}, {4, cInt}, {5, cListOrEmpty}}},
+      {eTWEXparamCoreDataReply, {{2, cIntOrText}}},
       {eTWEXparamOpenForm, {{2, cText}}},
       {eTWEXparamChangeForm, {{2, cText}}},
       {eTWEXparamCurrentForm, {{2, cInt}}},
@@ -82,6 +84,36 @@ const std::vector<rowcheck>& rowchecks() {
 
 // The largest class data a packed row may unpack to.
 constexpr uint32_t kMaxUnpacked = 64u << 20;
+
+// The core data row: kept under its own cache id, taken from there when
+// the server marks it unchanged, and handed to the executor.
+int32_t takeCoreData(tTWEXinst& inst, lsttype* list, int32_t line) {
+  tTWEXcache cache(inst, tTWEXcache::kCoreDataId);
+  fldval data = wire::get(list, line, 5);
+  if (isEmpty(data)) {
+    if (!cache.copyColumn(list, line, eTWEXparamCoreDataReply, 5)) return 0;
+    cache.copyColumn(list, line, eTWEXparamCoreDataReply, 2);
+    wire::setlong(list, line, 1, eTWEXparamCoreDataReply);
+    data = wire::get(list, line, 5);
+  }
+  if (data.isnull() || data.gettype() != kRow) return 0;
+  std::unique_ptr<lsttype> entry(wire::newlist(5));
+  const int32_t r = wire::addrow(entry.get(), eTWEXparamCoreDataReply);
+  for (short c = 2; c <= 5; ++c) {
+    fldval v = wire::get(list, line, c);
+    v.makemine1();
+    wire::set(entry.get(), r, c, v);
+  }
+  cache.cacheList(entry.get());
+  if (tTWEXexec* exec = inst.executor()) {
+    data.makemine1();
+    exec->coreDataReturned(data);
+  }
+  fldval none;
+  none.setchar(qnil, 0);
+  wire::set(list, line, 5, none);
+  return 0;
+}
 
 }  // namespace
 
@@ -240,6 +272,13 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
   tTWEXform* switchTo = nullptr;
   tTWEXobj* subformTarget = nullptr;
   std::vector<int32_t> toClose;
+  struct result {
+    tTWEXform* form;
+    tTWEXobj* object;
+    int32_t id;
+    std::shared_ptr<fldval> list;
+  };
+  std::vector<result> pendingResults;
   for (int32_t line = 1; line <= list->linecnt() && code == 0; ++line) {
     int32_t kind = wire::kind(list, line);
     tTWEXform* form = inst.findForm(wire::getlong(list, line, 2));
@@ -358,8 +397,17 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         fldval v = wire::get(list, line, 5);
         lsttype* values = isList(v) ? v.getlist(0, 1, 0) : nullptr;
         inst.mMethodResult = values && values->linecnt() >= 1 ? wire::text(values, 1, 1) : std::string();
+        // A call a client method made: its stack takes the result.
+        const int32_t id = wire::getlong(list, line, 4);
+        if (form && id > 0 && inst.mExec) {
+          tTWEXobj* obj = form->findObject(wire::getlong(list, line, 3));
+          pendingResults.push_back({form, obj, id, values ? std::make_shared<fldval>(v) : nullptr});
+        }
         break;
       }
+      case eTWEXparamCoreDataReply:
+        code = takeCoreData(inst, list, line);
+        break;
       case eTWEXparamOpenForm:
       case eTWEXparamChangeForm:
         inst.mOpenQueue.push_back(wire::text(list, line, 2));
@@ -385,6 +433,12 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
   }
   if (made) made->ready = true;
   inst.mFormToHide = nullptr;
+  // Results of client methods' calls, once the rest of the reply is in.
+  for (result& r : pendingResults) {
+    if (inst.findForm(r.form->number()) != r.form) continue;
+    inst.mState = tTWEXinst::kStateIdle;
+    inst.mExec->methodReturned(r.form, r.object, r.id, r.list ? r.list->getlist(0, 1, 0) : nullptr);
+  }
   for (int32_t number : toClose)
     if (tTWEXform* f = inst.findForm(number)) inst.closeForm(f);
   if (switchTo && inst.findForm(switchTo->number()) == switchTo) inst.makeCurrent(switchTo);

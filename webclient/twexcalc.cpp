@@ -1,0 +1,836 @@
+// The calculations of client methods and the variables they reach: the
+// executor's own evaluator over the stored token form (operators,
+// literals, variable references and the functions of the client's
+// subset, each a handler of its own), and the variable groups of a client
+// method (locals, the form's instance variables, event parameters,
+// constants and hash variables). A token, a function or a variable group
+// the client does not know stops the calculation with an error: nothing a
+// server sends is evaluated by any other code.
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/parmitems.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "engine/calc/tokens.h"
+#include "webclient/twexapi.h"
+#include "webclient/twexform.h"
+#include "webclient/twexinst.h"
+#include "webclient/twexseqn.h"
+
+namespace twexec {
+
+namespace {
+
+// Hash variable items the client gives values of its own.
+enum : int32_t {
+  kHashDate = 63,
+  kHashShift = 88,
+  kHashOption = 89,
+  kHashOption2 = 90,
+  kHashCommand = 91,
+  kHashCommand2 = 92,
+  kHashNow = 100,
+  kHashFlag = 101,
+  kHashPi = 113,
+  kHashDecimals = 114,
+  kHashAngle = 115,
+  kHashRate = 116,
+  kHashTicks = 118,
+  kHashError = 124,
+};
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string trimmed(const std::string& s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return std::string();
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// The column of a name in a definition (ignoring case), 0 when none.
+int32_t column(rdeftype* def, const std::string& name) {
+  if (!def) return 0;
+  const std::string want = lower(name);
+  for (short c = 1; c <= def->fldcnt(); ++c) {
+    str255 n;
+    def->getname(c, n);
+    if (lower(std::string(n.view())) == want) return c;
+  }
+  return 0;
+}
+
+tTWEXform::ivar* instanceVar(const location& loc, int32_t item) {
+  return loc.form ? loc.form->findIvar(static_cast<int32_t>(loc.group), item) : nullptr;
+}
+
+void emptyText(fldval& out) { out.setchar(qnil, 0); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- values
+
+std::string textOf(fldval v) {
+  if (v.isnull()) return std::string();
+  if (v.gettype() != kCharacter && !v.ctoCharacter(0, 1)) return std::string();
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getchar(kCsetNative, p, n, lock, 0);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+void setText(fldval& v, const std::string& native) {
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(native.data()), static_cast<int32_t>(native.size()), 0);
+}
+
+bool truth(fldval& v) {
+  if (v.isnull()) return false;
+  if (v.gettype() == kCharacter) {
+    const std::string t = lower(trimmed(textOf(v)));
+    if (t == "yes" || t == "true" || t == "on") return true;
+    uchar ok = 0;
+    double x = 0;
+    short dp = 0;
+    fldval n = v;
+    n.getnum(x, dp, &ok);
+    return ok && x != 0;
+  }
+  return v.getbool(nullptr) == kBoolTrue;
+}
+
+settings& hashSettings() {
+  static settings s;
+  return s;
+}
+
+// ---------------------------------------------------------------- location
+
+tqcStack* location::stack() const { return exec ? exec->stack : nullptr; }
+execstate* location::state() const { return exec && exec->stack ? exec->stack->state : nullptr; }
+void location::setError(bool user, int32_t code) const {
+  if (tqcStack* s = stack()) s->setError(user, code);
+}
+
+// ---------------------------------------------------------------- references
+
+bool readRef(const uchar* p, int32_t end, int32_t& pos, varref& out) {
+  if (!p || pos >= end) return false;
+  if (p[pos] == kTokLongRef) {
+    if (end - pos < kLongRefLength) return false;
+    out.group = static_cast<int32_t>(static_cast<uint32_t>(p[pos + 1]) << 24 | static_cast<uint32_t>(p[pos + 2]) << 16 |
+                                     static_cast<uint32_t>(p[pos + 3]) << 8 | p[pos + 4]);
+    out.item = (p[pos + 5] << 8) | p[pos + 6];
+    pos += kLongRefLength;
+    return out.group != 0;
+  }
+  if (p[pos] & 0x80) {
+    if (end - pos < kShortRefLength) return false;
+    out.group = p[pos] & 0x7F;
+    out.item = p[pos + 1];
+    pos += kShortRefLength;
+    return out.group != 0;
+  }
+  return false;
+}
+
+bool findName(const location& loc, const std::string& raw, varref& out) {
+  out = varref{};
+  const std::string name = trimmed(raw);
+  if (name.empty() || name.find('.') != std::string::npos) return false;
+  if (name[0] == '#') {
+    const int32_t c = column(coreDefinition(3), name);
+    if (c) out = {kGroupHash, c};
+    return c != 0;
+  }
+  if (loc.exec) {
+    if (const int32_t c = column(loc.exec->localDef.get(), name)) {
+      out = {kGroupLocal, c};
+      return true;
+    }
+  }
+  if (loc.form) {
+    int32_t number = 0;
+    if (tTWEXform::ivar* v = loc.form->findIvar(name, &number)) {
+      out = {kGroupInstance, v->numberInLevel};
+      return true;
+    }
+  }
+  if (tqcStack* s = loc.stack(); s && s->event) {
+    if (const int32_t n = s->event->findParameter(name)) {
+      out = {kGroupEventParms, n};
+      return true;
+    }
+  }
+  if (const int32_t c = column(coreDefinition(2), name)) {
+    out = {kGroupEventParms, c};
+    return true;
+  }
+  if (const int32_t c = column(coreDefinition(1), name)) {
+    out = {kGroupConstants, c};
+    return true;
+  }
+  return false;
+}
+
+int32_t typeOf(const location& loc, const varref& ref) {
+  if (ref.group == kGroupLocal && loc.exec && loc.exec->localDef && ref.item >= 1 &&
+      ref.item <= loc.exec->localDef->fldcnt()) {
+    finfotype t;
+    loc.exec->localDef->getfinfo(static_cast<short>(ref.item), t);
+    return t.type;
+  }
+  if (ref.group == kGroupInstance)
+    if (tTWEXform::ivar* v = instanceVar(loc, ref.item)) return v->type;
+  return fftNone;
+}
+
+namespace {
+
+// The value of a constant: the number its description begins with.
+void constantValue(int32_t item, fldval& out) {
+  rdeftype* def = coreDefinition(1);
+  if (!def || item < 1 || item > def->fldcnt()) {
+    emptyText(out);
+    return;
+  }
+  str255 desc;
+  def->getdesc(static_cast<short>(item), desc);
+  const std::string d(desc.view());
+  out.setlong(static_cast<int32_t>(std::strtol(d.c_str(), nullptr, 10)));
+}
+
+void hashValue(const location& loc, int32_t item, fldval& out) {
+  tqcStack* stack = loc.stack();
+  const settings& s = hashSettings();
+  switch (item) {
+    case kHashDate:
+    case kHashNow: {
+      const std::time_t t = std::time(nullptr);
+      std::tm tm{};
+      localtime_r(&t, &tm);
+      char text[32];
+      std::strftime(text, sizeof text, item == kHashDate ? "%Y-%m-%d" : "%Y-%m-%d %H:%M:%S", &tm);
+      setText(out, text);
+      return;
+    }
+    case kHashFlag: out.setbool(stack && stack->flag ? kBoolTrue : kBoolFalse, 0); return;
+    case kHashShift:
+    case kHashOption:
+    case kHashOption2:
+    case kHashCommand:
+    case kHashCommand2: out.setbool(kBoolFalse, 0); return;
+    case kHashPi: out.setnum(3.141592653589793, 15); return;
+    case kHashDecimals: out.setlong(s.decimalPlaces); return;
+    case kHashAngle: out.setbool(s.angleDegrees ? kBoolTrue : kBoolFalse, 0); return;
+    case kHashRate: out.setnum(s.rate, 15); return;
+    case kHashTicks: {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+      out.setlong(static_cast<int32_t>(ms * 60 / 1000));
+      return;
+    }
+    case kHashError:
+      out.setlong(stack && stack->lineCounter == 0 ? stack->lastError : 0);
+      return;
+    default: emptyText(out); return;
+  }
+}
+
+void putHash(const location& loc, int32_t item, fldval& v) {
+  tqcStack* stack = loc.stack();
+  settings& s = hashSettings();
+  switch (item) {
+    case kHashFlag:
+      if (stack) stack->flag = truth(v) ? 1 : 0;
+      return;
+    case kHashDecimals: s.decimalPlaces = std::clamp(v.getlong(nullptr), -20, 20); return;
+    case kHashAngle: s.angleDegrees = v.getbool(nullptr) == kBoolTrue; return;
+    case kHashRate: {
+      double x = 0;
+      short dp = 0;
+      v.getnum(x, dp, nullptr);
+      if (x > -1 && x < 100) s.rate = x;
+      return;
+    }
+    case kHashError:
+      if (stack) stack->lineCounter = 0;
+      return;
+    default: return;
+  }
+}
+
+}  // namespace
+
+void getValue(const location& loc, const varref& ref, fldval& out) {
+  switch (ref.group) {
+    case kGroupLocal:
+      if (loc.exec && ref.item >= 1 && ref.item <= static_cast<int32_t>(loc.exec->locals.size())) {
+        out = loc.exec->locals[static_cast<size_t>(ref.item - 1)];
+        out.makemine1();
+        return;
+      }
+      break;
+    case kGroupInstance:
+      if (tTWEXform::ivar* v = instanceVar(loc, ref.item)) {
+        out = v->value;
+        out.makemine1();
+        return;
+      }
+      break;
+    case kGroupEventParms:
+      if (tqcStack* s = loc.stack(); s && s->event)
+        if (fldval* p = s->event->parameter(ref.item)) {
+          out = *p;
+          out.makemine1();
+          return;
+        }
+      break;
+    case kGroupConstants: constantValue(ref.item, out); return;
+    case kGroupHash: hashValue(loc, ref.item, out); return;
+    default: break;
+  }
+  emptyText(out);
+}
+
+int32_t putValue(const location& loc, const varref& ref, fldval& value) {
+  fldval v = value;
+  v.makemine1();
+  switch (ref.group) {
+    case kGroupLocal:
+      if (loc.exec && ref.item >= 1 && ref.item <= static_cast<int32_t>(loc.exec->locals.size())) {
+        finfotype t;
+        loc.exec->localDef->getfinfo(static_cast<short>(ref.item), t);
+        if (t.type != fftNone && t.type != v.gettype()) v.conv(t.type, t.subtype);
+        loc.exec->locals[static_cast<size_t>(ref.item - 1)] = v;
+      }
+      return 0;
+    case kGroupInstance:
+      if (tTWEXform::ivar* iv = instanceVar(loc, ref.item)) {
+        if (iv->type != fftNone && iv->type != v.gettype()) v.conv(static_cast<ffttype>(iv->type), 0);
+        iv->value = v;
+        iv->altered = true;
+      }
+      return 0;
+    case kGroupEventParms:
+      if (tqcStack* s = loc.stack(); s && s->event && ref.item > 1)
+        if (fldval* p = s->event->parameter(ref.item)) *p = v;
+      return 0;
+    case kGroupHash: putHash(loc, ref.item, v); return 0;
+    default: return 0;  // no storage on the client
+  }
+}
+
+// ---------------------------------------------------------------- functions
+
+namespace {
+
+using args = std::vector<fldval>;
+
+double num(fldval& v) {
+  double x = 0;
+  short dp = 0;
+  uchar ok = 0;
+  v.getnum(x, dp, &ok);
+  return ok ? x : 0;
+}
+int32_t integer(fldval& v) { return v.getlong(nullptr); }
+
+void setNumber(fldval& out, double x) {
+  if (std::isfinite(x) && x == std::floor(x) && std::fabs(x) < 2147483647.0)
+    out.setlong(static_cast<int32_t>(x));
+  else
+    out.setnum(std::isfinite(x) ? x : 0, 255);
+}
+
+// Characters of a native text are bytes: positions count from 1.
+int32_t fnLen(const location&, args& a, fldval& out) {
+  out.setlong(static_cast<int32_t>(textOf(a[0]).size()));
+  return 0;
+}
+int32_t fnPos(const location&, args& a, fldval& out) {
+  const std::string part = textOf(a[0]), text = textOf(a[1]);
+  const size_t at = part.empty() ? std::string::npos : text.find(part);
+  out.setlong(at == std::string::npos ? 0 : static_cast<int32_t>(at + 1));
+  return 0;
+}
+int32_t fnRpos(const location&, args& a, fldval& out) {
+  const std::string part = textOf(a[0]), text = textOf(a[1]);
+  const size_t at = part.empty() ? std::string::npos : text.rfind(part);
+  out.setlong(at == std::string::npos ? 0 : static_cast<int32_t>(at + 1));
+  return 0;
+}
+int32_t fnConcat(const location&, args& a, fldval& out) {
+  std::string s;
+  for (fldval& v : a) s += textOf(v);
+  setText(out, s);
+  return 0;
+}
+int32_t fnMid(const location&, args& a, fldval& out) {
+  const std::string t = textOf(a[0]);
+  const int32_t from = std::max(1, integer(a[1]));
+  const int64_t count = a.size() > 2 ? integer(a[2]) : static_cast<int64_t>(t.size());
+  if (count <= 0 || from > static_cast<int32_t>(t.size())) return setText(out, std::string()), 0;
+  setText(out, t.substr(static_cast<size_t>(from - 1), static_cast<size_t>(count)));
+  return 0;
+}
+int32_t fnLeft(const location&, args& a, fldval& out) {
+  const std::string t = textOf(a[0]);
+  setText(out, t.substr(0, static_cast<size_t>(std::max(0, integer(a[1])))));
+  return 0;
+}
+int32_t fnRight(const location&, args& a, fldval& out) {
+  const std::string t = textOf(a[0]);
+  const size_t n = std::min(t.size(), static_cast<size_t>(std::max(0, integer(a[1]))));
+  setText(out, t.substr(t.size() - n));
+  return 0;
+}
+int32_t fnUpper(const location&, args& a, fldval& out) {
+  std::string t = textOf(a[0]);
+  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  setText(out, t);
+  return 0;
+}
+int32_t fnLower(const location&, args& a, fldval& out) {
+  setText(out, lower(textOf(a[0])));
+  return 0;
+}
+int32_t fnCapitalise(const location&, args& a, fldval& out) {
+  std::string t = lower(textOf(a[0]));
+  bool start = true;
+  for (char& c : t) {
+    if (start && std::isalpha(static_cast<unsigned char>(c))) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    start = c == ' ';
+  }
+  setText(out, t);
+  return 0;
+}
+int32_t fnTrim(const location&, args& a, fldval& out) {
+  setText(out, trimmed(textOf(a[0])));
+  return 0;
+}
+int32_t fnReplace(const location&, args& a, fldval& out, bool all) {
+  std::string t = textOf(a[0]);
+  const std::string from = textOf(a[1]), to = textOf(a[2]);
+  for (size_t at = 0; !from.empty() && (at = t.find(from, at)) != std::string::npos;) {
+    t.replace(at, from.size(), to);
+    at += to.size();
+    if (!all) break;
+  }
+  setText(out, t);
+  return 0;
+}
+int32_t fnReplaceOne(const location& l, args& a, fldval& out) { return fnReplace(l, a, out, false); }
+int32_t fnReplaceAll(const location& l, args& a, fldval& out) { return fnReplace(l, a, out, true); }
+int32_t fnChr(const location&, args& a, fldval& out) {
+  std::string s;
+  for (fldval& v : a) s += static_cast<char>(integer(v) & 0xFF);
+  setText(out, s);
+  return 0;
+}
+int32_t fnNot(const location&, args& a, fldval& out) {
+  out.setbool(truth(a[0]) ? kBoolFalse : kBoolTrue, 0);
+  return 0;
+}
+int32_t fnAbs(const location&, args& a, fldval& out) {
+  setNumber(out, std::fabs(num(a[0])));
+  return 0;
+}
+int32_t fnInt(const location&, args& a, fldval& out) {
+  setNumber(out, std::trunc(num(a[0])));
+  return 0;
+}
+int32_t fnMod(const location&, args& a, fldval& out) {
+  const double d = num(a[1]);
+  setNumber(out, d == 0 ? 0 : std::fmod(num(a[0]), d));
+  return 0;
+}
+int32_t fnPow(const location&, args& a, fldval& out) {
+  setNumber(out, std::pow(num(a[0]), num(a[1])));
+  return 0;
+}
+double angleIn(double x) { return hashSettings().angleDegrees ? x * M_PI / 180 : x; }
+double angleOut(double x) { return hashSettings().angleDegrees ? x * 180 / M_PI : x; }
+template <double (*F)(double)>
+int32_t fnMath(const location&, args& a, fldval& out) {
+  out.setnum(F(num(a[0])), 255);
+  return 0;
+}
+double sqrtOf(double x) { return x < 0 ? 0 : std::sqrt(x); }
+double expOf(double x) { return std::exp(x); }
+double lnOf(double x) { return x <= 0 ? 0 : std::log(x); }
+double logOf(double x) { return x <= 0 ? 0 : std::log10(x); }
+double sinOf(double x) { return std::sin(angleIn(x)); }
+double cosOf(double x) { return std::cos(angleIn(x)); }
+double tanOf(double x) { return std::tan(angleIn(x)); }
+double asinOf(double x) { return angleOut(std::asin(std::clamp(x, -1.0, 1.0))); }
+double acosOf(double x) { return angleOut(std::acos(std::clamp(x, -1.0, 1.0))); }
+double atanOf(double x) { return angleOut(std::atan(x)); }
+int32_t fnAtan2(const location&, args& a, fldval& out) {
+  out.setnum(angleOut(std::atan2(num(a[0]), num(a[1]))), 255);
+  return 0;
+}
+int32_t fnPick(const location&, args& a, fldval& out) {
+  const int32_t n = integer(a[0]);
+  if (n < 0 || static_cast<size_t>(n) + 1 >= a.size()) return emptyText(out), 0;
+  out = a[static_cast<size_t>(n) + 1];
+  return 0;
+}
+int32_t fnMinMax(args& a, fldval& out, int32_t sign) {
+  size_t best = 0;
+  for (size_t i = 1; i < a.size(); ++i)
+    if (a[i].compare(a[best]) * sign > 0) best = i;
+  out = a[best];
+  return 0;
+}
+int32_t fnMin(const location&, args& a, fldval& out) { return fnMinMax(a, out, -1); }
+int32_t fnMax(const location&, args& a, fldval& out) { return fnMinMax(a, out, 1); }
+int32_t fnInRange(const location&, args& a, fldval& out) {
+  out.setbool(a[0].compare(a[1]) >= 0 && a[0].compare(a[2]) <= 0 ? kBoolTrue : kBoolFalse, 0);
+  return 0;
+}
+int32_t fnIsNull(const location&, args& a, fldval& out) {
+  out.setbool(a[0].isnull() ? kBoolTrue : kBoolFalse, 0);
+  return 0;
+}
+int32_t fnLocale(const location& loc, args&, fldval& out) {
+  std::string text;
+  TWEX_getLocale(loc.form, &text);
+  setText(out, text);
+  return 0;
+}
+// The Unicode value of a character (native text: its platform character).
+int32_t fnUnicode(const location&, args& a, fldval& out) {
+  const std::string t = textOf(a[0]);
+  const int32_t at = a.size() > 1 ? integer(a[1]) : 1;
+  if (at < 1 || at > static_cast<int32_t>(t.size())) return kErrCharPosition;
+  str255 one(std::string(1, t[static_cast<size_t>(at - 1)]).c_str(), kCsetNative);
+  one.convcset(kCsetPlatform);
+  const std::string platform(one.view());
+  std::u32string u = twexHostString(platform);
+  const uint32_t value = u.empty() ? 0 : static_cast<uint32_t>(u[0]);
+  if (value > 0x10FFFF) return kErrCodePoint;
+  if (a.size() > 2 && truth(a[2])) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%X", value);
+    setText(out, hex);
+  } else {
+    out.setlong(static_cast<int32_t>(value));
+  }
+  return 0;
+}
+int32_t fnUnichr(const location&, args& a, fldval& out) {
+  std::u32string chars;
+  for (fldval& v : a) {
+    int64_t value = 0;
+    if (v.gettype() == kCharacter) {
+      const std::string t = textOf(v);
+      if (t.size() >= 3 && (t[0] == 'U' || t[0] == 'u') && t[1] == '+') {
+        for (size_t i = 2; i < t.size(); ++i) {
+          if (!std::isxdigit(static_cast<unsigned char>(t[i]))) return kErrCodePoint;
+          value = value * 16 + std::stoi(std::string(1, t[i]), nullptr, 16);
+          if (value > 0x10FFFF) return kErrCodePoint;
+        }
+      } else {
+        value = integer(v);
+      }
+    } else {
+      value = integer(v);
+    }
+    if (value < 0 || value > 0x10FFFF) return kErrCodePoint;
+    chars.push_back(static_cast<char32_t>(value));
+  }
+  chars.push_back(0);
+  out.setchar(str255(twexFromHost(chars.c_str()).c_str(), kCsetPlatform), 0);
+  out.ctoCharacterWithCset(kCsetNative, 0);
+  return 0;
+}
+
+struct function {
+  int16_t number;
+  int16_t minArgs;
+  int32_t (*run)(const location&, args&, fldval&);
+};
+
+// The functions of the client's subset the executor evaluates.
+const function kFunctions[] = {
+    {15, 1, fnNot},        {16, 1, fnAbs},           {17, 1, fnLen},         {18, 2, fnPos},
+    {21, 1, fnConcat},     {22, 3, fnInRange},       {23, 1, fnInt},         {24, 2, fnMid},
+    {26, 1, fnUpper},      {30, 2, fnPow},           {31, 1, fnMath<sqrtOf>}, {43, 1, fnChr},
+    {58, 1, fnMath<expOf>}, {59, 1, fnMath<lnOf>},   {60, 1, fnMath<logOf>}, {61, 1, fnMath<sinOf>},
+    {62, 1, fnMath<cosOf>}, {63, 1, fnMath<tanOf>},  {64, 1, fnMath<asinOf>}, {65, 1, fnMath<acosOf>},
+    {66, 1, fnMath<atanOf>}, {67, 2, fnAtan2},       {68, 2, fnMod},         {69, 2, fnPick},
+    {70, 1, fnMin},        {71, 1, fnMax},           {72, 1, fnLower},       {76, 1, fnCapitalise},
+    {95, 1, fnIsNull},     {154, 3, fnReplaceOne},   {155, 3, fnReplaceAll}, {162, 1, fnTrim},
+    {174, 2, fnLeft},      {175, 2, fnRight},        {183, 0, fnLocale},     {185, 1, fnUnicode},
+    {186, 1, fnUnichr},    {189, 2, fnRpos},
+};
+
+const function* findFunction(int32_t n) {
+  for (const function& f : kFunctions)
+    if (f.number == n) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+bool clientFunction(int32_t n) {
+  static const int16_t kNotOnClient[][2] = {{19, 19},   {25, 25},   {39, 39},   {42, 42},   {45, 57},
+                                            {80, 83},   {85, 94},   {96, 100},  {104, 127}, {152, 153},
+                                            {156, 156}, {160, 161}, {164, 173}, {176, 179}, {181, 182},
+                                            {187, 188}};
+  if (n < 15 || n > 189) return false;
+  for (const auto& r : kNotOnClient)
+    if (n >= r[0] && n <= r[1]) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------- the evaluator
+
+namespace {
+
+class evaluator {
+ public:
+  evaluator(const location& loc, const uchar* p, int32_t end) : mLoc(loc), mP(p), mEnd(end) {}
+  int32_t run(fldval& out) {
+    if (!expression(out, 0)) return mError ? mError : kErrBadCalculation;
+    if (peek().type != toktype::end) return kErrBadCalculation;
+    return mError;
+  }
+
+ private:
+  static int precedence(uchar op) {
+    switch (op) {
+      case kOpMul:
+      case kOpDiv: return 4;
+      case kOpAdd:
+      case kOpSub: return 3;
+      case kOpGt:
+      case kOpLt:
+      case kOpNe:
+      case kOpEq:
+      case kOpGe:
+      case kOpLe: return 2;
+      case kOpAnd:
+      case kOpOr: return 1;
+      default: return 0;
+    }
+  }
+  const calctoken& peek() {
+    if (!mPeeked) {
+      if (!readcalctoken(locptype{}, mP, mPos, mEnd, mTok) && mTok.type != toktype::end) mTok.type = toktype::bad;
+      mPeeked = true;
+    }
+    return mTok;
+  }
+  void take() {
+    mPos = mTok.pos + mTok.len;
+    mPeeked = false;
+  }
+
+  bool expression(fldval& out, int minPrec) {
+    if (++mDepth > kMaxNesting) return fail(kErrBadCalculation);
+    if (!unary(out)) return false;
+    for (;;) {
+      const calctoken& t = peek();
+      if (t.type != toktype::op) break;
+      const int prec = precedence(t.op);
+      if (prec == 0 || prec <= minPrec) break;
+      const uchar op = t.op;
+      take();
+      fldval right;
+      if (!expression(right, prec)) return false;
+      apply(op, out, right);
+    }
+    --mDepth;
+    return true;
+  }
+
+  bool unary(fldval& out) {
+    const calctoken t = peek();
+    if (t.type == toktype::op && (t.op == kOpNeg || t.op == kOpSub)) {
+      take();
+      if (!unary(out)) return false;
+      setNumber(out, -num(out));
+      return true;
+    }
+    return primary(out);
+  }
+
+  bool primary(fldval& out) {
+    const calctoken t = peek();
+    switch (t.type) {
+      case toktype::string: {
+        take();
+        std::string s(reinterpret_cast<const char*>(mP + t.datapos), static_cast<size_t>(t.datalen));
+        for (size_t at = 0; (at = s.find("''", at)) != std::string::npos; ++at) s.erase(at, 1);
+        setText(out, s);
+        return true;
+      }
+      case toktype::number: {
+        take();
+        const std::string s(reinterpret_cast<const char*>(mP + t.datapos), static_cast<size_t>(t.datalen));
+        char* stop = nullptr;
+        const double x = std::strtod(s.c_str(), &stop);
+        if (s.find_first_of(".eE") == std::string::npos && std::fabs(x) < 2147483647.0)
+          out.setlong(static_cast<int32_t>(x));
+        else
+          out.setnum(x, static_cast<short>(s.find('.') == std::string::npos ? 0 : s.size() - s.find('.') - 1));
+        return true;
+      }
+      case toktype::fieldRef: {
+        int32_t at = t.pos;
+        varref ref;
+        if (!readRef(mP, mEnd, at, ref)) return fail(kErrBadCalculation);
+        take();
+        getValue(mLoc, ref, out);
+        return true;
+      }
+      case toktype::op:
+        if (t.op != kOpOpen) return fail(kErrBadCalculation);
+        take();
+        if (!expression(out, 0)) return false;
+        return close();
+      case toktype::function: return call(t, out);
+      default:
+        // Notation, external functions, named constants and event names
+        // beyond the numbered ones: not carried out by the client.
+        return fail(kErrNotOnClient);
+    }
+  }
+
+  bool close() {
+    const calctoken& t = peek();
+    if (t.type != toktype::op || t.op != kOpClose) return fail(kErrBadCalculation);
+    take();
+    return true;
+  }
+
+  bool call(const calctoken& t, fldval& out) {
+    const int32_t n = t.fn;
+    if (embeddedlistkind(n) != 0) return fail(kErrNotOnClient);
+    take();
+    args a;
+    if (peek().type == toktype::op && peek().op == kOpClose) {
+      take();
+    } else {
+      for (;;) {
+        if (a.size() >= kMaxArgs) return fail(kErrBadCalculation);
+        a.emplace_back();
+        if (!expression(a.back(), 0)) return false;
+        const calctoken& s = peek();
+        if (s.type == toktype::op && s.op == kOpSep) {
+          take();
+          continue;
+        }
+        if (!close()) return false;
+        break;
+      }
+    }
+    // A function outside the subset leaves its place empty; one of the
+    // subset the executor has no handler of stops the calculation.
+    if (!clientFunction(n)) {
+      emptyText(out);
+      return true;
+    }
+    const function* f = findFunction(n);
+    if (!f) return fail(kErrNoFunction);
+    while (a.size() < static_cast<size_t>(std::max<int16_t>(f->minArgs, 1))) a.emplace_back();
+    if (f->minArgs == 0 && a.size() == 1 && a[0].isnull()) a.clear();
+    if (const int32_t e = f->run(mLoc, a, out)) return fail(e);
+    return true;
+  }
+
+  void apply(uchar op, fldval& left, fldval& right) {
+    switch (op) {
+      case kOpAdd: setNumber(left, num(left) + num(right)); return;
+      case kOpSub: setNumber(left, num(left) - num(right)); return;
+      case kOpMul: setNumber(left, num(left) * num(right)); return;
+      case kOpDiv: {
+        const double d = num(right);
+        setNumber(left, d == 0 ? 0 : num(left) / d);
+        return;
+      }
+      case kOpAnd: left.setbool(truth(left) && truth(right) ? kBoolTrue : kBoolFalse, 0); return;
+      case kOpOr: left.setbool(truth(left) || truth(right) ? kBoolTrue : kBoolFalse, 0); return;
+      default: break;
+    }
+    int c;
+    if (left.gettype() == kCharacter && right.gettype() == kCharacter) {
+      const std::string a = lower(textOf(left)), b = lower(textOf(right));
+      c = a < b ? -1 : a > b ? 1 : 0;
+    } else if (left.gettype() == kCharacter || right.gettype() == kCharacter) {
+      const double a = num(left), b = num(right);
+      c = a < b ? -1 : a > b ? 1 : 0;
+    } else {
+      c = left.compare(right);
+      c = c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    bool r = false;
+    switch (op) {
+      case kOpGt: r = c > 0; break;
+      case kOpLt: r = c < 0; break;
+      case kOpNe: r = c != 0; break;
+      case kOpEq: r = c == 0; break;
+      case kOpGe: r = c >= 0; break;
+      case kOpLe: r = c <= 0; break;
+      default: break;
+    }
+    left.setbool(r ? kBoolTrue : kBoolFalse, 0);
+  }
+
+  bool fail(int32_t code) {
+    if (!mError) mError = code;
+    return false;
+  }
+
+  static constexpr int kMaxNesting = 64;
+  static constexpr size_t kMaxArgs = 64;
+  const location& mLoc;
+  const uchar* mP;
+  int32_t mEnd;
+  int32_t mPos = 0;
+  calctoken mTok;
+  bool mPeeked = false;
+  int mDepth = 0;
+  int32_t mError = 0;
+};
+
+}  // namespace
+
+int32_t evaluate(const location& loc, short kind, const uchar* tokens, int32_t length, fldval& out) {
+  if (!tokens || length <= 0) {
+    emptyText(out);
+    return 0;
+  }
+  if (kind == kTokPlainText) {
+    setText(out, std::string(reinterpret_cast<const char*>(tokens), static_cast<size_t>(length)));
+    return 0;
+  }
+  if (kind > kTokItemBase) {
+    short itemKind = 0;
+    int32_t at = 0, n = 0;
+    if (!getparmlistitem(static_cast<short>(kind - kTokItemBase), tokens, length, itemKind, at, n)) {
+      emptyText(out);
+      return 0;
+    }
+    return evaluate(loc, itemKind, tokens + at, n, out);
+  }
+  if (!iscalckind(kind)) return kErrNotOnClient;
+  evaluator e(loc, tokens, length);
+  return e.run(out);
+}
+
+}  // namespace twexec
