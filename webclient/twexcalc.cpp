@@ -21,6 +21,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "engine/calc/tokens.h"
+#include "engine/notation/nottokens.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -125,8 +126,51 @@ void location::setError(bool user, int32_t code) const {
 
 // ---------------------------------------------------------------- references
 
-bool readRef(const uchar* p, int32_t end, int32_t& pos, varref& out) {
+namespace {
+
+// Attributes of the notation items a plain variable path passes.
+constexpr int32_t kAttInstance = 77, kAttTask = 79;
+
+// A notation path: its hidden root, the instance or the task, then the
+// variable by name. Any other path is not a plain variable.
+bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos, varref& out) {
+  if (end - pos < nottokens::kChainHeader || p[pos] != nottokens::kChainMarker) return false;
+  const int32_t count = p[pos + 2];
+  int32_t at = pos + nottokens::kChainHeader;
+  int32_t owner = 0;
+  std::string name;
+  for (int32_t i = 0; i < count; ++i) {
+    ntytype kind = 0;
+    uchar hidden = 0, byident = 0;
+    int32_t dpos = 0, dlen = 0;
+    if (!nottokens::nexttoken(locptype{}, p, at, end, kind, hidden, byident, dpos, dlen)) return false;
+    int32_t number = 0;
+    if (hidden && i == 0) continue;
+    if (kind == ntyAttnum && nottokens::getnumber(p + dpos, dlen, 0, number) && owner == 0 &&
+        (number == kAttInstance || number == kAttTask)) {
+      owner = number;
+      continue;
+    }
+    if (kind != ntyName || owner == 0 || i != count - 1) return false;
+    name.assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
+  }
+  if (name.empty()) return false;
+  pos = at;
+  if (owner == kAttTask) {
+    out = {kGroupTask, 0};
+    return true;
+  }
+  tTWEXform::ivar* v = loc.form ? loc.form->findIvar(name) : nullptr;
+  if (!v) return false;
+  out = {kGroupInstance, v->numberInLevel};
+  return true;
+}
+
+}  // namespace
+
+bool readRef(const location& loc, const uchar* p, int32_t end, int32_t& pos, varref& out) {
   if (!p || pos >= end) return false;
+  if (p[pos] == nottokens::kChainMarker) return readNotation(loc, p, end, pos, out);
   if (p[pos] == kTokLongRef) {
     if (end - pos < kLongRefLength) return false;
     out.group = static_cast<int32_t>(static_cast<uint32_t>(p[pos + 1]) << 24 | static_cast<uint32_t>(p[pos + 2]) << 16 |
@@ -690,10 +734,11 @@ class evaluator {
           out.setnum(x, static_cast<short>(s.find('.') == std::string::npos ? 0 : s.size() - s.find('.') - 1));
         return true;
       }
+      case toktype::notation:
       case toktype::fieldRef: {
         int32_t at = t.pos;
         varref ref;
-        if (!readRef(mP, mEnd, at, ref)) return fail(kErrBadCalculation);
+        if (!readRef(mLoc, mP, mEnd, at, ref)) return fail(t.type == toktype::notation ? kErrNotOnClient : kErrBadCalculation);
         take();
         getValue(mLoc, ref, out);
         return true;

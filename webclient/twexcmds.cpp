@@ -220,7 +220,7 @@ int32_t sqcDoMethod(sqcline& line, const location& loc, tqcStack& stack) {
       varref ref;
       if (getparmlistitem(n, tokens, len, ik, io, il)) {
         int32_t at = 0;
-        if (ik == 2 && readRef(tokens + io, il, at, ref) && at == il) getValue(loc, ref, v);
+        if (ik == 2 && readRef(loc, tokens + io, il, at, ref) && at == il) getValue(loc, ref, v);
         else if (const int32_t e = evaluate(loc, ik, tokens + io, il, v)) return e;
       }
       values.push_back(std::move(v));

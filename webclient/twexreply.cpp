@@ -96,7 +96,7 @@ int32_t takeCoreData(tTWEXinst& inst, lsttype* list, int32_t line) {
     wire::setlong(list, line, 1, eTWEXparamCoreDataReply);
     data = wire::get(list, line, 5);
   }
-  if (data.isnull() || data.gettype() != kRow) return 0;
+  if (!isList(data)) return 0;
   std::unique_ptr<lsttype> entry(wire::newlist(5));
   const int32_t r = wire::addrow(entry.get(), eTWEXparamCoreDataReply);
   for (short c = 2; c <= 5; ++c) {
@@ -401,7 +401,12 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         const int32_t id = wire::getlong(list, line, 4);
         if (form && id > 0 && inst.mExec) {
           tTWEXobj* obj = form->findObject(wire::getlong(list, line, 3));
-          pendingResults.push_back({form, obj, id, values ? std::make_shared<fldval>(v) : nullptr});
+          std::shared_ptr<fldval> kept;
+          if (values) {
+            kept = std::make_shared<fldval>(v);
+            kept->makemine1();
+          }
+          pendingResults.push_back({form, obj, id, kept});
         }
         break;
       }

@@ -13,6 +13,8 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/data/wirelist.h"
+#include "core/text/strxxx.h"
+#include "engine/notation/attnums.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -120,7 +122,7 @@ void sqcline::fieldCalc(short& kind, const uchar*& tokens, int32_t& length) {
   }
 }
 
-bool sqcline::field(short which, const location&, varref& out) {
+bool sqcline::field(short which, const location& loc, varref& out) {
   out = varref{};
   if (!row()) return false;
   short kind = 0;
@@ -128,12 +130,14 @@ bool sqcline::field(short which, const location&, varref& out) {
   int32_t len = 0;
   mRow->libgetcalc(static_cast<short>(kColField1 + which - 1), kind, data, len, mLock);
   if (!data || len <= 0) return false;
-  if (len == 2) {
-    out = {data[0], data[1]};
+  // Two stored bytes are the group and item themselves (the reader took
+  // the first for a kind); else a calculation of one reference.
+  if (len == 1) {
+    out = {kind, data[0]};
     return out.group != 0;
   }
-  int32_t at = data[0] == 2 ? 1 : 0;
-  return readRef(data, len, at, out) && at == len;
+  int32_t at = 0;
+  return readRef(loc, data, len, at, out) && at == len;
 }
 
 int32_t sqcline::evalParameter(short n, const location& loc, fldval& out) {
@@ -381,7 +385,12 @@ int32_t tqcSeqn::exec() {
 bool tqcSeqn::sendMethod() {
   std::unique_ptr<lsttype> call(wire::newlist(5));
   const int32_t head = wire::addrow(call.get(), kind);
+  // A method named by its attribute number goes by that attribute's name:
+  // the server finds its methods by name.
+  str255 attname;
+  if (number != 0) attnums::getanumtext(number, attname);
   if (!name.empty() && number == 0) wire::settext(call.get(), head, 2, name);
+  else if (!attname.empty()) wire::settext(call.get(), head, 2, std::string(attname.view()));
   else wire::setlong(call.get(), head, 2, number);
   wire::setlong(call.get(), head, 3, selector);
   wire::setlong(call.get(), head, 4, firstGroup);

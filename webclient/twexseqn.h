@@ -90,10 +90,14 @@ struct varref {
 };
 
 // A variable reference of a calculation stream: the two-byte form (group
-// below 128 with its top bit set, item up to 255) or the seven-byte form
-// (127, group, item). pos advances past it; false when the bytes are too
-// short or another token starts there.
-bool readRef(const uchar* p, int32_t end, int32_t& pos, varref& out);
+// below 128 with its top bit set, item up to 255), the seven-byte form
+// (127, group, item), or a notation path that names a plain variable of
+// the instance or the task ("$cinst.name", "$ctask.name"). pos advances
+// past it; false when the bytes are too short, another token starts there
+// or the path names anything else.
+bool readRef(const location& loc, const uchar* p, int32_t end, int32_t& pos, varref& out);
+// The group of task variables: the client has none (they read empty).
+inline constexpr int32_t kGroupTask = 125;
 // A variable by name, as client methods look names up: locals, then the
 // form's instance variables, event parameters, constants; "#" names the
 // hash variables.

@@ -17,6 +17,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/util/fldfnxn.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
 #include "library/convrecords.h"
 #include "platform/tests/golden.h"
@@ -28,6 +29,7 @@
 #include "webclient/host/webhost.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexcache.h"
+#include "webclient/twexexec.h"
 #include "webclient/twexform.h"
 #include "windows/tests/windowsfx.h"
 
@@ -220,7 +222,8 @@ TEST_F(TwexServer, TheFormCacheKeepsTheReplyAcrossRuns) {
   ASSERT_TRUE(open()) << client->lastMessage();
   EXPECT_EQ(client->inst()->currentForm()->objects().size(), 3u);
   close();
-  EXPECT_FALSE(std::filesystem::exists(folder + "/2.fca")) << "the same id keeps one entry";
+  EXPECT_TRUE(std::filesystem::exists(folder + "/2.fca")) << "the core data's own entry";
+  EXPECT_FALSE(std::filesystem::exists(folder + "/3.fca")) << "the same id keeps one entry";
 }
 
 TEST_F(TwexServer, TheProgramOpensTheFormAndWritesWhatItShows) {
@@ -241,6 +244,120 @@ TEST_F(TwexServer, TheProgramOpensTheFormAndWritesWhatItShows) {
   cairo_surface_destroy(s);
   EXPECT_TRUE(std::filesystem::exists(programCache + "/formcache/index.fci"));
   EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the program disconnected";
+}
+
+// ---------------------------------------------------------------- client methods
+
+class TwexClientMethods : public TwexServer {
+ protected:
+  void SetUp() override {
+    TwexServer::SetUp();
+    if (HasFatalFailure()) return;
+    const int32_t task = findclass("rtOrders");
+    addvar(shop, task, 125, "served", kInteger);
+    addvar(shop, form, 126, "count", kInteger);
+    storetext(shop, form, 0, 2, "$served", "return served");
+  }
+  int32_t findclass(const char* name) {
+    int32_t cls = 0;
+    fmtty type{};
+    EXPECT_TRUE(classdir(tqappfileStd::openstore(shop)).find(str255(name, kCsetNative), cls, type, 1, 1));
+    return cls;
+  }
+  // The greet button's event method, run on the client or the server.
+  void greet(const std::string& text, bool onClient) {
+    storetext(shop, form, kGreetButton, 0, "$event", text);
+    instfmt(fmtref{shop, form}).setClientExec(kGreetButton, 0, onClient);
+    cacheArrClass::clearAllCachedData();
+    std::filesystem::remove_all(cache + "/formcache");
+  }
+  // The events the server's methods saw (a task variable: the client has
+  // none, so only the server counts).
+  std::string served() {
+    tTWEXform* f = client->inst()->currentForm();
+    std::unique_ptr<lsttype> params(wire::newlist(1));
+    if (TWEX_SendMethod(f, nullptr, "$served", params.get()) != 1 || !settle()) return "?";
+    // A number 0 travels as an empty cell.
+    const std::string r = client->inst()->lastMethodResult();
+    return r.empty() ? "0" : r;
+  }
+};
+
+TEST_F(TwexClientMethods, AClientMethodChangesAFieldWithoutARoundTrip) {
+  for (const bool onClient : {true, false}) {
+    greet("set answer to concat('hello ',customer)\nset served to served+1", onClient);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    ASSERT_TRUE(tTWEXexec::loaded());
+    EXPECT_EQ(inst->currentForm()->methodCount(), onClient ? 1u : 0u);
+    ASSERT_TRUE(inst->click(30, 30));
+    inst->typeText("Ann");
+    const int64_t before = inst->sentMessages();
+    ASSERT_TRUE(inst->click(30, 70));
+    tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+    if (onClient) {
+      EXPECT_EQ(inst->sentMessages(), before) << "nothing went to the server";
+      EXPECT_FALSE(TWEX_CommsStillWaiting(inst));
+      EXPECT_EQ(answer->shown(), "hello Ann") << "at once, without a reply";
+      EXPECT_EQ(inst->clientEvents(), 1);
+    } else {
+      EXPECT_EQ(inst->sentMessages(), before + 1);
+      ASSERT_TRUE(settle());
+      EXPECT_EQ(answer->shown(), "hello Ann");
+    }
+    EXPECT_EQ(served(), onClient ? "0" : "1") << "the server's count of the events its methods ran";
+    close();
+  }
+}
+
+TEST_F(TwexClientMethods, LoopsAndConditionsRunOnTheClient) {
+  // A table of methods and what the answer shows after the click.
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"set count to 0\nrepeat\nset count to count+1\nuntil count>=5\nset answer to count", "5"},
+      {"set count to 10\nwhile count>3\nset count to count-2\nend while\nset answer to count", "2"},
+      {"set answer to ''\nfor count from 1 to 4 step 1\nset answer to concat(answer,count)\nend for", "1234"},
+      {"set answer to ''\nfor count from 5 to 1 step -2\nset answer to concat(answer,count)\nend for", "531"},
+      {"if len(customer)=3\nset answer to 'three'\nelse if len(customer)=2\nset answer to 'two'\nelse\nset answer to "
+       "'other'\nend if",
+       "three"},
+      {"set count to 2\nswitch count\ncase 1\nset answer to 'one'\ndefault\nset answer to 'many'\ncase 2\nset answer "
+       "to 'two'\nend switch",
+       "two"},
+      {"set answer to upper(mid(customer,2,2))", "NN"},
+      {"set answer to pick(1,'a','b','c')", "b"},
+      {"set answer to unichr(72,'u+69')", "Hi"},
+      {"set answer to unicode('A',1,kTrue)", "U+41"},
+      {"set count to 0\nrepeat\nset count to count+1\nif count=2\ncycle loop\nend if\nif count>=4\nleave "
+       "loop\nend if\nuntil kFalse\nset answer to count",
+       "4"},
+  };
+  for (const auto& c : cases) {
+    greet(c.text, true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    ASSERT_TRUE(inst->click(30, 30));
+    inst->typeText("Ann");
+    const int64_t before = inst->sentMessages();
+    ASSERT_TRUE(inst->click(30, 70));
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
+    EXPECT_EQ(inst->sentMessages(), before) << c.text;
+    close();
+  }
+}
+
+TEST_F(TwexClientMethods, AMethodTheClientLacksIsCalledOnTheServer) {
+  greet("do $total (21) into count\nset answer to count", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  const int64_t before = inst->sentMessages();
+  ASSERT_TRUE(inst->click(30, 70));
+  EXPECT_EQ(inst->sentMessages(), before + 1) << "the call went to the server";
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "42") << "its result came back to the method";
+  close();
 }
 
 }  // namespace
