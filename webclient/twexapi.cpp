@@ -106,9 +106,10 @@ tTWEXobj* TWEX_FindObject(tTWEXform* form, int32_t number, int32_t ident, const 
 
 int32_t TWEX_GetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fldval* out) {
   if (!form && !object) return 0;
-  if (!object || !out || !owner(object->form)) return 0;
-  const auto it = object->properties.find("#" + std::to_string(property));
-  if (it == object->properties.end()) return 0;
+  if (!out || !owner(object ? object->form : form)) return 0;
+  const auto& props = object ? object->properties : form->properties;
+  const auto it = props.find("#" + std::to_string(property));
+  if (it == props.end()) return 0;
   out->setchar(kCsetPlatform, reinterpret_cast<const uchar*>(it->second.data()),
                static_cast<int32_t>(it->second.size()), 0);
   return 1;

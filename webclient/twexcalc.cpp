@@ -31,6 +31,9 @@ namespace twexec {
 
 namespace {
 
+// The form property that asks for calculation errors to stop methods.
+constexpr int32_t kPropReportErrors = 1139;
+
 // Hash variable items the client gives values of its own.
 enum : int32_t {
   kHashDate = 63,
@@ -90,6 +93,11 @@ std::string textOf(fldval v) {
   hptrlock lock;
   v.getchar(kCsetNative, p, n, lock, 0);
   return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+void keep(fldval& to, const fldval& from) {
+  to = from;
+  to.makemine1();
 }
 
 void setText(fldval& v, const std::string& native) {
@@ -358,19 +366,19 @@ int32_t putValue(const location& loc, const varref& ref, fldval& value) {
         finfotype t;
         loc.exec->localDef->getfinfo(static_cast<short>(ref.item), t);
         if (t.type != fftNone && t.type != v.gettype()) v.conv(t.type, t.subtype);
-        loc.exec->locals[static_cast<size_t>(ref.item - 1)] = v;
+        keep(loc.exec->locals[static_cast<size_t>(ref.item - 1)], v);
       }
       return 0;
     case kGroupInstance:
       if (tTWEXform::ivar* iv = instanceVar(loc, ref.item)) {
         if (iv->type != fftNone && iv->type != v.gettype()) v.conv(static_cast<ffttype>(iv->type), 0);
-        iv->value = v;
+        keep(iv->value, v);
         iv->altered = true;
       }
       return 0;
     case kGroupEventParms:
       if (tqcStack* s = loc.stack(); s && s->event && ref.item > 1)
-        if (fldval* p = s->event->parameter(ref.item)) *p = v;
+        if (fldval* p = s->event->parameter(ref.item)) keep(*p, v);
       return 0;
     case kGroupHash: putHash(loc, ref.item, v); return 0;
     default: return 0;  // no storage on the client
@@ -529,14 +537,14 @@ int32_t fnAtan2(const location&, args& a, fldval& out) {
 int32_t fnPick(const location&, args& a, fldval& out) {
   const int32_t n = integer(a[0]);
   if (n < 0 || static_cast<size_t>(n) + 1 >= a.size()) return emptyText(out), 0;
-  out = a[static_cast<size_t>(n) + 1];
+  keep(out, a[static_cast<size_t>(n) + 1]);
   return 0;
 }
 int32_t fnMinMax(args& a, fldval& out, int32_t sign) {
   size_t best = 0;
   for (size_t i = 1; i < a.size(); ++i)
     if (a[i].compare(a[best]) * sign > 0) best = i;
-  out = a[best];
+  keep(out, a[best]);
   return 0;
 }
 int32_t fnMin(const location&, args& a, fldval& out) { return fnMinMax(a, out, -1); }
@@ -875,7 +883,14 @@ int32_t evaluate(const location& loc, short kind, const uchar* tokens, int32_t l
   }
   if (!iscalckind(kind)) return kErrNotOnClient;
   evaluator e(loc, tokens, length);
-  return e.run(out);
+  const int32_t r = e.run(out);
+  // What the client does not carry out always stops the method; other
+  // errors only when the form asks for them (property 1139) or does not
+  // say.
+  if (r == 0 || r == kErrNotOnClient || r == kErrBadCalculation) return r;
+  fldval report;
+  if (TWEX_GetProperty(loc.form, nullptr, kPropReportErrors, &report) == 1 && !truth(report)) return 0;
+  return r;
 }
 
 }  // namespace twexec

@@ -167,7 +167,7 @@ int32_t sqcQuit(sqcline& line, const location& loc, tqcStack&) {
   if (!quit || tokens) {
     fldval v;
     if (const int32_t e = evaluate(loc, kind, tokens, len, v)) return e;
-    if (s->returnValue) *s->returnValue = v;
+    if (s->returnValue) keep(*s->returnValue, v);
     if (!s->returnField.empty() && s->caller) putValue(s->caller->loc, s->returnField, v);
   }
   return quit ? kRunEnded : kRunOn;

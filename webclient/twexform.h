@@ -82,6 +82,8 @@ class tTWEXform {
   int32_t width() const { return mWidth; }
   int32_t height() const { return mHeight; }
   const std::string& title() const { return mTitle; }
+  // The form's own properties the server set ("#n" or a name).
+  std::map<std::string, std::string> properties;
   void setTitle(const std::string& t) { mTitle = t; }
 
   // --- instance variables ---

@@ -352,6 +352,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           tTWEXobj title;
           title.setProperty(which, value);
           if (!title.text.empty()) form->setTitle(title.text);
+          for (const auto& [key, text] : title.properties) form->properties[key] = text;
         } else if (tTWEXobj* obj = form->findObject(number)) {
           obj->setProperty(which, value);
         }

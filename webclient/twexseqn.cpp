@@ -425,7 +425,7 @@ void tqcSeqn::methodReturned(lsttype* list) {
   } else {
     stack->flag = 1;
     fldval result = wire::get(list, 1, 1);
-    if (returnValue) *returnValue = result;
+    if (returnValue) keep(*returnValue, result);
     if (!returnField.empty() && caller) putValue(caller->loc, returnField, result);
     for (int32_t line = 2; line <= list->linecnt(); ++line) {
       const int32_t k = wire::getlong(list, line, 1);

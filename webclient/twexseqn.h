@@ -118,6 +118,9 @@ bool truth(fldval& v);
 // Text of a value in the native set, and a text value from it.
 std::string textOf(fldval v);
 void setText(fldval& v, const std::string& native);
+// A copy of a value that owns its data (a plain copy borrows the
+// source's, which may go first).
+void keep(fldval& to, const fldval& from);
 // Whether function n is one the client evaluates.
 bool clientFunction(int32_t n);
 // The shared settings the hash variables hold.

@@ -360,4 +360,59 @@ TEST_F(TwexClientMethods, AMethodTheClientLacksIsCalledOnTheServer) {
   close();
 }
 
+TEST_F(TwexClientMethods, WhatTheClientDoesNotCarryOutStopsTheMethodAndIsReportedOnce) {
+  const struct {
+    const char* text;
+    const char* shown;
+    bool reported;
+  } cases[] = {
+      // A data command: the method stops before the next line.
+      {"set answer to 'before'\nclear main file\nset answer to 'after'", "before", true},
+      // A function outside the client's subset leaves its place empty.
+      {"set answer to concat('a',mouseup(),'b')", "ab", false},
+      // A code point that does not exist.
+      {"set answer to 'before'\nset answer to unichr('u+1G')\nset answer to 'after'", "before", true},
+      {"set answer to unicode('',1)", "waiting", true},
+  };
+  for (const auto& c : cases) {
+    greet(c.text, true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    const int64_t before = inst->sentMessages();
+    ASSERT_TRUE(inst->click(30, 70));
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
+    EXPECT_EQ(inst->sentMessages(), before + (c.reported ? 1 : 0)) << c.text;
+    if (c.reported) {
+      ASSERT_TRUE(settle());
+      EXPECT_EQ(inst->resultCode(), 0) << "the server took the report: " << client->lastMessage();
+    }
+    close();
+  }
+}
+
+TEST_F(TwexClientMethods, AnEventPassesToTheFormsFieldEventsMethodUnlessItsHandlerKeepsIt) {
+  storetext(shop, form, 0, 3, "$fieldevents", "set answer to concat(answer,'+fields')");
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"set answer to 'button'", "button+fields"},
+      {"on event kEvClick\nset answer to 'button'", "button"},
+      {"on event kEvClick\nset answer to 'button'\nend event handling (pass on)", "button+fields"},
+      {"on event kEvBefore\nset answer to 'before'\non event kEvClick\nset answer to 'clicked'", "clicked"},
+      {"on event kEvBefore\nset answer to 'before'", "waiting+fields"},
+  };
+  for (const auto& c : cases) {
+    greet(c.text, true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    const int64_t before = inst->sentMessages();
+    ASSERT_TRUE(inst->click(30, 70));
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
+    EXPECT_EQ(inst->sentMessages(), before) << c.text;
+    close();
+  }
+}
+
 }  // namespace
