@@ -333,3 +333,13 @@ void tTWEXexec::formClosing(tTWEXform* form) {
   call(kExecFormClosing);
   mInfo.form = nullptr;
 }
+
+int64_t tTWEXexec::linesRun() {
+  auto* st = static_cast<twexec::execstate*>(mInfo.state);
+  return st ? st->linesRun : 0;
+}
+
+uchar tTWEXexec::lastFlag() {
+  auto* st = static_cast<twexec::execstate*>(mInfo.state);
+  return st ? st->lastFlag : 0;
+}

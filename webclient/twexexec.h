@@ -105,6 +105,10 @@ class tTWEXexec {
   void formClosing(tTWEXform* form);
 
   tTWEXinst* instance() const { return mInst; }
+  // Lines the instance's client methods ran, and the flag of the last
+  // stack that ended.
+  int64_t linesRun();
+  uchar lastFlag();
   tTWEXexecInfo& info() { return mInfo; }
 
  private:

@@ -445,6 +445,7 @@ tqcStack::tqcStack(execstate* s) : state(s), id(gNextStack++) { state->stacks.pu
 
 tqcStack::~tqcStack() {
   while (top) pop();
+  state->lastFlag = flag;
   auto& all = state->stacks;
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }

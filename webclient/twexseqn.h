@@ -251,8 +251,10 @@ struct execstate {
   tTWEXinst* inst = nullptr;
   std::vector<tqcStack*> stacks;  // in creation order
   bool waiting = false, halted = false, running = false;
-  // Lines run since the state was made (the benchmarks and tests read it).
+  // Lines run since the state was made, and the flag of the last stack
+  // that ended (the benchmarks read them).
   int64_t linesRun = 0;
+  uchar lastFlag = 0;
 };
 // The core data the server sent: constants, event parameter names and
 // hash variable names (null until it arrived).
