@@ -34,7 +34,7 @@ const std::string& loop() {
 }
 
 struct sides {
-  benchengine::engine engine{{}};
+  benchengine::engine engine{{"c", kNumber}};
   std::unique_ptr<tTWEXinst> inst;
   std::unique_ptr<tTWEXform> form;
   bool ready = false;

@@ -33,6 +33,8 @@ namespace {
 
 // The form property that asks for calculation errors to stop methods.
 constexpr int32_t kPropReportErrors = 1139;
+// The most values the numeric steps hold.
+constexpr size_t kNumberStack = 32;
 
 // Hash variable items the client gives values of its own.
 enum : int32_t {
@@ -649,17 +651,19 @@ bool clientFunction(int32_t n) {
   return true;
 }
 
-// ---------------------------------------------------------------- the evaluator
+// ---------------------------------------------------------------- the compiler
 
 namespace {
 
-class evaluator {
+// Reads a calculation stream into steps: operands, then their operator,
+// functions after their arguments.
+class compiler {
  public:
-  evaluator(const location& loc, const uchar* p, int32_t end) : mLoc(loc), mP(p), mEnd(end) {}
-  int32_t run(fldval& out) {
-    if (!expression(out, 0)) return mError ? mError : kErrBadCalculation;
+  compiler(const location& loc, const uchar* p, int32_t end, compiled& out) : mLoc(loc), mP(p), mEnd(end), mOut(out) {}
+  int32_t run() {
+    if (!expression(0)) return mError ? mError : kErrBadCalculation;
     if (peek().type != toktype::end) return kErrBadCalculation;
-    return mError;
+    return 0;
   }
 
  private:
@@ -691,10 +695,25 @@ class evaluator {
     mPos = mTok.pos + mTok.len;
     mPeeked = false;
   }
+  void emit(uchar op, uchar code = 0) {
+    calcstep s;
+    s.op = op;
+    s.code = code;
+    mOut.steps.push_back(s);
+  }
+  void constant(fldval&& v, double number) {
+    calcstep s;
+    s.op = 'k';
+    s.index = static_cast<int32_t>(mOut.constants.size());
+    s.number = number;
+    s.code = v.gettype() == kCharacter ? 0 : 1;  // 1: a number
+    mOut.constants.push_back(std::move(v));
+    mOut.steps.push_back(s);
+  }
 
-  bool expression(fldval& out, int minPrec) {
+  bool expression(int minPrec) {
     if (++mDepth > kMaxNesting) return fail(kErrBadCalculation);
-    if (!unary(out)) return false;
+    if (!unary()) return false;
     for (;;) {
       const calctoken& t = peek();
       if (t.type != toktype::op) break;
@@ -702,64 +721,68 @@ class evaluator {
       if (prec == 0 || prec <= minPrec) break;
       const uchar op = t.op;
       take();
-      fldval right;
-      if (!expression(right, prec)) return false;
-      apply(op, out, right);
+      if (!expression(prec)) return false;
+      emit('b', op);
     }
     --mDepth;
     return true;
   }
 
-  bool unary(fldval& out) {
+  bool unary() {
     const calctoken t = peek();
     if (t.type == toktype::op && (t.op == kOpNeg || t.op == kOpSub)) {
       take();
-      if (!unary(out)) return false;
-      setNumber(out, -num(out));
+      if (!unary()) return false;
+      emit('n');
       return true;
     }
-    return primary(out);
+    return primary();
   }
 
-  bool primary(fldval& out) {
+  bool primary() {
     const calctoken t = peek();
     switch (t.type) {
       case toktype::string: {
         take();
-        std::string s(reinterpret_cast<const char*>(mP + t.datapos), static_cast<size_t>(t.datalen));
-        for (size_t at = 0; (at = s.find("''", at)) != std::string::npos; ++at) s.erase(at, 1);
-        setText(out, s);
+        std::string text(reinterpret_cast<const char*>(mP + t.datapos), static_cast<size_t>(t.datalen));
+        for (size_t at = 0; (at = text.find("''", at)) != std::string::npos; ++at) text.erase(at, 1);
+        fldval v;
+        setText(v, text);
+        constant(std::move(v), 0);
         return true;
       }
       case toktype::number: {
         take();
-        const std::string s(reinterpret_cast<const char*>(mP + t.datapos), static_cast<size_t>(t.datalen));
-        char* stop = nullptr;
-        const double x = std::strtod(s.c_str(), &stop);
-        if (s.find_first_of(".eE") == std::string::npos && std::fabs(x) < 2147483647.0)
-          out.setlong(static_cast<int32_t>(x));
+        const std::string text(reinterpret_cast<const char*>(mP + t.datapos), static_cast<size_t>(t.datalen));
+        const double x = std::strtod(text.c_str(), nullptr);
+        fldval v;
+        if (text.find_first_of(".eE") == std::string::npos && std::fabs(x) < 2147483647.0)
+          v.setlong(static_cast<int32_t>(x));
         else
-          out.setnum(x, static_cast<short>(s.find('.') == std::string::npos ? 0 : s.size() - s.find('.') - 1));
+          v.setnum(x, static_cast<short>(text.find('.') == std::string::npos ? 0 : text.size() - text.find('.') - 1));
+        constant(std::move(v), x);
         return true;
       }
       case toktype::notation:
       case toktype::fieldRef: {
         int32_t at = t.pos;
-        varref ref;
-        if (!readRef(mLoc, mP, mEnd, at, ref)) return fail(t.type == toktype::notation ? kErrNotOnClient : kErrBadCalculation);
+        calcstep s;
+        s.op = 'v';
+        if (!readRef(mLoc, mP, mEnd, at, s.ref))
+          return fail(t.type == toktype::notation ? kErrNotOnClient : kErrBadCalculation);
         take();
-        getValue(mLoc, ref, out);
+        mOut.steps.push_back(s);
         return true;
       }
       case toktype::op:
         if (t.op != kOpOpen) return fail(kErrBadCalculation);
         take();
-        if (!expression(out, 0)) return false;
+        if (!expression(0)) return false;
         return close();
-      case toktype::function: return call(t, out);
+      case toktype::function: return call(t);
       default:
-        // Notation, external functions, named constants and event names
-        // beyond the numbered ones: not carried out by the client.
+        // External functions, named constants and event names beyond the
+        // numbered ones: not carried out by the client.
         return fail(kErrNotOnClient);
     }
   }
@@ -771,20 +794,20 @@ class evaluator {
     return true;
   }
 
-  bool call(const calctoken& t, fldval& out) {
+  bool call(const calctoken& t) {
     const int32_t n = t.fn;
     if (embeddedlistkind(n) != 0) return fail(kErrNotOnClient);
     take();
-    args a;
+    int16_t argc = 0;
     if (peek().type == toktype::op && peek().op == kOpClose) {
       take();
     } else {
       for (;;) {
-        if (a.size() >= kMaxArgs) return fail(kErrBadCalculation);
-        a.emplace_back();
-        if (!expression(a.back(), 0)) return false;
-        const calctoken& s = peek();
-        if (s.type == toktype::op && s.op == kOpSep) {
+        if (argc >= kMaxArgs) return fail(kErrBadCalculation);
+        ++argc;
+        if (!expression(0)) return false;
+        const calctoken& sep = peek();
+        if (sep.type == toktype::op && sep.op == kOpSep) {
           take();
           continue;
         }
@@ -794,54 +817,17 @@ class evaluator {
     }
     // A function outside the subset leaves its place empty; one of the
     // subset the executor has no handler of stops the calculation.
+    calcstep s;
+    s.argc = argc;
+    s.fn = n;
     if (!clientFunction(n)) {
-      emptyText(out);
-      return true;
-    }
-    const function* f = findFunction(n);
-    if (!f) return fail(kErrNoFunction);
-    while (a.size() < static_cast<size_t>(std::max<int16_t>(f->minArgs, 1))) a.emplace_back();
-    if (f->minArgs == 0 && a.size() == 1 && a[0].isnull()) a.clear();
-    if (const int32_t e = f->run(mLoc, a, out)) return fail(e);
-    return true;
-  }
-
-  void apply(uchar op, fldval& left, fldval& right) {
-    switch (op) {
-      case kOpAdd: setNumber(left, num(left) + num(right)); return;
-      case kOpSub: setNumber(left, num(left) - num(right)); return;
-      case kOpMul: setNumber(left, num(left) * num(right)); return;
-      case kOpDiv: {
-        const double d = num(right);
-        setNumber(left, d == 0 ? 0 : num(left) / d);
-        return;
-      }
-      case kOpAnd: left.setbool(truth(left) && truth(right) ? kBoolTrue : kBoolFalse, 0); return;
-      case kOpOr: left.setbool(truth(left) || truth(right) ? kBoolTrue : kBoolFalse, 0); return;
-      default: break;
-    }
-    int c;
-    if (left.gettype() == kCharacter && right.gettype() == kCharacter) {
-      const std::string a = lower(textOf(left)), b = lower(textOf(right));
-      c = a < b ? -1 : a > b ? 1 : 0;
-    } else if (left.gettype() == kCharacter || right.gettype() == kCharacter) {
-      const double a = num(left), b = num(right);
-      c = a < b ? -1 : a > b ? 1 : 0;
+      s.op = 'e';
     } else {
-      c = left.compare(right);
-      c = c < 0 ? -1 : c > 0 ? 1 : 0;
+      if (!findFunction(n)) return fail(kErrNoFunction);
+      s.op = 'f';
     }
-    bool r = false;
-    switch (op) {
-      case kOpGt: r = c > 0; break;
-      case kOpLt: r = c < 0; break;
-      case kOpNe: r = c != 0; break;
-      case kOpEq: r = c == 0; break;
-      case kOpGe: r = c >= 0; break;
-      case kOpLe: r = c <= 0; break;
-      default: break;
-    }
-    left.setbool(r ? kBoolTrue : kBoolFalse, 0);
+    mOut.steps.push_back(s);
+    return true;
   }
 
   bool fail(int32_t code) {
@@ -850,10 +836,11 @@ class evaluator {
   }
 
   static constexpr int kMaxNesting = 64;
-  static constexpr size_t kMaxArgs = 64;
+  static constexpr int16_t kMaxArgs = 64;
   const location& mLoc;
   const uchar* mP;
   int32_t mEnd;
+  compiled& mOut;
   int32_t mPos = 0;
   calctoken mTok;
   bool mPeeked = false;
@@ -861,7 +848,154 @@ class evaluator {
   int32_t mError = 0;
 };
 
+void applyOperator(uchar op, fldval& left, fldval& right) {
+  switch (op) {
+    case kOpAdd: setNumber(left, num(left) + num(right)); return;
+    case kOpSub: setNumber(left, num(left) - num(right)); return;
+    case kOpMul: setNumber(left, num(left) * num(right)); return;
+    case kOpDiv: {
+      const double d = num(right);
+      setNumber(left, d == 0 ? 0 : num(left) / d);
+      return;
+    }
+    case kOpAnd: left.setbool(truth(left) && truth(right) ? kBoolTrue : kBoolFalse, 0); return;
+    case kOpOr: left.setbool(truth(left) || truth(right) ? kBoolTrue : kBoolFalse, 0); return;
+    default: break;
+  }
+  int c;
+  if (left.gettype() == kCharacter && right.gettype() == kCharacter) {
+    const std::string a = lower(textOf(left)), b = lower(textOf(right));
+    c = a < b ? -1 : a > b ? 1 : 0;
+  } else if (left.gettype() == kCharacter || right.gettype() == kCharacter) {
+    const double a = num(left), b = num(right);
+    c = a < b ? -1 : a > b ? 1 : 0;
+  } else {
+    c = left.compare(right);
+    c = c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  bool r = false;
+  switch (op) {
+    case kOpGt: r = c > 0; break;
+    case kOpLt: r = c < 0; break;
+    case kOpNe: r = c != 0; break;
+    case kOpEq: r = c == 0; break;
+    case kOpGe: r = c >= 0; break;
+    case kOpLe: r = c <= 0; break;
+    default: break;
+  }
+  left.setbool(r ? kBoolTrue : kBoolFalse, 0);
+}
+
+// Errors a calculation may find as it runs stop the method when the form
+// asks for them (property 1139) or does not say.
+int32_t reported(const location& loc, int32_t r) {
+  if (r == 0 || r == kErrNotOnClient || r == kErrBadCalculation) return r;
+  fldval report;
+  if (TWEX_GetProperty(loc.form, nullptr, kPropReportErrors, &report) == 1 && !truth(report)) return 0;
+  return r;
+}
+
+bool isArithmetic(uchar op) { return op == kOpAdd || op == kOpSub || op == kOpMul || op == kOpDiv; }
+
 }  // namespace
+
+void compile(const location& loc, compiled& c) {
+  c.made = true;
+  c.steps.clear();
+  c.constants.clear();
+  c.error = 0;
+  c.numeric = false;
+  if (c.tokens.empty() || c.kind == kTokPlainText || c.kind > kTokItemBase) return;
+  if (!iscalckind(c.kind)) {
+    c.error = kErrNotOnClient;
+    return;
+  }
+  compiler k(loc, c.tokens.data(), static_cast<int32_t>(c.tokens.size()), c);
+  c.error = k.run();
+  if (c.error) return;
+  c.numeric = !c.steps.empty() && c.steps.size() <= kNumberStack;
+  for (const calcstep& s : c.steps)
+    if (!((s.op == 'k' && s.code == 1) || (s.op == 'v' && s.ref.group == kGroupLocal) || s.op == 'n' ||
+          (s.op == 'b' && isArithmetic(s.code))))
+      c.numeric = false;
+}
+
+bool runNumber(const location& loc, const compiled& c, double& out) {
+  if (!c.numeric || !loc.exec) return false;
+  double stack[kNumberStack];
+  int top = -1;
+  const std::vector<fldval>& locals = loc.exec->locals;
+  for (const calcstep& s : c.steps) {
+    switch (s.op) {
+      case 'k': stack[++top] = s.number; break;
+      case 'v': {
+        if (s.ref.item < 1 || s.ref.item > static_cast<int32_t>(locals.size())) return false;
+        short dp = 0;
+        if (!locals[static_cast<size_t>(s.ref.item - 1)].inlinenum(stack[++top], dp)) return false;
+        break;
+      }
+      case 'n': stack[top] = -stack[top]; break;
+      default: {
+        const double r = stack[top--];
+        double& l = stack[top];
+        switch (s.code) {
+          case kOpAdd: l += r; break;
+          case kOpSub: l -= r; break;
+          case kOpMul: l *= r; break;
+          default: l = r == 0 ? 0 : l / r; break;
+        }
+      }
+    }
+  }
+  if (top != 0 || !std::isfinite(stack[0])) return false;
+  out = stack[0];
+  return true;
+}
+
+int32_t run(const location& loc, compiled& c, fldval& out) {
+  if (!c.made) compile(loc, c);
+  if (c.tokens.empty()) {
+    emptyText(out);
+    return 0;
+  }
+  if (c.kind == kTokPlainText || c.kind > kTokItemBase)
+    return evaluate(loc, c.kind, c.tokens.data(), static_cast<int32_t>(c.tokens.size()), out);
+  if (c.error) return reported(loc, c.error);
+  std::vector<fldval> stack;
+  stack.reserve(c.steps.size());
+  for (const calcstep& s : c.steps) {
+    switch (s.op) {
+      case 'k': stack.emplace_back(); keep(stack.back(), c.constants[static_cast<size_t>(s.index)]); break;
+      case 'v': stack.emplace_back(); getValue(loc, s.ref, stack.back()); break;
+      case 'n': setNumber(stack.back(), -num(stack.back())); break;
+      case 'b': {
+        fldval right = std::move(stack.back());
+        stack.pop_back();
+        applyOperator(s.code, stack.back(), right);
+        break;
+      }
+      default: {
+        args a;
+        const size_t first = stack.size() - static_cast<size_t>(s.argc);
+        for (size_t i = first; i < stack.size(); ++i) a.push_back(std::move(stack[i]));
+        stack.resize(first);
+        stack.emplace_back();
+        if (s.op == 'e') {
+          emptyText(stack.back());
+          break;
+        }
+        const function* f = findFunction(s.fn);
+        while (a.size() < static_cast<size_t>(std::max<int16_t>(f->minArgs, 1))) a.emplace_back();
+        if (f->minArgs == 0 && a.size() == 1 && a[0].isnull()) a.clear();
+        if (const int32_t e = f->run(loc, a, stack.back())) return reported(loc, e);
+      }
+    }
+  }
+  if (stack.size() != 1) return kErrBadCalculation;
+  out = std::move(stack.back());
+  out.makemine1();
+  return 0;
+}
 
 int32_t evaluate(const location& loc, short kind, const uchar* tokens, int32_t length, fldval& out) {
   if (!tokens || length <= 0) {
@@ -881,16 +1015,10 @@ int32_t evaluate(const location& loc, short kind, const uchar* tokens, int32_t l
     }
     return evaluate(loc, itemKind, tokens + at, n, out);
   }
-  if (!iscalckind(kind)) return kErrNotOnClient;
-  evaluator e(loc, tokens, length);
-  const int32_t r = e.run(out);
-  // What the client does not carry out always stops the method; other
-  // errors only when the form asks for them (property 1139) or does not
-  // say.
-  if (r == 0 || r == kErrNotOnClient || r == kErrBadCalculation) return r;
-  fldval report;
-  if (TWEX_GetProperty(loc.form, nullptr, kPropReportErrors, &report) == 1 && !truth(report)) return 0;
-  return r;
+  compiled c;
+  c.kind = kind;
+  c.tokens.assign(tokens, tokens + length);
+  return run(loc, c, out);
 }
 
 }  // namespace twexec

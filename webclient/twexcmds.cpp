@@ -28,6 +28,7 @@ constexpr short kParmListCalcs = 62;
 constexpr short kKindEventList = 43, kKindDoMethod = 44;
 constexpr int16_t kKindClass = 0, kKindForm = 77, kKindObject = 89, kKindClientForm = 66;
 constexpr int32_t kTextBase = 31100;
+constexpr uint16_t kLastCommand = 1999;
 
 // Flow errors.
 enum : int32_t {
@@ -72,25 +73,10 @@ bool flowCode(uint16_t c) { return (c >= 14 && c <= 38) || (c >= 169 && c <= 177
 
 // The command and length of the line at an offset of the method's lines.
 bool lineAt(const tqcSeqn& s, int32_t at, uint16_t& cmd, int32_t& total) {
-  if (at < 1 || at >= s.size) return false;
-  const uchar* p = s.lines.data() + at;
-  const int32_t avail = s.size - at;
-  if (avail < 3) return false;
-  int32_t hdr = 3;
-  int64_t n = p[2];
-  if (p[2] == 254) {
-    if (avail < 5) return false;
-    hdr = 5;
-    n = (p[3] << 8) | p[4];
-  } else if (p[2] == 255) {
-    if (avail < 7) return false;
-    hdr = 7;
-    n = static_cast<int64_t>(static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[4]) << 16 |
-                             static_cast<uint32_t>(p[5]) << 8 | p[6]);
-  }
-  if (n > avail - hdr) return false;
-  cmd = static_cast<uint16_t>((p[0] << 8) | p[1]);
-  total = hdr + static_cast<int32_t>(n);
+  const sqcline* line = s.code ? s.code->at(at) : nullptr;
+  if (!line) return false;
+  cmd = line->command();
+  total = line->next() - at;
   return true;
 }
 
@@ -146,12 +132,40 @@ int32_t sqcNull(sqcline&, const location&, tqcStack& stack) {
 
 int32_t sqcRefused(sqcline&, const location&, tqcStack&) { return kErrNotOnClient; }
 
+// A number local variable that holds its number where it lies.
+fldval* numberLocal(const location& loc, const varref& ref) {
+  if (ref.group != kGroupLocal || !loc.exec || ref.item < 1 || ref.item > static_cast<int32_t>(loc.exec->locals.size()))
+    return nullptr;
+  fldval* v = &loc.exec->locals[static_cast<size_t>(ref.item - 1)];
+  double x = 0;
+  short dp = 0;
+  return (v->gettype() == kNumber || v->gettype() == kInteger) && v->inlinenum(x, dp) ? v : nullptr;
+}
+
+// Stores a number into such a variable as it holds numbers; false when it
+// cannot hold it there (an integer variable given a fraction).
+bool storeNumber(fldval& into, double x) {
+  if (into.gettype() == kNumber) {
+    into.retakenumber(x, static_cast<uchar>(into.getsubtype()));
+    return true;
+  }
+  if (x != std::floor(x) || std::fabs(x) >= 2147483647.0) return false;
+  into.setlong(static_cast<int32_t>(x));
+  return true;
+}
+
 int32_t sqcCalculate(sqcline& line, const location& loc, tqcStack& stack) {
   --stack.lineCounter;
   varref target;
   line.field(1, loc, target);
+  compiled& c = line.calc(0, loc);
+  // Numbers into a number local: worked where the values lie.
+  if (fldval* into = c.numeric ? numberLocal(loc, target) : nullptr) {
+    double x = 0;
+    if (runNumber(loc, c, x) && storeNumber(*into, x)) return kRunOn;
+  }
   fldval v;
-  if (const int32_t e = line.evalParameter(0, loc, v)) return e;
+  if (const int32_t e = run(loc, c, v)) return e;
   if (!target.empty()) return putValue(loc, target, v);
   return kRunOn;
 }
@@ -246,10 +260,10 @@ int32_t sqcIf(sqcline& line, const location& loc, tqcStack& stack) {
   if (error) return error;
   for (;;) {
     if (!skipForward(s, kElse)) return kErrNoEndIf;
-    sqcline found(s.lines, s.prevPos, s.size);
-    const uint16_t c = found.command();
+    sqcline* found = s.code->at(s.prevPos);
+    const uint16_t c = found->command();
     if (c == kSqcElse || c == kSqcEndIf) return kRunOn;
-    if (condition(found, loc, stack, c, error)) return kRunOn;
+    if (condition(*found, loc, stack, c, error)) return kRunOn;
     if (error) return error;
   }
 }
@@ -462,6 +476,95 @@ int32_t sqcFor(sqcline& line, const location& loc, tqcStack& stack) {
   return kRunOn;
 }
 
+// The turns left of a For loop whose body is only calculations of numbers
+// into number locals, worked without the dispatch: the same lines in the
+// same order, each worked where its values lie. False (nothing more done)
+// when a line of the body is any other, or a value met is no plain number:
+// the loop then goes on line by line from where it is.
+bool plannedTurns(tqcSeqn& s, tqcSeqn::block& b, fldval& var, tqcStack& stack) {
+  constexpr size_t kMaxBody = 8, kMaxSteps = 32;
+  // One step of a body line: a number, a variable where it lies, an
+  // operator, a negation; then the variable the line assigns.
+  struct op {
+    uchar kind;
+    uchar code;
+    double number;
+    const fldval* var;
+  };
+  op ops[kMaxSteps];
+  size_t opCount = 0;
+  size_t ends[kMaxBody];
+  fldval* into[kMaxBody];
+  size_t count = 0;
+  for (int32_t at = b.start; at != s.prevPos;) {
+    sqcline* line = s.code ? s.code->at(at) : nullptr;
+    if (!line || count == kMaxBody || line->command() != kCmdCalculate) return false;
+    varref target;
+    line->field(1, s.loc, target);
+    compiled& c = line->calc(0, s.loc);
+    fldval* to = c.numeric ? numberLocal(s.loc, target) : nullptr;
+    if (!to || to == &var || opCount + c.steps.size() > kMaxSteps) return false;
+    for (const calcstep& k : c.steps) {
+      const fldval* v = k.op == 'v' ? numberLocal(s.loc, k.ref) : nullptr;
+      if (k.op == 'v' && !v) return false;
+      ops[opCount++] = {k.op, k.code, k.number, v};
+    }
+    ends[count] = opCount;
+    into[count++] = to;
+    at = line->next();
+  }
+  double x = 0, stackv[kMaxSteps];
+  short dp = 0;
+  int64_t turns = 0;
+  bool done = false;
+  for (;;) {
+    if (!var.inlinenum(x, dp)) break;
+    x += b.forStep;
+    if (!storeNumber(var, x)) break;
+    if ((b.forStep > 0 && x > b.forEnd) || (b.forStep <= 0 && x < b.forEnd)) {
+      popBlock(s);
+      done = true;
+      break;
+    }
+    size_t from = 0;
+    for (size_t i = 0; i < count; ++i) {
+      int top = -1;
+      bool plain = true;
+      for (size_t k = from; k < ends[i] && plain; ++k) {
+        const op& o = ops[k];
+        switch (o.kind) {
+          case 'k': stackv[++top] = o.number; break;
+          case 'v': plain = o.var->inlinenum(stackv[++top], dp); break;
+          case 'n': stackv[top] = -stackv[top]; break;
+          default: {
+            const double r = stackv[top--];
+            double& l = stackv[top];
+            switch (o.code) {
+              case kOpAdd: l += r; break;
+              case kOpSub: l -= r; break;
+              case kOpMul: l *= r; break;
+              default: l = r == 0 ? 0 : l / r; break;
+            }
+          }
+        }
+      }
+      if (!plain || top != 0 || !std::isfinite(stackv[0]) || !storeNumber(*into[i], stackv[0])) {
+        // This turn goes on from the line that could not be worked so.
+        int32_t pos = b.start;
+        for (size_t k = 0; k < i; ++k) pos = s.code->at(pos)->next();
+        s.pos = pos;
+        s.lineNo = static_cast<int16_t>(b.startLine + i);
+        stack.state->linesRun += turns * static_cast<int64_t>(count + 1) + static_cast<int64_t>(i);
+        return true;
+      }
+      from = ends[i];
+    }
+    ++turns;
+  }
+  stack.state->linesRun += turns * static_cast<int64_t>(count + 1);
+  return done;
+}
+
 int32_t sqcEndFor(sqcline&, const location& loc, tqcStack& stack) {
   --stack.lineCounter;
   tqcSeqn& s = *loc.exec;
@@ -472,15 +575,22 @@ int32_t sqcEndFor(sqcline&, const location& loc, tqcStack& stack) {
     popBlock(s);
     return kRunOn;
   }
-  fldval v;
-  getValue(loc, b.forVar, v);
   double x = 0;
+  fldval* at = numberLocal(loc, b.forVar);
+  if (at && plannedTurns(s, b, *at, stack)) return kRunOn;
   short dp = 0;
-  v.getnum(x, dp, nullptr);
-  x += b.forStep;
-  if (b.forDp == 0 && std::fabs(x) < 2147483647.0) v.setlong(static_cast<int32_t>(x));
-  else v.setnum(x, b.forDp);
-  putValue(loc, b.forVar, v);
+  if (at && at->inlinenum(x, dp) && storeNumber(*at, x + b.forStep)) {
+    x += b.forStep;
+  } else {
+    fldval v;
+    getValue(loc, b.forVar, v);
+    short dp = 0;
+    v.getnum(x, dp, nullptr);
+    x += b.forStep;
+    if (b.forDp == 0 && std::fabs(x) < 2147483647.0) v.setlong(static_cast<int32_t>(x));
+    else v.setnum(x, b.forDp);
+    putValue(loc, b.forVar, v);
+  }
   if ((b.forStep > 0 && x > b.forEnd) || (b.forStep <= 0 && x < b.forEnd)) {
     popBlock(s);
     return kRunOn;
@@ -526,8 +636,7 @@ int32_t sqcEventman(sqcline& line, const location& loc, tqcStack& stack) {
       int32_t total = 0;
       if (!lineAt(*s, at, cmd, total)) break;
       if (cmd == kSqcOnEvent || cmd == kSqcOnDefault) {
-        sqcline other(s->lines, at, s->size);
-        if (lists(other)) {
+        if (lists(*s->code->at(at))) {
           found = true;
           s->prevPos = at;
           s->pos = at + total;
@@ -630,9 +739,14 @@ bool skipForward(tqcSeqn& s, const std::vector<uint16_t>& want) {
 }
 
 int32_t execLine(uint16_t command, sqcline& line, const location& loc, tqcStack& stack) {
-  for (const entry& e : dispatch())
-    if (std::find(e.commands.begin(), e.commands.end(), command) != e.commands.end()) return e.run(line, loc, stack);
-  return sqcRefused(line, loc, stack);
+  // The table spread out by command number, made once.
+  static const std::vector<handler> byNumber = [] {
+    std::vector<handler> all(kLastCommand + 1, sqcRefused);
+    for (const entry& e : dispatch())
+      for (uint16_t c : e.commands) all[c] = e.run;
+    return all;
+  }();
+  return (command <= kLastCommand ? byNumber[command] : sqcRefused)(line, loc, stack);
 }
 
 }  // namespace twexec

@@ -15,6 +15,9 @@
 
 class crbtype;
 class rdeftype;
+namespace twexec {
+struct program;
+}
 class lsttype;
 class tTWEXinst;
 class tTWEXform;
@@ -128,6 +131,8 @@ class tTWEXform {
     int32_t id = 0, op = 0, idA = 0, idB = 0;
     std::vector<uchar> lines;
     std::shared_ptr<rdeftype> locals;
+    // The lines as the executor read them, made on first use.
+    mutable std::shared_ptr<twexec::program> program;
   };
   // Takes the methods list of the class data (0, or kTWEXunknownReply for a
   // list the client cannot read: lines that run past their method's end).

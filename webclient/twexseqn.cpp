@@ -62,13 +62,15 @@ int32_t gNextStack = 1;
 
 // ---------------------------------------------------------------- lines
 
-sqcline::sqcline(const handle& lines, int32_t offset, int32_t size) {
-  const uchar* p = lines.data();
+sqcline::sqcline(const uchar* p, int32_t offset, int32_t size) : mOffset(offset) {
   int32_t hdr = 0, n = 0;
   if (!p || offset < 1 || offset >= size || !header(p + offset, size - offset, mCommand, hdr, n)) {
     mCommand = 0;
+    mNext = size;
     return;
   }
+  mWhole = true;
+  mNext = offset + hdr + n;
   mData.assign(p + offset + hdr, p + offset + hdr + n);
 }
 
@@ -88,64 +90,107 @@ bool sqcline::row() {
 }
 
 bool sqcline::flag(short n) {
-  if (n < 1 || n > 32 || !row()) return false;
-  return (static_cast<uint32_t>(mRow->libgetlong(kColFlags)) >> (n - 1)) & 1;
+  if (n < 1 || n > 32) return false;
+  if (mFlags < 0) mFlags = row() ? mRow->libgetlong(kColFlags) & 0x7FFFFFFF : 0;
+  return (static_cast<uint32_t>(mFlags) >> (n - 1)) & 1;
+}
+
+compiled& sqcline::slot(short n) {
+  // Slot 0 the field operand's own calculation, slot n + 1 parameter n.
+  const size_t i = n < 0 ? 0 : static_cast<size_t>(n);
+  if (mCalcs.size() <= i) mCalcs.resize(i + 1);
+  if (!mCalcs[i]) {
+    mCalcs[i] = std::make_unique<compiled>();
+    compiled& c = *mCalcs[i];
+    if (row()) {
+      uchar* data = nullptr;
+      int32_t len = 0;
+      short kind = 16;
+      const short column = i == 0 ? kColField1 : i == 1 ? kColMain : static_cast<short>(i - 1 + kColParm1 - 1);
+      mRow->libgetcalc(column, kind, data, len, mLock);
+      if (data && len > 0) {
+        c.kind = kind;
+        c.tokens.assign(data, data + len);
+      }
+    }
+  }
+  return *mCalcs[i];
 }
 
 void sqcline::parameter(short n, short& kind, const uchar*& tokens, int32_t& length) {
   kind = 16;
   tokens = nullptr;
   length = 0;
-  if (n < 0 || !row()) return;
-  uchar* data = nullptr;
-  int32_t len = 0;
-  mRow->libgetcalc(n == 0 ? kColMain : static_cast<short>(n + kColParm1 - 1), kind, data, len, mLock);
-  if (data && len > 0) {
-    tokens = data;
-    length = len;
-  } else {
-    kind = 16;
-  }
+  if (n < 0) return;
+  compiled& c = slot(static_cast<short>(n + 1));
+  if (c.tokens.empty()) return;
+  kind = c.kind;
+  tokens = c.tokens.data();
+  length = static_cast<int32_t>(c.tokens.size());
 }
 
 void sqcline::fieldCalc(short& kind, const uchar*& tokens, int32_t& length) {
-  kind = 16;
-  tokens = nullptr;
-  length = 0;
-  if (!row()) return;
-  uchar* data = nullptr;
-  int32_t len = 0;
-  mRow->libgetcalc(kColField1, kind, data, len, mLock);
-  if (data && len > 0) {
-    tokens = data;
-    length = len;
-  }
+  compiled& c = slot(0);
+  kind = c.tokens.empty() ? 16 : c.kind;
+  tokens = c.tokens.empty() ? nullptr : c.tokens.data();
+  length = static_cast<int32_t>(c.tokens.size());
 }
 
 bool sqcline::field(short which, const location& loc, varref& out) {
+  const size_t w = which == 2 ? 1 : 0;
+  if (mFieldRead[w]) {
+    out = mField[w];
+    return mFieldFound[w];
+  }
   out = varref{};
   if (!row()) return false;
   short kind = 0;
   uchar* data = nullptr;
   int32_t len = 0;
   mRow->libgetcalc(static_cast<short>(kColField1 + which - 1), kind, data, len, mLock);
-  if (!data || len <= 0) return false;
-  // Two stored bytes are the group and item themselves (the reader took
-  // the first for a kind); else a calculation of one reference.
-  if (len == 1) {
-    out = {kind, data[0]};
-    return out.group != 0;
+  bool found = false;
+  if (data && len > 0) {
+    // Two stored bytes are the group and item themselves (the reader took
+    // the first for a kind); else a calculation of one reference.
+    if (len == 1) {
+      out = {kind, data[0]};
+      found = out.group != 0;
+    } else {
+      int32_t at = 0;
+      found = readRef(loc, data, len, at, out) && at == len;
+    }
   }
-  int32_t at = 0;
-  return readRef(loc, data, len, at, out) && at == len;
+  if (!found) out = varref{};
+  // A notation path names a variable of the form, which a line's program
+  // keeps for: it is read once.
+  mFieldRead[w] = true;
+  mFieldFound[w] = found;
+  mField[w] = out;
+  return found;
+}
+
+compiled& sqcline::calc(short n, const location& loc) {
+  compiled& c = slot(static_cast<short>(n + 1));
+  if (!c.made) compile(loc, c);
+  return c;
 }
 
 int32_t sqcline::evalParameter(short n, const location& loc, fldval& out) {
-  short kind = 0;
-  const uchar* tokens = nullptr;
-  int32_t len = 0;
-  parameter(n, kind, tokens, len);
-  return evaluate(loc, kind, tokens, len, out);
+  return run(loc, calc(n, loc), out);
+}
+
+std::shared_ptr<program> makeProgram(const std::vector<uchar>& block) {
+  auto p = std::make_shared<program>();
+  const int32_t size = static_cast<int32_t>(block.size());
+  p->indexAt.assign(block.size(), -1);
+  for (int32_t at = 1; at < size;) {
+    auto line = std::make_unique<sqcline>(block.data(), at, size);
+    if (!line->whole()) break;
+    p->indexAt[static_cast<size_t>(at)] = static_cast<int32_t>(p->lines.size());
+    at = line->next();
+    p->lines.push_back(std::move(line));
+  }
+  return p;
 }
 
 // ---------------------------------------------------------------- events
@@ -288,10 +333,8 @@ bool tqcSeqn::findMethod(bool allowForm) {
   idA = m->idA;
   idB = m->idB;
   size = static_cast<int32_t>(m->lines.size());
-  if (size > 0) {
-    if (!lines.alloc(size)) return false;
-    std::copy(m->lines.begin(), m->lines.end(), lines.data());
-  }
+  if (!m->program) m->program = makeProgram(m->lines);
+  code = m->program;
   if (m->locals) {
     short err = 0;
     localDef = std::make_unique<rdeftype>(m->locals.get(), err);
@@ -363,18 +406,15 @@ int32_t tqcSeqn::exec() {
   }
   const int32_t mySeq = seq;
   for (;;) {
-    if (pos < 1 || pos >= size) return kRunEnded;
-    sqcline line(lines, pos, size);
-    int32_t hdr = 0, n = 0;
-    uint16_t cmd = 0;
-    if (!header(lines.data() + pos, size - pos, cmd, hdr, n)) return kRunEnded;
+    sqcline* line = code ? code->at(pos) : nullptr;
+    if (!line) return kRunEnded;
     prevPos = pos;
-    pos += hdr + n;
+    pos = line->next();
     ++lineNo;
     stack->errorSlot = 0;
     ++stack->lineCounter;
     ++stack->state->linesRun;
-    const int32_t r = execLine(line.command(), line, loc, *stack);
+    const int32_t r = execLine(line->command(), *line, loc, *stack);
     if (stack->state->halted) return kRunOn;
     if (stack->top != this || seq != mySeq) return stack->contains(this) ? r : kRunGone;
     if (r != kRunOn) return r;

@@ -195,8 +195,9 @@ class tqcSeqn {
   std::vector<varref> paramRefs;
   bool lookedUp = false, sent = false, returned = false, messageCall = false, found = false;
   bool paramsAssigned = false, onReached = false;
-  // The lines: a block whose byte 0 is reserved, lines from offset 1.
-  handle lines;
+  // The lines, read once for the method (byte 0 of the block is
+  // reserved, lines from offset 1), and the block's size.
+  std::shared_ptr<program> code;
   int32_t size = 0;
   int32_t pos = 0, prevPos = 0;
   int16_t lineNo = 0;
@@ -262,17 +263,50 @@ crbtype* coreData();
 rdeftype* coreDefinition(short column);
 
 // The command dispatch of one line (twexcmds.cpp): the result code.
-int32_t execLine(uint16_t command, class sqcline& line, const location& loc, tqcStack& stack);
+class sqcline;
+int32_t execLine(uint16_t command, sqcline& line, const location& loc, tqcStack& stack);
 // The skip search of the flow commands.
 bool skipForward(tqcSeqn& s, const std::vector<uint16_t>& targets);
 
+// A calculation made ready to run: its tokens read once into steps for a
+// stack of values (constants, variables, operators, function calls), and
+// whether every step works on numbers alone (then the steps run on a
+// stack of numbers, reading local variables where they lie).
+struct calcstep {
+  uchar op = 0;  // 'k' constant, 'v' variable, 'b' operator, 'n' negation, 'f' function, 'e' no function
+  uchar code = 0;
+  int16_t argc = 0;
+  int32_t fn = 0;
+  varref ref;
+  int32_t index = 0;  // 'k': the constant
+  double number = 0;  // 'k': a number constant's value
+};
+struct compiled {
+  bool made = false;
+  int32_t error = 0;  // a calculation that cannot be read: its error
+  short kind = 16;
+  std::vector<uchar> tokens;
+  std::vector<calcstep> steps;
+  std::vector<fldval> constants;
+  bool numeric = false;
+};
+// Makes the steps of a calculation (once); runs them.
+void compile(const location& loc, compiled& c);
+int32_t run(const location& loc, compiled& c, fldval& out);
+// The numeric steps on the location's local variables: false when a value
+// met is no plain number (the caller then runs the steps as values).
+bool runNumber(const location& loc, const compiled& c, double& out);
+
 // One method line read from a method's block: its command, flags, field
-// operand and parameters as calculations.
+// operand and parameters as calculations, each read once and kept.
 class sqcline {
  public:
-  sqcline(const handle& lines, int32_t offset, int32_t size);
+  sqcline(const uchar* block, int32_t offset, int32_t size);
   ~sqcline();
   uint16_t command() const { return mCommand; }
+  int32_t offset() const { return mOffset; }
+  int32_t next() const { return mNext; }
+  bool whole() const { return mWhole; }
   bool flag(short n);
   // The field operand (which 1 or 2) as a variable; false when none.
   bool field(short which, const location& loc, varref& out);
@@ -282,14 +316,36 @@ class sqcline {
   // The field operand's own calculation (for the message title).
   void fieldCalc(short& kind, const uchar*& tokens, int32_t& length);
   int32_t evalParameter(short n, const location& loc, fldval& out);
+  // Parameter n made ready to run.
+  compiled& calc(short n, const location& loc);
 
  private:
   bool row();
+  compiled& slot(short n);
   uint16_t mCommand = 0;
+  int32_t mOffset = 0, mNext = 0;
+  bool mWhole = false;
   std::unique_ptr<crbtype> mRow;
   std::vector<uchar> mData;
   bool mRead = false, mHasRow = false;
+  int32_t mFlags = -1;
+  bool mFieldRead[2] = {false, false};
+  bool mFieldFound[2] = {false, false};
+  varref mField[2];
+  std::vector<std::unique_ptr<compiled>> mCalcs;  // 0 the field operand's, n + 1 parameter n's
   hptrlock mLock;
 };
+
+// A method's lines read once: the line at each offset.
+struct program {
+  std::vector<std::unique_ptr<sqcline>> lines;
+  std::vector<int32_t> indexAt;  // by offset: the line's index, -1 for none
+  sqcline* at(int32_t offset) const {
+    if (offset < 1 || offset >= static_cast<int32_t>(indexAt.size())) return nullptr;
+    const int32_t i = indexAt[static_cast<size_t>(offset)];
+    return i < 0 ? nullptr : lines[static_cast<size_t>(i)].get();
+  }
+};
+std::shared_ptr<program> makeProgram(const std::vector<uchar>& block);
 
 }  // namespace twexec

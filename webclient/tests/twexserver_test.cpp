@@ -265,8 +265,8 @@ class TwexClientMethods : public TwexServer {
     return cls;
   }
   // The greet button's event method, run on the client or the server.
-  void greet(const std::string& text, bool onClient) {
-    storetext(shop, form, kGreetButton, 0, "$event", text);
+  void greet(const std::string& text, bool onClient, const std::vector<std::pair<const char*, ffttype>>& locals = {}) {
+    storetext(shop, form, kGreetButton, 0, "$event", text, locals, 0);
     instfmt(fmtref{shop, form}).setClientExec(kGreetButton, 0, onClient);
     cacheArrClass::clearAllCachedData();
     std::filesystem::remove_all(cache + "/formcache");
@@ -411,6 +411,30 @@ TEST_F(TwexClientMethods, AnEventPassesToTheFormsFieldEventsMethodUnlessItsHandl
     ASSERT_TRUE(inst->click(30, 70));
     EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
     EXPECT_EQ(inst->sentMessages(), before) << c.text;
+    close();
+  }
+}
+
+TEST_F(TwexClientMethods, LoopsOnLocalVariablesGiveWhatTheirLinesGiveOneByOne) {
+  // Bodies of numbers only, and bodies with a line that is not (worked
+  // line by line from there).
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"set n to 0\nfor i from 1 to 100 step 1\nset n to n+i\nend for\nset answer to n", "5050"},
+      {"set n to 0\nfor i from 1 to 3 step 1\nset n to n+i\nset n to n*2\nend for\nset answer to n", "22"},
+      {"set n to 0\nfor i from 1 to 3 step 1\nset n to n+i\nset c to c+1\nend for\nset answer to concat(n,'/',c)",
+       "6/3"},
+      {"set n to 1\nfor i from 1 to 10 step 3\nset n to -n*i\nend for\nset answer to concat(n,' ',i)", "280 13"},
+      {"set n to 0\nfor i from 1 to 3 step 1\nset n to n+i/2\nend for\nset answer to n", "3"},
+  };
+  for (const auto& c : cases) {
+    greet(c.text, true, {{"i", kNumber}, {"n", kNumber}, {"c", kCharacter}});
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    ASSERT_TRUE(inst->click(30, 70));
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
     close();
   }
 }
