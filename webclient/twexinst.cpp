@@ -4,6 +4,7 @@
 
 #include "webclient/twexinst.h"
 #include "webclient/twexexec.h"
+#include "webclient/twexrecord.h"
 
 #include <algorithm>
 #include <cassert>
@@ -104,6 +105,7 @@ tTWEXinst::~tTWEXinst() {
   liveInstances().erase(this);
   destroyForms();
   mExec.reset();
+  mRecorder.reset();
 }
 
 bool tTWEXinst::isValid(const tTWEXinst* inst) {
@@ -209,6 +211,7 @@ int32_t tTWEXinst::send(int32_t message, lsttype* list, uchar flag) {
   if (toServer) {
     mLastLength = static_cast<int32_t>(body.size());
     ++mSentMessages;
+    if (mRecorder) mRecorder->record(message, body.data(), static_cast<int32_t>(body.size()), true);
   }
   const std::u32string url = message == eTWEXmessConnect ? std::u32string() : twexHostString(mUrl);
   const int32_t accepted =
@@ -375,4 +378,18 @@ bool tTWEXinst::askUser(const std::string& title, const std::string& text, int32
   const std::u32string t = twexHostString(title), x = twexHostString(text);
   const bool question = (flags & 6) != 0;
   return mCommError(t.c_str(), x.c_str(), mUser, question ? 1 : 0) != 0 || !question;
+}
+
+// ---------------------------------------------------------------- recorder
+
+void tTWEXinst::startRecorder(const std::string& folder) {
+  criticalRegionClass region;
+  if (!mRecorder) mRecorder = std::make_unique<tTWEXrecorder>(*this);
+  mRecorder->start(folder);
+}
+
+std::string tTWEXinst::connectValue(const std::string& name) const {
+  for (int32_t line = 1; mConnectList && line <= mConnectList->linecnt(); ++line)
+    if (wire::text(mConnectList.get(), line, 1) == name) return wire::text(mConnectList.get(), line, 2);
+  return std::string();
 }

@@ -24,6 +24,7 @@ class tTWEXcache;
 class tTWEXinst;
 class qbundle;
 class tTWEXexec;
+class tTWEXrecorder;
 
 // The host's comm procedure: carries a message (up to 99 to the server,
 // from 101 a host message) and answers nonzero when it took it. Texts to
@@ -105,6 +106,16 @@ class tTWEXinst {
   // A client method's message box through the host: true for the
   // affirmative answer (flags: 2 and 4 ask a question).
   bool askUser(const std::string& title, const std::string& text, int32_t flags);
+  // The recorder and playback (twexrecord.cpp), started from the marker
+  // files of a folder.
+  void startRecorder(const std::string& folder);
+  tTWEXrecorder* recorder() const { return mRecorder.get(); }
+  // The value of a line of the connect list (empty when none).
+  std::string connectValue(const std::string& name) const;
+  const std::string& url() const { return mUrl; }
+  int32_t lastSent() const { return mLastSent; }
+  int32_t lastLength() const { return mLastLength; }
+  int32_t lastReplyLength() const { return mLastReplyLength; }
   // Events a client method handled, and messages sent (tests read them).
   int64_t clientEvents() const { return mClientEvents; }
   int64_t sentMessages() const { return mSentMessages; }
@@ -202,6 +213,7 @@ class tTWEXinst {
 
  private:
   friend class tTWEXreply;
+  friend class tTWEXrecorder;
   void mergeParams(lsttype* list);
   void destroyForms();
   void addForm(tTWEXform* form);
@@ -253,6 +265,7 @@ class tTWEXinst {
   int32_t dispatchHeld();
   std::vector<std::unique_ptr<qbundle>> mLibraries;
   std::unique_ptr<tTWEXexec> mExec;
+  std::unique_ptr<tTWEXrecorder> mRecorder;
   int64_t mClientEvents = 0, mSentMessages = 0;
   void addCoreDataRows(lsttype* list);
 };

@@ -15,6 +15,7 @@
 #include "core/value/fldval.h"
 #include "webclient/twexcache.h"
 #include "webclient/twexexec.h"
+#include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 #include "webclient/twexreply.h"
@@ -190,6 +191,10 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
   }
   int16_t err = 0;
   std::unique_ptr<lsttype> list(length > 0 ? wire::fromstored(bytes, length, err) : wire::newlist());
+  if (mRecorder) {
+    mRecorder->record(message, bytes, length, false);
+    if (list && !err) mRecorder->checkReply(message, list.get());
+  }
   mSaved.reset();
   if (!list || err) {
     mResult = kTWEXunknownReply;

@@ -16,6 +16,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
 #include "webclient/twexapi.h"
+#include "webclient/twexrecord.h"
 
 namespace {
 
@@ -161,7 +162,12 @@ webhost::webhost(const std::string& cacheFolder) {
   (void)once;
   const std::u32string name = U"zemra-webclient";
   mInst = TWEX_Create(nullptr, nullptr, name.c_str());
-  if (!cacheFolder.empty()) TWEX_setCacheFolder(mInst, cacheFolder.c_str());
+  if (!cacheFolder.empty()) {
+    TWEX_setCacheFolder(mInst, cacheFolder.c_str());
+    // The recorder's marker files lie in the cache folder: the program's
+    // own folder is not the user's to write.
+    mInst->startRecorder(cacheFolder);
+  }
 }
 
 webhost::~webhost() {
@@ -253,8 +259,13 @@ bool webhost::poll() {
   int32_t kind = -1;
   std::string reply;
   {
-    std::lock_guard<std::mutex> g(mLock);
-    if (!mDone) return false;
+    std::unique_lock<std::mutex> g(mLock);
+    if (!mDone) {
+      g.unlock();
+      // Idle: the playback's next step, when one runs.
+      if (tTWEXrecorder* r = mInst->recorder()) r->playbackStep();
+      return false;
+    }
     mDone = false;
     kind = mReplyKind;
     reply.swap(mReply);

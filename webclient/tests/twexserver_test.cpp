@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,7 @@
 #include "webclient/twexapi.h"
 #include "webclient/twexcache.h"
 #include "webclient/twexexec.h"
+#include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
 #include "windows/tests/windowsfx.h"
 
@@ -437,6 +440,85 @@ TEST_F(TwexClientMethods, LoopsOnLocalVariablesGiveWhatTheirLinesGiveOneByOne) {
     EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
     close();
   }
+}
+
+// ---------------------------------------------------------------- recorder
+
+// The records of a recording file: (sequence, message).
+std::vector<std::pair<int32_t, int32_t>> records(const std::string& path) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  std::ifstream in(path, std::ios::binary);
+  const auto get = [&](int32_t& v) {
+    unsigned char b[4];
+    if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
+    v = static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+                             static_cast<uint32_t>(b[2]) << 8 | b[3]);
+    return true;
+  };
+  for (int32_t seq = 0, msg = 0, len = 0; get(seq) && get(msg) && get(len);) {
+    out.emplace_back(seq, msg);
+    in.seekg(len, std::ios::cur);
+  }
+  return out;
+}
+
+void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+TEST_F(TwexServer, ARecordingOfAnEventPlaysBackTwiceWithItsRepliesChecked) {
+  // Each click changes the answer, so that each reply has the same rows.
+  storetext(shop, form, kGreetButton, 0, "$event", "set answer to concat(answer,'!')");
+  write(cache + "/zemrarecord.txt", "Session\n");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  ASSERT_EQ(client->inst()->recorder()->testMode(), 1);
+  EXPECT_EQ(client->inst()->recorder()->baseName(), "session");
+  {
+    // A second instance while one records does not record.
+    tTWEXinst other("second");
+    other.startRecorder(cache);
+    EXPECT_EQ(other.recorder()->testMode(), 0);
+  }
+  ASSERT_TRUE(client->inst()->click(30, 70));
+  ASSERT_TRUE(settle());
+  close();
+  EXPECT_FALSE(std::filesystem::exists(cache + "/zemrarecord.dat")) << "the count went with the recorder";
+  // Connect and Disconnect are not recorded; the event and the replies are.
+  using rec = std::vector<std::pair<int32_t, int32_t>>;
+  EXPECT_EQ(records(cache + "/session.msg"), (rec{{0, eTWEXmessEvent}}));
+  EXPECT_EQ(records(cache + "/session.rsp"), (rec{{0, eTWEXmessREvent}, {1, eTWEXmessRDisconnect}}));
+
+  std::filesystem::remove(cache + "/zemrarecord.txt");
+  write(cache + "/zemraplayback.txt", "#other\rsession\r#Instance1\r$repeat=2\rsession ; the greeting\r");
+  for (const bool damaged : {false, true}) {
+    if (damaged) {
+      // The recorded reply made another message's: the check finds it.
+      std::fstream f(cache + "/session.rsp", std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(7);
+      f.put(static_cast<char>(eTWEXmessRMethod));
+    }
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXrecorder* r = client->inst()->recorder();
+    ASSERT_EQ(r->testMode(), 2);
+    EXPECT_EQ(r->playbackInstance(), 1);
+    const int64_t before = client->inst()->sentMessages();
+    serve([&] {
+      client->poll();
+      return r->complete() || r->failed();
+    });
+    EXPECT_EQ(r->failed(), damaged);
+    EXPECT_EQ(r->complete(), !damaged);
+    EXPECT_EQ(client->inst()->sentMessages() - before, damaged ? 1 : 2) << "the event played twice";
+    close();
+    // The log: the byte order mark, a heading per run, an error line for
+    // the damaged reply.
+    std::ifstream in(cache + "/zemraerrors1.csv", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.substr(0, 2), "\xFE\xFF");
+    std::string plain;
+    for (char ch : log) if (ch != 0) plain += ch;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), damaged ? 3 : 1) << "heading lines, then the error: " << plain;
+  }
+  EXPECT_FALSE(std::filesystem::exists(cache + "/zemraplayback.dat"));
 }
 
 }  // namespace
