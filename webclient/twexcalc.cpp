@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <map>
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -21,6 +22,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "engine/calc/tokens.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/nottokens.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexform.h"
@@ -139,35 +141,70 @@ void location::setError(bool user, int32_t code) const {
 namespace {
 
 // Attributes of the notation items a plain variable path passes.
-constexpr int32_t kAttInstance = 77, kAttTask = 79;
+constexpr int32_t kAttInstance = 77, kAttInstanceItem = 28, kAttTask = 79, kAttObjects = 151;
+// Attribute numbers lie below this.
+constexpr short kLastAttribute = 4000;
 
-// A notation path: its hidden root, the instance or the task, then the
-// variable by name. Any other path is not a plain variable.
+// The attribute number of a name ("$text"), ignoring case; 0 when none.
+int32_t attributeNamed(const std::string& name) {
+  static const std::map<std::string, int32_t> byName = [] {
+    std::map<std::string, int32_t> m;
+    for (short n = 1; n < kLastAttribute; ++n) {
+      str255 text;
+      attnums::getanumtext(n, text);
+      if (!text.empty()) m.emplace(lower(std::string(text.view())), n);
+    }
+    return m;
+  }();
+  const auto it = byName.find(lower(name));
+  return it == byName.end() ? 0 : it->second;
+}
+
+// A notation path the client reaches: its hidden root, then the instance
+// or the task and a variable by name ("$cinst.name", "$ctask.name"), or an
+// object of the instance and one of its properties
+// ("$cinst.$objs.name.$text"). Any other path is not carried out.
 bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos, varref& out) {
   if (end - pos < nottokens::kChainHeader || p[pos] != nottokens::kChainMarker) return false;
   const int32_t count = p[pos + 2];
   int32_t at = pos + nottokens::kChainHeader;
-  int32_t owner = 0;
+  int32_t owner = 0, attribute = 0;
+  bool objects = false;
   std::string name;
   for (int32_t i = 0; i < count; ++i) {
     ntytype kind = 0;
     uchar hidden = 0, byident = 0;
     int32_t dpos = 0, dlen = 0;
     if (!nottokens::nexttoken(locptype{}, p, at, end, kind, hidden, byident, dpos, dlen)) return false;
-    int32_t number = 0;
     if (hidden && i == 0) continue;
-    if (kind == ntyAttnum && nottokens::getnumber(p + dpos, dlen, 0, number) && owner == 0 &&
-        (number == kAttInstance || number == kAttTask)) {
-      owner = number;
-      continue;
+    int32_t number = 0;
+    const bool numbered = kind == ntyAttnum && nottokens::getnumber(p + dpos, dlen, 0, number);
+    const bool named = kind == ntyName || kind == ntyUnresName;
+    if (owner == 0) {
+      if (!numbered || (number != kAttInstance && number != kAttInstanceItem && number != kAttTask)) return false;
+      owner = number == kAttTask ? kAttTask : kAttInstance;
+    } else if (owner == kAttInstance && !objects && name.empty() && numbered && number == kAttObjects) {
+      objects = true;
+    } else if (name.empty() && named) {
+      name.assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
+    } else if (objects && !name.empty() && attribute == 0 && (numbered || named)) {
+      // A property by its number, or by its name ("$text").
+      attribute = numbered ? number : attributeNamed(std::string(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen)));
+      if (attribute <= 0) return false;
+    } else {
+      return false;
     }
-    if (kind != ntyName || owner == 0 || i != count - 1) return false;
-    name.assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
   }
   if (name.empty()) return false;
   pos = at;
   if (owner == kAttTask) {
     out = {kGroupTask, 0};
+    return !objects;
+  }
+  if (objects) {
+    tTWEXobj* obj = loc.form && attribute ? loc.form->findObjectByName(name) : nullptr;
+    if (!obj) return false;
+    out = {kGroupProperty, attribute, obj};
     return true;
   }
   tTWEXform::ivar* v = loc.form ? loc.form->findIvar(name) : nullptr;
@@ -354,6 +391,9 @@ void getValue(const location& loc, const varref& ref, fldval& out) {
       break;
     case kGroupConstants: constantValue(ref.item, out); return;
     case kGroupHash: hashValue(loc, ref.item, out); return;
+    case kGroupProperty:
+      if (ref.object && ref.object->getProperty(ref.item, out)) return;
+      break;
     default: break;
   }
   emptyText(out);
@@ -383,6 +423,13 @@ int32_t putValue(const location& loc, const varref& ref, fldval& value) {
         if (fldval* p = s->event->parameter(ref.item)) keep(*p, v);
       return 0;
     case kGroupHash: putHash(loc, ref.item, v); return 0;
+    case kGroupProperty:
+      if (ref.object) {
+        fldval which;
+        which.setlong(ref.item);
+        ref.object->setProperty(which, v);
+      }
+      return 0;
     default: return 0;  // no storage on the client
   }
 }

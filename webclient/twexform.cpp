@@ -115,6 +115,25 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
   }
 }
 
+bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
+  const auto textValue = [&](const std::string& t) {
+    out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), 0);
+    out.ctoCharacterWithCset(kCsetNative, 0);
+  };
+  switch (attribute) {
+    case kAttText: textValue(text); return true;
+    case kAttTooltip: textValue(tooltip); return true;
+    case kAttEnabled: out.setbool(enabled ? kBoolTrue : kBoolFalse, 0); return true;
+    case kAttVisible: out.setbool(visible ? kBoolTrue : kBoolFalse, 0); return true;
+    default: {
+      const auto it = properties.find("#" + std::to_string(attribute));
+      if (it == properties.end()) return false;
+      textValue(it->second);
+      return true;
+    }
+  }
+}
+
 tTWEXform::tTWEXform(tTWEXinst* inst, int32_t number) : mInst(inst), mNumber(number) {}
 tTWEXform::~tTWEXform() = default;
 

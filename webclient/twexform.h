@@ -58,6 +58,8 @@ class tTWEXobj {
   std::string shown() const;
   // Sets a property the server sent (number, or name when text).
   void setProperty(const fldval& which, const fldval& value);
+  // A property by attribute number; false when the object has none.
+  bool getProperty(int32_t attribute, fldval& out) const;
 
   static constexpr int32_t kFirstBackgroundNumber = 16384;
 };

@@ -82,12 +82,16 @@ struct location {
   void setError(bool user, int32_t code) const;
 };
 
-// A variable: its group and item (group 0: none).
+// A variable: its group and item (group 0: none); or a property of an
+// object of the form (group kGroupProperty, item the attribute number).
 struct varref {
   int32_t group = 0;
   int32_t item = 0;
+  tTWEXobj* object = nullptr;
   bool empty() const { return group == 0; }
 };
+// The executor's own group of object properties reached by notation.
+inline constexpr int32_t kGroupProperty = -2;
 
 // A variable reference of a calculation stream: the two-byte form (group
 // below 128 with its top bit set, item up to 255), the seven-byte form

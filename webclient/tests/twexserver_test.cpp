@@ -521,4 +521,22 @@ TEST_F(TwexServer, ARecordingOfAnEventPlaysBackTwiceWithItsRepliesChecked) {
   EXPECT_FALSE(std::filesystem::exists(cache + "/zemraplayback.dat"));
 }
 
+TEST_F(TwexClientMethods, AClientMethodSetsPropertiesOfTheFormsObjects) {
+  greet("set $cinst.$objs.answer.$text to 'unused'\nset $cinst.$objs.greet.$text to concat('hi ',customer)\n"
+        "set $cinst.$objs.answer.$enabled to kFalse\nset customer to concat($cinst.$objs.greet.$text,'!')",
+        true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  ASSERT_TRUE(inst->click(30, 30));
+  inst->typeText("Ann");
+  const int64_t before = inst->sentMessages();
+  ASSERT_TRUE(inst->click(30, 70));
+  tTWEXform* f = inst->currentForm();
+  EXPECT_EQ(f->findObject(kGreetButton)->shown(), "hi Ann");
+  EXPECT_FALSE(f->findObject(kAnswerField)->enabled);
+  EXPECT_EQ(f->findObject(kNameField)->shown(), "hi Ann!") << "a property read back";
+  EXPECT_EQ(inst->sentMessages(), before);
+  close();
+}
+
 }  // namespace
