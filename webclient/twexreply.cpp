@@ -86,8 +86,8 @@ const std::vector<rowcheck>& rowchecks() {
 // The largest class data a packed row may unpack to.
 constexpr uint32_t kMaxUnpacked = 64u << 20;
 
-// The core data row: kept under its own cache id, taken from there when
-// the server marks it unchanged, and handed to the executor.
+}  // namespace
+
 int32_t takeCoreData(tTWEXinst& inst, lsttype* list, int32_t line) {
   tTWEXcache cache(inst, tTWEXcache::kCoreDataId);
   fldval data = wire::get(list, line, 5);
@@ -115,8 +115,6 @@ int32_t takeCoreData(tTWEXinst& inst, lsttype* list, int32_t line) {
   wire::set(list, line, 5, none);
   return 0;
 }
-
-}  // namespace
 
 int32_t tTWEXreply::checkList(lsttype* list) {
   for (int32_t line = 1; line <= list->linecnt(); ++line) {
@@ -223,6 +221,11 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
           if (mResult < 0) mResult = 0;
           break;
         }
+        // The core data first, under their own cache entry: one cache
+        // object at a time keeps the index whole.
+        for (int32_t line = 1; line <= list->linecnt(); ++line)
+          if (wire::kind(list.get(), line) == eTWEXparamCoreDataReply || wire::kind(list.get(), line) == -eTWEXparamCoreDataReply)
+            takeCoreData(*this, list.get(), line);
         tTWEXcache cache(*this, mPendingCacheId);
         mResult = tTWEXreply::execParms(*this, message, list.get(), &cache);
         if (mResult != 0) cache.deleteCache();
@@ -416,9 +419,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         }
         break;
       }
-      case eTWEXparamCoreDataReply:
-        code = takeCoreData(inst, list, line);
-        break;
+
       case eTWEXparamOpenForm:
       case eTWEXparamChangeForm:
         inst.mOpenQueue.push_back(wire::text(list, line, 2));

@@ -539,4 +539,21 @@ TEST_F(TwexClientMethods, AClientMethodSetsPropertiesOfTheFormsObjects) {
   close();
 }
 
+TEST_F(TwexClientMethods, TheCoreDataComeFromTheCacheWhenTheServerSaysTheyAreCurrent) {
+  greet("set answer to concat('hello ',customer)", true);
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    EXPECT_FALSE(inst->executor()->needsCoreData()) << "run " << run;
+    ASSERT_TRUE(inst->click(30, 30));
+    inst->typeText("Ann");
+    ASSERT_TRUE(inst->click(30, 70));
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "hello Ann") << "run " << run;
+    close();
+    // The core data's entry beside the form's, the same two on both runs.
+    EXPECT_TRUE(std::filesystem::exists(cache + "/formcache/2.fca"));
+    EXPECT_FALSE(std::filesystem::exists(cache + "/formcache/3.fca"));
+  }
+}
+
 }  // namespace
