@@ -952,7 +952,9 @@ void compile(const location& loc, compiled& c) {
   c.constants.clear();
   c.error = 0;
   c.numeric = false;
-  if (c.tokens.empty() || c.kind == kTokPlainText || c.kind > kTokItemBase) return;
+  if (c.tokens.empty() || c.kind == kTokPlainText || c.kind > kTokItemBase || c.kind == kTokSquare ||
+      c.kind == kTokWindowSquare)
+    return;
   if (!iscalckind(c.kind)) {
     c.error = kErrNotOnClient;
     return;
@@ -1005,7 +1007,7 @@ int32_t run(const location& loc, compiled& c, fldval& out) {
     emptyText(out);
     return 0;
   }
-  if (c.kind == kTokPlainText || c.kind > kTokItemBase)
+  if (c.kind == kTokPlainText || c.kind > kTokItemBase || c.kind == kTokSquare || c.kind == kTokWindowSquare)
     return evaluate(loc, c.kind, c.tokens.data(), static_cast<int32_t>(c.tokens.size()), out);
   if (c.error) return reported(loc, c.error);
   std::vector<fldval> stack;
@@ -1044,11 +1046,36 @@ int32_t run(const location& loc, compiled& c, fldval& out) {
   return 0;
 }
 
+namespace {
+
+// Text with [calculations]: the text kept, each calculation's result in
+// its place (form A opens them with "[", form B with its own byte).
+int32_t squareText(const location& loc, short kind, const uchar* p, int32_t n, fldval& out) {
+  const uchar open = kind == kTokWindowSquare ? kWindowSquareOpen : kSquareOpen;
+  std::string text;
+  for (int32_t at = 0; at < n;) {
+    if (p[at] != open) {
+      text += static_cast<char>(p[at++]);
+      continue;
+    }
+    const int32_t end = squarecalcend(locptype{}, p, at + 1, n);
+    fldval part;
+    if (const int32_t e = evaluate(loc, kTokCalc, p + at + 1, end - at - 1, part)) return e;
+    text += textOf(part);
+    at = end < n ? end + 1 : n;
+  }
+  setText(out, text);
+  return 0;
+}
+
+}  // namespace
+
 int32_t evaluate(const location& loc, short kind, const uchar* tokens, int32_t length, fldval& out) {
   if (!tokens || length <= 0) {
     emptyText(out);
     return 0;
   }
+  if (kind == kTokSquare || kind == kTokWindowSquare) return squareText(loc, kind, tokens, length, out);
   if (kind == kTokPlainText) {
     setText(out, std::string(reinterpret_cast<const char*>(tokens), static_cast<size_t>(length)));
     return 0;

@@ -28,7 +28,7 @@ namespace {
 // bits of length for the long forms.
 constexpr uchar kMark16 = 254, kMark32 = 255;
 // Operand row columns: flags, the field operands, parameter n at n + 6.
-constexpr short kColMain = 1, kColFlags = 2, kColField1 = 3, kColParm1 = 7;
+constexpr short kColMain = 1, kColFlags = 2, kColField1 = 3, kColNum1 = 5, kColParm1 = 7;
 // Method numbers of the event handlers.
 constexpr int16_t kEventMethod = 300, kControlMethod = 301;
 constexpr int16_t kKindClass = 0, kKindForm = 77, kKindObject = 89;
@@ -96,7 +96,8 @@ bool sqcline::flag(short n) {
 }
 
 compiled& sqcline::slot(short n) {
-  // Slot 0 the field operand's own calculation, slot n + 1 parameter n.
+  // Slot 0 the first operand's calculation (its number column), slot
+  // n + 1 parameter n.
   const size_t i = n < 0 ? 0 : static_cast<size_t>(n);
   if (mCalcs.size() <= i) mCalcs.resize(i + 1);
   if (!mCalcs[i]) {
@@ -106,7 +107,7 @@ compiled& sqcline::slot(short n) {
       uchar* data = nullptr;
       int32_t len = 0;
       short kind = 16;
-      const short column = i == 0 ? kColField1 : i == 1 ? kColMain : static_cast<short>(i - 1 + kColParm1 - 1);
+      const short column = i == 0 ? kColNum1 : i == 1 ? kColMain : static_cast<short>(i - 1 + kColParm1 - 1);
       mRow->libgetcalc(column, kind, data, len, mLock);
       if (data && len > 0) {
         c.kind = kind;

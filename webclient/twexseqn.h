@@ -317,7 +317,8 @@ class sqcline {
   // Parameter n (0 the main one) as a calculation: kind and tokens (null
   // when absent).
   void parameter(short n, short& kind, const uchar*& tokens, int32_t& length);
-  // The field operand's own calculation (for the message title).
+  // The first operand as a calculation (its number column: a message's
+  // title).
   void fieldCalc(short& kind, const uchar*& tokens, int32_t& length);
   int32_t evalParameter(short n, const location& loc, fldval& out);
   // Parameter n made ready to run.
@@ -336,7 +337,7 @@ class sqcline {
   bool mFieldRead[2] = {false, false};
   bool mFieldFound[2] = {false, false};
   varref mField[2];
-  std::vector<std::unique_ptr<compiled>> mCalcs;  // 0 the field operand's, n + 1 parameter n's
+  std::vector<std::unique_ptr<compiled>> mCalcs;  // 0 the first operand's, n + 1 parameter n's
   hptrlock mLock;
 };
 

@@ -203,10 +203,11 @@ int32_t webhost::comm(tTWEXinst*, int32_t message, const uchar* body, int32_t le
   return message <= kTWEXlastServerMessage ? self->carry(message, body, length) : self->host(message, body, length);
 }
 
-int32_t webhost::commError(const char32_t*, const char32_t* text, void* user, uchar) {
+int32_t webhost::commError(const char32_t* title, const char32_t* text, void* user, uchar ask) {
   auto* self = static_cast<webhost*>(user);
   self->mMessage = twexUtf8(text);
-  return 0;
+  self->mTitle = title ? twexUtf8(title) : std::string();
+  return ask && self->mYes ? 1 : 0;
 }
 
 int32_t webhost::carry(int32_t message, const uchar* body, int32_t length) {

@@ -556,4 +556,22 @@ TEST_F(TwexClientMethods, TheCoreDataComeFromTheCacheWhenTheServerSaysTheyAreCur
   }
 }
 
+TEST_F(TwexClientMethods, MessageBoxesShowTheirTextAndQuestionsSetTheFlag) {
+  for (const bool yes : {true, false}) {
+    greet("ask yes no Shop [customer] () {Greet [customer]?//Twice}\nif flag true\nset answer to 'yes'\nelse\nset "
+          "answer to 'no'\nend if",
+          true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    client->answerQuestions(yes);
+    tTWEXinst* inst = client->inst();
+    ASSERT_TRUE(inst->click(30, 30));
+    inst->typeText("Ann");
+    ASSERT_TRUE(inst->click(30, 70));
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), yes ? "yes" : "no");
+    EXPECT_EQ(client->lastTitle(), "Shop Ann");
+    EXPECT_EQ(client->lastMessage(), "Greet Ann?\rTwice") << "// breaks the line";
+    close();
+  }
+}
+
 }  // namespace
