@@ -120,6 +120,13 @@ void popBlock(tqcSeqn& s) {
 }
 tqcSeqn::block& topBlock(tqcSeqn& s) { return s.blocks[s.depth > 0 ? s.depth : 0]; }
 bool whileLevel(tqcSeqn& s) { return s.depth > 0 && topBlock(s).start < 0; }
+// Back to the While line of the top level, which tests its condition
+// again; the level goes.
+void backToWhile(tqcSeqn& s) {
+  s.pos = -topBlock(s).start;
+  s.lineNo = topBlock(s).startLine;
+  popBlock(s);
+}
 
 // ---------------------------------------------------------------- handlers
 
@@ -311,9 +318,7 @@ int32_t sqcEndWhile(sqcline&, const location& loc, tqcStack& stack) {
   tqcSeqn& s = *loc.exec;
   if (s.depth == 0) return kErrWhileNoBlock;
   if (!whileLevel(s)) return kErrNotWhile;
-  s.pos = -topBlock(s).start;
-  s.lineNo = topBlock(s).startLine;
-  popBlock(s);
+  backToWhile(s);
   return kRunOn;
 }
 
@@ -343,9 +348,7 @@ int32_t sqcNext(sqcline&, const location& loc, tqcStack& stack) {
   tqcSeqn& s = *loc.exec;
   if (s.depth == 0) return kErrNextNoBlock;
   if (whileLevel(s)) {
-    s.pos = -topBlock(s).start;
-    s.lineNo = topBlock(s).startLine;
-    popBlock(s);
+    backToWhile(s);
     return kRunOn;
   }
   while (s.depth > 0 && !whileLevel(s) && topBlock(s).command == kSqcSwitch) {
@@ -354,9 +357,7 @@ int32_t sqcNext(sqcline&, const location& loc, tqcStack& stack) {
   }
   if (s.depth == 0) return kErrNextNoBlock;
   if (whileLevel(s)) {
-    s.pos = -topBlock(s).start;
-    s.lineNo = topBlock(s).startLine;
-    popBlock(s);
+    backToWhile(s);
     return kRunOn;
   }
   if (const int32_t e = skipToEnd(s)) return e;

@@ -23,6 +23,7 @@
 #include "library/convrecords.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexinst.h"
+#include "webclient/twexseqn.h"
 
 namespace {
 
@@ -338,22 +339,11 @@ constexpr int32_t kMaxMethodBytes = 4 << 20;
 // Whether a method's lines are whole: each line's header and operand data
 // lie inside the block.
 bool wholeLines(const std::vector<uchar>& b) {
-  if (b.empty()) return true;
-  for (size_t at = 1; at < b.size();) {
-    const size_t avail = b.size() - at;
-    if (avail < 3) return false;
-    size_t hdr = 3, n = b[at + 2];
-    if (b[at + 2] == 254) {
-      if (avail < 5) return false;
-      hdr = 5;
-      n = static_cast<size_t>(b[at + 3] << 8 | b[at + 4]);
-    } else if (b[at + 2] == 255) {
-      if (avail < 7) return false;
-      hdr = 7;
-      n = static_cast<size_t>(b[at + 3]) << 24 | static_cast<size_t>(b[at + 4]) << 16 |
-          static_cast<size_t>(b[at + 5]) << 8 | b[at + 6];
-    }
-    if (n > avail - hdr) return false;
+  const int32_t size = static_cast<int32_t>(b.size());
+  for (int32_t at = 1; at < size;) {
+    uint16_t cmd = 0;
+    int32_t hdr = 0, n = 0;
+    if (!twexec::lineHeader(b.data() + at, size - at, cmd, hdr, n)) return false;
     at += hdr + n;
   }
   return true;

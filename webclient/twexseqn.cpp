@@ -35,7 +35,9 @@ constexpr int16_t kKindClass = 0, kKindForm = 77, kKindObject = 89;
 // The parameter number of a variable that receives the parameter count.
 constexpr short kParmCount = 255;
 
-bool header(const uchar* p, int32_t avail, uint16_t& cmd, int32_t& hdr, int32_t& n) {
+}  // namespace
+
+bool lineHeader(const uchar* p, int32_t avail, uint16_t& cmd, int32_t& hdr, int32_t& n) {
   if (avail < 3) return false;
   cmd = static_cast<uint16_t>((p[0] << 8) | p[1]);
   hdr = 3;
@@ -55,6 +57,8 @@ bool header(const uchar* p, int32_t avail, uint16_t& cmd, int32_t& hdr, int32_t&
   return true;
 }
 
+namespace {
+
 int32_t gNextSeq = 1;
 int32_t gNextStack = 1;
 
@@ -64,7 +68,7 @@ int32_t gNextStack = 1;
 
 sqcline::sqcline(const uchar* p, int32_t offset, int32_t size) : mOffset(offset) {
   int32_t hdr = 0, n = 0;
-  if (!p || offset < 1 || offset >= size || !header(p + offset, size - offset, mCommand, hdr, n)) {
+  if (!p || offset < 1 || offset >= size || !lineHeader(p + offset, size - offset, mCommand, hdr, n)) {
     mCommand = 0;
     mNext = size;
     return;

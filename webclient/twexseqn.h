@@ -267,6 +267,10 @@ crbtype* coreData();
 rdeftype* coreDefinition(short column);
 
 // The command dispatch of one line (twexcmds.cpp): the result code.
+// The header of the stored line at p with avail bytes: its command, the
+// header's length and the operand data's; false when they do not fit.
+bool lineHeader(const uchar* p, int32_t avail, uint16_t& cmd, int32_t& hdr, int32_t& n);
+
 class sqcline;
 int32_t execLine(uint16_t command, sqcline& line, const location& loc, tqcStack& stack);
 // The skip search of the flow commands.

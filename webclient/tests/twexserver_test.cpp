@@ -274,6 +274,18 @@ class TwexClientMethods : public TwexServer {
     cacheArrClass::clearAllCachedData();
     std::filesystem::remove_all(cache + "/formcache");
   }
+  // With the form open: the customer's name typed, then the greet button
+  // clicked; the messages the click sent.
+  int64_t greetAnn(bool typed = true) {
+    tTWEXinst* inst = client->inst();
+    if (typed) {
+      EXPECT_TRUE(inst->click(30, 30));
+      inst->typeText("Ann");
+    }
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->click(30, 70));
+    return inst->sentMessages() - before;
+  }
   // The events the server's methods saw (a task variable: the client has
   // none, so only the server counts).
   std::string served() {
@@ -293,18 +305,15 @@ TEST_F(TwexClientMethods, AClientMethodChangesAFieldWithoutARoundTrip) {
     tTWEXinst* inst = client->inst();
     ASSERT_TRUE(tTWEXexec::loaded());
     EXPECT_EQ(inst->currentForm()->methodCount(), onClient ? 1u : 0u);
-    ASSERT_TRUE(inst->click(30, 30));
-    inst->typeText("Ann");
-    const int64_t before = inst->sentMessages();
-    ASSERT_TRUE(inst->click(30, 70));
+    const int64_t sent = greetAnn();
     tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
     if (onClient) {
-      EXPECT_EQ(inst->sentMessages(), before) << "nothing went to the server";
+      EXPECT_EQ(sent, 0) << "nothing went to the server";
       EXPECT_FALSE(TWEX_CommsStillWaiting(inst));
       EXPECT_EQ(answer->shown(), "hello Ann") << "at once, without a reply";
       EXPECT_EQ(inst->clientEvents(), 1);
     } else {
-      EXPECT_EQ(inst->sentMessages(), before + 1);
+      EXPECT_EQ(sent, 1);
       ASSERT_TRUE(settle());
       EXPECT_EQ(answer->shown(), "hello Ann");
     }
@@ -341,12 +350,9 @@ TEST_F(TwexClientMethods, LoopsAndConditionsRunOnTheClient) {
     greet(c.text, true);
     ASSERT_TRUE(open()) << client->lastMessage();
     tTWEXinst* inst = client->inst();
-    ASSERT_TRUE(inst->click(30, 30));
-    inst->typeText("Ann");
-    const int64_t before = inst->sentMessages();
-    ASSERT_TRUE(inst->click(30, 70));
+    const int64_t sent = greetAnn();
     EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
-    EXPECT_EQ(inst->sentMessages(), before) << c.text;
+    EXPECT_EQ(sent, 0) << c.text;
     close();
   }
 }
@@ -355,9 +361,8 @@ TEST_F(TwexClientMethods, AMethodTheClientLacksIsCalledOnTheServer) {
   greet("do $total (21) into count\nset answer to count", true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
-  const int64_t before = inst->sentMessages();
-  ASSERT_TRUE(inst->click(30, 70));
-  EXPECT_EQ(inst->sentMessages(), before + 1) << "the call went to the server";
+  const int64_t sent = greetAnn(false);
+  EXPECT_EQ(sent, 1) << "the call went to the server";
   ASSERT_TRUE(settle());
   EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "42") << "its result came back to the method";
   close();
@@ -381,10 +386,9 @@ TEST_F(TwexClientMethods, WhatTheClientDoesNotCarryOutStopsTheMethodAndIsReporte
     greet(c.text, true);
     ASSERT_TRUE(open()) << client->lastMessage();
     tTWEXinst* inst = client->inst();
-    const int64_t before = inst->sentMessages();
-    ASSERT_TRUE(inst->click(30, 70));
+    const int64_t sent = greetAnn(false);
     EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
-    EXPECT_EQ(inst->sentMessages(), before + (c.reported ? 1 : 0)) << c.text;
+    EXPECT_EQ(sent, c.reported ? 1 : 0) << c.text;
     if (c.reported) {
       ASSERT_TRUE(settle());
       EXPECT_EQ(inst->resultCode(), 0) << "the server took the report: " << client->lastMessage();
@@ -410,10 +414,9 @@ TEST_F(TwexClientMethods, AnEventPassesToTheFormsFieldEventsMethodUnlessItsHandl
     greet(c.text, true);
     ASSERT_TRUE(open()) << client->lastMessage();
     tTWEXinst* inst = client->inst();
-    const int64_t before = inst->sentMessages();
-    ASSERT_TRUE(inst->click(30, 70));
+    const int64_t sent = greetAnn(false);
     EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
-    EXPECT_EQ(inst->sentMessages(), before) << c.text;
+    EXPECT_EQ(sent, 0) << c.text;
     close();
   }
 }
@@ -527,15 +530,12 @@ TEST_F(TwexClientMethods, AClientMethodSetsPropertiesOfTheFormsObjects) {
         true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
-  ASSERT_TRUE(inst->click(30, 30));
-  inst->typeText("Ann");
-  const int64_t before = inst->sentMessages();
-  ASSERT_TRUE(inst->click(30, 70));
+  const int64_t sent = greetAnn();
   tTWEXform* f = inst->currentForm();
   EXPECT_EQ(f->findObject(kGreetButton)->shown(), "hi Ann");
   EXPECT_FALSE(f->findObject(kAnswerField)->enabled);
   EXPECT_EQ(f->findObject(kNameField)->shown(), "hi Ann!") << "a property read back";
-  EXPECT_EQ(inst->sentMessages(), before);
+  EXPECT_EQ(sent, 0);
   close();
 }
 
@@ -545,9 +545,7 @@ TEST_F(TwexClientMethods, TheCoreDataComeFromTheCacheWhenTheServerSaysTheyAreCur
     ASSERT_TRUE(open()) << client->lastMessage();
     tTWEXinst* inst = client->inst();
     EXPECT_FALSE(inst->executor()->needsCoreData()) << "run " << run;
-    ASSERT_TRUE(inst->click(30, 30));
-    inst->typeText("Ann");
-    ASSERT_TRUE(inst->click(30, 70));
+    greetAnn();
     EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "hello Ann") << "run " << run;
     close();
     // The core data's entry beside the form's, the same two on both runs.
@@ -564,9 +562,7 @@ TEST_F(TwexClientMethods, MessageBoxesShowTheirTextAndQuestionsSetTheFlag) {
     ASSERT_TRUE(open()) << client->lastMessage();
     client->answerQuestions(yes);
     tTWEXinst* inst = client->inst();
-    ASSERT_TRUE(inst->click(30, 30));
-    inst->typeText("Ann");
-    ASSERT_TRUE(inst->click(30, 70));
+    greetAnn();
     EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), yes ? "yes" : "no");
     EXPECT_EQ(client->lastTitle(), "Shop Ann");
     EXPECT_EQ(client->lastMessage(), "Greet Ann?\rTwice") << "// breaks the line";

@@ -103,6 +103,23 @@ class WebClientOnTheDisplay : public webtest::webfx {
       return (done && done()) || std::chrono::steady_clock::now() >= until;
     }, ms / 1000 + 2);
   }
+  // The form opened from the server and shown in a window with the input
+  // focus.
+  void openWindow(tTWEXform*& f, Window& w) {
+    client = std::make_unique<webhost>(cache);
+    ASSERT_TRUE(client->start("http://127.0.0.1:" + std::to_string(port) + "/shop/rfOrder"));
+    serve([&] { return client->poll() && !TWEX_CommsStillWaiting(client->inst()); });
+    f = client->inst()->currentForm();
+    ASSERT_NE(f, nullptr) << client->lastMessage();
+    window = std::make_unique<hostwindow>(client->inst());
+    ASSERT_TRUE(window->refresh());
+    window->show();
+    SDL_StartTextInput();
+    run(500);
+    w = xwindow();
+    ASSERT_NE(w, 0u);
+    XSetInputFocus(display, w, RevertToParent, CurrentTime);
+  }
   Window xwindow() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -165,19 +182,10 @@ class WebClientOnTheDisplay : public webtest::webfx {
 
 TEST_F(WebClientOnTheDisplay, TypingAndAClickBringTheServersAnswerIntoTheWindow) {
   ASSERT_TRUE(OSvideo() && OSdisplay()) << "the window layer is not on the X display";
-  client = std::make_unique<webhost>(cache);
-  ASSERT_TRUE(client->start("http://127.0.0.1:" + std::to_string(port) + "/shop/rfOrder"));
-  serve([&] { return client->poll() && !TWEX_CommsStillWaiting(client->inst()); });
-  tTWEXform* f = client->inst()->currentForm();
-  ASSERT_NE(f, nullptr) << client->lastMessage();
-  window = std::make_unique<hostwindow>(client->inst());
-  ASSERT_TRUE(window->refresh());
-  window->show();
-  SDL_StartTextInput();
-  run(500);
-  const Window w = xwindow();
-  ASSERT_NE(w, 0u);
-  XSetInputFocus(display, w, RevertToParent, CurrentTime);
+  tTWEXform* f = nullptr;
+  Window w = 0;
+  openWindow(f, w);
+  if (HasFatalFailure()) return;
   click(w, 40, 30);
   for (KeySym k : {XK_a, XK_n, XK_n}) key(w, k);
   run(300);
@@ -199,19 +207,10 @@ TEST_F(WebClientOnTheDisplay, AClientMethodChangesTheWindowWithNothingSent) {
   storetext(shop, form, 2, 0, "$event", "set answer to concat('client ',upper(customer),' ',len(customer))");
   instfmt(fmtref{shop, form}).setClientExec(2, 0, true);
   cacheArrClass::clearAllCachedData();
-  client = std::make_unique<webhost>(cache);
-  ASSERT_TRUE(client->start("http://127.0.0.1:" + std::to_string(port) + "/shop/rfOrder"));
-  serve([&] { return client->poll() && !TWEX_CommsStillWaiting(client->inst()); });
-  tTWEXform* f = client->inst()->currentForm();
-  ASSERT_NE(f, nullptr) << client->lastMessage();
-  window = std::make_unique<hostwindow>(client->inst());
-  ASSERT_TRUE(window->refresh());
-  window->show();
-  SDL_StartTextInput();
-  run(500);
-  const Window w = xwindow();
-  ASSERT_NE(w, 0u);
-  XSetInputFocus(display, w, RevertToParent, CurrentTime);
+  tTWEXform* f = nullptr;
+  Window w = 0;
+  openWindow(f, w);
+  if (HasFatalFailure()) return;
   click(w, 40, 30);
   for (KeySym k : {XK_b, XK_e, XK_n}) key(w, k);
   run(300);
