@@ -35,6 +35,8 @@ constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarNumberInLevel = 6
 constexpr int32_t kAttText = 444, kAttVisible = 446, kAttEnabled = 506;
 // The attribute number of $tooltip.
 constexpr int32_t kAttTooltip = 262;
+// The attribute number of $fieldstyle.
+constexpr int32_t kAttFieldStyle = 887;
 constexpr int32_t kVarGroupInstance = 126;
 constexpr int32_t kMaxObjects = 8192;
 
@@ -112,6 +114,15 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
     case kAttEnabled: enabled = v.getlong() != 0; break;
     case kAttVisible: visible = v.getlong() != 0; break;
     case kAttTooltip: tooltip = textOf(v); break;
+    case kAttFieldStyle: {
+      // A new style: the look starts again from the object's own.
+      fieldStyle = v.getlong();
+      look = lookspec{};
+      std::string name;
+      if (form && form->inst() && form->inst()->styleName(fieldStyle, name))
+        form->inst()->applyFldStyle(*this, name, tTWEXinst::kStyleAll);
+      break;
+    }
     default: properties["#" + std::to_string(w.getlong())] = textOf(v); break;
   }
 }
@@ -195,6 +206,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     obj->text = textColumn(rec, convrec::kObjText36);
     obj->tooltip = textColumn(rec, convrec::kObjTooltip);
     const int32_t link = rec->getlong(convrec::kObjLink);
+    obj->fieldStyle = rec->getlong(convrec::kObjFieldStyle);
     fldfnxn data;
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
     const int32_t group = data.fn, var = data.xn;
@@ -395,4 +407,12 @@ const tTWEXform::clientMethod* tTWEXform::findMethod(const tTWEXobj* obj, int32_
     if (match && (!best || m.level < best->level)) best = &m;
   }
   return best;
+}
+
+void tTWEXform::applyStyles() {
+  if (!mInst) return;
+  for (auto& o : mObjects) {
+    std::string name;
+    if (o->fieldStyle != 0 && mInst->styleName(o->fieldStyle, name)) mInst->applyFldStyle(*o, name, tTWEXinst::kStyleAll);
+  }
 }

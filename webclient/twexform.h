@@ -47,6 +47,15 @@ class tTWEXobj {
   std::string text;      // what a field without data, a button or a label shows
   std::string tooltip;   // the tip shown while the mouse rests on it
   bool enabled = true, visible = true;
+  // The field style the object row names (0: none), and the look its
+  // style gave: -1 (or empty) where the object keeps its own.
+  int32_t fieldStyle = 0;
+  struct lookspec {
+    std::string fontName;
+    int32_t fontSize = -1, fontStyle = -1, justification = -1;
+    int64_t textColour = -1, foreColour = -1, backColour = -1, borderColour = -1;
+    int32_t pattern = -1, borderStyle = -1;
+  } look;
   // Properties the server set that the client has no own place for, by
   // number ("#n") or component property name.
   std::map<std::string, std::string> properties;
@@ -120,6 +129,8 @@ class tTWEXform {
   // rows of the levels one after the other; the form's own first).
   void setIvarsData(const uchar* data, int32_t length);
   size_t ivarCount() const { return mIvars.size(); }
+  // The objects take the looks of the field styles they name.
+  void applyStyles();
 
   // --- client-executed methods ---
   // A method the server marked to run on the client: whose it is (0 the

@@ -186,6 +186,15 @@ class tTWEXinst {
   int32_t writeDownloadedFile(const std::string& name, const uchar* packed, int32_t length, uint32_t unpacked,
                               std::string& bundle);
 
+  // --- field styles (twexstyle.cpp) ---
+  // Applies the first applicable line of the style table of that name to
+  // an object, its parts masked: 1 when a line was applied, else 0.
+  int32_t applyFldStyle(tTWEXobj& obj, const std::string& name, uint32_t mask);
+  // A style's name by number and number by name; false when none.
+  bool styleName(int32_t number, std::string& name) const;
+  bool styleId(const std::string& name, int32_t& number) const;
+  static constexpr uint32_t kStyleBeforeComponent = 0x07FFFFFF, kStyleCustom = 0x08000000, kStyleAll = 0x0FFFFFFF;
+
   // --- state ---
   int32_t resultCode() const { return mResult; }
   int32_t awaited() const { return mAwaited; }

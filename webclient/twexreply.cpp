@@ -313,7 +313,8 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
       case eTWEXparamFontTable:
       case eTWEXparamStyleTable:
       case eTWEXparamIconPages: {
-        if (inst.mForms && kind != eTWEXparamIconPages) break;
+        // A table the reply sends replaces the one kept (the form it comes
+        // with may come first, and its styles are applied after the pass).
         fldval v = wire::get(list, line, 2);
         lsttype* table = isList(v) ? v.getlist(0, 1, 0) : nullptr;
         std::unique_ptr<lsttype> copy(wire::newlist(0));
@@ -443,7 +444,10 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         break;
     }
   }
-  if (made) made->ready = true;
+  if (made) {
+    made->applyStyles();
+    made->ready = true;
+  }
   inst.mFormToHide = nullptr;
   // Results of client methods' calls, once the rest of the reply is in.
   for (result& r : pendingResults) {
