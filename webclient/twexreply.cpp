@@ -89,8 +89,12 @@ constexpr uint32_t kMaxUnpacked = 64u << 20;
 }  // namespace
 
 int32_t takeCoreData(tTWEXinst& inst, lsttype* list, int32_t line) {
-  tTWEXcache cache(inst, tTWEXcache::kCoreDataId);
   fldval data = wire::get(list, line, 5);
+  // Unchanged data the executor holds already (another instance's reply
+  // brought them): nothing to read from the cache.
+  tTWEXexec* exec = inst.executor();
+  if (isEmpty(data) && (!exec || !exec->needsCoreData())) return 0;
+  tTWEXcache cache(inst, tTWEXcache::kCoreDataId);
   if (isEmpty(data)) {
     if (!cache.copyColumn(list, line, eTWEXparamCoreDataReply, 5)) return 0;
     cache.copyColumn(list, line, eTWEXparamCoreDataReply, 2);
@@ -106,7 +110,7 @@ int32_t takeCoreData(tTWEXinst& inst, lsttype* list, int32_t line) {
     wire::set(entry.get(), r, c, v);
   }
   cache.cacheList(entry.get());
-  if (tTWEXexec* exec = inst.executor()) {
+  if (exec) {
     data.makemine1();
     exec->coreDataReturned(data);
   }
