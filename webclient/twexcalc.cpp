@@ -20,6 +20,7 @@
 #include "core/data/parmitems.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/locptype.h"
+#include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "engine/calc/tokens.h"
 #include "engine/notation/attnums.h"
@@ -55,6 +56,8 @@ enum : int32_t {
   kHashTicks = 118,
   kHashError = 124,
 };
+// The subtypes of the current date and of the current date and time.
+constexpr short kDateSubtype = 1, kDateTimeSubtype = 6;
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -311,9 +314,18 @@ void hashValue(const location& loc, int32_t item, fldval& out) {
       const std::time_t t = std::time(nullptr);
       std::tm tm{};
       localtime_r(&t, &tm);
-      char text[32];
-      std::strftime(text, sizeof text, item == kHashDate ? "%Y-%m-%d" : "%Y-%m-%d %H:%M:%S", &tm);
-      setText(out, text);
+      datestamptype d{};
+      d.year = static_cast<int16_t>(tm.tm_year + 1900);
+      d.month = static_cast<int8_t>(tm.tm_mon + 1);
+      d.day = static_cast<int8_t>(tm.tm_mday);
+      d.hasdate = 1;
+      if (item == kHashNow) {
+        d.hour = static_cast<int8_t>(tm.tm_hour);
+        d.minute = static_cast<int8_t>(tm.tm_min);
+        d.second = static_cast<int8_t>(tm.tm_sec);
+        d.hastime = d.hasseconds = 1;
+      }
+      out.setdate(d, item == kHashDate ? kDateSubtype : kDateTimeSubtype);
       return;
     }
     case kHashFlag: out.setbool(stack && stack->flag ? kBoolTrue : kBoolFalse, 0); return;
@@ -659,6 +671,111 @@ int32_t fnUnichr(const location&, args& a, fldval& out) {
   return 0;
 }
 
+int32_t fnCode(const location&, args& a, fldval& out) {
+  const std::string t = textOf(a[0]);
+  const int32_t at = a.size() > 1 && !a[1].isnull() ? integer(a[1]) : 1;
+  out.setlong(at >= 1 && at <= static_cast<int32_t>(t.size()) ? static_cast<uchar>(t[static_cast<size_t>(at - 1)]) : -1);
+  return 0;
+}
+int32_t fnFactorial(const location&, args& a, fldval& out) {
+  const double n = std::floor(num(a[0]));
+  out.setnum(n < 0 ? 0 : std::tgamma(n + 1), 255);
+  return 0;
+}
+int32_t fnRoundText(const location&, args& a, fldval& out) {
+  const int32_t places = std::clamp(a.size() > 1 ? integer(a[1]) : 0, 0, 15);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", places, num(a[0]));
+  setText(out, text);
+  return 0;
+}
+// Colours: red in the low byte, then green, then blue.
+int32_t fnRgb(const location&, args& a, fldval& out) {
+  out.setlong(static_cast<int32_t>((static_cast<uint32_t>(integer(a[0])) & 0xFF) |
+                                   (static_cast<uint32_t>(integer(a[1])) & 0xFF) << 8 |
+                                   (static_cast<uint32_t>(integer(a[2])) & 0xFF) << 16));
+  return 0;
+}
+// A date's part: day, month, two-digit year, year, weekday (Sunday 1).
+template <int Part>
+int32_t fnDatePart(const location&, args& a, fldval& out) {
+  datestamptype d{};
+  a[0].getdate(d, 1, nullptr);
+  int32_t n = 0;
+  if (d.hasdate) {
+    switch (Part) {
+      case 27: n = d.day; break;
+      case 28: n = d.month; break;
+      case 29: n = d.year % 100; break;
+      case 73: n = d.year; break;
+      default: {
+        int32_t day = 0;
+        dayno(d, day);
+        const int32_t k = day + 420;
+        n = k > 9999999 ? 1 : ((k % 7) + 7) % 7 + 1;
+        break;
+      }
+    }
+  }
+  out.setlong(n);
+  return 0;
+}
+// The bytes of a binary value (empty for any other).
+std::vector<uchar> bytesOf(fldval& v) {
+  if (v.isnull() || (v.gettype() != kBinary && v.gettype() != kPicture)) return {};
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getbinary(p, n, lock);
+  return p && n > 0 ? std::vector<uchar>(p, p + n) : std::vector<uchar>();
+}
+// And, or, exclusive or: of integers, else of the bytes (the shorter one
+// padded with zeros).
+template <int Op>
+int32_t fnBits(const location&, args& a, fldval& out) {
+  const auto isint = [](fldval& v) { return !v.isnull() && (v.gettype() == kInteger || v.gettype() == kNumber || v.gettype() == kBoolean); };
+  const auto apply = [](uint32_t x, uint32_t y) { return Op == 128 ? (x & y) : Op == 129 ? (x | y) : (x ^ y); };
+  if (isint(a[0]) && isint(a[1])) {
+    out.setlong(static_cast<int32_t>(apply(static_cast<uint32_t>(integer(a[0])), static_cast<uint32_t>(integer(a[1])))));
+    return 0;
+  }
+  const std::vector<uchar> x = bytesOf(a[0]), y = bytesOf(a[1]);
+  std::vector<uchar> r(std::max(x.size(), y.size()));
+  for (size_t i = 0; i < r.size(); ++i)
+    r[i] = static_cast<uchar>(apply(i < x.size() ? x[i] : 0, i < y.size() ? y[i] : 0));
+  out.setbinary(kBinary, r.empty() ? nullptr : r.data(), static_cast<int32_t>(r.size()), 0);
+  return 0;
+}
+int32_t fnBinLength(const location&, args& a, fldval& out) {
+  out.setlong(static_cast<int32_t>(bytesOf(a[0]).size()));
+  return 0;
+}
+int32_t fnBinToHex(const location&, args& a, fldval& out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string t;
+  for (uchar b : bytesOf(a[0])) {
+    t += kHex[b >> 4];
+    t += kHex[b & 0xF];
+  }
+  setText(out, t);
+  return 0;
+}
+int32_t fnBinFromHex(const location&, args& a, fldval& out) {
+  const std::string t = textOf(a[0]);
+  std::vector<uchar> r;
+  for (size_t i = 0; i + 1 < t.size(); i += 2) {
+    if (!std::isxdigit(static_cast<unsigned char>(t[i])) || !std::isxdigit(static_cast<unsigned char>(t[i + 1]))) break;
+    r.push_back(static_cast<uchar>(std::stoi(t.substr(i, 2), nullptr, 16)));
+  }
+  out.setbinary(kBinary, r.empty() ? nullptr : r.data(), static_cast<int32_t>(r.size()), 0);
+  return 0;
+}
+// The client has no working message to cancel.
+int32_t fnCancelled(const location&, args&, fldval& out) {
+  out.setlong(0);
+  return 0;
+}
+
 struct function {
   int16_t number;
   int16_t minArgs;
@@ -677,6 +794,10 @@ const function kFunctions[] = {
     {95, 1, fnIsNull},     {154, 3, fnReplaceOne},   {155, 3, fnReplaceAll}, {162, 1, fnTrim},
     {174, 2, fnLeft},      {175, 2, fnRight},        {183, 0, fnLocale},     {185, 1, fnUnicode},
     {186, 1, fnUnichr},    {189, 2, fnRpos},
+    {27, 1, fnDatePart<27>}, {28, 1, fnDatePart<28>}, {29, 1, fnDatePart<29>}, {36, 1, fnDatePart<36>},
+    {37, 1, fnRoundText},  {44, 1, fnCode},          {73, 1, fnDatePart<73>}, {74, 1, fnFactorial},
+    {101, 3, fnRgb},       {128, 2, fnBits<128>},    {129, 2, fnBits<129>},  {130, 2, fnBits<130>},
+    {145, 1, fnBinLength}, {147, 1, fnBinToHex},     {148, 1, fnBinFromHex}, {151, 0, fnCancelled},
 };
 
 const function* findFunction(int32_t n) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <ctime>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -342,6 +343,9 @@ TEST_F(TwexClientMethods, LoopsAndConditionsRunOnTheClient) {
       {"set answer to pick(1,'a','b','c')", "b"},
       {"set answer to unichr(72,'u+69')", "Hi"},
       {"set answer to unicode('A',1,kTrue)", "U+41"},
+      {"set answer to concat(code('Ann',2),'/',rgb(1,2,3),'/',factorial(5),'/',roundtext(2.345,2))", "110/197121/120/2.35"},
+      {"set answer to concat(bitand(12,10),'/',bitor(12,10),'/',bitxor(12,10),'/',bintohex(binfromhex('0aFF')))",
+       "8/14/6/0AFF"},
       {"set count to 0\nrepeat\nset count to count+1\nif count=2\ncycle loop\nend if\nif count>=4\nleave "
        "loop\nend if\nuntil kFalse\nset answer to count",
        "4"},
@@ -355,6 +359,16 @@ TEST_F(TwexClientMethods, LoopsAndConditionsRunOnTheClient) {
     EXPECT_EQ(sent, 0) << c.text;
     close();
   }
+  // The current date's parts.
+  const std::time_t t = std::time(nullptr);
+  std::tm now{};
+  localtime_r(&t, &now);
+  greet("set answer to concat(day(#D),'.',month(#D),'.',year(#D))", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  greetAnn();
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(),
+            std::to_string(now.tm_mday) + "." + std::to_string(now.tm_mon + 1) + "." + std::to_string(now.tm_year + 1900));
+  close();
 }
 
 TEST_F(TwexClientMethods, AMethodTheClientLacksIsCalledOnTheServer) {
