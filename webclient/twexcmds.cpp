@@ -223,7 +223,12 @@ int32_t sqcDoMethod(sqcline& line, const location& loc, tqcStack& stack) {
   } else if (mkind == kKindForm) {
     object = nullptr;
   }
+  // Every level holds its method until it ends: one that calls itself for
+  // ever stops here, long before it has taken all the memory there is.
+  const int32_t depth = loc.exec ? loc.exec->callDepth + 1 : 1;
+  if (depth > tqcSeqn::kMaxCallDepth) return kErrNoMemory;
   auto s = std::make_unique<tqcSeqn>(&stack, form, object);
+  s->callDepth = depth;
   s->kind = mkind;
   s->number = method;
   s->name = methodName;

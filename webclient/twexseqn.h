@@ -62,6 +62,7 @@ enum : int32_t {
   kErrBadObjsTarget = 25156,
   kErrNoDollar = 25158,
   kErrParmNotField = 8276,
+  kErrNoMemory = 1109,
   // A line or function a server sent that the client does not carry out:
   // the method stops (the server's check lets no such line through, so a
   // method holding one was not made by it).
@@ -190,6 +191,9 @@ class tqcSeqn {
   location loc;
   int32_t idA = 0, idB = 0;
   int32_t seq = 0;
+  // How deep it runs in calls (1 for the first method of a stack).
+  int32_t callDepth = 1;
+  static constexpr int32_t kMaxCallDepth = 50000;
   // The message: kind (0 a method of the class, 77 of the form, 89 of the
   // object), number (0: by name), selector, name, groups.
   int16_t kind = 0, number = 0, selector = 0;

@@ -395,6 +395,8 @@ TEST_F(TwexClientMethods, WhatTheClientDoesNotCarryOutStopsTheMethodAndIsReporte
       // A code point that does not exist.
       {"set answer to 'before'\nset answer to unichr('u+1G')\nset answer to 'after'", "before", true},
       {"set answer to unicode('',1)", "waiting", true},
+      // A method that calls itself for ever stops at the call depth.
+      {"set count to count+1\ndo $event\nset answer to 'returned'", "waiting", true},
   };
   for (const auto& c : cases) {
     greet(c.text, true);
