@@ -371,6 +371,20 @@ TEST_F(TwexClientMethods, LoopsAndConditionsRunOnTheClient) {
   close();
 }
 
+TEST_F(TwexClientMethods, AnEventWhileACallIsOutstandingRunsOnceTheResultIsBack) {
+  greet("do $total (21) into count\nset answer to concat(answer,count)", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  EXPECT_EQ(greetAnn(false), 1);
+  EXPECT_EQ(greetAnn(false), 0) << "the second event's method waits for the first call";
+  EXPECT_TRUE(inst->executor()->hasMethods());
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(settle()) << "then its own call goes and comes back";
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "waiting4242");
+  EXPECT_FALSE(inst->executor()->hasMethods());
+  close();
+}
+
 TEST_F(TwexClientMethods, AMethodTheClientLacksIsCalledOnTheServer) {
   greet("do $total (21) into count\nset answer to count", true);
   ASSERT_TRUE(open()) << client->lastMessage();
