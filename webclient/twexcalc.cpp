@@ -145,6 +145,8 @@ namespace {
 
 // Attributes of the notation items a plain variable path passes.
 constexpr int32_t kAttInstance = 77, kAttInstanceItem = 28, kAttTask = 79, kAttObjects = 151;
+// The message kind of a method of the form.
+constexpr int16_t kKindForm = 77;
 // Attribute numbers lie below this.
 constexpr short kLastAttribute = 4000;
 
@@ -936,6 +938,7 @@ class compiler {
         int32_t at = t.pos;
         calcstep s;
         s.op = 'v';
+        if (t.type == toktype::notation && methodCall(t)) return true;
         if (!readRef(mLoc, mP, mEnd, at, s.ref))
           return fail(t.type == toktype::notation ? kErrNotOnClient : kErrBadCalculation);
         take();
@@ -953,6 +956,47 @@ class compiler {
         // numbered ones: not carried out by the client.
         return fail(kErrNotOnClient);
     }
+  }
+
+  // A method of the instance called by name with its parameters
+  // ("$cinst.$name(...)"): a step of its own, its parameter list kept.
+  bool methodCall(const calctoken& t) {
+    const uchar* p = mP;
+    const int32_t end = t.pos + t.len;
+    if (t.len < nottokens::kChainHeader) return false;
+    const int32_t count = p[t.pos + 2];
+    int32_t at = t.pos + nottokens::kChainHeader;
+    bool instance = false;
+    std::string name;
+    std::vector<uchar> list;
+    for (int32_t i = 0; i < count; ++i) {
+      ntytype kind = 0;
+      uchar hidden = 0, byident = 0;
+      int32_t dpos = 0, dlen = 0;
+      if (!nottokens::nexttoken(locptype{}, p, at, end, kind, hidden, byident, dpos, dlen)) return false;
+      int32_t number = 0;
+      if (hidden && i == 0) continue;
+      if (!instance) {
+        if (kind != ntyAttnum || !nottokens::getnumber(p + dpos, dlen, 0, number) ||
+            (number != kAttInstance && number != kAttInstanceItem))
+          return false;
+        instance = true;
+      } else if (name.empty() && (kind == ntyName || kind == ntyUnresName || kind == ntyCustomAtt)) {
+        name.assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
+      } else if (!name.empty() && list.empty() && kind == ntyUnresPlist && i == count - 1) {
+        list.assign(p + dpos, p + dpos + dlen);
+      } else {
+        return false;
+      }
+    }
+    if (name.size() < 2 || name[0] != '$') return false;
+    take();
+    calcstep s;
+    s.op = 'c';
+    s.index = static_cast<int32_t>(mOut.calls.size());
+    mOut.calls.push_back({name, std::move(list)});
+    mOut.steps.push_back(s);
+    return true;
   }
 
   bool close() {
@@ -1065,12 +1109,45 @@ int32_t reported(const location& loc, int32_t r) {
 
 bool isArithmetic(uchar op) { return op == kOpAdd || op == kOpSub || op == kOpMul || op == kOpDiv; }
 
+// A method of the form called inside a calculation: pushed on the running
+// stack and run at once, its return value the result. A method the client
+// does not have gives an empty value (a calculation cannot wait for the
+// server).
+int32_t callMethod(const location& loc, const compiled::call& call, fldval& out) {
+  emptyText(out);
+  tqcStack* stack = loc.stack();
+  if (!stack || !loc.form) return 0;
+  const int32_t depth = loc.exec->callDepth + 1;
+  if (depth > tqcSeqn::kMaxCallDepth) return kErrNoMemory;
+  std::vector<fldval> values;
+  const short count = getparmlistcount(call.parameters.data(), static_cast<int32_t>(call.parameters.size()));
+  for (short n = 1; n <= count; ++n) {
+    values.emplace_back();
+    const int32_t e = evaluate(loc, static_cast<short>(kTokItemBase + n), call.parameters.data(),
+                               static_cast<int32_t>(call.parameters.size()), values.back());
+    if (e) return e;
+  }
+  auto s = std::make_unique<tqcSeqn>(stack, loc.form, nullptr);
+  s->kind = kKindForm;
+  s->name = call.name;
+  s->callDepth = depth;
+  s->messageCall = true;
+  if (!s->findMethod(true)) return 0;
+  s->setParameters(values, false);
+  tqcSeqn* target = s.get();
+  stack->push(s.release());
+  stack->exec(target, &out);
+  out.makemine1();
+  return 0;
+}
+
 }  // namespace
 
 void compile(const location& loc, compiled& c) {
   c.made = true;
   c.steps.clear();
   c.constants.clear();
+  c.calls.clear();
   c.error = 0;
   c.numeric = false;
   if (c.tokens.empty() || c.kind == kTokPlainText || c.kind > kTokItemBase || c.kind == kTokSquare ||
@@ -1142,6 +1219,14 @@ int32_t run(const location& loc, compiled& c, fldval& out) {
         fldval right = std::move(stack.back());
         stack.pop_back();
         applyOperator(s.code, stack.back(), right);
+        break;
+      }
+      case 'c': {
+        stack.emplace_back();
+        if (const int32_t e = callMethod(loc, c.calls[static_cast<size_t>(s.index)], stack.back())) return e;
+        // The called method failed: the calculation ends with it (the error
+        // is reported already).
+        if (loc.stack() && loc.stack()->abort) return kRunQuiet;
         break;
       }
       default: {

@@ -17,7 +17,7 @@ bool tTWEXinst::sendEvent(tTWEXobj* obj, int32_t eventCode) {
 
 bool tTWEXinst::sendEvent(tTWEXform* form, int32_t object, int32_t eventCode) {
   criticalRegionClass region;
-  if (!form || findForm(form->number()) != form || (object != 0 && !form->findObject(object))) return false;
+  if (!form || !isOpen(form) || (object != 0 && !form->findObject(object))) return false;
   // A handler the client has runs here, and nothing goes to the server.
   if (mExec && form->methodCount() > 0) {
     bool discarded = false;
@@ -51,7 +51,7 @@ void tTWEXinst::runQueuedEvents() {
 
 bool tTWEXinst::sendMethod(tTWEXform* form, tTWEXobj* obj, const std::string& method, lsttype* params) {
   criticalRegionClass region;
-  if (!form || !findForm(form->number())) return false;
+  if (!form || !isOpen(form)) return false;
   std::unique_ptr<lsttype> list = createParamsList(true, false);
   wire::setlong(list.get(), 1, 4, form->number());
   form->addAlteredIvars(list.get());

@@ -270,6 +270,12 @@ tTWEXform* tTWEXinst::findForm(int32_t number) const {
   return nullptr;
 }
 
+bool tTWEXinst::isOpen(const tTWEXform* form) const {
+  for (tTWEXform* f = mForms; f; f = f->next)
+    if (f == form) return true;
+  return false;
+}
+
 std::vector<tTWEXform*> tTWEXinst::forms() const {
   std::vector<tTWEXform*> out;
   for (tTWEXform* f = mForms; f; f = f->next) out.push_back(f);
@@ -338,7 +344,7 @@ void tTWEXinst::execQueuedEvent() {
 
 bool tTWEXinst::sendMethodCall(tTWEXform* form, tTWEXobj* obj, int32_t stackId, lsttype* call) {
   criticalRegionClass region;
-  if (!form || findForm(form->number()) != form || !call) return false;
+  if (!form || !isOpen(form) || !call) return false;
   std::unique_ptr<lsttype> list = createParamsList(true, false);
   wire::setlong(list.get(), 1, 4, form->number());
   form->addAlteredIvars(list.get());
@@ -354,7 +360,7 @@ bool tTWEXinst::sendMethodCall(tTWEXform* form, tTWEXobj* obj, int32_t stackId, 
 
 bool tTWEXinst::sendMethodError(tTWEXform* form, tTWEXobj* obj, lsttype* rows) {
   criticalRegionClass region;
-  if (!form || findForm(form->number()) != form || !rows || rows->linecnt() < 2) return false;
+  if (!form || !isOpen(form) || !rows || rows->linecnt() < 2) return false;
   std::unique_ptr<lsttype> list = createParamsList(true, false);
   wire::setlong(list.get(), 1, 4, form->number());
   const int32_t r = wire::addrow(list.get(), eTWEXparamMethodError);

@@ -203,6 +203,9 @@ class tTWEXinst {
   const std::string& serverError() const { return mServerError; }
   tTWEXform* currentForm() const { return mForms; }
   tTWEXform* findForm(int32_t number) const;
+  // Whether a form is open: looked for by pointer, never by reading a form
+  // that may be gone.
+  bool isOpen(const tTWEXform* form) const;
   std::vector<tTWEXform*> forms() const;
   tTWEXobj* curField() const { return mCurField; }
   void setCurField(tTWEXobj* obj);

@@ -455,14 +455,14 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
   inst.mFormToHide = nullptr;
   // Results of client methods' calls, once the rest of the reply is in.
   for (result& r : pendingResults) {
-    if (inst.findForm(r.form->number()) != r.form) continue;
+    if (!inst.isOpen(r.form)) continue;
     inst.mState = tTWEXinst::kStateIdle;
     inst.mExec->methodReturned(r.form, r.object, r.id, r.list ? r.list->getlist(0, 1, 0) : nullptr);
   }
   for (int32_t number : toClose)
     if (tTWEXform* f = inst.findForm(number)) inst.closeForm(f);
-  if (switchTo && inst.findForm(switchTo->number()) == switchTo) inst.makeCurrent(switchTo);
-  if (made && inst.findForm(made->number()) == made) {
+  if (switchTo && inst.isOpen(switchTo)) inst.makeCurrent(switchTo);
+  if (made && inst.isOpen(made)) {
     const void* window = made;
     inst.sendHost(eTWEXhostShowWindow, &window, sizeof window);
     inst.sendHost(eTWEXhostFormMade, nullptr, 0);

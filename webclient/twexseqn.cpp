@@ -420,6 +420,9 @@ int32_t tqcSeqn::exec() {
     ++stack->lineCounter;
     ++stack->state->linesRun;
     const int32_t r = execLine(line->command(), *line, loc, *stack);
+    // A method run inside the line failed: the stack's methods are to be
+    // discarded, this one with them (its error is reported already).
+    if (stack->abort) return kRunOn;
     if (stack->state->halted) return kRunOn;
     if (stack->top != this || seq != mySeq) return stack->contains(this) ? r : kRunGone;
     if (r != kRunOn) return r;
@@ -552,7 +555,7 @@ int32_t tqcStack::exec(tqcSeqn* target, fldval* result) {
       r = errorSlot > kUserErrorBase ? errorSlot - kUserErrorBase : kRunQuiet;
       errorSlot = 0;
     }
-    if (r == kRunOn) continue;
+    if (r == kRunOn || abort) continue;
     if (r >= 100 && r != kRunQuiet) {
       lastError = errorSlot = r + kUserErrorBase;
       lineCounter = 0;

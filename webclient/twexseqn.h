@@ -285,7 +285,7 @@ bool skipForward(tqcSeqn& s, const std::vector<uint16_t>& targets);
 // whether every step works on numbers alone (then the steps run on a
 // stack of numbers, reading local variables where they lie).
 struct calcstep {
-  uchar op = 0;  // 'k' constant, 'v' variable, 'b' operator, 'n' negation, 'f' function, 'e' no function
+  uchar op = 0;  // 'k' constant, 'v' variable, 'b' operator, 'n' negation, 'f' function, 'e' no function, 'c' method
   uchar code = 0;
   int16_t argc = 0;
   int32_t fn = 0;
@@ -300,6 +300,13 @@ struct compiled {
   std::vector<uchar> tokens;
   std::vector<calcstep> steps;
   std::vector<fldval> constants;
+  // Methods of the form the steps call ('c'), by name with their
+  // parameter lists.
+  struct call {
+    std::string name;
+    std::vector<uchar> parameters;
+  };
+  std::vector<call> calls;
   bool numeric = false;
 };
 // Makes the steps of a calculation (once); runs them.

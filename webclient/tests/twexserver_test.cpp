@@ -600,4 +600,23 @@ TEST_F(TwexClientMethods, MessageBoxesShowTheirTextAndQuestionsSetTheFlag) {
   }
 }
 
+TEST_F(TwexClientMethods, ACalculationCallsAMethodOfTheFormOnTheClient) {
+  storetext(shop, form, 0, 3, "$twice", "return p*2", {{"p", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  greet("set answer to concat($cinst.$twice(21),'/',$cinst.$twice(len(customer)))", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(), 0);
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "42/6");
+  close();
+  // A called method that fails discards its caller too, with one report.
+  storetext(shop, form, 0, 3, "$twice", "clear main file\nreturn p*2", {{"p", kInteger}}, 1);
+  greet("set answer to concat('x',$cinst.$twice(21))\nset answer to 'after'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(), 1);
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "waiting");
+  EXPECT_FALSE(client->inst()->executor()->hasMethods());
+  ASSERT_TRUE(settle());
+  close();
+}
+
 }  // namespace
