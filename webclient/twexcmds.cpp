@@ -23,6 +23,7 @@ constexpr uint16_t kSqcCalcMode1 = 1827, kSqcEventNone = 1833, kSqcSetRef = 421,
 constexpr uint16_t kSqcOnEvent = 257, kSqcOnDefault = 258, kSqcEndEvent = 259;
 constexpr uint16_t kSqcFor = 169, kSqcForEach = 171, kSqcEndFor = 172, kSqcSwitch = 174, kSqcCase = 175,
                    kSqcDefault = 176, kSqcEndSwitch = 177, kSqcBreakSwitch = 178;
+constexpr uint16_t kSqcPassMessage = 357, kSqcRedirect = 358, kSqcPassToSuperclass = 472;
 constexpr uint16_t kSqcOkMessage = 140, kSqcYesNo = 141, kSqcNoYes = 142, kSqcBeep = 144;
 constexpr short kParmListCalcs = 62;
 constexpr short kKindEventList = 43, kKindDoMethod = 44;
@@ -688,6 +689,55 @@ int32_t sqcMessage(sqcline& line, const location& loc, tqcStack& stack) {
 
 int32_t sqcSetReference(sqcline&, const location&, tqcStack&) { return kErrNotOnClient; }
 
+// The message passing commands: the message the current method received
+// (the nearest execution called as a message, else the stack's event), its
+// built-in handling (357: none on the client), passed to a redirected item
+// (358: item references are not carried out by the client) or to the next
+// class level's method of the same message (472).
+int32_t sqcPassMessage(sqcline& line, const location& loc, tqcStack& stack) {
+  stack.flag = 0;
+  const tqcSeqn* from = loc.exec;
+  while (from && !from->messageCall) from = from->caller;
+  int16_t kind = 0, number = 0, selector = 0;
+  std::string name;
+  std::vector<fldval> params;
+  if (from) {
+    kind = from->kind;
+    number = from->number;
+    selector = from->selector;
+    name = from->name;
+    params = from->params;
+  } else if (stack.event) {
+    number = static_cast<int16_t>(stack.event->message);
+    for (tqcEdwc::parm& p : stack.event->parms) params.push_back(p.value);
+  } else {
+    return kRunOn;
+  }
+  if (stack.errorSlot) return kRunOn;
+  switch (line.command()) {
+    case kSqcPassMessage: return kRunOn;
+    case kSqcRedirect: return kErrNotOnClient;
+    default: break;
+  }
+  auto next = std::make_unique<tqcSeqn>(&stack, loc.form, loc.object);
+  next->kind = kind != kKindClass ? kind : loc.object ? kKindObject : kKindForm;
+  next->number = number;
+  next->name = name;
+  next->selector = selector;
+  next->firstGroup = static_cast<int16_t>(loc.group + 1);
+  next->lastGroup = 999;
+  next->callDepth = loc.exec ? loc.exec->callDepth + 1 : 1;
+  if (next->callDepth > tqcSeqn::kMaxCallDepth) return kErrNoMemory;
+  if (!next->findMethod(false)) return kRunOn;
+  next->setParameters(params, false);
+  next->messageCall = true;
+  line.field(1, loc, next->returnField);
+  next->returnMode = 1;
+  stack.push(next.release());
+  stack.flag = 1;
+  return kRunOn;
+}
+
 struct entry {
   std::vector<uint16_t> commands;
   handler run;
@@ -714,6 +764,7 @@ const std::vector<entry>& dispatch() {
       {{kSqcEndSwitch}, sqcEndSwitch},
       {{kSqcOnEvent, kSqcOnDefault, kSqcEndEvent}, sqcEventman},
       {{kSqcSetRef}, sqcSetReference},
+      {{kSqcPassMessage, kSqcRedirect, kSqcPassToSuperclass}, sqcPassMessage},
       {{kSqcDo}, sqcDoMethod},
   };
   return table;

@@ -343,6 +343,10 @@ TEST_F(TwexClientMethods, LoopsAndConditionsRunOnTheClient) {
       {"set answer to pick(1,'a','b','c')", "b"},
       {"set answer to unichr(72,'u+69')", "Hi"},
       {"set answer to unicode('A',1,kTrue)", "U+41"},
+      // Passing the message: no built-in handling, no superclass level.
+      {"set #F to 1\nset answer to #F", "yes"},
+      {"set #F to 1\npass message\nset answer to #F", "no"},
+      {"set #F to 1\npass to superclass\nset answer to #F", "no"},
       {"set answer to concat(code('Ann',2),'/',rgb(1,2,3),'/',factorial(5),'/',roundtext(2.345,2))", "110/197121/120/2.35"},
       {"set answer to concat(bitand(12,10),'/',bitor(12,10),'/',bitxor(12,10),'/',bintohex(binfromhex('0aFF')))",
        "8/14/6/0AFF"},
