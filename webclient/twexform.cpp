@@ -117,7 +117,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
     case kAttFieldStyle: {
       // A new style: the look starts again from the object's own.
       fieldStyle = v.getlong();
-      look = lookspec{};
+      look = styledlook{};
       std::string name;
       if (form && form->inst() && form->inst()->styleName(fieldStyle, name))
         form->inst()->applyFldStyle(*this, name, tTWEXinst::kStyleAll);

@@ -50,7 +50,7 @@ class tTWEXobj {
   // The field style the object row names (0: none), and the look its
   // style gave: -1 (or empty) where the object keeps its own.
   int32_t fieldStyle = 0;
-  struct lookspec {
+  struct styledlook {
     std::string fontName;
     int32_t fontSize = -1, fontStyle = -1, justification = -1;
     int64_t textColour = -1, foreColour = -1, backColour = -1, borderColour = -1;

@@ -67,7 +67,7 @@ int32_t tTWEXinst::applyFldStyle(tTWEXobj& obj, const std::string& name, uint32_
     fldval data = cell(mStyles.get(), line, kStyleData);
     lsttype* d = !data.isnull() && (data.gettype() == kList || data.gettype() == kRow) ? data.getlist(0, 1, 0) : nullptr;
     if (!d || d->linecnt() < 1 || wire::getlong(d, 1, kDataApplies) == 0) continue;
-    tTWEXobj::lookspec& k = obj.look;
+    tTWEXobj::styledlook& k = obj.look;
     // The font parts: the look the object is drawn with (its own font
     // settings stay as they are).
     if (parts & kPartFontName) k.fontName = wire::text(d, 1, kDataFontName);
