@@ -82,8 +82,10 @@ int32_t column(rdeftype* def, const std::string& name) {
   return 0;
 }
 
-tTWEXform::ivar* instanceVar(const location& loc, int32_t item) {
-  return loc.form ? loc.form->findIvar(static_cast<int32_t>(loc.group), item) : nullptr;
+// An instance variable: of its own level when it was found by name, else
+// of the level of the method that names it.
+tTWEXform::ivar* instanceVar(const location& loc, const varref& ref) {
+  return loc.form ? loc.form->findIvar(ref.level >= 0 ? ref.level : static_cast<int32_t>(loc.group), ref.item) : nullptr;
 }
 
 void emptyText(fldval& out) { out.setchar(qnil, 0); }
@@ -212,9 +214,9 @@ bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos
     out = {kGroupProperty, attribute, obj};
     return true;
   }
-  tTWEXform::ivar* v = loc.form ? loc.form->findIvar(name) : nullptr;
-  if (!v) return false;
-  out = {kGroupInstance, v->numberInLevel};
+  int32_t column = 0, level = 0;
+  if (!TWEX_FindIvarName(loc.form, loc.object, name, &column, &level)) return false;
+  out = {kGroupInstance, column, nullptr, level};
   return true;
 }
 
@@ -256,12 +258,9 @@ bool findName(const location& loc, const std::string& raw, varref& out) {
       return true;
     }
   }
-  if (loc.form) {
-    int32_t number = 0;
-    if (tTWEXform::ivar* v = loc.form->findIvar(name, &number)) {
-      out = {kGroupInstance, v->numberInLevel};
-      return true;
-    }
+  if (int32_t column = 0, level = 0; TWEX_FindIvarName(loc.form, loc.object, name, &column, &level)) {
+    out = {kGroupInstance, column, nullptr, level};
+    return true;
   }
   if (tqcStack* s = loc.stack(); s && s->event) {
     if (const int32_t n = s->event->findParameter(name)) {
@@ -288,7 +287,7 @@ int32_t typeOf(const location& loc, const varref& ref) {
     return t.type;
   }
   if (ref.group == kGroupInstance)
-    if (tTWEXform::ivar* v = instanceVar(loc, ref.item)) return v->type;
+    if (tTWEXform::ivar* v = instanceVar(loc, ref)) return v->type;
   return fftNone;
 }
 
@@ -389,7 +388,7 @@ void getValue(const location& loc, const varref& ref, fldval& out) {
       }
       break;
     case kGroupInstance:
-      if (tTWEXform::ivar* v = instanceVar(loc, ref.item)) {
+      if (tTWEXform::ivar* v = instanceVar(loc, ref)) {
         out = v->value;
         out.makemine1();
         return;
@@ -426,7 +425,7 @@ int32_t putValue(const location& loc, const varref& ref, fldval& value) {
       }
       return 0;
     case kGroupInstance:
-      if (tTWEXform::ivar* iv = instanceVar(loc, ref.item)) {
+      if (tTWEXform::ivar* iv = instanceVar(loc, ref)) {
         if (iv->type != fftNone && iv->type != v.gettype()) v.conv(static_cast<ffttype>(iv->type), 0);
         keep(iv->value, v);
         iv->altered = true;

@@ -682,7 +682,11 @@ int32_t sqcMessage(sqcline& line, const location& loc, tqcStack& stack) {
   if (text.empty()) text = twexText(kTextBase + 3);
   std::string head = textOf(title);
   if (head.empty()) head = " ";
+  TWEX_SetDialogUpdate(1);
+  TWEX_runningStandardAlert(1);
   const bool yes = inst && inst->askUser(head, text, flags);
+  TWEX_runningStandardAlert(0);
+  TWEX_SetDialogUpdate(0);
   if (cmd == kSqcYesNo || cmd == kSqcNoYes) stack.flag = yes ? 1 : 0;
   return kRunOn;
 }

@@ -86,6 +86,16 @@ std::string twexFromHost(const char32_t* s) {
   return out;
 }
 
+namespace {
+tTWEXinst* gLastConnected = nullptr;
+}  // namespace
+
+tTWEXinst* tTWEXinst::lastConnected() { return gLastConnected; }
+
+int32_t tTWEXinst::dialogUpdate(int32_t flag) {
+  return mCommError ? mCommError(nullptr, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(flag)), 0) : flag;
+}
+
 std::string twexText(int32_t number) {
   str255 s;
   rstr(kTWEXresBase + number, s);
@@ -100,6 +110,7 @@ tTWEXinst::tTWEXinst(const std::string& pluginName) : mPlugin(pluginName) {
 
 tTWEXinst::~tTWEXinst() {
   criticalRegionClass region;
+  if (gLastConnected == this) gLastConnected = nullptr;
   disconnect(1);
   sendHost(eTWEXhostStopWaiting, nullptr, 0);
   liveInstances().erase(this);
@@ -157,6 +168,7 @@ int32_t tTWEXinst::connect(TWEXcommProc comm, TWEXcommErrorProc commError, lstty
     wire::setlong(list.get(), r, 2, 1);
     if (mExec && mExec->needsCoreData()) addCoreDataRows(list.get());
   }
+  gLastConnected = this;
   const int32_t message = (mFlags & kFlagConnectedOnce) ? eTWEXmessReConnect : eTWEXmessConnect;
   const int32_t code = send(message, list.get());
   if (code == 0) mFlags |= kFlagConnectedOnce;

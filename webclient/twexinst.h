@@ -106,6 +106,10 @@ class tTWEXinst {
   // A client method's message box through the host: true for the
   // affirmative answer (flags: 2 and 4 ask a question).
   bool askUser(const std::string& title, const std::string& text, int32_t flags);
+  // The instance that connected last (null when none lives), and the
+  // comm error procedure told that a dialog is up or gone.
+  static tTWEXinst* lastConnected();
+  int32_t dialogUpdate(int32_t flag);
   // The recorder and playback (twexrecord.cpp), started from the marker
   // files of a folder.
   void startRecorder(const std::string& folder);

@@ -325,11 +325,11 @@ bool tqcSeqn::findMethod(bool allowForm) {
   const tTWEXform::clientMethod* m = nullptr;
   tTWEXobj* at = nullptr;
   if ((kind == kKindClass || kind == kKindObject) && loc.object) {
-    m = loc.form->findMethod(loc.object, firstGroup, lastGroup, number, byName, selector);
+    m = TWEX_FindMethod(loc.form, loc.object, firstGroup, lastGroup, number, byName, selector);
     at = loc.object;
   }
   if (!m && (kind == kKindForm || (kind == kKindClass && (!loc.object || allowForm)))) {
-    m = loc.form->findMethod(nullptr, firstGroup, lastGroup, number, byName, selector);
+    m = TWEX_FindMethod(loc.form, nullptr, firstGroup, lastGroup, number, byName, selector);
     at = nullptr;
   }
   if (!m) return false;

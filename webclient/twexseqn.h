@@ -89,6 +89,7 @@ struct varref {
   int32_t group = 0;
   int32_t item = 0;
   tTWEXobj* object = nullptr;
+  int32_t level = -1;  // an instance variable found by name: its class level
   bool empty() const { return group == 0; }
 };
 // The executor's own group of object properties reached by notation.

@@ -204,6 +204,9 @@ int32_t webhost::comm(tTWEXinst*, int32_t message, const uchar* body, int32_t le
 }
 
 int32_t webhost::commError(const char32_t* title, const char32_t* text, void* user, uchar ask) {
+  // No texts: the framework says a dialog is up or gone, the flag in the
+  // place of the user data. The host has no windows to hold back.
+  if (!title && !text) return static_cast<int32_t>(reinterpret_cast<intptr_t>(user));
   auto* self = static_cast<webhost*>(user);
   self->mMessage = twexUtf8(text);
   self->mTitle = title ? twexUtf8(title) : std::string();

@@ -50,7 +50,8 @@ int32_t fakecomm(tTWEXinst*, int32_t message, const uchar* body, int32_t length,
   return message <= kTWEXlastServerMessage ? h->accept : 1;
 }
 
-int32_t fakeerror(const char32_t*, const char32_t* text, void* user, uchar) {
+int32_t fakeerror(const char32_t* title, const char32_t* text, void* user, uchar) {
+  if (!title && !text) return static_cast<int32_t>(reinterpret_cast<intptr_t>(user));  // a dialog up or gone
   static_cast<fakehost*>(user)->shown.push_back(twexUtf8(text));
   return 0;
 }
@@ -374,6 +375,11 @@ TEST_F(TwexInst, TheEntriesAnswerTheirNeutralResults) {
   EXPECT_EQ(TWEX_GetProperty(nullptr, nullptr, 444, nullptr), 0);
   EXPECT_EQ(TWEX_SetProperty(nullptr, nullptr, 444, nullptr), 0);
   EXPECT_EQ(TWEX_CommsStillWaiting(nullptr), 0);
+  EXPECT_EQ(TWEX_FindMethod(nullptr, nullptr, 0, 999, 300, nullptr, 0), nullptr);
+  EXPECT_EQ(TWEX_FindIvarName(nullptr, nullptr, "a", nullptr, nullptr), 0);
+  EXPECT_EQ(TWEX_SetIvarAltered(nullptr, nullptr, 1, nullptr), 0);
+  EXPECT_EQ(TWEX_GetCrbXn(nullptr, nullptr, 3, 2), 2) << "the level, for no form";
+  EXPECT_EQ(TWEX_SetDialogUpdate(1), 1) << "no instance connected: the flag";
   ASSERT_EQ(openform(), 0);
   EXPECT_EQ(TWEX_GetCommsTimeout(inst->currentForm()), 60) << "the host left the value";
   const size_t before = host.sent.size();
