@@ -378,9 +378,25 @@ void putHash(const location& loc, int32_t item, fldval& v) {
 
 }  // namespace
 
+namespace {
+
+// The caller's variable a local variable refers to (null when it refers
+// to none).
+const tqcSeqn::chain* chainOf(const location& loc, const varref& ref) {
+  if (!loc.exec || ref.item < 1 || ref.item > static_cast<int32_t>(loc.exec->chains.size())) return nullptr;
+  const tqcSeqn::chain& c = loc.exec->chains[static_cast<size_t>(ref.item - 1)];
+  return c.owner && !c.ref.empty() ? &c : nullptr;
+}
+
+}  // namespace
+
 void getValue(const location& loc, const varref& ref, fldval& out) {
   switch (ref.group) {
     case kGroupLocal:
+      if (const tqcSeqn::chain* c = chainOf(loc, ref)) {
+        getValue(c->owner->loc, c->ref, out);
+        return;
+      }
       if (loc.exec && ref.item >= 1 && ref.item <= static_cast<int32_t>(loc.exec->locals.size())) {
         out = loc.exec->locals[static_cast<size_t>(ref.item - 1)];
         out.makemine1();
@@ -417,6 +433,7 @@ int32_t putValue(const location& loc, const varref& ref, fldval& value) {
   v.makemine1();
   switch (ref.group) {
     case kGroupLocal:
+      if (const tqcSeqn::chain* c = chainOf(loc, ref)) return putValue(c->owner->loc, c->ref, v);
       if (loc.exec && ref.item >= 1 && ref.item <= static_cast<int32_t>(loc.exec->locals.size())) {
         finfotype t;
         loc.exec->localDef->getfinfo(static_cast<short>(ref.item), t);

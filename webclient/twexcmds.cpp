@@ -253,7 +253,7 @@ int32_t sqcDoMethod(sqcline& line, const location& loc, tqcStack& stack) {
       values.push_back(std::move(v));
       refs.push_back(ref);
     }
-    s->setParameters(values, mkind != kKindClass && found ? false : !found);
+    s->setParameters(values, mkind != kKindClass && found ? false : !found, &refs, loc.exec);
     s->paramRefs = refs;
   }
   s->messageCall = mkind != kKindClass;

@@ -357,12 +357,21 @@ bool tqcSeqn::findMethod(bool allowForm) {
   return true;
 }
 
-void tqcSeqn::setParameters(const std::vector<fldval>& values, bool keep) {
+void tqcSeqn::setParameters(const std::vector<fldval>& values, bool keep, const std::vector<varref>* refs,
+                            tqcSeqn* owner) {
   if (localDef && !keep) {
     paramsAssigned = true;
+    chains.assign(locals.size(), chain{});
     for (short c = 1; c <= localDef->fldcnt(); ++c) {
       short flags = 0;
       const short p = localDef->getparmno(c, flags);
+      finfotype type;
+      localDef->getfinfo(c, type);
+      if (type.type == kFieldreference && refs && owner && p >= 1 && p <= static_cast<short>(refs->size()) &&
+          !(*refs)[static_cast<size_t>(p - 1)].empty()) {
+        chains[static_cast<size_t>(c - 1)] = {(*refs)[static_cast<size_t>(p - 1)], owner};
+        continue;
+      }
       fldval v;
       if (p == kParmCount) {
         v.setlong(static_cast<int32_t>(values.size()));

@@ -183,8 +183,18 @@ class tqcSeqn {
   bool sendMethod();
   void sendError(int32_t code, const std::string& text);
   void methodReturned(lsttype* list);
-  // Parameters from values (an event's, or values held).
-  void setParameters(const std::vector<fldval>& values, bool keep);
+  // Parameters from values (an event's, or values held); a parameter
+  // variable of the field reference type given a reference of the
+  // caller's (refs, as the values) refers to that variable from then on.
+  void setParameters(const std::vector<fldval>& values, bool keep, const std::vector<varref>* refs = nullptr,
+                     tqcSeqn* owner = nullptr);
+  // The variable a local variable of the field reference type refers to:
+  // the caller's variable and the execution it belongs to.
+  struct chain {
+    varref ref;
+    tqcSeqn* owner = nullptr;
+  };
+  std::vector<chain> chains;  // by local variable, as the locals
 
   tqcStack* stack;
   tqcSeqn* caller = nullptr;

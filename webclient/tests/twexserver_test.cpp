@@ -623,4 +623,15 @@ TEST_F(TwexClientMethods, ACalculationCallsAMethodOfTheFormOnTheClient) {
   close();
 }
 
+TEST_F(TwexClientMethods, AFieldReferenceParameterChangesTheCallersVariable) {
+  storetext(shop, form, 0, 3, "$incr", "set p to p+1\nset q to q+1", {{"p", kFieldreference}, {"q", kInteger}}, 2);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  greet("set count to 5\nset n to 7\ndo $incr (count,n)\nset answer to concat(count,'/',n)", true, {{"n", kInteger}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(), 0);
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "6/7")
+      << "the reference parameter wrote through, the value parameter did not";
+  close();
+}
+
 }  // namespace
