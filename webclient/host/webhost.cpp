@@ -210,6 +210,7 @@ int32_t webhost::commError(const char32_t* title, const char32_t* text, void* us
   auto* self = static_cast<webhost*>(user);
   self->mMessage = twexUtf8(text);
   self->mTitle = title ? twexUtf8(title) : std::string();
+  if (self->asker) return self->asker(self->mTitle, self->mMessage, ask != 0);
   return ask && self->mYes ? 1 : 0;
 }
 

@@ -49,6 +49,10 @@ class webhost {
   // The answer given to the framework's questions (scripted: the host
   // asks no one); no unless set.
   void answerQuestions(bool yes) { mYes = yes; }
+  // Who shows the framework's texts and asks its questions (title, text,
+  // whether it is a question; the answer nonzero for yes): the program
+  // shows them on the display; without one the host is scripted.
+  std::function<int32_t(const std::string& title, const std::string& text, bool ask)> asker;
   int32_t formWidth() const { return mSize[0]; }
   int32_t formHeight() const { return mSize[1]; }
   int32_t messagesSent() const { return mSent; }
