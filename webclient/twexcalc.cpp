@@ -16,6 +16,7 @@
 #include <map>
 
 #include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
 #include "core/data/finfotype.h"
 #include "core/data/parmitems.h"
 #include "core/data/rdeftype.h"
@@ -788,6 +789,24 @@ int32_t fnBinFromHex(const location&, args& a, fldval& out) {
   out.setbinary(kBinary, r.empty() ? nullptr : r.data(), static_cast<int32_t>(r.size()), 0);
   return 0;
 }
+// A row of the values, and a list of them (one line a value), made by the
+// list layer's own builders as the calculation engine makes them.
+int32_t fnRow(const location&, args& a, fldval& out) {
+  fldval result = a[0];
+  result.makemine1();
+  lsttype::rowfunction(result, result, nullptr, 1, a.size() == 1);
+  for (size_t i = 1; i < a.size(); ++i) lsttype::rowfunction(result, a[i], nullptr, 0, i + 1 == a.size());
+  keep(out, result);
+  return 0;
+}
+int32_t fnList(const location&, args& a, fldval& out) {
+  fldval result = a[0];
+  result.makemine1();
+  lsttype::listfunction(result, result, 1, a.size() == 1);
+  for (size_t i = 1; i < a.size(); ++i) lsttype::listfunction(result, a[i], 0, i + 1 == a.size());
+  keep(out, result);
+  return 0;
+}
 // The client has no working message to cancel.
 int32_t fnCancelled(const location&, args&, fldval& out) {
   out.setlong(0);
@@ -816,6 +835,7 @@ const function kFunctions[] = {
     {37, 1, fnRoundText},  {44, 1, fnCode},          {73, 1, fnDatePart<73>}, {74, 1, fnFactorial},
     {101, 3, fnRgb},       {128, 2, fnBits<128>},    {129, 2, fnBits<129>},  {130, 2, fnBits<130>},
     {145, 1, fnBinLength}, {147, 1, fnBinToHex},     {148, 1, fnBinFromHex}, {151, 0, fnCancelled},
+    {157, 1, fnRow},       {158, 1, fnList},
 };
 
 const function* findFunction(int32_t n) {

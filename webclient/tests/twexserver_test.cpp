@@ -389,6 +389,16 @@ TEST_F(TwexClientMethods, AnEventWhileACallIsOutstandingRunsOnceTheResultIsBack)
   close();
 }
 
+TEST_F(TwexClientMethods, RowsAndListsMadeOnTheClientReachTheServer) {
+  storetext(shop, form, 0, 3, "$second", "return concat(r.C2,'/',l.$linecount)", {{"r", kList}, {"l", kList}}, 2);
+  greet("do $second (row(7,'b',9),list(row(4),row(5),row(6))) into answer", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(false), 1) << "the method is the server's";
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "b/3");
+  close();
+}
+
 TEST_F(TwexClientMethods, AMethodTheClientLacksIsCalledOnTheServer) {
   greet("do $total (21) into count\nset answer to count", true);
   ASSERT_TRUE(open()) << client->lastMessage();
