@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/value/fldval.h"
+#include "webclient/twexicons.h"
 
 class crbtype;
 class rdeftype;
@@ -131,6 +132,8 @@ class tTWEXform {
   size_t ivarCount() const { return mIvars.size(); }
   // The objects take the looks of the field styles they name.
   void applyStyles();
+  // The icon pages the form holds (its instance's manager counts them).
+  std::vector<tTWEXiconPages::page*> iconPages;
 
   // --- client-executed methods ---
   // A method the server marked to run on the client: whose it is (0 the

@@ -4,6 +4,7 @@
 
 #include "webclient/twexinst.h"
 #include "webclient/twexexec.h"
+#include "webclient/twexicons.h"
 #include "webclient/twexrecord.h"
 
 #include <algorithm>
@@ -105,6 +106,7 @@ std::string twexText(int32_t number) {
 tTWEXinst::tTWEXinst(const std::string& pluginName) : mPlugin(pluginName) {
   criticalRegionClass region;
   liveInstances().insert(this);
+  mIcons = std::make_unique<tTWEXiconPages>();
   mExec = std::make_unique<tTWEXexec>(this);
 }
 
@@ -319,6 +321,7 @@ void tTWEXinst::closeForm(tTWEXform* form) {
   if (mCurField && mCurField->form == form) mCurField = nullptr;
   if (mFormToHide == form) mFormToHide = nullptr;
   if (mExec) mExec->formClosing(form);
+  mIcons->deleteForm(form->iconPages);
   delete form;
 }
 

@@ -25,6 +25,7 @@ class tTWEXinst;
 class qbundle;
 class tTWEXexec;
 class tTWEXrecorder;
+class tTWEXiconPages;
 
 // The host's comm procedure: carries a message (up to 99 to the server,
 // from 101 a host message) and answers nonzero when it took it. Texts to
@@ -114,6 +115,8 @@ class tTWEXinst {
   // files of a folder.
   void startRecorder(const std::string& folder);
   tTWEXrecorder* recorder() const { return mRecorder.get(); }
+  // The icon pages the server sent (twexicons.cpp).
+  tTWEXiconPages& iconPages() const { return *mIcons; }
   // The value of a line of the connect list (empty when none).
   std::string connectValue(const std::string& name) const;
   const std::string& url() const { return mUrl; }
@@ -282,6 +285,7 @@ class tTWEXinst {
   std::vector<std::unique_ptr<qbundle>> mLibraries;
   std::unique_ptr<tTWEXexec> mExec;
   std::unique_ptr<tTWEXrecorder> mRecorder;
+  std::unique_ptr<tTWEXiconPages> mIcons;
   int64_t mClientEvents = 0, mSentMessages = 0;
   void addCoreDataRows(lsttype* list);
 };

@@ -15,6 +15,7 @@
 #include "core/value/fldval.h"
 #include "webclient/twexcache.h"
 #include "webclient/twexexec.h"
+#include "webclient/twexicons.h"
 #include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -323,6 +324,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         lsttype* table = isList(v) ? v.getlist(0, 1, 0) : nullptr;
         std::unique_ptr<lsttype> copy(wire::newlist(0));
         if (table) copy->dup(table);
+        if (kind == eTWEXparamIconPages) inst.mIcons->addPages(copy.get());
         (kind == eTWEXparamFontTable ? inst.mFonts : kind == eTWEXparamStyleTable ? inst.mStyles : inst.mIconPages) =
             std::move(copy);
         break;
@@ -449,6 +451,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
     }
   }
   if (made) {
+    made->iconPages = inst.mIcons->newForm();
     made->applyStyles();
     made->ready = true;
   }

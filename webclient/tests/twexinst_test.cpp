@@ -24,6 +24,7 @@
 #include "platform/tests/tempdir.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexform.h"
+#include "webclient/twexicons.h"
 #include "webclient/twexreply.h"
 
 namespace {
@@ -504,6 +505,34 @@ TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
   const tTWEXobj& o = *f->findObject(1);
   EXPECT_EQ(px[(o.top + o.height / 2) * stride + o.left + o.width - 3] & 0xFFFFFF, 0xFFEEDDu);
   cairo_surface_destroy(s);
+}
+
+TEST_F(TwexInst, IconPagesComeWithTheFormAndGoWithIt) {
+  ASSERT_EQ(connect(), 0);
+  auto l = reply(257);
+  std::unique_ptr<lsttype> pagelist(wire::newlist(6));
+  const int32_t p = wire::addrow(pagelist.get(), 40);
+  lsttype* lookup = wire::newlist(5);
+  wire::addrow(lookup, 1234);
+  wire::setlist(pagelist.get(), p, 4, lookup);
+  wire::setlong(pagelist.get(), p, 5, 1);
+  const int32_t r = wire::addrow(l.get(), eTWEXparamIconPages);
+  wire::setlist(l.get(), r, 2, pagelist.release());
+  ASSERT_EQ(answer(eTWEXmessRConnect, l.get()), 0);
+  tTWEXform* f = inst->currentForm();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->iconPages.size(), 1u) << "the form holds the page sent with it";
+  tTWEXiconPages::reference ref = inst->iconPages().find(0x10000000 | 1234);
+  EXPECT_NE(ref.at, nullptr);
+  inst->iconPages().release(ref);
+  EXPECT_EQ(inst->iconPages().pageCount(), 1u) << "the form still holds it";
+  // The form closes: its page goes with it.
+  ASSERT_TRUE(inst->sendEvent(f, 0, 5));
+  auto closing = reply();
+  wire::setlong(closing.get(), wire::addrow(closing.get(), eTWEXparamCloseForm), 2, 257);
+  ASSERT_EQ(answer(eTWEXmessREvent, closing.get()), 0);
+  EXPECT_EQ(inst->currentForm(), nullptr);
+  EXPECT_EQ(inst->iconPages().pageCount(), 0u);
 }
 
 }  // namespace
