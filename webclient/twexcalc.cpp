@@ -150,6 +150,8 @@ namespace {
 constexpr int32_t kAttInstance = 77, kAttInstanceItem = 28, kAttTask = 79, kAttObjects = 151;
 // The message kind of a method of the form.
 constexpr int16_t kKindForm = 77;
+// The form item's methods the client answers itself.
+constexpr int32_t kAttRedraw = 327, kAttSetCurField = 959, kAttShowMessage = 960, kAttOpenUrl = 964;
 // Attribute numbers lie below this.
 constexpr short kLastAttribute = 4000;
 
@@ -1145,6 +1147,66 @@ int32_t reported(const location& loc, int32_t r) {
 
 bool isArithmetic(uchar op) { return op == kOpAdd || op == kOpSub || op == kOpMul || op == kOpDiv; }
 
+// A text for the host's redirect: characters below 32 and the double
+// quote as "%" and two upper-case hexadecimal digits.
+std::u32string urlParameter(fldval& v) {
+  const std::string text = textOf(v);
+  std::string escaped;
+  for (unsigned char c : text) {
+    if (c < 32 || c == '"') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      escaped += hex;
+    } else {
+      escaped += static_cast<char>(c);
+    }
+  }
+  str255 platform(escaped.c_str(), kCsetNative);
+  platform.convcset(kCsetPlatform);
+  return twexHostString(std::string(platform.view()));
+}
+
+// The methods of the form item the client answers itself: a message, the
+// current field, a redraw, an address opened; any other name gives an
+// empty value.
+int32_t builtinMethod(const location& loc, const std::string& name, std::vector<fldval>& values, fldval& out) {
+  const auto text = [&](size_t i) {
+    str255 platform(i < values.size() ? textOf(values[i]).c_str() : "", kCsetNative);
+    platform.convcset(kCsetPlatform);
+    return twexHostString(std::string(platform.view()));
+  };
+  switch (attributeNamed(name)) {
+    case kAttShowMessage: {
+      const std::u32string message = text(0), title = text(1);
+      TWEX_ShowMessage(loc.form, values.size() > 1 ? title.c_str() : nullptr, message.c_str());
+      out.setlong(1);
+      return 0;
+    }
+    case kAttSetCurField: {
+      tTWEXobj* obj = nullptr;
+      if (!values.empty() && values[0].gettype() == kCharacter)
+        obj = loc.form->findObjectByName(textOf(values[0]));
+      else if (!values.empty())
+        obj = TWEX_FindObject(loc.form, 0, integer(values[0]), nullptr);
+      out.setbool(obj && TWEX_SetCurField(loc.form, obj) ? kBoolTrue : kBoolFalse, 0);
+      return 0;
+    }
+    case kAttRedraw:
+      TWEX_Redraw(loc.form, nullptr, values.empty() ? 1 : integer(values[0]), values.size() > 1 ? integer(values[1]) : 0);
+      out.setlong(1);
+      return 0;
+    case kAttOpenUrl: {
+      fldval none;
+      std::u32string parts[3];
+      for (size_t i = 0; i < 3; ++i) parts[i] = urlParameter(i < values.size() ? values[i] : none);
+      TWEX_RedirectClient(loc.form, parts[0].c_str(), parts[1].c_str(), parts[2].c_str());
+      out.setlong(1);
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
 // A method of the form called inside a calculation: pushed on the running
 // stack and run at once, its return value the result. A method the client
 // does not have gives an empty value (a calculation cannot wait for the
@@ -1168,7 +1230,7 @@ int32_t callMethod(const location& loc, const compiled::call& call, fldval& out)
   s->name = call.name;
   s->callDepth = depth;
   s->messageCall = true;
-  if (!s->findMethod(true)) return 0;
+  if (!s->findMethod(true)) return builtinMethod(loc, call.name, values, out);
   s->setParameters(values, false);
   tqcSeqn* target = s.get();
   stack->push(s.release());

@@ -644,4 +644,21 @@ TEST_F(TwexClientMethods, AFieldReferenceParameterChangesTheCallersVariable) {
   close();
 }
 
+TEST_F(TwexClientMethods, TheFormItemsOwnMethodsRunOnTheClient) {
+  greet("set count to $cinst.$showmessage(concat('Hello ',customer),'Shop')\n"
+        "set count to count+$cinst.$setcurfield('answer')\n"
+        "set count to count+$cinst.$openurl(concat('http://shop.test/',chr(34),'a',chr(34),chr(9)))\n"
+        "set answer to count",
+        true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  EXPECT_EQ(greetAnn(), 0);
+  EXPECT_EQ(client->lastMessage(), "Hello Ann");
+  EXPECT_EQ(client->lastTitle(), "Shop");
+  EXPECT_EQ(inst->curField(), inst->currentForm()->findObject(kAnswerField));
+  EXPECT_EQ(client->redirect(), "http://shop.test/%22a%22%09") << "control characters and quotes escaped";
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "3");
+  close();
+}
+
 }  // namespace
