@@ -741,14 +741,70 @@ int32_t fnDatePart(const location&, args& a, fldval& out) {
   out.setlong(n);
   return 0;
 }
-// The bytes of a binary value (empty for any other).
+// The bytes of a value as the binary functions see them: a binary
+// value's own, an integer's four (most significant first), a text's.
 std::vector<uchar> bytesOf(fldval& v) {
-  if (v.isnull() || (v.gettype() != kBinary && v.gettype() != kPicture)) return {};
+  if (v.isnull()) return {};
+  if (v.gettype() == kInteger) {
+    const uint32_t x = static_cast<uint32_t>(v.getlong(nullptr));
+    return {static_cast<uchar>(x >> 24), static_cast<uchar>(x >> 16), static_cast<uchar>(x >> 8), static_cast<uchar>(x)};
+  }
+  if (v.gettype() == kCharacter) {
+    const std::string t = textOf(v);
+    return std::vector<uchar>(t.begin(), t.end());
+  }
+  if (v.gettype() != kBinary && v.gettype() != kPicture) return {};
   uchar* p = nullptr;
   int32_t n = 0;
   hptrlock lock;
   v.getbinary(p, n, lock);
   return p && n > 0 ? std::vector<uchar>(p, p + n) : std::vector<uchar>();
+}
+void setBytes(fldval& out, const std::vector<uchar>& b) {
+  out.setbinary(kBinary, b.empty() ? nullptr : b.data(), static_cast<int32_t>(b.size()), 0);
+}
+int32_t fnByteCon(const location&, args& a, fldval& out) {
+  std::vector<uchar> x = bytesOf(a[0]);
+  const std::vector<uchar> y = bytesOf(a[1]);
+  x.insert(x.end(), y.begin(), y.end());
+  setBytes(out, x);
+  return 0;
+}
+int32_t fnBinCompare(const location&, args& a, fldval& out) {
+  out.setlong(bytesOf(a[0]) == bytesOf(a[1]) ? 1 : 0);
+  return 0;
+}
+int32_t fnBinChecksum(const location&, args& a, fldval& out) {
+  uint32_t sum = 0;
+  for (uchar b : bytesOf(a[0])) sum += b;
+  out.setlong(static_cast<int32_t>(sum));
+  return 0;
+}
+int32_t fnBinToInt(const location&, args& a, fldval& out) {
+  const std::vector<uchar> b = bytesOf(a[0]);
+  uint32_t x = 0;
+  for (size_t i = 0; i < 4; ++i) x = (x << 8) | (i < b.size() ? b[i] : 0u);
+  out.setlong(static_cast<int32_t>(x));
+  return 0;
+}
+int32_t fnBinFromInt(const location&, args& a, fldval& out) {
+  fldval v;
+  v.setlong(integer(a[0]));
+  setBytes(out, bytesOf(v));
+  return 0;
+}
+// The offset of a pattern in data from a start on, or -1.
+int32_t fnBinPos(const location&, args& a, fldval& out) {
+  const std::vector<uchar> pattern = bytesOf(a[0]), data = bytesOf(a[1]);
+  const int64_t start = std::max<int64_t>(a.size() > 2 ? integer(a[2]) : 0, 0);
+  int32_t found = -1;
+  if (start < static_cast<int64_t>(data.size())) {
+    const auto at = std::search(data.begin() + start, data.end(), pattern.begin(), pattern.end());
+    if (pattern.empty()) found = static_cast<int32_t>(start);
+    else if (at != data.end()) found = static_cast<int32_t>(at - data.begin());
+  }
+  out.setlong(found);
+  return 0;
 }
 // And, or, exclusive or: of integers, else of the bytes (the shorter one
 // padded with zeros).
@@ -764,7 +820,7 @@ int32_t fnBits(const location&, args& a, fldval& out) {
   std::vector<uchar> r(std::max(x.size(), y.size()));
   for (size_t i = 0; i < r.size(); ++i)
     r[i] = static_cast<uchar>(apply(i < x.size() ? x[i] : 0, i < y.size() ? y[i] : 0));
-  out.setbinary(kBinary, r.empty() ? nullptr : r.data(), static_cast<int32_t>(r.size()), 0);
+  setBytes(out, r);
   return 0;
 }
 int32_t fnBinLength(const location&, args& a, fldval& out) {
@@ -837,7 +893,8 @@ const function kFunctions[] = {
     {37, 1, fnRoundText},  {44, 1, fnCode},          {73, 1, fnDatePart<73>}, {74, 1, fnFactorial},
     {101, 3, fnRgb},       {128, 2, fnBits<128>},    {129, 2, fnBits<129>},  {130, 2, fnBits<130>},
     {145, 1, fnBinLength}, {147, 1, fnBinToHex},     {148, 1, fnBinFromHex}, {151, 0, fnCancelled},
-    {157, 1, fnRow},       {158, 1, fnList},
+    {157, 1, fnRow},       {158, 1, fnList},         {142, 2, fnByteCon},    {144, 2, fnBinCompare},
+    {146, 1, fnBinChecksum}, {149, 1, fnBinToInt},   {150, 1, fnBinFromInt}, {180, 2, fnBinPos},
 };
 
 const function* findFunction(int32_t n) {

@@ -350,6 +350,10 @@ TEST_F(TwexClientMethods, LoopsAndConditionsRunOnTheClient) {
       {"set answer to concat(code('Ann',2),'/',rgb(1,2,3),'/',factorial(5),'/',roundtext(2.345,2))", "110/197121/120/2.35"},
       {"set answer to concat(bitand(12,10),'/',bitor(12,10),'/',bitxor(12,10),'/',bintohex(binfromhex('0aFF')))",
        "8/14/6/0AFF"},
+      {"set answer to concat(bintohex(bytecon(binfromhex('01'),binfromint(258))),'/',bincompare(binfromhex('0a'),"
+       "binfromhex('0A')),'/',binchecksum(binfromhex('0102ff')),'/',bintoint(binfromhex('0102')),'/',"
+       "binpos(binfromhex('02'),binfromhex('010203'),0),'/',binlength(7))",
+       "0100000102/1/258/16908288/1/4"},
       {"set count to 0\nrepeat\nset count to count+1\nif count=2\ncycle loop\nend if\nif count>=4\nleave "
        "loop\nend if\nuntil kFalse\nset answer to count",
        "4"},
