@@ -22,6 +22,7 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/locptype.h"
 #include "core/text/dates.h"
+#include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "engine/calc/tokens.h"
 #include "engine/notation/attnums.h"
@@ -340,7 +341,7 @@ void hashValue(const location& loc, int32_t item, fldval& out) {
     case kHashCommand2: out.setbool(kBoolFalse, 0); return;
     case kHashPi: out.setnum(3.141592653589793, 15); return;
     case kHashDecimals: out.setlong(s.decimalPlaces); return;
-    case kHashAngle: out.setbool(s.angleDegrees ? kBoolTrue : kBoolFalse, 0); return;
+    case kHashAngle: out.setbool(s.angleRadians ? kBoolTrue : kBoolFalse, 0); return;
     case kHashRate: out.setnum(s.rate, 15); return;
     case kHashTicks: {
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -364,7 +365,7 @@ void putHash(const location& loc, int32_t item, fldval& v) {
       if (stack) stack->flag = truth(v) ? 1 : 0;
       return;
     case kHashDecimals: s.decimalPlaces = std::clamp(v.getlong(nullptr), -20, 20); return;
-    case kHashAngle: s.angleDegrees = v.getbool(nullptr) == kBoolTrue; return;
+    case kHashAngle: s.angleRadians = v.getbool(nullptr) == kBoolTrue; return;
     case kHashRate: {
       double x = 0;
       short dp = 0;
@@ -586,34 +587,24 @@ int32_t fnInt(const location&, args& a, fldval& out) {
   setNumber(out, std::trunc(num(a[0])));
   return 0;
 }
-int32_t fnMod(const location&, args& a, fldval& out) {
-  const double d = num(a[1]);
-  setNumber(out, d == 0 ? 0 : std::fmod(num(a[0]), d));
-  return 0;
-}
-int32_t fnPow(const location&, args& a, fldval& out) {
-  setNumber(out, std::pow(num(a[0]), num(a[1])));
-  return 0;
-}
-double angleIn(double x) { return hashSettings().angleDegrees ? x * M_PI / 180 : x; }
-double angleOut(double x) { return hashSettings().angleDegrees ? x * 180 / M_PI : x; }
-template <double (*F)(double)>
+// The numeric functions the calculation engine works with the number
+// layer's own mathematics: trigonometry in degrees unless the hash
+// setting says radians.
+template <int16_t N>
 int32_t fnMath(const location&, args& a, fldval& out) {
-  out.setnum(F(num(a[0])), 255);
-  return 0;
-}
-double sqrtOf(double x) { return x < 0 ? 0 : std::sqrt(x); }
-double expOf(double x) { return std::exp(x); }
-double lnOf(double x) { return x <= 0 ? 0 : std::log(x); }
-double logOf(double x) { return x <= 0 ? 0 : std::log10(x); }
-double sinOf(double x) { return std::sin(angleIn(x)); }
-double cosOf(double x) { return std::cos(angleIn(x)); }
-double tanOf(double x) { return std::tan(angleIn(x)); }
-double asinOf(double x) { return angleOut(std::asin(std::clamp(x, -1.0, 1.0))); }
-double acosOf(double x) { return angleOut(std::acos(std::clamp(x, -1.0, 1.0))); }
-double atanOf(double x) { return angleOut(std::atan(x)); }
-int32_t fnAtan2(const location&, args& a, fldval& out) {
-  out.setnum(angleOut(std::atan2(num(a[0]), num(a[1]))), 255);
+  constexpr double kLimit = 1e100;
+  if (a[0].isnull()) return emptyText(out), 0;
+  double y = 0;
+  if (a.size() > 1) {
+    if (a[1].isnull()) return emptyText(out), 0;
+    y = num(a[1]);
+  }
+  double x = num(a[0]);
+  const bool radians = hashSettings().angleRadians;
+  if (!radians && N >= 61 && N <= 63) x = x * M_PI / 180;
+  double r = evalmath(N, x, y);
+  if (!radians && N >= 64 && N <= 67) r = r * 180 / M_PI;
+  out.setnum(std::clamp(r, -kLimit, kLimit), kFloatdp);
   return 0;
 }
 int32_t fnPick(const location&, args& a, fldval& out) {
@@ -696,11 +687,6 @@ int32_t fnCode(const location&, args& a, fldval& out) {
   const std::string t = textOf(a[0]);
   const int32_t at = a.size() > 1 && !a[1].isnull() ? integer(a[1]) : 1;
   out.setlong(at >= 1 && at <= static_cast<int32_t>(t.size()) ? static_cast<uchar>(t[static_cast<size_t>(at - 1)]) : -1);
-  return 0;
-}
-int32_t fnFactorial(const location&, args& a, fldval& out) {
-  const double n = std::floor(num(a[0]));
-  out.setnum(n < 0 ? 0 : std::tgamma(n + 1), 255);
   return 0;
 }
 int32_t fnRoundText(const location&, args& a, fldval& out) {
@@ -881,16 +867,17 @@ struct function {
 const function kFunctions[] = {
     {15, 1, fnNot},        {16, 1, fnAbs},           {17, 1, fnLen},         {18, 2, fnPos},
     {21, 1, fnConcat},     {22, 3, fnInRange},       {23, 1, fnInt},         {24, 2, fnMid},
-    {26, 1, fnUpper},      {30, 2, fnPow},           {31, 1, fnMath<sqrtOf>}, {43, 1, fnChr},
-    {58, 1, fnMath<expOf>}, {59, 1, fnMath<lnOf>},   {60, 1, fnMath<logOf>}, {61, 1, fnMath<sinOf>},
-    {62, 1, fnMath<cosOf>}, {63, 1, fnMath<tanOf>},  {64, 1, fnMath<asinOf>}, {65, 1, fnMath<acosOf>},
-    {66, 1, fnMath<atanOf>}, {67, 2, fnAtan2},       {68, 2, fnMod},         {69, 2, fnPick},
+    {26, 1, fnUpper},      {30, 2, fnMath<30>},      {31, 1, fnMath<31>},    {32, 2, fnMath<32>},
+    {43, 1, fnChr},        {58, 1, fnMath<58>},      {59, 1, fnMath<59>},    {60, 1, fnMath<60>},
+    {61, 1, fnMath<61>},   {62, 1, fnMath<62>},      {63, 1, fnMath<63>},    {64, 1, fnMath<64>},
+    {65, 1, fnMath<65>},   {66, 1, fnMath<66>},      {67, 2, fnMath<67>},    {68, 2, fnMath<68>},
+    {69, 2, fnPick},
     {70, 1, fnMin},        {71, 1, fnMax},           {72, 1, fnLower},       {76, 1, fnCapitalise},
     {95, 1, fnIsNull},     {154, 3, fnReplaceOne},   {155, 3, fnReplaceAll}, {162, 1, fnTrim},
     {174, 2, fnLeft},      {175, 2, fnRight},        {183, 0, fnLocale},     {185, 1, fnUnicode},
     {186, 1, fnUnichr},    {189, 2, fnRpos},
     {27, 1, fnDatePart<27>}, {28, 1, fnDatePart<28>}, {29, 1, fnDatePart<29>}, {36, 1, fnDatePart<36>},
-    {37, 1, fnRoundText},  {44, 1, fnCode},          {73, 1, fnDatePart<73>}, {74, 1, fnFactorial},
+    {37, 1, fnRoundText},  {44, 1, fnCode},          {73, 1, fnDatePart<73>}, {74, 1, fnMath<74>},
     {101, 3, fnRgb},       {128, 2, fnBits<128>},    {129, 2, fnBits<129>},  {130, 2, fnBits<130>},
     {145, 1, fnBinLength}, {147, 1, fnBinToHex},     {148, 1, fnBinFromHex}, {151, 0, fnCancelled},
     {157, 1, fnRow},       {158, 1, fnList},         {142, 2, fnByteCon},    {144, 2, fnBinCompare},

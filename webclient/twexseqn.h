@@ -132,7 +132,7 @@ bool clientFunction(int32_t n);
 // The shared settings the hash variables hold.
 struct settings {
   int32_t decimalPlaces = 12;
-  bool angleDegrees = false;
+  bool angleRadians = false;  // off: angles in degrees
   double rate = 0.05;
 };
 settings& hashSettings();

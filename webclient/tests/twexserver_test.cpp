@@ -345,6 +345,9 @@ TEST_F(TwexClientMethods, LoopsAndConditionsRunOnTheClient) {
       {"set answer to unicode('A',1,kTrue)", "U+41"},
       // Passing the message: no built-in handling, no superclass level.
       {"set #F to 1\nset answer to #F", "yes"},
+      // The number layer's mathematics, angles in degrees.
+      {"set answer to concat(sqrt(16),'/',pow(2,10),'/',mod(-7,3),'/',int(sin(30)*100+0.5),'/',factorial(5))",
+       "4/1024/-1/50/120"},
       {"set #F to 1\npass message\nset answer to #F", "no"},
       {"set #F to 1\npass to superclass\nset answer to #F", "no"},
       {"set answer to concat(code('Ann',2),'/',rgb(1,2,3),'/',factorial(5),'/',roundtext(2.345,2))", "110/197121/120/2.35"},
