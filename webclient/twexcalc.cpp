@@ -1,11 +1,13 @@
 // The calculations of client methods and the variables they reach: the
-// executor's own evaluator over the stored token form (operators,
-// literals, variable references and the functions of the client's
-// subset, each a handler of its own), and the variable groups of a client
-// method (locals, the form's instance variables, event parameters,
-// constants and hash variables). A token, a function or a variable group
-// the client does not know stops the calculation with an error: nothing a
-// server sends is evaluated by any other code.
+// executor's own compiler and evaluator over the stored token form
+// (operators, literals, variable references, notation paths of the form,
+// calls of the form's methods and the functions of the client's subset,
+// each a handler of its own), and the variable groups of a client method
+// (locals, the form's instance variables, event parameters, constants and
+// hash variables). A token the client does not know, or a function of the
+// subset without a handler, stops the calculation with an error; a
+// function outside the subset leaves its place empty. Nothing a server
+// sends is evaluated by any other code.
 
 #include <algorithm>
 #include <cctype>
