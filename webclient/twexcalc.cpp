@@ -853,6 +853,41 @@ int32_t fnList(const location&, args& a, fldval& out) {
   keep(out, result);
   return 0;
 }
+// Text coded with a key (each character plus the key's character at its
+// position, the key repeating, as two lower-case hexadecimal digits), and
+// decoded. Without a key the program's default one; an empty key gives an
+// empty text.
+constexpr const char kDefaultCodingKey[] = "KWTB";
+constexpr size_t kCodingKeyMax = 15;
+bool codingKey(args& a, std::string& key) {
+  key = a.size() > 1 ? textOf(a[1]) : kDefaultCodingKey;
+  if (key.size() > kCodingKeyMax) key.resize(kCodingKeyMax);
+  return !key.empty();
+}
+int32_t fnEncode(const location&, args& a, fldval& out) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string key, coded;
+  if (!codingKey(a, key)) return emptyText(out), 0;
+  const std::string t = textOf(a[0]);
+  for (size_t i = 0; i < t.size(); ++i) {
+    const auto c = static_cast<uchar>(static_cast<uchar>(t[i]) + static_cast<uchar>(key[i % key.size()]));
+    coded += kDigits[c >> 4];
+    coded += kDigits[c & 15];
+  }
+  setText(out, coded);
+  return 0;
+}
+int32_t fnDecode(const location&, args& a, fldval& out) {
+  std::string key, plain;
+  const std::string t = textOf(a[0]);
+  if (!codingKey(a, key) || t.size() % 2) return emptyText(out), 0;
+  const auto digit = [](char ch) { return ch <= '9' ? ch - 48 : ch - 87; };
+  for (size_t i = 0; i < t.size() / 2; ++i)
+    plain += static_cast<char>(16 * digit(t[2 * i]) + digit(t[2 * i + 1]) - static_cast<uchar>(key[i % key.size()]));
+  setText(out, plain);
+  return 0;
+}
+
 // The client has no working message to cancel.
 int32_t fnCancelled(const location&, args&, fldval& out) {
   out.setlong(0);
@@ -884,6 +919,7 @@ const function kFunctions[] = {
     {145, 1, fnBinLength}, {147, 1, fnBinToHex},     {148, 1, fnBinFromHex}, {151, 0, fnCancelled},
     {157, 1, fnRow},       {158, 1, fnList},         {142, 2, fnByteCon},    {144, 2, fnBinCompare},
     {146, 1, fnBinChecksum}, {149, 1, fnBinToInt},   {150, 1, fnBinFromInt}, {180, 2, fnBinPos},
+    {102, 1, fnEncode},    {103, 1, fnDecode},
 };
 
 const function* findFunction(int32_t n) {
