@@ -100,6 +100,21 @@ bytes of(const uchar* p, int32_t n) { return p && n > 0 ? bytes(p, p + n) : byte
 
 // ------------------------------------------------------------------ web client replies
 
+// A reply to a client's Connect: the header row, the form row of form
+// 257 with its class data, then what fill adds.
+bytes formreply(const bytes& cls, const std::function<void(lsttype*)>& fill) {
+  std::unique_ptr<lsttype> l(wire::newlist());
+  int32_t r = wire::addrow(l.get(), 1);
+  wire::setlong(l.get(), r, 2, 7);
+  wire::setlong(l.get(), r, 3, 99);
+  r = wire::addrow(l.get(), 4);
+  wire::setlong(l.get(), r, 2, 257);
+  wire::setbinary(l.get(), r, 3, cls.data(), static_cast<int32_t>(cls.size()));
+  if (fill) fill(l.get());
+  const std::vector<uchar> b = wire::stored(l.get());
+  return bytes(b.begin(), b.end());
+}
+
 // A reply whose form has a client-executed event method on its push
 // button, with the core data that let it run: clicking the button runs it.
 void twexmethodseed() {
@@ -155,21 +170,14 @@ void twexmethodseed() {
   handle h;
   if (!fmt.getfmthan(h)) return;
   const bytes cls = of(h.data(), h.used());
-  std::unique_ptr<lsttype> l(wire::newlist());
-  int32_t r = wire::addrow(l.get(), 1);
-  wire::setlong(l.get(), r, 2, 7);
-  wire::setlong(l.get(), r, 3, 99);
-  r = wire::addrow(l.get(), 4);
-  wire::setlong(l.get(), r, 2, 257);
-  wire::setbinary(l.get(), r, 3, cls.data(), static_cast<int32_t>(cls.size()));
-  r = wire::addrow(l.get(), 28);
-  wire::settext(l.get(), r, 2, "1.0");
-  fldval core = rtaskinst::getCoreData();
-  fldval copy = core;
-  copy.makemine1();
-  wire::set(l.get(), r, 5, copy);
-  const std::vector<uchar> b = wire::stored(l.get());
-  seed("fuzz_twexreply", "method", bytes(b.begin(), b.end()));
+  seed("fuzz_twexreply", "method", formreply(cls, [](lsttype* l) {
+         const int32_t r = wire::addrow(l, 28);
+         wire::settext(l, r, 2, "1.0");
+         fldval core = rtaskinst::getCoreData();
+         fldval copy = core;
+         copy.makemine1();
+         wire::set(l, r, 5, copy);
+       }));
 }
 
 // Replies to a web client's Connect: a form row with a class row of no
@@ -202,18 +210,7 @@ void twexreplyseeds() {
   handle h;
   if (!fmt.getfmthan(h)) return;
   const bytes cls = of(h.data(), h.used());
-  const auto reply = [&](const std::function<void(lsttype*)>& fill) {
-    std::unique_ptr<lsttype> l(wire::newlist());
-    int32_t r = wire::addrow(l.get(), 1);
-    wire::setlong(l.get(), r, 2, 7);
-    wire::setlong(l.get(), r, 3, 99);
-    r = wire::addrow(l.get(), 4);
-    wire::setlong(l.get(), r, 2, 257);
-    wire::setbinary(l.get(), r, 3, cls.data(), static_cast<int32_t>(cls.size()));
-    if (fill) fill(l.get());
-    const std::vector<uchar> b = wire::stored(l.get());
-    return bytes(b.begin(), b.end());
-  };
+  const auto reply = [&](const std::function<void(lsttype*)>& fill) { return formreply(cls, fill); };
   seed("fuzz_twexreply", "form", reply(nullptr));
   seed("fuzz_twexreply", "rows", reply([](lsttype* l) {
          int32_t r = wire::addrow(l, 10);
