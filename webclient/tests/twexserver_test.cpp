@@ -287,6 +287,16 @@ class TwexClientMethods : public TwexServer {
     EXPECT_TRUE(inst->click(30, 70));
     return inst->sentMessages() - before;
   }
+  // The answer a client method of the greet button shows, the name typed
+  // and nothing sent to the server.
+  std::string shownAfterGreet(const char* text, const std::vector<std::pair<const char*, ffttype>>& locals = {}) {
+    greet(text, true, locals);
+    if (!open()) return "(no form: " + client->lastMessage() + ")";
+    EXPECT_EQ(greetAnn(), 0) << text;
+    const std::string shown = client->inst()->currentForm()->findObject(kAnswerField)->shown();
+    close();
+    return shown;
+  }
   // The events the server's methods saw (a task variable: the client has
   // none, so only the server counts).
   std::string served() {
@@ -362,15 +372,7 @@ TEST_F(TwexClientMethods, LoopsAndConditionsRunOnTheClient) {
        "loop\nend if\nuntil kFalse\nset answer to count",
        "4"},
   };
-  for (const auto& c : cases) {
-    greet(c.text, true);
-    ASSERT_TRUE(open()) << client->lastMessage();
-    tTWEXinst* inst = client->inst();
-    const int64_t sent = greetAnn();
-    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
-    EXPECT_EQ(sent, 0) << c.text;
-    close();
-  }
+  for (const auto& c : cases) EXPECT_EQ(shownAfterGreet(c.text), c.shown) << c.text;
   // The current date's parts.
   const std::time_t t = std::time(nullptr);
   std::tm now{};
@@ -487,14 +489,8 @@ TEST_F(TwexClientMethods, LoopsOnLocalVariablesGiveWhatTheirLinesGiveOneByOne) {
       {"set n to 1\nfor i from 1 to 10 step 3\nset n to -n*i\nend for\nset answer to concat(n,' ',i)", "280 13"},
       {"set n to 0\nfor i from 1 to 3 step 1\nset n to n+i/2\nend for\nset answer to n", "3"},
   };
-  for (const auto& c : cases) {
-    greet(c.text, true, {{"i", kNumber}, {"n", kNumber}, {"c", kCharacter}});
-    ASSERT_TRUE(open()) << client->lastMessage();
-    tTWEXinst* inst = client->inst();
-    ASSERT_TRUE(inst->click(30, 70));
-    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
-    close();
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(shownAfterGreet(c.text, {{"i", kNumber}, {"n", kNumber}, {"c", kCharacter}}), c.shown) << c.text;
 }
 
 // ---------------------------------------------------------------- recorder
