@@ -3,6 +3,8 @@
 
 #include "webclient/twexapi.h"
 
+#include "webclient/twexexec.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -106,9 +108,10 @@ tTWEXobj* TWEX_FindObject(tTWEXform* form, int32_t number, int32_t ident, const 
 
 int32_t TWEX_GetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fldval* out) {
   if (!form && !object) return 0;
-  if (!object || !out || !owner(object->form)) return 0;
-  const auto it = object->properties.find("#" + std::to_string(property));
-  if (it == object->properties.end()) return 0;
+  if (!out || !owner(object ? object->form : form)) return 0;
+  const auto& props = object ? object->properties : form->properties;
+  const auto it = props.find("#" + std::to_string(property));
+  if (it == props.end()) return 0;
   out->setchar(kCsetPlatform, reinterpret_cast<const uchar*>(it->second.data()),
                static_cast<int32_t>(it->second.size()), 0);
   return 1;
@@ -136,6 +139,69 @@ int32_t TWEX_GetCurField(tTWEXform** form, tTWEXobj** object) {
   if (!cur) return 0;
   *form = cur->form;
   return 1;
+}
+
+int32_t TWEX_SendMethodList(tTWEXform* form, tTWEXobj* object, int32_t stackId, lsttype* call) {
+  tTWEXinst* inst = form ? form->inst() : nullptr;
+  return inst && inst->sendMethodCall(form, object, stackId, call) ? 1 : 0;
+}
+
+int32_t TWEX_MethodError(tTWEXform* form, tTWEXobj* object, lsttype* rows) {
+  tTWEXinst* inst = form ? form->inst() : nullptr;
+  return inst && inst->sendMethodError(form, object, rows) ? 1 : 0;
+}
+
+const tTWEXform::clientMethod* TWEX_FindMethod(tTWEXform* form, tTWEXobj* object, int32_t lowLevel, int32_t highLevel,
+                                              int32_t id, const std::string* name, int32_t operation) {
+  if (!owner(form)) return nullptr;
+  return form->findMethod(object, lowLevel, highLevel, id, name, operation);
+}
+
+int32_t TWEX_FindIvarName(tTWEXform* form, tTWEXobj* object, const std::string& name, int32_t* column, int32_t* level) {
+  tTWEXform* f = TWEX_GetForm(form, object);
+  tTWEXform::ivar* v = f ? f->findIvar(name) : nullptr;
+  if (!v) return 0;
+  if (column) *column = v->numberInLevel;
+  if (level) *level = v->level;
+  return 1;
+}
+
+void TWEX_GetIvarName(tTWEXform* form, tTWEXobj* object, int32_t column, int32_t level, std::string* out) {
+  if (!out) return;
+  tTWEXform* f = TWEX_GetForm(form, object);
+  tTWEXform::ivar* v = f ? f->findIvar(level, column) : nullptr;
+  *out = v ? v->name : std::string();
+}
+
+int32_t TWEX_SetIvarAltered(tTWEXform* form, tTWEXobj* object, int32_t column, const std::string* name) {
+  tTWEXform* f = TWEX_GetForm(form, object);
+  tTWEXform::ivar* v = !f ? nullptr : column != 0 ? f->findIvar(0, column) : name ? f->findIvar(*name) : nullptr;
+  if (!v) return 0;
+  v->altered = true;
+  return 1;
+}
+
+int32_t TWEX_GetCrbXn(tTWEXform* form, tTWEXobj* object, int32_t number, int32_t level) {
+  if (!TWEX_GetForm(form, object) || number < 1) return level;
+  return number;
+}
+
+void TWEX_Redraw(tTWEXform* form, tTWEXobj*, int32_t refreshData, int32_t redraw) {
+  tTWEXinst* inst = owner(form);
+  if (inst && (refreshData || redraw) && inst->onChanged) inst->onChanged(inst, inst->changedData);
+}
+
+void TWEX_GetCurFieldData(tTWEXform*) {}
+
+int32_t TWEX_SetDialogUpdate(int32_t flag) {
+  tTWEXinst* inst = tTWEXinst::lastConnected();
+  return inst ? inst->dialogUpdate(flag) : flag;
+}
+
+void TWEX_runningStandardAlert(int32_t flag) {
+  tTWEXexec* bridge = tTWEXexec::current();
+  if (tTWEXinst* inst = bridge ? bridge->instance() : nullptr; inst && tTWEXinst::isValid(inst))
+    inst->sendHost(eTWEXhostAlertRunning, reinterpret_cast<const void*>(static_cast<intptr_t>(flag)), 0);
 }
 
 int32_t TWEX_SendMethod(tTWEXform* form, tTWEXobj* object, const char* method, lsttype* params) {

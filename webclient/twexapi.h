@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 
 class lsttype;
@@ -37,6 +38,39 @@ int32_t TWEX_SetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fl
 int32_t TWEX_SetCurField(tTWEXform* form, tTWEXobj* object);
 int32_t TWEX_GetCurField(tTWEXform** form, tTWEXobj** object);
 int32_t TWEX_SendMethod(tTWEXform* form, tTWEXobj* object, const char* method, lsttype* params);
+// A call of a method a client method lacks, tagged with the waiting call
+// stack (the list: line 1 kind, name or number, selector, groups; lines 2
+// on the parameters); 1 when it went to the server.
+int32_t TWEX_SendMethodList(tTWEXform* form, tTWEXobj* object, int32_t stackId, lsttype* call);
+// A client method's error (two rows: the method, then code and text).
+int32_t TWEX_MethodError(tTWEXform* form, tTWEXobj* object, lsttype* rows);
+// A method of the form (object null) or of an object on the client,
+// within class levels, by identifier (0: by name) and operation; null
+// for a null form or when none is found.
+const tTWEXform::clientMethod* TWEX_FindMethod(tTWEXform* form, tTWEXobj* object, int32_t lowLevel, int32_t highLevel,
+                                              int32_t id, const std::string* name, int32_t operation);
+// The form's instance variable of a name: 1 with its column in its
+// level's definition and its level, else 0.
+int32_t TWEX_FindIvarName(tTWEXform* form, tTWEXobj* object, const std::string& name, int32_t* column, int32_t* level);
+// The name of the variable of a column of a level (empty when none).
+void TWEX_GetIvarName(tTWEXform* form, tTWEXobj* object, int32_t column, int32_t level, std::string* out);
+// Marks a variable altered, by column of its level or by name (when the
+// column is 0); 1 when there is such a variable.
+int32_t TWEX_SetIvarAltered(tTWEXform* form, tTWEXobj* object, int32_t column, const std::string* name);
+// The column of a variable of an inherited level: the same column here
+// (the levels keep their own numbering); the level for no form.
+int32_t TWEX_GetCrbXn(tTWEXform* form, tTWEXobj* object, int32_t number, int32_t level);
+// The host redraws the form (the client's fields show their data as it
+// is, so refreshing the data is the same redraw).
+void TWEX_Redraw(tTWEXform* form, tTWEXobj* object, int32_t refreshData, int32_t redraw);
+// The current field's data are its variable's value as the user types:
+// nothing is left to save.
+void TWEX_GetCurFieldData(tTWEXform* form);
+// A dialog is up (1) or gone (0): the last connected instance's comm
+// error procedure is told; its answer, else the flag.
+int32_t TWEX_SetDialogUpdate(int32_t flag);
+// Host message 115 with the flag, by the instance of the current bridge.
+void TWEX_runningStandardAlert(int32_t flag);
 void TWEX_RedirectClient(tTWEXform* form, const char32_t* url, const char32_t* target, const char32_t* options);
 void TWEX_ShowMessage(tTWEXform* form, const char32_t* title, const char32_t* text);
 int32_t TWEX_GetCommsTimeout(tTWEXform* form);

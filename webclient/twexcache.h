@@ -38,6 +38,8 @@ class tTWEXcache {
   bool hasEntry() const { return mLine != 0; }
 
   static constexpr int32_t kLimit = 1024000;
+  // The fixed id of the core data's entry.
+  static constexpr const char* kCoreDataId = "_coredata";
   // The folder's name and the files in it.
   static std::string folder(const tTWEXinst& inst);
 

@@ -7,6 +7,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
 #include "webclient/twexcache.h"
+#include "webclient/twexexec.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 
@@ -16,7 +17,15 @@ bool tTWEXinst::sendEvent(tTWEXobj* obj, int32_t eventCode) {
 
 bool tTWEXinst::sendEvent(tTWEXform* form, int32_t object, int32_t eventCode) {
   criticalRegionClass region;
-  if (!form || findForm(form->number()) != form || (object != 0 && !form->findObject(object))) return false;
+  if (!form || !isOpen(form) || (object != 0 && !form->findObject(object))) return false;
+  // A handler the client has runs here, and nothing goes to the server.
+  if (mExec && form->methodCount() > 0) {
+    bool discarded = false;
+    if (mExec->startEvent(form, object ? form->findObject(object) : nullptr, eventCode, nullptr, nullptr, discarded)) {
+      ++mClientEvents;
+      return true;
+    }
+  }
   if (waiting() || !form->ready) {
     mQueue.push_back({form->number(), object, eventCode});
     return false;
@@ -42,7 +51,7 @@ void tTWEXinst::runQueuedEvents() {
 
 bool tTWEXinst::sendMethod(tTWEXform* form, tTWEXobj* obj, const std::string& method, lsttype* params) {
   criticalRegionClass region;
-  if (!form || !findForm(form->number())) return false;
+  if (!form || !isOpen(form)) return false;
   std::unique_ptr<lsttype> list = createParamsList(true, false);
   wire::setlong(list.get(), 1, 4, form->number());
   form->addAlteredIvars(list.get());

@@ -21,18 +21,22 @@
 #include "fields/tqfpush.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
+#include "webclient/twexexec.h"
 #include "webclient/twexinst.h"
+#include "webclient/twexseqn.h"
 
 namespace {
 
 constexpr int32_t kFormMargin = 16;
 // The ivar description list: 1 name, 2 level, 3 type, 6 number in level.
-constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3;
+constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarNumberInLevel = 6;
 // Attributes the client keeps in its own members.
 // The attribute numbers of $text, $visible and $enabled.
 constexpr int32_t kAttText = 444, kAttVisible = 446, kAttEnabled = 506;
 // The attribute number of $tooltip.
 constexpr int32_t kAttTooltip = 262;
+// The attribute number of $fieldstyle.
+constexpr int32_t kAttFieldStyle = 887;
 constexpr int32_t kVarGroupInstance = 126;
 constexpr int32_t kMaxObjects = 8192;
 
@@ -70,12 +74,16 @@ std::string textColumn(crbtype* row, short column) {
 // before the row is read with every column checked.
 }  // namespace
 
-bool twexClassRow(const uchar* data, int32_t length, crbtype*& out) {
+bool twexClassRow(const uchar* data, int32_t length, crbtype*& out, fldval* methods) {
   constexpr short kClientMethods = 5;
   short err = 0;
   crbtype raw(appfmt::getfmtffmt(), 0, 0, err);
   if (err || !raw.setrec(data, length, 0)) return false;
   raw.recset(1);
+  if (methods) {
+    raw.getfval(kClientMethods, 127, 255, *methods);
+    methods->makemine1();
+  }
   fldval none;
   none.setlist(wire::newlist(0), 1, 0);
   raw.putfval(kClientMethods, none);
@@ -106,7 +114,35 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
     case kAttEnabled: enabled = v.getlong() != 0; break;
     case kAttVisible: visible = v.getlong() != 0; break;
     case kAttTooltip: tooltip = textOf(v); break;
+    case kAttFieldStyle: {
+      // A new style: the look starts again from the object's own.
+      fieldStyle = v.getlong();
+      look = styledlook{};
+      std::string name;
+      if (form && form->inst() && form->inst()->styleName(fieldStyle, name))
+        form->inst()->applyFldStyle(*this, name, tTWEXinst::kStyleAll);
+      break;
+    }
     default: properties["#" + std::to_string(w.getlong())] = textOf(v); break;
+  }
+}
+
+bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
+  const auto textValue = [&](const std::string& t) {
+    out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), 0);
+    out.ctoCharacterWithCset(kCsetNative, 0);
+  };
+  switch (attribute) {
+    case kAttText: textValue(text); return true;
+    case kAttTooltip: textValue(tooltip); return true;
+    case kAttEnabled: out.setbool(enabled ? kBoolTrue : kBoolFalse, 0); return true;
+    case kAttVisible: out.setbool(visible ? kBoolTrue : kBoolFalse, 0); return true;
+    default: {
+      const auto it = properties.find("#" + std::to_string(attribute));
+      if (it == properties.end()) return false;
+      textValue(it->second);
+      return true;
+    }
   }
 }
 
@@ -119,11 +155,19 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     v.name = wire::text(varDefinitions, line, kVarName);
     v.level = wire::getlong(varDefinitions, line, kVarLevel);
     v.type = wire::getlong(varDefinitions, line, kVarType);
+    v.numberInLevel = wire::getlong(varDefinitions, line, kVarNumberInLevel);
     mIvars.push_back(std::move(v));
   }
   if (!classData || length <= 0) return kTWEXunknownReply;
   crbtype* row = nullptr;
-  if (!twexClassRow(classData, length, row)) return kTWEXunknownReply;
+  fldval methods;
+  if (!twexClassRow(classData, length, row, &methods)) return kTWEXunknownReply;
+  // The methods are kept only when an executor can run them.
+  if (mInst && mInst->executor() && tTWEXexec::loaded())
+    if (const int32_t r = setMethods(methods)) {
+      delete row;
+      return r;
+    }
   short err = 0;
   appfmt cls(row, 1, nullptr, &err);
   if (err) return kTWEXunknownReply;
@@ -162,6 +206,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     obj->text = textColumn(rec, convrec::kObjText36);
     obj->tooltip = textColumn(rec, convrec::kObjTooltip);
     const int32_t link = rec->getlong(convrec::kObjLink);
+    obj->fieldStyle = rec->getlong(convrec::kObjFieldStyle);
     fldfnxn data;
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
     const int32_t group = data.fn, var = data.xn;
@@ -284,5 +329,90 @@ void tTWEXform::setIvarsData(const uchar* data, int32_t length) {
     fldval& kept = mIvars[static_cast<size_t>(n - 1)].value;
     kept = value;
     kept.makemine1();
+  }
+}
+
+tTWEXform::ivar* tTWEXform::findIvar(int32_t level, int32_t numberInLevel) {
+  for (ivar& v : mIvars)
+    if (v.level == level && v.numberInLevel == numberInLevel) return &v;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- client methods
+
+namespace {
+
+// Columns of a class level's methods: name, lines, local variables, the
+// identifier and operation, the two numbers the server knows it by.
+constexpr short kMethName = 1, kMethLines = 3, kMethLocals = 4, kMethId = 7, kMethOp = 8, kMethIdA = 9, kMethIdB = 10;
+constexpr int32_t kMaxLevels = 64;
+constexpr int32_t kMaxMethodBytes = 4 << 20;
+
+// Whether a method's lines are whole: each line's header and operand data
+// lie inside the block.
+bool wholeLines(const std::vector<uchar>& b) {
+  const int32_t size = static_cast<int32_t>(b.size());
+  for (int32_t at = 1; at < size;) {
+    uint16_t cmd = 0;
+    int32_t hdr = 0, n = 0;
+    if (!twexec::lineHeader(b.data() + at, size - at, cmd, hdr, n)) return false;
+    at += hdr + n;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t tTWEXform::setMethods(const fldval& value) {
+  mMethods.clear();
+  fldval v = value;
+  if (v.isnull() || (v.gettype() != kList && v.gettype() != kRow)) return 0;
+  lsttype* list = v.getlist(0, 1, 0);
+  for (int32_t line = 1; list && line <= list->linecnt(); ++line) {
+    const int32_t first = wire::getlong(list, line, 1), last = wire::getlong(list, line, 2);
+    if (first < 0 || last < first || last >= kMaxLevels) return kTWEXunknownReply;
+    for (int32_t level = first; level <= last; ++level) {
+      fldval cell = wire::get(list, line, static_cast<short>(level + 3));
+      if (cell.isnull() || cell.gettype() == fftNone) continue;
+      if (cell.gettype() != kList && cell.gettype() != kRow) return kTWEXunknownReply;
+      lsttype* methods = cell.getlist(0, 1, 0);
+      for (int32_t m = 1; methods && m <= methods->linecnt(); ++m) {
+        clientMethod cm;
+        cm.field = line - 1;
+        cm.level = static_cast<int16_t>(level);
+        cm.name = wire::text(methods, m, kMethName);
+        cm.id = wire::getlong(methods, m, kMethId);
+        cm.op = wire::getlong(methods, m, kMethOp);
+        cm.idA = wire::getlong(methods, m, kMethIdA);
+        cm.idB = wire::getlong(methods, m, kMethIdB);
+        cm.lines = wire::bytes(methods, m, kMethLines);
+        if (cm.lines.size() > static_cast<size_t>(kMaxMethodBytes) || !wholeLines(cm.lines)) return kTWEXunknownReply;
+        fldval locals = wire::get(methods, m, kMethLocals);
+        if (!locals.isnull() && locals.gettype() == fftRecordDefinition)
+          if (rdeftype* def = locals.getrdef(1, 1)) cm.locals.reset(def);
+        mMethods.push_back(std::move(cm));
+      }
+    }
+  }
+  return 0;
+}
+
+const tTWEXform::clientMethod* tTWEXform::findMethod(const tTWEXobj* obj, int32_t lowLevel, int32_t highLevel,
+                                                     int32_t id, const std::string* name, int32_t op) const {
+  const int32_t field = obj ? obj->number : 0;
+  const clientMethod* best = nullptr;
+  for (const clientMethod& m : mMethods) {
+    if (m.field != field || m.level < lowLevel || m.level > highLevel || m.op != op) continue;
+    const bool match = id != 0 ? m.id == id : name && equalNoCase(m.name, *name);
+    if (match && (!best || m.level < best->level)) best = &m;
+  }
+  return best;
+}
+
+void tTWEXform::applyStyles() {
+  if (!mInst) return;
+  for (auto& o : mObjects) {
+    std::string name;
+    if (o->fieldStyle != 0 && mInst->styleName(o->fieldStyle, name)) mInst->applyFldStyle(*o, name, tTWEXinst::kStyleAll);
   }
 }

@@ -12,16 +12,22 @@
 #include <vector>
 
 #include "core/value/fldval.h"
+#include "webclient/twexicons.h"
 
 class crbtype;
+class rdeftype;
+namespace twexec {
+struct program;
+}
 class lsttype;
 class tTWEXinst;
 class tTWEXform;
 struct _cairo;
 
 // The class row of a form's class data (owned by the caller); false when
-// the bytes are no class row.
-bool twexClassRow(const uchar* data, int32_t length, crbtype*& out);
+// the bytes are no class row. methods, when given, receives the list of
+// client-executed methods the server put in the row.
+bool twexClassRow(const uchar* data, int32_t length, crbtype*& out, fldval* methods = nullptr);
 
 // Kinds of client objects.
 enum : int32_t { kTWEXobjBackground = 1, kTWEXobjField = 2, kTWEXobjPagePane = 3, kTWEXobjSubform = 4 };
@@ -42,6 +48,15 @@ class tTWEXobj {
   std::string text;      // what a field without data, a button or a label shows
   std::string tooltip;   // the tip shown while the mouse rests on it
   bool enabled = true, visible = true;
+  // The field style the object row names (0: none), and the look its
+  // style gave: -1 (or empty) where the object keeps its own.
+  int32_t fieldStyle = 0;
+  struct styledlook {
+    std::string fontName;
+    int32_t fontSize = -1, fontStyle = -1, justification = -1;
+    int64_t textColour = -1, foreColour = -1, backColour = -1, borderColour = -1;
+    int32_t pattern = -1, borderStyle = -1;
+  } look;
   // Properties the server set that the client has no own place for, by
   // number ("#n") or component property name.
   std::map<std::string, std::string> properties;
@@ -53,6 +68,8 @@ class tTWEXobj {
   std::string shown() const;
   // Sets a property the server sent (number, or name when text).
   void setProperty(const fldval& which, const fldval& value);
+  // A property by attribute number; false when the object has none.
+  bool getProperty(int32_t attribute, fldval& out) const;
 
   static constexpr int32_t kFirstBackgroundNumber = 16384;
 };
@@ -80,6 +97,8 @@ class tTWEXform {
   int32_t width() const { return mWidth; }
   int32_t height() const { return mHeight; }
   const std::string& title() const { return mTitle; }
+  // The form's own properties the server set ("#n" or a name).
+  std::map<std::string, std::string> properties;
   void setTitle(const std::string& t) { mTitle = t; }
 
   // --- instance variables ---
@@ -87,9 +106,12 @@ class tTWEXform {
     std::string name;
     int32_t level = 0;
     int32_t type = 0;
+    int32_t numberInLevel = 0;  // its column in its level's definition
     fldval value;
     bool altered = false;
   };
+  // The variable of a column of a class level's definition.
+  ivar* findIvar(int32_t level, int32_t numberInLevel);
   // The variable of a server number (1 up over all levels), of a name
   // (ignoring case), null when none.
   ivar* findIvar(int32_t number);
@@ -108,6 +130,34 @@ class tTWEXform {
   // rows of the levels one after the other; the form's own first).
   void setIvarsData(const uchar* data, int32_t length);
   size_t ivarCount() const { return mIvars.size(); }
+  // The objects take the looks of the field styles they name.
+  void applyStyles();
+  // The icon pages the form holds (its instance's manager counts them).
+  std::vector<tTWEXiconPages::page*> iconPages;
+
+  // --- client-executed methods ---
+  // A method the server marked to run on the client: whose it is (0 the
+  // form, else the field's number), its class level, its identifier (the
+  // attribute number of its name) and operation, the numbers the server
+  // knows it by, its checked lines and its local variables.
+  struct clientMethod {
+    int32_t field = 0;
+    int16_t level = 0;
+    std::string name;
+    int32_t id = 0, op = 0, idA = 0, idB = 0;
+    std::vector<uchar> lines;
+    std::shared_ptr<rdeftype> locals;
+    // The lines as the executor read them, made on first use.
+    mutable std::shared_ptr<twexec::program> program;
+  };
+  // Takes the methods list of the class data (0, or kTWEXunknownReply for a
+  // list the client cannot read: lines that run past their method's end).
+  int32_t setMethods(const fldval& list);
+  // The method of an object (null: the form itself) within class levels,
+  // by identifier (0: by name) and operation; lower levels first.
+  const clientMethod* findMethod(const tTWEXobj* obj, int32_t lowLevel, int32_t highLevel, int32_t id,
+                                 const std::string* name, int32_t op) const;
+  size_t methodCount() const { return mMethods.size(); }
 
   // --- the chain of open forms ---
   tTWEXform* next = nullptr;
@@ -124,6 +174,7 @@ class tTWEXform {
   int32_t mNumber;
   std::vector<std::unique_ptr<tTWEXobj>> mObjects;
   std::vector<ivar> mIvars;
+  std::vector<clientMethod> mMethods;
   int32_t mWidth = 0, mHeight = 0;
   std::string mTitle;
 };

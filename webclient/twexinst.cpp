@@ -3,6 +3,9 @@
 // they are shown, and the chain of open forms.
 
 #include "webclient/twexinst.h"
+#include "webclient/twexexec.h"
+#include "webclient/twexicons.h"
+#include "webclient/twexrecord.h"
 
 #include <algorithm>
 #include <cassert>
@@ -84,6 +87,16 @@ std::string twexFromHost(const char32_t* s) {
   return out;
 }
 
+namespace {
+tTWEXinst* gLastConnected = nullptr;
+}  // namespace
+
+tTWEXinst* tTWEXinst::lastConnected() { return gLastConnected; }
+
+int32_t tTWEXinst::dialogUpdate(int32_t flag) {
+  return mCommError ? mCommError(nullptr, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(flag)), 0) : flag;
+}
+
 std::string twexText(int32_t number) {
   str255 s;
   rstr(kTWEXresBase + number, s);
@@ -93,14 +106,19 @@ std::string twexText(int32_t number) {
 tTWEXinst::tTWEXinst(const std::string& pluginName) : mPlugin(pluginName) {
   criticalRegionClass region;
   liveInstances().insert(this);
+  mIcons = std::make_unique<tTWEXiconPages>();
+  mExec = std::make_unique<tTWEXexec>(this);
 }
 
 tTWEXinst::~tTWEXinst() {
   criticalRegionClass region;
+  if (gLastConnected == this) gLastConnected = nullptr;
   disconnect(1);
   sendHost(eTWEXhostStopWaiting, nullptr, 0);
   liveInstances().erase(this);
   destroyForms();
+  mExec.reset();
+  mRecorder.reset();
 }
 
 bool tTWEXinst::isValid(const tTWEXinst* inst) {
@@ -150,7 +168,9 @@ int32_t tTWEXinst::connect(TWEXcommProc comm, TWEXcommErrorProc commError, lstty
     }
     const int32_t r = wire::addrow(list.get(), eTWEXparamAlpha);
     wire::setlong(list.get(), r, 2, 1);
+    if (mExec && mExec->needsCoreData()) addCoreDataRows(list.get());
   }
+  gLastConnected = this;
   const int32_t message = (mFlags & kFlagConnectedOnce) ? eTWEXmessReConnect : eTWEXmessConnect;
   const int32_t code = send(message, list.get());
   if (code == 0) mFlags |= kFlagConnectedOnce;
@@ -202,7 +222,11 @@ int32_t tTWEXinst::send(int32_t message, lsttype* list, uchar flag) {
     mSaved = std::move(copy);
     body = wire::stored(list);
   }
-  if (toServer) mLastLength = static_cast<int32_t>(body.size());
+  if (toServer) {
+    mLastLength = static_cast<int32_t>(body.size());
+    ++mSentMessages;
+    if (mRecorder) mRecorder->record(message, body.data(), static_cast<int32_t>(body.size()), true);
+  }
   const std::u32string url = message == eTWEXmessConnect ? std::u32string() : twexHostString(mUrl);
   const int32_t accepted =
       mComm ? mComm(this, message, body.empty() ? nullptr : body.data(), static_cast<int32_t>(body.size()), mUser,
@@ -260,6 +284,12 @@ tTWEXform* tTWEXinst::findForm(int32_t number) const {
   return nullptr;
 }
 
+bool tTWEXinst::isOpen(const tTWEXform* form) const {
+  for (tTWEXform* f = mForms; f; f = f->next)
+    if (f == form) return true;
+  return false;
+}
+
 std::vector<tTWEXform*> tTWEXinst::forms() const {
   std::vector<tTWEXform*> out;
   for (tTWEXform* f = mForms; f; f = f->next) out.push_back(f);
@@ -290,6 +320,8 @@ void tTWEXinst::closeForm(tTWEXform* form) {
   *at = form->next;
   if (mCurField && mCurField->form == form) mCurField = nullptr;
   if (mFormToHide == form) mFormToHide = nullptr;
+  if (mExec) mExec->formClosing(form);
+  mIcons->deleteForm(form->iconPages);
   delete form;
 }
 
@@ -298,3 +330,87 @@ void tTWEXinst::destroyForms() {
 }
 
 void tTWEXinst::setCurField(tTWEXobj* obj) { mCurField = obj && obj->canFocus() ? obj : mCurField; }
+
+// ---------------------------------------------------------------- client methods
+
+void tTWEXinst::addCoreDataRows(lsttype* list) {
+  // The version of the core data kept from the last time: the server sends
+  // them only when its own differ. (One row: a second, empty one would
+  // tell the server the client has none.)
+  tTWEXcache cache(*this, tTWEXcache::kCoreDataId);
+  const int32_t r = wire::addrow(list, eTWEXparamCoreData);
+  lsttype* kept = cache.getList();
+  for (int32_t line = kept ? kept->linecnt() : 0; line >= 1; --line)
+    if (wire::kind(kept, line) == eTWEXparamCoreDataReply) {
+      wire::settext(list, r, 2, wire::text(kept, line, 2));
+      return;
+    }
+  for (short c = 2; c <= 7; ++c) wire::setlong(list, r, c, 0);
+}
+
+void tTWEXinst::execQueuedEvent() {
+  if (mExec && mExec->hasMethods()) {
+    if (onChanged) onChanged(this, changedData);
+    return;
+  }
+  runQueuedEvents();
+  if (onChanged) onChanged(this, changedData);
+}
+
+bool tTWEXinst::sendMethodCall(tTWEXform* form, tTWEXobj* obj, int32_t stackId, lsttype* call) {
+  criticalRegionClass region;
+  if (!form || !isOpen(form) || !call) return false;
+  std::unique_ptr<lsttype> list = createParamsList(true, false);
+  wire::setlong(list.get(), 1, 4, form->number());
+  form->addAlteredIvars(list.get());
+  lsttype* copy = wire::newlist(0);
+  copy->dup(call);
+  const int32_t r = wire::addrow(list.get(), eTWEXparamMethod);
+  wire::setlong(list.get(), r, 2, form->number());
+  wire::setlong(list.get(), r, 3, obj ? obj->number : 0);
+  wire::setlong(list.get(), r, 4, stackId);
+  wire::setlist(list.get(), r, 5, copy);
+  return send(eTWEXmessMethod, list.get()) == 0;
+}
+
+bool tTWEXinst::sendMethodError(tTWEXform* form, tTWEXobj* obj, lsttype* rows) {
+  criticalRegionClass region;
+  if (!form || !isOpen(form) || !rows || rows->linecnt() < 2) return false;
+  std::unique_ptr<lsttype> list = createParamsList(true, false);
+  wire::setlong(list.get(), 1, 4, form->number());
+  const int32_t r = wire::addrow(list.get(), eTWEXparamMethodError);
+  wire::setlong(list.get(), r, 2, form->number());
+  wire::setlong(list.get(), r, 3, obj ? obj->number : 0);
+  for (short k = 0; k < 2; ++k) {
+    lsttype* one = wire::newlist(0);
+    const int32_t line = wire::addrow(one, wire::kind(rows, k + 1));
+    for (short c = 2; c <= 7; ++c) {
+      fldval v = wire::get(rows, k + 1, c);
+      v.makemine1();
+      wire::set(one, line, c, v);
+    }
+    wire::setlist(list.get(), r, static_cast<short>(4 + k), one);
+  }
+  return send(eTWEXmessMethodError, list.get()) == 0;
+}
+
+bool tTWEXinst::askUser(const std::string& title, const std::string& text, int32_t flags) {
+  if (!mCommError) return false;
+  const std::u32string t = twexHostString(title), x = twexHostString(text);
+  const bool question = (flags & 6) != 0;
+  return mCommError(t.c_str(), x.c_str(), mUser, question ? 1 : 0) != 0 || !question;
+}
+
+// ---------------------------------------------------------------- recorder
+
+void tTWEXinst::startRecorder(const std::string& folder) {
+  criticalRegionClass region;
+  if (!mRecorder) mRecorder = std::make_unique<tTWEXrecorder>(*this);
+  mRecorder->start(folder);
+}
+
+std::string tTWEXinst::connectValue(const std::string& name) const {
+  for (int32_t line = 1; mConnectList && line <= mConnectList->linecnt(); ++line)
+    if (wire::text(mConnectList.get(), line, 1) == name) return wire::text(mConnectList.get(), line, 2);
+  return std::string();
+}

@@ -23,6 +23,9 @@ class tTWEXobj;
 class tTWEXcache;
 class tTWEXinst;
 class qbundle;
+class tTWEXexec;
+class tTWEXrecorder;
+class tTWEXiconPages;
 
 // The host's comm procedure: carries a message (up to 99 to the server,
 // from 101 a host message) and answers nonzero when it took it. Texts to
@@ -92,6 +95,37 @@ class tTWEXinst {
   // Asks the server for another form by class name.
   bool openForm(const std::string& className);
   void runQueuedEvents();
+  // After client methods ran: events held meanwhile go, the host redraws.
+  void execQueuedEvent();
+  // The executor bridge of the instance (null when none could be made).
+  tTWEXexec* executor() const { return mExec.get(); }
+  // Sends a call of a method the client lacks, tagged with the call stack
+  // waiting for it; true when it went.
+  bool sendMethodCall(tTWEXform* form, tTWEXobj* obj, int32_t stackId, lsttype* call);
+  // Reports a client method's error to the server (its two rows).
+  bool sendMethodError(tTWEXform* form, tTWEXobj* obj, lsttype* rows);
+  // A client method's message box through the host: true for the
+  // affirmative answer (flags: 2 and 4 ask a question).
+  bool askUser(const std::string& title, const std::string& text, int32_t flags);
+  // The instance that connected last (null when none lives), and the
+  // comm error procedure told that a dialog is up or gone.
+  static tTWEXinst* lastConnected();
+  int32_t dialogUpdate(int32_t flag);
+  // The recorder and playback (twexrecord.cpp), started from the marker
+  // files of a folder.
+  void startRecorder(const std::string& folder);
+  tTWEXrecorder* recorder() const { return mRecorder.get(); }
+  // The icon pages the server sent (twexicons.cpp).
+  tTWEXiconPages& iconPages() const { return *mIcons; }
+  // The value of a line of the connect list (empty when none).
+  std::string connectValue(const std::string& name) const;
+  const std::string& url() const { return mUrl; }
+  int32_t lastSent() const { return mLastSent; }
+  int32_t lastLength() const { return mLastLength; }
+  int32_t lastReplyLength() const { return mLastReplyLength; }
+  // Events a client method handled, and messages sent (tests read them).
+  int64_t clientEvents() const { return mClientEvents; }
+  int64_t sentMessages() const { return mSentMessages; }
   // Input to the current form (twexinput.cpp): a click at a point of it,
   // typed text (UTF-8) and the editing keys; true when taken.
   bool click(int32_t x, int32_t y);
@@ -159,6 +193,15 @@ class tTWEXinst {
   int32_t writeDownloadedFile(const std::string& name, const uchar* packed, int32_t length, uint32_t unpacked,
                               std::string& bundle);
 
+  // --- field styles (twexstyle.cpp) ---
+  // Applies the first applicable line of the style table of that name to
+  // an object, its parts masked: 1 when a line was applied, else 0.
+  int32_t applyFldStyle(tTWEXobj& obj, const std::string& name, uint32_t mask);
+  // A style's name by number and number by name; false when none.
+  bool styleName(int32_t number, std::string& name) const;
+  bool styleId(const std::string& name, int32_t& number) const;
+  static constexpr uint32_t kStyleBeforeComponent = 0x07FFFFFF, kStyleCustom = 0x08000000, kStyleAll = 0x0FFFFFFF;
+
   // --- state ---
   int32_t resultCode() const { return mResult; }
   int32_t awaited() const { return mAwaited; }
@@ -167,6 +210,9 @@ class tTWEXinst {
   const std::string& serverError() const { return mServerError; }
   tTWEXform* currentForm() const { return mForms; }
   tTWEXform* findForm(int32_t number) const;
+  // Whether a form is open: looked for by pointer, never by reading a form
+  // that may be gone.
+  bool isOpen(const tTWEXform* form) const;
   std::vector<tTWEXform*> forms() const;
   tTWEXobj* curField() const { return mCurField; }
   void setCurField(tTWEXobj* obj);
@@ -186,6 +232,7 @@ class tTWEXinst {
 
  private:
   friend class tTWEXreply;
+  friend class tTWEXrecorder;
   void mergeParams(lsttype* list);
   void destroyForms();
   void addForm(tTWEXform* form);
@@ -236,4 +283,9 @@ class tTWEXinst {
   int32_t mHeldMessage = 0;
   int32_t dispatchHeld();
   std::vector<std::unique_ptr<qbundle>> mLibraries;
+  std::unique_ptr<tTWEXexec> mExec;
+  std::unique_ptr<tTWEXrecorder> mRecorder;
+  std::unique_ptr<tTWEXiconPages> mIcons;
+  int64_t mClientEvents = 0, mSentMessages = 0;
+  void addCoreDataRows(lsttype* list);
 };

@@ -13,7 +13,17 @@
 namespace {
 
 constexpr double kFormGrey = 0xEC / 255.0;
-constexpr const char kFont[] = "DejaVu Sans 12px";
+constexpr const char kFontFamily[] = "DejaVu Sans";
+constexpr int kFontPixels = 12;
+// Colours of the system's own (0x800000nn) are the look's defaults.
+constexpr int64_t kSystemColours = 0x80000000;
+// Justifications: left, right, centred; a border style of none.
+constexpr int32_t kJustifyRight = 1, kJustifyCentre = 2, kBorderNone = 0;
+
+// A colour the style gives, or the default.
+uint32_t colour(int64_t styled, uint32_t fallback) {
+  return styled < 0 || (styled & kSystemColours) ? fallback : static_cast<uint32_t>(styled & 0xFFFFFF);
+}
 
 void rgb(cairo_t* cr, uint32_t c) {
   cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
@@ -22,11 +32,16 @@ void rgb(cairo_t* cr, uint32_t c) {
 // Text in platform bytes, drawn from a left edge (or centred) and centred
 // vertically in the object's box.
 void drawText(cairo_t* cr, const tTWEXobj& o, const std::string& platformText, bool centre, int inset) {
+  // (A style's justification and font are the look's; the object's own
+  // settings stay as they are.)
   if (platformText.empty()) return;
   const std::string utf8 =
       ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(platformText.data()), platformText.size());
   PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string(kFont);
+  const std::string family = o.look.fontName.empty() ? kFontFamily : o.look.fontName;
+  const int pixels = o.look.fontSize > 0 ? o.look.fontSize : kFontPixels;
+  PangoFontDescription* font =
+      pango_font_description_from_string((family + " " + std::to_string(pixels) + "px").c_str());
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);
   pango_layout_set_text(layout, utf8.c_str(), -1);
@@ -35,16 +50,20 @@ void drawText(cairo_t* cr, const tTWEXobj& o, const std::string& platformText, b
   cairo_save(cr);
   cairo_rectangle(cr, o.left, o.top, o.width, o.height);
   cairo_clip(cr);
-  const double x = centre ? o.left + (o.width - w) / 2.0 : o.left + inset;
+  if (o.look.justification == kJustifyCentre) centre = true;
+  const double x = centre                                        ? o.left + (o.width - w) / 2.0
+                   : o.look.justification == kJustifyRight ? o.left + o.width - inset - w
+                                                                 : o.left + inset;
   cairo_move_to(cr, x, o.top + (o.height - h) / 2.0);
-  rgb(cr, o.enabled ? 0x000000 : 0x808080);
+  rgb(cr, o.enabled ? colour(o.look.textColour, 0x000000) : 0x808080);
   pango_cairo_show_layout(cr, layout);
   cairo_restore(cr);
   g_object_unref(layout);
 }
 
-void frame(cairo_t* cr, const tTWEXobj& o, uint32_t colour, double width) {
-  rgb(cr, colour);
+void frame(cairo_t* cr, const tTWEXobj& o, uint32_t fallback, double width) {
+  if (o.look.borderStyle == kBorderNone) return;
+  rgb(cr, colour(o.look.borderColour, fallback));
   cairo_set_line_width(cr, width);
   cairo_rectangle(cr, o.left + width / 2, o.top + width / 2, o.width - width, o.height - width);
   cairo_stroke(cr);
@@ -58,20 +77,25 @@ void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
   }
   switch (o.type) {
     case kTWEXtypeEntry:
-      rgb(cr, 0xFFFFFF);
+      rgb(cr, colour(o.look.backColour, 0xFFFFFF));
       cairo_rectangle(cr, o.left, o.top, o.width, o.height);
       cairo_fill(cr);
       frame(cr, o, current ? 0x3874D8 : 0x9A9A9A, current ? 2 : 1);
       drawText(cr, o, o.shown(), false, 4);
       break;
     case kTWEXtypeButton:
-      rgb(cr, 0xDADADA);
+      rgb(cr, colour(o.look.backColour, 0xDADADA));
       cairo_rectangle(cr, o.left, o.top, o.width, o.height);
       cairo_fill(cr);
       frame(cr, o, 0x6E6E6E, 1);
       drawText(cr, o, o.shown().empty() ? o.name : o.shown(), true, 0);
       break;
     default:
+      if (o.look.backColour >= 0) {
+        rgb(cr, colour(o.look.backColour, 0xECECEC));
+        cairo_rectangle(cr, o.left, o.top, o.width, o.height);
+        cairo_fill(cr);
+      }
       frame(cr, o, 0x9A9A9A, 1);
       drawText(cr, o, o.shown(), false, 4);
       break;

@@ -14,6 +14,9 @@
 #include "core/data/wirelist.h"
 #include "core/value/fldval.h"
 #include "webclient/twexcache.h"
+#include "webclient/twexexec.h"
+#include "webclient/twexicons.h"
+#include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 #include "webclient/twexreply.h"
@@ -69,7 +72,8 @@ const std::vector<rowcheck>& rowchecks() {
       {eTWEXparamSetCurField, {{2, cInt}, {3, cInt}, {4, cBinaryOrEmpty}}},
       {eTWEXparamMessage, {{2, cText}}},
       {eTWEXparamRedirect, {{2, cText}}},
-      {eTWEXparamMethodResult, {{2, cInt}, {5, cListOrEmpty}}},
+      {eTWEXparamMethodResult, {{2, cInt}, {3, cInt}, {4, cInt}, {5, cListOrEmpty}}},
+      {eTWEXparamCoreDataReply, {{2, cIntOrText}}},
       {eTWEXparamOpenForm, {{2, cText}}},
       {eTWEXparamChangeForm, {{2, cText}}},
       {eTWEXparamCurrentForm, {{2, cInt}}},
@@ -84,6 +88,38 @@ const std::vector<rowcheck>& rowchecks() {
 constexpr uint32_t kMaxUnpacked = 64u << 20;
 
 }  // namespace
+
+int32_t takeCoreData(tTWEXinst& inst, lsttype* list, int32_t line) {
+  fldval data = wire::get(list, line, 5);
+  // Unchanged data the executor holds already (another instance's reply
+  // brought them): nothing to read from the cache.
+  tTWEXexec* exec = inst.executor();
+  if (isEmpty(data) && (!exec || !exec->needsCoreData())) return 0;
+  tTWEXcache cache(inst, tTWEXcache::kCoreDataId);
+  if (isEmpty(data)) {
+    if (!cache.copyColumn(list, line, eTWEXparamCoreDataReply, 5)) return 0;
+    cache.copyColumn(list, line, eTWEXparamCoreDataReply, 2);
+    wire::setlong(list, line, 1, eTWEXparamCoreDataReply);
+    data = wire::get(list, line, 5);
+  }
+  if (!isList(data)) return 0;
+  std::unique_ptr<lsttype> entry(wire::newlist(5));
+  const int32_t r = wire::addrow(entry.get(), eTWEXparamCoreDataReply);
+  for (short c = 2; c <= 5; ++c) {
+    fldval v = wire::get(list, line, c);
+    v.makemine1();
+    wire::set(entry.get(), r, c, v);
+  }
+  cache.cacheList(entry.get());
+  if (exec) {
+    data.makemine1();
+    exec->coreDataReturned(data);
+  }
+  fldval none;
+  none.setchar(qnil, 0);
+  wire::set(list, line, 5, none);
+  return 0;
+}
 
 int32_t tTWEXreply::checkList(lsttype* list) {
   for (int32_t line = 1; line <= list->linecnt(); ++line) {
@@ -158,6 +194,10 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
   }
   int16_t err = 0;
   std::unique_ptr<lsttype> list(length > 0 ? wire::fromstored(bytes, length, err) : wire::newlist());
+  if (mRecorder) {
+    mRecorder->record(message, bytes, length, false);
+    if (list && !err) mRecorder->checkReply(message, list.get());
+  }
   mSaved.reset();
   if (!list || err) {
     mResult = kTWEXunknownReply;
@@ -186,6 +226,11 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
           if (mResult < 0) mResult = 0;
           break;
         }
+        // The core data first, under their own cache entry: one cache
+        // object at a time keeps the index whole.
+        for (int32_t line = 1; line <= list->linecnt(); ++line)
+          if (wire::kind(list.get(), line) == eTWEXparamCoreDataReply || wire::kind(list.get(), line) == -eTWEXparamCoreDataReply)
+            takeCoreData(*this, list.get(), line);
         tTWEXcache cache(*this, mPendingCacheId);
         mResult = tTWEXreply::execParms(*this, message, list.get(), &cache);
         if (mResult != 0) cache.deleteCache();
@@ -240,6 +285,13 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
   tTWEXform* switchTo = nullptr;
   tTWEXobj* subformTarget = nullptr;
   std::vector<int32_t> toClose;
+  struct result {
+    tTWEXform* form;
+    tTWEXobj* object;
+    int32_t id;
+    std::shared_ptr<fldval> list;
+  };
+  std::vector<result> pendingResults;
   for (int32_t line = 1; line <= list->linecnt() && code == 0; ++line) {
     int32_t kind = wire::kind(list, line);
     tTWEXform* form = inst.findForm(wire::getlong(list, line, 2));
@@ -266,11 +318,13 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
       case eTWEXparamFontTable:
       case eTWEXparamStyleTable:
       case eTWEXparamIconPages: {
-        if (inst.mForms && kind != eTWEXparamIconPages) break;
+        // A table the reply sends replaces the one kept (the form it comes
+        // with may come first, and its styles are applied after the pass).
         fldval v = wire::get(list, line, 2);
         lsttype* table = isList(v) ? v.getlist(0, 1, 0) : nullptr;
         std::unique_ptr<lsttype> copy(wire::newlist(0));
         if (table) copy->dup(table);
+        if (kind == eTWEXparamIconPages) inst.mIcons->addPages(copy.get());
         (kind == eTWEXparamFontTable ? inst.mFonts : kind == eTWEXparamStyleTable ? inst.mStyles : inst.mIconPages) =
             std::move(copy);
         break;
@@ -313,6 +367,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           tTWEXobj title;
           title.setProperty(which, value);
           if (!title.text.empty()) form->setTitle(title.text);
+          for (const auto& [key, text] : title.properties) form->properties[key] = text;
         } else if (tTWEXobj* obj = form->findObject(number)) {
           obj->setProperty(which, value);
         }
@@ -358,8 +413,20 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         fldval v = wire::get(list, line, 5);
         lsttype* values = isList(v) ? v.getlist(0, 1, 0) : nullptr;
         inst.mMethodResult = values && values->linecnt() >= 1 ? wire::text(values, 1, 1) : std::string();
+        // A call a client method made: its stack takes the result.
+        const int32_t id = wire::getlong(list, line, 4);
+        if (form && id > 0 && inst.mExec) {
+          tTWEXobj* obj = form->findObject(wire::getlong(list, line, 3));
+          std::shared_ptr<fldval> kept;
+          if (values) {
+            kept = std::make_shared<fldval>(v);
+            kept->makemine1();
+          }
+          pendingResults.push_back({form, obj, id, kept});
+        }
         break;
       }
+
       case eTWEXparamOpenForm:
       case eTWEXparamChangeForm:
         inst.mOpenQueue.push_back(wire::text(list, line, 2));
@@ -383,12 +450,22 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         break;
     }
   }
-  if (made) made->ready = true;
+  if (made) {
+    made->iconPages = inst.mIcons->newForm();
+    made->applyStyles();
+    made->ready = true;
+  }
   inst.mFormToHide = nullptr;
+  // Results of client methods' calls, once the rest of the reply is in.
+  for (result& r : pendingResults) {
+    if (!inst.isOpen(r.form)) continue;
+    inst.mState = tTWEXinst::kStateIdle;
+    inst.mExec->methodReturned(r.form, r.object, r.id, r.list ? r.list->getlist(0, 1, 0) : nullptr);
+  }
   for (int32_t number : toClose)
     if (tTWEXform* f = inst.findForm(number)) inst.closeForm(f);
-  if (switchTo && inst.findForm(switchTo->number()) == switchTo) inst.makeCurrent(switchTo);
-  if (made && inst.findForm(made->number()) == made) {
+  if (switchTo && inst.isOpen(switchTo)) inst.makeCurrent(switchTo);
+  if (made && inst.isOpen(made)) {
     const void* window = made;
     inst.sendHost(eTWEXhostShowWindow, &window, sizeof window);
     inst.sendHost(eTWEXhostFormMade, nullptr, 0);

@@ -8,6 +8,11 @@ class lsttype;
 class tTWEXinst;
 class tTWEXcache;
 
+// The core data row of a reply: kept under its own cache id, taken from
+// there when the server marks it unchanged, handed to the executor and
+// emptied in the reply.
+int32_t takeCoreData(tTWEXinst& inst, lsttype* list, int32_t line);
+
 class tTWEXreply {
  public:
   // 0 when every row the client reads holds what it must in the columns

@@ -38,6 +38,7 @@
 #include "core/util/config.h"
 #include "data/dfengine.h"
 #include "data/vartables.h"
+#include "server/rtask.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
@@ -99,6 +100,86 @@ bytes of(const uchar* p, int32_t n) { return p && n > 0 ? bytes(p, p + n) : byte
 
 // ------------------------------------------------------------------ web client replies
 
+// A reply to a client's Connect: the header row, the form row of form
+// 257 with its class data, then what fill adds.
+bytes formreply(const bytes& cls, const std::function<void(lsttype*)>& fill) {
+  std::unique_ptr<lsttype> l(wire::newlist());
+  int32_t r = wire::addrow(l.get(), 1);
+  wire::setlong(l.get(), r, 2, 7);
+  wire::setlong(l.get(), r, 3, 99);
+  r = wire::addrow(l.get(), 4);
+  wire::setlong(l.get(), r, 2, 257);
+  wire::setbinary(l.get(), r, 3, cls.data(), static_cast<int32_t>(cls.size()));
+  if (fill) fill(l.get());
+  const std::vector<uchar> b = wire::stored(l.get());
+  return bytes(b.begin(), b.end());
+}
+
+// A reply whose form has a client-executed event method on its push
+// button, with the core data that let it run: clicking the button runs it.
+void twexmethodseed() {
+  const std::string t = "if #F\nset #F to 0\nelse\nset #F to len(concat('ab',upper('c')))\nend if\nreturn #F";
+  tqappfile lib;
+  fmtref built;
+  str255 message;
+  if (instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()),
+                           built, message, nullptr, nullptr, nullptr, 0, 0) != 0) {
+    std::fprintf(stderr, "makeseeds: the client method does not build: %s\n", std::string(message.view()).c_str());
+    return;
+  }
+  seqnrec1 rec;
+  instfmt(built).getseqnrec1(0, 0, rec);
+  const bytes lines = of(rec.bytes(), rec.getsize());
+  instfmt::release(built);
+  vtReset();
+  crbtype* row = nullptr;
+  if (lines.empty() || appfmt::newfmtcrb(kFmtRemoteForm, row) != 0) return;
+  short err = 0;
+  appfmt fmt(row, 1, nullptr, &err);
+  if (err != 0) return;
+  for (short n = 1; n <= 2; ++n) {
+    lsttype* list = fmt.getfldcrb(n, 1);
+    if (list == nullptr) return;
+    fmt.setfldname(n, str255(n == 1 ? "entry" : "button", kCsetNative));
+    fmt.setfldident(n, 1000 + n);
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    record->setlong(convrec::kObjType, n == 1 ? 0 : 3);
+    record->setlong(convrec::kObjTop, 10 + 30 * n);
+    record->setlong(convrec::kObjLeft, 10);
+    record->setlong(convrec::kObjHeight, 24);
+    record->setlong(convrec::kObjWidth, 120);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(n, kFldColDefinition, nested);
+  }
+  fmt.setalt(kFmtColFields);
+  // The methods list: line 3 (the button's) holds its level-0 methods.
+  lsttype* methods = wire::newlist(10);
+  const int32_t m = wire::addrow(methods, 0);
+  wire::settext(methods, m, 1, "$event");
+  wire::setbinary(methods, m, 3, lines.data(), static_cast<int32_t>(lines.size()));
+  wire::setlong(methods, m, 7, 300);
+  wire::setlong(methods, m, 9, 1);
+  wire::setlong(methods, m, 10, 2);
+  lsttype* all = wire::newlist(3);
+  for (int32_t line = 1; line <= 3; ++line) wire::addrow(all, 0);
+  wire::setlist(all, 3, 3, methods);
+  fldval v;
+  v.setlist(all, 1, 0);
+  row->putfval(5, v);
+  handle h;
+  if (!fmt.getfmthan(h)) return;
+  const bytes cls = of(h.data(), h.used());
+  seed("fuzz_twexreply", "method", formreply(cls, [](lsttype* l) {
+         const int32_t r = wire::addrow(l, 28);
+         wire::settext(l, r, 2, "1.0");
+         fldval core = rtaskinst::getCoreData();
+         fldval copy = core;
+         copy.makemine1();
+         wire::set(l, r, 5, copy);
+       }));
+}
+
 // Replies to a web client's Connect: a form row with a class row of no
 // fields, and the rows that set, show and close things.
 void twexreplyseeds() {
@@ -129,18 +210,7 @@ void twexreplyseeds() {
   handle h;
   if (!fmt.getfmthan(h)) return;
   const bytes cls = of(h.data(), h.used());
-  const auto reply = [&](const std::function<void(lsttype*)>& fill) {
-    std::unique_ptr<lsttype> l(wire::newlist());
-    int32_t r = wire::addrow(l.get(), 1);
-    wire::setlong(l.get(), r, 2, 7);
-    wire::setlong(l.get(), r, 3, 99);
-    r = wire::addrow(l.get(), 4);
-    wire::setlong(l.get(), r, 2, 257);
-    wire::setbinary(l.get(), r, 3, cls.data(), static_cast<int32_t>(cls.size()));
-    if (fill) fill(l.get());
-    const std::vector<uchar> b = wire::stored(l.get());
-    return bytes(b.begin(), b.end());
-  };
+  const auto reply = [&](const std::function<void(lsttype*)>& fill) { return formreply(cls, fill); };
   seed("fuzz_twexreply", "form", reply(nullptr));
   seed("fuzz_twexreply", "rows", reply([](lsttype* l) {
          int32_t r = wire::addrow(l, 10);
@@ -167,6 +237,7 @@ void twexreplyseeds() {
   bytes whole = reply(nullptr);
   whole.resize(whole.size() / 2);
   seed("fuzz_twexreply", "cut", whole);
+  twexmethodseed();
 }
 
 // ------------------------------------------------------------------ text

@@ -17,6 +17,11 @@
 #include "webclient/host/webhost.h"
 #include "webclient/twexinst.h"
 
+namespace {
+// The framework's texts of the affirmative and negative answers.
+constexpr int32_t kTextYes = 31101, kTextNo = 31102;
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string url, shot, cache, trust;
   for (int i = 1; i < argc; ++i) {
@@ -56,6 +61,20 @@ int main(int argc, char** argv) {
   }
   window.refresh();
   window.show();
+  // The framework's texts and questions (a client method's message boxes)
+  // in a box of the display's, over the form's window.
+  host.asker = [&](const std::string& title, const std::string& text, bool ask) -> int32_t {
+    const std::string yes = twexText(kTextYes), no = twexText(kTextNo);
+    const SDL_MessageBoxButtonData questions[] = {{SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no.c_str()},
+                                                  {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, yes.c_str()}};
+    const SDL_MessageBoxButtonData ok[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"}};
+    const std::string shownTitle = title.empty() ? std::string("zemra") : title;
+    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, window.window() ? window.window()->sdl() : nullptr,
+                                    shownTitle.c_str(), text.c_str(), ask ? 2 : 1, ask ? questions : ok, nullptr};
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return 0;
+    return ask && pressed == 1 ? 1 : 0;
+  };
   SDL_StartTextInput();
   for (bool running = true; running;) {
     SDL_Event e;

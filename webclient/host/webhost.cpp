@@ -16,6 +16,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
 #include "webclient/twexapi.h"
+#include "webclient/twexrecord.h"
 
 namespace {
 
@@ -161,7 +162,12 @@ webhost::webhost(const std::string& cacheFolder) {
   (void)once;
   const std::u32string name = U"zemra-webclient";
   mInst = TWEX_Create(nullptr, nullptr, name.c_str());
-  if (!cacheFolder.empty()) TWEX_setCacheFolder(mInst, cacheFolder.c_str());
+  if (!cacheFolder.empty()) {
+    TWEX_setCacheFolder(mInst, cacheFolder.c_str());
+    // The recorder's marker files lie in the cache folder: the program's
+    // own folder is not the user's to write.
+    mInst->startRecorder(cacheFolder);
+  }
 }
 
 webhost::~webhost() {
@@ -197,10 +203,15 @@ int32_t webhost::comm(tTWEXinst*, int32_t message, const uchar* body, int32_t le
   return message <= kTWEXlastServerMessage ? self->carry(message, body, length) : self->host(message, body, length);
 }
 
-int32_t webhost::commError(const char32_t*, const char32_t* text, void* user, uchar) {
+int32_t webhost::commError(const char32_t* title, const char32_t* text, void* user, uchar ask) {
+  // No texts: the framework says a dialog is up or gone, the flag in the
+  // place of the user data. The host has no windows to hold back.
+  if (!title && !text) return static_cast<int32_t>(reinterpret_cast<intptr_t>(user));
   auto* self = static_cast<webhost*>(user);
   self->mMessage = twexUtf8(text);
-  return 0;
+  self->mTitle = title ? twexUtf8(title) : std::string();
+  if (self->asker) return self->asker(self->mTitle, self->mMessage, ask != 0);
+  return ask && self->mYes ? 1 : 0;
 }
 
 int32_t webhost::carry(int32_t message, const uchar* body, int32_t length) {
@@ -253,8 +264,13 @@ bool webhost::poll() {
   int32_t kind = -1;
   std::string reply;
   {
-    std::lock_guard<std::mutex> g(mLock);
-    if (!mDone) return false;
+    std::unique_lock<std::mutex> g(mLock);
+    if (!mDone) {
+      g.unlock();
+      // Idle: the playback's next step, when one runs.
+      if (tTWEXrecorder* r = mInst->recorder()) r->playbackStep();
+      return false;
+    }
     mDone = false;
     kind = mReplyKind;
     reply.swap(mReply);

@@ -42,8 +42,17 @@ class webhost {
   // Waits (polling) until no reply is awaited or the time runs out.
   bool settle(int milliseconds, const std::function<void()>& between = nullptr);
   tTWEXinst* inst() const { return mInst; }
-  // What the framework last showed through the comm error procedure.
+  // What the framework last showed through the comm error procedure, and
+  // its title.
   const std::string& lastMessage() const { return mMessage; }
+  const std::string& lastTitle() const { return mTitle; }
+  // The answer given to the framework's questions (scripted: the host
+  // asks no one); no unless set.
+  void answerQuestions(bool yes) { mYes = yes; }
+  // Who shows the framework's texts and asks its questions (title, text,
+  // whether it is a question; the answer nonzero for yes): the program
+  // shows them on the display; without one the host is scripted.
+  std::function<int32_t(const std::string& title, const std::string& text, bool ask)> asker;
   int32_t formWidth() const { return mSize[0]; }
   int32_t formHeight() const { return mSize[1]; }
   int32_t messagesSent() const { return mSent; }
@@ -64,7 +73,8 @@ class webhost {
 
   tTWEXinst* mInst = nullptr;
   std::string mServer;
-  std::string mMessage;
+  std::string mMessage, mTitle;
+  bool mYes = false;
   std::string mRedirect;
   int32_t mSize[2] = {0, 0};
   int32_t mSent = 0;

@@ -4,6 +4,7 @@
 // a refused message, replies that answer another message, error replies
 // and pages, and every damaged reply refused with its code.
 
+#include <cairo.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "platform/tests/tempdir.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexform.h"
+#include "webclient/twexicons.h"
 #include "webclient/twexreply.h"
 
 namespace {
@@ -49,7 +51,8 @@ int32_t fakecomm(tTWEXinst*, int32_t message, const uchar* body, int32_t length,
   return message <= kTWEXlastServerMessage ? h->accept : 1;
 }
 
-int32_t fakeerror(const char32_t*, const char32_t* text, void* user, uchar) {
+int32_t fakeerror(const char32_t* title, const char32_t* text, void* user, uchar) {
+  if (!title && !text) return static_cast<int32_t>(reinterpret_cast<intptr_t>(user));  // a dialog up or gone
   static_cast<fakehost*>(user)->shown.push_back(twexUtf8(text));
   return 0;
 }
@@ -70,7 +73,7 @@ std::unique_ptr<lsttype> connectlist(std::vector<std::pair<std::string, std::str
 }
 
 // Class data of a form whose fields have these names, numbered from 1.
-std::vector<uchar> classwith(const std::vector<std::string>& names) {
+std::vector<uchar> classwith(const std::vector<std::string>& names, const std::vector<int32_t>& styles = {}) {
   crbtype* row = nullptr;
   EXPECT_EQ(appfmt::newfmtcrb(kFmtRemoteForm, row), 0);
   short err = 0;
@@ -84,6 +87,7 @@ std::vector<uchar> classwith(const std::vector<std::string>& names) {
     record->setlong(convrec::kObjTop, 30 * n);
     record->setlong(convrec::kObjWidth, 100);
     record->setlong(convrec::kObjHeight, 20);
+    if (i < styles.size()) record->setlong(convrec::kObjFieldStyle, styles[i]);
     fldval nested;
     nested.setcrbptr(record, 1);
     list->putcval(n, kFldColDefinition, nested);
@@ -372,6 +376,11 @@ TEST_F(TwexInst, TheEntriesAnswerTheirNeutralResults) {
   EXPECT_EQ(TWEX_GetProperty(nullptr, nullptr, 444, nullptr), 0);
   EXPECT_EQ(TWEX_SetProperty(nullptr, nullptr, 444, nullptr), 0);
   EXPECT_EQ(TWEX_CommsStillWaiting(nullptr), 0);
+  EXPECT_EQ(TWEX_FindMethod(nullptr, nullptr, 0, 999, 300, nullptr, 0), nullptr);
+  EXPECT_EQ(TWEX_FindIvarName(nullptr, nullptr, "a", nullptr, nullptr), 0);
+  EXPECT_EQ(TWEX_SetIvarAltered(nullptr, nullptr, 1, nullptr), 0);
+  EXPECT_EQ(TWEX_GetCrbXn(nullptr, nullptr, 3, 2), 2) << "the level, for no form";
+  EXPECT_EQ(TWEX_SetDialogUpdate(1), 1) << "no instance connected: the flag";
   ASSERT_EQ(openform(), 0);
   EXPECT_EQ(TWEX_GetCommsTimeout(inst->currentForm()), 60) << "the host left the value";
   const size_t before = host.sent.size();
@@ -424,6 +433,106 @@ TEST_F(TwexInst, ObjectsAreFoundByNameAndTheNearestNumber) {
   TWEX_setBundleRef(2, nullptr);
   EXPECT_EQ(TWEX_getBundleRef(2), &marker) << "a null reference is ignored";
   EXPECT_EQ(TWEX_getBundleRef(4), nullptr);
+}
+
+TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
+  // The table: two lines named "warm" (the first's data do not apply), and
+  // a line whose parts are none.
+  std::unique_ptr<lsttype> table(wire::newlist(9));
+  const auto styleline = [&](int32_t number, const char* name, int32_t parts, int32_t applies) {
+    const int32_t line = wire::addrow(table.get(), number);
+    wire::settext(table.get(), line, 2, name);
+    wire::setlong(table.get(), line, 4, parts);
+    lsttype* data = wire::newlist(14);
+    const int32_t d = wire::addrow(data, applies);
+    wire::setlong(data, d, 3, 20);
+    wire::setlong(data, d, 7, 0x112233);
+    wire::setlong(data, d, 9, 0xFFEEDD);
+    wire::setlong(data, d, 13, 0);
+    lsttype* custom = wire::newlist(1);
+    wire::setlong(custom, wire::addrow(custom, 42), 2, 0);
+    wire::setlist(data, d, 14, custom);
+    wire::setlist(table.get(), line, 5, data);
+    const uchar descriptors[] = {0x04, 0xB0, 0, 0, 0x04, 0xB1, 0, 11};  // 1200 by value, 1201 by position
+    wire::setbinary(table.get(), line, 9, descriptors, sizeof descriptors);
+  };
+  styleline(5, "warm", 0x40 | 0x02 | 0x10 | 0x400 | 0x08000000, 0);
+  styleline(6, "warm", 0x40 | 0x02 | 0x10 | 0x400 | 0x08000000, 1);
+  styleline(7, "plain", 0, 1);
+  ASSERT_EQ(connect(), 0);
+  auto l = reply();
+  int32_t r = wire::addrow(l.get(), eTWEXparamForm);
+  wire::setlong(l.get(), r, 2, 300);
+  const std::vector<uchar> cls = classwith({"a", "b", "c"}, {5, 7, 0});
+  wire::setbinary(l.get(), r, 3, cls.data(), static_cast<int32_t>(cls.size()));
+  r = wire::addrow(l.get(), eTWEXparamStyleTable);
+  wire::setlist(l.get(), r, 2, table.release());
+  ASSERT_EQ(answer(eTWEXmessRConnect, l.get()), 0);
+  tTWEXform* f = inst->currentForm();
+  ASSERT_NE(f, nullptr);
+  const tTWEXobj& warm = *f->findObject(1);
+  EXPECT_EQ(warm.look.fontSize, 20);
+  EXPECT_EQ(warm.look.textColour, 0x112233);
+  EXPECT_EQ(warm.look.backColour, 0xFFEEDD);
+  EXPECT_EQ(warm.look.borderStyle, 0);
+  EXPECT_EQ(warm.look.foreColour, -1) << "a part the style does not set";
+  EXPECT_EQ(warm.properties.at("#1200"), "42");
+  EXPECT_EQ(warm.properties.at("#1201"), std::to_string(-(2 + 1024))) << "made from its line and position";
+  EXPECT_EQ(f->findObject(2)->look.fontSize, -1) << "a style with no parts";
+  EXPECT_EQ(f->findObject(3)->look.backColour, -1);
+  std::string name;
+  int32_t number = 0;
+  EXPECT_TRUE(inst->styleName(7, name));
+  EXPECT_EQ(name, "plain");
+  EXPECT_TRUE(inst->styleId("warm", number));
+  EXPECT_EQ(number, 5);
+  EXPECT_FALSE(inst->styleId("cold", number));
+  // A new style by its attribute starts the look again.
+  fldval which, value;
+  which.setlong(887);
+  value.setlong(7);
+  f->findObject(1)->setProperty(which, value);
+  EXPECT_EQ(f->findObject(1)->look.fontSize, -1);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f->width(), f->height());
+  cairo_t* cr = cairo_create(s);
+  f->findObject(1)->setProperty(which, [] { fldval v; v.setlong(5); return v; }());
+  f->paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  // The styled entry field is filled with the style's background.
+  const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+  const int stride = cairo_image_surface_get_stride(s) / 4;
+  const tTWEXobj& o = *f->findObject(1);
+  EXPECT_EQ(px[(o.top + o.height / 2) * stride + o.left + o.width - 3] & 0xFFFFFF, 0xFFEEDDu);
+  cairo_surface_destroy(s);
+}
+
+TEST_F(TwexInst, IconPagesComeWithTheFormAndGoWithIt) {
+  ASSERT_EQ(connect(), 0);
+  auto l = reply(257);
+  std::unique_ptr<lsttype> pagelist(wire::newlist(6));
+  const int32_t p = wire::addrow(pagelist.get(), 40);
+  lsttype* lookup = wire::newlist(5);
+  wire::addrow(lookup, 1234);
+  wire::setlist(pagelist.get(), p, 4, lookup);
+  wire::setlong(pagelist.get(), p, 5, 1);
+  const int32_t r = wire::addrow(l.get(), eTWEXparamIconPages);
+  wire::setlist(l.get(), r, 2, pagelist.release());
+  ASSERT_EQ(answer(eTWEXmessRConnect, l.get()), 0);
+  tTWEXform* f = inst->currentForm();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->iconPages.size(), 1u) << "the form holds the page sent with it";
+  tTWEXiconPages::reference ref = inst->iconPages().find(0x10000000 | 1234);
+  EXPECT_NE(ref.at, nullptr);
+  inst->iconPages().release(ref);
+  EXPECT_EQ(inst->iconPages().pageCount(), 1u) << "the form still holds it";
+  // The form closes: its page goes with it.
+  ASSERT_TRUE(inst->sendEvent(f, 0, 5));
+  auto closing = reply();
+  wire::setlong(closing.get(), wire::addrow(closing.get(), eTWEXparamCloseForm), 2, 257);
+  ASSERT_EQ(answer(eTWEXmessREvent, closing.get()), 0);
+  EXPECT_EQ(inst->currentForm(), nullptr);
+  EXPECT_EQ(inst->iconPages().pageCount(), 0u);
 }
 
 }  // namespace

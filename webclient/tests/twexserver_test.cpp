@@ -11,12 +11,16 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <ctime>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "core/data/crbtype.h"
 #include "core/util/fldfnxn.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
 #include "library/convrecords.h"
 #include "platform/tests/golden.h"
@@ -28,6 +32,8 @@
 #include "webclient/host/webhost.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexcache.h"
+#include "webclient/twexexec.h"
+#include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
 #include "windows/tests/windowsfx.h"
 
@@ -220,7 +226,8 @@ TEST_F(TwexServer, TheFormCacheKeepsTheReplyAcrossRuns) {
   ASSERT_TRUE(open()) << client->lastMessage();
   EXPECT_EQ(client->inst()->currentForm()->objects().size(), 3u);
   close();
-  EXPECT_FALSE(std::filesystem::exists(folder + "/2.fca")) << "the same id keeps one entry";
+  EXPECT_TRUE(std::filesystem::exists(folder + "/2.fca")) << "the core data's own entry";
+  EXPECT_FALSE(std::filesystem::exists(folder + "/3.fca")) << "the same id keeps one entry";
 }
 
 TEST_F(TwexServer, TheProgramOpensTheFormAndWritesWhatItShows) {
@@ -241,6 +248,421 @@ TEST_F(TwexServer, TheProgramOpensTheFormAndWritesWhatItShows) {
   cairo_surface_destroy(s);
   EXPECT_TRUE(std::filesystem::exists(programCache + "/formcache/index.fci"));
   EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the program disconnected";
+}
+
+// ---------------------------------------------------------------- client methods
+
+class TwexClientMethods : public TwexServer {
+ protected:
+  void SetUp() override {
+    TwexServer::SetUp();
+    if (HasFatalFailure()) return;
+    const int32_t task = findclass("rtOrders");
+    addvar(shop, task, 125, "served", kInteger);
+    addvar(shop, form, 126, "count", kInteger);
+    storetext(shop, form, 0, 2, "$served", "return served");
+  }
+  int32_t findclass(const char* name) {
+    int32_t cls = 0;
+    fmtty type{};
+    EXPECT_TRUE(classdir(tqappfileStd::openstore(shop)).find(str255(name, kCsetNative), cls, type, 1, 1));
+    return cls;
+  }
+  // The greet button's event method, run on the client or the server.
+  void greet(const std::string& text, bool onClient, const std::vector<std::pair<const char*, ffttype>>& locals = {}) {
+    storetext(shop, form, kGreetButton, 0, "$event", text, locals, 0);
+    instfmt(fmtref{shop, form}).setClientExec(kGreetButton, 0, onClient);
+    cacheArrClass::clearAllCachedData();
+    std::filesystem::remove_all(cache + "/formcache");
+  }
+  // With the form open: the customer's name typed, then the greet button
+  // clicked; the messages the click sent.
+  int64_t greetAnn(bool typed = true) {
+    tTWEXinst* inst = client->inst();
+    if (typed) {
+      EXPECT_TRUE(inst->click(30, 30));
+      inst->typeText("Ann");
+    }
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->click(30, 70));
+    return inst->sentMessages() - before;
+  }
+  // The answer a client method of the greet button shows, the name typed
+  // and nothing sent to the server.
+  std::string shownAfterGreet(const char* text, const std::vector<std::pair<const char*, ffttype>>& locals = {}) {
+    greet(text, true, locals);
+    if (!open()) return "(no form: " + client->lastMessage() + ")";
+    EXPECT_EQ(greetAnn(), 0) << text;
+    const std::string shown = client->inst()->currentForm()->findObject(kAnswerField)->shown();
+    close();
+    return shown;
+  }
+  // The events the server's methods saw (a task variable: the client has
+  // none, so only the server counts).
+  std::string served() {
+    tTWEXform* f = client->inst()->currentForm();
+    std::unique_ptr<lsttype> params(wire::newlist(1));
+    if (TWEX_SendMethod(f, nullptr, "$served", params.get()) != 1 || !settle()) return "?";
+    // A number 0 travels as an empty cell.
+    const std::string r = client->inst()->lastMethodResult();
+    return r.empty() ? "0" : r;
+  }
+};
+
+TEST_F(TwexClientMethods, AClientMethodChangesAFieldWithoutARoundTrip) {
+  for (const bool onClient : {true, false}) {
+    greet("set answer to concat('hello ',customer)\nset served to served+1", onClient);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    ASSERT_TRUE(tTWEXexec::loaded());
+    EXPECT_EQ(inst->currentForm()->methodCount(), onClient ? 1u : 0u);
+    const int64_t sent = greetAnn();
+    tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+    if (onClient) {
+      EXPECT_EQ(sent, 0) << "nothing went to the server";
+      EXPECT_FALSE(TWEX_CommsStillWaiting(inst));
+      EXPECT_EQ(answer->shown(), "hello Ann") << "at once, without a reply";
+      EXPECT_EQ(inst->clientEvents(), 1);
+    } else {
+      EXPECT_EQ(sent, 1);
+      ASSERT_TRUE(settle());
+      EXPECT_EQ(answer->shown(), "hello Ann");
+    }
+    EXPECT_EQ(served(), onClient ? "0" : "1") << "the server's count of the events its methods ran";
+    close();
+  }
+}
+
+TEST_F(TwexClientMethods, LoopsAndConditionsRunOnTheClient) {
+  // A table of methods and what the answer shows after the click.
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"set count to 0\nrepeat\nset count to count+1\nuntil count>=5\nset answer to count", "5"},
+      {"set count to 10\nwhile count>3\nset count to count-2\nend while\nset answer to count", "2"},
+      {"set answer to ''\nfor count from 1 to 4 step 1\nset answer to concat(answer,count)\nend for", "1234"},
+      {"set answer to ''\nfor count from 5 to 1 step -2\nset answer to concat(answer,count)\nend for", "531"},
+      {"if len(customer)=3\nset answer to 'three'\nelse if len(customer)=2\nset answer to 'two'\nelse\nset answer to "
+       "'other'\nend if",
+       "three"},
+      {"set count to 2\nswitch count\ncase 1\nset answer to 'one'\ndefault\nset answer to 'many'\ncase 2\nset answer "
+       "to 'two'\nend switch",
+       "two"},
+      {"set answer to upper(mid(customer,2,2))", "NN"},
+      {"set answer to pick(1,'a','b','c')", "b"},
+      {"set answer to unichr(72,'u+69')", "Hi"},
+      {"set answer to unicode('A',1,kTrue)", "U+41"},
+      // Passing the message: no built-in handling, no superclass level.
+      {"set #F to 1\nset answer to #F", "yes"},
+      {"set answer to concat(encode('Ann','k'),'/',decode(encode('Ann')))", "acd9d9/Ann"},
+      // The number layer's mathematics, angles in degrees.
+      {"set answer to concat(sqrt(16),'/',pow(2,10),'/',mod(-7,3),'/',int(sin(30)*100+0.5),'/',factorial(5))",
+       "4/1024/-1/50/120"},
+      {"set #F to 1\npass message\nset answer to #F", "no"},
+      {"set #F to 1\npass to superclass\nset answer to #F", "no"},
+      {"set answer to concat(code('Ann',2),'/',rgb(1,2,3),'/',factorial(5),'/',roundtext(2.345,2))", "110/197121/120/2.35"},
+      {"set answer to concat(bitand(12,10),'/',bitor(12,10),'/',bitxor(12,10),'/',bintohex(binfromhex('0aFF')))",
+       "8/14/6/0AFF"},
+      {"set answer to concat(bintohex(bytecon(binfromhex('01'),binfromint(258))),'/',bincompare(binfromhex('0a'),"
+       "binfromhex('0A')),'/',binchecksum(binfromhex('0102ff')),'/',bintoint(binfromhex('0102')),'/',"
+       "binpos(binfromhex('02'),binfromhex('010203'),0),'/',binlength(7))",
+       "0100000102/1/258/16908288/1/4"},
+      {"set count to 0\nrepeat\nset count to count+1\nif count=2\ncycle loop\nend if\nif count>=4\nleave "
+       "loop\nend if\nuntil kFalse\nset answer to count",
+       "4"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shownAfterGreet(c.text), c.shown) << c.text;
+  // The current date's parts.
+  const std::time_t t = std::time(nullptr);
+  std::tm now{};
+  localtime_r(&t, &now);
+  greet("set answer to concat(day(#D),'.',month(#D),'.',year(#D))", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  greetAnn();
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(),
+            std::to_string(now.tm_mday) + "." + std::to_string(now.tm_mon + 1) + "." + std::to_string(now.tm_year + 1900));
+  close();
+}
+
+TEST_F(TwexClientMethods, AnEventWhileACallIsOutstandingRunsOnceTheResultIsBack) {
+  greet("do $total (21) into count\nset answer to concat(answer,count)", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  EXPECT_EQ(greetAnn(false), 1);
+  EXPECT_EQ(greetAnn(false), 0) << "the second event's method waits for the first call";
+  EXPECT_TRUE(inst->executor()->hasMethods());
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(settle()) << "then its own call goes and comes back";
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "waiting4242");
+  EXPECT_FALSE(inst->executor()->hasMethods());
+  close();
+}
+
+TEST_F(TwexClientMethods, RowsAndListsMadeOnTheClientReachTheServer) {
+  storetext(shop, form, 0, 3, "$second", "return concat(r.C2,'/',l.$linecount)", {{"r", kList}, {"l", kList}}, 2);
+  greet("do $second (row(7,'b',9),list(row(4),row(5),row(6))) into answer", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(false), 1) << "the method is the server's";
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "b/3");
+  close();
+}
+
+TEST_F(TwexClientMethods, AMethodTheClientLacksIsCalledOnTheServer) {
+  greet("do $total (21) into count\nset answer to count", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  const int64_t sent = greetAnn(false);
+  EXPECT_EQ(sent, 1) << "the call went to the server";
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "42") << "its result came back to the method";
+  close();
+}
+
+TEST_F(TwexClientMethods, WhatTheClientDoesNotCarryOutStopsTheMethodAndIsReportedOnce) {
+  const struct {
+    const char* text;
+    const char* shown;
+    bool reported;
+  } cases[] = {
+      // A data command: the method stops before the next line.
+      {"set answer to 'before'\nclear main file\nset answer to 'after'", "before", true},
+      // A function outside the client's subset leaves its place empty.
+      {"set answer to concat('a',mouseup(),'b')", "ab", false},
+      // A code point that does not exist.
+      {"set answer to 'before'\nset answer to unichr('u+1G')\nset answer to 'after'", "before", true},
+      {"set answer to unicode('',1)", "waiting", true},
+      // A method that calls itself for ever stops at the call depth.
+      {"set count to count+1\ndo $event\nset answer to 'returned'", "waiting", true},
+  };
+  for (const auto& c : cases) {
+    greet(c.text, true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    const int64_t sent = greetAnn(false);
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
+    EXPECT_EQ(sent, c.reported ? 1 : 0) << c.text;
+    if (c.reported) {
+      ASSERT_TRUE(settle());
+      EXPECT_EQ(inst->resultCode(), 0) << "the server took the report: " << client->lastMessage();
+    }
+    close();
+  }
+}
+
+TEST_F(TwexClientMethods, AnEventPassesToTheFormsFieldEventsMethodUnlessItsHandlerKeepsIt) {
+  storetext(shop, form, 0, 3, "$fieldevents", "set answer to concat(answer,'+fields')");
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"set answer to 'button'", "button+fields"},
+      {"on event kEvClick\nset answer to 'button'", "button"},
+      {"on event kEvClick\nset answer to 'button'\nend event handling (pass on)", "button+fields"},
+      {"on event kEvBefore\nset answer to 'before'\non event kEvClick\nset answer to 'clicked'", "clicked"},
+      {"on event kEvBefore\nset answer to 'before'", "waiting+fields"},
+  };
+  for (const auto& c : cases) {
+    greet(c.text, true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    const int64_t sent = greetAnn(false);
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
+    EXPECT_EQ(sent, 0) << c.text;
+    close();
+  }
+}
+
+TEST_F(TwexClientMethods, LoopsOnLocalVariablesGiveWhatTheirLinesGiveOneByOne) {
+  // Bodies of numbers only, and bodies with a line that is not (worked
+  // line by line from there).
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"set n to 0\nfor i from 1 to 100 step 1\nset n to n+i\nend for\nset answer to n", "5050"},
+      {"set n to 0\nfor i from 1 to 3 step 1\nset n to n+i\nset n to n*2\nend for\nset answer to n", "22"},
+      {"set n to 0\nfor i from 1 to 3 step 1\nset n to n+i\nset c to c+1\nend for\nset answer to concat(n,'/',c)",
+       "6/3"},
+      {"set n to 1\nfor i from 1 to 10 step 3\nset n to -n*i\nend for\nset answer to concat(n,' ',i)", "280 13"},
+      {"set n to 0\nfor i from 1 to 3 step 1\nset n to n+i/2\nend for\nset answer to n", "3"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(shownAfterGreet(c.text, {{"i", kNumber}, {"n", kNumber}, {"c", kCharacter}}), c.shown) << c.text;
+}
+
+// ---------------------------------------------------------------- recorder
+
+// The records of a recording file: (sequence, message).
+std::vector<std::pair<int32_t, int32_t>> records(const std::string& path) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  std::ifstream in(path, std::ios::binary);
+  const auto get = [&](int32_t& v) {
+    unsigned char b[4];
+    if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
+    v = static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+                             static_cast<uint32_t>(b[2]) << 8 | b[3]);
+    return true;
+  };
+  for (int32_t seq = 0, msg = 0, len = 0; get(seq) && get(msg) && get(len);) {
+    out.emplace_back(seq, msg);
+    in.seekg(len, std::ios::cur);
+  }
+  return out;
+}
+
+void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+TEST_F(TwexServer, ARecordingOfAnEventPlaysBackTwiceWithItsRepliesChecked) {
+  // Each click changes the answer, so that each reply has the same rows.
+  storetext(shop, form, kGreetButton, 0, "$event", "set answer to concat(answer,'!')");
+  write(cache + "/zemrarecord.txt", "Session\n");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  ASSERT_EQ(client->inst()->recorder()->testMode(), 1);
+  EXPECT_EQ(client->inst()->recorder()->baseName(), "session");
+  {
+    // A second instance while one records does not record.
+    tTWEXinst other("second");
+    other.startRecorder(cache);
+    EXPECT_EQ(other.recorder()->testMode(), 0);
+  }
+  ASSERT_TRUE(client->inst()->click(30, 70));
+  ASSERT_TRUE(settle());
+  close();
+  EXPECT_FALSE(std::filesystem::exists(cache + "/zemrarecord.dat")) << "the count went with the recorder";
+  // Connect and Disconnect are not recorded; the event and the replies are.
+  using rec = std::vector<std::pair<int32_t, int32_t>>;
+  EXPECT_EQ(records(cache + "/session.msg"), (rec{{0, eTWEXmessEvent}}));
+  EXPECT_EQ(records(cache + "/session.rsp"), (rec{{0, eTWEXmessREvent}, {1, eTWEXmessRDisconnect}}));
+
+  std::filesystem::remove(cache + "/zemrarecord.txt");
+  write(cache + "/zemraplayback.txt", "#other\rsession\r#Instance1\r$repeat=2\rsession ; the greeting\r");
+  for (const bool damaged : {false, true}) {
+    if (damaged) {
+      // The recorded reply made another message's: the check finds it.
+      std::fstream f(cache + "/session.rsp", std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(7);
+      f.put(static_cast<char>(eTWEXmessRMethod));
+    }
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXrecorder* r = client->inst()->recorder();
+    ASSERT_EQ(r->testMode(), 2);
+    EXPECT_EQ(r->playbackInstance(), 1);
+    const int64_t before = client->inst()->sentMessages();
+    serve([&] {
+      client->poll();
+      return r->complete() || r->failed();
+    });
+    EXPECT_EQ(r->failed(), damaged);
+    EXPECT_EQ(r->complete(), !damaged);
+    EXPECT_EQ(client->inst()->sentMessages() - before, damaged ? 1 : 2) << "the event played twice";
+    close();
+    // The log: the byte order mark, a heading per run, an error line for
+    // the damaged reply.
+    std::ifstream in(cache + "/zemraerrors1.csv", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.substr(0, 2), "\xFE\xFF");
+    std::string plain;
+    for (char ch : log) if (ch != 0) plain += ch;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), damaged ? 3 : 1) << "heading lines, then the error: " << plain;
+  }
+  EXPECT_FALSE(std::filesystem::exists(cache + "/zemraplayback.dat"));
+}
+
+TEST_F(TwexClientMethods, AClientMethodSetsPropertiesOfTheFormsObjects) {
+  greet("set $cinst.$objs.answer.$text to 'unused'\nset $cinst.$objs.greet.$text to concat('hi ',customer)\n"
+        "set $cinst.$objs.answer.$enabled to kFalse\nset customer to concat($cinst.$objs.greet.$text,'!')",
+        true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  const int64_t sent = greetAnn();
+  tTWEXform* f = inst->currentForm();
+  EXPECT_EQ(f->findObject(kGreetButton)->shown(), "hi Ann");
+  EXPECT_FALSE(f->findObject(kAnswerField)->enabled);
+  EXPECT_EQ(f->findObject(kNameField)->shown(), "hi Ann!") << "a property read back";
+  EXPECT_EQ(sent, 0);
+  close();
+}
+
+TEST_F(TwexClientMethods, TheCoreDataComeFromTheCacheWhenTheServerSaysTheyAreCurrent) {
+  greet("set answer to concat('hello ',customer)", true);
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    EXPECT_FALSE(inst->executor()->needsCoreData()) << "run " << run;
+    greetAnn();
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "hello Ann") << "run " << run;
+    close();
+    // The core data's entry beside the form's, the same two on both runs.
+    EXPECT_TRUE(std::filesystem::exists(cache + "/formcache/2.fca"));
+    EXPECT_FALSE(std::filesystem::exists(cache + "/formcache/3.fca"));
+  }
+}
+
+TEST_F(TwexClientMethods, MessageBoxesShowTheirTextAndQuestionsSetTheFlag) {
+  for (const bool yes : {true, false}) {
+    greet("ask yes no Shop [customer] () {Greet [customer]?//Twice}\nif flag true\nset answer to 'yes'\nelse\nset "
+          "answer to 'no'\nend if",
+          true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    client->answerQuestions(yes);
+    tTWEXinst* inst = client->inst();
+    greetAnn();
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), yes ? "yes" : "no");
+    EXPECT_EQ(client->lastTitle(), "Shop Ann");
+    EXPECT_EQ(client->lastMessage(), "Greet Ann?\rTwice") << "// breaks the line";
+    close();
+  }
+}
+
+TEST_F(TwexClientMethods, ACalculationCallsAMethodOfTheFormOnTheClient) {
+  storetext(shop, form, 0, 3, "$twice", "return p*2", {{"p", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  greet("set answer to concat($cinst.$twice(21),'/',$cinst.$twice(len(customer)))", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(), 0);
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "42/6");
+  close();
+  // A called method that fails discards its caller too, with one report.
+  storetext(shop, form, 0, 3, "$twice", "clear main file\nreturn p*2", {{"p", kInteger}}, 1);
+  greet("set answer to concat('x',$cinst.$twice(21))\nset answer to 'after'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(), 1);
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "waiting");
+  EXPECT_FALSE(client->inst()->executor()->hasMethods());
+  ASSERT_TRUE(settle());
+  close();
+}
+
+TEST_F(TwexClientMethods, AFieldReferenceParameterChangesTheCallersVariable) {
+  storetext(shop, form, 0, 3, "$incr", "set p to p+1\nset q to q+1", {{"p", kFieldreference}, {"q", kInteger}}, 2);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  greet("set count to 5\nset n to 7\ndo $incr (count,n)\nset answer to concat(count,'/',n)", true, {{"n", kInteger}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(), 0);
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "6/7")
+      << "the reference parameter wrote through, the value parameter did not";
+  close();
+}
+
+TEST_F(TwexClientMethods, TheFormItemsOwnMethodsRunOnTheClient) {
+  greet("set count to $cinst.$showmessage(concat('Hello ',customer),'Shop')\n"
+        "set count to count+$cinst.$setcurfield('answer')\n"
+        "set count to count+$cinst.$openurl(concat('http://shop.test/',chr(34),'a',chr(34),chr(9)))\n"
+        "set answer to count",
+        true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  EXPECT_EQ(greetAnn(), 0);
+  EXPECT_EQ(client->lastMessage(), "Hello Ann");
+  EXPECT_EQ(client->lastTitle(), "Shop");
+  EXPECT_EQ(inst->curField(), inst->currentForm()->findObject(kAnswerField));
+  EXPECT_EQ(client->redirect(), "http://shop.test/%22a%22%09") << "control characters and quotes escaped";
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "3");
+  close();
 }
 
 }  // namespace

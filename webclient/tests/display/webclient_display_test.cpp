@@ -2,7 +2,8 @@
 // tools/display-test): the program's own web server on loopback serves a
 // remote form, the host shows it in a window of the window layer, and X
 // events typed into its field and a click on its button bring the server's
-// answer into the window, read back from the X server.
+// answer into the window, read back from the X server; a button whose
+// event method runs on the client changes the window with nothing sent.
 
 #include <SDL.h>
 #include <cairo.h>
@@ -14,10 +15,12 @@
 #include <thread>
 
 #include "core/util/fldfnxn.h"
+#include "engine/method/instfmt.h"
 #include "library/convrecords.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
+#include "server/formcache.h"
 #include "server/rtaskfmt.h"
 #include "server/tests/webfixture.h"
 #include "webclient/host/hostwindow.h"
@@ -100,6 +103,23 @@ class WebClientOnTheDisplay : public webtest::webfx {
       return (done && done()) || std::chrono::steady_clock::now() >= until;
     }, ms / 1000 + 2);
   }
+  // The form opened from the server and shown in a window with the input
+  // focus.
+  void openWindow(tTWEXform*& f, Window& w) {
+    client = std::make_unique<webhost>(cache);
+    ASSERT_TRUE(client->start("http://127.0.0.1:" + std::to_string(port) + "/shop/rfOrder"));
+    serve([&] { return client->poll() && !TWEX_CommsStillWaiting(client->inst()); });
+    f = client->inst()->currentForm();
+    ASSERT_NE(f, nullptr) << client->lastMessage();
+    window = std::make_unique<hostwindow>(client->inst());
+    ASSERT_TRUE(window->refresh());
+    window->show();
+    SDL_StartTextInput();
+    run(500);
+    w = xwindow();
+    ASSERT_NE(w, 0u);
+    XSetInputFocus(display, w, RevertToParent, CurrentTime);
+  }
   Window xwindow() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -162,19 +182,10 @@ class WebClientOnTheDisplay : public webtest::webfx {
 
 TEST_F(WebClientOnTheDisplay, TypingAndAClickBringTheServersAnswerIntoTheWindow) {
   ASSERT_TRUE(OSvideo() && OSdisplay()) << "the window layer is not on the X display";
-  client = std::make_unique<webhost>(cache);
-  ASSERT_TRUE(client->start("http://127.0.0.1:" + std::to_string(port) + "/shop/rfOrder"));
-  serve([&] { return client->poll() && !TWEX_CommsStillWaiting(client->inst()); });
-  tTWEXform* f = client->inst()->currentForm();
-  ASSERT_NE(f, nullptr) << client->lastMessage();
-  window = std::make_unique<hostwindow>(client->inst());
-  ASSERT_TRUE(window->refresh());
-  window->show();
-  SDL_StartTextInput();
-  run(500);
-  const Window w = xwindow();
-  ASSERT_NE(w, 0u);
-  XSetInputFocus(display, w, RevertToParent, CurrentTime);
+  tTWEXform* f = nullptr;
+  Window w = 0;
+  openWindow(f, w);
+  if (HasFatalFailure()) return;
   click(w, 40, 30);
   for (KeySym k : {XK_a, XK_n, XK_n}) key(w, k);
   run(300);
@@ -188,6 +199,30 @@ TEST_F(WebClientOnTheDisplay, TypingAndAClickBringTheServersAnswerIntoTheWindow)
   cairo_surface_t* s = readback(w, f->width(), f->height());
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "webclient_order_display", {8, 40})) << "the window shows what the form paints";
+  cairo_surface_destroy(s);
+}
+
+TEST_F(WebClientOnTheDisplay, AClientMethodChangesTheWindowWithNothingSent) {
+  ASSERT_TRUE(OSvideo() && OSdisplay()) << "the window layer is not on the X display";
+  storetext(shop, form, 2, 0, "$event", "set answer to concat('client ',upper(customer),' ',len(customer))");
+  instfmt(fmtref{shop, form}).setClientExec(2, 0, true);
+  cacheArrClass::clearAllCachedData();
+  tTWEXform* f = nullptr;
+  Window w = 0;
+  openWindow(f, w);
+  if (HasFatalFailure()) return;
+  click(w, 40, 30);
+  for (KeySym k : {XK_b, XK_e, XK_n}) key(w, k);
+  run(300);
+  const int32_t sent = client->messagesSent();
+  click(w, 60, 70);
+  run(500, [&] { return f->findObject(3)->shown() == "client BEN 3"; });
+  EXPECT_EQ(f->findObject(3)->shown(), "client BEN 3") << client->lastMessage();
+  EXPECT_EQ(client->messagesSent(), sent) << "nothing went to the server";
+  run(300);
+  cairo_surface_t* s = readback(w, f->width(), f->height());
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(golden::matches(s, "webclient_client_display", {8, 40})) << "the window shows the client method's answer";
   cairo_surface_destroy(s);
 }
 

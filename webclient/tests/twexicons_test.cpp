@@ -1,0 +1,96 @@
+// Icon pages: the size bits of icon ids, pages added and reloaded in place,
+// the search order of page kinds, the counts by forms and references, the
+// cells of a page's picture and the placing of an icon, and pages that
+// come with a form reach it through the reply.
+
+#include <memory>
+
+#include "core/data/lsttype.h"
+#include "core/data/wirelist.h"
+#include "webclient/twexicons.h"
+
+namespace {
+
+using pages = tTWEXiconPages;
+
+// A page row: id, flags, kind, and the icon ids of its first positions.
+void addpage(lsttype* list, int32_t id, uint32_t flags, int32_t kind, std::vector<int32_t> icons) {
+  const int32_t r = wire::addrow(list, id);
+  wire::setlong(list, r, 2, static_cast<int32_t>(flags));
+  lsttype* lookup = wire::newlist(5);
+  for (int32_t icon : icons) {
+    const int32_t e = wire::addrow(lookup, icon);
+    wire::setlong(lookup, e, 2, pages::kSizeSmall);
+    wire::setlong(lookup, e, 3, 16 << 16 | 16);
+    const uchar spots[16] = {0, 3, 0, 4};
+    wire::setbinary(lookup, e, 5, spots, sizeof spots);
+  }
+  wire::setlist(list, r, 4, lookup);
+  wire::setlong(list, r, 5, kind);
+}
+
+TEST(TwexIcons, SizeBitsOfIconIds) {
+  EXPECT_EQ(pages::getBmpSize(0x20000000 | 1234), 2);
+  EXPECT_EQ(pages::getBmpSize(1234), 0);
+  EXPECT_EQ(pages::getBmpSize(static_cast<int32_t>(0xC0000000u | 5)), 3);
+  EXPECT_EQ(static_cast<uint32_t>(pages::addBmpSize(5, 1)), 0x90000005u);
+  EXPECT_EQ(pages::addBmpSize(5, 4), 5) << "another size leaves the id";
+}
+
+TEST(TwexIcons, KindsAreSearchedInOrderAndAPageComesAgainInPlace) {
+  pages m;
+  std::unique_ptr<lsttype> list(wire::newlist(6));
+  addpage(list.get(), 10, pages::kFlagSmall, 2, {17, 30});
+  addpage(list.get(), 11, pages::kFlagSmall | pages::kFlagLarge, 1, {0, 17});
+  m.addPages(list.get());
+  ASSERT_EQ(m.pageCount(), 2u);
+  pages::reference r = m.find(static_cast<int32_t>(0x20000000u | 17));
+  ASSERT_NE(r.at, nullptr);
+  EXPECT_EQ(r.at->kind, 1) << "the library's own icons first";
+  EXPECT_EQ(r.position, 1);
+  EXPECT_EQ(r.at->entries[1].hotSpots.size(), 4u);
+  EXPECT_EQ(r.at->entries[1].hotSpots[0], 3 << 16 | 4);
+  pages::reference other = m.find(30);
+  ASSERT_NE(other.at, nullptr);
+  EXPECT_EQ(other.at->id, 10);
+  EXPECT_EQ(m.find(99).at, nullptr);
+  m.release(other);
+  EXPECT_EQ(m.pageCount(), 1u) << "released with no form holding it: the page goes";
+  // The same page again: reloaded where it is, the reference keeps it.
+  std::unique_ptr<lsttype> again(wire::newlist(6));
+  addpage(again.get(), 11, pages::kFlagSmall, 1, {17});
+  pages::page* before = r.at;
+  m.addPages(again.get());
+  EXPECT_EQ(m.pageCount(), 1u);
+  EXPECT_EQ(r.at, before);
+  EXPECT_EQ(r.at->entries[0].id, 17) << "the new lookup list";
+  // Forms take the new pages; a page nobody holds goes.
+  std::vector<pages::page*> held = m.newForm();
+  EXPECT_EQ(held.size(), 1u);
+  EXPECT_TRUE(m.newForm().empty()) << "taken once";
+  m.release(r);
+  m.deleteForm(held);
+  EXPECT_EQ(m.pageCount(), 0u);
+}
+
+TEST(TwexIcons, CellsAndPlacesOfIcons) {
+  pages::page p;
+  p.flags = pages::kFlagSmall | pages::kFlagLarge | pages::kFlagExtraLarge;
+  EXPECT_EQ(pages::cell(p, 2, pages::kSizeSmall), (twexrect{32, 0, 47, 15}));
+  EXPECT_EQ(pages::cell(p, 1, pages::kSizeLarge), (twexrect{352, 0, 383, 31}));
+  EXPECT_EQ(pages::cell(p, 1, pages::kSizeExtraLarge), (twexrect{48, 32, 95, 79}));
+  p.flags = pages::kFlagExtraLarge;
+  EXPECT_EQ(pages::cell(p, 0, pages::kSizeExtraLarge), (twexrect{0, 0, 47, 47})) << "only 48-pixel icons: from y 0";
+  EXPECT_EQ(pages::cell(p, 0, pages::kSizeLarge), (twexrect{0, 0, 31, 31}));
+  EXPECT_EQ(pages::cell(p, 0, 7), twexrect{});
+  // A 16-pixel icon right-justified into 0 to 99: 83 to 98.
+  const twexrect placed = pages::place({0, 0, 99, 99}, 16, 16, 1, 2);
+  EXPECT_EQ(placed.left, 83);
+  EXPECT_EQ(placed.right, 98);
+  EXPECT_EQ(placed.top, 42);
+  pages::reference none;
+  EXPECT_EQ(pages::transparentColour(none), 0xFFFFFFu);
+  EXPECT_EQ(pages::rect(none, pages::kSizeSmall), twexrect{});
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// Both ends of the executor bridge: the bridges of the client instances
+// (one executor a process, found by its name, bound with the first bridge
+// and let go with the last) and the executor's entry procedure, which
+// serves each numbered request for the instance whose state the request
+// record carries: connect and disconnect, events, pending stacks, the core
+// data, server results, halting and the component constants.
+
+#include "webclient/twexexec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/data/wirelist.h"
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
+#include "core/text/strxxx.h"
+#include "webclient/twexform.h"
+#include "webclient/twexinst.h"
+#include "webclient/twexseqn.h"
+
+namespace {
+
+constexpr int32_t kResExecutorName = 31001;
+constexpr int32_t kResExecutorVersion = 31020;
+constexpr intptr_t kWebComponentTest = 0x310000;
+constexpr int32_t kFirstComponentMessage = 0x10000;
+constexpr int16_t kEventMethod = 300, kControlMethod = 301;
+constexpr short kTypeConstant = 35;
+constexpr int32_t kFirstAddedConstant = 1768;
+
+// The entry procedures compiled into the framework, by the name a bundle
+// of theirs would have.
+using entryproc = intptr_t (*)(void*, int32_t, intptr_t, intptr_t, void*);
+struct builtin {
+  const char* name;
+  entryproc entry;
+};
+const builtin kBuiltins[] = {{"twexexec", ExecWndProc}};
+
+struct process {
+  std::vector<tTWEXexec*> bridges;
+  entryproc entry = nullptr;
+  bool looked = false;
+  tTWEXexec* current = nullptr;
+};
+process& proc() {
+  static process p;
+  return p;
+}
+
+// ---------------------------------------------------------------- the executor's side
+
+struct executor {
+  int32_t connects = 0;
+  std::unique_ptr<crbtype> core;
+  std::unique_ptr<rdeftype> defs[3];
+  int32_t nextConstant = kFirstAddedConstant;
+};
+executor& exe() {
+  static executor e;
+  return e;
+}
+
+void dropStacks(twexec::execstate& st, tTWEXform* form) {
+  for (size_t i = 0; i < st.stacks.size();) {
+    twexec::tqcStack* s = st.stacks[i];
+    bool mine = !form;
+    for (twexec::tqcSeqn* at = s->top; at && !mine; at = at->caller) mine = at->loc.form == form;
+    if (!mine && s->event) mine = s->event->form == form;
+    if (!mine) {
+      ++i;
+      continue;
+    }
+    for (twexec::tqcSeqn* at = s->top; at; at = at->caller)
+      if (at->sent && !at->returned) st.waiting = false;
+    delete s;
+  }
+}
+
+intptr_t startEvent(tTWEXexecInfo& info, twexec::execstate& st) {
+  tTWEXform* form = info.form;
+  if (!form) return 0;
+  const tTWEXform::clientMethod* m = form->findMethod(info.object, 0, 999, kEventMethod, nullptr, 0);
+  bool control = false;
+  tTWEXobj* at = info.object;
+  if (!m && info.object) {
+    m = form->findMethod(nullptr, 0, 999, kControlMethod, nullptr, 0);
+    control = m != nullptr;
+    at = nullptr;
+  }
+  if (!m) return 0;
+  auto* stack = new twexec::tqcStack(&st);
+  stack->event = std::make_unique<twexec::tqcEdwc>(form, info.object, info.event, info.eventName, info.eventParams);
+  auto first = std::make_unique<twexec::tqcSeqn>(stack, form, at);
+  first->kind = control || !at ? 77 : 89;
+  first->number = control ? kControlMethod : kEventMethod;
+  first->findMethod(false);
+  stack->event->firstHandler(*stack, control, std::move(first));
+  uchar discarded = 0;
+  twexec::tqcStack::runMethods(st, stack, &discarded);
+  if (stack->event && stack->event->discard == 2) discarded = 1;
+  info.discarded = discarded;
+  // The stack ran as far as it could; one with nothing left goes.
+  if (std::find(st.stacks.begin(), st.stacks.end(), stack) != st.stacks.end() && stack->candelete()) delete stack;
+  return 1;
+}
+
+// The core data: a row whose columns hold lists, each defined by one
+// of the definitions (constants, event parameter names, hash variables).
+void takeCoreData(fldval& v) {
+  executor& e = exe();
+  if (v.isnull() || (v.gettype() != kRow && v.gettype() != kList)) return;
+  lsttype* row = v.getlist(0, 1, 0);
+  if (!row || row->linecnt() < 1) return;
+  short err = 0;
+  e.core = std::make_unique<crbtype>(err);
+  for (short c = 1; c <= 3; ++c) {
+    e.defs[c - 1].reset();
+    fldval cell = wire::get(row, 1, c);
+    lsttype* list = !cell.isnull() && (cell.gettype() == kList || cell.gettype() == kRow) ? cell.getlist(0, 1, 0) : nullptr;
+    rdeftype* def = list ? list->getrdef() : nullptr;
+    if (!def) continue;
+    short derr = 0;
+    auto copy = std::make_unique<rdeftype>(def, derr);
+    if (!derr) e.defs[c - 1] = std::move(copy);
+  }
+}
+
+void addConstants(const std::string& prefix, fldval& value) {
+  executor& e = exe();
+  rdeftype* def = e.defs[0].get();
+  lsttype* list = value.getlist(0, 1, 0);
+  if (!def || !list) return;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    std::string t = wire::text(list, line, 2);
+    const size_t tilde = t.find('~');
+    if (tilde != std::string::npos) t.erase(0, tilde + 1);
+    const size_t colon = t.find(':');
+    const std::string name = prefix + t.substr(0, colon);
+    const std::string desc = colon == std::string::npos ? std::string() : t.substr(colon + 1);
+    bool have = false;
+    for (short c = 1; c <= def->fldcnt() && !have; ++c) {
+      str255 n;
+      def->getname(c, n);
+      have = std::string(n.view()) == name;
+    }
+    if (have) continue;
+    const short at = static_cast<short>(def->fldcnt() + 1);
+    finfotype type;
+    type.type = static_cast<ffttype>(kTypeConstant);
+    def->setname(at, str255(name.c_str(), kCsetNative));
+    def->setfinfo(at, type);
+    def->setdesc(at, str255((std::to_string(e.nextConstant++) + ":" + desc).c_str(), kCsetNative));
+  }
+}
+
+}  // namespace
+
+namespace twexec {
+crbtype* coreData() { return exe().core.get(); }
+rdeftype* coreDefinition(short column) { return column >= 1 && column <= 3 ? exe().defs[column - 1].get() : nullptr; }
+}  // namespace twexec
+
+extern "C" intptr_t ExecWndProc(void* window, int32_t message, intptr_t, intptr_t lParam, void*) {
+  auto* info = reinterpret_cast<tTWEXexecInfo*>(lParam);
+  if (window || !info || message >= kFirstComponentMessage) return message == kWebComponentTest ? 1 : 0;
+  auto* st = static_cast<twexec::execstate*>(info->state);
+  executor& e = exe();
+  if (message != kExecConnect && !st) return 0;
+  switch (message) {
+    case kExecConnect:
+      ++e.connects;
+      info->state = new twexec::execstate;
+      return 1;
+    case kExecDisconnect:
+      dropStacks(*st, nullptr);
+      delete st;
+      info->state = nullptr;
+      if (--e.connects == 0) {
+        e.core.reset();
+        for (auto& d : e.defs) d.reset();
+      }
+      return 1;
+    case kExecStartEvent: return startEvent(*info, *st);
+    case kExecRunMethods: {
+      uchar discarded = 0;
+      twexec::tqcStack::runMethods(*st, nullptr, &discarded);
+      info->discarded = discarded;
+      return 1;
+    }
+    case kExecNeedsCoreData: return e.core ? 0 : 1;
+    case kExecCoreDataReturned:
+      if (info->value) takeCoreData(*info->value);
+      return 1;
+    case kExecMethodReturned:
+      for (twexec::tqcStack* s : st->stacks)
+        if (s->id == info->execId && s->top) {
+          s->top->methodReturned(info->resultList);
+          return 1;
+        }
+      return 1;
+    case kExecReadVersion:
+      if (info->text) *info->text = twexText(kResExecutorVersion);
+      return 1;
+    case kExecAddConstants:
+      if (info->text && info->value) addConstants(*info->text, *info->value);
+      return 1;
+    case kExecHalt: st->halted = true; return 1;
+    case kExecContinue: st->halted = false; return 1;
+    case kExecHasMethods:
+      for (twexec::tqcStack* s : st->stacks)
+        if (!s->candelete()) return 1;
+      return 0;
+    case kExecFormClosing:
+      dropStacks(*st, info->form);
+      return 1;
+    default: return 0;
+  }
+}
+
+// ---------------------------------------------------------------- the framework's side
+
+tTWEXexec::tTWEXexec(tTWEXinst* inst) : mInst(inst) {
+  criticalRegionClass region;
+  process& p = proc();
+  p.bridges.push_back(this);
+  p.current = this;
+  if (!p.looked) {
+    p.looked = true;
+    const std::string name = twexText(kResExecutorName);
+    for (const builtin& b : kBuiltins)
+      if (name == b.name) p.entry = b.entry;
+    // An entry that does not answer the web-component test is not kept.
+    if (p.entry && p.entry(nullptr, static_cast<int32_t>(kWebComponentTest), 0, 0, nullptr) == 0) p.entry = nullptr;
+  }
+  call(kExecConnect);
+}
+
+tTWEXexec::~tTWEXexec() {
+  call(kExecDisconnect);
+  criticalRegionClass region;
+  process& p = proc();
+  p.bridges.erase(std::remove(p.bridges.begin(), p.bridges.end(), this), p.bridges.end());
+  if (p.current == this) p.current = p.bridges.empty() ? nullptr : p.bridges.back();
+  if (p.bridges.empty()) {
+    p.entry = nullptr;
+    p.looked = false;
+  }
+}
+
+bool tTWEXexec::loaded() { return proc().entry != nullptr; }
+tTWEXexec* tTWEXexec::current() { return proc().current; }
+
+intptr_t tTWEXexec::call(int16_t code) {
+  criticalRegionClass region;
+  process& p = proc();
+  p.current = this;
+  if (!p.entry) return 0;
+  return p.entry(nullptr, code, 0, reinterpret_cast<intptr_t>(&mInfo), nullptr);
+}
+
+bool tTWEXexec::startEvent(tTWEXform* form, tTWEXobj* object, int32_t event, const std::string* name,
+                           lsttype* params, bool& discarded) {
+  mInfo.form = form;
+  mInfo.object = object;
+  mInfo.event = event;
+  mInfo.eventName = name;
+  mInfo.eventParams = params;
+  mInfo.discarded = 0;
+  const bool ran = call(kExecStartEvent) == 1;
+  discarded = mInfo.discarded != 0;
+  mInfo.eventName = nullptr;
+  mInfo.eventParams = nullptr;
+  if (ran) mInst->execQueuedEvent();
+  return ran;
+}
+
+bool tTWEXexec::runMethods(bool& discarded) {
+  mInfo.discarded = 0;
+  call(kExecRunMethods);
+  discarded = mInfo.discarded != 0;
+  mInst->execQueuedEvent();
+  return true;
+}
+
+bool tTWEXexec::needsCoreData() { return call(kExecNeedsCoreData) == 1; }
+
+void tTWEXexec::coreDataReturned(fldval& row) {
+  mInfo.value = &row;
+  call(kExecCoreDataReturned);
+  mInfo.value = nullptr;
+}
+
+void tTWEXexec::methodReturned(tTWEXform* form, tTWEXobj* object, int32_t id, lsttype* list) {
+  mInfo.form = form;
+  mInfo.object = object;
+  mInfo.execId = id;
+  mInfo.resultList = list;
+  call(kExecMethodReturned);
+  mInfo.resultList = nullptr;
+  bool discarded = false;
+  runMethods(discarded);
+}
+
+std::string tTWEXexec::readVersion() {
+  std::string text;
+  mInfo.text = &text;
+  call(kExecReadVersion);
+  mInfo.text = nullptr;
+  return text;
+}
+
+void tTWEXexec::addExtConstants(const std::string& prefix, fldval& list) {
+  std::string p = prefix;
+  mInfo.text = &p;
+  mInfo.value = &list;
+  call(kExecAddConstants);
+  mInfo.text = nullptr;
+  mInfo.value = nullptr;
+}
+
+void tTWEXexec::haltExecution() { call(kExecHalt); }
+void tTWEXexec::continueExecution() { call(kExecContinue); }
+bool tTWEXexec::hasMethods() { return call(kExecHasMethods) == 1; }
+
+void tTWEXexec::formClosing(tTWEXform* form) {
+  mInfo.form = form;
+  call(kExecFormClosing);
+  mInfo.form = nullptr;
+}
+
+int64_t tTWEXexec::linesRun() {
+  auto* st = static_cast<twexec::execstate*>(mInfo.state);
+  return st ? st->linesRun : 0;
+}
+
+uchar tTWEXexec::lastFlag() {
+  auto* st = static_cast<twexec::execstate*>(mInfo.state);
+  return st ? st->lastFlag : 0;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The bridge between a client instance and the executor of client
+// methods: one bridge a client instance, one executor a process, reached
+// through the executor's entry procedure with a numbered request and the
+// bridge's request record. The executor is compiled into the framework
+// (a bundle may link only the SDK, and the executor needs the
+// framework's own functions); the framework still finds it by the name
+// its text 31001 gives, as it would look for a bundle of that name.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+
+class fldval;
+class lsttype;
+class tTWEXform;
+class tTWEXinst;
+class tTWEXobj;
+
+// The requests of the executor's entry procedure.
+enum eTWEXexecRequest : int16_t {
+  kExecConnect = 1,
+  kExecDisconnect = 2,
+  kExecStartEvent = 3,
+  kExecRunMethods = 4,
+  kExecNeedsCoreData = 5,
+  kExecCoreDataReturned = 6,
+  kExecMethodReturned = 7,
+  kExecTokenize = 8,
+  kExecSetFromToken = 9,
+  kExecMakeMine = 10,
+  kExecNullData = 11,
+  kExecReadVersion = 12,
+  kExecGetObject = 13,
+  kExecAddConstants = 14,
+  kExecHalt = 15,
+  kExecContinue = 16,
+  kExecDebugGoPoint = 17,
+  kExecDebugBreakPoint = 18,
+  kExecDebugOptions = 19,
+  kExecDebugLocals = 20,
+  kExecDebugMode = 21,
+  kExecHasMethods = 22,
+  kExecItemRefText = 23,
+  kExecObjectRef = 24,
+  kExecDebuggerState = 25,
+  // The framework's own addition: a form is going, and its stacks with it
+  // (a method waiting for the server would keep the freed form).
+  kExecFormClosing = 26,
+};
+
+// The record of a bridge's requests: what a request reads and writes.
+// Fields a request does not name keep what the last request left.
+struct tTWEXexecInfo {
+  tTWEXform* form = nullptr;
+  tTWEXobj* object = nullptr;
+  int32_t event = 0;
+  const std::string* eventName = nullptr;  // an event sent by name, else null
+  lsttype* eventParams = nullptr;          // rows of name and value, or null
+  int32_t key = 0;
+  fldval* value = nullptr;
+  int32_t execId = 0;
+  lsttype* resultList = nullptr;
+  std::string* text = nullptr;  // a text to fill, or the prefix of constant names
+  uchar discarded = 0;
+  uchar flagOne = 0, flagTwo = 0;
+  int32_t execMode = 0;
+  void* state = nullptr;  // the executor's own state of the instance
+};
+
+// The executor's entry procedure: window null, message the request,
+// lParam the request record. Component messages (0x10000 up) answer 0,
+// except the web-component test 0x310000, which answers 1.
+extern "C" intptr_t ExecWndProc(void* window, int32_t message, intptr_t wParam, intptr_t lParam, void* compInfo);
+
+class tTWEXexec {
+ public:
+  explicit tTWEXexec(tTWEXinst* inst);
+  ~tTWEXexec();
+  tTWEXexec(const tTWEXexec&) = delete;
+  tTWEXexec& operator=(const tTWEXexec&) = delete;
+
+  // One request; 0 without calling when no executor is loaded.
+  intptr_t call(int16_t code);
+  // Whether the executor was found (by the name of text 31001).
+  static bool loaded();
+  // The bridge of the instance the framework made current.
+  static tTWEXexec* current();
+
+  // Runs the client handlers of an event: true when one was found and run;
+  // discarded tells whether a handler discarded the event.
+  bool startEvent(tTWEXform* form, tTWEXobj* object, int32_t event, const std::string* name, lsttype* params,
+                  bool& discarded);
+  bool runMethods(bool& discarded);
+  bool needsCoreData();
+  void coreDataReturned(fldval& row);
+  void methodReturned(tTWEXform* form, tTWEXobj* object, int32_t id, lsttype* list);
+  std::string readVersion();
+  void addExtConstants(const std::string& prefix, fldval& list);
+  void haltExecution();
+  void continueExecution();
+  bool hasMethods();
+  // A form is going: the executor lets go of its stacks.
+  void formClosing(tTWEXform* form);
+
+  tTWEXinst* instance() const { return mInst; }
+  // Lines the instance's client methods ran, and the flag of the last
+  // stack that ended.
+  int64_t linesRun();
+  uchar lastFlag();
+  tTWEXexecInfo& info() { return mInfo; }
+
+ private:
+  tTWEXinst* mInst;
+  tTWEXexecInfo mInfo;
+};

@@ -1,0 +1,235 @@
+// The icon page manager: pages from the server's page lists (each row a
+// page: id, flags, picture, lookup list, kind, file name), reloaded in place
+// when they come again, handed to the forms made after them, counted by
+// forms and references, and found by icon id; the size bits of ids and the
+// cell layout of a page's picture.
+
+#include "webclient/twexicons.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "core/data/lsttype.h"
+#include "core/data/wirelist.h"
+
+namespace {
+
+// Columns of a page row and of a lookup row.
+constexpr short kPageId = 1, kPageFlags = 2, kPagePicture = 3, kPageLookup = 4, kPageKind = 5, kPageName = 6;
+constexpr short kEntryId = 1, kEntrySize = 2, kEntryDimensions = 3, kEntryFlags = 4, kEntryHotSpots = 5;
+constexpr int16_t kKindUserFile = 8;
+constexpr int16_t kSearchOrder[] = {1, 2, 4, 8};
+constexpr int32_t kIdBits = 0x0FFFFFFF;
+constexpr size_t kHotSpotBytes = 16;
+// The shared picture format: a 16-byte header whose third byte is the
+// kind; a PNG picture's data follow it.
+constexpr size_t kPictureHeader = 16;
+constexpr uint8_t kKindPng = 10;
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+uint32_t be32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// A PNG picture's bounds from its header chunk; the empty rectangle for
+// any other picture.
+twexrect pictureBounds(const std::vector<uint8_t>& picture) {
+  twexrect r;
+  const size_t png = kPictureHeader;
+  if (picture.size() < png + 24 || picture[2] != kKindPng ||
+      std::memcmp(picture.data() + png, kPngSignature, sizeof kPngSignature) != 0)
+    return r;
+  const uint32_t w = be32(picture.data() + png + 16), h = be32(picture.data() + png + 20);
+  if (w == 0 || h == 0 || w > 32767 || h > 32767) return r;
+  r.right = static_cast<int32_t>(w) - 1;
+  r.bottom = static_cast<int32_t>(h) - 1;
+  return r;
+}
+
+}  // namespace
+
+int32_t tTWEXiconPages::getBmpSize(int32_t iconId) {
+  const uint32_t id = static_cast<uint32_t>(iconId);
+  return (id & 0x40000000u) ? 3 : (id & 0x20000000u) ? 2 : (id & 0x10000000u) ? 1 : 0;
+}
+
+int32_t tTWEXiconPages::addBmpSize(int32_t iconId, int32_t size) {
+  static const uint32_t kAdd[] = {0, 0x90000000u, 0xA0000000u, 0xC0000000u};
+  if (size < 1 || size > 3) return iconId;
+  return static_cast<int32_t>(static_cast<uint32_t>(iconId) + kAdd[size]);
+}
+
+tTWEXiconPages::page* tTWEXiconPages::findPage(int32_t id, int16_t kind, const std::string& name) {
+  if (kind == 0) return nullptr;
+  for (auto& p : mPages)
+    if (p->id == id && p->kind == kind && (kind != kKindUserFile || lower(p->name) == lower(name))) return p.get();
+  return nullptr;
+}
+
+void tTWEXiconPages::load(page& p, lsttype* lookup, const std::vector<uint8_t>& picture) {
+  for (entry& e : p.entries) e = entry{};
+  for (int32_t line = 1; lookup && line <= lookup->linecnt() && line <= kPositions; ++line) {
+    entry& e = p.entries[static_cast<size_t>(line - 1)];
+    e.id = wire::getlong(lookup, line, kEntryId);
+    e.defaultSize = wire::getlong(lookup, line, kEntrySize);
+    const uint32_t dims = static_cast<uint32_t>(wire::getlong(lookup, line, kEntryDimensions));
+    e.width = static_cast<int16_t>(dims >> 16);
+    e.height = static_cast<int16_t>(dims & 0xFFFF);
+    e.flags = wire::getlong(lookup, line, kEntryFlags);
+    const std::vector<uchar> spots = wire::bytes(lookup, line, kEntryHotSpots);
+    if (spots.size() == kHotSpotBytes)
+      for (size_t i = 0; i < 4; ++i) e.hotSpots.push_back(static_cast<int32_t>(be32(spots.data() + 4 * i)));
+  }
+  p.picture = picture;
+  p.bounds = pictureBounds(picture);
+}
+
+void tTWEXiconPages::addPages(lsttype* list) {
+  for (int32_t line = list ? list->linecnt() : 0; line >= 1; --line) {
+    const int32_t id = wire::getlong(list, line, kPageId);
+    const auto kind = static_cast<int16_t>(wire::getlong(list, line, kPageKind));
+    const std::string name = kind == kKindUserFile ? wire::text(list, line, kPageName) : std::string();
+    fldval lookupValue = wire::get(list, line, kPageLookup);
+    lsttype* lookup = !lookupValue.isnull() && (lookupValue.gettype() == kList || lookupValue.gettype() == kRow)
+                          ? lookupValue.getlist(0, 1, 0)
+                          : nullptr;
+    const std::vector<uchar> picture = wire::bytes(list, line, kPagePicture);
+    page* p = findPage(id, kind, name);
+    if (!p) {
+      auto made = std::make_unique<page>();
+      made->id = id;
+      made->kind = kind;
+      made->name = name;
+      p = made.get();
+      mPages.insert(mPages.begin(), std::move(made));
+    }
+    p->flags = static_cast<uint32_t>(wire::getlong(list, line, kPageFlags));
+    load(*p, lookup, std::vector<uint8_t>(picture.begin(), picture.end()));
+    p->isNew = true;
+  }
+}
+
+std::vector<tTWEXiconPages::page*> tTWEXiconPages::newForm() {
+  std::vector<page*> taken;
+  for (auto& p : mPages)
+    if (p->isNew) {
+      p->isNew = false;
+      ++p->forms;
+      taken.push_back(p.get());
+    }
+  return taken;
+}
+
+void tTWEXiconPages::remove(page* p) {
+  mPages.erase(std::remove_if(mPages.begin(), mPages.end(), [&](const auto& q) { return q.get() == p; }), mPages.end());
+}
+
+void tTWEXiconPages::deleteForm(const std::vector<page*>& pages) {
+  for (page* p : pages) {
+    if (std::none_of(mPages.begin(), mPages.end(), [&](const auto& q) { return q.get() == p; })) continue;
+    if (p->forms > 0) --p->forms;
+    if (p->forms == 0 && p->references == 0) remove(p);
+  }
+}
+
+tTWEXiconPages::reference tTWEXiconPages::find(int32_t iconId) {
+  reference r;
+  const int32_t want = iconId & kIdBits;
+  if (want == 0) return r;
+  for (int16_t kind : kSearchOrder)
+    for (auto& p : mPages) {
+      if (p->kind != kind) continue;
+      for (int32_t position = 0; position < kPositions; ++position) {
+        const entry& e = p->entries[static_cast<size_t>(position)];
+        if (e.id != want) continue;
+        r = {p.get(), e.id, position, e.defaultSize, e.flags, e.width, e.height};
+        ++p->references;
+        return r;
+      }
+    }
+  return r;
+}
+
+void tTWEXiconPages::release(reference& r) {
+  page* p = r.at;
+  r = reference{};
+  if (!p || std::none_of(mPages.begin(), mPages.end(), [&](const auto& q) { return q.get() == p; })) return;
+  if (p->references > 0) --p->references;
+  if (p->references == 0 && p->forms == 0) remove(p);
+}
+
+twexrect tTWEXiconPages::cell(const page& p, int32_t position, int32_t size) {
+  twexrect r;
+  if (p.flags & kFlagWhole) return p.bounds;
+  switch (size) {
+    case kSizeSmall:
+      r = {16 * position, 0, 16 * position + 15, 15};
+      break;
+    case kSizeLarge:
+      r = {320 + 32 * position, 0, 320 + 32 * position + 31, 31};
+      if (!(p.flags & kFlagSmall)) {
+        r.left -= 320;
+        r.right -= 320;
+      }
+      break;
+    case kSizeExtraLarge:
+      r = {48 * position, 32, 48 * position + 47, 79};
+      if (!(p.flags & (kFlagSmall | kFlagLarge))) {
+        r.top -= 32;
+        r.bottom -= 32;
+      }
+      break;
+    default: break;
+  }
+  return r;
+}
+
+twexrect tTWEXiconPages::rect(const reference& r, int32_t size) {
+  if (!r.at) return twexrect{};
+  if (r.at->flags & kFlagWhole) return r.at->bounds;
+  return cell(*r.at, 0, size == kSizeDefault ? r.defaultSize : size);
+}
+
+int32_t tTWEXiconPages::drawnSize(const reference& r, int32_t size) {
+  if (!r.at) return kSizeDefault;
+  static const uint32_t kHolds[] = {0, kFlagSmall, kFlagLarge, kFlagExtraLarge};
+  if (size >= kSizeSmall && size <= kSizeExtraLarge && (r.at->flags & kHolds[size])) return size;
+  return r.defaultSize;
+}
+
+twexrect tTWEXiconPages::place(const twexrect& d, int32_t width, int32_t height, int32_t horizontal, int32_t vertical) {
+  twexrect r = d;
+  switch (horizontal) {
+    case 1:
+      r.left = d.right - width;
+      r.right = d.right - 1;
+      break;
+    case 2:
+      r.left = static_cast<int16_t>(d.left + d.width() / 2 - width / 2);
+      r.right = r.left + width - 1;
+      break;
+    default: r.right = d.left + width - 1; break;
+  }
+  switch (vertical) {
+    case 1:
+      r.top = d.bottom - height;
+      r.bottom = d.bottom - 1;
+      break;
+    case 2:
+      r.top = static_cast<int16_t>(d.top + d.height() / 2 - height / 2);
+      r.bottom = r.top + height - 1;
+      break;
+    default: r.bottom = d.top + height - 1; break;
+  }
+  return r;
+}
+
+uint32_t tTWEXiconPages::transparentColour(const reference& r) {
+  return r.at && (r.at->flags & kFlagGreenTransparent) ? 0x00CC00u : 0xFFFFFFu;
+}
