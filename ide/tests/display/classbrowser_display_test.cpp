@@ -40,6 +40,21 @@ class BrowserOnTheDisplay : public programfx {
     mH = kH;
     openexample("zemra-browser-display-", ZEMRA_SOURCE_DIR "/ide/tests/data", ZEMRA_MAKEEXAMPLE);
   }
+  // Whether the window comes to show the golden picture: the program may
+  // still be taking the keys and clicks sent (a loaded machine runs it
+  // late), so it is read again until it does or the patience runs out.
+  bool settlesto(Window& w, int width, int height, const char* title, const char* name, golden::tolerance tol) {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+      cairo_surface_t* seen = readback(w, width, height, title);
+      if (seen == nullptr) return false;
+      const bool last = std::chrono::steady_clock::now() >= until;
+      const bool same = golden::matches(seen, name, tol);
+      cairo_surface_destroy(seen);
+      if (same || last) return same;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
 };
 
 TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
@@ -79,10 +94,7 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   for (KeySym k : {XK_T, XK_o, XK_o, XK_l, XK_s}) key(classes, k);
   key(classes, XK_Return);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  cairo_surface_t* named = readback(classes, kW, kH, kClassesTitle);
-  ASSERT_NE(named, nullptr);
-  EXPECT_TRUE(golden::matches(named, "class_browser_display", golden::tolerance{8, 80}));
-  cairo_surface_destroy(named);
+  EXPECT_TRUE(settlesto(classes, kW, kH, kClassesTitle, "class_browser_display", golden::tolerance{8, 80}));
   // The toolbar's Properties shows the class in the inspector; a double
   // click on its description's value opens it for typing, Return assigns.
   press(classes, kPropertiesX, kNewClassY);
@@ -102,10 +114,8 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   for (KeySym k : {XK_s, XK_u, XK_m, XK_s}) key(inspector, k);
   key(inspector, XK_Return);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  cairo_surface_t* props = readback(inspector, kInspectorW, kInspectorH, kInspectorTitle);
-  ASSERT_NE(props, nullptr);
-  EXPECT_TRUE(golden::matches(props, "property_inspector_display", golden::tolerance{8, 80}));
-  cairo_surface_destroy(props);
+  EXPECT_TRUE(settlesto(inspector, kInspectorW, kInspectorH, kInspectorTitle, "property_inspector_display",
+                        golden::tolerance{8, 80}));
   kill(child, SIGTERM);
   EXPECT_GE(endstatus(std::chrono::milliseconds(8000)), 0) << "the program did not end";
 }
