@@ -15,6 +15,7 @@
 #include "platform/wndevents.h"
 #include "print/destdialog.h"
 #include "print/destwindow.h"
+#include "print/pickdest.h"
 #include "print/prioutput.h"
 
 namespace {
@@ -139,6 +140,95 @@ TEST_F(DestWindow, ADoubleClickOnADeviceConfirmsIt) {
   click(window, dlgdraw::listrow(PRIdestWindow::listrect(), 0, 0), 2);
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(dest.mDevice, dialog.devices().front().device);
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog opened by the destination call itself: events queued before
+// it opens reach its window; without any it gives up (offscreen).
+class DestDialogLoop : public DestWindow {
+ protected:
+  static void queueKey(SDL_Keycode sym) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+  }
+  // A click at a rectangle of the window that is about to open: the next
+  // window's id is the one after the newest.
+  static void queueClick(uint32_t windowID, const qrect& r) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.button.windowID = windowID;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = (r.left + r.right) / 2;
+    e.button.y = (r.top + r.bottom) / 2;
+    for (Uint32 t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      e.type = t;
+      e.button.state = t == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      SDL_PushEvent(&e);
+    }
+  }
+};
+
+TEST_F(DestDialogLoop, ClicksAndReturnQueuedBeforeItOpensConfirm) {
+  const destanswer before = setdestanswer(nullptr);
+  dest.mDevice = kDevTextFile;
+  dest.mFlags = PRIdestParmStruct::kPaged;
+  // A window opened and closed tells the id the dialog's window will get.
+  uint32_t next = 0;
+  {
+    uchar ignored = 0;
+    PRIdestParmStruct copy = dest;
+    PRItqfPickDest probe(&copy, 0, &ignored);
+    PRIdestWindow window(probe);
+    next = window.oswindow()->id() + 1;
+  }
+  queueClick(next, PRIdestWindow::tabrect(PRItqfPickDest::kOptionsPane));
+  queueClick(next, PRIdestWindow::linerect(0));  // "paged" turned off
+  queueKey(SDLK_RETURN);
+  uchar ok = 0;
+  EXPECT_EQ(PRIopenDestinationDialog(&dest, 0, &ok), 0u);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(dest.mFlags & PRIdestParmStruct::kPaged, 0) << "the click reached the dialog's window";
+  setdestanswer(before);
+}
+
+TEST_F(DestDialogLoop, EscapeSilenceAndQuitCancel) {
+  struct row {
+    const char* what;
+    Uint32 event;  // 0: nothing queued
+  };
+  const destanswer answer = setdestanswer(nullptr);
+  for (const row& r : {row{"escape", SDL_KEYDOWN}, row{"no events", 0}, row{"quit", SDL_QUIT}}) {
+    SCOPED_TRACE(r.what);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PRIinitDestinationParms(&dest);
+    dest.mDevice = kDevTextFile;
+    const int32_t before = dest.mLinesPerPage;
+    if (r.event == SDL_KEYDOWN) queueKey(SDLK_ESCAPE);
+    if (r.event == SDL_QUIT) {
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = SDL_QUIT;
+      SDL_PushEvent(&e);
+    }
+    uchar ok = 9;
+    EXPECT_EQ(PRIopenDestinationDialog(&dest, 0, &ok), 0u);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(dest.mDevice, kDevTextFile);
+    EXPECT_EQ(dest.mLinesPerPage, before);
+    if (r.event == SDL_QUIT) {
+      SDL_Event e;
+      EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT), 1) << "the quit stays queued";
+    }
+  }
+  setdestanswer(answer);
 }
 
 }  // namespace
