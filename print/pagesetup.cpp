@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -50,6 +51,9 @@ const paper* findpaper(int32_t number) {
     if (p.number == number) return &p;
   return nullptr;
 }
+
+// 2 mm in thousandths of an inch (rounded down).
+constexpr int32_t kPaperMatch = 78;
 
 bool inrange(int32_t code, int32_t v) {
   switch (code) {
@@ -158,6 +162,15 @@ int16_t xPRIgetPaperDimensions(const PRIpageSetup* setup, int32_t (&paper)[4], i
   printable[0] = margins[0], printable[1] = margins[1], printable[2] = right - margins[2],
   printable[3] = bottom - margins[3];
   return 0;
+}
+
+int32_t PRIpaperOfSize(int32_t width, int32_t height) {
+  int32_t best = kPaperOther, bestw = kPaperMatch + 1, besth = kPaperMatch + 1;
+  for (const paper& p : kPapers) {
+    const int32_t dw = std::abs(p.width - width), dh = std::abs(p.height - height);
+    if (dw < bestw && dh < besth) best = p.number, bestw = dw, besth = dh;
+  }
+  return best;
 }
 
 int16_t PRIgetPageSetup(void*, PRIpageSetup*& setup) {

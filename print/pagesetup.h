@@ -27,6 +27,15 @@ enum : int32_t {
 // A paper that no entry of the paper table names.
 inline constexpr int32_t kPaperOther = 16384;
 
+// The driver information a page setup carries: its signature (this
+// platform's "CARB" for every setup made here; another value means it holds
+// nothing) and the resolution chosen for printing (dots per inch, 0 until
+// chosen). Its stored form is print/pridriver.h's.
+struct PRIdrvInfo {
+  uint32_t signature = 0x43415242;
+  int32_t hres = 0, vres = 0;
+};
+
 struct PRIpageSetup {
   int32_t orientation = 1;
   int32_t paper = 1;     // letter
@@ -37,7 +46,13 @@ struct PRIpageSetup {
   int32_t output = 1;
   str255 outputfile;
   str255 printer;
+  PRIdrvInfo drv;
 };
+
+// The paper of the table whose sides both differ by less than 2 mm from
+// width by height (thousandths of an inch), the closest one; kPaperOther
+// when none does.
+int32_t PRIpaperOfSize(int32_t width, int32_t height);
 
 // Opens and closes the print interface around a use (they nest).
 void PRIopen();

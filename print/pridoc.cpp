@@ -28,14 +28,15 @@ cairo_status_t writeFile(void* closure, const unsigned char* data, unsigned int 
 double points(int32_t units) { return units * kPointsPerInch / kPriUnitsPerInch; }
 
 // Print units to the page's device pixels, rounded half away from zero.
-int32_t dots(int32_t units) {
-  const int64_t v = int64_t{units} * kPriDocDpi;
+int32_t dots(int32_t units, int32_t dpi) {
+  const int64_t v = int64_t{units} * dpi;
   return static_cast<int32_t>((v + (v < 0 ? -kPriUnitsPerInch / 2 : kPriUnitsPerInch / 2)) / kPriUnitsPerInch);
 }
 
 }  // namespace
 
-PRIdocument::PRIdocument(const std::string& path, int32_t kind, const std::string& title) : mKind(kind) {
+PRIdocument::PRIdocument(const std::string& path, int32_t kind, const std::string& title, int32_t dpi)
+    : mKind(kind), mDpi(dpi > 0 ? dpi : kPriDocDpi) {
   mFile = std::fopen(path.c_str(), "wb");
   if (mFile == nullptr) {
     mError = iPRIsetSysError(errno);
@@ -51,8 +52,8 @@ PRIdocument::PRIdocument(const std::string& path, int32_t kind, const std::strin
     cairo_pdf_surface_set_metadata(mSurface, CAIRO_PDF_METADATA_CREATOR, "zemra");
   }
   if (cairo_surface_status(mSurface) != CAIRO_STATUS_SUCCESS) mError = iPRIsetSysError(EIO);
-  // Drawing at the printer's resolution: device pixels of kPriDocDpi.
-  cairo_surface_set_device_scale(mSurface, kPointsPerInch / kPriDocDpi, kPointsPerInch / kPriDocDpi);
+  // Drawing at the printer's resolution: device pixels of mDpi.
+  cairo_surface_set_device_scale(mSurface, kPointsPerInch / mDpi, kPointsPerInch / mDpi);
 }
 
 PRIdocument::~PRIdocument() { finish(); }
@@ -64,11 +65,11 @@ HDCstruct* PRIdocument::beginPage(const qprirect& paper, const qprirect& printab
     cairo_ps_surface_set_size(mSurface, w, h);
   else
     cairo_pdf_surface_set_size(mSurface, w, h);
-  GDIsetSurfaceExtent(mSurface, dots(paper.width()), dots(paper.height()));
+  GDIsetSurfaceExtent(mSurface, dots(paper.width(), mDpi), dots(paper.height(), mDpi));
   HDCstruct* dc = GDIcreateSurfaceDC(kHDCprint, mSurface);
-  GDIsetDeviceDPI(dc, kPriDocDpi, kPriDocDpi);
+  GDIsetDeviceDPI(dc, mDpi, mDpi);
   // Objects arrive in printable-area coordinates.
-  GDIsetPortOrigin(dc, -dots(printable.left - paper.left), -dots(printable.top - paper.top));
+  GDIsetPortOrigin(dc, -dots(printable.left - paper.left, mDpi), -dots(printable.top - paper.top, mDpi));
   mHdc = dc;
   return dc;
 }

@@ -16,14 +16,16 @@ struct _cairo_surface;
 // Output kinds of a page setup's output item.
 enum : int32_t { kOutPrinter = 1, kOutPdf = 2, kOutPostScript = 3 };
 
-// The resolution pages are drawn at (square).
+// The resolution pages are drawn at (square) unless the printer's driver
+// information chose another.
 inline constexpr int32_t kPriDocDpi = 600;
 
 class PRIdocument {
  public:
   // A document of a kind (kOutPdf or kOutPostScript) written to path,
-  // titled (PDF only). status() tells whether the file could be made.
-  PRIdocument(const std::string& path, int32_t kind, const std::string& title);
+  // titled (PDF only), its pages drawn at dpi. status() tells whether the
+  // file could be made.
+  PRIdocument(const std::string& path, int32_t kind, const std::string& title, int32_t dpi = kPriDocDpi);
   // Finishes the document when it was not finished.
   ~PRIdocument();
   PRIdocument(const PRIdocument&) = delete;
@@ -32,8 +34,8 @@ class PRIdocument {
   // 0, or the error that stopped the document (an operating-system error
   // for a file that cannot be made or written).
   uint32_t status() const { return mError; }
-  // A page of the paper's size (print units); its context draws at
-  // kPriDocDpi with the printable area's top left at 0, 0. Null when the
+  // A page of the paper's size (print units); its context draws at the
+  // document's resolution with the printable area's top left at 0, 0. Null when the
   // document failed or a page is already open.
   HDCstruct* beginPage(const qprirect& paper, const qprirect& printable);
   uint32_t endPage();
@@ -43,6 +45,7 @@ class PRIdocument {
   // document's status.
   uint32_t finish();
   int32_t pages() const { return mPages; }
+  int32_t dpi() const { return mDpi; }
 
  private:
   _cairo_surface* mSurface = nullptr;
@@ -50,6 +53,7 @@ class PRIdocument {
   HDCstruct* mHdc = nullptr;
   int32_t mKind = kOutPdf;
   int32_t mPages = 0;
+  int32_t mDpi = kPriDocDpi;
   uint32_t mError = 0;
   bool mFinished = false;
 };
