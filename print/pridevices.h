@@ -107,6 +107,8 @@ class PRIoutputScreen : public PRIoutputHDC {
   int32_t pageBottom(int32_t n) const;
   // The window field goes first (the user closed the window).
   void forgetWindow() { mScreenFld = nullptr; }
+  // The status bar's text: the page seen and the pages known.
+  void updateStatusBar();
 
   static constexpr uchar kZoomed = 0x01, kSelShown = 0x02, kCopying = 0x04, kEnded = 0x08;
 

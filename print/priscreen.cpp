@@ -13,6 +13,9 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "fields/tqfrepfields.h"
+#include "fields/tqfstatusbar.h"
+#include "platform/dlgdraw.h"
+#include "platform/wndtheme.h"
 #include "platform/clipboard.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
@@ -36,8 +39,11 @@ constexpr int32_t kPageGrow = 100;
 constexpr unsigned long kScrollToStart = 6, kScrollToEnd = 7;
 constexpr int32_t kInset = 4, kPageGap = 5;
 constexpr int32_t kErrNoWindow = 22;
-// Titles of the preview windows (device 3, device 2) and the status text.
-constexpr int32_t kTitleScreen = 18500, kTitlePreview = 18501;
+// Titles of the preview windows (device 3, device 2), the status text
+// ("Page $ of $"), and the toolbar buttons' labels (18510 + button).
+constexpr int32_t kTitleScreen = 18500, kTitlePreview = 18501, kStatusText = 24959, kButtonText = 18510;
+constexpr uint32_t kGreyedText = 0x8A8A8A;
+constexpr int32_t kButtonWidth = 84, kButtonGap = 4, kBarInset = 3;
 // Destination flags the screen reads.
 constexpr uchar kCentre = 0x40, kFramePages = 0x80;
 constexpr uint32_t kPageFrameColour = 0x808080;
@@ -92,7 +98,9 @@ uint32_t PRIoutputScreen::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   // its own.
   HWNDstruct* host = dest != nullptr ? static_cast<HWNDstruct*>(dest->mWindow) : nullptr;
   if (host != nullptr) dest->mWindow = nullptr;
-  if (host != nullptr ? !field->openInside(host) : !field->openWindow(rect, title)) {
+  const bool modal = dest != nullptr && (dest->mFlags2 & PRIdestParmStruct::kScreenWait) != 0 && host == nullptr;
+  const int32_t layout = mDevice == kDevPreview ? kLayoutPreview : modal ? kLayoutModal : kLayoutScreen;
+  if (host != nullptr ? !field->openInside(host) : !field->openWindow(rect, title, layout)) {
     dropWindow(field);
     PRIoutput::close();
     return kErrNoWindow;
@@ -109,7 +117,25 @@ uint32_t PRIoutputScreen::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
     field->getwnd()->setwrect(centred, 1);
   }
   field->setScrollAmount(mScrollAmountH, mScrollAmountV);
+  // The toolbar waits for the job's end unless the run is quiet.
+  if (dest == nullptr || !(dest->mFlags2 & PRIdestParmStruct::kScreenQuiet)) field->setToolbarEnabled(false);
+  updateStatusBar();
   return 0;
+}
+
+void PRIoutputScreen::updateStatusBar() {
+  tqfStatusbar* bar = mScreenFld != nullptr ? mScreenFld->statusBar() : nullptr;
+  if (bar == nullptr) return;
+  qpripage seen;
+  visPage(&seen);
+  str255 t;
+  rstr(kStatusText, t);
+  str255 n;
+  n.set(std::to_string(std::max<int32_t>(seen.v, mPageCount > 0 ? 1 : 0)).c_str(), kCsetNative);
+  t.insertstr(n);
+  n.set(std::to_string(mPageCount).c_str(), kCsetNative);
+  t.insertstr(n);
+  bar->setText(1, std::string(t.view()), 0);
 }
 
 uint32_t PRIoutputScreen::close() {
@@ -124,6 +150,7 @@ uint32_t PRIoutputScreen::close() {
 void PRIoutputScreen::end() {
   if (mScreenFlags & kEnded) return;
   mScreenFlags |= kEnded;
+  if (mScreenFld != nullptr) mScreenFld->setToolbarEnabled(true);
   if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
 }
 
@@ -155,9 +182,13 @@ uint32_t PRIoutputScreen::addPage(const qpripage* page) {
     mPageCount = std::max<int32_t>(mPageCount, page->v);
     if (page->h == 1 && page->v == mStartPage) showPage(mStartPage);
     setRanges();
+    updateStatusBar();
     return 0;
   }
-  if (page->h != 1) return 0;
+  if (page->h != 1) {
+    updateStatusBar();
+    return 0;
+  }
   qprirect bounds;
   calcPrintBounds(page, &bounds);
   const int32_t h = PRIconvToScreen(bounds.height());
@@ -180,6 +211,7 @@ uint32_t PRIoutputScreen::addPage(const qpripage* page) {
   mScrollRangeH = std::min(kMaxScrollRange, std::max(mScrollRangeH, kMaxHorzPages * w / mScrollAmountH));
   setRanges();
   if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
+  updateStatusBar();
   return 0;
 }
 
@@ -236,6 +268,7 @@ bool PRIoutputScreen::showPage(int32_t page) {
   if (mDevice == kDevScreen) {
     WNDsetScrollPos(wnd, 1, pageBottom(std::max(1, page) - 1) / mScrollAmountV, 1);
     WNDinvalidateRect(wnd, nullptr);
+    updateStatusBar();
     return true;
   }
   PRIpageStruct info;
@@ -261,6 +294,7 @@ bool PRIoutputScreen::showPage(int32_t page) {
     WNDsetScrollPos(wnd, 1, page, 1);
   }
   WNDinvalidateRect(wnd, nullptr);
+  updateStatusBar();
   return true;
 }
 
@@ -492,7 +526,100 @@ bool PRIoutputScreen::copySelRect() {
 
 // ---------------------------------------------------------------- field
 
+namespace {
+
+// The buttons of each layout: print the page seen (1), print the job (2),
+// show it in the page view (3), zoom (5), save the job (6). The waiting
+// continuous view cannot open a page view beside the caller it holds.
+const std::vector<int32_t>& layoutButtons(int32_t layout) {
+  static const std::vector<int32_t> screen{1, 2, 3, 6}, preview{1, 2, 5, 6}, modal{1, 2, 6};
+  return layout == kLayoutPreview ? preview : layout == kLayoutModal ? modal : screen;
+}
+
+std::string buttonLabel(int32_t button) {
+  str255 t;
+  rstr(kButtonText + button, t);
+  return std::string(t.view());
+}
+
+}  // namespace
+
+// The window's root: the background under the bars.
+class PRItqfScreen::frameProc final : public WNDprocClass {
+ public:
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
+    if (msg == kWMpaint) {
+      WNDpaintStruct ps;
+      WNDbeginPaint(h, &ps);
+      qrect r;
+      WNDgetClientRect(h, &r);
+      theme::fill(ps.dc, r, theme::kFace);
+      WNDendPaint(h, &ps);
+      return 0;
+    }
+    return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+  }
+};
+
+// The toolbar: the layout's buttons in a row, greyed while they take no
+// clicks; a click sends the field the toolbar command with the button.
+class PRItqfScreen::toolProc final : public WNDprocClass {
+ public:
+  explicit toolProc(PRItqfScreen& field) : mField(field) {}
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
+    if (msg == kWMpaint) {
+      WNDpaintStruct ps;
+      WNDbeginPaint(h, &ps);
+      paint(h, ps.dc);
+      WNDendPaint(h, &ps);
+      return 0;
+    }
+    if (msg == kWMlButtonDown && mField.toolbarEnabled()) {
+      const qpoint at = WNDunpackPoint(lParam);
+      const std::vector<int32_t>& buttons = mField.toolbarButtons();
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        if (!dlgdraw::inside(buttonRect(i), at.h, at.v)) continue;
+        const int32_t button = buttons[i];
+        mField.WndProc(kMsgToolbarCommand, 0, reinterpret_cast<intptr_t>(&button));
+        return 0;
+      }
+      return 0;
+    }
+    return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+  }
+
+ private:
+  void paint(HWNDstruct* h, HDCstruct* dc) {
+    qrect r;
+    WNDgetClientRect(h, &r);
+    theme::fill(dc, r, theme::kFace);
+    theme::fill(dc, qrect{r.bottom, r.left, r.bottom, r.right}, theme::kEdge);
+    const std::vector<int32_t>& buttons = mField.toolbarButtons();
+    const bool on = mField.toolbarEnabled();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      const qrect b = buttonRect(i);
+      theme::fill(dc, b, dlgdraw::kListBack);
+      theme::frame(dc, b, on ? theme::kEdge : theme::kEdgeInactive);
+      const std::string label = buttonLabel(buttons[i]);
+      dlgdraw::text(dc, b.left + 6, b.top + 4, label, dlgdraw::kFontSize, on ? dlgdraw::kText : kGreyedText);
+    }
+  }
+  PRItqfScreen& mField;
+};
+
 PRItqfScreen::PRItqfScreen(PRIoutputScreen* screen) : tqwfld(kKind), mScreen(screen) {}
+
+const std::vector<int32_t>& PRItqfScreen::toolbarButtons() const { return layoutButtons(mLayout); }
+
+qrect PRItqfScreen::buttonRect(size_t index) {
+  const int32_t left = kBarInset + static_cast<int32_t>(index) * (kButtonWidth + kButtonGap);
+  return qrect{kBarInset, left, kToolbarHeight - kBarInset - 2, left + kButtonWidth - 1};
+}
+
+void PRItqfScreen::setToolbarEnabled(bool on) {
+  mToolsOn = on;
+  if (WNDisValid(mToolWnd)) WNDinvalidateRect(mToolWnd, nullptr);
+}
 
 PRItqfScreen::~PRItqfScreen() {
   release();
@@ -505,9 +632,21 @@ PRItqfScreen::~PRItqfScreen() {
   }
   if (smCurField == this) setCurField(nullptr);
   if (smFocusField == this) setFocusField(nullptr);
+  // The status bar and the view first (fields), then the bars' root.
+  if (mStatus != nullptr) {
+    delete mStatus;
+    mStatus = nullptr;
+  }
+  HWNDstruct* frame = mFrame;
+  mFrame = mToolWnd = nullptr;
+  if (hwnd() != nullptr && WNDisValid(frameHwnd())) WNDdestroyWindow(frameHwnd());
+  if (WNDisValid(frame)) WNDdestroyWindow(frame);
+  delete mToolProc;
+  delete mFrameProc;
 }
 
-bool PRItqfScreen::openWindow(const qrect& rect, const std::string& title) {
+bool PRItqfScreen::openWindow(const qrect& rect, const std::string& title, int32_t layout) {
+  mLayout = layout;
   qrect bounds = rect;
   if (bounds.right - bounds.left + 1 <= 10 || bounds.bottom - bounds.top + 1 <= 10) {
     GDIgetScreenRect(15, &bounds);
@@ -519,10 +658,30 @@ bool PRItqfScreen::openWindow(const qrect& rect, const std::string& title) {
   setWind(mWnd);
   mWnd->settitle(title);
   mWnd->setvisible(1);
+  // The root holds the toolbar along the top, the status bar along the
+  // bottom and the view (with both scroll bars) between them.
+  qrect full{0, 0, bounds.bottom - bounds.top, bounds.right - bounds.left};
+  mFrameProc = new frameProc;
+  mFrame = doCreateWindow(nullptr, mOs, kWSvisible | kWSclipChildren, 0, mFrameProc, &full, nullptr);
+  if (mFrame == nullptr) return false;
+  mToolProc = new toolProc(*this);
+  mToolWnd = WNDaddWindowComponent(mFrame, kCompTopToolbar, kWSchild | kWSvisible, 0, mToolProc,
+                                   static_cast<long>(kToolbarHeight), nullptr);
+  FLDcreateStruct b;
+  b.kind = tqfStatusbar::kKind;
+  b.fieldnumber = 4;
+  b.parent = this;
+  b.parentwnd = mFrame;
+  b.componentid = kCompStatusBar;
+  b.rect = qrect{0, 0, kStatusHeight - 1, full.right};
+  mStatus = new tqfStatusbar(&b);
+  mStatus->setPaneCount(1, full.right, tqfStatusbar::kNewPaneFlags | tqfStatusbar::kStretch);
+  mStatus->setup(&b);
   FLDcreateStruct c;
-  c.port = mOs;
-  c.style = kWSvisible | kWSclipChildren | kWSscrollBars;
-  c.rect = qrect{0, 0, bounds.bottom - bounds.top, bounds.right - bounds.left};
+  c.parentwnd = mFrame;
+  c.componentid = kCompBody;
+  c.style = kWSfield | kWSclipChildren | kWSscrollBars;
+  c.rect = full;
   if (!setup(&c)) return false;
   setBackgroundFill(0, 0, 0xFFFFFF);
   WNDshowTopLevel(mOs, true);
@@ -564,8 +723,12 @@ bool PRItqfScreen::eraseBackGround(HWNDstruct* h, HDCstruct* dc) {
 }
 
 bool PRItqfScreen::scroll(HWNDstruct* h, unsigned msg, unsigned long code, long position, uchar notify) {
-  if (mScreen != nullptr && mScreen->scroll(h, msg, code, static_cast<unsigned long>(position))) return true;
-  return tqwfld::scroll(h, msg, code, position, notify);
+  // The selection is kept in the view's own coordinates: it stays on the
+  // same part of the output as the window scrolls.
+  const bool done = (mScreen != nullptr && mScreen->scroll(h, msg, code, static_cast<unsigned long>(position))) ||
+                    tqwfld::scroll(h, msg, code, position, notify);
+  if (mScreen != nullptr) mScreen->updateStatusBar();
+  return done;
 }
 
 qprirect PRItqfScreen::viewPoint(const qpoint& point) const {

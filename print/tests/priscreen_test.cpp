@@ -33,7 +33,9 @@
 #include "print/pristore.h"
 #include "print/prisetupdlg.h"
 #include "print/tests/pdfcheck.h"
+#include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
+#include "fields/tqfstatusbar.h"
 
 namespace {
 
@@ -60,6 +62,13 @@ uint32_t pixel(OSwindow* w, int32_t x, int32_t y) {
 
 class Screen : public ::testing::Test {
  protected:
+  // A pixel of the view at (x, y) of its client area, below the toolbar.
+  static uint32_t shown(PRIoutputScreen* screen, int32_t x, int32_t y) {
+    qpoint at{0, 0};
+    if (screen->window()->frameWindow() != nullptr)
+      WNDmapWindowPoint(screen->window()->hwnd(), screen->window()->frameWindow(), &at);
+    return pixel(screen->window()->oswindow(), at.h + x, at.v + y);
+  }
   static void SetUpTestSuite() {
     ASSERT_EQ(csetclass::initialise(), 0);
     gxmachine().Start();
@@ -166,14 +175,14 @@ TEST_F(Screen, ContinuousViewStacksThePagesAndPaintsThem) {
   OSwindow* os = screen->window()->oswindow();
   ASSERT_NE(os, nullptr);
   // The box: 1 inch from the printable area's top left, 72 pixels square.
-  EXPECT_EQ(pixel(os, 72 + 36, 72 + 36), 0x000000u);
-  EXPECT_EQ(pixel(os, 72 + 100, 72 + 36), 0xFFFFFFu);
+  EXPECT_EQ(shown(screen, 72 + 36, 72 + 36), 0x000000u);
+  EXPECT_EQ(shown(screen, 72 + 100, 72 + 36), 0xFFFFFFu);
   // Scrolled by one page: page 2's box at the same place.
   HWNDstruct* wnd = screen->window()->hwnd();
   ASSERT_TRUE(screen->window()->scroll(wnd, kWMvScroll, kSBthumbPosition, h / screen->scrollAmount(true), 0));
   wndevents::updateWindows();
   const int32_t rest = h % screen->scrollAmount(true);
-  EXPECT_EQ(pixel(os, 72 + 36, 72 + 36 + rest), 0x000000u);
+  EXPECT_EQ(shown(screen, 72 + 36, 72 + 36 + rest), 0x000000u);
   qpripage seen;
   screen->visPage(&seen);
   EXPECT_EQ(seen.v, 2);
@@ -208,13 +217,12 @@ TEST_F(Screen, PageViewTurnsAndZooms) {
     EXPECT_EQ(screen->currentPage(), t.page) << t.code << " " << t.position;
   }
   wndevents::updateWindows();
-  OSwindow* os = screen->window()->oswindow();
   // The sheet is white inside a grey background; the box is black.
-  EXPECT_EQ(pixel(os, 2, 2), 0xC0C0C0u);
+  EXPECT_EQ(shown(screen, 2, 2), 0xC0C0C0u);
   const double s = screen->scale();
   const int32_t bx = 4 + static_cast<int32_t>((36 + 72 + 36) * s), by = 4 + static_cast<int32_t>((36 + 72 + 36) * s);
-  EXPECT_EQ(pixel(os, bx, by), 0x000000u);
-  EXPECT_EQ(pixel(os, 4 + static_cast<int32_t>(20 * s), by), 0xFFFFFFu);
+  EXPECT_EQ(shown(screen, bx, by), 0x000000u);
+  EXPECT_EQ(shown(screen, 4 + static_cast<int32_t>(20 * s), by), 0xFFFFFFu);
   screen->window()->toolbar(5);
   EXPECT_TRUE(screen->zoomed());
   EXPECT_EQ(screen->scale(), 1.0);
@@ -311,18 +319,18 @@ TEST_F(Screen, ToolbarPrintsAndShowsTheJob) {
   const int32_t shift = screen->pageBottom(1) % screen->scrollAmount(true);
   const pdfcheck::grey page = pdfcheck::renderPdf(pdf, 2, 72);
   const int32_t inset = PRIconvToScreen(10000);
-  pdfcheck::grey shown, printed;
-  shown.w = printed.w = 560;
-  shown.h = printed.h = 360;
-  for (int32_t y = 0; y < shown.h; ++y)
-    for (int32_t x = 0; x < shown.w; ++x) {
-      const uint32_t c = pixel(screen->window()->oswindow(), x, y + shift);
-      shown.px.push_back(static_cast<uint8_t>(((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) / 3));
+  pdfcheck::grey seen, printed;
+  seen.w = printed.w = 560;
+  seen.h = printed.h = 330;
+  for (int32_t y = 0; y < seen.h; ++y)
+    for (int32_t x = 0; x < seen.w; ++x) {
+      const uint32_t c = shown(screen, x, y + shift);
+      seen.px.push_back(static_cast<uint8_t>(((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) / 3));
       printed.px.push_back(page.dark(x + inset, y + inset) ? 0 : 255);
     }
-  EXPECT_GT(pdfcheck::darkCount(shown), 5000) << "the box and the texts";
-  EXPECT_GT(pdfcheck::covered(shown, printed), 0.97);
-  EXPECT_GT(pdfcheck::covered(printed, shown), 0.97);
+  EXPECT_GT(pdfcheck::darkCount(seen), 5000) << "the box and the texts";
+  EXPECT_GT(pdfcheck::covered(seen, printed), 0.97);
+  EXPECT_GT(pdfcheck::covered(printed, seen), 0.97);
   setjobsetupanswer(was);
   std::filesystem::remove_all(dir);
   // Shown in the page view from the page seen: a second screen.
@@ -377,6 +385,73 @@ TEST_F(Screen, ReportInAScreenReportField) {
   EXPECT_EQ(rep->job(), nullptr);
   delete top;
   delete wnd;
+}
+
+}  // namespace
+
+namespace {
+
+// A click at a point of a top-level window, as SDL reports it.
+void clickAt(OSwindow* os, int32_t x, int32_t y) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.button.windowID = os->id();
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  for (Uint32 t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    e.type = t;
+    e.button.state = t == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  }
+  wndevents::dispatchEvents(0);
+  wndevents::updateWindows();
+}
+
+// The preview's own windows: the toolbar along the top (greyed while the
+// job runs), the status bar along the bottom telling the page seen, the
+// view between them; a click on a button reaches the job.
+TEST_F(Screen, ThePreviewWindowsHaveTheirBars) {
+  PRIoutputScreen* screen = print(kDevScreen, 3);
+  ASSERT_NE(screen, nullptr);
+  PRItqfScreen* field = screen->window();
+  ASSERT_NE(field->statusBar(), nullptr);
+  EXPECT_TRUE(field->toolbarEnabled()) << "on again once the job ended";
+  EXPECT_EQ(field->toolbarButtons(), (std::vector<int32_t>{1, 2, 3, 6}));
+  EXPECT_EQ(field->statusBar()->getText(1), "Page 1 of 3");
+  ASSERT_TRUE(field->scroll(field->hwnd(), kWMvScroll, kSBthumbPosition,
+                            screen->pageBottom(2) / screen->scrollAmount(true), 0));
+  EXPECT_EQ(field->statusBar()->getText(1), "Page 3 of 3");
+  ASSERT_TRUE(field->scroll(field->hwnd(), kWMvScroll, kSBthumbPosition, 0, 0));
+  wndevents::updateWindows();
+  OSwindow* os = field->oswindow();
+  EXPECT_TRUE(golden::matches(os->dc()->surface, "preview_screen", {32, 300}));
+  // The view lies between the bars.
+  qrect view, frame;
+  WNDgetWindowRect(field->hwnd(), &view);
+  WNDgetClientRect(field->frameWindow(), &frame);
+  qpoint top{0, 0};
+  WNDmapWindowPoint(field->hwnd(), field->frameWindow(), &top);
+  EXPECT_GE(top.v, PRItqfScreen::kToolbarHeight - 1);
+
+  // Greyed, a click does nothing; on, "Page view" opens the page view.
+  field->setToolbarEnabled(false);
+  qpoint button{0, 0};
+  WNDmapWindowPoint(field->toolbarWindow(), field->frameWindow(), &button);
+  const qrect b = PRItqfScreen::buttonRect(2);
+  clickAt(os, button.h + (b.left + b.right) / 2, button.v + (b.top + b.bottom) / 2);
+  EXPECT_EQ(job->device, screen);
+  field->setToolbarEnabled(true);
+  clickAt(os, button.h + (b.left + b.right) / 2, button.v + (b.top + b.bottom) / 2);
+  auto* view2 = dynamic_cast<PRIoutputScreen*>(job->device);
+  ASSERT_NE(view2, nullptr);
+  ASSERT_NE(view2, screen);
+  EXPECT_EQ(view2->mDevice, kDevPreview);
+  EXPECT_EQ(view2->window()->toolbarButtons(), (std::vector<int32_t>{1, 2, 5, 6}));
+  EXPECT_EQ(view2->window()->statusBar()->getText(1), "Page 1 of 3");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(view2->window()->oswindow()->dc()->surface, "preview_pages", {32, 300}));
 }
 
 }  // namespace
