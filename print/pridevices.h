@@ -94,8 +94,11 @@ class PRIoutputScreen : public PRIoutputHDC {
   // an end of line between lines) put on the clipboard; false without a
   // selection.
   bool copySelRect();
-  // The texts the selection holds, as copySelRect puts them.
+  // The texts the selection holds (without the last end of line).
   std::string selectionText();
+  // The same, and the selection drawn as a stored picture (PNG) into
+  // picture when it is not null.
+  std::string copySelection(std::vector<uint8_t>* picture);
 
   PRItqfScreen* window() const { return mScreenFld; }
   int32_t pageCount() const { return mPageCount; }
@@ -114,6 +117,12 @@ class PRIoutputScreen : public PRIoutputHDC {
 
  private:
   uint32_t paintPage(HDCstruct* dc, const qpripage& page, int32_t left, int32_t top, int32_t dpi);
+  void gatherText(PRIobjectStruct* object);
+  // The continuous view's selection within what the platform can draw.
+  static void limitToDrawing(qprirect& r);
+  // The width of the output (print units): the widest page by its
+  // horizontal pages.
+  int32_t outputWidth();
   void setRanges();
   // The views' drawing offsets of page v (continuous view, unscrolled).
   void pageOffsets(int32_t v, int32_t scrollh, int32_t scrollv);

@@ -19,6 +19,8 @@
 #include "platform/clipboard.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
+#include "platform/pixmap.h"
+#include "platform/storedpict.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
@@ -349,16 +351,21 @@ uint32_t PRIoutputScreen::adjPosForOutput(PRIpageStruct* page, qpripos* pos, qpr
 }
 
 uint32_t PRIoutputScreen::drawObject(PRIobjectStruct* object, qprirect* clip) {
-  if (!(mScreenFlags & kCopying)) return PRIoutputHDC::drawObject(object, clip);
-  // Copying: the texts wholly inside the selection are gathered.
-  if (object->kind != kPriText && object->kind != kPriPageCount) return 0;
+  if (mScreenFlags & kCopying) gatherText(object);
+  // Copying without a picture only gathers.
+  if (mHdc == nullptr) return 0;
+  return PRIoutputHDC::drawObject(object, clip);
+}
+
+void PRIoutputScreen::gatherText(PRIobjectStruct* object) {
+  // The texts wholly inside the selection, in the page's drawing order.
+  if (object->kind != kPriText && object->kind != kPriPageCount) return;
   const qprirect& r = object->pos.rect;
   if (r.left < mSelRect.left || r.top < mSelRect.top || r.right > mSelRect.right || r.bottom > mSelRect.bottom)
-    return 0;
+    return;
   if (!mSelText.empty()) mSelText += r.top == mLastTextTop ? "\t" : "\n";
   mSelText += PRIobjectText(object);
   mLastTextTop = r.top;
-  return 0;
 }
 
 void PRIoutputScreen::pageOffsets(int32_t v, int32_t scrollh, int32_t scrollv) {
@@ -462,6 +469,26 @@ bool PRIoutputScreen::paint(HWNDstruct* wnd, WNDpaintStruct* ps) {
   return true;
 }
 
+namespace {
+
+// The platform's drawing reaches 16383 pixels each way: 5779558 print
+// units.
+constexpr int32_t kMostPixels = 16383, kMostUnits = 5779558;
+
+void limitSide(int32_t& start, int32_t& end) {
+  const int64_t at = int64_t{start} * kScreenDpi / kPriUnitsPerInch;
+  if (at < -kMostPixels) start = -kMostUnits;
+  if (at > kMostPixels) start = kMostUnits;
+  if ((int64_t{end - start} * kScreenDpi + kScreenDpi) / kPriUnitsPerInch > kMostPixels) end = start + kMostUnits - 1;
+}
+
+}  // namespace
+
+void PRIoutputScreen::limitToDrawing(qprirect& r) {
+  limitSide(r.left, r.right);
+  limitSide(r.top, r.bottom);
+}
+
 void PRIoutputScreen::setSelRect(const qprirect* rect) {
   if (rect == nullptr) {
     // Everything: the continuous view's pages eight wide, or the page.
@@ -484,6 +511,7 @@ void PRIoutputScreen::setSelRect(const qprirect* rect) {
     // Normalised: left above right, top above bottom.
     mSelRect = qprirect(std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
                         std::max(rect->left, rect->right), std::max(rect->top, rect->bottom));
+    if (mDevice == kDevScreen) limitToDrawing(mSelRect);
   }
   if (mSelRect.right > mSelRect.left && mSelRect.bottom > mSelRect.top)
     mScreenFlags |= kSelShown;
@@ -492,36 +520,91 @@ void PRIoutputScreen::setSelRect(const qprirect* rect) {
   if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
 }
 
-std::string PRIoutputScreen::selectionText() {
+int32_t PRIoutputScreen::outputWidth() {
+  int32_t widest = 0;
+  for (int32_t p = 1; p <= mPageCount; ++p) {
+    qprirect b;
+    const qpripage page{1, static_cast<int16_t>(p)};
+    calcPrintBounds(&page, &b);
+    const PRIpageRow* row = iPRIpage(mJob, p);
+    const int32_t across = row != nullptr ? std::min(kMaxHorzPages, row->hcount + 1) : 1;
+    widest = std::max(widest, across * b.width());
+  }
+  return widest;
+}
+
+std::string PRIoutputScreen::selectionText() { return copySelection(nullptr); }
+
+std::string PRIoutputScreen::copySelection(std::vector<uint8_t>* picture) {
   mSelText.clear();
+  if (picture != nullptr) picture->clear();
   if (!hasSelection() || mJob == nullptr) return mSelText;
   PRIopen();
   mScreenFlags |= kCopying;
+  mLastTextTop = 0;
   mPaintArea = mSelRect;
+  // The picture: the selection drawn at 72 dpi on white, unscaled, without
+  // page frames or the selection's own frame.
+  HBITMAP bitmap = nullptr;
+  HDCstruct* dc = nullptr;
+  // The picture covers the selection where there is output: the eight
+  // page widths of the continuous view are mostly empty.
+  const int32_t left = PRIconvToScreen(mSelRect.left), top = PRIconvToScreen(mSelRect.top);
+  const int32_t right = std::min(PRIconvToScreen(mSelRect.right), PRIconvToScreen(outputWidth()) - 1);
+  const int32_t width = right - left + 1, height = PRIconvToScreen(mSelRect.bottom) - top + 1;
+  if (picture != nullptr && width > 0 && height > 0 && (bitmap = GDIcreateBitmap(width, height, 32)) != nullptr) {
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, bitmap);
+    const qrect all{0, 0, height - 1, width - 1};
+    GDIsetTextColor(dc, 0xFFFFFF);
+    GDIfillRect(dc, &all, GDIgetStockBrush(0));
+  }
+  const auto draw = [&](const qpripage& page) {
+    if (dc != nullptr) {
+      paintPage(dc, page, left, top, kScreenDpi);
+    } else {
+      mHdc = nullptr;
+      drawPage(&page);
+    }
+  };
   if (mDevice == kDevScreen) {
     const int32_t first = locateVertPage(PRIconvToScreen(mSelRect.top));
     const int32_t last = locateVertPage(PRIconvToScreen(mSelRect.bottom));
     for (int32_t p = first; p <= last; ++p) {
       pageOffsets(p, 0, 0);
-      const qpripage page{1, static_cast<int16_t>(p)};
-      drawPage(&page);
+      draw(qpripage{1, static_cast<int16_t>(p)});
     }
     mDrawOffsetH = mDrawOffsetV = 0;
   } else if (mCurPage >= 1) {
-    for (int32_t i = 1; i <= mHcount; ++i) {
-      const qpripage page{static_cast<int16_t>(i), static_cast<int16_t>(mCurPage)};
-      drawPage(&page);
-    }
+    for (int32_t i = 1; i <= mHcount; ++i) draw(qpripage{static_cast<int16_t>(i), static_cast<int16_t>(mCurPage)});
   }
   mScreenFlags &= static_cast<uchar>(~kCopying);
+  if (dc != nullptr) {
+    dc->syncBitmap();
+    if (!GDIbitmapToColorShared(bitmap, *picture, true, GDIgetMacColorTable(8))) picture->clear();
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+  }
+  if (bitmap != nullptr) GDIdeleteBitmap(bitmap);
   PRIclose();
   return mSelText;
 }
 
 bool PRIoutputScreen::copySelRect() {
-  if (!hasSelection()) return false;
-  const std::string text = selectionText();
-  return clipboardclear() && clipboardput(kClipText, text) && clipboardfinish();
+  if (!hasSelection() || mPageCount == 0) return false;
+  std::vector<uint8_t> picture;
+  std::string text = copySelection(&picture);
+  // The text ends with the device's end of line; text and picture go
+  // together.
+  if (!text.empty()) text += "\n";
+  if (text.empty() && picture.empty()) return false;
+  bool done = clipboardclear();
+  if (done && !text.empty()) done = clipboardput(kClipText, text);
+  if (done && !picture.empty())
+    done = clipboardput(kClipPicture, std::string(reinterpret_cast<const char*>(picture.data()), picture.size()));
+  if (done) done = clipboardfinish();
+  if (!done) clipboardabandon();
+  return done;
 }
 
 // ---------------------------------------------------------------- field

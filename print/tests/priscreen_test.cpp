@@ -20,6 +20,8 @@
 #include "platform/clipboard.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/pixmap.h"
+#include "platform/storedpict.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "print/pagesetup.h"
@@ -257,7 +259,55 @@ TEST_F(Screen, SelectionCopiesTheTextsInsideIt) {
   field->WndProc(kMsgEditMenuCommand, 2, kEditCopy);
   std::string copied;
   ASSERT_TRUE(clipboardget(kClipText, copied));
-  EXPECT_EQ(copied, "left 1\tright 1\nleft 2\tright 2");
+  EXPECT_EQ(copied, "left 1\tright 1\nleft 2\tright 2\n");
+  // With the texts the picture of the selection: both pages' boxes black,
+  // a page's left margin white.
+  std::string picture;
+  ASSERT_TRUE(clipboardget(kClipPicture, picture));
+  HPIXMAP pm = GDIpixmapOfPicture(reinterpret_cast<const uint8_t*>(picture.data()),
+                                  static_cast<int32_t>(picture.size()), true);
+  ASSERT_NE(pm, nullptr);
+  HPIXMAPinfo info;
+  GDIgetHPIXMAPinfo(pm, &info);
+  EXPECT_NEAR(info.height, screen->pageBottom(2), 1);
+  const uint8_t* bits = GDIlockHPIXMAP(pm);
+  const auto at = [&](int32_t x, int32_t y) {
+    const uint8_t* p = bits + y * GDIrowBytes(info.width, 32) + x * 4;
+    return (p[0] + p[1] + p[2]) / 3;
+  };
+  EXPECT_LT(at(72 + 36, 72 + 36), 40);
+  EXPECT_LT(at(72 + 36, screen->pageBottom(1) + 72 + 36), 40);
+  EXPECT_GT(at(20, 72 + 36), 215);
+  GDIdeleteHPIXMAP(pm);
+}
+
+// A selection half over a text leaves it out of the copied text; a click
+// without a drag removes the selection and copies nothing.
+TEST_F(Screen, CopyTakesOnlyTextsWhollyInside) {
+  PRIoutputScreen* screen = print(kDevScreen, 1);
+  ASSERT_NE(screen, nullptr);
+  PRItqfScreen* field = screen->window();
+  HWNDstruct* wnd = field->hwnd();
+  qpoint from{3 * 72 - 10, 0}, to{3 * 72 + 30, 3 * 72 + 72};  // "left 1" whole, "right 1" cut
+  field->mouse(wnd, kWMlButtonDown, nullptr, &from, 0);
+  field->mouse(wnd, kWMmouseMove, nullptr, &to, 0);
+  field->mouse(wnd, kWMlButtonUp, nullptr, &to, 0);
+  EXPECT_EQ(screen->selectionText(), "left 1");
+  field->mouse(wnd, kWMlButtonDown, nullptr, &from, 0);
+  field->mouse(wnd, kWMlButtonUp, nullptr, &from, 0);
+  EXPECT_FALSE(screen->hasSelection());
+  const uint32_t changes = clipboardchanges();
+  field->WndProc(kMsgEditMenuCommand, 2, kEditCopy);
+  EXPECT_EQ(clipboardchanges(), changes);
+  // A selection past what the platform can draw: 20000 pixels to the left,
+  // or 20000 wide.
+  const int32_t far = PRIconvFromScreen(20000);
+  qprirect wide(-far, 0, 100, 100);
+  screen->setSelRect(&wide);
+  EXPECT_EQ(screen->selRect().left, -5779558);
+  wide = qprirect(0, 0, far, 100);
+  screen->setSelRect(&wide);
+  EXPECT_EQ(screen->selRect().right, 5779557);
 }
 
 // A window prints as a picture of its pixels: the continuous view's
