@@ -118,6 +118,8 @@ class PRIoutputScreen : public PRIoutputHDC {
  private:
   uint32_t paintPage(HDCstruct* dc, const qpripage& page, int32_t left, int32_t top, int32_t dpi);
   void gatherText(PRIobjectStruct* object);
+  // The modal wait of a screen the caller waits on.
+  void waitForWindow();
   // The continuous view's selection within what the platform can draw.
   static void limitToDrawing(qprirect& r);
   // The width of the output (print units): the widest page by its

@@ -5,6 +5,8 @@
 
 #include "print/priscreen.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -24,6 +26,7 @@
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 #include "print/pagesetup.h"
 #include "print/pridevices.h"
 #include "print/prijob.h"
@@ -41,6 +44,8 @@ constexpr int32_t kPageGrow = 100;
 constexpr unsigned long kScrollToStart = 6, kScrollToEnd = 7;
 constexpr int32_t kInset = 4, kPageGap = 5;
 constexpr int32_t kErrNoWindow = 22;
+// Offscreen, the modal wait ends once no event comes within this.
+constexpr int32_t kIdleWaitMs = 50;
 // Titles of the preview windows (device 3, device 2), the status text
 // ("Page $ of $"), and the toolbar buttons' labels (18510 + button).
 constexpr int32_t kTitleScreen = 18500, kTitlePreview = 18501, kStatusText = 24959, kButtonText = 18510;
@@ -154,6 +159,35 @@ void PRIoutputScreen::end() {
   mScreenFlags |= kEnded;
   if (mScreenFld != nullptr) mScreenFld->setToolbarEnabled(true);
   if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
+  if (mDest != nullptr && (mDest->mFlags2 & PRIdestParmStruct::kScreenWait) && mScreenFld != nullptr &&
+      !mScreenFld->embedded())
+    waitForWindow();
+}
+
+void PRIoutputScreen::waitForWindow() {
+  // The caller waits while the user works in the window. Its close box or
+  // a quit ends the wait and stays queued, so that the window closes
+  // (and this device with it) once the caller goes on; offscreen or
+  // without a display the wait ends once no event comes.
+  const bool waitsForUser = OSdisplay();
+  const uint32_t id = mScreenFld->oswindow() != nullptr ? mScreenFld->oswindow()->id() : 0;
+  while (mScreenFld != nullptr && OSvideo()) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, waitsForUser ? 250 : kIdleWaitMs) == 0) {
+      if (!waitsForUser) break;
+      wndevents::idle();
+      wndevents::updateWindows();
+      continue;
+    }
+    const bool closes = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.windowID == id &&
+                                               e.window.event == SDL_WINDOWEVENT_CLOSE);
+    if (closes) {
+      SDL_PushEvent(&e);
+      break;
+    }
+    wndevents::dispatch(e);
+    wndevents::updateWindows();
+  }
 }
 
 int32_t PRIoutputScreen::pageBottom(int32_t n) const {

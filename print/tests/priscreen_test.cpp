@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,11 +97,12 @@ class Screen : public ::testing::Test {
   }
   // A job of pages to device (2 or 3), each page with a black box at
   // (1 inch, 1 inch + page inches / 8) and two texts on one line.
-  PRIoutputScreen* print(int32_t device, int pages, uchar flags = 0) {
+  PRIoutputScreen* print(int32_t device, int pages, uchar flags = 0, uchar flags2 = 0) {
     PRIdestParmStruct dest;
     PRIinitDestinationParms(&dest);
     dest.mDevice = device;
     dest.mFlags = flags;
+    dest.mFlags2 = flags2;
     dest.mWindowRect[0] = 40, dest.mWindowRect[1] = 40, dest.mWindowRect[2] = 440, dest.mWindowRect[3] = 640;
     dest.mWindow = embedIn;
     PRIparmStruct parms;
@@ -121,6 +123,7 @@ class Screen : public ::testing::Test {
       text("left " + std::to_string(p), p, 0);
       text("right " + std::to_string(p), p, 3 * kInch);
     }
+    if (beforeEnd) beforeEnd();
     EXPECT_EQ(PRIendJob(job), 0u);
     EXPECT_TRUE(PRIisLiveJob(job)) << "the screen keeps the job";
     auto* screen = dynamic_cast<PRIoutputScreen*>(job->device);
@@ -150,6 +153,7 @@ class Screen : public ::testing::Test {
   }
 
   bool madeStacks = false;
+  std::function<void()> beforeEnd;  // runs just before the job ends
   HWNDstruct* embedIn = nullptr;  // the window the next report shows in
   PRIpageSetup savedSetup;
   bool keptSetup = false;
@@ -502,6 +506,67 @@ TEST_F(Screen, ThePreviewWindowsHaveTheirBars) {
   EXPECT_EQ(view2->window()->statusBar()->getText(1), "Page 1 of 3");
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(view2->window()->oswindow()->dc()->surface, "preview_pages", {32, 300}));
+}
+
+}  // namespace
+
+namespace {
+
+// A screen the caller waits on: events queued before the job ends reach
+// its window while the job's end waits (a toolbar click opens the page
+// view); its close box ends the wait and stays queued for the window.
+TEST_F(Screen, TheCallerWaitsOnAModalScreen) {
+  // The clicks on the toolbar's first button ("Print page") and the close
+  // box come while the end of the job waits.
+  // The device opens as the job ends: a window opened and closed tells the
+  // id its window gets.
+  static uint32_t sWindow = 0;
+  {
+    tqwnd probe(nullptr, qrect{0, 0, 9, 9}, 0, 0);
+    sWindow = probe.window()->id() + 1;
+  }
+  beforeEnd = [] {
+    SDL_AddTimer(
+        20,
+        [](Uint32, void*) -> Uint32 {
+          const qrect b = PRItqfScreen::buttonRect(0);
+          SDL_Event e;
+          SDL_zero(e);
+          e.button.windowID = sWindow;
+          e.button.button = SDL_BUTTON_LEFT;
+          e.button.clicks = 1;
+          e.button.x = (b.left + b.right) / 2;
+          e.button.y = (b.top + b.bottom) / 2;
+          for (Uint32 t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            e.type = t;
+            e.button.state = t == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            SDL_PushEvent(&e);
+          }
+          SDL_zero(e);
+          e.type = SDL_WINDOWEVENT;
+          e.window.windowID = sWindow;
+          e.window.event = SDL_WINDOWEVENT_CLOSE;
+          SDL_PushEvent(&e);
+          return 0;
+        },
+        nullptr);
+  };
+  // "Print page" goes to the job's owner, which the test counts.
+  static int sPrinted = 0;
+  sPrinted = 0;
+  const jobsetupanswer was = setjobsetupanswer([](PRIjobSetupShown&) {
+    ++sPrinted;
+    return false;
+  });
+  PRIoutputScreen* screen = print(kDevScreen, 2, 0, PRIdestParmStruct::kScreenWait);
+  setjobsetupanswer(was);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->window()->oswindow()->id(), sWindow);
+  EXPECT_EQ(screen->window()->toolbarButtons(), (std::vector<int32_t>{1, 2, 6})) << "the waiting layout";
+  EXPECT_EQ(sPrinted, 1) << "the click reached the window during the wait";
+  SDL_Event left;
+  EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT), 1) << "the close stays queued";
+  EXPECT_EQ(left.window.event, SDL_WINDOWEVENT_CLOSE);
 }
 
 }  // namespace
