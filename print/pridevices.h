@@ -37,6 +37,9 @@ class PRIoutputPrinter : public PRIoutputHDC {
   // as a row of squares of one point, set where the pattern's first row
   // has its bits.
   uint32_t drawLine(PRIobjectStruct* object) override;
+  // A text that is a web or mail address (http:, https:, mailto:) also
+  // becomes a link over its place in a PDF document.
+  uint32_t drawText(PRIobjectStruct* object) override;
 
  private:
   uint32_t openPage(const qprirect& paper, const qprirect& printable);

@@ -1,7 +1,9 @@
 #pragma once
 // The document the printer device draws into: a PDF or PostScript file made
 // through Cairo, one page at a time, each page a drawing context at the
-// printer's resolution whose origin is the printable area's top left.
+// printer's resolution whose origin is the printable area's top left. A
+// PDF has an outline of its pages (under the title when it has one) and
+// link annotations.
 
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +47,9 @@ class PRIdocument {
   // document's status.
   uint32_t finish();
   int32_t pages() const { return mPages; }
+  // A link annotation over r (the open page's device pixels, as its
+  // context draws) to uri; PDF only, nothing without an open page.
+  void link(const qrect& r, const std::string& uri);
   int32_t dpi() const { return mDpi; }
 
  private:
@@ -54,9 +59,13 @@ class PRIdocument {
   int32_t mKind = kOutPdf;
   int32_t mPages = 0;
   int32_t mDpi = kPriDocDpi;
+  int mOutlineRoot = 0;  // the title's outline entry (0: the outline's root)
   uint32_t mError = 0;
   bool mFinished = false;
 };
+
+// Whether a text is an address a link can open.
+bool PRIisLinkText(const std::string& text);
 
 // The file a setup's output writes: its file name, or "output.pdf" or
 // "output.ps" in the program's folder when it names none.

@@ -235,6 +235,16 @@ uint32_t PRIoutputPrinter::sendDevice(const uchar* text, int32_t length, uchar e
   return 0;
 }
 
+uint32_t PRIoutputPrinter::drawText(PRIobjectStruct* object) {
+  const uint32_t err = PRIoutputHDC::drawText(object);
+  if (err != 0 || object->value == nullptr || mHdc == nullptr) return err;
+  PRIdocument* doc = shared().doc.get();
+  if (doc == nullptr) return 0;
+  const std::string text = PRIobjectText(object);
+  if (PRIisLinkText(text)) doc->link(PRIconvRectToDC(mHdc, object->pos.rect), text);
+  return 0;
+}
+
 uint32_t PRIoutputPrinter::drawLine(PRIobjectStruct* object) {
   const int16_t pattern = object->border.penpattern;
   if (!(object->flags1 & PRIobjectStruct::k1Offscreen) || pattern == 0 || pattern == 1 || mHdc == nullptr)
