@@ -570,3 +570,33 @@ TEST_F(Screen, TheCallerWaitsOnAModalScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen report field's job sent on: asked to choose, the printer
+// opens the job setup dialog (cancelled: nothing goes), another device
+// its output (a text file keeps its name); not asked, straight to the
+// stack's destination.
+TEST_F(Screen, AFieldsJobGoesToTheChosenDestination) {
+  PRIoutputScreen* screen = print(kDevScreen, 1);
+  ASSERT_NE(screen, nullptr);
+  const std::string dir = maketempdir("priredirect");
+  PRIdestParmStruct& current = gPriCurDest();
+  const PRIdestParmStruct saved = current;
+  current.mDevice = kDevPrinter;
+  const jobsetupanswer was = setjobsetupanswer(nullptr);  // cancelled
+  EXPECT_FALSE(fldscreenreports().redirect(job, 1));
+  current.mDevice = kDevTextFile;
+  const std::string file = dir + "/sent.txt";
+  current.mTextFile.set(file.c_str(), kCsetNative);
+  EXPECT_TRUE(fldscreenreports().redirect(job, 1));
+  EXPECT_NE(pdfcheck::slurp(file).find("left 1"), std::string::npos);
+  std::filesystem::remove(file);
+  EXPECT_TRUE(fldscreenreports().redirect(job, 0));
+  EXPECT_NE(pdfcheck::slurp(file).find("right 1"), std::string::npos);
+  setjobsetupanswer(was);
+  current = saved;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
