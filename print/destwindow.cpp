@@ -3,8 +3,6 @@
 
 #include "print/destwindow.h"
 
-#include <SDL2/SDL.h>
-
 #include <cassert>
 #include <map>
 #include <string>
@@ -21,6 +19,7 @@
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
 #include "print/destdialog.h"
+#include "print/primodal.h"
 
 namespace {
 
@@ -291,43 +290,8 @@ PRIdestWindow::~PRIdestWindow() {
 
 void PRIdestWindow::run() {
   PRItqfPickDest& dialog = mProc->mDialog;
-  const bool waitsForUser = OSdisplay();
-  // On a real display a pause only turns the loop (timers, the caret).
-  const int32_t waitms = waitsForUser ? 250 : kIdleWaitMs;
-  while (dialog.isOpen()) {
-    SDL_Event e;
-    if (!OSvideo() || SDL_WaitEventTimeout(&e, waitms) == 0) {
-      if (!waitsForUser) dialog.cancel();
-      wndevents::idle();
-      wndevents::updateWindows();
-      continue;
-    }
-    OSwindow* os = oswindow();
-    switch (e.type) {
-      case SDL_QUIT:
-        dialog.cancel();
-        SDL_PushEvent(&e);
-        break;
-      case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-          dialog.ok();
-        else if (e.key.keysym.sym == SDLK_ESCAPE)
-          dialog.cancel();
-        else
-          wndevents::dispatch(e);
-        break;
-      case SDL_WINDOWEVENT:
-        if (os != nullptr && e.window.windowID == os->id() && e.window.event == SDL_WINDOWEVENT_CLOSE)
-          dialog.cancel();
-        else
-          wndevents::dispatch(e);
-        break;
-      default:
-        wndevents::dispatch(e);
-        break;
-    }
-    wndevents::updateWindows();
-  }
+  PRIrunModal([this] { return oswindow(); }, [&dialog] { return dialog.isOpen(); }, [&dialog] { dialog.ok(); },
+              [&dialog] { dialog.cancel(); });
   if (tqwnd::isValid(mProc->mWindow)) mProc->mWindow->setvisible(0);
 }
 

@@ -24,14 +24,8 @@ class PRIdestWindow {
   PRIdestWindow(const PRIdestWindow&) = delete;
   PRIdestWindow& operator=(const PRIdestWindow&) = delete;
 
-  // The modal wait: events go to the window layer until the dialog is
-  // closed by OK or Cancel (Return and Escape are taken here). Closing the
-  // window cancels; a quit cancels and stays queued for the program. On a
-  // real display it waits for the user; offscreen or without a display,
-  // once no event comes within kIdleWaitMs, a dialog still open is
-  // cancelled.
+  // The modal wait (print/primodal.h) until OK or Cancel.
   void run();
-  static constexpr int32_t kIdleWaitMs = 50;
 
   // The platform window; null once the dialog closed it.
   OSwindow* oswindow() const;

@@ -29,6 +29,7 @@
 #include "platform/wndevents.h"
 #include "print/pagesetup.h"
 #include "print/pridevices.h"
+#include "print/primodal.h"
 #include "print/prijob.h"
 #include "print/pristore.h"
 #include "print/pritextdev.h"
@@ -44,8 +45,6 @@ constexpr int32_t kPageGrow = 100;
 constexpr unsigned long kScrollToStart = 6, kScrollToEnd = 7;
 constexpr int32_t kInset = 4, kPageGap = 5;
 constexpr int32_t kErrNoWindow = 22;
-// Offscreen, the modal wait ends once no event comes within this.
-constexpr int32_t kIdleWaitMs = 50;
 // Titles of the preview windows (device 3, device 2), the status text
 // ("Page $ of $"), and the toolbar buttons' labels (18510 + button).
 constexpr int32_t kTitleScreen = 18500, kTitlePreview = 18501, kStatusText = 24959, kButtonText = 18510;
@@ -173,7 +172,7 @@ void PRIoutputScreen::waitForWindow() {
   const uint32_t id = mScreenFld->oswindow() != nullptr ? mScreenFld->oswindow()->id() : 0;
   while (mScreenFld != nullptr && OSvideo()) {
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, waitsForUser ? 250 : kIdleWaitMs) == 0) {
+    if (SDL_WaitEventTimeout(&e, waitsForUser ? 250 : kPriIdleWaitMs) == 0) {
       if (!waitsForUser) break;
       wndevents::idle();
       wndevents::updateWindows();
