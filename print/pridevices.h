@@ -80,6 +80,11 @@ class PRIoutputScreen : public PRIoutputHDC {
   // where the window scrolls by pixels.
   bool scroll(HWNDstruct* wnd, unsigned msg, unsigned long code, unsigned long position);
   void toggleZoom();
+  // The page view's scroll tip while its box is dragged ("Page n"), and
+  // closing it; there is one for the whole program.
+  void updateScrollTip(int32_t page);
+  static void closeScrollTip();
+  static bool smScrollTipOpen;
   // The page the user sees (the one under the middle of the continuous
   // view), horizontal page 1.
   void visPage(qpripage* page);

@@ -14,6 +14,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "fields/fldtip.h"
 #include "fields/tqfrepfields.h"
 #include "fields/tqfstatusbar.h"
 #include "platform/dlgdraw.h"
@@ -49,6 +50,8 @@ constexpr int32_t kErrNoWindow = 22;
 // ("Page $ of $"), and the toolbar buttons' labels (18510 + button).
 constexpr int32_t kTitleScreen = 18500, kTitlePreview = 18501, kStatusText = 24959, kButtonText = 18510;
 constexpr uint32_t kGreyedText = 0x8A8A8A;
+// The scroll tip of the page view: "Page $", placed from the pointer.
+constexpr int32_t kScrollTipText = 713, kTipAbove = 8, kTipLeftOfEdge = 20;
 constexpr int32_t kButtonWidth = 84, kButtonGap = 4, kBarInset = 3;
 // Destination flags the screen reads.
 constexpr uchar kCentre = 0x40, kFramePages = 0x80;
@@ -342,14 +345,44 @@ bool PRIoutputScreen::scroll(HWNDstruct*, unsigned msg, unsigned long code, unsi
     case kSBlineDown:
     case kSBpageDown: page = mCurPage + 1; break;
     case kSBthumbPosition: page = static_cast<int32_t>(position & 0xFFFF); break;
+    case kSBthumbTrack: updateScrollTip(static_cast<int32_t>(position & 0xFFFF)); return true;
     case kScrollToStart: page = 1; break;
     case kScrollToEnd: page = mPageCount; break;
+    case kSBendScroll: closeScrollTip(); return true;
     default: break;
   }
   page = page < 1 ? 1 : std::min(page, std::max(1, mPageCount));
   if (page != mCurPage) showPage(page);
   return true;
 }
+
+void PRIoutputScreen::updateScrollTip(int32_t page) {
+  HWNDstruct* wnd = mScreenFld != nullptr ? mScreenFld->hwnd() : nullptr;
+  if (wnd == nullptr) return;
+  // 8 pixels above the pointer, 20 left of the view's right edge.
+  qpoint mouse{0, 0};
+  WNDgetCursorPos(&mouse);
+  qrect frame;
+  WNDgetWindowRect(wnd, &frame);
+  qpoint right{0, static_cast<int32_t>(frame.right - frame.left)};
+  WNDmapWindowPoint(wnd, nullptr, &right);
+  const qpoint at{mouse.v - kTipAbove, right.h - kTipLeftOfEdge};
+  str255 t, n;
+  rstr(kScrollTipText, t);
+  n.set(std::to_string(page).c_str(), kCsetNative);
+  t.insertstr(n);
+  closeScrollTip();
+  FLDtip::showScrollTip(t, at);
+  smScrollTipOpen = true;
+}
+
+void PRIoutputScreen::closeScrollTip() {
+  if (!smScrollTipOpen) return;
+  FLDtip::close();
+  smScrollTipOpen = false;
+}
+
+bool PRIoutputScreen::smScrollTipOpen = false;
 
 void PRIoutputScreen::toggleZoom() {
   if (mDevice != kDevPreview) return;
@@ -879,10 +912,48 @@ bool PRItqfScreen::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uc
       mDragging = false;
       WNDreleaseCapture(0);
       return true;
+    case kWMnull:
+      // The held mouse's tick: past an edge the view scrolls.
+      if (!mDragging || (mScreen->mDevice == kDevPreview && !mScreen->zoomed())) break;
+      autoScroll(h, *point);
+      return true;
     default:
       break;
   }
   return tqwfld::mouse(h, msg, k, point, mayRunMethods);
+}
+
+void PRItqfScreen::autoScroll(HWNDstruct* h, const qpoint& point) {
+  qrect visible;
+  WNDgetClientRect(h, &visible);
+  // Steps past the edge: horizontally first, then vertically.
+  const auto steps = [](int32_t at, int32_t low, int32_t high, int32_t step) {
+    if (at < low) return (at - low - step) / step;
+    if (at > high) return (at - high + step) / step;
+    return 0;
+  };
+  const int32_t stepH = mScreen->scrollAmount(false), stepV = mScreen->scrollAmount(true);
+  int32_t s = steps(point.h, visible.left, visible.right, stepH);
+  const bool vertical = s == 0;
+  if (vertical) s = steps(point.v, visible.top, visible.bottom, stepV);
+  if (s == 0) return;
+  const short bar = vertical ? 1 : 0;
+  long low = 0, high = 0, page = 0, pos = 0;
+  WNDgetScrollRange(h, bar, &low, &high, &page);
+  WNDgetScrollPos(h, bar, &pos);
+  const long last = high - page + 1;
+  if (pos + s < low) s = static_cast<int32_t>(low - pos);
+  if (pos + s > last) s = static_cast<int32_t>(last - pos);
+  if (s == 0) return;
+  const int32_t shift = -s * (vertical ? stepV : stepH);
+  WNDsetScrollPos(h, bar, pos + s, 1);
+  WNDscrollWindow(h, vertical ? 0 : shift, vertical ? shift : 0);
+  // The selection follows the pointer over the output now under it.
+  const qprirect at = viewPoint(point);
+  mAnchor.right = at.right;
+  mAnchor.bottom = at.bottom;
+  mScreen->setSelRect(&mAnchor);
+  mScreen->updateStatusBar();
 }
 
 bool PRItqfScreen::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) {

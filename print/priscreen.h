@@ -80,6 +80,10 @@ class PRItqfScreen : public tqwfld {
  private:
   // A point of the window in print units of the device's view.
   qprirect viewPoint(const qpoint& point) const;
+  // While a drag holds the mouse past an edge of the view, one tick's
+  // scrolling: a step for each step's width past the edge (at least one),
+  // within the scroll range.
+  void autoScroll(HWNDstruct* h, const qpoint& point);
 
   PRIoutputScreen* mScreen = nullptr;
   qprirect mAnchor{0, 0, -1, -1};

@@ -16,6 +16,7 @@
 #include "core/text/machine.h"
 #include "core/value/fldval.h"
 #include "engine/stacks.h"
+#include "fields/fldtip.h"
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
 #include "platform/clipboard.h"
@@ -229,6 +230,14 @@ TEST_F(Screen, PageViewTurnsAndZooms) {
   const int32_t bx = 4 + static_cast<int32_t>((36 + 72 + 36) * s), by = 4 + static_cast<int32_t>((36 + 72 + 36) * s);
   EXPECT_EQ(shown(screen, bx, by), 0x000000u);
   EXPECT_EQ(shown(screen, 4 + static_cast<int32_t>(20 * s), by), 0xFFFFFFu);
+  // Dragging the box shows the page it stands for; the page stays until
+  // the box is let go.
+  screen->window()->scroll(wnd, kWMvScroll, kSBthumbTrack, 3, 0);
+  EXPECT_EQ(screen->currentPage(), 1);
+  EXPECT_TRUE(FLDtip::shown());
+  EXPECT_EQ(FLDtip::text(), "Page 3");
+  screen->window()->scroll(wnd, kWMvScroll, kSBendScroll, 0, 0);
+  EXPECT_FALSE(FLDtip::shown());
   screen->window()->toolbar(5);
   EXPECT_TRUE(screen->zoomed());
   EXPECT_EQ(screen->scale(), 1.0);
@@ -597,6 +606,46 @@ TEST_F(Screen, AFieldsJobGoesToTheChosenDestination) {
   setjobsetupanswer(was);
   current = saved;
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A drag held below the view's bottom scrolls on each tick of the held
+// mouse: a step while less than a step below, two from a step below, none
+// on the edge itself, and never past the last position.
+TEST_F(Screen, ADragPastTheEdgeScrollsTheView) {
+  PRIoutputScreen* screen = print(kDevScreen, 3);
+  ASSERT_NE(screen, nullptr);
+  PRItqfScreen* field = screen->window();
+  HWNDstruct* wnd = field->hwnd();
+  qrect client;
+  WNDgetClientRect(wnd, &client);
+  const int32_t step = screen->scrollAmount(true);
+  qpoint from{100, 100};
+  ASSERT_TRUE(field->mouse(wnd, kWMlButtonDown, nullptr, &from, 0));
+  const auto tick = [&](int32_t v) {
+    qpoint at{v, 100};
+    field->mouse(wnd, kWMnull, nullptr, &at, 0);
+    long pos = 0;
+    WNDgetScrollPos(wnd, 1, &pos);
+    return pos;
+  };
+  EXPECT_EQ(tick(client.bottom), 0);
+  EXPECT_EQ(tick(client.bottom + 1), 1);
+  EXPECT_EQ(tick(client.bottom + step - 1), 2);
+  EXPECT_EQ(tick(client.bottom + step), 4);
+  EXPECT_TRUE(screen->hasSelection());
+  EXPECT_GT(screen->selRect().bottom, PRIconvFromScreen(client.bottom + 4 * step));
+  long low = 0, high = 0, page = 0;
+  WNDgetScrollRange(wnd, 1, &low, &high, &page);
+  long last = 0;
+  for (int i = 0; i < 200; ++i) last = tick(client.bottom + 100 * step);
+  EXPECT_EQ(last, high - page + 1) << "the last position";
+  qpoint up{100, 100};
+  field->mouse(wnd, kWMlButtonUp, nullptr, &up, 0);
+  EXPECT_EQ(tick(client.bottom + step), last) << "no drag, no scrolling";
 }
 
 }  // namespace
