@@ -626,7 +626,7 @@ TEST_F(Screen, ADragPastTheEdgeScrollsTheView) {
   qpoint from{100, 100};
   ASSERT_TRUE(field->mouse(wnd, kWMlButtonDown, nullptr, &from, 0));
   const auto tick = [&](int32_t v) {
-    qpoint at{v, 100};
+    qpoint at{v, 200};
     field->mouse(wnd, kWMnull, nullptr, &at, 0);
     long pos = 0;
     WNDgetScrollPos(wnd, 1, &pos);
