@@ -132,6 +132,17 @@ bool ixPRIisOpen() {
   return gOpenCount > 0;
 }
 
+void ixPRIeventLoop(const std::function<void()>& loop) {
+  int count = 0;
+  {
+    std::lock_guard<std::mutex> hold(gLock);
+    count = std::exchange(gOpenCount, 0);
+  }
+  loop();
+  std::lock_guard<std::mutex> hold(gLock);
+  gOpenCount = count;
+}
+
 int16_t xPRIgetPaperDimensions(const PRIpageSetup* setup, int32_t (&paper)[4], int32_t (&printable)[4]) {
   PRIpageSetup current;
   if (setup == nullptr) {

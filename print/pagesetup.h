@@ -5,6 +5,7 @@
 // because it is all the print engine holds so far; printing grows beside it.
 
 #include <cstdint>
+#include <functional>
 
 #include "core/text/strxxx.h"
 
@@ -59,6 +60,9 @@ void PRIopen();
 void PRIclose();
 // Whether the print interface is open (PRIopen more often than PRIclose).
 bool ixPRIisOpen();
+// Runs an event loop (a modal wait) with the print interface counted as
+// closed, and its open count as it was afterwards.
+void ixPRIeventLoop(const std::function<void()>& loop);
 // The paper and printable rectangles of a setup (null: the current one) in
 // print units (micrometres: left, top, right, bottom, inclusive), the
 // paper's top left at 0: the paper at the setup's scale and orientation;

@@ -54,7 +54,7 @@ constexpr uint32_t kGreyedText = 0x8A8A8A;
 constexpr int32_t kScrollTipText = 713, kTipAbove = 8, kTipLeftOfEdge = 20;
 constexpr int32_t kButtonWidth = 84, kButtonGap = 4, kBarInset = 3;
 // Destination flags the screen reads.
-constexpr uchar kCentre = 0x40, kFramePages = 0x80;
+constexpr uchar kCascade = 0x20, kCentre = 0x40, kFramePages = 0x80;
 constexpr uint32_t kPageFrameColour = 0x808080;
 constexpr uint32_t kViewBackground = 0xC0C0C0;
 
@@ -115,6 +115,18 @@ uint32_t PRIoutputScreen::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
     return kErrNoWindow;
   }
   mScreenFld = field;
+  if (dest != nullptr && !(dest->mFlags & kCentre) && (dest->mFlags & kCascade) && field->oswindow() != nullptr) {
+    // Cascaded from the front preview window of the same kind: its top
+    // left with this window's size, moved to the next cascade place.
+    if (const PRItqfScreen* front = PRItqfScreen::frontOfLayout(field)) {
+      qrect mine, theirs;
+      field->getwnd()->getwrect(mine);
+      front->getwnd()->getwrect(theirs);
+      qrect placed{theirs.top, theirs.left, theirs.top + mine.bottom - mine.top, theirs.left + mine.right - mine.left};
+      field->getwnd()->cascadeWindow(placed);
+      field->getwnd()->setwrect(placed, 1);
+    }
+  }
   if (dest != nullptr && (dest->mFlags & kCentre) && field->oswindow() != nullptr) {
     qrect screen, frame;
     GDIgetScreenRect(15, &screen);
@@ -163,7 +175,7 @@ void PRIoutputScreen::end() {
   if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
   if (mDest != nullptr && (mDest->mFlags2 & PRIdestParmStruct::kScreenWait) && mScreenFld != nullptr &&
       !mScreenFld->embedded())
-    waitForWindow();
+    ixPRIeventLoop([this] { waitForWindow(); });
 }
 
 void PRIoutputScreen::waitForWindow() {
@@ -756,7 +768,28 @@ class PRItqfScreen::toolProc final : public WNDprocClass {
   PRItqfScreen& mField;
 };
 
+namespace {
+// The preview fields with windows of their own, the newest last.
+std::vector<PRItqfScreen*>& ownWindows() {
+  static std::vector<PRItqfScreen*> open;
+  return open;
+}
+}  // namespace
+
 PRItqfScreen::PRItqfScreen(PRIoutputScreen* screen) : tqwfld(kKind), mScreen(screen) {}
+
+const PRItqfScreen* PRItqfScreen::frontOfLayout(const PRItqfScreen* besides) {
+  // The front one: the top window when it is such a preview, else the
+  // newest.
+  const tqwnd* top = tqwnd::topWindow();
+  const PRItqfScreen* newest = nullptr;
+  for (const PRItqfScreen* f : ownWindows()) {
+    if (f == besides || f->mLayout != besides->mLayout) continue;
+    if (f->getwnd() == top) return f;
+    newest = f;
+  }
+  return newest;
+}
 
 const std::vector<int32_t>& PRItqfScreen::toolbarButtons() const { return layoutButtons(mLayout); }
 
@@ -771,6 +804,7 @@ void PRItqfScreen::setToolbarEnabled(bool on) {
 }
 
 PRItqfScreen::~PRItqfScreen() {
+  std::erase(ownWindows(), this);
   release();
   if (PRIoutputScreen* screen = mScreen) {
     // The window goes first: the device goes with it.
@@ -796,6 +830,7 @@ PRItqfScreen::~PRItqfScreen() {
 
 bool PRItqfScreen::openWindow(const qrect& rect, const std::string& title, int32_t layout) {
   mLayout = layout;
+  ownWindows().push_back(this);
   qrect bounds = rect;
   if (bounds.right - bounds.left + 1 <= 10 || bounds.bottom - bounds.top + 1 <= 10) {
     GDIgetScreenRect(15, &bounds);

@@ -71,6 +71,9 @@ class PRItqfScreen : public tqwfld {
   void setToolbarEnabled(bool on);
   bool toolbarEnabled() const { return mToolsOn; }
   HWNDstruct* toolbarWindow() const { return mToolWnd; }
+  // The front preview window of besides' layout other than besides (null:
+  // none), which a cascaded window is placed from.
+  static const PRItqfScreen* frontOfLayout(const PRItqfScreen* besides);
   // The window's root (null inside another window).
   HWNDstruct* frameWindow() const { return mFrame; }
   // The status bar (field 4): null for a field inside another window.

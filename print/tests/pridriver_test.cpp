@@ -131,6 +131,19 @@ TEST_F(StoredDriverInfo, DamagedFormsAreRefusedAndChangeNothing) {
   EXPECT_EQ(size, 0);
 }
 
+TEST(DriverInfoClosed, TheEventLoopRunsWithPrintingClosed) {
+  PRIopen();
+  PRIopen();
+  bool openInside = true;
+  ixPRIeventLoop([&] { openInside = ixPRIisOpen(); });
+  EXPECT_FALSE(openInside);
+  EXPECT_TRUE(ixPRIisOpen());
+  PRIclose();
+  EXPECT_TRUE(ixPRIisOpen()) << "the count was 2 again";
+  PRIclose();
+  EXPECT_FALSE(ixPRIisOpen());
+}
+
 TEST(DriverInfoClosed, EveryCallNeedsPrintingOpen) {
   ASSERT_FALSE(ixPRIisOpen());
   PRIpageSetup s;

@@ -649,3 +649,31 @@ TEST_F(Screen, ADragPastTheEdgeScrollsTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cascaded preview opens at the next cascade place from the front
+// preview of its kind, with its own size.
+TEST_F(Screen, ACascadedPreviewStepsFromTheFrontOne) {
+  PRIoutputScreen* first = print(kDevScreen, 1);
+  ASSERT_NE(first, nullptr);
+  PRIjobStruct* firstJob = job;
+  PRIoutputScreen* second = print(kDevScreen, 1, 0x20);
+  ASSERT_NE(second, nullptr);
+  qrect a, b;
+  first->window()->getwnd()->getwrect(a);
+  second->window()->getwnd()->getwrect(b);
+  EXPECT_GT(b.top, a.top);
+  EXPECT_GT(b.left, a.left);
+  EXPECT_EQ(b.bottom - b.top, a.bottom - a.top);
+  EXPECT_EQ(b.right - b.left, a.right - a.left);
+  EXPECT_EQ(PRItqfScreen::frontOfLayout(first->window()), second->window());
+  while (PRIisLiveJob(firstJob) && firstJob->device != nullptr) {
+    PRIoutput* device = firstJob->device;
+    device->close();
+    delete device;
+  }
+  if (PRIisLiveJob(firstJob)) PRIkillJob(firstJob);
+}
+
+}  // namespace
