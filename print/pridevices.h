@@ -108,6 +108,12 @@ class PRIoutputScreen : public PRIoutputHDC {
   // picture when it is not null.
   std::string copySelection(std::vector<uint8_t>* picture);
 
+  // Where the view's print units (the first page's top left at 0, 0,
+  // unscrolled; the page view's printable area unscaled) lie in the
+  // window, and back.
+  void viewOrigin(double& x0, double& y0) const;
+  qpripos viewOfWindow(const qpoint& point) const;
+  qpoint windowOfView(int32_t h, int32_t v) const;
   PRItqfScreen* window() const { return mScreenFld; }
   int32_t pageCount() const { return mPageCount; }
   int32_t currentPage() const { return mCurPage; }

@@ -535,12 +535,10 @@ bool PRIoutputScreen::paint(HWNDstruct* wnd, WNDpaintStruct* ps) {
       if (mJob->error == 0) mJob->error = err;
     }
   }
-  if (hasSelection() && mDevice == kDevScreen) {
-    qprirect shown = mSelRect;
-    shown.offset(PRIconvFromScreen(-mScrollAmountH * static_cast<int32_t>(posh)),
-                 PRIconvFromScreen(-mScrollAmountV * static_cast<int32_t>(posv)));
-    qrect frame;
-    PRIconvRectToScreen(shown, frame);
+  if (hasSelection()) {
+    const qpoint topleft = windowOfView(mSelRect.left, mSelRect.top);
+    const qpoint bottomright = windowOfView(mSelRect.right, mSelRect.bottom);
+    qrect frame{topleft.v, topleft.h, bottomright.v, bottomright.h};
     GDIdrawFocusRect(dc, &frame);
   }
   PRIclose();
@@ -565,6 +563,46 @@ void limitSide(int32_t& start, int32_t& end) {
 void PRIoutputScreen::limitToDrawing(qprirect& r) {
   limitSide(r.left, r.right);
   limitSide(r.top, r.bottom);
+}
+
+void PRIoutputScreen::viewOrigin(double& x0, double& y0) const {
+  HWNDstruct* wnd = mScreenFld != nullptr ? mScreenFld->hwnd() : nullptr;
+  long posv = 0, posh = 0;
+  if (wnd != nullptr) {
+    WNDgetScrollPos(wnd, 1, &posv);
+    WNDgetScrollPos(wnd, 0, &posh);
+  }
+  if (mDevice == kDevScreen) {
+    x0 = -static_cast<double>(mScrollAmountH) * static_cast<double>(posh);
+    y0 = -static_cast<double>(mScrollAmountV) * static_cast<double>(posv);
+    return;
+  }
+  // The page view: the shown page's printable area on its sheet, scaled;
+  // the bar scrolls only while zoomed.
+  PRIpageStruct info;
+  info.page = qpripage{1, static_cast<int16_t>(std::max(1, mCurPage))};
+  if (mJob != nullptr) iPRIgetPageInfo(mJob, &info);
+  const double sx = zoomed() ? static_cast<double>(mScrollAmountH) * static_cast<double>(posh) : 0;
+  const double sy = zoomed() ? static_cast<double>(mScrollAmountV) * static_cast<double>(posv) : 0;
+  x0 = kInset - sx + static_cast<int32_t>(PRIconvToScreen(info.printable.left) * mScale);
+  y0 = kInset - sy + static_cast<int32_t>(PRIconvToScreen(info.printable.top) * mScale);
+}
+
+qpripos PRIoutputScreen::viewOfWindow(const qpoint& point) const {
+  double x0 = 0, y0 = 0;
+  viewOrigin(x0, y0);
+  const double k = mDevice == kDevPreview && mScale > 0 ? mScale : 1.0;
+  const auto x = static_cast<int32_t>((point.h - x0) / k), y = static_cast<int32_t>((point.v - y0) / k);
+  qpripos at;
+  at.rect = qprirect(PRIconvFromScreen(x), PRIconvFromScreen(y), PRIconvFromScreen(x), PRIconvFromScreen(y));
+  return at;
+}
+
+qpoint PRIoutputScreen::windowOfView(int32_t h, int32_t v) const {
+  double x0 = 0, y0 = 0;
+  viewOrigin(x0, y0);
+  const double k = mDevice == kDevPreview && mScale > 0 ? mScale : 1.0;
+  return qpoint{static_cast<int32_t>(y0 + PRIconvToScreen(v) * k), static_cast<int32_t>(x0 + PRIconvToScreen(h) * k)};
 }
 
 void PRIoutputScreen::setSelRect(const qprirect* rect) {
@@ -916,12 +954,8 @@ bool PRItqfScreen::scroll(HWNDstruct* h, unsigned msg, unsigned long code, long 
 }
 
 qprirect PRItqfScreen::viewPoint(const qpoint& point) const {
-  long posv = 0, posh = 0;
-  WNDgetScrollPos(hwnd(), 1, &posv);
-  WNDgetScrollPos(hwnd(), 0, &posh);
-  const int32_t x = point.h + mScreen->scrollAmount(false) * static_cast<int32_t>(posh);
-  const int32_t y = point.v + mScreen->scrollAmount(true) * static_cast<int32_t>(posv);
-  return qprirect(PRIconvFromScreen(x), PRIconvFromScreen(y), PRIconvFromScreen(x), PRIconvFromScreen(y));
+  const qpripos at = mScreen->viewOfWindow(point);
+  return qprirect(at.rect.left, at.rect.top, at.rect.left, at.rect.top);
 }
 
 bool PRItqfScreen::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {

@@ -677,3 +677,35 @@ TEST_F(Screen, ACascadedPreviewStepsFromTheFrontOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the page view a drag over the scaled sheet selects the page's output
+// under it: around "left 1" only that text; its frame is drawn there.
+TEST_F(Screen, ThePageViewSelectsWhatTheSheetShows) {
+  PRIoutputScreen* screen = print(kDevPreview, 1);
+  ASSERT_NE(screen, nullptr);
+  PRItqfScreen* field = screen->window();
+  HWNDstruct* wnd = field->hwnd();
+  const double s = screen->scale();
+  ASSERT_LT(s, 1.0);
+  // The printable area's top left on the sheet, 4 pixels in.
+  const double x0 = 4 + static_cast<int32_t>(PRIconvToScreen(10000) * s);
+  const double y0 = 4 + static_cast<int32_t>(PRIconvToScreen(10000) * s);
+  const auto at = [&](double inchesH, double inchesV) {
+    return qpoint{static_cast<int32_t>(y0 + 72 * inchesV * s), static_cast<int32_t>(x0 + 72 * inchesH * s)};
+  };
+  qpoint from = at(-0.1, 2.9), to = at(2.3, 3.4);
+  field->mouse(wnd, kWMlButtonDown, nullptr, &from, 0);
+  field->mouse(wnd, kWMmouseMove, nullptr, &to, 0);
+  field->mouse(wnd, kWMlButtonUp, nullptr, &to, 0);
+  ASSERT_TRUE(screen->hasSelection());
+  EXPECT_NEAR(screen->selRect().top, static_cast<int32_t>(2.9 * kInch), kInch / 20);
+  EXPECT_NEAR(screen->selRect().right, static_cast<int32_t>(2.3 * kInch), kInch / 20);
+  EXPECT_EQ(screen->selectionText(), "left 1");
+  const qpoint corner = screen->windowOfView(screen->selRect().left, screen->selRect().top);
+  EXPECT_NEAR(corner.h, from.h, 1);
+  EXPECT_NEAR(corner.v, from.v, 1);
+}
+
+}  // namespace
