@@ -55,6 +55,18 @@ struct destInfo {
   destInfo& operator=(const destInfo&) = delete;
 };
 
+// Calls use(dest, info) with a printer (empty: the default one) and what
+// the server tells of it; false when it knows neither.
+template <typename F>
+bool withDestInfo(const std::string& printer, F&& use) {
+  destList list;
+  cups_dest_t* d = list.find(printer);
+  if (d == nullptr) return false;
+  destInfo info(d);
+  if (info.info == nullptr) return false;
+  return use(d, info.info);
+}
+
 }  // namespace
 
 std::vector<CUPSprinter> CUPSlistPrinters() {
@@ -83,51 +95,42 @@ std::string CUPSdefaultPrinter() {
 
 bool CUPSlistMedia(const std::string& printer, std::vector<CUPSmedia>& media) {
   media.clear();
-  destList list;
-  cups_dest_t* d = list.find(printer);
-  if (d == nullptr) return false;
-  destInfo info(d);
-  if (info.info == nullptr) return false;
-  const int n = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, d, info.info, CUPS_MEDIA_FLAGS_DEFAULT);
-  for (int i = 0; i < n; ++i) {
-    cups_size_t s;
-    if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, d, info.info, i, CUPS_MEDIA_FLAGS_DEFAULT, &s))
-      media.push_back(mediaOf(s));
-  }
-  return !media.empty();
+  return withDestInfo(printer, [&](cups_dest_t* d, cups_dinfo_t* info) {
+    const int n = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, d, info, CUPS_MEDIA_FLAGS_DEFAULT);
+    for (int i = 0; i < n; ++i) {
+      cups_size_t s;
+      if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, d, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &s))
+        media.push_back(mediaOf(s));
+    }
+    return !media.empty();
+  });
 }
 
 bool CUPSdefaultMedia(const std::string& printer, CUPSmedia& media) {
-  destList list;
-  cups_dest_t* d = list.find(printer);
-  if (d == nullptr) return false;
-  destInfo info(d);
-  if (info.info == nullptr) return false;
-  cups_size_t s;
-  if (!cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info.info, CUPS_MEDIA_FLAGS_DEFAULT, &s)) return false;
-  media = mediaOf(s);
-  return true;
+  return withDestInfo(printer, [&](cups_dest_t* d, cups_dinfo_t* info) {
+    cups_size_t s;
+    if (!cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info, CUPS_MEDIA_FLAGS_DEFAULT, &s)) return false;
+    media = mediaOf(s);
+    return true;
+  });
 }
 
 bool CUPSlistResolutions(const std::string& printer, std::vector<CUPSresolution>& resolutions) {
   resolutions.clear();
-  destList list;
-  cups_dest_t* d = list.find(printer);
-  if (d == nullptr) return false;
-  destInfo info(d);
-  if (info.info == nullptr) return false;
-  ipp_attribute_t* a = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, info.info, "printer-resolution");
-  constexpr double kCmPerInch = 2.54;
-  for (int i = 0, n = a != nullptr ? ippGetCount(a) : 0; i < n; ++i) {
-    int yres = 0;
-    ipp_res_t units = IPP_RES_PER_INCH;
-    const int xres = ippGetResolution(a, i, &yres, &units);
-    CUPSresolution r;
-    r.h = units == IPP_RES_PER_CM ? static_cast<int32_t>(xres * kCmPerInch) : xres;
-    r.v = units == IPP_RES_PER_CM ? static_cast<int32_t>(yres * kCmPerInch) : yres;
-    resolutions.push_back(r);
-  }
-  return !resolutions.empty();
+  return withDestInfo(printer, [&](cups_dest_t* d, cups_dinfo_t* info) {
+    ipp_attribute_t* a = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, info, "printer-resolution");
+    constexpr double kCmPerInch = 2.54;
+    for (int i = 0, n = a != nullptr ? ippGetCount(a) : 0; i < n; ++i) {
+      int yres = 0;
+      ipp_res_t units = IPP_RES_PER_INCH;
+      const int xres = ippGetResolution(a, i, &yres, &units);
+      CUPSresolution r;
+      r.h = units == IPP_RES_PER_CM ? static_cast<int32_t>(xres * kCmPerInch) : xres;
+      r.v = units == IPP_RES_PER_CM ? static_cast<int32_t>(yres * kCmPerInch) : yres;
+      resolutions.push_back(r);
+    }
+    return !resolutions.empty();
+  });
 }
 
 std::string CUPSjoinOptions(const CUPSoptions& options) {

@@ -27,7 +27,7 @@ using namespace destfld;
 
 constexpr int32_t kMargin = 12, kTabTop = 10, kTabHeight = 22, kTabWidth = 110, kPaneTop = 44;
 constexpr int32_t kLineHeight = 22, kValueLeft = 210, kBoxSize = 12;
-constexpr int32_t kButtonWidth = 88, kButtonHeight = 22, kButtonBelow = 12;
+constexpr int32_t kButtonWidth = 88;
 constexpr uint32_t kGreyedText = 0x8A8A8A;
 constexpr int32_t kTitleText = 1977, kOkText = 1975, kCancelText = 1976;
 
@@ -99,8 +99,7 @@ class PRIdestWindow::proc final : public WNDprocClass {
   }
 
   PRItqfPickDest& mDialog;
-  tqwnd* mWindow = nullptr;
-  HWNDstruct* mRoot = nullptr;
+  PRIdialogFrame* mFrame = nullptr;
 
  private:
   // The entry that takes the characters typed (0: none), and whether the
@@ -140,8 +139,7 @@ class PRIdestWindow::proc final : public WNDprocClass {
 
   // The window follows the dialog: hidden once it closed, else drawn again.
   void changed() {
-    if (!mDialog.isOpen() && tqwnd::isValid(mWindow)) mWindow->setvisible(0);
-    if (WNDisValid(mRoot)) WNDinvalidateRect(mRoot, nullptr);
+    if (mFrame != nullptr) mFrame->changed(mDialog.isOpen());
   }
 
   // The fields of the pane shown that are visible, in order.
@@ -267,37 +265,22 @@ class PRIdestWindow::proc final : public WNDprocClass {
 };
 
 PRIdestWindow::PRIdestWindow(PRItqfPickDest& dialog) : mProc(new proc(dialog)) {
-  WND_init();
-  auto* w = new tqwnd(nullptr, qrect{0, 0, kHeight - 1, kWidth - 1}, tqwnd::kKindModal | tqwnd::kStyleMovable, 0);
-  w->settitle(text(kTitleText));
-  w->centreWindow();
-  qrect client{0, 0, kHeight - 1, kWidth - 1};
-  mProc->mRoot = doCreateWindow(nullptr, w->window(), kWSvisible, 0, mProc, &client, nullptr);
-  mProc->mWindow = w;
-  // The modal window takes the keys until it goes.
-  mKeysBefore = WNDgetCapture(kCaptureKey);
-  WNDsetCapture(mProc->mRoot, kCaptureKey);
-  w->tofront(1, 1);
-  wndevents::updateWindows();
+  mProc->mFrame = new PRIdialogFrame(mProc, kWidth, kHeight, text(kTitleText));
 }
 
 PRIdestWindow::~PRIdestWindow() {
-  if (WNDisValid(mProc->mRoot)) WNDdestroyWindow(mProc->mRoot);
-  if (tqwnd::isValid(mProc->mWindow)) delete mProc->mWindow;
+  delete mProc->mFrame;
   delete mProc;
-  if (WNDisValid(mKeysBefore)) WNDsetCapture(mKeysBefore, kCaptureKey);
 }
 
 void PRIdestWindow::run() {
   PRItqfPickDest& dialog = mProc->mDialog;
   PRIrunModal([this] { return oswindow(); }, [&dialog] { return dialog.isOpen(); }, [&dialog] { dialog.ok(); },
               [&dialog] { dialog.cancel(); });
-  if (tqwnd::isValid(mProc->mWindow)) mProc->mWindow->setvisible(0);
+  mProc->mFrame->changed(false);
 }
 
-OSwindow* PRIdestWindow::oswindow() const {
-  return tqwnd::isValid(mProc->mWindow) ? mProc->mWindow->window() : nullptr;
-}
+OSwindow* PRIdestWindow::oswindow() const { return mProc->mFrame->oswindow(); }
 
 qrect PRIdestWindow::tabrect(int16_t pane) {
   const int32_t left = kMargin + (pane - 1) * (kTabWidth + 4);
@@ -311,12 +294,6 @@ qrect PRIdestWindow::linerect(int32_t n) {
   return qrect{top, kMargin, top + kLineHeight - 1, kWidth - kMargin - 1};
 }
 
-qrect PRIdestWindow::okrect() {
-  const int32_t top = kHeight - kButtonBelow - kButtonHeight, right = kWidth - kMargin - 1;
-  return qrect{top, right - kButtonWidth + 1, top + kButtonHeight - 1, right};
-}
+qrect PRIdestWindow::okrect() { return PRIdialogFrame::okrect(kWidth, kHeight); }
 
-qrect PRIdestWindow::cancelrect() {
-  const qrect ok = okrect();
-  return qrect{ok.top, ok.left - 8 - kButtonWidth, ok.bottom, ok.left - 9};
-}
+qrect PRIdestWindow::cancelrect() { return PRIdialogFrame::cancelrect(kWidth, kHeight); }

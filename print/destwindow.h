@@ -40,5 +40,4 @@ class PRIdestWindow {
  private:
   class proc;
   proc* mProc;
-  HWNDstruct* mKeysBefore = nullptr;  // the window that held the keys
 };

@@ -30,22 +30,29 @@ mediaCache& cache() {
   return c;
 }
 
+// What a printer told (asked through ask once), copied out under the lock.
+template <typename T>
+std::vector<T> askedOnce(std::map<std::string, std::vector<T>>& kept, const std::string& printer,
+                         bool (*ask)(const std::string&, std::vector<T>&)) {
+  std::lock_guard<std::mutex> hold(cache().lock);
+  auto found = kept.find(printer);
+  if (found == kept.end()) {
+    std::vector<T> told;
+    ask(printer, told);
+    found = kept.emplace(printer, std::move(told)).first;
+  }
+  return found->second;
+}
+
 }  // namespace
 
 bool PRIprinterMargins(const std::string& printer, int32_t width, int32_t length, int32_t (&margins)[4]) {
   if (printer.empty()) return false;
-  mediaCache& c = cache();
-  std::lock_guard<std::mutex> hold(c.lock);
-  auto found = c.byprinter.find(printer);
-  if (found == c.byprinter.end()) {
-    std::vector<CUPSmedia> media;
-    CUPSlistMedia(printer, media);
-    found = c.byprinter.emplace(printer, std::move(media)).first;
-  }
+  const std::vector<CUPSmedia> media = askedOnce(cache().byprinter, printer, CUPSlistMedia);
   // The closest medium within the match on both sides.
   const CUPSmedia* best = nullptr;
   int32_t bestw = kPriPaperMatch, bestl = kPriPaperMatch;
-  for (const CUPSmedia& m : found->second) {
+  for (const CUPSmedia& m : media) {
     const int32_t dw = std::abs(m.width * kUnitsPerCupsUnit - width);
     const int32_t dl = std::abs(m.length * kUnitsPerCupsUnit - length);
     if (dw < bestw && dl < bestl) best = &m, bestw = dw, bestl = dl;
@@ -70,15 +77,7 @@ namespace {
 // The printer's resolutions, asked once (an empty name: the default
 // printer).
 std::vector<CUPSresolution> resolutionsOf(const std::string& printer) {
-  mediaCache& c = cache();
-  std::lock_guard<std::mutex> hold(c.lock);
-  auto found = c.resolutions.find(printer);
-  if (found == c.resolutions.end()) {
-    std::vector<CUPSresolution> offered;
-    CUPSlistResolutions(printer, offered);
-    found = c.resolutions.emplace(printer, std::move(offered)).first;
-  }
-  return found->second;
+  return askedOnce(cache().resolutions, printer, CUPSlistResolutions);
 }
 
 // CUPS's orientations: portrait, landscape, reverse landscape, reverse

@@ -1,16 +1,56 @@
-// The modal wait of the print layer's drawn dialogs over SDL's queue.
+// The print layer's drawn dialogs: their modal window, and their modal
+// wait over SDL's queue.
 
 #include "print/primodal.h"
 
 #include <SDL2/SDL.h>
 
+#include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
 namespace {
 // On a real display a pause only turns the loop (timers, the caret).
 constexpr int32_t kDisplayWaitMs = 250;
+constexpr int32_t kMargin = 12, kButtonWidth = 88, kButtonHeight = 22, kButtonBelow = 12, kButtonGap = 8;
 }  // namespace
+
+PRIdialogFrame::PRIdialogFrame(WNDprocClass* proc, int32_t width, int32_t height, const std::string& title) {
+  WND_init();
+  mWindow = new tqwnd(nullptr, qrect{0, 0, height - 1, width - 1}, tqwnd::kKindModal | tqwnd::kStyleMovable, 0);
+  mWindow->settitle(title);
+  mWindow->centreWindow();
+  qrect client{0, 0, height - 1, width - 1};
+  mRoot = doCreateWindow(nullptr, mWindow->window(), kWSvisible, 0, proc, &client, nullptr);
+  mKeysBefore = WNDgetCapture(kCaptureKey);
+  WNDsetCapture(mRoot, kCaptureKey);
+  mWindow->tofront(1, 1);
+  wndevents::updateWindows();
+}
+
+PRIdialogFrame::~PRIdialogFrame() {
+  if (WNDisValid(mRoot)) WNDdestroyWindow(mRoot);
+  if (tqwnd::isValid(mWindow)) delete mWindow;
+  if (WNDisValid(mKeysBefore)) WNDsetCapture(mKeysBefore, kCaptureKey);
+}
+
+OSwindow* PRIdialogFrame::oswindow() const { return tqwnd::isValid(mWindow) ? mWindow->window() : nullptr; }
+
+void PRIdialogFrame::changed(bool open) {
+  if (!open && tqwnd::isValid(mWindow)) mWindow->setvisible(0);
+  if (WNDisValid(mRoot)) WNDinvalidateRect(mRoot, nullptr);
+}
+
+qrect PRIdialogFrame::okrect(int32_t width, int32_t height) {
+  const int32_t top = height - kButtonBelow - kButtonHeight, right = width - kMargin - 1;
+  return qrect{top, right - kButtonWidth + 1, top + kButtonHeight - 1, right};
+}
+
+qrect PRIdialogFrame::cancelrect(int32_t width, int32_t height) {
+  const qrect ok = okrect(width, height);
+  return qrect{ok.top, ok.left - kButtonGap - kButtonWidth, ok.bottom, ok.left - kButtonGap - 1};
+}
 
 void PRIrunModal(const std::function<OSwindow*()>& os, const std::function<bool()>& isOpen,
                  const std::function<void()>& confirm, const std::function<void()>& cancel) {

@@ -1,6 +1,7 @@
 #pragma once
-// The modal wait of the print layer's drawn dialogs: events go to the
-// window layer until the dialog is closed, Return confirming and Escape
+// The print layer's drawn dialogs: their modal window, and their modal
+// wait. In the wait events go to the window layer until the dialog is
+// closed, Return confirming and Escape
 // cancelling; the window's close box cancels, and a quit cancels and stays
 // queued for the program. On a real display it waits for the user;
 // offscreen or without a display, once no event comes within
@@ -8,8 +9,38 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+
+#include "platform/screen.h"
 
 class OSwindow;
+class WNDprocClass;
+class tqwnd;
+struct HWNDstruct;
+
+// A movable modal window, centred and in front, whose client area is one
+// window answered by proc (which outlives the frame); it takes the keys
+// while it lives and gives them back when it goes.
+class PRIdialogFrame {
+ public:
+  PRIdialogFrame(WNDprocClass* proc, int32_t width, int32_t height, const std::string& title);
+  ~PRIdialogFrame();
+  PRIdialogFrame(const PRIdialogFrame&) = delete;
+  PRIdialogFrame& operator=(const PRIdialogFrame&) = delete;
+  // The platform window; null once it went.
+  OSwindow* oswindow() const;
+  HWNDstruct* root() const { return mRoot; }
+  // The dialog changed: drawn again while open, hidden once closed.
+  void changed(bool open);
+  // OK at the bottom right of a dialog of that size, Cancel left of it.
+  static qrect okrect(int32_t width, int32_t height);
+  static qrect cancelrect(int32_t width, int32_t height);
+
+ private:
+  tqwnd* mWindow = nullptr;
+  HWNDstruct* mRoot = nullptr;
+  HWNDstruct* mKeysBefore = nullptr;  // the window that held the keys
+};
 
 inline constexpr int32_t kPriIdleWaitMs = 50;
 

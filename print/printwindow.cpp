@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int32_t kMargin = 14, kTop = 14, kLineHeight = 24, kValueLeft = 170, kBoxSize = 12;
-constexpr int32_t kButtonWidth = 88, kButtonHeight = 22, kButtonBelow = 12, kBrowseWidth = 80;
+constexpr int32_t kBrowseWidth = 80;
 constexpr uint32_t kGreyedText = 0x8A8A8A;
 // The dialog's own labels (the session carries the panes' texts).
 constexpr int32_t kPrinterText = 582, kCopiesText = 583, kPaperText = 584, kPortraitText = 585,
@@ -90,8 +90,7 @@ class PRIprintWindow::proc final : public WNDprocClass {
 
   PRIprintChoices& mChoices;
   const PRIprintSession& mSession;
-  tqwnd* mWindow = nullptr;
-  HWNDstruct* mRoot = nullptr;
+  PRIdialogFrame* mFrame = nullptr;
   bool mOpen = true, mConfirmed = false;
 
  private:
@@ -276,8 +275,7 @@ class PRIprintWindow::proc final : public WNDprocClass {
   }
 
   void changed() {
-    if (!mOpen && tqwnd::isValid(mWindow)) mWindow->setvisible(0);
-    if (WNDisValid(mRoot)) WNDinvalidateRect(mRoot, nullptr);
+    if (mFrame != nullptr) mFrame->changed(mOpen);
   }
 
  public:
@@ -287,24 +285,13 @@ class PRIprintWindow::proc final : public WNDprocClass {
 
 PRIprintWindow::PRIprintWindow(PRIprintChoices& choices, const PRIprintSession& session)
     : mProc(new proc(choices, session)) {
-  WND_init();
-  auto* w = new tqwnd(nullptr, qrect{0, 0, kHeight - 1, kWidth - 1}, tqwnd::kKindModal | tqwnd::kStyleMovable, 0);
-  w->settitle(choices.pageSetup ? session.get(prikey::kSetupTitle) : text(kPrintTitle));
-  w->centreWindow();
-  qrect client{0, 0, kHeight - 1, kWidth - 1};
-  mProc->mRoot = doCreateWindow(nullptr, w->window(), kWSvisible, 0, mProc, &client, nullptr);
-  mProc->mWindow = w;
-  mKeysBefore = WNDgetCapture(kCaptureKey);
-  WNDsetCapture(mProc->mRoot, kCaptureKey);
-  w->tofront(1, 1);
-  wndevents::updateWindows();
+  mProc->mFrame = new PRIdialogFrame(mProc, kWidth, kHeight,
+                                     choices.pageSetup ? session.get(prikey::kSetupTitle) : text(kPrintTitle));
 }
 
 PRIprintWindow::~PRIprintWindow() {
-  if (WNDisValid(mProc->mRoot)) WNDdestroyWindow(mProc->mRoot);
-  if (tqwnd::isValid(mProc->mWindow)) delete mProc->mWindow;
+  delete mProc->mFrame;
   delete mProc;
-  if (WNDisValid(mKeysBefore)) WNDsetCapture(mKeysBefore, kCaptureKey);
 }
 
 bool PRIprintWindow::run() {
@@ -313,9 +300,7 @@ bool PRIprintWindow::run() {
   return mProc->mConfirmed;
 }
 
-OSwindow* PRIprintWindow::oswindow() const {
-  return tqwnd::isValid(mProc->mWindow) ? mProc->mWindow->window() : nullptr;
-}
+OSwindow* PRIprintWindow::oswindow() const { return mProc->mFrame->oswindow(); }
 bool PRIprintWindow::isOpen() const { return mProc->mOpen; }
 std::vector<int32_t> PRIprintWindow::lines() const { return mProc->lines(); }
 
@@ -329,12 +314,6 @@ qrect PRIprintWindow::browserect(int32_t n) {
   return qrect{r.top + 1, r.right - kBrowseWidth + 1, r.bottom - 2, r.right};
 }
 
-qrect PRIprintWindow::okrect() {
-  const int32_t top = kHeight - kButtonBelow - kButtonHeight, right = kWidth - kMargin - 1;
-  return qrect{top, right - kButtonWidth + 1, top + kButtonHeight - 1, right};
-}
+qrect PRIprintWindow::okrect() { return PRIdialogFrame::okrect(kWidth, kHeight); }
 
-qrect PRIprintWindow::cancelrect() {
-  const qrect ok = okrect();
-  return qrect{ok.top, ok.left - 8 - kButtonWidth, ok.bottom, ok.left - 9};
-}
+qrect PRIprintWindow::cancelrect() { return PRIdialogFrame::cancelrect(kWidth, kHeight); }

@@ -55,5 +55,4 @@ class PRIprintWindow {
  private:
   class proc;
   proc* mProc;
-  HWNDstruct* mKeysBefore = nullptr;
 };

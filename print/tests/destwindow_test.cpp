@@ -17,6 +17,7 @@
 #include "print/destwindow.h"
 #include "print/pickdest.h"
 #include "print/prioutput.h"
+#include "print/tests/sdlqueue.h"
 
 namespace {
 
@@ -38,28 +39,13 @@ class DestWindow : public ::testing::Test {
   // A click at the middle of a rectangle of the window, as SDL reports it.
   static void click(PRIdestWindow& window, const qrect& r, int clicks = 1) {
     ASSERT_NE(window.oswindow(), nullptr);
-    SDL_Event e;
-    SDL_zero(e);
-    e.button.windowID = window.oswindow()->id();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = static_cast<Uint8>(clicks);
-    e.button.x = (r.left + r.right) / 2;
-    e.button.y = (r.top + r.bottom) / 2;
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      e.type = type;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      SDL_PushEvent(&e);
-    }
+    sdlqueue::click(window.oswindow()->id(), (r.left + r.right) / 2, (r.top + r.bottom) / 2, clicks);
     wndevents::dispatchEvents(0);
     wndevents::updateWindows();
   }
   // Characters typed, as SDL hands them to the window layer.
   static void type(const char* text) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_TEXTINPUT;
-    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
-    SDL_PushEvent(&e);
+    sdlqueue::text(0, text);
     wndevents::dispatchEvents(0);
     wndevents::updateWindows();
   }
@@ -148,50 +134,16 @@ namespace {
 
 // The dialog opened by the destination call itself: events queued before
 // it opens reach its window; without any it gives up (offscreen).
-class DestDialogLoop : public DestWindow {
- protected:
-  static void queueKey(SDL_Keycode sym) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
-  }
-  // A click at a rectangle of the window that is about to open: the next
-  // window's id is the one after the newest.
-  static void queueClick(uint32_t windowID, const qrect& r) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.button.windowID = windowID;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = 1;
-    e.button.x = (r.left + r.right) / 2;
-    e.button.y = (r.top + r.bottom) / 2;
-    for (Uint32 t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      e.type = t;
-      e.button.state = t == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      SDL_PushEvent(&e);
-    }
-  }
-};
+class DestDialogLoop : public DestWindow {};
 
 TEST_F(DestDialogLoop, ClicksAndReturnQueuedBeforeItOpensConfirm) {
   const destanswer before = setdestanswer(nullptr);
   dest.mDevice = kDevTextFile;
   dest.mFlags = PRIdestParmStruct::kPaged;
-  // A window opened and closed tells the id the dialog's window will get.
-  uint32_t next = 0;
-  {
-    uchar ignored = 0;
-    PRIdestParmStruct copy = dest;
-    PRItqfPickDest probe(&copy, 0, &ignored);
-    PRIdestWindow window(probe);
-    next = window.oswindow()->id() + 1;
-  }
-  queueClick(next, PRIdestWindow::tabrect(PRItqfPickDest::kOptionsPane));
-  queueClick(next, PRIdestWindow::linerect(0));  // "paged" turned off
-  queueKey(SDLK_RETURN);
+  const uint32_t next = sdlqueue::nextWindowId();
+  sdlqueue::click(next, PRIdestWindow::tabrect(PRItqfPickDest::kOptionsPane));
+  sdlqueue::click(next, PRIdestWindow::linerect(0));  // "paged" turned off
+  sdlqueue::key(SDLK_RETURN);
   uchar ok = 0;
   EXPECT_EQ(PRIopenDestinationDialog(&dest, 0, &ok), 0u);
   EXPECT_EQ(ok, 1);
@@ -211,7 +163,7 @@ TEST_F(DestDialogLoop, EscapeSilenceAndQuitCancel) {
     PRIinitDestinationParms(&dest);
     dest.mDevice = kDevTextFile;
     const int32_t before = dest.mLinesPerPage;
-    if (r.event == SDL_KEYDOWN) queueKey(SDLK_ESCAPE);
+    if (r.event == SDL_KEYDOWN) sdlqueue::key(SDLK_ESCAPE);
     if (r.event == SDL_QUIT) {
       SDL_Event e;
       SDL_zero(e);

@@ -24,6 +24,7 @@
 #include "print/printsession.h"
 #include "print/printwindow.h"
 #include "print/prisetupdlg.h"
+#include "print/tests/sdlqueue.h"
 
 namespace {
 
@@ -39,41 +40,6 @@ class PrintDialog : public ::testing::Test {
     gPriCurDest() = saved;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     PRIclose();
-  }
-  // The id the next window gets: a window opened and closed tells it.
-  static uint32_t nextWindow() {
-    tqwnd probe(nullptr, qrect{0, 0, 9, 9}, 0, 0);
-    return probe.window()->id() + 1;
-  }
-  static void queueClick(uint32_t id, const qrect& r, int32_t x = -1) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.button.windowID = id;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = 1;
-    e.button.x = x >= 0 ? x : (r.left + r.right) / 2;
-    e.button.y = (r.top + r.bottom) / 2;
-    for (Uint32 t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      e.type = t;
-      e.button.state = t == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      SDL_PushEvent(&e);
-    }
-  }
-  static void queueText(uint32_t id, const char* text) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = id;
-    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
-    SDL_PushEvent(&e);
-  }
-  static void queueKey(SDL_Keycode sym) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
   }
   // The rectangle of a line of the dialog in the mode given.
   static qrect lineOf(int32_t line, bool pageSetup) {
@@ -160,13 +126,13 @@ TEST_F(PrintDialog, ThePageSetupDialogTakesWhatTheWindowChose) {
   const qrect paper = lineOf(PRIprintWindow::kPaper, true);
   const qrect landscape = lineOf(PRIprintWindow::kLandscape, true);
   const qrect copies = lineOf(PRIprintWindow::kCopies, true);
-  const uint32_t id = nextWindow();
-  queueClick(id, paper, paper.right - 10);
-  queueClick(id, paper, paper.right - 10);
-  queueClick(id, landscape);
-  queueClick(id, copies, copies.right - 10);
-  queueText(id, "2");
-  queueKey(SDLK_RETURN);
+  const uint32_t id = sdlqueue::nextWindowId();
+  sdlqueue::click(id, paper, paper.right - 10);
+  sdlqueue::click(id, paper, paper.right - 10);
+  sdlqueue::click(id, landscape);
+  sdlqueue::click(id, copies, copies.right - 10);
+  sdlqueue::text(id, "2");
+  sdlqueue::key(SDLK_RETURN);
   PRIpageSetup setup;
   uchar accepted = 0;
   ASSERT_EQ(xPRIopenPageSetupDialog(&setup, &accepted), 0u);
@@ -175,7 +141,7 @@ TEST_F(PrintDialog, ThePageSetupDialogTakesWhatTheWindowChose) {
   EXPECT_EQ(setup.orientation, 2);
   EXPECT_EQ(setup.copies, 2);
   // Escape: nothing changes.
-  queueKey(SDLK_ESCAPE);
+  sdlqueue::key(SDLK_ESCAPE);
   PRIpageSetup again = setup;
   ASSERT_EQ(xPRIopenPageSetupDialog(&again, &accepted), 0u);
   EXPECT_EQ(accepted, 0);
@@ -205,13 +171,13 @@ TEST_F(PrintDialog, TheJobSetupDialogTakesPagesAndDestination) {
   const qrect pdf = lineOf(PRIprintWindow::kToPdf, false);
   const qrect file = lineOf(PRIprintWindow::kFile, false);
   const qrect pages = lineOf(PRIprintWindow::kSomePages, false);
-  const uint32_t id = nextWindow();
-  queueClick(id, pdf);
-  queueClick(id, file, PRIprintWindow::kWidth / 2);
-  queueText(id, "/tmp/chosen.pdf");
-  queueClick(id, pages, pages.right - 10);
-  queueText(id, "2-5");
-  queueClick(id, PRIprintWindow::okrect());
+  const uint32_t id = sdlqueue::nextWindowId();
+  sdlqueue::click(id, pdf);
+  sdlqueue::click(id, file, PRIprintWindow::kWidth / 2);
+  sdlqueue::text(id, "/tmp/chosen.pdf");
+  sdlqueue::click(id, pages, pages.right - 10);
+  sdlqueue::text(id, "2-5");
+  sdlqueue::click(id, PRIprintWindow::okrect());
   uchar accepted = 0;
   ASSERT_EQ(xPRIopenJobSetupDialog(job, &accepted), 0u);
   EXPECT_EQ(accepted, 1);

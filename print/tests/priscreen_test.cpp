@@ -37,6 +37,7 @@
 #include "print/pristore.h"
 #include "print/prisetupdlg.h"
 #include "print/tests/pdfcheck.h"
+#include "print/tests/sdlqueue.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "fields/tqfstatusbar.h"
@@ -64,6 +65,16 @@ uint32_t pixel(OSwindow* w, int32_t x, int32_t y) {
   return row[x] & 0xFFFFFF;
 }
 
+// The kept job goes when its last screen closes.
+void closeJob(PRIjobStruct* job) {
+  while (job != nullptr && PRIisLiveJob(job) && job->device != nullptr) {
+    PRIoutput* device = job->device;
+    device->close();
+    delete device;
+  }
+  if (job != nullptr && PRIisLiveJob(job)) PRIkillJob(job);
+}
+
 class Screen : public ::testing::Test {
  protected:
   // A pixel of the view at (x, y) of its client area, below the toolbar.
@@ -84,13 +95,7 @@ class Screen : public ::testing::Test {
     PRIopen();
   }
   void TearDown() override {
-    // The kept job goes when its last screen closes.
-    while (job != nullptr && PRIisLiveJob(job) && job->device != nullptr) {
-      PRIoutput* device = job->device;
-      device->close();
-      delete device;
-    }
-    if (job != nullptr && PRIisLiveJob(job)) PRIkillJob(job);
+    closeJob(job);
     if (keptSetup) PRIsetPageSetup(&savedSetup);
     PRIclose();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -456,18 +461,7 @@ namespace {
 
 // A click at a point of a top-level window, as SDL reports it.
 void clickAt(OSwindow* os, int32_t x, int32_t y) {
-  SDL_Event e;
-  SDL_zero(e);
-  e.button.windowID = os->id();
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.clicks = 1;
-  e.button.x = x;
-  e.button.y = y;
-  for (Uint32 t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    e.type = t;
-    e.button.state = t == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-  }
+  sdlqueue::click(os->id(), x, y);
   wndevents::dispatchEvents(0);
   wndevents::updateWindows();
 }
@@ -530,32 +524,13 @@ TEST_F(Screen, TheCallerWaitsOnAModalScreen) {
   // The device opens as the job ends: a window opened and closed tells the
   // id its window gets.
   static uint32_t sWindow = 0;
-  {
-    tqwnd probe(nullptr, qrect{0, 0, 9, 9}, 0, 0);
-    sWindow = probe.window()->id() + 1;
-  }
+  sWindow = sdlqueue::nextWindowId();
   beforeEnd = [] {
     SDL_AddTimer(
         20,
         [](Uint32, void*) -> Uint32 {
-          const qrect b = PRItqfScreen::buttonRect(0);
-          SDL_Event e;
-          SDL_zero(e);
-          e.button.windowID = sWindow;
-          e.button.button = SDL_BUTTON_LEFT;
-          e.button.clicks = 1;
-          e.button.x = (b.left + b.right) / 2;
-          e.button.y = (b.top + b.bottom) / 2;
-          for (Uint32 t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            e.type = t;
-            e.button.state = t == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            SDL_PushEvent(&e);
-          }
-          SDL_zero(e);
-          e.type = SDL_WINDOWEVENT;
-          e.window.windowID = sWindow;
-          e.window.event = SDL_WINDOWEVENT_CLOSE;
-          SDL_PushEvent(&e);
+          sdlqueue::click(sWindow, PRItqfScreen::buttonRect(0));
+          sdlqueue::windowClose(sWindow);
           return 0;
         },
         nullptr);
@@ -668,12 +643,7 @@ TEST_F(Screen, ACascadedPreviewStepsFromTheFrontOne) {
   EXPECT_EQ(b.bottom - b.top, a.bottom - a.top);
   EXPECT_EQ(b.right - b.left, a.right - a.left);
   EXPECT_EQ(PRItqfScreen::frontOfLayout(first->window()), second->window());
-  while (PRIisLiveJob(firstJob) && firstJob->device != nullptr) {
-    PRIoutput* device = firstJob->device;
-    device->close();
-    delete device;
-  }
-  if (PRIisLiveJob(firstJob)) PRIkillJob(firstJob);
+  closeJob(firstJob);
 }
 
 }  // namespace
