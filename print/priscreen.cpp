@@ -1047,6 +1047,19 @@ uint32_t PRItqfScreen::toolbar(int32_t button) {
   return iPRIsend(mScreen->mJob, message, 0, reinterpret_cast<void*>(static_cast<intptr_t>(seen.v)));
 }
 
+uint32_t PRItqfScreen::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               unsigned long extra) {
+  if (msg == kWMposChanged && mScreen != nullptr && h == hwnd()) {
+    const qprirect none(0, 0, 0, 0);
+    if (mScreen->hasSelection()) mScreen->setSelRect(&none);
+    if (mScreen->mDevice == kDevPreview && !mScreen->zoomed()) {
+      mScreen->showPage(0);
+      return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+    }
+  }
+  return tqwfld::WndProc(h, msg, wParam, lParam, extra);
+}
+
 intptr_t PRItqfScreen::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   switch (message) {
     case kMsgToolbarCommand:

@@ -54,6 +54,10 @@ class PRItqfScreen : public tqwfld {
   void detach() { mScreen = nullptr; }
 
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // A move or resize of the view (71) removes the selection and lays the
+  // page view out again unless it is zoomed.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
   bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;

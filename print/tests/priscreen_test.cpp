@@ -243,6 +243,14 @@ TEST_F(Screen, PageViewTurnsAndZooms) {
   EXPECT_EQ(FLDtip::text(), "Page 3");
   screen->window()->scroll(wnd, kWMvScroll, kSBendScroll, 0, 0);
   EXPECT_FALSE(FLDtip::shown());
+  // A smaller window lays the page out smaller.
+  const double before = screen->scale();
+  qrect frame;
+  screen->window()->getwnd()->getwrect(frame);
+  frame.bottom -= 100;
+  screen->window()->getwnd()->setwrect(frame, 1);
+  wndevents::updateWindows();
+  EXPECT_LT(screen->scale(), before);
   screen->window()->toolbar(5);
   EXPECT_TRUE(screen->zoomed());
   EXPECT_EQ(screen->scale(), 1.0);
