@@ -73,30 +73,10 @@ std::string chosen(const destfield& f) {
 
 }  // namespace
 
-class PRIdestWindow::proc final : public WNDprocClass {
+class PRIdestWindow::proc final : public PRIdialogProc {
  public:
   explicit proc(PRItqfPickDest& dialog) : mDialog(dialog) {}
 
-  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
-    if (msg == kWMpaint) {
-      WNDpaintStruct ps;
-      WNDbeginPaint(h, &ps);
-      paint(ps.dc);
-      WNDendPaint(h, &ps);
-      return 0;
-    }
-    if (msg == kWMlButtonDown || msg == kWMlButtonDblClk) {
-      const qpoint at = WNDunpackPoint(lParam);
-      clicked(at.h, at.v, msg == kWMlButtonDblClk);
-      return 0;
-    }
-    if (msg == kWMkeyDown && lParam != 0 && pressed(*reinterpret_cast<const qkey*>(lParam))) return 0;
-    if (msg == kWMmultiKey && lParam != 0) {
-      typed(*reinterpret_cast<const WNDmultiKey*>(lParam));
-      return 0;
-    }
-    return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
-  }
 
   PRItqfPickDest& mDialog;
   PRIdialogFrame* mFrame = nullptr;
@@ -114,7 +94,7 @@ class PRIdestWindow::proc final : public WNDprocClass {
   }
 
   // Return is OK, Escape Cancel, Backspace takes back a character.
-  bool pressed(const qkey& key) {
+  bool pressed(const qkey& key) override {
     if (!(key.flags & qkey::kVirtual)) return false;
     if (key.character == vkReturn || key.character == vkEnter) mDialog.ok();
     else if (key.character == vkEscape) mDialog.cancel();
@@ -127,7 +107,7 @@ class PRIdestWindow::proc final : public WNDprocClass {
     return true;
   }
 
-  void typed(const WNDmultiKey& keys) {
+  void typed(const WNDmultiKey& keys) override {
     destfield* f = focused();
     if (f == nullptr) return;
     if (mReplace) f->text.clear();
@@ -151,7 +131,7 @@ class PRIdestWindow::proc final : public WNDprocClass {
     return shown;
   }
 
-  void paint(HDCstruct* dc) {
+  void paint(HDCstruct* dc) override {
     theme::fill(dc, qrect{0, 0, kHeight - 1, kWidth - 1}, dlgdraw::kBackground);
     for (int16_t n = PRItqfPickDest::kDevicesPane; n <= PRItqfPickDest::kOptionsPane; ++n) paintTab(dc, n);
     theme::frame(dc, qrect{kPaneTop - 4, kMargin - 4, okrect().top - 8, kWidth - kMargin + 3}, theme::kEdge);
@@ -212,7 +192,7 @@ class PRIdestWindow::proc final : public WNDprocClass {
     }
   }
 
-  void clicked(int32_t x, int32_t y, bool twice) {
+  void clicked(int32_t x, int32_t y, bool twice) override {
     for (int16_t n = PRItqfPickDest::kDevicesPane; n <= PRItqfPickDest::kOptionsPane; ++n)
       if (dlgdraw::inside(tabrect(n), x, y)) mDialog.showPane(n);
     if (dlgdraw::inside(okrect(), x, y)) mDialog.ok();

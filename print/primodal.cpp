@@ -5,7 +5,9 @@
 
 #include <SDL2/SDL.h>
 
+#include "core/util/keys.h"
 #include "platform/hwnd.h"
+#include "platform/wndborder.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
@@ -15,6 +17,28 @@ namespace {
 constexpr int32_t kDisplayWaitMs = 250;
 constexpr int32_t kMargin = 12, kButtonWidth = 88, kButtonHeight = 22, kButtonBelow = 12, kButtonGap = 8;
 }  // namespace
+
+uint32_t PRIdialogProc::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                unsigned long) {
+  if (msg == kWMpaint) {
+    WNDpaintStruct ps;
+    WNDbeginPaint(h, &ps);
+    paint(ps.dc);
+    WNDendPaint(h, &ps);
+    return 0;
+  }
+  if (msg == kWMlButtonDown || msg == kWMlButtonDblClk) {
+    const qpoint at = WNDunpackPoint(lParam);
+    clicked(at.h, at.v, msg == kWMlButtonDblClk);
+    return 0;
+  }
+  if (msg == kWMkeyDown && lParam != 0 && pressed(*reinterpret_cast<const qkey*>(lParam))) return 0;
+  if (msg == kWMmultiKey && lParam != 0) {
+    typed(*reinterpret_cast<const WNDmultiKey*>(lParam));
+    return 0;
+  }
+  return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+}
 
 PRIdialogFrame::PRIdialogFrame(WNDprocClass* proc, int32_t width, int32_t height, const std::string& title) {
   WND_init();

@@ -13,10 +13,29 @@
 
 #include "platform/screen.h"
 
+#include "platform/hwnd.h"
+
+class HDCstruct;
 class OSwindow;
-class WNDprocClass;
+class WNDmultiKey;
 class tqwnd;
-struct HWNDstruct;
+struct qkey;
+
+// The procedure of a drawn dialog's window: painting, clicks (twice: a
+// double click), virtual keys (true when taken) and typed characters go
+// to the dialog; everything else to the default procedure.
+class PRIdialogProc : public WNDprocClass {
+ public:
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+
+ protected:
+  ~PRIdialogProc() = default;
+  virtual void paint(HDCstruct* dc) = 0;
+  virtual void clicked(int32_t x, int32_t y, bool twice) = 0;
+  virtual bool pressed(const qkey& key) = 0;
+  virtual void typed(const WNDmultiKey& keys) = 0;
+};
 
 // A movable modal window, centred and in front, whose client area is one
 // window answered by proc (which outlives the frame); it takes the keys

@@ -50,30 +50,10 @@ look lookof(int32_t line) {
 
 }  // namespace
 
-class PRIprintWindow::proc final : public WNDprocClass {
+class PRIprintWindow::proc final : public PRIdialogProc {
  public:
   proc(PRIprintChoices& choices, const PRIprintSession& session) : mChoices(choices), mSession(session) {}
 
-  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
-    if (msg == kWMpaint) {
-      WNDpaintStruct ps;
-      WNDbeginPaint(h, &ps);
-      paint(ps.dc);
-      WNDendPaint(h, &ps);
-      return 0;
-    }
-    if (msg == kWMlButtonDown || msg == kWMlButtonDblClk) {
-      const qpoint at = WNDunpackPoint(lParam);
-      clicked(at.h, at.v);
-      return 0;
-    }
-    if (msg == kWMkeyDown && lParam != 0 && pressed(*reinterpret_cast<const qkey*>(lParam))) return 0;
-    if (msg == kWMmultiKey && lParam != 0) {
-      typed(*reinterpret_cast<const WNDmultiKey*>(lParam));
-      return 0;
-    }
-    return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
-  }
 
   std::vector<int32_t> lines() const {
     std::vector<int32_t> shown{kPrinter, kCopies};
@@ -154,7 +134,7 @@ class PRIprintWindow::proc final : public WNDprocClass {
     return line == kFile ? mChoices.file : std::string();
   }
 
-  void paint(HDCstruct* dc) {
+  void paint(HDCstruct* dc) override {
     theme::fill(dc, qrect{0, 0, kHeight - 1, kWidth - 1}, dlgdraw::kBackground);
     const std::vector<int32_t> shown = lines();
     for (size_t i = 0; i < shown.size(); ++i) paintLine(dc, shown[i], linerect(static_cast<int32_t>(i)));
@@ -194,7 +174,7 @@ class PRIprintWindow::proc final : public WNDprocClass {
     return 0;
   }
 
-  void clicked(int32_t x, int32_t y) {
+  void clicked(int32_t x, int32_t y, bool) override {
     if (dlgdraw::inside(okrect(), x, y)) return ok();
     if (dlgdraw::inside(cancelrect(), x, y)) return cancel();
     mFocus = -1;
@@ -248,7 +228,7 @@ class PRIprintWindow::proc final : public WNDprocClass {
     mChoices.file = info.path + info.name;
   }
 
-  bool pressed(const qkey& key) {
+  bool pressed(const qkey& key) override {
     if (!(key.flags & qkey::kVirtual)) return false;
     if (key.character == vkReturn || key.character == vkEnter) {
       ok();
@@ -264,7 +244,7 @@ class PRIprintWindow::proc final : public WNDprocClass {
     return true;
   }
 
-  void typed(const WNDmultiKey& keys) {
+  void typed(const WNDmultiKey& keys) override {
     std::string* e = entry(mFocus);
     if (e == nullptr) return;
     if (mReplace) e->clear();
