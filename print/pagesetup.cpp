@@ -329,6 +329,7 @@ namespace {
 // (each item's code is its flag; the second scale and the file have their
 // own).
 enum : short {
+  kFieldDrivers = 1,
   kFieldFlags = 2,
   kFieldOrientation = 3,
   kFieldPaper = 4,
@@ -397,6 +398,13 @@ int16_t PRIpageSetupToCRB(crbtype* row, const PRIpageSetup* setup) {
   putrowlong(row, kFieldScale2, copy.scale);
   putrowtext(row, kFieldFile, copy.outputfile);
   putrowtext(row, kFieldPrinter, copy.printer);
+  // The driver entry: this platform's line of the row's driver list.
+  fldval drivers;
+  row->getfval(kFieldDrivers, kList, 0, drivers);
+  lsttype* list = drivers.getlist(0, 0, 0);
+  if (list == nullptr) return kErrRange;
+  if (PRIputDriverLine(list, copy) != 0) return kErrRange;
+  row->putfval(kFieldDrivers, drivers);
   return 0;
 }
 
@@ -408,6 +416,11 @@ int16_t PRIpageSetupFromCRB(crbtype* row, PRIpageSetup*& setup) {
     std::lock_guard<std::mutex> hold(gLock);
     *made = gCurrent;
   }
+  // The best line of the driver list first: the items the row sets go
+  // over what it holds.
+  fldval drivers;
+  row->getfval(kFieldDrivers, kList, 0, drivers);
+  if (lsttype* list = drivers.isnull() ? nullptr : drivers.getlist(0, 1, 0)) PRIgetDriverLine(list, *made);
   const int32_t flags = getrowlong(row, kFieldFlags);
   // The size first, so that a paper of the table given with it keeps its
   // own size; an item out of range keeps the current setup's value.

@@ -107,9 +107,9 @@ int16_t PRIpageSetupFromCRB(fldval& row, PRIpageSetup*& setup);
 // A setup kept in a record row, as plug-ins and stored classes hold one:
 // the item flags in field 2, then orientation, paper, length, width, the
 // two scales and copies in fields 3 to 9, the output kind, its file and
-// the printer in fields 19 to 21 (field 1 is the printer drivers' list,
-// which this platform, printing through no driver, leaves alone). Writing
-// sets every item's flag; reading takes the items whose flags are set into
+// the printer in fields 19 to 21, and the driver list in field 1 (a line
+// per driver: its signature and its information's stored form). Writing
+// sets every item's flag and this platform's driver line; reading takes the items whose flags are set into
 // a new setup that starts as the current one. 0, or 8400 for an invalid
 // row or no setup (setup null).
 int16_t PRIpageSetupToCRB(crbtype* row, const PRIpageSetup* setup);

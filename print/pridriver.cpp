@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/value/fldval.h"
 #include "platform/cupsdests.h"
 #include "print/pagesetup.h"
@@ -252,4 +254,68 @@ int16_t xPRIgetDriverSigniture(PRIpageSetup* setup, int32_t* signature) {
   if (!ixPRIisOpen()) return static_cast<int16_t>(kPriErrNotOpen);
   if (signature != nullptr) *signature = static_cast<int32_t>(setup != nullptr ? setup->drv.signature : kDrvCarb);
   return 0;
+}
+
+namespace {
+
+constexpr short kColSignature = 1, kColStored = 2;
+
+uint32_t signatureOf(lsttype* list, int32_t line) {
+  fldval v;
+  list->getcval(line, kColSignature, kInteger, 0, v);
+  return v.isnull() ? 0 : static_cast<uint32_t>(v.getlong());
+}
+
+}  // namespace
+
+int32_t ixPRIfindBestDriver(lsttype* drivers) {
+  if (drivers == nullptr || drivers->colcnt() < kColStored) return 0;
+  int32_t carb = 0, mace = 0, mac = 0;
+  for (int32_t line = 1; line <= drivers->linecnt(); ++line) {
+    const uint32_t sig = signatureOf(drivers, line);
+    if (sig == kDrvCarb) carb = line;
+    if (sig == kDrvMace && mace == 0) mace = line;
+    if (sig == kDrvMac && mac == 0) mac = line;
+  }
+  return carb != 0 ? carb : mace != 0 ? mace : mac;
+}
+
+int16_t PRIputDriverLine(lsttype* drivers, PRIpageSetup& setup) {
+  if (drivers == nullptr) return static_cast<int16_t>(kPriErrMemory);
+  if (drivers->colcnt() == 0) {
+    for (ffttype type : {kInteger, kBinary}) {
+      finfotype column;
+      column.type = type;
+      drivers->addcol(0, column, nullptr);
+    }
+  }
+  PRIopen();
+  fldval stored;
+  const int16_t err = xPRIflattenDriverInfo(&setup, &stored);
+  PRIclose();
+  if (err != 0) return err;
+  int32_t line = 0;
+  for (int32_t n = 1; n <= drivers->linecnt() && line == 0; ++n)
+    if (signatureOf(drivers, n) == setup.drv.signature) line = n;
+  if (line == 0 && drivers->insline(line) != 0) return static_cast<int16_t>(kPriErrMemory);
+  fldval signature;
+  signature.setlong(static_cast<int32_t>(setup.drv.signature));
+  drivers->putcval(line, kColStored, stored);
+  drivers->putcval(line, kColSignature, signature);
+  return 0;
+}
+
+bool PRIgetDriverLine(lsttype* drivers, PRIpageSetup& setup) {
+  const int32_t line = ixPRIfindBestDriver(drivers);
+  if (line == 0) return false;
+  fldval stored;
+  drivers->getcval(line, kColStored, kBinary, 0, stored);
+  // The row's own items stand for the page: the line gives the driver's
+  // part (its signature and resolution).
+  PRIpageSetup read = setup;
+  PRIopen();
+  const bool done = xPRIunflattenDriverInfo(&read, &stored) == 0;
+  PRIclose();
+  if (done) setup.drv = read.drv;
+  return done;
 }

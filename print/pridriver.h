@@ -63,3 +63,17 @@ int16_t xPRIflattenDriverInfo(PRIpageSetup* setup, fldval* value);
 int16_t xPRIunflattenDriverInfo(PRIpageSetup* setup, fldval* value);
 int16_t xPRIgetFlattDriverInfoSize(PRIpageSetup* setup, int32_t* size);
 int16_t xPRIgetDriverSigniture(PRIpageSetup* setup, int32_t* signature);
+
+// The driver list a stored setup keeps (column 1 the signature, column 2
+// the stored form): the 1-based line to read, the last of this platform's,
+// else the first of an older build's "MACE", then "MAC "; 0 for none.
+class lsttype;
+int32_t ixPRIfindBestDriver(lsttype* drivers);
+// Puts the setup's driver information into the list's line of its
+// signature (a new line when it has none), making the list's two columns
+// when it has none: 0, or the flattening's error.
+int16_t PRIputDriverLine(lsttype* drivers, PRIpageSetup& setup);
+// Reads the best line of the list into the setup's driver information
+// (its signature and resolution; the items are the row's own): true when
+// a line was read (a damaged one leaves the setup as it was, false).
+bool PRIgetDriverLine(lsttype* drivers, PRIpageSetup& setup);

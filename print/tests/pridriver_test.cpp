@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/value/fldval.h"
 #include "platform/cupsdests.h"
 #include "print/pagesetup.h"
@@ -129,6 +132,39 @@ TEST_F(StoredDriverInfo, DamagedFormsAreRefusedAndChangeNothing) {
   int32_t size = 7;
   EXPECT_EQ(xPRIgetFlattDriverInfoSize(&empty, &size), static_cast<int16_t>(kPriErrBadDriver));
   EXPECT_EQ(size, 0);
+}
+
+// The line a stored setup's driver list is read from: the last of this
+// platform's, else the first "MACE", else the first "MAC ".
+TEST(DriverInfo, TheBestDriverLine) {
+  const struct {
+    std::vector<uint32_t> signatures;
+    int32_t best;
+  } rows[] = {
+      {{kDrvMac, kDrvCarb, kDrvMace, kDrvCarb}, 4},
+      {{kDrvMac, kDrvMace, kDrvMace}, 2},
+      {{0x58585858, kDrvMac}, 2},
+      {{0x58585858}, 0},
+      {{}, 0},
+  };
+  for (const auto& r : rows) {
+    lsttype* list = lsttype::create(nullptr);
+    for (ffttype type : {kInteger, kBinary}) {
+      finfotype column;
+      column.type = type;
+      list->addcol(0, column, nullptr);
+    }
+    for (uint32_t sig : r.signatures) {
+      int32_t line = 0;
+      ASSERT_EQ(list->insline(line), 0);
+      fldval v;
+      v.setlong(static_cast<int32_t>(sig));
+      list->putcval(line, 1, v);
+    }
+    EXPECT_EQ(ixPRIfindBestDriver(list), r.best);
+    delete list;
+  }
+  EXPECT_EQ(ixPRIfindBestDriver(nullptr), 0);
 }
 
 TEST(DriverInfoClosed, TheEventLoopRunsWithPrintingClosed) {

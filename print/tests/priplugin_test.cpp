@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/value/fldval.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "platform/tests/tempdir.h"
@@ -269,6 +271,21 @@ TEST(PrintSlots, PageSetupsKeptInRows) {
   EXPECT_EQ(read->scale, 80);
   EXPECT_EQ(read->output, 2);
   EXPECT_EQ(std::string(read->outputfile.view()), "out.pdf");
+  PRIdestroyPageSetup(read);
+  // The driver list of field 1: one line of this platform's; a second
+  // write keeps one line, and its resolution comes back.
+  setup.drv.hres = setup.drv.vres = 300;
+  ASSERT_EQ(torow(&row, &setup), 0);
+  fldval drivers;
+  row.getfval(1, kList, 0, drivers);
+  lsttype* list = drivers.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->linecnt(), 1);
+  EXPECT_EQ(ixPRIfindBestDriver(list), 1);
+  ASSERT_EQ(fromrow(&row, back), 0);
+  read = static_cast<PRIpageSetup*>(back);
+  EXPECT_EQ(read->drv.hres, 300);
+  EXPECT_EQ(read->drv.signature, kDrvCarb);
   PRIdestroyPageSetup(read);
 
   // Items of the row: either scale sets both; a size of its own makes the
