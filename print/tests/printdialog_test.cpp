@@ -9,6 +9,7 @@
 
 #include "core/util/keys.h"
 #include "platform/hwnd.h"
+#include "platform/navigate.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
@@ -187,6 +188,45 @@ TEST_F(PrintDialog, TheJobSetupDialogTakesPagesAndDestination) {
   EXPECT_EQ(kept.output, kOutPdf);
   EXPECT_EQ(kept.outputfile.view(), "/tmp/chosen.pdf");
   PRIkillJob(job);
+}
+
+}  // namespace
+
+namespace {
+
+// Browse asks the save dialog for the PDF's file, proposing output.pdf;
+// with the printer chosen Browse does nothing.
+TEST_F(PrintDialog, BrowseChoosesTheFile) {
+  static std::string sProposed;
+  setnavanswer([](const navshown& shown, std::vector<std::string>& chosen) {
+    sProposed = shown.info != nullptr ? shown.info->name : std::string();
+    chosen = {"/tmp/picked/report.pdf"};
+    return true;
+  });
+  PRIpageSetup setup;
+  PRIprintSession session;
+  PRIfillSession(session, setup, false);
+  PRIprintChoices choices = PRIchoicesOf(session, setup, false);
+  PRIprintWindow window(choices, session);
+  const std::vector<int32_t> lines = window.lines();
+  const auto lineAt = [&](int32_t line) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == line) return static_cast<int32_t>(i);
+    return -1;
+  };
+  const uint32_t id = window.oswindow()->id();
+  const auto clickNow = [&](const qrect& r) {
+    sdlqueue::click(id, r);
+    wndevents::dispatchEvents(0);
+  };
+  clickNow(PRIprintWindow::browserect(lineAt(PRIprintWindow::kFile)));
+  EXPECT_TRUE(choices.file.empty()) << "the printer writes no file";
+  clickNow(PRIprintWindow::linerect(lineAt(PRIprintWindow::kToPdf)));
+  EXPECT_EQ(choices.kind, 2);
+  clickNow(PRIprintWindow::browserect(lineAt(PRIprintWindow::kFile)));
+  EXPECT_EQ(sProposed, "output.pdf");
+  EXPECT_EQ(choices.file, "/tmp/picked/report.pdf");
+  setnavanswer(nullptr);
 }
 
 }  // namespace
