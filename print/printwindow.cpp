@@ -143,7 +143,7 @@ class PRIprintWindow::proc final : public PRIdialogProc {
   }
 
   void paintLine(HDCstruct* dc, int32_t line, const qrect& r) {
-    const bool greyed = (line == kFile && mChoices.kind == 1) || (line == kSomePages && false);
+    const bool greyed = line == kFile && mChoices.kind == 1;
     const uint32_t colour = greyed ? kGreyedText : dlgdraw::kText;
     const int32_t top = r.top + 4;
     const qrect box{r.top + 5, r.left, r.top + 5 + kBoxSize - 1, r.left + kBoxSize - 1};
