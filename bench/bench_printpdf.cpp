@@ -100,7 +100,8 @@ bool engineReport(const std::string& path) {
 }
 
 // The peer: the same pages straight into Cairo's PDF surface, the text
-// laid out by Pango, the printable area 1 cm in.
+// laid out by Pango, the printable area 1 cm in, each page with its
+// outline entry.
 bool cairoReport(const std::string& path) {
   cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), 612, 792);
   cairo_t* cr = cairo_create(s);
@@ -123,6 +124,10 @@ bool cairoReport(const std::string& path) {
       pango_cairo_show_layout(cr, layout);
     }
     cairo_show_page(cr);
+    // The page's outline entry, as the engine's documents have.
+    const std::string n = std::to_string(p);
+    cairo_pdf_surface_add_outline(s, CAIRO_PDF_OUTLINE_ROOT, ("Page " + n).c_str(), ("page=" + n).c_str(),
+                                  static_cast<cairo_pdf_outline_flags_t>(0));
   }
   pango_font_description_free(desc);
   g_object_unref(layout);

@@ -130,7 +130,8 @@ const char* const kConstruct =
     "print report\n"
     "show message {printed the fruit report to fruit.pdf}\n"
     "set $root.$prefs.$output to kOutputPrinter\n"
-    "output to screen\n"
+    // The preview shows without holding the method (option "close").
+    "output to screen (close)\n"
     "print report\n"
     "find first fr_amount\n"
     // The lines the window's drop list offers for a fruit's kind, the

@@ -3,6 +3,7 @@
 #include "platform/cupsdests.h"
 
 #include <cups/cups.h>
+#include <cups/pwg.h>
 
 #include <memory>
 
@@ -54,6 +55,18 @@ struct destInfo {
   destInfo& operator=(const destInfo&) = delete;
 };
 
+// Calls use(dest, info) with a printer (empty: the default one) and what
+// the server tells of it; false when it knows neither.
+template <typename F>
+bool withDestInfo(const std::string& printer, F&& use) {
+  destList list;
+  cups_dest_t* d = list.find(printer);
+  if (d == nullptr) return false;
+  destInfo info(d);
+  if (info.info == nullptr) return false;
+  return use(d, info.info);
+}
+
 }  // namespace
 
 std::vector<CUPSprinter> CUPSlistPrinters() {
@@ -82,34 +95,77 @@ std::string CUPSdefaultPrinter() {
 
 bool CUPSlistMedia(const std::string& printer, std::vector<CUPSmedia>& media) {
   media.clear();
-  destList list;
-  cups_dest_t* d = list.find(printer);
-  if (d == nullptr) return false;
-  destInfo info(d);
-  if (info.info == nullptr) return false;
-  const int n = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, d, info.info, CUPS_MEDIA_FLAGS_DEFAULT);
-  for (int i = 0; i < n; ++i) {
-    cups_size_t s;
-    if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, d, info.info, i, CUPS_MEDIA_FLAGS_DEFAULT, &s))
-      media.push_back(mediaOf(s));
-  }
-  return !media.empty();
+  return withDestInfo(printer, [&](cups_dest_t* d, cups_dinfo_t* info) {
+    const int n = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, d, info, CUPS_MEDIA_FLAGS_DEFAULT);
+    for (int i = 0; i < n; ++i) {
+      cups_size_t s;
+      if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, d, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &s))
+        media.push_back(mediaOf(s));
+    }
+    return !media.empty();
+  });
 }
 
 bool CUPSdefaultMedia(const std::string& printer, CUPSmedia& media) {
-  destList list;
-  cups_dest_t* d = list.find(printer);
-  if (d == nullptr) return false;
-  destInfo info(d);
-  if (info.info == nullptr) return false;
-  cups_size_t s;
-  if (!cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info.info, CUPS_MEDIA_FLAGS_DEFAULT, &s)) return false;
-  media = mediaOf(s);
+  return withDestInfo(printer, [&](cups_dest_t* d, cups_dinfo_t* info) {
+    cups_size_t s;
+    if (!cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info, CUPS_MEDIA_FLAGS_DEFAULT, &s)) return false;
+    media = mediaOf(s);
+    return true;
+  });
+}
+
+bool CUPSlistResolutions(const std::string& printer, std::vector<CUPSresolution>& resolutions) {
+  resolutions.clear();
+  return withDestInfo(printer, [&](cups_dest_t* d, cups_dinfo_t* info) {
+    ipp_attribute_t* a = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, info, "printer-resolution");
+    constexpr double kCmPerInch = 2.54;
+    for (int i = 0, n = a != nullptr ? ippGetCount(a) : 0; i < n; ++i) {
+      int yres = 0;
+      ipp_res_t units = IPP_RES_PER_INCH;
+      const int xres = ippGetResolution(a, i, &yres, &units);
+      CUPSresolution r;
+      r.h = units == IPP_RES_PER_CM ? static_cast<int32_t>(xres * kCmPerInch) : xres;
+      r.v = units == IPP_RES_PER_CM ? static_cast<int32_t>(yres * kCmPerInch) : yres;
+      resolutions.push_back(r);
+    }
+    return !resolutions.empty();
+  });
+}
+
+std::string CUPSjoinOptions(const CUPSoptions& options) {
+  std::string text;
+  for (const auto& [name, value] : options) {
+    if (!text.empty()) text += ' ';
+    text += name + '=' + value;
+  }
+  return text;
+}
+
+CUPSoptions CUPSparseOptions(const std::string& text) {
+  cups_option_t* parsed = nullptr;
+  const int n = cupsParseOptions(text.c_str(), 0, &parsed);
+  CUPSoptions options;
+  for (int i = 0; i < n; ++i) options.emplace_back(parsed[i].name, parsed[i].value);
+  cupsFreeOptions(n, parsed);
+  return options;
+}
+
+std::string CUPSmediaName(int32_t width, int32_t length) {
+  pwg_media_t* m = pwgMediaForSize(width, length);
+  return m != nullptr && m->pwg != nullptr ? m->pwg : "";
+}
+
+bool CUPSmediaSize(const std::string& name, int32_t& width, int32_t& length) {
+  pwg_media_t* m = pwgMediaForPWG(name.c_str());
+  if (m == nullptr) return false;
+  width = m->width;
+  length = m->length;
   return true;
 }
 
-int32_t CUPSprintFile(const std::string& printer, const std::string& path, const std::string& title, int32_t copies,
-                      std::string& error) {
+int32_t CUPSprintFile(const std::string& printer, const std::string& path, const std::string& title,
+                      const CUPSoptions& jobOptions, std::string& error) {
   std::string name = printer;
   if (name.empty()) name = CUPSdefaultPrinter();
   if (name.empty()) {
@@ -118,7 +174,7 @@ int32_t CUPSprintFile(const std::string& printer, const std::string& path, const
   }
   cups_option_t* options = nullptr;
   int count = 0;
-  count = cupsAddOption("copies", std::to_string(copies > 0 ? copies : 1).c_str(), count, &options);
+  for (const auto& [option, value] : jobOptions) count = cupsAddOption(option.c_str(), value.c_str(), count, &options);
   count = cupsAddOption("document-format", CUPS_FORMAT_PDF, count, &options);
   const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.c_str(), path.c_str(), title.empty() ? "zemra" : title.c_str(),
                                 count, options);

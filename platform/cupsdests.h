@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CUPSprinter {
@@ -29,7 +30,26 @@ std::string CUPSdefaultPrinter();
 // medium; false when the printer is unknown or gives none.
 bool CUPSlistMedia(const std::string& printer, std::vector<CUPSmedia>& media);
 bool CUPSdefaultMedia(const std::string& printer, CUPSmedia& media);
+// The resolutions (horizontal, vertical dots per inch) a printer (empty:
+// the default one) offers; false when it is unknown or tells none.
+struct CUPSresolution {
+  int32_t h = 0, v = 0;
+};
+bool CUPSlistResolutions(const std::string& printer, std::vector<CUPSresolution>& resolutions);
+
+// Job options as CUPS writes them on a command line ("name=value ...")
+// and back; values are kept as they are (no spaces in them).
+using CUPSoptions = std::vector<std::pair<std::string, std::string>>;
+std::string CUPSjoinOptions(const CUPSoptions& options);
+CUPSoptions CUPSparseOptions(const std::string& text);
+// A medium's standard (PWG) name by its size in hundredths of a
+// millimetre, and the size of a named medium; empty and false when CUPS
+// knows none.
+std::string CUPSmediaName(int32_t width, int32_t length);
+bool CUPSmediaSize(const std::string& name, int32_t& width, int32_t& length);
+
 // Prints a PDF file on a printer (empty: the default one) as a job of a
-// title, copies times: the job's number, or 0 with the server's error text.
-int32_t CUPSprintFile(const std::string& printer, const std::string& path, const std::string& title, int32_t copies,
-                      std::string& error);
+// title with options (copies, resolution and others): the job's number,
+// or 0 with the server's error text.
+int32_t CUPSprintFile(const std::string& printer, const std::string& path, const std::string& title,
+                      const CUPSoptions& options, std::string& error);

@@ -286,7 +286,9 @@ void WNDscrollWindow(HWNDstruct* h, long dx, long dy) {
   GDIsetFlush(false);
   const int32_t x = static_cast<int32_t>(dx), y = static_cast<int32_t>(dy);
   caretMove(h, y, x);
-  for (HWNDstruct* c = h->child; c; c = c->next) offsetTree(c, y, x);
+  // The content moves; bars docked along the window's edges stay.
+  for (HWNDstruct* c = h->child; c; c = c->next)
+    if (!dockedWidth(c->componentid) && !dockedHeight(c->componentid)) offsetTree(c, y, x);
   if (isDrawable(h)) {
     qrgn region;
     getVisibleRegion(h, kRgnClientSib, region);

@@ -83,8 +83,8 @@ constexpr uchar kCascade = 0x20;
 constexpr uchar kCentre = 0x40;
 constexpr uchar kFrame = 0x80;
 // mFlags2: wait until the screen window is closed, quiet run.
-constexpr uchar kWait = 0x01;
-constexpr uchar kQuiet = 0x02;
+constexpr uchar kWait = PRIdestParmStruct::kScreenWait;
+constexpr uchar kQuiet = PRIdestParmStruct::kScreenQuiet;
 
 // Window positions of the open dimensions.
 constexpr int32_t kPosCentred = 1;

@@ -19,6 +19,7 @@
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
 #include "print/destdialog.h"
+#include "print/primodal.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ using namespace destfld;
 
 constexpr int32_t kMargin = 12, kTabTop = 10, kTabHeight = 22, kTabWidth = 110, kPaneTop = 44;
 constexpr int32_t kLineHeight = 22, kValueLeft = 210, kBoxSize = 12;
-constexpr int32_t kButtonWidth = 88, kButtonHeight = 22, kButtonBelow = 12;
+constexpr int32_t kButtonWidth = 88;
 constexpr uint32_t kGreyedText = 0x8A8A8A;
 constexpr int32_t kTitleText = 1977, kOkText = 1975, kCancelText = 1976;
 
@@ -72,34 +73,13 @@ std::string chosen(const destfield& f) {
 
 }  // namespace
 
-class PRIdestWindow::proc final : public WNDprocClass {
+class PRIdestWindow::proc final : public PRIdialogProc {
  public:
   explicit proc(PRItqfPickDest& dialog) : mDialog(dialog) {}
 
-  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
-    if (msg == kWMpaint) {
-      WNDpaintStruct ps;
-      WNDbeginPaint(h, &ps);
-      paint(ps.dc);
-      WNDendPaint(h, &ps);
-      return 0;
-    }
-    if (msg == kWMlButtonDown || msg == kWMlButtonDblClk) {
-      const qpoint at = WNDunpackPoint(lParam);
-      clicked(at.h, at.v, msg == kWMlButtonDblClk);
-      return 0;
-    }
-    if (msg == kWMkeyDown && lParam != 0 && pressed(*reinterpret_cast<const qkey*>(lParam))) return 0;
-    if (msg == kWMmultiKey && lParam != 0) {
-      typed(*reinterpret_cast<const WNDmultiKey*>(lParam));
-      return 0;
-    }
-    return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
-  }
 
   PRItqfPickDest& mDialog;
-  tqwnd* mWindow = nullptr;
-  HWNDstruct* mRoot = nullptr;
+  PRIdialogFrame* mFrame = nullptr;
 
  private:
   // The entry that takes the characters typed (0: none), and whether the
@@ -114,7 +94,7 @@ class PRIdestWindow::proc final : public WNDprocClass {
   }
 
   // Return is OK, Escape Cancel, Backspace takes back a character.
-  bool pressed(const qkey& key) {
+  bool pressed(const qkey& key) override {
     if (!(key.flags & qkey::kVirtual)) return false;
     if (key.character == vkReturn || key.character == vkEnter) mDialog.ok();
     else if (key.character == vkEscape) mDialog.cancel();
@@ -127,7 +107,7 @@ class PRIdestWindow::proc final : public WNDprocClass {
     return true;
   }
 
-  void typed(const WNDmultiKey& keys) {
+  void typed(const WNDmultiKey& keys) override {
     destfield* f = focused();
     if (f == nullptr) return;
     if (mReplace) f->text.clear();
@@ -139,8 +119,7 @@ class PRIdestWindow::proc final : public WNDprocClass {
 
   // The window follows the dialog: hidden once it closed, else drawn again.
   void changed() {
-    if (!mDialog.isOpen() && tqwnd::isValid(mWindow)) mWindow->setvisible(0);
-    if (WNDisValid(mRoot)) WNDinvalidateRect(mRoot, nullptr);
+    if (mFrame != nullptr) mFrame->changed(mDialog.isOpen());
   }
 
   // The fields of the pane shown that are visible, in order.
@@ -152,7 +131,7 @@ class PRIdestWindow::proc final : public WNDprocClass {
     return shown;
   }
 
-  void paint(HDCstruct* dc) {
+  void paint(HDCstruct* dc) override {
     theme::fill(dc, qrect{0, 0, kHeight - 1, kWidth - 1}, dlgdraw::kBackground);
     for (int16_t n = PRItqfPickDest::kDevicesPane; n <= PRItqfPickDest::kOptionsPane; ++n) paintTab(dc, n);
     theme::frame(dc, qrect{kPaneTop - 4, kMargin - 4, okrect().top - 8, kWidth - kMargin + 3}, theme::kEdge);
@@ -213,7 +192,7 @@ class PRIdestWindow::proc final : public WNDprocClass {
     }
   }
 
-  void clicked(int32_t x, int32_t y, bool twice) {
+  void clicked(int32_t x, int32_t y, bool twice) override {
     for (int16_t n = PRItqfPickDest::kDevicesPane; n <= PRItqfPickDest::kOptionsPane; ++n)
       if (dlgdraw::inside(tabrect(n), x, y)) mDialog.showPane(n);
     if (dlgdraw::inside(okrect(), x, y)) mDialog.ok();
@@ -266,30 +245,22 @@ class PRIdestWindow::proc final : public WNDprocClass {
 };
 
 PRIdestWindow::PRIdestWindow(PRItqfPickDest& dialog) : mProc(new proc(dialog)) {
-  WND_init();
-  auto* w = new tqwnd(nullptr, qrect{0, 0, kHeight - 1, kWidth - 1}, tqwnd::kKindModal | tqwnd::kStyleMovable, 0);
-  w->settitle(text(kTitleText));
-  w->centreWindow();
-  qrect client{0, 0, kHeight - 1, kWidth - 1};
-  mProc->mRoot = doCreateWindow(nullptr, w->window(), kWSvisible, 0, mProc, &client, nullptr);
-  mProc->mWindow = w;
-  // The modal window takes the keys until it goes.
-  mKeysBefore = WNDgetCapture(kCaptureKey);
-  WNDsetCapture(mProc->mRoot, kCaptureKey);
-  w->tofront(1, 1);
-  wndevents::updateWindows();
+  mProc->mFrame = new PRIdialogFrame(mProc, kWidth, kHeight, text(kTitleText));
 }
 
 PRIdestWindow::~PRIdestWindow() {
-  if (WNDisValid(mProc->mRoot)) WNDdestroyWindow(mProc->mRoot);
-  if (tqwnd::isValid(mProc->mWindow)) delete mProc->mWindow;
+  delete mProc->mFrame;
   delete mProc;
-  if (WNDisValid(mKeysBefore)) WNDsetCapture(mKeysBefore, kCaptureKey);
 }
 
-OSwindow* PRIdestWindow::oswindow() const {
-  return tqwnd::isValid(mProc->mWindow) ? mProc->mWindow->window() : nullptr;
+void PRIdestWindow::run() {
+  PRItqfPickDest& dialog = mProc->mDialog;
+  PRIrunModal([this] { return oswindow(); }, [&dialog] { return dialog.isOpen(); }, [&dialog] { dialog.ok(); },
+              [&dialog] { dialog.cancel(); });
+  mProc->mFrame->changed(false);
 }
+
+OSwindow* PRIdestWindow::oswindow() const { return mProc->mFrame->oswindow(); }
 
 qrect PRIdestWindow::tabrect(int16_t pane) {
   const int32_t left = kMargin + (pane - 1) * (kTabWidth + 4);
@@ -303,12 +274,6 @@ qrect PRIdestWindow::linerect(int32_t n) {
   return qrect{top, kMargin, top + kLineHeight - 1, kWidth - kMargin - 1};
 }
 
-qrect PRIdestWindow::okrect() {
-  const int32_t top = kHeight - kButtonBelow - kButtonHeight, right = kWidth - kMargin - 1;
-  return qrect{top, right - kButtonWidth + 1, top + kButtonHeight - 1, right};
-}
+qrect PRIdestWindow::okrect() { return PRIdialogFrame::okrect(kWidth, kHeight); }
 
-qrect PRIdestWindow::cancelrect() {
-  const qrect ok = okrect();
-  return qrect{ok.top, ok.left - 8 - kButtonWidth, ok.bottom, ok.left - 9};
-}
+qrect PRIdestWindow::cancelrect() { return PRIdialogFrame::cancelrect(kWidth, kHeight); }

@@ -24,6 +24,9 @@ class PRIdestWindow {
   PRIdestWindow(const PRIdestWindow&) = delete;
   PRIdestWindow& operator=(const PRIdestWindow&) = delete;
 
+  // The modal wait (print/primodal.h) until OK or Cancel.
+  void run();
+
   // The platform window; null once the dialog closed it.
   OSwindow* oswindow() const;
   // Where things are drawn, in the window's client coordinates: tab n,
@@ -37,5 +40,4 @@ class PRIdestWindow {
  private:
   class proc;
   proc* mProc;
-  HWNDstruct* mKeysBefore = nullptr;  // the window that held the keys
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -50,6 +51,9 @@ const paper* findpaper(int32_t number) {
     if (p.number == number) return &p;
   return nullptr;
 }
+
+// 2 mm in thousandths of an inch (rounded down).
+constexpr int32_t kPaperMatch = 78;
 
 bool inrange(int32_t code, int32_t v) {
   switch (code) {
@@ -128,6 +132,17 @@ bool ixPRIisOpen() {
   return gOpenCount > 0;
 }
 
+void ixPRIeventLoop(const std::function<void()>& loop) {
+  int count = 0;
+  {
+    std::lock_guard<std::mutex> hold(gLock);
+    count = std::exchange(gOpenCount, 0);
+  }
+  loop();
+  std::lock_guard<std::mutex> hold(gLock);
+  gOpenCount = count;
+}
+
 int16_t xPRIgetPaperDimensions(const PRIpageSetup* setup, int32_t (&paper)[4], int32_t (&printable)[4]) {
   PRIpageSetup current;
   if (setup == nullptr) {
@@ -158,6 +173,15 @@ int16_t xPRIgetPaperDimensions(const PRIpageSetup* setup, int32_t (&paper)[4], i
   printable[0] = margins[0], printable[1] = margins[1], printable[2] = right - margins[2],
   printable[3] = bottom - margins[3];
   return 0;
+}
+
+int32_t PRIpaperOfSize(int32_t width, int32_t height) {
+  int32_t best = kPaperOther, bestw = kPaperMatch + 1, besth = kPaperMatch + 1;
+  for (const paper& p : kPapers) {
+    const int32_t dw = std::abs(p.width - width), dh = std::abs(p.height - height);
+    if (dw < bestw && dh < besth) best = p.number, bestw = dw, besth = dh;
+  }
+  return best;
 }
 
 int16_t PRIgetPageSetup(void*, PRIpageSetup*& setup) {
@@ -305,6 +329,7 @@ namespace {
 // (each item's code is its flag; the second scale and the file have their
 // own).
 enum : short {
+  kFieldDrivers = 1,
   kFieldFlags = 2,
   kFieldOrientation = 3,
   kFieldPaper = 4,
@@ -373,6 +398,13 @@ int16_t PRIpageSetupToCRB(crbtype* row, const PRIpageSetup* setup) {
   putrowlong(row, kFieldScale2, copy.scale);
   putrowtext(row, kFieldFile, copy.outputfile);
   putrowtext(row, kFieldPrinter, copy.printer);
+  // The driver entry: this platform's line of the row's driver list.
+  fldval drivers;
+  row->getfval(kFieldDrivers, kList, 0, drivers);
+  lsttype* list = drivers.getlist(0, 0, 0);
+  if (list == nullptr) return kErrRange;
+  if (PRIputDriverLine(list, copy) != 0) return kErrRange;
+  row->putfval(kFieldDrivers, drivers);
   return 0;
 }
 
@@ -384,6 +416,11 @@ int16_t PRIpageSetupFromCRB(crbtype* row, PRIpageSetup*& setup) {
     std::lock_guard<std::mutex> hold(gLock);
     *made = gCurrent;
   }
+  // The best line of the driver list first: the items the row sets go
+  // over what it holds.
+  fldval drivers;
+  row->getfval(kFieldDrivers, kList, 0, drivers);
+  if (lsttype* list = drivers.isnull() ? nullptr : drivers.getlist(0, 1, 0)) PRIgetDriverLine(list, *made);
   const int32_t flags = getrowlong(row, kFieldFlags);
   // The size first, so that a paper of the table given with it keeps its
   // own size; an item out of range keeps the current setup's value.

@@ -5,6 +5,7 @@
 // because it is all the print engine holds so far; printing grows beside it.
 
 #include <cstdint>
+#include <functional>
 
 #include "core/text/strxxx.h"
 
@@ -27,6 +28,15 @@ enum : int32_t {
 // A paper that no entry of the paper table names.
 inline constexpr int32_t kPaperOther = 16384;
 
+// The driver information a page setup carries: its signature (this
+// platform's "CARB" for every setup made here; another value means it holds
+// nothing) and the resolution chosen for printing (dots per inch, 0 until
+// chosen). Its stored form is print/pridriver.h's.
+struct PRIdrvInfo {
+  uint32_t signature = 0x43415242;
+  int32_t hres = 0, vres = 0;
+};
+
 struct PRIpageSetup {
   int32_t orientation = 1;
   int32_t paper = 1;     // letter
@@ -37,13 +47,22 @@ struct PRIpageSetup {
   int32_t output = 1;
   str255 outputfile;
   str255 printer;
+  PRIdrvInfo drv;
 };
+
+// The paper of the table whose sides both differ by less than 2 mm from
+// width by height (thousandths of an inch), the closest one; kPaperOther
+// when none does.
+int32_t PRIpaperOfSize(int32_t width, int32_t height);
 
 // Opens and closes the print interface around a use (they nest).
 void PRIopen();
 void PRIclose();
 // Whether the print interface is open (PRIopen more often than PRIclose).
 bool ixPRIisOpen();
+// Runs an event loop (a modal wait) with the print interface counted as
+// closed, and its open count as it was afterwards.
+void ixPRIeventLoop(const std::function<void()>& loop);
 // The paper and printable rectangles of a setup (null: the current one) in
 // print units (micrometres: left, top, right, bottom, inclusive), the
 // paper's top left at 0: the paper at the setup's scale and orientation;
@@ -88,9 +107,9 @@ int16_t PRIpageSetupFromCRB(fldval& row, PRIpageSetup*& setup);
 // A setup kept in a record row, as plug-ins and stored classes hold one:
 // the item flags in field 2, then orientation, paper, length, width, the
 // two scales and copies in fields 3 to 9, the output kind, its file and
-// the printer in fields 19 to 21 (field 1 is the printer drivers' list,
-// which this platform, printing through no driver, leaves alone). Writing
-// sets every item's flag; reading takes the items whose flags are set into
+// the printer in fields 19 to 21, and the driver list in field 1 (a line
+// per driver: its signature and its information's stored form). Writing
+// sets every item's flag and this platform's driver line; reading takes the items whose flags are set into
 // a new setup that starts as the current one. 0, or 8400 for an invalid
 // row or no setup (setup null).
 int16_t PRIpageSetupToCRB(crbtype* row, const PRIpageSetup* setup);

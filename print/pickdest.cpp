@@ -4,7 +4,9 @@
 #include "print/pickdest.h"
 
 #include "engine/notation/devicesvc.h"
+#include "platform/oswindow.h"
 #include "print/destdialog.h"
+#include "print/destwindow.h"
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
@@ -33,6 +35,13 @@ uint32_t PRIopenDestinationDialog(PRIdestParmStruct* parm, uchar parmsonly, ucha
   // The user works on the dialog's copy: Cancel leaves the record as it
   // was, an OK the device refuses keeps the dialog open.
   PRItqfPickDest dialog(parm, parmsonly, ok);
+  // Nothing answers for the user: the dialog's window, where windows can
+  // be shown.
+  if (sAnswer == nullptr && OSvideo()) {
+    PRIdestWindow window(dialog);
+    window.run();
+    return 0;
+  }
   while (dialog.isOpen()) {
     PRIdestParmStruct shown = dialog.work();
     if (sAnswer == nullptr || !sAnswer(shown, parmsonly)) {

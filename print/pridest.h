@@ -35,6 +35,9 @@ struct PRIdestParmStruct {
   static constexpr uchar kLimitLine = 0x04;  // lines cut to mCharsPerLine
   static constexpr uchar kAppend = 0x08;     // append to an existing text file
   static constexpr uchar kCharOutput = 0x10; // set by the device's validation
+  // mFlags2 bits of the screen: the caller waits until the window closes;
+  // a quiet run (the toolbar stays on); no page setup request.
+  static constexpr uchar kScreenWait = 0x01, kScreenQuiet = 0x02, kNoSetupRequest = 0x04;
 
   int32_t mDevice = 0;
   int32_t mReserved = 0;

@@ -37,6 +37,9 @@ class PRIoutputPrinter : public PRIoutputHDC {
   // as a row of squares of one point, set where the pattern's first row
   // has its bits.
   uint32_t drawLine(PRIobjectStruct* object) override;
+  // A text that is a web or mail address (http:, https:, mailto:) also
+  // becomes a link over its place in a PDF document.
+  uint32_t drawText(PRIobjectStruct* object) override;
 
  private:
   uint32_t openPage(const qprirect& paper, const qprirect& printable);
@@ -77,6 +80,11 @@ class PRIoutputScreen : public PRIoutputHDC {
   // where the window scrolls by pixels.
   bool scroll(HWNDstruct* wnd, unsigned msg, unsigned long code, unsigned long position);
   void toggleZoom();
+  // The page view's scroll tip while its box is dragged ("Page n"), and
+  // closing it; there is one for the whole program.
+  void updateScrollTip(int32_t page);
+  static void closeScrollTip();
+  static bool smScrollTipOpen;
   // The page the user sees (the one under the middle of the continuous
   // view), horizontal page 1.
   void visPage(qpripage* page);
@@ -94,9 +102,18 @@ class PRIoutputScreen : public PRIoutputHDC {
   // an end of line between lines) put on the clipboard; false without a
   // selection.
   bool copySelRect();
-  // The texts the selection holds, as copySelRect puts them.
+  // The texts the selection holds (without the last end of line).
   std::string selectionText();
+  // The same, and the selection drawn as a stored picture (PNG) into
+  // picture when it is not null.
+  std::string copySelection(std::vector<uint8_t>* picture);
 
+  // Where the view's print units (the first page's top left at 0, 0,
+  // unscrolled; the page view's printable area unscaled) lie in the
+  // window, and back.
+  void viewOrigin(double& x0, double& y0) const;
+  qpripos viewOfWindow(const qpoint& point) const;
+  qpoint windowOfView(int32_t h, int32_t v) const;
   PRItqfScreen* window() const { return mScreenFld; }
   int32_t pageCount() const { return mPageCount; }
   int32_t currentPage() const { return mCurPage; }
@@ -107,11 +124,21 @@ class PRIoutputScreen : public PRIoutputHDC {
   int32_t pageBottom(int32_t n) const;
   // The window field goes first (the user closed the window).
   void forgetWindow() { mScreenFld = nullptr; }
+  // The status bar's text: the page seen and the pages known.
+  void updateStatusBar();
 
   static constexpr uchar kZoomed = 0x01, kSelShown = 0x02, kCopying = 0x04, kEnded = 0x08;
 
  private:
   uint32_t paintPage(HDCstruct* dc, const qpripage& page, int32_t left, int32_t top, int32_t dpi);
+  void gatherText(PRIobjectStruct* object);
+  // The modal wait of a screen the caller waits on.
+  void waitForWindow();
+  // The continuous view's selection within what the platform can draw.
+  static void limitToDrawing(qprirect& r);
+  // The width of the output (print units): the widest page by its
+  // horizontal pages.
+  int32_t outputWidth();
   void setRanges();
   // The views' drawing offsets of page v (continuous view, unscrolled).
   void pageOffsets(int32_t v, int32_t scrollh, int32_t scrollv);

@@ -8,6 +8,11 @@
 #include <cairo.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
 
 #include "platform/gdi.h"
 #include "platform/qfile.h"
@@ -18,6 +23,8 @@
 namespace {
 
 constexpr double kPointsPerInch = 72.0;
+// "Page $": a page's entry in the outline.
+constexpr int32_t kPageOutlineText = 713;
 
 cairo_status_t writeFile(void* closure, const unsigned char* data, unsigned int length) {
   auto* file = static_cast<FILE*>(closure);
@@ -28,14 +35,15 @@ cairo_status_t writeFile(void* closure, const unsigned char* data, unsigned int 
 double points(int32_t units) { return units * kPointsPerInch / kPriUnitsPerInch; }
 
 // Print units to the page's device pixels, rounded half away from zero.
-int32_t dots(int32_t units) {
-  const int64_t v = int64_t{units} * kPriDocDpi;
+int32_t dots(int32_t units, int32_t dpi) {
+  const int64_t v = int64_t{units} * dpi;
   return static_cast<int32_t>((v + (v < 0 ? -kPriUnitsPerInch / 2 : kPriUnitsPerInch / 2)) / kPriUnitsPerInch);
 }
 
 }  // namespace
 
-PRIdocument::PRIdocument(const std::string& path, int32_t kind, const std::string& title) : mKind(kind) {
+PRIdocument::PRIdocument(const std::string& path, int32_t kind, const std::string& title, int32_t dpi)
+    : mKind(kind), mDpi(dpi > 0 ? dpi : kPriDocDpi) {
   mFile = std::fopen(path.c_str(), "wb");
   if (mFile == nullptr) {
     mError = iPRIsetSysError(errno);
@@ -47,12 +55,16 @@ PRIdocument::PRIdocument(const std::string& path, int32_t kind, const std::strin
     mSurface = cairo_ps_surface_create_for_stream(writeFile, mFile, 612, 792);
   } else {
     mSurface = cairo_pdf_surface_create_for_stream(writeFile, mFile, 612, 792);
-    if (!title.empty()) cairo_pdf_surface_set_metadata(mSurface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    if (!title.empty()) {
+      cairo_pdf_surface_set_metadata(mSurface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+      mOutlineRoot = cairo_pdf_surface_add_outline(mSurface, CAIRO_PDF_OUTLINE_ROOT, title.c_str(), "page=1",
+                                                   CAIRO_PDF_OUTLINE_FLAG_OPEN);
+    }
     cairo_pdf_surface_set_metadata(mSurface, CAIRO_PDF_METADATA_CREATOR, "zemra");
   }
   if (cairo_surface_status(mSurface) != CAIRO_STATUS_SUCCESS) mError = iPRIsetSysError(EIO);
-  // Drawing at the printer's resolution: device pixels of kPriDocDpi.
-  cairo_surface_set_device_scale(mSurface, kPointsPerInch / kPriDocDpi, kPointsPerInch / kPriDocDpi);
+  // Drawing at the printer's resolution: device pixels of mDpi.
+  cairo_surface_set_device_scale(mSurface, kPointsPerInch / mDpi, kPointsPerInch / mDpi);
 }
 
 PRIdocument::~PRIdocument() { finish(); }
@@ -64,11 +76,11 @@ HDCstruct* PRIdocument::beginPage(const qprirect& paper, const qprirect& printab
     cairo_ps_surface_set_size(mSurface, w, h);
   else
     cairo_pdf_surface_set_size(mSurface, w, h);
-  GDIsetSurfaceExtent(mSurface, dots(paper.width()), dots(paper.height()));
+  GDIsetSurfaceExtent(mSurface, dots(paper.width(), mDpi), dots(paper.height(), mDpi));
   HDCstruct* dc = GDIcreateSurfaceDC(kHDCprint, mSurface);
-  GDIsetDeviceDPI(dc, kPriDocDpi, kPriDocDpi);
+  GDIsetDeviceDPI(dc, mDpi, mDpi);
   // Objects arrive in printable-area coordinates.
-  GDIsetPortOrigin(dc, -dots(printable.left - paper.left), -dots(printable.top - paper.top));
+  GDIsetPortOrigin(dc, -dots(printable.left - paper.left, mDpi), -dots(printable.top - paper.top, mDpi));
   mHdc = dc;
   return dc;
 }
@@ -79,6 +91,16 @@ uint32_t PRIdocument::endPage() {
   mHdc = nullptr;
   cairo_surface_show_page(mSurface);
   ++mPages;
+  if (mKind == kOutPdf) {
+    // The page's entry in the outline: "Page n".
+    str255 name, number;
+    rstr(kPageOutlineText, name);
+    number.set(std::to_string(mPages).c_str(), kCsetNative);
+    name.insertstr(number);
+    const std::string target = "page=" + std::to_string(mPages);
+    cairo_pdf_surface_add_outline(mSurface, mOutlineRoot, PRIospath(name.view()).c_str(), target.c_str(),
+                                  static_cast<cairo_pdf_outline_flags_t>(0));
+  }
   if (mError == 0 && cairo_surface_status(mSurface) != CAIRO_STATUS_SUCCESS) mError = iPRIsetSysError(EIO);
   return mError;
 }
@@ -94,6 +116,35 @@ uint32_t PRIdocument::finish() {
   if (std::fclose(mFile) != 0 && mError == 0) mError = iPRIsetSysError(errno);
   mFile = nullptr;
   return mError;
+}
+
+void PRIdocument::link(const qrect& r, const std::string& uri) {
+  if (mKind != kOutPdf || mHdc == nullptr || mHdc->cr == nullptr) return;
+  // The address quoted as the tag's attributes take it.
+  std::string quoted;
+  for (char c : uri) {
+    if (c == '\'' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  // Cairo places a link's rectangle in points from the page's top left,
+  // past the context's transformation: the port's origin and the
+  // resolution are applied here.
+  const double k = kPointsPerInch / mDpi;
+  const double x = (r.left - mHdc->portoriginh) * k, y = (r.top - mHdc->portoriginv) * k;
+  const double w = (r.right - r.left + 1) * k, h = (r.bottom - r.top + 1) * k;
+  char rect[128];
+  std::snprintf(rect, sizeof rect, "rect=[%.2f %.2f %.2f %.2f]", x, y, w, h);
+  const std::string attributes = "uri='" + quoted + "' " + rect;
+  cairo_tag_begin(mHdc->cr, CAIRO_TAG_LINK, attributes.c_str());
+  cairo_tag_end(mHdc->cr, CAIRO_TAG_LINK);
+}
+
+bool PRIisLinkText(const std::string& text) {
+  for (const char* scheme : {"http://", "https://", "mailto:"})
+    if (text.rfind(scheme, 0) == 0 && text.size() > std::char_traits<char>::length(scheme) &&
+        text.find_first_of(" \t\r\n") == std::string::npos)
+      return true;
+  return false;
 }
 
 std::string PRIdocumentPath(const PRIpageSetup& setup) {

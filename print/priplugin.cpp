@@ -16,6 +16,7 @@
 #include "plugins/cbfill.h"
 #include "plugins/cbtables.h"
 #include "print/pagesetup.h"
+#include "print/pridriver.h"
 #include "print/pagesetupdlg.h"
 #include "print/pickdest.h"
 #include "print/pridest.h"
@@ -238,23 +239,20 @@ int32_t textwidth(void* j, uint8_t* text, int32_t length, GDItextSpecStruct* spe
 }
 int32_t textheight(void* j, qfnt* font) { return font ? PRItextHeight(livejob(j), *font) : 0; }
 
-// Driver information: this platform prints through no printer driver, so
-// a setup's driver information is empty (no signature, no bytes); what a
-// plug-in flattened comes back as it went.
-int16_t driversignature(void*, int32_t* signature) {
-  if (signature) *signature = 0;
-  return 0;
+// Driver information: the setup's (null: the current one), in its stored
+// form.
+int16_t driversignature(void* setup, int32_t* signature) {
+  return xPRIgetDriverSigniture(static_cast<PRIpageSetup*>(setup), signature);
 }
-int16_t driverinfosize(void*, int32_t* size) {
-  if (size) *size = 0;
-  return 0;
+int16_t driverinfosize(void* setup, int32_t* size) {
+  return xPRIgetFlattDriverInfoSize(static_cast<PRIpageSetup*>(setup), size);
 }
-uint32_t flattendriverinfo(void*, fldval* out) {
-  if (!out) return kPriErrNoValue;
-  out->setbinary(kBinary, nullptr, 0, 0);
-  return 0;
+uint32_t flattendriverinfo(void* setup, fldval* out) {
+  return static_cast<uint32_t>(xPRIflattenDriverInfo(static_cast<PRIpageSetup*>(setup), out));
 }
-uint32_t unflattendriverinfo(void*, fldval* in) { return in ? 0 : kPriErrNoValue; }
+uint32_t unflattendriverinfo(void* setup, fldval* in) {
+  return static_cast<uint32_t>(xPRIunflattenDriverInfo(static_cast<PRIpageSetup*>(setup), in));
+}
 uint32_t flattendriverinfoold(void* setup, uint8_t* buffer, int32_t size) {
   fldval v;
   if (const uint32_t r = flattendriverinfo(setup, &v)) return r;

@@ -19,6 +19,7 @@
 #include "print/pagesetup.h"
 #include "print/pridevices.h"
 #include "print/pridoc.h"
+#include "print/pridriver.h"
 #include "print/prijob.h"
 #include "print/pristore.h"
 #include "print/pritextdev.h"
@@ -54,8 +55,10 @@ std::string spoolFile() {
 // printer when it names none) and removes it.
 uint32_t printSpool(const printerDocument& d) {
   std::string error;
-  const int32_t copies = d.setup.copies > 0 ? d.setup.copies : 1;
-  const int32_t id = CUPSprintFile(std::string(d.setup.printer.view()), d.spool, d.title, copies, error);
+  // The pages carry their paper and scale already: the job takes the
+  // print settings (copies and resolution).
+  const int32_t id =
+      CUPSprintFile(std::string(d.setup.printer.view()), d.spool, d.title, PRIprintSettings(d.setup), error);
   unlink(d.spool.c_str());
   return id > 0 ? 0 : iPRIsetSysError(EIO);
 }
@@ -116,11 +119,18 @@ uint32_t PRIoutputPrinter::openDevice(PRIdestParmStruct* dest) {
   // The title in UTF-8, as the document's metadata and the print server
   // take it.
   d.title = mJob != nullptr && mJob->title != nullptr ? PRIospath(mJob->title->view()) : std::string();
+  // Driver information that holds nothing cannot print.
+  if (d.setup.drv.signature != kDrvCarb) {
+    PRIclose();
+    return kPriErrBadDriver;
+  }
   std::string path;
   if (d.setup.output == kOutPdf || d.setup.output == kOutPostScript) {
     path = PRIdocumentPath(d.setup);
     d.spool.clear();
   } else {
+    // The printer's own resolution; files are drawn at the default one.
+    ixPRIsetDriverRes(d.setup);
     path = d.spool = spoolFile();
     if (path.empty()) {
       PRIclose();
@@ -128,7 +138,7 @@ uint32_t PRIoutputPrinter::openDevice(PRIdestParmStruct* dest) {
     }
   }
   auto doc = std::make_unique<PRIdocument>(path, d.setup.output == kOutPostScript ? kOutPostScript : kOutPdf,
-                                           d.title);
+                                           d.title, d.spool.empty() ? kPriDocDpi : d.setup.drv.hres);
   if (const uint32_t err = doc->status()) {
     if (!d.spool.empty()) unlink(d.spool.c_str());
     PRIclose();
@@ -222,6 +232,16 @@ uint32_t PRIoutputPrinter::sendDevice(const uchar* text, int32_t length, uchar e
     mTextY += line;
     mTextX = 0;
   }
+  return 0;
+}
+
+uint32_t PRIoutputPrinter::drawText(PRIobjectStruct* object) {
+  const uint32_t err = PRIoutputHDC::drawText(object);
+  if (err != 0 || object->value == nullptr || mHdc == nullptr) return err;
+  PRIdocument* doc = shared().doc.get();
+  if (doc == nullptr) return 0;
+  const std::string text = PRIobjectText(object);
+  if (PRIisLinkText(text)) doc->link(PRIconvRectToDC(mHdc, object->pos.rect), text);
   return 0;
 }
 

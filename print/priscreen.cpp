@@ -5,6 +5,8 @@
 
 #include "print/priscreen.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -12,15 +14,23 @@
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "fields/fldtip.h"
 #include "fields/tqfrepfields.h"
+#include "fields/tqfstatusbar.h"
+#include "platform/dlgdraw.h"
+#include "platform/wndtheme.h"
 #include "platform/clipboard.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
+#include "platform/pixmap.h"
+#include "platform/storedpict.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 #include "print/pagesetup.h"
 #include "print/pridevices.h"
+#include "print/primodal.h"
 #include "print/prijob.h"
 #include "print/pristore.h"
 #include "print/pritextdev.h"
@@ -36,10 +46,15 @@ constexpr int32_t kPageGrow = 100;
 constexpr unsigned long kScrollToStart = 6, kScrollToEnd = 7;
 constexpr int32_t kInset = 4, kPageGap = 5;
 constexpr int32_t kErrNoWindow = 22;
-// Titles of the preview windows (device 3, device 2) and the status text.
-constexpr int32_t kTitleScreen = 18500, kTitlePreview = 18501;
+// Titles of the preview windows (device 3, device 2), the status text
+// ("Page $ of $"), and the toolbar buttons' labels (18510 + button).
+constexpr int32_t kTitleScreen = 18500, kTitlePreview = 18501, kStatusText = 24959, kButtonText = 18510;
+constexpr uint32_t kGreyedText = 0x8A8A8A;
+// The scroll tip of the page view: "Page $", placed from the pointer.
+constexpr int32_t kScrollTipText = 713, kTipAbove = 8, kTipLeftOfEdge = 20;
+constexpr int32_t kButtonWidth = 84, kButtonGap = 4, kBarInset = 3;
 // Destination flags the screen reads.
-constexpr uchar kCentre = 0x40, kFramePages = 0x80;
+constexpr uchar kCascade = 0x20, kCentre = 0x40, kFramePages = 0x80;
 constexpr uint32_t kPageFrameColour = 0x808080;
 constexpr uint32_t kViewBackground = 0xC0C0C0;
 
@@ -92,12 +107,26 @@ uint32_t PRIoutputScreen::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   // its own.
   HWNDstruct* host = dest != nullptr ? static_cast<HWNDstruct*>(dest->mWindow) : nullptr;
   if (host != nullptr) dest->mWindow = nullptr;
-  if (host != nullptr ? !field->openInside(host) : !field->openWindow(rect, title)) {
+  const bool modal = dest != nullptr && (dest->mFlags2 & PRIdestParmStruct::kScreenWait) != 0 && host == nullptr;
+  const int32_t layout = mDevice == kDevPreview ? kLayoutPreview : modal ? kLayoutModal : kLayoutScreen;
+  if (host != nullptr ? !field->openInside(host) : !field->openWindow(rect, title, layout)) {
     dropWindow(field);
     PRIoutput::close();
     return kErrNoWindow;
   }
   mScreenFld = field;
+  if (dest != nullptr && !(dest->mFlags & kCentre) && (dest->mFlags & kCascade) && field->oswindow() != nullptr) {
+    // Cascaded from the front preview window of the same kind: its top
+    // left with this window's size, moved to the next cascade place.
+    if (const PRItqfScreen* front = PRItqfScreen::frontOfLayout(field)) {
+      qrect mine, theirs;
+      field->getwnd()->getwrect(mine);
+      front->getwnd()->getwrect(theirs);
+      qrect placed{theirs.top, theirs.left, theirs.top + mine.bottom - mine.top, theirs.left + mine.right - mine.left};
+      field->getwnd()->cascadeWindow(placed);
+      field->getwnd()->setwrect(placed, 1);
+    }
+  }
   if (dest != nullptr && (dest->mFlags & kCentre) && field->oswindow() != nullptr) {
     qrect screen, frame;
     GDIgetScreenRect(15, &screen);
@@ -109,7 +138,25 @@ uint32_t PRIoutputScreen::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
     field->getwnd()->setwrect(centred, 1);
   }
   field->setScrollAmount(mScrollAmountH, mScrollAmountV);
+  // The toolbar waits for the job's end unless the run is quiet.
+  if (dest == nullptr || !(dest->mFlags2 & PRIdestParmStruct::kScreenQuiet)) field->setToolbarEnabled(false);
+  updateStatusBar();
   return 0;
+}
+
+void PRIoutputScreen::updateStatusBar() {
+  tqfStatusbar* bar = mScreenFld != nullptr ? mScreenFld->statusBar() : nullptr;
+  if (bar == nullptr) return;
+  qpripage seen;
+  visPage(&seen);
+  str255 t;
+  rstr(kStatusText, t);
+  str255 n;
+  n.set(std::to_string(std::max<int32_t>(seen.v, mPageCount > 0 ? 1 : 0)).c_str(), kCsetNative);
+  t.insertstr(n);
+  n.set(std::to_string(mPageCount).c_str(), kCsetNative);
+  t.insertstr(n);
+  bar->setText(1, std::string(t.view()), 0);
 }
 
 uint32_t PRIoutputScreen::close() {
@@ -124,7 +171,37 @@ uint32_t PRIoutputScreen::close() {
 void PRIoutputScreen::end() {
   if (mScreenFlags & kEnded) return;
   mScreenFlags |= kEnded;
+  if (mScreenFld != nullptr) mScreenFld->setToolbarEnabled(true);
   if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
+  if (mDest != nullptr && (mDest->mFlags2 & PRIdestParmStruct::kScreenWait) && mScreenFld != nullptr &&
+      !mScreenFld->embedded())
+    ixPRIeventLoop([this] { waitForWindow(); });
+}
+
+void PRIoutputScreen::waitForWindow() {
+  // The caller waits while the user works in the window. Its close box or
+  // a quit ends the wait and stays queued, so that the window closes
+  // (and this device with it) once the caller goes on; offscreen or
+  // without a display the wait ends once no event comes.
+  const bool waitsForUser = OSdisplay();
+  const uint32_t id = mScreenFld->oswindow() != nullptr ? mScreenFld->oswindow()->id() : 0;
+  while (mScreenFld != nullptr && OSvideo()) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, waitsForUser ? 250 : kPriIdleWaitMs) == 0) {
+      if (!waitsForUser) break;
+      wndevents::idle();
+      wndevents::updateWindows();
+      continue;
+    }
+    const bool closes = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.windowID == id &&
+                                               e.window.event == SDL_WINDOWEVENT_CLOSE);
+    if (closes) {
+      SDL_PushEvent(&e);
+      break;
+    }
+    wndevents::dispatch(e);
+    wndevents::updateWindows();
+  }
 }
 
 int32_t PRIoutputScreen::pageBottom(int32_t n) const {
@@ -155,9 +232,13 @@ uint32_t PRIoutputScreen::addPage(const qpripage* page) {
     mPageCount = std::max<int32_t>(mPageCount, page->v);
     if (page->h == 1 && page->v == mStartPage) showPage(mStartPage);
     setRanges();
+    updateStatusBar();
     return 0;
   }
-  if (page->h != 1) return 0;
+  if (page->h != 1) {
+    updateStatusBar();
+    return 0;
+  }
   qprirect bounds;
   calcPrintBounds(page, &bounds);
   const int32_t h = PRIconvToScreen(bounds.height());
@@ -180,6 +261,7 @@ uint32_t PRIoutputScreen::addPage(const qpripage* page) {
   mScrollRangeH = std::min(kMaxScrollRange, std::max(mScrollRangeH, kMaxHorzPages * w / mScrollAmountH));
   setRanges();
   if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
+  updateStatusBar();
   return 0;
 }
 
@@ -236,6 +318,7 @@ bool PRIoutputScreen::showPage(int32_t page) {
   if (mDevice == kDevScreen) {
     WNDsetScrollPos(wnd, 1, pageBottom(std::max(1, page) - 1) / mScrollAmountV, 1);
     WNDinvalidateRect(wnd, nullptr);
+    updateStatusBar();
     return true;
   }
   PRIpageStruct info;
@@ -261,6 +344,7 @@ bool PRIoutputScreen::showPage(int32_t page) {
     WNDsetScrollPos(wnd, 1, page, 1);
   }
   WNDinvalidateRect(wnd, nullptr);
+  updateStatusBar();
   return true;
 }
 
@@ -273,14 +357,44 @@ bool PRIoutputScreen::scroll(HWNDstruct*, unsigned msg, unsigned long code, unsi
     case kSBlineDown:
     case kSBpageDown: page = mCurPage + 1; break;
     case kSBthumbPosition: page = static_cast<int32_t>(position & 0xFFFF); break;
+    case kSBthumbTrack: updateScrollTip(static_cast<int32_t>(position & 0xFFFF)); return true;
     case kScrollToStart: page = 1; break;
     case kScrollToEnd: page = mPageCount; break;
+    case kSBendScroll: closeScrollTip(); return true;
     default: break;
   }
   page = page < 1 ? 1 : std::min(page, std::max(1, mPageCount));
   if (page != mCurPage) showPage(page);
   return true;
 }
+
+void PRIoutputScreen::updateScrollTip(int32_t page) {
+  HWNDstruct* wnd = mScreenFld != nullptr ? mScreenFld->hwnd() : nullptr;
+  if (wnd == nullptr) return;
+  // 8 pixels above the pointer, 20 left of the view's right edge.
+  qpoint mouse{0, 0};
+  WNDgetCursorPos(&mouse);
+  qrect frame;
+  WNDgetWindowRect(wnd, &frame);
+  qpoint right{0, static_cast<int32_t>(frame.right - frame.left)};
+  WNDmapWindowPoint(wnd, nullptr, &right);
+  const qpoint at{mouse.v - kTipAbove, right.h - kTipLeftOfEdge};
+  str255 t, n;
+  rstr(kScrollTipText, t);
+  n.set(std::to_string(page).c_str(), kCsetNative);
+  t.insertstr(n);
+  closeScrollTip();
+  FLDtip::showScrollTip(t, at);
+  smScrollTipOpen = true;
+}
+
+void PRIoutputScreen::closeScrollTip() {
+  if (!smScrollTipOpen) return;
+  FLDtip::close();
+  smScrollTipOpen = false;
+}
+
+bool PRIoutputScreen::smScrollTipOpen = false;
 
 void PRIoutputScreen::toggleZoom() {
   if (mDevice != kDevPreview) return;
@@ -315,16 +429,21 @@ uint32_t PRIoutputScreen::adjPosForOutput(PRIpageStruct* page, qpripos* pos, qpr
 }
 
 uint32_t PRIoutputScreen::drawObject(PRIobjectStruct* object, qprirect* clip) {
-  if (!(mScreenFlags & kCopying)) return PRIoutputHDC::drawObject(object, clip);
-  // Copying: the texts wholly inside the selection are gathered.
-  if (object->kind != kPriText && object->kind != kPriPageCount) return 0;
+  if (mScreenFlags & kCopying) gatherText(object);
+  // Copying without a picture only gathers.
+  if (mHdc == nullptr) return 0;
+  return PRIoutputHDC::drawObject(object, clip);
+}
+
+void PRIoutputScreen::gatherText(PRIobjectStruct* object) {
+  // The texts wholly inside the selection, in the page's drawing order.
+  if (object->kind != kPriText && object->kind != kPriPageCount) return;
   const qprirect& r = object->pos.rect;
   if (r.left < mSelRect.left || r.top < mSelRect.top || r.right > mSelRect.right || r.bottom > mSelRect.bottom)
-    return 0;
+    return;
   if (!mSelText.empty()) mSelText += r.top == mLastTextTop ? "\t" : "\n";
   mSelText += PRIobjectText(object);
   mLastTextTop = r.top;
-  return 0;
 }
 
 void PRIoutputScreen::pageOffsets(int32_t v, int32_t scrollh, int32_t scrollv) {
@@ -416,16 +535,74 @@ bool PRIoutputScreen::paint(HWNDstruct* wnd, WNDpaintStruct* ps) {
       if (mJob->error == 0) mJob->error = err;
     }
   }
-  if (hasSelection() && mDevice == kDevScreen) {
-    qprirect shown = mSelRect;
-    shown.offset(PRIconvFromScreen(-mScrollAmountH * static_cast<int32_t>(posh)),
-                 PRIconvFromScreen(-mScrollAmountV * static_cast<int32_t>(posv)));
-    qrect frame;
-    PRIconvRectToScreen(shown, frame);
+  if (hasSelection()) {
+    const qpoint topleft = windowOfView(mSelRect.left, mSelRect.top);
+    const qpoint bottomright = windowOfView(mSelRect.right, mSelRect.bottom);
+    qrect frame{topleft.v, topleft.h, bottomright.v, bottomright.h};
     GDIdrawFocusRect(dc, &frame);
   }
   PRIclose();
   return true;
+}
+
+namespace {
+
+// The platform's drawing reaches 16383 pixels each way: 5779558 print
+// units.
+constexpr int32_t kMostPixels = 16383, kMostUnits = 5779558;
+
+void limitSide(int32_t& start, int32_t& end) {
+  const int64_t at = int64_t{start} * kScreenDpi / kPriUnitsPerInch;
+  if (at < -kMostPixels) start = -kMostUnits;
+  if (at > kMostPixels) start = kMostUnits;
+  if ((int64_t{end - start} * kScreenDpi + kScreenDpi) / kPriUnitsPerInch > kMostPixels) end = start + kMostUnits - 1;
+}
+
+}  // namespace
+
+void PRIoutputScreen::limitToDrawing(qprirect& r) {
+  limitSide(r.left, r.right);
+  limitSide(r.top, r.bottom);
+}
+
+void PRIoutputScreen::viewOrigin(double& x0, double& y0) const {
+  HWNDstruct* wnd = mScreenFld != nullptr ? mScreenFld->hwnd() : nullptr;
+  long posv = 0, posh = 0;
+  if (wnd != nullptr) {
+    WNDgetScrollPos(wnd, 1, &posv);
+    WNDgetScrollPos(wnd, 0, &posh);
+  }
+  if (mDevice == kDevScreen) {
+    x0 = -static_cast<double>(mScrollAmountH) * static_cast<double>(posh);
+    y0 = -static_cast<double>(mScrollAmountV) * static_cast<double>(posv);
+    return;
+  }
+  // The page view: the shown page's printable area on its sheet, scaled;
+  // the bar scrolls only while zoomed.
+  PRIpageStruct info;
+  info.page = qpripage{1, static_cast<int16_t>(std::max(1, mCurPage))};
+  if (mJob != nullptr) iPRIgetPageInfo(mJob, &info);
+  const double sx = zoomed() ? static_cast<double>(mScrollAmountH) * static_cast<double>(posh) : 0;
+  const double sy = zoomed() ? static_cast<double>(mScrollAmountV) * static_cast<double>(posv) : 0;
+  x0 = kInset - sx + static_cast<int32_t>(PRIconvToScreen(info.printable.left) * mScale);
+  y0 = kInset - sy + static_cast<int32_t>(PRIconvToScreen(info.printable.top) * mScale);
+}
+
+qpripos PRIoutputScreen::viewOfWindow(const qpoint& point) const {
+  double x0 = 0, y0 = 0;
+  viewOrigin(x0, y0);
+  const double k = mDevice == kDevPreview && mScale > 0 ? mScale : 1.0;
+  const auto x = static_cast<int32_t>((point.h - x0) / k), y = static_cast<int32_t>((point.v - y0) / k);
+  qpripos at;
+  at.rect = qprirect(PRIconvFromScreen(x), PRIconvFromScreen(y), PRIconvFromScreen(x), PRIconvFromScreen(y));
+  return at;
+}
+
+qpoint PRIoutputScreen::windowOfView(int32_t h, int32_t v) const {
+  double x0 = 0, y0 = 0;
+  viewOrigin(x0, y0);
+  const double k = mDevice == kDevPreview && mScale > 0 ? mScale : 1.0;
+  return qpoint{static_cast<int32_t>(y0 + PRIconvToScreen(v) * k), static_cast<int32_t>(x0 + PRIconvToScreen(h) * k)};
 }
 
 void PRIoutputScreen::setSelRect(const qprirect* rect) {
@@ -450,6 +627,7 @@ void PRIoutputScreen::setSelRect(const qprirect* rect) {
     // Normalised: left above right, top above bottom.
     mSelRect = qprirect(std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
                         std::max(rect->left, rect->right), std::max(rect->top, rect->bottom));
+    if (mDevice == kDevScreen) limitToDrawing(mSelRect);
   }
   if (mSelRect.right > mSelRect.left && mSelRect.bottom > mSelRect.top)
     mScreenFlags |= kSelShown;
@@ -458,43 +636,213 @@ void PRIoutputScreen::setSelRect(const qprirect* rect) {
   if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
 }
 
-std::string PRIoutputScreen::selectionText() {
+int32_t PRIoutputScreen::outputWidth() {
+  int32_t widest = 0;
+  for (int32_t p = 1; p <= mPageCount; ++p) {
+    qprirect b;
+    const qpripage page{1, static_cast<int16_t>(p)};
+    calcPrintBounds(&page, &b);
+    const PRIpageRow* row = iPRIpage(mJob, p);
+    const int32_t across = row != nullptr ? std::min(kMaxHorzPages, row->hcount + 1) : 1;
+    widest = std::max(widest, across * b.width());
+  }
+  return widest;
+}
+
+std::string PRIoutputScreen::selectionText() { return copySelection(nullptr); }
+
+std::string PRIoutputScreen::copySelection(std::vector<uint8_t>* picture) {
   mSelText.clear();
+  if (picture != nullptr) picture->clear();
   if (!hasSelection() || mJob == nullptr) return mSelText;
   PRIopen();
   mScreenFlags |= kCopying;
+  mLastTextTop = 0;
   mPaintArea = mSelRect;
+  // The picture: the selection drawn at 72 dpi on white, unscaled, without
+  // page frames or the selection's own frame.
+  HBITMAP bitmap = nullptr;
+  HDCstruct* dc = nullptr;
+  // The picture covers the selection where there is output: the eight
+  // page widths of the continuous view are mostly empty.
+  const int32_t left = PRIconvToScreen(mSelRect.left), top = PRIconvToScreen(mSelRect.top);
+  const int32_t right = std::min(PRIconvToScreen(mSelRect.right), PRIconvToScreen(outputWidth()) - 1);
+  const int32_t width = right - left + 1, height = PRIconvToScreen(mSelRect.bottom) - top + 1;
+  if (picture != nullptr && width > 0 && height > 0 && (bitmap = GDIcreateBitmap(width, height, 32)) != nullptr) {
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, bitmap);
+    const qrect all{0, 0, height - 1, width - 1};
+    GDIsetTextColor(dc, 0xFFFFFF);
+    GDIfillRect(dc, &all, GDIgetStockBrush(0));
+  }
+  const auto draw = [&](const qpripage& page) {
+    if (dc != nullptr) {
+      paintPage(dc, page, left, top, kScreenDpi);
+    } else {
+      mHdc = nullptr;
+      drawPage(&page);
+    }
+  };
   if (mDevice == kDevScreen) {
     const int32_t first = locateVertPage(PRIconvToScreen(mSelRect.top));
     const int32_t last = locateVertPage(PRIconvToScreen(mSelRect.bottom));
     for (int32_t p = first; p <= last; ++p) {
       pageOffsets(p, 0, 0);
-      const qpripage page{1, static_cast<int16_t>(p)};
-      drawPage(&page);
+      draw(qpripage{1, static_cast<int16_t>(p)});
     }
     mDrawOffsetH = mDrawOffsetV = 0;
   } else if (mCurPage >= 1) {
-    for (int32_t i = 1; i <= mHcount; ++i) {
-      const qpripage page{static_cast<int16_t>(i), static_cast<int16_t>(mCurPage)};
-      drawPage(&page);
-    }
+    for (int32_t i = 1; i <= mHcount; ++i) draw(qpripage{static_cast<int16_t>(i), static_cast<int16_t>(mCurPage)});
   }
   mScreenFlags &= static_cast<uchar>(~kCopying);
+  if (dc != nullptr) {
+    dc->syncBitmap();
+    if (!GDIbitmapToColorShared(bitmap, *picture, true, GDIgetMacColorTable(8))) picture->clear();
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+  }
+  if (bitmap != nullptr) GDIdeleteBitmap(bitmap);
   PRIclose();
   return mSelText;
 }
 
 bool PRIoutputScreen::copySelRect() {
-  if (!hasSelection()) return false;
-  const std::string text = selectionText();
-  return clipboardclear() && clipboardput(kClipText, text) && clipboardfinish();
+  if (!hasSelection() || mPageCount == 0) return false;
+  std::vector<uint8_t> picture;
+  std::string text = copySelection(&picture);
+  // The text ends with the device's end of line; text and picture go
+  // together.
+  if (!text.empty()) text += "\n";
+  if (text.empty() && picture.empty()) return false;
+  bool done = clipboardclear();
+  if (done && !text.empty()) done = clipboardput(kClipText, text);
+  if (done && !picture.empty())
+    done = clipboardput(kClipPicture, std::string(reinterpret_cast<const char*>(picture.data()), picture.size()));
+  if (done) done = clipboardfinish();
+  if (!done) clipboardabandon();
+  return done;
 }
 
 // ---------------------------------------------------------------- field
 
+namespace {
+
+// The buttons of each layout: print the page seen (1), print the job (2),
+// show it in the page view (3), zoom (5), save the job (6). The waiting
+// continuous view cannot open a page view beside the caller it holds.
+const std::vector<int32_t>& layoutButtons(int32_t layout) {
+  static const std::vector<int32_t> screen{1, 2, 3, 6}, preview{1, 2, 5, 6}, modal{1, 2, 6};
+  return layout == kLayoutPreview ? preview : layout == kLayoutModal ? modal : screen;
+}
+
+std::string buttonLabel(int32_t button) {
+  str255 t;
+  rstr(kButtonText + button, t);
+  return std::string(t.view());
+}
+
+}  // namespace
+
+// The window's root: the background under the bars.
+class PRItqfScreen::frameProc final : public WNDprocClass {
+ public:
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
+    if (msg == kWMpaint) {
+      WNDpaintStruct ps;
+      WNDbeginPaint(h, &ps);
+      qrect r;
+      WNDgetClientRect(h, &r);
+      theme::fill(ps.dc, r, theme::kFace);
+      WNDendPaint(h, &ps);
+      return 0;
+    }
+    return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+  }
+};
+
+// The toolbar: the layout's buttons in a row, greyed while they take no
+// clicks; a click sends the field the toolbar command with the button.
+class PRItqfScreen::toolProc final : public WNDprocClass {
+ public:
+  explicit toolProc(PRItqfScreen& field) : mField(field) {}
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
+    if (msg == kWMpaint) {
+      WNDpaintStruct ps;
+      WNDbeginPaint(h, &ps);
+      paint(h, ps.dc);
+      WNDendPaint(h, &ps);
+      return 0;
+    }
+    if (msg == kWMlButtonDown && mField.toolbarEnabled()) {
+      const qpoint at = WNDunpackPoint(lParam);
+      const std::vector<int32_t>& buttons = mField.toolbarButtons();
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        if (!dlgdraw::inside(buttonRect(i), at.h, at.v)) continue;
+        const int32_t button = buttons[i];
+        mField.WndProc(kMsgToolbarCommand, 0, reinterpret_cast<intptr_t>(&button));
+        return 0;
+      }
+      return 0;
+    }
+    return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+  }
+
+ private:
+  void paint(HWNDstruct* h, HDCstruct* dc) {
+    qrect r;
+    WNDgetClientRect(h, &r);
+    theme::fill(dc, r, theme::kFace);
+    theme::fill(dc, qrect{r.bottom, r.left, r.bottom, r.right}, theme::kEdge);
+    const std::vector<int32_t>& buttons = mField.toolbarButtons();
+    const bool on = mField.toolbarEnabled();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      const qrect b = buttonRect(i);
+      theme::fill(dc, b, dlgdraw::kListBack);
+      theme::frame(dc, b, on ? theme::kEdge : theme::kEdgeInactive);
+      const std::string label = buttonLabel(buttons[i]);
+      dlgdraw::text(dc, b.left + 6, b.top + 4, label, dlgdraw::kFontSize, on ? dlgdraw::kText : kGreyedText);
+    }
+  }
+  PRItqfScreen& mField;
+};
+
+namespace {
+// The preview fields with windows of their own, the newest last.
+std::vector<PRItqfScreen*>& ownWindows() {
+  static std::vector<PRItqfScreen*> open;
+  return open;
+}
+}  // namespace
+
 PRItqfScreen::PRItqfScreen(PRIoutputScreen* screen) : tqwfld(kKind), mScreen(screen) {}
 
+const PRItqfScreen* PRItqfScreen::frontOfLayout(const PRItqfScreen* besides) {
+  // The front one: the top window when it is such a preview, else the
+  // newest.
+  const tqwnd* top = tqwnd::topWindow();
+  const PRItqfScreen* newest = nullptr;
+  for (const PRItqfScreen* f : ownWindows()) {
+    if (f == besides || f->mLayout != besides->mLayout) continue;
+    if (f->getwnd() == top) return f;
+    newest = f;
+  }
+  return newest;
+}
+
+const std::vector<int32_t>& PRItqfScreen::toolbarButtons() const { return layoutButtons(mLayout); }
+
+qrect PRItqfScreen::buttonRect(size_t index) {
+  const int32_t left = kBarInset + static_cast<int32_t>(index) * (kButtonWidth + kButtonGap);
+  return qrect{kBarInset, left, kToolbarHeight - kBarInset - 2, left + kButtonWidth - 1};
+}
+
+void PRItqfScreen::setToolbarEnabled(bool on) {
+  mToolsOn = on;
+  if (WNDisValid(mToolWnd)) WNDinvalidateRect(mToolWnd, nullptr);
+}
+
 PRItqfScreen::~PRItqfScreen() {
+  std::erase(ownWindows(), this);
   release();
   if (PRIoutputScreen* screen = mScreen) {
     // The window goes first: the device goes with it.
@@ -505,9 +853,22 @@ PRItqfScreen::~PRItqfScreen() {
   }
   if (smCurField == this) setCurField(nullptr);
   if (smFocusField == this) setFocusField(nullptr);
+  // The status bar and the view first (fields), then the bars' root.
+  if (mStatus != nullptr) {
+    delete mStatus;
+    mStatus = nullptr;
+  }
+  HWNDstruct* frame = mFrame;
+  mFrame = mToolWnd = nullptr;
+  if (hwnd() != nullptr && WNDisValid(frameHwnd())) WNDdestroyWindow(frameHwnd());
+  if (WNDisValid(frame)) WNDdestroyWindow(frame);
+  delete mToolProc;
+  delete mFrameProc;
 }
 
-bool PRItqfScreen::openWindow(const qrect& rect, const std::string& title) {
+bool PRItqfScreen::openWindow(const qrect& rect, const std::string& title, int32_t layout) {
+  mLayout = layout;
+  ownWindows().push_back(this);
   qrect bounds = rect;
   if (bounds.right - bounds.left + 1 <= 10 || bounds.bottom - bounds.top + 1 <= 10) {
     GDIgetScreenRect(15, &bounds);
@@ -519,10 +880,30 @@ bool PRItqfScreen::openWindow(const qrect& rect, const std::string& title) {
   setWind(mWnd);
   mWnd->settitle(title);
   mWnd->setvisible(1);
+  // The root holds the toolbar along the top, the status bar along the
+  // bottom and the view (with both scroll bars) between them.
+  qrect full{0, 0, bounds.bottom - bounds.top, bounds.right - bounds.left};
+  mFrameProc = new frameProc;
+  mFrame = doCreateWindow(nullptr, mOs, kWSvisible | kWSclipChildren, 0, mFrameProc, &full, nullptr);
+  if (mFrame == nullptr) return false;
+  mToolProc = new toolProc(*this);
+  mToolWnd = WNDaddWindowComponent(mFrame, kCompTopToolbar, kWSchild | kWSvisible, 0, mToolProc,
+                                   static_cast<long>(kToolbarHeight), nullptr);
+  FLDcreateStruct b;
+  b.kind = tqfStatusbar::kKind;
+  b.fieldnumber = 4;
+  b.parent = this;
+  b.parentwnd = mFrame;
+  b.componentid = kCompStatusBar;
+  b.rect = qrect{0, 0, kStatusHeight - 1, full.right};
+  mStatus = new tqfStatusbar(&b);
+  mStatus->setPaneCount(1, full.right, tqfStatusbar::kNewPaneFlags | tqfStatusbar::kStretch);
+  mStatus->setup(&b);
   FLDcreateStruct c;
-  c.port = mOs;
-  c.style = kWSvisible | kWSclipChildren | kWSscrollBars;
-  c.rect = qrect{0, 0, bounds.bottom - bounds.top, bounds.right - bounds.left};
+  c.parentwnd = mFrame;
+  c.componentid = kCompBody;
+  c.style = kWSfield | kWSclipChildren | kWSscrollBars;
+  c.rect = full;
   if (!setup(&c)) return false;
   setBackgroundFill(0, 0, 0xFFFFFF);
   WNDshowTopLevel(mOs, true);
@@ -564,17 +945,17 @@ bool PRItqfScreen::eraseBackGround(HWNDstruct* h, HDCstruct* dc) {
 }
 
 bool PRItqfScreen::scroll(HWNDstruct* h, unsigned msg, unsigned long code, long position, uchar notify) {
-  if (mScreen != nullptr && mScreen->scroll(h, msg, code, static_cast<unsigned long>(position))) return true;
-  return tqwfld::scroll(h, msg, code, position, notify);
+  // The selection is kept in the view's own coordinates: it stays on the
+  // same part of the output as the window scrolls.
+  const bool done = (mScreen != nullptr && mScreen->scroll(h, msg, code, static_cast<unsigned long>(position))) ||
+                    tqwfld::scroll(h, msg, code, position, notify);
+  if (mScreen != nullptr) mScreen->updateStatusBar();
+  return done;
 }
 
 qprirect PRItqfScreen::viewPoint(const qpoint& point) const {
-  long posv = 0, posh = 0;
-  WNDgetScrollPos(hwnd(), 1, &posv);
-  WNDgetScrollPos(hwnd(), 0, &posh);
-  const int32_t x = point.h + mScreen->scrollAmount(false) * static_cast<int32_t>(posh);
-  const int32_t y = point.v + mScreen->scrollAmount(true) * static_cast<int32_t>(posv);
-  return qprirect(PRIconvFromScreen(x), PRIconvFromScreen(y), PRIconvFromScreen(x), PRIconvFromScreen(y));
+  const qpripos at = mScreen->viewOfWindow(point);
+  return qprirect(at.rect.left, at.rect.top, at.rect.left, at.rect.top);
 }
 
 bool PRItqfScreen::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
@@ -600,10 +981,48 @@ bool PRItqfScreen::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uc
       mDragging = false;
       WNDreleaseCapture(0);
       return true;
+    case kWMnull:
+      // The held mouse's tick: past an edge the view scrolls.
+      if (!mDragging || (mScreen->mDevice == kDevPreview && !mScreen->zoomed())) break;
+      autoScroll(h, *point);
+      return true;
     default:
       break;
   }
   return tqwfld::mouse(h, msg, k, point, mayRunMethods);
+}
+
+void PRItqfScreen::autoScroll(HWNDstruct* h, const qpoint& point) {
+  qrect visible;
+  WNDgetClientRect(h, &visible);
+  // Steps past the edge: horizontally first, then vertically.
+  const auto steps = [](int32_t at, int32_t low, int32_t high, int32_t step) {
+    if (at < low) return (at - low - step) / step;
+    if (at > high) return (at - high + step) / step;
+    return 0;
+  };
+  const int32_t stepH = mScreen->scrollAmount(false), stepV = mScreen->scrollAmount(true);
+  int32_t s = steps(point.h, visible.left, visible.right, stepH);
+  const bool vertical = s == 0;
+  if (vertical) s = steps(point.v, visible.top, visible.bottom, stepV);
+  if (s == 0) return;
+  const short bar = vertical ? 1 : 0;
+  long low = 0, high = 0, page = 0, pos = 0;
+  WNDgetScrollRange(h, bar, &low, &high, &page);
+  WNDgetScrollPos(h, bar, &pos);
+  const long last = high - page + 1;
+  if (pos + s < low) s = static_cast<int32_t>(low - pos);
+  if (pos + s > last) s = static_cast<int32_t>(last - pos);
+  if (s == 0) return;
+  const int32_t shift = -s * (vertical ? stepV : stepH);
+  WNDsetScrollPos(h, bar, pos + s, 1);
+  WNDscrollWindow(h, vertical ? 0 : shift, vertical ? shift : 0);
+  // The selection follows the pointer over the output now under it.
+  const qprirect at = viewPoint(point);
+  mAnchor.right = at.right;
+  mAnchor.bottom = at.bottom;
+  mScreen->setSelRect(&mAnchor);
+  mScreen->updateStatusBar();
 }
 
 bool PRItqfScreen::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) {
@@ -626,6 +1045,19 @@ uint32_t PRItqfScreen::toolbar(int32_t button) {
   }
   if (mScreen->mJob == nullptr) return 0;
   return iPRIsend(mScreen->mJob, message, 0, reinterpret_cast<void*>(static_cast<intptr_t>(seen.v)));
+}
+
+uint32_t PRItqfScreen::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               unsigned long extra) {
+  if (msg == kWMposChanged && mScreen != nullptr && h == hwnd()) {
+    const qprirect none(0, 0, 0, 0);
+    if (mScreen->hasSelection()) mScreen->setSelRect(&none);
+    if (mScreen->mDevice == kDevPreview && !mScreen->zoomed()) {
+      mScreen->showPage(0);
+      return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+    }
+  }
+  return tqwfld::WndProc(h, msg, wParam, lParam, extra);
 }
 
 intptr_t PRItqfScreen::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {

@@ -3,6 +3,8 @@
 
 #include "print/prisetupdlg.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "core/data/finfotype.h"
@@ -14,11 +16,15 @@
 #include "platform/cupsdests.h"
 #include "platform/navigate.h"
 #include "platform/osstring.h"
+#include "platform/oswindow.h"
+#include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/pridest.h"
 #include "print/prijob.h"
 #include "print/prioutex.h"
 #include "print/prioutput.h"
+#include "print/printsession.h"
+#include "print/printwindow.h"
 #include "print/pristore.h"
 #include "print/pritextdev.h"
 
@@ -51,6 +57,48 @@ void takerange(PRIjobStruct* job, const PRIjobSetupShown& shown) {
   range.set(text.c_str(), kCsetNative);
 }
 
+// The job's page setup: its destination's, else its first page's.
+PRIpageSetup* jobsetup(PRIjobStruct* job) {
+  if (job->dest->mPageSetup != nullptr) return job->dest->mPageSetup;
+  return job->setups.empty() ? nullptr : &job->setups.front();
+}
+
+// The drawn dialog where windows can be shown: the pages ("first-last"
+// typed) come back in shown; the destination kind, its file, the printer
+// and the copies go into the job's page setup. False when cancelled or
+// when no window can be shown.
+bool drawnJobSetup(PRIjobStruct* job, PRIjobSetupShown& shown) {
+  if (!OSvideo()) return false;
+  PRIpageSetup* target = jobsetup(job);
+  PRIpageSetup setup;
+  if (target != nullptr) setup = *target;
+  PRIprintSession session;
+  PRIfillSession(session, setup, false);
+  PRIprintChoices choices = PRIchoicesOf(session, setup, false);
+  PRIprintWindow window(choices, session);
+  if (!window.run()) return false;
+  PRIapplyChoices(choices, session, setup);
+  if (!choices.allPages) {
+    // "n" or "first-last".
+    const std::string& pages = choices.pages;
+    char* end = nullptr;
+    const long first = std::strtol(pages.c_str(), &end, 10);
+    const long last = end != nullptr && *end == '-' ? std::strtol(end + 1, nullptr, 10) : first;
+    if (first >= 1) shown.first = static_cast<int32_t>(first), shown.last = static_cast<int32_t>(std::max(first, last));
+  }
+  // The pages go to the job's destination by the job's own rule.
+  session.data.erase(prikey::kEdit);
+  PRIreadSession(session, setup, true, false);
+  for (PRIpageSetup* s : {job->dest->mPageSetup, job->setups.empty() ? nullptr : &job->setups.front()}) {
+    if (s == nullptr) continue;
+    s->output = setup.output;
+    s->outputfile = setup.outputfile;
+    s->printer = setup.printer;
+    s->copies = setup.copies;
+  }
+  return true;
+}
+
 }  // namespace
 
 jobsetupanswer setjobsetupanswer(jobsetupanswer answer) {
@@ -74,7 +122,7 @@ uint32_t xPRIopenJobSetupDialog(void* handle, uchar* accepted) {
   }
   // The dialog offers every page to begin with.
   PRIjobSetupShown shown;
-  if (sAnswer == nullptr || !sAnswer(shown)) return 0;
+  if (sAnswer == nullptr ? !drawnJobSetup(job, shown) : !sAnswer(shown)) return 0;
   if (accepted) *accepted = 1;
   if (shown.first < 1) shown.first = 1;
   if (shown.last < shown.first) shown.last = shown.first;

@@ -1,11 +1,15 @@
 // The print engine's side of screen report fields, installed when the
 // program loads: a field's job answers its output's own procedure, goes to
-// another destination (chosen by the user first when asked), and the
+// another destination (the job setup dialog or the output's file or port
+// chosen by the user first when asked), and the
 // stack's destination window and device are those the field reads and
 // changes.
 
 #include "fields/tqfrepfields.h"
 #include "print/pickdest.h"
+#include "print/pridest.h"
+#include "print/pridevices.h"
+#include "print/prisetupdlg.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -18,13 +22,21 @@ class screenreports : public fldscreenreportview {
     return PRIdefOutputProc(static_cast<PRIjobStruct*>(job), static_cast<PRIoutput*>(screen), message, parameter, 0,
                             0);
   }
+  // The user chooses first when asked: the job setup dialog for the
+  // printer, else the output of the stack's destination (a file's name,
+  // the port's settings).
   bool redirect(void* job, uchar choose) override {
+    PRIopen();
     PRIdestParmStruct dest = gPriCurDest();
+    bool go = true;
     if (choose) {
       uchar ok = 0;
-      if (PRIopenDestinationDialog(&dest, 0, &ok) != 0 || !ok) return false;
+      go = dest.mDevice == kDevPrinter ? xPRIopenJobSetupDialog(job, &ok) == 0 && ok != 0
+                                       : xPRIbrowseOutput(&dest, nullptr, nullptr);
     }
-    return PRIredirectJob(static_cast<PRIjobStruct*>(job), &dest) == 0;
+    const bool sent = go && PRIredirectJob(static_cast<PRIjobStruct*>(job), &dest) == 0;
+    PRIclose();
+    return sent;
   }
   HWNDstruct* destinationwindow() override { return static_cast<HWNDstruct*>(gPriCurDest().mWindow); }
   void cleardestinationwindow() override { gPriCurDest().mWindow = nullptr; }

@@ -180,4 +180,20 @@ TEST_F(ScrollBars, ScrollingMovesPixelsChildrenAndHeadings) {
   (void)rows;
 }
 
+TEST_F(ScrollBars, ScrollingLeavesTheWindowsComponentsInPlace) {
+  HWNDstruct* w = child(root, proc(), rect(0, 0, 119, 179));
+  HWNDstruct* bar = WNDaddWindowComponent(w, kCompStatusBar, kWSfield, 0, &proc(0x00FF00), 20L, nullptr);
+  HWNDstruct* tools = WNDaddWindowComponent(w, kCompLeftToolbar, kWSfield, 0, &proc(0x0000FF), 20L, nullptr);
+  HWNDstruct* content = child(w, proc(0x000000), rect(30, 30, 39, 39));
+  update();
+  const auto bar0 = bar->wrect;
+  const auto tools0 = tools->wrect;
+  const int32_t top = content->wrect.top;
+  WNDscrollWindow(w, 0, -10);
+  EXPECT_EQ(content->wrect.top, top - 10);
+  EXPECT_EQ(bar->wrect.top, bar0.top);
+  EXPECT_EQ(bar->wrect.bottom, bar0.bottom);
+  EXPECT_EQ(tools->wrect.top, tools0.top);
+}
+
 }  // namespace

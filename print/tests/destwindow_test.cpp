@@ -15,7 +15,9 @@
 #include "platform/wndevents.h"
 #include "print/destdialog.h"
 #include "print/destwindow.h"
+#include "print/pickdest.h"
 #include "print/prioutput.h"
+#include "print/tests/sdlqueue.h"
 
 namespace {
 
@@ -37,28 +39,13 @@ class DestWindow : public ::testing::Test {
   // A click at the middle of a rectangle of the window, as SDL reports it.
   static void click(PRIdestWindow& window, const qrect& r, int clicks = 1) {
     ASSERT_NE(window.oswindow(), nullptr);
-    SDL_Event e;
-    SDL_zero(e);
-    e.button.windowID = window.oswindow()->id();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = static_cast<Uint8>(clicks);
-    e.button.x = (r.left + r.right) / 2;
-    e.button.y = (r.top + r.bottom) / 2;
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      e.type = type;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      SDL_PushEvent(&e);
-    }
+    sdlqueue::click(window.oswindow()->id(), (r.left + r.right) / 2, (r.top + r.bottom) / 2, clicks);
     wndevents::dispatchEvents(0);
     wndevents::updateWindows();
   }
   // Characters typed, as SDL hands them to the window layer.
   static void type(const char* text) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_TEXTINPUT;
-    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
-    SDL_PushEvent(&e);
+    sdlqueue::text(0, text);
     wndevents::dispatchEvents(0);
     wndevents::updateWindows();
   }
@@ -139,6 +126,61 @@ TEST_F(DestWindow, ADoubleClickOnADeviceConfirmsIt) {
   click(window, dlgdraw::listrow(PRIdestWindow::listrect(), 0, 0), 2);
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(dest.mDevice, dialog.devices().front().device);
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog opened by the destination call itself: events queued before
+// it opens reach its window; without any it gives up (offscreen).
+class DestDialogLoop : public DestWindow {};
+
+TEST_F(DestDialogLoop, ClicksAndReturnQueuedBeforeItOpensConfirm) {
+  const destanswer before = setdestanswer(nullptr);
+  dest.mDevice = kDevTextFile;
+  dest.mFlags = PRIdestParmStruct::kPaged;
+  const uint32_t next = sdlqueue::nextWindowId();
+  sdlqueue::click(next, PRIdestWindow::tabrect(PRItqfPickDest::kOptionsPane));
+  sdlqueue::click(next, PRIdestWindow::linerect(0));  // "paged" turned off
+  sdlqueue::key(SDLK_RETURN);
+  uchar ok = 0;
+  EXPECT_EQ(PRIopenDestinationDialog(&dest, 0, &ok), 0u);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(dest.mFlags & PRIdestParmStruct::kPaged, 0) << "the click reached the dialog's window";
+  setdestanswer(before);
+}
+
+TEST_F(DestDialogLoop, EscapeSilenceAndQuitCancel) {
+  struct row {
+    const char* what;
+    Uint32 event;  // 0: nothing queued
+  };
+  const destanswer answer = setdestanswer(nullptr);
+  for (const row& r : {row{"escape", SDL_KEYDOWN}, row{"no events", 0}, row{"quit", SDL_QUIT}}) {
+    SCOPED_TRACE(r.what);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PRIinitDestinationParms(&dest);
+    dest.mDevice = kDevTextFile;
+    const int32_t before = dest.mLinesPerPage;
+    if (r.event == SDL_KEYDOWN) sdlqueue::key(SDLK_ESCAPE);
+    if (r.event == SDL_QUIT) {
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = SDL_QUIT;
+      SDL_PushEvent(&e);
+    }
+    uchar ok = 9;
+    EXPECT_EQ(PRIopenDestinationDialog(&dest, 0, &ok), 0u);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(dest.mDevice, kDevTextFile);
+    EXPECT_EQ(dest.mLinesPerPage, before);
+    if (r.event == SDL_QUIT) {
+      SDL_Event e;
+      EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT), 1) << "the quit stays queued";
+    }
+  }
+  setdestanswer(answer);
 }
 
 }  // namespace

@@ -61,9 +61,10 @@ class Cups : public ::testing::Test {
     PRIclose();
   }
   // A job of pages to the printer named, each with its text.
-  uint32_t print(const std::string& name, int pages) {
+  uint32_t print(const std::string& name, int pages, int32_t copies = 1) {
     PRIpageSetup setup;
     setup.printer.set(name.c_str(), kCsetNative);
+    setup.copies = copies;
     PRIdestParmStruct dest;
     PRIinitDestinationParms(&dest);
     dest.mDevice = kDevPrinter;
@@ -190,6 +191,26 @@ TEST_F(Cups, JobPagesArriveAtThePrintersDevice) {
   std::remove(output.c_str());
   ASSERT_EQ(print("", 1), 0u);
   EXPECT_EQ(arrivedPages(1), 1);
+}
+
+// The job goes with the setup's copies and the printer's finest resolution
+// up to 600 dpi (the test printer offers 300, 600 and 1200).
+TEST_F(Cups, JobsCarryCopiesAndTheChosenResolution) {
+  PRIpageSetup setup;
+  setup.printer.set(printer.c_str(), kCsetNative);
+  ASSERT_EQ(ixPRInewDriverInfo(setup), 0u);
+  EXPECT_EQ(setup.drv.hres, 600);
+  EXPECT_EQ(setup.drv.vres, 600);
+  ASSERT_EQ(print(printer, 1, 2), 0u);
+  ASSERT_EQ(arrivedPages(2), 2) << "two copies of one page";
+  const std::string last = run("lpstat -W all -o " + printer + " | sed 's/^" + printer +
+                               "-\\([0-9]*\\).*/\\1/' | sort -n | tail -1");
+  const std::string id = last.substr(0, last.find('\n'));
+  ASSERT_FALSE(id.empty());
+  const std::string attributes =
+      run("ipptool -tv ipp://" + std::string(std::getenv("CUPS_SERVER")) + "/jobs/" + id + " get-job-attributes.test");
+  EXPECT_NE(attributes.find("copies (integer) = 2"), std::string::npos) << attributes;
+  EXPECT_NE(attributes.find("printer-resolution (resolution) = 600dpi"), std::string::npos) << attributes;
 }
 
 // A printer the server does not know: the job ends with an

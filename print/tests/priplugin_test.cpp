@@ -7,14 +7,18 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/value/fldval.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "platform/tests/tempdir.h"
 #include "plugins/cbtables.h"
 #include "platform/fonts.h"
 #include "print/pagesetup.h"
+#include "print/pridriver.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/pristore.h"
@@ -199,14 +203,24 @@ TEST(PrintSlots, JobsProceduresLoadingAndDriverInformation) {
   xPRIgetPaperDimensions(nullptr, p, q);
   EXPECT_EQ(paper.right, p[2]);
   EXPECT_EQ(printable.left, q[0]);
-  // No printer driver: empty driver information, which fits any buffer.
-  int32_t size = -1;
+  // The current setup's driver information in its stored form: into a
+  // buffer of its size and back; a buffer too small, or bytes of no
+  // driver information, are refused.
+  int32_t signature = 0, size = -1;
+  EXPECT_EQ(slotof<PriDriverLong>(kPriGetDriverSignature)(nullptr, &signature), 0);
+  EXPECT_EQ(static_cast<uint32_t>(signature), kDrvCarb);
   EXPECT_EQ(slotof<PriDriverLong>(kPriGetFlatDriverInfoSize)(nullptr, &size), 0);
-  EXPECT_EQ(size, 0);
-  uint8_t buffer[4] = {9, 9, 9, 9};
-  EXPECT_EQ(slotof<PriDriverBytes>(kPriFlattenDriverInfoOld)(nullptr, buffer, 0), 0u);
-  EXPECT_EQ(buffer[0], 9);
-  EXPECT_EQ(slotof<PriDriverBytes>(kPriUnflattenDriverInfoOld)(nullptr, buffer, 4), 0u);
+  ASSERT_GT(size, 12);
+  std::vector<uint8_t> stored(static_cast<size_t>(size));
+  EXPECT_EQ(slotof<PriDriverBytes>(kPriFlattenDriverInfoOld)(nullptr, stored.data(), size), 0u);
+  EXPECT_EQ(std::string(stored.begin(), stored.begin() + 4), "CARB");
+  EXPECT_EQ(slotof<PriDriverBytes>(kPriFlattenDriverInfoOld)(nullptr, stored.data(), 4), 9u) << "too small";
+  PRIpageSetup target;
+  target.copies = 7;
+  EXPECT_EQ(slotof<PriDriverBytes>(kPriUnflattenDriverInfoOld)(&target, stored.data(), size), 0u);
+  EXPECT_EQ(target.copies, 1) << "the current setup's copies";
+  uint8_t junk[4] = {9, 9, 9, 9};
+  EXPECT_EQ(slotof<PriDriverBytes>(kPriUnflattenDriverInfoOld)(&target, junk, 4), kPriErrBadDriver);
   if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
   std::remove((dir + "/out.txt").c_str());
   rmdir(dir.c_str());
@@ -257,6 +271,21 @@ TEST(PrintSlots, PageSetupsKeptInRows) {
   EXPECT_EQ(read->scale, 80);
   EXPECT_EQ(read->output, 2);
   EXPECT_EQ(std::string(read->outputfile.view()), "out.pdf");
+  PRIdestroyPageSetup(read);
+  // The driver list of field 1: one line of this platform's; a second
+  // write keeps one line, and its resolution comes back.
+  setup.drv.hres = setup.drv.vres = 300;
+  ASSERT_EQ(torow(&row, &setup), 0);
+  fldval drivers;
+  row.getfval(1, kList, 0, drivers);
+  lsttype* list = drivers.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->linecnt(), 1);
+  EXPECT_EQ(ixPRIfindBestDriver(list), 1);
+  ASSERT_EQ(fromrow(&row, back), 0);
+  read = static_cast<PRIpageSetup*>(back);
+  EXPECT_EQ(read->drv.hres, 300);
+  EXPECT_EQ(read->drv.signature, kDrvCarb);
   PRIdestroyPageSetup(read);
 
   // Items of the row: either scale sets both; a size of its own makes the

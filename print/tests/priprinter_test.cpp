@@ -333,3 +333,35 @@ TEST_F(PrinterDevice, TextOutsideAJobBreaksItsPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PDF has an outline of its pages under the job's title, and a text that
+// is a web address becomes a link over its place; plain text does not.
+TEST_F(PrinterDevice, PdfOutlineAndLinks) {
+  ASSERT_EQ(start(), 0u);
+  fldval a, b, c;
+  const qprirect line(kInch, kInch, 5 * kInch, kInch + kInch / 4);
+  for (int16_t page = 1; page <= 2; ++page) ASSERT_EQ(PRIstartPage(job), 0u);
+  ASSERT_EQ(add(text("https://example.org/fruit?kind='apple'", line, a), 1), 0u);
+  ASSERT_EQ(add(text("plain text", qprirect(kInch, 2 * kInch, 5 * kInch, 2 * kInch + kInch / 4), b), 1), 0u);
+  ASSERT_EQ(add(text("mailto:sales@example.org", line, c), 2), 0u);
+  ASSERT_EQ(end(), 0u);
+  const std::string xml = pdfcheck::run("pdftohtml -xml -i -stdout '" + pdf() + "' 2>/dev/null");
+  // The outline: the title open over "Page 1" and "Page 2".
+  const size_t outline = xml.find("<outline>");
+  ASSERT_NE(outline, std::string::npos) << xml;
+  const size_t titled = xml.find("Quarterly figures", outline);
+  EXPECT_NE(titled, std::string::npos);
+  EXPECT_NE(xml.find("page=\"1\">Page 1</item>", outline), std::string::npos) << xml.substr(outline, 400);
+  EXPECT_NE(xml.find("page=\"2\">Page 2</item>", outline), std::string::npos);
+  // The links, with the address as it was (quotes and all).
+  EXPECT_NE(xml.find("<a href=\"https://example.org/fruit?kind='apple'\">https://"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<a href=\"mailto:sales@example.org\">mailto:"), std::string::npos);
+  EXPECT_EQ(xml.find("href=\"plain"), std::string::npos);
+  EXPECT_FALSE(PRIisLinkText("http://"));
+  EXPECT_FALSE(PRIisLinkText("https://two words"));
+  EXPECT_FALSE(PRIisLinkText("ftp://example.org"));
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,11 +16,14 @@
 #include "core/text/machine.h"
 #include "core/value/fldval.h"
 #include "engine/stacks.h"
+#include "fields/fldtip.h"
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
 #include "platform/clipboard.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/pixmap.h"
+#include "platform/storedpict.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "print/pagesetup.h"
@@ -33,7 +37,10 @@
 #include "print/pristore.h"
 #include "print/prisetupdlg.h"
 #include "print/tests/pdfcheck.h"
+#include "print/tests/sdlqueue.h"
+#include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
+#include "fields/tqfstatusbar.h"
 
 namespace {
 
@@ -58,8 +65,25 @@ uint32_t pixel(OSwindow* w, int32_t x, int32_t y) {
   return row[x] & 0xFFFFFF;
 }
 
+// The kept job goes when its last screen closes.
+void closeJob(PRIjobStruct* job) {
+  while (job != nullptr && PRIisLiveJob(job) && job->device != nullptr) {
+    PRIoutput* device = job->device;
+    device->close();
+    delete device;
+  }
+  if (job != nullptr && PRIisLiveJob(job)) PRIkillJob(job);
+}
+
 class Screen : public ::testing::Test {
  protected:
+  // A pixel of the view at (x, y) of its client area, below the toolbar.
+  static uint32_t shown(PRIoutputScreen* screen, int32_t x, int32_t y) {
+    qpoint at{0, 0};
+    if (screen->window()->frameWindow() != nullptr)
+      WNDmapWindowPoint(screen->window()->hwnd(), screen->window()->frameWindow(), &at);
+    return pixel(screen->window()->oswindow(), at.h + x, at.v + y);
+  }
   static void SetUpTestSuite() {
     ASSERT_EQ(csetclass::initialise(), 0);
     gxmachine().Start();
@@ -71,13 +95,7 @@ class Screen : public ::testing::Test {
     PRIopen();
   }
   void TearDown() override {
-    // The kept job goes when its last screen closes.
-    while (job != nullptr && PRIisLiveJob(job) && job->device != nullptr) {
-      PRIoutput* device = job->device;
-      device->close();
-      delete device;
-    }
-    if (job != nullptr && PRIisLiveJob(job)) PRIkillJob(job);
+    closeJob(job);
     if (keptSetup) PRIsetPageSetup(&savedSetup);
     PRIclose();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -85,11 +103,12 @@ class Screen : public ::testing::Test {
   }
   // A job of pages to device (2 or 3), each page with a black box at
   // (1 inch, 1 inch + page inches / 8) and two texts on one line.
-  PRIoutputScreen* print(int32_t device, int pages, uchar flags = 0) {
+  PRIoutputScreen* print(int32_t device, int pages, uchar flags = 0, uchar flags2 = 0) {
     PRIdestParmStruct dest;
     PRIinitDestinationParms(&dest);
     dest.mDevice = device;
     dest.mFlags = flags;
+    dest.mFlags2 = flags2;
     dest.mWindowRect[0] = 40, dest.mWindowRect[1] = 40, dest.mWindowRect[2] = 440, dest.mWindowRect[3] = 640;
     dest.mWindow = embedIn;
     PRIparmStruct parms;
@@ -110,6 +129,7 @@ class Screen : public ::testing::Test {
       text("left " + std::to_string(p), p, 0);
       text("right " + std::to_string(p), p, 3 * kInch);
     }
+    if (beforeEnd) beforeEnd();
     EXPECT_EQ(PRIendJob(job), 0u);
     EXPECT_TRUE(PRIisLiveJob(job)) << "the screen keeps the job";
     auto* screen = dynamic_cast<PRIoutputScreen*>(job->device);
@@ -139,6 +159,7 @@ class Screen : public ::testing::Test {
   }
 
   bool madeStacks = false;
+  std::function<void()> beforeEnd;  // runs just before the job ends
   HWNDstruct* embedIn = nullptr;  // the window the next report shows in
   PRIpageSetup savedSetup;
   bool keptSetup = false;
@@ -166,14 +187,14 @@ TEST_F(Screen, ContinuousViewStacksThePagesAndPaintsThem) {
   OSwindow* os = screen->window()->oswindow();
   ASSERT_NE(os, nullptr);
   // The box: 1 inch from the printable area's top left, 72 pixels square.
-  EXPECT_EQ(pixel(os, 72 + 36, 72 + 36), 0x000000u);
-  EXPECT_EQ(pixel(os, 72 + 100, 72 + 36), 0xFFFFFFu);
+  EXPECT_EQ(shown(screen, 72 + 36, 72 + 36), 0x000000u);
+  EXPECT_EQ(shown(screen, 72 + 100, 72 + 36), 0xFFFFFFu);
   // Scrolled by one page: page 2's box at the same place.
   HWNDstruct* wnd = screen->window()->hwnd();
   ASSERT_TRUE(screen->window()->scroll(wnd, kWMvScroll, kSBthumbPosition, h / screen->scrollAmount(true), 0));
   wndevents::updateWindows();
   const int32_t rest = h % screen->scrollAmount(true);
-  EXPECT_EQ(pixel(os, 72 + 36, 72 + 36 + rest), 0x000000u);
+  EXPECT_EQ(shown(screen, 72 + 36, 72 + 36 + rest), 0x000000u);
   qpripage seen;
   screen->visPage(&seen);
   EXPECT_EQ(seen.v, 2);
@@ -208,13 +229,28 @@ TEST_F(Screen, PageViewTurnsAndZooms) {
     EXPECT_EQ(screen->currentPage(), t.page) << t.code << " " << t.position;
   }
   wndevents::updateWindows();
-  OSwindow* os = screen->window()->oswindow();
   // The sheet is white inside a grey background; the box is black.
-  EXPECT_EQ(pixel(os, 2, 2), 0xC0C0C0u);
+  EXPECT_EQ(shown(screen, 2, 2), 0xC0C0C0u);
   const double s = screen->scale();
   const int32_t bx = 4 + static_cast<int32_t>((36 + 72 + 36) * s), by = 4 + static_cast<int32_t>((36 + 72 + 36) * s);
-  EXPECT_EQ(pixel(os, bx, by), 0x000000u);
-  EXPECT_EQ(pixel(os, 4 + static_cast<int32_t>(20 * s), by), 0xFFFFFFu);
+  EXPECT_EQ(shown(screen, bx, by), 0x000000u);
+  EXPECT_EQ(shown(screen, 4 + static_cast<int32_t>(20 * s), by), 0xFFFFFFu);
+  // Dragging the box shows the page it stands for; the page stays until
+  // the box is let go.
+  screen->window()->scroll(wnd, kWMvScroll, kSBthumbTrack, 3, 0);
+  EXPECT_EQ(screen->currentPage(), 1);
+  EXPECT_TRUE(FLDtip::shown());
+  EXPECT_EQ(FLDtip::text(), "Page 3");
+  screen->window()->scroll(wnd, kWMvScroll, kSBendScroll, 0, 0);
+  EXPECT_FALSE(FLDtip::shown());
+  // A smaller window lays the page out smaller.
+  const double before = screen->scale();
+  qrect frame;
+  screen->window()->getwnd()->getwrect(frame);
+  frame.bottom -= 100;
+  screen->window()->getwnd()->setwrect(frame, 1);
+  wndevents::updateWindows();
+  EXPECT_LT(screen->scale(), before);
   screen->window()->toolbar(5);
   EXPECT_TRUE(screen->zoomed());
   EXPECT_EQ(screen->scale(), 1.0);
@@ -249,7 +285,55 @@ TEST_F(Screen, SelectionCopiesTheTextsInsideIt) {
   field->WndProc(kMsgEditMenuCommand, 2, kEditCopy);
   std::string copied;
   ASSERT_TRUE(clipboardget(kClipText, copied));
-  EXPECT_EQ(copied, "left 1\tright 1\nleft 2\tright 2");
+  EXPECT_EQ(copied, "left 1\tright 1\nleft 2\tright 2\n");
+  // With the texts the picture of the selection: both pages' boxes black,
+  // a page's left margin white.
+  std::string picture;
+  ASSERT_TRUE(clipboardget(kClipPicture, picture));
+  HPIXMAP pm = GDIpixmapOfPicture(reinterpret_cast<const uint8_t*>(picture.data()),
+                                  static_cast<int32_t>(picture.size()), true);
+  ASSERT_NE(pm, nullptr);
+  HPIXMAPinfo info;
+  GDIgetHPIXMAPinfo(pm, &info);
+  EXPECT_NEAR(info.height, screen->pageBottom(2), 1);
+  const uint8_t* bits = GDIlockHPIXMAP(pm);
+  const auto at = [&](int32_t x, int32_t y) {
+    const uint8_t* p = bits + y * GDIrowBytes(info.width, 32) + x * 4;
+    return (p[0] + p[1] + p[2]) / 3;
+  };
+  EXPECT_LT(at(72 + 36, 72 + 36), 40);
+  EXPECT_LT(at(72 + 36, screen->pageBottom(1) + 72 + 36), 40);
+  EXPECT_GT(at(20, 72 + 36), 215);
+  GDIdeleteHPIXMAP(pm);
+}
+
+// A selection half over a text leaves it out of the copied text; a click
+// without a drag removes the selection and copies nothing.
+TEST_F(Screen, CopyTakesOnlyTextsWhollyInside) {
+  PRIoutputScreen* screen = print(kDevScreen, 1);
+  ASSERT_NE(screen, nullptr);
+  PRItqfScreen* field = screen->window();
+  HWNDstruct* wnd = field->hwnd();
+  qpoint from{3 * 72 - 10, 0}, to{3 * 72 + 30, 3 * 72 + 72};  // "left 1" whole, "right 1" cut
+  field->mouse(wnd, kWMlButtonDown, nullptr, &from, 0);
+  field->mouse(wnd, kWMmouseMove, nullptr, &to, 0);
+  field->mouse(wnd, kWMlButtonUp, nullptr, &to, 0);
+  EXPECT_EQ(screen->selectionText(), "left 1");
+  field->mouse(wnd, kWMlButtonDown, nullptr, &from, 0);
+  field->mouse(wnd, kWMlButtonUp, nullptr, &from, 0);
+  EXPECT_FALSE(screen->hasSelection());
+  const uint32_t changes = clipboardchanges();
+  field->WndProc(kMsgEditMenuCommand, 2, kEditCopy);
+  EXPECT_EQ(clipboardchanges(), changes);
+  // A selection past what the platform can draw: 20000 pixels to the left,
+  // or 20000 wide.
+  const int32_t far = PRIconvFromScreen(20000);
+  qprirect wide(-far, 0, 100, 100);
+  screen->setSelRect(&wide);
+  EXPECT_EQ(screen->selRect().left, -5779558);
+  wide = qprirect(0, 0, far, 100);
+  screen->setSelRect(&wide);
+  EXPECT_EQ(screen->selRect().right, 5779557);
 }
 
 // A window prints as a picture of its pixels: the continuous view's
@@ -311,18 +395,18 @@ TEST_F(Screen, ToolbarPrintsAndShowsTheJob) {
   const int32_t shift = screen->pageBottom(1) % screen->scrollAmount(true);
   const pdfcheck::grey page = pdfcheck::renderPdf(pdf, 2, 72);
   const int32_t inset = PRIconvToScreen(10000);
-  pdfcheck::grey shown, printed;
-  shown.w = printed.w = 560;
-  shown.h = printed.h = 360;
-  for (int32_t y = 0; y < shown.h; ++y)
-    for (int32_t x = 0; x < shown.w; ++x) {
-      const uint32_t c = pixel(screen->window()->oswindow(), x, y + shift);
-      shown.px.push_back(static_cast<uint8_t>(((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) / 3));
+  pdfcheck::grey seen, printed;
+  seen.w = printed.w = 560;
+  seen.h = printed.h = 330;
+  for (int32_t y = 0; y < seen.h; ++y)
+    for (int32_t x = 0; x < seen.w; ++x) {
+      const uint32_t c = shown(screen, x, y + shift);
+      seen.px.push_back(static_cast<uint8_t>(((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) / 3));
       printed.px.push_back(page.dark(x + inset, y + inset) ? 0 : 255);
     }
-  EXPECT_GT(pdfcheck::darkCount(shown), 5000) << "the box and the texts";
-  EXPECT_GT(pdfcheck::covered(shown, printed), 0.97);
-  EXPECT_GT(pdfcheck::covered(printed, shown), 0.97);
+  EXPECT_GT(pdfcheck::darkCount(seen), 5000) << "the box and the texts";
+  EXPECT_GT(pdfcheck::covered(seen, printed), 0.97);
+  EXPECT_GT(pdfcheck::covered(printed, seen), 0.97);
   setjobsetupanswer(was);
   std::filesystem::remove_all(dir);
   // Shown in the page view from the page seen: a second screen.
@@ -377,6 +461,229 @@ TEST_F(Screen, ReportInAScreenReportField) {
   EXPECT_EQ(rep->job(), nullptr);
   delete top;
   delete wnd;
+}
+
+}  // namespace
+
+namespace {
+
+// A click at a point of a top-level window, as SDL reports it.
+void clickAt(OSwindow* os, int32_t x, int32_t y) {
+  sdlqueue::click(os->id(), x, y);
+  wndevents::dispatchEvents(0);
+  wndevents::updateWindows();
+}
+
+// The preview's own windows: the toolbar along the top (greyed while the
+// job runs), the status bar along the bottom telling the page seen, the
+// view between them; a click on a button reaches the job.
+TEST_F(Screen, ThePreviewWindowsHaveTheirBars) {
+  PRIoutputScreen* screen = print(kDevScreen, 3);
+  ASSERT_NE(screen, nullptr);
+  PRItqfScreen* field = screen->window();
+  ASSERT_NE(field->statusBar(), nullptr);
+  EXPECT_TRUE(field->toolbarEnabled()) << "on again once the job ended";
+  EXPECT_EQ(field->toolbarButtons(), (std::vector<int32_t>{1, 2, 3, 6}));
+  EXPECT_EQ(field->statusBar()->getText(1), "Page 1 of 3");
+  ASSERT_TRUE(field->scroll(field->hwnd(), kWMvScroll, kSBthumbPosition,
+                            screen->pageBottom(2) / screen->scrollAmount(true), 0));
+  EXPECT_EQ(field->statusBar()->getText(1), "Page 3 of 3");
+  ASSERT_TRUE(field->scroll(field->hwnd(), kWMvScroll, kSBthumbPosition, 0, 0));
+  wndevents::updateWindows();
+  OSwindow* os = field->oswindow();
+  EXPECT_TRUE(golden::matches(os->dc()->surface, "preview_screen", {32, 300}));
+  // The view lies between the bars.
+  qrect view, frame;
+  WNDgetWindowRect(field->hwnd(), &view);
+  WNDgetClientRect(field->frameWindow(), &frame);
+  qpoint top{0, 0};
+  WNDmapWindowPoint(field->hwnd(), field->frameWindow(), &top);
+  EXPECT_GE(top.v, PRItqfScreen::kToolbarHeight - 1);
+
+  // Greyed, a click does nothing; on, "Page view" opens the page view.
+  field->setToolbarEnabled(false);
+  qpoint button{0, 0};
+  WNDmapWindowPoint(field->toolbarWindow(), field->frameWindow(), &button);
+  const qrect b = PRItqfScreen::buttonRect(2);
+  clickAt(os, button.h + (b.left + b.right) / 2, button.v + (b.top + b.bottom) / 2);
+  EXPECT_EQ(job->device, screen);
+  field->setToolbarEnabled(true);
+  clickAt(os, button.h + (b.left + b.right) / 2, button.v + (b.top + b.bottom) / 2);
+  auto* view2 = dynamic_cast<PRIoutputScreen*>(job->device);
+  ASSERT_NE(view2, nullptr);
+  ASSERT_NE(view2, screen);
+  EXPECT_EQ(view2->mDevice, kDevPreview);
+  EXPECT_EQ(view2->window()->toolbarButtons(), (std::vector<int32_t>{1, 2, 5, 6}));
+  EXPECT_EQ(view2->window()->statusBar()->getText(1), "Page 1 of 3");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(view2->window()->oswindow()->dc()->surface, "preview_pages", {32, 300}));
+}
+
+}  // namespace
+
+namespace {
+
+// A screen the caller waits on: events queued before the job ends reach
+// its window while the job's end waits (a toolbar click opens the page
+// view); its close box ends the wait and stays queued for the window.
+TEST_F(Screen, TheCallerWaitsOnAModalScreen) {
+  // The clicks on the toolbar's first button ("Print page") and the close
+  // box come while the end of the job waits.
+  // The device opens as the job ends: a window opened and closed tells the
+  // id its window gets.
+  static uint32_t sWindow = 0;
+  sWindow = sdlqueue::nextWindowId();
+  beforeEnd = [] {
+    SDL_AddTimer(
+        20,
+        [](Uint32, void*) -> Uint32 {
+          sdlqueue::click(sWindow, PRItqfScreen::buttonRect(0));
+          sdlqueue::windowClose(sWindow);
+          return 0;
+        },
+        nullptr);
+  };
+  // "Print page" goes to the job's owner, which the test counts.
+  static int sPrinted = 0;
+  sPrinted = 0;
+  const jobsetupanswer was = setjobsetupanswer([](PRIjobSetupShown&) {
+    ++sPrinted;
+    return false;
+  });
+  PRIoutputScreen* screen = print(kDevScreen, 2, 0, PRIdestParmStruct::kScreenWait);
+  setjobsetupanswer(was);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->window()->oswindow()->id(), sWindow);
+  EXPECT_EQ(screen->window()->toolbarButtons(), (std::vector<int32_t>{1, 2, 6})) << "the waiting layout";
+  EXPECT_EQ(sPrinted, 1) << "the click reached the window during the wait";
+  SDL_Event left;
+  EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT), 1) << "the close stays queued";
+  EXPECT_EQ(left.window.event, SDL_WINDOWEVENT_CLOSE);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen report field's job sent on: asked to choose, the printer
+// opens the job setup dialog (cancelled: nothing goes), another device
+// its output (a text file keeps its name); not asked, straight to the
+// stack's destination.
+TEST_F(Screen, AFieldsJobGoesToTheChosenDestination) {
+  PRIoutputScreen* screen = print(kDevScreen, 1);
+  ASSERT_NE(screen, nullptr);
+  const std::string dir = maketempdir("priredirect");
+  PRIdestParmStruct& current = gPriCurDest();
+  const PRIdestParmStruct saved = current;
+  current.mDevice = kDevPrinter;
+  const jobsetupanswer was = setjobsetupanswer(nullptr);  // cancelled
+  EXPECT_FALSE(fldscreenreports().redirect(job, 1));
+  current.mDevice = kDevTextFile;
+  const std::string file = dir + "/sent.txt";
+  current.mTextFile.set(file.c_str(), kCsetNative);
+  EXPECT_TRUE(fldscreenreports().redirect(job, 1));
+  EXPECT_NE(pdfcheck::slurp(file).find("left 1"), std::string::npos);
+  std::filesystem::remove(file);
+  EXPECT_TRUE(fldscreenreports().redirect(job, 0));
+  EXPECT_NE(pdfcheck::slurp(file).find("right 1"), std::string::npos);
+  setjobsetupanswer(was);
+  current = saved;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A drag held below the view's bottom scrolls on each tick of the held
+// mouse: a step while less than a step below, two from a step below, none
+// on the edge itself, and never past the last position.
+TEST_F(Screen, ADragPastTheEdgeScrollsTheView) {
+  PRIoutputScreen* screen = print(kDevScreen, 3);
+  ASSERT_NE(screen, nullptr);
+  PRItqfScreen* field = screen->window();
+  HWNDstruct* wnd = field->hwnd();
+  qrect client;
+  WNDgetClientRect(wnd, &client);
+  const int32_t step = screen->scrollAmount(true);
+  qpoint from{100, 100};
+  ASSERT_TRUE(field->mouse(wnd, kWMlButtonDown, nullptr, &from, 0));
+  const auto tick = [&](int32_t v) {
+    qpoint at{v, 200};
+    field->mouse(wnd, kWMnull, nullptr, &at, 0);
+    long pos = 0;
+    WNDgetScrollPos(wnd, 1, &pos);
+    return pos;
+  };
+  EXPECT_EQ(tick(client.bottom), 0);
+  EXPECT_EQ(tick(client.bottom + 1), 1);
+  EXPECT_EQ(tick(client.bottom + step - 1), 2);
+  EXPECT_EQ(tick(client.bottom + step), 4);
+  EXPECT_TRUE(screen->hasSelection());
+  EXPECT_GT(screen->selRect().bottom, PRIconvFromScreen(client.bottom + 4 * step));
+  long low = 0, high = 0, page = 0;
+  WNDgetScrollRange(wnd, 1, &low, &high, &page);
+  long last = 0;
+  for (int i = 0; i < 200; ++i) last = tick(client.bottom + 100 * step);
+  EXPECT_EQ(last, high - page + 1) << "the last position";
+  qpoint up{100, 100};
+  field->mouse(wnd, kWMlButtonUp, nullptr, &up, 0);
+  EXPECT_EQ(tick(client.bottom + step), last) << "no drag, no scrolling";
+}
+
+}  // namespace
+
+namespace {
+
+// A cascaded preview opens at the next cascade place from the front
+// preview of its kind, with its own size.
+TEST_F(Screen, ACascadedPreviewStepsFromTheFrontOne) {
+  PRIoutputScreen* first = print(kDevScreen, 1);
+  ASSERT_NE(first, nullptr);
+  PRIjobStruct* firstJob = job;
+  PRIoutputScreen* second = print(kDevScreen, 1, 0x20);
+  ASSERT_NE(second, nullptr);
+  qrect a, b;
+  first->window()->getwnd()->getwrect(a);
+  second->window()->getwnd()->getwrect(b);
+  EXPECT_GT(b.top, a.top);
+  EXPECT_GT(b.left, a.left);
+  EXPECT_EQ(b.bottom - b.top, a.bottom - a.top);
+  EXPECT_EQ(b.right - b.left, a.right - a.left);
+  EXPECT_EQ(PRItqfScreen::frontOfLayout(first->window()), second->window());
+  closeJob(firstJob);
+}
+
+}  // namespace
+
+namespace {
+
+// In the page view a drag over the scaled sheet selects the page's output
+// under it: around "left 1" only that text; its frame is drawn there.
+TEST_F(Screen, ThePageViewSelectsWhatTheSheetShows) {
+  PRIoutputScreen* screen = print(kDevPreview, 1);
+  ASSERT_NE(screen, nullptr);
+  PRItqfScreen* field = screen->window();
+  HWNDstruct* wnd = field->hwnd();
+  const double s = screen->scale();
+  ASSERT_LT(s, 1.0);
+  // The printable area's top left on the sheet, 4 pixels in.
+  const double x0 = 4 + static_cast<int32_t>(PRIconvToScreen(10000) * s);
+  const double y0 = 4 + static_cast<int32_t>(PRIconvToScreen(10000) * s);
+  const auto at = [&](double inchesH, double inchesV) {
+    return qpoint{static_cast<int32_t>(y0 + 72 * inchesV * s), static_cast<int32_t>(x0 + 72 * inchesH * s)};
+  };
+  qpoint from = at(-0.1, 2.9), to = at(2.3, 3.4);
+  field->mouse(wnd, kWMlButtonDown, nullptr, &from, 0);
+  field->mouse(wnd, kWMmouseMove, nullptr, &to, 0);
+  field->mouse(wnd, kWMlButtonUp, nullptr, &to, 0);
+  ASSERT_TRUE(screen->hasSelection());
+  EXPECT_NEAR(screen->selRect().top, static_cast<int32_t>(2.9 * kInch), kInch / 20);
+  EXPECT_NEAR(screen->selRect().right, static_cast<int32_t>(2.3 * kInch), kInch / 20);
+  EXPECT_EQ(screen->selectionText(), "left 1");
+  const qpoint corner = screen->windowOfView(screen->selRect().left, screen->selRect().top);
+  EXPECT_NEAR(corner.h, from.h, 1);
+  EXPECT_NEAR(corner.v, from.v, 1);
 }
 
 }  // namespace

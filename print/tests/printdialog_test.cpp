@@ -1,0 +1,232 @@
+// The print dialog: its session entries filled from a page setup and read
+// back, its window in both modes (golden pictures), and the page setup and
+// job setup dialogs answered by clicks and keys queued for the window.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/util/keys.h"
+#include "platform/hwnd.h"
+#include "platform/navigate.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
+#include "platform/wndborder.h"
+#include "platform/wndevents.h"
+#include "print/pagesetup.h"
+#include "print/pagesetupdlg.h"
+#include "print/pricurdest.h"
+#include "print/pridest.h"
+#include "print/pridoc.h"
+#include "print/prioutput.h"
+#include "print/prijob.h"
+#include "print/printsession.h"
+#include "print/printwindow.h"
+#include "print/prisetupdlg.h"
+#include "print/tests/sdlqueue.h"
+
+namespace {
+
+class PrintDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WND_init();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PRIopen();
+    saved = gPriCurDest();
+  }
+  void TearDown() override {
+    gPriCurDest() = saved;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PRIclose();
+  }
+  // The rectangle of a line of the dialog in the mode given.
+  static qrect lineOf(int32_t line, bool pageSetup) {
+    PRIprintChoices c;
+    c.pageSetup = pageSetup;
+    PRIprintSession s;
+    PRIprintWindow w(c, s);
+    const std::vector<int32_t> lines = w.lines();
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == line) return PRIprintWindow::linerect(static_cast<int32_t>(i));
+    return qrect{0, 0, -1, -1};
+  }
+  PRIdestParmStruct saved;
+};
+
+TEST_F(PrintDialog, TheSessionCarriesTheSetupAndComesBack) {
+  PRIpageSetup setup;
+  setup.output = kOutPostScript;
+  setup.outputfile.set("/tmp/x.ps", kCsetNative);
+  gPriCurDest().mPageRange.set("1-3", kCsetNative);
+  PRIprintSession session;
+  PRIfillSession(session, setup, false);
+  EXPECT_EQ(session.get(prikey::kDest), "POSTSCRIPT");
+  EXPECT_EQ(session.get(prikey::kDestName), "/tmp/x.ps");
+  EXPECT_EQ(session.get(prikey::kEdit), "1-3");
+  EXPECT_EQ(session.get(prikey::kToPdf), "Save as a PDF file");
+  EXPECT_FALSE(session.has(prikey::kSetup)) << "the job setup dialog";
+  EXPECT_FALSE(session.has(prikey::kPageFormat));
+  setup.outputfile.set("", kCsetNative);
+  gPriCurDest().mPageRange.set("", kCsetNative);
+  PRIfillSession(session, setup, true);
+  EXPECT_FALSE(session.has(prikey::kDestName)) << "an empty name removes the entry";
+  EXPECT_EQ(session.get(prikey::kSetup), "1");
+  EXPECT_EQ(session.get(prikey::kPageFormat).substr(0, 4), "CARB");
+
+  const struct {
+    const char* dest;
+    int32_t kind;
+  } kinds[] = {{"PRINTER", 1}, {"PDF", 2}, {"POSTSCRIPT", 3}, {"FAX", 1}};
+  for (const auto& k : kinds) {
+    PRIprintSession s;
+    s.data[prikey::kDest] = k.dest;
+    PRIpageSetup read;
+    PRIreadSession(s, read, true, false);
+    EXPECT_EQ(read.output, k.kind) << k.dest;
+  }
+  // An accepted page setup takes the page format the panes left; a
+  // cancelled one does not; the page range goes to the stack's destination.
+  PRIpageSetup a4;
+  ASSERT_TRUE(PRIsetPageSetupItem(&a4, kPagePaper, 9));
+  a4.orientation = 2;
+  PRIprintSession panes;
+  PRIfillSession(panes, a4, true);
+  panes.data[prikey::kEdit] = "2-5";
+  PRIpageSetup letter;
+  PRIreadSession(panes, letter, false, true);
+  EXPECT_EQ(letter.paper, 1);
+  PRIreadSession(panes, letter, true, true);
+  EXPECT_EQ(letter.paper, 9);
+  EXPECT_EQ(letter.orientation, 2);
+  EXPECT_EQ(gPriCurDest().mPageRange.view(), "2-5");
+}
+
+TEST_F(PrintDialog, TheWindowInBothModes) {
+  PRIpageSetup setup;
+  for (bool pageSetup : {false, true}) {
+    PRIprintSession session;
+    PRIfillSession(session, setup, pageSetup);
+    PRIprintChoices choices = PRIchoicesOf(session, setup, pageSetup);
+    choices.printers = {"office", "zemra-test"};
+    choices.printer = 1;
+    PRIprintWindow window(choices, session);
+    wndevents::updateWindows();
+    EXPECT_TRUE(golden::matches(window.oswindow()->dc()->surface, pageSetup ? "printdialog_setup" : "printdialog_job",
+                                {32, 200}));
+  }
+}
+
+// The page setup dialog answered in its window: landscape, A4 (the paper
+// list's third line after two clicks), two copies typed, Return.
+TEST_F(PrintDialog, ThePageSetupDialogTakesWhatTheWindowChose) {
+  ASSERT_EQ(setpagesetupanswer(nullptr), nullptr);
+  // The lines' places first: finding them opens a window of its own.
+  const qrect paper = lineOf(PRIprintWindow::kPaper, true);
+  const qrect landscape = lineOf(PRIprintWindow::kLandscape, true);
+  const qrect copies = lineOf(PRIprintWindow::kCopies, true);
+  const uint32_t id = sdlqueue::nextWindowId();
+  sdlqueue::click(id, paper, paper.right - 10);
+  sdlqueue::click(id, paper, paper.right - 10);
+  sdlqueue::click(id, landscape);
+  sdlqueue::click(id, copies, copies.right - 10);
+  sdlqueue::text(id, "2");
+  sdlqueue::key(SDLK_RETURN);
+  PRIpageSetup setup;
+  uchar accepted = 0;
+  ASSERT_EQ(xPRIopenPageSetupDialog(&setup, &accepted), 0u);
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(setup.paper, 9);
+  EXPECT_EQ(setup.orientation, 2);
+  EXPECT_EQ(setup.copies, 2);
+  // Escape: nothing changes.
+  sdlqueue::key(SDLK_ESCAPE);
+  PRIpageSetup again = setup;
+  ASSERT_EQ(xPRIopenPageSetupDialog(&again, &accepted), 0u);
+  EXPECT_EQ(accepted, 0);
+  EXPECT_EQ(again.orientation, 2);
+}
+
+class quietOwner final : public PRIprocClass {
+ public:
+  int32_t PriProc(PRIjobStruct*, uint32_t, uintptr_t, void*) override { return 0; }
+};
+
+// The job setup dialog answered in its window: a PDF file named, pages 2
+// to 5 typed: the destination's range and the job's page setup follow.
+TEST_F(PrintDialog, TheJobSetupDialogTakesPagesAndDestination) {
+  ASSERT_EQ(setjobsetupanswer(nullptr), nullptr);
+  PRIpageSetup setup;
+  PRIdestParmStruct dest;
+  PRIinitDestinationParms(&dest);
+  dest.mDevice = kDevPrinter;
+  dest.mPageSetup = &setup;
+  quietOwner owner;
+  PRIparmStruct parms;
+  parms.dest = &dest;
+  parms.owner = &owner;
+  ASSERT_EQ(PRIstartJob(&parms), 0u);
+  PRIjobStruct* job = parms.job;
+  const qrect pdf = lineOf(PRIprintWindow::kToPdf, false);
+  const qrect file = lineOf(PRIprintWindow::kFile, false);
+  const qrect pages = lineOf(PRIprintWindow::kSomePages, false);
+  const uint32_t id = sdlqueue::nextWindowId();
+  sdlqueue::click(id, pdf);
+  sdlqueue::click(id, file, PRIprintWindow::kWidth / 2);
+  sdlqueue::text(id, "/tmp/chosen.pdf");
+  sdlqueue::click(id, pages, pages.right - 10);
+  sdlqueue::text(id, "2-5");
+  sdlqueue::click(id, PRIprintWindow::okrect());
+  uchar accepted = 0;
+  ASSERT_EQ(xPRIopenJobSetupDialog(job, &accepted), 0u);
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(job->dest->mPageRange.view(), "2-5");
+  // The job keeps its own page setup, which the printer's document reads.
+  const PRIpageSetup& kept = job->dest->mPageSetup != nullptr ? *job->dest->mPageSetup : job->setups.front();
+  EXPECT_EQ(kept.output, kOutPdf);
+  EXPECT_EQ(kept.outputfile.view(), "/tmp/chosen.pdf");
+  PRIkillJob(job);
+}
+
+}  // namespace
+
+namespace {
+
+// Browse asks the save dialog for the PDF's file, proposing output.pdf;
+// with the printer chosen Browse does nothing.
+TEST_F(PrintDialog, BrowseChoosesTheFile) {
+  static std::string sProposed;
+  setnavanswer([](const navshown& shown, std::vector<std::string>& chosen) {
+    sProposed = shown.info != nullptr ? shown.info->name : std::string();
+    chosen = {"/tmp/picked/report.pdf"};
+    return true;
+  });
+  PRIpageSetup setup;
+  PRIprintSession session;
+  PRIfillSession(session, setup, false);
+  PRIprintChoices choices = PRIchoicesOf(session, setup, false);
+  PRIprintWindow window(choices, session);
+  const std::vector<int32_t> lines = window.lines();
+  const auto lineAt = [&](int32_t line) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == line) return static_cast<int32_t>(i);
+    return -1;
+  };
+  const uint32_t id = window.oswindow()->id();
+  const auto clickNow = [&](const qrect& r) {
+    sdlqueue::click(id, r);
+    wndevents::dispatchEvents(0);
+  };
+  clickNow(PRIprintWindow::browserect(lineAt(PRIprintWindow::kFile)));
+  EXPECT_TRUE(choices.file.empty()) << "the printer writes no file";
+  clickNow(PRIprintWindow::linerect(lineAt(PRIprintWindow::kToPdf)));
+  EXPECT_EQ(choices.kind, 2);
+  clickNow(PRIprintWindow::browserect(lineAt(PRIprintWindow::kFile)));
+  EXPECT_EQ(sProposed, "output.pdf");
+  EXPECT_EQ(choices.file, "/tmp/picked/report.pdf");
+  setnavanswer(nullptr);
+}
+
+}  // namespace
