@@ -15,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/aevents.h"
 #include "app/firstlibs.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
     (new tqcEv(kEvStart, nullptr))->exec();
     runoutermost(app.loopwork());
     (new tqcEv(kEvStop, nullptr))->exec();
+    aevents::AppleEventTerm();
     // Libraries close (writing their settings back) before the program's
     // static objects go.
     app.closeallapp(1, 1);
