@@ -79,6 +79,16 @@ constexpr int32_t kShortLines = 20;
 
 busdoor gDoor;
 
+// A character value's bytes in the platform set.
+std::string platformtext(fldval& v) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getchar(kCsetPlatform, p, n, lock, 0);
+  return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+}
+
+
 // --- the document command ---
 
 // Opens a document the desktop or another program handed over, once the
@@ -169,7 +179,11 @@ int16_t getdata(const aeevent& ev, aereply& reply) {
   const aedesc* direct = ev.params.get(kDirect);
   if (!direct || direct->type != aetype::kObject) return kAEErrNotHandled;
   fldfnxn ref;
-  if (unpackobject(defaultloc(), *direct, ref) == 0) {
+  // A request for a property (a data type) is the object model's: the
+  // named-cell answer would give the value instead.
+  const aedesc* rtyp = ev.params.get(kRtyp);
+  const bool property = rtyp && rtyp->type == aetype::kProperty;
+  if (!property && unpackobject(defaultloc(), *direct, ref) == 0) {
     aedesc value;
     const int16_t r = fnxntoaevent(ref, value, nullptr);
     if (r) return r == kNoMemory ? kAEErrNoMemory : kAEErrNotHandled;
@@ -244,7 +258,7 @@ int16_t doscript(const aeevent& ev, aereply& reply) {
       if (code != 0) {
         errn = -2;
         errs = errtext;
-      } else if (result.gettype() != fftNone) {
+      } else if (result.gettype() != fftNone && !(result.gettype() == kCharacter && platformtext(result).empty())) {
         aedesc value;
         fldfnxn none;
         if (fnxntoaevent(none, value, &result) == 0) reply.params.put(kDirect, std::move(value));
@@ -297,15 +311,6 @@ const std::map<evkey, evhandler>& table() {
       {{fourcc("sect"), fourcc("cncl")}, &noaction},
   };
   return t;
-}
-
-// A character value's bytes in the platform set.
-std::string platformtext(fldval& v) {
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getchar(kCsetPlatform, p, n, lock, 0);
-  return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+// Events between programs as another program sends them: gdbus, on a bus
+// of the test's own, sets and reads a variable through the named-cell
+// specifier and the object model, runs a script, opens a library and asks
+// the program to quit; events refused while their acceptance is off; the
+// commands that switch acceptance and send an event to the program itself.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "app/aerecipients.h"
+#include "app/aevents.h"
+#include "app/editions.h"
+#include "app/firstlibs.h"
+#include "app/qmain.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/dmcparms.h"
+#include "engine/stacks.h"
+#include "engine/tests/methodtext.h"
+#include "library/appfile.h"
+#include "library/applist.h"
+#include "library/classdir.h"
+#include "library/instance.h"
+#include "library/tests/libfixture.h"
+#include "platform/tests/privatebus.h"
+
+namespace {
+
+using libtest::nm;
+
+class AppleEvents : public libtest::libenginefx {
+ protected:
+  void SetUp() override {
+    libenginefx::SetUp();
+    app = std::make_unique<qmain>();
+    threadGMvars::current().curtask = appinst::builtintask;
+    bus = std::make_unique<privatebus>();
+    ASSERT_FALSE(bus->address().empty());
+    ASSERT_EQ(aevents::initAppleEvents(), 0);
+    ASSERT_EQ(aevents::appleeventsok, 1);
+  }
+  void TearDown() override {
+    aevents::AppleEventTerm();
+    aevents::coreeventsok = aevents::scripteventsok = 0;
+    bus.reset();
+    app->closeallapp(1, 1);
+    app.reset();
+    threadGMvars::current().curtask = nullptr;
+    libenginefx::TearDown();
+  }
+
+  // gdbus sends an event while the test's main loop runs the door's calls;
+  // its answer as gdbus prints it.
+  std::string gdbus(const std::string& evclass, const std::string& evid, const std::string& params) {
+    const std::string cmd = "gdbus call --session --dest " + aevents::door().name() +
+                            " --object-path /org/zemra/Zemra --method org.zemra.Events.Event " + evclass + " " +
+                            evid + " \"" + params + "\"";
+    std::atomic<bool> done{false};
+    std::string out;
+    std::thread caller([&] {
+      out = runcommand(cmd);
+      done = true;
+    });
+    while (!done) {
+      aevents::pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    caller.join();
+    return out;
+  }
+  static std::string cell(const std::string& name) {
+    return "{'want': <('type', 'ccel')>, 'form': <('enum', 'name')>, 'seld': <'" + name + "'>}";
+  }
+  static std::string value(const char* name) {
+    fldfnxn ref;
+    locptype loc;
+    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), ref, 0));
+    fldval v;
+    dmcGetfval(ref, 127, 255, v);
+    str255 s;
+    v.getchar(s, 0);
+    return std::string(s.view());
+  }
+  static void put(const char* name, const char* text) {
+    fldfnxn ref;
+    locptype loc;
+    ASSERT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), ref, 0));
+    fldval v;
+    v.setchar(str255(text, kCsetNative), 0);
+    dmcPutfval(ref, v);
+  }
+
+  std::unique_ptr<qmain> app;
+  std::unique_ptr<privatebus> bus;
+};
+
+TEST_F(AppleEvents, DataEventsAreRefusedUntilAcceptedThenSetAndRead) {
+  put("#S1", "before");
+  // Script events are off by default.
+  EXPECT_EQ(gdbus("core", "setd", "{'----': <" + cell("#S1") + ">, 'data': <'hello'>}"),
+            "(-1708, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(value("#S1"), "before");
+  aevents::scripteventsok = 1;
+  EXPECT_EQ(gdbus("core", "setd", "{'----': <" + cell("#S1") + ">, 'data': <'hello world'>}"),
+            "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(value("#S1"), "hello world");
+  EXPECT_EQ(gdbus("core", "getd", "{'----': <" + cell("#S1") + ">}"), "(0, '', <'hello world'>)\n");
+  // A name no field or variable has goes to the object model: no such cell.
+  EXPECT_EQ(gdbus("core", "getd", "{'----': <" + cell("nosuchname") + ">}"),
+            "(-1728, '', <('null', @ay [])>)\n");
+  // The object model: the last character and the first word of the text.
+  const std::string text1 = "{'want': <('type', 'ctxt')>, 'form': <('enum', 'indx')>, 'seld': <1>, 'from': <" +
+                            cell("#S1") + ">}";
+  EXPECT_EQ(gdbus("core", "getd",
+                  "{'----': <{'want': <('type', 'cha ')>, 'form': <('enum', 'indx')>, 'seld': <-1>, 'from': <" +
+                      text1 + ">}>}"),
+            "(0, '', <'d'>)\n");
+  EXPECT_EQ(gdbus("core", "getd",
+                  "{'----': <{'want': <('type', 'cwor')>, 'form': <('enum', 'indx')>, 'seld': <1>, 'from': <" +
+                      text1 + ">}>}"),
+            "(0, '', <'hello'>)\n");
+  EXPECT_EQ(gdbus("core", "getd",
+                  "{'----': <{'want': <('type', 'cha ')>, 'form': <('enum', 'indx')>, 'seld': <12>, 'from': <" +
+                      text1 + ">}>}"),
+            "(-1728, '', <('null', @ay [])>)\n")
+      << "character L + 1";
+  // Setting a character replaces it.
+  EXPECT_EQ(gdbus("core", "setd",
+                  "{'----': <{'want': <('type', 'cha ')>, 'form': <('enum', 'indx')>, 'seld': <1>, 'from': <" +
+                      text1 + ">}>, 'data': <'J'>}"),
+            "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(value("#S1"), "Jello world");
+  EXPECT_EQ(gdbus("core", "doex", "{'----': <" + cell("#S1") + ">}"), "(0, '', <true>)\n");
+  // The type of a variable.
+  EXPECT_EQ(gdbus("core", "getd", "{'----': <" + cell("#S1") + ">, 'rtyp': <('prop', 'ptyp')>}"),
+            "(0, '', <('type', [byte 0x54, 0x45, 0x58, 0x54])>)\n");
+}
+
+TEST_F(AppleEvents, AScriptRunsAndItsFaultsComeBackInTheReply) {
+  make("script.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("script.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  // Off until accepted, also with a library open.
+  EXPECT_EQ(gdbus("misc", "dosc", "{'----': <'set #S2 to 1'>}"), "(-1708, '', <('null', @ay [])>)\n");
+  aevents::scripteventsok = 1;
+  put("#S2", "");
+  EXPECT_EQ(gdbus("misc", "dosc", "{'----': <\\\"set #S2 to 'ran'\\\">}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(value("#S2"), "ran");
+  const std::string bad = gdbus("misc", "dosc", "{'----': <'set #S2 to (('>}");
+  EXPECT_EQ(bad.rfind("(-1, '", 0), 0u) << bad;
+  EXPECT_EQ(value("#S2"), "ran");
+}
+
+TEST_F(AppleEvents, CoreEventsOpenALibraryAndQueueTheQuit) {
+  const std::string lib = path("opened.lbs");
+  make("opened.lbs")->close();
+  // Before any library is open the core events are refused.
+  EXPECT_EQ(gdbus("aevt", "odoc", "{'----': <['" + lib + "']>}"), "(-1708, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(gdbus("aevt", "quit", "{}"), "(-1708, '', <('null', @ay [])>)\n");
+  make("first.lbs")->close();
+  tqappfile* first = nullptr;
+  ASSERT_EQ(app->openapp(first, nm(path("first.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(aevents::coreeventsok, 1) << "the first library turns core events on";
+  EXPECT_EQ(aevents::scripteventsok, 0);
+  EXPECT_EQ(gdbus("aevt", "odoc", "{'----': <['" + lib + "', '/tmp/notes.txt']>}"), "(0, '', <('null', @ay [])>)\n");
+  // The handler only pushed the opening: the library opens when the stack runs.
+  // The handler only pushed the opening; run, it queues the library to
+  // open once the program's start-up is complete (the text file is no
+  // document of the program's).
+  const int32_t queued = queuedapps();
+  EXPECT_FALSE(gstack->empty());
+  eventloop(nullptr);
+  EXPECT_EQ(queuedapps(), queued + 1);
+  EXPECT_EQ(gdbus("aevt", "quit", "{}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_FALSE(gstack->empty()) << "the quit waits in the queue";
+  gstack->clear(nullptr, nullptr, 0, 0);
+  EXPECT_EQ(gdbus("aevt", "rapp", "{}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(gdbus("zzzz", "none", "{}"), "(-1708, '', <('null', @ay [])>)\n");
+}
+
+TEST_F(AppleEvents, CommandsSwitchAcceptanceAndSendToTheProgramItself) {
+  auto made = make("cmds.lbs");
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(made.get()).insert(str255("worker", kCsetNative), kFmtObject, cls), 0);
+  // 150 accepts both kinds; 139 event 3 sets a variable of the program
+  // itself (set data is taken while the program sends to itself); 148
+  // event 1 reads it back.
+  storetext(made.get(), cls, 0, 0, "$construct",
+            "allow core events\n"
+            "send app event {3 ('#S3','sent')}\n"
+            "set #S5 to #F\n"
+            "ask app event {1 ('#S3')} into #S4\n"
+            "allow script events (quietly)");
+  made->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("cmds.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  put("#S3", "");
+  put("#S4", "");
+  put("#S5", "");
+  appinst* inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  EXPECT_EQ(getrterror(), 0);
+  EXPECT_EQ(aevents::scripteventsok, 0) << "149 refuses script events";
+  EXPECT_EQ(aevents::coreeventsok, 0) << "and with its option core events";
+  EXPECT_EQ(value("#S3"), "sent");
+  EXPECT_EQ(value("#S4"), "sent") << "148 read it back";
+  EXPECT_EQ(value("#S5"), "1") << "the flag of a send that was handled";
+}
+
+}  // namespace
