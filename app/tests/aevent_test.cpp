@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -215,6 +218,51 @@ TEST_F(AppleEvents, CommandsSwitchAcceptanceAndSendToTheProgramItself) {
   EXPECT_EQ(value("#S3"), "sent");
   EXPECT_EQ(value("#S4"), "sent") << "148 read it back";
   EXPECT_EQ(value("#S5"), "1") << "the flag of a send that was handled";
+}
+
+// A second copy of the program (the zemra program itself, run on the same
+// bus) asks this one for a variable's value and sets another from it.
+TEST_F(AppleEvents, ASecondCopySendsAnEventAndGetsTheReply) {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  const std::string program = std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / "zemra";
+  ASSERT_TRUE(std::filesystem::exists(program)) << program;
+  make("first.lbs")->close();
+  tqappfile* first = nullptr;
+  ASSERT_EQ(app->openapp(first, nm(path("first.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  aevents::scripteventsok = 1;
+  put("#S1", "from the first copy");
+  put("#S2", "");
+  // The second copy's start-up task: make this copy the target, read its
+  // #S1 into the second copy's own #S1 and set this copy's #S2 from that.
+  {
+    auto lib = make("second.lbs");
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
+    storetext(lib.get(), cls, 0, 0, "$construct",
+              "app event 138 " + aevents::door().name() + "\n"
+              "ask app event {1 ('#S1')} into #S1\n"
+              "send app event {3 ('#S2',#S1)}");
+    fldval v;
+    v.setchar(str255("Startup_Task", kCsetNative), 0);
+    ASSERT_EQ(lib->setmisc(36, v, 1), 0);
+    lib->close();
+  }
+  std::atomic<bool> done{false};
+  std::string out;
+  int status = -1;
+  std::thread second([&] {
+    out = runcommand("'" + program + "' '" + path("second.lbs") + "'", &status);
+    done = true;
+  });
+  while (!done) {
+    aevents::pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  second.join();
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(value("#S2"), "from the first copy") << "the value went there and back";
 }
 
 }  // namespace
