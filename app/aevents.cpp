@@ -759,3 +759,9 @@ void installAeventCommands() {
 }
 
 }  // namespace aevents
+
+namespace {
+// The command groups are the program's from its loading on, whether or not
+// a bus is there (without one the sending commands clear the flag).
+const bool kCommandsInstalled = (aevents::installAeventCommands(), true);
+}  // namespace

@@ -24,6 +24,7 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/stacks.h"
@@ -263,6 +264,43 @@ TEST_F(AppleEvents, ASecondCopySendsAnEventAndGetsTheReply) {
   second.join();
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(value("#S2"), "from the first copy") << "the value went there and back";
+}
+
+}  // namespace
+
+namespace {
+
+// The database events of command 157 with the program itself as server:
+// a field's existence, type, size, value set and read.
+TEST_F(AppleEvents, DatabaseEventsAskTheServersFields) {
+  auto made = make("db.lbs");
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(made.get()).insert(str255("worker", kCsetNative), kFmtObject, cls), 0);
+  storetext(made.get(), cls, 0, 0, "$construct",
+            "send database event {1 ('#S1')}\n"
+            "set #1 to #F\n"
+            "send database event {1 ('nosuchfield')}\n"
+            "set #2 to #F\n"
+            "send database event {4 ('#S1','stored there')}\n"
+            "send database event {5 ('#S1','#S2')}\n"
+            "send database event {2 ('#3','#S3')}");
+  made->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("db.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  aevents::scripteventsok = 1;
+  for (const char* v : {"#S1", "#S2", "#S3", "#1", "#2"}) put(v, "");
+  appinst* inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  EXPECT_EQ(getrterror(), 0);
+  EXPECT_EQ(value("#1"), "1");
+  EXPECT_EQ(value("#2"), "0");
+  EXPECT_EQ(value("#S1"), "stored there");
+  EXPECT_EQ(value("#S2"), "stored there");
+  str255 number;
+  rstr(8770, number);
+  EXPECT_EQ(value("#S3"), std::string(number.view())) << "the type name of a number";
 }
 
 }  // namespace
