@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/helpbar.h"
 #include "app/qappn.h"
 #include "app/qbase.h"
 #include "core/util/resources.h"
@@ -312,7 +313,10 @@ tqhelp& gHLPdata() {
   return data;
 }
 
-void tqhelp::initialise() { setDefaultHelpFont(); }
+void tqhelp::initialise() {
+  setDefaultHelpFont();
+  helpbar::checkHelpBarStatus();
+}
 
 void tqhelp::extractFontAndSize(const strxxx& text, HLPfont& font) {
   const std::string_view t = text.view();
@@ -345,6 +349,13 @@ void tqhelp::setHelpFont(const HLPfont& font) {
   fontname = font.name;
   fontsize = font.size;
   fontstyle = font.style;
+  if (helpbar::bar()) helpbar::setHelpFont(font);
+}
+
+void tqhelp::currentFont(HLPfont& out) const {
+  out.name = fontname;
+  out.size = fontsize;
+  out.style = fontstyle;
 }
 
 void tqhelp::getHelpFontAndSize(strxxx& out) const {

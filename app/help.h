@@ -24,18 +24,20 @@ struct HLPfont {
 
 class tqhelp {
  public:
-  // Start-up: the default help font. The help bar that its preference
-  // shows is a window, and comes with the window layer.
+  // Start-up: the default help font, and the help bar opened or closed by
+  // its preference (app/helpbar.h).
   void initialise();
   // The help font from its text: the name before a ";" at position 2 or
   // later and the size after it, else the whole text and size 8.
   static void extractFontAndSize(const strxxx& text, HLPfont& font);
   // The font of resource 29000.
   void setDefaultHelpFont();
-  // Takes a font (an empty name is no font and changes nothing).
+  // Takes a font (an empty name is no font and changes nothing); the help
+  // bar takes it too.
   void setHelpFont(const HLPfont& font);
   // The help font as its text: the name, ";" and the size.
   void getHelpFontAndSize(strxxx& out) const;
+  void currentFont(HLPfont& out) const;
 
   // The development environment's help file: text 24000, with folder set
   // inside the program's folder under text 24001.

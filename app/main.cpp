@@ -17,6 +17,7 @@
 
 #include "app/aevents.h"
 #include "app/firstlibs.h"
+#include "app/helpbar.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/qmain.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
     runoutermost(app.loopwork());
     (new tqcEv(kEvStop, nullptr))->exec();
     aevents::AppleEventTerm();
+    helpbar::terminate();
     // Libraries close (writing their settings back) before the program's
     // static objects go.
     app.closeallapp(1, 1);

@@ -4,6 +4,7 @@
 
 #include "app/aevents.h"
 #include "app/editions.h"
+#include "app/helpbar.h"
 #include "app/prefs.h"
 #include "app/qbase.h"
 #include "app/timerseq.h"
@@ -42,7 +43,10 @@ evloop::callbacks qmain::loopwork() {
   // A timer method that is set brings work later: the loop waits for it,
   // and the idle pass starts it once its interval has passed.
   work.busy = [] { return stacksbusy() || !gTimers().timseq().empty(); };
-  work.idle = [] { (new tqcEv(kEvIdle, nullptr))->exec(); };
+  work.idle = [] {
+    (new tqcEv(kEvIdle, nullptr))->exec();
+    helpbar::feed();
+  };
   // No input can come: a wait for it on the main stack is given up, so that
   // its method and the libraries queued behind it still run.
   work.ending = [] { return giveupinputwait(); };
