@@ -2,8 +2,8 @@
 // Help: the help file of a library or of the development environment, the
 // context help that the help tool's task shows, and the help data of the
 // program (gHLPdata): the help font of the help bar. Old help
-// files (names holding ".HLP") belong to an outside help viewer that this
-// platform does not have: asking one answers that the help was not shown.
+// files (names holding ".HLP") are shown by the program's own help viewer,
+// this platform having no outside one.
 
 #include <cstdint>
 #include <vector>
@@ -112,7 +112,8 @@ class tqhelp {
   // Leaves the mode without showing help (the arrow cursor again).
   static void leaveWhatsThis();
   static bool whatsThisClick(HWNDstruct* hwnd, int16_t h, int16_t v);
-  // The outside viewer of old help files: none here, so false.
+  // Old help files: shown by the program's own viewer (app/helpviewer.h),
+  // context 0 the contents; true when shown. quit closes the viewer.
   static bool oldOpenContextHelp(const strxxx& file, int32_t context);
   static bool windowContext(const strxxx& file, int32_t context);
   static bool popupContext(const strxxx& file, int32_t context);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/help.h"
+#include "app/helpviewer.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "core/util/config.h"
@@ -247,6 +248,7 @@ void feed() {
 }
 
 void terminate() {
+  helpviewer::doCommand(std::string(), kHelpQuit, 0);
   delete sBar;
   sBar = nullptr;
   sOpen = false;
