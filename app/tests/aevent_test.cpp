@@ -182,7 +182,15 @@ TEST_F(AppleEvents, CoreEventsOpenALibraryAndQueueTheQuit) {
   const int32_t queued = queuedapps();
   EXPECT_FALSE(gstack->empty());
   eventloop(nullptr);
-  EXPECT_EQ(queuedapps(), queued + 1);
+  ASSERT_EQ(queuedapps(), queued + 1);
+  // The queued library opens as the first libraries do; the queue is as it
+  // was before.
+  while (queuedapps() > queued) doFirstappn(*app);
+  std::vector<std::string> names;
+  for (tqappfile* l = gFirstApp(); l; l = l->getnextapp()) names.emplace_back(l->getinternalname().view());
+  EXPECT_EQ(names.size(), 2u);
+  gstack->clear(nullptr, nullptr, 0, 0);
+  mainStack->clear(nullptr, nullptr, 0, 0);
   EXPECT_EQ(gdbus("aevt", "quit", "{}"), "(0, '', <('null', @ay [])>)\n");
   EXPECT_FALSE(gstack->empty()) << "the quit waits in the queue";
   gstack->clear(nullptr, nullptr, 0, 0);

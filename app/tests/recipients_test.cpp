@@ -1,0 +1,149 @@
+// Event recipients: the list (the program's own first and protected, a
+// namesake replacing the old one and keeping its speller flag, the current
+// one moving on when it is removed), the recipient dialog choosing a
+// program of this user on the bus, the commands that choose, set, remove
+// and list recipients, and the Finder operations refused or done as file
+// operations.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/aerecipients.h"
+#include "app/aevents.h"
+#include "app/qmain.h"
+#include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
+#include "library/appfile.h"
+#include "library/classdir.h"
+#include "library/instance.h"
+#include "library/tests/libfixture.h"
+#include "platform/busdoor.h"
+#include "platform/tests/privatebus.h"
+
+namespace {
+
+using libtest::nm;
+
+class Recipients : public libtest::libenginefx {
+ protected:
+  void SetUp() override {
+    libenginefx::SetUp();
+    app = std::make_unique<qmain>();
+    threadGMvars::current().curtask = appinst::builtintask;
+    bus = std::make_unique<privatebus>();
+    ASSERT_FALSE(bus->address().empty());
+    ASSERT_EQ(aevents::initAppleEvents(), 0);
+    std::string error;
+    ASSERT_TRUE(other.open("org.zemra.Zemra.other", [](const aeevent&, aereply&) -> int16_t { return 0; }, error))
+        << error;
+  }
+  void TearDown() override {
+    recipients::setchooser(nullptr);
+    other.close();
+    aevents::AppleEventTerm();
+    bus.reset();
+    app->closeallapp(1, 1);
+    app.reset();
+    threadGMvars::current().curtask = nullptr;
+    libenginefx::TearDown();
+  }
+  static std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const recipients::recipient& r : recipients::list()) out.push_back(r.name);
+    return out;
+  }
+  // Runs text as the construction of an object of a new library; the
+  // runtime's error code after it.
+  int32_t run(const std::string& text) {
+    auto made = make("r" + std::to_string(++runs) + ".lbs");
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(made.get()).insert(str255("worker", kCsetNative), kFmtObject, cls), 0);
+    storetext(made.get(), cls, 0, 0, "$construct", text);
+    made->close();
+    tqappfile* lib = nullptr;
+    EXPECT_EQ(app->openapp(lib, nm(path("r" + std::to_string(runs) + ".lbs")), filevref_struct{}, 0, 0, 0, nullptr,
+                           nullptr, 0, 0, 0),
+              0);
+    setrterror(0);
+    appinst* inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+    return getrterror();
+  }
+
+  std::unique_ptr<qmain> app;
+  std::unique_ptr<privatebus> bus;
+  busdoor other;
+  int runs = 0;
+};
+
+TEST_F(Recipients, TheListKeepsTheProgramFirstAndMovesTheCurrentOne) {
+  EXPECT_EQ(names(), std::vector<std::string>{"ZEMRA"});
+  ASSERT_NE(recipients::current(), nullptr);
+  EXPECT_EQ(recipients::current()->address, aevents::door().name());
+  recipients::recipient a{"ALPHA", "alpha", "org.example.alpha", 1, 0};
+  recipients::recipient b{"BETA", "beta", "org.example.beta", 0, 0};
+  EXPECT_TRUE(recipients::add(a));
+  EXPECT_TRUE(recipients::add(b));
+  // A namesake replaces the old one and keeps its speller flag.
+  recipients::recipient again{"ALPHA", "alpha two", "org.example.alpha2", 0, 0};
+  EXPECT_FALSE(recipients::add(again));
+  EXPECT_EQ(names(), (std::vector<std::string>{"ZEMRA", "BETA", "ALPHA"}));
+  EXPECT_EQ(recipients::list().back().speller, 1);
+  EXPECT_EQ(recipients::list().back().address, "org.example.alpha2");
+  // Removing the current one: the next one, or the previous when it was last.
+  ASSERT_TRUE(recipients::setcurrent("BETA"));
+  EXPECT_TRUE(recipients::remove("BETA"));
+  EXPECT_EQ(recipients::current()->name, "ALPHA");
+  EXPECT_TRUE(recipients::remove("ALPHA"));
+  EXPECT_EQ(recipients::current()->name, "ZEMRA");
+  // The program's own stays.
+  EXPECT_TRUE(recipients::remove("ZEMRA"));
+  EXPECT_EQ(names(), std::vector<std::string>{"ZEMRA"});
+  EXPECT_FALSE(recipients::remove("NOSUCH"));
+  EXPECT_EQ(recipients::keyname(" my  app "), "MYAPP");
+}
+
+TEST_F(Recipients, TheDialogListsThisUsersProgramsOnTheBus) {
+  const std::vector<std::string> lines = recipients::loadProcesses();
+  ASSERT_EQ(lines.size(), 1u) << "the program's own name is not offered";
+  EXPECT_EQ(lines[0].substr(0, lines[0].find('\t')), "org.zemra.Zemra.other");
+  // Cancelled: the command answers no error and the flag is false.
+  recipients::setchooser([](const std::vector<std::string>&, std::string&) { return false; });
+  EXPECT_EQ(run("choose recipient\nset #1 to #F"), 0);
+  // A line chosen: the program becomes the current recipient by the name.
+  recipients::setchooser([](const std::vector<std::string>& l, std::string& chosen) {
+    chosen = l.front();
+    return true;
+  });
+  EXPECT_EQ(run("choose recipient other one"), 0);
+  ASSERT_NE(recipients::current(), nullptr);
+  EXPECT_EQ(recipients::current()->name, "OTHERONE");
+  EXPECT_EQ(recipients::current()->address, "org.zemra.Zemra.other");
+  // Set recipient back to the program itself, and errors for unknown names.
+  EXPECT_EQ(run("set recipient"), 0);
+  EXPECT_EQ(recipients::current()->name, "ZEMRA");
+  EXPECT_EQ(run("set recipient nobody") % 100000, 3305);
+  EXPECT_EQ(run("remove recipient nobody") % 100000, 3306);
+  EXPECT_EQ(run("remove recipient other one"), 0);
+  EXPECT_EQ(names(), std::vector<std::string>{"ZEMRA"});
+}
+
+TEST_F(Recipients, FinderOperationsAreFileOperationsOrRefused) {
+  const std::string file = path("notes.txt");
+  std::ofstream(file) << "notes";
+  EXPECT_EQ(run("send finder event {3 ('" + file + "')}"), 0);
+  EXPECT_TRUE(std::filesystem::exists(file + " copy"));
+  EXPECT_EQ(run("send finder event {4 ('" + file + "')}"), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(file + " alias"));
+  // About, restart and shut down have no counterpart: refused, nothing run.
+  for (int op : {1, 10, 12}) EXPECT_EQ(run("send finder event {" + std::to_string(op) + "}") % 100000, 3318) << op;
+}
+
+}  // namespace
