@@ -380,7 +380,8 @@ int16_t textevent(uint32_t id, const aedesc& token, const aeevent& ev, aereply& 
   return kAEErrNotHandled;
 }
 
-// Runs f in a temporary transaction with the file's data mode 0.
+// Runs f in a temporary transaction with the file's data mode 0, saving
+// what it wrote when it answered 0.
 template <class F>
 int16_t intransaction(fldfnxn& table, uchar write, F f) {
   if (dmcBegintemptrans(1) != 0) return kAEErrNotHandled;
@@ -389,6 +390,8 @@ int16_t intransaction(fldfnxn& table, uchar write, F f) {
   dmcSetdmd(table, dmdtype{}, 0);
   if (write) dmcPreptrans(table, 1);
   const int16_t r = f();
+  // What was written is kept only when the work answered no error.
+  dmcFinishtrans(write && r == 0 ? 1 : 0, 0);
   dmcSetdmd(table, mode, 0);
   dmcEndtemptrans();
   return r;

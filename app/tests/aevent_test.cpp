@@ -33,6 +33,7 @@
 #include "library/applist.h"
 #include "library/classdir.h"
 #include "library/instance.h"
+#include "library/tests/fileclass.h"
 #include "library/tests/libfixture.h"
 #include "platform/tests/privatebus.h"
 
@@ -309,6 +310,74 @@ TEST_F(AppleEvents, DatabaseEventsAskTheServersFields) {
   str255 number;
   rstr(8770, number);
   EXPECT_EQ(value("#S3"), std::string(number.view())) << "the type name of a number";
+}
+
+}  // namespace
+
+namespace {
+
+// Rows through the object model: a client defines its field, uses a table
+// of the server (the program itself here), inserts two rows, reads them
+// back one after the other, and meets the end of the table.
+TEST_F(AppleEvents, DatabaseEventsInsertAndStepThroughRows) {
+  auto made = make("rows.lbs");
+  libtest::addfileclass(made.get(), "things", {{"t_name", kCharacter, 20, true}});
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(made.get()).insert(str255("worker", kCsetNative), kFmtObject, cls), 0);
+  storetext(made.get(), cls, 0, 0, "$construct",
+            "send database event {8 ('#S1')}\n"
+            "send database event {6 ('things')}\n"
+            "set #1 to #F\n"
+            "send database event {7 ('things')}\n"
+            "set #S1 to 'apple'\n"
+            "send database event {11}\n"
+            "set #S1 to 'pear'\n"
+            "send database event {11}\n"
+            "set #S1 to ''\n"
+            "send database event {9}\n"
+            "set #S2 to #S1\n"
+            "send database event {9}\n"
+            "set #S3 to #S1\n"
+            "send database event {9}\n"
+            "set #2 to #F\n"
+            "set #S1 to 'plum'\n"
+            "send database event {13}\n"
+            "send database event {7 ('things')}\n"
+            "send database event {9}\n"
+            "send database event {12}\n"
+            "send database event {9}\n"
+            "set #S4 to #S1\n"
+            "send database event {7 ('nothings')}\n"
+            "set #3 to 1");
+  made->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("rows.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqchan* chan = nullptr;
+  const str255 name("rows", kCsetNative);
+  ASSERT_EQ(app->opendata(chan, nm(path("rows.df1")), 1, 0, 0, &name), 0);
+  aevents::scripteventsok = 1;
+  for (const char* v : {"#S1", "#S2", "#S3", "#S4", "#1", "#2"}) put(v, "");
+  put("#3", "0");
+  appinst* inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  EXPECT_EQ(getrterror() % 100000, 3308) << "no such table stops the method";
+  EXPECT_EQ(value("#3"), "0");
+  // The last row read (pear) was updated; the first row, deleted after it
+  // was read, leaves the updated one next.
+  EXPECT_EQ(value("#S4"), "plum");
+  // A delete right after use table names row 0, which the server refuses.
+  storetext(lib, cls, 0, 0, "$construct", "send database event {7 ('things')}\nsend database event {12}");
+  setrterror(0);
+  inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  EXPECT_EQ(getrterror() % 100000, 3311);
+  EXPECT_EQ(value("#1"), "1") << "the table exists";
+  EXPECT_EQ(value("#S2"), "apple");
+  EXPECT_EQ(value("#S3"), "pear");
+  EXPECT_EQ(value("#2"), "0") << "after the last row the flag is false";
 }
 
 }  // namespace
