@@ -117,24 +117,10 @@ aedesc rowtoken(int32_t fn, int32_t row) {
   return aedesc::bytes(kRow, s);
 }
 
-locptype defaultloc() {
-  locptype loc;
-  loc.app = grtime().defaultapp(0);
-  return loc;
-}
-
 fldfnxn refof(int32_t group, int16_t item) {
   fldfnxn ref;
   ref.set(defaultloc(), group, item);
   return ref;
-}
-
-std::string platformtext(fldval& v) {
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getchar(kCsetPlatform, p, n, lock, 0);
-  return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
 }
 
 bool cellvalue(int32_t group, int16_t item, std::string& text) {

@@ -205,20 +205,6 @@ constexpr uint32_t kData = fourcc("data");
 constexpr uint32_t kRtyp = fourcc("rtyp");
 constexpr uint32_t kId = fourcc("ID  ");
 
-std::string platformtext(fldval& v) {
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getchar(kCsetPlatform, p, n, lock, 0);
-  return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
-}
-
-std::string itemtext(sqctype& line, const locptype& loc, short k) {
-  fldval v;
-  if (evalsqsel(line, loc, static_cast<short>(kSelItem + k), v) != 0) return {};
-  return platformtext(v);
-}
-
 int32_t eventnumber(sqctype& line, const locptype& loc) {
   fldval v;
   if (evalsqsel(line, loc, kSelItem, v) != 0) return 0;

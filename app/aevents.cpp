@@ -79,16 +79,6 @@ constexpr int32_t kShortLines = 20;
 
 busdoor gDoor;
 
-// A character value's bytes in the platform set.
-std::string platformtext(fldval& v) {
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getchar(kCsetPlatform, p, n, lock, 0);
-  return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
-}
-
-
 // --- the document command ---
 
 // Opens a document the desktop or another program handed over, once the
@@ -164,12 +154,6 @@ int16_t quitev(const aeevent&, aereply&) {
 int16_t reopen(const aeevent&, aereply&) {
   taskinst::pushZemraEvent(kEvReopen, 1);
   return 0;
-}
-
-locptype defaultloc() {
-  locptype loc;
-  loc.app = grtime().defaultapp(0);
-  return loc;
 }
 
 // --- get data, set data, do script ---
@@ -316,6 +300,20 @@ const std::map<evkey, evhandler>& table() {
 }  // namespace
 
 busdoor& door() { return gDoor; }
+
+locptype defaultloc() {
+  locptype loc;
+  loc.app = grtime().defaultapp(0);
+  return loc;
+}
+
+std::string platformtext(fldval& v) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getchar(kCsetPlatform, p, n, lock, 0);
+  return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+}
 
 int16_t dispatch(const aeevent& event, aereply& reply) {
   const auto it = table().find({event.evclass, event.evid});
@@ -538,11 +536,6 @@ int16_t evalitem(sqctype& line, const locptype& loc, short k, fldval& out) {
   return evalsqsel(line, loc, static_cast<short>(kSelItem + k), out);
 }
 
-std::string itemtext(sqctype& line, const locptype& loc, short k) {
-  fldval v;
-  if (evalitem(line, loc, k, v) != 0) return {};
-  return platformtext(v);
-}
 
 int16_t aeventTerm(const locptype& loc, tqcSstack*, int32_t term, int32_t value, unsigned char* data, int32_t length) {
   tqedition* ed = editionof(loc.app);
@@ -734,6 +727,16 @@ int16_t sendevent(sqctype& line, const locptype& loc, tqedition* ed) {
   setflag(result == 0);
   return result == 3 ? 3 : 0;
 }
+
+}  // namespace
+
+std::string itemtext(sqctype& line, const locptype& loc, short k) {
+  fldval v;
+  if (evalitem(line, loc, k, v) != 0) return {};
+  return platformtext(v);
+}
+
+namespace {
 
 int16_t sqcAeventCommand(sqctype& line, const locptype& loc, tqcSstack*) {
   if (line.sqc == 149 || line.sqc == 150) return appleeventsok ? acceptance(line, loc) : (setflag(false), int16_t{0});

@@ -15,6 +15,7 @@
 
 class fldfnxn;
 class fldval;
+class sqctype;
 class tqappfile;
 struct locptype;
 
@@ -56,6 +57,14 @@ int16_t sendto(const std::string& target, const aeevent& event, aereply& reply, 
 // The library opened (first: into an empty list) and closing.
 void libraryopened(tqappfile* lib, bool first);
 void libraryclosing(tqappfile* lib);
+
+// The location of the default library (no class, method or instance),
+// where every event finds its fields and variables.
+locptype defaultloc();
+// A value's characters in the platform's character set.
+std::string platformtext(fldval& v);
+// Item k (0 the event) of a sending command's parameter list, as text.
+std::string itemtext(sqctype& line, const locptype& loc, short k);
 
 // The named-cell specifier of a field or variable name (platform text).
 aedesc cellspecifier(const std::string& name);

@@ -134,6 +134,7 @@ bool doCommand(const std::string& file, int16_t command, int32_t context) {
 }
 
 bool isopen() { return !sViewer.title.empty(); }
+tqwnd* window() { return tqwnd::isValid(sViewer.window) ? sViewer.window : nullptr; }
 const std::string& title() { return sViewer.title; }
 const std::vector<std::string>& lines() { return sViewer.proc.shown; }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class tqwnd;
+
 // The viewer's commands.
 enum : int16_t { kHelpShowContext = 1, kHelpQuit = 2, kHelpShowContents = 3 };
 
@@ -23,6 +25,7 @@ namespace helpviewer {
 bool doCommand(const std::string& file, int16_t command, int32_t context);
 // What the viewer shows now: its title and lines (empty when closed).
 bool isopen();
+tqwnd* window();
 const std::string& title();
 const std::vector<std::string>& lines();
 

@@ -260,14 +260,16 @@ bool busdoor::open(const std::string& name, handler onevent, std::string& error)
     close();
     return false;
   }
-  mLoop = g_main_loop_new(mContext, FALSE);
+  mStopping = false;
   mThread = std::thread([this] { run(); });
   return true;
 }
 
+// Runs the door's context until close asks it to stop (a flag, not the
+// main loop's quit, which is lost when it comes before the loop runs).
 void busdoor::run() {
   g_main_context_push_thread_default(mContext);
-  g_main_loop_run(mLoop);
+  while (!mStopping.load()) g_main_context_iteration(mContext, TRUE);
   g_main_context_pop_thread_default(mContext);
 }
 
@@ -275,11 +277,10 @@ void busdoor::close() {
   if (!mConn) return;
   if (mObject) g_dbus_connection_unregister_object(mConn, mObject);
   mObject = 0;
-  if (mLoop) {
-    g_main_loop_quit(mLoop);
-    g_main_context_wakeup(mContext);
-  }
+  mStopping = true;
+  if (mContext) g_main_context_wakeup(mContext);
   if (mThread.joinable()) mThread.join();
+  mStopping = false;
   // Calls still waiting are answered: the program no longer handles them.
   std::deque<call> left;
   {
@@ -293,8 +294,6 @@ void busdoor::close() {
   g_dbus_connection_close_sync(mConn, nullptr, nullptr);
   g_object_unref(mConn);
   mConn = nullptr;
-  if (mLoop) g_main_loop_unref(mLoop);
-  mLoop = nullptr;
   if (mContext) g_main_context_unref(mContext);
   mContext = nullptr;
   mSenders.clear();

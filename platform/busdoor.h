@@ -41,7 +41,6 @@
 
 struct _GDBusConnection;
 struct _GMainContext;
-struct _GMainLoop;
 struct _GDBusMethodInvocation;
 
 // Results of the event layer (the platform's own numbers).
@@ -129,7 +128,7 @@ class busdoor {
   std::function<void()> mWake;
   _GDBusConnection* mConn = nullptr;
   _GMainContext* mContext = nullptr;
-  _GMainLoop* mLoop = nullptr;
+  std::atomic<bool> mStopping{false};
   unsigned mObject = 0;
   std::thread mThread;
   std::mutex mLock;

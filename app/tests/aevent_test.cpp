@@ -35,6 +35,7 @@
 #include "library/instance.h"
 #include "library/tests/fileclass.h"
 #include "library/tests/libfixture.h"
+#include "app/tests/aefixture.h"
 #include "platform/tests/privatebus.h"
 
 namespace {
@@ -84,39 +85,21 @@ class AppleEvents : public libtest::libenginefx {
   static std::string cell(const std::string& name) {
     return "{'want': <('type', 'ccel')>, 'form': <('enum', 'name')>, 'seld': <'" + name + "'>}";
   }
-  static std::string value(const char* name) {
-    fldfnxn ref;
-    locptype loc;
-    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), ref, 0));
-    fldval v;
-    dmcGetfval(ref, 127, 255, v);
-    str255 s;
-    v.getchar(s, 0);
-    return std::string(s.view());
-  }
-  static void put(const char* name, const char* text) {
-    fldfnxn ref;
-    locptype loc;
-    ASSERT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), ref, 0));
-    fldval v;
-    v.setchar(str255(text, kCsetNative), 0);
-    dmcPutfval(ref, v);
-  }
 
   std::unique_ptr<qmain> app;
   std::unique_ptr<privatebus> bus;
 };
 
 TEST_F(AppleEvents, DataEventsAreRefusedUntilAcceptedThenSetAndRead) {
-  put("#S1", "before");
+  aetest::put("#S1", "before");
   // Script events are off by default.
   EXPECT_EQ(gdbus("core", "setd", "{'----': <" + cell("#S1") + ">, 'data': <'hello'>}"),
             "(-1708, '', <('null', @ay [])>)\n");
-  EXPECT_EQ(value("#S1"), "before");
+  EXPECT_EQ(aetest::value("#S1"), "before");
   aevents::scripteventsok = 1;
   EXPECT_EQ(gdbus("core", "setd", "{'----': <" + cell("#S1") + ">, 'data': <'hello world'>}"),
             "(0, '', <('null', @ay [])>)\n");
-  EXPECT_EQ(value("#S1"), "hello world");
+  EXPECT_EQ(aetest::value("#S1"), "hello world");
   EXPECT_EQ(gdbus("core", "getd", "{'----': <" + cell("#S1") + ">}"), "(0, '', <'hello world'>)\n");
   // A name no field or variable has goes to the object model: no such cell.
   EXPECT_EQ(gdbus("core", "getd", "{'----': <" + cell("nosuchname") + ">}"),
@@ -142,7 +125,7 @@ TEST_F(AppleEvents, DataEventsAreRefusedUntilAcceptedThenSetAndRead) {
                   "{'----': <{'want': <('type', 'cha ')>, 'form': <('enum', 'indx')>, 'seld': <1>, 'from': <" +
                       text1 + ">}>, 'data': <'J'>}"),
             "(0, '', <('null', @ay [])>)\n");
-  EXPECT_EQ(value("#S1"), "Jello world");
+  EXPECT_EQ(aetest::value("#S1"), "Jello world");
   EXPECT_EQ(gdbus("core", "doex", "{'----': <" + cell("#S1") + ">}"), "(0, '', <true>)\n");
   // The type of a variable.
   EXPECT_EQ(gdbus("core", "getd", "{'----': <" + cell("#S1") + ">, 'rtyp': <('prop', 'ptyp')>}"),
@@ -156,12 +139,12 @@ TEST_F(AppleEvents, AScriptRunsAndItsFaultsComeBackInTheReply) {
   // Off until accepted, also with a library open.
   EXPECT_EQ(gdbus("misc", "dosc", "{'----': <'set #S2 to 1'>}"), "(-1708, '', <('null', @ay [])>)\n");
   aevents::scripteventsok = 1;
-  put("#S2", "");
+  aetest::put("#S2", "");
   EXPECT_EQ(gdbus("misc", "dosc", "{'----': <\\\"set #S2 to 'ran'\\\">}"), "(0, '', <('null', @ay [])>)\n");
-  EXPECT_EQ(value("#S2"), "ran");
+  EXPECT_EQ(aetest::value("#S2"), "ran");
   const std::string bad = gdbus("misc", "dosc", "{'----': <'set #S2 to (('>}");
   EXPECT_EQ(bad.rfind("(-1, '", 0), 0u) << bad;
-  EXPECT_EQ(value("#S2"), "ran");
+  EXPECT_EQ(aetest::value("#S2"), "ran");
 }
 
 TEST_F(AppleEvents, CoreEventsOpenALibraryAndQueueTheQuit) {
@@ -215,35 +198,29 @@ TEST_F(AppleEvents, CommandsSwitchAcceptanceAndSendToTheProgramItself) {
   made->close();
   tqappfile* lib = nullptr;
   ASSERT_EQ(app->openapp(lib, nm(path("cmds.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
-  put("#S3", "");
-  put("#S4", "");
-  put("#S5", "");
-  appinst* inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
-  fldval result;
-  inst->construct(inst->getloc(), nullptr, 0, result, 0);
-  inst->forceclose(0);
+  aetest::put("#S3", "");
+  aetest::put("#S4", "");
+  aetest::put("#S5", "");
+  aetest::construct(lib, cls);
   EXPECT_EQ(getrterror(), 0);
   EXPECT_EQ(aevents::scripteventsok, 0) << "149 refuses script events";
   EXPECT_EQ(aevents::coreeventsok, 0) << "and with its option core events";
-  EXPECT_EQ(value("#S3"), "sent");
-  EXPECT_EQ(value("#S4"), "sent") << "148 read it back";
-  EXPECT_EQ(value("#S5"), "1") << "the flag of a send that was handled";
+  EXPECT_EQ(aetest::value("#S3"), "sent");
+  EXPECT_EQ(aetest::value("#S4"), "sent") << "148 read it back";
+  EXPECT_EQ(aetest::value("#S5"), "1") << "the flag of a send that was handled";
 }
 
 // A second copy of the program (the zemra program itself, run on the same
 // bus) asks this one for a variable's value and sets another from it.
 TEST_F(AppleEvents, ASecondCopySendsAnEventAndGetsTheReply) {
-  char self[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(n, 0);
-  const std::string program = std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / "zemra";
+  const std::string program = aetest::program();
   ASSERT_TRUE(std::filesystem::exists(program)) << program;
   make("first.lbs")->close();
   tqappfile* first = nullptr;
   ASSERT_EQ(app->openapp(first, nm(path("first.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
   aevents::scripteventsok = 1;
-  put("#S1", "from the first copy");
-  put("#S2", "");
+  aetest::put("#S1", "from the first copy");
+  aetest::put("#S2", "");
   // The second copy's start-up task: make this copy the target, read its
   // #S1 into the second copy's own #S1 and set this copy's #S2 from that.
   {
@@ -272,7 +249,7 @@ TEST_F(AppleEvents, ASecondCopySendsAnEventAndGetsTheReply) {
   }
   second.join();
   EXPECT_EQ(status, 0) << out;
-  EXPECT_EQ(value("#S2"), "from the first copy") << "the value went there and back";
+  EXPECT_EQ(aetest::value("#S2"), "from the first copy") << "the value went there and back";
 }
 
 }  // namespace
@@ -297,19 +274,16 @@ TEST_F(AppleEvents, DatabaseEventsAskTheServersFields) {
   tqappfile* lib = nullptr;
   ASSERT_EQ(app->openapp(lib, nm(path("db.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
   aevents::scripteventsok = 1;
-  for (const char* v : {"#S1", "#S2", "#S3", "#1", "#2"}) put(v, "");
-  appinst* inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
-  fldval result;
-  inst->construct(inst->getloc(), nullptr, 0, result, 0);
-  inst->forceclose(0);
+  for (const char* v : {"#S1", "#S2", "#S3", "#1", "#2"}) aetest::put(v, "");
+  aetest::construct(lib, cls);
   EXPECT_EQ(getrterror(), 0);
-  EXPECT_EQ(value("#1"), "1");
-  EXPECT_EQ(value("#2"), "0");
-  EXPECT_EQ(value("#S1"), "stored there");
-  EXPECT_EQ(value("#S2"), "stored there");
+  EXPECT_EQ(aetest::value("#1"), "1");
+  EXPECT_EQ(aetest::value("#2"), "0");
+  EXPECT_EQ(aetest::value("#S1"), "stored there");
+  EXPECT_EQ(aetest::value("#S2"), "stored there");
   str255 number;
   rstr(8770, number);
-  EXPECT_EQ(value("#S3"), std::string(number.view())) << "the type name of a number";
+  EXPECT_EQ(aetest::value("#S3"), std::string(number.view())) << "the type name of a number";
 }
 
 }  // namespace
@@ -356,28 +330,23 @@ TEST_F(AppleEvents, DatabaseEventsInsertAndStepThroughRows) {
   const str255 name("rows", kCsetNative);
   ASSERT_EQ(app->opendata(chan, nm(path("rows.df1")), 1, 0, 0, &name), 0);
   aevents::scripteventsok = 1;
-  for (const char* v : {"#S1", "#S2", "#S3", "#S4", "#1", "#2"}) put(v, "");
-  put("#3", "0");
-  appinst* inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
-  fldval result;
-  inst->construct(inst->getloc(), nullptr, 0, result, 0);
-  inst->forceclose(0);
+  for (const char* v : {"#S1", "#S2", "#S3", "#S4", "#1", "#2"}) aetest::put(v, "");
+  aetest::put("#3", "0");
+  aetest::construct(lib, cls);
   EXPECT_EQ(getrterror() % 100000, 3308) << "no such table stops the method";
-  EXPECT_EQ(value("#3"), "0");
+  EXPECT_EQ(aetest::value("#3"), "0");
   // The last row read (pear) was updated; the first row, deleted after it
   // was read, leaves the updated one next.
-  EXPECT_EQ(value("#S4"), "plum");
+  EXPECT_EQ(aetest::value("#S4"), "plum");
   // A delete right after use table names row 0, which the server refuses.
   storetext(lib, cls, 0, 0, "$construct", "send database event {7 ('things')}\nsend database event {12}");
   setrterror(0);
-  inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
-  inst->construct(inst->getloc(), nullptr, 0, result, 0);
-  inst->forceclose(0);
+  aetest::construct(lib, cls);
   EXPECT_EQ(getrterror() % 100000, 3311);
-  EXPECT_EQ(value("#1"), "1") << "the table exists";
-  EXPECT_EQ(value("#S2"), "apple");
-  EXPECT_EQ(value("#S3"), "pear");
-  EXPECT_EQ(value("#2"), "0") << "after the last row the flag is false";
+  EXPECT_EQ(aetest::value("#1"), "1") << "the table exists";
+  EXPECT_EQ(aetest::value("#S2"), "apple");
+  EXPECT_EQ(aetest::value("#S3"), "pear");
+  EXPECT_EQ(aetest::value("#2"), "0") << "after the last row the flag is false";
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "library/classdir.h"
 #include "library/instance.h"
 #include "library/tests/libfixture.h"
+#include "app/tests/aefixture.h"
 #include "platform/tests/privatebus.h"
 
 namespace {
@@ -70,39 +71,15 @@ class Editions : public libtest::libenginefx {
                                                             kFmtObject, cls),
               0);
     storetext(lib, cls, 0, 0, "$construct", text);
-    appinst* inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
-    fldval result;
-    inst->construct(inst->getloc(), nullptr, 0, result, 0);
-    inst->forceclose(0);
+    aetest::construct(lib, cls);
   }
   // Runs the zemra program (another copy) on a library.
   static int othercopy(const std::string& library) {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::string program =
-        std::filesystem::path(std::string(self, n > 0 ? static_cast<size_t>(n) : 0)).parent_path() / "zemra";
+    const std::string program = aetest::program();
     int status = -1;
     const std::string out = runcommand("'" + program + "' '" + library + "'", &status);
     EXPECT_EQ(status, 0) << out;
     return status;
-  }
-  static std::string value(const char* name) {
-    fldfnxn ref;
-    locptype loc;
-    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), ref, 0));
-    fldval v;
-    dmcGetfval(ref, 127, 255, v);
-    str255 s;
-    v.getchar(s, 0);
-    return std::string(s.view());
-  }
-  static void put(const char* name, const char* text) {
-    fldfnxn ref;
-    locptype loc;
-    ASSERT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), ref, 0));
-    fldval v;
-    v.setchar(str255(text, kCsetNative), 0);
-    dmcPutfval(ref, v);
   }
   // Runs the main loop's edition passes and the stack until the variable
   // holds the text (at most three seconds).
@@ -110,7 +87,7 @@ class Editions : public libtest::libenginefx {
     for (int k = 0; k < 300; ++k) {
       editionspass();
       eventloop(nullptr);
-      if (value(name) == text) return true;
+      if (aetest::value(name) == text) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -125,7 +102,7 @@ TEST_F(Editions, APublishedEditionReachesASubscriberInAnotherCopy) {
   make("sub.lbs")->close();
   tqappfile* lib = nullptr;
   ASSERT_EQ(app->openapp(lib, nm(path("sub.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
-  put("#S2", "nothing yet");
+  aetest::put("#S2", "nothing yet");
   run(lib, "edition 131 #S2 {prices}");
   ASSERT_EQ(getrterror(), 0);
   ASSERT_EQ(editionof(lib)->records().size(), 1u);
@@ -133,7 +110,7 @@ TEST_F(Editions, APublishedEditionReachesASubscriberInAnotherCopy) {
   // The other copy publishes its #S1 as "prices".
   othercopy(startuplib("pub1.lbs", "set #S1 to 'first price'\nedition 125 #S1 {prices}"));
   EXPECT_TRUE(std::filesystem::exists(path("data") + "/zemra/editions/prices"));
-  EXPECT_TRUE(waitfor("#S2", "first price")) << value("#S2");
+  EXPECT_TRUE(waitfor("#S2", "first price")) << aetest::value("#S2");
   // With subscriber updates off a new edition waits; on again, it arrives.
   run(lib, "subscriber updates off");
   EXPECT_EQ(gSubscriberUpdates, 0);
@@ -143,23 +120,23 @@ TEST_F(Editions, APublishedEditionReachesASubscriberInAnotherCopy) {
     eventloop(nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(value("#S2"), "first price");
+  EXPECT_EQ(aetest::value("#S2"), "first price");
   run(lib, "subscriber updates on");
-  EXPECT_TRUE(waitfor("#S2", "second price")) << value("#S2");
+  EXPECT_TRUE(waitfor("#S2", "second price")) << aetest::value("#S2");
 }
 
 TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
   make("pub.lbs")->close();
   tqappfile* lib = nullptr;
   ASSERT_EQ(app->openapp(lib, nm(path("pub.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
-  put("#S1", "text");
-  put("#1", "");
-  put("#2", "");
+  aetest::put("#S1", "text");
+  aetest::put("#1", "");
+  aetest::put("#2", "");
   // Nothing is selected without records.
   run(lib, "select publishers\nset #1 to #F");
-  EXPECT_EQ(value("#1"), "0");
+  EXPECT_EQ(aetest::value("#1"), "0");
   run(lib, "edition 125 #S1 {notes}\nselect publishers\nset #2 to #F");
-  EXPECT_EQ(value("#2"), "1");
+  EXPECT_EQ(aetest::value("#2"), "1");
   EXPECT_EQ(editionslines().size(), 1u);
   std::ifstream in(path("data") + "/zemra/editions/notes", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

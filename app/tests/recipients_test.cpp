@@ -22,6 +22,7 @@
 #include "library/classdir.h"
 #include "library/instance.h"
 #include "library/tests/libfixture.h"
+#include "app/tests/aefixture.h"
 #include "platform/busdoor.h"
 #include "platform/tests/privatebus.h"
 
@@ -70,10 +71,7 @@ class Recipients : public libtest::libenginefx {
                            nullptr, 0, 0, 0),
               0);
     setrterror(0);
-    appinst* inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
-    fldval result;
-    inst->construct(inst->getloc(), nullptr, 0, result, 0);
-    inst->forceclose(0);
+    aetest::construct(lib, cls);
     return getrterror();
   }
 

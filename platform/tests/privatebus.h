@@ -1,14 +1,18 @@
 #pragma once
 // A session bus of a test's own: a dbus-daemon started on a socket in a
-// temporary folder, named to the test process by DBUS_SESSION_BUS_ADDRESS
-// while it runs, and stopped by its process id. Its policy lets every user
-// connect, so that the program's own check of its callers is what refuses
-// another user. No test reaches the user's bus.
+// temporary folder as a child of the test, named to the test process by
+// DBUS_SESSION_BUS_ADDRESS while it runs, and stopped by its process id.
+// Its policy lets every user connect, so that the program's own check of
+// its callers is what refuses another user. No test reaches the user's
+// bus.
 
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,24 +37,41 @@ class privatebus {
                           << "/socket</listen><auth>EXTERNAL</auth>"
                              "<policy context=\"default\"><allow user=\"*\"/><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-    const std::string cmd = "dbus-daemon --config-file=" + config + " --fork --nosyslog --print-address=1 --print-pid=1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return;
-    char line[1024];
-    std::string address, pid;
-    if (std::fgets(line, sizeof line, p)) address = line;
-    if (std::fgets(line, sizeof line, p)) pid = line;
-    ::pclose(p);
-    while (!address.empty() && (address.back() == '\n' || address.back() == '\r')) address.pop_back();
-    mPid = std::atoi(pid.c_str());
-    if (mPid <= 0 || address.empty()) return;
+    // The daemon is the test's own child: it tells its address on a pipe
+    // (as descriptor 3) and is waited for when it is stopped.
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    const std::string configarg = "--config-file=" + config;
+    char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>(configarg.c_str()),
+                    const_cast<char*>("--nofork"), const_cast<char*>("--nosyslog"),
+                    const_cast<char*>("--print-address=3"), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, "dbus-daemon", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string address;
+    if (spawned == 0) {
+      char c = 0;
+      while (::read(fds[0], &c, 1) == 1 && c != '\n') address += c;
+    }
+    ::close(fds[0]);
+    if (spawned != 0) return;
+    mPid = pid;
+    if (address.empty()) return;
     mAddress = address;
     const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     mBefore = before ? before : "";
     ::setenv("DBUS_SESSION_BUS_ADDRESS", mAddress.c_str(), 1);
   }
   ~privatebus() {
-    if (mPid > 0) ::kill(mPid, SIGTERM);
+    if (mPid > 0) {
+      ::kill(mPid, SIGTERM);
+      ::waitpid(mPid, nullptr, 0);
+    }
     if (!mAddress.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", mBefore.c_str(), 1);
     std::error_code ec;
     if (!mDir.empty()) std::filesystem::remove_all(mDir, ec);

@@ -39,6 +39,7 @@
 #include "platform/wndevents.h"
 
 // Last: Xlib defines names (None, Bool, Status) the headers above use.
+#include "platform/tests/display/xreadback.h"
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -91,22 +92,6 @@ struct xuser {
       XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
     }
     XFlush(d);
-  }
-  // A part of the screen as the X server shows it.
-  cairo_surface_t* shot(int left, int top, int w, int h) const {
-    XImage* img = XGetImage(d, DefaultRootWindow(d), left, top, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                            AllPlanes, ZPixmap);
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (img == nullptr) return s;
-    cairo_surface_flush(s);
-    auto* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < h; y++)
-      for (int x = 0; x < w; x++)
-        reinterpret_cast<uint32_t*>(data + y * stride)[x] = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
-    cairo_surface_mark_dirty(s);
-    XDestroyImage(img);
-    return s;
   }
 };
 
@@ -172,14 +157,12 @@ class HelpOnTheDisplay : public ::testing::Test {
     w->tofront(1, 1);
     settle();
   }
-  void expectviewershot(const char* golden) {
-    xuser x;
-    // The viewer stands centred on the screen.
-    qrect screen{};
-    GDIgetScreenRect(0, &screen);
-    const int w = 480, h = 360;
-    const int left = (screen.left + screen.right + 1 - w) / 2, top = (screen.top + screen.bottom + 1 - h) / 2;
-    cairo_surface_t* s = x.shot(left, top, w, h);
+  // The viewer's window as the X server shows it.
+  static void expectviewershot(const char* golden) {
+    tqwnd* w = helpviewer::window();
+    ASSERT_NE(w, nullptr);
+    cairo_surface_t* s = xreadback::readback(w->window(), w->window()->width(), w->window()->height());
+    ASSERT_NE(s, nullptr);
     EXPECT_TRUE(golden::matches(s, golden, {48, 400}));
     cairo_surface_destroy(s);
   }
@@ -263,7 +246,8 @@ TEST_F(HelpOnTheDisplay, TheHelpBarStandsAlongTheBottomOfTheScreen) {
   const int screenh = DisplayHeight(x.d, DefaultScreen(x.d));
   EXPECT_EQ(ry + a.height, screenh) << "the bar ends at the bottom of the screen";
   EXPECT_EQ(a.height, helpbar::bar()->getbarheight());
-  cairo_surface_t* s = x.shot(0, screenh - a.height, 400, a.height);
+  cairo_surface_t* s = xreadback::readback(helpbar::bar()->window()->window(), 400, a.height);
+  ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "display_helpbar", {48, 200}));
   cairo_surface_destroy(s);
 }
