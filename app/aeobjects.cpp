@@ -22,21 +22,10 @@
 
 namespace aevents {
 
+using namespace aekey;
+
 namespace {
 
-constexpr uint32_t kDirect = fourcc("----");
-constexpr uint32_t kData = fourcc("data");
-constexpr uint32_t kRtyp = fourcc("rtyp");
-constexpr uint32_t kKocl = fourcc("kocl");
-constexpr uint32_t kInsh = fourcc("insh");
-constexpr uint32_t kKobj = fourcc("kobj");
-constexpr uint32_t kWant = fourcc("want");
-constexpr uint32_t kFrom = fourcc("from");
-constexpr uint32_t kForm = fourcc("form");
-constexpr uint32_t kSeld = fourcc("seld");
-constexpr uint32_t kStar = fourcc("star");
-constexpr uint32_t kStop = fourcc("stop");
-constexpr uint32_t kId = fourcc("ID  ");
 
 constexpr uint32_t kCell = fourcc("ccel");
 constexpr uint32_t kTextToken = fourcc("FTXt");
@@ -510,21 +499,9 @@ int16_t GenericHandler(const aeevent& ev, aereply& reply) {
   return kAEErrNotHandled;
 }
 
-aedesc cellbyname(const std::string& name) {
-  aedesc spec = aedesc::record(aetype::kObject);
-  spec.put(kWant, aedesc::code(aetype::kType, kCell));
-  spec.put(kFrom, aedesc());
-  spec.put(kForm, aedesc::code(aetype::kEnum, kFormName));
-  spec.put(kSeld, aedesc::text(name));
-  return spec;
-}
-
 aedesc tablebyname(const std::string& name) {
-  aedesc spec = aedesc::record(aetype::kObject);
+  aedesc spec = cellspecifier(name);
   spec.put(kWant, aedesc::code(aetype::kType, kTable));
-  spec.put(kFrom, aedesc());
-  spec.put(kForm, aedesc::code(aetype::kEnum, kFormName));
-  spec.put(kSeld, aedesc::text(name));
   return spec;
 }
 

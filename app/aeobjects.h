@@ -29,9 +29,9 @@ int16_t resolve(const aedesc& specifier, aedesc& token);
 // token's object.
 int16_t GenericHandler(const aeevent& event, aereply& reply);
 
-// Specifiers of the client side (database events): a cell or table by
-// name, a row by number of a table specifier.
-aedesc cellbyname(const std::string& name);
+// Specifiers of the client side (database events; a cell by name is
+// cellspecifier, app/aevents.h): a table by name, a row by number of a
+// table specifier.
 aedesc tablebyname(const std::string& name);
 aedesc rowbyindex(const aedesc& table, int32_t row);
 

@@ -26,6 +26,7 @@
 #include "engine/method/sqctype.h"
 
 using listcmd::setflag;
+using namespace aekey;
 
 namespace recipients {
 
@@ -200,10 +201,6 @@ constexpr int16_t kErrNoReceiver = 822;
 // A database event waits at most 300 ticks (5 seconds) for its reply.
 constexpr int kDatabaseTimeoutMs = 5000;
 
-constexpr uint32_t kDirect = fourcc("----");
-constexpr uint32_t kData = fourcc("data");
-constexpr uint32_t kRtyp = fourcc("rtyp");
-constexpr uint32_t kId = fourcc("ID  ");
 
 int32_t eventnumber(sqctype& line, const locptype& loc) {
   fldval v;
@@ -434,7 +431,7 @@ int16_t SendDatabaseEvent(int32_t number, sqctype& line, const locptype& loc) {
     case 6: {
       if (n < 1 || p1.empty()) return kErrTooFewParms;
       bool flag = false;
-      const int16_t r = exists(number == 1 ? cellbyname(p1) : tablebyname(p1), flag);
+      const int16_t r = exists(number == 1 ? cellspecifier(p1) : tablebyname(p1), flag);
       if (r == 0) setflag(flag);
       return r;
     }
@@ -442,7 +439,7 @@ int16_t SendDatabaseEvent(int32_t number, sqctype& line, const locptype& loc) {
     case 3: {
       if (n < 2 || p1.empty()) return kErrTooFewParms;
       ev.evid = fourcc(number == 2 ? "getd" : "dsiz");
-      ev.params.put(kDirect, cellbyname(p1));
+      ev.params.put(kDirect, cellspecifier(p1));
       if (number == 2) ev.params.put(kRtyp, aedesc::code(aetype::kProperty, fourcc("ptyp")));
       if (int16_t r = senddb(ev, reply)) return r;
       const aedesc* d = reply.params.get(kDirect);
@@ -473,14 +470,14 @@ int16_t SendDatabaseEvent(int32_t number, sqctype& line, const locptype& loc) {
       fldfnxn none;
       fnxntoaevent(none, data, &value);
       ev.evid = fourcc("setd");
-      ev.params.put(kDirect, cellbyname(p1));
+      ev.params.put(kDirect, cellspecifier(p1));
       ev.params.put(kData, std::move(data));
       return senddb(ev, reply);
     }
     case 5: {
       if (n < 2) return kErrTooFewParms;
       ev.evid = fourcc("getd");
-      ev.params.put(kDirect, cellbyname(p1));
+      ev.params.put(kDirect, cellspecifier(p1));
       if (int16_t r = senddb(ev, reply)) return r;
       fldval v;
       const aedesc* d = reply.params.get(kDirect);
@@ -537,11 +534,11 @@ int16_t SendDatabaseEvent(int32_t number, sqctype& line, const locptype& loc) {
       if (!gHaveTable) return kErrNoCurrentTable;
       ev.evid = fourcc("crel");
       aedesc insh = aedesc::record();
-      insh.put(fourcc("kobj"), gCurrTable);
-      insh.put(fourcc("kpos"), aedesc::code(aetype::kEnum, fourcc("end ")));
-      ev.params.put(fourcc("insh"), std::move(insh));
+      insh.put(kKobj, gCurrTable);
+      insh.put(aekey::kKpos, aedesc::code(aetype::kEnum, fourcc("end ")));
+      ev.params.put(kInsh, std::move(insh));
       ev.params.put(kData, rowrecord(loc));
-      ev.params.put(fourcc("kocl"), aedesc::code(aetype::kType, fourcc("crow")));
+      ev.params.put(kKocl, aedesc::code(aetype::kType, fourcc("crow")));
       return senddb(ev, reply);
     }
     case 12:

@@ -42,6 +42,7 @@
 #include "server/taskinst.h"
 
 using listcmd::setflag;
+using namespace aekey;
 
 namespace aevents {
 
@@ -52,16 +53,6 @@ uchar scripteventsok = 0;
 
 namespace {
 
-constexpr uint32_t kDirect = fourcc("----");
-constexpr uint32_t kData = fourcc("data");
-constexpr uint32_t kErrn = fourcc("errn");
-constexpr uint32_t kErrs = fourcc("errs");
-constexpr uint32_t kRtyp = fourcc("rtyp");
-constexpr uint32_t kMiss = fourcc("miss");
-constexpr uint32_t kWant = fourcc("want");
-constexpr uint32_t kForm = fourcc("form");
-constexpr uint32_t kSeld = fourcc("seld");
-constexpr uint32_t kFrom = fourcc("from");
 constexpr uint32_t kCell = fourcc("ccel");
 constexpr uint32_t kName = fourcc("name");
 

@@ -38,6 +38,27 @@ inline constexpr uint32_t kProperty = fourcc("prop");
 inline constexpr uint32_t kAny = fourcc("****");
 }  // namespace aetype
 
+// Keywords of event parameters and of object specifiers' records.
+namespace aekey {
+inline constexpr uint32_t kDirect = fourcc("----");
+inline constexpr uint32_t kData = fourcc("data");
+inline constexpr uint32_t kErrn = fourcc("errn");
+inline constexpr uint32_t kErrs = fourcc("errs");
+inline constexpr uint32_t kRtyp = fourcc("rtyp");
+inline constexpr uint32_t kMiss = fourcc("miss");
+inline constexpr uint32_t kKocl = fourcc("kocl");
+inline constexpr uint32_t kInsh = fourcc("insh");
+inline constexpr uint32_t kKobj = fourcc("kobj");
+inline constexpr uint32_t kKpos = fourcc("kpos");
+inline constexpr uint32_t kWant = fourcc("want");
+inline constexpr uint32_t kFrom = fourcc("from");
+inline constexpr uint32_t kForm = fourcc("form");
+inline constexpr uint32_t kSeld = fourcc("seld");
+inline constexpr uint32_t kStar = fourcc("star");
+inline constexpr uint32_t kStop = fourcc("stop");
+inline constexpr uint32_t kId = fourcc("ID  ");
+}  // namespace aekey
+
 struct aedesc {
   uint32_t type = aetype::kNull;
   std::string data;                                    // plain kinds

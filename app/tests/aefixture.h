@@ -13,7 +13,13 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "app/aevents.h"
+#include "app/qmain.h"
+#include "core/iface/gmvars.h"
+#include "library/classdir.h"
 #include "library/instance.h"
+#include "library/tests/libfixture.h"
+#include "platform/tests/privatebus.h"
 
 namespace aetest {
 
@@ -53,5 +59,48 @@ inline std::string program() {
   if (n <= 0) return {};
   return (std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / "zemra").string();
 }
+
+// The application object on a bus of the test's own, with the event layer
+// started; libraries made in the test's folder.
+class shellfx : public libtest::libenginefx {
+ protected:
+  void SetUp() override {
+    libenginefx::SetUp();
+    app = std::make_unique<qmain>();
+    threadGMvars::current().curtask = appinst::builtintask;
+    bus = std::make_unique<privatebus>();
+    ASSERT_FALSE(bus->address().empty());
+    ASSERT_EQ(aevents::initAppleEvents(), 0);
+    ASSERT_EQ(aevents::appleeventsok, 1);
+  }
+  void TearDown() override {
+    aevents::AppleEventTerm();
+    aevents::coreeventsok = aevents::scripteventsok = 0;
+    bus.reset();
+    app->closeallapp(1, 1);
+    app.reset();
+    threadGMvars::current().curtask = nullptr;
+    libenginefx::TearDown();
+  }
+  // A library of the name with an object class whose construction is
+  // text, opened; cls receives the class (null when it did not open).
+  tqappfile* workerlib(const std::string& name, const std::string& text, int32_t& cls) {
+    auto made = make(name);
+    cls = 0;
+    EXPECT_EQ(classdir(made.get()).insert(str255("worker", kCsetNative), kFmtObject, cls), 0);
+    storetext(made.get(), cls, 0, 0, "$construct", text);
+    made->close();
+    return open(name);
+  }
+  tqappfile* open(const std::string& name) {
+    tqappfile* lib = nullptr;
+    EXPECT_EQ(app->openapp(lib, libtest::nm(path(name)), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0)
+        << name;
+    return lib;
+  }
+
+  std::unique_ptr<qmain> app;
+  std::unique_ptr<privatebus> bus;
+};
 
 }  // namespace aetest

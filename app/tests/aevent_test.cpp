@@ -42,27 +42,8 @@ namespace {
 
 using libtest::nm;
 
-class AppleEvents : public libtest::libenginefx {
+class AppleEvents : public aetest::shellfx {
  protected:
-  void SetUp() override {
-    libenginefx::SetUp();
-    app = std::make_unique<qmain>();
-    threadGMvars::current().curtask = appinst::builtintask;
-    bus = std::make_unique<privatebus>();
-    ASSERT_FALSE(bus->address().empty());
-    ASSERT_EQ(aevents::initAppleEvents(), 0);
-    ASSERT_EQ(aevents::appleeventsok, 1);
-  }
-  void TearDown() override {
-    aevents::AppleEventTerm();
-    aevents::coreeventsok = aevents::scripteventsok = 0;
-    bus.reset();
-    app->closeallapp(1, 1);
-    app.reset();
-    threadGMvars::current().curtask = nullptr;
-    libenginefx::TearDown();
-  }
-
   // gdbus sends an event while the test's main loop runs the door's calls;
   // its answer as gdbus prints it.
   std::string gdbus(const std::string& evclass, const std::string& evid, const std::string& params) {
@@ -86,8 +67,6 @@ class AppleEvents : public libtest::libenginefx {
     return "{'want': <('type', 'ccel')>, 'form': <('enum', 'name')>, 'seld': <'" + name + "'>}";
   }
 
-  std::unique_ptr<qmain> app;
-  std::unique_ptr<privatebus> bus;
 };
 
 TEST_F(AppleEvents, DataEventsAreRefusedUntilAcceptedThenSetAndRead) {
@@ -183,21 +162,17 @@ TEST_F(AppleEvents, CoreEventsOpenALibraryAndQueueTheQuit) {
 }
 
 TEST_F(AppleEvents, CommandsSwitchAcceptanceAndSendToTheProgramItself) {
-  auto made = make("cmds.lbs");
-  int32_t cls = 0;
-  ASSERT_EQ(classdir(made.get()).insert(str255("worker", kCsetNative), kFmtObject, cls), 0);
   // 150 accepts both kinds; 139 event 3 sets a variable of the program
   // itself (set data is taken while the program sends to itself); 148
   // event 1 reads it back.
-  storetext(made.get(), cls, 0, 0, "$construct",
-            "allow core events\n"
-            "send app event {3 ('#S3','sent')}\n"
-            "set #S5 to #F\n"
-            "ask app event {1 ('#S3')} into #S4\n"
-            "allow script events (quietly)");
-  made->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("cmds.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  int32_t cls = 0;
+  tqappfile* lib = workerlib("cmds.lbs",
+                                     "allow core events\n"
+                                     "send app event {3 ('#S3','sent')}\n"
+                                     "set #S5 to #F\n"
+                                     "ask app event {1 ('#S3')} into #S4\n"
+                                     "allow script events (quietly)", cls);
+  ASSERT_NE(lib, nullptr);
   aetest::put("#S3", "");
   aetest::put("#S4", "");
   aetest::put("#S5", "");
@@ -259,20 +234,16 @@ namespace {
 // The database events of command 157 with the program itself as server:
 // a field's existence, type, size, value set and read.
 TEST_F(AppleEvents, DatabaseEventsAskTheServersFields) {
-  auto made = make("db.lbs");
   int32_t cls = 0;
-  ASSERT_EQ(classdir(made.get()).insert(str255("worker", kCsetNative), kFmtObject, cls), 0);
-  storetext(made.get(), cls, 0, 0, "$construct",
-            "send database event {1 ('#S1')}\n"
-            "set #1 to #F\n"
-            "send database event {1 ('nosuchfield')}\n"
-            "set #2 to #F\n"
-            "send database event {4 ('#S1','stored there')}\n"
-            "send database event {5 ('#S1','#S2')}\n"
-            "send database event {2 ('#3','#S3')}");
-  made->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("db.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = workerlib("db.lbs",
+                                     "send database event {1 ('#S1')}\n"
+                                     "set #1 to #F\n"
+                                     "send database event {1 ('nosuchfield')}\n"
+                                     "set #2 to #F\n"
+                                     "send database event {4 ('#S1','stored there')}\n"
+                                     "send database event {5 ('#S1','#S2')}\n"
+                                     "send database event {2 ('#3','#S3')}", cls);
+  ASSERT_NE(lib, nullptr);
   aevents::scripteventsok = 1;
   for (const char* v : {"#S1", "#S2", "#S3", "#1", "#2"}) aetest::put(v, "");
   aetest::construct(lib, cls);

@@ -30,15 +30,10 @@ namespace {
 
 using libtest::nm;
 
-class Recipients : public libtest::libenginefx {
+class Recipients : public aetest::shellfx {
  protected:
   void SetUp() override {
-    libenginefx::SetUp();
-    app = std::make_unique<qmain>();
-    threadGMvars::current().curtask = appinst::builtintask;
-    bus = std::make_unique<privatebus>();
-    ASSERT_FALSE(bus->address().empty());
-    ASSERT_EQ(aevents::initAppleEvents(), 0);
+    shellfx::SetUp();
     std::string error;
     ASSERT_TRUE(other.open("org.zemra.Zemra.other", [](const aeevent&, aereply&) -> int16_t { return 0; }, error))
         << error;
@@ -46,12 +41,7 @@ class Recipients : public libtest::libenginefx {
   void TearDown() override {
     recipients::setchooser(nullptr);
     other.close();
-    aevents::AppleEventTerm();
-    bus.reset();
-    app->closeallapp(1, 1);
-    app.reset();
-    threadGMvars::current().curtask = nullptr;
-    libenginefx::TearDown();
+    shellfx::TearDown();
   }
   static std::vector<std::string> names() {
     std::vector<std::string> out;
@@ -61,22 +51,13 @@ class Recipients : public libtest::libenginefx {
   // Runs text as the construction of an object of a new library; the
   // runtime's error code after it.
   int32_t run(const std::string& text) {
-    auto made = make("r" + std::to_string(++runs) + ".lbs");
     int32_t cls = 0;
-    EXPECT_EQ(classdir(made.get()).insert(str255("worker", kCsetNative), kFmtObject, cls), 0);
-    storetext(made.get(), cls, 0, 0, "$construct", text);
-    made->close();
-    tqappfile* lib = nullptr;
-    EXPECT_EQ(app->openapp(lib, nm(path("r" + std::to_string(runs) + ".lbs")), filevref_struct{}, 0, 0, 0, nullptr,
-                           nullptr, 0, 0, 0),
-              0);
+    tqappfile* lib = workerlib("r" + std::to_string(++runs) + ".lbs", text, cls);
     setrterror(0);
-    aetest::construct(lib, cls);
+    if (lib) aetest::construct(lib, cls);
     return getrterror();
   }
 
-  std::unique_ptr<qmain> app;
-  std::unique_ptr<privatebus> bus;
   busdoor other;
   int runs = 0;
 };
