@@ -75,15 +75,6 @@ machelpclass::~machelpclass() {
 
 bool machelpclass::visible() const { return tqwnd::isValid(mWnd) && mWnd->isvisible(); }
 
-uint32_t machelpclass::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) {
-  if (msg != kWMpaint) return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
-  WNDpaintStruct ps;
-  WNDbeginPaint(h, &ps);
-  paint(ps.dc);
-  WNDendPaint(h, &ps);
-  return 0;
-}
-
 void machelpclass::paint(HDCstruct* dc) {
   if (!tqwnd::isValid(mWnd)) return;
   const int32_t width = mWnd->window()->width();

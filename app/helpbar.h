@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/paintproc.h"
 #include "core/text/strxxx.h"
 #include "platform/hwnd.h"
 #include "platform/types.h"
@@ -22,15 +23,13 @@ class tqwnd;
 struct HLPfont;
 
 // The bar's window procedure and state (field kind 80001).
-class machelpclass final : public WNDprocClass {
+class machelpclass final : public paintproc {
  public:
   static constexpr int32_t kKind = 80001;
   machelpclass();
   ~machelpclass();
   machelpclass(const machelpclass&) = delete;
   machelpclass& operator=(const machelpclass&) = delete;
-
-  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override;
 
   // Shows the bar along the bottom of the screen and reserves its height.
   void openhelpwin();
@@ -53,7 +52,7 @@ class machelpclass final : public WNDprocClass {
   void showballoon(const strxxx& text, qpoint pt);
 
  private:
-  void paint(HDCstruct* dc);
+  void paint(HDCstruct* dc) override;
 
   tqwnd* mWnd = nullptr;
   HWNDstruct* mRoot = nullptr;

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/paintproc.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -24,24 +25,19 @@ constexpr int32_t kViewerWindow = 80002;
 constexpr int16_t kTitleSize = 13;
 constexpr uchar kBold = 1;
 
-class viewerproc final : public WNDprocClass {
+class viewerproc final : public paintproc {
  public:
-  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
-    if (msg != kWMpaint) return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
-    WNDpaintStruct ps;
-    WNDbeginPaint(h, &ps);
-    theme::fill(ps.dc, qrect{0, 0, kHeight - 1, kWidth - 1}, dlgdraw::kListBack);
+  void paint(HDCstruct* dc) override {
+    theme::fill(dc, qrect{0, 0, kHeight - 1, kWidth - 1}, dlgdraw::kListBack);
     int32_t y = kTop;
     for (size_t k = 0; k < shown.size(); ++k) {
       if (y + dlgdraw::kRowHeight > kHeight) break;
       // A topic's title stands in bold, larger, above its text.
       const bool title = heading && k == 0;
-      dlgdraw::text(ps.dc, kMargin, y, shown[k], title ? kTitleSize : dlgdraw::kFontSize, dlgdraw::kText,
+      dlgdraw::text(dc, kMargin, y, shown[k], title ? kTitleSize : dlgdraw::kFontSize, dlgdraw::kText,
                     title ? kBold : 0);
       y += title ? dlgdraw::kRowHeight + kTitleSize - dlgdraw::kFontSize : dlgdraw::kRowHeight;
     }
-    WNDendPaint(h, &ps);
-    return 0;
   }
   std::vector<std::string> shown;
   bool heading = false;

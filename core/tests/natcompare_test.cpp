@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/data/cdeftype.h"
+#include "core/tests/langrecord.h"
 #include "core/tests/sortcells.h"
 #include "core/text/locdata.h"
 #include "core/text/natorder.h"
@@ -97,25 +98,6 @@ TEST(NationalOrdering, WordsOfTheBuiltInLanguage) {
   EXPECT_EQ(sortedids(words), upto(words.size()));
 }
 
-// A language data record: the ordering (512 hexadecimal digits), then the
-// language's items.
-LOCfile language(const std::vector<uchar>& ordering) {
-  LOCfile f;
-  f.languages = {"English", "Svenska"};
-  f.current = "svenska";
-  std::string order;
-  static const char* hex = "0123456789abcdef";
-  for (uchar c : ordering) {
-    order += hex[c / 16];
-    order += hex[c % 16];
-  }
-  f.fields = {order, ",", " ", ";", "x", "&ja", "&nej", "ok", "avbryt", "sant", "falskt"};
-  for (int d = 0; d < 14; ++d) f.fields.push_back("d" + std::to_string(d));
-  for (int m = 0; m < 24; ++m) f.fields.push_back("m" + std::to_string(m));
-  for (const char* t : {"fm", "em", "på", "av", "//", ",", ";"}) f.fields.push_back(t);
-  return f;
-}
-
 // A language whose ordering puts Å, Ä and Ö (and their small letters)
 // after Z, as Swedish sorts them.
 TEST(NationalOrdering, WordsOfALanguageWithItsOwnOrdering) {
@@ -128,7 +110,7 @@ TEST(NationalOrdering, WordsOfALanguageWithItsOwnOrdering) {
   order.insert(afterz, moved.begin(), moved.end());
   ASSERT_EQ(order.size(), 256u);
   const uchar dp = dpch, co = coch, id = idpch, im = imsep;
-  ASSERT_EQ(gLOCdata().load(language(order)), 0);
+  ASSERT_EQ(gLOCdata().load(languagerecord("Svenska", order)), 0);
   const std::vector<std::string> words = {"Anders", "anka", "Berit", "Olle", "Zorn", "zebra",
                                           "Åsa", "åska", "Ärlig", "äpple", "Östen", "öga"};
   expectorder(words, "svenska");

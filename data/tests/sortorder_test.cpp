@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/iface/dmvars.h"
+#include "core/tests/langrecord.h"
 #include "core/text/locdata.h"
 #include "core/text/natorder.h"
 #include "data/dbcheck.h"
@@ -23,22 +24,11 @@ namespace {
 using namespace rectest;
 namespace fs = std::filesystem;
 
-// A language record whose ordering runs the characters backwards.
+// A language whose ordering runs the characters backwards.
 LOCfile backwards() {
-  LOCfile f;
-  f.languages = {"English", "Backwards"};
-  f.current = "backwards";
-  std::string order;
-  static const char* hex = "0123456789abcdef";
-  for (int c = 255; c >= 0; --c) {
-    order += hex[c / 16];
-    order += hex[c % 16];
-  }
-  f.fields = {order, ".", ",", ";", "x", "&yes", "&no", "ok", "cancel", "true", "false"};
-  for (int k = 0; k < 14; ++k) f.fields.push_back("d" + std::to_string(k));
-  for (int m = 0; m < 24; ++m) f.fields.push_back("m" + std::to_string(m));
-  for (const char* t : {"am", "pm", "on", "off", "//", ".", ","}) f.fields.push_back(t);
-  return f;
+  std::vector<uchar> order;
+  for (int c = 255; c >= 0; --c) order.push_back(static_cast<uchar>(c));
+  return languagerecord("Backwards", order);
 }
 
 std::vector<int32_t> nameorder(dfile& f) {
