@@ -126,3 +126,27 @@ TEST_F(Recipients, FinderOperationsAreFileOperationsOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Command 138 takes a program only by its exact bus name (a part of a
+// name picks nothing, so that events never go to another program by
+// mistake); the acceptance switched inside an undoable block is put back
+// when the method ends.
+TEST_F(Recipients, TheTargetIsTakenByItsExactNameAndAcceptanceIsPutBack) {
+  EXPECT_EQ(run("app event 138 org.zemra.Zemra.oth\nset #1 to #F"), 0);
+  EXPECT_EQ(aetest::value("#1"), "0");
+  EXPECT_EQ(recipients::current()->name, "ZEMRA");
+  EXPECT_EQ(run("app event 138 org.zemra.Zemra.other\nset #1 to #F"), 0);
+  EXPECT_EQ(aetest::value("#1"), "1");
+  EXPECT_EQ(recipients::current()->address, "org.zemra.Zemra.other");
+  EXPECT_EQ(run("app event 138 a:b") % 100000, 1275) << "a remote name is refused";
+  EXPECT_EQ(run("allow core events\nundoable block\nallow script events (quietly)\nend undoable block"), 0);
+  EXPECT_EQ(aevents::scripteventsok, 1) << "put back at the end of the method";
+  EXPECT_EQ(aevents::coreeventsok, 1);
+  EXPECT_EQ(run("allow script events (quietly)"), 0);
+  EXPECT_EQ(aevents::scripteventsok, 0) << "outside a block nothing is put back";
+  EXPECT_EQ(aevents::coreeventsok, 0);
+}
+
+}  // namespace
