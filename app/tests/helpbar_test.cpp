@@ -81,6 +81,12 @@ TEST_F(HelpBar, ThePreferenceOpensItAlongTheBottomReservingItsHeightOnce) {
   const int16_t taller = bar->getbarheight();
   EXPECT_GT(taller, height);
   EXPECT_EQ(GDIgetScreenRestriction(kBottom), before + taller + 1);
+  // The program goes into the background and comes back.
+  helpbar::deactivateAllHelp();
+  EXPECT_FALSE(helpbar::isopen());
+  helpbar::activateAllHelp();
+  EXPECT_TRUE(helpbar::isopen());
+  EXPECT_EQ(GDIgetScreenRestriction(kBottom), before + taller + 1);
   preference(false);
   helpbar::checkHelpBarStatus();
   EXPECT_FALSE(helpbar::isopen());
