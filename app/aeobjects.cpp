@@ -462,11 +462,11 @@ lastrow& lastserved() {
   return last;
 }
 
-int16_t resolve(const aedesc& spec, aedesc& token) {
-  if (spec.type != aetype::kObject) return kAEErrWrongDataType;
-  const aedesc* want = spec.get(kWant);
-  const aedesc* form = spec.get(kForm);
-  const aedesc* from = spec.get(kFrom);
+int16_t resolve(const aedesc& specifier, aedesc& token) {
+  if (specifier.type != aetype::kObject) return kAEErrWrongDataType;
+  const aedesc* want = specifier.get(kWant);
+  const aedesc* form = specifier.get(kForm);
+  const aedesc* from = specifier.get(kFrom);
   uint32_t w = 0, f = 0;
   if (!want || !want->ascode(w) || !form || !form->ascode(f)) return kAEErrWrongDataType;
   aedesc container;
@@ -476,7 +476,7 @@ int16_t resolve(const aedesc& spec, aedesc& token) {
   const auto it = accessors().find({w, container.type});
   if (it == accessors().end()) return kAEErrNotHandled;
   token = aedesc();
-  return it->second(container, f, spec.get(kSeld), token);
+  return it->second(container, f, specifier.get(kSeld), token);
 }
 
 int16_t GenericHandler(const aeevent& ev, aereply& reply) {
@@ -500,18 +500,18 @@ int16_t GenericHandler(const aeevent& ev, aereply& reply) {
 }
 
 aedesc tablebyname(const std::string& name) {
-  aedesc spec = cellspecifier(name);
-  spec.put(kWant, aedesc::code(aetype::kType, kTable));
-  return spec;
+  aedesc specifier = cellspecifier(name);
+  specifier.put(kWant, aedesc::code(aetype::kType, kTable));
+  return specifier;
 }
 
 aedesc rowbyindex(const aedesc& table, int32_t row) {
-  aedesc spec = aedesc::record(aetype::kObject);
-  spec.put(kWant, aedesc::code(aetype::kType, kRow));
-  spec.put(kFrom, table);
-  spec.put(kForm, aedesc::code(aetype::kEnum, kFormIndex));
-  spec.put(kSeld, aedesc::longint(row));
-  return spec;
+  aedesc specifier = aedesc::record(aetype::kObject);
+  specifier.put(kWant, aedesc::code(aetype::kType, kRow));
+  specifier.put(kFrom, table);
+  specifier.put(kForm, aedesc::code(aetype::kEnum, kFormIndex));
+  specifier.put(kSeld, aedesc::longint(row));
+  return specifier;
 }
 
 }  // namespace aevents

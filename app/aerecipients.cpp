@@ -380,11 +380,11 @@ int16_t senddb(aeevent& ev, aereply& reply) {
 }
 
 // Events 1 and 6: whether a field (table) exists.
-int16_t exists(const aedesc& spec, bool& flag) {
+int16_t exists(const aedesc& specifier, bool& flag) {
   flag = false;
   aeevent ev;
   ev.evid = fourcc("doex");
-  ev.params.put(kDirect, spec);
+  ev.params.put(kDirect, specifier);
   aereply reply;
   if (senddb(ev, reply) != 0) return 0;
   const aedesc* d = reply.params.get(kDirect);

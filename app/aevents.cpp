@@ -369,12 +369,12 @@ void libraryopened(tqappfile* lib, bool first) {
 void libraryclosing(tqappfile* lib) { editionclosing(lib); }
 
 aedesc cellspecifier(const std::string& name) {
-  aedesc spec = aedesc::record(aetype::kObject);
-  spec.put(kWant, aedesc::code(aetype::kType, kCell));
-  spec.put(kFrom, aedesc());
-  spec.put(kForm, aedesc::code(aetype::kEnum, kName));
-  spec.put(kSeld, aedesc::text(name.substr(0, 255)));
-  return spec;
+  aedesc specifier = aedesc::record(aetype::kObject);
+  specifier.put(kWant, aedesc::code(aetype::kType, kCell));
+  specifier.put(kFrom, aedesc());
+  specifier.put(kForm, aedesc::code(aetype::kEnum, kName));
+  specifier.put(kSeld, aedesc::text(name.substr(0, 255)));
+  return specifier;
 }
 
 int16_t unpackobject(const locptype& loc, const aedesc& specifier, fldfnxn& ref) {
