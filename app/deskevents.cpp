@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/help.h"
+#include "app/helpbar.h"
 #include "app/qrtime.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
@@ -301,6 +302,9 @@ bool desktopPreview(const SDL_Event& e) { return whatsThisPreview(e) || services
 constexpr short kEvAppActivated = 1125, kEvAppDeactivated = 1126;
 void onSwitch(bool toBackground) {
   if (!toBackground) tqfld::updateEditMenu(nullptr);
+  // The help bar follows the program into the background and back.
+  if (toBackground) helpbar::deactivateAllHelp();
+  else helpbar::activateAllHelp();
   taskinst::pushZemraEvent(toBackground ? kEvAppDeactivated : kEvAppActivated, 0);
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "app/helpbar.h"
+#include "app/helpviewer.h"
 #include "app/qappn.h"
 #include "app/qbase.h"
 #include "core/util/resources.h"
@@ -301,18 +303,34 @@ void tqhelp::rebuildMenu(qmenu& menu) {
 
 // The outside help viewer is sent Apple events on the platforms that have
 // one; there is none here.
-bool tqhelp::oldOpenContextHelp(const strxxx&, int32_t) { return false; }
-bool tqhelp::windowContext(const strxxx&, int32_t) { return false; }
-bool tqhelp::popupContext(const strxxx&, int32_t) { return false; }
-bool tqhelp::contents(const strxxx&) { return false; }
-bool tqhelp::quit(const strxxx&) { return false; }
+// Old help is shown by the program's own viewer (app/helpviewer.h).
+namespace {
+std::string platformpath(const strxxx& file) {
+  str255 p(file);
+  p.convcset(kCsetPlatform);
+  return std::string(p.view());
+}
+}  // namespace
+
+bool tqhelp::oldOpenContextHelp(const strxxx& file, int32_t context) {
+  return context == 0 ? contents(file) : windowContext(file, context);
+}
+bool tqhelp::windowContext(const strxxx& file, int32_t context) {
+  return helpviewer::doCommand(platformpath(file), kHelpShowContext, context);
+}
+bool tqhelp::popupContext(const strxxx& file, int32_t context) { return windowContext(file, context); }
+bool tqhelp::contents(const strxxx& file) { return helpviewer::doCommand(platformpath(file), kHelpShowContents, 0); }
+bool tqhelp::quit(const strxxx&) { return helpviewer::doCommand(std::string(), kHelpQuit, 0); }
 
 tqhelp& gHLPdata() {
   static tqhelp data;
   return data;
 }
 
-void tqhelp::initialise() { setDefaultHelpFont(); }
+void tqhelp::initialise() {
+  setDefaultHelpFont();
+  helpbar::checkHelpBarStatus();
+}
 
 void tqhelp::extractFontAndSize(const strxxx& text, HLPfont& font) {
   const std::string_view t = text.view();
@@ -345,6 +363,13 @@ void tqhelp::setHelpFont(const HLPfont& font) {
   fontname = font.name;
   fontsize = font.size;
   fontstyle = font.style;
+  if (helpbar::bar()) helpbar::setHelpFont(font);
+}
+
+void tqhelp::currentFont(HLPfont& out) const {
+  out.name = fontname;
+  out.size = fontsize;
+  out.style = fontstyle;
 }
 
 void tqhelp::getHelpFontAndSize(strxxx& out) const {

@@ -2,8 +2,8 @@
 // Help: the help file of a library or of the development environment, the
 // context help that the help tool's task shows, and the help data of the
 // program (gHLPdata): the help font of the help bar. Old help
-// files (names holding ".HLP") belong to an outside help viewer that this
-// platform does not have: asking one answers that the help was not shown.
+// files (names holding ".HLP") are shown by the program's own help viewer,
+// this platform having no outside one.
 
 #include <cstdint>
 #include <vector>
@@ -24,18 +24,20 @@ struct HLPfont {
 
 class tqhelp {
  public:
-  // Start-up: the default help font. The help bar that its preference
-  // shows is a window, and comes with the window layer.
+  // Start-up: the default help font, and the help bar opened or closed by
+  // its preference (app/helpbar.h).
   void initialise();
   // The help font from its text: the name before a ";" at position 2 or
   // later and the size after it, else the whole text and size 8.
   static void extractFontAndSize(const strxxx& text, HLPfont& font);
   // The font of resource 29000.
   void setDefaultHelpFont();
-  // Takes a font (an empty name is no font and changes nothing).
+  // Takes a font (an empty name is no font and changes nothing); the help
+  // bar takes it too.
   void setHelpFont(const HLPfont& font);
   // The help font as its text: the name, ";" and the size.
   void getHelpFontAndSize(strxxx& out) const;
+  void currentFont(HLPfont& out) const;
 
   // The development environment's help file: text 24000, with folder set
   // inside the program's folder under text 24001.
@@ -110,7 +112,8 @@ class tqhelp {
   // Leaves the mode without showing help (the arrow cursor again).
   static void leaveWhatsThis();
   static bool whatsThisClick(HWNDstruct* hwnd, int16_t h, int16_t v);
-  // The outside viewer of old help files: none here, so false.
+  // Old help files: shown by the program's own viewer (app/helpviewer.h),
+  // context 0 the contents; true when shown. quit closes the viewer.
   static bool oldOpenContextHelp(const strxxx& file, int32_t context);
   static bool windowContext(const strxxx& file, int32_t context);
   static bool popupContext(const strxxx& file, int32_t context);

@@ -15,7 +15,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/aevents.h"
 #include "app/firstlibs.h"
+#include "app/helpbar.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/qbase.h"
@@ -210,6 +212,8 @@ int main(int argc, char** argv) {
     (new tqcEv(kEvStart, nullptr))->exec();
     runoutermost(app.loopwork());
     (new tqcEv(kEvStop, nullptr))->exec();
+    aevents::AppleEventTerm();
+    helpbar::terminate();
     // Libraries close (writing their settings back) before the program's
     // static objects go.
     app.closeallapp(1, 1);

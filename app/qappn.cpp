@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/aevents.h"
 #include "app/appgnum.h"
 #include "app/bmpmanager.h"
 #include "app/datadialog.h"
@@ -596,6 +597,7 @@ int16_t qappn::setapp(tqappfileStd* lib, int16_t user) {
   const bool first = mFirst == nullptr;
   appendto(mFirst, lib);
   gSetFirstApp(mFirst);
+  aevents::libraryopened(lib, first);
   if (first) runevent(kEvFirstLibrary);
   return 0;
 }
@@ -804,6 +806,7 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   tqappfileStd* store = tqappfileStd::openstore(lib);
   if (store && !store->isreadonly()) writeprefs(store);
   // 13.
+  aevents::libraryclosing(lib);
   unlink(lib);
   if (tqfDataFileBrowser* browser = tqfDataFileBrowser::find()) browser->fileClassChange();
   // 14. The object goes once no method of it runs any more (a method of

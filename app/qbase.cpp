@@ -8,6 +8,7 @@
 #include "app/deskevents.h"
 #include "app/envfile.h"
 #include "app/fontmaps.h"
+#include "app/aevents.h"
 #include "app/help.h"
 #include "app/idetoolbars.h"
 #include "app/portconfig.h"
@@ -303,6 +304,8 @@ int16_t qbase::Start(StartParms&) {
   gHLPdata().initialise();
   setfiledialogtexts();
   step(16, "help", stepstate::ran);
+  // Events between programs: the door on the session bus, when there is one.
+  aevents::initAppleEvents();
   // 17.
   if (int16_t err = rtaskinst::createControlDownloadList()) {
     step(17, "control download list", stepstate::failed);

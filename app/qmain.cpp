@@ -2,6 +2,9 @@
 
 #include "app/qmain.h"
 
+#include "app/aevents.h"
+#include "app/editions.h"
+#include "app/helpbar.h"
 #include "app/prefs.h"
 #include "app/qbase.h"
 #include "app/timerseq.h"
@@ -33,12 +36,17 @@ evloop::callbacks qmain::loopwork() {
     if (wndevents::dispatchEvents(0) > 0) return true;
     // The web server's socket notifications and time-outs, then the stacks.
     const bool served = COMMpump();
-    return eventpass() || served;
+    // Events other programs sent, and editions that changed.
+    const bool events = aevents::pump() || editionspass();
+    return eventpass() || served || events;
   };
   // A timer method that is set brings work later: the loop waits for it,
   // and the idle pass starts it once its interval has passed.
   work.busy = [] { return stacksbusy() || !gTimers().timseq().empty(); };
-  work.idle = [] { (new tqcEv(kEvIdle, nullptr))->exec(); };
+  work.idle = [] {
+    (new tqcEv(kEvIdle, nullptr))->exec();
+    helpbar::feed();
+  };
   // No input can come: a wait for it on the main stack is given up, so that
   // its method and the libraries queued behind it still run.
   work.ending = [] { return giveupinputwait(); };

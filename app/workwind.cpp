@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "app/paintproc.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "platform/dlgdraw.h"
@@ -27,17 +28,9 @@ constexpr int32_t kCancelWidth = 79, kCancelTop = 22, kCancelBottom = 44;
 constexpr int32_t kResCancel = 2919;
 
 // The window of the working message and what it draws (main thread only).
-class workwindowproc final : public WNDprocClass {
+class workwindowproc final : public paintproc {
  public:
-  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
-    if (msg != kWMpaint) return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
-    WNDpaintStruct ps;
-    WNDbeginPaint(h, &ps);
-    paint(ps.dc);
-    WNDendPaint(h, &ps);
-    return 0;
-  }
-  void paint(HDCstruct* dc) const {
+  void paint(HDCstruct* dc) override {
     theme::fill(dc, qrect{0, 0, kHeight - 1, kWidth - 1}, dlgdraw::kBackground);
     dlgdraw::text(dc, kMargin, kMessageTop, message);
     // A break reported rings the button (it is highlighted).

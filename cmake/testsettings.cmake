@@ -1,6 +1,7 @@
 # Every CTest test gets a settings folder of its own: a test whose
 # environment names no XDG_CONFIG_HOME gets build/testconfig/<test>, so that
-# no test, whatever folder adds it, reads or writes the user's settings.
+# no test, whatever folder adds it, reads or writes the user's settings;
+# and an empty DBUS_SESSION_BUS_ADDRESS, so that none reaches the user's bus.
 
 # Run at the end of a folder's list file, once its tests and their
 # properties are all set.
@@ -13,8 +14,13 @@ function(zemra_isolate_test_settings)
     endif()
     if(NOT environment MATCHES "(^|;)XDG_CONFIG_HOME=")
       list(APPEND environment "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testconfig/${test}")
-      set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
     endif()
+    # No test reaches the user's session bus: one that needs a bus starts
+    # its own and names it itself.
+    if(NOT environment MATCHES "(^|;)DBUS_SESSION_BUS_ADDRESS=")
+      list(APPEND environment "DBUS_SESSION_BUS_ADDRESS=")
+    endif()
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
   endforeach()
 endfunction()
 

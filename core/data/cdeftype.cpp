@@ -18,8 +18,13 @@
 #include "core/iface/dmsearch.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/csetclass.h"
+#include "core/text/locdata.h"
 #include "core/text/natorder.h"
 #include "platform/errors.h"
+
+// National text sorts by the current language's ordering (the default one
+// until a language's data is read).
+static NATordering* currentorder() { return gLOCdata().readNationalOrdering(); }
 
 // ---------------------------------------------------------------------------
 // calcstruct, stflditem, stfldtype
@@ -219,7 +224,7 @@ int16_t comparedate(const uchar* a, const uchar* b, int32_t n) {
 
 NATordering* listorder(lsttype* list) {
   if (list && list->lstcrb() && list->lstcrb()->natorder()) return list->lstcrb()->natorder();
-  return NATordering::getdefault();
+  return currentorder();
 }
 
 }  // namespace
@@ -258,7 +263,7 @@ bool cdefitem::issame(const cdefitem& o, uchar loose) const {
 
 // --- life ---
 
-cdeftype::cdeftype(NATordering* order) : natorder(order ? order : NATordering::getdefault()) {}
+cdeftype::cdeftype(NATordering* order) : natorder(order ? order : currentorder()) {}
 
 cdeftype::cdeftype(lsttype* list, short column, unsigned char upper, unsigned char descending)
     : maxkeylen(kMaxKeyList), natorder(listorder(list)) {
@@ -910,7 +915,7 @@ int16_t cdeftype::compare1(dfttype type, const uchar* a, const uchar* b, int32_t
   if (len <= 0) return 0;
   switch (type) {
     case dftNational: {
-      NATordering* o = order ? order : NATordering::getdefault();
+      NATordering* o = order ? order : currentorder();
       return sign(o->compare(a, len, b, len));
     }
     case dftNumber:
@@ -949,7 +954,7 @@ int16_t cdeftype::compare(dfttype type, uchar, uchar nomarker, const uchar* a, i
       --na;
       --nb;
     }
-    r = compare1(type, a, b, std::min(na, nb), NATordering::getdefault());
+    r = compare1(type, a, b, std::min(na, nb), currentorder());
   } else {
     r = bytecompare(a, b, std::min(na, nb));
   }

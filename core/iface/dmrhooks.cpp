@@ -4,6 +4,8 @@
 
 #include "core/iface/dmrhooks.h"
 
+#include <atomic>
+
 #include "core/data/rdeftype.h"
 #include "core/iface/classref.h"
 #include "core/iface/dmc.h"
@@ -112,7 +114,13 @@ bool dmrruntimeservice::reportpos(lsttype*, int32_t, tqitemref*, short, short, s
 }
 // Editions are not in use until the application keeps them: nothing to
 // publish.
-void dmrruntimeservice::autopublish(fldfnxn&) {}
+namespace {
+std::atomic<autopublisher> gAutopublisher{nullptr};
+}  // namespace
+autopublisher setautopublisher(autopublisher fn) { return gAutopublisher.exchange(fn); }
+void dmrruntimeservice::autopublish(fldfnxn& ref) {
+  if (autopublisher fn = gAutopublisher.load()) fn(ref);
+}
 // The sys() values of the application shell: its runtime layer answers.
 bool dmrruntimeservice::evalsys(const locptype& loc, int32_t n, fldval& result) { return rtsvc().evalsys(loc, n, result); }
 // lookup() waits for the runtime's lookup files: nothing is found.

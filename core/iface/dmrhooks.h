@@ -158,6 +158,10 @@ class dmrruntimeservice {
 
 // Installs the service (null: the built-in one); gives the previous one.
 dmrruntimeservice* setdmrruntimeservice(dmrruntimeservice* service);
+// What the built-in autopublish calls (the editions of the shell install
+// it; null: nothing is published). Answers the one installed before.
+using autopublisher = void (*)(fldfnxn& ref);
+autopublisher setautopublisher(autopublisher fn);
 
 // The runtime's lookups, which the lookup() function reads: a service of its
 // own because the application shell keeps them (app/lookups.cpp), above the

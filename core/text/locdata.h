@@ -43,10 +43,26 @@ struct locfileprocs {
 };
 locfileprocs setlocfile(locfilereader reader, locfilewriter writer);
 
+class fldval;
+class tqchan;
+
 class LOCdata {
  public:
   // The national sort order of the localisation data (shared, not owned).
   NATordering* readNationalOrdering() const;
+  // Compares the character data of two values by the current ordering:
+  // -1, 0 or 1.
+  int16_t nationalCompare(fldval& a, fldval& b) const;
+  // 1 when the channel's data file stores exactly the current ordering;
+  // 0 otherwise, and for no channel or no open file behind it.
+  uchar isCurrLangSortOrder(tqchan* chan) const;
+  // Converts the channel's data file to the current ordering: the indexes
+  // of every slot but the system slots are dropped, the ordering set and
+  // checked (25514), and the indexes built again. With ask the user is
+  // asked first (25513, No the default). 1 on success or when nothing had
+  // to change, else 0 (an error is shown; indexes dropped before it are
+  // built again, so the file is never left without them).
+  uchar setCurrLangSortOrder(tqchan* chan, uchar ask);
   // The text of an item in the character set cset. With the button flag,
   // items 7 and 8 (yes and no) lose their first "&" and are put in lower
   // case. Gives false when the text cannot be brought into cset. An item
@@ -113,6 +129,8 @@ enum : short {
 
 inline constexpr int32_t kErrLocItem = 29509;
 inline constexpr int16_t kErrLocOrdering = 25510;
+inline constexpr int32_t kMsgLocConvertOrder = 25513;
+inline constexpr int16_t kErrLocOrderNotSet = 25514;
 inline constexpr int16_t kErrLocNotLoaded = 25511;
 inline constexpr int16_t kErrLocUnknownLanguage = 25512;
 inline constexpr int16_t kErrLocNoCurrentSlot = 29505;

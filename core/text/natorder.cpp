@@ -119,25 +119,41 @@ void natinit(uchar* ordering, natreader read) {
   std::copy(table.begin(), table.end(), ordering + 1);
 }
 
-NATordering::NATordering() {
+NATordering::NATordering() { setDefaultOrdering(); }
+
+void NATordering::setDefaultOrdering() {
   static const bool localised = [] {
     str255 first;
     rstr(kResOrderingGroups, first);
     return first.len() > 0;
   }();
   if (localised) {
-    uchar ordering[256];
-    natinit(ordering);
-    setFromDiskOrderingValue(ordering);
-    return;
+    natinit(mOrdering);
+  } else {
+    const std::array<uchar, 256>& w = defaultweights();
+    for (int c = 0; c < 256; ++c) mOrdering[w[c]] = static_cast<uchar>(c);
   }
-  std::memcpy(mWeights, defaultweights().data(), sizeof mWeights);
+  createReverseOrdering();
+}
+
+// The first place 0 to 254 of each character; 255 for one in none of them
+// (so the character in place 255 ranks 255 too).
+void NATordering::createReverseOrdering() {
+  std::memset(mWeights, 255, sizeof mWeights);
+  for (int i = 254; i >= 0; --i) mWeights[mOrdering[i]] = static_cast<uchar>(i);
+}
+
+bool NATordering::operator==(const NATordering& o) const {
+  return std::memcmp(mOrdering, o.mOrdering, sizeof mOrdering) == 0 &&
+         std::memcmp(mWeights, o.mWeights, sizeof mWeights) == 0;
 }
 
 int16_t NATordering::compare(const uchar* a, int32_t na, const uchar* b, int32_t nb) const {
   const int32_t n = std::min(na, nb);
   for (int32_t k = 0; k < n; ++k) {
-    if (a[k] != b[k]) return mWeights[a[k]] < mWeights[b[k]] ? -1 : 1;
+    const uchar ra = mWeights[a[k]];
+    const uchar rb = mWeights[b[k]];
+    if (ra != rb) return ra < rb ? -1 : 1;
   }
   return na == nb ? 0 : (na < nb ? -1 : 1);
 }
@@ -152,14 +168,12 @@ NATordering* LOCdata::readNationalOrdering() const { return mOrdering ? mOrderin
 
 // The stored form is the ordering itself: position i holds the character
 // that sorts in place i.
-void NATordering::diskOrderingValue(uchar* out) const {
-  for (int c = 0; c < 256; ++c) out[mWeights[c]] = static_cast<uchar>(c);
-}
+void NATordering::diskOrderingValue(uchar* out) const { std::memcpy(out, mOrdering, sizeof mOrdering); }
 
 // The ranks are always recomputed from a stored ordering, never taken as
 // they stand: a character missing from places 0 to 254 sorts last, so a
 // damaged block can only make characters sort alike, never out of range.
 void NATordering::setFromDiskOrderingValue(const uchar* in) {
-  std::memset(mWeights, 255, sizeof mWeights);
-  for (int i = 254; i >= 0; --i) mWeights[in[i]] = static_cast<uchar>(i);
+  std::memcpy(mOrdering, in, sizeof mOrdering);
+  createReverseOrdering();
 }

@@ -10,6 +10,12 @@
 // letter, the sharp s with s; the capital letter sorts before the small one.
 // Other characters keep the order of their Unicode code points, the ASCII
 // characters first.
+//
+// An ordering is 512 bytes: the ordering itself (place i holds the character
+// that sorts in place i, place 0 holds 0) and the ranks worked out from it
+// (the first place 0 to 254 of each character, 255 for a character found in
+// none of them). The ranks are never taken from outside. Characters of the
+// same rank compare alike.
 
 #include <cstdint>
 
@@ -20,11 +26,20 @@ class NATordering {
   // The default ordering.
   NATordering();
 
+  // The rank of a character.
   uchar weight(uchar c) const { return mWeights[c]; }
   const uchar* weights() const { return mWeights; }
-  // Orders two native texts: negative when a sorts first, 0 when equal,
-  // positive when after.
+  // Orders two native texts: -1 when a sorts first, 0 when equal, 1 when
+  // after. At the first place where the ranks differ the higher rank is
+  // greater; a text that is the start of the other sorts first.
   int16_t compare(const uchar* a, int32_t na, const uchar* b, int32_t nb) const;
+
+  // Back to the default ordering (setDefaultOrdering), and the ranks worked
+  // out again from the ordering (createReverseOrdering).
+  void setDefaultOrdering();
+  void createReverseOrdering();
+  // Equal when all 512 bytes are.
+  bool operator==(const NATordering& o) const;
 
   // The disk form kept in a data file's sort-order block: the ordering, the
   // character at each of the 256 places.
@@ -37,6 +52,7 @@ class NATordering {
   static NATordering* getdefault();
 
  private:
+  uchar mOrdering[256];
   uchar mWeights[256];
 };
 

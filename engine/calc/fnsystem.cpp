@@ -126,19 +126,9 @@ int16_t fnsystem(calcrec& c, int16_t number, int16_t first) {
       p1.setlong(testesc(1, 0) ? 1 : 0);
       return 0;
     case 152: {
-      int16_t order = 0;
-      {
-        uchar* a = nullptr;
-        int32_t na = 0;
-        hptrlock locka;
-        p1.getchar(kCsetNative, a, na, locka, 0);
-        uchar* b = nullptr;
-        int32_t nb = 0;
-        hptrlock lockb;
-        if (fnpresent(c, first, 1)) c.slot(static_cast<int16_t>(first + 1)).getchar(kCsetNative, b, nb, lockb, 0);
-        order = gLOCdata().readNationalOrdering()->compare(a, na, b, nb);
-      }
-      p1.setlong(order);
+      fldval none;
+      fldval& second = fnpresent(c, first, 1) ? c.slot(static_cast<int16_t>(first + 1)) : none;
+      p1.setlong(gLOCdata().nationalCompare(p1, second));
       return 0;
     }
     case 153:

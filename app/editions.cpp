@@ -1,0 +1,396 @@
+// Editions as files: each library's edition object and records, edition
+// files written whole (a temporary file renamed over the old) and read
+// back, the subscriber pass of the main loop, the update command, and the
+// edition commands with their reversal.
+
+#include "app/editions.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <new>
+#include <sstream>
+
+#include "app/aevents.h"
+#include "app/qrtime.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
+#include "core/iface/locptype.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "engine/calc/names.h"
+#include "engine/method/clipfield.h"
+#include "engine/method/sqclist.h"
+#include "engine/method/sqctype.h"
+#include "engine/stacks.h"
+#include "engine/tqcmd.h"
+#include "engine/tqcseqn.h"
+#include "library/appfile.h"
+#include "platform/qfile.h"
+
+using listcmd::setflag;
+
+uchar gAutoPublish = 1;
+uchar gSubscriberUpdates = 1;
+
+namespace {
+
+// An edition file: a mark, the kind of its value (text or picture), then
+// the value's bytes (text in the platform's character set, lists as tab
+// and return separated text).
+constexpr char kEditionMark[] = "ZEDN";
+constexpr std::size_t kMarkLen = 4;
+constexpr char kKindText = 'T';
+constexpr char kKindPicture = 'P';
+constexpr int32_t kSentKind = 16;
+constexpr int32_t kMsgPublisher = 24007;
+constexpr int32_t kMsgSubscriber = 24008;
+
+std::map<tqappfile*, std::unique_ptr<tqedition>>& editions() {
+  static std::map<tqappfile*, std::unique_ptr<tqedition>> all;
+  return all;
+}
+
+bool samefield(const fldfnxn& a, const fldfnxn& b) {
+  fldfnxn x(a), y(b);
+  return x.getfn1() == y.getfn1() && x.getxn1() == y.getxn1();
+}
+
+bool filestate(const std::string& path, timespec& changed, off_t& size) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  changed = st.st_mtim;
+  size = st.st_size;
+  return true;
+}
+
+// The update command of a subscribed field: reads the edition into the
+// field when the record still belongs to its library's edition object,
+// then redraws the fields showing it.
+class tqcSent : public tqcmd {
+ public:
+  tqcSent(const fldfnxn& field, tqedition* ed, tqeditionrec* rec) : tqcmd(kSentKind), mField(field), mEd(ed), mRec(rec) {}
+  void exec() override {
+    bool live = mEd == nullptr;
+    for (auto& [lib, ed] : editions())
+      if (ed.get() == mEd && mEd->validrec(mRec)) live = true;
+    if (live) {
+      if (mEd) {
+        mRec->needsupdate = 0;
+        readedition(mRec->edition, mField);
+      }
+      sqcredrawfield(mField, 1);
+    }
+    delete this;
+  }
+  tqcmd* dup() const override { return new (std::nothrow) tqcSent(mField, mEd, mRec); }
+
+ private:
+  fldfnxn mField;
+  tqedition* mEd;
+  tqeditionrec* mRec;
+};
+
+// Auto-publishing: the data manager offers every written field.
+void publish(fldfnxn& ref) {
+  if (!gAutoPublish) return;
+  for (auto& [lib, ed] : editions())
+    if (ed->publishers()) ed->autopublish(ref);
+}
+
+}  // namespace
+
+tqeditionrec* tqedition::addsection(edrectype type, uchar subscriber, uchar inactive, const fldfnxn& field,
+                                    const std::string& edition) {
+  auto rec = std::make_unique<tqeditionrec>();
+  rec->type = type;
+  rec->subscriber = subscriber;
+  rec->inactive = inactive;
+  rec->field = fldfnxn(field);
+  rec->edition = edition;
+  if (subscriber) filestate(editionpath(edition), rec->seen, rec->seensize);
+  if (type == kEdField && !subscriber) mPublishers = 1;
+  mRecords.push_back(std::move(rec));
+  return mRecords.back().get();
+}
+
+bool tqedition::validrec(const tqeditionrec* rec) const {
+  for (const auto& r : mRecords)
+    if (r.get() == rec) return true;
+  return false;
+}
+
+void tqedition::setneedsupdate(tqeditionrec* rec) {
+  rec->needsupdate = 1;
+  mNeedsCheck = 1;
+}
+
+tqeditionrec* tqedition::recordof(const fldfnxn& field) const {
+  for (const auto& r : mRecords)
+    if (!r->inactive && r->type == kEdField && samefield(r->field, field)) return r.get();
+  return nullptr;
+}
+
+void tqedition::autopublish(const fldfnxn& field) {
+  for (const auto& r : mRecords)
+    if (!r->inactive && !r->subscriber && r->type == kEdField && samefield(r->field, field))
+      writeedition(r->edition, r->field);
+}
+
+void tqedition::pollsubscribers() {
+  for (const auto& r : mRecords) {
+    if (!r->subscriber || r->inactive) continue;
+    timespec changed{0, 0};
+    off_t size = -1;
+    if (!filestate(editionpath(r->edition), changed, size)) continue;
+    if (changed.tv_sec != r->seen.tv_sec || changed.tv_nsec != r->seen.tv_nsec || size != r->seensize) {
+      r->seen = changed;
+      r->seensize = size;
+      setneedsupdate(r.get());
+    }
+  }
+}
+
+bool tqedition::checksubscribes() {
+  if (!gSubscriberUpdates || !mNeedsCheck) return false;
+  for (const auto& r : mRecords) {
+    if (!r->needsupdate) continue;
+    r->needsupdate = 0;
+    if (r->type == kEdField) {
+      gstack->push(new tqcSent(r->field, this, r.get()));
+      return true;
+    }
+  }
+  mNeedsCheck = 0;
+  return false;
+}
+
+tqedition* editionof(tqappfile* lib) {
+  const auto it = editions().find(lib);
+  return it == editions().end() ? nullptr : it->second.get();
+}
+
+void editionopened(tqappfile* lib) {
+  static const bool hooked = (setautopublisher(&publish), true);
+  (void)hooked;
+  editions()[lib] = std::make_unique<tqedition>(lib);
+}
+
+void editionclosing(tqappfile* lib) { editions().erase(lib); }
+
+std::string editionsfolder() {
+  std::string base;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
+    base = data;
+  } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+    base = std::string(home) + "/.local/share";
+  } else {
+    return {};
+  }
+  std::string folder = base + "/zemra";
+  ::mkdir(base.c_str(), 0700);
+  ::mkdir(folder.c_str(), 0700);
+  folder += "/editions";
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  return folder;
+}
+
+std::string editionpath(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\0') != std::string::npos || name.size() > 255)
+    return {};
+  const std::string folder = editionsfolder();
+  return folder.empty() ? std::string() : folder + "/" + name;
+}
+
+int16_t writeedition(const std::string& name, fldfnxn& field) {
+  const std::string path = editionpath(name);
+  if (path.empty()) return kErrEditionName;
+  std::string data;
+  uchar picture = 0;
+  if (const int16_t r = aevents::fnxntohan(field, 0, data, picture, nullptr)) return r;
+  const std::string temp = path + ".new." + std::to_string(::getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(kEditionMark, kMarkLen);
+    out.put(picture ? kKindPicture : kKindText);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    out.flush();
+    if (!out) {
+      ::unlink(temp.c_str());
+      return kErrWriteFailed;
+    }
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return kErrWriteFailed;
+  }
+  return 0;
+}
+
+int16_t readedition(const std::string& name, fldfnxn& field) {
+  const std::string path = editionpath(name);
+  if (path.empty()) return kErrEditionName;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return kErrFileNotFound;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < kMarkLen + 1 || bytes.compare(0, kMarkLen, kEditionMark) != 0) return kErrReadFailed;
+  const char kind = bytes[kMarkLen];
+  if (kind != kKindText && kind != kKindPicture) return kErrReadFailed;
+  return aevents::hantofnxn(bytes.substr(kMarkLen + 1), kind == kKindPicture ? 1 : 0, field);
+}
+
+bool editionspass() {
+  static timespec last{0, 0};
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  // The files are looked at four times a second at most.
+  const long long ms = (now.tv_sec - last.tv_sec) * 1000LL + (now.tv_nsec - last.tv_nsec) / 1000000;
+  if (ms >= 250) {
+    last = now;
+    for (auto& [lib, ed] : editions()) ed->pollsubscribers();
+  }
+  bool pushed = false;
+  for (auto& [lib, ed] : editions())
+    if (ed->checksubscribes()) pushed = true;
+  return pushed;
+}
+
+void pushsentevent(const fldfnxn& field) { gstack->push(new tqcSent(field, nullptr, nullptr)); }
+
+// --- the edition commands ---
+
+namespace {
+
+constexpr int32_t kTermAutoPublish = 129;
+constexpr int32_t kTermSubscriber = 135;
+
+int16_t editionTerm(const locptype& loc, tqcSstack*, int32_t term, int32_t value, unsigned char*, int32_t) {
+  if (!editionof(loc.app)) return 1;
+  if (term == kTermAutoPublish) gAutoPublish = value != 0 ? 1 : 0;
+  if (term == kTermSubscriber) gSubscriberUpdates = value != 0 ? 1 : 0;
+  return 0;
+}
+
+// 127 and 133: select the publisher (subscriber) records of the listed
+// fields, or all of them for an empty list.
+int16_t selectrecords(sqctype& line, const locptype& loc, tqedition* ed, uchar subscriber) {
+  std::vector<fldfnxn> fields;
+  str255 names;
+  line.evalsqs(loc, names);
+  std::string text(reinterpret_cast<const char*>(names.chars()), static_cast<size_t>(names.len()));
+  std::stringstream parts(text);
+  for (std::string part; std::getline(parts, part, ',');) {
+    while (!part.empty() && part.front() == ' ') part.erase(part.begin());
+    while (!part.empty() && part.back() == ' ') part.pop_back();
+    if (part.empty()) continue;
+    fldfnxn ref;
+    if (tqclientsvc::findname(loc, str255(part.c_str(), kCsetNative), ref, 0)) fields.push_back(ref);
+  }
+  bool any = false;
+  for (const auto& r : ed->records()) {
+    r->selected = 0;
+    if (r->subscriber != subscriber) continue;
+    if (text.empty()) {
+      r->selected = 1;
+    } else if (r->type == kEdField) {
+      for (const fldfnxn& f : fields)
+        if (samefield(f, r->field)) r->selected = 1;
+    }
+    if (r->selected) any = true;
+  }
+  setflag(any);
+  return 0;
+}
+
+int16_t setswitch(const locptype& loc, int32_t term, uchar& value, uchar on) {
+  if (loc.seqn)
+    if (int16_t e = loc.seqn->addterm(&editionTerm, term, value, nullptr, 0, 0, nullptr)) return e;
+  value = on;
+  setflag(true);
+  return 0;
+}
+
+// 125 and 131: a field published into (subscribed to) the edition of a
+// name; the publisher writes the edition at once.
+int16_t makerecord(sqctype& line, const locptype& loc, tqedition* ed, uchar subscriber) {
+  fldval editionname;
+  if (line.evalsqs(0, loc, editionname) != 0) return kErrEditionName;
+  str255 n;
+  editionname.getchar(n, 0);
+  n.convcset(kCsetPlatform);
+  const std::string name(reinterpret_cast<const char*>(n.chars()), static_cast<size_t>(n.len()));
+  if (editionpath(name).empty()) return kErrEditionName;
+  fldfnxn field;
+  line.sqfd(loc, field);
+  if (field.isempty1()) {
+    setflag(false);
+    return 0;
+  }
+  tqeditionrec* rec = ed->addsection(kEdField, subscriber, 0, field, name);
+  if (!subscriber) {
+    if (const int16_t e = writeedition(name, rec->field)) return e;
+  } else if (!editionpath(name).empty() && ::access(editionpath(name).c_str(), F_OK) == 0) {
+    ed->setneedsupdate(rec);
+  }
+  setflag(true);
+  return 0;
+}
+
+}  // namespace
+
+int16_t sqcEditionCommand(sqctype& line, const locptype& loc, tqcSstack*) {
+  tqedition* ed = editionof(loc.app);
+  if (!ed) {
+    setflag(false);
+    return 0;
+  }
+  switch (line.sqc) {
+    case 125: return makerecord(line, loc, ed, 0);
+    case 131: return makerecord(line, loc, ed, 1);
+    case 127: return selectrecords(line, loc, ed, 0);
+    case 133: return selectrecords(line, loc, ed, 1);
+    case 129: return setswitch(loc, kTermAutoPublish, gAutoPublish, 0);
+    case 130: return setswitch(loc, kTermAutoPublish, gAutoPublish, 1);
+    case 135: return setswitch(loc, kTermSubscriber, gSubscriberUpdates, 0);
+    case 136: return setswitch(loc, kTermSubscriber, gSubscriberUpdates, 1);
+    default:
+      setflag(false);
+      return 0;
+  }
+}
+
+void editiontestgnum(int32_t gnum, uchar& disabled, uchar& subscriber) {
+  disabled = 1;
+  subscriber = 0;
+  tqedition* ed = editionof(grtime().topapp());
+  if (!ed) return;
+  disabled = 0;
+  if (gnum == 132) {
+    const auto& recs = ed->records();
+    disabled = recs.empty() ? 1 : 0;
+    if (!recs.empty()) subscriber = recs.front()->subscriber;
+  }
+}
+
+std::vector<std::string> editionslines() {
+  std::vector<std::string> lines;
+  tqedition* ed = editionof(grtime().topapp());
+  if (!ed) return lines;
+  for (const auto& r : ed->records()) {
+    str255 kind;
+    rstr(r->subscriber ? kMsgSubscriber : kMsgPublisher, kind);
+    str255 name;
+    fldfnxn f(r->field);
+    if (r->type == kEdField) dmcGetname(f, 0, name);
+    lines.push_back(std::string(kind.view()) + "\t" + std::string(name.view()));
+  }
+  return lines;
+}

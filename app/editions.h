@@ -1,0 +1,117 @@
+#pragma once
+// Editions: the publish-and-subscribe link between fields of a library and
+// edition files. Every open library owns one edition object with its
+// records (one per published or subscribed field) and the library's event
+// target. An edition is a file of the editions folder
+// ($XDG_DATA_HOME/zemra/editions, else ~/.local/share/zemra/editions) named
+// by the edition's name: a publisher writes its field's value into it (at
+// once, and again whenever the value is written while auto-publish is on);
+// a subscriber in any copy of the program sees the file change and takes
+// the value into its field while subscriber updates are on.
+//
+// The edition commands (125 to 136), the menu items' test and the editions
+// window's list are here too.
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/util/fldfnxn.h"
+#include "platform/types.h"
+
+class sqctype;
+class tqappfile;
+class tqcSstack;
+struct locptype;
+
+enum edrectype : uchar { kEdNone = 0, kEdField = 1, kEdReport = 2 };
+
+struct tqeditionrec {
+  edrectype type = kEdNone;
+  uchar subscriber = 0;
+  uchar inactive = 0;
+  uchar selected = 0;
+  uchar needsupdate = 0;
+  fldfnxn field;
+  std::string edition;  // the edition's name (the file's name in the folder)
+  // What the subscriber saw of the file last: its change time and size.
+  timespec seen{0, 0};
+  off_t seensize = -1;
+};
+
+class tqedition {
+ public:
+  explicit tqedition(tqappfile* lib) : mLib(lib) {}
+  tqappfile* library() const { return mLib; }
+
+  // Makes a record (a field publisher sets the publishers flag).
+  tqeditionrec* addsection(edrectype type, uchar subscriber, uchar inactive, const fldfnxn& field,
+                           const std::string& edition);
+  bool validrec(const tqeditionrec* rec) const;
+  const std::vector<std::unique_ptr<tqeditionrec>>& records() const { return mRecords; }
+  void setneedsupdate(tqeditionrec* rec);
+  uchar publishers() const { return mPublishers; }
+  uchar needscheck() const { return mNeedsCheck; }
+
+  // A field's value was written: every field publisher of that field
+  // writes its edition.
+  void autopublish(const fldfnxn& field);
+  // Looks at the subscribed edition files; a changed one marks its record.
+  void pollsubscribers();
+  // While subscriber updates are on: the first marked record of type 1 is
+  // updated (its value read into its field, the fields showing it redrawn);
+  // true when one was.
+  bool checksubscribes();
+  // The first active field record of a field.
+  tqeditionrec* recordof(const fldfnxn& field) const;
+
+  // The library's event target (a bus name; empty: the program itself).
+  const std::string& target() const { return mTarget; }
+  void settarget(const std::string& t) { mTarget = t; }
+
+ private:
+  tqappfile* mLib;
+  std::vector<std::unique_ptr<tqeditionrec>> mRecords;
+  uchar mPublishers = 0;
+  uchar mNeedsCheck = 0;
+  std::string mTarget;
+};
+
+// The edition object of a library (null when it has none).
+tqedition* editionof(tqappfile* lib);
+void editionopened(tqappfile* lib);
+void editionclosing(tqappfile* lib);
+// The runtime's switches (both on at start).
+extern uchar gAutoPublish;
+extern uchar gSubscriberUpdates;
+
+// The editions folder, made (mode 0700) when missing; empty when there is
+// no home for it.
+std::string editionsfolder();
+// The file of an edition's name: only a plain name (no "/", not "." or
+// ".."); empty otherwise.
+std::string editionpath(const std::string& name);
+// Writes a field's value (or the value given) as an edition file, whole or
+// not at all; 0 or an error (1215-style file errors of the platform).
+int16_t writeedition(const std::string& name, fldfnxn& field);
+// Reads an edition file into a field; 0 or an error.
+int16_t readedition(const std::string& name, fldfnxn& field);
+
+// Every open library's subscriber pass (the main loop's).
+bool editionspass();
+// The field event of a value that arrived (set data, a subscribed edition):
+// the fields showing it redrawn when the main loop runs it.
+void pushsentevent(const fldfnxn& field);
+
+// The edition command group (125 to 136).
+int16_t sqcEditionCommand(sqctype& line, const locptype& loc, tqcSstack* stack);
+// The menu items 130 to 133: disabled, and the subscriber flag of the
+// current field's record.
+void editiontestgnum(int32_t gnum, uchar& disabled, uchar& subscriber);
+// The editions window's lines (the top library's records): "Publisher" or
+// "Subscriber" and the field's name.
+std::vector<std::string> editionslines();
+
+inline constexpr int16_t kErrEditionName = 1201;

@@ -1,0 +1,323 @@
+// Events between programs as another program sends them: gdbus, on a bus
+// of the test's own, sets and reads a variable through the named-cell
+// specifier and the object model, runs a script, opens a library and asks
+// the program to quit; events refused while their acceptance is off; the
+// commands that switch acceptance and send an event to the program itself.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/aerecipients.h"
+#include "app/aevents.h"
+#include "app/editions.h"
+#include "app/firstlibs.h"
+#include "app/qmain.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "data/dmcparms.h"
+#include "engine/stacks.h"
+#include "engine/tests/methodtext.h"
+#include "library/appfile.h"
+#include "library/applist.h"
+#include "library/classdir.h"
+#include "library/instance.h"
+#include "library/tests/fileclass.h"
+#include "library/tests/libfixture.h"
+#include "app/tests/aefixture.h"
+#include "platform/tests/privatebus.h"
+
+namespace {
+
+using libtest::nm;
+
+class AppleEvents : public aetest::shellfx {
+ protected:
+  // gdbus sends an event while the test's main loop runs the door's calls;
+  // its answer as gdbus prints it.
+  std::string gdbus(const std::string& evclass, const std::string& evid, const std::string& params) {
+    const std::string cmd = "gdbus call --session --dest " + aevents::door().name() +
+                            " --object-path /org/zemra/Zemra --method org.zemra.Events.Event " + evclass + " " +
+                            evid + " \"" + params + "\"";
+    std::atomic<bool> done{false};
+    std::string out;
+    std::thread caller([&] {
+      out = runcommand(cmd);
+      done = true;
+    });
+    while (!done) {
+      aevents::pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    caller.join();
+    return out;
+  }
+  static std::string cell(const std::string& name) {
+    return "{'want': <('type', 'ccel')>, 'form': <('enum', 'name')>, 'seld': <'" + name + "'>}";
+  }
+
+};
+
+TEST_F(AppleEvents, DataEventsAreRefusedUntilAcceptedThenSetAndRead) {
+  aetest::put("#S1", "before");
+  // Script events are off by default.
+  EXPECT_EQ(gdbus("core", "setd", "{'----': <" + cell("#S1") + ">, 'data': <'hello'>}"),
+            "(-1708, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(aetest::value("#S1"), "before");
+  aevents::scripteventsok = 1;
+  EXPECT_EQ(gdbus("core", "setd", "{'----': <" + cell("#S1") + ">, 'data': <'hello world'>}"),
+            "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(aetest::value("#S1"), "hello world");
+  EXPECT_EQ(gdbus("core", "getd", "{'----': <" + cell("#S1") + ">}"), "(0, '', <'hello world'>)\n");
+  // A name no field or variable has goes to the object model: no such cell.
+  EXPECT_EQ(gdbus("core", "getd", "{'----': <" + cell("nosuchname") + ">}"),
+            "(-1728, '', <('null', @ay [])>)\n");
+  // The object model: the last character and the first word of the text.
+  const std::string text1 = "{'want': <('type', 'ctxt')>, 'form': <('enum', 'indx')>, 'seld': <1>, 'from': <" +
+                            cell("#S1") + ">}";
+  EXPECT_EQ(gdbus("core", "getd",
+                  "{'----': <{'want': <('type', 'cha ')>, 'form': <('enum', 'indx')>, 'seld': <-1>, 'from': <" +
+                      text1 + ">}>}"),
+            "(0, '', <'d'>)\n");
+  EXPECT_EQ(gdbus("core", "getd",
+                  "{'----': <{'want': <('type', 'cwor')>, 'form': <('enum', 'indx')>, 'seld': <1>, 'from': <" +
+                      text1 + ">}>}"),
+            "(0, '', <'hello'>)\n");
+  EXPECT_EQ(gdbus("core", "getd",
+                  "{'----': <{'want': <('type', 'cha ')>, 'form': <('enum', 'indx')>, 'seld': <12>, 'from': <" +
+                      text1 + ">}>}"),
+            "(-1728, '', <('null', @ay [])>)\n")
+      << "character L + 1";
+  // Setting a character replaces it.
+  EXPECT_EQ(gdbus("core", "setd",
+                  "{'----': <{'want': <('type', 'cha ')>, 'form': <('enum', 'indx')>, 'seld': <1>, 'from': <" +
+                      text1 + ">}>, 'data': <'J'>}"),
+            "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(aetest::value("#S1"), "Jello world");
+  EXPECT_EQ(gdbus("core", "doex", "{'----': <" + cell("#S1") + ">}"), "(0, '', <true>)\n");
+  // The type of a variable.
+  EXPECT_EQ(gdbus("core", "getd", "{'----': <" + cell("#S1") + ">, 'rtyp': <('prop', 'ptyp')>}"),
+            "(0, '', <('type', [byte 0x54, 0x45, 0x58, 0x54])>)\n");
+}
+
+TEST_F(AppleEvents, AScriptRunsAndItsFaultsComeBackInTheReply) {
+  make("script.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("script.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  // Off until accepted, also with a library open.
+  EXPECT_EQ(gdbus("misc", "dosc", "{'----': <'set #S2 to 1'>}"), "(-1708, '', <('null', @ay [])>)\n");
+  aevents::scripteventsok = 1;
+  aetest::put("#S2", "");
+  EXPECT_EQ(gdbus("misc", "dosc", "{'----': <\\\"set #S2 to 'ran'\\\">}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(aetest::value("#S2"), "ran");
+  const std::string bad = gdbus("misc", "dosc", "{'----': <'set #S2 to (('>}");
+  EXPECT_EQ(bad.rfind("(-1, '", 0), 0u) << bad;
+  EXPECT_EQ(aetest::value("#S2"), "ran");
+}
+
+TEST_F(AppleEvents, CoreEventsOpenALibraryAndQueueTheQuit) {
+  const std::string lib = path("opened.lbs");
+  make("opened.lbs")->close();
+  // Before any library is open the core events are refused.
+  EXPECT_EQ(gdbus("aevt", "odoc", "{'----': <['" + lib + "']>}"), "(-1708, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(gdbus("aevt", "quit", "{}"), "(-1708, '', <('null', @ay [])>)\n");
+  make("first.lbs")->close();
+  tqappfile* first = nullptr;
+  ASSERT_EQ(app->openapp(first, nm(path("first.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(aevents::coreeventsok, 1) << "the first library turns core events on";
+  EXPECT_EQ(aevents::scripteventsok, 0);
+  EXPECT_EQ(gdbus("aevt", "odoc", "{'----': <['" + lib + "', '/tmp/notes.txt']>}"), "(0, '', <('null', @ay [])>)\n");
+  // The handler only pushed the opening: the library opens when the stack runs.
+  // The handler only pushed the opening; run, it queues the library to
+  // open once the program's start-up is complete (the text file is no
+  // document of the program's).
+  const int32_t queued = queuedapps();
+  EXPECT_FALSE(gstack->empty());
+  eventloop(nullptr);
+  ASSERT_EQ(queuedapps(), queued + 1);
+  // The queued library opens as the first libraries do; the queue is as it
+  // was before.
+  while (queuedapps() > queued) doFirstappn(*app);
+  std::vector<std::string> names;
+  for (tqappfile* l = gFirstApp(); l; l = l->getnextapp()) names.emplace_back(l->getinternalname().view());
+  EXPECT_EQ(names.size(), 2u);
+  gstack->clear(nullptr, nullptr, 0, 0);
+  mainStack->clear(nullptr, nullptr, 0, 0);
+  EXPECT_EQ(gdbus("aevt", "quit", "{}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_FALSE(gstack->empty()) << "the quit waits in the queue";
+  gstack->clear(nullptr, nullptr, 0, 0);
+  EXPECT_EQ(gdbus("aevt", "rapp", "{}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(gdbus("zzzz", "none", "{}"), "(-1708, '', <('null', @ay [])>)\n");
+}
+
+TEST_F(AppleEvents, CommandsSwitchAcceptanceAndSendToTheProgramItself) {
+  // 150 accepts both kinds; 139 event 3 sets a variable of the program
+  // itself (set data is taken while the program sends to itself); 148
+  // event 1 reads it back.
+  int32_t cls = 0;
+  tqappfile* lib = workerlib("cmds.lbs",
+                                     "allow core events\n"
+                                     "send app event {3 ('#S3','sent')}\n"
+                                     "set #S5 to #F\n"
+                                     "ask app event {1 ('#S3')} into #S4\n"
+                                     "allow script events (quietly)", cls);
+  ASSERT_NE(lib, nullptr);
+  aetest::put("#S3", "");
+  aetest::put("#S4", "");
+  aetest::put("#S5", "");
+  aetest::construct(lib, cls);
+  EXPECT_EQ(getrterror(), 0);
+  EXPECT_EQ(aevents::scripteventsok, 0) << "149 refuses script events";
+  EXPECT_EQ(aevents::coreeventsok, 0) << "and with its option core events";
+  EXPECT_EQ(aetest::value("#S3"), "sent");
+  EXPECT_EQ(aetest::value("#S4"), "sent") << "148 read it back";
+  EXPECT_EQ(aetest::value("#S5"), "1") << "the flag of a send that was handled";
+}
+
+// A second copy of the program (the zemra program itself, run on the same
+// bus) asks this one for a variable's value and sets another from it.
+TEST_F(AppleEvents, ASecondCopySendsAnEventAndGetsTheReply) {
+  const std::string program = aetest::program();
+  ASSERT_TRUE(std::filesystem::exists(program)) << program;
+  make("first.lbs")->close();
+  tqappfile* first = nullptr;
+  ASSERT_EQ(app->openapp(first, nm(path("first.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  aevents::scripteventsok = 1;
+  aetest::put("#S1", "from the first copy");
+  aetest::put("#S2", "");
+  // The second copy's start-up task: make this copy the target, read its
+  // #S1 into the second copy's own #S1 and set this copy's #S2 from that.
+  {
+    auto lib = make("second.lbs");
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
+    storetext(lib.get(), cls, 0, 0, "$construct",
+              "app event 138 " + aevents::door().name() + "\n"
+              "ask app event {1 ('#S1')} into #S1\n"
+              "send app event {3 ('#S2',#S1)}");
+    fldval v;
+    v.setchar(str255("Startup_Task", kCsetNative), 0);
+    ASSERT_EQ(lib->setmisc(36, v, 1), 0);
+    lib->close();
+  }
+  std::atomic<bool> done{false};
+  std::string out;
+  int status = -1;
+  std::thread second([&] {
+    out = runcommand("'" + program + "' '" + path("second.lbs") + "'", &status);
+    done = true;
+  });
+  while (!done) {
+    aevents::pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  second.join();
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(aetest::value("#S2"), "from the first copy") << "the value went there and back";
+}
+
+}  // namespace
+
+namespace {
+
+// The database events of command 157 with the program itself as server:
+// a field's existence, type, size, value set and read.
+TEST_F(AppleEvents, DatabaseEventsAskTheServersFields) {
+  int32_t cls = 0;
+  tqappfile* lib = workerlib("db.lbs",
+                                     "send database event {1 ('#S1')}\n"
+                                     "set #1 to #F\n"
+                                     "send database event {1 ('nosuchfield')}\n"
+                                     "set #2 to #F\n"
+                                     "send database event {4 ('#S1','stored there')}\n"
+                                     "send database event {5 ('#S1','#S2')}\n"
+                                     "send database event {2 ('#3','#S3')}", cls);
+  ASSERT_NE(lib, nullptr);
+  aevents::scripteventsok = 1;
+  for (const char* v : {"#S1", "#S2", "#S3", "#1", "#2"}) aetest::put(v, "");
+  aetest::construct(lib, cls);
+  EXPECT_EQ(getrterror(), 0);
+  EXPECT_EQ(aetest::value("#1"), "1");
+  EXPECT_EQ(aetest::value("#2"), "0");
+  EXPECT_EQ(aetest::value("#S1"), "stored there");
+  EXPECT_EQ(aetest::value("#S2"), "stored there");
+  str255 number;
+  rstr(8770, number);
+  EXPECT_EQ(aetest::value("#S3"), std::string(number.view())) << "the type name of a number";
+}
+
+}  // namespace
+
+namespace {
+
+// Rows through the object model: a client defines its field, uses a table
+// of the server (the program itself here), inserts two rows, reads them
+// back one after the other, and meets the end of the table.
+TEST_F(AppleEvents, DatabaseEventsInsertAndStepThroughRows) {
+  auto made = make("rows.lbs");
+  libtest::addfileclass(made.get(), "things", {{"t_name", kCharacter, 20, true}});
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(made.get()).insert(str255("worker", kCsetNative), kFmtObject, cls), 0);
+  storetext(made.get(), cls, 0, 0, "$construct",
+            "send database event {8 ('#S1')}\n"
+            "send database event {6 ('things')}\n"
+            "set #1 to #F\n"
+            "send database event {7 ('things')}\n"
+            "set #S1 to 'apple'\n"
+            "send database event {11}\n"
+            "set #S1 to 'pear'\n"
+            "send database event {11}\n"
+            "set #S1 to ''\n"
+            "send database event {9}\n"
+            "set #S2 to #S1\n"
+            "send database event {9}\n"
+            "set #S3 to #S1\n"
+            "send database event {9}\n"
+            "set #2 to #F\n"
+            "set #S1 to 'plum'\n"
+            "send database event {13}\n"
+            "send database event {7 ('things')}\n"
+            "send database event {9}\n"
+            "send database event {12}\n"
+            "send database event {9}\n"
+            "set #S4 to #S1\n"
+            "send database event {7 ('nothings')}\n"
+            "set #3 to 1");
+  made->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("rows.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqchan* chan = nullptr;
+  const str255 name("rows", kCsetNative);
+  ASSERT_EQ(app->opendata(chan, nm(path("rows.df1")), 1, 0, 0, &name), 0);
+  aevents::scripteventsok = 1;
+  for (const char* v : {"#S1", "#S2", "#S3", "#S4", "#1", "#2"}) aetest::put(v, "");
+  aetest::put("#3", "0");
+  aetest::construct(lib, cls);
+  EXPECT_EQ(getrterror() % 100000, 3308) << "no such table stops the method";
+  EXPECT_EQ(aetest::value("#3"), "0");
+  // The last row read (pear) was updated; the first row, deleted after it
+  // was read, leaves the updated one next.
+  EXPECT_EQ(aetest::value("#S4"), "plum");
+  // A delete right after use table names row 0, which the server refuses.
+  storetext(lib, cls, 0, 0, "$construct", "send database event {7 ('things')}\nsend database event {12}");
+  setrterror(0);
+  aetest::construct(lib, cls);
+  EXPECT_EQ(getrterror() % 100000, 3311);
+  EXPECT_EQ(aetest::value("#1"), "1") << "the table exists";
+  EXPECT_EQ(aetest::value("#S2"), "apple");
+  EXPECT_EQ(aetest::value("#S3"), "pear");
+  EXPECT_EQ(aetest::value("#2"), "0") << "after the last row the flag is false";
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// Editions as files: a field published by another copy of the program (the
+// zemra program run on a library whose start-up publishes it) is written
+// to the editions folder, and a subscribed field of this copy takes each
+// new edition while subscriber updates are on; the switches' commands and
+// their reversal; edition names that would leave the folder are refused.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "app/editions.h"
+#include "app/qmain.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/gmvars.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/dmcparms.h"
+#include "library/appfile.h"
+#include "library/classdir.h"
+#include "library/instance.h"
+#include "library/tests/libfixture.h"
+#include "app/tests/aefixture.h"
+#include "platform/tests/privatebus.h"
+
+namespace {
+
+using libtest::nm;
+
+class Editions : public libtest::libenginefx {
+ protected:
+  void SetUp() override {
+    libenginefx::SetUp();
+    app = std::make_unique<qmain>();
+    threadGMvars::current().curtask = appinst::builtintask;
+    const char* before = std::getenv("XDG_DATA_HOME");
+    kept = before ? before : "";
+    ::setenv("XDG_DATA_HOME", path("data").c_str(), 1);
+    gAutoPublish = gSubscriberUpdates = 1;
+  }
+  void TearDown() override {
+    ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    app->closeallapp(1, 1);
+    app.reset();
+    threadGMvars::current().curtask = nullptr;
+    libenginefx::TearDown();
+  }
+  // A library with a start-up task that runs text.
+  std::string startuplib(const std::string& name, const std::string& text) {
+    auto lib = make(name);
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
+    storetext(lib.get(), cls, 0, 0, "$construct", text);
+    fldval v;
+    v.setchar(str255("Startup_Task", kCsetNative), 0);
+    EXPECT_EQ(lib->setmisc(36, v, 1), 0);
+    lib->close();
+    return path(name);
+  }
+  // Runs text as the construction of an object of a library open here.
+  void run(tqappfile* lib, const std::string& text) {
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(("runner" + std::to_string(++runs)).c_str(), kCsetNative),
+                                                            kFmtObject, cls),
+              0);
+    storetext(lib, cls, 0, 0, "$construct", text);
+    aetest::construct(lib, cls);
+  }
+  // Runs the zemra program (another copy) on a library.
+  static int othercopy(const std::string& library) {
+    const std::string program = aetest::program();
+    int status = -1;
+    const std::string out = runcommand("'" + program + "' '" + library + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    return status;
+  }
+  // Runs the main loop's edition passes and the stack until the variable
+  // holds the text (at most three seconds).
+  static bool waitfor(const char* name, const std::string& text) {
+    for (int k = 0; k < 300; ++k) {
+      editionspass();
+      eventloop(nullptr);
+      if (aetest::value(name) == text) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  std::unique_ptr<qmain> app;
+  std::string kept;
+  int runs = 0;
+};
+
+TEST_F(Editions, APublishedEditionReachesASubscriberInAnotherCopy) {
+  make("sub.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("sub.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  aetest::put("#S2", "nothing yet");
+  run(lib, "edition 131 #S2 {prices}");
+  ASSERT_EQ(getrterror(), 0);
+  ASSERT_EQ(editionof(lib)->records().size(), 1u);
+  EXPECT_EQ(editionof(lib)->records()[0]->subscriber, 1);
+  // The other copy publishes its #S1 as "prices".
+  othercopy(startuplib("pub1.lbs", "set #S1 to 'first price'\nedition 125 #S1 {prices}"));
+  EXPECT_TRUE(std::filesystem::exists(path("data") + "/zemra/editions/prices"));
+  EXPECT_TRUE(waitfor("#S2", "first price")) << aetest::value("#S2");
+  // With subscriber updates off a new edition waits; on again, it arrives.
+  run(lib, "subscriber updates off");
+  EXPECT_EQ(gSubscriberUpdates, 0);
+  othercopy(startuplib("pub2.lbs", "set #S1 to 'second price'\nedition 125 #S1 {prices}"));
+  for (int k = 0; k < 40; ++k) {
+    editionspass();
+    eventloop(nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(aetest::value("#S2"), "first price");
+  run(lib, "subscriber updates on");
+  EXPECT_TRUE(waitfor("#S2", "second price")) << aetest::value("#S2");
+}
+
+TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
+  make("pub.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("pub.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  aetest::put("#S1", "text");
+  aetest::put("#1", "");
+  aetest::put("#2", "");
+  // Nothing is selected without records.
+  run(lib, "select publishers\nset #1 to #F");
+  EXPECT_EQ(aetest::value("#1"), "0");
+  run(lib, "edition 125 #S1 {notes}\nselect publishers\nset #2 to #F");
+  EXPECT_EQ(aetest::value("#2"), "1");
+  EXPECT_EQ(editionslines().size(), 1u);
+  std::ifstream in(path("data") + "/zemra/editions/notes", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, std::string("ZEDNTtext"));
+  EXPECT_TRUE(editionpath("../escape").empty());
+  EXPECT_TRUE(editionpath("..").empty());
+  EXPECT_TRUE(editionpath("").empty());
+  run(lib, "edition 125 #S1 {../escape}");
+  EXPECT_EQ(getrterror() % 100000, kErrEditionName);
+  EXPECT_FALSE(std::filesystem::exists(path("data") + "/zemra/escape"));
+  // Auto-publish: the switch and its reversal at the end of a reversible
+  // block.
+  run(lib, "auto publish off");
+  EXPECT_EQ(gAutoPublish, 0);
+  run(lib, "auto publish on\nundoable block\nauto publish off\nend undoable block");
+  EXPECT_EQ(gAutoPublish, 1) << "put back when the block's method ended";
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// Event recipients: the list (the program's own first and protected, a
+// namesake replacing the old one and keeping its speller flag, the current
+// one moving on when it is removed), the recipient dialog choosing a
+// program of this user on the bus, the commands that choose, set, remove
+// and list recipients, and the Finder operations refused or done as file
+// operations.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/aerecipients.h"
+#include "app/aevents.h"
+#include "app/qmain.h"
+#include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
+#include "library/appfile.h"
+#include "library/classdir.h"
+#include "library/instance.h"
+#include "library/tests/libfixture.h"
+#include "app/tests/aefixture.h"
+#include "platform/busdoor.h"
+#include "platform/tests/privatebus.h"
+
+namespace {
+
+using libtest::nm;
+
+class Recipients : public aetest::shellfx {
+ protected:
+  void SetUp() override {
+    shellfx::SetUp();
+    std::string error;
+    ASSERT_TRUE(other.open("org.zemra.Zemra.other", [](const aeevent&, aereply&) -> int16_t { return 0; }, error))
+        << error;
+  }
+  void TearDown() override {
+    recipients::setchooser(nullptr);
+    other.close();
+    shellfx::TearDown();
+  }
+  static std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const recipients::recipient& r : recipients::list()) out.push_back(r.name);
+    return out;
+  }
+  // Runs text as the construction of an object of a new library; the
+  // runtime's error code after it.
+  int32_t run(const std::string& text) {
+    int32_t cls = 0;
+    tqappfile* lib = workerlib("r" + std::to_string(++runs) + ".lbs", text, cls);
+    setrterror(0);
+    if (lib) aetest::construct(lib, cls);
+    return getrterror();
+  }
+
+  busdoor other;
+  int runs = 0;
+};
+
+TEST_F(Recipients, TheListKeepsTheProgramFirstAndMovesTheCurrentOne) {
+  EXPECT_EQ(names(), std::vector<std::string>{"ZEMRA"});
+  ASSERT_NE(recipients::current(), nullptr);
+  EXPECT_EQ(recipients::current()->address, aevents::door().name());
+  recipients::recipient a{"ALPHA", "alpha", "org.example.alpha", 1, 0};
+  recipients::recipient b{"BETA", "beta", "org.example.beta", 0, 0};
+  EXPECT_TRUE(recipients::add(a));
+  EXPECT_TRUE(recipients::add(b));
+  // A namesake replaces the old one and keeps its speller flag.
+  recipients::recipient again{"ALPHA", "alpha two", "org.example.alpha2", 0, 0};
+  EXPECT_FALSE(recipients::add(again));
+  EXPECT_EQ(names(), (std::vector<std::string>{"ZEMRA", "BETA", "ALPHA"}));
+  EXPECT_EQ(recipients::list().back().speller, 1);
+  EXPECT_EQ(recipients::list().back().address, "org.example.alpha2");
+  // Removing the current one: the next one, or the previous when it was last.
+  ASSERT_TRUE(recipients::setcurrent("BETA"));
+  EXPECT_TRUE(recipients::remove("BETA"));
+  EXPECT_EQ(recipients::current()->name, "ALPHA");
+  EXPECT_TRUE(recipients::remove("ALPHA"));
+  EXPECT_EQ(recipients::current()->name, "ZEMRA");
+  // The program's own stays.
+  EXPECT_TRUE(recipients::remove("ZEMRA"));
+  EXPECT_EQ(names(), std::vector<std::string>{"ZEMRA"});
+  EXPECT_FALSE(recipients::remove("NOSUCH"));
+  EXPECT_EQ(recipients::keyname(" my  app "), "MYAPP");
+}
+
+TEST_F(Recipients, TheDialogListsThisUsersProgramsOnTheBus) {
+  const std::vector<std::string> lines = recipients::loadProcesses();
+  ASSERT_EQ(lines.size(), 1u) << "the program's own name is not offered";
+  EXPECT_EQ(lines[0].substr(0, lines[0].find('\t')), "org.zemra.Zemra.other");
+  // Cancelled: the command answers no error and the flag is false.
+  recipients::setchooser([](const std::vector<std::string>&, std::string&) { return false; });
+  EXPECT_EQ(run("choose recipient\nset #1 to #F"), 0);
+  // A line chosen: the program becomes the current recipient by the name.
+  recipients::setchooser([](const std::vector<std::string>& l, std::string& chosen) {
+    chosen = l.front();
+    return true;
+  });
+  EXPECT_EQ(run("choose recipient other one"), 0);
+  ASSERT_NE(recipients::current(), nullptr);
+  EXPECT_EQ(recipients::current()->name, "OTHERONE");
+  EXPECT_EQ(recipients::current()->address, "org.zemra.Zemra.other");
+  // Set recipient back to the program itself, and errors for unknown names.
+  EXPECT_EQ(run("set recipient"), 0);
+  EXPECT_EQ(recipients::current()->name, "ZEMRA");
+  EXPECT_EQ(run("set recipient nobody") % 100000, 3305);
+  EXPECT_EQ(run("remove recipient nobody") % 100000, 3306);
+  EXPECT_EQ(run("remove recipient other one"), 0);
+  EXPECT_EQ(names(), std::vector<std::string>{"ZEMRA"});
+}
+
+TEST_F(Recipients, FinderOperationsAreFileOperationsOrRefused) {
+  const std::string file = path("notes.txt");
+  std::ofstream(file) << "notes";
+  EXPECT_EQ(run("send finder event {3 ('" + file + "')}"), 0);
+  EXPECT_TRUE(std::filesystem::exists(file + " copy"));
+  EXPECT_EQ(run("send finder event {4 ('" + file + "')}"), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(file + " alias"));
+  // About, restart and shut down have no counterpart: refused, nothing run.
+  for (int op : {1, 10, 12}) EXPECT_EQ(run("send finder event {" + std::to_string(op) + "}") % 100000, 3318) << op;
+}
+
+}  // namespace
+
+namespace {
+
+// Command 138 takes a program only by its exact bus name (a part of a
+// name picks nothing, so that events never go to another program by
+// mistake); the acceptance switched inside an undoable block is put back
+// when the method ends.
+TEST_F(Recipients, TheTargetIsTakenByItsExactNameAndAcceptanceIsPutBack) {
+  EXPECT_EQ(run("app event 138 org.zemra.Zemra.oth\nset #1 to #F"), 0);
+  EXPECT_EQ(aetest::value("#1"), "0");
+  EXPECT_EQ(recipients::current()->name, "ZEMRA");
+  EXPECT_EQ(run("app event 138 org.zemra.Zemra.other\nset #1 to #F"), 0);
+  EXPECT_EQ(aetest::value("#1"), "1");
+  EXPECT_EQ(recipients::current()->address, "org.zemra.Zemra.other");
+  EXPECT_EQ(run("app event 138 a:b") % 100000, 1275) << "a remote name is refused";
+  EXPECT_EQ(run("allow core events\nundoable block\nallow script events (quietly)\nend undoable block"), 0);
+  EXPECT_EQ(aevents::scripteventsok, 1) << "put back at the end of the method";
+  EXPECT_EQ(aevents::coreeventsok, 1);
+  EXPECT_EQ(run("allow script events (quietly)"), 0);
+  EXPECT_EQ(aevents::scripteventsok, 0) << "outside a block nothing is put back";
+  EXPECT_EQ(aevents::coreeventsok, 0);
+}
+
+}  // namespace
