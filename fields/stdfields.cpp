@@ -3,6 +3,7 @@
 #include "fields/stdfields.h"
 #include "fields/tqfdatagrid.h"
 #include "fields/tqficonarray.h"
+#include "fields/tqftreelist.h"
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -64,6 +65,7 @@ tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create,
     case tqfStringGrid::kFieldType: return tqfStringGrid::makefld(row, create, loc);
     case tqfDataGrid::kFieldType: return tqfDataGrid::makefld(row, create, loc);
     case tqfIconArray::kFieldType: return tqfIconArray::makefld(row, create, loc);
+    case tqfTreeList::kFieldType: return tqfTreeList::makefld(row, create, loc);
     default: return nullptr;
   }
 }
@@ -86,6 +88,7 @@ bool FLDsaveStandardField(tqfld* field, crbtype* row) {
   else if (auto* v = dynamic_cast<tqfUScreenRep*>(field)) v->udSaveField(row);
   else if (auto* grid = dynamic_cast<tqfStringGrid*>(field)) grid->udSaveField(row);
   else if (auto* icons = dynamic_cast<tqfIconArray*>(field)) icons->udSaveField(row);
+  else if (auto* tree = dynamic_cast<tqfTreeList*>(field)) tree->udSaveField(row);
   else return false;
   return true;
 }
