@@ -499,6 +499,10 @@ class tqfld : public WNDprocClass {
   static constexpr unsigned kMsgContainer = 1043;
   static constexpr unsigned long kContainerPlace = 1, kContainerMayAdd = 2, kContainerObjectMade = 3,
                                  kContainerChildGoes = 6;
+  // A child was made from its class record as its window was made (the
+  // field in lParam, the record in extra): a container that places its
+  // children by their record (a tab pane's panes) takes it where it names.
+  static constexpr unsigned long kContainerFromRecord = 7;
   // Window message kMsgFieldItem to the window field of a class editor:
   // the notation item of the field in lParam (wParam 0), made for the
   // caller into the tqitemref* that extra points to (null: none).

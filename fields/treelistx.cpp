@@ -75,7 +75,7 @@ void putcell(qlist& l, int32_t line, short col, fldval v) { l.putcval(line, col,
 // A list value of its own from a value that holds one (null when none).
 lsttype* listof(fldval& v) {
   if (v.isnull() || (v.gettype() != kList && v.gettype() != kRow)) return nullptr;
-  return v.getlist(1, 1, 0);
+  return v.getlist(0, 1, 0);
 }
 int32_t linesof(lsttype* l) { return l == nullptr ? 0 : (l->isrow() ? 1 : l->linecnt()); }
 
@@ -93,7 +93,7 @@ void tqfTreeList::convertListToTabSep(const fldval& source, std::string& text) {
     text += '\t';
     text += textof(v).substr(0, nodeItem::kMostText);
   }
-  q = qnil;
+  q = static_cast<lsttype*>(nullptr);  // the value keeps its list
 }
 
 void tqfTreeList::convertTabSepToList(const std::string* text, fldval& result) {
@@ -410,7 +410,7 @@ tqfTreeList* tqfTreeList::makefld(crbtype* row, FLDcreateStruct& create, const l
       sound = x >= 0 && x <= 32767 && (read.empty() || x >= read.back());
       read.push_back(x);
     }
-    q = qnil;
+    q = static_cast<lsttype*>(nullptr);  // the value keeps its list
     if (sound) {
       f->savedColumnEdges = read;
       f->restoreUserDefinedCols();
@@ -425,7 +425,7 @@ tqfTreeList* tqfTreeList::makefld(crbtype* row, FLDcreateStruct& create, const l
       fldval v = cell(q, i, 1);
       f->setColumnName(static_cast<int16_t>(i), textof(v));
     }
-    q = qnil;
+    q = static_cast<lsttype*>(nullptr);  // the value keeps its list
   }
   const auto c = static_cast<uint32_t>(get(kSetFlagsC));
   f->columnLines = (c & kCLines) ? 1 : 0;
@@ -442,8 +442,9 @@ tqfTreeList* tqfTreeList::makefld(crbtype* row, FLDcreateStruct& create, const l
   f->hasDefaultLines = true;
   f->defaultLines = newlist();
   if (lsttype* l = listof(lines)) {
-    f->defaultLines = qnil;
-    f->defaultLines = l;
+    qlist stored(l);
+    f->defaultLines.dup(stored);
+    stored = static_cast<lsttype*>(nullptr);  // the value keeps its list
     if (linesof(l) > 0) f->setDefaultTree(f->defaultLines);
   }
   return f;

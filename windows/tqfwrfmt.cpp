@@ -502,6 +502,11 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
     else
       sub->init(name);
   }
+  // A container that places its children by their records (a tab pane's
+  // panes) takes the field where its record names.
+  if (record != nullptr && parent != nullptr && parent != this && parent->haswindow())
+    parent->WndProc(parent->hwnd(), kMsgContainer, kContainerFromRecord, reinterpret_cast<unsigned long>(f),
+                    reinterpret_cast<unsigned long>(record));
   return f;
 }
 
