@@ -3,6 +3,7 @@
 #include "fields/stdfields.h"
 #include "fields/tqfdatagrid.h"
 #include "fields/tqficonarray.h"
+#include "fields/tqfcomplexgrid.h"
 #include "fields/tqftabpane.h"
 #include "fields/tqftreelist.h"
 
@@ -67,6 +68,7 @@ tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create,
     case tqfDataGrid::kFieldType: return tqfDataGrid::makefld(row, create, loc);
     case tqfIconArray::kFieldType: return tqfIconArray::makefld(row, create, loc);
     case tqfTreeList::kFieldType: return tqfTreeList::makefld(row, create, loc);
+    case tqfComplexGrid::kFieldType: return tqfComplexGrid::makefld(row, create, loc);
     case tqfTabPane::kFieldType: return tqfTabPane::makefld(row, create, loc, false);
     case tqfTabPane::kPageFieldType: return tqfTabPane::makefld(row, create, loc, true);
     default: return nullptr;
@@ -93,6 +95,7 @@ bool FLDsaveStandardField(tqfld* field, crbtype* row) {
   else if (auto* icons = dynamic_cast<tqfIconArray*>(field)) icons->udSaveField(row);
   else if (auto* tree = dynamic_cast<tqfTreeList*>(field)) tree->udSaveField(row);
   else if (auto* panes = dynamic_cast<tqfTabPane*>(field)) panes->udSaveField(row);
+  else if (auto* grid = dynamic_cast<tqfComplexGrid*>(field)) grid->udSaveField(row);
   else return false;
   return true;
 }

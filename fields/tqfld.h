@@ -317,6 +317,17 @@ class tqfld : public WNDprocClass {
   // with none found. stop is never set yet: it stands for the complex grids
   // that end the search themselves.
   static tqfld* nextTab(tqfld* start, uchar descend, uchar listOrder, uchar& stop);
+  // A container that sets the tab order of the fields inside it (a
+  // complex grid steps through its rows): nextTab asks it for the field
+  // after from, one of its fields, before looking outwards; null passes
+  // the search on, stop set ends it without a field. The base sets none.
+  virtual bool ownsTabOrder() const { return false; }
+  virtual tqfld* nextTabField(tqfld* from, uchar backward, uchar& stop) {
+    (void)from;
+    (void)backward;
+    stop = 0;
+    return nullptr;
+  }
   // The next field that entering a field gives its before-field event is
   // told again, as if no field had had it yet.
   static void forgetBeforeField();

@@ -1,0 +1,368 @@
+// The complex grid: a list of 10,000 lines shown through one set of member
+// fields, rows changed with event 57 (which may refuse), a cell edited and
+// stored into its line, tabbing through members and rows and past the last
+// row (event 56), the format and grid-line attributes with their limits,
+// row exceptions and their stored form (a damaged one refused), the class
+// record written and read back byte for byte, and the picture of a grid.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/tqtrans.h"
+#include "fields/stdfields.h"
+#include "fields/tblconvert.h"
+#include "fields/tests/fieldrecordfx.h"
+#include "fields/tests/textfieldfx.h"
+#include "fields/tqfcomplexgrid.h"
+#include "fields/tqfedit.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+fldfnxn localvar(int16_t n) {
+  fldfnxn r;
+  r.fn = kFnLocalVar;
+  r.xn = n;
+  return r;
+}
+
+// Local variable 1 holds the grid's list; its columns are made from local
+// variables 2 (a name) and 3 (a count), which read and write the list's
+// shadowed line while a member shows a row.
+class gridvars : public dmcservice, public tqtrans {
+ public:
+  explicit gridvars(int32_t lines) : before(threadDMvars::current().currtrans), service(setdmcservice(this)) {
+    list.clear(listVariable);
+    finfotype text, number;
+    text.type = kCharacter;
+    text.length = 40;
+    number.type = kInteger;
+    number.subtype = 32;
+    list.addcol(1, text, nullptr);
+    list.addcol(2, number, nullptr);
+    fldfnxn name = localvar(2), count = localvar(3);
+    list.setcol(1, name);
+    list.setcol(2, count);
+    list.getlist()->lstexp(lines, 0);
+    for (int32_t i = 1; i <= lines; i++) {
+      fldval t, n;
+      const std::string s = "Item " + std::to_string(i);
+      t.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
+      n.setlong(i * 10);
+      list.putcval(i, 1, t);
+      list.putcval(i, 2, n);
+    }
+    list.setcurline(1);
+    value.setlist(list.getlist(), 0, 0);
+    threadDMvars::current().currtrans = this;
+  }
+  ~gridvars() override {
+    setdmcservice(service);
+    threadDMvars::current().currtrans = before;
+    list = qnil;
+  }
+  gridvars(const gridvars&) = delete;
+  gridvars& operator=(const gridvars&) = delete;
+  bool getfvalp(fldfnxn& ref, fldval*& out, uchar, uchar, uchar) override {
+    out = ref.fn == kFnLocalVar && ref.xn == 1 ? &value : ref.fn == kFnLocalVar && ref.xn <= 3 ? &plain[ref.xn] : nullptr;
+    return out != nullptr;
+  }
+  int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override {
+    lsttype* l = nullptr;
+    int32_t line = 0;
+    short col = 0;
+    if (shadowcell(ref, l, line, col)) {
+      l->getcval(line, col, t, sub, out);
+      return 0;
+    }
+    fldval* p = nullptr;
+    if (!getfvalp(ref, p, 0, 0, 0)) return 1;
+    out = *p;
+    return 0;
+  }
+  int16_t putfval(fldfnxn& ref, fldval& v, uchar) override {
+    lsttype* l = nullptr;
+    int32_t line = 0;
+    short col = 0;
+    if (shadowcell(ref, l, line, col)) {
+      l->putcval(line, col, v);
+      return 0;
+    }
+    fldval* p = nullptr;
+    if (!getfvalp(ref, p, 0, 0, 0)) return 1;
+    *p = v;
+    return 0;
+  }
+  int16_t dmcGetfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override { return getfval(ref, t, sub, out); }
+  std::string name(int32_t line) {
+    fldval v;
+    list.getcval(line, 1, kCharacter, 0, v);
+    str255 s;
+    v.getchar(s, 0);
+    return std::string(s.view());
+  }
+  qlist list;
+  fldval value;
+  fldval plain[4];
+  tqtrans* const before;
+  dmcservice* const service;
+};
+
+class ComplexGrid : public fieldtest::textfieldfx<360, 260> {
+ protected:
+  // A grid at r with grid lines at 120 and 200 and two entry fields in
+  // its rows: the name in column 1, the count in column 2, and a text in
+  // the heading of column 1.
+  tqfComplexGrid* grid(qrect r = qrect{10, 10, 249, 349}) {
+    g = made<tqfComplexGrid>(r, kWSvScroll);
+    g->setColumnCount(2, 0, 120);
+    g->gridPosChanged(2, 200);
+    g->setdatalist(localvar(1));
+    g->state(3) |= tqfld::kState3UserDefined;
+    name = member(1, qrect{2, 4, 17, 113});
+    count = member(2, qrect{2, 4, 17, 73});
+    name->setdataname(localvar(2));
+    count->setdataname(localvar(3));
+    g->udSetData(1);
+    return g;
+  }
+  tqfEdit* member(int16_t column, const qrect& inCell) {
+    FLDcreateStruct c;
+    c.parent = g;
+    c.insertafter = g->lastchild();
+    c.fieldnumber = 20 + column;
+    c.rect = qrect{0, 0, inCell.bottom - inCell.top, inCell.right - inCell.left};
+    c.style = kWSvisible;
+    c.border = WNDborderStruct(1);
+    auto* f = new tqfEdit(&c);
+    f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+    f->setBackgroundFill(0, 0, 0xFFFFFF);
+    EXPECT_TRUE(f->setup(&c));
+    f->state(3) |= tqfld::kState3UserDefined;
+    g->addMember(f, tqfComplexGrid::kPartRows, column, inCell);
+    return f;
+  }
+  void call(tqfld* f, short attribute, int32_t value, fldval& result) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    fldval given;
+    given.setlong(value);
+    fldval* parms[1] = {&given};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    vp.location = &loc;
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, result)) << attribute;
+  }
+  tqfComplexGrid* g = nullptr;
+  tqfEdit* name = nullptr;
+  tqfEdit* count = nullptr;
+};
+
+TEST_F(ComplexGrid, TenThousandLinesAreShownThroughOneSetOfMembers) {
+  gridvars vars(10000);
+  grid();
+  EXPECT_EQ(g->lineCnt(), 10000);
+  EXPECT_EQ(g->columnCount(), 3);
+  EXPECT_EQ(g->rowsRow(), 1);
+  EXPECT_EQ(name->gettext(), "Item 1");
+  EXPECT_EQ(count->gettext(), "10");
+  wndevents::updateWindows();
+  const int64_t before = g->paintedrows();
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  int32_t first = 0, last = 0;
+  g->getVisRows(first, last);
+  EXPECT_EQ(g->paintedrows() - before, last - first) << "every visible row but the live one is painted";
+  // Scrolled to the end, the last line is painted: the rows are not windows.
+  g->scroll(g->hwnd(), kWMvScroll, kSBthumbPosition, 9995, 0);
+  wndevents::updateWindows();
+  g->getVisRows(first, last);
+  EXPECT_GE(last, 10000);
+}
+
+TEST_F(ComplexGrid, RowsChangeThroughEvent57WhichMayRefuse) {
+  gridvars vars(20);
+  grid();
+  events.codes.clear();
+  EXPECT_TRUE(g->setNextRow(5, nullptr, false));
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{tqfComplexGrid::kEvRowChange}));
+  EXPECT_EQ(g->curLine(), 5);
+  EXPECT_EQ(g->dataRow(), 5);
+  EXPECT_EQ(name->gettext(), "Item 5");
+  // The accepted row is not asked again; a refused change keeps the row.
+  events.codes.clear();
+  EXPECT_TRUE(g->setNextRow(5, nullptr, false));
+  EXPECT_TRUE(events.codes.empty());
+  events.discard = tqfComplexGrid::kEvRowChange;
+  EXPECT_FALSE(g->setNextRow(7, nullptr, false));
+  EXPECT_EQ(g->curLine(), 5);
+  EXPECT_EQ(name->gettext(), "Item 5");
+  // Forced, it changes all the same; nothing for row 0.
+  EXPECT_TRUE(g->setNextRow(7, nullptr, true));
+  EXPECT_EQ(g->curLine(), 7);
+  events.discard = 0;
+  EXPECT_TRUE(g->setNextRow(0, nullptr, false));
+  EXPECT_EQ(g->curLine(), 7);
+  // A click on a member of another row moves the row there.
+  const qrect cell = g->cellRect(tqfComplexGrid::kPartRows, 1, 3);
+  click(g, cell.left + 20, cell.top + 8);
+  EXPECT_EQ(g->curLine(), 3);
+  EXPECT_EQ(name->gettext(), "Item 3");
+  // Down moves a row on.
+  focus(g);
+  key(vkDown);
+  EXPECT_EQ(g->curLine(), 4);
+}
+
+TEST_F(ComplexGrid, ACellEditedIsStoredInItsLineAndTabsMoveThroughRows) {
+  gridvars vars(3);
+  grid();
+  g->setNextRow(2, nullptr, false);
+  focus(name);
+  name->setSelection(0, static_cast<int32_t>(name->gettext().size()));
+  type("Changed");
+  key(vkTab);
+  EXPECT_EQ(vars.name(2), "Changed") << "the edit goes into the row's line";
+  EXPECT_EQ(vars.name(1), "Item 1");
+  EXPECT_EQ(tqfld::smCurField, count);
+  // Past the last member of a row: the first of the next row.
+  events.codes.clear();
+  key(vkTab);
+  EXPECT_EQ(g->curLine(), 3);
+  EXPECT_EQ(tqfld::smCurField, name);
+  // Past the last row with the tab flag on: a line is appended (event 56),
+  // or, refused, taken away again.
+  key(vkTab);
+  g->setFlag(5, true);
+  events.codes.clear();
+  events.discard = tqfComplexGrid::kEvAddRow;
+  key(vkTab);
+  EXPECT_EQ(g->lineCnt(), 3);
+  EXPECT_EQ(g->curLine(), 3);
+  events.discard = 0;
+  key(vkTab);
+  EXPECT_EQ(g->lineCnt(), 4);
+  EXPECT_EQ(g->curLine(), 4);
+  EXPECT_EQ(tqfld::smCurField, name);
+}
+
+TEST_F(ComplexGrid, FormatAndGridLineAttributesKeepTheirLimits) {
+  gridvars vars(5);
+  grid();
+  assigntext(g, 517, "0");
+  EXPECT_EQ(getlong(g, 517), 20) << "a row height of 0 is refused";
+  assigntext(g, 515, "0");
+  EXPECT_EQ(getlong(g, 515), 0);
+  assigntext(g, 516, "32768");
+  EXPECT_EQ(getlong(g, 516), 20);
+  EXPECT_EQ(getlong(g, 267), 1) << "flag bit 7 clear reads as true";
+  assigntext(g, 932, "2");
+  EXPECT_TRUE(g->getFlag(8));
+  EXPECT_TRUE(g->getFlag(10));
+  EXPECT_EQ(getlong(g, 932), 2);
+  assigntext(g, 487, "3");
+  EXPECT_EQ(g->fmtlong(kTblHeaderLine), 2) << "line styles are shown one higher";
+  // Grid lines: at least 8 for line 1, at most 10000, 8 beyond the line
+  // before.
+  g->gridPosChanged(1, 3);
+  EXPECT_EQ(g->gridlines()[0].position, 8);
+  g->gridPosChanged(2, 20000);
+  EXPECT_EQ(g->gridlines()[1].position, 10000);
+  g->gridPosChanged(2, 2);
+  EXPECT_EQ(g->gridlines()[1].position, 16);
+  assigntext(g, 290, "202");
+  EXPECT_EQ(g->columnCount(), 3);
+  assigntext(g, 290, "1");
+  EXPECT_EQ(g->columnCount(), 1) << "one column: every grid line gone";
+  uchar part = 0;
+  int16_t column = 0;
+  ASSERT_TRUE(g->linkInfo(count, part, column));
+  EXPECT_EQ(column, 1) << "the members of a column removed move into the one before";
+  // The sentinel closes the last column.
+  EXPECT_EQ(g->gridlines().back().position, tqfComplexGrid::kSentinel);
+}
+
+TEST_F(ComplexGrid, RowExceptionsOverrideAMemberOnOneRowAndTravelAsAList) {
+  gridvars vars(5);
+  grid();
+  fldval red;
+  red.setlong(0xFF0000);
+  g->setException(2, name, 721, red);
+  g->setNextRow(2, nullptr, false);
+  EXPECT_EQ(getlong(name, 721), 0xFF0000) << "in force on its row";
+  g->setNextRow(3, nullptr, false);
+  EXPECT_NE(getlong(name, 721), 0xFF0000) << "taken back on another";
+  fldval stored;
+  g->getExceptionList(stored);
+  EXPECT_TRUE(g->clearExceptions(0, nullptr));
+  EXPECT_FALSE(g->clearExceptions(-1, nullptr));
+  fldval none;
+  EXPECT_FALSE(g->getException(2, name, 721, none));
+  ASSERT_TRUE(g->setExceptionList(stored));
+  fldval back;
+  ASSERT_TRUE(g->getException(2, name, 721, back));
+  EXPECT_EQ(back.getlong(), 0xFF0000);
+  // A record pointing past the data is refused and changes nothing.
+  qlist bad;
+  bad.clear(listVariable);
+  finfotype bin;
+  bin.type = kBinary;
+  bin.length = finfotype::kMaxVarLength;
+  bad.addcol(1, bin, nullptr);
+  bad.addcol(2, bin, nullptr);
+  const int32_t line = bad.insline(0, nullptr, 0);
+  const uchar record[16] = {0, 0, 0, 21, 0, 0, 2, 0xD1, 0, 0, 0, 0, 0, 0, 0, 40};
+  fldval c1, c2;
+  c1.setbinary(kBinary, record, 16, 0);
+  c2.setbinary(kBinary, reinterpret_cast<const uchar*>("12"), 2, 0);
+  bad.putcval(line, 1, c1);
+  bad.putcval(line, 2, c2);
+  fldval damaged;
+  damaged.setlist(bad.getlist(), 1, 0);
+  EXPECT_FALSE(g->setExceptionList(damaged));
+  EXPECT_TRUE(g->getException(2, name, 721, back));
+}
+
+TEST_F(ComplexGrid, TheRecordIsWrittenAndReadBackByteForByte) {
+  gridvars vars(5);
+  grid();
+  g->setFlag(3, true);
+  g->setfmtlong(kTblRowHeadWidth, 24);
+  auto record = fieldtest::fieldrecord();
+  g->udSaveField(record.get());
+  FLDcreateStruct c = place(qrect{10, 10, 249, 349}, 0);
+  std::unique_ptr<tqfld> made(FLDmakeStandardField(tqfComplexGrid::kFieldType, record.get(), c, locptype{}));
+  auto* again = dynamic_cast<tqfComplexGrid*>(made.get());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->columnCount(), 3);
+  EXPECT_EQ(again->gridlines()[1].position, 200);
+  EXPECT_TRUE(again->getFlag(3));
+  EXPECT_EQ(again->fmtlong(kTblRowHeadWidth), 24);
+  auto twice = fieldtest::fieldrecord();
+  ASSERT_TRUE(twice->setrec(record->recbytes(), record->getreclen(), 0));
+  again->udSaveField(twice.get());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->recbytes()), static_cast<size_t>(record->getreclen())),
+            std::string(reinterpret_cast<const char*>(twice->recbytes()), static_cast<size_t>(twice->getreclen())));
+}
+
+TEST_F(ComplexGrid, AGridIsDrawnWithItsHeadingsRowsAndGridLines) {
+  gridvars vars(40);
+  grid(qrect{10, 10, 209, 309});
+  g->setFlag(3, true);
+  g->setfmtlong(kTblRowHeadWidth, 16);
+  g->setfmtlong(kTblHeadingFill, 0xDDE4EE);
+  g->setNextRow(3, nullptr, false);
+  g->WndProc(g->hwnd(), kWMposChanged, 0, 0, 0);
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "complex_grid", golden::tolerance{8, 60}));
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#pragma once
+// The complex grid: the lines of a list variable shown as rows, each row
+// made of the same member fields of the window class, placed in cells
+// between vertical grid lines; above the rows a header area and a row of
+// column headings, at their left a column of row headings. One set of
+// member fields exists: their windows stand on the row being edited, and
+// the other rows are painted from the list line by line. This holds the
+// format record and its grid lines, the areas and cells, the row
+// mechanism with its events (57 before the row changes, 56 before a line
+// is appended), painting, the mouse and the tab order through members and
+// rows, the class record (field type 12), the notation, and the row
+// exceptions that override one member's property in one row.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
+#include "fields/rowpaint.h"
+#include "fields/tqflistfield.h"
+#include "fields/tqftable.h"
+
+class FLDrecordStore;
+
+class tqfComplexGrid : public tqfListField, public tqfTable {
+ public:
+  static constexpr int32_t kKind = kFLDcomplexGridKind;
+  static constexpr int32_t kFieldType = 12;
+  // The parts of the grid a member stands in.
+  static constexpr uchar kPartHeader = 1, kPartHeading = 2, kPartRows = 4;
+  // Field events and their parameters.
+  static constexpr int32_t kEvMouseEnter = 8, kEvMouseLeave = 9, kEvAddRow = 56, kEvRowChange = 57;
+  static constexpr short kParmRow = 21;
+  // Messages to the row members.
+  static constexpr unsigned kMsgRowLeaving = 1058, kMsgRowLoaded = 1059, kMsgRowsPaintBegin = 1060,
+                            kMsgRowsPaintEnd = 1061;
+  static constexpr int32_t kSentinel = 30000;
+  static constexpr int32_t kLeastLineGap = 8, kMostLinePosition = 10000;
+  static constexpr int16_t kMostColumns = 201;
+  static constexpr int32_t kHorzStep = 8;
+
+  explicit tqfComplexGrid(FLDcreateStruct* create);
+  ~tqfComplexGrid() override;
+  bool setup(FLDcreateStruct* create) override;
+  bool isContainer() const override { return true; }
+
+  // --- the format record ---
+  crbtype* format() { return mFormat.get(); }
+  int32_t fmtlong(short column) const;
+  void setfmtlong(short column, int32_t value);
+  bool getFlag(int bit) const { return (fmtlong(kFlagsColumn) >> bit) & 1; }
+  void setFlag(int bit, bool on);
+  // The resize mode: (bit 10 ? 2 : 0) + (bit 8 clear ? 1 : 0).
+  int32_t canResizeRows() const;
+  bool entersRows() const { return getFlag(6); }
+  // The grid lines from the format record's list, and the sentinel.
+  void initGridlines();
+  struct gridline {
+    int32_t number = 0;
+    uchar flags = 2;
+    int32_t position = 0;
+    qpen pen;
+  };
+  const std::vector<gridline>& gridlines() const { return mLines; }
+  int16_t gridLineCount() const { return static_cast<int16_t>(mLines.size() - 1); }
+  int16_t columnCount() const { return static_cast<int16_t>(mLines.size()); }
+  // lineCount lines: one line removed (its column merged into the one
+  // before), or lines added from position (0: after the last column).
+  void setColumnCount(int16_t lineCount, int16_t removeLine, int32_t position);
+  void gridPosChanged(int16_t line, int32_t position);
+  int32_t rowHeight() const { return mRowHeight; }
+  int32_t pitch() const { return getFlag(2) ? mRowHeight : 8; }
+
+  // --- areas and cells (in the grid window's client coordinates) ---
+  qrect headerRect();
+  qrect headingRect();
+  qrect rowHeadRect();
+  qrect rowsRect();
+  // The rectangle of a cell of part and column on a row (heading and
+  // header cells ignore the row).
+  qrect cellRect(uchar part, int16_t column, int32_t row);
+  int32_t scrollOffset(bool vertical);
+  void getVisRows(int32_t& first, int32_t& last);
+
+  // --- members ---
+  // A field of the grid in the cell of part and column, at offset in it.
+  void addMember(tqfld* field, uchar part, int16_t column, const qrect& inCell);
+  // The member's part and column (false for no member).
+  bool linkInfo(const tqfld* field, uchar& part, int16_t& column) const;
+  void childFromRecord(tqfld* child, crbtype* record);
+  size_t membercount() const { return mMembers.size(); }
+
+  // --- the list and rows ---
+  void setdatalist(const fldfnxn& name) { mDataName.set1(name); }
+  bool udGetFnXn(fldfnxn& out) override;
+  int32_t rowsRow() const { return mRowsRow; }
+  int32_t dataRow() const { return mDataRow; }
+  int32_t acceptedRow() const { return mAcceptedRow; }
+  // The windows of the row members stand on row (0: parked).
+  void setRow(int32_t row, bool force);
+  void checkNextRow(int32_t row);
+  void setRowData();
+  bool setNextRow(int32_t row, const qkey* key, bool force);
+  bool addRow(const qkey* key);
+  void udSetData(uchar reload) override;
+  void udVisChanged() override;
+  void colChanged(const fldfnxn& changed, int32_t line) override;
+  std::string getLine(int32_t line) override;
+  void setUpGridScroll(uchar redraw);
+  void invalRow(int32_t row);
+  // The row under a point of the rows area, 0 for none; and the member.
+  int32_t findRow(const qpoint& p);
+  tqfld* findRowField(const qpoint& p, int32_t& row);
+
+  // --- row exceptions: one member's attribute overridden on one row ---
+  void setException(int32_t row, tqfld* member, short attribute, const fldval& value);
+  bool getException(int32_t row, const tqfld* member, short attribute, fldval& value) const;
+  // Row 0: every row; false for a row below 0.
+  bool clearExceptions(int32_t row, const tqfld* member);
+  void switchExceptions(uchar on) override;
+  void zeroExceptionList() override { mExceptions.clear(); }
+  int32_t currentrow() const override { return mDataRow; }
+  // The exceptions in their stored list form and back (attribute 513): a
+  // damaged form is refused.
+  void getExceptionList(fldval& out) const;
+  bool setExceptionList(const fldval& value);
+
+  // --- painting and input ---
+  bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The areas scroll together: the rows and their members, the headings
+  // across only.
+  bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfListField::WndProc;
+  bool ownsTabOrder() const override { return true; }
+  tqfld* nextTabField(tqfld* from, uchar backward, uchar& stop) override;
+  int64_t paintedrows() const { return mPaintedRows; }
+
+  // --- the class record and the notation ---
+  static tqfComplexGrid* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  void udSaveField(crbtype* row) override;
+  void udSaveChildren(int32_t container, FLDrecordStore& store) override;
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  static constexpr short kFlagsColumn = 21;
+
+ protected:
+  void checkList1() override;
+  int32_t linestop() const override;
+
+ private:
+  struct member {
+    tqfld* field;
+    int32_t unique;
+    uchar part;
+    int16_t column;
+    qrect inCell;
+  };
+  struct exception {
+    int32_t row;
+    int32_t member;  // the member's unique id
+    short attribute;
+    fldval value;
+  };
+  void dropGoneMembers();
+  void placeMembers(uchar part, int32_t row);
+  void loadRow(int32_t row);
+  void paintRow(HDCstruct* dc, int32_t row, const qrect& clip, bool selected);
+  void drawGridLines(HDCstruct* dc, const qrect& area, uchar mask);
+  void drawRule(HDCstruct* dc, const qrect& r, short styleColumn, uint32_t colour, bool right);
+  void sendRowMembers(unsigned msg);
+  void applyExceptions(int32_t row, bool apply);
+  qpen linepen(short styleColumn, uint32_t colour) const;
+  bool attribFormat(short attribute, short operation, valpasstype& params, tqitemref* item, fldval& result);
+  bool attribLines(short attribute, short operation, valpasstype& params, tqitemref* item, fldval& result);
+
+  std::unique_ptr<crbtype> mFormat;
+  std::vector<gridline> mLines;  // the grid lines, then the sentinel
+  std::vector<member> mMembers;
+  std::vector<exception> mExceptions;
+  std::vector<std::pair<exception, fldval>> mApplied;  // exceptions in force, with the values they replaced
+  int32_t mExceptionsOff = 0;
+  int32_t mRowHeight = 20;
+  int32_t mRowsRow = 0, mDataRow = 0, mNextRow = 0, mAcceptedRow = 0, mContentWidth = 0;
+  fldfnxn mDataName;
+  locptype mLoc;
+  int64_t mPaintedRows = 0;
+  bool mPainting = false;
+};
