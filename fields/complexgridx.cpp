@@ -349,7 +349,7 @@ void tqfComplexGrid::udSaveChildren(int32_t container, FLDrecordStore& store) {
     // The member keeps its place in its cell.
     if (crbtype* rec = number > 0 ? store.record(number) : nullptr)
       for (const member& m : mMembers)
-        if (m.field == c) {
+        if (m.field == c && m.inCell.right >= m.inCell.left) {
           rec->setlong(convrec::kObjLeft, m.inCell.left);
           rec->setlong(convrec::kObjTop, m.inCell.top);
         }

@@ -341,7 +341,13 @@ void tqfComplexGrid::childFromRecord(tqfld* child, crbtype* record) {
   const auto part = static_cast<uchar>((link >> 16) & 0xFF);
   const auto column = static_cast<int16_t>((link >> 24) & 0xFF);
   const uchar which = (part & kPartRows) ? kPartRows : (part & kPartHeading) ? kPartHeading : (part & kPartHeader) ? kPartHeader : 0;
-  if (which == 0) return;
+  if (which == 0) {
+    // A member an old grid placed below its first row has no cell: it is
+    // not shown, and keeps its place when the class is saved.
+    child->setVisible(0);
+    mMembers.push_back(member{child, child->uniqueid(), part, column, qrect{0, 0, -1, -1}});
+    return;
+  }
   // The record places the member in its cell.
   const auto left = static_cast<int32_t>(record->getlong(convrec::kObjLeft));
   const auto top = static_cast<int32_t>(record->getlong(convrec::kObjTop));

@@ -267,10 +267,9 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
   // class's background objects, which the window makes and remakes).
   if (type == kTypeBackgroundField || backgroundtype(type))
     if (tqfld* object = tqfBobj::fromrecord(record, create, loc.app)) return object;
+  // The complex grid (12), tree list (20), tab and page panes (23, 27)
+  // are standard fields too.
   if (tqfld* standard = FLDmakeStandardField(type, record, create, loc)) return standard;
-  // A complex grid's record makes a plain field of the grid's kind: the
-  // fields inside it stand in a complex grid.
-  if (type == kTypeComplexGrid) create.kind = kFLDcomplexGridKind;
   return new tqfld(&create);
 }
 
