@@ -299,18 +299,27 @@ int32_t tqfTreeList::expandCollapseNode(int32_t line, bool noExpandEvent) {
     }
   } else if (noExpandEvent || treeEvent(kCodeExpand, node)) {
     // The expand event may have added children, or removed the node.
-    if (nodeItem::isValid(node) && (line = isNodeVisible(node)) != 0) {
+    if (nodeItem::isValid(node) && (nodeAt(line) == node || (line = isNodeVisible(node)) != 0)) {
       node->setflag(nodeItem::kExpanded, true);
       std::vector<nodeItem*> lines;
       shownBelow(node, lines, nullptr);
       added = static_cast<int32_t>(lines.size());
       insertLines(line, lines);
+      // The new lines can only widen the widest line.
+      mWidestLine = std::max(0, mWidestLine - kHorzUnit);
+      for (const nodeItem* n : lines) measureLine(n);
+      mWidestLine += kHorzUnit;
       changed = true;
     }
   }
   mInExpandCollapse = false;
   if (!changed) return 0;
-  calcHorzScroll();
+  // Expanding everything brings the display up to date once, at the end.
+  if (mExpandingAll) {
+    treeEvent(kCodeChanged, nullptr);
+    return 1;
+  }
+  if (!node->expanded()) calcHorzScroll();
   const bool collapsed = !node->expanded();
   if (collapsed) {
     if (nodeItem::isValid(current) && isNodeVisible(current)) {
@@ -338,6 +347,9 @@ void tqfTreeList::expandAllNodes(bool expand) {
   // so the scan always ends.
   std::vector<int32_t> refused;
   auto passed = [&](const nodeItem* n) { return std::find(refused.begin(), refused.end(), n->seedId) != refused.end(); };
+  mExpandingAll = true;
+  const int32_t current = curLine();
+  nodeItem* const currentNode = getCurrentNode();
   setMode(1, 1, 0);
   if (expand) {
     for (int32_t line = 1; line <= lineCnt(); line++) {
@@ -353,7 +365,12 @@ void tqfTreeList::expandAllNodes(bool expand) {
       if (expandCollapseNode(line, false) == 0) refused.push_back(n->seedId);
     }
   }
+  mExpandingAll = false;
   setMode(0, 0, 0);
+  if (!expand) calcHorzScroll();
+  // The current node stays current where it is still shown.
+  if (nodeItem::isValid(currentNode) && nodeAt(current) != currentNode)
+    if (const int32_t line = isNodeVisible(currentNode)) list().setcurline(line);
   setUpScrollRange(1);
   if (haswindow()) inval(nullptr);
 }

@@ -236,6 +236,7 @@ class tqfTreeList : public tqfListField {
   std::string mEditText;
   int16_t mClickedColumn = 0;
   bool mInExpandCollapse = false;
+  bool mExpandingAll = false;
   tqfEditListColumn* mEditor = nullptr;
   int32_t mEditorUnique = 0;
   // A column edge being dragged in the heading.
