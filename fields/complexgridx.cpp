@@ -162,8 +162,77 @@ bool tqfComplexGrid::paint(HWNDstruct* h, WNDpaintStruct* ps) {
 
 // ---------------------------------------------------------------- input
 
+int16_t tqfComplexGrid::findGridline(const qpoint& p) {
+  const qrect heading = headingRect(), rows = rowsRect();
+  const bool inHeading = p.v >= heading.top && p.v <= heading.bottom && p.h >= heading.left;
+  const bool inRows = p.v >= rows.top && p.v <= rows.bottom && p.h >= rows.left;
+  if (!inHeading && !inRows) return 0;
+  const uchar kind = inHeading ? 2 : 4;
+  const int32_t h = scrollOffset(false);
+  for (int16_t i = 0; i < gridLineCount(); i++) {
+    const gridline& g = mLines[static_cast<size_t>(i)];
+    if ((g.flags & kind) && std::abs(rows.left + g.position - h - p.h) <= 2) return static_cast<int16_t>(i + 1);
+  }
+  return 0;
+}
+
+int32_t tqfComplexGrid::findRowDivider(const qpoint& p) {
+  const qrect rows = rowsRect();
+  if (p.v < rows.top || p.v > rows.bottom) return 0;
+  int32_t first = 0, last = 0;
+  getVisRows(first, last);
+  const int32_t step = std::max(1, pitch());
+  const int32_t y = p.v - rows.top;
+  int32_t row = y / step + first;
+  const int32_t style = fmtlong(kTblRowsLine);
+  const int32_t tolerance = style >= 1 && style <= 6 ? 0 : 2;
+  const int32_t width = linepen(kTblRowsLine, 0).width;
+  const int32_t into = y % step;
+  if (into >= step - width - tolerance) return row <= lineCnt() ? row : 0;
+  if (into <= 2 && row > first) return row - 1 <= lineCnt() ? row - 1 : 0;
+  return 0;
+}
+
 bool tqfComplexGrid::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if (point == nullptr || (state(2) & kState2Design)) return tqfld::mouse(h, msg, k, point, mayRunMethods);
+  // Grid lines (unless fixed) and row dividers (with the resize mode) are
+  // dragged; the change is made when the button comes up.
+  if (msg == kWMlButtonDown) {
+    const int16_t line = getFlag(7) ? 0 : findGridline(*point);
+    const int32_t divider = line == 0 && getFlag(2) && (canResizeRows() & 1) ? findRowDivider(*point) : 0;
+    if (line || divider) {
+      mDragLine = line;
+      mDragRowDivider = divider;
+      mDragFrom = line ? point->h : point->v;
+      WNDsetCapture(h, kCaptureMouse);
+      return true;
+    }
+  }
+  if ((mDragLine || mDragRowDivider) && (msg == kWMlButtonUp || msg == kWMmouseMove)) {
+    if (msg == kWMmouseMove) return true;
+    WNDreleaseCapture(kCaptureMouse);
+    if (mDragLine) {
+      const gridline& g = mLines[static_cast<size_t>(mDragLine - 1)];
+      // Not nearer than 8 pixels to the line before or the rows area's
+      // edges.
+      const int32_t before = mDragLine > 1 ? mLines[static_cast<size_t>(mDragLine - 2)].position : 0;
+      const qrect rows = rowsRect();
+      const int32_t to = std::clamp(g.position + point->h - mDragFrom, before + kLeastLineGap,
+                                    std::max(before + kLeastLineGap, rows.right - rows.left + 1 - kLeastLineGap + scrollOffset(false)));
+      gridPosChanged(mDragLine, to);
+    } else {
+      const int32_t height = std::max(8, mRowHeight + point->v - mDragFrom);
+      setfmtlong(kTblRowHeight, height);
+      mRowHeight = height;
+      setScrollAmount(kHorzStep, pitch());
+      setUpGridScroll(1);
+      placeMembers(kPartRows, mRowsRow);
+      inval(nullptr);
+    }
+    mDragLine = 0;
+    mDragRowDivider = 0;
+    return true;
+  }
   if (!entersRows()) {
     // As a list: clicks choose lines, then the member windows follow.
     const bool done = tqfListField::mouse(h, msg, k, point, mayRunMethods);

@@ -114,6 +114,11 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   // The row under a point of the rows area, 0 for none; and the member.
   int32_t findRow(const qpoint& p);
   tqfld* findRowField(const qpoint& p, int32_t& row);
+  // The grid line (1-based) within 2 pixels of a point of the heading or
+  // rows area, 0 for none; the row whose divider (its bottom edge) lies
+  // under a point of the rows or row-heading area, 0 for none.
+  int16_t findGridline(const qpoint& p);
+  int32_t findRowDivider(const qpoint& p);
 
   // --- row exceptions: one member's attribute overridden on one row ---
   void setException(int32_t row, tqfld* member, short attribute, const fldval& value);
@@ -193,4 +198,9 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   locptype mLoc;
   int64_t mPaintedRows = 0;
   bool mPainting = false;
+  // A grid line or row divider being dragged: its number and where the
+  // drag started.
+  int16_t mDragLine = 0;
+  int32_t mDragRowDivider = 0;
+  int32_t mDragFrom = 0;
 };

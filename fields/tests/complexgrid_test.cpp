@@ -281,3 +281,38 @@ TEST_F(ComplexGrid, AGridIsDrawnWithItsHeadingsRowsAndGridLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComplexGrid, GridLinesAndRowDividersAreDraggedWithinTheirLimits) {
+  gridvars vars(10);
+  grid();
+  g->setFlag(6, false);  // the rows as a list, so that no member lies over a divider
+  const qrect rows = g->rowsRect();
+  // Two pixels left of line 1 takes it; three pixels do not.
+  const int32_t x = rows.left + g->gridlines()[0].position;
+  const int32_t y = rows.top + 3 * g->rowHeight() + 6;
+  EXPECT_EQ(g->findGridline(qpoint{static_cast<int16_t>(y), static_cast<int16_t>(x - 2)}), 1);
+  EXPECT_EQ(g->findGridline(qpoint{static_cast<int16_t>(y), static_cast<int16_t>(x - 3)}), 0);
+  mouse(g, x - 1, y, SDL_MOUSEBUTTONDOWN);
+  mouse(g, x + 30, y, SDL_MOUSEMOTION);
+  mouse(g, x + 30, y, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(g->gridlines()[0].position, 151);
+  EXPECT_EQ(g->gridlines()[1].position, 231) << "the lines after it move along";
+  // Not nearer than 8 pixels to the rows area's left edge.
+  mouse(g, rows.left + 151, y, SDL_MOUSEBUTTONDOWN);
+  mouse(g, rows.left + 151 - 400, y, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(g->gridlines()[0].position, 8);
+  // A row divider dragged up past its row's top leaves a height of 8.
+  g->setFlag(8, false);  // resize mode 1: rows may be resized
+  const int32_t divider = rows.top + 2 * g->rowHeight() - 1;
+  EXPECT_EQ(g->findRowDivider(qpoint{static_cast<int16_t>(divider), static_cast<int16_t>(rows.left + 60)}), 2);
+  EXPECT_EQ(g->findRowDivider(qpoint{static_cast<int16_t>(rows.top + 1), static_cast<int16_t>(rows.left + 60)}), 0)
+      << "no divider above the first row";
+  mouse(g, rows.left + 60, divider, SDL_MOUSEBUTTONDOWN);
+  mouse(g, rows.left + 60, divider - 100, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(g->rowHeight(), 8);
+  EXPECT_EQ(g->fmtlong(kTblRowHeight), 8);
+}
+
+}  // namespace
