@@ -117,7 +117,7 @@ void BM_ExpandATreeOfAHundredThousandNodes(benchmark::State& state) {
                       pango_layout_set_text(at->layout, t, -1);
                       int width = 0, height = 0;
                       pango_layout_get_pixel_size(at->layout, &width, &height);
-                      at->widest = std::max(at->widest, width + 12 * g_node_depth(n));
+                      at->widest = std::max(at->widest, width + 12 * static_cast<int>(g_node_depth(n)));
                       return FALSE;
                     },
                     &w);

@@ -591,6 +591,11 @@ void tqfWrfmt::makefields(const locptype& loc) {
     field->remove();
     field->insert(container, container->lastchild());
     field->moveWindowIntoParent();
+    // A container that places its children by their records (a tab pane's
+    // panes, a complex grid's cells) takes the field where its record names.
+    if (crbtype* record = ownrecord(fmt, n); record != nullptr && container->haswindow())
+      container->WndProc(container->hwnd(), kMsgContainer, kContainerFromRecord, reinterpret_cast<unsigned long>(field),
+                         reinterpret_cast<unsigned long>(record));
   }
   mUnbuilt = nullptr;
   for (auto& [sub, name] : unbuilt) sub->init(name);
