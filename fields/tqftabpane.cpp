@@ -9,6 +9,7 @@
 #include <cassert>
 
 #include "core/data/crbtype.h"
+#include "core/util/resources.h"
 #include "fields/fieldedwc.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
@@ -25,6 +26,7 @@ constexpr int32_t kButtonsWidth = 31, kButtonWidth = 15, kButtonsPlace = 41;
 constexpr int32_t kIconSide = 16, kIconRoom = 19;
 constexpr int16_t kIdeLeftEdge = 10;
 constexpr int32_t kRoundIndent = 10;
+constexpr int32_t kResDefaultCaption = 19499;
 
 int32_t fontheight(const GDItextSpecStruct& spec, int32_t* ascent = nullptr) {
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
@@ -304,7 +306,14 @@ void tqfTabPane::setIcon(int16_t n, int32_t iconId, bool redraw) {
   }
 }
 
-std::string tqfTabPane::defaultCaption(int16_t n) { return "Pane " + std::to_string(n); }
+std::string tqfTabPane::defaultCaption(int16_t n) {
+  // The default caption's text with the pane's number in it.
+  str255 text;
+  rstr(kResDefaultCaption, text);
+  text.insertstr(str255(std::to_string(n).c_str(), kCsetPlatform));
+  if (text.cset() != kCsetPlatform) text.convcset(kCsetPlatform);
+  return std::string(text.view());
+}
 
 // ---------------------------------------------------------------- geometry
 

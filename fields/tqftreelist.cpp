@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
 #include "core/data/lsttype.h"
 #include "core/text/strxxx.h"
@@ -903,6 +904,14 @@ intptr_t tqfTreeList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam)
       auto* record = reinterpret_cast<tqfEditListColumn::commit*>(lParam);
       if (record == nullptr || !nodeItem::isValid(mEditNode)) return 1;
       mEditText = record->text.substr(0, nodeItem::kMostText);
+      if (mClickedColumn == 0) {
+        // The node's ident: a whole number, else the editor stays open.
+        char* end = nullptr;
+        const long ident = std::strtol(mEditText.c_str(), &end, 10);
+        if (mEditText.empty() || end == nullptr || *end != 0) return 0;
+        mEditNode->ident = static_cast<int32_t>(ident);
+        return 1;
+      }
       const intptr_t ok = WndProc(kMsgTree, mClickedColumn > 1 ? kCodeColumnEdited : kCodeEdited,
                                   reinterpret_cast<intptr_t>(mEditNode));
       if (ok) {
@@ -921,7 +930,8 @@ intptr_t tqfTreeList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam)
       mEditor = nullptr;
       mEditNode = nullptr;
       if (nodeItem::isValid(edited)) invalTreeNode(edited);
-      if (nodeItem::isValid(mPendingNode)) send(column > 1 ? kEvColumnClosed : kEvEditClosed, mPendingNode);
+      if (nodeItem::isValid(mPendingNode) && column != 0)
+        send(column > 1 ? kEvColumnClosed : kEvEditClosed, mPendingNode);
       mPendingNode = nullptr;
       return 1;
     }
@@ -964,7 +974,8 @@ bool tqfTreeList::createEditNode(int32_t line, nodeItem* node, int16_t column) {
   mEditor = editor;
   mEditorUnique = editor->uniqueid();
   mEditNode = node;
-  std::string text = node->text;
+  // Column 0 edits the node's ident.
+  std::string text = column == 0 ? std::to_string(node->ident) : node->text;
   if (column > 1 && !nodeItem::getPiece(node->columnData, column, text)) text.clear();
   invalTreeNode(node);
   editor->start(text, 1, box.right - box.left + 1, client.right - box.left);

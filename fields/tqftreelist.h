@@ -168,7 +168,8 @@ class tqfTreeList : public tqfListField {
   nodeItem* eventNode() const { return mEventNode; }
   const std::string& editText() const { return mEditText; }
   int16_t clickedColumn() const { return mClickedColumn; }
-  // Opens the in-place editor on the node's text (column 1) or a column.
+  // Opens the in-place editor on the node's text (column 1), a column, or
+  // its ident (column 0, a whole number).
   bool createEditNode(int32_t line, nodeItem* node, int16_t column);
   void deleteEditNode();
   tqfEditListColumn* editor() const { return mEditor; }
