@@ -9,8 +9,11 @@
 #include "core/data/lsttype.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "core/data/finfotype.h"
+#include "fields/fieldedwc.h"
 #include "fields/stdfields.h"
 #include "fields/tqftreelist.h"
+#include "fields/tqitreenode.h"
 
 namespace {
 
@@ -292,8 +295,176 @@ bool tqfTreeList::attribSettings(short attribute, short operation, valpasstype& 
   }
 }
 
+namespace {
+
+// The node a parameter names: an item of a node of this tree.
+nodeItem* paramnode(tqfTreeList* tree, tqitemref* item, valpasstype& params, short n) {
+  fldval v;
+  if (item == nullptr || !item->getparmval(n, params, v) || v.gettype() != kItemref) return nullptr;
+  auto* node = dynamic_cast<tqiTreeNode*>(v.getliveitem());
+  return node && node->gettree() == tree ? node->getnode() : nullptr;
+}
+
+}  // namespace
+
 bool tqfTreeList::attribMethods(short attribute, valpasstype& params, tqitemref* item, fldval& result) {
+  // A node as the result: its item under the field's, or an empty item.
+  const auto answernode = [&](nodeItem* node) {
+    tqiTreeNode* made = node ? tqiTreeNode::make(this, node, item ? item->dup(nullptr) : nullptr) : nullptr;
+    if (made) result.setitemref(made, 1);
+    else result.setempty(kItemref, 0);
+    return true;
+  };
+  const auto columndata = [&](short n, std::string& out) {
+    fldval v;
+    if (item == nullptr || !item->getparmval(n, params, v)) return false;
+    if (v.gettype() == kList || v.gettype() == kRow) convertListToTabSep(v, out);
+    else out = paramtext(item, params, n);
+    return true;
+  };
+  const auto refresh = [&] {
+    calcHorzScroll();
+    setUpScrollRange(1);
+    redrawAll();
+  };
   switch (attribute) {
+    case 40: return answernode(findNodeByName(nullptr, paramtext(item, params, 1), false, false));
+    case 41: {
+      int32_t ident = 0;
+      paramlong(item, params, 1, ident);
+      return answernode(findNodeByIdent(nullptr, ident, false));
+    }
+    case 42:
+      if (getRootNode() == nullptr) return false;
+      return answernode(getRootNode());
+    case 44:
+    case 45:
+    case 46: {
+      // 45 and 46 name the node whose top-level node the new one goes
+      // before or after; then the text, ident and column data.
+      const short first = attribute == 44 ? 1 : 2;
+      int32_t position = 0;
+      if (attribute != 44)
+        if (nodeItem* at = paramnode(this, item, params, 1))
+          position = getRootNodeInsertPoint(attribute == 45 ? 45 : 46, at);
+      int32_t ident = 0;
+      paramlong(item, params, static_cast<short>(first + 1), ident);
+      std::string data;
+      const bool withData = columndata(static_cast<short>(first + 2), data);
+      nodeItem* made = addNewItem(paramtext(item, params, first), ident, 0, false, nullptr, position,
+                                  withData ? &data : nullptr, nullptr, true);
+      refresh();
+      return answernode(made);
+    }
+    case 49: {
+      nodeItem* node = paramnode(this, item, params, 1);
+      fldval second;
+      const bool moving = item && item->getparmval(2, params, second) && second.gettype() == kItemref;
+      if (node == nullptr) {
+        result.setlong(moving ? 0 : 1);
+        return true;
+      }
+      if (moving) {
+        nodeItem* parent = paramnode(this, item, params, 2);
+        result.setlong(parent && moveNode(node, parent, 0) ? 1 : 0);
+      } else {
+        deleteNode(node, false, true, false);
+        result.setlong(1);
+      }
+      refresh();
+      return true;
+    }
+    case 754: return answernode(getCurrentNode());
+    case 761: {
+      nodeItem* node = paramnode(this, item, params, 1);
+      if (node == nullptr) {
+        setcline(0, 1, 0, 0);
+        result.setlong(0);
+        return true;
+      }
+      if (const int32_t line = isNodeVisible(node)) {
+        setcline(line, 1, 1, 0);
+        if ((state(3) & kState3UserDefined) && !(state(2) & kState2Design)) doFieldEdwc(kEvCurrent, this, nullptr);
+      }
+      result.setlong(1);
+      return true;
+    }
+    case 769: {
+      int32_t line = 0;
+      paramlong(item, params, 1, line);
+      return answernode(nodeAt(line));
+    }
+    case 824:
+    case 825: {
+      nodeItem* node = paramnode(this, item, params, 1);
+      if (node == nullptr) {
+        result.setlong(0);
+        return true;
+      }
+      int32_t flag = 0;
+      paramlong(item, params, 2, flag);
+      if (attribute == 824) return answernode(nodeItem::getNextNode(node, flag == 1, mTops));
+      // The previous sibling, or for a first child its parent with the flag.
+      const std::vector<nodeItem*>& among = node->parentNode ? node->parentNode->children : mTops;
+      const auto at = std::find(among.begin(), among.end(), node);
+      if (at != among.begin() && at != among.end()) return answernode(*(at - 1));
+      return answernode(flag == 1 ? node->parentNode : nullptr);
+    }
+    case 826:
+    case 827:
+    case 1053: {
+      nodeItem* start = paramnode(this, item, params, 1);
+      int32_t deep = 0, nocase = 0;
+      paramlong(item, params, 3, deep);
+      paramlong(item, params, 4, nocase);
+      nodeItem* found = nullptr;
+      if (attribute == 826) {
+        found = findNodeByName(start, paramtext(item, params, 2), deep == 1, nocase == 1);
+      } else if (attribute == 827) {
+        int32_t ident = 0;
+        paramlong(item, params, 2, ident);
+        found = findNodeByIdent(start, ident, deep == 1);
+      } else {
+        fldval value;
+        if (item && item->getparmval(2, params, value)) found = findNodeByTag(start, value, deep == 1);
+      }
+      if (found == nullptr) {
+        result.setempty(kItemref, 0);
+        return false;
+      }
+      return answernode(found);
+    }
+    case 939: {
+      if (item == nullptr || item->getparmcount(params) != 1) return false;
+      nodeItem* node = paramnode(this, item, params, 1);
+      result.setlong(node ? isNodeVisible(node) : 0);
+      return true;
+    }
+    case 1089: {
+      nodeItem* node = paramnode(this, item, params, 1);
+      nodeItem* target = paramnode(this, item, params, 2);
+      int32_t mode = 0;
+      paramlong(item, params, 3, mode);
+      if (node == nullptr || target == nullptr) {
+        result.setlong(0);
+        return true;
+      }
+      bool moved = false;
+      if (mode == 1) {
+        moved = moveNode(node, target, 0);
+      } else if (target->parentNode) {
+        const int32_t after = target->parentNode->findNodeLine(target);
+        moved = moveNode(node, target->parentNode, after + 1 - (node->parentNode == target->parentNode &&
+                                                                 target->parentNode->findNodeLine(node) <= after ? 1 : 0));
+      } else if (node != target && !node->isChild(target)) {
+        deleteNode(node, true, true, false);
+        addNewNode(node, nullptr, getRootNodeInsertPoint(46, target), node);
+        moved = true;
+      }
+      result.setlong(moved ? 1 : 0);
+      refresh();
+      return true;
+    }
     case 755:
       clearTree();
       return false;
@@ -302,6 +473,34 @@ bool tqfTreeList::attribMethods(short attribute, valpasstype& params, tqitemref*
       expandAllNodes(attribute == 763);
       return false;
     case 938: result.setlong(countAllNodes()); return true;
+    case 1123: {
+      // The selected nodes into the list variable of parameter 1.
+      fldfnxn ref;
+      qlist l;
+      if (item && item->getparmfnxn(1, params, ref) && !ref.isempty1()) l = ref;
+      if (!l.isvalid()) {
+        result.setlong(0);
+        return true;
+      }
+      if (l.colcnt() == 0) {
+        finfotype t;
+        t.type = kItemref;
+        str255 name("noderef", kCsetPlatform);
+        l.addcol(1, t, &name);
+      }
+      l.setfinalline(0);
+      std::vector<nodeItem*> selected;
+      createSelectedNodeList(selected, nullptr, false);
+      for (nodeItem* n : selected) {
+        const int32_t line = l.insline(0, nullptr, 0);
+        fldval v;
+        if (tqiTreeNode* made = tqiTreeNode::make(this, n, item ? item->dup(nullptr) : nullptr)) v.setitemref(made, 1);
+        l.putcval(line, 1, v);
+      }
+      l = static_cast<lsttype*>(nullptr);  // the variable keeps its list
+      result.setlong(1);
+      return true;
+    }
     case 598: {
       int32_t c = 0;
       paramlong(item, params, 1, c);

@@ -17,6 +17,7 @@
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqfeditlistcol.h"
 #include "fields/tqftreelist.h"
+#include "fields/tqitreenode.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 
@@ -63,6 +64,33 @@ class TreeList : public fieldtest::textfieldfx<300, 220> {
       }
     }
     return l;
+  }
+  // A method of the field run with its parameters.
+  fldval call(tqfld* f, short attribute, std::vector<fldval> given) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    std::vector<fldval*> parms;
+    for (fldval& v : given) parms.push_back(&v);
+    valpasstype vp(&item, loc, parms.empty() ? nullptr : reinterpret_cast<uchar*>(parms.data()),
+                   parms.empty() ? valpasstype::kEmptyList : -static_cast<int32_t>(parms.size()));
+    vp.location = &loc;
+    fldval result;
+    f->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, result);
+    return result;
+  }
+  static fldval num(int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  }
+  static fldval txt(const std::string& t) {
+    fldval v;
+    v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), 0);
+    return v;
+  }
+  static nodeItem* nodeof(fldval& v) {
+    auto* item = v.gettype() == kItemref ? dynamic_cast<tqiTreeNode*>(v.getliveitem()) : nullptr;
+    return item ? item->getnode() : nullptr;
   }
   static std::string text(qlist& l, int32_t line, short col) {
     fldval v;
@@ -370,6 +398,55 @@ TEST_F(TreeList, ATreeIsDrawnWithItsHeadingsBoxesIconsAndColumns) {
   t->setcline(3, 1, 0, 0);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(os->backbuffer(), "tree_list", golden::tolerance{8, 60}));
+}
+
+TEST_F(TreeList, NodeMethodsAddFindMoveAndDeleteNodesThroughTheirItems) {
+  tqfTreeList* t = tree();
+  sample(t);
+  fldval added = call(t, 44, {txt("G"), num(7)});
+  nodeItem* g = nodeof(added);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->ident, 7);
+  EXPECT_EQ(t->rootNodeCount(), 3);
+  fldval found = call(t, 41, {num(6)});
+  ASSERT_NE(nodeof(found), nullptr);
+  EXPECT_EQ(nodeof(found)->text, "F");
+  fldval none = call(t, 41, {num(3)});
+  EXPECT_EQ(nodeof(none), nullptr) << "a flat search sees top-level nodes only";
+  fldval deep = call(t, 827, {fldval(), num(3), num(1)});
+  ASSERT_NE(nodeof(deep), nullptr);
+  EXPECT_EQ(nodeof(deep)->text, "C");
+  // The node item answers the ident and the column data.
+  auto* item = dynamic_cast<tqiTreeNode*>(deep.getliveitem());
+  ASSERT_NE(item, nullptr);
+  {
+    tqitemref holder(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    fldval data = txt("\tone\ttwo");
+    fldval* parms[1] = {&data};
+    valpasstype vp(&holder, loc, reinterpret_cast<uchar*>(parms), -1);
+    vp.location = &loc;
+    fldval r;
+    EXPECT_TRUE(item->value1(tqiTreeNode::kAttColumnData, 9, 0, vp, r));
+    EXPECT_EQ(nodeof(deep)->columnData, "\tone\ttwo");
+  }
+  // Next in depth-first order; the line of a shown node.
+  fldval next = call(t, 824, {deep, num(1)});
+  EXPECT_EQ(nodeof(next)->text, "D");
+  EXPECT_EQ(call(t, 939, {found}).getlong(), 2);
+  // Moved under another node with its children; refused under its own.
+  fldval a = call(t, 40, {txt("A")});
+  fldval b = call(t, 826, {a, txt("B"), num(0), num(0)});
+  ASSERT_NE(nodeof(b), nullptr);
+  EXPECT_EQ(call(t, 49, {a, b}).getlong(), 0) << "no node goes under its own child";
+  EXPECT_EQ(call(t, 49, {b, found}).getlong(), 1);
+  EXPECT_EQ(nodeof(b)->parentNode, nodeof(found));
+  EXPECT_EQ(nodeof(deep)->level, 3);
+  // Deleted: its items stand for nothing.
+  EXPECT_EQ(call(t, 49, {b}).getlong(), 1);
+  EXPECT_EQ(nodeof(b), nullptr);
+  EXPECT_EQ(nodeof(deep), nullptr);
+  EXPECT_EQ(t->countAllNodes(), 4);
 }
 
 }  // namespace
