@@ -17,6 +17,7 @@
 #include "fields/stdfields.h"
 #include "fields/tblconvert.h"
 #include "fields/tqfcomplexgrid.h"
+#include "library/appfile.h"
 #include "library/convrecords.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
@@ -239,6 +240,7 @@ bool tqfComplexGrid::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, 
     if (msg == kWMlButtonUp && curLine() != mDataRow) setNextRow(curLine(), k, false);
     return done;
   }
+  if (msg == kWMmouseMove) doMouseEnterLeave(point);
   if (msg == kWMlButtonDown) {
     int32_t row = 0;
     tqfld* hit = findRowField(*point, row);
@@ -301,6 +303,57 @@ bool tqfComplexGrid::scroll(HWNDstruct* h, unsigned msg, unsigned long code, lon
   inval(nullptr);
   if (notify) notifyScroll(bar);
   return true;
+}
+
+namespace {
+
+// The member the mouse is over, the row it is over it on, and the last
+// point seen: shared by every grid.
+tqfld* sLastMouseEnterFld = nullptr;
+int32_t sLastMouseEnterUnique = 0;
+int32_t sLastMouseEnterRow = 0;
+qpoint sLastMousePt{0, 0};
+
+}  // namespace
+
+void tqfComplexGrid::sendMouseEnterLeave(int32_t event, tqfld* member, int32_t row) {
+  if (!FLDneedsEvents(this, member, tqappfile::kMouseEvents)) return;
+  fldval number;
+  number.setlong(row);
+  doFieldEdwc(event, member, nullptr, this, kParmRow, &number);
+}
+
+void tqfComplexGrid::doMouseEnterLeave(const qpoint* point) {
+  if (sLastMouseEnterFld && !tqfld::isValid(sLastMouseEnterFld, sLastMouseEnterUnique)) sLastMouseEnterFld = nullptr;
+  if (point == nullptr) {
+    if (sLastMouseEnterFld) sendMouseEnterLeave(kEvMouseLeave, sLastMouseEnterFld, sLastMouseEnterRow);
+    sLastMouseEnterFld = nullptr;
+    sLastMouseEnterRow = 0;
+    return;
+  }
+  if (point->h == sLastMousePt.h && point->v == sLastMousePt.v) return;
+  sLastMousePt = *point;
+  int32_t row = 0;
+  tqfld* hit = findRowField(*point, row);
+  if (sLastMouseEnterFld && (hit != sLastMouseEnterFld || row != sLastMouseEnterRow)) {
+    tqfld* left = sLastMouseEnterFld;
+    const int32_t was = sLastMouseEnterRow;
+    sLastMouseEnterFld = nullptr;
+    sLastMouseEnterRow = 0;
+    sendMouseEnterLeave(kEvMouseLeave, left, was);
+  }
+  if (hit && hit != sLastMouseEnterFld) {
+    sLastMouseEnterFld = hit;
+    sLastMouseEnterUnique = hit->uniqueid();
+    sLastMouseEnterRow = row;
+    sendMouseEnterLeave(kEvMouseEnter, hit, row);
+  }
+}
+
+void tqfComplexGrid::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  // The mouse left the grid: it left the member under it too.
+  if (code == kEvMouseLeave && replacement == nullptr) doMouseEnterLeave(nullptr);
+  tqfListField::sendc(code, key, replacement);
 }
 
 uint32_t tqfComplexGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,

@@ -145,6 +145,10 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
                    unsigned long extra) override;
   using tqfListField::WndProc;
   bool ownsTabOrder() const override { return true; }
+  // Events 8 and 9 of the row members as the mouse moves over them from
+  // row to row (a null point: the mouse left the grid).
+  void doMouseEnterLeave(const qpoint* point);
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   tqfld* nextTabField(tqfld* from, uchar backward, uchar& stop) override;
   int64_t paintedrows() const { return mPaintedRows; }
 
@@ -181,6 +185,7 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   void drawGridLines(HDCstruct* dc, const qrect& area, uchar mask);
   void drawRule(HDCstruct* dc, const qrect& r, short styleColumn, uint32_t colour, bool right);
   void sendRowMembers(unsigned msg);
+  void sendMouseEnterLeave(int32_t event, tqfld* member, int32_t row);
   void applyExceptions(int32_t row, bool apply);
   qpen linepen(short styleColumn, uint32_t colour) const;
   bool attribFormat(short attribute, short operation, valpasstype& params, tqitemref* item, fldval& result);

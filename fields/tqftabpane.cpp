@@ -11,6 +11,7 @@
 #include "core/data/crbtype.h"
 #include "core/util/resources.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldhelps.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/gdicolor.h"
@@ -849,6 +850,23 @@ bool tqfTabPane::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) 
 uint32_t tqfTabPane::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                              unsigned long extra) {
   constexpr unsigned kMsgPosChanged = 71;
+  constexpr unsigned kMsgToolTip = 1035;
+  constexpr unsigned long kTipFill = 1;
+  // Over a tab, the tab's own tip with the tab's visible rectangle; over
+  // no tab, or a tab without a tip, none.
+  if (msg == kMsgToolTip && wParam == kTipFill && lParam != 0 && h == hwnd() && !isPage()) {
+    auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+    const int16_t tab = tabAtPoint(qpoint{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)});
+    const paneinfo* p = tab ? getTabPane(tab, true) : nullptr;
+    if (p == nullptr || p->tooltip.empty()) return 0;
+    qrect t, vis;
+    getTabRect(tab, &t, nullptr, nullptr, &vis, nullptr);
+    tip->text = str255(p->tooltip.c_str(), kCsetPlatform);
+    tip->rect = vis;
+    tip->v = vis.bottom + 2;
+    tip->filled = 1;
+    return 0;
+  }
   if (msg == kMsgContainer && wParam == kContainerFromRecord) {
     childFromRecord(reinterpret_cast<tqfld*>(lParam), reinterpret_cast<crbtype*>(extra));
     return 1;

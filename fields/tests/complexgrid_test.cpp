@@ -316,3 +316,26 @@ TEST_F(ComplexGrid, GridLinesAndRowDividersAreDraggedWithinTheirLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComplexGrid, TheMouseEntersAndLeavesMembersRowByRow) {
+  gridvars vars(10);
+  grid();
+  name->state(5) |= tqfld::kState5MouseEvents;
+  const qrect row3 = g->cellRect(tqfComplexGrid::kPartRows, 1, 3);
+  events.codes.clear();
+  mouse(g, row3.left + 20, row3.top + 8, SDL_MOUSEMOTION);
+  mouse(g, row3.left + 20, row3.top + 8, SDL_MOUSEMOTION);
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{tqfComplexGrid::kEvMouseEnter})) << "once for the same point";
+  events.codes.clear();
+  mouse(g, row3.left + 20, row3.top + 8 + g->rowHeight(), SDL_MOUSEMOTION);
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{tqfComplexGrid::kEvMouseLeave, tqfComplexGrid::kEvMouseEnter}));
+  // The mouse leaving the grid leaves the member too, once.
+  events.codes.clear();
+  g->doMouseEnterLeave(nullptr);
+  g->doMouseEnterLeave(nullptr);
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{tqfComplexGrid::kEvMouseLeave}));
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
 #include "fields/tests/textfieldfx.h"
@@ -228,6 +229,25 @@ TEST_F(TabPane, TabPanesAreDrawnInTheirShapes) {
   (void)bottom;
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(os->backbuffer(), "tab_panes", golden::tolerance{8, 60}));
+}
+
+TEST_F(TabPane, ATabsTipIsItsOwn) {
+  tqfTabPane* t = panes(2);
+  t->getTabPane(2, false)->tooltip = "The second tab";
+  qrect tab;
+  t->getTabRect(2, &tab, nullptr, nullptr, nullptr, nullptr);
+  FLDtoolTip tip;
+  tip.h = (tab.left + tab.right) / 2;
+  tip.v = (tab.top + tab.bottom) / 2;
+  t->WndProc(t->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip), 0);
+  EXPECT_TRUE(tip.filled);
+  EXPECT_EQ(std::string(tip.text.view()), "The second tab");
+  FLDtoolTip none;
+  t->getTabRect(1, &tab, nullptr, nullptr, nullptr, nullptr);
+  none.h = (tab.left + tab.right) / 2;
+  none.v = (tab.top + tab.bottom) / 2;
+  t->WndProc(t->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&none), 0);
+  EXPECT_FALSE(none.filled) << "a tab without a tip shows none";
 }
 
 }  // namespace
