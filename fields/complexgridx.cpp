@@ -11,6 +11,7 @@
 #include "core/util/encodings.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/complexvals.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldsave.h"
 #include "fields/linestyle.h"
@@ -564,12 +565,7 @@ bool tqfComplexGrid::setExceptionList(const fldval& value) {
 
 namespace {
 
-bool paramlong(tqitemref* item, valpasstype& params, short n, int32_t& out) {
-  fldval v;
-  if (item == nullptr || !item->getparmval(n, params, v)) return false;
-  out = v.getlong();
-  return true;
-}
+using cplx::paramlong;
 
 // The format attributes: column and kind.
 enum class fmtkind { flag, notflag, size, rowsize, style, colour, border, fill };

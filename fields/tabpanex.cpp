@@ -10,6 +10,7 @@
 #include "core/util/encodings.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/complexvals.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldsave.h"
 #include "fields/stdfields.h"
@@ -17,6 +18,8 @@
 #include "library/convrecords.h"
 
 namespace {
+
+using namespace cplx;
 
 constexpr short kColSettings = 3;
 constexpr uint32_t kRecHScroll = 0x2000, kRecVScroll = 0x4000;
@@ -29,38 +32,6 @@ constexpr int32_t kMostCaption = 255;
 constexpr size_t kMostPageName = 80;
 constexpr char kCR = 13;
 
-std::string textof(fldval& v) {
-  if (v.isnull()) return {};
-  str255 s;
-  v.getchar(s, 0);
-  if (s.cset() != kCsetPlatform) s.convcset(kCsetPlatform);
-  return std::string(s.view());
-}
-void settext(fldval& v, const std::string& t) {
-  v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), 0);
-}
-void addcolumn(qlist& l, short col, ffttype type) {
-  finfotype t;
-  t.type = type;
-  if (t.needsfln()) t.length = 255;
-  l.addcol(col, t, nullptr);
-}
-fldval cell(qlist& l, int32_t line, short col) {
-  fldval v;
-  if (col <= l.colcnt()) l.getcval(line, col, 127, 255, v);
-  return v;
-}
-bool paramlong(tqitemref* item, valpasstype& params, short n, int32_t& out) {
-  fldval v;
-  if (item == nullptr || !item->getparmval(n, params, v)) return false;
-  out = v.getlong();
-  return true;
-}
-std::string paramtext(tqitemref* item, valpasstype& params, short n) {
-  fldval v;
-  if (item == nullptr || !item->getparmval(n, params, v)) return {};
-  return textof(v);
-}
 
 }  // namespace
 

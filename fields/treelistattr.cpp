@@ -10,6 +10,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "core/data/finfotype.h"
+#include "fields/complexvals.h"
 #include "fields/fieldedwc.h"
 #include "fields/stdfields.h"
 #include "fields/tqftreelist.h"
@@ -17,25 +18,13 @@
 
 namespace {
 
+using namespace cplx;
+
 // The constants of the hot tracking group (1456 to 1460) and the column
 // alignment group (1070 to 1074), by their values from 0.
 constexpr int32_t kHotModes = 5, kAlignModes = 5;
 constexpr int16_t kLeastColumnWidth = 5, kMostColumnWidth = 500;
 
-std::string paramtext(tqitemref* item, valpasstype& params, short n) {
-  fldval v;
-  if (item == nullptr || !item->getparmval(n, params, v)) return {};
-  str255 s;
-  v.getchar(s, 0);
-  if (s.cset() != kCsetPlatform) s.convcset(kCsetPlatform);
-  return std::string(s.view());
-}
-bool paramlong(tqitemref* item, valpasstype& params, short n, int32_t& out) {
-  fldval v;
-  if (item == nullptr || !item->getparmval(n, params, v)) return false;
-  out = v.getlong();
-  return true;
-}
 std::vector<std::string> splitcommas(const std::string& t) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -43,9 +32,6 @@ std::vector<std::string> splitcommas(const std::string& t) {
     out.push_back(t.substr(start, c - start));
   out.push_back(t.substr(start));
   return out;
-}
-void settext(fldval& v, const std::string& t) {
-  v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), 0);
 }
 
 // The byte and integer settings assignment stores as they are, with a

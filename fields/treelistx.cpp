@@ -11,11 +11,33 @@
 #include "core/data/lsttype.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/complexvals.h"
 #include "fields/stdfields.h"
 #include "fields/tqftreelist.h"
 #include "library/convrecords.h"
 
 namespace {
+
+using namespace cplx;
+
+void putcell(qlist& l, int32_t line, short col, fldval v) { l.putcval(line, col, v); }
+
+// A node's path in the level columns of a row: its text in its level's
+// column (counted from base), its ancestors' before it; a node with an
+// empty text leaves its column and those before it empty.
+void writepath(const nodeItem* node, int16_t levels, int16_t base, qlist& list, int32_t row) {
+  const int32_t k = node->level - base;
+  const nodeItem* walk = node;
+  for (int16_t c = levels; c >= 1; c--) {
+    fldval v;
+    settext(v, "");
+    if (c <= k && walk && c >= walk->level - base && !walk->text.empty()) {
+      settext(v, walk->text);
+      walk = walk->parentNode;
+    }
+    putcell(list, row, c, v);
+  }
+}
 
 constexpr short kColSettings = 3;
 constexpr short kColFlags2 = 13;
@@ -42,35 +64,12 @@ enum : short {
 constexpr int32_t kNodeTextColour = static_cast<int32_t>(0x80000008u);
 constexpr int16_t kFlatDefinitions = 5;
 
-std::string textof(fldval& v) {
-  if (v.isnull()) return {};
-  str255 s;
-  v.getchar(s, 0);
-  if (s.cset() != kCsetPlatform) s.convcset(kCsetPlatform);
-  return std::string(s.view());
-}
-void settext(fldval& v, const std::string& t) {
-  v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), 0);
-}
 
 qlist newlist() {
   qlist l;
   l.clear(listVariable);
   return l;
 }
-void addcolumn(qlist& l, short col, ffttype type, int16_t subtype = 0) {
-  finfotype t;
-  t.type = type;
-  t.subtype = subtype;
-  if (t.needsfln()) t.length = 255;
-  l.addcol(col, t, nullptr);
-}
-fldval cell(qlist& l, int32_t line, short col) {
-  fldval v;
-  l.getcval(line, col, 127, 255, v);
-  return v;
-}
-void putcell(qlist& l, int32_t line, short col, fldval v) { l.putcval(line, col, v); }
 
 // A list value of its own from a value that holds one (null when none).
 lsttype* listof(fldval& v) {
@@ -141,18 +140,7 @@ int16_t tqfTreeList::prepareList(nodeItem* start, qlist& list, bool withDefiniti
 
 void tqfTreeList::writeNode(const nodeItem* node, int16_t levels, int16_t base, qlist& list, int32_t row,
                             bool defaultLinesMode, bool withColumnData) {
-  // The path: the node's text in its level's column, its ancestors' before.
-  const int32_t k = node->level - base;
-  const nodeItem* walk = node;
-  for (int16_t c = levels; c >= 1; c--) {
-    fldval v;
-    settext(v, "");
-    if (c <= k && walk && c >= walk->level - base && !walk->text.empty()) {
-      settext(v, walk->text);
-      walk = walk->parentNode;
-    }
-    putcell(list, row, c, v);
-  }
+  writepath(node, levels, base, list, row);
   short col = static_cast<short>(levels + 1);
   if (withColumnData) {
     if (node->hasColumnData && !node->columnData.empty()) {
@@ -203,19 +191,7 @@ void tqfTreeList::getListDataPacked(nodeItem* start, qlist& list) {
   while (!todo.empty()) {
     const nodeItem* n = todo.back();
     todo.pop_back();
-    if (n->children.empty()) {
-      const int32_t row = list.insline(0, nullptr, 0);
-      const nodeItem* walk = n;
-      for (int16_t c = levels; c >= 1; c--) {
-        fldval v;
-        settext(v, "");
-        if (c <= n->level - base && walk && c >= walk->level - base && !walk->text.empty()) {
-          settext(v, walk->text);
-          walk = walk->parentNode;
-        }
-        putcell(list, row, c, v);
-      }
-    }
+    if (n->children.empty()) writepath(n, levels, base, list, list.insline(0, nullptr, 0));
     for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) todo.push_back(*it);
   }
 }
