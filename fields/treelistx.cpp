@@ -22,6 +22,19 @@ using namespace cplx;
 
 void putcell(qlist& l, int32_t line, short col, fldval v) { l.putcval(line, col, v); }
 
+// Every node of the nodes and below them, depth first, pre-order (a
+// stack of its own: a deep tree must not exhaust the call stack).
+template <class Visit>
+void preorder(const std::vector<nodeItem*>& nodes, const Visit& visit) {
+  std::vector<const nodeItem*> todo(nodes.rbegin(), nodes.rend());
+  while (!todo.empty()) {
+    const nodeItem* n = todo.back();
+    todo.pop_back();
+    visit(n);
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) todo.push_back(*it);
+  }
+}
+
 // A node's path in the level columns of a row: its text in its level's
 // column (counted from base), its ancestors' before it; a node with an
 // empty text leaves its column and those before it empty.
@@ -168,32 +181,19 @@ void tqfTreeList::getList(nodeItem* start, qlist& list, bool defaultLinesMode, b
   const int16_t levels = prepareList(start, list, true, withColumnData);
   if (levels <= 0) return;
   const int16_t base = start ? start->level : 0;
-  // Depth first, pre-order, every node whether shown or not.
-  std::vector<const nodeItem*> todo;
-  const std::vector<nodeItem*>& from = start ? start->children : mTops;
-  for (auto it = from.rbegin(); it != from.rend(); ++it) todo.push_back(*it);
-  while (!todo.empty()) {
-    const nodeItem* n = todo.back();
-    todo.pop_back();
-    const int32_t row = list.insline(0, nullptr, 0);
-    writeNode(n, levels, base, list, row, defaultLinesMode, withColumnData);
-    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) todo.push_back(*it);
-  }
+  // Every node whether shown or not.
+  preorder(start ? start->children : mTops, [&](const nodeItem* n) {
+    writeNode(n, levels, base, list, list.insline(0, nullptr, 0), defaultLinesMode, withColumnData);
+  });
 }
 
 void tqfTreeList::getListDataPacked(nodeItem* start, qlist& list) {
   const int16_t levels = prepareList(start, list, false, false);
   if (levels <= 0) return;
   const int16_t base = start ? start->level : 0;
-  std::vector<const nodeItem*> todo;
-  const std::vector<nodeItem*>& from = start ? start->children : mTops;
-  for (auto it = from.rbegin(); it != from.rend(); ++it) todo.push_back(*it);
-  while (!todo.empty()) {
-    const nodeItem* n = todo.back();
-    todo.pop_back();
+  preorder(start ? start->children : mTops, [&](const nodeItem* n) {
     if (n->children.empty()) writepath(n, levels, base, list, list.insline(0, nullptr, 0));
-    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) todo.push_back(*it);
-  }
+  });
 }
 
 // ---------------------------------------------------------------- import
