@@ -13,6 +13,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/complexvals.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
 #include "fields/fldsave.h"
 #include "fields/linestyle.h"
 #include "fields/stdfields.h"
@@ -248,11 +249,15 @@ bool tqfComplexGrid::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, 
     if (hit == nullptr) row = findRow(*point);
     if (row == 0) return true;
     if (!setNextRow(row, k, false)) return true;
-    // The member under the click takes it on its row.
+    // The member under the click takes it on its row, and hears it (event
+    // 10) at its point in its own window.
     if (hit && tqfld::isValid(hit)) {
       WNDupdateWindow(h);
+      qpoint at = *point;
+      WNDmapWindowPoint(h, hit->hwnd(), &at);
       tqfld::setCurField(hit);
       tqfld::setFocusField(hit);
+      if (tqfld::isValid(hit)) raiseFieldEvent(kEvMemberClick, hit, k, &at, static_cast<int16_t>(msg), mayRunMethods);
     }
     return true;
   }

@@ -381,6 +381,47 @@ bool tqfTabPane::udAttrib(tqitemref* item, short attribute, short operation, sho
         return true;
       }
     }
+    // 1112 the panes as a list (caption, tool tip, icon); 1113 sets them
+    // from one, line by line, records beyond the count included.
+    if (!isPage() && operation == kOpGet && attribute == 1112) {
+      qlist l;
+      l.clear(listVariable);
+      addcolumn(l, 1, kCharacter);
+      addcolumn(l, 2, kCharacter);
+      addcolumn(l, 3, kInteger);
+      for (int16_t i = 0; i < mPaneCount; i++) {
+        const paneinfo& p = mPanes[static_cast<size_t>(i)];
+        const int32_t line = l.insline(0, nullptr, 0);
+        fldval v;
+        settext(v, p.caption);
+        l.putcval(line, 1, v);
+        settext(v, p.tooltip);
+        l.putcval(line, 2, v);
+        v.setlong(p.iconId);
+        l.putcval(line, 3, v);
+      }
+      result.setlist(l.getlist(), 1, 0);
+      return true;
+    }
+    if (!isPage() && operation == kOpGet && attribute == 1113) {
+      fldval v;
+      if (item == nullptr || !item->getparmval(1, params, v) || v.gettype() != kList) return true;
+      lsttype* given = v.getlist(0, 1, 0);
+      qlist l(given);
+      int32_t set = 0;
+      const int32_t lines = given == nullptr ? 0 : (given->isrow() ? 1 : given->linecnt());
+      for (int32_t i = 1; i <= lines && i <= static_cast<int32_t>(mPanes.size()); i++, set++) {
+        fldval caption = cell(l, i, 1), tip = cell(l, i, 2), icon = cell(l, i, 3);
+        mPanes[static_cast<size_t>(i - 1)].caption = textof(caption).substr(0, kMostCaption);
+        mPanes[static_cast<size_t>(i - 1)].tooltip = textof(tip).substr(0, kMostCaption);
+        mPanes[static_cast<size_t>(i - 1)].iconId = icon.getlong();
+      }
+      l = static_cast<lsttype*>(nullptr);  // the value keeps its list
+      result.setlong(set > 0 ? 1 : 0);
+      mPaneState |= kRecalc;
+      if (haswindow()) inval(nullptr);
+      return true;
+    }
     if (attribPanes(attribute, operation, params, item, result)) return true;
   }
   return tqfld::udAttrib(item, attribute, operation, subItem, params, result);

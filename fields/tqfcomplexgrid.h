@@ -32,7 +32,7 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   // The parts of the grid a member stands in.
   static constexpr uchar kPartHeader = 1, kPartHeading = 2, kPartRows = 4;
   // Field events and their parameters.
-  static constexpr int32_t kEvMouseEnter = 8, kEvMouseLeave = 9, kEvAddRow = 56, kEvRowChange = 57;
+  static constexpr int32_t kEvMouseEnter = 8, kEvMouseLeave = 9, kEvMemberClick = 10, kEvAddRow = 56, kEvRowChange = 57;
   static constexpr short kParmRow = 21;
   // Messages to the row members.
   static constexpr unsigned kMsgRowLeaving = 1058, kMsgRowLoaded = 1059, kMsgRowsPaintBegin = 1060,

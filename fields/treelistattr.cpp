@@ -459,6 +459,26 @@ bool tqfTreeList::attribMethods(short attribute, valpasstype& params, tqitemref*
       expandAllNodes(attribute == 763);
       return false;
     case 938: result.setlong(countAllNodes()); return true;
+    case 279: {
+      // In-place editing of a column of the current line (made the
+      // current field first with parameter 2).
+      int32_t column = 0, makeCurrent = 0;
+      paramlong(item, params, 1, column);
+      paramlong(item, params, 2, makeCurrent);
+      if (makeCurrent) tqfld::setCurField(this);
+      nodeItem* node = getCurrentNode();
+      bool started = false;
+      if (node && smCurField == this) {
+        if (column <= 1) {
+          started = node->editable() && createEditNode(curLine(), node, 1);
+        } else if (column <= columnCount()) {
+          mClickedColumn = static_cast<int16_t>(column);
+          started = treeEvent(kCodeColumnClick, node) && createEditNode(curLine(), node, static_cast<int16_t>(column));
+        }
+      }
+      result.setlong(started ? 1 : 0);
+      return true;
+    }
     case 1123: {
       // The selected nodes into the list variable of parameter 1.
       fldfnxn ref;

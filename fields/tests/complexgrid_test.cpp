@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,8 +128,12 @@ TEST_F(ComplexGrid, RowsChangeThroughEvent57WhichMayRefuse) {
   EXPECT_EQ(g->curLine(), 7);
   // A click on a member of another row moves the row there.
   const qrect cell = g->cellRect(tqfComplexGrid::kPartRows, 1, 3);
+  name->state(5) |= tqfld::kState5MouseEvents;
+  events.codes.clear();
   click(g, cell.left + 20, cell.top + 8);
   EXPECT_EQ(g->curLine(), 3);
+  EXPECT_NE(std::find(events.codes.begin(), events.codes.end(), tqfComplexGrid::kEvMemberClick), events.codes.end())
+      << "the member hears the click on its row";
   EXPECT_EQ(name->gettext(), "Item 3");
   // Down moves a row on.
   focus(g);

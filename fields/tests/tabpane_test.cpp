@@ -250,4 +250,31 @@ TEST_F(TabPane, ATabsTipIsItsOwn) {
   EXPECT_FALSE(none.filled) << "a tab without a tip shows none";
 }
 
+TEST_F(TabPane, ThePanesTravelAsAList) {
+  tqfTabPane* t = panes(2);
+  fldval got;
+  ASSERT_TRUE(get(t, 1112, got));
+  ASSERT_EQ(got.gettype(), kList);
+  lsttype* l = got.getlist(0, 1, 0);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->linecnt(), 2);
+  // Changed and given back: the captions and icons follow the lines.
+  fldval caption, icon;
+  caption.setchar(str255("First", kCsetPlatform), 0);
+  icon.setlong(1750);
+  l->putcval(1, 1, caption);
+  l->putcval(1, 3, icon);
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval* parms[1] = {&got};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  vp.location = &loc;
+  fldval result;
+  ASSERT_TRUE(t->udAttrib(&item, 1113, tqfld::kOpGet, 0, vp, result));
+  EXPECT_EQ(result.getlong(), 1);
+  EXPECT_EQ(t->getTabPane(1, false)->caption, "First");
+  EXPECT_EQ(t->getTabPane(1, false)->iconId, 1750);
+  EXPECT_EQ(t->getTabPane(2, false)->caption, "Tab 2");
+}
+
 }  // namespace

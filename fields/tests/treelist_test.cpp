@@ -449,4 +449,16 @@ TEST_F(TreeList, NodeMethodsAddFindMoveAndDeleteNodesThroughTheirItems) {
   EXPECT_EQ(t->countAllNodes(), 4);
 }
 
+TEST_F(TreeList, EditingStartsThroughNotation) {
+  tqfTreeList* t = tree();
+  sample(t);
+  // Editing started by notation: the current editable node's text.
+  t->setcline(1, 1, 0, 0);
+  EXPECT_EQ(call(t, 279, {num(1), num(1)}).getlong(), 1);
+  EXPECT_NE(t->editor(), nullptr);
+  t->deleteEditNode();
+  t->setcline(2, 1, 0, 0);
+  EXPECT_EQ(call(t, 279, {num(1), num(1)}).getlong(), 0) << "F is not editable";
+}
+
 }  // namespace
