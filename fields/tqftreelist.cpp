@@ -12,6 +12,7 @@
 #include "core/data/lsttype.h"
 #include "core/text/strxxx.h"
 #include "fields/fieldedwc.h"
+#include "fields/flddrag.h"
 #include "fields/tqfeditlistcol.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
@@ -987,4 +988,43 @@ void tqfTreeList::deleteEditNode() {
   if (mEditor && tqfld::isValid(mEditor, mEditorUnique)) mEditor->returnToParentField(false);
   mEditor = nullptr;
   mEditNode = nullptr;
+}
+
+void tqfTreeList::dropOver(int32_t line) {
+  if (!haswindow()) return;
+  if (mDropTimerOn) WNDkillTimer(hwnd(), kDropTimer);
+  mDropTimerOn = false;
+  mDropLine = line;
+  const nodeItem* n = nodeAt(line);
+  if (n && !n->expanded() && (n->expandable() || !n->children.empty())) {
+    WNDsetTimer(hwnd(), kDropTimer, kDropDelay, nullptr);
+    mDropTimerOn = true;
+  }
+}
+
+bool tqfTreeList::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                           uchar mayRunMethods) {
+  const bool done = tqfListField::dragDrop(h, msg, wParam, lParam, mayRunMethods);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  if (msg == kMsgDragDrop && wParam == kDragShowFrame && FLDdragDrop::isValid(drag)) dropOver(drag->foundpart);
+  if (msg == kMsgDragDrop && wParam == kDragHideFrame) dropOver(0);
+  return done;
+}
+
+uint32_t tqfTreeList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                              unsigned long extra) {
+  if (msg == kWMtimer && wParam == kDropTimer) {
+    WNDkillTimer(h, kDropTimer);
+    if (mDropTimerOn) {
+      mDropTimerOn = false;
+      // The node expands; the current node stays current.
+      nodeItem* current = getCurrentNode();
+      const nodeItem* n = nodeAt(mDropLine);
+      if (n && !n->expanded()) expandCollapseNode(mDropLine, false);
+      if (current)
+        if (const int32_t line = isNodeVisible(current)) list().setcurline(line);
+    }
+    return 0;
+  }
+  return tqfListField::WndProc(h, msg, wParam, lParam, extra);
 }

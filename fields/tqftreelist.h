@@ -162,7 +162,16 @@ class tqfTreeList : public tqfListField {
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
-  using tqfListField::WndProc;
+  // The expand timer of a drag resting over a collapsed node.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  // A drag over a line: its collapsed node expands once the drag has
+  // rested there 750 milliseconds (line 0: the drag left).
+  static constexpr unsigned kDropTimer = 1000;
+  static constexpr unsigned long kDropDelay = 750;
+  void dropOver(int32_t line);
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
   void doSetHot(int32_t mode, bool force);
   nodeItem* hotNode() const { return mHotNode; }
   nodeItem* eventNode() const { return mEventNode; }
@@ -238,6 +247,8 @@ class tqfTreeList : public tqfListField {
   int16_t mClickedColumn = 0;
   bool mInExpandCollapse = false;
   bool mExpandingAll = false;
+  int32_t mDropLine = 0;
+  bool mDropTimerOn = false;
   tqfEditListColumn* mEditor = nullptr;
   int32_t mEditorUnique = 0;
   // A column edge being dragged in the heading.

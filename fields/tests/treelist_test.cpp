@@ -461,4 +461,23 @@ TEST_F(TreeList, EditingStartsThroughNotation) {
   EXPECT_EQ(call(t, 279, {num(1), num(1)}).getlong(), 0) << "F is not editable";
 }
 
+TEST_F(TreeList, ADragRestingOverACollapsedNodeExpandsIt) {
+  tqfTreeList* t = tree();
+  sample(t);
+  t->setcline(2, 0, 0, 0);  // F
+  t->dropOver(1);
+  EXPECT_EQ(t->lineCnt(), 2) << "not before the delay";
+  const uint32_t until = SDL_GetTicks() + 3000;
+  while (t->lineCnt() == 2 && SDL_GetTicks() < until) wndevents::dispatchEvents(20);
+  EXPECT_EQ(t->lineCnt(), 4);
+  EXPECT_EQ(t->getCurrentNode()->text, "F") << "the current node stays current";
+  // A drag that leaves first expands nothing.
+  t->expandAllNodes(false);
+  t->dropOver(1);
+  t->dropOver(0);
+  const uint32_t wait = SDL_GetTicks() + 1000;
+  while (SDL_GetTicks() < wait) wndevents::dispatchEvents(20);
+  EXPECT_EQ(t->lineCnt(), 2);
+}
+
 }  // namespace
