@@ -13,6 +13,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/complexvals.h"
 #include "fields/fieldedwc.h"
+#include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/fldsave.h"
 #include "fields/linestyle.h"
@@ -360,6 +361,28 @@ void tqfComplexGrid::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   // The mouse left the grid: it left the member under it too.
   if (code == kEvMouseLeave && replacement == nullptr) doMouseEnterLeave(nullptr);
   tqfListField::sendc(code, key, replacement);
+}
+
+bool tqfComplexGrid::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                              uchar mayRunMethods) {
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  if (msg == kMsgDragDrop && !(state(2) & kState2Design)) {
+    if (wParam == kDragStarted) {
+      mDragRow = mDataRow;
+    } else if (wParam == kDragEnded) {
+      tqfld* target = FLDdragDrop::isValid(drag) ? drag->target : nullptr;
+      bool inside = false;
+      for (tqfld* at = target; at && !inside; at = at->parent()) inside = at == this;
+      if (mDragRow != 0 && mDragRow != mDataRow && !inside) setNextRow(mDragRow, nullptr, true);
+      mDragRow = 0;
+    } else if (wParam == kDragCanDrop && entersRows() && FLDdragDrop::isValid(drag)) {
+      // The row under the drag becomes the current row.
+      const int32_t row = findRow(drag->droppoint);
+      if (row != 0 && row != mDataRow) setNextRow(row, nullptr, true);
+    }
+  }
+  if (entersRows()) return tqfld::dragDrop(h, msg, wParam, lParam, mayRunMethods);
+  return tqfListField::dragDrop(h, msg, wParam, lParam, mayRunMethods);
 }
 
 uint32_t tqfComplexGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,

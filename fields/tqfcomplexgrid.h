@@ -145,6 +145,10 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
                    unsigned long extra) override;
   using tqfListField::WndProc;
   bool ownsTabOrder() const override { return true; }
+  // A drag that starts on a row and ends outside the grid brings the grid
+  // back to that row; with rows entered directly the row follows the drag.
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
   // Events 8 and 9 of the row members as the mouse moves over them from
   // row to row (a null point: the mouse left the grid).
   void doMouseEnterLeave(const qpoint* point);
@@ -208,4 +212,5 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   int16_t mDragLine = 0;
   int32_t mDragRowDivider = 0;
   int32_t mDragFrom = 0;
+  int32_t mDragRow = 0;
 };
