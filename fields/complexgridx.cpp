@@ -71,7 +71,7 @@ void tqfComplexGrid::drawGridLines(HDCstruct* dc, const qrect& area, uchar mask)
 void tqfComplexGrid::paintRow(HDCstruct* dc, int32_t row, const qrect& clip, bool selected) {
   // The row's line is the list's current line while its members paint.
   list().setcurline(row);
-  if (!mExceptions.empty()) applyExceptions(row, true);
+  if (mExc) applyExceptions(row, true);
   for (const member& m : mMembers) {
     if (m.part != kPartRows || !m.field->haswindow() || m.field->udInvisible()) continue;
     const qrect cell = cellRect(m.part, m.column, row);
@@ -89,7 +89,7 @@ void tqfComplexGrid::paintRow(HDCstruct* dc, int32_t row, const qrect& clip, boo
     }
     WNDchildPaintEnd(painting);
   }
-  if (!mExceptions.empty()) applyExceptions(row, false);
+  if (mExc) applyExceptions(row, false);
   mPaintedRows++;
 }
 
@@ -510,9 +510,7 @@ void tqfComplexGrid::udSaveChildren(int32_t container, FLDrecordStore& store) {
 // ---------------------------------------------------------------- exceptions stored
 
 void tqfComplexGrid::getExceptionList(fldval& out) const {
-  // One line per row: column 1 the records {member, attribute, offset,
-  // length} of 4 bytes each, most significant first; column 2 the values'
-  // texts one after another.
+  // A copy of the exception list: one line per line of the grid's list.
   qlist l;
   l.clear(listVariable);
   finfotype bin;
@@ -520,33 +518,14 @@ void tqfComplexGrid::getExceptionList(fldval& out) const {
   bin.length = finfotype::kMaxVarLength;
   l.addcol(1, bin, nullptr);
   l.addcol(2, bin, nullptr);
-  int32_t rows = 0;
-  for (const exception& e : mExceptions) rows = std::max(rows, e.row);
+  const int32_t rows = mExc ? mExc->linecnt() : 0;
+  if (rows > 0) l.getlist()->lstexp(rows, 0);
   for (int32_t r = 1; r <= rows; r++) {
-    const int32_t line = l.insline(0, nullptr, 0);
-    std::vector<uchar> records, data;
-    for (const exception& e : mExceptions) {
-      if (e.row != r) continue;
-      int32_t ident = 0;
-      for (const member& m : mMembers)
-        if (m.unique == e.member) ident = m.field->fieldnumber();
-      fldval v = e.value;
-      str255 s;
-      v.getchar(s, 0);
-      const std::string_view text = s.view();
-      const int32_t fields[4] = {ident, e.attribute, static_cast<int32_t>(data.size()), static_cast<int32_t>(text.size())};
-      for (int32_t f : fields) {
-        uchar b[4];
-        ctoxlongC(f, b);
-        records.insert(records.end(), b, b + 4);
-      }
-      data.insert(data.end(), text.begin(), text.end());
-    }
     fldval c1, c2;
-    c1.setbinary(kBinary, records.data(), static_cast<int32_t>(records.size()), 0);
-    c2.setbinary(kBinary, data.data(), static_cast<int32_t>(data.size()), 0);
-    l.putcval(line, 1, c1);
-    l.putcval(line, 2, c2);
+    mExc->getcval(r, 1, kBinary, 0, c1);
+    mExc->getcval(r, 2, kBinary, 0, c2);
+    l.putcval(r, 1, c1);
+    l.putcval(r, 2, c2);
   }
   out.setlist(l.getlist(), 1, 0);
 }
@@ -558,32 +537,22 @@ bool tqfComplexGrid::setExceptionList(const fldval& value) {
   if (l == nullptr || l->colcnt() < 2) return false;
   // Every line is checked before anything changes: records of 16 bytes,
   // no negative length or offset, nothing past the data.
-  std::vector<exception> read;
+  std::vector<std::vector<exception>> rows(static_cast<size_t>(l->linecnt()));
   for (int32_t r = 1; r <= l->linecnt(); r++) {
     fldval c1, c2;
     l->getcval(r, 1, kBinary, 0, c1);
     l->getcval(r, 2, kBinary, 0, c2);
-    const int32_t n = c1.isnull() ? 0 : c1.getbinlen(), dn = c2.isnull() ? 0 : c2.getbinlen();
-    if (n % kExceptionRecord != 0) return false;
-    std::vector<uchar> records(static_cast<size_t>(n)), data(static_cast<size_t>(dn));
+    std::vector<uchar> records(static_cast<size_t>(c1.isnull() ? 0 : c1.getbinlen())),
+        data(static_cast<size_t>(c2.isnull() ? 0 : c2.getbinlen()));
     int32_t got = 0;
-    if (n) c1.getbinary(n, records.data(), got);
-    if (dn) c2.getbinary(dn, data.data(), got);
-    for (int32_t at = 0; at < n; at += kExceptionRecord) {
-      int32_t f[4];
-      for (int i = 0; i < 4; i++) cfmxlongC(records.data() + at + 4 * i, f[i]);
-      if (f[2] < 0 || f[3] < 0 || static_cast<int64_t>(f[2]) + f[3] > dn) return false;
-      int32_t unique = 0;
-      for (const member& m : mMembers)
-        if (tqfld::isValid(m.field, m.unique) && m.field->fieldnumber() == f[0]) unique = m.unique;
-      if (unique == 0) continue;
-      fldval v;
-      v.setchar(kCsetPlatform, data.data() + f[2], f[3], 0);
-      read.push_back(exception{r, unique, static_cast<short>(f[1]), v});
-    }
+    if (!records.empty()) c1.getbinary(static_cast<int32_t>(records.size()), records.data(), got);
+    if (!data.empty()) c2.getbinary(static_cast<int32_t>(data.size()), data.data(), got);
+    if (!decodeExceptions(records, data, rows[static_cast<size_t>(r - 1)])) return false;
   }
   switchExceptions(0);
-  mExceptions = std::move(read);
+  const int32_t count = lineCnt();
+  for (int32_t r = 1; r <= count; r++)
+    putRowExceptions(r, r <= static_cast<int32_t>(rows.size()) ? rows[static_cast<size_t>(r - 1)] : std::vector<exception>{});
   switchExceptions(1);
   if (haswindow()) inval(nullptr);
   return true;

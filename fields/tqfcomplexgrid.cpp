@@ -9,7 +9,9 @@
 #include <cassert>
 
 #include "core/data/lsttype.h"
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/util/encodings.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "library/convrecords.h"
@@ -50,10 +52,7 @@ tqfComplexGrid::tqfComplexGrid(FLDcreateStruct* create) : tqfListField(kKind, cr
   setstale(true);
 }
 
-tqfComplexGrid::~tqfComplexGrid() {
-  // The list must not tell a gone grid of its exceptions.
-  mExceptions.clear();
-}
+tqfComplexGrid::~tqfComplexGrid() { dropExceptionList(); }
 
 bool tqfComplexGrid::setup(FLDcreateStruct* create) {
   if (!tqfListField::setup(create)) return false;
@@ -393,7 +392,10 @@ void tqfComplexGrid::checkList1() {
   fldfnxn ref;
   ref.set1(mDataName);
   now = ref;
-  if (now.getlist() != list().getlist()) list() = now;
+  if (now.getlist() == list().getlist()) return;
+  // Exceptions belong to the lines of the list they were set on.
+  dropExceptionList();
+  list() = now;
 }
 
 bool tqfComplexGrid::udGetFnXn(fldfnxn& out) {
@@ -579,24 +581,115 @@ tqfld* tqfComplexGrid::findRowField(const qpoint& p, int32_t& row) {
 
 // ---------------------------------------------------------------- exceptions
 
-void tqfComplexGrid::setException(int32_t row, tqfld* member, short attribute, const fldval& value) {
-  if (row < 1 || !tqfld::isValid(member)) return;
-  const bool current = row == mDataRow;
-  if (current) switchExceptions(0);
-  for (exception& e : mExceptions)
-    if (e.row == row && e.member == member->uniqueid() && e.attribute == attribute) {
-      e.value = value;
-      if (current) switchExceptions(1);
+namespace {
+
+// A line of the exception list: column 1 the records {member ident,
+// attribute, offset, length} of 4 bytes each, most significant byte first;
+// column 2 the values' texts one after another.
+constexpr int32_t kRecord = 16;
+
+std::vector<uchar> binaryof(lsttype* l, int32_t line, short col) {
+  fldval v;
+  l->getcval(line, col, kBinary, 0, v);
+  const int32_t n = v.isnull() ? 0 : v.getbinlen();
+  std::vector<uchar> out(static_cast<size_t>(n));
+  int32_t got = 0;
+  if (n) v.getbinary(n, out.data(), got);
+  out.resize(static_cast<size_t>(got));
+  return out;
+}
+
+}  // namespace
+
+void tqfComplexGrid::dropExceptionList() {
+  if (mExc == nullptr) return;
+  exclsttype* exc = mExc;
+  if (lsttype* owner = exc->attachedto()) owner->removeExceptionList(exc);
+  mExc = nullptr;
+  delete exc;
+}
+
+bool tqfComplexGrid::decodeExceptions(const std::vector<uchar>& records, const std::vector<uchar>& data,
+                                      std::vector<exception>& out) {
+  if (records.size() % kRecord != 0) return false;
+  for (size_t at = 0; at < records.size(); at += kRecord) {
+    int32_t f[4];
+    for (int i = 0; i < 4; i++) cfmxlongC(records.data() + at + 4 * i, f[i]);
+    if (f[2] < 0 || f[3] < 0 || static_cast<int64_t>(f[2]) + f[3] > static_cast<int64_t>(data.size())) return false;
+    fldval v;
+    v.setchar(kCsetPlatform, data.data() + f[2], f[3], 0);
+    out.push_back(exception{f[0], static_cast<short>(f[1]), v});
+  }
+  return true;
+}
+
+std::vector<tqfComplexGrid::exception> tqfComplexGrid::rowExceptions(int32_t row) const {
+  std::vector<exception> out;
+  if (mExc == nullptr || row < 1 || row > mExc->linecnt()) return out;
+  decodeExceptions(binaryof(mExc, row, 1), binaryof(mExc, row, 2), out);
+  return out;
+}
+
+void tqfComplexGrid::putRowExceptions(int32_t row, const std::vector<exception>& given) {
+  if (mExc == nullptr) {
+    lsttype* l = list().getlist();
+    if (l == nullptr) return;
+    short err = 0;
+    auto* exc = new exclsttype(this, listVariable, nullptr, err);
+    finfotype bin;
+    bin.type = kBinary;
+    bin.length = finfotype::kMaxVarLength;
+    exc->addcol(1, bin, nullptr);
+    exc->addcol(2, bin, nullptr);
+    if (err != 0 || l->addExceptionList(exc) != 0) {
+      delete exc;
       return;
     }
-  mExceptions.push_back(exception{row, member->uniqueid(), attribute, value});
+    mExc = exc;
+  }
+  if (row < 1 || row > mExc->linecnt()) return;
+  std::vector<uchar> records, data;
+  for (const exception& e : given) {
+    fldval v = e.value;
+    str255 s;
+    v.getchar(s, 0);
+    const std::string_view text = s.view();
+    const int32_t fields[4] = {e.member, e.attribute, static_cast<int32_t>(data.size()), static_cast<int32_t>(text.size())};
+    for (int32_t f : fields) {
+      uchar b[4];
+      ctoxlongC(f, b);
+      records.insert(records.end(), b, b + 4);
+    }
+    data.insert(data.end(), text.begin(), text.end());
+  }
+  fldval c1, c2;
+  c1.setbinary(kBinary, records.data(), static_cast<int32_t>(records.size()), 0);
+  c2.setbinary(kBinary, data.data(), static_cast<int32_t>(data.size()), 0);
+  mExc->putcval(row, 1, c1);
+  mExc->putcval(row, 2, c2);
+}
+
+void tqfComplexGrid::setException(int32_t row, tqfld* member, short attribute, const fldval& value) {
+  if (row < 1 || row > lineCnt() || !tqfld::isValid(member)) return;
+  const bool current = row == mDataRow;
+  if (current) switchExceptions(0);
+  std::vector<exception> list = rowExceptions(row);
+  bool found = false;
+  for (exception& e : list)
+    if (e.member == member->fieldnumber() && e.attribute == attribute) {
+      e.value = value;
+      found = true;
+    }
+  if (!found) list.push_back(exception{member->fieldnumber(), attribute, value});
+  putRowExceptions(row, list);
   if (current) switchExceptions(1);
   invalRow(row);
 }
 
 bool tqfComplexGrid::getException(int32_t row, const tqfld* member, short attribute, fldval& value) const {
-  for (const exception& e : mExceptions)
-    if (e.row == row && member && e.member == member->uniqueid() && e.attribute == attribute) {
+  if (member == nullptr) return false;
+  for (const exception& e : rowExceptions(row))
+    if (e.member == member->fieldnumber() && e.attribute == attribute) {
       value = e.value;
       return true;
     }
@@ -605,12 +698,17 @@ bool tqfComplexGrid::getException(int32_t row, const tqfld* member, short attrib
 
 bool tqfComplexGrid::clearExceptions(int32_t row, const tqfld* member) {
   if (row < 0) return false;
+  if (mExc == nullptr) return true;
   switchExceptions(0);
-  mExceptions.erase(std::remove_if(mExceptions.begin(), mExceptions.end(),
-                                   [&](const exception& e) {
-                                     return (row == 0 || e.row == row) && (member == nullptr || e.member == member->uniqueid());
-                                   }),
-                    mExceptions.end());
+  const int32_t first = row == 0 ? 1 : row, last = row == 0 ? mExc->linecnt() : std::min(row, mExc->linecnt());
+  for (int32_t r = first; r <= last; r++) {
+    std::vector<exception> list = rowExceptions(r);
+    if (list.empty()) continue;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [member](const exception& e) { return member == nullptr || e.member == member->fieldnumber(); }),
+               list.end());
+    putRowExceptions(r, list);
+  }
   switchExceptions(1);
   if (haswindow()) inval(nullptr);
   return true;
@@ -635,24 +733,23 @@ bool fieldattrib(tqfld* f, short attribute, short operation, fldval& value) {
 
 void tqfComplexGrid::applyExceptions(int32_t row, bool apply) {
   if (apply) {
-    for (const exception& e : mExceptions) {
-      if (e.row != row) continue;
+    if (mExc == nullptr) return;
+    for (const exception& e : rowExceptions(row)) {
       tqfld* f = nullptr;
       for (const member& m : mMembers)
-        if (m.unique == e.member && tqfld::isValid(m.field, m.unique)) f = m.field;
+        if (tqfld::isValid(m.field, m.unique) && m.field->fieldnumber() == e.member) f = m.field;
       if (f == nullptr) continue;
       fldval before;
       if (!fieldattrib(f, e.attribute, tqfld::kOpGet, before)) continue;
       fldval given = e.value;
       fieldattrib(f, e.attribute, tqfld::kOpAssign, given);
-      mApplied.emplace_back(e, before);
+      mApplied.push_back(applied{f, f->uniqueid(), e.attribute, before});
     }
     return;
   }
   // Taken back in the reverse order.
   for (auto it = mApplied.rbegin(); it != mApplied.rend(); ++it)
-    for (const member& m : mMembers)
-      if (m.unique == it->first.member && tqfld::isValid(m.field, m.unique)) fieldattrib(m.field, it->first.attribute, tqfld::kOpAssign, it->second);
+    if (tqfld::isValid(it->field, it->unique)) fieldattrib(it->field, it->attribute, tqfld::kOpAssign, it->before);
   mApplied.clear();
 }
 

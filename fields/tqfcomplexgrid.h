@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "fields/rowpaint.h"
@@ -126,7 +127,7 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   // Row 0: every row; false for a row below 0.
   bool clearExceptions(int32_t row, const tqfld* member);
   void switchExceptions(uchar on) override;
-  void zeroExceptionList() override { mExceptions.clear(); }
+  void zeroExceptionList() override { mExc = nullptr; }
   int32_t currentrow() const override { return mDataRow; }
   // The exceptions in their stored list form and back (attribute 513): a
   // damaged form is refused.
@@ -176,12 +177,20 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
     int16_t column;
     qrect inCell;
   };
+  // One exception of a row: the member's ident, the attribute, the value
+  // as text.
   struct exception {
-    int32_t row;
-    int32_t member;  // the member's unique id
+    int32_t member;
     short attribute;
     fldval value;
   };
+  // The exceptions of a row, read from and written to its line of the
+  // exception list (the list made when writing and there is none).
+  std::vector<exception> rowExceptions(int32_t row) const;
+  void putRowExceptions(int32_t row, const std::vector<exception>& given);
+  void dropExceptionList();
+  static bool decodeExceptions(const std::vector<uchar>& records, const std::vector<uchar>& data,
+                               std::vector<exception>& out);
   void dropGoneMembers();
   void placeMembers(uchar part, int32_t row);
   void loadRow(int32_t row);
@@ -198,8 +207,17 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   std::unique_ptr<crbtype> mFormat;
   std::vector<gridline> mLines;  // the grid lines, then the sentinel
   std::vector<member> mMembers;
-  std::vector<exception> mExceptions;
-  std::vector<std::pair<exception, fldval>> mApplied;  // exceptions in force, with the values they replaced
+  // The exception list, attached to the grid's list, which keeps it line
+  // for line with itself (inserts, deletes, sorts); owned.
+  exclsttype* mExc = nullptr;
+  // The exceptions in force, the members' values they replaced.
+  struct applied {
+    tqfld* field;
+    int32_t unique;
+    short attribute;
+    fldval before;
+  };
+  std::vector<applied> mApplied;
   int32_t mExceptionsOff = 0;
   int32_t mRowHeight = 20;
   int32_t mRowsRow = 0, mDataRow = 0, mNextRow = 0, mAcceptedRow = 0, mContentWidth = 0;

@@ -248,6 +248,12 @@ TEST_F(ComplexGrid, RowExceptionsOverrideAMemberOnOneRowAndTravelAsAList) {
   damaged.setlist(bad.getlist(), 1, 0);
   EXPECT_FALSE(g->setExceptionList(damaged));
   EXPECT_TRUE(g->getException(2, name, 721, back));
+  // The exceptions follow their lines: a line deleted above moves them up.
+  vars.list.delline(1);
+  EXPECT_FALSE(g->getException(2, name, 721, back));
+  EXPECT_TRUE(g->getException(1, name, 721, back));
+  g->udSetData(1);
+  EXPECT_EQ(g->lineCnt(), 4);
 }
 
 TEST_F(ComplexGrid, TheRecordIsWrittenAndReadBackByteForByte) {
