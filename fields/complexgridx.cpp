@@ -143,7 +143,10 @@ bool tqfComplexGrid::paint(HWNDstruct* h, WNDpaintStruct* ps) {
     if (selected) theme::fill(dc, band, GDIresolveColor(kSelectedRow));
     if (getFlag(3)) {
       const qrect head{band.top, rowHeadRect().left, band.bottom, rowHeadRect().right};
-      theme::fill(dc, head, GDIresolveColor(orfield(static_cast<uint32_t>(fmtlong(kTblRowHeadFill)), theme::kHeader)));
+      // With flag 11 the row headings show the selection too.
+      const uint32_t headFill = selected && getFlag(11) ? kSelectedRow
+                                                       : orfield(static_cast<uint32_t>(fmtlong(kTblRowHeadFill)), theme::kHeader);
+      theme::fill(dc, head, GDIresolveColor(headFill));
       drawRule(dc, head, kTblRowHeadLine, static_cast<uint32_t>(fmtlong(kTblRowHeadColour)), true);
       drawRule(dc, head, kTblRowsLine, 0, false);
     }
@@ -390,6 +393,17 @@ uint32_t tqfComplexGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wPar
   if (msg == kMsgContainer && wParam == kContainerFromRecord) {
     childFromRecord(reinterpret_cast<tqfld*>(lParam), reinterpret_cast<crbtype*>(extra));
     return 1;
+  }
+  // The system colours (1028) or the field's font (1029) changed: the
+  // members are placed again and everything is drawn anew.
+  constexpr unsigned kMsgColoursChanged = 1028, kMsgFontChanged = 1029;
+  if ((msg == kMsgColoursChanged || msg == kMsgFontChanged) && h == hwnd()) {
+    const uint32_t done = tqfListField::WndProc(h, msg, wParam, lParam, extra);
+    placeMembers(kPartHeader, 0);
+    placeMembers(kPartHeading, 0);
+    placeMembers(kPartRows, mRowsRow);
+    inval(nullptr);
+    return done;
   }
   if (msg == kWMposChanged && h == hwnd()) {
     const uint32_t done = tqfListField::WndProc(h, msg, wParam, lParam, extra);

@@ -11,6 +11,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/text/strxxx.h"
+#include "core/util/resources.h"
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/tqfeditlistcol.h"
@@ -51,8 +52,39 @@ bool tqfTreeList::setup(FLDcreateStruct* create) {
   const GDItextSpecStruct& spec = textspec();
   const FontInfo info = xFONTgetFontInfo(spec.font, static_cast<uchar>(spec.style | (headingBold ? 1 : 0)));
   mHeadingHeight = info.ascent + info.descent + info.leading + 6;
+  // A tree placed in a design without default lines shows samples.
+  if ((state(2) & kState2Design) && (!hasDefaultLines || defaultLines.linecnt() == 0) && mTops.empty()) initTreeList();
   doSetScrollRangeAndAmount(0);
   return true;
+}
+
+nodeItem* tqfTreeList::initTreeList() {
+  constexpr int32_t kResLine = 14382, kResFirst = 14383, kResSecond = 14384;
+  const auto text = [](int32_t n) {
+    str255 s;
+    rstr(n, s);
+    if (s.cset() != kCsetPlatform) s.convcset(kCsetPlatform);
+    return std::string(s.view());
+  };
+  clearTree();
+  nodeItem* first = addNewItem(text(kResFirst), 1, 0, false, nullptr, 0, nullptr, nullptr, false);
+  nodeItem* second = addNewItem(text(kResSecond), 2, 0, false, nullptr, 0, nullptr, nullptr, false);
+  first->setflag(nodeItem::kExpandable, true);
+  second->setflag(nodeItem::kExpandable, true);
+  if (state(2) & kState2Design) {
+    for (int i = 1; i <= 4; i++) {
+      nodeItem* c = addNewItem(text(kResLine), 2, 0, false, second, 0, nullptr, nullptr, false);
+      if (i == 3) c->setflag(nodeItem::kExpandable, true);
+    }
+    const int32_t line = isNodeVisible(second);
+    second->setflag(nodeItem::kExpanded, true);
+    std::vector<nodeItem*> lines;
+    shownBelow(second, lines, nullptr);
+    insertLines(line, lines);
+  }
+  nodeItem* last = addNewItem(text(kResLine), 3, 0, false, nullptr, 0, nullptr, nullptr, false);
+  last->setflag(nodeItem::kExpandable, true);
+  return last;
 }
 
 void tqfTreeList::setDefaults() {

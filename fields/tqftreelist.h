@@ -116,6 +116,9 @@ class tqfTreeList : public tqfListField {
   void deleteNode(nodeItem* node, bool keepObject, bool keepCurrent, bool selectNeighbour);
   void clearAllNodes(nodeItem* node);
   void clearTree();
+  // The sample nodes of a tree in a design: two top-level nodes, the
+  // second with four children, and a third.
+  nodeItem* initTreeList();
   // Moves node under parent (null: to the top level at position);
   // false when that would put it under itself.
   bool moveNode(nodeItem* node, nodeItem* parent, int32_t position);

@@ -480,4 +480,17 @@ TEST_F(TreeList, ADragRestingOverACollapsedNodeExpandsIt) {
   EXPECT_EQ(t->lineCnt(), 2);
 }
 
+TEST_F(TreeList, ADesignedTreeShowsSampleNodes) {
+  tqfTreeList* t = tree();
+  t->initTreeList();
+  EXPECT_EQ(t->rootNodeCount(), 3);
+  EXPECT_EQ(t->lineCnt(), 3);
+  EXPECT_EQ(t->getLine(1), "Tree line 1");
+  t->state(2) |= tqfld::kState2Design;
+  t->initTreeList();
+  EXPECT_EQ(t->countAllNodes(), 7);
+  EXPECT_EQ(t->lineCnt(), 7) << "the second node shown expanded";
+  t->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+}
+
 }  // namespace
