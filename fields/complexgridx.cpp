@@ -20,6 +20,7 @@
 #include "fields/stdfields.h"
 #include "fields/tblconvert.h"
 #include "fields/tqfcomplexgrid.h"
+#include "fields/tqitabdivider.h"
 #include "library/appfile.h"
 #include "library/convrecords.h"
 #include "platform/gdicolor.h"
@@ -736,6 +737,14 @@ bool tqfComplexGrid::udAttrib(tqitemref* item, short attribute, short operation,
           result.setlong(1);
         }
         return true;
+      case 485:
+        // The group of grid lines.
+        if (operation == kOpGet) {
+          if (tqiTabdivider* group = tqiTabdivider::make(this, 0, item ? item->dup(nullptr) : nullptr))
+            result.setitemref(group, 1);
+          return true;
+        }
+        break;
       case 512:
         if (operation == kOpGet) {
           int32_t row = 0;

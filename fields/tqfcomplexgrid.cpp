@@ -218,6 +218,27 @@ void tqfComplexGrid::gridPosChanged(int16_t line, int32_t position) {
   if (haswindow()) inval(nullptr);
 }
 
+void tqfComplexGrid::setGridLinePen(int16_t line, int32_t style, uint32_t colour) {
+  if (line < 1 || line > gridLineCount()) return;
+  lsttype* list = gridlinelist(mFormat.get());
+  fldval c;
+  if (style >= 0) {
+    c.setlong(style);
+    list->putcval(line, kGridLineStyle, c);
+  }
+  c.setlong(static_cast<int32_t>(colour));
+  list->putcval(line, kGridLineColour, c);
+  initGridlines();
+  if (haswindow()) inval(nullptr);
+}
+
+int32_t tqfComplexGrid::storedLineKind(int16_t line) {
+  lsttype* list = gridlinelist(mFormat.get());
+  fldval c;
+  if (line >= 1 && line <= list->linecnt()) list->getcval(line, kGridLineKind, kInteger, 0, c);
+  return c.getlong();
+}
+
 // ---------------------------------------------------------------- areas
 
 qrect tqfComplexGrid::headerRect() {

@@ -72,6 +72,10 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   // before), or lines added from position (0: after the last column).
   void setColumnCount(int16_t lineCount, int16_t removeLine, int32_t position);
   void gridPosChanged(int16_t line, int32_t position);
+  // A grid line's style (-1: kept) and colour stored and taken up; the
+  // kind flags its record stores.
+  void setGridLinePen(int16_t line, int32_t style, uint32_t colour);
+  int32_t storedLineKind(int16_t line);
   int32_t rowHeight() const { return mRowHeight; }
   int32_t pitch() const { return getFlag(2) ? mRowHeight : 8; }
 

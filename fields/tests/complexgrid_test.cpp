@@ -24,6 +24,7 @@
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqfedit.h"
+#include "fields/tqitabdivider.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 
@@ -347,6 +348,57 @@ TEST_F(ComplexGrid, TheMouseEntersAndLeavesMembersRowByRow) {
   g->doMouseEnterLeave(nullptr);
   g->doMouseEnterLeave(nullptr);
   EXPECT_EQ(events.codes, (std::vector<int32_t>{tqfComplexGrid::kEvMouseLeave}));
+}
+
+}  // namespace
+
+namespace {
+
+// An item's attribute read (0) or assigned (9) with one number, or a
+// group operation with one parameter.
+fldval itemcall(tqitemref* item, short attribute, short operation, const fldval* given = nullptr) {
+  tqitemref holder(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval copy = given ? *given : fldval();
+  fldval* parms[1] = {&copy};
+  valpasstype vp(&holder, loc, given ? reinterpret_cast<uchar*>(parms) : nullptr, given ? -1 : 0);
+  vp.location = &loc;
+  fldval result;
+  item->value1(attribute, operation, 0, vp, result);
+  return result;
+}
+
+TEST_F(ComplexGrid, GridLinesAnswerThroughTheirItems) {
+  gridvars vars(3);
+  grid();
+  fldval groupvalue;
+  ASSERT_TRUE(get(g, 485, groupvalue));
+  auto* group = dynamic_cast<tqiTabdivider*>(groupvalue.getliveitem());
+  ASSERT_NE(group, nullptr);
+  fldval one;
+  one.setlong(1);
+  fldval first = itemcall(group, 0, tqiTabdivider::kOpMember, &one);
+  auto* line = dynamic_cast<tqiTabdivider*>(first.getliveitem());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(itemcall(line, tqiTabdivider::kAttPosition, 0).getlong(), 120);
+  fldval five;
+  five.setlong(5);
+  itemcall(line, tqiTabdivider::kAttPosition, 9, &five);
+  EXPECT_EQ(g->gridlines()[0].position, 8) << "the first line keeps 8 pixels";
+  fldval three;
+  three.setlong(3);
+  itemcall(line, tqiTabdivider::kAttStyle, 9, &three);
+  EXPECT_EQ(itemcall(line, tqiTabdivider::kAttStyle, 0).getlong(), 3);
+  EXPECT_EQ(itemcall(line, tqiTabdivider::kAttNoHeading, 0).getlong(), 0);
+  // Added at no position: after the last; removed again.
+  fldval zero;
+  zero.setlong(0);
+  fldval added = itemcall(group, 0, tqiTabdivider::kOpAdd, &zero);
+  ASSERT_NE(dynamic_cast<tqiTabdivider*>(added.getliveitem()), nullptr);
+  EXPECT_EQ(g->gridLineCount(), 3);
+  EXPECT_GE(g->gridlines()[2].position, g->gridlines()[1].position + 8);
+  EXPECT_EQ(itemcall(group, 0, tqiTabdivider::kOpRemove, &added).getlong(), 1);
+  EXPECT_EQ(g->gridLineCount(), 2);
 }
 
 }  // namespace
