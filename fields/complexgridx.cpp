@@ -708,6 +708,29 @@ bool tqfComplexGrid::attribLines(short attribute, short operation, valpasstype& 
   return false;
 }
 
+bool tqfComplexGrid::udChildAttrib(tqfld* child, tqitemref* item, short attribute, short operation,
+                                   valpasstype& params, fldval& result) {
+  uchar part = 0;
+  int16_t column = 0;
+  if (!linkInfo(child, part, column)) return false;
+  switch (attribute) {
+    case kAttMemberColumn:
+    case kAttMemberPart:
+      if (operation != kOpGet) return false;
+      if (attribute == kAttMemberColumn) result.setlong(column);
+      else result.setlong(kFirstPartConstant + (part == kPartHeader ? 0 : part == kPartHeading ? 1 : part == kPartRows ? 2 : 3));
+      return true;
+    case kAttClearExceptions: {
+      if (operation != kOpGet || part != kPartRows || (state(2) & kState2Design)) return false;
+      int32_t row = 0;
+      const bool given = paramlong(item, params, 1, row);
+      result.setlong(given && clearExceptions(row, child) ? 1 : 0);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 bool tqfComplexGrid::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                               fldval& result) {
   if (subItem == 0 && (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {

@@ -168,6 +168,12 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
   static constexpr short kFlagsColumn = 21;
+  // A member's column (291), its part as a constant (472, from 360) and
+  // the clearing of its exceptions on a row (512, 0: every row).
+  bool udChildAttrib(tqfld* child, tqitemref* item, short attribute, short operation, valpasstype& params,
+                     fldval& result) override;
+  static constexpr short kAttMemberColumn = 291, kAttMemberPart = 472, kAttClearExceptions = 512;
+  static constexpr int32_t kFirstPartConstant = 360;
 
  protected:
   void checkList1() override;

@@ -1342,6 +1342,20 @@ class tqfld : public WNDprocClass {
   static constexpr short kExcToStored = 2;
   static constexpr short kExcApply = 3;
   virtual bool udException(short operation, short attribute, fldval& value);
+  // The attributes a container gives the fields inside it (a complex
+  // grid's members their cell and row exceptions): asked by the child's
+  // own handling first; false leaves the attribute to the child. The base
+  // gives none.
+  virtual bool udChildAttrib(tqfld* child, tqitemref* item, short attribute, short operation, valpasstype& params,
+                             fldval& result) {
+    (void)child;
+    (void)item;
+    (void)attribute;
+    (void)operation;
+    (void)params;
+    (void)result;
+    return false;
+  }
   // Whether names that are no attribute's are the field's own (the
   // properties and methods of a component field's component), and their
   // request (a the operation, b its sub-item); the base has none.

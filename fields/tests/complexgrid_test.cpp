@@ -253,6 +253,13 @@ TEST_F(ComplexGrid, RowExceptionsOverrideAMemberOnOneRowAndTravelAsAList) {
   vars.list.delline(1);
   EXPECT_FALSE(g->getException(2, name, 721, back));
   EXPECT_TRUE(g->getException(1, name, 721, back));
+  // The member's own notation: its column and part, its exceptions cleared.
+  EXPECT_EQ(getlong(count, 291), 2);
+  EXPECT_EQ(getlong(count, 472), tqfComplexGrid::kFirstPartConstant + 2);
+  fldval cleared;
+  call(name, 512, 0, cleared);
+  EXPECT_EQ(cleared.getlong(), 1);
+  EXPECT_FALSE(g->getException(1, name, 721, back));
   g->udSetData(1);
   EXPECT_EQ(g->lineCnt(), 4);
 }
