@@ -493,4 +493,58 @@ TEST_F(TreeList, ADesignedTreeShowsSampleNodes) {
   t->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
 }
 
+TEST_F(TreeList, ATreeOfAHundredThousandNodesExpandsCollapsesAndTravelsBothWays) {
+  tqfTreeList* t = tree();
+  // A packed list of 99,000 leaves: 100 top-level nodes of 10 children
+  // of 99 leaves each.
+  qlist rows;
+  rows.clear(listVariable);
+  for (short c = 1; c <= 3; c++) {
+    finfotype f;
+    f.type = kCharacter;
+    f.length = 255;
+    rows.addcol(c, f, nullptr);
+  }
+  constexpr int kTops = 100, kChildren = 10, kLeaves = 99;
+  rows.getlist()->lstexp(kTops * kChildren * kLeaves, 0);
+  int32_t line = 0;
+  for (int a = 1; a <= kTops; a++)
+    for (int b = 1; b <= kChildren; b++)
+      for (int c = 1; c <= kLeaves; c++) {
+        ++line;
+        for (short col = 1; col <= 3; col++) {
+          const std::string text = std::to_string(col == 1 ? a : col == 2 ? b : c);
+          fldval v;
+          v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+          rows.putcval(line, col, v);
+        }
+      }
+  t->setListDataPacked(nullptr, rows);
+  ASSERT_EQ(t->countAllNodes(), kTops + kTops * kChildren + kTops * kChildren * kLeaves);
+  EXPECT_EQ(t->lineCnt(), kTops);
+  t->expandAllNodes(true);
+  EXPECT_EQ(t->lineCnt(), t->countAllNodes());
+  // A node deep in the tree edited in place.
+  const int32_t target = t->lineCnt() - 5;
+  t->nodeAt(target)->setflag(nodeItem::kEditable, true);
+  t->scrollToLine(target, 1, 0);
+  t->setcline(target, 1, 1, 0);
+  ASSERT_TRUE(t->createEditNode(target, t->nodeAt(target), 1));
+  focus(t->editor());
+  t->editor()->setSelection(0, 32767);
+  type("Renamed");
+  key(vkReturn);
+  EXPECT_EQ(t->nodeAt(target)->text, "Renamed");
+  t->expandAllNodes(false);
+  EXPECT_EQ(t->lineCnt(), kTops);
+  // Back into a list: one row per leaf, the renamed one among them.
+  qlist back;
+  back.clear(listVariable);
+  t->getListDataPacked(nullptr, back);
+  ASSERT_EQ(back.linecnt(), kTops * kChildren * kLeaves);
+  EXPECT_EQ(text(back, back.linecnt() - 5, 3), "Renamed");
+  rows = qnil;
+  back = qnil;
+}
+
 }  // namespace
