@@ -20,6 +20,7 @@
 #include "fields/stdfields.h"
 #include "fields/tblconvert.h"
 #include "fields/tqfcomplexgrid.h"
+#include "fields/tqfpush.h"
 #include "fields/tqitabdivider.h"
 #include "library/appfile.h"
 #include "library/convrecords.h"
@@ -477,6 +478,18 @@ tqfComplexGrid* tqfComplexGrid::makefld(crbtype* row, FLDcreateStruct& create, c
   if (v && !v->isnull()) {
     if (crbtype* stored = convrec::rowin(v, tblformatdef(), kTblColumns)) g->mFormat->setrec(stored);
   }
+  // The line-text calculation: a tokenised calculation (kind 1 as classes
+  // store it, kind 0 as notation sets it).
+  fldval* calc = nullptr;
+  row->getfvalp(convrec::kObjData, calc, 0);
+  if (calc && calc->gettype() == fftCalculation) {
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    calc->getcalc(kind, tokens, n, lock);
+    if ((kind == 0 || kind == 1) && n > 0) g->mCalc = *calc;
+  }
   g->mRowHeight = std::max<int32_t>(1, g->fmtlong(kTblRowHeight));
   // A rows border of 255 is taken as none.
   if (g->fmtlong(kTblRowsBorder) == 255) g->setfmtlong(kTblRowsBorder, 0);
@@ -495,6 +508,7 @@ void tqfComplexGrid::udSaveField(crbtype* row) {
   if (multiple()) flags |= kRecMultiple;
   row->setlong(convrec::kObjFlags, static_cast<int32_t>(flags));
   if (!mDataName.isempty1()) row->setfnxn(convrec::kObjDataName, mLoc, mDataName);
+  if (mCalc.gettype() == fftCalculation) row->putfval(convrec::kObjData, mCalc);
   short err = 0;
   auto* copy = new crbtype(tblformatdef(), 0, 0, err);
   copy->setrec(mFormat.get());
@@ -758,6 +772,16 @@ bool tqfComplexGrid::udAttrib(tqitemref* item, short attribute, short operation,
           paramlong(item, params, 1, v);
           setoption(kMultipleSelect, v != 0);
           result.setlong(1);
+        }
+        return true;
+      case 436:
+      case 444:
+        if (operation == kOpGet) {
+          if (!FLDtextcalctext(mCalc, mLoc, result)) result.setempty(kCharacter, 0);
+        } else if (operation == kOpCanAssign) {
+          result.setlong(1);
+        } else {
+          result.setlong(setCalcText(cplx::paramtext(item, params, 1)) ? 1 : 0);
         }
         return true;
       case 485:

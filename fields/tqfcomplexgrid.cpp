@@ -11,11 +11,13 @@
 #include "core/data/lsttype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/dmsearch.h"
 #include "core/util/encodings.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "library/convrecords.h"
 #include "fields/fieldedwc.h"
+#include "fields/tqfpush.h"
 #include "fields/linestyle.h"
 #include "fields/tblconvert.h"
 #include "platform/gdicolor.h"
@@ -424,10 +426,35 @@ bool tqfComplexGrid::udGetFnXn(fldfnxn& out) {
   return !mDataName.isempty1();
 }
 
+bool tqfComplexGrid::setCalcText(const std::string& text) {
+  if (text.empty()) {
+    mCalc = fldval();
+    return true;
+  }
+  fldval made;
+  // Worked out as any value, then taken as text.
+  constexpr short kCalcKind = 0;
+  if (made.toksetcalc(mLoc, kCalcKind, kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
+                      static_cast<int32_t>(text.size())) != 0)
+    return false;
+  mCalc = made;
+  return true;
+}
+
 std::string tqfComplexGrid::getLine(int32_t line) {
-  // The type-ahead text: empty while rows are entered directly, else the
-  // first row member's value on the line.
+  // The type-ahead text: empty while rows are entered directly; else the
+  // grid's calculation worked out on the line, or the first row member's
+  // value on it.
   if (entersRows() || line < 1 || line > lineCnt()) return {};
+  if (mCalc.gettype() == fftCalculation) {
+    shadowlist shadow(list(), line, 0);
+    fldval v;
+    if (!FLDevalcalc(mCalc, mLoc, kCharacter, v)) return {};
+    str255 s;
+    v.getchar(s, 0);
+    if (s.cset() != kCsetPlatform) s.convcset(kCsetPlatform);
+    return std::string(s.view());
+  }
   dropGoneMembers();
   for (const member& m : mMembers) {
     if (m.part != kPartRows) continue;

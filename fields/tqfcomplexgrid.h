@@ -100,6 +100,9 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
 
   // --- the list and rows ---
   void setdatalist(const fldfnxn& name) { mDataName.set1(name); }
+  // The line-text calculation from its text (empty: none); false when the
+  // text does not tokenise.
+  bool setCalcText(const std::string& text);
   bool udGetFnXn(fldfnxn& out) override;
   int32_t rowsRow() const { return mRowsRow; }
   int32_t dataRow() const { return mDataRow; }
@@ -233,6 +236,9 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   int32_t mRowsRow = 0, mDataRow = 0, mNextRow = 0, mAcceptedRow = 0, mContentWidth = 0;
   fldfnxn mDataName;
   locptype mLoc;
+  // The calculation of a line's type-ahead text (field record column 11),
+  // evaluated with the list's line as the current line; none when empty.
+  fldval mCalc;
   int64_t mPaintedRows = 0;
   bool mPainting = false;
   // A grid line or row divider being dragged: its number and where the

@@ -409,3 +409,16 @@ TEST_F(ComplexGrid, GridLinesAnswerThroughTheirItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComplexGrid, TheTypeAheadTextIsTheFirstMembersValueOnTheLine) {
+  gridvars vars(5);
+  grid();
+  g->setFlag(6, false);
+  EXPECT_EQ(g->getLine(3), "Item 3") << "without a calculation: the first row member's value";
+  g->setFlag(6, true);
+  EXPECT_EQ(g->getLine(3), "") << "rows entered directly have no type-ahead text";
+}
+
+}  // namespace

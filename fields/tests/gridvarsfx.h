@@ -12,6 +12,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/tqtrans.h"
+#include "core/util/handle.h"
 
 namespace fieldtest {
 
@@ -87,6 +88,17 @@ class gridvars : public dmcservice, public tqtrans {
     return 0;
   }
   int16_t dmcGetfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override { return getfval(ref, t, sub, out); }
+  // Calculations are the service's before it.
+  int16_t dmcTokcalc(const locptype& loc, short kind, uchar cset, const uchar* text, int32_t n, handle& tokens,
+                     int32_t& errstart, int32_t& errlen) override {
+    return service ? service->dmcTokcalc(loc, kind, cset, text, n, tokens, errstart, errlen)
+                   : dmcservice::dmcTokcalc(loc, kind, cset, text, n, tokens, errstart, errlen);
+  }
+  int16_t dmcUntokcalc(const locptype& loc, short kind, const uchar* tokens, int32_t n, handle& text,
+                       uchar& cset) override {
+    return service ? service->dmcUntokcalc(loc, kind, tokens, n, text, cset)
+                   : dmcservice::dmcUntokcalc(loc, kind, tokens, n, text, cset);
+  }
   std::string name(int32_t line) {
     fldval v;
     list.getcval(line, 1, kCharacter, 0, v);
