@@ -14,6 +14,7 @@
 #include "core/util/resources.h"
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfeditlistcol.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
@@ -1045,6 +1046,36 @@ bool tqfTreeList::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, un
 
 uint32_t tqfTreeList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                               unsigned long extra) {
+  // A text tip: the node text, or a column's piece, under the point when it
+  // is wider than the room it shows in.
+  constexpr unsigned kMsgToolTip = 1035;
+  constexpr unsigned long kTipFill = 1;
+  if (msg == kMsgToolTip && wParam == kTipFill && lParam != 0 && h == hwnd()) {
+    const uint32_t answered = tqfListField::WndProc(h, msg, wParam, lParam, extra);
+    auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+    if (tip->filled) return answered;
+    const qpoint p{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)};
+    const int32_t line = lineNumberFromPoint(p);
+    const nodeItem* node = nodeAt(line);
+    if (node == nullptr) return answered;
+    qrect client;
+    WNDgetClientRect(h, &client);
+    const int32_t column = columnCount() >= 2 ? columnAtX(p.h + hoff()) : 1;
+    std::string text = node->text;
+    qrect box = getTextBoxForNode(line, node);
+    int32_t room = columnCount() >= 2 ? edge(1) - hoff() : client.right;
+    if (column >= 2) {
+      if (!node->hasColumnData || !nodeItem::getPiece(node->columnData, static_cast<int16_t>(column), text)) return answered;
+      box = getTextBoxForCol(line, node, static_cast<int16_t>(column), true);
+      room = edge(static_cast<int16_t>(column)) - hoff();
+    }
+    if (text.empty() || box.right <= room) return answered;
+    tip->text = str255(text.c_str(), kCsetPlatform);
+    tip->rect = box;
+    tip->v = box.bottom + 2;
+    tip->filled = 1;
+    return answered;
+  }
   if (msg == kWMtimer && wParam == kDropTimer) {
     WNDkillTimer(h, kDropTimer);
     if (mDropTimerOn) {

@@ -12,6 +12,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
 #include "fields/tests/textfieldfx.h"
@@ -545,6 +546,31 @@ TEST_F(TreeList, ATreeOfAHundredThousandNodesExpandsCollapsesAndTravelsBothWays)
   EXPECT_EQ(text(back, back.linecnt() - 5, 3), "Renamed");
   rows = qnil;
   back = qnil;
+}
+
+TEST_F(TreeList, HeadingEdgesAreDraggedAndCutTextsTipped) {
+  tqfTreeList* t = tree();
+  sample(t);
+  t->setColumnNames("Name,10+Kind+");
+  t->headingHidden = 0;
+  t->defaultColumnWidth = 60;
+  t->doSetScrollRangeAndAmount(1);
+  const int32_t was = t->edge(1);
+  // The edge between the columns dragged 30 pixels on; the columns after
+  // it move along, a column keeps at least 4 pixels.
+  mouse(t, was, t->headingheight() / 2, SDL_MOUSEBUTTONDOWN);
+  mouse(t, was + 30, t->headingheight() / 2, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(t->edge(1), was + 30);
+  mouse(t, t->edge(1), t->headingheight() / 2, SDL_MOUSEBUTTONDOWN);
+  mouse(t, 0, t->headingheight() / 2, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(t->edge(1), t->edge(0) + 4);
+  // Now the first column is narrow: its texts are tipped whole.
+  FLDtoolTip tip;
+  tip.h = 2;  // within the first column
+  tip.v = t->headingheight() + t->rowheight() / 2;
+  t->WndProc(t->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip), 0);
+  EXPECT_TRUE(tip.filled);
+  EXPECT_EQ(std::string(tip.text.view()), "A");
 }
 
 }  // namespace
