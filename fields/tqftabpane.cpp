@@ -872,7 +872,47 @@ uint32_t tqfTabPane::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, 
     return 1;
   }
   if (msg == kMsgPosChanged && h == hwnd()) mPaneState |= kRecalc;
+  // In a design a tab clicked shows its pane (no event), and the click
+  // goes on to select the field.
+  if (msg == kWMlButtonDown && h == hwnd() && (state(2) & kState2Design) && !isPage() && mPaneCount > 0) {
+    const qpoint at = WNDunpackPoint(lParam);
+    if (const int16_t tab = tabAtPoint(at); tab && tab != mCurTab) {
+      mAttribTab = mCurTab;
+      setTabPane(tab, false);
+    }
+  }
+  // The design menu's commands (lParam the item): a pane chosen, the
+  // current pane deleted, the selected fields put on every pane or taken
+  // off.
+  constexpr unsigned kMsgMenuCommand = 1031;
+  if (msg == kMsgMenuCommand && lParam != 0 && (state(2) & kState2Design)) {
+    const int32_t item = *reinterpret_cast<const int32_t*>(lParam);
+    if (designCommand(item)) return 1;
+  }
   return tqfld::WndProc(h, msg, wParam, lParam, extra);
+}
+
+bool tqfTabPane::designCommand(int32_t item) {
+  if (item > kCmdSelectPane && item <= kCmdSelectPane + mPaneCount) {
+    setTabPane(getTabFromRealNum(static_cast<int16_t>(item - kCmdSelectPane)), false);
+    return true;
+  }
+  if (item == kCmdDeletePane) {
+    // Not the last pane; a delete asked first when an asker is given.
+    if (mPaneCount <= 1 || (confirmDelete && !confirmDelete(currentPane()))) return true;
+    removeTab(currentPane());
+    return true;
+  }
+  if (item == kCmdAllPanes) {
+    dropGoneObjects();
+    std::vector<tqfld*> selected;
+    for (const placement& p : mPlaced)
+      if (p.object->state(2) & kState2Selected) selected.push_back(p.object);
+    const bool allOn = !selected.empty() && std::all_of(selected.begin(), selected.end(), [this](tqfld* f) { return isAllPanes(f); });
+    for (tqfld* f : selected) setAllPanes(f, !allOn, allOn ? paneNumber(f) : currentPane());
+    return true;
+  }
+  return false;
 }
 
 void tqfTabPane::udVisChanged() {

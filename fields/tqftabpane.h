@@ -9,6 +9,7 @@
 // and the notation.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,13 @@ class tqfTabPane : public tqfld {
                    unsigned long extra) override;
   using tqfld::WndProc;
   void udVisChanged() override;
+  // The design menu's commands: 31900 + n shows pane n, 31990 deletes the
+  // current pane, 31991 puts the selected fields on every pane (or takes
+  // them all off); false for any other item.
+  static constexpr int32_t kCmdSelectPane = 31900, kCmdDeletePane = 31990, kCmdAllPanes = 31991;
+  bool designCommand(int32_t item);
+  // The question before a pane is deleted (the pane number); none: deleted.
+  std::function<bool(int16_t)> confirmDelete;
 
   // --- the class record and the notation ---
   static tqfTabPane* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc, bool pagePane);

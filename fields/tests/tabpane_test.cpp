@@ -277,4 +277,33 @@ TEST_F(TabPane, ThePanesTravelAsAList) {
   EXPECT_EQ(t->getTabPane(2, false)->caption, "Tab 2");
 }
 
+TEST_F(TabPane, InADesignTabsShowTheirPanesAndTheMenuWorksOnThem) {
+  tqfTabPane* t = panes(3);
+  tqfld* a = onpane(t, 1, qrect{60, 20, 79, 119});
+  tqfld* b = onpane(t, 2, qrect{60, 20, 79, 119});
+  t->state(2) |= tqfld::kState2Design;
+  qrect tab;
+  t->getTabRect(2, &tab, nullptr, nullptr, nullptr, nullptr);
+  click(t, (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+  EXPECT_EQ(t->curtab(), 2) << "a designed tab pane shows the pane clicked";
+  EXPECT_TRUE(b->isVisible(0));
+  EXPECT_TRUE(t->designCommand(tqfTabPane::kCmdSelectPane + 1));
+  EXPECT_EQ(t->currentPane(), 1);
+  // The selected field put on every pane, then taken off again.
+  a->state(2) |= tqfld::kState2Selected;
+  EXPECT_TRUE(t->designCommand(tqfTabPane::kCmdAllPanes));
+  EXPECT_TRUE(t->isAllPanes(a));
+  EXPECT_TRUE(t->designCommand(tqfTabPane::kCmdAllPanes));
+  EXPECT_FALSE(t->isAllPanes(a));
+  // Deleting the current pane asks first; refused, nothing goes.
+  t->confirmDelete = [](int16_t) { return false; };
+  EXPECT_TRUE(t->designCommand(tqfTabPane::kCmdDeletePane));
+  EXPECT_EQ(t->panecount(), 3);
+  t->confirmDelete = nullptr;
+  t->designCommand(tqfTabPane::kCmdDeletePane);
+  EXPECT_EQ(t->panecount(), 2);
+  EXPECT_EQ(t->paneNumber(b), 1) << "the pane after it moved down";
+  t->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+}
+
 }  // namespace
