@@ -500,8 +500,15 @@ int32_t tqfTreeList::hoff() {
 }
 
 int32_t tqfTreeList::textwidth(const std::string& text) {
-  const GDItextSpecStruct& spec = textspec();
-  return GDItextWidth(reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(text.size()), &spec);
+  GDItextSpecStruct spec = textspec();
+  const auto n = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+  if (styledText) {
+    // Style escapes in text form take no room of their own.
+    GDIdrawTextStruct request(GDIport(), 0, 0, reinterpret_cast<const uchar*>(text.data()), n, &spec, nullptr, 0,
+                              kTextFormEscapes, nullptr, nullptr);
+    return GDItextWidthJst(&request);
+  }
+  return GDItextWidth(reinterpret_cast<const uchar*>(text.data()), n, &spec);
 }
 
 void tqfTreeList::addHeadingColumn(const std::string& name, int16_t width) {
@@ -762,7 +769,14 @@ void tqfTreeList::drawSingleLine(HDCstruct* dc, const qrect& r0, int32_t line, b
   if (node == mHotNode) colour = kHotColour;
   else if (node->disabled() && !hilite) colour = disabledTextColour;
   if (hilite) colour = hiliteTextColor();
-  if (!editing && !node->text.empty()) {
+  if (!editing && !node->text.empty() && styledText) {
+    GDItextSpecStruct styled = spec;
+    styled.colour = colour;
+    GDIdrawTextStruct request(dc, textX + 1, r.top + yOff, reinterpret_cast<const uchar*>(node->text.data()),
+                              static_cast<int16_t>(std::min<size_t>(node->text.size(), INT16_MAX)), &styled, nullptr, 0,
+                              kTextFormEscapes, nullptr, nullptr);
+    GDIdrawTextJst(&request);
+  } else if (!editing && !node->text.empty()) {
     GDIsetTextColor(dc, GDIresolveColor(colour));
     GDIdrawText(dc, textX + 1, r.top + yOff, reinterpret_cast<const uchar*>(node->text.data()),
                 static_cast<int16_t>(node->text.size()), kJstLeft);

@@ -573,4 +573,19 @@ TEST_F(TreeList, HeadingEdgesAreDraggedAndCutTextsTipped) {
   EXPECT_EQ(std::string(tip.text.view()), "A");
 }
 
+TEST_F(TreeList, StyledTextsTakeTheRoomOfTheirTextAlone) {
+  tqfTreeList* t = tree();
+  const std::string plain = "Quick";
+  const std::string styled = "\x1b\x02" "00000001#Quick";
+  t->addNewItem(plain, 0, 0, false, nullptr, 0, nullptr, nullptr, false);
+  t->addNewItem(styled, 0, 0, false, nullptr, 0, nullptr, nullptr, false);
+  t->styledText = 1;
+  const qrect a = t->getTextBoxForNode(1, t->nodeAt(1)), b = t->getTextBoxForNode(2, t->nodeAt(2));
+  EXPECT_LT(b.right - b.left, a.right - a.left + 8) << "the escape is no text";
+  EXPECT_GE(b.right - b.left, a.right - a.left) << "bold is at least as wide";
+  t->styledText = 0;
+  const qrect raw = t->getTextBoxForNode(2, t->nodeAt(2));
+  EXPECT_GT(raw.right - raw.left, b.right - b.left) << "unstyled, the escape is measured as text";
+}
+
 }  // namespace
