@@ -330,9 +330,7 @@ qpoint sLastMousePt{0, 0};
 
 void tqfComplexGrid::sendMouseEnterLeave(int32_t event, tqfld* member, int32_t row) {
   if (!FLDneedsEvents(this, member, tqappfile::kMouseEvents)) return;
-  fldval number;
-  number.setlong(row);
-  doFieldEdwc(event, member, nullptr, this, kParmRow, &number);
+  rowEvent(event, member, nullptr, row);
 }
 
 void tqfComplexGrid::doMouseEnterLeave(const qpoint* point) {

@@ -13,6 +13,7 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/dmsearch.h"
 #include "core/util/encodings.h"
+#include "engine/notation/tqilist.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "library/convrecords.h"
@@ -501,15 +502,33 @@ void tqfComplexGrid::checkNextRow(int32_t row) {
   if (mRowsRow != old) invalRow(old);
 }
 
+bool tqfComplexGrid::getRowParameter(int32_t row, fldval& out) {
+  // A list-row item for the line of the list the data name names.
+  uchar made = 0;
+  tqitemref* base = mDataName.getitemref(made);
+  if (base == nullptr) return false;
+  tqitemref* parent = made ? base : base->dup(nullptr);
+  tqiListrow* item = tqiListrow::make(row, parent, 0);
+  if (item == nullptr) return false;
+  out.setitemref(item, 1);
+  return true;
+}
+
+uchar tqfComplexGrid::rowEvent(int32_t event, tqfld* field, const qkey* key, int32_t row) {
+  fldval number, reference;
+  number.setlong(row);
+  if (getRowParameter(row, reference))
+    return doFieldEdwc(event, field, key, this, kParmRowRef, &reference, kParmRow, &number);
+  return doFieldEdwc(event, field, key, this, kParmRow, &number);
+}
+
 bool tqfComplexGrid::setNextRow(int32_t row, const qkey* key, bool force) {
   if (row <= 0 || (state(2) & kState2Design)) return true;
   if (row != mAcceptedRow) {
     const int32_t was = list().curline();
     list().setcurline(row);
-    fldval number;
-    number.setlong(row);
     const bool events = (state(3) & kState3UserDefined) != 0;
-    const bool ok = !events || doFieldEdwc(kEvRowChange, this, key, kParmRow, &number) != 0;
+    const bool ok = !events || rowEvent(kEvRowChange, this, key, row) != 0;
     list().setcurline(was);
     if (!ok && !force) {
       setRow(0, true);
@@ -532,10 +551,8 @@ bool tqfComplexGrid::addRow(const qkey* key) {
   l->clrline(line);
   const int32_t was = l->curline();
   l->setcurline(line);
-  fldval number;
-  number.setlong(line);
   const bool events = (state(3) & kState3UserDefined) != 0;
-  const bool ok = !events || doFieldEdwc(kEvAddRow, this, key, kParmRow, &number) != 0;
+  const bool ok = !events || rowEvent(kEvAddRow, this, key, line) != 0;
   if (lsttype* after = list().getlist()) {
     after->setcurline(std::min(was, after->linecnt()));
     if (!ok) {

@@ -34,7 +34,7 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   static constexpr uchar kPartHeader = 1, kPartHeading = 2, kPartRows = 4;
   // Field events and their parameters.
   static constexpr int32_t kEvMouseEnter = 8, kEvMouseLeave = 9, kEvMemberClick = 10, kEvAddRow = 56, kEvRowChange = 57;
-  static constexpr short kParmRow = 21;
+  static constexpr short kParmRow = 21, kParmRowRef = 18;
   // Messages to the row members.
   static constexpr unsigned kMsgRowLeaving = 1058, kMsgRowLoaded = 1059, kMsgRowsPaintBegin = 1060,
                             kMsgRowsPaintEnd = 1061;
@@ -113,6 +113,12 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   void setRowData();
   bool setNextRow(int32_t row, const qkey* key, bool force);
   bool addRow(const qkey* key);
+  // A list-row reference to a line of the grid's list (false: the data
+  // name gives no item to make it from).
+  bool getRowParameter(int32_t row, fldval& out);
+  // An event of field about a row: parameters 18 (the row's reference)
+  // and 21 (its number), the grid kept open while it runs.
+  uchar rowEvent(int32_t event, tqfld* field, const qkey* key, int32_t row);
   void udSetData(uchar reload) override;
   void udVisChanged() override;
   void colChanged(const fldfnxn& changed, int32_t line) override;

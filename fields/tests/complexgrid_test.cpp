@@ -25,6 +25,7 @@
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqfedit.h"
 #include "fields/tqitabdivider.h"
+#include "engine/notation/tqilist.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 
@@ -419,6 +420,36 @@ TEST_F(ComplexGrid, TheTypeAheadTextIsTheFirstMembersValueOnTheLine) {
   EXPECT_EQ(g->getLine(3), "Item 3") << "without a calculation: the first row member's value";
   g->setFlag(6, true);
   EXPECT_EQ(g->getLine(3), "") << "rows entered directly have no type-ahead text";
+}
+
+}  // namespace
+
+namespace {
+
+// The events' parameter 18: a list-row item of the row.
+class rowreferences : public fieldtest::eventcodes {
+ public:
+  bool fieldhandler(tqfld* f, int32_t code, edwchandler& h, short& a, short& state) override {
+    if (tqcEdwc* e = tqcEdwc::current(); e && code == tqfComplexGrid::kEvRowChange) {
+      fldval* value = nullptr;
+      if (tqcEdwc::evparmsGetfvalp(tqfComplexGrid::kParmRowRef, value, 0, 1) && value && value->gettype() == kItemref)
+        if (auto* row = dynamic_cast<tqiListrow*>(value->getliveitem())) rows.push_back(row->row());
+    }
+    return eventcodes::fieldhandler(f, code, h, a, state);
+  }
+  std::vector<int32_t> rows;
+};
+
+TEST_F(ComplexGrid, RowEventsNameTheirRowByReference) {
+  gridvars vars(6);
+  grid();
+  stopevents();
+  rowreferences seen;
+  startevents(&seen);
+  g->setNextRow(4, nullptr, false);
+  EXPECT_EQ(seen.rows, (std::vector<int32_t>{4}));
+  stopevents();
+  startevents(&events);
 }
 
 }  // namespace
