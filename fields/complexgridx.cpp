@@ -153,6 +153,11 @@ bool tqfComplexGrid::paint(HWNDstruct* h, WNDpaintStruct* ps) {
       drawRule(dc, head, kTblRowsLine, 0, false);
     }
     if (!(enters && row == mRowsRow)) paintRow(dc, row, band, selected);
+    // A selected row is highlighted over what its members painted.
+    if (selected) {
+      qrect hilite = band;
+      GDIhiliteRect(dc, &hilite);
+    }
     drawRule(dc, qrect{band.top, band.left, band.top + mRowHeight - 1, band.right}, kTblRowsLine, 0, false);
     if (selected && hasfocus() && row == current) {
       qrect f = band;

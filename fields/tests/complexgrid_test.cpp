@@ -453,3 +453,25 @@ TEST_F(ComplexGrid, RowEventsNameTheirRowByReference) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComplexGrid, AListModeGridShowsItsSelectionAndRowHeadings) {
+  gridvars vars(40);
+  grid(qrect{10, 10, 209, 309});
+  g->setFlag(6, false);
+  g->setFlag(3, true);
+  g->setFlag(11, true);
+  g->setfmtlong(kTblRowHeadWidth, 14);
+  g->setfmtlong(kTblRowsLine, 8);  // a dotted rule
+  g->setfmtlong(kTblHeadingFill, 0xE8E0D8);
+  g->gridPosChanged(1, 100);
+  g->setNextRow(4, nullptr, false);
+  g->WndProc(g->hwnd(), kWMposChanged, 0, 0, 0);
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_EQ(g->rowsRow(), 0) << "in list mode no row stands live";
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "complex_grid_list", golden::tolerance{8, 60}));
+}
+
+}  // namespace

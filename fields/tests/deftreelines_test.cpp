@@ -13,6 +13,8 @@
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqfdeftreelines.h"
 #include "fields/tqfeditlistcol.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -108,6 +110,19 @@ TEST_F(DefaultTreeLines, CancelKeepsNothingAndClearAsksFirst) {
   clickbutton(e, tqfDefaultTreeLines::kCancel);
   EXPECT_TRUE(saved.empty());
   EXPECT_EQ(closed, 1);
+}
+
+TEST_F(DefaultTreeLines, TheEditorIsDrawnWithItsTreeAndButtons) {
+  tqfDefaultTreeLines* e = editor();
+  e->setBackgroundFill(0, 0, 0xECECEC);
+  clickbutton(e, tqfDefaultTreeLines::kNewChild);
+  if (e->tree()->editor()) e->tree()->editor()->returnToParentField(true);
+  clickbutton(e, tqfDefaultTreeLines::kNewAtLevel);
+  if (e->tree()->editor()) e->tree()->editor()->returnToParentField(true);
+  e->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_EQ(e->tree()->lineCnt(), 3);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "default_tree_lines", golden::tolerance{8, 60}));
 }
 
 }  // namespace

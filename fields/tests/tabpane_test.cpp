@@ -306,4 +306,19 @@ TEST_F(TabPane, InADesignTabsShowTheirPanesAndTheMenuWorksOnThem) {
   t->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
 }
 
+TEST_F(TabPane, OneScrollingRowAndTheIdeStyleAreDrawn) {
+  tqfTabPane* row = panes(8, qrect{10, 10, 99, 309});
+  row->settabflags(row->tabflags() | tqfTabPane::kOneRow);
+  row->setTabPane(8, false);
+  row->inval(nullptr);
+  tqfTabPane* ide = panes(3, qrect{110, 10, 209, 309});
+  ide->settabflags(ide->tabflags() | tqfTabPane::kIdeStyle);
+  ide->setTabPane(2, false);
+  wndevents::updateWindows();
+  EXPECT_GT(row->firsttab(), 1) << "the current tab scrolled into view";
+  EXPECT_TRUE(row->panestate() & tqfTabPane::kButtons);
+  EXPECT_TRUE(ide->panestate() & tqfTabPane::kCentred);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "tab_panes_scrolling", golden::tolerance{8, 60}));
+}
+
 }  // namespace
