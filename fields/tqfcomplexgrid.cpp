@@ -589,8 +589,22 @@ void tqfComplexGrid::udVisChanged() {
 }
 
 void tqfComplexGrid::colChanged(const fldfnxn& changed, int32_t line) {
-  (void)changed;
   if (!getFlag(2)) return;
+  // Hash variable 102 (the list's current line) moved: the rows follow it,
+  // a row member losing the focus when its row is left.
+  constexpr int32_t kCurrentLineVar = 102;
+  if (changed.fn == kCurrentLineVar) {
+    if (haswindow()) inval(nullptr);
+    if (entersRows()) {
+      uchar part = 0;
+      int16_t column = 0;
+      if (mDataRow != curLine() && linkInfo(tqfld::smFocusField, part, column) && part == kPartRows)
+        tqfld::setFocusField(nullptr);
+      setRow(0, true);
+    }
+    setRowData();
+    return;
+  }
   if (line > 0) invalRow(line);
   else if (haswindow()) inval(nullptr);
 }

@@ -475,3 +475,19 @@ TEST_F(ComplexGrid, AListModeGridShowsItsSelectionAndRowHeadings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComplexGrid, TheRowsFollowTheListsCurrentLineWhenItMoves) {
+  gridvars vars(8);
+  grid();
+  vars.list.setcurline(6);
+  fldfnxn line;
+  line.fn = 102;
+  g->colChanged(line, 0);
+  EXPECT_EQ(g->rowsRow(), 6);
+  EXPECT_EQ(g->dataRow(), 6);
+  EXPECT_EQ(name->gettext(), "Item 6");
+}
+
+}  // namespace
