@@ -14,6 +14,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/fldsave.h"
 #include "fields/stdfields.h"
+#include "fields/tqfpush.h"
 #include "fields/tqftabpane.h"
 #include "library/convrecords.h"
 
@@ -32,6 +33,17 @@ constexpr int32_t kMostCaption = 255;
 constexpr size_t kMostPageName = 80;
 constexpr char kCR = 13;
 
+
+// A stored caption or tool tip as the text it shows: a calculation (as
+// older classes keep them) is turned back into its text, never worked out,
+// so that a caption set from data cannot run anything.
+std::string captiontext(fldval& v, const locptype& loc) {
+  if (v.gettype() == fftCalculation) {
+    fldval text;
+    return FLDtextcalctext(v, loc, text) ? textof(text) : std::string();
+  }
+  return textof(v);
+}
 
 }  // namespace
 
@@ -73,8 +85,8 @@ tqfTabPane* tqfTabPane::makefld(crbtype* row, FLDcreateStruct& create, const loc
         continue;
       }
       fldval caption = cell(q, i, 1), tip = cell(q, i, 2), icon = cell(q, i, 3), page = cell(q, i, 4);
-      f->setCaption(pane, textof(caption));
-      f->mPanes[static_cast<size_t>(pane - 1)].tooltip = textof(tip).substr(0, kMostCaption);
+      f->setCaption(pane, captiontext(caption, loc));
+      f->mPanes[static_cast<size_t>(pane - 1)].tooltip = captiontext(tip, loc).substr(0, kMostCaption);
       f->setIcon(pane, icon.getlong(), false);
       if (!page.isnull()) f->mPanes[static_cast<size_t>(pane - 1)].pageName = textof(page).substr(0, kMostPageName);
     }
