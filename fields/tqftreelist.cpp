@@ -904,9 +904,16 @@ bool tqfTreeList::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uch
         if (point->h >= icon.left && point->h <= icon.right) treeEvent(kCodeIcon, node);
       }
       if (hotMode == kHotOn && node && line == curLine()) {
-        const bool was = node->expanded();
+        // Hot tracking: a node clicked opens, and the sibling clicked
+        // before it closes.
+        nodeItem* before = findNodeBySeedId(mClickedSeed);
         tqfListField::mouse(h, msg, k, point, mayRunMethods);
-        if (!was) expandCollapseNode(isNodeVisible(node), false);
+        if (!nodeItem::isValid(node) || node == before) return true;
+        if (before && before->expanded() && before->parentNode == node->parentNode)
+          if (const int32_t at = isNodeVisible(before)) expandCollapseNode(at, false);
+        if (!node->expanded())
+          if (const int32_t at = isNodeVisible(node)) expandCollapseNode(at, false);
+        mClickedSeed = node->seedId;
         return true;
       }
       break;

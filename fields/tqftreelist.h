@@ -251,6 +251,7 @@ class tqfTreeList : public tqfListField {
   bool mInExpandCollapse = false;
   bool mExpandingAll = false;
   int32_t mDropLine = 0;
+  int32_t mClickedSeed = 0;  // the node last clicked in hot tracking
   bool mDropTimerOn = false;
   tqfEditListColumn* mEditor = nullptr;
   int32_t mEditorUnique = 0;

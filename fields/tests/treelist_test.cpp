@@ -588,4 +588,24 @@ TEST_F(TreeList, StyledTextsTakeTheRoomOfTheirTextAlone) {
   EXPECT_GT(raw.right - raw.left, b.right - b.left) << "unstyled, the escape is measured as text";
 }
 
+TEST_F(TreeList, HotTrackingOpensTheNodeClickedAndClosesItsSibling) {
+  tqfTreeList* t = tree();
+  nodeItem* a = t->addNewItem("A", 1, 0, false, nullptr, 0, nullptr, nullptr, false);
+  nodeItem* b = t->addNewItem("B", 2, 0, false, nullptr, 0, nullptr, nullptr, false);
+  for (nodeItem* p : {a, b}) t->addNewItem("child", 0, 0, false, p, 0, nullptr, nullptr, false);
+  t->doSetHot(tqfTreeList::kHotOn, true);
+  t->setUpScrollRange(1);
+  focus(t);
+  const int32_t h = t->rowheight();
+  const qrect ta = t->getTextBoxForNode(1, a);
+  click(t, ta.left + 2, h / 2);
+  EXPECT_TRUE(a->expanded());
+  // B is on line 3 now; clicked, it opens and A closes.
+  const qrect tb = t->getTextBoxForNode(3, b);
+  click(t, tb.left + 2, 2 * h + h / 2);
+  EXPECT_TRUE(b->expanded());
+  EXPECT_FALSE(a->expanded());
+  EXPECT_EQ(t->lineCnt(), 3);
+}
+
 }  // namespace
