@@ -51,7 +51,6 @@ class nodeItem {
   uchar nodeFlags2 = 0;
   uint32_t textColour = kDefaultColour;
   int32_t seedId = 0;
-  bool selected = false;  // the selection flag of the node among its siblings
 
   bool expanded() const { return (nodeFlags & kExpanded) != 0; }
   bool expandable() const { return (nodeFlags & kExpandable) != 0; }

@@ -326,8 +326,10 @@ void tqfTreeList::createSelectedNodeList(std::vector<nodeItem*>& out, nodeItem* 
         if (nodeItem* n = nodeAt(line)) out.push_back(n);
     return;
   }
+  // The selection of a node is its shown line's.
   for (nodeItem* n : start->parentNode->children) {
-    if (n->selected) out.push_back(n);
+    const int32_t line = isNodeVisible(n);
+    if (line && isLineSelected(line)) out.push_back(n);
     if (recursive && !n->children.empty()) createSelectedNodeList(out, n->children.front(), true);
   }
 }

@@ -159,6 +159,13 @@ TEST_F(ComplexGrid, ACellEditedIsStoredInItsLineAndTabsMoveThroughRows) {
   key(vkTab);
   EXPECT_EQ(g->curLine(), 3);
   EXPECT_EQ(tqfld::smCurField, name);
+  // Shift-tab from the first member of a row: the last member of the row
+  // before.
+  key(vkTab, 1);
+  EXPECT_EQ(g->curLine(), 2);
+  EXPECT_EQ(tqfld::smCurField, count);
+  key(vkTab);
+  EXPECT_EQ(g->curLine(), 3);
   // Past the last row with the tab flag on: a line is appended (event 56),
   // or, refused, taken away again.
   key(vkTab);
