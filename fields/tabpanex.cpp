@@ -113,6 +113,31 @@ tqfTabPane* tqfTabPane::makefld(crbtype* row, FLDcreateStruct& create, const loc
   return f;
 }
 
+qlist tqfTabPane::paneList(bool pages) const {
+  qlist list;
+  list.clear(listVariable);
+  addcolumn(list, 1, kCharacter);
+  addcolumn(list, 2, kCharacter);
+  addcolumn(list, 3, kInteger);
+  if (pages) addcolumn(list, 4, kCharacter);
+  for (int16_t i = 0; i < mPaneCount; i++) {
+    const paneinfo& p = mPanes[static_cast<size_t>(i)];
+    const int32_t line = list.insline(0, nullptr, 0);
+    fldval v;
+    settext(v, p.caption);
+    list.putcval(line, 1, v);
+    settext(v, p.tooltip);
+    list.putcval(line, 2, v);
+    v.setlong(p.iconId);
+    list.putcval(line, 3, v);
+    if (pages && !p.pageName.empty()) {
+      settext(v, p.pageName);
+      list.putcval(line, 4, v);
+    }
+  }
+  return list;
+}
+
 void tqfTabPane::udSaveField(crbtype* row) {
   if (row == nullptr) return;
   tqfld::udSaveField(row);
@@ -136,27 +161,7 @@ void tqfTabPane::udSaveField(crbtype* row) {
   // fourth column when any pane has one.
   const bool pages = isPage() && std::any_of(mPanes.begin(), mPanes.begin() + mPaneCount,
                                              [](const paneinfo& p) { return !p.pageName.empty(); });
-  qlist list;
-  list.clear(listVariable);
-  addcolumn(list, 1, kCharacter);
-  addcolumn(list, 2, kCharacter);
-  addcolumn(list, 3, kInteger);
-  if (pages) addcolumn(list, 4, kCharacter);
-  for (int16_t i = 0; i < mPaneCount; i++) {
-    const paneinfo& p = mPanes[static_cast<size_t>(i)];
-    const int32_t line = list.insline(0, nullptr, 0);
-    fldval v;
-    settext(v, p.caption);
-    list.putcval(line, 1, v);
-    settext(v, p.tooltip);
-    list.putcval(line, 2, v);
-    v.setlong(p.iconId);
-    list.putcval(line, 3, v);
-    if (pages && !p.pageName.empty()) {
-      settext(v, p.pageName);
-      list.putcval(line, 4, v);
-    }
-  }
+  qlist list = paneList(pages);
   values[kSetPanes - 1].setlist(list.getlist(), 1, 0);
   FLDgetrowvalue(row, kColSettings, kSetClassPane, values[kSetClassPane - 1]);
   if (values[kSetClassPane - 1].isnull() || values[kSetClassPane - 1].gettype() != kInteger)
@@ -396,23 +401,7 @@ bool tqfTabPane::udAttrib(tqitemref* item, short attribute, short operation, sho
     // 1112 the panes as a list (caption, tool tip, icon); 1113 sets them
     // from one, line by line, records beyond the count included.
     if (!isPage() && operation == kOpGet && attribute == 1112) {
-      qlist l;
-      l.clear(listVariable);
-      addcolumn(l, 1, kCharacter);
-      addcolumn(l, 2, kCharacter);
-      addcolumn(l, 3, kInteger);
-      for (int16_t i = 0; i < mPaneCount; i++) {
-        const paneinfo& p = mPanes[static_cast<size_t>(i)];
-        const int32_t line = l.insline(0, nullptr, 0);
-        fldval v;
-        settext(v, p.caption);
-        l.putcval(line, 1, v);
-        settext(v, p.tooltip);
-        l.putcval(line, 2, v);
-        v.setlong(p.iconId);
-        l.putcval(line, 3, v);
-      }
-      result.setlist(l.getlist(), 1, 0);
+      result.setlist(paneList(false).getlist(), 1, 0);
       return true;
     }
     if (!isPage() && operation == kOpGet && attribute == 1113) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/qlist.h"
 #include "core/iface/locptype.h"
 #include "fields/tqfld.h"
 
@@ -184,6 +185,9 @@ class tqfTabPane : public tqfld {
   void paintButtons(HDCstruct* dc);
   uint32_t facecolour(uint32_t c) const;
   bool attribPanes(short attribute, short operation, valpasstype& params, tqitemref* item, fldval& result);
+  // The panes as a list of caption, tool tip and icon (with page names,
+  // a fourth column); the caller owns it.
+  qlist paneList(bool pages) const;
   bool selectPaneNumber(int16_t n);
 
   uint32_t mTabFlags = 0;

@@ -32,6 +32,24 @@ namespace {
 using fieldtest::OnTheDisplay;
 using fieldtest::settle;
 
+// An entry field numbered number in parent at r, in 11-point DejaVu Sans
+// on white; null when its window cannot be made.
+tqfEdit* entry(tqfld* parent, int32_t number, const qrect& r) {
+  FLDcreateStruct e;
+  e.parent = parent;
+  e.insertafter = parent->lastchild();
+  e.fieldnumber = number;
+  e.rect = r;
+  e.style = kWSvisible;
+  e.border = WNDborderStruct(1);
+  auto* f = new tqfEdit(&e);
+  f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+  f->setBackgroundFill(0, 0, 0xFFFFFF);
+  if (f->setup(&e)) return f;
+  delete f;
+  return nullptr;
+}
+
 using TreeOnTheDisplay = OnTheDisplay<280, 200>;
 
 TEST_F(TreeOnTheDisplay, NodesAreExpandedByClicksAndKeysAndEditedInPlace) {
@@ -78,17 +96,8 @@ TEST_F(TabsOnTheDisplay, TabsClickedShowTheirPanesFields) {
   ASSERT_TRUE(t->setup(&c));
   std::vector<tqfEdit*> fields;
   for (int16_t pane = 1; pane <= 3; pane++) {
-    FLDcreateStruct e;
-    e.parent = t;
-    e.insertafter = t->lastchild();
-    e.fieldnumber = 10 + pane;
-    e.rect = qrect{50 + 25 * (pane - 1), 20, 69 + 25 * (pane - 1), 200};
-    e.style = kWSvisible;
-    e.border = WNDborderStruct(1);
-    auto* f = new tqfEdit(&e);
-    f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
-    f->setBackgroundFill(0, 0, 0xFFFFFF);
-    ASSERT_TRUE(f->setup(&e));
+    tqfEdit* f = entry(t, 10 + pane, qrect{50 + 25 * (pane - 1), 20, 69 + 25 * (pane - 1), 200});
+    ASSERT_NE(f, nullptr);
     f->settext("Field of pane " + std::to_string(pane));
     t->movetopane(f, pane);
     fields.push_back(f);
@@ -118,17 +127,8 @@ TEST_F(GridOnTheDisplay, RowsAreClickedTypedIntoAndTabbedThrough) {
   g->state(3) |= tqfld::kState3UserDefined;
   std::vector<tqfEdit*> members;
   for (int16_t column = 1; column <= 2; column++) {
-    FLDcreateStruct e;
-    e.parent = g;
-    e.insertafter = g->lastchild();
-    e.fieldnumber = 20 + column;
-    e.rect = qrect{0, 0, 15, 80};
-    e.style = kWSvisible;
-    e.border = WNDborderStruct(1);
-    auto* f = new tqfEdit(&e);
-    f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
-    f->setBackgroundFill(0, 0, 0xFFFFFF);
-    ASSERT_TRUE(f->setup(&e));
+    tqfEdit* f = entry(g, 20 + column, qrect{0, 0, 15, 80});
+    ASSERT_NE(f, nullptr);
     f->state(3) |= tqfld::kState3UserDefined;
     f->setdataname(fieldtest::localvar(static_cast<int16_t>(column + 1)));
     g->addMember(f, tqfComplexGrid::kPartRows, column, qrect{2, 4, 17, column == 1 ? 140 : 84});
