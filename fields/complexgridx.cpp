@@ -22,6 +22,7 @@
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqfpush.h"
 #include "fields/tqitabdivider.h"
+#include "fields/tqitabelem.h"
 #include "library/appfile.h"
 #include "library/convrecords.h"
 #include "platform/gdicolor.h"
@@ -737,6 +738,17 @@ bool tqfComplexGrid::udChildAttrib(tqfld* child, tqitemref* item, short attribut
       if (attribute == kAttMemberColumn) result.setlong(column);
       else result.setlong(kFirstPartConstant + (part == kPartHeader ? 0 : part == kPartHeading ? 1 : part == kPartRows ? 2 : 3));
       return true;
+    case kAttRowElement: {
+      // The member on a row: a row element of its own.
+      if (operation != kOpGet || part != kPartRows || (state(2) & kState2Design)) return false;
+      int32_t row = 0;
+      if (!paramlong(item, params, 1, row) || row < 1) return false;
+      if (tqiTabelem* e = tqiTabelem::make(this, child, row, item ? item->dup(nullptr) : nullptr))
+        result.setitemref(e, 1);
+      else
+        result.setempty(kItemref, 0);
+      return true;
+    }
     case kAttClearExceptions: {
       if (operation != kOpGet || part != kPartRows || (state(2) & kState2Design)) return false;
       int32_t row = 0;

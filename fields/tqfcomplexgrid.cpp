@@ -748,8 +748,8 @@ void tqfComplexGrid::putRowExceptions(int32_t row, const std::vector<exception>&
   mExc->putcval(row, 2, c2);
 }
 
-void tqfComplexGrid::setException(int32_t row, tqfld* member, short attribute, const fldval& value) {
-  if (row < 1 || row > lineCnt() || !tqfld::isValid(member)) return;
+bool tqfComplexGrid::setException(int32_t row, tqfld* member, short attribute, const fldval& value) {
+  if (row < 1 || row > lineCnt() || !tqfld::isValid(member)) return false;
   const bool current = row == mDataRow;
   if (current) switchExceptions(0);
   std::vector<exception> list = rowExceptions(row);
@@ -763,6 +763,7 @@ void tqfComplexGrid::setException(int32_t row, tqfld* member, short attribute, c
   putRowExceptions(row, list);
   if (current) switchExceptions(1);
   invalRow(row);
+  return mExc != nullptr;
 }
 
 bool tqfComplexGrid::getException(int32_t row, const tqfld* member, short attribute, fldval& value) const {

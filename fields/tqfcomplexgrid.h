@@ -135,7 +135,8 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   int32_t findRowDivider(const qpoint& p);
 
   // --- row exceptions: one member's attribute overridden on one row ---
-  void setException(int32_t row, tqfld* member, short attribute, const fldval& value);
+  // A row exception set: false for a row outside the list or no member.
+  bool setException(int32_t row, tqfld* member, short attribute, const fldval& value);
   bool getException(int32_t row, const tqfld* member, short attribute, fldval& value) const;
   // Row 0: every row; false for a row below 0.
   bool clearExceptions(int32_t row, const tqfld* member);
@@ -181,7 +182,8 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   // the clearing of its exceptions on a row (512, 0: every row).
   bool udChildAttrib(tqfld* child, tqitemref* item, short attribute, short operation, valpasstype& params,
                      fldval& result) override;
-  static constexpr short kAttMemberColumn = 291, kAttMemberPart = 472, kAttClearExceptions = 512;
+  static constexpr short kAttMemberColumn = 291, kAttMemberPart = 472, kAttClearExceptions = 512,
+                         kAttRowElement = 41;
   static constexpr int32_t kFirstPartConstant = 360;
 
  protected:

@@ -25,6 +25,7 @@
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqfedit.h"
 #include "fields/tqitabdivider.h"
+#include "fields/tqitabelem.h"
 #include "engine/notation/tqilist.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
@@ -495,6 +496,36 @@ TEST_F(ComplexGrid, TheRowsFollowTheListsCurrentLineWhenItMoves) {
   EXPECT_EQ(g->rowsRow(), 6);
   EXPECT_EQ(g->dataRow(), 6);
   EXPECT_EQ(name->gettext(), "Item 6");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComplexGrid, RowElementsSetAMembersExceptionsOnTheirRow) {
+  gridvars vars(5);
+  grid();
+  fldval element;
+  call(name, tqfComplexGrid::kAttRowElement, 3, element);
+  auto* row3 = dynamic_cast<tqiTabelem*>(element.getliveitem());
+  ASSERT_NE(row3, nullptr);
+  EXPECT_EQ(row3->row(), 3);
+  fldval red;
+  red.setlong(0xFF0000);
+  EXPECT_EQ(itemcall(row3, 721, 9, &red).getlong(), 1);
+  fldval back;
+  ASSERT_TRUE(g->getException(3, name, 721, back));
+  EXPECT_EQ(back.getlong(), 0xFF0000);
+  EXPECT_EQ(itemcall(row3, 721, 0).getlong(), 0xFF0000);
+  // Another row reads the member's own value.
+  fldval other;
+  call(name, tqfComplexGrid::kAttRowElement, 2, other);
+  auto* row2 = dynamic_cast<tqiTabelem*>(other.getliveitem());
+  ASSERT_NE(row2, nullptr);
+  EXPECT_EQ(itemcall(row2, 721, 0).getlong(), getlong(name, 721));
+  // Cleared through the element.
+  EXPECT_EQ(itemcall(row3, tqiTabelem::kAttClear, 0).getlong(), 1);
+  EXPECT_FALSE(g->getException(3, name, 721, back));
 }
 
 }  // namespace
