@@ -3,6 +3,9 @@
 #include "fields/stdfields.h"
 #include "fields/tqfdatagrid.h"
 #include "fields/tqficonarray.h"
+#include "fields/tqfcomplexgrid.h"
+#include "fields/tqftabpane.h"
+#include "fields/tqftreelist.h"
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -64,6 +67,10 @@ tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create,
     case tqfStringGrid::kFieldType: return tqfStringGrid::makefld(row, create, loc);
     case tqfDataGrid::kFieldType: return tqfDataGrid::makefld(row, create, loc);
     case tqfIconArray::kFieldType: return tqfIconArray::makefld(row, create, loc);
+    case tqfTreeList::kFieldType: return tqfTreeList::makefld(row, create, loc);
+    case tqfComplexGrid::kFieldType: return tqfComplexGrid::makefld(row, create, loc);
+    case tqfTabPane::kFieldType: return tqfTabPane::makefld(row, create, loc, false);
+    case tqfTabPane::kPageFieldType: return tqfTabPane::makefld(row, create, loc, true);
     default: return nullptr;
   }
 }
@@ -86,6 +93,9 @@ bool FLDsaveStandardField(tqfld* field, crbtype* row) {
   else if (auto* v = dynamic_cast<tqfUScreenRep*>(field)) v->udSaveField(row);
   else if (auto* grid = dynamic_cast<tqfStringGrid*>(field)) grid->udSaveField(row);
   else if (auto* icons = dynamic_cast<tqfIconArray*>(field)) icons->udSaveField(row);
+  else if (auto* tree = dynamic_cast<tqfTreeList*>(field)) tree->udSaveField(row);
+  else if (auto* panes = dynamic_cast<tqfTabPane*>(field)) panes->udSaveField(row);
+  else if (auto* grid = dynamic_cast<tqfComplexGrid*>(field)) grid->udSaveField(row);
   else return false;
   return true;
 }

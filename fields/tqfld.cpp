@@ -406,6 +406,18 @@ tqfld* tqfld::nextTab(tqfld* start, uchar descend, uchar listOrder, uchar& stop)
   if (at == nullptr) return nullptr;
   if (descend)
     if (tqfld* found = at->needsTab(1, listOrder, 0); found && found != at) return found;
+  // A container that sets the order of its fields has the first say.
+  for (tqfld* up = at->mParent; up; up = up->mParent)
+    if (up->ownsTabOrder()) {
+      uchar ended = 0;
+      tqfld* const found = up->nextTabField(at, listOrder, ended);
+      if (ended) {
+        stop = 1;
+        return nullptr;
+      }
+      if (found) return found;
+      break;
+    }
   // Outwards: the siblings after each field in tab order (those before it
   // with listOrder), up to the window field.
   for (tqfld* x = at; x->mParent; x = x->mParent)

@@ -317,6 +317,17 @@ class tqfld : public WNDprocClass {
   // with none found. stop is never set yet: it stands for the complex grids
   // that end the search themselves.
   static tqfld* nextTab(tqfld* start, uchar descend, uchar listOrder, uchar& stop);
+  // A container that sets the tab order of the fields inside it (a
+  // complex grid steps through its rows): nextTab asks it for the field
+  // after from, one of its fields, before looking outwards; null passes
+  // the search on, stop set ends it without a field. The base sets none.
+  virtual bool ownsTabOrder() const { return false; }
+  virtual tqfld* nextTabField(tqfld* from, uchar backward, uchar& stop) {
+    (void)from;
+    (void)backward;
+    stop = 0;
+    return nullptr;
+  }
   // The next field that entering a field gives its before-field event is
   // told again, as if no field had had it yet.
   static void forgetBeforeField();
@@ -499,6 +510,10 @@ class tqfld : public WNDprocClass {
   static constexpr unsigned kMsgContainer = 1043;
   static constexpr unsigned long kContainerPlace = 1, kContainerMayAdd = 2, kContainerObjectMade = 3,
                                  kContainerChildGoes = 6;
+  // A child was made from its class record as its window was made (the
+  // field in lParam, the record in extra): a container that places its
+  // children by their record (a tab pane's panes) takes it where it names.
+  static constexpr unsigned long kContainerFromRecord = 7;
   // Window message kMsgFieldItem to the window field of a class editor:
   // the notation item of the field in lParam (wParam 0), made for the
   // caller into the tqitemref* that extra points to (null: none).
@@ -1327,6 +1342,20 @@ class tqfld : public WNDprocClass {
   static constexpr short kExcToStored = 2;
   static constexpr short kExcApply = 3;
   virtual bool udException(short operation, short attribute, fldval& value);
+  // The attributes a container gives the fields inside it (a complex
+  // grid's members their cell and row exceptions): asked by the child's
+  // own handling first; false leaves the attribute to the child. The base
+  // gives none.
+  virtual bool udChildAttrib(tqfld* child, tqitemref* item, short attribute, short operation, valpasstype& params,
+                             fldval& result) {
+    (void)child;
+    (void)item;
+    (void)attribute;
+    (void)operation;
+    (void)params;
+    (void)result;
+    return false;
+  }
   // Whether names that are no attribute's are the field's own (the
   // properties and methods of a component field's component), and their
   // request (a the operation, b its sub-item); the base has none.

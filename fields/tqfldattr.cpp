@@ -481,6 +481,7 @@ bool tqfld::userinfoAttrib(short operation, const fldval& info, valpasstype& par
 bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                      fldval& result) {
   if (subItem != 0) return false;
+  if (mParent && mParent->udChildAttrib(this, item, attribute, operation, params, result)) return true;
   if (operation == kOpList || operation == kOpText) return udAttribList(item, attribute, operation, params, result);
   if (operation == kOpCalcFlags) {
     if (attribute != kAttDataName && attribute != kAttTooltip) return false;

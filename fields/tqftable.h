@@ -1,8 +1,8 @@
 #pragma once
-// The complex grid field. The grid itself comes with the field subsystems;
-// until then it is the list's view of a grid alone (core/iface/lstgrid.h):
-// it attaches exception lists to its data list and is told when they go or
-// when a deletion passes its current row.
+// The list's view of the complex grid field that shows it
+// (core/iface/lstgrid.h): a grid attaches exception lists to its data list
+// and is told when they go or when a deletion passes its current row. The
+// complex grid field (fields/tqfcomplexgrid.h) derives from it.
 
 #include "core/iface/lstgrid.h"
 

@@ -267,10 +267,9 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
   // class's background objects, which the window makes and remakes).
   if (type == kTypeBackgroundField || backgroundtype(type))
     if (tqfld* object = tqfBobj::fromrecord(record, create, loc.app)) return object;
+  // The complex grid (12), tree list (20), tab and page panes (23, 27)
+  // are standard fields too.
   if (tqfld* standard = FLDmakeStandardField(type, record, create, loc)) return standard;
-  // A complex grid's record makes a plain field of the grid's kind: the
-  // fields inside it stand in a complex grid.
-  if (type == kTypeComplexGrid) create.kind = kFLDcomplexGridKind;
   return new tqfld(&create);
 }
 
@@ -504,6 +503,11 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
     else
       sub->init(name);
   }
+  // A container that places its children by their records (a tab pane's
+  // panes) takes the field where its record names.
+  if (record != nullptr && parent != nullptr && parent != this && parent->haswindow())
+    parent->WndProc(parent->hwnd(), kMsgContainer, kContainerFromRecord, reinterpret_cast<unsigned long>(f),
+                    reinterpret_cast<unsigned long>(record));
   return f;
 }
 
@@ -589,6 +593,11 @@ void tqfWrfmt::makefields(const locptype& loc) {
     field->remove();
     field->insert(container, container->lastchild());
     field->moveWindowIntoParent();
+    // A container that places its children by their records (a tab pane's
+    // panes, a complex grid's cells) takes the field where its record names.
+    if (crbtype* record = ownrecord(fmt, n); record != nullptr && container->haswindow())
+      container->WndProc(container->hwnd(), kMsgContainer, kContainerFromRecord, reinterpret_cast<unsigned long>(field),
+                         reinterpret_cast<unsigned long>(record));
   }
   mUnbuilt = nullptr;
   for (auto& [sub, name] : unbuilt) sub->init(name);

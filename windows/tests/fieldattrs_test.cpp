@@ -68,10 +68,10 @@ class FieldAttributes : public fieldsfx {
   // field "plain" (6) of a type whose class stands in as a plain field.
   static constexpr short kButton = 5;
   static constexpr short kPlain = 6;
-  static constexpr int32_t kTreeListType = 20;
+  static constexpr int32_t kPlainType = 22;
   void addbuttonandplain() {
     addfield(kButton, "btn", nullptr, 0, 0, kPushButtonType, 0, 0);
-    addfield(kPlain, "plain", nullptr, 0, 0, kTreeListType, 0, 0);
+    addfield(kPlain, "plain", nullptr, 0, 0, kPlainType, 0, 0);
     objectdata(kButton, "Save [v]");
     column(kButton, convrec::kObj3DKind, 1);  // the system push button
   }

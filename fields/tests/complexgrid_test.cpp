@@ -1,0 +1,531 @@
+// The complex grid: a list of 10,000 lines shown through one set of member
+// fields, rows changed with event 57 (which may refuse), a cell edited and
+// stored into its line, tabbing through members and rows and past the last
+// row (event 56), the format and grid-line attributes with their limits,
+// row exceptions and their stored form (a damaged one refused), the class
+// record written and read back byte for byte, and the picture of a grid.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/tqtrans.h"
+#include "fields/stdfields.h"
+#include "fields/tblconvert.h"
+#include "fields/tests/fieldrecordfx.h"
+#include "fields/tests/gridvarsfx.h"
+#include "fields/tests/textfieldfx.h"
+#include "fields/tqfcomplexgrid.h"
+#include "fields/tqfedit.h"
+#include "fields/tqitabdivider.h"
+#include "fields/tqitabelem.h"
+#include "engine/notation/tqilist.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+using fieldtest::gridvars;
+using fieldtest::localvar;
+
+class ComplexGrid : public fieldtest::textfieldfx<360, 260> {
+ protected:
+  // A grid at r with grid lines at 120 and 200 and two entry fields in
+  // its rows: the name in column 1, the count in column 2, and a text in
+  // the heading of column 1.
+  tqfComplexGrid* grid(qrect r = qrect{10, 10, 249, 349}) {
+    g = made<tqfComplexGrid>(r, kWSvScroll);
+    g->setColumnCount(2, 0, 120);
+    g->gridPosChanged(2, 200);
+    g->setdatalist(localvar(1));
+    g->state(3) |= tqfld::kState3UserDefined;
+    name = member(1, qrect{2, 4, 17, 113});
+    count = member(2, qrect{2, 4, 17, 73});
+    name->setdataname(localvar(2));
+    count->setdataname(localvar(3));
+    g->udSetData(1);
+    return g;
+  }
+  tqfEdit* member(int16_t column, const qrect& inCell) {
+    FLDcreateStruct c;
+    c.parent = g;
+    c.insertafter = g->lastchild();
+    c.fieldnumber = 20 + column;
+    c.rect = qrect{0, 0, inCell.bottom - inCell.top, inCell.right - inCell.left};
+    c.style = kWSvisible;
+    c.border = WNDborderStruct(1);
+    auto* f = new tqfEdit(&c);
+    f->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+    f->setBackgroundFill(0, 0, 0xFFFFFF);
+    EXPECT_TRUE(f->setup(&c));
+    f->state(3) |= tqfld::kState3UserDefined;
+    g->addMember(f, tqfComplexGrid::kPartRows, column, inCell);
+    return f;
+  }
+  void call(tqfld* f, short attribute, int32_t value, fldval& result) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    fldval given;
+    given.setlong(value);
+    fldval* parms[1] = {&given};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    vp.location = &loc;
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, result)) << attribute;
+  }
+  tqfComplexGrid* g = nullptr;
+  tqfEdit* name = nullptr;
+  tqfEdit* count = nullptr;
+};
+
+TEST_F(ComplexGrid, TenThousandLinesAreShownThroughOneSetOfMembers) {
+  gridvars vars(10000);
+  grid();
+  EXPECT_EQ(g->lineCnt(), 10000);
+  EXPECT_EQ(g->columnCount(), 3);
+  EXPECT_EQ(g->rowsRow(), 1);
+  EXPECT_EQ(name->gettext(), "Item 1");
+  EXPECT_EQ(count->gettext(), "10");
+  wndevents::updateWindows();
+  const int64_t before = g->paintedrows();
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  int32_t first = 0, last = 0;
+  g->getVisRows(first, last);
+  EXPECT_EQ(g->paintedrows() - before, last - first) << "every visible row but the live one is painted";
+  // Scrolled to the end, the last line is painted: the rows are not windows.
+  g->scroll(g->hwnd(), kWMvScroll, kSBthumbPosition, 9995, 0);
+  wndevents::updateWindows();
+  g->getVisRows(first, last);
+  EXPECT_GE(last, 10000);
+}
+
+TEST_F(ComplexGrid, RowsChangeThroughEvent57WhichMayRefuse) {
+  gridvars vars(20);
+  grid();
+  events.codes.clear();
+  EXPECT_TRUE(g->setNextRow(5, nullptr, false));
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{tqfComplexGrid::kEvRowChange}));
+  EXPECT_EQ(g->curLine(), 5);
+  EXPECT_EQ(g->dataRow(), 5);
+  EXPECT_EQ(name->gettext(), "Item 5");
+  // The accepted row is not asked again; a refused change keeps the row.
+  events.codes.clear();
+  EXPECT_TRUE(g->setNextRow(5, nullptr, false));
+  EXPECT_TRUE(events.codes.empty());
+  events.discard = tqfComplexGrid::kEvRowChange;
+  EXPECT_FALSE(g->setNextRow(7, nullptr, false));
+  EXPECT_EQ(g->curLine(), 5);
+  EXPECT_EQ(name->gettext(), "Item 5");
+  // Forced, it changes all the same; nothing for row 0.
+  EXPECT_TRUE(g->setNextRow(7, nullptr, true));
+  EXPECT_EQ(g->curLine(), 7);
+  events.discard = 0;
+  EXPECT_TRUE(g->setNextRow(0, nullptr, false));
+  EXPECT_EQ(g->curLine(), 7);
+  // A click on a member of another row moves the row there.
+  const qrect cell = g->cellRect(tqfComplexGrid::kPartRows, 1, 3);
+  name->state(5) |= tqfld::kState5MouseEvents;
+  events.codes.clear();
+  click(g, cell.left + 20, cell.top + 8);
+  EXPECT_EQ(g->curLine(), 3);
+  EXPECT_NE(std::find(events.codes.begin(), events.codes.end(), tqfComplexGrid::kEvMemberClick), events.codes.end())
+      << "the member hears the click on its row";
+  EXPECT_EQ(name->gettext(), "Item 3");
+  // Down moves a row on.
+  focus(g);
+  key(vkDown);
+  EXPECT_EQ(g->curLine(), 4);
+}
+
+TEST_F(ComplexGrid, ACellEditedIsStoredInItsLineAndTabsMoveThroughRows) {
+  gridvars vars(3);
+  grid();
+  g->setNextRow(2, nullptr, false);
+  focus(name);
+  name->setSelection(0, static_cast<int32_t>(name->gettext().size()));
+  type("Changed");
+  key(vkTab);
+  EXPECT_EQ(vars.name(2), "Changed") << "the edit goes into the row's line";
+  EXPECT_EQ(vars.name(1), "Item 1");
+  EXPECT_EQ(tqfld::smCurField, count);
+  // Past the last member of a row: the first of the next row.
+  events.codes.clear();
+  key(vkTab);
+  EXPECT_EQ(g->curLine(), 3);
+  EXPECT_EQ(tqfld::smCurField, name);
+  // Shift-tab from the first member of a row: the last member of the row
+  // before.
+  key(vkTab, 1);
+  EXPECT_EQ(g->curLine(), 2);
+  EXPECT_EQ(tqfld::smCurField, count);
+  key(vkTab);
+  EXPECT_EQ(g->curLine(), 3);
+  // Past the last row with the tab flag on: a line is appended (event 56),
+  // or, refused, taken away again.
+  key(vkTab);
+  g->setFlag(5, true);
+  events.codes.clear();
+  events.discard = tqfComplexGrid::kEvAddRow;
+  key(vkTab);
+  EXPECT_EQ(g->lineCnt(), 3);
+  EXPECT_EQ(g->curLine(), 3);
+  events.discard = 0;
+  key(vkTab);
+  EXPECT_EQ(g->lineCnt(), 4);
+  EXPECT_EQ(g->curLine(), 4);
+  EXPECT_EQ(tqfld::smCurField, name);
+}
+
+TEST_F(ComplexGrid, FormatAndGridLineAttributesKeepTheirLimits) {
+  gridvars vars(5);
+  grid();
+  assigntext(g, 517, "0");
+  EXPECT_EQ(getlong(g, 517), 20) << "a row height of 0 is refused";
+  assigntext(g, 515, "0");
+  EXPECT_EQ(getlong(g, 515), 0);
+  assigntext(g, 516, "32768");
+  EXPECT_EQ(getlong(g, 516), 20);
+  EXPECT_EQ(getlong(g, 267), 1) << "flag bit 7 clear reads as true";
+  assigntext(g, 932, "2");
+  EXPECT_TRUE(g->getFlag(8));
+  EXPECT_TRUE(g->getFlag(10));
+  EXPECT_EQ(getlong(g, 932), 2);
+  assigntext(g, 487, "3");
+  EXPECT_EQ(g->fmtlong(kTblHeaderLine), 2) << "line styles are shown one higher";
+  // Grid lines: at least 8 for line 1, at most 10000, 8 beyond the line
+  // before.
+  g->gridPosChanged(1, 3);
+  EXPECT_EQ(g->gridlines()[0].position, 8);
+  g->gridPosChanged(2, 20000);
+  EXPECT_EQ(g->gridlines()[1].position, 10000);
+  g->gridPosChanged(2, 2);
+  EXPECT_EQ(g->gridlines()[1].position, 16);
+  assigntext(g, 290, "202");
+  EXPECT_EQ(g->columnCount(), 3);
+  assigntext(g, 290, "1");
+  EXPECT_EQ(g->columnCount(), 1) << "one column: every grid line gone";
+  uchar part = 0;
+  int16_t column = 0;
+  ASSERT_TRUE(g->linkInfo(count, part, column));
+  EXPECT_EQ(column, 1) << "the members of a column removed move into the one before";
+  // The sentinel closes the last column.
+  EXPECT_EQ(g->gridlines().back().position, tqfComplexGrid::kSentinel);
+}
+
+TEST_F(ComplexGrid, RowExceptionsOverrideAMemberOnOneRowAndTravelAsAList) {
+  gridvars vars(5);
+  grid();
+  fldval red;
+  red.setlong(0xFF0000);
+  g->setException(2, name, 721, red);
+  g->setNextRow(2, nullptr, false);
+  EXPECT_EQ(getlong(name, 721), 0xFF0000) << "in force on its row";
+  g->setNextRow(3, nullptr, false);
+  EXPECT_NE(getlong(name, 721), 0xFF0000) << "taken back on another";
+  fldval stored;
+  g->getExceptionList(stored);
+  EXPECT_TRUE(g->clearExceptions(0, nullptr));
+  EXPECT_FALSE(g->clearExceptions(-1, nullptr));
+  fldval none;
+  EXPECT_FALSE(g->getException(2, name, 721, none));
+  ASSERT_TRUE(g->setExceptionList(stored));
+  fldval back;
+  ASSERT_TRUE(g->getException(2, name, 721, back));
+  EXPECT_EQ(back.getlong(), 0xFF0000);
+  // A record pointing past the data is refused and changes nothing.
+  qlist bad;
+  bad.clear(listVariable);
+  finfotype bin;
+  bin.type = kBinary;
+  bin.length = finfotype::kMaxVarLength;
+  bad.addcol(1, bin, nullptr);
+  bad.addcol(2, bin, nullptr);
+  const int32_t line = bad.insline(0, nullptr, 0);
+  const uchar record[16] = {0, 0, 0, 21, 0, 0, 2, 0xD1, 0, 0, 0, 0, 0, 0, 0, 40};
+  fldval c1, c2;
+  c1.setbinary(kBinary, record, 16, 0);
+  c2.setbinary(kBinary, reinterpret_cast<const uchar*>("12"), 2, 0);
+  bad.putcval(line, 1, c1);
+  bad.putcval(line, 2, c2);
+  fldval damaged;
+  damaged.setlist(bad.getlist(), 1, 0);
+  EXPECT_FALSE(g->setExceptionList(damaged));
+  EXPECT_TRUE(g->getException(2, name, 721, back));
+  // The exceptions follow their lines: a line deleted above moves them up.
+  vars.list.delline(1);
+  EXPECT_FALSE(g->getException(2, name, 721, back));
+  EXPECT_TRUE(g->getException(1, name, 721, back));
+  // The member's own notation: its column and part, its exceptions cleared.
+  EXPECT_EQ(getlong(count, 291), 2);
+  EXPECT_EQ(getlong(count, 472), tqfComplexGrid::kFirstPartConstant + 2);
+  fldval cleared;
+  call(name, 512, 0, cleared);
+  EXPECT_EQ(cleared.getlong(), 1);
+  EXPECT_FALSE(g->getException(1, name, 721, back));
+  g->udSetData(1);
+  EXPECT_EQ(g->lineCnt(), 4);
+}
+
+TEST_F(ComplexGrid, TheRecordIsWrittenAndReadBackByteForByte) {
+  gridvars vars(5);
+  grid();
+  g->setFlag(3, true);
+  g->setfmtlong(kTblRowHeadWidth, 24);
+  auto record = fieldtest::fieldrecord();
+  g->udSaveField(record.get());
+  FLDcreateStruct c = place(qrect{10, 10, 249, 349}, 0);
+  std::unique_ptr<tqfld> made(FLDmakeStandardField(tqfComplexGrid::kFieldType, record.get(), c, locptype{}));
+  auto* again = dynamic_cast<tqfComplexGrid*>(made.get());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->columnCount(), 3);
+  EXPECT_EQ(again->gridlines()[1].position, 200);
+  EXPECT_TRUE(again->getFlag(3));
+  EXPECT_EQ(again->fmtlong(kTblRowHeadWidth), 24);
+  auto twice = fieldtest::fieldrecord();
+  ASSERT_TRUE(twice->setrec(record->recbytes(), record->getreclen(), 0));
+  again->udSaveField(twice.get());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->recbytes()), static_cast<size_t>(record->getreclen())),
+            std::string(reinterpret_cast<const char*>(twice->recbytes()), static_cast<size_t>(twice->getreclen())));
+}
+
+TEST_F(ComplexGrid, AGridIsDrawnWithItsHeadingsRowsAndGridLines) {
+  gridvars vars(40);
+  grid(qrect{10, 10, 209, 309});
+  g->setFlag(3, true);
+  g->setfmtlong(kTblRowHeadWidth, 16);
+  g->setfmtlong(kTblHeadingFill, 0xDDE4EE);
+  g->setNextRow(3, nullptr, false);
+  g->WndProc(g->hwnd(), kWMposChanged, 0, 0, 0);
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "complex_grid", golden::tolerance{8, 60}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComplexGrid, GridLinesAndRowDividersAreDraggedWithinTheirLimits) {
+  gridvars vars(10);
+  grid();
+  g->setFlag(6, false);  // the rows as a list, so that no member lies over a divider
+  const qrect rows = g->rowsRect();
+  // Two pixels left of line 1 takes it; three pixels do not.
+  const int32_t x = rows.left + g->gridlines()[0].position;
+  const int32_t y = rows.top + 3 * g->rowHeight() + 6;
+  EXPECT_EQ(g->findGridline(qpoint{static_cast<int16_t>(y), static_cast<int16_t>(x - 2)}), 1);
+  EXPECT_EQ(g->findGridline(qpoint{static_cast<int16_t>(y), static_cast<int16_t>(x - 3)}), 0);
+  mouse(g, x - 1, y, SDL_MOUSEBUTTONDOWN);
+  mouse(g, x + 30, y, SDL_MOUSEMOTION);
+  mouse(g, x + 30, y, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(g->gridlines()[0].position, 151);
+  EXPECT_EQ(g->gridlines()[1].position, 231) << "the lines after it move along";
+  // Not nearer than 8 pixels to the rows area's left edge.
+  mouse(g, rows.left + 151, y, SDL_MOUSEBUTTONDOWN);
+  mouse(g, rows.left + 151 - 400, y, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(g->gridlines()[0].position, 8);
+  // A row divider dragged up past its row's top leaves a height of 8.
+  g->setFlag(8, false);  // resize mode 1: rows may be resized
+  const int32_t divider = rows.top + 2 * g->rowHeight() - 1;
+  EXPECT_EQ(g->findRowDivider(qpoint{static_cast<int16_t>(divider), static_cast<int16_t>(rows.left + 60)}), 2);
+  EXPECT_EQ(g->findRowDivider(qpoint{static_cast<int16_t>(rows.top + 1), static_cast<int16_t>(rows.left + 60)}), 0)
+      << "no divider above the first row";
+  mouse(g, rows.left + 60, divider, SDL_MOUSEBUTTONDOWN);
+  mouse(g, rows.left + 60, divider - 100, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(g->rowHeight(), 8);
+  EXPECT_EQ(g->fmtlong(kTblRowHeight), 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComplexGrid, TheMouseEntersAndLeavesMembersRowByRow) {
+  gridvars vars(10);
+  grid();
+  name->state(5) |= tqfld::kState5MouseEvents;
+  const qrect row3 = g->cellRect(tqfComplexGrid::kPartRows, 1, 3);
+  events.codes.clear();
+  mouse(g, row3.left + 20, row3.top + 8, SDL_MOUSEMOTION);
+  mouse(g, row3.left + 20, row3.top + 8, SDL_MOUSEMOTION);
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{tqfComplexGrid::kEvMouseEnter})) << "once for the same point";
+  events.codes.clear();
+  mouse(g, row3.left + 20, row3.top + 8 + g->rowHeight(), SDL_MOUSEMOTION);
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{tqfComplexGrid::kEvMouseLeave, tqfComplexGrid::kEvMouseEnter}));
+  // The mouse leaving the grid leaves the member too, once.
+  events.codes.clear();
+  g->doMouseEnterLeave(nullptr);
+  g->doMouseEnterLeave(nullptr);
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{tqfComplexGrid::kEvMouseLeave}));
+}
+
+}  // namespace
+
+namespace {
+
+// An item's attribute read (0) or assigned (9) with one number, or a
+// group operation with one parameter.
+fldval itemcall(tqitemref* item, short attribute, short operation, const fldval* given = nullptr) {
+  tqitemref holder(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval copy = given ? *given : fldval();
+  fldval* parms[1] = {&copy};
+  valpasstype vp(&holder, loc, given ? reinterpret_cast<uchar*>(parms) : nullptr, given ? -1 : 0);
+  vp.location = &loc;
+  fldval result;
+  item->value1(attribute, operation, 0, vp, result);
+  return result;
+}
+
+TEST_F(ComplexGrid, GridLinesAnswerThroughTheirItems) {
+  gridvars vars(3);
+  grid();
+  fldval groupvalue;
+  ASSERT_TRUE(get(g, 485, groupvalue));
+  auto* group = dynamic_cast<tqiTabdivider*>(groupvalue.getliveitem());
+  ASSERT_NE(group, nullptr);
+  fldval one;
+  one.setlong(1);
+  fldval first = itemcall(group, 0, tqiTabdivider::kOpMember, &one);
+  auto* line = dynamic_cast<tqiTabdivider*>(first.getliveitem());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(itemcall(line, tqiTabdivider::kAttPosition, 0).getlong(), 120);
+  fldval five;
+  five.setlong(5);
+  itemcall(line, tqiTabdivider::kAttPosition, 9, &five);
+  EXPECT_EQ(g->gridlines()[0].position, 8) << "the first line keeps 8 pixels";
+  fldval three;
+  three.setlong(3);
+  itemcall(line, tqiTabdivider::kAttStyle, 9, &three);
+  EXPECT_EQ(itemcall(line, tqiTabdivider::kAttStyle, 0).getlong(), 3);
+  EXPECT_EQ(itemcall(line, tqiTabdivider::kAttNoHeading, 0).getlong(), 0);
+  // Added at no position: after the last; removed again.
+  fldval zero;
+  zero.setlong(0);
+  fldval added = itemcall(group, 0, tqiTabdivider::kOpAdd, &zero);
+  ASSERT_NE(dynamic_cast<tqiTabdivider*>(added.getliveitem()), nullptr);
+  EXPECT_EQ(g->gridLineCount(), 3);
+  EXPECT_GE(g->gridlines()[2].position, g->gridlines()[1].position + 8);
+  EXPECT_EQ(itemcall(group, 0, tqiTabdivider::kOpRemove, &added).getlong(), 1);
+  EXPECT_EQ(g->gridLineCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComplexGrid, TheTypeAheadTextIsTheFirstMembersValueOnTheLine) {
+  gridvars vars(5);
+  grid();
+  g->setFlag(6, false);
+  EXPECT_EQ(g->getLine(3), "Item 3") << "without a calculation: the first row member's value";
+  g->setFlag(6, true);
+  EXPECT_EQ(g->getLine(3), "") << "rows entered directly have no type-ahead text";
+}
+
+}  // namespace
+
+namespace {
+
+// The events' parameter 18: a list-row item of the row.
+class rowreferences : public fieldtest::eventcodes {
+ public:
+  bool fieldhandler(tqfld* f, int32_t code, edwchandler& h, short& a, short& state) override {
+    if (tqcEdwc* e = tqcEdwc::current(); e && code == tqfComplexGrid::kEvRowChange) {
+      fldval* value = nullptr;
+      if (tqcEdwc::evparmsGetfvalp(tqfComplexGrid::kParmRowRef, value, 0, 1) && value && value->gettype() == kItemref)
+        if (auto* row = dynamic_cast<tqiListrow*>(value->getliveitem())) rows.push_back(row->row());
+    }
+    return eventcodes::fieldhandler(f, code, h, a, state);
+  }
+  std::vector<int32_t> rows;
+};
+
+TEST_F(ComplexGrid, RowEventsNameTheirRowByReference) {
+  gridvars vars(6);
+  grid();
+  stopevents();
+  rowreferences seen;
+  startevents(&seen);
+  g->setNextRow(4, nullptr, false);
+  EXPECT_EQ(seen.rows, (std::vector<int32_t>{4}));
+  stopevents();
+  startevents(&events);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComplexGrid, AListModeGridShowsItsSelectionAndRowHeadings) {
+  gridvars vars(40);
+  grid(qrect{10, 10, 209, 309});
+  g->setFlag(6, false);
+  g->setFlag(3, true);
+  g->setFlag(11, true);
+  g->setfmtlong(kTblRowHeadWidth, 14);
+  g->setfmtlong(kTblRowsLine, 8);  // a dotted rule
+  g->setfmtlong(kTblHeadingFill, 0xE8E0D8);
+  g->gridPosChanged(1, 100);
+  g->setNextRow(4, nullptr, false);
+  g->WndProc(g->hwnd(), kWMposChanged, 0, 0, 0);
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_EQ(g->rowsRow(), 0) << "in list mode no row stands live";
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "complex_grid_list", golden::tolerance{8, 60}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComplexGrid, TheRowsFollowTheListsCurrentLineWhenItMoves) {
+  gridvars vars(8);
+  grid();
+  vars.list.setcurline(6);
+  fldfnxn line;
+  line.fn = 102;
+  g->colChanged(line, 0);
+  EXPECT_EQ(g->rowsRow(), 6);
+  EXPECT_EQ(g->dataRow(), 6);
+  EXPECT_EQ(name->gettext(), "Item 6");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComplexGrid, RowElementsSetAMembersExceptionsOnTheirRow) {
+  gridvars vars(5);
+  grid();
+  fldval element;
+  call(name, tqfComplexGrid::kAttRowElement, 3, element);
+  auto* row3 = dynamic_cast<tqiTabelem*>(element.getliveitem());
+  ASSERT_NE(row3, nullptr);
+  EXPECT_EQ(row3->row(), 3);
+  fldval red;
+  red.setlong(0xFF0000);
+  EXPECT_EQ(itemcall(row3, 721, 9, &red).getlong(), 1);
+  fldval back;
+  ASSERT_TRUE(g->getException(3, name, 721, back));
+  EXPECT_EQ(back.getlong(), 0xFF0000);
+  EXPECT_EQ(itemcall(row3, 721, 0).getlong(), 0xFF0000);
+  // Another row reads the member's own value.
+  fldval other;
+  call(name, tqfComplexGrid::kAttRowElement, 2, other);
+  auto* row2 = dynamic_cast<tqiTabelem*>(other.getliveitem());
+  ASSERT_NE(row2, nullptr);
+  EXPECT_EQ(itemcall(row2, 721, 0).getlong(), getlong(name, 721));
+  // Cleared through the element.
+  EXPECT_EQ(itemcall(row3, tqiTabelem::kAttClear, 0).getlong(), 1);
+  EXPECT_FALSE(g->getException(3, name, 721, back));
+}
+
+}  // namespace

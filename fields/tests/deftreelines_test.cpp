@@ -1,0 +1,128 @@
+// The default tree lines editor: an empty value opens with one line ready
+// to be named; the buttons add lines, children and delete; the context
+// menu sets a node's flags and ident; OK gives the tree back in the flat
+// default-lines form, Cancel nothing; clear only when the question is
+// answered yes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/data/lsttype.h"
+#include "fields/tests/textfieldfx.h"
+#include "fields/tqfdeftreelines.h"
+#include "fields/tqfeditlistcol.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+class DefaultTreeLines : public fieldtest::textfieldfx<360, 260> {
+ protected:
+  tqfDefaultTreeLines* editor(const qlist& lines = qlist()) {
+    FLDcreateStruct c = place(qrect{0, 0, 259, 359}, 0);
+    c.border = WNDborderStruct(0);
+    auto* e = new tqfDefaultTreeLines(&c);
+    e->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+    EXPECT_TRUE(e->setup(&c));
+    EXPECT_TRUE(e->build(lines, nullptr));
+    e->onSave = [this](qlist& l) {
+      saved.clear();
+      for (int32_t i = 1; i <= l.linecnt(); i++) {
+        std::string row;
+        for (short c = 1; c <= l.colcnt() - 5; c++) {
+          fldval v;
+          l.getcval(i, c, 127, 255, v);
+          str255 s;
+          v.getchar(s, 0);
+          row += std::string(s.view()) + "/";
+        }
+        saved.push_back(row);
+      }
+    };
+    e->onClose = [this] { closed++; };
+    return e;
+  }
+  void clickbutton(tqfDefaultTreeLines* e, int32_t n) { click(e->button(n), 5, 5); }
+  std::vector<std::string> saved;
+  int closed = 0;
+};
+
+TEST_F(DefaultTreeLines, ButtonsBuildTheTreeAndOkGivesItBack) {
+  tqfDefaultTreeLines* e = editor();
+  tqfDefTreeList* t = e->tree();
+  ASSERT_EQ(t->lineCnt(), 1) << "an empty value starts with one line";
+  EXPECT_EQ(t->curLine(), 1);
+  EXPECT_EQ(t->getLine(1), "New line");
+  // A child of the current line: the editor opens on it; its name typed.
+  clickbutton(e, tqfDefaultTreeLines::kNewChild);
+  ASSERT_NE(t->editor(), nullptr);
+  focus(t->editor());
+  type("Leaf");
+  key(vkReturn);
+  EXPECT_EQ(t->getLine(2), "Leaf");
+  EXPECT_EQ(t->getCurrentNode()->level, 2);
+  // A line at the current level, then delete it again.
+  clickbutton(e, tqfDefaultTreeLines::kNewAtLevel);
+  if (t->editor()) t->editor()->returnToParentField(false);
+  EXPECT_EQ(t->lineCnt(), 3);
+  clickbutton(e, tqfDefaultTreeLines::kDelete);
+  EXPECT_EQ(t->lineCnt(), 2);
+  EXPECT_EQ(t->curLine(), 2);
+  // The menu: expandable toggled, the ident set in place.
+  ASSERT_TRUE(t->openMenu(1));
+  std::vector<tqfDefTreeList::menuitem> items = t->menuItems();
+  ASSERT_EQ(items.size(), 8u);
+  EXPECT_FALSE(items[0].checked);
+  t->menuCommand(tqfDefTreeList::kItemExpandable);
+  EXPECT_TRUE(t->nodeAt(1)->expandable());
+  ASSERT_TRUE(t->openMenu(1));
+  t->menuCommand(tqfDefTreeList::kItemIdent);
+  ASSERT_NE(t->editor(), nullptr);
+  focus(t->editor());
+  t->editor()->setSelection(0, 32767);
+  type("x");
+  key(vkReturn);
+  EXPECT_NE(t->editor(), nullptr) << "an ident that is no number is refused";
+  t->editor()->setSelection(0, 32767);
+  type("42");
+  key(vkReturn);
+  EXPECT_EQ(t->nodeAt(1)->ident, 42);
+  // Clear without a yes leaves the tree.
+  clickbutton(e, tqfDefaultTreeLines::kClear);
+  EXPECT_EQ(t->lineCnt(), 2);
+  clickbutton(e, tqfDefaultTreeLines::kOk);
+  EXPECT_EQ(saved, (std::vector<std::string>{"New line//", "New line/Leaf/"}));
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(DefaultTreeLines, CancelKeepsNothingAndClearAsksFirst) {
+  tqfDefaultTreeLines* e = editor();
+  int asked = 0;
+  e->confirm = [&](const std::string&) {
+    asked++;
+    return true;
+  };
+  clickbutton(e, tqfDefaultTreeLines::kClear);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(e->tree()->lineCnt(), 0);
+  clickbutton(e, tqfDefaultTreeLines::kCancel);
+  EXPECT_TRUE(saved.empty());
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(DefaultTreeLines, TheEditorIsDrawnWithItsTreeAndButtons) {
+  tqfDefaultTreeLines* e = editor();
+  e->setBackgroundFill(0, 0, 0xECECEC);
+  clickbutton(e, tqfDefaultTreeLines::kNewChild);
+  if (e->tree()->editor()) e->tree()->editor()->returnToParentField(true);
+  clickbutton(e, tqfDefaultTreeLines::kNewAtLevel);
+  if (e->tree()->editor()) e->tree()->editor()->returnToParentField(true);
+  e->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_EQ(e->tree()->lineCnt(), 3);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "default_tree_lines", golden::tolerance{8, 60}));
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+// Tab panes and page panes: the two numberings of panes, hiding and
+// disabling with the current tab moving on, tabs chosen by clicks,
+// control-tab and notation with the tab-selected event that may refuse,
+// the rows of tabs, the fields of each pane shown and hidden, the class
+// record written and read back byte for byte (damaged lists cut), and
+// the picture of a tab pane.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "fields/fldhelps.h"
+#include "fields/stdfields.h"
+#include "fields/tests/fieldrecordfx.h"
+#include "fields/tests/textfieldfx.h"
+#include "fields/tqftabpane.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+class TabPane : public fieldtest::textfieldfx<320, 220> {
+ protected:
+  tqfTabPane* panes(int16_t count, qrect r = qrect{10, 10, 209, 309}, bool page = false) {
+    FLDcreateStruct c = place(r, 0);
+    auto* t = new tqfTabPane(&c, page);
+    t->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+    t->setBackgroundFill(0, 0, 0xF0F0F0);
+    for (int16_t i = 1; i <= count; i++) t->setCaption(t->insertTabPane(0), "Tab " + std::to_string(i));
+    EXPECT_TRUE(t->setup(&c));
+    return t;
+  }
+  // A field on pane n of the tab pane, in its window.
+  tqfld* onpane(tqfTabPane* t, int16_t n, qrect r) {
+    FLDcreateStruct c;
+    c.parent = t;
+    c.insertafter = t->lastchild();
+    c.fieldnumber = 10 + n;
+    c.rect = r;
+    c.style = kWSvisible;
+    c.border = WNDborderStruct(1);
+    auto* f = new tqfld(&c);
+    f->setBackgroundFill(0, 0, 0xFFFFFF);
+    EXPECT_TRUE(f->setup(&c));
+    f->state(3) |= tqfld::kState3UserDefined;
+    t->movetopane(f, n);
+    return f;
+  }
+};
+
+TEST_F(TabPane, PanesAreNumberedOverAllPanesAndOverTheShownTabs) {
+  tqfTabPane* t = panes(4);
+  EXPECT_EQ(t->curtab(), 1);
+  ASSERT_EQ(t->setPaneHidden(2, true), 1);
+  EXPECT_EQ(t->getSimTab(3), 2);
+  EXPECT_EQ(t->getRealPaneNum(2), 3);
+  EXPECT_EQ(t->getTabFromRealNum(3), 2);
+  EXPECT_EQ(t->getSimTab(2), 4) << "a hidden pane counts as one past the shown ones";
+  EXPECT_FALSE(t->canSelTab(2));
+  // Showing a hidden pane before the current one keeps that pane current.
+  t->setTabPane(3, false);  // pane 4
+  EXPECT_EQ(t->currentPane(), 4);
+  t->setPaneHidden(2, false);
+  EXPECT_EQ(t->currentPane(), 4);
+  EXPECT_EQ(t->curtab(), 4);
+  // Hiding the current last shown tab makes the one before current.
+  t->setPaneHidden(4, true);
+  EXPECT_EQ(t->currentPane(), 3);
+  // Hiding the current first tab: the first selectable pane.
+  t->setTabPane(1, false);
+  t->setPaneHidden(1, true);
+  EXPECT_EQ(t->currentPane(), 2);
+  // Disabling the current tab selects the first selectable pane; the only
+  // selectable pane cannot be hidden.
+  t->setPaneDisabled(2, true);
+  EXPECT_EQ(t->currentPane(), 3);
+  EXPECT_EQ(t->setPaneHidden(3, true), 0);
+  EXPECT_EQ(t->currentPane(), 3);
+  EXPECT_EQ(t->setPaneHidden(9, true), 0);
+}
+
+TEST_F(TabPane, TabsAreChosenByClicksKeysAndNotationThroughEvent43) {
+  tqfTabPane* t = panes(3);
+  t->state(3) |= tqfld::kState3UserDefined;
+  qrect tab;
+  t->getTabRect(2, &tab, nullptr, nullptr, nullptr, nullptr);
+  events.codes.clear();
+  click(t, (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{tqfTabPane::kEvTabSelected}));
+  EXPECT_EQ(t->curtab(), 2);
+  // A refused event keeps the tab.
+  events.discard = tqfTabPane::kEvTabSelected;
+  t->getTabRect(3, &tab, nullptr, nullptr, nullptr, nullptr);
+  click(t, (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+  EXPECT_EQ(t->curtab(), 2);
+  events.discard = 0;
+  // Control-tab wraps past the last tab, skipping a disabled one.
+  focus(t);
+  t->setPaneDisabled(1, true);
+  key(vkTab, 0, 0, 1);
+  EXPECT_EQ(t->curtab(), 3);
+  key(vkTab, 0, 0, 1);
+  EXPECT_EQ(t->curtab(), 2) << "pane 1 is disabled";
+  key(vkTab, 1, 0, 1);
+  EXPECT_EQ(t->curtab(), 3);
+  // Notation: 864 by pane number; a disabled pane answers 0.
+  assigntext(t, 864, "2");
+  EXPECT_EQ(getlong(t, 864), 2);
+  assigntext(t, 864, "1");
+  EXPECT_EQ(getlong(t, 864), 2);
+  assigntext(t, 928, "One\rTwo");
+  EXPECT_EQ(gettext(t, 928), "One\rTwo\r\r");
+  assigntext(t, 797, "5");
+  EXPECT_EQ(t->panecount(), 5);
+  assigntext(t, 797, "33");
+  EXPECT_EQ(t->panecount(), 5);
+  assigntext(t, 797, "2");
+  EXPECT_EQ(t->panecount(), 2);
+  EXPECT_EQ(getlong(t, 864), 2);
+}
+
+TEST_F(TabPane, TabsThatDoNotFitTakeRowsThatAreFilledAcross) {
+  tqfTabPane* t = panes(3, qrect{10, 10, 209, 259});
+  for (int16_t i = 1; i <= 3; i++) t->getTabPane(i, false)->tabWidth = 100;
+  t->recalcTabRows();
+  EXPECT_EQ(t->rowcount(), 2);
+  EXPECT_EQ(t->getTabPane(1, false)->row, 1);
+  EXPECT_EQ(t->getTabPane(2, false)->row, 1);
+  EXPECT_EQ(t->getTabPane(3, false)->row, 2);
+  qrect client;
+  WNDgetClientRect(t->hwnd(), &client);
+  const int32_t available = client.right - client.left + 1 - 4;
+  EXPECT_EQ(t->getTabPane(1, false)->tabWidth + t->getTabPane(2, false)->tabWidth + 2, available)
+      << "a row is stretched to the width";
+  // The current tab's row stands next to the panes.
+  t->setTabPane(3, true);
+  qrect a, c;
+  t->getTabRect(1, &a, nullptr, nullptr, nullptr, nullptr);
+  t->getTabRect(3, &c, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_GT(c.top, a.top);
+  // A page pane has no strip: its panes take the whole field.
+  tqfTabPane* p = panes(2, qrect{0, 0, 49, 49}, true);
+  EXPECT_EQ(p->rowheight(), 0);
+  EXPECT_EQ(p->paneRect().top, 0);
+}
+
+TEST_F(TabPane, EachPaneShowsItsOwnFieldsAndTheFieldsOnEveryPane) {
+  tqfTabPane* t = panes(3);
+  tqfld* a = onpane(t, 1, qrect{60, 20, 79, 119});
+  tqfld* b = onpane(t, 2, qrect{60, 20, 79, 119});
+  tqfld* all = onpane(t, 3, qrect{100, 20, 119, 119});
+  t->setAllPanes(all, true, 3);
+  EXPECT_TRUE(a->isVisible(0));
+  EXPECT_FALSE(b->isVisible(0));
+  EXPECT_TRUE(all->isVisible(0));
+  t->setTabPane(2, false);
+  EXPECT_FALSE(a->isVisible(0));
+  EXPECT_TRUE(b->isVisible(0));
+  EXPECT_TRUE(all->isVisible(0));
+  EXPECT_EQ(t->paneNumber(all), 3);
+  t->setAllPanes(all, false, 3);
+  EXPECT_FALSE(all->isVisible(0)) << "taken off, it goes back to its home pane";
+}
+
+TEST_F(TabPane, TheRecordIsWrittenAndReadBackByteForByte) {
+  tqfTabPane* t = panes(3);
+  t->settabflags(t->tabflags() | tqfTabPane::kIcons | tqfTabPane::kTakesFocus);
+  t->setIcon(2, 1750, false);
+  assigntext(t, 849, "The first tip");
+  auto record = fieldtest::fieldrecord();
+  t->udSaveField(record.get());
+  FLDcreateStruct c = place(qrect{10, 10, 209, 309}, 0);
+  std::unique_ptr<tqfld> made(FLDmakeStandardField(tqfTabPane::kFieldType, record.get(), c, locptype{}));
+  auto* again = dynamic_cast<tqfTabPane*>(made.get());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->panecount(), 3);
+  EXPECT_EQ(again->getTabPane(2, false)->iconId, 1750);
+  EXPECT_EQ(again->getTabPane(1, false)->tooltip, "The first tip");
+  EXPECT_EQ(again->getTabPane(3, false)->caption, "Tab 3");
+  EXPECT_TRUE(again->tabflags() & tqfTabPane::kKeepCurColour);
+  auto twice = fieldtest::fieldrecord();
+  ASSERT_TRUE(twice->setrec(record->recbytes(), record->getreclen(), 0));
+  again->udSaveField(twice.get());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->recbytes()), static_cast<size_t>(record->getreclen())),
+            std::string(reinterpret_cast<const char*>(twice->recbytes()), static_cast<size_t>(twice->getreclen())));
+  // Damaged: a pane list of 40 lines gives the most panes, an all-panes
+  // list whose length is no multiple of 4 is not read; an empty list one
+  // default pane.
+  for (int32_t lines : {40, 0}) {
+    qlist list;
+    list.clear(listVariable);
+    finfotype f;
+    f.type = kCharacter;
+    f.length = 255;
+    list.addcol(1, f, nullptr);
+    for (int32_t i = 0; i < lines; i++) list.insline(0, nullptr, 0);
+    std::vector<fldval> values(10);
+    values[0].setlong(0);
+    values[7].setlist(list.getlist(), 1, 0);
+    const uchar odd[5] = {0, 0, 0, 1, 7};
+    values[9].setbinary(kBinary, odd, 5, 0);
+    auto damaged = fieldtest::fieldrecord();
+    FLDputrow(damaged.get(), 3, values);
+    FLDcreateStruct c2 = place(qrect{10, 10, 209, 309}, 0);
+    std::unique_ptr<tqfld> bad(FLDmakeStandardField(tqfTabPane::kFieldType, damaged.get(), c2, locptype{}));
+    auto* b = dynamic_cast<tqfTabPane*>(bad.get());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->panecount(), lines == 0 ? 1 : tqfTabPane::kMostPanes);
+    if (lines == 0) {
+      EXPECT_EQ(b->getTabPane(1, false)->caption, tqfTabPane::defaultCaption(1));
+    }
+  }
+}
+
+TEST_F(TabPane, TabPanesAreDrawnInTheirShapes) {
+  fieldtest::squares pictures;
+  tqfTabPane* square = panes(3, qrect{10, 10, 99, 309});
+  tqfTabPane* round = panes(4, qrect{110, 10, 209, 149});
+  round->settabflags(round->tabflags() | tqfTabPane::kShapeRound);
+  round->setTabPane(3, false);
+  tqfTabPane* bottom = panes(2, qrect{110, 160, 209, 309});
+  bottom->settabflags(bottom->tabflags() | tqfTabPane::kShapeTriangle | tqfTabPane::kOneRow | tqfTabPane::kPosBottom);
+  onpane(square, 1, qrect{50, 30, 69, 150});
+  square->setTabPane(1, false);
+  (void)bottom;
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "tab_panes", golden::tolerance{8, 60}));
+}
+
+TEST_F(TabPane, ATabsTipIsItsOwn) {
+  tqfTabPane* t = panes(2);
+  t->getTabPane(2, false)->tooltip = "The second tab";
+  qrect tab;
+  t->getTabRect(2, &tab, nullptr, nullptr, nullptr, nullptr);
+  FLDtoolTip tip;
+  tip.h = (tab.left + tab.right) / 2;
+  tip.v = (tab.top + tab.bottom) / 2;
+  t->WndProc(t->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip), 0);
+  EXPECT_TRUE(tip.filled);
+  EXPECT_EQ(std::string(tip.text.view()), "The second tab");
+  FLDtoolTip none;
+  t->getTabRect(1, &tab, nullptr, nullptr, nullptr, nullptr);
+  none.h = (tab.left + tab.right) / 2;
+  none.v = (tab.top + tab.bottom) / 2;
+  t->WndProc(t->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&none), 0);
+  EXPECT_FALSE(none.filled) << "a tab without a tip shows none";
+}
+
+TEST_F(TabPane, ThePanesTravelAsAList) {
+  tqfTabPane* t = panes(2);
+  fldval got;
+  ASSERT_TRUE(get(t, 1112, got));
+  ASSERT_EQ(got.gettype(), kList);
+  lsttype* l = got.getlist(0, 1, 0);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->linecnt(), 2);
+  // Changed and given back: the captions and icons follow the lines.
+  fldval caption, icon;
+  caption.setchar(str255("First", kCsetPlatform), 0);
+  icon.setlong(1750);
+  l->putcval(1, 1, caption);
+  l->putcval(1, 3, icon);
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  fldval* parms[1] = {&got};
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  vp.location = &loc;
+  fldval result;
+  ASSERT_TRUE(t->udAttrib(&item, 1113, tqfld::kOpGet, 0, vp, result));
+  EXPECT_EQ(result.getlong(), 1);
+  EXPECT_EQ(t->getTabPane(1, false)->caption, "First");
+  EXPECT_EQ(t->getTabPane(1, false)->iconId, 1750);
+  EXPECT_EQ(t->getTabPane(2, false)->caption, "Tab 2");
+}
+
+TEST_F(TabPane, InADesignTabsShowTheirPanesAndTheMenuWorksOnThem) {
+  tqfTabPane* t = panes(3);
+  tqfld* a = onpane(t, 1, qrect{60, 20, 79, 119});
+  tqfld* b = onpane(t, 2, qrect{60, 20, 79, 119});
+  t->state(2) |= tqfld::kState2Design;
+  qrect tab;
+  t->getTabRect(2, &tab, nullptr, nullptr, nullptr, nullptr);
+  click(t, (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+  EXPECT_EQ(t->curtab(), 2) << "a designed tab pane shows the pane clicked";
+  EXPECT_TRUE(b->isVisible(0));
+  EXPECT_TRUE(t->designCommand(tqfTabPane::kCmdSelectPane + 1));
+  EXPECT_EQ(t->currentPane(), 1);
+  // The selected field put on every pane, then taken off again.
+  a->state(2) |= tqfld::kState2Selected;
+  EXPECT_TRUE(t->designCommand(tqfTabPane::kCmdAllPanes));
+  EXPECT_TRUE(t->isAllPanes(a));
+  EXPECT_TRUE(t->designCommand(tqfTabPane::kCmdAllPanes));
+  EXPECT_FALSE(t->isAllPanes(a));
+  // Deleting the current pane asks first; refused, nothing goes.
+  t->confirmDelete = [](int16_t) { return false; };
+  EXPECT_TRUE(t->designCommand(tqfTabPane::kCmdDeletePane));
+  EXPECT_EQ(t->panecount(), 3);
+  t->confirmDelete = nullptr;
+  t->designCommand(tqfTabPane::kCmdDeletePane);
+  EXPECT_EQ(t->panecount(), 2);
+  EXPECT_EQ(t->paneNumber(b), 1) << "the pane after it moved down";
+  t->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+}
+
+TEST_F(TabPane, OneScrollingRowAndTheIdeStyleAreDrawn) {
+  tqfTabPane* row = panes(8, qrect{10, 10, 99, 309});
+  row->settabflags(row->tabflags() | tqfTabPane::kOneRow);
+  row->setTabPane(8, false);
+  row->inval(nullptr);
+  tqfTabPane* ide = panes(3, qrect{110, 10, 209, 309});
+  ide->settabflags(ide->tabflags() | tqfTabPane::kIdeStyle);
+  ide->setTabPane(2, false);
+  wndevents::updateWindows();
+  EXPECT_GT(row->firsttab(), 1) << "the current tab scrolled into view";
+  EXPECT_TRUE(row->panestate() & tqfTabPane::kButtons);
+  EXPECT_TRUE(ide->panestate() & tqfTabPane::kCentred);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "tab_panes_scrolling", golden::tolerance{8, 60}));
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The default tree lines editor: its tree's context menu and commands,
+// and the editor's buttons, OK and Cancel.
+
+#include "fields/tqfdeftreelines.h"
+
+#include <algorithm>
+
+#include "core/data/lsttype.h"
+#include "core/util/resources.h"
+#include "fields/tqfpush.h"
+
+namespace {
+
+constexpr int32_t kResNewLine = 14380, kResNewAtLevel = 14381, kResNewChild = 14382, kResClear = 14385;
+// The texts of the menu items (1201 to 1208) and of the buttons (2 to 8).
+constexpr int32_t kResMenuFirst = 14470, kResButtonFirst = 14478;
+constexpr int32_t kButtonHeight = 20, kButtonWidth = 124, kGap = 6;
+
+std::string resource(int32_t n) {
+  str255 s;
+  rstr(n, s);
+  if (s.cset() != kCsetPlatform) s.convcset(kCsetPlatform);
+  return std::string(s.view());
+}
+
+// A resource text with its "$" replaced by a number.
+std::string withnumber(int32_t n, int32_t value) {
+  std::string t = resource(n);
+  if (const size_t at = t.find('$'); at != std::string::npos) t.replace(at, 1, std::to_string(value));
+  return t;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the tree
+
+bool tqfDefTreeList::openMenu(int32_t line) {
+  nodeItem* n = nodeAt(line);
+  mMenuNode = n ? n->seedId : 0;
+  return n != nullptr;
+}
+
+std::vector<tqfDefTreeList::menuitem> tqfDefTreeList::menuItems() {
+  std::vector<menuitem> items;
+  nodeItem* n = menuNode();
+  if (n == nullptr) return items;
+  for (int32_t id = kItemExpandable; id <= kItemNoIdent; id++) {
+    std::string text = resource(kResMenuFirst + id - kItemExpandable);
+    if (id == kItemNoIcon) text = withnumber(kResMenuFirst + id - kItemExpandable, n->iconId);
+    if (id == kItemNoIdent) text = withnumber(kResMenuFirst + id - kItemExpandable, n->ident);
+    const bool checked = (id == kItemExpandable && n->expandable()) ||
+                         (id == kItemEditable && (n->nodeFlags2 & nodeItem::kStoredEditable));
+    items.push_back(menuitem{id, text, checked});
+  }
+  return items;
+}
+
+void tqfDefTreeList::menuCommand(int32_t item) {
+  nodeItem* n = menuNode();
+  if (n == nullptr) {
+    mMenuNode = 0;
+    return;
+  }
+  switch (item) {
+    case kItemExpandable: n->setflag(nodeItem::kExpandable, !n->expandable()); break;
+    case kItemEditable: n->setflag2(nodeItem::kStoredEditable, !(n->nodeFlags2 & nodeItem::kStoredEditable)); break;
+    case kItemDefaultColour: n->textColour = nodeItem::kDefaultColour; break;
+    case kItemNoIcon: n->iconId = 0; break;
+    case kItemNoIdent: n->ident = 0; break;
+    case kItemIdent: {
+      // The ident edited in place over the node's text; the edit's text
+      // becomes the ident when it is a number.
+      if (const int32_t line = isNodeVisible(n)) createEditNode(line, n, 0);
+      return;
+    }
+    // The colour and icon pickers answer with message 1025.
+    case kItemColour:
+    case kItemIcon: return;
+    default: break;
+  }
+  invalTreeNode(n);
+  mMenuNode = 0;
+}
+
+intptr_t tqfDefTreeList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgTree && (wParam == kCodeColourChosen || wParam == kCodeIconChosen)) {
+    if (nodeItem* n = menuNode()) {
+      if (wParam == kCodeColourChosen) n->textColour = static_cast<uint32_t>(lParam);
+      else n->iconId = static_cast<int32_t>(lParam);
+      invalTreeNode(n);
+    }
+    mMenuNode = 0;
+    return 1;
+  }
+  return tqfTreeList::WndProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- the editor
+
+tqfDefaultTreeLines::tqfDefaultTreeLines(FLDcreateStruct* create) : tqfld(create) {}
+
+tqfld* tqfDefaultTreeLines::button(int32_t number) {
+  for (tqfld* c = firstchild(); c; c = c->nextsibling())
+    if (c->fieldnumber() == number) return c;
+  return nullptr;
+}
+
+bool tqfDefaultTreeLines::build(const qlist& lines, const tqfTreeList* model) {
+  if (!haswindow()) return false;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  const int32_t treeRight = client.right - kButtonWidth - 2 * kGap;
+  FLDcreateStruct t;
+  t.parent = this;
+  t.insertafter = lastchild();
+  t.fieldnumber = kTree;
+  t.rect = qrect{client.top + kGap, client.left + kGap, client.bottom - kGap, treeRight};
+  t.style = kWSvisible | kWSvScroll;
+  t.border = WNDborderStruct(1);
+  mTree = new tqfDefTreeList(&t);
+  mTree->setDefaults();
+  mTree->setTextSpec(textspec());
+  mTree->setBackgroundFill(0, 0, 0xFFFFFF);
+  if (model) {
+    mTree->extraFlag2 = model->extraFlag2;
+    mTree->extraFlag1 = model->extraFlag1;
+    mTree->showIcons = model->showIcons;
+    mTree->expandBoxPosition = model->expandBoxPosition;
+    mTree->defaultIconId = model->defaultIconId;
+    mTree->expandBoxIconId = model->expandBoxIconId;
+    mTree->indent = model->indent;
+    mTree->extraLineSpacing = model->extraLineSpacing;
+  }
+  if (!mTree->setup(&t)) return false;
+  for (int32_t n = kNewLine; n <= kCancel; n++) {
+    FLDcreateStruct b;
+    b.parent = this;
+    b.insertafter = lastchild();
+    b.fieldnumber = n;
+    const int32_t top = client.top + kGap + (n - kNewLine) * (kButtonHeight + kGap);
+    b.rect = qrect{top, treeRight + kGap, top + kButtonHeight - 1, client.right - kGap};
+    b.style = kWSvisible;
+    auto* push = new tqfPush(&b);
+    push->setTextSpec(textspec());
+    if (!push->setup(&b)) return false;
+    push->setlabel(resource(kResButtonFirst + n - kNewLine));
+  }
+  qlist given = lines;
+  if (given.isvalid() && given.linecnt() > 0) {
+    mTree->clearTree();
+    mTree->setList(nullptr, given, static_cast<int16_t>(given.colcnt() - 5), 5, true, 0);
+    mTree->calcHorzScroll();
+    mTree->setUpScrollRange(1);
+  } else {
+    nodeItem* n = mTree->addNewItem(resource(kResNewLine), 0, 0, false, nullptr, 0, nullptr, nullptr, false);
+    n->setflag(nodeItem::kExpanded, true);
+    n->setflag(nodeItem::kEditable, true);
+    n->setflag2(nodeItem::kStoredEditable, false);
+    mTree->setcline(1, 1, 0, 0);
+  }
+  given = static_cast<lsttype*>(nullptr);  // the caller keeps its list
+  return true;
+}
+
+void tqfDefaultTreeLines::command(int32_t number) {
+  if (mTree == nullptr) return;
+  nodeItem* current = mTree->getCurrentNode();
+  switch (number) {
+    case kNewLine:
+    case kNewAtLevel:
+    case kNewChild: {
+      if (number == kNewAtLevel && current == nullptr) return;
+      nodeItem* parent = number == kNewAtLevel ? current->parentNode : number == kNewChild ? current : nullptr;
+      if (number == kNewChild && current && !current->expanded())
+        if (const int32_t line = mTree->isNodeVisible(current)) mTree->expandCollapseNode(line, false);
+      const int32_t text = number == kNewLine ? kResNewLine : number == kNewAtLevel ? kResNewAtLevel : kResNewChild;
+      nodeItem* n = mTree->addNewItem(resource(text), 0, 0, false, parent, 0, nullptr, nullptr, false);
+      n->setflag(nodeItem::kExpanded, true);
+      n->setflag(nodeItem::kEditable, true);
+      const int32_t line = mTree->isNodeVisible(n);
+      mTree->calcHorzScroll();
+      mTree->setUpScrollRange(1);
+      if (line) mTree->setcline(line, 1, 0, 0);
+      mTree->inval(nullptr);
+      if (line) mTree->createEditNode(line, n, 1);
+      break;
+    }
+    case kDelete: {
+      if (current == nullptr) return;
+      const int32_t c = mTree->curLine();
+      int32_t after = 0;
+      if (c >= 2) {
+        after = c - 1;
+      } else if (mTree->lineCnt() > 1) {
+        mTree->setcline(0, 0, 0, 0);
+        after = c;
+      }
+      mTree->deleteNode(current, false, false, false);
+      mTree->setcline(std::min(after, mTree->lineCnt()), 1, 0, 0);
+      mTree->inval(nullptr);
+      break;
+    }
+    case kClear:
+      if (confirm && confirm(resource(kResClear))) {
+        mTree->clearTree();
+        mTree->inval(nullptr);
+      }
+      break;
+    default: break;
+  }
+  tqfld::setCurField(mTree);
+}
+
+void tqfDefaultTreeLines::save() {
+  if (mDone) return;
+  mDone = true;
+  if (mTree) {
+    qlist lines;
+    lines.clear(listVariable);
+    mTree->getList(nullptr, lines, true, false);
+    if (onSave) onSave(lines);
+    lines = qnil;
+  }
+  if (onClose) onClose();
+}
+
+void tqfDefaultTreeLines::cancel() {
+  if (mDone) return;
+  mDone = true;
+  if (onClose) onClose();
+}
+
+void tqfDefaultTreeLines::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
+  (void)wrapped;
+  if (replacement == nullptr && from && from->parent() == this && code == kEvClick) {
+    const int32_t n = from->fieldnumber();
+    if (n == kOk) save();
+    else if (n == kCancel) cancel();
+    else if (n >= kNewLine && n <= kClear) command(n);
+  }
+  // Another window brought forward keeps the changes.
+  if (replacement == nullptr && code == kEvToFront && from && from->getWField() != getWField()) save();
+  tqfld::sendp(from, code, wrapped, key, replacement);
+}

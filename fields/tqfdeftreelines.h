@@ -1,0 +1,81 @@
+#pragma once
+// The editor of a tree list's default lines: a tree list in which the
+// developer adds, removes, renames and arranges nodes and sets each node's
+// flags, icon, ident and text colour through its context menu, with
+// buttons for a new line, a new line at the current level, a new child,
+// delete and clear, and OK and Cancel. On OK (or when another window is
+// brought forward) the tree goes back as default lines in their flat
+// form; Cancel drops every change.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/data/qlist.h"
+#include "fields/tqftreelist.h"
+
+class tqfDefTreeList : public tqfTreeList {
+ public:
+  // The items of the context menu.
+  enum : int32_t {
+    kItemExpandable = 1201,
+    kItemEditable = 1202,
+    kItemColour = 1203,
+    kItemDefaultColour = 1204,
+    kItemIcon = 1205,
+    kItemNoIcon = 1206,
+    kItemIdent = 1207,
+    kItemNoIdent = 1208,
+  };
+  // Message 1025: a colour (100) or an icon (101) chosen for the menu node.
+  static constexpr intptr_t kCodeColourChosen = 100, kCodeIconChosen = 101;
+
+  explicit tqfDefTreeList(FLDcreateStruct* create) : tqfTreeList(create) {}
+  // The menu is about the node of a line (false: no node there); the
+  // texts of its items, with the checks of the two flags.
+  bool openMenu(int32_t line);
+  nodeItem* menuNode() { return findNodeBySeedId(mMenuNode); }
+  struct menuitem {
+    int32_t id;
+    std::string text;
+    bool checked;
+  };
+  std::vector<menuitem> menuItems();
+  // An item chosen from the menu.
+  void menuCommand(int32_t item);
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfTreeList::WndProc;
+
+ private:
+  int32_t mMenuNode = 0;  // the seed id of the menu's node
+};
+
+class tqfDefaultTreeLines : public tqfld {
+ public:
+  // The buttons' field numbers.
+  enum : int32_t { kTree = 1, kNewLine = 2, kNewAtLevel = 3, kNewChild = 4, kDelete = 5, kClear = 6, kOk = 7, kCancel = 8 };
+  static constexpr int32_t kEvClick = 5, kEvToFront = 7;
+
+  explicit tqfDefaultTreeLines(FLDcreateStruct* create);
+  // Makes the tree and the buttons in the field's window, the tree showing
+  // the lines given (in their flat default-lines form; none: one new line
+  // ready to be named); display settings taken from model when given.
+  bool build(const qlist& lines, const tqfTreeList* model);
+  tqfDefTreeList* tree() { return mTree; }
+  tqfld* button(int32_t number);
+  // The buttons' work: 2 to 6.
+  void command(int32_t number);
+  // The tree back in the flat form, to onSave; then onClose.
+  void save();
+  void cancel();
+  // Given by the one who opens the editor: the new default lines, the
+  // close of its window, and the clear question (no answer: no clear).
+  std::function<void(qlist&)> onSave;
+  std::function<void()> onClose;
+  std::function<bool(const std::string&)> confirm;
+  void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) override;
+
+ private:
+  tqfDefTreeList* mTree = nullptr;
+  bool mDone = false;
+};

@@ -1,0 +1,206 @@
+#pragma once
+// The tab pane and the page pane: a container whose fields stand on
+// panes, one pane shown at a time under one or more rows of tabs (the page
+// pane has no tabs: its pages change by notation only). The panes are
+// numbered two ways: the pane number counts every pane, the shown-tab
+// number only the panes that are not hidden. This holds the panes and
+// their records, the tab geometry, the painting, the mouse and keys with
+// the tab-selected event (43), the class record (field types 23 and 27)
+// and the notation.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/data/qlist.h"
+#include "core/iface/locptype.h"
+#include "fields/tqfld.h"
+
+class crbtype;
+class FLDrecordStore;
+
+class tqfTabPane : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1053, kPageKind = 1081;
+  static constexpr int32_t kFieldType = 23, kPageFieldType = 27;
+  static constexpr int16_t kMostPanes = 32;
+  static constexpr int32_t kEvTabSelected = 43;
+  // mTabFlags.
+  enum : uint32_t {
+    kPosMask = 0x0000000F,
+    kPosBottom = 0x00000004,
+    kShapeMask = 0x000000F0,
+    kShapeTriangle = 0x20,
+    kShapeRound = 0x40,
+    kShapeTheme = 0x80,
+    kIcons = 0x00000100,
+    kOneRow = 0x00000200,
+    kTakesFocus = 0x00000800,
+    kKeepTabColour = 0x00001000,
+    kKeepCurColour = 0x00002000,
+    kPaneVScroll = 0x02000000,
+    kPaneHScroll = 0x04000000,
+    kErasingStrip = 0x08000000,
+    kIdeStyle = 0x10000000,
+  };
+  // mPaneState.
+  enum : uchar {
+    kCentred = 0x01,
+    kButtons = 0x02,
+    kLeftPressed = 0x04,
+    kRightPressed = 0x08,
+    kIconsOnly = 0x10,
+    kRecalc = 0x20,
+    kIsPage = 0x40,
+    kTracking = 0x80,
+  };
+  // A pane's record.
+  struct paneinfo {
+    std::string caption, tooltip, pageName;
+    int32_t iconId = 0;
+    int16_t tabWidth = 0, textWidth = 0;
+    uchar row = 1;
+    uchar tabState = 0;  // 0x01 hidden, 0x02 disabled
+    bool hidden() const { return (tabState & 0x01) != 0; }
+    bool disabled() const { return (tabState & 0x02) != 0; }
+  };
+
+  explicit tqfTabPane(FLDcreateStruct* create, bool pagePane = false);
+  ~tqfTabPane() override;
+  bool setup(FLDcreateStruct* create) override;
+  void setDefaults() override;
+  bool isContainer() const override { return true; }
+  bool isPage() const { return (mPaneState & kIsPage) != 0; }
+
+  // --- numbering ---
+  int16_t panecount() const { return mPaneCount; }
+  int16_t curtab() const { return mCurTab; }
+  paneinfo* getTabPane(int16_t n, bool shownOnly);
+  int16_t getRealPaneNum(int16_t shown) const;
+  int16_t getTabFromRealNum(int16_t n) const;
+  int16_t getSimTab(int16_t n) const;
+  bool canSelTab(int16_t n) const;
+  int16_t getPaneShownCount() const;
+  // The pane number of the current tab, 0 for none.
+  int16_t currentPane() const { return mCurTab ? getRealPaneNum(mCurTab) : 0; }
+
+  // --- changing panes ---
+  // A new pane record after pane after (0: at the end): its number.
+  int16_t insertTabPane(int16_t after);
+  void removeTab(int16_t n);
+  // Makes shown tab current: the old pane's objects hidden, the new one's
+  // shown (only recorded with justRecord).
+  void setTabPane(int16_t shown, bool justRecord);
+  int32_t setPaneHidden(int16_t n, bool hide);
+  int32_t setPaneDisabled(int16_t n, bool disable);
+  // The user's choice of a tab: event 43 first; true when it changed.
+  bool selectByUser(int16_t shown);
+  // Objects on every pane.
+  void setAllPanes(tqfld* object, bool on, int16_t homePane);
+  bool isAllPanes(const tqfld* object) const;
+  // The pane a field stands on (0 none), or with pane it is moved there.
+  int16_t paneNumber(tqfld* object) const;
+  void movetopane(tqfld* object, int16_t pane);
+  void setCaption(int16_t n, const std::string& text);
+  void setIcon(int16_t n, int32_t iconId, bool redraw);
+
+  // --- geometry ---
+  uint32_t tabflags() const { return mTabFlags; }
+  void settabflags(uint32_t f) {
+    mTabFlags = f;
+    mPaneState |= kRecalc;
+  }
+  uchar panestate() const { return mPaneState; }
+  int16_t rowheight() const { return mRowHeight; }
+  uchar rowcount() const { return mRowCount; }
+  int16_t firsttab() const { return mFirstTab; }
+  int16_t leftedge() const { return mLeftEdge; }
+  void doRecalc();
+  void recalcTabWidth();
+  void recalcTabRows();
+  bool centerTabs();
+  void initContainRect();
+  struct posninfo {
+    bool inLastRow = false, firstInRow = false;
+  };
+  // The shown tab's rectangles; true when the scroll buttons clip it.
+  bool getTabRect(int16_t shown, qrect* tab, qrect* text, qrect* icon, qrect* visible, posninfo* posn);
+  // 0 the strip, 1 both scroll buttons, 2 the left one, 3 the right one;
+  // false for the buttons while they are not shown.
+  bool getTabButtonRect(int item, qrect* r);
+  const qrect& paneRect() const { return mPaneRect; }
+  // The shown tab under a point of the client area, 0 for none.
+  int16_t tabAtPoint(const qpoint& p);
+
+  // --- painting and input ---
+  bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfld::WndProc;
+  void udVisChanged() override;
+  // The design menu's commands: 31900 + n shows pane n, 31990 deletes the
+  // current pane, 31991 puts the selected fields on every pane (or takes
+  // them all off); false for any other item.
+  static constexpr int32_t kCmdSelectPane = 31900, kCmdDeletePane = 31990, kCmdAllPanes = 31991;
+  bool designCommand(int32_t item);
+  // The question before a pane is deleted (the pane number); none: deleted.
+  std::function<bool(int16_t)> confirmDelete;
+
+  // --- the class record and the notation ---
+  static tqfTabPane* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc, bool pagePane);
+  void udSaveField(crbtype* row) override;
+  void udSaveChildren(int32_t container, FLDrecordStore& store) override;
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  // The default caption of pane n.
+  static std::string defaultCaption(int16_t n);
+  int16_t selectingTab() const { return mSelectingTab; }
+  uint32_t curtabcolour() const { return mCurTabColor; }
+  uint32_t tabcolour() const { return mTabColor; }
+  // A child made from its class record: it goes on the pane the record
+  // names (the high word of its container column).
+  void childFromRecord(tqfld* child, crbtype* record);
+
+ private:
+  struct allpanes {
+    int32_t unique;
+    tqfld* object;
+    int16_t homePane;
+  };
+  struct placement {
+    int32_t unique;
+    tqfld* object;
+    int16_t pane;
+  };
+  // Shows the objects of the current pane (and those on every pane),
+  // hides the others.
+  void showPaneObjects();
+  void dropGoneObjects();
+  void paintTab(HDCstruct* dc, int16_t shown, bool current);
+  void paintFrame(HDCstruct* dc);
+  void paintButtons(HDCstruct* dc);
+  uint32_t facecolour(uint32_t c) const;
+  bool attribPanes(short attribute, short operation, valpasstype& params, tqitemref* item, fldval& result);
+  // The panes as a list of caption, tool tip and icon (with page names,
+  // a fourth column); the caller owns it.
+  qlist paneList(bool pages) const;
+  bool selectPaneNumber(int16_t n);
+
+  uint32_t mTabFlags = 0;
+  int16_t mSelectingTab = 0;
+  qrect mPaneRect{0, 0, -1, -1};
+  uint32_t mCurTabColor = 0x80000033u, mTabColor = 0x80000033u, mExtraColor1 = 0, mExtraColor2 = 0;
+  int16_t mCurTab = 0, mAttribTab = 0, mPaneCount = 0, mRowHeight = 0, mLeftEdge = 0, mDefLeftEdge = 0,
+          mFirstTab = 1, mHotTab = 0;
+  std::vector<paneinfo> mPanes;  // every record, those beyond mPaneCount kept
+  uchar mRowCount = 1;
+  uchar mPaneState = 0;
+  std::vector<allpanes> mAllPanes;
+  std::vector<placement> mPlaced;
+  std::vector<int32_t> mAllPaneIdents;  // read from the record, until the objects are made
+  locptype mLoc;
+};

@@ -1,0 +1,129 @@
+// The complex fields of a window class made from their records when the
+// window opens: a tab pane whose fields stand on the panes their records
+// name (each shown only on its pane, a pane beyond the count taken as the
+// last), a complex grid whose member is placed in the cell its record
+// names, and a tree list; saving the open window gives each record back
+// the pane or cell it names.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "fields/stdfields.h"
+#include "fields/tqfcomplexgrid.h"
+#include "fields/tqftabpane.h"
+#include "fields/tqftreelist.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+using namespace windowstest;
+
+enum : short { kTabs = 5, kOnFirst = 6, kOnSecond = 7, kOnNinth = 8, kGrid = 9, kCell = 10, kTree = 11 };
+
+class ComplexFieldRecords : public fieldsfx {
+ protected:
+  void SetUp() override {
+    fieldsfx::SetUp();
+    // A tab pane of three panes.
+    addfield(kTabs, "tabs", nullptr, 0, 0, tqfTabPane::kFieldType, 0, 0, [](crbtype* r) {
+      qlist panes;
+      panes.clear(listVariable);
+      finfotype text, number;
+      text.type = kCharacter;
+      text.length = 255;
+      number.type = kInteger;
+      panes.addcol(1, text, nullptr);
+      panes.addcol(2, text, nullptr);
+      panes.addcol(3, number, nullptr);
+      for (const char* caption : {"One", "Two", "Three"}) {
+        const int32_t line = panes.insline(0, nullptr, 0);
+        fldval v;
+        v.setchar(str255(caption, kCsetPlatform), 0);
+        panes.putcval(line, 1, v);
+      }
+      std::vector<fldval> settings(10);
+      settings[0].setlong(0);
+      settings[7].setlist(panes.getlist(), 1, 0);
+      FLDputrow(r, 3, settings);
+      r->setlong(convrec::kObjTop, 10);
+      r->setlong(convrec::kObjLeft, 10);
+      r->setlong(convrec::kObjHeight, 120);
+      r->setlong(convrec::kObjWidth, 200);
+    });
+    const auto onpane = [this](short n, const char* name, int32_t pane) {
+      addfield(n, name, "v", kTabs | (pane << 16), 0, 0, 0, 0, [](crbtype* r) {
+        r->setlong(convrec::kObjTop, 60);
+        r->setlong(convrec::kObjLeft, 30);
+        r->setlong(convrec::kObjHeight, 20);
+        r->setlong(convrec::kObjWidth, 80);
+      });
+    };
+    onpane(kOnFirst, "first", 1);
+    onpane(kOnSecond, "second", 2);
+    onpane(kOnNinth, "ninth", 9);
+    // A complex grid with an entry field in the row cell of column 1.
+    addfield(kGrid, "grid", nullptr, 0, 0, tqfComplexGrid::kFieldType, 0, 0, [](crbtype* r) {
+      r->setlong(convrec::kObjTop, 140);
+      r->setlong(convrec::kObjLeft, 10);
+      r->setlong(convrec::kObjHeight, 100);
+      r->setlong(convrec::kObjWidth, 200);
+    });
+    addfield(kCell, "cell", "v", kGrid | (tqfComplexGrid::kPartRows << 16) | (1 << 24), 0, 0, 0, 0,
+             [](crbtype* r) {
+               r->setlong(convrec::kObjTop, 2);
+               r->setlong(convrec::kObjLeft, 3);
+               r->setlong(convrec::kObjHeight, 16);
+               r->setlong(convrec::kObjWidth, 60);
+             });
+    addfield(kTree, "tree", nullptr, 0, 0, tqfTreeList::kFieldType);
+  }
+  void TearDown() override {
+    run("close all windows");
+    fieldsfx::TearDown();
+  }
+};
+
+TEST_F(ComplexFieldRecords, FieldsStandOnThePanesAndCellsTheirRecordsName) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* tabs = dynamic_cast<tqfTabPane*>(w->fldfromnum(kTabs));
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->panecount(), 3);
+  tqfld* first = w->fldfromnum(kOnFirst);
+  tqfld* second = w->fldfromnum(kOnSecond);
+  tqfld* ninth = w->fldfromnum(kOnNinth);
+  ASSERT_TRUE(first && second && ninth);
+  EXPECT_EQ(tabs->paneNumber(ninth), 3) << "a pane beyond the count is the last";
+  EXPECT_TRUE(first->isVisible(0));
+  EXPECT_FALSE(second->isVisible(0));
+  tabs->setTabPane(2, false);
+  EXPECT_FALSE(first->isVisible(0));
+  EXPECT_TRUE(second->isVisible(0));
+  auto* grid = dynamic_cast<tqfComplexGrid*>(w->fldfromnum(kGrid));
+  ASSERT_NE(grid, nullptr);
+  uchar part = 0;
+  int16_t column = 0;
+  ASSERT_TRUE(grid->linkInfo(w->fldfromnum(kCell), part, column));
+  EXPECT_EQ(part, tqfComplexGrid::kPartRows);
+  EXPECT_EQ(column, 1);
+  EXPECT_NE(dynamic_cast<tqfTreeList*>(w->fldfromnum(kTree)), nullptr);
+  // Saved, the records name the same panes and cell, the cell's place kept.
+  std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  const auto linkof = [&](short n) {
+    crbtype* r = convrec::definitionrow(saved->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    return r ? static_cast<int32_t>(r->getlong(convrec::kObjLink)) : -1;
+  };
+  EXPECT_EQ(linkof(kOnSecond) >> 16, 2);
+  EXPECT_EQ(linkof(kOnNinth) >> 16, 3);
+  EXPECT_EQ(linkof(kCell) >> 16, tqfComplexGrid::kPartRows | (1 << 8));
+  crbtype* cell = convrec::definitionrow(saved->getfldcrb(kCell, 0), kCell, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->getlong(convrec::kObjLeft), 3);
+  EXPECT_EQ(cell->getlong(convrec::kObjTop), 2);
+}
+
+}  // namespace
