@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -39,6 +40,28 @@ class BrowserOnTheDisplay : public programfx {
     mW = kW;
     mH = kH;
     openexample("zemra-browser-display-", ZEMRA_SOURCE_DIR "/ide/tests/data", ZEMRA_MAKEEXAMPLE);
+  }
+  // Whether the value's entry is open on the description's line: its
+  // dark frame crosses the value column there (the list draws its lines
+  // light), read again until it shows or the patience runs out.
+  bool entryopens(Window& w, std::chrono::milliseconds patience) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < until) {
+      cairo_surface_t* seen = readback(w, kInspectorW, kInspectorH, kInspectorTitle);
+      if (seen == nullptr) return false;
+      cairo_surface_flush(seen);
+      const int stride = cairo_image_surface_get_stride(seen);
+      const unsigned char* data = cairo_image_surface_get_data(seen);
+      bool dark = false;
+      for (int y = kDescY - 12; y <= kDescY + 12 && !dark; y++) {
+        const uint32_t px = reinterpret_cast<const uint32_t*>(data + y * stride)[kValueX];
+        dark = ((px >> 16) & 0xFF) < 0x50 && ((px >> 8) & 0xFF) < 0x50 && (px & 0xFF) < 0x50;
+      }
+      cairo_surface_destroy(seen);
+      if (dark) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
   }
   // Whether the window comes to show the golden picture: the program may
   // still be taking the keys and clicks sent (a loaded machine runs it
@@ -104,11 +127,19 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   XWarpPointer(display, 0, inspector, 0, 0, 0, 0, kValueX, kDescY);
   XSync(display, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  for (int i = 0; i < 2; i++) {
-    button(inspector, ButtonPress, kValueX, kDescY);
-    button(inspector, ButtonRelease, kValueX, kDescY);
+  // The keys go to the value's entry once it is open: until then they
+  // would reach the list. A program starved of time on a loaded machine
+  // may take the two clicks too far apart for a double click: they are
+  // sent again until the entry opens.
+  bool opened = false;
+  for (int attempt = 0; attempt < 5 && !opened; attempt++) {
+    for (int i = 0; i < 2; i++) {
+      button(inspector, ButtonPress, kValueX, kDescY);
+      button(inspector, ButtonRelease, kValueX, kDescY);
+    }
+    opened = entryopens(inspector, std::chrono::milliseconds(2000));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(opened) << "the double clicks opened no entry";
   XSetInputFocus(display, inspector, RevertToParent, CurrentTime);
   XSync(display, False);
   for (KeySym k : {XK_s, XK_u, XK_m, XK_s}) key(inspector, k);
