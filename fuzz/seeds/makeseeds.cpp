@@ -129,6 +129,8 @@ void twexreplyseeds() {
   handle h;
   if (!fmt.getfmthan(h)) return;
   const bytes cls = of(h.data(), h.used());
+  // A handle gives its block back only when asked.
+  h.alloc(0);
   const auto reply = [&](const std::function<void(lsttype*)>& fill) {
     std::unique_ptr<lsttype> l(wire::newlist());
     int32_t r = wire::addrow(l.get(), 1);
@@ -230,6 +232,40 @@ void httpseeds() {
                       "abcdefghijklmnopqrstuvwxyz\r\n0\r\nTrailer: t\r\n\r\n")}));
   seed("fuzz_httprecv", "frame", cat({whole, frameof(3, "ex", "body of the frame", 77)}));
   seed("fuzz_httprecv", "service-frame", cat({seven, frameof(27, "", std::string(1, '\4') + "shop<soap/>", 0)}));
+}
+
+// What a connection receives, as fuzz_commrecv takes it: the size of the
+// pieces, the flags (1: the peer shuts its side, 2: an error reply), the
+// length of the reply body, the request, then the reply body.
+bytes received(uchar piece, uchar flags, const bytes& request, const std::string& reply) {
+  return cat({bytes{piece, flags, static_cast<uchar>(reply.size())}, request, text(reply)});
+}
+
+void commrecvseeds() {
+  const char* target = "fuzz_commrecv";
+  seed(target, "frame", received(63, 0, frameof(5, "ex", "an event's body", 77), "the event's reply"));
+  seed(target, "frame-in-bytes", received(0, 1, frameof(1, "", "connect", 3), "connected"));
+  seed(target, "frame-error", received(9, 2, frameof(11, "", "a method", 0), "it failed"));
+  seed(target, "frame-too-large", received(63, 0, cat({bytes{0, 1, 0, 0}, text("ZEMRA_TWEX"), bytes(9, 1)}), ""));
+  seed(target, "service-frame", received(7, 0, frameof(27, "", std::string(1, '\12') + "/shop/shop<soap/>", 0), ""));
+  seed(target, "ultra-get", received(6, 0, text("GET /ultra?a=1&b=%41+c HTTP/1.1\r\nHost: x\r\n\r\n"),
+                                    "http://example.org/next"));
+  seed(target, "ultra-post",
+       received(63, 1, text("POST /ultra HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                            "Content-Length: 7\r\n\r\nx=1&y=2"),
+                "Content-Type: text/plain\r\nContent-Length: 2\r\n\r\nok"));
+  seed(target, "ultra-status", received(20, 0, text("GET /ultra?go HTTP/1.0\r\n\r\n"), "200 fine"));
+  seed(target, "ultra-chunked",
+       received(1, 0, text("POST /ultra HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                           "Transfer-Encoding: chunked\r\n\r\n3\r\na=1\r\n4;x=y\r\n&b=2\r\n0\r\nTrailer: t\r\n\r\n"),
+                "404 none"));
+  seed(target, "soap-post",
+       received(63, 0, text("POST /shop/shop HTTP/1.1\r\nContent-Type: text/xml\r\nSOAPAction: \"ZEMRA=S\"\r\n"
+                            "Content-Length: 5\r\n\r\nhello"),
+                ""));
+  seed(target, "wsdl", received(63, 0, text("GET /shop/shop.wsdl HTTP/1.1\r\nSOAPAction: x\r\n\r\n"), ""));
+  seed(target, "bad-method", received(63, 0, text("PUT /x HTTP/1.1\r\n\r\n"), ""));
+  seed(target, "too-long", received(63, 1, text("POST /ultra HTTP/1.1\r\nContent-Length: 99999\r\n\r\n"), ""));
 }
 
 void soapseeds() {
@@ -1097,6 +1133,7 @@ int main(int argc, char** argv) {
   utf8seeds();
   bundleseeds();
   httpseeds();
+  commrecvseeds();
   soapseeds();
   sqlrunseeds();
   importseeds();

@@ -1,5 +1,6 @@
 // The seed corpora of the remote value reader, of what arrives on a
-// connection and of SOAP requests, and the inputs that once made them fail,
+// connection (its readers, and a connection receiving and answering) and
+// of SOAP requests, and the inputs that once made them fail,
 // replayed through their fuzz targets (fuzz/replay.h).
 
 #include "fuzz/replay.h"
@@ -13,11 +14,15 @@
 #define LLVMFuzzerTestOneInput replay_soap
 #include "fuzz/fuzz_soap.cpp"
 #undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput replay_commrecv
+#include "fuzz/fuzz_commrecv.cpp"
+#undef LLVMFuzzerTestOneInput
 
 namespace {
 
 TEST(FuzzReplay, RemoteValues) { fuzzreplay::replay({"fuzz_rvalue", fuzzrvalue::replay_rvalue}); }
 TEST(FuzzReplay, WhatArrivesOnAConnection) { fuzzreplay::replay({"fuzz_httprecv", replay_httprecv}); }
 TEST(FuzzReplay, SoapRequests) { fuzzreplay::replay({"fuzz_soap", replay_soap}); }
+TEST(FuzzReplay, AConnectionReceivingAndAnswering) { fuzzreplay::replay({"fuzz_commrecv", replay_commrecv}); }
 
 }  // namespace
