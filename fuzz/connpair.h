@@ -133,21 +133,26 @@ class pair {
 };
 
 // A whole answer of the server as its peer reads it: an HTTP answer whose
-// status line holds no control character and whose Content-length, when it
-// has one and the server wrote it (owned: not the header lines a method's
-// result brings), is the length of its body; or a reply frame whose length
-// is the bytes'.
+// status line holds no control character and, when the server wrote its
+// header lines (owned: not those a method's result brings), whose header
+// block ends and whose Content-length, when it has one, is the length of
+// its body; or a reply frame whose length is the bytes'.
 inline bool wholeanswer(const std::string& a, bool owned = true) {
   if (a.rfind("HTTP/1.", 0) == 0) {
-    const size_t end = a.find("\r\n\r\n");
-    if (end == std::string::npos) return false;
     const size_t eol = a.find("\r\n");
+    if (eol == std::string::npos) return false;
     for (size_t i = 0; i < eol; ++i)
       if (static_cast<unsigned char>(a[i]) < 0x20 || a[i] == 0x7F) return false;
     if (!owned) return true;
-    const size_t at = a.find("Content-length: ");
+    const size_t end = a.find("\r\n\r\n");
+    if (end == std::string::npos) return false;
+    // The header line of that name, not the text of another header.
+    const std::string name = "\r\nContent-length: ";
+    const size_t at = a.find(name);
     if (at == std::string::npos || at > end) return true;
-    return std::stoul(a.substr(at + 16)) == a.size() - end - 4;
+    size_t length = 0, i = at + name.size();
+    for (; i < a.size() && a[i] >= '0' && a[i] <= '9'; ++i) length = length * 10 + static_cast<size_t>(a[i] - '0');
+    return i > at + name.size() && a.compare(i, 2, "\r\n") == 0 && length == a.size() - end - 4;
   }
   if (a.size() < 18 || a.compare(4, 10, "ZEMRA_TWEX") != 0) return false;
   const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(a[i])); };

@@ -281,6 +281,33 @@ void soapseeds() {
                                    "<x:add xmlns:x=\"urn:shop\"><a>1</a></x:add></e:Body></e:Envelope>"));
 }
 
+// SOAP bodies posted to the shop service of fuzz_webtask, after the byte
+// that says how the request comes (0-2 HTTP with no client type, type 1,
+// type 2; 3 a frame; 4 on top: chunked).
+void webtaskseeds() {
+  const char* target = "fuzz_webtask";
+  const std::string head =
+      "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">";
+  const auto body = [&](const std::string& header, const std::string& call) {
+    return head + (header.empty() ? std::string() : "<soap:Header>" + header + "</soap:Header>") + "<soap:Body>" +
+           call + "</soap:Body></soap:Envelope>";
+  };
+  const auto post = [&](uchar how, const std::string& text) { return cat({bytes{how}, bytes(text.begin(), text.end())}); };
+  seed(target, "add", post(0, body("", "<add><a>2</a><b>40</b></add>")));
+  seed(target, "add-chunked", post(4, body("", "<add><a>-7</a><b>2147483647</b></add>")));
+  seed(target, "open", post(1, body("", "<open><who>ann &amp; co</who></open>")));
+  seed(target, "whoami", post(2, body("<ConnectionID>AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA</ConnectionID>", "<whoami/>")));
+  seed(target, "fail", post(3, body("", "<fail/>")));
+  seed(target, "echo", post(0, body("", "<echo><s>caf&#233;</s><d>2026-12-18</d><x>1.5e3</x><f>true</f>"
+                                        "<bin>AAECAw==</bin></echo>")));
+  seed(target, "rows", post(8, body("", "<rows><l><item><c>1</c><c>x</c></item><item><c>2</c></item></l>"
+                                        "<w><item><c>9</c></item></w></rows>")));
+  seed(target, "soap12", post(0, "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body>"
+                                 "<x:add xmlns:x=\"urn:shop\"><a>1</a></x:add></e:Body></e:Envelope>"));
+  seed(target, "no-method", post(0, body("", "<nosuch/>")));
+  seed(target, "not-xml", post(0, "<soap:Envelope"));
+}
+
 void sqlrunseeds() {
   seed("fuzz_sqlrun", "select", text("SELECT * FROM fruit WHERE price > 1 ORDER BY name\n"
                                      "SELECT COUNT(*), SUM(price) FROM fruit"));
@@ -1135,6 +1162,7 @@ int main(int argc, char** argv) {
   httpseeds();
   commrecvseeds();
   soapseeds();
+  webtaskseeds();
   sqlrunseeds();
   importseeds();
   listseeds();
