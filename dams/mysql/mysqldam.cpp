@@ -1348,6 +1348,7 @@ bool tMySqlSta::dColumnsGetDamInfo(EXTfldval& cell) {
     setText(v, mDescribeRow[5]);
   }
   cell.setList(list, 1);
+  delete list;
   if (mDescribe) mDescribeRow = mysql_fetch_row(mDescribe);
   if (mMeta && ++mColumn >= mysql_num_fields(mMeta)) {
     mColumnsDone = true;
@@ -1446,6 +1447,7 @@ bool tMySqlSta::dRpcProceduresGetDamInfo(EXTfldval& cell) {
     }
   }
   cell.setList(list, 1);
+  delete list;
   return true;
 }
 
