@@ -6,6 +6,8 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/globals.h>
+#include <libxml/xmlerror.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +46,12 @@ struct xmlcalls {
   bool ok() const { return readMemory && rootElement && nodeContent && freeDoc && freeText && *freeText; }
 };
 
+// What the library would print on the program's stderr about a request
+// (a text in an encoding it cannot convert, say) is dropped: the peer's
+// bytes must not reach the terminal or the log; the request's fault says
+// what was wrong with it.
+void silent(void*, const char*, ...) {}
+
 const xmlcalls& xml() {
   static const xmlcalls calls = [] {
     static qsyslib lib("libxml2.so.2");
@@ -51,6 +59,12 @@ const xmlcalls& xml() {
     const auto init = reinterpret_cast<decltype(&::xmlInitParser)>(lib.symbol("xmlInitParser"));
     if (!init) return c;
     init();
+    // This thread's handler, and the one every later thread starts with.
+    if (const auto set = reinterpret_cast<decltype(&::xmlSetGenericErrorFunc)>(lib.symbol("xmlSetGenericErrorFunc")))
+      set(nullptr, &silent);
+    if (const auto def =
+            reinterpret_cast<decltype(&::xmlThrDefSetGenericErrorFunc)>(lib.symbol("xmlThrDefSetGenericErrorFunc")))
+      def(nullptr, &silent);
     c.readMemory = reinterpret_cast<decltype(c.readMemory)>(lib.symbol("xmlReadMemory"));
     c.rootElement = reinterpret_cast<decltype(c.rootElement)>(lib.symbol("xmlDocGetRootElement"));
     c.nodeContent = reinterpret_cast<decltype(c.nodeContent)>(lib.symbol("xmlNodeGetContent"));

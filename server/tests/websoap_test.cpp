@@ -173,6 +173,19 @@ TEST_F(WebSoap, ADateParameterIsReadExactlyOrRefused) {
   EXPECT_EQ(element(body(rows), "return"), "21") << rows;
 }
 
+// What the XML library has to say about a request goes into its fault,
+// not onto the program's stderr: a text it cannot convert printed a line
+// for each bad character.
+TEST_F(WebSoap, ARequestTheLibraryCannotReadPrintsNothing) {
+  const std::string bad = std::string("<?xml version=\"1.0\" encoding=\"UTF-32\"?>\3\0\0\2\xff\xfe\0\xd8", 47) + "<a/>";
+  ::testing::internal::CaptureStderr();
+  const std::string a = post(bad);
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status(a), "HTTP/1.1 500 Internal Server Error") << a;
+  EXPECT_EQ(element(body(a), "faultcode"), "soap:Client");
+  EXPECT_EQ(printed, "");
+}
+
 TEST_F(WebSoap, TheDescriptionIsItsWsdlAndAFailedMethodAServerFault) {
   const std::string w = exchange("GET /shop/shop.wsdl HTTP/1.0\r\nSOAPAction: x\r\n\r\n");
   EXPECT_EQ(status(w), "HTTP/1.1 200 OK");
