@@ -54,10 +54,11 @@ TEST_F(AttNames, APictureObjectsCacheAndTilingAnswerByName) {
   const std::string ident = eval(back + ".$add(kBackPicture,1,1,20,20).$ident");
   ASSERT_FALSE(ident.empty());
   const std::string picture = back + "." + ident;
-  for (const char* name : {"$picturecache", "$tiled"}) EXPECT_EQ(eval(picture + "." + name + ".$name"), name);
+  for (const char* name : {"$picture", "$picturecache", "$tiled"}) EXPECT_EQ(eval(picture + "." + name + ".$name"), name);
   EXPECT_EQ(eval(picture + ".$tiled"), "0");
   EXPECT_EQ(eval(picture + ".$tiled.$assign(kTrue)"), "1");
   EXPECT_EQ(eval(picture + ".$tiled"), "1");
+  EXPECT_EQ(eval("isnull(" + picture + ".$picture)"), "0");
 }
 
 }  // namespace
