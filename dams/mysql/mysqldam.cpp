@@ -1552,5 +1552,9 @@ ZEMRA_EXPORT intptr_t MySqlObjProc(HWNDstruct* window, uint32_t message, uintptr
     ECOsetupCallbacks(window, eci);
     return ECOreturnCompInfo(gInstLib, eci, 1000, 0);
   }
+  // The client library's own state, made by the first connection handle,
+  // goes before the module and the library are unloaded; a later load
+  // makes it again.
+  if (message == kCompUnload) mysql_library_end();
   return DAMentryProc(kTables, window, message, wParam, lParam, eci);
 }
