@@ -29,6 +29,9 @@
 tqwfld::tqwfld(int32_t kind) : tqfld(kind, nullptr) { state(1) |= kState1NotTabStop | kState1CannotBeCurrent; }
 
 tqwfld::~tqwfld() {
+  // The background objects go first: a component object's end asks for the
+  // window's location, which the members after them hold.
+  mBobjs.clear();
   mUndo = qnil;
   if (tqwnd::isValid(mWnd) && mWnd->wfld == this) mWnd->wfld = nullptr;
 }

@@ -1192,6 +1192,9 @@ int32_t tqfDAMStatementObj::callFetchInto(EXTCompInfo* eci) {
       ECOsetParameterChanged(eci, i);
     }
   }
+  // The row list made here goes with its wrapper (a wrapper never frees
+  // its list).
+  *mFetchList = qnil;
   setFetchList(nullptr, 0, 1);
   return r;
 }
@@ -1223,6 +1226,7 @@ int32_t tqfDAMStatementObj::callFetchToFile(EXTCompInfo* eci) {
   // as delivered when they are not.
   if (r != kFetchError && !writeListToFile(reinterpret_cast<const char*>(path.cString()), rows, append, names, encoding))
     r = kFetchError;
+  *mFetchList = qnil;
   setFetchList(nullptr, 0, 1);
   return r;
 }

@@ -6,12 +6,15 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/globals.h>
+#include <libxml/xmlerror.h>
 
 #include <cstdlib>
 #include <cstring>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "library/appfile.h"
@@ -43,6 +46,12 @@ struct xmlcalls {
   bool ok() const { return readMemory && rootElement && nodeContent && freeDoc && freeText && *freeText; }
 };
 
+// What the library would print on the program's stderr about a request
+// (a text in an encoding it cannot convert, say) is dropped: the peer's
+// bytes must not reach the terminal or the log; the request's fault says
+// what was wrong with it.
+void silent(void*, const char*, ...) {}
+
 const xmlcalls& xml() {
   static const xmlcalls calls = [] {
     static qsyslib lib("libxml2.so.2");
@@ -50,6 +59,12 @@ const xmlcalls& xml() {
     const auto init = reinterpret_cast<decltype(&::xmlInitParser)>(lib.symbol("xmlInitParser"));
     if (!init) return c;
     init();
+    // This thread's handler, and the one every later thread starts with.
+    if (const auto set = reinterpret_cast<decltype(&::xmlSetGenericErrorFunc)>(lib.symbol("xmlSetGenericErrorFunc")))
+      set(nullptr, &silent);
+    if (const auto def =
+            reinterpret_cast<decltype(&::xmlThrDefSetGenericErrorFunc)>(lib.symbol("xmlThrDefSetGenericErrorFunc")))
+      def(nullptr, &silent);
     c.readMemory = reinterpret_cast<decltype(c.readMemory)>(lib.symbol("xmlReadMemory"));
     c.rootElement = reinterpret_cast<decltype(c.rootElement)>(lib.symbol("xmlDocGetRootElement"));
     c.nodeContent = reinterpret_cast<decltype(c.nodeContent)>(lib.symbol("xmlNodeGetContent"));
@@ -100,6 +115,24 @@ std::string methodname(const WSindex::method& m) {
   return webtext::utf8(str255(n.c_str(), kCsetPlatform));
 }
 
+// A date of the request, read exactly: the ISO form a SOAP client sends
+// (xsd:date, xsd:dateTime) or the parameter's own format; a text read any
+// other way would become another date, so it is refused.
+bool datevalue(const std::string& stripped, const WSindex::defline& d, fldval& out) {
+  const std::string p = webtext::platform(stripped);
+  if (p.size() > 255) return false;
+  out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(p.data()), static_cast<int32_t>(p.size()), 0);
+  if (p.empty()) return true;
+  str255 text;
+  out.getchar(text, 0);
+  str80 format;
+  out.getdfstr(format, static_cast<short>(d.subtype));
+  datestamptype stamp{};
+  if (!checkdateexact(text, static_cast<short>(d.subtype), format, stamp)) return false;
+  out.setdate(stamp, static_cast<short>(d.subtype));
+  return true;
+}
+
 // A text of the request as a value of a parameter's type.
 bool textvalue(const std::string& utf8, const WSindex::defline& d, fldval& out) {
   const std::string t = strip(utf8);
@@ -138,6 +171,8 @@ bool textvalue(const std::string& utf8, const WSindex::defline& d, fldval& out) 
       out.setbinary(d.type, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
       return true;
     }
+    case kDate:
+      return datevalue(t, d, out);
     default: {
       const std::string p = webtext::platform(utf8);
       out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(p.data()), static_cast<int32_t>(p.size()), 0);

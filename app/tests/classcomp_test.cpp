@@ -44,6 +44,9 @@ class ClassComponents : public windowstest::fieldsfx {
     addfield(kGauge, "g", nullptr, 0, 0, kComponentType);
   }
   void TearDown() override {
+    // The windows a test opened go while their components' library is
+    // loaded: their component objects are given back by its code.
+    appinst::closeall(host.get(), 1, 0);
     components.remove();
     fieldsfx::TearDown();
   }

@@ -212,16 +212,17 @@ intptr_t designset(EXTCompInfo* eci) {
 // The styles a gauge takes, named, each with its value.
 intptr_t valuelist(EXTCompInfo* eci) {
   if (calledid(eci) != kPropStyle) return 0;
-  auto* styles = new EXTqlist(kListTexts);
+  // The value takes the list; the wrapper goes at the end of the call.
+  EXTqlist styles(kListTexts);
   for (int16_t res = kResFirstConstant; res <= kResLastConstant; ++res) {
     str255 text;
     RESloadString(gInstLib, res, text);
     // The constant's name: its declaration up to the first colon.
     if (const int16_t colon = text.pos(':'); colon > 0) text.deleet(colon, static_cast<int16_t>(text.len() - colon + 1));
-    styles->insertRow(0, &text, res - kResFirstConstant + kBar);
+    styles.insertRow(0, &text, res - kResFirstConstant + kBar);
   }
   EXTfldval value;
-  value.setList(styles, 1);
+  value.setList(&styles, 1);
   ECOaddParam(eci, &value, 0, 0, 0, kParmResult);
   return 1;
 }

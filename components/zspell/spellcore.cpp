@@ -197,7 +197,8 @@ int32_t tObjSpll::methodGetOptions(EXTfldval& value) {
     if (h) HANglobalFree(h);
     return r;
   }
-  value.setHandle(kExtTypeBinary, h, 1, 0);
+  // Flag 0: the value adopts the handle.
+  value.setHandle(kExtTypeBinary, h, 0, 0);
   return 0;
 }
 

@@ -309,7 +309,9 @@ int32_t tObjSpllSession::methodEndCheckBlock(EXTCompInfo* eci, spellparams& p) {
   closeBlock();
   if (fldval* v = p.value(1)) {
     EXTfldval out(v);
-    out.setHandle(kExtTypeCharacter, mText, 1, 0);
+    // Flag 0: the value adopts the handle (with 1 it would copy the text
+    // and leave the handle to this object).
+    out.setHandle(kExtTypeCharacter, mText, 0, 0);
     mText = nullptr;
     p.changed(1);
   } else {

@@ -1348,6 +1348,7 @@ bool tMySqlSta::dColumnsGetDamInfo(EXTfldval& cell) {
     setText(v, mDescribeRow[5]);
   }
   cell.setList(list, 1);
+  delete list;
   if (mDescribe) mDescribeRow = mysql_fetch_row(mDescribe);
   if (mMeta && ++mColumn >= mysql_num_fields(mMeta)) {
     mColumnsDone = true;
@@ -1446,6 +1447,7 @@ bool tMySqlSta::dRpcProceduresGetDamInfo(EXTfldval& cell) {
     }
   }
   cell.setList(list, 1);
+  delete list;
   return true;
 }
 
@@ -1550,5 +1552,9 @@ ZEMRA_EXPORT intptr_t MySqlObjProc(HWNDstruct* window, uint32_t message, uintptr
     ECOsetupCallbacks(window, eci);
     return ECOreturnCompInfo(gInstLib, eci, 1000, 0);
   }
+  // The client library's own state, made by the first connection handle,
+  // goes before the module and the library are unloaded; a later load
+  // makes it again.
+  if (message == kCompUnload) mysql_library_end();
   return DAMentryProc(kTables, window, message, wParam, lParam, eci);
 }

@@ -856,5 +856,12 @@ ZEMRA_EXPORT int32_t sqlmain(int16_t message, void** context, mpxcallblock* bloc
   }
   gShared = shared;
   if (block->damcall) shared->damcall = block->damcall;
-  return docommand(message, context, block->data);
+  const int32_t r = docommand(message, context, block->data);
+  if (message == kMpxUnload) {
+    // The load's shared block goes with the load.
+    delete shared;
+    gShared = nullptr;
+    block->global = 0;
+  }
+  return r;
 }

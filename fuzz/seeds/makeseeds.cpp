@@ -210,6 +210,8 @@ void twexreplyseeds() {
   handle h;
   if (!fmt.getfmthan(h)) return;
   const bytes cls = of(h.data(), h.used());
+  // A handle gives its block back only when asked.
+  h.alloc(0);
   const auto reply = [&](const std::function<void(lsttype*)>& fill) { return formreply(cls, fill); };
   seed("fuzz_twexreply", "form", reply(nullptr));
   seed("fuzz_twexreply", "rows", reply([](lsttype* l) {
@@ -303,6 +305,40 @@ void httpseeds() {
   seed("fuzz_httprecv", "service-frame", cat({seven, frameof(27, "", std::string(1, '\4') + "shop<soap/>", 0)}));
 }
 
+// What a connection receives, as fuzz_commrecv takes it: the size of the
+// pieces, the flags (1: the peer shuts its side, 2: an error reply), the
+// length of the reply body, the request, then the reply body.
+bytes received(uchar piece, uchar flags, const bytes& request, const std::string& reply) {
+  return cat({bytes{piece, flags, static_cast<uchar>(reply.size())}, request, text(reply)});
+}
+
+void commrecvseeds() {
+  const char* target = "fuzz_commrecv";
+  seed(target, "frame", received(63, 0, frameof(5, "ex", "an event's body", 77), "the event's reply"));
+  seed(target, "frame-in-bytes", received(0, 1, frameof(1, "", "connect", 3), "connected"));
+  seed(target, "frame-error", received(9, 2, frameof(11, "", "a method", 0), "it failed"));
+  seed(target, "frame-too-large", received(63, 0, cat({bytes{0, 1, 0, 0}, text("ZEMRA_TWEX"), bytes(9, 1)}), ""));
+  seed(target, "service-frame", received(7, 0, frameof(27, "", std::string(1, '\12') + "/shop/shop<soap/>", 0), ""));
+  seed(target, "ultra-get", received(6, 0, text("GET /ultra?a=1&b=%41+c HTTP/1.1\r\nHost: x\r\n\r\n"),
+                                    "http://example.org/next"));
+  seed(target, "ultra-post",
+       received(63, 1, text("POST /ultra HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                            "Content-Length: 7\r\n\r\nx=1&y=2"),
+                "Content-Type: text/plain\r\nContent-Length: 2\r\n\r\nok"));
+  seed(target, "ultra-status", received(20, 0, text("GET /ultra?go HTTP/1.0\r\n\r\n"), "200 fine"));
+  seed(target, "ultra-chunked",
+       received(1, 0, text("POST /ultra HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                           "Transfer-Encoding: chunked\r\n\r\n3\r\na=1\r\n4;x=y\r\n&b=2\r\n0\r\nTrailer: t\r\n\r\n"),
+                "404 none"));
+  seed(target, "soap-post",
+       received(63, 0, text("POST /shop/shop HTTP/1.1\r\nContent-Type: text/xml\r\nSOAPAction: \"ZEMRA=S\"\r\n"
+                            "Content-Length: 5\r\n\r\nhello"),
+                ""));
+  seed(target, "wsdl", received(63, 0, text("GET /shop/shop.wsdl HTTP/1.1\r\nSOAPAction: x\r\n\r\n"), ""));
+  seed(target, "bad-method", received(63, 0, text("PUT /x HTTP/1.1\r\n\r\n"), ""));
+  seed(target, "too-long", received(63, 1, text("POST /ultra HTTP/1.1\r\nContent-Length: 99999\r\n\r\n"), ""));
+}
+
 void soapseeds() {
   const std::string head =
       "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">";
@@ -314,6 +350,33 @@ void soapseeds() {
                                  "</l><r><item><c>9</c></item></r></rows></soap:Body></soap:Envelope>"));
   seed("fuzz_soap", "soap12", text("<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body>"
                                    "<x:add xmlns:x=\"urn:shop\"><a>1</a></x:add></e:Body></e:Envelope>"));
+}
+
+// SOAP bodies posted to the shop service of fuzz_webtask, after the byte
+// that says how the request comes (0-2 HTTP with no client type, type 1,
+// type 2; 3 a frame; 4 on top: chunked).
+void webtaskseeds() {
+  const char* target = "fuzz_webtask";
+  const std::string head =
+      "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">";
+  const auto body = [&](const std::string& header, const std::string& call) {
+    return head + (header.empty() ? std::string() : "<soap:Header>" + header + "</soap:Header>") + "<soap:Body>" +
+           call + "</soap:Body></soap:Envelope>";
+  };
+  const auto post = [&](uchar how, const std::string& text) { return cat({bytes{how}, bytes(text.begin(), text.end())}); };
+  seed(target, "add", post(0, body("", "<add><a>2</a><b>40</b></add>")));
+  seed(target, "add-chunked", post(4, body("", "<add><a>-7</a><b>2147483647</b></add>")));
+  seed(target, "open", post(1, body("", "<open><who>ann &amp; co</who></open>")));
+  seed(target, "whoami", post(2, body("<ConnectionID>AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA</ConnectionID>", "<whoami/>")));
+  seed(target, "fail", post(3, body("", "<fail/>")));
+  seed(target, "echo", post(0, body("", "<echo><s>caf&#233;</s><d>2026-12-18</d><x>1.5e3</x><f>true</f>"
+                                        "<bin>AAECAw==</bin></echo>")));
+  seed(target, "rows", post(8, body("", "<rows><l><item><c>1</c><c>x</c></item><item><c>2</c></item></l>"
+                                        "<w><item><c>9</c></item></w></rows>")));
+  seed(target, "soap12", post(0, "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body>"
+                                 "<x:add xmlns:x=\"urn:shop\"><a>1</a></x:add></e:Body></e:Envelope>"));
+  seed(target, "no-method", post(0, body("", "<nosuch/>")));
+  seed(target, "not-xml", post(0, "<soap:Envelope"));
 }
 
 void sqlrunseeds() {
@@ -1168,7 +1231,9 @@ int main(int argc, char** argv) {
   utf8seeds();
   bundleseeds();
   httpseeds();
+  commrecvseeds();
   soapseeds();
+  webtaskseeds();
   sqlrunseeds();
   importseeds();
   listseeds();

@@ -41,6 +41,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/tests/methodtext.h"
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
 
@@ -325,43 +326,9 @@ class libenginefx : public libfx {
   static void storetext(tqappfile* app, int32_t cls, short g, short m, const std::string& name,
                         const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals = {},
                         short params = 1, const std::vector<std::pair<const char*, const char*>>& classes = {}) {
-    std::string t = text;
-    for (char& ch : t)
-      if (ch == '\n') ch = '\r';
-    const fmtref ref{app, cls};
-    seqnrec source;
-    if (!locals.empty()) {
-      short err = 0;
-      source.locvars = new rdeftype(err);
-      short n = 0;
-      for (const auto& [vname, type] : locals) {
-        ++n;
-        source.locvars->setname(n, str255(vname, kCsetNative));
-        finfotype info;
-        info.type = type;
-        info.length = type == kCharacter ? 100 : 0;
-        source.locvars->setfinfo(n, info);
-        source.locvars->setparmno(n, n <= params ? n : 0, 0);
-        for (const auto& [cname, cclass] : classes)
-          if (std::string(cname) == vname) source.locvars->setclass(n, str255(cclass, kCsetNative));
-      }
-    }
-    fmtref temp;
-    str255 message;
-    ASSERT_EQ(instfmt::buildscript(app, kCsetNative, reinterpret_cast<const uchar*>(t.data()),
-                                   static_cast<int32_t>(t.size()), temp, message, &ref,
-                                   locals.empty() ? nullptr : &source, nullptr, 0, 0),
-              0)
-        << message.view();
-    seqnrec1 rec;
-    instfmt built(temp);
-    built.getseqnrec1(0, 0, rec);
-    instfmt::release(temp);
-    instfmt view(ref);
-    while (view.getscnt(g) <= m) ASSERT_GE(view.insert(g, view.getscnt(g)), 0);
-    view.setsqnum(g, m);
-    ASSERT_EQ(view.setseqnrec(rec, 1), 0);
-    ASSERT_EQ(view.setseqnname(str255(name.c_str(), kCsetNative)), 0);
+    std::string message;
+    ASSERT_EQ(methodtext::store(app, cls, g, m, name, text, locals, params, classes, message), methodtext::kStored)
+        << name << ": " << message;
   }
 
   clientservice* previous = nullptr;

@@ -697,7 +697,13 @@ struct testbundle {
     return entry ? reinterpret_cast<void*>(entry(nullptr, kTestProcedures, which, 0, nullptr)) : nullptr;
   }
   int calls() const { return static_cast<int>(reinterpret_cast<intptr_t>(at(0))); }
+  // Gives back an object that at(6) made, in the bundle's own code.
+  void drop(void* object) const {
+    auto entry = reinterpret_cast<EXTentryproc>(bundle.symbol("testentry"));
+    if (entry) entry(nullptr, kTestProcedures, kDropObject, reinterpret_cast<intptr_t>(object), nullptr);
+  }
   static constexpr uint32_t kTestProcedures = 0x7E0000;
+  static constexpr uintptr_t kDropObject = 99;
   enginetest::progfolder prog;
   qbundle bundle;
   bool loaded = false;
@@ -758,6 +764,7 @@ TEST(CallbackTables, ProceduresComeOnlyFromALoadedBundlesCode) {
   WNDsendMessage(w, kWMtimer, 0, 0);
   EXPECT_GT(tb->calls(), calls) << "the bundle's object got the message";
   EXPECT_EQ(setproc(w, &proc), heapobject) << "the root's own is a live window's";
+  tb->drop(heapobject);
 
   // Walking the children.
   using Enum = uchar (*)(HWNDstruct*, uchar (*)(HWNDstruct*, unsigned long), uintptr_t);

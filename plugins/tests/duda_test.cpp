@@ -30,6 +30,9 @@ constexpr int32_t kWidth = 160, kHeight = 18;
 constexpr short kField = 5;
 constexpr unsigned kTimerId = 100;
 constexpr int kTrail = 10;
+// The most frames in a row on which the trail's oldest stick may lie
+// wholly outside the field.
+constexpr int kOutsideFrames = 2;
 const std::string kSticks = "$root.$windows.w1.$objs.d";
 
 // The painted pixels by colour, black (the erased field) left out.
@@ -82,19 +85,34 @@ class Duda : public windowstest::fieldsfx {
     return out;
   }
   // The pixels show a trail of n sticks in one colour component: sticks
-  // overlap (the newest lies under the older ones), but the oldest is
-  // drawn last and so nearly always shows; every shade is one of the trail's.
-  static void expectTrail(const colours& seen, int shift, int n) {
+  // overlap (the newest lies under the older ones) and every shade is one
+  // of the trail's; false when the oldest shade is not among them.
+  static bool trailOf(const colours& seen, int shift, int n) {
     std::vector<uint32_t> shades;
-    ASSERT_TRUE(shadesOf(seen, shift, shades)) << "a colour of more than one component";
-    ASSERT_FALSE(shades.empty());
+    EXPECT_TRUE(shadesOf(seen, shift, shades)) << "a colour of more than one component";
+    EXPECT_FALSE(shades.empty());
     const std::vector<uint32_t> trail = trailShades(n);
-    // The sticks start where the clock puts them: the oldest may lie wholly
-    // outside the field for a paint, so the oldest seen is one of the two
-    // oldest.
-    EXPECT_TRUE(shades.front() == trail.front() || (trail.size() > 1 && shades.front() == trail[1]))
-        << shades.front();
     for (uint32_t s : shades) EXPECT_TRUE(std::find(trail.begin(), trail.end(), s) != trail.end()) << s;
+    return !shades.empty() && shades.front() == trail.front();
+  }
+  // Paints steps steps and expects a trail of n sticks in one colour
+  // component whose oldest stick shows: it is drawn last, over the others.
+  // Its ends start where the clock puts them and run up to two pixels past
+  // an edge before they turn, so the oldest stick may lie wholly outside the
+  // field (on about one frame in eighty, never more than two frames in a
+  // row); the frame is then painted on, a step at a time, until it shows,
+  // the trail growing with each step to ten. Answers the steps painted
+  // beyond those asked.
+  int expectTrail(int steps, int shift, int n) {
+    colours seen = paint(steps);
+    int more = 0;
+    while (!trailOf(seen, shift, n) && more < kOutsideFrames) {
+      seen = paint(1);
+      n = std::min(n + 1, kTrail);
+      ++more;
+    }
+    EXPECT_TRUE(trailOf(seen, shift, n)) << "the oldest stick did not show in " << more + 1 << " frames";
+    return more;
   }
 
   std::unique_ptr<plugintest::componentfolder> folder;
@@ -105,7 +123,7 @@ class Duda : public windowstest::fieldsfx {
 // The field's construction starts window timer 100; the first step makes
 // one stick in the newest shade of red.
 TEST_F(Duda, ConstructionStartsTheTimerAndTheFirstStepMakesOneStick) {
-  expectTrail(paint(1), 0, 1);
+  expectTrail(1, 0, 1);
   EXPECT_NE(WNDkillTimer(field->window(), kTimerId), 0);
 }
 
@@ -114,7 +132,7 @@ TEST_F(Duda, ConstructionStartsTheTimerAndTheFirstStepMakesOneStick) {
 TEST_F(Duda, TheTrailGrowsToTenSticksAndStaysAtTen) {
   for (int n = 1; n <= kTrail + 5; ++n) {
     SCOPED_TRACE(n);
-    expectTrail(paint(1), 0, std::min(n, kTrail));
+    n += expectTrail(1, 0, std::min(n, kTrail));
   }
 }
 
@@ -122,20 +140,21 @@ TEST_F(Duda, TheTrailGrowsToTenSticksAndStaysAtTen) {
 // 0) cycling is off and every stick is red whatever the phase.
 TEST_F(Duda, ColourCyclingTurnsGreenAndPropertyOneOf256TurnsItOff) {
   EXPECT_EQ(run("set s to " + kSticks + ".$colorcycling").s, "1");
-  expectTrail(paint(85), 8, kTrail);
+  // Each check may paint up to two steps more: the phases' bounds are far.
+  expectTrail(85, 8, kTrail);
   run("set " + kSticks + ".$colorcycling to 256");
   EXPECT_EQ(run("set s to " + kSticks + ".$colorcycling").s, "0");
-  expectTrail(paint(1), 0, kTrail);
-  expectTrail(paint(90), 0, kTrail);
+  expectTrail(1, 0, kTrail);
+  expectTrail(90, 0, kTrail);
   run("set " + kSticks + ".$colorcycling to 1");
-  expectTrail(paint(1), 16, kTrail);
+  expectTrail(1, 16, kTrail);
 }
 
 // A timer message makes a step outside a paint: three of them and a paint
 // leave a trail of four.
 TEST_F(Duda, EachTimerMessageMakesAStep) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(field->WndProc(kWMtimer, kTimerId, 0), 0);
-  expectTrail(paint(1), 0, 4);
+  expectTrail(1, 0, 4);
 }
 
 // The window layer's timer 100 sends the field's window timer messages:
@@ -155,7 +174,7 @@ TEST_F(Duda, TheWindowTimerMovesTheTrailOn) {
 // An erase fills the field with one colour; the next paint draws the whole
 // trail again.
 TEST_F(Duda, AnEraseFillsTheFieldAndTheNextPaintDrawsTheTrailAgain) {
-  expectTrail(paint(kTrail), 0, kTrail);
+  expectTrail(kTrail, 0, kTrail);
   HDCstruct* dc = field->paintdc();
   ASSERT_NE(dc, nullptr);
   EXPECT_EQ(field->WndProc(20, reinterpret_cast<intptr_t>(dc), 0), 1);
@@ -165,7 +184,7 @@ TEST_F(Duda, AnEraseFillsTheFieldAndTheNextPaintDrawsTheTrailAgain) {
     for (int32_t x = 0; x < kWidth; ++x) other += (GDIgetPixel(dc, x, y) & 0xFFFFFF) != fill;
   EXPECT_EQ(other, 0);
   EXPECT_EQ(fill, 0u);
-  expectTrail(paint(1), 0, kTrail);
+  expectTrail(1, 0, kTrail);
 }
 
 // With a tooltip showing over the whole field, no stick is drawn; once it
@@ -183,7 +202,7 @@ TEST_F(Duda, NoStickIsDrawnUnderAShowingTooltip) {
       << tip.top << " " << tip.left << " " << tip.bottom << " " << tip.right;
   EXPECT_TRUE(paint(kTrail).empty());
   FLDtip::close();
-  expectTrail(paint(1), 0, kTrail);
+  expectTrail(1, 0, kTrail);
 }
 
 }  // namespace

@@ -313,6 +313,7 @@ TEST_F(Samples, AComponentObjectIsStoredWithItsProperties) {
   str255 label;
   property(back.get(), "$label", nullptr).getchar(label, 0);
   EXPECT_EQ(std::string(label.view()), "pears");
+  form.alloc(0);
 }
 
 // The library's constants are the program's constants; a property value

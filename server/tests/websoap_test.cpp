@@ -13,6 +13,7 @@
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
 #include "server/soapcomp.h"
+#include "server/tests/shopservice.h"
 #include "server/tests/webfixture.h"
 #include <cctype>
 
@@ -34,25 +35,8 @@ class WebSoap : public webtest::webfx {
  protected:
   void SetUp() override {
     webfx::SetUp();
-    cls = shopclass("rtShop", kFmtRemoteTask);
-    // A web-service method returns a variable: its type is the result's.
-    wsmethod(0, "$add", "set r to a+b\nReturn r", {{"a", kInteger}, {"b", kInteger}, {"r", kInteger}}, 2, 1);
-    wsmethod(1, "$open", "set r to concat('opened ',who)\nReturn r", {{"who", kCharacter}, {"r", kCharacter}}, 1,
-             2);
-    wsmethod(2, "$whoami", "set r to 'shop'\nReturn r", {{"r", kCharacter}}, 0, 3);
-    wsmethod(3, "$fail", "do method nosuchmethod\nReturn r", {{"r", kInteger}}, 0, 1);
-    short err = 0;
-    rtaskfmt fmt(fmtref{shop, cls}, &err);
-    ASSERT_EQ(err, 0);
-    fmt.setWebService(str255("shop", kCsetNative));
-    ASSERT_EQ(fmt.save(1), 0);
-  }
-  void wsmethod(short m, const char* name, const char* text, const std::vector<std::pair<const char*, ffttype>>& locals,
-                short params, short type) {
-    storetext(shop, cls, 0, m, name, text, locals, params);
-    instfmt view(fmtref{shop, cls});
-    view.setsqnum(0, m);
-    ASSERT_TRUE(view.setWebServiceMethodType(0, m, type, true));
+    std::string why;
+    ASSERT_TRUE(webtest::publishshop(shop, cls, why)) << why;
   }
   std::string post(const std::string& body, const std::string& path = "/shop/shop") {
     return exchange("POST " + path + " HTTP/1.1\r\nSOAPAction: \"x\"\r\nContent-Type: text/xml\r\nContent-Length: " +
@@ -164,6 +148,42 @@ TEST_F(WebSoap, TheLogKeepsItsMostRecordsDroppingTheOldest) {
   setWebServiceMaxLogRecords(0, false);
   EXPECT_EQ(webServiceMaxLogRecords(), 100);
   CFGsetConfigLong(cfgPrefs, 1040, 0);
+}
+
+// A date parameter is read exactly, in the ISO forms a SOAP client sends
+// or not at all: read as a text by the method, 2026-12-18 became 1926's
+// 20 December.
+TEST_F(WebSoap, ADateParameterIsReadExactlyOrRefused) {
+  const auto echo = [&](const std::string& date) {
+    return post(envelope("echo", "<s>on</s><d>" + date + "</d><x>3</x><f>true</f><bin>AAECAw==</bin>"));
+  };
+  for (const char* date : {"2026-12-18", " 2026-12-18T10:20:30 "}) {
+    const std::string a = echo(date);
+    EXPECT_EQ(status(a), "HTTP/1.1 200 OK") << a;
+    EXPECT_EQ(element(body(a), "return"), "on 18/12/2026 3 yes 4") << date;
+  }
+  for (const char* date : {"2026-13-18", "12/18/2026", "2026-02-30"}) {
+    const std::string a = echo(date);
+    EXPECT_EQ(status(a), "HTTP/1.1 500 Internal Server Error") << date;
+    EXPECT_EQ(element(body(a), "faultcode"), "soap:Client") << date;
+  }
+  // Lists and rows of the service's schema arrive whole.
+  const std::string rows = post(envelope("rows", "<l><item><c>a</c><n>1</n></item><item><c>b</c></item></l>"
+                                                 "<w><item><c>z</c><n>9</n></item></w>"));
+  EXPECT_EQ(element(body(rows), "return"), "21") << rows;
+}
+
+// What the XML library has to say about a request goes into its fault,
+// not onto the program's stderr: a text it cannot convert printed a line
+// for each bad character.
+TEST_F(WebSoap, ARequestTheLibraryCannotReadPrintsNothing) {
+  const std::string bad = std::string("<?xml version=\"1.0\" encoding=\"UTF-32\"?>\3\0\0\2\xff\xfe\0\xd8", 47) + "<a/>";
+  ::testing::internal::CaptureStderr();
+  const std::string a = post(bad);
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status(a), "HTTP/1.1 500 Internal Server Error") << a;
+  EXPECT_EQ(element(body(a), "faultcode"), "soap:Client");
+  EXPECT_EQ(printed, "");
 }
 
 TEST_F(WebSoap, TheDescriptionIsItsWsdlAndAFailedMethodAServerFault) {

@@ -144,8 +144,9 @@ intptr_t garbled(uint32_t message, EXTCompInfo* info) {
       textrow(list, {"one", "$first:a property", "notatype"});
       textrow(list, {"#3", "", "#26"});
       textrow(list, {"#3", "$third", "#26", "#0", "#0", "#99999", "#-5"});
+      // The value takes the list the wrapper made.
       EXTfldval value;
-      value.setList(&list, 0);
+      value.setList(&list, 1);
       ECOaddParam(info, &value);
       return 1;
     }
@@ -161,8 +162,9 @@ intptr_t garbled(uint32_t message, EXTCompInfo* info) {
       EXTqlist list(kListStandard);
       declare(list, "ncnnnn");
       textrow(list, {"#5", "$go", "#26", "#0", "#0", "#77"});
+      // The value takes the list the wrapper made.
       EXTfldval value;
-      value.setList(&list, 0);
+      value.setList(&list, 1);
       ECOaddParam(info, &value);
       return 1;
     }
@@ -387,8 +389,10 @@ intptr_t printdevice(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 // so that the bundle still exports nothing but its entry; each counts its
 // calls, given for which 0.
 constexpr uint32_t kTestProcedures = 0x7E0000;
+// which: gives back the object of lParam that 6 made.
+constexpr uintptr_t kDropObject = 99;
 int gCalls = 0;
-struct procobject {
+struct procobject final {
   virtual uint32_t WndProc(HWNDstruct*, unsigned, unsigned long, unsigned long, unsigned long) {
     ++gCalls;
     return 0;
@@ -417,10 +421,15 @@ intptr_t procedure(uintptr_t which) {
     default: return 0;
   }
 }
+// Gives back an object procedure(6) made.
+intptr_t dropobject(intptr_t object) {
+  delete reinterpret_cast<procobject*>(object);
+  return 1;
+}
 #endif
 
 intptr_t entry(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam, EXTCompInfo* info) {
-  if (message == kTestProcedures) return procedure(wParam);
+  if (message == kTestProcedures) return wParam == kDropObject ? dropobject(lParam) : procedure(wParam);
   ECOsetupCallbacks(window, info);
   // The start-up export ran before the first message of each load.
   static const HINSTANCEstruct* initialised = nullptr;
