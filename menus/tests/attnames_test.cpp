@@ -29,7 +29,7 @@ TEST_F(AttNames, EachNameOfALineAToolbarAndAToolFindsItsAttribute) {
   const std::string head = "$clib.$classes.tBar";
   const std::string tool = head + ".$objs.Cut";
   const std::vector<std::pair<std::string, std::vector<const char*>>> named = {
-      {line, {"$cascade", "$access", "$key", "$modifiers", "$helptext", "$keyslot0", "$keyslot1", "$keyslot2"}},
+      {line, {"$cascade", "$access", "$commandkey", "$commandmodifiers", "$helptext", "$shortcut", "$shortcut2", "$shortcut3"}},
       {head, {"$candrag", "$canresize", "$initialowner", "$access"}},
       {tool, {"$calculationtext", "$listname", "$access", "$textplatforms", "$blank"}},
   };
