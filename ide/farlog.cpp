@@ -156,6 +156,12 @@ void placeof(const FARfoundItem& item, std::string& where, std::string& kind) {
     kind = rs(kKindProperty);
     return;
   }
+  // A property of a field or background object: the object's number.
+  if (item.objitem != nullptr && item.element > 0) {
+    where += sep() + std::to_string(item.element);
+    kind = rs(kKindProperty);
+    return;
+  }
   switch (instfmt(cls).gettype()) {
     case kFmtFile:
       where += sep() + std::to_string(item.element);

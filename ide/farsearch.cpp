@@ -622,7 +622,16 @@ int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
   if (!atcursor) item.setSearchClass(cls);
   const short type = instfmt(cls).gettype();
   const bool readonly = readonlyclass(cls);
-  int16_t r = kStepNone;
+  int16_t r = searchClassProperties(cls, type, readonly);
+  if (r == kStepNone && (type == kFmtWindow || type == kFmtRemoteForm)) r = searchObjects(cls, type, readonly, true);
+  if (r == kStepNone && (type == kFmtWindow || type == kFmtRemoteForm || type == kFmtReport || type == kFmtMenu ||
+                         type == kFmtToolbar))
+    r = searchObjects(cls, type, readonly, false);
+  if (r != kStepNone) {
+    if (classchanged && shouldSave(cls)) classlib().save(cls.app, cls.cls);
+    atcursor = false;
+    return r;
+  }
   switch (type) {
     case kFmtFile:
       r = searchFileClass(cls, readonly);

@@ -6,13 +6,12 @@
 // variables and lines, a line replaced through its text and kept only when
 // it reads back the same).
 //
-// Built so far are the runs that go through every class without stopping
-// (find all and replace all), which is what the class item's method and
-// the rename of a class ask for. The walk covers the variables and methods
-// of the classes that keep methods, the fields of file classes, the columns
-// of schema classes and the lines of search classes (not yet the
-// properties of classes, fields and background objects, the columns of
-// query classes or the sort fields of reports). A regular expression is
+// The walk covers the properties of every class, of the fields and of the
+// background objects of window, remote form, report, menu and toolbar
+// classes (those that can be assigned and hold text), the variables and
+// methods of the classes that keep methods, the fields of file classes,
+// the columns of schema classes and the lines of search classes (not yet
+// the columns of query classes or the sort fields of reports). A regular expression is
 // compiled once per pattern and kept in the state. Each run writes its
 // header, a line for each hit (with the found item that names its place,
 // the run's cursor), a failure line for each refused replacement and its
@@ -170,6 +169,14 @@ class FARseqsvarstype {
   // which is also the step result.
   int16_t elementGone();
   int16_t searchFileClass(const fmtref& cls, bool readonly);
+  // The property walks (ide/farprops.cpp): the class's own properties, and
+  // those of its fields or of its background objects; one attribute of an
+  // object; the searched attributes of one object from the cursor (resume)
+  // or from the first.
+  int16_t searchClassProperties(const fmtref& cls, short type, bool readonly);
+  int16_t searchObjects(const fmtref& cls, short type, bool readonly, bool background);
+  int16_t searchAnum(tqitemref* obj, short a, const locptype& loc, bool readonly);
+  int16_t searchObjectProperties(tqitemref* obj, const locptype& loc, bool readonly, bool resume);
   int16_t searchSchemaClass(const fmtref& cls, bool readonly);
   int16_t searchSearchClass(const fmtref& cls, bool readonly);
   // The plain-text rule: the find text (upper case when letter case is

@@ -86,6 +86,12 @@ class FindReplace : public roottest::rootfx {
     }
     return out;
   }
+  fmtref classof(const char* name) {
+    int32_t cls = 0;
+    fmtty type = 0;
+    host->find(str255(name, kCsetNative), cls, type, 0, 0);
+    return fmtref{host.get(), cls};
+  }
   int32_t target = 0;
 };
 
@@ -693,6 +699,41 @@ TEST_F(FindReplace, TheFieldNameOfASearchLine) {
   // Emptying the name clears the line's field.
   EXPECT_EQ(call("'s_new',''", "Few"), "1:1/1/0");
   EXPECT_EQ(field(), "-");
+}
+
+TEST_F(FindReplace, ThePropertiesOfAWindowClassAndOfItsFields) {
+  add("Win", kFmtWindow);
+  const vars made = run(
+      "set lst to $clib.$classes.Win.$objs.$add(kEntry,10,20,30,40)\n"
+      "set lst to $clib.$classes.Win.$objs.$add(kPushButton,50,20,30,40)\n"
+      "set s to concat($clib.$classes.Win.$desc.$assign('The old window'),"
+      "$clib.$classes.Win.$objs.1.$name.$assign('oldname'),"
+      "$clib.$classes.Win.$objs.2.$text.$assign('Keep the old'))");
+  ASSERT_EQ(made.s, "111");
+  // The class's description and its fields' names and texts are found and
+  // replaced, each one a hit (the methods of Target have four more).
+  EXPECT_EQ(call("'old','new'", "Win"), "1:1/3/0");
+  EXPECT_EQ(run("set s to concat($clib.$classes.Win.$desc,'|',$clib.$classes.Win.$objs.1.$name,'|',"
+                "$clib.$classes.Win.$objs.2.$text)").s,
+            "The new window|newname|Keep the new");
+  EXPECT_EQ(call("'old','new'", "Win"), "1:1/0/0");
+  // Find stops at each property in turn (the class's, then each field's),
+  // and Replace acts on the one Find stopped at.
+  FARseqsvarstype state;
+  state.findtext.set("new", kCsetNative);
+  state.replacetext.set("third", kCsetNative);
+  state.runstate |= FARseqsvarstype::kRunQuiet;
+  const std::vector<fmtref> win{classof("Win")};
+  std::vector<std::string> stops;
+  for (int turn = 0; turn < 3; ++turn) {
+    state.find(win, kFARfind, str255());
+    stops.push_back(std::to_string(state.item.element) + ":" + std::to_string(state.hitcount));
+  }
+  EXPECT_EQ(stops, (std::vector<std::string>{"0:1", "1:1", "2:1"}));
+  state.find(win, kFARreplace, str255());
+  EXPECT_EQ(run("set s to concat($clib.$classes.Win.$desc,'|',$clib.$classes.Win.$objs.1.$name,'|',"
+                "$clib.$classes.Win.$objs.2.$text)").s,
+            "The new window|newname|Keep the third");
 }
 
 TEST_F(FindReplace, RenamingReplacesTheOldNameInTheLibrarysMethods) {
