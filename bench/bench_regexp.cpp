@@ -7,8 +7,8 @@
 // leftmost-first rule of ours and the leftmost-longest rule of POSIX give
 // the same).
 //   Hostile   "(a|aa)*b", "(a+)+b" and "(a|a)*b" over 10,000 a's followed
-//             by "cb": a matcher that tries every way of splitting the
-//             run would not end; the match is the final "b".
+//             by "cab": a matcher that tries every way of splitting the
+//             run would not end; the match is the final "ab".
 //   Literal   "needle" in 1 MB of words with one "needle" at the end: the
 //             plain search of a find.
 //   Classes   "[0-9]+-[0-9]+" in 1 MB of words with one "12-34" at the end.
@@ -69,7 +69,7 @@ void pair(benchmark::State& state, const char* pattern, const std::string& text)
 }
 
 const std::string& hostiletext() {
-  static const std::string text = std::string(10000, 'a') + "cb";
+  static const std::string text = std::string(10000, 'a') + "cab";
   return text;
 }
 

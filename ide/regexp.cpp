@@ -5,8 +5,10 @@
 
 #include "ide/regexp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -332,6 +334,15 @@ struct exec {
   std::vector<int32_t> choiceOf;  // by node offset; -1 for other nodes
   int32_t choices = 0;
   std::vector<uint64_t> seenBits;
+  // For each repetition node, the places after a run of its byte that it
+  // has tried (from low to the run's end), which have all failed: a later
+  // pass over the same run tries only the places below them, so that a
+  // repetition inside a repeated group takes linear time over a run.
+  struct tried {
+    const char* low = nullptr;
+    const char* end = nullptr;
+  };
+  std::vector<tried> triedOf;
   std::unordered_set<uint64_t> seenSet;
   bool dense = true;
 
@@ -384,6 +395,7 @@ void exec::prepare(const char* text) {
       size += std::strlen(reinterpret_cast<const char*>(p + 3)) + 1;
     p += size;
   }
+  triedOf.assign(static_cast<size_t>(choices), tried{});
   const uint64_t bits = static_cast<uint64_t>(choices) * positions;
   dense = bits <= kMostSeenBits;
   if (dense) seenBits.assign(static_cast<size_t>((bits + 63) / 64), 0);
@@ -533,15 +545,33 @@ bool exec::run(unsigned char* scan, const char* at, const char*& end) {
           next = operand(scan);
           break;
         case kRegStar:
-        case kRegPlus:
+        case kRegPlus: {
           // Every count is a way: the greatest is tried first.
           if (!firstvisit(scan, at)) {
             failed = true;
             break;
           }
-          ways.push_back({scan, at, regrepeat(operand(scan), at), trail.size()});
+          const int32_t count = regrepeat(operand(scan), at);
+          const char* low = at + (op == kRegStar ? 0 : 1);
+          const char* runend = at + count;
+          // The places after the run that an earlier pass of this node over
+          // the same run tried have failed: only those below them are left.
+          tried& t = triedOf[static_cast<size_t>(choiceOf[static_cast<size_t>(scan - prog->program())])];
+          int32_t from = count;
+          if (t.end == runend && t.low != nullptr) {
+            if (t.low <= low) {
+              failed = true;
+              break;
+            }
+            from = static_cast<int32_t>(t.low - at) - 1;
+            t.low = low;
+          } else {
+            t = {low, runend};
+          }
+          ways.push_back({scan, at, from, trail.size()});
           failed = true;  // the way is taken from the stack below
           break;
+        }
         case kRegEnd:
           end = at;
           return true;
@@ -555,6 +585,36 @@ bool exec::run(unsigned char* scan, const char* at, const char*& end) {
       if (!failed) scan = next;
     }
     if (!resume(scan, at)) return false;
+  }
+}
+
+// The bytes a match can begin with, when the program tells them: a single
+// alternative whose first node takes one byte of a set, of a literal or
+// outside a set, or repeats such a node at least once. False when it does
+// not tell (the match may begin anywhere, or with no byte at all).
+bool startbytes(regexp* prog, bool (&can)[256]) {
+  unsigned char* first = prog->program() + 1;
+  unsigned char* after = first[0] == kRegBranch ? regnext(first) : nullptr;
+  if (after == nullptr || after[0] != kRegEnd) return false;
+  unsigned char* p = operand(first);
+  if (p[0] == kRegPlus) p = operand(p);
+  const char* set = reinterpret_cast<const char*>(operand(p));
+  switch (p[0]) {
+    case kRegExactly:
+      std::fill(std::begin(can), std::end(can), false);
+      can[static_cast<unsigned char>(set[0])] = true;
+      return true;
+    case kRegAnyOf:
+      std::fill(std::begin(can), std::end(can), false);
+      for (; *set != '\0'; ++set) can[static_cast<unsigned char>(*set)] = true;
+      return true;
+    case kRegAnyBut:
+      std::fill(std::begin(can), std::end(can), true);
+      for (; *set != '\0'; ++set) can[static_cast<unsigned char>(*set)] = false;
+      can[0] = false;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -603,8 +663,11 @@ int regexecfrom(regexp* prog, const char* text, int32_t start) {
       if (e.regtry(s)) return 1;
     return 0;
   }
+  bool can[256];
+  const bool filtered = startbytes(prog, can);
   const char* s = from;
   do {
+    if (filtered && !can[static_cast<unsigned char>(*s)]) continue;
     if (e.regtry(s)) return 1;
   } while (*s++ != '\0');
   return 0;

@@ -326,7 +326,7 @@ TEST(RegexMatch, AgreesWithAPlainReadingOfItsRules) {
   std::srand(117);
   const char atoms[] = "ab.";
   int compared = 0;
-  for (int i = 0; i < 3000; i++) {
+  for (int i = 0; i < 20000; i++) {
     std::string pattern;
     const int pieces = 1 + std::rand() % 4;
     int open = 0;
@@ -347,12 +347,12 @@ TEST(RegexMatch, AgreesWithAPlainReadingOfItsRules) {
     compiled c = make(pattern);
     if (!c) continue;
     std::string text;
-    for (int k = std::rand() % 8; k > 0; k--) text += "abc"[std::rand() % 3];
+    for (int k = std::rand() % 14; k > 0; k--) text += "aabc"[std::rand() % 4];
     reference ref{c->program(), nullptr, {}, {}};
     EXPECT_EQ(match(pattern, text), ref.search(text)) << pattern << " on " << text;
     compared++;
   }
-  EXPECT_GT(compared, 1000);
+  EXPECT_GT(compared, 8000);
 }
 
 }  // namespace
