@@ -5,6 +5,8 @@
 
 #include "ide/farwindow.h"
 
+#include <algorithm>
+
 #include <new>
 #include <string>
 
@@ -16,6 +18,8 @@
 #include "ide/farlog.h"
 #include "library/appfile.h"
 #include "library/applist.h"
+#include "ide/idedialog.h"
+#include "platform/dlgdraw.h"
 #include "platform/tqwnd.h"
 
 tqfFindAndReplace* gFindAndReplace = nullptr;
@@ -26,6 +30,7 @@ namespace {
 constexpr int32_t kMsgNoFindText = 2869;
 constexpr int32_t kMsgTooManyWindows = 22275;
 constexpr int32_t kMaxWindows = 31;
+constexpr qrect kDefaultRect{90, 120, 90 + 379, 120 + 559};
 constexpr int32_t kLocOneLibrary = 3141;
 constexpr int32_t kLocSomeLibraries = 3142;
 constexpr int32_t kLocAllLibraries = 3143;
@@ -67,8 +72,12 @@ tqfFindAndReplace::tqfFindAndReplace(tqappfile* library, int32_t cls, const strx
   if (stored & kCfgReplaceAtLog) flags |= kFlagReplaceAtLog;
   qrect r{};
   CFGgetConfigRect(cfgFindReplace, r);
+  // The first time, the size the window's drawing is laid out for.
+  if (r.right <= r.left || r.bottom <= r.top) r = kDefaultRect;
   window = new tqwnd(this, r, 0, 0);
   setWind(window);
+  // The field fills the window, which its drawing paints (ide/farpaint.cpp).
+  if (setupInWindow()) setBackgroundFill(0, 0, dlgdraw::kBackground);
   if (findText != nullptr) {
     seqsvars->findtext.assign(*findText);
     if (replaceText != nullptr) seqsvars->replacetext.assign(*replaceText);
@@ -89,15 +98,22 @@ tqfFindAndReplace::tqfFindAndReplace(tqappfile* library, int32_t cls, const strx
   boxes[kBoxWholeWord] = (seqsvars->options & FARseqsvarstype::kOptWholeWord) != 0;
   boxes[kBoxReplaceAtLog] = (flags & kFlagReplaceAtLog) != 0;
   boxes[kBoxRegex] = (seqsvars->options & FARseqsvarstype::kOptRegex) != 0;
-  // The library and class pane: the open libraries, the given one chosen.
+  // The library and class pane: the open libraries, the given one chosen
+  // (none given: the top library). Without a class every class line of
+  // every library is selected; with one, that class of that library.
+  if (library == nullptr) gNextApp(library);
   for (tqappfile* lib = nullptr; gNextApp(lib);) {
     libline line;
     line.library = lib;
     line.selected = lib == library;
     for (const fmtref& c : FARlibraryClasses(lib))
-      line.classes.push_back({c.cls, line.selected && (cls == 0 || c.cls == cls)});
+      line.classes.push_back({c.cls, cls == 0 || (line.selected && c.cls == cls)});
     libraries.push_back(std::move(line));
   }
+  // Lines but none selected: the first is.
+  if (!libraries.empty() &&
+      std::none_of(libraries.begin(), libraries.end(), [](const libline& l) { return l.selected; }))
+    libraries.front().selected = true;
   CFGgetConfigLong(cfgFindReplace, kItemTabPane, tabpane, 1);
   setup = true;
   setWindowTitle();
@@ -253,6 +269,7 @@ void tqfFindAndReplace::setWindowTitle() {
   if (!setup) return;
   int32_t libs = 0, classes = 0;
   getSearchLocationString(title, libs, classes, true);
+  if (window != nullptr) window->settitle(idedialog::platform(title));
   const bool enabled = libs > 1 || (libs == 1 && classes > 0);
   findEnabled = findAllEnabled = replaceEnabled = replaceAllEnabled = findFromStartEnabled = enabled;
 }

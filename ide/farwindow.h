@@ -5,8 +5,9 @@
 // of the two texts and the libraries and classes to search, and keeps its
 // options, its tab pane and its rectangle in configuration group 35.
 //
-// Headless, the window is its state: the option boxes, the enabled action
-// buttons and the title are members the tests read. Built so far: opening
+// The window is its state: the option boxes, the enabled action buttons
+// and the title are members the tests read, and the window draws them with
+// the texts and the log (ide/farpaint.cpp). Built so far: opening
 // and filling in the texts, the actions find, find all, replace and replace
 // all over the selected libraries and classes, Find again, the title and
 // buttons, and saving the settings. Not yet: replacing at selected log
@@ -93,6 +94,15 @@ class tqfFindAndReplace : public tqwfld {
   void setWindowTitle();
   // Window commands (1012: save the settings).
   void doLocMenu(short command);
+  // The window's drawing and its clicks (ide/farpaint.cpp): the two texts,
+  // the option boxes, the action buttons and the log.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // Typing goes into the box that has the keyboard (the find box first;
+  // Tab or a click moves it), Backspace takes the last character away.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The field of the find pane under a point of the window (0: none).
+  static short fieldat(const qpoint& p);
 
   tqwnd* window = nullptr;
   std::vector<libline> libraries;
@@ -108,6 +118,8 @@ class tqfFindAndReplace : public tqwfld {
   int32_t tabpane = 1;
   uchar flags = 0;
   bool setup = false;
+  // The box typing goes into: 0 the find box, 1 the replace box.
+  int typingbox = 0;
   // The button the window makes the default (Find all when texts were
   // given).
   short defaultbutton = 0;
