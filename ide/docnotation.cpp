@@ -22,6 +22,7 @@
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
 #include "ide/fnmgroups.h"
+#include "library/applist.h"
 
 namespace {
 
@@ -61,14 +62,21 @@ std::vector<short> tableof(tqitemref* item) {
   return out;
 }
 
-// The item's attribute 1 as text.
-std::string membername(tqitemref* item, const locptype& loc) {
+// The item's attribute as text.
+std::string attributetext(tqitemref* item, short a, const locptype& loc) {
   fldval v;
-  if (!item->value(attnums::kName, 0, 0, loc, 127, 0, nullptr, 0, v, 0)) return {};
+  if (!item->value(a, 0, 0, loc, 127, 0, nullptr, 0, v, 0)) return {};
   str255 t;
   v.getchar(t, 0);
   t.convcset(kCsetPlatform);
   return std::string(t.view());
+}
+
+// A member's name: its attribute 1, or for a member without one (a
+// background object) its ident.
+std::string membername(tqitemref* item, const locptype& loc) {
+  const std::string name = attributetext(item, attnums::kName, loc);
+  return name.empty() ? attributetext(item, attnums::kIdent, loc) : name;
 }
 
 // Whether the item's attribute a is a group: it answers that its first
@@ -84,8 +92,9 @@ tqitemref* firstmember(tqitemref* item, short a, const locptype& loc) {
   fldval r;
   if (!item->value(a, attnums::kFirst, 0, loc, 127, 0, nullptr, 0, r, 0)) return nullptr;
   if (r.gettype() != kItemref || r.isnull()) return nullptr;
-  tqitemref* to = r.getitemref(0, 1);
-  return to ? to->dup(nullptr) : nullptr;
+  // A copy the caller owns, made from the value's stored form when the
+  // group gives its member so.
+  return r.getitemref(1, 0);
 }
 
 // Whether an item stands for an object worth a page of its own: it
@@ -241,7 +250,10 @@ std::vector<std::pair<std::string, std::vector<std::pair<std::string, short>>>> 
 bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath, short anum, tqitemref* item,
                            tqitemref* parent, short groupAnum, const std::string& notationFolder,
                            DGparentFiles& parents, DGtableRows* parentRows, std::string* fileOut) {
-  const locptype loc;
+  // The walk runs in the context of the first open library, as a method of
+  // it would.
+  locptype loc;
+  if (tqappfile* first = gFirstApp()) loc.setfref(first, 0);
   std::unique_ptr<tqitemref> page;
   if (groupAnum != 0) {
     tqitemref* base = (parent ? parent : item)->dup(nullptr);
@@ -289,7 +301,7 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   if (groupAnum != 0) {
     // A group: its first member stands for the kind of its members.
     std::unique_ptr<tqitemref> member(firstmember(parent ? parent : item, groupAnum, loc));
-    if (member && !among(kFirstMemberOnly, groupAnum) && member->kind() != 0)
+    if (member && member->kind() != 0)
       ok = sWriteHtmlFileForItem(commonPage, depth + 1, path, 0, member.get(), page.get(), 0, notationFolder, parents,
                                  &children, nullptr);
   } else {
@@ -302,6 +314,7 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
       short a;
       bool group;
       std::unique_ptr<tqitemref> item;
+      bool claims = true;  // documents the kind: no other place does
     };
     std::vector<childpage> walk;
     for (short a : context ? std::vector<short>() : tableof(page.get())) {
@@ -310,7 +323,10 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
       if (dgstate().walked.count(a)) continue;
       const bool family = a == kConstantsAnum || a == kHashVars;
       if (!family && isgroup(page.get(), a, loc)) {
-        walk.push_back({a, true, nullptr});
+        // A group without members is documented wherever it is met, until
+        // one with members documents the kind of its members.
+        std::unique_ptr<tqitemref> member(firstmember(page.get(), a, loc));
+        walk.push_back({a, true, nullptr, member != nullptr});
         continue;
       }
       std::unique_ptr<tqitemref> base(page->dup(nullptr));
@@ -318,9 +334,10 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
       if (child == nullptr) continue;
       base.release();  // the child owns its chain
       std::unique_ptr<tqitemref> own(child);
-      if (family || isobjectitem(own.get())) walk.push_back({a, false, std::move(own)});
+      if (family || isobjectitem(own.get())) walk.push_back({a, false, std::move(own), true});
     }
-    for (const childpage& c : walk) dgstate().walked.insert(c.a);
+    for (const childpage& c : walk)
+      if (c.claims) dgstate().walked.insert(c.a);
     for (const childpage& c : walk) {
       if (!ok) break;
       ok = c.group ? sWriteHtmlFileForItem(commonPage, depth + 1, path, c.a, page.get(), page.get(), c.a,

@@ -2,9 +2,12 @@
 // generator run on the program itself, into the documentation folder of a
 // program folder of the build's own, from the index template given.
 //
-// Usage: makedocs <program folder> <index template> <reference folder>:
-//        the pages are written into a fresh folder below <program folder>
-//        and moved to <reference folder> (replacing what was there).
+// Usage: makedocs <program folder> <index template> <reference folder>
+//        [library]: the pages are written into a fresh folder below
+//        <program folder> and moved to <reference folder> (replacing what
+//        was there). A library given is open (read-only, its start-up task
+//        not run) while they are written, so that the notation below the
+//        libraries (its classes and their objects) has pages too.
 
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +24,8 @@
 #include "engine/stacks.h"
 #include "ide/docgen.h"
 #include "ide/docstate.h"
+#include "library/appstore.h"
+#include "library/applist.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -42,8 +47,8 @@ class buildshell : public appservice {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: makedocs <program folder> <index template> <reference folder>\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: makedocs <program folder> <index template> <reference folder> [library]\n");
     return 2;
   }
   namespace fs = std::filesystem;
@@ -64,7 +69,21 @@ int main(int argc, char** argv) {
   qfile::setProgramFolder(program.string());
   buildshell shell;
   setappservice(&shell);
+  tqappfileStd library;
+  if (argc == 5) {
+    uchar converted = 0;
+    const std::string path = fs::absolute(argv[4]).string();
+    if (library.open(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 1, 0, converted) != 0) {
+      std::fprintf(stderr, "makedocs: the library %s could not be opened\n", argv[4]);
+      return 1;
+    }
+    gSetFirstApp(&library);
+  }
   const std::string written = gDocumentationGenerator("", 0);
+  if (argc == 5) {
+    gSetFirstApp(nullptr);
+    library.close();
+  }
   setappservice(nullptr);
   stacksEnd();
   if (written.empty() || shell.failures != 0) return 1;
