@@ -5,46 +5,21 @@
 
 #include <string>
 
-#include "app/tests/rootfixture.h"
+#include "app/tests/entryfx.h"
 #include "core/util/handle.h"
-#include "fields/tqwfld.h"
 #include "ide/calcentry.h"
-#include "platform/hwnd.h"
-#include "platform/oswindow.h"
-#include "platform/tqwnd.h"
 
 namespace {
 
-class CalcEntry : public roottest::rootfx {
+class CalcEntry : public entrytest::entryfx {
  protected:
   void SetUp() override {
-    rootfx::SetUp();
-    top.setWind(&wnd);
-    FLDcreateStruct c;
-    c.port = &os;
-    c.style = kWSvisible | kWSclipChildren;
-    c.rect = qrect{0, 0, 99, 299};
-    ASSERT_TRUE(top.setup(&c));
-    FLDcreateStruct e;
-    e.parent = &top;
-    e.insertafter = top.lastchild();
-    e.fieldnumber = 1;
-    e.rect = qrect{10, 10, 30, 280};
-    e.style = kWSvisible;
+    entryfx::SetUp();
+    FLDcreateStruct e = entry();
     field = new tqfCalc(&e);
     ASSERT_TRUE(field->setup(&e));
-    loc.setfref(host.get(), 0);
   }
-  void TearDown() override {
-    top.setWind(nullptr);
-    rootfx::TearDown();
-  }
-  static constexpr qrect kBounds{100, 50, 199, 349};
-  OSwindow os{kBounds, 0};
-  tqwfld top{700};
-  tqwnd wnd{&top, kBounds, 0, 1};
   tqfCalc* field = nullptr;
-  locptype loc;
 };
 
 TEST_F(CalcEntry, WithoutALocationNothingIsChecked) {
