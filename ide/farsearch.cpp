@@ -622,11 +622,14 @@ int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
   if (!atcursor) item.setSearchClass(cls);
   const short type = instfmt(cls).gettype();
   const bool readonly = readonlyclass(cls);
-  int16_t r = searchClassProperties(cls, type, readonly);
-  if (r == kStepNone && (type == kFmtWindow || type == kFmtRemoteForm)) r = searchObjects(cls, type, readonly, true);
-  if (r == kStepNone && (type == kFmtWindow || type == kFmtRemoteForm || type == kFmtReport || type == kFmtMenu ||
-                         type == kFmtToolbar))
-    r = searchObjects(cls, type, readonly, false);
+  int16_t r = kStepNone;
+  if (!methodsonly) {
+    r = searchClassProperties(cls, type, readonly);
+    if (r == kStepNone && (type == kFmtWindow || type == kFmtRemoteForm)) r = searchObjects(cls, type, readonly, true);
+    if (r == kStepNone && (type == kFmtWindow || type == kFmtRemoteForm || type == kFmtReport || type == kFmtMenu ||
+                           type == kFmtToolbar))
+      r = searchObjects(cls, type, readonly, false);
+  }
   if (r != kStepNone) {
     if (classchanged && shouldSave(cls)) classlib().save(cls.app, cls.cls);
     atcursor = false;
@@ -803,6 +806,7 @@ int16_t FARreplaceInLibrary(tqappfile* lib, const strxxx& findText, const strxxx
   state.replacetext.assign(replaceText);
   state.options |= FARseqsvarstype::kOptWholeWord | FARseqsvarstype::kOptIgnoreCase;
   state.runstate |= FARseqsvarstype::kRunQuiet;
+  state.methodsonly = true;
   str255 where;
   if (tqappfile::isvalid(lib)) where.assign(lib->getinternalname());
   state.find(FARlibraryClasses(lib), kFARreplaceAll, where);

@@ -139,6 +139,9 @@ class FARseqsvarstype {
   str255 upperfind;
   // The cursor of the run: the place the walk stands at, logged with a hit.
   FARfoundItem item;
+  // Set for a run over methods only, as the rename of a class asks: the
+  // properties of classes and their objects are left as they are.
+  bool methodsonly = false;
   // Set while the walk has yet to reach the cursor's place, on which a run
   // that goes on from an earlier one starts.
   bool atcursor = false;
