@@ -645,6 +645,9 @@ int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
     case kFmtSchema:
       r = searchSchemaClass(cls, readonly);
       break;
+    case kFmtQuery:
+      r = searchQueryClass(cls, readonly);
+      break;
     default:
       if (keepsmethods(type)) r = searchMethodsClass(cls, type, readonly);
       break;

@@ -20,6 +20,7 @@
 #include "ide/farlog.h"
 #include "library/filefmt.h"
 #include "library/findreplace.h"
+#include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 #include "sql/srchfmt.h"
 
@@ -559,6 +560,38 @@ TEST_F(FindReplace, TheColumnsOfASchemaClass) {
   EXPECT_EQ(column(1), "col|new desc");
   EXPECT_TRUE(host->isaltered(cls));
   host->clrwh(cls, 0, &win, nullptr);
+}
+
+TEST_F(FindReplace, TheColumnsOfAQueryClass) {
+  const int32_t cls = add("Joined", kFmtQuery);
+  const fmtref ref{host.get(), cls};
+  {
+    short err = 0;
+    queryfmt q(ref, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(q.insertColumn(str255("sch", kCsetNative), str255("oldcol", kCsetNative), str255("old alias", kCsetNative)),
+              0);
+    q.setColumnNumber(0);
+    ASSERT_EQ(q.insertColumn(str255("sch", kCsetNative), str255("other", kCsetNative), str255("", kCsetNative)), 0);
+    ASSERT_EQ(q.save(1), 0);
+  }
+  auto column = [&](short n) {
+    short err = 0;
+    queryfmt q(ref, &err);
+    q.setColumnNumber(n);
+    str255 schema, name, alias;
+    q.getSchemaName(schema);
+    q.getColumnName(name);
+    q.getAlias(alias);
+    return std::string(schema.view()) + "." + std::string(name.view()) + "|" + std::string(alias.view());
+  };
+  // The column's own setting refuses a column another column draws.
+  EXPECT_EQ(call("'oldcol','other'", "Joined"), "1:1/1/1");
+  EXPECT_EQ(column(1), "sch.oldcol|old alias");
+  EXPECT_EQ(call("'old','new'", "Joined"), "1:1/2/0");
+  EXPECT_EQ(column(1), "sch.newcol|new alias");
+  EXPECT_EQ(column(2), "sch.other|");
+  EXPECT_FALSE(host->isaltered(cls));
 }
 
 // A column past the first 8191 lines is searched and replaced as any
