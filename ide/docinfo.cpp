@@ -8,6 +8,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/value/fldval.h"
+#include "data/dbase.h"
+#include "data/dmclient.h"
+#include "data/tqchan.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
+#include "engine/method/datafiles.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
 #include "platform/qfile.h"
@@ -19,6 +28,17 @@
 namespace {
 
 constexpr std::string_view kAllPages = "all.htm";
+// The slot of the information data file and its two fields.
+constexpr const char* kInfoSlot = "fExtraInformation";
+constexpr short kInfoPathField = 1, kInfoListField = 2;
+
+std::string platformtext(fldval& v) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getchar(kCsetPlatform, p, n, lock, 0);
+  return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n > 0 ? n : 0));
+}
 
 bool iequal(std::string_view a, std::string_view b) { return dglower(a) == dglower(b); }
 
@@ -44,10 +64,49 @@ bool dgopeninfo(const std::string& path) {
   DGstate& st = dgstate();
   st.info.clear();
   st.infoOpen = false;
-  // The information data file is a native data file whose reading is not
-  // built here: a run names none, or goes on without it.
-  if (!path.empty()) dgmessage(kDGresInfoNotOpened, path);
-  return false;
+  if (path.empty()) return false;
+  tqchan* chan = nullptr;
+  if (dfOpen(path, std::string(), 0, 0, chan, 1) != 0 || chan == nullptr || chan->dbase() == nullptr) {
+    dgmessage(kDGresInfoNotOpened, path);
+    return false;
+  }
+  // Every record of the slot: its page path and its list of entries, read
+  // once for the run (a page's lookup is then a search of the map).
+  {
+    ttrans own;
+    int32_t number = 0;
+    tqslot* slot = nullptr;
+    if (own.trans() != nullptr && chan->dbase()->findslot(own.trans(), str255(kInfoSlot, kCsetNative), number))
+      slot = chan->dbase()->getslot(own.trans(), number, 1);
+    if (slot != nullptr) {
+      slot->readslot(own.trans(), 1, 1);
+      short err = 0;
+      crbtype row(own.trans(), slot, err, nullptr);
+      int32_t sequence = 0;
+      for (tqindex* index = slot->indexes(); index; index = index->next())
+        if (index->firstfield() == -1) sequence = index->number();
+      for (int16_t r = err == 0 ? slot->find(0, own.trans(), &row, sequence, 1, nullptr, 0) : -1; r == 0;
+           r = slot->find(2, own.trans(), &row, sequence, 1, nullptr, 0)) {
+        fldval pathv, listv;
+        row.getfval(kInfoPathField, kCharacter, 0, pathv);
+        row.getfval(kInfoListField, kList, 0, listv);
+        str255 page;
+        pathv.getchar(page, 0);
+        page.convcset(kCsetPlatform);
+        DGinfoList& entries = st.info[dglower(page.view())];
+        lsttype* list = listv.getlist(0, 1, 0);
+        for (int32_t line = 1; list && line <= list->linecnt(); ++line) {
+          fldval key, text;
+          list->getcval(line, 1, kCharacter, 0, key);
+          list->getcval(line, 2, kCharacter, 0, text);
+          entries.emplace_back(platformtext(key), platformtext(text));
+        }
+      }
+      st.infoOpen = true;
+    }
+  }
+  dfClose(chan);
+  return st.infoOpen;
 }
 
 void dgcloseinfo() {

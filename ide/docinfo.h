@@ -20,9 +20,9 @@ enum : int32_t {
   kDGresInsertFolder = 16833,
 };
 
-// Opens the information data file of a run and reads its lists; false (and
-// no information) when it cannot be opened or has no such slot. Message
-// 16721 when it cannot be opened.
+// Opens the information data file of a run (read-only), reads the lists
+// of its pages and closes it; false (and no information) when it cannot be
+// opened (message 16721) or has no such slot.
 bool dgopeninfo(const std::string& path);
 void dgcloseinfo();
 

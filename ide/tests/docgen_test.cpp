@@ -2,8 +2,8 @@
 // automatic links, the file names and addresses, the tidying of a page,
 // the tables, the parameter markup of command pages, the information
 // commands, and whole runs: the numbered output folders, the index page
-// from its template, and a page for every command, function, notation
-// item and constant group.
+// from its template, a page for every command, function, notation item and
+// constant group, and the texts of an information data file.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "data/dbase.h"
+#include "data/dmclient.h"
+#include "data/tqchan.h"
+#include "data/tqslot.h"
+#include "engine/method/datafiles.h"
+#include "engine/stacks.h"
 #include "core/iface/appsvc.h"
 #include "core/text/csetclass.h"
 #include "core/value/fldval.h"
@@ -344,6 +353,63 @@ TEST_F(DocRun, MissingTemplateAndInformationFile) {
   EXPECT_NE(std::find(shell.shown.begin(), shell.shown.end(), kDGresInfoNotOpened), shell.shown.end());
   // The pages are written all the same.
   EXPECT_TRUE(fs::exists(fs::path(out) / "commands" / "index.htm"));
+}
+
+TEST_F(DocRun, TheInformationDataFileGivesPagesTheirTexts) {
+  // Data files are opened on the method stacks' transactions.
+  const bool made = mainStack == nullptr;
+  stacksStart();
+  // A data file with the slot of the information: a record for the
+  // commands' index page, keyed by its title.
+  const std::string info = (folder / "info.df").string();
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(info, "INFO", 1, 0, chan), 0);
+  {
+    short err = 0;
+    rdeftype def(err);
+    finfotype text, list;
+    text.type = kCharacter;
+    text.length = 255;
+    list.type = kList;
+    def.setname(1, str255("path", kCsetNative));
+    def.setfinfo(1, text);
+    def.setname(2, str255("info", kCsetNative));
+    def.setfinfo(2, list);
+    ttrans own;
+    str255 name("fExtraInformation", kCsetNative);
+    tqslot* slot = chan->dbase()->newslot(own.trans(), name, &def, 0, 0);
+    ASSERT_NE(slot, nullptr);
+    crbtype row(own.trans(), slot, err, nullptr);
+    ASSERT_EQ(err, 0);
+    DMRcolumnDefn columns[] = {{kCharacter, 0, 255, 0}, {kCharacter, 0, 255, 0}, {fftNone, 0, 0, 0}};
+    lsttype* entries = lsttype::create(columns);
+    ASSERT_NE(entries, nullptr);
+    int32_t line = 0;
+    ASSERT_EQ(entries->insline(line), 0);
+    fldval v;
+    v.setchar(str255(dgres(16802).c_str(), kCsetPlatform), 0);
+    entries->putcval(line, 1, v);
+    v.setchar(str255("Every command of version {{version}}.", kCsetPlatform), 0);
+    entries->putcval(line, 2, v);
+    own.trans()->start(1);
+    row.recset(0);
+    v.setchar(str255("commands/index.htm", kCsetNative), 0);
+    row.putfval(1, v);
+    fldval lv;
+    lv.setlist(entries, 1, 0);
+    row.putfval(2, lv);
+    ASSERT_EQ(slot->insert(own.trans(), &row, 1, 0), 0);
+    ASSERT_EQ(own.trans()->finish(1, 0, 0), 0);
+  }
+  dfClose(chan);
+  const std::string out = gDocumentationGenerator(info, 0);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(std::find(shell.shown.begin(), shell.shown.end(), kDGresInfoNotOpened), shell.shown.end());
+  const std::string index = readfile(fs::path(out) / "commands" / "index.htm");
+  EXPECT_NE(index.find("Every command of version " + dgversion() + "."), std::string::npos) << index;
+  // The file is closed after the run.
+  EXPECT_EQ(dfFindfile(info), nullptr);
+  if (made) stacksEnd();
 }
 
 TEST_F(DocRun, BookModeHasNoLinks) {
