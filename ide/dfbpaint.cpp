@@ -22,7 +22,7 @@ constexpr int32_t kToolbarHeight = 30, kToolSize = 24, kStatusHeight = 20, kHead
 constexpr int32_t kLastColumn = 60;
 constexpr int32_t kLargeCell = 92, kLargeIcon = 32, kSmallIcon = 16, kSmallWidth = 180;
 // The tools' captions: the commands' own short names.
-constexpr int32_t kResToolCaptions = 3180;
+constexpr int32_t kResToolCaptions = 19970;
 // Colours are 0xBBGGRR: a blue page, a brown one for system slots.
 constexpr uint32_t kGrey = 0x8A8A8A, kIconFace = 0xB07F5A, kIconSystem = 0x3C6A8C, kIconMark = 0xFFFFFF;
 

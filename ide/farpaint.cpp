@@ -20,15 +20,15 @@
 namespace {
 
 enum : int32_t {
-  kResFind = 15940,
-  kResReplace = 15941,
-  kResCaseSensitive = 15942,
-  kResWholeWord = 15943,
-  kResReplaceAtLog = 15944,
-  kResRegex = 15945,
-  kResButtons = 15946,  // Find, Find all, Replace, Replace all
-  kResLogHeadings = 15950,  // Where, What, Text
-  kResSearchIn = 15953,
+  kResFind = 19950,
+  kResReplace = 19951,
+  kResCaseSensitive = 19952,
+  kResWholeWord = 19953,
+  kResReplaceAtLog = 19954,
+  kResRegex = 19955,
+  kResButtons = 19956,  // Find, Find all, Replace, Replace all
+  kResLogHeadings = 19960,  // Where, What, Text
+  kResSearchIn = 19963,
 };
 constexpr int32_t kMargin = 12, kLabelWidth = 92, kBoxHeight = 22, kButtonWidth = 104, kButtonHeight = 24;
 constexpr int32_t kCheckRow = 22, kHeadingHeight = 20, kLogColumn[] = {0, 180, 300};

@@ -14,7 +14,7 @@
 
 namespace {
 
-enum : int32_t { kResOK = 3190, kResCancel = 3191 };
+enum : int32_t { kResOK = 19980, kResCancel = 19981 };
 constexpr int32_t kMargin = 10, kEditHeight = 22, kButtonWidth = 90, kButtonHeight = 24, kTextColumn = 36;
 constexpr uint32_t kGrey = 0x8A8A8A;
 // The tab stop's escape in a list line: byte 27, code 3, the stop, 0 0 0.

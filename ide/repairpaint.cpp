@@ -15,7 +15,7 @@
 
 namespace {
 
-enum : int32_t { kResButtons = 15954, kResStateHeading = 15958, kResFindingHeading = 15959 };
+enum : int32_t { kResButtons = 19964, kResStateHeading = 19968, kResFindingHeading = 19969 };
 constexpr int32_t kMargin = 10, kHeadingHeight = 20, kButtonWidth = 96, kButtonHeight = 24, kFindingColumn = 150;
 constexpr short kButtons[] = {tqfRepairlog::kRepairButton, tqfRepairlog::kClearButton, tqfRepairlog::kPrintButton,
                               tqfRepairlog::kCloseButton};

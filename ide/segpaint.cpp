@@ -16,7 +16,7 @@
 
 namespace {
 
-enum : int32_t { kResOK = 3190, kResCancel = 3191, kResAdd = 3192, kResDelete = 3193, kResNow = 3194, kResToBe = 3195 };
+enum : int32_t { kResOK = 19980, kResCancel = 19981, kResAdd = 19982, kResDelete = 19983, kResNow = 19984, kResToBe = 19985 };
 constexpr int32_t kMargin = 10, kListWidth = 250, kButtonWidth = 120, kButtonHeight = 24;
 constexpr uint32_t kGrey = 0x8A8A8A;
 
