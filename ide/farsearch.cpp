@@ -682,7 +682,16 @@ bool FARseqsvarstype::compileExpression() {
   return true;
 }
 
-void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runmode, const strxxx& locationText) {
+void FARseqsvarstype::writeSummary() {
+  str255 count, text;
+  count.set(std::to_string(hitcount).c_str(), kCsetNative);
+  rstr(hitcount == 1 ? kMsgOneFound : kMsgFound, text);
+  text.insertstr(count);
+  FALaddLogList(&text, nullptr, kFALiconSummary);
+}
+
+void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runmode, const strxxx& locationText,
+                           bool targeted) {
   mode = runmode;
   replacing = runmode == kFARreplace || runmode == kFARreplaceAll ? 1 : 0;
   if (runmode == kFARfind || runmode == kFARreplace) options |= kOptStopFirst;
@@ -693,6 +702,7 @@ void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runm
   upperfind.convcase(1);
   hitcount = failcount = 0;
   runstate &= static_cast<uchar>(~(kRunStopped | kRunTargeted));
+  if (targeted) runstate |= kRunTargeted;
   if ((options & kOptRegex) && !compileExpression()) return;
   // The first class, or for the modes that stop at a hit the cursor's class
   // when the cursor names one: Find goes on after the hit it stands on,
@@ -721,7 +731,7 @@ void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runm
   }
   options &= static_cast<uchar>(~kOptRestart);
   int32_t before = 0;
-  FALsetupLogList(*this, runmode, true, before, locationText, false);
+  FALsetupLogList(*this, runmode, true, before, locationText, targeted);
   runstate |= kRunMayInterrupt;
   int16_t r = kStepNone;
   for (size_t i = first; i < classes.size(); ++i) {
@@ -736,11 +746,7 @@ void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runm
     // A find that stops at a hit writes no summary.
   } else if (r == kStepNone) {
     // Every class searched: the summary.
-    str255 count, text;
-    count.set(std::to_string(hitcount).c_str(), kCsetNative);
-    rstr(hitcount == 1 ? kMsgOneFound : kMsgFound, text);
-    text.insertstr(count);
-    FALaddLogList(&text, nullptr, kFALiconSummary);
+    writeSummary();
   } else if (r == kStepStopped && (runstate & kRunMayInterrupt)) {
     str255 text;
     rstr(kMsgInterrupted, text);

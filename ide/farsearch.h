@@ -106,7 +106,12 @@ class FARseqsvarstype {
   // anything is searched. The run writes its
   // header (naming locationText, what is searched) and its summary, or the
   // line of an interruption, to the log.
-  void find(const std::vector<fmtref>& classes, eFARseqsmode mode, const strxxx& locationText);
+  // targeted: a run on the cursor's place alone (a logged hit replaced):
+  // no header, and a place that no longer matches stops the run.
+  void find(const std::vector<fmtref>& classes, eFARseqsmode mode, const strxxx& locationText,
+            bool targeted = false);
+  // The summary line of a run's hits.
+  void writeSummary();
   // Searches one class by its type, part by part: a file class its fields,
   // a search class its lines, a schema class its columns, the classes that
   // keep methods their variables and then their methods; a step result. A

@@ -38,6 +38,8 @@ constexpr int32_t kLocOneClass = 3145;
 constexpr int32_t kLocSomeClasses = 3146;
 constexpr int32_t kLocAllClasses = 3147;
 constexpr int32_t kLocTitle = 3148;
+// What a replacement at the selected log lines names as searched.
+constexpr int32_t kLocSelectedLines = 15973;
 constexpr size_t kClassNameCut = 128;
 
 // Option bits of configuration item 3000.
@@ -163,9 +165,6 @@ int16_t tqfFindAndReplace::doFARaction(eFARseqsmode mode, bool restart) {
     message(kMsgTooManyWindows);
     return kMsgTooManyWindows;
   }
-  // Replacing at the logged hits runs targeted on each of them, which is
-  // not built: refused before anything changes.
-  if (mode == kFARreplaceAll && (flags & kFlagReplaceAtLog)) return kErrNotSupported;
   tabpane = 1;
   flags |= kFlagRunning;
   if (!single || restart) {
@@ -178,6 +177,11 @@ int16_t tqfFindAndReplace::doFARaction(eFARseqsmode mode, bool restart) {
   if (!setupSearchOptions()) {
     flags &= static_cast<uchar>(~kFlagRunning);
     return kMsgNoFindText;
+  }
+  if (mode == kFARreplaceAll && (flags & kFlagReplaceAtLog)) {
+    replaceAtLog();
+    flags &= static_cast<uchar>(~kFlagRunning);
+    return 0;
   }
   std::vector<fmtref> classes;
   const bool all = (seqsvars->options & FARseqsvarstype::kOptAllClasses) != 0;
@@ -192,6 +196,32 @@ int16_t tqfFindAndReplace::doFARaction(eFARseqsmode mode, bool restart) {
   seqsvars->find(classes, mode, where);
   flags &= static_cast<uchar>(~kFlagRunning);
   return 0;
+}
+
+void tqfFindAndReplace::replaceAtLog() {
+  FARseqsvarstype& state = *seqsvars;
+  str255 where;
+  rstr(kLocSelectedLines, where);
+  int32_t before = 0;
+  FALsetupLogList(state, kFARreplace, true, before, where, false);
+  // The selected lines of the log as it was: each run adds lines after.
+  std::vector<int32_t> lines;
+  for (int32_t line = 1; gFALlogList && line <= before; ++line)
+    if (gFALlogList->islinesel(line, 0)) lines.push_back(line);
+  int32_t hits = 0, failures = 0;
+  for (int32_t line : lines) {
+    FARfoundItem logged;
+    if (!FALgetFoundItem(line, logged) || !logged) continue;
+    state.item = logged;
+    state.options &= static_cast<uchar>(~FARseqsvarstype::kOptRestart);
+    state.find({logged.classref}, kFARreplace, where, true);
+    hits += state.hitcount;
+    failures += state.failcount;
+  }
+  state.hitcount = hits;
+  state.failcount = failures;
+  state.writeSummary();
+  bellp();
 }
 
 int16_t tqfFindAndReplace::click(short field, bool on) {

@@ -9,10 +9,10 @@
 // and the title are members the tests read, and the window draws them with
 // the texts and the log (ide/farpaint.cpp). Built so far: opening
 // and filling in the texts, the actions find, find all, replace and replace
-// all over the selected libraries and classes, Find again, the title and
-// buttons, and saving the settings. Not yet: replacing at selected log
-// lines, the method editor link and the library and class pane's list
-// fields (its selection is kept here as plain lines).
+// all over the selected libraries and classes or at the selected log
+// lines, Find again, the title and buttons, and saving the settings. Not
+// yet: the method editor link and the library and class pane's list fields
+// (its selection is kept here as plain lines).
 
 #include <cstdint>
 #include <vector>
@@ -77,8 +77,7 @@ class tqfFindAndReplace : public tqwfld {
   void setSearchInfo(tqappfile* library, const strxxx& findText, const strxxx& replaceText);
   // Runs the search state in a mode (restart: find and replace start from
   // the first class); 0, or the message that stopped it: 22275 too many
-  // windows, 2869 no find text, kErrNotSupported replacing at selected log
-  // lines.
+  // windows, 2869 no find text.
   int16_t doFARaction(eFARseqsmode mode, bool restart);
   // A click on one of the find pane's fields (the action buttons and the
   // option boxes); on: the box's new state.
@@ -92,6 +91,9 @@ class tqfFindAndReplace : public tqwfld {
   void getSearchLocationString(str255& text, int32_t& libraryCount, int32_t& classCount, bool withTitle);
   // The title and the enabled action buttons.
   void setWindowTitle();
+  // Replace all with the box of the log lines on: a targeted replacement at
+  // each selected log line's hit, under a header of its own and one summary.
+  void replaceAtLog();
   // Window commands (1012: save the settings).
   void doLocMenu(short command);
   // The window's drawing and its clicks (ide/farpaint.cpp): the two texts,

@@ -120,9 +120,13 @@ TEST_F(FindWindow, ActionsAndFindAgain) {
   EXPECT_TRUE(!seqsvars->item);
   EXPECT_EQ(doFindAgain(), 0);
   EXPECT_EQ(seqsvars->item.position, 1);
-  // Replacing at logged hits is not built: refused, nothing changed.
+  // Replacing at the selected log lines: none selected, a header and a
+  // summary of no hits, nothing changed.
   w.click(tqfFindAndReplace::kBoxReplaceAtLog, true);
-  EXPECT_EQ(w.click(tqfFindAndReplace::kReplaceAll), kErrNotSupported);
+  const int32_t logged = gFALlogList->linecnt();
+  EXPECT_EQ(w.click(tqfFindAndReplace::kReplaceAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 0);
+  EXPECT_GT(gFALlogList->linecnt(), logged);
   w.click(tqfFindAndReplace::kBoxReplaceAtLog, false);
   // An empty find text runs nothing.
   w.findbox.text.clear();
@@ -132,6 +136,34 @@ TEST_F(FindWindow, ActionsAndFindAgain) {
   EXPECT_EQ(seqsvars->hitcount, 2);
   EXPECT_EQ(w.click(tqfFindAndReplace::kFindAll), 0);
   EXPECT_EQ(seqsvars->hitcount, 0);
+}
+
+TEST_F(FindWindow, ReplaceAtTheSelectedLogLinesOnly) {
+  const str255 find = t("old"), with = t("new");
+  FALclearLogList();
+  ASSERT_EQ(doFindAndReplace(host.get(), &find, &with), 0);
+  tqfFindAndReplace& w = *gFindAndReplace;
+  ASSERT_EQ(w.click(tqfFindAndReplace::kFindAll), 0);
+  ASSERT_EQ(seqsvars->hitcount, 2);
+  // The second hit's line (the line of 'older') selected.
+  int32_t second = 0;
+  for (int32_t line = gFALlogList->linecnt(); line >= 1 && second == 0; --line) {
+    FARfoundItem hit;
+    if (FALgetFoundItem(line, hit)) second = line;
+  }
+  ASSERT_NE(second, 0);
+  gFALlogList->doselop(selSelect, second, second, 0, 0);
+  w.click(tqfFindAndReplace::kBoxReplaceAtLog, true);
+  EXPECT_EQ(w.click(tqfFindAndReplace::kReplaceAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  // Only that line was replaced; the other still reads 'old'.
+  w.click(tqfFindAndReplace::kBoxReplaceAtLog, false);
+  ASSERT_EQ(w.click(tqfFindAndReplace::kFindAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  w.findbox.text = t("newer");
+  ASSERT_EQ(w.click(tqfFindAndReplace::kFindAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  FALclearLogList();
 }
 
 TEST_F(FindWindow, TheCommandsOpenTheWindowAndFindAgain) {
