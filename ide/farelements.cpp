@@ -17,8 +17,11 @@
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "ide/farsearch.h"
+#include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/filefmt.h"
+#include "library/tqiappfmtinfo.h"
+#include "library/wrhead.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 #include "sql/srchfmt.h"
@@ -339,6 +342,50 @@ int16_t FARseqsvarstype::searchQueryClass(const fmtref& cls, bool readonly) {
     });
   }
   if (changed && shouldSave(cls)) query.save(1);
+  if (r == kStepNone) elementsDone();
+  return r;
+}
+
+int16_t FARseqsvarstype::searchSortFields(const fmtref& cls, bool readonly) {
+  item.done |= FARfoundItem::kDoneClassProps;
+  if (item.done & FARfoundItem::kDoneElements) return kStepNone;
+  tqappfileStd* lib = clsitem::storeof(cls);
+  if (lib == nullptr) {
+    elementsDone();
+    return kStepNone;
+  }
+  int32_t first = 1, firstpart = 1;
+  elementStart(first, firstpart, 1);
+  locptype at;
+  at.set(cls);
+  int16_t r = kStepNone;
+  bool changed = false;
+  {
+    clsitem::loadedrow row(lib, cls.cls);
+    appfmt* fmt = row.fmt();
+    for (short n = static_cast<short>(first); fmt != nullptr && n <= wrhead::kSortSlots && r == kStepNone; ++n) {
+      item.element = n;
+      item.position = 1;
+      fldfnxn field;
+      wrhead::getsort(*fmt, at, n, field);
+      if (field.isempty1()) continue;
+      str255 name;
+      dmcGetname(field, 0, name);
+      // The new name must name a field or variable here; an empty one
+      // empties the slot (the later slots move down, as when a sort field
+      // is deleted in the editor).
+      r = searchPart(name, readonly, [&](const str255& renamed) -> int16_t {
+        fldfnxn to;
+        if (renamed.len() != 0 && !tqclientsvc::findname(at, renamed, to, 0)) return kFailRefused;
+        wrhead::removesort(*fmt, n);
+        if (renamed.len() != 0 && !wrhead::insertsort(*fmt, at, n, to)) return kFailRefused;
+        wrhead::sortschanged(*fmt);
+        changed = true;
+        return kStepHit;
+      });
+    }
+    if (changed && shouldSave(cls)) row.save();
+  }
   if (r == kStepNone) elementsDone();
   return r;
 }

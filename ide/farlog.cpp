@@ -171,6 +171,10 @@ void placeof(const FARfoundItem& item, std::string& where, std::string& kind) {
       where += sep() + std::to_string(item.elementident);
       kind = rs(fieldpartkind(item.position));
       break;
+    case kFmtReport:
+      where += sep() + std::to_string(item.element);
+      kind = rs(kKindName);
+      break;
     case kFmtQuery:
       where += sep() + std::to_string(item.elementident);
       kind = rs(item.position == 4 ? kKindDescription : item.position == 5 ? kKindUserInfo : kKindName);

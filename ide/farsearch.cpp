@@ -626,6 +626,7 @@ int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
   if (!methodsonly) {
     r = searchClassProperties(cls, type, readonly);
     if (r == kStepNone && (type == kFmtWindow || type == kFmtRemoteForm)) r = searchObjects(cls, type, readonly, true);
+    if (r == kStepNone && type == kFmtReport) r = searchSortFields(cls, readonly);
     if (r == kStepNone && (type == kFmtWindow || type == kFmtRemoteForm || type == kFmtReport || type == kFmtMenu ||
                            type == kFmtToolbar))
       r = searchObjects(cls, type, readonly, false);

@@ -10,8 +10,8 @@
 // background objects of window, remote form, report, menu and toolbar
 // classes (those that can be assigned and hold text), the variables and
 // methods of the classes that keep methods, the fields of file classes,
-// the columns of schema and query classes and the lines of search classes
-// (not yet the sort fields of reports). A regular expression is
+// the columns of schema and query classes, the lines of search classes and
+// the sort fields of report classes. A regular expression is
 // compiled once per pattern and kept in the state. Each run writes its
 // header, a line for each hit (with the found item that names its place,
 // the run's cursor), a failure line for each refused replacement and its
@@ -189,6 +189,8 @@ class FARseqsvarstype {
   // Query columns: 1 schema name, 2 column name, 3 alias, 4 description,
   // 5 user information; the two names through the column's own setting.
   int16_t searchQueryClass(const fmtref& cls, bool readonly);
+  // The nine sort fields of a report class (element the slot, part 1).
+  int16_t searchSortFields(const fmtref& cls, bool readonly);
   int16_t searchSearchClass(const fmtref& cls, bool readonly);
   // The plain-text rule: the find text (upper case when letter case is
   // ignored) at or after start, a whole word when the option asks for one;

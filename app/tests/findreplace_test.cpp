@@ -19,6 +19,8 @@
 #include "engine/stacks.h"
 #include "ide/farlog.h"
 #include "library/filefmt.h"
+#include "library/tqiappfmtinfo.h"
+#include "library/wrhead.h"
 #include "library/findreplace.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
@@ -592,6 +594,42 @@ TEST_F(FindReplace, TheColumnsOfAQueryClass) {
   EXPECT_EQ(column(1), "sch.newcol|new alias");
   EXPECT_EQ(column(2), "sch.other|");
   EXPECT_FALSE(host->isaltered(cls));
+}
+
+TEST_F(FindReplace, TheSortFieldsOfAReportClass) {
+  const int32_t rep = add("Rep", kFmtReport);
+  addvar(host.get(), rep, 121, "oldsort", kCharacter);
+  addvar(host.get(), rep, 121, "newsort", kCharacter);
+  const fmtref ref{host.get(), rep};
+  locptype at;
+  at.set(ref);
+  auto sortname = [&](short n) {
+    clsitem::loadedrow row(host.get(), rep);
+    fldfnxn field;
+    wrhead::getsort(*row.fmt(), at, n, field);
+    str255 name;
+    if (!field.isempty1()) dmcGetname(field, 0, name);
+    return std::string(name.view());
+  };
+  {
+    clsitem::loadedrow row(host.get(), rep);
+    ASSERT_NE(row.fmt(), nullptr);
+    fldfnxn field;
+    ASSERT_TRUE(tqclientsvc::findname(at, str255("oldsort", kCsetNative), field, 0));
+    ASSERT_TRUE(wrhead::insertsort(*row.fmt(), at, 1, field));
+    wrhead::sortschanged(*row.fmt());
+    ASSERT_EQ(row.save(), 0);
+  }
+  ASSERT_EQ(sortname(1), "oldsort");
+  // A new name that names a variable is taken: the slot names newsort
+  // (the variable oldsort cannot take the name newsort: a failure).
+  EXPECT_EQ(call("'oldsort','newsort'", "Rep"), "1:1/2/1");
+  EXPECT_EQ(sortname(1), "newsort");
+  // One that names nothing is refused; the slot keeps its variable, which
+  // itself takes the new name (two hits, one failure).
+  EXPECT_EQ(call("'newsort','nosuch'", "Rep"), "1:1/2/1");
+  EXPECT_EQ(sortname(1), "nosuch");
+  EXPECT_EQ(varnames(rep, 121), "oldsort nosuch");
 }
 
 // A column past the first 8191 lines is searched and replaced as any
