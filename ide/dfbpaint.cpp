@@ -12,6 +12,7 @@
 #include "core/value/fldval.h"
 #include "ide/dfbrowser.h"
 #include "ide/idedialog.h"
+#include "ide/toolpaint.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/wndtheme.h"
@@ -67,8 +68,7 @@ void icon(HDCstruct* dc, const qrect& r, bool system) {
 bool tqfDataFileBrowser::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   HDCstruct* dc = ps->dc;
-  const qrect client = idedialog::client(hwnd);
-  theme::fill(dc, client, dlgdraw::kBackground);
+  const qrect client = toolpaint::background(hwnd, dc);
   int32_t top = client.top, bottom = client.bottom;
   if (mBarFlags & kToolbarBit) {
     int32_t x = client.left + 6;

@@ -295,10 +295,12 @@ void FALclearLogList() {
   gFALlogList = nullptr;
 }
 
-std::string FALlineText(int32_t line) {
+std::string FALlineText(int32_t line) { return FALcellText(line, kFALcolWhere); }
+
+std::string FALcellText(int32_t line, short column) {
   if (gFALlogList == nullptr || line < 1 || line > gFALlogList->linecnt()) return {};
   fldval v;
-  gFALlogList->getcval(line, kFALcolWhere, kCharacter, 0, v);
+  gFALlogList->getcval(line, column, kCharacter, 0, v);
   str255 s;
   v.getchar(s, 0);
   std::string text(s.view()), out;

@@ -13,6 +13,7 @@
 #include "ide/farwindow.h"
 #include "core/util/keys.h"
 #include "ide/idedialog.h"
+#include "ide/toolpaint.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/wndtheme.h"
@@ -32,7 +33,7 @@ enum : int32_t {
 };
 constexpr int32_t kMargin = 12, kLabelWidth = 92, kBoxHeight = 22, kButtonWidth = 104, kButtonHeight = 24;
 constexpr int32_t kCheckRow = 22, kHeadingHeight = 20, kLogColumn[] = {0, 180, 300};
-constexpr uint32_t kGrey = 0x8A8A8A, kBoxEdge = 0x9A9A9A;
+constexpr uint32_t kBoxEdge = 0x9A9A9A;
 
 // The rectangles of the layout, in the window's content.
 qrect findrect() { return {kMargin, kMargin + kLabelWidth, kMargin + kBoxHeight, 420}; }
@@ -68,20 +69,9 @@ void entry(HDCstruct* dc, const qrect& r, const strxxx& text, bool typing) {
 
 // A log cell without its escapes (icons and positions).
 std::string cell(int32_t line, short column) {
-  fldval v;
-  gFALlogList->getcval(line, column, kCharacter, 0, v);
-  str255 s;
-  v.getchar(s, 0);
-  const std::string text = idedialog::platform(s);
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\x1b' && i + 11 <= text.size() && text[i + 10] == '#') {
-      i += 10;
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
+  const std::string text = FALcellText(line, column);
+  str255 s(static_cast<short>(text.size()), text.data(), kCsetNative);
+  return idedialog::platform(s);
 }
 
 }  // namespace
@@ -97,7 +87,7 @@ short tqfFindAndReplace::fieldat(const qpoint& p) {
 bool tqfFindAndReplace::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   HDCstruct* dc = ps->dc;
-  theme::fill(dc, idedialog::client(hwnd), dlgdraw::kBackground);
+  toolpaint::background(hwnd, dc);
   dlgdraw::text(dc, kMargin, findrect().top + 4, idedialog::text(kResFind));
   entry(dc, findrect(), findbox.text, typingbox == 0);
   dlgdraw::text(dc, kMargin, replacerect().top + 4, idedialog::text(kResReplace));
@@ -111,16 +101,8 @@ bool tqfFindAndReplace::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     dlgdraw::text(dc, r.left + theme::kCheckSize + 6, r.top + 2, idedialog::text(kBoxes[n].label));
   }
   const bool enabled[] = {findEnabled, findAllEnabled, replaceEnabled, replaceAllEnabled};
-  for (int n = 0; n < 4; ++n) {
-    theme::button b;
-    b.state = enabled[n] ? theme::kActive : theme::kInactive;
-    if (defaultbutton == kButtons[n]) b.adornment = theme::kAdornDefault;
-    const qrect r = buttonrect(n);
-    theme::drawButton(dc, r, b);
-    const std::string label = idedialog::text(kResButtons + n);
-    dlgdraw::text(dc, r.left + (kButtonWidth - static_cast<int32_t>(label.size()) * 6) / 2, r.top + 5, label,
-                  dlgdraw::kFontSize, enabled[n] ? dlgdraw::kText : kGrey);
-  }
+  for (int n = 0; n < 4; ++n)
+    toolpaint::button(dc, buttonrect(n), idedialog::text(kResButtons + n), enabled[n], defaultbutton == kButtons[n]);
   // What is searched, then the log with its headings.
   str255 where;
   int32_t libraries = 0, classes = 0;

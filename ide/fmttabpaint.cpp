@@ -8,6 +8,7 @@
 
 #include "ide/fmttabdialogs.h"
 #include "ide/idedialog.h"
+#include "ide/toolpaint.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/wndtheme.h"
@@ -46,8 +47,7 @@ void cells(const std::string& line, std::string& number, std::string& text) {
 bool tqfChangetables::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   HDCstruct* dc = ps->dc;
-  const qrect client = idedialog::client(hwnd);
-  theme::fill(dc, client, dlgdraw::kBackground);
+  const qrect client = toolpaint::background(hwnd, dc);
   const qrect list = listrect(client);
   dlgdraw::listbox(dc, list, std::vector<std::string>(kEntries), 0, mCurrent - 1, false);
   for (short n = 1; n <= kEntries; ++n) {

@@ -9,6 +9,7 @@
 #include "core/value/fldval.h"
 #include "ide/idedialog.h"
 #include "ide/repairlog.h"
+#include "ide/toolpaint.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/wndtheme.h"
@@ -38,8 +39,7 @@ qrect rowsrect(const qrect& client) {
 bool tqfRepairlog::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   HDCstruct* dc = ps->dc;
-  const qrect client = idedialog::client(hwnd);
-  theme::fill(dc, client, dlgdraw::kBackground);
+  const qrect client = toolpaint::background(hwnd, dc);
   const qrect rows = rowsrect(client);
   const qrect heading{rows.top - kHeadingHeight, rows.left, rows.top, rows.right};
   theme::drawListViewHeader(dc, heading);
@@ -69,16 +69,9 @@ bool tqfRepairlog::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     dlgdraw::text(dc, r.left + 6, r.top + 2, state, dlgdraw::kFontSize, colour);
     dlgdraw::text(dc, r.left + kFindingColumn, r.top + 2, finding, dlgdraw::kFontSize, colour);
   }
-  for (int n = 0; n < 4; ++n) {
-    const bool enabled = kButtons[n] == kCloseButton || count > 0;
-    theme::button b;
-    b.state = enabled ? theme::kActive : theme::kInactive;
-    const qrect r = buttonrect(client, n);
-    theme::drawButton(dc, r, b);
-    const std::string label = idedialog::text(kResButtons + n);
-    dlgdraw::text(dc, r.left + (kButtonWidth - static_cast<int32_t>(label.size()) * 7) / 2, r.top + 5, label,
-                  dlgdraw::kFontSize, enabled ? dlgdraw::kText : 0x8A8A8A);
-  }
+  for (int n = 0; n < 4; ++n)
+    toolpaint::button(dc, buttonrect(client, n), idedialog::text(kResButtons + n),
+                      kButtons[n] == kCloseButton || count > 0);
   return true;
 }
 

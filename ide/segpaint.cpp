@@ -10,6 +10,7 @@
 #include "core/value/fldval.h"
 #include "ide/idedialog.h"
 #include "ide/segwindow.h"
+#include "ide/toolpaint.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/wndtheme.h"
@@ -18,7 +19,6 @@ namespace {
 
 enum : int32_t { kResOK = 19980, kResCancel = 19981, kResAdd = 19982, kResDelete = 19983, kResNow = 19984, kResToBe = 19985 };
 constexpr int32_t kMargin = 10, kListWidth = 250, kButtonWidth = 120, kButtonHeight = 24;
-constexpr uint32_t kGrey = 0x8A8A8A;
 
 qrect listrect(const qrect& client) {
   return {client.top + kMargin, client.left + kMargin, client.bottom - kMargin, client.left + kMargin + kListWidth};
@@ -37,21 +37,12 @@ std::string inserted(int32_t resource, int32_t value) {
   return t;
 }
 
-void drawbutton(HDCstruct* dc, const qrect& r, const std::string& label, bool enabled) {
-  theme::button b;
-  b.state = enabled ? theme::kActive : theme::kInactive;
-  theme::drawButton(dc, r, b);
-  dlgdraw::text(dc, r.left + (r.right - r.left - static_cast<int32_t>(label.size()) * 7) / 2, r.top + 5, label,
-                dlgdraw::kFontSize, enabled ? dlgdraw::kText : kGrey);
-}
-
 }  // namespace
 
 bool tqfSdataexam::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   HDCstruct* dc = ps->dc;
-  const qrect client = idedialog::client(hwnd);
-  theme::fill(dc, client, dlgdraw::kBackground);
+  const qrect client = toolpaint::background(hwnd, dc);
   std::vector<std::string> rows;
   for (int32_t line = 1; mLines && line <= mLines->linecnt(); ++line) {
     fldval v;
@@ -66,8 +57,8 @@ bool tqfSdataexam::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     dlgdraw::text(dc, x, client.top + kMargin + 4, inserted(kResNow, present(mCurrent)));
     dlgdraw::text(dc, x, client.top + kMargin + 24, inserted(kResToBe, wanted(mCurrent)));
   }
-  drawbutton(dc, buttonrect(client, 0), idedialog::text(kResAdd), canadd());
-  drawbutton(dc, buttonrect(client, 1), idedialog::text(kResDelete), candelete());
+  toolpaint::button(dc, buttonrect(client, 0), idedialog::text(kResAdd), canadd());
+  toolpaint::button(dc, buttonrect(client, 1), idedialog::text(kResDelete), candelete());
   dlgdraw::button(dc, buttonrect(client, 2), idedialog::text(kResOK), true);
   dlgdraw::button(dc, buttonrect(client, 3), idedialog::text(kResCancel), false);
   return true;
