@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 
+#include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
@@ -31,6 +32,8 @@ constexpr short kDocGenRootProps[] = {63, 77, 89, 88, 64, 61, 1111, 62, 84, 86, 
                                       863, 245, 953, 958, 34, 65, 76, 83, 80, 127, 35, 36};
 // (The second hash-variable family of other builds has no attribute here.)
 constexpr short kConstantsAnum = 71, kHashVars = 72, kSessions = 1010;
+// The events of an object, and the request that lists them.
+constexpr short kAttEvents = 956, kOpEventList = 50;
 constexpr short kNoChildren[] = {76, 80, 83};
 constexpr short kCommonItems[] = {146, 147, 153, 156, 157};
 constexpr short kNotWalked[] = {65, 76, 80, 83, 127};
@@ -136,6 +139,48 @@ std::string makefolders(const std::string& notationFolder, const std::string& re
   return folder + "/" + dglower(last);
 }
 
+// The events table of an item that has events (its attribute 956 gives
+// their list: name, code, description and parameters): a row per event,
+// its code and parameters after its description.
+void sOutputEvents(DGfile& f, tqitemref* item, const locptype& loc, const std::vector<short>& table,
+                   const DGinfoList* info, long depth) {
+  if (std::find(table.begin(), table.end(), kAttEvents) == table.end()) return;
+  fldval events;
+  if (!item->value(kAttEvents, kOpEventList, 0, loc, 127, 0, nullptr, 0, events, 0) || events.gettype() != kList)
+    return;
+  lsttype* list = events.getlist(0, 1, 0);
+  if (list == nullptr || list->linecnt() == 0) return;
+  DGtableRows rows;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    fldval name, code, desc;
+    list->getcval(line, 1, kCharacter, 0, name);
+    list->getcval(line, 2, kInteger, 0, code);
+    list->getcval(line, 3, kCharacter, 0, desc);
+    str255 n, d;
+    name.getchar(n, 0);
+    desc.getchar(d, 0);
+    n.convcset(kCsetPlatform);
+    d.convcset(kCsetPlatform);
+    std::string extra = " (" + std::to_string(code.getlong());
+    fldval parms;
+    list->getcval(line, 4, kList, 0, parms);
+    if (lsttype* p = parms.gettype() == kList ? parms.getlist(0, 1, 0) : nullptr)
+      for (int32_t k = 1; k <= p->linecnt(); ++k) {
+        fldval pn;
+        p->getcval(k, 1, kCharacter, 0, pn);
+        str255 t;
+        pn.getchar(t, 0);
+        t.convcset(kCsetPlatform);
+        extra += (k == 1 ? ": " : ", ") + std::string(t.view());
+      }
+    extra += ")";
+    sAddTableRowToList(kDGrowControl, rows, std::string(n.view()), std::string(d.view()), false, nullptr, &extra);
+  }
+  sStartTable(f, kDGresEvents, kDGresEvents, "2", true, 0);
+  sOutputTableRows(f, rows, info, depth, false);
+  sEndTable(f, true);
+}
+
 // The page of one item (its head, introduction and tables): false when it
 // could not be written. path is extended by the item's name.
 bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum, const locptype& loc,
@@ -175,6 +220,7 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
     sStartPara(f);
     if (!props.empty()) sOutputJumpLink(f, kDGresProperties);
     if (!methods.empty()) sOutputJumpLink(f, kDGresMethods);
+    if (std::find(table.begin(), table.end(), kAttEvents) != table.end()) sOutputJumpLink(f, kDGresEvents);
     sEndPara(f);
   }
   // The introduction: the attribute's description and the page's entry.
@@ -185,6 +231,7 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
   sEndPara(f);
   sOutputProperties(f, item->kind(), table, info.get(), depth, commonPage);
   sOutputMethods(f, item->kind(), table, info.get(), depth, commonPage);
+  sOutputEvents(f, item, loc, table, info.get(), depth);
   return true;
 }
 
