@@ -422,7 +422,7 @@ bool sBuildStandardPages(const std::string& notationFolder) {
     gEscapeFileName(name);
     DGfile f;
     if (!(ok = sCreateHTMLfile(f, folder + "/" + dglower(name) + std::string(dgtext::kHtm), dgres(p.title),
-                               dgres(p.title), true)))
+                               dgres(p.title), false)))
       break;
     sStartPara(f);
     sEscapeAndWriteToHtml(f, dgres(kResStandardIntro), -1, false);

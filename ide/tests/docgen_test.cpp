@@ -332,6 +332,20 @@ TEST_F(DocRun, WritesEveryCommandFunctionAndItem) {
     std::string tidy = page;
     EXPECT_FALSE(dgtidy(tidy, false)) << e.path();
   }
+  // Every link between the pages leads to a page of the run.
+  int links = 0;
+  for (const auto& e : fs::recursive_directory_iterator(out)) {
+    if (!e.is_regular_file()) continue;
+    const std::string page = readfile(e.path());
+    for (size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1)) {
+      const size_t start = at + 6, end = page.find_first_of("\"#", start);
+      const std::string target = page.substr(start, end - start);
+      if (target.empty()) continue;
+      links++;
+      EXPECT_TRUE(fs::exists(e.path().parent_path() / target)) << e.path() << " links " << target;
+    }
+  }
+  EXPECT_GT(links, 1000);
   // A second run writes the next folder.
   EXPECT_EQ(gDocumentationGenerator("", 0), (folder / "docs" / "reference2").string());
 }
