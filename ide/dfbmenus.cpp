@@ -32,6 +32,7 @@
 #include "ide/repairlog.h"
 #include "ide/segwindow.h"
 #include "menus/menumsg.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -200,6 +201,8 @@ void tqfDataFileBrowser::setSlotMenuStates(qmenu& m) {
 }
 
 void tqfDataFileBrowser::setMenuAndToolbarStates() {
+  // What the window shows follows every change of its state.
+  if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
   for (DBRtool& t : mTools) {
     if (t.id == 1) t.enabled = mLevel != 0;
     if (t.id == 5) t.enabled = mDataFiles->linecnt() > 0;

@@ -28,6 +28,8 @@
 #include "ide/dfbreorg.h"
 #include "ide/dfbslots.h"
 #include "library/filefmt.h"
+#include "platform/dlgdraw.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -213,7 +215,9 @@ void DBRdataFile::restate(int32_t line, uchar system) {
 // The browser
 
 tqfDataFileBrowser::tqfDataFileBrowser(uchar runtimeMode) : tqwfld(kKind), mRuntime(runtimeMode) {
-  setWind(new tqwnd(this, qrect{}, 0, 0));
+  // The size the window's drawing is laid out for, until one is saved.
+  setWind(new tqwnd(this, qrect{100, 100, 100 + 339, 100 + 619}, 0, 0));
+  if (setupInWindow()) setBackgroundFill(0, 0, dlgdraw::kBackground);
   mDataFiles = newlist({kInteger, kCharacter, kCharacter, kInteger});
   mSlotKinds = newlist({kInteger, kCharacter});
   for (int32_t res : {kResUserSlots, kResSystemSlots}) {
@@ -361,6 +365,7 @@ void tqfDataFileBrowser::setTitle() {
 }
 
 void tqfDataFileBrowser::initialiseLevel() {
+  if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
   setTitle();
   // The boundaries of the column set that goes are kept for its next
   // showing; the new set takes those it kept, else columns of one width.

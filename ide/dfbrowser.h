@@ -5,7 +5,7 @@
 // (the IDE's or the runtime's), its level, its lists with their current
 // lines, its title and status text, its two views, its menus (menu
 // records, whose lines carry their enabled and checked states), its
-// toolbar tools and its settings.
+// toolbar tools and its settings. It draws them (ide/dfbpaint.cpp).
 //
 // The browser follows data files that open and close, the current data
 // file, slots that are made, renamed or deleted (the engine's
@@ -228,6 +228,11 @@ class tqfDataFileBrowser : public tqwfld {
   tqitemref* dragitem(int32_t line);
   int32_t editingline() const { return mEditLine; }
   bool endedit(const strxxx& newName);
+
+  // The window's drawing (ide/dfbpaint.cpp): the toolbar's tools, the view
+  // of what the level shows (icons, or the details view's columns with
+  // every line's values) and the status bar.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
 
   // A data file opened (here, or while opening from the browser: it
   // becomes the current line) or closed.

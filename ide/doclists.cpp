@@ -101,9 +101,11 @@ bool iscommand(int16_t entry) {
 
 void gBuildSys199CommandList(fldval& result) { gBuildSys199CommandList(sqncommALL(), result); }
 
-void gBuildSys199CommandList(const tqcommlist& all, fldval& result) {
-  lsttype* list = newlist(sCommandsDefn, result);
-  if (!list) return;
+bool gCommandEntryName(int16_t entry, str255& name) { return entryname(entry, name); }
+
+void gFunctionText(int32_t n, strxxx& text) { sGetFuncDesc(n, text); }
+
+bool gWalkCommandList(const tqcommlist& all, DGcommandVisitor& visitor) {
   // The method editor's list is a tree: a heading inside a group opens a
   // group of its own, whose commands are listed under its name, and its
   // end goes back to the group around it.
@@ -112,24 +114,25 @@ void gBuildSys199CommandList(const tqcommlist& all, fldval& result) {
   str255 heading;
   for (int32_t i = 1;; i++) {
     const int16_t entry = all.at(i);
-    if (entry == kCommEnd) return;
+    if (entry == kCommEnd) return true;
     if (opening) {
       if (entry != kCommOpen) {
         showmessage(kMsgNoGroupOpen);
-        return;
+        return false;
       }
       groups.push_back(heading);
       opening = false;
+      if (!visitor.group(heading)) return false;
       continue;
     }
     if (entry == kCommClose && !groups.empty()) {
+      const str255 ended = groups.back();
       groups.pop_back();
+      if (!visitor.groupend(ended)) return false;
       continue;
     }
     if (!groups.empty() && iscommand(entry)) {
-      str255 name;
-      entryname(entry, name);
-      addline(*list, groups.back(), name, nullptr);
+      if (!visitor.command(groups.back(), entry)) return false;
       continue;
     }
     // A heading: a name ending in "..." (entries of 2000 and above and the
@@ -139,12 +142,30 @@ void gBuildSys199CommandList(const tqcommlist& all, fldval& result) {
     const short n = name.len();
     if (n < 3 || name[n] != '.' || name[n - 1] != '.' || name[n - 2] != '.') {
       showmessage(kMsgBadHeading);
-      return;
+      return false;
     }
     heading = name;
     heading.setlen(n - 3);
     opening = true;
   }
+}
+
+void gBuildSys199CommandList(const tqcommlist& all, fldval& result) {
+  lsttype* list = newlist(sCommandsDefn, result);
+  if (!list) return;
+  struct lister : DGcommandVisitor {
+    explicit lister(lsttype& l) : list(l) {}
+    bool group(const str255&) override { return true; }
+    bool groupend(const str255&) override { return true; }
+    bool command(const str255& group, int16_t entry) override {
+      str255 name;
+      entryname(entry, name);
+      addline(list, group, name, nullptr);
+      return true;
+    }
+    lsttype& list;
+  } visitor(*list);
+  gWalkCommandList(all, visitor);
 }
 
 void gBuildSys204FunctionList(fldval& result) {

@@ -17,8 +17,12 @@
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "ide/farsearch.h"
+#include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/filefmt.h"
+#include "library/tqiappfmtinfo.h"
+#include "library/wrhead.h"
+#include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 #include "sql/srchfmt.h"
 
@@ -256,6 +260,132 @@ int16_t FARseqsvarstype::searchSchemaClass(const fmtref& cls, bool readonly) {
     });
   }
   if (changed && shouldSave(cls)) schema.save(1);
+  if (r == kStepNone) elementsDone();
+  return r;
+}
+
+int16_t FARseqsvarstype::searchQueryClass(const fmtref& cls, bool readonly) {
+  short err = 0;
+  queryfmt query(cls, &err);
+  if (err != 0) return kStepNone;
+  item.done |= FARfoundItem::kDoneClassProps;
+  if (item.done & FARfoundItem::kDoneElements) return kStepNone;
+  int32_t first = 1, firstpart = 1;
+  if (atcursor) {
+    // The cursor's column is found again by its identity.
+    if (!query.findIdent(item.elementident)) {
+      atcursor = false;
+      return elementGone();
+    }
+    item.element = query.getColumnNumber();
+  }
+  elementStart(first, firstpart, 5);
+  bool changed = false;
+  int16_t r = kStepNone;
+  // A part whose text is searched; a change goes through set (the step's
+  // result: 0, or the column's own refusal).
+  auto part = [&](int32_t code, int32_t from, const str255& text,
+                  const std::function<int16_t(const str255&)>& set) -> bool {
+    item.position = code;
+    if (from > code) return false;
+    r = searchPart(text, readonly, [&](const str255& t) -> int16_t {
+      const int16_t e = set(t);
+      if (e == kStepHit) changed = true;
+      return e;
+    });
+    return r != kStepNone;
+  };
+  for (int32_t c = first, count = query.getColumnCount(); c <= count && r == kStepNone; ++c) {
+    const int32_t from = c == first ? firstpart : 1;
+    query.setColumnNumber(static_cast<short>(c));
+    item.element = c;
+    item.elementident = query.getIdent();
+    str255 schema, column, alias;
+    query.getSchemaName(schema);
+    query.getColumnName(column);
+    query.getAlias(alias);
+    fldval descv;
+    query.getDesc(descv);
+    str255 desc;
+    descv.getchar(desc, 0);
+    const short at = static_cast<short>(c);
+    if (part(1, from, schema, [&](const str255& t) -> int16_t {
+          const short e = query.setSchemaName(t, 1);
+          query.setColumnNumber(at);
+          return e;
+        }))
+      break;
+    if (part(2, from, column, [&](const str255& t) -> int16_t {
+          const short e = query.setColumnName(t, 1);
+          query.setColumnNumber(at);
+          return e;
+        }))
+      break;
+    if (part(3, from, alias, [&](const str255& t) -> int16_t {
+          query.setAlias(t);
+          return kStepHit;
+        }))
+      break;
+    if (part(4, from, desc, [&](const str255& t) -> int16_t {
+          fldval v;
+          v.setchar(t, 0);
+          query.setDesc(v);
+          return kStepHit;
+        }))
+      break;
+    item.position = 5;
+    fldval user;
+    query.getUserInfo(user);
+    r = searchUserInfo(user, readonly, [&](fldval& v) {
+      query.setUserInfo(v);
+      changed = true;
+    });
+  }
+  if (changed && shouldSave(cls)) query.save(1);
+  if (r == kStepNone) elementsDone();
+  return r;
+}
+
+int16_t FARseqsvarstype::searchSortFields(const fmtref& cls, bool readonly) {
+  item.done |= FARfoundItem::kDoneClassProps;
+  if (item.done & FARfoundItem::kDoneElements) return kStepNone;
+  tqappfileStd* lib = clsitem::storeof(cls);
+  if (lib == nullptr) {
+    elementsDone();
+    return kStepNone;
+  }
+  int32_t first = 1, firstpart = 1;
+  elementStart(first, firstpart, 1);
+  locptype at;
+  at.set(cls);
+  int16_t r = kStepNone;
+  bool changed = false;
+  {
+    clsitem::loadedrow row(lib, cls.cls);
+    appfmt* fmt = row.fmt();
+    for (short n = static_cast<short>(first); fmt != nullptr && n <= wrhead::kSortSlots && r == kStepNone; ++n) {
+      item.element = n;
+      item.position = 1;
+      fldfnxn field;
+      wrhead::getsort(*fmt, at, n, field);
+      if (field.isempty1()) continue;
+      str255 name;
+      dmcGetname(field, 0, name);
+      // The new name must name a field or variable here; an empty one
+      // empties the slot (the later slots move down, as when a sort field
+      // is deleted in the editor).
+      r = searchPart(name, readonly, [&](const str255& renamed) -> int16_t {
+        fldfnxn to;
+        if (renamed.len() != 0 && !tqclientsvc::findname(at, renamed, to, 0)) return kFailRefused;
+        wrhead::removesort(*fmt, n);
+        if (renamed.len() != 0 && !wrhead::insertsort(*fmt, at, n, to)) return kFailRefused;
+        wrhead::sortschanged(*fmt);
+        changed = true;
+        return kStepHit;
+      });
+    }
+    if (changed && shouldSave(cls)) row.save();
+  }
   if (r == kStepNone) elementsDone();
   return r;
 }

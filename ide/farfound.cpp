@@ -47,7 +47,7 @@ void FARfoundItem::zero() {
   objitem = nullptr;
   objitemtype = 0;
   done &= kVarIsParameter;
-  done2 &= static_cast<uchar>(~kDoneSecond);
+  done2 &= static_cast<uchar>(~(kDoneSecond | kDoneBackground));
 }
 
 void FARfoundItem::setSearchClass(const fmtref& cls) {

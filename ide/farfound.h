@@ -39,6 +39,8 @@ class FARfoundItem {
   // Second done flags: the initial value of the variable, or the
   // description of the method.
   static constexpr uchar kDoneSecond = 0x01;
+  // Second done flags: the properties of the background objects.
+  static constexpr uchar kDoneBackground = 0x02;
   static constexpr int32_t kAtDescription = INT32_MIN;
 
   FARfoundItem() { zero(); }

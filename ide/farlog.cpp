@@ -156,6 +156,12 @@ void placeof(const FARfoundItem& item, std::string& where, std::string& kind) {
     kind = rs(kKindProperty);
     return;
   }
+  // A property of a field or background object: the object's number.
+  if (item.objitem != nullptr && item.element > 0) {
+    where += sep() + std::to_string(item.element);
+    kind = rs(kKindProperty);
+    return;
+  }
   switch (instfmt(cls).gettype()) {
     case kFmtFile:
       where += sep() + std::to_string(item.element);
@@ -164,6 +170,14 @@ void placeof(const FARfoundItem& item, std::string& where, std::string& kind) {
     case kFmtSchema:
       where += sep() + std::to_string(item.elementident);
       kind = rs(fieldpartkind(item.position));
+      break;
+    case kFmtReport:
+      where += sep() + std::to_string(item.element);
+      kind = rs(kKindName);
+      break;
+    case kFmtQuery:
+      where += sep() + std::to_string(item.elementident);
+      kind = rs(item.position == 4 ? kKindDescription : item.position == 5 ? kKindUserInfo : kKindName);
       break;
     case kFmtSearch:
       where += sep() + std::to_string(item.element);
@@ -281,10 +295,12 @@ void FALclearLogList() {
   gFALlogList = nullptr;
 }
 
-std::string FALlineText(int32_t line) {
+std::string FALlineText(int32_t line) { return FALcellText(line, kFALcolWhere); }
+
+std::string FALcellText(int32_t line, short column) {
   if (gFALlogList == nullptr || line < 1 || line > gFALlogList->linecnt()) return {};
   fldval v;
-  gFALlogList->getcval(line, kFALcolWhere, kCharacter, 0, v);
+  gFALlogList->getcval(line, column, kCharacter, 0, v);
   str255 s;
   v.getchar(s, 0);
   std::string text(s.view()), out;

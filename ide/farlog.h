@@ -65,3 +65,5 @@ void FALsetupLogList(const FARseqsvarstype& state, eFARseqsmode mode, bool alway
 void FALclearLogList();
 // Column 1 of a line with its escapes taken out (empty for no such line).
 std::string FALlineText(int32_t line);
+// Any column of a line with its escapes taken out, in the program's set.
+std::string FALcellText(int32_t line, short column);

@@ -623,6 +623,19 @@ int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
   const short type = instfmt(cls).gettype();
   const bool readonly = readonlyclass(cls);
   int16_t r = kStepNone;
+  if (!methodsonly) {
+    r = searchClassProperties(cls, type, readonly);
+    if (r == kStepNone && (type == kFmtWindow || type == kFmtRemoteForm)) r = searchObjects(cls, type, readonly, true);
+    if (r == kStepNone && type == kFmtReport) r = searchSortFields(cls, readonly);
+    if (r == kStepNone && (type == kFmtWindow || type == kFmtRemoteForm || type == kFmtReport || type == kFmtMenu ||
+                           type == kFmtToolbar))
+      r = searchObjects(cls, type, readonly, false);
+  }
+  if (r != kStepNone) {
+    if (classchanged && shouldSave(cls)) classlib().save(cls.app, cls.cls);
+    atcursor = false;
+    return r;
+  }
   switch (type) {
     case kFmtFile:
       r = searchFileClass(cls, readonly);
@@ -632,6 +645,9 @@ int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
       break;
     case kFmtSchema:
       r = searchSchemaClass(cls, readonly);
+      break;
+    case kFmtQuery:
+      r = searchQueryClass(cls, readonly);
       break;
     default:
       if (keepsmethods(type)) r = searchMethodsClass(cls, type, readonly);
@@ -667,7 +683,16 @@ bool FARseqsvarstype::compileExpression() {
   return true;
 }
 
-void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runmode, const strxxx& locationText) {
+void FARseqsvarstype::writeSummary() {
+  str255 count, text;
+  count.set(std::to_string(hitcount).c_str(), kCsetNative);
+  rstr(hitcount == 1 ? kMsgOneFound : kMsgFound, text);
+  text.insertstr(count);
+  FALaddLogList(&text, nullptr, kFALiconSummary);
+}
+
+void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runmode, const strxxx& locationText,
+                           bool targeted) {
   mode = runmode;
   replacing = runmode == kFARreplace || runmode == kFARreplaceAll ? 1 : 0;
   if (runmode == kFARfind || runmode == kFARreplace) options |= kOptStopFirst;
@@ -678,6 +703,7 @@ void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runm
   upperfind.convcase(1);
   hitcount = failcount = 0;
   runstate &= static_cast<uchar>(~(kRunStopped | kRunTargeted));
+  if (targeted) runstate |= kRunTargeted;
   if ((options & kOptRegex) && !compileExpression()) return;
   // The first class, or for the modes that stop at a hit the cursor's class
   // when the cursor names one: Find goes on after the hit it stands on,
@@ -706,7 +732,7 @@ void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runm
   }
   options &= static_cast<uchar>(~kOptRestart);
   int32_t before = 0;
-  FALsetupLogList(*this, runmode, true, before, locationText, false);
+  FALsetupLogList(*this, runmode, true, before, locationText, targeted);
   runstate |= kRunMayInterrupt;
   int16_t r = kStepNone;
   for (size_t i = first; i < classes.size(); ++i) {
@@ -721,11 +747,7 @@ void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runm
     // A find that stops at a hit writes no summary.
   } else if (r == kStepNone) {
     // Every class searched: the summary.
-    str255 count, text;
-    count.set(std::to_string(hitcount).c_str(), kCsetNative);
-    rstr(hitcount == 1 ? kMsgOneFound : kMsgFound, text);
-    text.insertstr(count);
-    FALaddLogList(&text, nullptr, kFALiconSummary);
+    writeSummary();
   } else if (r == kStepStopped && (runstate & kRunMayInterrupt)) {
     str255 text;
     rstr(kMsgInterrupted, text);
@@ -794,6 +816,7 @@ int16_t FARreplaceInLibrary(tqappfile* lib, const strxxx& findText, const strxxx
   state.replacetext.assign(replaceText);
   state.options |= FARseqsvarstype::kOptWholeWord | FARseqsvarstype::kOptIgnoreCase;
   state.runstate |= FARseqsvarstype::kRunQuiet;
+  state.methodsonly = true;
   str255 where;
   if (tqappfile::isvalid(lib)) where.assign(lib->getinternalname());
   state.find(FARlibraryClasses(lib), kFARreplaceAll, where);

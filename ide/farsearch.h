@@ -6,13 +6,12 @@
 // variables and lines, a line replaced through its text and kept only when
 // it reads back the same).
 //
-// Built so far are the runs that go through every class without stopping
-// (find all and replace all), which is what the class item's method and
-// the rename of a class ask for. The walk covers the variables and methods
-// of the classes that keep methods, the fields of file classes, the columns
-// of schema classes and the lines of search classes (not yet the
-// properties of classes, fields and background objects, the columns of
-// query classes or the sort fields of reports). A regular expression is
+// The walk covers the properties of every class, of the fields and of the
+// background objects of window, remote form, report, menu and toolbar
+// classes (those that can be assigned and hold text), the variables and
+// methods of the classes that keep methods, the fields of file classes,
+// the columns of schema and query classes, the lines of search classes and
+// the sort fields of report classes. A regular expression is
 // compiled once per pattern and kept in the state. Each run writes its
 // header, a line for each hit (with the found item that names its place,
 // the run's cursor), a failure line for each refused replacement and its
@@ -107,7 +106,12 @@ class FARseqsvarstype {
   // anything is searched. The run writes its
   // header (naming locationText, what is searched) and its summary, or the
   // line of an interruption, to the log.
-  void find(const std::vector<fmtref>& classes, eFARseqsmode mode, const strxxx& locationText);
+  // targeted: a run on the cursor's place alone (a logged hit replaced):
+  // no header, and a place that no longer matches stops the run.
+  void find(const std::vector<fmtref>& classes, eFARseqsmode mode, const strxxx& locationText,
+            bool targeted = false);
+  // The summary line of a run's hits.
+  void writeSummary();
   // Searches one class by its type, part by part: a file class its fields,
   // a search class its lines, a schema class its columns, the classes that
   // keep methods their variables and then their methods; a step result. A
@@ -140,6 +144,9 @@ class FARseqsvarstype {
   str255 upperfind;
   // The cursor of the run: the place the walk stands at, logged with a hit.
   FARfoundItem item;
+  // Set for a run over methods only, as the rename of a class asks: the
+  // properties of classes and their objects are left as they are.
+  bool methodsonly = false;
   // Set while the walk has yet to reach the cursor's place, on which a run
   // that goes on from an earlier one starts.
   bool atcursor = false;
@@ -170,7 +177,20 @@ class FARseqsvarstype {
   // which is also the step result.
   int16_t elementGone();
   int16_t searchFileClass(const fmtref& cls, bool readonly);
+  // The property walks (ide/farprops.cpp): the class's own properties, and
+  // those of its fields or of its background objects; one attribute of an
+  // object; the searched attributes of one object from the cursor (resume)
+  // or from the first.
+  int16_t searchClassProperties(const fmtref& cls, short type, bool readonly);
+  int16_t searchObjects(const fmtref& cls, short type, bool readonly, bool background);
+  int16_t searchAnum(tqitemref* obj, short a, const locptype& loc, bool readonly);
+  int16_t searchObjectProperties(tqitemref* obj, const locptype& loc, bool readonly, bool resume);
   int16_t searchSchemaClass(const fmtref& cls, bool readonly);
+  // Query columns: 1 schema name, 2 column name, 3 alias, 4 description,
+  // 5 user information; the two names through the column's own setting.
+  int16_t searchQueryClass(const fmtref& cls, bool readonly);
+  // The nine sort fields of a report class (element the slot, part 1).
+  int16_t searchSortFields(const fmtref& cls, bool readonly);
   int16_t searchSearchClass(const fmtref& cls, bool readonly);
   // The plain-text rule: the find text (upper case when letter case is
   // ignored) at or after start, a whole word when the option asks for one;

@@ -5,6 +5,8 @@
 
 #include "ide/farwindow.h"
 
+#include <algorithm>
+
 #include <new>
 #include <string>
 
@@ -16,6 +18,8 @@
 #include "ide/farlog.h"
 #include "library/appfile.h"
 #include "library/applist.h"
+#include "ide/idedialog.h"
+#include "platform/dlgdraw.h"
 #include "platform/tqwnd.h"
 
 tqfFindAndReplace* gFindAndReplace = nullptr;
@@ -26,6 +30,7 @@ namespace {
 constexpr int32_t kMsgNoFindText = 2869;
 constexpr int32_t kMsgTooManyWindows = 22275;
 constexpr int32_t kMaxWindows = 31;
+constexpr qrect kDefaultRect{90, 120, 90 + 379, 120 + 559};
 constexpr int32_t kLocOneLibrary = 3141;
 constexpr int32_t kLocSomeLibraries = 3142;
 constexpr int32_t kLocAllLibraries = 3143;
@@ -33,6 +38,8 @@ constexpr int32_t kLocOneClass = 3145;
 constexpr int32_t kLocSomeClasses = 3146;
 constexpr int32_t kLocAllClasses = 3147;
 constexpr int32_t kLocTitle = 3148;
+// What a replacement at the selected log lines names as searched.
+constexpr int32_t kLocSelectedLines = 15973;
 constexpr size_t kClassNameCut = 128;
 
 // Option bits of configuration item 3000.
@@ -67,8 +74,12 @@ tqfFindAndReplace::tqfFindAndReplace(tqappfile* library, int32_t cls, const strx
   if (stored & kCfgReplaceAtLog) flags |= kFlagReplaceAtLog;
   qrect r{};
   CFGgetConfigRect(cfgFindReplace, r);
+  // The first time, the size the window's drawing is laid out for.
+  if (r.right <= r.left || r.bottom <= r.top) r = kDefaultRect;
   window = new tqwnd(this, r, 0, 0);
   setWind(window);
+  // The field fills the window, which its drawing paints (ide/farpaint.cpp).
+  if (setupInWindow()) setBackgroundFill(0, 0, dlgdraw::kBackground);
   if (findText != nullptr) {
     seqsvars->findtext.assign(*findText);
     if (replaceText != nullptr) seqsvars->replacetext.assign(*replaceText);
@@ -89,15 +100,22 @@ tqfFindAndReplace::tqfFindAndReplace(tqappfile* library, int32_t cls, const strx
   boxes[kBoxWholeWord] = (seqsvars->options & FARseqsvarstype::kOptWholeWord) != 0;
   boxes[kBoxReplaceAtLog] = (flags & kFlagReplaceAtLog) != 0;
   boxes[kBoxRegex] = (seqsvars->options & FARseqsvarstype::kOptRegex) != 0;
-  // The library and class pane: the open libraries, the given one chosen.
+  // The library and class pane: the open libraries, the given one chosen
+  // (none given: the top library). Without a class every class line of
+  // every library is selected; with one, that class of that library.
+  if (library == nullptr) gNextApp(library);
   for (tqappfile* lib = nullptr; gNextApp(lib);) {
     libline line;
     line.library = lib;
     line.selected = lib == library;
     for (const fmtref& c : FARlibraryClasses(lib))
-      line.classes.push_back({c.cls, line.selected && (cls == 0 || c.cls == cls)});
+      line.classes.push_back({c.cls, cls == 0 || (line.selected && c.cls == cls)});
     libraries.push_back(std::move(line));
   }
+  // Lines but none selected: the first is.
+  if (!libraries.empty() &&
+      std::none_of(libraries.begin(), libraries.end(), [](const libline& l) { return l.selected; }))
+    libraries.front().selected = true;
   CFGgetConfigLong(cfgFindReplace, kItemTabPane, tabpane, 1);
   setup = true;
   setWindowTitle();
@@ -147,9 +165,6 @@ int16_t tqfFindAndReplace::doFARaction(eFARseqsmode mode, bool restart) {
     message(kMsgTooManyWindows);
     return kMsgTooManyWindows;
   }
-  // Replacing at the logged hits runs targeted on each of them, which is
-  // not built: refused before anything changes.
-  if (mode == kFARreplaceAll && (flags & kFlagReplaceAtLog)) return kErrNotSupported;
   tabpane = 1;
   flags |= kFlagRunning;
   if (!single || restart) {
@@ -162,6 +177,11 @@ int16_t tqfFindAndReplace::doFARaction(eFARseqsmode mode, bool restart) {
   if (!setupSearchOptions()) {
     flags &= static_cast<uchar>(~kFlagRunning);
     return kMsgNoFindText;
+  }
+  if (mode == kFARreplaceAll && (flags & kFlagReplaceAtLog)) {
+    replaceAtLog();
+    flags &= static_cast<uchar>(~kFlagRunning);
+    return 0;
   }
   std::vector<fmtref> classes;
   const bool all = (seqsvars->options & FARseqsvarstype::kOptAllClasses) != 0;
@@ -176,6 +196,32 @@ int16_t tqfFindAndReplace::doFARaction(eFARseqsmode mode, bool restart) {
   seqsvars->find(classes, mode, where);
   flags &= static_cast<uchar>(~kFlagRunning);
   return 0;
+}
+
+void tqfFindAndReplace::replaceAtLog() {
+  FARseqsvarstype& state = *seqsvars;
+  str255 where;
+  rstr(kLocSelectedLines, where);
+  int32_t before = 0;
+  FALsetupLogList(state, kFARreplace, true, before, where, false);
+  // The selected lines of the log as it was: each run adds lines after.
+  std::vector<int32_t> lines;
+  for (int32_t line = 1; gFALlogList && line <= before; ++line)
+    if (gFALlogList->islinesel(line, 0)) lines.push_back(line);
+  int32_t hits = 0, failures = 0;
+  for (int32_t line : lines) {
+    FARfoundItem logged;
+    if (!FALgetFoundItem(line, logged) || !logged) continue;
+    state.item = logged;
+    state.options &= static_cast<uchar>(~FARseqsvarstype::kOptRestart);
+    state.find({logged.classref}, kFARreplace, where, true);
+    hits += state.hitcount;
+    failures += state.failcount;
+  }
+  state.hitcount = hits;
+  state.failcount = failures;
+  state.writeSummary();
+  bellp();
 }
 
 int16_t tqfFindAndReplace::click(short field, bool on) {
@@ -253,6 +299,7 @@ void tqfFindAndReplace::setWindowTitle() {
   if (!setup) return;
   int32_t libs = 0, classes = 0;
   getSearchLocationString(title, libs, classes, true);
+  if (window != nullptr) window->settitle(idedialog::platform(title));
   const bool enabled = libs > 1 || (libs == 1 && classes > 0);
   findEnabled = findAllEnabled = replaceEnabled = replaceAllEnabled = findFromStartEnabled = enabled;
 }

@@ -5,13 +5,14 @@
 // of the two texts and the libraries and classes to search, and keeps its
 // options, its tab pane and its rectangle in configuration group 35.
 //
-// Headless, the window is its state: the option boxes, the enabled action
-// buttons and the title are members the tests read. Built so far: opening
+// The window is its state: the option boxes, the enabled action buttons
+// and the title are members the tests read, and the window draws them with
+// the texts and the log (ide/farpaint.cpp). Built so far: opening
 // and filling in the texts, the actions find, find all, replace and replace
-// all over the selected libraries and classes, Find again, the title and
-// buttons, and saving the settings. Not yet: replacing at selected log
-// lines, the method editor link and the library and class pane's list
-// fields (its selection is kept here as plain lines).
+// all over the selected libraries and classes or at the selected log
+// lines, Find again, the title and buttons, and saving the settings. Not
+// yet: the method editor link and the library and class pane's list fields
+// (its selection is kept here as plain lines).
 
 #include <cstdint>
 #include <vector>
@@ -76,8 +77,7 @@ class tqfFindAndReplace : public tqwfld {
   void setSearchInfo(tqappfile* library, const strxxx& findText, const strxxx& replaceText);
   // Runs the search state in a mode (restart: find and replace start from
   // the first class); 0, or the message that stopped it: 22275 too many
-  // windows, 2869 no find text, kErrNotSupported replacing at selected log
-  // lines.
+  // windows, 2869 no find text.
   int16_t doFARaction(eFARseqsmode mode, bool restart);
   // A click on one of the find pane's fields (the action buttons and the
   // option boxes); on: the box's new state.
@@ -91,8 +91,20 @@ class tqfFindAndReplace : public tqwfld {
   void getSearchLocationString(str255& text, int32_t& libraryCount, int32_t& classCount, bool withTitle);
   // The title and the enabled action buttons.
   void setWindowTitle();
+  // Replace all with the box of the log lines on: a targeted replacement at
+  // each selected log line's hit, under a header of its own and one summary.
+  void replaceAtLog();
   // Window commands (1012: save the settings).
   void doLocMenu(short command);
+  // The window's drawing and its clicks (ide/farpaint.cpp): the two texts,
+  // the option boxes, the action buttons and the log.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // Typing goes into the box that has the keyboard (the find box first;
+  // Tab or a click moves it), Backspace takes the last character away.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The field of the find pane under a point of the window (0: none).
+  static short fieldat(const qpoint& p);
 
   tqwnd* window = nullptr;
   std::vector<libline> libraries;
@@ -108,6 +120,8 @@ class tqfFindAndReplace : public tqwfld {
   int32_t tabpane = 1;
   uchar flags = 0;
   bool setup = false;
+  // The box typing goes into: 0 the find box, 1 the replace box.
+  int typingbox = 0;
   // The button the window makes the default (Find all when texts were
   // given).
   short defaultbutton = 0;

@@ -8,6 +8,7 @@
 
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
+#include "ide/idedialog.h"
 #include "ide/tqffmtref.h"
 #include "library/appfile.h"
 #include "library/appstore.h"
@@ -52,7 +53,9 @@ void showcode(int16_t code) {
 
 tqfChangetables::tqfChangetables(int32_t number, tqappfile* lib, int32_t maxchars)
     : tqwfld(number), mLib(lib), mMaxChars(maxchars) {
-  setWind(new tqwnd(this, qrect{}, 0, 0));
+  // The size the window's drawing is laid out for.
+  setWind(new tqwnd(this, qrect{80, 160, 80 + 459, 160 + 379}, 0, 0));
+  if (setupInWindow()) setBackgroundFill(0, 0, 0xECECEC);
   mWnd->tofront(1, 1);
 }
 
@@ -94,6 +97,7 @@ void tqfChangetables::setTitle() {
   if (tqappfile::isvalid(mLib)) title.insertstr(mLib->getinternalname());
   tqfFmtref::adjustTitleForReadOnly(mReadOnly, title);
   mTitle.assign(title);
+  if (tqwnd* w = getwnd()) w->settitle(idedialog::platform(mTitle));
 }
 
 void tqfChangetables::updatetablestring(const strxxx& text, short index) {

@@ -5,9 +5,10 @@
 // the library's own working copy of the table; OK saves it, Cancel (or any
 // other close) reads it back from the library, dropping the edits.
 //
-// Headless, the window is its state: the 30 list lines, the current entry
-// and the text of the edit field below the list, the title, the read-only
-// flag; the user's actions are its members.
+// The window is its state: the 30 list lines, the current entry and the
+// text of the edit field below the list, the title, the read-only flag;
+// the user's actions are its members. It draws them, with its OK and Cancel
+// buttons, and takes clicks on them (ide/fmttabpaint.cpp).
 
 #include <cstdint>
 
@@ -69,6 +70,8 @@ class tqfChangetables : public tqwfld {
   // The read-only state of a class changed: the window over its table
   // takes it up (title, fields). Other classes are ignored.
   void readonlychanged(const fmtref& cls, bool readonly);
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  protected:
   tqfChangetables(int32_t number, tqappfile* lib, int32_t maxchars);

@@ -9,6 +9,7 @@
 #include "ide/compstore.h"
 #include "ide/compstoretype.h"
 #include "ide/dfbrowser.h"
+#include "ide/docgen.h"
 #include "ide/idetrees.h"
 #include "ide/propinsp.h"
 #include "ide/segwindow.h"
@@ -68,6 +69,12 @@ class idetoolanswers final : public idetoolservice, public idebrowserservice {
   int16_t segmentwindow(tqchan* chan) override { return doSdataexam2(chan); }
   void tracewindowrenew() override {
     if (tqfDbtlist* open = tqfDbtlist::find()) open->stdMess11(-1);
+  }
+  bool documentation(const strxxx& infoPath, uchar book) override {
+    str255 path(infoPath);
+    path.convcset(kCsetPlatform);
+    gDocumentationGenerator(std::string(path.view()), book);
+    return true;
   }
   bool tracewindowopen() override { return tqfDbtlist::find() != nullptr; }
   void tracewindowshow(int32_t line) override {

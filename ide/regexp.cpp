@@ -1,12 +1,16 @@
 // The regular expression matcher: the two-pass compiler (a sizing pass over
 // a dummy node, then the emitting pass into the one block), the prefilters
-// worked out from the program, and the recursive backtracking matcher with
-// its bounded depth and number of steps.
+// worked out from the program, and the backtracking matcher with its own
+// stack and its record of the states that failed.
 
 #include "ide/regexp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -18,14 +22,9 @@ constexpr int kSpStart = 4;   // starts with a repetition
 // The bytes that end a run of literal bytes.
 constexpr const char kMeta[] = "^$.[()|?+*\\";
 
-// The deepest the matcher recurses before it gives the match up: the depth
-// grows with the iterations of a repeated group, so with the text's length.
-constexpr int kMaxDepth = 4000;
-// The most node visits one search makes before it gives the match up: a
-// repeated group inside a repeated group backtracks through every way of
-// splitting the text between them, which grows exponentially with the
-// text's length, and the search would never end.
-constexpr int32_t kMaxSteps = 10000000;
+// The most bits the record of the choice states met may take (8 MB);
+// beyond them the states go into a set.
+constexpr uint64_t kMostSeenBits = uint64_t{1} << 26;
 
 bool ismult(char c) { return c == '*' || c == '+' || c == '?'; }
 
@@ -310,34 +309,134 @@ void prefilters(regexp* r, int flags) {
   r->mustLength = static_cast<int32_t>(len);
 }
 
-// The matcher's state for one call.
+// The matcher's state for one call. It walks the program as a machine
+// whose state is a node and a text position: between choice points (an
+// opcode-6 node with more than one alternative, and the one-byte
+// repetitions 10 and 11) the walk is straight; at a choice point the ways
+// not taken yet go onto a backtracking stack of its own (no recursion, so
+// no text is too long for it). Whether the program can complete from a
+// state depends on the state alone (there are no back references), so a
+// choice state that is met again, by another path or from another start
+// position, has failed before and is not tried again: every choice state
+// is expanded once per search, and a search takes time in proportion to
+// the text's length times the program's, whatever the pattern. The group
+// boundaries passed go on a trail; on success the last pass of each group
+// gives its start and end, as the groups are recorded while the successful
+// path unwinds.
 struct exec {
-  const char* input = nullptr;  // the current text position
-  const char* bol = nullptr;    // the start of the text
-  regexp* prog = nullptr;       // where group starts and ends go
-  int depth = 0;
-  int32_t steps = 0;     // node visits of this search
-  bool toodeep = false;  // the depth or step limit was hit: every try fails
+  const char* bol = nullptr;  // the start of the text
+  regexp* prog = nullptr;     // where group starts and ends go
+  size_t positions = 0;       // the text's length + 1
 
+  // The choice nodes, numbered densely by their offset in the program,
+  // and the states of them met so far: a bit per choice node and position,
+  // or a set of states when the bits would take too much room.
+  std::vector<int32_t> choiceOf;  // by node offset; -1 for other nodes
+  int32_t choices = 0;
+  std::vector<uint64_t> seenBits;
+  // For each repetition node, the places after a run of its byte that it
+  // has tried (from low to the run's end), which have all failed: a later
+  // pass over the same run tries only the places below them, so that a
+  // repetition inside a repeated group takes linear time over a run.
+  struct tried {
+    const char* low = nullptr;
+    const char* end = nullptr;
+  };
+  std::vector<tried> triedOf;
+  std::unordered_set<uint64_t> seenSet;
+  bool dense = true;
+
+  // A group boundary passed on the current path.
+  struct mark {
+    unsigned char op;
+    const char* at;
+  };
+  std::vector<mark> trail;
+  // A way not taken yet: for an opcode-6 chain the alternative to try next;
+  // for a repetition the next count to try.
+  struct way {
+    unsigned char* node;
+    const char* at;
+    int32_t count;
+    size_t trail;
+  };
+  std::vector<way> ways;
+
+  void prepare(const char* text);
+  // False when the choice state was met before; else records it.
+  bool firstvisit(const unsigned char* node, const char* at);
   bool regtry(const char* at);
-  bool regmatch(unsigned char* p);
-  int regrepeat(unsigned char* p);
+  bool run(unsigned char* scan, const char* at, const char*& end);
+  bool resume(unsigned char*& scan, const char*& at);
 };
 
-bool exec::regtry(const char* at) {
-  input = at;
-  for (int i = 0; i < kRegGroups; ++i) prog->groupStart[i] = prog->groupEnd[i] = nullptr;
-  if (!regmatch(prog->program() + 1)) return false;
-  prog->groupStart[0] = at;
-  prog->groupEnd[0] = input;
+// The program's nodes in emission order, each once: the operand chains of
+// opcodes 6, 10 and 11 follow their headers directly.
+void exec::prepare(const char* text) {
+  bol = text;
+  positions = std::strlen(text) + 1;
+  const unsigned char* base = prog->program();
+  size_t length = 1;
+  for (const unsigned char* p = base + 1;; ) {
+    const unsigned char op = p[0];
+    size_t size = 3;
+    if (op == kRegAnyOf || op == kRegAnyBut || op == kRegExactly)
+      size += std::strlen(reinterpret_cast<const char*>(p + 3)) + 1;
+    length = static_cast<size_t>(p - base) + size;
+    if (op == kRegEnd || length >= static_cast<size_t>(kRegMaxProgram)) break;
+    p += size;
+  }
+  choiceOf.assign(length, -1);
+  for (const unsigned char* p = base + 1; static_cast<size_t>(p - base) < length;) {
+    const unsigned char op = p[0];
+    if (op == kRegBranch || op == kRegStar || op == kRegPlus) choiceOf[static_cast<size_t>(p - base)] = choices++;
+    size_t size = 3;
+    if (op == kRegAnyOf || op == kRegAnyBut || op == kRegExactly)
+      size += std::strlen(reinterpret_cast<const char*>(p + 3)) + 1;
+    p += size;
+  }
+  triedOf.assign(static_cast<size_t>(choices), tried{});
+  const uint64_t bits = static_cast<uint64_t>(choices) * positions;
+  dense = bits <= kMostSeenBits;
+  if (dense) seenBits.assign(static_cast<size_t>((bits + 63) / 64), 0);
+}
+
+bool exec::firstvisit(const unsigned char* node, const char* at) {
+  const size_t offset = static_cast<size_t>(node - prog->program());
+  if (offset >= choiceOf.size() || choiceOf[offset] < 0) return true;
+  const uint64_t state = static_cast<uint64_t>(choiceOf[offset]) * positions + static_cast<uint64_t>(at - bol);
+  if (!dense) return seenSet.insert(state).second;
+  uint64_t& word = seenBits[static_cast<size_t>(state / 64)];
+  const uint64_t bit = uint64_t{1} << (state % 64);
+  if (word & bit) return false;
+  word |= bit;
   return true;
 }
 
-// How many times the one-byte node p matches from the current position; the
-// position moves past them.
-int exec::regrepeat(unsigned char* p) {
-  const char* scan = input;
-  const char* opnd = reinterpret_cast<const char*>(operand(p));
+bool exec::regtry(const char* at) {
+  for (int i = 0; i < kRegGroups; ++i) prog->groupStart[i] = prog->groupEnd[i] = nullptr;
+  trail.clear();
+  ways.clear();
+  const char* end = nullptr;
+  if (!run(prog->program() + 1, at, end)) return false;
+  // The last pass of each group, as the successful path unwinds.
+  for (size_t i = trail.size(); i-- > 0;) {
+    const mark& m = trail[i];
+    if (m.op > kRegOpen && m.op < kRegOpen + kRegGroups) {
+      if (prog->groupStart[m.op - kRegOpen] == nullptr) prog->groupStart[m.op - kRegOpen] = m.at;
+    } else if (prog->groupEnd[m.op - kRegClose] == nullptr) {
+      prog->groupEnd[m.op - kRegClose] = m.at;
+    }
+  }
+  prog->groupStart[0] = at;
+  prog->groupEnd[0] = end;
+  return true;
+}
+
+// How many times the one-byte node p matches from a position.
+int32_t regrepeat(const unsigned char* p, const char* at) {
+  const char* scan = at;
+  const char* opnd = reinterpret_cast<const char*>(operand(const_cast<unsigned char*>(p)));
   switch (p[0]) {
     case kRegAny:
       scan += std::strlen(scan);
@@ -354,103 +453,169 @@ int exec::regrepeat(unsigned char* p) {
     default:
       break;
   }
-  const int count = static_cast<int>(scan - input);
-  input = scan;
-  return count;
+  return static_cast<int32_t>(scan - at);
 }
 
-bool exec::regmatch(unsigned char* p) {
-  if (toodeep) return false;
-  if (++depth > kMaxDepth || ++steps > kMaxSteps) {
-    toodeep = true;
-    return false;
+// Takes the latest way not taken yet: false when there is none left.
+bool exec::resume(unsigned char*& scan, const char*& at) {
+  while (!ways.empty()) {
+    way& w = ways.back();
+    trail.resize(w.trail);
+    if (w.node[0] == kRegBranch) {
+      unsigned char* alternative = w.node;
+      at = w.at;
+      unsigned char* after = regnext(alternative);
+      if (after != nullptr && after[0] == kRegBranch)
+        w.node = after;
+      else
+        ways.pop_back();
+      scan = operand(alternative);
+      return true;
+    }
+    // A repetition: the next count down that the literal after it allows.
+    unsigned char* next = regnext(w.node);
+    const char nextch = next != nullptr && next[0] == kRegExactly ? static_cast<char>(*operand(next)) : '\0';
+    const int32_t least = w.node[0] == kRegStar ? 0 : 1;
+    while (w.count >= least) {
+      const char* p = w.at + w.count--;
+      if (nextch != '\0' && *p != nextch) continue;
+      if (w.count < least) ways.pop_back();
+      at = p;
+      scan = next;
+      return true;
+    }
+    ways.pop_back();
   }
-  struct leave {
-    int& d;
-    ~leave() { --d; }
-  } guard{depth};
-  for (unsigned char* scan = p; scan != nullptr;) {
-    unsigned char* next = regnext(scan);
-    const unsigned char op = scan[0];
-    switch (op) {
-      case kRegBol:
-        if (input != bol) return false;
-        break;
-      case kRegEol:
-        if (*input != '\0') return false;
-        break;
-      case kRegAny:
-        if (*input == '\0') return false;
-        ++input;
-        break;
-      case kRegExactly: {
-        const char* lit = reinterpret_cast<const char*>(operand(scan));
-        const size_t len = std::strlen(lit);
-        if (*lit != *input || std::strncmp(lit, input, len) != 0) return false;
-        input += len;
+  return false;
+}
+
+bool exec::run(unsigned char* scan, const char* at, const char*& end) {
+  for (;;) {
+    bool failed = false;
+    while (!failed) {
+      if (scan == nullptr) {  // ran off the chain without reaching the end node
+        failed = true;
         break;
       }
-      case kRegAnyOf:
-        if (*input == '\0' || std::strchr(reinterpret_cast<const char*>(operand(scan)), *input) == nullptr)
-          return false;
-        ++input;
-        break;
-      case kRegAnyBut:
-        if (*input == '\0' || std::strchr(reinterpret_cast<const char*>(operand(scan)), *input) != nullptr)
-          return false;
-        ++input;
-        break;
-      case kRegNothing:
-      case kRegBack:
-        break;
-      case kRegBranch: {
-        if (next == nullptr || next[0] != kRegBranch) {
-          next = operand(scan);  // one choice: no need to recurse
+      unsigned char* next = regnext(scan);
+      const unsigned char op = scan[0];
+      switch (op) {
+        case kRegBol:
+          failed = at != bol;
+          break;
+        case kRegEol:
+          failed = *at != '\0';
+          break;
+        case kRegAny:
+          if (*at == '\0') failed = true;
+          else ++at;
+          break;
+        case kRegExactly: {
+          const char* lit = reinterpret_cast<const char*>(operand(scan));
+          const size_t len = std::strlen(lit);
+          if (*lit != *at || std::strncmp(lit, at, len) != 0) failed = true;
+          else at += len;
           break;
         }
-        do {
-          const char* save = input;
-          if (regmatch(operand(scan))) return true;
-          if (toodeep) return false;
-          input = save;
-          scan = regnext(scan);
-        } while (scan != nullptr && scan[0] == kRegBranch);
-        return false;
-      }
-      case kRegStar:
-      case kRegPlus: {
-        const char nextch = next != nullptr && next[0] == kRegExactly ? static_cast<char>(*operand(next)) : '\0';
-        const int least = op == kRegStar ? 0 : 1;
-        const char* save = input;
-        for (int n = regrepeat(operand(scan)); n >= least; --n) {
-          input = save + n;
-          if (nextch == '\0' || *input == nextch) {
-            if (regmatch(next)) return true;
-            if (toodeep) return false;
+        case kRegAnyOf:
+          if (*at == '\0' || std::strchr(reinterpret_cast<const char*>(operand(scan)), *at) == nullptr)
+            failed = true;
+          else
+            ++at;
+          break;
+        case kRegAnyBut:
+          if (*at == '\0' || std::strchr(reinterpret_cast<const char*>(operand(scan)), *at) != nullptr)
+            failed = true;
+          else
+            ++at;
+          break;
+        case kRegNothing:
+        case kRegBack:
+          break;
+        case kRegBranch:
+          if (next == nullptr || next[0] != kRegBranch) {
+            next = operand(scan);  // one choice
+            break;
           }
+          if (!firstvisit(scan, at)) {
+            failed = true;
+            break;
+          }
+          ways.push_back({next, at, 0, trail.size()});
+          next = operand(scan);
+          break;
+        case kRegStar:
+        case kRegPlus: {
+          // Every count is a way: the greatest is tried first.
+          if (!firstvisit(scan, at)) {
+            failed = true;
+            break;
+          }
+          const int32_t count = regrepeat(operand(scan), at);
+          const char* low = at + (op == kRegStar ? 0 : 1);
+          const char* runend = at + count;
+          // The places after the run that an earlier pass of this node over
+          // the same run tried have failed: only those below them are left.
+          tried& t = triedOf[static_cast<size_t>(choiceOf[static_cast<size_t>(scan - prog->program())])];
+          int32_t from = count;
+          if (t.end == runend && t.low != nullptr) {
+            if (t.low <= low) {
+              failed = true;
+              break;
+            }
+            from = static_cast<int32_t>(t.low - at) - 1;
+            t.low = low;
+          } else {
+            t = {low, runend};
+          }
+          ways.push_back({scan, at, from, trail.size()});
+          failed = true;  // the way is taken from the stack below
+          break;
         }
-        return false;
+        case kRegEnd:
+          end = at;
+          return true;
+        default:
+          if ((op > kRegOpen && op < kRegOpen + kRegGroups) || (op > kRegClose && op < kRegClose + kRegGroups)) {
+            trail.push_back({op, at});
+            break;
+          }
+          return false;  // not an opcode: a damaged program
       }
-      case kRegEnd:
-        return true;
-      default:
-        if (op > kRegOpen && op < kRegOpen + kRegGroups) {
-          const char* save = input;
-          if (!regmatch(next)) return false;
-          if (prog->groupStart[op - kRegOpen] == nullptr) prog->groupStart[op - kRegOpen] = save;
-          return true;
-        }
-        if (op > kRegClose && op < kRegClose + kRegGroups) {
-          const char* save = input;
-          if (!regmatch(next)) return false;
-          if (prog->groupEnd[op - kRegClose] == nullptr) prog->groupEnd[op - kRegClose] = save;
-          return true;
-        }
-        return false;  // not an opcode: a damaged program
+      if (!failed) scan = next;
     }
-    scan = next;
+    if (!resume(scan, at)) return false;
   }
-  return false;  // ran off the chain without reaching the end node
+}
+
+// The bytes a match can begin with, when the program tells them: a single
+// alternative whose first node takes one byte of a set, of a literal or
+// outside a set, or repeats such a node at least once. False when it does
+// not tell (the match may begin anywhere, or with no byte at all).
+bool startbytes(regexp* prog, bool (&can)[256]) {
+  unsigned char* first = prog->program() + 1;
+  unsigned char* after = first[0] == kRegBranch ? regnext(first) : nullptr;
+  if (after == nullptr || after[0] != kRegEnd) return false;
+  unsigned char* p = operand(first);
+  if (p[0] == kRegPlus) p = operand(p);
+  const char* set = reinterpret_cast<const char*>(operand(p));
+  switch (p[0]) {
+    case kRegExactly:
+      std::fill(std::begin(can), std::end(can), false);
+      can[static_cast<unsigned char>(set[0])] = true;
+      return true;
+    case kRegAnyOf:
+      std::fill(std::begin(can), std::end(can), false);
+      for (; *set != '\0'; ++set) can[static_cast<unsigned char>(*set)] = true;
+      return true;
+    case kRegAnyBut:
+      std::fill(std::begin(can), std::end(can), true);
+      for (; *set != '\0'; ++set) can[static_cast<unsigned char>(*set)] = false;
+      can[0] = false;
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -490,20 +655,20 @@ int regexecfrom(regexp* prog, const char* text, int32_t start) {
   const char* from = text + start;
   if (prog->mustText != nullptr && std::strstr(from, prog->mustText) == nullptr) return 0;
   exec e;
-  e.bol = text;
   e.prog = prog;
+  e.prepare(text);
   if (prog->anchored) return start == 0 && e.regtry(text) ? 1 : 0;
   if (prog->firstChar != 0) {
-    for (const char* s = std::strchr(from, prog->firstChar); s != nullptr && !e.toodeep;
-         s = std::strchr(s + 1, prog->firstChar)) {
+    for (const char* s = std::strchr(from, prog->firstChar); s != nullptr; s = std::strchr(s + 1, prog->firstChar))
       if (e.regtry(s)) return 1;
-    }
     return 0;
   }
+  bool can[256];
+  const bool filtered = startbytes(prog, can);
   const char* s = from;
   do {
+    if (filtered && !can[static_cast<unsigned char>(*s)]) continue;
     if (e.regtry(s)) return 1;
-    if (e.toodeep) return 0;
   } while (*s++ != '\0');
   return 0;
 }

@@ -72,10 +72,10 @@ struct regexp {
 // memory.
 regexp* regcomp(const char* pattern);
 // 1 when the NUL-terminated text holds a match (the leftmost; the result
-// arrays are filled), else 0; 0 also for a null argument, a block without
-// the magic byte, and a search that would nest deeper or take more steps
-// than the matcher allows (a repeated group over a very long text, or a
-// repeated group inside another that backtracks without end).
+// arrays are filled), else 0; 0 also for a null argument and a block
+// without the magic byte. A search takes time in proportion to the text's
+// length times the program's, whatever the pattern, and no text is too
+// long for it.
 int regexec(regexp* prog, const char* text);
 // regexec with the tries starting at byte start of the text (at most its
 // length), while "^" still stands for the text's first byte: a search that

@@ -4,8 +4,9 @@
 // repairs dealt with.
 //
 // The log's window (window number 1260, ide/repairwindow.cpp) shows the
-// list itself. Headless, the window is its state: its current line; the
-// lines selected are those of the log.
+// list itself: its state is its current line (the lines selected are those
+// of the log), and it draws the log's lines in two columns, the state and
+// the finding, with its four buttons below (ide/repairpaint.cpp).
 
 #include <cstdint>
 #include <vector>
@@ -43,6 +44,9 @@ class tqfRepairlog : public tqwfld {
   // list is shown again, else a line of 1 or more becomes the current line.
   void stdMess11(int32_t line, uchar all);
   int32_t current() const { return mCurrent; }
+  // The drawing, and the clicks on the buttons and the lines.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
   // The log and its entries (data/repairlog.h).
   static lsttype* rlog() { return replog::list(); }

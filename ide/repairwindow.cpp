@@ -15,6 +15,7 @@
 #include "engine/method/datafiles.h"
 #include "engine/notation/rootsvc.h"
 #include "ide/repairlog.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "print/prilist.h"
 #include "windows/ownwindow.h"
@@ -51,7 +52,9 @@ std::vector<tqchan*> datafilesNeedingRepair() {
 }
 
 tqfRepairlog::tqfRepairlog() : tqwfld(kKind) {
-  setWind(new tqwnd(this, qrect{}, 0, 0));
+  // The size the window's drawing is laid out for.
+  setWind(new tqwnd(this, qrect{120, 140, 120 + 299, 140 + 519}, 0, 0));
+  if (setupInWindow()) setBackgroundFill(0, 0, 0xECECEC);
   rlog();
   mWnd->tofront(1, 1);
 }
@@ -97,6 +100,7 @@ void tqfRepairlog::stdMess11(int32_t line, uchar all) {
   const int32_t count = rlog()->linecnt();
   if (!all && line >= 1 && line <= count) mCurrent = line;
   if (mCurrent > count) mCurrent = count;
+  if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
 }
 
 void tqfRepairlog::repair() {

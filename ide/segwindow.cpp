@@ -75,7 +75,9 @@ struct alone {
 void setsegwindowanswer(segwindowanswer answer) { gAnswer = answer; }
 
 tqfSdataexam::tqfSdataexam(tqchan* chan) : tqwfld(kKind), mChannel(chan) {
-  setWind(new tqwnd(this, qrect{}, 0, 0));
+  // The size the window's drawing is laid out for.
+  setWind(new tqwnd(this, qrect{110, 180, 110 + 299, 180 + 419}, 0, 0));
+  if (setupInWindow()) setBackgroundFill(0, 0, 0xECECEC);
   short err = 0;
   mLines = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
   finfotype text;

@@ -4,8 +4,8 @@
 // deleting the empty last one. The window is modal: doSdataexam2 returns
 // when it has closed. Without a window layer the user acts through a hook;
 // without one nobody can answer and the window closes as cancelled.
-// Headless, the window is its state: the segments shown, the size each is
-// to have, the current one and its lines.
+// The window is its state: the segments shown, the size each is to have,
+// the current one and its lines; it draws them (ide/segpaint.cpp).
 //
 // The volume window (window number 1430) is where the folder of a new
 // segment is chosen: the mounted volumes, one to a line. It is modal too,
@@ -64,6 +64,11 @@ class tqfSdataexam : public tqwfld {
   // it, then the window closes (the object is gone). Cancel closes it.
   void ok();
   void cancel();
+  // The drawing (ide/segpaint.cpp): the segments' lines with the current
+  // one marked, the current one's present and wanted sizes, and the
+  // buttons Add, Delete, OK and Cancel; clicks on lines and buttons.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  private:
   void readsegments(uchar keepwanted);

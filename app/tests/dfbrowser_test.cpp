@@ -20,7 +20,10 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -274,6 +277,33 @@ TEST_F(DataBrowser, ADataFileLineDragsItsNotationItem) {
   EXPECT_EQ(browser->dragitem(2), nullptr);
   ASSERT_TRUE(browser->openline());
   EXPECT_EQ(browser->dragitem(1), nullptr);
+}
+
+TEST_F(DataBrowser, TheWindowDrawsItsToolsViewsAndStatusBar) {
+  tqchan* beta = open("BETA");
+  open("ALPHA");
+  ASSERT_NE(beta, nullptr);
+  for (const char* slot : {"stock", "orders", "people"})
+    ASSERT_NE(roottest::newslot(beta->dbase(), slot, (std::string(slot) + "_n").c_str(), kInteger), 0);
+  doDataexam(0);
+  tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
+  ASSERT_NE(browser, nullptr);
+  auto shows = [&](const char* name) {
+    browser->getwnd()->tofront(1, 1);
+    wndevents::updateWindows();
+    cairo_surface_t* shown = browser->getwnd()->window()->backbuffer();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(golden::matches(shown, name, golden::tolerance{8, 60})) << name;
+  };
+  // The data files as large icons, the current one marked.
+  browser->datafiles()->setcurline(2);
+  shows("data_file_browser_files");
+  // The slots of BETA in the details view: each slot's numbers.
+  ASSERT_TRUE(browser->openline());
+  ASSERT_TRUE(browser->openline());
+  browser->doLocMenu(1003);
+  ASSERT_EQ(browser->view(), DBRdetails);
+  shows("data_file_browser_slots");
 }
 
 }  // namespace

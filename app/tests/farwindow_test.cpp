@@ -13,7 +13,11 @@
 #include "ide/farlog.h"
 #include "ide/farwindow.h"
 #include "library/applist.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -70,16 +74,26 @@ TEST_F(FindWindow, OpenedWithTextsForALibrary) {
   EXPECT_EQ(w.findhistory.history().size(), 2u);
 }
 
-TEST_F(FindWindow, NothingSelectedDisablesTheActions) {
+TEST_F(FindWindow, WithoutALibraryTheTopLibraryIsSearchedAndNothingSelectedDisablesTheActions) {
   ASSERT_EQ(doFindAndReplace(nullptr, nullptr, nullptr), 0);
   tqfFindAndReplace& w = *gFindAndReplace;
   EXPECT_EQ(w.defaultbutton, 0);
+  // No library named: the top library, every class of it.
+  ASSERT_EQ(w.libraries.size(), 1u);
+  EXPECT_TRUE(w.libraries[0].selected);
+  for (const auto& c : w.libraries[0].classes) EXPECT_TRUE(c.selected);
+  EXPECT_TRUE(w.findEnabled);
+  EXPECT_TRUE(tqfFindAndReplace::findAgainOk());
+  // Nothing selected: nothing to search.
+  w.libraries[0].selected = false;
+  w.setWindowTitle();
   EXPECT_EQ(std::string(w.title.view()), "Find and replace");
   EXPECT_FALSE(w.findEnabled);
   EXPECT_FALSE(w.replaceAllEnabled);
   EXPECT_FALSE(tqfFindAndReplace::findAgainOk());
   // One library without a class selected: still nothing to search.
   w.libraries[0].selected = true;
+  for (auto& c : w.libraries[0].classes) c.selected = false;
   w.setWindowTitle();
   EXPECT_EQ(std::string(w.title.view()), "Find and replace: library " + name() + ", no class");
   EXPECT_FALSE(w.findEnabled);
@@ -106,9 +120,13 @@ TEST_F(FindWindow, ActionsAndFindAgain) {
   EXPECT_TRUE(!seqsvars->item);
   EXPECT_EQ(doFindAgain(), 0);
   EXPECT_EQ(seqsvars->item.position, 1);
-  // Replacing at logged hits is not built: refused, nothing changed.
+  // Replacing at the selected log lines: none selected, a header and a
+  // summary of no hits, nothing changed.
   w.click(tqfFindAndReplace::kBoxReplaceAtLog, true);
-  EXPECT_EQ(w.click(tqfFindAndReplace::kReplaceAll), kErrNotSupported);
+  const int32_t logged = gFALlogList->linecnt();
+  EXPECT_EQ(w.click(tqfFindAndReplace::kReplaceAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 0);
+  EXPECT_GT(gFALlogList->linecnt(), logged);
   w.click(tqfFindAndReplace::kBoxReplaceAtLog, false);
   // An empty find text runs nothing.
   w.findbox.text.clear();
@@ -120,14 +138,42 @@ TEST_F(FindWindow, ActionsAndFindAgain) {
   EXPECT_EQ(seqsvars->hitcount, 0);
 }
 
+TEST_F(FindWindow, ReplaceAtTheSelectedLogLinesOnly) {
+  const str255 find = t("old"), with = t("new");
+  FALclearLogList();
+  ASSERT_EQ(doFindAndReplace(host.get(), &find, &with), 0);
+  tqfFindAndReplace& w = *gFindAndReplace;
+  ASSERT_EQ(w.click(tqfFindAndReplace::kFindAll), 0);
+  ASSERT_EQ(seqsvars->hitcount, 2);
+  // The second hit's line (the line of 'older') selected.
+  int32_t second = 0;
+  for (int32_t line = gFALlogList->linecnt(); line >= 1 && second == 0; --line) {
+    FARfoundItem hit;
+    if (FALgetFoundItem(line, hit)) second = line;
+  }
+  ASSERT_NE(second, 0);
+  gFALlogList->doselop(selSelect, second, second, 0, 0);
+  w.click(tqfFindAndReplace::kBoxReplaceAtLog, true);
+  EXPECT_EQ(w.click(tqfFindAndReplace::kReplaceAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  // Only that line was replaced; the other still reads 'old'.
+  w.click(tqfFindAndReplace::kBoxReplaceAtLog, false);
+  ASSERT_EQ(w.click(tqfFindAndReplace::kFindAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  w.findbox.text = t("newer");
+  ASSERT_EQ(w.click(tqfFindAndReplace::kFindAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  FALclearLogList();
+}
+
 TEST_F(FindWindow, TheCommandsOpenTheWindowAndFindAgain) {
   // Find again is not there before the window.
   EXPECT_EQ(tqcGnum(3004).run(), kErrCmdUnavailable);
   EXPECT_EQ(tqcGnum(3000).run(), 0);
   ASSERT_NE(gFindAndReplace, nullptr);
   EXPECT_EQ(tqwnd::topWindow(), gFindAndReplace->window);
-  // No library was named: nothing is selected.
-  EXPECT_FALSE(tqfFindAndReplace::findAgainOk());
+  // No library was named: the top library is searched.
+  EXPECT_TRUE(tqfFindAndReplace::findAgainOk());
   const str255 find = t("old"), with = t("new");
   ASSERT_EQ(doFindAndReplace(host.get(), &find, &with), 0);
   EXPECT_EQ(tqcGnum(3004).run(), 0);
@@ -163,6 +209,27 @@ TEST_F(FindWindow, OptionsAreKeptInTheConfigurationStore) {
   EXPECT_FALSE(w->boxes[tqfFindAndReplace::kBoxWholeWord]);
   EXPECT_EQ(seqsvars->options & FARseqsvarstype::kOptIgnoreCase, 0);
   EXPECT_NE(seqsvars->options & FARseqsvarstype::kOptRegex, 0);
+}
+
+TEST_F(FindWindow, TheWindowDrawsItsTextsBoxesButtonsAndLog) {
+  const str255 find = t("old"), with = t("new");
+  FALclearLogList();
+  ASSERT_EQ(doFindAndReplace(host.get(), &find, &with), 0);
+  tqfFindAndReplace& w = *gFindAndReplace;
+  ASSERT_EQ(w.click(tqfFindAndReplace::kFindAll), 0);
+  // A click on the whole-words box is the pane's click on it.
+  ASSERT_FALSE(w.boxes[tqfFindAndReplace::kBoxWholeWord]);
+  qpoint at{96, 220};
+  ASSERT_EQ(tqfFindAndReplace::fieldat(at), tqfFindAndReplace::kBoxWholeWord);
+  w.mouse(w.hwnd(), kWMlButtonDown, nullptr, &at, 0);
+  EXPECT_TRUE(w.boxes[tqfFindAndReplace::kBoxWholeWord]);
+  EXPECT_NE(seqsvars->options & FARseqsvarstype::kOptWholeWord, 0);
+  w.window->tofront(1, 1);
+  wndevents::updateWindows();
+  cairo_surface_t* shown = w.window->window()->backbuffer();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(golden::matches(shown, "find_and_replace", golden::tolerance{8, 60}));
+  FALclearLogList();
 }
 
 }  // namespace

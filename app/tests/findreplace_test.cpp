@@ -19,7 +19,10 @@
 #include "engine/stacks.h"
 #include "ide/farlog.h"
 #include "library/filefmt.h"
+#include "library/tqiappfmtinfo.h"
+#include "library/wrhead.h"
 #include "library/findreplace.h"
+#include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 #include "sql/srchfmt.h"
 
@@ -85,6 +88,12 @@ class FindReplace : public roottest::rootfx {
       out += (out.empty() ? "" : " ") + std::string(name.view());
     }
     return out;
+  }
+  fmtref classof(const char* name) {
+    int32_t cls = 0;
+    fmtty type = 0;
+    host->find(str255(name, kCsetNative), cls, type, 0, 0);
+    return fmtref{host.get(), cls};
   }
   int32_t target = 0;
 };
@@ -555,6 +564,74 @@ TEST_F(FindReplace, TheColumnsOfASchemaClass) {
   host->clrwh(cls, 0, &win, nullptr);
 }
 
+TEST_F(FindReplace, TheColumnsOfAQueryClass) {
+  const int32_t cls = add("Joined", kFmtQuery);
+  const fmtref ref{host.get(), cls};
+  {
+    short err = 0;
+    queryfmt q(ref, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(q.insertColumn(str255("sch", kCsetNative), str255("oldcol", kCsetNative), str255("old alias", kCsetNative)),
+              0);
+    q.setColumnNumber(0);
+    ASSERT_EQ(q.insertColumn(str255("sch", kCsetNative), str255("other", kCsetNative), str255("", kCsetNative)), 0);
+    ASSERT_EQ(q.save(1), 0);
+  }
+  auto column = [&](short n) {
+    short err = 0;
+    queryfmt q(ref, &err);
+    q.setColumnNumber(n);
+    str255 schema, name, alias;
+    q.getSchemaName(schema);
+    q.getColumnName(name);
+    q.getAlias(alias);
+    return std::string(schema.view()) + "." + std::string(name.view()) + "|" + std::string(alias.view());
+  };
+  // The column's own setting refuses a column another column draws.
+  EXPECT_EQ(call("'oldcol','other'", "Joined"), "1:1/1/1");
+  EXPECT_EQ(column(1), "sch.oldcol|old alias");
+  EXPECT_EQ(call("'old','new'", "Joined"), "1:1/2/0");
+  EXPECT_EQ(column(1), "sch.newcol|new alias");
+  EXPECT_EQ(column(2), "sch.other|");
+  EXPECT_FALSE(host->isaltered(cls));
+}
+
+TEST_F(FindReplace, TheSortFieldsOfAReportClass) {
+  const int32_t rep = add("Rep", kFmtReport);
+  addvar(host.get(), rep, 121, "oldsort", kCharacter);
+  addvar(host.get(), rep, 121, "newsort", kCharacter);
+  const fmtref ref{host.get(), rep};
+  locptype at;
+  at.set(ref);
+  auto sortname = [&](short n) {
+    clsitem::loadedrow row(host.get(), rep);
+    fldfnxn field;
+    wrhead::getsort(*row.fmt(), at, n, field);
+    str255 name;
+    if (!field.isempty1()) dmcGetname(field, 0, name);
+    return std::string(name.view());
+  };
+  {
+    clsitem::loadedrow row(host.get(), rep);
+    ASSERT_NE(row.fmt(), nullptr);
+    fldfnxn field;
+    ASSERT_TRUE(tqclientsvc::findname(at, str255("oldsort", kCsetNative), field, 0));
+    ASSERT_TRUE(wrhead::insertsort(*row.fmt(), at, 1, field));
+    wrhead::sortschanged(*row.fmt());
+    ASSERT_EQ(row.save(), 0);
+  }
+  ASSERT_EQ(sortname(1), "oldsort");
+  // A new name that names a variable is taken: the slot names newsort
+  // (the variable oldsort cannot take the name newsort: a failure).
+  EXPECT_EQ(call("'oldsort','newsort'", "Rep"), "1:1/2/1");
+  EXPECT_EQ(sortname(1), "newsort");
+  // One that names nothing is refused; the slot keeps its variable, which
+  // itself takes the new name (two hits, one failure).
+  EXPECT_EQ(call("'newsort','nosuch'", "Rep"), "1:1/2/1");
+  EXPECT_EQ(sortname(1), "nosuch");
+  EXPECT_EQ(varnames(rep, 121), "oldsort nosuch");
+}
+
 // A column past the first 8191 lines is searched and replaced as any
 // other: its user information is its own, not a superclass field's.
 TEST_F(FindReplace, AColumnPastTheFirst8191IsSearchedByItsLine) {
@@ -693,6 +770,41 @@ TEST_F(FindReplace, TheFieldNameOfASearchLine) {
   // Emptying the name clears the line's field.
   EXPECT_EQ(call("'s_new',''", "Few"), "1:1/1/0");
   EXPECT_EQ(field(), "-");
+}
+
+TEST_F(FindReplace, ThePropertiesOfAWindowClassAndOfItsFields) {
+  add("Win", kFmtWindow);
+  const vars made = run(
+      "set lst to $clib.$classes.Win.$objs.$add(kEntry,10,20,30,40)\n"
+      "set lst to $clib.$classes.Win.$objs.$add(kPushButton,50,20,30,40)\n"
+      "set s to concat($clib.$classes.Win.$desc.$assign('The old window'),"
+      "$clib.$classes.Win.$objs.1.$name.$assign('oldname'),"
+      "$clib.$classes.Win.$objs.2.$text.$assign('Keep the old'))");
+  ASSERT_EQ(made.s, "111");
+  // The class's description and its fields' names and texts are found and
+  // replaced, each one a hit (the methods of Target have four more).
+  EXPECT_EQ(call("'old','new'", "Win"), "1:1/3/0");
+  EXPECT_EQ(run("set s to concat($clib.$classes.Win.$desc,'|',$clib.$classes.Win.$objs.1.$name,'|',"
+                "$clib.$classes.Win.$objs.2.$text)").s,
+            "The new window|newname|Keep the new");
+  EXPECT_EQ(call("'old','new'", "Win"), "1:1/0/0");
+  // Find stops at each property in turn (the class's, then each field's),
+  // and Replace acts on the one Find stopped at.
+  FARseqsvarstype state;
+  state.findtext.set("new", kCsetNative);
+  state.replacetext.set("third", kCsetNative);
+  state.runstate |= FARseqsvarstype::kRunQuiet;
+  const std::vector<fmtref> win{classof("Win")};
+  std::vector<std::string> stops;
+  for (int turn = 0; turn < 3; ++turn) {
+    state.find(win, kFARfind, str255());
+    stops.push_back(std::to_string(state.item.element) + ":" + std::to_string(state.hitcount));
+  }
+  EXPECT_EQ(stops, (std::vector<std::string>{"0:1", "1:1", "2:1"}));
+  state.find(win, kFARreplace, str255());
+  EXPECT_EQ(run("set s to concat($clib.$classes.Win.$desc,'|',$clib.$classes.Win.$objs.1.$name,'|',"
+                "$clib.$classes.Win.$objs.2.$text)").s,
+            "The new window|newname|Keep the third");
 }
 
 TEST_F(FindReplace, RenamingReplacesTheOldNameInTheLibrarysMethods) {

@@ -95,7 +95,9 @@ class IdeSwitchOps : public roottest::rootfx {
 // The switches answer their previous state (63, 64), true (139) or leave
 // the result as it was (101), and keep what they are given; a line count
 // no grid cell can show leaves the grid's switch alone. The documentation
-// generator (100) and the character maps (102) are not built: false.
+// generator (100) answers 1 whatever happens (here it writes its pages
+// into the test's program folder); the character maps (102) are not
+// built: false.
 TEST_F(IdeSwitchOps, SwitchesAnswerAndKeepWhatTheyAreGiven) {
   struct row {
     int32_t op;
@@ -107,7 +109,7 @@ TEST_F(IdeSwitchOps, SwitchesAnswerAndKeepWhatTheyAreGiven) {
       {63, 1, 0, 1, 0, 0, 5},    {63, 7, 1, 1, 0, 0, 5},    {63, 0, 1, 0, 0, 0, 5},    {64, 1, 0, 0, 1, 0, 5},
       {64, 0, 1, 0, 0, 0, 5},    {139, 1, 1, 0, 0, 1, 5},   {139, 0, 1, 0, 0, 0, 5},   {101, 12, -7, 0, 0, 0, 12},
       {101, 0, -7, 0, 0, 0, 12}, {101, -3, -7, 0, 0, 0, 12}, {101, 101, -7, 0, 0, 0, 12}, {101, 70000, -7, 0, 0, 0, 12},
-      {101, 2, -7, 0, 0, 0, 2},  {101, 100, -7, 0, 0, 0, 100}, {100, 0, 0, 0, 0, 0, 100}, {102, 0, 0, 0, 0, 0, 100},
+      {101, 2, -7, 0, 0, 0, 2},  {101, 100, -7, 0, 0, 0, 100}, {100, 0, 1, 0, 0, 0, 100}, {102, 0, 0, 0, 0, 0, 100},
   };
   for (const row& r : rows) {
     std::vector<fldval> more{num(r.p3)};

@@ -14,7 +14,11 @@
 #include "data/repairlog.h"
 #include "data/tqchan.h"
 #include "ide/repairlog.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
@@ -163,6 +167,39 @@ TEST_F(RepairWindow, SelectedLinesAreDeletedTheLogClearedAndTheWindowClosed) {
   dfClose(chan);
   EXPECT_EQ(tqfRepairlog::rlog()->linecnt(), 0);
   EXPECT_EQ(window->current(), 0);
+}
+
+TEST_F(RepairWindow, TheWindowDrawsTheLogAndRepairsAtAClick) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("drawn.df"), "DRAWN", 1, 0, chan), 0);
+  addlogtype(chan->dbase(), kLogFreeLists).addlog();
+  ASSERT_EQ(openRepairlog(), 0);
+  tqfRepairlog* window = tqfRepairlog::find();
+  ASSERT_NE(window, nullptr);
+  tqfRepairlog::rlog()->doselop(selSelect, 2, 2, 0, 0);
+  window->stdMess11(2, 0);
+  window->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  // Below the log's first line, which names the data file's path (the
+  // test's own temporary folder).
+  cairo_surface_t* all = window->getwnd()->window()->backbuffer();
+  const int width = cairo_image_surface_get_width(all), height = cairo_image_surface_get_height(all);
+  cairo_surface_t* lower = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height - 48);
+  cairo_t* cr = cairo_create(lower);
+  cairo_set_source_surface(cr, all, 0, -48);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  EXPECT_TRUE(golden::matches(lower, "repair_log", golden::tolerance{8, 60}));
+  cairo_surface_destroy(lower);
+  // A click on Repair, agreed to, repairs what the log lists.
+  svc.yes = true;
+  qpoint repair{130, 44};
+  repair.v = 300 - 10 - 12;
+  repair.h = 520 - 10 - 3 * 104 - 48;
+  window->mouse(window->hwnd(), kWMlButtonDown, nullptr, &repair, 0);
+  EXPECT_EQ(svc.asked, std::vector<int32_t>{12520});
+  EXPECT_EQ(dmcTestlog(chan), 1);
+  dfClose(chan);
 }
 
 }  // namespace

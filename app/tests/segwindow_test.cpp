@@ -18,7 +18,12 @@
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "ide/segwindow.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
 #include "platform/qfile.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 #include "platform/volumes.h"
 
 namespace {
@@ -221,6 +226,32 @@ TEST_F(SegmentWindow, ALinesPathAddsASegmentInItsFolderAndAPathOfNothingDoesNoth
     file = seg.ospath();
   }
   EXPECT_EQ(file.rfind(folder + "/", 0), 0u) << file;
+  dfClose(chan);
+}
+
+TEST_F(SegmentWindow, TheWindowDrawsItsSegmentsAndTakesClicks) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("drawn.df"), "DRAWN", 1, 0, chan), 0);
+  const filevref_struct here = qfile::getVrefFromPath(path(""));
+  bool drawn = false;
+  act = [&](tqfSdataexam& w) {
+    ASSERT_EQ(w.addseg(here), 0);
+    ASSERT_EQ(w.count(), 2);
+    // A click on the first line makes it current.
+    qpoint first{10 + 1 + 5, 40};
+    w.mouse(w.hwnd(), kWMlButtonDown, nullptr, &first, 0);
+    EXPECT_EQ(w.current(), 1);
+    w.getwnd()->tofront(1, 1);
+    wndevents::updateWindows();
+    EXPECT_TRUE(golden::matches(w.getwnd()->window()->backbuffer(), "segment_window", golden::tolerance{8, 60}));
+    drawn = true;
+    // Cancel's button closes the window.
+    qpoint cancel{300 - 10 - 12, 420 - 10 - 60};
+    w.mouse(w.hwnd(), kWMlButtonDown, nullptr, &cancel, 0);
+  };
+  EXPECT_EQ(op31("DRAWN"), 1);
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(tqfSdataexam::find(), nullptr);
   dfClose(chan);
 }
 

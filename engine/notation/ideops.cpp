@@ -15,6 +15,7 @@
 // (design windows, the property tables the browser tool's named requests
 // read, the documentation generator, the character maps of fonts, the test
 // call of a remote task's web-service method) answer false, never success.
+// The documentation generator is the IDE's, reached through its tool service.
 
 #include <algorithm>
 #include <functional>
@@ -849,10 +850,16 @@ bool runs(idecall& call, int32_t) {
 // Operation 103: nothing, the result unchanged.
 void nothing(idecall&) {}
 
-// Operations 100 and 102: the documentation generator and the character
-// maps of fonts are not built: nothing is generated or read, and the
-// answer says so.
+// Operation 102: the character maps of fonts are not built: nothing is
+// read, and the answer says so.
 bool unbuilt(idecall&) { return false; }
+
+// Operation 100: the documentation generator, p3 the information data
+// file, p4 book mode (any non-zero value); it answers 1 whatever happens.
+void documentation(idecall& call) {
+  idetools().documentation(call.text(3), call.has(4) && call.num(4) != 0 ? 1 : 0);
+  call.setbool(true);
+}
 
 // Operation 10: whether the class p3 has instances.
 bool hasinstances(idecall& call) {
@@ -1455,7 +1462,7 @@ constexpr ideentry kIdeOperationTable[] = {
     {kIdeOpWindowToFront, answers<windowtofront>},
     {kIdeOpInstanceLibrary, instanceop},
     {kIdeOpPrintSlots, answers<printslots>},
-    {kIdeOpDocumentation, answers<unbuilt>},
+    {kIdeOpDocumentation, runs<documentation>},
     {kIdeOpGridLines, runs<gridlines>},
     {kIdeOpCharacterMaps, answers<unbuilt>},
     {kIdeOpNothing, runs<nothing>},

@@ -17,7 +17,11 @@
 #include "library/fmttables.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 
 namespace libtest {
 namespace {
@@ -225,6 +229,23 @@ TEST_F(TableWindows, AReadOnlyTable) {
   w->type(native("0.0"));
   EXPECT_EQ(text(w->edittext()), "0.0");
   w->cancel();
+}
+
+TEST_F(TableWindows, TheWindowDrawsItsEntriesAndTakesClicks) {
+  ASSERT_EQ(doChangeformats(kNumbers, lib.get()), 0);
+  tqfChangetables* w = findChangetables(661, lib.get());
+  ASSERT_NE(w, nullptr);
+  // A click on the third line makes it current, its entry in the edit field.
+  qpoint third{10 + 2 * 18 + 5, 100};
+  w->mouse(w->hwnd(), kWMlButtonDown, nullptr, &third, 0);
+  EXPECT_EQ(w->current(), 3);
+  w->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "format_table", golden::tolerance{8, 60}));
+  // Cancel's button closes the window.
+  qpoint cancel{460 - 10 - 12, 380 - 10 - 45};
+  w->mouse(w->hwnd(), kWMlButtonDown, nullptr, &cancel, 0);
+  EXPECT_EQ(findChangetables(661, lib.get()), nullptr);
 }
 
 TEST_F(TableWindows, DateFormats) {

@@ -1,10 +1,12 @@
 // The regular expression matcher: where patterns match and what their groups
 // take, the patterns that do not compile, the program's size and group
-// limits, the prefilters and the bounded depth over long texts.
+// limits, the prefilters, long texts and hostile patterns, and a plain
+// reading of the rules that the matcher must agree with.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -171,41 +173,186 @@ TEST(RegexMatch, GoingOnAfterAnEarlierMatch) {
 }
 
 TEST(RegexMatch, LongTextsDoNotExhaustTheStack) {
-  // Each pass of a repeated group nests the matcher deeper: past its limit
-  // the match is given up rather than the stack.
+  // Each pass of a repeated group is a step of the matcher's own stack, not
+  // of the program's: a text of any length is searched to its answer.
   const std::string text(200000, 'a');
   compiled group = make("(a|b)*[cd]");
   ASSERT_TRUE(group);
   EXPECT_EQ(regexec(group.get(), text.c_str()), 0);
+  ASSERT_EQ(regexec(group.get(), (text + "d").c_str()), 1);
+  EXPECT_EQ(group->groupEnd[0] - group->groupStart[0], 200001);
+  EXPECT_EQ(group->groupEnd[1] - group->groupStart[1], 1);
   compiled loop = make("(a)*$");
   ASSERT_TRUE(loop);
-  EXPECT_EQ(regexec(loop.get(), text.c_str()), 0);
-  // Within the limit the same pattern matches.
-  EXPECT_EQ(regexec(loop.get(), std::string(100, 'a').c_str()), 1);
-  // A single-byte repetition counts its run without nesting.
+  ASSERT_EQ(regexec(loop.get(), text.c_str()), 1);
+  EXPECT_EQ(loop->groupEnd[0] - loop->groupStart[0], 200000);
+  // The group keeps its last pass: the text's last byte.
+  EXPECT_EQ(loop->groupStart[1] - loop->groupStart[0], 199999);
+  // A single-byte repetition counts its run.
   compiled run = make("a*c");
   ASSERT_TRUE(run);
   EXPECT_EQ(regexec(run.get(), (text + "c").c_str()), 1);
   EXPECT_EQ(run->groupEnd[0] - run->groupStart[0], 200001);
 }
 
-TEST(RegexMatch, NestedRepetitionsThatBacktrackWithoutEndAreGivenUp) {
+TEST(RegexMatch, NestedRepetitionsAreSearchedToTheirAnswer) {
   // "(a+)+" can split a run of a's between its passes in every way there
-  // is: before the "ab" near the end the search would try them all at each
-  // start position, and never end. It gives up at its step limit with the
-  // matcher's failure, even though the text holds a match further on.
+  // is; a search that tried them all would never end before the "ab" near
+  // the end. The states that failed once are not tried again, so the
+  // search finds the match, at once, whatever the run's length.
   compiled nested = make("(a+)+b");
   ASSERT_TRUE(nested);
-  const std::string run(60, 'a');
-  EXPECT_EQ(regexec(nested.get(), (run + "cab").c_str()), 0);
-  // The same pattern finds its match when no backtracking is needed, and
-  // the limit holds for one search only: the next one starts afresh.
-  ASSERT_EQ(regexec(nested.get(), (run + "b").c_str()), 1);
-  EXPECT_EQ(nested->groupEnd[0] - nested->groupStart[0], 61);
+  for (size_t length : {60u, 10000u}) {
+    const std::string text = std::string(length, 'a') + "cab";
+    ASSERT_EQ(regexec(nested.get(), text.c_str()), 1) << length;
+    EXPECT_EQ(nested->groupStart[0] - text.c_str(), static_cast<long>(length) + 1);
+    EXPECT_EQ(nested->groupEnd[0] - nested->groupStart[0], 2);
+    EXPECT_EQ(nested->groupStart[1] - text.c_str(), static_cast<long>(length) + 1);
+  }
+  struct row {
+    const char* pattern;
+    const char* tail;
+    long start;  // of the match after the run; -1 for none
+  } rows[] = {
+      {"(a|aa)*b", "cb", 1}, {"(aa|a)+c", "b", -1}, {"(a|a)*b", "xb", 1}, {"((a+)|(a))*[bc]", "dc", 1},
+      {"(aa?)+d", "b", -1},
+  };
+  const std::string run(10000, 'a');
+  for (const row& r : rows) {
+    compiled c = make(r.pattern);
+    ASSERT_TRUE(c) << r.pattern;
+    const std::string text = run + r.tail;
+    const int found = regexec(c.get(), text.c_str());
+    if (r.start < 0) {
+      EXPECT_EQ(found, 0) << r.pattern;
+      continue;
+    }
+    ASSERT_EQ(found, 1) << r.pattern;
+    EXPECT_EQ(c->groupStart[0] - text.c_str(), static_cast<long>(run.size()) + r.start) << r.pattern;
+  }
+  // The same compiled pattern after such a search: each search starts afresh.
   const char* const shortone = "aacab";
   ASSERT_EQ(regexec(nested.get(), shortone), 1);
   EXPECT_EQ(nested->groupStart[0] - shortone, 3);
   EXPECT_EQ(nested->groupEnd[0] - shortone, 5);
+}
+
+// A reference of the matcher's rules, written as plainly as they read:
+// every way tried in order, recursively, on short texts only.
+struct reference {
+  const unsigned char* base;
+  const char* bol;
+  const char* starts[kRegGroups];
+  const char* ends[kRegGroups];
+  static const unsigned char* next(const unsigned char* p) {
+    const int offset = ((p[1] & 0x7F) << 8) | p[2];
+    if (offset == 0) return nullptr;
+    return p[0] == kRegBack ? p - offset : p + offset;
+  }
+  bool one(const unsigned char* p, char c) {
+    const char* set = reinterpret_cast<const char*>(p + 3);
+    switch (p[0]) {
+      case kRegAny: return c != 0;
+      case kRegExactly: return c == set[0];
+      case kRegAnyOf: return c != 0 && std::strchr(set, c) != nullptr;
+      case kRegAnyBut: return c != 0 && std::strchr(set, c) == nullptr;
+      default: return false;
+    }
+  }
+  bool match(const unsigned char* p, const char* at, const char*& end) {
+    for (; p != nullptr;) {
+      const unsigned char* n = next(p);
+      const char* opnd = reinterpret_cast<const char*>(p + 3);
+      switch (p[0]) {
+        case kRegEnd: end = at; return true;
+        case kRegBol: if (at != bol) return false; break;
+        case kRegEol: if (*at) return false; break;
+        case kRegAny: case kRegAnyOf: case kRegAnyBut:
+          if (!one(p, *at)) return false;
+          at++;
+          break;
+        case kRegExactly:
+          if (std::strncmp(opnd, at, std::strlen(opnd)) != 0) return false;
+          at += std::strlen(opnd);
+          break;
+        case kRegNothing: case kRegBack: break;
+        case kRegBranch:
+          if (n == nullptr || n[0] != kRegBranch) { n = p + 3; break; }
+          for (const unsigned char* b = p; b && b[0] == kRegBranch; b = next(b))
+            if (match(b + 3, at, end)) return true;
+          return false;
+        case kRegStar: case kRegPlus: {
+          int count = 0;
+          while (one(p + 3, at[count])) count++;
+          for (int k = count; k >= (p[0] == kRegStar ? 0 : 1); k--)
+            if (match(n, at + k, end)) return true;
+          return false;
+        }
+        default: {
+          const bool open = p[0] > kRegOpen && p[0] < kRegOpen + kRegGroups;
+          if (!match(n, at, end)) return false;
+          const char** slot = open ? &starts[p[0] - kRegOpen] : &ends[p[0] - kRegClose];
+          if (*slot == nullptr) *slot = at;
+          return true;
+        }
+      }
+      p = n;
+    }
+    return false;
+  }
+  std::string search(const std::string& text) {
+    bol = text.c_str();
+    for (size_t s = 0; s <= text.size(); s++) {
+      for (int i = 0; i < kRegGroups; i++) starts[i] = ends[i] = nullptr;
+      const char* end = nullptr;
+      if (!match(base + 1, bol + s, end)) continue;
+      std::string out = std::to_string(s) + ":" + std::string(bol + s, end);
+      for (int g = 1; g < kRegGroups; ++g) {
+        if (starts[g] == nullptr && ends[g] == nullptr) continue;
+        out += "|" + std::to_string(g) + "=";
+        if (starts[g] && ends[g]) out += std::string(starts[g], ends[g]);
+        else out += "?";
+      }
+      return out;
+    }
+    return "-";
+  }
+};
+
+TEST(RegexMatch, AgreesWithAPlainReadingOfItsRules) {
+  // Random patterns over a small alphabet, random short texts: the
+  // matcher and a plain recursive reading of the rules give the same match
+  // and groups (the prefilters only ever leave out tries that fail).
+  std::srand(117);
+  const char atoms[] = "ab.";
+  int compared = 0;
+  for (int i = 0; i < 20000; i++) {
+    std::string pattern;
+    const int pieces = 1 + std::rand() % 4;
+    int open = 0;
+    for (int k = 0; k < pieces; k++) {
+      const int r = std::rand() % 10;
+      if (r < 5) pattern += atoms[std::rand() % 3];
+      else if (r == 5) pattern += "[ab]";
+      else if (r == 6 && open < 3) { pattern += "("; open++; pattern += atoms[std::rand() % 2]; }
+      else if (r == 7 && open > 0) { pattern += ")"; open--; }
+      else if (r == 8) pattern += "|";
+      else pattern += "a";
+      const int m = std::rand() % 5;
+      if (m == 0) pattern += "*";
+      else if (m == 1) pattern += "+";
+      else if (m == 2) pattern += "?";
+    }
+    while (open-- > 0) pattern += ")";
+    compiled c = make(pattern);
+    if (!c) continue;
+    std::string text;
+    for (int k = std::rand() % 14; k > 0; k--) text += "aabc"[std::rand() % 4];
+    reference ref{c->program(), nullptr, {}, {}};
+    EXPECT_EQ(match(pattern, text), ref.search(text)) << pattern << " on " << text;
+    compared++;
+  }
+  EXPECT_GT(compared, 8000);
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+// The documentation's folders, page files and navigation links.
+
+#include "ide/docfolders.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "ide/docinfo.h"
+#include "ide/docmembers.h"
+#include "ide/docstate.h"
+#include "ide/docwriter.h"
+#include "platform/qfile.h"
+
+namespace {
+
+// The climb "../" repeated n times.
+std::string ups(long n) {
+  std::string out;
+  for (long i = 0; i < n; i++) out += dgtext::kUpOneLevel;
+  return out;
+}
+
+std::string lastname(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool sCreateDirectory(const std::string& path, int32_t messageResource) {
+  const size_t slash = path.rfind('/');
+  const std::string lowered =
+      slash == std::string::npos ? dglower(path) : path.substr(0, slash + 1) + dglower(path.substr(slash + 1));
+  if (::mkdir(lowered.c_str(), 0777) == 0) return true;
+  dgmessage(messageResource, lowered);
+  return false;
+}
+
+bool sCreateGroupDirectory(const std::string& folder, std::string& groups) {
+  std::string name = dgres(kDGresGroupsFolder);
+  gEscapeFileName(name);
+  groups = folder + "/" + dglower(name);
+  if (!sCreateDirectory(groups, kDGresFolderMade)) return false;
+  groups += "/";
+  return true;
+}
+
+bool sCreateGroupSubDirectory(const std::string& groups, std::string_view group, std::string& path,
+                              std::string& escapedGroup) {
+  escapedGroup = dglower(group);
+  gEscapeFileName(escapedGroup);
+  path = groups + escapedGroup;
+  return sCreateDirectory(path, kDGresFolderMade);
+}
+
+bool sCreateIndexFile(int32_t fileResource, int32_t titleResource, const std::string& folder, std::string& path) {
+  std::string file = dgres(fileResource);
+  gEscapeFileName(file);
+  path = folder + "/" + dglower(file);
+  DGfile f;
+  const std::string title = dgres(titleResource);
+  if (!sCreateHTMLfile(f, path, title, title, true)) return false;
+  sStartPara(f);
+  const auto info = sReadInfoList(path, false);
+  sOutputInfoForAnum(f, info.get(), title, 0, false);
+  sEndPara(f);
+  f.close();
+  return true;
+}
+
+bool sCreateGroupFile(const std::string& groupFolder, std::string_view group, std::string& path,
+                      std::string& escapedGroup, int32_t parentResource, int32_t parentTextResource,
+                      DGtableRows& groupRows) {
+  path = groupFolder + std::string(dgtext::kHtm);
+  escapedGroup += dgtext::kHtm;
+  DGfile f;
+  if (!sCreateHTMLfile(f, path, group, group, false)) return false;
+  sStartPara(f);
+  std::string parent = dgres(parentResource);
+  gEscapeFileName(parent);
+  sOutputLink(f, std::string(dgtext::kUpOneLevel) + dglower(parent), dgres(parentTextResource));
+  const auto info = sReadInfoList(path, false);
+  sOutputInfoForAnum(f, info.get(), group, 1, true);
+  sEndPara(f);
+  f.close();
+  std::string groups = dgres(kDGresGroupsFolder);
+  gEscapeFileName(groups);
+  sAddTableRowToList(kDGrowStandard, groupRows, group, dglower(groups) + "/" + escapedGroup, true);
+  return true;
+}
+
+bool sCreateCommandOrFunctionFile(DGfile& f, const std::string& folder, std::string_view name,
+                                  std::string_view title, std::string& fileName, std::string& path) {
+  fileName = dglower(std::string(name) + std::string(dgtext::kHtm));
+  gEscapeFileName(fileName);
+  path = folder + "/" + fileName;
+  return sCreateHTMLfile(f, path, title, title, false);
+}
+
+std::string sBuildStandardPageLink(short attribute, long depth, bool generic) {
+  int32_t page = 0;
+  if (generic)
+    page = kDGresStandardEvents;
+  else if (sIsStandardProperty(attribute))
+    page = kDGresStandardProperties;
+  else if (sIsStandardMethod(attribute))
+    page = kDGresStandardMethods;
+  else if (sIsStandardGroupMethod(attribute))
+    page = kDGresStandardGroupMethods;
+  if (page == 0) return {};
+  std::string name = dgres(page);
+  gEscapeFileName(name);
+  return dgclimb(depth) + dgres(kDGresNotationFolder) + "/" + dgres(kDGresStandardFolder) + "/" + dglower(name) +
+         std::string(dgtext::kHtm);
+}
+
+std::string gBuildCommandOrFunctionGroupHelpLink(std::string_view group, bool isCommand) {
+  std::string groups = dgres(kDGresGroupsFolder), g = dglower(group);
+  gEscapeFileName(groups);
+  gEscapeFileName(g);
+  return dgres(isCommand ? kDGresCommandsFolder : kDGresFunctionsFolder) + "/" + groups + "/" + g +
+         std::string(dgtext::kHtm);
+}
+
+std::string sMakeChildrenJumpTargetLink(std::string_view link) {
+  return std::string(link) + "#" + dglower(dgres(kDGresChildren));
+}
+
+void sSetParentFileNameForLevel(DGparentFiles& parents, const std::string& fileName, long level) {
+  if (level < 1) return;
+  if (static_cast<long>(parents.size()) < level) parents.resize(static_cast<size_t>(level));
+  parents[static_cast<size_t>(level - 1)] = fileName;
+}
+
+std::string sGetAndConvertLastComponents(std::string_view path, short count) {
+  std::string out;
+  short seen = 0;
+  for (size_t i = path.size(); i-- > 0;) {
+    const char c = path[i];
+    if (c == dgtext::kSepch) {
+      out.insert(out.begin(), '/');
+      if (++seen == count) return out;
+    } else if (c == '$') {
+      continue;
+    } else {
+      out.insert(out.begin(), c == ' ' ? '_' : c);
+    }
+  }
+  return out;
+}
+
+void sOutputParentLinks(DGfile& f, long levels, std::string_view path, const DGparentFiles& parents,
+                        DGjumpLinkInfo* jump, long mode) {
+  const DGstate& st = dgstate();
+  if (st.forBook) return;
+  sStartPara(f);
+  if (mode == 0) sEscapeAndWriteToHtml(f, dgres(kDGresGroupLinkText), -1, false);
+  if (mode > 0) {
+    sOutputLink(f, std::string(dgtext::kUpOneLevel) + st.root + std::string(dgtext::kHtm), st.dollarRoot);
+  } else {
+    std::string rest(path);
+    for (long n = 1; n <= levels && n <= static_cast<long>(parents.size()); n++) {
+      const size_t sep = rest.find(dgtext::kSepch);
+      std::string component = rest.substr(0, sep);
+      std::replace(component.begin(), component.end(), '~', dgtext::kSepch);
+      sOutputLink(f, ups(levels - n + 1) + parents[static_cast<size_t>(n - 1)], component);
+      if (sep == std::string::npos) break;
+      f.write(".");
+      rest.erase(0, sep + 1);
+    }
+  }
+  if (jump) {
+    jump->pos = f.pos();
+    f.write("<br>&nbsp;<br>");
+    sOutputJumpLink(f, kDGresChildren);
+    jump->length = f.pos() - jump->pos;
+  }
+  sEndPara(f);
+}
+
+void sOutputCommandFunctionGroupLinkTableCell(bool lastRow, DGfile& f, std::string_view text,
+                                              std::string_view target) {
+  sWriteStartTableCell(f, lastRow);
+  sOutputLink(f, std::string(dgtext::kUpOneLevel) + std::string(target), text);
+  sWriteEndTableCell(f);
+}
+
+std::string dgfilename(const std::string& path) { return lastname(path); }

@@ -1,0 +1,57 @@
+#pragma once
+// The documentation's folders, index, group and per-command or
+// per-function page files, and the navigation between pages: the parent
+// links at the top of a notation page, the jump link to its children, the
+// links to the standard pages and the help link of a command or function
+// group. Paths are the system's, "/" between names; every folder and file
+// name the generator makes is lower-cased and escaped.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ide/doctables.h"
+
+class DGfile;
+
+enum : int32_t {
+  kDGresGroupLinkText = 16724,  // the parent links' leading text
+  kDGresStandardFolder = 16789,
+  kDGresIndexPage = 16801,
+  kDGresStandardProperties = 16873,
+  kDGresStandardMethods = 16874,
+  kDGresStandardGroupMethods = 16875,
+  kDGresStandardEvents = 16876,
+};
+
+// One line per nesting level: the page of the ancestor at that level.
+using DGparentFiles = std::vector<std::string>;
+
+bool sCreateDirectory(const std::string& path, int32_t messageResource);
+bool sCreateGroupDirectory(const std::string& folder, std::string& groups);
+bool sCreateGroupSubDirectory(const std::string& groups, std::string_view group, std::string& path,
+                              std::string& escapedGroup);
+bool sCreateIndexFile(int32_t fileResource, int32_t titleResource, const std::string& folder, std::string& path);
+bool sCreateGroupFile(const std::string& groupFolder, std::string_view group, std::string& path,
+                      std::string& escapedGroup, int32_t parentResource, int32_t parentTextResource,
+                      DGtableRows& groupRows);
+bool sCreateCommandOrFunctionFile(DGfile& f, const std::string& folder, std::string_view name,
+                                  std::string_view title, std::string& fileName, std::string& path);
+
+// The address of the standard page of a member: empty when it has none.
+std::string sBuildStandardPageLink(short attribute, long depth, bool generic);
+// The file name of a path (its last name).
+std::string dgfilename(const std::string& path);
+// A command or function group's page below the documentation folder.
+std::string gBuildCommandOrFunctionGroupHelpLink(std::string_view group, bool isCommand);
+std::string sMakeChildrenJumpTargetLink(std::string_view link);
+void sSetParentFileNameForLevel(DGparentFiles& parents, const std::string& fileName, long level);
+// The last count components of a notation path as a link tail ("/"...).
+std::string sGetAndConvertLastComponents(std::string_view path, short count);
+
+// The parent-link line: mode 0 the breadcrumb of the path's components.
+void sOutputParentLinks(DGfile& f, long levels, std::string_view path, const DGparentFiles& parents,
+                        DGjumpLinkInfo* jump, long mode);
+void sOutputCommandFunctionGroupLinkTableCell(bool lastRow, DGfile& f, std::string_view text,
+                                              std::string_view target);

@@ -1,0 +1,441 @@
+// The notation walk of the documentation: item pages with their tables of
+// properties and methods, group members, the constants family and the
+// standard pages.
+
+#include "ide/docnotation.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+#include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/tqitemref.h"
+#include "ide/docfunctions.h"
+#include "ide/docinfo.h"
+#include "ide/docmembers.h"
+#include "ide/docstate.h"
+#include "ide/docwriter.h"
+#include "ide/fnmgroups.h"
+#include "library/applist.h"
+
+namespace {
+
+// The root page's properties, in place of the root's own table.
+constexpr short kDocGenRootProps[] = {63, 77, 89, 88, 64, 61, 1111, 62, 84, 86, 79, 66, 327,
+                                      863, 245, 953, 958, 34, 65, 76, 83, 80, 127, 35, 36};
+// (The second hash-variable family of other builds has no attribute here.)
+constexpr short kConstantsAnum = 71, kHashVars = 72, kSessions = 1010;
+// The events of an object, and the request that lists them.
+constexpr short kAttEvents = 956, kOpEventList = 50;
+constexpr short kNoChildren[] = {76, 80, 83};
+constexpr short kCommonItems[] = {146, 147, 153, 156, 157};
+constexpr short kNotWalked[] = {65, 76, 80, 83, 127};
+constexpr short kFirstMemberOnly[] = {123, 485, 532, 587, 686, 687, 689, 735, 736, 737, 738};
+// Below this many folders the walk documents no more items.
+constexpr long kMostDepth = 8;
+constexpr itemtype kRootKind = 1;
+
+enum : int32_t {
+  kResPageProgress = 16707,
+  kResConstantsHeading = 16715,
+  kResStandardIntro = 16888,
+};
+// The constants of the catalogue, and the events within their range.
+constexpr int32_t kConstantsFirst = 31001, kConstantsLast = 32767;
+constexpr short kConstantMask = 0x3FFF;
+
+template <size_t N>
+bool among(const short (&table)[N], short v) {
+  return std::find(std::begin(table), std::end(table), v) != std::end(table);
+}
+
+std::vector<short> tableof(tqitemref* item) {
+  std::vector<short> out;
+  short* t = item ? item->attnumtable() : nullptr;
+  if (!t) return out;
+  attnums::ensureCounted(t);
+  for (short i = 1; i <= t[0]; i++) out.push_back(t[i]);
+  return out;
+}
+
+// The item's attribute as text.
+std::string attributetext(tqitemref* item, short a, const locptype& loc) {
+  fldval v;
+  if (!item->value(a, 0, 0, loc, 127, 0, nullptr, 0, v, 0)) return {};
+  str255 t;
+  v.getchar(t, 0);
+  t.convcset(kCsetPlatform);
+  return std::string(t.view());
+}
+
+// A member's name: its attribute 1, or for a member without one (a
+// background object) its ident.
+std::string membername(tqitemref* item, const locptype& loc) {
+  const std::string name = attributetext(item, attnums::kName, loc);
+  return name.empty() ? attributetext(item, attnums::kIdent, loc) : name;
+}
+
+// Whether the item's attribute a is a group: it answers that its first
+// member can be asked for.
+bool isgroup(tqitemref* item, short a, const locptype& loc) {
+  fldval r;
+  if (!item->value(a, attnums::kFirst, attnums::kCanDo, loc, 127, 0, nullptr, 0, r, 0)) return false;
+  return (r.gettype() == kBoolean || r.gettype() == kInteger || r.gettype() == kNumber) && r.getlong() != 0;
+}
+
+// The first member of group a of the item (owned by the caller), or null.
+tqitemref* firstmember(tqitemref* item, short a, const locptype& loc) {
+  fldval r;
+  if (!item->value(a, attnums::kFirst, 0, loc, 127, 0, nullptr, 0, r, 0)) return nullptr;
+  if (r.gettype() != kItemref || r.isnull()) return nullptr;
+  // A copy the caller owns, made from the value's stored form when the
+  // group gives its member so.
+  return r.getitemref(1, 0);
+}
+
+// Whether an item stands for an object worth a page of its own: it
+// answers attributes beyond the common ones.
+bool isobjectitem(tqitemref* item) {
+  short* t = item->attnumtable();
+  if (!t || t == attnums::attnum0) return false;
+  attnums::ensureCounted(t);
+  return t[0] > attnums::kCommonCount;
+}
+
+std::string relativefile(const std::string& path, long commonPage) {
+  std::string rel = path;
+  if (const size_t dde = rel.find(dgtext::kDDEPublisher); dde != std::string::npos) rel[dde + 3] = '_';
+  rel.erase(std::remove(rel.begin(), rel.end(), '$'), rel.end());
+  std::replace(rel.begin(), rel.end(), dgtext::kSepch, '/');
+  if (!rel.empty() && rel[0] == '/') rel.erase(0, 1);
+  if (rel.empty()) return rel;
+  rel += dgtext::kHtm;
+  if (commonPage != 0) rel = dgres(static_cast<int32_t>(commonPage < 0 ? -commonPage : commonPage)) + "/" + rel;
+  return rel;
+}
+
+// Makes the folders of a relative file below the notation folder; the
+// file's path, or empty after a failure.
+std::string makefolders(const std::string& notationFolder, const std::string& rel) {
+  std::string folder = notationFolder;
+  size_t start = 0;
+  for (size_t slash = rel.find('/'); slash != std::string::npos; slash = rel.find('/', start)) {
+    std::string part = rel.substr(start, slash - start);
+    gEscapeFileName(part);
+    folder += "/" + dglower(part);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 && !sCreateDirectory(folder, kDGresFolderMade)) return {};
+    start = slash + 1;
+  }
+  std::string last = rel.substr(start);
+  gEscapeFileName(last);
+  return folder + "/" + dglower(last);
+}
+
+// The events table of an item that has events (its attribute 956 gives
+// their list: name, code, description and parameters): a row per event,
+// its code and parameters after its description.
+void sOutputEvents(DGfile& f, tqitemref* item, const locptype& loc, const std::vector<short>& table,
+                   const DGinfoList* info, long depth) {
+  if (std::find(table.begin(), table.end(), kAttEvents) == table.end()) return;
+  fldval events;
+  if (!item->value(kAttEvents, kOpEventList, 0, loc, 127, 0, nullptr, 0, events, 0) || events.gettype() != kList)
+    return;
+  lsttype* list = events.getlist(0, 1, 0);
+  if (list == nullptr || list->linecnt() == 0) return;
+  DGtableRows rows;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    fldval name, code, desc;
+    list->getcval(line, 1, kCharacter, 0, name);
+    list->getcval(line, 2, kInteger, 0, code);
+    list->getcval(line, 3, kCharacter, 0, desc);
+    str255 n, d;
+    name.getchar(n, 0);
+    desc.getchar(d, 0);
+    n.convcset(kCsetPlatform);
+    d.convcset(kCsetPlatform);
+    std::string extra = " (" + std::to_string(code.getlong());
+    fldval parms;
+    list->getcval(line, 4, kList, 0, parms);
+    if (lsttype* p = parms.gettype() == kList ? parms.getlist(0, 1, 0) : nullptr)
+      for (int32_t k = 1; k <= p->linecnt(); ++k) {
+        fldval pn;
+        p->getcval(k, 1, kCharacter, 0, pn);
+        str255 t;
+        pn.getchar(t, 0);
+        t.convcset(kCsetPlatform);
+        extra += (k == 1 ? ": " : ", ") + std::string(t.view());
+      }
+    extra += ")";
+    sAddTableRowToList(kDGrowControl, rows, std::string(n.view()), std::string(d.view()), false, nullptr, &extra);
+  }
+  sStartTable(f, kDGresEvents, kDGresEvents, "2", true, 0);
+  sOutputTableRows(f, rows, info, depth, false);
+  sEndTable(f, true);
+}
+
+// The page of one item (its head, introduction and tables): false when it
+// could not be written. path is extended by the item's name.
+bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum, const locptype& loc,
+                    tqitemref* item, tqitemref* parent, const std::vector<short>& table,
+                    const std::string& notationFolder, DGfile& f, const DGparentFiles& parents,
+                    DGjumpLinkInfo& jump) {
+  const std::string name = anum != 0 ? sGetAnumText(anum) : membername(item, loc);
+  if (path.empty())
+    path = name;
+  else if (commonPage < 1)
+    path += dgtext::kSepch + name;
+  const std::string rel = relativefile(path, commonPage);
+  if (rel.empty()) return false;
+  str255 progress(dgres(kResPageProgress, dglower(rel)).c_str(), kCsetPlatform);
+  workmess(progress, nullptr);
+  if (dgstate().userBreak) return false;
+  const std::string file = makefolders(notationFolder, rel);
+  if (file.empty()) return false;
+  auto info = sReadInfoList(file, true);
+  std::string title = name;
+  if (dgstate().forBook && info)
+    for (const auto& [key, text] : *info)
+      if (dglower(key) == dgtext::kBookTitleKey) title = text;
+  if (!sCreateHTMLfile(f, file, title, path, item->kind() == kRootKind)) return false;
+  if ((!parents.empty() && parent) || commonPage != 0) {
+    if (!dgstate().buildingStandardPage) sOutputParentLinks(f, depth, path, parents, &jump, 0);
+    if (commonPage > 0) commonPage = -commonPage;
+  } else if (!dgstate().forBook) {
+    sStartPara(f);
+    jump.pos = f.pos();
+    sOutputJumpLink(f, kDGresChildren);
+    jump.length = f.pos() - jump.pos;
+    sEndPara(f);
+  }
+  const std::vector<short> props = sPropertiesOf(table), methods = sMethodsOf(table);
+  if (!dgstate().forBook && !dgstate().buildingStandardPage && (!props.empty() || !methods.empty())) {
+    sStartPara(f);
+    if (!props.empty()) sOutputJumpLink(f, kDGresProperties);
+    if (!methods.empty()) sOutputJumpLink(f, kDGresMethods);
+    if (std::find(table.begin(), table.end(), kAttEvents) != table.end()) sOutputJumpLink(f, kDGresEvents);
+    sEndPara(f);
+  }
+  // The introduction: the attribute's description and the page's entry.
+  sStartPara(f);
+  const bool described = anum != 0;
+  if (described) sEscapeAndWriteToHtml(f, sGetAnumDesc(anum), depth, false);
+  sOutputInfoForAnum(f, info.get(), path, depth, described);
+  sEndPara(f);
+  sOutputProperties(f, item->kind(), table, info.get(), depth, commonPage);
+  sOutputMethods(f, item->kind(), table, info.get(), depth, commonPage);
+  sOutputEvents(f, item, loc, table, info.get(), depth);
+  return true;
+}
+
+// The constants family: a page per constant group.
+bool constantspages(long depth, const std::string& notationFolder, const std::string& page, const std::string& path,
+                    const DGparentFiles& parents, DGjumpLinkInfo& jump) {
+  const DGstate& st = dgstate();
+  const std::string folder = notationFolder + "/" + dglower(st.root) + "/" + dglower(st.constants);
+  struct stat sb {};
+  if (::stat(folder.c_str(), &sb) != 0 && !sCreateDirectory(folder, kDGresFolderMade)) return false;
+  DGtableRows children;
+  for (const auto& [group, members] : dgconstantgroups()) {
+    std::string file = group;
+    gEscapeFileName(file);
+    file = dglower(file) + std::string(dgtext::kHtm);
+    DGfile f;
+    if (!sCreateHTMLfile(f, folder + "/" + file, group, dgres(kResConstantsHeading, group), false)) return false;
+    sStartPara(f);
+    sOutputParentLinks(f, depth + 1, path, parents, nullptr, 0);
+    const auto info = sReadInfoList(f.path(), true);
+    sOutputInfoForAnum(f, info.get(), group, depth + 1, true);
+    sEndPara(f);
+    DGtableRows rows;
+    for (const auto& [name, number] : members) {
+      str255 desc;
+      fldval::getpreconstdesc(static_cast<short>(number & kConstantMask), desc);
+      desc.convcset(kCsetPlatform);
+      sAddTableRowToList(kDGrowControl, rows, name, std::string(desc.view()), false);
+    }
+    sStartTable(f, 0, 0, "2", true, 0);
+    sOutputTableRows(f, rows, info.get(), 2, false);
+    sEndTable(f, true);
+    sFinishPage(f);
+    sAddTableRowToList(kDGrowStandard, children, group, dglower(st.constants) + "/" + file, true);
+  }
+  sOutputChildLinks(page, children, jump, kDGresChildren, true);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, short>>>> dgconstantgroups() {
+  static const FNMgroupedResources constants(kConstantsFirst, kConstantsLast, kFNMconstants);
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, short>>>> out;
+  std::vector<FNMitem> items;
+  for (int32_t g = 1; g <= static_cast<int32_t>(constants.groups().size()); g++) {
+    str80 groupname(constants.groups()[static_cast<size_t>(g - 1)].name);
+    groupname.convcset(kCsetPlatform);
+    const std::string group(groupname.view());
+    if (group.empty() || sRemoveConstantGroup(group)) continue;
+    constants.loadItemList(items, g);
+    std::vector<std::pair<std::string, short>> members;
+    for (FNMitem& it : items) {
+      it.text.convcset(kCsetPlatform);
+      const std::string name(it.text.view());
+      if (!name.empty() && !sRemoveConstant(name)) members.emplace_back(name, static_cast<short>(it.value));
+    }
+    out.emplace_back(group, std::move(members));
+  }
+  return out;
+}
+
+bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath, short anum, tqitemref* item,
+                           tqitemref* parent, short groupAnum, const std::string& notationFolder,
+                           DGparentFiles& parents, DGtableRows* parentRows, std::string* fileOut) {
+  // The walk runs in the context of the first open library, as a method of
+  // it would.
+  locptype loc;
+  if (tqappfile* first = gFirstApp()) loc.setfref(first, 0);
+  std::unique_ptr<tqitemref> page;
+  if (groupAnum != 0) {
+    tqitemref* base = (parent ? parent : item)->dup(nullptr);
+    page.reset(base ? base->makeattitem(loc, groupAnum, 0) : nullptr);
+    if (!page) delete base;
+  } else {
+    page.reset(item->dup(nullptr));
+  }
+  if (!page) return true;
+  std::vector<short> table = tableof(page.get());
+  if (page->kind() == kRootKind) table.assign(std::begin(kDocGenRootProps), std::end(kDocGenRootProps));
+
+  std::string path = parentPath;
+  DGfile f;
+  DGjumpLinkInfo jump;
+  if (!sWriteHtmlPage(commonPage, depth, path, anum, loc, page.get(), parent, table, notationFolder, f, parents,
+                      jump))
+    return false;
+  const std::string file = f.path();
+  f.close();
+  if (fileOut) *fileOut = file;
+  if (parentRows) {
+    const size_t last = file.rfind('/');
+    const size_t before = last == std::string::npos ? last : file.rfind('/', last - 1);
+    const std::string tail = before == std::string::npos ? dgfilename(file) : file.substr(before + 1);
+    const std::string name = anum != 0 ? sGetAnumText(anum) : membername(page.get(), loc);
+    sAddTableRowToList(kDGrowStandard, *parentRows, name,
+                       sMakeChildrenJumpTargetLink(std::string(dgtext::kSameLevel) + tail), true);
+  }
+  DGtableRows children;
+  sSetParentFileNameForLevel(parents, dgfilename(file), depth + 1);
+  if (among(kNoChildren, anum) || anum == kSessions) {
+    sOutputChildLinks(file, children, jump, kDGresChildren, true);
+    return true;
+  }
+  if (anum == kConstantsAnum) return constantspages(depth, notationFolder, file, path, parents, jump);
+  if (anum == kHashVars)
+    return sBuildHashVarPages(depth + 1, notationFolder + "/" + dglower(dgstate().root), file, false, path, parents,
+                              jump);
+  if (depth + 1 >= kMostDepth) {
+    sOutputChildLinks(file, children, jump, kDGresChildren, true);
+    return true;
+  }
+  bool ok = true;
+  if (groupAnum != 0) {
+    // A group: its first member stands for the kind of its members.
+    std::unique_ptr<tqitemref> member(firstmember(parent ? parent : item, groupAnum, loc));
+    if (member && member->kind() != 0)
+      ok = sWriteHtmlFileForItem(commonPage, depth + 1, path, 0, member.get(), page.get(), 0, notationFolder, parents,
+                                 &children, nullptr);
+  } else {
+    // Context items answer every attribute: what they reach is documented
+    // where it belongs, not below them.
+    const bool context = page->attnumtable() == attnums::attnumall0;
+    // The children this page documents, claimed before any is walked, so
+    // that an object is documented at the shallowest place it is met.
+    struct childpage {
+      short a;
+      bool group;
+      std::unique_ptr<tqitemref> item;
+      bool claims = true;  // documents the kind: no other place does
+    };
+    std::vector<childpage> walk;
+    for (short a : context ? std::vector<short>() : tableof(page.get())) {
+      if (a <= attnums::kLastCommon || among(kNotWalked, a) || sIsMethod(a)) continue;
+      if (commonPage == 0 && among(kCommonItems, a)) continue;
+      if (dgstate().walked.count(a)) continue;
+      const bool family = a == kConstantsAnum || a == kHashVars;
+      if (!family && isgroup(page.get(), a, loc)) {
+        // A group without members is documented wherever it is met, until
+        // one with members documents the kind of its members.
+        std::unique_ptr<tqitemref> member(firstmember(page.get(), a, loc));
+        walk.push_back({a, true, nullptr, member != nullptr});
+        continue;
+      }
+      std::unique_ptr<tqitemref> base(page->dup(nullptr));
+      tqitemref* child = base ? base->makeattitem(loc, a, 0) : nullptr;
+      if (child == nullptr) continue;
+      base.release();  // the child owns its chain
+      std::unique_ptr<tqitemref> own(child);
+      if (family || isobjectitem(own.get())) walk.push_back({a, false, std::move(own), true});
+    }
+    for (const childpage& c : walk)
+      if (c.claims) dgstate().walked.insert(c.a);
+    for (const childpage& c : walk) {
+      if (!ok) break;
+      ok = c.group ? sWriteHtmlFileForItem(commonPage, depth + 1, path, c.a, page.get(), page.get(), c.a,
+                                           notationFolder, parents, &children, nullptr)
+                   : sWriteHtmlFileForItem(commonPage, depth + 1, path, c.a, c.item.get(), page.get(), 0,
+                                           notationFolder, parents, &children, nullptr);
+    }
+  }
+  if (ok) sOutputChildLinks(file, children, jump, kDGresChildren, true);
+  return ok;
+}
+
+bool sBuildStandardPages(const std::string& notationFolder) {
+  struct standardpage {
+    int32_t title;
+    std::vector<short> members;
+  };
+  std::vector<standardpage> pages(3);
+  pages[0].title = kDGresStandardProperties;
+  pages[1].title = kDGresStandardMethods;
+  pages[2].title = kDGresStandardGroupMethods;
+  for (short n = 1; n <= attnums::kLargestAnum; n++) {
+    if (sIsStandardProperty(n)) pages[0].members.push_back(n);
+    if (sIsStandardMethod(n)) pages[1].members.push_back(n);
+    if (sIsStandardGroupMethod(n)) pages[2].members.push_back(n);
+  }
+  const std::string folder = notationFolder + "/" + dglower(dgres(kDGresStandardFolder));
+  struct stat sb {};
+  if (::stat(folder.c_str(), &sb) != 0 && !sCreateDirectory(folder, kDGresFolderMade)) return false;
+  DGstate& st = dgstate();
+  st.buildingStandardPage = 1;
+  bool ok = true;
+  for (const standardpage& p : pages) {
+    std::string name = dgres(p.title);
+    gEscapeFileName(name);
+    DGfile f;
+    if (!(ok = sCreateHTMLfile(f, folder + "/" + dglower(name) + std::string(dgtext::kHtm), dgres(p.title),
+                               dgres(p.title), false)))
+      break;
+    sStartPara(f);
+    sEscapeAndWriteToHtml(f, dgres(kResStandardIntro), -1, false);
+    sEndPara(f);
+    DGtableRows rows;
+    for (short n : p.members) sAddTableRowToList(kDGrowControl, rows, sGetAnumText(n), sGetAnumDesc(n), false);
+    st.buildingStandardPage = 0;
+    sStartTable(f, 0, 0, "2", true, 0);
+    st.buildingStandardPage = 1;
+    sOutputTableRows(f, rows, nullptr, 2, false);
+    sEndTable(f, true);
+    sFinishPage(f);
+  }
+  st.buildingStandardPage = 0;
+  return ok;
+}

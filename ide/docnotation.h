@@ -1,0 +1,23 @@
+#pragma once
+// The documentation's notation pages: the walk over the notation tree from
+// the root (a page per item reached, with its properties and methods, and
+// the pages below it), the constants pages, and the standard pages that
+// describe once the members every item shares.
+
+#include <string>
+#include <vector>
+
+#include "ide/docfolders.h"
+#include "ide/doctables.h"
+
+class tqitemref;
+
+// Documents the item and everything below it; false when a page could not
+// be written or the user broke off (which ends the whole walk).
+bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath, short anum, tqitemref* item,
+                           tqitemref* parent, short groupAnum, const std::string& notationFolder,
+                           DGparentFiles& parents, DGtableRows* parentRows, std::string* fileOut);
+// The standard pages (properties, methods, group methods, events).
+bool sBuildStandardPages(const std::string& notationFolder);
+// The constant groups that have pages, by catalogue order: (group, names).
+std::vector<std::pair<std::string, std::vector<std::pair<std::string, short>>>> dgconstantgroups();

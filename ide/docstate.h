@@ -1,0 +1,58 @@
+#pragma once
+// The shared state of one documentation run: the run's flags, the base
+// folder, the texts read once at the first run, and the constants of the
+// notation that the page writers link to. The driver (ide/docgen.cpp) sets
+// it up and clears it; every page family only reads it, but for the two
+// page-kind flags that the standard and generic page families own.
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+// 1 exactly while a run is under way (class notation reads it).
+extern uchar gGeneratingDocumentation;
+
+struct DGstate {
+  // Book mode: pages without navigation, cells with paragraph classes.
+  uchar forBook = 0;
+  // Set by the first run; the texts below are read once.
+  uchar init = 0;
+  // Set while a standard page or a generic root page is written.
+  uchar buildingStandardPage = 0;
+  uchar buildingGenericPage = 0;
+  // The documentation base folder (a system path, no separator at its end).
+  std::string basePath;
+  // The page being written (its system path), for the messages.
+  std::string currentPage;
+
+  // Texts read at the first run (empty until then).
+  std::string method, picture, controlText, emptyText, standardText, file, ocxPrefix, beanPrefix, excludeIvar,
+      commonItemPrefix, spaceOrSpace;
+  std::string dollarConstants, dollarRoot, constants, root, dotClassesDot, dotBobjs, dotComponents, dotExtObjects;
+
+  // The constants the automatic links know: name to the name of the group
+  // whose page documents it (empty: no page), and the names in catalogue
+  // order for the "k..." prefix lookup. Filled at every run.
+  std::map<std::string, std::string> constantGroups;
+  std::vector<std::string> constantOrder;
+  // The hash variables' descriptions, by name in upper case (first run).
+  std::map<std::string, std::string> hashDescriptions;
+
+  // The extra information of the pages: normalised page path to its list
+  // of (key, text); empty when the run has no information data file.
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> info;
+  bool infoOpen = false;
+
+  // The attributes whose objects the notation walk has documented.
+  std::set<short> walked;
+
+  // The pages written and the failures of the run, counted for the caller.
+  int32_t pages = 0;
+  bool userBreak = false;
+};
+
+DGstate& dgstate();
