@@ -12,6 +12,7 @@
 #include "core/util/fldfnxn.h"
 #include "data/dmclient.h"
 
+class rdeftype;
 class tqappfile;
 class tqchan;
 
@@ -38,6 +39,13 @@ struct iconfile {
   fldfnxn pages[6];   // columns 1 to 5 of PAGES (0 unused)
   bool bound[3] = {};  // file numbers 1 and 2 were bound
 };
+
+// The record definitions of the two slots as an icon file stores them,
+// new (the caller owns them): LOOKUP with its indexes on the icon id
+// (definition 2) and the page id (definition 3), PAGES with its index on
+// the page id (definition 2).
+rdeftype* gIconLookupDefinition();
+rdeftype* gIconPagesDefinition();
 
 // Binds the slot of a name in the channel's data file as a file number at
 // a location, in a mode, with the slot's stored record definition; false

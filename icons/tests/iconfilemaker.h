@@ -1,10 +1,11 @@
 #pragma once
 // Makes icon data files for tests with the data manager's own writers: a
-// native data file with the LOOKUP and PAGES slots in their stored layout
-// (either slot may be left out) holding the rows a test gives.
+// native data file with the LOOKUP and PAGES slots of the store's record
+// definitions (either slot may be left out) holding the rows a test gives.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "data/dmanager.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
+#include "icons/iconfile.h"
 #include "icons/iconstore.h"
 
 namespace iconfilemaker {
@@ -34,17 +36,6 @@ struct page {
   std::vector<uchar> picture;
   std::vector<uchar> alpha = {};
 };
-
-inline void addfield(rdeftype& d, short n, const char* name, ffttype t, int16_t subtype = 0, int32_t length = 0,
-                     bool indexed = false) {
-  finfotype f;
-  f.type = t;
-  f.subtype = subtype;
-  f.length = length;
-  f.indexed = indexed ? 1 : 0;
-  d.setname(n, str255(name, kCsetNative));
-  d.setfinfo(n, f);
-}
 
 inline void putpicture(crbtype& r, short column, const std::vector<uchar>& bytes) {
   if (bytes.empty()) return;
@@ -63,29 +54,10 @@ inline void make(const str255& path, const std::vector<icon>& icons, const std::
   tqtrans tr(gman, &dmclient, nullptr, nullptr);
   ASSERT_EQ(tr.start(1), 0);
   short err = 0;
-  rdeftype ld(err), pd(err);
-  addfield(ld, 1, "lookup_iconid", kInteger, 0, 0, true);
-  ld.setind(2, 1, 0, 0, 0, 0, 0);
-  addfield(ld, 2, "lookup_iconpage", kInteger, 0, 0, true);
-  ld.setind(3, 2, 0, 0, 0, 0, 0);
-  addfield(ld, 3, "lookup_iconpos", kInteger);
-  addfield(ld, 4, "lookup_icondefsize", kInteger);
-  addfield(ld, 5, "lookup_origwidth", kInteger, 32);
-  addfield(ld, 6, "lookup_origheight", kInteger, 32);
-  // Column 7, the options, has no name and no type of its own (type
-  // code 0).
-  finfotype options;
-  options.type = 0;
-  ld.setfinfo(7, options);
-  addfield(ld, 8, "lookup_hotspots", kBinary, 0, 100);
-  ld.buildnameind();
-  addfield(pd, 1, "page_id", kInteger, 0, 0, true);
-  pd.setind(2, 1, 0, 0, 0, 0, 0);
-  addfield(pd, 2, "page_flags", kInteger);
-  addfield(pd, 3, "page_name", kCharacter, 0, 255);
-  addfield(pd, 4, "page_normal", kPicture);
-  addfield(pd, 5, "page_alpha", kPicture);
-  pd.buildnameind();
+  // The definitions the icon store makes its files with.
+  std::unique_ptr<rdeftype> ldef(gIconLookupDefinition()), pdef(gIconPagesDefinition());
+  rdeftype& ld = *ldef;
+  rdeftype& pd = *pdef;
   str255 lname("LOOKUP", kCsetNative), pname("PAGES", kCsetNative);
   tqslot* lookup = withlookup ? db->newslot(&tr, lname, &ld, 0, 0) : nullptr;
   tqslot* pageslot = withpages ? db->newslot(&tr, pname, &pd, 0, 0) : nullptr;
