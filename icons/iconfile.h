@@ -11,6 +11,7 @@
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "data/dmclient.h"
+#include "platform/userbreak.h"
 
 class rdeftype;
 class tqappfile;
@@ -38,6 +39,20 @@ struct iconfile {
   fldfnxn lookup[9];  // columns 1 to 8 of LOOKUP (0 unused)
   fldfnxn pages[6];   // columns 1 to 5 of PAGES (0 unused)
   bool bound[3] = {};  // file numbers 1 and 2 were bound
+};
+
+// While it lives the data manager does not test for a user's
+// interruption (the icon store's table operations and the conversion);
+// the flag comes back on every exit.
+class iconnoescape {
+ public:
+  iconnoescape() : mSaved(gDoNotDoTestEsc) { gDoNotDoTestEsc = 1; }
+  ~iconnoescape() { gDoNotDoTestEsc = mSaved; }
+  iconnoescape(const iconnoescape&) = delete;
+  iconnoescape& operator=(const iconnoescape&) = delete;
+
+ private:
+  uchar mSaved;
 };
 
 // The record definitions of the two slots as an icon file stores them,

@@ -118,6 +118,21 @@ HPIXMAP gCopyHPIXMAPPixels(HPIXMAP from, HPIXMAP to, const qrect& fromRect, cons
   return from;
 }
 
+void gStretchPixels(HPIXMAP from, const qrect& src, HPIXMAP to, const qrect& dst) {
+  const int32_t sw = src.right - src.left + 1, sh = src.bottom - src.top + 1;
+  const int32_t dw = dst.right - dst.left + 1, dh = dst.bottom - dst.top + 1;
+  if (!GDIisRealBitmap(from) || !GDIisRealBitmap(to) || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  for (int32_t y = 0; y < dh; y++) {
+    const int32_t ty = dst.top + y, fy = src.top + y * sh / dh;
+    if (ty < 0 || ty >= to->height || fy < 0 || fy >= from->height) continue;
+    for (int32_t x = 0; x < dw; x++) {
+      const int32_t tx = dst.left + x, fx = src.left + x * sw / dw;
+      if (tx < 0 || tx >= to->width || fx < 0 || fx >= from->width) continue;
+      GDIsetPixelColour(*to, tx, ty, GDIpixelColour(*from, fx, fy), GDIpixelAlpha(*from, fx, fy));
+    }
+  }
+}
+
 void gFillPixMap(HPIXMAP pixmap, const qrect& rect, uchar value) {
   if (!GDIisRealBitmap(pixmap)) return;
   const int32_t bytes = pixmap->depth == 8 ? 1 : pixmap->depth == 24 ? 3 : 4;

@@ -17,6 +17,10 @@ class fldval;
 // are, 4 to 3 keeping the first three, 3 to 4 adding 255; other pairs copy
 // nothing. Pixels outside either pixmap are left out. Answers from.
 HPIXMAP gCopyHPIXMAPPixels(HPIXMAP from, HPIXMAP to, const qrect& fromRect, const qrect& toRect);
+// Copies a rectangle into another of any size (nearest pixel), colour and
+// alpha of each pixel, so that the two pixmaps' pixel orders may differ;
+// pixels outside either pixmap are left out.
+void gStretchPixels(HPIXMAP from, const qrect& src, HPIXMAP to, const qrect& dst);
 // Sets every byte of the pixels of a rectangle (inclusive) to value.
 void gFillPixMap(HPIXMAP pixmap, const qrect& rect, uchar value);
 // A new RGBA bitmap of a picture: the green transparent colour becomes

@@ -20,7 +20,6 @@
 #include "icons/iconlistrules.h"
 #include "icons/iconpixels.h"
 #include "icons/iconstore.h"
-#include "platform/userbreak.h"
 
 namespace {
 
@@ -35,19 +34,6 @@ constexpr short kOptionsColumn = 7;
 constexpr ffttype kLookupTypes[] = {kInteger, kInteger, kInteger, kInteger, kInteger,
                                     kInteger, kInteger, kInteger, kBinary};
 constexpr ffttype kPageTypes[] = {kInteger, kInteger, kInteger, kCharacter, kPicture, kPicture};
-
-// The data manager does not test for a user's interruption while a table
-// operation runs; the flag comes back on every exit.
-class noescape {
- public:
-  noescape() : mSaved(gDoNotDoTestEsc) { gDoNotDoTestEsc = 1; }
-  ~noescape() { gDoNotDoTestEsc = mSaved; }
-  noescape(const noescape&) = delete;
-  noescape& operator=(const noescape&) = delete;
-
- private:
-  uchar mSaved;
-};
 
 void column(rdeftype& d, short n, const char* name, ffttype type, int16_t subtype = 0, int32_t length = 0,
             bool indexed = false) {
@@ -156,7 +142,7 @@ int16_t pagedZemraPic::fileinsertLookup(int32_t view, int32_t oldId, int32_t new
                                         const iconpoint* hotSpots, uchar insertNew, int16_t width, int16_t height) {
   iconfile& f = *mFile;
   settrans scope(f.trans);
-  noescape hold;
+  iconnoescape hold;
   fldfnxn& id = f.lookup[kIconId];
   fldval key;
   key.setlong(oldId);
@@ -193,7 +179,7 @@ int16_t pagedZemraPic::fileinsertLookup(int32_t view, int32_t oldId, int32_t new
 void pagedZemraPic::fileupdateLookupOptions(int32_t iconId, int32_t options, const iconpoint* hotSpots) {
   iconfile& f = *mFile;
   settrans scope(f.trans);
-  noescape hold;
+  iconnoescape hold;
   fldfnxn& id = f.lookup[kIconId];
   fldval key;
   key.setlong(iconId);
@@ -210,7 +196,7 @@ void pagedZemraPic::fileupdateLookupOptions(int32_t iconId, int32_t options, con
 void pagedZemraPic::filedeleteLookups(int32_t pageId) {
   iconfile& f = *mFile;
   settrans scope(f.trans);
-  noescape hold;
+  iconnoescape hold;
   fldfnxn& page = f.lookup[kIconPage];
   fldval key;
   key.setlong(pageId);
@@ -227,7 +213,7 @@ void pagedZemraPic::filedeletePage(int32_t pageId) {
   {
     iconfile& f = *mFile;
     settrans scope(f.trans);
-    noescape hold;
+    iconnoescape hold;
     fldfnxn& id = f.pages[kPageId];
     fldval key;
     key.setlong(pageId);
@@ -276,7 +262,7 @@ void pagedZemraPic::filebuildPageList(qlist& list, uchar sorted, int32_t kinds, 
   list.empty();
   iconfile& f = *mFile;
   settrans scope(f.trans);
-  noescape hold;
+  iconnoescape hold;
   fldfnxn& id = f.pages[kPageId];
   scan(id, [&] {
     const int32_t pageflags = readlong(f.pages[kPageFlags]);
@@ -298,7 +284,7 @@ void pagedZemraPic::fileprepareForIconArray(qlist& list, int32_t kinds, int32_t 
   }
   iconfile& f = *mFile;
   settrans scope(f.trans);
-  noescape hold;
+  iconnoescape hold;
   // One page's icons in the order of the page index, or every icon in the
   // order of the icon id.
   fldfnxn& key = pageId == -1 ? f.lookup[kIconId] : f.lookup[kIconPage];
