@@ -1,0 +1,197 @@
+// The icon editor on the offscreen window layer: a new icon file shows its
+// first page; pixels drawn with the pencil, shapes and the fill, erased,
+// undone; sizes and pages changed; the page stored and read back from the
+// file; cells dragged; icon ids given; the commands' enabled and checked
+// states and the editor's keys (golden pictures of the window, looked at).
+
+#include <gtest/gtest.h>
+
+#include "icons/iconpixels.h"
+#include "ide/tests/iconeditfx.h"
+#include "platform/tests/golden.h"
+
+namespace {
+
+using iconedittest::editorfx;
+
+// The first tool's command.
+constexpr int32_t kTool = tqfZemraPicEditor::kCmdFirstTool;
+// The palette indexes of the colours the tests paint in.
+const int32_t kRedIndex = GDInearestIndex(GDIgetMacColorTable(8), 0x0000FF);
+const int32_t kBlueIndex = GDInearestIndex(GDIgetMacColorTable(8), 0xFF0000);
+
+class IconEditor : public editorfx {
+ protected:
+  uint32_t red() const { return editor->picker()->cellcolour(kRedIndex); }
+  uint32_t blue() const { return editor->picker()->cellcolour(kBlueIndex); }
+  // The stored normal picture of a page of the file, in the full layout,
+  // as the editor's store reads it from the file.
+  HBITMAP stored(int32_t page) {
+    pagedZemraPic* s = editor->store();
+    s->fetchPage(page);
+    fldval v;
+    s->getPageFvals(v, 0);
+    return gExpandStoredPage(v, s->flags);
+  }
+};
+
+TEST_F(IconEditor, ANewFileShowsItsFirstPage) {
+  EXPECT_TRUE(editor->isopen());
+  EXPECT_EQ(editor->currentpage(), 1);
+  ASSERT_EQ(editor->pagelist()->lines().size(), 1u);
+  EXPECT_EQ(editor->pagelist()->lines()[0].first, "New page");
+  EXPECT_EQ(editor->pagemode(), kViewSmall);
+  EXPECT_EQ(editor->view()->zoom(), 15);
+  EXPECT_EQ(editor->getTitle(), "Icon editor - ICONS.DF1");
+  EXPECT_EQ(editor->statustext(), "Page 1, icon 0");
+}
+
+TEST_F(IconEditor, PixelsAreDrawnErasedAndUndone) {
+  tool(kTool + tqfPicView::kPencil);
+  EXPECT_EQ(editor->view()->picmode(), tqfPicView::kPencil);
+  colour(kRedIndex);
+  EXPECT_EQ(editor->picker()->index(), kRedIndex);
+  drag(editor->view(), {pixel(2, 3), pixel(3, 3), pixel(4, 3)});
+  // The page bitmap holds them (cell 0 of the 16-pixel row).
+  for (int32_t h : {2, 3, 4}) EXPECT_EQ(pagepixel(h, 3), red()) << h;
+  EXPECT_EQ(pagepixel(5, 3), kIconWhite);
+  EXPECT_TRUE(editor->modified());
+  // The eraser by its letter: a square of three pixels.
+  typed('e');
+  EXPECT_EQ(editor->view()->picmode(), tqfPicView::kEraser);
+  click(editor->view(), pixel(3, 3).first, pixel(3, 3).second);
+  EXPECT_EQ(pagepixel(3, 3), kIconWhite);
+  EXPECT_EQ(pagepixel(4, 3), kIconWhite);
+  EXPECT_EQ(pagepixel(2, 3), red());
+  // Undo swaps: twice is where it was.
+  editor->view()->restoreRealUndo();
+  EXPECT_EQ(pagepixel(3, 3), red());
+  editor->view()->restoreRealUndo();
+  EXPECT_EQ(pagepixel(3, 3), kIconWhite);
+  // The fill stops at the icon's edge.
+  tool(kTool + tqfPicView::kFill);
+  colour(kBlueIndex);
+  click(editor->view(), pixel(10, 10).first, pixel(10, 10).second);
+  EXPECT_EQ(pagepixel(15, 15), blue());
+  EXPECT_EQ(pagepixel(16, 0), kIconWhite);  // the next cell
+  EXPECT_EQ(pagepixel(2, 3), red());
+}
+
+TEST_F(IconEditor, SizesAndPagesChangeAndThePageIsStored) {
+  // The page also holds 32-pixel icons; the view shows them.
+  editor->doLocMenu(tqfZemraPicEditor::kCmdHolds32);
+  EXPECT_TRUE(editor->state(tqfZemraPicEditor::kCmdHolds32).checked);
+  tool(tqfZemraPicEditor::kCmdView32);
+  EXPECT_EQ(editor->pagemode(), kViewMedium);
+  EXPECT_EQ(editor->view()->zoom(), 7);
+  tool(kTool + tqfPicView::kFillRect);
+  colour(kRedIndex);
+  drag(editor->view(), {pixel(4, 4), pixel(10, 8)});
+  const qrect cell = gGetIndexedRect(0, 2);
+  EXPECT_EQ(pagepixel(cell.left + 4, cell.top + 4), red());
+  EXPECT_EQ(pagepixel(cell.left + 10, cell.top + 8), red());
+  EXPECT_EQ(pagepixel(cell.left + 11, cell.top + 8), kIconWhite);
+  // A second cell, chosen in the page pane.
+  click(editor->pagepane(), tqfPicPage::kCell + 20, 20);
+  EXPECT_EQ(editor->pagepane()->getCurrentIndex(), 1);
+  tool(kTool + tqfPicView::kLine);
+  drag(editor->view(), {pixel(0, 0), pixel(31, 31)});
+  const qrect second = gGetIndexedRect(1, 2);
+  EXPECT_EQ(pagepixel(second.left + 16, second.top + 16), red());
+  // Stored; a new page comes and goes; the file holds what was drawn.
+  tool(tqfZemraPicEditor::kCmdSave);
+  EXPECT_FALSE(editor->modified());
+  const int32_t two = editor->createNewPage("Second", kViewSmall, 0, 0);
+  EXPECT_EQ(two, 2);
+  EXPECT_EQ(editor->pagelist()->lines().size(), 2u);
+  EXPECT_EQ(editor->currentpage(), 2);
+  tool(kTool + tqfPicView::kPencil);
+  click(editor->view(), pixel(1, 1).first, pixel(1, 1).second);
+  // Back to the first page through the list: the second is stored first.
+  click(editor->pagelist(), 20, 9);
+  EXPECT_EQ(editor->currentpage(), 1);
+  EXPECT_EQ(pagepixel(cell.left + 4, cell.top + 4), red());
+  HBITMAP first = stored(1), made = stored(2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(GDIpixelColour(*first, cell.left + 4, cell.top + 4), red());
+  EXPECT_EQ(GDIpixelColour(*first, second.left + 16, second.top + 16), red());
+  EXPECT_EQ(GDIpixelColour(*made, 1, 1), red());
+  GDIdeleteBitmap(first);
+  GDIdeleteBitmap(made);
+  tool(tqfZemraPicEditor::kCmdView32);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "icon_editor", golden::tolerance{8, 60}));
+}
+
+TEST_F(IconEditor, CellsAreDraggedAndIconsGetTheirIds) {
+  editor->setNewIconID(500);
+  EXPECT_EQ(editor->entry(0).id, 500);
+  EXPECT_EQ(editor->entry(0).defsize, 1);
+  EXPECT_TRUE(editor->validateIconID(500));
+  EXPECT_FALSE(editor->validateIconID(0));
+  EXPECT_FALSE(editor->validateIconID(501));
+  tool(kTool + tqfPicView::kPencil);
+  colour(kRedIndex);
+  click(editor->view(), pixel(5, 5).first, pixel(5, 5).second);
+  // Dragged onto the third cell: the icon and its picture move.
+  drag(editor->pagepane(), {{20, 20}, {2 * tqfPicPage::kCell + 20, 20}});
+  EXPECT_EQ(editor->entry(0).id, 0);
+  EXPECT_EQ(editor->entry(2).id, 500);
+  EXPECT_EQ(pagepixel(2 * 16 + 5, 5), red());
+  EXPECT_EQ(pagepixel(5, 5), kIconWhite);
+  // With Control it is duplicated: the source stays.
+  drag(editor->pagepane(), {{2 * tqfPicPage::kCell + 20, 20}, {3 * tqfPicPage::kCell + 20, 20}}, true);
+  EXPECT_EQ(editor->entry(2).id, 500);
+  EXPECT_EQ(pagepixel(3 * 16 + 5, 5), red());
+  EXPECT_EQ(pagepixel(2 * 16 + 5, 5), red());
+  int32_t page = 0;
+  EXPECT_EQ(editor->store()->fetchLookup(500, page), kIconFound);
+  EXPECT_TRUE(editor->findAndSetIcon(500));
+  EXPECT_EQ(editor->pagepane()->getCurrentIndex(), 2);
+  EXPECT_FALSE(editor->findAndSetIcon(77));
+}
+
+TEST_F(IconEditor, CommandsAreEnabledForThePagesTheyFit) {
+  using E = tqfZemraPicEditor;
+  EXPECT_FALSE(editor->state(E::kCmdNewFile).enabled);  // a file is open
+  EXPECT_TRUE(editor->state(E::kCmdCloseFile).enabled);
+  EXPECT_TRUE(editor->state(E::kCmdHolds16).enabled);
+  EXPECT_TRUE(editor->state(E::kCmdHolds16).checked);
+  EXPECT_FALSE(editor->state(E::kCmdResizePage).enabled);
+  EXPECT_FALSE(editor->state(kTool + tqfPicView::kHotSpot).enabled);
+  // A free-size page: no size toggles, its resize line.
+  editor->createNewPage("Free", kViewFree, 5000, 40);
+  EXPECT_EQ(editor->pagebounds().right, kLargestFreePage - 1);
+  EXPECT_FALSE(editor->state(E::kCmdHolds16).enabled);
+  EXPECT_TRUE(editor->state(E::kCmdResizePage).enabled);
+  editor->resizePage(100, 50, true);
+  EXPECT_EQ(editor->pagebounds().right, 99);
+  EXPECT_EQ(editor->pagebounds().bottom, 49);
+  // A cursor page: the hot spot tool, four cells a row.
+  editor->createNewPage("Cursors", kViewCursor, 0, 0);
+  EXPECT_EQ(editor->pagepane()->columns(), 4);
+  EXPECT_TRUE(editor->state(kTool + tqfPicView::kHotSpot).enabled);
+  // Deleting every page leaves none shown.
+  for (int i = 0; i < 3; i++) editor->deleteCurrentPage();
+  EXPECT_EQ(editor->currentpage(), 0);
+  EXPECT_TRUE(editor->pagelist()->lines().empty());
+  editor->closeIconFile();
+  EXPECT_TRUE(editor->state(E::kCmdNewFile).enabled);
+  EXPECT_EQ(editor->getTitle(), "Icon editor - no file");
+}
+
+TEST_F(IconEditor, TheEraserKeepsItsSizeBetweenNoneAndTen) {
+  tqfPicView::sEraseSize = 9;
+  typed('+');
+  typed('+');
+  EXPECT_EQ(tqfPicView::sEraseSize, 10);
+  tqfPicView::sEraseSize = 1;
+  typed('-');
+  typed('-');
+  EXPECT_EQ(tqfPicView::sEraseSize, 0);
+  tqfPicView::sEraseSize = 2;
+  typed('p');
+  EXPECT_EQ(editor->view()->picmode(), tqfPicView::kPencil);
+}
+
+}  // namespace
