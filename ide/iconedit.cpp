@@ -14,6 +14,7 @@
 #include "icons/iconcrb.h"
 #include "icons/iconconvert.h"
 #include "icons/iconpixels.h"
+#include "ide/iconeditdlg.h"
 #include "ide/iconeditpanes.h"
 #include "ide/idedialog.h"
 #include "library/appfile.h"
@@ -535,6 +536,12 @@ void tqfZemraPicEditor::duplicateEntries(int32_t from, int32_t to, bool copy) {
   refreshAll(true);
 }
 
+void tqfZemraPicEditor::editIconID(int32_t index) {
+  if (!mFileOpen || mReadOnly || !mPageId || index < 0 || index >= kIconCells) return;
+  mIconIndex = index;
+  new tqfSetIconID(this, mEntries[static_cast<size_t>(index)].id, true);
+}
+
 void tqfZemraPicEditor::setHotSpotDefault(const qpoint& point) {
   if (!mPage || !mPage->cursors) return;
   BMPlookup& e = mEntries[static_cast<size_t>(mPage->row() - 1)];
@@ -715,9 +722,15 @@ void tqfZemraPicEditor::doLocMenu(int32_t command) {
       return;
     case kCmdCloseWindow: idedialog::closesoon(this); return;
     case kCmdSaveConfig: saveConfig(); return;
-    case kCmdNewPage: createNewPage(idedialog::text(kResFirstPage), kViewSmall, 0, 0); return;
-    case kCmdNewFreePage: createNewPage(idedialog::text(kResFirstPage), kViewFree, 128, 128); return;
-    case kCmdNewCursorPage: createNewPage(idedialog::text(kResFirstPage), kViewCursor, 0, 0); return;
+    case kCmdNewPage: new tqfPageName(this, true, kViewSmall); return;
+    case kCmdNewFreePage: new tqfPageName(this, true, kViewFree); return;
+    case kCmdNewCursorPage: new tqfPageName(this, true, kViewCursor); return;
+    case kCmdRenamePage: new tqfPageName(this, false, kViewSmall); return;
+    case kCmdSetIconId: editIconID(currentindex()); return;
+    case kCmdFindIcon: new tqfSetIconID(this, 0, false); return;
+    case kCmdResizePage:
+      new tqfResizePage(this, mBounds.right - mBounds.left + 1, mBounds.bottom - mBounds.top + 1);
+      return;
     case kCmdStandardColours: mPage->standardonly = true; setmodified(true); return;
     case kCmdSystemColours: mPage->standardonly = false; setmodified(true); return;
     case kCmdMultiState:

@@ -159,6 +159,8 @@ class tqfZemraPicEditor : public tqwfld {
   // A cell dragged onto another: moved, or with copy duplicated.
   void duplicateEntries(int32_t from, int32_t to, bool copy);
   void setHotSpotDefault(const qpoint& point);
+  // The icon id dialog for an entry.
+  void editIconID(int32_t index);
 
   // --- panes ---
   void updateEditArea();

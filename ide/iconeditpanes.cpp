@@ -142,7 +142,14 @@ bool tqfPicPage::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point,
   if (editable && key) copydrag = key->iscontrol();
   int32_t column = 0, row = 0;
   const bool on = cellat(*point, column, row);
-  if (msg == kWMlButtonDblClk) return true;
+  if (msg == kWMlButtonDblClk) {
+    // A double click edits the icon id of the cell.
+    if (on && editable) {
+      choose(column, row);
+      mEditor->editIconID(cursors ? row - 1 : getCurrentIndex());
+    }
+    return true;
+  }
   if (msg == kWMlButtonDown && on) {
     mPressed = true;
     mPressColumn = column;
@@ -356,6 +363,10 @@ bool tqfPicPageList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 }
 
 bool tqfPicPageList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (point != nullptr && msg == kWMlButtonDblClk && mCurrent >= 1) {
+    mEditor->doLocMenu(tqfZemraPicEditor::kCmdRenamePage);
+    return true;
+  }
   if (point == nullptr || msg != kWMlButtonDown) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   const int32_t row = dlgdraw::listhit(idedialog::client(hwnd), static_cast<int32_t>(mLines.size()), 0, point->h,
                                        point->v);

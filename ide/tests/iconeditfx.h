@@ -28,12 +28,19 @@
 
 namespace iconedittest {
 
-// Every question is answered yes.
+// Every question is answered as told (yes unless a test says), and the
+// questions and messages are kept by number.
 class yesservice : public appservice {
  public:
-  bool noyes(int32_t, uchar) override { return true; }
-  bool noyestext(int32_t, const strxxx&, uchar) override { return true; }
-  void oktext(int32_t, const strxxx&) override {}
+  bool noyes(int32_t message, uchar) override {
+    asked.push_back(message);
+    return message == refuse ? false : yes;
+  }
+  bool noyestext(int32_t message, const strxxx&, uchar icon) override { return noyes(message, icon); }
+  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+  std::vector<int32_t> asked, shown;
+  bool yes = true;
+  int32_t refuse = 0;  // the one question answered no
 };
 
 class editorfx : public ::testing::Test {
