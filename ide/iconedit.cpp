@@ -19,9 +19,11 @@
 #include "ide/idedialog.h"
 #include "library/appfile.h"
 #include "library/appstore.h"
+#include "platform/clipboard.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/navigate.h"
+#include "platform/storedpict.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 #include "windows/ownwindow.h"
@@ -29,7 +31,7 @@
 namespace {
 
 constexpr int32_t kOptionsKey = 3;
-constexpr int32_t kResFirstPage = 14361, kResTitle = 14475, kResNoFile = 14476, kResLibraryTitle = 15320,
+constexpr int32_t kResClipboardPage = 14377, kResFirstPage = 14361, kResTitle = 14475, kResNoFile = 14476, kResLibraryTitle = 15320,
                   kResIconId = 14474, kResToolLetters = 14549;
 constexpr int32_t kMsgSavePage = 14393, kMsgCannotOpen = 14456, kMsgDeletePage = 14455, kMsgReplaceCell = 14376;
 constexpr int32_t kPromptOpen = 423, kPromptNew = 424, kPromptRebuild = 427, kFileFilter = 476;
@@ -44,14 +46,17 @@ constexpr int32_t kLetterTools[] = {tqfPicView::kSelect, tqfPicView::kPencil, tq
                                     tqfPicView::kPickColour, tqfPicView::kFill, tqfPicView::kEraser};
 constexpr int16_t kMostEraser = 10;
 
-// Where the panes lie in the window's client area.
-constexpr qrect kToolsRect{0, 0, tqfPicTools::kHeight - 1, tqfZemraPicEditor::kWidth - 1};
-constexpr qrect kListRect{34, 6, 494, 155};
-constexpr qrect kPageRect{34, 164, 34 + 4 * tqfPicPage::kCell, 164 + 5 * tqfPicPage::kCell};
-constexpr qrect kViewRect{34, 470, 34 + 243, 470 + 243};
-constexpr int32_t kSampleTop = 272, kSampleWidth = 62, kSampleHeight = 68;
-constexpr qrect kIdTextRect{348, 164, 366, 460};
-constexpr qrect kPickerRect{290, 470, 290 + 28 + tqfColorPicker::kRows * tqfColorPicker::kCell + 4,
+// Where the panes lie in the window's client area: the menu bar, the
+// toolbar under it, then the panes.
+constexpr int32_t kBar = tqfPicMenubar::kHeight, kTop = kBar + tqfPicTools::kHeight + 4;
+constexpr qrect kMenuRect{0, 0, kBar - 1, tqfZemraPicEditor::kWidth - 1};
+constexpr qrect kToolsRect{kBar, 0, kBar + tqfPicTools::kHeight - 1, tqfZemraPicEditor::kWidth - 1};
+constexpr qrect kListRect{kTop, 6, tqfZemraPicEditor::kHeight - 26, 155};
+constexpr qrect kPageRect{kTop, 164, kTop + 4 * tqfPicPage::kCell, 164 + 5 * tqfPicPage::kCell};
+constexpr qrect kViewRect{kTop, 470, kTop + 243, 470 + 243};
+constexpr int32_t kSampleTop = kTop + 238, kSampleWidth = 62, kSampleHeight = 68;
+constexpr qrect kIdTextRect{kSampleTop + 76, 164, kSampleTop + 94, 460};
+constexpr qrect kPickerRect{kTop + 256, 470, kTop + 256 + 28 + tqfColorPicker::kRows * tqfColorPicker::kCell + 4,
                             470 + tqfColorPicker::kColumns * tqfColorPicker::kCell + 4};
 constexpr qrect kStatusRect{tqfZemraPicEditor::kHeight - 20, 0, tqfZemraPicEditor::kHeight - 1,
                             tqfZemraPicEditor::kWidth - 1};
@@ -102,7 +107,9 @@ tqfZemraPicEditor* tqfZemraPicEditor::doZemraPicEditor(tqappfile* library) {
 void tqfZemraPicEditor::makefields() {
   if (!setupInWindow()) return;
   setBackgroundFill(0, 0, dlgdraw::kBackground);
-  FLDcreateStruct c = idedialog::child(this, kFieldTools, 0, kToolsRect);
+  FLDcreateStruct c = idedialog::child(this, kFieldMenuBar, 0, kMenuRect);
+  mMenus = static_cast<tqfPicMenubar*>(idedialog::place(new tqfPicMenubar(&c, this), c));
+  c = idedialog::child(this, kFieldTools, 0, kToolsRect);
   mTools = static_cast<tqfPicTools*>(idedialog::place(new tqfPicTools(&c, this), c));
   c = idedialog::child(this, kFieldPageList, 0, kListRect, 1);
   mPageList = static_cast<tqfPicPageList*>(idedialog::place(new tqfPicPageList(&c, this), c));
@@ -676,6 +683,7 @@ tqfZemraPicEditor::linestate tqfZemraPicEditor::state(int32_t command) const {
     case kCmdRenamePage: case kCmdDeletePage: return {writable && pages, false};
     case kCmdGreenTransparent: return {writable, p && p->green};
     case kCmdResizePage: return {writable && p && p->freesize && mPageId, false};
+    case kCmdNewClipboardPage: return {writable, false};
     case kCmdTrueColour: return {writable, p && p->truecolour};
     case kCmdClearImage: case kCmdClearTransparent: case kCmdSetIconId: return {writable && mPageId, false};
     case kCmdDefault16: case kCmdDefault32: case kCmdDefault48:
@@ -726,6 +734,19 @@ void tqfZemraPicEditor::doLocMenu(int32_t command) {
     case kCmdNewFreePage: new tqfPageName(this, true, kViewFree); return;
     case kCmdNewCursorPage: new tqfPageName(this, true, kViewCursor); return;
     case kCmdRenamePage: new tqfPageName(this, false, kViewSmall); return;
+    case kCmdNewClipboardPage: {
+      // A free-size page of the clipboard picture's size, the picture
+      // pasted into it.
+      std::string held;
+      if (!clipboardget(kClipPicture, held)) return;
+      std::vector<uchar> bytes(held.begin(), held.end());
+      HBITMAP pm = nullptr;
+      if (GDIdecodePicture(bytes.data(), static_cast<int32_t>(bytes.size()), pm) != pictdecode::done || !pm) return;
+      const int32_t w = pm->width, h = pm->height;
+      GDIdeleteBitmap(pm);
+      if (createNewPage(idedialog::text(kResClipboardPage), kViewFree, w, h)) mView->paste(false, &bytes);
+      return;
+    }
     case kCmdSetIconId: editIconID(currentindex()); return;
     case kCmdFindIcon: new tqfSetIconID(this, 0, false); return;
     case kCmdResizePage:

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fields/tqwfld.h"
 #include "icons/iconstore.h"
@@ -30,12 +31,13 @@ class tqfPicPageList;
 class tqfPicTools;
 class tqfPicStatus;
 class tqfPicText;
+class tqfPicMenubar;
 
 class tqfZemraPicEditor : public tqwfld {
  public:
   static constexpr int32_t kKind = 670;
   // Field numbers of the panes.
-  static constexpr int32_t kFieldIconId = 8, kFieldView = 10, kFieldSample16 = 11, kFieldSample32 = 12,
+  static constexpr int32_t kFieldMenuBar = 100, kFieldIconId = 8, kFieldView = 10, kFieldSample16 = 11, kFieldSample32 = 12,
                            kFieldSample48 = 13, kFieldPage = 15, kFieldPageList = 20, kFieldPicker = 90,
                            kFieldStatus = 102, kFieldTools = 103;
   // Window options (configuration group 26, key 3).
@@ -185,6 +187,23 @@ class tqfZemraPicEditor : public tqwfld {
   // --- commands ---
   void doLocMenu(int32_t command);
   linestate state(int32_t command) const;
+  // The menus by their bar ids, and the line of a menu.
+  static constexpr int32_t kMenuPage = 21100, kMenuImage = 21101, kMenuView = 21102, kMenuFile = 21103;
+  struct menuline {
+    int32_t command = 0;
+    std::string text;
+    linestate state;
+  };
+  // A menu's lines with their states as they are now (the menu-setup
+  // rules).
+  std::vector<menuline> menulines(int32_t bar) const;
+  // Pops a menu up at a point of the window and runs the line picked.
+  void popupmenu(int32_t bar, const qpoint& at);
+  // The window messages: 1031 a menu command, 1036 the context menu (the
+  // View menu), 1039 the Edit menu's commands (kind 2: 1 undo, 2 cut, 3
+  // paste, 4 copy, 5 clear, 6 select all).
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqwfld::WndProc;
   // The editor's keys: the tool letters, "+" and "-" the eraser's size.
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
@@ -195,7 +214,7 @@ class tqfZemraPicEditor : public tqwfld {
   int32_t options() const { return mOptions; }
 
   // Where the panes lie in the window.
-  static constexpr int32_t kWidth = 800, kHeight = 520;
+  static constexpr int32_t kWidth = 800, kHeight = 540;
 
  private:
   void makefields();
@@ -226,6 +245,7 @@ class tqfZemraPicEditor : public tqwfld {
   tqfColorPicker* mPicker = nullptr;
   tqfPicPageList* mPageList = nullptr;
   tqfPicTools* mTools = nullptr;
+  tqfPicMenubar* mMenus = nullptr;
   tqfPicStatus* mStatus = nullptr;
   tqfPicText* mIdText = nullptr;
 };

@@ -240,6 +240,21 @@ class tqfPicTools : public tqfld {
   tqfZemraPicEditor* mEditor;
 };
 
+// The menu bar (field 100): the File, Page, Image and View menus, each
+// popped up by a press on its title.
+class tqfPicMenubar : public tqfld {
+ public:
+  static constexpr int32_t kHeight = 20;
+  tqfPicMenubar(FLDcreateStruct* create, tqfZemraPicEditor* editor);
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The title's place of a menu's bar id.
+  qrect titlerect(int32_t bar) const;
+
+ private:
+  tqfZemraPicEditor* mEditor;
+};
+
 // A line of text: the status bar (field 102) and the icon id (field 8).
 class tqfPicText : public tqfld {
  public:

@@ -194,4 +194,34 @@ TEST_F(IconEditor, TheEraserKeepsItsSizeBetweenNoneAndTen) {
   EXPECT_EQ(editor->view()->picmode(), tqfPicView::kPencil);
 }
 
+TEST_F(IconEditor, MenusAreSetUpForThePageShown) {
+  using E = tqfZemraPicEditor;
+  auto line = [&](int32_t bar, int32_t command) {
+    for (const E::menuline& l : editor->menulines(bar))
+      if (l.command == command) return l;
+    return E::menuline{};
+  };
+  EXPECT_EQ(line(E::kMenuPage, E::kCmdHolds16).text, "16 x 16 icons");
+  EXPECT_TRUE(line(E::kMenuPage, E::kCmdHolds16).state.enabled);
+  EXPECT_TRUE(line(E::kMenuPage, E::kCmdHolds16).state.checked);
+  EXPECT_FALSE(line(E::kMenuPage, E::kCmdResizePage).state.enabled);
+  EXPECT_FALSE(line(E::kMenuFile, E::kCmdOpenFile).state.enabled);
+  EXPECT_TRUE(line(E::kMenuView, E::kCmdView16).state.checked);
+  EXPECT_FALSE(line(E::kMenuView, E::kCmdView32).state.enabled);
+  editor->createNewPage("Free", kViewFree, 64, 64);
+  EXPECT_FALSE(line(E::kMenuPage, E::kCmdHolds16).state.enabled);
+  EXPECT_TRUE(line(E::kMenuPage, E::kCmdResizePage).state.enabled);
+  // The window's messages: a menu command, the Edit menu's select all
+  // and clear.
+  editor->WndProc(1031, kTool + tqfPicView::kFillRect, 0);
+  EXPECT_EQ(editor->view()->picmode(), tqfPicView::kFillRect);
+  colour(kRedIndex);
+  drag(editor->view(), {pixel(0, 0), pixel(20, 20)});
+  EXPECT_EQ(pagepixel(10, 10), red());
+  editor->WndProc(1039, 2, 6);
+  EXPECT_TRUE(editor->view()->hasselection());
+  editor->WndProc(1039, 2, 5);
+  EXPECT_EQ(pagepixel(10, 10), kIconWhite);
+}
+
 }  // namespace
