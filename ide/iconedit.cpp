@@ -87,6 +87,7 @@ tqfZemraPicEditor::tqfZemraPicEditor() : tqwfld(kKind) {
 tqfZemraPicEditor::~tqfZemraPicEditor() {
   if (sEditor == this) sEditor = nullptr;
   mOwn.close();
+  mTableStore.reset();
   deleteownwindow(this);
 }
 
@@ -125,6 +126,12 @@ void tqfZemraPicEditor::makefields() {
                          qrect{kSampleTop, left, kSampleTop + kSampleHeight - 1, left + kSampleWidth - 1});
     mSamples[i] = static_cast<tqfPicSample*>(idedialog::place(new tqfPicSample(&c, this, i + 1), c));
   }
+  c = idedialog::child(this, kFieldThumbnail, 0,
+                       qrect{kSampleTop, kPageRect.left, kSampleTop + kSampleHeight - 1, kPageRect.left + 3 * kSampleWidth + 11});
+  mThumb = static_cast<tqfPicThumbNail*>(idedialog::place(new tqfPicThumbNail(&c, this), c));
+  c = idedialog::child(this, kFieldCursorTest, 0,
+                       qrect{kSampleTop, kPageRect.left, kSampleTop + kSampleHeight - 1, kPageRect.left + kSampleWidth - 1});
+  mTestArea = static_cast<tqfCursorTestArea*>(idedialog::place(new tqfCursorTestArea(&c, this), c));
   c = idedialog::child(this, kFieldIconId, 0, kIdTextRect);
   mIdText = static_cast<tqfPicText*>(idedialog::place(new tqfPicText(&c, false), c));
   c = idedialog::child(this, kFieldStatus, 0, kStatusRect);
@@ -205,7 +212,8 @@ int16_t tqfZemraPicEditor::openIconFile(const std::string& given, bool quiet) {
 void tqfZemraPicEditor::setFromAppfile(tqappfile* library) {
   iconCRB* table = gGetIconTable(library);
   if (!table) return;
-  if (!table->store()) new pagedZemraPic(table);  // the table owns no store yet: one for it
+  // A table that has no store yet gets one of the editor's own.
+  if (!table->store()) mTableStore = std::make_unique<pagedZemraPic>(table);
   mTable = table;
   mLibrary = library;
   mCurrent = table->store();
@@ -230,6 +238,7 @@ void tqfZemraPicEditor::closeIconFile() {
     mTable = nullptr;
     mLibrary = nullptr;
     mCurrent = &mOwn;
+    mTableStore.reset();
     mPath.clear();
     if (mPageList) mPageList->setlines({});
     if (mPage) mPage->createNewPage(kFullPageWidth, kFullPageHeight);
@@ -604,6 +613,16 @@ void tqfZemraPicEditor::refreshAll(bool invalPage) {
   if (invalPage && mPage) mPage->inval(nullptr);
   if (mView) mView->inval(nullptr);
   if (mTools) mTools->inval(nullptr);
+  // The samples on icon pages, the thumbnail on free-size pages, the
+  // cursor test area on cursor pages.
+  const bool freesize = mPage && mPage->freesize && mPageId, cursors = mPage && mPage->cursors && mPageId;
+  for (tqfPicSample* s : mSamples)
+    if (s) s->setVisible(!freesize && !cursors);
+  if (mThumb) {
+    mThumb->setVisible(freesize);
+    mThumb->inval(nullptr);
+  }
+  if (mTestArea) mTestArea->setVisible(cursors);
 }
 
 void tqfZemraPicEditor::updateAllImages() {

@@ -32,11 +32,14 @@ class tqfPicTools;
 class tqfPicStatus;
 class tqfPicText;
 class tqfPicMenubar;
+class tqfPicThumbNail;
+class tqfCursorTestArea;
 
 class tqfZemraPicEditor : public tqwfld {
  public:
   static constexpr int32_t kKind = 670;
   // Field numbers of the panes.
+  static constexpr int32_t kFieldThumbnail = 19, kFieldCursorTest = 201;
   static constexpr int32_t kFieldMenuBar = 100, kFieldIconId = 8, kFieldView = 10, kFieldSample16 = 11, kFieldSample32 = 12,
                            kFieldSample48 = 13, kFieldPage = 15, kFieldPageList = 20, kFieldPicker = 90,
                            kFieldStatus = 102, kFieldTools = 103;
@@ -179,6 +182,8 @@ class tqfZemraPicEditor : public tqwfld {
   tqfColorPicker* picker() const { return mPicker; }
   tqfPicPageList* pagelist() const { return mPageList; }
   tqfPicTools* tools() const { return mTools; }
+  tqfPicThumbNail* thumbnail() const { return mThumb; }
+  tqfCursorTestArea* cursortest() const { return mTestArea; }
   tqfPicSample* sample(int32_t size) const { return mSamples[size - 1]; }
   bool readonly() const { return mReadOnly; }
   void setReadOnlyControls(bool readonly);
@@ -229,6 +234,8 @@ class tqfZemraPicEditor : public tqwfld {
 
   pagedZemraPic mOwn;
   pagedZemraPic* mCurrent = &mOwn;
+  // The store made for a library table that had none.
+  std::unique_ptr<pagedZemraPic> mTableStore;
   iconCRB* mTable = nullptr;
   tqappfile* mLibrary = nullptr;
   std::array<BMPlookup, kIconCells> mEntries{};
@@ -246,6 +253,8 @@ class tqfZemraPicEditor : public tqwfld {
   tqfPicPageList* mPageList = nullptr;
   tqfPicTools* mTools = nullptr;
   tqfPicMenubar* mMenus = nullptr;
+  tqfPicThumbNail* mThumb = nullptr;
+  tqfCursorTestArea* mTestArea = nullptr;
   tqfPicStatus* mStatus = nullptr;
   tqfPicText* mIdText = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "ide/iconedit.h"
 #include "ide/iconeditpanes.h"
 #include "ide/idedialog.h"
+#include "platform/cursor.h"
 #include "platform/dlgdraw.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
@@ -248,12 +249,135 @@ bool tqfPicSample::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
+bool tqfPicSample::dropOn(tqfPicSample* target) {
+  if (!target || target == this || !available() || !target->available()) return false;
+  mEditor->pagepane()->copyImageSized(mSize, target->mSize);
+  mEditor->updateEditArea();
+  return true;
+}
+
 bool tqfPicSample::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
-  if (point == nullptr || msg != kWMlButtonDown) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
-  if (!available()) return true;
-  if (point->v <= kHeading) mEditor->setIconDefault(mSize);
-  else mEditor->setCurrentSample(mSize, false);
-  mEditor->refreshAll(false);
+  if (point == nullptr) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  if (msg == kWMlButtonDown) {
+    if (!available()) return true;
+    if (point->v <= kHeading) {
+      mEditor->setIconDefault(mSize);
+    } else {
+      mEditor->setCurrentSample(mSize, false);
+      mPressed = true;
+      WNDsetCapture(hwnd, kCaptureMouse);
+    }
+    mEditor->refreshAll(false);
+    return true;
+  }
+  if (msg == kWMlButtonUp && mPressed) {
+    mPressed = false;
+    WNDreleaseCapture(kCaptureMouse);
+    // Let go over another sample: a drop.
+    qpoint at = *point;
+    WNDmapWindowPoint(hwnd, mEditor->hwnd(), &at);
+    for (int32_t size = 1; size <= 3; size++) {
+      tqfPicSample* other = mEditor->sample(size);
+      if (!other || other == this || !other->haswindow()) continue;
+      qpoint in = at;
+      WNDmapWindowPoint(mEditor->hwnd(), other->hwnd(), &in);
+      if (dlgdraw::inside(idedialog::client(other->hwnd()), in.h, in.v)) dropOn(other);
+    }
+    return true;
+  }
+  return msg == kWMmouseMove ? true : tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+// --- the thumbnail ---
+
+tqfPicThumbNail::tqfPicThumbNail(FLDcreateStruct* create, tqfZemraPicEditor* editor)
+    : tqfld(create), mEditor(editor) {
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+bool tqfPicThumbNail::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  const qrect r = idedialog::client(hwnd);
+  theme::fill(ps->dc, r, kBack);
+  HBITMAP image = mEditor->view() ? mEditor->view()->working() : nullptr;
+  if (!mEditor->isopen() || !image) return true;
+  const qrect from{0, 0, std::min(image->height, r.bottom - r.top + 1) - 1,
+                   std::min(image->width, r.right - r.left + 1) - 1};
+  qrect to = from;
+  GDIdrawBitmap(ps->dc, image, nullptr, &from, &to, false);
+  return true;
+}
+
+// --- the cursor test area ---
+
+tqfCursorTestArea::tqfCursorTestArea(FLDcreateStruct* create, tqfZemraPicEditor* editor)
+    : tqfld(create), mEditor(editor) {
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+tqfCursorTestArea::~tqfCursorTestArea() {
+  leave();
+  GDIdeleteBitmap(mDrawing);
+}
+
+void tqfCursorTestArea::leave() {
+  if (mInside) WNDreleaseCapture(kCaptureMouse);
+  mInside = false;
+  if (mCursor) {
+    doSetCursor(kCursorArrow);
+    GDIdeleteCursor(mCursor);
+    mCursor = nullptr;
+  }
+}
+
+bool tqfCursorTestArea::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  const qrect r = idedialog::client(hwnd);
+  theme::fill(ps->dc, r, kIconWhite);
+  theme::frame(ps->dc, r, kCellEdge);
+  if (mDrawing) {
+    const qrect from{0, 0, mDrawing->height - 1, mDrawing->width - 1};
+    qrect to = from;
+    GDIdrawBitmap(ps->dc, mDrawing, nullptr, &from, &to, false);
+  }
+  return true;
+}
+
+bool tqfCursorTestArea::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (point == nullptr || msg != kWMmouseMove) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  const qrect r = idedialog::client(hwnd);
+  if (!dlgdraw::inside(r, point->h, point->v)) {
+    leave();
+    return true;
+  }
+  if (!mInside) {
+    // The current cursor cell as the mouse cursor, its hot spot from the
+    // entry of its row.
+    mInside = true;
+    WNDsetCapture(hwnd, kCaptureMouse);
+    tqfPicPage* page = mEditor->pagepane();
+    if (HBITMAP image = mEditor->view() ? mEditor->view()->getCursorBitmap() : nullptr) {
+      HBITMAP mask = GDImakeMask(image, page && page->green ? kIconGreen : kIconWhite);
+      const BMPlookup& e = mEditor->entry(page ? page->row() - 1 : 0);
+      const int32_t k = page ? page->column() - 1 : 0;
+      const qpoint hot{static_cast<int16_t>(e.hashotspots ? e.hotspots[k][1] : 0),
+                       static_cast<int16_t>(e.hashotspots ? e.hotspots[k][0] : 0)};
+      mCursor = GDIcreateCursor(&hot, image, mask);
+      if (mCursor) doSetCursor(reinterpret_cast<intptr_t>(mCursor));
+      GDIdeleteBitmap(mask);
+      GDIdeleteBitmap(image);
+    }
+  }
+  if (WNDmouseLeftButtonDown()) {
+    if (!mDrawing) {
+      mDrawing = GDIcreateBitmap(r.right - r.left + 1, r.bottom - r.top + 1, 32);
+      sClearBitmap(mDrawing, kIconWhite, 0, 0, static_cast<int16_t>(mDrawing->width - 1),
+                   static_cast<int16_t>(mDrawing->height - 1));
+    }
+    if (point->h < mDrawing->width && point->v < mDrawing->height)
+      GDIsetPixelColour(*mDrawing, point->h, point->v, GDIresolveColor(mEditor->picker()->getColor()));
+    inval(nullptr);
+  }
   return true;
 }
 

@@ -169,13 +169,49 @@ class tqfPicSample : public tqfld {
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   void setIndex(int32_t position, bool redraw);
   int32_t size() const { return mSize; }
+  // A sample dropped onto another: the current icon of this size scaled
+  // into the other's (refused onto itself or a size the page lacks).
+  bool dropOn(tqfPicSample* target);
+  bool available() const;
   bool current = false;
 
  private:
-  bool available() const;
+  bool mPressed = false;
   tqfZemraPicEditor* mEditor;
   int32_t mSize;
   int32_t mPosition = 0;
+};
+
+// The thumbnail (field 19) of a free-size page: the drawing pane's image
+// at its own size from its top left.
+class tqfPicThumbNail : public tqfld {
+ public:
+  tqfPicThumbNail(FLDcreateStruct* create, tqfZemraPicEditor* editor);
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+
+ private:
+  tqfZemraPicEditor* mEditor;
+};
+
+// The cursor test area (field 201) of cursor pages: inside it the mouse
+// cursor is the current cursor cell with its hot spot, and a press draws
+// in the picker's colour, so that the hot spot's place can be tried.
+class tqfCursorTestArea : public tqfld {
+ public:
+  tqfCursorTestArea(FLDcreateStruct* create, tqfZemraPicEditor* editor);
+  ~tqfCursorTestArea() override;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The test cursor while the pointer is inside (null: none).
+  const void* testcursor() const { return mCursor; }
+  HBITMAP drawing() const { return mDrawing; }
+
+ private:
+  void leave();
+  tqfZemraPicEditor* mEditor;
+  struct GDIcursor* mCursor = nullptr;
+  HBITMAP mDrawing = nullptr;
+  bool mInside = false;
 };
 
 // The colour picker (field 90) and the palette of 32 x 8 cells of 10

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "icons/iconcrb.h"
 #include "icons/iconpixels.h"
+#include "library/appstore.h"
 #include "ide/tests/iconeditfx.h"
+#include "platform/cursor.h"
 #include "platform/tests/golden.h"
 
 namespace {
@@ -222,6 +225,77 @@ TEST_F(IconEditor, MenusAreSetUpForThePageShown) {
   EXPECT_TRUE(editor->view()->hasselection());
   editor->WndProc(1039, 2, 5);
   EXPECT_EQ(pagepixel(10, 10), kIconWhite);
+}
+
+TEST_F(IconEditor, SamplesDropOntoEachOtherAndTheSmallPanesFollowThePage) {
+  // A 48-pixel icon dropped onto the 16-pixel sample: scaled into it.
+  editor->doLocMenu(tqfZemraPicEditor::kCmdHolds48);
+  tool(tqfZemraPicEditor::kCmdView48);
+  tool(kTool + tqfPicView::kFillRect);
+  colour(kRedIndex);
+  drag(editor->view(), {pixel(0, 0), pixel(23, 47)});
+  const qrect big = gGetIndexedRect(0, 3);
+  EXPECT_EQ(pagepixel(big.left + 10, big.top + 10), red());
+  tqfPicSample* s48 = editor->sample(3);
+  tqfPicSample* s16 = editor->sample(1);
+  EXPECT_FALSE(s48->dropOn(s48));
+  // Pressed on the 48-pixel sample, let go over the 16-pixel one.
+  const qpoint from = at(s48, 30, 40), to = at(s16, 30, 40);
+  button(SDL_MOUSEBUTTONDOWN, from);
+  motion(to, true);
+  button(SDL_MOUSEBUTTONUP, to);
+  settle();
+  EXPECT_EQ(pagepixel(3, 8), red());   // the left half, scaled to 16 pixels
+  EXPECT_EQ(pagepixel(12, 8), kIconWhite);
+  // The thumbnail shows only on free-size pages, the test area only on
+  // cursor pages, the samples on icon pages.
+  EXPECT_TRUE(s16->isVisible(0));
+  EXPECT_FALSE(editor->thumbnail()->isVisible(0));
+  editor->createNewPage("Free", kViewFree, 80, 60);
+  EXPECT_FALSE(s16->isVisible(0));
+  EXPECT_TRUE(editor->thumbnail()->isVisible(0));
+  editor->createNewPage("Cursors", kViewCursor, 0, 0);
+  EXPECT_TRUE(editor->cursortest()->isVisible(0));
+  EXPECT_FALSE(editor->thumbnail()->isVisible(0));
+  // Inside the test area the cursor is the cursor cell's; outside, the
+  // arrow again.
+  tqfCursorTestArea* area = editor->cursortest();
+  motion(at(area, 20, 20), false);
+  ASSERT_NE(area->testcursor(), nullptr);
+  EXPECT_EQ(doGetCursor(), reinterpret_cast<intptr_t>(area->testcursor()));
+  motion(at(area, 20, 200), false);
+  EXPECT_EQ(area->testcursor(), nullptr);
+  EXPECT_EQ(doGetCursor(), kCursorArrow);
+}
+
+TEST_F(IconEditor, ALibrarysIconTableIsEditedAsAFileIs) {
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->create(str255(path("shop.lbs").c_str(), kCsetPlatform), filevref_struct{}, 0, converted), 0);
+  editor->closeIconFile();
+  editor->setFromAppfile(lib.get());
+  EXPECT_TRUE(editor->isopen());
+  EXPECT_TRUE(editor->needsApp(lib.get()));
+  EXPECT_EQ(editor->getTitle().rfind("Icons of ", 0), 0u) << editor->getTitle();
+  EXPECT_EQ(editor->createNewPage("Shop icons", kViewSmall, 0, 0), 1);
+  editor->setNewIconID(4000);
+  tool(kTool + tqfPicView::kPencil);
+  colour(kRedIndex);
+  click(editor->view(), pixel(6, 6).first, pixel(6, 6).second);
+  tool(tqfZemraPicEditor::kCmdSave);
+  // The library's table holds the page, its picture and the icon.
+  iconCRB* table = gGetIconTable(lib.get());
+  ASSERT_NE(table, nullptr);
+  int32_t page = 0;
+  EXPECT_EQ(table->fetchLookup(4000, page), kIconFound);
+  EXPECT_EQ(page, 1);
+  HBITMAP b = stored(1);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(GDIpixelColour(*b, 6, 6), red());
+  GDIdeleteBitmap(b);
+  editor->closeIconFile();
+  EXPECT_FALSE(editor->needsApp(lib.get()));
+  lib->close();
 }
 
 }  // namespace
