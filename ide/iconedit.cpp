@@ -9,6 +9,7 @@
 
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
+#include "core/util/recentfiles.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "icons/iconcrb.h"
@@ -18,6 +19,7 @@
 #include "ide/iconeditpanes.h"
 #include "ide/idedialog.h"
 #include "library/appfile.h"
+#include "library/applist.h"
 #include "library/appstore.h"
 #include "platform/clipboard.h"
 #include "platform/dlgdraw.h"
@@ -33,6 +35,12 @@ namespace {
 constexpr int32_t kOptionsKey = 3;
 constexpr int32_t kResClipboardPage = 14377, kResFirstPage = 14361, kResTitle = 14475, kResNoFile = 14476, kResLibraryTitle = 15320,
                   kResIconId = 14474, kResToolLetters = 14549;
+constexpr int32_t kMsgRevert = 4002, kMsgTrueColourOn = 5050, kMsgTrueColourOff = 5048;
+// The don't-ask-again answers of the true-colour question (turning it on,
+// off) and the recent entries (paths, then their names).
+constexpr int32_t kKeyAskTrueColourOn = 1003, kKeyAskTrueColourOff = 1005, kKeyRecentPaths = 1050,
+                  kKeyRecentNames = 1070;
+constexpr int32_t kMsgLibraryNotOpen = 14458;
 constexpr int32_t kMsgSavePage = 14393, kMsgCannotOpen = 14456, kMsgDeletePage = 14455, kMsgReplaceCell = 14376;
 constexpr int32_t kPromptOpen = 423, kPromptNew = 424, kPromptRebuild = 427, kFileFilter = 476;
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
@@ -177,6 +185,7 @@ int16_t tqfZemraPicEditor::newIconFile(const std::string& given) {
   mPath = path;
   mFileOpen = true;
   mReadOnly = false;
+  addrecent(path, path.substr(path.find_last_of('/') + 1));
   createNewPage(idedialog::text(kResFirstPage), kViewSmall, 0, 0);
   setTitle();
   setToolbarState();
@@ -202,6 +211,7 @@ int16_t tqfZemraPicEditor::openIconFile(const std::string& given, bool quiet) {
   mPath = path;
   mFileOpen = true;
   mReadOnly = false;
+  addrecent(path, path.substr(path.find_last_of('/') + 1));
   rebuildPicPageList();
   setCurrentSample(kViewLarge, true);
   setTitle();
@@ -222,6 +232,7 @@ void tqfZemraPicEditor::setFromAppfile(tqappfile* library) {
   rebuildPicPageList();
   setPageMode(kViewLarge);
   setTitle();
+  addrecent(getTitle(), getTitle());
   setToolbarState();
 }
 
@@ -715,6 +726,9 @@ tqfZemraPicEditor::linestate tqfZemraPicEditor::state(int32_t command) const {
       return {held && icons, held && mode == size};
     }
     case kCmdShowIds: return {open && p && !p->freesize, p && p->showids};
+    case kCmdMenuBar: return {true, (mOptions & kOptMenuBar) != 0};
+    case kCmdToolbar: return {true, (mOptions & kOptToolbar) != 0};
+    case kCmdStatusBar: return {true, (mOptions & kOptStatusBar) != 0};
     case kCmdGrid: return {open, mView && mView->grid()};
     default: break;
   }
@@ -745,7 +759,10 @@ void tqfZemraPicEditor::doLocMenu(int32_t command) {
     }
     case kCmdSave: savePage(); return;
     case kCmdRevertPage:
-      if (!yes(4002)) setPage(mPageId);
+      if (yes(kMsgRevert)) {
+        setmodified(false);
+        setPage(mPageId);
+      }
       return;
     case kCmdCloseWindow: idedialog::closesoon(this); return;
     case kCmdSaveConfig: saveConfig(); return;
@@ -783,7 +800,23 @@ void tqfZemraPicEditor::doLocMenu(int32_t command) {
     case kCmdHolds48: togglesize(kPage48); return;
     case kCmdDeletePage: deleteCurrentPage(); return;
     case kCmdGreenTransparent: mPage->green = !mPage->green; setmodified(true); mView->inval(nullptr); return;
-    case kCmdTrueColour: mPage->truecolour = !mPage->truecolour; setmodified(true); return;
+    case kCmdTrueColour: {
+      // Asked first unless the user said not to ask again.
+      const int32_t key = mPage->truecolour ? kKeyAskTrueColourOff : kKeyAskTrueColourOn;
+      int32_t dontask = 0;
+      CFGgetConfigLong(cfgPictureEditor, key, dontask, 0);
+      if (!dontask && !yes(mPage->truecolour ? kMsgTrueColourOff : kMsgTrueColourOn)) return;
+      mPage->truecolour = !mPage->truecolour;
+      setmodified(true);
+      mView->inval(nullptr);
+      return;
+    }
+    case kCmdMenuBar: case kCmdToolbar: case kCmdStatusBar: {
+      const int32_t bit = command == kCmdMenuBar ? kOptMenuBar : command == kCmdToolbar ? kOptToolbar : kOptStatusBar;
+      mOptions ^= bit;
+      showbars();
+      return;
+    }
     case kCmdClearImage: mView->clearImage(0); return;
     case kCmdClearTransparent: mView->clearImage(-1); return;
     case kCmdDefault16: case kCmdDefault32: case kCmdDefault48: setIconDefault(command - kCmdDefault16 + 1); return;
@@ -801,6 +834,56 @@ void tqfZemraPicEditor::doLocMenu(int32_t command) {
     mView->setPicMode(command - kCmdFirstTool);
     setToolbarState();
   }
+  if (command >= kCmdFirstRecent && command <= kCmdLastRecent) openrecent(command - kCmdFirstRecent);
+}
+
+void tqfZemraPicEditor::showbars() {
+  if (mMenus) mMenus->setVisible(mOptions & kOptMenuBar);
+  if (mTools) mTools->setVisible(mOptions & kOptToolbar);
+  if (mStatus) mStatus->setVisible(mOptions & kOptStatusBar);
+}
+
+void tqfZemraPicEditor::addrecent(const std::string& path, const std::string& name) {
+  addToRecentFilesMenu(str255(path.c_str(), kCsetPlatform), cfgPictureEditor, kKeyRecentPaths);
+  addToRecentFilesMenu(str255(name.c_str(), kCsetPlatform), cfgPictureEditor, kKeyRecentNames);
+}
+
+std::vector<std::pair<std::string, std::string>> tqfZemraPicEditor::recents() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (int32_t i = 0; i < kRecentEntries; i++) {
+    str255 path, name;
+    CFGgetConfigString(cfgPictureEditor, kKeyRecentPaths + i, path, str255());
+    CFGgetConfigString(cfgPictureEditor, kKeyRecentNames + i, name, str255());
+    if (path.empty()) break;
+    out.emplace_back(idedialog::platform(path), name.empty() ? idedialog::platform(path) : idedialog::platform(name));
+  }
+  return out;
+}
+
+void tqfZemraPicEditor::openrecent(int32_t index) {
+  const auto entries = recents();
+  if (index < 0 || index >= static_cast<int32_t>(entries.size())) return;
+  const std::string path = entries[static_cast<size_t>(index)].first;
+  // A library's table is named by its title: the library must be open.
+  str255 title;
+  rstr(kResLibraryTitle, title, kCsetPlatform);
+  std::string prefix(title.view());
+  if (!prefix.empty()) prefix.pop_back();
+  if (!prefix.empty() && path.rfind(prefix, 0) == 0) {
+    const std::string name = path.substr(prefix.size());
+    for (tqappfile* lib = gFirstApp(); lib; lib = lib->getnextapp())
+      if (idedialog::platform(lib->getinternalname()) == name) {
+        closeIconFile();
+        setFromAppfile(lib);
+        return;
+      }
+    str255 text;
+    rstr(kMsgLibraryNotOpen, text, kCsetPlatform);
+    text.insertstr(str255(name.c_str(), kCsetPlatform));
+    idedialog::message(kMsgLibraryNotOpen, text);
+    return;
+  }
+  if (openIconFile(path, true) != 0) reportErrorAndRemoveFromList(index + 1, cfgPictureEditor, kKeyRecentPaths);
 }
 
 bool tqfZemraPicEditor::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
@@ -825,6 +908,7 @@ void tqfZemraPicEditor::loadConfig() {
   CFGgetConfigLong(cfgPictureEditor, kOptionsKey, mOptions, kDefaultOptions);
   if (mView) mView->setgrid(mOptions & kOptGrid);
   if (mPage) mPage->showids = mOptions & kOptShowIds;
+  showbars();
   qrect r;
   CFGgetConfigRect(cfgPictureEditor, r);
   if (r.right > r.left && r.bottom > r.top && mWnd) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fields/tqwfld.h"
@@ -91,6 +92,8 @@ class tqfZemraPicEditor : public tqwfld {
     kCmdFirstTool = 2000,
     kCmdLastTool = 2015,
     kCmdGrid = 2020,
+    kCmdFirstRecent = 3000,
+    kCmdLastRecent = 3008,
   };
   // What a menu line or tool shows.
   struct linestate {
@@ -204,6 +207,8 @@ class tqfZemraPicEditor : public tqwfld {
   std::vector<menuline> menulines(int32_t bar) const;
   // Pops a menu up at a point of the window and runs the line picked.
   void popupmenu(int32_t bar, const qpoint& at);
+  // The recent entries, newest first: (path or library title, name).
+  std::vector<std::pair<std::string, std::string>> recents() const;
   // The window messages: 1031 a menu command, 1036 the context menu (the
   // View menu), 1039 the Edit menu's commands (kind 2: 1 undo, 2 cut, 3
   // paste, 4 copy, 5 clear, 6 select all).
@@ -230,6 +235,9 @@ class tqfZemraPicEditor : public tqwfld {
   // Asks whether a changed page is stored first (yes stores it).
   void offersave();
   void togglesize(int32_t flag);
+  void showbars();
+  void addrecent(const std::string& path, const std::string& name);
+  void openrecent(int32_t index);
   bool askpath(bool save, int32_t prompt, std::string& path);
 
   pagedZemraPic mOwn;

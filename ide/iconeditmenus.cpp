@@ -66,6 +66,21 @@ std::vector<tqfZemraPicEditor::menuline> tqfZemraPicEditor::menulines(int32_t ba
     if (command == kCmdNewClipboardPage) line.state.enabled = line.state.enabled && clipboardhas(kClipPicture);
     out.push_back(std::move(line));
   }
+  if (bar == kMenuFile) {
+    // The recent entries after the file commands, and the menu's own
+    // lines that show or hide the bars on the View menu.
+    int32_t n = 0;
+    for (const auto& [path, name] : recents()) {
+      menuline line;
+      line.command = kCmdFirstRecent + n++;
+      line.text = name;
+      line.state = {true, false};
+      out.push_back(std::move(line));
+    }
+  }
+  if (bar == kMenuView)
+    for (int32_t command : {kCmdMenuBar, kCmdToolbar, kCmdStatusBar})
+      out.push_back(menuline{command, idedialog::text(kResLineBase + command - 1000), state(command)});
   return out;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/util/config.h"
+#include "core/util/recentfiles.h"
 #include "icons/iconcrb.h"
 #include "icons/iconpixels.h"
 #include "library/appstore.h"
@@ -296,6 +298,46 @@ TEST_F(IconEditor, ALibrarysIconTableIsEditedAsAFileIs) {
   editor->closeIconFile();
   EXPECT_FALSE(editor->needsApp(lib.get()));
   lib->close();
+}
+
+TEST_F(IconEditor, RecentFilesReopenAndGoneFilesLeaveTheList) {
+  CFGinitialise();
+  for (int i = 0; i < kRecentEntries; i++) reportErrorAndRemoveFromList(1, cfgPictureEditor, 1050);
+  for (int i = 0; i < kRecentEntries; i++) reportErrorAndRemoveFromList(1, cfgPictureEditor, 1070);
+  ASSERT_EQ(editor->newIconFile(path("FIRST.DF1")), 0);
+  ASSERT_EQ(editor->newIconFile(path("SECOND.DF1")), 0);
+  auto entries = editor->recents();
+  ASSERT_GE(entries.size(), 2u);
+  EXPECT_EQ(entries[0].second, "SECOND.DF1");
+  EXPECT_EQ(entries[1].second, "FIRST.DF1");
+  // The File menu lists them after its commands; the second line reopens
+  // the first file.
+  bool listed = false;
+  for (const auto& l : editor->menulines(tqfZemraPicEditor::kMenuFile))
+    listed = listed || (l.command == tqfZemraPicEditor::kCmdFirstRecent + 1 && l.text == "FIRST.DF1");
+  EXPECT_TRUE(listed);
+  editor->doLocMenu(tqfZemraPicEditor::kCmdFirstRecent + 1);
+  EXPECT_EQ(editor->getTitle(), "Icon editor - FIRST.DF1");
+  // A file that has gone is taken out of the list when chosen.
+  editor->closeIconFile();
+  std::filesystem::remove(path("SECOND.DF1"));
+  entries = editor->recents();
+  const size_t before = entries.size();
+  ASSERT_EQ(entries[1].second, "SECOND.DF1");
+  editor->doLocMenu(tqfZemraPicEditor::kCmdFirstRecent + 1);
+  EXPECT_FALSE(editor->isopen());
+  EXPECT_EQ(editor->recents().size(), before - 1);
+  CFGterminate();
+}
+
+TEST_F(IconEditor, TheBarsAreShownAndHidden) {
+  using E = tqfZemraPicEditor;
+  EXPECT_TRUE(editor->state(E::kCmdToolbar).checked);
+  editor->doLocMenu(E::kCmdToolbar);
+  EXPECT_FALSE(editor->tools()->isVisible(0));
+  EXPECT_FALSE(editor->state(E::kCmdToolbar).checked);
+  editor->doLocMenu(E::kCmdToolbar);
+  EXPECT_TRUE(editor->tools()->isVisible(0));
 }
 
 }  // namespace
