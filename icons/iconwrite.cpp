@@ -61,6 +61,29 @@ void putlong(fldfnxn& ref, int32_t n) {
 // A find's answer: 21 found, anything else not.
 bool found(int16_t answer) { return answer == kIconFound; }
 
+// The row whose indexed column holds the number, found into the row
+// buffer.
+bool findrow(fldfnxn& key, int32_t n) {
+  fldval v;
+  v.setlong(n);
+  return found(dmcSinglefind(key, 0, &v, 0));
+}
+
+// Deletes the row in the buffer in a write of its own: true when it went.
+bool deleterow(fldfnxn& ref) {
+  if (dmcPreptrans(ref, 0) != 0) return false;
+  const bool gone = dmcDeleterec(ref, 0) == 0;
+  dmcFinishtrans(gone ? 1 : 0, 0);
+  return gone;
+}
+
+void puthotspots(fldfnxn& ref, const iconpoint* hotSpots) {
+  if (!hotSpots) return;
+  fldval hot;
+  makeHotSpotsFval(&hot, hotSpots);
+  dmcPutfval(ref, hot);
+}
+
 // The rows of a slot in the order of a column's index, each loaded into
 // the row buffer in turn; a visit answering false stops the scan.
 template <typename Visit>
@@ -144,17 +167,14 @@ int16_t pagedZemraPic::fileinsertLookup(int32_t view, int32_t oldId, int32_t new
   settrans scope(f.trans);
   iconnoescape hold;
   fldfnxn& id = f.lookup[kIconId];
-  fldval key;
-  key.setlong(oldId);
   if (!insertNew && newId == 0) {
-    if (found(dmcSinglefind(id, 0, &key, 0)) && dmcPreptrans(id, 0) == 0)
-      dmcFinishtrans(dmcDeleterec(id, 0) == 0 ? 1 : 0, 0);
+    if (findrow(id, oldId)) deleterow(id);
     return 0;
   }
   if (oldId == 0) insertNew = 1;
   if (insertNew) {
     dmcClearcrb(id);
-  } else if (!found(dmcSinglefind(id, 0, &key, 0))) {
+  } else if (!findrow(id, oldId)) {
     return 0;
   }
   if (dmcPreptrans(id, 0) != 0) return 0;
@@ -167,11 +187,7 @@ int16_t pagedZemraPic::fileinsertLookup(int32_t view, int32_t oldId, int32_t new
   putlong(id, newId);
   if (width >= 0) putlong(f.lookup[kOrigWidth], width);
   if (height >= 0) putlong(f.lookup[kOrigHeight], height);
-  if (hotSpots) {
-    fldval hot;
-    makeHotSpotsFval(&hot, hotSpots);
-    dmcPutfval(f.lookup[kHotSpots], hot);
-  }
+  puthotspots(f.lookup[kHotSpots], hotSpots);
   dmcFinishtrans(dmcUpdaterec(insertNew, id, 0, 0, 0) == 0 ? 1 : 0, 0);
   return 0;
 }
@@ -181,15 +197,9 @@ void pagedZemraPic::fileupdateLookupOptions(int32_t iconId, int32_t options, con
   settrans scope(f.trans);
   iconnoescape hold;
   fldfnxn& id = f.lookup[kIconId];
-  fldval key;
-  key.setlong(iconId);
-  if (!found(dmcSinglefind(id, 0, &key, 0)) || dmcPreptrans(id, 0) != 0) return;
+  if (!findrow(id, iconId) || dmcPreptrans(id, 0) != 0) return;
   putlong(f.lookup[kOptions], options);
-  if (hotSpots) {
-    fldval hot;
-    makeHotSpotsFval(&hot, hotSpots);
-    dmcPutfval(f.lookup[kHotSpots], hot);
-  }
+  puthotspots(f.lookup[kHotSpots], hotSpots);
   dmcFinishtrans(dmcUpdaterec(0, id, 0, 0, 0) == 0 ? 1 : 0, 0);
 }
 
@@ -198,15 +208,9 @@ void pagedZemraPic::filedeleteLookups(int32_t pageId) {
   settrans scope(f.trans);
   iconnoescape hold;
   fldfnxn& page = f.lookup[kIconPage];
-  fldval key;
-  key.setlong(pageId);
   // Each delete moves the index: the page's first icon is found afresh.
-  while (found(dmcSinglefind(page, 0, &key, 0)) && readlong(page) == pageId) {
-    if (dmcPreptrans(page, 0) != 0) return;
-    const bool gone = dmcDeleterec(page, 0) == 0;
-    dmcFinishtrans(gone ? 1 : 0, 0);
-    if (!gone) return;
-  }
+  while (findrow(page, pageId) && readlong(page) == pageId)
+    if (!deleterow(page)) return;
 }
 
 void pagedZemraPic::filedeletePage(int32_t pageId) {
@@ -215,12 +219,7 @@ void pagedZemraPic::filedeletePage(int32_t pageId) {
     settrans scope(f.trans);
     iconnoescape hold;
     fldfnxn& id = f.pages[kPageId];
-    fldval key;
-    key.setlong(pageId);
-    if (!found(dmcSinglefind(id, 0, &key, 0)) || dmcPreptrans(id, 0) != 0) return;
-    const bool gone = dmcDeleterec(id, 0) == 0;
-    dmcFinishtrans(gone ? 1 : 0, 0);
-    if (!gone) return;
+    if (!findrow(id, pageId) || !deleterow(id)) return;
   }
   filedeleteLookups(pageId);
 }
@@ -233,13 +232,8 @@ int16_t pagedZemraPic::fileinsertPage(const strxxx* name, int32_t& pageId, const
   iconfile& f = *mFile;
   settrans scope(f.trans);
   fldfnxn& id = f.pages[kPageId];
-  if (insertNew) {
-    dmcClearcrb(id);
-  } else {
-    fldval key;
-    key.setlong(pageId);
-    if (!found(dmcSinglefind(id, 0, &key, 0))) return 0;
-  }
+  if (insertNew) dmcClearcrb(id);
+  else if (!findrow(id, pageId)) return 0;
   if (dmcPreptrans(id, 0) != 0) return 0;
   if (name) {
     fldval v;

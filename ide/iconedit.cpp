@@ -50,6 +50,8 @@ constexpr qrect kDefaultRect{60, 80, 60 + tqfZemraPicEditor::kHeight - 1, 80 + t
 constexpr int32_t kNewIconPage = kPage16 | kPageTrueColour, kNewFreePage = kPageSingle | kPageTrueColour,
                   kNewCursorPage = kPageCursors | kPageTrueColour;
 // The tool letters select these tools.
+// usefile's answer for a dialog cancelled.
+constexpr int16_t kCancelled = -1;
 constexpr int32_t kLetterTools[] = {tqfPicView::kSelect, tqfPicView::kPencil, tqfPicView::kFreehand,
                                     tqfPicView::kPickColour, tqfPicView::kFill, tqfPicView::kEraser};
 constexpr int16_t kMostEraser = 10;
@@ -168,55 +170,46 @@ bool tqfZemraPicEditor::askpath(bool save, int32_t prompt, std::string& path) {
   return true;
 }
 
-int16_t tqfZemraPicEditor::newIconFile(const std::string& given) {
+int16_t tqfZemraPicEditor::usefile(const std::string& given, bool make, std::string& path) {
   closeIconFile();
   mCurrent = &mOwn;
-  mTable = nullptr;
-  mLibrary = nullptr;
-  std::string path = given;
-  if (path.empty() && !askpath(true, kPromptNew, path)) {
-    setToolbarState();
-    return 1;
-  }
-  if (const int16_t err = mOwn.create(str255(path.c_str(), kCsetPlatform))) {
-    setToolbarState();
-    return err;
-  }
+  path = given;
+  if (path.empty() && !askpath(make, make ? kPromptNew : kPromptOpen, path)) return kCancelled;
+  const str255 name(path.c_str(), kCsetPlatform);
+  if (const int16_t err = make ? mOwn.create(name) : mOwn.open(name, 0, 0, 0)) return err;
   mPath = path;
   mFileOpen = true;
   mReadOnly = false;
   addrecent(path, path.substr(path.find_last_of('/') + 1));
-  createNewPage(idedialog::text(kResFirstPage), kViewSmall, 0, 0);
-  setTitle();
-  setToolbarState();
   return 0;
 }
 
-int16_t tqfZemraPicEditor::openIconFile(const std::string& given, bool quiet) {
-  closeIconFile();
-  mCurrent = &mOwn;
-  mTable = nullptr;
-  mLibrary = nullptr;
-  std::string path = given;
-  if (path.empty() && !askpath(false, kPromptOpen, path)) {
-    setToolbarState();
-    return 1;
+int16_t tqfZemraPicEditor::newIconFile(const std::string& given) {
+  std::string path;
+  int16_t err = usefile(given, true, path);
+  if (err == kCancelled) err = 1;
+  else if (!err) {
+    createNewPage(idedialog::text(kResFirstPage), kViewSmall, 0, 0);
+    setTitle();
   }
-  const int16_t err = mOwn.open(str255(path.c_str(), kCsetPlatform), 0, 0, 0);
-  if (err) {
-    if (!quiet) idedialog::message(kMsgCannotOpen, str255(idedialog::text(kMsgCannotOpen).c_str(), kCsetPlatform));
-    setToolbarState();
-    return err;
-  }
-  mPath = path;
-  mFileOpen = true;
-  mReadOnly = false;
-  addrecent(path, path.substr(path.find_last_of('/') + 1));
-  rebuildPicPageList();
-  setCurrentSample(kViewLarge, true);
-  setTitle();
   setToolbarState();
-  return 0;
+  return err;
+}
+
+int16_t tqfZemraPicEditor::openIconFile(const std::string& given, bool quiet) {
+  std::string path;
+  int16_t err = usefile(given, false, path);
+  if (err == kCancelled) {
+    err = 1;
+  } else if (err == 0) {
+    rebuildPicPageList();
+    setCurrentSample(kViewLarge, true);
+    setTitle();
+  } else if (!quiet) {
+    idedialog::message(kMsgCannotOpen, str255(idedialog::text(kMsgCannotOpen).c_str(), kCsetPlatform));
+  }
+  setToolbarState();
+  return err;
 }
 
 void tqfZemraPicEditor::setFromAppfile(tqappfile* library) {

@@ -239,6 +239,9 @@ class tqfZemraPicEditor : public tqwfld {
   void addrecent(const std::string& path, const std::string& name);
   void openrecent(int32_t index);
   bool askpath(bool save, int32_t prompt, std::string& path);
+  // Closes what is open and makes (or opens) the file of a path (asked
+  // for when empty): 0, -1 for a cancelled dialog, or the store's code.
+  int16_t usefile(const std::string& given, bool make, std::string& path);
 
   pagedZemraPic mOwn;
   pagedZemraPic* mCurrent = &mOwn;

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "core/text/csetclass.h"
 #include "icons/builtin/builtinicons.h"
@@ -53,57 +55,37 @@ void fillframe(cairo_t* cr, const rgb& fill, const rgb& edge, double line) {
   cairo_stroke(cr);
 }
 
+// A closed path through points given in fractions of the side s.
+void polygon(cairo_t* cr, double s, std::initializer_list<std::pair<double, double>> points) {
+  bool first = true;
+  for (const auto& [x, y] : points) {
+    if (first) cairo_move_to(cr, s * x, s * y);
+    else cairo_line_to(cr, s * x, s * y);
+    first = false;
+  }
+  cairo_close_path(cr);
+}
+
 // Draws the shape in a square of side s; true when the mark goes on a
 // filled shape (in white) rather than on a light one (in the colour).
 bool drawshape(cairo_t* cr, const builtinicons::icon& icon, double s) {
   const rgb c = colourof(icon.colour), dark = colourof(icon.colour & 0x7F7F7F), light = colourof(icon.colour, 0.82);
+  const rgb white = colourof(0xFFFFFF);
   const double line = std::max(1.0, s / 24);
   switch (icon.form) {
-    case shape::tile:
-      rounded(cr, s * 0.06, s * 0.06, s * 0.88, s * 0.88, s * 0.18);
-      fillframe(cr, c, dark, line);
-      return true;
-    case shape::circle:
-      cairo_arc(cr, s / 2, s / 2, s * 0.43, 0, 2 * M_PI);
-      fillframe(cr, c, dark, line);
-      return true;
-    case shape::diamond:
-      cairo_move_to(cr, s / 2, s * 0.04);
-      cairo_line_to(cr, s * 0.96, s / 2);
-      cairo_line_to(cr, s / 2, s * 0.96);
-      cairo_line_to(cr, s * 0.04, s / 2);
-      cairo_close_path(cr);
-      fillframe(cr, c, dark, line);
-      return true;
+    case shape::tile: rounded(cr, s * 0.06, s * 0.06, s * 0.88, s * 0.88, s * 0.18); break;
+    case shape::circle: cairo_arc(cr, s / 2, s / 2, s * 0.43, 0, 2 * M_PI); break;
+    case shape::diamond: polygon(cr, s, {{0.5, 0.04}, {0.96, 0.5}, {0.5, 0.96}, {0.04, 0.5}}); break;
     case shape::folder:
-      cairo_move_to(cr, s * 0.06, s * 0.22);
-      cairo_line_to(cr, s * 0.40, s * 0.22);
-      cairo_line_to(cr, s * 0.48, s * 0.32);
-      cairo_line_to(cr, s * 0.94, s * 0.32);
-      cairo_line_to(cr, s * 0.94, s * 0.88);
-      cairo_line_to(cr, s * 0.06, s * 0.88);
-      cairo_close_path(cr);
-      fillframe(cr, c, dark, line);
-      return true;
+      polygon(cr, s, {{0.06, 0.22}, {0.40, 0.22}, {0.48, 0.32}, {0.94, 0.32}, {0.94, 0.88}, {0.06, 0.88}});
+      break;
     case shape::arrow:
-      cairo_move_to(cr, s * 0.08, s * 0.34);
-      cairo_line_to(cr, s * 0.52, s * 0.34);
-      cairo_line_to(cr, s * 0.52, s * 0.12);
-      cairo_line_to(cr, s * 0.94, s * 0.50);
-      cairo_line_to(cr, s * 0.52, s * 0.88);
-      cairo_line_to(cr, s * 0.52, s * 0.66);
-      cairo_line_to(cr, s * 0.08, s * 0.66);
-      cairo_close_path(cr);
-      fillframe(cr, c, dark, line);
-      return true;
+      polygon(cr, s, {{0.08, 0.34}, {0.52, 0.34}, {0.52, 0.12}, {0.94, 0.5}, {0.52, 0.88}, {0.52, 0.66}, {0.08, 0.66}});
+      break;
     case shape::page:
-      cairo_move_to(cr, s * 0.16, s * 0.05);
-      cairo_line_to(cr, s * 0.62, s * 0.05);
-      cairo_line_to(cr, s * 0.86, s * 0.29);
-      cairo_line_to(cr, s * 0.86, s * 0.95);
-      cairo_line_to(cr, s * 0.16, s * 0.95);
-      cairo_close_path(cr);
+      polygon(cr, s, {{0.16, 0.05}, {0.62, 0.05}, {0.86, 0.29}, {0.86, 0.95}, {0.16, 0.95}});
       fillframe(cr, light, c, line);
+      // The folded corner.
       cairo_move_to(cr, s * 0.62, s * 0.05);
       cairo_line_to(cr, s * 0.62, s * 0.29);
       cairo_line_to(cr, s * 0.86, s * 0.29);
@@ -111,14 +93,14 @@ bool drawshape(cairo_t* cr, const builtinicons::icon& icon, double s) {
       return false;
     case shape::window:
       cairo_rectangle(cr, s * 0.06, s * 0.10, s * 0.88, s * 0.80);
-      fillframe(cr, colourof(0xFFFFFF), c, line);
+      fillframe(cr, white, c, line);
       cairo_rectangle(cr, s * 0.06, s * 0.10, s * 0.88, s * 0.22);
       paint(cr, c);
       cairo_fill(cr);
       return false;
     case shape::list:
       cairo_rectangle(cr, s * 0.10, s * 0.06, s * 0.80, s * 0.88);
-      fillframe(cr, colourof(0xFFFFFF), c, line);
+      fillframe(cr, white, c, line);
       paint(cr, light);
       for (double y : {0.24, 0.50, 0.76}) {
         cairo_rectangle(cr, s * 0.18, s * y - line / 2, s * 0.64, line);
@@ -127,10 +109,12 @@ bool drawshape(cairo_t* cr, const builtinicons::icon& icon, double s) {
       return false;
     case shape::box:
       rounded(cr, s * 0.06, s * 0.14, s * 0.88, s * 0.72, s * 0.12);
-      fillframe(cr, colourof(0xFFFFFF), c, line);
+      fillframe(cr, white, c, line);
       return false;
   }
-  return false;
+  // The filled shapes: the colour, a darker edge.
+  fillframe(cr, c, dark, line);
+  return true;
 }
 
 void drawmark(cairo_t* cr, const builtinicons::icon& icon, double s, bool filled) {
