@@ -232,9 +232,7 @@ void setimage(const call& c) {
   f->setImage(c.num(5), static_cast<int16_t>(c.num(6)), size, picture, c.flag(9) ? 1 : 0);
 }
 
-void bmpreload(const call&) {
-  if (sReloader) sReloader();
-}
+void bmpreload(const call&) { gReloadIconPictures(); }
 
 void resizepage(const call& c) {
   if (iconFiles* f = c.file(4)) f->resizePage(c.num(5), c.num(6), c.num(7), c.flag(8) ? 1 : 0, 15);
@@ -361,6 +359,10 @@ class notationparms : public iconparms {
 }  // namespace
 
 void gSetIconReloader(iconreloader reload) { sReloader = reload; }
+
+void gReloadIconPictures() {
+  if (sReloader) sReloader();
+}
 
 void iconEditToolMethod(iconparms& parms, fldval& result) {
   fldval v;

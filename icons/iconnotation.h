@@ -40,7 +40,9 @@ void iconEditToolMethod(iconparms& parms, fldval& result);
 // The same for a call of the notation's modes item.
 void iconEditToolMethod(tqitemref* item, valpasstype& vp, fldval& result);
 
-// What "$bmpreload" asks of the picture manager (installed by the
-// application layer; none: nothing is reloaded).
+// What "$bmpreload" and the icon editor's save ask of the picture
+// manager: every page it holds loaded again (installed by the application
+// layer; none: nothing is reloaded).
 using iconreloader = void (*)();
 void gSetIconReloader(iconreloader reload);
+void gReloadIconPictures();

@@ -14,6 +14,7 @@
 #include "core/value/fldval.h"
 #include "icons/iconcrb.h"
 #include "icons/iconconvert.h"
+#include "icons/iconnotation.h"
 #include "icons/iconpixels.h"
 #include "ide/iconeditdlg.h"
 #include "ide/iconeditpanes.h"
@@ -235,6 +236,7 @@ void tqfZemraPicEditor::closeIconFile() {
   if (mFileOpen) {
     offersave();
     if (mCurrent == &mOwn) mOwn.close();
+    gReloadIconPictures();
     mFileOpen = false;
     mReadOnly = false;
     mPageId = 0;
@@ -750,7 +752,10 @@ void tqfZemraPicEditor::doLocMenu(int32_t command) {
       }
       return;
     }
-    case kCmdSave: savePage(); return;
+    case kCmdSave:
+      savePage();
+      gReloadIconPictures();
+      return;
     case kCmdRevertPage:
       if (yes(kMsgRevert)) {
         setmodified(false);

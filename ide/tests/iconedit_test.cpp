@@ -9,6 +9,7 @@
 #include "core/util/config.h"
 #include "core/util/recentfiles.h"
 #include "icons/iconcrb.h"
+#include "icons/iconnotation.h"
 #include "icons/iconpixels.h"
 #include "library/appstore.h"
 #include "ide/tests/iconeditfx.h"
@@ -338,6 +339,18 @@ TEST_F(IconEditor, TheBarsAreShownAndHidden) {
   EXPECT_FALSE(editor->state(E::kCmdToolbar).checked);
   editor->doLocMenu(E::kCmdToolbar);
   EXPECT_TRUE(editor->tools()->isVisible(0));
+}
+
+int sReloads = 0;
+
+TEST_F(IconEditor, SavingAndClosingReloadThePictureManagersPages) {
+  sReloads = 0;
+  gSetIconReloader([] { ++sReloads; });
+  tool(tqfZemraPicEditor::kCmdSave);
+  EXPECT_EQ(sReloads, 1);
+  editor->closeIconFile();
+  EXPECT_EQ(sReloads, 2);
+  gSetIconReloader(nullptr);
 }
 
 }  // namespace
