@@ -119,7 +119,9 @@ class tqfZemraPicEditor : public tqwfld {
   int16_t openIconFile(const std::string& path, bool quiet = false);
   // Shows a library's #ICONS table (read-only when its class is).
   void setFromAppfile(tqappfile* library);
-  bool needsApp(const tqappfile* library) const;
+  // The editor works for the library whose table it shows: its window
+  // closes with the library.
+  bool needsApp(const tqappfile* library) const override;
   // Closes what is open, storing a changed page when the user says so.
   void closeIconFile();
   bool isopen() const { return mFileOpen; }

@@ -22,7 +22,8 @@ namespace {
 constexpr int32_t kResLineBase = 14800, kResTitleBase = 14895, kResGridLine = 14894;
 // A menu record made for each popup.
 constexpr int32_t kPopupMenu = 6000;
-constexpr int32_t kMsgMenuCommand = 1031, kMsgContextMenu = 1036, kMsgEditCommand = 1039;
+// (The Edit menu's commands come as the field's kMsgEditCommand.)
+constexpr int32_t kMsgMenuCommand = 1031, kMsgContextMenu = 1036;
 constexpr intptr_t kEditKind = 2;
 
 struct menu {

@@ -33,7 +33,7 @@ namespace {
 
 // The status texts: the page and icon, a point, a point with a size.
 constexpr int32_t kResStatusPage = 14360, kResStatusPoint = 14565, kResStatusArea = 14566;
-constexpr int32_t kPaneSide = 244, kSmallZoom = 15, kMediumZoom = 7, kLargeZoom = 5, kMediumInset = 8;
+constexpr int32_t kSmallZoom = 15, kMediumZoom = 7, kLargeZoom = 5, kMediumInset = 8;
 constexpr int16_t kMostZoom = 10, kLeastZoom = 1;
 constexpr uint32_t kPaneBack = dlgdraw::kBackground, kGridLine = 0xC8C8C8, kFocusLine = 0x202020,
                    kHotSpotMark = 0x0000FF;
