@@ -28,6 +28,7 @@
 #include "platform/navigate.h"
 #include "platform/storedpict.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 #include "platform/wndtheme.h"
 #include "windows/ownwindow.h"
 
@@ -73,6 +74,27 @@ constexpr qrect kStatusRect{tqfZemraPicEditor::kHeight - 20, 0, tqfZemraPicEdito
                             tqfZemraPicEditor::kWidth - 1};
 
 tqfZemraPicEditor* sEditor = nullptr;
+
+// The progress of a conversion or a rebuild in the editor's status bar:
+// the step's text and how far along the count it is.
+class statusprogress : public iconprogress {
+ public:
+  explicit statusprogress(tqfZemraPicEditor* editor) : mEditor(editor) {}
+  void start(int32_t count) override {
+    mCount = count;
+    mAt = 1;
+  }
+  void step(const std::string& text) override {
+    mEditor->setstatus(text + " (" + std::to_string(mAt) + "/" + std::to_string(mCount) + ")");
+    ++mAt;
+    wndevents::updateWindows();
+  }
+  void end() override { mEditor->setstatus(std::string()); }
+
+ private:
+  tqfZemraPicEditor* mEditor;
+  int32_t mCount = 0, mAt = 1;
+};
 
 bool yes(int32_t message) { return noyesWithIcon(message, 0); }
 
@@ -740,15 +762,20 @@ void tqfZemraPicEditor::doLocMenu(int32_t command) {
     case kCmdNewFile: newIconFile(""); return;
     case kCmdOpenFile: openIconFile(""); return;
     case kCmdCloseFile: closeIconFile(); return;
-    case kCmdConvertOlder: iconconvert::convertWithDialogs(nullptr); return;
+    case kCmdConvertOlder: {
+      statusprogress progress(this);
+      iconconvert::convertWithDialogs(&progress);
+      return;
+    }
     case kCmdRebuild: {
       std::string from, to;
       if (!askpath(false, kPromptRebuild, from) || !askpath(true, kPromptNew, to)) return;
       pagedZemraPic source, target;
       if (source.open(str255(from.c_str(), kCsetPlatform), 1, 1, 0) == 0 &&
           target.create(str255(to.c_str(), kCsetPlatform)) == 0) {
-        source.copyLookups(nullptr, &target);
-        source.copyPages(nullptr, &target);
+        statusprogress progress(this);
+        source.copyLookups(&progress, &target);
+        source.copyPages(&progress, &target);
       }
       return;
     }
@@ -885,6 +912,7 @@ void tqfZemraPicEditor::openrecent(int32_t index) {
 }
 
 bool tqfZemraPicEditor::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k && mView && mView->takekey(*k)) return true;
   if (msg == kWMkeyDown && k && !(k->flags & qkey::kVirtual) && mView) {
     const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(k->character)));
     const std::string letters = idedialog::text(kResToolLetters);

@@ -39,6 +39,10 @@ class tqfPicView : public tqfld {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The pane's keys, also when the editor's window has them: Backspace and
+  // Delete clear a selection; on a free-size picture Control with the up
+  // or down arrow zooms, the arrows scroll (with Shift a pane's worth).
+  bool takekey(const qkey& key);
 
   void setMode(int32_t type, bool force);
   int32_t mode() const { return mType; }
@@ -66,6 +70,10 @@ class tqfPicView : public tqfld {
   // A screen point of the pane as an image pixel.
   qpoint screenToBuffer(const qpoint& point) const;
   int32_t zoom() const { return mZoom; }
+  // A free-size picture scrolled by image pixels (within its size): true
+  // when it moved; the pixel at the pane's top left.
+  bool scrollby(int32_t dh, int32_t dv);
+  qpoint scrolled() const { return qpoint{static_cast<int16_t>(mScrollV), static_cast<int16_t>(mScrollH)}; }
   bool grid() const { return mGrid; }
   void setgrid(bool on) { mGrid = on; }
   bool modified() const { return mModified; }
@@ -80,6 +88,9 @@ class tqfPicView : public tqfld {
   void resetStretchSize();
   // The screen rectangle of the image.
   qrect screenrect() const;
+  // The image pixels shown across and down.
+  int32_t shownw() const;
+  int32_t shownh() const;
   qrect imagerect() const;
   void saveRealUndo();
   void copyUndoToBuffer();  // base into working
@@ -116,6 +127,7 @@ class tqfPicView : public tqfld {
   int32_t mTopOff = 0, mLeftOff = 0;
   uint32_t mLastColour = 0;
   int32_t mIndex = 0;
+  int32_t mScrollH = 0, mScrollV = 0;
 };
 
 // The page pane (field 15): the cells of the current page, 5 x 4 (4 x 4

@@ -33,6 +33,8 @@ namespace {
 
 // The status texts: the page and icon, a point, a point with a size.
 constexpr int32_t kResStatusPage = 14360, kResStatusPoint = 14565, kResStatusArea = 14566;
+// The pane's side: a free-size picture shows as much of itself as it fills.
+constexpr int32_t kPaneSide = 244;
 constexpr int32_t kSmallZoom = 15, kMediumZoom = 7, kLargeZoom = 5, kMediumInset = 8;
 constexpr int16_t kMostZoom = 10, kLeastZoom = 1;
 constexpr uint32_t kPaneBack = dlgdraw::kBackground, kGridLine = 0xC8C8C8, kFocusLine = 0x202020,
@@ -108,17 +110,35 @@ void tqfPicView::resetStretchSize() {
   if (mType == kViewFree) mZoom = sZoomSize;
 }
 
+int32_t tqfPicView::shownw() const {
+  return mType == kViewFree ? std::max(1, std::min(mImageW - mScrollH, kPaneSide / mZoom)) : mVisibleW;
+}
+int32_t tqfPicView::shownh() const {
+  return mType == kViewFree ? std::max(1, std::min(mImageH - mScrollV, kPaneSide / mZoom)) : mVisibleH;
+}
+
+bool tqfPicView::scrollby(int32_t dh, int32_t dv) {
+  if (mType != kViewFree) return false;
+  const int32_t h = std::clamp(mScrollH + dh, 0, std::max(0, mImageW - kPaneSide / mZoom));
+  const int32_t v = std::clamp(mScrollV + dv, 0, std::max(0, mImageH - kPaneSide / mZoom));
+  if (h == mScrollH && v == mScrollV) return false;
+  mScrollH = h;
+  mScrollV = v;
+  inval(nullptr);
+  return true;
+}
+
 qrect tqfPicView::screenrect() const {
   const int32_t inset = mType == kViewMedium || (mType == kViewCursor && mLargeCursor) ? kMediumInset : 0;
-  return qrect{inset, inset, inset + mVisibleH * mZoom, inset + mVisibleW * mZoom};
+  return qrect{inset, inset, inset + shownh() * mZoom, inset + shownw() * mZoom};
 }
 
 qrect tqfPicView::imagerect() const { return qrect{0, 0, mVisibleH - 1, mVisibleW - 1}; }
 
 qpoint tqfPicView::screenToBuffer(const qpoint& point) const {
   const int32_t inset = mType == kViewMedium || (mType == kViewCursor && mLargeCursor) ? kMediumInset : 0;
-  const int32_t v = std::clamp<int32_t>((point.v - inset) / mZoom, 0, mVisibleH - 1);
-  const int32_t h = std::clamp<int32_t>((point.h - inset) / mZoom, 0, mVisibleW - 1);
+  const int32_t v = std::clamp<int32_t>((point.v - inset) / mZoom, 0, shownh() - 1) + mScrollV;
+  const int32_t h = std::clamp<int32_t>((point.h - inset) / mZoom, 0, shownw() - 1) + mScrollH;
   return qpoint{static_cast<int16_t>(v), static_cast<int16_t>(h)};
 }
 
@@ -127,6 +147,7 @@ uint32_t tqfPicView::transparent() const { return mPage && mPage->green ? kIconG
 
 void tqfPicView::setPageIndex(int32_t index) {
   mIndex = index;
+  mScrollH = mScrollV = 0;
   qrect r = mType == kViewFree ? mEditor->pagebounds() : gGetUpdateDrawingRect(index, mType);
   if (mType == kViewFree) {
     mImageW = r.right - r.left + 1;
@@ -163,7 +184,7 @@ bool tqfPicView::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (!mEditor->isopen() || !mEditor->currentpage() || !held) return true;
   const qrect to = screenrect();
   if (to.left > 0) theme::frame(ps->dc, qrect{to.top - 2, to.left - 2, to.bottom + 1, to.right + 1}, kGridLine);
-  const qrect from = imagerect();
+  const qrect from{mScrollV, mScrollH, mScrollV + shownh() - 1, mScrollH + shownw() - 1};
   qrect dst{to.top, to.left, to.bottom - 1, to.right - 1};
   GDIdrawBitmap(ps->dc, mWorking, nullptr, &from, &dst, true);
   if (mGrid && mType != kViewFree) {
@@ -175,7 +196,8 @@ bool tqfPicView::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (mHasSelection && mSelection.right - mSelection.left >= 1 && mSelection.bottom - mSelection.top >= 1)
     drawSelectedFocus();
   if (mHasSelection) {
-    const qrect& s = mSelection;
+    const qrect s{mSelection.top - mScrollV, mSelection.left - mScrollH, mSelection.bottom - mScrollV,
+                  mSelection.right - mScrollH};
     theme::frame(ps->dc,
                  qrect{to.top + s.top * mZoom, to.left + s.left * mZoom, to.top + (s.bottom + 1) * mZoom - 1,
                        to.left + (s.right + 1) * mZoom - 1},
@@ -240,6 +262,12 @@ bool tqfPicView::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point,
       setStatus(2, &at);
       return true;
     }
+    // A stroke past the pane's edge on a free-size picture scrolls toward
+    // the pointer.
+    const qrect client = idedialog::client(hwnd);
+    if (!dlgdraw::inside(client, point->h, point->v))
+      scrollby(point->h < client.left ? -1 : point->h > client.right ? 1 : 0,
+               point->v < client.top ? -1 : point->v > client.bottom ? 1 : 0);
     doMouseMode(msg, *point);
     setStatus(1, nullptr);
     return true;
@@ -587,18 +615,26 @@ void tqfPicView::setPicMode(int32_t tool) {
 
 // --- keys and the status line ---
 
-bool tqfPicView::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
-  if (msg == kWMkeyDown && k && (k->flags & qkey::kVirtual)) {
-    if ((k->character == vkBackspace || k->character == vkDelete) && mHasSelection) {
-      clear();
-      return true;
-    }
-    if (mType == kViewFree && k->iscontrol() && (k->character == vkUp || k->character == vkDown)) {
-      sZoomSize = static_cast<int16_t>(std::clamp<int32_t>(sZoomSize + (k->character == vkUp ? 1 : -1), kLeastZoom, kMostZoom));
-      setMode(kViewFree, true);
-      return true;
-    }
+bool tqfPicView::takekey(const qkey& k) {
+  if (!(k.flags & qkey::kVirtual)) return false;
+  if ((k.character == vkBackspace || k.character == vkDelete) && mHasSelection) {
+    clear();
+    return true;
   }
+  if (mType != kViewFree) return false;
+  if (k.iscontrol() && (k.character == vkUp || k.character == vkDown)) {
+    sZoomSize = static_cast<int16_t>(std::clamp<int32_t>(sZoomSize + (k.character == vkUp ? 1 : -1), kLeastZoom, kMostZoom));
+    setMode(kViewFree, true);
+    return true;
+  }
+  const int32_t step = k.isshift() ? kPaneSide / mZoom : 1;
+  const int32_t dh = k.character == vkLeft ? -step : k.character == vkRight ? step : 0;
+  const int32_t dv = k.character == vkUp ? -step : k.character == vkDown ? step : 0;
+  return (dh || dv) && !k.iscontrol() && scrollby(dh, dv);
+}
+
+bool tqfPicView::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k && takekey(*k)) return true;
   return tqfld::key(hwnd, msg, k, mayRunMethods);
 }
 

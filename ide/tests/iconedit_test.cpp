@@ -353,4 +353,27 @@ TEST_F(IconEditor, SavingAndClosingReloadThePictureManagersPages) {
   gSetIconReloader(nullptr);
 }
 
+TEST_F(IconEditor, AFreeSizePictureLargerThanThePaneScrolls) {
+  editor->createNewPage("Free", kViewFree, 200, 100);
+  ASSERT_EQ(editor->view()->mode(), kViewFree);
+  tool(kTool + tqfPicView::kPencil);
+  colour(kRedIndex);
+  click(editor->view(), 5, 5);  // image pixel (0, 0) at zoom 10
+  EXPECT_EQ(pagepixel(0, 0), red());
+  // The arrow keys scroll, as far as the picture goes.
+  qkey right = makekey(vkRight, 0, 0, 0);
+  WNDdoKeyMessage(&right, kWMkeyDown);
+  EXPECT_EQ(editor->view()->scrolled().h, 1);
+  editor->view()->scrollby(500, 0);
+  EXPECT_EQ(editor->view()->scrolled().h, 200 - 244 / editor->view()->zoom());
+  editor->view()->scrollby(-500, 30);
+  EXPECT_EQ(editor->view()->scrolled().h, 0);
+  EXPECT_EQ(editor->view()->scrolled().v, 30);
+  click(editor->view(), 5, 5);
+  EXPECT_EQ(pagepixel(0, 30), red());
+  // A stroke dragged past the pane's edge scrolls toward the pointer.
+  drag(editor->view(), {{100, 100}, {100, 300}, {100, 300}});
+  EXPECT_GT(editor->view()->scrolled().v, 30);
+}
+
 }  // namespace
