@@ -39,6 +39,13 @@ class tqfPicView : public tqfld {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The mouse cursor of the tool under the pointer (message 32).
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfld::WndProc;
+  // The cursor number of the tool (over a floating selection with the
+  // select tool, the moving hand).
+  intptr_t toolcursor(const qpoint& at) const;
   // The pane's keys, also when the editor's window has them: Backspace and
   // Delete clear a selection; on a free-size picture Control with the up
   // or down arrow zooms, the arrows scroll (with Shift a pane's worth).

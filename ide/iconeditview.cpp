@@ -18,6 +18,7 @@
 #include "ide/iconeditpanes.h"
 #include "ide/idedialog.h"
 #include "platform/clipboard.h"
+#include "platform/cursor.h"
 #include "platform/dlgdraw.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
@@ -611,6 +612,33 @@ void tqfPicView::setPicMode(int32_t tool) {
   if (mHasSelection) updateImageFromSelection();
   copyToUndo();
   inval(nullptr);
+}
+
+// --- the mouse cursor ---
+
+intptr_t tqfPicView::toolcursor(const qpoint& at) const {
+  // The window layer's cursors: the cross, the pencil, the dropper, the
+  // bucket, the hand over a floating selection.
+  constexpr intptr_t kCross = 22, kPencilCursor = 25, kPickCursor = 23, kFillCursor = 24, kMoveCursor = 14;
+  switch (mTool) {
+    case kSelect: return mHasSelection && dlgdraw::inside(mSelection, at.h, at.v) ? kMoveCursor : kCross;
+    case kPencil: case kFreehand: return kPencilCursor;
+    case kPickColour: return kPickCursor;
+    case kFill: return kFillCursor;
+    default: return kCross;
+  }
+}
+
+uint32_t tqfPicView::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                             unsigned long extra) {
+  if (msg == kWMsetCursor && (lParam & 0xFFFF) == kHTclient && mEditor->isopen()) {
+    qpoint p;
+    WNDgetCursorPos(&p);
+    WNDmapWindowPoint(kHWNDdesktop, hwnd, &p);
+    doSetCursor(toolcursor(screenToBuffer(p)));
+    return 1;
+  }
+  return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
 // --- keys and the status line ---

@@ -55,6 +55,11 @@ TEST_F(IconEditor, ANewFileShowsItsFirstPage) {
 TEST_F(IconEditor, PixelsAreDrawnErasedAndUndone) {
   tool(kTool + tqfPicView::kPencil);
   EXPECT_EQ(editor->view()->picmode(), tqfPicView::kPencil);
+  // Over the pane the cursor is the tool's.
+  motion(at(editor->view(), 30, 30), false);
+  WNDsendMessage(editor->view()->hwnd(), kWMsetCursor, reinterpret_cast<unsigned long>(editor->view()->hwnd()),
+                 kHTclient);
+  EXPECT_EQ(doGetCursor(), 25);
   colour(kRedIndex);
   EXPECT_EQ(editor->picker()->index(), kRedIndex);
   drag(editor->view(), {pixel(2, 3), pixel(3, 3), pixel(4, 3)});
