@@ -12,6 +12,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
 #include "icons/iconfiles.h"
 #include "icons/iconpixels.h"
 #include "icons/tests/iconfx.h"
@@ -300,6 +301,29 @@ TEST_F(IconFiles, IconsAreDraggedBetweenPositionsAndPagesAreCopied) {
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(GDIpixelColour(*b, 32 + 5, 5), 0x0000FFu);
   GDIdeleteBitmap(b);
+}
+
+// The messages shown, by number.
+class messages : public appservice {
+ public:
+  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+  std::vector<int32_t> shown;
+};
+
+TEST_F(IconFiles, PagesThatDifferInTrueColourExchangeNothing) {
+  messages seen;
+  appservice* was = setappservice(&seen);
+  iconFiles* f = made("MIXED.DF1");
+  const int32_t plain = f->newPage(1, str255("plain", kCsetNative), 960, 80, kPage16 | kPageAlpha);
+  const int32_t deep = f->newPage(1, str255("deep", kCsetNative), 960, 80, kPage16 | kPageTrueColour | kPageAlpha);
+  f->setIconID(plain, 1, 0, 70, 1);
+  int32_t to = deep;
+  uchar done = 0;
+  // Both pictures asked for: the message once, nothing moved.
+  iconFiles::dragDrop(f, f, plain, to, 1, 2, 1, 15, done, 0);
+  EXPECT_EQ(seen.shown, (std::vector<int32_t>{24064}));
+  EXPECT_EQ(f->findIcon(70), plain);
+  setappservice(was);
 }
 
 TEST(IconPixels, CopiesTakeTheRowsOfTheirRectangles) {
