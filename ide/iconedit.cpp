@@ -119,6 +119,9 @@ tqfZemraPicEditor::tqfZemraPicEditor() : tqwfld(kKind) {
 
 tqfZemraPicEditor::~tqfZemraPicEditor() {
   if (sEditor == this) sEditor = nullptr;
+  // The dialogs work on the editor: they go first.
+  for (int32_t kind : {tqfPageName::kKindIcons, tqfPageName::kKindFree, tqfSetIconID::kKind, tqfResizePage::kKind})
+    while (tqwnd* w = tqwnd::findWindowOfgnum(kind)) delete w->wfld;
   mOwn.close();
   mTableStore.reset();
   deleteownwindow(this);

@@ -23,6 +23,16 @@ class IconDialogs : public editorfx {
   }
 };
 
+TEST_F(IconDialogs, TheEditorsDialogsCloseWithIt) {
+  new tqfSetIconID(editor, 0, true);
+  new tqfResizePage(editor, 10, 10);
+  ASSERT_NE(tqwnd::findWindowOfgnum(tqfSetIconID::kKind), nullptr);
+  delete editor;
+  editor = nullptr;
+  EXPECT_EQ(tqwnd::findWindowOfgnum(tqfSetIconID::kKind), nullptr);
+  EXPECT_EQ(tqwnd::findWindowOfgnum(tqfResizePage::kKind), nullptr);
+}
+
 TEST_F(IconDialogs, PagesAreMadeAndRenamed) {
   // A free-size page asked 5000 wide is made 1024; a size that is no
   // number becomes 128.

@@ -48,6 +48,7 @@ class editorfx : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_EQ(csetclass::initialise(), 0); }
   void SetUp() override {
     if (gman || dmclient.manager()) GTEST_SKIP() << "a data manager is running already";
+    started = true;
     WND_init();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     before = setappservice(&answers);
@@ -62,7 +63,7 @@ class editorfx : public ::testing::Test {
     settle();
   }
   void TearDown() override {
-    if (!editor) return;
+    if (!started) return;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     WNDsetMouseState(qpoint{}, false, false);
     delete editor;
@@ -155,6 +156,7 @@ class editorfx : public ::testing::Test {
 
   yesservice answers;
   appservice* before = nullptr;
+  bool started = false;
   std::string folder;
   tqfZemraPicEditor* editor = nullptr;
   OSwindow* os = nullptr;
