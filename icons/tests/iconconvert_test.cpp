@@ -18,6 +18,7 @@
 #include "data/tqslot.h"
 #include "icons/iconconvert.h"
 #include "icons/iconpixels.h"
+#include "icons/tests/iconfilemaker.h"
 #include "icons/tests/iconfx.h"
 #include "icons/tests/iconlists.h"
 #include "platform/storedpict.h"
@@ -54,12 +55,6 @@ class IconConvert : public iconfx::folderfx {
   // group slot.
   str255 older(const char* file, const std::vector<record>& records) {
     str255 path = at(file);
-    EXPECT_EQ(dmCreateDbase(&dmclient, path, filevref_struct{}, 0, 0, nullptr), 0);
-    tqchan* chan = nullptr;
-    EXPECT_EQ(dmclient.addchan(chan, path, filevref_struct{}, 0, 0, 0, nullptr), 0);
-    tqdbase* db = chan->dbase();
-    tqtrans tr(gman, &dmclient, nullptr, nullptr);
-    EXPECT_EQ(tr.start(1), 0);
     short err = 0;
     rdeftype gd(err), pd(err);
     addfield(gd, 1, "groupid", kInteger);
@@ -71,28 +66,17 @@ class IconConvert : public iconfx::folderfx {
     for (short i = 0; i < 4; i++) addfield(pd, static_cast<short>(4 + i), ("pict" + std::to_string(i)).c_str(), kPicture);
     pd.setind(1, 2, 0, 0, 0, 0, 0);
     pd.buildnameind();
-    str255 gname("GROUPS", kCsetNative), pname("PICTURES", kCsetNative);
-    EXPECT_NE(db->newslot(&tr, gname, &gd, 0, 0), nullptr);
-    tqslot* pictures = db->newslot(&tr, pname, &pd, 0, 0);
-    EXPECT_EQ(tr.finish(1, 0, 0), 0);
-    EXPECT_EQ(tr.start(1), 0);
-    {
-      crbtype r(&tr, pictures, err, nullptr);
+    iconfilemaker::datafile(path, {{"GROUPS", &gd}, {"PICTURES", &pd}}, [&](tqtrans& tr, std::vector<tqslot*>& slots) {
+      crbtype r(&tr, slots[1], err, nullptr);
       r.setrowkind(0);
       for (const record& x : records) {
         r.recset(0);
         r.setlong(1, x.id);
         r.setlong(2, x.group);
-        for (size_t i = 0; i < x.pictures.size(); i++) {
-          fldval v;
-          v.setbinary(kPicture, x.pictures[i].data(), static_cast<int32_t>(x.pictures[i].size()), 0);
-          r.putfval(static_cast<short>(4 + i), v);
-        }
-        EXPECT_EQ(pictures->insert(&tr, &r, 1, 0), 0);
+        for (size_t i = 0; i < x.pictures.size(); i++) iconfilemaker::putpicture(r, static_cast<short>(4 + i), x.pictures[i]);
+        EXPECT_EQ(slots[1]->insert(&tr, &r, 1, 0), 0);
       }
-    }
-    EXPECT_EQ(tr.finish(1, 0, 0), 0);
-    EXPECT_EQ(dmclient.delchan(nullptr, chan), 0);
+    });
     return path;
   }
   // Converts, then opens the new file in store.

@@ -44,64 +44,75 @@ inline void putpicture(crbtype& r, short column, const std::vector<uchar>& bytes
   r.putfval(column, v);
 }
 
-// Creates the file at path (the data manager must be unused) and closes it.
-inline void make(const str255& path, const std::vector<icon>& icons, const std::vector<page>& pages,
-                 bool withlookup = true, bool withpages = true) {
+// A data file at path (the data manager must be unused) with a slot of
+// each name and definition given (a null definition leaves it out), then
+// the rows fill writes into the slots (null for those left out), in a
+// transaction of their own; the file is closed afterwards.
+template <typename Fill>
+inline void datafile(const str255& path, const std::vector<std::pair<const char*, rdeftype*>>& defs, Fill fill) {
   ASSERT_EQ(dmCreateDbase(&dmclient, path, filevref_struct{}, 0, 0, nullptr), 0);
   tqchan* chan = nullptr;
   ASSERT_EQ(dmclient.addchan(chan, path, filevref_struct{}, 0, 0, 0, nullptr), 0);
   tqdbase* db = chan->dbase();
   tqtrans tr(gman, &dmclient, nullptr, nullptr);
   ASSERT_EQ(tr.start(1), 0);
-  short err = 0;
-  // The definitions the icon store makes its files with.
-  std::unique_ptr<rdeftype> ldef(gIconLookupDefinition()), pdef(gIconPagesDefinition());
-  rdeftype& ld = *ldef;
-  rdeftype& pd = *pdef;
-  str255 lname("LOOKUP", kCsetNative), pname("PAGES", kCsetNative);
-  tqslot* lookup = withlookup ? db->newslot(&tr, lname, &ld, 0, 0) : nullptr;
-  tqslot* pageslot = withpages ? db->newslot(&tr, pname, &pd, 0, 0) : nullptr;
-  EXPECT_EQ(withlookup, lookup != nullptr);
-  EXPECT_EQ(withpages, pageslot != nullptr);
+  std::vector<tqslot*> slots;
+  for (const auto& [name, def] : defs) {
+    str255 n(name, kCsetNative);
+    slots.push_back(def ? db->newslot(&tr, n, def, 0, 0) : nullptr);
+    EXPECT_EQ(def != nullptr, slots.back() != nullptr) << name;
+  }
   ASSERT_EQ(tr.finish(1, 0, 0), 0);
   ASSERT_EQ(tr.start(1), 0);
-  if (lookup) {
-    crbtype r(&tr, lookup, err, nullptr);
-    r.setrowkind(0);
-    for (const icon& x : icons) {
-      r.recset(0);
-      r.setlong(1, x.id);
-      r.setlong(2, x.page);
-      r.setlong(3, x.pos);
-      r.setlong(4, x.defsize);
-      r.setlong(5, x.width);
-      r.setlong(6, x.height);
-      r.setlong(7, x.options);
-      if (x.hotspots.size() == 4) {
-        fldval hot;
-        makeHotSpotsFval(&hot, x.hotspots.data());
-        r.putfval(8, hot);
-      }
-      EXPECT_EQ(lookup->insert(&tr, &r, 1, 0), 0);
-    }
-  }
-  if (pageslot) {
-    crbtype r(&tr, pageslot, err, nullptr);
-    r.setrowkind(0);
-    for (const page& x : pages) {
-      r.recset(0);
-      r.setlong(1, x.id);
-      r.setlong(2, x.flags);
-      fldval name;
-      name.setchar(str255(x.name.c_str(), kCsetNative), 0);
-      r.putfval(3, name);
-      putpicture(r, 4, x.picture);
-      putpicture(r, 5, x.alpha);
-      EXPECT_EQ(pageslot->insert(&tr, &r, 1, 0), 0);
-    }
-  }
+  fill(tr, slots);
   ASSERT_EQ(tr.finish(1, 0, 0), 0);
   EXPECT_EQ(dmclient.delchan(nullptr, chan), 0);
+}
+
+// Creates the icon file at path and closes it.
+inline void make(const str255& path, const std::vector<icon>& icons, const std::vector<page>& pages,
+                 bool withlookup = true, bool withpages = true) {
+  // The definitions the icon store makes its files with.
+  std::unique_ptr<rdeftype> ldef(gIconLookupDefinition()), pdef(gIconPagesDefinition());
+  datafile(path, {{"LOOKUP", withlookup ? ldef.get() : nullptr}, {"PAGES", withpages ? pdef.get() : nullptr}},
+           [&](tqtrans& tr, std::vector<tqslot*>& slots) {
+             short err = 0;
+             if (tqslot* lookup = slots[0]) {
+               crbtype r(&tr, lookup, err, nullptr);
+               r.setrowkind(0);
+               for (const icon& x : icons) {
+                 r.recset(0);
+                 r.setlong(1, x.id);
+                 r.setlong(2, x.page);
+                 r.setlong(3, x.pos);
+                 r.setlong(4, x.defsize);
+                 r.setlong(5, x.width);
+                 r.setlong(6, x.height);
+                 r.setlong(7, x.options);
+                 if (x.hotspots.size() == 4) {
+                   fldval hot;
+                   makeHotSpotsFval(&hot, x.hotspots.data());
+                   r.putfval(8, hot);
+                 }
+                 EXPECT_EQ(lookup->insert(&tr, &r, 1, 0), 0);
+               }
+             }
+             if (tqslot* pageslot = slots[1]) {
+               crbtype r(&tr, pageslot, err, nullptr);
+               r.setrowkind(0);
+               for (const page& x : pages) {
+                 r.recset(0);
+                 r.setlong(1, x.id);
+                 r.setlong(2, x.flags);
+                 fldval name;
+                 name.setchar(str255(x.name.c_str(), kCsetNative), 0);
+                 r.putfval(3, name);
+                 putpicture(r, 4, x.picture);
+                 putpicture(r, 5, x.alpha);
+                 EXPECT_EQ(pageslot->insert(&tr, &r, 1, 0), 0);
+               }
+             }
+           });
 }
 
 }  // namespace iconfilemaker
