@@ -112,7 +112,6 @@ class tqfPicView : public tqfld {
   void resetColorPalette(const qpoint& at);
   void doFloodFill(const qpoint& at);
   void doOpDraw(const qpoint& from, const qpoint& to);
-  void drawSelectedFocus();
   uint32_t colour() const;
   uint32_t transparent() const;
 

@@ -194,9 +194,8 @@ bool tqfPicView::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     for (int32_t i = 0; i <= mVisibleH; i++)
       theme::line(ps->dc, to.left, to.top + i * mZoom, to.right, to.top + i * mZoom, kGridLine);
   }
-  if (mHasSelection && mSelection.right - mSelection.left >= 1 && mSelection.bottom - mSelection.top >= 1)
-    drawSelectedFocus();
-  if (mHasSelection) {
+  const bool banding = mStroke && mTool == kSelect && !mDragging;
+  if (mHasSelection || banding) {
     const qrect s{mSelection.top - mScrollV, mSelection.left - mScrollH, mSelection.bottom - mScrollV,
                   mSelection.right - mScrollH};
     theme::frame(ps->dc,
@@ -214,11 +213,6 @@ bool tqfPicView::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     theme::line(ps->dc, x + 6, y + 1, x + 1, y + 6, kHotSpotMark);
   }
   return true;
-}
-
-void tqfPicView::drawSelectedFocus() {
-  // Shown by paint as a frame over the image; the image's pixels stay
-  // as they are.
 }
 
 // --- the mouse ---
@@ -406,8 +400,8 @@ void tqfPicView::doOpDraw(const qpoint& from, const qpoint& to) {
         mMoved = qrect{top, left, top + (mSelection.bottom - mSelection.top), left + (mSelection.right - mSelection.left)};
         mModified = true;
       } else {
+        // The band: a selection only once the button is let go.
         mSelection = qrect{std::min(from.v, to.v), std::min(from.h, to.h), std::max(from.v, to.v), std::max(from.h, to.h)};
-        mHasSelection = true;
       }
       return;
     case kFreehand: case kLine: drawline(mWorking, from.h, from.v, to.h, to.v, mLastColour, clip); return;

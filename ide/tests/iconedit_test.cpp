@@ -381,4 +381,36 @@ TEST_F(IconEditor, AFreeSizePictureLargerThanThePaneScrolls) {
   EXPECT_GT(editor->view()->scrolled().v, 30);
 }
 
+TEST_F(IconEditor, SelectionsMoveCopyAndGoThroughTheClipboard) {
+  // A red block at (2, 2)-(4, 4) of the 16-pixel icon.
+  tool(kTool + tqfPicView::kFillRect);
+  colour(kRedIndex);
+  drag(editor->view(), {pixel(2, 2), pixel(4, 4)});
+  tool(kTool + tqfPicView::kSelect);
+  // A click at (0, 0) makes no selection; a click elsewhere one pixel.
+  click(editor->view(), pixel(0, 0).first, pixel(0, 0).second);
+  EXPECT_FALSE(editor->view()->hasselection());
+  click(editor->view(), pixel(7, 7).first, pixel(7, 7).second);
+  EXPECT_TRUE(editor->view()->hasselection());
+  EXPECT_EQ(editor->view()->selection().right - editor->view()->selection().left, 0);
+  // Selected and dragged three pixels right: white where it came from.
+  drag(editor->view(), {pixel(2, 2), pixel(4, 4)});
+  drag(editor->view(), {pixel(3, 3), pixel(6, 3)});
+  EXPECT_EQ(pagepixel(6, 3), red());
+  EXPECT_EQ(pagepixel(2, 3), kIconWhite);
+  // With Control the drag leaves a copy behind.
+  drag(editor->view(), {pixel(6, 3), pixel(6, 9)}, true);
+  EXPECT_EQ(pagepixel(6, 9), red());
+  EXPECT_EQ(pagepixel(6, 3), red());
+  // Copied and pasted into another cell's image.
+  editor->view()->copy();
+  click(editor->pagepane(), tqfPicPage::kCell + 20, 20);
+  editor->view()->paste(false, nullptr);
+  EXPECT_TRUE(editor->view()->hasselection());
+  EXPECT_EQ(pagepixel(16 + 8, 8), red());  // stretched over the whole icon
+  // Cut takes it out again.
+  editor->view()->cut();
+  EXPECT_EQ(pagepixel(16 + 8, 8), kIconWhite);
+}
+
 }  // namespace
