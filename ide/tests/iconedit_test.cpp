@@ -413,4 +413,23 @@ TEST_F(IconEditor, SelectionsMoveCopyAndGoThroughTheClipboard) {
   EXPECT_EQ(pagepixel(16 + 8, 8), kIconWhite);
 }
 
+TEST_F(IconEditor, TheHotSpotToolSetsTheCursorsHotSpot) {
+  editor->createNewPage("Cursors", kViewCursor, 0, 0);
+  editor->pagepane()->choose(2, 2);  // the second cursor, its second 16-pixel cell
+  editor->updateEditArea();
+  editor->setNewIconID(300);
+  tool(kTool + tqfPicView::kHotSpot);
+  click(editor->view(), pixel(5, 3).first, pixel(5, 3).second);
+  const BMPlookup& e = editor->entry(1);
+  ASSERT_TRUE(e.hashotspots);
+  EXPECT_EQ(e.hotspots[1][0], 5);  // h of the cell's point
+  EXPECT_EQ(e.hotspots[1][1], 3);
+  // The store keeps it with the cursor.
+  BMPlookup stored[kIconCells];
+  editor->store()->fetchIconIdArray(editor->currentpage(), stored);
+  ASSERT_TRUE(stored[1].hashotspots);
+  EXPECT_EQ(stored[1].hotspots[1][0], 5);
+  EXPECT_EQ(stored[1].hotspots[1][1], 3);
+}
+
 }  // namespace
