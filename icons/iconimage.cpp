@@ -216,7 +216,7 @@ void iconFiles::dragDrop(iconFiles* from, iconFiles* to, int32_t fromPage, int32
     // Both pictures with one change of the icons; one message at most.
     dragDrop(from, to, fromPage, toPage, fromPos, toPos, operation, 0, lookupsDone, newPage);
     if (!from->page(fromPage) || !(from->mStore->flags & kPageAlpha)) return;
-    dragDrop(from, to, fromPage, toPage, fromPos, toPos, operation, -1, lookupsDone, 0);
+    dragDrop(from, to, fromPage, toPage, fromPos, toPos, operation, -1, lookupsDone, newPage);
     return;
   }
   const bool quiet = which == -1;

@@ -290,7 +290,7 @@ TEST_F(IconFiles, IconsAreDraggedBetweenPositionsAndPagesAreCopied) {
   b = full(f, page);
   EXPECT_EQ(GDIpixelColour(*b, 64 + 5, 5), 0x0000FFu);
   GDIdeleteBitmap(b);
-  // The whole page into a new page of another file.
+  // The whole page into a new page of another file, both pictures.
   iconFiles* g = made("OTHER.DF1");
   int32_t made = 0;
   done = 0;
@@ -324,6 +324,24 @@ TEST_F(IconFiles, PagesThatDifferInTrueColourExchangeNothing) {
   EXPECT_EQ(seen.shown, (std::vector<int32_t>{24064}));
   EXPECT_EQ(f->findIcon(70), plain);
   setappservice(was);
+}
+
+TEST_F(IconFiles, APageCopiedIntoANewPageTakesBothPictures) {
+  iconFiles* f = made("BOTHFROM.DF1");
+  const int32_t page = f->newPage(1, str255("p", kCsetNative), 960, 80, kPage16 | kPageAlpha);
+  f->setImage(page, 0, 1, picture(16, 16, 0x0000FF), 0);
+  f->transfer(page, 1, 1);  // the icon into the alpha picture too
+  iconFiles* g = made("BOTHTO.DF1");
+  int32_t made = 0;
+  uchar done = 0;
+  iconFiles::dragDrop(f, g, page, made, 0, 0, 0, 15, done, 1);
+  ASSERT_EQ(made, 1);
+  for (uchar alpha : {uchar{0}, uchar{1}}) {
+    HBITMAP b = full(g, made, alpha);
+    ASSERT_NE(b, nullptr) << int(alpha);
+    EXPECT_EQ(GDIpixelColour(*b, 5, 5), 0x0000FFu) << int(alpha);
+    GDIdeleteBitmap(b);
+  }
 }
 
 TEST(IconPixels, CopiesTakeTheRowsOfTheirRectangles) {
