@@ -42,14 +42,6 @@ bool pagehas(int32_t flags, int32_t size) {
   return (size == 1 && (flags & kPage16)) || (size == 2 && (flags & kPage32)) || (size == 3 && (flags & kPage48));
 }
 
-// The cell rectangle of a size with the layout's shifts for a page's flags.
-qrect cellrect(int32_t cell, int32_t size, int32_t flags) {
-  qrect r = gGetIndexedRect(cell, size);
-  if (size == 2 && !(flags & kPage16)) r.left -= 320, r.right -= 320;
-  if (size == 3 && !(flags & (kPage16 | kPage32))) r.top -= 32, r.bottom -= 32;
-  return r;
-}
-
 // A colour screen is present (any device deeper than 1 bit).
 constexpr int kColourVariant = 1;
 
@@ -151,7 +143,7 @@ qrect BMPref::source(ePicSize size) const {
   const BMPpage* p = mPage;
   if (p->mFlags & kPageSingle) return p->mBounds;
   if (p->mFlags & kPageCursors) return gGetCursorIndexedRect(4 * mCell + (size != 1 ? 2 : 0) + kColourVariant);
-  return cellrect(mCell, size, p->mFlags);
+  return gStoredCellRect(mCell, size, p->mFlags);
 }
 
 void BMPref::draw(HPIXMAP target, const qrect& rect, ePicSize size, ePicModes mode, bool disabled, int32_t horizontal,
@@ -203,7 +195,7 @@ void BMPref::drawMask(HPIXMAP target, const qrect& rect, ePicSize size, ePicMode
 qrect BMPref::getRect(ePicSize size) const {
   if (mPage && (mPage->mFlags & kPageSingle)) return mPage->mBounds;
   const int32_t s = size == 0 ? mDefSize : size;
-  return cellrect(0, s, mPage && this != &gDeadRef ? mPage->mFlags : 0);
+  return gStoredCellRect(0, s, mPage && this != &gDeadRef ? mPage->mFlags : 0);
 }
 
 qrect BMPref::getV3Rect() const {

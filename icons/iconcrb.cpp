@@ -18,6 +18,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/method/handlers.h"
+#include "icons/iconlistrules.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -564,27 +565,13 @@ int16_t iconCRB::insertPage(const strxxx* name, int32_t& pageId, const fldval* p
 void iconCRB::buildPageList(qlist& list, uchar sorted, int32_t kinds, uchar withCursors) {
   list.empty();
   if (!canStart(false)) return;
-  constexpr int32_t kKindBits = kPage16 | kPage32 | kPage48 | kPageCursors;
   for (int32_t line = 1; line <= mPages->linecnt(); line++) {
-    const int32_t pageflags = cellint(mPages, line, kPageFlags);
-    if (kinds == 0 && !withCursors && (pageflags & kPageCursors)) continue;
-    if (kinds != 0 && (kinds & kKindBits & ~pageflags) != 0) continue;
+    if (!iconlistrules::pagepasses(cellint(mPages, line, kPageFlags), kinds, withCursors)) continue;
     str255 name;
     fldval v;
     mPages->getcval(line, kPageName, kCharacter, 0, v);
     v.getchar(name, 0);
-    int32_t at = list.linecnt() + 1;
-    if (sorted) {
-      for (int32_t l = 1; l <= list.linecnt(); l++) {
-        str255 other;
-        list.getline(l, &other);
-        if (other.compare(name, 1) > 0) {
-          at = l;
-          break;
-        }
-      }
-    }
-    list.insline(at, &name, cellint(mPages, line, kPageId));
+    iconlistrules::addpage(list, name, cellint(mPages, line, kPageId), sorted);
   }
 }
 
@@ -597,17 +584,7 @@ void iconCRB::prepareForIconArray(qlist& list, int32_t kinds, int32_t pageId, sh
   }
   for (int32_t line = 1; line <= mIcons->linecnt(); line++) {
     if (pageId != -1 && cellint(mIcons, line, kIconPage) != pageId) continue;
-    const int32_t id = cellint(mIcons, line, kIconId);
-    const int32_t at = list.insline(list.linecnt() + 1, nullptr, 0);
-    if (at <= 0) return;
-    fldval v;
-    v.setlong(id);
-    list.putcval(at, idColumn, v);
-    if (withText) {
-      const std::string digits = std::to_string(id);
-      v.setchar(str255(digits.c_str(), kCsetNative), 0);
-      list.putcval(at, textColumn, v);
-    }
+    if (!iconlistrules::addicon(list, cellint(mIcons, line, kIconId), idColumn, textColumn, withText)) return;
   }
 }
 

@@ -140,6 +140,7 @@ int16_t pagedZemraPic::filefetchLookup(int32_t id, int32_t& pageid) {
   using namespace iconfilecols;
   iconfile& f = *mFile;
   settrans scope(f.trans);
+  iconnoescape hold;
   fldval key;
   key.setlong(id);
   const int16_t found = answer(dmcSinglefind(f.lookup[kIconId], 0, &key, 0));
@@ -160,6 +161,7 @@ int16_t pagedZemraPic::filefetchPage(int32_t pageid) {
   using namespace iconfilecols;
   iconfile& f = *mFile;
   settrans scope(f.trans);
+  iconnoescape hold;
   flags = 0;
   fldval key;
   key.setlong(pageid);
@@ -172,6 +174,7 @@ int16_t pagedZemraPic::filefetchPage(const strxxx& name) {
   using namespace iconfilecols;
   iconfile& f = *mFile;
   settrans scope(f.trans);
+  iconnoescape hold;
   // Page ids are 1 or more: the scan starts at the first.
   fldval first;
   first.setlong(0);
@@ -192,6 +195,7 @@ void pagedZemraPic::filegetPageFvals(fldval& value, uchar alpha) {
   using namespace iconfilecols;
   iconfile& f = *mFile;
   settrans scope(f.trans);
+  iconnoescape hold;
   if (dmcGetfval(f.pages[alpha ? kPageAlphaPicture : kPagePicture], kPicture, 0, value) != 0) value.setempty(kPicture, 0);
 }
 
@@ -200,6 +204,7 @@ void pagedZemraPic::filefetchIconIdArray(int32_t pageid, BMPlookup (&entries)[kI
   for (BMPlookup& e : entries) e = BMPlookup();
   iconfile& f = *mFile;
   settrans scope(f.trans);
+  iconnoescape hold;
   const int most = flags & kPageSingle ? 1 : kIconCells;
   int filled = 0;
   fldval key;
@@ -231,6 +236,7 @@ int32_t pagedZemraPic::filegetNextPageID() {
   using namespace iconfilecols;
   iconfile& f = *mFile;
   settrans scope(f.trans);
+  iconnoescape hold;
   int32_t highest = 0;
   fldval first;
   first.setlong(0);

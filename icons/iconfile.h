@@ -11,7 +11,9 @@
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "data/dmclient.h"
+#include "platform/userbreak.h"
 
+class rdeftype;
 class tqappfile;
 class tqchan;
 
@@ -38,6 +40,27 @@ struct iconfile {
   fldfnxn pages[6];   // columns 1 to 5 of PAGES (0 unused)
   bool bound[3] = {};  // file numbers 1 and 2 were bound
 };
+
+// While it lives the data manager does not test for a user's
+// interruption (the icon store's table operations and the conversion);
+// the flag comes back on every exit.
+class iconnoescape {
+ public:
+  iconnoescape() : mSaved(gDoNotDoTestEsc) { gDoNotDoTestEsc = 1; }
+  ~iconnoescape() { gDoNotDoTestEsc = mSaved; }
+  iconnoescape(const iconnoescape&) = delete;
+  iconnoescape& operator=(const iconnoescape&) = delete;
+
+ private:
+  uchar mSaved;
+};
+
+// The record definitions of the two slots as an icon file stores them,
+// new (the caller owns them): LOOKUP with its indexes on the icon id
+// (definition 2) and the page id (definition 3), PAGES with its index on
+// the page id (definition 2).
+rdeftype* gIconLookupDefinition();
+rdeftype* gIconPagesDefinition();
 
 // Binds the slot of a name in the channel's data file as a file number at
 // a location, in a mode, with the slot's stored record definition; false

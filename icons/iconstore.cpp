@@ -26,11 +26,32 @@ qrect gGetCursorIndexedRect(int32_t cell) {
   return qrect{32 * row, kLeft[k], 32 * row + side - 1, kLeft[k] + side - 1};
 }
 
+qrect gStoredCellRect(int32_t i, int32_t size, int32_t flags) {
+  qrect r = gGetIndexedRect(i, size);
+  if (size == 2 && !(flags & kPage16)) r.left -= 320, r.right -= 320;
+  if (size == 3 && !(flags & (kPage16 | kPage32))) r.top -= 32, r.bottom -= 32;
+  return r;
+}
+
+void gStoredPageSize(int32_t flags, int32_t& width, int32_t& height) {
+  width = flags & kPage48 ? kFullPageWidth : (flags & kPage16 ? 320 : 0) + (flags & kPage32 ? 640 : 0);
+  height = (flags & (kPage16 | kPage32) ? 32 : 0) + (flags & kPage48 ? 48 : 0);
+}
+
+qrect gGetDestRectCentered(const qrect& source, const qrect& destination) {
+  const int32_t sh = source.bottom - source.top + 1, sw = source.right - source.left + 1;
+  const int32_t dh = destination.bottom - destination.top + 1, dw = destination.right - destination.left + 1;
+  const int32_t top = destination.top + static_cast<int16_t>(dh / 2 - sh / 2);
+  const int32_t left = destination.left + static_cast<int16_t>(dw / 2 - sw / 2);
+  return qrect{top, left, top + (source.bottom - source.top), left + (source.right - source.left)};
+}
+
 pagedZemraPic::pagedZemraPic(iconCRB* table) : mTable(table) {
   if (mTable) mTable->setstore(this);
 }
 
 pagedZemraPic::~pagedZemraPic() {
+  freebitmaps();
   if (mTable && mTable->store() == this) mTable->setstore(nullptr);
   close();
 }
@@ -112,9 +133,8 @@ int32_t pagedZemraPic::getNextPageID() {
 int16_t pagedZemraPic::insertLookup(int32_t view, int32_t oldId, int32_t newId, int32_t& pageId, int16_t pos,
                                     const iconpoint* hotSpots, uchar insertNew, int16_t width, int16_t height) {
   // The library table keeps no converted sizes.
-  (void)width;
-  (void)height;
   if (mTable) mTable->insertLookup(view, oldId, newId, pageId, pos, hotSpots, insertNew);
+  else if (mFile) fileinsertLookup(view, oldId, newId, pageId, pos, hotSpots, insertNew, width, height);
   return 0;
 }
 
@@ -130,19 +150,23 @@ void pagedZemraPic::updateLookup(int32_t oldId, int32_t view, int32_t newId, con
 
 void pagedZemraPic::updateLookupOptions(int32_t iconId, int32_t options, const iconpoint* hotSpots) {
   if (mTable) mTable->updateLookupOptions(iconId, options, hotSpots);
+  else if (mFile) fileupdateLookupOptions(iconId, options, hotSpots);
 }
 
 void pagedZemraPic::deleteLookups(int32_t pageId) {
   if (mTable) mTable->deleteLookups(pageId);
+  else if (mFile) filedeleteLookups(pageId);
 }
 
 void pagedZemraPic::deletePage(int32_t pageId) {
   if (mTable) mTable->deletePage(pageId);
+  else if (mFile) filedeletePage(pageId);
 }
 
 int16_t pagedZemraPic::insertPage(const strxxx* name, int32_t& pageId, const fldval* picture, uchar insertNew,
                                   uchar alpha) {
   if (mTable) mTable->insertPage(name, pageId, picture, insertNew, alpha);
+  else if (mFile) fileinsertPage(name, pageId, picture, insertNew, alpha);
   return 0;
 }
 
@@ -153,12 +177,17 @@ void pagedZemraPic::buildPageList(qlist list, uchar sorted, int32_t kinds, uchar
     mTable->buildPageList(list, sorted, kinds, withCursors);
     return;
   }
+  if (mFile) {
+    filebuildPageList(list, sorted, kinds, withCursors);
+    return;
+  }
   list.empty();
 }
 
 void pagedZemraPic::prepareForIconArray(qlist list, int32_t kinds, int32_t pageId, short idColumn, short textColumn,
                                         uchar withText) {
   if (mTable) mTable->prepareForIconArray(list, kinds, pageId, idColumn, textColumn, withText);
+  else if (mFile) fileprepareForIconArray(list, kinds, pageId, idColumn, textColumn, withText);
 }
 
 tqappfile* pagedZemraPic::library() {

@@ -3,11 +3,16 @@
 // of a library (reached through its iconCRB), holding pages of up to 20
 // icons reached by icon id. Every table operation is written once and
 // forwards to the library table when the store was made over one. The
-// picture manager reads pages through it. An icon data file (a native data
-// file with the slots LOOKUP and PAGES) is opened by open() and read
-// through its own transaction; its changes, like those of a store with
-// neither table nor file, write nothing yet (such a store's fetches give
-// 1).
+// picture manager, the icon editor and the open icon files read and write
+// pages through it. An icon data file (a native data file with the slots
+// LOOKUP and PAGES) is made by create() and opened by open(); its reads
+// and writes run inside its own transaction. A store with neither table
+// nor file finds nothing (its fetches give 1) and writes nothing.
+//
+// A page picture is built in the full layout (960 x 80: 16-pixel cells at
+// 16i in the first row, 32-pixel cells at 320 + 32i, 48-pixel cells at 48i
+// from y 32) in the store's working bitmaps and stored compacted to the
+// sizes it holds (gStoredCellRect), in the 256-colour or the PNG encoding.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +21,7 @@
 
 #include "core/data/qlist.h"
 #include "core/text/strxxx.h"
+#include "platform/pixmap.h"
 #include "platform/screen.h"
 
 class fldval;
@@ -34,12 +40,39 @@ inline constexpr int32_t kPageStates = 0x0001, kPage16 = 0x0002, kPage32 = 0x000
                          kPageCursors = 0x0080, kPageTrueColour = 0x0100, kPageAlpha = 0x0200,
                          kPageGrayDisabled = 0x0400;
 
+// The transparent colour of a page (0x00CC00 green with kPageGreenKey,
+// else white) and the shades of green stored as it.
+inline constexpr uint32_t kIconGreen = 0x00CC00, kIconWhite = 0xFFFFFF;
+// The sizes of the full layout, of a cursor page and the largest free-size
+// page the editor makes.
+inline constexpr int32_t kFullPageWidth = 960, kFullPageHeight = 80, kCursorPageWidth = 96, kCursorPageHeight = 128,
+                         kLargestFreePage = 1024;
+
 // Cell i of a size (1 16, 2 32, 3 48 pixels) in the full page layout,
 // without the shifts of a page that lacks the smaller sizes (inclusive).
 qrect gGetIndexedRect(int32_t i, int32_t size);
 // Cursor cell 4r + 2 large + colour: 16 x 16 at 0 / 16, 32 x 32 at 32 / 64,
 // top 32r.
 qrect gGetCursorIndexedRect(int32_t cell);
+// Cell i of a size in a page stored with the flags: the full layout's, the
+// 32-pixel cells at 32i on a page without 16-pixel icons and the 48-pixel
+// ones at the top of a page without smaller icons. The one rule of the page
+// writer and of every reader.
+qrect gStoredCellRect(int32_t i, int32_t size, int32_t flags);
+// The stored size of a cell page of the flags (width, height).
+void gStoredPageSize(int32_t flags, int32_t& width, int32_t& height);
+// A rectangle of the source's size centred in the destination.
+qrect gGetDestRectCentered(const qrect& source, const qrect& destination);
+
+// Where a long copy or conversion shows how far it is: a bar from 1 to a
+// count, a text for each step and one step more.
+class iconprogress {
+ public:
+  virtual ~iconprogress() = default;
+  virtual void start(int32_t count) = 0;
+  virtual void step(const std::string& text) = 0;
+  virtual void end() = 0;
+};
 
 // A point of a cursor's hot spot, relative to its cell.
 struct iconpoint {
@@ -82,6 +115,10 @@ class pagedZemraPic {
   // manager's code when the file cannot be opened, 1 when either slot is
   // missing (the file is then closed again). Not for a store over a table.
   int16_t open(const strxxx& path, uchar multiuser, uchar readonly, uchar library);
+  // Makes an icon data file at path (the search location) with its two
+  // slots and no rows, and opens it for editing: 0, or the data manager's
+  // code of the create or open (nothing else is made then).
+  int16_t create(const strxxx& path);
   // Closes the file (the proxy library goes, its going announced first).
   void close();
   bool isopen() const { return mFile != nullptr; }
@@ -127,6 +164,39 @@ class pagedZemraPic {
   void prepareForIconArray(qlist list, int32_t kinds, int32_t pageId, short idColumn, short textColumn,
                            uchar withText);
 
+  // Copies every icon (every page) of this open file into another, inside
+  // the target's transaction, showing the progress: true when all were
+  // copied; a failed write stops the copy (the rows copied stay).
+  bool copyLookups(iconprogress* progress, pagedZemraPic* target);
+  bool copyPages(iconprogress* progress, pagedZemraPic* target);
+
+  // --- page pictures ---
+  // New working pictures of a size: the normal one white, and with
+  // kPageAlpha in the flags a 32-bit RGBA one. 1. The flags are not set.
+  int16_t newPage(int16_t width, int16_t height, uint32_t pageFlags);
+  // A new bitmap (the caller's) of a full-layout picture compacted to the
+  // sizes of the store's flags.
+  HBITMAP compressBitmap(HBITMAP picture, uchar alpha);
+  // Stores the working pictures (which 0 normal, 1 alpha, 15 both) as the
+  // page (a new one while insertNew, cleared after the first store) with
+  // the store's flags; the stored bitmaps are freed.
+  void savePage(int32_t& pageId, const strxxx& name, int16_t which, uchar& insertNew);
+  // Stores a full-layout picture (the caller keeps it) as the normal or
+  // alpha picture of an existing page. Screens here show true colour, so
+  // the low-colour question is never asked.
+  void updatePage(HBITMAP picture, int32_t& pageId, uchar warnLowColour, uchar alpha);
+  // Stores a picture as the normal picture of a new page.
+  void addPage(HBITMAP picture, int32_t& pageId, const strxxx& name);
+  // The encoded form of a bitmap as a page stores it: alpha in PNG, true
+  // colour (or more than 256 colours) in PNG after the green's
+  // normalisation, else 256 colours. False when it cannot be encoded.
+  bool encodePicture(HBITMAP bitmap, uchar alpha, std::vector<uchar>& out) const;
+  HBITMAP normalbitmap() const { return mNormal; }
+  HBITMAP alphabitmap() const { return mAlpha; }
+  // Takes a working bitmap (the store frees it).
+  void setnormalbitmap(HBITMAP b);
+  void setalphabitmap(HBITMAP b);
+
   // The library whose #ICONS table this is, or the icon file's own proxy
   // library (then isIconFile()).
   virtual tqappfile* library();
@@ -154,11 +224,36 @@ class pagedZemraPic {
   int32_t filegetNextPageID();
   // The current page row into flags and page name.
   void readpagerow();
+  // The writes of an open file.
+  int16_t fileinsertLookup(int32_t view, int32_t oldId, int32_t newId, int32_t pageId, int16_t pos,
+                           const iconpoint* hotSpots, uchar insertNew, int16_t width, int16_t height);
+  void fileupdateLookupOptions(int32_t iconId, int32_t options, const iconpoint* hotSpots);
+  void filedeleteLookups(int32_t pageId);
+  void filedeletePage(int32_t pageId);
+  int16_t fileinsertPage(const strxxx* name, int32_t& pageId, const fldval* picture, uchar insertNew, uchar alpha);
+  void filebuildPageList(qlist& list, uchar sorted, int32_t kinds, uchar withCursors);
+  void fileprepareForIconArray(qlist& list, int32_t kinds, int32_t pageId, short idColumn, short textColumn,
+                               uchar withText);
+  bool copyslot(iconprogress* progress, pagedZemraPic* target, bool pages);
+  void freebitmaps();
 
   iconCRB* mTable;
   std::string mPath;
   std::unique_ptr<iconfile> mFile;
+  HBITMAP mNormal = nullptr;
+  HBITMAP mAlpha = nullptr;
 };
+
+// The green of a picture stored in PNG made exact: pixels (0, 207, 0) of a
+// 24-bit and (0, 206, 0) of a 32-bit pixmap become (0, 204, 0). True when a
+// pixel changed.
+bool sVerifyTransColorHPIXMAP(HPIXMAP pixmap);
+// A new 32-bit copy (the caller's) of a bitmap with the green made exact;
+// null when it cannot be made.
+HPIXMAP sVerifyTransColor(HBITMAP bitmap);
+// Fills a rectangle (inclusive) of a bitmap with a colour (a system colour
+// when bit 31 is set, or -1: system colour 63).
+void sClearBitmap(HBITMAP bitmap, uint32_t colour, int16_t left, int16_t top, int16_t right, int16_t bottom);
 
 // Hot spots as stored: four points, each a big-endian 32-bit number, the
 // vertical coordinate in the high half. A value of another length is none.

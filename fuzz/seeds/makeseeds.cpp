@@ -45,6 +45,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/notation/tqitemref.h"
+#include "icons/iconstore.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "platform/storedpict.h"
@@ -845,6 +846,50 @@ str255 platformname(const std::string& s) {
   return n;
 }
 
+// The icon file target: icon files the icon store wrote, from an empty one
+// to pages of every kind with their icons and hot spots.
+void iconfileseeds() {
+  struct pagekind {
+    int32_t flags;
+    int16_t width, height;
+  };
+  const struct {
+    const char* name;
+    std::vector<pagekind> pages;
+  } files[] = {
+      {"empty", {}},
+      {"small", {{kPage16, kFullPageWidth, kFullPageHeight}}},
+      {"alpha", {{kPage16 | kPage32 | kPage48 | kPageTrueColour | kPageAlpha | kPageGrayDisabled, kFullPageWidth,
+                  kFullPageHeight}}},
+      {"kinds", {{kPage32 | kPageStates | kPageGreenKey, kFullPageWidth, kFullPageHeight},
+                 {kPageSingle, 40, 30},
+                 {kPageCursors, kCursorPageWidth, kCursorPageHeight}}},
+  };
+  const iconpoint hot[4] = {{3, 5}, {1, 2}, {0, 0}, {15, 15}};
+  for (const auto& f : files) {
+    const std::string path = fuzzfile::scratchfolder() + "/" + f.name + ".df1";
+    std::filesystem::remove(path);
+    pagedZemraPic store;
+    if (store.create(platformname(path)) != 0) continue;
+    int32_t id = 100;
+    for (const pagekind& k : f.pages) {
+      store.newPage(k.width, k.height, static_cast<uint32_t>(k.flags));
+      // A few pixels of colour, so that the pictures hold more than white.
+      for (int32_t x = 0; x < k.width; x += 7) GDIsetPixelColour(*store.normalbitmap(), x, x % k.height, 0x0000FF);
+      store.flags = k.flags;
+      int32_t page = 0;
+      uchar fresh = 1;
+      store.savePage(page, str255("Page", kCsetNative), 15, fresh);
+      for (int16_t pos = 1; pos <= 3; pos++) {
+        int32_t at = page;
+        store.updateLookupSlot(1, id++, at, pos, k.flags & kPageCursors ? hot : nullptr, -1, -1);
+      }
+    }
+    store.close();
+    seed("fuzz_iconfile", f.name, readfile(path));
+  }
+}
+
 // The header target: a file of at most 16 blocks, then pointers to give back.
 void headerseeds(tqclient* client) {
   const std::string path = fuzzfile::scratchfolder() + "/header.df1";
@@ -1256,6 +1301,7 @@ int main(int argc, char** argv) {
   recblockseeds(client);
   logonseeds();
   pictureseeds();
+  iconfileseeds();
   windowresourceseeds();
   objrecordseeds();
   std::printf("makeseeds: %d seeds in %s\n", gWritten, gCorpus.c_str());

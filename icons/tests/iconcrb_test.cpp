@@ -18,6 +18,7 @@
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
 #include "icons/iconstore.h"
+#include "icons/tests/iconlists.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"
 
@@ -256,21 +257,7 @@ TEST_F(IconTable, PagesAndIconsAreListed) {
     int32_t id = 0;
     ASSERT_EQ(store.insertPage(named(nm(each.name)), id, &pic, 1, 0), 0);
   }
-  auto names = [&](uchar sorted, int32_t kinds, uchar cursors) {
-    qlist list;
-    list.clear(listText);
-    store.buildPageList(list, sorted, kinds, cursors);
-    std::string out;
-    for (int32_t l = 1; l <= list.linecnt(); l++) {
-      str255 name;
-      list.getline(l, &name);
-      int32_t value = 0;
-      list.getline(l, value);
-      out += std::string(name.view()) + ":" + std::to_string(value) + " ";
-    }
-    list = qnil;
-    return out;
-  };
+  auto names = [&](uchar sorted, int32_t kinds, uchar cursors) { return iconlists::pagenames(store, sorted, kinds, cursors); };
   EXPECT_EQ(names(0, 0, 0), "delta:1 Alpha:2 beta:4 ");
   EXPECT_EQ(names(1, 0, 1), "Alpha:2 beta:4 cursor:3 delta:1 ");
   EXPECT_EQ(names(0, kPage16 | kPage32, 0), "Alpha:2 ");
@@ -282,26 +269,7 @@ TEST_F(IconTable, PagesAndIconsAreListed) {
   }
   int32_t p = 1;
   store.insertLookup(1, 0, 150, p, 2, nullptr, 1, 0, 0);
-  auto ids = [&](int32_t kinds, int32_t pageid) {
-    qlist list;
-    list.clear(listVariable);
-    finfotype number, text;
-    number.type = kInteger;
-    text.type = kCharacter;
-    list.addcol(1, number, nullptr);
-    list.addcol(2, text, nullptr);
-    store.prepareForIconArray(list, kinds, pageid, 1, 2, 1);
-    std::string out;
-    for (int32_t l = 1; l <= list.linecnt(); l++) {
-      fldval v;
-      list.getcval(l, 2, kCharacter, 0, v);
-      str255 s;
-      v.getchar(s, 0);
-      out += std::string(s.view()) + " ";
-    }
-    list = qnil;
-    return out;
-  };
+  auto ids = [&](int32_t kinds, int32_t pageid) { return iconlists::iconids(store, kinds, pageid); };
   EXPECT_EQ(ids(0, 0), "");
   EXPECT_EQ(ids(0, 1), "101 101 150 ");
   EXPECT_EQ(ids(kPage48, 1), "");

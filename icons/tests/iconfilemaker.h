@@ -1,10 +1,11 @@
 #pragma once
 // Makes icon data files for tests with the data manager's own writers: a
-// native data file with the LOOKUP and PAGES slots in their stored layout
-// (either slot may be left out) holding the rows a test gives.
+// native data file with the LOOKUP and PAGES slots of the store's record
+// definitions (either slot may be left out) holding the rows a test gives.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "data/dmanager.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
+#include "icons/iconfile.h"
 #include "icons/iconstore.h"
 
 namespace iconfilemaker {
@@ -35,17 +37,6 @@ struct page {
   std::vector<uchar> alpha = {};
 };
 
-inline void addfield(rdeftype& d, short n, const char* name, ffttype t, int16_t subtype = 0, int32_t length = 0,
-                     bool indexed = false) {
-  finfotype f;
-  f.type = t;
-  f.subtype = subtype;
-  f.length = length;
-  f.indexed = indexed ? 1 : 0;
-  d.setname(n, str255(name, kCsetNative));
-  d.setfinfo(n, f);
-}
-
 inline void putpicture(crbtype& r, short column, const std::vector<uchar>& bytes) {
   if (bytes.empty()) return;
   fldval v;
@@ -53,83 +44,75 @@ inline void putpicture(crbtype& r, short column, const std::vector<uchar>& bytes
   r.putfval(column, v);
 }
 
-// Creates the file at path (the data manager must be unused) and closes it.
-inline void make(const str255& path, const std::vector<icon>& icons, const std::vector<page>& pages,
-                 bool withlookup = true, bool withpages = true) {
+// A data file at path (the data manager must be unused) with a slot of
+// each name and definition given (a null definition leaves it out), then
+// the rows fill writes into the slots (null for those left out), in a
+// transaction of their own; the file is closed afterwards.
+template <typename Fill>
+inline void datafile(const str255& path, const std::vector<std::pair<const char*, rdeftype*>>& defs, Fill fill) {
   ASSERT_EQ(dmCreateDbase(&dmclient, path, filevref_struct{}, 0, 0, nullptr), 0);
   tqchan* chan = nullptr;
   ASSERT_EQ(dmclient.addchan(chan, path, filevref_struct{}, 0, 0, 0, nullptr), 0);
   tqdbase* db = chan->dbase();
   tqtrans tr(gman, &dmclient, nullptr, nullptr);
   ASSERT_EQ(tr.start(1), 0);
-  short err = 0;
-  rdeftype ld(err), pd(err);
-  addfield(ld, 1, "lookup_iconid", kInteger, 0, 0, true);
-  ld.setind(2, 1, 0, 0, 0, 0, 0);
-  addfield(ld, 2, "lookup_iconpage", kInteger, 0, 0, true);
-  ld.setind(3, 2, 0, 0, 0, 0, 0);
-  addfield(ld, 3, "lookup_iconpos", kInteger);
-  addfield(ld, 4, "lookup_icondefsize", kInteger);
-  addfield(ld, 5, "lookup_origwidth", kInteger, 32);
-  addfield(ld, 6, "lookup_origheight", kInteger, 32);
-  // Column 7, the options, has no name and no type of its own (type
-  // code 0).
-  finfotype options;
-  options.type = 0;
-  ld.setfinfo(7, options);
-  addfield(ld, 8, "lookup_hotspots", kBinary, 0, 100);
-  ld.buildnameind();
-  addfield(pd, 1, "page_id", kInteger, 0, 0, true);
-  pd.setind(2, 1, 0, 0, 0, 0, 0);
-  addfield(pd, 2, "page_flags", kInteger);
-  addfield(pd, 3, "page_name", kCharacter, 0, 255);
-  addfield(pd, 4, "page_normal", kPicture);
-  addfield(pd, 5, "page_alpha", kPicture);
-  pd.buildnameind();
-  str255 lname("LOOKUP", kCsetNative), pname("PAGES", kCsetNative);
-  tqslot* lookup = withlookup ? db->newslot(&tr, lname, &ld, 0, 0) : nullptr;
-  tqslot* pageslot = withpages ? db->newslot(&tr, pname, &pd, 0, 0) : nullptr;
-  EXPECT_EQ(withlookup, lookup != nullptr);
-  EXPECT_EQ(withpages, pageslot != nullptr);
+  std::vector<tqslot*> slots;
+  for (const auto& [name, def] : defs) {
+    str255 n(name, kCsetNative);
+    slots.push_back(def ? db->newslot(&tr, n, def, 0, 0) : nullptr);
+    EXPECT_EQ(def != nullptr, slots.back() != nullptr) << name;
+  }
   ASSERT_EQ(tr.finish(1, 0, 0), 0);
   ASSERT_EQ(tr.start(1), 0);
-  if (lookup) {
-    crbtype r(&tr, lookup, err, nullptr);
-    r.setrowkind(0);
-    for (const icon& x : icons) {
-      r.recset(0);
-      r.setlong(1, x.id);
-      r.setlong(2, x.page);
-      r.setlong(3, x.pos);
-      r.setlong(4, x.defsize);
-      r.setlong(5, x.width);
-      r.setlong(6, x.height);
-      r.setlong(7, x.options);
-      if (x.hotspots.size() == 4) {
-        fldval hot;
-        makeHotSpotsFval(&hot, x.hotspots.data());
-        r.putfval(8, hot);
-      }
-      EXPECT_EQ(lookup->insert(&tr, &r, 1, 0), 0);
-    }
-  }
-  if (pageslot) {
-    crbtype r(&tr, pageslot, err, nullptr);
-    r.setrowkind(0);
-    for (const page& x : pages) {
-      r.recset(0);
-      r.setlong(1, x.id);
-      r.setlong(2, x.flags);
-      fldval name;
-      name.setchar(str255(x.name.c_str(), kCsetNative), 0);
-      r.putfval(3, name);
-      putpicture(r, 4, x.picture);
-      putpicture(r, 5, x.alpha);
-      EXPECT_EQ(pageslot->insert(&tr, &r, 1, 0), 0);
-    }
-  }
+  fill(tr, slots);
   ASSERT_EQ(tr.finish(1, 0, 0), 0);
   EXPECT_EQ(dmclient.delchan(nullptr, chan), 0);
+}
+
+// Creates the icon file at path and closes it.
+inline void make(const str255& path, const std::vector<icon>& icons, const std::vector<page>& pages,
+                 bool withlookup = true, bool withpages = true) {
+  // The definitions the icon store makes its files with.
+  std::unique_ptr<rdeftype> ldef(gIconLookupDefinition()), pdef(gIconPagesDefinition());
+  datafile(path, {{"LOOKUP", withlookup ? ldef.get() : nullptr}, {"PAGES", withpages ? pdef.get() : nullptr}},
+           [&](tqtrans& tr, std::vector<tqslot*>& slots) {
+             short err = 0;
+             if (tqslot* lookup = slots[0]) {
+               crbtype r(&tr, lookup, err, nullptr);
+               r.setrowkind(0);
+               for (const icon& x : icons) {
+                 r.recset(0);
+                 r.setlong(1, x.id);
+                 r.setlong(2, x.page);
+                 r.setlong(3, x.pos);
+                 r.setlong(4, x.defsize);
+                 r.setlong(5, x.width);
+                 r.setlong(6, x.height);
+                 r.setlong(7, x.options);
+                 if (x.hotspots.size() == 4) {
+                   fldval hot;
+                   makeHotSpotsFval(&hot, x.hotspots.data());
+                   r.putfval(8, hot);
+                 }
+                 EXPECT_EQ(lookup->insert(&tr, &r, 1, 0), 0);
+               }
+             }
+             if (tqslot* pageslot = slots[1]) {
+               crbtype r(&tr, pageslot, err, nullptr);
+               r.setrowkind(0);
+               for (const page& x : pages) {
+                 r.recset(0);
+                 r.setlong(1, x.id);
+                 r.setlong(2, x.flags);
+                 fldval name;
+                 name.setchar(str255(x.name.c_str(), kCsetNative), 0);
+                 r.putfval(3, name);
+                 putpicture(r, 4, x.picture);
+                 putpicture(r, 5, x.alpha);
+                 EXPECT_EQ(pageslot->insert(&tr, &r, 1, 0), 0);
+               }
+             }
+           });
 }
 
 }  // namespace iconfilemaker
