@@ -22,6 +22,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "webclient/twexexec.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexinst.h"
 #include "webclient/twexseqn.h"
 
@@ -46,7 +47,10 @@ bool equalNoCase(const std::string& a, const std::string& b) {
          });
 }
 
-std::string textOf(const fldval& v) {
+std::string textOf(const fldval& v) { return twexValueText(v); }
+}  // namespace
+
+std::string twexValueText(const fldval& v) {
   if (v.isnull()) return std::string();
   fldval copy = v;
   str255 s;
@@ -54,6 +58,8 @@ std::string textOf(const fldval& v) {
   s.convcset(kCsetPlatform);
   return std::string(s.view());
 }
+
+namespace {
 
 // A text column, or the text of a text calculation (turned back into its
 // text, never evaluated: the client runs no calculation the server sent
@@ -146,6 +152,9 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
   }
 }
 
+tTWEXobj::tTWEXobj() = default;
+tTWEXobj::~tTWEXobj() = default;
+
 tTWEXform::tTWEXform(tTWEXinst* inst, int32_t number) : mInst(inst), mNumber(number) {}
 tTWEXform::~tTWEXform() = default;
 
@@ -183,7 +192,21 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
   }
   mWidth = std::max(mWidth, 200);
   mHeight = std::max(mHeight, 120);
+  constructComponents();
   return 0;
+}
+
+void tTWEXform::constructComponents() {
+  for (auto& o : mObjects)
+    if (o->ext) o->ext->construct();
+  refreshComponents();
+}
+
+void tTWEXform::refreshComponents(const std::string& ivarName) {
+  for (auto& o : mObjects) {
+    if (!o->ext || o->dataName.empty() || (!ivarName.empty() && !equalNoCase(o->dataName, ivarName))) continue;
+    if (ivar* v = findIvar(o->dataName)) o->ext->setData(v->value);
+  }
 }
 
 int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
@@ -207,6 +230,9 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     obj->tooltip = textColumn(rec, convrec::kObjTooltip);
     const int32_t link = rec->getlong(convrec::kObjLink);
     obj->fieldStyle = rec->getlong(convrec::kObjFieldStyle);
+    // A web component's library and control.
+    constexpr short kObjLibrary = 45, kObjControl = 46;
+    const std::string library = textColumn(rec, kObjLibrary), control = textColumn(rec, kObjControl);
     fldfnxn data;
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
     const int32_t group = data.fn, var = data.xn;
@@ -217,6 +243,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     // The form's own variables come first in the server's numbering.
     if (group == kVarGroupInstance)
       if (ivar* v = findIvar(var); v && v->level == 0) obj->dataName = v->name;
+    if (!library.empty() || !control.empty()) obj->ext = std::make_unique<tTWEXextObj>(obj.get(), library, control);
     links.emplace_back(obj.get(), link);
     mObjects.push_back(std::move(obj));
   }
@@ -277,6 +304,7 @@ bool tTWEXform::assignIvar(const fldval& which, const fldval& value) {
     list->putcval(list->isrow() ? 1 : std::max(list->curline(), 1), static_cast<short>(column), copy);
   }
   v->altered = false;
+  refreshComponents(v->name);
   return true;
 }
 
@@ -330,6 +358,7 @@ void tTWEXform::setIvarsData(const uchar* data, int32_t length) {
     kept = value;
     kept.makemine1();
   }
+  refreshComponents();
 }
 
 tTWEXform::ivar* tTWEXform::findIvar(int32_t level, int32_t numberInLevel) {

@@ -22,7 +22,11 @@ struct program;
 class lsttype;
 class tTWEXinst;
 class tTWEXform;
+class tTWEXextObj;
 struct _cairo;
+
+// A value's text in platform bytes (empty for a null value).
+std::string twexValueText(const fldval& v);
 
 // The class row of a form's class data (owned by the caller); false when
 // the bytes are no class row. methods, when given, receives the list of
@@ -36,6 +40,10 @@ enum : int32_t { kTWEXtypeEntry = 0, kTWEXtypeButton = 3 };
 
 class tTWEXobj {
  public:
+  tTWEXobj();
+  ~tTWEXobj();
+  tTWEXobj(const tTWEXobj&) = delete;
+  tTWEXobj& operator=(const tTWEXobj&) = delete;
   tTWEXform* form = nullptr;
   tTWEXobj* parent = nullptr;  // the container field, null for the form itself
   int32_t number = 0;          // the field's number in the class (16384 up: background)
@@ -60,6 +68,9 @@ class tTWEXobj {
   // Properties the server set that the client has no own place for, by
   // number ("#n") or component property name.
   std::map<std::string, std::string> properties;
+  // The control of a web component library that shows the object (the
+  // object row names library and control), null for the client's own.
+  std::unique_ptr<tTWEXextObj> ext;
 
   bool background() const { return number >= kFirstBackgroundNumber; }
   bool contains(int32_t x, int32_t y) const { return x >= left && y >= top && x < left + width && y < top + height; }
@@ -132,6 +143,11 @@ class tTWEXform {
   size_t ivarCount() const { return mIvars.size(); }
   // The objects take the looks of the field styles they name.
   void applyStyles();
+  // The component objects made (once the form's variables are known) and
+  // given the values of the variables they show: all of them, or those
+  // showing the variable of that name.
+  void constructComponents();
+  void refreshComponents(const std::string& ivarName = std::string());
   // The icon pages the form holds (its instance's manager counts them).
   std::vector<tTWEXiconPages::page*> iconPages;
 

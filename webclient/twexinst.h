@@ -90,6 +90,11 @@ class tTWEXinst {
   bool sendEvent(tTWEXobj* obj, int32_t eventCode);
   // The same for an object by number (0: the form itself).
   bool sendEvent(tTWEXform* form, int32_t object, int32_t eventCode);
+  // A web component's event by its name ("ev..."), with its parameters
+  // (rows of name and value), queued like the others while a reply is awaited.
+  bool sendNamedEvent(tTWEXform* form, int32_t object, const std::string& name, std::shared_ptr<lsttype> params);
+  // A web component library failed to load: the text shown as the server's error.
+  void componentError(const std::string& text);
   // Calls a method of the form (or of its object) on the server.
   bool sendMethod(tTWEXform* form, tTWEXobj* obj, const std::string& method, lsttype* params);
   // Asks the server for another form by class name.
@@ -138,8 +143,15 @@ class tTWEXinst {
   static std::vector<uchar> messageRecord(const tTWEXobj& obj, int32_t message);
   static constexpr size_t kMessageRecordSize = 36;
   bool typeText(const std::string& utf8);
-  static constexpr int32_t kKeyBackspace = 8, kKeyTab = 9;
+  static constexpr int32_t kKeyBackspace = 8, kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeyLeft = 28,
+                           kKeyRight = 29, kKeyUp = 30, kKeyDown = 31, kKeyShiftTab = 0x109;
   bool key(int32_t which);
+  // The mouse on the current form: a button let go, a move with the
+  // button held, a double click; they reach the web component under the
+  // mouse or the one that took it. True when one took it.
+  bool mouseUp(int32_t x, int32_t y);
+  bool mouseDrag(int32_t x, int32_t y);
+  bool doubleClick(int32_t x, int32_t y);
 
   // --- tool tips (twextip.cpp) ---
   struct tip {
@@ -263,7 +275,11 @@ class tTWEXinst {
   tTWEXobj* mCurField = nullptr;
   struct queued {
     int32_t form = 0, object = 0, code = 0;
+    std::string name;  // a named event (code 0)
+    std::shared_ptr<lsttype> params;
   };
+  // The web component object the left button went down on.
+  tTWEXobj* mPressed = nullptr;
   std::vector<queued> mQueue;
   std::vector<std::string> mOpenQueue;
   tip mTip;
