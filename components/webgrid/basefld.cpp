@@ -132,10 +132,11 @@ intptr_t tqfBaseFld::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, i
       key.flags = static_cast<uint16_t>((getkeystate(kKeyShift) ? EXTwndKey::kShift : 0) |
                                         (getkeystate(kKeyOption) ? EXTwndKey::kOption : 0) |
                                         (getkeystate(kKeyCommand) ? EXTwndKey::kControl : 0));
-      // Vertical in the high 16 bits, horizontal in the low, both signed.
+      // The point as the window layer packs it: vertical in the low 16
+      // bits, horizontal in the high 16, both signed.
       qpoint pt;
-      pt.v = static_cast<int16_t>((static_cast<uintptr_t>(lParam) >> 16) & 0xFFFF);
-      pt.h = static_cast<int16_t>(static_cast<uintptr_t>(lParam) & 0xFFFF);
+      pt.v = static_cast<int16_t>(static_cast<uintptr_t>(lParam) & 0xFFFF);
+      pt.h = static_cast<int16_t>((static_cast<uintptr_t>(lParam) >> 16) & 0xFFFF);
       return mouse(hwnd, msg, &key, &pt);
     }
     case kMsgPaint: {

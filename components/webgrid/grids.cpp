@@ -33,7 +33,7 @@ enum : uint8_t {
   kVkUp = 17, kVkDown = 18, kVkLeft = 19, kVkRight = 20, kVkHome = 25, kVkEnd = 26, kVkTab = 27, kVkReturn = 28,
   kVkEnter = 29, kVkBackspace = 30, kVkEscape = 32, kVkDelete = 34,
 };
-constexpr uint32_t kHeadingFill = 0x8000000f;  // the system's face colour
+constexpr uint32_t kHeadingFill = 0x00E4E4E4;  // a light grey behind headings
 constexpr int32_t kTextInset = 3;
 constexpr int32_t kCheckSize = 10;
 constexpr size_t kMaxCellText = 255;

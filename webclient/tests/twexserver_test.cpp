@@ -32,6 +32,8 @@
 #include "webclient/host/webhost.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexcache.h"
+#include "webclient/twexextlib.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
@@ -248,6 +250,118 @@ TEST_F(TwexServer, TheProgramOpensTheFormAndWritesWhatItShows) {
   cairo_surface_destroy(s);
   EXPECT_TRUE(std::filesystem::exists(programCache + "/formcache/index.fci"));
   EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the program disconnected";
+}
+
+// ---------------------------------------------------------------- the web grid
+
+// A data grid of the web grid bundle on the form shows a list of the
+// form's; a cell typed into goes back with the next event into the
+// server's list, whose $event method shows it in the answer field.
+class TwexGrid : public TwexServer {
+ protected:
+  void SetUp() override {
+    TwexServer::SetUp();
+    if (HasFatalFailure()) return;
+    tTWEXextLibManager::setFolder(ZEMRA_WEB_COMPONENTS);
+    addvar(shop, form, 126, "stock", kList);
+    storetext(shop, form, 0, 0, "$construct",
+              "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
+              "do stock.$cols.$add('qty',kInteger,0)\n"
+              "do stock.$add('apples',3)\ndo stock.$add('pears',5)\ndo stock.$add('plums',8)\n"
+              "set answer to 'waiting'",
+              {{"prow", kList}});
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kGrid, "stockgrid", nullptr, 0, form, kComponentType, 0, 0,
+                           [&](crbtype* r) {
+                             r->setlong(convrec::kObjLeft, 20);
+                             r->setlong(convrec::kObjTop, 140);
+                             r->setlong(convrec::kObjWidth, 240);
+                             r->setlong(convrec::kObjHeight, 90);
+                             fldval lib, ctrl;
+                             lib.setchar(str255("webgrid", kCsetNative), 0);
+                             ctrl.setchar(str255("DataGrid", kCsetNative), 0);
+                             r->putfval(kColLibrary, lib);
+                             r->putfval(kColControl, ctrl);
+                             const locptype at = classloc(shop, form);
+                             fldfnxn ref;
+                             ASSERT_TRUE(ref.setfromname(at, 126, str255("stock", kCsetNative)));
+                             r->setfnxn(convrec::kObjDataName, at, ref);
+                           });
+    storetext(shop, form, kGrid, 0, "$event", "set answer to concat(stock.1.fruit,' ',stock.1.qty,' ',stock.$linecount)");
+  }
+  void TearDown() override {
+    TwexServer::TearDown();
+    tTWEXextLibManager::clear();
+    tTWEXextLibManager::setFolder(std::string());
+  }
+  static constexpr short kGrid = 4, kColLibrary = 45, kColControl = 46;
+  static constexpr int32_t kComponentType = 14;
+  // The middle of a cell of the grid (rows and columns from 1, the
+  // heading row and the fixed column included) in the form.
+  static int32_t cellX(int32_t col) { return 20 + (col - 1) * kColWidth + kColWidth / 2; }
+  static int32_t cellY(int32_t row) { return 140 + (row - 1) * kRowHeight + kRowHeight / 2; }
+  static constexpr int32_t kColWidth = 90, kRowHeight = 17;
+};
+
+TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* grid = f->findObject(kGrid);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(grid->ext, nullptr);
+  ASSERT_TRUE(grid->ext->loaded()) << "the web grid bundle shows the field";
+  EXPECT_EQ(grid->ext->controlId(), 1062);
+  fldval rows;
+  ASSERT_TRUE(grid->ext->getProperty(-757, rows));
+  EXPECT_EQ(rows.getlong(), 4) << "the heading row and the list's three";
+  cairo_surface_t* s = picture(f);
+  EXPECT_TRUE(golden::matches(s, "webclient_grid", {8, 40}));
+  cairo_surface_destroy(s);
+
+  // A click makes the quantity of the apples current (the grid tells the
+  // server the cell changes); typing opens the editor, Return stores it
+  // and moves down, which sends the list with the event.
+  const int64_t sentBefore = inst->sentMessages();
+  ASSERT_TRUE(inst->click(cellX(2), cellY(2)));
+  EXPECT_EQ(inst->curField(), grid);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "apples 3 3") << "the grid's event ran on the server";
+  EXPECT_TRUE(inst->typeText("42"));
+  s = picture(f);
+  EXPECT_TRUE(golden::matches(s, "webclient_grid_editing", {8, 40}));
+  cairo_surface_destroy(s);
+  EXPECT_TRUE(inst->key(tTWEXinst::kKeyReturn));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "apples 42 3") << "the server's list has the new quantity";
+  EXPECT_EQ(inst->sentMessages() - sentBefore, 2) << "one event per cell change";
+  fldval qty;
+  ASSERT_TRUE(grid->ext->getProperty(-718, qty));
+  EXPECT_EQ(qty.getlong(), 3) << "Return moved down a row";
+
+  // A typed text that is no number leaves the quantity empty, as the list
+  // converts it; Escape drops an edit.
+  EXPECT_TRUE(inst->typeText("9"));
+  EXPECT_TRUE(inst->key(tTWEXinst::kKeyEscape));
+  ASSERT_TRUE(inst->click(cellX(1), cellY(4)));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "apples 42 3") << "nothing stored after Escape";
+  close();
+}
+
+TEST_F(TwexGrid, AGridWhoseLibraryIsMissingShowsItsPlaceholder) {
+  tTWEXextLibManager::setFolder(cache + "/nowebcomponents");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXobj* grid = client->inst()->currentForm()->findObject(kGrid);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(grid->ext, nullptr);
+  EXPECT_FALSE(grid->ext->loaded());
+  EXPECT_EQ(client->inst()->resultCode(), 0) << "a missing bundle is no error";
+  cairo_surface_t* s = picture(client->inst()->currentForm());
+  EXPECT_TRUE(golden::matches(s, "webclient_grid_missing", {8, 40}));
+  cairo_surface_destroy(s);
+  close();
 }
 
 // ---------------------------------------------------------------- client methods
