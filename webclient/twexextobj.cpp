@@ -403,7 +403,7 @@ bool tTWEXextObj::mouse(uint32_t message, int32_t x, int32_t y) {
   return true;
 }
 
-bool tTWEXextObj::hasCapture() const { return mWindow && WNDhasCapture(mWindow, 1); }
+bool tTWEXextObj::hasCapture() const { return mWindow && WNDhasCapture(mWindow, kCaptureMouse); }
 
 bool tTWEXextObj::key(uint8_t character, uint16_t flags) {
   if (!mWindow || !loaded()) return false;
