@@ -78,6 +78,7 @@ bool tTWEXinst::newCurFieldEvent(tTWEXobj* obj, int32_t message) {
 
 bool tTWEXinst::click(int32_t x, int32_t y) {
   closeTip(true, mTip.lastMs);
+  if (mFormsDisabled) return false;  // the server's debugger has the client
   tTWEXform* form = currentForm();
   tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
   if (!obj || !obj->enabled) return false;
@@ -113,7 +114,7 @@ bool tTWEXinst::doubleClick(int32_t x, int32_t y) {
 
 bool tTWEXinst::typeText(const std::string& utf8) {
   closeTip(true, mTip.lastMs);
-  if (waiting() || !mCurField) return false;
+  if (waiting() || !mCurField || mFormsDisabled) return false;
   std::string platform;
   ostext::utf8ToMacRoman(utf8, platform, '?');
   if (mCurField->ext) {
@@ -125,7 +126,7 @@ bool tTWEXinst::typeText(const std::string& utf8) {
 }
 
 bool tTWEXinst::key(int32_t which) {
-  if (waiting() || !mCurField) return false;
+  if (waiting() || !mCurField || mFormsDisabled) return false;
   if (mCurField->ext) {
     for (const virtualkey& k : kVirtualKeys)
       if (k.key == which) return mCurField->ext->key(k.vk, static_cast<uint16_t>(kKeyVirtual | k.flags));

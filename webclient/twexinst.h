@@ -26,6 +26,7 @@ class qbundle;
 class tTWEXexec;
 class tTWEXrecorder;
 class tTWEXiconPages;
+struct method_pt;
 
 // The host's comm procedure: carries a message (up to 99 to the server,
 // from 101 a host message) and answers nonzero when it took it. Texts to
@@ -214,6 +215,19 @@ class tTWEXinst {
   bool styleId(const std::string& name, int32_t& number) const;
   static constexpr uint32_t kStyleBeforeComponent = 0x07FFFFFF, kStyleCustom = 0x08000000, kStyleAll = 0x0FFFFFFF;
 
+  // --- the debugger link (twexdebuglink.cpp) ---
+  // A report of the client debugger (rows 108 to 114) as a Debug message:
+  // sent only in debug mode, or for 108 and 111; once it went, the
+  // executor halts and every form is disabled until the answer.
+  bool debug(const method_pt& point, int32_t code, fldval* value);
+  // Applies the debugger rows of a reply (line 0: all of them, then the
+  // forms are enabled and the executor continues); 0.
+  int32_t execDebugParms(lsttype* list, int32_t line);
+  bool debugMode() const { return mDebugMode; }
+  void setDebugMode(bool on) { mDebugMode = on; }
+  // Whether the forms are disabled while the server's debugger answers.
+  bool formsDisabled() const { return mFormsDisabled; }
+
   // --- state ---
   int32_t resultCode() const { return mResult; }
   int32_t awaited() const { return mAwaited; }
@@ -303,5 +317,6 @@ class tTWEXinst {
   std::unique_ptr<tTWEXrecorder> mRecorder;
   std::unique_ptr<tTWEXiconPages> mIcons;
   int64_t mClientEvents = 0, mSentMessages = 0;
+  bool mDebugMode = false, mFormsDisabled = false;
   void addCoreDataRows(lsttype* list);
 };

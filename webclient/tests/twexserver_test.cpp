@@ -28,6 +28,7 @@
 #include "server/formcache.h"
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
+#include "server/websettings.h"
 #include "server/tests/webfixture.h"
 #include "webclient/host/webhost.h"
 #include "webclient/twexapi.h"
@@ -422,6 +423,81 @@ class TwexClientMethods : public TwexServer {
     return r.empty() ? "0" : r;
   }
 };
+
+TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
+  websettings allowed;
+  allowed.debugAllowed = true;
+  setWebSettings(allowed);
+  greet("set answer to 'one'\nset answer to 'two'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+  inst->setDebugMode(true);
+  // The server's step mode, as a row of one of its replies.
+  const auto mode = [&](int32_t m) {
+    std::unique_ptr<lsttype> rows(wire::newlist());
+    wire::setlong(rows.get(), wire::addrow(rows.get(), 107), 2, m);
+    inst->execDebugParms(rows.get(), 1);
+  };
+  mode(2);
+  // The click starts the method: the server is asked for the form's
+  // breakpoints, and nothing runs until it answers.
+  EXPECT_EQ(greetAnn(false), 1);
+  EXPECT_TRUE(inst->formsDisabled());
+  EXPECT_FALSE(inst->click(30, 70)) << "the forms take no input meanwhile";
+  // One answer at a time: the server runs until the client sends again.
+  const auto nextAnswer = [&] {
+    const int64_t sent = inst->sentMessages();
+    serve([&] {
+      client->poll();
+      return inst->sentMessages() > sent || !TWEX_CommsStillWaiting(inst);
+    });
+  };
+  // Then a stop before each line, each sent with the stack and answered.
+  nextAnswer();
+  EXPECT_EQ(answer->shown(), "waiting") << "stopped before the first line";
+  EXPECT_EQ(inst->lastSent(), eTWEXmessDebug);
+  nextAnswer();
+  EXPECT_EQ(answer->shown(), "one") << "the line ran once, then the next stopped";
+  EXPECT_TRUE(inst->formsDisabled());
+  nextAnswer();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(answer->shown(), "two");
+  EXPECT_FALSE(inst->formsDisabled());
+  // Back to running: only the request for breakpoints goes.
+  mode(0);
+  const int64_t before = inst->sentMessages();
+  EXPECT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->sentMessages() - before, 1);
+  EXPECT_FALSE(inst->formsDisabled());
+  close();
+  setWebSettings(websettings());
+}
+
+TEST_F(TwexClientMethods, OutsideDebugModeOnlyTheMethodsOwnReportsGo) {
+  greet("set answer to 'done'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  method_pt point;
+  point.form = inst->currentForm();
+  const int64_t before = inst->sentMessages();
+  EXPECT_FALSE(inst->debug(point, 112, nullptr)) << "a trace point needs debug mode";
+  EXPECT_EQ(inst->sentMessages(), before);
+  // A write to the trace log goes; the server, not debugging this client,
+  // refuses it, and the client goes on.
+  fldval text;
+  text.setchar(str255("visible", kCsetNative), 0);
+  EXPECT_TRUE(inst->debug(point, 111, &text));
+  EXPECT_TRUE(inst->formsDisabled());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->resultCode(), kTWEXserverError);
+  EXPECT_FALSE(inst->formsDisabled());
+  EXPECT_TRUE(inst->click(30, 70));
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "done");
+  close();
+}
 
 TEST_F(TwexClientMethods, AClientMethodChangesAFieldWithoutARoundTrip) {
   for (const bool onClient : {true, false}) {
