@@ -6,6 +6,7 @@
 // data, server results, halting and the component constants.
 
 #include "webclient/twexexec.h"
+#include "webclient/twexlocale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -176,7 +177,7 @@ extern "C" intptr_t ExecWndProc(void* window, int32_t message, intptr_t, intptr_
   if (message != kExecConnect && !st) return 0;
   switch (message) {
     case kExecConnect:
-      ++e.connects;
+      if (e.connects++ == 0) twexec::LOCinitialise();
       info->state = new twexec::execstate;
       return 1;
     case kExecDisconnect:
@@ -184,6 +185,7 @@ extern "C" intptr_t ExecWndProc(void* window, int32_t message, intptr_t, intptr_
       delete st;
       info->state = nullptr;
       if (--e.connects == 0) {
+        twexec::LOCterminate();
         e.core.reset();
         for (auto& d : e.defs) d.reset();
       }
