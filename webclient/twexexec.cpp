@@ -237,6 +237,14 @@ extern "C" intptr_t ExecWndProc(void* window, int32_t message, intptr_t, intptr_
       if (message == kExecDebugMode) d.setExecMode(info->execMode);
       return 1;
     }
+    case kExecMakeMine:
+      // A value made to own its data.
+      if (info->value) info->value->makemine1();
+      return 1;
+    case kExecNullData:
+      // An item reference's data let go: the value holds none after it.
+      if (info->value && info->value->gettype() == kItemref) info->value->setnull(kItemref, 0);
+      return 1;
     case kExecDebuggerState:
       if (st->debugger) st->debugger->on = info->flagOne != 0;
       return 1;
@@ -378,6 +386,18 @@ void tTWEXexec::debugSetLocals(lsttype* list) {
 void tTWEXexec::debugSetExecMode(int32_t mode) {
   mInfo.execMode = mode;
   call(kExecDebugMode);
+}
+
+void tTWEXexec::makeMine(fldval& value) {
+  mInfo.value = &value;
+  call(kExecMakeMine);
+  mInfo.value = nullptr;
+}
+
+void tTWEXexec::nullData(fldval& value) {
+  mInfo.value = &value;
+  call(kExecNullData);
+  mInfo.value = nullptr;
 }
 
 void tTWEXexec::setDebuggerState(bool on) {

@@ -121,6 +121,9 @@ class tTWEXexec {
   void debugSetLocals(lsttype* list);
   void debugSetExecMode(int32_t mode);
   void setDebuggerState(bool on);
+  // A value made to own its data; an item reference's data let go.
+  void makeMine(fldval& value);
+  void nullData(fldval& value);
 
   tTWEXinst* instance() const { return mInst; }
   // Lines the instance's client methods ran, and the flag of the last

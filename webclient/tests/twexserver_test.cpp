@@ -472,6 +472,13 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
   ASSERT_TRUE(settle());
   EXPECT_EQ(inst->sentMessages() - before, 1);
   EXPECT_FALSE(inst->formsDisabled());
+  // A debugger switched off steps nothing, whatever the mode.
+  mode(2);
+  inst->executor()->setDebuggerState(false);
+  const int64_t off = inst->sentMessages();
+  EXPECT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->sentMessages() - off, 1) << "only the request for breakpoints";
   close();
   setWebSettings(websettings());
 }
