@@ -90,33 +90,146 @@ tqfStringGrid::tqfStringGrid(HWNDstruct* hwnd) : tqfGrid(hwnd) {
 
 void tqfStringGrid::setup() { checkList(); }
 
+tqfStringGrid::~tqfStringGrid() { delete mColumnSettings; }
+
 std::string tqfStringGrid::columnWidths() const {
   std::string out;
   for (int32_t c = 0; c < mCols; ++c) {
     if (c) out += ',';
     const auto it = mColSizes.find(c);
-    out += it == mColSizes.end() ? std::string("T") : std::to_string(it->second.size);
+    out += it != mColSizes.end() && it->second.autoWidth ? std::string("T") : std::to_string(getCellWidth(c));
   }
   return out;
 }
 
+int32_t tqfStringGrid::nameWidth(int32_t col) {
+  EXTfldval name;
+  getCellData(1, col, name);
+  const std::string t = textOf(name);
+  if (t.empty()) return mColWidth;
+  HDCstruct* dc = WNDstartDraw(mHwnd);
+  if (!dc) return mColWidth;
+  const int32_t w = GDItextWidth(dc, reinterpret_cast<uint8_t*>(const_cast<char*>(t.data())),
+                                 static_cast<int16_t>(std::min<size_t>(t.size(), 255)));
+  WNDendDraw(mHwnd, dc);
+  return w + 9;
+}
+
 void tqfStringGrid::setColumnWidths(const std::string& text) {
-  int32_t c = 0;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t comma = text.find(',', start);
-    const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (!part.empty() && part != "T") {
-      const int32_t w = std::atoi(part.c_str());
-      if (w >= kMinSize && w <= 32767) setCellWidth(c, w, false);
-    } else if (part == "T") {
-      mColSizes.erase(c);
+  cellsChanging();
+  std::string rest = text;
+  for (int32_t c = 0; c < mCols; ++c) {
+    const size_t comma = rest.find(',');
+    const std::string piece = rest.substr(0, std::min<size_t>(comma, 80));
+    rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+    int32_t width = mColWidth;
+    if (!piece.empty() && piece[0] == 'T') {
+      // Wide enough for the column's name.
+      addSizeEn(mColSizes, c, mColWidth).autoWidth = 1;
+      width = nameWidth(c + 1);
+    } else {
+      if (auto it = mColSizes.find(c); it != mColSizes.end()) it->second.autoWidth = 0;
+      if (!piece.empty()) width = std::atoi(piece.c_str());
     }
-    ++c;
-    if (comma == std::string::npos) break;
-    start = comma + 1;
+    setCellWidth(c, std::clamp(width, kMinSize, 32767), false);
   }
+  saveSettings();
   inval();
+}
+
+void tqfStringGrid::saveSettings() {
+  delete mColumnSettings;
+  mColumnSettings = new EXTqlist(kListStandard);
+  EXTqlist& l = *mColumnSettings;
+  static const struct {
+    const char* name;
+    int32_t type;
+  } kColumns[] = {{"kind", kExtTypeInteger},        {"number", kExtTypeInteger},    {"size", kExtTypeInteger},
+                  {"align", kExtTypeInteger},       {"celltype", kExtTypeInteger},  {"picker", kExtTypeCharacter},
+                  {"enterable", kExtTypeInteger},   {"fill", kExtTypeInteger},      {"text", kExtTypeInteger},
+                  {"datacol", kExtTypeInteger},     {"picture", kExtTypeCharacter}, {"headfill", kExtTypeInteger},
+                  {"headtext", kExtTypeInteger},    {"selectable", kExtTypeInteger}, {"hasselectable", kExtTypeInteger}};
+  for (const auto& c : kColumns) {
+    str255 name(c.name);
+    l.addCol(c.type, 0, c.type == kExtTypeCharacter ? 255 : 0, &name);
+  }
+  const auto put = [&](int32_t row, int16_t col, int32_t n) {
+    EXTfldval v;
+    v.setLong(n);
+    l.putColVal(row, col, v);
+  };
+  const auto putText = [&](int32_t row, int16_t col, const std::string& t) {
+    EXTfldval v;
+    v.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(t.data())), static_cast<int32_t>(t.size()));
+    l.putColVal(row, col, v);
+  };
+  if (!mUniformRows)
+    for (const auto& [key, e] : mRowSizes) {
+      const int32_t r = l.insertRow();
+      put(r, 1, 1);
+      put(r, 2, key);
+      put(r, 3, e.size);
+    }
+  for (const auto& [key, e] : mColSizes) {
+    const int32_t r = l.insertRow();
+    put(r, 1, 2);
+    put(r, 2, key);
+    put(r, 3, e.size);
+    put(r, 4, e.alignment);
+    put(r, 5, e.cellType);
+    putText(r, 6, e.pickerList);
+    put(r, 7, e.enterable ? 1 : 0);
+    put(r, 8, static_cast<int32_t>(e.fillColour));
+    put(r, 9, static_cast<int32_t>(e.textColour));
+    put(r, 10, e.dataColumn);
+    putText(r, 11, e.pictureFormat.substr(0, 15));
+    put(r, 12, static_cast<int32_t>(e.headFillColour));
+    put(r, 13, static_cast<int32_t>(e.headTextColour));
+    put(r, 14, e.selectable ? 1 : 0);
+    put(r, 15, 1);
+  }
+}
+
+void tqfStringGrid::restoreSettings() {
+  if (!mColumnSettings) return;
+  EXTqlist& l = *mColumnSettings;
+  const auto get = [&](int32_t row, int16_t col) {
+    EXTfldval v;
+    l.getColVal(row, col, v);
+    return v.getLong();
+  };
+  const auto getText = [&](int32_t row, int16_t col, size_t most) {
+    EXTfldval v;
+    l.getColVal(row, col, kExtTypeCharacter, 0, v);
+    return textOf(v).substr(0, most);
+  };
+  if (!mUniformRows)
+    for (int32_t r = 1; r <= l.rowCnt(); ++r)
+      if (get(r, 1) == 1) setCellHeight(get(r, 2), static_cast<int16_t>(get(r, 3)), false);
+  if (l.rowCnt() == 0) {
+    for (int32_t c = 0; c < mCols; ++c) setCellWidth(c, mColWidth, false);
+    return;
+  }
+  for (int32_t r = 1; r <= l.rowCnt(); ++r) {
+    if (get(r, 1) != 2) continue;
+    const int32_t key = get(r, 2);
+    const int16_t width = static_cast<int16_t>(get(r, 3));
+    if (key < 0 || key > 32767) continue;
+    setCellWidth(key, std::max<int32_t>(width, kMinSize), false);
+    sizeEntry& e = mColSizes[key];  // made by setCellWidth
+    e.alignment = get(r, 4);
+    e.cellType = get(r, 5);
+    e.pickerList = getText(r, 6, 255);
+    e.enterable = (get(r, 7) & 0xFF) == 1;
+    e.fillColour = static_cast<uint32_t>(get(r, 8));
+    e.textColour = static_cast<uint32_t>(get(r, 9));
+    e.dataColumn = get(r, 10);
+    e.pictureFormat = getText(r, 11, 15);
+    e.headFillColour = static_cast<uint32_t>(get(r, 12));
+    e.headTextColour = static_cast<uint32_t>(get(r, 13));
+    if (e.headFillColour == 0 && e.headTextColour == 0) e.headFillColour = e.headTextColour = kColourNone;
+    if (get(r, 15) & 1) e.selectable = get(r, 14) != 0;
+  }
 }
 
 intptr_t tqfStringGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) {
@@ -351,6 +464,15 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       case kPropEnterable: resultLong(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).enterable : 1); return 1;
       case kPropSelectable: resultLong(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).selectable : 1); return 1;
       case kPropBoolTexts: resultText(eci, mFalseText + "," + mTrueText); return 1;
+      case kPropSettings: {
+        saveSettings();
+        auto* copy = new EXTqlist(kListStandard);
+        copy->dup(*mColumnSettings);
+        EXTfldval v;
+        v.setList(copy, 1);
+        ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
+        return 1;
+      }
       case kPropColumnNames: {
         std::string all;
         for (int32_t r = 1; mColumnNames && r <= mColumnNames->rowCnt(); ++r) {
@@ -396,6 +518,15 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       if (mPropColumn < 0) return 0;
       (id == kPropEnterable ? columnRecord(mPropColumn + 1).enterable : columnRecord(mPropColumn + 1).selectable) = n != 0;
       return 1;
+    case kPropSettings: {
+      if (!v.isList()) return 0;
+      delete mColumnSettings;
+      mColumnSettings = new EXTqlist(kListStandard);
+      v.getList(mColumnSettings, 1);
+      restoreSettings();
+      inval();
+      return 1;
+    }
     case kPropBoolTexts: {
       const std::string t = textOf(v);
       const size_t comma = t.find(',');

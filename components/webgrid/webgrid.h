@@ -229,6 +229,7 @@ class tqfGrid : public tqfBaseFld {
 class tqfStringGrid : public tqfGrid {
  public:
   explicit tqfStringGrid(HWNDstruct* hwnd);
+  ~tqfStringGrid() override;
   intptr_t udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
   intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
   void setup() override;
@@ -238,6 +239,13 @@ class tqfStringGrid : public tqfGrid {
   // The column widths as text ("40,T,90": T the default width) and back.
   std::string columnWidths() const;
   void setColumnWidths(const std::string& text);
+  // The width a column's name needs (its heading text and 9 pixels).
+  int32_t nameWidth(int32_t col);
+  // The row and column size records as the column-settings list (15
+  // columns: kind 1 rows, kind 2 columns) and back.
+  void saveSettings();
+  void restoreSettings();
+  EXTqlist* mColumnSettings = nullptr;
   // Moves the current cell by a key; true when taken.
   bool doCellKey(EXTwndKey* key);
   // The cell's text with its colours drawn inside r.

@@ -25,7 +25,8 @@ namespace {
 // Properties of the grid: the current column and row, the column widths
 // text, the row count, the fixed column count, check boxes.
 constexpr int16_t kCurCol = -717, kCurRow = -718, kWidths = -657, kRows = -757, kFixedCols = -739, kCheckBoxes = 7,
-                  kAutoExtend = -475;
+                  kAutoExtend = -475, kPropColumn = -1005, kColumnAlign = -998, kColumnEnterable = -1001,
+                  kSettings = 3;
 constexpr uint32_t kButtonDown = 513, kButtonUp = 514, kMouseMove = 512, kDouble = 515;
 // Virtual keys and the key record's kinds.
 constexpr uint8_t kVkDown = 18, kVkRight = 20, kVkTab = 27, kVkReturn = 28, kVkEscape = 32;
@@ -129,7 +130,7 @@ TEST_F(TwexGridObject, TheListGivesTheShapeAndTheFirstDataCellIsCurrent) {
   EXPECT_EQ(prop(kRows), 4) << "a heading row over the list's three";
   EXPECT_EQ(prop(kCurRow), 2);
   EXPECT_EQ(prop(kCurCol), 1);
-  EXPECT_EQ(text(kWidths), "T,T,T") << "every column at the default width";
+  EXPECT_EQ(text(kWidths), "90,90,90") << "every column at the default width";
   fldval none;
   EXPECT_FALSE(ext->getProperty(-9999, none)) << "no such property";
 }
@@ -198,15 +199,44 @@ TEST_F(TwexGridObject, AColumnBorderDragsButNeverBelowItsSmallestWidth) {
   ASSERT_TRUE(ext->hasCapture()) << "a drag took the mouse";
   ext->mouse(kMouseMove, border + 30, y);
   ext->mouse(kButtonUp, border + 30, y);
-  EXPECT_EQ(text(kWidths), "T,120,T");
+  EXPECT_EQ(text(kWidths), "90,120,90");
   EXPECT_FALSE(ext->hasCapture());
   ext->mouse(kButtonDown, 2 * kColWidth + 30 - 1, y);
   ext->mouse(kMouseMove, 0, y);
   ext->mouse(kButtonUp, 0, y);
-  EXPECT_EQ(text(kWidths), "T,6,T") << "six pixels at the least";
+  EXPECT_EQ(text(kWidths), "90,6,90") << "six pixels at the least";
   ext->mouse(kButtonDown, kColWidth - 1, y);
   EXPECT_FALSE(ext->hasCapture()) << "the fixed column's border is not dragged";
   ext->mouse(kButtonUp, kColWidth - 1, y);
+}
+
+TEST_F(TwexGridObject, ColumnWidthsTextAndTheSettingsListKeepTheColumns) {
+  EXPECT_EQ(text(kWidths), "90,90,90") << "columns without records at the default width";
+  fldval widths;
+  widths.setchar(str255("100,,T", kCsetNative), 0);
+  ASSERT_TRUE(ext->setProperty(kWidths, widths));
+  const std::string now = text(kWidths);
+  EXPECT_EQ(now, "100,90,T") << "an empty piece: the default; T: wide enough for its name";
+  // The column properties of the middle column, then the settings list
+  // taken and given back to a grid that lost them.
+  set(kPropColumn, 2);
+  set(kColumnAlign, 1);
+  set(kColumnEnterable, 0);
+  fldval settings;
+  ASSERT_TRUE(ext->getProperty(kSettings, settings));
+  ASSERT_EQ(settings.gettype(), kList);
+  lsttype* list = settings.getlist(0, 1, 0);
+  EXPECT_EQ(list->colcnt(), 15);
+  EXPECT_EQ(list->linecnt(), 3) << "one column line a column record";
+  widths.setchar(str255("40,40,40", kCsetNative), 0);
+  ASSERT_TRUE(ext->setProperty(kWidths, widths));
+  set(kColumnAlign, 0);
+  ASSERT_TRUE(ext->setProperty(kSettings, settings));
+  const std::string restored = text(kWidths);
+  EXPECT_EQ(restored.substr(0, 7), "100,90,") << restored;
+  EXPECT_NE(restored.substr(7), "40") << "the name's width came back";
+  EXPECT_EQ(prop(kColumnAlign), 1);
+  EXPECT_EQ(prop(kColumnEnterable), 0);
 }
 
 TEST_F(TwexGridObject, NoFixedColumnAndADoubleClickOpensTheEditor) {
