@@ -30,15 +30,21 @@ bool tTWEXinst::sendEvent(tTWEXform* form, int32_t object, int32_t eventCode) {
     mQueue.push_back({form->number(), object, eventCode, std::string(), nullptr});
     return false;
   }
+  int32_t r = 0;
+  std::unique_ptr<lsttype> list = eventList(form, object, r);
+  wire::setlong(list.get(), r, 4, eventCode);
+  return send(eTWEXmessEvent, list.get()) == 0;
+}
+
+std::unique_ptr<lsttype> tTWEXinst::eventList(tTWEXform* form, int32_t object, int32_t& row) {
   std::unique_ptr<lsttype> list = createParamsList(true, false);
   wire::setlong(list.get(), 1, 4, form->number());
   form->addAlteredIvars(list.get());
-  const int32_t r = wire::addrow(list.get(), eTWEXparamEvent);
-  wire::setlong(list.get(), r, 2, form->number());
-  wire::setlong(list.get(), r, 3, object);
-  wire::setlong(list.get(), r, 4, eventCode);
-  wire::setlong(list.get(), r, 6, 0);
-  return send(eTWEXmessEvent, list.get()) == 0;
+  row = wire::addrow(list.get(), eTWEXparamEvent);
+  wire::setlong(list.get(), row, 2, form->number());
+  wire::setlong(list.get(), row, 3, object);
+  wire::setlong(list.get(), row, 6, 0);
+  return list;
 }
 
 bool tTWEXinst::sendNamedEvent(tTWEXform* form, int32_t object, const std::string& name,
@@ -49,12 +55,8 @@ bool tTWEXinst::sendNamedEvent(tTWEXform* form, int32_t object, const std::strin
     mQueue.push_back({form->number(), object, 0, name, std::move(params)});
     return false;
   }
-  std::unique_ptr<lsttype> list = createParamsList(true, false);
-  wire::setlong(list.get(), 1, 4, form->number());
-  form->addAlteredIvars(list.get());
-  const int32_t r = wire::addrow(list.get(), eTWEXparamEvent);
-  wire::setlong(list.get(), r, 2, form->number());
-  wire::setlong(list.get(), r, 3, object);
+  int32_t r = 0;
+  std::unique_ptr<lsttype> list = eventList(form, object, r);
   wire::settext(list.get(), r, 4, name);
   if (params) {
     // The row takes a copy: a queued event keeps its own.
@@ -69,7 +71,6 @@ bool tTWEXinst::sendNamedEvent(tTWEXform* form, int32_t object, const std::strin
     }
     wire::setlist(list.get(), r, 5, copy.release());
   }
-  wire::setlong(list.get(), r, 6, 0);
   return send(eTWEXmessEvent, list.get()) == 0;
 }
 

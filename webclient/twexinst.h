@@ -260,6 +260,9 @@ class tTWEXinst {
   friend class tTWEXreply;
   friend class tTWEXrecorder;
   void mergeParams(lsttype* list);
+  // An Event message for an object of a form with the altered variables,
+  // and its event row (columns 2, 3 and 6 filled).
+  std::unique_ptr<lsttype> eventList(tTWEXform* form, int32_t object, int32_t& row);
   void destroyForms();
   void addForm(tTWEXform* form);
   void closeForm(tTWEXform* form);

@@ -270,22 +270,27 @@ bool tqfGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool force) 
   checkList();
   if (!mRows || !mCols || row > mRows || col > mCols) return true;
   if (row == mCurRow && col == mCurCol && !force) return true;
+  moveCurrent(row, col, redraw, true);
+  return true;
+}
+
+void tqfGrid::moveCurrent(int32_t row, int32_t col, bool redraw, bool tell) {
   const int32_t oldRow = mCurRow, oldCol = mCurCol;
   mCurRow = row;
   mCurCol = col;
-  ++sDoingCellChanged;
-  notify(1);
-  --sDoingCellChanged;
-  if (sCheckScrollToView) checkScrollToView();
-  if (redraw) {
-    invalCell(oldRow, oldCol);
-    invalCell(row, col);
-    if (mRowSelect) {
-      invalRow(oldRow);
-      invalRow(row);
-    }
+  if (tell) {
+    ++sDoingCellChanged;
+    notify(1);
+    --sDoingCellChanged;
   }
-  return true;
+  if (sCheckScrollToView) checkScrollToView();
+  if (!redraw) return;
+  invalCell(oldRow, oldCol);
+  invalCell(row, col);
+  if (mRowSelect) {
+    invalRow(oldRow);
+    invalRow(row);
+  }
 }
 
 bool tqfGrid::doRowExtend() {

@@ -649,18 +649,8 @@ bool tqfDataGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool for
     params[5].setLong(mCurRow);
     ECOsendEvent(mHwnd, kEventCellChanging, params, 6, kExtEventQueue);
   }
-  const int32_t oldRow = mCurRow, oldCol = mCurCol;
-  mCurRow = row;
-  mCurCol = col;
-  if (sCheckScrollToView) checkScrollToView();
-  if (redraw) {
-    invalCell(oldRow, oldCol);
-    invalCell(row, col);
-    if (mRowSelect) {
-      invalRow(oldRow);
-      invalRow(row);
-    }
-  }
+  // The form heard of the change already (event 3).
+  moveCurrent(row, col, redraw, false);
   return true;
 }
 

@@ -166,6 +166,9 @@ class tqfGrid : public tqfBaseFld {
   virtual void paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) { paintCell(dc, cell, row, col, true); }
   virtual void endPaint(HDCstruct*) {}
   virtual bool setCurrentCell(int32_t row, int32_t col, bool redraw, bool force);
+  // Makes a cell current: the grid told (notification 1) when tell is
+  // set, the cell scrolled into view, old and new cell redrawn.
+  void moveCurrent(int32_t row, int32_t col, bool redraw, bool tell);
   virtual void cellsChanging() {}
   virtual void checkList();
   virtual void getCellData(int32_t row, int32_t col, EXTfldval& value);

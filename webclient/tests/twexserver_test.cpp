@@ -35,6 +35,7 @@
 #include "webclient/twexcache.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexextobj.h"
+#include "webclient/tests/gridfield.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
@@ -271,22 +272,8 @@ class TwexGrid : public TwexServer {
               "do stock.$add('apples',3)\ndo stock.$add('pears',5)\ndo stock.$add('plums',8)\n"
               "set answer to 'waiting'",
               {{"prow", kList}});
-    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kGrid, "stockgrid", nullptr, 0, form, kComponentType, 0, 0,
-                           [&](crbtype* r) {
-                             r->setlong(convrec::kObjLeft, 20);
-                             r->setlong(convrec::kObjTop, 140);
-                             r->setlong(convrec::kObjWidth, 240);
-                             r->setlong(convrec::kObjHeight, 90);
-                             fldval lib, ctrl;
-                             lib.setchar(str255("webgrid", kCsetNative), 0);
-                             ctrl.setchar(str255("DataGrid", kCsetNative), 0);
-                             r->putfval(kColLibrary, lib);
-                             r->putfval(kColControl, ctrl);
-                             const locptype at = classloc(shop, form);
-                             fldfnxn ref;
-                             ASSERT_TRUE(ref.setfromname(at, 126, str255("stock", kCsetNative)));
-                             r->setfnxn(convrec::kObjDataName, at, ref);
-                           });
+    webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kGrid, 20, 140, 240, 90,
+                                "stock");
     storetext(shop, form, kGrid, 0, "$event", "set answer to concat(stock.1.fruit,' ',stock.1.qty,' ',stock.$linecount)");
   }
   void TearDown() override {
@@ -294,8 +281,7 @@ class TwexGrid : public TwexServer {
     tTWEXextLibManager::clear();
     tTWEXextLibManager::setFolder(std::string());
   }
-  static constexpr short kGrid = 4, kColLibrary = 45, kColControl = 46;
-  static constexpr int32_t kComponentType = 14;
+  static constexpr short kGrid = 4;
   // The middle of a cell of the grid (rows and columns from 1, the
   // heading row and the fixed column included) in the form.
   static int32_t cellX(int32_t col) { return 20 + (col - 1) * kColWidth + kColWidth / 2; }

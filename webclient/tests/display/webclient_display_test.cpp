@@ -28,6 +28,7 @@
 #include "webclient/twexapi.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexextobj.h"
+#include "webclient/tests/gridfield.h"
 #include "webclient/twexform.h"
 #include "windows/tests/windowsfx.h"
 
@@ -237,24 +238,10 @@ TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
             "do stock.$cols.$add('qty',kInteger,0)\n"
             "do stock.$add('apples',3)\ndo stock.$add('pears',5)\nset answer to 'waiting'",
             {{"prow", kList}});
-  constexpr short kGrid = 4, kColLibrary = 45, kColControl = 46;
-  constexpr int32_t kComponentType = 14, kLeft = 20, kTop = 140;
-  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kGrid, "stockgrid", nullptr, 0, form, kComponentType, 0, 0,
-                         [&](crbtype* r) {
-                           r->setlong(convrec::kObjLeft, kLeft);
-                           r->setlong(convrec::kObjTop, kTop);
-                           r->setlong(convrec::kObjWidth, 240);
-                           r->setlong(convrec::kObjHeight, 72);
-                           fldval lib, ctrl;
-                           lib.setchar(str255("webgrid", kCsetNative), 0);
-                           ctrl.setchar(str255("DataGrid", kCsetNative), 0);
-                           r->putfval(kColLibrary, lib);
-                           r->putfval(kColControl, ctrl);
-                           const locptype at = classloc(shop, form);
-                           fldfnxn ref;
-                           ASSERT_TRUE(ref.setfromname(at, 126, str255("stock", kCsetNative)));
-                           r->setfnxn(convrec::kObjDataName, at, ref);
-                         });
+  constexpr short kGrid = 4;
+  constexpr int32_t kLeft = 20, kTop = 140;
+  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kGrid, kLeft, kTop, 240, 72,
+                              "stock");
   storetext(shop, form, kGrid, 0, "$event", "set answer to concat(stock.1.fruit,' ',stock.1.qty)");
   cacheArrClass::clearAllCachedData();
   tTWEXform* f = nullptr;
