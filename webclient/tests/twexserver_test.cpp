@@ -137,6 +137,25 @@ class TwexServer : public webtest::webfx {
     return s;
   }
 
+  // The host program run on the form with its own cache folder until it
+  // wrote what it shows and ended: the picture (null when it failed).
+  cairo_surface_t* runProgram(const std::string& programCache) {
+    const std::string shot = cache + "/shot.png";
+    const std::string program = ZEMRA_WEBCLIENT, address = url();
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--cache"),
+                               const_cast<char*>(programCache.c_str()), const_cast<char*>("--shot"),
+                               const_cast<char*>(shot.c_str()), const_cast<char*>(address.c_str()), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return nullptr;
+    int status = -1;
+    serve([&] { return waitpid(child, &status, WNOHANG) == child; }, 30);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(shot.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) return s;
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+
   int32_t form = 0;
   std::string cache;
   std::unique_ptr<webhost> client;
@@ -235,19 +254,9 @@ TEST_F(TwexServer, TheFormCacheKeepsTheReplyAcrossRuns) {
 }
 
 TEST_F(TwexServer, TheProgramOpensTheFormAndWritesWhatItShows) {
-  const std::string shot = cache + "/shot.png";
-  const std::string program = ZEMRA_WEBCLIENT, address = url(), programCache = cache + "/program";
-  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--cache"),
-                             const_cast<char*>(programCache.c_str()), const_cast<char*>("--shot"),
-                             const_cast<char*>(shot.c_str()), const_cast<char*>(address.c_str()), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-  int status = -1;
-  serve([&] { return waitpid(child, &status, WNOHANG) == child; }, 30);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  cairo_surface_t* s = cairo_image_surface_create_from_png(shot.c_str());
-  ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+  const std::string programCache = cache + "/program";
+  cairo_surface_t* s = runProgram(programCache);
+  ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "webclient_order_opened", {8, 40}));
   cairo_surface_destroy(s);
   EXPECT_TRUE(std::filesystem::exists(programCache + "/formcache/index.fci"));
@@ -335,6 +344,13 @@ TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
   ASSERT_TRUE(settle());
   EXPECT_EQ(f->findObject(kAnswerField)->shown(), "apples 42 3") << "nothing stored after Escape";
   close();
+}
+
+TEST_F(TwexGrid, TheProgramFindsTheGridBesideItself) {
+  cairo_surface_t* s = runProgram(cache + "/program");
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(golden::matches(s, "webclient_grid", {8, 40})) << "the grid drawn, no placeholder";
+  cairo_surface_destroy(s);
 }
 
 TEST_F(TwexGrid, AGridWhoseLibraryIsMissingShowsItsPlaceholder) {
