@@ -56,6 +56,16 @@ class tTWEXobj {
   std::string text;      // what a field without data, a button or a label shows
   std::string tooltip;   // the tip shown while the mouse rests on it
   bool enabled = true, visible = true;
+  // The page of the page pane that holds the object (0: not in one), and
+  // for a page pane its pages, the current one and the objects (by
+  // ident) shown in every page.
+  int32_t page = 0;
+  int16_t pageCount = 0, currentPage = 0;
+  std::vector<int32_t> allPageIdents;
+  // Whether the pages of the page panes above it show the object.
+  bool onShownPage() const;
+  // A page pane shows one of its pages (1 to the count); false otherwise.
+  bool setCurrentPage(int32_t n);
   // The field style the object row names (0: none), and the look its
   // style gave: -1 (or empty) where the object keeps its own.
   int32_t fieldStyle = 0;
@@ -74,7 +84,7 @@ class tTWEXobj {
 
   bool background() const { return number >= kFirstBackgroundNumber; }
   bool contains(int32_t x, int32_t y) const { return x >= left && y >= top && x < left + width && y < top + height; }
-  bool canFocus() const { return kind == kTWEXobjField && enabled && visible; }
+  bool canFocus() const { return kind == kTWEXobjField && enabled && visible && onShownPage(); }
   // What the object shows now (its variable's value, else its text).
   std::string shown() const;
   // Sets a property the server sent (number, or name when text).
@@ -186,6 +196,9 @@ class tTWEXform {
 
  private:
   int32_t addObjects(lsttype* fields, int32_t kind);
+  // A page pane's pages and the objects it shows in every page, from its
+  // object record.
+  static void readPagePane(tTWEXobj& obj, crbtype* rec);
   tTWEXinst* mInst;
   int32_t mNumber;
   std::vector<std::unique_ptr<tTWEXobj>> mObjects;

@@ -72,7 +72,7 @@ void frame(cairo_t* cr, const tTWEXobj& o, uint32_t fallback, double width) {
 }
 
 void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
-  if (!o.visible || o.width <= 0 || o.height <= 0) return;
+  if (!o.visible || o.width <= 0 || o.height <= 0 || !o.onShownPage()) return;
   if (o.ext) {
     // A web component draws itself (or its placeholder).
     o.ext->paint(cr);

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "core/data/crbtype.h"
 #include "core/util/fldfnxn.h"
@@ -261,6 +262,57 @@ TEST_F(TwexServer, TheProgramOpensTheFormAndWritesWhatItShows) {
   cairo_surface_destroy(s);
   EXPECT_TRUE(std::filesystem::exists(programCache + "/formcache/index.fci"));
   EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the program disconnected";
+}
+
+TEST_F(TwexServer, APagePaneShowsTheObjectsOfItsCurrentPage) {
+  constexpr short kPane = 4, kOnFirst = 5, kOnSecond = 6;
+  constexpr int32_t kPagePaneType = 27;
+  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kPane, "pages", nullptr, 0, form, kPagePaneType, 0, 0,
+                         [&](crbtype* r) {
+                           r->setlong(convrec::kObjLeft, 20);
+                           r->setlong(convrec::kObjTop, 140);
+                           r->setlong(convrec::kObjWidth, 200);
+                           r->setlong(convrec::kObjHeight, 70);
+                           // The pane's row: column 8 the pages, a line each.
+                           lsttype* pages = wire::newlist(1);
+                           wire::addrow(pages, 0);
+                           wire::addrow(pages, 0);
+                           lsttype* row = wire::newlist(8);
+                           wire::addrow(row, 0);
+                           wire::setlist(row, 1, 8, pages);
+                           row->setrow(1);
+                           fldval v;
+                           v.setlist(row, 1, 1);
+                           r->putfval(convrec::kObjStyle, v);
+                         });
+  for (const auto& [n, page, name] : {std::tuple{kOnFirst, 1, "first"}, std::tuple{kOnSecond, 2, "second"}})
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), n, name, nullptr, 0, form, 0, 0, 0, [&](crbtype* r) {
+      r->setlong(convrec::kObjLeft, 40);
+      r->setlong(convrec::kObjTop, 160);
+      r->setlong(convrec::kObjWidth, 140);
+      r->setlong(convrec::kObjHeight, 24);
+      r->setlong(convrec::kObjLink, kPane + (page << 16));
+    });
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->kind, kTWEXobjPagePane);
+  EXPECT_EQ(pane->pageCount, 2);
+  EXPECT_EQ(f->findObject(kOnSecond)->parent, pane);
+  EXPECT_EQ(f->objectAt(50, 170), f->findObject(kOnFirst)) << "page 1 shows its field";
+  fldval which, page;
+  which.setlong(865);
+  page.setlong(2);
+  pane->setProperty(which, page);
+  EXPECT_EQ(f->objectAt(50, 170), f->findObject(kOnSecond));
+  EXPECT_FALSE(f->findObject(kOnFirst)->canFocus()) << "a field of a page not shown";
+  page.setlong(3);
+  pane->setProperty(which, page);
+  fldval now;
+  ASSERT_TRUE(pane->getProperty(865, now));
+  EXPECT_EQ(now.getlong(), 2) << "no third page";
+  close();
 }
 
 // ---------------------------------------------------------------- the web grid
