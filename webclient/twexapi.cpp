@@ -5,6 +5,7 @@
 
 #include "webclient/twexexec.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -214,6 +215,36 @@ void TWEX_RedirectClient(tTWEXform* form, const char32_t* url, const char32_t* t
   if (!inst || !url || !*url) return;
   const char32_t* parts[3] = {url, target, options};
   inst->sendHost(eTWEXhostRedirect, parts, sizeof parts);
+}
+
+int32_t TWEX_InitMethodPt(method_pt* point, tTWEXinst* inst) {
+  if (!point) return 0;
+  point->valid = false;
+  if (!inst) inst = point->form && tTWEXinst::isValid(point->form->inst()) ? point->form->inst() : nullptr;
+  if (!inst && tTWEXexec::current()) inst = tTWEXexec::current()->instance();
+  if (!inst || !tTWEXinst::isValid(inst)) return 0;
+  if (point->form) {
+    if (!inst->isOpen(point->form)) return 0;
+    point->formNumber = point->form->number();
+  } else {
+    if (point->formNumber < 0 || !(point->form = inst->findForm(point->formNumber))) return 0;
+  }
+  if (point->object) {
+    const auto& objs = point->form->objects();
+    if (std::none_of(objs.begin(), objs.end(), [&](const auto& o) { return o.get() == point->object; })) return 0;
+    point->objectNumber = point->object->number;
+  } else if (point->objectNumber != 0) {
+    if (!(point->object = point->form->findObject(point->objectNumber))) return 0;
+  }
+  point->valid = true;
+  return 1;
+}
+
+int32_t TWEX_Debug(const method_pt* point, int32_t kind, fldval* value) {
+  if (!point) return 0;
+  tTWEXinst* inst = point->form && tTWEXinst::isValid(point->form->inst()) ? point->form->inst() : nullptr;
+  if (!inst && tTWEXexec::current()) inst = tTWEXexec::current()->instance();
+  return inst && tTWEXinst::isValid(inst) && inst->debug(*point, kind, value) ? 1 : 0;
 }
 
 void TWEX_ShowMessage(tTWEXform* form, const char32_t* title, const char32_t* text) {

@@ -13,6 +13,7 @@ class lsttype;
 class fldval;
 class tTWEXform;
 class tTWEXobj;
+struct method_pt;
 
 extern "C" {
 void TWEX_InitInstance();
@@ -73,6 +74,11 @@ int32_t TWEX_SetDialogUpdate(int32_t flag);
 void TWEX_runningStandardAlert(int32_t flag);
 void TWEX_RedirectClient(tTWEXform* form, const char32_t* url, const char32_t* target, const char32_t* options);
 void TWEX_ShowMessage(tTWEXform* form, const char32_t* title, const char32_t* text);
+// Completes a method point from its form (or form number) and object (or
+// object number): 1 and valid when they are open, else 0.
+int32_t TWEX_InitMethodPt(method_pt* point, tTWEXinst* inst);
+// A report of the client debugger (row code 108 to 114) for the server.
+int32_t TWEX_Debug(const method_pt* point, int32_t kind, fldval* value);
 int32_t TWEX_GetCommsTimeout(tTWEXform* form);
 void TWEX_SetCommsTimeout(tTWEXform* form, int32_t seconds);
 // The top-level form of an object (null for an invalid one); whether it is

@@ -742,6 +742,12 @@ int32_t sqcPassMessage(sqcline& line, const location& loc, tqcStack& stack) {
   return kRunOn;
 }
 
+// The debugger commands: carried out by the instance's debugger, when it has one.
+int32_t sqcDebugCmd(sqcline& line, const location& loc, tqcStack& stack) {
+  qdebugger* d = stack.state->debugger.get();
+  return d ? d->sqcDebug(line.command(), line, loc) : int32_t{kRunOn};
+}
+
 struct entry {
   std::vector<uint16_t> commands;
   handler run;
@@ -770,6 +776,7 @@ const std::vector<entry>& dispatch() {
       {{kSqcSetRef}, sqcSetReference},
       {{kSqcPassMessage, kSqcRedirect, kSqcPassToSuperclass}, sqcPassMessage},
       {{kSqcDo}, sqcDoMethod},
+      {{kSqcBreakWithMessage, kSqcStartTracing, kSqcStopTracing, kSqcWriteTrace, kSqcShowTrace}, sqcDebugCmd},
   };
   return table;
 }

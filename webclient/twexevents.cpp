@@ -27,17 +27,50 @@ bool tTWEXinst::sendEvent(tTWEXform* form, int32_t object, int32_t eventCode) {
     }
   }
   if (waiting() || !form->ready) {
-    mQueue.push_back({form->number(), object, eventCode});
+    mQueue.push_back({form->number(), object, eventCode, std::string(), nullptr});
     return false;
   }
+  int32_t r = 0;
+  std::unique_ptr<lsttype> list = eventList(form, object, r);
+  wire::setlong(list.get(), r, 4, eventCode);
+  return send(eTWEXmessEvent, list.get()) == 0;
+}
+
+std::unique_ptr<lsttype> tTWEXinst::eventList(tTWEXform* form, int32_t object, int32_t& row) {
   std::unique_ptr<lsttype> list = createParamsList(true, false);
   wire::setlong(list.get(), 1, 4, form->number());
   form->addAlteredIvars(list.get());
-  const int32_t r = wire::addrow(list.get(), eTWEXparamEvent);
-  wire::setlong(list.get(), r, 2, form->number());
-  wire::setlong(list.get(), r, 3, object);
-  wire::setlong(list.get(), r, 4, eventCode);
-  wire::setlong(list.get(), r, 6, 0);
+  row = wire::addrow(list.get(), eTWEXparamEvent);
+  wire::setlong(list.get(), row, 2, form->number());
+  wire::setlong(list.get(), row, 3, object);
+  wire::setlong(list.get(), row, 6, 0);
+  return list;
+}
+
+bool tTWEXinst::sendNamedEvent(tTWEXform* form, int32_t object, const std::string& name,
+                               std::shared_ptr<lsttype> params) {
+  criticalRegionClass region;
+  if (!form || !isOpen(form) || (object != 0 && !form->findObject(object)) || name.empty()) return false;
+  if (waiting() || !form->ready) {
+    mQueue.push_back({form->number(), object, 0, name, std::move(params)});
+    return false;
+  }
+  int32_t r = 0;
+  std::unique_ptr<lsttype> list = eventList(form, object, r);
+  wire::settext(list.get(), r, 4, name);
+  if (params) {
+    // The row takes a copy: a queued event keeps its own.
+    std::unique_ptr<lsttype> copy(wire::newlist(2));
+    for (int32_t line = 1; line <= params->linecnt(); ++line) {
+      const int32_t p = wire::addrow(copy.get(), 0);
+      fldval n = wire::get(params.get(), line, 1), v = wire::get(params.get(), line, 2);
+      n.makemine1();
+      v.makemine1();
+      wire::set(copy.get(), p, 1, n);
+      wire::set(copy.get(), p, 2, v);
+    }
+    wire::setlist(list.get(), r, 5, copy.release());
+  }
   return send(eTWEXmessEvent, list.get()) == 0;
 }
 
@@ -45,7 +78,10 @@ void tTWEXinst::runQueuedEvents() {
   while (!mQueue.empty() && !waiting()) {
     const queued q = mQueue.front();
     mQueue.erase(mQueue.begin());
-    if (tTWEXform* form = findForm(q.form)) sendEvent(form, q.object, q.code);
+    tTWEXform* form = findForm(q.form);
+    if (!form) continue;
+    if (q.name.empty()) sendEvent(form, q.object, q.code);
+    else sendNamedEvent(form, q.object, q.name, q.params);
   }
 }
 

@@ -6,6 +6,7 @@
 // data, server results, halting and the component constants.
 
 #include "webclient/twexexec.h"
+#include "webclient/twexlocale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,6 +102,8 @@ intptr_t startEvent(tTWEXexecInfo& info, twexec::execstate& st) {
   first->number = control ? kControlMethod : kEventMethod;
   first->findMethod(false);
   stack->event->firstHandler(*stack, control, std::move(first));
+  // A debugged instance asks the server for the form's breakpoints first.
+  if (st.debugger) st.debugger->getBreakpoints(form);
   uchar discarded = 0;
   twexec::tqcStack::runMethods(st, stack, &discarded);
   if (stack->event && stack->event->discard == 2) discarded = 1;
@@ -174,7 +177,7 @@ extern "C" intptr_t ExecWndProc(void* window, int32_t message, intptr_t, intptr_
   if (message != kExecConnect && !st) return 0;
   switch (message) {
     case kExecConnect:
-      ++e.connects;
+      if (e.connects++ == 0) twexec::LOCinitialise();
       info->state = new twexec::execstate;
       return 1;
     case kExecDisconnect:
@@ -182,6 +185,7 @@ extern "C" intptr_t ExecWndProc(void* window, int32_t message, intptr_t, intptr_
       delete st;
       info->state = nullptr;
       if (--e.connects == 0) {
+        twexec::LOCterminate();
         e.core.reset();
         for (auto& d : e.defs) d.reset();
       }
@@ -218,6 +222,31 @@ extern "C" intptr_t ExecWndProc(void* window, int32_t message, intptr_t, intptr_
       return 0;
     case kExecFormClosing:
       dropStacks(*st, info->form);
+      return 1;
+    case kExecDebugGoPoint:
+    case kExecDebugBreakPoint:
+    case kExecDebugOptions:
+    case kExecDebugLocals:
+    case kExecDebugMode: {
+      if (!st->debugger) st->debugger = std::make_unique<twexec::qdebugger>(st);
+      twexec::qdebugger& d = *st->debugger;
+      if (message == kExecDebugGoPoint && info->point) d.setGoPt(*info->point);
+      if (message == kExecDebugBreakPoint && info->point) d.addBreakPt(*info->point, info->flagOne, info->flagTwo);
+      if (message == kExecDebugOptions) d.setOptions(info->flagOne, info->flagTwo);
+      if (message == kExecDebugLocals && info->resultList) d.setLocals(info->resultList);
+      if (message == kExecDebugMode) d.setExecMode(info->execMode);
+      return 1;
+    }
+    case kExecMakeMine:
+      // A value made to own its data.
+      if (info->value) info->value->makemine1();
+      return 1;
+    case kExecNullData:
+      // An item reference's data let go: the value holds none after it.
+      if (info->value && info->value->gettype() == kItemref) info->value->setnull(kItemref, 0);
+      return 1;
+    case kExecDebuggerState:
+      if (st->debugger) st->debugger->on = info->flagOne != 0;
       return 1;
     default: return 0;
   }
@@ -327,6 +356,54 @@ void tTWEXexec::addExtConstants(const std::string& prefix, fldval& list) {
 void tTWEXexec::haltExecution() { call(kExecHalt); }
 void tTWEXexec::continueExecution() { call(kExecContinue); }
 bool tTWEXexec::hasMethods() { return call(kExecHasMethods) == 1; }
+
+void tTWEXexec::debugSetGoPt(const method_pt& point) {
+  mInfo.point = &point;
+  call(kExecDebugGoPoint);
+  mInfo.point = nullptr;
+}
+
+void tTWEXexec::debugAddBreakPt(const method_pt& point, bool oneShot, bool thisExecution) {
+  mInfo.point = &point;
+  mInfo.flagOne = oneShot;
+  mInfo.flagTwo = thisExecution;
+  call(kExecDebugBreakPoint);
+  mInfo.point = nullptr;
+}
+
+void tTWEXexec::debugSetOptions(bool one, bool two) {
+  mInfo.flagOne = one;
+  mInfo.flagTwo = two;
+  call(kExecDebugOptions);
+}
+
+void tTWEXexec::debugSetLocals(lsttype* list) {
+  mInfo.resultList = list;
+  call(kExecDebugLocals);
+  mInfo.resultList = nullptr;
+}
+
+void tTWEXexec::debugSetExecMode(int32_t mode) {
+  mInfo.execMode = mode;
+  call(kExecDebugMode);
+}
+
+void tTWEXexec::makeMine(fldval& value) {
+  mInfo.value = &value;
+  call(kExecMakeMine);
+  mInfo.value = nullptr;
+}
+
+void tTWEXexec::nullData(fldval& value) {
+  mInfo.value = &value;
+  call(kExecNullData);
+  mInfo.value = nullptr;
+}
+
+void tTWEXexec::setDebuggerState(bool on) {
+  mInfo.flagOne = on;
+  call(kExecDebuggerState);
+}
 
 void tTWEXexec::formClosing(tTWEXform* form) {
   mInfo.form = form;

@@ -50,6 +50,16 @@ enum eTWEXexecRequest : int16_t {
   kExecFormClosing = 26,
 };
 
+// A method point: where an execution of a client method is (its form and
+// object, and the numbers the server knows them and the method by), as
+// the debugger and the server exchange it in rows of seven columns.
+struct method_pt {
+  tTWEXform* form = nullptr;
+  tTWEXobj* object = nullptr;
+  int32_t formNumber = 0, objectNumber = 0, idA = 0, seq = 0, line = 0, group = 0, idB = 0;
+  bool valid = false;
+};
+
 // The record of a bridge's requests: what a request reads and writes.
 // Fields a request does not name keep what the last request left.
 struct tTWEXexecInfo {
@@ -66,6 +76,7 @@ struct tTWEXexecInfo {
   uchar discarded = 0;
   uchar flagOne = 0, flagTwo = 0;
   int32_t execMode = 0;
+  const method_pt* point = nullptr;  // the debugger's requests
   void* state = nullptr;  // the executor's own state of the instance
 };
 
@@ -103,6 +114,16 @@ class tTWEXexec {
   bool hasMethods();
   // A form is going: the executor lets go of its stacks.
   void formClosing(tTWEXform* form);
+  // The debugger's requests (the first makes the instance's debugger).
+  void debugSetGoPt(const method_pt& point);
+  void debugAddBreakPt(const method_pt& point, bool oneShot, bool thisExecution);
+  void debugSetOptions(bool one, bool two);
+  void debugSetLocals(lsttype* list);
+  void debugSetExecMode(int32_t mode);
+  void setDebuggerState(bool on);
+  // A value made to own its data; an item reference's data let go.
+  void makeMine(fldval& value);
+  void nullData(fldval& value);
 
   tTWEXinst* instance() const { return mInst; }
   // Lines the instance's client methods ran, and the flag of the last

@@ -18,10 +18,12 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
+#include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "webclient/twexexec.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexinst.h"
 #include "webclient/twexseqn.h"
 
@@ -35,6 +37,13 @@ constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarNumberInLevel = 6
 constexpr int32_t kAttText = 444, kAttVisible = 446, kAttEnabled = 506;
 // The attribute number of $tooltip.
 constexpr int32_t kAttTooltip = 262;
+// The attribute number of a page pane's current page.
+constexpr int32_t kAttCurrentPage = 865;
+// The field type of page panes, and the columns of their row (object row
+// column 3): the pages (a list, a line a page) and the idents of the
+// objects shown in every page (4 bytes each, most significant first).
+constexpr int32_t kTypePagePane = 27;
+constexpr short kPaneRowPages = 8, kPaneRowAllPages = 10;
 // The attribute number of $fieldstyle.
 constexpr int32_t kAttFieldStyle = 887;
 constexpr int32_t kVarGroupInstance = 126;
@@ -46,7 +55,10 @@ bool equalNoCase(const std::string& a, const std::string& b) {
          });
 }
 
-std::string textOf(const fldval& v) {
+std::string textOf(const fldval& v) { return twexValueText(v); }
+}  // namespace
+
+std::string twexValueText(const fldval& v) {
   if (v.isnull()) return std::string();
   fldval copy = v;
   str255 s;
@@ -54,6 +66,8 @@ std::string textOf(const fldval& v) {
   s.convcset(kCsetPlatform);
   return std::string(s.view());
 }
+
+namespace {
 
 // A text column, or the text of a text calculation (turned back into its
 // text, never evaluated: the client runs no calculation the server sent
@@ -114,6 +128,13 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
     case kAttEnabled: enabled = v.getlong() != 0; break;
     case kAttVisible: visible = v.getlong() != 0; break;
     case kAttTooltip: tooltip = textOf(v); break;
+    case kAttCurrentPage:
+      if (kind == kTWEXobjPagePane) {
+        setCurrentPage(v.getlong());
+        break;
+      }
+      properties["#" + std::to_string(kAttCurrentPage)] = textOf(v);
+      break;
     case kAttFieldStyle: {
       // A new style: the look starts again from the object's own.
       fieldStyle = v.getlong();
@@ -137,14 +158,36 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttTooltip: textValue(tooltip); return true;
     case kAttEnabled: out.setbool(enabled ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttVisible: out.setbool(visible ? kBoolTrue : kBoolFalse, 0); return true;
-    default: {
-      const auto it = properties.find("#" + std::to_string(attribute));
-      if (it == properties.end()) return false;
-      textValue(it->second);
+    case kAttCurrentPage:
+      if (kind != kTWEXobjPagePane) break;
+      out.setlong(currentPage);
       return true;
-    }
+    default: break;
   }
+  const auto it = properties.find("#" + std::to_string(attribute));
+  if (it == properties.end()) return false;
+  textValue(it->second);
+  return true;
 }
+
+tTWEXobj::tTWEXobj() = default;
+
+bool tTWEXobj::onShownPage() const {
+  for (const tTWEXobj* o = this; o->parent; o = o->parent) {
+    const tTWEXobj* pane = o->parent;
+    if (pane->kind != kTWEXobjPagePane || o->page == pane->currentPage) continue;
+    if (std::find(pane->allPageIdents.begin(), pane->allPageIdents.end(), o->ident) == pane->allPageIdents.end())
+      return false;
+  }
+  return true;
+}
+
+bool tTWEXobj::setCurrentPage(int32_t n) {
+  if (kind != kTWEXobjPagePane || n < 1 || n > pageCount) return false;
+  currentPage = static_cast<int16_t>(n);
+  return true;
+}
+tTWEXobj::~tTWEXobj() = default;
 
 tTWEXform::tTWEXform(tTWEXinst* inst, int32_t number) : mInst(inst), mNumber(number) {}
 tTWEXform::~tTWEXform() = default;
@@ -183,7 +226,21 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
   }
   mWidth = std::max(mWidth, 200);
   mHeight = std::max(mHeight, 120);
+  constructComponents();
   return 0;
+}
+
+void tTWEXform::constructComponents() {
+  for (auto& o : mObjects)
+    if (o->ext) o->ext->construct();
+  refreshComponents();
+}
+
+void tTWEXform::refreshComponents(const std::string& ivarName) {
+  for (auto& o : mObjects) {
+    if (!o->ext || o->dataName.empty() || (!ivarName.empty() && !equalNoCase(o->dataName, ivarName))) continue;
+    if (ivar* v = findIvar(o->dataName)) o->ext->setData(v->value);
+  }
 }
 
 int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
@@ -207,9 +264,13 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     obj->tooltip = textColumn(rec, convrec::kObjTooltip);
     const int32_t link = rec->getlong(convrec::kObjLink);
     obj->fieldStyle = rec->getlong(convrec::kObjFieldStyle);
+    // A web component's library and control.
+    constexpr short kObjLibrary = 45, kObjControl = 46;
+    const std::string library = textColumn(rec, kObjLibrary), control = textColumn(rec, kObjControl);
     fldfnxn data;
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
     const int32_t group = data.fn, var = data.xn;
+    if (kind == kTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
     rec = nullptr;  // the record stands for nothing once another line is read
     if (obj->width < 0 || obj->height < 0 || obj->width > 32767 || obj->height > 32767) return kTWEXunknownReply;
     obj->ident = wire::getlong(fields, line, kFldColIdent);
@@ -217,16 +278,37 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     // The form's own variables come first in the server's numbering.
     if (group == kVarGroupInstance)
       if (ivar* v = findIvar(var); v && v->level == 0) obj->dataName = v->name;
+    if (!library.empty() || !control.empty()) obj->ext = std::make_unique<tTWEXextObj>(obj.get(), library, control);
     links.emplace_back(obj.get(), link);
     mObjects.push_back(std::move(obj));
   }
   for (auto& [obj, link] : links) {
     if (link == 0) continue;
-    tTWEXobj* container = findObject(link);
+    // The container's number, and in a page pane the page.
+    tTWEXobj* container = findObject(link & 0xFFFF);
     if (!container || container == obj) return kTWEXformNotOpen;
     obj->parent = container;
+    obj->page = container->kind == kTWEXobjPagePane ? (link >> 16) & 0xFFFF : 0;
   }
   return 0;
+}
+
+void tTWEXform::readPagePane(tTWEXobj& obj, crbtype* rec) {
+  obj.kind = kTWEXobjPagePane;
+  fldval pages, idents;
+  FLDgetrowvalue(rec, convrec::kObjStyle, kPaneRowPages, pages);
+  lsttype* list = pages.gettype() == kList ? pages.getlist(0, 1, 0) : nullptr;
+  obj.pageCount = static_cast<int16_t>(list ? std::min<int32_t>(list->linecnt(), 32767) : 0);
+  obj.currentPage = obj.pageCount ? 1 : 0;
+  FLDgetrowvalue(rec, convrec::kObjStyle, kPaneRowAllPages, idents);
+  if (idents.gettype() != kBinary) return;
+  std::vector<uchar> bytes(static_cast<size_t>(std::max(idents.getbinlen(), 0)));
+  int32_t n = 0;
+  if (!bytes.empty()) idents.getbinary(static_cast<int32_t>(bytes.size()), bytes.data(), n);
+  bytes.resize(static_cast<size_t>(std::max(n, 0)));
+  for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+    obj.allPageIdents.push_back(static_cast<int32_t>(static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 |
+                                                     bytes[at + 2] << 8 | bytes[at + 3]));
 }
 
 tTWEXobj* tTWEXform::findObject(int32_t number) const {
@@ -243,7 +325,9 @@ tTWEXobj* tTWEXform::findObjectByName(const std::string& name) const {
 
 tTWEXobj* tTWEXform::objectAt(int32_t x, int32_t y) const {
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it)
-    if ((*it)->kind == kTWEXobjField && (*it)->visible && (*it)->contains(x, y)) return it->get();
+    if (((*it)->kind == kTWEXobjField || (*it)->kind == kTWEXobjPagePane) && (*it)->visible && (*it)->contains(x, y) &&
+        (*it)->onShownPage())
+      return it->get();
   return nullptr;
 }
 
@@ -277,6 +361,7 @@ bool tTWEXform::assignIvar(const fldval& which, const fldval& value) {
     list->putcval(list->isrow() ? 1 : std::max(list->curline(), 1), static_cast<short>(column), copy);
   }
   v->altered = false;
+  refreshComponents(v->name);
   return true;
 }
 
@@ -330,6 +415,7 @@ void tTWEXform::setIvarsData(const uchar* data, int32_t length) {
     kept = value;
     kept.makemine1();
   }
+  refreshComponents();
 }
 
 tTWEXform::ivar* tTWEXform::findIvar(int32_t level, int32_t numberInLevel) {

@@ -22,7 +22,11 @@ struct program;
 class lsttype;
 class tTWEXinst;
 class tTWEXform;
+class tTWEXextObj;
 struct _cairo;
+
+// A value's text in platform bytes (empty for a null value).
+std::string twexValueText(const fldval& v);
 
 // The class row of a form's class data (owned by the caller); false when
 // the bytes are no class row. methods, when given, receives the list of
@@ -36,6 +40,10 @@ enum : int32_t { kTWEXtypeEntry = 0, kTWEXtypeButton = 3 };
 
 class tTWEXobj {
  public:
+  tTWEXobj();
+  ~tTWEXobj();
+  tTWEXobj(const tTWEXobj&) = delete;
+  tTWEXobj& operator=(const tTWEXobj&) = delete;
   tTWEXform* form = nullptr;
   tTWEXobj* parent = nullptr;  // the container field, null for the form itself
   int32_t number = 0;          // the field's number in the class (16384 up: background)
@@ -48,6 +56,16 @@ class tTWEXobj {
   std::string text;      // what a field without data, a button or a label shows
   std::string tooltip;   // the tip shown while the mouse rests on it
   bool enabled = true, visible = true;
+  // The page of the page pane that holds the object (0: not in one), and
+  // for a page pane its pages, the current one and the objects (by
+  // ident) shown in every page.
+  int32_t page = 0;
+  int16_t pageCount = 0, currentPage = 0;
+  std::vector<int32_t> allPageIdents;
+  // Whether the pages of the page panes above it show the object.
+  bool onShownPage() const;
+  // A page pane shows one of its pages (1 to the count); false otherwise.
+  bool setCurrentPage(int32_t n);
   // The field style the object row names (0: none), and the look its
   // style gave: -1 (or empty) where the object keeps its own.
   int32_t fieldStyle = 0;
@@ -60,10 +78,13 @@ class tTWEXobj {
   // Properties the server set that the client has no own place for, by
   // number ("#n") or component property name.
   std::map<std::string, std::string> properties;
+  // The control of a web component library that shows the object (the
+  // object row names library and control), null for the client's own.
+  std::unique_ptr<tTWEXextObj> ext;
 
   bool background() const { return number >= kFirstBackgroundNumber; }
   bool contains(int32_t x, int32_t y) const { return x >= left && y >= top && x < left + width && y < top + height; }
-  bool canFocus() const { return kind == kTWEXobjField && enabled && visible; }
+  bool canFocus() const { return kind == kTWEXobjField && enabled && visible && onShownPage(); }
   // What the object shows now (its variable's value, else its text).
   std::string shown() const;
   // Sets a property the server sent (number, or name when text).
@@ -132,6 +153,11 @@ class tTWEXform {
   size_t ivarCount() const { return mIvars.size(); }
   // The objects take the looks of the field styles they name.
   void applyStyles();
+  // The component objects made (once the form's variables are known) and
+  // given the values of the variables they show: all of them, or those
+  // showing the variable of that name.
+  void constructComponents();
+  void refreshComponents(const std::string& ivarName = std::string());
   // The icon pages the form holds (its instance's manager counts them).
   std::vector<tTWEXiconPages::page*> iconPages;
 
@@ -170,6 +196,9 @@ class tTWEXform {
 
  private:
   int32_t addObjects(lsttype* fields, int32_t kind);
+  // A page pane's pages and the objects it shows in every page, from its
+  // object record.
+  static void readPagePane(tTWEXobj& obj, crbtype* rec);
   tTWEXinst* mInst;
   int32_t mNumber;
   std::vector<std::unique_ptr<tTWEXobj>> mObjects;

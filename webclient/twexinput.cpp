@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/ostext.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 
@@ -17,7 +18,26 @@
 namespace {
 // The click event of a field (the field events' numbering).
 constexpr int32_t kEvClick = 5;
-constexpr int32_t kLeftButtonDown = 513;
+constexpr int32_t kLeftButtonDown = 513, kLeftButtonUp = 514, kLeftButtonDouble = 515, kMouseMove = 512;
+// The key record's kinds: a platform character or a virtual key, and
+// the virtual keys the framework's keys stand for.
+constexpr uint16_t kKeyPlatform = 0x1000, kKeyVirtual = 0x2000, kKeyShifted = 0x0200;
+struct virtualkey {
+  int32_t key;
+  uint8_t vk;
+  uint16_t flags;
+};
+constexpr virtualkey kVirtualKeys[] = {
+    {tTWEXinst::kKeyBackspace, 30, 0}, {tTWEXinst::kKeyTab, 27, 0},   {tTWEXinst::kKeyShiftTab, 27, kKeyShifted},
+    {tTWEXinst::kKeyReturn, 28, 0},    {tTWEXinst::kKeyEscape, 32, 0}, {tTWEXinst::kKeyLeft, 19, 0},
+    {tTWEXinst::kKeyRight, 20, 0},     {tTWEXinst::kKeyUp, 17, 0},    {tTWEXinst::kKeyDown, 18, 0},
+};
+
+// A web component of the current form that takes the mouse at a point.
+tTWEXobj* componentAt(tTWEXform* form, int32_t x, int32_t y) {
+  tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
+  return obj && obj->ext && obj->ext->loaded() && obj->enabled ? obj : nullptr;
+}
 
 void put32(std::vector<uchar>& b, size_t at, int32_t v) {
   for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uchar>(static_cast<uint32_t>(v) >> (24 - 8 * i));
@@ -58,24 +78,60 @@ bool tTWEXinst::newCurFieldEvent(tTWEXobj* obj, int32_t message) {
 
 bool tTWEXinst::click(int32_t x, int32_t y) {
   closeTip(true, mTip.lastMs);
+  if (mFormsDisabled) return false;  // the server's debugger has the client
   tTWEXform* form = currentForm();
   tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
   if (!obj || !obj->enabled) return false;
+  if (obj->ext) {
+    // A web component takes the focus here and the click itself.
+    if (waiting() || !obj->ext->loaded()) return false;
+    setCurField(obj);
+    mPressed = obj;
+    return obj->ext->mouse(kLeftButtonDown, x - obj->left, y - obj->top);
+  }
   if (obj->type == kTWEXtypeEntry) return obj == mCurField || newCurFieldEvent(obj, kLeftButtonDown);
   return sendEvent(obj, kEvClick) || !mQueue.empty();
 }
 
+bool tTWEXinst::mouseUp(int32_t x, int32_t y) {
+  tTWEXobj* obj = mPressed;
+  mPressed = nullptr;
+  if (!obj || !obj->ext || !currentForm() || obj->form != currentForm()) return false;
+  return obj->ext->mouse(kLeftButtonUp, x - obj->left, y - obj->top);
+}
+
+bool tTWEXinst::mouseDrag(int32_t x, int32_t y) {
+  tTWEXobj* obj = mPressed;
+  if (!obj || !obj->ext || obj->form != currentForm() || !obj->ext->hasCapture()) return false;
+  return obj->ext->mouse(kMouseMove, x - obj->left, y - obj->top);
+}
+
+bool tTWEXinst::doubleClick(int32_t x, int32_t y) {
+  tTWEXobj* obj = componentAt(currentForm(), x, y);
+  if (!obj || waiting()) return false;
+  return obj->ext->mouse(kLeftButtonDouble, x - obj->left, y - obj->top);
+}
+
 bool tTWEXinst::typeText(const std::string& utf8) {
   closeTip(true, mTip.lastMs);
-  if (waiting() || !mCurField) return false;
+  if (waiting() || !mCurField || mFormsDisabled) return false;
   std::string platform;
   ostext::utf8ToMacRoman(utf8, platform, '?');
+  if (mCurField->ext) {
+    for (const char c : platform) mCurField->ext->key(static_cast<uint8_t>(c), kKeyPlatform);
+    return true;
+  }
   mCurField->form->userChanged(mCurField, mCurField->shown() + platform);
   return true;
 }
 
 bool tTWEXinst::key(int32_t which) {
-  if (waiting() || !mCurField) return false;
+  if (waiting() || !mCurField || mFormsDisabled) return false;
+  if (mCurField->ext) {
+    for (const virtualkey& k : kVirtualKeys)
+      if (k.key == which) return mCurField->ext->key(k.vk, static_cast<uint16_t>(kKeyVirtual | k.flags));
+    return false;
+  }
   if (which == kKeyBackspace) {
     std::string t = mCurField->shown();
     if (!t.empty()) t.pop_back();
@@ -87,8 +143,8 @@ bool tTWEXinst::key(int32_t which) {
     auto at = std::find_if(objs.begin(), objs.end(), [&](const auto& o) { return o.get() == mCurField; });
     for (size_t n = 1; at != objs.end() && n <= objs.size(); ++n) {
       tTWEXobj* next = objs[(static_cast<size_t>(at - objs.begin()) + n) % objs.size()].get();
-      if (next->canFocus() && next->type == kTWEXtypeEntry) {
-        mCurField = next;
+      if (next->canFocus() && (next->type == kTWEXtypeEntry || next->ext)) {
+        setCurField(next);
         return true;
       }
     }

@@ -18,6 +18,7 @@
 #include "platform/bundle.h"
 #include "platform/ostext.h"
 #include "webclient/twexcache.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 
 namespace {
@@ -276,6 +277,12 @@ void tTWEXinst::showError(const std::string& prefix) {
   showMessage(std::string(), text);
 }
 
+void tTWEXinst::componentError(const std::string& text) {
+  mServerError = text;
+  mResult = kTWEXserverError;
+  showError();
+}
+
 // ---------------------------------------------------------------- forms
 
 tTWEXform* tTWEXinst::findForm(int32_t number) const {
@@ -319,6 +326,7 @@ void tTWEXinst::closeForm(tTWEXform* form) {
   if (!*at) return;
   *at = form->next;
   if (mCurField && mCurField->form == form) mCurField = nullptr;
+  if (mPressed && mPressed->form == form) mPressed = nullptr;
   if (mFormToHide == form) mFormToHide = nullptr;
   if (mExec) mExec->formClosing(form);
   mIcons->deleteForm(form->iconPages);
@@ -326,10 +334,18 @@ void tTWEXinst::closeForm(tTWEXform* form) {
 }
 
 void tTWEXinst::destroyForms() {
+  mPressed = nullptr;
   while (mForms) closeForm(mForms);
 }
 
-void tTWEXinst::setCurField(tTWEXobj* obj) { mCurField = obj && obj->canFocus() ? obj : mCurField; }
+void tTWEXinst::setCurField(tTWEXobj* obj) {
+  tTWEXobj* next = obj && obj->canFocus() ? obj : mCurField;
+  if (next == mCurField) return;
+  // A web component is told it gains or loses the focus.
+  if (mCurField && mCurField->ext && isOpen(mCurField->form)) mCurField->ext->focus(false);
+  mCurField = next;
+  if (mCurField && mCurField->ext) mCurField->ext->focus(true);
+}
 
 // ---------------------------------------------------------------- client methods
 

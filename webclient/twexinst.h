@@ -26,6 +26,7 @@ class qbundle;
 class tTWEXexec;
 class tTWEXrecorder;
 class tTWEXiconPages;
+struct method_pt;
 
 // The host's comm procedure: carries a message (up to 99 to the server,
 // from 101 a host message) and answers nonzero when it took it. Texts to
@@ -90,6 +91,11 @@ class tTWEXinst {
   bool sendEvent(tTWEXobj* obj, int32_t eventCode);
   // The same for an object by number (0: the form itself).
   bool sendEvent(tTWEXform* form, int32_t object, int32_t eventCode);
+  // A web component's event by its name ("ev..."), with its parameters
+  // (rows of name and value), queued like the others while a reply is awaited.
+  bool sendNamedEvent(tTWEXform* form, int32_t object, const std::string& name, std::shared_ptr<lsttype> params);
+  // A web component library failed to load: the text shown as the server's error.
+  void componentError(const std::string& text);
   // Calls a method of the form (or of its object) on the server.
   bool sendMethod(tTWEXform* form, tTWEXobj* obj, const std::string& method, lsttype* params);
   // Asks the server for another form by class name.
@@ -138,8 +144,15 @@ class tTWEXinst {
   static std::vector<uchar> messageRecord(const tTWEXobj& obj, int32_t message);
   static constexpr size_t kMessageRecordSize = 36;
   bool typeText(const std::string& utf8);
-  static constexpr int32_t kKeyBackspace = 8, kKeyTab = 9;
+  static constexpr int32_t kKeyBackspace = 8, kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeyLeft = 28,
+                           kKeyRight = 29, kKeyUp = 30, kKeyDown = 31, kKeyShiftTab = 0x109;
   bool key(int32_t which);
+  // The mouse on the current form: a button let go, a move with the
+  // button held, a double click; they reach the web component under the
+  // mouse or the one that took it. True when one took it.
+  bool mouseUp(int32_t x, int32_t y);
+  bool mouseDrag(int32_t x, int32_t y);
+  bool doubleClick(int32_t x, int32_t y);
 
   // --- tool tips (twextip.cpp) ---
   struct tip {
@@ -202,6 +215,19 @@ class tTWEXinst {
   bool styleId(const std::string& name, int32_t& number) const;
   static constexpr uint32_t kStyleBeforeComponent = 0x07FFFFFF, kStyleCustom = 0x08000000, kStyleAll = 0x0FFFFFFF;
 
+  // --- the debugger link (twexdebuglink.cpp) ---
+  // A report of the client debugger (rows 108 to 114) as a Debug message:
+  // sent only in debug mode, or for 108 and 111; once it went, the
+  // executor halts and every form is disabled until the answer.
+  bool debug(const method_pt& point, int32_t code, fldval* value);
+  // Applies the debugger rows of a reply (line 0: all of them, then the
+  // forms are enabled and the executor continues); 0.
+  int32_t execDebugParms(lsttype* list, int32_t line);
+  bool debugMode() const { return mDebugMode; }
+  void setDebugMode(bool on) { mDebugMode = on; }
+  // Whether the forms are disabled while the server's debugger answers.
+  bool formsDisabled() const { return mFormsDisabled; }
+
   // --- state ---
   int32_t resultCode() const { return mResult; }
   int32_t awaited() const { return mAwaited; }
@@ -234,6 +260,9 @@ class tTWEXinst {
   friend class tTWEXreply;
   friend class tTWEXrecorder;
   void mergeParams(lsttype* list);
+  // An Event message for an object of a form with the altered variables,
+  // and its event row (columns 2, 3 and 6 filled).
+  std::unique_ptr<lsttype> eventList(tTWEXform* form, int32_t object, int32_t& row);
   void destroyForms();
   void addForm(tTWEXform* form);
   void closeForm(tTWEXform* form);
@@ -263,7 +292,11 @@ class tTWEXinst {
   tTWEXobj* mCurField = nullptr;
   struct queued {
     int32_t form = 0, object = 0, code = 0;
+    std::string name;  // a named event (code 0)
+    std::shared_ptr<lsttype> params;
   };
+  // The web component object the left button went down on.
+  tTWEXobj* mPressed = nullptr;
   std::vector<queued> mQueue;
   std::vector<std::string> mOpenQueue;
   tip mTip;
@@ -287,5 +320,6 @@ class tTWEXinst {
   std::unique_ptr<tTWEXrecorder> mRecorder;
   std::unique_ptr<tTWEXiconPages> mIcons;
   int64_t mClientEvents = 0, mSentMessages = 0;
+  bool mDebugMode = false, mFormsDisabled = false;
   void addCoreDataRows(lsttype* list);
 };

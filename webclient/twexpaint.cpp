@@ -1,12 +1,14 @@
 // Painting a client form with Cairo and Pango: the form's background, then
 // its background objects in list order, then its fields (entry fields as a
-// white box with their text, push buttons with their label, any other
-// field as a framed box with its text), the current field's frame marked.
+// white box with their text, push buttons with their label, a web
+// component's object by its component, any other field as a framed box
+// with its text), the current field's frame marked.
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include "platform/ostext.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 
@@ -70,7 +72,12 @@ void frame(cairo_t* cr, const tTWEXobj& o, uint32_t fallback, double width) {
 }
 
 void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
-  if (!o.visible || o.width <= 0 || o.height <= 0) return;
+  if (!o.visible || o.width <= 0 || o.height <= 0 || !o.onShownPage()) return;
+  if (o.ext) {
+    // A web component draws itself (or its placeholder).
+    o.ext->paint(cr);
+    return;
+  }
   if (o.kind == kTWEXobjBackground) {
     drawText(cr, o, o.shown(), false, 0);
     return;

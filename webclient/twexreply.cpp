@@ -80,6 +80,14 @@ const std::vector<rowcheck>& rowchecks() {
       {eTWEXparamCloseForm, {{2, cInt}}},
       {eTWEXparamDownloadInfo, {{2, cBinaryOrEmpty}}},
       {eTWEXparamDownloadData, {{2, cBinary}}},
+      // The debugger rows: method points, options, locals, the mode.
+      {101, {{2, cInt}, {3, cInt}, {4, cInt}, {5, cInt}, {6, cInt}, {7, cInt}}},
+      {102, {{2, cInt}, {3, cInt}, {4, cInt}, {5, cInt}, {6, cInt}, {7, cInt}}},
+      {103, {{2, cInt}, {3, cInt}, {4, cInt}, {5, cInt}, {6, cInt}, {7, cInt}}},
+      {104, {{2, cInt}, {3, cInt}, {4, cInt}, {5, cInt}, {6, cInt}, {7, cInt}}},
+      {105, {{2, cInt}, {3, cInt}}},
+      {106, {{2, cListOrEmpty}}},
+      {107, {{2, cInt}}},
   };
   return table;
 }
@@ -186,6 +194,13 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
     }
     mResult = kTWEXserverError;
     mFlags &= ~kFlagTakingApart;
+    // A debugger report the server refused: the client goes on (its forms
+    // would otherwise stay disabled for good).
+    if (awaited == eTWEXmessDebug && mFormsDisabled) {
+      const int32_t kept = mResult;
+      execDebugParms(nullptr, 0);
+      mResult = kept;
+    }
     return mResult;
   }
   if (message == eTWEXmessNotice) {
@@ -261,6 +276,9 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
       case eTWEXmessRMethodError:
         mResult = tTWEXreply::execParms(*this, message, list.get(), nullptr);
         break;
+      case eTWEXmessRDebug:
+        mResult = execDebugParms(list.get(), 0);
+        break;
       default:
         mResult = kTWEXunknownReply;
         break;
@@ -308,6 +326,11 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         inst.mConn[0] = wire::getlong(list, line, 2);
         inst.mConn[1] = wire::getlong(list, line, 3);
         inst.mServerFlag = wire::getlong(list, line, 4) != 0 ? 1 : 0;
+        // Bit 0 of the option bits: the server debugs the client's methods.
+        if (inst.mExec && tTWEXexec::loaded() && (wire::getlong(list, line, 6) & 1)) {
+          inst.mDebugMode = true;
+          inst.mExec->debugSetExecMode(0);
+        }
         break;
       case eTWEXparamSubform: {
         tTWEXobj* obj = form ? form->findObject(wire::getlong(list, line, 3)) : nullptr;
@@ -446,6 +469,14 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
                                         inst.mDownloaded);
         break;
       }
+      case 102:
+      case 103:
+      case 104:
+      case 105:
+      case 107:
+        // Debugger rows inside another reply.
+        inst.execDebugParms(list, line);
+        break;
       default:
         break;
     }

@@ -422,6 +422,13 @@ int32_t tqcSeqn::exec() {
   for (;;) {
     sqcline* line = code ? code->at(pos) : nullptr;
     if (!line) return kRunEnded;
+    // The debugger may stop before the line, which then runs on the next turn.
+    if (qdebugger* d = stack->state->debugger.get()) {
+      ++lineNo;
+      const bool stopped = d->doBreakOrTrace(*this, line->command(), true);
+      --lineNo;
+      if (stopped) return kRunOn;
+    }
     prevPos = pos;
     pos = line->next();
     ++lineNo;
@@ -502,6 +509,7 @@ tqcStack::tqcStack(execstate* s) : state(s), id(gNextStack++) { state->stacks.pu
 
 tqcStack::~tqcStack() {
   while (top) pop();
+  if (state->debugger) state->debugger->stackGone();
   state->lastFlag = flag;
   auto& all = state->stacks;
   all.erase(std::remove(all.begin(), all.end(), this), all.end());

@@ -14,6 +14,7 @@
 
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "webclient/twexexec.h"
 
 class crbtype;
 class lsttype;
@@ -27,6 +28,7 @@ namespace twexec {
 class tqcSeqn;
 class tqcStack;
 class tqcEdwc;
+class sqcline;
 struct execstate;
 
 // Variable groups a client method reaches.
@@ -266,6 +268,46 @@ class tqcStack {
   int32_t depth = 0, errorSlot = 0, lineCounter = 0, lastError = 0;
 };
 
+// The client debugger of an instance: breakpoints, the execution mode,
+// where it last stopped, and the stops and traces it reports to the
+// server before method lines.
+class qdebugger {
+ public:
+  explicit qdebugger(execstate* state) : mState(state) {}
+  // Before a line (command 0: the end-of-method check): true when it
+  // stopped or traced, the line then running on the next turn.
+  bool doBreakOrTrace(tqcSeqn& s, uint16_t command, bool beforeLine);
+  void setGoPt(const method_pt& point);
+  void addBreakPt(const method_pt& point, bool oneShot, bool thisExecution);
+  void setOptions(bool one, bool two);
+  void setLocals(lsttype* list);
+  void setExecMode(int32_t mode);
+  // A new stack for a form: the breakpoints go, the server is asked for its.
+  void getBreakpoints(tTWEXform* form);
+  // The stack list from an execution down its callers.
+  void getStackList(fldval& out, tqcSeqn& s);
+  // Commands 388 to 391 and 486.
+  int32_t sqcDebug(uint16_t command, sqcline& line, const location& loc);
+  // A stack goes: the mode is run again.
+  void stackGone() { setExecMode(kModeRun); }
+  static method_pt pointOf(tqcSeqn& s);
+
+  enum : int32_t { kModeRun = 0, kModeStep = 2, kModeStepOver = 3, kModeTrace = 4, kModeDiscard = 5, kModeEnd = 6 };
+  struct breakpoint {
+    method_pt point;
+    bool oneShot = false, thisExecution = false;
+  };
+  bool on = true;
+  int32_t mode = kModeRun;
+  std::vector<breakpoint> breakpoints;  // newest first
+  int32_t stoppedSeq = 0, stepTarget = 0;
+  bool skipNext = false, optionOne = false, optionTwo = false, traceOn = false;
+
+ private:
+  tqcSeqn* findExecution(int32_t seq);
+  execstate* mState;
+};
+
 // The executor's state of one client instance.
 struct execstate {
   tTWEXinst* inst = nullptr;
@@ -275,6 +317,8 @@ struct execstate {
   // that ended (the benchmarks read them).
   int64_t linesRun = 0;
   uchar lastFlag = 0;
+  // The debugger, made by the first debugger request.
+  std::unique_ptr<qdebugger> debugger;
 };
 // The core data the server sent: constants, event parameter names and
 // hash variable names (null until it arrived).

@@ -167,8 +167,8 @@ TEST_F(WebHtml, RemoteDebuggingIsRefusedUnlessTheSettingAllowsIt) {
   websettings s;
   s.debugAllowed = true;
   setWebSettings(s);
-  // From loopback, allowed: the request is taken (this server answers that
-  // the debugging messages are not built).
+  // From loopback, allowed: the request is taken (without a connection row
+  // it is answered with the connection's error).
   EXPECT_NE(unframe(exchange(frame(kMsgDebug, ""))).data, refused);
   // The setting names other addresses: loopback is not among them.
   s.debugAddresses = "10.1.2.3, 192.0.2.7";

@@ -43,18 +43,35 @@ bool hostwindow::handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED && mWindow) mWindow->present();
       break;
     case SDL_MOUSEMOTION:
+      if ((e.motion.state & SDL_BUTTON_LMASK) && mInst->mouseDrag(e.motion.x, e.motion.y)) break;
       if (!mInst->mouseMoved(e.motion.x, e.motion.y, static_cast<int64_t>(SDL_GetTicks64()))) return true;
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) mInst->click(e.button.x, e.button.y);
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.button.clicks == 2 && mInst->doubleClick(e.button.x, e.button.y)) break;
+      mInst->click(e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) mInst->mouseUp(e.button.x, e.button.y);
       break;
     case SDL_TEXTINPUT:
       mInst->typeText(e.text.text);
       break;
-    case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_BACKSPACE) mInst->key(tTWEXinst::kKeyBackspace);
-      if (e.key.keysym.sym == SDLK_TAB) mInst->key(tTWEXinst::kKeyTab);
+    case SDL_KEYDOWN: {
+      // The editing keys the framework takes, by the key's symbol.
+      static const struct {
+        SDL_Keycode sym;
+        int32_t key;
+      } keys[] = {{SDLK_BACKSPACE, tTWEXinst::kKeyBackspace}, {SDLK_RETURN, tTWEXinst::kKeyReturn},
+                  {SDLK_KP_ENTER, tTWEXinst::kKeyReturn},     {SDLK_ESCAPE, tTWEXinst::kKeyEscape},
+                  {SDLK_LEFT, tTWEXinst::kKeyLeft},           {SDLK_RIGHT, tTWEXinst::kKeyRight},
+                  {SDLK_UP, tTWEXinst::kKeyUp},               {SDLK_DOWN, tTWEXinst::kKeyDown}};
+      if (e.key.keysym.sym == SDLK_TAB)
+        mInst->key((e.key.keysym.mod & KMOD_SHIFT) ? tTWEXinst::kKeyShiftTab : tTWEXinst::kKeyTab);
+      for (const auto& k : keys)
+        if (e.key.keysym.sym == k.sym) mInst->key(k.key);
       break;
+    }
     default:
       break;
   }

@@ -2,7 +2,9 @@
 // remote form the address names (http://host:port/library/class), shows it
 // in a window and runs until the window closes; --shot FILE writes the
 // form as a PNG once it is open and ends; --trust FILE names the SHA-256
-// digests (one a line) of the component archives the client may install.
+// digests (one a line) of the component archives the client may install;
+// --components FOLDER the folder of web component bundles (else
+// "webcomponents" beside the program).
 
 #include <SDL.h>
 
@@ -15,6 +17,7 @@
 #include "platform/oswindow.h"
 #include "webclient/host/hostwindow.h"
 #include "webclient/host/webhost.h"
+#include "webclient/twexextlib.h"
 #include "webclient/twexinst.h"
 
 namespace {
@@ -28,10 +31,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) shot = argv[++i];
     else if (std::strcmp(argv[i], "--cache") == 0 && i + 1 < argc) cache = argv[++i];
     else if (std::strcmp(argv[i], "--trust") == 0 && i + 1 < argc) trust = argv[++i];
+    else if (std::strcmp(argv[i], "--components") == 0 && i + 1 < argc) tTWEXextLibManager::setFolder(argv[++i]);
     else url = argv[i];
   }
   if (url.empty()) {
-    std::fprintf(stderr, "usage: zemra-webclient [--cache FOLDER] [--trust FILE] [--shot FILE.png] http://host:port/library/class\n");
+    std::fprintf(stderr, "usage: zemra-webclient [--cache FOLDER] [--trust FILE] [--components FOLDER] [--shot FILE.png] http://host:port/library/class\n");
     return 2;
   }
   webhost host(cache);

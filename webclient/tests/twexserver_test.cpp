@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "core/data/crbtype.h"
 #include "core/util/fldfnxn.h"
@@ -28,10 +29,14 @@
 #include "server/formcache.h"
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
+#include "server/websettings.h"
 #include "server/tests/webfixture.h"
 #include "webclient/host/webhost.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexcache.h"
+#include "webclient/twexextlib.h"
+#include "webclient/twexextobj.h"
+#include "webclient/tests/gridfield.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
@@ -133,6 +138,25 @@ class TwexServer : public webtest::webfx {
     return s;
   }
 
+  // The host program run on the form with its own cache folder until it
+  // wrote what it shows and ended: the picture (null when it failed).
+  cairo_surface_t* runProgram(const std::string& programCache) {
+    const std::string shot = cache + "/shot.png";
+    const std::string program = ZEMRA_WEBCLIENT, address = url();
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--cache"),
+                               const_cast<char*>(programCache.c_str()), const_cast<char*>("--shot"),
+                               const_cast<char*>(shot.c_str()), const_cast<char*>(address.c_str()), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return nullptr;
+    int status = -1;
+    serve([&] { return waitpid(child, &status, WNOHANG) == child; }, 30);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(shot.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) return s;
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+
   int32_t form = 0;
   std::string cache;
   std::unique_ptr<webhost> client;
@@ -231,23 +255,168 @@ TEST_F(TwexServer, TheFormCacheKeepsTheReplyAcrossRuns) {
 }
 
 TEST_F(TwexServer, TheProgramOpensTheFormAndWritesWhatItShows) {
-  const std::string shot = cache + "/shot.png";
-  const std::string program = ZEMRA_WEBCLIENT, address = url(), programCache = cache + "/program";
-  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--cache"),
-                             const_cast<char*>(programCache.c_str()), const_cast<char*>("--shot"),
-                             const_cast<char*>(shot.c_str()), const_cast<char*>(address.c_str()), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-  int status = -1;
-  serve([&] { return waitpid(child, &status, WNOHANG) == child; }, 30);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  cairo_surface_t* s = cairo_image_surface_create_from_png(shot.c_str());
-  ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+  const std::string programCache = cache + "/program";
+  cairo_surface_t* s = runProgram(programCache);
+  ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "webclient_order_opened", {8, 40}));
   cairo_surface_destroy(s);
   EXPECT_TRUE(std::filesystem::exists(programCache + "/formcache/index.fci"));
   EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the program disconnected";
+}
+
+TEST_F(TwexServer, APagePaneShowsTheObjectsOfItsCurrentPage) {
+  constexpr short kPane = 4, kOnFirst = 5, kOnSecond = 6;
+  constexpr int32_t kPagePaneType = 27;
+  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kPane, "pages", nullptr, 0, form, kPagePaneType, 0, 0,
+                         [&](crbtype* r) {
+                           r->setlong(convrec::kObjLeft, 20);
+                           r->setlong(convrec::kObjTop, 140);
+                           r->setlong(convrec::kObjWidth, 200);
+                           r->setlong(convrec::kObjHeight, 70);
+                           // The pane's row: column 8 the pages, a line each.
+                           lsttype* pages = wire::newlist(1);
+                           wire::addrow(pages, 0);
+                           wire::addrow(pages, 0);
+                           lsttype* row = wire::newlist(8);
+                           wire::addrow(row, 0);
+                           wire::setlist(row, 1, 8, pages);
+                           row->setrow(1);
+                           fldval v;
+                           v.setlist(row, 1, 1);
+                           r->putfval(convrec::kObjStyle, v);
+                         });
+  for (const auto& [n, page, name] : {std::tuple{kOnFirst, 1, "first"}, std::tuple{kOnSecond, 2, "second"}})
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), n, name, nullptr, 0, form, 0, 0, 0, [&](crbtype* r) {
+      r->setlong(convrec::kObjLeft, 40);
+      r->setlong(convrec::kObjTop, 160);
+      r->setlong(convrec::kObjWidth, 140);
+      r->setlong(convrec::kObjHeight, 24);
+      r->setlong(convrec::kObjLink, kPane + (page << 16));
+    });
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->kind, kTWEXobjPagePane);
+  EXPECT_EQ(pane->pageCount, 2);
+  EXPECT_EQ(f->findObject(kOnSecond)->parent, pane);
+  EXPECT_EQ(f->objectAt(50, 170), f->findObject(kOnFirst)) << "page 1 shows its field";
+  fldval which, page;
+  which.setlong(865);
+  page.setlong(2);
+  pane->setProperty(which, page);
+  EXPECT_EQ(f->objectAt(50, 170), f->findObject(kOnSecond));
+  EXPECT_FALSE(f->findObject(kOnFirst)->canFocus()) << "a field of a page not shown";
+  page.setlong(3);
+  pane->setProperty(which, page);
+  fldval now;
+  ASSERT_TRUE(pane->getProperty(865, now));
+  EXPECT_EQ(now.getlong(), 2) << "no third page";
+  close();
+}
+
+// ---------------------------------------------------------------- the web grid
+
+// A data grid of the web grid bundle on the form shows a list of the
+// form's; a cell typed into goes back with the next event into the
+// server's list, whose $event method shows it in the answer field.
+class TwexGrid : public TwexServer {
+ protected:
+  void SetUp() override {
+    TwexServer::SetUp();
+    if (HasFatalFailure()) return;
+    tTWEXextLibManager::setFolder(ZEMRA_WEB_COMPONENTS);
+    addvar(shop, form, 126, "stock", kList);
+    storetext(shop, form, 0, 0, "$construct",
+              "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
+              "do stock.$cols.$add('qty',kInteger,0)\n"
+              "do stock.$add('apples',3)\ndo stock.$add('pears',5)\ndo stock.$add('plums',8)\n"
+              "set answer to 'waiting'",
+              {{"prow", kList}});
+    webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kGrid, 20, 140, 240, 90,
+                                "stock");
+    storetext(shop, form, kGrid, 0, "$event", "set answer to concat(stock.1.fruit,' ',stock.1.qty,' ',stock.$linecount)");
+  }
+  void TearDown() override {
+    TwexServer::TearDown();
+    tTWEXextLibManager::clear();
+    tTWEXextLibManager::setFolder(std::string());
+  }
+  static constexpr short kGrid = 4;
+  // The middle of a cell of the grid (rows and columns from 1, the
+  // heading row and the fixed column included) in the form.
+  static int32_t cellX(int32_t col) { return 20 + (col - 1) * kColWidth + kColWidth / 2; }
+  static int32_t cellY(int32_t row) { return 140 + (row - 1) * kRowHeight + kRowHeight / 2; }
+  static constexpr int32_t kColWidth = 90, kRowHeight = 17;
+};
+
+TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* grid = f->findObject(kGrid);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(grid->ext, nullptr);
+  ASSERT_TRUE(grid->ext->loaded()) << "the web grid bundle shows the field";
+  EXPECT_EQ(grid->ext->controlId(), 1062);
+  fldval rows;
+  ASSERT_TRUE(grid->ext->getProperty(-757, rows));
+  EXPECT_EQ(rows.getlong(), 4) << "the heading row and the list's three";
+  cairo_surface_t* s = picture(f);
+  EXPECT_TRUE(golden::matches(s, "webclient_grid", {8, 40}));
+  cairo_surface_destroy(s);
+
+  // A click makes the quantity of the apples current (the grid tells the
+  // server the cell changes); typing opens the editor, Return stores it
+  // and moves down, which sends the list with the event.
+  const int64_t sentBefore = inst->sentMessages();
+  ASSERT_TRUE(inst->click(cellX(2), cellY(2)));
+  EXPECT_EQ(inst->curField(), grid);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "apples 3 3") << "the grid's event ran on the server";
+  EXPECT_TRUE(inst->typeText("42"));
+  s = picture(f);
+  EXPECT_TRUE(golden::matches(s, "webclient_grid_editing", {8, 40}));
+  cairo_surface_destroy(s);
+  EXPECT_TRUE(inst->key(tTWEXinst::kKeyReturn));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "apples 42 3") << "the server's list has the new quantity";
+  EXPECT_EQ(inst->sentMessages() - sentBefore, 2) << "one event per cell change";
+  fldval qty;
+  ASSERT_TRUE(grid->ext->getProperty(-718, qty));
+  EXPECT_EQ(qty.getlong(), 3) << "Return moved down a row";
+
+  // A typed text that is no number leaves the quantity empty, as the list
+  // converts it; Escape drops an edit.
+  EXPECT_TRUE(inst->typeText("9"));
+  EXPECT_TRUE(inst->key(tTWEXinst::kKeyEscape));
+  ASSERT_TRUE(inst->click(cellX(1), cellY(4)));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "apples 42 3") << "nothing stored after Escape";
+  close();
+}
+
+TEST_F(TwexGrid, TheProgramFindsTheGridBesideItself) {
+  cairo_surface_t* s = runProgram(cache + "/program");
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(golden::matches(s, "webclient_grid", {8, 40})) << "the grid drawn, no placeholder";
+  cairo_surface_destroy(s);
+}
+
+TEST_F(TwexGrid, AGridWhoseLibraryIsMissingShowsItsPlaceholder) {
+  tTWEXextLibManager::setFolder(cache + "/nowebcomponents");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXobj* grid = client->inst()->currentForm()->findObject(kGrid);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(grid->ext, nullptr);
+  EXPECT_FALSE(grid->ext->loaded());
+  EXPECT_EQ(client->inst()->resultCode(), 0) << "a missing bundle is no error";
+  cairo_surface_t* s = picture(client->inst()->currentForm());
+  EXPECT_TRUE(golden::matches(s, "webclient_grid_missing", {8, 40}));
+  cairo_surface_destroy(s);
+  close();
 }
 
 // ---------------------------------------------------------------- client methods
@@ -308,6 +477,88 @@ class TwexClientMethods : public TwexServer {
     return r.empty() ? "0" : r;
   }
 };
+
+TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
+  websettings allowed;
+  allowed.debugAllowed = true;
+  setWebSettings(allowed);
+  greet("set answer to 'one'\nset answer to 'two'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+  inst->setDebugMode(true);
+  // The server's step mode, as a row of one of its replies.
+  const auto mode = [&](int32_t m) {
+    std::unique_ptr<lsttype> rows(wire::newlist());
+    wire::setlong(rows.get(), wire::addrow(rows.get(), 107), 2, m);
+    inst->execDebugParms(rows.get(), 1);
+  };
+  mode(2);
+  // The click starts the method: the server is asked for the form's
+  // breakpoints, and nothing runs until it answers.
+  EXPECT_EQ(greetAnn(false), 1);
+  EXPECT_TRUE(inst->formsDisabled());
+  EXPECT_FALSE(inst->click(30, 70)) << "the forms take no input meanwhile";
+  // One answer at a time: the server runs until the client sends again.
+  const auto nextAnswer = [&] {
+    const int64_t sent = inst->sentMessages();
+    serve([&] {
+      client->poll();
+      return inst->sentMessages() > sent || !TWEX_CommsStillWaiting(inst);
+    });
+  };
+  // Then a stop before each line, each sent with the stack and answered.
+  nextAnswer();
+  EXPECT_EQ(answer->shown(), "waiting") << "stopped before the first line";
+  EXPECT_EQ(inst->lastSent(), eTWEXmessDebug);
+  nextAnswer();
+  EXPECT_EQ(answer->shown(), "one") << "the line ran once, then the next stopped";
+  EXPECT_TRUE(inst->formsDisabled());
+  nextAnswer();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(answer->shown(), "two");
+  EXPECT_FALSE(inst->formsDisabled());
+  // Back to running: only the request for breakpoints goes.
+  mode(0);
+  const int64_t before = inst->sentMessages();
+  EXPECT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->sentMessages() - before, 1);
+  EXPECT_FALSE(inst->formsDisabled());
+  // A debugger switched off steps nothing, whatever the mode.
+  mode(2);
+  inst->executor()->setDebuggerState(false);
+  const int64_t off = inst->sentMessages();
+  EXPECT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->sentMessages() - off, 1) << "only the request for breakpoints";
+  close();
+  setWebSettings(websettings());
+}
+
+TEST_F(TwexClientMethods, OutsideDebugModeOnlyTheMethodsOwnReportsGo) {
+  greet("set answer to 'done'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  method_pt point;
+  point.form = inst->currentForm();
+  const int64_t before = inst->sentMessages();
+  EXPECT_FALSE(inst->debug(point, 112, nullptr)) << "a trace point needs debug mode";
+  EXPECT_EQ(inst->sentMessages(), before);
+  // A write to the trace log goes; the server, not debugging this client,
+  // refuses it, and the client goes on.
+  fldval text;
+  text.setchar(str255("visible", kCsetNative), 0);
+  EXPECT_TRUE(inst->debug(point, 111, &text));
+  EXPECT_TRUE(inst->formsDisabled());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->resultCode(), kTWEXserverError);
+  EXPECT_FALSE(inst->formsDisabled());
+  EXPECT_TRUE(inst->click(30, 70));
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "done");
+  close();
+}
 
 TEST_F(TwexClientMethods, AClientMethodChangesAFieldWithoutARoundTrip) {
   for (const bool onClient : {true, false}) {

@@ -26,6 +26,9 @@
 #include "webclient/host/hostwindow.h"
 #include "webclient/host/webhost.h"
 #include "webclient/twexapi.h"
+#include "webclient/twexextlib.h"
+#include "webclient/twexextobj.h"
+#include "webclient/tests/gridfield.h"
 #include "webclient/twexform.h"
 #include "windows/tests/windowsfx.h"
 
@@ -223,6 +226,40 @@ TEST_F(WebClientOnTheDisplay, AClientMethodChangesTheWindowWithNothingSent) {
   cairo_surface_t* s = readback(w, f->width(), f->height());
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "webclient_client_display", {8, 40})) << "the window shows the client method's answer";
+  cairo_surface_destroy(s);
+}
+
+TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
+  ASSERT_TRUE(OSvideo() && OSdisplay()) << "the window layer is not on the X display";
+  tTWEXextLibManager::setFolder(ZEMRA_WEB_COMPONENTS);
+  addvar(shop, form, 126, "stock", kList);
+  storetext(shop, form, 0, 0, "$construct",
+            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
+            "do stock.$cols.$add('qty',kInteger,0)\n"
+            "do stock.$add('apples',3)\ndo stock.$add('pears',5)\nset answer to 'waiting'",
+            {{"prow", kList}});
+  constexpr short kGrid = 4;
+  constexpr int32_t kLeft = 20, kTop = 140;
+  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kGrid, kLeft, kTop, 240, 72,
+                              "stock");
+  storetext(shop, form, kGrid, 0, "$event", "set answer to concat(stock.1.fruit,' ',stock.1.qty)");
+  cacheArrClass::clearAllCachedData();
+  tTWEXform* f = nullptr;
+  Window w = 0;
+  openWindow(f, w);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(f->findObject(kGrid)->ext && f->findObject(kGrid)->ext->loaded());
+  // The apples' quantity: the second column of the first list row.
+  click(w, kLeft + 90 + 45, kTop + 17 + 8);
+  run(2000, [&] { return f->findObject(3)->shown() == "apples 3"; });
+  EXPECT_EQ(f->findObject(3)->shown(), "apples 3") << "the cell change went to the server";
+  for (KeySym k : {XK_4, XK_2, XK_Return}) key(w, k);
+  run(3000, [&] { return f->findObject(3)->shown() == "apples 42"; });
+  EXPECT_EQ(f->findObject(3)->shown(), "apples 42") << client->lastMessage() << " " << client->inst()->resultCode();
+  run(300);
+  cairo_surface_t* s = readback(w, f->width(), f->height());
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(golden::matches(s, "webclient_grid_display", {8, 40})) << "the window shows the grid and the answer";
   cairo_surface_destroy(s);
 }
 

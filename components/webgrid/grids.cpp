@@ -1,0 +1,828 @@
+// The string grid and the data grid over the grid base: their
+// properties, the cell keys, the painting of fixed and ordinary cells, and
+// the data grid's cell editing (a text editor on the current cell, check
+// boxes for boolean cells) whose stored edits mark the grid modified so
+// that the framework fetches its list with the next event.
+
+#include <algorithm>
+#include <cstring>
+
+#include "components/webgrid/webgrid.h"
+
+namespace webgrid {
+
+namespace {
+
+// Properties of the string grid.
+enum : int32_t {
+  kPropWidths = -657, kPropGridLine = -902, kPropGridColour2 = -904, kPropRows = -757, kPropCols = -758,
+  kPropAutoExtend = -475, kPropCurCol = -717, kPropCurRow = -718, kPropFixedCols = -739, kPropFixedRows = -740,
+  kPropColWidth = -741, kPropRowHeight = -742, kPropHeadingMouse = -267, kPropDateFormat = 4016,
+};
+// Properties of the data grid.
+enum : int32_t {
+  kPropUserCols = -997, kPropAlign = -998, kPropCellType = -999, kPropPicker = -1000, kPropEnterable = -1001,
+  kPropFill = -1002, kPropTextColour = -1003, kPropWidth = -1004, kPropPropColumn = -1005, kPropDataColumn = -1006,
+  kPropMultiLine = -365, kPropColumnNames = -366, kPropSettings = 3, kPropPictureOption = 4, kPropRowSelect = 5,
+  kPropHeadFill = -1039, kPropHeadText = -1040, kPropBoolTexts = 6, kPropCheckBoxes = 7, kPropSelectable = -1046,
+};
+// The display formats property 4016 takes.
+constexpr int32_t kFirstDateFormat = 20000, kLastDateFormat = 20005;
+// Virtual keys of the window layer.
+enum : uint8_t {
+  kVkUp = 17, kVkDown = 18, kVkLeft = 19, kVkRight = 20, kVkHome = 25, kVkEnd = 26, kVkTab = 27, kVkReturn = 28,
+  kVkEnter = 29, kVkBackspace = 30, kVkEscape = 32, kVkDelete = 34,
+};
+constexpr uint32_t kHeadingFill = 0x00E4E4E4;  // a light grey behind headings
+constexpr int32_t kTextInset = 3;
+constexpr int32_t kCheckSize = 10;
+constexpr size_t kMaxCellText = 255;
+
+int32_t calledId(EXTCompInfo* eci) { return eci && eci->parms ? eci->parms->id : 0; }
+
+bool paramValue(EXTCompInfo* eci, EXTfldval& out) {
+  tag_EXTParamInfo* p = ECOfindParamNum(eci, 1);
+  if (!p || !p->value) return false;
+  out.setFldVal(p->value);
+  return true;
+}
+
+void resultLong(EXTCompInfo* eci, int32_t n) {
+  EXTfldval v;
+  v.setLong(n);
+  ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
+}
+
+void resultText(EXTCompInfo* eci, const std::string& text) {
+  EXTfldval v;
+  v.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(text.data())), static_cast<int32_t>(text.size()));
+  ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
+}
+
+std::string textOf(const EXTfldval& v) {
+  uint8_t buffer[kMaxCellText];
+  int32_t length = 0;
+  v.getChar(sizeof buffer, buffer, length);
+  return std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(std::max(0, length)));
+}
+
+void fill(HDCstruct* dc, const qrect& r, uint32_t colour) {
+  qrect box = r;
+  GDIsetTextColor(dc, GDIgetRealColor(colour));
+  GDIfillRect(dc, &box, GDIgetStockBrush(0));
+}
+
+// The right and bottom grid lines of a cell.
+void gridLines(HDCstruct* dc, const qrect& r, uint32_t colour) {
+  fill(dc, qrect{r.top, r.right, r.bottom, r.right}, colour);
+  fill(dc, qrect{r.bottom, r.left, r.bottom, r.right}, colour);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- string grid
+
+tqfStringGrid::tqfStringGrid(HWNDstruct* hwnd) : tqfGrid(hwnd) {
+  mCompId = kStringGridId;
+  mColWidth = 90;
+  mRowHeight = 17;
+}
+
+void tqfStringGrid::setup() { checkList(); }
+
+tqfStringGrid::~tqfStringGrid() { delete mColumnSettings; }
+
+std::string tqfStringGrid::columnWidths() const {
+  std::string out;
+  for (int32_t c = 0; c < mCols; ++c) {
+    if (c) out += ',';
+    const auto it = mColSizes.find(c);
+    out += it != mColSizes.end() && it->second.autoWidth ? std::string("T") : std::to_string(getCellWidth(c));
+  }
+  return out;
+}
+
+int32_t tqfStringGrid::nameWidth(int32_t col) {
+  EXTfldval name;
+  getCellData(1, col, name);
+  const std::string t = textOf(name);
+  if (t.empty()) return mColWidth;
+  HDCstruct* dc = WNDstartDraw(mHwnd);
+  if (!dc) return mColWidth;
+  const int32_t w = GDItextWidth(dc, reinterpret_cast<uint8_t*>(const_cast<char*>(t.data())),
+                                 static_cast<int16_t>(std::min<size_t>(t.size(), 255)));
+  WNDendDraw(mHwnd, dc);
+  return w + 9;
+}
+
+void tqfStringGrid::setColumnWidths(const std::string& text) {
+  cellsChanging();
+  std::string rest = text;
+  for (int32_t c = 0; c < mCols; ++c) {
+    const size_t comma = rest.find(',');
+    const std::string piece = rest.substr(0, std::min<size_t>(comma, 80));
+    rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+    int32_t width = mColWidth;
+    if (!piece.empty() && piece[0] == 'T') {
+      // Wide enough for the column's name.
+      addSizeEn(mColSizes, c, mColWidth).autoWidth = 1;
+      width = nameWidth(c + 1);
+    } else {
+      if (auto it = mColSizes.find(c); it != mColSizes.end()) it->second.autoWidth = 0;
+      if (!piece.empty()) width = std::atoi(piece.c_str());
+    }
+    setCellWidth(c, std::clamp(width, kMinSize, 32767), false);
+  }
+  saveSettings();
+  inval();
+}
+
+void tqfStringGrid::saveSettings() {
+  delete mColumnSettings;
+  mColumnSettings = new EXTqlist(kListStandard);
+  EXTqlist& l = *mColumnSettings;
+  static const struct {
+    const char* name;
+    int32_t type;
+  } kColumns[] = {{"kind", kExtTypeInteger},        {"number", kExtTypeInteger},    {"size", kExtTypeInteger},
+                  {"align", kExtTypeInteger},       {"celltype", kExtTypeInteger},  {"picker", kExtTypeCharacter},
+                  {"enterable", kExtTypeInteger},   {"fill", kExtTypeInteger},      {"text", kExtTypeInteger},
+                  {"datacol", kExtTypeInteger},     {"picture", kExtTypeCharacter}, {"headfill", kExtTypeInteger},
+                  {"headtext", kExtTypeInteger},    {"selectable", kExtTypeInteger}, {"hasselectable", kExtTypeInteger}};
+  for (const auto& c : kColumns) {
+    str255 name(c.name);
+    l.addCol(c.type, 0, c.type == kExtTypeCharacter ? 255 : 0, &name);
+  }
+  const auto put = [&](int32_t row, int16_t col, int32_t n) {
+    EXTfldval v;
+    v.setLong(n);
+    l.putColVal(row, col, v);
+  };
+  const auto putText = [&](int32_t row, int16_t col, const std::string& t) {
+    EXTfldval v;
+    v.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(t.data())), static_cast<int32_t>(t.size()));
+    l.putColVal(row, col, v);
+  };
+  if (!mUniformRows)
+    for (const auto& [key, e] : mRowSizes) {
+      const int32_t r = l.insertRow();
+      put(r, 1, 1);
+      put(r, 2, key);
+      put(r, 3, e.size);
+    }
+  for (const auto& [key, e] : mColSizes) {
+    const int32_t r = l.insertRow();
+    put(r, 1, 2);
+    put(r, 2, key);
+    put(r, 3, e.size);
+    put(r, 4, e.alignment);
+    put(r, 5, e.cellType);
+    putText(r, 6, e.pickerList);
+    put(r, 7, e.enterable ? 1 : 0);
+    put(r, 8, static_cast<int32_t>(e.fillColour));
+    put(r, 9, static_cast<int32_t>(e.textColour));
+    put(r, 10, e.dataColumn);
+    putText(r, 11, e.pictureFormat.substr(0, 15));
+    put(r, 12, static_cast<int32_t>(e.headFillColour));
+    put(r, 13, static_cast<int32_t>(e.headTextColour));
+    put(r, 14, e.selectable ? 1 : 0);
+    put(r, 15, 1);
+  }
+}
+
+void tqfStringGrid::restoreSettings() {
+  if (!mColumnSettings) return;
+  EXTqlist& l = *mColumnSettings;
+  const auto get = [&](int32_t row, int16_t col) {
+    EXTfldval v;
+    l.getColVal(row, col, v);
+    return v.getLong();
+  };
+  const auto getText = [&](int32_t row, int16_t col, size_t most) {
+    EXTfldval v;
+    l.getColVal(row, col, kExtTypeCharacter, 0, v);
+    return textOf(v).substr(0, most);
+  };
+  if (!mUniformRows)
+    for (int32_t r = 1; r <= l.rowCnt(); ++r)
+      if (get(r, 1) == 1) setCellHeight(get(r, 2), static_cast<int16_t>(get(r, 3)), false);
+  if (l.rowCnt() == 0) {
+    for (int32_t c = 0; c < mCols; ++c) setCellWidth(c, mColWidth, false);
+    return;
+  }
+  for (int32_t r = 1; r <= l.rowCnt(); ++r) {
+    if (get(r, 1) != 2) continue;
+    const int32_t key = get(r, 2);
+    const int16_t width = static_cast<int16_t>(get(r, 3));
+    if (key < 0 || key > 32767) continue;
+    setCellWidth(key, std::max<int32_t>(width, kMinSize), false);
+    sizeEntry& e = mColSizes[key];  // made by setCellWidth
+    e.alignment = get(r, 4);
+    e.cellType = get(r, 5);
+    e.pickerList = getText(r, 6, 255);
+    e.enterable = (get(r, 7) & 0xFF) == 1;
+    e.fillColour = static_cast<uint32_t>(get(r, 8));
+    e.textColour = static_cast<uint32_t>(get(r, 9));
+    e.dataColumn = get(r, 10);
+    e.pictureFormat = getText(r, 11, 15);
+    e.headFillColour = static_cast<uint32_t>(get(r, 12));
+    e.headTextColour = static_cast<uint32_t>(get(r, 13));
+    if (e.headFillColour == 0 && e.headTextColour == 0) e.headFillColour = e.headTextColour = kColourNone;
+    if (get(r, 15) & 1) e.selectable = get(r, 14) != 0;
+  }
+}
+
+intptr_t tqfStringGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) {
+  const int32_t id = calledId(eci);
+  struct longProp {
+    int32_t id;
+    int32_t tqfStringGrid::*member;
+  };
+  static const longProp kLongs[] = {
+      {kPropFixedCols, &tqfGrid::mFixedCols}, {kPropFixedRows, &tqfGrid::mFixedRows},
+      {kPropColWidth, &tqfGrid::mColWidth},   {kPropRowHeight, &tqfGrid::mRowHeight},
+  };
+  if (msg == kCompCanAssign) return 1;
+  if (msg == kCompGetProperty) {
+    for (const auto& p : kLongs)
+      if (p.id == id) return resultLong(eci, this->*p.member), 1;
+    switch (id) {
+      case kPropRows: resultLong(eci, mRows); return 1;
+      case kPropCols: resultLong(eci, mCols); return 1;
+      case kPropCurRow: resultLong(eci, mCurRow); return 1;
+      case kPropCurCol: resultLong(eci, mCurCol); return 1;
+      case kPropAutoExtend: resultLong(eci, mAutoExtend); return 1;
+      case kPropHeadingMouse: resultLong(eci, mColResize); return 1;
+      case kPropGridLine: resultLong(eci, static_cast<int32_t>(mGridLineColor)); return 1;
+      case kPropGridColour2: resultLong(eci, static_cast<int32_t>(mGridColor2)); return 1;
+      case kPropWidths: resultText(eci, columnWidths()); return 1;
+      default: return tqfGrid::udAttrib(msg, wParam, lParam, eci);
+    }
+  }
+  if (msg != kCompSetProperty) return tqfGrid::udAttrib(msg, wParam, lParam, eci);
+  EXTfldval v;
+  if (!paramValue(eci, v)) return 0;
+  const int32_t n = v.getLong();
+  for (const auto& p : kLongs)
+    if (p.id == id) {
+      const bool size = id == kPropColWidth || id == kPropRowHeight;
+      if (n < 0 || n > 32767 || (size && n < 1)) return 0;
+      this->*p.member = n;
+      dataChanged(true);
+      return 1;
+    }
+  switch (id) {
+    case kPropCurRow: setCurrentCell(n, mCurCol, true, false); return 1;
+    case kPropCurCol: setCurrentCell(mCurRow, n, true, false); return 1;
+    case kPropAutoExtend: mAutoExtend = n != 0; return 1;
+    case kPropHeadingMouse: mColResize = n != 0; return 1;
+    case kPropGridLine: mGridLineColor = static_cast<uint32_t>(n); inval(); return 1;
+    case kPropGridColour2: mGridColor2 = static_cast<uint32_t>(n); inval(); return 1;
+    case kPropWidths: setColumnWidths(textOf(v)); return 1;
+    case kPropRows:
+    case kPropCols: {
+      // Without a list of the user's the shape is the grid's own.
+      if (n < 0 || n > 32767) return 0;
+      (id == kPropRows ? mRows : mCols) = n;
+      inval();
+      return 1;
+    }
+    default: return tqfGrid::udAttrib(msg, wParam, lParam, eci);
+  }
+}
+
+intptr_t tqfStringGrid::notify(uintptr_t code) {
+  if (code != 1 || mDesign) return 0;
+  EXTfldval params[3];
+  params[0].setLong(mCurCol);
+  params[1].setLong(mCurRow);
+  getCellData(mCurRow, mCurCol, params[2]);
+  ECOsendEvent(mHwnd, kEventCellChanged, params, 3, kExtEventQueue);
+  return 1;
+}
+
+bool tqfStringGrid::doCellKey(EXTwndKey* key) {
+  if (!key || !(key->flags & EXTwndKey::kVirtual)) return false;
+  int32_t row = mCurRow, col = mCurCol;
+  const int32_t firstRow = mFixedRows + 1, firstCol = mFixedCols + 1;
+  switch (key->character) {
+    case kVkUp: row = std::max(firstRow, row - 1); break;
+    case kVkDown:
+      if (row >= mRows && mAutoExtend && doRowExtend()) row = mRows;
+      else row = std::min(mRows, row + 1);
+      break;
+    case kVkLeft: col = std::max(firstCol, col - 1); break;
+    case kVkRight: col = std::min(mCols, col + 1); break;
+    case kVkHome: col = firstCol; break;
+    case kVkEnd: col = mCols; break;
+    case kVkTab:
+      if (key->flags & EXTwndKey::kShift) {
+        if (col > firstCol) --col;
+        else if (row > firstRow) row--, col = mCols;
+      } else if (col < mCols) {
+        ++col;
+      } else if (row < mRows) {
+        ++row;
+        col = firstCol;
+      }
+      break;
+    default: return false;
+  }
+  mLastCol = col;
+  setCurrentCell(row, col, true, false);
+  return true;
+}
+
+intptr_t tqfStringGrid::key(HWNDstruct*, uint32_t msg, EXTwndKey* key) {
+  if (msg != kMsgKeyDown) return 1;
+  return doCellKey(key) ? 0 : 1;
+}
+
+void tqfStringGrid::drawCellText(HDCstruct* dc, const qrect& r, const uint8_t* text, int32_t length,
+                                 int32_t alignment, uint32_t textColour) {
+  if (length <= 0) return;
+  qrect clip{r.top, r.left + 1, r.bottom - 1, r.right - 1};
+  GDIintersectClipRect(dc, &clip);
+  GDIsetTextColor(dc, GDIgetRealColor(textColour));
+  const int32_t top = r.top + std::max(0, (r.bottom - r.top + 1 - GDIfontHeight(dc)) / 2);
+  const int32_t x = alignment == 1 ? r.right - kTextInset : alignment == 2 ? (r.left + r.right) / 2 : r.left + kTextInset;
+  GDIdrawText(dc, x, top, const_cast<uint8_t*>(text), static_cast<int16_t>(std::min<int32_t>(length, 255)), alignment);
+  GDIclearClip(dc);
+}
+
+void tqfStringGrid::paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) {
+  fill(dc, *r, kHeadingFill);
+  gridLines(dc, *r, mGridLineColor);
+  EXTfldval v;
+  getCellData(row, col, v);
+  const std::string t = textOf(v);
+  drawCellText(dc, *r, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()), 0, mTextColor);
+}
+
+void tqfStringGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, bool current) {
+  const bool hilite = current || (mRowSelect && row == mCurRow);
+  fill(dc, *r, hilite && mHasFocus ? kColourHighlight : mBackColor);
+  gridLines(dc, *r, mGridLineColor);
+  EXTfldval v;
+  getCellData(row, col, v);
+  const std::string t = textOf(v);
+  drawCellText(dc, *r, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()), 0,
+               hilite && mHasFocus ? kColourHighlightText : mTextColor);
+}
+
+// ---------------------------------------------------------------- data grid
+
+tqfDataGrid::tqfDataGrid(HWNDstruct* hwnd) : tqfStringGrid(hwnd) {
+  mCompId = kDataGridId;
+  mColWidth = 90;
+  mCurRow = 1;
+  mCurCol = 1;
+  str255 text;
+  if (RESloadString(gInstLib, 5500, text) && text.len()) mFalseText.assign(reinterpret_cast<char*>(text.chars()), text.len());
+  if (RESloadString(gInstLib, 5501, text) && text.len()) mTrueText.assign(reinterpret_cast<char*>(text.chars()), text.len());
+}
+
+tqfDataGrid::~tqfDataGrid() { delete mColumnNames; }
+
+sizeEntry& tqfDataGrid::columnRecord(int32_t col) {
+  const auto it = mColSizes.find(col - 1);
+  return it != mColSizes.end() ? it->second : addSizeEn(mColSizes, col - 1, mColWidth);
+}
+
+int32_t tqfDataGrid::listColumn(int32_t col) const {
+  if (!mUserDefinedCols) return col;
+  const auto it = mColSizes.find(col - 1);
+  return it != mColSizes.end() && it->second.dataColumn > 0 ? it->second.dataColumn : col;
+}
+
+int32_t tqfDataGrid::columnType(int32_t col) const {
+  int32_t type = 0;
+  int16_t subtype = 0;
+  const int32_t lc = listColumn(col);
+  if (!mList || lc < 1 || lc > mList->colCnt()) return 0;
+  mList->getColType(static_cast<int16_t>(lc), type, subtype);
+  return type;
+}
+
+bool tqfDataGrid::enterable(int32_t col) {
+  if (mDisabled || !mActive) return false;
+  return !mUserDefinedCols || columnRecord(col).enterable;
+}
+
+void tqfDataGrid::checkList() { tqfGrid::checkList(); }
+
+void tqfDataGrid::headerText(int32_t col, EXTfldval& out) {
+  if (mColumnNames && col <= mColumnNames->rowCnt()) {
+    mColumnNames->getColVal(col, 1, kExtTypeCharacter, 0, out);
+    return;
+  }
+  str255 name;
+  const int32_t lc = listColumn(col);
+  if (mList && lc >= 1 && lc <= mList->colCnt()) mList->getCol(static_cast<int16_t>(lc), name);
+  out.setChar(name, 0);
+}
+
+void tqfDataGrid::getCellData(int32_t row, int32_t col, EXTfldval& value) {
+  if (row <= mFixedRows) {
+    headerText(col, value);
+    return;
+  }
+  const int32_t lr = listRow(row), lc = listColumn(col);
+  if (!mList || lc < 1 || lc > mList->colCnt() || lr < 1 || lr > mList->rowCnt()) return;
+  if (columnType(col) == kExtTypeBoolean) {
+    EXTfldval v;
+    mList->getColVal(lr, static_cast<int16_t>(lc), v);
+    const std::string& t = v.getBool() == 2 ? mTrueText : mFalseText;
+    value.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(t.data())), static_cast<int32_t>(t.size()));
+    return;
+  }
+  mList->getColVal(lr, static_cast<int16_t>(lc), kExtTypeCharacter, 0, value);
+}
+
+intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) {
+  const int32_t id = calledId(eci);
+  // The column properties act on the column that -1005 names.
+  struct columnProp {
+    int32_t id;
+    int32_t sizeEntry::*member;
+  };
+  static const columnProp kColumnLongs[] = {
+      {kPropAlign, &sizeEntry::alignment}, {kPropCellType, &sizeEntry::cellType}, {kPropWidth, &sizeEntry::size},
+      {kPropDataColumn, &sizeEntry::dataColumn},
+  };
+  if (msg == kCompGetProperty) {
+    for (const auto& p : kColumnLongs)
+      if (p.id == id) return resultLong(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).*p.member : 0), 1;
+    switch (id) {
+      case kPropPropColumn: resultLong(eci, mPropColumn + 1); return 1;
+      case kPropUserCols: resultLong(eci, mUserDefinedCols); return 1;
+      case kPropMultiLine: resultLong(eci, mMultiLineCells); return 1;
+      case kPropCheckBoxes: resultLong(eci, mCheckBoxes); return 1;
+      case kPropRowSelect: resultLong(eci, mRowSelect); return 1;
+      case kPropPictureOption: resultLong(eci, mPictureOption); return 1;
+      case kPropDateFormat: resultLong(eci, mDateFormat); return 1;
+      case kPropEnterable: resultLong(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).enterable : 1); return 1;
+      case kPropSelectable: resultLong(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).selectable : 1); return 1;
+      case kPropBoolTexts: resultText(eci, mFalseText + "," + mTrueText); return 1;
+      case kPropSettings: {
+        saveSettings();
+        auto* copy = new EXTqlist(kListStandard);
+        copy->dup(*mColumnSettings);
+        EXTfldval v;
+        v.setList(copy, 1);
+        ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
+        return 1;
+      }
+      case kPropColumnNames: {
+        std::string all;
+        for (int32_t r = 1; mColumnNames && r <= mColumnNames->rowCnt(); ++r) {
+          EXTfldval v;
+          mColumnNames->getColVal(r, 1, kExtTypeCharacter, 0, v);
+          all += (r > 1 ? "," : "") + textOf(v);
+        }
+        resultText(eci, all);
+        return 1;
+      }
+      default: return tqfStringGrid::udAttrib(msg, wParam, lParam, eci);
+    }
+  }
+  if (msg != kCompSetProperty) return tqfStringGrid::udAttrib(msg, wParam, lParam, eci);
+  EXTfldval v;
+  if (!paramValue(eci, v)) return 0;
+  const int32_t n = v.getLong();
+  for (const auto& p : kColumnLongs)
+    if (p.id == id) {
+      if (mPropColumn < 0) return 0;
+      if (id == kPropWidth && (n < kMinSize || n > 32767)) return 0;
+      columnRecord(mPropColumn + 1).*p.member = n;
+      inval();
+      return 1;
+    }
+  switch (id) {
+    case kPropPropColumn:
+      if (n < 0 || n > 32767) return 0;
+      mPropColumn = static_cast<int16_t>(n - 1);
+      return 1;
+    case kPropUserCols: mUserDefinedCols = n != 0; inval(); return 1;
+    case kPropMultiLine: mMultiLineCells = n != 0; inval(); return 1;
+    case kPropCheckBoxes: mCheckBoxes = n != 0; inval(); return 1;
+    case kPropRowSelect: mRowSelect = n != 0; inval(); return 1;
+    case kPropPictureOption: mPictureOption = n != 0; return 1;
+    case kPropDateFormat:
+      if (n != 0 && (n < kFirstDateFormat || n > kLastDateFormat)) return 0;
+      mDateFormat = n;
+      inval();
+      return 1;
+    case kPropEnterable:
+    case kPropSelectable:
+      if (mPropColumn < 0) return 0;
+      (id == kPropEnterable ? columnRecord(mPropColumn + 1).enterable : columnRecord(mPropColumn + 1).selectable) = n != 0;
+      return 1;
+    case kPropSettings: {
+      if (!v.isList()) return 0;
+      delete mColumnSettings;
+      mColumnSettings = new EXTqlist(kListStandard);
+      v.getList(mColumnSettings, 1);
+      restoreSettings();
+      inval();
+      return 1;
+    }
+    case kPropBoolTexts: {
+      const std::string t = textOf(v);
+      const size_t comma = t.find(',');
+      if (comma == std::string::npos) return 0;
+      mFalseText = t.substr(0, comma);
+      mTrueText = t.substr(comma + 1);
+      inval();
+      return 1;
+    }
+    case kPropColumnNames: {
+      delete mColumnNames;
+      mColumnNames = nullptr;
+      const std::string t = textOf(v);
+      if (!t.empty()) {
+        mColumnNames = new EXTqlist(kListStandard);
+        str255 heading("heading");
+        mColumnNames->addCol(kExtTypeCharacter, 0, 255, &heading);
+        // Up to 32000 names; the rest is left out.
+        for (size_t start = 0; mColumnNames->rowCnt() < 32000;) {
+          const size_t comma = t.find(',', start);
+          const std::string part = t.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+          const int32_t r = mColumnNames->insertRow();
+          EXTfldval cell;
+          cell.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(part.data())), static_cast<int32_t>(part.size()));
+          mColumnNames->putColVal(r, 1, cell);
+          if (comma == std::string::npos) break;
+          start = comma + 1;
+        }
+      }
+      inval();
+      return 1;
+    }
+    default: return tqfStringGrid::udAttrib(msg, wParam, lParam, eci);
+  }
+}
+
+intptr_t tqfDataGrid::fmtUdAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* eci) {
+  // The class keeps the column properties in its column-settings list
+  // (property 3): design messages only consent.
+  (void)eci;
+  return msg == kCompDesignGet ? 0 : 0;
+}
+
+void tqfDataGrid::startEdit(const uint8_t* typed, int32_t length) {
+  if (mCurRow <= mFixedRows || !enterable(mCurCol)) return;
+  const int32_t type = columnType(mCurCol);
+  if (type == kExtTypeBoolean || type == kExtTypeList || type == kExtTypePicture) return;
+  mTextEdit.active = true;
+  if (typed) {
+    mTextEdit.text.assign(typed, typed + length);
+    mTextEdit.modified = true;
+  } else {
+    EXTfldval v;
+    getCellData(mCurRow, mCurCol, v);
+    const std::string t = textOf(v);
+    mTextEdit.text.assign(t.begin(), t.end());
+    mTextEdit.modified = false;
+  }
+  mTextEdit.caret = mTextEdit.text.size();
+  invalCell(mCurRow, mCurCol);
+}
+
+bool tqfDataGrid::validateAndStoreCellData() {
+  if (!mTextEdit.active) return false;
+  const bool store = mTextEdit.modified;
+  mTextEdit.active = false;
+  mTextEdit.modified = false;
+  invalCell(mCurRow, mCurCol);
+  const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol);
+  if (!store || !mList || lc < 1 || lc > mList->colCnt() || lr < 1 || lr > mList->rowCnt()) return false;
+  if (mUserDefinedCols && columnRecord(mCurCol).cellType == 3) return false;
+  // The text becomes a value of the column's own type.
+  EXTfldval value;
+  value.setChar(mTextEdit.text.data(), static_cast<int32_t>(mTextEdit.text.size()));
+  int32_t type = 0;
+  int16_t subtype = 0;
+  mList->getColType(static_cast<int16_t>(lc), type, subtype);
+  if (type != kExtTypeCharacter && type != 0) value.conv(type, subtype);
+  mList->putColVal(lr, static_cast<int16_t>(lc), value);
+  mModifiedState = 2;
+  return true;
+}
+
+void tqfDataGrid::cancelEdit() {
+  mTextEdit.active = false;
+  mTextEdit.modified = false;
+  invalCell(mCurRow, mCurCol);
+}
+
+bool tqfDataGrid::toggleCheck(int32_t row, int32_t col) {
+  if (!mCheckBoxes || columnType(col) != kExtTypeBoolean || !enterable(col)) return false;
+  const int32_t lr = listRow(row), lc = listColumn(col);
+  if (!mList || lr < 1 || lr > mList->rowCnt()) return false;
+  EXTfldval v;
+  mList->getColVal(lr, static_cast<int16_t>(lc), v);
+  if (v.isNull()) return false;
+  EXTfldval flipped;
+  flipped.setBool(v.getBool() == 2 ? 1 : 2);
+  mList->putColVal(lr, static_cast<int16_t>(lc), flipped);
+  mModifiedState = 2;
+  sGenerateClickEvent = true;
+  invalCell(row, col);
+  return true;
+}
+
+bool tqfDataGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool force) {
+  checkList();
+  if (row == mCurRow && col == mCurCol && !force) return true;
+  if (row <= mFixedRows || col > mCols || row > mRows) return true;
+  if (mUserDefinedCols && !columnRecord(col).selectable) return true;
+  // The cell left: its edit stored, then the form is told what changes.
+  validateAndStoreCellData();
+  if (!mDesign) {
+    EXTfldval params[6];
+    params[0].setLong(col);
+    params[1].setLong(row);
+    getCellData(mCurRow, mCurCol, params[2]);
+    getCellData(mCurRow, mCurCol, params[3]);
+    params[4].setLong(mCurCol);
+    params[5].setLong(mCurRow);
+    ECOsendEvent(mHwnd, kEventCellChanging, params, 6, kExtEventQueue);
+  }
+  // The form heard of the change already (event 3).
+  moveCurrent(row, col, redraw, false);
+  return true;
+}
+
+intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) {
+  if (msg != kMsgLButtonDown && msg != kMsgLButtonDouble) return tqfGrid::mouse(hwnd, msg, key, pt);
+  int32_t col = 0, row = 0;
+  const bool onCell = partAt(*pt) == gridpart::cells && findCell(*pt, col, row);
+  const bool same = onCell && row == mCurRow && col == mCurCol;
+  sGenerateClickEvent = false;
+  const intptr_t r = tqfGrid::mouse(hwnd, msg, key, pt);
+  if (onCell) {
+    if (mCheckBoxes && toggleCheck(row, col)) {
+      // A check box's click: the toggled list goes with the click event.
+    } else if (msg == kMsgLButtonDouble || same) {
+      if (!mTextEdit.active) startEdit(nullptr, 0);
+    }
+    if (sGenerateClickEvent || msg == kMsgLButtonDouble) {
+      sGenerateClickEvent = false;
+      EXTfldval params[2];
+      getCellData(mCurRow, mCurCol, params[0]);
+      params[1].setLong(listRow(mCurRow));
+      ECOsendEvent(mHwnd, msg == kMsgLButtonDouble ? kEventDoubleClick : kEventClick, params, 2, kExtEventQueue);
+    }
+  }
+  return r;
+}
+
+intptr_t tqfDataGrid::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
+  if (msg != kMsgKeyDown || !key) return 1;
+  const bool virtualKey = key->flags & EXTwndKey::kVirtual;
+  tqfDataGridEdit& e = mTextEdit;
+  if (!virtualKey && key->character >= 32) {
+    if (!e.active) {
+      startEdit(&key->character, 1);
+      return e.active ? 0 : 1;
+    }
+    if (e.text.size() >= kMaxCellText) return 0;
+    e.text.insert(e.text.begin() + static_cast<std::ptrdiff_t>(e.caret), key->character);
+    ++e.caret;
+    e.modified = true;
+    invalCell(mCurRow, mCurCol);
+    return 0;
+  }
+  if (!virtualKey) return 1;
+  switch (key->character) {
+    case kVkBackspace:
+    case kVkDelete:
+      if (!e.active) startEdit(nullptr, 0);
+      if (!e.active) return 1;
+      if (key->character == kVkBackspace && e.caret > 0) e.text.erase(e.text.begin() + static_cast<std::ptrdiff_t>(--e.caret));
+      else if (key->character == kVkDelete && e.caret < e.text.size())
+        e.text.erase(e.text.begin() + static_cast<std::ptrdiff_t>(e.caret));
+      e.modified = true;
+      invalCell(mCurRow, mCurCol);
+      return 0;
+    case kVkEscape:
+      if (!e.active) return 1;
+      cancelEdit();
+      return 0;
+    case kVkReturn:
+    case kVkEnter: {
+      // Return stores the edit and moves down a row (a new one at the
+      // end when the grid extends itself).
+      const bool editing = e.active;
+      if (!editing) {
+        startEdit(nullptr, 0);
+        return 0;
+      }
+      validateAndStoreCellData();
+      if (mCurRow < mRows) setCurrentCell(mCurRow + 1, mCurCol, true, false);
+      else if (mAutoExtend && doRowExtend()) setCurrentCell(mRows, mCurCol, true, false);
+      return 0;
+    }
+    case kVkLeft:
+    case kVkRight:
+      if (e.active) {
+        if (key->character == kVkLeft && e.caret > 0) --e.caret;
+        if (key->character == kVkRight && e.caret < e.text.size()) ++e.caret;
+        invalCell(mCurRow, mCurCol);
+        return 0;
+      }
+      break;
+    default: break;
+  }
+  return tqfStringGrid::key(hwnd, msg, key);
+}
+
+void tqfDataGrid::paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) {
+  if (row > mFixedRows && col <= mFixedCols) {
+    // A fixed column of data rows shows its data on the heading colour.
+    tqfStringGrid::paintFixedCell(dc, r, row, col);
+    return;
+  }
+  const sizeEntry* rec = nullptr;
+  if (mUserDefinedCols)
+    if (const auto it = mColSizes.find(col - 1); it != mColSizes.end()) rec = &it->second;
+  fill(dc, *r, rec && rec->headFillColour != kColourNone ? rec->headFillColour : kHeadingFill);
+  gridLines(dc, *r, mGridLineColor);
+  EXTfldval v;
+  headerText(col, v);
+  const std::string t = textOf(v);
+  drawCellText(dc, *r, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()), 0,
+               rec && rec->headTextColour != kColourNone ? rec->headTextColour : mTextColor);
+}
+
+void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, bool current) {
+  const sizeEntry* rec = nullptr;
+  if (mUserDefinedCols)
+    if (const auto it = mColSizes.find(col - 1); it != mColSizes.end()) rec = &it->second;
+  const bool hilite = (current && !mTextEdit.active) || (mRowSelect && row == mCurRow);
+  uint32_t back = rec && rec->fillColour != kColourNone ? rec->fillColour : mBackColor;
+  uint32_t text = rec && rec->textColour != kColourNone ? rec->textColour : mTextColor;
+  if (hilite && mHasFocus) back = kColourHighlight, text = kColourHighlightText;
+  fill(dc, *r, back);
+  gridLines(dc, *r, mGridLineColor);
+  if (mCheckBoxes && columnType(col) == kExtTypeBoolean) {
+    EXTfldval v;
+    const int32_t lr = listRow(row), lc = listColumn(col);
+    if (mList && lr >= 1 && lr <= mList->rowCnt()) mList->getColVal(lr, static_cast<int16_t>(lc), v);
+    const int32_t cx = (r->left + r->right) / 2, cy = (r->top + r->bottom) / 2;
+    qrect box{cy - kCheckSize / 2, cx - kCheckSize / 2, cy + kCheckSize / 2 - 1, cx + kCheckSize / 2 - 1};
+    fill(dc, box, kColourWindow);
+    GDIsetTextColor(dc, GDIgetRealColor(v.isNull() || !enterable(col) ? kColourGridLine : kColourWindowText));
+    GDIframeRect(dc, &box);
+    if (!v.isNull() && v.getBool() == 2) {
+      qrect mark{box.top + 2, box.left + 2, box.bottom - 2, box.right - 2};
+      GDIfillRect(dc, &mark, GDIgetStockBrush(0));
+    }
+    return;
+  }
+  EXTfldval v;
+  getCellData(row, col, v);
+  const std::string t = textOf(v);
+  drawCellText(dc, *r, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()),
+               rec ? rec->alignment : 0, text);
+}
+
+void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) {
+  if (!mTextEdit.active) {
+    paintCell(dc, cell, row, col, true);
+    return;
+  }
+  // The editor: the text being typed on white, framed, with its caret.
+  fill(dc, *cell, kColourWindow);
+  GDIsetTextColor(dc, GDIgetRealColor(kColourHighlight));
+  GDIframeRect(dc, cell);
+  const qrect inner{cell->top + 1, cell->left + 1, cell->bottom - 1, cell->right - 1};
+  drawCellText(dc, inner, mTextEdit.text.data(), static_cast<int32_t>(mTextEdit.text.size()), 0, kColourWindowText);
+  const int32_t before = mTextEdit.caret ? GDItextWidth(dc, mTextEdit.text.data(), static_cast<int16_t>(mTextEdit.caret)) : 0;
+  const int32_t x = inner.left + kTextInset + before;
+  if (mHasFocus && x < inner.right) fill(dc, qrect{inner.top + 2, x, inner.bottom - 2, x}, kColourWindowText);
+}
+
+intptr_t tqfDataGrid::getData(EXTCompInfo* eci) {
+  validateAndStoreCellData();
+  return tqfGrid::getData(eci);
+}
+
+void tqfDataGrid::dataChanged(bool changed) {
+  mTextEdit.active = false;
+  mTextEdit.modified = false;
+  tqfGrid::dataChanged(changed);
+  if (mCurRow <= mFixedRows && mRows > mFixedRows) mCurRow = mFixedRows + 1;
+}
+
+int32_t tqfDataGrid::getModifiedState() {
+  return mModifiedState == 2 || (mTextEdit.active && mTextEdit.modified) ? 2 : 1;
+}
+
+void tqfDataGrid::killFocus() {
+  validateAndStoreCellData();
+  tqfStringGrid::killFocus();
+}
+
+}  // namespace webgrid

@@ -1,0 +1,318 @@
+#pragma once
+// The classes of the web grid bundle: the web field base (the grid's
+// variant of it), the grid base with its geometry, painting and mouse
+// handling, the string grid and the data grid with their cell editors.
+// One object per component window, made on the construct message and
+// reached through the object chain of the SDK.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sdk/zemrasdk.h"
+
+namespace webgrid {
+
+// Control ids: the data grid (the one control the bundle announces) and
+// the string grid it is built on.
+inline constexpr int32_t kDataGridId = 1062;
+inline constexpr int32_t kStringGridId = 1063;
+inline constexpr int32_t kGridBaseId = 1036;
+
+// Window messages the grid family handles.
+enum : uint32_t {
+  kMsgNull = 0,
+  kMsgPaint = 15,
+  kMsgErase = 20,
+  kMsgSetCursor = 32,
+  kMsgKeyDown = 256,
+  kMsgKeyUp = 257,
+  kMsgHScroll = 276,
+  kMsgVScroll = 277,
+  kMsgMouseMove = 512,
+  kMsgLButtonDown = 513,
+  kMsgLButtonUp = 514,
+  kMsgLButtonDouble = 515,
+  kMsgNotify = 1025,
+  kMsgEnabled = 1026,
+  kMsgDisabled = 1027,
+  kMsgColours = 1028,
+  kMsgTextSpec = 1029,
+  kMsgFocus = 28681,
+  kMsgModifiedState = 0x440000,
+  kMsgApplyProperties = 0x260000,
+  kMsgInitialValues = 0x250000,
+};
+
+// System colours (bit 31 set: an index into the system's table).
+inline constexpr uint32_t kColourWindow = 0x80000005;
+inline constexpr uint32_t kColourWindowText = 0x80000008;
+inline constexpr uint32_t kColourHighlight = 0x8000000d;
+inline constexpr uint32_t kColourHighlightText = 0x8000000e;
+inline constexpr uint32_t kColourNone = 0x80000031;
+inline constexpr uint32_t kColourGridLine = 0x80000033;
+
+// The standard events a field sends (click, double click).
+inline constexpr int32_t kEventClick = -5, kEventDoubleClick = -6;
+// The grid's own events: the current cell changed, a heading was
+// clicked, the current cell is about to change.
+inline constexpr int32_t kEventCellChanged = 1, kEventHeadingClick = 2, kEventCellChanging = 3;
+
+// ---------------------------------------------------------------- web field base
+
+class tqfBaseFld {
+ public:
+  explicit tqfBaseFld(HWNDstruct* hwnd);
+  virtual ~tqfBaseFld();
+  tqfBaseFld(const tqfBaseFld&) = delete;
+  tqfBaseFld& operator=(const tqfBaseFld&) = delete;
+
+  virtual intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci);
+  virtual void paint(HWNDstruct* hwnd, WNDpaintStruct* ps) = 0;
+  virtual void setDefaults();
+  virtual intptr_t udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci);
+  virtual intptr_t mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) = 0;
+  virtual intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) = 0;
+  virtual intptr_t udMethod(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci);
+  virtual bool processDataMsgs() = 0;
+  virtual bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc);
+  virtual void setInitialValues(EXTCompInfo*) {}
+  virtual void inval() { WNDinvalidateRect(mHwnd, nullptr); }
+  virtual intptr_t setData(EXTCompInfo* eci, fldval* value);
+  virtual intptr_t getData(EXTCompInfo* eci);
+  virtual void dataChanged(bool changed) {
+    if (changed) inval();
+  }
+  virtual void insertOtherObjects(EXTCompInfo*) {}
+  virtual void removeOtherObjects(EXTCompInfo*) {}
+  virtual void setFocus() {
+    mHasFocus = true;
+    inval();
+  }
+  virtual void killFocus() {
+    mHasFocus = false;
+    inval();
+  }
+  virtual int32_t getModifiedState() { return mModifiedState; }
+  virtual void clearModifiedState() { mModifiedState = 1; }
+  virtual HWNDstruct* hwnd() { return mHwnd; }
+
+  HWNDstruct* frameHwnd() const { return mHwnd; }
+  // Sends the click (bit value 1) or double-click (bit value 2) event at once.
+  void event(uint32_t flags);
+  // The standard rows then the derived class's own.
+  static intptr_t getPropTable(EXTCompInfo* eci, const ECOproperty* rows, int16_t count);
+  static intptr_t getMethodTable(EXTCompInfo* eci, const ECOmethodEvent* rows, int16_t count);
+  // A colour handed to the window's object (send) or taken from it.
+  void foreColor(uint32_t colour, bool send);
+  void backColor(uint32_t colour, bool send);
+
+  tqappfile* mApp = nullptr;
+  HWNDstruct* mHwnd = nullptr;
+  std::vector<uint8_t> mData;  // the base's own data: characters
+  int32_t mCompId = 0;
+  uint32_t mTextColor = kColourWindowText;
+  int32_t mModifiedState = 1;
+  uint32_t mBackColor = kColourWindow;
+  uint32_t mForeColor = kColourWindowText;
+  bool mDesign = false, mDisabled = false, mHasFocus = false, mActive = true;
+};
+
+// ---------------------------------------------------------------- grid base
+
+// One row's or column's size record (and the data grid's column settings).
+struct sizeEntry {
+  int32_t key = 0;
+  int32_t size = 0;
+  int32_t alignment = 0, cellType = 0;
+  std::string pickerList;
+  uint8_t enterable = 1;
+  uint32_t fillColour = kColourNone, textColour = kColourNone;
+  int32_t dataColumn = 0;
+  std::string pictureFormat;
+  uint32_t headFillColour = kColourNone, headTextColour = kColourNone;
+  uint8_t autoWidth = 0;
+  uint8_t selectable = 1;
+};
+using sizeChain = std::map<int32_t, sizeEntry>;
+sizeEntry& addSizeEn(sizeChain& chain, int32_t key, int32_t size);
+
+// The three parts of a grid's window: the top band of fixed rows, the left
+// band of fixed columns and the cell area (each with its own origin).
+enum class gridpart : uint8_t { corner, top, left, cells };
+
+class tqfGrid : public tqfBaseFld {
+ public:
+  explicit tqfGrid(HWNDstruct* hwnd);
+  ~tqfGrid() override;
+
+  void paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  void setDefaults() override;
+  intptr_t mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) override;
+  bool processDataMsgs() override { return true; }
+  void inval() override;
+  intptr_t setData(EXTCompInfo* eci, fldval* value) override;
+  intptr_t getData(EXTCompInfo* eci) override;
+  void dataChanged(bool changed) override;
+  void setFocus() override;
+  intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+  virtual void setup() {}
+
+  // Painting hooks of the derived grids.
+  virtual void startPaint(HDCstruct*) {}
+  virtual void paintFixedCell(HDCstruct*, qrect*, int32_t /*row*/, int32_t /*col*/) {}
+  virtual void paintCell(HDCstruct*, qrect*, int32_t /*row*/, int32_t /*col*/, bool /*current*/) {}
+  virtual void paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) { paintCell(dc, cell, row, col, true); }
+  virtual void endPaint(HDCstruct*) {}
+  virtual bool setCurrentCell(int32_t row, int32_t col, bool redraw, bool force);
+  // Makes a cell current: the grid told (notification 1) when tell is
+  // set, the cell scrolled into view, old and new cell redrawn.
+  void moveCurrent(int32_t row, int32_t col, bool redraw, bool tell);
+  virtual void cellsChanging() {}
+  virtual void checkList();
+  virtual void getCellData(int32_t row, int32_t col, EXTfldval& value);
+  // A notification of the grid to itself (message 1025): 1 the current cell changed.
+  virtual intptr_t notify(uintptr_t) { return 0; }
+
+  // --- geometry (indexes from 0) ---
+  int32_t getCellTop(int32_t index) const;
+  int32_t getCellLeft(int32_t index) const;
+  int32_t getCellHeight(int32_t index) const;
+  int32_t getCellWidth(int32_t index) const;
+  void setCellHeight(int32_t index, int32_t height, bool update);
+  void setCellWidth(int32_t index, int32_t width, bool update);
+  // A cell's rectangle in grid coordinates (before scrolling).
+  void getCellRect(qrect& out, int32_t rowIndex, int32_t colIndex) const;
+  int32_t getVisibleRows(int32_t first) const;
+  int32_t getVisibleCols(int32_t first) const;
+  // The frame's client rectangle cut into its parts (frame coordinates).
+  qrect partRect(gridpart part) const;
+  // A cell's rectangle in frame coordinates (scrolled), with the part it lies in.
+  qrect viewRect(int32_t row, int32_t col, gridpart* part = nullptr) const;
+  // Hit tests: the cell (numbers from 1) or the column border under a
+  // point of the frame; false when none.
+  bool findCell(const qpoint& pt, int32_t& col, int32_t& row) const;
+  bool findFixedCell(const qpoint& pt, int32_t& row, int32_t& col) const;
+  bool findCellEdge(const qpoint& pt, int32_t& col) const;
+  gridpart partAt(const qpoint& pt) const;
+  void checkScrollToView();
+  // Scrolls by a scroll bar code (0 back one, 1 on one, 2 and 3 a page, 4 and 5 to pos, 6 top, 7 bottom).
+  intptr_t scroll(bool vertical, uintptr_t code, intptr_t pos);
+  bool doRowExtend();
+  void invalCell(int32_t row, int32_t col);
+  void invalRow(int32_t row);
+
+  int32_t mFixedCols = 1, mFixedRows = 1;
+  int32_t mRowHeight = 16, mColWidth = 40;
+  int32_t mRows = 16, mCols = 3;
+  sizeChain mColSizes, mRowSizes;
+  uint8_t mRowSelect = 0;
+  uint8_t mUniformRows = 1;
+  uint8_t mColResize = 1, mRowResize = 0;
+  EXTqlist* mList = nullptr;
+  int32_t mCurCol = 1, mCurRow = 1;
+  uint8_t mOwnList = 1;
+  uint8_t mAutoExtend = 0;
+  int32_t mFontHeight = 2;
+  uint32_t mGridLineColor = kColourGridLine, mGridColor2 = kColourGridLine;
+  int32_t mVPos = 0, mHPos = 0;  // scroll positions: non-fixed rows and columns
+  // A column border being dragged: its column index, the last x.
+  int32_t mDragCol = -1, mDragX = 0;
+  static bool sMouseTracking;
+  static bool sCheckScrollToView;
+  static bool sGenerateClickEvent;
+  static int16_t sDoingCellChanged;
+  static constexpr int32_t kMinSize = 6;
+  static constexpr int32_t kEdgeSlack = 2;
+};
+
+// ---------------------------------------------------------------- string grid
+
+class tqfStringGrid : public tqfGrid {
+ public:
+  explicit tqfStringGrid(HWNDstruct* hwnd);
+  ~tqfStringGrid() override;
+  intptr_t udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+  intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
+  void setup() override;
+  void paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) override;
+  void paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, bool current) override;
+  intptr_t notify(uintptr_t code) override;
+  // The column widths as text ("40,T,90": T the default width) and back.
+  std::string columnWidths() const;
+  void setColumnWidths(const std::string& text);
+  // The width a column's name needs (its heading text and 9 pixels).
+  int32_t nameWidth(int32_t col);
+  // The row and column size records as the column-settings list (15
+  // columns: kind 1 rows, kind 2 columns) and back.
+  void saveSettings();
+  void restoreSettings();
+  EXTqlist* mColumnSettings = nullptr;
+  // Moves the current cell by a key; true when taken.
+  bool doCellKey(EXTwndKey* key);
+  // The cell's text with its colours drawn inside r.
+  void drawCellText(HDCstruct* dc, const qrect& r, const uint8_t* text, int32_t length, int32_t alignment,
+                    uint32_t textColour);
+  int32_t mLastCol = 0;
+};
+
+// ---------------------------------------------------------------- data grid and its editors
+
+// The editor of the current cell: the text being typed, where the caret is,
+// and whether the user changed it.
+struct tqfDataGridEdit {
+  bool active = false;
+  bool modified = false;
+  std::vector<uint8_t> text;  // characters of the program's 8-bit set
+  size_t caret = 0;
+};
+
+class tqfDataGrid : public tqfStringGrid {
+ public:
+  explicit tqfDataGrid(HWNDstruct* hwnd);
+  intptr_t udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+  intptr_t mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) override;
+  intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
+  void paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) override;
+  void paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, bool current) override;
+  void paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) override;
+  bool setCurrentCell(int32_t row, int32_t col, bool redraw, bool force) override;
+  void checkList() override;
+  intptr_t getData(EXTCompInfo* eci) override;
+  void dataChanged(bool changed) override;
+  int32_t getModifiedState() override;
+  void killFocus() override;
+  void getCellData(int32_t row, int32_t col, EXTfldval& value) override;
+  // Class-level design messages about the column properties.
+  static intptr_t fmtUdAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci);
+
+  // The list column a grid column shows (its data column, else itself).
+  int32_t listColumn(int32_t col) const;
+  int32_t listRow(int32_t row) const { return row - mFixedRows; }
+  int32_t columnType(int32_t col) const;
+  sizeEntry& columnRecord(int32_t col);
+  bool enterable(int32_t col);
+  // Opens the editor on the current cell with its text (or the typed
+  // character); stores and closes it. False when nothing was stored.
+  void startEdit(const uint8_t* typed, int32_t length);
+  bool validateAndStoreCellData();
+  void cancelEdit();
+  // Toggles a boolean cell shown as a check box.
+  bool toggleCheck(int32_t row, int32_t col);
+  // The text the header of a column shows.
+  void headerText(int32_t col, EXTfldval& out);
+
+  tqfDataGridEdit mTextEdit;
+  EXTqlist* mColumnNames = nullptr;
+  uint8_t mMultiLineCells = 0;
+  uint8_t mUserDefinedCols = 1;
+  int16_t mPropColumn = -1;
+  std::string mTrueText = "true", mFalseText = "false";
+  uint8_t mCheckBoxes = 0;
+  int32_t mDateFormat = 0;
+  uint8_t mPictureOption = 0;
+  ~tqfDataGrid() override;
+};
+
+}  // namespace webgrid

@@ -1,0 +1,258 @@
+// The web grid bundle's data grid driven as the framework drives it, on
+// an object of its own: the list it is given, the current cell moved by
+// the mouse and the keys, column borders dragged in the heading row, check
+// boxes toggled, cells typed into and stored, and its properties.
+
+#include <cairo.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/util/fldfnxn.h"
+#include "core/data/wirelist.h"
+#include "core/text/strxxx.h"
+#include "platform/tests/golden.h"
+#include "webclient/twexextlib.h"
+#include "webclient/twexextobj.h"
+#include "webclient/twexform.h"
+#include "webclient/twexinst.h"
+
+namespace {
+
+// Properties of the grid: the current column and row, the column widths
+// text, the row count, the fixed column count, check boxes.
+constexpr int16_t kCurCol = -717, kCurRow = -718, kWidths = -657, kRows = -757, kFixedCols = -739, kCheckBoxes = 7,
+                  kAutoExtend = -475, kPropColumn = -1005, kColumnAlign = -998, kColumnEnterable = -1001,
+                  kSettings = 3;
+constexpr uint32_t kButtonDown = 513, kButtonUp = 514, kMouseMove = 512, kDouble = 515;
+// Virtual keys and the key record's kinds.
+constexpr uint8_t kVkDown = 18, kVkRight = 20, kVkTab = 27, kVkReturn = 28, kVkEscape = 32;
+constexpr uint16_t kVirtual = 0x2000, kPlain = 0x1000;
+// The grid's default sizes: rows 17 pixels, columns 90.
+constexpr int32_t kRowHeight = 17, kColWidth = 90;
+
+class TwexGridObject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tTWEXextLibManager::setFolder(ZEMRA_WEB_COMPONENTS);
+    obj.form = &form;
+    obj.left = 0;
+    obj.top = 0;
+    obj.width = 300;
+    obj.height = 100;
+    ext = std::make_unique<tTWEXextObj>(&obj, "webgrid", "DataGrid");
+    ASSERT_TRUE(ext->loaded());
+    ext->construct();
+    ext->setData(makeList());
+    ext->focus(true);
+  }
+  void TearDown() override {
+    ext.reset();
+    tTWEXextLibManager::clear();
+    tTWEXextLibManager::setFolder(std::string());
+  }
+  // Three columns (a name, an amount, a flag) and three rows.
+  static fldval makeList() {
+    lsttype* list = wire::newlist(0);
+    const auto column = [&](const char* name, ffttype type, int32_t length) {
+      finfotype info;
+      info.type = type;
+      info.length = length;
+      short col = static_cast<short>(list->colcnt() + 1);
+      fldfnxn none;
+      str255 n(name, kCsetNative);
+      list->addcol(col, none, info, nullptr, &n, 1);
+    };
+    column("name", kCharacter, 20);
+    column("amount", kInteger, 0);
+    column("paid", kBoolean, 0);
+    const struct {
+      const char* name;
+      int32_t amount;
+      bool paid;
+    } rows[] = {{"ada", 10, true}, {"bob", 20, false}, {"cy", 30, false}};
+    for (const auto& r : rows) {
+      int32_t line = 0;
+      list->insline(line);
+      fldval v;
+      v.setchar(str255(r.name, kCsetNative), 0);
+      list->putcval(line, 1, v);
+      v.setlong(r.amount);
+      list->putcval(line, 2, v);
+      v.setbool(r.paid ? kBoolTrue : kBoolFalse, 0);
+      list->putcval(line, 3, v);
+    }
+    fldval out;
+    out.setlist(list, 1, 0);
+    return out;
+  }
+  int32_t prop(int16_t id) {
+    fldval v;
+    EXPECT_TRUE(ext->getProperty(id, v)) << id;
+    return v.getlong();
+  }
+  std::string text(int16_t id) {
+    fldval v;
+    EXPECT_TRUE(ext->getProperty(id, v)) << id;
+    return twexValueText(v);
+  }
+  void set(int16_t id, int32_t n) {
+    fldval v;
+    v.setlong(n);
+    EXPECT_TRUE(ext->setProperty(id, v)) << id;
+  }
+  // A click in the middle of a cell (numbers from 1, headings included).
+  void click(int32_t row, int32_t col, uint32_t message = kButtonDown) {
+    ext->mouse(message, (col - 1) * kColWidth + kColWidth / 2, (row - 1) * kRowHeight + kRowHeight / 2);
+    ext->mouse(kButtonUp, (col - 1) * kColWidth + kColWidth / 2, (row - 1) * kRowHeight + kRowHeight / 2);
+  }
+  void vkey(uint8_t vk) { ext->key(vk, kVirtual); }
+  void type(const char* s) {
+    for (; *s; ++s) ext->key(static_cast<uint8_t>(*s), kPlain);
+  }
+  // The value of a list cell as the grid would hand it back.
+  std::string cell(int32_t line, short column) {
+    fldval data;
+    ext->call(kCompGetPrimary, 0, 0, nullptr, false, &data);
+    lsttype* list = data.gettype() == kList ? data.getlist(0, 1, 0) : nullptr;
+    return list ? wire::text(list, line, column) : std::string("(no list)");
+  }
+
+  tTWEXform form{nullptr, 1};
+  tTWEXobj obj;
+  std::unique_ptr<tTWEXextObj> ext;
+};
+
+TEST_F(TwexGridObject, TheListGivesTheShapeAndTheFirstDataCellIsCurrent) {
+  EXPECT_EQ(prop(kRows), 4) << "a heading row over the list's three";
+  EXPECT_EQ(prop(kCurRow), 2);
+  EXPECT_EQ(prop(kCurCol), 1);
+  EXPECT_EQ(text(kWidths), "90,90,90") << "every column at the default width";
+  fldval none;
+  EXPECT_FALSE(ext->getProperty(-9999, none)) << "no such property";
+}
+
+TEST_F(TwexGridObject, MouseAndKeysMoveTheCurrentCell) {
+  click(3, 2);
+  EXPECT_EQ(prop(kCurRow), 3);
+  EXPECT_EQ(prop(kCurCol), 2);
+  click(1, 2);
+  EXPECT_EQ(prop(kCurRow), 3) << "a heading click moves nothing";
+  vkey(kVkDown);
+  EXPECT_EQ(prop(kCurRow), 4);
+  vkey(kVkDown);
+  EXPECT_EQ(prop(kCurRow), 4) << "the last row without auto-extend";
+  vkey(kVkRight);
+  EXPECT_EQ(prop(kCurCol), 3);
+  vkey(kVkTab);
+  EXPECT_EQ(prop(kCurCol), 3) << "Tab at the last cell of the last row stays";
+  set(kAutoExtend, 1);
+  vkey(kVkDown);
+  EXPECT_EQ(prop(kRows), 5) << "the list grew by a row";
+  EXPECT_EQ(prop(kCurRow), 5);
+  set(kCurRow, 2);
+  set(kCurCol, 2);
+  EXPECT_EQ(prop(kCurRow), 2);
+  EXPECT_EQ(prop(kCurCol), 2);
+}
+
+TEST_F(TwexGridObject, TypingStoresIntoTheListInTheColumnsType) {
+  click(2, 2);
+  fldval data;
+  EXPECT_EQ(ext->getData(data), 1) << "unchanged until something is stored";
+  type("77");
+  vkey(kVkReturn);
+  EXPECT_EQ(prop(kCurRow), 3) << "Return stores and moves down";
+  EXPECT_EQ(ext->getData(data), 2) << "changed: the framework fetches the list";
+  EXPECT_EQ(ext->getData(data), 1) << "fetched once: unchanged again";
+  EXPECT_EQ(cell(1, 2), "77");
+  type("5");
+  vkey(kVkEscape);
+  EXPECT_EQ(cell(2, 2), "20") << "Escape drops the edit";
+  // Typing a name in a character column: the editor starts with the key.
+  set(kFixedCols, 0);
+  click(4, 1);
+  type("dee");
+  click(2, 1);
+  EXPECT_EQ(cell(3, 1), "dee") << "leaving the cell stores its edit";
+}
+
+TEST_F(TwexGridObject, CheckBoxesToggleBooleanCells) {
+  set(kCheckBoxes, 1);
+  fldval data;
+  EXPECT_EQ(ext->getData(data), 1);
+  click(3, 3);
+  EXPECT_EQ(ext->getData(data), 2) << "a toggle changes the list";
+  EXPECT_EQ(cell(2, 3), "yes") << "bob paid now";
+  click(2, 3);
+  EXPECT_EQ(cell(1, 3), "no") << "and ada no longer";
+}
+
+TEST_F(TwexGridObject, AColumnBorderDragsButNeverBelowItsSmallestWidth) {
+  // The border between the first and the second data column, in the
+  // heading row (the first column is the fixed one and does not drag).
+  const int32_t border = 2 * kColWidth - 1, y = kRowHeight / 2;
+  ext->mouse(kButtonDown, border, y);
+  ASSERT_TRUE(ext->hasCapture()) << "a drag took the mouse";
+  ext->mouse(kMouseMove, border + 30, y);
+  ext->mouse(kButtonUp, border + 30, y);
+  EXPECT_EQ(text(kWidths), "90,120,90");
+  EXPECT_FALSE(ext->hasCapture());
+  ext->mouse(kButtonDown, 2 * kColWidth + 30 - 1, y);
+  ext->mouse(kMouseMove, 0, y);
+  ext->mouse(kButtonUp, 0, y);
+  EXPECT_EQ(text(kWidths), "90,6,90") << "six pixels at the least";
+  ext->mouse(kButtonDown, kColWidth - 1, y);
+  EXPECT_FALSE(ext->hasCapture()) << "the fixed column's border is not dragged";
+  ext->mouse(kButtonUp, kColWidth - 1, y);
+}
+
+TEST_F(TwexGridObject, ColumnWidthsTextAndTheSettingsListKeepTheColumns) {
+  EXPECT_EQ(text(kWidths), "90,90,90") << "columns without records at the default width";
+  fldval widths;
+  widths.setchar(str255("100,,T", kCsetNative), 0);
+  ASSERT_TRUE(ext->setProperty(kWidths, widths));
+  const std::string now = text(kWidths);
+  EXPECT_EQ(now, "100,90,T") << "an empty piece: the default; T: wide enough for its name";
+  // The column properties of the middle column, then the settings list
+  // taken and given back to a grid that lost them.
+  set(kPropColumn, 2);
+  set(kColumnAlign, 1);
+  set(kColumnEnterable, 0);
+  fldval settings;
+  ASSERT_TRUE(ext->getProperty(kSettings, settings));
+  ASSERT_EQ(settings.gettype(), kList);
+  lsttype* list = settings.getlist(0, 1, 0);
+  EXPECT_EQ(list->colcnt(), 15);
+  EXPECT_EQ(list->linecnt(), 3) << "one column line a column record";
+  widths.setchar(str255("40,40,40", kCsetNative), 0);
+  ASSERT_TRUE(ext->setProperty(kWidths, widths));
+  set(kColumnAlign, 0);
+  ASSERT_TRUE(ext->setProperty(kSettings, settings));
+  const std::string restored = text(kWidths);
+  EXPECT_EQ(restored.substr(0, 7), "100,90,") << restored;
+  EXPECT_NE(restored.substr(7), "40") << "the name's width came back";
+  EXPECT_EQ(prop(kColumnAlign), 1);
+  EXPECT_EQ(prop(kColumnEnterable), 0);
+}
+
+TEST_F(TwexGridObject, NoFixedColumnAndADoubleClickOpensTheEditor) {
+  set(kFixedCols, 0);
+  click(2, 1);
+  EXPECT_EQ(prop(kCurCol), 1);
+  click(2, 1, kDouble);
+  type("x");
+  vkey(kVkReturn);
+  EXPECT_EQ(cell(1, 1), "adax") << "the editor holds the cell's text and adds to it";
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
+  cairo_t* cr = cairo_create(s);
+  ext->paint(cr);
+  cairo_destroy(cr);
+  EXPECT_TRUE(golden::matches(s, "webgrid_nofixedcolumn", {8, 40}));
+  cairo_surface_destroy(s);
+}
+
+}  // namespace

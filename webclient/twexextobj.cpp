@@ -1,0 +1,418 @@
+// Web component objects: the call block of every message to an object's
+// control, its construction with the stored properties, properties,
+// methods and data as component messages, the object's component window
+// painted into the form and given the mouse and keys, the placeholder of a
+// missing library, and the services a component calls back through (its
+// events, the object's own properties and the component's application).
+
+#include "webclient/twexextobj.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <vector>
+
+#include "core/data/lsttype.h"
+#include "core/data/wirelist.h"
+#include "core/iface/locptype.h"
+#include "core/util/keys.h"
+#include "core/value/fldval.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "plugins/cbtables.h"
+#include "webclient/twexextlib.h"
+#include "webclient/twexform.h"
+#include "webclient/twexinst.h"
+
+namespace {
+
+// The window message of painting, and the control codes a component asks
+// its window (message 1025 with wParam 30000 up).
+constexpr uint32_t kMsgPaint = 15, kMsgKeyDown = 256, kMsgFocus = 28681;
+constexpr uintptr_t kFirstControlCode = 30000;
+// Standard events a component sends under their negated numbers.
+constexpr int32_t kStandardClick = -5, kStandardDoubleClick = -6;
+// A component's change states that the framework fetches.
+constexpr int32_t kFirstChangedState = 2, kLastChangedState = 5;
+// The placeholder's colours and text.
+constexpr const char kPlaceholderFont[] = "DejaVu Sans 11px";
+
+std::map<HWNDstruct*, tTWEXextObj*>& windows() {
+  static std::map<HWNDstruct*, tTWEXextObj*> all;
+  return all;
+}
+
+// The framework's own table of the component services: the plug-in host's,
+// with the slots that concern the object behind a component window taken
+// by the framework.
+uint8_t webCompEvent(HWNDstruct* window, EXTCompInfo* eci, int32_t eventId, uint8_t mode);
+uint8_t webUdAttrib(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index, fldval& value);
+tqappfile* webGetApp(const locptype* loc);
+
+EXTcallbacks webEcoTable() {
+  static void* table[kECOslots] = {};
+  static bool filled = false;
+  if (!filled) {
+    if (!callbacksInited()) initCallbacks();
+    EXTcallbacks host = cbtable(cbgroup::eco);
+    for (int i = 0; i < kECOslots; ++i) table[i] = host ? host[i] : nullptr;
+    table[kEcoCompEvent] = reinterpret_cast<void*>(&webCompEvent);
+    table[kEcoUdAttrib] = reinterpret_cast<void*>(&webUdAttrib);
+    table[kEcoGetApp] = reinterpret_cast<void*>(&webGetApp);
+    filled = true;
+  }
+  return table;
+}
+
+// The object a call is being made for (the services read it).
+tTWEXextObj*& currentObject() {
+  static tTWEXextObj* current = nullptr;
+  return current;
+}
+
+// The component data of every object of the form that a component changed
+// goes into its variable, marked altered, so that it travels with the event.
+void collectChangedData(tTWEXform* form) {
+  for (const auto& o : form->objects()) {
+    if (!o->ext || o->dataName.empty()) continue;
+    fldval value;
+    const int32_t state = o->ext->getData(value);
+    if (state < kFirstChangedState || state > kLastChangedState) continue;
+    if (tTWEXform::ivar* v = form->findIvar(o->dataName)) {
+      v->value = value;
+      v->value.makemine1();
+      v->altered = true;
+    }
+  }
+}
+
+uint8_t webCompEvent(HWNDstruct* window, EXTCompInfo* eci, int32_t eventId, uint8_t) {
+  tTWEXextObj* ext = tTWEXextObj::fromWindow(window);
+  tTWEXobj* obj = ext ? ext->object() : nullptr;
+  tTWEXform* form = obj ? obj->form : nullptr;
+  tTWEXinst* inst = form ? form->inst() : nullptr;
+  if (!inst || !tTWEXinst::isValid(inst)) return 0;
+  collectChangedData(form);
+  if (eventId == kStandardClick || eventId == kStandardDoubleClick) return inst->sendEvent(obj, -eventId) ? 1 : 0;
+  std::string name;
+  if (!ext->library() || !ext->library()->getEventName(ext->controlId(), eventId, name)) return 0;
+  // The parameters by the names the event gives them.
+  std::shared_ptr<lsttype> params(wire::newlist(2));
+  for (tag_EXTParamInfo* p = eci ? eci->parms : nullptr; p; p = p->next) {
+    if (p->number == kParmResult || p->number == kParmNone || !p->value) continue;
+    std::string pname;
+    if (!ext->library()->getParameterName(ext->controlId(), eventId, p->number, pname) || pname.empty()) continue;
+    pname[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(pname[0])));
+    const int32_t r = wire::addrow(params.get(), 0);
+    wire::settext(params.get(), r, 1, "p" + pname);
+    fldval v = *p->value;
+    v.makemine1();
+    wire::set(params.get(), r, 2, v);
+  }
+  return inst->sendNamedEvent(form, obj->number, name, params) ? 1 : 0;
+}
+
+// The object's own attributes a component reads (a positive number): its
+// colours and states; assignments are taken and answered.
+uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t op, int16_t, fldval& value) {
+  tTWEXextObj* ext = tTWEXextObj::fromWindow(window);
+  tTWEXobj* obj = ext ? ext->object() : nullptr;
+  if (!obj) return 0;
+  constexpr int16_t kRead = 0;
+  constexpr int16_t kAttEnabled = 506, kAttActive = 514, kAttForeColour = 464, kAttBackColour = 416,
+                    kAttTextColour = 721;
+  if (op != kRead) return 1;
+  switch (attnum) {
+    case kAttEnabled:
+    case kAttActive: value.setlong(obj->enabled ? 1 : 0); return 1;
+    case kAttForeColour:
+      if (obj->look.foreColour < 0) return 0;
+      value.setlong(static_cast<int32_t>(obj->look.foreColour));
+      return 1;
+    case kAttBackColour:
+      if (obj->look.backColour < 0) return 0;
+      value.setlong(static_cast<int32_t>(obj->look.backColour));
+      return 1;
+    case kAttTextColour:
+      if (obj->look.textColour < 0) return 0;
+      value.setlong(static_cast<int32_t>(obj->look.textColour));
+      return 1;
+    default: return 0;
+  }
+}
+
+// The application of a component is the client instance of its object's form.
+tqappfile* webGetApp(const locptype*) {
+  tTWEXextObj* ext = currentObject();
+  return ext && ext->object() && ext->object()->form ? reinterpret_cast<tqappfile*>(ext->object()->form->inst())
+                                                      : nullptr;
+}
+
+}  // namespace
+
+// The procedure of an object's component window: the control codes the
+// component asks are the framework's; everything else is the component's.
+class tTWEXextObj::procAdapter : public WNDprocClass {
+ public:
+  explicit procAdapter(tTWEXextObj* owner) : mOwner(owner) {}
+  uint32_t WndProc(HWNDstruct*, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
+    if (msg == kMsgCompControl && wParam >= kFirstControlCode) return control(wParam);
+    return static_cast<uint32_t>(mOwner->call(msg, wParam, static_cast<intptr_t>(lParam), nullptr, false));
+  }
+
+ private:
+  uint32_t control(unsigned long code) const {
+    tTWEXobj* obj = mOwner->object();
+    tTWEXinst* inst = obj && obj->form ? obj->form->inst() : nullptr;
+    switch (code) {
+      case kCtlActiveEnterable: return obj && obj->enabled ? 1 : 0;
+      case kCtlHasFocus: return inst && inst->curField() == obj ? 1 : 0;
+      case kCtlIsTop: return 1;
+      default: return 0;  // never in design, no IDE, not selected
+    }
+  }
+  tTWEXextObj* mOwner;
+};
+
+tTWEXextObj::tTWEXextObj(tTWEXobj* obj, const std::string& library, const std::string& control)
+    : mObj(obj), mLibraryName(library), mControl(control) {
+  tTWEXinst* inst = obj && obj->form ? obj->form->inst() : nullptr;
+  mLib = tTWEXextLibManager::getLib(inst, library);
+  mCtrlId = mLib->getCtrlNum(control);
+}
+
+tTWEXextObj::~tTWEXextObj() {
+  destruct();
+  if (mWindow) {
+    windows().erase(mWindow);
+    WNDdestroyWindow(mWindow);
+  }
+  mWindow = nullptr;
+  mHost.reset();
+  tTWEXextLibManager::freeLib(mLib);
+}
+
+tTWEXextObj* tTWEXextObj::fromWindow(HWNDstruct* window) {
+  const auto it = windows().find(window);
+  return it == windows().end() ? nullptr : it->second;
+}
+
+bool tTWEXextObj::loaded() const { return mLib && mLib->loaded() && mCtrlId != 0; }
+
+void tTWEXextObj::fillCallBlock(EXTCompInfo& info, tTWEXinst*, tTWEXextObj*, int32_t compid) {
+  info.compid = compid;
+  info.eco = webEcoTable();
+}
+
+std::string tTWEXextObj::placeholderText(const std::string& library, const std::string& control) {
+  return (library.empty() ? "???" : library) + "::" + (control.empty() ? "???" : control);
+}
+
+intptr_t tTWEXextObj::call(uint32_t message, uintptr_t wParam, intptr_t lParam, tag_EXTParamInfo* params,
+                           bool fromFramework, fldval* result) {
+  if (result) setReturnValue(nullptr, *result);
+  if (!loaded()) return 0;
+  criticalRegionClass region;
+  EXTCompInfo info(nullptr, nullptr, nullptr, mCtrlId);
+  fillCallBlock(info, mObj && mObj->form ? mObj->form->inst() : nullptr, this, mCtrlId);
+  std::vector<tag_EXTParamInfo*> callers;
+  for (tag_EXTParamInfo* p = params; p; p = p->next) callers.push_back(p);
+  info.parms = params;
+  HWNDstruct* window = mWindow;
+  if (mObj && mObj->background()) {
+    // A background object has no window: its field number stands for it.
+    window = reinterpret_cast<HWNDstruct*>(static_cast<uintptr_t>(mObj->number));
+    if (fromFramework) wParam += kCompBackgroundObject;
+  }
+  tTWEXextObj* was = currentObject();
+  currentObject() = this;
+  const intptr_t r = mLib->call(window, message, wParam, lParam, &info);
+  currentObject() = was;
+  // The records the component added stay in the block (freed with it),
+  // the first numbered 0 giving the result; the caller's are the caller's.
+  const auto isCallers = [&](tag_EXTParamInfo* p) {
+    return std::find(callers.begin(), callers.end(), p) != callers.end();
+  };
+  tag_EXTParamInfo* added = nullptr;
+  tag_EXTParamInfo** tail = &added;
+  for (tag_EXTParamInfo* p = info.parms; p;) {
+    tag_EXTParamInfo* next = p->next;
+    if (!isCallers(p)) {
+      if (result && p->number == kParmResult && p->value && result->gettype() == kCharacter &&
+          result->isempty()) {
+        *result = *p->value;
+        result->makemine1();
+      }
+      p->next = nullptr;
+      *tail = p;
+      tail = &p->next;
+    }
+    p = next;
+  }
+  for (size_t i = 0; i < callers.size(); ++i) callers[i]->next = i + 1 < callers.size() ? callers[i + 1] : nullptr;
+  info.parms = added;
+  return r;
+}
+
+void tTWEXextObj::makeWindow() {
+  if (mWindow || !mObj || mObj->background()) return;
+  qrect size{0, 0, std::max(mObj->height, 1) - 1, std::max(mObj->width, 1) - 1};
+  mProc = std::make_unique<procAdapter>(this);
+  mHost = std::make_unique<OSwindow>(size, 0);
+  // The window is the component's before its creation message arrives.
+  mWindow = doCreateWindow(nullptr, mHost.get(), 0, 0, mProc.get(), &size, nullptr);
+  if (mWindow) windows()[mWindow] = this;
+}
+
+int32_t tTWEXextObj::construct() {
+  if (!loaded() || mConstructed) return 1;
+  makeWindow();
+  call(kCompConstruct, 0, 0, nullptr, true);
+  mConstructed = true;
+  call(kCompLoadObject, 0, 0, nullptr, true);
+  call(kCompLoadObject, 1, 0, nullptr, true);
+  return 1;
+}
+
+int32_t tTWEXextObj::destruct() {
+  if (!mConstructed) return 1;
+  mConstructed = false;
+  call(kCompDestruct, 0, 0, nullptr, true);
+  return 1;
+}
+
+void tTWEXextObj::setReturnValue(tag_EXTParamInfo* params, fldval& result) {
+  result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(""), 0, 0);
+  for (tag_EXTParamInfo* p = params; p; p = p->next)
+    if (p->number == kParmResult && p->value) {
+      result = *p->value;
+      result.makemine1();
+      return;
+    }
+}
+
+bool tTWEXextObj::getProperty(int16_t id, fldval& result) {
+  EXTCompInfo info(nullptr, nullptr, nullptr, mCtrlId);
+  info.pushFldVal(locptype{}, 1, nullptr)->id = id;
+  return call(kCompGetProperty, 0, 0, info.parms, false, &result) > 0;
+}
+
+bool tTWEXextObj::setProperty(int16_t id, const fldval& value) {
+  EXTCompInfo info(nullptr, nullptr, nullptr, mCtrlId);
+  info.pushFldVal(locptype{}, 1, new fldval(value))->id = id;
+  return call(kCompSetProperty, 0, 0, info.parms, false) > 0;
+}
+
+namespace {
+std::string componentName(const std::string& name) {
+  std::string n = name;
+  if (n.size() > 2 && n.compare(1, 2, "::") == 0) n.erase(1, 2);
+  return n;
+}
+}  // namespace
+
+bool tTWEXextObj::getProperty(const std::string& name, fldval& result) {
+  const int32_t id = mLib ? mLib->findPropertyOrMethod(mCtrlId, componentName(name), false) : 0;
+  return id && getProperty(static_cast<int16_t>(id), result);
+}
+
+bool tTWEXextObj::setProperty(const std::string& name, const fldval& value) {
+  const int32_t id = mLib ? mLib->findPropertyOrMethod(mCtrlId, componentName(name), false) : 0;
+  return id && setProperty(static_cast<int16_t>(id), value);
+}
+
+bool tTWEXextObj::callMethod(int16_t id, const std::string* name, tag_EXTParamInfo* params, fldval& result) {
+  int32_t method = -id;
+  if (name) {
+    method = mLib ? mLib->findPropertyOrMethod(mCtrlId, componentName(*name), true) : 0;
+    if (!method) return false;
+  }
+  EXTCompInfo info(nullptr, nullptr, nullptr, mCtrlId);
+  tag_EXTParamInfo* first = params ? params : info.pushFldVal(locptype{}, kParmNone, nullptr);
+  first->id = method;
+  return call(kCompCallMethod, 0, 0, first, false, &result) > 0;
+}
+
+int32_t tTWEXextObj::getData(fldval& value) {
+  const intptr_t state = call(0x440000, 0, 0, nullptr, false);
+  if (state < kFirstChangedState || state > kLastChangedState) return static_cast<int32_t>(state);
+  fldval got;
+  call(kCompGetPrimary, 0, 0, nullptr, false, &got);
+  value = got;
+  value.makemine1();
+  return static_cast<int32_t>(state);
+}
+
+void tTWEXextObj::setData(const fldval& value) {
+  EXTCompInfo info(nullptr, nullptr, nullptr, mCtrlId);
+  fldval* copy = new fldval(value);
+  copy->makemine1();
+  info.pushFldVal(locptype{}, 1, copy);
+  const intptr_t type = static_cast<intptr_t>(copy->gettype()) << 16;
+  call(kCompSetPrimary, 0, type, info.parms, true);
+}
+
+// ---------------------------------------------------------------- the window in the form
+
+void tTWEXextObj::paint(cairo_t* cr) {
+  if (!mObj) return;
+  if (!loaded()) {
+    // The placeholder: a frame and the names of library and control.
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, mObj->left + 0.5, mObj->top + 0.5, mObj->width - 1, mObj->height - 1);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, mObj->left + 2, mObj->top + 2, std::max(0, mObj->width - 4), std::max(0, mObj->height - 4));
+    cairo_clip(cr);
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string(kPlaceholderFont);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    const std::string text = placeholderText(mLibraryName, mControl);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    cairo_move_to(cr, mObj->left + 2, mObj->top + 2);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+    cairo_restore(cr);
+    return;
+  }
+  if (!mWindow || !mHost) return;
+  HDCstruct* dc = mHost->dc();
+  qrect all{0, 0, mHost->height() - 1, mHost->width() - 1};
+  if (void* painting = WNDchildPaintBegin(nullptr, nullptr, dc, mWindow, &all, &all)) {
+    WNDsendMessage(mWindow, kMsgPaint, 0, 0);
+    WNDchildPaintEnd(painting);
+  }
+  cairo_surface_t* s = mHost->backbuffer();
+  cairo_surface_flush(s);
+  cairo_save(cr);
+  cairo_rectangle(cr, mObj->left, mObj->top, mObj->width, mObj->height);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, s, mObj->left, mObj->top);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+bool tTWEXextObj::mouse(uint32_t message, int32_t x, int32_t y) {
+  if (!mWindow || !loaded()) return false;
+  WNDsendMessage(mWindow, message, 0, WNDpackPoint(y, x));
+  return true;
+}
+
+bool tTWEXextObj::hasCapture() const { return mWindow && WNDhasCapture(mWindow, kCaptureMouse); }
+
+bool tTWEXextObj::key(uint8_t character, uint16_t flags) {
+  if (!mWindow || !loaded()) return false;
+  qkey k;
+  k.character = character;
+  k.flags = flags;
+  return WNDsendMessage(mWindow, kMsgKeyDown, 0, reinterpret_cast<unsigned long>(&k)) != 0;
+}
+
+void tTWEXextObj::focus(bool on) {
+  if (mWindow && loaded()) WNDsendMessage(mWindow, kMsgFocus, on ? 1 : 0, 0);
+}

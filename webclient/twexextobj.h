@@ -1,0 +1,89 @@
+#pragma once
+// A client object's handle on the control of a web component library that
+// shows it: the library and control, the object's own component window
+// (a window of the window layer over a hidden top-level window, painted
+// into the form), the call block of every message, and the component
+// messages behind the object's properties, methods and data. Without its
+// library the object draws a placeholder naming library and control.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sdk/extcomp.h"
+
+class OSwindow;
+class fldval;
+class tTWEXextLib;
+class tTWEXinst;
+class tTWEXobj;
+struct _cairo;
+
+class tTWEXextObj {
+ public:
+  tTWEXextObj(tTWEXobj* obj, const std::string& library, const std::string& control);
+  ~tTWEXextObj();
+  tTWEXextObj(const tTWEXextObj&) = delete;
+  tTWEXextObj& operator=(const tTWEXextObj&) = delete;
+
+  // A message to the component: the call block made for the object
+  // (params attached and detached again, they stay the caller's).
+  // result, when given, takes the first record numbered 0 the component
+  // added (an empty character value without one).
+  intptr_t call(uint32_t message, uintptr_t wParam, intptr_t lParam, tag_EXTParamInfo* params, bool fromFramework,
+                fldval* result = nullptr);
+  // Construction: the window, 0xe0000, the stored properties between the
+  // two 0x260000 messages; then the object's data.
+  int32_t construct();
+  int32_t destruct();
+  // Properties and methods by id, or by name from the control's lists
+  // (a name written "$::name" loses its "::"); true when answered above 0.
+  bool getProperty(int16_t id, fldval& result);
+  bool setProperty(int16_t id, const fldval& value);
+  bool getProperty(const std::string& name, fldval& result);
+  bool setProperty(const std::string& name, const fldval& value);
+  bool callMethod(int16_t id, const std::string* name, tag_EXTParamInfo* params, fldval& result);
+  // The change state the component reports; with 2 to 5 the value it
+  // holds is put into value.
+  int32_t getData(fldval& value);
+  void setData(const fldval& value);
+  // Takes the first record numbered 0 as the result (empty character
+  // value without one).
+  static void setReturnValue(tag_EXTParamInfo* params, fldval& result);
+
+  // Painting into the form at the object's place; input at a point of the
+  // object and keys while it has the focus.
+  void paint(_cairo* cr);
+  bool mouse(uint32_t message, int32_t x, int32_t y);
+  bool key(uint8_t character, uint16_t flags);
+  void focus(bool on);
+  bool loaded() const;
+  bool hasCapture() const;
+  const std::string& libraryName() const { return mLibraryName; }
+  const std::string& controlName() const { return mControl; }
+  int32_t controlId() const { return mCtrlId; }
+  tTWEXextLib* library() const { return mLib; }
+  tTWEXobj* object() const { return mObj; }
+  HWNDstruct* window() const { return mWindow; }
+
+  // The object whose component window a window is (null: none).
+  static tTWEXextObj* fromWindow(HWNDstruct* window);
+  // A call block for an instance's object (null for library messages):
+  // the framework's callback tables and the control id.
+  static void fillCallBlock(EXTCompInfo& info, tTWEXinst* inst, tTWEXextObj* obj, int32_t compid);
+  // The placeholder text of a library and control ("???" for an empty name).
+  static std::string placeholderText(const std::string& library, const std::string& control);
+
+  class procAdapter;
+
+ private:
+  void makeWindow();
+  tTWEXobj* mObj;
+  tTWEXextLib* mLib = nullptr;
+  int32_t mCtrlId = 0;
+  std::string mLibraryName, mControl;
+  std::unique_ptr<OSwindow> mHost;
+  HWNDstruct* mWindow = nullptr;
+  std::unique_ptr<procAdapter> mProc;
+  bool mConstructed = false;
+};
