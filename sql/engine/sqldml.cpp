@@ -185,7 +185,7 @@ uint64_t sweptrecords() { return sweptrecordcount.load(std::memory_order_relaxed
 int16_t DoSQLDelete(statementInfo& info) {
   info.rows = 0;
   sqlptr del = nptr(info.tree, 14);
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   if (int16_t e = tr->start(1)) return e;
   int16_t err = 0;
@@ -234,7 +234,7 @@ int16_t DoSQLDelete(statementInfo& info) {
 int16_t DoSQLUpdate(statementInfo& info) {
   info.rows = 0;
   sqlptr upd = nptr(info.tree, 34);
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   if (int16_t e = tr->start(1)) return e;
   int16_t err = 0;
@@ -346,7 +346,7 @@ int16_t DoSQLUpdatePosn(statementInfo& info) {
     values.emplace_back(field, std::move(v));
   }
   // Every right-hand side has read the row as it was; then store.
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   if (int16_t e = tr->start(1)) return e;
   int16_t err = 0;
@@ -760,7 +760,7 @@ uint64_t handedrecords() { return directhanded.load(std::memory_order_relaxed); 
 int16_t DoSQLInsert(statementInfo& info) {
   info.rows = 0;
   sqlptr ins = nptr(info.tree, 26);
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   if (tr->start(1)) return kErrPrepare;
   int16_t err = 0;

@@ -15,6 +15,7 @@
 #include "core/data/rdeftype.h"
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
+#include "core/util/resources.h"
 #include "engine/calc/fnpriv.h"
 #include "data/dbase.h"
 #include "data/dmqtable.h"
@@ -77,6 +78,35 @@ finfotype fieldtypeof(ffttype t, short sub = 0, int32_t len = 0) {
 
 constexpr int32_t kTextLength = 32000;
 constexpr short kFloating = 24;
+// The lists of scalar functions by result type.
+constexpr int32_t kResDateFuncs = 8790, kResNumberFuncs = 8791, kResCharFuncs = 8792;
+
+// The result type of a scalar function by its calculation name: resources
+// 8790 (dates), 8791 (numbers) and 8792 (characters) list the names, tried
+// in that order, the last that names it winning; a name none lists gives
+// characters. A name counts only as a whole word of a list, so that a name
+// inside a longer one (TAN in ATAN) does not take that one's type.
+finfotype scalarresulttype(const std::string& name) {
+  struct kind {
+    int32_t resource;
+    finfotype type;
+  };
+  static const kind kinds[] = {{kResDateFuncs, fieldtypeof(kDate, 1)},
+                               {kResNumberFuncs, fieldtypeof(kNumber, kFloating)},
+                               {kResCharFuncs, fieldtypeof(kCharacter, 0, kTextLength)}};
+  finfotype type = fieldtypeof(kCharacter, 0, kTextLength);
+  for (const kind& k : kinds) {
+    str255 list;
+    rstr(k.resource, list, kCsetNative);
+    const std::string text(list.view());
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = std::min(text.find(' ', at), text.size());
+      if (end > at && sameword(text.substr(at, end - at), name)) type = k.type;
+      at = end + 1;
+    }
+  }
+  return type;
+}
 
 }  // namespace
 
@@ -713,15 +743,7 @@ void SQLTransaction::typeofnode(int node) {
     e.type = allint ? fieldtypeof(kInteger) : fieldtypeof(kNumber, kFloating);
     return;
   }
-  if (e.k == sqlexpr::kFunc) {
-    static const char* const kNumberFuncs[] = {"pos", "len", "abs", "acos", "asc", "asin", "atan", "atan2", "cos",
-                                               "exp", "ln", "log", "mod", "pwr", "rnd", "sin", "sqr", "tan",
-                                               "dtcy", "dtd", "dtm", "dtw", "dty"};
-    e.type = fieldtypeof(kCharacter, 0, kTextLength);
-    for (const char* f : kNumberFuncs)
-      if (e.name == f) e.type = fieldtypeof(kNumber, kFloating);
-    if (e.name == "dat") e.type = fieldtypeof(kDate, 1);
-  }
+  if (e.k == sqlexpr::kFunc) e.type = scalarresulttype(e.name);
 }
 
 // --- the select list ---
@@ -1810,7 +1832,17 @@ int16_t SQLTransaction::evalfunc(const sqlexpr& e, fldval& out) {
     out = a[0];
     if (!out.ctoDate(1)) out.setnull(kDate, 1);
   } else if (f == "dim") {
+    // A date so many months on (the day cut to the month's last).
     out = a[0];
+    datestamptype d{};
+    if (!out.ctoDate(1)) {
+      out.setnull(kDate, 1);
+      return 0;
+    }
+    const short sub = out.getsubtype();
+    out.getdate(d, sub);
+    fnaddmonths(d, static_cast<int32_t>(num(1)));
+    out.setdate(d, sub);
   } else {
     return kErrPrimary;
   }
