@@ -35,6 +35,7 @@
 #include "server/taskinst.h"
 
 class lsttype;
+class tqcAsyncMethod;
 class rforminst;
 class tqiRemoteFormopen;
 class valpasstype;
@@ -148,6 +149,15 @@ class rtaskinst : public taskinst {
   // Reads and dispatches one message; every request gets one reply (an
   // error reply for a kind that has no handler). Answers 0.
   static int16_t execRemoteMessage(COMMmsgInfo* info);
+
+  // --- asynchronous methods (rtaskasync.cpp) ---
+  // Runs one asynchronous call on the method thread its command lies on:
+  // the method of the remote task class as a stateless web-service call,
+  // then the calling task's completion method (attribute 1174) on the main
+  // stack with the call's ident, the error text and the result, unless the
+  // command was cancelled or the caller has gone.
+  static void execAsyncMethod(const fmtref& taskClass, short methodNumber, lsttype* parameters, int32_t callIdent,
+                              appinst* caller, int32_t callerIdent, tqcAsyncMethod* command);
   // Flattens a reply list and sends it as kind (a null or empty list: an
   // empty body), recording the sizes of connect and event replies.
   void sendResult(int32_t kind, COMMmsgInfo* info, lsttype* reply);
