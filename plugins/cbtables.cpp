@@ -89,7 +89,6 @@ void initCallbacks() {
   initGDIcallbacks(sGDI);
   initFVALcallbacks(sFVAL);
   initQLISTcallbacks(sQLIST);
-  initBMPcallbacks(sBMP);
   initECOcallbacks(sECO);
   initCRBcallbacks(sCRB);
   initPRIcallbacks(sPRI);
