@@ -154,7 +154,9 @@ void* doBMPREF_cursGetCursor(CURref* r) {
 }
 int32_t doBMPREF_cursGetCursorId(CURref* r) { return r ? r->id() : 0; }
 
-bool installpicturetable() {
+}  // namespace
+
+void gBMPinstallPluginTable() {
   using namespace extslot;
   setslot<BmpDestruct>(cbgroup::bmp, kBmpDestruct, &doBMPREF_Destruct);
   setslot<BmpGetPicId>(cbgroup::bmp, kBmpGetPicId, &doBMPREF_getPicId);
@@ -173,10 +175,10 @@ bool installpicturetable() {
   setslot<BmpCursDestruct>(cbgroup::bmp, kBmpCursDestruct, &doBMPREF_cursDestruct);
   setslot<BmpCursGetCursor>(cbgroup::bmp, kBmpCursGetCursor, &doBMPREF_cursGetCursor);
   setslot<BmpCursGetCursorId>(cbgroup::bmp, kBmpCursGetCursorId, &doBMPREF_cursGetCursorId);
-  return true;
 }
 
-const bool kInstalled = (GDIsetPictureDrawer(new managerdrawer), setfieldcursors(new managercursors),
-                         installpicturetable(), true);
+namespace {
+
+const bool kInstalled = (GDIsetPictureDrawer(new managerdrawer), setfieldcursors(new managercursors), true);
 
 }  // namespace

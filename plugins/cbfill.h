@@ -1,7 +1,7 @@
 #pragma once
 // The plug-in host's own parts of the callback tables, one filler per group
 // (each in the file of its entries), called by initCallbacks in the order
-// windows, drawing, values, lists, component environment, rows,
+// windows, drawing, values, lists, pictures, component environment, rows,
 // printing, files, DAM call-backs, Java bridge.
 
 #include <string>
@@ -39,6 +39,9 @@ qrgn EXTregionToLayer(const EXTregion* r);
 void EXTregionFromLayer(EXTregion* out, const qrgn& rgn);
 void initFVALcallbacks(slotarray t);
 void initQLISTcallbacks(slotarray t);
+// The picture table over the drawing layer's picture drawer; the picture
+// manager of the application shell puts its own entries in their place.
+void initBMPcallbacks(slotarray t);
 void initECOcallbacks(slotarray t);
 void initCRBcallbacks(slotarray t);
 void initPRIcallbacks(slotarray t);

@@ -89,6 +89,7 @@ void initCallbacks() {
   initGDIcallbacks(sGDI);
   initFVALcallbacks(sFVAL);
   initQLISTcallbacks(sQLIST);
+  initBMPcallbacks(sBMP);
   initECOcallbacks(sECO);
   initCRBcallbacks(sCRB);
   initPRIcallbacks(sPRI);

@@ -855,6 +855,7 @@ TEST_F(Pictures, ThePluginTableReachesTheManager) {
   file1->addpage(1, kPage16, 5, 1, pagepicture(320, 16, 16));
   BMPmanager* const started = gBMPmanager;
   gBMPmanager = &mgr;
+  gBMPinstallPluginTable();
   initCallbacks();
   EXTcallbacks t = cbtable(cbgroup::bmp);
   for (int slot = 1; slot < kBMPslots; ++slot) EXPECT_NE(t[slot], nullptr) << slot;
