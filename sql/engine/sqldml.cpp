@@ -260,7 +260,7 @@ int16_t DoSQLUpdate(statementInfo& info) {
         break;
       }
       int node = -1;
-      err = q.compileexpr(nptr(a, 8), node);
+      err = q.EvalScalarExp(nptr(a, 8), node);
       assign.emplace_back(field, node);
     }
     if (!err) err = q.SetSrch(nptr(upd, 8), 0);
@@ -339,7 +339,7 @@ int16_t DoSQLUpdatePosn(statementInfo& info) {
     if (q.resolve(qualified(t.corr, sqltext(nptr(a, 4))), file, field, kErrPosnColumn, kErrPosnColumn) || file != 0)
       return kErrPosnColumn;
     int node = -1;
-    if (int16_t e = q.compileexpr(nptr(a, 8), node)) return e;
+    if (int16_t e = q.EvalScalarExp(nptr(a, 8), node)) return e;
     fldval v;
     if (int16_t e = q.eval(node, v)) return e;
     v.makemine1();
