@@ -244,6 +244,13 @@ class rtaskinst : public taskinst {
                                          std::string& connection, const strxxx& methodName, int32_t parameterCount,
                                          fldval& result, const fmtref& taskClass, std::string* errorText);
   static void finishWebServiceMethod(bool ok, rtaskinst* task, int32_t methodType, const fmtref& taskClass);
+  // The development environment's test call of a web-service method of a
+  // library's remote task class, its parameters those of the notation call:
+  // 5 the class's number, 6 the connection text (a variable receives the
+  // new connection's text), 7 the method's name, 8 the method type, 9 a
+  // row of the method's parameters, 10 a variable for the error text. The
+  // method's result is the call's result; false when the call was not one.
+  static bool testServiceExecuteMethod(tqitemref* item, valpasstype& vp, fldval& result, tqappfile* library);
   // The web-service parameter values of the running stack (1 to 32).
   static fldval* webServiceParameters();
   static void clearWebServiceParameters(int32_t count);

@@ -7,6 +7,11 @@
 #include <memory>
 
 #include "core/data/lsttype.h"
+#include "engine/notation/valpass.h"
+#include "engine/notation/tqitemref.h"
+#include "core/util/fldfnxn.h"
+#include "core/iface/gmvars.h"
+#include "data/dmcparms.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "engine/stacks.h"
@@ -235,4 +240,44 @@ void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
     const std::string text = haveRemoteError() ? remoteError() : errortextof(kFaultMethodFailed);
     fault(info, errortextof(kFaultMethodFailed) + (haveRemoteError() ? ": " + text : std::string()), true, false);
   }
+}
+
+bool rtaskinst::testServiceExecuteMethod(tqitemref* item, valpasstype& vp, fldval& result, tqappfile* library) {
+  constexpr short kParmClass = 5, kParmConnection = 6, kParmMethod = 7, kParmType = 8, kParmRow = 9, kParmError = 10;
+  if (!item || !library) return false;
+  fldval cls, connectionValue, method, type, row;
+  if (!item->getparmval(kParmClass, vp, cls) || !item->getparmval(kParmMethod, vp, method) ||
+      !item->getparmval(kParmType, vp, type))
+    return false;
+  item->getparmval(kParmConnection, vp, connectionValue);
+  item->getparmval(kParmRow, vp, row);
+  threadGMvars& gm = threadGMvars::current();
+  superinst* remembered = gm.curtask;
+  lsttype* parameters = row.gettype() == kRow || row.gettype() == kList ? row.getlist(0, 1, 0) : nullptr;
+  copyRowToWebServiceParameters(parameters);
+  clearRemoteError();
+  const fmtref taskClass{library, static_cast<int32_t>(cls.getlong())};
+  const int32_t methodType = static_cast<int32_t>(type.getlong());
+  str255 given;
+  if (connectionValue.gettype() == kCharacter) connectionValue.getchar(given, 0);
+  std::string connection(given.view()), error;
+  str255 name;
+  method.getchar(name, 0);
+  bool ok = false, faultSent = false;
+  rtaskinst* task = execWebServiceMethod(ok, faultSent, nullptr, methodType, connection, name,
+                                         parameters ? parameters->colcnt() : 0, result, taskClass, &error);
+  finishWebServiceMethod(ok, task, methodType, taskClass);
+  // The error and the connection texts go to the variables given for them.
+  auto store = [&](short parm, const std::string& platformText) {
+    fldfnxn target;
+    if (!item->getparmfnxn(parm, vp, target) || target.isempty1()) return;
+    fldval text;
+    text.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(platformText.data()),
+                 static_cast<int32_t>(platformText.size()), 0);
+    dmcPutfval(target, text);
+  };
+  store(kParmError, error);
+  store(kParmConnection, connection);
+  gm.curtask = remembered;
+  return true;
 }
