@@ -46,7 +46,7 @@ thread_local std::array<fldval, kParameters + 1> tParms;
 
 std::string errortextof(int32_t message) { return webtext::platform(webtext::res(message)); }
 
-void fault(COMMmsgInfo* info, const std::string& platformText, bool serverSide, bool suffix) {
+void respondWithSoapFault(COMMmsgInfo* info, const std::string& platformText, bool serverSide, bool suffix) {
   std::string t = platformText;
   if (suffix) t += errortextof(kFaultSuffix);
   rtaskinst::setRemoteErrorText(t);
@@ -56,7 +56,7 @@ void fault(COMMmsgInfo* info, const std::string& platformText, bool serverSide, 
 // A component error text: "c:" in front means the client's fault.
 void componentfault(COMMmsgInfo* info, const std::string& utf8, bool suffix) {
   const bool client = utf8.rfind("c:", 0) == 0;
-  fault(info, webtext::platform(client ? utf8.substr(2) : utf8), !client, suffix);
+  respondWithSoapFault(info, webtext::platform(client ? utf8.substr(2) : utf8), !client, suffix);
 }
 
 // The service of a message while its library is open and its index still
@@ -116,7 +116,7 @@ rtaskinst* rtaskinst::execWebServiceMethod(bool& ok, bool& faultSent, COMMmsgInf
     if (errorText) {
       *errorText = text;
     } else {
-      fault(info, text, serverSide, false);
+      respondWithSoapFault(info, text, serverSide, false);
       faultSent = true;
     }
     clearWebServiceParameters(count);
@@ -175,7 +175,7 @@ rtaskinst* rtaskinst::execWebServiceMethod(bool& ok, bool& faultSent, COMMmsgInf
 void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
   wsComponent* component = wsComponent::find(wsComponent::name());
   if (!component) {
-    fault(info, errortextof(kFaultNoComponent), true, false);
+    respondWithSoapFault(info, errortextof(kFaultNoComponent), true, false);
     return;
   }
   int32_t error = 0;
@@ -189,7 +189,7 @@ void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
     WSindex::service* s = liveservice(info, error);
     if (!s) {
       crit.clear();
-      fault(info, errortextof(error), true, false);
+      respondWithSoapFault(info, errortextof(error), true, false);
       return;
     }
     str255 libtext;
@@ -219,7 +219,7 @@ void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
     if (!s) {
       crit.clear();
       finishWebServiceMethod(false, task, type, taskClass);
-      fault(info, errortextof(error), true, true);
+      respondWithSoapFault(info, errortextof(error), true, true);
       return;
     }
     built = component->buildresp(result, *s, s->methods[static_cast<size_t>(methodRow)],
@@ -238,7 +238,7 @@ void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
   }
   if (!faultSent) {
     const std::string text = haveRemoteError() ? remoteError() : errortextof(kFaultMethodFailed);
-    fault(info, errortextof(kFaultMethodFailed) + (haveRemoteError() ? ": " + text : std::string()), true, false);
+    respondWithSoapFault(info, errortextof(kFaultMethodFailed) + (haveRemoteError() ? ": " + text : std::string()), true, false);
   }
 }
 
