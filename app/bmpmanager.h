@@ -278,6 +278,10 @@ extern BMPref gDeadRef;
 extern CURref gDeadCursorRef;
 // The manager of the running program (null until start-up makes it).
 extern BMPmanager* gBMPmanager;
+// Puts the manager's picture and cursor entries into the plug-ins' table
+// (in place of the plug-in host's, which draw through the drawing layer's
+// picture drawer); start-up does it when it makes the manager.
+void gBMPinstallPluginTable();
 
 // Draws the icon of a picture id into rect (placed, or with keeprect at the
 // rectangle's own size), scaling for a target whose resolution is not 72

@@ -278,6 +278,7 @@ int16_t qbase::Start(StartParms&) {
   });
   if (!gBMPmanager) {
     gBMPmanager = new BMPmanager(gOpenIconFile, gNewLibraryIconStore);
+    gBMPinstallPluginTable();
     gBMPmanager->setIconAppFinder([](tqappfile* lib) { return lib ? lib->getIconApp() : nullptr; });
   }
   step(11, "picture manager", stepstate::ran);

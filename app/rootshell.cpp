@@ -49,6 +49,7 @@
 #include "print/portlist.h"
 #include "print/pricurdest.h"
 #include "print/pridest.h"
+#include "server/rtask.h"
 #include "server/commserver.h"
 #include "server/tqitaskopen.h"
 
@@ -512,6 +513,9 @@ class shellroot final : public rootshellservice,
       default:
         return false;
     }
+  }
+  bool testservicemethod(tqitemref& item, valpasstype& vp, tqappfile* lib, fldval& result) override {
+    return rtaskinst::testServiceExecuteMethod(&item, vp, result, lib);
   }
   bool remotetasksaved(const fmtref& cls, bool saved) override {
     WSindex* index = WSindex::of(cls.app);

@@ -322,7 +322,7 @@ CASES
 # A call of a method its class does not have says so, naming the method,
 # not that the class is not there; a command this build lacks is named.
 for c in 'call Startup_Task/$nosuch|no method to call: Startup_Task/$nosuch' 'call Nosuch/$m|class not found: Nosuch/$m' \
-         'channel 300|this command is not available in this build: channel 300'; do
+         'output to window field|this command is not available in this build: output to window field'; do
   "$make" --method "$work/calls.lbs" "${c%%|*}" || { echo "makeexample --method failed"; exit 1; }
   said=$("$zemra" "$work/calls.lbs" 2>&1); rc=$?
   [ $rc -eq 1 ] && [ "$said" = "zemra: error in method calls.Startup_Task/\$construct line 1"$'\n'"${c#*|}" ] ||

@@ -6,6 +6,8 @@
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
+#include "engine/method/instfmt.h"
+#include "library/appfile.h"
 #include "engine/notation/valpass.h"
 #include "library/tqiappfmthooks.h"
 
@@ -162,4 +164,9 @@ bool objectfmt::headattrib(tqitemref* item, short attnum, short op, short flag, 
     default:
       return false;
   }
+}
+
+short objectfmt::applylinktab(linktabtype& table, uchar) {
+  if (mRef.cls <= 0 || !tqappfile::isvalid(mRef.app)) return 0;
+  return instfmt(mRef).applylinktab(table, 1);
 }

@@ -7,6 +7,7 @@
 #include "library/heldfmt.h"
 
 class crbtype;
+class linktabtype;
 class fldval;
 class strxxx;
 class tqitemref;
@@ -33,6 +34,9 @@ class objectfmt : public heldfmt {
   // editor's name, 1013 its data (get, assign, can assign).
   bool headattrib(tqitemref* item, short attnum, short op, short flag, valpasstype& params,
                   fldval& result) override;
+  // The class's methods follow a link table (renumbered or collected
+  // variables and file classes), as those of a code class do.
+  short applylinktab(linktabtype& table, uchar flag) override;
 
  private:
   crbtype* head();

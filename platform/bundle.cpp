@@ -290,6 +290,13 @@ bool qbundle::localizedstring(const std::string& key, std::string& text) const {
   return true;
 }
 
+bool qbundle::infotext(const std::string& key, std::string& text) const {
+  const auto it = mInfo.find(key);
+  if (it == mInfo.end()) return false;
+  text = it->second;
+  return true;
+}
+
 bool qbundle::infoboolean(const std::string& key) const {
   const auto it = mInfo.find(key);
   return it != mInfo.end() && (it->second == "true" || it->second == "yes" || it->second == "1");

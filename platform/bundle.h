@@ -50,6 +50,8 @@ class qbundle {
   // A boolean of the information dictionary: true only for "true", "yes" or
   // "1"; false when the key is absent.
   bool infoboolean(const std::string& key) const;
+  // A text of the information dictionary; false when the key is absent.
+  bool infotext(const std::string& key, std::string& text) const;
 
  private:
   std::string mPath;

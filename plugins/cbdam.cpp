@@ -180,7 +180,7 @@ void putmarkers(std::string& text, DAMbindVariables& list, const std::string& ma
 // until the first of them runs there).
 thread_local std::unique_ptr<damstatement> tThreadStatement;
 
-int16_t damprepare(EXTCompInfo* eci, fldval* sql, uint8_t* marker, fldval* out, DAMbindVariables& list) {
+int16_t doDAM_prepareBindVariables(EXTCompInfo* eci, fldval* sql, uint8_t* marker, fldval* out, DAMbindVariables& list) {
   std::lock_guard lock(region());
   if (!sql || !out) return kErrNoScript;
   uchar* p = nullptr;
@@ -216,9 +216,9 @@ int16_t damprepare(EXTCompInfo* eci, fldval* sql, uint8_t* marker, fldval* out, 
   return 0;
 }
 
-void damfree(DAMbindVariables& list, uint8_t free) { freerecords(list, free); }
+void doDAM_freeBindVariables(DAMbindVariables& list, uint8_t free) { freerecords(list, free); }
 
-int16_t damgetvalues(EXTCompInfo* eci, DAMbindVariables& list) {
+int16_t doDAM_getBindVariableValues(EXTCompInfo* eci, DAMbindVariables& list) {
   std::lock_guard lock(region());
   for (int16_t i = 0; i < list.count; ++i) {
     DAMsingleBindVariable& r = list.records[i];
@@ -262,7 +262,7 @@ int16_t damgetvalues(EXTCompInfo* eci, DAMbindVariables& list) {
   return 0;
 }
 
-DAMsingleBindVariable* damalloc(EXTCompInfo*, DAMbindVariables& list, int16_t n) {
+DAMsingleBindVariable* doDAM_allocBindVariables(EXTCompInfo*, DAMbindVariables& list, int16_t n) {
   freerecords(list, list.owned);
   list.count = n > 0 ? n : 0;
   list.records = n > 0 ? new (std::nothrow) DAMsingleBindVariable[static_cast<size_t>(n)] : nullptr;
@@ -271,7 +271,7 @@ DAMsingleBindVariable* damalloc(EXTCompInfo*, DAMbindVariables& list, int16_t n)
   return list.records;
 }
 
-int16_t damputvalues(DAMbindVariables& list) {
+int16_t doDAM_putBindVariableValues(DAMbindVariables& list) {
   for (int16_t i = 0; i < list.count; ++i) {
     DAMsingleBindVariable& r = list.records[i];
     if (r.kind != kDamBindOut) continue;
@@ -298,13 +298,13 @@ objectinst* loggingon(EXTCompInfo* eci) {
 
 // The password is neither kept nor passed on: the session list holds the
 // name, the session object and its ident.
-uint8_t damregister(EXTCompInfo* eci, strxxx*, strxxx*, strxxx*, strxxx* name) {
+uint8_t doDAM_registerSession(EXTCompInfo* eci, strxxx*, strxxx*, strxxx*, strxxx* name) {
   std::lock_guard lock(region());
   if (!name || name->empty()) return 0;
   return tqSessionList::addSession(loggingon(eci), *name) != 0 ? 1 : 0;
 }
 
-void damunregister(strxxx* name) {
+void doDAM_unregisterSession(strxxx* name) {
   std::lock_guard lock(region());
   if (name) tqSessionList::removeSession(*name);
 }
@@ -489,7 +489,7 @@ void report(int16_t r, int16_t* code, strxxx* text) {
   text->assign(out);
 }
 
-int16_t dambacksql(int16_t op, void** channel, void* data, int16_t* code, strxxx* text) {
+int16_t doDAM_callBackSQL(int16_t op, void** channel, void* data, int16_t* code, strxxx* text) {
   if (op == kDamSqlEnterRegion) {
     if (data) {
       region().lock();
@@ -613,7 +613,7 @@ int16_t sqcNvDAMCommand(sqctype& line, const locptype& loc, tqcSstack*) {
   return 0;
 }
 
-const bool gInstalled = (installsqcgroup(sqcNvDAM, sqcNvDAMCommand), setmpxdamcall(&dambacksql),
+const bool gInstalled = (installsqcgroup(sqcNvDAM, sqcNvDAMCommand), setmpxdamcall(&doDAM_callBackSQL),
                          setmpxexternalshost({&oldexttable, &oldext::enterforsql, &oldext::leaveforsql}), true);
 
 }  // namespace
@@ -624,12 +624,12 @@ int32_t damchannelcount() {
 }
 
 void initDAMcallbacksOfEngine(slotarray t) {
-  fill<DamPrepareBindVariables>(t, kDamPrepareBindVariables, &damprepare);
-  fill<DamFreeBindVariables>(t, kDamFreeBindVariables, &damfree);
-  fill<DamGetBindVariableValues>(t, kDamGetBindVariableValues, &damgetvalues);
-  fill<DamRegisterSession>(t, kDamRegisterSession, &damregister);
-  fill<DamUnregisterSession>(t, kDamUnregisterSession, &damunregister);
-  fill<DamAllocBindVariables>(t, kDamAllocBindVariables, &damalloc);
-  fill<DamPutBindVariableValues>(t, kDamPutBindVariableValues, &damputvalues);
-  fill<DamCallBackSQL>(t, kDamCallBackSQL, &dambacksql);
+  fill<DamPrepareBindVariables>(t, kDamPrepareBindVariables, &doDAM_prepareBindVariables);
+  fill<DamFreeBindVariables>(t, kDamFreeBindVariables, &doDAM_freeBindVariables);
+  fill<DamGetBindVariableValues>(t, kDamGetBindVariableValues, &doDAM_getBindVariableValues);
+  fill<DamRegisterSession>(t, kDamRegisterSession, &doDAM_registerSession);
+  fill<DamUnregisterSession>(t, kDamUnregisterSession, &doDAM_unregisterSession);
+  fill<DamAllocBindVariables>(t, kDamAllocBindVariables, &doDAM_allocBindVariables);
+  fill<DamPutBindVariableValues>(t, kDamPutBindVariableValues, &doDAM_putBindVariableValues);
+  fill<DamCallBackSQL>(t, kDamCallBackSQL, &doDAM_callBackSQL);
 }

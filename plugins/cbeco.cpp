@@ -71,38 +71,38 @@ constexpr uint32_t kBoxNoYesCancelIcon = 7;
 // old-style externals host fills when it is built.
 int32_t gCodePointers[kExternalsSlots] = {kExternalsSlots};
 
-uint8_t compevent(HWNDstruct* window, EXTCompInfo* info, int32_t id, uint8_t mode) {
+uint8_t doECO_extCompEvent(HWNDstruct* window, EXTCompInfo* info, int32_t id, uint8_t mode) {
   return gEXTCompManager ? gEXTCompManager->compEvent(window, info, id, mode) : 0;
 }
 
-void addtrace(strxxx* line) {
+void doECO_addTraceStr(strxxx* line) {
   if (!line) return;
   str255 s(*line);
   s.convcset(kCsetNative);
   EXTCompManager::addTraceStr(std::string(s.view()).c_str(), nullptr);
 }
 
-void getfont(HWNDstruct* window, qfnt* font, int16_t index, int16_t size) {
+void doECO_getFont(HWNDstruct* window, qfnt* font, int16_t index, int16_t size) {
   if (!font) return;
   qfnt f = *font;
   if (compcontext().getfont(window, f, index, size)) *font = f;
 }
 
-uint8_t udattrib2(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index,
+uint8_t doECO_udAttrib2(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index,
                   fldval& value) {
   return compcontext().udattrib(window, loc, attnum, op, index, value);
 }
-uint8_t udattrib(HWNDstruct* window, int16_t attnum, int16_t op, int16_t index, fldval& value) {
-  return udattrib2(window, nullptr, attnum, op, index, value);
+uint8_t doECO_udAttrib(HWNDstruct* window, int16_t attnum, int16_t op, int16_t index, fldval& value) {
+  return doECO_udAttrib2(window, nullptr, attnum, op, index, value);
 }
-uint8_t getattribute(HWNDstruct* window, int16_t attnum, fldval& value) {
-  return udattrib2(window, nullptr, attnum, 0, 0, value);
+uint8_t doECO_getAttribute(HWNDstruct* window, int16_t attnum, fldval& value) {
+  return doECO_udAttrib2(window, nullptr, attnum, 0, 0, value);
 }
-uint8_t getattribute2(HWNDstruct* window, EXTCompInfo* info, int16_t attnum, fldval& value) {
-  return udattrib2(window, info ? info->called : nullptr, attnum, 0, 0, value);
+uint8_t doECO_getAttribute2(HWNDstruct* window, EXTCompInfo* info, int16_t attnum, fldval& value) {
+  return doECO_udAttrib2(window, info ? info->called : nullptr, attnum, 0, 0, value);
 }
 
-void seterror(int32_t code, strxxx* text) {
+void doECO_setError(int32_t code, strxxx* text) {
   if (text) {
     str255 t(*text);
     t.convcset(kCsetNative);
@@ -112,14 +112,14 @@ void seterror(int32_t code, strxxx* text) {
   }
 }
 
-qHandleInfo** handlealloc(int32_t size, uint8_t clear) {
+qHandleInfo** doECO_handleAlloc(int32_t size, uint8_t clear) {
   handle h;
   if (size < 0 || !(clear ? h.calloc(size) : h.alloc(size))) return nullptr;
   h.setused(size);
   return reinterpret_cast<qHandleInfo**>(h.phan());
 }
 
-uint8_t handlerealloc(qHandleInfo**& ref, int32_t size) {
+uint8_t doECO_handleReAlloc(qHandleInfo**& ref, int32_t size) {
   if (size < 0) return 0;
   handle h(reinterpret_cast<platformhandle>(ref));
   if (!h.alloc(size)) return 0;
@@ -128,14 +128,14 @@ uint8_t handlerealloc(qHandleInfo**& ref, int32_t size) {
   return 1;
 }
 
-void handlefree(qHandleInfo** ref) {
+void doECO_handleFree(qHandleInfo** ref) {
   handle h(reinterpret_cast<platformhandle>(ref));
   h.alloc(0);
 }
 
-tqappfile* getapp(const locptype* loc) { return loc ? loc->app : nullptr; }
+tqappfile* doECO_getApp(const locptype* loc) { return loc ? loc->app : nullptr; }
 
-objectinst* newobjinst(tqappfile* lib, void* source, int16_t kind) {
+objectinst* doECO_newObjInst(tqappfile* lib, void* source, int16_t kind) {
   switch (kind) {
     case kNewFromCall: {
       auto* info = static_cast<EXTCompInfo*>(source);
@@ -163,7 +163,7 @@ objectinst* newobjinst(tqappfile* lib, void* source, int16_t kind) {
   }
 }
 
-uint8_t resetobjdetails(objectinst* inst, fldval* properties, fldval* methods) {
+uint8_t doECO_resetObjDetails(objectinst* inst, fldval* properties, fldval* methods) {
   instExtObj* binding = EXTbindingOf(inst);
   return binding && properties && methods && binding->resetDetails(properties, methods) ? 1 : 0;
 }
@@ -199,7 +199,7 @@ bool deferclassmethod(tqcSstack* stack, objectinst* inst, const strxxx& name, fl
 // (its result into the call's parameter 0), other modes leave a method of
 // its classes to run later (see deferclassmethod); a method only the
 // component object has runs at once. 0 when done, 1 otherwise.
-int16_t domethod(objectinst* inst, strxxx* name, EXTCompInfo* info, uint8_t mode) {
+int16_t doECO_doMethod(objectinst* inst, strxxx* name, EXTCompInfo* info, uint8_t mode) {
   tqcSstack* stack = tqcSstack::getStackForCurrentThread();
   if (stack == nullptr) {
     gReportInternalError("objinst", kErrDoMethodNoStack, 0);
@@ -239,7 +239,7 @@ int16_t domethod(objectinst* inst, strxxx* name, EXTCompInfo* info, uint8_t mode
   return ok ? 0 : 1;
 }
 
-uint8_t clipboardhasformat(int16_t kind) {
+uint8_t doECO_clipboardHasFormat(int16_t kind) {
   if (kind == kClipKindText) return testifcanpaste(kCharacter) ? 1 : 0;
   if (kind == kClipKindPicture) return testifcanpaste(kPicture) ? 1 : 0;
   return 0;
@@ -253,21 +253,21 @@ uint8_t clipset(qHandleInfo** h, fmtty fmt) {
   copy.alloc(0);
   return err == 0 ? kSetClipOk : kSetClipFailed;
 }
-uint8_t clipsettext(qHandleInfo** h) { return clipset(h, kClipFmtText); }
-uint8_t clipsetpicture(qHandleInfo** h) { return clipset(h, kClipFmtPicture); }
+uint8_t doECO_clipboardSetText(qHandleInfo** h) { return clipset(h, kClipFmtText); }
+uint8_t doECO_clipboardSetPicture(qHandleInfo** h) { return clipset(h, kClipFmtPicture); }
 
 uint8_t clipget(qHandleInfo**& out, int16_t kind, fmtty fmt) {
   out = nullptr;
-  if (!clipboardhasformat(kind)) return 0;
+  if (!doECO_clipboardHasFormat(kind)) return 0;
   handle h;
   if (getClipboard(fmt, nullptr, h, 0, nullptr, 1) != 0 || h.isnull()) return 0;
   out = reinterpret_cast<qHandleInfo**>(h.phan());
   return 1;
 }
-uint8_t clipgettext(qHandleInfo**& out) { return clipget(out, kClipKindText, kClipFmtText); }
-uint8_t clipgetpicture(qHandleInfo**& out) { return clipget(out, kClipKindPicture, kClipFmtPicture); }
+uint8_t doECO_clipboardGetText(qHandleInfo**& out) { return clipget(out, kClipKindText, kClipFmtText); }
+uint8_t doECO_clipboardGetPicture(qHandleInfo**& out) { return clipget(out, kClipKindPicture, kClipFmtPicture); }
 
-uint8_t getparaminfo(tag_EXTParamInfo* param, EXTparamTypeInfo& info) {
+uint8_t doECO_getParamInfo(tag_EXTParamInfo* param, EXTparamTypeInfo& info) {
   if (!param || !(param->flags & kParmHasItem) || !param->item || !param->parms) return 0;
   fldfnxn ref;
   if (!param->item->getparmfnxn(param->number, *param->parms, ref) || ref.isempty1()) return 0;
@@ -288,17 +288,17 @@ uint8_t getparaminfo(tag_EXTParamInfo* param, EXTparamTypeInfo& info) {
   return 1;
 }
 
-void* getbundleref(int32_t) {
+void* doECO_getBundleRef(int32_t) {
   // Neither the communications bundle nor the graphics framework bundle
   // exists on this platform.
   return nullptr;
 }
 
-uint8_t istrueruntime() { return isdevelopment() ? 0 : 1; }
+uint8_t doECO_isZEMRAinTrueRuntime() { return isdevelopment() ? 0 : 1; }
 
-objectinst* getnvobject(objectinst* inst) { return inst; }
+objectinst* doECO_getNVObject(objectinst* inst) { return inst; }
 
-uint8_t messagebox(uint32_t kind, uint8_t bell, strxxx& text) {
+uint8_t doECO_messageBox(uint32_t kind, uint8_t bell, strxxx& text) {
   str255 t(text);
   t.convcset(kCsetNative);
   const str255 none;
@@ -324,9 +324,9 @@ void nothing() {}
 
 // The program's colon paths and the platform's POSIX paths: a colon path
 // names its folders from the root, each colon a slash.
-void hfstoposix(strxxx& hfs, strxxx& posix) { EXTplatformtext(EXTposixpath(hfs), posix); }
+void doECO_convertHFSToPosix(strxxx& hfs, strxxx& posix) { EXTplatformtext(EXTposixpath(hfs), posix); }
 
-void posixtohfs(uint8_t* bytes, uint32_t length, strxxx& hfs) {
+void doECO_convertPosixToHFS(uint8_t* bytes, uint32_t length, strxxx& hfs) {
   std::string path(reinterpret_cast<const char*>(bytes), bytes ? length : 0);
   std::string roman;
   if (!ostext::utf8ToMacRoman(path, roman, 0xC0)) roman = path;
@@ -337,7 +337,7 @@ void posixtohfs(uint8_t* bytes, uint32_t length, strxxx& hfs) {
   hfs = out;
 }
 
-uint8_t reloadlibdata(strxxx& name) {
+uint8_t doECO_reloadLibData(strxxx& name) {
   if (!gEXTCompManager) return 0;
   str255 n(name);
   n.convcset(kCsetPlatform);
@@ -349,7 +349,7 @@ uint8_t reloadlibdata(strxxx& name) {
   return 1;
 }
 
-uint8_t convknownbeanhall(tqappfile* lib, int32_t& setting) {
+uint8_t doECO_convKnownBeanhall(tqappfile* lib, int32_t& setting) {
   if (!lib || !tqappfile::isvalid(lib)) return 0;
   fldval v;
   setting = lib->getmisc(kMiscJavaConversion, v) == 0 ? (v.getlong(nullptr) & 0xff) : 0;
@@ -360,40 +360,40 @@ uint8_t convknownbeanhall(tqappfile* lib, int32_t& setting) {
 
 void initECOcallbacks(slotarray t) {
   t[kEcoExternalsTable] = gCodePointers;
-  fill<EcoCompEvent>(t, kEcoCompEvent, &compevent);
-  fill<EcoAddTraceLine>(t, kEcoAddTraceLine, &addtrace);
-  fill<EcoGetFont>(t, kEcoGetFont, &getfont);
+  fill<EcoCompEvent>(t, kEcoCompEvent, &doECO_extCompEvent);
+  fill<EcoAddTraceLine>(t, kEcoAddTraceLine, &doECO_addTraceStr);
+  fill<EcoGetFont>(t, kEcoGetFont, &doECO_getFont);
   using GetAttribute = uint8_t (*)(HWNDstruct*, int16_t, fldval&);
-  fill<GetAttribute>(t, kEcoGetAttribute, &getattribute);
-  fill<EcoSetError>(t, kEcoSetError, &seterror);
+  fill<GetAttribute>(t, kEcoGetAttribute, &doECO_getAttribute);
+  fill<EcoSetError>(t, kEcoSetError, &doECO_setError);
   using UdAttribWindow = uint8_t (*)(HWNDstruct*, int16_t, int16_t, int16_t, fldval&);
-  fill<UdAttribWindow>(t, kEcoUdAttribWindow, &udattrib);
-  fill<EcoHandleAlloc>(t, kEcoHandleAlloc, &handlealloc);
-  fill<EcoHandleReAlloc>(t, kEcoHandleReAlloc, &handlerealloc);
-  fill<EcoHandleFree>(t, kEcoHandleFree, &handlefree);
-  fill<EcoGetApp>(t, kEcoGetApp, &getapp);
-  fill<EcoUdAttrib>(t, kEcoUdAttrib, &udattrib2);
+  fill<UdAttribWindow>(t, kEcoUdAttribWindow, &doECO_udAttrib);
+  fill<EcoHandleAlloc>(t, kEcoHandleAlloc, &doECO_handleAlloc);
+  fill<EcoHandleReAlloc>(t, kEcoHandleReAlloc, &doECO_handleReAlloc);
+  fill<EcoHandleFree>(t, kEcoHandleFree, &doECO_handleFree);
+  fill<EcoGetApp>(t, kEcoGetApp, &doECO_getApp);
+  fill<EcoUdAttrib>(t, kEcoUdAttrib, &doECO_udAttrib2);
   using GetAttribute2 = uint8_t (*)(HWNDstruct*, EXTCompInfo*, int16_t, fldval&);
-  fill<GetAttribute2>(t, kEcoGetAttribute2, &getattribute2);
-  fill<EcoNewObjInst>(t, kEcoNewObjInst, &newobjinst);
-  fill<EcoResetObjDetails>(t, kEcoResetObjDetails, &resetobjdetails);
-  fill<EcoDoMethod>(t, kEcoDoMethod, &domethod);
-  fill<EcoClipboardHasFormat>(t, kEcoClipboardHasFormat, &clipboardhasformat);
-  fill<EcoClipboardSet>(t, kEcoClipboardSetText, &clipsettext);
-  fill<EcoClipboardGet>(t, kEcoClipboardGetText, &clipgettext);
-  fill<EcoClipboardSet>(t, kEcoClipboardSetPicture, &clipsetpicture);
-  fill<EcoClipboardGet>(t, kEcoClipboardGetPicture, &clipgetpicture);
-  fill<EcoGetParamInfo>(t, kEcoGetParamInfo, &getparaminfo);
-  fill<EcoGetBundleRef>(t, kEcoGetBundleRef, &getbundleref);
-  fill<EcoIsTrueRuntime>(t, kEcoIsTrueRuntime, &istrueruntime);
-  fill<EcoGetNVObject>(t, kEcoGetNVObject, &getnvobject);
-  fill<EcoMessageBox>(t, kEcoMessageBox, &messagebox);
+  fill<GetAttribute2>(t, kEcoGetAttribute2, &doECO_getAttribute2);
+  fill<EcoNewObjInst>(t, kEcoNewObjInst, &doECO_newObjInst);
+  fill<EcoResetObjDetails>(t, kEcoResetObjDetails, &doECO_resetObjDetails);
+  fill<EcoDoMethod>(t, kEcoDoMethod, &doECO_doMethod);
+  fill<EcoClipboardHasFormat>(t, kEcoClipboardHasFormat, &doECO_clipboardHasFormat);
+  fill<EcoClipboardSet>(t, kEcoClipboardSetText, &doECO_clipboardSetText);
+  fill<EcoClipboardGet>(t, kEcoClipboardGetText, &doECO_clipboardGetText);
+  fill<EcoClipboardSet>(t, kEcoClipboardSetPicture, &doECO_clipboardSetPicture);
+  fill<EcoClipboardGet>(t, kEcoClipboardGetPicture, &doECO_clipboardGetPicture);
+  fill<EcoGetParamInfo>(t, kEcoGetParamInfo, &doECO_getParamInfo);
+  fill<EcoGetBundleRef>(t, kEcoGetBundleRef, &doECO_getBundleRef);
+  fill<EcoIsTrueRuntime>(t, kEcoIsTrueRuntime, &doECO_isZEMRAinTrueRuntime);
+  fill<EcoGetNVObject>(t, kEcoGetNVObject, &doECO_getNVObject);
+  fill<EcoMessageBox>(t, kEcoMessageBox, &doECO_messageBox);
   fill<EcoNothing>(t, kEcoConvFromLatin1, &nothing);
   fill<EcoNothing>(t, kEcoConvToLatin1, &nothing);
   fill<EcoNothing>(t, kEcoDeleteBuffer1, &nothing);
   fill<EcoNothing>(t, kEcoDeleteBuffer2, &nothing);
-  fill<EcoHFSToPosix>(t, kEcoHFSToPosix, &hfstoposix);
-  fill<EcoPosixToHFS>(t, kEcoPosixToHFS, &posixtohfs);
-  fill<EcoReloadLibData>(t, kEcoReloadLibData, &reloadlibdata);
-  fill<EcoConvKnownBeanhall>(t, kEcoConvKnownBeanhall, &convknownbeanhall);
+  fill<EcoHFSToPosix>(t, kEcoHFSToPosix, &doECO_convertHFSToPosix);
+  fill<EcoPosixToHFS>(t, kEcoPosixToHFS, &doECO_convertPosixToHFS);
+  fill<EcoReloadLibData>(t, kEcoReloadLibData, &doECO_reloadLibData);
+  fill<EcoConvKnownBeanhall>(t, kEcoConvKnownBeanhall, &doECO_convKnownBeanhall);
 }

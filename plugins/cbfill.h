@@ -39,6 +39,8 @@ qrgn EXTregionToLayer(const EXTregion* r);
 void EXTregionFromLayer(EXTregion* out, const qrgn& rgn);
 void initFVALcallbacks(slotarray t);
 void initQLISTcallbacks(slotarray t);
+// The picture table over the drawing layer's picture drawer; the picture
+// manager of the application shell puts its own entries in their place.
 void initBMPcallbacks(slotarray t);
 void initECOcallbacks(slotarray t);
 void initCRBcallbacks(slotarray t);

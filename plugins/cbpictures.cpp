@@ -48,7 +48,7 @@ HDCstruct* tempdc() {
   return dc;
 }
 
-BMPref* getbmp(int32_t id, int32_t, HWNDstruct* window) {
+BMPref* doBMPREF_getBMP(int32_t id, int32_t, HWNDstruct* window) {
   locptype where;
   tqappfile* library = window && compcontext().windowlocation(window, where) ? where.app : nullptr;
   auto* p = new hostpicture{id, library};
@@ -56,12 +56,12 @@ BMPref* getbmp(int32_t id, int32_t, HWNDstruct* window) {
   live().insert(p);
   return reinterpret_cast<BMPref*>(p);
 }
-void destruct(BMPref* r) {
+void doBMPREF_Destruct(BMPref* r) {
   auto* p = reinterpret_cast<hostpicture*>(r);
   std::lock_guard lock(sMutex);
   if (live().erase(p)) delete p;
 }
-int32_t picid(BMPref* r) {
+int32_t doBMPREF_getPicId(BMPref* r) {
   const hostpicture* p = known(r);
   return p ? p->id : 0;
 }
@@ -72,18 +72,18 @@ qrect area(const hostpicture& p, int32_t size) {
     return qrect{0, 0, -1, -1};
   return r;
 }
-void getrect(BMPref* r, qrect* out, int32_t size) {
+void doBMPREF_getRect(BMPref* r, qrect* out, int32_t size) {
   const hostpicture* p = known(r);
   if (out) *out = p ? area(*p, size) : qrect{0, 0, -1, -1};
 }
-uint8_t hassize(BMPref* r, int32_t size) {
+uint8_t doBMPREF_hasSize(BMPref* r, int32_t size) {
   const hostpicture* p = known(r);
   if (!p) return 0;
   const qrect a = area(*p, size);
   return a.right >= a.left && a.bottom >= a.top ? 1 : 0;
 }
-uint8_t hasmode(BMPref* r, int32_t) { return known(r) ? 1 : 0; }
-void draw(BMPref* r, HDCstruct* dc, qrect* rect, int32_t size, int32_t mode, uint8_t disabled, int32_t hjst,
+uint8_t doBMPREF_hasMode(BMPref* r, int32_t) { return known(r) ? 1 : 0; }
+void doBMPREF_draw1(BMPref* r, HDCstruct* dc, qrect* rect, int32_t size, int32_t mode, uint8_t disabled, int32_t hjst,
           int32_t vjst, uint32_t, uint8_t) {
   const hostpicture* p = known(r);
   if (!p || !rect || !GDIisValidDC(dc)) return;
@@ -94,13 +94,13 @@ void draw(BMPref* r, HDCstruct* dc, qrect* rect, int32_t size, int32_t mode, uin
 
 void initBMPcallbacks(slotarray t) {
   using namespace extslot;
-  fill<BmpGetBMP>(t, kBmpGetBMP, &getbmp);
-  fill<BmpDestruct>(t, kBmpDestruct, &destruct);
-  fill<BmpGetPicId>(t, kBmpGetPicId, &picid);
-  fill<BmpGetRect>(t, kBmpGetRect, &getrect);
-  fill<BmpHasSize>(t, kBmpHasSize, &hassize);
-  fill<BmpHasMode>(t, kBmpHasMode, &hasmode);
-  fill<BmpDraw>(t, kBmpDraw, &draw);
+  fill<BmpGetBMP>(t, kBmpGetBMP, &doBMPREF_getBMP);
+  fill<BmpDestruct>(t, kBmpDestruct, &doBMPREF_Destruct);
+  fill<BmpGetPicId>(t, kBmpGetPicId, &doBMPREF_getPicId);
+  fill<BmpGetRect>(t, kBmpGetRect, &doBMPREF_getRect);
+  fill<BmpHasSize>(t, kBmpHasSize, &doBMPREF_hasSize);
+  fill<BmpHasMode>(t, kBmpHasMode, &doBMPREF_hasMode);
+  fill<BmpDraw>(t, kBmpDraw, &doBMPREF_draw1);
 }
 
 void initGDItempcallbacks(slotarray t) { fill<extslot::GetTempDC>(t, kGdiGetTempDC, &tempdc); }

@@ -202,7 +202,7 @@ int16_t filegetzemrafolder(qfile*, strxxx& path) {
 
 // ---------------------------------------------------------------- database services
 
-void damgetdatatypetext(int32_t type, int16_t sub, int32_t length, strxxx* text) {
+void doDAM_getDataTypeText(int32_t type, int16_t sub, int32_t length, strxxx* text) {
   if (!text) return;
   finfotype info;
   info.type = type;
@@ -214,7 +214,7 @@ void damgetdatatypetext(int32_t type, int16_t sub, int32_t length, strxxx* text)
   *text = t;
 }
 
-uint8_t damconvcset(uint8_t from, uint8_t to, uint8_t* bytes, int32_t length) {
+uint8_t doDAM_convcset(uint8_t from, uint8_t to, uint8_t* bytes, int32_t length) {
   if (from == to || length <= 0) return 1;
   if (!bytes || from < kCsetNative || from > kCsetPlatform || to < kCsetNative || to > kCsetPlatform) return 0;
   uchar* out = nullptr;
@@ -288,8 +288,8 @@ void initFILEcallbacks(slotarray t) {
 }
 
 void initDAMcallbacks(slotarray t) {
-  fill<DamGetDataTypeText>(t, kDamGetDataTypeText, &damgetdatatypetext);
-  fill<DamConvCset>(t, kDamConvCset, &damconvcset);
+  fill<DamGetDataTypeText>(t, kDamGetDataTypeText, &doDAM_getDataTypeText);
+  fill<DamConvCset>(t, kDamConvCset, &doDAM_convcset);
   initDAMcallbacksOfEngine(t);
 }
 

@@ -71,13 +71,13 @@ void own(fldval* v) {
 
 // ---------------------------------------------------------------- values
 
-fldval* construct() { return new (std::nothrow) fldval(); }
-void destruct(fldval* v) { delete v; }
-uint8_t isempty(fldval* v) { return v && v->isempty() ? 1 : 0; }
-uint8_t isnull(fldval* v) { return v && v->getkind() == fvNull ? 1 : 0; }
-uint8_t islist(fldval* v) { return v && v->getkind() == fvList ? 1 : 0; }
+fldval* doFval_Construct() { return new (std::nothrow) fldval(); }
+void doFval_Destruct(fldval* v) { delete v; }
+uint8_t doFval_isempty(fldval* v) { return v && v->isempty() ? 1 : 0; }
+uint8_t doFval_isnull(fldval* v) { return v && v->getkind() == fvNull ? 1 : 0; }
+uint8_t doFval_islist(fldval* v) { return v && v->getkind() == fvList ? 1 : 0; }
 
-uint8_t getchar1(fldval* v, strxxx& out, uint8_t zeroempty) {
+uint8_t doFval_getchar1(fldval* v, strxxx& out, uint8_t zeroempty) {
   if (!v) {
     out.clear();
     return 0;
@@ -86,7 +86,7 @@ uint8_t getchar1(fldval* v, strxxx& out, uint8_t zeroempty) {
   return out.convcset(kCset) ? 1 : 0;
 }
 
-void getchar2(fldval* v, int32_t size, uint8_t* buffer, int32_t& length, uint8_t zeroempty) {
+void doFval_getchar2(fldval* v, int32_t size, uint8_t* buffer, int32_t& length, uint8_t zeroempty) {
   length = 0;
   if (!v || !buffer || size <= 0) return;
   uchar cs = kCsetNative;
@@ -104,55 +104,55 @@ void getchar2(fldval* v, int32_t size, uint8_t* buffer, int32_t& length, uint8_t
   tmp.getchar(size, buffer, length, cs, zeroempty);
 }
 
-void setchar1(fldval* v, const strxxx& s, int16_t sub) {
+void doFval_setchar1(fldval* v, const strxxx& s, int16_t sub) {
   if (v) v->setchar(s, sub);
 }
 // A plug-in's text whose bytes read the same in the program's own set is
 // labelled as the program's, so no later step passes over it to relabel it.
-void setchar2(fldval* v, uint8_t* p, int32_t n) {
+void doFval_setchar2(fldval* v, uint8_t* p, int32_t n) {
   if (!v) return;
   const int32_t len = n < 0 || !p ? 0 : n;
   v->setchar(csetclass::keepsbytes(kCset, p, len, kCsetNative) ? kCsetNative : kCset, p, len, 0);
 }
-uint8_t islongchar(fldval* v) { return v && v->islongchar() ? 1 : 0; }
-void getnum(fldval* v, double* x, int16_t* dp, uint8_t* ok) {
+uint8_t doFval_islongchar(fldval* v) { return v && v->islongchar() ? 1 : 0; }
+void doFval_getnum(fldval* v, double* x, int16_t* dp, uint8_t* ok) {
   double d = 0;
   short places = 0;
   if (v) v->getnum(d, places, ok);
   if (x) *x = d;
   if (dp) *dp = places;
 }
-void setnum(fldval* v, double* x, int16_t dp) {
+void doFval_setnum(fldval* v, double* x, int16_t dp) {
   if (v && x) v->setnum(*x, dp);
 }
-int32_t getlong(fldval* v) { return v ? v->getlong(nullptr) : 0; }
-void setlong(fldval* v, int32_t n) {
+int32_t doFval_getlong(fldval* v) { return v ? v->getlong(nullptr) : 0; }
+void doFval_setlong(fldval* v, int32_t n) {
   if (v) v->setlong(n);
 }
-void getdate(fldval* v, datestamptype& d, int16_t sub, uint8_t* ok) {
+void doFval_getdate(fldval* v, datestamptype& d, int16_t sub, uint8_t* ok) {
   if (v) v->getdate(d, sub, ok);
 }
-void setdate(fldval* v, const datestamptype& d, int16_t sub) {
+void doFval_setdate(fldval* v, const datestamptype& d, int16_t sub) {
   if (v) v->setdate(d, sub);
 }
-int16_t getbool(fldval* v, uint8_t* ok) { return v ? v->getbool(ok) : 0; }
-void setbool(fldval* v, int16_t b, int16_t sub) {
+int16_t doFval_getbool(fldval* v, uint8_t* ok) { return v ? v->getbool(ok) : 0; }
+void doFval_setbool(fldval* v, int16_t b, int16_t sub) {
   if (v) v->setbool(b, sub == kNoSubtype ? 0 : sub);
 }
-lsttype* getlist(fldval* v, uint8_t copy, uint8_t nocreate, uint8_t makerow) {
+lsttype* doFval_getlist(fldval* v, uint8_t copy, uint8_t nocreate, uint8_t makerow) {
   return v ? v->getlist(copy, nocreate, makerow) : nullptr;
 }
-void setlist(fldval* v, lsttype* list, uint8_t takeover, uint8_t isrow) {
+void doFval_setlist(fldval* v, lsttype* list, uint8_t takeover, uint8_t isrow) {
   if (!v) return;
   v->setlist(list, takeover, isrow);
   if (!takeover) own(v);
 }
-void getbinary(fldval* v, int32_t max, uint8_t* dst, int32_t& n) {
+void doFval_getbinary(fldval* v, int32_t max, uint8_t* dst, int32_t& n) {
   n = 0;
   if (v && dst) v->getbinary(max, dst, n);
   if (n > max) n = max;
 }
-int32_t getbinlen(fldval* v) { return v ? v->getbinlen() : 0; }
+int32_t doFval_getbinlen(fldval* v) { return v ? v->getbinlen() : 0; }
 // Only bytes the value holds in storage of its own (inline, or a handle it
 // owns) are lent: they last while the value does, so the lock is not
 // needed past the call. Bytes read from a row or borrowed from another
@@ -165,36 +165,36 @@ const uint8_t* getbinaryptr(fldval* v, int32_t& n) {
   v->getbinary(p, n, lock);
   return n > 0 ? p : nullptr;
 }
-void setbinary(fldval* v, int32_t t, uint8_t* p, int32_t n, int16_t sub) {
+void doFval_setbinary(fldval* v, int32_t t, uint8_t* p, int32_t n, int16_t sub) {
   if (v) v->setbinary(t, p, n < 0 ? 0 : n, sub);
 }
-uint8_t conv(fldval* v, int32_t t, int16_t sub) { return v && v->conv(t, sub) ? 1 : 0; }
-void concat1(fldval* v, uint8_t* p, int32_t n) {
+uint8_t doFval_conv(fldval* v, int32_t t, int16_t sub) { return v && v->conv(t, sub) ? 1 : 0; }
+void doFval_concat1(fldval* v, uint8_t* p, int32_t n) {
   if (v && p && n > 0) v->concat(p, n, kCset);
 }
-void concat2(fldval* v, fldval& other) {
+void doFval_concat2(fldval* v, fldval& other) {
   if (v) v->concat(other);
 }
-void concat3(fldval* v, const strxxx& s) {
+void doFval_concat3(fldval* v, const strxxx& s) {
   if (v) v->concat(s);
 }
-int16_t compare1(fldval* v, fldval& other) { return v ? v->compare(other) : 0; }
-int16_t compare2(fldval* v, fldval& other, uint8_t nocase) { return v ? v->compare(other, nocase) : 0; }
-int16_t compare3(fldval* v, const strxxx& s, uint8_t nocase) { return v ? v->compare(s, nocase) : 0; }
-int32_t pos1(fldval* v, fldval& needle) { return v ? v->pos(needle) : 0; }
-int32_t pos2(fldval* v, uint8_t* p, int32_t n) { return v && p ? v->pos(p, n, kCset) : 0; }
-int32_t pos3(fldval* v, uint8_t ch) { return v ? v->pos(ch, kCset) : 0; }
-int32_t pos4(fldval* v, const strxxx& s) { return v ? v->pos(s) : 0; }
-void insertstr(fldval* v, int32_t at, const strxxx& s) {
+int16_t doFval_compare1(fldval* v, fldval& other) { return v ? v->compare(other) : 0; }
+int16_t doFval_compare2(fldval* v, fldval& other, uint8_t nocase) { return v ? v->compare(other, nocase) : 0; }
+int16_t doFval_compare3(fldval* v, const strxxx& s, uint8_t nocase) { return v ? v->compare(s, nocase) : 0; }
+int32_t doFval_pos1(fldval* v, fldval& needle) { return v ? v->pos(needle) : 0; }
+int32_t doFval_pos2(fldval* v, uint8_t* p, int32_t n) { return v && p ? v->pos(p, n, kCset) : 0; }
+int32_t doFval_pos3(fldval* v, uint8_t ch) { return v ? v->pos(ch, kCset) : 0; }
+int32_t doFval_pos4(fldval* v, const strxxx& s) { return v ? v->pos(s) : 0; }
+void doFval_insertstr(fldval* v, int32_t at, const strxxx& s) {
   if (v) v->insertstr(at, s);
 }
-uint8_t replacestr1(fldval* v, strxxx& find, const strxxx& repl, uint8_t nocase) {
+uint8_t doFval_replacestr1(fldval* v, strxxx& find, const strxxx& repl, uint8_t nocase) {
   return v && v->replacestr(find, repl, nocase) ? 1 : 0;
 }
-void replacestr2(fldval* v, fldval* find, fldval* repl, uint8_t all) {
+void doFval_replacestr2(fldval* v, fldval* find, fldval* repl, uint8_t all) {
   if (v && find && repl) v->replacestr(*find, *repl, all);
 }
-void gettype(fldval* v, int32_t& type, int16_t* sub) {
+void doFval_getType(fldval* v, int32_t& type, int16_t* sub) {
   type = v ? v->gettype() : fftNone;
   if (sub) *sub = v ? v->getsubtype() : 0;
 }
@@ -212,17 +212,17 @@ fldval* findfield(const locptype& loc, strxxx& name, uint8_t forwrite) {
   return out;
 }
 
-fldval* getfield(HWNDstruct* window, strxxx& name, uint8_t forwrite) {
+fldval* doFval_getZemraField(HWNDstruct* window, strxxx& name, uint8_t forwrite) {
   locptype loc;
   if (window) compcontext().windowlocation(window, loc);
   return findfield(loc, name, forwrite);
 }
 
-fldval* getfield2(const locptype* loc, strxxx& name, uint8_t forwrite) {
+fldval* doFval_getZemraField2(const locptype* loc, strxxx& name, uint8_t forwrite) {
   return findfield(loc ? *loc : emptyloc(), name, forwrite);
 }
 
-qHandleInfo** gethandle(fldval* v, uint8_t) {
+qHandleInfo** doFval_getHandle(fldval* v, uint8_t) {
   if (!v) return nullptr;
   handle h;
   if (v->gettype() == kCharacter) {
@@ -233,28 +233,28 @@ qHandleInfo** gethandle(fldval* v, uint8_t) {
   return reinterpret_cast<qHandleInfo**>(h.phan());
 }
 
-void sethandle(fldval* v, int32_t t, qHandleInfo** h, uint8_t keepown, int16_t sub) {
+void doFval_setHandle(fldval* v, int32_t t, qHandleInfo** h, uint8_t keepown, int16_t sub) {
   if (!v) return;
   v->setbinary(t, handle(reinterpret_cast<platformhandle>(h)), keepown ? 0 : 1, sub);
   if (t == kCharacter) v->setcset(kCset);
   if (keepown) v->makemine1();
 }
 
-crbtype* getcrbref(fldval* v, uint8_t copy) { return v ? v->getcrbptr(copy) : nullptr; }
-void setcrbref(fldval* v, crbtype* row, uint8_t takeover) {
+crbtype* doFval_getCrbRef(fldval* v, uint8_t copy) { return v ? v->getcrbptr(copy) : nullptr; }
+void doFval_setCrbRef(fldval* v, crbtype* row, uint8_t takeover) {
   if (!v) return;
   v->setcrbptr(row, takeover);
   if (!takeover) own(v);
 }
 
-strxxx* getchar3(fldval* v, uint8_t zeroempty) {
+strxxx* doFval_getchar3(fldval* v, uint8_t zeroempty) {
   if (!v) return nullptr;
   strxxx* s = v->getchar(zeroempty);
   if (s) s->convcset(kCset);
   return s;
 }
 
-objectinst* getobjinst(fldval* v, uint8_t copy) {
+objectinst* doFval_getObjInst(fldval* v, uint8_t copy) {
   if (!v || v->isnull()) return nullptr;
   if (v->gettype() == kItemref) {
     // An item of an object variable: the instance the variable holds.
@@ -265,13 +265,13 @@ objectinst* getobjinst(fldval* v, uint8_t copy) {
   }
   return v->getobject(copy);
 }
-void setobjinst(fldval* v, objectinst* inst, uint8_t takeover) {
+void doFval_setObjInst(fldval* v, objectinst* inst, uint8_t takeover) {
   if (!v) return;
   v->setobject(inst, takeover);
   if (!takeover) own(v);
 }
 
-int32_t setcalculation(fldval* v, const locptype* loc, int16_t kind, uint8_t* text, int32_t n, int32_t* errstart,
+int32_t doFval_setCalculation(fldval* v, const locptype* loc, int16_t kind, uint8_t* text, int32_t n, int32_t* errstart,
                        int32_t* errend) {
   handle tokens;
   int32_t start = 0, len = 0;
@@ -283,7 +283,7 @@ int32_t setcalculation(fldval* v, const locptype* loc, int16_t kind, uint8_t* te
   return err;
 }
 
-void getcalculation(fldval* v, int16_t& kind, const locptype* loc, fldval* text) {
+void doFval_getCalculation(fldval* v, int16_t& kind, const locptype* loc, fldval* text) {
   if (!v) return;
   short k = 0;
   uchar* p = nullptr;
@@ -324,7 +324,7 @@ bool localisationitem(const uchar* p, int32_t n, fldval& out) {
   return true;
 }
 
-fldval* evalcalculation(fldval* v, const locptype* loc, uint8_t copy, qlist* list) {
+fldval* doFval_evalCalculation(fldval* v, const locptype* loc, uint8_t copy, qlist* list) {
   if (!v || v->gettype() != fftCalculation) return nullptr;
   short kind = 0;
   uchar* p = nullptr;
@@ -352,50 +352,50 @@ fldval* evalcalculation(fldval* v, const locptype* loc, uint8_t copy, qlist* lis
   return out;
 }
 
-void assign(fldval* v, fldval* other) {
+void doFval_operatorAssign(fldval* v, fldval* other) {
   if (!v || !other || v == other) return;
   *v = *other;
   v->makemine1();
 }
-void setempty(fldval* v, int32_t t, int16_t sub) {
+void doFval_setEmpty(fldval* v, int32_t t, int16_t sub) {
   if (v) v->setempty(t, sub);
 }
-void setnull(fldval* v, int32_t t, int16_t sub) {
+void doFval_setNull(fldval* v, int32_t t, int16_t sub) {
   if (v) v->setnull(t, sub);
 }
-int16_t getconstant(fldval* v, int16_t from, int16_t to, uint8_t* ok) { return v ? v->getconstant(from, to, ok) : 0; }
-int32_t getlong2(fldval* v, int16_t from, int16_t to, uint8_t* ok) { return v ? v->getlong(from, to, ok) : 0; }
-void setconstant1(fldval* v, int16_t n) {
+int16_t doFval_getConstant(fldval* v, int16_t from, int16_t to, uint8_t* ok) { return v ? v->getconstant(from, to, ok) : 0; }
+int32_t doFval_getLong2(fldval* v, int16_t from, int16_t to, uint8_t* ok) { return v ? v->getlong(from, to, ok) : 0; }
+void doFval_setConstant1(fldval* v, int16_t n) {
   if (v) v->setconstant(n);
 }
-void setconstant2(fldval* v, int16_t from, int16_t to, int32_t n) {
+void doFval_setConstant2(fldval* v, int16_t from, int16_t to, int32_t n) {
   if (v) v->setconstant(from, to, n);
 }
-int32_t getcharlen(fldval* v) { return v && v->gettype() == kCharacter ? v->getbinlen() : 0; }
-objectinst* getobjref(fldval* v) {
+int32_t doFval_getcharlen(fldval* v) { return v && v->gettype() == kCharacter ? v->getbinlen() : 0; }
+objectinst* doFval_getObjRef(fldval* v) {
   if (!v || v->isnull()) return nullptr;
   objectref* ref = v->getobjref(0);
   return ref ? v->getobjectinst() : nullptr;
 }
-void setobjref(fldval* v, objectinst* inst) {
+void doFval_setObjRef(fldval* v, objectinst* inst) {
   if (!v) return;
   fldval holder;
   holder.setobject(inst, 0);
   objectref* ref = holder.getobjref(1);
   v->setobjref(ref, 1);
 }
-uint8_t setconstant3(fldval* v, strxxx& s) { return v && v->setconstant(s) ? 1 : 0; }
+uint8_t doFval_setConstant3(fldval* v, strxxx& s) { return v && v->setconstant(s) ? 1 : 0; }
 
 // ---------------------------------------------------------------- lists
 
-qlist* qconstruct(lsttype* list) { return new (std::nothrow) qlist(list); }
-void qdestruct(qlist* q) { delete q; }
-lsttype* qgetlstptr(qlist* q) { return q ? q->getlist() : nullptr; }
-int16_t qclear(qlist* q, int32_t kind) { return q ? q->clear(static_cast<listtype>(kind)) : 1; }
-int16_t qempty1(qlist* q) { return q ? q->empty() : 1; }
-int16_t qempty2(qlist* q, int32_t kind) { return q ? q->empty(static_cast<listtype>(kind)) : 1; }
-int32_t qgetdisklen(qlist* q) { return q && q->getlist() ? q->getdisklen() : 0; }
-void qtodisk(qlist* q, uint8_t* dst) {
+qlist* doQlist_Construct(lsttype* list) { return new (std::nothrow) qlist(list); }
+void doQlist_Destruct(qlist* q) { delete q; }
+lsttype* doQlist_getlstptr(qlist* q) { return q ? q->getlist() : nullptr; }
+int16_t doQlist_clear(qlist* q, int32_t kind) { return q ? q->clear(static_cast<listtype>(kind)) : 1; }
+int16_t doQlist_empty1(qlist* q) { return q ? q->empty() : 1; }
+int16_t doQlist_empty2(qlist* q, int32_t kind) { return q ? q->empty(static_cast<listtype>(kind)) : 1; }
+int32_t doQlist_getdisklen(qlist* q) { return q && q->getlist() ? q->getdisklen() : 0; }
+void doQlist_todisk(qlist* q, uint8_t* dst) {
   if (q && q->getlist() && dst) q->todisk(dst);
 }
 
@@ -416,12 +416,12 @@ void growto(qlist* q, lsttype* list, int16_t col) {
 // A line of an existing list (a row has its one line).
 bool hasline(lsttype* list, int32_t line) { return line >= 1 && line <= (list->isrow() ? 1 : list->linecnt()); }
 
-void qgetcval(qlist* q, int32_t line, int16_t col, int32_t type, int16_t sub, fldval& out) {
+void doQlist_getcval(qlist* q, int32_t line, int16_t col, int32_t type, int16_t sub, fldval& out) {
   if (!q) return;
   q->getcval(line, col, type, sub, out);
   out.makemine1();
 }
-uint8_t qgetcvalp(qlist* q, int32_t line, int16_t col, fldval*& out, uint8_t forEdit) {
+uint8_t doQlist_getcvalp(qlist* q, int32_t line, int16_t col, fldval*& out, uint8_t forEdit) {
   out = nullptr;
   lsttype* list = q ? q->getlist() : nullptr;
   if (!list) return 0;
@@ -484,20 +484,20 @@ int32_t qappendcolumns(qlist* q, const EXTlistColumn* columns, int16_t cols, int
   const int32_t taken = list->appendcolumns(raw.data(), cols, rows, err);
   return taken > 0 ? taken : -static_cast<int32_t>(err ? err : kErrListBadArg);
 }
-void qputcval(qlist* q, int32_t line, int16_t col, fldval& v) {
+void doQlist_putcval(qlist* q, int32_t line, int16_t col, fldval& v) {
   lsttype* list = q ? q->getlist() : nullptr;
   if (!list) return;
   if (hasline(list, line)) growto(q, list, col);
   list->putcval(line, col, v);
 }
-void qgetctyp(qlist* q, int16_t col, int32_t& type, int16_t& sub) {
+void doQlist_getctyp(qlist* q, int16_t col, int32_t& type, int16_t& sub) {
   if (!q || !q->getlist()) return;
   finfotype info;
   q->getctyp(col, info);
   type = info.type;
   sub = info.subtype;
 }
-void qgetctyp2(qlist* q, int16_t col, int32_t& type, int16_t& sub, int32_t& length) {
+void doQlist_getctyp2(qlist* q, int16_t col, int32_t& type, int16_t& sub, int32_t& length) {
   if (!q || !q->getlist()) return;
   finfotype info;
   q->getctyp(col, info);
@@ -505,46 +505,46 @@ void qgetctyp2(qlist* q, int16_t col, int32_t& type, int16_t& sub, int32_t& leng
   sub = info.subtype;
   length = info.length;
 }
-uint8_t qgetcol(qlist* q, int16_t col, uint8_t mode, strxxx& name) {
+uint8_t doQlist_getcol(qlist* q, int16_t col, uint8_t mode, strxxx& name) {
   if (!q || !q->getlist()) return 0;
   q->getcol(col, mode, name);
   return name.convcset(kCset) ? 1 : 0;
 }
-int32_t qinsline(qlist* q, int32_t line, strxxx* text, int32_t value) {
+int32_t doQlist_insline(qlist* q, int32_t line, strxxx* text, int32_t value) {
   if (!q) return -1;
   if (!text) return q->insline(line, nullptr, value);
   str255 t;
   t = *text;
   return q->insline(line, &t, value);
 }
-int16_t qdelline(qlist* q, int32_t line) { return q ? q->delline(line) : 1; }
-int32_t qputline(qlist* q, int32_t line, strxxx* text, int32_t value) {
+int16_t doQlist_delline(qlist* q, int32_t line) { return q ? q->delline(line) : 1; }
+int32_t doQlist_putline(qlist* q, int32_t line, strxxx* text, int32_t value) {
   if (!q) return 1;
   str255 t;
   if (text) t = *text;
   return q->putline(line, text ? &t : nullptr, value);
 }
-int16_t qclrline(qlist* q, int32_t line) { return q ? q->clrline(line) : 1; }
-int16_t qsetfinalline(qlist* q, int32_t n) { return q ? q->setfinalline(n) : 1; }
-int16_t qsetcurline(qlist* q, int32_t n) { return q ? q->setcurline(n) : 1; }
-int16_t qsetlinemax(qlist* q, int32_t n) { return q ? q->setlinemax(n) : 1; }
-int16_t qselline(qlist* q, int32_t line, uint8_t on, uint8_t saved) { return q ? q->selline(line, on, saved) : 1; }
-void qgetline1(qlist* q, int32_t line, strxxx* text) {
+int16_t doQlist_clrline(qlist* q, int32_t line) { return q ? q->clrline(line) : 1; }
+int16_t doQlist_setfinalline(qlist* q, int32_t n) { return q ? q->setfinalline(n) : 1; }
+int16_t doQlist_setcurline(qlist* q, int32_t n) { return q ? q->setcurline(n) : 1; }
+int16_t doQlist_setlinemax(qlist* q, int32_t n) { return q ? q->setlinemax(n) : 1; }
+int16_t doQlist_selline(qlist* q, int32_t line, uint8_t on, uint8_t saved) { return q ? q->selline(line, on, saved) : 1; }
+void doQlist_getline1(qlist* q, int32_t line, strxxx* text) {
   if (!q || !text) return;
   str255 t;
   q->getline(line, &t);
   t.convcset(kCset);
   *text = t;
 }
-void qgetline2(qlist* q, int32_t line, int32_t& value) {
+void doQlist_getline2(qlist* q, int32_t line, int32_t& value) {
   if (q) q->getline(line, value);
 }
-int16_t qcolcnt(qlist* q) { return q ? q->colcnt() : 0; }
-int32_t qlinecnt(qlist* q) { return q ? q->linecnt() : 0; }
-int32_t qlinemax(qlist* q) { return q ? q->linemax() : 0; }
-int32_t qcurline(qlist* q) { return q ? q->curline() : 0; }
+int16_t doQlist_colcnt(qlist* q) { return q ? q->colcnt() : 0; }
+int32_t doQlist_linecnt(qlist* q) { return q ? q->linecnt() : 0; }
+int32_t doQlist_linemax(qlist* q) { return q ? q->linemax() : 0; }
+int32_t doQlist_curline(qlist* q) { return q ? q->curline() : 0; }
 
-int16_t qloadlines(qlist* q, uint8_t* buffer) {
+int16_t doQlist_loadLines(qlist* q, uint8_t* buffer) {
   if (!q || !buffer) return 1;
   // The caller's "+" bytes become zero bytes, up to the first zero byte.
   for (uint8_t* p = buffer; *p; ++p)
@@ -556,7 +556,7 @@ int16_t qloadlines(qlist* q, uint8_t* buffer) {
   return q->setcurline(1);
 }
 
-uint8_t qsort(qlist* q, EXTsortStruct* request) {
+uint8_t doQlist_sort(qlist* q, EXTsortStruct* request) {
   lsttype* list = q ? q->getlist() : nullptr;
   if (!list || !request || request->count <= 0) return 0;
   cdeftype def;
@@ -571,18 +571,18 @@ uint8_t qsort(qlist* q, EXTsortStruct* request) {
   return q->sort(def, 0) == 0 ? 1 : 0;
 }
 
-uint8_t qdup(qlist* q, qlist& from) {
+uint8_t doQlist_dup(qlist* q, qlist& from) {
   if (!q) return 0;
   q->clear(listVariable);
   return q->dup(from) == 0 ? 1 : 0;
 }
-uint8_t qcopydef(qlist* q, qlist* from, uint8_t names) { return q && from && q->copydef(*from, 1, names) == 0 ? 1 : 0; }
-uint8_t qisrowselected(qlist* q, int32_t line, uint8_t saved) { return q && q->islinesel(line, saved) ? 1 : 0; }
-void qassignnil(qlist* q) {
+uint8_t doQlist_copydef(qlist* q, qlist* from, uint8_t names) { return q && from && q->copydef(*from, 1, names) == 0 ? 1 : 0; }
+uint8_t doQlist_isRowSelected(qlist* q, int32_t line, uint8_t saved) { return q && q->islinesel(line, saved) ? 1 : 0; }
+void doQlist_assignQNIL(qlist* q) {
   if (q) *q = qnil;
 }
 
-int16_t qaddcol(qlist* q, int16_t col, int32_t type, int16_t sub, int32_t length, strxxx* cls, strxxx* name) {
+int16_t doQlist_addcol(qlist* q, int16_t col, int32_t type, int16_t sub, int32_t length, strxxx* cls, strxxx* name) {
   lsttype* list = q ? q->getlist() : nullptr;
   if (!list) {
     gReportInternalError("callback", kErrInternal, 0);
@@ -602,18 +602,18 @@ int16_t qaddcol(qlist* q, int16_t col, int32_t type, int16_t sub, int32_t length
   return made;
 }
 
-int16_t qaddcolold(qlist* q, int16_t col, int32_t type, int16_t sub, int32_t length, strxxx* name) {
-  return qaddcol(q, col, type, sub, length, nullptr, name);
+int16_t doQlist_addcolOLD(qlist* q, int16_t col, int32_t type, int16_t sub, int32_t length, strxxx* name) {
+  return doQlist_addcol(q, col, type, sub, length, nullptr, name);
 }
 
-crbtype* qgetrowcrb(qlist* q, int32_t line, uint8_t flag) {
+crbtype* doQlist_getRowCrb(qlist* q, int32_t line, uint8_t flag) {
   lsttype* list = q ? q->getlist() : nullptr;
   if (!list) return nullptr;
   list->setcrbline(line, flag, 0);
   return list->lstcrb();
 }
 
-qlist* qconstruct2(uint8_t* data, int32_t length, int16_t* error) {
+qlist* doQlist_Construct2(uint8_t* data, int32_t length, int16_t* error) {
   short err = 0;
   lsttype* list = nullptr;
   if (data && length > 0) {
@@ -630,7 +630,7 @@ qlist* qconstruct2(uint8_t* data, int32_t length, int16_t* error) {
   return new (std::nothrow) qlist(list);
 }
 
-uint8_t qgetnullinfo(qlist* q, int16_t col) {
+uint8_t doQlist_getNullInfo(qlist* q, int16_t col) {
   lsttype* list = q ? q->getlist() : nullptr;
   rdeftype* def = list ? list->getrdef() : nullptr;
   if (!def) return 0;
@@ -638,7 +638,7 @@ uint8_t qgetnullinfo(qlist* q, int16_t col) {
   def->getdefmode(col, mode);
   return mode == kNullableMode ? 1 : 0;
 }
-int32_t qgettableflags(qlist* q, int16_t col) {
+int32_t doQlist_getTableFlags(qlist* q, int16_t col) {
   lsttype* list = q ? q->getlist() : nullptr;
   rdeftype* def = list ? list->getrdef() : nullptr;
   return def ? def->gettableflags(col) : 0;
@@ -692,7 +692,7 @@ int16_t definefromclass(qlist* q, const strxxx& name, int depth = 0) {
   return 0;
 }
 
-uint8_t qdefinefromsqlclass(qlist* q, strxxx& name, strxxx& error) {
+uint8_t doQlist_defineFromSQLClass(qlist* q, strxxx& name, strxxx& error) {
   const int16_t code = definefromclass(q, name);
   if (code == 0) return 1;
   str255 text;
@@ -703,7 +703,7 @@ uint8_t qdefinefromsqlclass(qlist* q, strxxx& name, strxxx& error) {
   return 0;
 }
 
-uint8_t qconvertencoding(qlist* q, uint8_t from, uint8_t to) {
+uint8_t doQlist_convertEncoding(qlist* q, uint8_t from, uint8_t to) {
   lsttype* list = q ? q->getlist() : nullptr;
   if (!list) return to;
   list->convertEncoding(from, to);
@@ -713,114 +713,114 @@ uint8_t qconvertencoding(qlist* q, uint8_t from, uint8_t to) {
 }  // namespace
 
 void initFVALcallbacks(slotarray t) {
-  fill<FvalConstruct>(t, kFvalConstruct, &construct);
-  fill<FvalDestruct>(t, kFvalDestruct, &destruct);
-  fill<FvalTest>(t, kFvalIsEmpty, &isempty);
-  fill<FvalTest>(t, kFvalIsNull, &isnull);
-  fill<FvalTest>(t, kFvalIsList, &islist);
-  fill<FvalGetChar1>(t, kFvalGetChar1, &getchar1);
-  fill<FvalGetChar2>(t, kFvalGetChar2, &getchar2);
-  fill<FvalSetChar1>(t, kFvalSetChar1, &setchar1);
-  fill<FvalSetChar2>(t, kFvalSetChar2, &setchar2);
-  fill<FvalTest>(t, kFvalIsLongChar, &islongchar);
-  fill<FvalGetNum>(t, kFvalGetNum, &getnum);
-  fill<FvalSetNum>(t, kFvalSetNum, &setnum);
-  fill<FvalGetLong>(t, kFvalGetLong, &getlong);
-  fill<FvalSetLong>(t, kFvalSetLong, &setlong);
-  fill<FvalGetDate>(t, kFvalGetDate, &getdate);
-  fill<FvalSetDate>(t, kFvalSetDate, &setdate);
-  fill<FvalGetBool>(t, kFvalGetBool, &getbool);
-  fill<FvalSetBool>(t, kFvalSetBool, &setbool);
-  fill<FvalGetList>(t, kFvalGetList, &getlist);
-  fill<FvalSetList>(t, kFvalSetList, &setlist);
-  fill<FvalGetBinary>(t, kFvalGetBinary, &getbinary);
-  fill<FvalGetBinLen>(t, kFvalGetBinLen, &getbinlen);
+  fill<FvalConstruct>(t, kFvalConstruct, &doFval_Construct);
+  fill<FvalDestruct>(t, kFvalDestruct, &doFval_Destruct);
+  fill<FvalTest>(t, kFvalIsEmpty, &doFval_isempty);
+  fill<FvalTest>(t, kFvalIsNull, &doFval_isnull);
+  fill<FvalTest>(t, kFvalIsList, &doFval_islist);
+  fill<FvalGetChar1>(t, kFvalGetChar1, &doFval_getchar1);
+  fill<FvalGetChar2>(t, kFvalGetChar2, &doFval_getchar2);
+  fill<FvalSetChar1>(t, kFvalSetChar1, &doFval_setchar1);
+  fill<FvalSetChar2>(t, kFvalSetChar2, &doFval_setchar2);
+  fill<FvalTest>(t, kFvalIsLongChar, &doFval_islongchar);
+  fill<FvalGetNum>(t, kFvalGetNum, &doFval_getnum);
+  fill<FvalSetNum>(t, kFvalSetNum, &doFval_setnum);
+  fill<FvalGetLong>(t, kFvalGetLong, &doFval_getlong);
+  fill<FvalSetLong>(t, kFvalSetLong, &doFval_setlong);
+  fill<FvalGetDate>(t, kFvalGetDate, &doFval_getdate);
+  fill<FvalSetDate>(t, kFvalSetDate, &doFval_setdate);
+  fill<FvalGetBool>(t, kFvalGetBool, &doFval_getbool);
+  fill<FvalSetBool>(t, kFvalSetBool, &doFval_setbool);
+  fill<FvalGetList>(t, kFvalGetList, &doFval_getlist);
+  fill<FvalSetList>(t, kFvalSetList, &doFval_setlist);
+  fill<FvalGetBinary>(t, kFvalGetBinary, &doFval_getbinary);
+  fill<FvalGetBinLen>(t, kFvalGetBinLen, &doFval_getbinlen);
   fill<FvalGetBinaryPtr>(t, kFvalGetBinaryPtr, &getbinaryptr);
-  fill<FvalSetBinary>(t, kFvalSetBinary, &setbinary);
-  fill<FvalConv>(t, kFvalConv, &conv);
-  fill<FvalConcat1>(t, kFvalConcat1, &concat1);
-  fill<FvalConcat2>(t, kFvalConcat2, &concat2);
-  fill<FvalConcat3>(t, kFvalConcat3, &concat3);
-  fill<FvalCompare1>(t, kFvalCompare1, &compare1);
-  fill<FvalCompare2>(t, kFvalCompare2, &compare2);
-  fill<FvalCompare3>(t, kFvalCompare3, &compare3);
-  fill<FvalPos1>(t, kFvalPos1, &pos1);
-  fill<FvalPos2>(t, kFvalPos2, &pos2);
-  fill<FvalPos3>(t, kFvalPos3, &pos3);
-  fill<FvalPos4>(t, kFvalPos4, &pos4);
-  fill<FvalInsertStr>(t, kFvalInsertStr, &insertstr);
-  fill<FvalReplaceStr1>(t, kFvalReplaceStr1, &replacestr1);
-  fill<FvalReplaceStr2>(t, kFvalReplaceStr2, &replacestr2);
-  fill<FvalGetType>(t, kFvalGetType, &gettype);
-  fill<FvalGetField>(t, kFvalGetField, &getfield);
-  fill<FvalGetHandle>(t, kFvalGetHandle, &gethandle);
-  fill<FvalSetHandle>(t, kFvalSetHandle, &sethandle);
-  fill<FvalGetCrbRef>(t, kFvalGetCrbRef, &getcrbref);
-  fill<FvalSetCrbRef>(t, kFvalSetCrbRef, &setcrbref);
-  fill<FvalGetField2>(t, kFvalGetField2, &getfield2);
-  fill<FvalGetChar3>(t, kFvalGetChar3, &getchar3);
-  fill<FvalGetObjInst>(t, kFvalGetObjInst, &getobjinst);
-  fill<FvalSetObjInst>(t, kFvalSetObjInst, &setobjinst);
-  fill<FvalSetCalculation>(t, kFvalSetCalculation, &setcalculation);
-  fill<FvalGetCalculation>(t, kFvalGetCalculation, &getcalculation);
-  fill<FvalEvalCalculation>(t, kFvalEvalCalculation, &evalcalculation);
-  fill<FvalAssign>(t, kFvalAssign, &assign);
-  fill<FvalSetEmpty>(t, kFvalSetEmpty, &setempty);
-  fill<FvalSetEmpty>(t, kFvalSetNull, &setnull);
-  fill<FvalGetConstant>(t, kFvalGetConstant, &getconstant);
-  fill<FvalGetLong2>(t, kFvalGetLong2, &getlong2);
-  fill<FvalSetConstant1>(t, kFvalSetConstant1, &setconstant1);
-  fill<FvalSetConstant2>(t, kFvalSetConstant2, &setconstant2);
-  fill<FvalGetCharLen>(t, kFvalGetCharLen, &getcharlen);
-  fill<FvalGetObjRef>(t, kFvalGetObjRef, &getobjref);
-  fill<FvalSetObjRef>(t, kFvalSetObjRef, &setobjref);
-  fill<FvalSetConstant3>(t, kFvalSetConstant3, &setconstant3);
+  fill<FvalSetBinary>(t, kFvalSetBinary, &doFval_setbinary);
+  fill<FvalConv>(t, kFvalConv, &doFval_conv);
+  fill<FvalConcat1>(t, kFvalConcat1, &doFval_concat1);
+  fill<FvalConcat2>(t, kFvalConcat2, &doFval_concat2);
+  fill<FvalConcat3>(t, kFvalConcat3, &doFval_concat3);
+  fill<FvalCompare1>(t, kFvalCompare1, &doFval_compare1);
+  fill<FvalCompare2>(t, kFvalCompare2, &doFval_compare2);
+  fill<FvalCompare3>(t, kFvalCompare3, &doFval_compare3);
+  fill<FvalPos1>(t, kFvalPos1, &doFval_pos1);
+  fill<FvalPos2>(t, kFvalPos2, &doFval_pos2);
+  fill<FvalPos3>(t, kFvalPos3, &doFval_pos3);
+  fill<FvalPos4>(t, kFvalPos4, &doFval_pos4);
+  fill<FvalInsertStr>(t, kFvalInsertStr, &doFval_insertstr);
+  fill<FvalReplaceStr1>(t, kFvalReplaceStr1, &doFval_replacestr1);
+  fill<FvalReplaceStr2>(t, kFvalReplaceStr2, &doFval_replacestr2);
+  fill<FvalGetType>(t, kFvalGetType, &doFval_getType);
+  fill<FvalGetField>(t, kFvalGetField, &doFval_getZemraField);
+  fill<FvalGetHandle>(t, kFvalGetHandle, &doFval_getHandle);
+  fill<FvalSetHandle>(t, kFvalSetHandle, &doFval_setHandle);
+  fill<FvalGetCrbRef>(t, kFvalGetCrbRef, &doFval_getCrbRef);
+  fill<FvalSetCrbRef>(t, kFvalSetCrbRef, &doFval_setCrbRef);
+  fill<FvalGetField2>(t, kFvalGetField2, &doFval_getZemraField2);
+  fill<FvalGetChar3>(t, kFvalGetChar3, &doFval_getchar3);
+  fill<FvalGetObjInst>(t, kFvalGetObjInst, &doFval_getObjInst);
+  fill<FvalSetObjInst>(t, kFvalSetObjInst, &doFval_setObjInst);
+  fill<FvalSetCalculation>(t, kFvalSetCalculation, &doFval_setCalculation);
+  fill<FvalGetCalculation>(t, kFvalGetCalculation, &doFval_getCalculation);
+  fill<FvalEvalCalculation>(t, kFvalEvalCalculation, &doFval_evalCalculation);
+  fill<FvalAssign>(t, kFvalAssign, &doFval_operatorAssign);
+  fill<FvalSetEmpty>(t, kFvalSetEmpty, &doFval_setEmpty);
+  fill<FvalSetEmpty>(t, kFvalSetNull, &doFval_setNull);
+  fill<FvalGetConstant>(t, kFvalGetConstant, &doFval_getConstant);
+  fill<FvalGetLong2>(t, kFvalGetLong2, &doFval_getLong2);
+  fill<FvalSetConstant1>(t, kFvalSetConstant1, &doFval_setConstant1);
+  fill<FvalSetConstant2>(t, kFvalSetConstant2, &doFval_setConstant2);
+  fill<FvalGetCharLen>(t, kFvalGetCharLen, &doFval_getcharlen);
+  fill<FvalGetObjRef>(t, kFvalGetObjRef, &doFval_getObjRef);
+  fill<FvalSetObjRef>(t, kFvalSetObjRef, &doFval_setObjRef);
+  fill<FvalSetConstant3>(t, kFvalSetConstant3, &doFval_setConstant3);
 }
 
 void initQLISTcallbacks(slotarray t) {
-  fill<QlistConstruct>(t, kQlistConstruct, &qconstruct);
-  fill<QlistDestruct>(t, kQlistDestruct, &qdestruct);
-  fill<QlistGetLstPtr>(t, kQlistGetLstPtr, &qgetlstptr);
-  fill<QlistClear>(t, kQlistClear, &qclear);
-  fill<QlistEmpty1>(t, kQlistEmpty1, &qempty1);
-  fill<QlistEmpty2>(t, kQlistEmpty2, &qempty2);
-  fill<QlistGetDiskLen>(t, kQlistGetDiskLen, &qgetdisklen);
-  fill<QlistToDisk>(t, kQlistToDisk, &qtodisk);
-  fill<QlistGetCval>(t, kQlistGetCval, &qgetcval);
-  fill<QlistGetCvalp>(t, kQlistGetCvalp, &qgetcvalp);
-  fill<QlistPutCval>(t, kQlistPutCval, &qputcval);
-  fill<QlistGetCtyp>(t, kQlistGetCtyp, &qgetctyp);
-  fill<QlistGetCol>(t, kQlistGetCol, &qgetcol);
-  fill<QlistInsLine>(t, kQlistInsLine, &qinsline);
-  fill<QlistLineOp>(t, kQlistDelLine, &qdelline);
-  fill<QlistPutLine>(t, kQlistPutLine, &qputline);
-  fill<QlistLineOp>(t, kQlistClrLine, &qclrline);
-  fill<QlistLineOp>(t, kQlistSetFinalLine, &qsetfinalline);
-  fill<QlistLineOp>(t, kQlistSetCurLine, &qsetcurline);
-  fill<QlistLineOp>(t, kQlistSetLineMax, &qsetlinemax);
-  fill<QlistSelLine>(t, kQlistSelLine, &qselline);
-  fill<QlistGetLine1>(t, kQlistGetLine1, &qgetline1);
-  fill<QlistGetLine2>(t, kQlistGetLine2, &qgetline2);
-  fill<QlistColCnt>(t, kQlistColCnt, &qcolcnt);
-  fill<QlistCount>(t, kQlistLineCnt, &qlinecnt);
-  fill<QlistCount>(t, kQlistLineMax, &qlinemax);
-  fill<QlistCount>(t, kQlistCurLine, &qcurline);
-  fill<QlistLoadLines>(t, kQlistLoadLines, &qloadlines);
-  fill<QlistSort>(t, kQlistSort, &qsort);
-  fill<QlistDup>(t, kQlistDup, &qdup);
+  fill<QlistConstruct>(t, kQlistConstruct, &doQlist_Construct);
+  fill<QlistDestruct>(t, kQlistDestruct, &doQlist_Destruct);
+  fill<QlistGetLstPtr>(t, kQlistGetLstPtr, &doQlist_getlstptr);
+  fill<QlistClear>(t, kQlistClear, &doQlist_clear);
+  fill<QlistEmpty1>(t, kQlistEmpty1, &doQlist_empty1);
+  fill<QlistEmpty2>(t, kQlistEmpty2, &doQlist_empty2);
+  fill<QlistGetDiskLen>(t, kQlistGetDiskLen, &doQlist_getdisklen);
+  fill<QlistToDisk>(t, kQlistToDisk, &doQlist_todisk);
+  fill<QlistGetCval>(t, kQlistGetCval, &doQlist_getcval);
+  fill<QlistGetCvalp>(t, kQlistGetCvalp, &doQlist_getcvalp);
+  fill<QlistPutCval>(t, kQlistPutCval, &doQlist_putcval);
+  fill<QlistGetCtyp>(t, kQlistGetCtyp, &doQlist_getctyp);
+  fill<QlistGetCol>(t, kQlistGetCol, &doQlist_getcol);
+  fill<QlistInsLine>(t, kQlistInsLine, &doQlist_insline);
+  fill<QlistLineOp>(t, kQlistDelLine, &doQlist_delline);
+  fill<QlistPutLine>(t, kQlistPutLine, &doQlist_putline);
+  fill<QlistLineOp>(t, kQlistClrLine, &doQlist_clrline);
+  fill<QlistLineOp>(t, kQlistSetFinalLine, &doQlist_setfinalline);
+  fill<QlistLineOp>(t, kQlistSetCurLine, &doQlist_setcurline);
+  fill<QlistLineOp>(t, kQlistSetLineMax, &doQlist_setlinemax);
+  fill<QlistSelLine>(t, kQlistSelLine, &doQlist_selline);
+  fill<QlistGetLine1>(t, kQlistGetLine1, &doQlist_getline1);
+  fill<QlistGetLine2>(t, kQlistGetLine2, &doQlist_getline2);
+  fill<QlistColCnt>(t, kQlistColCnt, &doQlist_colcnt);
+  fill<QlistCount>(t, kQlistLineCnt, &doQlist_linecnt);
+  fill<QlistCount>(t, kQlistLineMax, &doQlist_linemax);
+  fill<QlistCount>(t, kQlistCurLine, &doQlist_curline);
+  fill<QlistLoadLines>(t, kQlistLoadLines, &doQlist_loadLines);
+  fill<QlistSort>(t, kQlistSort, &doQlist_sort);
+  fill<QlistDup>(t, kQlistDup, &doQlist_dup);
   using AddColOld = int16_t (*)(qlist*, int16_t, int32_t, int16_t, int32_t, strxxx*);
-  fill<AddColOld>(t, kQlistAddColOld, &qaddcolold);
-  fill<QlistCopyDef>(t, kQlistCopyDef, &qcopydef);
-  fill<QlistIsRowSelected>(t, kQlistIsRowSelected, &qisrowselected);
-  fill<QlistAssignNil>(t, kQlistAssignNil, &qassignnil);
-  fill<QlistAddCol>(t, kQlistAddCol, &qaddcol);
-  fill<QlistGetRowCrb>(t, kQlistGetRowCrb, &qgetrowcrb);
-  fill<QlistGetCtyp2>(t, kQlistGetCtyp2, &qgetctyp2);
-  fill<QlistConstruct2>(t, kQlistConstruct2, &qconstruct2);
-  fill<QlistGetNullInfo>(t, kQlistGetNullInfo, &qgetnullinfo);
-  fill<QlistGetTableFlags>(t, kQlistGetTableFlags, &qgettableflags);
-  fill<QlistDefineFromSQLClass>(t, kQlistDefineFromSQLClass, &qdefinefromsqlclass);
-  fill<QlistConvertEncoding>(t, kQlistConvertEncoding, &qconvertencoding);
+  fill<AddColOld>(t, kQlistAddColOld, &doQlist_addcolOLD);
+  fill<QlistCopyDef>(t, kQlistCopyDef, &doQlist_copydef);
+  fill<QlistIsRowSelected>(t, kQlistIsRowSelected, &doQlist_isRowSelected);
+  fill<QlistAssignNil>(t, kQlistAssignNil, &doQlist_assignQNIL);
+  fill<QlistAddCol>(t, kQlistAddCol, &doQlist_addcol);
+  fill<QlistGetRowCrb>(t, kQlistGetRowCrb, &doQlist_getRowCrb);
+  fill<QlistGetCtyp2>(t, kQlistGetCtyp2, &doQlist_getctyp2);
+  fill<QlistConstruct2>(t, kQlistConstruct2, &doQlist_Construct2);
+  fill<QlistGetNullInfo>(t, kQlistGetNullInfo, &doQlist_getNullInfo);
+  fill<QlistGetTableFlags>(t, kQlistGetTableFlags, &doQlist_getTableFlags);
+  fill<QlistDefineFromSQLClass>(t, kQlistDefineFromSQLClass, &doQlist_defineFromSQLClass);
+  fill<QlistConvertEncoding>(t, kQlistConvertEncoding, &doQlist_convertEncoding);
   fill<QlistBeginAppend>(t, kQlistBeginAppend, &qbeginappend);
   fill<QlistAppendCell>(t, kQlistAppendCell, &qappendcell);
   fill<QlistEndAppend>(t, kQlistEndAppend, &qendappend);

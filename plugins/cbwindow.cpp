@@ -13,11 +13,16 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include "core/iface/appsvc.h"
 #include "core/text/strxxx.h"
+#include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "engine/tqcseqn.h"
+#include "engine/tstack.h"
+#include "library/fmtref.h"
 #include "platform/fonts.h"
 #include "platform/gdicolor.h"
 #include "platform/gdiregion.h"
@@ -101,6 +106,60 @@ intptr_t setwindowlong(HWNDstruct* window, int32_t index, intptr_t value) {
   return static_cast<intptr_t>(WNDsetWindowLong(window, index, static_cast<unsigned long>(value)));
 }
 
+// The full names of the classes whose methods are the web services' own.
+constexpr const char* kWebServiceClasses[] = {"WSC.wclient", "WSS.oWSS", "WSS.wWSS"};
+// wParam bit of request 1074: hand the processor to a ready thread stack.
+constexpr uintptr_t kWorkingSwitchStack = 2;
+
+// Request 1074 from the main stack's thread with bit 1: while the event
+// stack has nothing ready, the main stack stops being ready and a ready
+// thread stack gets the processor.
+void handtothreadstack() {
+  bool hand = false;
+  {
+    threadCritical crit;
+    if (tqcSstack::getStackForCurrentThread() == mainStack && mainStack && gstack && !gstack->ready) {
+      mainStack->ready = 0;
+      hand = true;
+    }
+  }
+  if (hand) tqcTstack::selectCurstack(1);
+}
+
+// Request 1075 from the main stack's thread: the main stack is made ready
+// and the thread yields until it is the executing stack again.
+void backtomainstack() {
+  if (!mainStack || tqcSstack::getStackForCurrentThread() != mainStack) return;
+  {
+    threadCritical crit;
+    mainStack->ready = 1;
+  }
+  for (;;) {
+    {
+      threadCritical crit;
+      if (tqcSstack::smExecutingStack == mainStack || tqcSstack::smExecutingStack == nullptr) return;
+    }
+    yieldExecutingThread();
+  }
+}
+
+// Request 1076: whether the first method the main stack runs belongs to
+// one of the web services' classes.
+bool webservicerunning() {
+  threadCritical crit;
+  if (!mainStack) return false;
+  for (tqcmd* c = mainStack->top(); c; c = c->next) {
+    if (c->kind != kCmdSeqn) continue;
+    str255 name;
+    static_cast<tqcSeqn*>(c)->cref.getfullname(name);
+    const std::string full(name.view());
+    for (const char* w : kWebServiceClasses)
+      if (::strcasecmp(full.c_str(), w) == 0) return true;
+    return false;
+  }
+  return false;
+}
+
 // Sending a message, and the host requests a plug-in sends with no window.
 intptr_t sendmessage(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (window) return WNDisValid(window) ? WNDsendMessage(window, message, wParam, lParam) : 0;
@@ -116,14 +175,17 @@ intptr_t sendmessage(HWNDstruct* window, uint32_t message, uintptr_t wParam, int
           workmess(t, nullptr);
         }
       }
+      if (wParam & kWorkingSwitchStack) handtothreadstack();
+      yieldExecutingThread();
       return breaks ? 1 : 0;
     }
     case kReqWindowOfNumber:
       return reinterpret_cast<intptr_t>(WNDfromSerial(static_cast<uint32_t>(wParam)));
     case kReqMainStack:
-    case kReqWebServices:
-      // One stack runs at a time here and no web service runs a plug-in.
+      backtomainstack();
       return 0;
+    case kReqWebServices:
+      return webservicerunning() ? 1 : 0;
     case kMsgCompControl:
       // No menu is tracked while a plug-in runs.
       return 0;

@@ -28,11 +28,6 @@ bool readBundleResource(const std::string& bundle, const char* key, std::string&
   return true;
 }
 
-int16_t createComponentArchive(const std::string&, std::string& archive) {
-  archive.clear();
-  return 0;
-}
-
 namespace {
 
 // libarchive, opened when the first archive is read (its headers only at
@@ -58,11 +53,25 @@ struct archivecalls {
   decltype(&::archive_entry_symlink) symlink = nullptr;
   decltype(&::archive_entry_perm) perm = nullptr;
   decltype(&::archive_entry_set_perm) set_perm = nullptr;
+  // Writing a tar.
+  decltype(&::archive_write_new) write_new = nullptr;
+  decltype(&::archive_write_set_format_ustar) format_ustar = nullptr;
+  decltype(&::archive_write_open_FILE) write_open_file = nullptr;
+  decltype(&::archive_write_data) write_data = nullptr;
+  decltype(&::archive_write_close) write_close = nullptr;
+  decltype(&::archive_entry_new) entry_new = nullptr;
+  decltype(&::archive_entry_free) entry_free = nullptr;
+  decltype(&::archive_entry_set_filetype) set_filetype = nullptr;
+  decltype(&::archive_entry_set_size) set_size = nullptr;
 
   bool ok() const {
     return read_new && support_tar && open_file && next_header && data_block && read_free && disk_new &&
            disk_options && write_header && write_block && finish_entry && write_free && pathname && set_pathname &&
            filetype && hardlink && symlink && perm && set_perm;
+  }
+  bool canwrite() const {
+    return write_new && format_ustar && write_open_file && write_data && write_close && write_header && write_free &&
+           entry_new && entry_free && set_filetype && set_size && set_pathname && set_perm;
   }
 };
 
@@ -90,6 +99,15 @@ const archivecalls& arc() {
     get(c.symlink, "archive_entry_symlink");
     get(c.perm, "archive_entry_perm");
     get(c.set_perm, "archive_entry_set_perm");
+    get(c.write_new, "archive_write_new");
+    get(c.format_ustar, "archive_write_set_format_ustar");
+    get(c.write_open_file, "archive_write_open_FILE");
+    get(c.write_data, "archive_write_data");
+    get(c.write_close, "archive_write_close");
+    get(c.entry_new, "archive_entry_new");
+    get(c.entry_free, "archive_entry_free");
+    get(c.set_filetype, "archive_entry_set_filetype");
+    get(c.set_size, "archive_entry_set_size");
     return c;
   }();
   return calls;
@@ -97,6 +115,90 @@ const archivecalls& arc() {
 
 constexpr size_t kArchiveHeader = 500;
 constexpr size_t kHeaderFileName = 205, kHeaderFieldLength = 200;
+constexpr size_t kCopyBlock = 16384;
+constexpr const char* kArchiveVersion = "1.0";
+constexpr const char* kArchiveTarget = "webclient";
+constexpr const char* kArchiveExtension = ".cmpz";
+constexpr const char* kInfoName = "CFBundleName";
+constexpr const char* kInfoVersion = "CFBundleVersion";
+
+// Where each header item lies and how long its field is.
+struct headerfield {
+  size_t offset, length;
+};
+constexpr headerfield kHeaderFields[] = {{0, 4}, {5, 200}, {205, 200}, {405, 15}, {420, 80}};
+
+// Puts a text into a header field, cut to leave its zero byte.
+void putfield(char (&header)[kArchiveHeader], int item, const std::string& text) {
+  const headerfield& f = kHeaderFields[item - 1];
+  std::memcpy(header + f.offset, text.data(), std::min(text.size(), f.length - 1));
+}
+
+// Writes one file or folder of the bundle into the tar under its name
+// there; false when it cannot be read or written.
+bool writeentry(struct archive* a, const std::filesystem::path& file, const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::symlink_status(file, ec);
+  if (ec) return false;
+  struct archive_entry* e = arc().entry_new();
+  arc().set_pathname(e, name.c_str());
+  bool ok = true;
+  if (std::filesystem::is_directory(st)) {
+    arc().set_filetype(e, AE_IFDIR);
+    arc().set_perm(e, 0755);
+    arc().set_size(e, 0);
+    ok = arc().write_header(a, e) == ARCHIVE_OK;
+  } else {
+    const auto size = std::filesystem::file_size(file, ec);
+    FILE* in = ec ? nullptr : std::fopen(file.c_str(), "rb");
+    ok = in != nullptr;
+    if (ok) {
+      const auto perms = static_cast<int>(st.permissions()) & 0755;
+      arc().set_filetype(e, AE_IFREG);
+      arc().set_perm(e, static_cast<mode_t>(perms | 0644));
+      arc().set_size(e, static_cast<la_int64_t>(size));
+      ok = arc().write_header(a, e) == ARCHIVE_OK;
+      char block[kCopyBlock];
+      for (size_t n = 0; ok && (n = std::fread(block, 1, sizeof block, in)) > 0;)
+        ok = arc().write_data(a, block, n) == static_cast<la_ssize_t>(n);
+      ok = ok && !std::ferror(in);
+      std::fclose(in);
+    }
+  }
+  arc().entry_free(e);
+  return ok;
+}
+
+// Writes the tar of a bundle folder (its folders and regular files, under
+// the folder's file name, parents before what they hold) after the header.
+bool writetar(FILE* out, const std::filesystem::path& bundle, const std::string& top) {
+  std::vector<std::pair<std::string, std::filesystem::path>> entries{{top, bundle}};
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(bundle, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    // A link is left out: extraction refuses links, and one could reach
+    // outside the bundle.
+    const auto status = it->symlink_status(ec);
+    if (ec) break;
+    if (std::filesystem::is_symlink(status)) {
+      if (std::filesystem::is_directory(status)) it.disable_recursion_pending();
+      continue;
+    }
+    if (!std::filesystem::is_directory(status) && !std::filesystem::is_regular_file(status)) continue;
+    entries.emplace_back(top + "/" + std::filesystem::relative(it->path(), bundle, ec).generic_string(), it->path());
+  }
+  if (ec) return false;
+  std::sort(entries.begin(), entries.end());
+  struct archive* a = arc().write_new();
+  bool ok = arc().format_ustar(a) == ARCHIVE_OK && arc().write_open_file(a, out) == ARCHIVE_OK;
+  for (const auto& [name, file] : entries) {
+    if (!ok) break;
+    ok = writeentry(a, file, name);
+  }
+  ok = arc().write_close(a) == ARCHIVE_OK && ok;
+  arc().write_free(a);
+  return ok;
+}
 
 // An entry of the archive is the bundle folder or lies inside it: a plain
 // path (no root, no "." or ".." part) below the bundle's file name, a
@@ -194,9 +296,75 @@ int16_t extractComponent(const std::string& archivePath, std::string& bundle) {
   return 1;
 }
 
-bool getCompressedComponentName(const std::string&, std::string& name) {
-  name.clear();
-  return false;
+int16_t createComponentArchive(const std::string& bundlePath, std::string& archive) {
+  archive.clear();
+  qbundle b;
+  if (!b.create(bundlePath)) return -4;
+  std::string name, version;
+  b.infotext(kInfoName, name);
+  b.infotext(kInfoVersion, version);
+  std::string path = bundlePath;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::string folder, fileName, base, extension;
+  splitFilePath(path, folder, fileName);
+  if (!splitFileName(fileName, base, extension) || !arc().canwrite()) return 0;
+  const std::string target = (folder.empty() ? std::string("/") : folder + "/") + base + kArchiveExtension;
+  FILE* out = std::fopen(target.c_str(), "wb");
+  if (!out) return -3;
+  char header[kArchiveHeader] = {};
+  putfield(header, 1, kArchiveVersion);
+  putfield(header, 2, name);
+  putfield(header, 3, fileName);
+  putfield(header, 4, kArchiveTarget);
+  putfield(header, 5, version);
+  bool ok = std::fwrite(header, 1, sizeof header, out) == sizeof header && writetar(out, path, fileName);
+  ok = std::fclose(out) == 0 && ok;
+  if (!ok) {
+    // A half-written archive is not left to be taken for a whole one.
+    std::error_code ec;
+    std::filesystem::remove(target, ec);
+    return 0;
+  }
+  archive = target;
+  return 1;
+}
+
+compHeaderInfo::compHeaderInfo(const std::string& archivePath) : mFile(std::fopen(archivePath.c_str(), "rb")) {
+  if (mFile) mRead = std::fread(mHeader, 1, sizeof mHeader, mFile);
+}
+
+compHeaderInfo::~compHeaderInfo() {
+  if (mFile) std::fclose(mFile);
+}
+
+bool compHeaderInfo::getItemFromHeader(int item, std::string& text) const {
+  text.clear();
+  if (!mFile || item < 1 || item > static_cast<int>(std::size(kHeaderFields))) return false;
+  const headerfield& f = kHeaderFields[item - 1];
+  text.assign(mHeader + f.offset, strnlen(mHeader + f.offset, f.length));
+  return true;
+}
+
+bool getCompressedComponentName(const std::string& archivePath, std::string& name) {
+  return compHeaderInfo(archivePath).getItemFromHeader(3, name);
+}
+
+void splitFilePath(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.rfind('/');
+  folder = slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool splitFileName(const std::string& name, std::string& base, std::string& extension) {
+  const size_t dot = name.find('.');
+  if (dot == std::string::npos) {
+    base.clear();
+    extension.clear();
+    return false;
+  }
+  base = name.substr(0, dot);
+  extension = name.substr(dot + 1);
+  return true;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "plugins/oldext.h"
 #include "engine/method/cecommands.h"
 #include "platform/qfile.h"
 
@@ -54,21 +55,57 @@ bool markheadings(std::vector<node>& nodes) {
   return any;
 }
 
-struct lists {
-  tqcommlist all, ce;
+// An external command in the full list: its reference there, its
+// identifier and its entry name.
+struct extref {
+  int16_t ref = 0;
+  int32_t id = 0;
+  std::string name;
 };
 
-const lists& built() {
+struct lists {
+  tqcommlist all, ce;
+  std::vector<extref> externals;
+};
+
+// The old-style externals' commands go after the built-in entries of the
+// full list, numbered from 2001 in the order of the externals and their
+// tables; the list's end stays last.
+void addexternals(lists& l) {
+  tqcommlist all;
+  for (int32_t e = 1; e <= l.all.builtin; ++e) all.append(l.all.at(e));
+  all.builtin = l.all.builtin;
+  int16_t ref = kCommFirstExternal;
+  for (const auto& item : oldext::items())
+    for (const ExtCommand& c : item->commands) {
+      if (c.function || ref == INT16_MAX) continue;
+      l.externals.push_back(extref{++ref, c.id, c.name});
+      all.append(ref);
+    }
+  all.append(kCommEnd);
+  l.all = all;
+}
+
+// Fills the lists from the program's list texts and the externals.
+void makelists(lists& l) {
+  std::string words;
+  for (int32_t n = kCommListText;; ++n) {
+    str255 s;
+    if (!rstr(n, s, kCsetNative) || s.empty()) break;
+    words.append(s.view());
+    words += ' ';
+  }
+  l.externals.clear();
+  buildcommandlists(words.c_str(), l.all, l.ce);
+  addexternals(l);
+}
+
+// Made on first use; start-up makes them again in place, so that those who
+// hold the lists see what it found.
+lists& built() {
   static const std::unique_ptr<lists> l = [] {
     auto made = std::make_unique<lists>();
-    std::string words;
-    for (int32_t n = kCommListText;; ++n) {
-      str255 s;
-      if (!rstr(n, s, kCsetNative) || s.empty()) break;
-      words.append(s.view());
-      words += ' ';
-    }
-    buildcommandlists(words.c_str(), made->all, made->ce);
+    makelists(*made);
     return made;
   }();
   return *l;
@@ -154,16 +191,34 @@ void Build(const std::function<void(const std::string& path)>& queue) {
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   if (queue)
     for (const auto& f : found) queue(f.second);
-  (void)sqncommALL();
-  (void)sqncommCE();
+  makelists(built());
 }
 
-bool GetCommandNameFromRef(int16_t, strxxx& name) {
-  name.clear();
-  return false;
+namespace {
+const extref* byref(int16_t ref) {
+  for (const extref& e : built().externals)
+    if (e.ref == ref) return &e;
+  return nullptr;
 }
-int32_t GetCommandIDFromRef(int16_t) { return 0; }
-int16_t GetCommandRefFromID(int32_t) { return 0; }
+}  // namespace
+
+bool GetCommandNameFromRef(int16_t ref, strxxx& name) {
+  name.clear();
+  const extref* e = byref(ref);
+  if (!e) return false;
+  name = str255(e->name.c_str(), kCsetNative);
+  return true;
+}
+int32_t GetCommandIDFromRef(int16_t ref) {
+  const extref* e = byref(ref);
+  return e ? e->id : 0;
+}
+int16_t GetCommandRefFromID(int32_t id) {
+  for (const extref& e : built().externals)
+    if (e.id == id) return e.ref;
+  return 0;
+}
+int32_t CountItems() { return static_cast<int32_t>(built().externals.size()); }
 
 }  // namespace ExtList
 

@@ -44,13 +44,14 @@ namespace ExtList {
 // ".LBR" or ".LBS"), in name order, each handed to queue (a platform path)
 // to be opened as a start-up library; then the two command lists are made.
 // A folder that is not there, and an entry that cannot be resolved, are
-// passed over. No old-style external can be loaded in this build, so the
-// externals folder gives no entries of its own.
+// passed over.
 void Build(const std::function<void(const std::string& path)>& queue);
 
-// No external command can be loaded in this build: none has a name, an
-// identifier or a reference.
+// The old-style externals' commands in the full list (numbered there from
+// 2001): the entry name and identifier of a reference, the reference of an
+// identifier (false, empty, 0 when there is none), and how many there are.
 bool GetCommandNameFromRef(int16_t ref, strxxx& name);
 int32_t GetCommandIDFromRef(int16_t ref);
 int16_t GetCommandRefFromID(int32_t id);
+int32_t CountItems();
 }  // namespace ExtList

@@ -365,15 +365,20 @@ crbtype* extobjectinst::todisk(uchar withClass) {
   return row;
 }
 
+// The stored form of a level's component object is its binding's.
 void extobjectinst::getInstanceInfo(fldval& value) {
+  if (mBinding) mBinding->getInstanceInfo(this, value);
+}
+
+void instExtObj::getInstanceInfo(objectinst* level, fldval& value) {
   EXTCompItem* item = nullptr;
   int32_t id = 0, line = 0;
   EXTobjectIndex* index = nullptr;
-  if (!mBinding || !mBinding->getExtInfo(item, id, line, index) || !item || !index || !index->properties()) return;
+  if (!level || !getExtInfo(item, id, line, index) || !item || !index || !index->properties()) return;
   short err = 0;
   auto* list = new (std::nothrow) lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
   if (list == nullptr) merror();
-  std::unique_ptr<tqitemref> self(tqiAppinst::make(this));
+  std::unique_ptr<tqitemref> self(tqiAppinst::make(level));
   std::vector<std::unique_ptr<fldval>> values;
   int32_t propline = 0;
   for (int32_t position = 0; index->properties()->nextindex(position, propline);) {
@@ -382,8 +387,8 @@ void extobjectinst::getInstanceInfo(fldval& value) {
     fldval property;
     property.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
     fldval got;
-    valpasstype vp(self.get(), getloc(), nullptr, valpasstype::kEmptyList);
-    if (!mBinding->customattrib(this, self.get(), &property, 0, kReadProperty, 0, vp, got)) continue;
+    valpasstype vp(self.get(), level->getloc(), nullptr, valpasstype::kEmptyList);
+    if (!customattrib(level, self.get(), &property, 0, kReadProperty, 0, vp, got)) continue;
     finfotype type;
     type.type = got.gettype();
     // A text column as long as any text (its length limit would cut it).
@@ -410,9 +415,13 @@ intptr_t extobjectinst::componentmessage(uint32_t message, void* wparam, const l
 }
 
 void extobjectinst::setInstanceInfo(fldval& value) {
+  if (mBinding) mBinding->setInstanceInfo(this, value);
+}
+
+void instExtObj::setInstanceInfo(objectinst* level, fldval& value) {
   lsttype* props = value.gettype() == kList ? value.getlist(0, 1, 0) : nullptr;
-  if (props == nullptr || props->linecnt() < 1) return;
-  std::unique_ptr<tqitemref> item(tqiAppinst::make(this));
+  if (!level || props == nullptr || props->linecnt() < 1) return;
+  std::unique_ptr<tqitemref> item(tqiAppinst::make(level));
   for (short col = 1; col <= props->colcnt(); ++col) {
     str255 property;
     props->getcol(col, 0, property);
@@ -420,8 +429,8 @@ void extobjectinst::setInstanceInfo(fldval& value) {
     props->getcval(1, col, 127, 255, cell);
     named.setchar(property, 0);
     fldval* parms[1] = {&cell};
-    valpasstype vp(item.get(), getloc(), reinterpret_cast<uchar*>(parms), -1);
-    customattrib(item.get(), 0, &named, 0, kAssignProperty, 0, vp, result);
+    valpasstype vp(item.get(), level->getloc(), reinterpret_cast<uchar*>(parms), -1);
+    level->customattrib(item.get(), 0, &named, 0, kAssignProperty, 0, vp, result);
   }
 }
 

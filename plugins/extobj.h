@@ -48,6 +48,11 @@ class instExtObj {
   // methods as declaration lists.
   bool resetDetails(fldval* properties, fldval* methods);
   bool isSQLsession();
+  // The component object's properties written into a row value of a level
+  // (the properties of the object's index), and a row value's properties
+  // applied to it.
+  void getInstanceInfo(objectinst* level, fldval& value);
+  void setInstanceInfo(objectinst* level, fldval& value);
   // A copy of the owner's instance starts sharing the binding (one use
   // more, and the SQL object copy message).
   void share(objectinst* copy);

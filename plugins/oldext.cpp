@@ -669,6 +669,27 @@ const bool gNamesInstalled = (DMRsetExternalList(new externalnames), true);
 
 }  // namespace
 
+namespace {
+void* gExtDesignData = nullptr;
+}  // namespace
+
+void* extdesigndata() { return gExtDesignData; }
+
+int32_t callExtensionhandler(const locptype& loc, const strxxx& name, short message, int16_t function) {
+  ExtParmListRec record;
+  record.loc = loc;
+  record.function = function;
+  return oldext::callbyname(std::string(name.view()), message, loc, record, false, kExtKindDesign);
+}
+
+int32_t callExtensionInfo(const locptype& loc, const strxxx& name, short message, void* data, int16_t function) {
+  void* const before = gExtDesignData;
+  gExtDesignData = data;
+  const int32_t r = callExtensionhandler(loc, name, message, function);
+  gExtDesignData = before;
+  return r;
+}
+
 int16_t callExtFunction(const locptype& loc, const strxxx& name) {
   const int32_t id = oldext::commandid(std::string(name.view()), true);
   ExtParmListRec record;

@@ -64,6 +64,18 @@ inline constexpr int kExtMaxNesting = 50;
 inline constexpr int32_t kExtNotFound = 1;
 inline constexpr int32_t kExtFirstError = 100;
 
+// The development environment's design-information calls (messages 3, 4
+// and 5) to the external of a name, loaded already: the external reads or
+// fills the design data block, which GetDesignPtr hands out while the call
+// runs; function is the command or function the call is about (what
+// GetPackageId answers). The external's result, kExtNotFound when it is
+// not loaded.
+int32_t callExtensionInfo(const locptype& loc, const strxxx& name, short message, void* data, int16_t function = 0);
+// The common part: the call with a cleared record, entered as design kind.
+int32_t callExtensionhandler(const locptype& loc, const strxxx& name, short message, int16_t function = 0);
+// The design data block of the call in progress (null outside one).
+void* extdesigndata();
+
 namespace oldext {
 
 // The externals of the externals folder of the program's folder (read on

@@ -267,9 +267,8 @@ int16_t zemrahelp(uint8_t*, int16_t, void*, table) { return -1; }
 void windowadded(table) {}
 // The program holds no bundle references an external could use.
 void* getbundleref(int32_t, table) { return nullptr; }
-// The design data block of a design-information call (messages 3 to 5):
-// the program makes no such calls, so there is never one.
-void* getdesignptr(table) { return nullptr; }
+// The design data block of the design-information call in progress.
+void* getdesignptr(table) { return extdesigndata(); }
 
 }  // namespace
 

@@ -763,6 +763,7 @@ enum : int {  // BMP
   kBmpGetRect = 3,
   kBmpHasSize = 4,
   kBmpHasMode = 5,
+  kBmpGetBMPOld = 6,
   kBmpCopyMask = 7,
   kBmpCopyImage = 8,
   kBmpDrawMask = 9,
@@ -1577,6 +1578,7 @@ using BmpDraw = void (*)(BMPref*, HDCstruct*, qrect*, int32_t, int32_t, uint8_t,
                          uint8_t);
 using BmpTransColor = uint32_t (*)(BMPref*);
 using BmpGetBMP = BMPref* (*)(int32_t, int32_t, HWNDstruct*);
+using BmpGetBMPOld = BMPref* (*)(int32_t);
 using BmpCopyImage2 = void* (*)(BMPref*, int32_t, uint32_t);
 using BmpCursConstruct = CURref* (*)(int32_t, int32_t, HWNDstruct*);
 using BmpCursDestruct = void (*)(CURref*);

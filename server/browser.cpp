@@ -219,3 +219,7 @@ int32_t gOpenWebBrowser(const std::string& browserPath, const std::string& docum
   }
   return 0;
 }
+
+bool startProgram(const std::vector<std::string>& argv) { return launch(argv); }
+
+std::string programOnPath(const std::string& name) { return onpath(name); }

@@ -40,6 +40,12 @@ void GetBrowserInfo(const std::string& appPath, std::string& executable);
 // program uses spawns it; tests install their own (null: that one again).
 using browserlauncher = std::function<bool(const std::vector<std::string>& argv)>;
 void setBrowserLauncher(browserlauncher launcher);
+// Starts a program through the launcher above (the system commands start
+// theirs this way too); true when it started.
+bool startProgram(const std::vector<std::string>& argv);
+// The path of an executable a name stands for: a path with a "/" as it
+// is, else the first on PATH; empty when none is executable.
+std::string programOnPath(const std::string& name);
 // The folders whose "applications" subfolders hold the desktop entries
 // (XDG_DATA_HOME and XDG_DATA_DIRS); tests point them elsewhere.
 std::vector<std::string> desktopEntryFolders();

@@ -35,6 +35,7 @@
 #include "server/taskinst.h"
 
 class lsttype;
+class tqcAsyncMethod;
 class rforminst;
 class tqiRemoteFormopen;
 class valpasstype;
@@ -148,6 +149,15 @@ class rtaskinst : public taskinst {
   // Reads and dispatches one message; every request gets one reply (an
   // error reply for a kind that has no handler). Answers 0.
   static int16_t execRemoteMessage(COMMmsgInfo* info);
+
+  // --- asynchronous methods (rtaskasync.cpp) ---
+  // Runs one asynchronous call on the method thread its command lies on:
+  // the method of the remote task class as a stateless web-service call,
+  // then the calling task's completion method (attribute 1174) on the main
+  // stack with the call's ident, the error text and the result, unless the
+  // command was cancelled or the caller has gone.
+  static void execAsyncMethod(const fmtref& taskClass, short methodNumber, lsttype* parameters, int32_t callIdent,
+                              appinst* caller, int32_t callerIdent, tqcAsyncMethod* command);
   // Flattens a reply list and sends it as kind (a null or empty list: an
   // empty body), recording the sizes of connect and event replies.
   void sendResult(int32_t kind, COMMmsgInfo* info, lsttype* reply);
@@ -234,6 +244,13 @@ class rtaskinst : public taskinst {
                                          std::string& connection, const strxxx& methodName, int32_t parameterCount,
                                          fldval& result, const fmtref& taskClass, std::string* errorText);
   static void finishWebServiceMethod(bool ok, rtaskinst* task, int32_t methodType, const fmtref& taskClass);
+  // The development environment's test call of a web-service method of a
+  // library's remote task class, its parameters those of the notation call:
+  // 5 the class's number, 6 the connection text (a variable receives the
+  // new connection's text), 7 the method's name, 8 the method type, 9 a
+  // row of the method's parameters, 10 a variable for the error text. The
+  // method's result is the call's result; false when the call was not one.
+  static bool testServiceExecuteMethod(tqitemref* item, valpasstype& vp, fldval& result, tqappfile* library);
   // The web-service parameter values of the running stack (1 to 32).
   static fldval* webServiceParameters();
   static void clearWebServiceParameters(int32_t count);

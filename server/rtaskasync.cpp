@@ -50,7 +50,50 @@ class rtAsyncMethod : public tqcAsyncMethod {
   int32_t callerIdent;
 };
 
-void rtAsyncMethod::work(tqcSstack* stack) {
+void rtAsyncMethod::work(tqcSstack*) { rtaskinst::execAsyncMethod(cls, method, parms, id, caller, callerIdent, this); }
+
+class asynchost final : public asyncmethodservice {
+ public:
+  bool available() override { return gListener && gListener->started(); }
+  tqcAsyncMethod* make(const locptype& loc, const fmtref& cls, short method, uchar* p, int32_t len,
+                       int16_t& err) override {
+    err = 0;
+    std::unique_ptr<tqiRoot> root(tqiRoot::make());
+    valpasstype vp(root.get(), loc, p, len);
+    // The line's list holds the method first, then the parameters.
+    const short items = p && len != 0 ? root->getparmcount(vp) : 0;
+    const short count = items > 1 ? static_cast<short>(items - 1) : 0;
+    if (count > kMostParameters) {
+      err = kErrTooManyParms;
+      return nullptr;
+    }
+    lsttype* row = wire::newlist(0);
+    row->setrow(1);
+    for (short i = 1; i <= count; ++i) {
+      fldval v;
+      root->getparmval(static_cast<short>(i + 1), vp, v);
+      v.makemine1();
+      wire::set(row, 1, i, v);
+    }
+    int32_t id = 0;
+    {
+      threadCritical crit;
+      id = sNextCallId++;
+    }
+    superinst* cur = threadGMvars::current().curtask;
+    appinst* caller = cur ? cur->gettop() : nullptr;
+    return new rtAsyncMethod(cls, method, row, id, caller, caller ? caller->ident() : 0);
+  }
+};
+
+const bool kInstalled = (setasyncmethodservice(new asynchost), true);
+
+}  // namespace
+
+void rtaskinst::execAsyncMethod(const fmtref& cls, short method, lsttype* parms, int32_t id, appinst* caller,
+                                int32_t callerIdent, tqcAsyncMethod* command) {
+  auto* stack = static_cast<tqcSstack*>(command->stack);
+  const uchar& cancel = command->cancel;
   threadGMvars& gm = threadGMvars::current();
   superinst* remembered = gm.curtask;
   rtaskinst::copyRowToWebServiceParameters(parms);
@@ -104,41 +147,3 @@ void rtAsyncMethod::work(tqcSstack* stack) {
   }
   gm.curtask = remembered;
 }
-
-class asynchost final : public asyncmethodservice {
- public:
-  bool available() override { return gListener && gListener->started(); }
-  tqcAsyncMethod* make(const locptype& loc, const fmtref& cls, short method, uchar* p, int32_t len,
-                       int16_t& err) override {
-    err = 0;
-    std::unique_ptr<tqiRoot> root(tqiRoot::make());
-    valpasstype vp(root.get(), loc, p, len);
-    // The line's list holds the method first, then the parameters.
-    const short items = p && len != 0 ? root->getparmcount(vp) : 0;
-    const short count = items > 1 ? static_cast<short>(items - 1) : 0;
-    if (count > kMostParameters) {
-      err = kErrTooManyParms;
-      return nullptr;
-    }
-    lsttype* row = wire::newlist(0);
-    row->setrow(1);
-    for (short i = 1; i <= count; ++i) {
-      fldval v;
-      root->getparmval(static_cast<short>(i + 1), vp, v);
-      v.makemine1();
-      wire::set(row, 1, i, v);
-    }
-    int32_t id = 0;
-    {
-      threadCritical crit;
-      id = sNextCallId++;
-    }
-    superinst* cur = threadGMvars::current().curtask;
-    appinst* caller = cur ? cur->gettop() : nullptr;
-    return new rtAsyncMethod(cls, method, row, id, caller, caller ? caller->ident() : 0);
-  }
-};
-
-const bool kInstalled = (setasyncmethodservice(new asynchost), true);
-
-}  // namespace

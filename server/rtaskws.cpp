@@ -7,6 +7,11 @@
 #include <memory>
 
 #include "core/data/lsttype.h"
+#include "engine/notation/valpass.h"
+#include "engine/notation/tqitemref.h"
+#include "core/util/fldfnxn.h"
+#include "core/iface/gmvars.h"
+#include "data/dmcparms.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "engine/stacks.h"
@@ -41,7 +46,7 @@ thread_local std::array<fldval, kParameters + 1> tParms;
 
 std::string errortextof(int32_t message) { return webtext::platform(webtext::res(message)); }
 
-void fault(COMMmsgInfo* info, const std::string& platformText, bool serverSide, bool suffix) {
+void respondWithSoapFault(COMMmsgInfo* info, const std::string& platformText, bool serverSide, bool suffix) {
   std::string t = platformText;
   if (suffix) t += errortextof(kFaultSuffix);
   rtaskinst::setRemoteErrorText(t);
@@ -51,7 +56,7 @@ void fault(COMMmsgInfo* info, const std::string& platformText, bool serverSide, 
 // A component error text: "c:" in front means the client's fault.
 void componentfault(COMMmsgInfo* info, const std::string& utf8, bool suffix) {
   const bool client = utf8.rfind("c:", 0) == 0;
-  fault(info, webtext::platform(client ? utf8.substr(2) : utf8), !client, suffix);
+  respondWithSoapFault(info, webtext::platform(client ? utf8.substr(2) : utf8), !client, suffix);
 }
 
 // The service of a message while its library is open and its index still
@@ -111,7 +116,7 @@ rtaskinst* rtaskinst::execWebServiceMethod(bool& ok, bool& faultSent, COMMmsgInf
     if (errorText) {
       *errorText = text;
     } else {
-      fault(info, text, serverSide, false);
+      respondWithSoapFault(info, text, serverSide, false);
       faultSent = true;
     }
     clearWebServiceParameters(count);
@@ -170,7 +175,7 @@ rtaskinst* rtaskinst::execWebServiceMethod(bool& ok, bool& faultSent, COMMmsgInf
 void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
   wsComponent* component = wsComponent::find(wsComponent::name());
   if (!component) {
-    fault(info, errortextof(kFaultNoComponent), true, false);
+    respondWithSoapFault(info, errortextof(kFaultNoComponent), true, false);
     return;
   }
   int32_t error = 0;
@@ -184,7 +189,7 @@ void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
     WSindex::service* s = liveservice(info, error);
     if (!s) {
       crit.clear();
-      fault(info, errortextof(error), true, false);
+      respondWithSoapFault(info, errortextof(error), true, false);
       return;
     }
     str255 libtext;
@@ -214,7 +219,7 @@ void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
     if (!s) {
       crit.clear();
       finishWebServiceMethod(false, task, type, taskClass);
-      fault(info, errortextof(error), true, true);
+      respondWithSoapFault(info, errortextof(error), true, true);
       return;
     }
     built = component->buildresp(result, *s, s->methods[static_cast<size_t>(methodRow)],
@@ -233,6 +238,46 @@ void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
   }
   if (!faultSent) {
     const std::string text = haveRemoteError() ? remoteError() : errortextof(kFaultMethodFailed);
-    fault(info, errortextof(kFaultMethodFailed) + (haveRemoteError() ? ": " + text : std::string()), true, false);
+    respondWithSoapFault(info, errortextof(kFaultMethodFailed) + (haveRemoteError() ? ": " + text : std::string()), true, false);
   }
+}
+
+bool rtaskinst::testServiceExecuteMethod(tqitemref* item, valpasstype& vp, fldval& result, tqappfile* library) {
+  constexpr short kParmClass = 5, kParmConnection = 6, kParmMethod = 7, kParmType = 8, kParmRow = 9, kParmError = 10;
+  if (!item || !library) return false;
+  fldval cls, connectionValue, method, type, row;
+  if (!item->getparmval(kParmClass, vp, cls) || !item->getparmval(kParmMethod, vp, method) ||
+      !item->getparmval(kParmType, vp, type))
+    return false;
+  item->getparmval(kParmConnection, vp, connectionValue);
+  item->getparmval(kParmRow, vp, row);
+  threadGMvars& gm = threadGMvars::current();
+  superinst* remembered = gm.curtask;
+  lsttype* parameters = row.gettype() == kRow || row.gettype() == kList ? row.getlist(0, 1, 0) : nullptr;
+  copyRowToWebServiceParameters(parameters);
+  clearRemoteError();
+  const fmtref taskClass{library, static_cast<int32_t>(cls.getlong())};
+  const int32_t methodType = static_cast<int32_t>(type.getlong());
+  str255 given;
+  if (connectionValue.gettype() == kCharacter) connectionValue.getchar(given, 0);
+  std::string connection(given.view()), error;
+  str255 name;
+  method.getchar(name, 0);
+  bool ok = false, faultSent = false;
+  rtaskinst* task = execWebServiceMethod(ok, faultSent, nullptr, methodType, connection, name,
+                                         parameters ? parameters->colcnt() : 0, result, taskClass, &error);
+  finishWebServiceMethod(ok, task, methodType, taskClass);
+  // The error and the connection texts go to the variables given for them.
+  auto store = [&](short parm, const std::string& platformText) {
+    fldfnxn target;
+    if (!item->getparmfnxn(parm, vp, target) || target.isempty1()) return;
+    fldval text;
+    text.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(platformText.data()),
+                 static_cast<int32_t>(platformText.size()), 0);
+    dmcPutfval(target, text);
+  };
+  store(kParmError, error);
+  store(kParmConnection, connection);
+  gm.curtask = remembered;
+  return true;
 }

@@ -30,6 +30,8 @@
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
 #include "platform/textdraw.h"
+#include "plugins/cbtables.h"
+#include "sdk/extcomp.h"
 
 namespace {
 
@@ -846,6 +848,54 @@ TEST_F(IconDataFiles, FoundByIdAndDrawnFromTheirPages) {
 }  // namespace
 
 namespace {
+
+// The plug-ins' picture and cursor table hands out the manager's own
+// references and draws them into a context; null references are taken.
+TEST_F(Pictures, ThePluginTableReachesTheManager) {
+  file1->addpage(1, kPage16, 5, 1, pagepicture(320, 16, 16));
+  BMPmanager* const started = gBMPmanager;
+  gBMPmanager = &mgr;
+  gBMPinstallPluginTable();
+  initCallbacks();
+  EXTcallbacks t = cbtable(cbgroup::bmp);
+  for (int slot = 1; slot < kBMPslots; ++slot) EXPECT_NE(t[slot], nullptr) << slot;
+  using namespace extslot;
+  BMPref* r = reinterpret_cast<BmpGetBMP>(t[kBmpGetBMP])(0x10000005, 0, nullptr);
+  ASSERT_NE(r, &gDeadRef);
+  EXPECT_EQ(reinterpret_cast<BmpGetPicId>(t[kBmpGetPicId])(r), 5) << "the id without its size";
+  EXPECT_EQ(reinterpret_cast<BmpHasSize>(t[kBmpHasSize])(r, 1), 1);
+  qrect area{};
+  reinterpret_cast<BmpGetRect>(t[kBmpGetRect])(r, &area, 1);
+  EXPECT_EQ(area.right - area.left + 1, 16);
+  EXPECT_EQ(reinterpret_cast<BmpTransColor>(t[kBmpTransColor])(r), 0xFFFFFFu);
+  HPIXMAP target = canvas(40, 40);
+  HDCstruct* dc;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, target);
+  qrect at{4, 4, 19, 19};
+  reinterpret_cast<BmpDraw>(t[kBmpDraw])(r, dc, &at, 1, 0, 0, 0, 0, kNoTint, 0);
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  EXPECT_EQ(GDIpixelColour(*target, 10, 10), cellcolour(0));
+  EXPECT_EQ(GDIpixelColour(*target, 30, 30), 0x777777u) << "nothing outside the rectangle";
+  auto* copy = static_cast<HPIXMAP>(reinterpret_cast<BmpCopyImage2>(t[kBmpCopyImage2])(r, 1, 0x00FF00));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(GDIpixelColour(*copy, 0, 0), 0x00FF00u) << "the transparent corner on the colour";
+  for (HPIXMAP p : {target, copy}) GDIdeleteHPIXMAP(p);
+  reinterpret_cast<BmpDestruct>(t[kBmpDestruct])(r);
+  EXPECT_EQ(mgr.pages().front()->usecount(), 0);
+  EXPECT_EQ(reinterpret_cast<BmpGetBMPOld>(t[kBmpGetBMPOld])(0), &gDeadRef);
+
+  CURref* c = reinterpret_cast<BmpCursConstruct>(t[kBmpCursConstruct])(static_cast<int32_t>(5u << 24), 0, nullptr);
+  ASSERT_NE(c, &gDeadCursorRef);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(reinterpret_cast<BmpCursGetCursor>(t[kBmpCursGetCursor])(c)), 5);
+  EXPECT_EQ(reinterpret_cast<BmpCursGetCursorId>(t[kBmpCursGetCursorId])(c), static_cast<int32_t>(5u << 24));
+  reinterpret_cast<BmpCursDestruct>(t[kBmpCursDestruct])(c);
+  EXPECT_EQ(reinterpret_cast<BmpCursGetCursor>(t[kBmpCursGetCursor])(nullptr), nullptr);
+  EXPECT_EQ(reinterpret_cast<BmpCursGetCursorId>(t[kBmpCursGetCursorId])(nullptr), 0);
+  EXPECT_EQ(reinterpret_cast<BmpCursGetCursor>(t[kBmpCursGetCursor])(&gDeadCursorRef), nullptr);
+  gBMPmanager = started;
+}
 
 // The text engine's picture escape draws through the manager into a context.
 TEST_F(Pictures, PicturesInsideStyledText) {

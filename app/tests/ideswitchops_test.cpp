@@ -130,9 +130,9 @@ TEST_F(IdeSwitchOps, SwitchesAnswerAndKeepWhatTheyAreGiven) {
   EXPECT_EQ(gResolveRowVars, 1);
 }
 
-// The test call of a web-service method (135) needs a remote task to run
-// the method, which cannot run one yet: false for a library, the result
-// left as it was without one.
+// The test call of a web-service method (135) without the class, method
+// and type it runs: false for a library, the result left as it was without
+// one.
 TEST_F(IdeSwitchOps, TheWebServiceTestCallSaysItDidNotRun) {
   const roottest::vars v = run(
       "make r refer to $clib\nset s to $root.$modes.$idecall(kIdeBrowser,135,r,'svc')\n"

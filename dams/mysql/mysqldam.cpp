@@ -182,13 +182,13 @@ mysqlparam nextMysqlParam(std::string& text) {
   return p;
 }
 
-class tMySqlSta;
+class tqfMySqlStatementObj;
 
 // ---------------------------------------------------------------- session
 
-class tMySqlObj : public tqfDAMbaseObj {
+class tqfMySqlDAMObj : public tqfDAMbaseObj {
  public:
-  explicit tMySqlObj(EXTCompInfo* eci) : tqfDAMbaseObj(eci) {
+  explicit tqfMySqlDAMObj(EXTCompInfo* eci) : tqfDAMbaseObj(eci) {
     mAllowsTransactions = 1;
     mDatabase = res(kResDatabase);
     mThreadSafe = mysql_thread_safe() != 0;
@@ -197,7 +197,7 @@ class tMySqlObj : public tqfDAMbaseObj {
     // Dates and times travel as the client library's time record.
     for (int entry : {2, 3, 4}) mTypes.setTypeBufferLength(entry, static_cast<int32_t>(sizeof(MYSQL_TIME)));
   }
-  ~tMySqlObj() override {
+  ~tqfMySqlDAMObj() override {
     freeQueryResult();
     logoff();
     if (mConn) mysql_close(mConn);
@@ -234,7 +234,7 @@ class tMySqlObj : public tqfDAMbaseObj {
   bool dColtext(int32_t type, int16_t subtype, int32_t length, str255& text) override {
     std::string t;
     int32_t code = 0;
-    mysqlMapToServer(mMappings, type, subtype, length, t, code);
+    mapZemraToMySql(mMappings, type, subtype, length, t, code);
     text = str255(t.c_str());
     return true;
   }
@@ -316,7 +316,7 @@ class tMySqlObj : public tqfDAMbaseObj {
   std::optional<sslSettings> mSsl;
 };
 
-uint8_t tMySqlObj::dLogon(str255& host, str255& user, str255& password) {
+uint8_t tqfMySqlDAMObj::dLogon(str255& host, str255& user, str255& password) {
   // A handle that was connected before starts afresh: the library keeps
   // the state of the old connection in it.
   if (mUsed) {
@@ -347,7 +347,7 @@ uint8_t tMySqlObj::dLogon(str255& host, str255& user, str255& password) {
   return 1;
 }
 
-bool tMySqlObj::dLogoff() {
+bool tqfMySqlDAMObj::dLogoff() {
   if (!mConn || !mUsed) return true;
   if (getTranMode() == kTranManual) dCommit();
   // The connection ends cleanly: the server's thread goes with it, and the
@@ -359,7 +359,7 @@ bool tMySqlObj::dLogoff() {
   return mConn != nullptr;
 }
 
-bool tMySqlObj::dSetTranMode(eTranMode mode) {
+bool tqfMySqlDAMObj::dSetTranMode(eTranMode mode) {
   if (mode == getTranMode()) return true;
   bool ok = true;
   if (getTranMode() == kTranManual && !commit()) {
@@ -371,7 +371,7 @@ bool tMySqlObj::dSetTranMode(eTranMode mode) {
   return ok && sent;
 }
 
-bool tMySqlObj::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
+bool tqfMySqlDAMObj::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
   mError.clear();
   tag_EXTParamInfo* p = DAMparam(eci, 1);
   if (!p) return false;
@@ -392,7 +392,7 @@ bool tMySqlObj::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
   }
 }
 
-bool tMySqlObj::dGetProperty(uint32_t id, uintptr_t, EXTCompInfo*, EXTfldval& value) {
+bool tqfMySqlDAMObj::dGetProperty(uint32_t id, uintptr_t, EXTCompInfo*, EXTfldval& value) {
   switch (id) {
     case kPropDatabase: setText(value, mDatabase); return true;
     case kPropThreadSafe: value.setBool(mThreadSafe ? 2 : 1); return true;
@@ -407,7 +407,7 @@ bool tMySqlObj::dGetProperty(uint32_t id, uintptr_t, EXTCompInfo*, EXTfldval& va
   }
 }
 
-bool tMySqlObj::listParam(EXTCompInfo* eci, EXTqlist*& list, EXTfldval& result) {
+bool tqfMySqlDAMObj::listParam(EXTCompInfo* eci, EXTqlist*& list, EXTfldval& result) {
   result.setBool(1);
   tag_EXTParamInfo* p = DAMparam(eci, 1);
   if (!p) return setError(kErrMissing), false;
@@ -419,7 +419,7 @@ bool tMySqlObj::listParam(EXTCompInfo* eci, EXTqlist*& list, EXTfldval& result) 
   return list != nullptr || (setError(kErrNotList), false);
 }
 
-bool tMySqlObj::getMappingTable(EXTCompInfo* eci, EXTfldval& result) {
+bool tqfMySqlDAMObj::getMappingTable(EXTCompInfo* eci, EXTfldval& result) {
   EXTqlist* list = nullptr;
   if (!listParam(eci, list, result)) return true;
   list->clear(kListStandard);
@@ -432,7 +432,7 @@ bool tMySqlObj::getMappingTable(EXTCompInfo* eci, EXTfldval& result) {
   for (const MySqlTypeMapping& m : mMappings) {
     const int32_t row = list->insertRow(0);
     int32_t tc = 0, sc = 0;
-    mysqlTypeConstants(m.type, m.subtype, tc, sc);
+    getPreconstsForffttype(m.type, m.subtype, tc, sc);
     EXTfldval cell;
     list->getColValRef(row, 1, cell, true);
     cell.setConstant(static_cast<int16_t>(tc));
@@ -449,7 +449,7 @@ bool tMySqlObj::getMappingTable(EXTCompInfo* eci, EXTfldval& result) {
   return true;
 }
 
-bool tMySqlObj::setMappingTable(EXTCompInfo* eci, EXTfldval& result) {
+bool tqfMySqlDAMObj::setMappingTable(EXTCompInfo* eci, EXTfldval& result) {
   EXTqlist* list = nullptr;
   if (!listParam(eci, list, result)) return true;
   if (list->colCnt() != 4) {
@@ -471,7 +471,7 @@ bool tMySqlObj::setMappingTable(EXTCompInfo* eci, EXTfldval& result) {
     m.length = static_cast<uint32_t>(len) > kMaxMapLength ? kHugeLength : len;
     list->getColValRef(r, 4, cell, false);
     m.text = chars(cell).substr(0, kTextMax);
-    m.code = mysqlFieldTypeOfText(m.text);
+    m.code = getFieldTypeFromMySqlType(m.text);
     rows.push_back(m);
   }
   delete list;
@@ -480,7 +480,7 @@ bool tMySqlObj::setMappingTable(EXTCompInfo* eci, EXTfldval& result) {
   return true;
 }
 
-bool tMySqlObj::setQueryResult(EXTCompInfo* eci, EXTfldval& result) {
+bool tqfMySqlDAMObj::setQueryResult(EXTCompInfo* eci, EXTfldval& result) {
   if (!mQueryResult) return false;
   EXTqlist* list = nullptr;
   if (!listParam(eci, list, result)) return true;
@@ -489,7 +489,7 @@ bool tMySqlObj::setQueryResult(EXTCompInfo* eci, EXTfldval& result) {
   MYSQL_FIELD* fields = mysql_fetch_fields(mQueryResult);
   std::vector<MySqlColumnType> types(n);
   for (unsigned c = 0; c < n; ++c) {
-    types[c] = mysqlMapToProgram(fields[c].type, static_cast<int64_t>(fields[c].length),
+    types[c] = mapMySqlToZemra(fields[c].type, static_cast<int64_t>(fields[c].length),
                                  static_cast<int32_t>(fields[c].decimals), fields[c].flags, getLobChunkSize());
     str255 name(std::string(fields[c].name).substr(0, 80).c_str());
     list->addCol(types[c].type, types[c].subtype, types[c].length, &name);
@@ -524,7 +524,7 @@ bool tMySqlObj::setQueryResult(EXTCompInfo* eci, EXTfldval& result) {
   return true;
 }
 
-bool tMySqlObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& returns) {
+bool tqfMySqlDAMObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& returns) {
   const int32_t id = DAMcalledId(eci);
   returns = 1;
   // A failed call's error is the session's native error from here on.
@@ -630,14 +630,14 @@ std::string identifier(const std::string& name) {
   return out + "`";
 }
 
-class tMySqlSta : public tqfDAMStatementObj {
+class tqfMySqlStatementObj : public tqfDAMStatementObj {
  public:
-  ~tMySqlSta() override {
+  ~tqfMySqlStatementObj() override {
     dClearStatement();
     dDropStatement();
   }
 
-  tMySqlObj* session() const { return static_cast<tMySqlObj*>(getSession()); }
+  tqfMySqlDAMObj* session() const { return static_cast<tqfMySqlDAMObj*>(getSession()); }
 
   bool dPrepare(uint8_t* sql, int32_t length) override;
   bool dExecute() override;
@@ -649,7 +649,7 @@ class tMySqlSta : public tqfDAMStatementObj {
   // A fetch's row goes to the list as a block where it can (a query's row,
   // taken as read).
   int32_t dFetchRows(int32_t want, int32_t& placed) override {
-    const tMySqlObj* s = session();
+    const tqfMySqlDAMObj* s = session();
     const bool asRead = !mColumnsMode && !mParamsMode && getStripSpaces() == 0 && s && s->getCharMap() == kMapNone;
     return damblock::fetchRows(*this, mBlock, asRead, want, placed);
   }
@@ -694,7 +694,7 @@ class tMySqlSta : public tqfDAMStatementObj {
   bool dColumnsGetZemraDataType(EXTfldval& c) override { return c.setLong(mDescribedType), true; }
   bool dColumnsGetZemraDataSubType(EXTfldval& c) override { return c.setLong(mDescribedSubtype), true; }
   bool dColumnsGetSqlDataType(EXTfldval& c) override {
-    return setText(c, field() ? mysqlTextOfFieldType(field()->type) : ""), true;
+    return setText(c, field() ? getMySqlTypeFromFieldType(field()->type) : ""), true;
   }
   bool dColumnsGetLength(EXTfldval& c) override {
     const MYSQL_FIELD* f = field();
@@ -816,7 +816,7 @@ class tMySqlSta : public tqfDAMStatementObj {
   MySqlColumnType fieldType() const {
     const MYSQL_FIELD* f = field();
     if (!f) return {};
-    return mysqlMapToProgram(f->type, static_cast<int64_t>(f->length), static_cast<int32_t>(f->decimals), f->flags,
+    return mapMySqlToZemra(f->type, static_cast<int64_t>(f->length), static_cast<int32_t>(f->decimals), f->flags,
                              session() ? session()->getLobChunkSize() : kDamDefaultLobSize);
   }
   // Result column n of the current row as text (empty for NULL).
@@ -903,12 +903,12 @@ class tMySqlSta : public tqfDAMStatementObj {
   damblock::rawrows mBlock;
 };
 
-tqfDAMStatementObj* tMySqlObj::dNewStatement() {
-  auto* s = new (std::nothrow) tMySqlSta;
+tqfDAMStatementObj* tqfMySqlDAMObj::dNewStatement() {
+  auto* s = new (std::nothrow) tqfMySqlStatementObj;
   return s;
 }
 
-bool tMySqlSta::allocStatement() {
+bool tqfMySqlStatementObj::allocStatement() {
   if (!session()) return false;
   // A statement made on an earlier connection of the session goes: its
   // handle died with that connection.
@@ -924,7 +924,7 @@ bool tMySqlSta::allocStatement() {
   return mStmt != nullptr;
 }
 
-bool tMySqlSta::dPrepare(uint8_t* sql, int32_t length) {
+bool tqfMySqlStatementObj::dPrepare(uint8_t* sql, int32_t length) {
   if (!sql) return false;
   dClearStatement();
   if (!allocStatement()) return false;
@@ -941,7 +941,7 @@ bool tMySqlSta::dPrepare(uint8_t* sql, int32_t length) {
   return true;
 }
 
-bool tMySqlSta::dBindParameter(DAMParam* param, int16_t number) {
+bool tqfMySqlStatementObj::dBindParameter(DAMParam* param, int16_t number) {
   if (number < 1 || static_cast<size_t>(number) > mInBinds.size()) return false;
   MYSQL_BIND& b = mInBinds[static_cast<size_t>(number - 1)];
   b = MYSQL_BIND{};
@@ -950,7 +950,7 @@ bool tMySqlSta::dBindParameter(DAMParam* param, int16_t number) {
   b.is_null = &mInNulls[static_cast<size_t>(number - 1)];
   std::string text;
   int32_t code = MYSQL_TYPE_STRING;
-  mysqlMapToServer(session()->mappings(), param->bufferType, param->bufferSubtype, param->fieldLength, text, code);
+  mapZemraToMySql(session()->mappings(), param->bufferType, param->bufferSubtype, param->fieldLength, text, code);
   param->serverType = code;
   // The buffer holds what the C type says; the field type follows it.
   switch (param->ctype) {
@@ -975,7 +975,7 @@ bool tMySqlSta::dBindParameter(DAMParam* param, int16_t number) {
   return true;
 }
 
-bool tMySqlSta::dProcessExecuteParams(DAMData* data) {
+bool tqfMySqlStatementObj::dProcessExecuteParams(DAMData* data) {
   for (int16_t i = 1; i <= data->count() && static_cast<size_t>(i) <= mInBinds.size(); ++i) {
     DAMParam* p = data->getParam(i);
     int32_t* len = p->getParamLenBuffer();
@@ -987,7 +987,7 @@ bool tMySqlSta::dProcessExecuteParams(DAMData* data) {
   return true;
 }
 
-bool tMySqlSta::dSetInputBufferValue(DAMParam* param) {
+bool tqfMySqlStatementObj::dSetInputBufferValue(DAMParam* param) {
   uint8_t* buffer = param->getParamBuffer();
   if (!buffer) return true;
   if (param->ctype == kCDate || param->ctype == kCTime || param->ctype == kCTimestamp) {
@@ -1017,7 +1017,7 @@ bool tMySqlSta::dSetInputBufferValue(DAMParam* param) {
   return true;
 }
 
-bool tMySqlSta::dExecute() {
+bool tqfMySqlStatementObj::dExecute() {
   if (!mStmt) return false;
   // Every record is bound, also those of values that go in pieces.
   for (int16_t i = 1; i <= inputs.count() && static_cast<size_t>(i) <= mInBinds.size(); ++i) {
@@ -1043,7 +1043,7 @@ bool tMySqlSta::dExecute() {
   return true;
 }
 
-bool tMySqlSta::sendLongData(DAMParam* p, unsigned index) {
+bool tqfMySqlStatementObj::sendLongData(DAMParam* p, unsigned index) {
   const int32_t* lengths = p->getParamLenBuffer();
   int32_t n = lengths ? lengths[0] : 0;
   for (int32_t read = 0;; read = p->readNextChunk(n)) {
@@ -1056,7 +1056,7 @@ bool tMySqlSta::sendLongData(DAMParam* p, unsigned index) {
   }
 }
 
-bool tMySqlSta::dSetResults() {
+bool tqfMySqlStatementObj::dSetResults() {
   if (mMeta) mysql_free_result(mMeta);
   mMeta = mStmt ? mysql_stmt_result_metadata(mStmt) : nullptr;
   bool ok = true;
@@ -1082,7 +1082,7 @@ bool tMySqlSta::dSetResults() {
   return ok;
 }
 
-bool tMySqlSta::dDescribeParam(int16_t column, DAMParam* param) {
+bool tqfMySqlStatementObj::dDescribeParam(int16_t column, DAMParam* param) {
   if (!mMeta) return false;
   if (column < 1 || static_cast<unsigned>(column) > mysql_num_fields(mMeta) || mColumnsMode) {
     // A catalogue column the server's answer does not have.
@@ -1092,7 +1092,7 @@ bool tMySqlSta::dDescribeParam(int16_t column, DAMParam* param) {
   const MYSQL_FIELD* f = mysql_fetch_field_direct(mMeta, static_cast<unsigned>(column - 1));
   param->name = str255(std::string(f->name).substr(0, kTextMax).c_str());
   const auto length = static_cast<int64_t>(f->length);
-  const MySqlColumnType t = mysqlMapToProgram(f->type, length, static_cast<int32_t>(f->decimals), f->flags,
+  const MySqlColumnType t = mapMySqlToZemra(f->type, length, static_cast<int32_t>(f->decimals), f->flags,
                                               session()->getLobChunkSize());
   param->bufferType = t.type;
   param->bufferSubtype = t.subtype;
@@ -1115,7 +1115,7 @@ bool tMySqlSta::dDescribeParam(int16_t column, DAMParam* param) {
   return true;
 }
 
-bool tMySqlSta::dBindColumn(int16_t column, DAMParam* param) {
+bool tqfMySqlStatementObj::dBindColumn(int16_t column, DAMParam* param) {
   if (!mMeta || mColumnsMode) return true;
   const unsigned n = mysql_num_fields(mMeta);
   if (column < 1 || static_cast<unsigned>(column) > n) return true;
@@ -1161,7 +1161,7 @@ bool tMySqlSta::dBindColumn(int16_t column, DAMParam* param) {
   return true;
 }
 
-int32_t tMySqlSta::dFetch() {
+int32_t tqfMySqlStatementObj::dFetch() {
   bufferedRows = 0;
   if (mColumnsMode) {
     if (mColumnsDone || !mMeta) return kFetchFinished;
@@ -1195,12 +1195,12 @@ int32_t tMySqlSta::dFetch() {
   return kFetchOk;
 }
 
-bool tMySqlSta::dCanAddRow() {
+bool tqfMySqlStatementObj::dCanAddRow() {
   if (getListMode() != 3 || mIndexKind == 2) return true;
   return (columnLong(2) != 0) == (mIndexKind != 0);
 }
 
-bool tMySqlSta::dConvertParam(DAMParam* param, int32_t row) {
+bool tqfMySqlStatementObj::dConvertParam(DAMParam* param, int32_t row) {
   uint8_t* at = param->getParamBuffer() + static_cast<size_t>(row - 1) * static_cast<size_t>(param->bufferLength);
   int32_t* len = param->getParamLenBuffer() + (row - 1);
   switch (param->serverType) {
@@ -1212,7 +1212,7 @@ bool tMySqlSta::dConvertParam(DAMParam* param, int32_t row) {
       for (int16_t c = 1; c <= outputs.count(); ++c)
         if (outputs.getParam(c) == param) column = c;
       const bool isUnsigned = column && mOutBinds[static_cast<size_t>(column - 1)].is_unsigned;
-      const std::string t = mysqlIntegerText(v, !isUnsigned);
+      const std::string t = longlongToStr(v, !isUnsigned);
       std::memcpy(at, t.data(), t.size());
       *len = static_cast<int32_t>(t.size());
       break;
@@ -1252,7 +1252,7 @@ bool tMySqlSta::dConvertParam(DAMParam* param, int32_t row) {
   return true;
 }
 
-bool tMySqlSta::dClearStatement() {
+bool tqfMySqlStatementObj::dClearStatement() {
   bool ok = true;
   if (mMeta) {
     mysql_free_result(mMeta);
@@ -1275,10 +1275,10 @@ bool tMySqlSta::dClearStatement() {
   return ok;
 }
 
-bool tMySqlSta::dGetColumnInfoForResults(DAMParam*, str255& sqlType, int32_t& length) {
+bool tqfMySqlStatementObj::dGetColumnInfoForResults(DAMParam*, str255& sqlType, int32_t& length) {
   const MYSQL_FIELD* f = mMeta && mColumn < mysql_num_fields(mMeta) ? mysql_fetch_field_direct(mMeta, mColumn) : nullptr;
   const int32_t type = f ? f->type : MYSQL_TYPE_NULL;
-  std::string text = f && type == MYSQL_TYPE_TINY && f->length == 1 ? res(kResTinyBool) : mysqlTextOfFieldType(type);
+  std::string text = f && type == MYSQL_TYPE_TINY && f->length == 1 ? res(kResTinyBool) : getMySqlTypeFromFieldType(type);
   length = f && (type == MYSQL_TYPE_VAR_STRING || type == MYSQL_TYPE_STRING) ? static_cast<int32_t>(f->length) : 0;
   if (f && (f->flags & UNSIGNED_FLAG)) text += " UNSIGNED";
   if (f && (f->flags & ZEROFILL_FLAG)) text += " ZEROFILL";
@@ -1290,7 +1290,7 @@ bool tMySqlSta::dGetColumnInfoForResults(DAMParam*, str255& sqlType, int32_t& le
 
 // ---------------------------------------------------------------- catalogue
 
-bool tMySqlSta::dTables(int32_t tableType, str255&) {
+bool tqfMySqlStatementObj::dTables(int32_t tableType, str255&) {
   std::string sql = "show tables";
   if (session()->serverVersion() > 5.0) {
     sql = "show full tables";
@@ -1301,7 +1301,7 @@ bool tMySqlSta::dTables(int32_t tableType, str255&) {
   return dExecute();
 }
 
-bool tMySqlSta::dColumns(str255& table) {
+bool tqfMySqlStatementObj::dColumns(str255& table) {
   const std::string name = chars(table);
   freeDescribe();
   const std::string describe = "describe " + identifier(name);
@@ -1325,7 +1325,7 @@ bool tMySqlSta::dColumns(str255& table) {
   return true;
 }
 
-bool tMySqlSta::dColumnsGetDamInfo(EXTfldval& cell) {
+bool tqfMySqlStatementObj::dColumnsGetDamInfo(EXTfldval& cell) {
   const MYSQL_FIELD* f = field();
   static const unsigned kFlags[] = {UNIQUE_KEY_FLAG, MULTIPLE_KEY_FLAG, UNSIGNED_FLAG, ZEROFILL_FLAG,
                                     BINARY_FLAG, AUTO_INCREMENT_FLAG, NUM_FLAG};
@@ -1357,7 +1357,7 @@ bool tMySqlSta::dColumnsGetDamInfo(EXTfldval& cell) {
   return true;
 }
 
-bool tMySqlSta::dIndexes(str255& table, int32_t indexType) {
+bool tqfMySqlStatementObj::dIndexes(str255& table, int32_t indexType) {
   const std::string name = chars(table);
   const size_t dot = name.find('.');
   mIndexDatabase = dot == std::string::npos ? std::string() : name.substr(0, dot);
@@ -1379,7 +1379,7 @@ constexpr const char* kProcSelect =
 // The columns of the details, 0-based, in the order of the details list.
 constexpr unsigned kProcDetailColumns[] = {4, 5, 6, 7, 8, 9, 3, 10, 11, 12, 13, 14, 15};
 
-std::string tMySqlSta::quoted(const std::string& text) const {
+std::string tqfMySqlStatementObj::quoted(const std::string& text) const {
   std::string out(text.size() * 2 + 1, '\0');
   const unsigned long n =
       mysql_real_escape_string(session()->conn(), out.data(), text.data(), static_cast<unsigned long>(text.size()));
@@ -1387,7 +1387,7 @@ std::string tMySqlSta::quoted(const std::string& text) const {
   return "'" + out + "'";
 }
 
-bool tMySqlSta::dRpcProcedures(str255& owner) {
+bool tqfMySqlStatementObj::dRpcProcedures(str255& owner) {
   if (!session()) return false;
   std::string sql = std::string(kProcSelect);
   if (!owner.empty()) sql += " where instr(definer, " + quoted(chars(owner)) + ") > 0";
@@ -1401,7 +1401,7 @@ bool tMySqlSta::dRpcProcedures(str255& owner) {
 // access; whether it is deterministic; its security type; its parameter
 // list; what it returns; its body; when it was made and changed; its SQL
 // mode and comment.
-bool tMySqlSta::dRpcProceduresGetDamInfo(EXTfldval& cell) {
+bool tqfMySqlStatementObj::dRpcProceduresGetDamInfo(EXTfldval& cell) {
   enum kind { text, boolean, binary, date };
   static constexpr kind kDetails[] = {text, text, text, text, boolean, text, binary, text, binary, date, date, text, text};
   static_assert(std::size(kDetails) == std::size(kProcDetailColumns));
@@ -1451,7 +1451,7 @@ bool tMySqlSta::dRpcProceduresGetDamInfo(EXTfldval& cell) {
   return true;
 }
 
-bool tMySqlSta::dRpcParameters(str255& procedure) {
+bool tqfMySqlStatementObj::dRpcParameters(str255& procedure) {
   std::string name = chars(procedure), owner, database;
   if (name.empty() || !session()) return false;
   // owner.procedure or database.owner.procedure (a leading full stop is
@@ -1476,7 +1476,7 @@ bool tMySqlSta::dRpcParameters(str255& procedure) {
   return true;
 }
 
-bool tMySqlSta::dRpcParametersGetZemraDataTypeText(EXTfldval& c) {
+bool tqfMySqlStatementObj::dRpcParametersGetZemraDataTypeText(EXTfldval& c) {
   if (mParamsRest.empty()) mParamsRest = columnText(4);
   mParam = nextMysqlParam(mParamsRest);
   str255 text;
@@ -1485,7 +1485,7 @@ bool tMySqlSta::dRpcParametersGetZemraDataTypeText(EXTfldval& c) {
   return true;
 }
 
-bool tMySqlSta::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
+bool tqfMySqlStatementObj::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
   // The outputs of a prepared call come back as a result of their own,
   // which the module does not read: a procedure with outputs is refused
   // rather than left with values that were never set.
@@ -1539,7 +1539,7 @@ struct sessiontables {
 };
 const sessiontables kSessionTables;
 
-tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tMySqlObj(eci); }
+tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tqfMySqlDAMObj(eci); }
 
 const DAMtables kTables = {kSessionId, kStatementId, kObjects, kSessionTables.props, 36, kSessionTables.funcs, 29,
                            kDAMStatementProps, 20, kDAMStatementFuncs, 15, &makesession};

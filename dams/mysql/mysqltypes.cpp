@@ -63,7 +63,7 @@ int32_t places(int16_t subtype) {
 
 }  // namespace
 
-int32_t mysqlFieldTypeOfText(const std::string& text) {
+int32_t getFieldTypeFromMySqlType(const std::string& text) {
   const std::string t = upper(text);
   // The order matters: a longer name is sought before one it contains.
   static const struct { int32_t res; int32_t code; } kOrder[] = {
@@ -77,7 +77,7 @@ int32_t mysqlFieldTypeOfText(const std::string& text) {
   return holds(t, kResTypeNames) ? kBit : kNull;
 }
 
-std::string mysqlTextOfFieldType(int32_t code) {
+std::string getMySqlTypeFromFieldType(int32_t code) {
   int32_t id = 0;
   switch (code) {
     case kDecimal: case kNewDecimal: id = 2100; break;
@@ -124,13 +124,13 @@ std::vector<MySqlTypeMapping> mysqlDefaultMappings() {
     const long n = len.empty() ? 0 : std::strtol(len.c_str(), &end, 10);
     m.length = (len.empty() || *end) ? 0 : n == 0 ? -1 : static_cast<int32_t>(n);
     m.text = upper(line.substr(c3 + 1));
-    m.code = mysqlFieldTypeOfText(m.text);
+    m.code = getFieldTypeFromMySqlType(m.text);
     rows.push_back(m);
   }
   return rows;
 }
 
-bool mysqlMapToServer(const std::vector<MySqlTypeMapping>& rows, int32_t type, int16_t subtype, int32_t length,
+bool mapZemraToMySql(const std::vector<MySqlTypeMapping>& rows, int32_t type, int16_t subtype, int32_t length,
                       std::string& text, int32_t& code) {
   text = "UNKNOWN";
   for (const MySqlTypeMapping& r : rows) {
@@ -166,7 +166,7 @@ bool mysqlMapToServer(const std::vector<MySqlTypeMapping>& rows, int32_t type, i
   return false;
 }
 
-MySqlColumnType mysqlMapToProgram(int32_t fieldType, int64_t length, int32_t decimals, uint32_t flags,
+MySqlColumnType mapMySqlToZemra(int32_t fieldType, int64_t length, int32_t decimals, uint32_t flags,
                                   int32_t lobChunk) {
   const bool isUnsigned = flags & kFlagUnsigned;
   const auto decimalSubtype = static_cast<int16_t>(decimals < 15 ? decimals : kFloating);
@@ -197,7 +197,7 @@ MySqlColumnType mysqlMapToProgram(int32_t fieldType, int64_t length, int32_t dec
   }
 }
 
-void mysqlTypeConstants(int32_t type, int16_t subtype, int32_t& typeConstant, int32_t& subtypeConstant) {
+void getPreconstsForffttype(int32_t type, int16_t subtype, int32_t& typeConstant, int32_t& subtypeConstant) {
   switch (type) {
     case 21: typeConstant = 30; break;
     case 22: typeConstant = 34; break;
@@ -232,7 +232,7 @@ void mysqlTypeConstants(int32_t type, int16_t subtype, int32_t& typeConstant, in
   }
 }
 
-std::string mysqlIntegerText(uint64_t value, bool isSigned) {
+std::string longlongToStr(uint64_t value, bool isSigned) {
   const bool negative = isSigned && static_cast<int64_t>(value) < 0;
   uint64_t v = negative ? ~value + 1 : value;
   std::string digits;

@@ -26,20 +26,20 @@ struct MySqlColumnType {
 };
 
 // The field type that a type text names (resources decide the names).
-int32_t mysqlFieldTypeOfText(const std::string& text);
+int32_t getFieldTypeFromMySqlType(const std::string& text);
 // The type text of a field type ("UNKNOWN" for an unknown code).
-std::string mysqlTextOfFieldType(int32_t code);
+std::string getMySqlTypeFromFieldType(int32_t code);
 // The 20 default rows of the bundle's resources.
 std::vector<MySqlTypeMapping> mysqlDefaultMappings();
 // The server type text and field type of a program type: false (text
 // "UNKNOWN", code untouched) when no row serves.
-bool mysqlMapToServer(const std::vector<MySqlTypeMapping>& rows, int32_t type, int16_t subtype, int32_t length,
+bool mapZemraToMySql(const std::vector<MySqlTypeMapping>& rows, int32_t type, int16_t subtype, int32_t length,
                       std::string& text, int32_t& code);
 // The program type of a server column of a field type, length, decimals
 // and flag bits; lobChunk stands for an unknown length of a large value.
-MySqlColumnType mysqlMapToProgram(int32_t fieldType, int64_t length, int32_t decimals, uint32_t flags,
+MySqlColumnType mapMySqlToZemra(int32_t fieldType, int64_t length, int32_t decimals, uint32_t flags,
                                   int32_t lobChunk);
 // The constant numbers of a program type and subtype.
-void mysqlTypeConstants(int32_t type, int16_t subtype, int32_t& typeConstant, int32_t& subtypeConstant);
+void getPreconstsForffttype(int32_t type, int16_t subtype, int32_t& typeConstant, int32_t& subtypeConstant);
 // A 64-bit integer as decimal text, read as unsigned unless isSigned.
-std::string mysqlIntegerText(uint64_t value, bool isSigned);
+std::string longlongToStr(uint64_t value, bool isSigned);

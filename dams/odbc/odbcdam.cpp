@@ -178,19 +178,19 @@ struct odbccol {
   bool convert = false;
 };
 
-class tODBCSta;
+class tqfODBCStatementObj;
 
 // ---------------------------------------------------------------- session
 
-class tODBCObj : public tqfDAMbaseObj {
+class tqfODBCDAMObj : public tqfDAMbaseObj {
  public:
-  explicit tODBCObj(EXTCompInfo* eci) : tqfDAMbaseObj(eci) {
+  explicit tqfODBCDAMObj(EXTCompInfo* eci) : tqfDAMbaseObj(eci) {
     if (!ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &mEnv))) mEnv = SQL_NULL_HENV;
     if (mEnv) SQLSetEnvAttr(mEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     mError.env = mEnv;
     mApp = libraryName(eci);
   }
-  ~tODBCObj() override {
+  ~tqfODBCDAMObj() override {
     logoff();
     if (mEnv) SQLFreeHandle(SQL_HANDLE_ENV, mEnv);
   }
@@ -344,7 +344,7 @@ class tODBCObj : public tqfDAMbaseObj {
   bool mAutocommit = true;
 };
 
-int32_t tODBCObj::matchList(const std::string& name, int32_t first, int32_t last, int32_t current) {
+int32_t tqfODBCDAMObj::matchList(const std::string& name, int32_t first, int32_t last, int32_t current) {
   const std::string sep = res(kResSeparator);
   const std::string n = upper(name.substr(0, 128));
   for (int32_t id = first; id <= last; ++id) {
@@ -362,7 +362,7 @@ int32_t tODBCObj::matchList(const std::string& name, int32_t first, int32_t last
   return current;
 }
 
-bool tODBCObj::connect(const std::string& dsn, const std::string& user, const std::string& password) {
+bool tqfODBCDAMObj::connect(const std::string& dsn, const std::string& user, const std::string& password) {
   const bool keywords = mFileDsn || !mExtra.empty() || mSendApp || mYesNo != -1;
   if (!keywords) {
     std::string d = unicodeText(dsn).convToAPI(), u = unicodeText(user).convToAPI(),
@@ -413,7 +413,7 @@ bool tODBCObj::connect(const std::string& dsn, const std::string& user, const st
   return r;
 }
 
-uint8_t tODBCObj::dLogon(str255& host, str255& user, str255& password) {
+uint8_t tqfODBCDAMObj::dLogon(str255& host, str255& user, str255& password) {
   mProcedures = '?';
   if (!mEnv || !ok(SQLAllocHandle(SQL_HANDLE_DBC, mEnv, &mDbc))) {
     mDbc = SQL_NULL_HDBC;
@@ -465,7 +465,7 @@ uint8_t tODBCObj::dLogon(str255& host, str255& user, str255& password) {
   return 1;
 }
 
-bool tODBCObj::loadTypes() {
+bool tqfODBCDAMObj::loadTypes() {
   clearTypes();
   SQLHSTMT st = SQL_NULL_HSTMT;
   if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, mDbc, &st))) return true;
@@ -511,7 +511,7 @@ bool tODBCObj::loadTypes() {
   return true;
 }
 
-void tODBCObj::idealType(int32_t type, int16_t subtype, int32_t length, int32_t& kind, int32_t& outLength,
+void tqfODBCDAMObj::idealType(int32_t type, int16_t subtype, int32_t length, int32_t& kind, int32_t& outLength,
                          int16_t& outScale) {
   outScale = 0;
   outLength = length;
@@ -536,7 +536,7 @@ void tODBCObj::idealType(int32_t type, int16_t subtype, int32_t length, int32_t&
   }
 }
 
-const ODBCTypeInfo* tODBCObj::matchType(int32_t kind, int32_t& length, int16_t& scale) {
+const ODBCTypeInfo* tqfODBCDAMObj::matchType(int32_t kind, int32_t& length, int16_t& scale) {
   if (kind >= 0 && kind < kDecisionKinds && mDecisions[kind] >= 0) {
     const int32_t d = mDecisions[kind];
     return &mTypes[d / 1000][static_cast<size_t>(d % 1000)];
@@ -605,7 +605,7 @@ const ODBCTypeInfo* tODBCObj::matchType(int32_t kind, int32_t& length, int16_t& 
   return &mTypes[found / 1000][static_cast<size_t>(found % 1000)];
 }
 
-bool tODBCObj::cType(eCType c, SQLSMALLINT& sqlC, int32_t* size) {
+bool tqfODBCDAMObj::cType(eCType c, SQLSMALLINT& sqlC, int32_t* size) {
   int32_t n = -1;
   switch (c) {
     case kCChar: sqlC = SQL_C_CHAR; break;
@@ -626,7 +626,7 @@ bool tODBCObj::cType(eCType c, SQLSMALLINT& sqlC, int32_t* size) {
   return true;
 }
 
-bool tODBCObj::dColtext(int32_t type, int16_t subtype, int32_t length, str255& text) {
+bool tqfODBCDAMObj::dColtext(int32_t type, int16_t subtype, int32_t length, str255& text) {
   int32_t kind = 0, len = 0;
   int16_t scale = 0;
   idealType(type, subtype, length, kind, len, scale);
@@ -642,7 +642,7 @@ bool tODBCObj::dColtext(int32_t type, int16_t subtype, int32_t length, str255& t
   return true;
 }
 
-bool tODBCObj::dSetTranMode(eTranMode mode) {
+bool tqfODBCDAMObj::dSetTranMode(eTranMode mode) {
   if (!mDbc) return false;
   // Leaving manual mode ends its transaction first.
   if (getTranMode() == kTranManual && mode != kTranManual && !mAutocommit && !dCommit()) return dRollback(), false;
@@ -658,7 +658,7 @@ bool tODBCObj::dSetTranMode(eTranMode mode) {
   return true;
 }
 
-bool tODBCObj::dLogoff() {
+bool tqfODBCDAMObj::dLogoff() {
   if (!mDbc) return true;
   bool r = true;
   // Work that cannot be committed is rolled back, and the connection goes
@@ -682,7 +682,7 @@ bool tODBCObj::dLogoff() {
   return r;
 }
 
-bool tODBCObj::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
+bool tqfODBCDAMObj::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
   mError.clear();
   tag_EXTParamInfo* p = DAMparam(eci, 1);
   if (!p) return false;
@@ -709,7 +709,7 @@ bool tODBCObj::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
   }
 }
 
-bool tODBCObj::dGetProperty(uint32_t id, uintptr_t, EXTCompInfo*, EXTfldval& value) {
+bool tqfODBCDAMObj::dGetProperty(uint32_t id, uintptr_t, EXTCompInfo*, EXTfldval& value) {
   switch (id) {
     case kPropDbms: setText(value, mDbms); return true;
     case kPropDbmsVer: setText(value, mDbmsVersion); return true;
@@ -732,13 +732,13 @@ bool tODBCObj::dGetProperty(uint32_t id, uintptr_t, EXTCompInfo*, EXTfldval& val
 
 // ---------------------------------------------------------------- statement
 
-class tODBCSta : public tqfDAMStatementObj {
+class tqfODBCStatementObj : public tqfDAMStatementObj {
  public:
-  ~tODBCSta() override {
+  ~tqfODBCStatementObj() override {
     dClearStatement();
     dDropStatement();
   }
-  tODBCObj* session() const { return static_cast<tODBCObj*>(getSession()); }
+  tqfODBCDAMObj* session() const { return static_cast<tqfODBCDAMObj*>(getSession()); }
 
   bool dPrepare(uint8_t* sql, int32_t length) override;
   bool dExecute() override;
@@ -750,7 +750,7 @@ class tODBCSta : public tqfDAMStatementObj {
   // A fetch's rows go to the list as a block where they can (values read
   // whole, taken as read).
   int32_t dFetchRows(int32_t want, int32_t& placed) override {
-    const tODBCObj* s = session();
+    const tqfODBCDAMObj* s = session();
     const bool asRead = !mChunkRows && getStripSpaces() == 0 && s && s->getCharMap() == kMapNone;
     return damblock::fetchRows(*this, mBlock, asRead, want, placed);
   }
@@ -889,7 +889,7 @@ class tODBCSta : public tqfDAMStatementObj {
   bool directDDL() const { return mDDL && session()->driverType() == kDriverDirectDDL; }
   void failed() {
     mError.set();
-    if (session()->driverType() == kDriverDirectDDL && tODBCObj::connectionDead(mError)) {
+    if (session()->driverType() == kDriverDirectDDL && tqfODBCDAMObj::connectionDead(mError)) {
       session()->markConnectionDead();
       session()->logoff();
     }
@@ -1005,9 +1005,9 @@ class tODBCSta : public tqfDAMStatementObj {
   damblock::rawrows mBlock;
 };
 
-tqfDAMStatementObj* tODBCObj::dNewStatement() { return new (std::nothrow) tODBCSta; }
+tqfDAMStatementObj* tqfODBCDAMObj::dNewStatement() { return new (std::nothrow) tqfODBCStatementObj; }
 
-bool tODBCSta::checkIsDDL(const uint8_t* sql, int32_t length) {
+bool tqfODBCStatementObj::checkIsDDL(const uint8_t* sql, int32_t length) {
   mDDL = false;
   int32_t at = 0;
   while (at < length && sql[at] == ' ') ++at;
@@ -1023,7 +1023,7 @@ bool tODBCSta::checkIsDDL(const uint8_t* sql, int32_t length) {
 // The dynamic cursor the option asks for, on the drivers that want it set
 // (list 2135, and list 2143 on a database of list 2300); the option turned
 // off again makes a fresh handle, with the driver's default cursor.
-bool tODBCSta::setCursorMode() {
+bool tqfODBCStatementObj::setCursorMode() {
   if (!mStmt) return false;
   if (!session()) return setError(-90), false;
   const int32_t driver = session()->driverType();
@@ -1045,8 +1045,8 @@ bool tODBCSta::setCursorMode() {
 
 // A data definition on driver 2139 runs on its own, committed: the open
 // work is committed first, and the session's mode comes back after.
-bool tODBCSta::execDirectDDL(const std::string& text) {
-  tODBCObj* s = session();
+bool tqfODBCStatementObj::execDirectDDL(const std::string& text) {
+  tqfODBCDAMObj* s = session();
   const bool server = s->getTranMode() == kTranServer;
   const bool wasAuto = s->autocommits();
   // The open work is committed before the driver commits on its own:
@@ -1062,7 +1062,7 @@ bool tODBCSta::execDirectDDL(const std::string& text) {
     s->commit();
   } else if (mStmt) {
     mError.set();
-    if (tODBCObj::connectionDead(mError)) {
+    if (tqfODBCDAMObj::connectionDead(mError)) {
       s->markConnectionDead();
       s->logoff();
     } else {
@@ -1075,7 +1075,7 @@ bool tODBCSta::execDirectDDL(const std::string& text) {
   return good;
 }
 
-bool tODBCSta::dPrepare(uint8_t* sql, int32_t length) {
+bool tqfODBCStatementObj::dPrepare(uint8_t* sql, int32_t length) {
   if (!session()) return setError(-90), false;
   checkIsDDL(sql, length);
   const std::string text = unicodeText(sql, static_cast<size_t>(std::max(length, 0))).convToAPI();
@@ -1088,7 +1088,7 @@ bool tODBCSta::dPrepare(uint8_t* sql, int32_t length) {
   return true;
 }
 
-bool tODBCSta::dExecute() {
+bool tqfODBCStatementObj::dExecute() {
   if (!session()) return setError(-90), false;
   if (directDDL()) return execDirectDDL(mDDLText);
   if (!mStmt) return false;
@@ -1097,7 +1097,7 @@ bool tODBCSta::dExecute() {
   return finish(SQLExecute(mStmt));
 }
 
-bool tODBCSta::dExecDirect(uint8_t* sql, int32_t length) {
+bool tqfODBCStatementObj::dExecDirect(uint8_t* sql, int32_t length) {
   if (!session()) return setError(-90), false;
   if (getState() != kStaPrepared) checkIsDDL(sql, length);
   const std::string text = unicodeText(sql, static_cast<size_t>(std::max(length, 0))).convToAPI();
@@ -1108,7 +1108,7 @@ bool tODBCSta::dExecDirect(uint8_t* sql, int32_t length) {
   return finish(SQLExecDirect(mStmt, sqltext(text), SQL_NTS));
 }
 
-void tODBCSta::setInputLengths() {
+void tqfODBCStatementObj::setInputLengths() {
   for (size_t i = 0; i < mInLen.size(); ++i) {
     DAMParam* p = inputs.getParam(static_cast<int16_t>(i + 1));
     const int32_t n = p && p->getParamLenBuffer() ? p->getParamLenBuffer()[0] : SQL_NULL_DATA;
@@ -1128,7 +1128,7 @@ void tODBCSta::setInputLengths() {
 // A bound input text beyond ASCII, and any output text, goes from a buffer
 // of its own, as the driver takes it; the binding follows the buffer from
 // one execution to the next.
-bool tODBCSta::dProcessExecuteParams(DAMData* data) {
+bool tqfODBCStatementObj::dProcessExecuteParams(DAMData* data) {
   for (int16_t i = 1; i <= data->count() && static_cast<size_t>(i) <= mInText.size(); ++i) {
     DAMParam* p = data->getParam(i);
     heldText& held = mInText[static_cast<size_t>(i - 1)];
@@ -1154,7 +1154,7 @@ bool tODBCSta::dProcessExecuteParams(DAMData* data) {
 
 // An output text the driver wrote as UTF-8 into its held buffer goes to its
 // parameter's buffer as the program's characters; answers its length.
-SQLLEN tODBCSta::outputText(DAMParam* param, heldText& held, SQLLEN length) {
+SQLLEN tqfODBCStatementObj::outputText(DAMParam* param, heldText& held, SQLLEN length) {
   if (length == SQL_NULL_DATA) return length;
   auto* bytes = reinterpret_cast<uint8_t*>(held.bytes.data());
   const int32_t n = fromDriver(bytes, static_cast<int32_t>(std::clamp<SQLLEN>(
@@ -1164,7 +1164,7 @@ SQLLEN tODBCSta::outputText(DAMParam* param, heldText& held, SQLLEN length) {
   return kept;
 }
 
-bool tODBCSta::dProcessPrepareParams(DAMData* data) {
+bool tqfODBCStatementObj::dProcessPrepareParams(DAMData* data) {
   if (!session()) return setError(-90), false;
   mInLen.assign(static_cast<size_t>(data->count()), 0);
   mInText.assign(static_cast<size_t>(data->count()), heldText());
@@ -1173,7 +1173,7 @@ bool tODBCSta::dProcessPrepareParams(DAMData* data) {
     DAMParam* p = data->getParam(i);
     int32_t kind = 0, length = 0;
     int16_t scale = 0;
-    tODBCObj::idealType(p->bufferType, p->ctype == kCTimestamp ? 4 : p->bufferSubtype, p->fieldLength, kind,
+    tqfODBCDAMObj::idealType(p->bufferType, p->ctype == kCTimestamp ? 4 : p->bufferSubtype, p->fieldLength, kind,
                         length, scale);
     const ODBCTypeInfo* t = session()->matchType(kind, length, scale);
     if (!t) t = session()->longestType(kind, length, scale);
@@ -1186,12 +1186,12 @@ bool tODBCSta::dProcessPrepareParams(DAMData* data) {
   return true;
 }
 
-bool tODBCSta::dBindParameter(DAMParam* param, int16_t number) {
+bool tqfODBCStatementObj::dBindParameter(DAMParam* param, int16_t number) {
   if (!session()) return setError(-90), false;
   if (!allocStatement() || number < 1 || static_cast<size_t>(number) > mInLen.size()) return false;
   SQLSMALLINT ctype = SQL_C_CHAR;
   int32_t size = param->bufferLength;
-  if (!tODBCObj::cType(param->ctype, ctype, &size)) return false;
+  if (!tqfODBCDAMObj::cType(param->ctype, ctype, &size)) return false;
   SQLULEN columnSize = static_cast<SQLULEN>(std::max(param->serverPrecision, 1));
   SQLPOINTER data = param->getParamBuffer();
   if (std::string& held = mInText[static_cast<size_t>(number - 1)].bytes; !held.empty()) {
@@ -1221,7 +1221,7 @@ bool tODBCSta::dBindParameter(DAMParam* param, int16_t number) {
   return true;
 }
 
-bool tODBCSta::dSetInputBufferValue(DAMParam* param) {
+bool tqfODBCStatementObj::dSetInputBufferValue(DAMParam* param) {
   uint8_t* b = param->getParamBuffer();
   if (!b) return false;
   datestamptype d;
@@ -1255,7 +1255,7 @@ bool tODBCSta::dSetInputBufferValue(DAMParam* param) {
   }
 }
 
-bool tODBCSta::atExecBytes(DAMParam* p, std::vector<uint8_t>& all) const {
+bool tqfODBCStatementObj::atExecBytes(DAMParam* p, std::vector<uint8_t>& all) const {
   all.clear();
   EXTfldval* v = p->getZemraRef();
   if (!v) return true;
@@ -1274,7 +1274,7 @@ bool tODBCSta::atExecBytes(DAMParam* p, std::vector<uint8_t>& all) const {
   return true;
 }
 
-bool tODBCSta::dSendParameter(DAMParam* param, int16_t number) {
+bool tqfODBCStatementObj::dSendParameter(DAMParam* param, int16_t number) {
   // The whole value, as made when its length was given (or read from the
   // program's value now), is put in pieces of the buffer's size.
   std::vector<uint8_t> all;
@@ -1300,7 +1300,7 @@ bool tODBCSta::dSendParameter(DAMParam* param, int16_t number) {
   return true;
 }
 
-bool tODBCSta::dSetResults() {
+bool tqfODBCStatementObj::dSetResults() {
   SQLSMALLINT cols = 0;
   if (mStmt && mNoData) {
     resultColumns = 0;
@@ -1316,7 +1316,7 @@ bool tODBCSta::dSetResults() {
   return r;
 }
 
-odbccol tODBCSta::odbc2Param(int16_t sqlType, SQLULEN size, int16_t digits) const {
+odbccol tqfODBCStatementObj::odbc2Param(int16_t sqlType, SQLULEN size, int16_t digits) const {
   const int32_t n = size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(size);
   const ODBCTypeInfo* first = session() ? session()->firstOf(sqlType) : nullptr;
   const bool isUnsigned = first && first->isUnsigned == 1;
@@ -1349,7 +1349,7 @@ odbccol tODBCSta::odbc2Param(int16_t sqlType, SQLULEN size, int16_t digits) cons
   }
 }
 
-bool tODBCSta::dDescribeParam(int16_t column, DAMParam* param) {
+bool tqfODBCStatementObj::dDescribeParam(int16_t column, DAMParam* param) {
   if (!mStmt) return false;
   SQLCHAR name[kTextMax + 1] = {};
   SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
@@ -1390,7 +1390,7 @@ bool tODBCSta::dDescribeParam(int16_t column, DAMParam* param) {
   return true;
 }
 
-bool tODBCSta::dProcessOutputColumns(DAMData* data) {
+bool tqfODBCStatementObj::dProcessOutputColumns(DAMData* data) {
   mChunkRows = false;
   for (int16_t i = 1; i <= data->count(); ++i)
     if (data->getParam(i)->chunked()) mChunkRows = true;
@@ -1425,14 +1425,14 @@ bool tODBCSta::dProcessOutputColumns(DAMData* data) {
   return true;
 }
 
-bool tODBCSta::dBindColumn(int16_t column, DAMParam* param) {
+bool tqfODBCStatementObj::dBindColumn(int16_t column, DAMParam* param) {
   if (!mStmt || column > resultColumns || mChunkRows) return true;
   return ok(SQLBindCol(mStmt, static_cast<SQLUSMALLINT>(column), static_cast<SQLSMALLINT>(param->serverPrecision),
                        param->getParamBuffer(), param->bufferLength, mOutLen[static_cast<size_t>(column - 1)].data())) ||
          (mError.set(), false);
 }
 
-int32_t tODBCSta::dFetch() {
+int32_t tqfODBCStatementObj::dFetch() {
   bufferedRows = 0;
   if (!mStmt) return kFetchError;
   mRowsFetched = 0;
@@ -1490,7 +1490,7 @@ int32_t tODBCSta::dFetch() {
   return kFetchOk;
 }
 
-bool tODBCSta::dCanAddRow() {
+bool tqfODBCStatementObj::dCanAddRow() {
   if (getListMode() == 3) {
     if (number(7) == SQL_TABLE_STAT) return false;
     if (mUniqueOnly && number(4) == 0) return false;
@@ -1504,7 +1504,7 @@ bool tODBCSta::dCanAddRow() {
   return true;
 }
 
-bool tODBCSta::dConvertParam(DAMParam* param, int32_t row) {
+bool tqfODBCStatementObj::dConvertParam(DAMParam* param, int32_t row) {
   uint8_t* at = param->getParamBuffer() + static_cast<size_t>(row - 1) * static_cast<size_t>(param->bufferLength);
   datestamptype d;
   switch (param->ctype) {
@@ -1540,7 +1540,7 @@ bool tODBCSta::dConvertParam(DAMParam* param, int32_t row) {
   return true;
 }
 
-bool tODBCSta::dClearStatement() {
+bool tqfODBCStatementObj::dClearStatement() {
   bool r = true;
   if (!session() || !session()->connection()) mStmt = SQL_NULL_HSTMT, mError.stmt = SQL_NULL_HSTMT;
   if (mStmt) {
@@ -1556,14 +1556,14 @@ bool tODBCSta::dClearStatement() {
   return r;
 }
 
-bool tODBCSta::dCloseStatement() {
+bool tqfODBCStatementObj::dCloseStatement() {
   if (!session() || !session()->connection()) mStmt = SQL_NULL_HSTMT, mError.stmt = SQL_NULL_HSTMT;
   if (!mStmt) return true;
   const bool a = ok(SQLFreeStmt(mStmt, SQL_CLOSE));
   return ok(SQLFreeStmt(mStmt, SQL_UNBIND)) && a;
 }
 
-bool tODBCSta::dDropStatement() {
+bool tqfODBCStatementObj::dDropStatement() {
   bool r = true;
   if (session() && session()->connection() && mStmt && !ok(SQLFreeHandle(SQL_HANDLE_STMT, mStmt))) {
     mError.set();
@@ -1575,7 +1575,7 @@ bool tODBCSta::dDropStatement() {
   return r;
 }
 
-bool tODBCSta::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
+bool tqfODBCStatementObj::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
   tag_EXTParamInfo* p = DAMparam(eci, 1);
   if (!p) return true;
   if (id != 10023 && id != 10024) return false;
@@ -1588,7 +1588,7 @@ bool tODBCSta::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
 
 // ---------------------------------------------------------------- catalogue
 
-bool tODBCSta::dTables(int32_t tableType, str255& owner) {
+bool tqfODBCStatementObj::dTables(int32_t tableType, str255& owner) {
   if (!allocStatement()) return false;
   std::string o = unicodeText(chars(owner)).convToAPI();
   convertCase(o);
@@ -1597,7 +1597,7 @@ bool tODBCSta::dTables(int32_t tableType, str255& owner) {
          (mError.set(), false);
 }
 
-bool tODBCSta::dColumns(str255& table) {
+bool tqfODBCStatementObj::dColumns(str255& table) {
   if (!allocStatement()) return false;
   std::string name = unicodeText(chars(table)).convToAPI(), cat, owner, t = name;
   convertCase(t);
@@ -1624,7 +1624,7 @@ bool tODBCSta::dColumns(str255& table) {
          (mError.set(), false);
 }
 
-bool tODBCSta::dIndexes(str255& table, int32_t indexType) {
+bool tqfODBCStatementObj::dIndexes(str255& table, int32_t indexType) {
   if (!allocStatement()) return false;
   std::string t = unicodeText(chars(table)).convToAPI(), cat, owner;
   convertCase(t);
@@ -1636,14 +1636,14 @@ bool tODBCSta::dIndexes(str255& table, int32_t indexType) {
 }
 
 // The procedures of an owner (catalogue.owner names both).
-bool tODBCSta::dRpcProcedures(str255& owner) {
+bool tqfODBCStatementObj::dRpcProcedures(str255& owner) {
   if (!allocStatement()) return false;
   std::string o = unicodeText(chars(owner)).convToAPI(), cat;
   if (const size_t dot = o.find('.'); dot != std::string::npos) cat = o.substr(0, dot), o = o.substr(dot + 1);
   return ok(SQLProcedures(mStmt, arg(cat), arglen(cat), arg(o), arglen(o), nullptr, 0)) || (mError.set(), false);
 }
 
-bool tODBCSta::dRpcParameters(str255& procedure) {
+bool tqfODBCStatementObj::dRpcParameters(str255& procedure) {
   if (!allocStatement()) return false;
   std::string cat, owner, name;
   split(unicodeText(chars(procedure)).convToAPI(), cat, owner, name);
@@ -1653,14 +1653,14 @@ bool tODBCSta::dRpcParameters(str255& procedure) {
 }
 
 // The return value's marker comes first in the call text.
-int16_t tODBCSta::dRpcBindIndex(DAMrpcDefn* defn, int16_t index) {
+int16_t tqfODBCStatementObj::dRpcBindIndex(DAMrpcDefn* defn, int16_t index) {
   const int16_t r = defn->returnIndex;
   if (r < 0) return index;
   if (index == r) return 0;
   return index < r ? static_cast<int16_t>(index + 1) : index;
 }
 
-bool tODBCSta::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
+bool tqfODBCStatementObj::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
   const bool returns = defn->returnIndex >= 0;
   const int16_t markers = static_cast<int16_t>(defn->count() - (returns ? 1 : 0));
   std::string sql = std::string(returns ? "{?=call " : "{call ") + chars(defn->name());
@@ -1705,7 +1705,7 @@ struct sessionprops {
 };
 const sessionprops kSessionProps;
 
-tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tODBCObj(eci); }
+tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tqfODBCDAMObj(eci); }
 
 const DAMtables kTables = {kSessionId, kStatementId, kObjects, kSessionProps.rows, 42, kDAMSessionFuncs, 16,
                            kDAMStatementProps, 20, kDAMStatementFuncs, 15, &makesession};

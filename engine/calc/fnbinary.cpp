@@ -97,7 +97,7 @@ fldval* refvalue(calcrec& c, int16_t first, uchar update) {
 
 // The bit range of parameters 1 and 2: true when both are present, not
 // negative and in order.
-bool getbits(calcrec& c, int16_t first, int64_t& firstbit, int64_t& lastbit) {
+bool sDMRgetBits(calcrec& c, int16_t first, int64_t& firstbit, int64_t& lastbit) {
   if (!fnpresent(c, first, 1) || !fnpresent(c, first, 2)) return false;
   firstbit = fnint(c, first, 1, -1);
   lastbit = fnint(c, first, 2, -1);
@@ -124,7 +124,7 @@ handle ownblock(fldval& v) {
 
 // Grows the value's block to hold byte index (new bytes 0); a value that
 // grows becomes binary. The caller has checked index against kMaxFnValue.
-void extendblock(fldval& v, handle& h, int64_t index) {
+void sDMRextendHandle(fldval& v, handle& h, int64_t index) {
   if (h.used() > index) return;
   const int32_t old = h.used() > 0 ? h.used() : 0;
   const int64_t need = index + 1;
@@ -214,7 +214,7 @@ int16_t logical(calcrec& c, int16_t number, int16_t first) {
 }
 
 // 131 (ref): every bit inverted.
-int16_t bitnot(calcrec& c, int16_t first) {
+int16_t evalBitnotFunction(calcrec& c, int16_t first) {
   fldval* v = refvalue(c, first, 1);
   if (!v) {
     c.slot(first).setlong(0);
@@ -236,7 +236,7 @@ int16_t bitnot(calcrec& c, int16_t first) {
 int16_t bitsetclear(calcrec& c, int16_t first, bool on) {
   fldval* v = refvalue(c, first, 1);
   int64_t from = 0, to = 0;
-  if (!v || !getbits(c, first, from, to)) {
+  if (!v || !sDMRgetBits(c, first, from, to)) {
     c.slot(first).setlong(0);
     return 0;
   }
@@ -252,18 +252,18 @@ int16_t bitsetclear(calcrec& c, int16_t first, bool on) {
   const int64_t lastbyte = to >> 3;
   if (lastbyte + 1 > kMaxFnValue) return kErrFnTooLarge;
   handle h = ownblock(*v);
-  extendblock(*v, h, lastbyte);
+  sDMRextendHandle(*v, h, lastbyte);
   setbitrange(h.data(), from, to, on);
   c.slot(first).setlong(1);
   return 0;
 }
 
 // 134 (ref): 1 when a bit of the range is set.
-int16_t bittest(calcrec& c, int16_t first) {
+int16_t evalBittestFunction(calcrec& c, int16_t first) {
   fldval* v = refvalue(c, first, 0);
   int64_t from = 0, to = 0;
   bool set = false;
-  if (v && getbits(c, first, from, to)) {
+  if (v && sDMRgetBits(c, first, from, to)) {
     if (fnisint(*v)) {
       if (from < 32) {
         const uint32_t x = static_cast<uint32_t>(fnintof(*v));
@@ -334,10 +334,10 @@ int16_t shiftrotate(calcrec& c, int16_t first, bool rotate, bool right) {
 
 // 139 (ref): the bits of a range, as an integer (of an integer) or as
 // binary data starting at its bit 0.
-int16_t bitmid(calcrec& c, int16_t first) {
+int16_t evalBitmidFunction(calcrec& c, int16_t first) {
   fldval* v = refvalue(c, first, 0);
   int64_t from = 0, to = 0;
-  const bool range = getbits(c, first, from, to);
+  const bool range = sDMRgetBits(c, first, from, to);
   fldval& result = c.slot(first);
   if (v && fnisint(*v)) {
     int32_t out = 0;
@@ -372,7 +372,7 @@ int16_t bitmid(calcrec& c, int16_t first) {
 }
 
 // 140 (ref): the number of the first set bit, or -1.
-int16_t bitfirst(calcrec& c, int16_t first) {
+int16_t evalBitfirstFunction(calcrec& c, int16_t first) {
   fldval* v = refvalue(c, first, 0);
   int32_t found = -1;
   if (v && fnisint(*v)) {
@@ -398,11 +398,11 @@ int16_t bitfirst(calcrec& c, int16_t first) {
 }
 
 // 141 (ref): bytes first..last (zero beyond the data).
-int16_t bytemid(calcrec& c, int16_t first) {
+int16_t evalBytemidFunction(calcrec& c, int16_t first) {
   fldval* v = refvalue(c, first, 0);
   int64_t from = 0, to = 0;
   fldval& result = c.slot(first);
-  if (!v || !getbits(c, first, from, to)) {
+  if (!v || !sDMRgetBits(c, first, from, to)) {
     result.setbinary(kBinary, qnil, 0);
     return 0;
   }
@@ -423,7 +423,7 @@ int16_t bytemid(calcrec& c, int16_t first) {
 }
 
 // 142: the bytes of a followed by those of b.
-int16_t bytecon(calcrec& c, int16_t first) {
+int16_t evalByteconFunction(calcrec& c, int16_t first) {
   exfldval none;
   fldval& a = c.slot(first);
   fldval& bv = fnpresent(c, first, 1) ? c.slot(static_cast<int16_t>(first + 1)) : none;
@@ -443,7 +443,7 @@ int16_t bytecon(calcrec& c, int16_t first) {
 
 // 143 (ref): byte index becomes the low 8 bits of parameter 2; the data
 // grows to hold it.
-int16_t byteset(calcrec& c, int16_t first) {
+int16_t evalBytesetFunction(calcrec& c, int16_t first) {
   fldval* v = refvalue(c, first, 1);
   const int64_t index = fnint(c, first, 1, -1);
   if (!v || index < 0) {
@@ -469,14 +469,14 @@ int16_t byteset(calcrec& c, int16_t first) {
     v->setbinary(kBinary, four, 4, 0);
   }
   handle h = ownblock(*v);
-  extendblock(*v, h, index);
+  sDMRextendHandle(*v, h, index);
   h.data()[index] = byte;
   c.slot(first).setlong(1);
   return 0;
 }
 
 // 144: 1 when both byte strings are equal.
-int16_t bincompare(calcrec& c, int16_t first) {
+int16_t evalBincompareFunction(calcrec& c, int16_t first) {
   exfldval none;
   fldval& a = c.slot(first);
   fldval& bv = fnpresent(c, first, 1) ? c.slot(static_cast<int16_t>(first + 1)) : none;
@@ -490,7 +490,7 @@ int16_t bincompare(calcrec& c, int16_t first) {
 }
 
 // 145 (ref): the length of the data in bytes.
-int16_t binlength(calcrec& c, int16_t first) {
+int16_t evalBinlengthFunction(calcrec& c, int16_t first) {
   fldval* v = refvalue(c, first, 0);
   int32_t n = 0;
   if (v) {
@@ -503,7 +503,7 @@ int16_t binlength(calcrec& c, int16_t first) {
 }
 
 // 146 (ref): the sum of the bytes, each 0 to 255, in 32 bits.
-int16_t binchecksum(calcrec& c, int16_t first) {
+int16_t evalBinchecksumFunction(calcrec& c, int16_t first) {
   fldval* v = refvalue(c, first, 0);
   uint32_t sum = 0;
   if (v) {
@@ -517,7 +517,7 @@ int16_t binchecksum(calcrec& c, int16_t first) {
 }
 
 // 147: two upper-case hexadecimal digits per byte.
-int16_t bintohex(calcrec& c, int16_t first) {
+int16_t evalBintohexFunction(calcrec& c, int16_t first) {
   fldval& a = c.slot(first);
   fnbytes b(a);
   const int64_t n = static_cast<int64_t>(b.size()) * 2;
@@ -535,7 +535,7 @@ int16_t bintohex(calcrec& c, int16_t first) {
 
 // 148: pairs of hexadecimal digits (either case) as bytes; a last odd digit
 // is ignored.
-int16_t binfromhex(calcrec& c, int16_t first) {
+int16_t evalBinfromhexFunction(calcrec& c, int16_t first) {
   fldval& a = c.slot(first);
   uchar* p = nullptr;
   int32_t n = 0;
@@ -556,7 +556,7 @@ int16_t binfromhex(calcrec& c, int16_t first) {
 
 // 149: the first four bytes, most significant first; missing bytes are 0
 // at the low end.
-int16_t bintolong(calcrec& c, int16_t first) {
+int16_t evalBintolongFunction(calcrec& c, int16_t first) {
   fldval& a = c.slot(first);
   uint32_t x = 0;
   {
@@ -568,7 +568,7 @@ int16_t bintolong(calcrec& c, int16_t first) {
 }
 
 // 150: an integer as four bytes, most significant first.
-int16_t binfromlong(calcrec& c, int16_t first) {
+int16_t evalBinfromlongFunction(calcrec& c, int16_t first) {
   fldval& a = c.slot(first);
   const uint32_t x = static_cast<uint32_t>(fnint(c, first, 0, 0));
   const uchar four[4] = {static_cast<uchar>(x >> 24), static_cast<uchar>(x >> 16), static_cast<uchar>(x >> 8),
@@ -579,7 +579,7 @@ int16_t binfromlong(calcrec& c, int16_t first) {
 
 // 180: the offset of the first occurrence of pattern in data from start
 // on, or -1; an empty pattern is found at start.
-int16_t binpos(calcrec& c, int16_t first) {
+int16_t evalBinPosFunction(calcrec& c, int16_t first) {
   int32_t found = -1;
   if (fnpresent(c, first, 1)) {
     int64_t start = fnint(c, first, 2, 0);
@@ -601,54 +601,64 @@ int16_t binpos(calcrec& c, int16_t first) {
   return 0;
 }
 
+int16_t evalBitandFunction(calcrec& c, int16_t first) { return logical(c, 128, first); }
+int16_t evalBitorFunction(calcrec& c, int16_t first) { return logical(c, 129, first); }
+int16_t evalBitxorFunction(calcrec& c, int16_t first) { return logical(c, 130, first); }
+int16_t evalBitsetFunction(calcrec& c, int16_t first) { return bitsetclear(c, first, true); }
+int16_t evalBitclearFunction(calcrec& c, int16_t first) { return bitsetclear(c, first, false); }
+int16_t evalBitshiftFunction(calcrec& c, int16_t first, bool right) { return shiftrotate(c, first, false, right); }
+int16_t evalBitrotateFunction(calcrec& c, int16_t first, bool right) { return shiftrotate(c, first, true, right); }
+
 }  // namespace
 
 int16_t fnbinary(calcrec& c, int16_t number, int16_t first) {
   switch (number) {
     case 128:
+      return evalBitandFunction(c, first);
     case 129:
+      return evalBitorFunction(c, first);
     case 130:
-      return logical(c, number, first);
+      return evalBitxorFunction(c, first);
     case 131:
-      return bitnot(c, first);
+      return evalBitnotFunction(c, first);
     case 132:
-      return bitsetclear(c, first, true);
+      return evalBitsetFunction(c, first);
     case 133:
-      return bitsetclear(c, first, false);
+      return evalBitclearFunction(c, first);
     case 134:
-      return bittest(c, first);
+      return evalBittestFunction(c, first);
     case 135:
     case 136:
-      return shiftrotate(c, first, false, number == 136);
+      return evalBitshiftFunction(c, first, number == 136);
     case 137:
     case 138:
-      return shiftrotate(c, first, true, number == 138);
+      return evalBitrotateFunction(c, first, number == 138);
     case 139:
-      return bitmid(c, first);
+      return evalBitmidFunction(c, first);
     case 140:
-      return bitfirst(c, first);
+      return evalBitfirstFunction(c, first);
     case 141:
-      return bytemid(c, first);
+      return evalBytemidFunction(c, first);
     case 142:
-      return bytecon(c, first);
+      return evalByteconFunction(c, first);
     case 143:
-      return byteset(c, first);
+      return evalBytesetFunction(c, first);
     case 144:
-      return bincompare(c, first);
+      return evalBincompareFunction(c, first);
     case 145:
-      return binlength(c, first);
+      return evalBinlengthFunction(c, first);
     case 146:
-      return binchecksum(c, first);
+      return evalBinchecksumFunction(c, first);
     case 147:
-      return bintohex(c, first);
+      return evalBintohexFunction(c, first);
     case 148:
-      return binfromhex(c, first);
+      return evalBinfromhexFunction(c, first);
     case 149:
-      return bintolong(c, first);
+      return evalBintolongFunction(c, first);
     case 150:
-      return binfromlong(c, first);
+      return evalBinfromlongFunction(c, first);
     case 180:
-      return binpos(c, first);
+      return evalBinPosFunction(c, first);
     default:
       return kErrCalcNoFunction;
   }

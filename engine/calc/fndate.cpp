@@ -13,6 +13,7 @@
 #include "core/value/fldval.h"
 #include "data/client.h"
 #include "engine/calc/calcrec.h"
+#include "engine/calc/fnpriv.h"
 
 namespace {
 
@@ -42,6 +43,24 @@ std::string localitem(short item) {
 }
 
 }  // namespace
+
+void fnaddmonths(datestamptype& d, int32_t months) {
+  if (!d.hasdate) return;
+  const int64_t m = int64_t{months} + d.month + 12 * int64_t{d.year} - 1;
+  if (m <= 0) {
+    d.year = 0;
+    d.month = 1;
+    d.day = 1;
+  } else if (m > kLastMonth || m / 12 > 9999) {
+    d.year = 9999;
+    d.month = 12;
+    d.day = 31;
+  } else {
+    d.year = static_cast<int16_t>(m / 12);
+    d.month = static_cast<int8_t>(m % 12 + 1);
+    d.day = static_cast<int8_t>(std::min<int>(d.day, maxday(d.year, d.month)));
+  }
+}
 
 int16_t calcrec::evaldate(int16_t number, int16_t first) {
   exfldval& p1 = mValues[first];
@@ -118,23 +137,7 @@ int16_t calcrec::evaldate(int16_t number, int16_t first) {
       const short sub = p1.gettype() == kDate ? p1.getsubtype() : 255;
       datestamptype d;
       p1.getdate(d, sub);
-      const int32_t months = second ? mValues[first + 1].getlong(nullptr) : 0;
-      if (d.hasdate) {
-        const int64_t m = int64_t{months} + d.month + 12 * int64_t{d.year} - 1;
-        if (m <= 0) {
-          d.year = 0;
-          d.month = 1;
-          d.day = 1;
-        } else if (m > kLastMonth || m / 12 > 9999) {
-          d.year = 9999;
-          d.month = 12;
-          d.day = 31;
-        } else {
-          d.year = static_cast<int16_t>(m / 12);
-          d.month = static_cast<int8_t>(m % 12 + 1);
-          d.day = static_cast<int8_t>(std::min<int>(d.day, maxday(d.year, d.month)));
-        }
-      }
+      fnaddmonths(d, second ? mValues[first + 1].getlong(nullptr) : 0);
       // The date keeps a format of its own (setdate lets it go).
       str80 format;
       const bool ownformat = p1.hasdfstr();

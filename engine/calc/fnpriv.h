@@ -12,6 +12,7 @@
 
 class calcrec;
 class fldval;
+struct datestamptype;
 
 // Failures of the library functions.
 inline constexpr int16_t kErrFnFailed = 1;        // compression or expansion failed (wrong length, damaged data)
@@ -55,6 +56,11 @@ class fnbytes {
 
 // True for the integer kinds the bit functions treat as 32 bits.
 bool fnisint(const fldval& v);
+
+// Adds months to a date (function 34, and SQL's DIM): the day is cut to the
+// new month's last, and a date before year 0 or after 9999 stops at the
+// first or the last day. A date stamp without a date is left.
+void fnaddmonths(datestamptype& d, int32_t months);
 
 // A scratch block of n bytes (fatal memory error when it cannot be had;
 // callers check n against kMaxFnValue first).

@@ -161,7 +161,7 @@ int16_t replacefunc(calcrec& c, int16_t first, bool all) {
 
 // 162: a character (blank unless parameter 3 gives one) trimmed from the
 // start (unless parameter 1 is 0) and the end (unless parameter 2 is 0).
-int16_t trimfunc(calcrec& c, int16_t first) {
+int16_t evalTrimFunction(calcrec& c, int16_t first) {
   const bool leading = !(fnpresent(c, first, 1) && fnint(c, first, 1, 1) == 0);
   const bool trailing = !(fnpresent(c, first, 2) && fnint(c, first, 2, 1) == 0);
   uchar trim = ' ';
@@ -194,7 +194,7 @@ int16_t trimfunc(calcrec& c, int16_t first) {
 }
 
 // 176: character text as UTF-8 bytes; any other type gives empty data.
-int16_t toutf8(calcrec& c, int16_t first) {
+int16_t charToUtf8Function(calcrec& c, int16_t first) {
   fldval& v = c.slot(first);
   if (v.gettype() != kCharacter || v.getbinlen() == 0) {
     v.setbinary(kBinary, qnil, 0);
@@ -287,7 +287,7 @@ int16_t decodefunc(calcrec& c, int16_t first) {
 int16_t zliberror(int status) { return status == Z_MEM_ERROR ? kErrFnNoMemory : kErrFnFailed; }
 
 // 168: the data as a zlib stream (default level).
-int16_t compressfunc(calcrec& c, int16_t first) {
+int16_t compressFunction(calcrec& c, int16_t first) {
   fldval& v = c.slot(first);
   fnbytes b(v);
   const int64_t n = b.size();
@@ -308,7 +308,7 @@ int16_t compressfunc(calcrec& c, int16_t first) {
 
 // 169: a zlib stream expanded into at most parameter 1 bytes. A length
 // that is too small, negative or damaged data fail with kErrFnFailed.
-int16_t uncompressfunc(calcrec& c, int16_t first) {
+int16_t uncompressFunction(calcrec& c, int16_t first) {
   fldval& v = c.slot(first);
   const int32_t length = fnint(c, first, 1, 0);
   fnbytes b(v);
@@ -326,6 +326,9 @@ int16_t uncompressfunc(calcrec& c, int16_t first) {
   return 0;
 }
 
+int16_t evalReplaceFunction(calcrec& c, int16_t first) { return replacefunc(c, first, false); }
+int16_t evalReplaceallFunction(calcrec& c, int16_t first) { return replacefunc(c, first, true); }
+
 }  // namespace
 
 int16_t fntext(calcrec& c, int16_t number, int16_t first) {
@@ -335,13 +338,13 @@ int16_t fntext(calcrec& c, int16_t number, int16_t first) {
     case 76:
       return casefunc(c, number, first);
     case 154:
-      return replacefunc(c, first, false);
+      return evalReplaceFunction(c, first);
     case 155:
-      return replacefunc(c, first, true);
+      return evalReplaceallFunction(c, first);
     case 162:
-      return trimfunc(c, first);
+      return evalTrimFunction(c, first);
     case 176:
-      return toutf8(c, first);
+      return charToUtf8Function(c, first);
     case 177:
       return fromutf8(c, first);
     case 102:
@@ -349,9 +352,9 @@ int16_t fntext(calcrec& c, int16_t number, int16_t first) {
     case 103:
       return decodefunc(c, first);
     case 168:
-      return compressfunc(c, first);
+      return compressFunction(c, first);
     case 169:
-      return uncompressfunc(c, first);
+      return uncompressFunction(c, first);
     default:
       return kErrCalcNoFunction;
   }

@@ -22,6 +22,7 @@
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/dmctables.h"
+#include "data/tqchan.h"
 #include "engine/impexp/expdevice.h"
 #include "engine/impexp/expformats.h"
 #include "engine/method/findtable.h"
@@ -519,6 +520,19 @@ int16_t tqexport::exportall(fldfnxn* order, bool trace) {
   return r;
 }
 
+namespace {
+
+// Takes a file's channel out of multi-user mode: the channel when it was in
+// that mode and has left it, else null.
+tqchan* leavemultiuser(const fldfnxn& file) {
+  tqchan* chan = dmcReadchan(file);
+  if (!chan || !chan->multiuser() || chan->othersuse()) return nullptr;
+  chan->muflagchanged(chan->client(), 0);
+  return chan->multiuser() ? nullptr : chan;
+}
+
+}  // namespace
+
 int16_t tqexport::importall(short& status, bool trace) {
   const bool insert = mMode == kModeInsert;
   if (trace) traceAdd(filled(insert ? kResTraceInsert : kResTraceUpdate, {mainname(mList)}));
@@ -550,6 +564,9 @@ int16_t tqexport::importall(short& status, bool trace) {
   // it stored and says how many.
   int32_t stored = 0;
   bool failed = false;
+  // A main file shared with other users is had alone while the import
+  // runs (when no other channel uses it), and shared again after it.
+  tqchan* const sharedchan = leavemultiuser(mList.mainfile);
   dmcClearcrb(mList.mainfile);
   r = dmcPreptrans(mList.mainfile, gm.waitlocks);
   if (r != 0) failed = true;
@@ -647,6 +664,7 @@ int16_t tqexport::importall(short& status, bool trace) {
     failed = true;
   }
   if (failed) stored = 0;
+  if (sharedchan) sharedchan->muflagchanged(sharedchan->client(), 1);
   workclose();
   status = r;
   mRecords = stored;

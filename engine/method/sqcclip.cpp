@@ -180,3 +180,11 @@ SQC_HANDLER(sqcClip) {
   }
   return 0;
 }
+
+// The inter-application message commands (300 to 318, 326 and 327): this
+// system exchanges no such messages with other programs, so each command
+// reports failure in the flag and the method goes on.
+int16_t sqcDde(sqctype&, const locptype&, tqcSstack*) {
+  threadGMvars::current().flag = 0;
+  return 0;
+}

@@ -1333,11 +1333,11 @@ void soapaction(idecall& call) {
   tqcWSSnotif::doNotifyWSS(kWSSSoapAction, nullptr, nullptr, 0, &call.result);
 }
 
-// Operation 135: the test call of a web-service method runs a remote
-// task's method, which the remote task layer cannot run yet: false with a
-// library, nothing without one.
+// Operation 135: the test call of a web-service method of the library p3's
+// remote task class; false when it does not run, nothing without a library.
 void testservicemethod(idecall& call) {
-  if (call.library(3)) call.setbool(false);
+  tqappfile* lib = call.library(3);
+  if (lib && !webshell().testservicemethod(call.item, call.vp, lib, call.result)) call.setbool(false);
 }
 
 // ----- The browser tool

@@ -134,6 +134,7 @@ destinationservice& destinations() { return gDestinations.get(); }
 
 bool webshellservice::webserviceop(int32_t, tqappfile*, const strxxx&, fldval*, short, fldval&) { return false; }
 bool webshellservice::remotetasksaved(const fmtref&, bool) { return false; }
+bool webshellservice::testservicemethod(tqitemref&, valpasstype&, tqappfile*, fldval&) { return false; }
 bool webshellservice::haslistener() { return false; }
 bool webshellservice::listenerrunning() { return false; }
 bool webshellservice::serverstarted() { return false; }

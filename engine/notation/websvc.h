@@ -11,6 +11,8 @@
 class fldval;
 class strxxx;
 class tqappfile;
+class tqitemref;
+class valpasstype;
 struct fmtref;
 
 class webshellservice {
@@ -27,6 +29,10 @@ class webshellservice {
   // A remote task class saved (saved) or deleted, told to its library's
   // index; false without one.
   virtual bool remotetasksaved(const fmtref& cls, bool saved);
+  // The IDE's test call of a web-service method of a library's remote task
+  // class (the call's parameters, see rtaskinst::testServiceExecuteMethod);
+  // false when none runs.
+  virtual bool testservicemethod(tqitemref& item, valpasstype& vp, tqappfile* lib, fldval& result);
 
   // --- the web server ---
   // An HTTP listener exists; it is running (accepting connections).

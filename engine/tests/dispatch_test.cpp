@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/qrtime.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/util/handle.h"
 #include "engine/method/dispatch.h"
@@ -155,7 +156,8 @@ TEST_F(Dispatch, StoredLinesDispatchByTheirCommandNumber) {
       {65535, kErrBadCommand},
       {700, kErrBadCommand},
       {329, kErrBadCommand},
-      {300, kErrCmdUnavailable},    // a group whose subsystem is not in this build
+      {300, 0},                     // inter-application messages fail in the flag alone
+      {327, 0},
       {1811, external},
       {510, external},
   };
@@ -168,7 +170,11 @@ TEST_F(Dispatch, StoredLinesDispatchByTheirCommandNumber) {
     p[1] = static_cast<uchar>(r.opcode & 0xFF);
     p[2] = 0;
     sqctype line(hptr{h.phan(), 0});
+    threadGMvars::current().flag = 1;
     EXPECT_EQ(line.exec(loc, nullptr), r.result) << r.opcode;
+    if (r.opcode == 300 || r.opcode == 327) {
+      EXPECT_EQ(threadGMvars::current().flag, 0) << r.opcode;
+    }
     EXPECT_NE(sqcExecarr, nullptr);
   }
   h.alloc(0);

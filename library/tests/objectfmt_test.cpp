@@ -24,6 +24,9 @@
 #include "library/objectinst.h"
 #include "library/tests/instfixture.h"
 #include "library/tqiappfmt.h"
+#include "core/util/linktab.h"
+#include "engine/method/seqnrec.h"
+#include "engine/method/sqctype.h"
 
 namespace libtest {
 namespace {
@@ -79,6 +82,33 @@ TEST_F(ObjectClass, TheFirstOpeningMarksTheHeaderAndSavesTheClass) {
   objectfmt other(addclass("file", kFmtFile), &err);
   EXPECT_EQ(err, 1);
   EXPECT_FALSE(other.getSelfcontained());
+}
+
+// An object class's methods follow a link table: the variables they use
+// are collected, and renumbered variables are what they then name.
+TEST_F(ObjectClass, MethodsFollowTheLinkTable) {
+  const fmtref cls = addclass("thing", kFmtObject);
+  for (const char* v : {"a", "b", "c"}) addvar(cls, 121, v);
+  method(cls, "$m", "set a to b");
+  short err = 0;
+  objectfmt fmt(cls, &err);
+  ASSERT_EQ(err, 0);
+  linktabtype used(3, 121);
+  EXPECT_EQ(fmt.applylinktab(used, 0), 0);
+  EXPECT_EQ(used.get(1), 1);
+  EXPECT_EQ(used.get(2), 1);
+  EXPECT_EQ(used.get(3), 0);
+  // a and c change places: the line now sets c.
+  linktabtype swap(5, 0);
+  swap.setretokenvar(121, 1, 121, 3);
+  EXPECT_EQ(fmt.applylinktab(swap, 0), 0);
+  seqnrec1 rec;
+  ASSERT_TRUE(instfmt(cls).getseqnrec1(0, 0, rec));
+  sqctype1 line;
+  rec.getsqc(1, line);
+  fldfnxn target;
+  line.sqfd(classloc(cls), target);
+  EXPECT_EQ(target.xn, 3);
 }
 
 TEST_F(ObjectClass, HeaderCellsOutliveTheLibraryAndTheEditorDataIsTheRecordsOwn) {

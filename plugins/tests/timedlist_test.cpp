@@ -7,6 +7,9 @@
 
 #include "app/tests/rootfixture.h"
 #include "plugins/tests/xfolder.h"
+#include "plugins/oldext.h"
+#include "sdk/oldlib.h"
+#include <cstring>
 
 namespace {
 
@@ -71,4 +74,26 @@ TEST_F(TimedEntries, AFullTableAndNoTable) {
                                  "set s to concat(s,code)");
   EXPECT_EQ(v.s, "040") << "a new name on a full table gives 4; an old one is updated";
   EXPECT_EQ(run("external call timedlist/TimedDelete ('a') into code").code, 5);
+}
+
+// The design texts the development environment asks of a loaded external
+// through the design data block.
+TEST_F(TimedEntries, DesignTextsThroughTheDesignBlock) {
+  ExtParmListRec record;
+  ASSERT_EQ(oldext::callbyname("TIMEDLIST", kOldLoad, locptype(), record, true, kExtKindPlain), 0);
+  uint8_t block[266] = {};
+  auto ask = [&](int16_t kind, int16_t function) {
+    std::memset(block, 0, sizeof block);
+    std::memcpy(block + kDesignKind, &kind, 2);
+    block[kDesignUseDefault] = 1;
+    const int32_t r = callExtensionInfo(locptype(), str255("timedlist", kCsetNative), kOldDesign3, block, function);
+    EXPECT_EQ(extdesigndata(), nullptr) << "the block is handed out only during the call";
+    if (r != 0 || block[kDesignUseDefault]) return "(none " + std::to_string(r) + ")";
+    return std::string(reinterpret_cast<char*>(block + kDesignText + 1), block[kDesignText]);
+  };
+  EXPECT_EQ(ask(kDesignParameters, 6502), "Parms: (name)");
+  EXPECT_EQ(ask(kDesignResult, 6502), "Return Code :");
+  // An external not loaded is not loaded for it.
+  EXPECT_EQ(callExtensionInfo(locptype(), str255("nosuch", kCsetNative), kOldDesign3, block), kExtNotFound);
+  oldext::callbyname("TIMEDLIST", kOldUnload, locptype(), record, false, kExtKindPlain);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -75,8 +76,10 @@ class answering : public appservice {
  public:
   bool noyestext(int32_t, const strxxx&, uchar) override {
     ++asked;
+    if (onask) onask();
     return true;
   }
+  std::function<void()> onask;
   void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
   int asked = 0;
   std::vector<int32_t> shown;
@@ -352,6 +355,24 @@ TEST_F(ImpExpFiles, UpdateImportFindsRecordsByTheKey) {
   EXPECT_EQ(num("b"), 1);
   EXPECT_EQ(app.asked, 1) << "one key was not found";
   EXPECT_EQ(records(), (std::vector<rec>{{"bolt", 13, "zinc"}, {"nut", 41, "more"}, {"washer", 0, ""}}));
+}
+
+// A data file shared with other users is had alone while an import runs,
+// and shared again when it ends.
+TEST_F(ImpExpFiles, AnImportHasTheSharedFileAlone) {
+  ASSERT_EQ(chan->multiuser(), 1);
+  insert(kParts);
+  const std::string in = folder + "/alone.txt";
+  std::ofstream(in, std::ios::binary) << "screw,9,new\n";
+  int during = -1;
+  app.onask = [&] { during = chan->multiuser(); };
+  ASSERT_EQ(runtext(cmd(197, in) + "\n" + cmd(84, "delimited") + "\n" + cmdname(498) + " (" + optlabel(3502) +
+                    ") {pname,qty,note}\n" + cmd(96)),
+            0)
+      << std::string(lasttext.view());
+  app.onask = nullptr;
+  EXPECT_EQ(during, 0);
+  EXPECT_EQ(chan->multiuser(), 1);
 }
 
 // A damaged transfer file stops the import with its error: the import is

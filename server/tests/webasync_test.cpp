@@ -136,3 +136,22 @@ TEST_F(WebAsync, OnlyStatelessMethodsOfRemoteTasksRunSoAndOnlyWhileTheServerThre
 }
 
 }  // namespace
+
+// The development environment's test call runs a method of the library's
+// remote task class as a web service would, stateless: the result is the
+// method's, and a failure's text goes to the variable given for it.
+TEST_F(WebAsync, TheDevelopmentEnvironmentsTestCallRunsTheMethod) {
+  shop->setidelibrary(1);
+  const std::string cls = std::to_string(service);
+  wsmethod(3, "$seven", "Return 7", {}, 0, 1);
+  ASSERT_EQ(call("set res to $root.$modes.$idecall(kIdeBrowser,135,$clib,'rtShop'," + cls + ",'','$seven',1,'',err)"),
+            0);
+  EXPECT_EQ(text(4), "7");
+  EXPECT_EQ(text(3), "");
+  // A method that fails stops the calling method with its error (it runs
+  // on the caller's stack), its text in the variable given for it.
+  EXPECT_EQ(call("set id to $root.$modes.$idecall(kIdeBrowser,135,$clib,'rtShop'," + cls + ",'','$fail',1,'',err)"),
+            25156);
+  EXPECT_NE(text(3), "") << "the failing method's error text";
+  shop->setidelibrary(0);
+}

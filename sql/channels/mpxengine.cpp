@@ -7,8 +7,9 @@
 // each channel on it is a cursor. Bound values come from the host's bind
 // descriptor (large ones read in pieces through its chunk reader); result
 // values go out as references to the engine's values, large ones in
-// pieces the host pulls. Every statement commits when it ends: the engine
-// keeps no transaction across statements.
+// pieces the host pulls. With automatic commit on every statement commits
+// when it ends; with it off a session's statements share one transaction
+// until a commit or a rollback.
 
 #include <cstring>
 #include <memory>
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int16_t kErrNoTransactions = 8915;  // the engine commits every statement
 constexpr int16_t kErrSqlSyntax = 8827;
 constexpr int32_t kPieceDefault = 1 << 20;    // the piece size of a large value when the table gives none
 constexpr const char* kBanner = "ZMSQL engine external";
@@ -220,6 +220,20 @@ int32_t dologon(engsession& s, const mpxlogon& rec) {
   const short r = CallBackSQL(kSqlLogon, const_cast<char*>(s.host.c_str()));
   if (r == 0) s.loggedon = true;
   return r;
+}
+
+// Commit, rollback and the automatic commit mode (0 off, 1 and 2 on) of
+// the session's engine group; an error goes into the engine's status.
+int32_t dowork(engsession& s, int16_t message, void* data, const char* channel) {
+  current cur(&s, channel);
+  int16_t e = 0;
+  if (message == kMpxAutoCommit) e = sqlsetautocommit(static_cast<uchar>(reinterpret_cast<intptr_t>(data) != 0));
+  else if (s.loggedon) e = sqlendwork(message == kMpxCommit);
+  if (!e) return 0;
+  sqlSetErrRecord r;
+  r.code = e;
+  CallBackSQL(kSqlSetErr, &r);
+  return -1;
 }
 
 int32_t doclose(void** context) {
@@ -584,16 +598,8 @@ int32_t entry(int16_t message, void** context, mpxcallblock* block) {
       return 0;
     }
     case kMpxInfo: return data ? doinfo(c, *static_cast<S_MPXInfoType*>(data), channel) : 0;
-    case kMpxCommit: case kMpxRollback: case kMpxBatchSize: return 0;
-    case kMpxAutoCommit: {
-      const auto mode = static_cast<int>(reinterpret_cast<intptr_t>(data));
-      if (mode == 1) return 0;
-      current cur(&s, channel);
-      sqlSetErrRecord e;
-      e.code = kErrNoTransactions;
-      CallBackSQL(kSqlSetErr, &e);
-      return -1;
-    }
+    case kMpxBatchSize: return 0;
+    case kMpxCommit: case kMpxRollback: case kMpxAutoCommit: return dowork(s, message, data, channel);
     case kMpxTables: case kMpxColumns: case kMpxKeys: {
       if (!s.loggedon) return -1;
       current cur(&s, channel);

@@ -566,6 +566,10 @@ void SQLGroup::DoLogging(short& result, short kind, short option) {
     std::fill(p.begin(), p.end(), '\0');
     if (r != 0) result = TestErr(r);
     else loggedon = 1;
+    // A mode set before the logon goes to the new session.
+    if (loggedon && autocommit != 1)
+      if (const short a = MPXExtcall(kMpxAutoCommit, reinterpret_cast<void*>(static_cast<intptr_t>(autocommit))))
+        result = TestErr(a);
   }
   sqlbrowser::groupchanged(this, loggedon != 0);
 }

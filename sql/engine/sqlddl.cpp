@@ -218,7 +218,7 @@ int16_t DoSQLCreateTable(statementInfo& info) {
   sqlptr ct = nptr(info.tree, 10);
   tqdbase* db = currentdbase();
   if (!db) return kErrTable;
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   const std::string name = sqltext(nptr(ct, 0));
   threadSQLvars::current().servertable = name;
@@ -253,7 +253,7 @@ int16_t DoSQLCreateTable(statementInfo& info) {
 
 int16_t DoSQLAlterTable(statementInfo& info) {
   sqlptr at = nptr(info.tree, 2);
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   tqslot* slot = findslot(tr.get(), sqltext(nptr(at, 0)));
   if (!slot || slot->issystem()) return kErrTable;
@@ -270,7 +270,7 @@ int16_t DoSQLAlterTable(statementInfo& info) {
 
 int16_t DoSQLCreateIndex(statementInfo& info) {
   sqlptr ci = nptr(info.tree, 6);
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   tqslot* slot = findslot(tr.get(), sqltext(nptr(ci, 6)));
   if (!slot) return kErrIndexTable;
@@ -287,7 +287,7 @@ int16_t DoSQLCreateIndex(statementInfo& info) {
 }
 
 int16_t DoSQLDropIndex(statementInfo& info) {
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   tqdbase* db = currentdbase();
   if (!db) return kErrIndexMissing;
@@ -318,7 +318,7 @@ int16_t DoSQLDropIndex(statementInfo& info) {
 }
 
 int16_t DoSQLDropTable(statementInfo& info) {
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   tqslot* slot = findslot(tr.get(), sqltext(nptr(info.tree, 22)));
   if (!slot) return kErrDropMissing;
@@ -364,7 +364,7 @@ int16_t DoSQLExecuteProcedure(statementInfo& info) {
     const double x = ngetd(nptr(p, 0), 8);
     mask = static_cast<int32_t>(nget8(f, 0) == 2 ? -std::trunc(x) : std::trunc(x));
   }
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   tqslot* slot = findslot(tr.get(), table);
   if (!slot) return kErrTable;

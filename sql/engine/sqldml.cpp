@@ -185,7 +185,7 @@ uint64_t sweptrecords() { return sweptrecordcount.load(std::memory_order_relaxed
 int16_t DoSQLDelete(statementInfo& info) {
   info.rows = 0;
   sqlptr del = nptr(info.tree, 14);
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   if (int16_t e = tr->start(1)) return e;
   int16_t err = 0;
@@ -234,7 +234,7 @@ int16_t DoSQLDelete(statementInfo& info) {
 int16_t DoSQLUpdate(statementInfo& info) {
   info.rows = 0;
   sqlptr upd = nptr(info.tree, 34);
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   if (int16_t e = tr->start(1)) return e;
   int16_t err = 0;
@@ -260,7 +260,7 @@ int16_t DoSQLUpdate(statementInfo& info) {
         break;
       }
       int node = -1;
-      err = q.compileexpr(nptr(a, 8), node);
+      err = q.EvalScalarExp(nptr(a, 8), node);
       assign.emplace_back(field, node);
     }
     if (!err) err = q.SetSrch(nptr(upd, 8), 0);
@@ -339,14 +339,14 @@ int16_t DoSQLUpdatePosn(statementInfo& info) {
     if (q.resolve(qualified(t.corr, sqltext(nptr(a, 4))), file, field, kErrPosnColumn, kErrPosnColumn) || file != 0)
       return kErrPosnColumn;
     int node = -1;
-    if (int16_t e = q.compileexpr(nptr(a, 8), node)) return e;
+    if (int16_t e = q.EvalScalarExp(nptr(a, 8), node)) return e;
     fldval v;
     if (int16_t e = q.eval(node, v)) return e;
     v.makemine1();
     values.emplace_back(field, std::move(v));
   }
   // Every right-hand side has read the row as it was; then store.
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   if (int16_t e = tr->start(1)) return e;
   int16_t err = 0;
@@ -760,7 +760,7 @@ uint64_t handedrecords() { return directhanded.load(std::memory_order_relaxed); 
 int16_t DoSQLInsert(statementInfo& info) {
   info.rows = 0;
   sqlptr ins = nptr(info.tree, 26);
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   if (tr->start(1)) return kErrPrepare;
   int16_t err = 0;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 
 #include "core/data/rdeftype.h"
@@ -110,7 +111,19 @@ const uint8_t* sqlcatnode(uint32_t number) {
 
 sqlgroup::sqlgroup() = default;
 
+namespace {
+// The groups' open work transactions, to tell another session's apart.
+std::set<const tqtrans*>& worktransactions() {
+  static std::set<const tqtrans*> all;
+  return all;
+}
+}  // namespace
+
 sqlgroup::~sqlgroup() {
+  // Open work that was never committed is thrown away.
+  if (work) work->finish(0, 0, 0);
+  worktransactions().erase(work.get());
+  work.reset();
   sqlexec::sqlforgettables(this);
   if (gGroup == this) gGroup = nullptr;
   if (client && chan) client->delchan(nullptr, chan);
@@ -187,24 +200,70 @@ tqdbase* currentdbase() { return gGroup && gGroup->chan ? gGroup->chan->dbase() 
 // stack's flush setting does, as for the data file client's commits.
 uchar commitflushes() { return (gGroup && gGroup->flush) || threadGMvars::current().flushdata ? 1 : 0; }
 
-std::unique_ptr<tqtrans> newtrans() {
+void sqltransrelease::operator()(tqtrans* t) const {
+  if (!shared) delete t;
+}
+
+sqltransptr newtrans() {
   if (!gGroup || !gGroup->client) return nullptr;
+  if (!gGroup->autocommit && gGroup->work) return sqltransptr(gGroup->work.get(), sqltransrelease{true});
   auto tr = std::make_unique<tqtrans>(gman, gGroup->client, nullptr, nullptr);
   // A commit that does not flush syncs nothing, its journal included (the
   // journal still makes each commit whole).
   tr->setunflushed(commitflushes() ? 0 : 1);
-  return tr;
+  if (gGroup->autocommit) return sqltransptr(tr.release());
+  gGroup->work = std::move(tr);
+  worktransactions().insert(gGroup->work.get());
+  return sqltransptr(gGroup->work.get(), sqltransrelease{true});
 }
 
 int16_t endtrans(tqtrans* tr, int16_t err) {
+  const bool open = gGroup && tr == gGroup->work.get();
   if (err) {
     tr->finish(0, 0, 0);
     return err;
+  }
+  if (open) {
+    // A pending error fails the statement, and the work with it.
+    if (const int16_t pending = tr->geterr()) {
+      tr->finish(0, 0, 0);
+      return pending;
+    }
+    return 0;
   }
   return tr->finish(1, 0, commitflushes());
 }
 
 }  // namespace sqlexec
+
+int16_t sqlendwork(bool write) {
+  if (!gGroup) return kSqlNoGroup;
+  if (!gGroup->work) return 0;
+  tqtrans& tr = *gGroup->work;
+  tr.setunflushed(sqlexec::commitflushes() ? 0 : 1);
+  return tr.finish(write ? 1 : 0, 0, write ? sqlexec::commitflushes() : 0);
+}
+
+namespace {
+// 8926 while another session's open work holds the data lock of the
+// current group's data file: what the file holds is that work's until it
+// is committed or rolled back.
+int16_t othersworkopen() {
+  const tqdbase* db = sqlexec::currentdbase();
+  const tqtrans* holder = db ? db->lockholder() : nullptr;
+  if (!holder || holder == gGroup->work.get() || !worktransactions().count(holder)) return 0;
+  return kSqlWorkOpen;
+}
+}  // namespace
+
+int16_t sqlsetautocommit(uchar mode) {
+  if (!gGroup) return kSqlNoGroup;
+  const int16_t err = mode ? sqlendwork(true) : 0;
+  // The work's transaction stays with the group: an open cursor may still
+  // read through it.
+  gGroup->autocommit = mode;
+  return err;
+}
 
 namespace {
 
@@ -214,6 +273,8 @@ using namespace sqlexec;
 
 int16_t DoLogoff() {
   if (!gGroup) return 0;
+  // Work not committed goes with the logon.
+  sqlendwork(false);
   sqlexec::sqlforgettables(gGroup);
   if (!gGroup->chan) return 0;
   gGroup->client->delchan(nullptr, gGroup->chan);
@@ -263,7 +324,7 @@ uint32_t headof(int list) {
 
 int16_t DoGetTables(sqlTablesRecord& rec) {
   tqdbase* db = currentdbase();
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   if (db && tr)
     for (int32_t number = 0; db->nextslot(tr.get(), number);) {
       tqslot* slot = db->getslot(tr.get(), number, 1);
@@ -296,7 +357,7 @@ int16_t findtable(tqtrans* tr, const char* name, tqslot*& slot, std::unique_ptr<
 int16_t DoGetColumns(sqlColumnsRecord& rec) {
   threadSQLvars::current().DoDispMem(2);
   rec.first = 0;
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   tqslot* slot = nullptr;
   std::unique_ptr<rdeftype> def;
   rec.table[sizeof rec.table - 1] = 0;
@@ -328,7 +389,7 @@ int16_t DoGetColumns(sqlColumnsRecord& rec) {
 
 int16_t DoGetKeys(sqlKeysRecord& rec) {
   rec.first = 0;
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqltransptr tr = newtrans();
   tqslot* slot = nullptr;
   std::unique_ptr<rdeftype> def;
   rec.table[sizeof rec.table - 1] = 0;
@@ -411,13 +472,18 @@ int16_t dispatch(short call, void* record) {
       else threadSQLvars::current().DoDispMem(what);
       return 0;
     }
-    case kSqlGetTables: return DoGetTables(*static_cast<sqlTablesRecord*>(record));
-    case kSqlGetColumns: return DoGetColumns(*static_cast<sqlColumnsRecord*>(record));
+    case kSqlGetTables:
+      if (const int16_t e = othersworkopen()) return e;
+      return DoGetTables(*static_cast<sqlTablesRecord*>(record));
+    case kSqlGetColumns:
+      if (const int16_t e = othersworkopen()) return e;
+      return DoGetColumns(*static_cast<sqlColumnsRecord*>(record));
     case kSqlStatement: {
       auto& info = *static_cast<statementInfo*>(record);
       threadSQLvars::current().errpos = -1;
       threadSQLvars::current().errparts.clear();
       if (!sqlmem(info.tree)) return kErrPrimary;
+      if (const int16_t e = othersworkopen()) return e;
       return DoSQLStatement(info);
     }
     case kSqlFetchFirst: return DoFetch(*static_cast<sqlFetchRecord*>(record), 0);
@@ -432,7 +498,9 @@ int16_t dispatch(short call, void* record) {
       return 0;
     }
     case kSqlColInfo: return DoGetRetColInfo(*static_cast<ResultColCall*>(record));
-    case kSqlGetKeys: return DoGetKeys(*static_cast<sqlKeysRecord*>(record));
+    case kSqlGetKeys:
+      if (const int16_t e = othersworkopen()) return e;
+      return DoGetKeys(*static_cast<sqlKeysRecord*>(record));
     case kSqlLogon: return DoLogon(static_cast<const char*>(record));
     case kSqlLogoff: return DoLogoff();
     case kSqlUnsupported1:

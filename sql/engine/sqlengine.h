@@ -27,6 +27,7 @@
 class tqchan;
 class tqclient;
 class tqdbase;
+class tqtrans;
 
 // --- engine calls ---
 enum : short {
@@ -43,6 +44,7 @@ inline constexpr int16_t kSqlNoRow = 22;
 inline constexpr int16_t kSqlNoError = 8800;       // the text shown for code 0
 inline constexpr int16_t kSqlNotSupported = 8851;
 inline constexpr int16_t kSqlNoGroup = 8853;
+inline constexpr int16_t kSqlWorkOpen = 8926;      // another session's open work holds the data file
 
 #pragma pack(push, 2)
 // Call 0.
@@ -153,10 +155,21 @@ struct sqlgroup {
   tqchan* chan = nullptr;
   uchar flush = 0;          // commits flush the data file to disk (so do they when the stack's flush setting is on)
   uchar multiuser = 1;      // the data file is opened for several users (0: this program's alone)
+  // Automatic commit: 1 (and 2) each statement commits when it ends; 0 the
+  // statements share one transaction, the open work, until a commit or a
+  // rollback ends it.
+  uchar autocommit = 1;
+  std::unique_ptr<tqtrans> work;  // the open work while automatic commit is off (null: none yet)
 };
 // Makes a group current (null: none, every call answers 8853).
 void sqlsetgroup(sqlgroup* g);
 sqlgroup* sqlcurrentgroup();
+// Sets the current group's automatic commit mode (0 off, 1 or 2 on);
+// turning it on commits the open work first: 0 or the commit's error.
+int16_t sqlsetautocommit(uchar mode);
+// Ends the current group's open work, writing it (commit) or throwing it
+// away (rollback): 0 or the error. Nothing is open: 0.
+int16_t sqlendwork(bool write);
 
 // --- the engine's variables of a thread ---
 struct threadSQLvars {

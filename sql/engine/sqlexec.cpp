@@ -15,6 +15,7 @@
 #include "core/data/rdeftype.h"
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
+#include "core/util/resources.h"
 #include "engine/calc/fnpriv.h"
 #include "data/dbase.h"
 #include "data/dmqtable.h"
@@ -77,6 +78,35 @@ finfotype fieldtypeof(ffttype t, short sub = 0, int32_t len = 0) {
 
 constexpr int32_t kTextLength = 32000;
 constexpr short kFloating = 24;
+// The lists of scalar functions by result type.
+constexpr int32_t kResDateFuncs = 8790, kResNumberFuncs = 8791, kResCharFuncs = 8792;
+
+// The result type of a scalar function by its calculation name: resources
+// 8790 (dates), 8791 (numbers) and 8792 (characters) list the names, tried
+// in that order, the last that names it winning; a name none lists gives
+// characters. A name counts only as a whole word of a list, so that a name
+// inside a longer one (TAN in ATAN) does not take that one's type.
+finfotype scalarresulttype(const std::string& name) {
+  struct kind {
+    int32_t resource;
+    finfotype type;
+  };
+  static const kind kinds[] = {{kResDateFuncs, fieldtypeof(kDate, 1)},
+                               {kResNumberFuncs, fieldtypeof(kNumber, kFloating)},
+                               {kResCharFuncs, fieldtypeof(kCharacter, 0, kTextLength)}};
+  finfotype type = fieldtypeof(kCharacter, 0, kTextLength);
+  for (const kind& k : kinds) {
+    str255 list;
+    rstr(k.resource, list, kCsetNative);
+    const std::string text(list.view());
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = std::min(text.find(' ', at), text.size());
+      if (end > at && sameword(text.substr(at, end - at), name)) type = k.type;
+      at = end + 1;
+    }
+  }
+  return type;
+}
 
 }  // namespace
 
@@ -546,7 +576,7 @@ int16_t SQLTransaction::literalvalue(sqlptr lit, int node) {
   }
 }
 
-int16_t SQLTransaction::compileexpr(sqlptr scalar, int& out, int16_t columnerror) {
+int16_t SQLTransaction::EvalScalarExp(sqlptr scalar, int& out, int16_t columnerror) {
   if (!scalar) return kErrPrimary;
   if (nget8(scalar, 9)) {  // the NULL of a SET item
     out = newnode(sqlexpr::kConst);
@@ -555,7 +585,7 @@ int16_t SQLTransaction::compileexpr(sqlptr scalar, int& out, int16_t columnerror
     return 0;
   }
   // A single term is no chain (most expressions are one column or value).
-  if (!nptr(scalar, 10)) return compileterm(nptr(scalar, 4), out, columnerror);
+  if (!nptr(scalar, 10)) return EvalTerm(nptr(scalar, 4), out, columnerror);
   // The chain a - b + c, walked from its last term back to the first.
   std::vector<std::pair<sqlptr, uint8_t>> terms;
   for (sqlptr e = scalar; e; e = nptr(e, 10)) terms.emplace_back(nptr(e, 4), nget8(e, 8));
@@ -563,7 +593,7 @@ int16_t SQLTransaction::compileexpr(sqlptr scalar, int& out, int16_t columnerror
   std::vector<int> kids;
   for (auto& [t, op] : terms) {
     int k = -1;
-    if (int16_t e = compileterm(t, k, columnerror)) return e;
+    if (int16_t e = EvalTerm(t, k, columnerror)) return e;
     kids.push_back(k);
   }
   if (kids.size() == 1) {
@@ -578,15 +608,15 @@ int16_t SQLTransaction::compileexpr(sqlptr scalar, int& out, int16_t columnerror
   return 0;
 }
 
-int16_t SQLTransaction::compileterm(sqlptr term, int& out, int16_t columnerror) {
-  if (term && !nptr(term, 6)) return compilefactor(nptr(term, 0), out, columnerror);
+int16_t SQLTransaction::EvalTerm(sqlptr term, int& out, int16_t columnerror) {
+  if (term && !nptr(term, 6)) return EvalFactor(nptr(term, 0), out, columnerror);
   std::vector<std::pair<sqlptr, uint8_t>> factors;
   for (sqlptr t = term; t; t = nptr(t, 6)) factors.emplace_back(nptr(t, 0), nget8(t, 4));
   std::reverse(factors.begin(), factors.end());
   std::vector<int> kids;
   for (auto& [f, op] : factors) {
     int k = -1;
-    if (int16_t e = compilefactor(f, k, columnerror)) return e;
+    if (int16_t e = EvalFactor(f, k, columnerror)) return e;
     kids.push_back(k);
   }
   if (kids.size() == 1) {
@@ -600,9 +630,9 @@ int16_t SQLTransaction::compileterm(sqlptr term, int& out, int16_t columnerror) 
   return 0;
 }
 
-int16_t SQLTransaction::compilefactor(sqlptr factor, int& out, int16_t columnerror) {
+int16_t SQLTransaction::EvalFactor(sqlptr factor, int& out, int16_t columnerror) {
   int p = -1;
-  if (int16_t e = compileprimary(nptr(factor, 2), p, columnerror)) return e;
+  if (int16_t e = EvalPrimary(nptr(factor, 2), p, columnerror)) return e;
   if (nget8(factor, 0) != 2) {
     out = p;
     return 0;
@@ -613,13 +643,13 @@ int16_t SQLTransaction::compilefactor(sqlptr factor, int& out, int16_t columnerr
   return 0;
 }
 
-int16_t SQLTransaction::compileprimary(sqlptr prim, int& out, int16_t columnerror) {
+int16_t SQLTransaction::EvalPrimary(sqlptr prim, int& out, int16_t columnerror) {
   if (!prim) return kErrPrimary;
   const uint8_t kind = nget8(prim, 4);
   switch (kind) {
     case kLitParen:
       if (!nptr(prim, 6)) return kErrPrimary;
-      return compileexpr(nptr(prim, 6), out, columnerror);
+      return EvalScalarExp(nptr(prim, 6), out, columnerror);
     case kLitCall:
       return compilecall(nptr(prim, 10), out, columnerror);
     case kLitBind:
@@ -658,7 +688,7 @@ int16_t SQLTransaction::compilecall(sqlptr call, int& out, int16_t columnerror) 
     std::vector<int> kids;
     for (sqlptr a : args) {
       int k = -1;
-      if (int16_t e = compileexpr(a, k, columnerror)) return e;
+      if (int16_t e = EvalScalarExp(a, k, columnerror)) return e;
       kids.push_back(k);
     }
     out = newnode(sqlexpr::kFunc);
@@ -681,7 +711,7 @@ int16_t SQLTransaction::compilecall(sqlptr call, int& out, int16_t columnerror) 
   a.mode = kind == kFuncCountStar ? 3 : kind == kFuncDistinct ? 2 : 1;
   if (kind != kFuncCountStar) {
     mInAggregate = true;
-    const int16_t e = compileexpr(nptr(call, 6), a.arg, columnerror);
+    const int16_t e = EvalScalarExp(nptr(call, 6), a.arg, columnerror);
     mInAggregate = false;
     if (e) return e;
   }
@@ -713,15 +743,7 @@ void SQLTransaction::typeofnode(int node) {
     e.type = allint ? fieldtypeof(kInteger) : fieldtypeof(kNumber, kFloating);
     return;
   }
-  if (e.k == sqlexpr::kFunc) {
-    static const char* const kNumberFuncs[] = {"pos", "len", "abs", "acos", "asc", "asin", "atan", "atan2", "cos",
-                                               "exp", "ln", "log", "mod", "pwr", "rnd", "sin", "sqr", "tan",
-                                               "dtcy", "dtd", "dtm", "dtw", "dty"};
-    e.type = fieldtypeof(kCharacter, 0, kTextLength);
-    for (const char* f : kNumberFuncs)
-      if (e.name == f) e.type = fieldtypeof(kNumber, kFloating);
-    if (e.name == "dat") e.type = fieldtypeof(kDate, 1);
-  }
+  if (e.k == sqlexpr::kFunc) e.type = scalarresulttype(e.name);
 }
 
 // --- the select list ---
@@ -811,7 +833,7 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
     // A column standing alone that cannot be found is 8801 (8803 outside
     // FROM); one inside an expression is the expression's, 8816 (8825).
     const bool bare = barecolumn(nptr(it, 4));
-    const int16_t e = compileexpr(nptr(it, 4), node, bare ? kErrColumn : kErrExprColumn);
+    const int16_t e = EvalScalarExp(nptr(it, 4), node, bare ? kErrColumn : kErrExprColumn);
     mGrouped = wasgrouped;
     if (e) return e;
     mSelect.push_back(node);
@@ -1041,11 +1063,11 @@ int16_t SQLTransaction::compilebool(sqlptr prim, int& out) {
   return compilepredicate(nptr(prim, 2), out);
 }
 
-int16_t SQLTransaction::compilecomparison(sqlptr cmp, int& out) {
+int16_t SQLTransaction::CheckComparisonPredicate(sqlptr cmp, int& out) {
   const uint8_t op = nget8(cmp, 4);
   int l = -1, r = -1;
-  if (int16_t e = compileexpr(nptr(cmp, 0), l, kErrCompareColumn)) return e == kErrExprNotInFrom ? kErrCompareColumn : e;
-  if (int16_t e = compileexpr(nptr(cmp, 6), r, kErrExprColumn)) return e;
+  if (int16_t e = EvalScalarExp(nptr(cmp, 0), l, kErrCompareColumn)) return e == kErrExprNotInFrom ? kErrCompareColumn : e;
+  if (int16_t e = EvalScalarExp(nptr(cmp, 6), r, kErrExprColumn)) return e;
   if (op == kOpOuterLeft || op == kOpOuterRight) {
     // A *= B keeps every row of A's side: B's table is the optional one.
     const int outer = op == kOpOuterLeft ? r : l;
@@ -1100,69 +1122,80 @@ int16_t SQLTransaction::dateconstants(int column, std::initializer_list<int> con
 }
 
 int16_t SQLTransaction::compilepredicate(sqlptr pred, int& out) {
-  if (sqlptr c = nptr(pred, 0)) return compilecomparison(c, out);
-  if (sqlptr b = nptr(pred, 4)) {
-    int t = -1, lo = -1, hi = -1;
-    if (int16_t e = compileexpr(nptr(b, 0), t, kErrBetweenColumn)) return e == kErrExprNotInFrom ? kErrBetweenColumn : e;
-    if (int16_t e = compileexpr(nptr(b, 6), lo)) return e;
-    if (int16_t e = compileexpr(nptr(b, 10), hi)) return e;
-    if (int16_t e = dateconstants(t, {lo, hi})) return e;
-    out = newnode(sqlexpr::kBetween);
-    mNodes[out].negate = nget8(b, 4);
-    mNodes[out].kids = {t, lo, hi};
-    return 0;
-  }
-  if (sqlptr in = nptr(pred, 8)) {
-    int t = -1;
-    if (int16_t e = compileexpr(nptr(in, 0), t, kErrInColumn)) return e == kErrExprNotInFrom ? kErrInColumn : e;
-    std::vector<sqlptr> values;
-    for (sqlptr v = nptr(in, 6); v; v = nptr(v, 0)) values.push_back(v);
-    std::reverse(values.begin(), values.end());
-    out = newnode(sqlexpr::kIn);
-    mNodes[out].negate = nget8(in, 4);
-    mNodes[out].kids = {t};
-    for (sqlptr v : values) {
-      int c = newnode(sqlexpr::kConst);
-      if (int16_t e = literalvalue(v, c)) return e;
-      if (int16_t e = dateconstants(t, {c})) return e;
-      mNodes[out].kids.push_back(c);
-    }
-    return 0;
-  }
-  if (sqlptr lk = nptr(pred, 12)) {
-    int col = -1;
-    if (int16_t e = columnnode(sqltext(nptr(lk, 0)), col, kErrLikeColumn, kErrLikeNotInFrom, sqlmempos(nptr(lk, 0))))
-      return e;
-    int pat = newnode(sqlexpr::kConst);
-    if (int16_t e = literalvalue(nptr(lk, 6), pat)) return e;
-    out = newnode(sqlexpr::kLike);
-    mNodes[out].negate = nget8(lk, 4);
-    mNodes[out].kids = {col, pat};
-    return 0;
-  }
-  if (sqlptr np = nptr(pred, 16)) {
-    int col = -1;
-    if (int16_t e = columnnode(sqltext(nptr(np, 0)), col, kErrNullColumn, kErrNullNotInFrom, sqlmempos(nptr(np, 0))))
-      return e;
-    out = newnode(sqlexpr::kIsNull);
-    mNodes[out].negate = nget8(np, 4);
-    mNodes[out].kids = {col};
-    return 0;
-  }
-  if (sqlptr rel = nptr(pred, 20)) {
-    const std::string name = sqltext(nptr(rel, 2));
-    for (size_t k = 0; k < mTables.size(); ++k)
-      if (sameword(mTables[k].corr, name) || sameword(mTables[k].name, name)) {
-        out = newnode(sqlexpr::kChild);
-        mNodes[out].file = static_cast<short>(k);
-        mNodes[out].op = nget8(rel, 0);
-        mNodes[out].negate = nget8(rel, 1);
-        return 0;
-      }
-    errpos = sqlmempos(nptr(rel, 2));
-    return kErrTable;
-  }
+  if (sqlptr c = nptr(pred, 0)) return CheckComparisonPredicate(c, out);
+  if (sqlptr b = nptr(pred, 4)) return CheckBetweenPredicate(b, out);
+  if (sqlptr in = nptr(pred, 8)) return CheckInPredicate(in, out);
+  if (sqlptr lk = nptr(pred, 12)) return CheckLikePredicate(lk, out);
+  if (sqlptr np = nptr(pred, 16)) return CheckNullPredicate(np, out);
+  if (sqlptr rel = nptr(pred, 20)) return CheckRelationalPredicate(rel, out);
   return kErrPredicate;
+}
+
+int16_t SQLTransaction::CheckBetweenPredicate(sqlptr b, int& out) {
+  int t = -1, lo = -1, hi = -1;
+  if (int16_t e = EvalScalarExp(nptr(b, 0), t, kErrBetweenColumn)) return e == kErrExprNotInFrom ? kErrBetweenColumn : e;
+  if (int16_t e = EvalScalarExp(nptr(b, 6), lo)) return e;
+  if (int16_t e = EvalScalarExp(nptr(b, 10), hi)) return e;
+  if (int16_t e = dateconstants(t, {lo, hi})) return e;
+  out = newnode(sqlexpr::kBetween);
+  mNodes[out].negate = nget8(b, 4);
+  mNodes[out].kids = {t, lo, hi};
+  return 0;
+}
+
+int16_t SQLTransaction::CheckInPredicate(sqlptr in, int& out) {
+  int t = -1;
+  if (int16_t e = EvalScalarExp(nptr(in, 0), t, kErrInColumn)) return e == kErrExprNotInFrom ? kErrInColumn : e;
+  std::vector<sqlptr> values;
+  for (sqlptr v = nptr(in, 6); v; v = nptr(v, 0)) values.push_back(v);
+  std::reverse(values.begin(), values.end());
+  out = newnode(sqlexpr::kIn);
+  mNodes[out].negate = nget8(in, 4);
+  mNodes[out].kids = {t};
+  for (sqlptr v : values) {
+    int c = newnode(sqlexpr::kConst);
+    if (int16_t e = literalvalue(v, c)) return e;
+    if (int16_t e = dateconstants(t, {c})) return e;
+    mNodes[out].kids.push_back(c);
+  }
+  return 0;
+}
+
+int16_t SQLTransaction::CheckLikePredicate(sqlptr lk, int& out) {
+  int col = -1;
+  if (int16_t e = columnnode(sqltext(nptr(lk, 0)), col, kErrLikeColumn, kErrLikeNotInFrom, sqlmempos(nptr(lk, 0))))
+    return e;
+  int pat = newnode(sqlexpr::kConst);
+  if (int16_t e = literalvalue(nptr(lk, 6), pat)) return e;
+  out = newnode(sqlexpr::kLike);
+  mNodes[out].negate = nget8(lk, 4);
+  mNodes[out].kids = {col, pat};
+  return 0;
+}
+
+int16_t SQLTransaction::CheckNullPredicate(sqlptr np, int& out) {
+  int col = -1;
+  if (int16_t e = columnnode(sqltext(nptr(np, 0)), col, kErrNullColumn, kErrNullNotInFrom, sqlmempos(nptr(np, 0))))
+    return e;
+  out = newnode(sqlexpr::kIsNull);
+  mNodes[out].negate = nget8(np, 4);
+  mNodes[out].kids = {col};
+  return 0;
+}
+
+// CHILD OF and PARENT OF a table of the FROM list.
+int16_t SQLTransaction::CheckRelationalPredicate(sqlptr rel, int& out) {
+  const std::string name = sqltext(nptr(rel, 2));
+  for (size_t k = 0; k < mTables.size(); ++k)
+    if (sameword(mTables[k].corr, name) || sameword(mTables[k].name, name)) {
+      out = newnode(sqlexpr::kChild);
+      mNodes[out].file = static_cast<short>(k);
+      mNodes[out].op = nget8(rel, 0);
+      mNodes[out].negate = nget8(rel, 1);
+      return 0;
+    }
+  errpos = sqlmempos(nptr(rel, 2));
+  return kErrTable;
 }
 
 void SQLTransaction::splitconds(int cond) {
@@ -1810,7 +1843,17 @@ int16_t SQLTransaction::evalfunc(const sqlexpr& e, fldval& out) {
     out = a[0];
     if (!out.ctoDate(1)) out.setnull(kDate, 1);
   } else if (f == "dim") {
+    // A date so many months on (the day cut to the month's last).
     out = a[0];
+    datestamptype d{};
+    if (!out.ctoDate(1)) {
+      out.setnull(kDate, 1);
+      return 0;
+    }
+    const short sub = out.getsubtype();
+    out.getdate(d, sub);
+    fnaddmonths(d, static_cast<int32_t>(num(1)));
+    out.setdate(d, sub);
   } else {
     return kErrPrimary;
   }

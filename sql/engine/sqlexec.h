@@ -234,7 +234,7 @@ class SQLTransaction {
   // Resolves a column reference: 0 with the FROM table and field, or the
   // error given.
   int16_t resolve(const std::string& text, short& file, short& field, int16_t notfound, int16_t notinfrom);
-  int16_t compileexpr(sqlptr scalar, int& out, int16_t columnerror = kErrExprColumn);
+  int16_t EvalScalarExp(sqlptr scalar, int& out, int16_t columnerror = kErrExprColumn);
   int16_t eval(int node, fldval& out);
   // The number a constant or a column node holds inline, read without a
   // copy of the value (as eval then numof would give it); false for any
@@ -255,14 +255,19 @@ class SQLTransaction {
 
  private:
   int newnode(sqlexpr::kind k);
-  int16_t compileterm(sqlptr term, int& out, int16_t columnerror);
-  int16_t compilefactor(sqlptr factor, int& out, int16_t columnerror);
-  int16_t compileprimary(sqlptr primary, int& out, int16_t columnerror);
+  int16_t EvalTerm(sqlptr term, int& out, int16_t columnerror);
+  int16_t EvalFactor(sqlptr factor, int& out, int16_t columnerror);
+  int16_t EvalPrimary(sqlptr primary, int& out, int16_t columnerror);
   int16_t compilecall(sqlptr call, int& out, int16_t columnerror);
   int16_t compilecond(sqlptr cond, int& out);
   int16_t compilebool(sqlptr primary, int& out);
   int16_t compilepredicate(sqlptr pred, int& out);
-  int16_t compilecomparison(sqlptr cmp, int& out);
+  int16_t CheckBetweenPredicate(sqlptr between, int& out);
+  int16_t CheckInPredicate(sqlptr in, int& out);
+  int16_t CheckLikePredicate(sqlptr like, int& out);
+  int16_t CheckNullPredicate(sqlptr isnull, int& out);
+  int16_t CheckRelationalPredicate(sqlptr relation, int& out);
+  int16_t CheckComparisonPredicate(sqlptr cmp, int& out);
   // The text constants compared with a DATE column, read as dates
   // exactly (8854 names the text and the column when one cannot be).
   int16_t dateconstants(int column, std::initializer_list<int> constants);

@@ -15,11 +15,19 @@ class tqdbase;
 
 namespace sqlexec {
 
+// A statement's transaction: its own, deleted with it, or the group's open
+// work (automatic commit off), which the group keeps.
+struct sqltransrelease {
+  bool shared = false;
+  void operator()(tqtrans* t) const;
+};
+using sqltransptr = std::unique_ptr<tqtrans, sqltransrelease>;
+
 // An open statement: the SELECT's query and its data manager transaction.
 struct openstatement {
   openstatement();
   ~openstatement();
-  std::unique_ptr<tqtrans> trans;
+  sqltransptr trans;
   std::unique_ptr<SQLTransaction> query;
   sqlptr tree = 0;
   std::vector<uint32_t> texts;  // the column names handed out by call 10
@@ -41,10 +49,13 @@ sqlbinds* sqlbindsof(uint32_t number);
 
 // The data file the current group is logged on to (null when none).
 tqdbase* currentdbase();
-// A new transaction of the current group's client.
-std::unique_ptr<tqtrans> newtrans();
+// A new transaction of the current group's client; with automatic commit
+// off the group's open work, begun when none is open.
+sqltransptr newtrans();
 // Ends a writing transaction: commits when err is 0 (flushing when the
-// group says so), else rolls back; the first error.
+// group says so), else rolls back; the first error. The open work is not
+// ended by a statement that succeeds, and is thrown away whole by one that
+// fails: no statement can be taken back alone.
 int16_t endtrans(tqtrans* tr, int16_t err);
 
 int16_t DoSQLStatement(statementInfo& info);

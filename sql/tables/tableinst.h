@@ -7,6 +7,7 @@
 // select, fetch, single-row insert, update and delete, and the work of a
 // smart list, which sends exactly the lines its history marks changed.
 
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -168,16 +169,24 @@ class tableinst : public appinst {
   bool call(objectinst* obj, const char* name, fldval** params, short count, fldval& result);
   long callnumber(objectinst* obj, const char* name);
   objectinst* statement(bool make);
-  // The instance's SQL channel made current for as long as it lives
-  // (ready: SQL can run; the reason it cannot is reported).
+  // Makes the instance's SQL channel current (its session name's channel,
+  // else the current one): true when SQL can run, else the reason is
+  // reported. restoreSqlChannel makes the channel current before the
+  // switch current again. Only the outermost of nested switches switches.
+  bool setSqlChannel();
+  void restoreSqlChannel();
+  // setSqlChannel for as long as it lives.
   struct channelscope {
-    explicit channelscope(tableinst& inst);
-    ~channelscope();
+    explicit channelscope(tableinst& inst) : mInst(inst), ready(inst.setSqlChannel()) {}
+    ~channelscope() { mInst.restoreSqlChannel(); }
     channelscope(const channelscope&) = delete;
     channelscope& operator=(const channelscope&) = delete;
-    bool ready = false;
-    bool switched = false;
-    str15 saved;  // the channel current before the switch
+
+   private:
+    tableinst& mInst;
+
+   public:
+    const bool ready;
   };
   bool prepare(const std::string& text);
   void channelCreatenames(fldval& out);
@@ -191,14 +200,35 @@ class tableinst : public appinst {
   void channelFetch(fldval& result);
   void issueSelect(tqitemref* item, valpasstype& vp, fldval& result, bool distinct);
   void issueFetch(tqitemref* item, valpasstype& vp, fldval& result);
-  bool issueRow(short kind, const std::string* prefix, bool noWhere, fldval* oldRow);
-  bool smartWork(short kind, bool noWhere);
+  // One statement of the instance's row (or of a caller's prefix): insert,
+  // update (oldRow: the values the WHERE reads) and delete.
+  bool issueInsert(const std::string* prefix);
+  bool issueUpdate(const std::string* prefix, bool noWhere, fldval* oldRow);
+  bool issueDelete(const std::string* prefix, bool noWhere);
+  bool runrow(short kind, const std::string* prefix, fldval* oldRow, const std::function<bool(std::string&)>& build);
+  // The smart list's inserted, updated or deleted rows sent one by one
+  // through the per-row methods; doWork sends deletes, updates, inserts.
+  bool doInserts();
+  bool doUpdates(bool noWhere);
+  bool doDeletes(bool noWhere);
+  bool doWork(bool noWhere);
+  bool smartstatement(short kind, bool noWhere);
   bool doSmartOperation(short status, short save, short kind);
-  bool perRow(short kind, fldval& row, fldval* oldRow);
+  // The built-in per-row methods: the prepared statement with the row (and
+  // for an update the old row) as the statement's row variables.
+  bool doInsert(fldval& row);
+  bool doUpdate(fldval& row, fldval& oldRow);
+  bool doDelete(fldval& row);
+  bool runprepared(short kind, fldval& row, fldval* oldRow);
   bool putvariable(const std::string& name, fldval& row);
   void clearvariable(const std::string& name);
-  bool undo(short revert);
-  bool saverevert(smlsttype* sm, short op);
+  // The smart list's history reverted: inserts, deletes, updates, or all.
+  bool doUndo(short revert);
+  bool undoInserts();
+  bool undoDeletes();
+  bool undoUpdates();
+  bool undoWork();
+  bool smartSaveRevert(smlsttype* sm, short op);
   void sqlError(short kind, long code, const std::string& text);
   // Calls the instance's method attnum: the table class's own method of
   // that name when it has one, else the built-in.
@@ -225,6 +255,9 @@ class tableinst : public appinst {
   str255 mSqlClassName;
   std::unique_ptr<QRYschemaList> mSchemas;
   str15 mSessionName;
+  str15 mSavedChannel;      // the channel current before setSqlChannel switched
+  int mChannelDepth = 0;    // setSqlChannel calls not yet restored
+  bool mChannelSwitched = false;
   fldval mSession;    // the session object (an object value, owning it), or empty
   fldval mStatement;  // the statement object, or empty
   fldval mExtraText;

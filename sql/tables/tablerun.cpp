@@ -5,6 +5,7 @@
 // errors through method 386, and the notation of the instance's properties
 // and methods.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,19 +152,17 @@ objectinst* tableinst::statement(bool make) {
 // scope ends; otherwise the current channel, which must be logged on. The
 // channel current before comes back when the scope ends, found again by
 // its name: a statement may have closed it meanwhile.
-tableinst::channelscope::channelscope(tableinst& inst) {
-  if (inst.session()) {
-    ready = true;
-    return;
-  }
-  if (inst.mSessionName.len() > 0) {
+bool tableinst::setSqlChannel() {
+  if (mChannelDepth++ > 0 || session()) return session() || (curChan && curChan->group && curChan->group->loggedon);
+  mChannelSwitched = false;
+  if (mSessionName.len() > 0) {
     SQLGroup* group = nullptr;
-    const short code = SQLChannel::useChannel(inst.mSessionName, saved, group);
+    const short code = SQLChannel::useChannel(mSessionName, mSavedChannel, group);
     if (code != 0) {
-      inst.reportGeneralError(code);
-      return;
+      reportGeneralError(code);
+      return false;
     }
-    switched = true;
+    mChannelSwitched = true;
   }
   int16_t err = 0;
   if (curChan == nullptr || curChan->group == nullptr)
@@ -171,26 +170,27 @@ tableinst::channelscope::channelscope(tableinst& inst) {
   else if (!curChan->group->loggedon)
     err = kErrSqlNotLoggedOn;
   if (err != 0) {
-    inst.reportGeneralError(err);
-    return;
+    reportGeneralError(err);
+    return false;
   }
   // Numbers are written and read with the channel's separators; the method
   // that runs this puts the program's back (tableinst::attrib).
   coch = curChan->thousands;
   dpch = curChan->point;
-  ready = true;
+  return true;
 }
 
-tableinst::channelscope::~channelscope() {
-  if (!switched) return;
-  if (saved.len() == 0) {
+void tableinst::restoreSqlChannel() {
+  if (mChannelDepth <= 0 || --mChannelDepth > 0 || !mChannelSwitched) return;
+  mChannelSwitched = false;
+  if (mSavedChannel.len() == 0) {
     curChan = nullptr;
     return;
   }
   // A channel closed meanwhile stays closed (14253): none is made for it.
   str15 ignored;
   SQLGroup* group = nullptr;
-  SQLChannel::useChannel(saved, ignored, group);
+  SQLChannel::useChannel(mSavedChannel, ignored, group);
 }
 
 bool tableinst::channelSql(const std::string& text, short kind) {
@@ -398,16 +398,27 @@ void tableinst::clearvariable(const std::string& name) {
 }
 
 // A single-row statement: only a row (or a caller's prefix) runs it.
-bool tableinst::issueRow(short kind, const std::string* prefix, bool noWhere, fldval* oldRow) {
+bool tableinst::issueInsert(const std::string* prefix) {
+  return runrow(kSqlOpInsert, prefix, nullptr, [&](std::string& text) { return insertStatement(text, prefix); });
+}
+
+bool tableinst::issueUpdate(const std::string* prefix, bool noWhere, fldval* oldRow) {
+  return runrow(kSqlOpUpdate, prefix, oldRow,
+                [&](std::string& text) { return updateStatement(text, prefix, noWhere); });
+}
+
+bool tableinst::issueDelete(const std::string* prefix, bool noWhere) {
+  return runrow(kSqlOpDelete, prefix, nullptr,
+                [&](std::string& text) { return deleteStatement(text, prefix, noWhere); });
+}
+
+bool tableinst::runrow(short kind, const std::string* prefix, fldval* oldRow,
+                       const std::function<bool(std::string&)>& build) {
   if (!prefix && (!mList || !mList->isrow())) return false;
   channelscope channel(*this);
   if (!channel.ready) return false;
   std::string text;
-  bool built = false;
-  if (kind == kSqlOpInsert) built = insertStatement(text, prefix);
-  if (kind == kSqlOpUpdate) built = updateStatement(text, prefix, noWhere);
-  if (kind == kSqlOpDelete) built = deleteStatement(text, prefix, noWhere);
-  if (!built) return false;
+  if (!build(text)) return false;
   if (oldRow && !putvariable(oldrowname(), *oldRow)) return false;
   fldval stmt;
   settext(stmt, text);
@@ -417,7 +428,11 @@ bool tableinst::issueRow(short kind, const std::string* prefix, bool noWhere, fl
   return ok;
 }
 
-bool tableinst::perRow(short kind, fldval& row, fldval* oldRow) {
+bool tableinst::doInsert(fldval& row) { return runprepared(kSqlOpInsert, row, nullptr); }
+bool tableinst::doUpdate(fldval& row, fldval& oldRow) { return runprepared(kSqlOpUpdate, row, &oldRow); }
+bool tableinst::doDelete(fldval& row) { return runprepared(kSqlOpDelete, row, nullptr); }
+
+bool tableinst::runprepared(short kind, fldval& row, fldval* oldRow) {
   if (!putvariable(workrowname(), row)) return false;
   if (oldRow && !putvariable(oldrowname(), *oldRow)) return false;
   const bool ok = executeSql(mPrepared, kind);
@@ -426,7 +441,12 @@ bool tableinst::perRow(short kind, fldval& row, fldval* oldRow) {
   return ok;
 }
 
-bool tableinst::smartWork(short kind, bool noWhere) {
+bool tableinst::doInserts() { return smartstatement(kSqlOpInsert, false); }
+bool tableinst::doUpdates(bool noWhere) { return smartstatement(kSqlOpUpdate, noWhere); }
+bool tableinst::doDeletes(bool noWhere) { return smartstatement(kSqlOpDelete, noWhere); }
+bool tableinst::doWork(bool noWhere) { return doDeletes(noWhere) && doUpdates(noWhere) && doInserts(); }
+
+bool tableinst::smartstatement(short kind, bool noWhere) {
   if (mSmartBusy) return false;
   if (mSchemas && mSchemas->list() && mSchemas->list()->linecnt() > 1) return false;
   channelscope channel(*this);
@@ -500,11 +520,11 @@ bool tableinst::doSmartOperation(short status, short save, short kind) {
     sm->setnativeerrortext(0, k, nativeText);
   }
   doSetCursor(cursor);
-  if (all) saverevert(sm, save);
+  if (all) smartSaveRevert(sm, save);
   return all;
 }
 
-bool tableinst::saverevert(smlsttype* sm, short op) {
+bool tableinst::smartSaveRevert(smlsttype* sm, short op) {
   uchar changed = 0;
   sm->saverevert(op, changed, 0);
   if (changed) {
@@ -513,11 +533,15 @@ bool tableinst::saverevert(smlsttype* sm, short op) {
   return true;
 }
 
-bool tableinst::undo(short revert) {
+bool tableinst::doUndo(short revert) {
   smlsttype* sm = mList ? mList->getsmart() : nullptr;
   if (!sm || !sm->gethistory()) return false;
-  return saverevert(sm, revert);
+  return smartSaveRevert(sm, revert);
 }
+bool tableinst::undoInserts() { return doUndo(kSmRevertInserts); }
+bool tableinst::undoDeletes() { return doUndo(kSmRevertDeletes); }
+bool tableinst::undoUpdates() { return doUndo(kSmRevertUpdates); }
+bool tableinst::undoWork() { return undoInserts() && undoUpdates() && undoDeletes(); }
 
 void tableinst::getSqlErrorInfo(long& code, fldval& text, long& native, fldval& nativeText) {
   code = native = 0;
@@ -756,56 +780,47 @@ bool tableinst::method(tqitemref* item, short attnum, valpasstype& vp, fldval& r
       return true;
     case kMethInsert:
       mRowsProcessed = 0;
-      result.setlong(issueRow(kSqlOpInsert, nullptr, false, nullptr) ? 1 : 0);
+      result.setlong(issueInsert(nullptr) ? 1 : 0);
       return true;
     case kMethUpdate: {
       mRowsProcessed = 0;
       fldval old;
       const bool hasOld = item && item->getparmcount(vp) >= 1 && item->getparmval(1, vp, old);
-      result.setlong(issueRow(kSqlOpUpdate, nullptr, parmflag(item, vp, 2), hasOld ? &old : nullptr) ? 1 : 0);
+      result.setlong(issueUpdate(nullptr, parmflag(item, vp, 2), hasOld ? &old : nullptr) ? 1 : 0);
       return true;
     }
     case kMethDelete:
       mRowsProcessed = 0;
-      result.setlong(issueRow(kSqlOpDelete, nullptr, parmflag(item, vp, 1), nullptr) ? 1 : 0);
+      result.setlong(issueDelete(nullptr, parmflag(item, vp, 1)) ? 1 : 0);
       return true;
     case kMethDoInserts:
       mRowsProcessed = 0;
-      result.setlong(smartWork(kSqlOpInsert, false) ? 1 : 0);
+      result.setlong(doInserts() ? 1 : 0);
       return true;
     case kMethDoDeletes:
       mRowsProcessed = 0;
-      result.setlong(smartWork(kSqlOpDelete, parmflag(item, vp, 1)) ? 1 : 0);
+      result.setlong(doDeletes(parmflag(item, vp, 1)) ? 1 : 0);
       return true;
     case kMethDoUpdates:
       mRowsProcessed = 0;
-      result.setlong(smartWork(kSqlOpUpdate, parmflag(item, vp, 1)) ? 1 : 0);
+      result.setlong(doUpdates(parmflag(item, vp, 1)) ? 1 : 0);
       return true;
-    case kMethDoWork: {
+    case kMethDoWork:
       mRowsProcessed = 0;
-      const bool noWhere = parmflag(item, vp, 1);
-      bool ok = smartWork(kSqlOpDelete, noWhere);
-      if (ok) ok = smartWork(kSqlOpUpdate, noWhere);
-      if (ok) ok = smartWork(kSqlOpInsert, noWhere);
-      result.setlong(ok ? 1 : 0);
+      result.setlong(doWork(parmflag(item, vp, 1)) ? 1 : 0);
       return true;
-    }
     case kMethUndoInserts:
-      result.setlong(undo(kSmRevertInserts) ? 1 : 0);
+      result.setlong(undoInserts() ? 1 : 0);
       return true;
     case kMethUndoDeletes:
-      result.setlong(undo(kSmRevertDeletes) ? 1 : 0);
+      result.setlong(undoDeletes() ? 1 : 0);
       return true;
     case kMethUndoUpdates:
-      result.setlong(undo(kSmRevertUpdates) ? 1 : 0);
+      result.setlong(undoUpdates() ? 1 : 0);
       return true;
-    case kMethUndoWork: {
-      bool ok = undo(kSmRevertInserts);
-      if (ok) ok = undo(kSmRevertUpdates);
-      if (ok) ok = undo(kSmRevertDeletes);
-      result.setlong(ok ? 1 : 0);
+    case kMethUndoWork:
+      result.setlong(undoWork() ? 1 : 0);
       return true;
-    }
     case kMethSqlError:
       return true;
     case kMethSelectNames:
@@ -835,8 +850,8 @@ bool tableinst::method(tqitemref* item, short attnum, valpasstype& vp, fldval& r
       if (item) item->getparmval(1, vp, row);
       const bool update = attnum == kMethUpdateRow;
       if (update && item) item->getparmval(2, vp, old);
-      const short kind = attnum == kMethInsertRow ? kSqlOpInsert : update ? kSqlOpUpdate : kSqlOpDelete;
-      result.setlong(perRow(kind, row, update ? &old : nullptr) ? 1 : 0);
+      const bool ok = attnum == kMethInsertRow ? doInsert(row) : update ? doUpdate(row, old) : doDelete(row);
+      result.setlong(ok ? 1 : 0);
       return true;
     }
     case kMethColsInSet:

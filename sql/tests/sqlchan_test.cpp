@@ -85,18 +85,57 @@ TEST_F(Channels, TheServersErrorIsTheRuntimeErrorWithItsText) {
   EXPECT_NE(chars("u").find("table cannot be found"), std::string::npos) << chars("u");
 }
 
-TEST_F(Channels, CommitAndRollbackFollowTheEnginesCommitOfEachStatement) {
+TEST_F(Channels, CommitAndRollbackEndTheWorkOfAutomaticCommitOff) {
+  // Automatic commit on: every statement is committed as it ends.
   ok("sql 478 {INSERT INTO t VALUES (1, 'kept')}\nsql commit\nsql rollback");
-  ok("sql 478 {SELECT s FROM t}\nsql set result fields {u}\nsql fetch");
-  EXPECT_EQ(chars("u"), "kept");
-  // The engine keeps no transaction across statements: turning automatic
-  // commits off is refused rather than pretended.
+  const std::string names = "sql 478 {SELECT s FROM t ORDER BY n}\nuse list lst\nset list columns s\n"
+                            "sql retrieve to list {lst} (replace)";
+  ok(names);
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"kept"}));
+  // Off: the statements share one piece of work until it is ended, and
+  // they read what it has changed.
+  ok("sql auto commit (by columns)\n"
+     "sql 478 {INSERT INTO t VALUES (2, 'undone')}\n"
+     "sql 478 {UPDATE t SET s = 'changed' WHERE n = 1}\n" + names);
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"changed", "undone"}));
+  ok("sql rollback\n" + names);
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"kept"}));
+  ok("sql 478 {INSERT INTO t VALUES (3, 'committed')}\nsql commit\nsql rollback\n"
+     "sql 478 {INSERT INTO t VALUES (4, 'on again')}\nsql auto commit (by rows)\nsql rollback\n" + names);
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"kept", "committed", "on again"}));
+}
+
+TEST_F(Channels, WorkNotCommittedGoesWithAFailureOrTheLogoff) {
+  // A failing statement throws the whole open work away: the engine
+  // cannot take one statement back alone. Its error is still the error.
+  ok("sql auto commit (by columns)\nsql 478 {INSERT INTO t VALUES (1, 'lost')}");
   bool flag = true;
-  EXPECT_EQ(run("sql auto commit (by columns)", &flag), 0);
+  EXPECT_EQ(run("sql 478 {INSERT INTO nowhere VALUES (2)}", &flag), 0);
   EXPECT_FALSE(flag);
   EXPECT_EQ(err.code_, kErrSqlServer);
-  EXPECT_NE(err.text_.find("commits every statement"), std::string::npos) << err.text_;
-  ok("sql auto commit (by rows)");
+  ok("sql 478 {INSERT INTO t VALUES (3, 'left open')}\nsql logoff\n" + logon() +
+     "sql 478 {SELECT s FROM t}\nuse list lst\nset list columns s\nsql retrieve to list {lst}");
+  EXPECT_TRUE(lines("lst").empty());
+  // The mode was set before this logon and holds for the new session.
+  ok("sql 478 {INSERT INTO t VALUES (5, 'five')}\nsql rollback\n"
+     "sql 478 {SELECT s FROM t}\nsql retrieve to list {lst} (replace)");
+  EXPECT_TRUE(lines("lst").empty());
+}
+
+TEST_F(Channels, AnotherSessionIsRefusedWhileTheWorkIsOpen) {
+  ok("sql auto commit (by columns)\nsql 478 {INSERT INTO t VALUES (1, 'open')}");
+  for (const char* line : {"sql 478 {INSERT INTO t VALUES (2, 'other')}", "sql 478 {SELECT s FROM t}"}) {
+    bool flag = true;
+    EXPECT_EQ(run("sql set channel {OTHER}\n" + logon() + line, &flag), 0) << line;
+    EXPECT_FALSE(flag) << line;
+    EXPECT_EQ(err.code_, kErrSqlServer) << line;
+    EXPECT_NE(err.text_.find("another session has work open"), std::string::npos) << err.text_;
+  }
+  // Once the work is committed the other session sees it and adds its own.
+  ok("sql set channel {DEFAULT}\nsql commit\nsql set channel {OTHER}\n"
+     "sql 478 {INSERT INTO t VALUES (2, 'other')}\n"
+     "sql 478 {SELECT s FROM t ORDER BY n}\nuse list lst\nset list columns s\nsql retrieve to list {lst}");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"open", "other"}));
 }
 
 TEST_F(Channels, AnUnknownExternalFailsTheStartWithItsError) {

@@ -83,6 +83,27 @@ TEST_F(DateTexts, TextsAreStoredAsTheyReadOrRefused) {
   EXPECT_EQ(run("UPDATE d SET t = '2023-06-15 25:00' WHERE id = 101").code, 8854);
 }
 
+// DIM moves a date on by months, the day cut to the month's last, and
+// its result column is described as a date.
+TEST_F(DateTexts, DimAddsMonths) {
+  ok("INSERT INTO d (id, d) VALUES (1, '2024-01-31')");
+  ok("INSERT INTO d (id) VALUES (2)");
+  const result r = ok("SELECT DIM(d, 1), DIM(d, -13), DIM(d, 0) FROM d ORDER BY id");
+  EXPECT_EQ(r.data, (std::vector<std::vector<std::string>>{
+                        {shown(2024, 2, 29), shown(2022, 12, 31), shown(2024, 1, 31)}, {"NULL", "NULL", "NULL"}}));
+  uint32_t handle = 0;
+  run("SELECT DIM(d, 1), DTCY(d), UPPER('a'), ATAN(1), SUBSTR('abc', 1, 1) FROM d", {}, &handle);
+  const ffttype expected[] = {kDate, kNumber, kCharacter, kNumber, kCharacter};
+  for (int c = 1; c <= 5; ++c) {
+    ResultColCall rc;
+    rc.type = c;
+    rc.handle = handle;
+    EXPECT_EQ(CallBackSQL(kSqlColInfo, &rc), 0);
+    EXPECT_EQ(rc.type, expected[c - 1]) << c;
+  }
+  CallBackSQL(kSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(handle)));
+}
+
 // A text constant compared with a DATE column is read as a date, with
 // every operator: in the column's own form and in the ISO form.
 TEST_F(DateTexts, ComparisonsWithATextReadItAsADate) {

@@ -242,7 +242,7 @@ TEST_F(StatementCache, ATableRedefinedOutsideSqlIsReadAfresh) {
 
   tqdbase* db = currentdbase();
   ASSERT_NE(db, nullptr);
-  std::unique_ptr<tqtrans> tr = newtrans();
+  sqlexec::sqltransptr tr = newtrans();
   ASSERT_NE(tr, nullptr);
   int32_t number = 0;
   ASSERT_TRUE(db->findslot(tr.get(), str255("t", kCsetNative), number));

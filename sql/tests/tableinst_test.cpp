@@ -397,6 +397,19 @@ TEST_F(TableInst, PoolsAreMadeThroughNotation) {
   EXPECT_TRUE(tqSessionpool::next(walk));
   EXPECT_FALSE(tqSessionpool::next(walk));
   tqSessionpool::deletepools();
+
+  // The module's session object itself makes a pool too.
+  const roottest::vars x = runin(runner(),
+        "make r refer to $root.$externals.ZMSQLDAM.$objectclasses.ZMSQLSESS.$newpool('ext',2,'','','')\n"
+        "set s to concat(r.$name,'/',r.$poolsize)");
+  EXPECT_EQ(x.s, "ext/2");
+  tqSessionpool* ext = tqSessionpool::find("ext");
+  ASSERT_NE(ext, nullptr);
+  objectinst* member = ext->assignFromPool();
+  ASSERT_NE(member, nullptr);
+  EXPECT_TRUE(member->isSQLsession());
+  member->deleteOrReuse();
+  tqSessionpool::deletepools();
 }
 
 }  // namespace
