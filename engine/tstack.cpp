@@ -130,8 +130,7 @@ bool isThreadStack(tqcSstack* s) {
 }
 
 std::mutex sTraceLock;
-std::vector<std::string> sTrace;
-std::vector<fmtref> sTraceClasses;  // the class each line names (none: no library)
+std::vector<traceline> sTrace;
 
 }  // namespace
 
@@ -259,7 +258,7 @@ void showtraceline(int32_t line) {
 
 }  // namespace
 
-void traceAddClass(const std::string& line, const fmtref& cls) {
+void traceAddRow(const traceline& row) {
   const int32_t most = qdebugger::traceLogMaximum();
   int32_t number = 0;
   {
@@ -267,29 +266,41 @@ void traceAddClass(const std::string& line, const fmtref& cls) {
     if (most > 0 && sTrace.size() >= static_cast<size_t>(most)) {
       const auto drop = static_cast<std::ptrdiff_t>(sTrace.size() - static_cast<size_t>(most) + 1);
       sTrace.erase(sTrace.begin(), sTrace.begin() + drop);
-      sTraceClasses.erase(sTraceClasses.begin(), sTraceClasses.begin() + drop);
     }
-    sTrace.push_back(line);
-    sTraceClasses.push_back(cls);
+    sTrace.push_back(row);
     number = static_cast<int32_t>(sTrace.size());
   }
   showtraceline(number);
 }
 
+void traceAddClass(const std::string& line, const fmtref& cls) {
+  traceline row;
+  row.first = line;
+  row.cls = cls;
+  traceAddRow(row);
+}
+
+std::vector<traceline> traceRows() {
+  std::lock_guard<std::mutex> lk(sTraceLock);
+  return sTrace;
+}
+
 fmtref traceClass(size_t line) {
   std::lock_guard<std::mutex> lk(sTraceLock);
-  return line < sTraceClasses.size() ? sTraceClasses[line] : fmtref{};
+  return line < sTrace.size() ? sTrace[line].cls : fmtref{};
 }
 
 std::vector<std::string> traceLines() {
   std::lock_guard<std::mutex> lk(sTraceLock);
-  return sTrace;
+  std::vector<std::string> out;
+  out.reserve(sTrace.size());
+  for (const traceline& l : sTrace) out.push_back(l.second.empty() ? l.first : l.first + "  " + l.second);
+  return out;
 }
 
 void traceClear() {
   std::lock_guard<std::mutex> lk(sTraceLock);
   sTrace.clear();
-  sTraceClasses.clear();
 }
 
 namespace {
@@ -312,7 +323,11 @@ void qdebugger::initTraceLog() {
 
 bool qdebugger::logsDiagnosticMessages() { return sTraceDiagnostics.load(std::memory_order_relaxed); }
 
+void qdebugger::setDiagnosticMessages(bool on) { sTraceDiagnostics.store(on, std::memory_order_relaxed); }
+
 int32_t qdebugger::traceLogMaximum() { return sTraceMaximum.load(std::memory_order_relaxed); }
+
+void qdebugger::setTraceLogMaximum(int32_t most) { sTraceMaximum.store(most, std::memory_order_relaxed); }
 
 // ===================================================================== thread stacks
 
