@@ -549,6 +549,10 @@ bool qdebugger::seqncomm(tqcSeqn* cmd, seqnrec* rec) {
   }
   // 11.
   if (cmd && cmd->cref.app) selchanged(pointof(cmd), cmd, stop ? 1 : 0, 0);
+  if (stop) {
+    ui.broadcast(kDbgMsgStatus, 0, 0);
+    dispalt = 0;
+  }
   // 12.
   if (!stop && dispalt) {
     ui.broadcast(kDbgMsgStatus, 0, 0);

@@ -19,6 +19,7 @@
 #include "platform/dlgdraw.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
+#include "platform/locale.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -421,6 +422,7 @@ void tqfDebug::dodispalt(const std::string* text) {
 }
 
 void tqfDebug::run(int16_t command, int32_t arg) {
+  if (mEditor) dbgseteditor(mEditor);
   qdebugger::command(command, arg, 1, isshift() ? 1 : 0, nullptr);
   if (mEditor) mEditor->refreshmarks();
 }
@@ -496,13 +498,26 @@ void tqfDebug::saveKeys() {
 bool tqfDebug::debugkey(const qkey& key) {
   qkey k = key;
   convformenu(k);
+  // One press reaches the panes twice (as the window's key message and
+  // as the key event the desktop then sends the top window): the same key
+  // within the same tick, with no stop in between, is that press again,
+  // taken already.
+  static qkey sLast{};
+  static uint32_t sLastTick = 0;
+  static int32_t sLastStop = 0;
+  const uint32_t now = TickCount();
+  const bool again = now == sLastTick && sLastStop == qdebugger::ldbtvers && sLast.character == k.character &&
+                     sLast.flags == k.flags;
   const uint16_t mods = qkey::kShift | qkey::kOption | qkey::kControl;
   for (int n = 0; n < 9; ++n) {
     const qkey& d = mKeys[n];
     if (d.character == 0) continue;
     if (d.character == k.character && (d.flags & mods) == (k.flags & mods) &&
         ((d.flags ^ k.flags) & qkey::kVirtual) == 0) {
-      run(kKeyCommands[n]);
+      if (!again) run(kKeyCommands[n]);
+      sLast = k;
+      sLastTick = now;
+      sLastStop = qdebugger::ldbtvers;
       return true;
     }
   }

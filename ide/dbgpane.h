@@ -182,3 +182,5 @@ class tqfDebug : public tqfld, public methpaneowner {
 // The debugging method editor (null: none), and an editor that goes.
 tqfMethodEditor* dbgeditor();
 void dbgeditorgone(tqfMethodEditor* editor);
+// The editor whose debugger controls the user works becomes the debugging one.
+void dbgseteditor(tqfMethodEditor* editor);

@@ -107,3 +107,5 @@ tqfMethodEditor* dbgeditor() { return sDebugEditor; }
 void dbgeditorgone(tqfMethodEditor* editor) {
   if (sDebugEditor == editor) sDebugEditor = nullptr;
 }
+
+void dbgseteditor(tqfMethodEditor* editor) { sDebugEditor = editor; }

@@ -1,0 +1,152 @@
+// The debugger in the method editor: a breakpoint set by its key on the
+// current line stops the method there, the editor shows the stop with its
+// debugger pane (the line marked, the stack and breakpoint lists, the
+// status text), the keys and the tool strip step into, over and out and
+// go on; the stored debugger keys.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/debugger.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "ide/dbgpane.h"
+#include "ide/tests/methfixture.h"
+#include "platform/hwnd.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+
+namespace methtest {
+namespace {
+
+class DebuggerPane : public methfx {
+ protected:
+  void SetUp() override {
+    methfx::SetUp();
+    qdebugger::open();
+  }
+  void TearDown() override {
+    qdebugger::close();
+    methfx::TearDown();
+  }
+  // A code class: $run counts in cv_n and calls $inc; $get answers cv_n.
+  int32_t counter() {
+    const int32_t cls = add("Counter", kFmtCode);
+    addvar(host.get(), cls, 121, "cv_n", kInteger);
+    storetext(host.get(), cls, 0, 0, "$run",
+              "set cv_n to 1\nset cv_n to cv_n+1\ncall $inc\nset cv_n to cv_n+10\nset cv_n to cv_n+1000");
+    storetext(host.get(), cls, 0, 1, "$inc", "set cv_n to cv_n+100\nset cv_n to cv_n+100");
+    storetext(host.get(), cls, 0, 2, "$get", "return cv_n");
+    return cls;
+  }
+  // A debugger key (Shift and Command with a letter) to a pane of e.
+  static void press(tqfld* pane, uchar letter) {
+    qkey k = makekey(letter, 1, 0, 1);
+    pane->key(pane->hwnd(), kWMkeyDown, &k, 1);
+  }
+  // Runs what the main stack holds; true when a method is held stopped.
+  static bool runstack() {
+    mainStack->exec();
+    tqcmd* t = mainStack->top();
+    return t && t->kind == kCmdSeqn && static_cast<tqcSeqn*>(t)->halted;
+  }
+  // The line the editor makes current, and the method it shows.
+  static std::pair<std::string, short> at(tqfMethodEditor* e) { return {e->nodename(e->currentnode()), e->currentline()}; }
+};
+
+TEST_F(DebuggerPane, BreakpointByKeyStopsAndTheKeysStepAndGo) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(2);
+  press(e->commslist(), 'B');
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_TRUE(e->commslist()->markof(2) & kMarkBreak);
+  // The run stops before line 2, shown in this editor with its pane.
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(dbgeditor(), e);
+  EXPECT_TRUE(e->debugshown());
+  EXPECT_EQ(at(e), std::make_pair(std::string("$run"), short{2}));
+  EXPECT_TRUE(e->commslist()->markof(2) & kMarkCurrent);
+  tqfDebug* pane = e->debugpane();
+  ASSERT_NE(pane, nullptr);
+  ASSERT_EQ(pane->stacklist()->rows().size(), 1u);
+  EXPECT_NE(pane->stacklist()->rows()[0].text.find("$run"), std::string::npos);
+  ASSERT_EQ(pane->breaklist()->rows().size(), 1u);
+  EXPECT_EQ(pane->breaklist()->rows()[0].icon, tqfDBList::kIconBreak);
+  EXPECT_FALSE(e->statustext().empty());
+  // Step over (K) the line; step into (X) the call: the called method's
+  // first line, the stack two deep.
+  press(e->commslist(), 'K');
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(at(e).second, 3);
+  // Step into (X) the call: the first line of $inc, the stack two deep.
+  press(e->commslist(), 'X');
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(at(e), std::make_pair(std::string("$inc"), short{1}));
+  EXPECT_EQ(pane->stacklist()->rows().size(), 2u);
+  press(e->commslist(), 'X');
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(at(e), std::make_pair(std::string("$inc"), short{2}));
+  // Step out from the tool strip.
+  pane->run(kDbgStepOut);
+  ASSERT_TRUE(runstack());
+  // Out of it: back in the caller after the line.
+  EXPECT_EQ(at(e), std::make_pair(std::string("$run"), short{4}));
+  // Go (G): the rest runs.
+  press(e->commslist(), 'G');
+  EXPECT_FALSE(runstack());
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(runmethod(cls, 2), "1212");
+}
+
+TEST_F(DebuggerPane, ToolsFollowTheStateAndTheBreakpointListEdits) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(3);
+  press(e->entry(), 'O');  // a one-time breakpoint, from the entry line
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_EQ(qdebugger::brkpts[0].onetime, 1);
+  tqfDebug* pane = e->debugpane();
+  pane->rebuild(nullptr, nullptr, 0);
+  // Nothing runs: no method to step out of.
+  for (const tqfDbgTools::tool& t : pane->toolstrip()->tools())
+    if (t.command == kDbgStepOut) EXPECT_FALSE(t.enabled);
+  ASSERT_EQ(pane->breaklist()->rows().size(), 1u);
+  EXPECT_EQ(pane->breaklist()->rows()[0].icon, tqfDBList::kIconOneTime);
+  pane->breaklist()->setcline(1, 0, 0, 0);
+  pane->breaklist()->enableBreak(false, false);
+  EXPECT_EQ(qdebugger::brkpts[0].disabled, 1);
+  EXPECT_EQ(pane->breaklist()->rows()[0].icon, tqfDBList::kIconDisabled);
+  // A disabled breakpoint never stops.
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  EXPECT_FALSE(runstack()) << std::string(qdebugger::dispstr.view());
+  pane->breaklist()->setcline(1, 0, 0, 0);
+  pane->breaklist()->clearBreak(false);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
+}
+
+TEST_F(DebuggerPane, KeysAreStoredAndRestored) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  tqfDebug* pane = e->debugpane();
+  pane->loadKeys(true);
+  EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(0)), 'G' | 0x100 | 0x400);
+  EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(1)), 0);  // the go point has none
+  // A function key (virtual) for step into, stored with bit 0x800.
+  pane->setkey(2, makekey(static_cast<vchar>(5), 0, 0, 0));
+  pane->setkey(0, qkey{});
+  pane->saveKeys();
+  pane->loadKeys(false);
+  EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(2)), 5 | 0x800);
+  EXPECT_EQ(pane->keyat(2).getvchar(), static_cast<vchar>(5));
+  EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(0)), 0);
+  pane->loadKeys(true);
+  pane->saveKeys();
+}
+
+}  // namespace
+}  // namespace methtest
