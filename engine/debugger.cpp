@@ -34,6 +34,7 @@
 
 uchar gDebugOpen = 0;
 uchar gDebugLines = 0;
+uint32_t gDebugIdle = 0;
 
 // ===================================================================== the view
 
@@ -237,7 +238,7 @@ void qdebugger::close() {
 void qdebugger::recheck() {
   gDebugOpen = isdebugger;
   gDebugLines = isdebugger && (!brkpts.empty() || !vbrkpts.empty() || istrace || isstep || stepcmd || sClientStop ||
-                               dbnextev || isseqbreak);
+                               dbnextev || isseqbreak || isdbnextevbreak || dbfst || stopdone || dispalt);
 }
 
 void qdebugger::buildmd(uchar mode) {
@@ -419,6 +420,12 @@ bool qdebugger::checkvbreaks(uchar first, str255& message) {
 }
 
 bool qdebugger::seqncomm(tqcSeqn* cmd, seqnrec* rec) {
+  const bool stop = seqncomm1(cmd, rec);
+  recheck();
+  return stop;
+}
+
+bool qdebugger::seqncomm1(tqcSeqn* cmd, seqnrec* rec) {
   debuggerservice& ui = debuggerui();
   // 1. Private libraries and painting pass unseen.
   if ((cmd && libprivate(cmd->cref.app)) || ui.painting()) {
@@ -644,12 +651,14 @@ bool qdebugger::evloop(uchar teststop, uchar stopkeydown) {
     dispalt = 0;
   }
   dbdonestop = 0;
+  recheck();
   return consumed;
 }
 
 void qdebugger::testesc(uchar stopkeydown) {
   if (!isdebugger || debuggerui().painting() || stopdone || dbopts.noStopKey) return;
   if (stopkeydown) stopdone = 1;
+  recheck();
 }
 
 void qdebugger::clrcmd(const tqcmd* cmd) {

@@ -36,6 +36,17 @@ class tqappfile;
 // loop runs no whole turns of a For and no call without a run of its own.
 extern uchar gDebugOpen;
 extern uchar gDebugLines;
+// While nothing is set the hook sees one line in kIdleLines (it polls the
+// stop key then): the count of lines since it last did.
+extern uint32_t gDebugIdle;
+inline constexpr uint32_t kIdleLines = 1024;
+// Whether the hook must see the line about to run (the debugger is open).
+inline bool dbgwatchline() {
+  if (gDebugLines) return true;
+  if (++gDebugIdle < kIdleLines) return false;
+  gDebugIdle = 0;
+  return true;
+}
 
 // Standard messages the debugger broadcasts.
 enum : int32_t {
@@ -195,6 +206,7 @@ class qdebugger {
   // --- the hooks ---
   // Before line of cmd (rec null: the method starts); true to stop.
   static bool seqncomm(tqcSeqn* cmd, seqnrec* rec);
+  static bool seqncomm1(tqcSeqn* cmd, seqnrec* rec);
   // An error of cmd: true when it became a debugger stop.
   static bool gError(tqcSeqn* cmd, int32_t errno_, const strxxx& text);
   // The event hook and the stop test of the event loop.

@@ -884,7 +884,7 @@ bool decodedat(tqFastseqn& form, const seqnrec& rec, short first, short last) {
     }
     lines = rec->lines();
     // The debugger sees the method start, before its first line.
-    if (gDebugOpen && onstack == mainStack) [[unlikely]] {
+    if (gDebugOpen && onstack == mainStack && dbgwatchline()) [[unlikely]] {
       if (qdebugger::seqncomm(this, nullptr)) return kSeqnWait;
     }
     nextpos = 1;
@@ -900,9 +900,9 @@ bool decodedat(tqFastseqn& form, const seqnrec& rec, short first, short last) {
   // While the debugger watches the main stack its methods run line by
   // line, so that the hook sees every line.
   const bool watched = gDebugOpen && onstack == mainStack;
-  if (fast && !watched) {
+  if (fast && !(watched && gDebugLines)) {
     r = fast->exec(loc, this, onstack, lineno, nextpos, curpos);
-  } else if (retpending && !watched && runfirstreturn(*this, onstack)) {
+  } else if (retpending && !(watched && gDebugLines) && runfirstreturn(*this, onstack)) {
     // The first line returned a value of the run's own numbers and ran
     // nothing: the checks after it are what the loop would ask, which for
     // a line that ends the method are whether the run is still the top of
@@ -938,12 +938,11 @@ bool decodedat(tqFastseqn& form, const seqnrec& rec, short first, short last) {
         logline();
         known.kept = false;
       }
-      if (watched) [[unlikely]] {
+      if (watched && dbgwatchline()) [[unlikely]] {
         if (qdebugger::seqncomm(this, rec)) {
           r = kSeqnWait;
           break;
         }
-        known.kept = false;
         if (nextpos <= 0 || nextpos >= size) {
           r = kSeqnEnded;
           break;

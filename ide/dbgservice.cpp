@@ -11,7 +11,7 @@
 #include "fields/fldevent.h"
 #include "fields/tqfld.h"
 #include "ide/dbgpane.h"
-// #include "ide/fvalwindow.h"
+#include "ide/fvalwindow.h"
 #include "ide/methedit.h"
 #include "ide/tqfvlist.h"
 #include "ide/tracewindow.h"
@@ -90,7 +90,8 @@ class debuggeranswers : public debuggerservice {
     if (number == kGnumNewEditor && sDebugEditor == nullptr) return;
   }
   void valuewindow(const fldfnxn& ref, int32_t which) override {
-    if (which == 114) doVlist(ref, 0, 0);
+    if (which == 113) doFval(ref, 0, 0, 0, 0, 0);
+    else doVlist(ref, 0, 0);
   }
 };
 
