@@ -37,6 +37,18 @@ constexpr int32_t kBreakLines[] = {3461, 3462, 3463, 3464, 3465, 3466, 3468};
 
 std::string text255(const strxxx& s) { return std::string(s.view()); }
 
+// A value as the text pane shows it: converted to character, its own
+// characters (an empty value is an empty text).
+std::string valuetext(const fldval& v) {
+  fldval c(v);
+  c.ctoCharacter(255, 0);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  c.getbinary(p, n, lock);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
 }  // namespace
 
 bool gIsReadOnlyHashVarOrConstant(const fldfnxn& ref) {
@@ -177,12 +189,7 @@ void tqfFval::showField() {
       rstr(kResNull, null);
       text = text255(null);
     } else {
-      fldval c(v);
-      c.ctoCharacter(255, 0);
-      str255 shown;
-      uchar cut = 0;
-      c.fvaltext(255, shown, cut, nullptr);
-      text = text255(shown);
+      text = valuetext(v);
     }
     mText->settext(text);
     mText->setReadOnly(mNull || readonly() || mInfo.type == kObject);
@@ -198,12 +205,8 @@ bool tqfFval::saveField(uchar force) {
   if (mCurrent == kTextPane && mText && !mNull) {
     fldval old;
     dmcGetfval(r, fftAnyChar, 255, old);
-    old.ctoCharacter(255, 0);
-    str255 was;
-    uchar cut = 0;
-    old.fvaltext(255, was, cut, nullptr);
     const std::string typed = mText->gettext();
-    if (force || typed != text255(was)) {
+    if (force || typed != valuetext(old)) {
       fldval v;
       if (mInfo.type == kCharacter) {
         v.setchar(str255(typed.c_str(), kCsetNative), 0);
