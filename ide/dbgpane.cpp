@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/iface/calcsvc.h"
+#include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
@@ -522,4 +523,10 @@ bool tqfDebug::debugkey(const qkey& key) {
     }
   }
   return false;
+}
+
+bool dbgvariable(const std::string& name, fldfnxn& ref) {
+  tqcSeqn* shown = qdebugger::stkcmd;
+  if (!shown || !tqcSeqn::isvalid(shown)) return false;
+  return tqclientsvc::findname(shown->loc, str255(name.c_str(), kCsetNative), ref, 0);
 }

@@ -184,3 +184,7 @@ tqfMethodEditor* dbgeditor();
 void dbgeditorgone(tqfMethodEditor* editor);
 // The editor whose debugger controls the user works becomes the debugging one.
 void dbgseteditor(tqfMethodEditor* editor);
+// A variable by name where the method shown by the debugger runs (its
+// local variables and parameters, then the class's, instance's and
+// task's): false when the debugger shows no method or the name is none.
+bool dbgvariable(const std::string& name, fldfnxn& ref);

@@ -13,6 +13,8 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "ide/dbgpane.h"
+#include "ide/fvalwindow.h"
+#include "platform/tqwnd.h"
 #include "ide/tests/methfixture.h"
 #include "platform/hwnd.h"
 #include "platform/tests/golden.h"
@@ -127,6 +129,31 @@ TEST_F(DebuggerPane, ToolsFollowTheStateAndTheBreakpointListEdits) {
   pane->breaklist()->setcline(1, 0, 0, 0);
   pane->breaklist()->clearBreak(false);
   EXPECT_EQ(qdebugger::brkcnt(), 0);
+}
+
+TEST_F(DebuggerPane, ALocalVariableOfTheStoppedMethodIsReadAndChanged) {
+  const int32_t cls = counter();
+  storetext(host.get(), cls, 0, 3, "$loc", "set lv to 5\nset cv_n to lv*2", {{"lv", kInteger}}, 0);
+  tqfMethodEditor* e = open(cls, 3);
+  e->setcf1(2);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 3));
+  ASSERT_TRUE(runstack());
+  // The variable's value window, from its variable action.
+  fldfnxn lv;
+  ASSERT_TRUE(dbgvariable("lv", lv));
+  qdebugger::selfldmenu(113, nullptr, lv);
+  tqfFvalDlg* w = tqfFvalDlg::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->pane()->textpane()->gettext(), "5");
+  w->pane()->textpane()->settext("7");
+  ASSERT_TRUE(w->pane()->saveField(0));
+  // Go: the line reads the changed value.
+  press(e->commslist(), 'G');
+  EXPECT_FALSE(runstack());
+  EXPECT_EQ(runmethod(cls, 2), "14");
+  // The variable's method has ended: its window closes at the next switch.
+  tqfld::stdMessAll(kDbgMsgDesign, 0, 0);
 }
 
 TEST_F(DebuggerPane, KeysAreStoredAndRestored) {

@@ -18,6 +18,7 @@
 #include "engine/debugger.h"
 #include "ide/binaryedit.h"
 #include "ide/fvalwindow.h"
+#include "ide/tqfvlist.h"
 #include "ide/tests/methfixture.h"
 #include "platform/tqwnd.h"
 
@@ -278,6 +279,39 @@ TEST_F(ValueWindows, ReadOnlyRuleAndBreakpointLines) {
   qdebugger::selfldmenu(113, nullptr, s);
   ASSERT_NE(front(), nullptr);
   EXPECT_TRUE(front()->pane()->getref().equal(s, 0));
+}
+
+}  // namespace
+}  // namespace methtest
+
+namespace methtest {
+namespace {
+
+TEST_F(ValueWindows, TheVariableListShowsAndChangesTheScopesValues) {
+  fldfnxn n = var("cv_n");
+  fldval v;
+  v.setlong(3);
+  ASSERT_EQ(dmcPutfval(n, v), 0);
+  // Keep the minimum and maximum of cv_n.
+  qdebugger::selfldmenu(105, nullptr, n);
+  ASSERT_EQ(doVlist(n, 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  std::vector<tqfVlist::valuerow> rows = list->rows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].name, "cv_s");
+  EXPECT_EQ(rows[1].name, "cv_n");
+  EXPECT_EQ(rows[1].value, "3");
+  EXPECT_FALSE(rows[1].type.empty());
+  // The minimum and maximum are shown once the variable breakpoint has
+  // seen a value; other rows say they are not tracked.
+  EXPECT_NE(rows[0].minimum, rows[1].minimum);
+  EXPECT_EQ(list->setvalue(2, "12"), 0);
+  EXPECT_EQ(text("cv_n"), "12");
+  EXPECT_EQ(list->setvalue(2, "twelve"), 1);
+  EXPECT_EQ(list->setvalue(1, std::string(32001, 'x')), 20072);
+  EXPECT_EQ(list->setvalue(1, "abc"), 0);
+  EXPECT_EQ(list->rows()[0].value, "abc");
 }
 
 }  // namespace
