@@ -16,6 +16,7 @@
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "core/iface/dmvars.h"
+#include "core/data/crbtype.h"
 #include "library/appstore.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
@@ -1202,6 +1203,50 @@ constexpr int32_t kDebugDataOffset = 24, kDebugDataLength = 10, kOldDebugLength 
 constexpr int16_t kErrWrongType = 1212;
 
 tqappfileStd* stdlib(tqappfile* lib) { return dynamic_cast<tqappfileStd*>(lib); }
+
+// The stored record of a "#DEBUG" class: its system table column, read
+// and written in the class's own stored row.
+bool readrecord(const fmtref& cls, handle& out) {
+  tqappfileStd* lib = tqappfileStd::openstore(cls.app);
+  handle form;
+  if (!lib || lib->classbytes(cls.cls, form) != 0) return false;
+  crbtype* row = nullptr;
+  const short err = appfmt::fmtcrb(form, 0, 0, row);
+  form = qnil;
+  if (err != 0 || row == nullptr) return false;
+  fldval* v = nullptr;
+  row->getfvalp(kFmtColSysTable, v, 0);
+  const std::vector<uchar> b = v ? appfmt::binaryof(v) : std::vector<uchar>{};
+  delete row;
+  if (b.empty() || !out.alloc(static_cast<int64_t>(b.size()))) return false;
+  std::memcpy(out.data(), b.data(), b.size());
+  out.setused(static_cast<int32_t>(b.size()));
+  return true;
+}
+
+int16_t writerecord(const fmtref& cls, const uchar* bytes, int32_t n) {
+  tqappfileStd* lib = tqappfileStd::openstore(cls.app);
+  handle form;
+  if (!lib) return 1;
+  if (const short err = lib->classbytes(cls.cls, form)) return err;
+  crbtype* row = nullptr;
+  const short err = appfmt::fmtcrb(form, 0, 0, row);
+  form = qnil;
+  if (err != 0 || row == nullptr) return err != 0 ? err : 1;
+  fldval v;
+  v.setbinary(kBinary, bytes, n, 0);
+  row->putfval(kFmtColSysTable, v);
+  handle out;
+  const bool made = appfmt::getfmthan(row, out);
+  delete row;
+  if (!made) return 1109;
+  short r = lib->begin();
+  if (r == 0) r = lib->end(1, lib->replaceclass(cls.cls, out));
+  out = qnil;
+  instfmt::release(cls);
+  return r;
+}
+
 }  // namespace
 
 int16_t qdebugger::savedbopts(tqappfile* lib) {
@@ -1217,9 +1262,7 @@ int16_t qdebugger::savedbopts(tqappfile* lib) {
   } else if (type != kFmtSystemTable) {
     return kErrWrongType;
   }
-  handle data;
-  if (!data.calloc(kDebugDataOffset + kDebugDataLength)) return 1109;
-  uchar* p = data.data();
+  uchar p[kDebugDataOffset + kDebugDataLength] = {};
   p[0] = kDebugFlag;
   const uint16_t off = kDebugDataOffset;
   const uint32_t len = kDebugDataLength;
@@ -1227,10 +1270,7 @@ int16_t qdebugger::savedbopts(tqappfile* lib) {
   std::memcpy(p + 8, &len, 4);
   for (int i = 0; i < 6; ++i) p[kDebugDataOffset + i] = dbopts.flag(i);
   std::memcpy(p + kDebugDataOffset + 6, &dbopts.maxTrace, 4);
-  data.setused(kDebugDataOffset + kDebugDataLength);
-  const int16_t err = fmtref{lib, number}.setbinary(data);
-  data = qnil;
-  return err;
+  return writerecord(fmtref{lib, number}, p, kDebugDataOffset + kDebugDataLength);
 }
 
 void qdebugger::loaddbopts(tqappfile* lib) {
@@ -1242,8 +1282,10 @@ void qdebugger::loaddbopts(tqappfile* lib) {
   fmtty type{};
   handle data;
   const str255 name(kDebugClass, kCsetNative);
-  if (dir && dir->find(name, number, type, 1, 1) && type == kFmtSystemTable &&
-      fmtref{lib, number}.getbinary(data) == 0 && data.used() >= kDebugDataOffset) {
+  const bool f = dir && dir->find(name, number, type, 1, 1);
+  const bool rr = f && readrecord(fmtref{lib, number}, data);
+  if (dir && f && type == kFmtSystemTable && rr &&
+      data.used() >= kDebugDataOffset) {
     const uchar* p = data.data();
     uint16_t off = 0;
     uint32_t len = 0;

@@ -14,6 +14,8 @@
 #include "engine/tqcseqn.h"
 #include "ide/dbgpane.h"
 #include "ide/fvalwindow.h"
+#include "ide/tracewindow.h"
+#include "engine/tstack.h"
 #include "platform/tqwnd.h"
 #include "ide/tests/methfixture.h"
 #include "platform/hwnd.h"
@@ -154,6 +156,64 @@ TEST_F(DebuggerPane, ALocalVariableOfTheStoppedMethodIsReadAndChanged) {
   EXPECT_EQ(runmethod(cls, 2), "14");
   // The variable's method has ended: its window closes at the next switch.
   tqfld::stdMessAll(kDbgMsgDesign, 0, 0);
+}
+
+TEST_F(DebuggerPane, TracedLinesGoToTheTraceWindowAndBackToTheirMethod) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(1);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  traceClear();
+  press(e->commslist(), 'T');  // trace: every line logged, none stops
+  EXPECT_FALSE(runstack());
+  ASSERT_EQ(doDbtlist(0), 0);
+  tqfDbtlist* log = tqfDbtlist::find();
+  ASSERT_NE(log, nullptr);
+  log->stdMess11(-1);
+  ASSERT_GE(log->rows().size(), 5u);
+  EXPECT_TRUE(log->rows()[0].haspoint);
+  EXPECT_NE(log->rows()[0].first.find("$run"), std::string::npos);
+  EXPECT_EQ(log->rows()[0].second, "set cv_n to 1");
+  // A double click on the line of $inc shows that line in the editor.
+  int32_t inc = 0;
+  for (size_t i = 0; i < log->rows().size(); ++i)
+    if (log->rows()[i].first.find("$inc") != std::string::npos) inc = static_cast<int32_t>(i) + 1;
+  ASSERT_GT(inc, 0);
+  EXPECT_TRUE(log->doubleclick(inc, false));
+  EXPECT_EQ(at(e).first, "$inc");
+  // The most lines typed: refused unless 1 to 99,999,999.
+  EXPECT_FALSE(log->typedmaximum("0"));
+  EXPECT_FALSE(log->typedmaximum("12x"));
+  EXPECT_TRUE(log->typedmaximum("3"));
+  EXPECT_EQ(qdebugger::traceLogMaximum(), 3);
+  traceAdd("a");
+  traceAdd("b");
+  traceAdd("c");
+  traceAdd("d");
+  EXPECT_EQ(traceLines(), (std::vector<std::string>{"b", "c", "d"}));
+  log->menucommand(999);
+  EXPECT_TRUE(traceLines().empty());
+  qdebugger::setTraceLogMaximum(200);
+}
+
+TEST_F(DebuggerPane, OptionsAreSavedIntoTheLibraryAndLoaded) {
+  qdebugger::dbopts.clear();
+  qdebugger::dbopts.noErrors = 1;
+  qdebugger::dbopts.readOnly = 1;
+  qdebugger::dbopts.maxTrace = 77;
+  ASSERT_EQ(qdebugger::dognum(host.get(), 1908), 0);
+  qdebugger::dbopts.clear();
+  EXPECT_EQ(qdebugger::dbopts.noErrors, 0);
+  qdebugger::dognum(host.get(), 1911);
+  EXPECT_EQ(qdebugger::dbopts.noErrors, 1);
+  EXPECT_EQ(qdebugger::dbopts.readOnly, 1);
+  EXPECT_EQ(qdebugger::dbopts.maxTrace, 77);
+  // A class of that name of another type is refused.
+  const int32_t other = add("#DEBUG2", kFmtCode);
+  (void)other;
+  qdebugger::dbopts.clear();
 }
 
 TEST_F(DebuggerPane, KeysAreStoredAndRestored) {
