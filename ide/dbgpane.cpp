@@ -15,6 +15,7 @@
 #include "engine/method/seqnrec.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "ide/dbgmenus.h"
 #include "ide/idedialog.h"
 #include "ide/methedit.h"
 #include "platform/dlgdraw.h"
@@ -293,7 +294,7 @@ void tqfBreakpointsList::clearBreak(bool all) {
 tqfDbgTools::tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane) : tqfld(create), mPane(pane) {
   state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
   mTools = {{kDbgGo, 22481},    {kDbgStepInto, 22482}, {kDbgStepOver, 22483},  {kDbgStepOut, 22484},
-            {kDbgTrace, 22485}, {kDbgStop, 22486},     {kDbgBreakpoint, 22487}};
+            {kDbgTrace, 22485}, {kDbgStop, 22486},     {kDbgBreakpoint, 22487}, {kMenuTool, 22488}};
 }
 
 int32_t tqfDbgTools::hit(const qpoint& p) const {
@@ -327,7 +328,9 @@ bool tqfDbgTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 bool tqfDbgTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if (msg == kWMlButtonUp && point) {
     const int32_t n = hit(*point);
-    if (n >= 0 && mTools[static_cast<size_t>(n)].enabled) mPane->run(mTools[static_cast<size_t>(n)].command);
+    if (n >= 0 && mTools[static_cast<size_t>(n)].command == kMenuTool)
+      dbgpopup(kDebugMenu, mPane, hwnd, *point);
+    else if (n >= 0 && mTools[static_cast<size_t>(n)].enabled) mPane->run(mTools[static_cast<size_t>(n)].command);
     else if (n >= 0) bellp();
     return true;
   }
@@ -438,7 +441,12 @@ void tqfDebug::paneLine(tqfld* pane, int32_t line, bool) {
   }
 }
 
-bool tqfDebug::paneMenu(tqfld*, const qpoint&) { return false; }
+bool tqfDebug::paneMenu(tqfld* pane, const qpoint& at) {
+  if (pane == nullptr || !pane->haswindow()) return false;
+  dbgpopup(pane == mStack ? kStackMenu : kBreakpointMenu, this, pane->hwnd(), at);
+  if (mEditor) mEditor->refreshmarks();
+  return true;
+}
 
 intptr_t tqfDebug::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   switch (message) {

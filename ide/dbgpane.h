@@ -93,6 +93,8 @@ class tqfBreakpointsList : public tqfDBList {
 class tqfDbgTools : public tqfld {
  public:
   static constexpr int32_t kKind = 1903;
+  // The tool that drops down the debug menu.
+  static constexpr int16_t kMenuTool = -1901;
   struct tool {
     int16_t command;
     int32_t text;  // its label's resource

@@ -12,7 +12,9 @@
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "ide/dbgmenus.h"
 #include "ide/dbgpane.h"
+#include "menus/qmenu.h"
 #include "ide/fvalwindow.h"
 #include "ide/tracewindow.h"
 #include "engine/tstack.h"
@@ -214,6 +216,76 @@ TEST_F(DebuggerPane, OptionsAreSavedIntoTheLibraryAndLoaded) {
   const int32_t other = add("#DEBUG2", kFmtCode);
   (void)other;
   qdebugger::dbopts.clear();
+}
+
+TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  tqfDebug* pane = e->debugpane();
+  // Nothing runs, no line current: go is enabled only by a current point,
+  // step out and stop are not.
+  e->setcf1(0);
+  {
+    qmenu m;
+    ASSERT_TRUE(dbgopenmenu(m, kDebugMenu));
+    dbgfillmenu(m, kDebugMenu, pane);
+    EXPECT_FALSE(m.isenabled(kDbgStepOut));
+    EXPECT_FALSE(m.isenabled(kDbgStop));
+    EXPECT_TRUE(m.isenabled(kDbgEditKeys));
+    EXPECT_FALSE(m.ischecked(1901));
+    m.close(0, 0);
+  }
+  // Stopped at line 2 (a go point there): set go point checked, step out
+  // not (the method is the outermost), stop enabled; the options checked
+  // as they are set.
+  e->setcf1(2);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  qdebugger::dognum(nullptr, 1903);
+  {
+    qmenu m;
+    ASSERT_TRUE(dbgopenmenu(m, kDebugMenu));
+    dbgfillmenu(m, kDebugMenu, pane);
+    EXPECT_TRUE(m.isenabled(kDbgGo));
+    EXPECT_TRUE(m.ischecked(kDbgSetGoPoint));
+    EXPECT_FALSE(m.isenabled(kDbgStepOut));
+    EXPECT_TRUE(m.isenabled(kDbgStop));
+    EXPECT_TRUE(m.ischecked(1903));
+    EXPECT_EQ(tqfDebug::keyvalue(m.getkey(kDbgGo)), 'G' | 0x100 | 0x400);
+    m.close(0, 0);
+  }
+  qdebugger::dognum(nullptr, 1903);
+  // The breakpoint menu: its line checked, one line per breakpoint up to 41.
+  for (int32_t i = 0; i < 49; ++i) {
+    seqpt p = qdebugger::brkpts[0];
+    p.offset = 5000 + i;
+    qdebugger::addbrk(p, 0, 0);
+  }
+  {
+    qmenu m;
+    ASSERT_TRUE(dbgopenmenu(m, kBreakpointMenu));
+    dbgfillmenu(m, kBreakpointMenu, pane);
+    EXPECT_TRUE(m.ischecked(kDbgBreakpoint));
+    EXPECT_FALSE(m.ischecked(kDbgOneTime));
+    str255 t;
+    m.gettext(kDbgShowBreakpoint + 41, t);
+    EXPECT_FALSE(t.empty());
+    m.gettext(kDbgShowBreakpoint + 42, t);
+    EXPECT_TRUE(t.empty());
+    m.close(0, 0);
+  }
+  // The stack menu: the method shown checked; its line shows that method.
+  {
+    qmenu m;
+    ASSERT_TRUE(dbgopenmenu(m, kStackMenu));
+    dbgfillmenu(m, kStackMenu, pane);
+    EXPECT_TRUE(m.ischecked(kDbgShowStack + 1));
+    EXPECT_FALSE(m.isenabled(kDbgStackUp));
+    m.close(0, 0);
+  }
+  dbgrunline(kDebugMenu, kDbgStop, pane);
+  EXPECT_TRUE(mainStack->empty());
 }
 
 TEST_F(DebuggerPane, KeysAreStoredAndRestored) {
