@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/config.h"
 #include "engine/debugger.h"
 #include "engine/method/dispatch.h"
 #include "engine/tstack.h"
@@ -289,6 +290,38 @@ TEST_F(Debugger, ThreadStacksNeverStop) {
   EXPECT_EQ(r, kSeqnEnded);
   EXPECT_FALSE(s->halted);
   delete s;
+  EXPECT_EQ(num("a"), 2);
+}
+
+TEST_F(Debugger, ThreadStacksRunOnWhileTheMainStackIsStopped) {
+  // The main stack holds a method at a breakpoint; methods of thread
+  // stacks run through the same breakpoint, an error and a text sent to
+  // the trace log, and end: no stop, no lock held by the stopped method.
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  EXPECT_EQ(storetext(2, "set b to 1\nset b to 2\nwrite trace threads go on\nraise error 4321,'on a thread'"), "");
+  breakat(1, 2);
+  breakat(2, 2);
+  ASSERT_TRUE(start(1));
+  traceClear();
+  CFGterminate();
+  ASSERT_EQ(tqcTstack::constructStacks(), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_NE(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 2), 0, 0), nullptr);
+  tqcTstack::runStacks();
+  for (tqcTstack* t = tqcTstack::mFirst; t; t = t->nextStack) EXPECT_TRUE(t->empty());
+  EXPECT_EQ(num("b"), 2);
+  int sent = 0, errors = 0;
+  for (const std::string& l : traceLines()) {
+    sent += l.find("threads go on") != std::string::npos ? 1 : 0;
+    errors += l.find("on a thread") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(sent, 3);
+  EXPECT_EQ(errors, 3);
+  tqcTstack::destructStacks();
+  mainStack->makeCurrent(0);
+  // The main stack's method is still held, and goes on.
+  ASSERT_TRUE(stopped());
+  cmd(kDbgGo);
+  EXPECT_FALSE(go());
   EXPECT_EQ(num("a"), 2);
 }
 
