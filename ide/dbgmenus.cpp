@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/data/finfotype.h"
+#include "core/iface/clientsvc.h"
 #include "core/util/resources.h"
 #include "engine/debugger.h"
 #include "engine/stacks.h"
@@ -97,6 +99,15 @@ void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
       }
       break;
     }
+    case kLineMenu: {
+      const int32_t b = qdebugger::findbrk(qdebugger::curpt, 0);
+      const bool can = qdebugger::curpt.app && qdebugger::curpt.offset >= 1;
+      line(m, kDbgBreakpoint, kLineText + 11, can, can && b && !qdebugger::brkpts[static_cast<size_t>(b - 1)].onetime);
+      line(m, kDbgOneTime, kLineText + 12, can, can && b && qdebugger::brkpts[static_cast<size_t>(b - 1)].onetime);
+      line(m, kDbgSetGoPoint, kLineText + 6, can, c.atgopoint);
+      line(m, kDbgGoToHere, kLineText + 15, can && c.canresume && !c.atgopoint);
+      break;
+    }
     case kStackMenu: {
       int32_t k = 0, shown = 0;
       if (mainStack)
@@ -166,4 +177,31 @@ void dbgrunline(int32_t number, int32_t id, tqfDebug* pane) {
   }
   if (pane) pane->run(static_cast<int16_t>(id));
   else qdebugger::command(static_cast<int16_t>(id), 0, 1, 0, nullptr);
+}
+
+void dbgfieldlines(qmenu& m, const fldfnxn& ref) {
+  vbrkpttype e;
+  qdebugger::getvbrkpt(ref, e);
+  fldfnxn r(ref);
+  finfotype info;
+  tqclientsvc::getfinfo(r, info, nullptr, 0);
+  const bool comparable = info.cancompare();
+  separator(m);
+  line(m, 3461, 20361, comparable, e.onchange != 0);
+  line(m, 3462, 20362, comparable, e.onnext != 0);
+  line(m, 3463, 20363, true, e.calc != 0);
+  line(m, 3464, 20364, e.calc != 0);
+  line(m, 3465, 20365, true, e.range != 0);
+  line(m, 3466, 20366, true, e.watched != 0);
+  if (e.range && (e.hasmin || e.hasmax)) {
+    separator(m);
+    line(m, 3468, 20367, true);
+    for (int k = 0; k < 2; ++k) {
+      str255 v;
+      qdebugger::getvhanstr(k == 0 ? e.min : e.max, k == 0 ? e.hasmin : e.hasmax, 40, v);
+      str255 t = rtext(20368 + k);
+      t.insertstr(v);
+      m.addline(3469 + k, t, qkey{}, 1, 0, 0, 0);
+    }
+  }
 }

@@ -11,6 +11,7 @@
 #include "platform/types.h"
 
 class HWNDstruct;
+class fldfnxn;
 class qmenu;
 class tqfDebug;
 
@@ -28,3 +29,11 @@ void dbgrunline(int32_t number, int32_t id, tqfDebug* pane);
 int32_t dbgpopup(int32_t number, tqfDebug* pane, HWNDstruct* hwnd, const qpoint& at);
 // The most breakpoint, stack and instance lines a menu shows.
 inline constexpr int32_t kMostMenuLines = 41;
+
+// The breakpoint menu of a method line (menu 1905): breakpoint, one-time
+// breakpoint, go point, go to here, for the editor's current point.
+inline constexpr int32_t kLineMenu = 1905;
+// The debugger's lines of a variable's field menu (3460-3470): break on
+// change, on the next change, on a calculation, edit it, keep the range,
+// watch; clear the range and the range's texts.
+void dbgfieldlines(qmenu& menu, const fldfnxn& ref);

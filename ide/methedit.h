@@ -32,6 +32,7 @@
 #include "ide/tqfmmenumod.h"
 
 class instMVlist;
+class fldfnxn;
 class tqfDebug;
 class tqfStatusbar;
 struct seqpt;
@@ -292,6 +293,12 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // The command list's marks again from the debugger's state.
   void refreshmarks();
   bool paneKey(tqfld* pane, const qkey& key) override;
+  // A reference to variable index (1-based) of the scope shown: where the
+  // debugger shows a method of this class, in that run; else at the
+  // editor's location. False for no such variable.
+  bool variableref(int32_t index, fldfnxn& ref);
+  // The lines of a variable's field menu the debugger adds.
+  static constexpr int32_t kFieldMenuFirst = 3460, kFieldMenuLast = 3470;
 
   // methpaneowner
   void paneLine(tqfld* pane, int32_t line, bool twice) override;

@@ -4,6 +4,7 @@
 // status text), the keys and the tool strip step into, over and out and
 // go on; the stored debugger keys.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -286,6 +287,51 @@ TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
   }
   dbgrunline(kDebugMenu, kDbgStop, pane);
   EXPECT_TRUE(mainStack->empty());
+}
+
+// A key as the display sends it, queued for a menu's loop.
+void pushkey(SDL_Keycode code) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = code;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(DebuggerPane, LineAndVariableMenusSetBreakpoints) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(2);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  // The command list's menu is the debugger's line menu: its first line
+  // sets a breakpoint on the line.
+  pushkey(SDLK_DOWN);
+  pushkey(SDLK_RETURN);
+  ASSERT_TRUE(e->paneMenu(e->commslist(), qpoint{5, 30}));
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_TRUE(e->commslist()->markof(2) & kMarkBreak);
+  // The variable pane's menu carries the debugger's lines for cv_n.
+  e->showtab(2);
+  fldfnxn n;
+  ASSERT_TRUE(e->variableref(1, n));
+  qdebugger::selfldmenu(3461, nullptr, n);
+  {
+    qmenu m;
+    ASSERT_TRUE(dbgopenmenu(m, 1971));
+    dbgfieldlines(m, n);
+    EXPECT_TRUE(m.ischecked(3461));
+    EXPECT_FALSE(m.ischecked(3462));
+    EXPECT_FALSE(m.isenabled(3464));  // no calculation break
+    m.close(0, 0);
+  }
+  // The change breakpoint stops the run after cv_n changed.
+  qdebugger::command(kDbgClearBreakpoints, 0, 0, 0, nullptr);
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(qdebugger::gVBrk, 1);
+  ASSERT_EQ(e->debugpane()->breaklist()->rows().size(), 1u);
+  EXPECT_EQ(e->debugpane()->breaklist()->rows()[0].icon, tqfDBList::kIconVar);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
 TEST_F(DebuggerPane, KeysAreStoredAndRestored) {
