@@ -11,6 +11,7 @@
 #include "fields/fldevent.h"
 #include "fields/tqfld.h"
 #include "ide/dbgpane.h"
+#include "ide/dbgsetcalc.h"
 #include "ide/fvalwindow.h"
 #include "ide/methedit.h"
 #include "ide/tqfvlist.h"
@@ -89,6 +90,7 @@ class debuggeranswers : public debuggerservice {
     if (number == kGnumTraceWindow) doDbtlist(0);
     if (number == kGnumNewEditor && sDebugEditor == nullptr) return;
   }
+  void setcalcdialog(const fldfnxn& ref) override { doDbsetcalc(ref); }
   void valuewindow(const fldfnxn& ref, int32_t which) override {
     if (which == 113) doFval(ref, 0, 0, 0, 0, 0);
     else doVlist(ref, 0, 0);

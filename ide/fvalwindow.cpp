@@ -281,10 +281,10 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin) : tqwfld(kKind), mOri
 
 tqfFvalDlg::~tqfFvalDlg() { deleteownwindow(this); }
 
-void tqfFvalDlg::windowDeleted() {
+void tqfFvalDlg::windowWillClose() {
+  if (!mClosing && mPane) mPane->saveField(0);
   mClosing = 1;
-  if (mPane) mPane->saveField(0);
-  tqwfld::windowDeleted();
+  tqwfld::windowWillClose();
 }
 
 void tqfFvalDlg::settitle() {

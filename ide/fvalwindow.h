@@ -85,7 +85,7 @@ class tqfFvalDlg : public tqwfld {
                    kDeleteLine = 3405, kClearLine = 3406, kEmptyList = 3407, kGotoLine = 3408 };
   tqfFvalDlg(const fldfnxn& ref, int32_t origin);
   ~tqfFvalDlg() override;
-  void windowDeleted() override;
+  void windowWillClose() override;
   tqfFval* pane() const { return mPane; }
   const str255& gettitle() const { return mTitle; }
   bool getreuse() const { return mReuse != 0; }

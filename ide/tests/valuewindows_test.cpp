@@ -17,6 +17,7 @@
 #include "engine/calc/names.h"
 #include "engine/debugger.h"
 #include "ide/binaryedit.h"
+#include "ide/dbgsetcalc.h"
 #include "ide/fvalwindow.h"
 #include "ide/tqfvlist.h"
 #include "ide/tests/methfixture.h"
@@ -109,7 +110,9 @@ TEST(BinaryEdit, OffsetsTyped) {
   for (const offsetcase& c : cases) {
     int32_t off = -1;
     EXPECT_EQ(binaryedit::validateoffset(c.typed, off), c.ok) << c.typed;
-    if (c.ok) EXPECT_EQ(off, c.offset) << c.typed;
+    if (c.ok) {
+      EXPECT_EQ(off, c.offset) << c.typed;
+    }
   }
   EXPECT_EQ(binaryedit::byteoftext(""), 0);
   EXPECT_EQ(binaryedit::byteoftext("7"), 7);
@@ -312,6 +315,37 @@ TEST_F(ValueWindows, TheVariableListShowsAndChangesTheScopesValues) {
   EXPECT_EQ(list->setvalue(1, std::string(32001, 'x')), 20072);
   EXPECT_EQ(list->setvalue(1, "abc"), 0);
   EXPECT_EQ(list->rows()[0].value, "abc");
+}
+
+}  // namespace
+}  // namespace methtest
+
+namespace methtest {
+namespace {
+
+TEST_F(ValueWindows, TheBreakCalculationIsTypedInItsDialog) {
+  fldfnxn n = var("cv_n");
+  // Break on a calculation of a variable with none yet: the dialog opens.
+  qdebugger::selfldmenu(3463, nullptr, n);
+  tqfDbsetcalc* d = tqfDbsetcalc::find();
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(std::string(d->gettitle().view()).find("cv_n"), std::string::npos);
+  d->entry()->settext("cv_n>5");
+  d->wClose(0, 0);
+  EXPECT_EQ(tqfDbsetcalc::find(), nullptr);
+  vbrkpttype e;
+  ASSERT_GT(qdebugger::getvbrkpt(n, e), 0);
+  EXPECT_EQ(e.calc, 1);
+  EXPECT_FALSE(e.calctokens.empty());
+  // Editing it shows the calculation again; emptied, the option goes and
+  // with no other option the entry too.
+  qdebugger::selfldmenu(3464, nullptr, n);
+  d = tqfDbsetcalc::find();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->entry()->gettext(), "cv_n>5");
+  d->entry()->settext("");
+  d->wClose(0, 0);
+  EXPECT_EQ(qdebugger::getvbrkpt(n, e), 0);
 }
 
 }  // namespace
