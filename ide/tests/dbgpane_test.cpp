@@ -121,7 +121,9 @@ TEST_F(DebuggerPane, ToolsFollowTheStateAndTheBreakpointListEdits) {
   pane->rebuild(nullptr, nullptr, 0);
   // Nothing runs: no method to step out of.
   for (const tqfDbgTools::tool& t : pane->toolstrip()->tools()) {
-    if (t.command == kDbgStepOut) EXPECT_FALSE(t.enabled);
+    if (t.command == kDbgStepOut) {
+      EXPECT_FALSE(t.enabled);
+    }
   }
   ASSERT_EQ(pane->breaklist()->rows().size(), 1u);
   EXPECT_EQ(pane->breaklist()->rows()[0].icon, tqfDBList::kIconOneTime);
