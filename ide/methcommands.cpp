@@ -19,6 +19,7 @@
 #include "ide/dbgmenus.h"
 #include "ide/dbgpane.h"
 #include "ide/methedit.h"
+#include "ide/optclick.h"
 #include "ide/methexpand.h"
 #include "ide/methmanager.h"
 #include "ide/methunused.h"
@@ -372,6 +373,8 @@ bool tqfMethodEditor::paneMenu(tqfld* pane, const qpoint& at) {
   }
   // While the debugger is open a method line's menu is the debugger's.
   if (pane == mCommsList && qdebugger::isdebugger && mDebugPane != nullptr && pane->haswindow()) {
+    // With the option key, the menu of the name under the pointer.
+    if (isoption() && optclick::doOptionClick(pane, at)) return true;
     dbgpopup(kLineMenu, mDebugPane, pane->hwnd(), at);
     refreshmarks();
     return true;

@@ -17,6 +17,7 @@
 #include "ide/dbgpane.h"
 #include "menus/qmenu.h"
 #include "ide/fvalwindow.h"
+#include "ide/optclick.h"
 #include "ide/tracewindow.h"
 #include "engine/tstack.h"
 #include "platform/tqwnd.h"
@@ -334,6 +335,36 @@ TEST_F(DebuggerPane, LineAndVariableMenusSetBreakpoints) {
   EXPECT_EQ(qdebugger::gVBrk, 1);
   ASSERT_EQ(e->debugpane()->breaklist()->rows().size(), 1u);
   EXPECT_EQ(e->debugpane()->breaklist()->rows()[0].icon, tqfDBList::kIconVar);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(2);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  wndevents::updateWindows();
+  // Along line 2 of the command list, the capture finds the line's text
+  // and the words under the pointer.
+  const qrect r = e->commslist()->getLineRect(2);
+  std::string text, word, found;
+  int32_t pos = 0;
+  for (int16_t x = static_cast<int16_t>(r.left + 2); x < r.left + 300 && found.empty(); x += 3) {
+    if (!optclick::capture(e->commslist()->hwnd(), qpoint{static_cast<int16_t>((r.top + r.bottom) / 2), x}, text, pos))
+      continue;
+    if (optclick::wordat(text, pos, word) && word == "cv_n") found = word;
+  }
+  EXPECT_NE(text.find("cv_n"), std::string::npos) << text;
+  ASSERT_EQ(found, "cv_n");
+  locptype loc = qdebugger::stkcmd->loc;
+  fldfnxn n;
+  ASSERT_TRUE(optclick::resolve("cv_n", loc, n));
+  EXPECT_EQ(optclick::tiptext("cv_n", n), "cv_n = 1");
+  EXPECT_EQ(optclick::collectnames("set cv_n to cv_n+1", loc), (std::vector<std::string>{"cv_n", "cv_n"}));
+  std::string w;
+  EXPECT_FALSE(optclick::wordat("set cv_n  to", 9, w));  // a blank between names
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
