@@ -368,6 +368,24 @@ TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
+TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
+  const int32_t cls = counter();
+  storetext(host.get(), cls, 0, 4, "$fails", "set cv_n to 1\nraise error 4321,'it went wrong'\nset cv_n to 3");
+  mainStack->push(new tqcSeqn(ref(cls), 0, 4));
+  ASSERT_TRUE(runstack());
+  tqfMethodEditor* e = dbgeditor();
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->debugshown());
+  EXPECT_EQ(at(e), std::make_pair(std::string("$fails"), short{2}));
+  EXPECT_NE(e->statustext().find("4321"), std::string::npos) << e->statustext();
+  EXPECT_NE(e->statustext().find("it went wrong"), std::string::npos);
+  EXPECT_TRUE(e->commslist()->markof(2) & kMarkCurrent);
+  // Stop: the stack goes, nothing reported.
+  e->debugpane()->run(kDbgStop);
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(runmethod(cls, 2), "1");
+}
+
 TEST_F(DebuggerPane, KeysAreStoredAndRestored) {
   const int32_t cls = counter();
   tqfMethodEditor* e = open(cls, 0);

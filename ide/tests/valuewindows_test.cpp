@@ -21,7 +21,10 @@
 #include "ide/fvalwindow.h"
 #include "ide/tqfvlist.h"
 #include "ide/tests/methfixture.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 
 namespace methtest {
 namespace {
@@ -346,6 +349,51 @@ TEST_F(ValueWindows, TheBreakCalculationIsTypedInItsDialog) {
   d->entry()->settext("");
   d->wClose(0, 0);
   EXPECT_EQ(qdebugger::getvbrkpt(n, e), 0);
+}
+
+}  // namespace
+}  // namespace methtest
+
+namespace methtest {
+namespace {
+
+// A list of two columns in the value window, as the developer sees it.
+TEST_F(ValueWindows, AListInTheValueWindowLooksFinished) {
+  fldfnxn l = var("cv_l");
+  short err = 0;
+  auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  ASSERT_EQ(err, 0);
+  finfotype chars;
+  chars.type = kCharacter;
+  chars.length = 30;
+  finfotype number;
+  number.type = kInteger;
+  str255 n1("name", kCsetNative), n2("count", kCsetNative);
+  ASSERT_EQ(fresh->addcol(0, chars, nullptr), 1);
+  ASSERT_EQ(fresh->addcol(0, number, nullptr), 2);
+  fresh->setcol(1, nullptr, &n1);
+  fresh->setcol(2, nullptr, &n2);
+  const char* names[] = {"apples", "pears", "plums"};
+  for (int i = 0; i < 3; ++i) {
+    int32_t line = i + 1;
+    fresh->insline(line);
+    fldval a, b;
+    a.setchar(str255(names[i], kCsetNative), 0);
+    b.setlong(10 * (i + 1));
+    fresh->putcval(line, 1, a);
+    fresh->putcval(line, 2, b);
+  }
+  fresh->setcurline(2);
+  fldval lv;
+  lv.setlist(fresh, 1, 0);
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  ASSERT_EQ(doFval(l, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kListPane);
+  EXPECT_EQ(w->pane()->listpane()->lineheading(2), "2 C");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_list", golden::tolerance{40, 800}));
 }
 
 }  // namespace
