@@ -402,6 +402,8 @@ int16_t doFval(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column,
   for (tqwnd* w = nullptr; !found && tqwnd::nextWindow(w);)
     if (tqfFvalDlg* d = tqfFvalDlg::ofwindow(w); d && d->pane() && d->pane()->getref().equal(ref, 0)) found = d;
   if (found) {
+    // Coming forward it shows the value as it is now.
+    found->pane()->showField();
     found->getwnd()->tofront(1, 1);
   } else {
     for (tqwnd* w = nullptr; !found && tqwnd::nextWindow(w);)
