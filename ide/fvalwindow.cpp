@@ -37,9 +37,9 @@ constexpr int32_t kBreakLines[] = {3461, 3462, 3463, 3464, 3465, 3466, 3468};
 
 std::string text255(const strxxx& s) { return std::string(s.view()); }
 
-// A value as the text pane shows it: converted to character, its own
-// characters (an empty value is an empty text).
-std::string valuetext(const fldval& v) {
+}  // namespace
+
+std::string gValueText(const fldval& v) {
   fldval c(v);
   c.ctoCharacter(255, 0);
   uchar* p = nullptr;
@@ -48,8 +48,6 @@ std::string valuetext(const fldval& v) {
   c.getbinary(p, n, lock);
   return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
-
-}  // namespace
 
 bool gIsReadOnlyHashVarOrConstant(const fldfnxn& ref) {
   if (ref.fn == kFnConstants) return true;
@@ -189,7 +187,7 @@ void tqfFval::showField() {
       rstr(kResNull, null);
       text = text255(null);
     } else {
-      text = valuetext(v);
+      text = gValueText(v);
     }
     mText->settext(text);
     mText->setReadOnly(mNull || readonly() || mInfo.type == kObject);
@@ -206,7 +204,7 @@ bool tqfFval::saveField(uchar force) {
     fldval old;
     dmcGetfval(r, fftAnyChar, 255, old);
     const std::string typed = mText->gettext();
-    if (force || typed != valuetext(old)) {
+    if (force || typed != gValueText(old)) {
       fldval v;
       if (mInfo.type == kCharacter) {
         v.setchar(str255(typed.c_str(), kCsetNative), 0);

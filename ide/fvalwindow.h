@@ -19,6 +19,10 @@
 class lsttype;
 class tqwnd;
 
+// A value as the value windows show it as text: converted to character,
+// its own characters (an empty value is an empty text).
+std::string gValueText(const fldval& v);
+
 // A hash variable that cannot change, or a constant.
 bool gIsReadOnlyHashVarOrConstant(const fldfnxn& ref);
 // The list a reference holds, in place (null when none); null set when the

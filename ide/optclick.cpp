@@ -14,6 +14,7 @@
 #include "engine/tqcseqn.h"
 #include "fields/tqfld.h"
 #include "ide/dbgmenus.h"
+#include "ide/fvalwindow.h"
 #include "menus/qmenu.h"
 #include "platform/fontcache.h"
 #include "platform/gdi.h"
@@ -46,12 +47,7 @@ bool wordchar(char c) {
 std::string valuetext(fldfnxn& ref, size_t most) {
   fldval v;
   dmcGetfval(ref, fftAnyChar, 255, v);
-  v.ctoCharacter(255, 0);
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getbinary(p, n, lock);
-  std::string t = p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+  std::string t = gValueText(v);
   if (t.size() > most) t.resize(most);
   return t;
 }

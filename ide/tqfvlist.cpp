@@ -11,6 +11,7 @@
 #include "core/util/config.h"
 #include "data/dmcparms.h"
 #include "engine/debugger.h"
+#include "ide/fvalwindow.h"
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "engine/method/handlers.h"
@@ -79,12 +80,9 @@ std::string valuetextof(fldfnxn& ref) {
   fldval v;
   dmcGetfval(ref, fftAnyChar, 255, v);
   if (v.isnull()) return "NULL";
-  v.ctoCharacter(255, 0);
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getbinary(p, n, lock);
-  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(std::min(n, 255))) : "";
+  std::string t = gValueText(v);
+  if (t.size() > 255) t.resize(255);
+  return t;
 }
 }  // namespace
 

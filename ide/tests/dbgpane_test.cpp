@@ -293,14 +293,6 @@ TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
   EXPECT_TRUE(mainStack->empty());
 }
 
-// A key as the display sends it, queued for a menu's loop.
-void pushkey(SDL_Keycode code) {
-  SDL_Event e;
-  SDL_zero(e);
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = code;
-  SDL_PushEvent(&e);
-}
 
 TEST_F(DebuggerPane, LineAndVariableMenusSetBreakpoints) {
   const int32_t cls = counter();

@@ -150,12 +150,7 @@ class ValueWindows : public methfx {
     fldfnxn r = var(name);
     fldval v;
     dmcGetfval(r, fftAnyChar, 255, v);
-    v.ctoCharacter(255, 0);
-    uchar* p = nullptr;
-    int32_t len = 0;
-    hptrlock lock;
-    v.getbinary(p, len, lock);
-    return p && len > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(len)) : std::string();
+    return gValueText(v);
   }
   static tqfFvalDlg* front() { return tqfFvalDlg::ofwindow(tqwnd::topWindow()); }
   int32_t cls = 0;

@@ -18,7 +18,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "ide/dbgpane.h"
-#include "ide/tests/methfixture.h"
+#include "ide/tests/display/methdisplayfx.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/display/xreadback.h"
@@ -28,47 +28,21 @@
 namespace methtest {
 namespace {
 
-class DebuggerOnTheDisplay : public methfx {
+class DebuggerOnTheDisplay : public methdisplayfx {
  protected:
   void SetUp() override {
-    setenv("ZEMRA_TEST_DATA", ZEMRA_SOURCE_DIR "/ide/tests/data", 1);
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
-    methfx::SetUp();
+    methdisplayfx::SetUp();
     qdebugger::open();
   }
   void TearDown() override {
     qdebugger::close();
     methfx::TearDown();
   }
-  static void settle(OSwindow* os) {
-    const uint32_t until = SDL_GetTicks() + 2000;
-    while (SDL_GetTicks() < until) {
-      wndevents::dispatchEvents(10);
-      if (!os->updatepending() && os->presents() > 0) break;
-    }
-  }
-  static qpoint inwindow(tqfld* pane, int32_t x, int32_t y) {
-    qpoint p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
-    WNDmapWindowPoint(pane->hwnd(), WNDgetParent(pane->frameHwnd()), &p);
-    return p;
-  }
-  static void pushbutton(OSwindow* os, const qpoint& p, uint32_t type) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    e.button.windowID = os->id();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = 1;
-    e.button.x = p.h;
-    e.button.y = p.v;
-    SDL_PushEvent(&e);
-  }
   // A click on line n of the command list.
   static void clickline(OSwindow* os, tqfCommslist* list, int32_t n) {
     const qrect r = list->getLineRect(n);
     const qpoint at = inwindow(list, 60, (r.top + r.bottom) / 2);
-    pushbutton(os, at, SDL_MOUSEBUTTONDOWN);
-    pushbutton(os, at, SDL_MOUSEBUTTONUP);
+    pushclick(os, SDL_BUTTON_LEFT, at);
     wndevents::dispatchEvents(0);
     wndevents::updateWindows();
   }
@@ -120,8 +94,7 @@ TEST_F(DebuggerOnTheDisplay, ABreakpointSetByKeyStopsTheRunAndTheKeysGoOn) {
   const qpoint at = inwindow(e->entry(), er.right - 10, (er.top + er.bottom) / 2);
   for (int twice = 0; twice < 2 && tqfld::smCurField != e->entry(); ++twice) {
     // (A first click may only bring the window forward.)
-    pushbutton(os, at, SDL_MOUSEBUTTONDOWN);
-    pushbutton(os, at, SDL_MOUSEBUTTONUP);
+    pushclick(os, SDL_BUTTON_LEFT, at);
     wndevents::dispatchEvents(0);
   }
   ASSERT_EQ(tqfld::smCurField, e->entry());
