@@ -32,20 +32,6 @@ benchengine::engine& E() {
   return *e;
 }
 
-double num(const fmtref& cls, const char* name) {
-  locptype at;
-  at.app = cls.app;
-  at.cls = cls.cls + locptype::kClassBase;
-  fldfnxn r;
-  if (!tqclientnames::findname(at, str255(name, kCsetNative), r, 0)) return -1;
-  fldval v;
-  dmcGetfval(r, static_cast<ffttype>(127), 255, v);
-  double x = 0;
-  short dp = 0;
-  v.getnum(x, dp);
-  return x;
-}
-
 // One run of method 0 of cls, with the debugger open or closed; false when
 // it failed or left another sum than want.
 bool runwith(const fmtref& cls, bool open, double want) {
@@ -54,7 +40,7 @@ bool runwith(const fmtref& cls, bool open, double want) {
   const int32_t code = benchengine::engine::run(cls, 0, false);
   const bool held = mainStack->top() != nullptr;  // a stop would hold it
   qdebugger::close();
-  return code == 0 && !held && num(cls, "n") == want;
+  return code == 0 && !held && benchengine::num(cls, "n") == want;
 }
 
 void paired(benchmark::State& state, const fmtref& cls, double want) {
