@@ -18,6 +18,7 @@
 #include "ide/dbgmenus.h"
 #include "ide/idedialog.h"
 #include "ide/methedit.h"
+#include "ide/optclick.h"
 #include "platform/dlgdraw.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
@@ -146,7 +147,8 @@ void tqfDBList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool
     drawicon(dc, r, x, shown.icon2);
     x += kIconWidth;
   }
-  dlgdraw::text(dc, x, r.top + 1, shown.text, dlgdraw::kFontSize, hilite ? hiliteTextColor() : dlgdraw::kText);
+  const uint32_t colour = shown.colour != 0 ? shown.colour : dlgdraw::kText;
+  dlgdraw::text(dc, x, r.top + 1, shown.text, dlgdraw::kFontSize, hilite ? hiliteTextColor() : colour);
 }
 
 void tqfStackList::rebuild(const tqcmd* excluded) {
@@ -289,6 +291,74 @@ void tqfBreakpointsList::clearBreak(bool all) {
   qdebugger::curpt = keep;
 }
 
+// ---------------------------------------------------------------- the watch list
+
+tqfWatchList::tqfWatchList(FLDcreateStruct* create, methpaneowner* owner) : tqfDBList(kKind, create, owner) {
+  int32_t on = 1;
+  CFGgetConfigLong(cfgMethodEditor, kAutoItem, on, 1);
+  mAuto = on != 0;
+}
+
+void tqfWatchList::setautomatic(bool on) {
+  mAuto = on;
+  CFGsetConfigLong(cfgMethodEditor, kAutoItem, on ? 1 : 0);
+  rebuild();
+}
+
+void tqfWatchList::rebuild() {
+  std::vector<std::string> names;
+  tqcSeqn* shown = qdebugger::stkcmd;
+  const bool running = shown && tqcSeqn::isvalid(shown);
+  if (mAuto) {
+    // The names of the line the method stands at and of the next one.
+    if (running && shown->rec) {
+      const seqpt at = qdebugger::pointof(shown);
+      for (int k = 0; k < 2; ++k) {
+        seqpt p = at;
+        if (k == 1) {
+          const int32_t len = checkedlength(shown->rec->bytes(), shown->rec->getsize(), at.offset);
+          if (len <= 0) break;
+          p.offset = at.offset + len;
+        }
+        str255 point, line;
+        qdebugger::getptstr(p, 1, point, &line, 0, 0);
+        for (const std::string& n : optclick::collectnames(std::string(line.view()), shown->loc))
+          if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+      }
+    }
+  } else {
+    int16_t pos = 0;
+    fldfnxn ref;
+    while (qdebugger::nextvbrk(pos, ref)) {
+      vbrkpttype e;
+      if (!qdebugger::getvbrkpt(ref, e) || !e.watched || !ref.isvalid()) continue;
+      str255 name;
+      dmcGetname(ref, 0, name);
+      names.emplace_back(name.view());
+    }
+  }
+  // A new stop: what was shown becomes what the values are compared with.
+  if (mVersion != qdebugger::ldbtvers) {
+    mBefore = mShown;
+    mVersion = qdebugger::ldbtvers;
+  }
+  std::vector<row> rows;
+  mShown.clear();
+  for (const std::string& n : names) {
+    fldfnxn ref;
+    const bool found = running && optclick::resolve(n, shown->loc, ref);
+    const std::string text = found ? optclick::tiptext(n, ref) : n + " = ";
+    // Changed since the stop before: red.
+    bool changed = false;
+    for (const auto& [name, was] : mBefore)
+      if (name == n) changed = was != text;
+    rows.push_back(row{text, 0, 0, 0, changed ? kChangedColour : 0});
+    mShown.emplace_back(n, text);
+  }
+  mNames = names;
+  setrows(rows, 0);
+}
+
 // ---------------------------------------------------------------- the tool strip
 
 tqfDbgTools::tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane) : tqfld(create), mPane(pane) {
@@ -366,6 +436,11 @@ void tqfDebug::makepanes() {
     mBreaks = new tqfBreakpointsList(&c, this);
     made(mBreaks, c);
   }
+  {
+    FLDcreateStruct c = panerecord(this, kWatchField, none, kWSvScroll);
+    mWatch = new tqfWatchList(&c, this);
+    made(mWatch, c);
+  }
   layout();
   rebuild(nullptr, nullptr, 0);
 }
@@ -381,8 +456,10 @@ void tqfDebug::layout() {
   move(mTools, 0, 0, w, kToolsHeight);
   const int32_t listTop = kToolsHeight + 2;
   const int32_t listHeight = r.bottom - r.top + 1 - listTop;
-  move(mStack, 0, listTop, w / 2 - 2, listHeight);
-  move(mBreaks, w / 2 + 2, listTop, w - w / 2 - 2, listHeight);
+  const int32_t third = w / 3;
+  move(mStack, 0, listTop, third - 2, listHeight);
+  move(mBreaks, third + 2, listTop, third - 4, listHeight);
+  move(mWatch, 2 * third + 2, listTop, w - 2 * third - 2, listHeight);
 }
 
 bool tqfDebug::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
@@ -397,6 +474,7 @@ void tqfDebug::rebuild(const tqcmd* excluded, const fldfnxn* ref, int32_t action
   if (mEditor) mEditor->debugpoint(current);
   if (mBreaks) mBreaks->rebuild(ref, action, current, mNewBreak);
   mNewBreak = 0;
+  if (mWatch) mWatch->rebuild();
 }
 
 void tqfDebug::checkEnabledCommands() {
@@ -456,7 +534,11 @@ intptr_t tqfDebug::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     case kStdMessage + kDbgMsgBreakpoints:
       rebuild(reinterpret_cast<const tqcmd*>(wParam), nullptr, 0);
       break;
+    case kStdMessage + kDbgMsgValue:
+      if (mWatch) mWatch->rebuild();
+      break;
     case kStdMessage + kDbgMsgVbreak:
+      if (mWatch) mWatch->rebuild();
       if (mBreaks) {
         seqpt current;
         if (mEditor) mEditor->debugpoint(current);

@@ -41,6 +41,7 @@ class tqfDBList : public tqfMethList {
     std::string text;
     int32_t icon = 0, icon2 = 0;
     int32_t value = 0;
+    uint32_t colour = 0;  // the text's colour (0: the list's)
   };
   // The rows replace the list's; selected (from 1, 0: none) is current.
   void setrows(const std::vector<row>& rows, int32_t selected);
@@ -89,6 +90,33 @@ class tqfBreakpointsList : public tqfDBList {
   void clearBreak(bool all);
 };
 
+// The watch list (field 9990): a row "name = value" for each watched
+// variable, values that changed since the last stop in red. In automatic
+// mode (configuration group 5, item 1114) the names are those the stopped
+// method's current and next lines use; otherwise the variables whose
+// variable breakpoint has the watch flag.
+class tqfWatchList : public tqfDBList {
+ public:
+  static constexpr int32_t kKind = 22310;
+  static constexpr int32_t kAutoItem = 1114;
+  static constexpr uint32_t kChangedColour = 0x0000FF;
+  tqfWatchList(FLDcreateStruct* create, methpaneowner* owner);
+  bool automatic() const { return mAuto; }
+  void setautomatic(bool on);
+  // The rows again from the debugger's state.
+  void rebuild();
+  // The names watched now.
+  const std::vector<std::string>& names() const { return mNames; }
+
+ private:
+  bool mAuto = true;
+  std::vector<std::string> mNames;
+  // The texts shown now, and those shown at the stop before this one (the
+  // debugger's table version tells stops apart).
+  std::vector<std::pair<std::string, std::string>> mShown, mBefore;
+  int32_t mVersion = 0;
+};
+
 // The tool strip: a button per command.
 class tqfDbgTools : public tqfld {
  public:
@@ -117,7 +145,7 @@ class tqfDebug : public tqfld, public methpaneowner {
  public:
   static constexpr int32_t kKind = 1900;
   static constexpr int32_t kField = 91;
-  static constexpr int32_t kToolsField = 81, kStackField = 9994, kBreaksField = 9995;
+  static constexpr int32_t kToolsField = 81, kStackField = 9994, kBreaksField = 9995, kWatchField = 9990;
   static constexpr int32_t kHeight = 150;  // the pane's height in the editor
   static constexpr int32_t kToolsHeight = 26;
   // The debugger keys' commands, in their order.
@@ -135,6 +163,7 @@ class tqfDebug : public tqfld, public methpaneowner {
   tqfStackList* stacklist() const { return mStack; }
   tqfBreakpointsList* breaklist() const { return mBreaks; }
   tqfDbgTools* toolstrip() const { return mTools; }
+  tqfWatchList* watchlist() const { return mWatch; }
   // Both lists again.
   void rebuild(const tqcmd* excluded, const fldfnxn* ref, int32_t action);
   // The tools that can run now enabled.
@@ -177,6 +206,7 @@ class tqfDebug : public tqfld, public methpaneowner {
   tqfDbgTools* mTools = nullptr;
   tqfStackList* mStack = nullptr;
   tqfBreakpointsList* mBreaks = nullptr;
+  tqfWatchList* mWatch = nullptr;
   qkey mKeys[9];
   int32_t mNewBreak = 0;
 };

@@ -378,6 +378,47 @@ TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
   EXPECT_EQ(runmethod(cls, 2), "1");
 }
 
+TEST_F(DebuggerPane, TheWatchListShowsTheValuesOfTheLinesNames) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  tqfWatchList* watch = e->debugpane()->watchlist();
+  ASSERT_NE(watch, nullptr);
+  watch->setautomatic(true);
+  e->setcf1(2);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  // Automatic: the names of the line stopped at and of the next one
+  // (cv_n, and $inc that the next line calls).
+  const auto cvn = [&]() -> const tqfDBList::row* {
+    for (const tqfDBList::row& r : watch->rows())
+      if (r.text.rfind("cv_n", 0) == 0) return &r;
+    return nullptr;
+  };
+  EXPECT_EQ(watch->names(), (std::vector<std::string>{"cv_n", "$inc"}));
+  ASSERT_NE(cvn(), nullptr);
+  EXPECT_EQ(cvn()->text, "cv_n = 1");
+  EXPECT_EQ(cvn()->colour, 0u);
+  press(e->commslist(), 'K');
+  ASSERT_TRUE(runstack());
+  // At the call: cv_n of the next line, changed since the last stop (red).
+  ASSERT_NE(cvn(), nullptr);
+  EXPECT_EQ(cvn()->text, "cv_n = 2");
+  EXPECT_EQ(cvn()->colour, tqfWatchList::kChangedColour);
+  // Watched: the variables whose watch flag is set.
+  watch->setautomatic(false);
+  EXPECT_TRUE(watch->rows().empty());
+  fldfnxn n;
+  ASSERT_TRUE(dbgvariable("cv_n", n));
+  qdebugger::selfldmenu(3466, nullptr, n);
+  ASSERT_EQ(watch->rows().size(), 1u);
+  EXPECT_EQ(watch->rows()[0].text, "cv_n = 2");
+  qdebugger::selfldmenu(3466, nullptr, n);
+  EXPECT_TRUE(watch->rows().empty());
+  watch->setautomatic(true);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
 TEST_F(DebuggerPane, KeysAreStoredAndRestored) {
   const int32_t cls = counter();
   tqfMethodEditor* e = open(cls, 0);
