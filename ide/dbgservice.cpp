@@ -10,6 +10,7 @@
 #include "engine/tqcseqn.h"
 #include "fields/fldevent.h"
 #include "fields/tqfld.h"
+#include "ide/dbgkeys.h"
 #include "ide/dbgpane.h"
 #include "ide/dbgsetcalc.h"
 #include "ide/fvalwindow.h"
@@ -82,6 +83,7 @@ class debuggeranswers : public debuggerservice {
   void editorcommand(int16_t number, int32_t) override {
     if (sDebugEditor == nullptr) return;
     if (number < 3000) sDebugEditor->command(number);
+    if (number == kDbgEditKeys) gEditDebuggerKeys(sDebugEditor);
   }
   void newbreakpoint(int32_t n) override {
     if (sDebugEditor && sDebugEditor->debugpane()) sDebugEditor->debugpane()->setnewbreak(n);

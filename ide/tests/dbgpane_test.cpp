@@ -13,6 +13,7 @@
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "ide/dbgkeys.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgpane.h"
 #include "menus/qmenu.h"
@@ -20,6 +21,7 @@
 #include "ide/optclick.h"
 #include "ide/tracewindow.h"
 #include "engine/tstack.h"
+#include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 #include "ide/tests/methfixture.h"
 #include "platform/hwnd.h"
@@ -417,6 +419,51 @@ TEST_F(DebuggerPane, TheWatchListShowsTheValuesOfTheLinesNames) {
   EXPECT_TRUE(watch->rows().empty());
   watch->setautomatic(true);
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+TEST_F(DebuggerPane, TheKeysDialogEditsThePanesKeys) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  tqfDebug* pane = e->debugpane();
+  pane->loadKeys(true);
+  pane->saveKeys();
+  ASSERT_EQ(gEditDebuggerKeys(e), 0);
+  tqfDBeditKeys* d = tqfDBeditKeys::find();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(tqfEditKey::getText(d->keyfield(0)->getkey()).empty(), false);
+  EXPECT_TRUE(tqfEditKey::getText(d->keyfield(1)->getkey()).empty());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(d->getwnd()->window()->backbuffer(), "debugger_keys", golden::tolerance{40, 400}));
+  // Go's key for step into is refused: another field has it.
+  qkey go = makekey('G', 1, 0, 1);
+  tqfEditKey* step = d->keyfield(2);
+  const qkey before = step->getkey();
+  step->key(step->hwnd(), kWMkeyDown, &go, 1);
+  EXPECT_EQ(tqfDebug::keyvalue(step->getkey()), tqfDebug::keyvalue(before));
+  // Backspace empties it; a free key takes its place; OK stores it.
+  qkey back = makekey(vkBackspace, 0, 0, 0);
+  step->key(step->hwnd(), kWMkeyDown, &back, 1);
+  EXPECT_EQ(tqfDebug::keyvalue(step->getkey()), 0);
+  qkey j = makekey('J', 1, 0, 1);
+  step->key(step->hwnd(), kWMkeyDown, &j, 1);
+  EXPECT_EQ(tqfDebug::keyvalue(step->getkey()), 'J' | 0x100 | 0x400);
+  d->ok();
+  EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(2)), 'J' | 0x100 | 0x400);
+  // The defaults, then a close without OK: the stored keys stay.
+  ASSERT_EQ(gEditDebuggerKeys(e), 0);
+  d = tqfDBeditKeys::find();
+  ASSERT_NE(d, nullptr);
+  // The defaults button, then cancel, both clicked.
+  const qrect defaults = tqfDBeditKeys::buttonrect(tqfDBeditKeys::kDefaults);
+  qpoint at{static_cast<int16_t>(defaults.top + 5), static_cast<int16_t>(defaults.left + 5)};
+  d->mouse(d->hwnd(), kWMlButtonUp, nullptr, &at, 1);
+  EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(2)), 'X' | 0x100 | 0x400);
+  const qrect cancel = tqfDBeditKeys::buttonrect(tqfDBeditKeys::kCancel);
+  at = qpoint{static_cast<int16_t>(cancel.top + 5), static_cast<int16_t>(cancel.left + 5)};
+  d->mouse(d->hwnd(), kWMlButtonUp, nullptr, &at, 1);
+  EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(2)), 'J' | 0x100 | 0x400);
+  pane->loadKeys(true);
+  pane->saveKeys();
 }
 
 TEST_F(DebuggerPane, KeysAreStoredAndRestored) {
