@@ -258,17 +258,25 @@ void showtraceline(int32_t line) {
 
 }  // namespace
 
-void traceAddRow(const traceline& row) {
+namespace {
+// Appends a line (the caller holds sTraceLock), first dropping the oldest
+// ones beyond the most the log keeps: the new line's number.
+int32_t addtraceline(const traceline& row) {
   const int32_t most = qdebugger::traceLogMaximum();
+  if (most > 0 && sTrace.size() >= static_cast<size_t>(most)) {
+    const auto drop = static_cast<std::ptrdiff_t>(sTrace.size() - static_cast<size_t>(most) + 1);
+    sTrace.erase(sTrace.begin(), sTrace.begin() + drop);
+  }
+  sTrace.push_back(row);
+  return static_cast<int32_t>(sTrace.size());
+}
+}  // namespace
+
+void traceAddRow(const traceline& row) {
   int32_t number = 0;
   {
     std::lock_guard<std::mutex> lk(sTraceLock);
-    if (most > 0 && sTrace.size() >= static_cast<size_t>(most)) {
-      const auto drop = static_cast<std::ptrdiff_t>(sTrace.size() - static_cast<size_t>(most) + 1);
-      sTrace.erase(sTrace.begin(), sTrace.begin() + drop);
-    }
-    sTrace.push_back(row);
-    number = static_cast<int32_t>(sTrace.size());
+    number = addtraceline(row);
   }
   showtraceline(number);
 }
@@ -301,6 +309,29 @@ std::vector<std::string> traceLines() {
 void traceClear() {
   std::lock_guard<std::mutex> lk(sTraceLock);
   sTrace.clear();
+}
+
+namespace {
+std::string sLastMessage;  // the last text of mpmt_addtracestr (under sTraceLock)
+}  // namespace
+
+void mpmt_addtracestr(const char* text, int32_t a, int32_t b, int32_t c, int32_t d, uchar show) {
+  std::string t = text ? text : "";
+  for (int32_t n : {a, b, c, d}) {
+    const size_t at = t.find('$');
+    if (at == std::string::npos) break;
+    t.replace(at, 1, std::to_string(n));
+  }
+  traceline row;
+  row.second = t;
+  int32_t number = 0;
+  {
+    std::lock_guard<std::mutex> lk(sTraceLock);
+    if (t == sLastMessage) return;
+    sLastMessage = t;
+    number = addtraceline(row);
+  }
+  if (show) showtraceline(number);
 }
 
 namespace {

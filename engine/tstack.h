@@ -104,6 +104,10 @@ fmtref traceClass(size_t line);
 // is one.
 std::vector<std::string> traceLines();
 void traceClear();
+// A message of the program's own (web server, components): the first four
+// "$" of text get the four numbers in turn; a message equal to the last
+// one sent so is dropped; the trace window is told only with show.
+void mpmt_addtracestr(const char* text, int32_t a, int32_t b, int32_t c, int32_t d, uchar show);
 
 // The levels of the shared critical region the calling thread holds (kept
 // by the region, engine/tstack.cpp).

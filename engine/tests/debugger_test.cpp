@@ -325,6 +325,31 @@ TEST_F(Debugger, ThreadStacksRunOnWhileTheMainStackIsStopped) {
   EXPECT_EQ(num("a"), 2);
 }
 
+TEST_F(Debugger, TheTraceLogKeepsItsMostLinesAndDropsRepeatedMessages) {
+  qdebugger::setTraceLogMaximum(2);
+  traceAdd("one");
+  traceAdd("two\tthree");
+  traceAdd("four");
+  EXPECT_EQ(traceLines(), (std::vector<std::string>{"two\tthree", "four"}));
+  qdebugger::setTraceLogMaximum(200);
+  traceClear();
+  mpmt_addtracestr("listener on port $ with $ threads", 5912, 4, 0, 0, 0);
+  mpmt_addtracestr("listener on port $ with $ threads", 5912, 4, 0, 0, 0);
+  mpmt_addtracestr("listener on port $ with $ threads", 5913, 4, 0, 0, 0);
+  const std::vector<traceline> rows = traceRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].second, "listener on port 5912 with 4 threads");
+  EXPECT_EQ(rows[1].second, "listener on port 5913 with 4 threads");
+  // A method point's trace line: its text, its line's text, the point.
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  traceClear();
+  qdebugger::addtracept(at(1, 2), nullptr, 0);
+  ASSERT_EQ(traceRows().size(), 1u);
+  EXPECT_NE(traceRows()[0].first.find("flow/"), std::string::npos) << traceRows()[0].first;
+  EXPECT_EQ(traceRows()[0].second, "set a to 2");
+  EXPECT_TRUE(qdebugger::same(traceRows()[0].point, at(1, 2)));
+}
+
 TEST_F(Debugger, OptionsFollowTheirWindowCommands) {
   qdebugger::dognum(nullptr, 1906);
   EXPECT_EQ(qdebugger::dbopts.editorOpt, 1);
