@@ -225,6 +225,15 @@ void qdebugger::open() {
 
 void qdebugger::close() {
   if (!isdebugger) return;
+  // A method held at a stop goes on when the debugger goes.
+  if (mainStack) {
+    threadCritical crit;
+    eachrun(mainStack, [](tqcSeqn* s) {
+      s->halted = 0;
+      return true;
+    });
+  }
+  dbdonestop = dbiserr = 0;
   brkpts.clear();
   vbrkpts.clear();
   traceClear();
@@ -800,7 +809,7 @@ void qdebugger::resume(int16_t number, int32_t mode, uchar noreuse) {
   if (mainStack) tqcMstack::wakeup();
 }
 
-void qdebugger::command(int16_t number, int32_t arg, uchar askeditor, uchar noreuse, const seqpt* given) {
+void qdebugger::command(int16_t number, intptr_t arg, uchar askeditor, uchar noreuse, const seqpt* given) {
   if (askeditor) {
     seqpt p;
     tqcSeqn* c = nullptr;
@@ -874,7 +883,7 @@ void qdebugger::command(int16_t number, int32_t arg, uchar askeditor, uchar nore
       break;
     case kDbgShowBreakpoint:
       if (arg >= 1 && arg <= brkcnt()) {
-        curpt = brkpts[arg - 1];
+        curpt = brkpts[static_cast<size_t>(arg - 1)];
         selchanged(curpt, nullptr, 1, noreuse);
       }
       break;
@@ -921,12 +930,12 @@ void qdebugger::command(int16_t number, int32_t arg, uchar askeditor, uchar nore
       break;
     }
     case kDbgShowStack: {
-      auto* s = reinterpret_cast<tqcSeqn*>(static_cast<intptr_t>(arg));
+      auto* s = reinterpret_cast<tqcSeqn*>(arg);
       if (tqcSeqn::isvalid(s)) selchanged(pointof(s), s, 1, noreuse);
       break;
     }
     case kDbgForgetLibrary: {
-      const auto* lib = reinterpret_cast<const tqappfile*>(static_cast<intptr_t>(arg));
+      const auto* lib = reinterpret_cast<const tqappfile*>(arg);
       brkpts.erase(std::remove_if(brkpts.begin(), brkpts.end(), [&](const seqpt& p) { return p.app == lib; }),
                    brkpts.end());
       for (int32_t n = vbrkcnt(); n >= 1; --n)

@@ -227,8 +227,9 @@ class qdebugger {
 
   // --- the user's commands ---
   // Runs a debugger command; askeditor: the method editor reports its
-  // selection first; pt (when given) replaces the current point.
-  static void command(int16_t number, int32_t arg, uchar askeditor, uchar noreuse, const seqpt* pt);
+  // selection first; pt (when given) replaces the current point. The
+  // argument is wide enough for the method command or library it names.
+  static void command(int16_t number, intptr_t arg, uchar askeditor, uchar noreuse, const seqpt* pt);
   // The resume point of a stack: false when there is none (edwait set when
   // the stack waits in enter-data mode).
   static bool getgopt(tqcStack* stack, seqpt& pt, uchar& edwait);

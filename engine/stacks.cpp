@@ -472,6 +472,8 @@ void tqcSstack::pushBeforeEdata(tqcmd* cmd) {
 }
 
 void tqcSstack::closeapp(tqappfile* app) {
+  // The debugger forgets the library's breakpoints and points.
+  if (gDebugOpen && this == mainStack) qdebugger::command(kDbgForgetLibrary, reinterpret_cast<intptr_t>(app), 0, 0, nullptr);
   threadCritical crit;
   tqcmd* deepest = nullptr;
   for (tqcmd* c = head; c; c = c->next)

@@ -169,7 +169,7 @@ void dbgrunline(int32_t number, int32_t id, tqfDebug* pane) {
       if (cmd->kind != kCmdSeqn || cmd->cancelled || !tqappfile::isvalid(static_cast<tqcSeqn*>(cmd)->cref.app))
         continue;
       if (++k == id - kDbgShowStack) {
-        qdebugger::command(kDbgShowStack, static_cast<int32_t>(reinterpret_cast<intptr_t>(cmd)), 0, 0, nullptr);
+        qdebugger::command(kDbgShowStack, reinterpret_cast<intptr_t>(cmd), 0, 0, nullptr);
         return;
       }
     }

@@ -503,7 +503,7 @@ void tqfDebug::dodispalt(const std::string* text) {
   mEditor->setstatus(text ? *text : std::string(qdebugger::dispstr.view()));
 }
 
-void tqfDebug::run(int16_t command, int32_t arg) {
+void tqfDebug::run(int16_t command, intptr_t arg) {
   if (mEditor) dbgseteditor(mEditor);
   qdebugger::command(command, arg, 1, isshift() ? 1 : 0, nullptr);
   if (mEditor) mEditor->refreshmarks();
@@ -511,7 +511,7 @@ void tqfDebug::run(int16_t command, int32_t arg) {
 
 void tqfDebug::paneLine(tqfld* pane, int32_t line, bool) {
   if (pane == mStack) {
-    if (tqcSeqn* s = mStack->runof(line)) run(kDbgShowStack, static_cast<int32_t>(reinterpret_cast<intptr_t>(s)));
+    if (tqcSeqn* s = mStack->runof(line)) run(kDbgShowStack, reinterpret_cast<intptr_t>(s));
   } else if (pane == mBreaks) {
     bool isvar = false, iscalc = false;
     const int32_t n = mBreaks->getBreakInfo(line, isvar, iscalc);

@@ -187,7 +187,7 @@ class tqfDebug : public tqfld, public methpaneowner {
 
   // Runs a debugger command as the pane's controls do: the editor reports
   // its selection first.
-  void run(int16_t command, int32_t arg = 0);
+  void run(int16_t command, intptr_t arg = 0);
 
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;

@@ -182,6 +182,28 @@ TEST_F(Debugger, StepOverCommentLinesStopsAtTheNextCommand) {
   EXPECT_FALSE(go());
 }
 
+TEST_F(Debugger, ClosingTheDebuggerLetsAHeldMethodGoOn) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  breakat(1, 2);
+  ASSERT_TRUE(start(1));
+  qdebugger::close();
+  gDesignMode = 0;
+  EXPECT_FALSE(go());
+  EXPECT_EQ(num("a"), 2);
+  EXPECT_TRUE(mainStack->empty());
+}
+
+TEST_F(Debugger, ALibraryClosingTakesItsBreakpoints) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  breakat(1, 2);
+  qdebugger::selfldmenu(101, nullptr, varref(cloc, "a"));
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  ASSERT_EQ(qdebugger::vbrkcnt(), 1);
+  mainStack->closeapp(&lib);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
+  EXPECT_EQ(qdebugger::vbrkcnt(), 0);
+}
+
 TEST_F(Debugger, StopClearsTheStack) {
   EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
   breakat(1, 2);

@@ -101,6 +101,11 @@ TEST_F(DebuggerPane, BreakpointByKeyStopsAndTheKeysStepAndGo) {
   press(e->commslist(), 'X');
   ASSERT_TRUE(runstack());
   EXPECT_EQ(at(e), std::make_pair(std::string("$inc"), short{2}));
+  // A click on the stack list's second row shows the caller.
+  pane->paneLine(pane->stacklist(), 2, false);
+  EXPECT_EQ(at(e).first, "$run");
+  pane->paneLine(pane->stacklist(), 1, false);
+  EXPECT_EQ(at(e).first, "$inc");
   // Step out from the tool strip.
   pane->run(kDbgStepOut);
   ASSERT_TRUE(runstack());
