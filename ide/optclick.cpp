@@ -9,7 +9,10 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/text/machine.h"
+#include "core/iface/appsvc.h"
 #include "core/util/resources.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
 #include "engine/debugger.h"
 #include "engine/tqcseqn.h"
 #include "fields/tqfld.h"
@@ -35,7 +38,9 @@ struct capturestate {
 
 // Characters that end a word besides blanks: operators and brackets.
 constexpr const char* kBreakChars = "+-*/=<>()[]{},;:'\"&|!^%~`?";
-constexpr int32_t kResValue = 20026, kResName = 20029;
+constexpr int32_t kResValue = 20026, kResName = 20029, kResScope = 20044;
+// The class commands of the class menu: open the class, its methods.
+constexpr short kClassCmdOpen = 60, kClassCmdMethods = 62;
 constexpr int32_t kFlagRedrawNow = 2;
 
 bool wordchar(char c) {
@@ -142,7 +147,29 @@ std::vector<std::string> optclick::collectnames(const std::string& text, const l
   return out;
 }
 
+bool optclick::classnamed(const std::string& word, const locptype& loc, fmtref& cls) {
+  auto* lib = dynamic_cast<tqappfileStd*>(loc.app);
+  if (lib == nullptr || !tqappfile::isvalid(lib) || word.empty()) return false;
+  int32_t number = 0;
+  fmtty type{};
+  if (!classdir(lib).find(str255(word.c_str(), kCsetNative), number, type, 1, 1)) return false;
+  cls = fmtref{lib, number};
+  return true;
+}
+
+int16_t optclick::selfmtmenu(int32_t line, fmtref& cls) {
+  switch (line) {
+    case kOpenClassLine: return cls.dofcmd(kClassCmdOpen, nullptr);
+    case kMethodsLine: return cls.dofcmd(kClassCmdMethods, nullptr);
+    default: return 0;
+  }
+}
+
 void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
+  if (line == kScopeLine) {
+    debuggerui().valuewindow(ref, 114);
+    return;
+  }
   if (line == kNameLine) {
     qdebugger::selfldmenu(113, nullptr, ref);
   } else if (line == kValueLine) {
@@ -167,7 +194,26 @@ bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
                                           shown->cref.cls + locptype::kClassBase == loc.cls)
     loc = shown->loc;
   fldfnxn ref;
-  if (!resolve(word, loc, ref)) return false;
+  if (!resolve(word, loc, ref)) {
+    // A class's name: its class menu.
+    fmtref cls;
+    if (!classnamed(word, loc, cls)) return false;
+    qmenu menu;
+    if (!dbgopenmenu(menu, kClassMenu)) return false;
+    str255 t;
+    rstr(20421, t);
+    menu.addline(kOpenClassLine, t, qkey{}, 1, 0, 0, 0);
+    rstr(20428, t);
+    menu.addline(kMethodsLine, t, qkey{}, 1, 0, 0, 0);
+    const int32_t picked = menu.popup(field->hwnd(), at);
+    menu.close(0, 0);
+    if (const int16_t err = selfmtmenu(picked, cls)) {
+      str255 text;
+      rstr(err, text);
+      okText(err, text);
+    }
+    return true;
+  }
   qmenu menu;
   if (!dbgopenmenu(menu, kFieldMenu)) return false;
   str255 name;
@@ -179,6 +225,8 @@ bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
   rstr(kResValue, line);
   line.insertstr(str255(valuetext(ref, 40).c_str(), kCsetNative));
   menu.addline(kValueLine, line, qkey{}, 1, 0, 0, 0);
+  rstr(kResScope, line);
+  menu.addline(kScopeLine, line, qkey{}, 1, 0, 0, 0);
   dbgfieldlines(menu, ref);
   qpoint below = at;
   below.v = static_cast<int16_t>(below.v + 4);

@@ -13,6 +13,7 @@
 
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
+#include "library/fmtref.h"
 #include "platform/screen.h"
 
 class HDCstruct;
@@ -22,7 +23,9 @@ class tqfld;
 class optclick {
  public:
   // The field menu's own lines.
-  static constexpr int32_t kNameLine = 3442, kValueLine = 3443;
+  static constexpr int32_t kNameLine = 3442, kValueLine = 3443, kScopeLine = 3444;
+  // The class menu's lines: open the class, its method editor.
+  static constexpr int32_t kClassMenu = 1978, kOpenClassLine = 3421, kMethodsLine = 3428;
   static constexpr int32_t kFieldMenu = 1971;
   static constexpr size_t kLongestName = 200;
 
@@ -45,6 +48,10 @@ class optclick {
   static std::vector<std::string> collectnames(const std::string& text, const locptype& loc);
   // Runs a line of a name's field menu.
   static void selfldmenu(int32_t line, fldfnxn& ref);
+  // The class of a name in a location's library (false for none), and a
+  // line of its class menu run.
+  static bool classnamed(const std::string& word, const locptype& loc, fmtref& cls);
+  static int16_t selfmtmenu(int32_t line, fmtref& cls);
 
  private:
   static void addoptdown(HDCstruct* dc, int32_t left, int32_t top, const uchar* text, int32_t length);

@@ -19,6 +19,7 @@
 #include "menus/qmenu.h"
 #include "ide/fvalwindow.h"
 #include "ide/optclick.h"
+#include "ide/tqfvlist.h"
 #include "ide/tracewindow.h"
 #include "engine/tstack.h"
 #include "platform/oswindow.h"
@@ -364,6 +365,17 @@ TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
   EXPECT_EQ(optclick::collectnames("set cv_n to cv_n+1", loc), (std::vector<std::string>{"cv_n", "cv_n"}));
   std::string w;
   EXPECT_FALSE(optclick::wordat("set cv_n  to", 9, w));  // a blank between names
+  // The scope line: the variable list of cv_n's scope.
+  optclick::selfldmenu(optclick::kScopeLine, n);
+  EXPECT_NE(tqfVlist::ofwindow(tqwnd::topWindow()), nullptr);
+  // A class's name gives its class menu; its methods line opens its
+  // method editor.
+  fmtref named;
+  ASSERT_TRUE(optclick::classnamed("Counter", loc, named));
+  EXPECT_EQ(named.cls, cls);
+  EXPECT_FALSE(optclick::classnamed("NoSuchClass", loc, named));
+  EXPECT_EQ(optclick::selfmtmenu(optclick::kMethodsLine, named), 0);
+  EXPECT_EQ(tqfMethodEditor::ofwindow(tqwnd::topWindow()), e);
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
