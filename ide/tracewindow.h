@@ -6,17 +6,36 @@
 // maximum shown.
 //
 // Built: opening and bringing forward, the copy renewed by standard
-// message 11 (each line's two texts and what it names), deleting lines
-// from the copy, the most lines typed, the context menu's commands and
-// double clicks that show a line's method, variable or class. Not yet:
-// the list's drawing and printing.
+// message 11 (each line's two texts and what it names) and shown in the
+// window's list (field 1, two columns), deleting lines from the copy, the
+// most lines typed, the context menu's commands and double clicks that
+// show a line's method, variable or class. Not yet: printing.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/tstack.h"
+#include "fields/tqflistfield.h"
 #include "fields/tqwfld.h"
+
+class tqfDbtlist;
+
+// The trace window's list: each line's two texts in their columns, a
+// diagnostic line in its colour; a double click goes to what it names.
+class tqfTraceList : public tqfListField {
+ public:
+  static constexpr int32_t kSecondColumn = 260;
+  static constexpr uint32_t kDiagnosticColour = 0x008000;
+  tqfTraceList(FLDcreateStruct* create, tqfDbtlist* window);
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ protected:
+  void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
+
+ private:
+  tqfDbtlist* mWindow;
+};
 
 class tqfDbtlist : public tqwfld {
  public:
@@ -37,6 +56,7 @@ class tqfDbtlist : public tqwfld {
 
   const std::vector<std::string>& lines() const { return mLines; }
   const std::vector<traceline>& rows() const { return mRows; }
+  tqfTraceList* list() const { return mList; }
   // A double click on line n (1 on): its method point shown in a method
   // editor (noreuse: not the debugging one), then its variable's value
   // window, or with none its class opened. False when the line names
@@ -54,6 +74,9 @@ class tqfDbtlist : public tqwfld {
  private:
   std::vector<std::string> mLines;
   std::vector<traceline> mRows;
+  tqfTraceList* mList = nullptr;
+  // The list field shows the copy again, line selected.
+  void showrows();
   int32_t mSelected = 0;
   int32_t mMaximum = 0;
 };
