@@ -370,6 +370,8 @@ int16_t qbase::Start(StartParms&) {
       evloop::hold();
       mHeldForIde = true;
     }
+    // The development environment on a display debugs its methods.
+    if (OSdisplay()) qdebugger::open();
     // 29.3. A store library that does not open leaves the store without
     // one. A store of an earlier start in this process is rebuilt.
     if (gCSTlibrary) {

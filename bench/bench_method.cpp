@@ -60,19 +60,7 @@ struct engine : benchengine::engine {
   }
 
   // The number in class variable name of a class.
-  static double num(const fmtref& cls, const char* name) {
-    locptype at;
-    at.app = cls.app;
-    at.cls = cls.cls + locptype::kClassBase;
-    fldfnxn r;
-    if (!tqclientnames::findname(at, str255(name, kCsetNative), r, 0)) return -1;
-    fldval v;
-    dmcGetfval(r, static_cast<ffttype>(127), 255, v);
-    double x = 0;
-    short dp = 0;
-    v.getnum(x, dp);
-    return x;
-  }
+  static double num(const fmtref& cls, const char* name) { return benchengine::num(cls, name); }
 };
 
 engine& E() {

@@ -117,6 +117,21 @@ struct engine {
   }
 };
 
+// The number in class variable name of a class (-1 when it has none).
+inline double num(const fmtref& cls, const char* name) {
+  locptype at;
+  at.app = cls.app;
+  at.cls = cls.cls + locptype::kClassBase;
+  fldfnxn r;
+  if (!tqclientnames::findname(at, str255(name, kCsetNative), r, 0)) return -1;
+  fldval v;
+  dmcGetfval(r, static_cast<ffttype>(127), 255, v);
+  double x = 0;
+  short dp = 0;
+  v.getnum(x, dp);
+  return x;
+}
+
 // Runs method text as method 0 of the engine's class: no error, and (with
 // flag) its last line's flag set.
 inline bool runtext(engine& e, const std::string& text, bool flag = true) {

@@ -20,6 +20,7 @@
 #include "data/dfengine.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "engine/debugger.h"
 #include "engine/edmode.h"
 #include "engine/edwc.h"
 #include "engine/method/errhandler.h"
@@ -471,6 +472,8 @@ void tqcSstack::pushBeforeEdata(tqcmd* cmd) {
 }
 
 void tqcSstack::closeapp(tqappfile* app) {
+  // The debugger forgets the library's breakpoints and points.
+  if (gDebugOpen && this == mainStack) qdebugger::command(kDbgForgetLibrary, reinterpret_cast<intptr_t>(app), 0, 0, nullptr);
   threadCritical crit;
   tqcmd* deepest = nullptr;
   for (tqcmd* c = head; c; c = c->next)
@@ -758,6 +761,15 @@ void testedmodes(tqcSstack* stack) {
             break;
           }
           if (!errorstuff(s, code, errcode, errtext)) continue;
+          // With the debugger open an error of the main stack stops at its
+          // line, shown, instead of being reported.
+          if (isMain && gDebugOpen && s->stack == this &&
+              qdebugger::gError(s, errcode >= 100000 ? errcode - 100000 : errcode, errtext)) {
+            errcode = 0;
+            cleartext(errtext);
+            stopped = 1;
+            break;
+          }
           uchar report = 0;
           crit.clear();
           reportError(s, errcode, errtext, report);

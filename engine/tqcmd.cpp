@@ -12,6 +12,7 @@
 #include "core/value/fldval.h"
 #include "engine/edwc.h"
 #include "engine/stacks.h"
+#include "engine/debugger.h"
 #include "engine/tqcfld.h"
 #include "engine/tstack.h"
 #include "platform/cursor.h"
@@ -22,7 +23,8 @@ std::atomic<int32_t> tqcmd::smNextSeqNum{0};
 
 tqcmd::~tqcmd() {
   leavestack();
-  // The debugger, once it exists, is told here that the command is gone.
+  // The debugger forgets the command wherever it points at it.
+  if (gDebugOpen) qdebugger::clrcmd(this);
 }
 
 void tqcmd::leavestack() {

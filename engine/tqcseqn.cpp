@@ -33,6 +33,7 @@
 #include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/errhandler.h"
+#include "engine/debugger.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
@@ -882,6 +883,10 @@ bool decodedat(tqFastseqn& form, const seqnrec& rec, short first, short last) {
         clearreturn();
     }
     lines = rec->lines();
+    // The debugger sees the method start, before its first line.
+    if (gDebugOpen && onstack == mainStack && dbgwatchline()) [[unlikely]] {
+      if (qdebugger::seqncomm(this, nullptr)) return kSeqnWait;
+    }
     nextpos = 1;
     lineno = 1;
   }
@@ -892,9 +897,12 @@ bool decodedat(tqFastseqn& form, const seqnrec& rec, short first, short last) {
   seqnrec* const startrec = rec;
   const uchar startowned = ownsrec;
   int16_t r = 0;
-  if (fast) {
+  // While the debugger watches the main stack its methods run line by
+  // line, so that the hook sees every line.
+  const bool watched = gDebugOpen && onstack == mainStack;
+  if (fast && !(watched && gDebugLines)) {
     r = fast->exec(loc, this, onstack, lineno, nextpos, curpos);
-  } else if (retpending && runfirstreturn(*this, onstack)) {
+  } else if (retpending && !(watched && gDebugLines) && runfirstreturn(*this, onstack)) {
     // The first line returned a value of the run's own numbers and ran
     // nothing: the checks after it are what the loop would ask, which for
     // a line that ends the method are whether the run is still the top of
@@ -929,6 +937,16 @@ bool decodedat(tqFastseqn& form, const seqnrec& rec, short first, short last) {
       if (seqlog && seqlogwanted(false)) {
         logline();
         known.kept = false;
+      }
+      if (watched && dbgwatchline()) [[unlikely]] {
+        if (qdebugger::seqncomm(this, rec)) {
+          r = kSeqnWait;
+          break;
+        }
+        if (nextpos <= 0 || nextpos >= size) {
+          r = kSeqnEnded;
+          break;
+        }
       }
       curpos = nextpos;
       // The line decoded with the method when it is the one at curpos of
@@ -983,7 +1001,8 @@ bool decodedat(tqFastseqn& form, const seqnrec& rec, short first, short last) {
       if (r >= 0) break;
       // Whole turns of its loop from here while its lines run so, unless
       // each line is logged or the first one still empties the return.
-      if (wentround && !retpending && !(seqlog && seqlogwanted(false)) && rec && decodedat(*form, *rec, lineno, ran))
+      if (wentround && !retpending && !(seqlog && seqlogwanted(false)) && !(watched && gDebugLines) && rec &&
+          decodedat(*form, *rec, lineno, ran))
           [[unlikely]] {
         r = form->keptturns(loc, this, onstack, known, turnshared, ran);
         if (r >= 0) break;

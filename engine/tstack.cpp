@@ -130,8 +130,7 @@ bool isThreadStack(tqcSstack* s) {
 }
 
 std::mutex sTraceLock;
-std::vector<std::string> sTrace;
-std::vector<fmtref> sTraceClasses;  // the class each line names (none: no library)
+std::vector<traceline> sTrace;
 
 }  // namespace
 
@@ -259,37 +258,80 @@ void showtraceline(int32_t line) {
 
 }  // namespace
 
-void traceAddClass(const std::string& line, const fmtref& cls) {
+namespace {
+// Appends a line (the caller holds sTraceLock), first dropping the oldest
+// ones beyond the most the log keeps: the new line's number.
+int32_t addtraceline(const traceline& row) {
   const int32_t most = qdebugger::traceLogMaximum();
+  if (most > 0 && sTrace.size() >= static_cast<size_t>(most)) {
+    const auto drop = static_cast<std::ptrdiff_t>(sTrace.size() - static_cast<size_t>(most) + 1);
+    sTrace.erase(sTrace.begin(), sTrace.begin() + drop);
+  }
+  sTrace.push_back(row);
+  return static_cast<int32_t>(sTrace.size());
+}
+}  // namespace
+
+void traceAddRow(const traceline& row) {
   int32_t number = 0;
   {
     std::lock_guard<std::mutex> lk(sTraceLock);
-    if (most > 0 && sTrace.size() >= static_cast<size_t>(most)) {
-      const auto drop = static_cast<std::ptrdiff_t>(sTrace.size() - static_cast<size_t>(most) + 1);
-      sTrace.erase(sTrace.begin(), sTrace.begin() + drop);
-      sTraceClasses.erase(sTraceClasses.begin(), sTraceClasses.begin() + drop);
-    }
-    sTrace.push_back(line);
-    sTraceClasses.push_back(cls);
-    number = static_cast<int32_t>(sTrace.size());
+    number = addtraceline(row);
   }
   showtraceline(number);
 }
 
+void traceAddClass(const std::string& line, const fmtref& cls) {
+  traceline row;
+  row.first = line;
+  row.cls = cls;
+  traceAddRow(row);
+}
+
+std::vector<traceline> traceRows() {
+  std::lock_guard<std::mutex> lk(sTraceLock);
+  return sTrace;
+}
+
 fmtref traceClass(size_t line) {
   std::lock_guard<std::mutex> lk(sTraceLock);
-  return line < sTraceClasses.size() ? sTraceClasses[line] : fmtref{};
+  return line < sTrace.size() ? sTrace[line].cls : fmtref{};
 }
 
 std::vector<std::string> traceLines() {
   std::lock_guard<std::mutex> lk(sTraceLock);
-  return sTrace;
+  std::vector<std::string> out;
+  out.reserve(sTrace.size());
+  for (const traceline& l : sTrace) out.push_back(l.second.empty() ? l.first : l.first + "  " + l.second);
+  return out;
 }
 
 void traceClear() {
   std::lock_guard<std::mutex> lk(sTraceLock);
   sTrace.clear();
-  sTraceClasses.clear();
+}
+
+namespace {
+std::string sLastMessage;  // the last text of mpmt_addtracestr (under sTraceLock)
+}  // namespace
+
+void mpmt_addtracestr(const char* text, int32_t a, int32_t b, int32_t c, int32_t d, uchar show) {
+  std::string t = text ? text : "";
+  for (int32_t n : {a, b, c, d}) {
+    const size_t at = t.find('$');
+    if (at == std::string::npos) break;
+    t.replace(at, 1, std::to_string(n));
+  }
+  traceline row;
+  row.second = t;
+  int32_t number = 0;
+  {
+    std::lock_guard<std::mutex> lk(sTraceLock);
+    if (t == sLastMessage) return;
+    sLastMessage = t;
+    number = addtraceline(row);
+  }
+  if (show) showtraceline(number);
 }
 
 namespace {
@@ -312,7 +354,11 @@ void qdebugger::initTraceLog() {
 
 bool qdebugger::logsDiagnosticMessages() { return sTraceDiagnostics.load(std::memory_order_relaxed); }
 
+void qdebugger::setDiagnosticMessages(bool on) { sTraceDiagnostics.store(on, std::memory_order_relaxed); }
+
 int32_t qdebugger::traceLogMaximum() { return sTraceMaximum.load(std::memory_order_relaxed); }
+
+void qdebugger::setTraceLogMaximum(int32_t most) { sTraceMaximum.store(most, std::memory_order_relaxed); }
 
 // ===================================================================== thread stacks
 

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/debugger.h"
+
 #include "engine/stacks.h"
 #include "library/fmtref.h"
 #include "platform/types.h"
@@ -75,25 +77,37 @@ class tqThread {
 // Gives up the processor.
 void yieldExecutingThread();
 
-// The trace log of the debugger, least form: the lines added (the errors
-// of thread stacks go there), in order. It keeps at most its maximum line
-// count (see qdebugger), dropping its oldest lines to make room.
+// The trace log of the debugger: one program-wide list of lines any
+// thread may append to, each with two texts and, where it names one, a
+// method point, a field reference or a class (the trace window goes to
+// them), and a diagnostic mark. It keeps at most its maximum line count
+// (qdebugger::traceLogMaximum; 0 or less keeps every line), dropping its
+// oldest lines to make room.
+struct traceline {
+  std::string first, second;
+  seqpt point;
+  uchar haspoint = 0;
+  fldfnxn ref;
+  uchar hasref = 0;
+  fmtref cls;
+  uchar diagnostic = 0;
+};
+void traceAddRow(const traceline& row);
+std::vector<traceline> traceRows();
+// A line of one text (column 1).
 void traceAdd(const std::string& line);
 // A line naming a class (the debugger opens the class from it).
 void traceAddClass(const std::string& line, const fmtref& cls);
 // The class line n names (no library: none).
 fmtref traceClass(size_t line);
+// Each line's texts: the first, then two blanks and the second when there
+// is one.
 std::vector<std::string> traceLines();
 void traceClear();
-// Whether methods' diagnostic messages go to the trace log, and the most
-// lines it keeps: the configuration store's trace log settings (group 23,
-// items 1002 and 1001, 200 lines when unset; 0 or less keeps every line),
-// read once at start-up by initTraceLog.
-struct qdebugger {
-  static void initTraceLog();
-  static bool logsDiagnosticMessages();
-  static int32_t traceLogMaximum();
-};
+// A message of the program's own (web server, components): the first four
+// "$" of text get the four numbers in turn; a message equal to the last
+// one sent so is dropped; the trace window is told only with show.
+void mpmt_addtracestr(const char* text, int32_t a, int32_t b, int32_t c, int32_t d, uchar show);
 
 // The levels of the shared critical region the calling thread holds (kept
 // by the region, engine/tstack.cpp).

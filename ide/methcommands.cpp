@@ -11,10 +11,15 @@
 #include "core/util/resources.h"
 #include "platform/tqwnd.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/clientsvc.h"
+#include "engine/debugger.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "ide/dbgmenus.h"
+#include "ide/dbgpane.h"
 #include "ide/methedit.h"
+#include "ide/optclick.h"
 #include "ide/methexpand.h"
 #include "ide/methmanager.h"
 #include "ide/methunused.h"
@@ -354,9 +359,24 @@ bool tqfMethodEditor::paneMenu(tqfld* pane, const qpoint& at) {
     for (int16_t line = 1, count = menu.countlines(0); line <= count; ++line)
       if (const int32_t id = menu.getid(line); id != 0)
         menu.enable(id, enabledvariablecommand(*this, id, index) ? 1 : 0);
+    // While the debugger is open, its lines for the variable follow.
+    fldfnxn var;
+    const bool debugging = qdebugger::isdebugger && variableref(index, var);
+    if (debugging) dbgfieldlines(menu, var);
     const int32_t picked = menu.popup(pane->hwnd(), at);
     menu.close(0, 0);
-    if (picked != 0) variablecommand(*this, picked, index);
+    if (debugging && picked >= kFieldMenuFirst && picked <= kFieldMenuLast)
+      qdebugger::selfldmenu(picked, nullptr, var);
+    else if (picked != 0)
+      variablecommand(*this, picked, index);
+    return true;
+  }
+  // While the debugger is open a method line's menu is the debugger's.
+  if (pane == mCommsList && qdebugger::isdebugger && mDebugPane != nullptr && pane->haswindow()) {
+    // With the option key, the menu of the name under the pointer.
+    if (isoption() && optclick::doOptionClick(pane, at)) return true;
+    dbgpopup(kLineMenu, mDebugPane, pane->hwnd(), at);
+    refreshmarks();
     return true;
   }
   const int32_t number = pane == mProcsList ? kMethodsMenu : pane == mCommsList ? kLinesMenu : 0;
@@ -375,6 +395,18 @@ bool tqfMethodEditor::paneMenu(tqfld* pane, const qpoint& at) {
     command(picked);
   }
   return true;
+}
+
+bool tqfMethodEditor::variableref(int32_t index, fldfnxn& ref) {
+  if (index < 1 || index > variablecount()) return false;
+  const std::string name = variablecell(index, tqfVarsGrid::kColName);
+  // Where the debugger shows a method of this class, its variables there.
+  if (qdebugger::stkcmd && tqcSeqn::isvalid(qdebugger::stkcmd) && qdebugger::stkcmd->cref.app == mRef.app &&
+      qdebugger::stkcmd->cref.cls == mRef.cls && dbgvariable(name, ref))
+    return true;
+  locptype loc;
+  getLocp(loc);
+  return tqclientsvc::findname(loc, str255(name.c_str(), kCsetNative), ref, 0);
 }
 
 bool tqfMethodEditor::command(int32_t number) {

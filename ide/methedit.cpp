@@ -5,6 +5,8 @@
 
 #include "ide/methedit.h"
 
+#include "ide/dbgpane.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -112,14 +114,17 @@ namespace {
 // them, and under those the command palette (when shown) beside the
 // variable pane's tabs and grid; the status bar along the bottom.
 struct paneplaces {
-  qrect procs, comms, entry, palette, tabs, grid, status;
+  qrect procs, comms, entry, palette, tabs, grid, status, debug;
 };
 
-paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette) {
+paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette, bool debug = false) {
   paneplaces p;
   const int32_t right = w - 1, bottom = h - 1;
   const int32_t statusTop = bottom - kStatusHeight + 1;
-  const int32_t lowerBottom = statusTop - kPaneGap - 1;
+  // The debugger pane, when shown, stands above the status bar.
+  const int32_t debugTop = debug ? statusTop - kPaneGap - tqfDebug::kHeight : statusTop;
+  p.debug = debug ? qrect{debugTop, 0, statusTop - kPaneGap - 1, right} : qrect{0, 0, -1, -1};
+  const int32_t lowerBottom = debugTop - kPaneGap - 1;
   p.status = qrect{statusTop, 0, bottom, right};
   const int32_t x = methodlist ? tqfMethodEditor::kListWidth + kPaneGap : 0;
   p.procs = methodlist ? qrect{0, 0, lowerBottom, tqfMethodEditor::kListWidth - 1} : qrect{0, 0, -1, -1};
@@ -207,6 +212,15 @@ void tqfMethodEditor::makepanes() {
     mStatus->setBackgroundFill(0, 0, kWindowBack);
     mStatus->setPaneCount(1, kWidth, 0);
   }
+  {
+    // The debugger pane, hidden until the debugger shows a method here.
+    FLDcreateStruct c = at(tqfDebug::kField, qrect{0, 0, tqfDebug::kHeight - 1, kWidth - 1}, 0);
+    c.border = WNDborderStruct(0);
+    mDebugPane = new tqfDebug(&c, this);
+    made(mDebugPane, c);
+    mDebugPane->makepanes();
+    mDebugPane->setVisible(false);
+  }
   // The tabs: the scopes of the class (a code class has no instances).
   str255 tabs;
   rstr(22300, tabs);
@@ -224,7 +238,7 @@ void tqfMethodEditor::layout() {
   qrect client;
   WNDgetClientRect(hwnd(), &client);
   const paneplaces p = placesfor(client.right - client.left + 1, client.bottom - client.top + 1, mShowMethodList,
-                                 mShowPalette);
+                                 mShowPalette, mShowDebug);
   auto move = [](tqfld* f, const qrect& r) {
     if (f == nullptr || !f->haswindow()) return;
     const bool shown = r.right >= r.left;
@@ -238,6 +252,8 @@ void tqfMethodEditor::layout() {
   move(mTabStrip, p.tabs);
   move(mVarsGrid, p.grid);
   move(mStatus, p.status);
+  move(mDebugPane, p.debug);
+  if (mDebugPane && mShowDebug) mDebugPane->layout();
   if (mCommsList) mCommsList->setUpScrollRange(1);
   if (mProcsList) mProcsList->setUpScrollRange(1);
   if (mPalette) mPalette->setUpScrollRange(1);
@@ -527,6 +543,7 @@ void tqfMethodEditor::dlist1(short first, short last, short current) {
     mCommsList->setrow(n, r);
   }
   if (rows > count) mCommsList->setrow(rows, tqfCommslist::row{});
+  setmarks();
   mCommsList->setUpScrollRange(0);
   if (current > 0) mCommsList->setcline(current, 1, 1, 0);
   mCommsList->inval(nullptr);
@@ -877,6 +894,53 @@ void tqfMethodEditor::setstatus(const std::string& text) {
   if (mStatus) mStatus->setText(1, text, 0);
 }
 
+// ---------------------------------------------------------------- the debugger
+
+void tqfMethodEditor::showdebug(bool on) {
+  if (on == mShowDebug || mDebugPane == nullptr) return;
+  mShowDebug = on;
+  layout();
+  if (on) mDebugPane->rebuild(nullptr, nullptr, 0);
+}
+
+bool tqfMethodEditor::debugpoint(seqpt& pt) const {
+  pt = seqpt{};
+  short group = 0, method = -1;
+  if (mCurrentNode <= 0 || !convsfldmode(mCurrentNode, group, method)) return false;
+  pt.app = mRef.app;
+  pt.cls = mRef.cls;
+  pt.group = group;
+  pt.method = method;
+  if (mCurrentLine >= 1 && lineOkForBreak(mCurrentLine))
+    pt.offset = tqcSeqn::lineposition(mMethodRecord, mCurrentLine);
+  return true;
+}
+
+short tqfMethodEditor::lineatoffset(int32_t offset) const {
+  for (short n = 1; n <= linecount(); ++n)
+    if (tqcSeqn::lineposition(mMethodRecord, n) == offset) return n;
+  return 0;
+}
+
+void tqfMethodEditor::setmarks() {
+  if (mCommsList == nullptr) return;
+  short group = 0, method = -1;
+  if (mCurrentNode <= 0 || !convsfldmode(mCurrentNode, group, method)) {
+    mCommsList->setmarks({});
+    return;
+  }
+  mCommsList->setmarks(dbgmarks(mRef, group, method, mMethodRecord, linecount()));
+}
+
+void tqfMethodEditor::refreshmarks() {
+  setmarks();
+  if (mCommsList) mCommsList->inval(nullptr);
+}
+
+bool tqfMethodEditor::paneKey(tqfld*, const qkey& key) {
+  return qdebugger::isdebugger && mDebugPane != nullptr && mDebugPane->debugkey(key);
+}
+
 // ---------------------------------------------------------------- what the panes tell
 
 void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
@@ -1060,6 +1124,7 @@ uint32_t tqfMethodEditor::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
 }
 
 intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kStdMessage + kStdDebugBreakpoints || message == kStdMessage + kStdDebugBuildMode) refreshmarks();
   if (message == kStdMessage + kStdObjectChanged) {
     const intptr_t r = tqfMmenumod::WndProc(message, wParam, lParam);
     // The method list again; the current method shown again unless it is
@@ -1134,6 +1199,7 @@ bool tqfMethodEditor::closeInstance(uchar ask) {
 }
 
 void tqfMethodEditor::windowDeleted() {
+  dbgeditorgone(this);
   keepplace();
   dosave(1);
   mClosing = true;

@@ -32,7 +32,10 @@
 #include "ide/tqfmmenumod.h"
 
 class instMVlist;
+class fldfnxn;
+class tqfDebug;
 class tqfStatusbar;
+struct seqpt;
 class rdeftype;
 
 class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
@@ -277,6 +280,26 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // Shows a text in the status bar.
   void setstatus(const std::string& text);
 
+  // --- the debugger ---
+  // Shows or hides the debugger pane (field 91) above the status bar.
+  void showdebug(bool on);
+  bool debugshown() const { return mShowDebug; }
+  tqfDebug* debugpane() const { return mDebugPane; }
+  // The current point: the current method and, when its line can hold a
+  // breakpoint, that line's offset (0 otherwise). False without a method.
+  bool debugpoint(seqpt& pt) const;
+  // The line (from 1) of the current method at a byte offset, 0 for none.
+  short lineatoffset(int32_t offset) const;
+  // The command list's marks again from the debugger's state.
+  void refreshmarks();
+  bool paneKey(tqfld* pane, const qkey& key) override;
+  // A reference to variable index (1-based) of the scope shown: where the
+  // debugger shows a method of this class, in that run; else at the
+  // editor's location. False for no such variable.
+  bool variableref(int32_t index, fldfnxn& ref);
+  // The lines of a variable's field menu the debugger adds.
+  static constexpr int32_t kFieldMenuFirst = 3460, kFieldMenuLast = 3470;
+
   // methpaneowner
   void paneLine(tqfld* pane, int32_t line, bool twice) override;
   void paneEntered(tqfld* pane, const std::string& text) override;
@@ -380,6 +403,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfVarsGrid* mVarsGrid = nullptr;
   tqfVarCellEdit* mCellEdit = nullptr;
   tqfStatusbar* mStatus = nullptr;
+  tqfDebug* mDebugPane = nullptr;
+  bool mShowDebug = false;
+  void setmarks();
   bool mClosing = false;
   bool mShowMethodList = true;
   bool mShowPalette = true;

@@ -134,6 +134,7 @@ bool tqfMethList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
 }
 
 bool tqfMethList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k != nullptr && mOwner != nullptr && mOwner->paneKey(this, *k)) return true;
   const int32_t before = curLine();
   const bool done = tqfListField::key(hwnd, msg, k, mayRunMethods);
   if (mOwner == nullptr || msg != kWMkeyDown || k == nullptr) return done;
@@ -347,10 +348,39 @@ void tqfCommslist::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
     if (hilite) plain = hiliteTextColor();
     drawruns(dc, spec, x, top, text, shown.runs, plain, !hilite && !shown.greyed && !mReadOnlyList);
   }
+  drawmark(dc, r, markof(line));
   if (line == curLine() && hasfocus()) {
     qrect f = r;
     drawFocusRect(hwnd(), dc, &f, 1);
   }
+}
+
+void tqfCommslist::drawmark(HDCstruct* dc, const qrect& r, uint16_t mark) {
+  if (mark == 0) return;
+  const int32_t cy = (r.top + r.bottom) / 2;
+  const int32_t cx = r.left + kIconMargin / 2;
+  // A breakpoint: a disc (red, orange for one-time, grey when disabled).
+  if (mark & (kMarkBreak | kMarkOneTime)) {
+    const uint32_t c = (mark & kMarkDisabled) ? 0x909090 : (mark & kMarkOneTime) ? 0x0080FF : 0x0000C0;
+    theme::fillEllipse(dc, qrect{static_cast<int16_t>(cy - 5), static_cast<int16_t>(cx - 5), static_cast<int16_t>(cy + 5),
+                                 static_cast<int16_t>(cx + 5)},
+                       c);
+  }
+  // The line where the shown method stands (green), another method of the
+  // stack (grey), or the go point (blue): an arrow.
+  uint32_t arrow = 0;
+  if (mark & kMarkCurrent) arrow = 0x008000;
+  else if (mark & kMarkGoPoint) arrow = 0xC06000;
+  else if (mark & kMarkStackMask) arrow = 0x808080;
+  if (arrow == 0) return;
+  for (int32_t i = 0; i < 6; ++i) {
+    theme::fill(dc, qrect{static_cast<int16_t>(cy - 5 + i), static_cast<int16_t>(cx - 4 + i),
+                          static_cast<int16_t>(cy + 5 - i), static_cast<int16_t>(cx - 4 + i)},
+                arrow);
+  }
+  theme::fill(dc, qrect{static_cast<int16_t>(cy - 1), static_cast<int16_t>(r.left + 1), static_cast<int16_t>(cy + 1),
+                        static_cast<int16_t>(cx - 4)},
+              arrow);
 }
 
 // ---------------------------------------------------------------- the entry line
@@ -358,6 +388,7 @@ void tqfCommslist::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
 tqfMethEntry::tqfMethEntry(FLDcreateStruct* create, methpaneowner* owner) : tqfEdit(create), mOwner(owner) {}
 
 bool tqfMethEntry::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k != nullptr && mOwner != nullptr && mOwner->paneKey(this, *k)) return true;
   if (msg == kWMkeyDown && k != nullptr && mOwner != nullptr) {
     const vchar vk = k->getvchar();
     if (vk == vkReturn || vk == vkEnter) {

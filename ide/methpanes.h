@@ -51,6 +51,13 @@ class methpaneowner {
   // A context click at a point of a pane (its client coordinates): true
   // when the owner showed a menu.
   virtual bool paneMenu(tqfld* pane, const qpoint& at) = 0;
+  // A key down in a pane, before the pane handles it: true when the owner
+  // took it (the debugger's keys).
+  virtual bool paneKey(tqfld* pane, const qkey& key) {
+    (void)pane;
+    (void)key;
+    return false;
+  }
 };
 
 // A list pane that tells its owner the line the user made current.
@@ -88,6 +95,18 @@ class tqfProcslist : public tqfMethList {
 
  private:
   std::vector<uint32_t> mColours;
+};
+
+// The debugger's marks of a method's lines, combined in one word a line.
+enum : uint16_t {
+  kMarkStackMask = 0x001F,  // stack point 1 to 31: a method of the stack stands here
+  kMarkDisabled = 0x0200,   // a disabled breakpoint
+  kMarkVarBreak = 0x0400,   // the current line, stopped by a variable break
+  kMarkGoPoint = 0x0800,
+  kMarkCurrent = 0x1000,    // where the method shown stands
+  kMarkBreak = 0x2000,      // a permanent breakpoint
+  kMarkOneTime = 0x4000,    // a one-time breakpoint
+  kMarkCurrentGo = 0x8000,  // the current line is the go point too
 };
 
 // The command list: the lines of the current method, indented by their
@@ -130,12 +149,20 @@ class tqfCommslist : public tqfMethList {
   // The indentation in pixels a row's prefix gives (0 without one).
   static int32_t indentof(const std::string& text);
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The debugger's marks of the lines (flags of dbgpane.h; index 0 is
+  // line 1), drawn in the icon margin.
+  void setmarks(std::vector<uint16_t> marks) { mMarks = std::move(marks); }
+  static void drawmark(HDCstruct* dc, const qrect& r, uint16_t mark);
+  uint16_t markof(int32_t line) const {
+    return line >= 1 && line <= static_cast<int32_t>(mMarks.size()) ? mMarks[static_cast<size_t>(line - 1)] : 0;
+  }
 
  protected:
   void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
 
  private:
   std::vector<row> mRows;
+  std::vector<uint16_t> mMarks;
   bool mReadOnlyList = false;
 };
 

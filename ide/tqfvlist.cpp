@@ -3,7 +3,15 @@
 
 #include "ide/tqfvlist.h"
 
+#include <algorithm>
+
+#include "core/data/rdeftype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
 #include "core/util/config.h"
+#include "data/dmcparms.h"
+#include "engine/debugger.h"
+#include "ide/fvalwindow.h"
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "engine/method/handlers.h"
@@ -60,6 +68,82 @@ void tqfVlist::setWindowTitle() {
   if (!dmcGetfilename(mRef, name)) name.assign(str255("???", kCsetNative));
   rstr(kResVlistFileTitle, mTitle);
   mTitle.insertstr(name);
+}
+
+namespace {
+constexpr int32_t kFnLocal = 127;
+constexpr int32_t kNotTracked = 14026;
+constexpr int32_t kErrTooLong = 20072;
+constexpr int32_t kLongestEditable = 32000;
+
+std::string valuetextof(fldfnxn& ref) {
+  fldval v;
+  dmcGetfval(ref, fftAnyChar, 255, v);
+  if (v.isnull()) return "NULL";
+  std::string t = gValueText(v);
+  if (t.size() > 255) t.resize(255);
+  return t;
+}
+}  // namespace
+
+std::vector<tqfVlist::valuerow> tqfVlist::rows() const {
+  std::vector<valuerow> out;
+  rdeftype* def = nullptr;
+  if (!dmcGetffmt(mRef.loc, mRef.fn, def) || def == nullptr) return out;
+  std::vector<std::pair<short, short>> order;  // (parameter number or 0, column)
+  for (short n = 1; n <= def->fldcnt(); ++n) {
+    str255 name;
+    def->getname(n, name);
+    if (name.empty()) continue;
+    short flags = 0;
+    const short parm = mRef.fn == kFnLocal ? def->getparmno(n, flags) : 0;
+    if (mRef.fn == kFnLocal && (mParameters ? parm == 0 : parm != 0)) continue;
+    order.emplace_back(parm, n);
+  }
+  if (mParameters) std::sort(order.begin(), order.end());
+  str255 untracked;
+  rstr(kNotTracked, untracked);
+  for (const auto& [parm, n] : order) {
+    (void)parm;
+    valuerow row;
+    row.ref.set(mRef.loc, mRef.fn, n);
+    str255 name;
+    def->getname(n, name);
+    row.name = std::string(name.view());
+    finfotype info;
+    def->getfinfo(n, info);
+    str255 type;
+    ffttext(info, mRef.loc.app, type);
+    row.type = std::string(type.view());
+    vbrkpttype e;
+    if (qdebugger::getvbrkpt(row.ref, e) && e.range) {
+      str255 t;
+      qdebugger::getvhanstr(e.min, e.hasmin, 40, t);
+      row.minimum = std::string(t.view());
+      qdebugger::getvhanstr(e.max, e.hasmax, 40, t);
+      row.maximum = std::string(t.view());
+    } else {
+      row.minimum = row.maximum = std::string(untracked.view());
+    }
+    row.value = valuetextof(row.ref);
+    out.push_back(row);
+  }
+  return out;
+}
+
+int16_t tqfVlist::setvalue(int32_t n, const std::string& text) {
+  std::vector<valuerow> all = rows();
+  if (n < 1 || n > static_cast<int32_t>(all.size())) return 1;
+  fldfnxn& ref = all[static_cast<size_t>(n - 1)].ref;
+  finfotype info;
+  tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  if (info.type == kCharacter && text.size() >= static_cast<size_t>(kLongestEditable)) return kErrTooLong;
+  fldval v;
+  v.setchar(str255(text.c_str(), kCsetNative), 0);
+  if (info.type != kCharacter && !v.conv(info.type, info.subtype)) return 1;
+  if (dmcPutfval(ref, v) != 0) return 1;
+  tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
+  return 0;
 }
 
 tqfVlist* tqfVlist::ofwindow(tqwnd* w) {

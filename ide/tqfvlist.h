@@ -4,11 +4,15 @@
 // the variable or field the reference names; opened or found again by
 // doVlist.
 //
-// Only the least of it: the window over its reference (scope, current row,
-// title, reuse). The grid of values, the tab strip, the value pane and the
-// editing of values come with the rest of the debugger.
+// The window over its reference (scope, current row, title, reuse) and
+// its values grid: one row per variable of the scope (name, type, the
+// minimum and maximum a variable breakpoint keeps, the value), values
+// changed in place. The tab strip and the value pane of the current row
+// are not built.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -40,6 +44,20 @@ class tqfVlist : public tqwfld {
 
   // The variable list a window is filled by, or null.
   static tqfVlist* ofwindow(tqwnd* w);
+
+  // --- the values grid ---
+  struct valuerow {
+    fldfnxn ref;
+    std::string name, type, minimum, maximum, value;
+  };
+  // The rows for the scope shown (every named variable of its definition;
+  // for 127 the parameters in their order with parameters set, else the
+  // local variables that are none), computed now.
+  std::vector<valuerow> rows() const;
+  // Stores a value typed into row n (from 1): 0, 20072 for a character
+  // value too long to edit here, 1 when it does not convert or the row
+  // cannot change.
+  int16_t setvalue(int32_t n, const std::string& text);
 
  private:
   void setWindowTitle();

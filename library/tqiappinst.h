@@ -27,6 +27,11 @@ struct seqpt {
   short group = 0;
   short method = 0;
   superinst* level = nullptr;  // the instance level it runs in (null: not known)
+  // A line of the method (the debugger's points): its byte offset (0
+  // before the first line) and the breakpoint flags it carries.
+  int32_t offset = 0;
+  uchar onetime = 0;
+  uchar disabled = 0;
 
   // Adds the event codes the method handles (emptied first with clear);
   // nothing for a pointer that names no class (library/instevents.cpp).

@@ -24,6 +24,7 @@
 #include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
+#include "engine/debugger.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/fastseqn.h"
@@ -574,7 +575,7 @@ bool ownholdervalue(sqctype& line, const locptype& loc, tqcSeqn* s, short kind, 
   // within the call depth, its method's task current and nothing pending.
   if (!barecalls || !runreturns::ownpairs || stack == nullptr || !stack->runsinplace(caller) ||
       stack->top() != caller || caller->calldepth >= kMaxCallDepth || !caller->canexec() ||
-      (seqlog && seqlogwanted(false)) || !dmcTransok() ||
+      (seqlog && seqlogwanted(false)) || (gDebugLines && stack == mainStack) || !dmcTransok() ||
       (altstack != nullptr && stack == gstack && altstack != stack))
     return nullptr;
   // The run would be of the caller's instance, or, with none, run for the

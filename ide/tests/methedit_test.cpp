@@ -384,14 +384,6 @@ TEST_F(MethEditor, ThePanesAsDrawn) {
 }
 
 
-// A key as the display sends it, queued for a menu's loop.
-void pushkey(SDL_Keycode code) {
-  SDL_Event e;
-  SDL_zero(e);
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = code;
-  SDL_PushEvent(&e);
-}
 
 void returnkey() {
   qkey k = makekey(vkReturn, 0, 0, 0);

@@ -25,6 +25,15 @@
 
 namespace methtest {
 
+// A key as the display sends it, queued for a menu's loop.
+inline void pushkey(SDL_Keycode code) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = code;
+  SDL_PushEvent(&e);
+}
+
 // Development mode; the messages shown and the questions asked, answered
 // with yes unless the test says.
 class user : public appservice {

@@ -1,0 +1,295 @@
+#pragma once
+// The method debugger's engine: one program-wide debugger state (qdebugger,
+// static members only), the breakpoint table and the variable breakpoint
+// table, the hook the run loop calls before every line of a method on the
+// main stack while the debugger is open, the error break, the user's
+// debugger commands (go, steps, go point, breakpoints, stop, the stack)
+// and the debug options with the method language's debugger commands.
+//
+// Thread stacks are never stopped: the hook runs for the main stack only.
+// The windows that show a stop (the method editor, its debugger pane, the
+// trace window) belong to the development environment, which installs
+// its answers through debuggerservice; the built-in answers show nothing.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "library/fmtref.h"
+#include "library/tqiappinst.h"
+#include "platform/types.h"
+
+class seqnrec;
+class tqcmd;
+class tqcSeqn;
+class tqcSstack;
+class tqcStack;
+class tqappfile;
+
+// The run loop's switches, read before every line (only the main thread
+// writes them). gDebugOpen: the debugger is open, the hook runs for every
+// line of the main stack. gDebugLines: every line must pass the hook (a
+// breakpoint, a variable breakpoint, a step or trace mode is set), so the
+// loop runs no whole turns of a For and no call without a run of its own.
+extern uchar gDebugOpen;
+extern uchar gDebugLines;
+// While nothing is set the hook sees one line in kIdleLines (it polls the
+// stop key then): the count of lines since it last did.
+extern uint32_t gDebugIdle;
+inline constexpr uint32_t kIdleLines = 1024;
+// Whether the hook must see the line about to run (the debugger is open).
+inline bool dbgwatchline() {
+  if (gDebugLines) return true;
+  if (++gDebugIdle < kIdleLines) return false;
+  gDebugIdle = 0;
+  return true;
+}
+
+// Standard messages the debugger broadcasts.
+enum : int32_t {
+  kDbgMsgStatus = 13,       // the status text changed
+  kDbgMsgBreakpoints = 14,  // breakpoints or the method stack changed
+  kDbgMsgValue = 16,        // a variable's value changed (the reference)
+  kDbgMsgVbreak = 17,       // a variable breakpoint changed (reference, action)
+  kDbgMsgDesign = 18,       // design mode switched
+  kDbgMsgStopShown = 21,    // a stop was shown (to the debugging editor)
+};
+
+// Stop reasons: their message numbers.
+enum : int32_t {
+  kDbgStopKey = 20060,
+  kDbgStopStep = 20062,
+  kDbgStopBreak = 20063,
+  kDbgStopCommand = 20064,
+  kDbgStopChange = 20065,
+  kDbgStopCalc = 20066,
+  kDbgStopEvent = 20067,
+  kDbgStopError = 8228,
+};
+
+// The debugger commands (their numbers are the menu lines that issue them).
+enum : int16_t {
+  kDbgGo = 3001, kDbgStepInto = 3002, kDbgStepOver = 3003, kDbgTrace = 3004, kDbgShowGoPoint = 3005,
+  kDbgReadOnly = 3006, kDbgBreakpoint = 3101, kDbgOneTime = 3102, kDbgSetGoPoint = 3103,
+  kDbgGoPointGo = 3121, kDbgGoPointStep = 3122, kDbgGoPointOver = 3123, kDbgGoPointTrace = 3124,
+  kDbgGoToHere = 3141, kDbgTraceToHere = 3144, kDbgStepOut = 3161, kDbgTraceOut = 3164,
+  kDbgClearBreakpoints = 3301, kDbgClearVbreaks = 3302, kDbgShowBreakpoint = 3306, kDbgStop = 3341,
+  kDbgStackUp = 3342, kDbgStackDown = 3343, kDbgShowStack = 3345, kDbgDetach = 3400, kDbgDebugInst = 3410,
+  kDbgForgetLibrary = 3420, kDbgEditKeys = 3422,
+};
+
+// Limits of the tables.
+inline constexpr int32_t kMaxBreakpoints = 2000;
+inline constexpr int32_t kMaxVbreaks = 3000;
+
+// A variable breakpoint: what to watch of one field or variable.
+struct vbrkpttype {
+  fldfnxn ref;
+  uchar onchange = 0;   // stop whenever the value changes
+  uchar onnext = 0;     // stop at the next change only
+  uchar calc = 0;       // stop when the break calculation becomes true
+  uchar range = 0;      // keep the minimum and the maximum
+  uchar armed = 0;      // the calculation was seen false since its last break
+  uchar watched = 0;    // shown in the method editor's watch grid
+  uchar disabled = 0;   // skipped by the checks
+  // The values last seen, smallest and largest (has*: a value is held).
+  fldval old, min, max;
+  uchar hasold = 0, hasmin = 0, hasmax = 0;
+  // The tokenised break calculation (empty: none).
+  std::vector<uchar> calctokens;
+
+  // Whether any of the options that keep an entry is on.
+  bool hasoptions() const { return onchange || onnext || calc || range || watched; }
+};
+
+// The debug options (ten bytes: six flags, then the most lines of the
+// trace log).
+struct dbopttype {
+  uchar traceAlways = 0;   // 1901: every resume turns trace mode on
+  uchar noErrors = 0;      // 1903: errors do not stop in the debugger
+  uchar noCommands = 0;    // 1904: debugger commands of methods are ignored
+  uchar noStopKey = 0;     // 1905: the stop key is not tested
+  uchar editorOpt = 0;     // 1906: handed to new method editors (with 5)
+  uchar readOnly = 0;      // 1907: new method editors start read-only
+  int32_t maxTrace = 200;  // the trace log's most lines
+  // The defaults: all off, the maximum from the configuration store.
+  void clear();
+  uchar& flag(int n);
+};
+
+// What the debugger asks of the development environment: showing a point
+// in a method editor, telling the fields, the stop key. The built-in
+// answers show nothing and find no stop key.
+class debuggerservice {
+ public:
+  virtual ~debuggerservice() = default;
+  // Shows pt in a method editor (cmd: the method shown, or null); with
+  // prominent the editor comes forward with its debug controls; noreuse
+  // asks for another editor than the debugging one.
+  virtual void showpoint(const seqpt& pt, tqcSeqn* cmd, uchar prominent, uchar noreuse);
+  // Standard message code to every field of every window.
+  virtual void broadcast(int32_t code, intptr_t a, intptr_t b);
+  // Brings the program to the front (a stop).
+  virtual void apptofront();
+  // Polls the event queue for the stop key (at most every 20 ticks).
+  virtual bool stopkey();
+  // Whether a window is painting now.
+  virtual bool painting();
+  // Switches design mode (1) or run mode (0).
+  virtual void buildmode(uchar mode);
+  // The debugging method editor's current point and command (false: no
+  // debugging editor).
+  virtual bool editorpoint(seqpt& pt, tqcSeqn*& cmd);
+  // Whether a debugging method editor exists, and whether it is a web
+  // client debugger.
+  virtual bool haseditor();
+  // A command of the debugging method editor (below 3001, 3006, 3422,
+  // 3591-3594) with its argument.
+  virtual void editorcommand(int16_t number, int32_t arg);
+  // The debugging editor selects breakpoint number n (a new one).
+  virtual void newbreakpoint(int32_t n);
+  // Window commands of the debug menu that open windows (1902 a method
+  // editor, 1909 the trace window).
+  virtual void windowcommand(int32_t number);
+  // A variable of the debugging editor's watch grid was watched (on) or
+  // not.
+  virtual void watch(const fldfnxn& ref, uchar on);
+  // The set-calculation dialog for a variable.
+  virtual void setcalcdialog(const fldfnxn& ref);
+  // The value window (113) or the variable list (114) of a variable.
+  virtual void valuewindow(const fldfnxn& ref, int32_t which);
+};
+
+debuggerservice* setdebuggerservice(debuggerservice* service);
+debuggerservice& debuggerui();
+
+class qdebugger {
+ public:
+  // --- state (see the data model of the debugger) ---
+  static uchar isdebugger;
+  static std::vector<seqpt> brkpts;       // the breakpoint table, from entry 0
+  static std::vector<vbrkpttype> vbrkpts; // the variable breakpoint table
+  static fldfnxn lastvbrk;
+  static uchar lastvbrkwascalc, gVBrk;
+  static seqpt gopt, curpt;               // the go point, the current point
+  static tqcSeqn* goptcmd;
+  static tqcSeqn* curcmd;
+  static tqcSeqn* stkcmd;                 // the method shown
+  static tqcmd* stepcmd;                  // the step command (nullcmd: into)
+  static uchar istrace, isstep;
+  static int32_t gomd, dispgomd;
+  static uchar dbfst, ldbfst, dbdonestop;
+  static uchar dbiserr;
+  static tqcSeqn* dberrcmd;
+  static int32_t dberrno;
+  static str255 dberrstr;
+  static uchar isseqbreak, dbnextev, isdbnextevbreak;
+  static int32_t stopdone;
+  static str255 dispstr;
+  static uchar dispalt, freezemd1, sClientStop;
+  static int32_t ldbtvers;
+  static dbopttype dbopts;
+  static uint32_t lastdbstoptics;
+  // The step command that stops at every command.
+  static tqcmd* nullcmd();
+
+  // --- lifecycle ---
+  static void init();
+  static void open();
+  static void close();
+  // The application shell switched design mode (1) or run mode (0).
+  static void buildmd(uchar mode);
+
+  // --- the hooks ---
+  // Before line of cmd (rec null: the method starts); true to stop.
+  static bool seqncomm(tqcSeqn* cmd, seqnrec* rec);
+  static bool seqncomm1(tqcSeqn* cmd, seqnrec* rec);
+  // An error of cmd: true when it became a debugger stop.
+  static bool gError(tqcSeqn* cmd, int32_t errno_, const strxxx& text);
+  // The event hook and the stop test of the event loop.
+  static bool evloop(uchar teststopkey, uchar stopkeydown);
+  static void testesc(uchar stopkeydown);
+  // A command goes: forgotten wherever the debugger points at it.
+  static void clrcmd(const tqcmd* cmd);
+  static bool isStep() { return isstep != 0; }
+  static bool canoptimize() { return !istrace && !isstep; }
+  static bool getdbdonestop() { return dbdonestop || dbiserr; }
+  static bool getDbiserr() { return dbiserr != 0; }
+  static const str255& getDberrstr() { return dberrstr; }
+  static bool eventpushed();
+  static void setClientStop(uchar on) {
+    sClientStop = on;
+    recheck();
+  }
+
+  // --- the user's commands ---
+  // Runs a debugger command; askeditor: the method editor reports its
+  // selection first; pt (when given) replaces the current point. The
+  // argument is wide enough for the method command or library it names.
+  static void command(int16_t number, intptr_t arg, uchar askeditor, uchar noreuse, const seqpt* pt);
+  // The resume point of a stack: false when there is none (edwait set when
+  // the stack waits in enter-data mode).
+  static bool getgopt(tqcStack* stack, seqpt& pt, uchar& edwait);
+
+  // --- breakpoints ---
+  static int32_t brkcnt() { return static_cast<int32_t>(brkpts.size()); }
+  static int32_t vbrkcnt() { return static_cast<int32_t>(vbrkpts.size()); }
+  // The number (from 1) of the first breakpoint at pt, 0 when none.
+  static int32_t findbrk(const seqpt& pt, uchar enabledOnly);
+  // Adds a breakpoint (false when the table holds 2000).
+  static bool addbrk(const seqpt& pt, uchar onetime, uchar disabled);
+  static void removebrk(int32_t n);
+  // The entry number of ref's variable breakpoint (copied into out), 0
+  // when none.
+  static int32_t getvbrkpt(const fldfnxn& ref, vbrkpttype& out);
+  static void clearvbrk(int32_t n);
+  static void checkvbrk(int32_t n);
+  // Iterates the variable breakpoints: pos advances; false past the end.
+  static bool nextvbrk(int16_t& pos, fldfnxn& ref);
+  // A variable menu action on ref (101-114, 198, 199, 3461-3470); for 199
+  // calc holds the tokenised calculation (null: none).
+  static void selfldmenu(int32_t action, const std::vector<uchar>* calc, const fldfnxn& ref);
+  // The display text of a stored value, at most max characters.
+  static void getvhanstr(const fldval& v, uchar has, short max, strxxx& out);
+  // The class's running methods cannot go on (its methods changed).
+  static void clrbnum(const fmtref& cls);
+
+  // --- the trace log ---
+  static void initTraceLog();
+  static bool logsDiagnosticMessages();
+  static void setDiagnosticMessages(bool on);
+  static int32_t traceLogMaximum();
+  static void setTraceLogMaximum(int32_t most);
+  // The trace of a method line: column 1 the point's text, column 2 text
+  // (null: the line's text), column 3 the point.
+  static void addtracept(const seqpt& pt, const strxxx* text, uchar diagnostic);
+  static void addtracefnxn(const strxxx& first, const strxxx& second, const fldfnxn& ref);
+  // The text of a point: kind 1 adds the line's text (line: into it
+  // instead; linenumber: "+n" after the name; tab: tab separated).
+  static void getptstr(const seqpt& pt, short kind, strxxx& out, strxxx* line, uchar linenumber, uchar tab);
+
+  // --- options ---
+  static uchar testgnum(int32_t number);
+  // Runs a window command 1901-1913 of the debug menu; 0 or an error.
+  static int16_t dognum(tqappfile* lib, int32_t number);
+  static int16_t savedbopts(tqappfile* lib);
+  static void loaddbopts(tqappfile* lib);
+
+  // The point a method command stands at (its next line).
+  static seqpt pointof(const tqcSeqn* cmd);
+  // Whether two points are the same place.
+  static bool same(const seqpt& a, const seqpt& b);
+  // Resets the run loop's switches after a change of state.
+  static void recheck();
+
+ private:
+  static bool stepcondition(tqcSeqn* cmd);
+  static bool checkvbreaks(uchar first, str255& message);
+  static void skipnulllines(tqcSeqn* cmd, seqnrec* rec);
+  static void selchanged(const seqpt& pt, tqcSeqn* cmd, uchar prominent, uchar noreuse);
+  static void resume(int16_t number, int32_t mode, uchar noreuse);
+  static void setstatus(int32_t message, const std::string& insert);
+};

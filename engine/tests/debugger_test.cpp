@@ -1,0 +1,387 @@
+// The debugger's engine on methods of the main stack: breakpoints stop a
+// method before their line and go on from it, steps into, over and out of
+// a called method, the method stack, variable breakpoints on a change and
+// on a calculation, errors stopping at their line (and reported as before
+// with the debugger closed), the method language's breakpoint command, the
+// trace of traced lines, and thread stacks that never stop.
+
+#include "engine/tests/flowfixture.h"
+
+#include <string>
+#include <vector>
+
+#include "core/util/config.h"
+#include "engine/debugger.h"
+#include "engine/method/dispatch.h"
+#include "engine/tstack.h"
+
+using namespace flowtest;
+
+namespace {
+
+class Debugger : public FlowFixture {
+ protected:
+  void SetUp() override {
+    FlowFixture::SetUp();
+    // The development environment's table: the debugger's commands work.
+    initsqcExecarr(false);
+    qdebugger::open();
+    traceClear();
+  }
+  void TearDown() override {
+    qdebugger::close();
+    gDesignMode = 0;
+    termsqcExecarr();
+    FlowFixture::TearDown();
+  }
+  // The point of line n of method m.
+  seqpt at(short m, short n) {
+    instfmt cls(ref);
+    seqnrec1 rec;
+    EXPECT_TRUE(cls.getseqnrec1(0, m, rec));
+    seqpt p;
+    p.app = &lib;
+    p.cls = kClass;
+    p.method = m;
+    p.offset = tqcSeqn::lineposition(rec, n);
+    return p;
+  }
+  void breakat(short m, short n) { ASSERT_TRUE(qdebugger::addbrk(at(m, n), 0, 0)); }
+  // Runs what the main stack holds: true when a method is held stopped.
+  bool go() {
+    int32_t code = 0;
+    lasttext.clear();
+    mainStack->exec1(nullptr, nullptr, code, lasttext);
+    lastcode = code >= 100000 ? code - 100000 : code;
+    return stopped();
+  }
+  bool start(short m) {
+    mainStack->push(new tqcSeqn(ref, 0, m));
+    return go();
+  }
+  static bool stopped() {
+    tqcmd* t = mainStack->top();
+    return t && t->kind == kCmdSeqn && static_cast<tqcSeqn*>(t)->halted;
+  }
+  // The method and line (from 1) the held top method stands at.
+  std::pair<short, short> where() {
+    auto* s = static_cast<tqcSeqn*>(mainStack->top());
+    instfmt cls(ref);
+    seqnrec1 rec;
+    cls.getseqnrec1(0, s->method, rec);
+    for (short n = 1; n <= 240; ++n)
+      if (tqcSeqn::lineposition(rec, n) == s->nextpos) return {s->method, n};
+    return {s->method, 0};
+  }
+  void cmd(int16_t n) {
+    qdebugger::command(n, 0, 0, 0, nullptr);
+  }
+  int32_t lastcode = 0;
+};
+
+TEST_F(Debugger, BreakpointStopsBeforeItsLineAndGoRunsItAndOn) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2\nset a to 3"), "");
+  breakat(1, 2);
+  ASSERT_TRUE(start(1));
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_EQ(where(), std::make_pair(short{1}, short{2}));
+  EXPECT_EQ(gDesignMode, 1);
+  EXPECT_EQ(std::string(qdebugger::dispstr.view()).empty(), false);
+  // Go: the stopped line runs (the first line after a resume never stops,
+  // even with its breakpoint), then the rest.
+  cmd(kDbgGo);
+  EXPECT_FALSE(go());
+  EXPECT_EQ(num("a"), 3);
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(qdebugger::brkcnt(), 1);  // a permanent breakpoint stays
+}
+
+TEST_F(Debugger, OneTimeAndDisabledBreakpoints) {
+  EXPECT_EQ(storetext(1, "set a to a+1\nset b to b+1"), "");
+  ASSERT_TRUE(qdebugger::addbrk(at(1, 2), 1, 0));
+  ASSERT_TRUE(start(1));
+  EXPECT_EQ(qdebugger::brkcnt(), 0);  // removed by its stop
+  cmd(kDbgGo);
+  EXPECT_FALSE(go());
+  ASSERT_TRUE(qdebugger::addbrk(at(1, 1), 0, 1));  // disabled: never stops
+  EXPECT_FALSE(start(1));
+  EXPECT_EQ(num("a"), 2);
+  EXPECT_EQ(qdebugger::brkcnt(), 1);
+}
+
+TEST_F(Debugger, BreakpointCommandsToggleAndKeepTheLimit) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  const seqpt p = at(1, 2);
+  qdebugger::command(kDbgBreakpoint, 0, 0, 0, &p);
+  EXPECT_EQ(qdebugger::brkcnt(), 1);
+  qdebugger::command(kDbgOneTime, 0, 0, 0, &p);  // permanent becomes one-time
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_EQ(qdebugger::brkpts[0].onetime, 1);
+  qdebugger::command(kDbgOneTime, 0, 0, 0, &p);  // and goes
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
+  qdebugger::command(kDbgBreakpoint, 0, 0, 0, &p);
+  qdebugger::command(kDbgBreakpoint, 0, 0, 0, &p);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);  // toggled twice: gone
+  for (int32_t i = 0; i < kMaxBreakpoints; ++i) {
+    seqpt q = p;
+    q.offset = 1000 + i;
+    ASSERT_TRUE(qdebugger::addbrk(q, 0, 0));
+  }
+  EXPECT_FALSE(qdebugger::addbrk(p, 0, 0));  // the 2001st
+  qdebugger::command(kDbgClearBreakpoints, 0, 0, 0, nullptr);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
+}
+
+TEST_F(Debugger, StepIntoOverAndOut) {
+  EXPECT_EQ(storetext(2, "set b to b+1\nset b to b+1"), "");
+  EXPECT_EQ(storetext(1, "set a to 1\ncall 2\nset a to 3\nset a to 4"), "");
+  breakat(1, 2);
+  // Step over: the called method runs whole, the stop is at the next line.
+  ASSERT_TRUE(start(1));
+  cmd(kDbgStepOver);
+  ASSERT_TRUE(go());
+  EXPECT_EQ(where(), std::make_pair(short{1}, short{3}));
+  EXPECT_EQ(num("b"), 2);
+  cmd(kDbgGo);
+  EXPECT_FALSE(go());
+  // Step into: the first line of the called method, the caller below it.
+  ASSERT_TRUE(start(1));
+  cmd(kDbgStepInto);
+  ASSERT_TRUE(go());
+  EXPECT_EQ(where(), std::make_pair(short{2}, short{1}));
+  ASSERT_NE(mainStack->top()->next, nullptr);
+  EXPECT_EQ(static_cast<tqcSeqn*>(mainStack->top()->next)->method, 1);
+  // The stack: its caller, shown by the stack command below.
+  tqcSeqn* callee = static_cast<tqcSeqn*>(mainStack->top());
+  cmd(kDbgStackDown);
+  EXPECT_EQ(qdebugger::stkcmd, mainStack->top()->next);
+  cmd(kDbgStackUp);
+  EXPECT_EQ(qdebugger::stkcmd, callee);
+  // Step into again: the next line of the callee.
+  cmd(kDbgStepInto);
+  ASSERT_TRUE(go());
+  EXPECT_EQ(where(), std::make_pair(short{2}, short{2}));
+  // Step out: the rest of the callee runs, the stop is in its caller.
+  cmd(kDbgStepOut);
+  ASSERT_TRUE(go());
+  EXPECT_EQ(where(), std::make_pair(short{1}, short{3}));
+  EXPECT_EQ(num("b"), 4);
+  cmd(kDbgGo);
+  EXPECT_FALSE(go());
+  EXPECT_EQ(num("a"), 4);
+}
+
+TEST_F(Debugger, StepOverCommentLinesStopsAtTheNextCommand) {
+  EXPECT_EQ(storetext(1, "set a to 1\n# a comment\n\nset a to 2"), "");
+  breakat(1, 1);
+  ASSERT_TRUE(start(1));
+  cmd(kDbgStepOver);
+  ASSERT_TRUE(go());
+  EXPECT_EQ(where(), std::make_pair(short{1}, short{4}));
+  cmd(kDbgGo);
+  EXPECT_FALSE(go());
+}
+
+TEST_F(Debugger, ClosingTheDebuggerLetsAHeldMethodGoOn) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  breakat(1, 2);
+  ASSERT_TRUE(start(1));
+  qdebugger::close();
+  gDesignMode = 0;
+  EXPECT_FALSE(go());
+  EXPECT_EQ(num("a"), 2);
+  EXPECT_TRUE(mainStack->empty());
+}
+
+TEST_F(Debugger, ALibraryClosingTakesItsBreakpoints) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  breakat(1, 2);
+  qdebugger::selfldmenu(101, nullptr, varref(cloc, "a"));
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  ASSERT_EQ(qdebugger::vbrkcnt(), 1);
+  mainStack->closeapp(&lib);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
+  EXPECT_EQ(qdebugger::vbrkcnt(), 0);
+}
+
+TEST_F(Debugger, StopClearsTheStack) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  breakat(1, 2);
+  ASSERT_TRUE(start(1));
+  cmd(kDbgStop);
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(num("a"), 1);
+}
+
+TEST_F(Debugger, VariableBreakpointOnChangeAndOnCalculation) {
+  EXPECT_EQ(storetext(1, "set b to 1\nset a to 5\nset b to 2\nset a to 5\nset a to 6\nset b to 3"), "");
+  const fldfnxn a = varref(cloc, "a");
+  qdebugger::selfldmenu(101, nullptr, a);
+  ASSERT_EQ(qdebugger::vbrkcnt(), 1);
+  ASSERT_TRUE(start(1));
+  // Stopped after the line that changed it.
+  EXPECT_EQ(where(), std::make_pair(short{1}, short{3}));
+  EXPECT_EQ(qdebugger::gVBrk, 1);
+  // An unchanged value never stops; the next change does.
+  cmd(kDbgGo);
+  ASSERT_TRUE(go());
+  EXPECT_EQ(where(), std::make_pair(short{1}, short{6}));
+  cmd(kDbgGo);
+  EXPECT_FALSE(go());
+  // A calculation breakpoint fires when it becomes true, not while it was
+  // true from the start.
+  qdebugger::selfldmenu(102, nullptr, a);
+  EXPECT_EQ(qdebugger::vbrkcnt(), 0);  // no option left: removed
+  EXPECT_EQ(storetext(2, "set b to 0\nset b to 1\nset b to 0\nset b to 1\nset c to 1"), "");
+  fldfnxn b = varref(cloc, "b");
+  handle tokens;
+  int32_t es = 0, el = 0;
+  const std::string text = "b=1";
+  ASSERT_EQ(dmcTokcalc(cloc, 1, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                       static_cast<int32_t>(text.size()), tokens, es, el),
+            0);
+  std::vector<uchar> calc(tokens.data(), tokens.data() + tokens.used());
+  tokens = qnil;
+  qdebugger::selfldmenu(103, nullptr, b);
+  qdebugger::selfldmenu(199, &calc, b);
+  ASSERT_TRUE(start(2));
+  EXPECT_EQ(where(), std::make_pair(short{2}, short{3}));
+  EXPECT_FALSE(qdebugger::lastvbrkwascalc == 0);
+  cmd(kDbgGo);
+  ASSERT_TRUE(go());
+  EXPECT_EQ(where(), std::make_pair(short{2}, short{5}));
+  cmd(kDbgGo);
+  EXPECT_FALSE(go());
+}
+
+TEST_F(Debugger, ErrorStopsAtItsLineWithTheMessage) {
+  EXPECT_EQ(storetext(1, "set a to 1\nraise error 1234,'my text'\nset a to 3"), "");
+  ASSERT_TRUE(start(1));
+  EXPECT_EQ(lastcode, 0);  // not reported
+  EXPECT_EQ(where(), std::make_pair(short{1}, short{2}));
+  EXPECT_TRUE(qdebugger::dbiserr);
+  EXPECT_NE(std::string(qdebugger::dberrstr.view()).find("1234"), std::string::npos);
+  cmd(kDbgStop);
+  // With the option that errors do not stop, or the debugger closed, the
+  // error is reported as before.
+  qdebugger::dbopts.noErrors = 1;
+  EXPECT_FALSE(start(1));
+  EXPECT_EQ(lastcode, 1234);
+  qdebugger::dbopts.noErrors = 0;
+  qdebugger::close();
+  EXPECT_FALSE(start(1));
+  EXPECT_EQ(lastcode, 1234);
+  EXPECT_TRUE(mainStack->empty());
+}
+
+TEST_F(Debugger, BreakpointCommandOfAMethodStopsWithItsText) {
+  EXPECT_EQ(storetext(1, "set a to 1\nbreak with message hello\nset a to 2"), "");
+  ASSERT_TRUE(start(1));
+  EXPECT_EQ(where(), std::make_pair(short{1}, short{2}));
+  EXPECT_NE(std::string(qdebugger::dispstr.view()).find("hello"), std::string::npos);
+  cmd(kDbgGo);
+  EXPECT_FALSE(go());
+  EXPECT_EQ(num("a"), 2);
+  // Ignored with the option that ignores the debugger commands of methods.
+  qdebugger::dbopts.noCommands = 1;
+  EXPECT_FALSE(start(1));
+}
+
+TEST_F(Debugger, TraceModeLogsEveryLineRun) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2\nset a to 3"), "");
+  breakat(1, 1);
+  ASSERT_TRUE(start(1));
+  traceClear();
+  cmd(kDbgTrace);
+  EXPECT_FALSE(go());
+  const std::vector<traceline> rows = traceRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[0].haspoint);
+  EXPECT_NE(rows[1].second.find("a"), std::string::npos);
+}
+
+TEST_F(Debugger, ThreadStacksNeverStop) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  breakat(1, 2);
+  // A method of a thread's stack runs its lines past the breakpoint.
+  otherstack thread;
+  auto* s = new tqcSeqn(ref, 0, 1);
+  thread.push(s);
+  int16_t r = kSeqnGoOn;
+  for (int turns = 0; turns < 100 && r == kSeqnGoOn; ++turns) r = s->exec1(&thread, nullptr);
+  EXPECT_EQ(r, kSeqnEnded);
+  EXPECT_FALSE(s->halted);
+  delete s;
+  EXPECT_EQ(num("a"), 2);
+}
+
+TEST_F(Debugger, ThreadStacksRunOnWhileTheMainStackIsStopped) {
+  // The main stack holds a method at a breakpoint; methods of thread
+  // stacks run through the same breakpoint, an error and a text sent to
+  // the trace log, and end: no stop, no lock held by the stopped method.
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  EXPECT_EQ(storetext(2, "set b to 1\nset b to 2\nwrite trace threads go on\nraise error 4321,'on a thread'"), "");
+  breakat(1, 2);
+  breakat(2, 2);
+  ASSERT_TRUE(start(1));
+  traceClear();
+  CFGterminate();
+  ASSERT_EQ(tqcTstack::constructStacks(), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_NE(tqcTstack::threadedPush(new tqcSeqn(ref, 0, 2), 0, 0), nullptr);
+  tqcTstack::runStacks();
+  for (tqcTstack* t = tqcTstack::mFirst; t; t = t->nextStack) EXPECT_TRUE(t->empty());
+  EXPECT_EQ(num("b"), 2);
+  int sent = 0, errors = 0;
+  for (const std::string& l : traceLines()) {
+    sent += l.find("threads go on") != std::string::npos ? 1 : 0;
+    errors += l.find("on a thread") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(sent, 3);
+  EXPECT_EQ(errors, 3);
+  tqcTstack::destructStacks();
+  mainStack->makeCurrent(0);
+  // The main stack's method is still held, and goes on.
+  ASSERT_TRUE(stopped());
+  cmd(kDbgGo);
+  EXPECT_FALSE(go());
+  EXPECT_EQ(num("a"), 2);
+}
+
+TEST_F(Debugger, TheTraceLogKeepsItsMostLinesAndDropsRepeatedMessages) {
+  qdebugger::setTraceLogMaximum(2);
+  traceAdd("one");
+  traceAdd("two\tthree");
+  traceAdd("four");
+  EXPECT_EQ(traceLines(), (std::vector<std::string>{"two\tthree", "four"}));
+  qdebugger::setTraceLogMaximum(200);
+  traceClear();
+  mpmt_addtracestr("listener on port $ with $ threads", 5912, 4, 0, 0, 0);
+  mpmt_addtracestr("listener on port $ with $ threads", 5912, 4, 0, 0, 0);
+  mpmt_addtracestr("listener on port $ with $ threads", 5913, 4, 0, 0, 0);
+  const std::vector<traceline> rows = traceRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].second, "listener on port 5912 with 4 threads");
+  EXPECT_EQ(rows[1].second, "listener on port 5913 with 4 threads");
+  // A method point's trace line: its text, its line's text, the point.
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  traceClear();
+  qdebugger::addtracept(at(1, 2), nullptr, 0);
+  ASSERT_EQ(traceRows().size(), 1u);
+  EXPECT_NE(traceRows()[0].first.find("flow/"), std::string::npos) << traceRows()[0].first;
+  EXPECT_EQ(traceRows()[0].second, "set a to 2");
+  EXPECT_TRUE(qdebugger::same(traceRows()[0].point, at(1, 2)));
+}
+
+TEST_F(Debugger, OptionsFollowTheirWindowCommands) {
+  qdebugger::dognum(nullptr, 1906);
+  EXPECT_EQ(qdebugger::dbopts.editorOpt, 1);
+  qdebugger::dognum(nullptr, 1907);
+  EXPECT_EQ(qdebugger::dbopts.readOnly, 1);
+  qdebugger::dognum(nullptr, 1906);  // off takes 1907 with it
+  EXPECT_EQ(qdebugger::dbopts.readOnly, 0);
+  qdebugger::dognum(nullptr, 1907);  // on takes 1906 with it
+  EXPECT_EQ(qdebugger::dbopts.editorOpt, 1);
+  EXPECT_EQ(qdebugger::testgnum(1907), 1);
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The binary value editor: its model of the bytes and the grid over it.
+
+#include "ide/binaryedit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <new>
+
+#include "core/text/unicode.h"
+
+namespace {
+
+std::string hex(uint32_t v, int digits) {
+  char buf[12];
+  std::snprintf(buf, sizeof buf, "%0*X", digits, v);
+  return buf;
+}
+
+int hexdigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+constexpr uint32_t kSelectedColour = 0x8000002B;  // system colour 43
+
+}  // namespace
+
+// ---------------------------------------------------------------- the model
+
+void binaryedit::set(const uchar* bytes, int32_t n) {
+  mData.assign(bytes, bytes + std::max(n, 0));
+  mPage = 0;
+  clearselection();
+  mChanged = false;
+}
+
+int32_t binaryedit::rows() const {
+  const int32_t left = std::min(kPage, std::max(length() - mPage, 0));
+  const int32_t r = (left + kRowBytes - 1) / kRowBytes;
+  if (mPage > 0 && left < kPage) return kPage / kRowBytes;
+  return std::max(r, 1);
+}
+
+int32_t binaryedit::offsetofcell(int32_t row, int32_t col) const {
+  const int32_t first = mPage + kRowBytes * (row - 1);
+  return col >= 2 && col <= 17 ? first + (col - 2) : first;
+}
+
+bool binaryedit::cellofoffset(int32_t offset, int32_t& row, int32_t& col) const {
+  if (offset < mPage || offset >= mPage + kPage) return false;
+  row = (offset - mPage) / kRowBytes + 1;
+  col = (offset - mPage) % kRowBytes + 2;
+  return true;
+}
+
+std::string binaryedit::celltext(int32_t row, int32_t col) const {
+  const int32_t first = offsetofcell(row, 1);
+  if (first >= length() && !(col == 1 && first == 0)) return std::string();
+  if (col == 1) return hex(static_cast<uint32_t>(first), 8);
+  if (col >= 2 && col <= 17) {
+    const int32_t at = first + col - 2;
+    return at < length() ? hex(mData[static_cast<size_t>(at)], 2) : std::string();
+  }
+  std::string chars;
+  for (int32_t at = first; at < std::min(first + kRowBytes, length()); ++at) {
+    const uchar b = mData[static_cast<size_t>(at)];
+    chars += b >= 32 && b <= 126 ? static_cast<char>(b) : '.';
+  }
+  return chars;
+}
+
+void binaryedit::showpage(int32_t offset) { mPage = std::max(offset, 0) / kPage * kPage; }
+
+void binaryedit::mark(int32_t offset, bool end) {
+  (end ? mEnd : mStart) = offset;
+  if ((end ? mStart : mEnd) < 0) (end ? mStart : mEnd) = offset;
+  if (mEnd < mStart) std::swap(mStart, mEnd);
+}
+
+int32_t binaryedit::deleteselection(int32_t current) {
+  if (!hasselection()) return current;
+  const int32_t end = std::min(mEnd, length() - 1);
+  if (mStart <= end) mData.erase(mData.begin() + mStart, mData.begin() + end + 1);
+  mChanged = true;
+  clearselection();
+  if (current >= length()) current = std::max(length() - 1, 0);
+  return current;
+}
+
+int32_t binaryedit::checkmove(int32_t target) const {
+  if (target > length()) return kErrBeyondEnd;
+  if (inselection(target)) return kErrIntoItself;
+  return 0;
+}
+
+void binaryedit::moveselection(int32_t target) {
+  if (!hasselection() || checkmove(target) != 0) return;
+  const int32_t end = std::min(mEnd, length() - 1);
+  std::vector<uchar> moved(mData.begin() + mStart, mData.begin() + end + 1);
+  mData.erase(mData.begin() + mStart, mData.begin() + end + 1);
+  if (mStart < target) target -= static_cast<int32_t>(moved.size());
+  mData.insert(mData.begin() + target, moved.begin(), moved.end());
+  mStart = target;
+  mEnd = target + static_cast<int32_t>(moved.size()) - 1;
+  mChanged = true;
+}
+
+void binaryedit::replaceselection(const std::vector<uchar>& with) {
+  if (!hasselection()) return;
+  const int32_t end = std::min(mEnd, length() - 1);
+  mData.erase(mData.begin() + mStart, mData.begin() + std::max(end + 1, mStart));
+  mData.insert(mData.begin() + mStart, with.begin(), with.end());
+  mEnd = mStart + static_cast<int32_t>(with.size()) - 1;
+  if (with.empty()) clearselection();
+  mChanged = true;
+}
+
+std::vector<uchar> binaryedit::encode(int32_t command, const std::string& text, bool bom) {
+  const auto* p = reinterpret_cast<const uchar*>(text.data());
+  if (command == kReplaceNative) return std::vector<uchar>(p, p + text.size());
+  int16_t code = kEncUtf8;
+  switch (command) {
+    case kReplaceUtf16LE: code = kEncUtf16LE; break;
+    case kReplaceUtf16BE: code = kEncUtf16BE; break;
+    case kReplaceUtf32LE: code = kEncUtf32LE; break;
+    case kReplaceUtf32BE: code = kEncUtf32BE; break;
+    default: break;
+  }
+  CHRconvToUnicodeEncoding conv(code, p, static_cast<int32_t>(text.size()), bom ? 1 : 0);
+  return std::vector<uchar>(conv.data(), conv.data() + conv.length());
+}
+
+bool binaryedit::validateoffset(const std::string& typed, int32_t& offset) {
+  std::string t = typed;
+  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (t.empty() || t.size() > 8) return false;
+  t.insert(0, 8 - t.size(), '0');
+  uint32_t v = 0;
+  for (char c : t) {
+    const int d = hexdigit(c);
+    if (d < 0) return false;
+    v = v * 16 + static_cast<uint32_t>(d);
+  }
+  if (v > 0x7FFFFFFFu) return false;
+  offset = static_cast<int32_t>(v);
+  return true;
+}
+
+bool binaryedit::extendto(int32_t offset) {
+  try {
+    if (offset + 1 > length()) mData.resize(static_cast<size_t>(offset) + 1, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  mChanged = true;
+  return true;
+}
+
+void binaryedit::putbyte(int32_t offset, uchar value) {
+  if (offset >= length() && !extendto(offset)) return;
+  mData[static_cast<size_t>(offset)] = value;
+  mChanged = true;
+}
+
+uchar binaryedit::byteoftext(const std::string& text) {
+  if (text.empty()) return 0;
+  const int hi = hexdigit(text[0]);
+  if (text.size() == 1) return static_cast<uchar>(std::max(hi, 0));
+  const int lo = hexdigit(text[1]);
+  return static_cast<uchar>((std::max(hi, 0) << 4) | std::max(lo, 0));
+}
+
+// ---------------------------------------------------------------- the grid
+
+tqfFldvalBinary::tqfFldvalBinary(FLDcreateStruct* create, tqfFval* owner)
+    : tqfStringGrid(create, binaryedit::kColumns), mOwner(owner) {}
+
+void tqfFldvalBinary::setHandle(const uchar* bytes, int32_t n) {
+  mModel.set(bytes, n);
+  mTyping.clear();
+  refill();
+  setCurrentCell(1, 2);
+}
+
+void tqfFldvalBinary::refill() {
+  const int32_t rows = mModel.rows();
+  setrows(rows);
+  for (int32_t r = 1; r <= rows; ++r)
+    for (int32_t c = 1; c <= binaryedit::kColumns; ++c) setcell(r, c, mModel.celltext(r, c));
+  inval(nullptr);
+}
+
+int32_t tqfFldvalBinary::currentoffset() const { return mModel.offsetofcell(currow(), curcol()); }
+
+void tqfFldvalBinary::gotoOffset(int32_t offset) {
+  mModel.showpage(offset);
+  refill();
+  int32_t row = 1, col = 2;
+  if (mModel.cellofoffset(offset, row, col)) setCurrentCell(row, col);
+}
+
+bool tqfFldvalBinary::typedigit(char digit) {
+  if (digit < 0 || !std::isxdigit(static_cast<unsigned char>(digit)) || curcol() < 2 || curcol() > 17) return false;
+  mTyping += static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
+  const int32_t at = currentoffset();
+  mModel.putbyte(at, binaryedit::byteoftext(mTyping));
+  if (mTyping.size() >= 2) {
+    mTyping.clear();
+    gotoOffset(at + 1);
+  } else {
+    refill();
+  }
+  return true;
+}
+
+int32_t tqfFldvalBinary::binaryCommand(int32_t command, const std::string& answer) {
+  const int32_t at = currentoffset();
+  switch (command) {
+    case binaryedit::kNextPage:
+      if (mModel.cannextpage()) gotoOffset(mModel.pageoffset() + binaryedit::kPage);
+      break;
+    case binaryedit::kPrevPage:
+      if (mModel.canprevpage()) gotoOffset(mModel.pageoffset() - binaryedit::kPage);
+      break;
+    case binaryedit::kFirstPage: gotoOffset(0); break;
+    case binaryedit::kLastPage: gotoOffset(binaryedit::kPage * (mModel.length() / binaryedit::kPage)); break;
+    case binaryedit::kGotoOffset: {
+      int32_t offset = 0;
+      if (!binaryedit::validateoffset(answer, offset)) return binaryedit::kErrBadOffset;
+      if (offset >= mModel.length() && !mModel.extendto(offset)) return binaryedit::kErrNoMemory;
+      gotoOffset(offset);
+      break;
+    }
+    case binaryedit::kMarkStart: case binaryedit::kMarkEnd:
+      mModel.mark(at, command == binaryedit::kMarkEnd);
+      refill();
+      break;
+    case binaryedit::kClearSelection: mModel.clearselection(); refill(); break;
+    case binaryedit::kDeleteSelection: gotoOffset(mModel.deleteselection(at)); break;
+    case binaryedit::kMoveSelection: {
+      if (const int32_t err = mModel.checkmove(at)) return err;
+      mModel.moveselection(at);
+      gotoOffset(mModel.selstart());
+      break;
+    }
+    case binaryedit::kReplaceNative: case binaryedit::kReplaceUtf8: case binaryedit::kReplaceUtf16LE:
+    case binaryedit::kReplaceUtf16BE: case binaryedit::kReplaceUtf32LE: case binaryedit::kReplaceUtf32BE:
+      if (answer.empty()) break;
+      mModel.replaceselection(binaryedit::encode(command, answer, mModel.bom()));
+      gotoOffset(std::max(mModel.selstart(), 0));
+      break;
+    case binaryedit::kToggleBom: mModel.setbom(!mModel.bom()); break;
+    default: break;
+  }
+  return 0;
+}
+
+uint32_t tqfFldvalBinary::getCellForeColor(int32_t row, int32_t col) {
+  if (col >= 2 && col <= 17 && mModel.inselection(mModel.offsetofcell(row, col))) return kSelectedColour;
+  return tqfStringGrid::getCellForeColor(row, col);
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The debugger's binary value editor: a value's bytes shown a page of 4096
+// at a time in a grid of rows of 16 (the offset, the bytes in hexadecimal,
+// the same bytes as characters), with a selection that can be deleted,
+// moved or replaced with characters in an encoding, going to an offset
+// (extending the value past its end) and typing hexadecimal digits into
+// the byte cells.
+//
+// binaryedit is the editor's model, the bytes and the commands on them;
+// tqfFldvalBinary is the grid that shows a model and takes the typing.
+// The value pane that owns the grid asks the user the questions (its
+// answers come in as arguments) and writes the bytes back.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fields/tqfstrgrid.h"
+#include "platform/types.h"
+
+class tqfFval;
+
+class binaryedit {
+ public:
+  static constexpr int32_t kPage = 4096, kRowBytes = 16, kColumns = 18;
+  static constexpr int32_t kMostExtent = 10485760;  // 10 MB: beyond, the user is asked again
+  // The editing commands (the owner's menu lines and buttons).
+  enum : int32_t {
+    kNextPage = 1001, kPrevPage = 1002, kFirstPage = 1003, kLastPage = 1004, kGotoOffset = 1005,
+    kMarkStart = 1006, kMarkEnd = 1007, kClearSelection = 1008, kDeleteSelection = 1009, kMoveSelection = 1010,
+    kReplaceNative = 1011, kReplaceUtf8 = 1012, kReplaceUtf16LE = 1013, kReplaceUtf16BE = 1014,
+    kReplaceUtf32LE = 1015, kReplaceUtf32BE = 1016, kToggleBom = 1017, kLoadFile = 1019, kSaveFile = 1020,
+  };
+  // Messages.
+  enum : int32_t { kErrBadOffset = 10653, kErrNoMemory = 10655, kErrBeyondEnd = 10658, kErrIntoItself = 10659 };
+
+  // Takes a copy of the bytes: no selection, unchanged, page 0.
+  void set(const uchar* bytes, int32_t n);
+  const std::vector<uchar>& bytes() const { return mData; }
+  int32_t length() const { return static_cast<int32_t>(mData.size()); }
+  bool changed() const { return mChanged; }
+  void setchanged(bool on) { mChanged = on; }
+
+  // --- the grid ---
+  // Rows of the page shown: the smaller of the page size and the data
+  // length (from the page on) over 16, rounded up, at least 1; a short
+  // last page keeps 256.
+  int32_t rows() const;
+  int32_t pageoffset() const { return mPage; }
+  // The byte offset of a cell (row from 1; column 2-17 a byte, others the
+  // row's first byte), and the cell of an offset on the page shown.
+  int32_t offsetofcell(int32_t row, int32_t col) const;
+  bool cellofoffset(int32_t offset, int32_t& row, int32_t& col) const;
+  // A cell's text: column 1 the offset (8 upper-case hexadecimal digits),
+  // 2-17 a byte (2 digits), 18 the row's bytes as characters (32-126 as
+  // themselves, others "."); past the end, empty.
+  std::string celltext(int32_t row, int32_t col) const;
+  bool inselection(int32_t offset) const { return mStart >= 0 && offset >= mStart && offset <= mEnd; }
+  bool cannextpage() const { return length() >= mPage + kPage; }
+  bool canprevpage() const { return mPage > 0; }
+  // Shows the page holding offset.
+  void showpage(int32_t offset);
+
+  // --- the commands ---
+  int32_t selstart() const { return mStart; }
+  int32_t selend() const { return mEnd; }
+  bool hasselection() const { return mStart >= 0; }
+  // Marks offset as the start (1006) or the end (1007): the other end takes
+  // it when unset, and the two are put in order.
+  void mark(int32_t offset, bool end);
+  void clearselection() { mStart = mEnd = -1; }
+  // Deletes the selection; the offset to go to afterwards.
+  int32_t deleteselection(int32_t current);
+  // Moves the selection to target: 0, or 10658 (beyond the end) or 10659
+  // (inside the selection), nothing changed.
+  int32_t checkmove(int32_t target) const;
+  void moveselection(int32_t target);
+  // Replaces the selection with bytes, which become the selection.
+  void replaceselection(const std::vector<uchar>& with);
+  // The bytes of typed text (native characters) for a replace command
+  // (1011-1016), with a byte order mark when bom is set (not for 1011).
+  static std::vector<uchar> encode(int32_t command, const std::string& text, bool bom);
+  // An offset typed: upper-cased, one to seven characters padded on the
+  // left with "0", eight hexadecimal digits of a number below 2^31.
+  static bool validateoffset(const std::string& typed, int32_t& offset);
+  // Extends the data with zero bytes to offset + 1 (false when memory runs
+  // out).
+  bool extendto(int32_t offset);
+  // A byte typed into the cell of offset (extending the data to it).
+  void putbyte(int32_t offset, uchar value);
+  // The byte of a cell editor's text: empty 0, one digit its value, else
+  // the first two digits.
+  static uchar byteoftext(const std::string& text);
+  bool bom() const { return mBom; }
+  void setbom(bool on) { mBom = on; }
+
+ private:
+  std::vector<uchar> mData;
+  int32_t mPage = 0;
+  int32_t mStart = -1, mEnd = -1;
+  bool mChanged = false;
+  bool mBom = false;
+};
+
+// The grid of the binary pane (field 103 of the value pane).
+class tqfFldvalBinary : public tqfStringGrid {
+ public:
+  static constexpr int32_t kKind = 1063;
+  tqfFldvalBinary(FLDcreateStruct* create, tqfFval* owner);
+  // Takes a copy of the value's bytes and shows page 0.
+  void setHandle(const uchar* bytes, int32_t n);
+  binaryedit& model() { return mModel; }
+  // Runs a command: the answers the owner got from the user (go to: the
+  // offset typed; replace: the characters typed); 0 or a message number.
+  int32_t binaryCommand(int32_t command, const std::string& answer = std::string());
+  // The cells again from the model.
+  void refill();
+  // A hexadecimal digit typed into the current byte cell: two digits move
+  // to the next byte by themselves.
+  bool typedigit(char digit);
+  int32_t currentoffset() const;
+  void gotoOffset(int32_t offset);
+  uint32_t getCellForeColor(int32_t row, int32_t col) override;
+
+ private:
+  tqfFval* mOwner;
+  binaryedit mModel;
+  std::string mTyping;  // the digits typed into the current cell
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The debugger's menus: the debug menu (1901, with the debug options), the
+// breakpoint menu (1902, with a line for each breakpoint) and the stack
+// menu (1903, a line for each method of the main stack), each filled and
+// its lines enabled and checked from the debugger's state when it is
+// about to be shown; and the running of a chosen line.
+
+#include <cstdint>
+
+#include "platform/screen.h"
+#include "platform/types.h"
+
+class HWNDstruct;
+class fldfnxn;
+class qmenu;
+class tqfDebug;
+
+// Menu numbers.
+inline constexpr int32_t kDebugMenu = 1901, kBreakpointMenu = 1902, kStackMenu = 1903;
+
+// Opens menu number empty (made when there is none yet).
+bool dbgopenmenu(qmenu& menu, int32_t number);
+// Fills menu (opened as number) for the pane (null: no method editor).
+void dbgfillmenu(qmenu& menu, int32_t number, tqfDebug* pane);
+// Runs a chosen line (its id) of one of the menus (number).
+void dbgrunline(int32_t number, int32_t id, tqfDebug* pane);
+// Fills menu number and pops it up at a point of a window: the line
+// chosen is run; its id, 0 for none.
+int32_t dbgpopup(int32_t number, tqfDebug* pane, HWNDstruct* hwnd, const qpoint& at);
+// The most breakpoint, stack and instance lines a menu shows.
+inline constexpr int32_t kMostMenuLines = 41;
+
+// The breakpoint menu of a method line (menu 1905): breakpoint, one-time
+// breakpoint, go point, go to here, for the editor's current point.
+inline constexpr int32_t kLineMenu = 1905;
+// The debugger's lines of a variable's field menu (3460-3470): break on
+// change, on the next change, on a calculation, edit it, keep the range,
+// watch; clear the range and the range's texts.
+void dbgfieldlines(qmenu& menu, const fldfnxn& ref);

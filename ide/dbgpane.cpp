@@ -1,0 +1,622 @@
+// The debugger pane of the method editor: its tool strip, the method stack
+// and breakpoint lists, the debugger keys, and the marks of method lines.
+
+#include "ide/dbgpane.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/iface/calcsvc.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/util/config.h"
+#include "core/util/resources.h"
+#include "engine/method/seqnrec.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "ide/dbgmenus.h"
+#include "ide/idedialog.h"
+#include "ide/methedit.h"
+#include "ide/optclick.h"
+#include "platform/dlgdraw.h"
+#include "platform/gdicolor.h"
+#include "platform/hwnd.h"
+#include "platform/locale.h"
+#include "platform/wndtheme.h"
+
+namespace {
+
+// The keys' stored form.
+constexpr uint16_t kStoredVirtual = 0x800, kStoredShift = 0x100, kStoredOption = 0x200, kStoredControl = 0x400;
+// The default keys: Shift and Command with these letters (0: none).
+constexpr uchar kDefaultKeys[9] = {'G', 0, 'X', 'K', 'T', 'B', 'O', 'C', 'F'};
+// Colours (0x00BBGGRR) of the icons.
+constexpr uint32_t kBreakColour = 0x0000C0, kOneTimeColour = 0x0080FF, kVarColour = 0xC00080, kDisabledColour = 0x909090,
+                   kCurrentColour = 0x008000;
+constexpr uint32_t kPaneBack = 0xECECEC;
+constexpr int32_t kIconWidth = 16;
+
+std::string rs(int32_t n) {
+  str255 s;
+  rstr(n, s);
+  return std::string(s.view());
+}
+
+std::string pointtext(const seqpt& p) {
+  str255 t;
+  qdebugger::getptstr(p, 1, t, nullptr, 1, 0);
+  return std::string(t.view());
+}
+
+// A small filled (or open) circle, or an arrow, at the left of r.
+void drawicon(HDCstruct* dc, const qrect& r, int32_t x, int32_t icon) {
+  if (icon == 0) return;
+  const int32_t cy = (r.top + r.bottom) / 2;
+  if (icon == tqfDBList::kIconCurrent || icon == tqfDBList::kIconLevel) {
+    const uint32_t c = icon == tqfDBList::kIconCurrent ? kCurrentColour : kDisabledColour;
+    for (int32_t i = 0; i < 6; ++i) {
+      qrect line{static_cast<int16_t>(cy - 5 + i), static_cast<int16_t>(x + 2 + i), static_cast<int16_t>(cy - 5 + i),
+                 static_cast<int16_t>(x + 2 + i)};
+      qrect line2{static_cast<int16_t>(cy + 5 - i), static_cast<int16_t>(x + 2 + i),
+                  static_cast<int16_t>(cy + 5 - i), static_cast<int16_t>(x + 2 + i)};
+      theme::fill(dc, line, c);
+      theme::fill(dc, line2, c);
+    }
+    qrect bar{static_cast<int16_t>(cy - 1), static_cast<int16_t>(x + 2), static_cast<int16_t>(cy + 1),
+              static_cast<int16_t>(x + 8)};
+    theme::fill(dc, bar, c);
+    return;
+  }
+  uint32_t c = kBreakColour;
+  if (icon == tqfDBList::kIconOneTime) c = kOneTimeColour;
+  if (icon == tqfDBList::kIconVar) c = kVarColour;
+  if (icon == tqfDBList::kIconDisabled) c = kDisabledColour;
+  theme::fillEllipse(dc, qrect{static_cast<int16_t>(cy - 5), static_cast<int16_t>(x + 2), static_cast<int16_t>(cy + 5),
+                               static_cast<int16_t>(x + 12)},
+                     c);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- line marks
+
+std::vector<uint16_t> dbgmarks(const fmtref& cls, short group, short method, const seqnrec& rec, short count) {
+  std::vector<uint16_t> marks(static_cast<size_t>(std::max<short>(count, 0)), 0);
+  if (!qdebugger::isdebugger || count <= 0) return marks;
+  const auto lineof = [&](int32_t offset) -> int32_t {
+    for (short n = 1; n <= count; ++n)
+      if (tqcSeqn::lineposition(rec, n) == offset) return n;
+    return 0;
+  };
+  const auto ours = [&](const seqpt& p) {
+    return p.app == cls.app && p.cls == cls.cls && p.group == group && p.method == method;
+  };
+  for (const seqpt& b : qdebugger::brkpts) {
+    if (!ours(b)) continue;
+    if (const int32_t n = lineof(b.offset)) {
+      uint16_t& m = marks[static_cast<size_t>(n - 1)];
+      if (b.disabled) m |= kMarkDisabled;
+      m |= b.onetime ? kMarkOneTime : kMarkBreak;
+    }
+  }
+  if (qdebugger::gopt.app && ours(qdebugger::gopt) && qdebugger::goptcmd == qdebugger::stkcmd)
+    if (const int32_t n = lineof(qdebugger::gopt.offset)) marks[static_cast<size_t>(n - 1)] |= kMarkGoPoint;
+  int32_t level = 0;
+  if (mainStack)
+    for (tqcmd* c = mainStack->top(); c; c = c->next) {
+      if (c->kind != kCmdSeqn || c->cancelled) continue;
+      auto* s = static_cast<tqcSeqn*>(c);
+      const seqpt p = qdebugger::pointof(s);
+      if (!ours(p)) continue;
+      const int32_t n = lineof(p.offset);
+      if (n == 0) continue;
+      uint16_t& m = marks[static_cast<size_t>(n - 1)];
+      if (s == qdebugger::stkcmd && qdebugger::gopt.app) {
+        m |= kMarkCurrent;
+        if (qdebugger::gVBrk) m |= kMarkVarBreak;
+        if (qdebugger::same(p, qdebugger::gopt)) m |= kMarkCurrentGo;
+      } else if (++level <= 31 && (m & kMarkStackMask) == 0) {
+        m |= static_cast<uint16_t>(level);
+      }
+    }
+  return marks;
+}
+
+// ---------------------------------------------------------------- the lists
+
+tqfDBList::tqfDBList(int32_t kind, FLDcreateStruct* create, methpaneowner* owner) : tqfMethList(kind, create, owner) {}
+
+void tqfDBList::setrows(const std::vector<row>& rows, int32_t selected) {
+  mRows = rows;
+  clear();
+  for (const row& r : mRows) insertLine(0, r.text, r.value);
+  setUpScrollRange(0);
+  if (selected >= 1 && selected <= lineCnt()) setcline(selected, 0, 1, 0);
+  inval(nullptr);
+}
+
+void tqfDBList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
+  if (hilite) theme::fill(dc, r, GDIresolveColor(kHiliteColour));
+  if (line < 1 || line > static_cast<int32_t>(mRows.size())) return;
+  const row& shown = mRows[static_cast<size_t>(line - 1)];
+  int32_t x = r.left + 2;
+  drawicon(dc, r, x, shown.icon);
+  x += kIconWidth;
+  if (shown.icon2 != 0) {
+    drawicon(dc, r, x, shown.icon2);
+    x += kIconWidth;
+  }
+  const uint32_t colour = shown.colour != 0 ? shown.colour : dlgdraw::kText;
+  dlgdraw::text(dc, x, r.top + 1, shown.text, dlgdraw::kFontSize, hilite ? hiliteTextColor() : colour);
+}
+
+void tqfStackList::rebuild(const tqcmd* excluded) {
+  std::vector<row> rows;
+  mRuns.clear();
+  int32_t selected = 0;
+  if (mainStack && debuggerui().haseditor()) {
+    for (tqcmd* c = mainStack->top(); c && rows.size() < 41; c = c->next) {
+      if (c->kind != kCmdSeqn || c->cancelled || c == excluded) continue;
+      auto* s = static_cast<tqcSeqn*>(c);
+      if (!tqappfile::isvalid(s->cref.app)) continue;
+      row r;
+      r.text = pointtext(qdebugger::pointof(s));
+      r.value = kDbgShowStack + static_cast<int32_t>(rows.size()) + 1;
+      if (s == qdebugger::stkcmd) {
+        r.icon = rows.empty() ? kIconCurrent : kIconLevel;
+        selected = static_cast<int32_t>(rows.size()) + 1;
+      }
+      rows.push_back(r);
+      mRuns.push_back(s);
+    }
+    if (rows.empty() && qdebugger::gopt.app) {
+      row r;
+      r.text = pointtext(qdebugger::gopt);
+      r.icon = kIconCurrent;
+      r.value = kDbgShowStack;
+      rows.push_back(r);
+      mRuns.push_back(nullptr);
+      selected = 1;
+    }
+  }
+  setrows(rows, selected);
+}
+
+tqcSeqn* tqfStackList::runof(int32_t n) const {
+  return n >= 1 && n <= static_cast<int32_t>(mRuns.size()) ? mRuns[static_cast<size_t>(n - 1)] : nullptr;
+}
+
+void tqfBreakpointsList::rebuild(const fldfnxn* ref, int32_t action, const seqpt& current, int32_t newbreak) {
+  std::vector<row> rows;
+  int32_t selected = 0;
+  for (int32_t n = 1; n <= qdebugger::brkcnt(); ++n) {
+    const seqpt& b = qdebugger::brkpts[static_cast<size_t>(n - 1)];
+    row r;
+    r.text = pointtext(b);
+    r.icon = b.disabled ? kIconDisabled : b.onetime ? kIconOneTime : kIconBreak;
+    r.value = kBreakBase + n;
+    rows.push_back(r);
+    if (qdebugger::same(b, current)) selected = static_cast<int32_t>(rows.size());
+  }
+  if (newbreak >= 1 && newbreak <= qdebugger::brkcnt()) selected = newbreak;
+  for (int32_t n = 1; n <= qdebugger::vbrkcnt(); ++n) {
+    vbrkpttype& e = qdebugger::vbrkpts[static_cast<size_t>(n - 1)];
+    if (!e.onchange && !e.onnext && !e.calc) continue;
+    const int32_t icon = e.disabled ? kIconDisabled : kIconVar;
+    str255 name;
+    dmcGetname(e.ref, 1, name);
+    const bool ours = ref && ref->equal(e.ref, 0);
+    if (e.onnext) rows.push_back(row{std::string(name.view()), icon, kIconOneTime, n});
+    if (e.onchange) rows.push_back(row{std::string(name.view()), icon, 0, n});
+    if ((e.onnext || e.onchange) &&
+        ((qdebugger::gVBrk && !qdebugger::lastvbrkwascalc && qdebugger::lastvbrk.equal(e.ref, 0)) ||
+         (ours && (action == 101 || action == 102 || action == 3461 || action == 3462))))
+      selected = static_cast<int32_t>(rows.size());
+    if (e.calc) {
+      std::string calc;
+      if (e.calctokens.empty()) {
+        calc = rs(22470);
+      } else {
+        fldval text;
+        calcsvc::untokcalc(e.ref.loc, 1, e.calctokens.data(), static_cast<int32_t>(e.calctokens.size()), text);
+        str255 t;
+        uchar cut = 0;
+        text.fvaltext(200, t, cut, nullptr);
+        calc = std::string(t.view());
+      }
+      rows.push_back(row{std::string(name.view()) + " (" + calc + ")", icon, 0,
+                         static_cast<int32_t>(static_cast<uint32_t>(n) | kCalcBit)});
+      if ((qdebugger::gVBrk && qdebugger::lastvbrkwascalc && qdebugger::lastvbrk.equal(e.ref, 0)) ||
+          (ours && (action == 103 || action == 104 || action == 199 || action == 3463 || action == 3464)))
+        selected = static_cast<int32_t>(rows.size());
+    }
+  }
+  setrows(rows, selected);
+}
+
+int32_t tqfBreakpointsList::getBreakInfo(int32_t n, bool& isvar, bool& iscalc) const {
+  isvar = iscalc = false;
+  if (n < 1 || n > static_cast<int32_t>(rows().size())) return 0;
+  auto v = static_cast<uint32_t>(rows()[static_cast<size_t>(n - 1)].value);
+  if (v & kCalcBit) {
+    iscalc = true;
+    v &= ~kCalcBit;
+  }
+  if (static_cast<int32_t>(v) > kBreakBase - 1 && !iscalc) return static_cast<int32_t>(v) - kBreakBase;
+  isvar = true;
+  return static_cast<int32_t>(v);
+}
+
+void tqfBreakpointsList::enableBreak(bool enable, bool all) {
+  bool changed = false;
+  const auto apply = [&](int32_t row) {
+    bool isvar = false, iscalc = false;
+    const int32_t n = getBreakInfo(row, isvar, iscalc);
+    if (n <= 0) return;
+    uchar& flag = isvar ? qdebugger::vbrkpts[static_cast<size_t>(n - 1)].disabled
+                        : qdebugger::brkpts[static_cast<size_t>(n - 1)].disabled;
+    if (flag != (enable ? 0 : 1)) {
+      flag = enable ? 0 : 1;
+      changed = true;
+    }
+  };
+  if (all)
+    for (int32_t r = 1; r <= static_cast<int32_t>(rows().size()); ++r) apply(r);
+  else if (curLine() > 0)
+    apply(curLine());
+  if (changed) tqfld::stdMessAll(kDbgMsgBreakpoints, 0, 0);
+}
+
+void tqfBreakpointsList::clearBreak(bool all) {
+  if (all) {
+    qdebugger::command(kDbgClearBreakpoints, 0, 0, 0, nullptr);
+    qdebugger::command(kDbgClearVbreaks, 0, 0, 0, nullptr);
+    return;
+  }
+  bool isvar = false, iscalc = false;
+  const int32_t n = getBreakInfo(curLine(), isvar, iscalc);
+  if (n <= 0) return;
+  if (isvar) {
+    vbrkpttype& e = qdebugger::vbrkpts[static_cast<size_t>(n - 1)];
+    if (iscalc) e.calc = 0;
+    else e.onchange = e.onnext = 0;
+    qdebugger::checkvbrk(n);
+    tqfld::stdMessAll(kDbgMsgBreakpoints, 0, 0);
+    return;
+  }
+  const seqpt keep = qdebugger::curpt;
+  const seqpt p = qdebugger::brkpts[static_cast<size_t>(n - 1)];
+  qdebugger::command(p.onetime ? kDbgOneTime : kDbgBreakpoint, 0, 0, 0, &p);
+  qdebugger::curpt = keep;
+}
+
+// ---------------------------------------------------------------- the watch list
+
+tqfWatchList::tqfWatchList(FLDcreateStruct* create, methpaneowner* owner) : tqfDBList(kKind, create, owner) {
+  int32_t on = 1;
+  CFGgetConfigLong(cfgMethodEditor, kAutoItem, on, 1);
+  mAuto = on != 0;
+}
+
+void tqfWatchList::setautomatic(bool on) {
+  mAuto = on;
+  CFGsetConfigLong(cfgMethodEditor, kAutoItem, on ? 1 : 0);
+  rebuild();
+}
+
+void tqfWatchList::rebuild() {
+  std::vector<std::string> names;
+  tqcSeqn* shown = qdebugger::stkcmd;
+  const bool running = shown && tqcSeqn::isvalid(shown);
+  if (mAuto) {
+    // The names of the line the method stands at and of the next one.
+    if (running && shown->rec) {
+      const seqpt at = qdebugger::pointof(shown);
+      for (int k = 0; k < 2; ++k) {
+        seqpt p = at;
+        if (k == 1) {
+          const int32_t len = checkedlength(shown->rec->bytes(), shown->rec->getsize(), at.offset);
+          if (len <= 0) break;
+          p.offset = at.offset + len;
+        }
+        str255 point, line;
+        qdebugger::getptstr(p, 1, point, &line, 0, 0);
+        for (const std::string& n : optclick::collectnames(std::string(line.view()), shown->loc))
+          if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+      }
+    }
+  } else {
+    int16_t pos = 0;
+    fldfnxn ref;
+    while (qdebugger::nextvbrk(pos, ref)) {
+      vbrkpttype e;
+      if (!qdebugger::getvbrkpt(ref, e) || !e.watched || !ref.isvalid()) continue;
+      str255 name;
+      dmcGetname(ref, 0, name);
+      names.emplace_back(name.view());
+    }
+  }
+  // A new stop: what was shown becomes what the values are compared with.
+  if (mVersion != qdebugger::ldbtvers) {
+    mBefore = mShown;
+    mVersion = qdebugger::ldbtvers;
+  }
+  std::vector<row> rows;
+  mShown.clear();
+  for (const std::string& n : names) {
+    fldfnxn ref;
+    const bool found = running && optclick::resolve(n, shown->loc, ref);
+    const std::string text = found ? optclick::tiptext(n, ref) : n + " = ";
+    // Changed since the stop before: red.
+    bool changed = false;
+    for (const auto& [name, was] : mBefore)
+      if (name == n) changed = was != text;
+    rows.push_back(row{text, 0, 0, 0, changed ? kChangedColour : 0});
+    mShown.emplace_back(n, text);
+  }
+  mNames = names;
+  setrows(rows, 0);
+}
+
+// ---------------------------------------------------------------- the tool strip
+
+tqfDbgTools::tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane) : tqfld(create), mPane(pane) {
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+  mTools = {{kDbgGo, 22481},    {kDbgStepInto, 22482}, {kDbgStepOver, 22483},  {kDbgStepOut, 22484},
+            {kDbgTrace, 22485}, {kDbgStop, 22486},     {kDbgBreakpoint, 22487}, {kMenuTool, 22488}};
+}
+
+int32_t tqfDbgTools::hit(const qpoint& p) const {
+  const int32_t n = (p.h - kToolGap) / (kToolWidth + kToolGap);
+  if (p.h < kToolGap || n < 0 || n >= static_cast<int32_t>(mTools.size())) return -1;
+  return (p.h - kToolGap) % (kToolWidth + kToolGap) < kToolWidth ? n : -1;
+}
+
+bool tqfDbgTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  const qrect r = idedialog::client(hwnd);
+  theme::fill(ps->dc, r, kPaneBack);
+  int32_t x = kToolGap;
+  for (const tool& t : mTools) {
+    const qrect b{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(x), static_cast<int16_t>(r.bottom - 2),
+                  static_cast<int16_t>(x + kToolWidth - 1)};
+    dlgdraw::button(ps->dc, b, rs(t.text), false);
+    if (!t.enabled) {
+      // Greyed over: a disabled tool.
+      for (int32_t y = b.top + 3; y < b.bottom - 2; y += 2) {
+        qrect line{static_cast<int16_t>(y), static_cast<int16_t>(b.left + 3), static_cast<int16_t>(y),
+                   static_cast<int16_t>(b.right - 3)};
+        theme::fill(ps->dc, line, 0xD8D8D8);
+      }
+    }
+    x += kToolWidth + kToolGap;
+  }
+  return true;
+}
+
+bool tqfDbgTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (msg == kWMlButtonUp && point) {
+    const int32_t n = hit(*point);
+    if (n >= 0 && mTools[static_cast<size_t>(n)].command == kMenuTool)
+      dbgpopup(kDebugMenu, mPane, hwnd, *point);
+    else if (n >= 0 && mTools[static_cast<size_t>(n)].enabled) mPane->run(mTools[static_cast<size_t>(n)].command);
+    else if (n >= 0) bellp();
+    return true;
+  }
+  return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+// ---------------------------------------------------------------- the pane
+
+tqfDebug::tqfDebug(FLDcreateStruct* create, tqfMethodEditor* editor) : tqfld(create), mEditor(editor) {
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+  loadKeys(false);
+}
+
+void tqfDebug::makepanes() {
+  const auto made = [this](tqfld* f, FLDcreateStruct& c) {
+    f->setBackgroundFill(0, 0, 0xFFFFFF);
+    const bool ok = f->setup(&c);
+    (void)ok;
+  };
+  const qrect none{0, 0, 10, 10};
+  {
+    FLDcreateStruct c = panerecord(this, kToolsField, none, 0, 0);
+    mTools = new tqfDbgTools(&c, this);
+    made(mTools, c);
+  }
+  {
+    FLDcreateStruct c = panerecord(this, kStackField, none, kWSvScroll);
+    mStack = new tqfStackList(&c, this);
+    made(mStack, c);
+  }
+  {
+    FLDcreateStruct c = panerecord(this, kBreaksField, none, kWSvScroll);
+    mBreaks = new tqfBreakpointsList(&c, this);
+    made(mBreaks, c);
+  }
+  {
+    FLDcreateStruct c = panerecord(this, kWatchField, none, kWSvScroll);
+    mWatch = new tqfWatchList(&c, this);
+    made(mWatch, c);
+  }
+  layout();
+  rebuild(nullptr, nullptr, 0);
+}
+
+void tqfDebug::layout() {
+  if (!haswindow()) return;
+  qrect r;
+  WNDgetClientRect(hwnd(), &r);
+  const int32_t w = r.right - r.left + 1;
+  const auto move = [](tqfld* f, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (f && f->haswindow()) WNDmoveWindow(f->frameHwnd(), x, y, std::max(width, 1), std::max(height, 1), 1);
+  };
+  move(mTools, 0, 0, w, kToolsHeight);
+  const int32_t listTop = kToolsHeight + 2;
+  const int32_t listHeight = r.bottom - r.top + 1 - listTop;
+  const int32_t third = w / 3;
+  move(mStack, 0, listTop, third - 2, listHeight);
+  move(mBreaks, third + 2, listTop, third - 4, listHeight);
+  move(mWatch, 2 * third + 2, listTop, w - 2 * third - 2, listHeight);
+}
+
+bool tqfDebug::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps && ps->dc) theme::fill(ps->dc, idedialog::client(hwnd), kPaneBack);
+  return true;
+}
+
+void tqfDebug::rebuild(const tqcmd* excluded, const fldfnxn* ref, int32_t action) {
+  if (mStack) mStack->rebuild(excluded);
+  checkEnabledCommands();
+  seqpt current;
+  if (mEditor) mEditor->debugpoint(current);
+  if (mBreaks) mBreaks->rebuild(ref, action, current, mNewBreak);
+  mNewBreak = 0;
+  if (mWatch) mWatch->rebuild();
+}
+
+void tqfDebug::checkEnabledCommands() {
+  if (!mTools) return;
+  tqcStack* s = qdebugger::stkcmd && qdebugger::stkcmd->stack ? qdebugger::stkcmd->stack : mainStack;
+  seqpt pt;
+  uchar edwait = 0;
+  const bool canresume = qdebugger::getgopt(s, pt, edwait) || edwait;
+  const bool stepout = canresume && qdebugger::stkcmd && qdebugger::stkcmd->next;
+  seqpt at;
+  const bool atline = mEditor && mEditor->debugpoint(at) && at.offset >= 1;
+  for (tqfDbgTools::tool& t : mTools->tools()) {
+    switch (t.command) {
+      case kDbgGo: case kDbgStepInto: case kDbgStepOver: case kDbgTrace: t.enabled = canresume; break;
+      case kDbgStepOut: t.enabled = stepout; break;
+      case kDbgStop: t.enabled = mainStack && !mainStack->empty(); break;
+      case kDbgBreakpoint: t.enabled = atline; break;
+      default: break;
+    }
+  }
+  mTools->inval(nullptr);
+}
+
+void tqfDebug::dodispalt(const std::string* text) {
+  if (!mEditor) return;
+  mEditor->setstatus(text ? *text : std::string(qdebugger::dispstr.view()));
+}
+
+void tqfDebug::run(int16_t command, intptr_t arg) {
+  if (mEditor) dbgseteditor(mEditor);
+  qdebugger::command(command, arg, 1, isshift() ? 1 : 0, nullptr);
+  if (mEditor) mEditor->refreshmarks();
+}
+
+void tqfDebug::paneLine(tqfld* pane, int32_t line, bool) {
+  if (pane == mStack) {
+    if (tqcSeqn* s = mStack->runof(line)) run(kDbgShowStack, reinterpret_cast<intptr_t>(s));
+  } else if (pane == mBreaks) {
+    bool isvar = false, iscalc = false;
+    const int32_t n = mBreaks->getBreakInfo(line, isvar, iscalc);
+    if (n > 0 && !isvar) run(kDbgShowBreakpoint, n);
+  }
+}
+
+bool tqfDebug::paneMenu(tqfld* pane, const qpoint& at) {
+  if (pane == nullptr || !pane->haswindow()) return false;
+  dbgpopup(pane == mStack ? kStackMenu : kBreakpointMenu, this, pane->hwnd(), at);
+  if (mEditor) mEditor->refreshmarks();
+  return true;
+}
+
+intptr_t tqfDebug::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kStdMessage + kDbgMsgStatus:
+      dodispalt(nullptr);
+      break;
+    case kStdMessage + kDbgMsgBreakpoints:
+      rebuild(reinterpret_cast<const tqcmd*>(wParam), nullptr, 0);
+      break;
+    case kStdMessage + kDbgMsgValue:
+      if (mWatch) mWatch->rebuild();
+      break;
+    case kStdMessage + kDbgMsgVbreak:
+      if (mWatch) mWatch->rebuild();
+      if (mBreaks) {
+        seqpt current;
+        if (mEditor) mEditor->debugpoint(current);
+        mBreaks->rebuild(reinterpret_cast<const fldfnxn*>(wParam), static_cast<int32_t>(lParam), current, 0);
+      }
+      break;
+    default:
+      break;
+  }
+  return tqfld::WndProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- keys
+
+uint16_t tqfDebug::keyvalue(const qkey& k) {
+  uint16_t v = k.character;
+  if (k.flags & qkey::kVirtual) v |= kStoredVirtual;
+  if (k.character == 0 && !(k.flags & qkey::kVirtual)) return 0;
+  if (k.isshift()) v |= kStoredShift;
+  if (k.isoption()) v |= kStoredOption;
+  if (k.iscontrol()) v |= kStoredControl;
+  return v;
+}
+
+qkey tqfDebug::keyfrom(uint16_t v) {
+  if ((v & 0xFF) == 0) return qkey{};
+  const uchar shift = (v & kStoredShift) ? 1 : 0, option = (v & kStoredOption) ? 1 : 0,
+              control = (v & kStoredControl) ? 1 : 0;
+  if (v & kStoredVirtual) return makekey(static_cast<vchar>(v & 0xFF), shift, option, control);
+  return makekey(static_cast<uchar>(v & 0xFF), shift, option, control);
+}
+
+void tqfDebug::loadKeys(bool defaults) {
+  short stored[9] = {};
+  if (!defaults && CFGgetConfigArray(cfgMethodEditor, kKeysItem, stored, 9)) {
+    for (int n = 0; n < 9; ++n) mKeys[n] = keyfrom(static_cast<uint16_t>(stored[n]));
+    return;
+  }
+  for (int n = 0; n < 9; ++n) mKeys[n] = kDefaultKeys[n] ? makekey(kDefaultKeys[n], 1, 0, 1) : qkey{};
+}
+
+void tqfDebug::saveKeys() {
+  short values[9] = {};
+  for (int n = 0; n < 9; ++n) values[n] = static_cast<short>(keyvalue(mKeys[n]));
+  CFGsetConfigArray(cfgMethodEditor, kKeysItem, values, 9);
+}
+
+bool tqfDebug::debugkey(const qkey& key) {
+  qkey k = key;
+  convformenu(k);
+  // One press reaches the panes twice (as the window's key message and
+  // as the key event the desktop then sends the top window): the same key
+  // within the same tick, with no stop in between, is that press again,
+  // taken already.
+  static qkey sLast{};
+  static uint32_t sLastTick = 0;
+  static int32_t sLastStop = 0;
+  const uint32_t now = TickCount();
+  const bool again = now == sLastTick && sLastStop == qdebugger::ldbtvers && sLast.character == k.character &&
+                     sLast.flags == k.flags;
+  const uint16_t mods = qkey::kShift | qkey::kOption | qkey::kControl;
+  for (int n = 0; n < 9; ++n) {
+    const qkey& d = mKeys[n];
+    if (d.character == 0) continue;
+    if (d.character == k.character && (d.flags & mods) == (k.flags & mods) &&
+        ((d.flags ^ k.flags) & qkey::kVirtual) == 0) {
+      if (!again) run(kKeyCommands[n]);
+      sLast = k;
+      sLastTick = now;
+      sLastStop = qdebugger::ldbtvers;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool dbgvariable(const std::string& name, fldfnxn& ref) {
+  tqcSeqn* shown = qdebugger::stkcmd;
+  if (!shown || !tqcSeqn::isvalid(shown)) return false;
+  return tqclientsvc::findname(shown->loc, str255(name.c_str(), kCsetNative), ref, 0);
+}

@@ -1,0 +1,222 @@
+#pragma once
+// The debugger pane of the method editor (field 91, kind 1900): a tool
+// strip whose buttons run the debugger's commands, the method stack list
+// (field 9994) with one row for every method running on the main stack,
+// and the breakpoint list (field 9995) with one row for every breakpoint
+// and every option of every variable breakpoint. It follows the debugger
+// through the standard messages 13 (the status text, shown in the editor's
+// status bar), 14 (breakpoints or the stack changed) and 17 (a variable
+// breakpoint changed), and turns the nine debugger keys into commands.
+//
+// Also the debugger's keys (stored in configuration group 5, item 1102)
+// and the marks of a method's lines (breakpoints, the go point, the lines
+// where methods of the stack stand), which the command list draws.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/util/keys.h"
+#include "engine/debugger.h"
+#include "fields/tqfld.h"
+#include "ide/methpanes.h"
+
+class tqfMethodEditor;
+class tqfDebug;
+class seqnrec;
+
+// The marks of lines 1 to count of method (group, method) of cls, whose
+// lines lie in rec: index 0 is line 1.
+std::vector<uint16_t> dbgmarks(const fmtref& cls, short group, short method, const seqnrec& rec, short count);
+
+// A list of the pane: rows of text, each with an icon drawn before it
+// (0: none), a row value each.
+class tqfDBList : public tqfMethList {
+ public:
+  // Icon kinds.
+  enum : int32_t { kIconNone = 0, kIconBreak = 1758, kIconOneTime = 1756, kIconVar = 1757, kIconDisabled = 2133,
+                   kIconCurrent = 1750, kIconLevel = 1761 };
+  tqfDBList(int32_t kind, FLDcreateStruct* create, methpaneowner* owner);
+  struct row {
+    std::string text;
+    int32_t icon = 0, icon2 = 0;
+    int32_t value = 0;
+    uint32_t colour = 0;  // the text's colour (0: the list's)
+  };
+  // The rows replace the list's; selected (from 1, 0: none) is current.
+  void setrows(const std::vector<row>& rows, int32_t selected);
+  const std::vector<row>& rows() const { return mRows; }
+
+ protected:
+  void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
+
+ private:
+  std::vector<row> mRows;
+};
+
+// The method stack list: a row per method command of the main stack (its
+// point's text), the shown one marked; a click shows that method.
+class tqfStackList : public tqfDBList {
+ public:
+  static constexpr int32_t kKind = 1901;
+  tqfStackList(FLDcreateStruct* create, methpaneowner* owner) : tqfDBList(kKind, create, owner) {}
+  // The rows again (excluded: a method command going away, not listed).
+  void rebuild(const tqcmd* excluded);
+  // The method command of row n (null: none).
+  tqcSeqn* runof(int32_t n) const;
+
+ private:
+  std::vector<tqcSeqn*> mRuns;
+};
+
+// The breakpoint list: rows for breakpoints (value 3306 + n) and the change
+// (value n) and calculation (n with bit 31) options of variable
+// breakpoints.
+class tqfBreakpointsList : public tqfDBList {
+ public:
+  static constexpr int32_t kKind = 1902;
+  static constexpr int32_t kBreakBase = 3306;
+  static constexpr uint32_t kCalcBit = 0x80000000u;
+  tqfBreakpointsList(FLDcreateStruct* create, methpaneowner* owner) : tqfDBList(kKind, create, owner) {}
+  // The rows again; a variable breakpoint's row of action (Part of the
+  // field menus) is chosen when ref is given.
+  void rebuild(const fldfnxn* ref, int32_t action, const seqpt& current, int32_t newbreak);
+  // Row n decoded: the breakpoint number (from 1) or the variable
+  // breakpoint number, 0 for none.
+  int32_t getBreakInfo(int32_t n, bool& isvar, bool& iscalc) const;
+  // Enables or disables the current row's breakpoint (all rows with all).
+  void enableBreak(bool enable, bool all);
+  // Clears the current row's breakpoint (every one with all).
+  void clearBreak(bool all);
+};
+
+// The watch list (field 9990): a row "name = value" for each watched
+// variable, values that changed since the last stop in red. In automatic
+// mode (configuration group 5, item 1114) the names are those the stopped
+// method's current and next lines use; otherwise the variables whose
+// variable breakpoint has the watch flag.
+class tqfWatchList : public tqfDBList {
+ public:
+  static constexpr int32_t kKind = 22310;
+  static constexpr int32_t kAutoItem = 1114;
+  static constexpr uint32_t kChangedColour = 0x0000FF;
+  tqfWatchList(FLDcreateStruct* create, methpaneowner* owner);
+  bool automatic() const { return mAuto; }
+  void setautomatic(bool on);
+  // The rows again from the debugger's state.
+  void rebuild();
+  // The names watched now.
+  const std::vector<std::string>& names() const { return mNames; }
+
+ private:
+  bool mAuto = true;
+  std::vector<std::string> mNames;
+  // The texts shown now, and those shown at the stop before this one (the
+  // debugger's table version tells stops apart).
+  std::vector<std::pair<std::string, std::string>> mShown, mBefore;
+  int32_t mVersion = 0;
+};
+
+// The tool strip: a button per command.
+class tqfDbgTools : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1903;
+  // The tool that drops down the debug menu.
+  static constexpr int16_t kMenuTool = -1901;
+  struct tool {
+    int16_t command;
+    int32_t text;  // its label's resource
+    bool enabled = true;
+  };
+  tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane);
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  std::vector<tool>& tools() { return mTools; }
+  // The tool under a point of the strip (-1: none).
+  int32_t hit(const qpoint& p) const;
+  static constexpr int32_t kToolWidth = 78, kToolGap = 4;
+
+ private:
+  tqfDebug* mPane;
+  std::vector<tool> mTools;
+};
+
+class tqfDebug : public tqfld, public methpaneowner {
+ public:
+  static constexpr int32_t kKind = 1900;
+  static constexpr int32_t kField = 91;
+  static constexpr int32_t kToolsField = 81, kStackField = 9994, kBreaksField = 9995, kWatchField = 9990;
+  static constexpr int32_t kHeight = 150;  // the pane's height in the editor
+  static constexpr int32_t kToolsHeight = 26;
+  // The debugger keys' commands, in their order.
+  static constexpr int16_t kKeyCommands[9] = {kDbgGo,        kDbgSetGoPoint, kDbgStepInto,
+                                              kDbgStepOver,  kDbgTrace,      kDbgBreakpoint,
+                                              kDbgOneTime,   kDbgClearBreakpoints, kDbgClearVbreaks};
+  static constexpr int32_t kKeysItem = 1102;
+
+  tqfDebug(FLDcreateStruct* create, tqfMethodEditor* editor);
+  // Makes the tool strip and the two lists.
+  void makepanes();
+  // Places them in the pane's size.
+  void layout();
+  tqfMethodEditor* editor() const { return mEditor; }
+  tqfStackList* stacklist() const { return mStack; }
+  tqfBreakpointsList* breaklist() const { return mBreaks; }
+  tqfDbgTools* toolstrip() const { return mTools; }
+  tqfWatchList* watchlist() const { return mWatch; }
+  // Both lists again.
+  void rebuild(const tqcmd* excluded, const fldfnxn* ref, int32_t action);
+  // The tools that can run now enabled.
+  void checkEnabledCommands();
+  // The status text (null: the debugger's) in the editor's status bar.
+  void dodispalt(const std::string* text);
+  // The editor's new breakpoint number (selected by the next rebuild).
+  void setnewbreak(int32_t n) { mNewBreak = n; }
+
+  // --- keys ---
+  // The keys from the configuration store (defaults: the default keys).
+  void loadKeys(bool defaults);
+  void saveKeys();
+  const qkey& keyat(int n) const { return mKeys[static_cast<size_t>(n)]; }
+  void setkey(int n, const qkey& k) { mKeys[static_cast<size_t>(n)] = k; }
+  // A key down: true when it was one of the nine (its command ran).
+  bool debugkey(const qkey& k);
+  // The stored form of a key and back.
+  static uint16_t keyvalue(const qkey& k);
+  static qkey keyfrom(uint16_t v);
+
+  // Runs a debugger command as the pane's controls do: the editor reports
+  // its selection first.
+  void run(int16_t command, intptr_t arg = 0);
+
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+
+  // methpaneowner: the lists tell the pane.
+  void paneLine(tqfld* pane, int32_t line, bool twice) override;
+  void paneEntered(tqfld*, const std::string&) override {}
+  void paneEscaped(tqfld*) override {}
+  void paneTab(tqfld*, int32_t) override {}
+  void paneCell(tqfld*, int32_t, short) override {}
+  void paneTyped(tqfld*, uchar) override {}
+  bool paneMenu(tqfld* pane, const qpoint& at) override;
+
+ private:
+  tqfMethodEditor* mEditor;
+  tqfDbgTools* mTools = nullptr;
+  tqfStackList* mStack = nullptr;
+  tqfBreakpointsList* mBreaks = nullptr;
+  tqfWatchList* mWatch = nullptr;
+  qkey mKeys[9];
+  int32_t mNewBreak = 0;
+};
+
+// The debugging method editor (null: none), and an editor that goes.
+tqfMethodEditor* dbgeditor();
+void dbgeditorgone(tqfMethodEditor* editor);
+// The editor whose debugger controls the user works becomes the debugging one.
+void dbgseteditor(tqfMethodEditor* editor);
+// A variable by name where the method shown by the debugger runs (its
+// local variables and parameters, then the class's, instance's and
+// task's): false when the debugger shows no method or the name is none.
+bool dbgvariable(const std::string& name, fldfnxn& ref);

@@ -1,0 +1,116 @@
+// What the debugger's engine asks of the development environment: a stop
+// shown in a method editor with its debugger pane, the standard messages
+// to every field, design mode through the shell, the stop key read from
+// the event queue, and the windows the debugger's commands open.
+
+#include <SDL2/SDL.h>
+
+#include "engine/debugger.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "fields/fldevent.h"
+#include "fields/tqfld.h"
+#include "ide/dbgkeys.h"
+#include "ide/dbgpane.h"
+#include "ide/dbgsetcalc.h"
+#include "ide/fvalwindow.h"
+#include "ide/methedit.h"
+#include "ide/tqfvlist.h"
+#include "ide/tracewindow.h"
+#include "platform/locale.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+tqfMethodEditor* sDebugEditor = nullptr;
+// Ticks between two looks at the event queue for the stop key.
+constexpr uint32_t kStopKeyTicks = 20;
+constexpr int32_t kGnumNewEditor = 1902, kGnumTraceWindow = 1909;
+
+class debuggeranswers : public debuggerservice {
+ public:
+  void showpoint(const seqpt& pt, tqcSeqn* cmd, uchar prominent, uchar noreuse) override {
+    (void)cmd;
+    if (!pt.app || !tqappfile::isvalid(pt.app)) return;
+    const fmtref cls{pt.app, pt.cls};
+    tqfMethodEditor* editor = openMethodEditor(cls, pt.group, pt.method);
+    if (editor == nullptr) return;
+    if (!noreuse || sDebugEditor == nullptr) sDebugEditor = editor;
+    if (prominent) editor->showdebug(true);
+    const short line = editor->lineatoffset(pt.offset);
+    if (line > 0) editor->setcf1(line);
+    editor->refreshmarks();
+    if (prominent) {
+      editor->getwnd()->tofront(1, 1);
+      editor->WndProc(tqfld::kStdMessage + kDbgMsgStopShown, 0, 0);
+    }
+  }
+  void broadcast(int32_t code, intptr_t a, intptr_t b) override { tqfld::stdMessAll(code, a, b); }
+  bool stopkey() override {
+    // The queue is read at most every 20 ticks: events are pumped in, not
+    // dispatched, and a stop key taken out.
+    static uint32_t last = 0;
+    const uint32_t now = TickCount();
+    if (now - last < kStopKeyTicks) return false;
+    last = now;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    SDL_PumpEvents();
+    SDL_Event events[16];
+    const int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    for (int i = 0; i < n; ++i) {
+      const SDL_Keysym& k = events[i].key.keysym;
+      if (k.sym == SDLK_BACKSPACE && (k.mod & KMOD_CTRL) && (k.mod & KMOD_ALT)) {
+        SDL_FlushEvent(SDL_KEYDOWN);
+        return true;
+      }
+    }
+    return false;
+  }
+  void buildmode(uchar mode) override {
+    if (buildmodehook hook = getbuildmodehook()) hook(mode, 0, 1);
+    else gDesignMode = mode;
+  }
+  bool editorpoint(seqpt& pt, tqcSeqn*& cmd) override {
+    cmd = nullptr;
+    if (sDebugEditor == nullptr || !sDebugEditor->debugpoint(pt)) return false;
+    tqcSeqn* shown = qdebugger::stkcmd;
+    if (shown && shown->cref.app == pt.app && shown->cref.cls == pt.cls && shown->owner == pt.group &&
+        shown->method == pt.method)
+      cmd = shown;
+    return true;
+  }
+  bool haseditor() override { return sDebugEditor != nullptr; }
+  void editorcommand(int16_t number, int32_t) override {
+    if (sDebugEditor == nullptr) return;
+    if (number < 3000) sDebugEditor->command(number);
+    if (number == kDbgEditKeys) gEditDebuggerKeys(sDebugEditor);
+  }
+  void newbreakpoint(int32_t n) override {
+    if (sDebugEditor && sDebugEditor->debugpane()) sDebugEditor->debugpane()->setnewbreak(n);
+  }
+  void windowcommand(int32_t number) override {
+    if (number == kGnumTraceWindow) doDbtlist(0);
+    if (number == kGnumNewEditor && sDebugEditor == nullptr) return;
+  }
+  void setcalcdialog(const fldfnxn& ref) override { doDbsetcalc(ref); }
+  void valuewindow(const fldfnxn& ref, int32_t which) override {
+    if (which == 113) doFval(ref, 0, 0, 0, 0, 0);
+    else doVlist(ref, 0, 0);
+  }
+};
+
+const bool gInstalled = [] {
+  static debuggeranswers answers;
+  setdebuggerservice(&answers);
+  return true;
+}();
+
+}  // namespace
+
+tqfMethodEditor* dbgeditor() { return sDebugEditor; }
+
+void dbgeditorgone(tqfMethodEditor* editor) {
+  if (sDebugEditor == editor) sDebugEditor = nullptr;
+}
+
+void dbgseteditor(tqfMethodEditor* editor) { sDebugEditor = editor; }

@@ -1,0 +1,415 @@
+// The debugger's value windows: the value pane, the list value grid and
+// the value window (window 1940).
+
+#include "ide/fvalwindow.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/data/lsttype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/util/config.h"
+#include "core/util/resources.h"
+#include "data/dmcparms.h"
+#include "engine/debugger.h"
+#include "ide/methpanes.h"
+#include "platform/cursor.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
+
+namespace {
+
+constexpr intptr_t kCursorWatch = 3;
+constexpr int32_t kDocumentStyle = 0x100;
+constexpr int32_t kResTitle = 20052, kResNoVariable = 20053, kResNull = 25015;
+constexpr int32_t kFnConstants = 123;
+// The value window's settings (configuration group 10): reuse.
+constexpr CFGgroup kValueSettings = static_cast<CFGgroup>(10);
+constexpr int32_t kItemReuse = 1000;
+// The hash variables that cannot change.
+constexpr int32_t kReadOnlyHash[] = {61, 62, 63, 81, 86, 87, 88, 89, 90, 91, 92, 93, 100,
+                                     104, 111, 112, 113, 117, 118, 123, 126, 240};
+// The window menu's breakpoint lines 1-7 and the variable menu actions
+// they run.
+constexpr int32_t kBreakLines[] = {3461, 3462, 3463, 3464, 3465, 3466, 3468};
+
+std::string text255(const strxxx& s) { return std::string(s.view()); }
+
+}  // namespace
+
+std::string gValueText(const fldval& v) {
+  fldval c(v);
+  c.ctoCharacter(255, 0);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  c.getbinary(p, n, lock);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+bool gIsReadOnlyHashVarOrConstant(const fldfnxn& ref) {
+  if (ref.fn == kFnConstants) return true;
+  if (!fldfnxn::ishash(ref.fn)) return false;
+  return std::find(std::begin(kReadOnlyHash), std::end(kReadOnlyHash), ref.xn) != std::end(kReadOnlyHash);
+}
+
+lsttype* qlistFromFnxn(fldfnxn& ref, bool* null) {
+  if (null) *null = false;
+  fldval* held = nullptr;
+  if (!dmcGetfvalp(ref, held) || held == nullptr) return nullptr;
+  if (held->isnull()) {
+    if (null) *null = true;
+    return nullptr;
+  }
+  if (held->gettype() != kList && held->gettype() != kRow) return nullptr;
+  return held->getlist(0, 1, 0);
+}
+
+// ---------------------------------------------------------------- the list value grid
+
+tqfFldDataGrid::tqfFldDataGrid(FLDcreateStruct* create) : tqfDataGrid(create) {
+  showNullText = 1;
+  showBinaryLen = 1;
+}
+
+void tqfFldDataGrid::showlist(lsttype* list) {
+  mList = list;
+  setList(list);
+}
+
+std::string tqfFldDataGrid::lineheading(int32_t n) const {
+  std::string t = std::to_string(n) + " ";
+  if (mList == nullptr) return t;
+  if (mList->islinesel(n, 0)) t += "S";
+  if (mList->curline() == n) t += "C";
+  return t;
+}
+
+void tqfFldDataGrid::getCellData(int32_t row, int32_t col, fldval& out) {
+  if (!vertical && col == 1 && row > 1 && mList != nullptr) {
+    out.setchar(str255(lineheading(row - 1).c_str(), kCsetNative), 255);
+    return;
+  }
+  tqfDataGrid::getCellData(row, col, out);
+}
+
+// ---------------------------------------------------------------- the value pane
+
+tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) {}
+
+void tqfFval::makepanes() {
+  const qrect none{0, 0, 40, 40};
+  const auto made = [](tqfld* f, FLDcreateStruct& c) {
+    f->setBackgroundFill(0, 0, 0xFFFFFF);
+    const bool ok = f->setup(&c);
+    (void)ok;
+    f->setVisible(false);
+  };
+  {
+    FLDcreateStruct c = panerecord(this, kTextPane, none, kWSvScroll);
+    c.kind = tqfEdit::kKind;
+    mText = new tqfEdit(&c);
+    made(mText, c);
+  }
+  {
+    FLDcreateStruct c = panerecord(this, kListPane, none, kWSvScroll);
+    mList = new tqfFldDataGrid(&c);
+    made(mList, c);
+  }
+  {
+    FLDcreateStruct c = panerecord(this, kBinaryPane, none, kWSvScroll);
+    mBinary = new tqfFldvalBinary(&c, this);
+    made(mBinary, c);
+  }
+  layout();
+  showField();
+}
+
+void tqfFval::layout() {
+  if (!haswindow()) return;
+  qrect r;
+  WNDgetClientRect(hwnd(), &r);
+  for (tqfld* f : {static_cast<tqfld*>(mText), static_cast<tqfld*>(mList), static_cast<tqfld*>(mBinary)})
+    if (f && f->haswindow()) WNDmoveWindow(f->frameHwnd(), 0, 0, r.right - r.left + 1, r.bottom - r.top + 1, 1);
+}
+
+bool tqfFval::readonly() const { return gIsReadOnlyHashVarOrConstant(mRef); }
+
+void tqfFval::workouttype() {
+  mInfo = finfotype{};
+  mInfo.type = fftNone;
+  if (mRef.fn == 0 && !mRef.item) return;
+  fldfnxn r(mRef);
+  tqclientsvc::getfinfo(r, mInfo, nullptr, 0);
+  if (mInfo.type == fftNone || mInfo.type == 32 || mInfo.type == 33) {
+    fldval v;
+    dmcGetfval(r, fftAnyChar, 255, v);
+    if (v.gettype() != fftNone) {
+      mInfo.type = v.gettype();
+      mInfo.subtype = v.getsubtype();
+      mInfo.length = 100000000;
+    }
+  }
+  if (mInfo.type == kSequence) mInfo.type = kInteger;
+  if (mInfo.type == 38) mInfo.type = kObject;
+}
+
+void tqfFval::showField() {
+  workouttype();
+  int32_t want = kTextPane;
+  if (mInfo.type == kBinary) want = kBinaryPane;
+  if (mInfo.type == kList || mInfo.type == kRow) want = kListPane;
+  fldfnxn r(mRef);
+  fldval v;
+  if (mRef.fn != 0 || mRef.item) dmcGetfval(r, fftAnyChar, 255, v);
+  mNull = v.isnull();
+  if (mNull) want = kTextPane;
+  tqfld* panes[] = {mText, mList, mBinary};
+  for (tqfld* p : panes)
+    if (p) p->setVisible(false);
+  mCurrent = want;
+  if (want == kListPane && mList) {
+    mList->showlist(qlistFromFnxn(r));
+    mList->setVisible(true);
+  } else if (want == kBinaryPane && mBinary) {
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    v.getbinary(p, n, lock);
+    mBinary->setHandle(p, n);
+    mBinary->setVisible(true);
+  } else if (mText) {
+    std::string text;
+    if (mNull) {
+      str255 null;
+      rstr(kResNull, null);
+      text = text255(null);
+    } else {
+      text = gValueText(v);
+    }
+    mText->settext(text);
+    mText->setReadOnly(mNull || readonly() || mInfo.type == kObject);
+    mText->setVisible(true);
+  }
+}
+
+bool tqfFval::saveField(uchar force) {
+  if ((mRef.fn == 0 && !mRef.item) || !mRef.isvalid() || readonly()) return false;
+  if (mInfo.type == kObject || mInfo.type == 38) return false;
+  fldfnxn r(mRef);
+  bool stored = false;
+  if (mCurrent == kTextPane && mText && !mNull) {
+    fldval old;
+    dmcGetfval(r, fftAnyChar, 255, old);
+    const std::string typed = mText->gettext();
+    if (force || typed != gValueText(old)) {
+      fldval v;
+      if (mInfo.type == kCharacter) {
+        v.setchar(str255(typed.c_str(), kCsetNative), 0);
+      } else {
+        // Blanks at both ends go, control characters become blanks, then
+        // the text converts to the field's type.
+        std::string t = typed.substr(0, 255);
+        t.erase(0, t.find_first_not_of(' '));
+        t.erase(t.find_last_not_of(' ') + 1);
+        for (char& ch : t)
+          if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+        v.setchar(str255(t.c_str(), kCsetNative), 0);
+        if (!v.conv(mInfo.type, mInfo.subtype)) return false;
+      }
+      stored = dmcPutfval(r, v) == 0;
+    }
+  } else if (mCurrent == kBinaryPane && mBinary && mBinary->model().changed()) {
+    const std::vector<uchar>& bytes = mBinary->model().bytes();
+    fldval v;
+    v.setbinary(kBinary, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+    stored = dmcPutfval(r, v) == 0;
+    mBinary->model().setchanged(false);
+  } else if (mCurrent == kListPane && mList) {
+    // The grid changes the variable's own list in place.
+    stored = mList->validateAndStoreCellData(1) != 0;
+  }
+  if (stored) tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
+  return stored;
+}
+
+void tqfFval::setnull(bool on) {
+  if ((mRef.fn == 0 && !mRef.item) || readonly()) return;
+  fldfnxn r(mRef);
+  fldval v;
+  if (on) v.setnull(kCharacter, 255);
+  else v.setempty(mInfo.type == fftNone ? kCharacter : mInfo.type, mInfo.subtype);
+  dmcPutfval(r, v);
+  showField();
+  tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
+}
+
+void tqfFval::setFnXn(const fldfnxn& ref, uchar force) {
+  if (ref.equal(mRef, 0) && !force) return;
+  if (!ref.equal(mRef, 0)) {
+    saveField(0);
+    mRef = ref;
+  }
+  showField();
+}
+
+// ---------------------------------------------------------------- the window
+
+tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin) : tqwfld(kKind), mOrigin(origin) {
+  int32_t reuse = 0;
+  CFGgetConfigLong(kValueSettings, kItemReuse, reuse, 0);
+  mReuse = reuse != 0 ? 1 : 0;
+  qrect r;
+  CFGgetConfigRect(kValueSettings, r);
+  if (r.right <= r.left || r.bottom <= r.top) r = windowplace(0, kWidth, kHeight, kWidth, kHeight);
+  setWind(new tqwnd(this, r, kDocumentStyle, 0));
+  setupInWindow();
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  FLDcreateStruct c = panerecord(this, kPaneField, client, 0, 0);
+  mPane = new tqfFval(&c, ref);
+  const bool ok = mPane->setup(&c);
+  (void)ok;
+  mPane->makepanes();
+  settitle();
+  mWnd->tofront(1, 1);
+}
+
+tqfFvalDlg::~tqfFvalDlg() { deleteownwindow(this); }
+
+void tqfFvalDlg::windowWillClose() {
+  if (!mClosing && mPane) mPane->saveField(0);
+  mClosing = 1;
+  tqwfld::windowWillClose();
+}
+
+void tqfFvalDlg::settitle() {
+  str255 name;
+  fldfnxn r(mPane ? mPane->getref() : fldfnxn());
+  if ((r.fn != 0 || r.item) && dmcGetname(r, 1, name)) {
+  } else {
+    rstr(kResNoVariable, name);
+  }
+  rstr(kResTitle, mTitle);
+  mTitle.insertstr(name);
+  if (mWnd) mWnd->settitle(text255(mTitle));
+}
+
+void tqfFvalDlg::setFnXn(const fldfnxn& ref) {
+  if (mPane) mPane->setFnXn(ref, 1);
+  settitle();
+  mWnd->tofront(1, 1);
+}
+
+void tqfFvalDlg::selectCell(int32_t line, int16_t column) {
+  if (mPane && mPane->listpane() && mPane->currentpane() == tqfFval::kListPane)
+    mPane->listpane()->setCurrentCell(line + 1, column + 1);
+}
+
+int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& answer) {
+  if (!mPane) return 0;
+  const fldfnxn ref = mPane->getref();
+  if (number >= 1 && number <= 7) {
+    qdebugger::selfldmenu(kBreakLines[number - 1], nullptr, ref);
+    return 0;
+  }
+  switch (number) {
+    case 10: mReuse = !mReuse; return 0;
+    case 20: mPane->setFnXn(ref, 1); return 0;
+    case 1000: mPane->setnull(mPane->textpane() && mPane->textpane()->gettext() != "" ? true : false); return 0;
+    default: break;
+  }
+  if (number >= binaryedit::kNextPage && number <= binaryedit::kSaveFile && mPane->binarypane() &&
+      mPane->currentpane() == tqfFval::kBinaryPane)
+    return mPane->binarypane()->binaryCommand(number, answer);
+  if (number < kMakeCurrent || number > kGotoLine) return 0;
+  fldfnxn r(ref);
+  lsttype* list = qlistFromFnxn(r);
+  if (list == nullptr) return 0;
+  const int32_t count = list->linecnt();
+  const bool valid = line >= 1 && line <= count;
+  switch (number) {
+    case kMakeCurrent:
+      if (valid) list->setcurline(line);
+      break;
+    case kToggleSelect:
+      if (valid) list->selline(line, list->islinesel(line, 0) ? 0 : 1, 0);
+      break;
+    case kInsertBefore:
+      if (valid) {
+        int32_t n = line;
+        list->insline(n);
+      }
+      break;
+    case kAddAfter: {
+      int32_t n = line <= 0 || line >= count ? count + 1 : line + 1;
+      list->insline(n);
+      break;
+    }
+    case kDeleteLine:
+      if (valid) list->delline(line);
+      break;
+    case kClearLine:
+      if (valid) {
+        list->delline(line);
+        int32_t n = line;
+        list->insline(n);
+      }
+      break;
+    case kEmptyList:
+      while (list->linecnt() > 0) list->delline(list->linecnt());
+      break;
+    case kGotoLine: {
+      int32_t n = -1;
+      try {
+        n = answer.empty() ? -1 : std::stoi(answer);
+      } catch (...) {
+        n = -1;
+      }
+      if (n < 0 || n > count) return 1;  // the bell
+      selectCell(n, static_cast<int16_t>(std::max<int32_t>(mPane->listpane()->curcol() - 1, 0)));
+      return 0;
+    }
+    default: break;
+  }
+  mPane->showField();
+  tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
+  return 0;
+}
+
+intptr_t tqfFvalDlg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (!mClosing && mPane) {
+    if (message == kStdMessage + kDbgMsgValue || message == kStdMessage + kDbgMsgVbreak) {
+      const auto* changed = reinterpret_cast<const fldfnxn*>(wParam);
+      if (changed != &mPane->getref()) mPane->showField();
+    } else if (message == kStdMessage + kDbgMsgDesign) {
+      fldfnxn r(mPane->getref());
+      if (!r.isvalid() || !tqclientsvc::isvalid(r)) wClose(0, 0);
+    }
+  }
+  return tqwfld::WndProc(message, wParam, lParam);
+}
+
+tqfFvalDlg* tqfFvalDlg::ofwindow(tqwnd* w) { return windowfieldof<tqfFvalDlg>(w); }
+
+int16_t doFval(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column, uchar, uchar) {
+  doSetCursor(kCursorWatch);
+  tqfFvalDlg* found = nullptr;
+  for (tqwnd* w = nullptr; !found && tqwnd::nextWindow(w);)
+    if (tqfFvalDlg* d = tqfFvalDlg::ofwindow(w); d && d->pane() && d->pane()->getref().equal(ref, 0)) found = d;
+  if (found) {
+    // Coming forward it shows the value as it is now.
+    found->pane()->showField();
+    found->getwnd()->tofront(1, 1);
+  } else {
+    for (tqwnd* w = nullptr; !found && tqwnd::nextWindow(w);)
+      if (tqfFvalDlg* d = tqfFvalDlg::ofwindow(w); d && d->getreuse()) found = d;
+    if (found) found->setFnXn(ref);
+    else found = new tqfFvalDlg(ref, origin);
+  }
+  (void)origin;
+  if (line > 0) found->selectCell(line, column);
+  return 0;
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The debugger's value windows: the value pane (tqfFval) that shows the
+// whole value of one field or variable in the pane its type calls for (a
+// text pane, the list value grid for lists and rows, the binary editor)
+// and writes changes back; the list value grid (tqfFldDataGrid) with its
+// line headings; and the value window (window 1940, tqfFvalDlg) that
+// hosts a value pane, opened or found again by doFval.
+
+#include <cstdint>
+#include <string>
+
+#include "core/data/finfotype.h"
+#include "core/util/fldfnxn.h"
+#include "fields/tqfdatagrid.h"
+#include "fields/tqfedit.h"
+#include "fields/tqwfld.h"
+#include "ide/binaryedit.h"
+
+class lsttype;
+class tqwnd;
+
+// A value as the value windows show it as text: converted to character,
+// its own characters (an empty value is an empty text).
+std::string gValueText(const fldval& v);
+
+// A hash variable that cannot change, or a constant.
+bool gIsReadOnlyHashVarOrConstant(const fldfnxn& ref);
+// The list a reference holds, in place (null when none); null set when the
+// value is null.
+lsttype* qlistFromFnxn(fldfnxn& ref, bool* null = nullptr);
+
+// The list pane: a data grid whose first column shows the line number,
+// then "S" when the line is selected and "C" when it is the current line.
+class tqfFldDataGrid : public tqfDataGrid {
+ public:
+  static constexpr int32_t kKind = 1062;
+  explicit tqfFldDataGrid(FLDcreateStruct* create);
+  void showlist(lsttype* list);
+  void getCellData(int32_t row, int32_t col, fldval& out) override;
+  // The line-number column's text of list line n.
+  std::string lineheading(int32_t n) const;
+
+ private:
+  lsttype* mList = nullptr;
+};
+
+class tqfFval : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1940;
+  enum : int32_t { kTextPane = 100, kListPane = 101, kPicturePane = 102, kBinaryPane = 103 };
+  tqfFval(FLDcreateStruct* create, const fldfnxn& ref);
+  void makepanes();
+  void layout();
+  // Shows another reference (the old one's edit stored first); with force
+  // the same one again.
+  void setFnXn(const fldfnxn& ref, uchar force);
+  const fldfnxn& getref() const { return mRef; }
+  // The pane the effective type calls for, filled and shown.
+  void showField();
+  // Stores the current pane's edit into the variable: true when it stored.
+  bool saveField(uchar force);
+  // Makes the value null (on) or empty of its type.
+  void setnull(bool on);
+  int32_t currentpane() const { return mCurrent; }
+  const finfotype& info() const { return mInfo; }
+  bool readonly() const;
+  tqfEdit* textpane() const { return mText; }
+  tqfFldDataGrid* listpane() const { return mList; }
+  tqfFldvalBinary* binarypane() const { return mBinary; }
+
+ private:
+  void workouttype();
+  fldfnxn mRef;
+  finfotype mInfo;
+  int32_t mCurrent = 0;
+  tqfEdit* mText = nullptr;
+  tqfFldDataGrid* mList = nullptr;
+  tqfFldvalBinary* mBinary = nullptr;
+  bool mNull = false;
+};
+
+class tqfFvalDlg : public tqwfld {
+ public:
+  static constexpr int32_t kKind = 1940;
+  static constexpr int32_t kPaneField = 20;
+  static constexpr int32_t kWidth = 420, kHeight = 300;
+  // The list line menu's commands.
+  enum : int32_t { kMakeCurrent = 3401, kToggleSelect = 3402, kInsertBefore = 3403, kAddAfter = 3404,
+                   kDeleteLine = 3405, kClearLine = 3406, kEmptyList = 3407, kGotoLine = 3408 };
+  tqfFvalDlg(const fldfnxn& ref, int32_t origin);
+  ~tqfFvalDlg() override;
+  void windowWillClose() override;
+  tqfFval* pane() const { return mPane; }
+  const str255& gettitle() const { return mTitle; }
+  bool getreuse() const { return mReuse != 0; }
+  void setreuse(bool on) { mReuse = on ? 1 : 0; }
+  void setFnXn(const fldfnxn& ref);
+  // Cell (line + 1, column + 1) of the list pane becomes current.
+  void selectCell(int32_t line, int16_t column);
+  // A command of the window's menu: 1-7 the variable's breakpoint lines,
+  // 10 reuse, 20 show again, 1000 the Null tool, 1001-1020 the binary
+  // editor's; a list line command (3401-3408) on line (0: none). 0, or a
+  // message number refused (the bell).
+  int32_t command(int32_t number, int32_t line = 0, const std::string& answer = std::string());
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  static tqfFvalDlg* ofwindow(tqwnd* w);
+
+ private:
+  void settitle();
+  tqfFval* mPane = nullptr;
+  int32_t mOrigin = 0;
+  uchar mReuse = 0;
+  uchar mClosing = 0;
+  str255 mTitle;
+};
+
+// Opens a value window on ref, or brings the one showing it forward (or
+// shows ref in one that may be reused); with a line, its cell becomes
+// current. 0.
+int16_t doFval(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column, uchar modal, uchar notify);

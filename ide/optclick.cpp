@@ -1,0 +1,237 @@
+// Option-clicks: the capture of the text under the pointer, the word and
+// its resolution, the field menu of a name and the value tooltip.
+
+#include "ide/optclick.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/text/machine.h"
+#include "core/iface/appsvc.h"
+#include "core/util/resources.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "engine/debugger.h"
+#include "engine/tqcseqn.h"
+#include "fields/tqfld.h"
+#include "ide/dbgmenus.h"
+#include "ide/fvalwindow.h"
+#include "menus/qmenu.h"
+#include "platform/fontcache.h"
+#include "platform/gdi.h"
+#include "platform/hwnd.h"
+#include "platform/textdraw.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+// The capture in progress (main thread only).
+struct capturestate {
+  bool indown = false;
+  qpoint at{};
+  std::string text;
+  int32_t charpos = 0;
+  int32_t left = 0, right = 0;  // the span collected so far
+} sCapture;
+
+// Characters that end a word besides blanks: operators and brackets.
+constexpr const char* kBreakChars = "+-*/=<>()[]{},;:'\"&|!^%~`?";
+constexpr int32_t kResValue = 20026, kResName = 20029, kResScope = 20044;
+// The class commands of the class menu: open the class, its methods.
+constexpr short kClassCmdOpen = 60, kClassCmdMethods = 62;
+constexpr int32_t kFlagRedrawNow = 2;
+
+bool wordchar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (c == static_cast<char>(sepch ? sepch : '.')) return true;
+  return u > 32 && std::strchr(kBreakChars, c) == nullptr;
+}
+
+std::string valuetext(fldfnxn& ref, size_t most) {
+  fldval v;
+  dmcGetfval(ref, fftAnyChar, 255, v);
+  std::string t = gValueText(v);
+  if (t.size() > most) t.resize(most);
+  return t;
+}
+
+}  // namespace
+
+void optclick::addoptdown(HDCstruct* dc, int32_t left, int32_t top, const uchar* text, int32_t length) {
+  if (!sCapture.indown || length <= 0) return;
+  const FontInfo info = xFONTgetFontInfo(dc);
+  const int32_t height = info.ascent + info.descent + info.leading;
+  if (sCapture.at.v < top || sCapture.at.v >= top + height) return;
+  const int16_t n = static_cast<int16_t>(std::min<int32_t>(length, 255));
+  const int32_t width = GDItextWidth(dc, text, n);
+  const int32_t h = sCapture.at.h;
+  // The character under the point, from 1 (0: none in this piece).
+  int32_t under = 0;
+  if (h >= left && h <= left + width)
+    for (int16_t k = 1; k <= n; ++k)
+      if (left + GDItextWidth(dc, text, k) > h) {
+        under = k;
+        break;
+      }
+  const std::string piece(reinterpret_cast<const char*>(text), static_cast<size_t>(n));
+  if (!sCapture.text.empty()) {
+    if (left + width <= sCapture.right) return;
+    if (left >= sCapture.right && left <= sCapture.right + 2) {
+      if (under > 0) sCapture.charpos = static_cast<int32_t>(sCapture.text.size()) + under;
+      sCapture.text += piece;
+      sCapture.right = left + width;
+      return;
+    }
+  }
+  if (left > h) return;
+  sCapture.text = piece;
+  sCapture.left = left;
+  sCapture.right = left + width;
+  sCapture.charpos = under;
+}
+
+bool optclick::capture(HWNDstruct* hwnd, const qpoint& at, std::string& text, int32_t& charpos) {
+  text.clear();
+  charpos = 0;
+  if (!WNDisValid(hwnd)) return false;
+  sCapture = capturestate{};
+  sCapture.indown = true;
+  sCapture.at = at;
+  GDIsetOptionClick(addoptdown, true);
+  const qrect one{at.v, at.h, static_cast<int16_t>(at.v + 1), static_cast<int16_t>(at.h + 1)};
+  WNDredrawWindow(hwnd, &one, nullptr, kFlagRedrawNow);
+  GDIsetOptionClick(nullptr, false);
+  sCapture.indown = false;
+  text = sCapture.text;
+  charpos = sCapture.charpos;
+  // What the capture drew nothing for is drawn again.
+  WNDredrawWindow(hwnd, &one, nullptr, kFlagRedrawNow);
+  return !text.empty();
+}
+
+bool optclick::wordat(const std::string& text, int32_t pos, std::string& word) {
+  word.clear();
+  if (pos < 1 || pos > static_cast<int32_t>(text.size()) || !wordchar(text[static_cast<size_t>(pos - 1)])) return false;
+  size_t start = static_cast<size_t>(pos - 1), end = start;
+  while (start > 0 && wordchar(text[start - 1])) --start;
+  while (end + 1 < text.size() && wordchar(text[end + 1])) ++end;
+  word = text.substr(start, end - start + 1);
+  while (!word.empty() && word.back() == static_cast<char>(sepch ? sepch : '.')) word.pop_back();
+  return !word.empty() && word.size() <= kLongestName;
+}
+
+bool optclick::resolve(const std::string& word, const locptype& loc, fldfnxn& ref) {
+  if (word.empty() || word.size() > kLongestName) return false;
+  if (tqclientsvc::findname(loc, str255(word.c_str(), kCsetNative), ref, 0)) return true;
+  const size_t dot = word.find(static_cast<char>(sepch ? sepch : '.'));
+  return dot != std::string::npos && dot > 0 &&
+         tqclientsvc::findname(loc, str255(word.substr(0, dot).c_str(), kCsetNative), ref, 0);
+}
+
+std::string optclick::tiptext(const std::string& name, fldfnxn& ref) { return name + " = " + valuetext(ref, 255); }
+
+std::vector<std::string> optclick::collectnames(const std::string& text, const locptype& loc) {
+  std::vector<std::string> out;
+  for (int32_t p = 1; p <= static_cast<int32_t>(text.size());) {
+    std::string word;
+    fldfnxn ref;
+    if (wordat(text, p, word) && resolve(word, loc, ref)) {
+      out.push_back(word);
+      p += static_cast<int32_t>(word.size()) + 1;
+    } else {
+      ++p;
+    }
+  }
+  return out;
+}
+
+bool optclick::classnamed(const std::string& word, const locptype& loc, fmtref& cls) {
+  auto* lib = dynamic_cast<tqappfileStd*>(loc.app);
+  if (lib == nullptr || !tqappfile::isvalid(lib) || word.empty()) return false;
+  int32_t number = 0;
+  fmtty type{};
+  if (!classdir(lib).find(str255(word.c_str(), kCsetNative), number, type, 1, 1)) return false;
+  cls = fmtref{lib, number};
+  return true;
+}
+
+int16_t optclick::selfmtmenu(int32_t line, fmtref& cls) {
+  switch (line) {
+    case kOpenClassLine: return cls.dofcmd(kClassCmdOpen, nullptr);
+    case kMethodsLine: return cls.dofcmd(kClassCmdMethods, nullptr);
+    default: return 0;
+  }
+}
+
+void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
+  if (line == kScopeLine) {
+    debuggerui().valuewindow(ref, 114);
+    return;
+  }
+  if (line == kNameLine) {
+    qdebugger::selfldmenu(113, nullptr, ref);
+  } else if (line == kValueLine) {
+    str255 name;
+    dmcGetname(ref, 0, name);
+    qdebugger::selfldmenu(109, nullptr, ref);
+  } else if (line >= 3460 && line <= 3470) {
+    qdebugger::selfldmenu(line, nullptr, ref);
+  }
+}
+
+bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
+  if (!qdebugger::isdebugger || field == nullptr || !field->haswindow()) return false;
+  std::string text, word;
+  int32_t pos = 0;
+  if (!capture(field->hwnd(), at, text, pos) || !wordat(text, pos, word)) return false;
+  locptype loc;
+  field->getLocp(loc, 0);
+  // Where the debugger shows a method of the field's class, its names are
+  // those of that run (its local variables too).
+  if (tqcSeqn* shown = qdebugger::stkcmd; shown && tqcSeqn::isvalid(shown) && shown->cref.app == loc.app &&
+                                          shown->cref.cls + locptype::kClassBase == loc.cls)
+    loc = shown->loc;
+  fldfnxn ref;
+  if (!resolve(word, loc, ref)) {
+    // A class's name: its class menu.
+    fmtref cls;
+    if (!classnamed(word, loc, cls)) return false;
+    qmenu menu;
+    if (!dbgopenmenu(menu, kClassMenu)) return false;
+    str255 t;
+    rstr(20421, t);
+    menu.addline(kOpenClassLine, t, qkey{}, 1, 0, 0, 0);
+    rstr(20428, t);
+    menu.addline(kMethodsLine, t, qkey{}, 1, 0, 0, 0);
+    const int32_t picked = menu.popup(field->hwnd(), at);
+    menu.close(0, 0);
+    if (const int16_t err = selfmtmenu(picked, cls)) {
+      str255 text;
+      rstr(err, text);
+      okText(err, text);
+    }
+    return true;
+  }
+  qmenu menu;
+  if (!dbgopenmenu(menu, kFieldMenu)) return false;
+  str255 name;
+  dmcGetname(ref, 1, name);
+  str255 line;
+  rstr(kResName, line);
+  line.insertstr(name);
+  menu.addline(kNameLine, line, qkey{}, 1, 0, 0, 0);
+  rstr(kResValue, line);
+  line.insertstr(str255(valuetext(ref, 40).c_str(), kCsetNative));
+  menu.addline(kValueLine, line, qkey{}, 1, 0, 0, 0);
+  rstr(kResScope, line);
+  menu.addline(kScopeLine, line, qkey{}, 1, 0, 0, 0);
+  dbgfieldlines(menu, ref);
+  qpoint below = at;
+  below.v = static_cast<int16_t>(below.v + 4);
+  const int32_t picked = menu.popup(field->hwnd(), below);
+  menu.close(0, 0);
+  if (picked != 0) selfldmenu(picked, ref);
+  return true;
+}

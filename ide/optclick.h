@@ -1,0 +1,58 @@
+#pragma once
+// Option-clicks of the development environment: the name under the pointer
+// in any text a window draws is found by having the window redraw the one
+// pixel under the pointer while a hook of the drawing layer takes every
+// text piece drawn there; the word under the pointer is resolved as a name
+// where the clicked field runs, and its field menu (name, value, the
+// debugger's lines) pops up. The same capture gives the value tooltips
+// ("name = value") and collects the names of a text.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
+#include "library/fmtref.h"
+#include "platform/screen.h"
+
+class HDCstruct;
+class HWNDstruct;
+class tqfld;
+
+class optclick {
+ public:
+  // The field menu's own lines.
+  static constexpr int32_t kNameLine = 3442, kValueLine = 3443, kScopeLine = 3444;
+  // The class menu's lines: open the class, its method editor.
+  static constexpr int32_t kClassMenu = 1978, kOpenClassLine = 3421, kMethodsLine = 3428;
+  static constexpr int32_t kFieldMenu = 1971;
+  static constexpr size_t kLongestName = 200;
+
+  // Captures the text drawn through a point of a window (its client
+  // coordinates): the text of the line collected there and the position
+  // (from 1) of the character under the point, 0 for none.
+  static bool capture(HWNDstruct* hwnd, const qpoint& at, std::string& text, int32_t& charpos);
+  // The word around position pos (from 1) of text: word characters are
+  // above 32 and no break character; the separator "." belongs to words.
+  static bool wordat(const std::string& text, int32_t pos, std::string& word);
+  // A word resolved as a name at a location: a dotted name whole first,
+  // then its first part.
+  static bool resolve(const std::string& word, const locptype& loc, fldfnxn& ref);
+  // The tooltip of a name: "name = value".
+  static std::string tiptext(const std::string& name, fldfnxn& ref);
+  // The whole option-click on a field at a point (the field's client
+  // coordinates): true when a name was found and its menu shown.
+  static bool doOptionClick(tqfld* field, const qpoint& at);
+  // The names of a text that resolve at a location, in their order.
+  static std::vector<std::string> collectnames(const std::string& text, const locptype& loc);
+  // Runs a line of a name's field menu.
+  static void selfldmenu(int32_t line, fldfnxn& ref);
+  // The class of a name in a location's library (false for none), and a
+  // line of its class menu run.
+  static bool classnamed(const std::string& word, const locptype& loc, fmtref& cls);
+  static int16_t selfmtmenu(int32_t line, fmtref& cls);
+
+ private:
+  static void addoptdown(HDCstruct* dc, int32_t left, int32_t top, const uchar* text, int32_t length);
+};

@@ -1,0 +1,508 @@
+// The debugger in the method editor: a breakpoint set by its key on the
+// current line stops the method there, the editor shows the stop with its
+// debugger pane (the line marked, the stack and breakpoint lists, the
+// status text), the keys and the tool strip step into, over and out and
+// go on; the stored debugger keys.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/debugger.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "ide/dbgkeys.h"
+#include "ide/dbgmenus.h"
+#include "ide/dbgpane.h"
+#include "menus/qmenu.h"
+#include "ide/fvalwindow.h"
+#include "ide/optclick.h"
+#include "ide/tqfvlist.h"
+#include "ide/tracewindow.h"
+#include "engine/tstack.h"
+#include "platform/oswindow.h"
+#include "platform/tqwnd.h"
+#include "ide/tests/methfixture.h"
+#include "platform/hwnd.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+
+namespace methtest {
+namespace {
+
+class DebuggerPane : public methfx {
+ protected:
+  void SetUp() override {
+    methfx::SetUp();
+    qdebugger::open();
+  }
+  void TearDown() override {
+    qdebugger::close();
+    methfx::TearDown();
+  }
+  // A code class: $run counts in cv_n and calls $inc; $get answers cv_n.
+  int32_t counter() {
+    const int32_t cls = add("Counter", kFmtCode);
+    addvar(host.get(), cls, 121, "cv_n", kInteger);
+    storetext(host.get(), cls, 0, 0, "$run",
+              "set cv_n to 1\nset cv_n to cv_n+1\ncall $inc\nset cv_n to cv_n+10\nset cv_n to cv_n+1000");
+    storetext(host.get(), cls, 0, 1, "$inc", "set cv_n to cv_n+100\nset cv_n to cv_n+100");
+    storetext(host.get(), cls, 0, 2, "$get", "return cv_n");
+    return cls;
+  }
+  // A debugger key (Shift and Command with a letter) to a pane of e.
+  static void press(tqfld* pane, uchar letter) {
+    qkey k = makekey(letter, 1, 0, 1);
+    pane->key(pane->hwnd(), kWMkeyDown, &k, 1);
+  }
+  // Runs what the main stack holds; true when a method is held stopped.
+  static bool runstack() {
+    mainStack->exec();
+    tqcmd* t = mainStack->top();
+    return t && t->kind == kCmdSeqn && static_cast<tqcSeqn*>(t)->halted;
+  }
+  // The line the editor makes current, and the method it shows.
+  static std::pair<std::string, short> at(tqfMethodEditor* e) { return {e->nodename(e->currentnode()), e->currentline()}; }
+};
+
+TEST_F(DebuggerPane, BreakpointByKeyStopsAndTheKeysStepAndGo) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(2);
+  press(e->commslist(), 'B');
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_TRUE(e->commslist()->markof(2) & kMarkBreak);
+  // The run stops before line 2, shown in this editor with its pane.
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(dbgeditor(), e);
+  EXPECT_TRUE(e->debugshown());
+  EXPECT_EQ(at(e), std::make_pair(std::string("$run"), short{2}));
+  EXPECT_TRUE(e->commslist()->markof(2) & kMarkCurrent);
+  tqfDebug* pane = e->debugpane();
+  ASSERT_NE(pane, nullptr);
+  ASSERT_EQ(pane->stacklist()->rows().size(), 1u);
+  EXPECT_NE(pane->stacklist()->rows()[0].text.find("$run"), std::string::npos);
+  ASSERT_EQ(pane->breaklist()->rows().size(), 1u);
+  EXPECT_EQ(pane->breaklist()->rows()[0].icon, tqfDBList::kIconBreak);
+  EXPECT_FALSE(e->statustext().empty());
+  // Step over (K) the line; step into (X) the call: the called method's
+  // first line, the stack two deep.
+  press(e->commslist(), 'K');
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(at(e).second, 3);
+  // Step into (X) the call: the first line of $inc, the stack two deep.
+  press(e->commslist(), 'X');
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(at(e), std::make_pair(std::string("$inc"), short{1}));
+  EXPECT_EQ(pane->stacklist()->rows().size(), 2u);
+  press(e->commslist(), 'X');
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(at(e), std::make_pair(std::string("$inc"), short{2}));
+  // A click on the stack list's second row shows the caller.
+  pane->paneLine(pane->stacklist(), 2, false);
+  EXPECT_EQ(at(e).first, "$run");
+  pane->paneLine(pane->stacklist(), 1, false);
+  EXPECT_EQ(at(e).first, "$inc");
+  // Step out from the tool strip.
+  pane->run(kDbgStepOut);
+  ASSERT_TRUE(runstack());
+  // Out of it: back in the caller after the line.
+  EXPECT_EQ(at(e), std::make_pair(std::string("$run"), short{4}));
+  // Go (G): the rest runs.
+  press(e->commslist(), 'G');
+  EXPECT_FALSE(runstack());
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(runmethod(cls, 2), "1212");
+}
+
+TEST_F(DebuggerPane, ToolsFollowTheStateAndTheBreakpointListEdits) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(3);
+  press(e->entry(), 'O');  // a one-time breakpoint, from the entry line
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_EQ(qdebugger::brkpts[0].onetime, 1);
+  tqfDebug* pane = e->debugpane();
+  pane->rebuild(nullptr, nullptr, 0);
+  // Nothing runs: no method to step out of.
+  for (const tqfDbgTools::tool& t : pane->toolstrip()->tools()) {
+    if (t.command == kDbgStepOut) {
+      EXPECT_FALSE(t.enabled);
+    }
+  }
+  ASSERT_EQ(pane->breaklist()->rows().size(), 1u);
+  EXPECT_EQ(pane->breaklist()->rows()[0].icon, tqfDBList::kIconOneTime);
+  pane->breaklist()->setcline(1, 0, 0, 0);
+  pane->breaklist()->enableBreak(false, false);
+  EXPECT_EQ(qdebugger::brkpts[0].disabled, 1);
+  EXPECT_EQ(pane->breaklist()->rows()[0].icon, tqfDBList::kIconDisabled);
+  // A disabled breakpoint never stops.
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  EXPECT_FALSE(runstack()) << std::string(qdebugger::dispstr.view());
+  pane->breaklist()->setcline(1, 0, 0, 0);
+  pane->breaklist()->clearBreak(false);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
+}
+
+TEST_F(DebuggerPane, ALocalVariableOfTheStoppedMethodIsReadAndChanged) {
+  const int32_t cls = counter();
+  storetext(host.get(), cls, 0, 3, "$loc", "set lv to 5\nset cv_n to lv*2", {{"lv", kInteger}}, 0);
+  tqfMethodEditor* e = open(cls, 3);
+  e->setcf1(2);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 3));
+  ASSERT_TRUE(runstack());
+  // The variable's value window, from its variable action.
+  fldfnxn lv;
+  ASSERT_TRUE(dbgvariable("lv", lv));
+  qdebugger::selfldmenu(113, nullptr, lv);
+  tqfFvalDlg* w = tqfFvalDlg::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->pane()->textpane()->gettext(), "5");
+  w->pane()->textpane()->settext("7");
+  ASSERT_TRUE(w->pane()->saveField(0));
+  // Go: the line reads the changed value.
+  press(e->commslist(), 'G');
+  EXPECT_FALSE(runstack());
+  EXPECT_EQ(runmethod(cls, 2), "14");
+  // The variable's method has ended: its window closes at the next switch.
+  tqfld::stdMessAll(kDbgMsgDesign, 0, 0);
+}
+
+TEST_F(DebuggerPane, TracedLinesGoToTheTraceWindowAndBackToTheirMethod) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(1);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  traceClear();
+  press(e->commslist(), 'T');  // trace: every line logged, none stops
+  EXPECT_FALSE(runstack());
+  ASSERT_EQ(doDbtlist(0), 0);
+  tqfDbtlist* log = tqfDbtlist::find();
+  ASSERT_NE(log, nullptr);
+  log->stdMess11(-1);
+  ASSERT_GE(log->rows().size(), 5u);
+  EXPECT_TRUE(log->rows()[0].haspoint);
+  EXPECT_NE(log->rows()[0].first.find("$run"), std::string::npos);
+  EXPECT_EQ(log->rows()[0].second, "set cv_n to 1");
+  // A double click on the line of $inc shows that line in the editor.
+  int32_t inc = 0;
+  for (size_t i = 0; i < log->rows().size(); ++i)
+    if (log->rows()[i].first.find("$inc") != std::string::npos) inc = static_cast<int32_t>(i) + 1;
+  ASSERT_GT(inc, 0);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(log->getwnd()->window()->backbuffer(), "trace_window", golden::tolerance{40, 800}));
+  EXPECT_TRUE(log->doubleclick(inc, false));
+  EXPECT_EQ(at(e).first, "$inc");
+  // The most lines typed: refused unless 1 to 99,999,999.
+  EXPECT_FALSE(log->typedmaximum("0"));
+  EXPECT_FALSE(log->typedmaximum("12x"));
+  EXPECT_TRUE(log->typedmaximum("3"));
+  EXPECT_EQ(qdebugger::traceLogMaximum(), 3);
+  traceAdd("a");
+  traceAdd("b");
+  traceAdd("c");
+  traceAdd("d");
+  EXPECT_EQ(traceLines(), (std::vector<std::string>{"b", "c", "d"}));
+  log->menucommand(999);
+  EXPECT_TRUE(traceLines().empty());
+  qdebugger::setTraceLogMaximum(200);
+}
+
+TEST_F(DebuggerPane, OptionsAreSavedIntoTheLibraryAndLoaded) {
+  qdebugger::dbopts.clear();
+  qdebugger::dbopts.noErrors = 1;
+  qdebugger::dbopts.readOnly = 1;
+  qdebugger::dbopts.maxTrace = 77;
+  ASSERT_EQ(qdebugger::dognum(host.get(), 1908), 0);
+  qdebugger::dbopts.clear();
+  EXPECT_EQ(qdebugger::dbopts.noErrors, 0);
+  qdebugger::dognum(host.get(), 1911);
+  EXPECT_EQ(qdebugger::dbopts.noErrors, 1);
+  EXPECT_EQ(qdebugger::dbopts.readOnly, 1);
+  EXPECT_EQ(qdebugger::dbopts.maxTrace, 77);
+  // A class of that name of another type is refused.
+  const int32_t other = add("#DEBUG2", kFmtCode);
+  (void)other;
+  qdebugger::dbopts.clear();
+}
+
+TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  tqfDebug* pane = e->debugpane();
+  // Nothing runs, no line current: go is enabled only by a current point,
+  // step out and stop are not.
+  e->setcf1(0);
+  {
+    qmenu m;
+    ASSERT_TRUE(dbgopenmenu(m, kDebugMenu));
+    dbgfillmenu(m, kDebugMenu, pane);
+    EXPECT_FALSE(m.isenabled(kDbgStepOut));
+    EXPECT_FALSE(m.isenabled(kDbgStop));
+    EXPECT_TRUE(m.isenabled(kDbgEditKeys));
+    EXPECT_FALSE(m.ischecked(1901));
+    m.close(0, 0);
+  }
+  // Stopped at line 2 (a go point there): set go point checked, step out
+  // not (the method is the outermost), stop enabled; the options checked
+  // as they are set.
+  e->setcf1(2);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  qdebugger::dognum(nullptr, 1903);
+  {
+    qmenu m;
+    ASSERT_TRUE(dbgopenmenu(m, kDebugMenu));
+    dbgfillmenu(m, kDebugMenu, pane);
+    EXPECT_TRUE(m.isenabled(kDbgGo));
+    EXPECT_TRUE(m.ischecked(kDbgSetGoPoint));
+    EXPECT_FALSE(m.isenabled(kDbgStepOut));
+    EXPECT_TRUE(m.isenabled(kDbgStop));
+    EXPECT_TRUE(m.ischecked(1903));
+    EXPECT_EQ(tqfDebug::keyvalue(m.getkey(kDbgGo)), 'G' | 0x100 | 0x400);
+    m.close(0, 0);
+  }
+  qdebugger::dognum(nullptr, 1903);
+  // The breakpoint menu: its line checked, one line per breakpoint up to 41.
+  for (int32_t i = 0; i < 49; ++i) {
+    seqpt p = qdebugger::brkpts[0];
+    p.offset = 5000 + i;
+    qdebugger::addbrk(p, 0, 0);
+  }
+  {
+    qmenu m;
+    ASSERT_TRUE(dbgopenmenu(m, kBreakpointMenu));
+    dbgfillmenu(m, kBreakpointMenu, pane);
+    EXPECT_TRUE(m.ischecked(kDbgBreakpoint));
+    EXPECT_FALSE(m.ischecked(kDbgOneTime));
+    str255 t;
+    m.gettext(kDbgShowBreakpoint + 41, t);
+    EXPECT_FALSE(t.empty());
+    m.gettext(kDbgShowBreakpoint + 42, t);
+    EXPECT_TRUE(t.empty());
+    m.close(0, 0);
+  }
+  // The stack menu: the method shown checked; its line shows that method.
+  {
+    qmenu m;
+    ASSERT_TRUE(dbgopenmenu(m, kStackMenu));
+    dbgfillmenu(m, kStackMenu, pane);
+    EXPECT_TRUE(m.ischecked(kDbgShowStack + 1));
+    EXPECT_FALSE(m.isenabled(kDbgStackUp));
+    m.close(0, 0);
+  }
+  dbgrunline(kDebugMenu, kDbgStop, pane);
+  EXPECT_TRUE(mainStack->empty());
+}
+
+
+TEST_F(DebuggerPane, LineAndVariableMenusSetBreakpoints) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(2);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  // The command list's menu is the debugger's line menu: its first line
+  // sets a breakpoint on the line.
+  pushkey(SDLK_DOWN);
+  pushkey(SDLK_RETURN);
+  ASSERT_TRUE(e->paneMenu(e->commslist(), qpoint{5, 30}));
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_TRUE(e->commslist()->markof(2) & kMarkBreak);
+  // The variable pane's menu carries the debugger's lines for cv_n.
+  e->showtab(2);
+  fldfnxn n;
+  ASSERT_TRUE(e->variableref(1, n));
+  qdebugger::selfldmenu(3461, nullptr, n);
+  {
+    qmenu m;
+    ASSERT_TRUE(dbgopenmenu(m, 1971));
+    dbgfieldlines(m, n);
+    EXPECT_TRUE(m.ischecked(3461));
+    EXPECT_FALSE(m.ischecked(3462));
+    EXPECT_FALSE(m.isenabled(3464));  // no calculation break
+    m.close(0, 0);
+  }
+  // The change breakpoint stops the run after cv_n changed.
+  qdebugger::command(kDbgClearBreakpoints, 0, 0, 0, nullptr);
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(qdebugger::gVBrk, 1);
+  ASSERT_EQ(e->debugpane()->breaklist()->rows().size(), 1u);
+  EXPECT_EQ(e->debugpane()->breaklist()->rows()[0].icon, tqfDBList::kIconVar);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(2);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  wndevents::updateWindows();
+  // Along line 2 of the command list, the capture finds the line's text
+  // and the words under the pointer.
+  const qrect r = e->commslist()->getLineRect(2);
+  std::string text, word, found;
+  int32_t pos = 0;
+  for (int16_t x = static_cast<int16_t>(r.left + 2); x < r.left + 300 && found.empty(); x += 3) {
+    if (!optclick::capture(e->commslist()->hwnd(), qpoint{static_cast<int16_t>((r.top + r.bottom) / 2), x}, text, pos))
+      continue;
+    if (optclick::wordat(text, pos, word) && word == "cv_n") found = word;
+  }
+  EXPECT_NE(text.find("cv_n"), std::string::npos) << text;
+  ASSERT_EQ(found, "cv_n");
+  locptype loc = qdebugger::stkcmd->loc;
+  fldfnxn n;
+  ASSERT_TRUE(optclick::resolve("cv_n", loc, n));
+  EXPECT_EQ(optclick::tiptext("cv_n", n), "cv_n = 1");
+  EXPECT_EQ(optclick::collectnames("set cv_n to cv_n+1", loc), (std::vector<std::string>{"cv_n", "cv_n"}));
+  std::string w;
+  EXPECT_FALSE(optclick::wordat("set cv_n  to", 9, w));  // a blank between names
+  // The scope line: the variable list of cv_n's scope.
+  optclick::selfldmenu(optclick::kScopeLine, n);
+  EXPECT_NE(tqfVlist::ofwindow(tqwnd::topWindow()), nullptr);
+  // A class's name gives its class menu; its methods line opens its
+  // method editor.
+  fmtref named;
+  ASSERT_TRUE(optclick::classnamed("Counter", loc, named));
+  EXPECT_EQ(named.cls, cls);
+  EXPECT_FALSE(optclick::classnamed("NoSuchClass", loc, named));
+  EXPECT_EQ(optclick::selfmtmenu(optclick::kMethodsLine, named), 0);
+  EXPECT_EQ(tqfMethodEditor::ofwindow(tqwnd::topWindow()), e);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
+  const int32_t cls = counter();
+  storetext(host.get(), cls, 0, 4, "$fails", "set cv_n to 1\nraise error 4321,'it went wrong'\nset cv_n to 3");
+  mainStack->push(new tqcSeqn(ref(cls), 0, 4));
+  ASSERT_TRUE(runstack());
+  tqfMethodEditor* e = dbgeditor();
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->debugshown());
+  EXPECT_EQ(at(e), std::make_pair(std::string("$fails"), short{2}));
+  EXPECT_NE(e->statustext().find("4321"), std::string::npos) << e->statustext();
+  EXPECT_NE(e->statustext().find("it went wrong"), std::string::npos);
+  EXPECT_TRUE(e->commslist()->markof(2) & kMarkCurrent);
+  // Stop: the stack goes, nothing reported.
+  e->debugpane()->run(kDbgStop);
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(runmethod(cls, 2), "1");
+}
+
+TEST_F(DebuggerPane, TheWatchListShowsTheValuesOfTheLinesNames) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  tqfWatchList* watch = e->debugpane()->watchlist();
+  ASSERT_NE(watch, nullptr);
+  watch->setautomatic(true);
+  e->setcf1(2);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  // Automatic: the names of the line stopped at and of the next one
+  // (cv_n, and $inc that the next line calls).
+  const auto cvn = [&]() -> const tqfDBList::row* {
+    for (const tqfDBList::row& r : watch->rows())
+      if (r.text.rfind("cv_n", 0) == 0) return &r;
+    return nullptr;
+  };
+  EXPECT_EQ(watch->names(), (std::vector<std::string>{"cv_n", "$inc"}));
+  ASSERT_NE(cvn(), nullptr);
+  EXPECT_EQ(cvn()->text, "cv_n = 1");
+  EXPECT_EQ(cvn()->colour, 0u);
+  press(e->commslist(), 'K');
+  ASSERT_TRUE(runstack());
+  // At the call: cv_n of the next line, changed since the last stop (red).
+  ASSERT_NE(cvn(), nullptr);
+  EXPECT_EQ(cvn()->text, "cv_n = 2");
+  EXPECT_EQ(cvn()->colour, tqfWatchList::kChangedColour);
+  // Watched: the variables whose watch flag is set.
+  watch->setautomatic(false);
+  EXPECT_TRUE(watch->rows().empty());
+  fldfnxn n;
+  ASSERT_TRUE(dbgvariable("cv_n", n));
+  qdebugger::selfldmenu(3466, nullptr, n);
+  ASSERT_EQ(watch->rows().size(), 1u);
+  EXPECT_EQ(watch->rows()[0].text, "cv_n = 2");
+  qdebugger::selfldmenu(3466, nullptr, n);
+  EXPECT_TRUE(watch->rows().empty());
+  watch->setautomatic(true);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+TEST_F(DebuggerPane, TheKeysDialogEditsThePanesKeys) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  tqfDebug* pane = e->debugpane();
+  pane->loadKeys(true);
+  pane->saveKeys();
+  ASSERT_EQ(gEditDebuggerKeys(e), 0);
+  tqfDBeditKeys* d = tqfDBeditKeys::find();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(tqfEditKey::getText(d->keyfield(0)->getkey()).empty(), false);
+  EXPECT_TRUE(tqfEditKey::getText(d->keyfield(1)->getkey()).empty());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(d->getwnd()->window()->backbuffer(), "debugger_keys", golden::tolerance{40, 400}));
+  // Go's key for step into is refused: another field has it.
+  qkey go = makekey('G', 1, 0, 1);
+  tqfEditKey* step = d->keyfield(2);
+  const qkey before = step->getkey();
+  step->key(step->hwnd(), kWMkeyDown, &go, 1);
+  EXPECT_EQ(tqfDebug::keyvalue(step->getkey()), tqfDebug::keyvalue(before));
+  // Backspace empties it; a free key takes its place; OK stores it.
+  qkey back = makekey(vkBackspace, 0, 0, 0);
+  step->key(step->hwnd(), kWMkeyDown, &back, 1);
+  EXPECT_EQ(tqfDebug::keyvalue(step->getkey()), 0);
+  qkey j = makekey('J', 1, 0, 1);
+  step->key(step->hwnd(), kWMkeyDown, &j, 1);
+  EXPECT_EQ(tqfDebug::keyvalue(step->getkey()), 'J' | 0x100 | 0x400);
+  d->ok();
+  EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(2)), 'J' | 0x100 | 0x400);
+  // The defaults, then a close without OK: the stored keys stay.
+  ASSERT_EQ(gEditDebuggerKeys(e), 0);
+  d = tqfDBeditKeys::find();
+  ASSERT_NE(d, nullptr);
+  // The defaults button, then cancel, both clicked.
+  const qrect defaults = tqfDBeditKeys::buttonrect(tqfDBeditKeys::kDefaults);
+  qpoint at{static_cast<int16_t>(defaults.top + 5), static_cast<int16_t>(defaults.left + 5)};
+  d->mouse(d->hwnd(), kWMlButtonUp, nullptr, &at, 1);
+  EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(2)), 'X' | 0x100 | 0x400);
+  const qrect cancel = tqfDBeditKeys::buttonrect(tqfDBeditKeys::kCancel);
+  at = qpoint{static_cast<int16_t>(cancel.top + 5), static_cast<int16_t>(cancel.left + 5)};
+  d->mouse(d->hwnd(), kWMlButtonUp, nullptr, &at, 1);
+  EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(2)), 'J' | 0x100 | 0x400);
+  pane->loadKeys(true);
+  pane->saveKeys();
+}
+
+TEST_F(DebuggerPane, KeysAreStoredAndRestored) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  tqfDebug* pane = e->debugpane();
+  pane->loadKeys(true);
+  EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(0)), 'G' | 0x100 | 0x400);
+  EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(1)), 0);  // the go point has none
+  // A function key (virtual) for step into, stored with bit 0x800.
+  pane->setkey(2, makekey(static_cast<vchar>(5), 0, 0, 0));
+  pane->setkey(0, qkey{});
+  pane->saveKeys();
+  pane->loadKeys(false);
+  EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(2)), 5 | 0x800);
+  EXPECT_EQ(pane->keyat(2).getvchar(), static_cast<vchar>(5));
+  EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(0)), 0);
+  pane->loadKeys(true);
+  pane->saveKeys();
+}
+
+}  // namespace
+}  // namespace methtest

@@ -1,0 +1,395 @@
+// The debugger's value windows: the binary editor's model (cells, pages,
+// selection, deleting, moving, replacing with encoded characters, offsets
+// typed), its grid taking typed digits; the value window on variables of
+// a class (text, list and binary values read, changed and stored; the
+// same variable found again; list line commands; read-only variables);
+// the value window opened from a variable's breakpoint actions.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/data/lsttype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "data/dmcparms.h"
+#include "engine/calc/names.h"
+#include "engine/debugger.h"
+#include "ide/binaryedit.h"
+#include "ide/dbgsetcalc.h"
+#include "ide/fvalwindow.h"
+#include "ide/tqfvlist.h"
+#include "ide/tests/methfixture.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+
+namespace methtest {
+namespace {
+
+std::vector<uchar> bytes(std::initializer_list<int> b) {
+  std::vector<uchar> v;
+  for (int x : b) v.push_back(static_cast<uchar>(x));
+  return v;
+}
+
+TEST(BinaryEdit, CellsPagesAndCharacters) {
+  binaryedit m;
+  std::vector<uchar> data(4096);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uchar>(i);
+  m.set(data.data(), static_cast<int32_t>(data.size()));
+  EXPECT_EQ(m.rows(), 256);
+  EXPECT_EQ(m.celltext(1, 1), "00000000");
+  EXPECT_EQ(m.celltext(2, 1), "00000010");
+  EXPECT_EQ(m.celltext(3, 17), "2F");
+  // Bytes 32-126 as themselves, 127 and below 32 as ".".
+  EXPECT_EQ(m.celltext(1, 18), "................");
+  EXPECT_EQ(m.celltext(3, 18), " !\"#$%&'()*+,-./");
+  EXPECT_EQ(m.celltext(8, 18), "pqrstuvwxyz{|}~.");
+  // Exactly a page: the next page can be shown, and it is empty.
+  EXPECT_TRUE(m.cannextpage());
+  EXPECT_FALSE(m.canprevpage());
+  m.showpage(4096);
+  EXPECT_EQ(m.rows(), 256);
+  EXPECT_EQ(m.celltext(1, 2), "");
+  int32_t row = 0, col = 0;
+  EXPECT_TRUE(m.cellofoffset(4096 + 17, row, col));
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(col, 3);
+  EXPECT_EQ(m.offsetofcell(2, 3), 4096 + 17);
+  EXPECT_EQ(m.offsetofcell(2, 18), 4096 + 16);  // not a byte column: the row's first
+  // Typing on the empty page extends the data.
+  m.putbyte(4096, 0x7F);
+  EXPECT_EQ(m.length(), 4097);
+  EXPECT_TRUE(m.changed());
+}
+
+TEST(BinaryEdit, SelectionDeleteMoveReplace) {
+  binaryedit m;
+  const std::vector<uchar> d = bytes({0, 1, 2, 3, 4, 5, 6, 7});
+  m.set(d.data(), 8);
+  // The end marked before the start: the same selection.
+  m.mark(5, true);
+  m.mark(2, false);
+  EXPECT_EQ(m.selstart(), 2);
+  EXPECT_EQ(m.selend(), 5);
+  m.mark(1, true);  // before the start: swapped
+  EXPECT_EQ(m.selstart(), 1);
+  EXPECT_EQ(m.selend(), 2);
+  EXPECT_EQ(m.checkmove(2), binaryedit::kErrIntoItself);
+  EXPECT_EQ(m.checkmove(9), binaryedit::kErrBeyondEnd);
+  m.moveselection(6);  // 1,2 moved before 6
+  EXPECT_EQ(m.bytes(), bytes({0, 3, 4, 5, 1, 2, 6, 7}));
+  EXPECT_EQ(m.selstart(), 4);
+  EXPECT_EQ(m.selend(), 5);
+  EXPECT_EQ(m.deleteselection(4), 4);
+  EXPECT_EQ(m.bytes(), bytes({0, 3, 4, 5, 6, 7}));
+  EXPECT_FALSE(m.hasselection());
+  // Replacing two bytes with two letters in UTF-16 with the byte order
+  // mark: the mark and two code units, six bytes selected.
+  m.mark(0, false);
+  m.mark(1, true);
+  m.replaceselection(binaryedit::encode(binaryedit::kReplaceUtf16LE, "AB", true));
+  EXPECT_EQ(m.bytes(), bytes({0xFF, 0xFE, 'A', 0, 'B', 0, 4, 5, 6, 7}));
+  EXPECT_EQ(m.selend() - m.selstart() + 1, 6);
+  EXPECT_EQ(binaryedit::encode(binaryedit::kReplaceUtf32BE, "A", false), bytes({0, 0, 0, 'A'}));
+  // Deleting every byte leaves empty data, offset 0.
+  m.mark(0, false);
+  m.mark(9, true);
+  EXPECT_EQ(m.deleteselection(9), 0);
+  EXPECT_EQ(m.length(), 0);
+}
+
+TEST(BinaryEdit, OffsetsTyped) {
+  struct offsetcase {
+    const char* typed;
+    bool ok;
+    int32_t offset;
+  } cases[] = {{"1f", true, 0x1F},           {"0", true, 0},           {"7FFFFFFF", true, 0x7FFFFFFF},
+               {"80000000", false, 0},       {"123456789", false, 0},  {"", false, 0},
+               {"12G", false, 0},            {"00000010", true, 16}};
+  for (const offsetcase& c : cases) {
+    int32_t off = -1;
+    EXPECT_EQ(binaryedit::validateoffset(c.typed, off), c.ok) << c.typed;
+    if (c.ok) {
+      EXPECT_EQ(off, c.offset) << c.typed;
+    }
+  }
+  EXPECT_EQ(binaryedit::byteoftext(""), 0);
+  EXPECT_EQ(binaryedit::byteoftext("7"), 7);
+  EXPECT_EQ(binaryedit::byteoftext("7F"), 0x7F);
+}
+
+class ValueWindows : public methfx {
+ protected:
+  void SetUp() override {
+    methfx::SetUp();
+    qdebugger::open();
+    cls = add("Vals", kFmtCode);
+    addvar(host.get(), cls, 121, "cv_s", kCharacter);
+    addvar(host.get(), cls, 121, "cv_n", kInteger);
+    addvar(host.get(), cls, 121, "cv_l", kList);
+    addvar(host.get(), cls, 121, "cv_b", kBinary);
+    storetext(host.get(), cls, 0, 0, "$get", "return cv_s");
+  }
+  void TearDown() override {
+    qdebugger::close();
+    methfx::TearDown();
+  }
+  fldfnxn var(const char* name) {
+    locptype at;
+    at.app = host.get();
+    at.cls = cls + locptype::kClassBase;
+    fldfnxn r;
+    EXPECT_TRUE(tqclientsvc::findname(at, str255(name, kCsetNative), r, 0)) << name;
+    return r;
+  }
+  std::string text(const char* name) {
+    fldfnxn r = var(name);
+    fldval v;
+    dmcGetfval(r, fftAnyChar, 255, v);
+    return gValueText(v);
+  }
+  static tqfFvalDlg* front() { return tqfFvalDlg::ofwindow(tqwnd::topWindow()); }
+  int32_t cls = 0;
+};
+
+TEST_F(ValueWindows, TextValuesAreShownChangedAndStored) {
+  fldfnxn s = var("cv_s");
+  fldval v;
+  v.setchar(str255("hello", kCsetNative), 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  ASSERT_EQ(doFval(s, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(std::string(w->gettitle().view()).find("cv_s"), std::string::npos);
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kTextPane);
+  EXPECT_EQ(w->pane()->textpane()->gettext(), "hello");
+  w->pane()->textpane()->settext("changed");
+  EXPECT_TRUE(w->pane()->saveField(0));
+  EXPECT_EQ(text("cv_s"), "changed");
+  // A number: blanks at both ends go before the conversion; a text that
+  // does not convert is not stored.
+  fldfnxn n = var("cv_n");
+  ASSERT_EQ(doFval(n, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* wn = front();
+  ASSERT_NE(wn, w);
+  wn->pane()->textpane()->settext("  42 ");
+  EXPECT_TRUE(wn->pane()->saveField(0));
+  EXPECT_EQ(text("cv_n"), "42");
+  wn->pane()->textpane()->settext("not a number");
+  EXPECT_FALSE(wn->pane()->saveField(0));
+  EXPECT_EQ(text("cv_n"), "42");
+  // The same variable again: the window it has comes forward.
+  ASSERT_EQ(doFval(s, 0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(front(), w);
+  // Null, then empty again.
+  w->pane()->setnull(true);
+  EXPECT_TRUE(w->pane()->textpane()->isReadOnly());
+  w->pane()->setnull(false);
+  EXPECT_EQ(text("cv_s"), "");
+}
+
+TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
+  fldfnxn l = var("cv_l");
+  lsttype* list = qlistFromFnxn(l);
+  if (list == nullptr) {
+    // A list variable with no list yet: give it an empty one.
+    short err = 0;
+    auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+    fldval lv;
+    lv.setlist(fresh, 1, 0);
+    ASSERT_EQ(dmcPutfval(l, lv), 0);
+    list = qlistFromFnxn(l);
+  }
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(doFval(l, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kListPane);
+  // Add lines: at the end, then before line 2.
+  for (int i = 0; i < 3; ++i) w->command(tqfFvalDlg::kAddAfter, 0);
+  list = qlistFromFnxn(l);
+  EXPECT_EQ(list->linecnt(), 3);
+  w->command(tqfFvalDlg::kInsertBefore, 2);
+  EXPECT_EQ(qlistFromFnxn(l)->linecnt(), 4);
+  w->command(tqfFvalDlg::kMakeCurrent, 3);
+  w->command(tqfFvalDlg::kToggleSelect, 3);
+  EXPECT_EQ(w->pane()->listpane()->lineheading(3), "3 SC");
+  EXPECT_EQ(w->pane()->listpane()->lineheading(4), "4 ");
+  w->command(tqfFvalDlg::kDeleteLine, 1);
+  EXPECT_EQ(qlistFromFnxn(l)->linecnt(), 3);
+  // Go to line: 0 to the line count, else the bell.
+  EXPECT_EQ(w->command(tqfFvalDlg::kGotoLine, 0, "4"), 1);
+  EXPECT_EQ(w->command(tqfFvalDlg::kGotoLine, 0, "3"), 0);
+  w->command(tqfFvalDlg::kEmptyList, 0);
+  EXPECT_EQ(qlistFromFnxn(l)->linecnt(), 0);
+}
+
+TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
+  fldfnxn b = var("cv_b");
+  fldval v;
+  const std::vector<uchar> d = bytes({1, 2, 3});
+  v.setbinary(kBinary, d.data(), 3, 0);
+  ASSERT_EQ(dmcPutfval(b, v), 0);
+  ASSERT_EQ(doFval(b, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kBinaryPane);
+  tqfFldvalBinary* grid = w->pane()->binarypane();
+  EXPECT_EQ(grid->model().bytes(), d);
+  EXPECT_EQ(grid->cell(1, 2), "01");
+  // Typing 7 and F stores 0x7F and moves to the next byte.
+  grid->gotoOffset(1);
+  EXPECT_TRUE(grid->typedigit('7'));
+  EXPECT_TRUE(grid->typedigit('F'));
+  EXPECT_EQ(grid->currentoffset(), 2);
+  // Going to offset 1F extends the value to 32 bytes.
+  EXPECT_EQ(w->command(binaryedit::kGotoOffset, 0, "1f"), 0);
+  EXPECT_EQ(grid->model().length(), 32);
+  EXPECT_EQ(w->command(binaryedit::kGotoOffset, 0, "123456789"), binaryedit::kErrBadOffset);
+  EXPECT_TRUE(w->pane()->saveField(0));
+  fldval back;
+  dmcGetfval(b, kBinary, 0, back);
+  EXPECT_EQ(back.getbinlen(), 32);
+}
+
+TEST_F(ValueWindows, ReadOnlyRuleAndBreakpointLines) {
+  fldfnxn h;
+  h.fn = 100;
+  h.xn = 61;
+  EXPECT_TRUE(gIsReadOnlyHashVarOrConstant(h));
+  h.xn = 64;
+  EXPECT_FALSE(gIsReadOnlyHashVarOrConstant(h));
+  h.fn = 123;
+  h.xn = 1;
+  EXPECT_TRUE(gIsReadOnlyHashVarOrConstant(h));
+  // The window's breakpoint lines act on its variable: line 1 breaks on a
+  // change, twice removes the entry again.
+  fldfnxn n = var("cv_n");
+  ASSERT_EQ(doFval(n, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  w->command(1);
+  vbrkpttype e;
+  EXPECT_GT(qdebugger::getvbrkpt(n, e), 0);
+  EXPECT_EQ(e.onchange, 1);
+  w->command(1);
+  EXPECT_EQ(qdebugger::getvbrkpt(n, e), 0);
+  // The variable action 113 opens the value window of the variable.
+  fldfnxn s = var("cv_s");
+  qdebugger::selfldmenu(113, nullptr, s);
+  ASSERT_NE(front(), nullptr);
+  EXPECT_TRUE(front()->pane()->getref().equal(s, 0));
+}
+
+}  // namespace
+}  // namespace methtest
+
+namespace methtest {
+namespace {
+
+TEST_F(ValueWindows, TheVariableListShowsAndChangesTheScopesValues) {
+  fldfnxn n = var("cv_n");
+  fldval v;
+  v.setlong(3);
+  ASSERT_EQ(dmcPutfval(n, v), 0);
+  // Keep the minimum and maximum of cv_n.
+  qdebugger::selfldmenu(105, nullptr, n);
+  ASSERT_EQ(doVlist(n, 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  std::vector<tqfVlist::valuerow> rows = list->rows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].name, "cv_s");
+  EXPECT_EQ(rows[1].name, "cv_n");
+  EXPECT_EQ(rows[1].value, "3");
+  EXPECT_FALSE(rows[1].type.empty());
+  // The minimum and maximum are shown once the variable breakpoint has
+  // seen a value; other rows say they are not tracked.
+  EXPECT_NE(rows[0].minimum, rows[1].minimum);
+  EXPECT_EQ(list->setvalue(2, "12"), 0);
+  EXPECT_EQ(text("cv_n"), "12");
+  EXPECT_EQ(list->setvalue(2, "twelve"), 1);
+  EXPECT_EQ(list->setvalue(1, std::string(32001, 'x')), 20072);
+  EXPECT_EQ(list->setvalue(1, "abc"), 0);
+  EXPECT_EQ(list->rows()[0].value, "abc");
+}
+
+}  // namespace
+}  // namespace methtest
+
+namespace methtest {
+namespace {
+
+TEST_F(ValueWindows, TheBreakCalculationIsTypedInItsDialog) {
+  fldfnxn n = var("cv_n");
+  // Break on a calculation of a variable with none yet: the dialog opens.
+  qdebugger::selfldmenu(3463, nullptr, n);
+  tqfDbsetcalc* d = tqfDbsetcalc::find();
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(std::string(d->gettitle().view()).find("cv_n"), std::string::npos);
+  d->entry()->settext("cv_n>5");
+  d->wClose(0, 0);
+  EXPECT_EQ(tqfDbsetcalc::find(), nullptr);
+  vbrkpttype e;
+  ASSERT_GT(qdebugger::getvbrkpt(n, e), 0);
+  EXPECT_EQ(e.calc, 1);
+  EXPECT_FALSE(e.calctokens.empty());
+  // Editing it shows the calculation again; emptied, the option goes and
+  // with no other option the entry too.
+  qdebugger::selfldmenu(3464, nullptr, n);
+  d = tqfDbsetcalc::find();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->entry()->gettext(), "cv_n>5");
+  d->entry()->settext("");
+  d->wClose(0, 0);
+  EXPECT_EQ(qdebugger::getvbrkpt(n, e), 0);
+}
+
+}  // namespace
+}  // namespace methtest
+
+namespace methtest {
+namespace {
+
+// A list of two columns in the value window, as the developer sees it.
+TEST_F(ValueWindows, AListInTheValueWindowLooksFinished) {
+  fldfnxn l = var("cv_l");
+  short err = 0;
+  auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  ASSERT_EQ(err, 0);
+  finfotype chars;
+  chars.type = kCharacter;
+  chars.length = 30;
+  finfotype number;
+  number.type = kInteger;
+  str255 n1("name", kCsetNative), n2("count", kCsetNative);
+  ASSERT_EQ(fresh->addcol(0, chars, nullptr), 1);
+  ASSERT_EQ(fresh->addcol(0, number, nullptr), 2);
+  fresh->setcol(1, nullptr, &n1);
+  fresh->setcol(2, nullptr, &n2);
+  const char* names[] = {"apples", "pears", "plums"};
+  for (int i = 0; i < 3; ++i) {
+    int32_t line = i + 1;
+    fresh->insline(line);
+    fldval a, b;
+    a.setchar(str255(names[i], kCsetNative), 0);
+    b.setlong(10 * (i + 1));
+    fresh->putcval(line, 1, a);
+    fresh->putcval(line, 2, b);
+  }
+  fresh->setcurline(2);
+  fldval lv;
+  lv.setlist(fresh, 1, 0);
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  ASSERT_EQ(doFval(l, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kListPane);
+  EXPECT_EQ(w->pane()->listpane()->lineheading(2), "2 C");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_list", golden::tolerance{40, 800}));
+}
+
+}  // namespace
+}  // namespace methtest
