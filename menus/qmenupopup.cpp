@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -201,6 +202,7 @@ class popupwindow final : public paintedwindow, private menuface {
       }
     }
     WNDblockEvents(false);
+    droptextofkeys();
     return mDone ? mPick : menupick{};
   }
 
@@ -212,6 +214,20 @@ class popupwindow final : public paintedwindow, private menuface {
   }
 
  private:
+  // The text of the keys the menu took (a letter that picked a line comes
+  // as a key and then as its text) is the menu's: left queued, it would be
+  // typed into the field the pick makes current. Text behind a later key is
+  // the user's next typing and stays.
+  static void droptextofkeys() {
+    constexpr int kMostPeeked = 64;
+    SDL_PumpEvents();
+    std::array<SDL_Event, kMostPeeked> queued;
+    const int n = SDL_PeepEvents(queued.data(), kMostPeeked, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    int texts = 0;
+    for (int i = 0; i < n && queued[static_cast<size_t>(i)].type != SDL_KEYDOWN; i++)
+      if (queued[static_cast<size_t>(i)].type == SDL_TEXTINPUT) texts++;
+    if (texts > 0) SDL_PeepEvents(queued.data(), texts, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+  }
   void makechild(HWNDstruct* owner, const qpoint& at, const qpoint& size) {
     mRoot = owner;
     while (HWNDstruct* up = WNDgetParent(mRoot)) mRoot = up;
