@@ -21,6 +21,8 @@
 #include "engine/notation/tqitemref.h"
 #include "fields/fldhelps.h"
 #include "ide/classbrowser.h"
+#include "ide/compstore.h"
+#include "ide/designsel.h"
 #include "ide/propedit.h"
 #include "ide/proppickers.h"
 #include "ide/proptable.h"
@@ -644,10 +646,19 @@ void tqfPropertyInspector::windowDeleted() {
 }
 
 int16_t doPropertyInspector() {
-  if (gPropInspector)
+  if (gPropInspector) {
     gPropInspector->getwnd()->tofront(1, 1);
-  else
-    new tqfPropertyInspector();
+    return 0;
+  }
+  new tqfPropertyInspector();
+  // Made anew, it shows the selection of the design window in front (the
+  // component store passed over).
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (!w->isvisible() || w->gnum == tqfComponentStore::kKind || w->gnum == tqfPropertyInspector::kKind) continue;
+    if ((w->gnum == kEditWindow || w->gnum == kEditRemoteForm || w->gnum == kEditReport) && w->wfld != nullptr)
+      designsel::setPropertyInspector(w->wfld);
+    break;
+  }
   return 0;
 }
 
