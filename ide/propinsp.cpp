@@ -7,6 +7,8 @@
 #include "ide/idedialog.h"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <string>
 
 #include "core/data/finfotype.h"
@@ -179,8 +181,30 @@ bool tqfPropertyList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunM
       mInspector->editcurrent();
       return true;
     }
+    const uchar c = k->getpchar();
+    if (vk == 0 && c > ' ' && c < 127 && !k->iscontrol()) {
+      const auto now = std::chrono::steady_clock::now().time_since_epoch();
+      typeahead(c, static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+      return true;
+    }
   }
   return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+}
+
+void tqfPropertyList::typeahead(uchar c, uint32_t now) {
+  constexpr uint32_t kPauseMs = 1000;
+  if (now - mTypedAt > kPauseMs) mTyped.clear();
+  mTypedAt = now;
+  mTyped += static_cast<char>(std::tolower(c));
+  const std::vector<propline>& props = mInspector->lines();
+  for (size_t i = 0; i < props.size(); ++i) {
+    std::string name = props[i].name.substr(props[i].name.rfind('$') == 0 ? 1 : 0);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    if (name.compare(0, mTyped.size(), mTyped) != 0) continue;
+    setcurrent(static_cast<int32_t>(i) + 1);
+    mInspector->fieldevent(this, expformfields::kClick, static_cast<int32_t>(i) + 1);
+    return;
+  }
 }
 
 bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {

@@ -343,6 +343,7 @@ class popupwindow final : public paintedwindow, private menuface {
       case SDL_MOUSEMOTION:
         if (!local(e.motion.windowID, e.motion.x, e.motion.y, p, g)) return;
         if (lineat(p) >= 0) {
+          mArmed = true;
           if (pickable(lineat(p))) hilite(lineat(p));
         } else if (mBar != nullptr) {
           // Over another title of the bar: that title's menu opens.
@@ -354,12 +355,15 @@ class popupwindow final : public paintedwindow, private menuface {
         // A press outside the menu closes it.
         if (!local(e.button.windowID, e.button.x, e.button.y, p, g) || lineat(p) < 0) {
           finish(menupick{0, 0, 0, mBar ? mBar->titleat(g) : -1});
-        } else if (pickable(lineat(p))) {
-          hilite(lineat(p));
+        } else {
+          mArmed = true;
+          if (pickable(lineat(p))) hilite(lineat(p));
         }
         return;
       case SDL_MOUSEBUTTONUP:
-        if (local(e.button.windowID, e.button.x, e.button.y, p, g) && pickable(lineat(p))) pick(lineat(p));
+        // The release of the press that opened the menu (the pointer not
+        // moved over it since) leaves it open: a click opens a menu.
+        if (mArmed && local(e.button.windowID, e.button.x, e.button.y, p, g) && pickable(lineat(p))) pick(lineat(p));
         return;
       case SDL_KEYDOWN:
         key(e.key.keysym.sym);
@@ -413,6 +417,8 @@ class popupwindow final : public paintedwindow, private menuface {
 
   const menubarhost* mBar = nullptr;
   int32_t mBarTitle = -1;
+  // A press on the menu or a move over it came since it opened.
+  bool mArmed = false;
   std::unique_ptr<OSwindow> mOS;
   HWNDstruct* mRoot = nullptr;
   int16_t mRecord = 0;

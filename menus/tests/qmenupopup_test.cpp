@@ -85,6 +85,9 @@ TEST_F(MenuPopup, ClicksAndKeysPickALine) {
       {"Escape", {key(SDLK_DOWN), key(SDLK_ESCAPE), key(SDLK_RETURN)}, 0},
       {"a press outside the menu", {key(SDLK_DOWN), button(SDL_MOUSEBUTTONDOWN, w, 290, 190), key(SDLK_RETURN)}, 0},
       {"no event at all", {}, 0},
+      // The release of the press that opened the menu leaves it open.
+      {"the opening press's release over a line", {button(SDL_MOUSEBUTTONUP, w, kAt.h + 10, kAt.v + 4),
+                                                  key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN)}, 20},
   };
   for (const play& p : plays) {
     for (const SDL_Event& e : p.events) push(e);

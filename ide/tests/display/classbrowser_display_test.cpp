@@ -92,7 +92,10 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   XWarpPointer(display, 0, inspector, 0, 0, 0, 0, kValueX, kDescY);
   XSync(display, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The two clicks a moment apart, as a hand makes them: the first brings
+  // the inspector forward (its press played again once it is in front).
   for (int i = 0; i < 2; i++) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(150));
     button(inspector, ButtonPress, kValueX, kDescY);
     button(inspector, ButtonRelease, kValueX, kDescY);
   }
