@@ -167,12 +167,18 @@ class popupwindow final : public paintedwindow, private menuface {
   // owner null: at is global and the window is top-level.
   popupwindow(HWNDstruct* owner, const qpoint& at, std::vector<popupline> lines, bool firstmarked,
               const menubarhost* bar, int32_t bartitle)
-      : menuface(std::move(lines)), mBar(bar), mBarTitle(bartitle) {
+      : menuface(std::move(lines)), mBar(bar), mBarTitle(bartitle), mKeysWent(WNDgetCapture(kCaptureKey)) {
     const qpoint size = measure();
     if (owner != nullptr) makechild(owner, at, size);
     else maketoplevel(at, size);
     if (mHwnd) {
-      WNDbringWindowToTop(mHwnd);
+      // Laid over its window's fields, the menu is the last of them painted
+      // (fields that do not clip their siblings would paint over it); its
+      // own loop takes the clicks, wherever it stands among them.
+      if (mOS)
+        WNDbringWindowToTop(mHwnd);
+      else
+        WNDsetWindowPos(mHwnd, kHWNDbottom, 0, 0, 0, 0, kSWPnoMove | kSWPnoSize);
       WNDinvalidateRect(mHwnd, nullptr);
     }
     if (firstmarked) step(-1, 1);
@@ -182,6 +188,9 @@ class popupwindow final : public paintedwindow, private menuface {
     mHwnd = nullptr;
     if (WNDisValid(h)) WNDdestroyWindow(h);
     mOS.reset();
+    // The keys go back where they went before the menu's window showed.
+    if (OSwindow::isValid(mKeysWindow)) mKeysWindow->takefocus();
+    if (WNDisValid(mKeysWent) && WNDgetCapture(kCaptureKey) != mKeysWent) WNDsetCapture(mKeysWent, kCaptureKey);
   }
   popupwindow(const popupwindow&) = delete;
   popupwindow& operator=(const popupwindow&) = delete;
@@ -192,7 +201,16 @@ class popupwindow final : public paintedwindow, private menuface {
     if (!WNDisValid(mHwnd)) return {};
     WNDblockEvents(true);
     while (!mDone && WNDisValid(mHwnd)) {
+      // A menu laid over its window's fields paints again after they do
+      // (a line the opening click made current): fields that do not clip
+      // their siblings would paint over it.
+      const bool under = !mOS && WNDisValid(mRoot) && mRoot->win != nullptr && mRoot->win->window != nullptr &&
+                         mRoot->win->window->updatepending();
       wndevents::updateWindows();
+      if (under && WNDisValid(mHwnd)) {
+        WNDinvalidateRect(mHwnd, nullptr);
+        wndevents::updateWindows();
+      }
       SDL_Event e;
       bool got = SDL_WaitEventTimeout(&e, kWaitMs) != 0;
       if (!got && !OSdisplay()) break;
@@ -268,7 +286,12 @@ class popupwindow final : public paintedwindow, private menuface {
     WNDborderStruct none;
     mHwnd = doCreateWindow(nullptr, mOS.get(), kWSvisible, 0, this, &local, &none);
     mRoot = mHwnd;
+    // The menu's window takes no keys (the menu reads them from the
+    // window they go to): the window that had them keeps them.
+    SDL_Window* const had = SDL_GetKeyboardFocus();
     WNDshowTopLevel(mOS.get(), true);
+    mKeysWindow = had != nullptr ? OSwindow::fromid(SDL_GetWindowID(had)) : nullptr;
+    if (OSwindow::isValid(mKeysWindow)) mKeysWindow->takefocus();
   }
 
   // The line under a point of the menu window (-1: none).
@@ -419,6 +442,8 @@ class popupwindow final : public paintedwindow, private menuface {
   int32_t mBarTitle = -1;
   // A press on the menu or a move over it came since it opened.
   bool mArmed = false;
+  HWNDstruct* mKeysWent = nullptr;
+  OSwindow* mKeysWindow = nullptr;
   std::unique_ptr<OSwindow> mOS;
   HWNDstruct* mRoot = nullptr;
   int16_t mRecord = 0;
