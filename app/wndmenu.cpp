@@ -7,6 +7,8 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "engine/method/handlers.h"
+#include "core/iface/appsvc.h"
+#include "ide/compstore.h"
 #include "ide/tqffmtref.h"
 #include "ide/wndmod.h"
 #include "menus/qmenu.h"
@@ -94,6 +96,9 @@ void rebuildWindowMenus() {
   qmenu menu;
   if (menu.open(kMenuWindow) && !windowlinescurrent(menu)) menu.rebuild();
   menu.close(0, 1);
+  // The development environment's component store serves the design
+  // window in front.
+  if (isdevelopment()) followComponentStore();
 }
 
 int16_t doWndmenu(int32_t number, uchar, uchar fromdialog) {

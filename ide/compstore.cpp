@@ -363,10 +363,16 @@ int16_t doComponentStore(uchar follow) {
     } else if (groups != sLastGroups) {
       tqfComponentStore::open(owner, groups);
       sLastGroups = groups;
+      // With no design window in front the store stands aside.
+      if ((groups & kNoDesignContext) && store != nullptr && isdevelopment()) store->getwnd()->setvisible(0);
     }
   }
   sRunning = false;
   return 0;
+}
+
+void followComponentStore() {
+  if (tqfComponentStore::find() != nullptr) doComponentStore(1);
 }
 
 void tqfComponentStore::getWizardList(fldval& result, int32_t flags) {

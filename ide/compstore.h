@@ -60,10 +60,10 @@ struct compStoreDrag {
 compStoreDrag compStoreDragOf(const compStoreEntry& entry);
 const compStoreEntry* compStoreEntryOfDrag(const compStoreDrag& drag);
 // What takes a drag out of the store: design mode installs a handler that
-// is told of the window the mouse let go over, the point (screen
+// is told of the window the mouse let go over, the point (desktop
 // coordinates) and the drag; true when it made the field. Without one
 // (null), a drag drops nothing.
-using compStoreDropHandler = bool (*)(tqwnd* target, const qpoint& screen, const compStoreDrag& drag);
+using compStoreDropHandler = bool (*)(tqwnd* target, const qpoint& desktop, const compStoreDrag& drag);
 compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler);
 
 // The category groups a design context asks for.
@@ -127,6 +127,9 @@ class tqfComponentStore : public tqwfld {
 // front window (follow 0: the explicit command; 1: following the front
 // window). 0.
 int16_t doComponentStore(uchar follow);
+// The open store follows a change of the windows (as doComponentStore
+// with follow 1); a closed store stays closed.
+void followComponentStore();
 
 // The model classes of the category a command names, one line each (icon,
 // name, description, the entry's line in the category, 1, the library

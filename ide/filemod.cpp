@@ -522,6 +522,9 @@ int16_t tqfMNewfilemod::save(bool reorganise) {
   const int16_t err = mFmt->save(1);
   mFmt->setnum(keep);
   if (err != 0) return err;
+  // Methods and the fields of windows name the class's fields through the
+  // variable tables, which take its new definition.
+  if (fileno != 0) mRef.app->addlfarr(mRef.cls);
   if (reorganise) {
     if (tqcStack* stack = gstack ? gstack : mainStack) stack->push(new tqcReorg(mRef.app, mRef.cls));
   } else {

@@ -355,7 +355,6 @@ bool tqfMethodEditor::paneMenu(tqfld* pane, const qpoint& at) {
     const int32_t index = mVarsGrid->currow() - tqfVarsGrid::kHeadingRows;
     qmenu menu;
     if (!menu.open(kVariablesMenu, kVariablesMenu)) return false;
-    menu.addrstr(kVariablesMenu + 1, 0);
     for (int16_t line = 1, count = menu.countlines(0); line <= count; ++line)
       if (const int32_t id = menu.getid(line); id != 0)
         menu.enable(id, enabledvariablecommand(*this, id, index) ? 1 : 0);
@@ -383,7 +382,6 @@ bool tqfMethodEditor::paneMenu(tqfld* pane, const qpoint& at) {
   if (number == 0 || !pane->haswindow()) return false;
   qmenu menu;
   if (!menu.open(number, number)) return false;
-  menu.addrstr(number + 1, 0);
   // (Separators have no id.)
   for (int16_t line = 1, count = menu.countlines(0); line <= count; ++line)
     if (const int32_t id = menu.getid(line); id != 0) menu.enable(id, enabledcommand(*this, id) ? 1 : 0);

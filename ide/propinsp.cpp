@@ -7,6 +7,8 @@
 #include "ide/idedialog.h"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <string>
 
 #include "core/data/finfotype.h"
@@ -21,6 +23,8 @@
 #include "engine/notation/tqitemref.h"
 #include "fields/fldhelps.h"
 #include "ide/classbrowser.h"
+#include "ide/compstore.h"
+#include "ide/designsel.h"
 #include "ide/propedit.h"
 #include "ide/proppickers.h"
 #include "ide/proptable.h"
@@ -177,8 +181,30 @@ bool tqfPropertyList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunM
       mInspector->editcurrent();
       return true;
     }
+    const uchar c = k->getpchar();
+    if (vk == 0 && c > ' ' && c < 127 && !k->iscontrol()) {
+      const auto now = std::chrono::steady_clock::now().time_since_epoch();
+      typeahead(c, static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+      return true;
+    }
   }
   return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+}
+
+void tqfPropertyList::typeahead(uchar c, uint32_t now) {
+  constexpr uint32_t kPauseMs = 1000;
+  if (now - mTypedAt > kPauseMs) mTyped.clear();
+  mTypedAt = now;
+  mTyped += static_cast<char>(std::tolower(c));
+  const std::vector<propline>& props = mInspector->lines();
+  for (size_t i = 0; i < props.size(); ++i) {
+    std::string name = props[i].name.substr(props[i].name.rfind('$') == 0 ? 1 : 0);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    if (name.compare(0, mTyped.size(), mTyped) != 0) continue;
+    setcurrent(static_cast<int32_t>(i) + 1);
+    mInspector->fieldevent(this, expformfields::kClick, static_cast<int32_t>(i) + 1);
+    return;
+  }
 }
 
 bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
@@ -644,10 +670,19 @@ void tqfPropertyInspector::windowDeleted() {
 }
 
 int16_t doPropertyInspector() {
-  if (gPropInspector)
+  if (gPropInspector) {
     gPropInspector->getwnd()->tofront(1, 1);
-  else
-    new tqfPropertyInspector();
+    return 0;
+  }
+  new tqfPropertyInspector();
+  // Made anew, it shows the selection of the design window in front (the
+  // component store passed over).
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (!w->isvisible() || w->gnum == tqfComponentStore::kKind || w->gnum == tqfPropertyInspector::kKind) continue;
+    if ((w->gnum == kEditWindow || w->gnum == kEditRemoteForm || w->gnum == kEditReport) && w->wfld != nullptr)
+      designsel::setPropertyInspector(w->wfld);
+    break;
+  }
   return 0;
 }
 

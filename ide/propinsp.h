@@ -54,9 +54,14 @@ class tqfPropertyList : public tqfExplist {
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   using tqfExplist::WndProc;
   short mPickingFor = 0;
+  // Letters typed in a row pick the first property whose name (without
+  // its "$") begins with them; a pause starts the name afresh.
+  void typeahead(uchar c, uint32_t now);
 
  private:
   tqfPropertyInspector* mInspector;
+  std::string mTyped;
+  uint32_t mTypedAt = 0;
 };
 
 class tqfPropertyInspector : public tqwfld, public expformfields {

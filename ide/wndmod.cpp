@@ -64,6 +64,9 @@ constexpr int16_t kClassOpenWindow = 20, kClassMethods = 62;
 constexpr clipflavour kClipFields = clipcode('Z', 'W', 'F', 'L');
 // The grid's dots, and the least distance they are drawn apart.
 constexpr uint32_t kGridColour = 0x00909090;
+// The component store's groups for a window class: window fields,
+// background objects, subwindows and window components.
+constexpr int32_t kStoreWindowGroups = 23;
 constexpr int32_t kLeastDotDistance = 8;
 constexpr int16_t kLeastGrid = 2, kMostGrid = 200;
 // The header's grid row: the two spacings, show, snap sizes, snap moves.
@@ -131,6 +134,8 @@ int16_t tqfWndMod::open(int32_t kind, const fmtref& cls) {
     return err;
   }
   editor->getwnd()->tofront(1, 1);
+  // The component store serves the editor with the fields it makes.
+  tqfComponentStore::open(editor, editor->isRemoteForm() ? kCSTgroupRemoteForm : kStoreWindowGroups);
   return 0;
 }
 
@@ -863,6 +868,26 @@ bool tqfWndMod::storeDrop(unsigned long sub, void* drag, uint32_t& result) {
   result = newField(type, dropRect(type, at), false) != 0 ? 1 : 0;
   return true;
 }
+
+int16_t tqfWndMod::dropStoreTile(int32_t type, const qpoint& desktop) {
+  if (!haswindow() || isreadonly()) return 0;
+  qpoint at = desktop;
+  WNDmapWindowPoint(kHWNDdesktop, hwnd(), &at);
+  return newField(type, dropRect(type, at), false);
+}
+
+namespace {
+
+// The store's drags, let go over a window class editor, make its fields.
+bool dropfromstore(tqwnd* target, const qpoint& desktop, const compStoreDrag& drag) {
+  tqfWndMod* editor = tqfWndMod::ofwindow(target);
+  if (editor == nullptr || compStoreEntryOfDrag(drag) == nullptr) return false;
+  return editor->dropStoreTile(drag.fieldtype, desktop) != 0;
+}
+
+const bool kTakesStoreDrops = (setCompStoreDropHandler(dropfromstore), true);
+
+}  // namespace
 
 qrect tqfWndMod::defaultRect(int32_t type) {
   int32_t bottom = -1, right = kDefaultRight;

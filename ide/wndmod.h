@@ -141,6 +141,10 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // drag's source is a field of the store's window (1600) and its value
   // the field type as a number (types 64 and up: background objects).
   static int32_t storeFieldType(void* drag);
+  // A tile dragged out of the component store and let go at a point of
+  // the desktop over this editor: a new field of the tile's type lands
+  // there (its number, 0 for none).
+  int16_t dropStoreTile(int32_t type, const qpoint& desktop);
   // The rectangle a new field of type takes without a size drawn (top
   // and left 1), and placed for a drop at point (client coordinates).
   static qrect defaultRect(int32_t type);

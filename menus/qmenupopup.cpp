@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -166,12 +167,18 @@ class popupwindow final : public paintedwindow, private menuface {
   // owner null: at is global and the window is top-level.
   popupwindow(HWNDstruct* owner, const qpoint& at, std::vector<popupline> lines, bool firstmarked,
               const menubarhost* bar, int32_t bartitle)
-      : menuface(std::move(lines)), mBar(bar), mBarTitle(bartitle) {
+      : menuface(std::move(lines)), mBar(bar), mBarTitle(bartitle), mKeysWent(WNDgetCapture(kCaptureKey)) {
     const qpoint size = measure();
     if (owner != nullptr) makechild(owner, at, size);
     else maketoplevel(at, size);
     if (mHwnd) {
-      WNDbringWindowToTop(mHwnd);
+      // Laid over its window's fields, the menu is the last of them painted
+      // (fields that do not clip their siblings would paint over it); its
+      // own loop takes the clicks, wherever it stands among them.
+      if (mOS)
+        WNDbringWindowToTop(mHwnd);
+      else
+        WNDsetWindowPos(mHwnd, kHWNDbottom, 0, 0, 0, 0, kSWPnoMove | kSWPnoSize);
       WNDinvalidateRect(mHwnd, nullptr);
     }
     if (firstmarked) step(-1, 1);
@@ -181,6 +188,9 @@ class popupwindow final : public paintedwindow, private menuface {
     mHwnd = nullptr;
     if (WNDisValid(h)) WNDdestroyWindow(h);
     mOS.reset();
+    // The keys go back where they went before the menu's window showed.
+    if (OSwindow::isValid(mKeysWindow)) mKeysWindow->takefocus();
+    if (WNDisValid(mKeysWent) && WNDgetCapture(kCaptureKey) != mKeysWent) WNDsetCapture(mKeysWent, kCaptureKey);
   }
   popupwindow(const popupwindow&) = delete;
   popupwindow& operator=(const popupwindow&) = delete;
@@ -191,7 +201,16 @@ class popupwindow final : public paintedwindow, private menuface {
     if (!WNDisValid(mHwnd)) return {};
     WNDblockEvents(true);
     while (!mDone && WNDisValid(mHwnd)) {
+      // A menu laid over its window's fields paints again after they do
+      // (a line the opening click made current): fields that do not clip
+      // their siblings would paint over it.
+      const bool under = !mOS && WNDisValid(mRoot) && mRoot->win != nullptr && mRoot->win->window != nullptr &&
+                         mRoot->win->window->updatepending();
       wndevents::updateWindows();
+      if (under && WNDisValid(mHwnd)) {
+        WNDinvalidateRect(mHwnd, nullptr);
+        wndevents::updateWindows();
+      }
       SDL_Event e;
       bool got = SDL_WaitEventTimeout(&e, kWaitMs) != 0;
       if (!got && !OSdisplay()) break;
@@ -201,6 +220,7 @@ class popupwindow final : public paintedwindow, private menuface {
       }
     }
     WNDblockEvents(false);
+    droptextofkeys();
     return mDone ? mPick : menupick{};
   }
 
@@ -212,6 +232,20 @@ class popupwindow final : public paintedwindow, private menuface {
   }
 
  private:
+  // The text of the keys the menu took (a letter that picked a line comes
+  // as a key and then as its text) is the menu's: left queued, it would be
+  // typed into the field the pick makes current. Text behind a later key is
+  // the user's next typing and stays.
+  static void droptextofkeys() {
+    constexpr int kMostPeeked = 64;
+    SDL_PumpEvents();
+    std::array<SDL_Event, kMostPeeked> queued;
+    const int n = SDL_PeepEvents(queued.data(), kMostPeeked, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    int texts = 0;
+    for (int i = 0; i < n && queued[static_cast<size_t>(i)].type != SDL_KEYDOWN; i++)
+      if (queued[static_cast<size_t>(i)].type == SDL_TEXTINPUT) texts++;
+    if (texts > 0) SDL_PeepEvents(queued.data(), texts, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+  }
   void makechild(HWNDstruct* owner, const qpoint& at, const qpoint& size) {
     mRoot = owner;
     while (HWNDstruct* up = WNDgetParent(mRoot)) mRoot = up;
@@ -252,7 +286,12 @@ class popupwindow final : public paintedwindow, private menuface {
     WNDborderStruct none;
     mHwnd = doCreateWindow(nullptr, mOS.get(), kWSvisible, 0, this, &local, &none);
     mRoot = mHwnd;
+    // The menu's window takes no keys (the menu reads them from the
+    // window they go to): the window that had them keeps them.
+    SDL_Window* const had = SDL_GetKeyboardFocus();
     WNDshowTopLevel(mOS.get(), true);
+    mKeysWindow = had != nullptr ? OSwindow::fromid(SDL_GetWindowID(had)) : nullptr;
+    if (OSwindow::isValid(mKeysWindow)) mKeysWindow->takefocus();
   }
 
   // The line under a point of the menu window (-1: none).
@@ -327,6 +366,7 @@ class popupwindow final : public paintedwindow, private menuface {
       case SDL_MOUSEMOTION:
         if (!local(e.motion.windowID, e.motion.x, e.motion.y, p, g)) return;
         if (lineat(p) >= 0) {
+          mArmed = true;
           if (pickable(lineat(p))) hilite(lineat(p));
         } else if (mBar != nullptr) {
           // Over another title of the bar: that title's menu opens.
@@ -338,12 +378,15 @@ class popupwindow final : public paintedwindow, private menuface {
         // A press outside the menu closes it.
         if (!local(e.button.windowID, e.button.x, e.button.y, p, g) || lineat(p) < 0) {
           finish(menupick{0, 0, 0, mBar ? mBar->titleat(g) : -1});
-        } else if (pickable(lineat(p))) {
-          hilite(lineat(p));
+        } else {
+          mArmed = true;
+          if (pickable(lineat(p))) hilite(lineat(p));
         }
         return;
       case SDL_MOUSEBUTTONUP:
-        if (local(e.button.windowID, e.button.x, e.button.y, p, g) && pickable(lineat(p))) pick(lineat(p));
+        // The release of the press that opened the menu (the pointer not
+        // moved over it since) leaves it open: a click opens a menu.
+        if (mArmed && local(e.button.windowID, e.button.x, e.button.y, p, g) && pickable(lineat(p))) pick(lineat(p));
         return;
       case SDL_KEYDOWN:
         key(e.key.keysym.sym);
@@ -397,6 +440,10 @@ class popupwindow final : public paintedwindow, private menuface {
 
   const menubarhost* mBar = nullptr;
   int32_t mBarTitle = -1;
+  // A press on the menu or a move over it came since it opened.
+  bool mArmed = false;
+  HWNDstruct* mKeysWent = nullptr;
+  OSwindow* mKeysWindow = nullptr;
   std::unique_ptr<OSwindow> mOS;
   HWNDstruct* mRoot = nullptr;
   int16_t mRecord = 0;

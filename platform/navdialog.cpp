@@ -85,12 +85,13 @@ navdialog::navdialog(const navshown& shown) : mKind(shown.kind), mInfo(shown.inf
   mRoot = doCreateWindow(nullptr, mOS, kWSvisible, 0, mProc, &r, nullptr);
   WNDshowTopLevel(mOS, true);
   mOS->setactive(true);
+  mTextBefore = SDL_IsTextInputActive() == SDL_TRUE;
   if (saving()) SDL_StartTextInput();
   wndevents::updateWindows();
 }
 
 navdialog::~navdialog() {
-  if (saving()) SDL_StopTextInput();
+  if (saving() && !mTextBefore) SDL_StopTextInput();
   WNDdestroyWindow(mRoot);
   delete mOS;
   delete mProc;

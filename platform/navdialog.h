@@ -91,6 +91,9 @@ class navdialog {
   int32_t mScroll = 0;
   std::string mName;
   bool mDone = false, mConfirmed = false;
+  // Whether the program took text input before the dialog (SDL's switch is
+  // the whole program's: the dialog gives back what it found).
+  bool mTextBefore = false;
   std::vector<std::string> mChosen;
   OSwindow* mOS = nullptr;
   HWNDstruct* mRoot = nullptr;

@@ -203,6 +203,10 @@ void mouseMessage(HWNDstruct* window, qpoint global, unsigned msg, bool force) {
     switch (msg) {
       case kWMlButtonDown:
       case kWMrButtonDown:
+      case kWMlButtonDblClk:
+      case kWMrButtonDblClk:
+        // The second press of a double click is a press too: its release
+        // comes to the window it pressed.
         gLastClicked = under;
         break;
       case kWMlButtonUp:

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
 #include "data/dbase.h"
 #include "data/dmclient.h"
@@ -138,6 +139,18 @@ TEST_F(FileClassEditor, SavingWritesTheClassAndCanReorganise) {
   stacksStart();
   ASSERT_NE(mainStack, nullptr);
   ASSERT_EQ(editor->save(true), 0);
+  // The fields are known by name at once (as a window field's data name
+  // shows them), not only once the library is opened again.
+  int32_t fileno = 0;
+  host->getfn(cls, fileno);
+  ASSERT_NE(fileno, 0);
+  locptype at;
+  at.setfref(host.get(), 0);
+  fldfnxn city;
+  city.set(at, fileno, 3);
+  str255 shown;
+  ASSERT_TRUE(dmcGetname(city, 0, shown));
+  EXPECT_EQ(std::string(shown.view()), "city");
   tqcmd* top = (gstack ? gstack : mainStack)->top();
   ASSERT_NE(top, nullptr);
   ASSERT_EQ(top->kind, kCmdReorg);

@@ -1,7 +1,8 @@
 // A menu popped up over a window (offscreen driver, clicks and keys pushed
 // as SDL events before the menu's loop runs): a click picks a line, the
 // keys move over separators and disabled lines, Escape and a press
-// outside pick nothing, and nothing waits when no event is left.
+// outside pick nothing, a letter that picks is not typed after, and
+// nothing waits when no event is left.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -84,6 +85,9 @@ TEST_F(MenuPopup, ClicksAndKeysPickALine) {
       {"Escape", {key(SDLK_DOWN), key(SDLK_ESCAPE), key(SDLK_RETURN)}, 0},
       {"a press outside the menu", {key(SDLK_DOWN), button(SDL_MOUSEBUTTONDOWN, w, 290, 190), key(SDLK_RETURN)}, 0},
       {"no event at all", {}, 0},
+      // The release of the press that opened the menu leaves it open.
+      {"the opening press's release over a line", {button(SDL_MOUSEBUTTONUP, w, kAt.h + 10, kAt.v + 4),
+                                                  key(SDLK_DOWN), key(SDLK_DOWN), key(SDLK_RETURN)}, 20},
   };
   for (const play& p : plays) {
     for (const SDL_Event& e : p.events) push(e);
@@ -91,6 +95,26 @@ TEST_F(MenuPopup, ClicksAndKeysPickALine) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   EXPECT_EQ(WNDgetWindow(root, 1), nullptr) << "the menu's window went with it";
+}
+
+TEST_F(MenuPopup, ALetterThatPicksALineIsNotTypedAfterIt) {
+  // A key comes with its text: the letter's text goes with the menu, the
+  // next key's stays for the window the pick leaves current.
+  auto text = [](const char* t) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, t, sizeof e.text.text);
+    return e;
+  };
+  for (const SDL_Event& e : {key(SDLK_s), text("s"), key(SDLK_x), text("x")}) push(e);
+  EXPECT_EQ(menu.popup(root, kAt), 20);
+  std::string left;
+  SDL_Event e;
+  while (SDL_PollEvent(&e))
+    if (e.type == SDL_KEYDOWN) left += "key ";
+    else if (e.type == SDL_TEXTINPUT) left += std::string(e.text.text) + " ";
+  EXPECT_EQ(left, "key x ");
 }
 
 TEST_F(MenuPopup, AMenuWithoutLinesOrWindowShowsNothing) {

@@ -113,9 +113,12 @@ TEST_F(NavDialog, ASaveTakesTheTypedNameInTheFolderShown) {
   pushkey(SDLK_BACKSPACE);
   pushtext("fresh/.lbs");  // a separator cannot be typed into a name
   pushkey(SDLK_RETURN);
+  SDL_StartTextInput();
   ASSERT_EQ(XNavigate(kNavSave, info, 1), 0);
   ASSERT_TRUE(info.flags & tXNavInfo::kNavConfirmed);
   EXPECT_EQ(info.name, "fresh.lbs");
+  // The program's windows take typing after the dialog as before it.
+  EXPECT_TRUE(SDL_IsTextInputActive());
 }
 
 TEST_F(NavDialog, ClicksSelectDoubleClicksOpenAndCancelCancels) {

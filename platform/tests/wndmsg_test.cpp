@@ -281,6 +281,8 @@ TEST_F(Messages, SdlMouseEventsPushedAsADisplayWouldSendThem) {
   SDL_PushEvent(&e);
   wndevents::dispatchEvents(0);
   EXPECT_FALSE(WNDmouseLeftButtonDown());
+  // The release of the double click's second press reaches the window.
+  EXPECT_EQ(a.count(kWMlButtonUp), 2);
 }
 
 TEST_F(Messages, TypedTextArrivesInThePlatformSet) {

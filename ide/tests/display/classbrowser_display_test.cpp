@@ -128,12 +128,15 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   XSync(display, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   // The keys go to the value's entry once it is open: until then they
-  // would reach the list. A program starved of time on a loaded machine
-  // may take the two clicks too far apart for a double click: they are
-  // sent again until the entry opens.
+  // would reach the list. The two clicks come a moment apart, as a hand
+  // makes them: the first brings the inspector forward (its press played
+  // again once it is in front). A program starved of time on a loaded
+  // machine may take them too far apart for a double click: they are sent
+  // again until the entry opens.
   bool opened = false;
   for (int attempt = 0; attempt < 5 && !opened; attempt++) {
     for (int i = 0; i < 2; i++) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(150));
       button(inspector, ButtonPress, kValueX, kDescY);
       button(inspector, ButtonRelease, kValueX, kDescY);
     }

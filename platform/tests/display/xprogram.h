@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 constexpr auto kPatience = std::chrono::seconds(10);
 
 // Runs a command line and answers what it printed.
-std::string output(const std::string& command) {
+inline std::string output(const std::string& command) {
   std::string out;
   FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return out;
@@ -49,7 +49,7 @@ std::string output(const std::string& command) {
 }
 
 // The top-level window of that title, at any depth below the root.
-Window findtitled(Display* d, Window at, const char* title) {
+inline Window findtitled(Display* d, Window at, const char* title) {
   char* name = nullptr;
   if (XFetchName(d, at, &name) && name) {
     const bool match = std::string(name) == title;

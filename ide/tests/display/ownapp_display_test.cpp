@@ -1,0 +1,498 @@
+// An application made without C++, as a new user makes it, on a real X
+// display (the test command runs this program under xvfb-run) with the
+// mouse and keys the X server sends only: the program started with no
+// library makes one from the class browser, a file class contact (name,
+// phone and city, an index on name) in the file class editor, a window
+// class laid out in design mode from the component store with the
+// property inspector (text labels, entry fields showing the file's
+// fields, Previous, Next, New and Save buttons), and the start-up task's
+// method typed into the method editor; the IDE toolbar saves, the File
+// menu quits, and the library then runs with --runtime, its start-up
+// task making the data file. Each step's window is compared with its
+// golden picture (the README's pictures in docs/ownapp/ are copies).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/tests/display/xprogram.h"
+#include "platform/tests/golden.h"
+
+namespace {
+
+using namespace xprogram;
+using namespace std::chrono_literals;
+
+constexpr const char* kBrowser = "Class browser";
+constexpr const char* kLibraryBrowser = "Class browser: contacts";
+constexpr const char* kNewLibrary = "make a new library";
+constexpr const char* kFileEditor = "file class contact";
+constexpr const char* kWindowEditor = "window class contacts.wContact";
+constexpr const char* kStore = "Component store";
+constexpr const char* kInspector = "Property inspector";
+constexpr const char* kMenuBar = "zemra";
+// The browser's toolbar: New library, New class; its class icons.
+constexpr int kToolbarY = 14, kNewLibraryX = 55, kNewClassX = 125;
+constexpr int kFirstIconX = 56, kSecondIconX = 162, kThirdIconX = 268, kIconY = 55;
+// The file class editor: the field list's rows, the Name, Length and
+// Indexed boxes.
+constexpr int kFieldRowTop = 8, kFieldRowHeight = 18, kDetailX = 228, kNameY = 250, kLengthY = 322,
+              kIndexedY = 370;
+// The component store's tiles: Entry field, Push button, Text.
+struct tile {
+  int x, y;
+};
+constexpr tile kEntryTile{71, 18}, kButtonTile{198, 46}, kLabelTile{198, 326};
+// The IDE toolbar's Inspector button, in its window (the one without a
+// title).
+constexpr int kInspectorButtonX = 797;
+// A point of the inspector's property list and of its status line.
+constexpr int kInspectorListX = 60, kInspectorListY = 200, kInspectorStatusY = 10;
+// The method editor: the method list's lines, its entry line.
+constexpr int kMethodListX = 60, kMethodLineHeight = 14, kMethodListTop = 7, kEntryLineX = 455, kEntryLineY = 262;
+
+class OwnApplication : public programfx {
+ protected:
+  void SetUp() override {
+    setenv("ZEMRA_TEST_DATA", ZEMRA_SOURCE_DIR "/ide/tests/data", 1);
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    folder = fs::temp_directory_path() / ("zemra-ownapp-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    library = (folder / "contacts.lbs").string();
+  }
+
+  // A failed step leaves the whole screen as it stood beside the pictures.
+  void TearDown() override {
+    if (HasFailure() && display != nullptr) {
+      Window root = DefaultRootWindow(display);
+      XWindowAttributes a;
+      XGetWindowAttributes(display, root, &a);
+      if (cairo_surface_t* s = readback(root, a.width, a.height, "")) {
+        std::error_code ec;
+        const fs::path out = fs::temp_directory_path() / "zemra-golden";
+        fs::create_directories(out, ec);
+        cairo_surface_write_to_png(s, (out / "ownapp_screen.png").c_str());
+        cairo_surface_destroy(s);
+      }
+      std::ifstream errors(folder / "errors.txt");
+      std::cerr << "the program's errors:\n" << errors.rdbuf();
+    }
+    programfx::TearDown();
+  }
+
+  // Starts the program in the test's folder with those arguments.
+  void start(const std::vector<std::string>& args) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const fs::path errors = folder / "errors.txt";
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    std::vector<char*> argv{const_cast<char*>(ZEMRA_PROGRAM)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const fs::path here = fs::current_path();
+    fs::current_path(folder);
+    ASSERT_EQ(posix_spawn(&child, ZEMRA_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
+    fs::current_path(here);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  // The window of a title, once it shows (0: it did not); a title that
+  // ends in "*" names the first window whose title begins with the rest.
+  Window find(const char* title) {
+    const std::string want(title);
+    if (want.empty() || want.back() != '*') return waitforwindow(title);
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
+      if (Window w = prefixed(DefaultRootWindow(display), want.substr(0, want.size() - 1))) return w;
+      std::this_thread::sleep_for(50ms);
+    }
+    return 0;
+  }
+  Window prefixed(Window at, const std::string& prefix) {
+    char* name = nullptr;
+    if (XFetchName(display, at, &name) && name) {
+      const bool match = std::string(name).rfind(prefix, 0) == 0;
+      XFree(name);
+      XWindowAttributes a;
+      if (match && XGetWindowAttributes(display, at, &a) && a.map_state == IsViewable) return at;
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, at, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; i++) found = prefixed(children[i], prefix);
+    if (children) XFree(children);
+    return found;
+  }
+
+  // A picture of the window's content as the X server shows it (its
+  // pixels copied a row at a time: the server's are 32 bits wide).
+  cairo_surface_t* look(const char* title) {
+    Window w = find(title);
+    if (w == 0) return nullptr;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, w, &a)) return nullptr;
+    XSync(display, False);
+    XImage* img = XGetImage(display, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            AllPlanes, ZPixmap);
+    if (img == nullptr) return nullptr;
+    if (img->bits_per_pixel != 32) {
+      XDestroyImage(img);
+      return readback(w, a.width, a.height, title);
+    }
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, a.width, a.height);
+    cairo_surface_flush(s);
+    auto* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < a.height; y++)
+      std::memcpy(data + y * stride, img->data + y * img->bytes_per_line, static_cast<size_t>(a.width) * 4);
+    cairo_surface_mark_dirty(s);
+    XDestroyImage(img);
+    return s;
+  }
+  static bool same(cairo_surface_t* a, cairo_surface_t* b) {
+    if (a == nullptr || b == nullptr) return false;
+    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return false;
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    const int sa = cairo_image_surface_get_stride(a);
+    return std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b),
+                       static_cast<size_t>(sa) * static_cast<size_t>(h)) == 0;  // RGB24: the fourth byte is unused
+  }
+  // The window once what it shows has stopped changing (two looks a
+  // moment apart alike): the program has done what the last input asked.
+  cairo_surface_t* settled(const char* title) {
+    cairo_surface_t* before = look(title);
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(100ms);
+      cairo_surface_t* now = look(title);
+      const bool done = same(before, now);
+      if (before) cairo_surface_destroy(before);
+      before = now;
+      if (done) break;
+    }
+    return before;
+  }
+  void settle(const char* title) {
+    if (cairo_surface_t* s = settled(title)) cairo_surface_destroy(s);
+  }
+  // The settled window compared with its golden picture.
+  void picture(const char* title, const char* name, golden::tolerance tol = {8, 400}) {
+    cairo_surface_t* s = settled(title);
+    ASSERT_NE(s, nullptr) << title;
+    EXPECT_TRUE(golden::matches(s, name, tol));
+    cairo_surface_destroy(s);
+  }
+
+  // The hand on the mouse: the pointer moved into the window (which a
+  // window manager gives the keyboard as it is clicked), then pressed and
+  // let go; a double click's two clicks a moment apart.
+  void handclick(const char* title, int x, int y, unsigned int which = Button1, int clicks = 1) {
+    Window w = find(title);
+    ASSERT_NE(w, 0u) << title;
+    XSetInputFocus(display, w, RevertToParent, CurrentTime);
+    XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    std::this_thread::sleep_for(100ms);
+    for (int i = 0; i < clicks; i++) {
+      if (i > 0) std::this_thread::sleep_for(150ms);
+      press(w, ButtonPress, x, y, which);
+      press(w, ButtonRelease, x, y, which);
+    }
+    settle(title);
+  }
+  void press(Window w, int type, int x, int y, unsigned int which, unsigned int held = 0) {
+    XEvent e{};
+    e.xbutton.type = type;
+    e.xbutton.display = display;
+    e.xbutton.window = w;
+    e.xbutton.root = DefaultRootWindow(display);
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.button = which;
+    e.xbutton.same_screen = True;
+    e.xbutton.state = held | (type == ButtonRelease ? (which == Button1 ? Button1Mask : Button3Mask) : 0);
+    XSendEvent(display, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    XFlush(display);
+  }
+  // A press at one point of a window, the pointer dragged in steps, and
+  // the release at another (the points in the pressed window's
+  // coordinates: the X server sends the whole drag to it).
+  void handdrag(const char* title, int x1, int y1, int x2, int y2) {
+    Window w = find(title);
+    ASSERT_NE(w, 0u) << title;
+    XSetInputFocus(display, w, RevertToParent, CurrentTime);
+    XWarpPointer(display, 0, w, 0, 0, 0, 0, x1, y1);
+    XSync(display, False);
+    std::this_thread::sleep_for(100ms);
+    press(w, ButtonPress, x1, y1, Button1);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; i++) {
+      const int x = x1 + (x2 - x1) * i / kSteps, y = y1 + (y2 - y1) * i / kSteps;
+      XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
+      XEvent m{};
+      m.xmotion.type = MotionNotify;
+      m.xmotion.display = display;
+      m.xmotion.window = w;
+      m.xmotion.root = DefaultRootWindow(display);
+      m.xmotion.x = x;
+      m.xmotion.y = y;
+      m.xmotion.state = Button1Mask;
+      m.xmotion.same_screen = True;
+      XSendEvent(display, w, True, PointerMotionMask | ButtonMotionMask, &m);
+      XFlush(display);
+      std::this_thread::sleep_for(40ms);
+    }
+    std::this_thread::sleep_for(100ms);
+    press(w, ButtonRelease, x2, y2, Button1);
+  }
+  // Keys pressed while the window has the keyboard; text typed key by key
+  // (capitals and signs with Shift).
+  void keys(const char* title, std::initializer_list<KeySym> syms) {
+    Window w = find(title);
+    ASSERT_NE(w, 0u) << title;
+    XSetInputFocus(display, w, RevertToParent, CurrentTime);
+    for (KeySym k : syms) stroke(w, k, 0);
+    settle(title);
+  }
+  void type(const char* title, const std::string& text) {
+    Window w = find(title);
+    ASSERT_NE(w, 0u) << title;
+    XSetInputFocus(display, w, RevertToParent, CurrentTime);
+    for (char c : text) {
+      unsigned int shift = 0;
+      const KeySym k = symof(c, shift);
+      ASSERT_NE(k, static_cast<KeySym>(NoSymbol)) << "no key for " << c;
+      stroke(w, k, shift);
+    }
+    settle(title);
+  }
+  void stroke(Window w, KeySym sym, unsigned int state) {
+    XEvent e{};
+    e.xkey.display = display;
+    e.xkey.window = w;
+    e.xkey.root = DefaultRootWindow(display);
+    e.xkey.keycode = XKeysymToKeycode(display, sym);
+    e.xkey.state = state;
+    e.xkey.same_screen = True;
+    for (int t : {KeyPress, KeyRelease}) {
+      e.xkey.type = t;
+      XSendEvent(display, w, True, t == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    XFlush(display);
+    std::this_thread::sleep_for(15ms);
+  }
+  static KeySym symof(char c, unsigned int& shift) {
+    shift = 0;
+    if (c >= 'a' && c <= 'z') return XK_a + (c - 'a');
+    if (c >= 'A' && c <= 'Z') {
+      shift = ShiftMask;
+      return XK_a + (c - 'A');
+    }
+    if (c >= '0' && c <= '9') return XK_0 + (c - '0');
+    struct sign {
+      char c;
+      KeySym sym;
+      bool shifted;
+    };
+    static const sign kSigns[] = {{' ', XK_space, false},     {'.', XK_period, false},    {',', XK_comma, false},
+                                  {'$', XK_4, true},          {'{', XK_bracketleft, true}, {'}', XK_bracketright, true},
+                                  {'-', XK_minus, false},     {'_', XK_minus, true},      {'#', XK_3, true},
+                                  {'(', XK_9, true},          {')', XK_0, true},          {'\'', XK_apostrophe, false}};
+    for (const sign& s : kSigns)
+      if (s.c == c) {
+        shift = s.shifted ? ShiftMask : 0;
+        return s.sym;
+      }
+    return NoSymbol;
+  }
+
+  // The window's close box, as a window manager tells of it.
+  void close(const char* title) {
+    Window w = find(title);
+    ASSERT_NE(w, 0u) << title;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, w, False, NoEventMask, &e);
+    XFlush(display);
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until && gone(title) == false) std::this_thread::sleep_for(50ms);
+  }
+  bool gone(const char* title) {
+    const std::string want(title);
+    return want.back() == '*' ? prefixed(DefaultRootWindow(display), want.substr(0, want.size() - 1)) == 0
+                              : findtitled(display, DefaultRootWindow(display), title) == 0;
+  }
+
+  // A popup menu's line picked by its letter, the menu opened by a press
+  // and release (the letter goes to the window with the keyboard).
+  void menuline(const char* title, int x, int y, unsigned int which, KeySym letter) {
+    handclick(title, x, y, which);
+    keys(title, {letter});
+  }
+
+  // --- the steps ---
+
+  // A class made from the browser's New class menu, named in place.
+  void newclass(KeySym kindletter, const std::string& name) {
+    menuline(kLibraryBrowser, kNewClassX, kToolbarY, Button1, kindletter);
+    type(kLibraryBrowser, name);
+    keys(kLibraryBrowser, {XK_Return});
+  }
+  // A field of the file class: its row, name and length.
+  void filefield(int row, const std::string& name, const std::string& length) {
+    handclick(kFileEditor, 100, kFieldRowTop + (row - 1) * kFieldRowHeight + 9);
+    handclick(kFileEditor, kDetailX, kNameY);
+    type(kFileEditor, name);
+    keys(kFileEditor, {XK_Return});
+    handclick(kFileEditor, kDetailX, kLengthY);
+    type(kFileEditor, length);
+    keys(kFileEditor, {XK_Return});
+  }
+  // A tile of the store dragged onto the window class at a point of its
+  // design (the store's and the design window's places on the screen).
+  void drop(const tile& t, int x, int y) {
+    XWindowAttributes store, design;
+    ASSERT_TRUE(XGetWindowAttributes(display, find(kStore), &store));
+    ASSERT_TRUE(XGetWindowAttributes(display, find(kWindowEditor), &design));
+    handdrag(kStore, t.x, t.y, design.x + x - store.x, design.y + y - store.y);
+    settle(kWindowEditor);
+  }
+  // A property of what the inspector shows, picked by typing its name
+  // and given a value (Return opens it for typing and stores it).
+  void property(const std::string& name, const std::string& value) {
+    handclick(kInspector, kInspectorListX, kInspectorStatusY);
+    handclick(kInspector, kInspectorListX, kInspectorListY);
+    type(kInspector, name);
+    keys(kInspector, {XK_Return});
+    type(kInspector, value);
+    keys(kInspector, {XK_Return});
+  }
+  // The lines of a method the list shows at a line, typed after the last.
+  void lines(const char* editor, int line, const std::vector<std::string>& text) {
+    handclick(editor, kMethodListX, kMethodListTop + (line - 1) * kMethodLineHeight);
+    handclick(editor, kEntryLineX, kEntryLineY);
+    for (const std::string& l : text) {
+      type(editor, l);
+      keys(editor, {XK_Return});
+    }
+  }
+  // A method named in the method list under the line given (the class or
+  // a field), its lines typed into the entry line one by one.
+  void method(const char* editor, int line, const std::string& name, const std::vector<std::string>& lines) {
+    const int y = kMethodListTop + (line - 1) * kMethodLineHeight;
+    handclick(editor, kMethodListX, y);
+    menuline(editor, kMethodListX, y, Button3, XK_n);
+    menuline(editor, kMethodListX, y, Button3, XK_r);
+    type(editor, name);
+    keys(editor, {XK_Return});
+    handclick(editor, kEntryLineX, kEntryLineY);
+    for (const std::string& l : lines) {
+      type(editor, l);
+      keys(editor, {XK_Return});
+    }
+  }
+};
+
+// The start-up task's method editor (its title names what its methods
+// are of).
+constexpr const char* kTaskMethods = "task class contacts.Startup_Task*";
+// The IDE toolbar's Save; the menu bar's File title.
+constexpr int kSaveButtonX = 33, kFileMenuX = 70, kMenuBarY = 11;
+
+TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
+  // With a display and no library: the class browser over no library.
+  start({});
+  ASSERT_NE(find(kBrowser), 0u) << "the class browser did not show";
+  picture(kBrowser, "ownapp_1_browser");
+  // New library: the file dialog takes the name.
+  handclick(kBrowser, kNewLibraryX, kToolbarY);
+  ASSERT_NE(find(kNewLibrary), 0u) << "the new library dialog did not show";
+  handclick(kNewLibrary, 300, 246);
+  keys(kNewLibrary, {XK_End});
+  for (int i = 0; i < 16; i++) keys(kNewLibrary, {XK_BackSpace});
+  type(kNewLibrary, "contacts.lbs");
+  keys(kNewLibrary, {XK_Return});
+  ASSERT_NE(find(kLibraryBrowser), 0u) << "the new library's classes did not show";
+  ASSERT_TRUE(fs::exists(library));
+  // The file class and its fields; name is indexed.
+  newclass(XK_f, "contact");
+  handclick(kLibraryBrowser, kFirstIconX, kIconY, Button1, 2);
+  ASSERT_NE(find(kFileEditor), 0u) << "the file class editor did not open";
+  filefield(1, "name", "40");
+  filefield(2, "phone", "20");
+  filefield(3, "city", "30");
+  handclick(kFileEditor, 100, kFieldRowTop + 9);
+  handclick(kFileEditor, kDetailX, kIndexedY);
+  picture(kFileEditor, "ownapp_2_file_class");
+  close(kFileEditor);
+  // The window class, laid out from the store with the inspector.
+  newclass(XK_w, "wContact");
+  handclick(kLibraryBrowser, kThirdIconX, kIconY, Button1, 2);
+  ASSERT_NE(find(kWindowEditor), 0u) << "the window class editor did not open";
+  ASSERT_NE(find(kStore), 0u);
+  settle(kStore);
+  drop(kLabelTile, 70, 25);
+  handclick("", kInspectorButtonX, kToolbarY);
+  ASSERT_NE(find(kInspector), 0u) << "the property inspector did not show";
+  const char* const labels[] = {"Name", "Phone", "City"};
+  const char* const fields[] = {"contact.name", "contact.phone", "contact.city"};
+  for (int i = 0; i < 3; i++) {
+    if (i > 0) drop(kLabelTile, 70, 25 + 30 * i);
+    property("text", labels[i]);
+    property("width", "70");
+  }
+  for (int i = 0; i < 3; i++) {
+    drop(kEntryTile, 210, 25 + 30 * i);
+    property("fieldname", fields[i]);
+  }
+  const char* const buttons[] = {"Previous", "Next", "New", "Save"};
+  for (int i = 0; i < 4; i++) {
+    drop(kButtonTile, 70 + 110 * i, 125);
+    property("text", buttons[i]);
+    property("width", "100");
+  }
+  picture(kWindowEditor, "ownapp_3_window_class");
+  picture(kInspector, "ownapp_4_inspector");
+  // The start-up task's $construct: the data file, its first record in
+  // name order ready to change, the window.
+  handclick(kLibraryBrowser, 500, 300);
+  handclick(kLibraryBrowser, kSecondIconX, kIconY);
+  menuline(kLibraryBrowser, kSecondIconX, kIconY, Button3, XK_t);
+  ASSERT_NE(find(kTaskMethods), 0u) << "the start-up task's method editor did not open";
+  lines(kTaskMethods, 1,
+         {"open data file {contacts.df,contact}", "if flag false", "create data file {contacts.df,contact}", "end if",
+          "use main file {contact}", "find first contact.name", "begin edit", "open window wContact"});
+  picture(kTaskMethods, "ownapp_5_startup");
+  handclick("", kSaveButtonX, kToolbarY);
+  // Quit from the File menu: the program ends, the library written.
+  menuline(kMenuBar, kFileMenuX, kMenuBarY, Button1, XK_q);
+  ASSERT_EQ(endstatus(std::chrono::milliseconds(10000)), 0) << "the program did not end when quit";
+
+  // The library at run time: its start-up task makes the data file.
+  start({"--runtime", library});
+  EXPECT_EQ(endstatus(std::chrono::milliseconds(10000)), 0) << "the library did not run at run time";
+  EXPECT_TRUE(fs::exists(folder / "contacts.df")) << "the start-up task made no data file";
+}
+
+}  // namespace
