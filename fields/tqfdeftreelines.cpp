@@ -13,7 +13,7 @@ namespace {
 
 constexpr int32_t kResNewLine = 14380, kResNewAtLevel = 14381, kResNewChild = 14382, kResClear = 14385;
 // The texts of the menu items (1201 to 1208) and of the buttons (2 to 8).
-constexpr int32_t kResMenuFirst = 14470, kResButtonFirst = 14478;
+constexpr int32_t kResMenuFirst = 14401, kResButtonFirst = 14409;
 constexpr int32_t kButtonHeight = 20, kButtonWidth = 124, kGap = 6;
 
 std::string resource(int32_t n) {
