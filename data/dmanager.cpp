@@ -135,15 +135,16 @@ bool tqdmanager::initblk(int32_t bytes) {
   if (count < 1) return false;
   // All-zero bytes are an empty entry (blktype{}, zero data), and the
   // entries are plain aggregates: the allocation's zero bytes make them.
-  // calloc takes memory the system gives zeroed as it is, so the pool is
-  // filled once, by the system, page by page as the links below reach it.
+  // calloc takes memory the system gives zeroed as it is, page by page as
+  // entries are first taken (takeable links them into the use list then):
+  // a program that reads a few blocks never has the whole pool resident.
   mBlockMem = std::calloc(static_cast<std::size_t>(count) + 1, sizeof(blktype));
   if (!mBlockMem) return false;
   const auto raw = reinterpret_cast<std::uintptr_t>(mBlockMem);
   const std::uintptr_t aligned = (raw + alignof(blktype) - 1) & ~(std::uintptr_t{alignof(blktype)} - 1);
   mBlocks = reinterpret_cast<blktype*>(aligned);
   mBlockCount = count;
-  for (short i = 0; i < mBlockCount; ++i) uselinktail(&mBlocks[i]);
+  mTaken = 0;
   // Without room for the marks every block read is checked.
   mMarks = static_cast<blkmark*>(std::calloc(kMarkPlaces, sizeof(blkmark)));
   return true;
@@ -156,6 +157,7 @@ void tqdmanager::termblk() {
   std::free(mMarks);
   mMarks = nullptr;
   mBlockCount = 0;
+  mTaken = 0;
   mMru = mLru = nullptr;
   mFound = nullptr;
   for (auto& b : mBuckets) b = nullptr;
@@ -521,11 +523,14 @@ blktype* tqdmanager::takeable() {
   // run, in the order they had, which is where moving them one by one as
   // they are passed puts them too; the order of the takeable entries among
   // themselves stays as it was. With most of the pool dirty a search passes
-  // dozens of entries. Every entry is in the use list once (initblk links
-  // them all, and each step that unlinks one links it again), so the walk
-  // ends at the most recent one without counting its steps. An inner index
+  // dozens of entries. Every entry taken is in the use list once (each
+  // step that unlinks one links it again), so the walk ends at the most
+  // recent one without counting its steps. An entry never taken lies at the
+  // least recent end: one joins the list when that end holds no empty
+  // entry, as if all had been linked there from the start. An inner index
   // block passed since it was last met (keep) is passed once more, with the
   // others: it moves to the most recent end and loses the mark.
+  if (mTaken < mBlockCount && (!mLru || mLru->inuse)) uselinktail(&mBlocks[mTaken++]);
   blktype* e = mLru;
   bool kept = false;
   for (; e; e = e->uprev) {
@@ -627,7 +632,7 @@ void tqdmanager::freeblk(qfile& file) {
   // The file may close and another take its place.
   ++mForgets;
   forgetmarks();
-  for (short i = 0; i < mBlockCount; ++i)
+  for (short i = 0; i < mTaken; ++i)
     if (mBlocks[i].inuse && mBlocks[i].file == &file) freeblk(&mBlocks[i]);
   forgetstreams(&file);
 }
@@ -1122,7 +1127,7 @@ bool tqdmanager::twriteblk(tqtrans* tr, uchar orderonly) {
       if (writes(e)) out.push_back(e);
     }
   } else {
-    for (short i = 0; i < mBlockCount; ++i)
+    for (short i = 0; i < mTaken; ++i)
       if (writes(&mBlocks[i])) out.push_back(&mBlocks[i]);
   }
   const bool ok = writeblocks(tr, out);
@@ -1192,7 +1197,7 @@ bool tqdmanager::writeoldest() {
     if (std::find(dbs.begin(), dbs.end(), e->db) == dbs.end()) dbs.push_back(e->db);
   if (out.empty()) return twriteblk(nullptr);
   // The header of a file hands out its blocks: it goes with them.
-  for (short i = 0; i < mBlockCount; ++i) {
+  for (short i = 0; i < mTaken; ++i) {
     blktype* e = &mBlocks[i];
     if (e->inuse && e->dirty && !e->readerr && e->headof && std::find(dbs.begin(), dbs.end(), e->db) != dbs.end())
       out.push_back(e);
@@ -1223,7 +1228,7 @@ bool tqdmanager::writeoldest() {
 short tqdmanager::dirtycount(bool& partial) const {
   short n = 0;
   partial = true;
-  for (short i = 0; i < mBlockCount; ++i) {
+  for (short i = 0; i < mTaken; ++i) {
     const blktype& e = mBlocks[i];
     if (!e.inuse || !e.dirty) continue;
     ++n;

@@ -289,6 +289,8 @@ class tqdmanager {
   blktype* entry(short i) const { return i >= 0 && i < mBlockCount ? &mBlocks[i] : nullptr; }
   blktype* mostrecent() const { return mMru; }
   blktype* leastrecent() const { return mLru; }
+  // How many entries were ever taken (the others lie untouched).
+  short takencount() const { return mTaken; }
   // The entry that holds a data address (null when none does).
   blktype* entryof(const void* data) const;
   // Whether a block in the cache was found a sound block of index number
@@ -395,6 +397,10 @@ class tqdmanager {
   blktype* mBlocks = nullptr;   // the entries, aligned within mBlockMem
   void* mBlockMem = nullptr;    // their allocation
   short mBlockCount = 0;
+  // Entries from mTaken on were never taken: empty, in no list, and their
+  // memory untouched (the system gives it only when an entry is first
+  // used), they count as lying at the least recent end of the use list.
+  short mTaken = 0;
   blktype* mMru = nullptr;
   blktype* mLru = nullptr;
   blktype* mBuckets[kCacheBuckets] = {};

@@ -73,12 +73,13 @@ class BlockCache : public storefx {
   }
 };
 
-TEST_F(BlockCache, ThePoolHasItsBlocksInBudgetAndStartsInArrayOrder) {
+TEST_F(BlockCache, ThePoolHasItsBlocksInBudgetAndTakesThemInArrayOrder) {
   EXPECT_EQ(man->blockcount(), kCacheBlocks);
   EXPECT_LE(sizeof(blktype) * kCacheBlocks, static_cast<std::size_t>(kCacheBudget));
-  EXPECT_EQ(man->mostrecent(), man->entry(0));
-  EXPECT_EQ(man->leastrecent(), man->entry(kCacheBlocks - 1));
-  // Every entry starts empty, its bytes zero, on a cache line of its own.
+  // Every entry starts empty, its bytes zero, on a cache line of its own,
+  // and none is in the use list until it is first taken.
+  EXPECT_EQ(man->takencount(), 0);
+  EXPECT_EQ(man->mostrecent(), nullptr);
   const uchar zeros[kBlockSize] = {};
   for (short i = 0; i < man->blockcount(); ++i) {
     const blktype* e = man->entry(i);
@@ -86,6 +87,19 @@ TEST_F(BlockCache, ThePoolHasItsBlocksInBudgetAndStartsInArrayOrder) {
     EXPECT_FALSE(e->inuse || e->dirty || e->holds || e->file || e->checked) << i;
     EXPECT_EQ(std::memcmp(e->data, zeros, kBlockSize), 0) << i;
   }
+  // Blocks read take the entries in array order, each the most recent.
+  tqdbase* db = sized("order.df1", 40);
+  tqtrans tr(man.get(), client, nullptr, nullptr);
+  for (int32_t b = 30; b >= 20; b -= 2) {
+    void* d = nullptr;
+    ASSERT_TRUE(man->read(&tr, db, 1, b, d, 0));
+    EXPECT_EQ(man->mostrecent()->blockno, b);
+  }
+  const short taken = man->takencount();
+  ASSERT_GE(taken, 6);
+  for (short i = 0; i < taken; ++i) EXPECT_TRUE(man->entry(i)->inuse) << i;
+  EXPECT_FALSE(man->entry(taken)->inuse);
+  EXPECT_EQ(man->leastrecent(), man->entry(0));
 }
 
 TEST_F(BlockCache, ReadAheadStopsAtTheSegmentsEndAndAtACachedBlock) {

@@ -934,7 +934,7 @@ TEST_F(FindFile, AScanHandsTheBlocksItLeavesToThePoolToTakeFirst) {
   ASSERT_EQ(create("filler.df1"), 0);
   tqdbase* const filler = open("filler.df1");
   tqtrans tr(man.get(), client, nullptr, nullptr);
-  for (int32_t b = 1; !man->leastrecent()->inuse; ++b) {
+  for (int32_t b = 1; man->takencount() < man->blockcount() || !man->leastrecent()->inuse; ++b) {
     void* d = nullptr;
     ASSERT_TRUE(man->readzeros(&tr, filler, 1, b, d));
   }
