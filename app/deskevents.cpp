@@ -207,11 +207,14 @@ constexpr int32_t kPumpWaitMs = 20;
 // The desktop's events for a modal wait. With a display the wait goes on
 // while a window shows or a timer runs; without one (the offscreen driver
 // of the tests) only while events come, so that a wait nothing can end is
-// given up as on a machine with no display.
+// given up as on a machine with no display. Without a display and with
+// nothing held that could post an event (a timer, a server), only the
+// events already queued are taken: waiting would only delay the end.
 bool modalPump() {
   bool handled = tqwnd::checkwclosed();
   setbusy(0);
-  handled = wndevents::dispatchEvents(kPumpWaitMs) > 0 || handled;
+  const int32_t waitms = OSdisplay() || evloop::holds() > 0 ? kPumpWaitMs : 0;
+  handled = wndevents::dispatchEvents(waitms) > 0 || handled;
   // The idle pass runs in a modal wait as in the outer loop: the current
   // field takes the focus (its caret and ring), timers run.
   static uint32_t lastIdle = 0;
