@@ -346,6 +346,7 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   bool registerOutputVars(DAMrpcDefn* defn, DAMData& params);
   bool storeRpcOutputParameters(DAMrpcDefn* defn, DAMData& params, EXTCompInfo* eci);
   bool readPrimaryKeys(jdbcargs& args);
+  void dropPrimaryKeys();
   // The row's type text from its size column (columns and parameters).
   bool rowTypeText(int16_t sizeColumn, EXTfldval& c);
 

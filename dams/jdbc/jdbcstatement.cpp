@@ -112,7 +112,16 @@ tqfJDBCStatementObj::tqfJDBCStatementObj(intptr_t javaSession, intptr_t javaObje
 
 tqfJDBCStatementObj::~tqfJDBCStatementObj() {
   mBlock.release();
+  dropPrimaryKeys();
+}
+
+// The primary keys' list belongs to the statement: it goes with its handle
+// (deleting the handle alone leaves the list behind).
+void tqfJDBCStatementObj::dropPrimaryKeys() {
+  if (!mPrimaryKeys) return;
+  *mPrimaryKeys = qnil;
   delete mPrimaryKeys;
+  mPrimaryKeys = nullptr;
 }
 
 // Any call may change what the statement holds: the counts an execution
@@ -586,8 +595,7 @@ bool tqfJDBCStatementObj::dClearStatement() {
     answer = reply.getBool() == 2;
     if (answer) mStatementId = 1;
   }
-  delete mPrimaryKeys;
-  mPrimaryKeys = nullptr;
+  dropPrimaryKeys();
   mCached = nullptr;
   mCachedHolder.setNull(kExtTypeNone, 0);
   mBlock.release();
@@ -630,8 +638,7 @@ bool tqfJDBCStatementObj::readPrimaryKeys(jdbcargs& args) {
   EXTfldval reply;
   bool ok = call("jdbcGetPrimaryKeys", &args, &reply) >= 0;
   if (ok) mStatementId = reply.getLong();
-  delete mPrimaryKeys;
-  mPrimaryKeys = nullptr;
+  dropPrimaryKeys();
   if (mStatementId <= 0) {
     mStatementId = 1;
     return ok;
