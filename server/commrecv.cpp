@@ -406,11 +406,14 @@ void COMMconnection::queueMessageForProcessing(int32_t kind, const uchar* body, 
     gListener->queueMessage(&info, false);
     return;
   }
+  // Without a stack to run it on (nothing runs methods yet, or any more)
+  // the message stays queued: no command is made that nothing would take.
+  if (!gCOMMexecuteNow && !gstack) return;
   auto* cmd = new tqcGnum(kGnumRemoteMessage);
   cmd->setobject(&info);
   if (gCOMMexecuteNow) {
     cmd->exec();
     return;
   }
-  if (gstack) gstack->push(cmd);
+  gstack->push(cmd);
 }
