@@ -768,7 +768,7 @@ TEST(CompareDefinition, HeadsOrderAsTheirKeysWhereverTheyDiffer) {
     const uint32_t p = rng() % 9;
     std::string t(1 + rng() % 30, 'a');
     for (char& c : t) c = static_cast<char>('a' + rng() % 3);
-    return own({p == 0 ? nullof(kInteger) : lng(static_cast<int32_t>(rng() % 7) - 3 + (p == 1 ? INT_MIN : 0)),
+    return own({p == 0 ? nullof(kInteger) : lng(p == 1 ? INT_MIN + static_cast<int32_t>(rng() % 7) : static_cast<int32_t>(rng() % 7) - 3),
                 p == 2 ? nullof(kNumber) : num(reals[rng() % reals.size()]),
                 rng() % 2 ? date(2000 + static_cast<int>(rng() % 3), 1, 1) : date(2001, 1, 1, static_cast<int>(rng() % 2)),
                 chr(t), sometext(rng, 0)});
