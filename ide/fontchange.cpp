@@ -114,6 +114,7 @@ tqfFontChange::tqfFontChange(tqappfile* library, bool report) : tqwfld(kKind), m
       v.getchar(name, 0);
       mFonts.push_back(idedialog::platform(name));
     }
+  fonts = qnil;  // the handle alone does not own the list
   makefields();
   switchTable(report, true);
   getwnd()->tofront(1, 1);
