@@ -91,7 +91,9 @@ int16_t tqfCalc::check() {
     handle normal;
     uchar cset = kTextCset;
     if (dmcUntokcalc(mLoc, mType, tokens.data(), tokens.used(), normal, cset) == 0) settext(textof(normal, cset));
+    normal = qnil;
   }
+  tokens = qnil;
   return err;
 }
 
