@@ -67,6 +67,7 @@ uint8_t evalcalcstring(uint8_t* text, int16_t ref, table) {
     if (calcsvc::evalcalc(transof(&rec->loc), rec->loc, kTokCalc, tokens.data(), tokens.used(), 127, 255, result) == 0)
       value = result;
   }
+  tokens = qnil;
   fldfnxn f;
   oldext::checkfldref(ref, f, true);
   if (f.fn || f.item) dmcPutfval(f, value);

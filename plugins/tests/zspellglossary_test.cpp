@@ -224,6 +224,7 @@ TEST_F(ZSpellGlossary, AWordProcessorFieldBorrowsASession) {
   ASSERT_NE(sentence, nullptr);
   handle h(reinterpret_cast<platformhandle>(sentence));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.size())), "Ths is it. ");
+  h = qnil;  // the block is the caller's
   EXPECT_EQ(field.call(kSpellEndSentence), 0);
   EXPECT_EQ(field.call(12345), -101);
   // The session goes: the field hears it once.
