@@ -139,7 +139,14 @@ registry& tables() {
   return *r;
 }
 
-icontablenotifier sTableNotifier = nullptr;
+std::vector<icontablenotifier>& notifiers() {
+  static std::vector<icontablenotifier> added;
+  return added;
+}
+
+void tell(tqappfile* lib, bool renewed) {
+  for (icontablenotifier n : notifiers()) n(lib, renewed);
+}
 
 class icontables : public icontableservice {
  public:
@@ -156,10 +163,10 @@ class icontables : public icontableservice {
     if (iconCRB* t = gGetIconTable(lib)) t->reload();
   }
   void deleted(tqappfile* lib) override {
-    if (sTableNotifier) sTableNotifier(lib, false);
+    tell(lib, false);
     drop(lib);
     setupicons(lib);
-    if (sTableNotifier) sTableNotifier(lib, true);
+    tell(lib, true);
   }
   lsttype* pages(tqappfile* lib) override {
     iconCRB* t = gGetIconTable(lib);
@@ -600,7 +607,7 @@ void setupicons(tqappfile* lib) {
   slot = std::move(made);
 }
 
-void gSetIconTableNotifier(icontablenotifier notifier) { sTableNotifier = notifier; }
+void gAddIconTableNotifier(icontablenotifier notifier) { notifiers().push_back(notifier); }
 
 iconCRB* gGetIconTable(tqappfile* lib) {
   std::lock_guard<std::mutex> hold(tables().lock);
