@@ -14,6 +14,7 @@
 #include "ide/idedialog.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
+#include "platform/gdi.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/pixdraw.h"
@@ -36,18 +37,181 @@ constexpr specialcell kSystemCells[] = {{31, GDIsysColorValue(0x33), 14362}, {63
 constexpr int32_t kTransparentCell = 191, kResTransparent = 14375, kResColourName = 21230;
 constexpr const char* kSizeNames[] = {"", "16x16", "32x32", "48x48"};
 
-// The buttons of the toolbar: command and label (UTF-8).
+// The buttons of the toolbar: command, and the label of those drawn as
+// text (the sizes); the others show a picture of what they do (toolpicture).
 struct toolbutton {
   int32_t command;
   const char* label;
 };
 constexpr toolbutton kButtons[] = {
-    {1035, "New"}, {1036, "Op"}, {1038, "Sv"}, {1037, "Cl"}, {0, ""},
-    {2000, "Sel"}, {2001, "Pen"}, {2002, "Frh"}, {2003, "Pk"}, {2004, "Fil"}, {2005, "Ln"},
-    {2006, "Rc"}, {2007, "RcF"}, {2008, "Ov"}, {2009, "OvF"}, {2010, "Rr"}, {2011, "RrF"},
-    {2012, "Er"}, {2013, "Z+"}, {2014, "Z-"}, {2015, "Hot"}, {0, ""},
-    {2020, "#"}, {1021, "16"}, {1022, "32"}, {1023, "48"},
+    {1035, ""}, {1036, ""}, {1038, ""}, {1037, ""}, {0, ""},
+    {2000, ""}, {2001, ""}, {2002, ""}, {2003, ""}, {2004, ""}, {2005, ""},
+    {2006, ""}, {2007, ""}, {2008, ""}, {2009, ""}, {2010, ""}, {2011, ""},
+    {2012, ""}, {2013, ""}, {2014, ""}, {2015, ""}, {0, ""},
+    {2020, ""}, {1021, "16"}, {1022, "32"}, {1023, "48"},
 };
+
+// --- the tools' pictures, drawn in a box of kGlyph pixels in one colour ---
+
+constexpr int32_t kGlyph = 16;
+
+struct glyph {
+  HDCstruct* dc;
+  int32_t x, y;  // the box's top left
+  uint32_t colour;
+
+  void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+    GDImoveTo(dc, x + x1, y + y1);
+    GDIlineTo(dc, x + x2, y + y2);
+  }
+  qrect box(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+    return qrect{y + top, x + left, y + bottom, x + right};
+  }
+  void frame(int32_t l, int32_t t, int32_t r, int32_t b) const { theme::frame(dc, box(l, t, r, b), colour); }
+  void fill(int32_t l, int32_t t, int32_t r, int32_t b) const { theme::fill(dc, box(l, t, r, b), colour); }
+  template <typename Shape>
+  void solid(Shape shape, int32_t l, int32_t t, int32_t r, int32_t b) const {
+    const qrect q = box(l, t, r, b);
+    HBRUSHstruct* brush = GDIcreateBrush(0);
+    shape(dc, &q, brush);
+    GDIdeleteObject(brush);
+  }
+  void oval(int32_t l, int32_t t, int32_t r, int32_t b) const {
+    const qrect q = box(l, t, r, b);
+    GDIframeEllipse(dc, &q);
+  }
+};
+
+void newfile(const glyph& g) {
+  g.frame(3, 1, 12, 14);
+  g.line(9, 1, 12, 4);
+  g.fill(9, 1, 9, 4);
+  g.fill(9, 4, 12, 4);
+}
+void openfile(const glyph& g) {
+  g.frame(1, 4, 14, 13);
+  g.fill(1, 2, 6, 4);
+}
+void savefile(const glyph& g) {
+  g.frame(2, 2, 13, 13);
+  g.fill(5, 2, 10, 6);
+  g.frame(4, 9, 11, 13);
+}
+void closefile(const glyph& g) {
+  g.line(3, 3, 12, 12);
+  g.line(12, 3, 3, 12);
+}
+void selection(const glyph& g) {
+  for (int32_t i = 2; i <= 12; i += 3) {
+    g.fill(i, 2, i + 1, 2);
+    g.fill(i, 13, i + 1, 13);
+    g.fill(2, i, 2, i + 1);
+    g.fill(13, i, 13, i + 1);
+  }
+}
+void pencil(const glyph& g) {
+  g.line(3, 12, 11, 4);
+  g.line(4, 13, 12, 5);
+  g.line(11, 3, 13, 5);
+  g.fill(2, 13, 3, 13);
+}
+void freehand(const glyph& g) {
+  g.line(1, 10, 4, 5);
+  g.line(4, 5, 7, 9);
+  g.line(7, 9, 10, 4);
+  g.line(10, 4, 14, 9);
+}
+void pickcolour(const glyph& g) {
+  g.line(3, 12, 9, 6);
+  g.line(4, 13, 10, 7);
+  g.solid(GDIfillEllipse, 9, 2, 13, 6);
+}
+void fillarea(const glyph& g) {
+  g.line(2, 8, 7, 3);
+  g.line(7, 3, 12, 8);
+  g.line(2, 8, 7, 13);
+  g.line(7, 13, 12, 8);
+  g.fill(12, 9, 13, 13);
+}
+void straight(const glyph& g) { g.line(2, 13, 13, 2); }
+void rectangle(const glyph& g) { g.frame(2, 3, 13, 12); }
+void filledrectangle(const glyph& g) { g.fill(2, 3, 13, 12); }
+void ellipse(const glyph& g) { g.oval(1, 3, 14, 12); }
+void filledellipse(const glyph& g) { g.solid(GDIfillEllipse, 1, 3, 14, 12); }
+void roundrect(const glyph& g) {
+  const qrect q = g.box(1, 3, 14, 12);
+  GDIframeRoundRect(g.dc, &q, 6, 6);
+}
+void filledroundrect(const glyph& g) {
+  g.solid([](HDCstruct* dc, const qrect* q, HBRUSHstruct* b) { GDIfillRoundRect(dc, q, 6, 6, b); }, 1, 3, 14, 12);
+}
+void eraser(const glyph& g) {
+  g.frame(2, 7, 13, 12);
+  g.fill(2, 7, 6, 12);
+}
+void magnifier(const glyph& g) {
+  g.oval(1, 1, 10, 10);
+  g.line(9, 9, 14, 14);
+  g.line(10, 9, 14, 13);
+  g.fill(3, 5, 8, 5);
+}
+void zoomin(const glyph& g) {
+  magnifier(g);
+  g.fill(5, 3, 5, 8);
+}
+void hotspot(const glyph& g) {
+  g.oval(3, 3, 12, 12);
+  g.fill(7, 1, 8, 14);
+  g.fill(1, 7, 14, 8);
+}
+void grid(const glyph& g) {
+  for (int32_t i = 1; i <= 13; i += 4) {
+    g.fill(i, 1, i, 13);
+    g.fill(1, i, 13, i);
+  }
+}
+
+constexpr int32_t toolcommand(int32_t tool) { return int32_t{tqfZemraPicEditor::kCmdFirstTool} + tool; }
+
+struct picture {
+  int32_t command;
+  void (*draw)(const glyph&);
+};
+constexpr picture kPictures[] = {
+    {tqfZemraPicEditor::kCmdNewFile, newfile},
+    {tqfZemraPicEditor::kCmdOpenFile, openfile},
+    {tqfZemraPicEditor::kCmdSave, savefile},
+    {tqfZemraPicEditor::kCmdCloseFile, closefile},
+    {toolcommand(tqfPicView::kSelect), selection},
+    {toolcommand(tqfPicView::kPencil), pencil},
+    {toolcommand(tqfPicView::kFreehand), freehand},
+    {toolcommand(tqfPicView::kPickColour), pickcolour},
+    {toolcommand(tqfPicView::kFill), fillarea},
+    {toolcommand(tqfPicView::kLine), straight},
+    {toolcommand(tqfPicView::kRect), rectangle},
+    {toolcommand(tqfPicView::kFillRect), filledrectangle},
+    {toolcommand(tqfPicView::kEllipse), ellipse},
+    {toolcommand(tqfPicView::kFillEllipse), filledellipse},
+    {toolcommand(tqfPicView::kRoundRect), roundrect},
+    {toolcommand(tqfPicView::kFillRoundRect), filledroundrect},
+    {toolcommand(tqfPicView::kEraser), eraser},
+    {toolcommand(tqfPicView::kZoomIn), zoomin},
+    {toolcommand(tqfPicView::kZoomOut), magnifier},
+    {toolcommand(tqfPicView::kHotSpot), hotspot},
+    {tqfZemraPicEditor::kCmdGrid, grid},
+};
+
+// Draws the picture of a tool centred in its button; false when it has none.
+bool toolpicture(HDCstruct* dc, int32_t command, const qrect& button, uint32_t colour) {
+  for (const picture& p : kPictures)
+    if (p.command == command) {
+      GDIsetForeColor(dc, colour);
+      p.draw(glyph{dc, button.left + (button.right - button.left + 1 - kGlyph) / 2,
+                   button.top + (button.bottom - button.top + 1 - kGlyph) / 2, colour});
+      return true;
+    }
+  return false;
+}
 
 qrect cellrect(int32_t column, int32_t row) {
   const int32_t left = (column - 1) * tqfPicPage::kCell, top = (row - 1) * tqfPicPage::kCell;
@@ -540,9 +704,10 @@ bool tqfPicTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     const tqfZemraPicEditor::linestate s = mEditor->state(b.command);
     theme::fill(ps->dc, at, s.checked ? kPressedTool : 0xF8F8F8);
     theme::frame(ps->dc, at, s.checked ? kCurrent : kCellEdge);
+    const uint32_t ink = s.enabled ? dlgdraw::kText : kDisabledText;
+    if (toolpicture(ps->dc, b.command, at, ink)) continue;
     const int32_t width = static_cast<int32_t>(std::string(b.label).size()) * 6;
-    dlgdraw::text(ps->dc, at.left + (kButton - width) / 2, at.top + 5, b.label, 8,
-                  s.enabled ? dlgdraw::kText : kDisabledText);
+    dlgdraw::text(ps->dc, at.left + (kButton - width) / 2, at.top + 5, b.label, 8, ink);
   }
   return true;
 }
