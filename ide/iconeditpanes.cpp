@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "core/util/resources.h"
 #include "icons/iconpixels.h"
@@ -55,159 +57,78 @@ constexpr toolbutton kButtons[] = {
 
 constexpr int32_t kGlyph = 16;
 
-struct glyph {
-  HDCstruct* dc;
-  int32_t x, y;  // the box's top left
-  uint32_t colour;
-
-  void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
-    GDImoveTo(dc, x + x1, y + y1);
-    GDIlineTo(dc, x + x2, y + y2);
-  }
-  qrect box(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
-    return qrect{y + top, x + left, y + bottom, x + right};
-  }
-  void frame(int32_t l, int32_t t, int32_t r, int32_t b) const { theme::frame(dc, box(l, t, r, b), colour); }
-  void fill(int32_t l, int32_t t, int32_t r, int32_t b) const { theme::fill(dc, box(l, t, r, b), colour); }
-  template <typename Shape>
-  void solid(Shape shape, int32_t l, int32_t t, int32_t r, int32_t b) const {
-    const qrect q = box(l, t, r, b);
-    HBRUSHstruct* brush = GDIcreateBrush(0);
-    shape(dc, &q, brush);
-    GDIdeleteObject(brush);
-  }
-  void oval(int32_t l, int32_t t, int32_t r, int32_t b) const {
-    const qrect q = box(l, t, r, b);
-    GDIframeEllipse(dc, &q);
-  }
+// A stroke of a picture: a line from (a, b) to (c, d), or a shape in the
+// box from (a, b) to (c, d), framed or filled.
+enum class stroke : uint8_t { line, frame, fill, oval, filledoval, roundframe, filledround };
+struct mark {
+  stroke kind;
+  int8_t a, b, c, d;
 };
-
-void newfile(const glyph& g) {
-  g.frame(3, 1, 12, 14);
-  g.line(9, 1, 12, 4);
-  g.fill(9, 1, 9, 4);
-  g.fill(9, 4, 12, 4);
-}
-void openfile(const glyph& g) {
-  g.frame(1, 4, 14, 13);
-  g.fill(1, 2, 6, 4);
-}
-void savefile(const glyph& g) {
-  g.frame(2, 2, 13, 13);
-  g.fill(5, 2, 10, 6);
-  g.frame(4, 9, 11, 13);
-}
-void closefile(const glyph& g) {
-  g.line(3, 3, 12, 12);
-  g.line(12, 3, 3, 12);
-}
-void selection(const glyph& g) {
-  for (int32_t i = 2; i <= 12; i += 3) {
-    g.fill(i, 2, i + 1, 2);
-    g.fill(i, 13, i + 1, 13);
-    g.fill(2, i, 2, i + 1);
-    g.fill(13, i, 13, i + 1);
-  }
-}
-void pencil(const glyph& g) {
-  g.line(3, 12, 11, 4);
-  g.line(4, 13, 12, 5);
-  g.line(11, 3, 13, 5);
-  g.fill(2, 13, 3, 13);
-}
-void freehand(const glyph& g) {
-  g.line(1, 10, 4, 5);
-  g.line(4, 5, 7, 9);
-  g.line(7, 9, 10, 4);
-  g.line(10, 4, 14, 9);
-}
-void pickcolour(const glyph& g) {
-  g.line(3, 12, 9, 6);
-  g.line(4, 13, 10, 7);
-  g.solid(GDIfillEllipse, 9, 2, 13, 6);
-}
-void fillarea(const glyph& g) {
-  g.line(2, 8, 7, 3);
-  g.line(7, 3, 12, 8);
-  g.line(2, 8, 7, 13);
-  g.line(7, 13, 12, 8);
-  g.fill(12, 9, 13, 13);
-}
-void straight(const glyph& g) { g.line(2, 13, 13, 2); }
-void rectangle(const glyph& g) { g.frame(2, 3, 13, 12); }
-void filledrectangle(const glyph& g) { g.fill(2, 3, 13, 12); }
-void ellipse(const glyph& g) { g.oval(1, 3, 14, 12); }
-void filledellipse(const glyph& g) { g.solid(GDIfillEllipse, 1, 3, 14, 12); }
-void roundrect(const glyph& g) {
-  const qrect q = g.box(1, 3, 14, 12);
-  GDIframeRoundRect(g.dc, &q, 6, 6);
-}
-void filledroundrect(const glyph& g) {
-  g.solid([](HDCstruct* dc, const qrect* q, HBRUSHstruct* b) { GDIfillRoundRect(dc, q, 6, 6, b); }, 1, 3, 14, 12);
-}
-void eraser(const glyph& g) {
-  g.frame(2, 7, 13, 12);
-  g.fill(2, 7, 6, 12);
-}
-void magnifier(const glyph& g) {
-  g.oval(1, 1, 10, 10);
-  g.line(9, 9, 14, 14);
-  g.line(10, 9, 14, 13);
-  g.fill(3, 5, 8, 5);
-}
-void zoomin(const glyph& g) {
-  magnifier(g);
-  g.fill(5, 3, 5, 8);
-}
-void hotspot(const glyph& g) {
-  g.oval(3, 3, 12, 12);
-  g.fill(7, 1, 8, 14);
-  g.fill(1, 7, 14, 8);
-}
-void grid(const glyph& g) {
-  for (int32_t i = 1; i <= 13; i += 4) {
-    g.fill(i, 1, i, 13);
-    g.fill(1, i, 13, i);
-  }
-}
+constexpr int32_t kRoundCorner = 6;
 
 constexpr int32_t toolcommand(int32_t tool) { return int32_t{tqfZemraPicEditor::kCmdFirstTool} + tool; }
 
-struct picture {
-  int32_t command;
-  void (*draw)(const glyph&);
+using S = stroke;
+// The pictures by command; each is drawn stroke by stroke.
+const std::pair<int32_t, std::vector<mark>> kPictures[] = {
+    {tqfZemraPicEditor::kCmdNewFile, {{S::frame, 3, 1, 12, 14}, {S::line, 9, 1, 12, 4}, {S::fill, 9, 1, 9, 4}, {S::fill, 9, 4, 12, 4}}},
+    {tqfZemraPicEditor::kCmdOpenFile, {{S::frame, 1, 4, 14, 13}, {S::fill, 1, 2, 6, 4}}},
+    {tqfZemraPicEditor::kCmdSave, {{S::frame, 2, 2, 13, 13}, {S::fill, 5, 2, 10, 6}, {S::frame, 4, 9, 11, 13}}},
+    {tqfZemraPicEditor::kCmdCloseFile, {{S::line, 3, 3, 12, 12}, {S::line, 12, 3, 3, 12}}},
+    {toolcommand(tqfPicView::kSelect),
+     {{S::fill, 2, 2, 3, 2}, {S::fill, 5, 2, 6, 2}, {S::fill, 8, 2, 9, 2}, {S::fill, 11, 2, 12, 2},
+      {S::fill, 2, 13, 3, 13}, {S::fill, 5, 13, 6, 13}, {S::fill, 8, 13, 9, 13}, {S::fill, 11, 13, 12, 13},
+      {S::fill, 2, 2, 2, 3}, {S::fill, 2, 5, 2, 6}, {S::fill, 2, 8, 2, 9}, {S::fill, 2, 11, 2, 12},
+      {S::fill, 13, 2, 13, 3}, {S::fill, 13, 5, 13, 6}, {S::fill, 13, 8, 13, 9}, {S::fill, 13, 11, 13, 12}}},
+    {toolcommand(tqfPicView::kPencil), {{S::line, 3, 12, 11, 4}, {S::line, 4, 13, 12, 5}, {S::line, 11, 3, 13, 5}, {S::fill, 2, 13, 3, 13}}},
+    {toolcommand(tqfPicView::kFreehand), {{S::line, 1, 10, 4, 5}, {S::line, 4, 5, 7, 9}, {S::line, 7, 9, 10, 4}, {S::line, 10, 4, 14, 9}}},
+    {toolcommand(tqfPicView::kPickColour), {{S::line, 3, 12, 9, 6}, {S::line, 4, 13, 10, 7}, {S::filledoval, 9, 2, 13, 6}}},
+    {toolcommand(tqfPicView::kFill),
+     {{S::line, 2, 8, 7, 3}, {S::line, 7, 3, 12, 8}, {S::line, 2, 8, 7, 13}, {S::line, 7, 13, 12, 8}, {S::fill, 12, 9, 13, 13}}},
+    {toolcommand(tqfPicView::kLine), {{S::line, 2, 13, 13, 2}}},
+    {toolcommand(tqfPicView::kRect), {{S::frame, 2, 3, 13, 12}}},
+    {toolcommand(tqfPicView::kFillRect), {{S::fill, 2, 3, 13, 12}}},
+    {toolcommand(tqfPicView::kEllipse), {{S::oval, 1, 3, 14, 12}}},
+    {toolcommand(tqfPicView::kFillEllipse), {{S::filledoval, 1, 3, 14, 12}}},
+    {toolcommand(tqfPicView::kRoundRect), {{S::roundframe, 1, 3, 14, 12}}},
+    {toolcommand(tqfPicView::kFillRoundRect), {{S::filledround, 1, 3, 14, 12}}},
+    {toolcommand(tqfPicView::kEraser), {{S::frame, 2, 7, 13, 12}, {S::fill, 2, 7, 6, 12}}},
+    {toolcommand(tqfPicView::kZoomIn),
+     {{S::oval, 1, 1, 10, 10}, {S::line, 9, 9, 14, 14}, {S::line, 10, 9, 14, 13}, {S::fill, 3, 5, 8, 5}, {S::fill, 5, 3, 5, 8}}},
+    {toolcommand(tqfPicView::kZoomOut), {{S::oval, 1, 1, 10, 10}, {S::line, 9, 9, 14, 14}, {S::line, 10, 9, 14, 13}, {S::fill, 3, 5, 8, 5}}},
+    {toolcommand(tqfPicView::kHotSpot), {{S::oval, 3, 3, 12, 12}, {S::fill, 7, 1, 8, 14}, {S::fill, 1, 7, 14, 8}}},
+    {tqfZemraPicEditor::kCmdGrid,
+     {{S::fill, 1, 1, 1, 13}, {S::fill, 5, 1, 5, 13}, {S::fill, 9, 1, 9, 13}, {S::fill, 13, 1, 13, 13},
+      {S::fill, 1, 1, 13, 1}, {S::fill, 1, 5, 13, 5}, {S::fill, 1, 9, 13, 9}, {S::fill, 1, 13, 13, 13}}},
 };
-constexpr picture kPictures[] = {
-    {tqfZemraPicEditor::kCmdNewFile, newfile},
-    {tqfZemraPicEditor::kCmdOpenFile, openfile},
-    {tqfZemraPicEditor::kCmdSave, savefile},
-    {tqfZemraPicEditor::kCmdCloseFile, closefile},
-    {toolcommand(tqfPicView::kSelect), selection},
-    {toolcommand(tqfPicView::kPencil), pencil},
-    {toolcommand(tqfPicView::kFreehand), freehand},
-    {toolcommand(tqfPicView::kPickColour), pickcolour},
-    {toolcommand(tqfPicView::kFill), fillarea},
-    {toolcommand(tqfPicView::kLine), straight},
-    {toolcommand(tqfPicView::kRect), rectangle},
-    {toolcommand(tqfPicView::kFillRect), filledrectangle},
-    {toolcommand(tqfPicView::kEllipse), ellipse},
-    {toolcommand(tqfPicView::kFillEllipse), filledellipse},
-    {toolcommand(tqfPicView::kRoundRect), roundrect},
-    {toolcommand(tqfPicView::kFillRoundRect), filledroundrect},
-    {toolcommand(tqfPicView::kEraser), eraser},
-    {toolcommand(tqfPicView::kZoomIn), zoomin},
-    {toolcommand(tqfPicView::kZoomOut), magnifier},
-    {toolcommand(tqfPicView::kHotSpot), hotspot},
-    {tqfZemraPicEditor::kCmdGrid, grid},
-};
+
+void drawmark(HDCstruct* dc, int32_t x, int32_t y, const mark& m, uint32_t colour) {
+  const qrect box{y + m.b, x + m.a, y + m.d, x + m.c};
+  if (m.kind == stroke::line) {
+    GDImoveTo(dc, x + m.a, y + m.b);
+    GDIlineTo(dc, x + m.c, y + m.d);
+    return;
+  }
+  if (m.kind == stroke::frame) return theme::frame(dc, box, colour);
+  if (m.kind == stroke::fill) return theme::fill(dc, box, colour);
+  if (m.kind == stroke::oval) return GDIframeEllipse(dc, &box);
+  if (m.kind == stroke::roundframe) return GDIframeRoundRect(dc, &box, kRoundCorner, kRoundCorner);
+  HBRUSHstruct* brush = GDIcreateBrush(0);
+  if (m.kind == stroke::filledoval)
+    GDIfillEllipse(dc, &box, brush);
+  else
+    GDIfillRoundRect(dc, &box, kRoundCorner, kRoundCorner, brush);
+  GDIdeleteObject(brush);
+}
 
 // Draws the picture of a tool centred in its button; false when it has none.
 bool toolpicture(HDCstruct* dc, int32_t command, const qrect& button, uint32_t colour) {
-  for (const picture& p : kPictures)
-    if (p.command == command) {
+  for (const auto& [number, marks] : kPictures)
+    if (number == command) {
       GDIsetForeColor(dc, colour);
-      p.draw(glyph{dc, button.left + (button.right - button.left + 1 - kGlyph) / 2,
-                   button.top + (button.bottom - button.top + 1 - kGlyph) / 2, colour});
+      const int32_t x = button.left + (button.right - button.left + 1 - kGlyph) / 2,
+                    y = button.top + (button.bottom - button.top + 1 - kGlyph) / 2;
+      for (const mark& m : marks) drawmark(dc, x, y, m, colour);
       return true;
     }
   return false;

@@ -85,9 +85,9 @@ struct record {
   std::vector<std::vector<uchar>> pictures;  // up to four
 };
 
-// The older file: the group slot and the picture slot, ordered by its
-// group column. False when it could not be written whole.
-inline bool older(const str255& path, const std::vector<record>& records) {
+// The older file: the group slot (unless left out) and the picture slot,
+// ordered by its group column. False when it could not be written whole.
+inline bool older(const str255& path, const std::vector<record>& records, bool groups = true) {
   short err = 0;
   rdeftype gd(err), pd(err);
   addfield(gd, 1, "groupid", kInteger);
@@ -99,7 +99,7 @@ inline bool older(const str255& path, const std::vector<record>& records) {
   for (short i = 0; i < 4; i++) addfield(pd, static_cast<short>(4 + i), ("pict" + std::to_string(i)).c_str(), kPicture);
   pd.setind(1, 2, 0, 0, 0, 0, 0);
   pd.buildnameind();
-  return datafile(path, {{"GROUPS", &gd}, {"PICTURES", &pd}}, [&](tqtrans& tr, std::vector<tqslot*>& slots) {
+  return datafile(path, {{"GROUPS", groups ? &gd : nullptr}, {"PICTURES", &pd}}, [&](tqtrans& tr, std::vector<tqslot*>& slots) {
     short rowerr = 0;
     crbtype r(&tr, slots[1], rowerr, nullptr);
     r.setrowkind(0);
