@@ -609,6 +609,11 @@ void setupicons(tqappfile* lib) {
 
 void gAddIconTableNotifier(icontablenotifier notifier) { notifiers().push_back(notifier); }
 
+int32_t gIconsClassNumber(tqappfile* lib) {
+  int32_t number = 0;
+  return findsystable(lib, iconsname(), number) == 0 ? number : 0;
+}
+
 iconCRB* gGetIconTable(tqappfile* lib) {
   std::lock_guard<std::mutex> hold(tables().lock);
   auto it = tables().tables.find(lib);

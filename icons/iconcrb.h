@@ -139,6 +139,8 @@ class iconCRB {
 void setupicons(tqappfile* lib);
 // The library's icon table, null when it has none (not open).
 iconCRB* gGetIconTable(tqappfile* lib);
+// The number of the library's #ICONS class; 0 when it has none.
+int32_t gIconsClassNumber(tqappfile* lib);
 // Told when a library's #ICONS class was deleted: with renewed clear before
 // its table goes (what was made from the table must go first), set once an
 // empty table is in its place. Each one added is told, in the order added

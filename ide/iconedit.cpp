@@ -23,6 +23,7 @@
 #include "library/appfile.h"
 #include "library/applist.h"
 #include "library/appstore.h"
+#include "library/fmtref.h"
 #include "platform/clipboard.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
@@ -100,6 +101,15 @@ class statusprogress : public iconprogress {
 };
 
 bool yes(int32_t message) { return noyesWithIcon(message, 0); }
+
+// A library's icon table is read-only when the library is, or its #ICONS
+// class is (under version control and not checked out).
+bool tablereadonly(tqappfile* library) {
+  tqappfileStd* store = tqappfileStd::openstore(library);
+  if (store == nullptr || store->isreadonly()) return true;
+  const int32_t number = gIconsClassNumber(library);
+  return number != 0 && fmtref{library, number}.isReadOnlyClass();
+}
 
 std::string withnumber(int32_t resource, int32_t n) {
   return idedialog::text(resource) + " " + std::to_string(n);
@@ -271,13 +281,18 @@ void tqfZemraPicEditor::setFromAppfile(tqappfile* library) {
   mTable = table;
   mLibrary = library;
   mCurrent = table->store();
-  mReadOnly = tqappfileStd::openstore(library) == nullptr || tqappfileStd::openstore(library)->isreadonly();
+  mReadOnly = tablereadonly(library);
   mFileOpen = true;
   rebuildPicPageList();
   setPageMode(kViewLarge);
   setTitle();
   addrecent(getTitle(), getTitle());
   setToolbarState();
+}
+
+void tqfZemraPicEditor::classReadOnlyChanged(const fmtref& cls) {
+  if (needsApp(cls.app) && cls.cls != 0 && cls.cls == gIconsClassNumber(cls.app))
+    setReadOnlyControls(tablereadonly(cls.app));
 }
 
 bool tqfZemraPicEditor::needsApp(const tqappfile* library) const { return mFileOpen && mLibrary == library; }

@@ -23,6 +23,7 @@
 #include "icons/iconstore.h"
 
 class iconCRB;
+struct fmtref;
 class tqappfile;
 class tqfPicView;
 class tqfPicPage;
@@ -124,6 +125,9 @@ class tqfZemraPicEditor : public tqwfld {
   int16_t openIconFile(const std::string& path, bool quiet = false);
   // Shows a library's #ICONS table (read-only when its class is).
   void setFromAppfile(tqappfile* library);
+  // A class's read-only state changed: when it is the #ICONS class of the
+  // library shown, the editor takes the state up.
+  void classReadOnlyChanged(const fmtref& cls);
   // The editor works for the library whose table it shows: its window
   // closes with the library.
   bool needsApp(const tqappfile* library) const override;

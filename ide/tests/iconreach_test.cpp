@@ -14,6 +14,7 @@
 #include "engine/stacks.h"
 #include "icons/iconfiles.h"
 #include "ide/iconedit.h"
+#include "ide/tqffmtref.h"
 #include "core/util/resources.h"
 #include "library/classdir.h"
 #include "library/fmtref.h"
@@ -104,6 +105,16 @@ TEST_F(IconReach, ALibrarysIconTableOpenedAsAClassOpensTheEditorOnIt) {
   EXPECT_EQ(tqfZemraPicEditor::find(), editor);
   EXPECT_TRUE(editor->isopen());
   EXPECT_TRUE(editor->needsApp(host.get()));
+  // Under version control a class not checked out is read-only; checked
+  // out, the table can be written again.
+  fldval setting;
+  setting.setlong(1);
+  ASSERT_EQ(host->setmisc(40, setting, 1), 0);
+  gSetReadOnlyClassFlagInDesignWindows(table);
+  EXPECT_TRUE(editor->readonly());
+  ASSERT_EQ(classdir(host.get()).setflag(icons, classdir(host.get()).getflag(icons) | 0x20), 0);
+  gSetReadOnlyClassFlagInDesignWindows(table);
+  EXPECT_FALSE(editor->readonly());
   // The class deleted, the editor lets the table go with it, asking
   // nothing: there is nowhere left to store a page.
   editor->setmodified(true);
