@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "core/util/config.h"
 #include "core/util/recentfiles.h"
+#include "fields/editcmds.h"
 #include "icons/iconcrb.h"
 #include "icons/iconnotation.h"
 #include "icons/iconpixels.h"
 #include "library/appstore.h"
 #include "ide/tests/iconeditfx.h"
+#include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/tests/golden.h"
 
@@ -387,11 +392,22 @@ TEST_F(IconEditor, SelectionsMoveCopyAndGoThroughTheClipboard) {
   colour(kRedIndex);
   drag(editor->view(), {pixel(2, 2), pixel(4, 4)});
   tool(kTool + tqfPicView::kSelect);
+  // The Edit menu's lines as the window answers for them.
+  const auto editmenu = [&] {
+    FLDeditFlags f;
+    editor->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&f));
+    return std::vector<int>(std::begin(f.on), std::end(f.on));
+  };
+  // Undo, cut, paste, copy, clear, select all, editable.
+  clipboardclear();
+  clipboardfinish();
+  EXPECT_EQ(editmenu(), (std::vector<int>{1, 0, 0, 0, 0, 1, 1}));
   // A click at (0, 0) makes no selection; a click elsewhere one pixel.
   click(editor->view(), pixel(0, 0).first, pixel(0, 0).second);
   EXPECT_FALSE(editor->view()->hasselection());
   click(editor->view(), pixel(7, 7).first, pixel(7, 7).second);
   EXPECT_TRUE(editor->view()->hasselection());
+  EXPECT_EQ(editmenu(), (std::vector<int>{1, 1, 0, 1, 1, 1, 1}));
   EXPECT_EQ(editor->view()->selection().right - editor->view()->selection().left, 0);
   // Selected and dragged three pixels right: white where it came from.
   drag(editor->view(), {pixel(2, 2), pixel(4, 4)});
@@ -404,6 +420,7 @@ TEST_F(IconEditor, SelectionsMoveCopyAndGoThroughTheClipboard) {
   EXPECT_EQ(pagepixel(6, 3), red());
   // Copied and pasted into another cell's image.
   editor->view()->copy();
+  EXPECT_EQ(editmenu()[FLDeditFlags::kPaste], 1);
   click(editor->pagepane(), tqfPicPage::kCell + 20, 20);
   editor->view()->paste(false, nullptr);
   EXPECT_TRUE(editor->view()->hasselection());
