@@ -13,6 +13,7 @@
 #include "icons/iconstore.h"
 #include "ide/iconedit.h"
 #include "ide/iconeditpanes.h"
+#include "fields/fldhelps.h"
 #include "ide/idedialog.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
@@ -56,6 +57,12 @@ constexpr toolbutton kButtons[] = {
 // --- the tools' pictures, drawn in a box of kGlyph pixels in one colour ---
 
 constexpr int32_t kGlyph = 16;
+// The tips: a tool's name (14843 + its number), the grid's and the other
+// buttons' menu lines (14800 + (command - 1000)); the tooltip request.
+constexpr int32_t kResFirstToolTip = 14843, kResGridTip = 14894, kResMenuLines = 14800;
+constexpr unsigned kMsgToolTip = 1035;
+constexpr unsigned long kTipFill = 1;
+constexpr int32_t kTipOffset = 12;
 
 // A stroke of a picture: a line from (a, b) to (c, d), or a shape in the
 // box from (a, b) to (c, d), framed or filled.
@@ -631,6 +638,27 @@ bool tqfPicTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     dlgdraw::text(ps->dc, at.left + (kButton - width) / 2, at.top + 5, b.label, 8, ink);
   }
   return true;
+}
+
+std::string tqfPicTools::tip(int32_t command) {
+  if (command >= tqfZemraPicEditor::kCmdFirstTool && command <= tqfZemraPicEditor::kCmdLastTool)
+    return idedialog::text(kResFirstToolTip + command - tqfZemraPicEditor::kCmdFirstTool);
+  if (command == tqfZemraPicEditor::kCmdGrid) return idedialog::text(kResGridTip);
+  return idedialog::text(kResMenuLines + command - 1000);
+}
+
+uint32_t tqfPicTools::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                              unsigned long extra) {
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0) return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  auto* request = reinterpret_cast<FLDtoolTip*>(lParam);
+  const int32_t command = commandat(qpoint{request->v, request->h});
+  if (command == 0) return 0;
+  request->text.set(tip(command).c_str(), kCsetPlatform);
+  request->rect = buttonrect(command);
+  request->h += kTipOffset;
+  request->v += kTipOffset;
+  request->filled = 1;
+  return 1;
 }
 
 bool tqfPicTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {

@@ -12,6 +12,7 @@
 #include "core/util/config.h"
 #include "core/util/recentfiles.h"
 #include "fields/editcmds.h"
+#include "fields/fldhelps.h"
 #include "icons/iconcrb.h"
 #include "icons/iconnotation.h"
 #include "icons/iconpixels.h"
@@ -349,6 +350,36 @@ TEST_F(IconEditor, TheBarsAreShownAndHidden) {
   EXPECT_FALSE(editor->state(E::kCmdToolbar).checked);
   editor->doLocMenu(E::kCmdToolbar);
   EXPECT_TRUE(editor->tools()->isVisible(0));
+}
+
+// Each button's tip names what it does, over the button it belongs to.
+TEST_F(IconEditor, TheToolbarsButtonsHaveTips) {
+  using E = tqfZemraPicEditor;
+  tqfPicTools* tools = editor->tools();
+  const struct {
+    int32_t command;
+    const char* tip;
+  } cases[] = {{kTool + tqfPicView::kPencil, "Pencil"},  {kTool + tqfPicView::kHotSpot, "Hot spot"},
+               {E::kCmdOpenFile, "Open icon file..."}, {E::kCmdGrid, "Pixel grid"},
+               {E::kCmdView32, "Show 32 x 32"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tip);
+    const qrect r = tools->buttonrect(c.command);
+    FLDtoolTip request;
+    request.h = (r.left + r.right) / 2;
+    request.v = (r.top + r.bottom) / 2;
+    EXPECT_EQ(tools->WndProc(tools->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&request), 0), 1u);
+    EXPECT_TRUE(request.filled);
+    EXPECT_EQ(request.text.view(), c.tip);
+    EXPECT_EQ(std::vector<int32_t>({request.rect.top, request.rect.left, request.rect.bottom, request.rect.right}),
+              std::vector<int32_t>({r.top, r.left, r.bottom, r.right}));
+  }
+  // Between two buttons there is none.
+  FLDtoolTip gap;
+  gap.h = tools->buttonrect(E::kCmdCloseFile).right + 5;
+  gap.v = 10;
+  EXPECT_EQ(tools->WndProc(tools->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&gap), 0), 0u);
+  EXPECT_FALSE(gap.filled);
 }
 
 int sReloads = 0;
