@@ -31,6 +31,7 @@
 #include "ide/dfbreorg.h"
 #include "ide/farwindow.h"
 #include "ide/fmttabdialogs.h"
+#include "ide/iconedit.h"
 #include "library/appfile.h"
 #include "library/appstartup.h"
 #include "library/instance.h"
@@ -225,6 +226,9 @@ class shellgnum final : public gnumservice, public libshellservice, public tasks
         if (tqfld::isValid(cur) && cur->WndProc(tqfld::kMsgEditCommand, kEditMenu, kPasteFromFile) != 0) return 0;
         return doPasteFFileDlog();
       }
+      case kGnumIconEditor:
+        return tqfZemraPicEditor::runCommand(cmd.parm2 == kIconEditorOnLibrary ? cmd.app : nullptr,
+                                             cmd.key.isshift());
       case kGnumShowProperties: {
         // The properties of what is being designed: the IDE's browser
         // shows them when it is there; else the field the user works in

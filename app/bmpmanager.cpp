@@ -648,7 +648,7 @@ namespace {
 // A library whose #ICONS class was deleted loses the icons hashed from its
 // table, and has them hashed again from the table made in its place.
 const bool gFollowsIconTables = [] {
-  gSetIconTableNotifier([](tqappfile* lib, bool renewed) {
+  gAddIconTableNotifier([](tqappfile* lib, bool renewed) {
     if (!gBMPmanager) return;
     if (renewed) {
       gBMPmanager->addHashIcons(lib);

@@ -139,7 +139,14 @@ registry& tables() {
   return *r;
 }
 
-icontablenotifier sTableNotifier = nullptr;
+std::vector<icontablenotifier>& notifiers() {
+  static std::vector<icontablenotifier> added;
+  return added;
+}
+
+void tell(tqappfile* lib, bool renewed) {
+  for (icontablenotifier n : notifiers()) n(lib, renewed);
+}
 
 class icontables : public icontableservice {
  public:
@@ -156,10 +163,10 @@ class icontables : public icontableservice {
     if (iconCRB* t = gGetIconTable(lib)) t->reload();
   }
   void deleted(tqappfile* lib) override {
-    if (sTableNotifier) sTableNotifier(lib, false);
+    tell(lib, false);
     drop(lib);
     setupicons(lib);
-    if (sTableNotifier) sTableNotifier(lib, true);
+    tell(lib, true);
   }
   lsttype* pages(tqappfile* lib) override {
     iconCRB* t = gGetIconTable(lib);
@@ -600,7 +607,12 @@ void setupicons(tqappfile* lib) {
   slot = std::move(made);
 }
 
-void gSetIconTableNotifier(icontablenotifier notifier) { sTableNotifier = notifier; }
+void gAddIconTableNotifier(icontablenotifier notifier) { notifiers().push_back(notifier); }
+
+int32_t gIconsClassNumber(tqappfile* lib) {
+  int32_t number = 0;
+  return findsystable(lib, iconsname(), number) == 0 ? number : 0;
+}
 
 iconCRB* gGetIconTable(tqappfile* lib) {
   std::lock_guard<std::mutex> hold(tables().lock);

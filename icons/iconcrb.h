@@ -139,11 +139,14 @@ class iconCRB {
 void setupicons(tqappfile* lib);
 // The library's icon table, null when it has none (not open).
 iconCRB* gGetIconTable(tqappfile* lib);
+// The number of the library's #ICONS class; 0 when it has none.
+int32_t gIconsClassNumber(tqappfile* lib);
 // Told when a library's #ICONS class was deleted: with renewed clear before
 // its table goes (what was made from the table must go first), set once an
-// empty table is in its place. None installed: nobody is told.
+// empty table is in its place. Each one added is told, in the order added
+// (the picture manager, the icon editor).
 using icontablenotifier = void (*)(tqappfile* lib, bool renewed);
-void gSetIconTableNotifier(icontablenotifier notifier);
+void gAddIconTableNotifier(icontablenotifier notifier);
 // A new store over the library's icon table when the table was read (the
 // picture manager's store of the library's icons); null otherwise.
 pagedZemraPic* gNewLibraryIconStore(tqappfile* lib);

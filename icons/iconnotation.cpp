@@ -13,6 +13,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/notation/ideops.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -359,6 +360,15 @@ class notationparms : public iconparms {
 }  // namespace
 
 void gSetIconReloader(iconreloader reload) { sReloader = reload; }
+
+namespace {
+// The modes item's operation 62 runs the methods.
+const bool gInstalled = [] {
+  void (*const run)(tqitemref*, valpasstype&, fldval&) = iconEditToolMethod;
+  gSetIconToolMethods(run);
+  return true;
+}();
+}  // namespace
 
 void gReloadIconPictures() {
   if (sReloader) sReloader();

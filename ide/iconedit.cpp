@@ -12,6 +12,7 @@
 #include "core/util/recentfiles.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/shellclasssvc.h"
 #include "icons/iconcrb.h"
 #include "icons/iconconvert.h"
 #include "icons/iconnotation.h"
@@ -22,6 +23,7 @@
 #include "library/appfile.h"
 #include "library/applist.h"
 #include "library/appstore.h"
+#include "library/fmtref.h"
 #include "platform/clipboard.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
@@ -57,6 +59,8 @@ constexpr int16_t kCancelled = -1;
 constexpr int32_t kLetterTools[] = {tqfPicView::kSelect, tqfPicView::kPencil, tqfPicView::kFreehand,
                                     tqfPicView::kPickColour, tqfPicView::kFill, tqfPicView::kEraser};
 constexpr int16_t kMostEraser = 10;
+// The tool kind of the IDE's browser, which may keep icons itself.
+constexpr short kBrowserTool = 9;
 
 // Where the panes lie in the window's client area: the menu bar, the
 // toolbar under it, then the panes.
@@ -98,6 +102,15 @@ class statusprogress : public iconprogress {
 
 bool yes(int32_t message) { return noyesWithIcon(message, 0); }
 
+// A library's icon table is read-only when the library is, or its #ICONS
+// class is (under version control and not checked out).
+bool tablereadonly(tqappfile* library) {
+  tqappfileStd* store = tqappfileStd::openstore(library);
+  if (store == nullptr || store->isreadonly()) return true;
+  const int32_t number = gIconsClassNumber(library);
+  return number != 0 && fmtref{library, number}.isReadOnlyClass();
+}
+
 std::string withnumber(int32_t resource, int32_t n) {
   return idedialog::text(resource) + " " + std::to_string(n);
 }
@@ -129,6 +142,17 @@ tqfZemraPicEditor::~tqfZemraPicEditor() {
 
 tqfZemraPicEditor* tqfZemraPicEditor::find() { return sEditor; }
 
+namespace {
+// The #ICONS class of the library whose table the editor shows was
+// deleted: the table goes, and the editor lets it go first.
+const bool gFollowsIconTables = [] {
+  gAddIconTableNotifier([](tqappfile* lib, bool renewed) {
+    if (tqfZemraPicEditor* e = tqfZemraPicEditor::find(); !renewed && e && e->needsApp(lib)) e->closeIconFile(false);
+  });
+  return true;
+}();
+}  // namespace
+
 tqfZemraPicEditor* tqfZemraPicEditor::doZemraPicEditor(tqappfile* library) {
   tqfZemraPicEditor* e = sEditor ? sEditor : new tqfZemraPicEditor();
   if (library) {
@@ -139,6 +163,17 @@ tqfZemraPicEditor* tqfZemraPicEditor::doZemraPicEditor(tqappfile* library) {
   }
   e->getwnd()->tofront(1, 1);
   return e;
+}
+
+int16_t tqfZemraPicEditor::runCommand(tqappfile* library, bool shift) {
+  if (!library && !shift && shellclasses().tooltask(kBrowserTool) != nullptr) {
+    fldval answer;
+    shellclasses().callbrowser(str255("$v4_openicons", kCsetNative), answer, nullptr, nullptr, nullptr, nullptr,
+                               kBrowserTool);
+    return 0;
+  }
+  doZemraPicEditor(library);
+  return 0;
 }
 
 void tqfZemraPicEditor::makefields() {
@@ -246,7 +281,7 @@ void tqfZemraPicEditor::setFromAppfile(tqappfile* library) {
   mTable = table;
   mLibrary = library;
   mCurrent = table->store();
-  mReadOnly = tqappfileStd::openstore(library) == nullptr || tqappfileStd::openstore(library)->isreadonly();
+  mReadOnly = tablereadonly(library);
   mFileOpen = true;
   rebuildPicPageList();
   setPageMode(kViewLarge);
@@ -255,11 +290,19 @@ void tqfZemraPicEditor::setFromAppfile(tqappfile* library) {
   setToolbarState();
 }
 
+void tqfZemraPicEditor::classReadOnlyChanged(const fmtref& cls) {
+  if (needsApp(cls.app) && cls.cls != 0 && cls.cls == gIconsClassNumber(cls.app))
+    setReadOnlyControls(tablereadonly(cls.app));
+}
+
 bool tqfZemraPicEditor::needsApp(const tqappfile* library) const { return mFileOpen && mLibrary == library; }
 
-void tqfZemraPicEditor::closeIconFile() {
+void tqfZemraPicEditor::closeIconFile(bool offer) {
   if (mFileOpen) {
-    offersave();
+    if (offer)
+      offersave();
+    else
+      setmodified(false);
     if (mCurrent == &mOwn) mOwn.close();
     gReloadIconPictures();
     mFileOpen = false;

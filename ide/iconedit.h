@@ -23,6 +23,7 @@
 #include "icons/iconstore.h"
 
 class iconCRB;
+struct fmtref;
 class tqappfile;
 class tqfPicView;
 class tqfPicPage;
@@ -109,6 +110,11 @@ class tqfZemraPicEditor : public tqwfld {
   // Opens the editor (or brings it to the front); on a library's #ICONS
   // table when given.
   static tqfZemraPicEditor* doZemraPicEditor(tqappfile* library = nullptr);
+  // The command that opens the editor (669): on a library's #ICONS table
+  // when given, as doZemraPicEditor. Else, while the IDE's browser tool is
+  // installed and shift is not held, the tool is told ("$v4_openicons")
+  // and opens its own icon browser; nothing opens here. 0.
+  static int16_t runCommand(tqappfile* library, bool shift);
 
   // --- files ---
   // Makes an icon file (the path asked for when empty) with a first page
@@ -119,11 +125,15 @@ class tqfZemraPicEditor : public tqwfld {
   int16_t openIconFile(const std::string& path, bool quiet = false);
   // Shows a library's #ICONS table (read-only when its class is).
   void setFromAppfile(tqappfile* library);
+  // A class's read-only state changed: when it is the #ICONS class of the
+  // library shown, the editor takes the state up.
+  void classReadOnlyChanged(const fmtref& cls);
   // The editor works for the library whose table it shows: its window
   // closes with the library.
   bool needsApp(const tqappfile* library) const override;
-  // Closes what is open, storing a changed page when the user says so.
-  void closeIconFile();
+  // Closes what is open, storing a changed page when the user says so
+  // (offer; a table that is gone is let go without asking).
+  void closeIconFile(bool offer = true);
   bool isopen() const { return mFileOpen; }
   pagedZemraPic* store() const { return mCurrent; }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/util/resources.h"
+#include "fields/editcmds.h"
 #include "ide/iconedit.h"
 #include "ide/iconeditpanes.h"
 #include "ide/idedialog.h"
@@ -108,6 +109,19 @@ intptr_t tqfZemraPicEditor::WndProc(int32_t message, intptr_t wParam, intptr_t l
     qpoint at{0, 0};
     popupmenu(kMenuView, at);
     return 3;
+  }
+  if (message == kMsgEditState && wParam == kEditStateOfEditMenu && lParam != 0) {
+    // The Edit menu's lines the drawing pane can run now.
+    auto& flags = *reinterpret_cast<FLDeditFlags*>(lParam);
+    const bool writable = mView && mFileOpen && !mReadOnly;
+    const bool selected = mView && mView->hasselection();
+    flags.on[FLDeditFlags::kPaste] = writable && clipboardhas(kClipPicture);
+    flags.on[FLDeditFlags::kUndo] = writable && mView->canundo();
+    flags.on[FLDeditFlags::kCopy] = selected;
+    flags.on[FLDeditFlags::kCut] = flags.on[FLDeditFlags::kClear] = writable && selected;
+    flags.on[FLDeditFlags::kSelectAll] = 1;
+    flags.on[FLDeditFlags::kEditable] = writable;
+    return 1;
   }
   if (message == kMsgEditCommand && wParam == kEditKind && mView && mFileOpen && !mReadOnly) {
     switch (lParam) {

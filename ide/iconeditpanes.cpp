@@ -5,15 +5,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "core/util/resources.h"
 #include "icons/iconpixels.h"
 #include "icons/iconstore.h"
 #include "ide/iconedit.h"
 #include "ide/iconeditpanes.h"
+#include "fields/fldhelps.h"
 #include "ide/idedialog.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
+#include "platform/gdi.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/pixdraw.h"
@@ -36,18 +40,106 @@ constexpr specialcell kSystemCells[] = {{31, GDIsysColorValue(0x33), 14362}, {63
 constexpr int32_t kTransparentCell = 191, kResTransparent = 14375, kResColourName = 21230;
 constexpr const char* kSizeNames[] = {"", "16x16", "32x32", "48x48"};
 
-// The buttons of the toolbar: command and label (UTF-8).
+// The buttons of the toolbar: command, and the label of those drawn as
+// text (the sizes); the others show a picture of what they do (toolpicture).
 struct toolbutton {
   int32_t command;
   const char* label;
 };
 constexpr toolbutton kButtons[] = {
-    {1035, "New"}, {1036, "Op"}, {1038, "Sv"}, {1037, "Cl"}, {0, ""},
-    {2000, "Sel"}, {2001, "Pen"}, {2002, "Frh"}, {2003, "Pk"}, {2004, "Fil"}, {2005, "Ln"},
-    {2006, "Rc"}, {2007, "RcF"}, {2008, "Ov"}, {2009, "OvF"}, {2010, "Rr"}, {2011, "RrF"},
-    {2012, "Er"}, {2013, "Z+"}, {2014, "Z-"}, {2015, "Hot"}, {0, ""},
-    {2020, "#"}, {1021, "16"}, {1022, "32"}, {1023, "48"},
+    {1035, ""}, {1036, ""}, {1038, ""}, {1037, ""}, {0, ""},
+    {2000, ""}, {2001, ""}, {2002, ""}, {2003, ""}, {2004, ""}, {2005, ""},
+    {2006, ""}, {2007, ""}, {2008, ""}, {2009, ""}, {2010, ""}, {2011, ""},
+    {2012, ""}, {2013, ""}, {2014, ""}, {2015, ""}, {0, ""},
+    {2020, ""}, {1021, "16"}, {1022, "32"}, {1023, "48"},
 };
+
+// --- the tools' pictures, drawn in a box of kGlyph pixels in one colour ---
+
+constexpr int32_t kGlyph = 16;
+// The tips: a tool's name (14843 + its number), the grid's and the other
+// buttons' menu lines (14800 + (command - 1000)); the tooltip request.
+constexpr int32_t kResFirstToolTip = 14843, kResGridTip = 14894, kResMenuLines = 14800;
+constexpr unsigned kMsgToolTip = 1035;
+constexpr unsigned long kTipFill = 1;
+constexpr int32_t kTipOffset = 12;
+
+// A stroke of a picture: a line from (a, b) to (c, d), or a shape in the
+// box from (a, b) to (c, d), framed or filled.
+enum class stroke : uint8_t { line, frame, fill, oval, filledoval, roundframe, filledround };
+struct mark {
+  stroke kind;
+  int8_t a, b, c, d;
+};
+constexpr int32_t kRoundCorner = 6;
+
+constexpr int32_t toolcommand(int32_t tool) { return int32_t{tqfZemraPicEditor::kCmdFirstTool} + tool; }
+
+using S = stroke;
+// The pictures by command; each is drawn stroke by stroke.
+const std::pair<int32_t, std::vector<mark>> kPictures[] = {
+    {tqfZemraPicEditor::kCmdNewFile, {{S::frame, 3, 1, 12, 14}, {S::line, 9, 1, 12, 4}, {S::fill, 9, 1, 9, 4}, {S::fill, 9, 4, 12, 4}}},
+    {tqfZemraPicEditor::kCmdOpenFile, {{S::frame, 1, 4, 14, 13}, {S::fill, 1, 2, 6, 4}}},
+    {tqfZemraPicEditor::kCmdSave, {{S::frame, 2, 2, 13, 13}, {S::fill, 5, 2, 10, 6}, {S::frame, 4, 9, 11, 13}}},
+    {tqfZemraPicEditor::kCmdCloseFile, {{S::line, 3, 3, 12, 12}, {S::line, 12, 3, 3, 12}}},
+    {toolcommand(tqfPicView::kSelect),
+     {{S::fill, 2, 2, 3, 2}, {S::fill, 5, 2, 6, 2}, {S::fill, 8, 2, 9, 2}, {S::fill, 11, 2, 12, 2},
+      {S::fill, 2, 13, 3, 13}, {S::fill, 5, 13, 6, 13}, {S::fill, 8, 13, 9, 13}, {S::fill, 11, 13, 12, 13},
+      {S::fill, 2, 2, 2, 3}, {S::fill, 2, 5, 2, 6}, {S::fill, 2, 8, 2, 9}, {S::fill, 2, 11, 2, 12},
+      {S::fill, 13, 2, 13, 3}, {S::fill, 13, 5, 13, 6}, {S::fill, 13, 8, 13, 9}, {S::fill, 13, 11, 13, 12}}},
+    {toolcommand(tqfPicView::kPencil), {{S::line, 3, 12, 11, 4}, {S::line, 4, 13, 12, 5}, {S::line, 11, 3, 13, 5}, {S::fill, 2, 13, 3, 13}}},
+    {toolcommand(tqfPicView::kFreehand), {{S::line, 1, 10, 4, 5}, {S::line, 4, 5, 7, 9}, {S::line, 7, 9, 10, 4}, {S::line, 10, 4, 14, 9}}},
+    {toolcommand(tqfPicView::kPickColour), {{S::line, 3, 12, 9, 6}, {S::line, 4, 13, 10, 7}, {S::filledoval, 9, 2, 13, 6}}},
+    {toolcommand(tqfPicView::kFill),
+     {{S::line, 2, 8, 7, 3}, {S::line, 7, 3, 12, 8}, {S::line, 2, 8, 7, 13}, {S::line, 7, 13, 12, 8}, {S::fill, 12, 9, 13, 13}}},
+    {toolcommand(tqfPicView::kLine), {{S::line, 2, 13, 13, 2}}},
+    {toolcommand(tqfPicView::kRect), {{S::frame, 2, 3, 13, 12}}},
+    {toolcommand(tqfPicView::kFillRect), {{S::fill, 2, 3, 13, 12}}},
+    {toolcommand(tqfPicView::kEllipse), {{S::oval, 1, 3, 14, 12}}},
+    {toolcommand(tqfPicView::kFillEllipse), {{S::filledoval, 1, 3, 14, 12}}},
+    {toolcommand(tqfPicView::kRoundRect), {{S::roundframe, 1, 3, 14, 12}}},
+    {toolcommand(tqfPicView::kFillRoundRect), {{S::filledround, 1, 3, 14, 12}}},
+    {toolcommand(tqfPicView::kEraser), {{S::frame, 2, 7, 13, 12}, {S::fill, 2, 7, 6, 12}}},
+    {toolcommand(tqfPicView::kZoomIn),
+     {{S::oval, 1, 1, 10, 10}, {S::line, 9, 9, 14, 14}, {S::line, 10, 9, 14, 13}, {S::fill, 3, 5, 8, 5}, {S::fill, 5, 3, 5, 8}}},
+    {toolcommand(tqfPicView::kZoomOut), {{S::oval, 1, 1, 10, 10}, {S::line, 9, 9, 14, 14}, {S::line, 10, 9, 14, 13}, {S::fill, 3, 5, 8, 5}}},
+    {toolcommand(tqfPicView::kHotSpot), {{S::oval, 3, 3, 12, 12}, {S::fill, 7, 1, 8, 14}, {S::fill, 1, 7, 14, 8}}},
+    {tqfZemraPicEditor::kCmdGrid,
+     {{S::fill, 1, 1, 1, 13}, {S::fill, 5, 1, 5, 13}, {S::fill, 9, 1, 9, 13}, {S::fill, 13, 1, 13, 13},
+      {S::fill, 1, 1, 13, 1}, {S::fill, 1, 5, 13, 5}, {S::fill, 1, 9, 13, 9}, {S::fill, 1, 13, 13, 13}}},
+};
+
+void drawmark(HDCstruct* dc, int32_t x, int32_t y, const mark& m, uint32_t colour) {
+  const qrect box{y + m.b, x + m.a, y + m.d, x + m.c};
+  if (m.kind == stroke::line) {
+    GDImoveTo(dc, x + m.a, y + m.b);
+    GDIlineTo(dc, x + m.c, y + m.d);
+    return;
+  }
+  if (m.kind == stroke::frame) return theme::frame(dc, box, colour);
+  if (m.kind == stroke::fill) return theme::fill(dc, box, colour);
+  if (m.kind == stroke::oval) return GDIframeEllipse(dc, &box);
+  if (m.kind == stroke::roundframe) return GDIframeRoundRect(dc, &box, kRoundCorner, kRoundCorner);
+  HBRUSHstruct* brush = GDIcreateBrush(0);
+  if (m.kind == stroke::filledoval)
+    GDIfillEllipse(dc, &box, brush);
+  else
+    GDIfillRoundRect(dc, &box, kRoundCorner, kRoundCorner, brush);
+  GDIdeleteObject(brush);
+}
+
+// Draws the picture of a tool centred in its button; false when it has none.
+bool toolpicture(HDCstruct* dc, int32_t command, const qrect& button, uint32_t colour) {
+  for (const auto& [number, marks] : kPictures)
+    if (number == command) {
+      GDIsetForeColor(dc, colour);
+      const int32_t x = button.left + (button.right - button.left + 1 - kGlyph) / 2,
+                    y = button.top + (button.bottom - button.top + 1 - kGlyph) / 2;
+      for (const mark& m : marks) drawmark(dc, x, y, m, colour);
+      return true;
+    }
+  return false;
+}
 
 qrect cellrect(int32_t column, int32_t row) {
   const int32_t left = (column - 1) * tqfPicPage::kCell, top = (row - 1) * tqfPicPage::kCell;
@@ -540,11 +632,33 @@ bool tqfPicTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     const tqfZemraPicEditor::linestate s = mEditor->state(b.command);
     theme::fill(ps->dc, at, s.checked ? kPressedTool : 0xF8F8F8);
     theme::frame(ps->dc, at, s.checked ? kCurrent : kCellEdge);
+    const uint32_t ink = s.enabled ? dlgdraw::kText : kDisabledText;
+    if (toolpicture(ps->dc, b.command, at, ink)) continue;
     const int32_t width = static_cast<int32_t>(std::string(b.label).size()) * 6;
-    dlgdraw::text(ps->dc, at.left + (kButton - width) / 2, at.top + 5, b.label, 8,
-                  s.enabled ? dlgdraw::kText : kDisabledText);
+    dlgdraw::text(ps->dc, at.left + (kButton - width) / 2, at.top + 5, b.label, 8, ink);
   }
   return true;
+}
+
+std::string tqfPicTools::tip(int32_t command) {
+  if (command >= tqfZemraPicEditor::kCmdFirstTool && command <= tqfZemraPicEditor::kCmdLastTool)
+    return idedialog::text(kResFirstToolTip + command - tqfZemraPicEditor::kCmdFirstTool);
+  if (command == tqfZemraPicEditor::kCmdGrid) return idedialog::text(kResGridTip);
+  return idedialog::text(kResMenuLines + command - 1000);
+}
+
+uint32_t tqfPicTools::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                              unsigned long extra) {
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0) return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  auto* request = reinterpret_cast<FLDtoolTip*>(lParam);
+  const int32_t command = commandat(qpoint{request->v, request->h});
+  if (command == 0) return 0;
+  request->text.set(tip(command).c_str(), kCsetPlatform);
+  request->rect = buttonrect(command);
+  request->h += kTipOffset;
+  request->v += kTipOffset;
+  request->filled = 1;
+  return 1;
 }
 
 bool tqfPicTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {

@@ -286,9 +286,14 @@ class tqfPicTools : public tqfld {
   tqfPicTools(FLDcreateStruct* create, tqfZemraPicEditor* editor);
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The tooltip request: the tip of the button under the point.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
   // The command of a button at a point (0: none), and a button's place.
   int32_t commandat(const qpoint& p) const;
   qrect buttonrect(int32_t command) const;
+  // The tip of a button: what its menu line says, or the tool's name.
+  static std::string tip(int32_t command);
 
  private:
   tqfZemraPicEditor* mEditor;

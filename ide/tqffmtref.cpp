@@ -9,6 +9,7 @@
 #include "fields/tqfruler.h"
 #include "ide/designsel.h"
 #include "ide/fmttabdialogs.h"
+#include "ide/iconedit.h"
 #include "ide/wndmod.h"
 #include "library/appfile.h"
 #include "platform/dlgdraw.h"
@@ -225,4 +226,5 @@ void gSetReadOnlyClassFlagInDesignWindows(const fmtref& cls) {
   for (tqfFmtref* editor = nullptr; next(editor, cls, 1, 1);) editor->setreadonly(readonly);
   if (tqfWndMod* design = tqfWndMod::find(cls)) design->setreadonly();
   gSetReadOnlyInTableWindows(cls, readonly);
+  if (tqfZemraPicEditor* icons = tqfZemraPicEditor::find()) icons->classReadOnlyChanged(cls);
 }

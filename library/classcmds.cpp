@@ -119,7 +119,7 @@ int32_t editorcommand(fmtty type) {
 constexpr int32_t kMethodEditor = 200;
 
 // What a system table's editor command (60) does, by table id.
-enum class tableaction { none, gnum, message };
+enum class tableaction { gnum, message };
 struct tableedit {
   tableaction action;
   int32_t number;  // the general command or the message
@@ -136,7 +136,7 @@ tableedit tableeditor(int16_t id) {
     case 18: return {tableaction::gnum, 661};
     case 17: return {tableaction::gnum, 6005};
     case 21: return {tableaction::gnum, 6007};
-    case kIconsTableId: return {tableaction::none, 0};  // the icon editor
+    case kIconsTableId: return {tableaction::gnum, kGnumIconEditor};
     case 16: case 20: return {tableaction::message, kMsgNoEditor};
     case 7: case 8: case 13: case 14: case 15: case 19: return {tableaction::message, kMsgEditedElsewhere};
     default: return {tableaction::message, kMsgUnknownTable};
@@ -466,11 +466,10 @@ int16_t openeditor(tqappfileStd* lib, const fmtref& ref, fmtty type) {
     okText(edit.number, text);
     return 0;
   }
-  // The icon editor is not built.
-  if (edit.action == tableaction::none) return kErrCmdUnavailable;
   // The table's editor is a command number of the application, run now for
   // the library; a number that names no operation sounds the bell.
   tqcGnum command(edit.number, lib);
+  if (edit.number == kGnumIconEditor) command.parm2 = kIconEditorOnLibrary;
   const int16_t err = command.run();
   if (err == kGnumBeep) {
     bellp();

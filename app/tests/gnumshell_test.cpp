@@ -486,7 +486,6 @@ TEST_F(GnumShell, NumbersWithoutTheirSubsystemSayTheyAreUnavailable) {
   } rows[] = {
       {60, kErrCmdUnavailable, "the catalog window"},
       {67, kErrCmdUnavailable, "a message with no receiver named"},
-      {669, kErrCmdUnavailable, "the icon editor"},
       {1550, kErrCmdUnavailable, "the designer's deferred drop"},
       {1912, kErrCmdUnavailable, "the editions window"},
       {8009, kErrCmdUnavailable, "the report editor's field list"},

@@ -11,104 +11,28 @@
 #include <string>
 #include <vector>
 
-#include "core/data/crbtype.h"
-#include "core/data/finfotype.h"
-#include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/tqtrans.h"
-#include "data/client.h"
-#include "data/dbase.h"
 #include "data/dmanager.h"
-#include "data/tqchan.h"
-#include "data/tqslot.h"
-#include "platform/tests/tempdir.h"
+#include "data/dmclient.h"
+#include "icons/tests/datafilemaker.h"
+#include "icons/tests/iconfx.h"
 
 namespace {
 
-void addfield(rdeftype& d, short n, const char* name, ffttype t, int32_t length = 0) {
-  finfotype f;
-  f.type = t;
-  f.length = length;
-  d.setname(n, str255(name, kCsetNative));
-  d.setfinfo(n, f);
-}
+using row = datafilemaker::record;
 
-struct row {
-  int32_t id, group;
-  std::vector<std::vector<uchar>> pictures;  // up to four
-};
-
-class PictureLookup : public ::testing::Test {
+class PictureLookup : public iconfx::folderfx {
  protected:
-  void SetUp() override {
-    if (gman || dmclient.manager()) GTEST_SKIP() << "a data manager is running already";
-    folder = maketempdir("piclk");
-    ASSERT_FALSE(folder.empty());
-  }
-  void TearDown() override {
-    if (gman) dmDisconnect(&dmclient);
-    if (!folder.empty()) (void)!std::system(("rm -rf '" + folder + "'").c_str());
-  }
-
   // A data file with the picture slot and (unless left out) the group slot.
   str255 makefile(const char* file, const std::vector<row>& rows, bool groups = true) {
-    str255 path((folder + "/" + file).c_str(), kCsetPlatform);
-    EXPECT_EQ(dmCreateDbase(&dmclient, path, filevref_struct{}, 0, 0, nullptr), 0);
-    tqchan* chan = nullptr;
-    EXPECT_EQ(dmclient.addchan(chan, path, filevref_struct{}, 0, 0, 0, nullptr), 0);
-    tqdbase* db = chan->dbase();
-    tqtrans tr(gman, &dmclient, nullptr, nullptr);
-    EXPECT_EQ(tr.start(1), 0);
-    short err = 0;
-    rdeftype gd(err), pd(err);
-    addfield(gd, 1, "groupid", kInteger);
-    addfield(gd, 2, "groupname", kCharacter, 30);
-    gd.buildnameind();
-    addfield(pd, 1, "picid", kInteger);
-    addfield(pd, 2, "groupid", kInteger);
-    addfield(pd, 3, "name", kCharacter, 30);
-    for (short i = 0; i < 4; i++) addfield(pd, static_cast<short>(4 + i), ("pict" + std::to_string(i)).c_str(), kPicture);
-    pd.setind(1, 2, 0, 0, 0, 0, 0);
-    pd.buildnameind();
-    str255 gname("GROUPS", kCsetNative), pname("PICTURES", kCsetNative);
-    if (groups) {
-      EXPECT_NE(db->newslot(&tr, gname, &gd, 0, 0), nullptr);
-    }
-    tqslot* pictures = db->newslot(&tr, pname, &pd, 0, 0);
-    EXPECT_NE(pictures, nullptr);
-    EXPECT_EQ(tr.finish(1, 0, 0), 0);
-    EXPECT_EQ(tr.start(1), 0);
-    {
-      crbtype r(&tr, pictures, err, nullptr);
-      r.setrowkind(0);
-      for (const row& x : rows) {
-        r.recset(0);
-        r.setlong(1, x.id);
-        r.setlong(2, x.group);
-        for (size_t i = 0; i < x.pictures.size(); i++) {
-          fldval v;
-          v.setbinary(kPicture, x.pictures[i].data(), static_cast<int32_t>(x.pictures[i].size()), 0);
-          r.putfval(static_cast<short>(4 + i), v);
-        }
-        EXPECT_EQ(pictures->insert(&tr, &r, 1, 0), 0);
-      }
-    }
-    EXPECT_EQ(tr.finish(1, 0, 0), 0);
-    EXPECT_EQ(dmclient.delchan(nullptr, chan), 0);
+    const str255 path = at(file);
+    EXPECT_TRUE(datafilemaker::older(path, rows, groups)) << file;
     return path;
   }
 
-  std::string folder;
 };
 
-std::vector<uchar> bytes(const fldval& v) {
-  fldval c(v);
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  c.getbinary(p, n, lock);
-  return std::vector<uchar>(p, p + n);
-}
+using iconfx::bytes;
 
 TEST_F(PictureLookup, RowsInGroupOrderWithTheirPictures) {
   const std::vector<uchar> pict = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x33};  // kind 1

@@ -157,13 +157,12 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (8009), dialogs and windows of
-// the application (60, 67, 669), the editions window (1912), the
+// the application (60, 67), the editions window (1912), the
 // development environment (1550), tools
 // (10152) and a message with no receiver named (32000).
 bool elsewhere(int32_t n) {
   switch (n) {
     case kGnumFieldNames: case kGnumMessage263:
-    case kGnumIconEditor:
     case kGnumDesignerDrop: case kGnumOpenEditions:
     case kGnumReportFieldList: case kGnumToolObject:
     case kGnumMessage32000:
@@ -356,6 +355,9 @@ int16_t tqcGnum::run() {
     case kGnumPreferences:
     // The Help menu's help for the next item clicked.
     case kGnumHelpMode:
+    // The icon editor: on the command's own library's #ICONS table when it
+    // was made for a library (opening that class), else on no file.
+    case kGnumIconEditor:
       return gnumsvc().shellcommand(*this);
     case kGnumServerConfig:
       return gnumsvc().serverconfig();

@@ -96,7 +96,7 @@ enum : int32_t {
   kGnumChangeFormats2 = 662,
   kGnumChangeFormats3 = 663,
   kGnumChangeFormats4 = 664,
-  kGnumIconEditor = 669,
+  kGnumIconEditor = 669,  // parameter 2 kIconEditorOnLibrary: on the library's #ICONS
   kGnumPrompt = 680,      // prompt for input (its arguments as parameter 2)
   kGnumUserWindowForward = 701,  // the user's top window forward again
   kGnumReorganiseData = 1200,
@@ -240,6 +240,10 @@ class gnumservice {
   // error (built-in: not available).
   virtual int16_t shellcommand(tqcGnum& cmd);
 };
+
+// Parameter 2 of the icon editor's number (669) when it opens on the
+// command's library's #ICONS table (the table opened as a class).
+inline constexpr intptr_t kIconEditorOnLibrary = 1;
 
 // Installs the service (null: the built-in one); answers the previous one.
 gnumservice* setgnumservice(gnumservice* service);

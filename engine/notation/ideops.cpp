@@ -1394,6 +1394,13 @@ bool resolverowvars(idecall& call) {
   return true;
 }
 
+// Operation 62: the icon tools' methods, as the icon layer runs them.
+icontoolmethods sIconTools = nullptr;
+
+void icontools(idecall& call) {
+  if (sIconTools) sIconTools(&call.item, call.vp, call.result);
+}
+
 // The operations by number, in number order.
 struct ideentry {
   int32_t number;
@@ -1452,6 +1459,7 @@ constexpr ideentry kIdeOperationTable[] = {
     {kIdeOpBrowserWidth, runs<browserwidth>},
     {kIdeOpEditMenu, runs<editmenu>},
     {kIdeOpUniqueName, runs<uniquename>},
+    {kIdeOpIconTools, runs<icontools>},
     {kIdeOpNoSetCursor, programswitch},
     {kIdeOpNoScrollToView, programswitch},
     {kIdeOpFileMenu, runs<filemenu>},
@@ -1534,6 +1542,8 @@ bool namedrequest(idecall& call, const str255& name) {
 }
 
 }  // namespace
+
+void gSetIconToolMethods(icontoolmethods methods) { sIconTools = methods; }
 
 int32_t tqiRootmodes::smBrowserWidth = -1;
 uchar gDisableScrollToView = 0;

@@ -62,6 +62,7 @@ enum : int32_t {
   kIdeOpBrowserWidth = 58,
   kIdeOpEditMenu = 59,
   kIdeOpUniqueName = 61,
+  kIdeOpIconTools = 62,       // the icon tools' methods, p3 the method's name
   kIdeOpNoSetCursor = 63,
   kIdeOpNoScrollToView = 64,
   kIdeOpFileMenu = 65,
@@ -110,3 +111,13 @@ enum : int32_t {
   kIdeOpCloseClass = 141,
   kIdeOpToggleCheckedOut = 142,
 };
+
+class fldval;
+class tqitemref;
+class valpasstype;
+
+// The icon tools' methods that operation 62 runs (item the modes item, vp
+// its call's parameters), which the icon layer installs when the program
+// loads. None installed: the call does nothing and answers nothing.
+using icontoolmethods = void (*)(tqitemref* item, valpasstype& vp, fldval& result);
+void gSetIconToolMethods(icontoolmethods methods);

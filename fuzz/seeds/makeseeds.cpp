@@ -46,6 +46,7 @@
 #include "engine/method/seqnrec.h"
 #include "engine/notation/tqitemref.h"
 #include "icons/iconstore.h"
+#include "icons/tests/datafilemaker.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "platform/storedpict.h"
@@ -890,6 +891,28 @@ void iconfileseeds() {
   }
 }
 
+// The conversion target: older picture files, of single pictures, of
+// records with several, and of a picture too large for a cell.
+void iconconvertseeds() {
+  const struct {
+    const char* name;
+    std::vector<datafilemaker::record> records;
+  } files[] = {
+      {"single", {{101, 1, {datafilemaker::square(16, 16, 0x0000FF)}}, {102, 2, {datafilemaker::square(20, 10, 0x00FF00)}}}},
+      {"states", {{7, 1, {datafilemaker::square(16, 16, 0x0000FF), datafilemaker::square(32, 32, 0xFF0000)}}}},
+      {"large", {{3, 1, {datafilemaker::square(48, 48, 0x00FFFF)}}, {4, 2, {datafilemaker::square(64, 50, 0xFF00FF)}}}},
+  };
+  for (const auto& f : files) {
+    const std::string path = fuzzfile::scratchfolder() + "/older-" + f.name + ".df1";
+    std::filesystem::remove(path);
+    if (!datafilemaker::older(platformname(path), f.records)) {
+      std::fprintf(stderr, "makeseeds: older file %s not written\n", f.name);
+      continue;
+    }
+    seed("fuzz_iconconvert", f.name, readfile(path));
+  }
+}
+
 // The header target: a file of at most 16 blocks, then pointers to give back.
 void headerseeds(tqclient* client) {
   const std::string path = fuzzfile::scratchfolder() + "/header.df1";
@@ -1302,6 +1325,7 @@ int main(int argc, char** argv) {
   logonseeds();
   pictureseeds();
   iconfileseeds();
+  iconconvertseeds();
   windowresourceseeds();
   objrecordseeds();
   std::printf("makeseeds: %d seeds in %s\n", gWritten, gCorpus.c_str());

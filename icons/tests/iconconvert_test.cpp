@@ -8,46 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "core/data/crbtype.h"
-#include "core/data/finfotype.h"
-#include "core/data/rdeftype.h"
-#include "core/iface/tqtrans.h"
-#include "data/client.h"
-#include "data/dbase.h"
-#include "data/tqchan.h"
-#include "data/tqslot.h"
 #include "icons/iconconvert.h"
 #include "icons/iconpixels.h"
-#include "icons/tests/iconfilemaker.h"
+#include "icons/tests/datafilemaker.h"
 #include "icons/tests/iconfx.h"
 #include "icons/tests/iconlists.h"
 #include "platform/storedpict.h"
 
 namespace {
 
-void addfield(rdeftype& d, short n, const char* name, ffttype t, int32_t length = 0) {
-  finfotype f;
-  f.type = t;
-  f.length = length;
-  d.setname(n, str255(name, kCsetNative));
-  d.setfinfo(n, f);
-}
-
 // A PNG picture of w x h filled with a colour.
 std::vector<uchar> square(int32_t w, int32_t h, uint32_t colour) {
-  HBITMAP b = GDIcreateBitmap(w, h, 32);
-  for (int32_t y = 0; y < h; y++)
-    for (int32_t x = 0; x < w; x++) GDIsetPixelColour(*b, x, y, colour);
-  std::vector<uchar> out;
-  EXPECT_TRUE(GDIpixmapToColorShared(b, out, true, GDIgetMacColorTable(8)));
-  GDIdeleteBitmap(b);
+  std::vector<uchar> out = datafilemaker::square(w, h, colour);
+  EXPECT_FALSE(out.empty());
   return out;
 }
 
-struct record {
-  int32_t id, group;
-  std::vector<std::vector<uchar>> pictures;  // up to four
-};
+using datafilemaker::record;
 
 class IconConvert : public iconfx::folderfx {
  protected:
@@ -55,28 +32,7 @@ class IconConvert : public iconfx::folderfx {
   // group slot.
   str255 older(const char* file, const std::vector<record>& records) {
     str255 path = at(file);
-    short err = 0;
-    rdeftype gd(err), pd(err);
-    addfield(gd, 1, "groupid", kInteger);
-    addfield(gd, 2, "groupname", kCharacter, 30);
-    gd.buildnameind();
-    addfield(pd, 1, "picid", kInteger);
-    addfield(pd, 2, "groupid", kInteger);
-    addfield(pd, 3, "name", kCharacter, 30);
-    for (short i = 0; i < 4; i++) addfield(pd, static_cast<short>(4 + i), ("pict" + std::to_string(i)).c_str(), kPicture);
-    pd.setind(1, 2, 0, 0, 0, 0, 0);
-    pd.buildnameind();
-    iconfilemaker::datafile(path, {{"GROUPS", &gd}, {"PICTURES", &pd}}, [&](tqtrans& tr, std::vector<tqslot*>& slots) {
-      crbtype r(&tr, slots[1], err, nullptr);
-      r.setrowkind(0);
-      for (const record& x : records) {
-        r.recset(0);
-        r.setlong(1, x.id);
-        r.setlong(2, x.group);
-        for (size_t i = 0; i < x.pictures.size(); i++) iconfilemaker::putpicture(r, static_cast<short>(4 + i), x.pictures[i]);
-        EXPECT_EQ(slots[1]->insert(&tr, &r, 1, 0), 0);
-      }
-    });
+    EXPECT_TRUE(datafilemaker::older(path, records)) << file;
     return path;
   }
   // Converts, then opens the new file in store.

@@ -1,7 +1,8 @@
 #pragma once
-// Makes icon data files for tests with the data manager's own writers: a
-// native data file with the LOOKUP and PAGES slots of the store's record
-// definitions (either slot may be left out) holding the rows a test gives.
+// Makes icon data files for tests with the data manager's own writers
+// (datafilemaker.h): a native data file with the LOOKUP and PAGES slots of
+// the store's record definitions (either slot may be left out) holding the
+// rows a test gives.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "data/tqchan.h"
 #include "data/tqslot.h"
 #include "icons/iconfile.h"
+#include "icons/tests/datafilemaker.h"
 #include "icons/iconstore.h"
 
 namespace iconfilemaker {
@@ -37,36 +39,15 @@ struct page {
   std::vector<uchar> alpha = {};
 };
 
-inline void putpicture(crbtype& r, short column, const std::vector<uchar>& bytes) {
-  if (bytes.empty()) return;
-  fldval v;
-  v.setbinary(kPicture, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
-  r.putfval(column, v);
-}
+using datafilemaker::putpicture;
 
-// A data file at path (the data manager must be unused) with a slot of
-// each name and definition given (a null definition leaves it out), then
-// the rows fill writes into the slots (null for those left out), in a
-// transaction of their own; the file is closed afterwards.
+// datafilemaker::datafile, failing the test when the file is not made.
 template <typename Fill>
 inline void datafile(const str255& path, const std::vector<std::pair<const char*, rdeftype*>>& defs, Fill fill) {
-  ASSERT_EQ(dmCreateDbase(&dmclient, path, filevref_struct{}, 0, 0, nullptr), 0);
-  tqchan* chan = nullptr;
-  ASSERT_EQ(dmclient.addchan(chan, path, filevref_struct{}, 0, 0, 0, nullptr), 0);
-  tqdbase* db = chan->dbase();
-  tqtrans tr(gman, &dmclient, nullptr, nullptr);
-  ASSERT_EQ(tr.start(1), 0);
-  std::vector<tqslot*> slots;
-  for (const auto& [name, def] : defs) {
-    str255 n(name, kCsetNative);
-    slots.push_back(def ? db->newslot(&tr, n, def, 0, 0) : nullptr);
-    EXPECT_EQ(def != nullptr, slots.back() != nullptr) << name;
-  }
-  ASSERT_EQ(tr.finish(1, 0, 0), 0);
-  ASSERT_EQ(tr.start(1), 0);
-  fill(tr, slots);
-  ASSERT_EQ(tr.finish(1, 0, 0), 0);
-  EXPECT_EQ(dmclient.delchan(nullptr, chan), 0);
+  ASSERT_TRUE(datafilemaker::datafile(path, defs, [&](tqtrans& tr, std::vector<tqslot*>& slots) {
+    fill(tr, slots);
+    return true;
+  })) << path.view();
 }
 
 // Creates the icon file at path and closes it.

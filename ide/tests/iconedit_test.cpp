@@ -6,13 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "core/util/config.h"
 #include "core/util/recentfiles.h"
+#include "fields/editcmds.h"
+#include "fields/fldhelps.h"
 #include "icons/iconcrb.h"
 #include "icons/iconnotation.h"
 #include "icons/iconpixels.h"
 #include "library/appstore.h"
 #include "ide/tests/iconeditfx.h"
+#include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/tests/golden.h"
 
@@ -346,6 +352,36 @@ TEST_F(IconEditor, TheBarsAreShownAndHidden) {
   EXPECT_TRUE(editor->tools()->isVisible(0));
 }
 
+// Each button's tip names what it does, over the button it belongs to.
+TEST_F(IconEditor, TheToolbarsButtonsHaveTips) {
+  using E = tqfZemraPicEditor;
+  tqfPicTools* tools = editor->tools();
+  const struct {
+    int32_t command;
+    const char* tip;
+  } cases[] = {{kTool + tqfPicView::kPencil, "Pencil"},  {kTool + tqfPicView::kHotSpot, "Hot spot"},
+               {E::kCmdOpenFile, "Open icon file..."}, {E::kCmdGrid, "Pixel grid"},
+               {E::kCmdView32, "Show 32 x 32"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tip);
+    const qrect r = tools->buttonrect(c.command);
+    FLDtoolTip request;
+    request.h = (r.left + r.right) / 2;
+    request.v = (r.top + r.bottom) / 2;
+    EXPECT_EQ(tools->WndProc(tools->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&request), 0), 1u);
+    EXPECT_TRUE(request.filled);
+    EXPECT_EQ(request.text.view(), c.tip);
+    EXPECT_EQ(std::vector<int32_t>({request.rect.top, request.rect.left, request.rect.bottom, request.rect.right}),
+              std::vector<int32_t>({r.top, r.left, r.bottom, r.right}));
+  }
+  // Between two buttons there is none.
+  FLDtoolTip gap;
+  gap.h = tools->buttonrect(E::kCmdCloseFile).right + 5;
+  gap.v = 10;
+  EXPECT_EQ(tools->WndProc(tools->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&gap), 0), 0u);
+  EXPECT_FALSE(gap.filled);
+}
+
 int sReloads = 0;
 
 TEST_F(IconEditor, SavingAndClosingReloadThePictureManagersPages) {
@@ -387,11 +423,22 @@ TEST_F(IconEditor, SelectionsMoveCopyAndGoThroughTheClipboard) {
   colour(kRedIndex);
   drag(editor->view(), {pixel(2, 2), pixel(4, 4)});
   tool(kTool + tqfPicView::kSelect);
+  // The Edit menu's lines as the window answers for them.
+  const auto editmenu = [&] {
+    FLDeditFlags f;
+    editor->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&f));
+    return std::vector<int>(std::begin(f.on), std::end(f.on));
+  };
+  // Undo, cut, paste, copy, clear, select all, editable.
+  clipboardclear();
+  clipboardfinish();
+  EXPECT_EQ(editmenu(), (std::vector<int>{1, 0, 0, 0, 0, 1, 1}));
   // A click at (0, 0) makes no selection; a click elsewhere one pixel.
   click(editor->view(), pixel(0, 0).first, pixel(0, 0).second);
   EXPECT_FALSE(editor->view()->hasselection());
   click(editor->view(), pixel(7, 7).first, pixel(7, 7).second);
   EXPECT_TRUE(editor->view()->hasselection());
+  EXPECT_EQ(editmenu(), (std::vector<int>{1, 1, 0, 1, 1, 1, 1}));
   EXPECT_EQ(editor->view()->selection().right - editor->view()->selection().left, 0);
   // Selected and dragged three pixels right: white where it came from.
   drag(editor->view(), {pixel(2, 2), pixel(4, 4)});
@@ -404,6 +451,7 @@ TEST_F(IconEditor, SelectionsMoveCopyAndGoThroughTheClipboard) {
   EXPECT_EQ(pagepixel(6, 3), red());
   // Copied and pasted into another cell's image.
   editor->view()->copy();
+  EXPECT_EQ(editmenu()[FLDeditFlags::kPaste], 1);
   click(editor->pagepane(), tqfPicPage::kCell + 20, 20);
   editor->view()->paste(false, nullptr);
   EXPECT_TRUE(editor->view()->hasselection());
