@@ -92,7 +92,6 @@ constexpr int32_t kFlagsInternalCleared = 0x780;
 // The flags of a class the component store lists (as an entry, as a
 // subwindow).
 constexpr int32_t kFlagsStoreListed = 0x8 | 0x10;
-constexpr short kItemDesc = 3;
 constexpr short kItemFolder = 15;
 constexpr short kHeaderStartupTask = 36;
 
