@@ -28,18 +28,24 @@ class shellservice final : public appservice {
   bool noyestext(int32_t message, const strxxx& text, uchar icon) override {
     return asknoyestext(message, text, icon);
   }
-  // Until the program has its message window a message goes to the
+  // With a display a message is a drawn box; without one it goes to the
   // standard error stream.
-  void oktext(int32_t, const strxxx& text) override { askmessage(0, str255(), text); }
+  void oktext(int32_t, const strxxx& text) override {
+    if (bool yes = false; !boxshown(0, str255(), text, 0, 0, yes)) askmessage(0, str255(), text);
+  }
   void messtext(int32_t message, const strxxx& text, uchar beep) override {
     mess(text, static_cast<short>(message), beep);
   }
-  // What a method shows is its output: it goes to the standard output.
-  bool usrmessage(short kind, const strxxx& title, const strxxx& text, uchar, uchar, uchar) override {
+  // What a method shows is a drawn box with a display; without one it is
+  // its output and goes to the standard output.
+  bool usrmessage(short kind, const strxxx& title, const strxxx& text, uchar, uchar icon, uchar bell) override {
+    if (bool yes = false; boxshown(kind, title, text, icon, bell, yes)) return yes;
     return askmessage(kind, title, text, stdout);
   }
-  // Without a message box there is no limit to what the terminal shows.
-  bool usrmessagewhole(short kind, const strxxx& title, const std::string& text, uchar, uchar, uchar) override {
+  // A box shows at most 255 characters; the terminal shows them all.
+  bool usrmessagewhole(short kind, const strxxx& title, const std::string& text, uchar, uchar icon,
+                        uchar bell) override {
+    if (bool yes = false; boxshown(kind, title, text, icon, bell, yes)) return yes;
     return askmessage(kind, title, text, stdout);
   }
   void workwind(tqfld*, uchar cancel, uchar, int32_t messageNumber, strxxx* text, int32_t, uchar noTitle,

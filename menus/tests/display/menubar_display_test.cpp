@@ -352,3 +352,29 @@ TEST_F(ToolbarOnTheDisplay, AFloatingGroupIsDraggedByItsTitleStrip) {
 }
 
 }  // namespace
+
+// A method's question is a drawn box on the display, answered by the keys
+// the X server sends: Return chooses the default button (yes), Escape
+// cancels (no); the method reads the answer in the flag.
+TEST_F(ToolbarOnTheDisplay, AMethodsQuestionIsADrawnBoxAnsweredByKeys) {
+  struct keycase {
+    KeySym key;
+    int64_t flag;
+  };
+  for (const keycase c : {keycase{XK_Return, 1}, keycase{XK_Escape, 0}}) {
+    Window shown = 0;
+    std::thread user([&] {
+      xsender x;
+      std::this_thread::sleep_for(700ms);
+      int revert = 0;
+      XGetInputFocus(x.d, &shown, &revert);
+      x.key(shown, c.key);
+    });
+    const int64_t flag = run("ask yes no Orders {Delete the order?}\nset n to #F").n;
+    user.join();
+    EXPECT_EQ(flag, c.flag) << XKeysymToString(c.key);
+    // The keys went to a window of the program's, not to the dock.
+    EXPECT_NE(shown, 0u);
+    EXPECT_NE(shown, xdock);
+  }
+}
