@@ -20,6 +20,7 @@
 #include "core/util/config.h"
 #include "library/convrecords.h"
 #include "library/appfmt.h"
+#include "menus/grouprows.h"
 #include "menus/mbarwindow.h"
 #include "menus/menuinst.h"
 #include "menus/menutrack.h"
@@ -120,6 +121,11 @@ constexpr int32_t kTitle = 16, kGrowStrip = 6, kGrowBox = 5, kCloseBox = 10;
 constexpr uint32_t kTitleBack = 0xD8D8D8, kTitleText = 0x303030;
 // A new floating window stands this far below the one before.
 constexpr int32_t kFloatStep = 30;
+
+// The place of each group of a top or bottom strip: its row and its start
+// along it, by strip and group. A group without one goes where it first
+// fits; one dropped onto a strip takes the place it was dropped at.
+std::map<std::pair<int16_t, sourcekey>, rowplace> gPlaces;
 
 // What a tool keeps between layouts that its record does not: a built-in
 // tool's checked state, and the value a tool that chooses has chosen. A
@@ -352,6 +358,7 @@ void dockwindow::close() {
   gFloatPlaced = false;
   gStates.clear();
   gFloatPlaces.clear();
+  gPlaces.clear();
   gPerRow.clear();
   for (dockwindow*& d : gDocks) {
     delete d;
@@ -555,6 +562,10 @@ void dockwindow::layout() {
   for (int32_t g : gTLBmanager->groups(mToolbar)) sources.emplace_back(g, nullptr);
   for (toolgroupinst* inst : gTLBmanager->instances(mToolbar))
     if (superinst::isvalid(inst) && !inst->hidden()) sources.emplace_back(0, inst);
+  if (!vertical()) {
+    layoutrows(sources);
+    return;
+  }
   // Side strips stack their tools, as wide as the widest.
   int32_t along = kLeftEdge, widest = kLeastTool;
   // A side strip goes on in another column where a group would pass the
@@ -621,6 +632,124 @@ void dockwindow::layout() {
   } else {
     mExtent = along;
   }
+}
+
+rowextent dockwindow::rowsextent() {
+  qrect screen;
+  doGetMainScreen(&screen);
+  // A group's span carries the gap after it, which may pass the screen's
+  // edge.
+  return rowextent{kLeftEdge, screen.right - screen.left + kToolGap + kGroupGap, true};
+}
+
+int16_t dockwindow::rowof(const qrect& r) const {
+  const int32_t row = std::clamp(r.top / kHeight, 0, mRows - 1);
+  return static_cast<int16_t>(mToolbar == kBottomToolbar ? mRows - 1 - row : row);
+}
+
+// A top or bottom strip: each group at its place (a new one where it first
+// fits), the groups making room for each other, the rows no group stands
+// in closed up; a bottom strip's rows count from the screen's edge up.
+void dockwindow::layoutrows(const std::vector<std::pair<int32_t, toolgroupinst*>>& sources) {
+  const rowextent extent = rowsextent();
+  struct measured {
+    sourcekey key;
+    size_t firsttool = 0, endtool = 0;
+    int32_t length = 0, shown = 0;  // with the gap after it, and without
+  };
+  std::vector<measured> groups;
+  int32_t widest = kLeastTool;
+  for (const auto& [builtin, inst] : sources) {
+    measured m;
+    m.key = sourcekey{builtin, inst};
+    m.firsttool = mTools.size();
+    int32_t along = kGrip;
+    addtools(builtin, inst, along, widest);
+    m.endtool = mTools.size();
+    m.shown = std::max(kGrip, along - kToolGap);
+    m.length = along + kGroupGap;
+    groups.push_back(m);
+  }
+  std::vector<moveGroupStruct> list;
+  auto entry = [&](size_t g, const rowplace& p) {
+    moveGroupStruct e;
+    e.group = static_cast<int32_t>(g);
+    e.row = p.row;
+    e.start = p.start;
+    e.end = p.start + groups[g].length - 1;
+    return e;
+  };
+  // The groups with a place first, in the order they stand, then the new
+  // ones where they fit.
+  std::vector<size_t> placed, fresh;
+  for (size_t g = 0; g < groups.size(); g++)
+    (gPlaces.count({mToolbar, groups[g].key}) != 0 ? placed : fresh).push_back(g);
+  for (size_t g : placed) {
+    const size_t at = moveArrayInsertGroup(list, entry(g, gPlaces[{mToolbar, groups[g].key}]));
+    moveArrayMakeRoom(list, at, extent);
+  }
+  for (size_t g : fresh) {
+    int16_t rows = 1;
+    for (const moveGroupStruct& e : list) rows = std::max(rows, static_cast<int16_t>(e.row + 1));
+    moveArrayInsertGroup(list, entry(g, getInsertPos(list, rows, 0, groups[g].length, extent)));
+  }
+  removeEmptyRows(list);
+  // Only the groups that stand here keep a place on this strip.
+  for (auto it = gPlaces.begin(); it != gPlaces.end();)
+    it = it->first.first == mToolbar ? gPlaces.erase(it) : std::next(it);
+  mRows = 1;
+  for (const moveGroupStruct& e : list) {
+    gPlaces[{mToolbar, groups[static_cast<size_t>(e.group)].key}] = rowplace{e.row, e.start};
+    mRows = std::max(mRows, e.row + 1);
+  }
+  mExtent = kLeftEdge;
+  for (const moveGroupStruct& e : list) {
+    const measured& m = groups[static_cast<size_t>(e.group)];
+    const int32_t row = mToolbar == kBottomToolbar ? mRows - 1 - e.row : e.row;
+    const int32_t dv = row * kHeight;
+    for (size_t i = m.firsttool; i < m.endtool; i++) mTools[i].r = offset(mTools[i].r, dv, e.start);
+    mGroups.push_back(group{m.key.second == nullptr ? nullptr : const_cast<toolgroupinst*>(m.key.second),
+                            m.key.first,
+                            qrect{kToolTop + dv, e.start, kHeight - 1 - kToolTop + dv, e.start + m.shown - 1}});
+    mExtent = std::max(mExtent, e.end + 1);
+  }
+}
+
+int32_t dockwindow::placedrop(int32_t builtin, toolgroupinst* inst, const qrect& outline) {
+  const rowextent extent = rowsextent();
+  const qrect b = mOS->bounds();
+  const sourcekey dropped{builtin, inst};
+  std::vector<moveGroupStruct> list;
+  std::vector<sourcekey> keys;
+  for (const group& g : mGroups) {
+    const sourcekey key{g.builtin, g.inst};
+    if (key == dropped) continue;
+    const auto p = gPlaces.find({mToolbar, key});
+    if (p == gPlaces.end()) continue;
+    moveGroupStruct e;
+    e.group = static_cast<int32_t>(keys.size());
+    e.row = p->second.row;
+    e.start = p->second.start;
+    e.end = g.r.right + kToolGap + kGroupGap;
+    keys.push_back(key);
+    moveArrayInsertGroup(list, e);
+  }
+  moveGroupStruct e;
+  e.group = static_cast<int32_t>(keys.size());
+  keys.push_back(dropped);
+  e.row = rowof(qrect{outline.top - b.top, 0, outline.bottom - b.top, 0});
+  e.start = outline.left - b.left;
+  e.end = e.start + (outline.right - outline.left + 1) + kToolGap + kGroupGap - 1;
+  moveArrayMakeRoom(list, moveArrayInsertGroup(list, e), extent);
+  removeEmptyRows(list);
+  int32_t index = 0, before = 0;
+  for (const moveGroupStruct& m : list) {
+    const sourcekey& key = keys[static_cast<size_t>(m.group)];
+    gPlaces[{mToolbar, key}] = rowplace{m.row, m.start};
+    if (key == dropped) before = index;
+    if (key.second != nullptr) index++;
+  }
+  return before;
 }
 
 // A floating group: its title strip across the top, its tools below in
@@ -943,8 +1072,12 @@ void dockwindow::drop() {
   gDrag = dragstate{};
   if (samerect(d.lastrect, d.startrect)) return;
   if (d.builtin != 0) {
-    // A built-in group goes last on the strip it is dropped on.
+    // A built-in group goes last on the strip it is dropped on, at the
+    // place it was dropped at on a top or bottom one.
     if (d.target == kFloatingToolbar) gFloatPlaces[sourcekey{d.builtin, nullptr}] = qpoint{d.lastrect.top, d.lastrect.left};
+    dockwindow* onto = current(d.target);
+    if ((d.target == kTopToolbar || d.target == kBottomToolbar) && onto != nullptr && onto->mShown)
+      onto->placedrop(d.builtin, nullptr, d.lastrect);
     gTLBmanager->removeToolGroup(d.builtin);
     gTLBmanager->showToolbar(d.target);
     gTLBmanager->addToolGroup(d.target, d.builtin);
@@ -956,8 +1089,21 @@ void dockwindow::drop() {
     gFloatPlaces[sourcekey{0, d.inst}] = qpoint{d.lastrect.top, d.lastrect.left};
     if (d.from != kFloatingToolbar) gTLBmanager->moveInstance(d.inst, kFloatingToolbar, SIZE_MAX);
   } else {
-    const dockwindow* onto = current(d.target);
-    const size_t index = onto != nullptr && onto->mShown ? onto->dropindex(d.last) : SIZE_MAX;
+    dockwindow* onto = current(d.target);
+    const bool shown = onto != nullptr && onto->mShown;
+    // A top or bottom strip gives the group the place it was dropped at,
+    // the others making room for it.
+    const bool rows = d.target == kTopToolbar || d.target == kBottomToolbar;
+    size_t index = SIZE_MAX;
+    if (shown && rows) {
+      // The manager counts the group's own place on the strip it leaves.
+      index = static_cast<size_t>(onto->placedrop(0, d.inst, d.lastrect));
+      const std::vector<toolgroupinst*>& there = gTLBmanager->instances(d.target);
+      const auto was = static_cast<size_t>(std::find(there.begin(), there.end(), d.inst) - there.begin());
+      if (was <= index && was < there.size()) index++;
+    } else if (shown) {
+      index = onto->dropindex(d.last);
+    }
     gTLBmanager->showToolbar(d.target);
     gTLBmanager->moveInstance(d.inst, d.target, index);
   }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/grouprows.h"
 #include "menus/menutrack.h"
 #include "menus/paintedwindow.h"
 #include "platform/screen.h"
@@ -150,6 +151,14 @@ class dockwindow final : public paintedwindow {
   static int32_t eventpointx(uint32_t window, int32_t x);
   void paintframe(HDCstruct* dc, const qrect& client);
   void layout();
+  void layoutrows(const std::vector<std::pair<int32_t, toolgroupinst*>>& sources);
+  static rowextent rowsextent();
+  // The row (counted from the screen's edge) of a rectangle of the strip.
+  int16_t rowof(const qrect& r) const;
+  // A group dropped at an outline (screen) takes its place there, the
+  // strip's groups making room for it; answers how many instances stand
+  // before it.
+  int32_t placedrop(int32_t builtin, toolgroupinst* inst, const qrect& outline);
   bool vertical() const;
   qrect frame() const;
   void place();

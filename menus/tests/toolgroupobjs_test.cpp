@@ -661,14 +661,14 @@ TEST_F(ToolObjs, AGroupDraggedByItsGripMovesBetweenTheStrips) {
   ASSERT_TRUE(press(topid, g2.left + 3, g2.top + 6));
   ASSERT_TRUE(dockwindow::dragging());
   const qrect g1 = top->groups()[0].r;
-  EXPECT_TRUE(dockwindow::takeany(menutest::motion(topid, g1.left + 12, g1.top + 6)));
+  EXPECT_TRUE(dockwindow::takeany(menutest::motion(topid, g1.left + 7, g1.top + 6)));
   const qrect outline = dockwindow::dragoutline();
   EXPECT_EQ(outline.top, tb.top);
   EXPECT_EQ(outline.bottom, tb.bottom);
-  EXPECT_EQ(outline.left, tb.left + g1.left + 12 - 7) << "the outline starts 7 pixels before the mouse";
+  EXPECT_EQ(outline.left, tb.left + g1.left) << "the outline starts 7 pixels before the mouse";
   EXPECT_EQ(outline.right - outline.left, g2.right - g2.left);
   ASSERT_NE(GDIdragSelectWindow(), nullptr);
-  EXPECT_TRUE(release(topid, g1.left + 12, g1.top + 6));
+  EXPECT_TRUE(release(topid, g1.left + 7, g1.top + 6));
   EXPECT_FALSE(dockwindow::dragging());
   EXPECT_EQ(GDIdragSelectWindow(), nullptr) << "the outline goes at the release";
   EXPECT_EQ(gTLBmanager->instances(0), (list{a2, a1}));
@@ -878,7 +878,7 @@ TEST_F(ToolObjs, ATopToolbarTooLongForTheScreenTakesASecondRow) {
     dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONUP, id, x, y));
     return outline;
   };
-  EXPECT_EQ(drag(last, first.left + 12, first.top + 6).top, tb.top);
+  EXPECT_EQ(drag(last, first.left + 7, first.top + 6).top, tb.top);
   EXPECT_EQ(gTLBmanager->instances(0).front(), moved);
   EXPECT_EQ(top->groups().front().inst, moved);
   EXPECT_EQ(top->rows(), 2);
@@ -901,6 +901,71 @@ TEST_F(ToolObjs, ATopToolbarTooLongForTheScreenTakesASecondRow) {
   EXPECT_EQ(bottom->groups().front().r.top, dockwindow::kHeight + first.top);
   EXPECT_EQ(bottom->groups().back().r.top, first.top);
   run(remove);
+  dockwindow::refresh();
+  dockwindow::close();
+}
+
+// Groups of a strip have places of their own: a group dropped past the
+// others stands where it was dropped, leaving the space before it free; a
+// group dropped onto another's start ends just before it; one dropped
+// over a group with room before it goes after it, that group giving the
+// room. The places last through another layout.
+TEST_F(ToolObjs, DroppedGroupsKeepTheirPlacesAndPushTheirNeighbours) {
+  WND_init();
+  run("add toolbar Tools/p1/kDockTop\nadd toolbar Tools/p2/kDockTop\nadd toolbar Tools/p3/kDockTop");
+  dockwindow::refresh();
+  dockwindow* top = dockwindow::current(0);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->groups().size(), 3u);
+  const uint32_t id = top->oswindow()->id();
+  auto named = [&](const char* name) {
+    for (const auto& g : top->groups()) {
+      str255 got;
+      if (g.inst != nullptr) g.inst->getname(got);
+      if (got.view() == name) return g.r;
+    }
+    ADD_FAILURE() << name;
+    return qrect{};
+  };
+  // Drags a group's grip so that its outline starts at x (7 pixels
+  // before the mouse).
+  auto drag = [&](const char* name, int32_t x) {
+    const qrect from = named(name);
+    dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, id, from.left + 3, from.top + 6));
+    dockwindow::takeany(menutest::motion(id, x + 7, from.top + 6));
+    dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONUP, id, x + 7, from.top + 6));
+  };
+  const qrect p2 = named("p2");
+  drag("p3", 600);
+  EXPECT_EQ(named("p3").left, 600) << "where it was dropped";
+  EXPECT_EQ(named("p2").left, p2.left);
+  drag("p1", 600);
+  EXPECT_EQ(named("p3").left, 600) << "room before it: it stays";
+  EXPECT_LT(named("p1").right, 600);
+  EXPECT_EQ(named("p1").right, 600 - 13) << "it ends just before p3, with the 12-pixel gap after a group";
+  EXPECT_EQ(named("p2").left, p2.left);
+  // p2 dropped just past p1's start: it goes after p1, which gives the
+  // free space before it, and p3 stays.
+  const qrect was = named("p1");
+  drag("p2", was.left + 5);
+  EXPECT_LT(named("p1").left, was.left);
+  EXPECT_EQ(named("p2").left, named("p1").right + 13);
+  EXPECT_EQ(named("p2").right, 600 - 13);
+  EXPECT_EQ(named("p3").left, 600);
+  // p3 dropped over p1's start: it moves back to end just before p1, which
+  // stays, as does p2.
+  const qrect p1 = named("p1"), p2now = named("p2");
+  drag("p3", p1.left - 20);
+  EXPECT_EQ(named("p3").right, p1.left - 13);
+  EXPECT_EQ(named("p1").left, p1.left);
+  EXPECT_EQ(named("p2").left, p2now.left);
+  const qrect kept = named("p3");
+  dockwindow::refresh();
+  EXPECT_EQ(named("p3").left, kept.left) << "places last through another layout";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(top->oswindow()->dc(), "toolbarplaces", {40, 60}));
+  EXPECT_EQ(top->rows(), 1);
+  run("remove toolbar p1\nremove toolbar p2\nremove toolbar p3");
   dockwindow::refresh();
   dockwindow::close();
 }
