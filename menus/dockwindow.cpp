@@ -36,6 +36,7 @@
 #include "platform/gdi.h"
 #include "platform/gdidrag.h"
 #include "platform/oswindow.h"
+#include "platform/pixmap.h"
 #include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
@@ -74,6 +75,8 @@ constexpr int32_t kBoxPad = 4;
 // A separator is this thick; a menu button's arrow this wide and high,
 // this far in from its right side.
 constexpr int32_t kSeparator = 5, kArrowWidth = 8, kArrowHeight = 5, kArrowInset = 6;
+// A button's icon: small (16 pixels square), this far from the text after it.
+constexpr int32_t kIconSide = 16, kIconGap = 4;
 // A group dropped on a docked strip starts this far left of (or above) the
 // mouse; one floated by a double click stands this far off its strip.
 constexpr int32_t kDropOffset = 7, kFloatGap = 2;
@@ -186,6 +189,24 @@ std::vector<std::string> fontfamilies() {
 }
 
 // What a tool of a kind chooses from when its own lines are not given.
+// The states an icon is drawn in.
+constexpr int32_t kIconNormal = 0, kIconPressed = 2;
+
+// Whether the picture manager has an icon: measured in a scratch context,
+// it takes some room.
+bool hasicon(int32_t id, tqappfile* library) {
+  if (id == 0) return false;
+  HBITMAP scratch = GDIcreateBitmap(1, 1, 32);
+  HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, nullptr);
+  dc->selectBitmap(scratch);
+  qrect area{0, 0, -1, -1};
+  const bool drawer = GDIdrawManagedPicture(dc, id, area, 0, 0, false, false, library, nullptr);
+  dc->selectBitmap(nullptr);
+  GDIdeleteSurfaceDC(dc);
+  GDIdeleteBitmap(scratch);
+  return drawer && area.right > area.left && area.bottom > area.top;
+}
+
 std::vector<std::string> choicesof(int32_t type) {
   switch (type) {
     case kToolFontCombo: return fontfamilies();
@@ -485,6 +506,7 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
       t.text = r.label ? *r.label : std::string();
       t.tip = r.tooltip ? *r.tooltip : std::string();
       t.command = r.command;
+      t.icon = r.icon;
       t.menuflag = r.menuflag;
       t.enabled = t.type != kToolSeparator;
       if (r.islist()) t.choices = r.kind == ToolObjResource::kFontCombo || r.kind == ToolObjResource::kSizeCombo
@@ -512,10 +534,13 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
         if (t.choices.empty()) t.choices = choicesof(t.type);
       }
       t.r.right = inst->toolwidth(n);
+      t.icon = inst->tooltype(n) <= kToolList ? inst->toolicon(n) : 0;
+      t.library = inst->getfref().app;
       made.push_back(std::move(t));
     }
   }
   for (tool& t : made) {
+    if (t.type == kToolSeparator || t.type > kToolList || !hasicon(t.icon, t.library)) t.icon = 0;
     const toolstate st = gStates.count(statekey(t)) != 0 ? gStates[statekey(t)] : toolstate{};
     if (t.builtin != 0) t.checked = st.checked;
     if (t.builtin != 0 && st.enabled >= 0 && t.type != kToolSeparator) t.enabled = st.enabled != 0;
@@ -523,6 +548,8 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
       t.chosen = st.chosen >= 0 && st.chosen < static_cast<int32_t>(t.choices.size()) ? st.chosen
                                                                                       : (t.choices.empty() ? -1 : 0);
     int32_t width = std::max(kLeastTool, menutextwidth(t.text, t.text.size(), spec) + 2 * kToolPad);
+    if (t.icon != 0)
+      width = t.text.empty() ? kLeastTool : std::max(kLeastTool, width + kIconSide + kIconGap);
     if (t.type == kToolMenu || t.type == kToolList) width += kArrowWidth + kArrowInset;
     if (toolholdsfield(t.type)) width = std::clamp(t.r.right != 0 ? t.r.right : kDefaultBox, kLeastBox, kMostBox);
     if (t.type >= kToolColourPicker) width = kToolPad + kSampleWidth + kArrowInset + kArrowWidth + kToolPad;
@@ -1489,9 +1516,22 @@ void dockwindow::paint(HDCstruct* dc, const qrect& client) {
       theme::triangle(dc, arrow, theme::arrow::down, t.enabled ? kText : kTextDisabled);
     }
     if (t.type >= kToolColourPicker) continue;
+    int32_t textleft = t.r.left + kToolPad;
+    if (t.icon != 0) {
+      // Before the text, or alone in the middle of a tool without one
+      // (left of a menu's arrow); pressed while checked, greyed disabled.
+      const int32_t room = t.r.right - t.r.left + 1 -
+                           (t.type == kToolMenu || t.type == kToolList ? kArrowWidth + kArrowInset : 0);
+      const int32_t left = t.text.empty() ? t.r.left + (room - kIconSide) / 2 : t.r.left + kToolPad;
+      const int32_t top = t.r.top + (t.r.bottom - t.r.top + 1 - kIconSide) / 2;
+      const qrect box{top, left, top + kIconSide - 1, left + kIconSide - 1};
+      GDIdrawManagedIcon(dc, t.icon, box, t.checked ? kIconPressed : kIconNormal, !t.enabled, kJstCentre, kJstCentre,
+                         t.library);
+      textleft = box.right + 1 + kIconGap;
+    }
     GDIsetTextColor(dc, t.enabled ? kText : kTextDisabled);
     const int32_t top = t.r.top + (t.r.bottom - t.r.top + 1 - height) / 2;
-    GDIdrawText(dc, t.r.left + kToolPad, top, reinterpret_cast<const uchar*>(t.text.data()),
+    GDIdrawText(dc, textleft, top, reinterpret_cast<const uchar*>(t.text.data()),
                 static_cast<int16_t>(std::min<size_t>(t.text.size(), INT16_MAX)), kJstLeft);
   }
   GDIendText(dc, &spec);

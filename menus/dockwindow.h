@@ -25,6 +25,7 @@
 #include "platform/textdraw.h"
 
 class OSwindow;
+class tqappfile;
 class toolgroupinst;
 union SDL_Event;
 
@@ -79,6 +80,11 @@ class dockwindow final : public paintedwindow {
     std::string tip;
     bool enabled = false;
     int32_t type = 1;  // kToolButton and the other kinds of tool
+    // A button's icon (0: none, or one the picture manager does not
+    // have), drawn 16 pixels square before its text, of the library the
+    // tool's class is in.
+    int32_t icon = 0;
+    tqappfile* library = nullptr;
     bool checked = false;
     // A tool that chooses a value: its choices and the one chosen (-1:
     // none), shown in its box or sample.

@@ -213,6 +213,12 @@ int32_t toolgroupinst::toolwidth(short n) {
   return rec != nullptr ? rec->getlong(convrec::kToolWidth) : 0;
 }
 
+int32_t toolgroupinst::toolicon(short n) {
+  std::unique_ptr<appfmt> fmt = ownclass();
+  crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr;
+  return rec != nullptr ? rec->getlong(convrec::kToolIcon) : 0;
+}
+
 bool toolgroupinst::toolenabled(short n) {
   std::unique_ptr<appfmt> fmt = ownclass();
   crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr;

@@ -86,6 +86,8 @@ class toolgroupinst : public appinst {
   // the width of a tool that holds a field (0: the default).
   std::vector<std::string> toollines(short n);
   int32_t toolwidth(short n);
+  // Tool n's icon id (0: none).
+  int32_t toolicon(short n);
   // The kind of tool n (its type column, the kTool constants below), -1
   // when there is no tool n.
   int32_t tooltype(short n);

@@ -24,7 +24,9 @@
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tests/golden.h"
+#include "platform/textdraw.h"
 #include "platform/wndevents.h"
+#include "platform/wndtheme.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
 #include "menus/toolobjres.h"
@@ -967,6 +969,59 @@ TEST_F(ToolObjs, DroppedGroupsKeepTheirPlacesAndPushTheirNeighbours) {
   EXPECT_EQ(top->rows(), 1);
   run("remove toolbar p1\nremove toolbar p2\nremove toolbar p3");
   dockwindow::refresh();
+  dockwindow::close();
+}
+
+// Icons as 12 x 12 squares of the picture manager's: id 1234 only.
+class squareicons : public GDIpictureDrawer {
+ public:
+  static constexpr int32_t kId = 1234, kSide = 12;
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct*, int32_t id, qrect& rect, int32_t, int32_t, bool keep, bool, tqappfile*,
+                   uchar*) override {
+    if (id == kId && !keep) rect = qrect{rect.top, rect.left, rect.top + kSide - 1, rect.left + kSide - 1};
+  }
+  void drawIconState(HDCstruct* dc, int32_t id, const qrect& rect, int32_t, bool greyed, int32_t, int32_t,
+                     tqappfile*) override {
+    if (id != kId) return;
+    const int32_t top = rect.top + (rect.bottom - rect.top + 1 - kSide) / 2;
+    const int32_t left = rect.left + (rect.right - rect.left + 1 - kSide) / 2;
+    const qrect square{top, left, top + kSide - 1, left + kSide - 1};
+    theme::fill(dc, square, greyed ? 0x909090 : 0xC00000);
+    drawn.push_back(square);
+  }
+  std::vector<qrect> drawn;
+};
+
+// A button with an icon the picture manager has shows it before its
+// text (greyed while disabled), one without text shows it alone in the
+// middle; an icon the manager does not have takes no room.
+TEST_F(ToolObjs, ButtonsShowTheirIcons) {
+  WND_init();
+  squareicons icons;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
+  run("do $clib.$classes.Tools.$objs.1.$paneicon.$assign(1234)\ndo $clib.$classes.Tools.$objs.2.$paneicon.$assign(99)\n"
+      "do $clib.$classes.Tools.$objs.$add(2,'',1234,0)\nadd toolbar Tools/t1/kDockTop");
+  dockwindow::refresh();
+  dockwindow* top = dockwindow::current(0);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->tools().size(), 4u);
+  const auto& go = top->tools()[0];
+  const auto& stop = top->tools()[1];
+  const auto& bare = top->tools()[3];
+  EXPECT_EQ(go.icon, squareicons::kId);
+  EXPECT_EQ(stop.icon, 0) << "the manager has no icon 99";
+  EXPECT_EQ(bare.icon, squareicons::kId);
+  EXPECT_GT(go.r.right - go.r.left + 1, 8 + 16 + 4 + 8) << "room for the icon and a gap before Go";
+  wndevents::updateWindows();
+  ASSERT_EQ(icons.drawn.size(), 2u);
+  const qrect& goicon = icons.drawn[0];
+  EXPECT_GT(goicon.left, go.r.left);
+  EXPECT_LT(goicon.right, go.r.left + 8 + 16);
+  const qrect& bareicon = icons.drawn[1];
+  EXPECT_NEAR((bareicon.left + bareicon.right) / 2, (bare.r.left + bare.r.right) / 2, 1) << "alone, in the middle";
+  EXPECT_TRUE(golden::matches(top->oswindow()->dc(), "toolicons", {40, 60}));
+  GDIsetPictureDrawer(before);
   dockwindow::close();
 }
 
