@@ -96,7 +96,7 @@ rdeftype* toolbardef() {
 
 rdeftype* tooldef() {
   static rdeftype* def = columnsdef(kToolColumns, "T", [](short n) -> ffttype {
-    if (n == kToolLines) return kCharacter;
+    if (n == kToolLines || n == kToolField) return kCharacter;
     return n == kToolText || n == kToolTooltip ? fftCalculation : kInteger;
   });
   return def;

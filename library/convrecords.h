@@ -159,7 +159,8 @@ enum : short {
   kToolTooltip = 7,  // a calculation with its kind
   kToolAccess = 8,
   kToolLines = 9,    // the default lines of a list tool, joined by ","
-  kToolColumns = 9,
+  kToolField = 10,   // the name of the variable a list tool shows and sets
+  kToolColumns = 10,
 };
 
 // The toolbar information of version 3.5 (column 14 of a window or menu

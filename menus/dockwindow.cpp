@@ -529,7 +529,9 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
       t.checked = inst->toolchecked(n);
       inst->tooltip(n, text);
       t.tip = std::string(text.view());
-      if (toolchooses(t.type)) {
+      if (t.type == kToolList || t.type == kToolDropList || t.type == kToolCombo)
+        t.bound = inst->boundlines(n, t.choices, t.chosen);
+      if (toolchooses(t.type) && !t.bound) {
         t.choices = inst->toollines(n);
         if (t.choices.empty()) t.choices = choicesof(t.type);
       }
@@ -544,7 +546,8 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
     const toolstate st = gStates.count(statekey(t)) != 0 ? gStates[statekey(t)] : toolstate{};
     if (t.builtin != 0) t.checked = st.checked;
     if (t.builtin != 0 && st.enabled >= 0 && t.type != kToolSeparator) t.enabled = st.enabled != 0;
-    if (toolchooses(t.type))
+    // A tool bound to a variable shows what the variable holds.
+    if (toolchooses(t.type) && !t.bound)
       t.chosen = st.chosen >= 0 && st.chosen < static_cast<int32_t>(t.choices.size()) ? st.chosen
                                                                                       : (t.choices.empty() ? -1 : 0);
     int32_t width = std::max(kLeastTool, menutextwidth(t.text, t.text.size(), spec) + 2 * kToolPad);
@@ -1384,11 +1387,17 @@ void dockwindow::popchoices(const tool& t) {
   menu.close();
   qmenu::checkdispose();
   if (id == 0) return;
-  gStates[statekey(t)].chosen = id - 1;
+  // A tool bound to a variable sets it (a list's current line, or the
+  // line's text); the others keep what they chose.
+  if (t.bound && superinst::isvalid(t.inst)) t.inst->setbound(t.n, id - 1);
+  else gStates[statekey(t)].chosen = id - 1;
+  const bool bound = t.bound;
   if (t.builtin != 0)
     runcommand(t);
   else if (superinst::isvalid(t.inst))
     t.inst->doclick(t.n);
+  // The strips show the variable as it now is.
+  if (bound) refresh();
 }
 
 void dockwindow::setbuiltinenabled(int32_t group, short n, bool on) {
@@ -1401,6 +1410,7 @@ void dockwindow::setbuiltinenabled(int32_t group, short n, bool on) {
 }
 
 int32_t dockwindow::chosen(const tool& t) {
+  if (t.bound) return t.chosen;
   const auto it = gStates.find(statekey(t));
   return it != gStates.end() ? it->second.chosen : -1;
 }

@@ -90,6 +90,9 @@ class dockwindow final : public paintedwindow {
     // none), shown in its box or sample.
     std::vector<std::string> choices;
     int32_t chosen = -1;
+    // A list, drop list or combo tool bound to a variable: its choices
+    // and the one chosen are the variable's.
+    bool bound = false;
     qrect r;  // in the window
   };
   const std::vector<tool>& tools() const { return mTools; }

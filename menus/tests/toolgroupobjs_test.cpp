@@ -1025,6 +1025,43 @@ TEST_F(ToolObjs, ButtonsShowTheirIcons) {
   dockwindow::close();
 }
 
+// A list tool bound to a list variable shows the variable's lines with
+// its current line chosen, and a line picked becomes the list's current
+// line; the field name is kept by name, from text or a field reference.
+TEST_F(ToolObjs, AListToolShowsAndSetsItsVariable) {
+  WND_init();
+  run("do $clib.$classes.Tools.$objs.$add(6,'Colour',0,1)\n"
+      "do $clib.$classes.Tools.$objs.4.$fieldname.$assign('#L1')\n"
+      "do #L1.$define(#S5)\ndo #L1.$add('Red')\ndo #L1.$add('Green')\ndo #L1.$add('Blue')\n"
+      "set #L1.$line to 2\nadd toolbar Tools/t1/kDockTop");
+  EXPECT_EQ(run("if $clib.$classes.Tools.$objs.4.$fieldname='#L1'\nset n to 1\nend if").n, 1);
+  dockwindow::refresh();
+  dockwindow* top = dockwindow::current(0);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->tools().size(), 4u);
+  const auto& list = top->tools()[3];
+  EXPECT_TRUE(list.bound);
+  EXPECT_EQ(list.choices, (std::vector<std::string>{"Red", "Green", "Blue"}));
+  EXPECT_EQ(dockwindow::chosen(list), 1);
+  const qrect r = list.r;
+  // The pop-up starts with no line marked: three lines down is Blue.
+  for (int k = 0; k < 3; k++) menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  top->take(menutest::button(SDL_MOUSEBUTTONDOWN, top->oswindow()->id(), r.left + 2, r.top + 4));
+  EXPECT_EQ(run("set n to #L1.$line").n, 3) << "the line picked is the list's current line";
+  EXPECT_EQ(dockwindow::chosen(dockwindow::current(0)->tools()[3]), 2) << "shown so at once";
+  // The variable changed by a method shows at the next layout.
+  run("set #L1.$line to 1");
+  dockwindow::refresh();
+  EXPECT_EQ(dockwindow::chosen(dockwindow::current(0)->tools()[3]), 0);
+  // A name no variable has: the tool's own lines.
+  run("do $root.$toolbars.t1.$objs.4.$fieldname.$assign('nosuchvariable')");
+  dockwindow::refresh();
+  EXPECT_FALSE(dockwindow::current(0)->tools()[3].bound);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  dockwindow::close();
+}
+
 // Takes the desktop modes the tools ask for.
 class desktopsvc : public gnumservice {
  public:
