@@ -107,6 +107,8 @@ rdeftype* menulinedef() {
     switch (n) {
       case kLineText: case kLineCascade: case kLineHelp: return fftCalculation;
       case kLineShortcut: return kCharacter;
+      // It keeps whatever value the designer gives it.
+      case kLineDesigner: return kBinary;
       default: return kInteger;
     }
   });

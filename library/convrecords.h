@@ -134,7 +134,8 @@ enum : short {
   kLineKey2 = 12,
   kLineKey2Set = 13,  // 1 once slot 2 was set (until then it reads slot 1)
   kLineHelpId = 14,   // help id
-  kLineColumns = 14,
+  kLineDesigner = 15, // the designer property, held by lines of designer classes only
+  kLineColumns = 15,
 };
 
 // The header row of a toolbar class.

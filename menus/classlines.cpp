@@ -30,6 +30,7 @@
 #include "library/tqiappfmtobj.h"
 #include "menus/menufmt.h"
 #include "menus/toolbarhead.h"
+#include "windows/wrprops.h"
 
 // A value's text stored in a column of a record as a calculation of text
 // tokenised at the class from the text's own character set; false when it
@@ -151,6 +152,7 @@ constexpr short kOpCanAssign = 10;
 constexpr short kOpEventList = 50;
 constexpr short kAttEvents = 956;
 constexpr short kAttUserInfo = 1091;
+constexpr short kAttDesigner = 1035;
 
 class classlines : public classobjects {
  public:
@@ -208,7 +210,7 @@ class classlines : public classobjects {
       return true;
     if (!mTools && c == 0 && a == kAttCopy && b == kOpGet) return copyline(item, cls, n, vp, result);
     const bool own = a == kAttNumber || a == kAttText || a == kAttEnabled || a == kAttChecked || a == kAttEvents ||
-                     a == kAttUserInfo;
+                     a == kAttUserInfo || a == kAttDesigner;
     if (mTools || c != 0 || !(own || menufmt::ownattrib(a))) return fieldlistname(cls, n, a, b, c, result);
     return formatattrib(item, cls, n, a, b, vp, result);
   }
@@ -362,6 +364,20 @@ bool lineuserinfo(tqitemref* item, appfmt& fmt, short n, short b, valpasstype& v
   return true;
 }
 
+// The designer property of line n (1035), which only the lines of designer
+// classes hold; the others read nothing and take nothing.
+bool linedesigner(tqitemref* item, appfmt& fmt, const fmtref& cls, short n, short b, valpasstype& vp,
+                  fldval& result, bool& changed) {
+  fldval v;
+  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  crbtype* rec = n >= 1 && n <= fmt.getfldcnt(0) ? menufmt(fmt, cls).line(n, b == kOpAssign) : nullptr;
+  if (!wrprops::designerproperty(cls.isQUorvelClass(), rec, convrec::kLineDesigner, b, given ? &v : nullptr, result,
+                                 changed))
+    return false;
+  if (changed) fmt.setalt(kFmtColFields);
+  return true;
+}
+
 }  // namespace
 
 bool menulineattrib(tqitemref* item, appfmt& fmt, const fmtref& cls, short n, short a, short b, valpasstype& vp,
@@ -370,6 +386,7 @@ bool menulineattrib(tqitemref* item, appfmt& fmt, const fmtref& cls, short n, sh
   if (menufmt::ownattrib(a)) return menufmt(fmt, cls).lineattrib(item, n, a, b, vp, result, changed);
   if (a == kAttEvents) return lineevents(fmt, cls, n, b, result);
   if (a == kAttUserInfo) return lineuserinfo(item, fmt, n, b, vp, result, changed);
+  if (a == kAttDesigner) return linedesigner(item, fmt, cls, n, b, vp, result, changed);
   if (a != kAttNumber && a != kAttText && a != kAttEnabled && a != kAttChecked) return false;
   if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
   if (b == kOpCanAssign) {

@@ -17,6 +17,9 @@
 #include "engine/tqcseqn.h"
 #include "library/appfmt.h"
 #include "library/classobjs.h"
+#include "library/classdir.h"
+#include "app/qappn.h"
+#include "core/util/resources.h"
 #include "library/tqiappfmt.h"
 #include "library/inherit.h"
 #include "menus/menuinst.h"
@@ -229,6 +232,43 @@ TEST_F(MenuLines, ALineKeepsUserInformationAndListsItsEvents) {
   ASSERT_NE(list, nullptr);
   EXPECT_GT(list->linecnt(), 0) << "a line is chosen (the click)";
   EXPECT_GT(list->getrdef()->fldcnt(), 1) << "with details";
+}
+
+// A line's designer property (1035) is kept only by the lines of a class
+// of the designer kind (a menu class under the designer's base class, in
+// the designer's mode).
+TEST_F(MenuLines, OnlyADesignerClassesLinesKeepTheDesignerProperty) {
+  const fmtref ref = menu;
+  const locptype loc;
+  std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtMenu, nullptr, 0));
+  auto ask = [&](short line, short op, fldval* value = nullptr) {
+    std::vector<fldval*> array{value};
+    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   value ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    EXPECT_TRUE(getclassobjects(kFmtMenu)->objattrib(item.get(), ref, line, 1035, op, 0, vp, result));
+    return result;
+  };
+  fldval value;
+  value.setlong(42);
+  EXPECT_EQ(ask(2, 9, &value).getlong(), 0) << "not a class of the designer kind";
+  EXPECT_EQ(ask(2, 10).getlong(), 0);
+
+  str255 basename;
+  rstr(22505, basename);
+  int32_t base = 0;
+  ASSERT_EQ(classdir(lib.get()).insert(basename, kFmtMenu, base), 0);
+  fldval super;
+  super.setchar(basename, 0);
+  ASSERT_EQ(classdir(lib.get()).setinfo(menu.cls, 9, super), 0);
+  qappn::setquorvel(1);
+  EXPECT_EQ(ask(2, 0).gettype(), kList) << "nothing kept yet";
+  EXPECT_EQ(ask(2, 10).getlong(), 1);
+  EXPECT_EQ(ask(2, 9, &value).getlong(), 1);
+  EXPECT_EQ(ask(2, 0).getlong(), 42);
+  EXPECT_EQ(ask(1, 0).gettype(), kList) << "another line keeps its own";
+  qappn::setquorvel(0);
+  EXPECT_EQ(ask(2, 0).getlong(), 0) << "out of the designer's mode nothing reads";
 }
 
 // A menu whose construction runs constructs the cascades it opens, before
