@@ -578,11 +578,6 @@ void dockwindow::layout() {
   mGroups.clear();
   mRows = 1;
   if (gTLBmanager == nullptr) return;
-  // A top or bottom strip goes on in a new row where a group would pass
-  // the screen's right side.
-  qrect screen;
-  doGetMainScreen(&screen);
-  const bool wraps = mToolbar == kTopToolbar || mToolbar == kBottomToolbar;
   if (mToolbar == kFloatingToolbar) {
     layoutfloating();
     return;
@@ -592,94 +587,31 @@ void dockwindow::layout() {
   for (int32_t g : gTLBmanager->groups(mToolbar)) sources.emplace_back(g, nullptr);
   for (toolgroupinst* inst : gTLBmanager->instances(mToolbar))
     if (superinst::isvalid(inst) && !inst->hidden()) sources.emplace_back(0, inst);
-  if (!vertical()) {
-    layoutrows(sources);
-    return;
-  }
-  // Side strips stack their tools, as wide as the widest.
-  int32_t along = kLeftEdge, widest = kLeastTool;
-  // A side strip goes on in another column where a group would pass the
-  // bottom of its band; the column of each tool and group, set once the
-  // widest tool is known.
-  const qrect side = edgeframe(mToolbar, kHeight);
-  const int32_t room = side.bottom - side.top + 1;
-  std::vector<int32_t> toolcolumn, groupcolumn;
-  int32_t column = 0;
-  for (const auto& [builtin, inst] : sources) {
-    int32_t first = along;
-    const size_t firsttool = mTools.size();
-    along += kGrip;
-    addtools(builtin, inst, along, widest);
-    int32_t last = std::max(first + kGrip - 1, along - kToolGap - 1);
-    if (vertical() && first > kLeftEdge && last > room - 1) {
-      const int32_t dv = kLeftEdge - first;
-      for (size_t i = firsttool; i < mTools.size(); i++) mTools[i].r = offset(mTools[i].r, dv, 0);
-      first += dv;
-      last += dv;
-      along += dv;
-      column++;
-    }
-    toolcolumn.resize(mTools.size(), column);
-    if (wraps && first > kLeftEdge && last > screen.right - screen.left) {
-      const int32_t dh = kLeftEdge - first, dv = mRows * kHeight;
-      for (size_t i = firsttool; i < mTools.size(); i++) mTools[i].r = offset(mTools[i].r, dv, dh);
-      first += dh;
-      last += dh;
-      along += dh;
-      mRows++;
-    }
-    groupcolumn.push_back(column);
-    if (!vertical() && mRows > 1) {
-      const int32_t dv = (mRows - 1) * kHeight;
-      mGroups.push_back(group{inst, builtin, qrect{kToolTop + dv, first, kHeight - 1 - kToolTop + dv, last}});
-      along += kGroupGap;
-      continue;
-    }
-    mGroups.push_back(group{inst, builtin, vertical() ? qrect{first, kToolTop, last, kToolTop}
-                                                      : qrect{kToolTop, first, kHeight - 1 - kToolTop, last}});
-    along += kGroupGap;
-  }
-  // A bottom strip's rows count from the screen's edge up.
-  if (mToolbar == kBottomToolbar && mRows > 1) {
-    auto mirror = [&](qrect& r) {
-      const int32_t row = r.top / kHeight;
-      r = offset(r, (mRows - 1 - 2 * row) * kHeight, 0);
-    };
-    for (tool& t : mTools) mirror(t.r);
-    for (group& g : mGroups) mirror(g.r);
-  }
-  if (vertical()) {
-    const int32_t pitch = widest + 2 * kToolTop;
-    for (size_t i = 0; i < mTools.size(); i++) {
-      mTools[i].r.left = kToolTop + toolcolumn[i] * pitch;
-      mTools[i].r.right = mTools[i].r.left + widest - 1;
-    }
-    for (size_t i = 0; i < mGroups.size(); i++) {
-      mGroups[i].r.left = kToolTop + groupcolumn[i] * pitch;
-      mGroups[i].r.right = mGroups[i].r.left + widest - 1;
-    }
-    mExtent = pitch * (column + 1);
-  } else {
-    mExtent = along;
-  }
+  layoutrows(sources);
 }
 
-rowextent dockwindow::rowsextent() {
+rowextent dockwindow::rowsextent() const {
+  // A top or bottom strip's rows run across the screen, a side strip's
+  // columns down its band; a group's span carries the gap after it, which
+  // may pass the end.
   qrect screen;
   doGetMainScreen(&screen);
-  // A group's span carries the gap after it, which may pass the screen's
-  // edge.
-  return rowextent{kLeftEdge, screen.right - screen.left + kToolGap + kGroupGap, true};
+  const qrect side = edgeframe(mToolbar, kHeight);
+  const int32_t length = vertical() ? side.bottom - side.top + 1 : screen.right - screen.left + 1;
+  return rowextent{kLeftEdge, length - 1 + kToolGap + kGroupGap, true};
 }
 
-int16_t dockwindow::rowof(const qrect& r) const {
-  const int32_t row = std::clamp(r.top / kHeight, 0, mRows - 1);
+int16_t dockwindow::rowof(const qpoint& p) const {
+  if (vertical()) return static_cast<int16_t>(std::clamp(p.h / std::max(mPitch, 1), 0, mRows - 1));
+  const int32_t row = std::clamp(p.v / kHeight, 0, mRows - 1);
   return static_cast<int16_t>(mToolbar == kBottomToolbar ? mRows - 1 - row : row);
 }
 
-// A top or bottom strip: each group at its place (a new one where it first
-// fits), the groups making room for each other, the rows no group stands
-// in closed up; a bottom strip's rows count from the screen's edge up.
+// A docked strip: each group at its place in its row (a side strip's
+// column; a new group where it first fits), the groups making room for
+// each other, the rows no group stands in closed up. A bottom strip's rows
+// count from the screen's edge up; a side strip's columns are as wide as
+// its widest tool.
 void dockwindow::layoutrows(const std::vector<std::pair<int32_t, toolgroupinst*>>& sources) {
   const rowextent extent = rowsextent();
   struct measured {
@@ -733,19 +665,31 @@ void dockwindow::layoutrows(const std::vector<std::pair<int32_t, toolgroupinst*>
     mRows = std::max(mRows, e.row + 1);
   }
   mExtent = kLeftEdge;
+  mPitch = widest + 2 * kToolTop;
   for (const moveGroupStruct& e : list) {
     const measured& m = groups[static_cast<size_t>(e.group)];
+    toolgroupinst* const inst = const_cast<toolgroupinst*>(m.key.second);
+    if (vertical()) {
+      const int32_t left = kToolTop + e.row * mPitch;
+      for (size_t i = m.firsttool; i < m.endtool; i++) {
+        mTools[i].r = offset(mTools[i].r, e.start, 0);
+        mTools[i].r.left = left;
+        mTools[i].r.right = left + widest - 1;
+      }
+      mGroups.push_back(group{inst, m.key.first, qrect{e.start, left, e.start + m.shown - 1, left + widest - 1}});
+      continue;
+    }
     const int32_t row = mToolbar == kBottomToolbar ? mRows - 1 - e.row : e.row;
     const int32_t dv = row * kHeight;
     for (size_t i = m.firsttool; i < m.endtool; i++) mTools[i].r = offset(mTools[i].r, dv, e.start);
-    mGroups.push_back(group{m.key.second == nullptr ? nullptr : const_cast<toolgroupinst*>(m.key.second),
-                            m.key.first,
+    mGroups.push_back(group{inst, m.key.first,
                             qrect{kToolTop + dv, e.start, kHeight - 1 - kToolTop + dv, e.start + m.shown - 1}});
     mExtent = std::max(mExtent, e.end + 1);
   }
+  if (vertical()) mExtent = mPitch * mRows;
 }
 
-int32_t dockwindow::placedrop(int32_t builtin, toolgroupinst* inst, const qrect& outline) {
+int32_t dockwindow::placedrop(int32_t builtin, toolgroupinst* inst, const qrect& outline, const qpoint& mouse) {
   const rowextent extent = rowsextent();
   const qrect b = mOS->bounds();
   const sourcekey dropped{builtin, inst};
@@ -760,16 +704,18 @@ int32_t dockwindow::placedrop(int32_t builtin, toolgroupinst* inst, const qrect&
     e.group = static_cast<int32_t>(keys.size());
     e.row = p->second.row;
     e.start = p->second.start;
-    e.end = g.r.right + kToolGap + kGroupGap;
+    e.end = (vertical() ? g.r.bottom : g.r.right) + kToolGap + kGroupGap;
     keys.push_back(key);
     moveArrayInsertGroup(list, e);
   }
   moveGroupStruct e;
   e.group = static_cast<int32_t>(keys.size());
   keys.push_back(dropped);
-  e.row = rowof(qrect{outline.top - b.top, 0, outline.bottom - b.top, 0});
-  e.start = outline.left - b.left;
-  e.end = e.start + (outline.right - outline.left + 1) + kToolGap + kGroupGap - 1;
+  // A side strip's outline spans its columns: the mouse picks one.
+  e.row = vertical() ? rowof(qpoint{0, mouse.h - b.left}) : rowof(qpoint{outline.top - b.top, 0});
+  e.start = vertical() ? outline.top - b.top : outline.left - b.left;
+  const int32_t length = vertical() ? outline.bottom - outline.top + 1 : outline.right - outline.left + 1;
+  e.end = e.start + length + kToolGap + kGroupGap - 1;
   moveArrayMakeRoom(list, moveArrayInsertGroup(list, e), extent);
   removeEmptyRows(list);
   int32_t index = 0, before = 0;
@@ -998,27 +944,6 @@ qpoint dockwindow::toscreen(int32_t x, int32_t y) const {
   return qpoint{b.top + y, b.left + x};
 }
 
-// Where a drop at a point of the screen goes among the strip's
-// instances: before the first group that ends at or past the point.
-size_t dockwindow::dropindex(const qpoint& screen) const {
-  const std::vector<toolgroupinst*> placed = gTLBmanager->instances(mToolbar);
-  const qrect b = mOS->bounds();
-  const int32_t at = vertical() ? screen.v - b.top : screen.h - b.left;
-  const int32_t row = vertical() ? 0 : std::clamp((screen.v - b.top) / kHeight, 0, mRows - 1);
-  auto index = [&](const group& g) {
-    return static_cast<size_t>(std::find(placed.begin(), placed.end(), g.inst) - placed.begin());
-  };
-  // Before the first group of the mouse's row that ends at or past it,
-  // else after the row's last.
-  const group* lastofrow = nullptr;
-  for (const group& g : mGroups) {
-    if (!vertical() && g.r.top / kHeight != row) continue;
-    if ((vertical() ? g.r.bottom : g.r.right) >= at) return index(g);
-    lastofrow = &g;
-  }
-  return lastofrow != nullptr ? index(*lastofrow) + 1 : placed.size();
-}
-
 // The band of the screen that drops onto a docked toolbar: its strip
 // while it shows, else a strip's thickness along its edge.
 qrect dockwindow::band(int16_t toolbar) {
@@ -1106,8 +1031,8 @@ void dockwindow::drop() {
     // place it was dropped at on a top or bottom one.
     if (d.target == kFloatingToolbar) gFloatPlaces[sourcekey{d.builtin, nullptr}] = qpoint{d.lastrect.top, d.lastrect.left};
     dockwindow* onto = current(d.target);
-    if ((d.target == kTopToolbar || d.target == kBottomToolbar) && onto != nullptr && onto->mShown)
-      onto->placedrop(d.builtin, nullptr, d.lastrect);
+    if (d.target != kFloatingToolbar && onto != nullptr && onto->mShown)
+      onto->placedrop(d.builtin, nullptr, d.lastrect, d.last);
     gTLBmanager->removeToolGroup(d.builtin);
     gTLBmanager->showToolbar(d.target);
     gTLBmanager->addToolGroup(d.target, d.builtin);
@@ -1121,18 +1046,15 @@ void dockwindow::drop() {
   } else {
     dockwindow* onto = current(d.target);
     const bool shown = onto != nullptr && onto->mShown;
-    // A top or bottom strip gives the group the place it was dropped at,
-    // the others making room for it.
-    const bool rows = d.target == kTopToolbar || d.target == kBottomToolbar;
+    // The strip gives the group the place it was dropped at, the others
+    // making room for it.
     size_t index = SIZE_MAX;
-    if (shown && rows) {
+    if (shown) {
       // The manager counts the group's own place on the strip it leaves.
-      index = static_cast<size_t>(onto->placedrop(0, d.inst, d.lastrect));
+      index = static_cast<size_t>(onto->placedrop(0, d.inst, d.lastrect, d.last));
       const std::vector<toolgroupinst*>& there = gTLBmanager->instances(d.target);
       const auto was = static_cast<size_t>(std::find(there.begin(), there.end(), d.inst) - there.begin());
       if (was <= index && was < there.size()) index++;
-    } else if (shown) {
-      index = onto->dropindex(d.last);
     }
     gTLBmanager->showToolbar(d.target);
     gTLBmanager->moveInstance(d.inst, d.target, index);

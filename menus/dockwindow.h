@@ -161,13 +161,14 @@ class dockwindow final : public paintedwindow {
   void paintframe(HDCstruct* dc, const qrect& client);
   void layout();
   void layoutrows(const std::vector<std::pair<int32_t, toolgroupinst*>>& sources);
-  static rowextent rowsextent();
-  // The row (counted from the screen's edge) of a rectangle of the strip.
-  int16_t rowof(const qrect& r) const;
-  // A group dropped at an outline (screen) takes its place there, the
-  // strip's groups making room for it; answers how many instances stand
-  // before it.
-  int32_t placedrop(int32_t builtin, toolgroupinst* inst, const qrect& outline);
+  rowextent rowsextent() const;
+  // The row (counted from the screen's edge; a side strip's column) of a
+  // point of the strip.
+  int16_t rowof(const qpoint& p) const;
+  // A group dropped at an outline (screen) takes its place there (a side
+  // strip's column the one under the mouse), the strip's groups making
+  // room for it; answers how many instances stand before it.
+  int32_t placedrop(int32_t builtin, toolgroupinst* inst, const qrect& outline, const qpoint& mouse);
   bool vertical() const;
   qrect frame() const;
   void place();
@@ -179,7 +180,6 @@ class dockwindow final : public paintedwindow {
   // How far a docked strip reaches into the screen: its rows' height, or
   // a side strip's width.
   int32_t thickness() const;
-  size_t dropindex(const qpoint& screen) const;
   qpoint toscreen(int32_t x, int32_t y) const;
   static void startdrag(dockwindow* from, int32_t group, const qpoint& at);
   static void dragto(const qpoint& at);
@@ -218,7 +218,8 @@ class dockwindow final : public paintedwindow {
   std::unique_ptr<OSwindow> mOS;
   std::vector<tool> mTools;
   std::vector<group> mGroups;
-  int32_t mRows = 1;  // of a top or bottom strip
+  int32_t mRows = 1;  // of a top or bottom strip; a side strip's columns
+  int32_t mPitch = 0;  // a side strip's column pitch
   bool mShown = false;
   int32_t mHover = -1;
   std::string mTipText;

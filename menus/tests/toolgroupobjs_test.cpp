@@ -1299,6 +1299,30 @@ TEST_F(ToolObjs, ASideStripTooLongForTheScreenTakesASecondColumn) {
   dockwindow::close();
 }
 
+// A side strip's groups have places of their own down its column: a
+// group dragged lower stands where it was dropped, the one above it
+// staying.
+TEST_F(ToolObjs, ASideStripsGroupsKeepTheirPlaces) {
+  WND_init();
+  run("add toolbar Tools/v1/kDockLeft\nadd toolbar Tools/v2/kDockLeft");
+  dockwindow::refresh();
+  dockwindow* left = dockwindow::current(2);
+  ASSERT_NE(left, nullptr);
+  ASSERT_EQ(left->groups().size(), 2u);
+  const qrect first = left->groups()[0].r, second = left->groups()[1].r;
+  const uint32_t id = left->oswindow()->id();
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, id, second.left + 6, second.top + 3));
+  dockwindow::takeany(menutest::motion(id, second.left + 6, 407));
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONUP, id, second.left + 6, 407));
+  ASSERT_EQ(left->groups().size(), 2u);
+  EXPECT_EQ(left->groups()[0].r.top, first.top);
+  EXPECT_EQ(left->groups()[1].r.top, 400) << "where it was dropped";
+  EXPECT_EQ(left->groups()[1].r.left, first.left) << "in the same column";
+  EXPECT_EQ(left->rows(), 1);
+  run("remove toolbar v1\nremove toolbar v2");
+  dockwindow::close();
+}
+
 // Tips: the next tool's tip shows at once when one just closed; a tip
 // wider than half the screen wraps into lines; a tip stays on the screen;
 // with the toolbar tips preference off none shows.
