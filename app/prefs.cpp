@@ -16,9 +16,8 @@
 #include "platform/oswindow.h"
 
 bool boxshown(short kind, const strxxx& title, const strxxx& text, uchar icon, uchar bell, bool& answer) {
-  if (!OSdisplay()) return false;
-  const bool chosen = messwind(kind, title, 0, &text, icon, bell, 0, nullptr);
-  answer = kind != kMessOk && chosen;
+  if (kind == kMessOk || !OSdisplay()) return false;
+  answer = messwind(kind, title, 0, &text, icon, bell, 0, nullptr);
   return true;
 }
 
@@ -38,8 +37,7 @@ void mess(short code, uchar beep) {
 }
 
 void mess(const strxxx& text, short code, uchar beep) {
-  bool answer = false;
-  if (boxshown(kMessOk, str255(), text, 0, beep, answer)) return;
+  (void)beep;
   std::fprintf(stderr, "zemra: %s (%d)\n", ostext::macRomanToUtf8(text.chars(), text.len()).c_str(), code);
 }
 

@@ -68,9 +68,9 @@ class CFGzemraPrefs {
   bool mChanged[CFGprefItemCount] = {};  // changed through this object
 };
 
-// Shows the standard message for an error code: with a display in a drawn
-// message box; without one the message (the code's text and the code)
-// goes to the standard error stream, and beep is not used there.
+// Shows the standard message for an error code. Until the program has its
+// message window, the message (the code's text and the code) goes to the
+// standard error stream. beep is not used there.
 void mess(short code, uchar beep);
 // The same with a text already made from message code (its places filled).
 void mess(const strxxx& text, short code, uchar beep);
@@ -94,10 +94,12 @@ bool asknoyes(int32_t message, uchar icon);
 // it was made from, which the test seam is asked with): that text is the
 // question shown; an empty one shows the message's own.
 bool asknoyestext(int32_t message, const strxxx& text, uchar icon);
-// With a display the user reads and answers a drawn message box (kind 0
-// OK, 1 yes/no, 2 no/yes; of a long text the first 255 characters); answers
-// whether one was shown, and in answer whether the user said yes (false for
-// kind 0). Without a display nothing is shown.
+// With a display the user answers a question in a drawn message box (kind
+// 1 yes/no, 2 no/yes; of a long text the first 255 characters); answers
+// whether one was shown, and in answer whether the user said yes. Without
+// a display, and for a message that asks nothing (kind 0), nothing is
+// shown: those go to the terminal, where the program run unattended (its
+// tests) reads them.
 bool boxshown(short kind, const strxxx& title, const strxxx& text, uchar icon, uchar bell, bool& answer);
 bool boxshown(short kind, const strxxx& title, const std::string& text, uchar icon, uchar bell, bool& answer);
 // A message box of kind 0 (OK), 1 (yes/no) or 2 (no/yes) where nobody can

@@ -192,15 +192,20 @@ void toolgroupinst::toolcalc(short n, short column, strxxx& text) {
   if (crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr) evalcalctext(rec, column, getfldlocp(n), text);
 }
 
-std::vector<std::string> toolgroupinst::toollines(short n) {
-  std::vector<std::string> out;
+void toolgroupinst::tooltextcolumn(short n, short column, strxxx& text) {
+  text.clear();
   std::unique_ptr<appfmt> fmt = ownclass();
   crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr;
-  if (rec == nullptr) return out;
+  if (rec == nullptr) return;
   fldval v;
-  rec->getfval(convrec::kToolLines, kCharacter, 0, v);
-  str255 text;
+  rec->getfval(column, kCharacter, 0, v);
   if (!v.isnull()) v.getchar(text, 0);
+}
+
+std::vector<std::string> toolgroupinst::toollines(short n) {
+  std::vector<std::string> out;
+  str255 text;
+  tooltextcolumn(n, convrec::kToolLines, text);
   const std::string all(text.view());
   size_t from = 0;
   while (from < all.size()) {
@@ -224,13 +229,8 @@ int32_t toolgroupinst::toolicon(short n) {
 }
 
 bool toolgroupinst::toolfield(short n, fldfnxn& ref) {
-  std::unique_ptr<appfmt> fmt = ownclass();
-  crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr;
-  if (rec == nullptr) return false;
-  fldval v;
-  rec->getfval(convrec::kToolField, kCharacter, 0, v);
   str255 name;
-  if (!v.isnull()) v.getchar(name, 0);
+  tooltextcolumn(n, convrec::kToolField, name);
   return !name.empty() && tqclientsvc::findname(getloc(), name, ref, 0);
 }
 

@@ -152,6 +152,8 @@ class toolgroupinst : public appinst {
  private:
   // The text of a calculation column of tool n, evaluated in its place.
   void toolcalc(short n, short column, strxxx& text);
+  // The text of a character column of tool n (empty for none).
+  void tooltextcolumn(short n, short column, strxxx& text);
   // Runs the construction of an instance just made: false when it did not
   // survive it.
   static bool constructnew(toolgroupinst* inst, const locptype* loc, uchar* parms, int32_t len);

@@ -912,7 +912,7 @@ TEST_F(ToolObjs, ATopToolbarTooLongForTheScreenTakesASecondRow) {
 // group dropped onto another's start ends just before it; one dropped
 // over a group with room before it goes after it, that group giving the
 // room. The places last through another layout.
-TEST_F(ToolObjs, DroppedGroupsKeepTheirPlacesAndPushTheirNeighbours) {
+TEST_F(ToolObjs, DroppedGroupsKeepTheirPlacesAndMakeRoom) {
   WND_init();
   run("add toolbar Tools/p1/kDockTop\nadd toolbar Tools/p2/kDockTop\nadd toolbar Tools/p3/kDockTop");
   dockwindow::refresh();
