@@ -258,7 +258,8 @@ qrect edgeframe(int16_t toolbar, int32_t extent) {
 // the box stays on the usable screen.
 class dockwindow::tip final : public paintedwindow {
  public:
-  tip(const std::string& text, const qpoint& at) {
+  // A tip for a tool of a strip at r (screen), placed by tipbox.
+  tip(const std::string& text, int16_t toolbar, const qrect& at) {
     const GDItextSpecStruct spec = toolspec();
     qrect screen;
     doGetMainScreen(&screen);
@@ -272,7 +273,7 @@ class dockwindow::tip final : public paintedwindow {
     }
     const int32_t lineheight = GDIfontPart(&spec.font, 0, kFontPartHeight);
     const int32_t width = w + 2 * kTipPad, height = lineheight * static_cast<int32_t>(mLines.size()) + 2 * kTipPad;
-    const qrect r = onscreen(qrect{at.v, at.h, at.v + height - 1, at.h + width - 1});
+    const qrect r = onscreen(tipbox(toolbar, at, qpoint{height, width}));
     mOS = std::make_unique<OSwindow>(r, 0, kOSclassOverlay);
     qrect local{0, 0, height - 1, width - 1};
     WNDborderStruct none;
@@ -1356,7 +1357,8 @@ void dockwindow::showtip() {
   const tool& t = mTools[static_cast<size_t>(mHover)];
   const qrect b = mOS->bounds();
   mTipText = t.tip;
-  mTip = std::make_unique<tip>(t.tip, qpoint{b.top + t.r.bottom + kTipBelow, b.left + t.r.left});
+  mTip = std::make_unique<tip>(t.tip, mToolbar,
+                               qrect{b.top + t.r.top, b.left + t.r.left, b.top + t.r.bottom, b.left + t.r.right});
   wndevents::updateWindows();
 }
 
@@ -1368,6 +1370,29 @@ void dockwindow::closetip() {
 }
 
 qrect dockwindow::tiponscreen(const qrect& r) { return tip::onscreen(r); }
+
+qrect dockwindow::tipbox(int16_t toolbar, const qrect& r, const qpoint& size) {
+  switch (toolbar) {
+    case kBottomToolbar: {
+      // Its bottom left corner kTipBelow above the tool's top left.
+      const int32_t bottom = r.top - kTipBelow;
+      return qrect{bottom - size.v + 1, r.left, bottom, r.left + size.h - 1};
+    }
+    case kLeftToolbar: {
+      const int32_t left = r.right + kTipBelow;
+      return qrect{r.top, left, r.top + size.v - 1, left + size.h - 1};
+    }
+    case kRightToolbar: {
+      // Its top right corner kTipBelow left of the tool's top left.
+      const int32_t right = r.left - kTipBelow;
+      return qrect{r.top, right - size.h + 1, r.top + size.v - 1, right};
+    }
+    default: {
+      const int32_t top = r.bottom + kTipBelow;
+      return qrect{top, r.left, top + size.v - 1, r.left + size.h - 1};
+    }
+  }
+}
 
 GDItextSpecStruct dockwindow::toolspec() {
   GDItextSpecStruct spec;

@@ -138,6 +138,12 @@ class dockwindow final : public paintedwindow {
   static GDItextSpecStruct toolspec();
   // A tip's box moved onto the usable screen.
   static qrect tiponscreen(const qrect& r);
+  // Where a tip of a size (v height, h width) stands for a tool at r
+  // (screen coordinates) of a toolbar: 4 pixels below it on a top or
+  // floating strip, above it on a bottom one (its bottom left corner
+  // there), right of it on a left one, left of it on a right one (its top
+  // right corner there).
+  static qrect tipbox(int16_t toolbar, const qrect& r, const qpoint& size);
   // How many lines the tip that shows wraps into (0: none shows).
   size_t tiplines() const;
 

@@ -1378,6 +1378,28 @@ TEST(ToolTips, ATipStaysOnTheScreen) {
   EXPECT_EQ(wide.left, 3) << "never nearer than 5 to the left side: it moves no further";
 }
 
+// A tip stands by its tool as the tool's strip faces the screen: below
+// on a top or floating strip, above on a bottom one, right of a left one
+// and left of a right one, 4 pixels away.
+TEST(ToolTips, ATipStandsByItsToolOnTheSideItsStripFaces) {
+  const qrect tool{100, 200, 123, 249};
+  const qpoint size{20, 60};
+  const struct {
+    int16_t toolbar;
+    qrect expect;
+  } cases[] = {
+      {0, {127, 200, 146, 259}}, {4, {127, 200, 146, 259}}, {1, {77, 200, 96, 259}},
+      {2, {100, 253, 119, 312}}, {3, {100, 137, 119, 196}},
+  };
+  for (const auto& c : cases) {
+    const qrect r = dockwindow::tipbox(c.toolbar, tool, size);
+    EXPECT_EQ(r.top, c.expect.top) << c.toolbar;
+    EXPECT_EQ(r.left, c.expect.left) << c.toolbar;
+    EXPECT_EQ(r.bottom, c.expect.bottom) << c.toolbar;
+    EXPECT_EQ(r.right, c.expect.right) << c.toolbar;
+  }
+}
+
 // Counts the toolbar options asked for.
 class optionssvc : public gnumservice {
  public:
