@@ -192,6 +192,18 @@ std::vector<std::string> fontfamilies() {
 // The states an icon is drawn in.
 constexpr int32_t kIconNormal = 0, kIconPressed = 2;
 
+// The toolbars' display options: a nibble each for the docked strips
+// (bits 0 to 3) and the floating groups (4 to 7) of the configuration's
+// value, its bit 1 showing the tools' texts. By default the program's
+// strips show none.
+constexpr int32_t kOptionsItem = 1100, kDefaultOptions = 0xF11, kOptionShowText = 0x2;
+bool showstext(int16_t toolbar) {
+  int32_t options = kDefaultOptions;
+  CFGgetConfigLong(cfgToolbarOptions, kOptionsItem, options, kDefaultOptions);
+  const int32_t nibble = toolbar == kFloatingToolbar ? (options >> 4) & 0xF : options & 0xF;
+  return (nibble & kOptionShowText) != 0;
+}
+
 // Whether the picture manager has an icon: measured in a scratch context,
 // it takes some room.
 bool hasicon(int32_t id, tqappfile* library) {
@@ -542,8 +554,12 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
       made.push_back(std::move(t));
     }
   }
+  // A tool with an icon shows its text only when the options say so; one
+  // without shows its text always, or it would show nothing.
+  const bool text = showstext(mToolbar);
   for (tool& t : made) {
     if (t.type == kToolSeparator || t.type > kToolList || !hasicon(t.icon, t.library)) t.icon = 0;
+    if (t.icon != 0 && !text) t.text.clear();
     const toolstate st = gStates.count(statekey(t)) != 0 ? gStates[statekey(t)] : toolstate{};
     if (t.builtin != 0) t.checked = st.checked;
     if (t.builtin != 0 && st.enabled >= 0 && t.type != kToolSeparator) t.enabled = st.enabled != 0;

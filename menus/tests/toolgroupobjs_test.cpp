@@ -1002,11 +1002,22 @@ TEST_F(ToolObjs, ButtonsShowTheirIcons) {
   GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
   run("do $clib.$classes.Tools.$objs.1.$paneicon.$assign(1234)\ndo $clib.$classes.Tools.$objs.2.$paneicon.$assign(99)\n"
       "do $clib.$classes.Tools.$objs.$add(2,'',1234,0)\nadd toolbar Tools/t1/kDockTop");
+  // By default the program's strips show no text beside an icon: Go shows
+  // its icon alone (Stop, without one, its text).
+  CFGsetConfigLong(cfgToolbarOptions, 1100, 0xF11);
   dockwindow::refresh();
   dockwindow* top = dockwindow::current(0);
   ASSERT_NE(top, nullptr);
   ASSERT_EQ(top->tools().size(), 4u);
+  EXPECT_TRUE(top->tools()[0].text.empty());
+  EXPECT_EQ(top->tools()[1].text, "Stop");
+  EXPECT_EQ(top->tools()[0].r.right - top->tools()[0].r.left, top->tools()[3].r.right - top->tools()[3].r.left);
+  // With the docked strips' option to show text, the icon stands before it.
+  CFGsetConfigLong(cfgToolbarOptions, 1100, 0xF13);
+  dockwindow::refresh();
+  top = dockwindow::current(0);
   const auto& go = top->tools()[0];
+  EXPECT_EQ(go.text, "Go");
   const auto& stop = top->tools()[1];
   const auto& bare = top->tools()[3];
   EXPECT_EQ(go.icon, squareicons::kId);
@@ -1021,6 +1032,7 @@ TEST_F(ToolObjs, ButtonsShowTheirIcons) {
   const qrect& bareicon = icons.drawn[1];
   EXPECT_NEAR((bareicon.left + bareicon.right) / 2, (bare.r.left + bare.r.right) / 2, 1) << "alone, in the middle";
   EXPECT_TRUE(golden::matches(top->oswindow()->dc(), "toolicons", {40, 60}));
+  CFGsetConfigLong(cfgToolbarOptions, 1100, 0xF11);
   GDIsetPictureDrawer(before);
   dockwindow::close();
 }
