@@ -1,5 +1,6 @@
 // What the built-in menus ask of the shell: the About line named after the
-// application's about method, the Window menu's lines, the Help menu's, the preferences line, and the desktop mode
+// application's about method, the Window menu's lines, the Help menu's, the preferences line, whether a search can
+// be repeated, and the desktop mode
 // a menu being installed may switch to. The Window menu follows every
 // change of the windows.
 
@@ -10,6 +11,7 @@
 #include "app/timerseq.h"
 #include "app/wndmenu.h"
 #include "core/text/machine.h"
+#include "ide/farwindow.h"
 #include "library/appfile.h"
 #include "menus/qmenu.h"
 #include "platform/tqwnd.h"
@@ -36,6 +38,7 @@ class shellmenus : public menushellservice {
   int16_t userlevel(const classref& cls) override {
     return grtime().isvalid(cls.app) ? grtime().getusr(cls.app, nullptr) : int16_t{0};
   }
+  bool findagainok() override { return tqfFindAndReplace::findAgainOk(); }
 };
 
 const bool kInstalled = (setmenushellservice(new shellmenus), tqwnd::setwindowschanged(rebuildWindowMenus), true);

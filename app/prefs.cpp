@@ -3,6 +3,7 @@
 
 #include "app/prefs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -10,7 +11,20 @@
 #include "core/text/termtext.h"
 #include "core/util/resources.h"
 #include "library/fmtref.h"
+#include "menus/messwind.h"
 #include "platform/ostext.h"
+#include "platform/oswindow.h"
+
+bool boxshown(short kind, const strxxx& title, const strxxx& text, uchar icon, uchar bell, bool& answer) {
+  if (kind == kMessOk || !OSdisplay()) return false;
+  answer = messwind(kind, title, 0, &text, icon, bell, 0, nullptr);
+  return true;
+}
+
+bool boxshown(short kind, const strxxx& title, const std::string& text, uchar icon, uchar bell, bool& answer) {
+  const str255 shown(static_cast<short>(std::min<size_t>(text.size(), 255)), text.data(), kCsetNative);
+  return boxshown(kind, title, shown, icon, bell, answer);
+}
 
 void mess(short code, uchar beep) {
   // Message 101 is the last error's own text, which names what failed.
@@ -57,12 +71,14 @@ bool asknoyes(int32_t message, uchar) {
   if (sAnswer) return sAnswer(message);
   str255 text;
   rstr(message, text);
+  if (bool yes = false; boxshown(kMessYesNo, str255(), text, 0, 0, yes)) return yes;
   std::fprintf(stderr, "zemra: %s (%d): no\n", ostext::macRomanToUtf8(text.chars(), text.len()).c_str(), message);
   return false;
 }
 
 bool asknoyestext(int32_t message, const strxxx& text, uchar icon) {
   if (sAnswer || text.empty()) return asknoyes(message, icon);
+  if (bool yes = false; boxshown(kMessYesNo, str255(), text, icon, 0, yes)) return yes;
   std::fprintf(stderr, "zemra: %s: no\n", terminaltext(text).c_str());
   return false;
 }

@@ -86,16 +86,24 @@ void messfile(short code, std::string_view path);
 int16_t savesettings();
 
 // The shell's side of noyesWithIcon (core/iface/appsvc.h): asks a yes/no
-// question (the text of a message number) and answers true for yes. Until
-// the program has its message window nobody can answer, so the question goes
-// to the standard error stream and the answer is no.
+// question (the text of a message number) and answers true for yes. With a
+// display a drawn message box asks it; without one nobody can answer, so the
+// question goes to the standard error stream and the answer is no.
 bool asknoyes(int32_t message, uchar icon);
 // The same for a question whose text the caller made (message: the number
 // it was made from, which the test seam is asked with): that text is the
 // question shown; an empty one shows the message's own.
 bool asknoyestext(int32_t message, const strxxx& text, uchar icon);
-// A message box of kind 0 (OK), 1 (yes/no) or 2 (no/yes). Until the
-// program has its message window the title and text go to the terminal
+// With a display the user answers a question in a drawn message box (kind
+// 1 yes/no, 2 no/yes; of a long text the first 255 characters); answers
+// whether one was shown, and in answer whether the user said yes. Without
+// a display, and for a message that asks nothing (kind 0), nothing is
+// shown: those go to the terminal, where the program run unattended (its
+// tests) reads them.
+bool boxshown(short kind, const strxxx& title, const strxxx& text, uchar icon, uchar bell, bool& answer);
+bool boxshown(short kind, const strxxx& title, const std::string& text, uchar icon, uchar bell, bool& answer);
+// A message box of kind 0 (OK), 1 (yes/no) or 2 (no/yes) where nobody can
+// answer it: the title and text go to the terminal
 // and a question is answered no: to the standard error stream for the
 // program's own messages, to out (the standard output) for what a method
 // shows as its output (the shell's side of usrMessageWindow).

@@ -34,12 +34,16 @@ class shellservice final : public appservice {
   void messtext(int32_t message, const strxxx& text, uchar beep) override {
     mess(text, static_cast<short>(message), beep);
   }
-  // What a method shows is its output: it goes to the standard output.
-  bool usrmessage(short kind, const strxxx& title, const strxxx& text, uchar, uchar, uchar) override {
+  // A question a method asks is a drawn box with a display; without one,
+  // and for what it only shows, it goes to the standard output.
+  bool usrmessage(short kind, const strxxx& title, const strxxx& text, uchar, uchar icon, uchar bell) override {
+    if (bool yes = false; boxshown(kind, title, text, icon, bell, yes)) return yes;
     return askmessage(kind, title, text, stdout);
   }
-  // Without a message box there is no limit to what the terminal shows.
-  bool usrmessagewhole(short kind, const strxxx& title, const std::string& text, uchar, uchar, uchar) override {
+  // A box shows at most 255 characters; the terminal shows them all.
+  bool usrmessagewhole(short kind, const strxxx& title, const std::string& text, uchar, uchar icon,
+                        uchar bell) override {
+    if (bool yes = false; boxshown(kind, title, text, icon, bell, yes)) return yes;
     return askmessage(kind, title, text, stdout);
   }
   void workwind(tqfld*, uchar cancel, uchar, int32_t messageNumber, strxxx* text, int32_t, uchar noTitle,

@@ -96,7 +96,7 @@ rdeftype* toolbardef() {
 
 rdeftype* tooldef() {
   static rdeftype* def = columnsdef(kToolColumns, "T", [](short n) -> ffttype {
-    if (n == kToolLines) return kCharacter;
+    if (n == kToolLines || n == kToolField) return kCharacter;
     return n == kToolText || n == kToolTooltip ? fftCalculation : kInteger;
   });
   return def;
@@ -107,6 +107,8 @@ rdeftype* menulinedef() {
     switch (n) {
       case kLineText: case kLineCascade: case kLineHelp: return fftCalculation;
       case kLineShortcut: return kCharacter;
+      // It keeps whatever value the designer gives it.
+      case kLineDesigner: return kBinary;
       default: return kInteger;
     }
   });

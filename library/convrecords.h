@@ -134,7 +134,8 @@ enum : short {
   kLineKey2 = 12,
   kLineKey2Set = 13,  // 1 once slot 2 was set (until then it reads slot 1)
   kLineHelpId = 14,   // help id
-  kLineColumns = 14,
+  kLineDesigner = 15, // the designer property, held by lines of designer classes only
+  kLineColumns = 15,
 };
 
 // The header row of a toolbar class.
@@ -159,7 +160,8 @@ enum : short {
   kToolTooltip = 7,  // a calculation with its kind
   kToolAccess = 8,
   kToolLines = 9,    // the default lines of a list tool, joined by ","
-  kToolColumns = 9,
+  kToolField = 10,   // the name of the variable a list tool shows and sets
+  kToolColumns = 10,
 };
 
 // The toolbar information of version 3.5 (column 14 of a window or menu

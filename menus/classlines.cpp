@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/data/crbtype.h"
+#include "core/data/qlist.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
 #include "engine/notation/tqitemref.h"
@@ -25,9 +26,11 @@
 #include "menus/calctext.h"
 #include "menus/classlines.h"
 #include "engine/method/instfmt.h"
+#include "fields/tqfld.h"
 #include "library/tqiappfmtobj.h"
 #include "menus/menufmt.h"
 #include "menus/toolbarhead.h"
+#include "windows/wrprops.h"
 
 // A value's text stored in a column of a record as a calculation of text
 // tokenised at the class from the text's own character set; false when it
@@ -146,6 +149,10 @@ constexpr short kAttChecked = 571;
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
+constexpr short kOpEventList = 50;
+constexpr short kAttEvents = 956;
+constexpr short kAttUserInfo = 1091;
+constexpr short kAttDesigner = 1035;
 
 class classlines : public classobjects {
  public:
@@ -202,7 +209,8 @@ class classlines : public classobjects {
     if (c == 0 && mTools && item != nullptr && a != kAttName && toolattrib(*item, cls, n, a, b, vp, result))
       return true;
     if (!mTools && c == 0 && a == kAttCopy && b == kOpGet) return copyline(item, cls, n, vp, result);
-    const bool own = a == kAttNumber || a == kAttText || a == kAttEnabled || a == kAttChecked;
+    const bool own = a == kAttNumber || a == kAttText || a == kAttEnabled || a == kAttChecked || a == kAttEvents ||
+                     a == kAttUserInfo || a == kAttDesigner;
     if (mTools || c != 0 || !(own || menufmt::ownattrib(a))) return fieldlistname(cls, n, a, b, c, result);
     return formatattrib(item, cls, n, a, b, vp, result);
   }
@@ -313,10 +321,72 @@ class classlines : public classobjects {
 
 }  // namespace
 
+namespace {
+
+// The events a menu line sends its methods (956, operation 50): names,
+// codes, descriptions and parameters.
+bool lineevents(appfmt& fmt, const fmtref& cls, short n, short b, fldval& result) {
+  if (b != kOpEventList) return false;
+  crbtype* rec = n >= 1 ? menufmt(fmt, cls).line(n, 0) : nullptr;
+  qlist events;
+  tqfld::getEventList(kFmtMenu, rec, events, 1);
+  result.setlist(events.getlist(), 1, 0);
+  return true;
+}
+
+// The user information kept with line n (1091): any value read and
+// assigned; the property inspector shows and takes only what it can show.
+bool lineuserinfo(tqitemref* item, appfmt& fmt, short n, short b, valpasstype& vp, fldval& result, bool& changed) {
+  if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+  const bool inside = n >= 1 && n <= fmt.getfldcnt(0);
+  if (b == kOpCanAssign) {
+    fldval info;
+    if (inside) fmt.getuserinfo(n, info);
+    result.setlong(inside && appfmt::canassignuserinfovalue(vp, info) ? 1 : 0);
+    return true;
+  }
+  if (b == kOpGet) {
+    result.setempty(kCharacter, 0);
+    if (!inside) return true;
+    fmt.getuserinfo(n, result);
+    appfmt::checkuserinfovalue(vp, result);
+    return true;
+  }
+  fldval v;
+  const bool done = inside && item != nullptr && item->getparmval(1, vp, v);
+  if (done) {
+    v.makemine1();
+    fmt.setuserinfo(n, v);
+    fmt.setalt(kFmtColFields);
+  }
+  changed = done;
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
+// The designer property of line n (1035), which only the lines of designer
+// classes hold; the others read nothing and take nothing.
+bool linedesigner(tqitemref* item, appfmt& fmt, const fmtref& cls, short n, short b, valpasstype& vp,
+                  fldval& result, bool& changed) {
+  fldval v;
+  const bool given = b == kOpAssign && item != nullptr && item->getparmval(1, vp, v);
+  crbtype* rec = n >= 1 && n <= fmt.getfldcnt(0) ? menufmt(fmt, cls).line(n, b == kOpAssign) : nullptr;
+  if (!wrprops::designerproperty(cls.isQUorvelClass(), rec, convrec::kLineDesigner, b, given ? &v : nullptr, result,
+                                 changed))
+    return false;
+  if (changed) fmt.setalt(kFmtColFields);
+  return true;
+}
+
+}  // namespace
+
 bool menulineattrib(tqitemref* item, appfmt& fmt, const fmtref& cls, short n, short a, short b, valpasstype& vp,
                     fldval& result, bool& changed) {
   changed = false;
   if (menufmt::ownattrib(a)) return menufmt(fmt, cls).lineattrib(item, n, a, b, vp, result, changed);
+  if (a == kAttEvents) return lineevents(fmt, cls, n, b, result);
+  if (a == kAttUserInfo) return lineuserinfo(item, fmt, n, b, vp, result, changed);
+  if (a == kAttDesigner) return linedesigner(item, fmt, cls, n, b, vp, result, changed);
   if (a != kAttNumber && a != kAttText && a != kAttEnabled && a != kAttChecked) return false;
   if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
   if (b == kOpCanAssign) {

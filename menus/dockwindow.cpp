@@ -20,6 +20,7 @@
 #include "core/util/config.h"
 #include "library/convrecords.h"
 #include "library/appfmt.h"
+#include "menus/grouprows.h"
 #include "menus/mbarwindow.h"
 #include "menus/menuinst.h"
 #include "menus/menutrack.h"
@@ -35,6 +36,7 @@
 #include "platform/gdi.h"
 #include "platform/gdidrag.h"
 #include "platform/oswindow.h"
+#include "platform/pixmap.h"
 #include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
@@ -73,6 +75,8 @@ constexpr int32_t kBoxPad = 4;
 // A separator is this thick; a menu button's arrow this wide and high,
 // this far in from its right side.
 constexpr int32_t kSeparator = 5, kArrowWidth = 8, kArrowHeight = 5, kArrowInset = 6;
+// A button's icon: small (16 pixels square), this far from the text after it.
+constexpr int32_t kIconSide = 16, kIconGap = 4;
 // A group dropped on a docked strip starts this far left of (or above) the
 // mouse; one floated by a double click stands this far off its strip.
 constexpr int32_t kDropOffset = 7, kFloatGap = 2;
@@ -120,6 +124,11 @@ constexpr int32_t kTitle = 16, kGrowStrip = 6, kGrowBox = 5, kCloseBox = 10;
 constexpr uint32_t kTitleBack = 0xD8D8D8, kTitleText = 0x303030;
 // A new floating window stands this far below the one before.
 constexpr int32_t kFloatStep = 30;
+
+// The place of each group of a top or bottom strip: its row and its start
+// along it, by strip and group. A group without one goes where it first
+// fits; one dropped onto a strip takes the place it was dropped at.
+std::map<std::pair<int16_t, sourcekey>, rowplace> gPlaces;
 
 // What a tool keeps between layouts that its record does not: a built-in
 // tool's checked state, and the value a tool that chooses has chosen. A
@@ -180,6 +189,36 @@ std::vector<std::string> fontfamilies() {
 }
 
 // What a tool of a kind chooses from when its own lines are not given.
+// The states an icon is drawn in.
+constexpr int32_t kIconNormal = 0, kIconPressed = 2;
+
+// The toolbars' display options: a nibble each for the docked strips
+// (bits 0 to 3) and the floating groups (4 to 7) of the configuration's
+// value, its bit 1 showing the tools' texts. By default the program's
+// strips show none.
+constexpr int32_t kOptionsItem = 1100, kDefaultOptions = 0xF11, kOptionShowText = 0x2;
+bool showstext(int16_t toolbar) {
+  int32_t options = kDefaultOptions;
+  CFGgetConfigLong(cfgToolbarOptions, kOptionsItem, options, kDefaultOptions);
+  const int32_t nibble = toolbar == kFloatingToolbar ? (options >> 4) & 0xF : options & 0xF;
+  return (nibble & kOptionShowText) != 0;
+}
+
+// Whether the picture manager has an icon: measured in a scratch context,
+// it takes some room.
+bool hasicon(int32_t id, tqappfile* library) {
+  if (id == 0) return false;
+  HBITMAP scratch = GDIcreateBitmap(1, 1, 32);
+  HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, nullptr);
+  dc->selectBitmap(scratch);
+  qrect area{0, 0, -1, -1};
+  const bool drawer = GDIdrawManagedPicture(dc, id, area, 0, 0, false, false, library, nullptr);
+  dc->selectBitmap(nullptr);
+  GDIdeleteSurfaceDC(dc);
+  GDIdeleteBitmap(scratch);
+  return drawer && area.right > area.left && area.bottom > area.top;
+}
+
 std::vector<std::string> choicesof(int32_t type) {
   switch (type) {
     case kToolFontCombo: return fontfamilies();
@@ -231,7 +270,8 @@ qrect edgeframe(int16_t toolbar, int32_t extent) {
 // the box stays on the usable screen.
 class dockwindow::tip final : public paintedwindow {
  public:
-  tip(const std::string& text, const qpoint& at) {
+  // A tip for a tool of a strip at r (screen), placed by tipbox.
+  tip(const std::string& text, int16_t toolbar, const qrect& at) {
     const GDItextSpecStruct spec = toolspec();
     qrect screen;
     doGetMainScreen(&screen);
@@ -245,7 +285,7 @@ class dockwindow::tip final : public paintedwindow {
     }
     const int32_t lineheight = GDIfontPart(&spec.font, 0, kFontPartHeight);
     const int32_t width = w + 2 * kTipPad, height = lineheight * static_cast<int32_t>(mLines.size()) + 2 * kTipPad;
-    const qrect r = onscreen(qrect{at.v, at.h, at.v + height - 1, at.h + width - 1});
+    const qrect r = onscreen(tipbox(toolbar, at, qpoint{height, width}));
     mOS = std::make_unique<OSwindow>(r, 0, kOSclassOverlay);
     qrect local{0, 0, height - 1, width - 1};
     WNDborderStruct none;
@@ -352,6 +392,7 @@ void dockwindow::close() {
   gFloatPlaced = false;
   gStates.clear();
   gFloatPlaces.clear();
+  gPlaces.clear();
   gPerRow.clear();
   for (dockwindow*& d : gDocks) {
     delete d;
@@ -478,6 +519,7 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
       t.text = r.label ? *r.label : std::string();
       t.tip = r.tooltip ? *r.tooltip : std::string();
       t.command = r.command;
+      t.icon = r.icon;
       t.menuflag = r.menuflag;
       t.enabled = t.type != kToolSeparator;
       if (r.islist()) t.choices = r.kind == ToolObjResource::kFontCombo || r.kind == ToolObjResource::kSizeCombo
@@ -500,22 +542,34 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
       t.checked = inst->toolchecked(n);
       inst->tooltip(n, text);
       t.tip = std::string(text.view());
-      if (toolchooses(t.type)) {
+      if (t.type == kToolList || t.type == kToolDropList || t.type == kToolCombo)
+        t.bound = inst->boundlines(n, t.choices, t.chosen);
+      if (toolchooses(t.type) && !t.bound) {
         t.choices = inst->toollines(n);
         if (t.choices.empty()) t.choices = choicesof(t.type);
       }
       t.r.right = inst->toolwidth(n);
+      t.icon = inst->tooltype(n) <= kToolList ? inst->toolicon(n) : 0;
+      t.library = inst->getfref().app;
       made.push_back(std::move(t));
     }
   }
+  // A tool with an icon shows its text only when the options say so; one
+  // without shows its text always, or it would show nothing.
+  const bool text = showstext(mToolbar);
   for (tool& t : made) {
+    if (t.type == kToolSeparator || t.type > kToolList || !hasicon(t.icon, t.library)) t.icon = 0;
+    if (t.icon != 0 && !text) t.text.clear();
     const toolstate st = gStates.count(statekey(t)) != 0 ? gStates[statekey(t)] : toolstate{};
     if (t.builtin != 0) t.checked = st.checked;
     if (t.builtin != 0 && st.enabled >= 0 && t.type != kToolSeparator) t.enabled = st.enabled != 0;
-    if (toolchooses(t.type))
+    // A tool bound to a variable shows what the variable holds.
+    if (toolchooses(t.type) && !t.bound)
       t.chosen = st.chosen >= 0 && st.chosen < static_cast<int32_t>(t.choices.size()) ? st.chosen
                                                                                       : (t.choices.empty() ? -1 : 0);
     int32_t width = std::max(kLeastTool, menutextwidth(t.text, t.text.size(), spec) + 2 * kToolPad);
+    if (t.icon != 0)
+      width = t.text.empty() ? kLeastTool : std::max(kLeastTool, width + kIconSide + kIconGap);
     if (t.type == kToolMenu || t.type == kToolList) width += kArrowWidth + kArrowInset;
     if (toolholdsfield(t.type)) width = std::clamp(t.r.right != 0 ? t.r.right : kDefaultBox, kLeastBox, kMostBox);
     if (t.type >= kToolColourPicker) width = kToolPad + kSampleWidth + kArrowInset + kArrowWidth + kToolPad;
@@ -541,11 +595,6 @@ void dockwindow::layout() {
   mGroups.clear();
   mRows = 1;
   if (gTLBmanager == nullptr) return;
-  // A top or bottom strip goes on in a new row where a group would pass
-  // the screen's right side.
-  qrect screen;
-  doGetMainScreen(&screen);
-  const bool wraps = mToolbar == kTopToolbar || mToolbar == kBottomToolbar;
   if (mToolbar == kFloatingToolbar) {
     layoutfloating();
     return;
@@ -555,72 +604,145 @@ void dockwindow::layout() {
   for (int32_t g : gTLBmanager->groups(mToolbar)) sources.emplace_back(g, nullptr);
   for (toolgroupinst* inst : gTLBmanager->instances(mToolbar))
     if (superinst::isvalid(inst) && !inst->hidden()) sources.emplace_back(0, inst);
-  // Side strips stack their tools, as wide as the widest.
-  int32_t along = kLeftEdge, widest = kLeastTool;
-  // A side strip goes on in another column where a group would pass the
-  // bottom of its band; the column of each tool and group, set once the
-  // widest tool is known.
+  layoutrows(sources);
+}
+
+rowextent dockwindow::rowsextent() const {
+  // A top or bottom strip's rows run across the screen, a side strip's
+  // columns down its band; a group's span carries the gap after it, which
+  // may pass the end.
+  qrect screen;
+  doGetMainScreen(&screen);
   const qrect side = edgeframe(mToolbar, kHeight);
-  const int32_t room = side.bottom - side.top + 1;
-  std::vector<int32_t> toolcolumn, groupcolumn;
-  int32_t column = 0;
+  const int32_t length = vertical() ? side.bottom - side.top + 1 : screen.right - screen.left + 1;
+  return rowextent{kLeftEdge, length - 1 + kToolGap + kGroupGap, true};
+}
+
+int16_t dockwindow::rowof(const qpoint& p) const {
+  if (vertical()) return static_cast<int16_t>(std::clamp(p.h / std::max(mPitch, 1), 0, mRows - 1));
+  const int32_t row = std::clamp(p.v / kHeight, 0, mRows - 1);
+  return static_cast<int16_t>(mToolbar == kBottomToolbar ? mRows - 1 - row : row);
+}
+
+// A docked strip: each group at its place in its row (a side strip's
+// column; a new group where it first fits), the groups making room for
+// each other, the rows no group stands in closed up. A bottom strip's rows
+// count from the screen's edge up; a side strip's columns are as wide as
+// its widest tool.
+void dockwindow::layoutrows(const std::vector<std::pair<int32_t, toolgroupinst*>>& sources) {
+  const rowextent extent = rowsextent();
+  struct measured {
+    sourcekey key;
+    size_t firsttool = 0, endtool = 0;
+    int32_t length = 0, shown = 0;  // with the gap after it, and without
+  };
+  std::vector<measured> groups;
+  int32_t widest = kLeastTool;
   for (const auto& [builtin, inst] : sources) {
-    int32_t first = along;
-    const size_t firsttool = mTools.size();
-    along += kGrip;
+    measured m;
+    m.key = sourcekey{builtin, inst};
+    m.firsttool = mTools.size();
+    int32_t along = kGrip;
     addtools(builtin, inst, along, widest);
-    int32_t last = std::max(first + kGrip - 1, along - kToolGap - 1);
-    if (vertical() && first > kLeftEdge && last > room - 1) {
-      const int32_t dv = kLeftEdge - first;
-      for (size_t i = firsttool; i < mTools.size(); i++) mTools[i].r = offset(mTools[i].r, dv, 0);
-      first += dv;
-      last += dv;
-      along += dv;
-      column++;
-    }
-    toolcolumn.resize(mTools.size(), column);
-    if (wraps && first > kLeftEdge && last > screen.right - screen.left) {
-      const int32_t dh = kLeftEdge - first, dv = mRows * kHeight;
-      for (size_t i = firsttool; i < mTools.size(); i++) mTools[i].r = offset(mTools[i].r, dv, dh);
-      first += dh;
-      last += dh;
-      along += dh;
-      mRows++;
-    }
-    groupcolumn.push_back(column);
-    if (!vertical() && mRows > 1) {
-      const int32_t dv = (mRows - 1) * kHeight;
-      mGroups.push_back(group{inst, builtin, qrect{kToolTop + dv, first, kHeight - 1 - kToolTop + dv, last}});
-      along += kGroupGap;
+    m.endtool = mTools.size();
+    m.shown = std::max(kGrip, along - kToolGap);
+    m.length = along + kGroupGap;
+    groups.push_back(m);
+  }
+  std::vector<moveGroupStruct> list;
+  auto entry = [&](size_t g, const rowplace& p) {
+    moveGroupStruct e;
+    e.group = static_cast<int32_t>(g);
+    e.row = p.row;
+    e.start = p.start;
+    e.end = p.start + groups[g].length - 1;
+    return e;
+  };
+  // The groups with a place first, in the order they stand, then the new
+  // ones where they fit.
+  std::vector<size_t> placed, fresh;
+  for (size_t g = 0; g < groups.size(); g++)
+    (gPlaces.count({mToolbar, groups[g].key}) != 0 ? placed : fresh).push_back(g);
+  for (size_t g : placed) {
+    const size_t at = moveArrayInsertGroup(list, entry(g, gPlaces[{mToolbar, groups[g].key}]));
+    moveArrayMakeRoom(list, at, extent);
+  }
+  for (size_t g : fresh) {
+    int16_t rows = 1;
+    for (const moveGroupStruct& e : list) rows = std::max(rows, static_cast<int16_t>(e.row + 1));
+    moveArrayInsertGroup(list, entry(g, getInsertPos(list, rows, 0, groups[g].length, extent)));
+  }
+  removeEmptyRows(list);
+  // Only the groups that stand here keep a place on this strip.
+  for (auto it = gPlaces.begin(); it != gPlaces.end();)
+    it = it->first.first == mToolbar ? gPlaces.erase(it) : std::next(it);
+  mRows = 1;
+  for (const moveGroupStruct& e : list) {
+    gPlaces[{mToolbar, groups[static_cast<size_t>(e.group)].key}] = rowplace{e.row, e.start};
+    mRows = std::max(mRows, e.row + 1);
+  }
+  mExtent = kLeftEdge;
+  mPitch = widest + 2 * kToolTop;
+  for (const moveGroupStruct& e : list) {
+    const measured& m = groups[static_cast<size_t>(e.group)];
+    toolgroupinst* const inst = const_cast<toolgroupinst*>(m.key.second);
+    if (vertical()) {
+      const int32_t left = kToolTop + e.row * mPitch;
+      for (size_t i = m.firsttool; i < m.endtool; i++) {
+        mTools[i].r = offset(mTools[i].r, e.start, 0);
+        mTools[i].r.left = left;
+        mTools[i].r.right = left + widest - 1;
+      }
+      mGroups.push_back(group{inst, m.key.first, qrect{e.start, left, e.start + m.shown - 1, left + widest - 1}});
       continue;
     }
-    mGroups.push_back(group{inst, builtin, vertical() ? qrect{first, kToolTop, last, kToolTop}
-                                                      : qrect{kToolTop, first, kHeight - 1 - kToolTop, last}});
-    along += kGroupGap;
+    const int32_t row = mToolbar == kBottomToolbar ? mRows - 1 - e.row : e.row;
+    const int32_t dv = row * kHeight;
+    for (size_t i = m.firsttool; i < m.endtool; i++) mTools[i].r = offset(mTools[i].r, dv, e.start);
+    mGroups.push_back(group{inst, m.key.first,
+                            qrect{kToolTop + dv, e.start, kHeight - 1 - kToolTop + dv, e.start + m.shown - 1}});
+    mExtent = std::max(mExtent, e.end + 1);
   }
-  // A bottom strip's rows count from the screen's edge up.
-  if (mToolbar == kBottomToolbar && mRows > 1) {
-    auto mirror = [&](qrect& r) {
-      const int32_t row = r.top / kHeight;
-      r = offset(r, (mRows - 1 - 2 * row) * kHeight, 0);
-    };
-    for (tool& t : mTools) mirror(t.r);
-    for (group& g : mGroups) mirror(g.r);
+  if (vertical()) mExtent = mPitch * mRows;
+}
+
+int32_t dockwindow::placedrop(int32_t builtin, toolgroupinst* inst, const qrect& outline, const qpoint& mouse) {
+  const rowextent extent = rowsextent();
+  const qrect b = mOS->bounds();
+  const sourcekey dropped{builtin, inst};
+  std::vector<moveGroupStruct> list;
+  std::vector<sourcekey> keys;
+  for (const group& g : mGroups) {
+    const sourcekey key{g.builtin, g.inst};
+    if (key == dropped) continue;
+    const auto p = gPlaces.find({mToolbar, key});
+    if (p == gPlaces.end()) continue;
+    moveGroupStruct e;
+    e.group = static_cast<int32_t>(keys.size());
+    e.row = p->second.row;
+    e.start = p->second.start;
+    e.end = (vertical() ? g.r.bottom : g.r.right) + kToolGap + kGroupGap;
+    keys.push_back(key);
+    moveArrayInsertGroup(list, e);
   }
-  if (vertical()) {
-    const int32_t pitch = widest + 2 * kToolTop;
-    for (size_t i = 0; i < mTools.size(); i++) {
-      mTools[i].r.left = kToolTop + toolcolumn[i] * pitch;
-      mTools[i].r.right = mTools[i].r.left + widest - 1;
-    }
-    for (size_t i = 0; i < mGroups.size(); i++) {
-      mGroups[i].r.left = kToolTop + groupcolumn[i] * pitch;
-      mGroups[i].r.right = mGroups[i].r.left + widest - 1;
-    }
-    mExtent = pitch * (column + 1);
-  } else {
-    mExtent = along;
+  moveGroupStruct e;
+  e.group = static_cast<int32_t>(keys.size());
+  keys.push_back(dropped);
+  // A side strip's outline spans its columns: the mouse picks one.
+  e.row = vertical() ? rowof(qpoint{0, mouse.h - b.left}) : rowof(qpoint{outline.top - b.top, 0});
+  e.start = vertical() ? outline.top - b.top : outline.left - b.left;
+  const int32_t length = vertical() ? outline.bottom - outline.top + 1 : outline.right - outline.left + 1;
+  e.end = e.start + length + kToolGap + kGroupGap - 1;
+  moveArrayMakeRoom(list, moveArrayInsertGroup(list, e), extent);
+  removeEmptyRows(list);
+  int32_t index = 0, before = 0;
+  for (const moveGroupStruct& m : list) {
+    const sourcekey& key = keys[static_cast<size_t>(m.group)];
+    gPlaces[{mToolbar, key}] = rowplace{m.row, m.start};
+    if (key == dropped) before = index;
+    if (key.second != nullptr) index++;
   }
+  return before;
 }
 
 // A floating group: its title strip across the top, its tools below in
@@ -839,27 +961,6 @@ qpoint dockwindow::toscreen(int32_t x, int32_t y) const {
   return qpoint{b.top + y, b.left + x};
 }
 
-// Where a drop at a point of the screen goes among the strip's
-// instances: before the first group that ends at or past the point.
-size_t dockwindow::dropindex(const qpoint& screen) const {
-  const std::vector<toolgroupinst*> placed = gTLBmanager->instances(mToolbar);
-  const qrect b = mOS->bounds();
-  const int32_t at = vertical() ? screen.v - b.top : screen.h - b.left;
-  const int32_t row = vertical() ? 0 : std::clamp((screen.v - b.top) / kHeight, 0, mRows - 1);
-  auto index = [&](const group& g) {
-    return static_cast<size_t>(std::find(placed.begin(), placed.end(), g.inst) - placed.begin());
-  };
-  // Before the first group of the mouse's row that ends at or past it,
-  // else after the row's last.
-  const group* lastofrow = nullptr;
-  for (const group& g : mGroups) {
-    if (!vertical() && g.r.top / kHeight != row) continue;
-    if ((vertical() ? g.r.bottom : g.r.right) >= at) return index(g);
-    lastofrow = &g;
-  }
-  return lastofrow != nullptr ? index(*lastofrow) + 1 : placed.size();
-}
-
 // The band of the screen that drops onto a docked toolbar: its strip
 // while it shows, else a strip's thickness along its edge.
 qrect dockwindow::band(int16_t toolbar) {
@@ -943,8 +1044,12 @@ void dockwindow::drop() {
   gDrag = dragstate{};
   if (samerect(d.lastrect, d.startrect)) return;
   if (d.builtin != 0) {
-    // A built-in group goes last on the strip it is dropped on.
+    // A built-in group goes last on the strip it is dropped on, at the
+    // place it was dropped at on a top or bottom one.
     if (d.target == kFloatingToolbar) gFloatPlaces[sourcekey{d.builtin, nullptr}] = qpoint{d.lastrect.top, d.lastrect.left};
+    dockwindow* onto = current(d.target);
+    if (d.target != kFloatingToolbar && onto != nullptr && onto->mShown)
+      onto->placedrop(d.builtin, nullptr, d.lastrect, d.last);
     gTLBmanager->removeToolGroup(d.builtin);
     gTLBmanager->showToolbar(d.target);
     gTLBmanager->addToolGroup(d.target, d.builtin);
@@ -956,8 +1061,18 @@ void dockwindow::drop() {
     gFloatPlaces[sourcekey{0, d.inst}] = qpoint{d.lastrect.top, d.lastrect.left};
     if (d.from != kFloatingToolbar) gTLBmanager->moveInstance(d.inst, kFloatingToolbar, SIZE_MAX);
   } else {
-    const dockwindow* onto = current(d.target);
-    const size_t index = onto != nullptr && onto->mShown ? onto->dropindex(d.last) : SIZE_MAX;
+    dockwindow* onto = current(d.target);
+    const bool shown = onto != nullptr && onto->mShown;
+    // The strip gives the group the place it was dropped at, the others
+    // making room for it.
+    size_t index = SIZE_MAX;
+    if (shown) {
+      // The manager counts the group's own place on the strip it leaves.
+      index = static_cast<size_t>(onto->placedrop(0, d.inst, d.lastrect, d.last));
+      const std::vector<toolgroupinst*>& there = gTLBmanager->instances(d.target);
+      const auto was = static_cast<size_t>(std::find(there.begin(), there.end(), d.inst) - there.begin());
+      if (was <= index && was < there.size()) index++;
+    }
     gTLBmanager->showToolbar(d.target);
     gTLBmanager->moveInstance(d.inst, d.target, index);
   }
@@ -1211,11 +1326,17 @@ void dockwindow::popchoices(const tool& t) {
   menu.close();
   qmenu::checkdispose();
   if (id == 0) return;
-  gStates[statekey(t)].chosen = id - 1;
+  // A tool bound to a variable sets it (a list's current line, or the
+  // line's text); the others keep what they chose.
+  if (t.bound && superinst::isvalid(t.inst)) t.inst->setbound(t.n, id - 1);
+  else gStates[statekey(t)].chosen = id - 1;
+  const bool bound = t.bound;
   if (t.builtin != 0)
     runcommand(t);
   else if (superinst::isvalid(t.inst))
     t.inst->doclick(t.n);
+  // The strips show the variable as it now is.
+  if (bound) refresh();
 }
 
 void dockwindow::setbuiltinenabled(int32_t group, short n, bool on) {
@@ -1228,6 +1349,7 @@ void dockwindow::setbuiltinenabled(int32_t group, short n, bool on) {
 }
 
 int32_t dockwindow::chosen(const tool& t) {
+  if (t.bound) return t.chosen;
   const auto it = gStates.find(statekey(t));
   return it != gStates.end() ? it->second.chosen : -1;
 }
@@ -1251,7 +1373,8 @@ void dockwindow::showtip() {
   const tool& t = mTools[static_cast<size_t>(mHover)];
   const qrect b = mOS->bounds();
   mTipText = t.tip;
-  mTip = std::make_unique<tip>(t.tip, qpoint{b.top + t.r.bottom + kTipBelow, b.left + t.r.left});
+  mTip = std::make_unique<tip>(t.tip, mToolbar,
+                               qrect{b.top + t.r.top, b.left + t.r.left, b.top + t.r.bottom, b.left + t.r.right});
   wndevents::updateWindows();
 }
 
@@ -1263,6 +1386,29 @@ void dockwindow::closetip() {
 }
 
 qrect dockwindow::tiponscreen(const qrect& r) { return tip::onscreen(r); }
+
+qrect dockwindow::tipbox(int16_t toolbar, const qrect& r, const qpoint& size) {
+  switch (toolbar) {
+    case kBottomToolbar: {
+      // Its bottom left corner kTipBelow above the tool's top left.
+      const int32_t bottom = r.top - kTipBelow;
+      return qrect{bottom - size.v + 1, r.left, bottom, r.left + size.h - 1};
+    }
+    case kLeftToolbar: {
+      const int32_t left = r.right + kTipBelow;
+      return qrect{r.top, left, r.top + size.v - 1, left + size.h - 1};
+    }
+    case kRightToolbar: {
+      // Its top right corner kTipBelow left of the tool's top left.
+      const int32_t right = r.left - kTipBelow;
+      return qrect{r.top, right - size.h + 1, r.top + size.v - 1, right};
+    }
+    default: {
+      const int32_t top = r.bottom + kTipBelow;
+      return qrect{top, r.left, top + size.v - 1, r.left + size.h - 1};
+    }
+  }
+}
 
 GDItextSpecStruct dockwindow::toolspec() {
   GDItextSpecStruct spec;
@@ -1343,9 +1489,22 @@ void dockwindow::paint(HDCstruct* dc, const qrect& client) {
       theme::triangle(dc, arrow, theme::arrow::down, t.enabled ? kText : kTextDisabled);
     }
     if (t.type >= kToolColourPicker) continue;
+    int32_t textleft = t.r.left + kToolPad;
+    if (t.icon != 0) {
+      // Before the text, or alone in the middle of a tool without one
+      // (left of a menu's arrow); pressed while checked, greyed disabled.
+      const int32_t room = t.r.right - t.r.left + 1 -
+                           (t.type == kToolMenu || t.type == kToolList ? kArrowWidth + kArrowInset : 0);
+      const int32_t left = t.text.empty() ? t.r.left + (room - kIconSide) / 2 : t.r.left + kToolPad;
+      const int32_t top = t.r.top + (t.r.bottom - t.r.top + 1 - kIconSide) / 2;
+      const qrect box{top, left, top + kIconSide - 1, left + kIconSide - 1};
+      GDIdrawManagedIcon(dc, t.icon, box, t.checked ? kIconPressed : kIconNormal, !t.enabled, kJstCentre, kJstCentre,
+                         t.library);
+      textleft = box.right + 1 + kIconGap;
+    }
     GDIsetTextColor(dc, t.enabled ? kText : kTextDisabled);
     const int32_t top = t.r.top + (t.r.bottom - t.r.top + 1 - height) / 2;
-    GDIdrawText(dc, t.r.left + kToolPad, top, reinterpret_cast<const uchar*>(t.text.data()),
+    GDIdrawText(dc, textleft, top, reinterpret_cast<const uchar*>(t.text.data()),
                 static_cast<int16_t>(std::min<size_t>(t.text.size(), INT16_MAX)), kJstLeft);
   }
   GDIendText(dc, &spec);

@@ -18,12 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "menus/grouprows.h"
 #include "menus/menutrack.h"
 #include "menus/paintedwindow.h"
 #include "platform/screen.h"
 #include "platform/textdraw.h"
 
 class OSwindow;
+class tqappfile;
 class toolgroupinst;
 union SDL_Event;
 
@@ -78,11 +80,19 @@ class dockwindow final : public paintedwindow {
     std::string tip;
     bool enabled = false;
     int32_t type = 1;  // kToolButton and the other kinds of tool
+    // A button's icon (0: none, or one the picture manager does not
+    // have), drawn 16 pixels square before its text, of the library the
+    // tool's class is in.
+    int32_t icon = 0;
+    tqappfile* library = nullptr;
     bool checked = false;
     // A tool that chooses a value: its choices and the one chosen (-1:
     // none), shown in its box or sample.
     std::vector<std::string> choices;
     int32_t chosen = -1;
+    // A list, drop list or combo tool bound to a variable: its choices
+    // and the one chosen are the variable's.
+    bool bound = false;
     qrect r;  // in the window
   };
   const std::vector<tool>& tools() const { return mTools; }
@@ -128,6 +138,12 @@ class dockwindow final : public paintedwindow {
   static GDItextSpecStruct toolspec();
   // A tip's box moved onto the usable screen.
   static qrect tiponscreen(const qrect& r);
+  // Where a tip of a size (v height, h width) stands for a tool at r
+  // (screen coordinates) of a toolbar: 4 pixels below it on a top or
+  // floating strip, above it on a bottom one (its bottom left corner
+  // there), right of it on a left one, left of it on a right one (its top
+  // right corner there).
+  static qrect tipbox(int16_t toolbar, const qrect& r, const qpoint& size);
   // How many lines the tip that shows wraps into (0: none shows).
   size_t tiplines() const;
 
@@ -150,6 +166,15 @@ class dockwindow final : public paintedwindow {
   static int32_t eventpointx(uint32_t window, int32_t x);
   void paintframe(HDCstruct* dc, const qrect& client);
   void layout();
+  void layoutrows(const std::vector<std::pair<int32_t, toolgroupinst*>>& sources);
+  rowextent rowsextent() const;
+  // The row (counted from the screen's edge; a side strip's column) of a
+  // point of the strip.
+  int16_t rowof(const qpoint& p) const;
+  // A group dropped at an outline (screen) takes its place there (a side
+  // strip's column the one under the mouse), the strip's groups making
+  // room for it; answers how many instances stand before it.
+  int32_t placedrop(int32_t builtin, toolgroupinst* inst, const qrect& outline, const qpoint& mouse);
   bool vertical() const;
   qrect frame() const;
   void place();
@@ -161,7 +186,6 @@ class dockwindow final : public paintedwindow {
   // How far a docked strip reaches into the screen: its rows' height, or
   // a side strip's width.
   int32_t thickness() const;
-  size_t dropindex(const qpoint& screen) const;
   qpoint toscreen(int32_t x, int32_t y) const;
   static void startdrag(dockwindow* from, int32_t group, const qpoint& at);
   static void dragto(const qpoint& at);
@@ -200,7 +224,8 @@ class dockwindow final : public paintedwindow {
   std::unique_ptr<OSwindow> mOS;
   std::vector<tool> mTools;
   std::vector<group> mGroups;
-  int32_t mRows = 1;  // of a top or bottom strip
+  int32_t mRows = 1;  // of a top or bottom strip; a side strip's columns
+  int32_t mPitch = 0;  // a side strip's column pitch
   bool mShown = false;
   int32_t mHover = -1;
   std::string mTipText;

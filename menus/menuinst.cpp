@@ -351,7 +351,7 @@ void menuinst::checkcascade(short line) {
 }
 
 void menuinst::setEditState(const FLDeditState& state) {
-  constexpr int32_t kPasteFromFile = 65;
+  constexpr int32_t kPasteFromFile = 65, kLine9002 = 9002, kLine9003 = 9003;
   for (short n = 1, count = linecount(); n <= count; ++n) {
     tqcUdmenu line(this, n);
     int32_t number = 0;
@@ -360,6 +360,10 @@ void menuinst::setEditState(const FLDeditState& state) {
       setenable(n, state.enabled[number]);
     else if (number == kPasteFromFile)
       setenable(n, state.pastefromfile);
+    else if (number == kLine9002)
+      setenable(n, state.line9002);
+    else if (number == kLine9003)
+      setenable(n, state.line9003);
   }
 }
 

@@ -168,7 +168,7 @@ void SetEditMenu(const FLDeditState& state) {
     // While every menu is disabled the find lines are too.
     const uchar find = state.find && !qmenu::disableall() ? 1 : 0;
     menu.enable(kLineFind, find);
-    menu.enable(kLineFindAgain, find);
+    menu.enable(kLineFindAgain, find && menushell().findagainok() ? 1 : 0);
   }
 }
 

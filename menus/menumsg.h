@@ -59,6 +59,9 @@ struct FLDeditState {
   uchar enabled[kLines + 1] = {};  // [0] unused
   str255 text[kLines + 1];
   uchar pastefromfile = 0;
+  // Lines 9002 and 9003, which only menu instances in the Edit menu's place
+  // read (by the commands their lines run).
+  uchar line9002 = 0, line9003 = 0;
   uchar find = 1;
   FLDeditState();
 };
@@ -66,7 +69,8 @@ struct FLDeditState {
 // Applies a filled Edit state to the Find (104) and Edit (105) menus that
 // are open: lines 1 to 6 take its enabled flags and texts, line 65 its own
 // flag, and the find lines are disabled while the state clears find (or
-// every menu is disabled); a menu instance in the Edit menu's place takes
+// every menu is disabled), Find Again too while the last search cannot be
+// repeated; a menu instance in the Edit menu's place takes
 // it by the commands its lines run.
 void SetEditMenu(const FLDeditState& state);
 

@@ -1053,6 +1053,7 @@ void menushellservice::installstdmenu(int32_t) {}
 void menushellservice::rebuildhelpmenu(qmenu&) {}
 void menushellservice::rebuildprefsmenu(qmenu&) {}
 int16_t menushellservice::userlevel(const classref&) { return 0; }
+bool menushellservice::findagainok() { return false; }
 
 menushellservice* setmenushellservice(menushellservice* service) { return sShell.set(service); }
 menushellservice& menushell() { return sShell.get(); }

@@ -251,6 +251,9 @@ class menushellservice {
   // The user level the program runs a library's classes with (built-in:
   // 0, which may use everything).
   virtual int16_t userlevel(const classref& cls);
+  // Whether the last search can be repeated (the Edit menu's Find Again
+  // line, 3004; built-in: there is no search to repeat).
+  virtual bool findagainok();
 };
 menushellservice* setmenushellservice(menushellservice* service);
 menushellservice& menushell();

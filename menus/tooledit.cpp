@@ -5,6 +5,7 @@
 #include "menus/tooledit.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
@@ -87,6 +88,53 @@ void tooleditor::rebuild() {
   }
   if (std::none_of(mTools.begin(), mTools.end(), [&](const tool& t) { return t.unique == mSelected; }))
     mSelected = 0;
+}
+
+const std::vector<short>& tooleditor::classproperties() {
+  static const std::vector<short> kClass = {1,   102, 2,   140, 141, 142, 180, 145, 154, 164, 957, 990,
+                                            143, 1052, 1091, 25, 161, 434, 124, 122, 160, 400, 231, 236,
+                                            271, 506, 575, 759, 163, 162, 820, 922, 324, 323};
+  return kClass;
+}
+
+const std::vector<short>& tooleditor::properties(int32_t tooltype) {
+  static const std::vector<short> kNone;
+  static const std::vector<short> kByType[] = {
+      {1, 441, 1157},                                                                     // separator
+      {1, 444, 441, 262, 759, 506, 250, 575, 1091, 1105, 956},                            // button
+      {1, 444, 441, 262, 759, 571, 506, 250, 575, 956, 1091, 1105},                       // check button
+      {1, 444, 441, 262, 759, 571, 506, 250, 575, 956, 1091, 1105},                       // radio button
+      {1, 432, 444, 441, 262, 759, 506, 250, 575, 1091, 1105},                            // menu
+      {1, 443, 436, 444, 441, 262, 759, 506, 250, 575, 956, 1091, 1105},                  // list
+      {1, 443, 436, 743, 622, 441, 262, 759, 506, 250, 404, 575, 327, 511, 956, 1091},    // drop list
+      {1, 443, 435, 436, 743, 441, 262, 759, 506, 404, 575, 327, 511, 956, 1091},         // combo box
+      {1, 441, 262, 759, 506, 404, 575, 956, 1091, 1088},                                 // font combo box
+      {1, 441, 262, 759, 506, 404, 575, 956, 1091},                                       // font size box
+  };
+  static const std::vector<short> kPicker = {1, 444, 441, 262, 759, 506, 250, 575, 1091, 1105, 500, 956};
+  if (tooltype >= kToolColourPicker && tooltype <= kToolPatternPicker) return kPicker;
+  if (tooltype < 0 || tooltype >= static_cast<int32_t>(std::size(kByType))) return kNone;
+  return kByType[tooltype];
+}
+
+std::vector<short> tooleditor::properties() const {
+  if (mSelected == 0) return classproperties();
+  for (const tool& t : mTools)
+    if (t.unique == mSelected) return properties(t.type);
+  return classproperties();
+}
+
+bool tooleditor::definedin(fmtref& cls, short& number) const {
+  for (size_t k = 0; k < mTools.size(); ++k) {
+    if (mTools[k].unique != mSelected || mSelected == 0) continue;
+    classholder c(mClass);
+    if (c.get() == nullptr || mCombined == nullptr) return false;
+    short err = 0;
+    appfmt combined(mCombined.get(), 0, mClass.app, &err);
+    uchar inherited = 0;
+    return err == 0 && c->getDesignFldno(combined, static_cast<short>(k + 1), cls, number, inherited);
+  }
+  return false;
 }
 
 int32_t tooleditor::uniqueof(short place) const {

@@ -69,6 +69,17 @@ class tooleditor {
   // The combined view and the tools made again from the class.
   void rebuild();
 
+  // The attributes the property inspector lists for the selection, in
+  // their order: the class's with no tool selected, else those of the
+  // selected tool's type (empty for a type that has none).
+  std::vector<short> properties() const;
+  static const std::vector<short>& properties(int32_t tooltype);
+  static const std::vector<short>& classproperties();
+
+  // Where the selected tool is defined: the class (this one or a
+  // superclass) and its number there; false with none selected.
+  bool definedin(fmtref& cls, short& number) const;
+
  private:
   explicit tooleditor(const fmtref& cls);
   // The place of a new or moved tool in the class: the class's number of

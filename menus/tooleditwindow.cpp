@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
+#include "core/iface/appsvc.h"
+#include "core/util/config.h"
 #include "core/util/resources.h"
+#include "menus/qmenu.h"
 #include "menus/dockwindow.h"
 #include "menus/menutrack.h"
 #include "menus/toolgroupinst.h"
@@ -25,6 +28,16 @@ namespace {
 
 constexpr int32_t kPad = 8, kGap = 4, kEdgeRoom = 6, kTop = 5, kLeast = 36, kSeparator = 8, kLeastWidth = 120;
 constexpr uint32_t kText = 0x000000, kInherited = 0x909090, kBack = 0xF4F4F4;
+// The context menu's lines (their commands) and the options menu's.
+constexpr int32_t kCmdInstall = 1, kCmdClose = 2, kCmdToolMethods = 4, kCmdClassMethods = 5, kCmdSave = 6,
+                  kCmdSuperclass = 9, kCmdDelete = 10;
+constexpr int32_t kLineText = 1000, kLineLarge = 1001, kLineSelective = 1002;
+// The configuration keys of the options, the text of the close line and
+// the question before a tool is deleted.
+constexpr int32_t kKeyText = 1000, kKeyLarge = 1001, kKeySelective = 1002;
+constexpr int32_t kResClose = 4136, kResDelete = 1542;
+// The class commands the lines run.
+constexpr short kClassInstall = 45, kClassClose = 46, kClassEditor = 60, kClassMethods = 62;
 
 // The editor's texts are drawn as the toolbars' are.
 GDItextSpecStruct editspec() { return dockwindow::toolspec(); }
@@ -33,6 +46,13 @@ GDItextSpecStruct editspec() { return dockwindow::toolspec(); }
 
 tooleditwindow::tooleditwindow(std::unique_ptr<tooleditor> editor, const qpoint& at)
     : mEditor(std::move(editor)), mAt(at) {
+  int32_t v = 0;
+  CFGgetConfigLong(cfgToolbarClassEditor, kKeyText, v, 1);
+  mOptions.text = v != 0;
+  CFGgetConfigLong(cfgToolbarClassEditor, kKeyLarge, v, 0);
+  mOptions.large = v != 0;
+  CFGgetConfigLong(cfgToolbarClassEditor, kKeySelective, v, 0);
+  mOptions.selective = v != 0;
   refresh();
 }
 
@@ -47,9 +67,9 @@ void tooleditwindow::layout() {
   const GDItextSpecStruct spec = editspec();
   int32_t x = kEdgeRoom;
   for (const tooleditor::tool& t : mEditor->tools()) {
-    const int32_t w = t.type == kToolSeparator
-                          ? kSeparator
-                          : std::max(kLeast, menutextwidth(t.name, t.name.size(), spec) + 2 * kPad);
+    const int32_t w = t.type == kToolSeparator ? kSeparator
+                      : !mOptions.text         ? kLeast
+                                               : std::max(kLeast, menutextwidth(t.name, t.name.size(), spec) + 2 * kPad);
     mRects.push_back(qrect{kTop, x, kHeight - 1 - kTop, x + w - 1});
     x += w + kGap;
   }
@@ -83,6 +103,7 @@ bool tooleditwindow::take(const SDL_Event& e) {
     }
     mEditor->select(picked);
     refresh();
+    if (e.button.button == SDL_BUTTON_RIGHT) contextmenu(qpoint{e.button.y, e.button.x});
     return true;
   }
   if (e.type != SDL_KEYDOWN || e.key.windowID != mOS->id()) return false;
@@ -108,6 +129,89 @@ bool tooleditwindow::take(const SDL_Event& e) {
   return true;
 }
 
+void tooleditwindow::contextmenu(const qpoint& at) {
+  const tooleditor::tool* selected = nullptr;
+  for (const tooleditor::tool& t : mEditor->tools())
+    if (t.unique == mEditor->selected() && t.unique != 0) selected = &t;
+  qmenu options;
+  if (!options.open(kMenuOptions, kMenuOptions)) return;
+  options.check(kLineText, mOptions.text ? 1 : 0);
+  options.check(kLineLarge, mOptions.large ? 1 : 0);
+  options.check(kLineSelective, mOptions.selective ? 1 : 0);
+  qmenu menu;
+  if (!menu.open(kMenuContext, kMenuContext)) return;
+  // While an instance of the class is open the first line closes it.
+  if (toolgroupinst::find(mEditor->cls(), 0) != nullptr) {
+    str255 close;
+    rstr(kResClose, close);
+    menu.settext(kCmdInstall, close);
+    menu.setid(kCmdInstall, kCmdClose);
+  }
+  menu.enable(kCmdToolMethods, selected != nullptr && selected->type != kToolSeparator ? 1 : 0);
+  menu.enable(kCmdDelete, selected != nullptr && !selected->inherited ? 1 : 0);
+  menu.enable(kCmdSuperclass, selected != nullptr && selected->inherited ? 1 : 0);
+  menu.sethier(kMenuOptions, options);
+  const qrect b = mOS->bounds();
+  const menupick pick = trackmenu(nullptr, qpoint{b.top + at.v, b.left + at.h}, menu.index(), false, nullptr, -1);
+  const mhantype* picked = qmenu::record(pick.record);
+  const int32_t id = picked != nullptr && pick.line > 0 ? picked->lines[static_cast<size_t>(pick.line)].id : 0;
+  menu.close();
+  options.close();
+  qmenu::checkdispose();
+  if (id != 0) command(id);
+}
+
+void tooleditwindow::command(int32_t id) {
+  fmtref cls = mEditor->cls();
+  fmtref owner;
+  short number = 0;
+  const bool tool = mEditor->definedin(owner, number);
+  switch (id) {
+    case kCmdInstall: cls.dofcmd(kClassInstall, nullptr); break;
+    case kCmdClose: cls.dofcmd(kClassClose, nullptr); break;
+    case kCmdToolMethods:
+      if (tool) owner.dofcmd(kClassMethods, nullptr, number);
+      else bellp();
+      break;
+    case kCmdClassMethods: cls.dofcmd(kClassMethods, nullptr); break;
+    case kCmdSave:
+      CFGsetConfigLong(cfgToolbarClassEditor, kKeyText, mOptions.text ? 1 : 0);
+      CFGsetConfigLong(cfgToolbarClassEditor, kKeyLarge, mOptions.large ? 1 : 0);
+      CFGsetConfigLong(cfgToolbarClassEditor, kKeySelective, mOptions.selective ? 1 : 0);
+      CFGsave();
+      break;
+    case kCmdSuperclass:
+      if (tool && (owner.app != cls.app || owner.cls != cls.cls)) owner.dofcmd(kClassEditor, nullptr);
+      else bellp();
+      break;
+    case kCmdDelete: {
+      const tooleditor::tool* selected = nullptr;
+      for (const tooleditor::tool& t : mEditor->tools())
+        if (t.unique == mEditor->selected() && t.unique != 0) selected = &t;
+      if (selected == nullptr || selected->inherited) {
+        bellp();
+        break;
+      }
+      // The user agrees to delete it, by name.
+      str255 question;
+      rstr(kResDelete, question);
+      question.insertstr(str255(selected->name.c_str(), kCsetNative));
+      if (!noyesText(kResDelete, question, 1)) break;
+      const auto& tools = mEditor->tools();
+      const auto at = std::find_if(tools.begin(), tools.end(),
+                                   [&](const tooleditor::tool& t) { return t.unique == mEditor->selected(); });
+      const int32_t after = std::next(at) != tools.end() ? std::next(at)->unique : 0;
+      if (mEditor->deletetool(at->unique)) mEditor->select(after);
+      break;
+    }
+    case kLineText: mOptions.text = !mOptions.text; break;
+    case kLineLarge: mOptions.large = !mOptions.large; break;
+    case kLineSelective: mOptions.selective = !mOptions.selective; break;
+    default: break;
+  }
+  refresh();
+}
+
 void tooleditwindow::paint(HDCstruct* dc, const qrect& client) {
   theme::fill(dc, client, kBack);
   theme::line(dc, client.left, client.bottom, client.right, client.bottom, theme::kEdge);
@@ -127,7 +231,8 @@ void tooleditwindow::paint(HDCstruct* dc, const qrect& client) {
       b.state = theme::kActive;
       theme::drawButton(dc, r, b);
       GDIsetTextColor(dc, t.inherited ? kInherited : kText);
-      GDIdrawText(dc, r.left + kPad, r.top + (r.bottom - r.top + 1 - height) / 2,
+      if (mOptions.text)
+        GDIdrawText(dc, r.left + kPad, r.top + (r.bottom - r.top + 1 - height) / 2,
                   reinterpret_cast<const uchar*>(t.name.data()),
                   static_cast<int16_t>(std::min<size_t>(t.name.size(), INT16_MAX)), kJstLeft);
     }

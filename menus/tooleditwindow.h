@@ -29,8 +29,30 @@ class tooleditwindow final : public paintedwindow {
   const std::vector<qrect>& rects() const { return mRects; }
   // The window made again after a change (its size follows the tools).
   void refresh();
-  // A press or key of the window: true when it was the window's.
+  // A press or key of the window: true when it was the window's. A right
+  // press selects the tool under it and opens the context menu there.
   bool take(const SDL_Event& e);
+
+  // The design toolbar's display options, read from the configuration
+  // (group 15, keys 1000 to 1002) when the window opens: without text the
+  // tools show no names.
+  struct displayoptions {
+    bool text = true, large = false, selective = false;
+  };
+  const displayoptions& options() const { return mOptions; }
+  // The context menu at a point of the window: its lines enabled for the
+  // selection (tool methods for a tool that is no separator, delete for a
+  // tool of this class, open superclass for an inherited one; close in
+  // place of install while an instance is open), the options checked as
+  // they are; the line chosen runs its command.
+  void contextmenu(const qpoint& at);
+  // The commands of the menu's lines: 1 installs the toolbar, 2 closes its
+  // instances, 4 opens the selected tool's methods, 5 the class's, 6
+  // saves the options in the configuration, 9 opens the class that
+  // defines a selected inherited tool, 10 deletes the selected tool once
+  // the user agrees, 1000 to 1002 switch the options.
+  void command(int32_t id);
+  static constexpr int32_t kMenuContext = 4138, kMenuOptions = 23010;
 
  private:
   void layout();
@@ -40,4 +62,5 @@ class tooleditwindow final : public paintedwindow {
   std::vector<qrect> mRects;
   qpoint mAt;
   int32_t mWidth = 0;
+  displayoptions mOptions;
 };

@@ -9,6 +9,10 @@
 #include <utility>
 
 #include "core/data/crbtype.h"
+#include "core/data/qlist.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "data/dmcparms.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/edwc.h"
@@ -188,15 +192,20 @@ void toolgroupinst::toolcalc(short n, short column, strxxx& text) {
   if (crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr) evalcalctext(rec, column, getfldlocp(n), text);
 }
 
-std::vector<std::string> toolgroupinst::toollines(short n) {
-  std::vector<std::string> out;
+void toolgroupinst::tooltextcolumn(short n, short column, strxxx& text) {
+  text.clear();
   std::unique_ptr<appfmt> fmt = ownclass();
   crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr;
-  if (rec == nullptr) return out;
+  if (rec == nullptr) return;
   fldval v;
-  rec->getfval(convrec::kToolLines, kCharacter, 0, v);
-  str255 text;
+  rec->getfval(column, kCharacter, 0, v);
   if (!v.isnull()) v.getchar(text, 0);
+}
+
+std::vector<std::string> toolgroupinst::toollines(short n) {
+  std::vector<std::string> out;
+  str255 text;
+  tooltextcolumn(n, convrec::kToolLines, text);
   const std::string all(text.view());
   size_t from = 0;
   while (from < all.size()) {
@@ -211,6 +220,59 @@ int32_t toolgroupinst::toolwidth(short n) {
   std::unique_ptr<appfmt> fmt = ownclass();
   crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr;
   return rec != nullptr ? rec->getlong(convrec::kToolWidth) : 0;
+}
+
+int32_t toolgroupinst::toolicon(short n) {
+  std::unique_ptr<appfmt> fmt = ownclass();
+  crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr;
+  return rec != nullptr ? rec->getlong(convrec::kToolIcon) : 0;
+}
+
+bool toolgroupinst::toolfield(short n, fldfnxn& ref) {
+  str255 name;
+  tooltextcolumn(n, convrec::kToolField, name);
+  return !name.empty() && tqclientsvc::findname(getloc(), name, ref, 0);
+}
+
+bool toolgroupinst::boundlines(short n, std::vector<std::string>& lines, int32_t& chosen) {
+  lines.clear();
+  chosen = -1;
+  fldfnxn ref;
+  if (!toolfield(n, ref)) return false;
+  qlist list;
+  list = ref;
+  if (list.isvalid()) {
+    for (int32_t line = 1, count = list.linecnt(); line <= count; line++) {
+      fldval cell;
+      list.getcval(line, 1, kCharacter, 0, cell);
+      str255 text;
+      if (!cell.isnull()) cell.getchar(text, 0);
+      lines.emplace_back(text.view());
+    }
+    chosen = list.curline() - 1;
+    return true;
+  }
+  lines = toollines(n);
+  fldval value;
+  str255 text;
+  if (dmcGetfval(ref, kCharacter, 0, value) == 0 && !value.isnull()) value.getchar(text, 0);
+  const auto at = std::find(lines.begin(), lines.end(), std::string(text.view()));
+  if (at != lines.end()) chosen = static_cast<int32_t>(at - lines.begin());
+  return true;
+}
+
+bool toolgroupinst::setbound(short n, int32_t k) {
+  std::vector<std::string> lines;
+  int32_t was = -1;
+  fldfnxn ref;
+  if (!boundlines(n, lines, was) || k < 0 || k >= static_cast<int32_t>(lines.size()) || !toolfield(n, ref))
+    return false;
+  qlist list;
+  list = ref;
+  if (list.isvalid()) return list.setcurline(k + 1) == 0;
+  fldval text;
+  text.setchar(str255(lines[static_cast<size_t>(k)].c_str(), kCsetNative), 0);
+  return dmcPutfval(ref, text) == 0;
 }
 
 bool toolgroupinst::toolenabled(short n) {

@@ -86,6 +86,20 @@ class toolgroupinst : public appinst {
   // the width of a tool that holds a field (0: the default).
   std::vector<std::string> toollines(short n);
   int32_t toolwidth(short n);
+  // Tool n's icon id (0: none).
+  int32_t toolicon(short n);
+  // The variable a list tool shows and sets: its field name found in the
+  // instance's location; false when it names none.
+  bool toolfield(short n, fldfnxn& ref);
+  // The lines of tool n's variable: a list's first column with its current
+  // line chosen (from 0; -1 none), or for a variable of another kind the
+  // tool's default lines with the one its value equals. False when the
+  // tool names no variable.
+  bool boundlines(short n, std::vector<std::string>& lines, int32_t& chosen);
+  // Line k (from 0) of those chosen: a list's current line becomes it,
+  // another variable takes the line's text. False when the tool names no
+  // variable or the line is not there.
+  bool setbound(short n, int32_t k);
   // The kind of tool n (its type column, the kTool constants below), -1
   // when there is no tool n.
   int32_t tooltype(short n);
@@ -138,6 +152,8 @@ class toolgroupinst : public appinst {
  private:
   // The text of a calculation column of tool n, evaluated in its place.
   void toolcalc(short n, short column, strxxx& text);
+  // The text of a character column of tool n (empty for none).
+  void tooltextcolumn(short n, short column, strxxx& text);
   // Runs the construction of an instance just made: false when it did not
   // survive it.
   static bool constructnew(toolgroupinst* inst, const locptype* loc, uchar* parms, int32_t len);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -59,6 +60,7 @@ constexpr short kAttText = 444;
 constexpr short kAttEnabled = 506;
 constexpr short kAttChecked = 571;
 constexpr short kAttAccess = 575;
+constexpr short kAttFieldName = 443;
 // Attributes above this one may be methods of the tool.
 constexpr short kLastPlainAttribute = 59;
 
@@ -93,7 +95,8 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
                   fldval& result) {
   const short column = intcolumn(a);
   const short text = textcolumn(a);
-  if (a != kAttName && a != kAttIdent && a != kAttAccess && column == 0 && text == 0) return false;
+  if (a != kAttName && a != kAttIdent && a != kAttAccess && a != kAttFieldName && column == 0 && text == 0)
+    return false;
   if (b == kOpCanAssign) {
     result.setlong(a == kAttIdent ? 0 : 1);
     return true;
@@ -109,6 +112,9 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
       result.setlong(rec != nullptr ? fmt.getfldident(n) : 0);
     } else if (a == kAttAccess) {
       accessdigits(rec != nullptr ? rec->getlong(convrec::kToolAccess) : 0, result);
+    } else if (a == kAttFieldName) {
+      result.setchar(str255(), 0);
+      if (rec != nullptr) rec->getfval(convrec::kToolField, kCharacter, 0, result);
     } else if (text != 0) {
       if (rec != nullptr)
         getcalctext(rec, text, cls, result);
@@ -136,6 +142,17 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
     str255 name;
     v.getchar(name, 0);
     fmt.setfldname(n, name);
+  } else if (done && a == kAttFieldName) {
+    // The variable's name, as a field reference names it or as text.
+    str255 name;
+    if (fldfnxn* ref = v.getfnxnptr()) {
+      dmcGetname(*ref, 0, name);
+    } else if (!v.isnull()) {
+      v.getchar(name, 0);
+    }
+    fldval kept;
+    kept.setchar(name, 0);
+    rec->putfval(convrec::kToolField, kept);
   } else if (done && a == kAttAccess) {
     str255 digits;
     if (!v.isnull()) v.getchar(digits, 0);

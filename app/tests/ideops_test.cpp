@@ -1788,7 +1788,8 @@ namespace {
 
 // The standard menus brought up to date through the IDE operations: 59
 // gives the Edit menu the state no field allows (every Edit line and paste
-// from file off, their texts kept, the find lines on); 65 names the current
+// from file off, their texts kept, Find on, Find Again only while a search
+// can be repeated, and none has run); 65 names the current
 // report device in the installed File menu's destination line. Both leave
 // the result as it was.
 TEST_F(RootIde, TheEditAndFileMenusAreBroughtUpToDate) {
@@ -1817,7 +1818,7 @@ TEST_F(RootIde, TheEditAndFileMenusAreBroughtUpToDate) {
     EXPECT_EQ(t.view(), texts[i]) << lines[i];
   }
   EXPECT_TRUE(find.isenabled(3000));
-  EXPECT_TRUE(find.isenabled(3004));
+  EXPECT_FALSE(find.isenabled(3004)) << "no search to repeat";
   // The same through a method's call.
   edit.enable(2, 1);
   run("set n to $root.$modes.$idecall(kIdeBrowser,59)");

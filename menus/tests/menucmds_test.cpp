@@ -178,21 +178,55 @@ TEST_F(MenuCommands, AListPopsUpAsAMenu) {
 }
 
 // A menu in the Edit menu's place: a line whose method only runs Cut is
-// enabled as the Edit state says Cut is; another line is left alone.
+// enabled as the Edit state says Cut is, lines running commands 9002 and
+// 9003 by their own flags; another line is left alone.
 TEST_F(MenuCommands, AnEditMenuInstanceFollowsTheEditState) {
-  const fmtref edits = menuclass("Edits", "Edits", {{"Cut it"}, {"Other"}});
+  const fmtref edits = menuclass("Edits", "Edits", {{"Cut it"}, {"Other"}, {"Ninety two"}, {"Ninety three"}});
   fieldmethod(edits, 1, "$event", "call 11002");
   fieldmethod(edits, 2, "$event", "on event 5\nset #S1 to 'x'");
+  fieldmethod(edits, 3, "$event", "call 20002");
+  fieldmethod(edits, 4, "$event", "call 20003");
   menuinst* m = openat(edits, kMenuEdit);
   ASSERT_NE(m, nullptr);
   FLDeditState state;
   state.enabled[2] = 0;
+  state.line9003 = 1;
   SetEditMenu(state);
   EXPECT_FALSE(m->isenabled(1));
   EXPECT_TRUE(m->isenabled(2));
+  EXPECT_FALSE(m->isenabled(3));
+  EXPECT_TRUE(m->isenabled(4));
   state.enabled[2] = 1;
+  state.line9002 = 1;
+  state.line9003 = 0;
   SetEditMenu(state);
   EXPECT_TRUE(m->isenabled(1));
+  EXPECT_TRUE(m->isenabled(3));
+  EXPECT_FALSE(m->isenabled(4));
+}
+
+// The Find menu's lines: Find follows the state's find flag; Find Again
+// also needs a search that can be repeated.
+TEST_F(MenuCommands, FindAgainWaitsForASearchThatCanBeRepeated) {
+  qmenu find;
+  ASSERT_TRUE(find.open(104, static_cast<int32_t>(0)));
+  find.install(104);
+  const struct {
+    uchar flag;
+    bool repeats, find, again;
+  } cases[] = {
+      {1, false, true, false},
+      {1, true, true, true},
+      {0, true, false, false},
+  };
+  for (const auto& c : cases) {
+    shell.searchrepeats = c.repeats;
+    FLDeditState state;
+    state.find = c.flag;
+    SetEditMenu(state);
+    EXPECT_EQ(find.isenabled(3000), c.find) << int(c.flag) << c.repeats;
+    EXPECT_EQ(find.isenabled(3004), c.again) << int(c.flag) << c.repeats;
+  }
 }
 
 }  // namespace

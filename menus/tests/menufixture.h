@@ -79,7 +79,9 @@ class shellsvc : public menushellservice {
     m.open(number, static_cast<int32_t>(0));
     m.install(number);
   }
+  bool findagainok() override { return searchrepeats; }
   std::vector<int32_t> reinstalled;
+  bool searchrepeats = false;
 };
 
 struct line {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "library/appfmt.h"
+#include "library/classobjs.h"
+#include "library/classdir.h"
+#include "app/qappn.h"
+#include "core/util/resources.h"
+#include "library/tqiappfmt.h"
 #include "library/inherit.h"
 #include "menus/menuinst.h"
 #include "menus/qmenu.h"
@@ -201,6 +207,68 @@ TEST_F(MenuLines, AWholeLineIsCopiedOntoAnother) {
   EXPECT_EQ(value("Return $root.$menus.Orders.$objs.New.$assign($clib.$classes.More.$objs.Two)"), "0");
   EXPECT_EQ(value("Return $root.$menus.Orders.$objs.1.$text"), "Two");
   EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.1.$text"), "New");
+}
+
+// A line keeps user information of any value with the library, and lists
+// the events it sends its methods with their details.
+TEST_F(MenuLines, ALineKeepsUserInformationAndListsItsEvents) {
+  EXPECT_EQ(value("Return " + kLine + ".$userinfo.$assign('kept')"), "1");
+  EXPECT_EQ(value("Return " + kLine + ".$userinfo"), "kept");
+  EXPECT_EQ(value("Return " + kLine + ".$userinfo.$assign(42)"), "1");
+  EXPECT_EQ(value("Return " + kLine + ".$userinfo+1"), "43");
+  EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.New.$userinfo"), "") << "another line's is its own";
+  // Kept when the line is copied onto another.
+  EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.Print.$assign(" + kLine + ")"), "1");
+  EXPECT_EQ(value("Return $clib.$classes.Orders.$objs.3.$userinfo"), "42");
+
+  const fmtref ref = menu;
+  const locptype loc;
+  std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtMenu, nullptr, 0));
+  valpasstype vp(item.get(), loc, nullptr, valpasstype::kEmptyList);
+  fldval events;
+  ASSERT_TRUE(getclassobjects(kFmtMenu)->objattrib(item.get(), ref, 2, 956, 50, 0, vp, events));
+  ASSERT_EQ(events.gettype(), kList);
+  lsttype* list = events.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->linecnt(), 0) << "a line is chosen (the click)";
+  EXPECT_GT(list->getrdef()->fldcnt(), 1) << "with details";
+}
+
+// A line's designer property (1035) is kept only by the lines of a class
+// of the designer kind (a menu class under the designer's base class, in
+// the designer's mode).
+TEST_F(MenuLines, OnlyADesignerClassesLinesKeepTheDesignerProperty) {
+  const fmtref ref = menu;
+  const locptype loc;
+  std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, ref, kFmtMenu, nullptr, 0));
+  auto ask = [&](short line, short op, fldval* value = nullptr) {
+    std::vector<fldval*> array{value};
+    valpasstype vp(item.get(), loc, value ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   value ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    EXPECT_TRUE(getclassobjects(kFmtMenu)->objattrib(item.get(), ref, line, 1035, op, 0, vp, result));
+    return result;
+  };
+  fldval value;
+  value.setlong(42);
+  EXPECT_EQ(ask(2, 9, &value).getlong(), 0) << "not a class of the designer kind";
+  EXPECT_EQ(ask(2, 10).getlong(), 0);
+
+  str255 basename;
+  rstr(22505, basename);
+  int32_t base = 0;
+  ASSERT_EQ(classdir(lib.get()).insert(basename, kFmtMenu, base), 0);
+  fldval super;
+  super.setchar(basename, 0);
+  ASSERT_EQ(classdir(lib.get()).setinfo(menu.cls, 9, super), 0);
+  qappn::setquorvel(1);
+  EXPECT_EQ(ask(2, 0).gettype(), kList) << "nothing kept yet";
+  EXPECT_EQ(ask(2, 10).getlong(), 1);
+  EXPECT_EQ(ask(2, 9, &value).getlong(), 1);
+  EXPECT_EQ(ask(2, 0).getlong(), 42);
+  EXPECT_EQ(ask(1, 0).gettype(), kList) << "another line keeps its own";
+  qappn::setquorvel(0);
+  EXPECT_EQ(ask(2, 0).getlong(), 0) << "out of the designer's mode nothing reads";
 }
 
 // A menu whose construction runs constructs the cascades it opens, before

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,9 +26,13 @@
 #include "menus/tests/menufixture.h"
 #include "menus/tests/sdlevents.h"
 #include "menus/tooleditwindow.h"
+#include "app/prefs.h"
+#include "core/util/config.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
+#include "platform/tests/tempdir.h"
+#include "menus/toolbars.h"
 #include "platform/wndevents.h"
 
 namespace {
@@ -177,6 +184,120 @@ TEST_F(ToolEditor, TheEditorsWindowSelectsAndDeletesByMouseAndKeys) {
   // wide as its tools).
   w.take(menutest::button(SDL_MOUSEBUTTONDOWN, w.oswindow()->id(), 1, 1));
   EXPECT_EQ(w.editor().selected(), 0);
+}
+
+// The property inspector's list follows the selection: the class's with
+// none, else the list of the selected tool's type.
+TEST_F(ToolEditor, ThePropertyListFollowsTheSelection) {
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(sub, e), 0);
+  EXPECT_EQ(e->properties(), tooleditor::classproperties());
+  EXPECT_EQ(e->properties().front(), 1);
+  const int32_t drop = e->inserttool(99, kToolDropList);
+  ASSERT_NE(drop, 0);
+  e->select(drop);
+  const std::vector<short> list = e->properties();
+  EXPECT_EQ(list, (std::vector<short>{1, 443, 436, 743, 622, 441, 262, 759, 506, 250, 404, 575, 327, 511, 956, 1091}));
+  const struct {
+    int32_t type;
+    size_t count;
+    short has;
+  } cases[] = {
+      {kToolSeparator, 3, 1157}, {kToolButton, 11, 250},       {kToolCheck, 12, 571},
+      {kToolMenu, 11, 432},      {kToolList, 13, 443},         {kToolCombo, 15, 435},
+      {kToolFontCombo, 10, 1088}, {kToolSizeCombo, 9, 404},    {kToolPatternPicker, 12, 500},
+  };
+  for (const auto& c : cases) {
+    const std::vector<short>& l = tooleditor::properties(c.type);
+    EXPECT_EQ(l.size(), c.count) << c.type;
+    EXPECT_NE(std::find(l.begin(), l.end(), c.has), l.end()) << c.type;
+  }
+  EXPECT_TRUE(tooleditor::properties(13).empty()) << "no list for another type";
+}
+
+// The context menu: the options switched and saved in the configuration,
+// the toolbar installed and closed again, a tool of the class deleted
+// once the user agrees, and an inherited one not.
+TEST_F(ToolEditor, TheContextMenusCommands) {
+  WND_init();
+  // A settings store of the test's own, and a toolbar manager to install on.
+  const std::string config = maketempdir("tooledit-config-");
+  ASSERT_FALSE(config.empty());
+  const char* const wasconfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string keptconfig = wasconfig != nullptr ? wasconfig : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  CFGterminate();
+  ASSERT_EQ(CFGinitialise(), 0);
+  const bool mine = gTLBmanager == nullptr;
+  if (mine) gTLBmanager = new toolbarManager;
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(sub, e), 0);
+  tooleditwindow w(std::move(e), qpoint{100, 100});
+  ASSERT_EQ(w.rects().size(), 3u);
+  const int32_t wide = w.rects()[2].right - w.rects()[2].left;
+  EXPECT_TRUE(w.options().text);
+  w.command(1000);
+  EXPECT_FALSE(w.options().text);
+  EXPECT_LT(w.rects()[2].right - w.rects()[2].left, wide) << "without text a tool shows no name";
+  w.command(1001);
+  w.command(6);
+  int32_t text = -1, large = -1;
+  CFGgetConfigLong(cfgToolbarClassEditor, 1000, text, -1);
+  CFGgetConfigLong(cfgToolbarClassEditor, 1001, large, -1);
+  EXPECT_EQ(text, 0);
+  EXPECT_EQ(large, 1);
+  {
+    // A new editor's window starts with the options saved.
+    std::unique_ptr<tooleditor> other;
+    ASSERT_EQ(tooleditor::open(base, other), 0);
+    tooleditwindow again(std::move(other), qpoint{200, 100});
+    EXPECT_FALSE(again.options().text);
+    EXPECT_TRUE(again.options().large);
+  }
+
+  w.command(1);
+  EXPECT_NE(toolgroupinst::find(sub, 0), nullptr) << "installed";
+  w.command(2);
+  EXPECT_EQ(toolgroupinst::find(sub, 0), nullptr) << "closed";
+
+  setnoyesanswer([](int32_t) { return true; });
+  w.editor().select(w.editor().tools()[0].unique);
+  w.command(10);
+  EXPECT_EQ(w.editor().tools().size(), 3u) << "an inherited tool stays";
+  w.editor().select(w.editor().tools()[2].unique);
+  w.command(10);
+  EXPECT_EQ(w.editor().tools().size(), 2u);
+  setnoyesanswer(nullptr);
+  if (mine) {
+    delete gTLBmanager;
+    gTLBmanager = nullptr;
+  }
+  CFGterminate();
+  if (wasconfig != nullptr) setenv("XDG_CONFIG_HOME", keptconfig.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+  std::error_code ec;
+  std::filesystem::remove_all(config, ec);
+}
+
+// The menu pops up on a right press, which selects the tool under it; the
+// keys choose a line.
+TEST_F(ToolEditor, ARightPressOpensTheContextMenu) {
+  WND_init();
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(sub, e), 0);
+  tooleditwindow w(std::move(e), qpoint{100, 100});
+  const qrect extra = w.rects()[2];
+  SDL_Event press = menutest::button(SDL_MOUSEBUTTONDOWN, w.oswindow()->id(), extra.left + 3, extra.top + 3);
+  press.button.button = SDL_BUTTON_RIGHT;
+  // Up to the last line (options), into its menu, and its first line (show
+  // text).
+  menutest::push(menutest::key(SDLK_UP));
+  menutest::push(menutest::key(SDLK_RIGHT));
+  menutest::push(menutest::key(SDLK_RETURN));
+  EXPECT_TRUE(w.take(press));
+  EXPECT_EQ(w.editor().selected(), 1001);
+  EXPECT_FALSE(w.options().text);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 }  // namespace

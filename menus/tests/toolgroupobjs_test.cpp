@@ -24,7 +24,9 @@
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tests/golden.h"
+#include "platform/textdraw.h"
 #include "platform/wndevents.h"
+#include "platform/wndtheme.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
 #include "menus/toolobjres.h"
@@ -661,14 +663,14 @@ TEST_F(ToolObjs, AGroupDraggedByItsGripMovesBetweenTheStrips) {
   ASSERT_TRUE(press(topid, g2.left + 3, g2.top + 6));
   ASSERT_TRUE(dockwindow::dragging());
   const qrect g1 = top->groups()[0].r;
-  EXPECT_TRUE(dockwindow::takeany(menutest::motion(topid, g1.left + 12, g1.top + 6)));
+  EXPECT_TRUE(dockwindow::takeany(menutest::motion(topid, g1.left + 7, g1.top + 6)));
   const qrect outline = dockwindow::dragoutline();
   EXPECT_EQ(outline.top, tb.top);
   EXPECT_EQ(outline.bottom, tb.bottom);
-  EXPECT_EQ(outline.left, tb.left + g1.left + 12 - 7) << "the outline starts 7 pixels before the mouse";
+  EXPECT_EQ(outline.left, tb.left + g1.left) << "the outline starts 7 pixels before the mouse";
   EXPECT_EQ(outline.right - outline.left, g2.right - g2.left);
   ASSERT_NE(GDIdragSelectWindow(), nullptr);
-  EXPECT_TRUE(release(topid, g1.left + 12, g1.top + 6));
+  EXPECT_TRUE(release(topid, g1.left + 7, g1.top + 6));
   EXPECT_FALSE(dockwindow::dragging());
   EXPECT_EQ(GDIdragSelectWindow(), nullptr) << "the outline goes at the release";
   EXPECT_EQ(gTLBmanager->instances(0), (list{a2, a1}));
@@ -878,7 +880,7 @@ TEST_F(ToolObjs, ATopToolbarTooLongForTheScreenTakesASecondRow) {
     dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONUP, id, x, y));
     return outline;
   };
-  EXPECT_EQ(drag(last, first.left + 12, first.top + 6).top, tb.top);
+  EXPECT_EQ(drag(last, first.left + 7, first.top + 6).top, tb.top);
   EXPECT_EQ(gTLBmanager->instances(0).front(), moved);
   EXPECT_EQ(top->groups().front().inst, moved);
   EXPECT_EQ(top->rows(), 2);
@@ -902,6 +904,173 @@ TEST_F(ToolObjs, ATopToolbarTooLongForTheScreenTakesASecondRow) {
   EXPECT_EQ(bottom->groups().back().r.top, first.top);
   run(remove);
   dockwindow::refresh();
+  dockwindow::close();
+}
+
+// Groups of a strip have places of their own: a group dropped past the
+// others stands where it was dropped, leaving the space before it free; a
+// group dropped onto another's start ends just before it; one dropped
+// over a group with room before it goes after it, that group giving the
+// room. The places last through another layout.
+TEST_F(ToolObjs, DroppedGroupsKeepTheirPlacesAndMakeRoom) {
+  WND_init();
+  run("add toolbar Tools/p1/kDockTop\nadd toolbar Tools/p2/kDockTop\nadd toolbar Tools/p3/kDockTop");
+  dockwindow::refresh();
+  dockwindow* top = dockwindow::current(0);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->groups().size(), 3u);
+  const uint32_t id = top->oswindow()->id();
+  auto named = [&](const char* name) {
+    for (const auto& g : top->groups()) {
+      str255 got;
+      if (g.inst != nullptr) g.inst->getname(got);
+      if (got.view() == name) return g.r;
+    }
+    ADD_FAILURE() << name;
+    return qrect{};
+  };
+  // Drags a group's grip so that its outline starts at x (7 pixels
+  // before the mouse).
+  auto drag = [&](const char* name, int32_t x) {
+    const qrect from = named(name);
+    dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, id, from.left + 3, from.top + 6));
+    dockwindow::takeany(menutest::motion(id, x + 7, from.top + 6));
+    dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONUP, id, x + 7, from.top + 6));
+  };
+  const qrect p2 = named("p2");
+  drag("p3", 600);
+  EXPECT_EQ(named("p3").left, 600) << "where it was dropped";
+  EXPECT_EQ(named("p2").left, p2.left);
+  drag("p1", 600);
+  EXPECT_EQ(named("p3").left, 600) << "room before it: it stays";
+  EXPECT_LT(named("p1").right, 600);
+  EXPECT_EQ(named("p1").right, 600 - 13) << "it ends just before p3, with the 12-pixel gap after a group";
+  EXPECT_EQ(named("p2").left, p2.left);
+  // p2 dropped just past p1's start: it goes after p1, which gives the
+  // free space before it, and p3 stays.
+  const qrect was = named("p1");
+  drag("p2", was.left + 5);
+  EXPECT_LT(named("p1").left, was.left);
+  EXPECT_EQ(named("p2").left, named("p1").right + 13);
+  EXPECT_EQ(named("p2").right, 600 - 13);
+  EXPECT_EQ(named("p3").left, 600);
+  // p3 dropped over p1's start: it moves back to end just before p1, which
+  // stays, as does p2.
+  const qrect p1 = named("p1"), p2now = named("p2");
+  drag("p3", p1.left - 20);
+  EXPECT_EQ(named("p3").right, p1.left - 13);
+  EXPECT_EQ(named("p1").left, p1.left);
+  EXPECT_EQ(named("p2").left, p2now.left);
+  const qrect kept = named("p3");
+  dockwindow::refresh();
+  EXPECT_EQ(named("p3").left, kept.left) << "places last through another layout";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(top->oswindow()->dc(), "toolbarplaces", {40, 60}));
+  EXPECT_EQ(top->rows(), 1);
+  run("remove toolbar p1\nremove toolbar p2\nremove toolbar p3");
+  dockwindow::refresh();
+  dockwindow::close();
+}
+
+// Icons as 12 x 12 squares of the picture manager's: id 1234 only.
+class squareicons : public GDIpictureDrawer {
+ public:
+  static constexpr int32_t kId = 1234, kSide = 12;
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct*, int32_t id, qrect& rect, int32_t, int32_t, bool keep, bool, tqappfile*,
+                   uchar*) override {
+    if (id == kId && !keep) rect = qrect{rect.top, rect.left, rect.top + kSide - 1, rect.left + kSide - 1};
+  }
+  void drawIconState(HDCstruct* dc, int32_t id, const qrect& rect, int32_t, bool greyed, int32_t, int32_t,
+                     tqappfile*) override {
+    if (id != kId) return;
+    const int32_t top = rect.top + (rect.bottom - rect.top + 1 - kSide) / 2;
+    const int32_t left = rect.left + (rect.right - rect.left + 1 - kSide) / 2;
+    const qrect square{top, left, top + kSide - 1, left + kSide - 1};
+    theme::fill(dc, square, greyed ? 0x909090 : 0xC00000);
+    drawn.push_back(square);
+  }
+  std::vector<qrect> drawn;
+};
+
+// A button with an icon the picture manager has shows it before its
+// text (greyed while disabled), one without text shows it alone in the
+// middle; an icon the manager does not have takes no room.
+TEST_F(ToolObjs, ButtonsShowTheirIcons) {
+  WND_init();
+  squareicons icons;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
+  run("do $clib.$classes.Tools.$objs.1.$paneicon.$assign(1234)\ndo $clib.$classes.Tools.$objs.2.$paneicon.$assign(99)\n"
+      "do $clib.$classes.Tools.$objs.$add(2,'',1234,0)\nadd toolbar Tools/t1/kDockTop");
+  // By default the program's strips show no text beside an icon: Go shows
+  // its icon alone (Stop, without one, its text).
+  CFGsetConfigLong(cfgToolbarOptions, 1100, 0xF11);
+  dockwindow::refresh();
+  dockwindow* top = dockwindow::current(0);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->tools().size(), 4u);
+  EXPECT_TRUE(top->tools()[0].text.empty());
+  EXPECT_EQ(top->tools()[1].text, "Stop");
+  EXPECT_EQ(top->tools()[0].r.right - top->tools()[0].r.left, top->tools()[3].r.right - top->tools()[3].r.left);
+  // With the docked strips' option to show text, the icon stands before it.
+  CFGsetConfigLong(cfgToolbarOptions, 1100, 0xF13);
+  dockwindow::refresh();
+  top = dockwindow::current(0);
+  const auto& go = top->tools()[0];
+  EXPECT_EQ(go.text, "Go");
+  const auto& stop = top->tools()[1];
+  const auto& bare = top->tools()[3];
+  EXPECT_EQ(go.icon, squareicons::kId);
+  EXPECT_EQ(stop.icon, 0) << "the manager has no icon 99";
+  EXPECT_EQ(bare.icon, squareicons::kId);
+  EXPECT_GT(go.r.right - go.r.left + 1, 8 + 16 + 4 + 8) << "room for the icon and a gap before Go";
+  wndevents::updateWindows();
+  ASSERT_EQ(icons.drawn.size(), 2u);
+  const qrect& goicon = icons.drawn[0];
+  EXPECT_GT(goicon.left, go.r.left);
+  EXPECT_LT(goicon.right, go.r.left + 8 + 16);
+  const qrect& bareicon = icons.drawn[1];
+  EXPECT_NEAR((bareicon.left + bareicon.right) / 2, (bare.r.left + bare.r.right) / 2, 1) << "alone, in the middle";
+  EXPECT_TRUE(golden::matches(top->oswindow()->dc(), "toolicons", {40, 60}));
+  CFGsetConfigLong(cfgToolbarOptions, 1100, 0xF11);
+  GDIsetPictureDrawer(before);
+  dockwindow::close();
+}
+
+// A list tool bound to a list variable shows the variable's lines with
+// its current line chosen, and a line picked becomes the list's current
+// line; the field name is kept by name, from text or a field reference.
+TEST_F(ToolObjs, AListToolShowsAndSetsItsVariable) {
+  WND_init();
+  run("do $clib.$classes.Tools.$objs.$add(6,'Colour',0,1)\n"
+      "do $clib.$classes.Tools.$objs.4.$fieldname.$assign('#L1')\n"
+      "do #L1.$define(#S5)\ndo #L1.$add('Red')\ndo #L1.$add('Green')\ndo #L1.$add('Blue')\n"
+      "set #L1.$line to 2\nadd toolbar Tools/t1/kDockTop");
+  EXPECT_EQ(run("if $clib.$classes.Tools.$objs.4.$fieldname='#L1'\nset n to 1\nend if").n, 1);
+  dockwindow::refresh();
+  dockwindow* top = dockwindow::current(0);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->tools().size(), 4u);
+  const auto& list = top->tools()[3];
+  EXPECT_TRUE(list.bound);
+  EXPECT_EQ(list.choices, (std::vector<std::string>{"Red", "Green", "Blue"}));
+  EXPECT_EQ(dockwindow::chosen(list), 1);
+  const qrect r = list.r;
+  // The pop-up starts with no line marked: three lines down is Blue.
+  for (int k = 0; k < 3; k++) menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  top->take(menutest::button(SDL_MOUSEBUTTONDOWN, top->oswindow()->id(), r.left + 2, r.top + 4));
+  EXPECT_EQ(run("set n to #L1.$line").n, 3) << "the line picked is the list's current line";
+  EXPECT_EQ(dockwindow::chosen(dockwindow::current(0)->tools()[3]), 2) << "shown so at once";
+  // The variable changed by a method shows at the next layout.
+  run("set #L1.$line to 1");
+  dockwindow::refresh();
+  EXPECT_EQ(dockwindow::chosen(dockwindow::current(0)->tools()[3]), 0);
+  // A name no variable has: the tool's own lines.
+  run("do $root.$toolbars.t1.$objs.4.$fieldname.$assign('nosuchvariable')");
+  dockwindow::refresh();
+  EXPECT_FALSE(dockwindow::current(0)->tools()[3].bound);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   dockwindow::close();
 }
 
@@ -1142,6 +1311,30 @@ TEST_F(ToolObjs, ASideStripTooLongForTheScreenTakesASecondColumn) {
   dockwindow::close();
 }
 
+// A side strip's groups have places of their own down its column: a
+// group dragged lower stands where it was dropped, the one above it
+// staying.
+TEST_F(ToolObjs, ASideStripsGroupsKeepTheirPlaces) {
+  WND_init();
+  run("add toolbar Tools/v1/kDockLeft\nadd toolbar Tools/v2/kDockLeft");
+  dockwindow::refresh();
+  dockwindow* left = dockwindow::current(2);
+  ASSERT_NE(left, nullptr);
+  ASSERT_EQ(left->groups().size(), 2u);
+  const qrect first = left->groups()[0].r, second = left->groups()[1].r;
+  const uint32_t id = left->oswindow()->id();
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONDOWN, id, second.left + 6, second.top + 3));
+  dockwindow::takeany(menutest::motion(id, second.left + 6, 407));
+  dockwindow::takeany(menutest::button(SDL_MOUSEBUTTONUP, id, second.left + 6, 407));
+  ASSERT_EQ(left->groups().size(), 2u);
+  EXPECT_EQ(left->groups()[0].r.top, first.top);
+  EXPECT_EQ(left->groups()[1].r.top, 400) << "where it was dropped";
+  EXPECT_EQ(left->groups()[1].r.left, first.left) << "in the same column";
+  EXPECT_EQ(left->rows(), 1);
+  run("remove toolbar v1\nremove toolbar v2");
+  dockwindow::close();
+}
+
 // Tips: the next tool's tip shows at once when one just closed; a tip
 // wider than half the screen wraps into lines; a tip stays on the screen;
 // with the toolbar tips preference off none shows.
@@ -1195,6 +1388,28 @@ TEST(ToolTips, ATipStaysOnTheScreen) {
   EXPECT_EQ(low.bottom, area.bottom - 5);
   const qrect wide = dockwindow::tiponscreen(qrect{10, 3, 30, area.right + 500});
   EXPECT_EQ(wide.left, 3) << "never nearer than 5 to the left side: it moves no further";
+}
+
+// A tip stands by its tool as the tool's strip faces the screen: below
+// on a top or floating strip, above on a bottom one, right of a left one
+// and left of a right one, 4 pixels away.
+TEST(ToolTips, ATipStandsByItsToolOnTheSideItsStripFaces) {
+  const qrect tool{100, 200, 123, 249};
+  const qpoint size{20, 60};
+  const struct {
+    int16_t toolbar;
+    qrect expect;
+  } cases[] = {
+      {0, {127, 200, 146, 259}}, {4, {127, 200, 146, 259}}, {1, {77, 200, 96, 259}},
+      {2, {100, 253, 119, 312}}, {3, {100, 137, 119, 196}},
+  };
+  for (const auto& c : cases) {
+    const qrect r = dockwindow::tipbox(c.toolbar, tool, size);
+    EXPECT_EQ(r.top, c.expect.top) << c.toolbar;
+    EXPECT_EQ(r.left, c.expect.left) << c.toolbar;
+    EXPECT_EQ(r.bottom, c.expect.bottom) << c.toolbar;
+    EXPECT_EQ(r.right, c.expect.right) << c.toolbar;
+  }
 }
 
 // Counts the toolbar options asked for.

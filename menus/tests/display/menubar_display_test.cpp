@@ -272,6 +272,17 @@ class ToolbarOnTheDisplay : public windowstest::fieldsfx {
     std::error_code ec;
     std::filesystem::remove_all(config, ec);
   }
+  // The X window of a strip's window (0: none).
+  static Window xwindow(dockwindow* d) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(d->oswindow()->sdl(), &info) ? info.info.x11.window : 0;
+  }
+  // Lets the program take its events for a while.
+  static void pump(std::chrono::milliseconds span) {
+    const auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until) wndevents::dispatchEvents(20);
+  }
   std::string config;
   bool mine = false;
   int32_t tools = 0;
@@ -306,14 +317,8 @@ TEST_F(ToolbarOnTheDisplay, AFloatingGroupIsDraggedByItsTitleStrip) {
   dockwindow::refresh();
   ASSERT_EQ(dockwindow::floaters().size(), 1u);
   dockwindow* floating = dockwindow::floaters()[0];
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  ASSERT_TRUE(SDL_GetWindowWMInfo(floating->oswindow()->sdl(), &info));
-  const Window xfloat = info.info.x11.window;
-  auto pump = [](std::chrono::milliseconds span) {
-    const auto until = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < until) wndevents::dispatchEvents(20);
-  };
+  const Window xfloat = xwindow(floating);
+  ASSERT_NE(xfloat, 0u);
   pump(300ms);
   const qrect before = floating->oswindow()->bounds();
   // The pointer moves in small steps, staying over the outline that
@@ -349,6 +354,62 @@ TEST_F(ToolbarOnTheDisplay, AFloatingGroupIsDraggedByItsTitleStrip) {
   EXPECT_TRUE(golden::matches(shot, "display_floating_group", {48, 200}));
   cairo_surface_destroy(shot);
   run("do $root.$toolbars.$remove($root.$toolbars.$findname('f7'))");
+}
+
+// A method's question is a drawn box on the display, answered by the keys
+// the X server sends: Return chooses the default button (yes), Escape
+// cancels (no); the method reads the answer in the flag.
+TEST_F(ToolbarOnTheDisplay, AMethodsQuestionIsADrawnBoxAnsweredByKeys) {
+  struct keycase {
+    KeySym key;
+    int64_t flag;
+  };
+  for (const keycase c : {keycase{XK_Return, 1}, keycase{XK_Escape, 0}}) {
+    Window shown = 0;
+    std::thread user([&] {
+      xsender x;
+      std::this_thread::sleep_for(700ms);
+      int revert = 0;
+      XGetInputFocus(x.d, &shown, &revert);
+      x.key(shown, c.key);
+    });
+    const int64_t flag = run("ask yes no Orders {Delete the order?}\nset n to #F").n;
+    user.join();
+    EXPECT_EQ(flag, c.flag) << XKeysymToString(c.key);
+    // The keys went to a window of the program's, not to the dock.
+    EXPECT_NE(shown, 0u);
+    EXPECT_NE(shown, xdock);
+  }
+}
+
+// A press the X server sends to a floating group's window while another
+// window of the program is in front is taken as a press there: the tool
+// under it runs its click event.
+TEST_F(ToolbarOnTheDisplay, AClickOnAFloatingGroupBehindAnotherWindowRunsItsTool) {
+  ASSERT_EQ(run("add toolbar Tools/f9/kDockFloating\nset n to #F").n, 1);
+  dockwindow::refresh();
+  ASSERT_EQ(dockwindow::floaters().size(), 1u);
+  dockwindow* floating = dockwindow::floaters()[0];
+  ASSERT_EQ(floating->tools().size(), 2u);
+  const Window xfloat = xwindow(floating);
+  ASSERT_NE(xfloat, 0u);
+  pump(300ms);
+  // The dock comes to the front and takes the keyboard.
+  {
+    xsender x;
+    XRaiseWindow(x.d, xdock);
+    XSetInputFocus(x.d, xdock, RevertToParent, CurrentTime);
+    XSync(x.d, False);
+  }
+  pump(300ms);
+  log();
+  const qrect stop = floating->tools()[1].r;
+  xsender x;
+  x.click(xfloat, stop.left + 6, stop.top + 6);
+  pump(1s);
+  EXPECT_EQ(log(), "Stop");
+  run("do $root.$toolbars.$remove($root.$toolbars.$findname('f9'))");
+  dockwindow::refresh();
 }
 
 }  // namespace
