@@ -736,6 +736,9 @@ TEST_F(ToolObjs, AGroupDraggedByItsGripMovesBetweenTheStrips) {
   const qrect t2 = top->groups()[0].r;
   press(topid, t2.left + 3, t2.top + 6, 2);
   EXPECT_EQ(gTLBmanager->instances(4), (list{a2}));
+  // The floating strip went when its last group docked: this is a new one.
+  floating = dockwindow::current(4);
+  ASSERT_NE(floating, nullptr);
   EXPECT_EQ(floating->oswindow()->bounds().top, tb.bottom + 3);
   EXPECT_EQ(floating->oswindow()->bounds().left, tb.left + t2.left);
   wndevents::updateWindows();
