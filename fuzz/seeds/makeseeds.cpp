@@ -172,6 +172,7 @@ void twexmethodseed() {
   handle h;
   if (!fmt.getfmthan(h)) return;
   const bytes cls = of(h.data(), h.used());
+  h.alloc(0);
   seed("fuzz_twexreply", "method", formreply(cls, [](lsttype* l) {
          const int32_t r = wire::addrow(l, 28);
          wire::settext(l, r, 2, "1.0");
