@@ -4,6 +4,7 @@
 #include "ide/tqfvlist.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
@@ -12,10 +13,12 @@
 #include "data/dmcparms.h"
 #include "engine/debugger.h"
 #include "ide/fvalwindow.h"
+#include "ide/methpanes.h"
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "engine/method/handlers.h"
 #include "platform/cursor.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -23,7 +26,13 @@ namespace {
 
 constexpr intptr_t kCursorWatch = 3;
 constexpr int32_t kDocumentStyle = 0x100;
-constexpr qrect kCreateRect{0, 0, 50, 50};
+constexpr int32_t kWidth = 430, kHeight = 260;
+constexpr int32_t kGridField = 1, kGridColumns = 5;
+// Widths of the name, type, minimum and maximum columns; the value column
+// keeps the grid's default width.
+constexpr int32_t kColumnWidths[kGridColumns - 1] = {120, 120, 40, 40};
+// The headings, one list of the columns' texts.
+constexpr int32_t kResHeadings = 20459;
 // Configuration item of the window's reuse option (group of the value
 // list window).
 constexpr int32_t kItemReuse = 1001;
@@ -42,8 +51,46 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
   int32_t reuse = 0;
   CFGgetConfigLong(cfgValueList, kItemReuse, reuse, 0);
   mReuse = reuse != 0 ? 1 : 0;
-  setWind(new tqwnd(this, kCreateRect, kDocumentStyle, 0));
+  setWind(new tqwnd(this, windowplace(0, kWidth, kHeight, kWidth, kHeight), kDocumentStyle, 0));
+  if (setupInWindow()) {
+    qrect client;
+    WNDgetClientRect(hwnd(), &client);
+    FLDcreateStruct c = panerecord(this, kGridField, client, kWSvScroll, 0);
+    mGrid = new tqfStringGrid(&c, kGridColumns);
+    mGrid->setBackgroundFill(0, 0, 0xFFFFFF);
+    const bool made = mGrid->setup(&c);
+    assert(made);
+    (void)made;
+    mGrid->fixedCols = 0;
+    for (int32_t col = 0; col < kGridColumns - 1; ++col) mGrid->setCellWidth(col, kColumnWidths[col], 0);
+  }
   setFnXn(ref, parameters);
+}
+
+void tqfVlist::showrows() {
+  if (mGrid == nullptr) return;
+  const std::vector<valuerow> all = rows();
+  mGrid->setrows(static_cast<int32_t>(all.size()) + 1);
+  str255 headings;
+  rstr(kResHeadings, headings);
+  std::string h(headings.view());
+  for (int32_t col = 1; col <= kGridColumns; ++col) {
+    const size_t comma = h.find(',');
+    mGrid->setcell(1, col, h.substr(0, comma));
+    h = comma == std::string::npos ? std::string() : h.substr(comma + 1);
+  }
+  for (size_t r = 0; r < all.size(); ++r) {
+    const valuerow& row = all[r];
+    const std::string cells[kGridColumns] = {row.name, row.type, row.minimum, row.maximum, row.value};
+    for (int32_t col = 1; col <= kGridColumns; ++col)
+      mGrid->setcell(static_cast<int32_t>(r) + 2, col, cells[col - 1]);
+  }
+  mGrid->inval(nullptr);
+}
+
+intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kStdMessage + kDbgMsgValue || message == kStdMessage + kDbgMsgVbreak) showrows();
+  return tqwfld::WndProc(message, wParam, lParam);
 }
 
 tqfVlist::~tqfVlist() {
@@ -55,6 +102,7 @@ void tqfVlist::setFnXn(const fldfnxn& ref, uchar parameters) {
   mParameters = parameters;
   setWindowTitle();
   selectRow(ref);
+  showrows();
 }
 
 void tqfVlist::selectRow(const fldfnxn& ref) { mCurrentRow = ref.xn; }

@@ -5,10 +5,10 @@
 // doVlist.
 //
 // The window over its reference (scope, current row, title, reuse) and
-// its values grid: one row per variable of the scope (name, type, the
-// minimum and maximum a variable breakpoint keeps, the value), values
-// changed in place. The tab strip and the value pane of the current row
-// are not built.
+// its values grid (field 1): one row per variable of the scope (name,
+// type, the minimum and maximum a variable breakpoint keeps, the value),
+// shown again when a value changes; values can be stored by row. The tab
+// strip and the value pane of the current row are not built.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +16,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
+#include "fields/tqfstrgrid.h"
 #include "fields/tqwfld.h"
 #include "platform/types.h"
 
@@ -58,6 +59,10 @@ class tqfVlist : public tqwfld {
   // value too long to edit here, 1 when it does not convert or the row
   // cannot change.
   int16_t setvalue(int32_t n, const std::string& text);
+  // The grid shows the rows again.
+  void showrows();
+  tqfStringGrid* grid() const { return mGrid; }
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
 
  private:
   void setWindowTitle();
@@ -67,6 +72,7 @@ class tqfVlist : public tqwfld {
   uchar mReuse = 0;
   int16_t mCurrentRow = 0;  // the item number of the current row (0: none)
   str255 mTitle;
+  tqfStringGrid* mGrid = nullptr;
 };
 
 // Opens a variable list window on ref, or finds one: the window that shows

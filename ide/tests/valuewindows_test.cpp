@@ -313,6 +313,16 @@ TEST_F(ValueWindows, TheVariableListShowsAndChangesTheScopesValues) {
   EXPECT_EQ(list->setvalue(1, std::string(32001, 'x')), 20072);
   EXPECT_EQ(list->setvalue(1, "abc"), 0);
   EXPECT_EQ(list->rows()[0].value, "abc");
+  // The grid shows the rows under their headings.
+  ASSERT_NE(list->grid(), nullptr);
+  EXPECT_EQ(list->grid()->cell(1, 1), "Name");
+  EXPECT_EQ(list->grid()->cell(2, 5), "abc");
+  EXPECT_EQ(list->grid()->cell(3, 5), "12");
+  // Untracked rows say so; a tracked row is empty until it sees a value.
+  EXPECT_EQ(list->grid()->cell(2, 3), "-");
+  EXPECT_EQ(list->grid()->cell(3, 3), "");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(list->getwnd()->window()->backbuffer(), "variable_list", golden::tolerance{40, 800}));
 }
 
 }  // namespace
