@@ -47,7 +47,7 @@ bool debuggerservice::painting() { return false; }
 void debuggerservice::buildmode(uchar mode) { gDesignMode = mode; }
 bool debuggerservice::editorpoint(seqpt&, tqcSeqn*&) { return false; }
 bool debuggerservice::haseditor() { return false; }
-void debuggerservice::editorcommand(int16_t, int32_t) {}
+void debuggerservice::editorcommand(int16_t, intptr_t) {}
 void debuggerservice::newbreakpoint(int32_t) {}
 void debuggerservice::windowcommand(int32_t) {}
 void debuggerservice::watch(const fldfnxn&, uchar) {}
@@ -867,7 +867,8 @@ void qdebugger::command(int16_t number, intptr_t arg, uchar askeditor, uchar nor
       if (!gopt.app) bellp();
       else selchanged(gopt, goptcmd, 1, noreuse);
       break;
-    case kDbgReadOnly: case kDbgEditKeys:
+    case kDbgReadOnly: case kDbgEditKeys: case kDbgDetach: case kDbgDebugInst:
+    case kDbgShowTool: case kDbgShowWatchTool: case kDbgWindowSetup: case kDbgEntryCommand:
       debuggerui().editorcommand(number, arg);
       break;
     case kDbgClearBreakpoints:

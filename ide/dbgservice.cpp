@@ -5,6 +5,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "core/iface/appsvc.h"
+#include "core/util/resources.h"
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -17,6 +19,7 @@
 #include "ide/methedit.h"
 #include "ide/tqfvlist.h"
 #include "ide/tracewindow.h"
+#include "library/instance.h"
 #include "platform/locale.h"
 #include "platform/tqwnd.h"
 
@@ -26,6 +29,9 @@ tqfMethodEditor* sDebugEditor = nullptr;
 // Ticks between two looks at the event queue for the stop key.
 constexpr uint32_t kStopKeyTicks = 20;
 constexpr int32_t kGnumNewEditor = 1902, kGnumTraceWindow = 1909;
+// The question before leaving the debugged instance ("$": its name), and
+// the editor's command that inserts a line.
+constexpr int32_t kAskDetach = 25150, kCmdNewLine = 2213;
 
 class debuggeranswers : public debuggerservice {
  public:
@@ -80,10 +86,47 @@ class debuggeranswers : public debuggerservice {
     return true;
   }
   bool haseditor() override { return sDebugEditor != nullptr; }
-  void editorcommand(int16_t number, int32_t) override {
-    if (sDebugEditor == nullptr) return;
+  void editorcommand(int16_t number, intptr_t arg) override {
+    if (sDebugEditor == nullptr) {
+      if (number == kDbgDetach || number == kDbgDebugInst) bellp();
+      return;
+    }
     if (number < 3000) sDebugEditor->command(number);
-    if (number == kDbgEditKeys) gEditDebuggerKeys(sDebugEditor);
+    switch (number) {
+      case kDbgEditKeys: gEditDebuggerKeys(sDebugEditor); break;
+      case kDbgReadOnly: sDebugEditor->setdebugreadonly(!sDebugEditor->isreadonly()); break;
+      case kDbgDebugInst: {
+        auto* inst = reinterpret_cast<superinst*>(arg);
+        if (!superinst::isvalid(inst)) bellp();
+        else sDebugEditor->setdebuginst(inst);
+        break;
+      }
+      case kDbgDetach: detach(*sDebugEditor); break;
+      case kDbgEntryCommand:
+        if (tqfld* entry = sDebugEditor->entry()) tqfld::setCurField(entry);
+        sDebugEditor->command(kCmdNewLine);
+        break;
+      default: break;
+    }
+  }
+  // Leaves the editor's instance: asked first; the stack stopped and the
+  // instance closed. Nothing to leave, or the built-in task, beeps.
+  static void detach(tqfMethodEditor& editor) {
+    superinst* inst = editor.debuginst();
+    appinst* whole = appinst::wholeof(inst);
+    if (whole == nullptr || whole == appinst::builtintask) {
+      bellp();
+      return;
+    }
+    str255 name;
+    whole->getname(name);
+    str255 question;
+    rstr(kAskDetach, question);
+    question.insertstr(name);
+    if (!noyesText(kAskDetach, question, 1)) return;
+    editor.setdebuginst(nullptr);
+    qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+    if (appinst::isvalid(whole, 0, 0, 0)) whole->close(1, 0, 0);
   }
   void newbreakpoint(int32_t n) override {
     if (sDebugEditor && sDebugEditor->debugpane()) sDebugEditor->debugpane()->setnewbreak(n);

@@ -22,6 +22,7 @@
 #include "ide/methstore.h"
 #include "ide/methunused.h"
 #include "library/appfile.h"
+#include "library/instance.h"
 #include "library/inherit.h"
 #include "library/memberlist.h"
 #include "menus/menumsg.h"
@@ -935,6 +936,31 @@ void tqfMethodEditor::setmarks() {
 void tqfMethodEditor::refreshmarks() {
   setmarks();
   if (mCommsList) mCommsList->inval(nullptr);
+}
+
+void tqfMethodEditor::setdebuginst(superinst* inst) {
+  if (inst != nullptr && !superinst::isvalid(inst)) inst = nullptr;
+  mDebugInstance = inst;
+  if (inst != nullptr) mLoc.setinst(inst, mRef.app, mRef.cls);
+  else mLoc.setfref(mRef.app, mRef.cls);
+}
+
+superinst* tqfMethodEditor::debuginst() const {
+  return mDebugInstance != nullptr && superinst::isvalid(mDebugInstance) ? mDebugInstance : nullptr;
+}
+
+void tqfMethodEditor::clearInstance(appinst* inst) {
+  for (tqfFmtref* at = nullptr; next(at, fmtref{}, 0, 1);) {
+    auto* editor = dynamic_cast<tqfMethodEditor*>(at);
+    if (editor == nullptr || editor->mDebugInstance == nullptr) continue;
+    if (editor->mDebugInstance == inst || appinst::wholeof(editor->mDebugInstance) == inst)
+      editor->setdebuginst(nullptr);
+  }
+}
+
+void tqfMethodEditor::setdebugreadonly(bool on) {
+  setreadonly(on || mRef.isReadOnlyClass());
+  (void)setcf0(mCurrentNode, mCurrentLine);
 }
 
 bool tqfMethodEditor::paneKey(tqfld*, const qkey& key) {

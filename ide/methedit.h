@@ -37,6 +37,8 @@ class tqfDebug;
 class tqfStatusbar;
 struct seqpt;
 class rdeftype;
+class superinst;
+class appinst;
 
 class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
  public:
@@ -299,6 +301,16 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   bool variableref(int32_t index, fldfnxn& ref);
   // The lines of a variable's field menu the debugger adds.
   static constexpr int32_t kFieldMenuFirst = 3460, kFieldMenuLast = 3470;
+  // The instance debugged in this editor (null: none, or it has gone):
+  // the editor's location is that instance of the class, or the class
+  // alone without one.
+  void setdebuginst(superinst* inst);
+  superinst* debuginst() const;
+  // Every method editor that debugs inst, or a level of it, forgets it.
+  static void clearInstance(appinst* inst);
+  // Read-only by the debugger's command (on), or as the class is (off);
+  // the current method is shown again in the new state.
+  void setdebugreadonly(bool on);
 
   // methpaneowner
   void paneLine(tqfld* pane, int32_t line, bool twice) override;
@@ -405,6 +417,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfStatusbar* mStatus = nullptr;
   tqfDebug* mDebugPane = nullptr;
   bool mShowDebug = false;
+  superinst* mDebugInstance = nullptr;
   void setmarks();
   bool mClosing = false;
   bool mShowMethodList = true;

@@ -132,7 +132,8 @@ SQC_HANDLER(sqcDebug) {
     }
     case kOpenTrace:
       if (line.sqfl(kOption1)) traceClear();
-      return idetools().tracewindow() == 0 ? 0 : 0;
+      (void)idetools().tracewindow();
+      return 0;
     case kClearTrace:
       traceClear();
       idetools().tracewindowrenew();

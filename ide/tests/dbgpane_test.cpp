@@ -504,5 +504,59 @@ TEST_F(DebuggerPane, KeysAreStoredAndRestored) {
   pane->saveKeys();
 }
 
+// The debugging editor takes an instance to debug (its location is that
+// instance), lets go of it when the instance goes, leaves it after asking,
+// and turns read-only and back by command.
+TEST_F(DebuggerPane, TheEditorDebugsAnInstanceAndTurnsReadOnly) {
+  const int32_t cls = add("Thing", kFmtObject);
+  storetext(host.get(), cls, 0, 0, "$get", "return 1");
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  dbgseteditor(e);
+  auto location = [e] {
+    locptype loc;
+    e->getLocp(loc);
+    return loc.inst;
+  };
+  // An instance that is not one beeps and changes nothing.
+  int stray = 0;
+  qdebugger::command(kDbgDebugInst, reinterpret_cast<intptr_t>(&stray), 0, 0, nullptr);
+  EXPECT_EQ(e->debuginst(), nullptr);
+  EXPECT_EQ(location(), nullptr);
+  appinst* inst = new appinst(ref(cls), nullptr, nullptr, 0, nullptr);
+  qdebugger::command(kDbgDebugInst, reinterpret_cast<intptr_t>(inst), 0, 0, nullptr);
+  EXPECT_EQ(e->debuginst(), inst);
+  EXPECT_EQ(location(), inst);
+  // Destroyed, the instance leaves the editor's location.
+  inst->forceclose(0);
+  EXPECT_EQ(e->debuginst(), nullptr);
+  EXPECT_EQ(location(), nullptr);
+  // Leaving asks first; no keeps the instance, yes closes it.
+  inst = new appinst(ref(cls), nullptr, nullptr, 0, nullptr);
+  e->setdebuginst(inst);
+  answers.yes = false;
+  qdebugger::command(kDbgDetach, 0, 0, 0, nullptr);
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(answers.asked[0], 25150);
+  EXPECT_EQ(e->debuginst(), inst);
+  answers.yes = true;
+  qdebugger::command(kDbgDetach, 0, 0, 0, nullptr);
+  EXPECT_EQ(e->debuginst(), nullptr);
+  EXPECT_FALSE(appinst::isvalid(inst, 0, 1, 0));
+  // Nothing to leave: not asked.
+  qdebugger::command(kDbgDetach, 0, 0, 0, nullptr);
+  EXPECT_EQ(answers.asked.size(), 2u);
+  // Read-only by command: the line is not stored; back again it is.
+  e->setcf1(1);
+  qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
+  EXPECT_TRUE(e->isreadonly());
+  EXPECT_TRUE(e->entry()->isReadOnly());
+  EXPECT_TRUE(e->commslist()->readonlylist());
+  qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
+  EXPECT_FALSE(e->isreadonly());
+  EXPECT_FALSE(e->entry()->isReadOnly());
+  EXPECT_FALSE(e->commslist()->readonlylist());
+}
+
 }  // namespace
 }  // namespace methtest
