@@ -56,7 +56,7 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
     qrect client;
     WNDgetClientRect(hwnd(), &client);
     FLDcreateStruct c = panerecord(this, kGridField, client, kWSvScroll, 0);
-    mGrid = new tqfStringGrid(&c, kGridColumns);
+    mGrid = new tqfFldValuesGrid(&c, this);
     mGrid->setBackgroundFill(0, 0, 0xFFFFFF);
     const bool made = mGrid->setup(&c);
     assert(made);
@@ -124,13 +124,35 @@ constexpr int32_t kNotTracked = 14026;
 constexpr int32_t kErrTooLong = 20072;
 constexpr int32_t kLongestEditable = 32000;
 
-std::string valuetextof(fldfnxn& ref) {
+constexpr int32_t kResNull = 25015;
+constexpr int32_t kLongestShown = 255;
+// The types whose values the grid edits.
+constexpr ffttype kEditableTypes[] = {kCharacter, kBoolean, kDate, kNumber, kInteger, kItemref};
+
+// The value column's text of a variable, and whether the grid cannot edit
+// it: a null value shows the null text, a character value too long to edit
+// says how long it is, another value its text cut to 255 characters.
+std::string valuecell(fldfnxn& ref, bool& readonly) {
   fldval v;
   dmcGetfval(ref, fftAnyChar, 255, v);
-  if (v.isnull()) return "NULL";
-  std::string t = gValueText(v);
-  if (t.size() > 255) t.resize(255);
-  return t;
+  finfotype info;
+  tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  readonly = v.isnull() || gIsReadOnlyHashVarOrConstant(ref) ||
+             std::find(std::begin(kEditableTypes), std::end(kEditableTypes), info.type) == std::end(kEditableTypes);
+  str255 t;
+  if (v.isnull()) {
+    rstr(kResNull, t);
+    return std::string(t.view());
+  }
+  std::string text = gValueText(v);
+  if (info.type == kCharacter && text.size() >= static_cast<size_t>(kLongestEditable)) {
+    readonly = true;
+    rstr(kErrTooLong, t);
+    t.insertstr(str255(std::to_string(text.size()).c_str(), kCsetNative));
+    return std::string(t.view());
+  }
+  if (text.size() > kLongestShown) text.resize(kLongestShown);
+  return text;
 }
 }  // namespace
 
@@ -173,7 +195,7 @@ std::vector<tqfVlist::valuerow> tqfVlist::rows() const {
     } else {
       row.minimum = row.maximum = std::string(untracked.view());
     }
-    row.value = valuetextof(row.ref);
+    row.value = valuecell(row.ref, row.readonly);
     out.push_back(row);
   }
   return out;
@@ -192,6 +214,38 @@ int16_t tqfVlist::setvalue(int32_t n, const std::string& text) {
   if (dmcPutfval(ref, v) != 0) return 1;
   tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
   return 0;
+}
+
+// ---------------------------------------------------------------- the values grid
+
+tqfFldValuesGrid::tqfFldValuesGrid(FLDcreateStruct* create, tqfVlist* list)
+    : tqfStringGrid(create, kGridColumns), mList(list) {
+  fixedCols = 0;
+  for (int32_t col = 1; col < kValueColumn; ++col) readOnlyColumns.set(static_cast<size_t>(col));
+}
+
+void tqfFldValuesGrid::setControlState() {
+  tqfStringGrid::setControlState();
+  tqfStringGridEdit* e = celleditor();
+  if (e == nullptr || currentCol != kValueColumn) return;
+  const std::vector<tqfVlist::valuerow> all = mList->rows();
+  const int32_t n = currentRow - 1;
+  if (n < 1 || n > static_cast<int32_t>(all.size()) || all[static_cast<size_t>(n - 1)].readonly) e->setReadOnly(1);
+}
+
+intptr_t tqfFldValuesGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message != kMsgCellEditor || wParam != kEdValidate) return tqfStringGrid::WndProc(message, wParam, lParam);
+  // The cell left: an edit of a value goes into its variable. A refused
+  // value is dropped and the cell shows the variable's value again; the
+  // move goes on.
+  tqfStringGridEdit* e = celleditor();
+  if (e == nullptr || !e->loaded || e->isReadOnly() || currentCol != kValueColumn || currentRow < 2) return 1;
+  fldval typed;
+  e->getData(typed);
+  const std::string text = gValueText(typed);
+  if (text != cell(currentRow, kValueColumn)) (void)mList->setvalue(currentRow - 1, text);
+  mList->showrows();
+  return 1;
 }
 
 tqfVlist* tqfVlist::ofwindow(tqwnd* w) {

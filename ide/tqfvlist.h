@@ -7,8 +7,8 @@
 // The window over its reference (scope, current row, title, reuse) and
 // its values grid (field 1): one row per variable of the scope (name,
 // type, the minimum and maximum a variable breakpoint keeps, the value),
-// shown again when a value changes; values can be stored by row. The tab
-// strip and the value pane of the current row are not built.
+// shown again when a value changes, values edited in place. The tab strip
+// and the value pane of the current row are not built.
 
 #include <cstdint>
 #include <string>
@@ -24,6 +24,25 @@ class tqwnd;
 
 // The title of a window listing the fields of a file ("$": its name).
 inline constexpr int32_t kResVlistFileTitle = 20048;
+
+class tqfVlist;
+
+// The variable list's values grid: its rows' cells, the value column
+// edited in place. A value that cannot change in the grid (null, too
+// long, or of a type other than character, boolean, date, number,
+// integer and item reference) is read-only; an edit is stored into its
+// variable when the cell is left, and text that does not convert is not.
+class tqfFldValuesGrid : public tqfStringGrid {
+ public:
+  static constexpr int32_t kValueColumn = 5;
+  tqfFldValuesGrid(FLDcreateStruct* create, tqfVlist* list);
+  using tqfStringGrid::WndProc;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  void setControlState() override;
+
+ private:
+  tqfVlist* mList;
+};
 
 class tqfVlist : public tqwfld {
  public:
@@ -50,6 +69,7 @@ class tqfVlist : public tqwfld {
   struct valuerow {
     fldfnxn ref;
     std::string name, type, minimum, maximum, value;
+    bool readonly = false;  // the value cannot be edited in the grid
   };
   // The rows for the scope shown (every named variable of its definition;
   // for 127 the parameters in their order with parameters set, else the
@@ -61,7 +81,7 @@ class tqfVlist : public tqwfld {
   int16_t setvalue(int32_t n, const std::string& text);
   // The grid shows the rows again.
   void showrows();
-  tqfStringGrid* grid() const { return mGrid; }
+  tqfFldValuesGrid* grid() const { return mGrid; }
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
 
  private:
@@ -72,7 +92,7 @@ class tqfVlist : public tqwfld {
   uchar mReuse = 0;
   int16_t mCurrentRow = 0;  // the item number of the current row (0: none)
   str255 mTitle;
-  tqfStringGrid* mGrid = nullptr;
+  tqfFldValuesGrid* mGrid = nullptr;
 };
 
 // Opens a variable list window on ref, or finds one: the window that shows

@@ -325,6 +325,70 @@ TEST_F(ValueWindows, TheVariableListShowsAndChangesTheScopesValues) {
   EXPECT_TRUE(golden::matches(list->getwnd()->window()->backbuffer(), "variable_list", golden::tolerance{40, 800}));
 }
 
+// The value column is edited in place: an edit goes into the variable when
+// the cell is left, text that does not convert is dropped; lists, null
+// values and character values too long to edit are read-only.
+TEST_F(ValueWindows, TheValuesGridEditsValuesInPlace) {
+  ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  tqfFldValuesGrid* grid = list->grid();
+  ASSERT_NE(grid, nullptr);
+  auto type = [&](int32_t row, const char* what, int32_t leave) {
+    EXPECT_TRUE(grid->setCurrentCell(row, tqfFldValuesGrid::kValueColumn));
+    tqfStringGridEdit* e = grid->celleditor();
+    if (e == nullptr) return true;
+    const bool readonly = e->isReadOnly();
+    fldval v;
+    v.setchar(str255(what, kCsetNative), 0);
+    e->setData(v, 0);
+    EXPECT_TRUE(grid->setCurrentCell(leave, tqfFldValuesGrid::kValueColumn));
+    return readonly;
+  };
+  ASSERT_NE(grid->celleditor(), nullptr);
+  EXPECT_FALSE(type(3, "40", 2));
+  EXPECT_EQ(text("cv_n"), "40");
+  EXPECT_EQ(grid->cell(3, 5), "40");
+  EXPECT_FALSE(type(3, "forty", 2));
+  EXPECT_EQ(text("cv_n"), "40");
+  EXPECT_EQ(grid->cell(3, 5), "40");
+  // The name, type and range columns never take edits.
+  EXPECT_TRUE(grid->setCurrentCell(3, 1));
+  EXPECT_TRUE(grid->celleditor()->isReadOnly());
+  // A list cannot change here.
+  EXPECT_TRUE(type(4, "x", 2));
+  // A null integer shows the null text and is read-only.
+  fldval null;
+  null.setnull(kInteger, 0);
+  fldfnxn n = var("cv_n");
+  ASSERT_EQ(dmcPutfval(n, null), 0);
+  list->showrows();
+  EXPECT_EQ(grid->cell(3, 5), "null");
+  EXPECT_TRUE(type(3, "7", 2));
+  EXPECT_TRUE(list->rows()[1].readonly);
+  // 32000 characters are too long to edit, 31999 are not.
+  finfotype info;
+  info.type = kCharacter;
+  info.length = 100000;
+  short fieldno = 0;
+  uchar renamed = 0;
+  str255 name("cv_t", kCsetNative);
+  ASSERT_EQ(tqclientnames::addlocvar(classloc(host.get(), cls), 121, 0, 0, name, info, fieldno, renamed), 0);
+  for (const size_t length : {size_t{32000}, size_t{31999}}) {
+    const std::string big(length, 'y');
+    fldval v;
+    v.setchar(kCsetNative, reinterpret_cast<const uchar*>(big.data()), static_cast<int32_t>(big.size()), 0);
+    fldfnxn t = var("cv_t");
+    ASSERT_EQ(dmcPutfval(t, v), 0);
+    const std::vector<tqfVlist::valuerow> all = list->rows();
+    ASSERT_EQ(all.size(), 5u);
+    const tqfVlist::valuerow row = all[4];
+    EXPECT_EQ(row.readonly, length == 32000) << length;
+    if (length == 32000) EXPECT_NE(row.value.find("32000"), std::string::npos) << row.value;
+    else EXPECT_EQ(row.value.size(), 255u);
+  }
+}
+
 }  // namespace
 }  // namespace methtest
 
