@@ -7,8 +7,11 @@
 // The window over its reference (scope, current row, title, reuse) and
 // its values grid (field 1): one row per variable of the scope (name,
 // type, the minimum and maximum a variable breakpoint keeps, the value),
-// shown again when a value changes, values edited in place. The tab strip
-// and the value pane of the current row are not built.
+// shown again when a value changes, values edited in place; the tab strip
+// (field 3) over the scopes of a class or the groups of hash variables;
+// the variables a class inherits after its own, hidden by its own of the
+// same name; the menu's commands. The value pane of the current row and
+// external objects' properties are not built.
 
 #include <cstdint>
 #include <string>
@@ -17,6 +20,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "fields/tqfstrgrid.h"
+#include "fields/tqftabstrip.h"
 #include "fields/tqwfld.h"
 #include "platform/types.h"
 
@@ -65,15 +69,42 @@ class tqfVlist : public tqwfld {
   // The variable list a window is filled by, or null.
   static tqfVlist* ofwindow(tqwnd* w);
 
+  // --- the tabs ---
+  // The scopes of a class (their positions on the strip) and the group of
+  // hash variables an item belongs to (1 to 9).
+  enum : int16_t { kTabTask = 1, kTabClass, kTabInstance, kTabLocal, kTabParameters, kTabProperties };
+  static constexpr int16_t kTabPositions = 6, kHashGroups = 9;
+  static int16_t hashgroup(int16_t item);
+  // The strip's tab texts (empty when the strip is hidden) and the current
+  // tab's number on it.
+  std::vector<std::string> tabs() const;
+  int32_t currenttab() const;
+  // Tab n of the strip chosen: the scope or group it names is shown; false
+  // when it names none.
+  bool choosetab(int32_t n);
+  // The number of rows before the first inherited one (-1: none).
+  int32_t inheritedstart() const;
+
+  // --- the menu ---
+  // Runs a line of the window's menu on the current row: 1 to 7 the
+  // debugger's field menu lines, 10 reuse, 11 store the settings, 20 show
+  // the values again. False for a line that does nothing here.
+  bool command(int32_t line);
+  // The grid row (from 2) that shows the reference, 0 for none.
+  int32_t findrow(const fldfnxn& ref) const;
+
   // --- the values grid ---
   struct valuerow {
     fldfnxn ref;
     std::string name, type, minimum, maximum, value;
-    bool readonly = false;  // the value cannot be edited in the grid
+    bool readonly = false;   // the value cannot be edited in the grid
+    bool inherited = false;  // a variable of a superclass
   };
   // The rows for the scope shown (every named variable of its definition;
   // for 127 the parameters in their order with parameters set, else the
-  // local variables that are none), computed now.
+  // local variables that are none; for hash variables the current group's;
+  // for class, instance and task variables then those of the superclasses
+  // not hidden by a name already listed), computed now.
   std::vector<valuerow> rows() const;
   // Stores a value typed into row n (from 1): 0, 20072 for a character
   // value too long to edit here, 1 when it does not convert or the row
@@ -86,8 +117,14 @@ class tqfVlist : public tqwfld {
 
  private:
   void setWindowTitle();
+  void settabs();
+  void layout();
+  // Each scope's tab number on the strip (-1: removed) for the scope shown.
+  void scopepositions(int16_t (&positions)[kTabPositions]) const;
 
   fldfnxn mRef;
+  tqfTabStrip* mStrip = nullptr;
+  int16_t mGroup = 1;  // the hash variables' group shown
   uchar mParameters = 0;
   uchar mReuse = 0;
   int16_t mCurrentRow = 0;  // the item number of the current row (0: none)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "ide/fvalwindow.h"
 #include "ide/tqfvlist.h"
 #include "ide/tests/methfixture.h"
+#include "library/classdir.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
@@ -323,6 +325,93 @@ TEST_F(ValueWindows, TheVariableListShowsAndChangesTheScopesValues) {
   EXPECT_EQ(list->grid()->cell(3, 3), "");
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(list->getwnd()->window()->backbuffer(), "variable_list", golden::tolerance{40, 800}));
+}
+
+// The hash variables open on the group of the one named, in the group's
+// order; the strip's tabs choose another group.
+TEST_F(ValueWindows, HashVariablesAreListedByGroup) {
+  fldfnxn hash;
+  hash.loc.app = host.get();
+  hash.fn = kFnHash;
+  hash.xn = 81;
+  ASSERT_EQ(tqfVlist::hashgroup(81), 3);
+  EXPECT_EQ(tqfVlist::hashgroup(999), 1);
+  ASSERT_EQ(doVlist(hash, 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->tabs().size(), 9u);
+  EXPECT_EQ(list->currenttab(), 3);
+  const std::vector<int16_t> order = {240, 101, 111, 112, 118, 126, 81, 93};
+  std::vector<int16_t> shown;
+  for (const tqfVlist::valuerow& r : list->rows()) shown.push_back(r.ref.xn);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), 81), shown.end());
+  // In the group's order: each listed item comes later in it than the last.
+  size_t at = 0;
+  for (const int16_t item : shown) {
+    const auto it = std::find(order.begin() + static_cast<std::ptrdiff_t>(at), order.end(), item);
+    ASSERT_NE(it, order.end()) << item;
+    at = static_cast<size_t>(it - order.begin()) + 1;
+  }
+  EXPECT_TRUE(list->choosetab(7));
+  for (const tqfVlist::valuerow& r : list->rows()) EXPECT_TRUE(r.ref.xn >= 1 && r.ref.xn <= 60) << r.ref.xn;
+  EXPECT_FALSE(list->choosetab(10));
+  EXPECT_EQ(list->currenttab(), 7);
+}
+
+// A class's scopes on the strip: a code class has no instance tab and a
+// method that does not run no local or parameter tabs; a class inheriting
+// lists its superclass's variables after its own, a name it has itself
+// (in any case) hiding the inherited one.
+TEST_F(ValueWindows, ScopeTabsAndInheritedVariables) {
+  ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->tabs(), (std::vector<std::string>{"Task", "Class"}));
+  EXPECT_EQ(list->currenttab(), 2);
+  EXPECT_NE(std::string(list->gettitle().view()).find("Vals"), std::string::npos);
+  EXPECT_EQ(list->getwnd()->gettitle(), std::string(list->gettitle().view()));
+  EXPECT_FALSE(list->choosetab(3));
+  EXPECT_TRUE(list->choosetab(1));
+  EXPECT_EQ(list->getref().fn, kFnTaskVar);
+  EXPECT_EQ(list->currenttab(), 1);
+
+  const int32_t sub = add("Sub", kFmtObject);
+  fldval super;
+  super.setchar(libtest::nm("Vals"), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, 9, super), 0);
+  addvar(host.get(), sub, 121, "CV_N", kNumber);
+  addvar(host.get(), sub, 121, "cv_own", kNumber);
+  fldfnxn own;
+  {
+    locptype at;
+    at.app = host.get();
+    at.cls = sub + locptype::kClassBase;
+    ASSERT_TRUE(tqclientsvc::findname(at, str255("cv_own", kCsetNative), own, 0));
+  }
+  list->setFnXn(own, 0);
+  EXPECT_EQ(list->tabs(), (std::vector<std::string>{"Task", "Class", "Instance"}));
+  std::vector<std::string> names;
+  for (const tqfVlist::valuerow& r : list->rows()) names.push_back(r.name + (r.inherited ? "*" : ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"CV_N", "cv_own", "cv_s*", "cv_l*", "cv_b*"}));
+  EXPECT_EQ(list->inheritedstart(), 2);
+  // The inherited rows' values are the superclass's.
+  fldfnxn s = var("cv_s");
+  fldval v;
+  v.setchar(str255("from the superclass", kCsetNative), 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  EXPECT_EQ(list->rows()[2].value, "from the superclass");
+  // The menu's field lines act on the current row: keep its range.
+  ASSERT_TRUE(list->grid()->setCurrentCell(4, tqfFldValuesGrid::kValueColumn));
+  EXPECT_TRUE(list->command(5));
+  vbrkpttype e;
+  ASSERT_GT(qdebugger::getvbrkpt(list->rows()[2].ref, e), 0);
+  EXPECT_EQ(e.range, 1);
+  EXPECT_EQ(list->rows()[2].minimum, "");
+  const bool reuse = list->getreuse();
+  EXPECT_TRUE(list->command(10));
+  EXPECT_NE(list->getreuse(), reuse);
+  EXPECT_FALSE(list->command(99));
 }
 
 // The value column is edited in place: an edit goes into the variable when
