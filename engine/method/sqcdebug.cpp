@@ -139,7 +139,7 @@ SQC_HANDLER(sqcDebug) {
       idetools().tracewindowrenew();
       return 0;
     case kPrintTrace:
-      // Printed by the trace window's own print command.
+      (void)idetools().traceprint();
       return 0;
     default:
       return 0;

@@ -28,6 +28,7 @@ int16_t idetoolservice::segmentwindow(tqchan*) { return kErrCmdUnavailable; }
 void idetoolservice::tracewindowrenew() {}
 bool idetoolservice::tracewindowopen() { return false; }
 void idetoolservice::tracewindowshow(int32_t) {}
+int16_t idetoolservice::traceprint() { return kErrCmdUnavailable; }
 
 namespace {
 serviceslot<idetoolservice>& slot() {

@@ -83,6 +83,8 @@ class idetoolservice {
   // The open trace window takes a fresh copy of the log with line (1 on)
   // selected: the log has a new line.
   virtual void tracewindowshow(int32_t line);
+  // Prints the trace log: 0 or an error code.
+  virtual int16_t traceprint();
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

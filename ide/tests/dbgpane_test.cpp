@@ -7,6 +7,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "ide/optclick.h"
 #include "ide/tqfvlist.h"
 #include "ide/tracewindow.h"
+#include "engine/tests/methodtext.h"
 #include "engine/tstack.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
@@ -28,6 +32,9 @@
 #include "platform/hwnd.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
+#include "print/pricurdest.h"
+#include "print/prijob.h"
+#include "print/prioutput.h"
 
 namespace methtest {
 namespace {
@@ -556,6 +563,55 @@ TEST_F(DebuggerPane, TheEditorDebugsAnInstanceAndTurnsReadOnly) {
   EXPECT_FALSE(e->isreadonly());
   EXPECT_FALSE(e->entry()->isReadOnly());
   EXPECT_FALSE(e->commslist()->readonlylist());
+}
+
+// The trace log printed as two columns under its title: the window's
+// lines from its menu, the whole log from the method command.
+TEST_F(DebuggerPane, TheTraceLogPrints) {
+  PRIopen();
+  const std::string out = path("trace.txt");
+  const PRIdestParmStruct saved = gPriCurDest();
+  PRIdestParmStruct& d = gPriCurDest();
+  PRIinitDestinationParms(&d);
+  d.mDevice = kDevTextFile;
+  d.mTextFile.set(out.c_str(), kCsetNative);
+  d.mLinesPerPage = 60;
+  d.mCharsPerLine = 120;
+  d.mCharWidth = 1000;
+  d.mLineHeight = 5000;
+  d.mFlags = PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
+  auto printed = [&] {
+    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(out.c_str());
+    return text.str();
+  };
+  traceClear();
+  traceline row;
+  row.first = "host.Counter/$run+2";
+  row.second = "call $inc";
+  traceAddRow(row);
+  ASSERT_EQ(doDbtlist(0), 0);
+  tqfDbtlist* w = tqfDbtlist::find();
+  ASSERT_NE(w, nullptr);
+  w->menucommand(1000);
+  std::string text = printed();
+  EXPECT_NE(text.find("Trace log"), std::string::npos) << text;
+  EXPECT_NE(text.find("Method"), std::string::npos) << text;
+  EXPECT_NE(text.find("host.Counter/$run+2"), std::string::npos) << text;
+  EXPECT_NE(text.find("call $inc"), std::string::npos) << text;
+  // The method command prints the log itself, lines the window has not
+  // taken included.
+  traceAdd("a later line");
+  const int32_t cls = add("Printer", kFmtCode);
+  storetext(host.get(), cls, 0, 0, "$print", methodtext::cmdname(1845));
+  runmethod(cls, 0);
+  text = printed();
+  EXPECT_NE(text.find("a later line"), std::string::npos) << text;
+  gPriCurDest() = saved;
+  PRIclose();
 }
 
 }  // namespace
