@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/util/config.h"
@@ -246,6 +247,21 @@ void tqfFval::setnull(bool on) {
   tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
 }
 
+bool tqfFval::togglenull() {
+  if ((mRef.fn == 0 && !mRef.item) || readonly() || mToggling) return false;
+  mToggling = true;
+  const bool tonull = !mNull;
+  bool empty = true;
+  fldfnxn r(mRef);
+  if (mCurrent == kTextPane && mText) empty = mText->gettext().empty();
+  else if (mCurrent == kBinaryPane && mBinary) empty = mBinary->model().bytes().empty();
+  else if (mCurrent == kListPane) empty = qlistFromFnxn(r) == nullptr || qlistFromFnxn(r)->linecnt() == 0;
+  const bool go = !tonull || empty || noyesWithIcon(kAskMakeNull, 1);
+  if (go) setnull(tonull);
+  mToggling = false;
+  return go;
+}
+
 void tqfFval::setFnXn(const fldfnxn& ref, uchar force) {
   if (ref.equal(mRef, 0) && !force) return;
   if (!ref.equal(mRef, 0)) {
@@ -318,7 +334,7 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
   switch (number) {
     case 10: mReuse = !mReuse; return 0;
     case 20: mPane->setFnXn(ref, 1); return 0;
-    case 1000: mPane->setnull(mPane->textpane() && mPane->textpane()->gettext() != "" ? true : false); return 0;
+    case 1000: mPane->togglenull(); return 0;
     default: break;
   }
   if (number >= binaryedit::kNextPage && number <= binaryedit::kSaveFile && mPane->binarypane() &&

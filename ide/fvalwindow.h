@@ -23,6 +23,9 @@ class tqwnd;
 // its own characters (an empty value is an empty text).
 std::string gValueText(const fldval& v);
 
+// The question before a value that is not empty is made null.
+inline constexpr int32_t kAskMakeNull = 10650;
+
 // A hash variable that cannot change, or a constant.
 bool gIsReadOnlyHashVarOrConstant(const fldfnxn& ref);
 // The list a reference holds, in place (null when none); null set when the
@@ -61,6 +64,11 @@ class tqfFval : public tqfld {
   bool saveField(uchar force);
   // Makes the value null (on) or empty of its type.
   void setnull(bool on);
+  // The Null tool clicked: a null value becomes empty of its type, any
+  // other null, asked first (10650) when it is not empty. False when
+  // nothing changed (refused, read-only, no variable).
+  bool togglenull();
+  bool isnull() const { return mNull; }
   int32_t currentpane() const { return mCurrent; }
   const finfotype& info() const { return mInfo; }
   bool readonly() const;
@@ -77,6 +85,7 @@ class tqfFval : public tqfld {
   tqfFldDataGrid* mList = nullptr;
   tqfFldvalBinary* mBinary = nullptr;
   bool mNull = false;
+  bool mToggling = false;  // a Null tool click is being handled
 };
 
 class tqfFvalDlg : public tqwfld {

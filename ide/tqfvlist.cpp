@@ -7,6 +7,7 @@
 #include <cassert>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/util/config.h"
@@ -117,6 +118,7 @@ void tqfVlist::showrows() {
     for (int32_t col = 1; col <= kGridColumns; ++col)
       mGrid->setcell(static_cast<int32_t>(r) + 2, col, cells[col - 1]);
   }
+  mGrid->refillcurrent();
   mGrid->inval(nullptr);
 }
 
@@ -131,7 +133,7 @@ intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if ((message == kStdMessage + kDbgMsgDesign || message == kStdMessage + kStdLibraryClosed) &&
       (mRef.fn != 0 || mRef.xn != 0) && !mRef.isvalid() && haswindow()) {
     const intptr_t r = tqwfld::WndProc(message, wParam, lParam);
-    getwnd()->wclose(0, 0);
+    wClose(0, 0);
     return r;
   }
   return tqwfld::WndProc(message, wParam, lParam);
@@ -480,11 +482,34 @@ int16_t tqfVlist::setvalue(int32_t n, const std::string& text) {
   return 0;
 }
 
+bool tqfVlist::togglenull() {
+  const std::vector<valuerow> all = rows();
+  const int32_t n = mGrid ? mGrid->currow() - 1 : 0;
+  if (n < 1 || n > static_cast<int32_t>(all.size())) return false;
+  fldfnxn ref = all[static_cast<size_t>(n - 1)].ref;
+  if (gIsReadOnlyHashVarOrConstant(ref)) return false;
+  fldval v;
+  dmcGetfval(ref, fftAnyChar, 255, v);
+  finfotype info;
+  tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  // Null becomes empty of the variable's type; a value that is not empty
+  // is made null only when the user agrees.
+  const bool tonull = !v.isnull();
+  if (tonull && !gValueText(v).empty() && !noyesWithIcon(kAskMakeNull, 1)) return false;
+  fldval stored;
+  if (tonull) stored.setnull(kCharacter, 255);
+  else stored.setempty(info.type == fftNone ? kCharacter : info.type, info.subtype);
+  if (dmcPutfval(ref, stored) != 0) return false;
+  tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
+  showrows();
+  return true;
+}
+
 bool tqfVlist::command(int32_t line) {
   // The menu's lines 1 to 7 are the debugger's lines of a variable's
   // field menu, on the current row.
   static constexpr int32_t kFieldLines[] = {3461, 3462, 3463, 3464, 3465, 3466, 3468};
-  static constexpr int32_t kLineReuse = 10, kLineSaveSettings = 11, kLineShowAgain = 20;
+  static constexpr int32_t kLineReuse = 10, kLineSaveSettings = 11, kLineShowAgain = 20, kNullTool = 1000;
   if (line >= 1 && line <= 7) {
     const std::vector<valuerow> all = rows();
     const int32_t n = mGrid ? mGrid->currow() - 1 : 0;
@@ -505,6 +530,7 @@ bool tqfVlist::command(int32_t line) {
       CFGsave();
       return true;
     case kLineShowAgain: showrows(); return true;
+    case kNullTool: return togglenull();
     default: return false;
   }
 }
@@ -524,6 +550,13 @@ void tqfFldValuesGrid::setControlState() {
   const std::vector<tqfVlist::valuerow> all = mList->rows();
   const int32_t n = currentRow - 1;
   if (n < 1 || n > static_cast<int32_t>(all.size()) || all[static_cast<size_t>(n - 1)].readonly) e->setReadOnly(1);
+}
+
+void tqfFldValuesGrid::refillcurrent() {
+  tqfStringGridEdit* e = celleditor();
+  if (e == nullptr || !e->loaded || currentRow < 2 || currentRow > rowcount()) return;
+  loadEditor();
+  setControlState();
 }
 
 intptr_t tqfFldValuesGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {

@@ -43,6 +43,8 @@ class tqfFldValuesGrid : public tqfStringGrid {
   using tqfStringGrid::WndProc;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   void setControlState() override;
+  // The current cell's editor takes the cell's text and state again.
+  void refillcurrent();
 
  private:
   tqfVlist* mList;
@@ -88,7 +90,9 @@ class tqfVlist : public tqwfld {
   // --- the menu ---
   // Runs a line of the window's menu on the current row: 1 to 7 the
   // debugger's field menu lines, 10 reuse, 11 store the settings, 20 show
-  // the values again. False for a line that does nothing here.
+  // the values again, 1000 the Null tool (a null value of the current row
+  // made empty, another made null, asked first when not empty). False for
+  // a line that does nothing here or a change refused.
   bool command(int32_t line);
   // The grid row (from 2) that shows the reference, 0 for none.
   int32_t findrow(const fldfnxn& ref) const;
@@ -119,6 +123,7 @@ class tqfVlist : public tqwfld {
   void setWindowTitle();
   void settabs();
   void layout();
+  bool togglenull();
   // Each scope's tab number on the strip (-1: removed) for the scope shown.
   void scopepositions(int16_t (&positions)[kTabPositions]) const;
 

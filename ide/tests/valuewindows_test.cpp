@@ -192,6 +192,27 @@ TEST_F(ValueWindows, TextValuesAreShownChangedAndStored) {
   EXPECT_TRUE(w->pane()->textpane()->isReadOnly());
   w->pane()->setnull(false);
   EXPECT_EQ(text("cv_s"), "");
+  // The Null tool: a value that is not empty is made null only when the
+  // user agrees; null again becomes empty, without asking.
+  v.setchar(str255("kept", kCsetNative), 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  w->pane()->showField();
+  answers.asked.clear();
+  answers.yes = false;
+  w->command(1000);
+  EXPECT_EQ(answers.asked, std::vector<int32_t>{kAskMakeNull});
+  EXPECT_FALSE(w->pane()->isnull());
+  EXPECT_EQ(text("cv_s"), "kept");
+  answers.yes = true;
+  w->command(1000);
+  EXPECT_TRUE(w->pane()->isnull());
+  w->command(1000);
+  EXPECT_FALSE(w->pane()->isnull());
+  EXPECT_EQ(answers.asked.size(), 2u);
+  fldval back;
+  dmcGetfval(s, fftAnyChar, 255, back);
+  EXPECT_FALSE(back.isnull());
+  EXPECT_EQ(text("cv_s"), "");
 }
 
 TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
@@ -455,6 +476,13 @@ TEST_F(ValueWindows, TheValuesGridEditsValuesInPlace) {
   EXPECT_EQ(grid->cell(3, 5), "null");
   EXPECT_TRUE(type(3, "7", 2));
   EXPECT_TRUE(list->rows()[1].readonly);
+  // The Null tool makes it an empty integer again, which can be edited.
+  ASSERT_TRUE(grid->setCurrentCell(3, tqfFldValuesGrid::kValueColumn));
+  EXPECT_TRUE(list->command(1000));
+  EXPECT_FALSE(list->rows()[1].readonly);
+  EXPECT_NE(list->rows()[1].value, "null");
+  EXPECT_FALSE(type(3, "7", 2));
+  EXPECT_EQ(text("cv_n"), "7");
   // 32000 characters are too long to edit, 31999 are not.
   finfotype info;
   info.type = kCharacter;
