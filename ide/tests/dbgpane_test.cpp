@@ -19,6 +19,7 @@
 #include "ide/dbgkeys.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgpane.h"
+#include "library/instance.h"
 #include "menus/qmenu.h"
 #include "ide/fvalwindow.h"
 #include "ide/optclick.h"
@@ -386,6 +387,72 @@ TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
   EXPECT_EQ(optclick::selfmtmenu(optclick::kMethodsLine, named), 0);
   EXPECT_EQ(tqfMethodEditor::ofwindow(tqwnd::topWindow()), e);
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+// The field menu of a name: its name, value, scope and type lines, then
+// the debugger's; the class menu of a class by its type; deleting asks.
+TEST_F(DebuggerPane, FieldAndClassMenusFollowWhatTheyName) {
+  const int32_t cls = counter();
+  EXPECT_EQ(runmethod(cls, 0), "");
+  fldfnxn n;
+  locptype at;
+  at.app = host.get();
+  at.cls = cls + locptype::kClassBase;
+  ASSERT_TRUE(optclick::resolve("cv_n", at, n));
+  auto text = [](const qmenu& m, int32_t id) {
+    str255 t;
+    m.gettext(id, t);
+    return std::string(t.view());
+  };
+  {
+    qmenu menu;
+    ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::getfldmenu(menu, n);
+    EXPECT_NE(text(menu, optclick::kNameLine).find("cv_n"), std::string::npos);
+    EXPECT_NE(text(menu, optclick::kValueLine).find("1212"), std::string::npos) << text(menu, optclick::kValueLine);
+    EXPECT_EQ(text(menu, optclick::kScopeLine), "Class variables...");
+    EXPECT_TRUE(menu.isenabled(optclick::kScopeLine));
+    EXPECT_NE(text(menu, optclick::kTypeLine).find("Integer"), std::string::npos) << text(menu, optclick::kTypeLine);
+    // The debugger is open: its lines follow.
+    bool breaklines = false;
+    for (int16_t line = 1; line <= menu.countlines(0); ++line) breaklines |= menu.getid(line) == 3461;
+    EXPECT_TRUE(breaklines);
+    menu.close(0, 0);
+  }
+  {
+    qmenu menu;
+    ASSERT_TRUE(dbgopenmenu(menu, optclick::kClassMenu));
+    const fmtref counterclass{host.get(), cls};
+    optclick::getfmtmenu(menu, counterclass, true);
+    EXPECT_NE(text(menu, optclick::kClassTitleLine).find("Counter"), std::string::npos);
+    EXPECT_FALSE(menu.isenabled(optclick::kClassTitleLine));
+    // A code class is not opened by its type; it has methods.
+    EXPECT_FALSE(menu.isenabled(optclick::kOpenByTypeLine));
+    EXPECT_TRUE(menu.isenabled(optclick::kMethodsLine));
+    EXPECT_TRUE(menu.isenabled(optclick::kDeleteLine));
+    EXPECT_FALSE(menu.isenabled(optclick::kCloseEditorsLine));
+    EXPECT_FALSE(optclick::isopen(counterclass));
+    menu.close(0, 0);
+  }
+  {
+    const int32_t obj = add("Thing", kFmtObject);
+    qmenu menu;
+    ASSERT_TRUE(dbgopenmenu(menu, optclick::kClassMenu));
+    const fmtref thing{host.get(), obj};
+    appinst* inst = new appinst(thing, nullptr, nullptr, 0, nullptr);
+    optclick::getfmtmenu(menu, thing, true);
+    EXPECT_TRUE(menu.isenabled(optclick::kOpenByTypeLine));
+    EXPECT_TRUE(menu.ischecked(optclick::kOpenByTypeLine));
+    menu.close(0, 0);
+    inst->forceclose(0);
+    // Deleting asks first: no keeps the class.
+    answers.yes = false;
+    answers.asked.clear();
+    fmtref target = thing;
+    EXPECT_EQ(optclick::selfmtmenu(optclick::kDeleteLine, target), 0);
+    EXPECT_EQ(answers.asked, std::vector<int32_t>{1542});
+    EXPECT_TRUE(fmtref::isvalid(thing));
+  }
 }
 
 TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
