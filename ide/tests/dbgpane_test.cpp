@@ -156,6 +156,63 @@ TEST_F(DebuggerPane, ToolsFollowTheStateAndTheBreakpointListEdits) {
   EXPECT_EQ(qdebugger::brkcnt(), 0);
 }
 
+// The breakpoint list's menu follows its rows: one of disable and enable
+// as the current row is, the all lines as some rows are; its lines act.
+// The stack list's menu clears the stack and lists the class's instances.
+TEST_F(DebuggerPane, TheListsMenusFollowTheirRows) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  tqfDebug* pane = e->debugpane();
+  tqfBreakpointsList* list = pane->breaklist();
+  auto menuof = [&](auto&& fill) {
+    std::vector<std::pair<int32_t, bool>> lines;
+    qmenu menu;
+    EXPECT_TRUE(dbgopenmenu(menu, tqfBreakpointsList::kMenu));
+    fill(menu);
+    for (int16_t n = 1; n <= menu.countlines(0); ++n)
+      if (const int32_t id = menu.getid(n); id != 0) lines.emplace_back(id, menu.isenabled(id));
+    menu.close(0, 0);
+    return lines;
+  };
+  using lines = std::vector<std::pair<int32_t, bool>>;
+  auto breakmenu = [&] { return menuof([&](qmenu& m) { list->fillmenu(m); }); };
+  // No rows: nothing to act on.
+  pane->rebuild(nullptr, nullptr, 0);
+  EXPECT_EQ(breakmenu(), (lines{{1, false}, {2, false}, {4, false}, {5, false}, {6, false}, {7, false}}));
+  for (short line : {2, 3}) {
+    e->setcf1(line);
+    seqpt p;
+    ASSERT_TRUE(e->debugpoint(p));
+    qdebugger::command(kDbgBreakpoint, 0, 0, 0, &p);
+  }
+  ASSERT_EQ(qdebugger::brkcnt(), 2);
+  pane->rebuild(nullptr, nullptr, 0);
+  list->setcline(1, 0, 0, 0);
+  EXPECT_EQ(breakmenu(), (lines{{1, true}, {2, true}, {4, true}, {5, true}, {6, false}, {7, true}}));
+  list->menucommand(2);
+  EXPECT_EQ(qdebugger::brkpts[0].disabled, 1);
+  list->setcline(1, 0, 0, 0);
+  EXPECT_EQ(breakmenu(), (lines{{1, true}, {3, true}, {4, true}, {5, true}, {6, true}, {7, true}}));
+  list->menucommand(6);
+  EXPECT_EQ(qdebugger::brkpts[0].disabled, 0);
+  list->menucommand(7);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
+  // The stack list: its class's open instances, the debugged one checked.
+  appinst* inst = new appinst(ref(cls), nullptr, nullptr, 0, nullptr);
+  e->setdebuginst(inst);
+  qmenu menu;
+  ASSERT_TRUE(dbgopenmenu(menu, tqfStackList::kMenu));
+  pane->stacklist()->fillmenu(menu, e);
+  EXPECT_FALSE(menu.isenabled(1));  // no stack, no go point
+  EXPECT_TRUE(menu.isenabled(2));
+  EXPECT_TRUE(menu.ischecked(tqfStackList::kFirstInstanceLine));
+  menu.close(0, 0);
+  e->setdebuginst(nullptr);
+  pane->stacklist()->menucommand(tqfStackList::kFirstInstanceLine, e);
+  EXPECT_EQ(e->debuginst(), inst);
+  inst->forceclose(0);
+}
+
 TEST_F(DebuggerPane, ALocalVariableOfTheStoppedMethodIsReadAndChanged) {
   const int32_t cls = counter();
   storetext(host.get(), cls, 0, 3, "$loc", "set lv to 5\nset cv_n to lv*2", {{"lv", kInteger}}, 0);
