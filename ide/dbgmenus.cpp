@@ -10,8 +10,10 @@
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "engine/tstack.h"
 #include "ide/dbgpane.h"
 #include "ide/methedit.h"
+#include "library/instance.h"
 #include "menus/qmenu.h"
 
 namespace {
@@ -132,8 +134,37 @@ void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
       }
       break;
     }
+    case kInstanceMenu: {
+      tqfMethodEditor* editor = pane ? pane->editor() : nullptr;
+      appinst* debugged = editor ? appinst::wholeof(editor->debuginst()) : nullptr;
+      line(m, kDbgDetach, kLineText + 16, debugged != nullptr && debugged != appinst::builtintask);
+      dbginstancelines(m, editor, dbginstances(editor));
+      break;
+    }
     default:
       break;
+  }
+}
+
+std::vector<appinst*> dbginstances(tqfMethodEditor* editor) {
+  std::vector<appinst*> out;
+  if (editor == nullptr) return out;
+  const fmtref& cls = editor->getfref();
+  threadCritical crit;
+  for (appinst* at = nullptr; appinst::next(at, cls.app, 0, 0) && out.size() < static_cast<size_t>(kMostMenuLines);)
+    if (at->getfref().cls == cls.cls) out.push_back(at);
+  return out;
+}
+
+void dbginstancelines(qmenu& m, tqfMethodEditor* editor, const std::vector<appinst*>& instances) {
+  if (instances.empty()) return;
+  appinst* debugged = editor ? appinst::wholeof(editor->debuginst()) : nullptr;
+  separator(m);
+  for (size_t k = 0; k < instances.size(); ++k) {
+    str255 name;
+    instances[k]->getname(name);
+    const int32_t id = kFirstInstanceLine + static_cast<int32_t>(k);
+    m.addline(id, name, qkey{}, 1, instances[k] == debugged ? 1 : 0, 0, 0);
   }
 }
 
@@ -173,6 +204,12 @@ void dbgrunline(int32_t number, int32_t id, tqfDebug* pane) {
         return;
       }
     }
+    return;
+  }
+  if (number == kInstanceMenu && id >= kFirstInstanceLine && id < kFirstInstanceLine + kMostMenuLines) {
+    const std::vector<appinst*> all = dbginstances(pane ? pane->editor() : nullptr);
+    const auto k = static_cast<size_t>(id - kFirstInstanceLine);
+    if (k < all.size() && pane) pane->run(kDbgDebugInst, reinterpret_cast<intptr_t>(all[k]));
     return;
   }
   if (pane) pane->run(static_cast<int16_t>(id));

@@ -372,19 +372,8 @@ void tqfStackList::fillmenu(qmenu& menu, tqfMethodEditor* editor) {
   menu.addline(kLineCloseInstance, t, qkey{}, whole ? 1 : 0, 0, 0, 0);
   menu.enable(kLineCloseInstance, whole ? 1 : 0);
   // The open instances of the editor's class, to debug one of them.
-  mInstances.clear();
-  if (editor == nullptr) return;
-  const fmtref& cls = editor->getfref();
-  for (appinst* at = nullptr; appinst::next(at, cls.app, 0, 0) && mInstances.size() < kMostInstances;)
-    if (at->getfref().cls == cls.cls) mInstances.push_back(at);
-  if (!mInstances.empty()) menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0);
-  for (size_t k = 0; k < mInstances.size(); ++k) {
-    str255 n;
-    mInstances[k]->getname(n);
-    const int32_t id = kFirstInstanceLine + static_cast<int32_t>(k);
-    menu.addline(id, n, qkey{}, 1, 0, 0, 0);
-    menu.check(id, mInstances[k] == whole ? 1 : 0);
-  }
+  mInstances = dbginstances(editor);
+  dbginstancelines(menu, editor, mInstances);
 }
 
 void tqfStackList::menucommand(int32_t line, tqfMethodEditor* editor) {

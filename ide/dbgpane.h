@@ -70,7 +70,7 @@ class tqfStackList : public tqfDBList {
   // debugged instance (its name in the line), then a line (from 3411) for
   // each open instance of the editor's class, the debugged one checked;
   // and a line of it run.
-  static constexpr int32_t kMenu = 20250, kFirstInstanceLine = 3411, kMostInstances = 41;
+  static constexpr int32_t kMenu = 20250;
   void fillmenu(qmenu& menu, tqfMethodEditor* editor);
   void menucommand(int32_t line, tqfMethodEditor* editor);
 

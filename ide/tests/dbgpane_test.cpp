@@ -205,10 +205,21 @@ TEST_F(DebuggerPane, TheListsMenusFollowTheirRows) {
   pane->stacklist()->fillmenu(menu, e);
   EXPECT_FALSE(menu.isenabled(1));  // no stack, no go point
   EXPECT_TRUE(menu.isenabled(2));
-  EXPECT_TRUE(menu.ischecked(tqfStackList::kFirstInstanceLine));
+  EXPECT_TRUE(menu.ischecked(kFirstInstanceLine));
   menu.close(0, 0);
   e->setdebuginst(nullptr);
-  pane->stacklist()->menucommand(tqfStackList::kFirstInstanceLine, e);
+  pane->stacklist()->menucommand(kFirstInstanceLine, e);
+  EXPECT_EQ(e->debuginst(), inst);
+  // The pane's instance menu: leaving enabled while one is debugged; its
+  // instance lines debug the instance.
+  qmenu instances;
+  ASSERT_TRUE(dbgopenmenu(instances, kInstanceMenu));
+  dbgfillmenu(instances, kInstanceMenu, pane);
+  EXPECT_TRUE(instances.isenabled(kDbgDetach));
+  EXPECT_TRUE(instances.ischecked(kFirstInstanceLine));
+  instances.close(0, 0);
+  e->setdebuginst(nullptr);
+  dbgrunline(kInstanceMenu, kFirstInstanceLine, pane);
   EXPECT_EQ(e->debuginst(), inst);
   inst->forceclose(0);
 }
