@@ -4,6 +4,7 @@
 #include "ide/fvalwindow.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "core/data/lsttype.h"
@@ -14,7 +15,13 @@
 #include "core/util/resources.h"
 #include "data/dmcparms.h"
 #include "engine/debugger.h"
+#include "engine/notation/tqifldval.h"
+#include "engine/stacks.h"
+#include "engine/tstack.h"
+#include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "ide/methpanes.h"
+#include "menus/qmenu.h"
 #include "platform/cursor.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -25,6 +32,8 @@ namespace {
 constexpr intptr_t kCursorWatch = 3;
 constexpr int32_t kDocumentStyle = 0x100;
 constexpr int32_t kResTitle = 20052, kResNoVariable = 20053, kResNull = 25015;
+// An object cell cannot be opened; the cell menu's line that opens a cell.
+constexpr int32_t kResNoObject = 20648, kResOpenCell = 20651;
 constexpr int32_t kFnConstants = 123;
 // The value window's settings (configuration group 10): reuse.
 constexpr CFGgroup kValueSettings = static_cast<CFGgroup>(10);
@@ -70,7 +79,7 @@ lsttype* qlistFromFnxn(fldfnxn& ref, bool* null) {
 
 // ---------------------------------------------------------------- the list value grid
 
-tqfFldDataGrid::tqfFldDataGrid(FLDcreateStruct* create) : tqfDataGrid(create) {
+tqfFldDataGrid::tqfFldDataGrid(FLDcreateStruct* create, tqfFval* pane) : tqfDataGrid(create), mPane(pane) {
   showNullText = 1;
   showBinaryLen = 1;
 }
@@ -96,6 +105,74 @@ void tqfFldDataGrid::getCellData(int32_t row, int32_t col, fldval& out) {
   tqfDataGrid::getCellData(row, col, out);
 }
 
+bool tqfFldDataGrid::opencell(int32_t row, int32_t col) {
+  if (mList == nullptr || mPane == nullptr || mNested) return false;
+  const int32_t line = vertical ? 1 : row - fixedRows;
+  const int32_t column = vertical ? row - fixedRows : col - fixedCols;
+  if (row == currow() && col == curcol()) mPane->saveField(0);
+  finfotype info;
+  getCellTypeInfo(column, info);
+  fldval* cell = getListFvalp(line, column, 0);
+  if (cell == nullptr) return false;
+  if (info.type == kObject || cell->gettype() == kObject) {
+    str255 text;
+    rstr(kResNoObject, text);
+    messText(kResNoObject, text, 1);
+    return false;
+  }
+  // The value in an item of its own, named variable.line.column.
+  fldfnxn var(mPane->getref());
+  str255 name;
+  dmcGetname(var, 1, name);
+  const char sep = static_cast<char>(sepch ? sepch : '.');
+  std::string full(name.view());
+  if (!vertical) full += sep + std::to_string(line);
+  full += sep + getColumnName(column);
+  // The window works on a copy of the cell, which every copy of its item
+  // refers to (the window copies references as it goes); the copy lives
+  // as long as the window's write-back.
+  struct heldcell {
+    fldval value;
+    fldval* at = &value;
+  };
+  auto held = std::make_shared<heldcell>();
+  held->value = *cell;
+  tqiFldval* item = tqiFldval::make(&held->at, 1);
+  if (item == nullptr) return false;
+  item->setNameAndType(str255(full.c_str(), kCsetNative), info);
+  fldfnxn at;
+  at.set(var.loc, item, 1, 0);
+  // What the window leaves goes back into the cell, while the grid and
+  // the cell are still there.
+  const int32_t unique = uniqueid();
+  auto writeback = [this, unique, line, column, var, held](fldval&) mutable {
+    if (!tqfld::isValid(this, unique) || getListFvalp(line, column, 1) == nullptr) return;
+    putListFvalp(line, column, held->value);
+    tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&var), 0);
+  };
+  mNested = true;
+  gFvalModal(at, 0, 0, 0, 0, writeback);
+  mNested = false;
+  if (tqfld::isValid(this, unique)) setCurrentCell(row, col);
+  return true;
+}
+
+int32_t tqfFldDataGrid::contextMenuRequest(FLDcontextMenuRequest& request) {
+  int32_t col = 0, row = 0;
+  if (!findCell(&request.point, &col, &row) || row <= fixedRows || col <= fixedCols)
+    return tqfDataGrid::contextMenuRequest(request);
+  qmenu menu;
+  if (!menu.open(kCellMenu, str255("", kCsetNative))) return kCtxNone;
+  menu.clear();
+  str255 t;
+  rstr(kResOpenCell, t);
+  menu.addline(kOpenCell, t, qkey{}, 1, 0, 0, 0);
+  const int32_t picked = haswindow() ? menu.popup(hwnd(), request.point) : 0;
+  menu.close(0, 0);
+  if (picked == kOpenCell) opencell(row, col);
+  return kCtxFilled;
+}
+
 // ---------------------------------------------------------------- the value pane
 
 tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) {}
@@ -116,7 +193,7 @@ void tqfFval::makepanes() {
   }
   {
     FLDcreateStruct c = panerecord(this, kListPane, none, kWSvScroll);
-    mList = new tqfFldDataGrid(&c);
+    mList = new tqfFldDataGrid(&c, this);
     made(mList, c);
   }
   {
@@ -232,7 +309,10 @@ bool tqfFval::saveField(uchar force) {
     // The grid changes the variable's own list in place.
     stored = mList->validateAndStoreCellData(1) != 0;
   }
-  if (stored) tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
+  // A modal window without its notify flag keeps its changes to itself.
+  const auto* host = dynamic_cast<const tqfFvalDlg*>(parent());
+  if (stored && (host == nullptr || host->announces()))
+    tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
   return stored;
 }
 
@@ -273,7 +353,8 @@ void tqfFval::setFnXn(const fldfnxn& ref, uchar force) {
 
 // ---------------------------------------------------------------- the window
 
-tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin) : tqwfld(kKind), mOrigin(origin) {
+tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar notify)
+    : tqwfld(kKind), mOrigin(origin), mModal(modal ? 1 : 0), mNotify(notify ? 1 : 0) {
   int32_t reuse = 0;
   CFGgetConfigLong(kValueSettings, kItemReuse, reuse, 0);
   mReuse = reuse != 0 ? 1 : 0;
@@ -281,6 +362,7 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin) : tqwfld(kKind), mOri
   CFGgetConfigRect(kValueSettings, r);
   if (r.right <= r.left || r.bottom <= r.top) r = windowplace(0, kWidth, kHeight, kWidth, kHeight);
   setWind(new tqwnd(this, r, kDocumentStyle, 0));
+  if (mModal) mWnd->stateFlags |= tqwnd::kStateModal;
   setupInWindow();
   qrect client;
   WNDgetClientRect(hwnd(), &client);
@@ -296,7 +378,15 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin) : tqwfld(kKind), mOri
 tqfFvalDlg::~tqfFvalDlg() { deleteownwindow(this); }
 
 void tqfFvalDlg::windowWillClose() {
-  if (!mClosing && mPane) mPane->saveField(0);
+  if (!mClosing && mPane) {
+    mPane->saveField(0);
+    if (mWriteBack) {
+      fldfnxn r(mPane->getref());
+      fldval left;
+      dmcGetfval(r, fftAnyChar, 255, left);
+      mWriteBack(left);
+    }
+  }
   mClosing = 1;
   tqwfld::windowWillClose();
 }
@@ -410,8 +500,31 @@ intptr_t tqfFvalDlg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
 
 tqfFvalDlg* tqfFvalDlg::ofwindow(tqwnd* w) { return windowfieldof<tqfFvalDlg>(w); }
 
-int16_t doFval(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column, uchar, uchar) {
+void gFvalModal(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column, uchar notify,
+                std::function<void(fldval&)> writeback) {
+  FLDsaveDragDrop dragaside;
+  auto* w = new tqfFvalDlg(ref, origin, 1, notify);
+  w->setwriteback(std::move(writeback));
+  if (line > 0) w->selectCell(line, column);
+  if (mainStack == nullptr) return;
+  auto* wait = new tqcModal(w->getwnd()->waunq);
+  mainStack->pushModal(wait);
+  if (eventloop(wait)) return;
+  // Nothing can bring events to end the wait: the window stays open and
+  // the caller goes on.
+  {
+    threadCritical crit;
+    mainStack->unlink(wait);
+  }
+  wait->exec();
+}
+
+int16_t doFval(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column, uchar modal, uchar notify) {
   doSetCursor(kCursorWatch);
+  if (modal) {
+    gFvalModal(ref, origin, line, column, notify, nullptr);
+    return 0;
+  }
   tqfFvalDlg* found = nullptr;
   for (tqwnd* w = nullptr; !found && tqwnd::nextWindow(w);)
     if (tqfFvalDlg* d = tqfFvalDlg::ofwindow(w); d && d->pane() && d->pane()->getref().equal(ref, 0)) found = d;

@@ -11,6 +11,8 @@
 
 #include "core/data/finfotype.h"
 #include "core/util/fldfnxn.h"
+#include <functional>
+
 #include "fields/tqfdatagrid.h"
 #include "fields/tqfedit.h"
 #include "fields/tqwfld.h"
@@ -34,17 +36,31 @@ lsttype* qlistFromFnxn(fldfnxn& ref, bool* null = nullptr);
 
 // The list pane: a data grid whose first column shows the line number,
 // then "S" when the line is selected and "C" when it is the current line.
+class tqfFval;
+
 class tqfFldDataGrid : public tqfDataGrid {
  public:
   static constexpr int32_t kKind = 1062;
-  explicit tqfFldDataGrid(FLDcreateStruct* create);
+  // The cell menu (20650) and its one line, which opens a cell's value.
+  static constexpr int32_t kCellMenu = 20650, kOpenCell = 3500;
+  tqfFldDataGrid(FLDcreateStruct* create, tqfFval* pane);
   void showlist(lsttype* list);
   void getCellData(int32_t row, int32_t col, fldval& out) override;
   // The line-number column's text of list line n.
   std::string lineheading(int32_t n) const;
+  // Opens the value of grid cell (row, col) in a modal value window named
+  // after the variable, the line and the column; what the window leaves
+  // goes back into the cell. An object cell cannot be opened (20648).
+  // False when nothing opened.
+  bool opencell(int32_t row, int32_t col);
+  // A right click on a cell: the cell menu.
+  int32_t contextMenuRequest(struct FLDcontextMenuRequest& request) override;
+  bool nestedopen() const { return mNested; }
 
  private:
   lsttype* mList = nullptr;
+  tqfFval* mPane;
+  bool mNested = false;  // a window opened from a cell is open
 };
 
 class tqfFval : public tqfld {
@@ -96,7 +112,13 @@ class tqfFvalDlg : public tqwfld {
   // The list line menu's commands.
   enum : int32_t { kMakeCurrent = 3401, kToggleSelect = 3402, kInsertBefore = 3403, kAddAfter = 3404,
                    kDeleteLine = 3405, kClearLine = 3406, kEmptyList = 3407, kGotoLine = 3408 };
-  tqfFvalDlg(const fldfnxn& ref, int32_t origin);
+  tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal = 0, uchar notify = 0);
+  bool ismodal() const { return mModal != 0; }
+  // Changes in a modal window are announced to the other windows only with
+  // its notify flag.
+  bool announces() const { return !mModal || mNotify; }
+  // Given the value the window leaves as it closes (its edit stored).
+  void setwriteback(std::function<void(fldval&)> writeback) { mWriteBack = std::move(writeback); }
   ~tqfFvalDlg() override;
   void windowWillClose() override;
   tqfFval* pane() const { return mPane; }
@@ -120,10 +142,19 @@ class tqfFvalDlg : public tqwfld {
   int32_t mOrigin = 0;
   uchar mReuse = 0;
   uchar mClosing = 0;
+  uchar mModal = 0, mNotify = 0;
   str255 mTitle;
+  std::function<void(fldval&)> mWriteBack;
 };
+
+// Opens a new modal value window on ref and waits in the event loop until
+// it closes (when nothing can bring events, the window stays open and the
+// caller goes on); writeback (may be empty) is given the value it leaves.
+void gFvalModal(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column, uchar notify,
+                std::function<void(fldval&)> writeback);
 
 // Opens a value window on ref, or brings the one showing it forward (or
 // shows ref in one that may be reused); with a line, its cell becomes
-// current. 0.
+// current. Modal: a new window, waited for until it closes (changes
+// announced only with notify). 0.
 int16_t doFval(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column, uchar modal, uchar notify);

@@ -17,6 +17,7 @@
 #include "data/dmcparms.h"
 #include "engine/calc/names.h"
 #include "engine/debugger.h"
+#include "engine/stacks.h"
 #include "ide/binaryedit.h"
 #include "ide/dbgsetcalc.h"
 #include "ide/fvalwindow.h"
@@ -248,6 +249,53 @@ TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
   EXPECT_EQ(w->command(tqfFvalDlg::kGotoLine, 0, "3"), 0);
   w->command(tqfFvalDlg::kEmptyList, 0);
   EXPECT_EQ(qlistFromFnxn(l)->linecnt(), 0);
+}
+
+// A cell of a list opens in a modal value window named after the
+// variable, the line and the column; what the window leaves as it closes
+// goes back into the cell. An object cell cannot be opened.
+TEST_F(ValueWindows, ACellOpensInAModalWindowAndIsWrittenBack) {
+  fldfnxn l = var("cv_l");
+  short err = 0;
+  auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype info;
+  info.type = kCharacter;
+  info.length = 100;
+  fresh->addcol(1, info, nullptr);
+  ASSERT_EQ(fresh->colcnt(), 1);
+  int32_t line = 0;
+  ASSERT_EQ(fresh->insline(line), 0);
+  fldval c;
+  c.setchar(str255("before", kCsetNative), 0);
+  fresh->putcval(line, 1, c);
+  fldval lv;
+  lv.setlist(fresh, 1, 0);
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  ASSERT_EQ(doFval(l, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kListPane);
+  // The user, in the modal window: the text changed, the window closed.
+  static std::string sTitle;
+  static bool sSawModal = false;
+  const eventpumpproc before = seteventpump([] {
+    tqfFvalDlg* m = tqfFvalDlg::ofwindow(tqwnd::topWindow());
+    if (m == nullptr || !m->ismodal()) return false;
+    sSawModal = true;
+    sTitle = std::string(m->gettitle().view());
+    EXPECT_EQ(m->pane()->textpane()->gettext(), "before");
+    m->pane()->textpane()->settext("after");
+    m->wClose(0, 0);
+    tqwnd::checkwclosed();
+    return true;
+  });
+  EXPECT_TRUE(w->pane()->listpane()->opencell(2, 2));
+  seteventpump(before);
+  EXPECT_TRUE(sSawModal);
+  EXPECT_NE(sTitle.find("cv_l"), std::string::npos) << sTitle;
+  EXPECT_EQ(front(), w);
+  fldval back;
+  qlistFromFnxn(l)->getcval(1, 1, fftAnyChar, 255, back);
+  EXPECT_EQ(gValueText(back), "after");
 }
 
 TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
