@@ -61,6 +61,17 @@ conditions workout(tqfDebug* pane) {
   return c;
 }
 
+// The breakpoint and one-time breakpoint lines for the current point,
+// checked by the breakpoint there; whether the point can hold one.
+bool breakpointlines(qmenu& m) {
+  const int32_t b = qdebugger::findbrk(qdebugger::curpt, 0);
+  const bool can = qdebugger::curpt.app && qdebugger::curpt.offset >= 1;
+  const bool onetime = can && b && qdebugger::brkpts[static_cast<size_t>(b - 1)].onetime;
+  line(m, kDbgBreakpoint, kLineText + 11, can, can && b && !onetime);
+  line(m, kDbgOneTime, kLineText + 12, can, onetime);
+  return can;
+}
+
 }  // namespace
 
 void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
@@ -85,10 +96,7 @@ void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
         for (int n = 0; n < 9; ++n) m.setkey(tqfDebug::kKeyCommands[n], pane->keyat(n));
       break;
     case kBreakpointMenu: {
-      const int32_t b = qdebugger::findbrk(qdebugger::curpt, 0);
-      const bool can = qdebugger::curpt.app && qdebugger::curpt.offset >= 1;
-      line(m, kDbgBreakpoint, kLineText + 11, can, can && b && !qdebugger::brkpts[static_cast<size_t>(b - 1)].onetime);
-      line(m, kDbgOneTime, kLineText + 12, can, can && b && qdebugger::brkpts[static_cast<size_t>(b - 1)].onetime);
+      breakpointlines(m);
       line(m, kDbgClearBreakpoints, kLineText + 7, qdebugger::brkcnt() > 0);
       line(m, kDbgClearVbreaks, kLineText + 8, qdebugger::vbrkcnt() > 0);
       if (pane)
@@ -102,10 +110,7 @@ void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
       break;
     }
     case kLineMenu: {
-      const int32_t b = qdebugger::findbrk(qdebugger::curpt, 0);
-      const bool can = qdebugger::curpt.app && qdebugger::curpt.offset >= 1;
-      line(m, kDbgBreakpoint, kLineText + 11, can, can && b && !qdebugger::brkpts[static_cast<size_t>(b - 1)].onetime);
-      line(m, kDbgOneTime, kLineText + 12, can, can && b && qdebugger::brkpts[static_cast<size_t>(b - 1)].onetime);
+      const bool can = breakpointlines(m);
       line(m, kDbgSetGoPoint, kLineText + 6, can, c.atgopoint);
       line(m, kDbgGoToHere, kLineText + 15, can && c.canresume && !c.atgopoint);
       break;

@@ -7,9 +7,6 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,12 +27,10 @@
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 #include "ide/tests/methfixture.h"
+#include "ide/tests/textdest.h"
 #include "platform/hwnd.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
-#include "print/pricurdest.h"
-#include "print/prijob.h"
-#include "print/prioutput.h"
 
 namespace methtest {
 namespace {
@@ -703,26 +698,8 @@ TEST_F(DebuggerPane, TheEditorDebugsAnInstanceAndTurnsReadOnly) {
 // The trace log printed as two columns under its title: the window's
 // lines from its menu, the whole log from the method command.
 TEST_F(DebuggerPane, TheTraceLogPrints) {
-  PRIopen();
-  const std::string out = path("trace.txt");
-  const PRIdestParmStruct saved = gPriCurDest();
-  PRIdestParmStruct& d = gPriCurDest();
-  PRIinitDestinationParms(&d);
-  d.mDevice = kDevTextFile;
-  d.mTextFile.set(out.c_str(), kCsetNative);
-  d.mLinesPerPage = 60;
-  d.mCharsPerLine = 120;
-  d.mCharWidth = 1000;
-  d.mLineHeight = 5000;
-  d.mFlags = PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
-  auto printed = [&] {
-    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::remove(out.c_str());
-    return text.str();
-  };
+  textdest dest(path("trace.txt"));
+  auto printed = [&] { return dest.take(); };
   traceClear();
   traceline row;
   row.first = "host.Counter/$run+2";
@@ -745,8 +722,6 @@ TEST_F(DebuggerPane, TheTraceLogPrints) {
   runmethod(cls, 0);
   text = printed();
   EXPECT_NE(text.find("a later line"), std::string::npos) << text;
-  gPriCurDest() = saved;
-  PRIclose();
 }
 
 }  // namespace
