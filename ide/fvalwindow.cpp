@@ -19,6 +19,7 @@
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "fields/flddrag.h"
+#include "fields/tqfpicture.h"
 #include "fields/fldhelps.h"
 #include "ide/methpanes.h"
 #include "menus/qmenu.h"
@@ -201,6 +202,11 @@ void tqfFval::makepanes() {
     mBinary = new tqfFldvalBinary(&c, this);
     made(mBinary, c);
   }
+  {
+    FLDcreateStruct c = panerecord(this, kPicturePane, none, 0);
+    mPicture = new tqfPicture(&c);
+    made(mPicture, c);
+  }
   layout();
   showField();
 }
@@ -209,7 +215,8 @@ void tqfFval::layout() {
   if (!haswindow()) return;
   qrect r;
   WNDgetClientRect(hwnd(), &r);
-  for (tqfld* f : {static_cast<tqfld*>(mText), static_cast<tqfld*>(mList), static_cast<tqfld*>(mBinary)})
+  for (tqfld* f : {static_cast<tqfld*>(mText), static_cast<tqfld*>(mList), static_cast<tqfld*>(mBinary),
+                   static_cast<tqfld*>(mPicture)})
     if (f && f->haswindow()) WNDmoveWindow(f->frameHwnd(), 0, 0, r.right - r.left + 1, r.bottom - r.top + 1, 1);
 }
 
@@ -238,19 +245,28 @@ void tqfFval::showField() {
   workouttype();
   int32_t want = kTextPane;
   if (mInfo.type == kBinary) want = kBinaryPane;
+  if (mInfo.type == kPicture) want = kPicturePane;
   if (mInfo.type == kList || mInfo.type == kRow) want = kListPane;
   fldfnxn r(mRef);
   fldval v;
   if (mRef.fn != 0 || mRef.item) dmcGetfval(r, fftAnyChar, 255, v);
   mNull = v.isnull();
   if (mNull) want = kTextPane;
-  tqfld* panes[] = {mText, mList, mBinary};
+  tqfld* panes[] = {mText, mList, mBinary, mPicture};
   for (tqfld* p : panes)
     if (p) p->setVisible(false);
   mCurrent = want;
   if (want == kListPane && mList) {
     mList->showlist(qlistFromFnxn(r));
     mList->setVisible(true);
+  } else if (want == kPicturePane && mPicture) {
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    v.getbinary(p, n, lock);
+    mPictureShown = p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+    mPicture->setpicture(mPictureShown);
+    mPicture->setVisible(true);
   } else if (want == kBinaryPane && mBinary) {
     uchar* p = nullptr;
     int32_t n = 0;
@@ -305,6 +321,12 @@ bool tqfFval::saveField(uchar force) {
     v.setbinary(kBinary, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
     stored = dmcPutfval(r, v) == 0;
     mBinary->model().setchanged(false);
+  } else if (mCurrent == kPicturePane && mPicture && (force || mPicture->picture() != mPictureShown)) {
+    const std::string& bytes = mPicture->picture();
+    fldval v;
+    v.setbinary(kPicture, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
+    stored = dmcPutfval(r, v) == 0;
+    if (stored) mPictureShown = bytes;
   } else if (mCurrent == kListPane && mList) {
     // The grid changes the variable's own list in place.
     stored = mList->validateAndStoreCellData(1) != 0;
@@ -335,6 +357,7 @@ bool tqfFval::togglenull() {
   fldfnxn r(mRef);
   if (mCurrent == kTextPane && mText) empty = mText->gettext().empty();
   else if (mCurrent == kBinaryPane && mBinary) empty = mBinary->model().bytes().empty();
+  else if (mCurrent == kPicturePane && mPicture) empty = mPicture->picture().empty();
   else if (mCurrent == kListPane) empty = qlistFromFnxn(r) == nullptr || qlistFromFnxn(r)->linecnt() == 0;
   const bool go = !tonull || empty || noyesWithIcon(kAskMakeNull, 1);
   if (go) setnull(tonull);

@@ -19,6 +19,7 @@
 #include "ide/binaryedit.h"
 
 class lsttype;
+class tqfPicture;
 class tqwnd;
 
 // A value as the value windows show it as text: converted to character,
@@ -91,6 +92,7 @@ class tqfFval : public tqfld {
   tqfEdit* textpane() const { return mText; }
   tqfFldDataGrid* listpane() const { return mList; }
   tqfFldvalBinary* binarypane() const { return mBinary; }
+  tqfPicture* picturepane() const { return mPicture; }
 
  private:
   void workouttype();
@@ -100,6 +102,8 @@ class tqfFval : public tqfld {
   tqfEdit* mText = nullptr;
   tqfFldDataGrid* mList = nullptr;
   tqfFldvalBinary* mBinary = nullptr;
+  tqfPicture* mPicture = nullptr;
+  std::string mPictureShown;  // the picture's bytes as shown, to tell a change
   bool mNull = false;
   bool mToggling = false;  // a Null tool click is being handled
 };

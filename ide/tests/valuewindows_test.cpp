@@ -21,6 +21,7 @@
 #include "ide/binaryedit.h"
 #include "ide/dbgsetcalc.h"
 #include "ide/fvalwindow.h"
+#include "fields/tqfpicture.h"
 #include "ide/tqfvlist.h"
 #include "ide/tests/methfixture.h"
 #include "library/classdir.h"
@@ -296,6 +297,33 @@ TEST_F(ValueWindows, ACellOpensInAModalWindowAndIsWrittenBack) {
   fldval back;
   qlistFromFnxn(l)->getcval(1, 1, fftAnyChar, 255, back);
   EXPECT_EQ(gValueText(back), "after");
+}
+
+// A picture shows in the picture pane; a changed picture is stored, an
+// unchanged one is not.
+TEST_F(ValueWindows, APictureShowsInItsPaneAndIsStored) {
+  addvar(host.get(), cls, 121, "cv_p", kPicture);
+  fldfnxn p = var("cv_p");
+  fldval v;
+  const std::string bytes = "\x89PNG picture bytes";
+  v.setbinary(kPicture, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
+  ASSERT_EQ(dmcPutfval(p, v), 0);
+  ASSERT_EQ(doFval(p, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kPicturePane);
+  ASSERT_NE(w->pane()->picturepane(), nullptr);
+  EXPECT_EQ(w->pane()->picturepane()->picture(), bytes);
+  EXPECT_FALSE(w->pane()->saveField(0));
+  w->pane()->picturepane()->setpicture("other bytes");
+  EXPECT_TRUE(w->pane()->saveField(0));
+  fldval back;
+  dmcGetfval(p, fftAnyChar, 255, back);
+  uchar* data = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  back.getbinary(data, n, lock);
+  EXPECT_EQ(back.gettype(), kPicture);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(n)), "other bytes");
 }
 
 TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
