@@ -22,6 +22,8 @@
 #include "fields/tqfpicture.h"
 #include "fields/fldhelps.h"
 #include "ide/methpanes.h"
+#include "ide/tqfvlist.h"
+#include "library/objectinst.h"
 #include "menus/qmenu.h"
 #include "platform/cursor.h"
 #include "platform/hwnd.h"
@@ -120,6 +122,18 @@ bool tqfFldDataGrid::opencell(int32_t row, int32_t col) {
     rstr(kResNoObject, text);
     messText(kResNoObject, text, 1);
     return false;
+  }
+  // An object reference: the instance variables of its instance.
+  if (info.type == fftObjectReference || cell->gettype() == fftObjectReference) {
+    objectinst* inst = cell->getobjectinst();
+    if (inst == nullptr) return false;
+    fldfnxn ivars;
+    ivars.loc = locptype(inst, inst->getfref());
+    ivars.fn = kFnInstVar;
+    mNested = true;
+    doVlist(ivars, 1, 0);
+    mNested = false;
+    return true;
   }
   // The value in an item of its own, named variable.line.column.
   fldfnxn var(mPane->getref());
@@ -525,12 +539,18 @@ tqfFvalDlg* tqfFvalDlg::ofwindow(tqwnd* w) { return windowfieldof<tqfFvalDlg>(w)
 
 void gFvalModal(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column, uchar notify,
                 std::function<void(fldval&)> writeback) {
-  FLDsaveDragDrop dragaside;
   auto* w = new tqfFvalDlg(ref, origin, 1, notify);
   w->setwriteback(std::move(writeback));
   if (line > 0) w->selectCell(line, column);
+  gWaitModal(w->getwnd());
+}
+
+void gWaitModal(tqwnd* window) {
+  if (window == nullptr) return;
+  window->stateFlags |= tqwnd::kStateModal;
   if (mainStack == nullptr) return;
-  auto* wait = new tqcModal(w->getwnd()->waunq);
+  FLDsaveDragDrop dragaside;
+  auto* wait = new tqcModal(window->waunq);
   mainStack->pushModal(wait);
   if (eventloop(wait)) return;
   // Nothing can bring events to end the wait: the window stays open and

@@ -151,6 +151,11 @@ class tqfFvalDlg : public tqwfld {
   std::function<void(fldval&)> mWriteBack;
 };
 
+// Marks a debugger window modal and waits in the event loop until it
+// closes; when nothing can bring events, the window stays open and the
+// caller goes on.
+void gWaitModal(tqwnd* window);
+
 // Opens a new modal value window on ref and waits in the event loop until
 // it closes (when nothing can bring events, the window stays open and the
 // caller goes on); writeback (may be empty) is given the value it leaves.

@@ -580,9 +580,13 @@ tqfVlist* tqfVlist::ofwindow(tqwnd* w) {
 
 int16_t doVlist(const fldfnxn& ref, uchar modal, uchar parameters) {
   doSetCursor(kCursorWatch);
-  // A modal window holds its caller until it closes: that wait comes with
-  // the window layer's event loop.
-  if (modal) return kErrCmdUnavailable;
+  // A modal window: a new one, holding its caller until it closes.
+  if (modal) {
+    auto* w = new tqfVlist(ref, parameters);
+    w->getwnd()->tofront(1, 1);
+    gWaitModal(w->getwnd());
+    return 0;
+  }
   fldfnxn given(ref);
   tqfVlist* found = nullptr;
   if (!ishash(given.fn)) {

@@ -139,6 +139,6 @@ class tqfVlist : public tqwfld {
 
 // Opens a variable list window on ref, or finds one: the window that shows
 // ref's scope, else one that may be reused; its row of ref becomes
-// current and the window comes to the front. Modal windows are not built
-// (8261). 0.
+// current and the window comes to the front. Modal: a new window, waited
+// for until it closes. 0.
 int16_t doVlist(const fldfnxn& ref, uchar modal, uchar parameters);

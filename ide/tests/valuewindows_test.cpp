@@ -511,6 +511,27 @@ TEST_F(ValueWindows, ScopeTabsAndInheritedVariables) {
   EXPECT_FALSE(list->command(99));
 }
 
+// A modal variable list is a new window that holds its caller until it
+// closes.
+TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
+  ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
+  tqfVlist* plain = tqfVlist::ofwindow(tqwnd::topWindow());
+  static int sSeen = 0;
+  sSeen = 0;
+  const eventpumpproc before = seteventpump([] {
+    tqfVlist* v = tqfVlist::ofwindow(tqwnd::topWindow());
+    if (v == nullptr || (v->getwnd()->stateFlags & tqwnd::kStateModal) == 0) return false;
+    ++sSeen;
+    v->wClose(0, 0);
+    tqwnd::checkwclosed();
+    return true;
+  });
+  EXPECT_EQ(doVlist(var("cv_n"), 1, 0), 0);
+  seteventpump(before);
+  EXPECT_EQ(sSeen, 1);
+  EXPECT_EQ(tqfVlist::ofwindow(tqwnd::topWindow()), plain);
+}
+
 // The value column is edited in place: an edit goes into the variable when
 // the cell is left, text that does not convert is dropped; lists, null
 // values and character values too long to edit are read-only.
