@@ -23,6 +23,7 @@
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/method/dispatch.h"
+#include "platform/userbreak.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
@@ -206,6 +207,8 @@ void qdebugger::init() {
 void qdebugger::open() {
   if (isdebugger) return;
   isdebugger = 1;
+  // The stop key seen by the user-break test of a running method.
+  setstopkeyhook([] { testesc(1); });
   brkpts.clear();
   brkpts.reserve(8);
   vbrkpts.clear();

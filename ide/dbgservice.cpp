@@ -21,6 +21,7 @@
 #include "ide/tracewindow.h"
 #include "library/instance.h"
 #include "platform/locale.h"
+#include "platform/userbreak.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -64,8 +65,7 @@ class debuggeranswers : public debuggerservice {
     SDL_Event events[16];
     const int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
     for (int i = 0; i < n; ++i) {
-      const SDL_Keysym& k = events[i].key.keysym;
-      if (k.sym == SDLK_BACKSPACE && (k.mod & KMOD_CTRL) && (k.mod & KMOD_ALT)) {
+      if (isStopKey(events[i].key)) {
         SDL_FlushEvent(SDL_KEYDOWN);
         return true;
       }

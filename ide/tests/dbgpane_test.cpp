@@ -452,6 +452,48 @@ TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
+// The stop key (Command and Option with backspace, as the display sends
+// it) stops a running method between lines with its message; with the
+// option that ignores it, the method runs on to its end.
+TEST_F(DebuggerPane, TheStopKeyStopsARunningMethod) {
+  const int32_t cls = add("Looper", kFmtCode);
+  addvar(host.get(), cls, 121, "cv_i", kNumber);
+  storetext(host.get(), cls, 0, 0, "$loop", "for cv_i from 1 to 3000000 step 1\rend for");
+  auto stopkey = [] {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_BACKSPACE;
+    e.key.keysym.mod = KMOD_LCTRL | KMOD_LALT;
+    SDL_PushEvent(&e);
+  };
+  fldfnxn i;
+  locptype at;
+  at.app = host.get();
+  at.cls = cls + locptype::kClassBase;
+  ASSERT_TRUE(optclick::resolve("cv_i", at, i));
+  auto reached = [&] {
+    fldval v;
+    dmcGetfval(i, fftAnyChar, 255, v);
+    return v.getlong();
+  };
+  stopkey();
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack()) << reached();
+  EXPECT_EQ(std::string(qdebugger::dispstr.view()), "Stopped by the stop key");
+  EXPECT_LT(reached(), 3000000);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+  ASSERT_TRUE(mainStack->empty());
+  // Ignored with its option: the loop runs to its end.
+  qdebugger::dbopts.noStopKey = 1;
+  stopkey();
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  EXPECT_FALSE(runstack());
+  qdebugger::dbopts.noStopKey = 0;
+  EXPECT_EQ(reached(), 3000001);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 // The field menu of a name: its name, value, scope and type lines, then
 // the debugger's; the class menu of a class by its type; deleting asks.
 TEST_F(DebuggerPane, FieldAndClassMenusFollowWhatTheyName) {
