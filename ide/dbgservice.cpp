@@ -20,6 +20,7 @@
 #include "ide/tqfvlist.h"
 #include "ide/tracewindow.h"
 #include "library/instance.h"
+#include "platform/hwnd.h"
 #include "platform/locale.h"
 #include "platform/userbreak.h"
 #include "platform/tqwnd.h"
@@ -53,6 +54,8 @@ class debuggeranswers : public debuggerservice {
     }
   }
   void broadcast(int32_t code, intptr_t a, intptr_t b) override { tqfld::stdMessAll(code, a, b); }
+  // While a window paints, methods pass unseen and nothing is shown.
+  bool painting() override { return gHwndInPaint(); }
   bool stopkey() override {
     // The queue is read at most every 20 ticks: events are pumped in, not
     // dispatched, and a stop key taken out.
