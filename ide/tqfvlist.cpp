@@ -48,7 +48,8 @@ constexpr int32_t kColumnWidths[kGridColumns - 1] = {120, 120, 40, 40};
 constexpr int32_t kResHeadings = 20459;
 // Configuration item of the window's reuse option (group of the value
 // list window).
-constexpr int32_t kItemReuse = 1001;
+constexpr int32_t kItemReuse = 1001, kItemFullValue = 1000;
+constexpr int32_t kPaneField = 2;
 
 bool ishash(int32_t fn) { return (fn >= kFnHash && fn <= kFnHashLast) || fn == kFnHashFloat; }
 
@@ -63,6 +64,9 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
   int32_t reuse = 0;
   CFGgetConfigLong(cfgValueList, kItemReuse, reuse, 0);
   mReuse = reuse != 0 ? 1 : 0;
+  int32_t full = 0;
+  CFGgetConfigLong(cfgValueList, kItemFullValue, full, 0);
+  mFullValue = full != 0 ? 1 : 0;
   setWind(new tqwnd(this, windowplace(0, kWidth, kHeight, kWidth, kHeight), kDocumentStyle, 0));
   // The tab strip draws over this background.
   setBackgroundFill(0, 0, kWindowBack);
@@ -86,8 +90,21 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
     (void)made;
     mGrid->fixedCols = 0;
     for (int32_t col = 0; col < kGridColumns - 1; ++col) mGrid->setCellWidth(col, kColumnWidths[col], 0);
+    FLDcreateStruct p = panerecord(this, kPaneField, qrect{0, 0, kPaneHeight - 1, client.right}, 0, 0);
+    mPane = new tqfFval(&p, fldfnxn());
+    const bool ok = mPane->setup(&p);
+    assert(ok);
+    (void)ok;
+    mPane->makepanes();
   }
   setFnXn(ref, parameters);
+}
+
+void tqfVlist::setFullValueFnXn() {
+  if (!mFullValue || mPane == nullptr || mGrid == nullptr) return;
+  const std::vector<valuerow> all = rows();
+  const int32_t n = mGrid->currow() - 1;
+  if (n >= 1 && n <= static_cast<int32_t>(all.size())) mPane->setFnXn(all[static_cast<size_t>(n - 1)].ref, 0);
 }
 
 void tqfVlist::layout() {
@@ -97,7 +114,16 @@ void tqfVlist::layout() {
   const bool strip = !tabs().empty();
   if (mStrip && mStrip->haswindow()) mStrip->setVisible(strip);
   const int32_t top = strip ? kStripHeight : 0;
-  WNDmoveWindow(mGrid->frameHwnd(), 0, top, client.right - client.left + 1, client.bottom - top + 1, 1);
+  const int32_t width = client.right - client.left + 1;
+  const int32_t bottom = client.bottom - (mFullValue ? kPaneHeight : 0);
+  WNDmoveWindow(mGrid->frameHwnd(), 0, top, width, bottom - top + 1, 1);
+  if (mPane && mPane->haswindow()) {
+    mPane->setVisible(mFullValue != 0);
+    if (mFullValue) {
+      WNDmoveWindow(mPane->frameHwnd(), 0, bottom + 1, width, kPaneHeight, 1);
+      mPane->layout();
+    }
+  }
 }
 
 void tqfVlist::showrows() {
@@ -127,7 +153,11 @@ intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     choosetab(static_cast<int32_t>(lParam));
     return 1;
   }
-  if (message == kStdMessage + kDbgMsgValue || message == kStdMessage + kDbgMsgVbreak) showrows();
+  if (message == kStdMessage + kDbgMsgValue || message == kStdMessage + kDbgMsgVbreak) {
+    showrows();
+    // The pane shows a value changed elsewhere again.
+    if (mFullValue && mPane && reinterpret_cast<const fldfnxn*>(wParam) != &mPane->getref()) mPane->showField();
+  }
   // The variables gone (their library closed, design mode ended the
   // run): the window closes.
   if ((message == kStdMessage + kDbgMsgDesign || message == kStdMessage + kStdLibraryClosed) &&
@@ -509,7 +539,8 @@ bool tqfVlist::command(int32_t line) {
   // The menu's lines 1 to 7 are the debugger's lines of a variable's
   // field menu, on the current row.
   static constexpr int32_t kFieldLines[] = {3461, 3462, 3463, 3464, 3465, 3466, 3468};
-  static constexpr int32_t kLineReuse = 10, kLineSaveSettings = 11, kLineShowAgain = 20, kNullTool = 1000;
+  static constexpr int32_t kLineReuse = 10, kLineSaveSettings = 11, kLineShowAgain = 20, kLineFullValue = 21,
+                           kNullTool = 1000;
   if (line >= 1 && line <= 7) {
     const std::vector<valuerow> all = rows();
     const int32_t n = mGrid ? mGrid->currow() - 1 : 0;
@@ -527,9 +558,17 @@ bool tqfVlist::command(int32_t line) {
         CFGsetConfigRect(cfgValueList, place);
       }
       CFGsetConfigLong(cfgValueList, kItemReuse, mReuse);
+      CFGsetConfigLong(cfgValueList, kItemFullValue, mFullValue);
       CFGsave();
       return true;
     case kLineShowAgain: showrows(); return true;
+    case kLineFullValue:
+      // Leaving the pane stores what it holds first.
+      if (mFullValue && mPane) mPane->saveField(0);
+      mFullValue = mFullValue ? 0 : 1;
+      layout();
+      setFullValueFnXn();
+      return true;
     case kNullTool: return togglenull();
     default: return false;
   }
@@ -550,6 +589,12 @@ void tqfFldValuesGrid::setControlState() {
   const std::vector<tqfVlist::valuerow> all = mList->rows();
   const int32_t n = currentRow - 1;
   if (n < 1 || n > static_cast<int32_t>(all.size()) || all[static_cast<size_t>(n - 1)].readonly) e->setReadOnly(1);
+}
+
+uchar tqfFldValuesGrid::setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) {
+  const uchar moved = tqfStringGrid::setCurrentCell(row, col, paint, force);
+  if (moved) mList->setFullValueFnXn();
+  return moved;
 }
 
 void tqfFldValuesGrid::refillcurrent() {

@@ -30,6 +30,7 @@ class tqwnd;
 inline constexpr int32_t kResVlistFileTitle = 20048;
 
 class tqfVlist;
+class tqfFval;
 
 // The variable list's values grid: its rows' cells, the value column
 // edited in place. A value that cannot change in the grid (null, too
@@ -45,6 +46,9 @@ class tqfFldValuesGrid : public tqfStringGrid {
   void setControlState() override;
   // The current cell's editor takes the cell's text and state again.
   void refillcurrent();
+  // A move of the current cell also shows its row in the value pane.
+  using tqfStringGrid::setCurrentCell;
+  uchar setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) override;
 
  private:
   tqfVlist* mList;
@@ -87,10 +91,19 @@ class tqfVlist : public tqwfld {
   // The number of rows before the first inherited one (-1: none).
   int32_t inheritedstart() const;
 
+  // --- the value pane ---
+  // The full value of the current row, in a value pane under the grid
+  // (menu line 21; configuration item 1000).
+  static constexpr int32_t kPaneHeight = 98;
+  bool fullvalueshown() const { return mFullValue != 0; }
+  tqfFval* valuepane() const { return mPane; }
+  // The pane shows the current row's variable (while it is shown).
+  void setFullValueFnXn();
+
   // --- the menu ---
   // Runs a line of the window's menu on the current row: 1 to 7 the
   // debugger's field menu lines, 10 reuse, 11 store the settings, 20 show
-  // the values again, 1000 the Null tool (a null value of the current row
+  // the values again, 21 the full value shown or not, 1000 the Null tool (a null value of the current row
   // made empty, another made null, asked first when not empty). False for
   // a line that does nothing here or a change refused.
   bool command(int32_t line);
@@ -129,6 +142,8 @@ class tqfVlist : public tqwfld {
 
   fldfnxn mRef;
   tqfTabStrip* mStrip = nullptr;
+  tqfFval* mPane = nullptr;
+  uchar mFullValue = 0;
   int16_t mGroup = 1;  // the hash variables' group shown
   uchar mParameters = 0;
   uchar mReuse = 0;

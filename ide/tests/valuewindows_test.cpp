@@ -511,6 +511,40 @@ TEST_F(ValueWindows, ScopeTabsAndInheritedVariables) {
   EXPECT_FALSE(list->command(99));
 }
 
+// The full value of the current row in the value pane under the grid: it
+// follows the current row, and what is typed there is stored.
+TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
+  fldfnxn n = var("cv_n");
+  fldval v;
+  v.setlong(12);
+  ASSERT_EQ(dmcPutfval(n, v), 0);
+  ASSERT_EQ(doVlist(n, 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  ASSERT_FALSE(list->fullvalueshown());
+  EXPECT_TRUE(list->command(21));
+  ASSERT_TRUE(list->fullvalueshown());
+  tqfFval* pane = list->valuepane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(pane->isVisible(0));
+  ASSERT_TRUE(list->grid()->setCurrentCell(3, tqfFldValuesGrid::kValueColumn));
+  EXPECT_TRUE(pane->getref().equal(n, 0));
+  EXPECT_EQ(pane->textpane()->gettext(), "12");
+  pane->textpane()->settext("15");
+  EXPECT_TRUE(pane->saveField(0));
+  EXPECT_EQ(text("cv_n"), "15");
+  EXPECT_EQ(list->grid()->cell(3, 5), "15");
+  // The user's click would have put the focus into the cell.
+  tqfld::setCurField(list->grid()->celleditor());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(list->getwnd()->window()->backbuffer(), "variable_list_full_value",
+                              golden::tolerance{40, 800}));
+  ASSERT_TRUE(list->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
+  EXPECT_TRUE(pane->getref().equal(var("cv_s"), 0));
+  EXPECT_TRUE(list->command(21));
+  EXPECT_FALSE(pane->isVisible(0));
+}
+
 // A modal variable list is a new window that holds its caller until it
 // closes.
 TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
