@@ -169,6 +169,16 @@ intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   return tqwfld::WndProc(message, wParam, lParam);
 }
 
+void tqfVlist::groupFieldChanged(uchar became) {
+  if (!became) {
+    if (mFullValue && mPane) mPane->saveField(0);
+    else if (mGrid) mGrid->WndProc(tqfStringGrid::kMsgCellEditor, tqfStringGrid::kEdValidate, 0);
+    return;
+  }
+  if (mRef.fn == kFnLocalVar && mRef.loc.liverun() == nullptr) setFnXn(mRef, 0);
+  else showrows();
+}
+
 tqfVlist::~tqfVlist() {
   deleteownwindow(this);
 }

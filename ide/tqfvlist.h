@@ -131,6 +131,10 @@ class tqfVlist : public tqwfld {
   void showrows();
   tqfFldValuesGrid* grid() const { return mGrid; }
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // Losing the activation stores the pane's and the cell's edits; gaining
+  // it shows the values again, the class variables in place of the local
+  // variables of a method that has ended.
+  void groupFieldChanged(uchar became) override;
 
  private:
   void setWindowTitle();

@@ -452,6 +452,35 @@ TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
+// The local variables of a stopped method in the variable list: its scope
+// tabs include the method's; once the method has ended, activating the
+// window shows the class variables instead.
+TEST_F(DebuggerPane, LocalVariablesGiveWayWhenTheirMethodEnds) {
+  const int32_t cls = counter();
+  storetext(host.get(), cls, 0, 3, "$loc", "set lv to 5\nset cv_n to lv*2", {{"lv", kInteger}}, 0);
+  tqfMethodEditor* e = open(cls, 3);
+  e->setcf1(2);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 3));
+  ASSERT_TRUE(runstack());
+  fldfnxn lv;
+  ASSERT_TRUE(dbgvariable("lv", lv));
+  ASSERT_EQ(doVlist(lv, 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->tabs(), (std::vector<std::string>{"Task", "Class", "Local", "Parameters"}));
+  EXPECT_EQ(list->currenttab(), 3);
+  ASSERT_EQ(list->rows().size(), 1u);
+  EXPECT_EQ(list->rows()[0].value, "5");
+  press(e->commslist(), 'G');
+  EXPECT_FALSE(runstack());
+  list->groupFieldChanged(1);
+  EXPECT_EQ(list->getref().fn, kFnClassVar);
+  EXPECT_EQ(list->tabs(), (std::vector<std::string>{"Task", "Class"}));
+  ASSERT_FALSE(list->rows().empty());
+  EXPECT_EQ(list->rows()[0].name, "cv_n");
+}
+
 // The stop key (Command and Option with backspace, as the display sends
 // it) stops a running method between lines with its message; with the
 // option that ignores it, the method runs on to its end.
