@@ -754,6 +754,11 @@ TEST_F(DebuggerPane, TheEditorDebugsAnInstanceAndTurnsReadOnly) {
   // Nothing to leave: not asked.
   qdebugger::command(kDbgDetach, 0, 0, 0, nullptr);
   EXPECT_EQ(answers.asked.size(), 2u);
+  // The entry line's command: a new line at the current one.
+  e->setcf1(1);
+  const short before = e->linecount();
+  qdebugger::command(kDbgEntryCommand, 0, 0, 0, nullptr);
+  EXPECT_EQ(e->linecount(), before + 1);
   // Read-only by command: the line is not stored; back again it is.
   e->setcf1(1);
   qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
