@@ -66,6 +66,17 @@ class DebuggerPane : public methfx {
     tqcmd* t = mainStack->top();
     return t && t->kind == kCmdSeqn && static_cast<tqcSeqn*>(t)->halted;
   }
+  // $loc of cls (a local lv set to 5, then cv_n set to lv*2) stopped at
+  // its second line by a breakpoint set with the key; its editor, null
+  // when the run did not stop.
+  tqfMethodEditor* stopinloc(int32_t cls) {
+    storetext(host.get(), cls, 0, 3, "$loc", "set lv to 5\nset cv_n to lv*2", {{"lv", kInteger}}, 0);
+    tqfMethodEditor* e = open(cls, 3);
+    e->setcf1(2);
+    press(e->commslist(), 'B');
+    mainStack->push(new tqcSeqn(ref(cls), 0, 3));
+    return runstack() ? e : nullptr;
+  }
   // The line the editor makes current, and the method it shows.
   static std::pair<std::string, short> at(tqfMethodEditor* e) { return {e->nodename(e->currentnode()), e->currentline()}; }
 };
@@ -221,12 +232,8 @@ TEST_F(DebuggerPane, TheListsMenusFollowTheirRows) {
 
 TEST_F(DebuggerPane, ALocalVariableOfTheStoppedMethodIsReadAndChanged) {
   const int32_t cls = counter();
-  storetext(host.get(), cls, 0, 3, "$loc", "set lv to 5\nset cv_n to lv*2", {{"lv", kInteger}}, 0);
-  tqfMethodEditor* e = open(cls, 3);
-  e->setcf1(2);
-  press(e->commslist(), 'B');
-  mainStack->push(new tqcSeqn(ref(cls), 0, 3));
-  ASSERT_TRUE(runstack());
+  tqfMethodEditor* e = stopinloc(cls);
+  ASSERT_NE(e, nullptr);
   // The variable's value window, from its variable action.
   fldfnxn lv;
   ASSERT_TRUE(dbgvariable("lv", lv));
@@ -457,12 +464,8 @@ TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
 // window shows the class variables instead.
 TEST_F(DebuggerPane, LocalVariablesGiveWayWhenTheirMethodEnds) {
   const int32_t cls = counter();
-  storetext(host.get(), cls, 0, 3, "$loc", "set lv to 5\nset cv_n to lv*2", {{"lv", kInteger}}, 0);
-  tqfMethodEditor* e = open(cls, 3);
-  e->setcf1(2);
-  press(e->commslist(), 'B');
-  mainStack->push(new tqcSeqn(ref(cls), 0, 3));
-  ASSERT_TRUE(runstack());
+  tqfMethodEditor* e = stopinloc(cls);
+  ASSERT_NE(e, nullptr);
   fldfnxn lv;
   ASSERT_TRUE(dbgvariable("lv", lv));
   ASSERT_EQ(doVlist(lv, 0, 0), 0);
