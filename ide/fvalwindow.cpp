@@ -37,6 +37,9 @@ constexpr int32_t kDocumentStyle = 0x100;
 constexpr int32_t kResTitle = 20052, kResNoVariable = 20053, kResNull = 25015;
 // An object cell cannot be opened; the cell menu's line that opens a cell.
 constexpr int32_t kResNoObject = 20648, kResOpenCell = 20651;
+// The list line menu's texts (3401-3408 in order) and the line that
+// deselects a selected line.
+constexpr int32_t kResLineLines = 20398, kResDeselect = 20409;
 constexpr int32_t kFnConstants = 123;
 // The value window's settings (configuration group 10): reuse.
 constexpr CFGgroup kValueSettings = static_cast<CFGgroup>(10);
@@ -174,8 +177,21 @@ bool tqfFldDataGrid::opencell(int32_t row, int32_t col) {
 
 int32_t tqfFldDataGrid::contextMenuRequest(FLDcontextMenuRequest& request) {
   int32_t col = 0, row = 0;
-  if (!findCell(&request.point, &col, &row) || row <= fixedRows || col <= fixedCols)
-    return tqfDataGrid::contextMenuRequest(request);
+  const bool oncell = findCell(&request.point, &col, &row);
+  // In a value window a click on a line's number gives the line menu.
+  auto* host = mPane ? dynamic_cast<tqfFvalDlg*>(mPane->parent()) : nullptr;
+  if (host && oncell && col <= fixedCols && row > fixedRows) {
+    qmenu lines;
+    if (!lines.open(tqfFvalDlg::kLineMenu, str255("", kCsetNative))) return kCtxNone;
+    lines.clear();
+    const int32_t line = row - fixedRows;
+    const bool any = host->linemenu(lines, line);
+    const int32_t picked = any && haswindow() ? lines.popup(hwnd(), request.point) : 0;
+    lines.close(0, 0);
+    if (picked != 0) host->command(picked, line);
+    return any ? kCtxFilled : kCtxNone;
+  }
+  if (!oncell || row <= fixedRows || col <= fixedCols) return tqfDataGrid::contextMenuRequest(request);
   qmenu menu;
   if (!menu.open(kCellMenu, str255("", kCsetNative))) return kCtxNone;
   menu.clear();
@@ -520,6 +536,47 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
   mPane->showField();
   tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
   return 0;
+}
+
+bool tqfFvalDlg::linemenu(qmenu& menu, int32_t line) {
+  if (mPane == nullptr || mPane->info().type != kList) return false;
+  fldfnxn r(mPane->getref());
+  lsttype* list = qlistFromFnxn(r);
+  if (list == nullptr) return false;
+  const int32_t count = list->linecnt();
+  const bool valid = line >= 1 && line <= count;
+  if (!valid) {
+    if (count > 0 || list->colcnt() == 0) return false;
+    line = 0;
+  }
+  struct entry {
+    int32_t id;
+    bool enabled;
+  };
+  const entry entries[] = {
+      {kMakeCurrent, valid && list->curline() != line},
+      {kToggleSelect, valid},
+      {kInsertBefore, valid},
+      {kAddAfter, true},
+      {kDeleteLine, valid},
+      {kClearLine, valid},
+      {kEmptyList, count > 0},
+      {kGotoLine, count > 0},
+  };
+  for (const entry& e : entries) {
+    str255 text;
+    rstr(kResLineLines + e.id - kMakeCurrent, text);
+    // A selected line's line deselects it.
+    if (e.id == kToggleSelect && valid && list->islinesel(line, 0)) {
+      rstr(kResDeselect, text);
+      const std::string t(text.view());
+      const size_t tilde = t.find('~');
+      if (tilde != std::string::npos) text.assign(str255(t.substr(tilde + 1).c_str(), kCsetNative));
+    }
+    menu.addline(e.id, text, qkey{}, e.enabled ? 1 : 0, 0, 0, 0);
+    menu.enable(e.id, e.enabled ? 1 : 0);
+  }
+  return true;
 }
 
 intptr_t tqfFvalDlg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {

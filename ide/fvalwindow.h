@@ -19,6 +19,7 @@
 #include "ide/binaryedit.h"
 
 class lsttype;
+class qmenu;
 class tqfPicture;
 class tqwnd;
 
@@ -137,6 +138,11 @@ class tqfFvalDlg : public tqwfld {
   // editor's; a list line command (3401-3408) on line (0: none). 0, or a
   // message number refused (the bell).
   int32_t command(int32_t number, int32_t line = 0, const std::string& answer = std::string());
+  // The list line menu (20397) of a list's line (0: none): its lines
+  // 3401-3408 enabled for the line; false when the value is no list or
+  // the menu has nothing to offer.
+  static constexpr int32_t kLineMenu = 20397;
+  bool linemenu(qmenu& menu, int32_t line);
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   static tqfFvalDlg* ofwindow(tqwnd* w);
 

@@ -25,6 +25,7 @@
 #include "ide/tqfvlist.h"
 #include "ide/tests/methfixture.h"
 #include "library/classdir.h"
+#include "menus/qmenu.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
@@ -242,6 +243,30 @@ TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
   w->command(tqfFvalDlg::kMakeCurrent, 3);
   w->command(tqfFvalDlg::kToggleSelect, 3);
   EXPECT_EQ(w->pane()->listpane()->lineheading(3), "3 SC");
+  // The line menu of line 3 (current and selected) and of line 2.
+  auto linemenu = [&](int32_t line, std::string* select) {
+    qmenu menu;
+    EXPECT_TRUE(menu.open(tqfFvalDlg::kLineMenu, str255("", kCsetNative)));
+    menu.clear();
+    std::vector<int32_t> enabled;
+    if (w->linemenu(menu, line))
+      for (int32_t id = tqfFvalDlg::kMakeCurrent; id <= tqfFvalDlg::kGotoLine; ++id)
+        if (menu.isenabled(id)) enabled.push_back(id);
+    if (select) {
+      str255 t;
+      menu.gettext(tqfFvalDlg::kToggleSelect, t);
+      *select = std::string(t.view());
+    }
+    menu.close(0, 0);
+    return enabled;
+  };
+  std::string select;
+  EXPECT_EQ(linemenu(3, &select), (std::vector<int32_t>{3402, 3403, 3404, 3405, 3406, 3407, 3408}));
+  EXPECT_EQ(select, "Deselect");
+  EXPECT_EQ(linemenu(2, &select).front(), 3401);
+  EXPECT_EQ(select, "Select");
+  // A line past the end of a list with lines has no menu.
+  EXPECT_TRUE(linemenu(99, nullptr).empty());
   EXPECT_EQ(w->pane()->listpane()->lineheading(4), "4 ");
   w->command(tqfFvalDlg::kDeleteLine, 1);
   EXPECT_EQ(qlistFromFnxn(l)->linecnt(), 3);
