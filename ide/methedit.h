@@ -294,6 +294,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   short lineatoffset(int32_t offset) const;
   // The command list's marks again from the debugger's state.
   void refreshmarks();
+  // The lines of the method shown changed: its breakpoints and go point
+  // follow their lines to the lines' new places (a line inserted or
+  // deleted moves those after it; a deleted line's breakpoint goes).
+  void movemarks();
   bool paneKey(tqfld* pane, const qkey& key) override;
   // A reference to variable index (1-based) of the scope shown: where the
   // debugger shows a method of this class, in that run; else at the
@@ -418,6 +422,13 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfDebug* mDebugPane = nullptr;
   bool mShowDebug = false;
   superinst* mDebugInstance = nullptr;
+  // The method's lines as last shown: which method, each line's offset and
+  // text, for moving the debugger's marks when the lines change.
+  struct shownlines {
+    short group = 0, method = -1;
+    std::vector<int32_t> offsets;
+    std::vector<std::string> texts;
+  } mShownLines;
   void setmarks();
   bool mClosing = false;
   bool mShowMethodList = true;

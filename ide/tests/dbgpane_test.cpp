@@ -162,6 +162,39 @@ TEST_F(DebuggerPane, ToolsFollowTheStateAndTheBreakpointListEdits) {
   EXPECT_EQ(qdebugger::brkcnt(), 0);
 }
 
+// Breakpoints follow their lines as the method is edited: a line inserted
+// or deleted above moves them, a longer line above keeps them on theirs,
+// and deleting a breakpoint's line takes the breakpoint with it.
+TEST_F(DebuggerPane, BreakpointsFollowTheirLinesThroughEdits) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(3);
+  press(e->commslist(), 'B');
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  auto breakline = [&] {
+    for (short n = 1; n <= e->linecount(); ++n)
+      if (e->commslist()->markof(n) & kMarkBreak) return n;
+    return short{0};
+  };
+  ASSERT_EQ(breakline(), 3);
+  ASSERT_EQ(e->insertline(1), 0);
+  EXPECT_EQ(breakline(), 4);
+  EXPECT_EQ(e->linetext(4), "call $inc");
+  ASSERT_EQ(e->deleteline(1), 0);
+  EXPECT_EQ(breakline(), 3);
+  e->setcf1(1);
+  ASSERT_EQ(e->storeline("set cv_n to 1000000+1"), 0);
+  EXPECT_EQ(breakline(), 3);
+  EXPECT_EQ(qdebugger::brkcnt(), 1);
+  // The run stops at the breakpoint's line.
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(at(e).second, 3);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+  ASSERT_EQ(e->deleteline(3), 0);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
+}
+
 // The breakpoint list's menu follows its rows: one of disable and enable
 // as the current row is, the all lines as some rows are; its lines act.
 // The stack list's menu clears the stack and lists the class's instances.
