@@ -23,6 +23,7 @@
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/method/dispatch.h"
+#include "platform/userbreak.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
@@ -47,7 +48,7 @@ bool debuggerservice::painting() { return false; }
 void debuggerservice::buildmode(uchar mode) { gDesignMode = mode; }
 bool debuggerservice::editorpoint(seqpt&, tqcSeqn*&) { return false; }
 bool debuggerservice::haseditor() { return false; }
-void debuggerservice::editorcommand(int16_t, int32_t) {}
+void debuggerservice::editorcommand(int16_t, intptr_t) {}
 void debuggerservice::newbreakpoint(int32_t) {}
 void debuggerservice::windowcommand(int32_t) {}
 void debuggerservice::watch(const fldfnxn&, uchar) {}
@@ -206,6 +207,8 @@ void qdebugger::init() {
 void qdebugger::open() {
   if (isdebugger) return;
   isdebugger = 1;
+  // The stop key seen by the user-break test of a running method.
+  setstopkeyhook([] { testesc(1); });
   brkpts.clear();
   brkpts.reserve(8);
   vbrkpts.clear();
@@ -867,7 +870,8 @@ void qdebugger::command(int16_t number, intptr_t arg, uchar askeditor, uchar nor
       if (!gopt.app) bellp();
       else selchanged(gopt, goptcmd, 1, noreuse);
       break;
-    case kDbgReadOnly: case kDbgEditKeys:
+    case kDbgReadOnly: case kDbgEditKeys: case kDbgDetach: case kDbgDebugInst:
+    case kDbgShowTool: case kDbgShowWatchTool: case kDbgWindowSetup: case kDbgEntryCommand:
       debuggerui().editorcommand(number, arg);
       break;
     case kDbgClearBreakpoints:

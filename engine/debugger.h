@@ -78,7 +78,8 @@ enum : int16_t {
   kDbgGoToHere = 3141, kDbgTraceToHere = 3144, kDbgStepOut = 3161, kDbgTraceOut = 3164,
   kDbgClearBreakpoints = 3301, kDbgClearVbreaks = 3302, kDbgShowBreakpoint = 3306, kDbgStop = 3341,
   kDbgStackUp = 3342, kDbgStackDown = 3343, kDbgShowStack = 3345, kDbgDetach = 3400, kDbgDebugInst = 3410,
-  kDbgForgetLibrary = 3420, kDbgEditKeys = 3422,
+  kDbgForgetLibrary = 3420, kDbgEditKeys = 3422, kDbgShowTool = 3591, kDbgShowWatchTool = 3592,
+  kDbgWindowSetup = 3593, kDbgEntryCommand = 3594,
 };
 
 // Limits of the tables.
@@ -146,9 +147,9 @@ class debuggerservice {
   // Whether a debugging method editor exists, and whether it is a web
   // client debugger.
   virtual bool haseditor();
-  // A command of the debugging method editor (below 3001, 3006, 3422,
-  // 3591-3594) with its argument.
-  virtual void editorcommand(int16_t number, int32_t arg);
+  // A command of the debugging method editor (below 3001, 3006, 3400,
+  // 3410, 3422, 3591-3594) with its argument (3410: the instance).
+  virtual void editorcommand(int16_t number, intptr_t arg);
   // The debugging editor selects breakpoint number n (a new one).
   virtual void newbreakpoint(int32_t n);
   // Window commands of the debug menu that open windows (1902 a method

@@ -10,8 +10,10 @@
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "engine/tstack.h"
 #include "ide/dbgpane.h"
 #include "ide/methedit.h"
+#include "library/instance.h"
 #include "menus/qmenu.h"
 
 namespace {
@@ -59,6 +61,17 @@ conditions workout(tqfDebug* pane) {
   return c;
 }
 
+// The breakpoint and one-time breakpoint lines for the current point,
+// checked by the breakpoint there; whether the point can hold one.
+bool breakpointlines(qmenu& m) {
+  const int32_t b = qdebugger::findbrk(qdebugger::curpt, 0);
+  const bool can = qdebugger::curpt.app && qdebugger::curpt.offset >= 1;
+  const bool onetime = can && b && qdebugger::brkpts[static_cast<size_t>(b - 1)].onetime;
+  line(m, kDbgBreakpoint, kLineText + 11, can, can && b && !onetime);
+  line(m, kDbgOneTime, kLineText + 12, can, onetime);
+  return can;
+}
+
 }  // namespace
 
 void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
@@ -83,10 +96,7 @@ void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
         for (int n = 0; n < 9; ++n) m.setkey(tqfDebug::kKeyCommands[n], pane->keyat(n));
       break;
     case kBreakpointMenu: {
-      const int32_t b = qdebugger::findbrk(qdebugger::curpt, 0);
-      const bool can = qdebugger::curpt.app && qdebugger::curpt.offset >= 1;
-      line(m, kDbgBreakpoint, kLineText + 11, can, can && b && !qdebugger::brkpts[static_cast<size_t>(b - 1)].onetime);
-      line(m, kDbgOneTime, kLineText + 12, can, can && b && qdebugger::brkpts[static_cast<size_t>(b - 1)].onetime);
+      breakpointlines(m);
       line(m, kDbgClearBreakpoints, kLineText + 7, qdebugger::brkcnt() > 0);
       line(m, kDbgClearVbreaks, kLineText + 8, qdebugger::vbrkcnt() > 0);
       if (pane)
@@ -100,10 +110,7 @@ void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
       break;
     }
     case kLineMenu: {
-      const int32_t b = qdebugger::findbrk(qdebugger::curpt, 0);
-      const bool can = qdebugger::curpt.app && qdebugger::curpt.offset >= 1;
-      line(m, kDbgBreakpoint, kLineText + 11, can, can && b && !qdebugger::brkpts[static_cast<size_t>(b - 1)].onetime);
-      line(m, kDbgOneTime, kLineText + 12, can, can && b && qdebugger::brkpts[static_cast<size_t>(b - 1)].onetime);
+      const bool can = breakpointlines(m);
       line(m, kDbgSetGoPoint, kLineText + 6, can, c.atgopoint);
       line(m, kDbgGoToHere, kLineText + 15, can && c.canresume && !c.atgopoint);
       break;
@@ -132,8 +139,37 @@ void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
       }
       break;
     }
+    case kInstanceMenu: {
+      tqfMethodEditor* editor = pane ? pane->editor() : nullptr;
+      appinst* debugged = editor ? appinst::wholeof(editor->debuginst()) : nullptr;
+      line(m, kDbgDetach, kLineText + 16, debugged != nullptr && debugged != appinst::builtintask);
+      dbginstancelines(m, editor, dbginstances(editor));
+      break;
+    }
     default:
       break;
+  }
+}
+
+std::vector<appinst*> dbginstances(tqfMethodEditor* editor) {
+  std::vector<appinst*> out;
+  if (editor == nullptr) return out;
+  const fmtref& cls = editor->getfref();
+  threadCritical crit;
+  for (appinst* at = nullptr; appinst::next(at, cls.app, 0, 0) && out.size() < static_cast<size_t>(kMostMenuLines);)
+    if (at->getfref().cls == cls.cls) out.push_back(at);
+  return out;
+}
+
+void dbginstancelines(qmenu& m, tqfMethodEditor* editor, const std::vector<appinst*>& instances) {
+  if (instances.empty()) return;
+  appinst* debugged = editor ? appinst::wholeof(editor->debuginst()) : nullptr;
+  separator(m);
+  for (size_t k = 0; k < instances.size(); ++k) {
+    str255 name;
+    instances[k]->getname(name);
+    const int32_t id = kFirstInstanceLine + static_cast<int32_t>(k);
+    m.addline(id, name, qkey{}, 1, instances[k] == debugged ? 1 : 0, 0, 0);
   }
 }
 
@@ -173,6 +209,12 @@ void dbgrunline(int32_t number, int32_t id, tqfDebug* pane) {
         return;
       }
     }
+    return;
+  }
+  if (number == kInstanceMenu && id >= kFirstInstanceLine && id < kFirstInstanceLine + kMostMenuLines) {
+    const std::vector<appinst*> all = dbginstances(pane ? pane->editor() : nullptr);
+    const auto k = static_cast<size_t>(id - kFirstInstanceLine);
+    if (k < all.size() && pane) pane->run(kDbgDebugInst, reinterpret_cast<intptr_t>(all[k]));
     return;
   }
   if (pane) pane->run(static_cast<int16_t>(id));

@@ -6,17 +6,22 @@
 // about to be shown; and the running of a chosen line.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/screen.h"
 #include "platform/types.h"
 
 class HWNDstruct;
+class appinst;
 class fldfnxn;
+class tqfMethodEditor;
 class qmenu;
 class tqfDebug;
 
 // Menu numbers.
-inline constexpr int32_t kDebugMenu = 1901, kBreakpointMenu = 1902, kStackMenu = 1903;
+inline constexpr int32_t kDebugMenu = 1901, kBreakpointMenu = 1902, kStackMenu = 1903, kInstanceMenu = 1908;
+// The instance menu's lines: one per open instance of the editor's class.
+inline constexpr int32_t kFirstInstanceLine = 3411;
 
 // Opens menu number empty (made when there is none yet).
 bool dbgopenmenu(qmenu& menu, int32_t number);
@@ -37,3 +42,9 @@ inline constexpr int32_t kLineMenu = 1905;
 // change, on the next change, on a calculation, edit it, keep the range,
 // watch; clear the range and the range's texts.
 void dbgfieldlines(qmenu& menu, const fldfnxn& ref);
+// The open instances of the editor's class (at most kMostMenuLines), in
+// the order of the instance list; none without an editor.
+std::vector<appinst*> dbginstances(tqfMethodEditor* editor);
+// A separator and a line (from kFirstInstanceLine) per instance, the
+// editor's debugged one checked; nothing for none.
+void dbginstancelines(qmenu& menu, tqfMethodEditor* editor, const std::vector<appinst*>& instances);

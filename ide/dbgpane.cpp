@@ -19,6 +19,8 @@
 #include "ide/idedialog.h"
 #include "ide/methedit.h"
 #include "ide/optclick.h"
+#include "library/instance.h"
+#include "menus/qmenu.h"
 #include "platform/dlgdraw.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
@@ -291,6 +293,102 @@ void tqfBreakpointsList::clearBreak(bool all) {
   qdebugger::curpt = keep;
 }
 
+namespace {
+// The breakpoint list's menu lines; the text of line 1 for a variable's row.
+enum : int32_t { kLineGoto = 1, kLineDisable, kLineEnable, kLineClear, kLineDisableAll, kLineEnableAll, kLineClearAll };
+constexpr int32_t kResBreakLines = 20211, kResEditCalc = 20209;
+// The stack list's menu lines.
+enum : int32_t { kLineClearStack = 1, kLineCloseInstance = 2 };
+constexpr int32_t kResStackLines = 20251;
+constexpr int32_t kLastStackLine = 2;
+
+void addline(qmenu& menu, int32_t id, int32_t res, bool enabled) {
+  str255 t;
+  rstr(res, t);
+  menu.addline(id, t, qkey{}, enabled ? 1 : 0, 0, 0, 0);
+  menu.enable(id, enabled ? 1 : 0);
+}
+
+bool rowdisabled(const tqfBreakpointsList& list, int32_t row) {
+  bool isvar = false, iscalc = false;
+  const int32_t n = list.getBreakInfo(row, isvar, iscalc);
+  if (n <= 0) return false;
+  return isvar ? qdebugger::vbrkpts[static_cast<size_t>(n - 1)].disabled != 0
+               : qdebugger::brkpts[static_cast<size_t>(n - 1)].disabled != 0;
+}
+}  // namespace
+
+void tqfBreakpointsList::fillmenu(qmenu& menu) {
+  const int32_t count = static_cast<int32_t>(rows().size());
+  const int32_t current = curLine() >= 1 && curLine() <= count ? curLine() : 0;
+  bool isvar = false, iscalc = false;
+  if (current) getBreakInfo(current, isvar, iscalc);
+  // Line 1 goes to a breakpoint's line or edits a calculation row's
+  // calculation; a change row has nothing to go to.
+  addline(menu, kLineGoto, isvar ? kResEditCalc : kResBreakLines, current && (!isvar || iscalc));
+  // One of disable and enable, as the current row is.
+  if (current && rowdisabled(*this, current)) addline(menu, kLineEnable, kResBreakLines + 2, true);
+  else addline(menu, kLineDisable, kResBreakLines + 1, current != 0);
+  addline(menu, kLineClear, kResBreakLines + 3, current != 0);
+  bool someenabled = false, somedisabled = false;
+  for (int32_t r = 1; r <= count; ++r) (rowdisabled(*this, r) ? somedisabled : someenabled) = true;
+  addline(menu, kLineDisableAll, kResBreakLines + 4, someenabled);
+  addline(menu, kLineEnableAll, kResBreakLines + 5, somedisabled);
+  addline(menu, kLineClearAll, kResBreakLines + 6, count > 0);
+}
+
+void tqfBreakpointsList::menucommand(int32_t line) {
+  bool isvar = false, iscalc = false;
+  const int32_t n = getBreakInfo(curLine(), isvar, iscalc);
+  switch (line) {
+    case kLineGoto:
+      if (n <= 0) return;
+      if (isvar) {
+        if (iscalc) qdebugger::selfldmenu(3464, nullptr, qdebugger::vbrkpts[static_cast<size_t>(n - 1)].ref);
+      } else {
+        qdebugger::command(kDbgShowBreakpoint, n, 0, 0, nullptr);
+      }
+      return;
+    case kLineDisable: enableBreak(false, false); break;
+    case kLineEnable: enableBreak(true, false); break;
+    case kLineClear: clearBreak(false); break;
+    case kLineDisableAll: enableBreak(false, true); break;
+    case kLineEnableAll: enableBreak(true, true); break;
+    case kLineClearAll: clearBreak(true); break;
+    default: return;
+  }
+  rebuild(nullptr, 0, seqpt{}, 0);
+}
+
+void tqfStackList::fillmenu(qmenu& menu, tqfMethodEditor* editor) {
+  addline(menu, kLineClearStack, kResStackLines, !rows().empty() || qdebugger::gopt.app != nullptr);
+  superinst* debugged = editor ? editor->debuginst() : nullptr;
+  appinst* whole = appinst::wholeof(debugged);
+  str255 t;
+  rstr(kResStackLines + 1, t);
+  str255 name;
+  if (whole) whole->getname(name);
+  t.insertstr(name);
+  menu.addline(kLineCloseInstance, t, qkey{}, whole ? 1 : 0, 0, 0, 0);
+  menu.enable(kLineCloseInstance, whole ? 1 : 0);
+  // The open instances of the editor's class, to debug one of them.
+  mInstances = dbginstances(editor);
+  dbginstancelines(menu, editor, mInstances);
+}
+
+void tqfStackList::menucommand(int32_t line, tqfMethodEditor* editor) {
+  if (editor) dbgseteditor(editor);
+  if (line == kLineClearStack) {
+    qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+  } else if (line == kLineCloseInstance) {
+    qdebugger::command(kDbgDetach, 0, 0, 0, nullptr);
+  } else if (line >= kFirstInstanceLine && line < kFirstInstanceLine + static_cast<int32_t>(mInstances.size())) {
+    appinst* inst = mInstances[static_cast<size_t>(line - kFirstInstanceLine)];
+    if (appinst::isvalid(inst, 0, 1, 0))
+      qdebugger::command(kDbgDebugInst, reinterpret_cast<intptr_t>(inst), 1, isshift() ? 1 : 0, nullptr);
+  }
+}
+
 // ---------------------------------------------------------------- the watch list
 
 tqfWatchList::tqfWatchList(FLDcreateStruct* create, methpaneowner* owner) : tqfDBList(kKind, create, owner) {
@@ -521,7 +619,19 @@ void tqfDebug::paneLine(tqfld* pane, int32_t line, bool) {
 
 bool tqfDebug::paneMenu(tqfld* pane, const qpoint& at) {
   if (pane == nullptr || !pane->haswindow()) return false;
-  dbgpopup(pane == mStack ? kStackMenu : kBreakpointMenu, this, pane->hwnd(), at);
+  // Each list has its own menu; the watch list the breakpoint menu.
+  qmenu menu;
+  const int32_t number = pane == mStack ? tqfStackList::kMenu : pane == mBreaks ? tqfBreakpointsList::kMenu : 0;
+  if (number == 0) {
+    dbgpopup(kBreakpointMenu, this, pane->hwnd(), at);
+  } else if (dbgopenmenu(menu, number)) {
+    if (pane == mStack) mStack->fillmenu(menu, mEditor);
+    else mBreaks->fillmenu(menu);
+    const int32_t picked = menu.popup(pane->hwnd(), at);
+    menu.close(0, 0);
+    if (picked > 0 && pane == mStack) mStack->menucommand(picked, mEditor);
+    else if (picked > 0) mBreaks->menucommand(picked);
+  }
   if (mEditor) mEditor->refreshmarks();
   return true;
 }

@@ -21,6 +21,8 @@
 #include "fields/tqfld.h"
 #include "ide/methpanes.h"
 
+class appinst;
+class qmenu;
 class tqfMethodEditor;
 class tqfDebug;
 class seqnrec;
@@ -64,9 +66,17 @@ class tqfStackList : public tqfDBList {
   void rebuild(const tqcmd* excluded);
   // The method command of row n (null: none).
   tqcSeqn* runof(int32_t n) const;
+  // The list's context menu (20250): 1 clear the method stack, 2 close the
+  // debugged instance (its name in the line), then a line (from 3411) for
+  // each open instance of the editor's class, the debugged one checked;
+  // and a line of it run.
+  static constexpr int32_t kMenu = 20250;
+  void fillmenu(qmenu& menu, tqfMethodEditor* editor);
+  void menucommand(int32_t line, tqfMethodEditor* editor);
 
  private:
   std::vector<tqcSeqn*> mRuns;
+  std::vector<appinst*> mInstances;  // the instance lines' instances
 };
 
 // The breakpoint list: rows for breakpoints (value 3306 + n) and the change
@@ -88,6 +98,12 @@ class tqfBreakpointsList : public tqfDBList {
   void enableBreak(bool enable, bool all);
   // Clears the current row's breakpoint (every one with all).
   void clearBreak(bool all);
+  // The list's context menu (20210) for the current row: 1 go to the row's
+  // line or edit its calculation, 2 disable, 3 enable, 4 clear, 5 disable
+  // all, 6 enable all, 7 clear all; and a line of it run.
+  static constexpr int32_t kMenu = 20210;
+  void fillmenu(qmenu& menu);
+  void menucommand(int32_t line);
 };
 
 // The watch list (field 9990): a row "name = value" for each watched

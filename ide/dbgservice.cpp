@@ -5,6 +5,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "core/iface/appsvc.h"
+#include "core/util/resources.h"
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -17,7 +19,10 @@
 #include "ide/methedit.h"
 #include "ide/tqfvlist.h"
 #include "ide/tracewindow.h"
+#include "library/instance.h"
+#include "platform/hwnd.h"
 #include "platform/locale.h"
+#include "platform/userbreak.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -26,6 +31,9 @@ tqfMethodEditor* sDebugEditor = nullptr;
 // Ticks between two looks at the event queue for the stop key.
 constexpr uint32_t kStopKeyTicks = 20;
 constexpr int32_t kGnumNewEditor = 1902, kGnumTraceWindow = 1909;
+// The question before leaving the debugged instance ("$": its name), and
+// the editor's command that inserts a line.
+constexpr int32_t kAskDetach = 25150, kCmdNewLine = 2213;
 
 class debuggeranswers : public debuggerservice {
  public:
@@ -46,6 +54,8 @@ class debuggeranswers : public debuggerservice {
     }
   }
   void broadcast(int32_t code, intptr_t a, intptr_t b) override { tqfld::stdMessAll(code, a, b); }
+  // While a window paints, methods pass unseen and nothing is shown.
+  bool painting() override { return gHwndInPaint(); }
   bool stopkey() override {
     // The queue is read at most every 20 ticks: events are pumped in, not
     // dispatched, and a stop key taken out.
@@ -58,8 +68,7 @@ class debuggeranswers : public debuggerservice {
     SDL_Event events[16];
     const int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
     for (int i = 0; i < n; ++i) {
-      const SDL_Keysym& k = events[i].key.keysym;
-      if (k.sym == SDLK_BACKSPACE && (k.mod & KMOD_CTRL) && (k.mod & KMOD_ALT)) {
+      if (isStopKey(events[i].key)) {
         SDL_FlushEvent(SDL_KEYDOWN);
         return true;
       }
@@ -80,10 +89,47 @@ class debuggeranswers : public debuggerservice {
     return true;
   }
   bool haseditor() override { return sDebugEditor != nullptr; }
-  void editorcommand(int16_t number, int32_t) override {
-    if (sDebugEditor == nullptr) return;
+  void editorcommand(int16_t number, intptr_t arg) override {
+    if (sDebugEditor == nullptr) {
+      if (number == kDbgDetach || number == kDbgDebugInst) bellp();
+      return;
+    }
     if (number < 3000) sDebugEditor->command(number);
-    if (number == kDbgEditKeys) gEditDebuggerKeys(sDebugEditor);
+    switch (number) {
+      case kDbgEditKeys: gEditDebuggerKeys(sDebugEditor); break;
+      case kDbgReadOnly: sDebugEditor->setdebugreadonly(!sDebugEditor->isreadonly()); break;
+      case kDbgDebugInst: {
+        auto* inst = reinterpret_cast<superinst*>(arg);
+        if (!superinst::isvalid(inst)) bellp();
+        else sDebugEditor->setdebuginst(inst);
+        break;
+      }
+      case kDbgDetach: detach(*sDebugEditor); break;
+      case kDbgEntryCommand:
+        if (tqfld* entry = sDebugEditor->entry()) tqfld::setCurField(entry);
+        sDebugEditor->command(kCmdNewLine);
+        break;
+      default: break;
+    }
+  }
+  // Leaves the editor's instance: asked first; the stack stopped and the
+  // instance closed. Nothing to leave, or the built-in task, beeps.
+  static void detach(tqfMethodEditor& editor) {
+    superinst* inst = editor.debuginst();
+    appinst* whole = appinst::wholeof(inst);
+    if (whole == nullptr || whole == appinst::builtintask) {
+      bellp();
+      return;
+    }
+    str255 name;
+    whole->getname(name);
+    str255 question;
+    rstr(kAskDetach, question);
+    question.insertstr(name);
+    if (!noyesText(kAskDetach, question, 1)) return;
+    editor.setdebuginst(nullptr);
+    qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+    if (appinst::isvalid(whole, 0, 0, 0)) whole->close(1, 0, 0);
   }
   void newbreakpoint(int32_t n) override {
     if (sDebugEditor && sDebugEditor->debugpane()) sDebugEditor->debugpane()->setnewbreak(n);

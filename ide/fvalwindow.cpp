@@ -4,16 +4,27 @@
 #include "ide/fvalwindow.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "data/dmcparms.h"
 #include "engine/debugger.h"
+#include "engine/notation/tqifldval.h"
+#include "engine/stacks.h"
+#include "engine/tstack.h"
+#include "fields/flddrag.h"
+#include "fields/tqfpicture.h"
+#include "fields/fldhelps.h"
 #include "ide/methpanes.h"
+#include "ide/tqfvlist.h"
+#include "library/objectinst.h"
+#include "menus/qmenu.h"
 #include "platform/cursor.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -24,6 +35,11 @@ namespace {
 constexpr intptr_t kCursorWatch = 3;
 constexpr int32_t kDocumentStyle = 0x100;
 constexpr int32_t kResTitle = 20052, kResNoVariable = 20053, kResNull = 25015;
+// An object cell cannot be opened; the cell menu's line that opens a cell.
+constexpr int32_t kResNoObject = 20648, kResOpenCell = 20651;
+// The list line menu's texts (3401-3408 in order) and the line that
+// deselects a selected line.
+constexpr int32_t kResLineLines = 20398, kResDeselect = 20409;
 constexpr int32_t kFnConstants = 123;
 // The value window's settings (configuration group 10): reuse.
 constexpr CFGgroup kValueSettings = static_cast<CFGgroup>(10);
@@ -69,7 +85,7 @@ lsttype* qlistFromFnxn(fldfnxn& ref, bool* null) {
 
 // ---------------------------------------------------------------- the list value grid
 
-tqfFldDataGrid::tqfFldDataGrid(FLDcreateStruct* create) : tqfDataGrid(create) {
+tqfFldDataGrid::tqfFldDataGrid(FLDcreateStruct* create, tqfFval* pane) : tqfDataGrid(create), mPane(pane) {
   showNullText = 1;
   showBinaryLen = 1;
 }
@@ -95,6 +111,99 @@ void tqfFldDataGrid::getCellData(int32_t row, int32_t col, fldval& out) {
   tqfDataGrid::getCellData(row, col, out);
 }
 
+bool tqfFldDataGrid::opencell(int32_t row, int32_t col) {
+  if (mList == nullptr || mPane == nullptr || mNested) return false;
+  const int32_t line = vertical ? 1 : row - fixedRows;
+  const int32_t column = vertical ? row - fixedRows : col - fixedCols;
+  if (row == currow() && col == curcol()) mPane->saveField(0);
+  finfotype info;
+  getCellTypeInfo(column, info);
+  fldval* cell = getListFvalp(line, column, 0);
+  if (cell == nullptr) return false;
+  if (info.type == kObject || cell->gettype() == kObject) {
+    str255 text;
+    rstr(kResNoObject, text);
+    messText(kResNoObject, text, 1);
+    return false;
+  }
+  // An object reference: the instance variables of its instance.
+  if (info.type == fftObjectReference || cell->gettype() == fftObjectReference) {
+    objectinst* inst = cell->getobjectinst();
+    if (inst == nullptr) return false;
+    fldfnxn ivars;
+    ivars.loc = locptype(inst, inst->getfref());
+    ivars.fn = kFnInstVar;
+    mNested = true;
+    doVlist(ivars, 1, 0);
+    mNested = false;
+    return true;
+  }
+  // The value in an item of its own, named variable.line.column.
+  fldfnxn var(mPane->getref());
+  str255 name;
+  dmcGetname(var, 1, name);
+  const char sep = static_cast<char>(sepch ? sepch : '.');
+  std::string full(name.view());
+  if (!vertical) full += sep + std::to_string(line);
+  full += sep + getColumnName(column);
+  // The window works on a copy of the cell, which every copy of its item
+  // refers to (the window copies references as it goes); the copy lives
+  // as long as the window's write-back.
+  struct heldcell {
+    fldval value;
+    fldval* at = &value;
+  };
+  auto held = std::make_shared<heldcell>();
+  held->value = *cell;
+  tqiFldval* item = tqiFldval::make(&held->at, 1);
+  if (item == nullptr) return false;
+  item->setNameAndType(str255(full.c_str(), kCsetNative), info);
+  fldfnxn at;
+  at.set(var.loc, item, 1, 0);
+  // What the window leaves goes back into the cell, while the grid and
+  // the cell are still there.
+  const int32_t unique = uniqueid();
+  auto writeback = [this, unique, line, column, var, held](fldval&) mutable {
+    if (!tqfld::isValid(this, unique) || getListFvalp(line, column, 1) == nullptr) return;
+    putListFvalp(line, column, held->value);
+    tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&var), 0);
+  };
+  mNested = true;
+  gFvalModal(at, 0, 0, 0, 0, writeback);
+  mNested = false;
+  if (tqfld::isValid(this, unique)) setCurrentCell(row, col);
+  return true;
+}
+
+int32_t tqfFldDataGrid::contextMenuRequest(FLDcontextMenuRequest& request) {
+  int32_t col = 0, row = 0;
+  const bool oncell = findCell(&request.point, &col, &row);
+  // In a value window a click on a line's number gives the line menu.
+  auto* host = mPane ? dynamic_cast<tqfFvalDlg*>(mPane->parent()) : nullptr;
+  if (host && oncell && col <= fixedCols && row > fixedRows) {
+    qmenu lines;
+    if (!lines.open(tqfFvalDlg::kLineMenu, str255("", kCsetNative))) return kCtxNone;
+    lines.clear();
+    const int32_t line = row - fixedRows;
+    const bool any = host->linemenu(lines, line);
+    const int32_t picked = any && haswindow() ? lines.popup(hwnd(), request.point) : 0;
+    lines.close(0, 0);
+    if (picked != 0) host->command(picked, line);
+    return any ? kCtxFilled : kCtxNone;
+  }
+  if (!oncell || row <= fixedRows || col <= fixedCols) return tqfDataGrid::contextMenuRequest(request);
+  qmenu menu;
+  if (!menu.open(kCellMenu, str255("", kCsetNative))) return kCtxNone;
+  menu.clear();
+  str255 t;
+  rstr(kResOpenCell, t);
+  menu.addline(kOpenCell, t, qkey{}, 1, 0, 0, 0);
+  const int32_t picked = haswindow() ? menu.popup(hwnd(), request.point) : 0;
+  menu.close(0, 0);
+  if (picked == kOpenCell) opencell(row, col);
+  return kCtxFilled;
+}
+
 // ---------------------------------------------------------------- the value pane
 
 tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) {}
@@ -115,13 +224,18 @@ void tqfFval::makepanes() {
   }
   {
     FLDcreateStruct c = panerecord(this, kListPane, none, kWSvScroll);
-    mList = new tqfFldDataGrid(&c);
+    mList = new tqfFldDataGrid(&c, this);
     made(mList, c);
   }
   {
     FLDcreateStruct c = panerecord(this, kBinaryPane, none, kWSvScroll);
     mBinary = new tqfFldvalBinary(&c, this);
     made(mBinary, c);
+  }
+  {
+    FLDcreateStruct c = panerecord(this, kPicturePane, none, 0);
+    mPicture = new tqfPicture(&c);
+    made(mPicture, c);
   }
   layout();
   showField();
@@ -131,7 +245,8 @@ void tqfFval::layout() {
   if (!haswindow()) return;
   qrect r;
   WNDgetClientRect(hwnd(), &r);
-  for (tqfld* f : {static_cast<tqfld*>(mText), static_cast<tqfld*>(mList), static_cast<tqfld*>(mBinary)})
+  for (tqfld* f : {static_cast<tqfld*>(mText), static_cast<tqfld*>(mList), static_cast<tqfld*>(mBinary),
+                   static_cast<tqfld*>(mPicture)})
     if (f && f->haswindow()) WNDmoveWindow(f->frameHwnd(), 0, 0, r.right - r.left + 1, r.bottom - r.top + 1, 1);
 }
 
@@ -160,19 +275,28 @@ void tqfFval::showField() {
   workouttype();
   int32_t want = kTextPane;
   if (mInfo.type == kBinary) want = kBinaryPane;
+  if (mInfo.type == kPicture) want = kPicturePane;
   if (mInfo.type == kList || mInfo.type == kRow) want = kListPane;
   fldfnxn r(mRef);
   fldval v;
   if (mRef.fn != 0 || mRef.item) dmcGetfval(r, fftAnyChar, 255, v);
   mNull = v.isnull();
   if (mNull) want = kTextPane;
-  tqfld* panes[] = {mText, mList, mBinary};
+  tqfld* panes[] = {mText, mList, mBinary, mPicture};
   for (tqfld* p : panes)
     if (p) p->setVisible(false);
   mCurrent = want;
   if (want == kListPane && mList) {
     mList->showlist(qlistFromFnxn(r));
     mList->setVisible(true);
+  } else if (want == kPicturePane && mPicture) {
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    v.getbinary(p, n, lock);
+    mPictureShown = p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+    mPicture->setpicture(mPictureShown);
+    mPicture->setVisible(true);
   } else if (want == kBinaryPane && mBinary) {
     uchar* p = nullptr;
     int32_t n = 0;
@@ -227,11 +351,20 @@ bool tqfFval::saveField(uchar force) {
     v.setbinary(kBinary, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
     stored = dmcPutfval(r, v) == 0;
     mBinary->model().setchanged(false);
+  } else if (mCurrent == kPicturePane && mPicture && (force || mPicture->picture() != mPictureShown)) {
+    const std::string& bytes = mPicture->picture();
+    fldval v;
+    v.setbinary(kPicture, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
+    stored = dmcPutfval(r, v) == 0;
+    if (stored) mPictureShown = bytes;
   } else if (mCurrent == kListPane && mList) {
     // The grid changes the variable's own list in place.
     stored = mList->validateAndStoreCellData(1) != 0;
   }
-  if (stored) tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
+  // A modal window without its notify flag keeps its changes to itself.
+  const auto* host = dynamic_cast<const tqfFvalDlg*>(parent());
+  if (stored && (host == nullptr || host->announces()))
+    tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
   return stored;
 }
 
@@ -246,6 +379,22 @@ void tqfFval::setnull(bool on) {
   tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
 }
 
+bool tqfFval::togglenull() {
+  if ((mRef.fn == 0 && !mRef.item) || readonly() || mToggling) return false;
+  mToggling = true;
+  const bool tonull = !mNull;
+  bool empty = true;
+  fldfnxn r(mRef);
+  if (mCurrent == kTextPane && mText) empty = mText->gettext().empty();
+  else if (mCurrent == kBinaryPane && mBinary) empty = mBinary->model().bytes().empty();
+  else if (mCurrent == kPicturePane && mPicture) empty = mPicture->picture().empty();
+  else if (mCurrent == kListPane) empty = qlistFromFnxn(r) == nullptr || qlistFromFnxn(r)->linecnt() == 0;
+  const bool go = !tonull || empty || noyesWithIcon(kAskMakeNull, 1);
+  if (go) setnull(tonull);
+  mToggling = false;
+  return go;
+}
+
 void tqfFval::setFnXn(const fldfnxn& ref, uchar force) {
   if (ref.equal(mRef, 0) && !force) return;
   if (!ref.equal(mRef, 0)) {
@@ -257,7 +406,8 @@ void tqfFval::setFnXn(const fldfnxn& ref, uchar force) {
 
 // ---------------------------------------------------------------- the window
 
-tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin) : tqwfld(kKind), mOrigin(origin) {
+tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar notify)
+    : tqwfld(kKind), mOrigin(origin), mModal(modal ? 1 : 0), mNotify(notify ? 1 : 0) {
   int32_t reuse = 0;
   CFGgetConfigLong(kValueSettings, kItemReuse, reuse, 0);
   mReuse = reuse != 0 ? 1 : 0;
@@ -265,6 +415,7 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin) : tqwfld(kKind), mOri
   CFGgetConfigRect(kValueSettings, r);
   if (r.right <= r.left || r.bottom <= r.top) r = windowplace(0, kWidth, kHeight, kWidth, kHeight);
   setWind(new tqwnd(this, r, kDocumentStyle, 0));
+  if (mModal) mWnd->stateFlags |= tqwnd::kStateModal;
   setupInWindow();
   qrect client;
   WNDgetClientRect(hwnd(), &client);
@@ -280,7 +431,15 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin) : tqwfld(kKind), mOri
 tqfFvalDlg::~tqfFvalDlg() { deleteownwindow(this); }
 
 void tqfFvalDlg::windowWillClose() {
-  if (!mClosing && mPane) mPane->saveField(0);
+  if (!mClosing && mPane) {
+    mPane->saveField(0);
+    if (mWriteBack) {
+      fldfnxn r(mPane->getref());
+      fldval left;
+      dmcGetfval(r, fftAnyChar, 255, left);
+      mWriteBack(left);
+    }
+  }
   mClosing = 1;
   tqwfld::windowWillClose();
 }
@@ -318,7 +477,7 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
   switch (number) {
     case 10: mReuse = !mReuse; return 0;
     case 20: mPane->setFnXn(ref, 1); return 0;
-    case 1000: mPane->setnull(mPane->textpane() && mPane->textpane()->gettext() != "" ? true : false); return 0;
+    case 1000: mPane->togglenull(); return 0;
     default: break;
   }
   if (number >= binaryedit::kNextPage && number <= binaryedit::kSaveFile && mPane->binarypane() &&
@@ -379,6 +538,47 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
   return 0;
 }
 
+bool tqfFvalDlg::linemenu(qmenu& menu, int32_t line) {
+  if (mPane == nullptr || mPane->info().type != kList) return false;
+  fldfnxn r(mPane->getref());
+  lsttype* list = qlistFromFnxn(r);
+  if (list == nullptr) return false;
+  const int32_t count = list->linecnt();
+  const bool valid = line >= 1 && line <= count;
+  if (!valid) {
+    if (count > 0 || list->colcnt() == 0) return false;
+    line = 0;
+  }
+  struct entry {
+    int32_t id;
+    bool enabled;
+  };
+  const entry entries[] = {
+      {kMakeCurrent, valid && list->curline() != line},
+      {kToggleSelect, valid},
+      {kInsertBefore, valid},
+      {kAddAfter, true},
+      {kDeleteLine, valid},
+      {kClearLine, valid},
+      {kEmptyList, count > 0},
+      {kGotoLine, count > 0},
+  };
+  for (const entry& e : entries) {
+    str255 text;
+    rstr(kResLineLines + e.id - kMakeCurrent, text);
+    // A selected line's line deselects it.
+    if (e.id == kToggleSelect && valid && list->islinesel(line, 0)) {
+      rstr(kResDeselect, text);
+      const std::string t(text.view());
+      const size_t tilde = t.find('~');
+      if (tilde != std::string::npos) text.assign(str255(t.substr(tilde + 1).c_str(), kCsetNative));
+    }
+    menu.addline(e.id, text, qkey{}, e.enabled ? 1 : 0, 0, 0, 0);
+    menu.enable(e.id, e.enabled ? 1 : 0);
+  }
+  return true;
+}
+
 intptr_t tqfFvalDlg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (!mClosing && mPane) {
     if (message == kStdMessage + kDbgMsgValue || message == kStdMessage + kDbgMsgVbreak) {
@@ -394,8 +594,37 @@ intptr_t tqfFvalDlg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
 
 tqfFvalDlg* tqfFvalDlg::ofwindow(tqwnd* w) { return windowfieldof<tqfFvalDlg>(w); }
 
-int16_t doFval(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column, uchar, uchar) {
+void gFvalModal(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column, uchar notify,
+                std::function<void(fldval&)> writeback) {
+  auto* w = new tqfFvalDlg(ref, origin, 1, notify);
+  w->setwriteback(std::move(writeback));
+  if (line > 0) w->selectCell(line, column);
+  gWaitModal(w->getwnd());
+}
+
+void gWaitModal(tqwnd* window) {
+  if (window == nullptr) return;
+  window->stateFlags |= tqwnd::kStateModal;
+  if (mainStack == nullptr) return;
+  FLDsaveDragDrop dragaside;
+  auto* wait = new tqcModal(window->waunq);
+  mainStack->pushModal(wait);
+  if (eventloop(wait)) return;
+  // Nothing can bring events to end the wait: the window stays open and
+  // the caller goes on.
+  {
+    threadCritical crit;
+    mainStack->unlink(wait);
+  }
+  wait->exec();
+}
+
+int16_t doFval(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column, uchar modal, uchar notify) {
   doSetCursor(kCursorWatch);
+  if (modal) {
+    gFvalModal(ref, origin, line, column, notify, nullptr);
+    return 0;
+  }
   tqfFvalDlg* found = nullptr;
   for (tqwnd* w = nullptr; !found && tqwnd::nextWindow(w);)
     if (tqfFvalDlg* d = tqfFvalDlg::ofwindow(w); d && d->pane() && d->pane()->getref().equal(ref, 0)) found = d;

@@ -11,17 +11,24 @@
 
 #include "core/data/finfotype.h"
 #include "core/util/fldfnxn.h"
+#include <functional>
+
 #include "fields/tqfdatagrid.h"
 #include "fields/tqfedit.h"
 #include "fields/tqwfld.h"
 #include "ide/binaryedit.h"
 
 class lsttype;
+class qmenu;
+class tqfPicture;
 class tqwnd;
 
 // A value as the value windows show it as text: converted to character,
 // its own characters (an empty value is an empty text).
 std::string gValueText(const fldval& v);
+
+// The question before a value that is not empty is made null.
+inline constexpr int32_t kAskMakeNull = 10650;
 
 // A hash variable that cannot change, or a constant.
 bool gIsReadOnlyHashVarOrConstant(const fldfnxn& ref);
@@ -31,17 +38,31 @@ lsttype* qlistFromFnxn(fldfnxn& ref, bool* null = nullptr);
 
 // The list pane: a data grid whose first column shows the line number,
 // then "S" when the line is selected and "C" when it is the current line.
+class tqfFval;
+
 class tqfFldDataGrid : public tqfDataGrid {
  public:
   static constexpr int32_t kKind = 1062;
-  explicit tqfFldDataGrid(FLDcreateStruct* create);
+  // The cell menu (20650) and its one line, which opens a cell's value.
+  static constexpr int32_t kCellMenu = 20650, kOpenCell = 3500;
+  tqfFldDataGrid(FLDcreateStruct* create, tqfFval* pane);
   void showlist(lsttype* list);
   void getCellData(int32_t row, int32_t col, fldval& out) override;
   // The line-number column's text of list line n.
   std::string lineheading(int32_t n) const;
+  // Opens the value of grid cell (row, col) in a modal value window named
+  // after the variable, the line and the column; what the window leaves
+  // goes back into the cell. An object cell cannot be opened (20648).
+  // False when nothing opened.
+  bool opencell(int32_t row, int32_t col);
+  // A right click on a cell: the cell menu.
+  int32_t contextMenuRequest(struct FLDcontextMenuRequest& request) override;
+  bool nestedopen() const { return mNested; }
 
  private:
   lsttype* mList = nullptr;
+  tqfFval* mPane;
+  bool mNested = false;  // a window opened from a cell is open
 };
 
 class tqfFval : public tqfld {
@@ -61,12 +82,18 @@ class tqfFval : public tqfld {
   bool saveField(uchar force);
   // Makes the value null (on) or empty of its type.
   void setnull(bool on);
+  // The Null tool clicked: a null value becomes empty of its type, any
+  // other null, asked first (10650) when it is not empty. False when
+  // nothing changed (refused, read-only, no variable).
+  bool togglenull();
+  bool isnull() const { return mNull; }
   int32_t currentpane() const { return mCurrent; }
   const finfotype& info() const { return mInfo; }
   bool readonly() const;
   tqfEdit* textpane() const { return mText; }
   tqfFldDataGrid* listpane() const { return mList; }
   tqfFldvalBinary* binarypane() const { return mBinary; }
+  tqfPicture* picturepane() const { return mPicture; }
 
  private:
   void workouttype();
@@ -76,7 +103,10 @@ class tqfFval : public tqfld {
   tqfEdit* mText = nullptr;
   tqfFldDataGrid* mList = nullptr;
   tqfFldvalBinary* mBinary = nullptr;
+  tqfPicture* mPicture = nullptr;
+  std::string mPictureShown;  // the picture's bytes as shown, to tell a change
   bool mNull = false;
+  bool mToggling = false;  // a Null tool click is being handled
 };
 
 class tqfFvalDlg : public tqwfld {
@@ -87,7 +117,13 @@ class tqfFvalDlg : public tqwfld {
   // The list line menu's commands.
   enum : int32_t { kMakeCurrent = 3401, kToggleSelect = 3402, kInsertBefore = 3403, kAddAfter = 3404,
                    kDeleteLine = 3405, kClearLine = 3406, kEmptyList = 3407, kGotoLine = 3408 };
-  tqfFvalDlg(const fldfnxn& ref, int32_t origin);
+  tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal = 0, uchar notify = 0);
+  bool ismodal() const { return mModal != 0; }
+  // Changes in a modal window are announced to the other windows only with
+  // its notify flag.
+  bool announces() const { return !mModal || mNotify; }
+  // Given the value the window leaves as it closes (its edit stored).
+  void setwriteback(std::function<void(fldval&)> writeback) { mWriteBack = std::move(writeback); }
   ~tqfFvalDlg() override;
   void windowWillClose() override;
   tqfFval* pane() const { return mPane; }
@@ -102,6 +138,11 @@ class tqfFvalDlg : public tqwfld {
   // editor's; a list line command (3401-3408) on line (0: none). 0, or a
   // message number refused (the bell).
   int32_t command(int32_t number, int32_t line = 0, const std::string& answer = std::string());
+  // The list line menu (20397) of a list's line (0: none): its lines
+  // 3401-3408 enabled for the line; false when the value is no list or
+  // the menu has nothing to offer.
+  static constexpr int32_t kLineMenu = 20397;
+  bool linemenu(qmenu& menu, int32_t line);
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   static tqfFvalDlg* ofwindow(tqwnd* w);
 
@@ -111,10 +152,24 @@ class tqfFvalDlg : public tqwfld {
   int32_t mOrigin = 0;
   uchar mReuse = 0;
   uchar mClosing = 0;
+  uchar mModal = 0, mNotify = 0;
   str255 mTitle;
+  std::function<void(fldval&)> mWriteBack;
 };
+
+// Marks a debugger window modal and waits in the event loop until it
+// closes; when nothing can bring events, the window stays open and the
+// caller goes on.
+void gWaitModal(tqwnd* window);
+
+// Opens a new modal value window on ref and waits in the event loop until
+// it closes (when nothing can bring events, the window stays open and the
+// caller goes on); writeback (may be empty) is given the value it leaves.
+void gFvalModal(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column, uchar notify,
+                std::function<void(fldval&)> writeback);
 
 // Opens a value window on ref, or brings the one showing it forward (or
 // shows ref in one that may be reused); with a line, its cell becomes
-// current. 0.
+// current. Modal: a new window, waited for until it closes (changes
+// announced only with notify). 0.
 int16_t doFval(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column, uchar modal, uchar notify);

@@ -80,6 +80,7 @@ class idetoolanswers final : public idetoolservice, public idebrowserservice {
   void tracewindowshow(int32_t line) override {
     if (tqfDbtlist* open = tqfDbtlist::find()) open->stdMess11(line);
   }
+  int16_t traceprint() override { return gPrintTraceLog(traceRows()) ? 0 : 1; }
 };
 
 const bool gInstalled = [] {

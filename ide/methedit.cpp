@@ -22,6 +22,7 @@
 #include "ide/methstore.h"
 #include "ide/methunused.h"
 #include "library/appfile.h"
+#include "library/instance.h"
 #include "library/inherit.h"
 #include "library/memberlist.h"
 #include "menus/menumsg.h"
@@ -594,6 +595,7 @@ int16_t tqfMethodEditor::linechanged(short current) {
   mLastErrorCode = 0;
   setstatus(std::string());
   const int16_t err = commitmethod();
+  movemarks();
   dlist1(1, kMaxMethodLines, 0);
   showline(current);
   return err;
@@ -926,15 +928,85 @@ void tqfMethodEditor::setmarks() {
   if (mCommsList == nullptr) return;
   short group = 0, method = -1;
   if (mCurrentNode <= 0 || !convsfldmode(mCurrentNode, group, method)) {
+    mShownLines = shownlines{};
     mCommsList->setmarks({});
     return;
   }
+  mShownLines.group = group;
+  mShownLines.method = method;
+  mShownLines.offsets.clear();
+  mShownLines.texts.clear();
+  for (short n = 1; n <= linecount(); ++n) {
+    mShownLines.offsets.push_back(tqcSeqn::lineposition(mMethodRecord, n));
+    mShownLines.texts.push_back(linetext(n));
+  }
   mCommsList->setmarks(dbgmarks(mRef, group, method, mMethodRecord, linecount()));
+}
+
+void tqfMethodEditor::movemarks() {
+  short group = 0, method = -1;
+  if (mCurrentNode <= 0 || !convsfldmode(mCurrentNode, group, method)) return;
+  if (group != mShownLines.group || method != mShownLines.method || mShownLines.offsets.empty()) return;
+  const auto oldcount = static_cast<short>(mShownLines.offsets.size());
+  const short newcount = linecount();
+  // Where the lines differ first tells an insertion or a deletion there.
+  short first = 1;
+  while (first <= std::min(oldcount, newcount) && mShownLines.texts[static_cast<size_t>(first - 1)] == linetext(first))
+    ++first;
+  const short delta = static_cast<short>(newcount - oldcount);
+  auto newline = [&](short old) -> short {
+    if (delta == -1 && old == first) return 0;
+    if ((delta == 1 || delta == -1) && old >= first) return static_cast<short>(old + delta);
+    return old <= newcount ? old : 0;
+  };
+  auto moved = [&](seqpt& p) -> bool {
+    if (p.app != mRef.app || p.cls != mRef.cls || p.group != group || p.method != method || p.offset <= 0) return true;
+    const auto at = std::find(mShownLines.offsets.begin(), mShownLines.offsets.end(), p.offset);
+    if (at == mShownLines.offsets.end()) return true;
+    const short to = newline(static_cast<short>(at - mShownLines.offsets.begin() + 1));
+    if (to < 1) return false;
+    p.offset = tqcSeqn::lineposition(mMethodRecord, to);
+    return true;
+  };
+  auto& all = qdebugger::brkpts;
+  const std::vector<seqpt> before = all;
+  const seqpt gopt = qdebugger::gopt;
+  all.erase(std::remove_if(all.begin(), all.end(), [&](seqpt& p) { return !moved(p); }), all.end());
+  if (qdebugger::gopt.app && !moved(qdebugger::gopt)) qdebugger::gopt = seqpt{};
+  const bool changed = all.size() != before.size() || !std::equal(all.begin(), all.end(), before.begin(), qdebugger::same) ||
+                       !qdebugger::same(gopt, qdebugger::gopt);
+  qdebugger::recheck();
+  if (changed) tqfld::stdMessAll(kDbgMsgBreakpoints, 0, 0);
 }
 
 void tqfMethodEditor::refreshmarks() {
   setmarks();
   if (mCommsList) mCommsList->inval(nullptr);
+}
+
+void tqfMethodEditor::setdebuginst(superinst* inst) {
+  if (inst != nullptr && !superinst::isvalid(inst)) inst = nullptr;
+  mDebugInstance = inst;
+  if (inst != nullptr) mLoc.setinst(inst, mRef.app, mRef.cls);
+  else mLoc.setfref(mRef.app, mRef.cls);
+}
+
+superinst* tqfMethodEditor::debuginst() const {
+  return mDebugInstance != nullptr && superinst::isvalid(mDebugInstance) ? mDebugInstance : nullptr;
+}
+
+void tqfMethodEditor::clearInstance(appinst* inst) {
+  for (tqfFmtref* at = nullptr; next(at, fmtref{}, 0, 1);) {
+    auto* editor = dynamic_cast<tqfMethodEditor*>(at);
+    if (editor == nullptr || editor->mDebugInstance == nullptr) continue;
+    if (editor->mDebugInstance == inst || appinst::wholeof(editor->mDebugInstance) == inst)
+      editor->setdebuginst(nullptr);
+  }
+}
+
+void tqfMethodEditor::setdebugreadonly(bool on) {
+  setreadonly(on || mRef.isReadOnlyClass());
+  (void)setcf0(mCurrentNode, mCurrentLine);
 }
 
 bool tqfMethodEditor::paneKey(tqfld*, const qkey& key) {

@@ -37,6 +37,8 @@ class tqfDebug;
 class tqfStatusbar;
 struct seqpt;
 class rdeftype;
+class superinst;
+class appinst;
 
 class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
  public:
@@ -292,6 +294,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   short lineatoffset(int32_t offset) const;
   // The command list's marks again from the debugger's state.
   void refreshmarks();
+  // The lines of the method shown changed: its breakpoints and go point
+  // follow their lines to the lines' new places (a line inserted or
+  // deleted moves those after it; a deleted line's breakpoint goes).
+  void movemarks();
   bool paneKey(tqfld* pane, const qkey& key) override;
   // A reference to variable index (1-based) of the scope shown: where the
   // debugger shows a method of this class, in that run; else at the
@@ -299,6 +305,16 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   bool variableref(int32_t index, fldfnxn& ref);
   // The lines of a variable's field menu the debugger adds.
   static constexpr int32_t kFieldMenuFirst = 3460, kFieldMenuLast = 3470;
+  // The instance debugged in this editor (null: none, or it has gone):
+  // the editor's location is that instance of the class, or the class
+  // alone without one.
+  void setdebuginst(superinst* inst);
+  superinst* debuginst() const;
+  // Every method editor that debugs inst, or a level of it, forgets it.
+  static void clearInstance(appinst* inst);
+  // Read-only by the debugger's command (on), or as the class is (off);
+  // the current method is shown again in the new state.
+  void setdebugreadonly(bool on);
 
   // methpaneowner
   void paneLine(tqfld* pane, int32_t line, bool twice) override;
@@ -405,6 +421,14 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfStatusbar* mStatus = nullptr;
   tqfDebug* mDebugPane = nullptr;
   bool mShowDebug = false;
+  superinst* mDebugInstance = nullptr;
+  // The method's lines as last shown: which method, each line's offset and
+  // text, for moving the debugger's marks when the lines change.
+  struct shownlines {
+    short group = 0, method = -1;
+    std::vector<int32_t> offsets;
+    std::vector<std::string> texts;
+  } mShownLines;
   void setmarks();
   bool mClosing = false;
   bool mShowMethodList = true;

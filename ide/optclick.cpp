@@ -3,9 +3,11 @@
 
 #include "ide/optclick.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/text/machine.h"
@@ -13,11 +15,16 @@
 #include "core/util/resources.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "data/dmclient.h"
 #include "engine/debugger.h"
 #include "engine/tqcseqn.h"
 #include "fields/tqfld.h"
 #include "ide/dbgmenus.h"
 #include "ide/fvalwindow.h"
+#include "ide/tqffmtref.h"
+#include "ide/tqfvlist.h"
+#include "library/appfmt.h"
+#include "library/instance.h"
 #include "menus/qmenu.h"
 #include "platform/fontcache.h"
 #include "platform/gdi.h"
@@ -157,27 +164,192 @@ bool optclick::classnamed(const std::string& word, const locptype& loc, fmtref& 
   return true;
 }
 
+namespace {
+// The scope line's text by the reference's file number (followed by
+// "..." where the line opens the scope's variable list).
+struct scopetext {
+  int32_t fn;
+  int32_t res;
+};
+constexpr scopetext kScopeTexts[] = {{kFnTaskVar, 20039}, {kFnClassVar, 20041}, {kFnInstVar, 20081},
+                                     {kFnRowColumn, 20083}, {kFnEventParm, 20088}};
+constexpr int32_t kResHashScope = 20043, kResLocalScope = 20040, kResParmScope = 20042, kResNoScope = 25014,
+                  kResFileScope = 20022, kResNull = 25015, kResListValue = 20069, kResIndexed = 20024;
+constexpr int32_t kResOpenByType = 20030, kResOpenOther = 20037, kResFirstClassLine = 20000;
+constexpr int32_t kAskDelete = 1542;
+constexpr short kClassCmdCloseEditors = 64, kClassCmdOpenByType = 66, kClassCmdManager = 67, kClassCmdDelete = 74,
+                kClassCmdOpenMenu = 51, kClassCmdOpenSearch = 41;
+constexpr const char* kMore = "...";
+
+bool isfileclass(int32_t fn) { return (fn >= 1 && fn <= 99) || (fn >= 256 && fn <= kFnFileLast); }
+
+// The parameter number of a local variable (0: not a parameter).
+short parameterof(fldfnxn& ref) {
+  if (ref.fn != kFnLocalVar) return 0;
+  rdeftype* def = nullptr;
+  if (!dmcGetffmt(ref.loc, ref.fn, def) || def == nullptr) return 0;
+  short flags = 0;
+  return def->getparmno(static_cast<short>(ref.xn), flags);
+}
+
+void addline(qmenu& menu, int32_t id, const str255& text, bool enabled) {
+  menu.addline(id, text, qkey{}, enabled ? 1 : 0, 0, 0, 0);
+  menu.enable(id, enabled ? 1 : 0);
+}
+}  // namespace
+
+void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
+  const bool valid = tqclientsvc::isvalid(ref);
+  str255 name;
+  dmcGetname(ref, 1, name);
+  str255 line;
+  rstr(kResName, line);
+  line.insertstr(name);
+  addline(menu, kNameLine, line, valid);
+  // The value: a null one says so, a list shows its line count too.
+  fldval v;
+  if (valid) dmcGetfval(ref, fftAnyChar, 255, v);
+  std::string text = v.isnull() ? std::string() : valuetext(ref, 40);
+  if (v.isnull()) {
+    str255 null;
+    rstr(kResNull, null);
+    text = std::string(null.view());
+  }
+  fldfnxn r(ref);
+  if (lsttype* list = valid && !v.isnull() ? qlistFromFnxn(r) : nullptr) {
+    rstr(kResListValue, line);
+    line.insertstr(str255(("\"" + text + "\"").c_str(), kCsetNative));
+    line.insertstr(str255(std::to_string(list->linecnt()).c_str(), kCsetNative));
+  } else {
+    rstr(kResValue, line);
+    line.insertstr(str255(text.c_str(), kCsetNative));
+  }
+  addline(menu, kValueLine, line, valid);
+  // The scope: a line that lists its variables.
+  int32_t res = kResNoScope;
+  int32_t id = kScopeLine;
+  bool more = true;
+  str255 inserted;
+  if (fldfnxn::ishash(ref.fn)) {
+    res = kResHashScope;
+  } else if (ref.fn == kFnLocalVar) {
+    const short parm = parameterof(ref);
+    res = parm > 0 ? kResParmScope : kResLocalScope;
+    if (parm > 0) {
+      id = kParameterLine;
+      inserted.assign(str255(std::to_string(parm).c_str(), kCsetNative));
+    }
+  } else if (isfileclass(ref.fn)) {
+    res = kResFileScope;
+    more = false;
+    if (!dmcGetfilename(ref, inserted)) inserted.clear();
+  } else {
+    more = false;
+    for (const scopetext& t : kScopeTexts)
+      if (t.fn == ref.fn) res = t.res, more = t.fn != kFnEventParm;
+  }
+  rstr(res, line);
+  if (!inserted.empty()) line.insertstr(inserted);
+  if (more) line.concat(kMore, kCsetNative);
+  addline(menu, id, line, valid && more);
+  // The data type.
+  finfotype info;
+  if (valid) tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  str255 type;
+  if (valid && info.type != fftNone) ffttext(info, ref.loc.app, type);
+  if (!type.empty()) {
+    if (valid && dmcIsindexed(ref)) {
+      str255 indexed;
+      rstr(kResIndexed, indexed);
+      type.concat("  ", kCsetNative);
+      type.concat(indexed);
+    }
+    if (isfileclass(ref.fn)) type.concat(kMore, kCsetNative);
+    addline(menu, kTypeLine, type, valid);
+  }
+  if (qdebugger::isdebugger && valid) dbgfieldlines(menu, ref);
+}
+
+bool optclick::isopen(const fmtref& cls) {
+  for (appinst* at = nullptr; appinst::next(at, cls.app, 0, 0);)
+    if (at->getfref().cls == cls.cls) return true;
+  return false;
+}
+
+void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open) {
+  fmtty type = 0;
+  if (cls.app) cls.app->getty(cls.cls, type);
+  str255 name, line;
+  if (cls.app) cls.app->getname(cls.cls, name);
+  appfmt::gettyname(type, 0, 0, line);
+  line.concat("  ", kCsetNative);
+  line.concat(name);
+  addline(menu, kClassTitleLine, line, false);
+  auto text = [](int32_t id) {
+    str255 t;
+    rstr(kResFirstClassLine + id - 3000, t);
+    return t;
+  };
+  static constexpr fmtty kHasMethods[] = {kFmtWindow, kFmtReport, kFmtMenu, kFmtTask, kFmtCode,
+                                          kFmtToolbar, kFmtTable, kFmtObject, kFmtRemoteTask, kFmtRemoteForm};
+  const bool methods = std::find(std::begin(kHasMethods), std::end(kHasMethods), type) != std::end(kHasMethods);
+  addline(menu, kOpenClassLine, text(kOpenClassLine), true);
+  tqfFmtref* editor = nullptr;
+  addline(menu, kCloseEditorsLine, text(kCloseEditorsLine), next(editor, cls, 1, 1));
+  str255 opening;
+  rstr(type > 0 && type < 8 ? kResOpenByType + type : kResOpenOther, opening);
+  const bool opens = open && type != kFmtCode && type != kFmtSchema && type != kFmtTable && type != kFmtQuery;
+  addline(menu, kOpenByTypeLine, opening, opens);
+  menu.check(kOpenByTypeLine, isopen(cls) ? 1 : 0);
+  addline(menu, kDeleteLine, text(kDeleteLine), type != kFmtFile);
+  addline(menu, kMethodsLine, text(kMethodsLine), methods);
+  addline(menu, kManagerLine, text(kManagerLine), methods);
+}
+
 int16_t optclick::selfmtmenu(int32_t line, fmtref& cls) {
+  fmtty type = 0;
+  if (cls.app) cls.app->getty(cls.cls, type);
   switch (line) {
     case kOpenClassLine: return cls.dofcmd(kClassCmdOpen, nullptr);
+    case kCloseEditorsLine: return cls.dofcmd(kClassCmdCloseEditors, nullptr);
+    case kOpenByTypeLine:
+      if (isopen(cls) && type == kFmtMenu) return cls.dofcmd(kClassCmdOpenMenu, nullptr);
+      if (isopen(cls) && type == kFmtSearch) return cls.dofcmd(kClassCmdOpenSearch, nullptr);
+      return cls.dofcmd(kClassCmdOpenByType, nullptr);
+    case kDeleteLine: {
+      str255 name, question;
+      if (cls.app) cls.app->getname(cls.cls, name);
+      rstr(kAskDelete, question);
+      question.insertstr(name);
+      if (!noyesText(kAskDelete, question, 1)) return 0;
+      return cls.dofcmd(kClassCmdDelete, nullptr);
+    }
     case kMethodsLine: return cls.dofcmd(kClassCmdMethods, nullptr);
+    case kManagerLine: return cls.dofcmd(kClassCmdManager, nullptr);
     default: return 0;
   }
 }
 
 void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
-  if (line == kScopeLine) {
-    debuggerui().valuewindow(ref, 114);
-    return;
-  }
-  if (line == kNameLine) {
-    qdebugger::selfldmenu(113, nullptr, ref);
-  } else if (line == kValueLine) {
-    str255 name;
-    dmcGetname(ref, 0, name);
-    qdebugger::selfldmenu(109, nullptr, ref);
-  } else if (line >= 3460 && line <= 3470) {
-    qdebugger::selfldmenu(line, nullptr, ref);
+  switch (line) {
+    case kScopeLine: doVlist(ref, 0, 0); return;
+    case kParameterLine: doVlist(ref, 0, 1); return;
+    case kNameLine: qdebugger::selfldmenu(113, nullptr, ref); return;
+    case kValueLine:
+      if (qdebugger::isdebugger) qdebugger::selfldmenu(109, nullptr, ref);
+      return;
+    case kTypeLine:
+      // A field of a file class: that class's editor.
+      if (isfileclass(ref.fn) && ref.loc.app) {
+        str255 name;
+        if (!dmcGetfilename(ref, name)) return;
+        fmtref cls;
+        if (classnamed(std::string(name.view()), ref.loc, cls)) cls.dofcmd(kClassCmdOpen, nullptr);
+      }
+      return;
+    default:
+      if (line >= 3460 && line <= 3470) qdebugger::selfldmenu(line, nullptr, ref);
+      return;
   }
 }
 
@@ -200,11 +372,7 @@ bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
     if (!classnamed(word, loc, cls)) return false;
     qmenu menu;
     if (!dbgopenmenu(menu, kClassMenu)) return false;
-    str255 t;
-    rstr(20421, t);
-    menu.addline(kOpenClassLine, t, qkey{}, 1, 0, 0, 0);
-    rstr(20428, t);
-    menu.addline(kMethodsLine, t, qkey{}, 1, 0, 0, 0);
+    getfmtmenu(menu, cls, true);
     const int32_t picked = menu.popup(field->hwnd(), at);
     menu.close(0, 0);
     if (const int16_t err = selfmtmenu(picked, cls)) {
@@ -216,18 +384,7 @@ bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
   }
   qmenu menu;
   if (!dbgopenmenu(menu, kFieldMenu)) return false;
-  str255 name;
-  dmcGetname(ref, 1, name);
-  str255 line;
-  rstr(kResName, line);
-  line.insertstr(name);
-  menu.addline(kNameLine, line, qkey{}, 1, 0, 0, 0);
-  rstr(kResValue, line);
-  line.insertstr(str255(valuetext(ref, 40).c_str(), kCsetNative));
-  menu.addline(kValueLine, line, qkey{}, 1, 0, 0, 0);
-  rstr(kResScope, line);
-  menu.addline(kScopeLine, line, qkey{}, 1, 0, 0, 0);
-  dbgfieldlines(menu, ref);
+  getfldmenu(menu, ref);
   qpoint below = at;
   below.v = static_cast<int16_t>(below.v + 4);
   const int32_t picked = menu.popup(field->hwnd(), below);

@@ -17,15 +17,20 @@
 #include "platform/screen.h"
 
 class HDCstruct;
+class qmenu;
 class HWNDstruct;
 class tqfld;
 
 class optclick {
  public:
   // The field menu's own lines.
-  static constexpr int32_t kNameLine = 3442, kValueLine = 3443, kScopeLine = 3444;
-  // The class menu's lines: open the class, its method editor.
-  static constexpr int32_t kClassMenu = 1978, kOpenClassLine = 3421, kMethodsLine = 3428;
+  static constexpr int32_t kNameLine = 3442, kValueLine = 3443, kScopeLine = 3444, kTypeLine = 3445,
+                           kParameterLine = 3447;
+  // The class menu's lines: open its editor, close its editors, open the
+  // class by its type, delete it, its title, its method editor and its
+  // method manager.
+  static constexpr int32_t kClassMenu = 1978, kOpenClassLine = 3421, kCloseEditorsLine = 3422, kOpenByTypeLine = 3423,
+                           kDeleteLine = 3426, kClassTitleLine = 3427, kMethodsLine = 3428, kManagerLine = 3429;
   static constexpr int32_t kFieldMenu = 1971;
   static constexpr size_t kLongestName = 200;
 
@@ -46,8 +51,16 @@ class optclick {
   static bool doOptionClick(tqfld* field, const qpoint& at);
   // The names of a text that resolve at a location, in their order.
   static std::vector<std::string> collectnames(const std::string& text, const locptype& loc);
+  // Fills a name's field menu (opened): the name, the value, the scope,
+  // the data type, then the debugger's lines.
+  static void getfldmenu(qmenu& menu, fldfnxn& ref);
   // Runs a line of a name's field menu.
   static void selfldmenu(int32_t line, fldfnxn& ref);
+  // Fills a class's menu (opened); open: the line that opens the class by
+  // its type may be enabled.
+  static void getfmtmenu(qmenu& menu, const fmtref& cls, bool open);
+  // Whether the class is open: an instance of it exists.
+  static bool isopen(const fmtref& cls);
   // The class of a name in a location's library (false for none), and a
   // line of its class menu run.
   static bool classnamed(const std::string& word, const locptype& loc, fmtref& cls);

@@ -192,6 +192,7 @@ namespace {
 
 class classeditoranswers : public classeditorservice {
  public:
+  void instanceclosing(appinst* inst) override { tqfMethodEditor::clearInstance(inst); }
   int16_t exec(int32_t number, const fmtref& cls) override {
     tqcFmtref command(number, cls);
     const int16_t r = command.run();

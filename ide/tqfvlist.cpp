@@ -4,18 +4,24 @@
 #include "ide/tqfvlist.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/util/config.h"
 #include "data/dmcparms.h"
 #include "engine/debugger.h"
+#include "engine/method/instfmt.h"
 #include "ide/fvalwindow.h"
+#include "ide/methpanes.h"
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "engine/method/handlers.h"
+#include "library/instance.h"
 #include "platform/cursor.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -23,12 +29,28 @@ namespace {
 
 constexpr intptr_t kCursorWatch = 3;
 constexpr int32_t kDocumentStyle = 0x100;
-constexpr qrect kCreateRect{0, 0, 50, 50};
+constexpr int32_t kWidth = 430, kHeight = 260;
+constexpr int32_t kGridField = 1, kGridColumns = 5;
+constexpr int32_t kStripField = 3, kStripHeight = 20;
+constexpr uint32_t kWindowBack = 0xF0F0F0;
+// The tab texts: the scopes of a class, the groups of hash variables.
+constexpr int32_t kResScopeTabs = 20415, kResHashTabs = 20416;
+// The window titles by scope ("$": the name of what is listed).
+constexpr int32_t kResHashTitle = 20049, kResClassTitle = 20050, kResLocalTitle = 20051, kResParmTitle = 20074,
+                  kResInstTitle = 20082, kResFileClassTitle = 20084, kResTaskTitle = 20086, kResConstTitle = 20038;
+// The superclasses whose variables are listed, at most.
+constexpr int16_t kMostSuperLevels = 199;
+constexpr uint16_t kConfigGroup = 11;
+// Widths of the name, type, minimum and maximum columns; the value column
+// keeps the grid's default width.
+constexpr int32_t kColumnWidths[kGridColumns - 1] = {120, 120, 40, 40};
+// The headings, one list of the columns' texts.
+constexpr int32_t kResHeadings = 20459;
 // Configuration item of the window's reuse option (group of the value
 // list window).
-constexpr int32_t kItemReuse = 1001;
+constexpr int32_t kItemReuse = 1001, kItemFullValue = 1000;
+constexpr int32_t kPaneField = 2;
 
-bool isfile(int32_t fn) { return (fn >= 1 && fn <= 99) || (fn >= 256 && fn <= kFnFileLast); }
 bool ishash(int32_t fn) { return (fn >= kFnHash && fn <= kFnHashLast) || fn == kFnHashFloat; }
 
 // The same scope: the same place with the item number left out.
@@ -42,8 +64,119 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
   int32_t reuse = 0;
   CFGgetConfigLong(cfgValueList, kItemReuse, reuse, 0);
   mReuse = reuse != 0 ? 1 : 0;
-  setWind(new tqwnd(this, kCreateRect, kDocumentStyle, 0));
+  int32_t full = 0;
+  CFGgetConfigLong(cfgValueList, kItemFullValue, full, 0);
+  mFullValue = full != 0 ? 1 : 0;
+  setWind(new tqwnd(this, windowplace(0, kWidth, kHeight, kWidth, kHeight), kDocumentStyle, 0));
+  // The tab strip draws over this background.
+  setBackgroundFill(0, 0, kWindowBack);
+  if (setupInWindow()) {
+    qrect client;
+    WNDgetClientRect(hwnd(), &client);
+    {
+      FLDcreateStruct c = panerecord(this, kStripField, qrect{0, 0, kStripHeight - 1, client.right}, 0, 0);
+      c.border = WNDborderStruct(0);
+      mStrip = new tqfTabStrip(&c);
+      const bool ok = mStrip->setup(&c);
+      assert(ok);
+      (void)ok;
+      mStrip->setowner(this);
+    }
+    FLDcreateStruct c = panerecord(this, kGridField, client, kWSvScroll, 0);
+    mGrid = new tqfFldValuesGrid(&c, this);
+    mGrid->setBackgroundFill(0, 0, 0xFFFFFF);
+    const bool made = mGrid->setup(&c);
+    assert(made);
+    (void)made;
+    mGrid->fixedCols = 0;
+    for (int32_t col = 0; col < kGridColumns - 1; ++col) mGrid->setCellWidth(col, kColumnWidths[col], 0);
+    FLDcreateStruct p = panerecord(this, kPaneField, qrect{0, 0, kPaneHeight - 1, client.right}, 0, 0);
+    mPane = new tqfFval(&p, fldfnxn());
+    const bool ok = mPane->setup(&p);
+    assert(ok);
+    (void)ok;
+    mPane->makepanes();
+  }
   setFnXn(ref, parameters);
+}
+
+void tqfVlist::setFullValueFnXn() {
+  if (!mFullValue || mPane == nullptr || mGrid == nullptr) return;
+  const std::vector<valuerow> all = rows();
+  const int32_t n = mGrid->currow() - 1;
+  if (n >= 1 && n <= static_cast<int32_t>(all.size())) mPane->setFnXn(all[static_cast<size_t>(n - 1)].ref, 0);
+}
+
+void tqfVlist::layout() {
+  if (!haswindow() || mGrid == nullptr || !mGrid->haswindow()) return;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  const bool strip = !tabs().empty();
+  if (mStrip && mStrip->haswindow()) mStrip->setVisible(strip);
+  const int32_t top = strip ? kStripHeight : 0;
+  const int32_t width = client.right - client.left + 1;
+  const int32_t bottom = client.bottom - (mFullValue ? kPaneHeight : 0);
+  WNDmoveWindow(mGrid->frameHwnd(), 0, top, width, bottom - top + 1, 1);
+  if (mPane && mPane->haswindow()) {
+    mPane->setVisible(mFullValue != 0);
+    if (mFullValue) {
+      WNDmoveWindow(mPane->frameHwnd(), 0, bottom + 1, width, kPaneHeight, 1);
+      mPane->layout();
+    }
+  }
+}
+
+void tqfVlist::showrows() {
+  if (mGrid == nullptr) return;
+  const std::vector<valuerow> all = rows();
+  mGrid->setrows(static_cast<int32_t>(all.size()) + 1);
+  str255 headings;
+  rstr(kResHeadings, headings);
+  std::string h(headings.view());
+  for (int32_t col = 1; col <= kGridColumns; ++col) {
+    const size_t comma = h.find(',');
+    mGrid->setcell(1, col, h.substr(0, comma));
+    h = comma == std::string::npos ? std::string() : h.substr(comma + 1);
+  }
+  for (size_t r = 0; r < all.size(); ++r) {
+    const valuerow& row = all[r];
+    const std::string cells[kGridColumns] = {row.name, row.type, row.minimum, row.maximum, row.value};
+    for (int32_t col = 1; col <= kGridColumns; ++col)
+      mGrid->setcell(static_cast<int32_t>(r) + 2, col, cells[col - 1]);
+  }
+  mGrid->refillcurrent();
+  mGrid->inval(nullptr);
+}
+
+intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == tqfTabStrip::kMsgTabChanged) {
+    choosetab(static_cast<int32_t>(lParam));
+    return 1;
+  }
+  if (message == kStdMessage + kDbgMsgValue || message == kStdMessage + kDbgMsgVbreak) {
+    showrows();
+    // The pane shows a value changed elsewhere again.
+    if (mFullValue && mPane && reinterpret_cast<const fldfnxn*>(wParam) != &mPane->getref()) mPane->showField();
+  }
+  // The variables gone (their library closed, design mode ended the
+  // run): the window closes.
+  if ((message == kStdMessage + kDbgMsgDesign || message == kStdMessage + kStdLibraryClosed) &&
+      (mRef.fn != 0 || mRef.xn != 0) && !mRef.isvalid() && haswindow()) {
+    const intptr_t r = tqwfld::WndProc(message, wParam, lParam);
+    wClose(0, 0);
+    return r;
+  }
+  return tqwfld::WndProc(message, wParam, lParam);
+}
+
+void tqfVlist::groupFieldChanged(uchar became) {
+  if (!became) {
+    if (mFullValue && mPane) mPane->saveField(0);
+    else if (mGrid) mGrid->WndProc(tqfStringGrid::kMsgCellEditor, tqfStringGrid::kEdValidate, 0);
+    return;
+  }
+  if (mRef.fn == kFnLocalVar && mRef.loc.liverun() == nullptr) setFnXn(mRef, 0);
+  else showrows();
 }
 
 tqfVlist::~tqfVlist() {
@@ -53,21 +186,199 @@ tqfVlist::~tqfVlist() {
 void tqfVlist::setFnXn(const fldfnxn& ref, uchar parameters) {
   mRef = ref;
   mParameters = parameters;
+  // Local variables of a method that no longer runs: the class's.
+  if (mRef.fn == kFnLocalVar && mRef.loc.liverun() == nullptr) {
+    mRef.fn = kFnClassVar;
+    mRef.xn = 0;
+    mParameters = 0;
+  }
+  if (mRef.fn == kFnHash) mGroup = hashgroup(mRef.xn);
+  settabs();
   setWindowTitle();
   selectRow(ref);
+  showrows();
+  layout();
 }
 
 void tqfVlist::selectRow(const fldfnxn& ref) { mCurrentRow = ref.xn; }
 
+void tqfVlist::settabs() {
+  if (mStrip == nullptr) return;
+  std::vector<std::string> all = tabs();
+  std::string text;
+  for (const std::string& t : all) text += (text.empty() ? "" : ",") + t;
+  mStrip->setupTabsFromString(text, 0);
+  mStrip->setCurrentTab(std::max(currenttab(), 1));
+  mStrip->inval(nullptr);
+}
+
+namespace {
+// A removed tab's position is -1 and the positions after it move down.
+void removetab(int16_t (&positions)[tqfVlist::kTabPositions], int16_t tab) {
+  const int16_t at = positions[tab - 1];
+  if (at < 0) return;
+  positions[tab - 1] = -1;
+  for (int16_t& p : positions)
+    if (p > at) --p;
+}
+
+bool isscope(int32_t fn) { return fn == kFnClassVar || fn == kFnTaskVar || fn == kFnInstVar || fn == kFnLocalVar; }
+
+// The hash variables of each group, in the order listed.
+const std::vector<int16_t> kHashItems[tqfVlist::kHashGroups] = {
+    {63, 100, 109, 110, 121},
+    {124, 125},
+    {240, 101, 111, 112, 118, 126, 81, 93},
+    {86, 87, 88, 89, 90, 91, 92},
+    {102, 103, 104, 117, 120, 231, 232, 233, 234, 235, 236, 237, 238},
+    {113, 114, 115, 116},
+    [] {
+      std::vector<int16_t> v;
+      for (int16_t i = 1; i <= 60; ++i) v.push_back(i);
+      return v;
+    }(),
+    {61, 62, 123},
+    {64, 65, 66, 67, 68},
+};
+
+std::vector<std::string> splitcommas(const str255& text) {
+  std::vector<std::string> out;
+  std::string t(text.view());
+  for (size_t at = 0; at <= t.size();) {
+    const size_t comma = t.find(',', at);
+    out.push_back(t.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return out;
+}
+}  // namespace
+
+void tqfVlist::scopepositions(int16_t (&positions)[kTabPositions]) const {
+  for (int16_t t = 0; t < kTabPositions; ++t) positions[t] = static_cast<int16_t>(t + 1);
+  if (!mRef.loc.hasclass()) {
+    for (int16_t t = kTabTask; t <= kTabParameters; ++t) removetab(positions, t);
+  } else {
+    fmtref cls;
+    mRef.loc.getfref(cls);
+    if (instfmt(cls).gettype() == kClassTypeCode) removetab(positions, kTabInstance);
+  }
+  if (mRef.loc.liverun() == nullptr) {
+    removetab(positions, kTabLocal);
+    removetab(positions, kTabParameters);
+  }
+  // External objects' properties are not listed here.
+  removetab(positions, kTabProperties);
+}
+
+std::vector<std::string> tqfVlist::tabs() const {
+  str255 text;
+  if (mRef.fn == kFnHash) {
+    rstr(kResHashTabs, text);
+    return splitcommas(text);
+  }
+  std::vector<std::string> out;
+  if (!isscope(mRef.fn)) return out;
+  int16_t positions[kTabPositions];
+  scopepositions(positions);
+  rstr(kResScopeTabs, text);
+  const std::vector<std::string> labels = splitcommas(text);
+  for (int16_t t = 1; t <= kTabPositions; ++t)
+    if (positions[t - 1] > 0 && static_cast<size_t>(t) <= labels.size()) out.push_back(labels[t - 1]);
+  return out;
+}
+
+int32_t tqfVlist::currenttab() const {
+  if (mRef.fn == kFnHash) return mGroup;
+  if (!isscope(mRef.fn)) return 0;
+  int16_t positions[kTabPositions];
+  scopepositions(positions);
+  const int16_t tab = mRef.fn == kFnTaskVar    ? kTabTask
+                      : mRef.fn == kFnClassVar ? kTabClass
+                      : mRef.fn == kFnInstVar  ? kTabInstance
+                      : mParameters            ? kTabParameters
+                                               : kTabLocal;
+  return positions[tab - 1];
+}
+
+bool tqfVlist::choosetab(int32_t n) {
+  if (mRef.fn == kFnHash) {
+    if (n < 1 || n > kHashGroups) return false;
+    mGroup = static_cast<int16_t>(n);
+  } else {
+    if (!isscope(mRef.fn)) return false;
+    int16_t positions[kTabPositions];
+    scopepositions(positions);
+    int16_t tab = 0;
+    for (int16_t t = 1; t <= kTabPositions; ++t)
+      if (positions[t - 1] == n) tab = t;
+    static constexpr int32_t kScopeOfTab[] = {0, kFnTaskVar, kFnClassVar, kFnInstVar, kFnLocalVar, kFnLocalVar};
+    if (tab < kTabTask || tab > kTabParameters) return false;
+    mRef.fn = kScopeOfTab[tab];
+    mRef.xn = 0;
+    mParameters = tab == kTabParameters ? 1 : 0;
+    setWindowTitle();
+  }
+  if (mStrip && mStrip->getCurrentTab() != n) mStrip->setCurrentTab(n);
+  showrows();
+  return true;
+}
+
+int16_t tqfVlist::hashgroup(int16_t item) {
+  for (int16_t g = 1; g <= kHashGroups; ++g)
+    for (const int16_t i : kHashItems[g - 1])
+      if (i == item) return g;
+  return 1;
+}
+
+int32_t tqfVlist::inheritedstart() const {
+  const std::vector<valuerow> all = rows();
+  for (size_t n = 0; n < all.size(); ++n)
+    if (all[n].inherited) return static_cast<int32_t>(n);
+  return -1;
+}
+
+int32_t tqfVlist::findrow(const fldfnxn& ref) const {
+  const std::vector<valuerow> all = rows();
+  for (size_t n = 0; n < all.size(); ++n)
+    if (all[n].ref.equal(ref, 0)) return static_cast<int32_t>(n) + 2;
+  return 0;
+}
+
 void tqfVlist::setWindowTitle() {
-  // The titles of the variable scopes come with their lists; a file's
-  // fields are titled with the file's name.
+  // A scope's title names its class, instance or running method; a
+  // file's, the file. A missing name is "???".
   mTitle.clear();
-  if (!isfile(mRef.fn)) return;
   str255 name;
-  if (!dmcGetfilename(mRef, name)) name.assign(str255("???", kCsetNative));
-  rstr(kResVlistFileTitle, mTitle);
+  int32_t res = kResVlistFileTitle;
+  fmtref cls;
+  if (mRef.loc.hasclass()) mRef.loc.getfref(cls);
+  auto classname = [&] {
+    if (cls.app) cls.app->getname(cls.cls, name);
+  };
+  auto instname = [&] {
+    if (appinst* inst = mRef.loc.getinst()) inst->getname(name);
+    if (name.empty()) classname();
+  };
+  switch (mRef.fn) {
+    case kFnHash: res = kResHashTitle; break;
+    case kFnConstant: res = kResConstTitle; break;
+    case kFnClassVar: res = kResClassTitle, classname(); break;
+    case kFnTaskVar: res = kResTaskTitle, instname(); break;
+    case kFnInstVar: res = kResInstTitle, instname(); break;
+    case kFnRowColumn: res = kResFileClassTitle, instname(); break;
+    case kFnLocalVar:
+      res = mParameters ? kResParmTitle : kResLocalTitle;
+      if (tqcSeqn* run = mRef.loc.liverun()) qdebugger::getptstr(qdebugger::pointof(run), 0, name, nullptr, 0, 0);
+      break;
+    default:
+      if (!dmcGetfilename(mRef, name)) name.clear();
+      break;
+  }
+  if (name.empty()) name.assign(str255("???", kCsetNative));
+  rstr(res, mTitle);
   mTitle.insertstr(name);
+  if (haswindow()) getwnd()->settitle(std::string(mTitle.view()));
 }
 
 namespace {
@@ -76,58 +387,123 @@ constexpr int32_t kNotTracked = 14026;
 constexpr int32_t kErrTooLong = 20072;
 constexpr int32_t kLongestEditable = 32000;
 
-std::string valuetextof(fldfnxn& ref) {
+constexpr int32_t kResNull = 25015;
+constexpr int32_t kLongestShown = 255;
+// The types whose values the grid edits.
+constexpr ffttype kEditableTypes[] = {kCharacter, kBoolean, kDate, kNumber, kInteger, kItemref};
+
+// The value column's text of a variable, and whether the grid cannot edit
+// it: a null value shows the null text, a character value too long to edit
+// says how long it is, another value its text cut to 255 characters.
+std::string valuecell(fldfnxn& ref, bool& readonly) {
   fldval v;
   dmcGetfval(ref, fftAnyChar, 255, v);
-  if (v.isnull()) return "NULL";
-  std::string t = gValueText(v);
-  if (t.size() > 255) t.resize(255);
-  return t;
+  finfotype info;
+  tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  readonly = v.isnull() || gIsReadOnlyHashVarOrConstant(ref) ||
+             std::find(std::begin(kEditableTypes), std::end(kEditableTypes), info.type) == std::end(kEditableTypes);
+  str255 t;
+  if (v.isnull()) {
+    rstr(kResNull, t);
+    return std::string(t.view());
+  }
+  std::string text = gValueText(v);
+  if (info.type == kCharacter && text.size() >= static_cast<size_t>(kLongestEditable)) {
+    readonly = true;
+    rstr(kErrTooLong, t);
+    t.insertstr(str255(std::to_string(text.size()).c_str(), kCsetNative));
+    return std::string(t.view());
+  }
+  if (text.size() > kLongestShown) text.resize(kLongestShown);
+  return text;
 }
 }  // namespace
 
-std::vector<tqfVlist::valuerow> tqfVlist::rows() const {
-  std::vector<valuerow> out;
+namespace {
+bool samename(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// A row for column n of def at a location and scope.
+tqfVlist::valuerow makerow(const locptype& at, int32_t fn, short n, rdeftype* def, const str255& untracked) {
+  tqfVlist::valuerow row;
+  row.ref.set(at, fn, n);
+  str255 name;
+  def->getname(n, name);
+  row.name = std::string(name.view());
+  finfotype info;
+  def->getfinfo(n, info);
+  str255 type;
+  ffttext(info, at.app, type);
+  row.type = std::string(type.view());
+  vbrkpttype e;
+  if (qdebugger::getvbrkpt(row.ref, e) && e.range) {
+    str255 t;
+    qdebugger::getvhanstr(e.min, e.hasmin, 40, t);
+    row.minimum = std::string(t.view());
+    qdebugger::getvhanstr(e.max, e.hasmax, 40, t);
+    row.maximum = std::string(t.view());
+  } else {
+    row.minimum = row.maximum = std::string(untracked.view());
+  }
+  row.value = valuecell(row.ref, row.readonly);
+  return row;
+}
+
+// The named columns of a scope's definition at a location, in order (the
+// parameters in their own order, or the locals that are none); inherited
+// ones only when no row of that name is listed yet.
+void addrows(const locptype& at, int32_t fn, uchar parameters, bool inherited, std::vector<tqfVlist::valuerow>& out) {
   rdeftype* def = nullptr;
-  if (!dmcGetffmt(mRef.loc, mRef.fn, def) || def == nullptr) return out;
+  if (!dmcGetffmt(at, fn, def) || def == nullptr) return;
   std::vector<std::pair<short, short>> order;  // (parameter number or 0, column)
   for (short n = 1; n <= def->fldcnt(); ++n) {
     str255 name;
     def->getname(n, name);
     if (name.empty()) continue;
     short flags = 0;
-    const short parm = mRef.fn == kFnLocal ? def->getparmno(n, flags) : 0;
-    if (mRef.fn == kFnLocal && (mParameters ? parm == 0 : parm != 0)) continue;
+    const short parm = fn == kFnLocal ? def->getparmno(n, flags) : 0;
+    if (fn == kFnLocal && (parameters ? parm == 0 : parm != 0)) continue;
+    if (inherited) {
+      const std::string own(name.view());
+      if (std::any_of(out.begin(), out.end(), [&](const tqfVlist::valuerow& r) { return samename(r.name, own); }))
+        continue;
+    }
     order.emplace_back(parm, n);
   }
-  if (mParameters) std::sort(order.begin(), order.end());
+  if (parameters) std::sort(order.begin(), order.end());
   str255 untracked;
   rstr(kNotTracked, untracked);
-  for (const auto& [parm, n] : order) {
-    (void)parm;
-    valuerow row;
-    row.ref.set(mRef.loc, mRef.fn, n);
-    str255 name;
-    def->getname(n, name);
-    row.name = std::string(name.view());
-    finfotype info;
-    def->getfinfo(n, info);
-    str255 type;
-    ffttext(info, mRef.loc.app, type);
-    row.type = std::string(type.view());
-    vbrkpttype e;
-    if (qdebugger::getvbrkpt(row.ref, e) && e.range) {
-      str255 t;
-      qdebugger::getvhanstr(e.min, e.hasmin, 40, t);
-      row.minimum = std::string(t.view());
-      qdebugger::getvhanstr(e.max, e.hasmax, 40, t);
-      row.maximum = std::string(t.view());
-    } else {
-      row.minimum = row.maximum = std::string(untracked.view());
-    }
-    row.value = valuetextof(row.ref);
-    out.push_back(row);
+  for (const auto& entry : order) {
+    out.push_back(makerow(at, fn, entry.second, def, untracked));
+    out.back().inherited = inherited;
   }
+}
+}  // namespace
+
+std::vector<tqfVlist::valuerow> tqfVlist::rows() const {
+  std::vector<valuerow> out;
+  if (mRef.fn == kFnHash) {
+    // The current group's hash variables that have a name.
+    rdeftype* def = nullptr;
+    if (!dmcGetffmt(mRef.loc, mRef.fn, def) || def == nullptr) return out;
+    str255 untracked;
+    rstr(kNotTracked, untracked);
+    for (const int16_t item : kHashItems[mGroup - 1]) {
+      str255 name;
+      if (item > def->fldcnt()) continue;
+      def->getname(item, name);
+      if (!name.empty()) out.push_back(makerow(mRef.loc, mRef.fn, item, def, untracked));
+    }
+    return out;
+  }
+  addrows(mRef.loc, mRef.fn, mParameters, false, out);
+  if (mRef.fn != kFnClassVar && mRef.fn != kFnInstVar && mRef.fn != kFnTaskVar) return out;
+  // Then what the superclasses add.
+  locptype at = mRef.loc;
+  if (mRef.fn == kFnTaskVar && !at.maketasklocp()) return out;
+  for (int16_t level = 0; level < kMostSuperLevels && at.nextsuper(1); ++level) addrows(at, mRef.fn, 0, true, out);
   return out;
 }
 
@@ -146,15 +522,126 @@ int16_t tqfVlist::setvalue(int32_t n, const std::string& text) {
   return 0;
 }
 
+bool tqfVlist::togglenull() {
+  const std::vector<valuerow> all = rows();
+  const int32_t n = mGrid ? mGrid->currow() - 1 : 0;
+  if (n < 1 || n > static_cast<int32_t>(all.size())) return false;
+  fldfnxn ref = all[static_cast<size_t>(n - 1)].ref;
+  if (gIsReadOnlyHashVarOrConstant(ref)) return false;
+  fldval v;
+  dmcGetfval(ref, fftAnyChar, 255, v);
+  finfotype info;
+  tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  // Null becomes empty of the variable's type; a value that is not empty
+  // is made null only when the user agrees.
+  const bool tonull = !v.isnull();
+  if (tonull && !gValueText(v).empty() && !noyesWithIcon(kAskMakeNull, 1)) return false;
+  fldval stored;
+  if (tonull) stored.setnull(kCharacter, 255);
+  else stored.setempty(info.type == fftNone ? kCharacter : info.type, info.subtype);
+  if (dmcPutfval(ref, stored) != 0) return false;
+  tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
+  showrows();
+  return true;
+}
+
+bool tqfVlist::command(int32_t line) {
+  // The menu's lines 1 to 7 are the debugger's lines of a variable's
+  // field menu, on the current row.
+  static constexpr int32_t kFieldLines[] = {3461, 3462, 3463, 3464, 3465, 3466, 3468};
+  static constexpr int32_t kLineReuse = 10, kLineSaveSettings = 11, kLineShowAgain = 20, kLineFullValue = 21,
+                           kNullTool = 1000;
+  if (line >= 1 && line <= 7) {
+    const std::vector<valuerow> all = rows();
+    const int32_t n = mGrid ? mGrid->currow() - 1 : 0;
+    if (n < 1 || n > static_cast<int32_t>(all.size())) return false;
+    qdebugger::selfldmenu(kFieldLines[line - 1], nullptr, all[static_cast<size_t>(n - 1)].ref);
+    showrows();
+    return true;
+  }
+  switch (line) {
+    case kLineReuse: mReuse = mReuse ? 0 : 1; return true;
+    case kLineSaveSettings:
+      if (haswindow()) {
+        qrect place{};
+        getwnd()->getwrect(place);
+        CFGsetConfigRect(cfgValueList, place);
+      }
+      CFGsetConfigLong(cfgValueList, kItemReuse, mReuse);
+      CFGsetConfigLong(cfgValueList, kItemFullValue, mFullValue);
+      CFGsave();
+      return true;
+    case kLineShowAgain: showrows(); return true;
+    case kLineFullValue:
+      // Leaving the pane stores what it holds first.
+      if (mFullValue && mPane) mPane->saveField(0);
+      mFullValue = mFullValue ? 0 : 1;
+      layout();
+      setFullValueFnXn();
+      return true;
+    case kNullTool: return togglenull();
+    default: return false;
+  }
+}
+
+// ---------------------------------------------------------------- the values grid
+
+tqfFldValuesGrid::tqfFldValuesGrid(FLDcreateStruct* create, tqfVlist* list)
+    : tqfStringGrid(create, kGridColumns), mList(list) {
+  fixedCols = 0;
+  for (int32_t col = 1; col < kValueColumn; ++col) readOnlyColumns.set(static_cast<size_t>(col));
+}
+
+void tqfFldValuesGrid::setControlState() {
+  tqfStringGrid::setControlState();
+  tqfStringGridEdit* e = celleditor();
+  if (e == nullptr || currentCol != kValueColumn) return;
+  const std::vector<tqfVlist::valuerow> all = mList->rows();
+  const int32_t n = currentRow - 1;
+  if (n < 1 || n > static_cast<int32_t>(all.size()) || all[static_cast<size_t>(n - 1)].readonly) e->setReadOnly(1);
+}
+
+uchar tqfFldValuesGrid::setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) {
+  const uchar moved = tqfStringGrid::setCurrentCell(row, col, paint, force);
+  if (moved) mList->setFullValueFnXn();
+  return moved;
+}
+
+void tqfFldValuesGrid::refillcurrent() {
+  tqfStringGridEdit* e = celleditor();
+  if (e == nullptr || !e->loaded || currentRow < 2 || currentRow > rowcount()) return;
+  loadEditor();
+  setControlState();
+}
+
+intptr_t tqfFldValuesGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message != kMsgCellEditor || wParam != kEdValidate) return tqfStringGrid::WndProc(message, wParam, lParam);
+  // The cell left: an edit of a value goes into its variable. A refused
+  // value is dropped and the cell shows the variable's value again; the
+  // move goes on.
+  tqfStringGridEdit* e = celleditor();
+  if (e == nullptr || !e->loaded || e->isReadOnly() || currentCol != kValueColumn || currentRow < 2) return 1;
+  fldval typed;
+  e->getData(typed);
+  const std::string text = gValueText(typed);
+  if (text != cell(currentRow, kValueColumn)) (void)mList->setvalue(currentRow - 1, text);
+  mList->showrows();
+  return 1;
+}
+
 tqfVlist* tqfVlist::ofwindow(tqwnd* w) {
   return windowfieldof<tqfVlist>(w);
 }
 
 int16_t doVlist(const fldfnxn& ref, uchar modal, uchar parameters) {
   doSetCursor(kCursorWatch);
-  // A modal window holds its caller until it closes: that wait comes with
-  // the window layer's event loop.
-  if (modal) return kErrCmdUnavailable;
+  // A modal window: a new one, holding its caller until it closes.
+  if (modal) {
+    auto* w = new tqfVlist(ref, parameters);
+    w->getwnd()->tofront(1, 1);
+    gWaitModal(w->getwnd());
+    return 0;
+  }
   fldfnxn given(ref);
   tqfVlist* found = nullptr;
   if (!ishash(given.fn)) {

@@ -5,10 +5,13 @@
 // doVlist.
 //
 // The window over its reference (scope, current row, title, reuse) and
-// its values grid: one row per variable of the scope (name, type, the
-// minimum and maximum a variable breakpoint keeps, the value), values
-// changed in place. The tab strip and the value pane of the current row
-// are not built.
+// its values grid (field 1): one row per variable of the scope (name,
+// type, the minimum and maximum a variable breakpoint keeps, the value),
+// shown again when a value changes, values edited in place; the tab strip
+// (field 3) over the scopes of a class or the groups of hash variables;
+// the variables a class inherits after its own, hidden by its own of the
+// same name; the menu's commands. The value pane of the current row and
+// external objects' properties are not built.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +19,8 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
+#include "fields/tqfstrgrid.h"
+#include "fields/tqftabstrip.h"
 #include "fields/tqwfld.h"
 #include "platform/types.h"
 
@@ -23,6 +28,31 @@ class tqwnd;
 
 // The title of a window listing the fields of a file ("$": its name).
 inline constexpr int32_t kResVlistFileTitle = 20048;
+
+class tqfVlist;
+class tqfFval;
+
+// The variable list's values grid: its rows' cells, the value column
+// edited in place. A value that cannot change in the grid (null, too
+// long, or of a type other than character, boolean, date, number,
+// integer and item reference) is read-only; an edit is stored into its
+// variable when the cell is left, and text that does not convert is not.
+class tqfFldValuesGrid : public tqfStringGrid {
+ public:
+  static constexpr int32_t kValueColumn = 5;
+  tqfFldValuesGrid(FLDcreateStruct* create, tqfVlist* list);
+  using tqfStringGrid::WndProc;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  void setControlState() override;
+  // The current cell's editor takes the cell's text and state again.
+  void refillcurrent();
+  // A move of the current cell also shows its row in the value pane.
+  using tqfStringGrid::setCurrentCell;
+  uchar setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) override;
+
+ private:
+  tqfVlist* mList;
+};
 
 class tqfVlist : public tqwfld {
  public:
@@ -45,32 +75,89 @@ class tqfVlist : public tqwfld {
   // The variable list a window is filled by, or null.
   static tqfVlist* ofwindow(tqwnd* w);
 
+  // --- the tabs ---
+  // The scopes of a class (their positions on the strip) and the group of
+  // hash variables an item belongs to (1 to 9).
+  enum : int16_t { kTabTask = 1, kTabClass, kTabInstance, kTabLocal, kTabParameters, kTabProperties };
+  static constexpr int16_t kTabPositions = 6, kHashGroups = 9;
+  static int16_t hashgroup(int16_t item);
+  // The strip's tab texts (empty when the strip is hidden) and the current
+  // tab's number on it.
+  std::vector<std::string> tabs() const;
+  int32_t currenttab() const;
+  // Tab n of the strip chosen: the scope or group it names is shown; false
+  // when it names none.
+  bool choosetab(int32_t n);
+  // The number of rows before the first inherited one (-1: none).
+  int32_t inheritedstart() const;
+
+  // --- the value pane ---
+  // The full value of the current row, in a value pane under the grid
+  // (menu line 21; configuration item 1000).
+  static constexpr int32_t kPaneHeight = 98;
+  bool fullvalueshown() const { return mFullValue != 0; }
+  tqfFval* valuepane() const { return mPane; }
+  // The pane shows the current row's variable (while it is shown).
+  void setFullValueFnXn();
+
+  // --- the menu ---
+  // Runs a line of the window's menu on the current row: 1 to 7 the
+  // debugger's field menu lines, 10 reuse, 11 store the settings, 20 show
+  // the values again, 21 the full value shown or not, 1000 the Null tool (a null value of the current row
+  // made empty, another made null, asked first when not empty). False for
+  // a line that does nothing here or a change refused.
+  bool command(int32_t line);
+  // The grid row (from 2) that shows the reference, 0 for none.
+  int32_t findrow(const fldfnxn& ref) const;
+
   // --- the values grid ---
   struct valuerow {
     fldfnxn ref;
     std::string name, type, minimum, maximum, value;
+    bool readonly = false;   // the value cannot be edited in the grid
+    bool inherited = false;  // a variable of a superclass
   };
   // The rows for the scope shown (every named variable of its definition;
   // for 127 the parameters in their order with parameters set, else the
-  // local variables that are none), computed now.
+  // local variables that are none; for hash variables the current group's;
+  // for class, instance and task variables then those of the superclasses
+  // not hidden by a name already listed), computed now.
   std::vector<valuerow> rows() const;
   // Stores a value typed into row n (from 1): 0, 20072 for a character
   // value too long to edit here, 1 when it does not convert or the row
   // cannot change.
   int16_t setvalue(int32_t n, const std::string& text);
+  // The grid shows the rows again.
+  void showrows();
+  tqfFldValuesGrid* grid() const { return mGrid; }
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // Losing the activation stores the pane's and the cell's edits; gaining
+  // it shows the values again, the class variables in place of the local
+  // variables of a method that has ended.
+  void groupFieldChanged(uchar became) override;
 
  private:
   void setWindowTitle();
+  void settabs();
+  void layout();
+  bool togglenull();
+  // Each scope's tab number on the strip (-1: removed) for the scope shown.
+  void scopepositions(int16_t (&positions)[kTabPositions]) const;
 
   fldfnxn mRef;
+  tqfTabStrip* mStrip = nullptr;
+  tqfFval* mPane = nullptr;
+  uchar mFullValue = 0;
+  int16_t mGroup = 1;  // the hash variables' group shown
   uchar mParameters = 0;
   uchar mReuse = 0;
   int16_t mCurrentRow = 0;  // the item number of the current row (0: none)
   str255 mTitle;
+  tqfFldValuesGrid* mGrid = nullptr;
 };
 
 // Opens a variable list window on ref, or finds one: the window that shows
 // ref's scope, else one that may be reused; its row of ref becomes
-// current and the window comes to the front. Modal windows are not built
-// (8261). 0.
+// current and the window comes to the front. Modal: a new window, waited
+// for until it closes. 0.
 int16_t doVlist(const fldfnxn& ref, uchar modal, uchar parameters);

@@ -4,16 +4,20 @@
 
 #include <cstdlib>
 
+#include "core/data/lsttype.h"
+#include "core/data/finfotype.h"
 #include "core/iface/clientsvc.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "ide/methpanes.h"
+#include "platform/cursor.h"
 #include "platform/dlgdraw.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/wndtheme.h"
 #include "engine/debugger.h"
 #include "library/appfile.h"
+#include "print/prilist.h"
 #include "engine/tstack.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
@@ -28,9 +32,14 @@ constexpr int32_t kListField = 1;
 constexpr int32_t kWidth = 640, kHeight = 360;
 constexpr long kMostMaximum = 99999999;
 // The context menu's lines (menu 20270).
-constexpr int32_t kMenuClear = 999, kMenuSave = 1001, kMenuTraceAlways = 1002, kMenuDeleteLines = 1003,
+constexpr int32_t kMenuClear = 999, kMenuPrint = 1000, kMenuSave = 1001, kMenuTraceAlways = 1002, kMenuDeleteLines = 1003,
                   kMenuDiagnostics = 1004;
 constexpr int32_t kGnumTraceAlways = 1901;
+// The printed log's title and headings; its columns (millimetres, the
+// second taking the rest of the page).
+constexpr int32_t kResPrintTitle = 5183, kResHeadings = 20010;
+constexpr const char* kPrintLayout = "2:70,P60";
+constexpr intptr_t kCursorWatch = 3;
 // The class command that opens a class's editor.
 constexpr short kOpenClassCommand = 60;
 
@@ -150,7 +159,15 @@ void tqfDbtlist::menucommand(int32_t command, int32_t n) {
       traceClear();
       stdMess11(-1);
       break;
+    case kMenuPrint:
+      (void)gPrintTraceLog(mRows);
+      break;
     case kMenuSave:
+      if (haswindow()) {
+        qrect place{};
+        getwnd()->getwrect(place);
+        CFGsetConfigRect(kTraceSettings, place);
+      }
       CFGsetConfigLong(kTraceSettings, kMaximumItem, mMaximum);
       CFGsetConfigLong(kTraceSettings, kDiagnosticsItem, qdebugger::logsDiagnosticMessages() ? 1 : 0);
       CFGsave();
@@ -167,6 +184,36 @@ void tqfDbtlist::menucommand(int32_t command, int32_t n) {
     default:
       break;
   }
+}
+
+bool gPrintTraceLog(const std::vector<traceline>& rows) {
+  doSetCursor(kCursorWatch);
+  fldval held;
+  held.setnull(kList, 0);
+  lsttype* list = held.getlist(0, 0, 0);
+  if (list == nullptr) return false;
+  for (short col = 1; col <= 2; ++col) {
+    finfotype info;
+    info.type = kCharacter;
+    info.length = 10000;
+    list->addcol(col, info, nullptr);
+  }
+  for (const traceline& row : rows) {
+    int32_t line = 0;
+    if (list->insline(line) != 0) return false;
+    const std::string* texts[2] = {&row.first, &row.second};
+    for (short col = 1; col <= 2; ++col) {
+      fldval v;
+      v.setchar(kCsetNative, reinterpret_cast<const uchar*>(texts[col - 1]->data()),
+                static_cast<int32_t>(texts[col - 1]->size()), 0);
+      list->putcval(line, col, v);
+    }
+  }
+  str255 title, headings;
+  rstr(kResPrintTitle, title);
+  rstr(kResHeadings, headings);
+  str255 layout(kPrintLayout, kCsetNative);
+  return gPrintList(qlist(list), title, headings, layout, 1, 0, nullptr);
 }
 
 int16_t doDbtlist(int32_t maximum) {

@@ -9,7 +9,7 @@
 // message 11 (each line's two texts and what it names) and shown in the
 // window's list (field 1, two columns), deleting lines from the copy, the
 // most lines typed, the context menu's commands and double clicks that
-// show a line's method, variable or class. Not yet: printing.
+// show a line's method, variable or class, printing the lines.
 
 #include <cstdint>
 #include <string>
@@ -65,8 +65,9 @@ class tqfDbtlist : public tqwfld {
   // The most lines typed into field 20: a whole number 1 to 99,999,999
   // becomes the log's maximum; anything else is refused (false, the bell).
   bool typedmaximum(const std::string& text);
-  // The context menu's commands: 999 clear, 1001 save the settings, 1002
-  // trace always, 1003 delete the selected line (n), 1004 diagnostics.
+  // The context menu's commands: 999 clear, 1000 print the window's lines,
+  // 1001 save the settings, 1002 trace always, 1003 delete the selected
+  // line (n), 1004 diagnostics.
   void menucommand(int32_t command, int32_t n = 0);
   int32_t selected() const { return mSelected; }
   int32_t maximum() const { return mMaximum; }
@@ -80,6 +81,10 @@ class tqfDbtlist : public tqwfld {
   int32_t mSelected = 0;
   int32_t mMaximum = 0;
 };
+
+// Prints trace lines in two columns under the trace log's title; false
+// when the printing failed (its error was shown).
+bool gPrintTraceLog(const std::vector<traceline>& rows);
 
 // Opens the trace window (maximum as for the window; 0: the stored one)
 // or brings it forward, showing a non-zero maximum. 0.

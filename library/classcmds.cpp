@@ -519,6 +519,7 @@ int16_t classeditorservice::openmethodmanager(const fmtref&) { return kErrCmdUna
 int16_t classeditorservice::doVlist(const fldfnxn&) { return kErrCmdUnavailable; }
 bool classeditorservice::usedbywindows(const fmtref&) { return false; }
 void classeditorservice::sharepictures(const fmtref&) {}
+void classeditorservice::instanceclosing(appinst*) {}
 
 namespace {
 serviceslot<classeditorservice> sClassEditors;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class appinst;
 class fldfnxn;
 struct fmtref;
 
@@ -52,6 +53,9 @@ class classeditorservice {
   // picture-sharing setting asks for (the user asked first). The built-in
   // answer has no class views to do it with and leaves the class.
   virtual void sharepictures(const fmtref& cls);
+  // An instance is being destroyed: editors that debug it (or one of its
+  // levels) forget it. The built-in answer has no editors.
+  virtual void instanceclosing(appinst* inst);
 };
 
 classeditorservice* setclasseditorservice(classeditorservice* service);

@@ -22,6 +22,7 @@
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "library/appfile.h"
+#include "library/classeditors.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/instlib.h"
@@ -338,6 +339,8 @@ appinst::appinst(appinst* source, strxxx* name) : superinst(this, static_cast<su
 }
 
 appinst::~appinst() {
+  // Editors that debug this instance let go of it first.
+  classeditors().instanceclosing(this);
   if (mainStack != nullptr) tqcSstack::clearstacks(this, mType == kInstTask || mType == kInstRemoteTask);
   // A task that goes stops being current wherever it is, on the calling
   // thread and on every method stack, and stops being the active task: the

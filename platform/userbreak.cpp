@@ -53,6 +53,8 @@ bool onCancelButton(const SDL_MouseButtonEvent& b) {
          b.x <= sCancelButton.right;
 }
 
+std::atomic<stopkeyproc> sStopKeyHook{nullptr};
+
 bool isBreakKey(const SDL_KeyboardEvent& k) {
   return (k.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0 && (k.keysym.sym == SDLK_PERIOD || k.keysym.sym == SDLK_KP_PERIOD);
 }
@@ -68,6 +70,9 @@ void lookAtQueue(uchar noUpdate) {
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_TEXTINPUT) == 1) {
     sawKeys = true;
     if (e.type == SDL_KEYDOWN && isBreakKey(e.key)) cancdone = 1;
+    // The debugger's stop key is the debugger's, not dropped unseen.
+    if (e.type == SDL_KEYDOWN && isStopKey(e.key))
+      if (const stopkeyproc hook = sStopKeyHook.load()) hook();
   }
   if (sawKeys) sLastTest = 0;
   // Clicks go, the button's release with them; a click on the working
@@ -84,6 +89,12 @@ void lookAtQueue(uchar noUpdate) {
   if (!noUpdate) wndevents::updateWindows();
 }
 }  // namespace
+
+bool isStopKey(const SDL_KeyboardEvent& k) {
+  return k.keysym.sym == SDLK_BACKSPACE && (k.keysym.mod & KMOD_CTRL) != 0 && (k.keysym.mod & KMOD_ALT) != 0;
+}
+
+stopkeyproc setstopkeyhook(stopkeyproc hook) { return sStopKeyHook.exchange(hook); }
 
 uchar gNoEscTest = 0;
 uchar gDoNotDoTestEsc = 0;

@@ -10,6 +10,8 @@
 // program closes its files. A test installs a procedure that stands for
 // the user.
 
+#include <SDL2/SDL_events.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -47,6 +49,14 @@ bool interrupted();
 // The signal that interrupted the run (SIGINT, SIGTERM); 0: none.
 int interruptsignal();
 void clearInterrupted();
+// The method debugger's stop key: backspace with Command and Option
+// (Control and Alt here).
+bool isStopKey(const SDL_KeyboardEvent& key);
+// Called when the test finds the stop key among the keys it drops (null:
+// nobody listens); answers the one it replaces.
+using stopkeyproc = void (*)();
+stopkeyproc setstopkeyhook(stopkeyproc hook);
+
 // Installs the procedure that answers for the user (null: none, nothing asks
 // for a break). While one is installed timedesc asks it on every call, so
 // that a test decides exactly when the break comes.

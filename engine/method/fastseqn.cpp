@@ -25,6 +25,7 @@
 #include "engine/method/keptline.h"
 #include "engine/method/sqcflow.h"
 #include "engine/seqnafter.h"
+#include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "platform/errors.h"
@@ -491,6 +492,10 @@ struct formhold {
     const int16_t r = scope.endline() && code == kSeqnGoOn ? run->afterquietline(stack)
                                                            : run->afterline(stack, code, taskcount, seq, &rec, &dm);
     if (r >= 0) return r;
+    // The debugger began to watch the main stack's lines (the stop key, a
+    // breakpoint set meanwhile): the run goes on line by line.
+    if (gDebugLines && gDebugOpen && stack == static_cast<tqcSstack*>(mainStack)) [[unlikely]]
+      return kSeqnGoOn;
     // An End For that went round from what it kept to a calculation: whole
     // turns from here.
     if (kept && handler == sqcEndfor && lineNumber >= 1 && lineNumber < at &&

@@ -132,13 +132,14 @@ SQC_HANDLER(sqcDebug) {
     }
     case kOpenTrace:
       if (line.sqfl(kOption1)) traceClear();
-      return idetools().tracewindow() == 0 ? 0 : 0;
+      (void)idetools().tracewindow();
+      return 0;
     case kClearTrace:
       traceClear();
       idetools().tracewindowrenew();
       return 0;
     case kPrintTrace:
-      // Printed by the trace window's own print command.
+      (void)idetools().traceprint();
       return 0;
     default:
       return 0;

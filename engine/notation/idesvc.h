@@ -88,6 +88,8 @@ class idetoolservice {
   // Writes the reference pages (infoPath the information data file, book
   // for book mode); false when no generator is there.
   virtual bool documentation(const strxxx& infoPath, uchar book);
+  // Prints the trace log: 0 or an error code.
+  virtual int16_t traceprint();
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

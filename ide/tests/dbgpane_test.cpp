@@ -16,15 +16,18 @@
 #include "ide/dbgkeys.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgpane.h"
+#include "library/instance.h"
 #include "menus/qmenu.h"
 #include "ide/fvalwindow.h"
 #include "ide/optclick.h"
 #include "ide/tqfvlist.h"
 #include "ide/tracewindow.h"
+#include "engine/tests/methodtext.h"
 #include "engine/tstack.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 #include "ide/tests/methfixture.h"
+#include "ide/tests/textdest.h"
 #include "platform/hwnd.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
@@ -62,6 +65,17 @@ class DebuggerPane : public methfx {
     mainStack->exec();
     tqcmd* t = mainStack->top();
     return t && t->kind == kCmdSeqn && static_cast<tqcSeqn*>(t)->halted;
+  }
+  // $loc of cls (a local lv set to 5, then cv_n set to lv*2) stopped at
+  // its second line by a breakpoint set with the key; its editor, null
+  // when the run did not stop.
+  tqfMethodEditor* stopinloc(int32_t cls) {
+    storetext(host.get(), cls, 0, 3, "$loc", "set lv to 5\nset cv_n to lv*2", {{"lv", kInteger}}, 0);
+    tqfMethodEditor* e = open(cls, 3);
+    e->setcf1(2);
+    press(e->commslist(), 'B');
+    mainStack->push(new tqcSeqn(ref(cls), 0, 3));
+    return runstack() ? e : nullptr;
   }
   // The line the editor makes current, and the method it shows.
   static std::pair<std::string, short> at(tqfMethodEditor* e) { return {e->nodename(e->currentnode()), e->currentline()}; }
@@ -148,14 +162,111 @@ TEST_F(DebuggerPane, ToolsFollowTheStateAndTheBreakpointListEdits) {
   EXPECT_EQ(qdebugger::brkcnt(), 0);
 }
 
+// Breakpoints follow their lines as the method is edited: a line inserted
+// or deleted above moves them, a longer line above keeps them on theirs,
+// and deleting a breakpoint's line takes the breakpoint with it.
+TEST_F(DebuggerPane, BreakpointsFollowTheirLinesThroughEdits) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(3);
+  press(e->commslist(), 'B');
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  auto breakline = [&] {
+    for (short n = 1; n <= e->linecount(); ++n)
+      if (e->commslist()->markof(n) & kMarkBreak) return n;
+    return short{0};
+  };
+  ASSERT_EQ(breakline(), 3);
+  ASSERT_EQ(e->insertline(1), 0);
+  EXPECT_EQ(breakline(), 4);
+  EXPECT_EQ(e->linetext(4), "call $inc");
+  ASSERT_EQ(e->deleteline(1), 0);
+  EXPECT_EQ(breakline(), 3);
+  e->setcf1(1);
+  ASSERT_EQ(e->storeline("set cv_n to 1000000+1"), 0);
+  EXPECT_EQ(breakline(), 3);
+  EXPECT_EQ(qdebugger::brkcnt(), 1);
+  // The run stops at the breakpoint's line.
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(at(e).second, 3);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+  ASSERT_EQ(e->deleteline(3), 0);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
+}
+
+// The breakpoint list's menu follows its rows: one of disable and enable
+// as the current row is, the all lines as some rows are; its lines act.
+// The stack list's menu clears the stack and lists the class's instances.
+TEST_F(DebuggerPane, TheListsMenusFollowTheirRows) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  tqfDebug* pane = e->debugpane();
+  tqfBreakpointsList* list = pane->breaklist();
+  auto menuof = [&](auto&& fill) {
+    std::vector<std::pair<int32_t, bool>> lines;
+    qmenu menu;
+    EXPECT_TRUE(dbgopenmenu(menu, tqfBreakpointsList::kMenu));
+    fill(menu);
+    for (int16_t n = 1; n <= menu.countlines(0); ++n)
+      if (const int32_t id = menu.getid(n); id != 0) lines.emplace_back(id, menu.isenabled(id));
+    menu.close(0, 0);
+    return lines;
+  };
+  using lines = std::vector<std::pair<int32_t, bool>>;
+  auto breakmenu = [&] { return menuof([&](qmenu& m) { list->fillmenu(m); }); };
+  // No rows: nothing to act on.
+  pane->rebuild(nullptr, nullptr, 0);
+  EXPECT_EQ(breakmenu(), (lines{{1, false}, {2, false}, {4, false}, {5, false}, {6, false}, {7, false}}));
+  for (short line : {2, 3}) {
+    e->setcf1(line);
+    seqpt p;
+    ASSERT_TRUE(e->debugpoint(p));
+    qdebugger::command(kDbgBreakpoint, 0, 0, 0, &p);
+  }
+  ASSERT_EQ(qdebugger::brkcnt(), 2);
+  pane->rebuild(nullptr, nullptr, 0);
+  list->setcline(1, 0, 0, 0);
+  EXPECT_EQ(breakmenu(), (lines{{1, true}, {2, true}, {4, true}, {5, true}, {6, false}, {7, true}}));
+  list->menucommand(2);
+  EXPECT_EQ(qdebugger::brkpts[0].disabled, 1);
+  list->setcline(1, 0, 0, 0);
+  EXPECT_EQ(breakmenu(), (lines{{1, true}, {3, true}, {4, true}, {5, true}, {6, true}, {7, true}}));
+  list->menucommand(6);
+  EXPECT_EQ(qdebugger::brkpts[0].disabled, 0);
+  list->menucommand(7);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
+  // The stack list: its class's open instances, the debugged one checked.
+  appinst* inst = new appinst(ref(cls), nullptr, nullptr, 0, nullptr);
+  e->setdebuginst(inst);
+  qmenu menu;
+  ASSERT_TRUE(dbgopenmenu(menu, tqfStackList::kMenu));
+  pane->stacklist()->fillmenu(menu, e);
+  EXPECT_FALSE(menu.isenabled(1));  // no stack, no go point
+  EXPECT_TRUE(menu.isenabled(2));
+  EXPECT_TRUE(menu.ischecked(kFirstInstanceLine));
+  menu.close(0, 0);
+  e->setdebuginst(nullptr);
+  pane->stacklist()->menucommand(kFirstInstanceLine, e);
+  EXPECT_EQ(e->debuginst(), inst);
+  // The pane's instance menu: leaving enabled while one is debugged; its
+  // instance lines debug the instance.
+  qmenu instances;
+  ASSERT_TRUE(dbgopenmenu(instances, kInstanceMenu));
+  dbgfillmenu(instances, kInstanceMenu, pane);
+  EXPECT_TRUE(instances.isenabled(kDbgDetach));
+  EXPECT_TRUE(instances.ischecked(kFirstInstanceLine));
+  instances.close(0, 0);
+  e->setdebuginst(nullptr);
+  dbgrunline(kInstanceMenu, kFirstInstanceLine, pane);
+  EXPECT_EQ(e->debuginst(), inst);
+  inst->forceclose(0);
+}
+
 TEST_F(DebuggerPane, ALocalVariableOfTheStoppedMethodIsReadAndChanged) {
   const int32_t cls = counter();
-  storetext(host.get(), cls, 0, 3, "$loc", "set lv to 5\nset cv_n to lv*2", {{"lv", kInteger}}, 0);
-  tqfMethodEditor* e = open(cls, 3);
-  e->setcf1(2);
-  press(e->commslist(), 'B');
-  mainStack->push(new tqcSeqn(ref(cls), 0, 3));
-  ASSERT_TRUE(runstack());
+  tqfMethodEditor* e = stopinloc(cls);
+  ASSERT_NE(e, nullptr);
   // The variable's value window, from its variable action.
   fldfnxn lv;
   ASSERT_TRUE(dbgvariable("lv", lv));
@@ -381,6 +492,139 @@ TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
+// The local variables of a stopped method in the variable list: its scope
+// tabs include the method's; once the method has ended, activating the
+// window shows the class variables instead.
+TEST_F(DebuggerPane, LocalVariablesGiveWayWhenTheirMethodEnds) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = stopinloc(cls);
+  ASSERT_NE(e, nullptr);
+  fldfnxn lv;
+  ASSERT_TRUE(dbgvariable("lv", lv));
+  ASSERT_EQ(doVlist(lv, 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->tabs(), (std::vector<std::string>{"Task", "Class", "Local", "Parameters"}));
+  EXPECT_EQ(list->currenttab(), 3);
+  ASSERT_EQ(list->rows().size(), 1u);
+  EXPECT_EQ(list->rows()[0].value, "5");
+  press(e->commslist(), 'G');
+  EXPECT_FALSE(runstack());
+  list->groupFieldChanged(1);
+  EXPECT_EQ(list->getref().fn, kFnClassVar);
+  EXPECT_EQ(list->tabs(), (std::vector<std::string>{"Task", "Class"}));
+  ASSERT_FALSE(list->rows().empty());
+  EXPECT_EQ(list->rows()[0].name, "cv_n");
+}
+
+// The stop key (Command and Option with backspace, as the display sends
+// it) stops a running method between lines with its message; with the
+// option that ignores it, the method runs on to its end.
+TEST_F(DebuggerPane, TheStopKeyStopsARunningMethod) {
+  const int32_t cls = add("Looper", kFmtCode);
+  addvar(host.get(), cls, 121, "cv_i", kNumber);
+  storetext(host.get(), cls, 0, 0, "$loop", "for cv_i from 1 to 3000000 step 1\rend for");
+  auto stopkey = [] {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_BACKSPACE;
+    e.key.keysym.mod = KMOD_LCTRL | KMOD_LALT;
+    SDL_PushEvent(&e);
+  };
+  fldfnxn i;
+  locptype at;
+  at.app = host.get();
+  at.cls = cls + locptype::kClassBase;
+  ASSERT_TRUE(optclick::resolve("cv_i", at, i));
+  auto reached = [&] {
+    fldval v;
+    dmcGetfval(i, fftAnyChar, 255, v);
+    return v.getlong();
+  };
+  stopkey();
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack()) << reached();
+  EXPECT_EQ(std::string(qdebugger::dispstr.view()), "Stopped by the stop key");
+  EXPECT_LT(reached(), 3000000);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+  ASSERT_TRUE(mainStack->empty());
+  // Ignored with its option: the loop runs to its end.
+  qdebugger::dbopts.noStopKey = 1;
+  stopkey();
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  EXPECT_FALSE(runstack());
+  qdebugger::dbopts.noStopKey = 0;
+  EXPECT_EQ(reached(), 3000001);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// The field menu of a name: its name, value, scope and type lines, then
+// the debugger's; the class menu of a class by its type; deleting asks.
+TEST_F(DebuggerPane, FieldAndClassMenusFollowWhatTheyName) {
+  const int32_t cls = counter();
+  EXPECT_EQ(runmethod(cls, 0), "");
+  fldfnxn n;
+  locptype at;
+  at.app = host.get();
+  at.cls = cls + locptype::kClassBase;
+  ASSERT_TRUE(optclick::resolve("cv_n", at, n));
+  auto text = [](const qmenu& m, int32_t id) {
+    str255 t;
+    m.gettext(id, t);
+    return std::string(t.view());
+  };
+  {
+    qmenu menu;
+    ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::getfldmenu(menu, n);
+    EXPECT_NE(text(menu, optclick::kNameLine).find("cv_n"), std::string::npos);
+    EXPECT_NE(text(menu, optclick::kValueLine).find("1212"), std::string::npos) << text(menu, optclick::kValueLine);
+    EXPECT_EQ(text(menu, optclick::kScopeLine), "Class variables...");
+    EXPECT_TRUE(menu.isenabled(optclick::kScopeLine));
+    EXPECT_NE(text(menu, optclick::kTypeLine).find("Integer"), std::string::npos) << text(menu, optclick::kTypeLine);
+    // The debugger is open: its lines follow.
+    bool breaklines = false;
+    for (int16_t line = 1; line <= menu.countlines(0); ++line) breaklines |= menu.getid(line) == 3461;
+    EXPECT_TRUE(breaklines);
+    menu.close(0, 0);
+  }
+  {
+    qmenu menu;
+    ASSERT_TRUE(dbgopenmenu(menu, optclick::kClassMenu));
+    const fmtref counterclass{host.get(), cls};
+    optclick::getfmtmenu(menu, counterclass, true);
+    EXPECT_NE(text(menu, optclick::kClassTitleLine).find("Counter"), std::string::npos);
+    EXPECT_FALSE(menu.isenabled(optclick::kClassTitleLine));
+    // A code class is not opened by its type; it has methods.
+    EXPECT_FALSE(menu.isenabled(optclick::kOpenByTypeLine));
+    EXPECT_TRUE(menu.isenabled(optclick::kMethodsLine));
+    EXPECT_TRUE(menu.isenabled(optclick::kDeleteLine));
+    EXPECT_FALSE(menu.isenabled(optclick::kCloseEditorsLine));
+    EXPECT_FALSE(optclick::isopen(counterclass));
+    menu.close(0, 0);
+  }
+  {
+    const int32_t obj = add("Thing", kFmtObject);
+    qmenu menu;
+    ASSERT_TRUE(dbgopenmenu(menu, optclick::kClassMenu));
+    const fmtref thing{host.get(), obj};
+    appinst* inst = new appinst(thing, nullptr, nullptr, 0, nullptr);
+    optclick::getfmtmenu(menu, thing, true);
+    EXPECT_TRUE(menu.isenabled(optclick::kOpenByTypeLine));
+    EXPECT_TRUE(menu.ischecked(optclick::kOpenByTypeLine));
+    menu.close(0, 0);
+    inst->forceclose(0);
+    // Deleting asks first: no keeps the class.
+    answers.yes = false;
+    answers.asked.clear();
+    fmtref target = thing;
+    EXPECT_EQ(optclick::selfmtmenu(optclick::kDeleteLine, target), 0);
+    EXPECT_EQ(answers.asked, std::vector<int32_t>{1542});
+    EXPECT_TRUE(fmtref::isvalid(thing));
+  }
+}
+
 TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
   const int32_t cls = counter();
   storetext(host.get(), cls, 0, 4, "$fails", "set cv_n to 1\nraise error 4321,'it went wrong'\nset cv_n to 3");
@@ -502,6 +746,94 @@ TEST_F(DebuggerPane, KeysAreStoredAndRestored) {
   EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(0)), 0);
   pane->loadKeys(true);
   pane->saveKeys();
+}
+
+// The debugging editor takes an instance to debug (its location is that
+// instance), lets go of it when the instance goes, leaves it after asking,
+// and turns read-only and back by command.
+TEST_F(DebuggerPane, TheEditorDebugsAnInstanceAndTurnsReadOnly) {
+  const int32_t cls = add("Thing", kFmtObject);
+  storetext(host.get(), cls, 0, 0, "$get", "return 1");
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  dbgseteditor(e);
+  auto location = [e] {
+    locptype loc;
+    e->getLocp(loc);
+    return loc.inst;
+  };
+  // An instance that is not one beeps and changes nothing.
+  int stray = 0;
+  qdebugger::command(kDbgDebugInst, reinterpret_cast<intptr_t>(&stray), 0, 0, nullptr);
+  EXPECT_EQ(e->debuginst(), nullptr);
+  EXPECT_EQ(location(), nullptr);
+  appinst* inst = new appinst(ref(cls), nullptr, nullptr, 0, nullptr);
+  qdebugger::command(kDbgDebugInst, reinterpret_cast<intptr_t>(inst), 0, 0, nullptr);
+  EXPECT_EQ(e->debuginst(), inst);
+  EXPECT_EQ(location(), inst);
+  // Destroyed, the instance leaves the editor's location.
+  inst->forceclose(0);
+  EXPECT_EQ(e->debuginst(), nullptr);
+  EXPECT_EQ(location(), nullptr);
+  // Leaving asks first; no keeps the instance, yes closes it.
+  inst = new appinst(ref(cls), nullptr, nullptr, 0, nullptr);
+  e->setdebuginst(inst);
+  answers.yes = false;
+  qdebugger::command(kDbgDetach, 0, 0, 0, nullptr);
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(answers.asked[0], 25150);
+  EXPECT_EQ(e->debuginst(), inst);
+  answers.yes = true;
+  qdebugger::command(kDbgDetach, 0, 0, 0, nullptr);
+  EXPECT_EQ(e->debuginst(), nullptr);
+  EXPECT_FALSE(appinst::isvalid(inst, 0, 1, 0));
+  // Nothing to leave: not asked.
+  qdebugger::command(kDbgDetach, 0, 0, 0, nullptr);
+  EXPECT_EQ(answers.asked.size(), 2u);
+  // The entry line's command: a new line at the current one.
+  e->setcf1(1);
+  const short before = e->linecount();
+  qdebugger::command(kDbgEntryCommand, 0, 0, 0, nullptr);
+  EXPECT_EQ(e->linecount(), before + 1);
+  // Read-only by command: the line is not stored; back again it is.
+  e->setcf1(1);
+  qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
+  EXPECT_TRUE(e->isreadonly());
+  EXPECT_TRUE(e->entry()->isReadOnly());
+  EXPECT_TRUE(e->commslist()->readonlylist());
+  qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
+  EXPECT_FALSE(e->isreadonly());
+  EXPECT_FALSE(e->entry()->isReadOnly());
+  EXPECT_FALSE(e->commslist()->readonlylist());
+}
+
+// The trace log printed as two columns under its title: the window's
+// lines from its menu, the whole log from the method command.
+TEST_F(DebuggerPane, TheTraceLogPrints) {
+  textdest dest(path("trace.txt"));
+  auto printed = [&] { return dest.take(); };
+  traceClear();
+  traceline row;
+  row.first = "host.Counter/$run+2";
+  row.second = "call $inc";
+  traceAddRow(row);
+  ASSERT_EQ(doDbtlist(0), 0);
+  tqfDbtlist* w = tqfDbtlist::find();
+  ASSERT_NE(w, nullptr);
+  w->menucommand(1000);
+  std::string text = printed();
+  EXPECT_NE(text.find("Trace log"), std::string::npos) << text;
+  EXPECT_NE(text.find("Method"), std::string::npos) << text;
+  EXPECT_NE(text.find("host.Counter/$run+2"), std::string::npos) << text;
+  EXPECT_NE(text.find("call $inc"), std::string::npos) << text;
+  // The method command prints the log itself, lines the window has not
+  // taken included.
+  traceAdd("a later line");
+  const int32_t cls = add("Printer", kFmtCode);
+  storetext(host.get(), cls, 0, 0, "$print", methodtext::cmdname(1845));
+  runmethod(cls, 0);
+  text = printed();
+  EXPECT_NE(text.find("a later line"), std::string::npos) << text;
 }
 
 }  // namespace

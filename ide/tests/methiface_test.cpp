@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,9 +19,7 @@
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "ide/tests/methfixture.h"
-#include "print/pricurdest.h"
-#include "print/prijob.h"
-#include "print/prioutput.h"
+#include "ide/tests/textdest.h"
 
 namespace methtest {
 namespace {
@@ -31,24 +30,11 @@ class MethInterface : public methfx {
  protected:
   void SetUp() override {
     methfx::SetUp();
-    PRIopen();
-    out = path("interface.txt");
-    saved = gPriCurDest();
-    PRIdestParmStruct& d = gPriCurDest();
-    PRIinitDestinationParms(&d);
-    d.mDevice = kDevTextFile;
-    d.mTextFile.set(out.c_str(), kCsetNative);
-    d.mLinesPerPage = 60;
-    d.mCharsPerLine = 120;
-    d.mCharWidth = 1000;
-    d.mLineHeight = 5000;
-    d.mFlags = PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
+    dest = std::make_unique<textdest>(path("interface.txt"));
+    out = dest->file();
   }
   void TearDown() override {
-    gPriCurDest() = saved;
-    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
-    std::remove(out.c_str());
-    PRIclose();
+    dest.reset();
     methfx::TearDown();
   }
   // A class whose methods have parameters, one of them a subclass's.
@@ -66,8 +52,8 @@ class MethInterface : public methfx {
     view.setseqndesc(nm("adds two numbers"));
     return cls;
   }
+  std::unique_ptr<textdest> dest;
   std::string out;
-  PRIdestParmStruct saved;
 };
 
 TEST_F(MethInterface, MethodsWithTheirParameters) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,15 @@
 #include "data/dmcparms.h"
 #include "engine/calc/names.h"
 #include "engine/debugger.h"
+#include "engine/stacks.h"
 #include "ide/binaryedit.h"
 #include "ide/dbgsetcalc.h"
 #include "ide/fvalwindow.h"
+#include "fields/tqfpicture.h"
 #include "ide/tqfvlist.h"
 #include "ide/tests/methfixture.h"
+#include "library/classdir.h"
+#include "menus/qmenu.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
@@ -190,6 +195,27 @@ TEST_F(ValueWindows, TextValuesAreShownChangedAndStored) {
   EXPECT_TRUE(w->pane()->textpane()->isReadOnly());
   w->pane()->setnull(false);
   EXPECT_EQ(text("cv_s"), "");
+  // The Null tool: a value that is not empty is made null only when the
+  // user agrees; null again becomes empty, without asking.
+  v.setchar(str255("kept", kCsetNative), 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  w->pane()->showField();
+  answers.asked.clear();
+  answers.yes = false;
+  w->command(1000);
+  EXPECT_EQ(answers.asked, std::vector<int32_t>{kAskMakeNull});
+  EXPECT_FALSE(w->pane()->isnull());
+  EXPECT_EQ(text("cv_s"), "kept");
+  answers.yes = true;
+  w->command(1000);
+  EXPECT_TRUE(w->pane()->isnull());
+  w->command(1000);
+  EXPECT_FALSE(w->pane()->isnull());
+  EXPECT_EQ(answers.asked.size(), 2u);
+  fldval back;
+  dmcGetfval(s, fftAnyChar, 255, back);
+  EXPECT_FALSE(back.isnull());
+  EXPECT_EQ(text("cv_s"), "");
 }
 
 TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
@@ -217,6 +243,30 @@ TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
   w->command(tqfFvalDlg::kMakeCurrent, 3);
   w->command(tqfFvalDlg::kToggleSelect, 3);
   EXPECT_EQ(w->pane()->listpane()->lineheading(3), "3 SC");
+  // The line menu of line 3 (current and selected) and of line 2.
+  auto linemenu = [&](int32_t line, std::string* select) {
+    qmenu menu;
+    EXPECT_TRUE(menu.open(tqfFvalDlg::kLineMenu, str255("", kCsetNative)));
+    menu.clear();
+    std::vector<int32_t> enabled;
+    if (w->linemenu(menu, line))
+      for (int32_t id = tqfFvalDlg::kMakeCurrent; id <= tqfFvalDlg::kGotoLine; ++id)
+        if (menu.isenabled(id)) enabled.push_back(id);
+    if (select) {
+      str255 t;
+      menu.gettext(tqfFvalDlg::kToggleSelect, t);
+      *select = std::string(t.view());
+    }
+    menu.close(0, 0);
+    return enabled;
+  };
+  std::string select;
+  EXPECT_EQ(linemenu(3, &select), (std::vector<int32_t>{3402, 3403, 3404, 3405, 3406, 3407, 3408}));
+  EXPECT_EQ(select, "Deselect");
+  EXPECT_EQ(linemenu(2, &select).front(), 3401);
+  EXPECT_EQ(select, "Select");
+  // A line past the end of a list with lines has no menu.
+  EXPECT_TRUE(linemenu(99, nullptr).empty());
   EXPECT_EQ(w->pane()->listpane()->lineheading(4), "4 ");
   w->command(tqfFvalDlg::kDeleteLine, 1);
   EXPECT_EQ(qlistFromFnxn(l)->linecnt(), 3);
@@ -225,6 +275,80 @@ TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
   EXPECT_EQ(w->command(tqfFvalDlg::kGotoLine, 0, "3"), 0);
   w->command(tqfFvalDlg::kEmptyList, 0);
   EXPECT_EQ(qlistFromFnxn(l)->linecnt(), 0);
+}
+
+// A cell of a list opens in a modal value window named after the
+// variable, the line and the column; what the window leaves as it closes
+// goes back into the cell. An object cell cannot be opened.
+TEST_F(ValueWindows, ACellOpensInAModalWindowAndIsWrittenBack) {
+  fldfnxn l = var("cv_l");
+  short err = 0;
+  auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype info;
+  info.type = kCharacter;
+  info.length = 100;
+  fresh->addcol(1, info, nullptr);
+  ASSERT_EQ(fresh->colcnt(), 1);
+  int32_t line = 0;
+  ASSERT_EQ(fresh->insline(line), 0);
+  fldval c;
+  c.setchar(str255("before", kCsetNative), 0);
+  fresh->putcval(line, 1, c);
+  fldval lv;
+  lv.setlist(fresh, 1, 0);
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  ASSERT_EQ(doFval(l, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kListPane);
+  // The user, in the modal window: the text changed, the window closed.
+  static std::string sTitle;
+  static bool sSawModal = false;
+  const eventpumpproc before = seteventpump([] {
+    tqfFvalDlg* m = tqfFvalDlg::ofwindow(tqwnd::topWindow());
+    if (m == nullptr || !m->ismodal()) return false;
+    sSawModal = true;
+    sTitle = std::string(m->gettitle().view());
+    EXPECT_EQ(m->pane()->textpane()->gettext(), "before");
+    m->pane()->textpane()->settext("after");
+    m->wClose(0, 0);
+    tqwnd::checkwclosed();
+    return true;
+  });
+  EXPECT_TRUE(w->pane()->listpane()->opencell(2, 2));
+  seteventpump(before);
+  EXPECT_TRUE(sSawModal);
+  EXPECT_NE(sTitle.find("cv_l"), std::string::npos) << sTitle;
+  EXPECT_EQ(front(), w);
+  fldval back;
+  qlistFromFnxn(l)->getcval(1, 1, fftAnyChar, 255, back);
+  EXPECT_EQ(gValueText(back), "after");
+}
+
+// A picture shows in the picture pane; a changed picture is stored, an
+// unchanged one is not.
+TEST_F(ValueWindows, APictureShowsInItsPaneAndIsStored) {
+  addvar(host.get(), cls, 121, "cv_p", kPicture);
+  fldfnxn p = var("cv_p");
+  fldval v;
+  const std::string bytes = "\x89PNG picture bytes";
+  v.setbinary(kPicture, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
+  ASSERT_EQ(dmcPutfval(p, v), 0);
+  ASSERT_EQ(doFval(p, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kPicturePane);
+  ASSERT_NE(w->pane()->picturepane(), nullptr);
+  EXPECT_EQ(w->pane()->picturepane()->picture(), bytes);
+  EXPECT_FALSE(w->pane()->saveField(0));
+  w->pane()->picturepane()->setpicture("other bytes");
+  EXPECT_TRUE(w->pane()->saveField(0));
+  fldval back;
+  dmcGetfval(p, fftAnyChar, 255, back);
+  uchar* data = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  back.getbinary(data, n, lock);
+  EXPECT_EQ(back.gettype(), kPicture);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(n)), "other bytes");
 }
 
 TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
@@ -313,6 +437,229 @@ TEST_F(ValueWindows, TheVariableListShowsAndChangesTheScopesValues) {
   EXPECT_EQ(list->setvalue(1, std::string(32001, 'x')), 20072);
   EXPECT_EQ(list->setvalue(1, "abc"), 0);
   EXPECT_EQ(list->rows()[0].value, "abc");
+  // The grid shows the rows under their headings.
+  ASSERT_NE(list->grid(), nullptr);
+  EXPECT_EQ(list->grid()->cell(1, 1), "Name");
+  EXPECT_EQ(list->grid()->cell(2, 5), "abc");
+  EXPECT_EQ(list->grid()->cell(3, 5), "12");
+  // Untracked rows say so; a tracked row is empty until it sees a value.
+  EXPECT_EQ(list->grid()->cell(2, 3), "-");
+  EXPECT_EQ(list->grid()->cell(3, 3), "");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(list->getwnd()->window()->backbuffer(), "variable_list", golden::tolerance{40, 800}));
+}
+
+// The hash variables open on the group of the one named, in the group's
+// order; the strip's tabs choose another group.
+TEST_F(ValueWindows, HashVariablesAreListedByGroup) {
+  fldfnxn hash;
+  hash.loc.app = host.get();
+  hash.fn = kFnHash;
+  hash.xn = 81;
+  ASSERT_EQ(tqfVlist::hashgroup(81), 3);
+  EXPECT_EQ(tqfVlist::hashgroup(999), 1);
+  ASSERT_EQ(doVlist(hash, 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->tabs().size(), 9u);
+  EXPECT_EQ(list->currenttab(), 3);
+  const std::vector<int16_t> order = {240, 101, 111, 112, 118, 126, 81, 93};
+  std::vector<int16_t> shown;
+  for (const tqfVlist::valuerow& r : list->rows()) shown.push_back(r.ref.xn);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), 81), shown.end());
+  // In the group's order: each listed item comes later in it than the last.
+  size_t at = 0;
+  for (const int16_t item : shown) {
+    const auto it = std::find(order.begin() + static_cast<std::ptrdiff_t>(at), order.end(), item);
+    ASSERT_NE(it, order.end()) << item;
+    at = static_cast<size_t>(it - order.begin()) + 1;
+  }
+  EXPECT_TRUE(list->choosetab(7));
+  for (const tqfVlist::valuerow& r : list->rows()) EXPECT_TRUE(r.ref.xn >= 1 && r.ref.xn <= 60) << r.ref.xn;
+  EXPECT_FALSE(list->choosetab(10));
+  EXPECT_EQ(list->currenttab(), 7);
+}
+
+// A class's scopes on the strip: a code class has no instance tab and a
+// method that does not run no local or parameter tabs; a class inheriting
+// lists its superclass's variables after its own, a name it has itself
+// (in any case) hiding the inherited one.
+TEST_F(ValueWindows, ScopeTabsAndInheritedVariables) {
+  ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->tabs(), (std::vector<std::string>{"Task", "Class"}));
+  EXPECT_EQ(list->currenttab(), 2);
+  EXPECT_NE(std::string(list->gettitle().view()).find("Vals"), std::string::npos);
+  EXPECT_EQ(list->getwnd()->gettitle(), std::string(list->gettitle().view()));
+  EXPECT_FALSE(list->choosetab(3));
+  EXPECT_TRUE(list->choosetab(1));
+  EXPECT_EQ(list->getref().fn, kFnTaskVar);
+  EXPECT_EQ(list->currenttab(), 1);
+
+  const int32_t sub = add("Sub", kFmtObject);
+  fldval super;
+  super.setchar(libtest::nm("Vals"), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, 9, super), 0);
+  addvar(host.get(), sub, 121, "CV_N", kNumber);
+  addvar(host.get(), sub, 121, "cv_own", kNumber);
+  fldfnxn own;
+  {
+    locptype at;
+    at.app = host.get();
+    at.cls = sub + locptype::kClassBase;
+    ASSERT_TRUE(tqclientsvc::findname(at, str255("cv_own", kCsetNative), own, 0));
+  }
+  list->setFnXn(own, 0);
+  EXPECT_EQ(list->tabs(), (std::vector<std::string>{"Task", "Class", "Instance"}));
+  std::vector<std::string> names;
+  for (const tqfVlist::valuerow& r : list->rows()) names.push_back(r.name + (r.inherited ? "*" : ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"CV_N", "cv_own", "cv_s*", "cv_l*", "cv_b*"}));
+  EXPECT_EQ(list->inheritedstart(), 2);
+  // The inherited rows' values are the superclass's.
+  fldfnxn s = var("cv_s");
+  fldval v;
+  v.setchar(str255("from the superclass", kCsetNative), 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  EXPECT_EQ(list->rows()[2].value, "from the superclass");
+  // The menu's field lines act on the current row: keep its range.
+  ASSERT_TRUE(list->grid()->setCurrentCell(4, tqfFldValuesGrid::kValueColumn));
+  EXPECT_TRUE(list->command(5));
+  vbrkpttype e;
+  ASSERT_GT(qdebugger::getvbrkpt(list->rows()[2].ref, e), 0);
+  EXPECT_EQ(e.range, 1);
+  EXPECT_EQ(list->rows()[2].minimum, "");
+  const bool reuse = list->getreuse();
+  EXPECT_TRUE(list->command(10));
+  EXPECT_NE(list->getreuse(), reuse);
+  EXPECT_FALSE(list->command(99));
+}
+
+// The full value of the current row in the value pane under the grid: it
+// follows the current row, and what is typed there is stored.
+TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
+  fldfnxn n = var("cv_n");
+  fldval v;
+  v.setlong(12);
+  ASSERT_EQ(dmcPutfval(n, v), 0);
+  ASSERT_EQ(doVlist(n, 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  ASSERT_FALSE(list->fullvalueshown());
+  EXPECT_TRUE(list->command(21));
+  ASSERT_TRUE(list->fullvalueshown());
+  tqfFval* pane = list->valuepane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(pane->isVisible(0));
+  ASSERT_TRUE(list->grid()->setCurrentCell(3, tqfFldValuesGrid::kValueColumn));
+  EXPECT_TRUE(pane->getref().equal(n, 0));
+  EXPECT_EQ(pane->textpane()->gettext(), "12");
+  pane->textpane()->settext("15");
+  EXPECT_TRUE(pane->saveField(0));
+  EXPECT_EQ(text("cv_n"), "15");
+  EXPECT_EQ(list->grid()->cell(3, 5), "15");
+  // The user's click would have put the focus into the cell.
+  tqfld::setCurField(list->grid()->celleditor());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(list->getwnd()->window()->backbuffer(), "variable_list_full_value",
+                              golden::tolerance{40, 800}));
+  ASSERT_TRUE(list->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
+  EXPECT_TRUE(pane->getref().equal(var("cv_s"), 0));
+  EXPECT_TRUE(list->command(21));
+  EXPECT_FALSE(pane->isVisible(0));
+}
+
+// A modal variable list is a new window that holds its caller until it
+// closes.
+TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
+  ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
+  tqfVlist* plain = tqfVlist::ofwindow(tqwnd::topWindow());
+  static int sSeen = 0;
+  sSeen = 0;
+  const eventpumpproc before = seteventpump([] {
+    tqfVlist* v = tqfVlist::ofwindow(tqwnd::topWindow());
+    if (v == nullptr || (v->getwnd()->stateFlags & tqwnd::kStateModal) == 0) return false;
+    ++sSeen;
+    v->wClose(0, 0);
+    tqwnd::checkwclosed();
+    return true;
+  });
+  EXPECT_EQ(doVlist(var("cv_n"), 1, 0), 0);
+  seteventpump(before);
+  EXPECT_EQ(sSeen, 1);
+  EXPECT_EQ(tqfVlist::ofwindow(tqwnd::topWindow()), plain);
+}
+
+// The value column is edited in place: an edit goes into the variable when
+// the cell is left, text that does not convert is dropped; lists, null
+// values and character values too long to edit are read-only.
+TEST_F(ValueWindows, TheValuesGridEditsValuesInPlace) {
+  ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  tqfFldValuesGrid* grid = list->grid();
+  ASSERT_NE(grid, nullptr);
+  auto type = [&](int32_t row, const char* what, int32_t leave) {
+    EXPECT_TRUE(grid->setCurrentCell(row, tqfFldValuesGrid::kValueColumn));
+    tqfStringGridEdit* e = grid->celleditor();
+    if (e == nullptr) return true;
+    const bool readonly = e->isReadOnly();
+    fldval v;
+    v.setchar(str255(what, kCsetNative), 0);
+    e->setData(v, 0);
+    EXPECT_TRUE(grid->setCurrentCell(leave, tqfFldValuesGrid::kValueColumn));
+    return readonly;
+  };
+  ASSERT_NE(grid->celleditor(), nullptr);
+  EXPECT_FALSE(type(3, "40", 2));
+  EXPECT_EQ(text("cv_n"), "40");
+  EXPECT_EQ(grid->cell(3, 5), "40");
+  EXPECT_FALSE(type(3, "forty", 2));
+  EXPECT_EQ(text("cv_n"), "40");
+  EXPECT_EQ(grid->cell(3, 5), "40");
+  // The name, type and range columns never take edits.
+  EXPECT_TRUE(grid->setCurrentCell(3, 1));
+  EXPECT_TRUE(grid->celleditor()->isReadOnly());
+  // A list cannot change here.
+  EXPECT_TRUE(type(4, "x", 2));
+  // A null integer shows the null text and is read-only.
+  fldval null;
+  null.setnull(kInteger, 0);
+  fldfnxn n = var("cv_n");
+  ASSERT_EQ(dmcPutfval(n, null), 0);
+  list->showrows();
+  EXPECT_EQ(grid->cell(3, 5), "null");
+  EXPECT_TRUE(type(3, "7", 2));
+  EXPECT_TRUE(list->rows()[1].readonly);
+  // The Null tool makes it an empty integer again, which can be edited.
+  ASSERT_TRUE(grid->setCurrentCell(3, tqfFldValuesGrid::kValueColumn));
+  EXPECT_TRUE(list->command(1000));
+  EXPECT_FALSE(list->rows()[1].readonly);
+  EXPECT_NE(list->rows()[1].value, "null");
+  EXPECT_FALSE(type(3, "7", 2));
+  EXPECT_EQ(text("cv_n"), "7");
+  // 32000 characters are too long to edit, 31999 are not.
+  finfotype info;
+  info.type = kCharacter;
+  info.length = 100000;
+  short fieldno = 0;
+  uchar renamed = 0;
+  str255 name("cv_t", kCsetNative);
+  ASSERT_EQ(tqclientnames::addlocvar(classloc(host.get(), cls), 121, 0, 0, name, info, fieldno, renamed), 0);
+  for (const size_t length : {size_t{32000}, size_t{31999}}) {
+    const std::string big(length, 'y');
+    fldval v;
+    v.setchar(kCsetNative, reinterpret_cast<const uchar*>(big.data()), static_cast<int32_t>(big.size()), 0);
+    fldfnxn t = var("cv_t");
+    ASSERT_EQ(dmcPutfval(t, v), 0);
+    const std::vector<tqfVlist::valuerow> all = list->rows();
+    ASSERT_EQ(all.size(), 5u);
+    const tqfVlist::valuerow row = all[4];
+    EXPECT_EQ(row.readonly, length == 32000) << length;
+    if (length == 32000) EXPECT_NE(row.value.find("32000"), std::string::npos) << row.value;
+    else EXPECT_EQ(row.value.size(), 255u);
+  }
 }
 
 }  // namespace
