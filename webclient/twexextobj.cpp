@@ -26,6 +26,7 @@
 #include "webclient/twexextlib.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
+#include "webclient/twexnav.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ bool tTWEXextObj::loaded() const { return mLib && mLib->loaded() && mCtrlId != 0
 void tTWEXextObj::fillCallBlock(EXTCompInfo& info, tTWEXinst*, tTWEXextObj*, int32_t compid) {
   info.compid = compid;
   info.eco = webEcoTable();
+  info.qfile = twexFileTable();
 }
 
 std::string tTWEXextObj::placeholderText(const std::string& library, const std::string& control) {
