@@ -44,6 +44,9 @@ constexpr int32_t kAttCurrentPage = 865;
 // objects shown in every page (4 bytes each, most significant first).
 constexpr int32_t kTypePagePane = 27;
 constexpr short kPaneRowPages = 8, kPaneRowAllPages = 10;
+// A page pane's methods: an object shown in every page, the page of an
+// object.
+constexpr int32_t kMethodAllPages = 936, kMethodPage = 937;
 // The attribute number of $fieldstyle.
 constexpr int32_t kAttFieldStyle = 887;
 constexpr int32_t kVarGroupInstance = 126;
@@ -182,9 +185,51 @@ bool tTWEXobj::onShownPage() const {
   return true;
 }
 
-bool tTWEXobj::setCurrentPage(int32_t n) {
+bool tTWEXobj::setCurrentPage(int32_t n, bool quiet) {
   if (kind != kTWEXobjPagePane || n < 1 || n > pageCount) return false;
   currentPage = static_cast<int16_t>(n);
+  if (!quiet && form && form->inst()) form->inst()->sendHost(eTWEXhostFormMade, nullptr, 0);
+  return true;
+}
+
+int32_t tTWEXobj::paneNumber(const tTWEXobj& o) const {
+  if (kind != kTWEXobjPagePane || o.parent != this) return 0;
+  return objectInAllPanes(o) ? currentPage : o.page;
+}
+
+bool tTWEXobj::paneNumber(tTWEXobj& o, int32_t n, bool store) {
+  if (kind != kTWEXobjPagePane || o.parent != this) return false;
+  if (store && objectInAllPanes(o)) return false;
+  if (n < 1 || n > pageCount) return false;
+  // An object shown in every page lies in the current one while its own
+  // page stays recorded.
+  if (store) o.page = n;
+  return true;
+}
+
+bool tTWEXobj::objectInAllPanes(const tTWEXobj& o) const {
+  return std::find(allPageIdents.begin(), allPageIdents.end(), o.ident) != allPageIdents.end();
+}
+
+bool tTWEXobj::objectInAllPanes(tTWEXobj& o, bool all) {
+  if (objectInAllPanes(o) == all) return true;
+  if (all) {
+    allPageIdents.push_back(o.ident);
+    return paneNumber(o, currentPage, false);
+  }
+  allPageIdents.erase(std::remove(allPageIdents.begin(), allPageIdents.end(), o.ident), allPageIdents.end());
+  return paneNumber(o, o.page, true);
+}
+
+bool tTWEXobj::callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second, fldval& result) {
+  if (kind != kTWEXobjPagePane || (method != kMethodAllPages && method != kMethodPage)) return false;
+  result.setlong(0);
+  if (!o || o->parent != this) return true;
+  const auto truth = [](bool b) { return static_cast<int32_t>(b ? 1 : 0); };
+  if (method == kMethodAllPages)
+    result.setlong(second ? truth(objectInAllPanes(*o, fldval(*second).getlong() != 0)) : truth(objectInAllPanes(*o)));
+  else
+    result.setlong(second ? truth(paneNumber(*o, fldval(*second).getlong(), true)) : paneNumber(*o));
   return true;
 }
 tTWEXobj::~tTWEXobj() = default;

@@ -64,8 +64,23 @@ class tTWEXobj {
   std::vector<int32_t> allPageIdents;
   // Whether the pages of the page panes above it show the object.
   bool onShownPage() const;
-  // A page pane shows one of its pages (1 to the count); false otherwise.
-  bool setCurrentPage(int32_t n);
+  // A page pane shows one of its pages (1 to the count; false otherwise),
+  // telling the host (message 104) unless quiet.
+  bool setCurrentPage(int32_t n, bool quiet = false);
+  // A page pane's page that holds an object of its own (0: none).
+  int32_t paneNumber(const tTWEXobj& o) const;
+  // Moves an object of the pane to a page; with store the page is its
+  // own from then on (refused for an object shown in every page).
+  bool paneNumber(tTWEXobj& o, int32_t page, bool store);
+  bool objectInAllPanes(const tTWEXobj& o) const;
+  // Puts the object into every page or takes it out (it goes back to
+  // its own page).
+  bool objectInAllPanes(tTWEXobj& o, bool all);
+  // A page pane's methods (936: every page, 937: the page) for an
+  // object of its own; false for any other method. second is the second
+  // parameter, null without one; result is 0 when the object is not the
+  // pane's.
+  bool callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second, fldval& result);
   // The field style the object row names (0: none), and the look its
   // style gave: -1 (or empty) where the object keeps its own.
   int32_t fieldStyle = 0;

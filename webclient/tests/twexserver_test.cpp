@@ -312,6 +312,34 @@ TEST_F(TwexServer, APagePaneShowsTheObjectsOfItsCurrentPage) {
   fldval now;
   ASSERT_TRUE(pane->getProperty(865, now));
   EXPECT_EQ(now.getlong(), 2) << "no third page";
+
+  // The pane's methods: an object shown in every page (936) and the page
+  // of an object (937).
+  tTWEXobj* first = f->findObject(kOnFirst);
+  tTWEXobj* second = f->findObject(kOnSecond);
+  fldval result, yes, no, two;
+  yes.setlong(1);
+  no.setlong(0);
+  two.setlong(2);
+  const auto call = [&](int32_t method, tTWEXobj* o, const fldval* arg) {
+    result.setlong(-1);
+    EXPECT_TRUE(pane->callPaneMethod(method, o, arg, result)) << method;
+    return result.getlong();
+  };
+  EXPECT_EQ(call(937, second, nullptr), 2);
+  EXPECT_EQ(call(936, second, nullptr), 0);
+  EXPECT_EQ(call(936, pane, nullptr), 0) << "the pane is no object of its own";
+  EXPECT_EQ(call(936, first, &yes), 1);
+  EXPECT_EQ(call(936, first, nullptr), 1);
+  EXPECT_TRUE(first->canFocus()) << "shown in every page, it is in page 2 as well";
+  EXPECT_EQ(call(937, first, nullptr), 2) << "it lies in the current page";
+  EXPECT_EQ(call(937, first, &two), 0) << "an object of every page is not moved";
+  EXPECT_EQ(call(936, first, &no), 1);
+  EXPECT_EQ(call(937, first, nullptr), 1) << "back on its own page";
+  EXPECT_FALSE(first->canFocus());
+  EXPECT_EQ(call(937, first, &two), 1);
+  EXPECT_TRUE(first->canFocus()) << "moved to the page shown";
+  EXPECT_FALSE(pane->callPaneMethod(444, first, nullptr, result)) << "another method is not the pane's";
   close();
 }
 
