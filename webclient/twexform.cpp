@@ -47,6 +47,12 @@ constexpr short kPaneRowPages = 8, kPaneRowAllPages = 10;
 // A page pane's methods: an object shown in every page, the page of an
 // object.
 constexpr int32_t kMethodAllPages = 936, kMethodPage = 937;
+// The attribute numbers of drag and drop: drag mode, the settings of
+// what an object takes, drag range and drag icon.
+constexpr int32_t kAttDragMode = 508, kAttDropSettings = 509, kAttDragRange = 548, kAttDragIcon = 549;
+// The object row's drag icon, and the component property row whose column
+// 2 lists the events the server asked for.
+constexpr short kObjDragIcon = 48, kPropRowEvents = 2;
 // The attribute number of $fieldstyle.
 constexpr int32_t kAttFieldStyle = 887;
 constexpr int32_t kVarGroupInstance = 126;
@@ -138,6 +144,10 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
       }
       properties["#" + std::to_string(kAttCurrentPage)] = textOf(v);
       break;
+    case kAttDragMode: dragMode = v.getlong() & 0xFF; break;
+    case kAttDropSettings: dropSettings = static_cast<uint32_t>(v.getlong()); break;
+    case kAttDragRange: dragRange = v.getlong() & 0xFF; break;
+    case kAttDragIcon: dragIcon = v.getlong(); break;
     case kAttFieldStyle: {
       // A new style: the look starts again from the object's own.
       fieldStyle = v.getlong();
@@ -165,6 +175,10 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       if (kind != kTWEXobjPagePane) break;
       out.setlong(currentPage);
       return true;
+    case kAttDragMode: out.setlong(dragMode); return true;
+    case kAttDropSettings: out.setlong(static_cast<int32_t>(dropSettings)); return true;
+    case kAttDragRange: out.setlong(dragRange); return true;
+    case kAttDragIcon: out.setlong(dragIcon); return true;
     default: break;
   }
   const auto it = properties.find("#" + std::to_string(attribute));
@@ -174,6 +188,17 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
 }
 
 tTWEXobj::tTWEXobj() = default;
+
+bool tTWEXobj::canSendEvent(int32_t event) const {
+  return std::find(events.begin(), events.end(), event) != events.end();
+}
+
+bool tTWEXobj::effectivelyActive() const {
+  if (background()) return false;
+  for (const tTWEXobj* o = this; o; o = o->parent)
+    if (!o->enabled) return false;
+  return true;
+}
 
 bool tTWEXobj::onShownPage() const {
   for (const tTWEXobj* o = this; o->parent; o = o->parent) {
@@ -316,6 +341,8 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
     const int32_t group = data.fn, var = data.xn;
     if (kind == kTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
+    obj->dragIcon = rec->getlong(kObjDragIcon);
+    readEvents(*obj, rec);
     rec = nullptr;  // the record stands for nothing once another line is read
     if (obj->width < 0 || obj->height < 0 || obj->width > 32767 || obj->height > 32767) return kTWEXunknownReply;
     obj->ident = wire::getlong(fields, line, kFldColIdent);
@@ -336,6 +363,14 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     obj->page = container->kind == kTWEXobjPagePane ? (link >> 16) & 0xFFFF : 0;
   }
   return 0;
+}
+
+void tTWEXform::readEvents(tTWEXobj& obj, crbtype* rec) {
+  fldval events;
+  FLDgetrowvalue(rec, convrec::kObjComponentData, kPropRowEvents, events);
+  lsttype* list = events.gettype() == kList ? events.getlist(0, 1, 0) : nullptr;
+  for (int32_t line = 1; list && line <= list->linecnt() && line <= kMaxEvents; ++line)
+    obj.events.push_back(wire::getlong(list, line, 1));
 }
 
 void tTWEXform::readPagePane(tTWEXobj& obj, crbtype* rec) {

@@ -81,6 +81,19 @@ class tTWEXobj {
   // parameter, null without one; result is 0 when the object is not the
   // pane's.
   bool callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second, fldval& result);
+  // Drag and drop: what dragging the object does (0: it is not dragged;
+  // 3 and 4: drops pass through it to its container), the settings of
+  // what it takes (kDropAnyField: objects dropped on it), the drag range
+  // and the icon of its drag image.
+  int32_t dragMode = 0, dragRange = 0, dragIcon = 0;
+  uint32_t dropSettings = 0;
+  // The events the server asked to receive for the object (standard
+  // events negative), from its component's property row.
+  std::vector<int32_t> events;
+  bool canSendEvent(int32_t event) const;
+  // Its own enabled state and that of every container (never for a
+  // background object).
+  bool effectivelyActive() const;
   // The field style the object row names (0: none), and the look its
   // style gave: -1 (or empty) where the object keeps its own.
   int32_t fieldStyle = 0;
@@ -208,12 +221,17 @@ class tTWEXform {
   void paint(_cairo* cr) const;
   // The instance's open tool tip, when it is over this form (twextip.cpp).
   void paintTip(_cairo* cr) const;
+  // A drag from this form: its target's frame and its image at the mouse.
+  void paintDrag(_cairo* cr) const;
 
  private:
   int32_t addObjects(lsttype* fields, int32_t kind);
   // A page pane's pages and the objects it shows in every page, from its
   // object record.
   static void readPagePane(tTWEXobj& obj, crbtype* rec);
+  // The events the server asked for, from the component property row.
+  static void readEvents(tTWEXobj& obj, crbtype* rec);
+  static constexpr int32_t kMaxEvents = 1024;
   tTWEXinst* mInst;
   int32_t mNumber;
   std::vector<std::unique_ptr<tTWEXobj>> mObjects;

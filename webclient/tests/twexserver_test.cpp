@@ -33,6 +33,7 @@
 #include "server/tests/webfixture.h"
 #include "webclient/host/webhost.h"
 #include "webclient/twexapi.h"
+#include "webclient/twexdrag.h"
 #include "webclient/twexcache.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexextobj.h"
@@ -941,6 +942,126 @@ TEST_F(TwexClientMethods, TheFormItemsOwnMethodsRunOnTheClient) {
   EXPECT_EQ(inst->curField(), inst->currentForm()->findObject(kAnswerField));
   EXPECT_EQ(client->redirect(), "http://shop.test/%22a%22%09") << "control characters and quotes escaped";
   EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "3");
+  close();
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+// The greet button dragged onto the answer field: both objects' event
+// methods run on the client and note each event's code in their variable.
+class TwexDragDrop : public TwexClientMethods {
+ protected:
+  void SetUp() override {
+    TwexClientMethods::SetUp();
+    if (HasFatalFailure()) return;
+    greet("set customer to concat(customer,' ',evcode)", true);
+    storetext(shop, form, kAnswerField, 0, "$event", "set answer to concat(answer,' ',evcode,':',evdragfrom)");
+    instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 0, true);
+    cacheArrClass::clearAllCachedData();
+  }
+  // The form open, the button draggable and the answer field taking
+  // dropped objects; both variables cleared.
+  bool ready() {
+    if (!open()) return false;
+    tTWEXform* f = client->inst()->currentForm();
+    set(kGreetButton, 508, 1);
+    set(kAnswerField, 509, 0x4000);
+    for (const char* name : {"customer", "answer"}) {
+      tTWEXform::ivar* v = f->findIvar(name);
+      if (!v) return false;
+      v->value.setchar(kCsetNative, reinterpret_cast<const uchar*>(""), 0, 0);
+    }
+    return true;
+  }
+  void set(short object, int32_t attribute, int32_t value) {
+    fldval which, v;
+    which.setlong(attribute);
+    v.setlong(value);
+    client->inst()->currentForm()->findObject(object)->setProperty(which, v);
+  }
+  std::string shown(short object) { return client->inst()->currentForm()->findObject(object)->shown(); }
+};
+
+TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  const int64_t sent = inst->sentMessages();
+  ASSERT_TRUE(inst->click(30, 70));
+  EXPECT_EQ(twexdrag::source(), inst->currentForm()->findObject(kGreetButton));
+  EXPECT_TRUE(inst->mouseDrag(70, 112));
+  EXPECT_EQ(twexdrag::target(), inst->currentForm()->findObject(kAnswerField));
+  EXPECT_TRUE(twexdrag::state() & twexdrag::kHighlighted);
+  // The button's outline at the mouse, over the framed field.
+  cairo_surface_t* s = picture(inst->currentForm());
+  EXPECT_TRUE(golden::matches(s, "webclient_drag", {8, 40}));
+  cairo_surface_destroy(s);
+  EXPECT_TRUE(inst->mouseUp(70, 112));
+  EXPECT_EQ(twexdrag::current(), nullptr) << "the drag is over";
+  // Start, will drop and end at the source; can drop (on the move and
+  // again at the drop) and the drop at the target, which learns the source.
+  EXPECT_EQ(shown(kNameField), " 13 50 83");
+  EXPECT_EQ(shown(kAnswerField), " 51:greet 51:greet 18:greet");
+  EXPECT_EQ(inst->sentMessages(), sent) << "drag and drop never reach the server";
+  close();
+}
+
+TEST_F(TwexDragDrop, TheRightButtonDropsNothingAndAStillDragIsAClick) {
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(inst->mouseDrag(30, 110));
+  EXPECT_TRUE(inst->rightButton(30, 110));
+  EXPECT_EQ(shown(kNameField), " 13 83") << "no will drop, still the end";
+  EXPECT_EQ(shown(kAnswerField), " 51:greet") << "no drop";
+  EXPECT_FALSE(inst->rightButton(30, 110)) << "no drag left to end";
+
+  // Let go where it went down: the drag ends and the button has its click.
+  set(kAnswerField, 509, 0);
+  ASSERT_TRUE(inst->click(30, 70));
+  inst->mouseUp(30, 70);
+  EXPECT_EQ(shown(kNameField), " 13 83 13 83 5");
+
+  // An object without a drag mode is clicked at once.
+  set(kGreetButton, 508, 0);
+  ASSERT_TRUE(inst->click(30, 70));
+  EXPECT_EQ(twexdrag::current(), nullptr);
+  EXPECT_EQ(shown(kNameField), " 13 83 13 83 5 5");
+  close();
+}
+
+TEST_F(TwexDragDrop, ADropTheServerAskedForWithoutAClientMethodIsRefusedWithAWarning) {
+  instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 0, false);
+  cacheArrClass::clearAllCachedData();
+  std::filesystem::remove_all(cache + "/formcache");
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+  std::vector<std::string> told;
+  client->asker = [&](const std::string&, const std::string& text, bool) {
+    told.push_back(text);
+    return 0;
+  };
+  // The drop event is asked for: the source hears that a drop will come,
+  // the drop is refused, and the user is warned.
+  answer->events = {-18};
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(inst->mouseDrag(30, 110));
+  EXPECT_EQ(twexdrag::target(), answer) << "the can-drop event was not asked for";
+  EXPECT_TRUE(inst->mouseUp(30, 110));
+  EXPECT_EQ(shown(kNameField), " 13 50 83");
+  EXPECT_EQ(shown(kAnswerField), "");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("no client method"), std::string::npos) << told[0];
+  // The can-drop event as well: no target on either move, one warning.
+  answer->events = {-51, -18};
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(inst->mouseDrag(30, 110));
+  ASSERT_TRUE(inst->mouseDrag(34, 112));
+  EXPECT_EQ(twexdrag::target(), nullptr);
+  EXPECT_TRUE(inst->mouseUp(34, 112));
+  EXPECT_EQ(shown(kNameField), " 13 50 83 13 83");
+  EXPECT_EQ(told.size(), 2u) << "once a drag";
+  client->asker = nullptr;
   close();
 }
 
