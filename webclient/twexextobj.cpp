@@ -116,8 +116,9 @@ uint8_t webCompEvent(HWNDstruct* window, EXTCompInfo* eci, int32_t eventId, uint
   return inst->sendNamedEvent(form, obj->number, name, params) ? 1 : 0;
 }
 
-// The object's own attributes a component reads (a positive number): its
-// colours and states; assignments are taken and answered.
+// The attributes of a component's object (a positive number): its colours
+// and states from the object's look, any other from the object's
+// properties; an assignment goes to the object.
 uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t op, int16_t, fldval& value) {
   tTWEXextObj* ext = tTWEXextObj::fromWindow(window);
   tTWEXobj* obj = ext ? ext->object() : nullptr;
@@ -125,24 +126,31 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
   constexpr int16_t kRead = 0;
   constexpr int16_t kAttEnabled = 506, kAttActive = 514, kAttForeColour = 464, kAttBackColour = 416,
                     kAttTextColour = 721;
-  if (op != kRead) return 1;
-  switch (attnum) {
-    case kAttEnabled:
-    case kAttActive: value.setlong(obj->enabled ? 1 : 0); return 1;
-    case kAttForeColour:
-      if (obj->look.foreColour < 0) return 0;
-      value.setlong(static_cast<int32_t>(obj->look.foreColour));
+  int64_t* colour = attnum == kAttForeColour   ? &obj->look.foreColour
+                    : attnum == kAttBackColour ? &obj->look.backColour
+                    : attnum == kAttTextColour ? &obj->look.textColour
+                                               : nullptr;
+  if (op != kRead) {
+    fldval v = value;
+    if (colour) {
+      *colour = static_cast<uint32_t>(v.getlong());
       return 1;
-    case kAttBackColour:
-      if (obj->look.backColour < 0) return 0;
-      value.setlong(static_cast<int32_t>(obj->look.backColour));
-      return 1;
-    case kAttTextColour:
-      if (obj->look.textColour < 0) return 0;
-      value.setlong(static_cast<int32_t>(obj->look.textColour));
-      return 1;
-    default: return 0;
+    }
+    fldval which;
+    which.setlong(attnum == kAttActive ? kAttEnabled : attnum);
+    obj->setProperty(which, v);
+    return 1;
   }
+  if (colour) {
+    if (*colour < 0) return 0;
+    value.setlong(static_cast<int32_t>(*colour));
+    return 1;
+  }
+  if (attnum == kAttEnabled || attnum == kAttActive) {
+    value.setlong(obj->enabled ? 1 : 0);
+    return 1;
+  }
+  return obj->getProperty(attnum, value) ? 1 : 0;
 }
 
 // The application of a component is the client instance of its object's form.
