@@ -283,6 +283,14 @@ int32_t tTWEXextObj::construct() {
   call(kCompConstruct, 0, 0, nullptr, true);
   mConstructed = true;
   call(kCompLoadObject, 0, 0, nullptr, true);
+  // The property values the class keeps, one message each.
+  for (size_t i = 0; mObj && i < mObj->storedProperties.size(); ++i) {
+    auto* value = new fldval(mObj->storedProperties[i].second);
+    value->makemine1();
+    EXTCompInfo info(nullptr, nullptr, nullptr, mCtrlId);
+    info.pushFldVal(locptype{}, 1, value)->id = mObj->storedProperties[i].first;
+    call(kCompSetProperty, 0, 0, info.parms, true);
+  }
   call(kCompLoadObject, 1, 0, nullptr, true);
   return 1;
 }

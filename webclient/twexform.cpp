@@ -22,6 +22,7 @@
 #include "fields/tqfpush.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
+#include "windows/wrcomp.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexinst.h"
@@ -343,6 +344,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     if (kind == kTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
     readEvents(*obj, rec);
+    if (!library.empty() || !control.empty()) readStoredProperties(*obj, rec);
     rec = nullptr;  // the record stands for nothing once another line is read
     if (obj->width < 0 || obj->height < 0 || obj->width > 32767 || obj->height > 32767) return kTWEXunknownReply;
     obj->ident = wire::getlong(fields, line, kFldColIdent);
@@ -371,6 +373,14 @@ void tTWEXform::readEvents(tTWEXobj& obj, crbtype* rec) {
   lsttype* list = events.gettype() == kList ? events.getlist(0, 1, 0) : nullptr;
   for (int32_t line = 1; list && line <= list->linecnt() && line <= kMaxEvents; ++line)
     obj.events.push_back(wire::getlong(list, line, 1));
+}
+
+void tTWEXform::readStoredProperties(tTWEXobj& obj, crbtype* rec) {
+  for (const int32_t id : wrcomp::storedids(*rec)) {
+    if (id == 0 || obj.storedProperties.size() >= kMaxEvents) continue;
+    fldval value;
+    if (wrcomp::getstored(*rec, id, value)) obj.storedProperties.emplace_back(id, value);
+  }
 }
 
 void tTWEXform::readPagePane(tTWEXobj& obj, crbtype* rec) {

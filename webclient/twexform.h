@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/value/fldval.h"
@@ -91,6 +92,8 @@ class tTWEXobj {
   // events negative), from its component's property row.
   std::vector<int32_t> events;
   bool canSendEvent(int32_t event) const;
+  // The values of its component's properties the class keeps (id, value).
+  std::vector<std::pair<int32_t, fldval>> storedProperties;
   // Its own enabled state and that of every container (never for a
   // background object).
   bool effectivelyActive() const;
@@ -231,6 +234,8 @@ class tTWEXform {
   static void readPagePane(tTWEXobj& obj, crbtype* rec);
   // The events the server asked for, from the component property row.
   static void readEvents(tTWEXobj& obj, crbtype* rec);
+  // The component property values the class keeps, from the same row.
+  static void readStoredProperties(tTWEXobj& obj, crbtype* rec);
   static constexpr int32_t kMaxEvents = 1024;
   tTWEXinst* mInst;
   int32_t mNumber;

@@ -242,6 +242,8 @@ std::string platformtext(fldval value) {
   return std::string(s.view());
 }
 
+std::vector<int32_t> storedids(crbtype& record) { return idtable(datarow(record)); }
+
 bool getstored(crbtype& record, int32_t id, fldval& value) {
   std::vector<fldval> values = datarow(record);
   const std::vector<int32_t> ids = idtable(values);

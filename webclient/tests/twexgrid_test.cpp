@@ -171,6 +171,20 @@ TEST_F(TwexGridObject, ThePropertyServiceReadsAndSetsTheObjectsAttributes) {
   EXPECT_EQ(attribute(nullptr, nullptr, 464, kRead, 0, none), 0) << "no object";
 }
 
+TEST_F(TwexGridObject, ThePropertyValuesTheClassKeepsAreGivenAtConstruction) {
+  fldval fixed;
+  ASSERT_TRUE(ext->getProperty(kFixedCols, fixed));
+  EXPECT_EQ(fixed.getlong(), 1) << "the grid's own default";
+  ext->destruct();
+  fldval none;
+  none.setlong(0);
+  obj.storedProperties = {{kFixedCols, none}};
+  ext->construct();
+  ext->setData(makeList());
+  ASSERT_TRUE(ext->getProperty(kFixedCols, fixed));
+  EXPECT_EQ(fixed.getlong(), 0) << "the value the class keeps";
+}
+
 TEST_F(TwexGridObject, MouseAndKeysMoveTheCurrentCell) {
   click(3, 2);
   EXPECT_EQ(prop(kCurRow), 3);

@@ -42,6 +42,7 @@
 #include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/wrcomp.h"
 
 namespace {
 
@@ -378,6 +379,29 @@ class TwexGrid : public TwexServer {
   static int32_t cellY(int32_t row) { return 140 + (row - 1) * kRowHeight + kRowHeight / 2; }
   static constexpr int32_t kColWidth = 90, kRowHeight = 17;
 };
+
+TEST_F(TwexGrid, TheGridTakesThePropertyValuesItsClassKeeps) {
+  constexpr short kKeptGrid = 5;
+  constexpr int32_t kFixedCols = -739;
+  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kKeptGrid, 20, 240, 240, 60,
+                              "stock", [](crbtype* r) {
+                                fldval none;
+                                none.setlong(0);
+                                wrcomp::setstored(*r, kFixedCols, none);
+                              });
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* kept = f->findObject(kKeptGrid);
+  ASSERT_TRUE(kept && kept->ext && kept->ext->loaded());
+  ASSERT_EQ(kept->storedProperties.size(), 1u);
+  EXPECT_EQ(kept->storedProperties[0].first, kFixedCols);
+  fldval fixed;
+  ASSERT_TRUE(kept->ext->getProperty(kFixedCols, fixed));
+  EXPECT_EQ(fixed.getlong(), 0) << "no fixed column, as the class keeps it";
+  ASSERT_TRUE(f->findObject(kGrid)->ext->getProperty(kFixedCols, fixed));
+  EXPECT_EQ(fixed.getlong(), 1) << "the other grid keeps its default";
+  close();
+}
 
 TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
   ASSERT_TRUE(open()) << client->lastMessage();
