@@ -56,16 +56,10 @@ tqappfile* webGetApp(const locptype* loc);
 EXTcallbacks webEcoTable() {
   static void* table[kECOslots] = {};
   static bool filled = false;
-  if (!filled) {
-    if (!callbacksInited()) initCallbacks();
-    EXTcallbacks host = cbtable(cbgroup::eco);
-    for (int i = 0; i < kECOslots; ++i) table[i] = host ? host[i] : nullptr;
-    table[kEcoCompEvent] = reinterpret_cast<void*>(&webCompEvent);
-    table[kEcoUdAttrib] = reinterpret_cast<void*>(&webUdAttrib);
-    table[kEcoGetApp] = reinterpret_cast<void*>(&webGetApp);
-    filled = true;
-  }
-  return table;
+  return twexOwnTable(table, filled, cbgroup::eco, kECOslots,
+                      {{kEcoCompEvent, reinterpret_cast<void*>(&webCompEvent)},
+                       {kEcoUdAttrib, reinterpret_cast<void*>(&webUdAttrib)},
+                       {kEcoGetApp, reinterpret_cast<void*>(&webGetApp)}});
 }
 
 // The object a call is being made for (the services read it).
@@ -185,6 +179,19 @@ class tTWEXextObj::procAdapter : public WNDprocClass {
   }
   tTWEXextObj* mOwner;
 };
+
+EXTcallbacks twexOwnTable(void** table, bool& filled, cbgroup group, int slots,
+                          std::initializer_list<std::pair<int, void*>> own) {
+  criticalRegionClass region;
+  if (!filled) {
+    if (!callbacksInited()) initCallbacks();
+    EXTcallbacks program = cbtable(group);
+    for (int i = 0; i < slots; ++i) table[i] = program ? program[i] : nullptr;
+    for (const auto& [slot, fn] : own) table[slot] = fn;
+    filled = true;
+  }
+  return table;
+}
 
 tTWEXextObj::tTWEXextObj(tTWEXobj* obj, const std::string& library, const std::string& control)
     : mObj(obj), mLibraryName(library), mControl(control) {

@@ -13,6 +13,7 @@
 #include "plugins/cbfill.h"
 #include "plugins/cbtables.h"
 #include "webclient/twexapi.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexinst.h"
 
 // The record crosses into components: its layout is theirs.
@@ -147,12 +148,6 @@ int16_t twexNavigate(int32_t kind, void* record) {
 EXTcallbacks twexFileTable() {
   static void* table[kQFILEslots] = {};
   static bool filled = false;
-  if (!filled) {
-    if (!callbacksInited()) initCallbacks();
-    EXTcallbacks program = cbtable(cbgroup::qfile);
-    for (int i = 0; i < kQFILEslots; ++i) table[i] = program ? program[i] : nullptr;
-    table[kFileNavigate] = reinterpret_cast<void*>(static_cast<extslot::FileNavigate>(&navigateSlot));
-    filled = true;
-  }
-  return table;
+  return twexOwnTable(table, filled, cbgroup::qfile, kQFILEslots,
+                      {{kFileNavigate, reinterpret_cast<void*>(static_cast<extslot::FileNavigate>(&navigateSlot))}});
 }
