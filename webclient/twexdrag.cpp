@@ -211,13 +211,15 @@ bool moved(tTWEXform* form, int32_t x, int32_t y) {
   // takes the drop, through objects drops pass through.
   tTWEXobj* candidate = nullptr;
   for (tTWEXobj* o = form && s.source && form == s.source->form ? form->objectAt(x, y) : nullptr; o; o = o->parent) {
-    if (canDrop(*o)) {
+    const bool takes = canDrop(*o);
+    // A client method may have closed the form (and its objects with it).
+    if (!s.source) return true;
+    if (takes) {
       candidate = o;
       break;
     }
-    if (!s.drag || !passesDrops(*o)) break;
+    if (!passesDrops(*o)) break;
   }
-  if (!s.drag) return true;  // a client method ended the drag
   if (s.target && candidate != s.target) {
     s.bits |= kTargetChanged;
     s.bits &= ~kHighlighted;
