@@ -35,6 +35,8 @@ constexpr int32_t kParmNameBase = 29100;
 constexpr int32_t kTextMissingMethod = 2911;
 
 enum class warning { none, due, shown };
+// The lines of an event's parameter list that hold the drag's type and value.
+constexpr int32_t kRowType = 1, kRowValue = 2;
 
 std::string parmName(short number) {
   str255 text;
@@ -93,8 +95,8 @@ bool runEvent(int32_t event, tTWEXobj* obj, short otherParm, tTWEXobj* other) {
     };
     fldval type;
     type.setlong(s.drag->getDragType());
-    row(kParmDragType, type);
-    row(kParmDragValue, s.drag->getDragValue(0));
+    row(kParmDragType, type);  // kRowType
+    row(kParmDragValue, s.drag->getDragValue(0));  // kRowValue
     if (other) {
       fldval name;
       name.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(other->name.data()),
@@ -108,6 +110,15 @@ bool runEvent(int32_t event, tTWEXobj* obj, short otherParm, tTWEXobj* other) {
   const bool ran = obj->form->methodCount() > 0 && exec->startEvent(obj->form, obj, event, nullptr, params.get(), discarded);
   --s.running;
   if (tTWEXinst::isValid(inst) && inst->executor() == exec) exec->setDebuggerState(true);
+  if (ran && s.drag && params && params->linecnt() >= kRowValue) {
+    // The handlers may have set what is dragged, and its type.
+    fldval type = wire::get(params.get(), kRowType, 2), value = wire::get(params.get(), kRowValue, 2);
+    if (!type.isnull()) s.drag->setDragType(type.getlong());
+    // (A copy borrows the list's data: the drag's value takes its own.)
+    fldval& dragged = s.drag->getDragValue(0);
+    dragged = value;
+    dragged.makemine1();
+  }
   if (ran) return !discarded;
   // The end and the will-drop events are the source's to ask for.
   const tTWEXobj* asking = event == twexdrag::kEvWillDrop || event == twexdrag::kEvDragEnd ? s.source : obj;

@@ -379,7 +379,10 @@ void tTWEXform::readStoredProperties(tTWEXobj& obj, crbtype* rec) {
   for (const int32_t id : wrcomp::storedids(*rec)) {
     if (id == 0 || obj.storedProperties.size() >= kMaxEvents) continue;
     fldval value;
-    if (wrcomp::getstored(*rec, id, value)) obj.storedProperties.emplace_back(id, value);
+    if (!wrcomp::getstored(*rec, id, value)) continue;
+    // (A copy borrows the value's data: the object's takes its own.)
+    obj.storedProperties.emplace_back(id, value);
+    obj.storedProperties.back().second.makemine1();
   }
 }
 

@@ -1029,6 +1029,28 @@ TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
   close();
 }
 
+TEST_F(TwexDragDrop, WhatTheSourceDragsReachesTheTargetAndShowsAtTheMouse) {
+  // 97 characters: "drag me " twelve times and "!".
+  greet("on event kEvDrag\nset evdragvalue to concat('drag me drag me drag me drag me drag me drag me ','drag me drag me drag me drag me drag me drag me ','!')", true);
+  storetext(shop, form, kAnswerField, 0, "$event",
+            "on event kEvDrop\nset answer to concat(len(evdragvalue),' ',evdragtype,' ',right(evdragvalue,3))");
+  cacheArrClass::clearAllCachedData();
+  std::filesystem::remove_all(cache + "/formcache");
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(inst->mouseDrag(40, 104));
+  const std::string image = twexdrag::imageText();
+  ASSERT_EQ(image.size(), 83u) << "80 characters and an ellipsis: " << image;
+  EXPECT_EQ(image.substr(image.size() - 3), "...");
+  cairo_surface_t* s = picture(inst->currentForm());
+  EXPECT_TRUE(golden::matches(s, "webclient_drag_text", {8, 40}));
+  cairo_surface_destroy(s);
+  EXPECT_TRUE(inst->mouseUp(40, 104));
+  EXPECT_EQ(shown(kAnswerField), "97 1 e !") << "the whole value and the drag mode";
+  close();
+}
+
 TEST_F(TwexDragDrop, TheRightButtonDropsNothingAndAStillDragIsAClick) {
   ASSERT_TRUE(ready()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
