@@ -16,6 +16,7 @@
 #include "core/value/fldval.h"
 #include "fields/fldevent.h"
 #include "fields/flddrag.h"
+#include "platform/cursor.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -27,6 +28,8 @@ constexpr int32_t kDragModePassOnFirst = 3, kDragModePassOnLast = 4;
 // A drag waits for the mouse to move more than this from the button down
 // (4 pixels across start one, 3 down do not).
 constexpr int32_t kMoveDown = 3, kMoveAcross = 4;
+// The cursors over an object that takes the drop and elsewhere.
+constexpr intptr_t kDropCursor = kCursorArrow, kNoDropCursor = FLDdragDrop::kStandardNoDrop;
 // The event parameters of a drag, by the names the system gives event
 // parameters (resource 29100 + the parameter's number).
 constexpr int32_t kParmNameBase = 29100;
@@ -240,6 +243,7 @@ bool moved(tTWEXform* form, int32_t x, int32_t y) {
     s.bits |= kNewTarget | kHighlighted;
     s.target = candidate;
   }
+  doSetCursor(candidate ? kDropCursor : kNoDropCursor);
   s.bits |= kImageShown;
   return true;
 }
@@ -257,6 +261,7 @@ ended buttonUp(int32_t, int32_t, bool right) {
   dropAtSource();
   s.finishing = false;
   forget();
+  doSetCursor(kCursorArrow);
   if (!movedSince && !right) return ended::clickDue;
   showWarning();
   return ended::dropped;

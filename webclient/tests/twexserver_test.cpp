@@ -23,7 +23,9 @@
 #include "core/util/fldfnxn.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
+#include "fields/flddrag.h"
 #include "library/convrecords.h"
+#include "platform/cursor.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "server/formcache.h"
@@ -1008,12 +1010,19 @@ class TwexDragDrop : public TwexClientMethods {
 
 TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
   ASSERT_TRUE(ready()) << client->lastMessage();
+  // (The program serving the form holds the cursor while it starts.)
+  const cursorhook hook = WNDcanSetCursor;
+  WNDcanSetCursor = nullptr;
   tTWEXinst* inst = client->inst();
   const int64_t sent = inst->sentMessages();
   ASSERT_TRUE(inst->click(30, 70));
   EXPECT_EQ(twexdrag::source(), inst->currentForm()->findObject(kGreetButton));
+  EXPECT_TRUE(inst->mouseDrag(120, 40));
+  EXPECT_EQ(twexdrag::target(), nullptr) << "the name field takes no drop";
+  EXPECT_EQ(doGetCursor(), FLDdragDrop::kStandardNoDrop);
   EXPECT_TRUE(inst->mouseDrag(70, 112));
   EXPECT_EQ(twexdrag::target(), inst->currentForm()->findObject(kAnswerField));
+  EXPECT_EQ(doGetCursor(), kCursorArrow) << "the drop cursor";
   EXPECT_TRUE(twexdrag::state() & twexdrag::kHighlighted);
   // The button's outline at the mouse, over the framed field.
   cairo_surface_t* s = picture(inst->currentForm());
@@ -1021,11 +1030,13 @@ TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
   cairo_surface_destroy(s);
   EXPECT_TRUE(inst->mouseUp(70, 112));
   EXPECT_EQ(twexdrag::current(), nullptr) << "the drag is over";
-  // Start, will drop and end at the source; can drop (on the move and
+  EXPECT_EQ(doGetCursor(), kCursorArrow);
+  // Start, will drop and end at the source; can drop (on the moves and
   // again at the drop) and the drop at the target, which learns the source.
   EXPECT_EQ(shown(kNameField), " 13 50 83");
   EXPECT_EQ(shown(kAnswerField), " 51:greet 51:greet 18:greet");
   EXPECT_EQ(inst->sentMessages(), sent) << "drag and drop never reach the server";
+  WNDcanSetCursor = hook;
   close();
 }
 
