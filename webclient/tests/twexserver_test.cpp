@@ -268,35 +268,44 @@ TEST_F(TwexServer, TheProgramOpensTheFormAndWritesWhatItShows) {
   EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the program disconnected";
 }
 
-TEST_F(TwexServer, APagePaneShowsTheObjectsOfItsCurrentPage) {
-  constexpr short kPane = 4, kOnFirst = 5, kOnSecond = 6;
-  constexpr int32_t kPagePaneType = 27;
-  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kPane, "pages", nullptr, 0, form, kPagePaneType, 0, 0,
-                         [&](crbtype* r) {
-                           r->setlong(convrec::kObjLeft, 20);
-                           r->setlong(convrec::kObjTop, 140);
-                           r->setlong(convrec::kObjWidth, 200);
-                           r->setlong(convrec::kObjHeight, 70);
-                           // The pane's row: column 8 the pages, a line each.
-                           lsttype* pages = wire::newlist(1);
-                           wire::addrow(pages, 0);
-                           wire::addrow(pages, 0);
-                           lsttype* row = wire::newlist(8);
-                           wire::addrow(row, 0);
-                           wire::setlist(row, 1, 8, pages);
-                           row->setrow(1);
-                           fldval v;
-                           v.setlist(row, 1, 1);
-                           r->putfval(convrec::kObjStyle, v);
-                         });
-  for (const auto& [n, page, name] : {std::tuple{kOnFirst, 1, "first"}, std::tuple{kOnSecond, 2, "second"}})
-    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), n, name, nullptr, 0, form, 0, 0, 0, [&](crbtype* r) {
-      r->setlong(convrec::kObjLeft, 40);
-      r->setlong(convrec::kObjTop, 160);
-      r->setlong(convrec::kObjWidth, 140);
-      r->setlong(convrec::kObjHeight, 24);
-      r->setlong(convrec::kObjLink, kPane + (page << 16));
-    });
+// A page pane of two pages below the answer field, a field on each page.
+class TwexPagePane : public TwexServer {
+ protected:
+  void SetUp() override {
+    TwexServer::SetUp();
+    if (HasFatalFailure()) return;
+    constexpr int32_t kPagePaneType = 27;
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kPane, "pages", nullptr, 0, form, kPagePaneType, 0, 0,
+                           [&](crbtype* r) {
+                             r->setlong(convrec::kObjLeft, 20);
+                             r->setlong(convrec::kObjTop, 140);
+                             r->setlong(convrec::kObjWidth, 200);
+                             r->setlong(convrec::kObjHeight, 70);
+                             // The pane's row: column 8 the pages, a line each.
+                             lsttype* pages = wire::newlist(1);
+                             wire::addrow(pages, 0);
+                             wire::addrow(pages, 0);
+                             lsttype* row = wire::newlist(8);
+                             wire::addrow(row, 0);
+                             wire::setlist(row, 1, 8, pages);
+                             row->setrow(1);
+                             fldval v;
+                             v.setlist(row, 1, 1);
+                             r->putfval(convrec::kObjStyle, v);
+                           });
+    for (const auto& [n, page, name] : {std::tuple{kOnFirst, 1, "first"}, std::tuple{kOnSecond, 2, "second"}})
+      fieldmaker::addfieldin(*tqappfileStd::openstore(shop), n, name, nullptr, 0, form, 0, 0, 0, [&](crbtype* r) {
+        r->setlong(convrec::kObjLeft, 40);
+        r->setlong(convrec::kObjTop, 160);
+        r->setlong(convrec::kObjWidth, 140);
+        r->setlong(convrec::kObjHeight, 24);
+        r->setlong(convrec::kObjLink, kPane + (page << 16));
+      });
+  }
+  static constexpr short kPane = 4, kOnFirst = 5, kOnSecond = 6;
+};
+
+TEST_F(TwexPagePane, APagePaneShowsTheObjectsOfItsCurrentPage) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
   tTWEXobj* pane = f->findObject(kPane);
@@ -344,6 +353,33 @@ TEST_F(TwexServer, APagePaneShowsTheObjectsOfItsCurrentPage) {
   EXPECT_EQ(call(937, first, &two), 1);
   EXPECT_TRUE(first->canFocus()) << "moved to the page shown";
   EXPECT_FALSE(pane->callPaneMethod(444, first, nullptr, result)) << "another method is not the pane's";
+  close();
+}
+
+TEST_F(TwexPagePane, ADropPassesThroughAnObjectToTheContainerBehindIt) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXobj* first = f->findObject(kOnFirst);
+  const auto set = [](tTWEXobj* o, int32_t attribute, int32_t value) {
+    fldval which, v;
+    which.setlong(attribute);
+    v.setlong(value);
+    o->setProperty(which, v);
+  };
+  set(f->findObject(kGreetButton), 508, 1);
+  set(pane, 509, 0x4000);
+  // The drag modes of the field on the pane's page: 3 and 4 let the drop
+  // through, others stop the search.
+  for (const auto& [mode, through] : {std::pair{3, true}, std::pair{4, true}, std::pair{0, false}, std::pair{1, false}}) {
+    set(first, 508, mode);
+    ASSERT_TRUE(inst->click(30, 70));
+    ASSERT_TRUE(inst->mouseDrag(60, 170));
+    EXPECT_EQ(twexdrag::target(), through ? pane : nullptr) << "drag mode " << mode;
+    inst->rightButton(60, 170);
+    EXPECT_EQ(twexdrag::current(), nullptr);
+  }
   close();
 }
 
