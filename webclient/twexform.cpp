@@ -51,9 +51,8 @@ constexpr int32_t kMethodAllPages = 936, kMethodPage = 937;
 // The attribute numbers of drag and drop: drag mode, the settings of
 // what an object takes, drag range and drag icon.
 constexpr int32_t kAttDragMode = 508, kAttDropSettings = 509, kAttDragRange = 548, kAttDragIcon = 549;
-// The object row's drag icon, and the component property row whose column
-// 2 lists the events the server asked for.
-constexpr short kObjDragIcon = 48, kPropRowEvents = 2;
+// The object row's drag icon.
+constexpr short kObjDragIcon = 48;
 // The attribute number of $fieldstyle.
 constexpr int32_t kAttFieldStyle = 887;
 constexpr int32_t kVarGroupInstance = 126;
@@ -368,11 +367,8 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
 }
 
 void tTWEXform::readEvents(tTWEXobj& obj, crbtype* rec) {
-  fldval events;
-  FLDgetrowvalue(rec, convrec::kObjComponentData, kPropRowEvents, events);
-  lsttype* list = events.gettype() == kList ? events.getlist(0, 1, 0) : nullptr;
-  for (int32_t line = 1; list && line <= list->linecnt() && line <= kMaxEvents; ++line)
-    obj.events.push_back(wire::getlong(list, line, 1));
+  obj.events = wrcomp::storedevents(*rec);
+  if (obj.events.size() > static_cast<size_t>(kMaxEvents)) obj.events.resize(kMaxEvents);
 }
 
 void tTWEXform::readStoredProperties(tTWEXobj& obj, crbtype* rec) {

@@ -468,6 +468,13 @@ void eachevent(const binding& b, visit&& each) {
 
 }  // namespace
 
+std::vector<int32_t> storedevents(crbtype& record) {
+  const std::vector<fldval> values = datarow(record);
+  fldval stored = values.size() >= kColEvents ? values[kColEvents - 1] : fldval();
+  lsttype* list = stored.gettype() == kList && !stored.isnull() ? stored.getlist(0, 1, 0) : nullptr;
+  return eventids(list);
+}
+
 std::vector<int32_t> eventsfromtext(const binding& b, const std::string& text) {
   std::vector<int32_t> ids;
   size_t from = 0;

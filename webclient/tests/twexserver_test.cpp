@@ -24,6 +24,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
 #include "fields/flddrag.h"
+#include "fields/stdfields.h"
 #include "library/convrecords.h"
 #include "platform/cursor.h"
 #include "platform/tests/golden.h"
@@ -418,11 +419,19 @@ class TwexGrid : public TwexServer {
   static constexpr int32_t kColWidth = 90, kRowHeight = 17;
 };
 
-TEST_F(TwexGrid, TheGridTakesThePropertyValuesItsClassKeeps) {
+TEST_F(TwexGrid, TheGridTakesThePropertyValuesAndEventsItsClassKeeps) {
   constexpr short kKeptGrid = 5;
   constexpr int32_t kFixedCols = -739;
   webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kKeptGrid, 20, 240, 240, 60,
                               "stock", [](crbtype* r) {
+                                // The events its methods get: a click and event 18.
+                                lsttype* events = wire::newlist(1);
+                                wire::addrow(events, -5);
+                                wire::addrow(events, 18);
+                                std::vector<fldval> row(2);
+                                row[0].setlong(0);
+                                row[1].setlist(events, 1, 0);
+                                FLDputrow(r, convrec::kObjComponentData, row);
                                 fldval none;
                                 none.setlong(0);
                                 wrcomp::setstored(*r, kFixedCols, none);
@@ -431,6 +440,9 @@ TEST_F(TwexGrid, TheGridTakesThePropertyValuesItsClassKeeps) {
   tTWEXform* f = client->inst()->currentForm();
   tTWEXobj* kept = f->findObject(kKeptGrid);
   ASSERT_TRUE(kept && kept->ext && kept->ext->loaded());
+  EXPECT_EQ(kept->events, (std::vector<int32_t>{-5, 18}));
+  EXPECT_TRUE(kept->canSendEvent(18));
+  EXPECT_FALSE(f->findObject(kGrid)->canSendEvent(18)) << "the other grid asks for none";
   ASSERT_EQ(kept->storedProperties.size(), 1u);
   EXPECT_EQ(kept->storedProperties[0].first, kFixedCols);
   fldval fixed;
