@@ -8,6 +8,7 @@
 #include "webclient/twexextobj.h"
 
 #include <cairo.h>
+#include <strings.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "plugins/cbtables.h"
+#include "webclient/twexapi.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -52,6 +54,19 @@ std::map<HWNDstruct*, tTWEXextObj*>& windows() {
 uint8_t webCompEvent(HWNDstruct* window, EXTCompInfo* eci, int32_t eventId, uint8_t mode);
 uint8_t webUdAttrib(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index, fldval& value);
 tqappfile* webGetApp(const locptype* loc);
+
+fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite);
+fldval* webGetFieldAt(const locptype* loc, strxxx& name, uint8_t forWrite);
+
+// The value services: the program's, with a variable named by a component
+// found among its form's instance variables.
+EXTcallbacks webFvalTable() {
+  static void* table[kFVALslots] = {};
+  static bool filled = false;
+  return twexOwnTable(table, filled, cbgroup::fval, kFVALslots,
+                      {{kFvalGetField, reinterpret_cast<void*>(static_cast<extslot::FvalGetField>(&webGetField))},
+                       {kFvalGetField2, reinterpret_cast<void*>(static_cast<extslot::FvalGetField2>(&webGetFieldAt))}});
+}
 
 EXTcallbacks webEcoTable() {
   static void* table[kECOslots] = {};
@@ -147,6 +162,29 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
   return obj->getProperty(attnum, value) ? 1 : 0;
 }
 
+// A variable a component names ("name" or "$cinst.name") among the
+// instance variables of its object's form; one it may write is marked
+// altered, so that it goes with the next event.
+fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite) {
+  tTWEXextObj* ext = window ? tTWEXextObj::fromWindow(window) : currentObject();
+  tTWEXobj* obj = ext ? ext->object() : nullptr;
+  tTWEXform* form = obj ? TWEX_GetForm(obj->form, obj) : nullptr;
+  if (!form) return nullptr;
+  str255 text(name);
+  text.convcset(kCsetPlatform);
+  std::string n(text.view());
+  constexpr char kInstance[] = "$cinst.";
+  constexpr size_t kInstanceLength = sizeof kInstance - 1;
+  if (n.size() > kInstanceLength && strncasecmp(n.c_str(), kInstance, kInstanceLength) == 0) n.erase(0, kInstanceLength);
+  tTWEXform::ivar* v = form->findIvar(n);
+  if (!v) return nullptr;
+  if (forWrite) v->altered = true;
+  return &v->value;
+}
+
+// The location a component passes stands for the object being called.
+fldval* webGetFieldAt(const locptype*, strxxx& name, uint8_t forWrite) { return webGetField(nullptr, name, forWrite); }
+
 // The application of a component is the client instance of its object's form.
 tqappfile* webGetApp(const locptype*) {
   tTWEXextObj* ext = currentObject();
@@ -221,6 +259,7 @@ bool tTWEXextObj::loaded() const { return mLib && mLib->loaded() && mCtrlId != 0
 void tTWEXextObj::fillCallBlock(EXTCompInfo& info, tTWEXinst*, tTWEXextObj*, int32_t compid) {
   info.compid = compid;
   info.eco = webEcoTable();
+  info.fval = webFvalTable();
   info.qfile = twexFileTable();
 }
 

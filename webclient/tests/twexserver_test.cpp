@@ -453,6 +453,36 @@ TEST_F(TwexGrid, TheGridTakesThePropertyValuesAndEventsItsClassKeeps) {
   close();
 }
 
+TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, client->inst(), grid, grid->controlId());
+  auto named = reinterpret_cast<extslot::FvalGetField>(info.fval[kFvalGetField]);
+  ASSERT_NE(named, nullptr);
+  tTWEXform::ivar* answer = f->findIvar("answer");
+  ASSERT_NE(answer, nullptr);
+  answer->altered = false;
+  const struct {
+    const char* name;
+    uint8_t forWrite;
+    bool found;
+  } cases[] = {{"answer", 0, true}, {"$cinst.ANSWER", 0, true}, {"$ctask.answer", 0, false}, {"nosuch", 0, false}};
+  for (const auto& c : cases) {
+    str255 name(c.name, kCsetNative);
+    EXPECT_EQ(named(grid->window(), name, c.forWrite), c.found ? &answer->value : nullptr) << c.name;
+  }
+  EXPECT_FALSE(answer->altered) << "only read";
+  str255 name("answer", kCsetNative);
+  fldval* v = named(grid->window(), name, 1);
+  ASSERT_EQ(v, &answer->value);
+  EXPECT_TRUE(answer->altered) << "a variable a component may write goes with the next event";
+  EXPECT_EQ(named(nullptr, name, 0), nullptr) << "no component called";
+  close();
+}
+
 TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
