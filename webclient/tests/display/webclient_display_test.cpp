@@ -97,6 +97,12 @@ class WebClientOnTheDisplay : public webtest::webfx {
       r->setfnxn(convrec::kObjDataName, at, ref);
     });
   }
+  // Field n's event method, run on the client.
+  void clientEvent(short n, const char* text) {
+    storetext(shop, form, n, 0, "$event", text);
+    instfmt(fmtref{shop, form}).setClientExec(n, 0, true);
+    cacheArrClass::clearAllCachedData();
+  }
   // Runs the server and the window's events for a while, or until done.
   void run(int ms, const std::function<bool()>& done = nullptr) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -225,9 +231,7 @@ TEST_F(WebClientOnTheDisplay, TypingAndAClickBringTheServersAnswerIntoTheWindow)
 
 TEST_F(WebClientOnTheDisplay, AClientMethodChangesTheWindowWithNothingSent) {
   ASSERT_TRUE(OSvideo() && OSdisplay()) << "the window layer is not on the X display";
-  storetext(shop, form, 2, 0, "$event", "set answer to concat('client ',upper(customer),' ',len(customer))");
-  instfmt(fmtref{shop, form}).setClientExec(2, 0, true);
-  cacheArrClass::clearAllCachedData();
+  clientEvent(2, "set answer to concat('client ',upper(customer),' ',len(customer))");
   tTWEXform* f = nullptr;
   Window w = 0;
   openWindow(f, w);
@@ -249,9 +253,7 @@ TEST_F(WebClientOnTheDisplay, AClientMethodChangesTheWindowWithNothingSent) {
 
 TEST_F(WebClientOnTheDisplay, AButtonDraggedOntoAFieldIsDroppedThereByAClientMethod) {
   ASSERT_TRUE(OSvideo() && OSdisplay()) << "the window layer is not on the X display";
-  storetext(shop, form, 3, 0, "$event", "on event kEvDrop\nset answer to concat('dropped ',evdragfrom)");
-  instfmt(fmtref{shop, form}).setClientExec(3, 0, true);
-  cacheArrClass::clearAllCachedData();
+  clientEvent(3, "on event kEvDrop\nset answer to concat('dropped ',evdragfrom)");
   tTWEXform* f = nullptr;
   Window w = 0;
   openWindow(f, w);
