@@ -32,7 +32,7 @@ namespace {
 
 constexpr int32_t kFormMargin = 16;
 // The ivar description list: 1 name, 2 level, 3 type, 6 number in level.
-constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarNumberInLevel = 6;
+constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarSubtype = 4, kVarNumberInLevel = 6;
 // Attributes the client keeps in its own members.
 // The attribute numbers of $text, $visible and $enabled.
 constexpr int32_t kAttText = 444, kAttVisible = 446, kAttEnabled = 506;
@@ -268,6 +268,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     v.name = wire::text(varDefinitions, line, kVarName);
     v.level = wire::getlong(varDefinitions, line, kVarLevel);
     v.type = wire::getlong(varDefinitions, line, kVarType);
+    v.subtype = wire::getlong(varDefinitions, line, kVarSubtype);
     v.numberInLevel = wire::getlong(varDefinitions, line, kVarNumberInLevel);
     mIvars.push_back(std::move(v));
   }

@@ -157,7 +157,7 @@ class tTWEXform {
   struct ivar {
     std::string name;
     int32_t level = 0;
-    int32_t type = 0;
+    int32_t type = 0, subtype = 0;
     int32_t numberInLevel = 0;  // its column in its level's definition
     fldval value;
     bool altered = false;

@@ -115,7 +115,7 @@ bool findName(const location& loc, const std::string& name, varref& out);
 void getValue(const location& loc, const varref& ref, fldval& out);
 int32_t putValue(const location& loc, const varref& ref, fldval& value);
 // A variable's field type (20: none).
-int32_t typeOf(const location& loc, const varref& ref);
+int32_t typeOf(const location& loc, const varref& ref, int32_t* subtype = nullptr);
 
 // Evaluates a calculation of a kind (a calculation stream, or plain text)
 // at a location: 0, or an error code. Only the operators, variables and

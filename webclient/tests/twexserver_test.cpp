@@ -20,7 +20,9 @@
 #include <tuple>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/util/fldfnxn.h"
+#include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
 #include "fields/flddrag.h"
@@ -830,6 +832,38 @@ TEST_F(TwexClientMethods, WhatTheClientDoesNotCarryOutStopsTheMethodAndIsReporte
     if (c.reported) {
       ASSERT_TRUE(settle());
       EXPECT_EQ(inst->resultCode(), 0) << "the server took the report: " << client->lastMessage();
+    }
+    close();
+  }
+}
+
+TEST_F(TwexClientMethods, AShortIntegerCountsAFromLoopOnlyFrom0To255) {
+  // An instance variable of one byte.
+  str255 small("small", kCsetNative);
+  finfotype info;
+  info.type = kInteger;
+  info.subtype = kShortint;
+  short fieldno = 0;
+  uchar renamed = 0;
+  ASSERT_EQ(tqclientnames::addlocvar(classloc(shop, form), 126, 0, 0, small, info, fieldno, renamed), 0);
+  const struct {
+    const char* text;
+    const char* shown;
+    bool reported;
+  } cases[] = {
+      {"set answer to ''\nfor small from 250 to 255 step 1\nset answer to concat(answer,small,' ')\nend for",
+       "250 251 252 253 254 255 ", false},
+      {"set answer to 'before'\nfor small from 250 to 256 step 1\nset answer to small\nend for", "before", true},
+      {"set answer to 'before'\nfor small from -1 to 3 step 1\nset answer to small\nend for", "before", true},
+  };
+  for (const auto& c : cases) {
+    greet(c.text, true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    const int64_t sent = greetAnn(false);
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
+    EXPECT_EQ(sent, c.reported ? 1 : 0) << c.text << ": the error goes to the server";
+    if (c.reported) {
+      ASSERT_TRUE(settle());
     }
     close();
   }
