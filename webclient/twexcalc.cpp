@@ -285,15 +285,20 @@ bool findName(const location& loc, const std::string& raw, varref& out) {
   return false;
 }
 
-int32_t typeOf(const location& loc, const varref& ref) {
+int32_t typeOf(const location& loc, const varref& ref, int32_t* subtype) {
+  if (subtype) *subtype = 0;
   if (ref.group == kGroupLocal && loc.exec && loc.exec->localDef && ref.item >= 1 &&
       ref.item <= loc.exec->localDef->fldcnt()) {
     finfotype t;
     loc.exec->localDef->getfinfo(static_cast<short>(ref.item), t);
+    if (subtype) *subtype = t.subtype;
     return t.type;
   }
   if (ref.group == kGroupInstance)
-    if (tTWEXform::ivar* v = instanceVar(loc, ref)) return v->type;
+    if (tTWEXform::ivar* v = instanceVar(loc, ref)) {
+      if (subtype) *subtype = v->subtype;
+      return v->type;
+    }
   return fftNone;
 }
 

@@ -49,7 +49,10 @@ enum : int32_t {
   kErrEndForNoBlock = 8197,
   kErrNoSwitchValue = 8198,
   kErrNotSwitch = 8227,
+  kErrForShortint = 8233,
 };
+// The largest value of a short integer (they count from 0).
+constexpr double kShortintMax = 255;
 
 using targets = std::vector<uint16_t>;
 const targets kElse = {kSqcElseIfFlagTrue, kSqcElseIfFlagFalse, kSqcElseIf, kSqcElse, kSqcEndIf};
@@ -472,6 +475,11 @@ int32_t sqcFor(sqcline& line, const location& loc, tqcStack& stack) {
   b.forEnd = y;
   b.forDp = start.gettype() == kInteger ? 0 : dp;
   line.field(1, loc, b.forVar);
+  // A short integer counts from 0 to 255 only.
+  int32_t subtype = 0;
+  if (typeOf(loc, b.forVar, &subtype) == kInteger && subtype == kShortint &&
+      (x < 0 || x > kShortintMax || y < 0 || y > kShortintMax))
+    return kErrForShortint;
   fldval v;
   if (b.forDp == 0 && std::fabs(x) < 2147483647.0) v.setlong(static_cast<int32_t>(x));
   else v.setnum(x, b.forDp);

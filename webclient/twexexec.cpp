@@ -107,6 +107,8 @@ intptr_t startEvent(tTWEXexecInfo& info, twexec::execstate& st) {
   uchar discarded = 0;
   twexec::tqcStack::runMethods(st, stack, &discarded);
   if (stack->event && stack->event->discard == 2) discarded = 1;
+  // What the handlers assigned to the parameters goes back to the caller.
+  if (stack->event && info.eventParams) stack->event->writeBack(info.eventParams);
   info.discarded = discarded;
   // The stack ran as far as it could; one with nothing left goes.
   if (std::find(st.stacks.begin(), st.stacks.end(), stack) != st.stacks.end() && stack->candelete()) delete stack;

@@ -8,6 +8,7 @@
 #include "webclient/twexextobj.h"
 
 #include <cairo.h>
+#include <strings.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -23,9 +24,11 @@
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "plugins/cbtables.h"
+#include "webclient/twexapi.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
+#include "webclient/twexnav.h"
 
 namespace {
 
@@ -52,19 +55,26 @@ uint8_t webCompEvent(HWNDstruct* window, EXTCompInfo* eci, int32_t eventId, uint
 uint8_t webUdAttrib(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index, fldval& value);
 tqappfile* webGetApp(const locptype* loc);
 
+fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite);
+fldval* webGetFieldAt(const locptype* loc, strxxx& name, uint8_t forWrite);
+
+// The value services: the program's, with a variable named by a component
+// found among its form's instance variables.
+EXTcallbacks webFvalTable() {
+  static void* table[kFVALslots] = {};
+  static bool filled = false;
+  return twexOwnTable(table, filled, cbgroup::fval, kFVALslots,
+                      {{kFvalGetField, reinterpret_cast<void*>(static_cast<extslot::FvalGetField>(&webGetField))},
+                       {kFvalGetField2, reinterpret_cast<void*>(static_cast<extslot::FvalGetField2>(&webGetFieldAt))}});
+}
+
 EXTcallbacks webEcoTable() {
   static void* table[kECOslots] = {};
   static bool filled = false;
-  if (!filled) {
-    if (!callbacksInited()) initCallbacks();
-    EXTcallbacks host = cbtable(cbgroup::eco);
-    for (int i = 0; i < kECOslots; ++i) table[i] = host ? host[i] : nullptr;
-    table[kEcoCompEvent] = reinterpret_cast<void*>(&webCompEvent);
-    table[kEcoUdAttrib] = reinterpret_cast<void*>(&webUdAttrib);
-    table[kEcoGetApp] = reinterpret_cast<void*>(&webGetApp);
-    filled = true;
-  }
-  return table;
+  return twexOwnTable(table, filled, cbgroup::eco, kECOslots,
+                      {{kEcoCompEvent, reinterpret_cast<void*>(&webCompEvent)},
+                       {kEcoUdAttrib, reinterpret_cast<void*>(&webUdAttrib)},
+                       {kEcoGetApp, reinterpret_cast<void*>(&webGetApp)}});
 }
 
 // The object a call is being made for (the services read it).
@@ -115,8 +125,9 @@ uint8_t webCompEvent(HWNDstruct* window, EXTCompInfo* eci, int32_t eventId, uint
   return inst->sendNamedEvent(form, obj->number, name, params) ? 1 : 0;
 }
 
-// The object's own attributes a component reads (a positive number): its
-// colours and states; assignments are taken and answered.
+// The attributes of a component's object (a positive number): its colours
+// and states from the object's look, any other from the object's
+// properties; an assignment goes to the object.
 uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t op, int16_t, fldval& value) {
   tTWEXextObj* ext = tTWEXextObj::fromWindow(window);
   tTWEXobj* obj = ext ? ext->object() : nullptr;
@@ -124,25 +135,55 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
   constexpr int16_t kRead = 0;
   constexpr int16_t kAttEnabled = 506, kAttActive = 514, kAttForeColour = 464, kAttBackColour = 416,
                     kAttTextColour = 721;
-  if (op != kRead) return 1;
-  switch (attnum) {
-    case kAttEnabled:
-    case kAttActive: value.setlong(obj->enabled ? 1 : 0); return 1;
-    case kAttForeColour:
-      if (obj->look.foreColour < 0) return 0;
-      value.setlong(static_cast<int32_t>(obj->look.foreColour));
+  int64_t* colour = attnum == kAttForeColour   ? &obj->look.foreColour
+                    : attnum == kAttBackColour ? &obj->look.backColour
+                    : attnum == kAttTextColour ? &obj->look.textColour
+                                               : nullptr;
+  if (op != kRead) {
+    fldval v = value;
+    if (colour) {
+      *colour = static_cast<uint32_t>(v.getlong());
       return 1;
-    case kAttBackColour:
-      if (obj->look.backColour < 0) return 0;
-      value.setlong(static_cast<int32_t>(obj->look.backColour));
-      return 1;
-    case kAttTextColour:
-      if (obj->look.textColour < 0) return 0;
-      value.setlong(static_cast<int32_t>(obj->look.textColour));
-      return 1;
-    default: return 0;
+    }
+    fldval which;
+    which.setlong(attnum == kAttActive ? kAttEnabled : attnum);
+    obj->setProperty(which, v);
+    return 1;
   }
+  if (colour) {
+    if (*colour < 0) return 0;
+    value.setlong(static_cast<int32_t>(*colour));
+    return 1;
+  }
+  if (attnum == kAttEnabled || attnum == kAttActive) {
+    value.setlong(obj->enabled ? 1 : 0);
+    return 1;
+  }
+  return obj->getProperty(attnum, value) ? 1 : 0;
 }
+
+// A variable a component names ("name" or "$cinst.name") among the
+// instance variables of its object's form; one it may write is marked
+// altered, so that it goes with the next event.
+fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite) {
+  tTWEXextObj* ext = window ? tTWEXextObj::fromWindow(window) : currentObject();
+  tTWEXobj* obj = ext ? ext->object() : nullptr;
+  tTWEXform* form = obj ? TWEX_GetForm(obj->form, obj) : nullptr;
+  if (!form) return nullptr;
+  str255 text(name);
+  text.convcset(kCsetPlatform);
+  std::string n(text.view());
+  constexpr char kInstance[] = "$cinst.";
+  constexpr size_t kInstanceLength = sizeof kInstance - 1;
+  if (n.size() > kInstanceLength && strncasecmp(n.c_str(), kInstance, kInstanceLength) == 0) n.erase(0, kInstanceLength);
+  tTWEXform::ivar* v = form->findIvar(n);
+  if (!v) return nullptr;
+  if (forWrite) v->altered = true;
+  return &v->value;
+}
+
+// The location a component passes stands for the object being called.
+fldval* webGetFieldAt(const locptype*, strxxx& name, uint8_t forWrite) { return webGetField(nullptr, name, forWrite); }
 
 // The application of a component is the client instance of its object's form.
 tqappfile* webGetApp(const locptype*) {
@@ -177,6 +218,19 @@ class tTWEXextObj::procAdapter : public WNDprocClass {
   tTWEXextObj* mOwner;
 };
 
+EXTcallbacks twexOwnTable(void** table, bool& filled, cbgroup group, int slots,
+                          std::initializer_list<std::pair<int, void*>> own) {
+  criticalRegionClass region;
+  if (!filled) {
+    if (!callbacksInited()) initCallbacks();
+    EXTcallbacks program = cbtable(group);
+    for (int i = 0; i < slots; ++i) table[i] = program ? program[i] : nullptr;
+    for (const auto& [slot, fn] : own) table[slot] = fn;
+    filled = true;
+  }
+  return table;
+}
+
 tTWEXextObj::tTWEXextObj(tTWEXobj* obj, const std::string& library, const std::string& control)
     : mObj(obj), mLibraryName(library), mControl(control) {
   tTWEXinst* inst = obj && obj->form ? obj->form->inst() : nullptr;
@@ -205,6 +259,8 @@ bool tTWEXextObj::loaded() const { return mLib && mLib->loaded() && mCtrlId != 0
 void tTWEXextObj::fillCallBlock(EXTCompInfo& info, tTWEXinst*, tTWEXextObj*, int32_t compid) {
   info.compid = compid;
   info.eco = webEcoTable();
+  info.fval = webFvalTable();
+  info.qfile = twexFileTable();
 }
 
 std::string tTWEXextObj::placeholderText(const std::string& library, const std::string& control) {
@@ -273,6 +329,14 @@ int32_t tTWEXextObj::construct() {
   call(kCompConstruct, 0, 0, nullptr, true);
   mConstructed = true;
   call(kCompLoadObject, 0, 0, nullptr, true);
+  // The property values the class keeps, one message each.
+  for (size_t i = 0; mObj && i < mObj->storedProperties.size(); ++i) {
+    auto* value = new fldval(mObj->storedProperties[i].second);
+    value->makemine1();
+    EXTCompInfo info(nullptr, nullptr, nullptr, mCtrlId);
+    info.pushFldVal(locptype{}, 1, value)->id = mObj->storedProperties[i].first;
+    call(kCompSetProperty, 0, 0, info.parms, true);
+  }
   call(kCompLoadObject, 1, 0, nullptr, true);
   return 1;
 }

@@ -12,6 +12,10 @@
 
 #include "sdk/extcomp.h"
 
+#include <initializer_list>
+#include <utility>
+
+enum class cbgroup : uint8_t;
 class OSwindow;
 class fldval;
 class tTWEXextLib;
@@ -87,3 +91,9 @@ class tTWEXextObj {
   std::unique_ptr<procAdapter> mProc;
   bool mConstructed = false;
 };
+
+// A callback table of the framework's own: the program's table of a group
+// (slots entries) with the given slots taken by the framework, filled the
+// first time. The table stays for the process.
+EXTcallbacks twexOwnTable(void** table, bool& filled, cbgroup group, int slots,
+                          std::initializer_list<std::pair<int, void*>> own);

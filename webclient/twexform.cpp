@@ -22,6 +22,7 @@
 #include "fields/tqfpush.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
+#include "windows/wrcomp.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexinst.h"
@@ -31,7 +32,7 @@ namespace {
 
 constexpr int32_t kFormMargin = 16;
 // The ivar description list: 1 name, 2 level, 3 type, 6 number in level.
-constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarNumberInLevel = 6;
+constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarSubtype = 4, kVarNumberInLevel = 6;
 // Attributes the client keeps in its own members.
 // The attribute numbers of $text, $visible and $enabled.
 constexpr int32_t kAttText = 444, kAttVisible = 446, kAttEnabled = 506;
@@ -44,6 +45,14 @@ constexpr int32_t kAttCurrentPage = 865;
 // objects shown in every page (4 bytes each, most significant first).
 constexpr int32_t kTypePagePane = 27;
 constexpr short kPaneRowPages = 8, kPaneRowAllPages = 10;
+// A page pane's methods: an object shown in every page, the page of an
+// object.
+constexpr int32_t kMethodAllPages = 936, kMethodPage = 937;
+// The attribute numbers of drag and drop: drag mode, the settings of
+// what an object takes, drag range and drag icon.
+constexpr int32_t kAttDragMode = 508, kAttDropSettings = 509, kAttDragRange = 548, kAttDragIcon = 549;
+// The object row's drag icon.
+constexpr short kObjDragIcon = 48;
 // The attribute number of $fieldstyle.
 constexpr int32_t kAttFieldStyle = 887;
 constexpr int32_t kVarGroupInstance = 126;
@@ -135,6 +144,10 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
       }
       properties["#" + std::to_string(kAttCurrentPage)] = textOf(v);
       break;
+    case kAttDragMode: dragMode = v.getlong() & 0xFF; break;
+    case kAttDropSettings: dropSettings = static_cast<uint32_t>(v.getlong()); break;
+    case kAttDragRange: dragRange = v.getlong() & 0xFF; break;
+    case kAttDragIcon: dragIcon = v.getlong(); break;
     case kAttFieldStyle: {
       // A new style: the look starts again from the object's own.
       fieldStyle = v.getlong();
@@ -162,6 +175,10 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       if (kind != kTWEXobjPagePane) break;
       out.setlong(currentPage);
       return true;
+    case kAttDragMode: out.setlong(dragMode); return true;
+    case kAttDropSettings: out.setlong(static_cast<int32_t>(dropSettings)); return true;
+    case kAttDragRange: out.setlong(dragRange); return true;
+    case kAttDragIcon: out.setlong(dragIcon); return true;
     default: break;
   }
   const auto it = properties.find("#" + std::to_string(attribute));
@@ -171,6 +188,17 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
 }
 
 tTWEXobj::tTWEXobj() = default;
+
+bool tTWEXobj::canSendEvent(int32_t event) const {
+  return std::find(events.begin(), events.end(), event) != events.end();
+}
+
+bool tTWEXobj::effectivelyActive() const {
+  if (background()) return false;
+  for (const tTWEXobj* o = this; o; o = o->parent)
+    if (!o->enabled) return false;
+  return true;
+}
 
 bool tTWEXobj::onShownPage() const {
   for (const tTWEXobj* o = this; o->parent; o = o->parent) {
@@ -182,9 +210,51 @@ bool tTWEXobj::onShownPage() const {
   return true;
 }
 
-bool tTWEXobj::setCurrentPage(int32_t n) {
+bool tTWEXobj::setCurrentPage(int32_t n, bool quiet) {
   if (kind != kTWEXobjPagePane || n < 1 || n > pageCount) return false;
   currentPage = static_cast<int16_t>(n);
+  if (!quiet && form && form->inst()) form->inst()->sendHost(eTWEXhostFormMade, nullptr, 0);
+  return true;
+}
+
+int32_t tTWEXobj::paneNumber(const tTWEXobj& o) const {
+  if (kind != kTWEXobjPagePane || o.parent != this) return 0;
+  return objectInAllPanes(o) ? currentPage : o.page;
+}
+
+bool tTWEXobj::paneNumber(tTWEXobj& o, int32_t n, bool store) {
+  if (kind != kTWEXobjPagePane || o.parent != this) return false;
+  if (store && objectInAllPanes(o)) return false;
+  if (n < 1 || n > pageCount) return false;
+  // An object shown in every page lies in the current one while its own
+  // page stays recorded.
+  if (store) o.page = n;
+  return true;
+}
+
+bool tTWEXobj::objectInAllPanes(const tTWEXobj& o) const {
+  return std::find(allPageIdents.begin(), allPageIdents.end(), o.ident) != allPageIdents.end();
+}
+
+bool tTWEXobj::objectInAllPanes(tTWEXobj& o, bool all) {
+  if (objectInAllPanes(o) == all) return true;
+  if (all) {
+    allPageIdents.push_back(o.ident);
+    return paneNumber(o, currentPage, false);
+  }
+  allPageIdents.erase(std::remove(allPageIdents.begin(), allPageIdents.end(), o.ident), allPageIdents.end());
+  return paneNumber(o, o.page, true);
+}
+
+bool tTWEXobj::callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second, fldval& result) {
+  if (kind != kTWEXobjPagePane || (method != kMethodAllPages && method != kMethodPage)) return false;
+  result.setlong(0);
+  if (!o || o->parent != this) return true;
+  const auto truth = [](bool b) { return static_cast<int32_t>(b ? 1 : 0); };
+  if (method == kMethodAllPages)
+    result.setlong(second ? truth(objectInAllPanes(*o, fldval(*second).getlong() != 0)) : truth(objectInAllPanes(*o)));
+  else
+    result.setlong(second ? truth(paneNumber(*o, fldval(*second).getlong(), true)) : paneNumber(*o));
   return true;
 }
 tTWEXobj::~tTWEXobj() = default;
@@ -198,6 +268,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     v.name = wire::text(varDefinitions, line, kVarName);
     v.level = wire::getlong(varDefinitions, line, kVarLevel);
     v.type = wire::getlong(varDefinitions, line, kVarType);
+    v.subtype = wire::getlong(varDefinitions, line, kVarSubtype);
     v.numberInLevel = wire::getlong(varDefinitions, line, kVarNumberInLevel);
     mIvars.push_back(std::move(v));
   }
@@ -271,6 +342,9 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
     const int32_t group = data.fn, var = data.xn;
     if (kind == kTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
+    obj->dragIcon = rec->getlong(kObjDragIcon);
+    readEvents(*obj, rec);
+    if (!library.empty() || !control.empty()) readStoredProperties(*obj, rec);
     rec = nullptr;  // the record stands for nothing once another line is read
     if (obj->width < 0 || obj->height < 0 || obj->width > 32767 || obj->height > 32767) return kTWEXunknownReply;
     obj->ident = wire::getlong(fields, line, kFldColIdent);
@@ -291,6 +365,22 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     obj->page = container->kind == kTWEXobjPagePane ? (link >> 16) & 0xFFFF : 0;
   }
   return 0;
+}
+
+void tTWEXform::readEvents(tTWEXobj& obj, crbtype* rec) {
+  obj.events = wrcomp::storedevents(*rec);
+  if (obj.events.size() > static_cast<size_t>(kMaxEvents)) obj.events.resize(kMaxEvents);
+}
+
+void tTWEXform::readStoredProperties(tTWEXobj& obj, crbtype* rec) {
+  for (const int32_t id : wrcomp::storedids(*rec)) {
+    if (id == 0 || obj.storedProperties.size() >= kMaxEvents) continue;
+    fldval value;
+    if (!wrcomp::getstored(*rec, id, value)) continue;
+    // (A copy borrows the value's data: the object's takes its own.)
+    obj.storedProperties.emplace_back(id, value);
+    obj.storedProperties.back().second.makemine1();
+  }
 }
 
 void tTWEXform::readPagePane(tTWEXobj& obj, crbtype* rec) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/value/fldval.h"
@@ -64,8 +65,38 @@ class tTWEXobj {
   std::vector<int32_t> allPageIdents;
   // Whether the pages of the page panes above it show the object.
   bool onShownPage() const;
-  // A page pane shows one of its pages (1 to the count); false otherwise.
-  bool setCurrentPage(int32_t n);
+  // A page pane shows one of its pages (1 to the count; false otherwise),
+  // telling the host (message 104) unless quiet.
+  bool setCurrentPage(int32_t n, bool quiet = false);
+  // A page pane's page that holds an object of its own (0: none).
+  int32_t paneNumber(const tTWEXobj& o) const;
+  // Moves an object of the pane to a page; with store the page is its
+  // own from then on (refused for an object shown in every page).
+  bool paneNumber(tTWEXobj& o, int32_t page, bool store);
+  bool objectInAllPanes(const tTWEXobj& o) const;
+  // Puts the object into every page or takes it out (it goes back to
+  // its own page).
+  bool objectInAllPanes(tTWEXobj& o, bool all);
+  // A page pane's methods (936: every page, 937: the page) for an
+  // object of its own; false for any other method. second is the second
+  // parameter, null without one; result is 0 when the object is not the
+  // pane's.
+  bool callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second, fldval& result);
+  // Drag and drop: what dragging the object does (0: it is not dragged;
+  // 3 and 4: drops pass through it to its container), the settings of
+  // what it takes (kDropAnyField: objects dropped on it), the drag range
+  // and the icon of its drag image.
+  int32_t dragMode = 0, dragRange = 0, dragIcon = 0;
+  uint32_t dropSettings = 0;
+  // The events the server asked to receive for the object (standard
+  // events negative), from its component's property row.
+  std::vector<int32_t> events;
+  bool canSendEvent(int32_t event) const;
+  // The values of its component's properties the class keeps (id, value).
+  std::vector<std::pair<int32_t, fldval>> storedProperties;
+  // Its own enabled state and that of every container (never for a
+  // background object).
+  bool effectivelyActive() const;
   // The field style the object row names (0: none), and the look its
   // style gave: -1 (or empty) where the object keeps its own.
   int32_t fieldStyle = 0;
@@ -126,7 +157,7 @@ class tTWEXform {
   struct ivar {
     std::string name;
     int32_t level = 0;
-    int32_t type = 0;
+    int32_t type = 0, subtype = 0;
     int32_t numberInLevel = 0;  // its column in its level's definition
     fldval value;
     bool altered = false;
@@ -193,12 +224,19 @@ class tTWEXform {
   void paint(_cairo* cr) const;
   // The instance's open tool tip, when it is over this form (twextip.cpp).
   void paintTip(_cairo* cr) const;
+  // A drag from this form: its target's frame and its image at the mouse.
+  void paintDrag(_cairo* cr) const;
 
  private:
   int32_t addObjects(lsttype* fields, int32_t kind);
   // A page pane's pages and the objects it shows in every page, from its
   // object record.
   static void readPagePane(tTWEXobj& obj, crbtype* rec);
+  // The events the server asked for, from the component property row.
+  static void readEvents(tTWEXobj& obj, crbtype* rec);
+  // The component property values the class keeps, from the same row.
+  static void readStoredProperties(tTWEXobj& obj, crbtype* rec);
+  static constexpr int32_t kMaxEvents = 1024;
   tTWEXinst* mInst;
   int32_t mNumber;
   std::vector<std::unique_ptr<tTWEXobj>> mObjects;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/ostext.h"
+#include "webclient/twexdrag.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -82,6 +83,12 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
   tTWEXform* form = currentForm();
   tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
   if (!obj || !obj->enabled) return false;
+  // An object that can be dragged keeps the click until the drag ends.
+  if (!waiting() && twexdrag::buttonDown(obj, x, y)) return true;
+  return press(obj, x, y);
+}
+
+bool tTWEXinst::press(tTWEXobj* obj, int32_t x, int32_t y) {
   if (obj->ext) {
     // A web component takes the focus here and the click itself.
     if (waiting() || !obj->ext->loaded()) return false;
@@ -94,13 +101,28 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
 }
 
 bool tTWEXinst::mouseUp(int32_t x, int32_t y) {
+  tTWEXobj* dragged = twexdrag::source();
+  const tTWEXform* from = dragged ? dragged->form : nullptr;
+  switch (twexdrag::buttonUp(x, y, false)) {
+    case twexdrag::ended::dropped: return true;
+    case twexdrag::ended::clickDue:
+      // The drag never moved: the click it took is the object's again, as
+      // long as its form is still open.
+      if (!from || !isOpen(from)) return true;
+      press(dragged, x, y);
+      break;
+    case twexdrag::ended::none: break;
+  }
   tTWEXobj* obj = mPressed;
   mPressed = nullptr;
   if (!obj || !obj->ext || !currentForm() || obj->form != currentForm()) return false;
   return obj->ext->mouse(kLeftButtonUp, x - obj->left, y - obj->top);
 }
 
+bool tTWEXinst::rightButton(int32_t x, int32_t y) { return twexdrag::buttonUp(x, y, true) != twexdrag::ended::none; }
+
 bool tTWEXinst::mouseDrag(int32_t x, int32_t y) {
+  if (twexdrag::moved(currentForm(), x, y)) return true;
   tTWEXobj* obj = mPressed;
   if (!obj || !obj->ext || obj->form != currentForm() || !obj->ext->hasCapture()) return false;
   return obj->ext->mouse(kMouseMove, x - obj->left, y - obj->top);

@@ -3,6 +3,7 @@
 // they are shown, and the chain of open forms.
 
 #include "webclient/twexinst.h"
+#include "webclient/twexdrag.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexicons.h"
 #include "webclient/twexrecord.h"
@@ -327,6 +328,7 @@ void tTWEXinst::closeForm(tTWEXform* form) {
   *at = form->next;
   if (mCurField && mCurField->form == form) mCurField = nullptr;
   if (mPressed && mPressed->form == form) mPressed = nullptr;
+  twexdrag::formClosing(form);
   if (mFormToHide == form) mFormToHide = nullptr;
   if (mExec) mExec->formClosing(form);
   mIcons->deleteForm(form->iconPages);

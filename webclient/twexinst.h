@@ -150,8 +150,12 @@ class tTWEXinst {
   // The mouse on the current form: a button let go, a move with the
   // button held, a double click; they reach the web component under the
   // mouse or the one that took it. True when one took it.
+  // An object that can be dragged (its drag mode) starts a drag when the
+  // button goes down on it; the drag ends with the button let go or with
+  // the right button (which drops nothing).
   bool mouseUp(int32_t x, int32_t y);
   bool mouseDrag(int32_t x, int32_t y);
+  bool rightButton(int32_t x, int32_t y);
   bool doubleClick(int32_t x, int32_t y);
 
   // --- tool tips (twextip.cpp) ---
@@ -297,6 +301,9 @@ class tTWEXinst {
   };
   // The web component object the left button went down on.
   tTWEXobj* mPressed = nullptr;
+  // The button down on an object: its focus, its component's click or its
+  // click event.
+  bool press(tTWEXobj* obj, int32_t x, int32_t y);
   std::vector<queued> mQueue;
   std::vector<std::string> mOpenQueue;
   tip mTip;

@@ -2,12 +2,15 @@
 // its background objects in list order, then its fields (entry fields as a
 // white box with their text, push buttons with their label, a web
 // component's object by its component, any other field as a framed box
-// with its text), the current field's frame marked.
+// with its text), the current field's frame marked, and a drag's target
+// frame and image.
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include "fields/flddrag.h"
 #include "platform/ostext.h"
+#include "webclient/twexdrag.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -109,7 +112,49 @@ void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
   }
 }
 
+// The drag image's place from the mouse when it shows a text, its
+// opacity, and the frame of a target that takes the drop.
+constexpr int32_t kDragTextOffset = 8, kDragTextWidth = 600;
+constexpr double kDragImageAlpha = 127 / 255.0, kTargetFrame = 2;
+
 }  // namespace
+
+void tTWEXform::paintDrag(cairo_t* cr) const {
+  const tTWEXobj* source = twexdrag::source();
+  const FLDdragDrop* drag = twexdrag::current();
+  if (!source || !drag || source->form != this) return;
+  const uint32_t bits = twexdrag::state();
+  if (const tTWEXobj* t = twexdrag::target(); t && t->form == this && (bits & twexdrag::kHighlighted)) {
+    rgb(cr, 0x202020);
+    cairo_set_line_width(cr, kTargetFrame);
+    cairo_rectangle(cr, t->left + 1, t->top + 1, t->width - kTargetFrame, t->height - kTargetFrame);
+    cairo_stroke(cr);
+  }
+  if (!(bits & twexdrag::kImageShown)) return;
+  int32_t x = 0, y = 0;
+  twexdrag::point(x, y);
+  cairo_push_group(cr);
+  if (const std::string text = twexdrag::imageText(); !text.empty()) {
+    // The dragged text beside the mouse.
+    tTWEXobj image;
+    image.left = x + kDragTextOffset;
+    image.top = y + kDragTextOffset;
+    image.width = kDragTextWidth;
+    image.height = kFontPixels + kDragTextOffset;
+    drawText(cr, image, text, false, 0);
+  } else {
+    // The source's outline where the mouse has taken it.
+    static const double dashes[] = {3, 2};
+    rgb(cr, 0x000000);
+    cairo_set_line_width(cr, 1);
+    cairo_set_dash(cr, dashes, 2, 0);
+    cairo_rectangle(cr, x + drag->pictureoffset.h + 0.5, y + drag->pictureoffset.v + 0.5, source->width - 1,
+                    source->height - 1);
+    cairo_stroke(cr);
+  }
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, kDragImageAlpha);
+}
 
 void tTWEXform::paint(cairo_t* cr) const {
   cairo_save(cr);
@@ -119,6 +164,7 @@ void tTWEXform::paint(cairo_t* cr) const {
   for (int pass = 0; pass < 2; ++pass)
     for (const auto& o : mObjects)
       if ((o->kind == kTWEXobjBackground) == (pass == 0)) paintObject(cr, *o, mInst && mInst->curField() == o.get());
+  paintDrag(cr);
   paintTip(cr);
   cairo_restore(cr);
 }

@@ -216,6 +216,7 @@ tqcEdwc::tqcEdwc(tTWEXform* f, tTWEXobj* o, int32_t c, const std::string* n, lst
     const std::string pname = wire::text(params, line, 1);
     if (pname.empty()) continue;
     parm p;
+    p.line = line;
     p.value = wire::get(params, line, 2);
     p.value.makemine1();
     int32_t number = 0;
@@ -234,6 +235,15 @@ tqcEdwc::tqcEdwc(tTWEXform* f, tTWEXobj* o, int32_t c, const std::string* n, lst
       p.name = pname;
     }
     parms.push_back(std::move(p));
+  }
+}
+
+void tqcEdwc::writeBack(lsttype* params) const {
+  for (const parm& p : parms) {
+    if (!params || p.line < 1 || p.line > params->linecnt()) continue;
+    fldval v = p.value;
+    v.makemine1();
+    wire::set(params, p.line, 2, v);
   }
 }
 

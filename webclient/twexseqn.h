@@ -115,7 +115,7 @@ bool findName(const location& loc, const std::string& name, varref& out);
 void getValue(const location& loc, const varref& ref, fldval& out);
 int32_t putValue(const location& loc, const varref& ref, fldval& value);
 // A variable's field type (20: none).
-int32_t typeOf(const location& loc, const varref& ref);
+int32_t typeOf(const location& loc, const varref& ref, int32_t* subtype = nullptr);
 
 // Evaluates a calculation of a kind (a calculation stream, or plain text)
 // at a location: 0, or an error code. Only the operators, variables and
@@ -149,6 +149,7 @@ class tqcEdwc {
     int32_t number = 0;
     std::string name;
     fldval value;
+    int32_t line = 0;  // the line of the list the event was started with (0: none)
   };
   tTWEXform* form;
   tTWEXobj* object;
@@ -168,6 +169,9 @@ class tqcEdwc {
   void firstHandler(tqcStack& stack, bool control, std::unique_ptr<tqcSeqn> found);
   fldval* parameter(int32_t number);
   int32_t findParameter(const std::string& name) const;
+  // The parameters' values as the handlers left them, back into the list
+  // the event was started with (a handler may assign them).
+  void writeBack(lsttype* params) const;
   static constexpr size_t kMaxParms = 10;
 };
 

@@ -242,6 +242,8 @@ std::string platformtext(fldval value) {
   return std::string(s.view());
 }
 
+std::vector<int32_t> storedids(crbtype& record) { return idtable(datarow(record)); }
+
 bool getstored(crbtype& record, int32_t id, fldval& value) {
   std::vector<fldval> values = datarow(record);
   const std::vector<int32_t> ids = idtable(values);
@@ -465,6 +467,13 @@ void eachevent(const binding& b, visit&& each) {
 }
 
 }  // namespace
+
+std::vector<int32_t> storedevents(crbtype& record) {
+  const std::vector<fldval> values = datarow(record);
+  fldval stored = values.size() >= kColEvents ? values[kColEvents - 1] : fldval();
+  lsttype* list = stored.gettype() == kList && !stored.isnull() ? stored.getlist(0, 1, 0) : nullptr;
+  return eventids(list);
+}
 
 std::vector<int32_t> eventsfromtext(const binding& b, const std::string& text) {
   std::vector<int32_t> ids;

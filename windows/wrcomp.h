@@ -54,6 +54,10 @@ bool namesinstalled(const fldval& library, const fldval& control, bool backgroun
 // value for it) or stored (the record, taken for change, keeps it in a
 // free or its own entry).
 bool getstored(crbtype& record, int32_t id, fldval& value);
+// The ids of the properties the record keeps values for (0: a free entry).
+std::vector<int32_t> storedids(crbtype& record);
+// The events the record's object sends its methods (standard ones negative).
+std::vector<int32_t> storedevents(crbtype& record);
 void setstored(crbtype& record, int32_t id, const fldval& value);
 // A value as text in the platform's character set, as components take
 // names.

@@ -47,6 +47,7 @@ bool hostwindow::handle(const SDL_Event& e) {
       if (!mInst->mouseMoved(e.motion.x, e.motion.y, static_cast<int64_t>(SDL_GetTicks64()))) return true;
       break;
     case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_RIGHT) mInst->rightButton(e.button.x, e.button.y);
       if (e.button.button != SDL_BUTTON_LEFT) break;
       if (e.button.clicks == 2 && mInst->doubleClick(e.button.x, e.button.y)) break;
       mInst->click(e.button.x, e.button.y);

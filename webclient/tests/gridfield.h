@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/data/crbtype.h"
 #include "core/util/fldfnxn.h"
 #include "library/convrecords.h"
@@ -17,8 +19,10 @@ struct gridfieldmaker : windowstest::fieldsfx {
 };
 
 // Field n of the class at a place, its data the instance variable var.
+// more, when given, adds to the object row.
 inline void addGridField(tqappfileStd& lib, int32_t cls, const locptype& at, short n, int32_t left, int32_t top,
-                         int32_t width, int32_t height, const char* var) {
+                         int32_t width, int32_t height, const char* var,
+                         const std::function<void(crbtype*)>& more = nullptr) {
   constexpr short kColLibrary = 45, kColControl = 46;
   constexpr int32_t kComponentType = 14;
   gridfieldmaker::addfieldin(lib, n, "stockgrid", nullptr, 0, cls, kComponentType, 0, 0, [&](crbtype* r) {
@@ -34,6 +38,7 @@ inline void addGridField(tqappfileStd& lib, int32_t cls, const locptype& at, sho
     fldfnxn ref;
     ASSERT_TRUE(ref.setfromname(at, 126, str255(var, kCsetNative)));
     r->setfnxn(convrec::kObjDataName, at, ref);
+    if (more) more(r);
   });
 }
 

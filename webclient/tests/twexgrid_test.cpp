@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,55 @@ TEST_F(TwexGridObject, TheListGivesTheShapeAndTheFirstDataCellIsCurrent) {
   EXPECT_EQ(text(kWidths), "90,90,90") << "every column at the default width";
   fldval none;
   EXPECT_FALSE(ext->getProperty(-9999, none)) << "no such property";
+}
+
+TEST_F(TwexGridObject, ThePropertyServiceReadsAndSetsTheObjectsAttributes) {
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, nullptr, ext.get(), ext->controlId());
+  auto attribute = reinterpret_cast<extslot::EcoUdAttrib>(info.eco[kEcoUdAttrib]);
+  ASSERT_NE(attribute, nullptr);
+  constexpr int16_t kRead = 0, kSet = 9;
+  const auto set = [&](int16_t attnum, int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return attribute(ext->window(), nullptr, attnum, kSet, 0, v);
+  };
+  const auto read = [&](int16_t attnum, int32_t& n) {
+    fldval v;
+    const uint8_t r = attribute(ext->window(), nullptr, attnum, kRead, 0, v);
+    n = v.getlong();
+    return r;
+  };
+  int32_t n = 0;
+  EXPECT_EQ(read(464, n), 0) << "no colour of its own yet";
+  EXPECT_EQ(set(464, 0x102030), 1);
+  ASSERT_EQ(read(464, n), 1);
+  EXPECT_EQ(n, 0x102030) << "a colour the component gave is kept";
+  EXPECT_EQ(set(508, 2), 1);
+  EXPECT_EQ(obj.dragMode, 2) << "an attribute of the object";
+  ASSERT_EQ(read(508, n), 1);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(set(514, 0), 1);
+  EXPECT_FALSE(obj.enabled);
+  ASSERT_EQ(read(506, n), 1);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(read(3999, n), 0) << "an attribute the object lacks";
+  fldval none;
+  EXPECT_EQ(attribute(nullptr, nullptr, 464, kRead, 0, none), 0) << "no object";
+}
+
+TEST_F(TwexGridObject, ThePropertyValuesTheClassKeepsAreGivenAtConstruction) {
+  fldval fixed;
+  ASSERT_TRUE(ext->getProperty(kFixedCols, fixed));
+  EXPECT_EQ(fixed.getlong(), 1) << "the grid's own default";
+  ext->destruct();
+  fldval none;
+  none.setlong(0);
+  obj.storedProperties = {{kFixedCols, none}};
+  ext->construct();
+  ext->setData(makeList());
+  ASSERT_TRUE(ext->getProperty(kFixedCols, fixed));
+  EXPECT_EQ(fixed.getlong(), 0) << "the value the class keeps";
 }
 
 TEST_F(TwexGridObject, MouseAndKeysMoveTheCurrentCell) {

@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -386,6 +387,27 @@ TEST_F(TwexInst, TheEntriesAnswerTheirNeutralResults) {
   const size_t before = host.sent.size();
   TWEX_RedirectClient(inst->currentForm(), U"", U"", U"");
   EXPECT_EQ(host.sent.size(), before);
+}
+
+TEST_F(TwexInst, APagePaneTellsTheHostWhenItsPageChanges) {
+  ASSERT_EQ(openform(), 0);
+  tTWEXobj pane;
+  pane.form = inst->currentForm();
+  pane.kind = kTWEXobjPagePane;
+  pane.pageCount = 3;
+  pane.currentPage = 1;
+  const auto told = [&] {
+    return std::count_if(host.sent.begin(), host.sent.end(),
+                         [](const sentmsg& m) { return m.message == eTWEXhostFormMade; });
+  };
+  const auto before = told();
+  EXPECT_TRUE(pane.setCurrentPage(2, true));
+  EXPECT_EQ(told(), before) << "a quiet change";
+  for (int32_t outside : {0, 4}) EXPECT_FALSE(pane.setCurrentPage(outside)) << outside;
+  EXPECT_EQ(pane.currentPage, 2);
+  EXPECT_EQ(told(), before);
+  EXPECT_TRUE(pane.setCurrentPage(3));
+  EXPECT_EQ(told(), before + 1);
 }
 
 TEST_F(TwexInst, ObjectsAreFoundByNameAndTheNearestNumber) {

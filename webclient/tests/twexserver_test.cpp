@@ -20,10 +20,15 @@
 #include <tuple>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/util/fldfnxn.h"
+#include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
+#include "fields/flddrag.h"
+#include "fields/stdfields.h"
 #include "library/convrecords.h"
+#include "platform/cursor.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "server/formcache.h"
@@ -33,6 +38,7 @@
 #include "server/tests/webfixture.h"
 #include "webclient/host/webhost.h"
 #include "webclient/twexapi.h"
+#include "webclient/twexdrag.h"
 #include "webclient/twexcache.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexextobj.h"
@@ -41,6 +47,7 @@
 #include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/wrcomp.h"
 
 namespace {
 
@@ -264,35 +271,44 @@ TEST_F(TwexServer, TheProgramOpensTheFormAndWritesWhatItShows) {
   EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the program disconnected";
 }
 
-TEST_F(TwexServer, APagePaneShowsTheObjectsOfItsCurrentPage) {
-  constexpr short kPane = 4, kOnFirst = 5, kOnSecond = 6;
-  constexpr int32_t kPagePaneType = 27;
-  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kPane, "pages", nullptr, 0, form, kPagePaneType, 0, 0,
-                         [&](crbtype* r) {
-                           r->setlong(convrec::kObjLeft, 20);
-                           r->setlong(convrec::kObjTop, 140);
-                           r->setlong(convrec::kObjWidth, 200);
-                           r->setlong(convrec::kObjHeight, 70);
-                           // The pane's row: column 8 the pages, a line each.
-                           lsttype* pages = wire::newlist(1);
-                           wire::addrow(pages, 0);
-                           wire::addrow(pages, 0);
-                           lsttype* row = wire::newlist(8);
-                           wire::addrow(row, 0);
-                           wire::setlist(row, 1, 8, pages);
-                           row->setrow(1);
-                           fldval v;
-                           v.setlist(row, 1, 1);
-                           r->putfval(convrec::kObjStyle, v);
-                         });
-  for (const auto& [n, page, name] : {std::tuple{kOnFirst, 1, "first"}, std::tuple{kOnSecond, 2, "second"}})
-    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), n, name, nullptr, 0, form, 0, 0, 0, [&](crbtype* r) {
-      r->setlong(convrec::kObjLeft, 40);
-      r->setlong(convrec::kObjTop, 160);
-      r->setlong(convrec::kObjWidth, 140);
-      r->setlong(convrec::kObjHeight, 24);
-      r->setlong(convrec::kObjLink, kPane + (page << 16));
-    });
+// A page pane of two pages below the answer field, a field on each page.
+class TwexPagePane : public TwexServer {
+ protected:
+  void SetUp() override {
+    TwexServer::SetUp();
+    if (HasFatalFailure()) return;
+    constexpr int32_t kPagePaneType = 27;
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kPane, "pages", nullptr, 0, form, kPagePaneType, 0, 0,
+                           [&](crbtype* r) {
+                             r->setlong(convrec::kObjLeft, 20);
+                             r->setlong(convrec::kObjTop, 140);
+                             r->setlong(convrec::kObjWidth, 200);
+                             r->setlong(convrec::kObjHeight, 70);
+                             // The pane's row: column 8 the pages, a line each.
+                             lsttype* pages = wire::newlist(1);
+                             wire::addrow(pages, 0);
+                             wire::addrow(pages, 0);
+                             lsttype* row = wire::newlist(8);
+                             wire::addrow(row, 0);
+                             wire::setlist(row, 1, 8, pages);
+                             row->setrow(1);
+                             fldval v;
+                             v.setlist(row, 1, 1);
+                             r->putfval(convrec::kObjStyle, v);
+                           });
+    for (const auto& [n, page, name] : {std::tuple{kOnFirst, 1, "first"}, std::tuple{kOnSecond, 2, "second"}})
+      fieldmaker::addfieldin(*tqappfileStd::openstore(shop), n, name, nullptr, 0, form, 0, 0, 0, [&](crbtype* r) {
+        r->setlong(convrec::kObjLeft, 40);
+        r->setlong(convrec::kObjTop, 160);
+        r->setlong(convrec::kObjWidth, 140);
+        r->setlong(convrec::kObjHeight, 24);
+        r->setlong(convrec::kObjLink, kPane + (page << 16));
+      });
+  }
+  static constexpr short kPane = 4, kOnFirst = 5, kOnSecond = 6;
+};
+
+TEST_F(TwexPagePane, APagePaneShowsTheObjectsOfItsCurrentPage) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
   tTWEXobj* pane = f->findObject(kPane);
@@ -312,6 +328,61 @@ TEST_F(TwexServer, APagePaneShowsTheObjectsOfItsCurrentPage) {
   fldval now;
   ASSERT_TRUE(pane->getProperty(865, now));
   EXPECT_EQ(now.getlong(), 2) << "no third page";
+
+  // The pane's methods: an object shown in every page (936) and the page
+  // of an object (937).
+  tTWEXobj* first = f->findObject(kOnFirst);
+  tTWEXobj* second = f->findObject(kOnSecond);
+  fldval result, yes, no, two;
+  yes.setlong(1);
+  no.setlong(0);
+  two.setlong(2);
+  const auto call = [&](int32_t method, tTWEXobj* o, const fldval* arg) {
+    result.setlong(-1);
+    EXPECT_TRUE(pane->callPaneMethod(method, o, arg, result)) << method;
+    return result.getlong();
+  };
+  EXPECT_EQ(call(937, second, nullptr), 2);
+  EXPECT_EQ(call(936, second, nullptr), 0);
+  EXPECT_EQ(call(936, pane, nullptr), 0) << "the pane is no object of its own";
+  EXPECT_EQ(call(936, first, &yes), 1);
+  EXPECT_EQ(call(936, first, nullptr), 1);
+  EXPECT_TRUE(first->canFocus()) << "shown in every page, it is in page 2 as well";
+  EXPECT_EQ(call(937, first, nullptr), 2) << "it lies in the current page";
+  EXPECT_EQ(call(937, first, &two), 0) << "an object of every page is not moved";
+  EXPECT_EQ(call(936, first, &no), 1);
+  EXPECT_EQ(call(937, first, nullptr), 1) << "back on its own page";
+  EXPECT_FALSE(first->canFocus());
+  EXPECT_EQ(call(937, first, &two), 1);
+  EXPECT_TRUE(first->canFocus()) << "moved to the page shown";
+  EXPECT_FALSE(pane->callPaneMethod(444, first, nullptr, result)) << "another method is not the pane's";
+  close();
+}
+
+TEST_F(TwexPagePane, ADropPassesThroughAnObjectToTheContainerBehindIt) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXobj* first = f->findObject(kOnFirst);
+  const auto set = [](tTWEXobj* o, int32_t attribute, int32_t value) {
+    fldval which, v;
+    which.setlong(attribute);
+    v.setlong(value);
+    o->setProperty(which, v);
+  };
+  set(f->findObject(kGreetButton), 508, 1);
+  set(pane, 509, 0x4000);
+  // The drag modes of the field on the pane's page: 3 and 4 let the drop
+  // through, others stop the search.
+  for (const auto& [mode, through] : {std::pair{3, true}, std::pair{4, true}, std::pair{0, false}, std::pair{1, false}}) {
+    set(first, 508, mode);
+    ASSERT_TRUE(inst->click(30, 70));
+    ASSERT_TRUE(inst->mouseDrag(60, 170));
+    EXPECT_EQ(twexdrag::target(), through ? pane : nullptr) << "drag mode " << mode;
+    inst->rightButton(60, 170);
+    EXPECT_EQ(twexdrag::current(), nullptr);
+  }
   close();
 }
 
@@ -349,6 +420,70 @@ class TwexGrid : public TwexServer {
   static int32_t cellY(int32_t row) { return 140 + (row - 1) * kRowHeight + kRowHeight / 2; }
   static constexpr int32_t kColWidth = 90, kRowHeight = 17;
 };
+
+TEST_F(TwexGrid, TheGridTakesThePropertyValuesAndEventsItsClassKeeps) {
+  constexpr short kKeptGrid = 5;
+  constexpr int32_t kFixedCols = -739;
+  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kKeptGrid, 20, 240, 240, 60,
+                              "stock", [](crbtype* r) {
+                                // The events its methods get: a click and event 18.
+                                lsttype* events = wire::newlist(1);
+                                wire::addrow(events, -5);
+                                wire::addrow(events, 18);
+                                std::vector<fldval> row(2);
+                                row[0].setlong(0);
+                                row[1].setlist(events, 1, 0);
+                                FLDputrow(r, convrec::kObjComponentData, row);
+                                fldval none;
+                                none.setlong(0);
+                                wrcomp::setstored(*r, kFixedCols, none);
+                              });
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* kept = f->findObject(kKeptGrid);
+  ASSERT_TRUE(kept && kept->ext && kept->ext->loaded());
+  EXPECT_EQ(kept->events, (std::vector<int32_t>{-5, 18}));
+  EXPECT_TRUE(kept->canSendEvent(18));
+  EXPECT_FALSE(f->findObject(kGrid)->canSendEvent(18)) << "the other grid asks for none";
+  ASSERT_EQ(kept->storedProperties.size(), 1u);
+  EXPECT_EQ(kept->storedProperties[0].first, kFixedCols);
+  fldval fixed;
+  ASSERT_TRUE(kept->ext->getProperty(kFixedCols, fixed));
+  EXPECT_EQ(fixed.getlong(), 0) << "no fixed column, as the class keeps it";
+  ASSERT_TRUE(f->findObject(kGrid)->ext->getProperty(kFixedCols, fixed));
+  EXPECT_EQ(fixed.getlong(), 1) << "the other grid keeps its default";
+  close();
+}
+
+TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, client->inst(), grid, grid->controlId());
+  auto named = reinterpret_cast<extslot::FvalGetField>(info.fval[kFvalGetField]);
+  ASSERT_NE(named, nullptr);
+  tTWEXform::ivar* answer = f->findIvar("answer");
+  ASSERT_NE(answer, nullptr);
+  answer->altered = false;
+  const struct {
+    const char* name;
+    uint8_t forWrite;
+    bool found;
+  } cases[] = {{"answer", 0, true}, {"$cinst.ANSWER", 0, true}, {"$ctask.answer", 0, false}, {"nosuch", 0, false}};
+  for (const auto& c : cases) {
+    str255 name(c.name, kCsetNative);
+    EXPECT_EQ(named(grid->window(), name, c.forWrite), c.found ? &answer->value : nullptr) << c.name;
+  }
+  EXPECT_FALSE(answer->altered) << "only read";
+  str255 name("answer", kCsetNative);
+  fldval* v = named(grid->window(), name, 1);
+  ASSERT_EQ(v, &answer->value);
+  EXPECT_TRUE(answer->altered) << "a variable a component may write goes with the next event";
+  EXPECT_EQ(named(nullptr, name, 0), nullptr) << "no component called";
+  close();
+}
 
 TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
   ASSERT_TRUE(open()) << client->lastMessage();
@@ -702,6 +837,38 @@ TEST_F(TwexClientMethods, WhatTheClientDoesNotCarryOutStopsTheMethodAndIsReporte
   }
 }
 
+TEST_F(TwexClientMethods, AShortIntegerCountsAFromLoopOnlyFrom0To255) {
+  // An instance variable of one byte.
+  str255 small("small", kCsetNative);
+  finfotype info;
+  info.type = kInteger;
+  info.subtype = kShortint;
+  short fieldno = 0;
+  uchar renamed = 0;
+  ASSERT_EQ(tqclientnames::addlocvar(classloc(shop, form), 126, 0, 0, small, info, fieldno, renamed), 0);
+  const struct {
+    const char* text;
+    const char* shown;
+    bool reported;
+  } cases[] = {
+      {"set answer to ''\nfor small from 250 to 255 step 1\nset answer to concat(answer,small,' ')\nend for",
+       "250 251 252 253 254 255 ", false},
+      {"set answer to 'before'\nfor small from 250 to 256 step 1\nset answer to small\nend for", "before", true},
+      {"set answer to 'before'\nfor small from -1 to 3 step 1\nset answer to small\nend for", "before", true},
+  };
+  for (const auto& c : cases) {
+    greet(c.text, true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    const int64_t sent = greetAnn(false);
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.text;
+    EXPECT_EQ(sent, c.reported ? 1 : 0) << c.text << ": the error goes to the server";
+    if (c.reported) {
+      ASSERT_TRUE(settle());
+    }
+    close();
+  }
+}
+
 TEST_F(TwexClientMethods, AnEventPassesToTheFormsFieldEventsMethodUnlessItsHandlerKeepsIt) {
   storetext(shop, form, 0, 3, "$fieldevents", "set answer to concat(answer,'+fields')");
   instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
@@ -913,6 +1080,157 @@ TEST_F(TwexClientMethods, TheFormItemsOwnMethodsRunOnTheClient) {
   EXPECT_EQ(inst->curField(), inst->currentForm()->findObject(kAnswerField));
   EXPECT_EQ(client->redirect(), "http://shop.test/%22a%22%09") << "control characters and quotes escaped";
   EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "3");
+  close();
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+// The greet button dragged onto the answer field: both objects' event
+// methods run on the client and note each event's code in their variable.
+class TwexDragDrop : public TwexClientMethods {
+ protected:
+  void SetUp() override {
+    TwexClientMethods::SetUp();
+    if (HasFatalFailure()) return;
+    greet("set customer to concat(customer,' ',evcode)", true);
+    storetext(shop, form, kAnswerField, 0, "$event", "set answer to concat(answer,' ',evcode,':',evdragfrom)");
+    instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 0, true);
+    cacheArrClass::clearAllCachedData();
+  }
+  // The form open, the button draggable and the answer field taking
+  // dropped objects; both variables cleared.
+  bool ready() {
+    if (!open()) return false;
+    tTWEXform* f = client->inst()->currentForm();
+    set(kGreetButton, 508, 1);
+    set(kAnswerField, 509, 0x4000);
+    for (const char* name : {"customer", "answer"}) {
+      tTWEXform::ivar* v = f->findIvar(name);
+      if (!v) return false;
+      v->value.setchar(kCsetNative, reinterpret_cast<const uchar*>(""), 0, 0);
+    }
+    return true;
+  }
+  void set(short object, int32_t attribute, int32_t value) {
+    fldval which, v;
+    which.setlong(attribute);
+    v.setlong(value);
+    client->inst()->currentForm()->findObject(object)->setProperty(which, v);
+  }
+  std::string shown(short object) { return client->inst()->currentForm()->findObject(object)->shown(); }
+};
+
+TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  // (The program serving the form holds the cursor while it starts.)
+  const cursorhook hook = WNDcanSetCursor;
+  WNDcanSetCursor = nullptr;
+  tTWEXinst* inst = client->inst();
+  const int64_t sent = inst->sentMessages();
+  ASSERT_TRUE(inst->click(30, 70));
+  EXPECT_EQ(twexdrag::source(), inst->currentForm()->findObject(kGreetButton));
+  EXPECT_TRUE(inst->mouseDrag(120, 40));
+  EXPECT_EQ(twexdrag::target(), nullptr) << "the name field takes no drop";
+  EXPECT_EQ(doGetCursor(), FLDdragDrop::kStandardNoDrop);
+  EXPECT_TRUE(inst->mouseDrag(70, 112));
+  EXPECT_EQ(twexdrag::target(), inst->currentForm()->findObject(kAnswerField));
+  EXPECT_EQ(doGetCursor(), kCursorArrow) << "the drop cursor";
+  EXPECT_TRUE(twexdrag::state() & twexdrag::kHighlighted);
+  // The button's outline at the mouse, over the framed field.
+  cairo_surface_t* s = picture(inst->currentForm());
+  EXPECT_TRUE(golden::matches(s, "webclient_drag", {8, 40}));
+  cairo_surface_destroy(s);
+  EXPECT_TRUE(inst->mouseUp(70, 112));
+  EXPECT_EQ(twexdrag::current(), nullptr) << "the drag is over";
+  EXPECT_EQ(doGetCursor(), kCursorArrow);
+  // Start, will drop and end at the source; can drop (on the moves and
+  // again at the drop) and the drop at the target, which learns the source.
+  EXPECT_EQ(shown(kNameField), " 13 50 83");
+  EXPECT_EQ(shown(kAnswerField), " 51:greet 51:greet 18:greet");
+  EXPECT_EQ(inst->sentMessages(), sent) << "drag and drop never reach the server";
+  WNDcanSetCursor = hook;
+  close();
+}
+
+TEST_F(TwexDragDrop, WhatTheSourceDragsReachesTheTargetAndShowsAtTheMouse) {
+  // 97 characters: "drag me " twelve times and "!".
+  greet("on event kEvDrag\nset evdragvalue to concat('drag me drag me drag me drag me drag me drag me ','drag me drag me drag me drag me drag me drag me ','!')", true);
+  storetext(shop, form, kAnswerField, 0, "$event",
+            "on event kEvDrop\nset answer to concat(len(evdragvalue),' ',evdragtype,' ',right(evdragvalue,3))");
+  cacheArrClass::clearAllCachedData();
+  std::filesystem::remove_all(cache + "/formcache");
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(inst->mouseDrag(40, 104));
+  const std::string image = twexdrag::imageText();
+  ASSERT_EQ(image.size(), 83u) << "80 characters and an ellipsis: " << image;
+  EXPECT_EQ(image.substr(image.size() - 3), "...");
+  cairo_surface_t* s = picture(inst->currentForm());
+  EXPECT_TRUE(golden::matches(s, "webclient_drag_text", {8, 40}));
+  cairo_surface_destroy(s);
+  EXPECT_TRUE(inst->mouseUp(40, 104));
+  EXPECT_EQ(shown(kAnswerField), "97 1 e !") << "the whole value and the drag mode";
+  close();
+}
+
+TEST_F(TwexDragDrop, TheRightButtonDropsNothingAndAStillDragIsAClick) {
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(inst->mouseDrag(30, 110));
+  EXPECT_TRUE(inst->rightButton(30, 110));
+  EXPECT_EQ(shown(kNameField), " 13 83") << "no will drop, still the end";
+  EXPECT_EQ(shown(kAnswerField), " 51:greet") << "no drop";
+  EXPECT_FALSE(inst->rightButton(30, 110)) << "no drag left to end";
+
+  // Let go where it went down: the drag ends and the button has its click.
+  set(kAnswerField, 509, 0);
+  ASSERT_TRUE(inst->click(30, 70));
+  inst->mouseUp(30, 70);
+  EXPECT_EQ(shown(kNameField), " 13 83 13 83 5");
+
+  // An object without a drag mode is clicked at once.
+  set(kGreetButton, 508, 0);
+  ASSERT_TRUE(inst->click(30, 70));
+  EXPECT_EQ(twexdrag::current(), nullptr);
+  EXPECT_EQ(shown(kNameField), " 13 83 13 83 5 5");
+  close();
+}
+
+TEST_F(TwexDragDrop, ADropTheServerAskedForWithoutAClientMethodIsRefusedWithAWarning) {
+  instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 0, false);
+  cacheArrClass::clearAllCachedData();
+  std::filesystem::remove_all(cache + "/formcache");
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+  std::vector<std::string> told;
+  client->asker = [&](const std::string&, const std::string& text, bool) {
+    told.push_back(text);
+    return 0;
+  };
+  // The drop event is asked for: the source hears that a drop will come,
+  // the drop is refused, and the user is warned.
+  answer->events = {-18};
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(inst->mouseDrag(30, 110));
+  EXPECT_EQ(twexdrag::target(), answer) << "the can-drop event was not asked for";
+  EXPECT_TRUE(inst->mouseUp(30, 110));
+  EXPECT_EQ(shown(kNameField), " 13 50 83");
+  EXPECT_EQ(shown(kAnswerField), "");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("no client method"), std::string::npos) << told[0];
+  // The can-drop event as well: no target on either move, one warning.
+  answer->events = {-51, -18};
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(inst->mouseDrag(30, 110));
+  ASSERT_TRUE(inst->mouseDrag(34, 112));
+  EXPECT_EQ(twexdrag::target(), nullptr);
+  EXPECT_TRUE(inst->mouseUp(34, 112));
+  EXPECT_EQ(shown(kNameField), " 13 50 83 13 83");
+  EXPECT_EQ(told.size(), 2u) << "once a drag";
+  client->asker = nullptr;
   close();
 }
 

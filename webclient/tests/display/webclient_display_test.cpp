@@ -26,6 +26,7 @@
 #include "webclient/host/hostwindow.h"
 #include "webclient/host/webhost.h"
 #include "webclient/twexapi.h"
+#include "webclient/twexdrag.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexextobj.h"
 #include "webclient/tests/gridfield.h"
@@ -96,6 +97,12 @@ class WebClientOnTheDisplay : public webtest::webfx {
       r->setfnxn(convrec::kObjDataName, at, ref);
     });
   }
+  // Field n's event method, run on the client.
+  void clientEvent(short n, const char* text) {
+    storetext(shop, form, n, 0, "$event", text);
+    instfmt(fmtref{shop, form}).setClientExec(n, 0, true);
+    cacheArrClass::clearAllCachedData();
+  }
   // Runs the server and the window's events for a while, or until done.
   void run(int ms, const std::function<bool()>& done = nullptr) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -135,6 +142,11 @@ class WebClientOnTheDisplay : public webtest::webfx {
     run(100);
   }
   void click(Window w, int x, int y) {
+    button(w, x, y, ButtonPress);
+    button(w, x, y, ButtonRelease);
+  }
+  // The left button pressed or let go at a point.
+  void button(Window w, int x, int y, int type) {
     XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
     XFlush(display);
     run(100);
@@ -146,9 +158,21 @@ class WebClientOnTheDisplay : public webtest::webfx {
     e.xbutton.y = y;
     e.xbutton.button = Button1;
     e.xbutton.same_screen = True;
-    send(w, ButtonPress, ButtonPressMask, e);
-    e.xbutton.state = Button1Mask;
-    send(w, ButtonRelease, ButtonReleaseMask, e);
+    if (type == ButtonRelease) e.xbutton.state = Button1Mask;
+    send(w, type, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, e);
+  }
+  // The mouse moved to a point with the left button held.
+  void drag(Window w, int x, int y) {
+    XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
+    XEvent e{};
+    e.xmotion.display = display;
+    e.xmotion.window = w;
+    e.xmotion.root = DefaultRootWindow(display);
+    e.xmotion.x = x;
+    e.xmotion.y = y;
+    e.xmotion.state = Button1Mask;
+    e.xmotion.same_screen = True;
+    send(w, MotionNotify, PointerMotionMask | Button1MotionMask, e);
   }
   void key(Window w, KeySym sym) {
     XEvent e{};
@@ -207,9 +231,7 @@ TEST_F(WebClientOnTheDisplay, TypingAndAClickBringTheServersAnswerIntoTheWindow)
 
 TEST_F(WebClientOnTheDisplay, AClientMethodChangesTheWindowWithNothingSent) {
   ASSERT_TRUE(OSvideo() && OSdisplay()) << "the window layer is not on the X display";
-  storetext(shop, form, 2, 0, "$event", "set answer to concat('client ',upper(customer),' ',len(customer))");
-  instfmt(fmtref{shop, form}).setClientExec(2, 0, true);
-  cacheArrClass::clearAllCachedData();
+  clientEvent(2, "set answer to concat('client ',upper(customer),' ',len(customer))");
   tTWEXform* f = nullptr;
   Window w = 0;
   openWindow(f, w);
@@ -227,6 +249,39 @@ TEST_F(WebClientOnTheDisplay, AClientMethodChangesTheWindowWithNothingSent) {
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "webclient_client_display", {8, 40})) << "the window shows the client method's answer";
   cairo_surface_destroy(s);
+}
+
+TEST_F(WebClientOnTheDisplay, AButtonDraggedOntoAFieldIsDroppedThereByAClientMethod) {
+  ASSERT_TRUE(OSvideo() && OSdisplay()) << "the window layer is not on the X display";
+  clientEvent(3, "on event kEvDrop\nset answer to concat('dropped ',evdragfrom)");
+  tTWEXform* f = nullptr;
+  Window w = 0;
+  openWindow(f, w);
+  if (HasFatalFailure()) return;
+  // The button may be dragged, the answer field takes dropped objects.
+  const auto set = [&](short object, int32_t attribute, int32_t value) {
+    fldval which, v;
+    which.setlong(attribute);
+    v.setlong(value);
+    f->findObject(object)->setProperty(which, v);
+  };
+  set(2, 508, 1);
+  set(3, 509, 0x4000);
+  const int32_t sent = client->messagesSent();
+  button(w, 60, 70, ButtonPress);
+  drag(w, 70, 90);
+  drag(w, 90, 112);
+  run(300);
+  EXPECT_EQ(twexdrag::target(), f->findObject(3)) << "the field under the mouse takes the drop";
+  cairo_surface_t* s = readback(w, f->width(), f->height());
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(golden::matches(s, "webclient_drag_display", {8, 40})) << "the outline over the framed field";
+  cairo_surface_destroy(s);
+  button(w, 90, 112, ButtonRelease);
+  run(500, [&] { return f->findObject(3)->shown() == "dropped greet"; });
+  EXPECT_EQ(f->findObject(3)->shown(), "dropped greet") << client->lastMessage();
+  EXPECT_EQ(twexdrag::current(), nullptr);
+  EXPECT_EQ(client->messagesSent(), sent) << "the drop never went to the server";
 }
 
 TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {

@@ -1,0 +1,299 @@
+// Drag and drop between client objects: arming and starting a drag, the
+// search for the object that takes the drop, the drop itself and the end,
+// each step asking the form's client methods through the drag and drop
+// events, and the warning given once when the server asked for an event
+// that no client method carries out.
+
+#include "webclient/twexdrag.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "core/data/lsttype.h"
+#include "core/data/wirelist.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "fields/fldevent.h"
+#include "fields/flddrag.h"
+#include "platform/cursor.h"
+#include "webclient/twexexec.h"
+#include "webclient/twexform.h"
+#include "webclient/twexinst.h"
+
+namespace {
+
+// Drag modes whose objects let drops pass through to their container.
+constexpr int32_t kDragModePassOnFirst = 3, kDragModePassOnLast = 4;
+// A drag waits for the mouse to move more than this from the button down
+// (4 pixels across start one, 3 down do not).
+constexpr int32_t kMoveDown = 3, kMoveAcross = 4;
+// The cursors over an object that takes the drop and elsewhere.
+constexpr intptr_t kDropCursor = kCursorArrow, kNoDropCursor = FLDdragDrop::kStandardNoDrop;
+// The event parameters of a drag, by the names the system gives event
+// parameters (resource 29100 + the parameter's number).
+constexpr int32_t kParmNameBase = 29100;
+// What the user is told when a drag or drop was refused for want of a
+// client method for an event the server asked for.
+constexpr int32_t kTextMissingMethod = 2911;
+
+enum class warning { none, due, shown };
+// The lines of an event's parameter list that hold the drag's type and value.
+constexpr int32_t kRowType = 1, kRowValue = 2;
+
+std::string parmName(short number) {
+  str255 text;
+  rstr(kParmNameBase + number, text);
+  const std::string t(text.view());
+  return t.substr(0, t.find(':'));
+}
+
+struct dragstate {
+  std::unique_ptr<FLDdragDrop> drag;
+  tTWEXinst* inst = nullptr;
+  tTWEXobj* source = nullptr;
+  tTWEXobj* target = nullptr;
+  uint32_t bits = 0;
+  // An armed drag: the object and the point the button went down at.
+  tTWEXobj* armed = nullptr;
+  int32_t downX = 0, downY = 0;
+  // Events running for the drag (a form closing meanwhile only lets go of
+  // its objects), and the drop under way.
+  int running = 0;
+  bool finishing = false;
+  warning warn = warning::none;
+};
+
+dragstate& st() {
+  static dragstate s;
+  return s;
+}
+
+bool mayStart(const tTWEXobj& o) { return o.dragMode != 0 && o.effectivelyActive(); }
+
+bool passesDrops(const tTWEXobj& o) {
+  return (o.dragMode >= kDragModePassOnFirst && o.dragMode <= kDragModePassOnLast) || o.background() ||
+         !o.effectivelyActive();
+}
+
+// An event of the drag for an object: allowed unless a client method
+// discarded it, or, with no client method for it, unless the server asked
+// for the event (then the user is warned at the end). other is the object
+// at the other end, given as the parameter of that number (the drag's
+// source or the object under it) by its name.
+bool runEvent(int32_t event, tTWEXobj* obj, short otherParm, tTWEXobj* other) {
+  dragstate& s = st();
+  tTWEXinst* inst = obj && obj->form ? obj->form->inst() : nullptr;
+  tTWEXexec* exec = inst && tTWEXinst::isValid(inst) ? inst->executor() : nullptr;
+  if (!exec || !s.drag) return true;
+  std::unique_ptr<lsttype> params;
+  if (event != twexdrag::kEvDragEnd) {
+    params.reset(wire::newlist(2));
+    const auto row = [&](short number, const fldval& value) {
+      const int32_t r = wire::addrow(params.get(), 0);
+      wire::settext(params.get(), r, 1, parmName(number));
+      fldval v = value;
+      v.makemine1();
+      wire::set(params.get(), r, 2, v);
+    };
+    fldval type;
+    type.setlong(s.drag->getDragType());
+    row(kParmDragType, type);  // kRowType
+    row(kParmDragValue, s.drag->getDragValue(0));  // kRowValue
+    if (other) {
+      fldval name;
+      name.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(other->name.data()),
+                   static_cast<int32_t>(other->name.size()), 0);
+      row(otherParm, name);
+    }
+  }
+  exec->setDebuggerState(false);
+  bool discarded = false;
+  ++s.running;
+  const bool ran = obj->form->methodCount() > 0 && exec->startEvent(obj->form, obj, event, nullptr, params.get(), discarded);
+  --s.running;
+  if (tTWEXinst::isValid(inst) && inst->executor() == exec) exec->setDebuggerState(true);
+  if (ran && s.drag && params && params->linecnt() >= kRowValue) {
+    // The handlers may have set what is dragged, and its type.
+    fldval type = wire::get(params.get(), kRowType, 2), value = wire::get(params.get(), kRowValue, 2);
+    if (!type.isnull()) s.drag->setDragType(type.getlong());
+    // (A copy borrows the list's data: the drag's value takes its own.)
+    fldval& dragged = s.drag->getDragValue(0);
+    dragged = value;
+    dragged.makemine1();
+  }
+  if (ran) return !discarded;
+  // The end and the will-drop events are the source's to ask for.
+  const tTWEXobj* asking = event == twexdrag::kEvWillDrop || event == twexdrag::kEvDragEnd ? s.source : obj;
+  const bool asked = asking && asking->canSendEvent(-event);
+  if (asked && s.warn == warning::none) s.warn = warning::due;
+  return !asked;
+}
+
+bool canDrop(tTWEXobj& o) {
+  if (o.background() || !o.effectivelyActive() || !(o.dropSettings & kDropAnyField)) return false;
+  return runEvent(twexdrag::kEvCanDrop, &o, kParmDragSource, st().source);
+}
+
+void showWarning() {
+  dragstate& s = st();
+  if (s.warn != warning::due) return;
+  s.warn = warning::shown;
+  if (s.inst && tTWEXinst::isValid(s.inst)) s.inst->askUser("", twexText(kTextMissingMethod), 0);
+}
+
+void forget() {
+  dragstate& s = st();
+  s.drag.reset();
+  s.source = s.target = nullptr;
+  s.bits = 0;
+}
+
+bool start(tTWEXobj* obj, int32_t x, int32_t y) {
+  dragstate& s = st();
+  s.warn = warning::none;
+  s.inst = obj->form ? obj->form->inst() : nullptr;
+  s.drag = std::make_unique<FLDdragDrop>();
+  FLDdragDrop& d = *s.drag;
+  d.setDragType(obj->dragMode);
+  d.source = {y - obj->top, x - obj->left};
+  d.start = d.current = d.previous = {y, x};
+  d.pictureoffset = {obj->top - y, obj->left - x};
+  s.source = obj;
+  s.target = nullptr;
+  s.bits = 0;
+  if (!runEvent(twexdrag::kEvDragStart, obj, 0, nullptr) || !s.source) {
+    forget();
+    showWarning();
+    return false;
+  }
+  if (s.inst && tTWEXinst::isValid(s.inst)) s.inst->closeTip(false, 0);
+  return true;
+}
+
+void dropAtSource() {
+  dragstate& s = st();
+  FLDdragDrop* d = s.drag.get();
+  s.bits |= twexdrag::kTargetChanged;
+  s.bits &= ~twexdrag::kImageShown;
+  d->droppoint = d->current;
+  if (s.target) {
+    s.bits &= ~twexdrag::kHighlighted;
+    tTWEXobj* target = s.target;
+    if (!(s.bits & twexdrag::kRightButton) && canDrop(*target) && s.source && s.target == target &&
+        runEvent(twexdrag::kEvWillDrop, s.source, kParmDragUnder, target) && s.target == target)
+      runEvent(twexdrag::kEvDrop, target, kParmDragSource, s.source);
+  }
+  // A client method may have closed the form the drag came from.
+  if (!s.drag || !FLDdragDrop::isValid(s.drag.get())) return;
+  if (s.source) runEvent(twexdrag::kEvDragEnd, s.source, 0, nullptr);
+  s.target = nullptr;
+}
+
+}  // namespace
+
+namespace twexdrag {
+
+bool buttonDown(tTWEXobj* obj, int32_t x, int32_t y) {
+  dragstate& s = st();
+  if (!obj || s.finishing || s.drag) return false;
+  s.armed = obj;
+  s.downX = x;
+  s.downY = y;
+  // The object's own answer decides at once.
+  if (!mayStart(*obj)) return false;
+  s.armed = nullptr;
+  return start(obj, x, y);
+}
+
+bool moved(tTWEXform* form, int32_t x, int32_t y) {
+  dragstate& s = st();
+  if (!s.drag) {
+    tTWEXobj* armed = s.armed;
+    if (!armed || armed->form != form) return false;
+    if (std::abs(y - s.downY) <= kMoveDown && std::abs(x - s.downX) < kMoveAcross) return false;
+    s.armed = nullptr;
+    return mayStart(*armed) && start(armed, s.downX, s.downY);
+  }
+  if (s.finishing) return true;
+  FLDdragDrop& d = *s.drag;
+  if (x == d.current.h && y == d.current.v) return true;
+  s.bits |= kMovedSinceStart;
+  d.previous = d.current;
+  d.current = {y, x};
+  // The object under the mouse, else the first container up from it that
+  // takes the drop, through objects drops pass through.
+  tTWEXobj* candidate = nullptr;
+  for (tTWEXobj* o = form && s.source && form == s.source->form ? form->objectAt(x, y) : nullptr; o; o = o->parent) {
+    const bool takes = canDrop(*o);
+    // A client method may have closed the form (and its objects with it).
+    if (!s.source) return true;
+    if (takes) {
+      candidate = o;
+      break;
+    }
+    if (!passesDrops(*o)) break;
+  }
+  if (s.target && candidate != s.target) {
+    s.bits |= kTargetChanged;
+    s.bits &= ~kHighlighted;
+    s.target = nullptr;
+  }
+  if (candidate && candidate != s.target) {
+    s.bits |= kNewTarget | kHighlighted;
+    s.target = candidate;
+  }
+  doSetCursor(candidate ? kDropCursor : kNoDropCursor);
+  s.bits |= kImageShown;
+  return true;
+}
+
+ended buttonUp(int32_t, int32_t, bool right) {
+  dragstate& s = st();
+  if (!s.drag) {
+    if (!right) s.armed = nullptr;
+    return ended::none;
+  }
+  if (s.finishing || s.running) return ended::dropped;
+  s.bits |= (right ? kRightButton : 0) | kFinished;
+  const bool movedSince = (s.bits & kMovedSinceStart) != 0;
+  s.finishing = true;
+  dropAtSource();
+  s.finishing = false;
+  forget();
+  doSetCursor(kCursorArrow);
+  if (!movedSince && !right) return ended::clickDue;
+  showWarning();
+  return ended::dropped;
+}
+
+FLDdragDrop* current() { return st().drag.get(); }
+tTWEXobj* source() { return st().drag ? st().source : nullptr; }
+tTWEXobj* target() { return st().drag ? st().target : nullptr; }
+uint32_t state() { return st().drag ? st().bits : 0; }
+
+void point(int32_t& x, int32_t& y) {
+  const FLDdragDrop* d = st().drag.get();
+  x = d ? d->current.h : 0;
+  y = d ? d->current.v : 0;
+}
+
+std::string imageText() {
+  FLDdragDrop* d = st().drag.get();
+  if (!d) return std::string();
+  const fldval& v = d->getDragValue(0);
+  if (v.isnull() || fldval(v).gettype() != kCharacter) return std::string();
+  return FLDdragDrop::imageText(twexValueText(v));
+}
+
+void formClosing(const tTWEXform* form) {
+  dragstate& s = st();
+  if (s.armed && s.armed->form == form) s.armed = nullptr;
+  if (s.target && s.target->form == form) s.target = nullptr;
+  if (!s.source || s.source->form != form) return;
+  s.source = nullptr;
+  // A drag whose events still run ends when they are over.
+  if (!s.running && !s.finishing) forget();
+}
+
+}  // namespace twexdrag
