@@ -808,7 +808,7 @@ int16_t DoSQLInsert(statementInfo& info) {
       copytaker taker(direct, q.tables()[0], tr.get());
       bool handing = false;
       std::vector<std::vector<fldval>> rows;
-      for (int16_t r = err ? kSqlNoRow : st->query->fetch(0); !err && r != kSqlNoRow; r = st->query->fetch(2)) {
+      for (int16_t r = err ? kSqlNoRow : st->query->Fetch(0); !err && r != kSqlNoRow; r = st->query->Fetch(2)) {
         if (taker.err) {
           err = taker.err;
           break;

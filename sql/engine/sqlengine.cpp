@@ -423,7 +423,7 @@ int16_t DoFetch(sqlFetchRecord& rec, short mode) {
   rec.endOfData = 0;
   openstatement* st = statementof(rec.handle);
   if (!st || !st->query) return 22;
-  const int16_t r = st->query->fetch(mode);
+  const int16_t r = st->query->Fetch(mode);
   if (r == 22) rec.endOfData = 1;
   if (r) return r;
   object* o = objectof(rec.sqlda, objkind::rowvars);

@@ -748,7 +748,7 @@ void SQLTransaction::typeofnode(int node) {
 
 // --- the select list ---
 
-int16_t SQLTransaction::addstar(sqlptr item) {
+int16_t SQLTransaction::AddRange(sqlptr item) {
   const std::string qual = sqltext(nptr(item, 10));
   bool any = false;
   for (size_t k = 0; k < mTables.size(); ++k) {
@@ -813,14 +813,14 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
   for (sqlptr it : items) {
     if (nget8(it, 8)) continue;
     int count = 0;
-    if (int16_t e = countaggregates(nptr(it, 4), count, false)) return e;
+    if (int16_t e = CheckScalarAggregates(nptr(it, 4), count, false)) return e;
     if (count) aggregate = true;
   }
   const bool grouping = mGrouped || aggregate;
   for (sqlptr it : items) {
     if (nget8(it, 8)) {
       if (grouping) return kErrNotGrouped;
-      if (int16_t e = addstar(it)) return e;
+      if (int16_t e = AddRange(it)) return e;
       continue;
     }
     int node = -1;
@@ -857,7 +857,7 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
 
 // Counts the aggregate calls of an expression; an aggregate inside an
 // aggregate's argument is 8845.
-int16_t SQLTransaction::countaggregates(sqlptr scalar, int& count, bool inside) {
+int16_t SQLTransaction::CheckScalarAggregates(sqlptr scalar, int& count, bool inside) {
   std::vector<std::pair<sqlptr, bool>> todo{{scalar, inside}};
   while (!todo.empty()) {
     auto [e, in] = todo.back();
@@ -1001,7 +1001,7 @@ int16_t SQLTransaction::SetOrderBy(sqlptr list) {
 int16_t SQLTransaction::SetSrch(sqlptr where, sqlptr having) {
   if (where) {
     mInSearch = true;
-    const int16_t e = compilecond(where, mWhere);
+    const int16_t e = CheckSearchCondition(where, mWhere);
     mInSearch = false;
     if (e) return e;
     splitconds(mWhere);
@@ -1011,7 +1011,7 @@ int16_t SQLTransaction::SetSrch(sqlptr where, sqlptr having) {
     mInHaving = true;
     const bool wasgrouped = mGrouped;
     mGrouped = true;
-    const int16_t e = compilecond(having, mHaving);
+    const int16_t e = CheckSearchCondition(having, mHaving);
     mGrouped = wasgrouped;
     mInHaving = false;
     if (e) return e;
@@ -1020,34 +1020,24 @@ int16_t SQLTransaction::SetSrch(sqlptr where, sqlptr having) {
   return 0;
 }
 
-int16_t SQLTransaction::compilecond(sqlptr cond, int& out) {
-  // OR chain, then AND chains: lists in text order.
-  std::vector<sqlptr> ors;
-  for (sqlptr c = cond; c; c = nget8(c, 4) ? nptr(c, 6) : 0) ors.push_back(nptr(c, 0));
-  std::reverse(ors.begin(), ors.end());
+// A search condition is an OR chain of boolean terms, a term an AND chain
+// of boolean factors, a factor a primary with its NOT; the chains are
+// lists newest first, compiled in text order.
+namespace {
+std::vector<sqlptr> chainoftextorder(sqlptr head) {
+  std::vector<sqlptr> items;
+  for (sqlptr c = head; c; c = nget8(c, 4) ? nptr(c, 6) : 0) items.push_back(nptr(c, 0));
+  std::reverse(items.begin(), items.end());
+  return items;
+}
+}  // namespace
+
+int16_t SQLTransaction::CheckSearchCondition(sqlptr cond, int& out) {
   std::vector<int> orkids;
-  for (sqlptr term : ors) {
-    std::vector<sqlptr> ands;
-    for (sqlptr t = term; t; t = nget8(t, 4) ? nptr(t, 6) : 0) ands.push_back(nptr(t, 0));
-    std::reverse(ands.begin(), ands.end());
-    std::vector<int> andkids;
-    for (sqlptr f : ands) {
-      int p = -1;
-      if (int16_t e = compilebool(nptr(f, 0), p)) return e;
-      if (nget8(f, 4)) {
-        int n = newnode(sqlexpr::kNot);
-        mNodes[n].kids = {p};
-        p = n;
-      }
-      andkids.push_back(p);
-    }
-    if (andkids.size() == 1) {
-      orkids.push_back(andkids[0]);
-    } else {
-      int n = newnode(sqlexpr::kAnd);
-      mNodes[n].kids = andkids;
-      orkids.push_back(n);
-    }
+  for (sqlptr term : chainoftextorder(cond)) {
+    int t = -1;
+    if (int16_t e = CheckBooleanTerm(term, t)) return e;
+    orkids.push_back(t);
   }
   if (orkids.size() == 1) {
     out = orkids[0];
@@ -1058,9 +1048,35 @@ int16_t SQLTransaction::compilecond(sqlptr cond, int& out) {
   return 0;
 }
 
-int16_t SQLTransaction::compilebool(sqlptr prim, int& out) {
-  if (nget8(prim, 0) == 0) return compilecond(nptr(prim, 6), out);
-  return compilepredicate(nptr(prim, 2), out);
+int16_t SQLTransaction::CheckBooleanTerm(sqlptr term, int& out) {
+  std::vector<int> andkids;
+  for (sqlptr factor : chainoftextorder(term)) {
+    int f = -1;
+    if (int16_t e = CheckBooleanFactor(factor, f)) return e;
+    andkids.push_back(f);
+  }
+  if (andkids.size() == 1) {
+    out = andkids[0];
+    return 0;
+  }
+  out = newnode(sqlexpr::kAnd);
+  mNodes[out].kids = andkids;
+  return 0;
+}
+
+int16_t SQLTransaction::CheckBooleanFactor(sqlptr factor, int& out) {
+  if (int16_t e = CheckBooleanPrimary(nptr(factor, 0), out)) return e;
+  if (nget8(factor, 4)) {
+    const int n = newnode(sqlexpr::kNot);
+    mNodes[n].kids = {out};
+    out = n;
+  }
+  return 0;
+}
+
+int16_t SQLTransaction::CheckBooleanPrimary(sqlptr prim, int& out) {
+  if (nget8(prim, 0) == 0) return CheckSearchCondition(nptr(prim, 6), out);
+  return CheckPredicate(nptr(prim, 2), out);
 }
 
 int16_t SQLTransaction::CheckComparisonPredicate(sqlptr cmp, int& out) {
@@ -1121,7 +1137,7 @@ int16_t SQLTransaction::dateconstants(int column, std::initializer_list<int> con
   return 0;
 }
 
-int16_t SQLTransaction::compilepredicate(sqlptr pred, int& out) {
+int16_t SQLTransaction::CheckPredicate(sqlptr pred, int& out) {
   if (sqlptr c = nptr(pred, 0)) return CheckComparisonPredicate(c, out);
   if (sqlptr b = nptr(pred, 4)) return CheckBetweenPredicate(b, out);
   if (sqlptr in = nptr(pred, 8)) return CheckInPredicate(in, out);
@@ -2015,7 +2031,7 @@ int SQLTransaction::truth(int node) {
 
 // --- grouping ---
 
-int16_t SQLTransaction::accumulate(sqlgroupline& line) {
+int16_t SQLTransaction::CalcAggregates(sqlgroupline& line) {
   fldval v;
   for (size_t i = 0; i < mAggs.size(); ++i) {
     const sqlagg& a = mAggs[i];
@@ -2025,39 +2041,43 @@ int16_t SQLTransaction::accumulate(sqlgroupline& line) {
       continue;
     }
     if (int16_t e = eval(a.arg, v)) return e;
-    if (v.isnull()) continue;
-    if (a.mode == 2) {
-      std::string key;
-      appendkey(v, key);
-      if (!s.seen) s.seen = std::make_unique<std::unordered_map<std::string, char>>();
-      if (!s.seen->emplace(std::move(key), 0).second) continue;
-    }
-    ++s.count;
-    switch (a.func) {
-      case kAggSum:
-      case kAggAvg: {
-        const double x = numof(v);
-        s.sum += x;
-        if (v.gettype() == kInteger || v.gettype() == kSequence || v.gettype() == kBoolean) s.isum += static_cast<int64_t>(x);
-        else s.allint = false;
-        break;
-      }
-      case kAggMax:
-      case kAggMin: {
-        bool unknown = false;
-        const int c = s.started ? compare(v, s.extreme, unknown) : 0;
-        if (!s.started || (!unknown && ((a.func == kAggMax && c > 0) || (a.func == kAggMin && c < 0)))) {
-          s.extreme = v;
-          s.extreme.makemine1();
-          s.started = true;
-        }
-        break;
-      }
-      default:
-        break;
-    }
+    AddNextAggVal(a, s, v);
   }
   return 0;
+}
+
+void SQLTransaction::AddNextAggVal(const sqlagg& a, sqlaggstate& s, fldval& v) {
+  if (v.isnull()) return;
+  if (a.mode == 2) {
+    std::string key;
+    appendkey(v, key);
+    if (!s.seen) s.seen = std::make_unique<std::unordered_map<std::string, char>>();
+    if (!s.seen->emplace(std::move(key), 0).second) return;
+  }
+  ++s.count;
+  switch (a.func) {
+    case kAggSum:
+    case kAggAvg: {
+      const double x = numof(v);
+      s.sum += x;
+      if (v.gettype() == kInteger || v.gettype() == kSequence || v.gettype() == kBoolean) s.isum += static_cast<int64_t>(x);
+      else s.allint = false;
+      break;
+    }
+    case kAggMax:
+    case kAggMin: {
+      bool unknown = false;
+      const int c = s.started ? compare(v, s.extreme, unknown) : 0;
+      if (!s.started || (!unknown && ((a.func == kAggMax && c > 0) || (a.func == kAggMin && c < 0)))) {
+        s.extreme = v;
+        s.extreme.makemine1();
+        s.started = true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void SQLTransaction::finishline(sqlgroupline& line) {
@@ -2126,7 +2146,7 @@ int16_t SQLTransaction::BuildResultList() {
       for (fldval& k : mLines.back().keys) k.makemine1();
       mLines.back().aggs.resize(mAggs.size());
     }
-    if (int16_t e = accumulate(mLines[line])) {
+    if (int16_t e = CalcAggregates(mLines[line])) {
       if (tallied) tallyrecords(nullptr);
       return e;
     }
@@ -2362,7 +2382,23 @@ bool SQLTransaction::tallyrecords(recordtally* tally) {
   return q && q->tallyrecords(tally);
 }
 
-int16_t SQLTransaction::fetch(short mode) {
+int16_t SQLTransaction::FetchFromList(short mode) {
+  // The line by mode: first, last, next, previous (any other: the first).
+  const size_t count = mLines.size();
+  size_t line = 0;
+  switch (mode) {
+    case kFetchLast: line = count; break;
+    case kFetchNext: line = mLine < count ? mLine + 1 : 0; break;
+    case kFetchPrevious: line = mLine > 1 ? mLine - 1 : 0; break;
+    default: line = count ? 1 : 0; break;
+  }
+  if (line == 0) return kSqlNoRow;
+  mLine = line;
+  mCurrent = mLines[line - 1].cells;
+  return 0;
+}
+
+int16_t SQLTransaction::Fetch(short mode) {
   if (mSortRows) {
     const size_t cols = mSelect.size();
     mCurrent.resize(cols);
@@ -2383,13 +2419,7 @@ int16_t SQLTransaction::fetch(short mode) {
     }
     return kSqlNoRow;
   }
-  if (mResultList) {
-    size_t line = mode == 0 ? 1 : mLine + 1;
-    if (line > mLines.size()) return kSqlNoRow;
-    mLine = line;
-    mCurrent = mLines[line - 1].cells;
-    return 0;
-  }
+  if (mResultList) return FetchFromList(mode);
   if (!mTable) return kSqlNoRow;
   for (;;) {
     int16_t r = mTable->fetch(mode == 0 ? 0 : 2, 0, 0);

@@ -92,6 +92,12 @@ inline constexpr int16_t kErrProcArgs = 1657;
 
 inline constexpr int kMaxSortColumns = 9;
 
+// Fetch modes.
+inline constexpr short kFetchFirst = 0;
+inline constexpr short kFetchLast = 1;
+inline constexpr short kFetchNext = 2;
+inline constexpr short kFetchPrevious = 3;
+
 // A FROM table: its slot and a record buffer of its own (two FROM items of
 // one table are two correlations with two buffers).
 struct sqltable {
@@ -195,8 +201,11 @@ class SQLTransaction {
 
   // --- fetching ---
   // Makes a row current (modes 0 first, 2 next) and fills the values of
-  // the result columns; 0, 22 at the end, or an error.
-  int16_t fetch(short mode);
+  // the result columns; 0, 22 at the end, or an error. A grouped or
+  // aggregate query's rows are the lines of its result list
+  // (FetchFromList, which also steps to the last or the previous line).
+  int16_t Fetch(short mode);
+  int16_t FetchFromList(short mode);
   const std::vector<fldval>& current() const { return mCurrent; }
   // The same values for a caller that consumes them (the next fetch fills
   // them afresh).
@@ -259,9 +268,11 @@ class SQLTransaction {
   int16_t EvalFactor(sqlptr factor, int& out, int16_t columnerror);
   int16_t EvalPrimary(sqlptr primary, int& out, int16_t columnerror);
   int16_t compilecall(sqlptr call, int& out, int16_t columnerror);
-  int16_t compilecond(sqlptr cond, int& out);
-  int16_t compilebool(sqlptr primary, int& out);
-  int16_t compilepredicate(sqlptr pred, int& out);
+  int16_t CheckSearchCondition(sqlptr cond, int& out);
+  int16_t CheckBooleanTerm(sqlptr term, int& out);
+  int16_t CheckBooleanFactor(sqlptr factor, int& out);
+  int16_t CheckBooleanPrimary(sqlptr primary, int& out);
+  int16_t CheckPredicate(sqlptr pred, int& out);
   int16_t CheckBetweenPredicate(sqlptr between, int& out);
   int16_t CheckInPredicate(sqlptr in, int& out);
   int16_t CheckLikePredicate(sqlptr like, int& out);
@@ -277,7 +288,8 @@ class SQLTransaction {
   static int32_t bindform(const sqlbinds* b, int index);
   int16_t columnnode(const std::string& text, int& out, int16_t notfound, int16_t notinfrom, int32_t pos);
   void typeofnode(int node);
-  int16_t addstar(sqlptr item);
+  // Appends the columns of a range item (a star, or a table and a star).
+  int16_t AddRange(sqlptr item);
   void splitconds(int cond);
   int16_t buildindexed(uchar sortall, bool& built);
   void setbounds(sqlkeyrange& r, tqindex* index, crbind* ib, short field, fldval* lo, fldval* hi);
@@ -292,14 +304,17 @@ class SQLTransaction {
   int16_t evalchain(const sqlexpr& e, fldval& out);
   int16_t evalfunc(const sqlexpr& e, fldval& out);
   int compare(fldval& a, fldval& b, bool& unknown);
-  int16_t accumulate(sqlgroupline& line);
+  // The aggregates of a group's line with the current row, each value
+  // added by AddNextAggVal (NULL, and DISTINCT values seen, left out).
+  int16_t CalcAggregates(sqlgroupline& line);
+  void AddNextAggVal(const sqlagg& a, sqlaggstate& s, fldval& v);
   void sortlines(const std::vector<std::pair<size_t, uchar>>& order);
   void uniquelines();
   int16_t sortrows();
   void finishline(sqlgroupline& line);
   void describe(int item, const std::string& name);
   std::string nodename(sqlptr scalar);
-  int16_t countaggregates(sqlptr scalar, int& count, bool inside);
+  int16_t CheckScalarAggregates(sqlptr scalar, int& count, bool inside);
 
   tqtrans* mTrans = nullptr;
   std::vector<sqltable> mTables;
