@@ -268,6 +268,27 @@ TEST_F(engine, AGroupedQuerysLinesAreFetchedInEveryDirection) {
   sqlexec::endstatement(handle);
 }
 
+TEST_F(engine, ColumnsOfATableTakeUniqueNamesEvenAtTheLongestName) {
+  // A repeated name (case aside) takes an "X"; one of 255 characters
+  // cannot, and is numbered from 1001 for the statement (the ALTER
+  // statement's first number is taken, so it grows as any name does).
+  const std::string q(255, 'q');
+  ok("CREATE TABLE t (a INTEGER, A INTEGER, " + q + " INTEGER, " + q + " INTEGER, " + q + " INTEGER)");
+  ok("ALTER TABLE t ADD " + q + " INTEGER");
+  uint32_t handle = 0;
+  ASSERT_EQ(run("SELECT * FROM t", {}, &handle).code, 0);
+  std::vector<std::string> names;
+  for (int col = 1; col <= 6; ++col) {
+    ResultColCall rc;
+    rc.type = col;
+    rc.handle = handle;
+    ASSERT_EQ(CallBackSQL(kSqlColInfo, &rc), 0);
+    names.emplace_back(sqlhandletext(rc.name));
+  }
+  CallBackSQL(kSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(handle)));
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "AX", q, "XXX1001", "XXX1002", "XXX1001X"}));
+}
+
 TEST_F(engine, APositionedUpdateReadsTheRowAsItWas) {
   ok("CREATE TABLE t (id INTEGER, a INTEGER, b INTEGER)");
   ok("INSERT INTO t VALUES (1, 10, 20)");
