@@ -697,7 +697,11 @@ int16_t SQLTransaction::compilecall(sqlptr call, int& out, int16_t columnerror) 
     typeofnode(out);
     return 0;
   }
-  // An aggregate.
+  return SetAggFunc(call, out, columnerror);
+}
+
+int16_t SQLTransaction::SetAggFunc(sqlptr call, int& out, int16_t columnerror) {
+  const uint8_t kind = nget8(call, 4);
   if (mInAggregate) return kErrAggNested;
   if (mInSearch && !mInHaving) return kErrNotGrouped;
   if (kind == kFuncDistinct) {
@@ -706,7 +710,7 @@ int16_t SQLTransaction::compilecall(sqlptr call, int& out, int16_t columnerror) 
     if (mDistinctAgg) return kErrTwoDistinct;
     mDistinctAgg = true;
   }
-  sqlagg a;
+  AggFunc a;
   a.func = nget8(call, 5);
   a.mode = kind == kFuncCountStar ? 3 : kind == kFuncDistinct ? 2 : 1;
   if (kind != kFuncCountStar) {
@@ -1688,7 +1692,7 @@ int16_t SQLTransaction::eval(int node, fldval& out) {
       if (!mGroup) return kErrNotGrouped;
       {
         sqlaggstate& s = mGroup->aggs[static_cast<size_t>(e.index)];
-        const sqlagg& a = mAggs[static_cast<size_t>(e.index)];
+        const AggFunc& a = mAggs[static_cast<size_t>(e.index)];
         if (a.func == kAggCount) {
           setinteger(out, s.count);
         } else if (s.count == 0) {
@@ -2034,7 +2038,7 @@ int SQLTransaction::truth(int node) {
 int16_t SQLTransaction::CalcAggregates(sqlgroupline& line) {
   fldval v;
   for (size_t i = 0; i < mAggs.size(); ++i) {
-    const sqlagg& a = mAggs[i];
+    const AggFunc& a = mAggs[i];
     sqlaggstate& s = line.aggs[i];
     if (a.mode == 3) {
       ++s.count;
@@ -2046,7 +2050,7 @@ int16_t SQLTransaction::CalcAggregates(sqlgroupline& line) {
   return 0;
 }
 
-void SQLTransaction::AddNextAggVal(const sqlagg& a, sqlaggstate& s, fldval& v) {
+void SQLTransaction::AddNextAggVal(const AggFunc& a, sqlaggstate& s, fldval& v) {
   if (v.isnull()) return;
   if (a.mode == 2) {
     std::string key;
@@ -2080,7 +2084,7 @@ void SQLTransaction::AddNextAggVal(const sqlagg& a, sqlaggstate& s, fldval& v) {
   }
 }
 
-void SQLTransaction::finishline(sqlgroupline& line) {
+void SQLTransaction::MergeResults(sqlgroupline& line) {
   mGroup = &line;
   line.cells.assign(mSelect.size(), fldval());
   for (size_t c = 0; c < mSelect.size(); ++c) {
@@ -2171,7 +2175,7 @@ int16_t SQLTransaction::BuildResultList() {
       mGroup = nullptr;
       if (t != 1) continue;
     }
-    finishline(line);
+    MergeResults(line);
     kept.push_back(std::move(line));
   }
   mLines = std::move(kept);
@@ -2375,7 +2379,7 @@ uint64_t talliedrecords() { return talliedrecordcount.load(std::memory_order_rel
 bool SQLTransaction::tallyrecords(recordtally* tally) {
   if (tally) {
     if (!mGroupBy.empty() || mAggs.empty() || mDistinct || forupdate) return false;
-    for (const sqlagg& a : mAggs)
+    for (const AggFunc& a : mAggs)
       if (a.mode != 3) return false;
   }
   auto* q = dynamic_cast<tqqtable*>(mTable);

@@ -133,7 +133,7 @@ struct sqlexpr {
 };
 
 // An aggregate call.
-struct sqlagg {
+struct AggFunc {
   uint8_t func = 0;          // sqlnode::kAggAvg...
   uint8_t mode = 1;          // 1 all values, 2 distinct values, 3 every row (COUNT(*))
   int arg = -1;              // the argument's node
@@ -268,6 +268,8 @@ class SQLTransaction {
   int16_t EvalFactor(sqlptr factor, int& out, int16_t columnerror);
   int16_t EvalPrimary(sqlptr primary, int& out, int16_t columnerror);
   int16_t compilecall(sqlptr call, int& out, int16_t columnerror);
+  // An aggregate call compiled: its AggFunc and the node that reads it.
+  int16_t SetAggFunc(sqlptr call, int& out, int16_t columnerror);
   int16_t CheckSearchCondition(sqlptr cond, int& out);
   int16_t CheckBooleanTerm(sqlptr term, int& out);
   int16_t CheckBooleanFactor(sqlptr factor, int& out);
@@ -307,11 +309,12 @@ class SQLTransaction {
   // The aggregates of a group's line with the current row, each value
   // added by AddNextAggVal (NULL, and DISTINCT values seen, left out).
   int16_t CalcAggregates(sqlgroupline& line);
-  void AddNextAggVal(const sqlagg& a, sqlaggstate& s, fldval& v);
+  void AddNextAggVal(const AggFunc& a, sqlaggstate& s, fldval& v);
   void sortlines(const std::vector<std::pair<size_t, uchar>>& order);
   void uniquelines();
   int16_t sortrows();
-  void finishline(sqlgroupline& line);
+  // The result cells of a finished group line.
+  void MergeResults(sqlgroupline& line);
   void describe(int item, const std::string& name);
   std::string nodename(sqlptr scalar);
   int16_t CheckScalarAggregates(sqlptr scalar, int& count, bool inside);
@@ -330,7 +333,7 @@ class SQLTransaction {
   bool mInSearch = false;
   bool mInHaving = false;
   bool mDistinctAgg = false;
-  std::vector<sqlagg> mAggs;
+  std::vector<AggFunc> mAggs;
   std::vector<std::pair<short, short>> mOrder;    // (file, field)
   std::vector<uchar> mOrderDesc;
   uchar mDistinct = 0;
