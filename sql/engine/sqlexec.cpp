@@ -487,10 +487,17 @@ int16_t SQLTransaction::resolve(const std::string& text, short& file, short& fie
   // name) makes it a missing column; any other names a table not in FROM.
   if (!qual.empty()) {
     for (sqltable& t : mTables)
-      if (sameword(qual, t.corr) || (t.aliased && sameword(qual, t.name))) return notfound;
+      if (sameword(qual, t.corr)) return notfound;
+    if (UnMangleTableAlias(qual)) return notfound;
     return notinfrom ? notinfrom : notfound;
   }
   return notfound;
+}
+
+int16_t SQLTransaction::UnMangleTableAlias(const std::string& name) const {
+  for (const sqltable& t : mTables)
+    if (t.aliased && sameword(name, t.name)) return 1;
+  return 0;
 }
 
 int16_t SQLTransaction::columnnode(const std::string& text, int& out, int16_t notfound, int16_t notinfrom,
@@ -780,9 +787,7 @@ int16_t SQLTransaction::AddRange(sqlptr item) {
   }
   if (!any) {
     errpos = sqlmempos(nptr(item, 10));
-    for (sqltable& t : mTables)
-      if (t.aliased && sameword(qual, t.name)) return kErrColumn;
-    return kErrTable;
+    return UnMangleTableAlias(qual) ? kErrColumn : kErrTable;
   }
   return 0;
 }

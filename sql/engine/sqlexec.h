@@ -243,6 +243,9 @@ class SQLTransaction {
   // Resolves a column reference: 0 with the FROM table and field, or the
   // error given.
   int16_t resolve(const std::string& text, short& file, short& field, int16_t notfound, int16_t notinfrom);
+  // 1 when name is the name of a FROM table that has an alias (which
+  // alone names it then), else 0.
+  int16_t UnMangleTableAlias(const std::string& name) const;
   int16_t EvalScalarExp(sqlptr scalar, int& out, int16_t columnerror = kErrExprColumn);
   int16_t eval(int node, fldval& out);
   // The number a constant or a column node holds inline, read without a

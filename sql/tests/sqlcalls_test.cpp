@@ -289,6 +289,22 @@ TEST_F(engine, ColumnsOfATableTakeUniqueNamesEvenAtTheLongestName) {
   EXPECT_EQ(names, (std::vector<std::string>{"a", "AX", q, "XXX1001", "XXX1002", "XXX1001X"}));
 }
 
+TEST_F(engine, AnAliasedTableIsNamedByItsAliasAlone) {
+  ok("CREATE TABLE t (a INTEGER)");
+  ok("CREATE TABLE u (b INTEGER)");
+  ok("INSERT INTO t VALUES (1)");
+  struct {
+    const char* sql;
+    int16_t code;
+  } cases[] = {
+      {"SELECT x.a FROM t x", 0},       {"SELECT x.* FROM t AS x", 0},
+      {"SELECT t.a FROM t x", 8801},    {"SELECT t.* FROM t x", 8801},   // the table's own name
+      {"SELECT u.b FROM t x", 8803},    {"SELECT u.* FROM t x", 8802},   // a table not in FROM
+      {"SELECT t.a FROM t t", 0},       {"SELECT x.a FROM t x WHERE t.a = 1", 8815},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.sql).code, c.code) << c.sql;
+}
+
 TEST_F(engine, APositionedUpdateReadsTheRowAsItWas) {
   ok("CREATE TABLE t (id INTEGER, a INTEGER, b INTEGER)");
   ok("INSERT INTO t VALUES (1, 10, 20)");
