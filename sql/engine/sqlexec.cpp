@@ -509,17 +509,12 @@ int16_t SQLTransaction::columnnode(const std::string& text, int& out, int16_t no
   }
   if (mGrouped && !mInAggregate && !mInSearch) {
     // Outside an aggregate a grouped query reads only its GROUP BY columns.
-    for (size_t i = 0; i < mGroupBy.size(); ++i)
-      if (mGroupBy[i].first == file && mGroupBy[i].second == field) {
-        out = newnode(sqlexpr::kGroupCol);
-        mNodes[out].index = static_cast<int>(i);
-        mNodes[out].file = file;
-        mNodes[out].field = field;
-        mNodes[out].type = mTables[file].info[field];
-        return 0;
-      }
-    errpos = pos;
-    return kErrNotGrouped;
+    if (FieldInGroupClause(file, field) < 0) {
+      errpos = pos;
+      return kErrNotGrouped;
+    }
+    out = AddGroupCol(file, field);
+    return 0;
   }
   if (!mGrouped && !mAggs.empty() && !mInAggregate && !mInSearch) {
     errpos = pos;
@@ -855,7 +850,7 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
       for (int k : mNodes[static_cast<size_t>(n)].kids) todo.push_back(k);
     }
     sqlcoldesc d;
-    d.name = nodename(nptr(it, 4));
+    d.name = EvalSelCol(nptr(it, 4));
     d.type = mNodes[node].type;
     d.nulls = mNodes[node].k == sqlexpr::kColumn ? mTables[mNodes[node].file].nullok[mNodes[node].field] : 0;
     mDesc.push_back(d);
@@ -890,35 +885,35 @@ int16_t SQLTransaction::CheckScalarAggregates(sqlptr scalar, int& count, bool in
 }
 
 // The name of a select expression: its text as the tree gives it.
-std::string SQLTransaction::nodename(sqlptr scalar) {
+std::string SQLTransaction::EvalSelCol(sqlptr scalar) {
   std::string out;
   struct walker {
     SQLTransaction& t;
     std::string& o;
     int depth = 0;
-    void exp(sqlptr e) {
+    void EvalScalarColName(sqlptr e) {
       if (nget8(e, 9)) return;
       std::vector<std::pair<sqlptr, uint8_t>> terms;
       for (sqlptr x = e; x; x = nptr(x, 10)) terms.emplace_back(nptr(x, 4), nget8(x, 8));
       for (size_t i = terms.size(); i-- > 0;) {
-        term(terms[i].first);
+        EvalTermColName(terms[i].first);
         if (i > 0) o += terms[i - 1].second == 1 ? "+" : "-";
       }
     }
-    void term(sqlptr tm) {
+    void EvalTermColName(sqlptr tm) {
       std::vector<std::pair<sqlptr, uint8_t>> fs;
       for (sqlptr x = tm; x; x = nptr(x, 6)) fs.emplace_back(nptr(x, 0), nget8(x, 4));
       for (size_t i = fs.size(); i-- > 0;) {
-        factor(fs[i].first);
+        EvalFactorColName(fs[i].first);
         if (i > 0) o += fs[i - 1].second == 1 ? "*" : "/";
       }
     }
-    void factor(sqlptr f) {
+    void EvalFactorColName(sqlptr f) {
       if (nget8(f, 0) == 1) o += "+";
       if (nget8(f, 0) == 2) o += "-";
-      primary(nptr(f, 2));
+      EvalPrimaryColName(nptr(f, 2));
     }
-    void primary(sqlptr p) {
+    void EvalPrimaryColName(sqlptr p) {
       if (++depth > 64) return;
       switch (nget8(p, 4)) {
         case kLitNumber: {
@@ -930,7 +925,7 @@ std::string SQLTransaction::nodename(sqlptr scalar) {
         case kLitString:
         case kLitColumn: o += sqltext(nptr(nptr(p, 0), 4)); break;
         case kLitBind: o += "[][]"; break;
-        case kLitParen: o += "("; exp(nptr(p, 6)); o += ")"; break;
+        case kLitParen: o += "("; EvalScalarColName(nptr(p, 6)); o += ")"; break;
         case kLitCall: {
           sqlptr c = nptr(p, 10);
           static const char* const kAggNames[] = {"", "AVG", "MAX", "MIN", "SUM", "COUNT"};
@@ -940,7 +935,7 @@ std::string SQLTransaction::nodename(sqlptr scalar) {
             std::vector<sqlptr> args;
             for (sqlptr a = nptr(c, 6); a; a = nptr(a, 0)) args.push_back(a);
             for (size_t i = args.size(); i-- > 0;) {
-              exp(args[i]);
+              EvalScalarColName(args[i]);
               if (i) o += ",";
             }
             o += ")";
@@ -948,7 +943,7 @@ std::string SQLTransaction::nodename(sqlptr scalar) {
             o += kAggNames[nget8(c, 5) <= 5 ? nget8(c, 5) : 0];
             o += "(";
             if (nget8(c, 4) == kFuncCountStar) o += "*";
-            else exp(nptr(c, 6));
+            else EvalScalarColName(nptr(c, 6));
             o += ")";
           }
           break;
@@ -958,7 +953,7 @@ std::string SQLTransaction::nodename(sqlptr scalar) {
       --depth;
     }
   } w{*this, out};
-  w.exp(scalar);
+  w.EvalScalarColName(scalar);
   return out;
 }
 
@@ -981,6 +976,20 @@ int16_t SQLTransaction::SetGroups(sqlptr names) {
   return 0;
 }
 
+int SQLTransaction::FieldInGroupClause(short file, short field) const {
+  const auto it = std::find(mGroupBy.begin(), mGroupBy.end(), std::make_pair(file, field));
+  return it == mGroupBy.end() ? -1 : static_cast<int>(it - mGroupBy.begin());
+}
+
+int SQLTransaction::AddGroupCol(short file, short field) {
+  const int out = newnode(sqlexpr::kGroupCol);
+  mNodes[out].index = FieldInGroupClause(file, field);
+  mNodes[out].file = file;
+  mNodes[out].field = field;
+  mNodes[out].type = mTables[file].info[field];
+  return out;
+}
+
 int16_t SQLTransaction::SetOrderBy(sqlptr list) {
   std::vector<sqlptr> items;
   for (sqlptr n = list; n; n = nptr(n, 0)) items.push_back(n);
@@ -993,8 +1002,7 @@ int16_t SQLTransaction::SetOrderBy(sqlptr list) {
       return e;
     }
     if (mResultList) {
-      const auto it = std::find(mGroupBy.begin(), mGroupBy.end(), std::make_pair(file, field));
-      if (it == mGroupBy.end()) {
+      if (FieldInGroupClause(file, field) < 0) {
         errpos = sqlmempos(nptr(n, 4));
         return kErrNotGrouped;
       }
@@ -1666,6 +1674,31 @@ int SQLTransaction::compare(fldval& a, fldval& b, bool& unknown) {
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+int16_t SQLTransaction::GetGrp(const sqlexpr& e, fldval& out) {
+  if (!mGroup) return kErrNotGrouped;
+  out = mGroup->keys[static_cast<size_t>(e.index)];
+  return 0;
+}
+
+int16_t SQLTransaction::GetAgg(const sqlexpr& e, fldval& out) {
+  if (!mGroup) return kErrNotGrouped;
+  const sqlaggstate& s = mGroup->aggs[static_cast<size_t>(e.index)];
+  const AggFunc& a = mAggs[static_cast<size_t>(e.index)];
+  if (a.func == kAggCount) {
+    setinteger(out, s.count);
+  } else if (s.count == 0) {
+    out.setnull(e.type.type == fftNone ? kCharacter : e.type.type, 0);
+  } else if (a.func == kAggAvg) {
+    out.setnum(s.sum / static_cast<double>(s.count), 255);
+  } else if (a.func == kAggSum) {
+    if (s.allint) setinteger(out, s.isum);
+    else out.setnum(s.sum, 255);
+  } else {
+    out = s.extreme;
+  }
+  return 0;
+}
+
 int16_t SQLTransaction::eval(int node, fldval& out) {
   sqlexpr& e = mNodes[static_cast<size_t>(node)];
   switch (e.k) {
@@ -1689,29 +1722,8 @@ int16_t SQLTransaction::eval(int node, fldval& out) {
       row->getfval(e.field, 127, 255, out);
       return 0;
     }
-    case sqlexpr::kGroupCol:
-      if (!mGroup) return kErrNotGrouped;
-      out = mGroup->keys[static_cast<size_t>(e.index)];
-      return 0;
-    case sqlexpr::kAgg:
-      if (!mGroup) return kErrNotGrouped;
-      {
-        sqlaggstate& s = mGroup->aggs[static_cast<size_t>(e.index)];
-        const AggFunc& a = mAggs[static_cast<size_t>(e.index)];
-        if (a.func == kAggCount) {
-          setinteger(out, s.count);
-        } else if (s.count == 0) {
-          out.setnull(e.type.type == fftNone ? kCharacter : e.type.type, 0);
-        } else if (a.func == kAggAvg) {
-          out.setnum(s.sum / static_cast<double>(s.count), 255);
-        } else if (a.func == kAggSum) {
-          if (s.allint) setinteger(out, s.isum);
-          else out.setnum(s.sum, 255);
-        } else {
-          out = s.extreme;
-        }
-      }
-      return 0;
+    case sqlexpr::kGroupCol: return GetGrp(e, out);
+    case sqlexpr::kAgg: return GetAgg(e, out);
     case sqlexpr::kNeg: {
       if (int16_t r = eval(e.kids[0], out)) return r;
       if (out.isnull()) return 0;
@@ -2104,6 +2116,20 @@ namespace {
 std::atomic<uint64_t> talliedrecordcount{0};
 }  // namespace
 
+void SQLTransaction::ZeroResultList() {
+  if (!mLines.empty() || !mGroupBy.empty()) return;
+  mLines.emplace_back();
+  mLines.back().aggs.resize(mAggs.size());
+}
+
+std::vector<std::pair<size_t, uchar>> SQLTransaction::GroupOrder() const {
+  std::vector<std::pair<size_t, uchar>> order;
+  for (size_t i = 0; i < mOrder.size(); ++i)
+    order.emplace_back(static_cast<size_t>(FieldInGroupClause(mOrder[i].first, mOrder[i].second)), mOrderDesc[i]);
+  for (size_t i = 0; i < mGroupBy.size(); ++i) order.emplace_back(i, 0);
+  return order;
+}
+
 int16_t SQLTransaction::BuildResultList() {
   // Every GROUP BY column splits the groups (selected or not).
   std::vector<int> keynodes;
@@ -2162,11 +2188,7 @@ int16_t SQLTransaction::BuildResultList() {
   }
   if (tallied) tallyrecords(nullptr);
   if (r != kSqlNoRow) return r;
-  // An aggregate query without GROUP BY has its one line also over no rows.
-  if (mLines.empty() && mGroupBy.empty()) {
-    mLines.emplace_back();
-    mLines.back().aggs.resize(mAggs.size());
-  }
+  ZeroResultList();
   if (tallied) {
     for (sqlaggstate& s : mLines[0].aggs) s.count += tally.counted;
     talliedrecordcount.fetch_add(static_cast<uint64_t>(tally.counted), std::memory_order_relaxed);
@@ -2184,14 +2206,7 @@ int16_t SQLTransaction::BuildResultList() {
     kept.push_back(std::move(line));
   }
   mLines = std::move(kept);
-  // The groups in the order of ORDER BY, then of GROUP BY.
-  std::vector<std::pair<size_t, uchar>> order;
-  for (size_t i = 0; i < mOrder.size(); ++i) {
-    const auto it = std::find(mGroupBy.begin(), mGroupBy.end(), mOrder[i]);
-    order.emplace_back(static_cast<size_t>(it - mGroupBy.begin()), mOrderDesc[i]);
-  }
-  for (size_t i = 0; i < mGroupBy.size(); ++i) order.emplace_back(i, 0);
-  sortlines(order);
+  sortlines(GroupOrder());
   uniquelines();
   mLine = 0;
   return 0;

@@ -316,10 +316,23 @@ class SQLTransaction {
   void sortlines(const std::vector<std::pair<size_t, uchar>>& order);
   void uniquelines();
   int16_t sortrows();
+  // The place of a column among the GROUP BY columns (-1: not one).
+  int FieldInGroupClause(short file, short field) const;
+  // A node that reads a GROUP BY column's value of the group.
+  int AddGroupCol(short file, short field);
+  // A group's value of a GROUP BY column, and of an aggregate.
+  int16_t GetGrp(const sqlexpr& e, fldval& out);
+  int16_t GetAgg(const sqlexpr& e, fldval& out);
+  // An aggregate query without GROUP BY has its one line also over no rows.
+  void ZeroResultList();
+  // The order of the groups: ORDER BY's columns, then GROUP BY's, by their
+  // places among the GROUP BY columns, and whether descending.
+  std::vector<std::pair<size_t, uchar>> GroupOrder() const;
   // The result cells of a finished group line.
   void MergeResults(sqlgroupline& line);
   void describe(int item, const std::string& name);
-  std::string nodename(sqlptr scalar);
+  // The name of a select expression: its text as the tree gives it.
+  std::string EvalSelCol(sqlptr scalar);
   int16_t CheckScalarAggregates(sqlptr scalar, int& count, bool inside);
 
   tqtrans* mTrans = nullptr;
