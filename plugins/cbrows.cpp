@@ -12,6 +12,7 @@
 #include "core/data/finfotype.h"
 #include "core/iface/dmc.h"
 #include "core/text/csetclass.h"
+#include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "platform/ostext.h"
@@ -214,6 +215,14 @@ void doDAM_getDataTypeText(int32_t type, int16_t sub, int32_t length, strxxx* te
   *text = t;
 }
 
+// A date as text by a format, which is coded in place first (the caller's
+// format stays coded).
+void doDAM_getDateString(datestamptype* date, strxxx* format, strxxx* text) {
+  if (!date || !format || !text) return;
+  fldval::convdfstr(*format, 0);
+  datestr(*date, *format, *text);
+}
+
 uint8_t doDAM_convcset(uint8_t from, uint8_t to, uint8_t* bytes, int32_t length) {
   if (from == to || length <= 0) return 1;
   if (!bytes || from < kCsetNative || from > kCsetPlatform || to < kCsetNative || to > kCsetPlatform) return 0;
@@ -290,6 +299,7 @@ void initFILEcallbacks(slotarray t) {
 void initDAMcallbacks(slotarray t) {
   fill<DamGetDataTypeText>(t, kDamGetDataTypeText, &doDAM_getDataTypeText);
   fill<DamConvCset>(t, kDamConvCset, &doDAM_convcset);
+  fill<DamGetDateString>(t, kDamGetDateString, &doDAM_getDateString);
   initDAMcallbacksOfEngine(t);
 }
 

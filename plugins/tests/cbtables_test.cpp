@@ -20,6 +20,7 @@
 #include "core/iface/gmvars.h"
 #include "core/tests/charswap.h"
 #include "core/text/csetclass.h"
+#include "core/text/dates.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -129,6 +130,27 @@ TEST(CallbackTables, DestinationFontsAndDateFormatSlotsServeThePlugIn) {
     ownclient().getdatefmt(k.format, now);
     EXPECT_EQ(std::string(now.view()), std::string(was.view())) << k.kind;
   }
+}
+
+// A module's date written by a format: the format is coded in place, and a
+// coded one is used as it is.
+TEST(CallbackTables, ADateIsWrittenByAFormatCodedInPlace) {
+  initCallbacks();
+  auto datestring = reinterpret_cast<extslot::DamGetDateString>(cbtable(cbgroup::dam)[kDamGetDateString]);
+  ASSERT_NE(datestring, nullptr);
+  datestamptype d{};
+  d.year = 2027;
+  d.month = 1;
+  d.day = 3;
+  d.hasdate = 1;
+  str255 format("%d/%m/%Y", kCsetNative), text;
+  datestring(&d, &format, &text);
+  EXPECT_EQ(std::string(text.view()), "03/01/2027");
+  EXPECT_NE(std::string(format.view()), "%d/%m/%Y") << "the caller's format is coded";
+  str255 again;
+  datestring(&d, &format, &again);
+  EXPECT_EQ(std::string(again.view()), "03/01/2027");
+  datestring(nullptr, &format, &again);  // nothing to write: nothing happens
 }
 
 // Drawing through the drawing table as a component draws: primitives reach
