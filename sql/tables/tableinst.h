@@ -118,6 +118,8 @@ class tableinst : public appinst {
   // is taken over, one it borrows duplicated. False, nothing changed, for
   // anything else.
   bool setsession(fldval& value);
+  // Releases the statement object, then the session object.
+  void deleteSessionObj();
   // Assigning the statement object: empty clears it; else the value must
   // hold an object of a database access module, of which the instance
   // takes a copy of its own.

@@ -635,8 +635,7 @@ bool tableinst::findcolumn(tqitemref* item, valpasstype& vp, fldval& result) {
 bool tableinst::setsession(fldval& value) {
   if (value.gettype() != kObject && value.gettype() != fftObjectReference) {
     if (value.getkind() == fvNull || textof(value).empty()) {
-      mStatement.setempty(kObject, 0);
-      mSession.setempty(kObject, 0);
+      deleteSessionObj();
       return true;
     }
     return false;
