@@ -48,7 +48,7 @@ enum : int32_t {
   kMethInfo = 2710, kMethInsertId = 2711, kMethQuery = 2712, kMethQueryResult = 2713,
 };
 
-const ECOobject kObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 0}};
+const ECOobject MySqlObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 0}};
 
 using damtext::chars;
 using damtext::res;
@@ -1501,11 +1501,11 @@ bool tqfMySqlStatementObj::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
 
 // ---------------------------------------------------------------- the entry
 
-ECOparam kChangeUserParams[] = {{8102, kExtTypeCharacter, 0, 0}, {8103, kExtTypeCharacter, 0, 0}};
-ECOparam kOptionParams[] = {{8100, kExtTypeInteger, 0, 0}, {8101, 20, 0, 0}};
-ECOparam kMappingParams[] = {{8104, kExtTypeList, kParamByReference, 0}};
-ECOparam kQueryParams[] = {{8106, kExtTypeCharacter, 0, 0}};
-ECOparam kQueryResultParams[] = {{8107, kExtTypeList, kParamByReference, 0}};
+ECOparam MySqlObjParamChangeUser[] = {{8102, kExtTypeCharacter, 0, 0}, {8103, kExtTypeCharacter, 0, 0}};
+ECOparam MySqlObjParamConnectOption[] = {{8100, kExtTypeInteger, 0, 0}, {8101, 20, 0, 0}};
+ECOparam MySqlObjParamMappingTable[] = {{8104, kExtTypeList, kParamByReference, 0}};
+ECOparam MySqlObjParamQuery[] = {{8106, kExtTypeCharacter, 0, 0}};
+ECOparam MySqlObjParamQueryResult[] = {{8107, kExtTypeList, kParamByReference, 0}};
 
 constexpr ECOmethodEvent meth(int32_t id, int32_t type, int32_t n, ECOparam* p) { return {id, id, type, n, p, 0, 0}; }
 constexpr ECOproperty prop(int32_t id, int32_t type, bool readOnly) {
@@ -1513,33 +1513,33 @@ constexpr ECOproperty prop(int32_t id, int32_t type, bool readOnly) {
 }
 
 struct sessiontables {
-  ECOmethodEvent funcs[29];
-  ECOproperty props[36];
+  ECOmethodEvent MySqlObjFuncs[29];
+  ECOproperty MySqlObjProps[36];
   sessiontables() {
-    for (int i = 0; i < 16; ++i) funcs[i] = kDAMSessionFuncs[i];
+    for (int i = 0; i < 16; ++i) MySqlObjFuncs[i] = kDAMSessionFuncs[i];
     const ECOmethodEvent own[] = {
-        meth(kMethChangeUser, kExtTypeBoolean, 2, kChangeUserParams), meth(kMethOption, kExtTypeBoolean, 2, kOptionParams),
+        meth(kMethChangeUser, kExtTypeBoolean, 2, MySqlObjParamChangeUser), meth(kMethOption, kExtTypeBoolean, 2, MySqlObjParamConnectOption),
         meth(kMethPing, kExtTypeBoolean, 0, nullptr), meth(kMethShutdown, kExtTypeBoolean, 0, nullptr),
         meth(kMethStat, kExtTypeCharacter, 0, nullptr), meth(kMethDebug, kExtTypeBoolean, 0, nullptr),
-        meth(kMethGetMap, kExtTypeBoolean, 1, kMappingParams), meth(kMethSetMap, kExtTypeBoolean, 1, kMappingParams),
+        meth(kMethGetMap, kExtTypeBoolean, 1, MySqlObjParamMappingTable), meth(kMethSetMap, kExtTypeBoolean, 1, MySqlObjParamMappingTable),
         meth(kMethInfo, kExtTypeCharacter, 0, nullptr), meth(kMethInsertId, kExtTypeInteger, 0, nullptr),
-        meth(kMethCharset, kExtTypeCharacter, 0, nullptr), meth(kMethQuery, kExtTypeBoolean, 1, kQueryParams),
-        meth(kMethQueryResult, kExtTypeBoolean, 1, kQueryResultParams)};
-    for (int i = 0; i < 13; ++i) funcs[16 + i] = own[i];
-    for (int i = 0; i < 27; ++i) props[i] = kDAMSessionProps[i];
+        meth(kMethCharset, kExtTypeCharacter, 0, nullptr), meth(kMethQuery, kExtTypeBoolean, 1, MySqlObjParamQuery),
+        meth(kMethQueryResult, kExtTypeBoolean, 1, MySqlObjParamQueryResult)};
+    for (int i = 0; i < 13; ++i) MySqlObjFuncs[16 + i] = own[i];
+    for (int i = 0; i < 27; ++i) MySqlObjProps[i] = kDAMSessionProps[i];
     const ECOproperty mine[] = {prop(kPropDatabase, 21, false), prop(kPropThreadSafe, 22, true),
                                 prop(kPropHostInfo, 21, true),  prop(kPropProtocol, 26, true),
                                 prop(kPropThread, 26, true),    prop(kPropPort, 26, false),
                                 prop(kPropSocket, 21, false),   prop(kPropFlags, 26, false),
                                 prop(kPropTimeout, 26, false)};
-    for (int i = 0; i < 9; ++i) props[27 + i] = mine[i];
+    for (int i = 0; i < 9; ++i) MySqlObjProps[27 + i] = mine[i];
   }
 };
 const sessiontables kSessionTables;
 
 tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tqfMySqlDAMObj(eci); }
 
-const DAMtables kTables = {kSessionId, kStatementId, kObjects, kSessionTables.props, 36, kSessionTables.funcs, 29,
+const DAMtables kTables = {kSessionId, kStatementId, MySqlObjects, kSessionTables.MySqlObjProps, 36, kSessionTables.MySqlObjFuncs, 29,
                            kDAMStatementProps, 20, kDAMStatementFuncs, 15, &makesession};
 
 }  // namespace

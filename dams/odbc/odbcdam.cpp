@@ -46,7 +46,7 @@ enum : int32_t {
   kPropProcedures = 2520,
 };
 
-const ECOobject kObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 0}};
+const ECOobject ODBCObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 0}};
 
 bool ok(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
 
@@ -1691,23 +1691,23 @@ constexpr ECOproperty prop(int32_t id, int32_t type, bool readOnly) {
 }
 
 struct sessionprops {
-  ECOproperty rows[42];
+  ECOproperty ODBCObjProps[42];
   sessionprops() {
-    for (int i = 0; i < 27; ++i) rows[i] = kDAMSessionProps[i];
+    for (int i = 0; i < 27; ++i) ODBCObjProps[i] = kDAMSessionProps[i];
     const ECOproperty mine[] = {
         prop(kPropDbms, 21, true),          prop(kPropDbmsVer, 21, true),    prop(kPropDriver, 21, true),
         prop(kPropDriverVer, 21, true),     prop(kPropOdbcVer, 21, true),    prop(kPropLoginTimeout, 26, false),
         prop(kPropQueryTimeout, 26, false), prop(kPropFileDsn, 22, false),   prop(kPropAlwaysFalse, 22, true),
         prop(kPropQualifiers, 22, false),   prop(kPropExtra, 21, false),     prop(kPropApp, 21, false),
         prop(kPropSendApp, 22, false),      prop(kPropYesNo, 26, false),     prop(kPropProcedures, 22, true)};
-    for (int i = 0; i < 15; ++i) rows[27 + i] = mine[i];
+    for (int i = 0; i < 15; ++i) ODBCObjProps[27 + i] = mine[i];
   }
 };
 const sessionprops kSessionProps;
 
 tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tqfODBCDAMObj(eci); }
 
-const DAMtables kTables = {kSessionId, kStatementId, kObjects, kSessionProps.rows, 42, kDAMSessionFuncs, 16,
+const DAMtables kTables = {kSessionId, kStatementId, ODBCObjects, kSessionProps.ODBCObjProps, 42, kDAMSessionFuncs, 16,
                            kDAMStatementProps, 20, kDAMStatementFuncs, 15, &makesession};
 
 }  // namespace
