@@ -25,9 +25,10 @@ ECOparam DAMObjParamRpcDefine[] = {{11008, kExtTypeCharacter, 0, 0}, {11011, kEx
 
 ECOparam StatPrepareParams[] = {{11000, kExtTypeCharacter, kParamOptional, 0}};
 ECOparam StatFetchParams[] = {{11001, kExtTypeList, kParamOptional | kParamByReference, 0},
-                           {11002, kExtTypeInteger, kParamOptional, 0},
-                           {11003, kExtTypeBoolean, kParamOptional, 0}};
-ECOparam StatTableParams[] = {{11004, kExtTypeInteger, kParamOptional, 0}, {11005, kExtTypeCharacter, kParamOptional, 0}};
+                              {11002, kExtTypeInteger, kParamOptional, 0},
+                              {11003, kExtTypeBoolean, kParamOptional, 0}};
+ECOparam StatTableParams[] = {{11004, kExtTypeInteger, kParamOptional, 0},
+                              {11005, kExtTypeCharacter, kParamOptional, 0}};
 ECOparam StatColumnParams[] = {{11006, kExtTypeCharacter, 0, 0}};
 ECOparam StatIndexParams[] = {{11006, kExtTypeCharacter, 0, 0}, {11007, kExtTypeInteger, kParamOptional, 0}};
 ECOparam StatResultParams[] = {{11001, kExtTypeList, kParamByReference, 0}};
@@ -59,12 +60,14 @@ const ECOproperty kDAMSessionProps[27] = {
     prop(7024, 21, false), prop(7025, 21, false), prop(7026, 22, false), prop(7027, 22, false)};
 
 const ECOmethodEvent kDAMSessionFuncs[16] = {
-    meth(6000, 22, 4, DAMObjParamLogon),       meth(6001, 22, 0, nullptr),           meth(6002, 37, 1, DAMObjParamNewStatement),
-    meth(6003, 21, 1, DAMObjParamColText),     meth(6004, 21, 2, DAMObjParamSelectNames), meth(6005, 21, 1, DAMObjParamInsertNames),
-    meth(6006, 21, 1, DAMObjParamUpdateNames), meth(6007, 21, 4, DAMObjParamWhereNames),  meth(6008, 21, 3, DAMObjParamCreateNames),
-    meth(6009, 22, 0, nullptr),            meth(6010, 22, 0, nullptr),            meth(6011, 22, 0, nullptr),
-    meth(6012, 22, 2, DAMObjParamRpcDefine),   meth(6013, 22, 0, nullptr),            meth(6014, 22, 0, nullptr),
-    meth(6015, kTypeObjRef, 1, DAMObjParamNewStatement)};
+    meth(6000, 22, 4, DAMObjParamLogon),        meth(6001, 22, 0, nullptr),
+    meth(6002, 37, 1, DAMObjParamNewStatement), meth(6003, 21, 1, DAMObjParamColText),
+    meth(6004, 21, 2, DAMObjParamSelectNames),  meth(6005, 21, 1, DAMObjParamInsertNames),
+    meth(6006, 21, 1, DAMObjParamUpdateNames),  meth(6007, 21, 4, DAMObjParamWhereNames),
+    meth(6008, 21, 3, DAMObjParamCreateNames),  meth(6009, 22, 0, nullptr),
+    meth(6010, 22, 0, nullptr),                 meth(6011, 22, 0, nullptr),
+    meth(6012, 22, 2, DAMObjParamRpcDefine),    meth(6013, 22, 0, nullptr),
+    meth(6014, 22, 0, nullptr),                 meth(6015, kTypeObjRef, 1, DAMObjParamNewStatement)};
 
 const ECOproperty kDAMStatementProps[20] = {
     prop(10000, 21, true), prop(10001, 21, true), prop(10002, 22, true), prop(10003, 26, true),
@@ -74,11 +77,14 @@ const ECOproperty kDAMStatementProps[20] = {
     prop(10023, 26, false), prop(10024, 26, false), prop(10025, 21, false), prop(10026, 21, false)};
 
 const ECOmethodEvent kDAMStatementFuncs[15] = {
-    meth(9000, 22, 1, StatPrepareParams),       meth(9001, 22, 0, nullptr),         meth(9002, 26, 3, StatFetchParams),
-    meth(9003, 22, 0, nullptr),              meth(9100, 22, 2, StatTableParams),    meth(9101, 22, 1, StatColumnParams),
-    meth(9102, 22, 2, StatIndexParams),         meth(9103, 22, 1, StatResultParams),   meth(9110, 22, 0, nullptr),
-    meth(9111, 22, 1, StatPrepareParams),       meth(9120, 22, 2, StatRpcParams),      meth(9104, 22, 1, StatRpcProceduresParams),
-    meth(9105, 22, 1, StatRpcParametersParams), meth(9004, 26, 1, StatFetchIntoParams), meth(9005, 26, 5, StatFetchToFileParams)};
+    meth(9000, 22, 1, StatPrepareParams),       meth(9001, 22, 0, nullptr),
+    meth(9002, 26, 3, StatFetchParams),         meth(9003, 22, 0, nullptr),
+    meth(9100, 22, 2, StatTableParams),         meth(9101, 22, 1, StatColumnParams),
+    meth(9102, 22, 2, StatIndexParams),         meth(9103, 22, 1, StatResultParams),
+    meth(9110, 22, 0, nullptr),                 meth(9111, 22, 1, StatPrepareParams),
+    meth(9120, 22, 2, StatRpcParams),           meth(9104, 22, 1, StatRpcProceduresParams),
+    meth(9105, 22, 1, StatRpcParametersParams), meth(9004, 26, 1, StatFetchIntoParams),
+    meth(9005, 26, 5, StatFetchToFileParams)};
 
 intptr_t DAMdefWindowProc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) {
   switch (message) {

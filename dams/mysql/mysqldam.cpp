@@ -1525,10 +1525,12 @@ struct sessiontables {
   sessiontables() {
     for (int i = 0; i < 16; ++i) MySqlObjFuncs[i] = kDAMSessionFuncs[i];
     const ECOmethodEvent own[] = {
-        meth(kMethChangeUser, kExtTypeBoolean, 2, MySqlObjParamChangeUser), meth(kMethOption, kExtTypeBoolean, 2, MySqlObjParamConnectOption),
+        meth(kMethChangeUser, kExtTypeBoolean, 2, MySqlObjParamChangeUser),
+        meth(kMethOption, kExtTypeBoolean, 2, MySqlObjParamConnectOption),
         meth(kMethPing, kExtTypeBoolean, 0, nullptr), meth(kMethShutdown, kExtTypeBoolean, 0, nullptr),
         meth(kMethStat, kExtTypeCharacter, 0, nullptr), meth(kMethDebug, kExtTypeBoolean, 0, nullptr),
-        meth(kMethGetMap, kExtTypeBoolean, 1, MySqlObjParamMappingTable), meth(kMethSetMap, kExtTypeBoolean, 1, MySqlObjParamMappingTable),
+        meth(kMethGetMap, kExtTypeBoolean, 1, MySqlObjParamMappingTable),
+        meth(kMethSetMap, kExtTypeBoolean, 1, MySqlObjParamMappingTable),
         meth(kMethInfo, kExtTypeCharacter, 0, nullptr), meth(kMethInsertId, kExtTypeInteger, 0, nullptr),
         meth(kMethCharset, kExtTypeCharacter, 0, nullptr), meth(kMethQuery, kExtTypeBoolean, 1, MySqlObjParamQuery),
         meth(kMethQueryResult, kExtTypeBoolean, 1, MySqlObjParamQueryResult)};
@@ -1546,7 +1548,8 @@ const sessiontables kSessionTables;
 
 tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tqfMySqlDAMObj(eci); }
 
-const DAMtables kTables = {kSessionId, kStatementId, MySqlObjects, kSessionTables.MySqlObjProps, 36, kSessionTables.MySqlObjFuncs, 29,
+const DAMtables kTables = {kSessionId, kStatementId, MySqlObjects,
+                           kSessionTables.MySqlObjProps, 36, kSessionTables.MySqlObjFuncs, 29,
                            kDAMStatementProps, 20, kDAMStatementFuncs, 15, &makesession};
 
 }  // namespace

@@ -2081,7 +2081,8 @@ void SQLTransaction::AddNextAggVal(const AggFunc& a, sqlaggstate& s, fldval& v) 
     case kAggAvg: {
       const double x = numof(v);
       s.sum += x;
-      if (v.gettype() == kInteger || v.gettype() == kSequence || v.gettype() == kBoolean) s.isum += static_cast<int64_t>(x);
+      if (v.gettype() == kInteger || v.gettype() == kSequence || v.gettype() == kBoolean)
+        s.isum += static_cast<int64_t>(x);
       else s.allint = false;
       break;
     }
