@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/finfotype.h"
 #include "core/text/dates.h"
 #include "library/instance.h"
 #include "core/text/strxxx.h"
@@ -254,6 +255,9 @@ class rtaskinst : public taskinst {
   // The web-service parameter values of the running stack (1 to 32).
   static fldval* webServiceParameters();
   static void clearWebServiceParameters(int32_t count);
+  // Adds a column of the name and type to a row and stores the value in
+  // it (line 1); false when the row takes no more columns.
+  static bool addParameterToRowVariable(lsttype* row, const finfotype& info, const strxxx& name, fldval& value);
   static void copyRowToWebServiceParameters(lsttype* row);
 
   // --- control downloads (rtaskcontrols.cpp) ---

@@ -377,12 +377,9 @@ void connectionparam(lsttype* request, int32_t line, connectparms& p, lsttype* p
   t.type = kCharacter;
   t.length = kParmRowLength;
   str255 cname(name.c_str(), kCsetPlatform);
-  short col = static_cast<short>(paramRow->colcnt() + 1);
-  fldfnxn none;
-  if (paramRow->addcol(col, none, t, nullptr, &cname, 1) != 0 || col < 1) return;
   fldval copy;
   copy.setchar(v, 0);
-  paramRow->putcval(1, col, copy);
+  rtaskinst::addParameterToRowVariable(paramRow, t, cname, copy);
 }
 
 }  // namespace
