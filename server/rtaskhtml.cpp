@@ -369,7 +369,7 @@ void rtaskinst::execRemoteHTML(COMMmsgInfo* info) {
         if (appinst::isvalid(task, taskid, 1, 0)) task->inMessage = 0;
       }
     } else {
-      task = connectToTask(info, library, className, &rowvalue, &result, nullptr, 0, 0);
+      task = sConnectToTask(info, library, className, &rowvalue, &result, nullptr, 0, 0);
       if (task) taskid = task->ident();
     }
   }
