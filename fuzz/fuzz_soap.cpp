@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fldval values[kValues + 1];
   int32_t row = -1;
   std::string connection, error;
-  const int32_t n = soap->parse(body.data(), static_cast<int32_t>(body.size()), service(), "", values, kValues, 0, row,
-                                connection, error);
+  const int32_t n = soap->parseSoapRequest(body.data(), static_cast<int32_t>(body.size()), service(), "", values,
+                                           kValues, 0, row, connection, error);
   if (n < 0) {
     if (error.empty()) __builtin_trap();
     return 0;
@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const WSindex::method& m = service().methods[static_cast<size_t>(row)];
   for (int32_t p = 1; p <= n; ++p) {
     std::string response;
-    if (!soap->buildresp(values[p], service(), m, connection, 0, response, error) || response.empty()) __builtin_trap();
+    if (!soap->buildSoapResponse(values[p], service(), m, connection, 0, response, error) || response.empty())
+      __builtin_trap();
   }
   return 0;
 }

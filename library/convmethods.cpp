@@ -93,7 +93,7 @@ std::string stripped(const std::string& s) {
 }
 
 // The main parameter's text, only the first item of a parameter list.
-std::string firstparm(sqctype& line, const locptype& loc) {
+std::string getfirstparm(sqctype& line, const locptype& loc) {
   short kind = 0;
   uchar* p = nullptr;
   int32_t n = 0;
@@ -114,7 +114,7 @@ std::string firstparm(sqctype& line, const locptype& loc) {
 
 // A standard menu is named with a leading "*".
 bool hasStandardMenu(sqctype& line, const locptype& loc) {
-  const std::string t = stripped(firstparm(line, loc));
+  const std::string t = stripped(getfirstparm(line, loc));
   return !t.empty() && t[0] == '*';
 }
 
@@ -552,7 +552,7 @@ bool convertmethods_pass2(instfmt& cls, uchar makeCodeClasses) {
         const uint16_t c = line.getsqc();
         bool lineChanged = false;
         if (oneof(c, {72, 76, 86, 92, 290, 468, 469})) {
-          std::string text = stripped(firstparm(line, loc));
+          std::string text = stripped(getfirstparm(line, loc));
           std::string first = text, second;
           if (const size_t at = text.rfind('/'); at != std::string::npos) {
             first = stripped(text.substr(0, at));

@@ -11,8 +11,10 @@
 
 #include "core/data/finfotype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/clientsettings.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/clipbd.h"
@@ -26,6 +28,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "library/appfile.h"
+#include "library/fonttab.h"
 #include "library/instance.h"
 #include "library/objectinst.h"
 #include "library/tqiappinst.h"
@@ -86,6 +89,40 @@ void doECO_getFont(HWNDstruct* window, qfnt* font, int16_t index, int16_t size) 
   if (!font) return;
   qfnt f = *font;
   if (compcontext().getfont(window, f, index, size)) *font = f;
+}
+
+// The print engine's destination record of the calling thread (the
+// location is not read); null until the thread's first destination.
+void* doECO_getDeviceParms(const locptype*) { return threadGMvars::current().printdest.get(); }
+
+// The installed fonts into a plug-in's list (flag: the printer's).
+void doECO_listFonts(lsttype* list, uint8_t flag) {
+  if (!list) return;
+  qlist fonts(list);
+  listfonts(fonts, flag != 0, false, false, false);
+}
+
+// The client's date format a kind exchanges: kinds 0 to 2 the first, 6 the
+// second, 7 the fourth, every other (as an unsigned 16-bit number) the third.
+short dtformatofkind(int16_t kind) {
+  switch (static_cast<uint16_t>(kind)) {
+    case 0:
+    case 1:
+    case 2: return 0;
+    case 6: return 1;
+    case 7: return 3;
+    default: return 2;
+  }
+}
+
+// Puts format in the place of the client's format of the kind and gives
+// the one there before back in format: twice restores the first state.
+void doECO_setDTformat(strxxx& format, int16_t kind) {
+  const short n = dtformatofkind(kind);
+  str80 before;
+  ownclient().getdatefmt(n, before);
+  ownclient().setdatefmt(n, format);
+  format = before;
 }
 
 uint8_t doECO_udAttrib2(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index,
@@ -372,12 +409,15 @@ void initECOcallbacks(slotarray t) {
   fill<EcoHandleReAlloc>(t, kEcoHandleReAlloc, &doECO_handleReAlloc);
   fill<EcoHandleFree>(t, kEcoHandleFree, &doECO_handleFree);
   fill<EcoGetApp>(t, kEcoGetApp, &doECO_getApp);
+  fill<EcoGetDeviceParms>(t, kEcoGetDeviceParms, &doECO_getDeviceParms);
   fill<EcoUdAttrib>(t, kEcoUdAttrib, &doECO_udAttrib2);
   using GetAttribute2 = uint8_t (*)(HWNDstruct*, EXTCompInfo*, int16_t, fldval&);
   fill<GetAttribute2>(t, kEcoGetAttribute2, &doECO_getAttribute2);
   fill<EcoNewObjInst>(t, kEcoNewObjInst, &doECO_newObjInst);
   fill<EcoResetObjDetails>(t, kEcoResetObjDetails, &doECO_resetObjDetails);
   fill<EcoDoMethod>(t, kEcoDoMethod, &doECO_doMethod);
+  fill<EcoListFonts>(t, kEcoListFonts, &doECO_listFonts);
+  fill<EcoSetDTformat>(t, kEcoSetDTformat, &doECO_setDTformat);
   fill<EcoClipboardHasFormat>(t, kEcoClipboardHasFormat, &doECO_clipboardHasFormat);
   fill<EcoClipboardSet>(t, kEcoClipboardSetText, &doECO_clipboardSetText);
   fill<EcoClipboardGet>(t, kEcoClipboardGetText, &doECO_clipboardGetText);

@@ -12,6 +12,7 @@
 #include "core/data/finfotype.h"
 #include "core/iface/dmc.h"
 #include "core/text/csetclass.h"
+#include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "platform/ostext.h"
@@ -30,7 +31,7 @@ constexpr int16_t kErrBadPosition = -40;
 
 bool valid(crbtype* row) { return row && crbtype::isvalid(row); }
 
-crbtype* crbcreate() {
+crbtype* CRBcreate() {
   short err = 0;
   auto* row = new (std::nothrow) crbtype(err);
   if (row && err != 0) {
@@ -39,10 +40,10 @@ crbtype* crbcreate() {
   }
   return row;
 }
-void crbdestroy(crbtype* row) {
+void CRBdestroy(crbtype* row) {
   if (valid(row)) delete row;
 }
-crbtype* crbduplicate(crbtype* row) {
+crbtype* CRBduplicate(crbtype* row) {
   if (!valid(row)) return nullptr;
   short err = 0;
   auto* copy = new (std::nothrow) crbtype(err);
@@ -53,11 +54,11 @@ crbtype* crbduplicate(crbtype* row) {
   }
   return copy;
 }
-int32_t crbgetflatsize(crbtype* row) {
+int32_t CRBgetFlatSize(crbtype* row) {
   if (!valid(row)) return 0;
   return row->recunset(0, 0);
 }
-int32_t crbflatten(crbtype* row, uint8_t* buffer, int32_t size) {
+int32_t CRBflatten(crbtype* row, uint8_t* buffer, int32_t size) {
   if (!valid(row) || !buffer) return 0;
   const int32_t n = row->recunset(0, 0);
   if (n <= 0 || size < n) return 0;
@@ -68,39 +69,39 @@ int32_t crbflatten(crbtype* row, uint8_t* buffer, int32_t size) {
   std::memcpy(buffer, at.address(), static_cast<size_t>(n));
   return n;
 }
-uint8_t crbunflatten(crbtype* row, uint8_t* bytes, int32_t length) {
+uint8_t CRBunflatten(crbtype* row, uint8_t* bytes, int32_t length) {
   if (!valid(row) || !bytes || length < 0) return 0;
   if (!row->setrec(bytes, length, 0)) return 0;
   row->recset(1);
   return 1;
 }
-int16_t crbgetindexcount(crbtype* row) {
+int16_t CRBgetIndexCount(crbtype* row) {
   if (!valid(row)) return 0;
   int16_t n = 0;
   for (crbind* at = row->indexes(); at; at = at->next) ++n;
   return n;
 }
-void crbgetdata(crbtype* row, int16_t n, int32_t type, int16_t sub, fldval* value) {
+void CRBgetData(crbtype* row, int16_t n, int32_t type, int16_t sub, fldval* value) {
   if (valid(row) && value) row->getfval(n, type, sub, *value, 0, nullptr);
 }
-void crbsetdata(crbtype* row, int16_t n, fldval* value) {
+void CRBsetData(crbtype* row, int16_t n, fldval* value) {
   if (valid(row) && value) row->putfval(n, *value, 0, 0, 0, nullptr);
 }
-int32_t crbgetlong(crbtype* row, int16_t n) { return valid(row) ? row->libgetlong(n) : 0; }
-void crbsetlong(crbtype* row, int16_t n, int32_t v) {
+int32_t CRBgetLong(crbtype* row, int16_t n) { return valid(row) ? row->libgetlong(n) : 0; }
+void CRBsetLong(crbtype* row, int16_t n, int32_t v) {
   if (valid(row)) row->setlong(n, v);
 }
-double crbgetreal(crbtype* row, int16_t n) { return valid(row) ? row->libgetnum(n) : 0.0; }
-void crbsetreal(crbtype* row, int16_t n, double v) {
+double CRBgetReal(crbtype* row, int16_t n) { return valid(row) ? row->libgetnum(n) : 0.0; }
+void CRBsetReal(crbtype* row, int16_t n, double v) {
   if (valid(row)) row->setnum(n, v);
 }
-fldval* crbgetdataref(crbtype* row, int16_t n, uint8_t forwrite) {
+fldval* CRBgetDataRef(crbtype* row, int16_t n, uint8_t forwrite) {
   if (!valid(row)) return nullptr;
   fldval* out = nullptr;
   row->getfvalp(n, out, forwrite, nullptr);
   return out;
 }
-crbtype* crbgetcrbref(crbtype* row, crbtype* into, int16_t n, uint8_t flag) {
+crbtype* CRBgetCrbRef(crbtype* row, crbtype* into, int16_t n, uint8_t flag) {
   if (!valid(row) || !valid(into)) return nullptr;
   if (!flag) return row->libgetcrbptr(n, into);
   fldval* v = nullptr;
@@ -117,36 +118,36 @@ struct pluginfile : public qfile {
 
 pluginfile* fileof(qfile* f) { return static_cast<pluginfile*>(f); }
 
-qfile* fileconstruct() { return new (std::nothrow) pluginfile(); }
-void filedestruct(qfile* f) { delete fileof(f); }
-int16_t filecreate(qfile* f, strxxx& path, uint8_t exclusive) {
+qfile* doQfile_construct() { return new (std::nothrow) pluginfile(); }
+void doQfile_destruct(qfile* f) { delete fileof(f); }
+int16_t doQfile_createFile(qfile* f, strxxx& path, uint8_t exclusive) {
   if (!f) return kErrNotOpen;
   return f->createpath(EXTposixpath(path), exclusive, 0, 0);
 }
-int16_t filecreatetemp(qfile* f) {
+int16_t doQfile_createTemp(qfile* f) {
   if (!f) return kErrNotOpen;
   std::string temp;
   return f->createbeside(qfile::programFolder() + "/plugin.tmp", temp);
 }
-int16_t fileopen(qfile* f, strxxx& path, uint8_t readonly, uint8_t) {
+int16_t doQfile_openFile(qfile* f, strxxx& path, uint8_t readonly, uint8_t) {
   if (!f) return kErrNotOpen;
   fileof(f)->position = 0;
   return f->openpath(EXTposixpath(path), readonly);
 }
-int16_t fileclose(qfile* f) { return f ? f->close() : kErrNotOpen; }
-int16_t filedelete(strxxx& path) { return qfile::deleetpath(EXTposixpath(path)); }
-int16_t filesettypecreator(qfile* f, int32_t, int32_t) {
+int16_t doQfile_closeFile(qfile* f) { return f ? f->close() : kErrNotOpen; }
+int16_t doQfile_deleteFile(strxxx& path) { return qfile::deleetpath(EXTposixpath(path)); }
+int16_t doQfile_setMacTypeCreator(qfile* f, int32_t, int32_t) {
   // Files of this platform carry no type and creator codes.
   return f ? 0 : kErrNotOpen;
 }
-uint8_t fileexists(strxxx& path, uint8_t) {
+uint8_t doQfile_exists(strxxx& path, uint8_t) {
   qfile probe;
   const std::string p = EXTposixpath(path);
   if (probe.openpath(p, 1) != 0) return 0;
   probe.close();
   return 1;
 }
-int16_t fileread2(qfile* f, void* buffer, int32_t position, int32_t length, int32_t& count) {
+int16_t doQfile_readFile2(qfile* f, void* buffer, int32_t position, int32_t length, int32_t& count) {
   count = 0;
   if (!f || !f->isopen() || !buffer || length < 0) return kErrNotOpen;
   pluginfile* pf = fileof(f);
@@ -160,12 +161,12 @@ int16_t fileread2(qfile* f, void* buffer, int32_t position, int32_t length, int3
   }
   return err;
 }
-int16_t fileread1(qfile* f, void* buffer, int32_t position, int32_t length) {
+int16_t doQfile_readFile1(qfile* f, void* buffer, int32_t position, int32_t length) {
   int32_t count = 0;
-  const int16_t err = fileread2(f, buffer, position, length, count);
+  const int16_t err = doQfile_readFile2(f, buffer, position, length, count);
   return err == 0 && count < length ? kErrBadPosition : err;
 }
-int16_t filewrite(qfile* f, void* buffer, int32_t position, int32_t length) {
+int16_t doQfile_writeFile(qfile* f, void* buffer, int32_t position, int32_t length) {
   if (!f || !f->isopen() || !buffer || length < 0) return kErrNotOpen;
   pluginfile* pf = fileof(f);
   if (position < 0) position = pf->position;
@@ -173,29 +174,29 @@ int16_t filewrite(qfile* f, void* buffer, int32_t position, int32_t length) {
   if (err == 0) pf->position = position + length;
   return err;
 }
-int32_t filegetposition(qfile* f) { return f ? fileof(f)->position : 0; }
-int16_t filesetposition(qfile* f, int32_t position) {
+int32_t doQfile_getPosition(qfile* f) { return f ? fileof(f)->position : 0; }
+int16_t doQfile_setPosition(qfile* f, int32_t position) {
   if (!f || position < 0) return kErrBadPosition;
   fileof(f)->position = position;
   return 0;
 }
-int32_t filegetlength(qfile* f) { return f && f->isopen() ? f->getlength() : 0; }
-int16_t filesetlength(qfile* f, int32_t length) { return f && f->isopen() ? f->setlength(length) : kErrNotOpen; }
-int16_t filesetempty(qfile* f) { return filesetlength(f, 0); }
-int16_t filegetname(qfile* f, strxxx& name, uint8_t full) {
+int32_t doQfile_getLength(qfile* f) { return f && f->isopen() ? f->getlength() : 0; }
+int16_t doQfile_setLength(qfile* f, int32_t length) { return f && f->isopen() ? f->setlength(length) : kErrNotOpen; }
+int16_t doQfile_setEmpty(qfile* f) { return doQfile_setLength(f, 0); }
+int16_t doQfile_getName(qfile* f, strxxx& name, uint8_t full) {
   if (!f) return kErrNotOpen;
   std::string n;
   f->getname(n, full);
   EXTplatformtext(n, name);
   return 0;
 }
-int16_t filenavigate(int32_t operation, void*) {
+int16_t doQfile_navigate(int32_t operation, void*) {
   // No file dialog can be shown on this machine: asked whether dialogs
   // are there, the answer is no; any dialog asked for fails.
   constexpr int32_t kAvailable = 255;
   return operation == kAvailable ? 0 : kErrNotOpen;
 }
-int16_t filegetzemrafolder(qfile*, strxxx& path) {
+int16_t doQfile_getZemraFolder(qfile*, strxxx& path) {
   EXTplatformtext(qfile::programFolder(), path);
   return 0;
 }
@@ -212,6 +213,14 @@ void doDAM_getDataTypeText(int32_t type, int16_t sub, int32_t length, strxxx* te
   ffttext(info, nullptr, t);
   t.convcset(kCsetPlatform);
   *text = t;
+}
+
+// A date as text by a format, which is coded in place first (the caller's
+// format stays coded).
+void doDAM_getDateString(datestamptype* date, strxxx* format, strxxx* text) {
+  if (!date || !format || !text) return;
+  fldval::convdfstr(*format, 0);
+  datestr(*date, *format, *text);
 }
 
 uint8_t doDAM_convcset(uint8_t from, uint8_t to, uint8_t* bytes, int32_t length) {
@@ -247,49 +256,50 @@ void EXTplatformtext(const std::string& utf8, strxxx& out) {
 }
 
 void initCRBcallbacks(slotarray t) {
-  fill<CrbCreate>(t, kCrbCreate, &crbcreate);
-  fill<CrbDestroy>(t, kCrbDestroy, &crbdestroy);
-  fill<CrbDuplicate>(t, kCrbDuplicate, &crbduplicate);
-  fill<CrbFlatten>(t, kCrbFlatten, &crbflatten);
-  fill<CrbUnflatten>(t, kCrbUnflatten, &crbunflatten);
-  fill<CrbGetFlatSize>(t, kCrbGetFlatSize, &crbgetflatsize);
-  fill<CrbGetIndexCount>(t, kCrbGetIndexCount, &crbgetindexcount);
-  fill<CrbGetData>(t, kCrbGetData, &crbgetdata);
-  fill<CrbSetData>(t, kCrbSetData, &crbsetdata);
-  fill<CrbGetLong>(t, kCrbGetLong, &crbgetlong);
-  fill<CrbSetLong>(t, kCrbSetLong, &crbsetlong);
-  fill<CrbGetReal>(t, kCrbGetReal, &crbgetreal);
-  fill<CrbSetReal>(t, kCrbSetReal, &crbsetreal);
-  fill<CrbGetDataRef>(t, kCrbGetDataRef, &crbgetdataref);
-  fill<CrbGetCrbRef>(t, kCrbGetCrbRef, &crbgetcrbref);
+  fill<CrbCreate>(t, kCrbCreate, &CRBcreate);
+  fill<CrbDestroy>(t, kCrbDestroy, &CRBdestroy);
+  fill<CrbDuplicate>(t, kCrbDuplicate, &CRBduplicate);
+  fill<CrbFlatten>(t, kCrbFlatten, &CRBflatten);
+  fill<CrbUnflatten>(t, kCrbUnflatten, &CRBunflatten);
+  fill<CrbGetFlatSize>(t, kCrbGetFlatSize, &CRBgetFlatSize);
+  fill<CrbGetIndexCount>(t, kCrbGetIndexCount, &CRBgetIndexCount);
+  fill<CrbGetData>(t, kCrbGetData, &CRBgetData);
+  fill<CrbSetData>(t, kCrbSetData, &CRBsetData);
+  fill<CrbGetLong>(t, kCrbGetLong, &CRBgetLong);
+  fill<CrbSetLong>(t, kCrbSetLong, &CRBsetLong);
+  fill<CrbGetReal>(t, kCrbGetReal, &CRBgetReal);
+  fill<CrbSetReal>(t, kCrbSetReal, &CRBsetReal);
+  fill<CrbGetDataRef>(t, kCrbGetDataRef, &CRBgetDataRef);
+  fill<CrbGetCrbRef>(t, kCrbGetCrbRef, &CRBgetCrbRef);
 }
 
 void initFILEcallbacks(slotarray t) {
-  fill<FileCreateInst>(t, kFileCreateInst, &fileconstruct);
-  fill<FileDestroyInst>(t, kFileDestroyInst, &filedestruct);
-  fill<FileCreate>(t, kFileCreate, &filecreate);
-  fill<FileCreateTemp>(t, kFileCreateTemp, &filecreatetemp);
-  fill<FileOpen>(t, kFileOpen, &fileopen);
-  fill<FileClose>(t, kFileClose, &fileclose);
-  fill<FileDelete>(t, kFileDelete, &filedelete);
-  fill<FileSetTypeCreator>(t, kFileSetTypeCreator, &filesettypecreator);
-  fill<FileExists>(t, kFileExists, &fileexists);
-  fill<FileRead1>(t, kFileRead1, &fileread1);
-  fill<FileRead2>(t, kFileRead2, &fileread2);
-  fill<FileWrite>(t, kFileWrite, &filewrite);
-  fill<FileGetPosition>(t, kFileGetPosition, &filegetposition);
-  fill<FileSetPosition>(t, kFileSetPosition, &filesetposition);
-  fill<FileGetLength>(t, kFileGetLength, &filegetlength);
-  fill<FileSetLength>(t, kFileSetLength, &filesetlength);
-  fill<FileSetEmpty>(t, kFileSetEmpty, &filesetempty);
-  fill<FileGetName>(t, kFileGetName, &filegetname);
-  fill<FileNavigate>(t, kFileNavigate, &filenavigate);
-  fill<FileGetZemraFolder>(t, kFileGetZemraFolder, &filegetzemrafolder);
+  fill<FileCreateInst>(t, kFileCreateInst, &doQfile_construct);
+  fill<FileDestroyInst>(t, kFileDestroyInst, &doQfile_destruct);
+  fill<FileCreate>(t, kFileCreate, &doQfile_createFile);
+  fill<FileCreateTemp>(t, kFileCreateTemp, &doQfile_createTemp);
+  fill<FileOpen>(t, kFileOpen, &doQfile_openFile);
+  fill<FileClose>(t, kFileClose, &doQfile_closeFile);
+  fill<FileDelete>(t, kFileDelete, &doQfile_deleteFile);
+  fill<FileSetTypeCreator>(t, kFileSetTypeCreator, &doQfile_setMacTypeCreator);
+  fill<FileExists>(t, kFileExists, &doQfile_exists);
+  fill<FileRead1>(t, kFileRead1, &doQfile_readFile1);
+  fill<FileRead2>(t, kFileRead2, &doQfile_readFile2);
+  fill<FileWrite>(t, kFileWrite, &doQfile_writeFile);
+  fill<FileGetPosition>(t, kFileGetPosition, &doQfile_getPosition);
+  fill<FileSetPosition>(t, kFileSetPosition, &doQfile_setPosition);
+  fill<FileGetLength>(t, kFileGetLength, &doQfile_getLength);
+  fill<FileSetLength>(t, kFileSetLength, &doQfile_setLength);
+  fill<FileSetEmpty>(t, kFileSetEmpty, &doQfile_setEmpty);
+  fill<FileGetName>(t, kFileGetName, &doQfile_getName);
+  fill<FileNavigate>(t, kFileNavigate, &doQfile_navigate);
+  fill<FileGetZemraFolder>(t, kFileGetZemraFolder, &doQfile_getZemraFolder);
 }
 
 void initDAMcallbacks(slotarray t) {
   fill<DamGetDataTypeText>(t, kDamGetDataTypeText, &doDAM_getDataTypeText);
   fill<DamConvCset>(t, kDamConvCset, &doDAM_convcset);
+  fill<DamGetDateString>(t, kDamGetDateString, &doDAM_getDateString);
   initDAMcallbacksOfEngine(t);
 }
 

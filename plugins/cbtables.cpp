@@ -15,17 +15,17 @@ namespace {
 
 constexpr int32_t kResFilledTwice = 9504;
 
-void* sHWND[kHWNDslots];
-void* sGDI[kGDIslots];
-void* sFVAL[kFVALslots];
-void* sQLIST[kQLISTslots];
-void* sBMP[kBMPslots];
-void* sECO[kECOslots];
-void* sCRB[kCRBslots];
-void* sPRI[kPRIslots];
-void* sQFILE[kQFILEslots];
-void* sDAM[kDAMslots];
-void* sJPI[kJPIslots];
+void* HWNDcallbacks[kHWNDslots];
+void* GDIcallbacks[kGDIslots];
+void* FVALcallbacks[kFVALslots];
+void* QLISTcallbacks[kQLISTslots];
+void* BMPcallbacks[kBMPslots];
+void* ECOcallbacks[kECOslots];
+void* CRBcallbacks[kCRBslots];
+void* PRIcallbacks[kPRIslots];
+void* QFILEcallbacks[kQFILEslots];
+void* DAMcallbacks[kDAMslots];
+void* JPIcallbacks[kJPIslots];
 
 bool sInited = false;
 
@@ -36,17 +36,17 @@ struct tableinfo {
 
 tableinfo info(cbgroup g) {
   switch (g) {
-    case cbgroup::hwnd: return {sHWND, kHWNDslots};
-    case cbgroup::gdi: return {sGDI, kGDIslots};
-    case cbgroup::fval: return {sFVAL, kFVALslots};
-    case cbgroup::qlist: return {sQLIST, kQLISTslots};
-    case cbgroup::bmp: return {sBMP, kBMPslots};
-    case cbgroup::eco: return {sECO, kECOslots};
-    case cbgroup::crb: return {sCRB, kCRBslots};
-    case cbgroup::pri: return {sPRI, kPRIslots};
-    case cbgroup::qfile: return {sQFILE, kQFILEslots};
-    case cbgroup::dam: return {sDAM, kDAMslots};
-    case cbgroup::jpi: return {sJPI, kJPIslots};
+    case cbgroup::hwnd: return {HWNDcallbacks, kHWNDslots};
+    case cbgroup::gdi: return {GDIcallbacks, kGDIslots};
+    case cbgroup::fval: return {FVALcallbacks, kFVALslots};
+    case cbgroup::qlist: return {QLISTcallbacks, kQLISTslots};
+    case cbgroup::bmp: return {BMPcallbacks, kBMPslots};
+    case cbgroup::eco: return {ECOcallbacks, kECOslots};
+    case cbgroup::crb: return {CRBcallbacks, kCRBslots};
+    case cbgroup::pri: return {PRIcallbacks, kPRIslots};
+    case cbgroup::qfile: return {QFILEcallbacks, kQFILEslots};
+    case cbgroup::dam: return {DAMcallbacks, kDAMslots};
+    case cbgroup::jpi: return {JPIcallbacks, kJPIslots};
   }
   return {nullptr, 0};
 }
@@ -85,17 +85,17 @@ void initCallbacks() {
     EXTCompManager::addTraceStr(std::string(line.view()).c_str(), nullptr);
     return;
   }
-  initHWNDcallbacks(sHWND);
-  initGDIcallbacks(sGDI);
-  initFVALcallbacks(sFVAL);
-  initQLISTcallbacks(sQLIST);
-  initBMPcallbacks(sBMP);
-  initECOcallbacks(sECO);
-  initCRBcallbacks(sCRB);
-  initPRIcallbacks(sPRI);
-  initFILEcallbacks(sQFILE);
-  initDAMcallbacks(sDAM);
-  initJPIcallbacks(sJPI);
+  initHWNDcallbacks(HWNDcallbacks);
+  initGDIcallbacks(GDIcallbacks);
+  initFVALcallbacks(FVALcallbacks);
+  initQLISTcallbacks(QLISTcallbacks);
+  initBMPcallbacks(BMPcallbacks);
+  initECOcallbacks(ECOcallbacks);
+  initCRBcallbacks(CRBcallbacks);
+  initPRIcallbacks(PRIcallbacks);
+  initFILEcallbacks(QFILEcallbacks);
+  initDAMcallbacks(DAMcallbacks);
+  initJPIcallbacks(JPIcallbacks);
   {
     std::lock_guard lock(sInstalledMutex);
     for (const installed& at : installs()) info(at.group).slots[at.slot] = at.fn;

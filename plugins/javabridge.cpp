@@ -52,10 +52,10 @@ sessiontable& tasksessions() {
   return *table;
 }
 
-intptr_t currentsession() { return jpi::getCurrentJavaSession(); }
+intptr_t doJPI_getCurrentJavaSession() { return jpi::getCurrentJavaSession(); }
 void taskwent(const appinst* task) { jpi::disposeTaskSession(task); }
 // The table's start slot does nothing: the program starts the machine itself.
-intptr_t startslot() { return 0; }
+intptr_t doJPI_startJVM() { return 0; }
 
 // The start command as the bridge runs it: the options of the
 // configuration store and the program's Java folder, then the core's own
@@ -144,8 +144,8 @@ void disposeTaskSession(const void* task) {
 }  // namespace jpi
 
 void initJPIcallbacks(slotarray t) {
-  fill<extslot::JpiSession>(t, kJpiGetCurrentJavaSession, &currentsession);
-  fill<extslot::JpiStartJVM>(t, kJpiStartJVM, &startslot);
+  fill<extslot::JpiSession>(t, kJpiGetCurrentJavaSession, &doJPI_getCurrentJavaSession);
+  fill<extslot::JpiStartJVM>(t, kJpiStartJVM, &doJPI_startJVM);
   javacore::install(t);
   settaskgonehook(&taskwent);
 }

@@ -9,34 +9,35 @@ constexpr int32_t kReadOnly = 0x400;
 constexpr int32_t kTypeAny = 20, kTypeObjRef = 38;
 constexpr intptr_t kStartupAnswer = 1549;
 
-ECOparam kLogonParams[] = {{8000, kExtTypeCharacter, 0, 0}, {8001, kExtTypeCharacter, 0, 0},
+ECOparam DAMObjParamLogon[] = {{8000, kExtTypeCharacter, 0, 0}, {8001, kExtTypeCharacter, 0, 0},
                            {8002, kExtTypeCharacter, 0, 0}, {8014, kExtTypeCharacter, kParamOptional, 0}};
-ECOparam kNewStatementParams[] = {{8003, kExtTypeCharacter, kParamOptional, 0}};
-ECOparam kColTextParams[] = {{8004, kTypeAny, 0, 0}};
-ECOparam kSelectNamesParams[] = {{8005, kTypeAny, 0, 0}, {8006, kExtTypeCharacter, kParamOptional, 0}};
-ECOparam kInsertNamesParams[] = {{8007, kExtTypeRow, 0, 0}};
-ECOparam kUpdateNamesParams[] = {{8008, kExtTypeRow, 0, 0}};
-ECOparam kWhereNamesParams[] = {{8009, kExtTypeRow, 0, 0}, {8010, kExtTypeCharacter, kParamOptional, 0},
+ECOparam DAMObjParamNewStatement[] = {{8003, kExtTypeCharacter, kParamOptional, 0}};
+ECOparam DAMObjParamColText[] = {{8004, kTypeAny, 0, 0}};
+ECOparam DAMObjParamSelectNames[] = {{8005, kTypeAny, 0, 0}, {8006, kExtTypeCharacter, kParamOptional, 0}};
+ECOparam DAMObjParamInsertNames[] = {{8007, kExtTypeRow, 0, 0}};
+ECOparam DAMObjParamUpdateNames[] = {{8008, kExtTypeRow, 0, 0}};
+ECOparam DAMObjParamWhereNames[] = {{8009, kExtTypeRow, 0, 0}, {8010, kExtTypeCharacter, kParamOptional, 0},
                                 {8011, kExtTypeCharacter, kParamOptional, 0},
                                 {8012, kExtTypeCharacter, kParamOptional, 0}};
-ECOparam kCreateNamesParams[] = {{8013, kTypeAny, 0, 0}, {8015, kExtTypeBoolean, kParamOptional, 0},
+ECOparam DAMObjParamCreateNames[] = {{8013, kTypeAny, 0, 0}, {8015, kExtTypeBoolean, kParamOptional, 0},
                                  {8016, kExtTypeBoolean, kParamOptional, 0}};
-ECOparam kRpcDefineParams[] = {{11008, kExtTypeCharacter, 0, 0}, {11011, kExtTypeList, 0, 0}};
+ECOparam DAMObjParamRpcDefine[] = {{11008, kExtTypeCharacter, 0, 0}, {11011, kExtTypeList, 0, 0}};
 
-ECOparam kPrepareParams[] = {{11000, kExtTypeCharacter, kParamOptional, 0}};
-ECOparam kFetchParams[] = {{11001, kExtTypeList, kParamOptional | kParamByReference, 0},
-                           {11002, kExtTypeInteger, kParamOptional, 0},
-                           {11003, kExtTypeBoolean, kParamOptional, 0}};
-ECOparam kTableParams[] = {{11004, kExtTypeInteger, kParamOptional, 0}, {11005, kExtTypeCharacter, kParamOptional, 0}};
-ECOparam kColumnParams[] = {{11006, kExtTypeCharacter, 0, 0}};
-ECOparam kIndexParams[] = {{11006, kExtTypeCharacter, 0, 0}, {11007, kExtTypeInteger, kParamOptional, 0}};
-ECOparam kResultParams[] = {{11001, kExtTypeList, kParamByReference, 0}};
-ECOparam kRpcParams[] = {{11008, kExtTypeCharacter, 0, 0},
+ECOparam StatPrepareParams[] = {{11000, kExtTypeCharacter, kParamOptional, 0}};
+ECOparam StatFetchParams[] = {{11001, kExtTypeList, kParamOptional | kParamByReference, 0},
+                              {11002, kExtTypeInteger, kParamOptional, 0},
+                              {11003, kExtTypeBoolean, kParamOptional, 0}};
+ECOparam StatTableParams[] = {{11004, kExtTypeInteger, kParamOptional, 0},
+                              {11005, kExtTypeCharacter, kParamOptional, 0}};
+ECOparam StatColumnParams[] = {{11006, kExtTypeCharacter, 0, 0}};
+ECOparam StatIndexParams[] = {{11006, kExtTypeCharacter, 0, 0}, {11007, kExtTypeInteger, kParamOptional, 0}};
+ECOparam StatResultParams[] = {{11001, kExtTypeList, kParamByReference, 0}};
+ECOparam StatRpcParams[] = {{11008, kExtTypeCharacter, 0, 0},
                          {11012, kTypeAny, kParamOptional | kParamByReference, 0}};
-ECOparam kRpcProceduresParams[] = {{11013, kExtTypeCharacter, kParamOptional, 0}};
-ECOparam kRpcParametersParams[] = {{11008, kExtTypeCharacter, 0, 0}};
-ECOparam kFetchIntoParams[] = {{11012, kTypeAny, kParamByReference, 0}};
-ECOparam kFetchToFileParams[] = {{11014, kExtTypeCharacter, 0, 0}, {11002, kExtTypeInteger, kParamOptional, 0},
+ECOparam StatRpcProceduresParams[] = {{11013, kExtTypeCharacter, kParamOptional, 0}};
+ECOparam StatRpcParametersParams[] = {{11008, kExtTypeCharacter, 0, 0}};
+ECOparam StatFetchIntoParams[] = {{11012, kTypeAny, kParamByReference, 0}};
+ECOparam StatFetchToFileParams[] = {{11014, kExtTypeCharacter, 0, 0}, {11002, kExtTypeInteger, kParamOptional, 0},
                                  {11015, kExtTypeBoolean, kParamOptional, 0},
                                  {11016, kExtTypeBoolean, kParamOptional, 0},
                                  {11017, kExtTypeInteger, kParamOptional, 0}};
@@ -59,12 +60,14 @@ const ECOproperty kDAMSessionProps[27] = {
     prop(7024, 21, false), prop(7025, 21, false), prop(7026, 22, false), prop(7027, 22, false)};
 
 const ECOmethodEvent kDAMSessionFuncs[16] = {
-    meth(6000, 22, 4, kLogonParams),       meth(6001, 22, 0, nullptr),           meth(6002, 37, 1, kNewStatementParams),
-    meth(6003, 21, 1, kColTextParams),     meth(6004, 21, 2, kSelectNamesParams), meth(6005, 21, 1, kInsertNamesParams),
-    meth(6006, 21, 1, kUpdateNamesParams), meth(6007, 21, 4, kWhereNamesParams),  meth(6008, 21, 3, kCreateNamesParams),
-    meth(6009, 22, 0, nullptr),            meth(6010, 22, 0, nullptr),            meth(6011, 22, 0, nullptr),
-    meth(6012, 22, 2, kRpcDefineParams),   meth(6013, 22, 0, nullptr),            meth(6014, 22, 0, nullptr),
-    meth(6015, kTypeObjRef, 1, kNewStatementParams)};
+    meth(6000, 22, 4, DAMObjParamLogon),        meth(6001, 22, 0, nullptr),
+    meth(6002, 37, 1, DAMObjParamNewStatement), meth(6003, 21, 1, DAMObjParamColText),
+    meth(6004, 21, 2, DAMObjParamSelectNames),  meth(6005, 21, 1, DAMObjParamInsertNames),
+    meth(6006, 21, 1, DAMObjParamUpdateNames),  meth(6007, 21, 4, DAMObjParamWhereNames),
+    meth(6008, 21, 3, DAMObjParamCreateNames),  meth(6009, 22, 0, nullptr),
+    meth(6010, 22, 0, nullptr),                 meth(6011, 22, 0, nullptr),
+    meth(6012, 22, 2, DAMObjParamRpcDefine),    meth(6013, 22, 0, nullptr),
+    meth(6014, 22, 0, nullptr),                 meth(6015, kTypeObjRef, 1, DAMObjParamNewStatement)};
 
 const ECOproperty kDAMStatementProps[20] = {
     prop(10000, 21, true), prop(10001, 21, true), prop(10002, 22, true), prop(10003, 26, true),
@@ -74,11 +77,14 @@ const ECOproperty kDAMStatementProps[20] = {
     prop(10023, 26, false), prop(10024, 26, false), prop(10025, 21, false), prop(10026, 21, false)};
 
 const ECOmethodEvent kDAMStatementFuncs[15] = {
-    meth(9000, 22, 1, kPrepareParams),       meth(9001, 22, 0, nullptr),         meth(9002, 26, 3, kFetchParams),
-    meth(9003, 22, 0, nullptr),              meth(9100, 22, 2, kTableParams),    meth(9101, 22, 1, kColumnParams),
-    meth(9102, 22, 2, kIndexParams),         meth(9103, 22, 1, kResultParams),   meth(9110, 22, 0, nullptr),
-    meth(9111, 22, 1, kPrepareParams),       meth(9120, 22, 2, kRpcParams),      meth(9104, 22, 1, kRpcProceduresParams),
-    meth(9105, 22, 1, kRpcParametersParams), meth(9004, 26, 1, kFetchIntoParams), meth(9005, 26, 5, kFetchToFileParams)};
+    meth(9000, 22, 1, StatPrepareParams),       meth(9001, 22, 0, nullptr),
+    meth(9002, 26, 3, StatFetchParams),         meth(9003, 22, 0, nullptr),
+    meth(9100, 22, 2, StatTableParams),         meth(9101, 22, 1, StatColumnParams),
+    meth(9102, 22, 2, StatIndexParams),         meth(9103, 22, 1, StatResultParams),
+    meth(9110, 22, 0, nullptr),                 meth(9111, 22, 1, StatPrepareParams),
+    meth(9120, 22, 2, StatRpcParams),           meth(9104, 22, 1, StatRpcProceduresParams),
+    meth(9105, 22, 1, StatRpcParametersParams), meth(9004, 26, 1, StatFetchIntoParams),
+    meth(9005, 26, 5, StatFetchToFileParams)};
 
 intptr_t DAMdefWindowProc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) {
   switch (message) {

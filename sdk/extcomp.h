@@ -1606,6 +1606,7 @@ using EcoClipboardSet = uint8_t (*)(qHandleInfo**);
 using EcoClipboardGet = uint8_t (*)(qHandleInfo**&);
 using EcoGetParamInfo = uint8_t (*)(tag_EXTParamInfo*, EXTparamTypeInfo&);
 using EcoInvalBackObj = void (*)();
+using EcoSetDTformat = void (*)(strxxx&, int16_t);
 using EcoGetBundleRef = void* (*)(int32_t);
 using EcoIsTrueRuntime = uint8_t (*)();
 using EcoGetNVObject = objectinst* (*)(objectinst*);

@@ -80,6 +80,8 @@ class COMMconnection {
   // Closes the socket abortively.
   ~COMMconnection();
   COMMconnection(const COMMconnection&) = delete;
+  // The SOAP fault document, every text escaped for XML.
+  static std::string buildSoapFault(bool serverSide, const std::string& utf8Text);
   COMMconnection& operator=(const COMMconnection&) = delete;
 
   // --- life cycle (commlistener.cpp) ---
@@ -224,8 +226,6 @@ int16_t COMMsendResponse(COMMmsgInfo* record, int32_t kind, const uchar* data, i
 // The reply frame of the web-client protocol: the data behind an 18-byte
 // header.
 std::vector<uchar> COMMbuildFrame(int32_t kind, const uchar* data, int32_t length);
-// The SOAP fault document, every text escaped for XML.
-std::string COMMbuildSoapFault(bool serverSide, const std::string& utf8Text);
 // Delivers posted socket messages and checks the time-outs; true when it
 // did something. The event loop of the program runs it.
 bool COMMpump();

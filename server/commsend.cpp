@@ -79,6 +79,16 @@ void addCommonHeaders(std::string& h, int which) {
   if (which & kHdrCache) h += "Cache-control: no-cache\r\n";
 }
 
+// The status line of an HTTP/1.1 reply.
+void addStatusCodeLine(std::string& h, int32_t status, const std::string& reason) {
+  h += "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
+}
+void addContentTypeHeader(std::string& h, const char* type) { h += std::string("Content-Type: ") + type + "\r\n"; }
+// The length header, which ends the header lines.
+void addContentLengthHeader(std::string& h, size_t length) {
+  h += "Content-length: " + std::to_string(length) + "\r\n\r\n";
+}
+
 // A text that goes into a status line or a header value: no line breaks
 // or other control characters can end the line early.
 std::string headersafe(std::string_view text) {
@@ -109,7 +119,7 @@ std::vector<uchar> COMMbuildFrame(int32_t kind, const uchar* data, int32_t lengt
   return f;
 }
 
-std::string COMMbuildSoapFault(bool serverSide, const std::string& utf8Text) {
+std::string COMMconnection::buildSoapFault(bool serverSide, const std::string& utf8Text) {
   std::string d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
   d += "<soap:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
        "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\r\n";
@@ -192,10 +202,12 @@ void COMMconnection::setSendData(const std::string& header, const uchar* body, s
 }
 
 void COMMconnection::buildWebServiceHttpResponse(const uchar* data, int32_t length, bool fault) {
-  std::string h = fault ? "HTTP/1.1 500 " + headersafe(webtext::res(kResFaultStatus)) + "\r\n" : "HTTP/1.1 200 OK\r\n";
+  std::string h;
+  if (fault) addStatusCodeLine(h, 500, headersafe(webtext::res(kResFaultStatus)));
+  else addStatusCodeLine(h, 200, "OK");
   addCommonHeaders(h, kAllCommon);
-  h += "Content-Type: text/xml;charset=utf-8\r\n";
-  h += "Content-length: " + std::to_string(length > 0 ? length : 0) + "\r\n\r\n";
+  addContentTypeHeader(h, "text/xml;charset=utf-8");
+  addContentLengthHeader(h, static_cast<size_t>(length > 0 ? length : 0));
   setSendData(h, data, static_cast<size_t>(length > 0 ? length : 0));
 }
 
@@ -230,7 +242,8 @@ void COMMconnection::buildUltraThinClientResponse(const uchar* data, int32_t len
       buildHttpError(500, kResNoLength, std::string());
       return;
     }
-    std::string h = "HTTP/1.1 200 OK\r\n";
+    std::string h;
+    addStatusCodeLine(h, 200, "OK");
     addCommonHeaders(h, kAllCommon & ~present);
     setSendData(h, data, n);
     return;
@@ -239,7 +252,8 @@ void COMMconnection::buildUltraThinClientResponse(const uchar* data, int32_t len
   if (n >= kStatusLikeMin && std::isdigit(static_cast<unsigned char>(text[0])) &&
       std::isdigit(static_cast<unsigned char>(text[1])) && std::isdigit(static_cast<unsigned char>(text[2])) &&
       text[3] == ' ') {
-    std::string h = "HTTP/1.1 200 OK\r\n";
+    std::string h;
+    addStatusCodeLine(h, 200, "OK");
     addCommonHeaders(h, kAllCommon);
     h += "\r\n";
     setSendData(h, data, n);
@@ -250,8 +264,9 @@ void COMMconnection::buildUltraThinClientResponse(const uchar* data, int32_t len
   const std::string body = "<head><title>Document moved</title></head>\r\n<body><h1>Object Moved</h1>"
                            "This document may be found <a HREF=\"" +
                            webtext::html(url) + "\">here</a></body>";
-  std::string h = "HTTP/1.0 302 Object Moved\r\nLocation: " + url + "\r\nContent-Type: text/html\r\n";
-  h += "Content-length: " + std::to_string(body.size()) + "\r\n\r\n";
+  std::string h = "HTTP/1.0 302 Object Moved\r\nLocation: " + url + "\r\n";
+  addContentTypeHeader(h, "text/html");
+  addContentLengthHeader(h, body.size());
   setSendData(h, reinterpret_cast<const uchar*>(body.data()), body.size());
 }
 
@@ -286,15 +301,16 @@ std::string ownreason(int32_t textNumber) {
 
 void COMMconnection::buildHttpError(int32_t status, int32_t textNumber, const std::string& insert) {
   const std::string reason = textNumber >= 0 ? webtext::res(textNumber, insert) : insert;
-  const std::string line = "HTTP/1.1 " + std::to_string(status) + " " + headersafe(ownreason(textNumber));
+  std::string h;
+  addStatusCodeLine(h, status, headersafe(ownreason(textNumber)));
+  const std::string line = h.substr(0, h.size() - 2);
   trace(0, 0, 0, 0, 0, &line);
-  std::string h = line + "\r\n";
   addCommonHeaders(h, kAllCommon);
-  h += "Content-Type: text/html\r\n";
+  addContentTypeHeader(h, "text/html");
   if (status == 405) h += "Allow: GET,POST\r\n";
   const std::string body = "<HTML><HEAD><TITLE>" + webtext::html(webtext::res(kResErrorTitle)) +
                            "</TITLE></HEAD><BODY><P>" + webtext::html(reason) + "</P></BODY></HTML>";
-  h += "Content-length: " + std::to_string(body.size()) + "\r\n\r\n";
+  addContentLengthHeader(h, body.size());
   setSendData(h, reinterpret_cast<const uchar*>(body.data()), body.size());
 }
 
@@ -328,7 +344,7 @@ void COMMconnection::sendWebServiceError(bool serverSide, int32_t status, int32_
   if ((request & kReqPost) || !(state & kConnHttp)) {
     const std::string text = webtext::res(textNumber, insert);
     trace(0, 0, 0, 0, 0, &text);
-    const std::string fault = COMMbuildSoapFault(serverSide, text);
+    const std::string fault = COMMconnection::buildSoapFault(serverSide, text);
     sendSoapResponse(reinterpret_cast<const uchar*>(fault.data()), static_cast<int32_t>(fault.size()), true);
     return;
   }

@@ -242,14 +242,14 @@ class rforminst : public appinst {
     bool whole = false;
     std::vector<short> columns;
   };
-  void clearOneState(superinst* level, short variable, tIVstate& state);
-  void clearOneState(superinst* level, short variable);
+  void autoClearOneModifiedVarState(superinst* level, short variable, tIVstate& state);
+  void autoClearOneModifiedVarState(superinst* level, short variable);
   // Records a reference to a variable, or to a column of a row variable
   // (a column the row lacks records nothing); false when it is no variable
   // reference.
   bool doOneSendData(fldfnxn& reference);
   // A row 18 at the top of reply: the form, the variable id, the value.
-  void addvarrow(lsttype* reply, int32_t id, fldval& value);
+  void autoAddModifiedVarToResult(lsttype* reply, int32_t id, fldval& value);
 
   tResultBuffer* mBuffer = nullptr;
   uchar mOwnsBuffer = 0;

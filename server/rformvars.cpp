@@ -244,7 +244,7 @@ bool rforminst::setInstVar(int32_t id, fldval& value) {
       own->dup(given);
     else
       row->putfval(variable, copy);
-    clearOneState(level, variable);
+    autoClearOneModifiedVarState(level, variable);
     return true;
   }
   fldval* slot = nullptr;
@@ -256,7 +256,7 @@ bool rforminst::setInstVar(int32_t id, fldval& value) {
   fldval copy = value;
   copy.makemine1();
   list->putcval(line, static_cast<short>(column), copy);
-  clearOneState(level, variable);
+  autoClearOneModifiedVarState(level, variable);
   return true;
 }
 
@@ -289,13 +289,13 @@ size_t levelindex(superinst* top, superinst* level) {
 }
 }  // namespace
 
-void rforminst::clearOneState(superinst* level, short variable) {
+void rforminst::autoClearOneModifiedVarState(superinst* level, short variable) {
   const size_t li = levelindex(this, level);
   if (li >= mStates.size() || variable < 1 || static_cast<size_t>(variable) > mStates[li].size()) return;
-  clearOneState(level, variable, mStates[li][static_cast<size_t>(variable) - 1]);
+  autoClearOneModifiedVarState(level, variable, mStates[li][static_cast<size_t>(variable) - 1]);
 }
 
-void rforminst::clearOneState(superinst* level, short variable, tIVstate& state) {
+void rforminst::autoClearOneModifiedVarState(superinst* level, short variable, tIVstate& state) {
   crbtype* row = level->getivars();
   state = tIVstate();
   if (!row) return;
@@ -340,7 +340,7 @@ void rforminst::autoClearModifiedVarsStates() {
     if (!level->hasvarstates()) level->setvarcount(n);
     crbtype* row = level->getivars();
     if (row) row->setRemoteForm(level, level->ident());
-    for (short v = 1; v <= n; ++v) clearOneState(level, v, mStates.back()[static_cast<size_t>(v) - 1]);
+    for (short v = 1; v <= n; ++v) autoClearOneModifiedVarState(level, v, mStates.back()[static_cast<size_t>(v) - 1]);
   }
 }
 
@@ -376,13 +376,13 @@ void rforminst::autoAddModifiedVars(lsttype* reply) {
               whole = true;
               break;
             }
-            addvarrow(reply, static_cast<int32_t>(c + 1) << kColumnShift | (base + v), now[c]);
+            autoAddModifiedVarToResult(reply, static_cast<int32_t>(c + 1) << kColumnShift | (base + v), now[c]);
             log.column(row, v, list, static_cast<short>(c + 1));
           }
         }
         if (!whole) continue;
         fldval value = valueof(row, v);
-        addvarrow(reply, base + v, value);
+        autoAddModifiedVarToResult(reply, base + v, value);
         log.variable(row, v);
       }
     }
@@ -452,7 +452,7 @@ void rforminst::recordSendData(valpasstype& call) {
   }
 }
 
-void rforminst::addvarrow(lsttype* reply, int32_t id, fldval& value) {
+void rforminst::autoAddModifiedVarToResult(lsttype* reply, int32_t id, fldval& value) {
   const int32_t line = wire::addrow(reply, kParmVarValue, true);
   wire::setlong(reply, line, 2, formident);
   wire::setlong(reply, line, 3, id);
@@ -471,7 +471,7 @@ bool rforminst::addModifiedInstVars(lsttype* reply) {
     fldval value = valueof(row, variable);
     std::vector<short>& columns = mRecords[i].columns;
     if (columns.empty()) {
-      addvarrow(reply, static_cast<int32_t>(i), value);
+      autoAddModifiedVarToResult(reply, static_cast<int32_t>(i), value);
       continue;
     }
     // The recorded columns alone, the highest first.
@@ -481,7 +481,7 @@ bool rforminst::addModifiedInstVars(lsttype* reply) {
       fldval cellvalue;
       if (list != nullptr && c <= list->colcnt()) list->getcval(1, c, 127, 255, cellvalue);
       cellvalue.makemine1();
-      addvarrow(reply, static_cast<int32_t>(c) << kColumnShift | static_cast<int32_t>(i), cellvalue);
+      autoAddModifiedVarToResult(reply, static_cast<int32_t>(c) << kColumnShift | static_cast<int32_t>(i), cellvalue);
     }
   }
   mRecords.clear();

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/finfotype.h"
 #include "core/text/dates.h"
 #include "library/instance.h"
 #include "core/text/strxxx.h"
@@ -193,9 +194,9 @@ class rtaskinst : public taskinst {
                       fldval* constructResult, int32_t clientVersion, uchar notCounted, uchar webService);
   // Finds the classes a library and class name give and opens the task; the
   // task or null with the remote error set.
-  static rtaskinst* connectToTask(COMMmsgInfo* info, const strxxx& library, const strxxx& className,
-                                  fldval* paramRow, fldval* constructResult, fmtref* formClass, int32_t clientVersion,
-                                  uchar fromTestWindow);
+  static rtaskinst* sConnectToTask(COMMmsgInfo* info, const strxxx& library, const strxxx& className,
+                                   fldval* paramRow, fldval* constructResult, fmtref* formClass, int32_t clientVersion,
+                                   uchar fromTestWindow);
   // Registers the connection and runs the construct; false when no
   // connection slot could be had.
   bool constructConnection(uchar* params, int32_t paramLen, fldval& result, uchar notCounted);
@@ -228,8 +229,8 @@ class rtaskinst : public taskinst {
   // A subform's form sits in the field parent names (null: a top-level
   // form; the item is the form's, or freed when none is made); the form
   // writes into reply while it constructs.
-  static rforminst* connectToForm(rtaskinst* task, lsttype* reply, fldval* paramRow, const fmtref& formClass,
-                                  tqiRemoteFormopen* parent = nullptr);
+  static rforminst* sConnectToForm(rtaskinst* task, lsttype* reply, fldval* paramRow, const fmtref& formClass,
+                                   tqiRemoteFormopen* parent = nullptr);
 
   // --- HTML requests (rtaskhtml.cpp) ---
   static void execRemoteHTML(COMMmsgInfo* info);
@@ -254,6 +255,9 @@ class rtaskinst : public taskinst {
   // The web-service parameter values of the running stack (1 to 32).
   static fldval* webServiceParameters();
   static void clearWebServiceParameters(int32_t count);
+  // Adds a column of the name and type to a row and stores the value in
+  // it (line 1); false when the row takes no more columns.
+  static bool addParameterToRowVariable(lsttype* row, const finfotype& info, const strxxx& name, fldval& value);
   static void copyRowToWebServiceParameters(lsttype* row);
 
   // --- control downloads (rtaskcontrols.cpp) ---

@@ -225,9 +225,9 @@ void connArrClass::checkTimeOut() {
 
 // ===================================================================== opening a task
 
-rtaskinst* rtaskinst::connectToTask(COMMmsgInfo* info, const strxxx& library, const strxxx& className,
-                                    fldval* paramRow, fldval* constructResult, fmtref* formClass,
-                                    int32_t clientVersion, uchar fromTestWindow) {
+rtaskinst* rtaskinst::sConnectToTask(COMMmsgInfo* info, const strxxx& library, const strxxx& className,
+                                     fldval* paramRow, fldval* constructResult, fmtref* formClass,
+                                     int32_t clientVersion, uchar fromTestWindow) {
   tqappfile* lib = findlibrary(library);
   fmtref cls;
   fmtty type = 0;
@@ -356,7 +356,7 @@ struct connectparms {
 
 // One connection parameter row: what it names, and a column of the
 // parameter row.
-void connectionparam(lsttype* request, int32_t line, connectparms& p, lsttype* paramRow) {
+void processConnectionParam(lsttype* request, int32_t line, connectparms& p, lsttype* paramRow) {
   const std::string name = wire::text(request, line, 2);
   fldval value = wire::get(request, line, 3);
   str255 v;
@@ -377,12 +377,9 @@ void connectionparam(lsttype* request, int32_t line, connectparms& p, lsttype* p
   t.type = kCharacter;
   t.length = kParmRowLength;
   str255 cname(name.c_str(), kCsetPlatform);
-  short col = static_cast<short>(paramRow->colcnt() + 1);
-  fldfnxn none;
-  if (paramRow->addcol(col, none, t, nullptr, &cname, 1) != 0 || col < 1) return;
   fldval copy;
   copy.setchar(v, 0);
-  paramRow->putcval(1, col, copy);
+  rtaskinst::addParameterToRowVariable(paramRow, t, cname, copy);
 }
 
 }  // namespace
@@ -419,7 +416,7 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
         debugging = wire::getlong(request, line, 6) != 0;
         break;
       case kParmConnectParam:
-        connectionparam(request, line, p, paramRow.get());
+        processConnectionParam(request, line, p, paramRow.get());
         break;
       case kParmCoreVersion: {
         coreRow = true;
@@ -463,8 +460,8 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
       formClass = cls;
     }
   }
-  if (!task) task = connectToTask(info, p.library, p.className, &rowvalue, &constructResult, &formClass, version,
-                                  p.testwindow ? 1 : 0);
+  if (!task) task = sConnectToTask(info, p.library, p.className, &rowvalue, &constructResult, &formClass, version,
+                                   p.testwindow ? 1 : 0);
   if (task) task->alphaIcons = alpha;
   // The window that tests the connection is tied to its task.
   if (task && p.testwindow) task->setTestWindow(superinst::find(p.testident)->gettop());
@@ -477,7 +474,7 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
       constructResult.getchar(refusal, 0);
       setRemoteError(refusal);
     } else {
-      form = connectToForm(task, reply.get(), &rowvalue, formClass);
+      form = sConnectToForm(task, reply.get(), &rowvalue, formClass);
       if (form) task->currentForm = form;
     }
   }

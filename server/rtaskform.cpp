@@ -239,8 +239,8 @@ void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar 
   }
 }
 
-rforminst* rtaskinst::connectToForm(rtaskinst* task, lsttype* reply, fldval* paramRow, const fmtref& formClass,
-                                     tqiRemoteFormopen* parent) {
+rforminst* rtaskinst::sConnectToForm(rtaskinst* task, lsttype* reply, fldval* paramRow, const fmtref& formClass,
+                                      tqiRemoteFormopen* parent) {
   fmtty type = 0;
   if (formClass.app) formClass.app->getty(formClass.cls, type);
   if (!formClass.app || type != kInstRemoteForm) {
@@ -343,7 +343,7 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
     // A subform's parent item names the field of the form that holds it.
     tqiRemoteFormopen* holder =
         subform ? tqiRemoteFormopen::make(parent, nullptr, 0, static_cast<short>(parentField)) : nullptr;
-    form = connectToForm(task, reply.get(), &rowvalue, formClass, holder);
+    form = sConnectToForm(task, reply.get(), &rowvalue, formClass, holder);
     if (!form && !haveRemoteError()) setRemoteError(kErrFormNotOpened);
   }
   if (haveRemoteError()) {

@@ -99,16 +99,9 @@ std::string peertext(const std::string& bytes) {
   return bytes;
 }
 
-// Adds a column of a name to the row and stores the value in it; false
-// when the row takes no more columns.
 bool addcolumn(lsttype* row, const std::string& platformName, const finfotype& type, fldval& value) {
-  short col = static_cast<short>(row->colcnt() + 1);
-  fldfnxn none;
   str255 name(platformName.c_str(), kCsetPlatform);
-  finfotype t = type;
-  if (row->addcol(col, none, t, nullptr, &name, 1) != 0 || col < 1) return false;
-  row->putcval(1, col, value);
-  return true;
+  return rtaskinst::addParameterToRowVariable(row, type, name, value);
 }
 
 bool addtext(lsttype* row, const std::string& platformName, const std::string& platformValue) {
@@ -181,7 +174,7 @@ lsttype* newfileslist() {
   return files;
 }
 
-void deletetempfiles(lsttype* files) {
+void deleteTempFiles(lsttype* files) {
   for (int32_t line = 1; files && line <= files->linecnt(); ++line) {
     const std::string path = webtext::utf8(str255(wire::text(files, line, 7).c_str(), kCsetPlatform));
     if (!path.empty()) ::unlink(path.c_str());
@@ -255,7 +248,7 @@ lsttype* extractMultiPartFormFiles(const uchar*& data, int32_t& length, std::uni
     left -= size;
   }
   if (rtaskinst::haveRemoteError()) {
-    deletetempfiles(files.get());
+    deleteTempFiles(files.get());
     files.reset();
     return nullptr;
   }
@@ -376,7 +369,7 @@ void rtaskinst::execRemoteHTML(COMMmsgInfo* info) {
         if (appinst::isvalid(task, taskid, 1, 0)) task->inMessage = 0;
       }
     } else {
-      task = connectToTask(info, library, className, &rowvalue, &result, nullptr, 0, 0);
+      task = sConnectToTask(info, library, className, &rowvalue, &result, nullptr, 0, 0);
       if (task) taskid = task->ident();
     }
   }
@@ -403,11 +396,21 @@ void rtaskinst::execRemoteHTML(COMMmsgInfo* info) {
     handler.task = nullptr;
     task->close(1, 0, 0);
   }
-  deletetempfiles(files.get());
+  deleteTempFiles(files.get());
   if (failed) {
     setRemoteErrorText(reply);
     sendRemoteError(info, 1);
   } else {
     sendResponse(info, kMsgRHTML, reinterpret_cast<const uchar*>(reply.data()), static_cast<int32_t>(reply.size()));
   }
+}
+
+bool rtaskinst::addParameterToRowVariable(lsttype* row, const finfotype& info, const strxxx& name, fldval& value) {
+  short col = static_cast<short>(row->colcnt() + 1);
+  fldfnxn none;
+  finfotype t = info;
+  str255 n(name);
+  if (row->addcol(col, none, t, nullptr, &n, 1) != 0 || col < 1) return false;
+  row->putcval(1, col, value);
+  return true;
 }

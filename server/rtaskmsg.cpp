@@ -169,7 +169,7 @@ void rtaskinst::sendRemoteError(COMMmsgInfo* info, uchar serverFault) {
     return;
   }
   if ((info->kind & 0xFFFF) == kMsgWebServicePost) {
-    const std::string fault = COMMbuildSoapFault(
+    const std::string fault = COMMconnection::buildSoapFault(
         serverFault != 0, ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
     sendResponse(info, kMsgRWebServiceFault, reinterpret_cast<const uchar*>(fault.data()),
                  static_cast<int32_t>(fault.size()));

@@ -194,8 +194,8 @@ void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
     }
     str255 libtext;
     if (info->library) libtext = info->library->getinternalname();
-    count = component->parse(info->body, info->bodylength, *s, webtext::utf8(libtext), tParms.data(), kParameters,
-                             info->clienttype, methodRow, connection, parseError);
+    count = component->parseSoapRequest(info->body, info->bodylength, *s, webtext::utf8(libtext), tParms.data(),
+                                        kParameters, info->clienttype, methodRow, connection, parseError);
     if (count < 0) {
       crit.clear();
       clearWebServiceParameters(kParameters);
@@ -222,9 +222,9 @@ void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
       respondWithSoapFault(info, errortextof(error), true, true);
       return;
     }
-    built = component->buildresp(result, *s, s->methods[static_cast<size_t>(methodRow)],
-                                 type == kTypeStateless ? std::string() : connection, info->clienttype, response,
-                                 buildError);
+    built = component->buildSoapResponse(result, *s, s->methods[static_cast<size_t>(methodRow)],
+                                         type == kTypeStateless ? std::string() : connection, info->clienttype,
+                                         response, buildError);
   }
   finishWebServiceMethod(ok && built, task, type, taskClass);
   if (ok && !built) {

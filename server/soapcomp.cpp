@@ -254,9 +254,10 @@ wsComponent* wsComponent::find(const std::string& wanted) {
   return wanted == name() ? &builtin : nullptr;
 }
 
-int32_t wsComponent::parse(const uchar* body, int32_t length, const WSindex::service& service,
-                           const std::string& libraryText, fldval* values, int32_t valueCount, int32_t clientType,
-                           int32_t& methodRow, std::string& connection, std::string& error) {
+int32_t wsComponent::parseSoapRequest(const uchar* body, int32_t length, const WSindex::service& service,
+                                      const std::string& libraryText, fldval* values, int32_t valueCount,
+                                      int32_t clientType, int32_t& methodRow, std::string& connection,
+                                      std::string& error) {
   (void)libraryText;
   (void)clientType;
   methodRow = -1;
@@ -336,9 +337,9 @@ int32_t wsComponent::parse(const uchar* body, int32_t length, const WSindex::ser
   return count;
 }
 
-bool wsComponent::buildresp(fldval& result, const WSindex::service& service, const WSindex::method& method,
-                            const std::string& connection, int32_t clientType, std::string& response,
-                            std::string& error) {
+bool wsComponent::buildSoapResponse(fldval& result, const WSindex::service& service, const WSindex::method& method,
+                                    const std::string& connection, int32_t clientType, std::string& response,
+                                    std::string& error) {
   (void)service;
   (void)clientType;
   (void)error;

@@ -33,13 +33,13 @@ class wsComponent {
   // (the method's parameter count), or -1 with error (a text starting
   // "c:" when the fault lies with the client). methodRow: the index of the
   // called method in service.methods.
-  int32_t parse(const uchar* body, int32_t length, const WSindex::service& service, const std::string& libraryText,
-                fldval* values, int32_t valueCount, int32_t clientType, int32_t& methodRow, std::string& connection,
-                std::string& error);
+  int32_t parseSoapRequest(const uchar* body, int32_t length, const WSindex::service& service,
+                           const std::string& libraryText, fldval* values, int32_t valueCount, int32_t clientType,
+                           int32_t& methodRow, std::string& connection, std::string& error);
   // "$buildresp": the response document of a method's result; false with
-  // error (as for parse).
-  bool buildresp(fldval& result, const WSindex::service& service, const WSindex::method& method,
-                 const std::string& connection, int32_t clientType, std::string& response, std::string& error);
+  // error (as for parseSoapRequest).
+  bool buildSoapResponse(fldval& result, const WSindex::service& service, const WSindex::method& method,
+                         const std::string& connection, int32_t clientType, std::string& response, std::string& error);
   // The WSDL document of a service (form 0 or 1; both the same here).
   std::string wsdl(const WSindex::service& service, tqappfile* library, int form);
 };

@@ -82,7 +82,7 @@ void tqCOMMmessage::setResponse(int32_t kind, const uchar* data, int32_t length)
 
 void tqCOMMmessage::setRemoteError(const std::string& platformText) {
   if (record && (record->kind & 0xFFFF) == kKindWsPost) {
-    const std::string fault = COMMbuildSoapFault(true, webtext::utf8(str255(platformText.c_str(), kCsetPlatform)));
+    const std::string fault = COMMconnection::buildSoapFault(true, webtext::utf8(str255(platformText.c_str(), kCsetPlatform)));
     setResponse(kKindWsFault, reinterpret_cast<const uchar*>(fault.data()), static_cast<int32_t>(fault.size()));
     return;
   }

@@ -139,6 +139,23 @@ class srchfmt : public heldfmt {
   static constexpr int32_t kTotalled = 2;
   static constexpr int32_t kSorted = 4;
   static constexpr int32_t kCalculated = 8;
+  // The same cells and bits by name.
+  void gettitle(strxxx& text) { gettext(kTitle, text); }
+  void set1title(const strxxx& text) { settext(kTitle, text); }
+  void getformat(strxxx& text) { gettext(kFormat, text); }
+  void set1format(const strxxx& text) { settext(kFormat, text); }
+  void getcomment(strxxx& text) { gettext(kComment, text); }
+  void setcomment(const strxxx& text) { settext(kComment, text); }
+  bool isinvisible() { return getoption(kInvisible); }
+  bool istotalled() { return getoption(kTotalled); }
+  bool issorted() { return getoption(kSorted); }
+  bool iscalculated() { return getoption(kCalculated); }
+  void set1invisible(bool on) { setoption(kInvisible, on); }
+  void set1totalled(bool on) { setoption(kTotalled, on); }
+  void set1issorted(bool on) { setoption(kSorted, on); }
+  void set1iscalculated(bool on) { setoption(kCalculated, on); }
+  // The stored type of the current line (0 without one).
+  short gettyp() { return storedtype(mLine); }
   // The number kept in column 6 of the current line (only read).
   int32_t getnumber();
   // Drops the empty lines from the end and saves the class record.

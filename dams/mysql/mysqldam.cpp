@@ -48,7 +48,7 @@ enum : int32_t {
   kMethInfo = 2710, kMethInsertId = 2711, kMethQuery = 2712, kMethQueryResult = 2713,
 };
 
-const ECOobject kObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 0}};
+const ECOobject MySqlObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 0}};
 
 using damtext::chars;
 using damtext::res;
@@ -208,12 +208,14 @@ class tqfMySqlDAMObj : public tqfDAMbaseObj {
   // Counts the connection handles the session has had.
   uint32_t generation() const { return mGeneration; }
   const std::vector<MySqlTypeMapping>& mappings() const { return mMappings; }
+  // The server writes its debugging information to its log.
+  bool serverDebugInfo() { return mysql_dump_debug_info(mConn) == 0; }
   void freeQueryResult() {
     if (mQueryResult) mysql_free_result(mQueryResult);
     mQueryResult = nullptr;
   }
   // The server version as a number: 5.0.19-log is 5.019.
-  double serverVersion() {
+  double getServerVersion() {
     std::string v = mServerVersion;
     const size_t first = v.find('.');
     const size_t second = first == std::string::npos ? first : v.find('.', first + 1);
@@ -299,6 +301,9 @@ class tqfMySqlDAMObj : public tqfDAMbaseObj {
   bool getMappingTable(EXTCompInfo* eci, EXTfldval& result);
   bool setMappingTable(EXTCompInfo* eci, EXTfldval& result);
   bool setQueryResult(EXTCompInfo* eci, EXTfldval& result);
+  // The SSL key, certificate, CA file, CA path and cipher, all five
+  // required, kept for every later connection of the session.
+  bool doMySqlSslSet(EXTCompInfo* eci, EXTfldval& result);
   bool listParam(EXTCompInfo* eci, EXTqlist*& list, EXTfldval& result);
 
   MYSQL* mConn = nullptr;
@@ -575,21 +580,10 @@ bool tqfMySqlDAMObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& r
       return boolResult(ok);
     }
     case kMethStat: return textResult(mysql_stat(mConn));
-    case kMethDebug: return boolResult(mysql_dump_debug_info(mConn) == 0);
+    case kMethDebug: return boolResult(serverDebugInfo());
     case kMethGetMap: return getMappingTable(eci, result);
     case kMethSetMap: return setMappingTable(eci, result);
-    case kMethSsl: {
-      std::string parts[5];
-      for (int i = 0; i < 5; ++i) {
-        bool present = false;
-        parts[i] = param(eci, i + 1, &present);
-        if (!present) return result.setBool(1), setError(kErrMissing), true;
-      }
-      mSsl = sslSettings{parts[0], parts[1], parts[2], parts[3], parts[4]};
-      mysql_ssl_set(mConn, parts[0].c_str(), parts[1].c_str(), parts[2].c_str(), parts[3].c_str(), parts[4].c_str());
-      result.setBool(2);
-      return true;
-    }
+    case kMethSsl: return doMySqlSslSet(eci, result);
     case kMethInfo: return textResult(mysql_info(mConn));
     case kMethInsertId: {
       // An id beyond 32 bits is a number (whole up to 2^53), not its low bits.
@@ -613,6 +607,19 @@ bool tqfMySqlDAMObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& r
     case kMethQueryResult: return setQueryResult(eci, result);
     default: returns = 0; return false;
   }
+}
+
+bool tqfMySqlDAMObj::doMySqlSslSet(EXTCompInfo* eci, EXTfldval& result) {
+  std::string parts[5];
+  for (int i = 0; i < 5; ++i) {
+    bool present = false;
+    parts[i] = param(eci, i + 1, &present);
+    if (!present) return result.setBool(1), setError(kErrMissing), true;
+  }
+  mSsl = sslSettings{parts[0], parts[1], parts[2], parts[3], parts[4]};
+  mysql_ssl_set(mConn, parts[0].c_str(), parts[1].c_str(), parts[2].c_str(), parts[3].c_str(), parts[4].c_str());
+  result.setBool(2);
+  return true;
 }
 
 // ---------------------------------------------------------------- statement
@@ -674,7 +681,7 @@ class tqfMySqlStatementObj : public tqfDAMStatementObj {
   bool dTablesGetOwner(EXTfldval& c) override { return setText(c, ""), true; }
   bool dTablesGetTableName(EXTfldval& c) override { return setText(c, columnText(1)), true; }
   bool dTablesGetTableType(EXTfldval& c) override {
-    const bool newer = session() && session()->serverVersion() > 5.0;
+    const bool newer = session() && session()->getServerVersion() > 5.0;
     c.setConstant(!newer || columnText(2).find("TABLE") != std::string::npos ? kTableConst : kViewConst);
     return true;
   }
@@ -1292,7 +1299,7 @@ bool tqfMySqlStatementObj::dGetColumnInfoForResults(DAMParam*, str255& sqlType, 
 
 bool tqfMySqlStatementObj::dTables(int32_t tableType, str255&) {
   std::string sql = "show tables";
-  if (session()->serverVersion() > 5.0) {
+  if (session()->getServerVersion() > 5.0) {
     sql = "show full tables";
     if (tableType == 2) sql += " where Table_type = \"VIEW\"";
     else if (tableType == 1) sql += " where Table_type = \"BASE TABLE\"";
@@ -1503,11 +1510,11 @@ bool tqfMySqlStatementObj::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
 
 // ---------------------------------------------------------------- the entry
 
-ECOparam kChangeUserParams[] = {{8102, kExtTypeCharacter, 0, 0}, {8103, kExtTypeCharacter, 0, 0}};
-ECOparam kOptionParams[] = {{8100, kExtTypeInteger, 0, 0}, {8101, 20, 0, 0}};
-ECOparam kMappingParams[] = {{8104, kExtTypeList, kParamByReference, 0}};
-ECOparam kQueryParams[] = {{8106, kExtTypeCharacter, 0, 0}};
-ECOparam kQueryResultParams[] = {{8107, kExtTypeList, kParamByReference, 0}};
+ECOparam MySqlObjParamChangeUser[] = {{8102, kExtTypeCharacter, 0, 0}, {8103, kExtTypeCharacter, 0, 0}};
+ECOparam MySqlObjParamConnectOption[] = {{8100, kExtTypeInteger, 0, 0}, {8101, 20, 0, 0}};
+ECOparam MySqlObjParamMappingTable[] = {{8104, kExtTypeList, kParamByReference, 0}};
+ECOparam MySqlObjParamQuery[] = {{8106, kExtTypeCharacter, 0, 0}};
+ECOparam MySqlObjParamQueryResult[] = {{8107, kExtTypeList, kParamByReference, 0}};
 
 constexpr ECOmethodEvent meth(int32_t id, int32_t type, int32_t n, ECOparam* p) { return {id, id, type, n, p, 0, 0}; }
 constexpr ECOproperty prop(int32_t id, int32_t type, bool readOnly) {
@@ -1515,33 +1522,36 @@ constexpr ECOproperty prop(int32_t id, int32_t type, bool readOnly) {
 }
 
 struct sessiontables {
-  ECOmethodEvent funcs[29];
-  ECOproperty props[36];
+  ECOmethodEvent MySqlObjFuncs[29];
+  ECOproperty MySqlObjProps[36];
   sessiontables() {
-    for (int i = 0; i < 16; ++i) funcs[i] = kDAMSessionFuncs[i];
+    for (int i = 0; i < 16; ++i) MySqlObjFuncs[i] = kDAMSessionFuncs[i];
     const ECOmethodEvent own[] = {
-        meth(kMethChangeUser, kExtTypeBoolean, 2, kChangeUserParams), meth(kMethOption, kExtTypeBoolean, 2, kOptionParams),
+        meth(kMethChangeUser, kExtTypeBoolean, 2, MySqlObjParamChangeUser),
+        meth(kMethOption, kExtTypeBoolean, 2, MySqlObjParamConnectOption),
         meth(kMethPing, kExtTypeBoolean, 0, nullptr), meth(kMethShutdown, kExtTypeBoolean, 0, nullptr),
         meth(kMethStat, kExtTypeCharacter, 0, nullptr), meth(kMethDebug, kExtTypeBoolean, 0, nullptr),
-        meth(kMethGetMap, kExtTypeBoolean, 1, kMappingParams), meth(kMethSetMap, kExtTypeBoolean, 1, kMappingParams),
+        meth(kMethGetMap, kExtTypeBoolean, 1, MySqlObjParamMappingTable),
+        meth(kMethSetMap, kExtTypeBoolean, 1, MySqlObjParamMappingTable),
         meth(kMethInfo, kExtTypeCharacter, 0, nullptr), meth(kMethInsertId, kExtTypeInteger, 0, nullptr),
-        meth(kMethCharset, kExtTypeCharacter, 0, nullptr), meth(kMethQuery, kExtTypeBoolean, 1, kQueryParams),
-        meth(kMethQueryResult, kExtTypeBoolean, 1, kQueryResultParams)};
-    for (int i = 0; i < 13; ++i) funcs[16 + i] = own[i];
-    for (int i = 0; i < 27; ++i) props[i] = kDAMSessionProps[i];
+        meth(kMethCharset, kExtTypeCharacter, 0, nullptr), meth(kMethQuery, kExtTypeBoolean, 1, MySqlObjParamQuery),
+        meth(kMethQueryResult, kExtTypeBoolean, 1, MySqlObjParamQueryResult)};
+    for (int i = 0; i < 13; ++i) MySqlObjFuncs[16 + i] = own[i];
+    for (int i = 0; i < 27; ++i) MySqlObjProps[i] = kDAMSessionProps[i];
     const ECOproperty mine[] = {prop(kPropDatabase, 21, false), prop(kPropThreadSafe, 22, true),
                                 prop(kPropHostInfo, 21, true),  prop(kPropProtocol, 26, true),
                                 prop(kPropThread, 26, true),    prop(kPropPort, 26, false),
                                 prop(kPropSocket, 21, false),   prop(kPropFlags, 26, false),
                                 prop(kPropTimeout, 26, false)};
-    for (int i = 0; i < 9; ++i) props[27 + i] = mine[i];
+    for (int i = 0; i < 9; ++i) MySqlObjProps[27 + i] = mine[i];
   }
 };
 const sessiontables kSessionTables;
 
 tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tqfMySqlDAMObj(eci); }
 
-const DAMtables kTables = {kSessionId, kStatementId, kObjects, kSessionTables.props, 36, kSessionTables.funcs, 29,
+const DAMtables kTables = {kSessionId, kStatementId, MySqlObjects,
+                           kSessionTables.MySqlObjProps, 36, kSessionTables.MySqlObjFuncs, 29,
                            kDAMStatementProps, 20, kDAMStatementFuncs, 15, &makesession};
 
 }  // namespace

@@ -46,7 +46,7 @@ enum : int32_t {
   kPropProcedures = 2520,
 };
 
-const ECOobject kObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 0}};
+const ECOobject ODBCObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 0}};
 
 bool ok(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
 
@@ -195,11 +195,11 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
     if (mEnv) SQLFreeHandle(SQL_HANDLE_ENV, mEnv);
   }
 
-  SQLHDBC connection() const { return mDbc; }
-  int32_t driverType() const { return mDriverType; }
-  int32_t databaseType() const { return mDatabaseType; }
-  int32_t queryTimeout() const { return mQueryTimeout; }
-  bool useQualifiers() const { return mUseQualifiers; }
+  SQLHDBC getConnection() const { return mDbc; }
+  int32_t getDriverType() const { return mDriverType; }
+  int32_t getDatabaseType() const { return mDatabaseType; }
+  int32_t getQueryTimeOut() const { return mQueryTimeout; }
+  bool getUseQualifiers() const { return mUseQualifiers; }
   int16_t identifierCase() const { return mIdentifierCase; }
   // The first server type of an SQL type (null when the driver has none).
   const ODBCTypeInfo* firstOf(int16_t sqlType) const {
@@ -209,10 +209,10 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
     return nullptr;
   }
   static int slot(int16_t sqlType) { return sqlType >= -7 && sqlType <= 12 ? sqlType + 7 : kOtherSlot; }
-  static void idealType(int32_t type, int16_t subtype, int32_t length, int32_t& kind, int32_t& outLength,
+  static void getIdealType(int32_t type, int16_t subtype, int32_t length, int32_t& kind, int32_t& outLength,
                         int16_t& outScale);
-  const ODBCTypeInfo* matchType(int32_t kind, int32_t& length, int16_t& scale);
-  static bool cType(eCType c, SQLSMALLINT& sqlC, int32_t* size);
+  const ODBCTypeInfo* matchODBCType(int32_t kind, int32_t& length, int16_t& scale);
+  static bool omC2SQLCType(eCType c, SQLSMALLINT& sqlC, int32_t* size);
   // For a text or binary value declared longer than any type of the
   // driver: its longest type of the kind (the value itself is mostly
   // shorter than its declared length), the length cut to that type's.
@@ -322,7 +322,7 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
   bool connect(const std::string& dsn, const std::string& user, const std::string& password);
   static int32_t matchList(const std::string& name, int32_t first, int32_t last, int32_t current);
   bool loadTypes();
-  void clearTypes() {
+  void clearODBCTypes() {
     for (auto& l : mTypes) l.clear();
     for (auto& d : mDecisions) d = -1;
   }
@@ -466,7 +466,7 @@ uint8_t tqfODBCDAMObj::dLogon(str255& host, str255& user, str255& password) {
 }
 
 bool tqfODBCDAMObj::loadTypes() {
-  clearTypes();
+  clearODBCTypes();
   SQLHSTMT st = SQL_NULL_HSTMT;
   if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, mDbc, &st))) return true;
   mError.stmt = st;
@@ -511,7 +511,7 @@ bool tqfODBCDAMObj::loadTypes() {
   return true;
 }
 
-void tqfODBCDAMObj::idealType(int32_t type, int16_t subtype, int32_t length, int32_t& kind, int32_t& outLength,
+void tqfODBCDAMObj::getIdealType(int32_t type, int16_t subtype, int32_t length, int32_t& kind, int32_t& outLength,
                          int16_t& outScale) {
   outScale = 0;
   outLength = length;
@@ -536,7 +536,7 @@ void tqfODBCDAMObj::idealType(int32_t type, int16_t subtype, int32_t length, int
   }
 }
 
-const ODBCTypeInfo* tqfODBCDAMObj::matchType(int32_t kind, int32_t& length, int16_t& scale) {
+const ODBCTypeInfo* tqfODBCDAMObj::matchODBCType(int32_t kind, int32_t& length, int16_t& scale) {
   if (kind >= 0 && kind < kDecisionKinds && mDecisions[kind] >= 0) {
     const int32_t d = mDecisions[kind];
     return &mTypes[d / 1000][static_cast<size_t>(d % 1000)];
@@ -605,7 +605,7 @@ const ODBCTypeInfo* tqfODBCDAMObj::matchType(int32_t kind, int32_t& length, int1
   return &mTypes[found / 1000][static_cast<size_t>(found % 1000)];
 }
 
-bool tqfODBCDAMObj::cType(eCType c, SQLSMALLINT& sqlC, int32_t* size) {
+bool tqfODBCDAMObj::omC2SQLCType(eCType c, SQLSMALLINT& sqlC, int32_t* size) {
   int32_t n = -1;
   switch (c) {
     case kCChar: sqlC = SQL_C_CHAR; break;
@@ -629,8 +629,8 @@ bool tqfODBCDAMObj::cType(eCType c, SQLSMALLINT& sqlC, int32_t* size) {
 bool tqfODBCDAMObj::dColtext(int32_t type, int16_t subtype, int32_t length, str255& text) {
   int32_t kind = 0, len = 0;
   int16_t scale = 0;
-  idealType(type, subtype, length, kind, len, scale);
-  const ODBCTypeInfo* t = matchType(kind, len, scale);
+  getIdealType(type, subtype, length, kind, len, scale);
+  const ODBCTypeInfo* t = matchODBCType(kind, len, scale);
   if (!t) return false;
   std::string s = t->name;
   if (t->createParams) {
@@ -872,8 +872,8 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
   odbccol odbc2Param(int16_t sqlType, SQLULEN size, int16_t digits) const;
   bool allocStatement() {
     if (mStmt) return true;
-    if (!session() || !session()->connection()) return false;
-    if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, session()->connection(), &mStmt))) return mStmt = SQL_NULL_HSTMT, false;
+    if (!session() || !session()->getConnection()) return false;
+    if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, session()->getConnection(), &mStmt))) return mStmt = SQL_NULL_HSTMT, false;
     mError.stmt = mStmt;
     // A new handle has no inputs bound, whatever an old one had.
     for (heldText& held : mInText) held.last = binding{};
@@ -886,10 +886,10 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
   SQLLEN outputText(DAMParam* param, heldText& held, SQLLEN length);
   bool setCursorMode();
   bool execDirectDDL(const std::string& text);
-  bool directDDL() const { return mDDL && session()->driverType() == kDriverDirectDDL; }
+  bool directDDL() const { return mDDL && session()->getDriverType() == kDriverDirectDDL; }
   void failed() {
     mError.set();
-    if (session()->driverType() == kDriverDirectDDL && tqfODBCDAMObj::connectionDead(mError)) {
+    if (session()->getDriverType() == kDriverDirectDDL && tqfODBCDAMObj::connectionDead(mError)) {
       session()->markConnectionDead();
       session()->logoff();
     }
@@ -900,7 +900,7 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
   bool atExecBytes(DAMParam* p, std::vector<uint8_t>& all) const;
   void setTimeout() {
     SQLSetStmtAttr(mStmt, SQL_ATTR_QUERY_TIMEOUT,
-                   reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(session()->queryTimeout())), SQL_IS_UINTEGER);
+                   reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(session()->getQueryTimeOut())), SQL_IS_UINTEGER);
   }
   bool finish(SQLRETURN r) {
     if (r == SQL_NEED_DATA) r = SQLParamData(mStmt, &mToken);
@@ -1026,8 +1026,8 @@ bool tqfODBCStatementObj::checkIsDDL(const uint8_t* sql, int32_t length) {
 bool tqfODBCStatementObj::setCursorMode() {
   if (!mStmt) return false;
   if (!session()) return setError(-90), false;
-  const int32_t driver = session()->driverType();
-  if (driver != kDriverCursors && !(driver == kDriverMySql && session()->databaseType() == kDbMySql)) return true;
+  const int32_t driver = session()->getDriverType();
+  if (driver != kDriverCursors && !(driver == kDriverMySql && session()->getDatabaseType() == kDbMySql)) return true;
   if (cursorRequested() && !mCursorMode) {
     if (ok(SQLSetStmtAttr(mStmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_DYNAMIC),
                           SQL_IS_UINTEGER)) &&
@@ -1071,7 +1071,7 @@ bool tqfODBCStatementObj::execDirectDDL(const std::string& text) {
   }
   mDDL = false;
   mDDLText.clear();
-  if (!server && !wasAuto && s->connection()) s->setDriverAutocommit(false);
+  if (!server && !wasAuto && s->getConnection()) s->setDriverAutocommit(false);
   return good;
 }
 
@@ -1173,9 +1173,9 @@ bool tqfODBCStatementObj::dProcessPrepareParams(DAMData* data) {
     DAMParam* p = data->getParam(i);
     int32_t kind = 0, length = 0;
     int16_t scale = 0;
-    tqfODBCDAMObj::idealType(p->bufferType, p->ctype == kCTimestamp ? 4 : p->bufferSubtype, p->fieldLength, kind,
+    tqfODBCDAMObj::getIdealType(p->bufferType, p->ctype == kCTimestamp ? 4 : p->bufferSubtype, p->fieldLength, kind,
                         length, scale);
-    const ODBCTypeInfo* t = session()->matchType(kind, length, scale);
+    const ODBCTypeInfo* t = session()->matchODBCType(kind, length, scale);
     if (!t) t = session()->longestType(kind, length, scale);
     if (!t) return false;
     p->serverType = t->type;
@@ -1191,7 +1191,7 @@ bool tqfODBCStatementObj::dBindParameter(DAMParam* param, int16_t number) {
   if (!allocStatement() || number < 1 || static_cast<size_t>(number) > mInLen.size()) return false;
   SQLSMALLINT ctype = SQL_C_CHAR;
   int32_t size = param->bufferLength;
-  if (!tqfODBCDAMObj::cType(param->ctype, ctype, &size)) return false;
+  if (!tqfODBCDAMObj::omC2SQLCType(param->ctype, ctype, &size)) return false;
   SQLULEN columnSize = static_cast<SQLULEN>(std::max(param->serverPrecision, 1));
   SQLPOINTER data = param->getParamBuffer();
   if (std::string& held = mInText[static_cast<size_t>(number - 1)].bytes; !held.empty()) {
@@ -1330,7 +1330,7 @@ odbccol tqfODBCStatementObj::odbc2Param(int16_t sqlType, SQLULEN size, int16_t d
     case SQL_REAL: return {kExtTypeNumber, 24, 4, kCFloat, SQL_C_FLOAT, false};
     case SQL_BIT: return {kExtTypeBoolean, 0, 1, kCBit, SQL_C_BIT, false};
     case SQL_TINYINT:
-      if (session() && session()->driverType() == kDriverMySql && session()->databaseType() == kDbMySql)
+      if (session() && session()->getDriverType() == kDriverMySql && session()->getDatabaseType() == kDbMySql)
         return {kExtTypeInteger, 32, 2, kCUShort, SQL_C_USHORT, false};
       if (isUnsigned) return {kExtTypeInteger, 32, 1, kCUTiny, SQL_C_UTINYINT, false};
       return {kExtTypeInteger, 0, 1, kCTiny, SQL_C_STINYINT, false};
@@ -1542,7 +1542,7 @@ bool tqfODBCStatementObj::dConvertParam(DAMParam* param, int32_t row) {
 
 bool tqfODBCStatementObj::dClearStatement() {
   bool r = true;
-  if (!session() || !session()->connection()) mStmt = SQL_NULL_HSTMT, mError.stmt = SQL_NULL_HSTMT;
+  if (!session() || !session()->getConnection()) mStmt = SQL_NULL_HSTMT, mError.stmt = SQL_NULL_HSTMT;
   if (mStmt) {
     r = ok(SQLFreeStmt(mStmt, SQL_CLOSE));
     r = ok(SQLFreeStmt(mStmt, SQL_UNBIND)) && r;
@@ -1557,7 +1557,7 @@ bool tqfODBCStatementObj::dClearStatement() {
 }
 
 bool tqfODBCStatementObj::dCloseStatement() {
-  if (!session() || !session()->connection()) mStmt = SQL_NULL_HSTMT, mError.stmt = SQL_NULL_HSTMT;
+  if (!session() || !session()->getConnection()) mStmt = SQL_NULL_HSTMT, mError.stmt = SQL_NULL_HSTMT;
   if (!mStmt) return true;
   const bool a = ok(SQLFreeStmt(mStmt, SQL_CLOSE));
   return ok(SQLFreeStmt(mStmt, SQL_UNBIND)) && a;
@@ -1565,7 +1565,7 @@ bool tqfODBCStatementObj::dCloseStatement() {
 
 bool tqfODBCStatementObj::dDropStatement() {
   bool r = true;
-  if (session() && session()->connection() && mStmt && !ok(SQLFreeHandle(SQL_HANDLE_STMT, mStmt))) {
+  if (session() && session()->getConnection() && mStmt && !ok(SQLFreeHandle(SQL_HANDLE_STMT, mStmt))) {
     mError.set();
     r = false;
   }
@@ -1601,11 +1601,11 @@ bool tqfODBCStatementObj::dColumns(str255& table) {
   if (!allocStatement()) return false;
   std::string name = unicodeText(chars(table)).convToAPI(), cat, owner, t = name;
   convertCase(t);
-  if (session()->useQualifiers()) split(t, cat, owner, t);
+  if (session()->getUseQualifiers()) split(t, cat, owner, t);
   mPrimaryKeys.clear();
   // The primary key's columns, read on a handle of their own.
   SQLHSTMT keys = SQL_NULL_HSTMT;
-  if (ok(SQLAllocHandle(SQL_HANDLE_STMT, session()->connection(), &keys))) {
+  if (ok(SQLAllocHandle(SQL_HANDLE_STMT, session()->getConnection(), &keys))) {
     if (ok(SQLPrimaryKeys(keys, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(t), SQL_NTS))) {
       while (ok(SQLFetch(keys))) {
         std::string key;
@@ -1691,23 +1691,23 @@ constexpr ECOproperty prop(int32_t id, int32_t type, bool readOnly) {
 }
 
 struct sessionprops {
-  ECOproperty rows[42];
+  ECOproperty ODBCObjProps[42];
   sessionprops() {
-    for (int i = 0; i < 27; ++i) rows[i] = kDAMSessionProps[i];
+    for (int i = 0; i < 27; ++i) ODBCObjProps[i] = kDAMSessionProps[i];
     const ECOproperty mine[] = {
         prop(kPropDbms, 21, true),          prop(kPropDbmsVer, 21, true),    prop(kPropDriver, 21, true),
         prop(kPropDriverVer, 21, true),     prop(kPropOdbcVer, 21, true),    prop(kPropLoginTimeout, 26, false),
         prop(kPropQueryTimeout, 26, false), prop(kPropFileDsn, 22, false),   prop(kPropAlwaysFalse, 22, true),
         prop(kPropQualifiers, 22, false),   prop(kPropExtra, 21, false),     prop(kPropApp, 21, false),
         prop(kPropSendApp, 22, false),      prop(kPropYesNo, 26, false),     prop(kPropProcedures, 22, true)};
-    for (int i = 0; i < 15; ++i) rows[27 + i] = mine[i];
+    for (int i = 0; i < 15; ++i) ODBCObjProps[27 + i] = mine[i];
   }
 };
 const sessionprops kSessionProps;
 
 tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tqfODBCDAMObj(eci); }
 
-const DAMtables kTables = {kSessionId, kStatementId, kObjects, kSessionProps.rows, 42, kDAMSessionFuncs, 16,
+const DAMtables kTables = {kSessionId, kStatementId, ODBCObjects, kSessionProps.ODBCObjProps, 42, kDAMSessionFuncs, 16,
                            kDAMStatementProps, 20, kDAMStatementFuncs, 15, &makesession};
 
 }  // namespace

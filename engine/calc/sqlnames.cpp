@@ -122,7 +122,7 @@ bool isword(const fldfnxnln& ref) { return ref.fn == kFnQuotedWords; }
 
 // Square-bracket calculations in a name replaced by their values, again
 // while the values hold brackets; 0 or the error of a calculation.
-int16_t expandbrackets(tqtrans* trans, const locptype& loc, text& name) {
+int16_t sqlEvalField(tqtrans* trans, const locptype& loc, text& name) {
   for (int round = 0; round < kMaxExpansions && name.find('[') != text::npos; ++round) {
     handle tokens;
     int32_t errstart = 0, errend = 0;
@@ -176,7 +176,7 @@ bool findfield(const locptype& loc, const text& name, fldfnxn& field) {
 // of a file class, with the qualifier written after the item (the last item
 // without one takes the qualifier of the name expanded).
 int16_t expandname(tqtrans* trans, const locptype& loc, text name, int32_t qualifier, fldlist& out) {
-  if (const int16_t err = expandbrackets(trans, loc, name)) return err;
+  if (const int16_t err = sqlEvalField(trans, loc, name)) return err;
   std::size_t from = 0;
   for (;;) {
     const std::size_t to = name.find(static_cast<char>(fsch), from);
@@ -232,7 +232,7 @@ int16_t expandname(tqtrans* trans, const locptype& loc, text name, int32_t quali
 
 // The field list resolved: SQL words and fields in order, a field whose
 // name holds square-bracket calculations replaced by the fields it expands to.
-int16_t resolvelist(tqtrans* trans, const locptype& loc, const uchar* bytes, int32_t length, fldlist& out) {
+int16_t sqlEvalFldList(tqtrans* trans, const locptype& loc, const uchar* bytes, int32_t length, fldlist& out) {
   fldlist listed;
   evalfldlist(trans, loc, bytes, length, listed, 0, 0, 0, 0);
   for (fldfnxnln& ref : listed) {
@@ -291,7 +291,7 @@ bool canbind(const locptype& loc, fldfnxn& ref, int32_t qualifier, text& name) {
   return bindname(loc, ref, qualifier, name);
 }
 
-writer selectnames(const locptype& loc, fldlist& list) {
+writer EvalSelectNames(const locptype& loc, fldlist& list) {
   writer w;
   text name;
   for (fldfnxnln& ref : list)
@@ -302,7 +302,7 @@ writer selectnames(const locptype& loc, fldlist& list) {
   return w;
 }
 
-writer insertnames(const locptype& loc, fldlist& list) {
+writer EvalInsertNames(const locptype& loc, fldlist& list) {
   writer names, binds;
   text entry, bindtext;
   for (fldfnxnln& ref : list)
@@ -327,7 +327,7 @@ writer insertnames(const locptype& loc, fldlist& list) {
   return out;
 }
 
-writer updatenames(const locptype& loc, fldlist& list) {
+writer EvalUpdateNames(const locptype& loc, fldlist& list) {
   writer w;
   text name, bind;
   for (fldfnxnln& ref : list)
@@ -341,7 +341,7 @@ writer updatenames(const locptype& loc, fldlist& list) {
 
 // Each field's plain name, a space and its type text, and for "/N" and
 // "/NN" the null text, all from the SQL external of the current channel.
-writer createnames(const locptype&, fldlist& list) {
+writer EvalCreateNames(const locptype&, fldlist& list) {
   writer w;
   text name;
   for (fldfnxnln& ref : list) {
@@ -367,7 +367,7 @@ writer createnames(const locptype&, fldlist& list) {
 // The SQL words choose the conjunction (the first of words 1 and 2) and the
 // comparison (the first other word, or a second conjunction word); then
 // each field is written with the comparison and its bind variable.
-writer wherenames(const locptype& loc, fldlist& list) {
+writer EvalWhereNames(const locptype& loc, fldlist& list) {
   text conjunction = " AND ", comparison = " = ";
   bool conjunctionset = false, comparisonset = false;
   for (fldfnxnln& ref : list) {
@@ -399,14 +399,14 @@ int16_t evalsqlnames(sqlnames form, tqtrans* trans, const locptype& loc, const u
                      fldval& result) {
   result.setchar(qnil, 0);
   fldlist list;
-  if (const int16_t err = resolvelist(trans, loc, bytes, length, list)) return err;
+  if (const int16_t err = sqlEvalFldList(trans, loc, bytes, length, list)) return err;
   writer w;
   switch (form) {
-    case sqlnames::select: w = selectnames(loc, list); break;
-    case sqlnames::insert: w = insertnames(loc, list); break;
-    case sqlnames::update: w = updatenames(loc, list); break;
-    case sqlnames::create: w = createnames(loc, list); break;
-    case sqlnames::where: w = wherenames(loc, list); break;
+    case sqlnames::select: w = EvalSelectNames(loc, list); break;
+    case sqlnames::insert: w = EvalInsertNames(loc, list); break;
+    case sqlnames::update: w = EvalUpdateNames(loc, list); break;
+    case sqlnames::create: w = EvalCreateNames(loc, list); break;
+    case sqlnames::where: w = EvalWhereNames(loc, list); break;
   }
   DAMscriptBase* target = service() ? service()->target() : nullptr;
   text out;

@@ -16,8 +16,11 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/iface/clientsettings.h"
+#include "core/iface/gmvars.h"
 #include "core/tests/charswap.h"
 #include "core/text/csetclass.h"
+#include "core/text/dates.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -82,6 +85,72 @@ TEST(CallbackTables, SizesAndFilledSlots) {
   EXPECT_EQ(cbtable(cbgroup::fval)[kFvalSetLong], before);
   EXPECT_TRUE(plugtest::traced({"callback tables", "filled already"}));
   traceClear();
+}
+
+// The environment's slots for a thread's print destination, the installed
+// fonts and the client's date formats, called as a plug-in calls them.
+TEST(CallbackTables, DestinationFontsAndDateFormatSlotsServeThePlugIn) {
+  initCallbacks();
+  EXTcallbacks eco = cbtable(cbgroup::eco);
+  using namespace extslot;
+  // The destination record the print engine keeps for the calling thread.
+  auto parms = reinterpret_cast<EcoGetDeviceParms>(eco[kEcoGetDeviceParms]);
+  ASSERT_NE(parms, nullptr);
+  std::shared_ptr<void> kept = threadGMvars::current().printdest;
+  threadGMvars::current().printdest = std::make_shared<int>(7);
+  EXPECT_EQ(parms(nullptr), threadGMvars::current().printdest.get());
+  threadGMvars::current().printdest = kept;
+  // The installed fonts: a name and a scalable column, a line a font.
+  auto fonts = reinterpret_cast<EcoListFonts>(eco[kEcoListFonts]);
+  ASSERT_NE(fonts, nullptr);
+  short err = 0;
+  lsttype list(listVariable, nullptr, 0, 1, err);
+  ASSERT_EQ(err, 0);
+  fonts(&list, 0);
+  EXPECT_EQ(list.colcnt(), 2);
+  EXPECT_GT(list.linecnt(), 0);
+  fonts(nullptr, 0);
+  // A format exchanged by kind and given back; twice restores the first.
+  auto exchange = reinterpret_cast<EcoSetDTformat>(eco[kEcoSetDTformat]);
+  ASSERT_NE(exchange, nullptr);
+  const struct {
+    int16_t kind;
+    short format;
+  } kinds[] = {{0, 0}, {1, 0}, {2, 0}, {6, 1}, {7, 3}, {3, 2}, {4, 2}, {5, 2}, {8, 2}, {-1, 2}};
+  for (const auto& k : kinds) {
+    str80 was;
+    ownclient().getdatefmt(k.format, was);
+    str80 mine("D m Y", kCsetNative);
+    exchange(mine, k.kind);
+    str80 now;
+    ownclient().getdatefmt(k.format, now);
+    EXPECT_EQ(std::string(now.view()), "D m Y") << k.kind;
+    EXPECT_EQ(std::string(mine.view()), std::string(was.view())) << k.kind;
+    exchange(mine, k.kind);
+    ownclient().getdatefmt(k.format, now);
+    EXPECT_EQ(std::string(now.view()), std::string(was.view())) << k.kind;
+  }
+}
+
+// A module's date written by a format: the format is coded in place, and a
+// coded one is used as it is.
+TEST(CallbackTables, ADateIsWrittenByAFormatCodedInPlace) {
+  initCallbacks();
+  auto datestring = reinterpret_cast<extslot::DamGetDateString>(cbtable(cbgroup::dam)[kDamGetDateString]);
+  ASSERT_NE(datestring, nullptr);
+  datestamptype d{};
+  d.year = 2027;
+  d.month = 1;
+  d.day = 3;
+  d.hasdate = 1;
+  str255 format("%d/%m/%Y", kCsetNative), text;
+  datestring(&d, &format, &text);
+  EXPECT_EQ(std::string(text.view()), "03/01/2027");
+  EXPECT_NE(std::string(format.view()), "%d/%m/%Y") << "the caller's format is coded";
+  str255 again;
+  datestring(&d, &format, &again);
+  EXPECT_EQ(std::string(again.view()), "03/01/2027");
+  datestring(nullptr, &format, &again);  // nothing to write: nothing happens
 }
 
 // Drawing through the drawing table as a component draws: primitives reach

@@ -184,12 +184,12 @@ TEST(CommHttp, AFrameIsToldByItsMarkerAndReadBigEndian) {
 }
 
 TEST(CommHttp, EveryTextOfAFaultIsEscapedForXml) {
-  const std::string f = COMMbuildSoapFault(false, "a & b < c > \"d\" 'e'");
+  const std::string f = COMMconnection::buildSoapFault(false, "a & b < c > \"d\" 'e'");
   EXPECT_NE(f.find("<faultcode>soap:Client</faultcode>"), std::string::npos);
   EXPECT_NE(f.find("<faultstring>a &amp; b &lt; c &gt; &quot;d&quot; &#39;e&#39; (reported from Zemra server)"),
             std::string::npos)
       << f;
-  EXPECT_NE(COMMbuildSoapFault(true, "x").find("soap:Server"), std::string::npos);
+  EXPECT_NE(COMMconnection::buildSoapFault(true, "x").find("soap:Server"), std::string::npos);
   EXPECT_EQ(webtext::html("<script>alert('x')</script>"), "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;");
 }
 

@@ -208,8 +208,9 @@ namespace {
   const std::string body = "<notsoap/>";
   int32_t row = 0;
   std::string connection, error;
-  if (soap->parse(reinterpret_cast<const uchar*>(body.data()), static_cast<int32_t>(body.size()), WSindex::service{},
-                  "", nullptr, 0, 0, row, connection, error) != -1 || error.empty())
+  if (soap->parseSoapRequest(reinterpret_cast<const uchar*>(body.data()), static_cast<int32_t>(body.size()),
+                             WSindex::service{}, "", nullptr, 0, 0, row, connection, error) != -1 ||
+      error.empty())
     std::_Exit(3);
   if (!::dlopen("libxml2.so.2", RTLD_NOW | RTLD_NOLOAD)) std::_Exit(4);
   std::_Exit(0);

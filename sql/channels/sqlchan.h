@@ -477,6 +477,15 @@ class SQLChannel : public DAMscriptBase {
   short appendline(lsttype& list);
   // Values the external passes back.
   short PassValue(int32_t target, const uint8_t* data, int32_t length, int32_t kind);
+  // Column target's value delivered by the retrieve's mode: to the field of
+  // the define list's entry, to the import file (then a tab), as an
+  // attribute of the class being built, to the internal fetch values, or
+  // to the target list's current line.
+  short SqlToCrb(int32_t target, const uint8_t* data, int32_t length, int32_t kind);
+  short SqlToExpFile(const uint8_t* data, int32_t length, int32_t kind);
+  short SqlToFormat(int32_t target, const uint8_t* data, int32_t length, int32_t kind);
+  short SqlToInternal(int32_t target, const uint8_t* data, int32_t length, int32_t kind);
+  short SqlToList(int32_t target, const uint8_t* data, int32_t length, int32_t kind);
   void ConvPassVal(ffttype type, int16_t subtype, int32_t kind, int32_t length, const uint8_t* data, fldval& out);
   short SetBlobPrefs(short option, const strxxx& text);
   void SetInternalFetch(int16_t count);

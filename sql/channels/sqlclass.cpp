@@ -30,6 +30,8 @@
 namespace {
 
 constexpr short kMaxFields = 400;
+constexpr size_t kMaxNameLength = 255;      // a name this long cannot take an "X" more
+constexpr int32_t kFirstRenameNumber = 1001;
 constexpr short kCmdNewFile = 101;
 constexpr short kCmdNewSchema = 109;
 constexpr short kCmdDelete = 75;
@@ -326,37 +328,53 @@ short cataloguerow(SQLChannel& chan, int32_t line) {
   return 0;
 }
 
+namespace {
+
+// Whether a field before field n of f has the name name (case aside).
+bool nameusedbefore(filefmt& f, short n, const std::string& name) {
+  for (short m = 1; m < n; ++m) {
+    f.setnum(m);
+    str255 other;
+    f.getname(other);
+    if (upper(std::string(other.view())) == upper(name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+short FinishBuildFile(filefmt& f, const fmtref& cls) {
+  int32_t counter = kFirstRenameNumber;
+  for (short n = 1; n <= f.getfcnt(); ++n) {
+    f.setnum(n);
+    str255 got;
+    f.getname(got);
+    std::string name(got.view());
+    while (nameusedbefore(f, n, name)) {
+      if (name.size() >= kMaxNameLength) name = "XXX" + std::to_string(counter++);
+      else name += 'X';
+    }
+    f.setnum(n);
+    f.setname(str255(name.c_str(), kCsetNative));
+  }
+  const short r = f.save(1);
+  // Every method stack hears of the class's new fields.
+  int32_t fileno = 0;
+  if (cls.app) cls.app->getfn(cls.cls, fileno);
+  locptype at;
+  at.app = cls.app;
+  if (fileno) dmcFfmtchanged(at, fileno);
+  return r;
+}
+
 void finishclass(SQLChannel& chan, fldval&, short& error) {
   building& b = built();
   if (chan.classflag && (error == 0 || error == kErrSqlMakeClass)) {
     if (b.schema) {
       if (b.schemarec) b.schemarec.reset();
     } else if (chan.buildclass) {
-      // Names made unique, then the class saved.
-      filefmt& f = *chan.buildclass;
-      for (short n = 1; n <= f.getfcnt(); ++n) {
-        f.setnum(n);
-        str255 name;
-        f.getname(name);
-        for (short m = 1; m < n; ++m) {
-          f.setnum(m);
-          str255 other;
-          f.getname(other);
-          if (upper(std::string(other.view())) != upper(std::string(name.view()))) continue;
-          name.concat("X", kCsetNative);
-          m = 0;
-        }
-        f.setnum(n);
-        f.setname(name);
-      }
-      const short r = f.save(1);
+      const short r = FinishBuildFile(*chan.buildclass, b.cls);
       if (error == 0) error = r;
-      // Every method stack hears of the class's new fields.
-      int32_t fileno = 0;
-      if (b.cls.app) b.cls.app->getfn(b.cls.cls, fileno);
-      locptype at;
-      at.app = b.cls.app;
-      if (fileno) dmcFfmtchanged(at, fileno);
     }
     if (error == kErrSqlMakeClass) {
       chan.buildclass.reset();

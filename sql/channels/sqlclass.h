@@ -10,6 +10,8 @@
 
 class SQLChannel;
 class fldval;
+class filefmt;
+struct fmtref;
 struct locptype;
 
 // Sets attribute `attribute` (1 name, 2 type, 3 length, 4 subtype, 5 null
@@ -24,6 +26,11 @@ short setupclass(SQLChannel& chan, fldval& text, const locptype& loc);
 short setUpMakeClass(SQLChannel& chan);
 // One row of the catalogue list the set-up found: -5 beyond its last line.
 short cataloguerow(SQLChannel& chan, int32_t line);
+// Completes the file class f built as class cls: a name that a field
+// before it has gets "X" appended until it is unique (a name of 255
+// characters becomes "XXX" and a number from 1001); then saves it and
+// tells every method stack. The save's result.
+short FinishBuildFile(filefmt& f, const fmtref& cls);
 // After the loop: finishes (or, after 8747, removes) the class.
 void finishclass(SQLChannel& chan, fldval& text, short& error);
 // Stores a finished value of column `column` (from 0) into the retrieve's

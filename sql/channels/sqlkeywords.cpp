@@ -49,7 +49,7 @@ int16_t squaretext(const locptype& loc, tqtrans* trans, const std::string& sourc
 
 // A line that begins with "[" and has a "]": the calculation up to it
 // evaluated, followed by the rest of the line.
-bool fullsquarebrackets(const locptype& loc, tqtrans* trans, std::string& full) {
+bool CheckFullSquareBrackets(const locptype& loc, tqtrans* trans, std::string& full) {
   if (full.empty() || full[0] != '[') return false;
   const size_t close = full.find(']');
   if (close == std::string::npos) return false;
@@ -81,7 +81,7 @@ short SQLGroup::MPXKeyword(const locptype& loc, const uchar* bytes, int32_t leng
   std::string full(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length > 0 ? length : 0));
   std::string s = full.substr(0, kMaxLine);
   if (s.empty()) return 1;
-  if (fullsquarebrackets(loc, trans, full)) s = full.substr(0, kMaxLine);
+  if (CheckFullSquareBrackets(loc, trans, full)) s = full.substr(0, kMaxLine);
   short n = 0;
   std::string k;
   const size_t gt = s.find('>');
@@ -99,7 +99,7 @@ short SQLGroup::MPXKeyword(const locptype& loc, const uchar* bytes, int32_t leng
     if (n != kKeyVersion && n != -1) s = s.substr(keylen);
     if (n == kKeyEffect) {
       std::string rest = full.substr(keylen);
-      fullsquarebrackets(loc, trans, rest);
+      CheckFullSquareBrackets(loc, trans, rest);
     } else if (n != -1) {
       squaretext(loc, trans, s, argvalue, 127);
       if (n != kKeyDefine) argument = trimmedleft(sqlchars(argvalue));

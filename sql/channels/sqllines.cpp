@@ -281,7 +281,7 @@ namespace {
 // Reads the operator of keyword 4 at text[pos]: its characters ("=", "<",
 // ">", "!" and blanks; at most two count, the same one twice is an
 // error). Answers 0 and the operator with a blank before and after it.
-short readoperator(const std::string& t, size_t& pos, std::string& op) {
+short GetOperator(const std::string& t, size_t& pos, std::string& op) {
   std::string chars;
   while (pos < t.size()) {
     const char c = t[pos];
@@ -330,7 +330,7 @@ short SQLChannel::CheckText(const locptype& loc, std::string& rest, tqtrans* tra
     size_t pos = lt + keylen;
     std::string op = " = ", conjunction = " AND ";
     if (k == 4) {
-      if (readoperator(rest, pos, op)) {
+      if (GetOperator(rest, pos, op)) {
         error = group ? group->TestErr(-kErrSqlOperator) : kErrSqlOperator;
         return 2;
       }

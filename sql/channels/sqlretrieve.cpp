@@ -357,45 +357,57 @@ short SQLChannel::deliver() {
 
 // --- values the external passes ---
 
-short SQLChannel::PassValue(int32_t target, const uint8_t* data, int32_t length, int32_t kind) {
+short SQLChannel::SqlToCrb(int32_t target, const uint8_t* data, int32_t length, int32_t kind) {
+  if (target < 1 || target > defines->count) return 0;
+  S_DefineField& d = defines->entries[target - 1];
+  fldval v;
+  ConvPassVal(d.type, d.subtype, kind, length, data, v);
   sqlcommandstate& s = state();
+  return s.trans ? s.trans->putfval(d.field, v, 1) : 0;
+}
+
+short SQLChannel::SqlToExpFile(const uint8_t* data, int32_t length, int32_t kind) {
+  fldval v;
+  ConvPassVal(kCharacter, 0, kind, length, data, v);
+  v.ctoCharacterWithCset(kCsetPlatform, 0);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  uchar cs = 0;
+  v.getchar(p, n, lock, cs, 0);
+  const uchar tab = kTab;
+  if (WriteImport(p, n) || WriteImport(&tab, 1)) return kSqlFailed;
+  return 0;
+}
+
+short SQLChannel::SqlToFormat(int32_t target, const uint8_t* data, int32_t length, int32_t kind) {
+  fldval v;
+  ConvPassVal(kCharacter, 0, kind, length, data, v);
+  return BuildField(static_cast<short>(rowcount), static_cast<short>(target), sqlchars(v));
+}
+
+short SQLChannel::SqlToInternal(int32_t target, const uint8_t* data, int32_t length, int32_t kind) {
+  if (target >= 1 && target <= static_cast<int32_t>(internalfetch.size()))
+    ConvPassVal(kCharacter, 0, kind, length, data, internalfetch[static_cast<size_t>(target - 1)].value);
+  return 0;
+}
+
+short SQLChannel::SqlToList(int32_t target, const uint8_t* data, int32_t length, int32_t kind) {
+  lsttype* list = targetof(*this);
+  if (!list || target < 1 || target > list->colcnt()) return 0;
+  fldval v;
+  ConvPassVal(kCharacter, 0, kind, length, data, v);
+  sqlcommandstate& s = state();
+  return list->QuickPutCVal(s.line, static_cast<short>(target), v, s.trans, &s.loc, s.listoption);
+}
+
+short SQLChannel::PassValue(int32_t target, const uint8_t* data, int32_t length, int32_t kind) {
   switch (mode) {
-    case kModeFields: {
-      if (target < 1 || target > defines->count) return 0;
-      S_DefineField& d = defines->entries[target - 1];
-      fldval v;
-      ConvPassVal(d.type, d.subtype, kind, length, data, v);
-      return s.trans ? s.trans->putfval(d.field, v, 1) : 0;
-    }
-    case kModeFile: {
-      fldval v;
-      ConvPassVal(kCharacter, 0, kind, length, data, v);
-      v.ctoCharacterWithCset(kCsetPlatform, 0);
-      uchar* p = nullptr;
-      int32_t n = 0;
-      hptrlock lock;
-      uchar cs = 0;
-      v.getchar(p, n, lock, cs, 0);
-      const uchar tab = kTab;
-      if (WriteImport(p, n) || WriteImport(&tab, 1)) return kSqlFailed;
-      return 0;
-    }
-    case kModeClass: {
-      fldval v;
-      ConvPassVal(kCharacter, 0, kind, length, data, v);
-      return BuildField(static_cast<short>(rowcount), static_cast<short>(target), sqlchars(v));
-    }
-    case kModeInternal:
-      if (target >= 1 && target <= static_cast<int32_t>(internalfetch.size()))
-        ConvPassVal(kCharacter, 0, kind, length, data, internalfetch[static_cast<size_t>(target - 1)].value);
-      return 0;
-    default: {
-      lsttype* list = targetof(*this);
-      if (!list || target < 1 || target > list->colcnt()) return 0;
-      fldval v;
-      ConvPassVal(kCharacter, 0, kind, length, data, v);
-      return list->QuickPutCVal(s.line, static_cast<short>(target), v, s.trans, &s.loc, s.listoption);
-    }
+    case kModeFields: return SqlToCrb(target, data, length, kind);
+    case kModeFile: return SqlToExpFile(data, length, kind);
+    case kModeClass: return SqlToFormat(target, data, length, kind);
+    case kModeInternal: return SqlToInternal(target, data, length, kind);
+    default: return SqlToList(target, data, length, kind);
   }
 }
 

@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kMaxFieldsPerTable = 400;
 constexpr int kMaxIndexColumns = 9;
+constexpr size_t kMaxNameLength = 255;
+constexpr int32_t kFirstRenameNumber = 1001;
 constexpr fdmtype kModeNullDefault = 2;   // NULL allowed, a new record's value is NULL
 constexpr fdmtype kModeRequired = 1;      // a value is required
 
@@ -65,23 +67,33 @@ std::vector<sqlptr> textorder(sqlptr head) {
   return v;
 }
 
-// Adds the columns (COL_NAME_TYPE nodes) after the definition's fields;
-// a repeated name gets "X" appended until it is unique.
+// Field n of the definition built from a column (a COL_NAME_TYPE node)
+// and its null option; a name the definition has gets "X" appended until
+// it is unique, and one of 255 characters, which cannot grow, becomes
+// "XXX" and the statement's next number (renamed, from 1001).
+int16_t BuildFieldFromBaseTableElement(rdeftype& def, sqlptr column, uint8_t option, short n, int32_t& renamed) {
+  if (n > kMaxFieldsPerTable) return -1;
+  std::string name = fieldname(sqltext(nptr(column, 4)), n);
+  if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
+  for (;;) {
+    short found = 0;
+    if (!def.findname(str255(name.c_str(), kCsetNative), found, 1)) break;
+    if (name.size() >= kMaxNameLength) name = "XXX" + std::to_string(renamed++);
+    else name += "X";
+  }
+  def.setname(n, str255(name.c_str(), kCsetNative));
+  def.setfinfo(n, fieldtype(nptr(column, 8)));
+  def.setdefmode(n, option == 2 || option == 4 ? kModeRequired : kModeNullDefault);
+  def.buildnameind();
+  return 0;
+}
+
+// Adds the columns after the definition's fields.
 int16_t addcolumns(rdeftype& def, const std::vector<std::pair<sqlptr, uint8_t>>& cols) {
   short n = def.fldcnt();
-  for (auto& [c, option] : cols) {
-    if (++n > kMaxFieldsPerTable) return -1;
-    std::string name = fieldname(sqltext(nptr(c, 4)), n);
-    for (;;) {
-      short found = 0;
-      if (!def.findname(str255(name.c_str(), kCsetNative), found, 1)) break;
-      name += "X";
-    }
-    def.setname(n, str255(name.c_str(), kCsetNative));
-    def.setfinfo(n, fieldtype(nptr(c, 8)));
-    def.setdefmode(n, option == 2 || option == 4 ? kModeRequired : kModeNullDefault);
-    def.buildnameind();
-  }
+  int32_t renamed = kFirstRenameNumber;
+  for (auto& [c, option] : cols)
+    if (int16_t e = BuildFieldFromBaseTableElement(def, c, option, ++n, renamed)) return e;
   return 0;
 }
 

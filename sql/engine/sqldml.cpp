@@ -750,12 +750,81 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
   return writerow(t, tr, true);
 }
 
+// INSERT ... SELECT into the table of q: every row of the query first, then
+// the records, so that rows the statement adds are not read again; count
+// gets the records added.
+int16_t DoSQLNestedInsert(SQLTransaction& q, sqlptr ins, insertplan& plan, tqtrans* tr, int32_t& count) {
+  std::vector<short>& fields = plan.fields;
+  statementInfo sub;
+  sqlptr root = sqlalloca(kStmt);
+  nput8(root, 0, kSelect);
+  nput32(root, 30, nptr(ins, 14));
+  sub.tree = root;
+  int16_t err = DoSQLSelect(sub, 0);
+  openstatement* st = err ? nullptr : statementof(sub.handle);
+  if (st && st->query->columncount() != static_cast<int>(fields.size())) err = kErrValueCount;
+  // Rows of a query that reads the table itself are all read before the
+  // first is added, so that the statement does not read its own rows;
+  // rows of other tables go in as they are read.
+  bool reads = false;
+  if (st)
+    for (sqltable& from : st->query->tables()) reads = reads || from.slot == q.tables()[0].slot;
+  directcolumns direct;
+  if (st && !err && !reads) {
+    direct.prepare(*st->query, q.tables()[0], fields);
+    direct.prepareitems(q.tables()[0], plan);
+    direct.preparecopy(q.tables()[0], plan);
+  }
+  // The records go in as one batch of the table's slot: their entries
+  // in the indexes that need no search first go in together. A
+  // statement that fails (or an error that unwinds) drops the batch.
+  slotbatch batch(st && !err ? q.tables()[0].slot : nullptr);
+  if (direct.copyfrom) direct.putitems = q.tables()[0].slot->beginitems(q.tables()[0].row.get());
+  // Where every row is a source record copied as it lies, the records
+  // after the first go straight from the scan.
+  copytaker taker(direct, q.tables()[0], tr);
+  bool handing = false;
+  std::vector<std::vector<fldval>> rows;
+  for (int16_t r = err ? kSqlNoRow : st->query->Fetch(0); !err && r != kSqlNoRow; r = st->query->Fetch(2)) {
+    if (taker.err) {
+      err = taker.err;
+      break;
+    }
+    if (r) { err = r; break; }
+    if (!handing && direct.putitems) handing = st->query->handrecords(&taker);
+    std::vector<fldval>& row = st->query->takecurrent();
+    if (reads) {
+      rows.push_back(row);
+      for (fldval& v : rows.back()) v.makemine1();
+      continue;
+    }
+    err = insertrow(q.tables()[0], tr, plan, row, &direct);
+    if (!err) ++count;
+  }
+  count += static_cast<int32_t>(taker.taken);
+  if (!err) err = taker.err;
+  if (handing) st->query->handrecords(nullptr);
+  directhanded.fetch_add(static_cast<uint64_t>(taker.taken), std::memory_order_relaxed);
+  if (sub.handle) endstatement(sub.handle);
+  directreads.fetch_add(direct.taken, std::memory_order_relaxed);
+  directbuilt.fetch_add(direct.built, std::memory_order_relaxed);
+  directcopied.fetch_add(direct.copies, std::memory_order_relaxed);
+  for (auto& r : rows) {
+    if (err) break;
+    err = insertrow(q.tables()[0], tr, plan, r);
+    if (!err) ++count;
+  }
+  if (!err) err = batch.end(tr);
+  return err;
+}
+
 }  // namespace
 
 uint64_t directcolumnreads() { return directreads.load(std::memory_order_relaxed); }
 uint64_t directrecords() { return directbuilt.load(std::memory_order_relaxed); }
 uint64_t copiedrecords() { return directcopied.load(std::memory_order_relaxed); }
 uint64_t handedrecords() { return directhanded.load(std::memory_order_relaxed); }
+
 
 int16_t DoSQLInsert(statementInfo& info) {
   info.rows = 0;
@@ -776,68 +845,7 @@ int16_t DoSQLInsert(statementInfo& info) {
     if (!err) err = insertcolumns(q, ins, fields);
     if (!err) plan.prepare(q.tables()[0]);
     if (!err && nget8(ins, 12)) {
-      // INSERT ... SELECT: every row of the query first, then the records,
-      // so that rows the statement adds are not read again.
-      statementInfo sub;
-      sqlptr root = sqlalloca(kStmt);
-      nput8(root, 0, kSelect);
-      nput32(root, 30, nptr(ins, 14));
-      sub.tree = root;
-      err = DoSQLSelect(sub, 0);
-      openstatement* st = err ? nullptr : statementof(sub.handle);
-      if (st && st->query->columncount() != static_cast<int>(fields.size())) err = kErrValueCount;
-      // Rows of a query that reads the table itself are all read before the
-      // first is added, so that the statement does not read its own rows;
-      // rows of other tables go in as they are read.
-      bool reads = false;
-      if (st)
-        for (sqltable& from : st->query->tables()) reads = reads || from.slot == q.tables()[0].slot;
-      directcolumns direct;
-      if (st && !err && !reads) {
-        direct.prepare(*st->query, q.tables()[0], fields);
-        direct.prepareitems(q.tables()[0], plan);
-        direct.preparecopy(q.tables()[0], plan);
-      }
-      // The records go in as one batch of the table's slot: their entries
-      // in the indexes that need no search first go in together. A
-      // statement that fails (or an error that unwinds) drops the batch.
-      slotbatch batch(st && !err ? q.tables()[0].slot : nullptr);
-      if (direct.copyfrom) direct.putitems = q.tables()[0].slot->beginitems(q.tables()[0].row.get());
-      // Where every row is a source record copied as it lies, the records
-      // after the first go straight from the scan.
-      copytaker taker(direct, q.tables()[0], tr.get());
-      bool handing = false;
-      std::vector<std::vector<fldval>> rows;
-      for (int16_t r = err ? kSqlNoRow : st->query->fetch(0); !err && r != kSqlNoRow; r = st->query->fetch(2)) {
-        if (taker.err) {
-          err = taker.err;
-          break;
-        }
-        if (r) { err = r; break; }
-        if (!handing && direct.putitems) handing = st->query->handrecords(&taker);
-        std::vector<fldval>& row = st->query->takecurrent();
-        if (reads) {
-          rows.push_back(row);
-          for (fldval& v : rows.back()) v.makemine1();
-          continue;
-        }
-        err = insertrow(q.tables()[0], tr.get(), plan, row, &direct);
-        if (!err) ++count;
-      }
-      count += static_cast<int32_t>(taker.taken);
-      if (!err) err = taker.err;
-      if (handing) st->query->handrecords(nullptr);
-      directhanded.fetch_add(static_cast<uint64_t>(taker.taken), std::memory_order_relaxed);
-      if (sub.handle) endstatement(sub.handle);
-      directreads.fetch_add(direct.taken, std::memory_order_relaxed);
-      directbuilt.fetch_add(direct.built, std::memory_order_relaxed);
-      directcopied.fetch_add(direct.copies, std::memory_order_relaxed);
-      for (auto& r : rows) {
-        if (err) break;
-        err = insertrow(q.tables()[0], tr.get(), plan, r);
-        if (!err) ++count;
-      }
-      if (!err) err = batch.end(tr.get());
+      err = DoSQLNestedInsert(q, ins, plan, tr.get(), count);
     } else if (!err) {
       std::vector<sqlptr> lits;
       for (sqlptr v = nptr(ins, 8); v; v = nptr(v, 0)) lits.push_back(v);

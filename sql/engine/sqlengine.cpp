@@ -423,7 +423,7 @@ int16_t DoFetch(sqlFetchRecord& rec, short mode) {
   rec.endOfData = 0;
   openstatement* st = statementof(rec.handle);
   if (!st || !st->query) return 22;
-  const int16_t r = st->query->fetch(mode);
+  const int16_t r = st->query->Fetch(mode);
   if (r == 22) rec.endOfData = 1;
   if (r) return r;
   object* o = objectof(rec.sqlda, objkind::rowvars);
@@ -464,14 +464,32 @@ int16_t DoGetErrStatus(sqlErrRecord& rec) {
   return 0;
 }
 
+// Frees block list 1, 2 or 4 of the thread, or (3) the current parse memory.
+int16_t DoDispMem(const sqlDispMemRecord& rec) {
+  if (rec.what == 3) sqldisposea();
+  else threadSQLvars::current().DoDispMem(rec.what);
+  return 0;
+}
+
+int16_t DoDispParseMem(sqlmemlist* list) {
+  disposeparsemem(list);
+  return 0;
+}
+
+int16_t DoEndStatement(uint32_t handle) {
+  endstatement(handle);
+  return 0;
+}
+
+int16_t DoGetRetColCnt(sqlColCountRecord& rec) {
+  openstatement* st = statementof(rec.handle);
+  rec.count = st && st->query ? static_cast<int16_t>(st->query->columncount()) : 0;
+  return 0;
+}
+
 int16_t dispatch(short call, void* record) {
   switch (call) {
-    case kSqlDispMem: {
-      const int16_t what = static_cast<sqlDispMemRecord*>(record)->what;
-      if (what == 3) sqldisposea();
-      else threadSQLvars::current().DoDispMem(what);
-      return 0;
-    }
+    case kSqlDispMem: return DoDispMem(*static_cast<sqlDispMemRecord*>(record));
     case kSqlGetTables:
       if (const int16_t e = othersworkopen()) return e;
       return DoGetTables(*static_cast<sqlTablesRecord*>(record));
@@ -488,15 +506,10 @@ int16_t dispatch(short call, void* record) {
     }
     case kSqlFetchFirst: return DoFetch(*static_cast<sqlFetchRecord*>(record), 0);
     case kSqlFetchNext: return DoFetch(*static_cast<sqlFetchRecord*>(record), 2);
-    case kSqlEndStatement: endstatement(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record))); return 0;
+    case kSqlEndStatement: return DoEndStatement(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record)));
     case kSqlGetErr: return DoGetErrStatus(*static_cast<sqlErrRecord*>(record));
     case kSqlSetErr: threadSQLvars::current().errcode = static_cast<sqlSetErrRecord*>(record)->code; return 0;
-    case kSqlColCount: {
-      auto& rec = *static_cast<sqlColCountRecord*>(record);
-      openstatement* st = statementof(rec.handle);
-      rec.count = st && st->query ? static_cast<int16_t>(st->query->columncount()) : 0;
-      return 0;
-    }
+    case kSqlColCount: return DoGetRetColCnt(*static_cast<sqlColCountRecord*>(record));
     case kSqlColInfo: return DoGetRetColInfo(*static_cast<ResultColCall*>(record));
     case kSqlGetKeys:
       if (const int16_t e = othersworkopen()) return e;
@@ -505,7 +518,7 @@ int16_t dispatch(short call, void* record) {
     case kSqlLogoff: return DoLogoff();
     case kSqlUnsupported1:
     case kSqlUnsupported2: return kSqlNotSupported;
-    case kSqlDispParseMem: disposeparsemem(static_cast<sqlmemlist*>(record)); return 0;
+    case kSqlDispParseMem: return DoDispParseMem(static_cast<sqlmemlist*>(record));
     default: return 0;
   }
 }

@@ -487,10 +487,17 @@ int16_t SQLTransaction::resolve(const std::string& text, short& file, short& fie
   // name) makes it a missing column; any other names a table not in FROM.
   if (!qual.empty()) {
     for (sqltable& t : mTables)
-      if (sameword(qual, t.corr) || (t.aliased && sameword(qual, t.name))) return notfound;
+      if (sameword(qual, t.corr)) return notfound;
+    if (UnMangleTableAlias(qual)) return notfound;
     return notinfrom ? notinfrom : notfound;
   }
   return notfound;
+}
+
+int16_t SQLTransaction::UnMangleTableAlias(const std::string& name) const {
+  for (const sqltable& t : mTables)
+    if (t.aliased && sameword(name, t.name)) return 1;
+  return 0;
 }
 
 int16_t SQLTransaction::columnnode(const std::string& text, int& out, int16_t notfound, int16_t notinfrom,
@@ -502,17 +509,12 @@ int16_t SQLTransaction::columnnode(const std::string& text, int& out, int16_t no
   }
   if (mGrouped && !mInAggregate && !mInSearch) {
     // Outside an aggregate a grouped query reads only its GROUP BY columns.
-    for (size_t i = 0; i < mGroupBy.size(); ++i)
-      if (mGroupBy[i].first == file && mGroupBy[i].second == field) {
-        out = newnode(sqlexpr::kGroupCol);
-        mNodes[out].index = static_cast<int>(i);
-        mNodes[out].file = file;
-        mNodes[out].field = field;
-        mNodes[out].type = mTables[file].info[field];
-        return 0;
-      }
-    errpos = pos;
-    return kErrNotGrouped;
+    if (FieldInGroupClause(file, field) < 0) {
+      errpos = pos;
+      return kErrNotGrouped;
+    }
+    out = AddGroupCol(file, field);
+    return 0;
   }
   if (!mGrouped && !mAggs.empty() && !mInAggregate && !mInSearch) {
     errpos = pos;
@@ -697,7 +699,11 @@ int16_t SQLTransaction::compilecall(sqlptr call, int& out, int16_t columnerror) 
     typeofnode(out);
     return 0;
   }
-  // An aggregate.
+  return SetAggFunc(call, out, columnerror);
+}
+
+int16_t SQLTransaction::SetAggFunc(sqlptr call, int& out, int16_t columnerror) {
+  const uint8_t kind = nget8(call, 4);
   if (mInAggregate) return kErrAggNested;
   if (mInSearch && !mInHaving) return kErrNotGrouped;
   if (kind == kFuncDistinct) {
@@ -706,7 +712,7 @@ int16_t SQLTransaction::compilecall(sqlptr call, int& out, int16_t columnerror) 
     if (mDistinctAgg) return kErrTwoDistinct;
     mDistinctAgg = true;
   }
-  sqlagg a;
+  AggFunc a;
   a.func = nget8(call, 5);
   a.mode = kind == kFuncCountStar ? 3 : kind == kFuncDistinct ? 2 : 1;
   if (kind != kFuncCountStar) {
@@ -748,7 +754,7 @@ void SQLTransaction::typeofnode(int node) {
 
 // --- the select list ---
 
-int16_t SQLTransaction::addstar(sqlptr item) {
+int16_t SQLTransaction::AddRange(sqlptr item) {
   const std::string qual = sqltext(nptr(item, 10));
   bool any = false;
   for (size_t k = 0; k < mTables.size(); ++k) {
@@ -776,9 +782,7 @@ int16_t SQLTransaction::addstar(sqlptr item) {
   }
   if (!any) {
     errpos = sqlmempos(nptr(item, 10));
-    for (sqltable& t : mTables)
-      if (t.aliased && sameword(qual, t.name)) return kErrColumn;
-    return kErrTable;
+    return UnMangleTableAlias(qual) ? kErrColumn : kErrTable;
   }
   return 0;
 }
@@ -813,14 +817,14 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
   for (sqlptr it : items) {
     if (nget8(it, 8)) continue;
     int count = 0;
-    if (int16_t e = countaggregates(nptr(it, 4), count, false)) return e;
+    if (int16_t e = CheckScalarAggregates(nptr(it, 4), count, false)) return e;
     if (count) aggregate = true;
   }
   const bool grouping = mGrouped || aggregate;
   for (sqlptr it : items) {
     if (nget8(it, 8)) {
       if (grouping) return kErrNotGrouped;
-      if (int16_t e = addstar(it)) return e;
+      if (int16_t e = AddRange(it)) return e;
       continue;
     }
     int node = -1;
@@ -846,7 +850,7 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
       for (int k : mNodes[static_cast<size_t>(n)].kids) todo.push_back(k);
     }
     sqlcoldesc d;
-    d.name = nodename(nptr(it, 4));
+    d.name = EvalSelCol(nptr(it, 4));
     d.type = mNodes[node].type;
     d.nulls = mNodes[node].k == sqlexpr::kColumn ? mTables[mNodes[node].file].nullok[mNodes[node].field] : 0;
     mDesc.push_back(d);
@@ -857,7 +861,7 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
 
 // Counts the aggregate calls of an expression; an aggregate inside an
 // aggregate's argument is 8845.
-int16_t SQLTransaction::countaggregates(sqlptr scalar, int& count, bool inside) {
+int16_t SQLTransaction::CheckScalarAggregates(sqlptr scalar, int& count, bool inside) {
   std::vector<std::pair<sqlptr, bool>> todo{{scalar, inside}};
   while (!todo.empty()) {
     auto [e, in] = todo.back();
@@ -881,35 +885,35 @@ int16_t SQLTransaction::countaggregates(sqlptr scalar, int& count, bool inside) 
 }
 
 // The name of a select expression: its text as the tree gives it.
-std::string SQLTransaction::nodename(sqlptr scalar) {
+std::string SQLTransaction::EvalSelCol(sqlptr scalar) {
   std::string out;
   struct walker {
     SQLTransaction& t;
     std::string& o;
     int depth = 0;
-    void exp(sqlptr e) {
+    void EvalScalarColName(sqlptr e) {
       if (nget8(e, 9)) return;
       std::vector<std::pair<sqlptr, uint8_t>> terms;
       for (sqlptr x = e; x; x = nptr(x, 10)) terms.emplace_back(nptr(x, 4), nget8(x, 8));
       for (size_t i = terms.size(); i-- > 0;) {
-        term(terms[i].first);
+        EvalTermColName(terms[i].first);
         if (i > 0) o += terms[i - 1].second == 1 ? "+" : "-";
       }
     }
-    void term(sqlptr tm) {
+    void EvalTermColName(sqlptr tm) {
       std::vector<std::pair<sqlptr, uint8_t>> fs;
       for (sqlptr x = tm; x; x = nptr(x, 6)) fs.emplace_back(nptr(x, 0), nget8(x, 4));
       for (size_t i = fs.size(); i-- > 0;) {
-        factor(fs[i].first);
+        EvalFactorColName(fs[i].first);
         if (i > 0) o += fs[i - 1].second == 1 ? "*" : "/";
       }
     }
-    void factor(sqlptr f) {
+    void EvalFactorColName(sqlptr f) {
       if (nget8(f, 0) == 1) o += "+";
       if (nget8(f, 0) == 2) o += "-";
-      primary(nptr(f, 2));
+      EvalPrimaryColName(nptr(f, 2));
     }
-    void primary(sqlptr p) {
+    void EvalPrimaryColName(sqlptr p) {
       if (++depth > 64) return;
       switch (nget8(p, 4)) {
         case kLitNumber: {
@@ -921,7 +925,7 @@ std::string SQLTransaction::nodename(sqlptr scalar) {
         case kLitString:
         case kLitColumn: o += sqltext(nptr(nptr(p, 0), 4)); break;
         case kLitBind: o += "[][]"; break;
-        case kLitParen: o += "("; exp(nptr(p, 6)); o += ")"; break;
+        case kLitParen: o += "("; EvalScalarColName(nptr(p, 6)); o += ")"; break;
         case kLitCall: {
           sqlptr c = nptr(p, 10);
           static const char* const kAggNames[] = {"", "AVG", "MAX", "MIN", "SUM", "COUNT"};
@@ -931,7 +935,7 @@ std::string SQLTransaction::nodename(sqlptr scalar) {
             std::vector<sqlptr> args;
             for (sqlptr a = nptr(c, 6); a; a = nptr(a, 0)) args.push_back(a);
             for (size_t i = args.size(); i-- > 0;) {
-              exp(args[i]);
+              EvalScalarColName(args[i]);
               if (i) o += ",";
             }
             o += ")";
@@ -939,7 +943,7 @@ std::string SQLTransaction::nodename(sqlptr scalar) {
             o += kAggNames[nget8(c, 5) <= 5 ? nget8(c, 5) : 0];
             o += "(";
             if (nget8(c, 4) == kFuncCountStar) o += "*";
-            else exp(nptr(c, 6));
+            else EvalScalarColName(nptr(c, 6));
             o += ")";
           }
           break;
@@ -949,7 +953,7 @@ std::string SQLTransaction::nodename(sqlptr scalar) {
       --depth;
     }
   } w{*this, out};
-  w.exp(scalar);
+  w.EvalScalarColName(scalar);
   return out;
 }
 
@@ -972,6 +976,20 @@ int16_t SQLTransaction::SetGroups(sqlptr names) {
   return 0;
 }
 
+int SQLTransaction::FieldInGroupClause(short file, short field) const {
+  const auto it = std::find(mGroupBy.begin(), mGroupBy.end(), std::make_pair(file, field));
+  return it == mGroupBy.end() ? -1 : static_cast<int>(it - mGroupBy.begin());
+}
+
+int SQLTransaction::AddGroupCol(short file, short field) {
+  const int out = newnode(sqlexpr::kGroupCol);
+  mNodes[out].index = FieldInGroupClause(file, field);
+  mNodes[out].file = file;
+  mNodes[out].field = field;
+  mNodes[out].type = mTables[file].info[field];
+  return out;
+}
+
 int16_t SQLTransaction::SetOrderBy(sqlptr list) {
   std::vector<sqlptr> items;
   for (sqlptr n = list; n; n = nptr(n, 0)) items.push_back(n);
@@ -984,8 +1002,7 @@ int16_t SQLTransaction::SetOrderBy(sqlptr list) {
       return e;
     }
     if (mResultList) {
-      const auto it = std::find(mGroupBy.begin(), mGroupBy.end(), std::make_pair(file, field));
-      if (it == mGroupBy.end()) {
+      if (FieldInGroupClause(file, field) < 0) {
         errpos = sqlmempos(nptr(n, 4));
         return kErrNotGrouped;
       }
@@ -1001,7 +1018,7 @@ int16_t SQLTransaction::SetOrderBy(sqlptr list) {
 int16_t SQLTransaction::SetSrch(sqlptr where, sqlptr having) {
   if (where) {
     mInSearch = true;
-    const int16_t e = compilecond(where, mWhere);
+    const int16_t e = CheckSearchCondition(where, mWhere);
     mInSearch = false;
     if (e) return e;
     splitconds(mWhere);
@@ -1011,7 +1028,7 @@ int16_t SQLTransaction::SetSrch(sqlptr where, sqlptr having) {
     mInHaving = true;
     const bool wasgrouped = mGrouped;
     mGrouped = true;
-    const int16_t e = compilecond(having, mHaving);
+    const int16_t e = CheckSearchCondition(having, mHaving);
     mGrouped = wasgrouped;
     mInHaving = false;
     if (e) return e;
@@ -1020,34 +1037,24 @@ int16_t SQLTransaction::SetSrch(sqlptr where, sqlptr having) {
   return 0;
 }
 
-int16_t SQLTransaction::compilecond(sqlptr cond, int& out) {
-  // OR chain, then AND chains: lists in text order.
-  std::vector<sqlptr> ors;
-  for (sqlptr c = cond; c; c = nget8(c, 4) ? nptr(c, 6) : 0) ors.push_back(nptr(c, 0));
-  std::reverse(ors.begin(), ors.end());
+// A search condition is an OR chain of boolean terms, a term an AND chain
+// of boolean factors, a factor a primary with its NOT; the chains are
+// lists newest first, compiled in text order.
+namespace {
+std::vector<sqlptr> chainoftextorder(sqlptr head) {
+  std::vector<sqlptr> items;
+  for (sqlptr c = head; c; c = nget8(c, 4) ? nptr(c, 6) : 0) items.push_back(nptr(c, 0));
+  std::reverse(items.begin(), items.end());
+  return items;
+}
+}  // namespace
+
+int16_t SQLTransaction::CheckSearchCondition(sqlptr cond, int& out) {
   std::vector<int> orkids;
-  for (sqlptr term : ors) {
-    std::vector<sqlptr> ands;
-    for (sqlptr t = term; t; t = nget8(t, 4) ? nptr(t, 6) : 0) ands.push_back(nptr(t, 0));
-    std::reverse(ands.begin(), ands.end());
-    std::vector<int> andkids;
-    for (sqlptr f : ands) {
-      int p = -1;
-      if (int16_t e = compilebool(nptr(f, 0), p)) return e;
-      if (nget8(f, 4)) {
-        int n = newnode(sqlexpr::kNot);
-        mNodes[n].kids = {p};
-        p = n;
-      }
-      andkids.push_back(p);
-    }
-    if (andkids.size() == 1) {
-      orkids.push_back(andkids[0]);
-    } else {
-      int n = newnode(sqlexpr::kAnd);
-      mNodes[n].kids = andkids;
-      orkids.push_back(n);
-    }
+  for (sqlptr term : chainoftextorder(cond)) {
+    int t = -1;
+    if (int16_t e = CheckBooleanTerm(term, t)) return e;
+    orkids.push_back(t);
   }
   if (orkids.size() == 1) {
     out = orkids[0];
@@ -1058,9 +1065,35 @@ int16_t SQLTransaction::compilecond(sqlptr cond, int& out) {
   return 0;
 }
 
-int16_t SQLTransaction::compilebool(sqlptr prim, int& out) {
-  if (nget8(prim, 0) == 0) return compilecond(nptr(prim, 6), out);
-  return compilepredicate(nptr(prim, 2), out);
+int16_t SQLTransaction::CheckBooleanTerm(sqlptr term, int& out) {
+  std::vector<int> andkids;
+  for (sqlptr factor : chainoftextorder(term)) {
+    int f = -1;
+    if (int16_t e = CheckBooleanFactor(factor, f)) return e;
+    andkids.push_back(f);
+  }
+  if (andkids.size() == 1) {
+    out = andkids[0];
+    return 0;
+  }
+  out = newnode(sqlexpr::kAnd);
+  mNodes[out].kids = andkids;
+  return 0;
+}
+
+int16_t SQLTransaction::CheckBooleanFactor(sqlptr factor, int& out) {
+  if (int16_t e = CheckBooleanPrimary(nptr(factor, 0), out)) return e;
+  if (nget8(factor, 4)) {
+    const int n = newnode(sqlexpr::kNot);
+    mNodes[n].kids = {out};
+    out = n;
+  }
+  return 0;
+}
+
+int16_t SQLTransaction::CheckBooleanPrimary(sqlptr prim, int& out) {
+  if (nget8(prim, 0) == 0) return CheckSearchCondition(nptr(prim, 6), out);
+  return CheckPredicate(nptr(prim, 2), out);
 }
 
 int16_t SQLTransaction::CheckComparisonPredicate(sqlptr cmp, int& out) {
@@ -1121,7 +1154,7 @@ int16_t SQLTransaction::dateconstants(int column, std::initializer_list<int> con
   return 0;
 }
 
-int16_t SQLTransaction::compilepredicate(sqlptr pred, int& out) {
+int16_t SQLTransaction::CheckPredicate(sqlptr pred, int& out) {
   if (sqlptr c = nptr(pred, 0)) return CheckComparisonPredicate(c, out);
   if (sqlptr b = nptr(pred, 4)) return CheckBetweenPredicate(b, out);
   if (sqlptr in = nptr(pred, 8)) return CheckInPredicate(in, out);
@@ -1641,6 +1674,31 @@ int SQLTransaction::compare(fldval& a, fldval& b, bool& unknown) {
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+int16_t SQLTransaction::GetGrp(const sqlexpr& e, fldval& out) {
+  if (!mGroup) return kErrNotGrouped;
+  out = mGroup->keys[static_cast<size_t>(e.index)];
+  return 0;
+}
+
+int16_t SQLTransaction::GetAgg(const sqlexpr& e, fldval& out) {
+  if (!mGroup) return kErrNotGrouped;
+  const sqlaggstate& s = mGroup->aggs[static_cast<size_t>(e.index)];
+  const AggFunc& a = mAggs[static_cast<size_t>(e.index)];
+  if (a.func == kAggCount) {
+    setinteger(out, s.count);
+  } else if (s.count == 0) {
+    out.setnull(e.type.type == fftNone ? kCharacter : e.type.type, 0);
+  } else if (a.func == kAggAvg) {
+    out.setnum(s.sum / static_cast<double>(s.count), 255);
+  } else if (a.func == kAggSum) {
+    if (s.allint) setinteger(out, s.isum);
+    else out.setnum(s.sum, 255);
+  } else {
+    out = s.extreme;
+  }
+  return 0;
+}
+
 int16_t SQLTransaction::eval(int node, fldval& out) {
   sqlexpr& e = mNodes[static_cast<size_t>(node)];
   switch (e.k) {
@@ -1664,29 +1722,8 @@ int16_t SQLTransaction::eval(int node, fldval& out) {
       row->getfval(e.field, 127, 255, out);
       return 0;
     }
-    case sqlexpr::kGroupCol:
-      if (!mGroup) return kErrNotGrouped;
-      out = mGroup->keys[static_cast<size_t>(e.index)];
-      return 0;
-    case sqlexpr::kAgg:
-      if (!mGroup) return kErrNotGrouped;
-      {
-        sqlaggstate& s = mGroup->aggs[static_cast<size_t>(e.index)];
-        const sqlagg& a = mAggs[static_cast<size_t>(e.index)];
-        if (a.func == kAggCount) {
-          setinteger(out, s.count);
-        } else if (s.count == 0) {
-          out.setnull(e.type.type == fftNone ? kCharacter : e.type.type, 0);
-        } else if (a.func == kAggAvg) {
-          out.setnum(s.sum / static_cast<double>(s.count), 255);
-        } else if (a.func == kAggSum) {
-          if (s.allint) setinteger(out, s.isum);
-          else out.setnum(s.sum, 255);
-        } else {
-          out = s.extreme;
-        }
-      }
-      return 0;
+    case sqlexpr::kGroupCol: return GetGrp(e, out);
+    case sqlexpr::kAgg: return GetAgg(e, out);
     case sqlexpr::kNeg: {
       if (int16_t r = eval(e.kids[0], out)) return r;
       if (out.isnull()) return 0;
@@ -2015,52 +2052,57 @@ int SQLTransaction::truth(int node) {
 
 // --- grouping ---
 
-int16_t SQLTransaction::accumulate(sqlgroupline& line) {
+int16_t SQLTransaction::CalcAggregates(sqlgroupline& line) {
   fldval v;
   for (size_t i = 0; i < mAggs.size(); ++i) {
-    const sqlagg& a = mAggs[i];
+    const AggFunc& a = mAggs[i];
     sqlaggstate& s = line.aggs[i];
     if (a.mode == 3) {
       ++s.count;
       continue;
     }
     if (int16_t e = eval(a.arg, v)) return e;
-    if (v.isnull()) continue;
-    if (a.mode == 2) {
-      std::string key;
-      appendkey(v, key);
-      if (!s.seen) s.seen = std::make_unique<std::unordered_map<std::string, char>>();
-      if (!s.seen->emplace(std::move(key), 0).second) continue;
-    }
-    ++s.count;
-    switch (a.func) {
-      case kAggSum:
-      case kAggAvg: {
-        const double x = numof(v);
-        s.sum += x;
-        if (v.gettype() == kInteger || v.gettype() == kSequence || v.gettype() == kBoolean) s.isum += static_cast<int64_t>(x);
-        else s.allint = false;
-        break;
-      }
-      case kAggMax:
-      case kAggMin: {
-        bool unknown = false;
-        const int c = s.started ? compare(v, s.extreme, unknown) : 0;
-        if (!s.started || (!unknown && ((a.func == kAggMax && c > 0) || (a.func == kAggMin && c < 0)))) {
-          s.extreme = v;
-          s.extreme.makemine1();
-          s.started = true;
-        }
-        break;
-      }
-      default:
-        break;
-    }
+    AddNextAggVal(a, s, v);
   }
   return 0;
 }
 
-void SQLTransaction::finishline(sqlgroupline& line) {
+void SQLTransaction::AddNextAggVal(const AggFunc& a, sqlaggstate& s, fldval& v) {
+  if (v.isnull()) return;
+  if (a.mode == 2) {
+    std::string key;
+    appendkey(v, key);
+    if (!s.seen) s.seen = std::make_unique<std::unordered_map<std::string, char>>();
+    if (!s.seen->emplace(std::move(key), 0).second) return;
+  }
+  ++s.count;
+  switch (a.func) {
+    case kAggSum:
+    case kAggAvg: {
+      const double x = numof(v);
+      s.sum += x;
+      if (v.gettype() == kInteger || v.gettype() == kSequence || v.gettype() == kBoolean)
+        s.isum += static_cast<int64_t>(x);
+      else s.allint = false;
+      break;
+    }
+    case kAggMax:
+    case kAggMin: {
+      bool unknown = false;
+      const int c = s.started ? compare(v, s.extreme, unknown) : 0;
+      if (!s.started || (!unknown && ((a.func == kAggMax && c > 0) || (a.func == kAggMin && c < 0)))) {
+        s.extreme = v;
+        s.extreme.makemine1();
+        s.started = true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SQLTransaction::MergeResults(sqlgroupline& line) {
   mGroup = &line;
   line.cells.assign(mSelect.size(), fldval());
   for (size_t c = 0; c < mSelect.size(); ++c) {
@@ -2074,6 +2116,20 @@ namespace {
 // The records walks of COUNT(*) queries counted themselves (talliedrecords).
 std::atomic<uint64_t> talliedrecordcount{0};
 }  // namespace
+
+void SQLTransaction::ZeroResultList() {
+  if (!mLines.empty() || !mGroupBy.empty()) return;
+  mLines.emplace_back();
+  mLines.back().aggs.resize(mAggs.size());
+}
+
+std::vector<std::pair<size_t, uchar>> SQLTransaction::GroupOrder() const {
+  std::vector<std::pair<size_t, uchar>> order;
+  for (size_t i = 0; i < mOrder.size(); ++i)
+    order.emplace_back(static_cast<size_t>(FieldInGroupClause(mOrder[i].first, mOrder[i].second)), mOrderDesc[i]);
+  for (size_t i = 0; i < mGroupBy.size(); ++i) order.emplace_back(i, 0);
+  return order;
+}
 
 int16_t SQLTransaction::BuildResultList() {
   // Every GROUP BY column splits the groups (selected or not).
@@ -2126,18 +2182,14 @@ int16_t SQLTransaction::BuildResultList() {
       for (fldval& k : mLines.back().keys) k.makemine1();
       mLines.back().aggs.resize(mAggs.size());
     }
-    if (int16_t e = accumulate(mLines[line])) {
+    if (int16_t e = CalcAggregates(mLines[line])) {
       if (tallied) tallyrecords(nullptr);
       return e;
     }
   }
   if (tallied) tallyrecords(nullptr);
   if (r != kSqlNoRow) return r;
-  // An aggregate query without GROUP BY has its one line also over no rows.
-  if (mLines.empty() && mGroupBy.empty()) {
-    mLines.emplace_back();
-    mLines.back().aggs.resize(mAggs.size());
-  }
+  ZeroResultList();
   if (tallied) {
     for (sqlaggstate& s : mLines[0].aggs) s.count += tally.counted;
     talliedrecordcount.fetch_add(static_cast<uint64_t>(tally.counted), std::memory_order_relaxed);
@@ -2151,18 +2203,11 @@ int16_t SQLTransaction::BuildResultList() {
       mGroup = nullptr;
       if (t != 1) continue;
     }
-    finishline(line);
+    MergeResults(line);
     kept.push_back(std::move(line));
   }
   mLines = std::move(kept);
-  // The groups in the order of ORDER BY, then of GROUP BY.
-  std::vector<std::pair<size_t, uchar>> order;
-  for (size_t i = 0; i < mOrder.size(); ++i) {
-    const auto it = std::find(mGroupBy.begin(), mGroupBy.end(), mOrder[i]);
-    order.emplace_back(static_cast<size_t>(it - mGroupBy.begin()), mOrderDesc[i]);
-  }
-  for (size_t i = 0; i < mGroupBy.size(); ++i) order.emplace_back(i, 0);
-  sortlines(order);
+  sortlines(GroupOrder());
   uniquelines();
   mLine = 0;
   return 0;
@@ -2355,14 +2400,30 @@ uint64_t talliedrecords() { return talliedrecordcount.load(std::memory_order_rel
 bool SQLTransaction::tallyrecords(recordtally* tally) {
   if (tally) {
     if (!mGroupBy.empty() || mAggs.empty() || mDistinct || forupdate) return false;
-    for (const sqlagg& a : mAggs)
+    for (const AggFunc& a : mAggs)
       if (a.mode != 3) return false;
   }
   auto* q = dynamic_cast<tqqtable*>(mTable);
   return q && q->tallyrecords(tally);
 }
 
-int16_t SQLTransaction::fetch(short mode) {
+int16_t SQLTransaction::FetchFromList(short mode) {
+  // The line by mode: first, last, next, previous (any other: the first).
+  const size_t count = mLines.size();
+  size_t line = 0;
+  switch (mode) {
+    case kFetchLast: line = count; break;
+    case kFetchNext: line = mLine < count ? mLine + 1 : 0; break;
+    case kFetchPrevious: line = mLine > 1 ? mLine - 1 : 0; break;
+    default: line = count ? 1 : 0; break;
+  }
+  if (line == 0) return kSqlNoRow;
+  mLine = line;
+  mCurrent = mLines[line - 1].cells;
+  return 0;
+}
+
+int16_t SQLTransaction::Fetch(short mode) {
   if (mSortRows) {
     const size_t cols = mSelect.size();
     mCurrent.resize(cols);
@@ -2383,13 +2444,7 @@ int16_t SQLTransaction::fetch(short mode) {
     }
     return kSqlNoRow;
   }
-  if (mResultList) {
-    size_t line = mode == 0 ? 1 : mLine + 1;
-    if (line > mLines.size()) return kSqlNoRow;
-    mLine = line;
-    mCurrent = mLines[line - 1].cells;
-    return 0;
-  }
+  if (mResultList) return FetchFromList(mode);
   if (!mTable) return kSqlNoRow;
   for (;;) {
     int16_t r = mTable->fetch(mode == 0 ? 0 : 2, 0, 0);

@@ -92,6 +92,12 @@ inline constexpr int16_t kErrProcArgs = 1657;
 
 inline constexpr int kMaxSortColumns = 9;
 
+// Fetch modes.
+inline constexpr short kFetchFirst = 0;
+inline constexpr short kFetchLast = 1;
+inline constexpr short kFetchNext = 2;
+inline constexpr short kFetchPrevious = 3;
+
 // A FROM table: its slot and a record buffer of its own (two FROM items of
 // one table are two correlations with two buffers).
 struct sqltable {
@@ -127,7 +133,7 @@ struct sqlexpr {
 };
 
 // An aggregate call.
-struct sqlagg {
+struct AggFunc {
   uint8_t func = 0;          // sqlnode::kAggAvg...
   uint8_t mode = 1;          // 1 all values, 2 distinct values, 3 every row (COUNT(*))
   int arg = -1;              // the argument's node
@@ -195,8 +201,11 @@ class SQLTransaction {
 
   // --- fetching ---
   // Makes a row current (modes 0 first, 2 next) and fills the values of
-  // the result columns; 0, 22 at the end, or an error.
-  int16_t fetch(short mode);
+  // the result columns; 0, 22 at the end, or an error. A grouped or
+  // aggregate query's rows are the lines of its result list
+  // (FetchFromList, which also steps to the last or the previous line).
+  int16_t Fetch(short mode);
+  int16_t FetchFromList(short mode);
   const std::vector<fldval>& current() const { return mCurrent; }
   // The same values for a caller that consumes them (the next fetch fills
   // them afresh).
@@ -234,6 +243,9 @@ class SQLTransaction {
   // Resolves a column reference: 0 with the FROM table and field, or the
   // error given.
   int16_t resolve(const std::string& text, short& file, short& field, int16_t notfound, int16_t notinfrom);
+  // 1 when name is the name of a FROM table that has an alias (which
+  // alone names it then), else 0.
+  int16_t UnMangleTableAlias(const std::string& name) const;
   int16_t EvalScalarExp(sqlptr scalar, int& out, int16_t columnerror = kErrExprColumn);
   int16_t eval(int node, fldval& out);
   // The number a constant or a column node holds inline, read without a
@@ -259,9 +271,13 @@ class SQLTransaction {
   int16_t EvalFactor(sqlptr factor, int& out, int16_t columnerror);
   int16_t EvalPrimary(sqlptr primary, int& out, int16_t columnerror);
   int16_t compilecall(sqlptr call, int& out, int16_t columnerror);
-  int16_t compilecond(sqlptr cond, int& out);
-  int16_t compilebool(sqlptr primary, int& out);
-  int16_t compilepredicate(sqlptr pred, int& out);
+  // An aggregate call compiled: its AggFunc and the node that reads it.
+  int16_t SetAggFunc(sqlptr call, int& out, int16_t columnerror);
+  int16_t CheckSearchCondition(sqlptr cond, int& out);
+  int16_t CheckBooleanTerm(sqlptr term, int& out);
+  int16_t CheckBooleanFactor(sqlptr factor, int& out);
+  int16_t CheckBooleanPrimary(sqlptr primary, int& out);
+  int16_t CheckPredicate(sqlptr pred, int& out);
   int16_t CheckBetweenPredicate(sqlptr between, int& out);
   int16_t CheckInPredicate(sqlptr in, int& out);
   int16_t CheckLikePredicate(sqlptr like, int& out);
@@ -277,7 +293,8 @@ class SQLTransaction {
   static int32_t bindform(const sqlbinds* b, int index);
   int16_t columnnode(const std::string& text, int& out, int16_t notfound, int16_t notinfrom, int32_t pos);
   void typeofnode(int node);
-  int16_t addstar(sqlptr item);
+  // Appends the columns of a range item (a star, or a table and a star).
+  int16_t AddRange(sqlptr item);
   void splitconds(int cond);
   int16_t buildindexed(uchar sortall, bool& built);
   void setbounds(sqlkeyrange& r, tqindex* index, crbind* ib, short field, fldval* lo, fldval* hi);
@@ -292,14 +309,31 @@ class SQLTransaction {
   int16_t evalchain(const sqlexpr& e, fldval& out);
   int16_t evalfunc(const sqlexpr& e, fldval& out);
   int compare(fldval& a, fldval& b, bool& unknown);
-  int16_t accumulate(sqlgroupline& line);
+  // The aggregates of a group's line with the current row, each value
+  // added by AddNextAggVal (NULL, and DISTINCT values seen, left out).
+  int16_t CalcAggregates(sqlgroupline& line);
+  void AddNextAggVal(const AggFunc& a, sqlaggstate& s, fldval& v);
   void sortlines(const std::vector<std::pair<size_t, uchar>>& order);
   void uniquelines();
   int16_t sortrows();
-  void finishline(sqlgroupline& line);
+  // The place of a column among the GROUP BY columns (-1: not one).
+  int FieldInGroupClause(short file, short field) const;
+  // A node that reads a GROUP BY column's value of the group.
+  int AddGroupCol(short file, short field);
+  // A group's value of a GROUP BY column, and of an aggregate.
+  int16_t GetGrp(const sqlexpr& e, fldval& out);
+  int16_t GetAgg(const sqlexpr& e, fldval& out);
+  // An aggregate query without GROUP BY has its one line also over no rows.
+  void ZeroResultList();
+  // The order of the groups: ORDER BY's columns, then GROUP BY's, by their
+  // places among the GROUP BY columns, and whether descending.
+  std::vector<std::pair<size_t, uchar>> GroupOrder() const;
+  // The result cells of a finished group line.
+  void MergeResults(sqlgroupline& line);
   void describe(int item, const std::string& name);
-  std::string nodename(sqlptr scalar);
-  int16_t countaggregates(sqlptr scalar, int& count, bool inside);
+  // The name of a select expression: its text as the tree gives it.
+  std::string EvalSelCol(sqlptr scalar);
+  int16_t CheckScalarAggregates(sqlptr scalar, int& count, bool inside);
 
   tqtrans* mTrans = nullptr;
   std::vector<sqltable> mTables;
@@ -315,7 +349,7 @@ class SQLTransaction {
   bool mInSearch = false;
   bool mInHaving = false;
   bool mDistinctAgg = false;
-  std::vector<sqlagg> mAggs;
+  std::vector<AggFunc> mAggs;
   std::vector<std::pair<short, short>> mOrder;    // (file, field)
   std::vector<uchar> mOrderDesc;
   uchar mDistinct = 0;

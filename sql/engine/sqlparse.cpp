@@ -18,15 +18,26 @@ namespace {
 
 std::mutex gParseLock;
 
-// A failed production: unwinds to DoParse.
+// A failed production: unwinds to yyparse.
 struct parsefail {};
 
 class parser {
  public:
   parser(const char* text, int32_t len) : mScan(text, len) {}
 
-  sqlptr statement();
+  // The whole text as one statement: 0 with its root in result(), 1 on
+  // any syntax or semantic error (its place in errpos()).
+  short yyparse() {
+    try {
+      mResult = statement();
+      return 0;
+    } catch (const parsefail&) {
+      return 1;
+    }
+  }
+  sqlptr result() const { return mResult; }
   int32_t errpos() const { return mErrPos; }
+  sqlptr statement();
 
  private:
   // --- tokens ---
@@ -124,6 +135,7 @@ class parser {
   std::vector<sqltoken> mAhead;
   int mDepth = 0;
   int32_t mErrPos = 0;
+  sqlptr mResult = 0;
 };
 
 // --- names ---
@@ -911,23 +923,22 @@ short DoParse(const char* text, int32_t length, sqlptr* tree, sqlmemlist** memor
   if (memory) *memory = nullptr;
   sqldisposea();
   parser p(text ? text : "", text ? length : 0);
-  try {
-    sqlptr root = p.statement();
-    // The text goes with the tree, so that the engine knows a statement
-    // it has compiled before by its text (a text with a NUL in it is not
-    // read whole as a string, so it goes without).
-    const size_t n = text ? static_cast<size_t>(length) : 0;
-    if (n && !std::memchr(text, 0, n)) setsqlmemsource(root, sqlstrdup(text, n));
-    if (tree) *tree = root;
-    sqlmemlist* list = getparsememlist();
-    if (memory) *memory = list;
-    else disposeparsemem(list);
-    if (errorpos) *errorpos = -1;
-    return 0;
-  } catch (const parsefail&) {
+  if (p.yyparse() != 0) {
     sqldisposea();
     threadSQLvars::current().seterror(kErrSqlSyntax, p.errpos());
     if (errorpos) *errorpos = p.errpos();
     return 1;
   }
+  const sqlptr root = p.result();
+  // The text goes with the tree, so that the engine knows a statement
+  // it has compiled before by its text (a text with a NUL in it is not
+  // read whole as a string, so it goes without).
+  const size_t n = text ? static_cast<size_t>(length) : 0;
+  if (n && !std::memchr(text, 0, n)) setsqlmemsource(root, sqlstrdup(text, n));
+  if (tree) *tree = root;
+  sqlmemlist* list = getparsememlist();
+  if (memory) *memory = list;
+  else disposeparsemem(list);
+  if (errorpos) *errorpos = -1;
+  return 0;
 }

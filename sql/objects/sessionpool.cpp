@@ -153,7 +153,7 @@ short tqSessionpool::addMembers(const locptype& loc, int32_t n) {
   return 0;
 }
 
-void tqSessionpool::destroy(member& m) {
+void tqSessionpool::destroy(tqSPmember& m) {
   if (m.lent) {
     // The borrower keeps it: no pool takes it back when it lets go.
     m.inst->setpoolmember(0);
@@ -169,7 +169,7 @@ short tqSessionpool::removeMembers(int32_t target) {
   std::lock_guard guard(lock());
   mTarget = target;
   for (size_t i = 0; i < mMembers.size() && static_cast<int32_t>(mMembers.size()) > mTarget;) {
-    if (!isfree(mMembers[i])) {
+    if (!mMembers[i].canAssign()) {
       ++i;
       continue;
     }
@@ -192,18 +192,24 @@ int32_t tqSessionpool::membercount() {
   return static_cast<int32_t>(mMembers.size());
 }
 
-bool tqSessionpool::isfree(const member& m) { return !m.lent && m.inst->extUseCount() == 1; }
+bool tqSessionpool::tqSPmember::canAssign() const { return !lent && inst->extUseCount() == 1; }
+
+int32_t tqSessionpool::getCount(short attnum) {
+  if (attnum == kAttPoolSize) return membercount();
+  if (attnum == kAttInUse) return busycount();
+  return 0;
+}
 
 int32_t tqSessionpool::busycount() {
   std::lock_guard guard(lock());
   return static_cast<int32_t>(
-      std::count_if(mMembers.begin(), mMembers.end(), [](const member& m) { return !isfree(m); }));
+      std::count_if(mMembers.begin(), mMembers.end(), [](const tqSPmember& m) { return !m.canAssign(); }));
 }
 
 objectinst* tqSessionpool::assignFromPool() {
   std::lock_guard guard(lock());
-  for (member& m : mMembers) {
-    if (!isfree(m)) continue;
+  for (tqSPmember& m : mMembers) {
+    if (!m.canAssign()) continue;
     m.lent = true;
     m.inst->setassigned(1);
     m.inst->setbound(0);
@@ -215,7 +221,7 @@ objectinst* tqSessionpool::assignFromPool() {
 bool tqSessionpool::returnToPool1(objectinst* inst) {
   std::lock_guard guard(lock());
   for (size_t i = 0; i < mMembers.size(); ++i) {
-    member& m = mMembers[i];
+    tqSPmember& m = mMembers[i];
     if (m.inst != inst) continue;
     inst->setfirstref(nullptr);
     inst->setassigned(0);

@@ -15,6 +15,10 @@
 class objectinst;
 class tqappfile;
 
+// The pool attributes its counts answer.
+inline constexpr short kAttPoolSize = 988;
+inline constexpr short kAttInUse = 989;
+
 class tqSessionpool {
  public:
   // A pool of count members made of the object class (or external session
@@ -48,6 +52,8 @@ class tqSessionpool {
   // their session object.
   int32_t membercount();
   int32_t busycount();
+  // Attribute 988 the member count, 989 the members not free; 0 otherwise.
+  int32_t getCount(short attnum);
   // A free member's instance, now lent out; null when none is free.
   objectinst* assignFromPool();
   // True when a pool took the lent-out instance back.
@@ -55,14 +61,14 @@ class tqSessionpool {
   bool returnToPool1(objectinst* inst);
 
  private:
-  struct member {
+  struct tqSPmember {
     objectinst* inst = nullptr;
     bool lent = false;
+    // The member sits free in the pool: not lent out, and no copy of its
+    // session object shares its session.
+    bool canAssign() const;
   };
-  void destroy(member& m);
-  // A member sits free in the pool: not lent out, and no copy of its
-  // session object shares its session.
-  static bool isfree(const member& m);
+  void destroy(tqSPmember& m);
   // Runs the initialisation method for a new member: 0, the method
   // reference's own error, or 1 when the method failed.
   short initialise(const locptype& loc, objectinst* inst);
@@ -72,6 +78,6 @@ class tqSessionpool {
   tqappfile* mLib = nullptr;
   std::string mHost, mUser, mPassword;  // the password is never shown, only passed to the logon
   std::string mInit;                    // the initialisation method's reference, or empty
-  std::vector<member> mMembers;
+  std::vector<tqSPmember> mMembers;
   int32_t mTarget = 0;
 };

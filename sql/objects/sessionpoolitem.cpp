@@ -29,8 +29,6 @@ constexpr short kAttValue = 0;
 constexpr short kAttName = 1;
 constexpr short kAttBorrow = 920;
 constexpr short kAttBorrowRef = 1077;
-constexpr short kAttPoolSize = 988;
-constexpr short kAttInUse = 989;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 // How often a waiting borrower looks again, and tests for a user break.
@@ -101,7 +99,7 @@ bool tqiSessionpool::value1(short a, short b, short c, valpasstype& vp, fldval& 
     case kAttPoolSize:
       if (c != 0) break;
       if (b == 0) {
-        result.setlong(p->membercount());
+        result.setlong(p->getCount(kAttPoolSize));
         return true;
       }
       if (b == kOpAssign) {
@@ -117,7 +115,7 @@ bool tqiSessionpool::value1(short a, short b, short c, valpasstype& vp, fldval& 
       break;
     case kAttInUse:
       if (b != 0) break;
-      result.setlong(p->busycount());
+      result.setlong(p->getCount(kAttInUse));
       return true;
     case kAttBorrow:
     case kAttBorrowRef: {

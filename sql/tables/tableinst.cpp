@@ -169,6 +169,10 @@ tableinst::tableinst(lsttype* list, tableinst* from)
 
 tableinst::~tableinst() {
   if (mList && lsttype::isvalid(mList) && mList->getinst() == this) mList->releaseinst();
+  deleteSessionObj();
+}
+
+void tableinst::deleteSessionObj() {
   mStatement.setempty(kObject, 0);
   mSession.setempty(kObject, 0);
 }

@@ -101,9 +101,9 @@ class tableinst : public appinst {
   // appended: the select call's parameters (null when it has none).
   std::string selectStatement(bool distinct, const std::string* appended);
   // False when the schema list holds more than one schema.
-  bool insertStatement(std::string& out, const std::string* prefix);
-  bool updateStatement(std::string& out, const std::string* prefix, bool noWhere);
-  bool deleteStatement(std::string& out, const std::string* prefix, bool noWhere);
+  bool buildInsertStatement(std::string& out, const std::string* prefix);
+  bool buildUpdateStatement(std::string& out, const std::string* prefix, bool noWhere);
+  bool buildDeleteStatement(std::string& out, const std::string* prefix, bool noWhere);
 
   // The open window of the window instance in whose variable the list
   // lives (the variable the list was defined through); null otherwise.
@@ -118,6 +118,8 @@ class tableinst : public appinst {
   // is taken over, one it borrows duplicated. False, nothing changed, for
   // anything else.
   bool setsession(fldval& value);
+  // Releases the statement object, then the session object.
+  void deleteSessionObj();
   // Assigning the statement object: empty clears it; else the value must
   // hold an object of a database access module, of which the instance
   // takes a copy of its own.
@@ -155,9 +157,10 @@ class tableinst : public appinst {
   std::string listname(short n) const;
   std::string qualifier(short n) const;
   int32_t flags(short n) const;
-  std::string bindref(short n, const std::string* prefix) const;
-  std::string replaceSchemaNames(const std::string& text) const;
-  std::string extraText() const;
+  // Appends "@[prefix.column]" (the default prefix the current instance's).
+  void addBindVariableReference(std::string& text, short n, const std::string* prefix) const;
+  std::string replaceSchemaNamesWithTableNames(const std::string& text) const;
+  void addExtraQueryText(std::string& text) const;
   void addWhereClause(std::string& text, const std::string& comparison, const std::string* prefix) const;
   std::string insertnames(const std::string* prefix) const;
   std::string updatenames(const std::string* wherePrefix, const std::string* setPrefix, bool noWhere) const;
@@ -188,7 +191,12 @@ class tableinst : public appinst {
    public:
     const bool ready;
   };
-  bool prepare(const std::string& text);
+  // The statement text made ready to run, into result: with a session
+  // object (made when the instance has none) the text itself, kept for its
+  // first execution, or, keepText off, prepared now (result an empty binary
+  // value; *prepared tells a prepare was tried); without one the text,
+  // which the instance's SQL channel runs. False when it cannot be.
+  bool tokenizeSqlStatement(const std::string& text, fldval& result, bool keepText, bool* prepared = nullptr);
   void channelCreatenames(fldval& out);
   // The create names text of the columns of d (defined beside its callers).
   template <class Type, class Null>

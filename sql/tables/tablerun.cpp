@@ -247,14 +247,20 @@ void tableinst::channelFetch(fldval& result) {
   }
 }
 
-bool tableinst::prepare(const std::string& text) {
-  objectinst* st = statement(true);
-  if (!st) return false;
+bool tableinst::tokenizeSqlStatement(const std::string& text, fldval& result, bool keepText, bool* prepared) {
+  if (prepared) *prepared = false;
+  if (session() && !statement(true)) return false;
+  if (!session() || keepText) {
+    settext(result, text);
+    return true;
+  }
+  result.setempty(kBinary, 0);
   fldval sql;
   settext(sql, text);
   fldval* parms[1] = {&sql};
   fldval r;
-  call(st, "$prepare", parms, 1, r);
+  call(statement(false), "$prepare", parms, 1, r);
+  if (prepared) *prepared = true;
   return r.getlong() == 1;
 }
 
@@ -303,13 +309,12 @@ void tableinst::issueSelect(tqitemref* item, valpasstype& vp, fldval& result, bo
     result.setlong(channelSql(text, kSqlOpSelect) ? 1 : 0);
     return;
   }
-  if (!prepare(text)) {
+  fldval stmt;
+  if (!tokenizeSqlStatement(text, stmt, false)) {
     sqlError(kSqlOpSelect, 0, {});
     return;
   }
-  fldval empty;
-  empty.setempty(kBinary, 0);
-  result.setlong(executeSql(empty, kSqlOpSelect) ? 1 : 0);
+  result.setlong(executeSql(stmt, kSqlOpSelect) ? 1 : 0);
 }
 
 void tableinst::issueFetch(tqitemref* item, valpasstype& vp, fldval& result) {
@@ -399,17 +404,17 @@ void tableinst::clearvariable(const std::string& name) {
 
 // A single-row statement: only a row (or a caller's prefix) runs it.
 bool tableinst::issueInsert(const std::string* prefix) {
-  return runrow(kSqlOpInsert, prefix, nullptr, [&](std::string& text) { return insertStatement(text, prefix); });
+  return runrow(kSqlOpInsert, prefix, nullptr, [&](std::string& text) { return buildInsertStatement(text, prefix); });
 }
 
 bool tableinst::issueUpdate(const std::string* prefix, bool noWhere, fldval* oldRow) {
   return runrow(kSqlOpUpdate, prefix, oldRow,
-                [&](std::string& text) { return updateStatement(text, prefix, noWhere); });
+                [&](std::string& text) { return buildUpdateStatement(text, prefix, noWhere); });
 }
 
 bool tableinst::issueDelete(const std::string* prefix, bool noWhere) {
   return runrow(kSqlOpDelete, prefix, nullptr,
-                [&](std::string& text) { return deleteStatement(text, prefix, noWhere); });
+                [&](std::string& text) { return buildDeleteStatement(text, prefix, noWhere); });
 }
 
 bool tableinst::runrow(short kind, const std::string* prefix, fldval* oldRow,
@@ -418,11 +423,9 @@ bool tableinst::runrow(short kind, const std::string* prefix, fldval* oldRow,
   channelscope channel(*this);
   if (!channel.ready) return false;
   std::string text;
-  if (!build(text)) return false;
-  if (oldRow && !putvariable(oldrowname(), *oldRow)) return false;
   fldval stmt;
-  settext(stmt, text);
-  if (session() && !statement(true)) return false;
+  if (!build(text) || !tokenizeSqlStatement(text, stmt, true)) return false;
+  if (oldRow && !putvariable(oldrowname(), *oldRow)) return false;
   const bool ok = executeSql(stmt, kind);
   if (oldRow) clearvariable(oldrowname());
   return ok;
@@ -455,11 +458,11 @@ bool tableinst::smartstatement(short kind, bool noWhere) {
   const std::string work = workrowname();
   std::string text;
   bool ok = false;
-  if (kind == kSqlOpInsert) ok = insertStatement(text, &work);
-  if (kind == kSqlOpUpdate) ok = updateStatement(text, &work, noWhere);
-  if (kind == kSqlOpDelete) ok = deleteStatement(text, &work, noWhere);
+  if (kind == kSqlOpInsert) ok = buildInsertStatement(text, &work);
+  if (kind == kSqlOpUpdate) ok = buildUpdateStatement(text, &work, noWhere);
+  if (kind == kSqlOpDelete) ok = buildDeleteStatement(text, &work, noWhere);
+  if (ok) ok = tokenizeSqlStatement(text, mPrepared, true);
   if (ok) {
-    settext(mPrepared, text);
     if (kind == kSqlOpInsert) ok = doSmartOperation(kSmRowInserted, kSmSaveInserts, kind);
     if (kind == kSqlOpUpdate) ok = doSmartOperation(kSmRowUpdated, kSmSaveUpdates, kind);
     if (kind == kSqlOpDelete) ok = doSmartOperation(kSmRowDeleted, kSmSaveDeletes, kind);
@@ -632,8 +635,7 @@ bool tableinst::findcolumn(tqitemref* item, valpasstype& vp, fldval& result) {
 bool tableinst::setsession(fldval& value) {
   if (value.gettype() != kObject && value.gettype() != fftObjectReference) {
     if (value.getkind() == fvNull || textof(value).empty()) {
-      mStatement.setempty(kObject, 0);
-      mSession.setempty(kObject, 0);
+      deleteSessionObj();
       return true;
     }
     return false;

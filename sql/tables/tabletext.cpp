@@ -109,16 +109,15 @@ std::string tableinst::qualifier(short n) const {
   return text(name);
 }
 
-std::string tableinst::bindref(short n, const std::string* prefix) const {
-  std::string out = kBindStart;
+void tableinst::addBindVariableReference(std::string& out, short n, const std::string* prefix) const {
+  out += kBindStart;
   out += prefix && !prefix->empty() ? *prefix : defaultprefix();
   out += '.';
   out += listname(n);
   out += ']';
-  return out;
 }
 
-std::string tableinst::replaceSchemaNames(const std::string& textin) const {
+std::string tableinst::replaceSchemaNamesWithTableNames(const std::string& textin) const {
   std::string out = textin;
   if (!mSchemas) return out;
   const int32_t lines = mSchemas->list() ? mSchemas->list()->linecnt() : 0;
@@ -131,8 +130,8 @@ std::string tableinst::replaceSchemaNames(const std::string& textin) const {
   return out;
 }
 
-std::string tableinst::extraText() const {
-  return " " + replaceSchemaNames(textof(mExtraText)) + " ";
+void tableinst::addExtraQueryText(std::string& out) const {
+  out += " " + replaceSchemaNamesWithTableNames(textof(mExtraText)) + " ";
 }
 
 void tableinst::doSelectnames(fldval& out) {
@@ -141,7 +140,7 @@ void tableinst::doSelectnames(fldval& out) {
   for (short i = 1; i <= n; ++i) {
     if (i > 1) s += ',';
     if (flags(i) & kTflCalculated)
-      s += replaceSchemaNames(columnname(i));
+      s += replaceSchemaNamesWithTableNames(columnname(i));
     else
       s += qualifier(i) + "." + columnname(i);
   }
@@ -161,7 +160,8 @@ void tableinst::addWhereClause(std::string& s, const std::string& comparison, co
     if (f & (kTflCalculated | kTflNoWhere)) continue;
     s += any ? kAnd : kWhere;
     any = true;
-    s += qualifier(i) + "." + columnname(i) + comparison + bindref(i, prefix);
+    s += qualifier(i) + "." + columnname(i) + comparison;
+    addBindVariableReference(s, i, prefix);
   }
   if (mUsePrimaryKeys && !any) s += kWhere;
 }
@@ -186,7 +186,7 @@ std::string tableinst::insertnames(const std::string* prefix) const {
     }
     first = false;
     names += columnname(i);
-    values += bindref(i, prefix);
+    addBindVariableReference(values, i, prefix);
   }
   return names + ")" + values + ")";
 }
@@ -202,7 +202,8 @@ std::string tableinst::updatenames(const std::string* wherePrefix, const std::st
     if (flags(i) & kTflNoUpdate) continue;
     s += first ? kSet : ",";
     first = false;
-    s += columnname(i) + "=" + bindref(i, setPrefix);
+    s += columnname(i) + "=";
+    addBindVariableReference(s, i, setPrefix);
   }
   if (wherePrefix && !noWhere) addWhereClause(s, "=", wherePrefix);
   return s;
@@ -236,28 +237,29 @@ std::string tableinst::selectStatement(bool distinct, const std::string* appende
   s += textof(names);
   s += kFrom;
   s += tablenames();
-  s += extraText();
+  addExtraQueryText(s);
   if (appended) s += " " + *appended;
   return s;
 }
 
-bool tableinst::insertStatement(std::string& out, const std::string* prefix) {
+bool tableinst::buildInsertStatement(std::string& out, const std::string* prefix) {
   if (mSchemas && mSchemas->list() && mSchemas->list()->linecnt() > 1) return false;
   out = kInsertInto + table1() + " " + insertnames(prefix);
   return true;
 }
 
-bool tableinst::updateStatement(std::string& out, const std::string* prefix, bool noWhere) {
+bool tableinst::buildUpdateStatement(std::string& out, const std::string* prefix, bool noWhere) {
   if (mSchemas && mSchemas->list() && mSchemas->list()->linecnt() > 1) return false;
   const std::string old = oldrowname();
-  out = kUpdate + table1() + " " + updatenames(&old, prefix, noWhere) + extraText();
+  out = kUpdate + table1() + " " + updatenames(&old, prefix, noWhere);
+  addExtraQueryText(out);
   return true;
 }
 
-bool tableinst::deleteStatement(std::string& out, const std::string* prefix, bool noWhere) {
+bool tableinst::buildDeleteStatement(std::string& out, const std::string* prefix, bool noWhere) {
   if (mSchemas && mSchemas->list() && mSchemas->list()->linecnt() > 1) return false;
   out = kDeleteFrom + table1();
   if (!noWhere) addWhereClause(out, "=", prefix);
-  out += extraText();
+  addExtraQueryText(out);
   return true;
 }

@@ -731,17 +731,24 @@ TEST_F(ClassObjects, SearchLinesAnswerTheirTextsOptionsAndLevels) {
   ASSERT_EQ(err, 0);
   str255 text;
   fmt.setnum(1);
-  fmt.gettext(srchfmt::kTitle, text);
+  fmt.gettitle(text);
   EXPECT_EQ(std::string(text.view()), "Price");
-  fmt.gettext(srchfmt::kFormat, text);
+  fmt.getformat(text);
   EXPECT_EQ(std::string(text.view()), "0.00");
-  EXPECT_TRUE(fmt.getoption(srchfmt::kInvisible));
+  EXPECT_TRUE(fmt.isinvisible());
   EXPECT_EQ(fmt.get1level(), -999);
   fmt.setnum(3);
-  fmt.gettext(srchfmt::kComment, text);
+  fmt.getcomment(text);
   EXPECT_EQ(std::string(text.view()), "cheap ones");
-  EXPECT_TRUE(fmt.getoption(srchfmt::kTotalled));
-  EXPECT_FALSE(fmt.getoption(srchfmt::kInvisible));
+  EXPECT_TRUE(fmt.istotalled());
+  EXPECT_FALSE(fmt.isinvisible());
+  EXPECT_FALSE(fmt.issorted());
+  // Set by name, read back through the cells and bits.
+  fmt.set1issorted(true);
+  fmt.setcomment(str255("dear ones", kCsetNative));
+  EXPECT_TRUE(fmt.getoption(srchfmt::kSorted));
+  fmt.gettext(srchfmt::kComment, text);
+  EXPECT_EQ(std::string(text.view()), "dear ones");
   fmt.setnum(2);
   EXPECT_EQ(fmt.get1level(), 4);
 }

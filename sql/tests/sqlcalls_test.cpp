@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "sql/engine/sqlexec.h"
 #include "sql/engine/sqlhandlers.h"
 #include "sql/tests/sqlfixture.h"
 
@@ -231,6 +232,77 @@ TEST_F(engine, AnAggregateOverNoRowsIsOneLineButAnEmptyTableHasNone) {
             (std::vector<std::vector<std::string>>{{"0", "NULL", "0"}}));
   EXPECT_TRUE(ok("SELECT a FROM t").data.empty());
   EXPECT_TRUE(ok("SELECT b, COUNT(*) FROM t GROUP BY b").data.empty());
+}
+
+TEST_F(engine, AGroupedQuerysLinesAreFetchedInEveryDirection) {
+  ok("CREATE TABLE t (g INTEGER)");
+  for (int g : {3, 1, 2, 1}) ok("INSERT INTO t VALUES ([][])", {num(g)});
+  uint32_t handle = 0;
+  ASSERT_EQ(run("SELECT g, COUNT(*) FROM t GROUP BY g", {}, &handle).code, 0);
+  sqlexec::openstatement* st = sqlexec::statementof(handle);
+  ASSERT_NE(st, nullptr);
+  sqlexec::SQLTransaction& q = *st->query;
+  auto group = [&] { return q.takecurrent()[0].getlong(); };
+  // Each step from where the last left the list: first, last, previous
+  // down to line 1 and past it, then next up to the last line and past it.
+  struct step {
+    short mode;
+    int16_t code;
+    int32_t group;
+  } steps[] = {{sqlexec::kFetchFirst, 0, 1},     {sqlexec::kFetchLast, 0, 3},     {sqlexec::kFetchPrevious, 0, 2},
+               {sqlexec::kFetchPrevious, 0, 1},  {sqlexec::kFetchPrevious, 22, 1}, {sqlexec::kFetchNext, 0, 2},
+               {sqlexec::kFetchNext, 0, 3},      {sqlexec::kFetchNext, 22, 3},     {7, 0, 1}};
+  for (const step& s : steps) {
+    EXPECT_EQ(q.FetchFromList(s.mode), s.code) << s.mode;
+    EXPECT_EQ(group(), s.group) << s.mode;
+  }
+  EXPECT_EQ(q.takecurrent()[1].getlong(), 2) << "the group of 1 counts two rows";
+  sqlexec::endstatement(handle);
+  // A grouped query over no rows has no line to fetch in any direction.
+  ok("DELETE FROM t");
+  ASSERT_EQ(run("SELECT g, COUNT(*) FROM t GROUP BY g", {}, &handle).code, 0);
+  st = sqlexec::statementof(handle);
+  ASSERT_NE(st, nullptr);
+  for (short mode : {sqlexec::kFetchFirst, sqlexec::kFetchLast, sqlexec::kFetchNext, sqlexec::kFetchPrevious})
+    EXPECT_EQ(st->query->FetchFromList(mode), 22) << mode;
+  sqlexec::endstatement(handle);
+}
+
+TEST_F(engine, ColumnsOfATableTakeUniqueNamesEvenAtTheLongestName) {
+  // A repeated name (case aside) takes an "X"; one of 255 characters
+  // cannot, and is numbered from 1001 for the statement (the ALTER
+  // statement's first number is taken, so it grows as any name does).
+  const std::string q(255, 'q');
+  ok("CREATE TABLE t (a INTEGER, A INTEGER, " + q + " INTEGER, " + q + " INTEGER, " + q + " INTEGER)");
+  ok("ALTER TABLE t ADD " + q + " INTEGER");
+  uint32_t handle = 0;
+  ASSERT_EQ(run("SELECT * FROM t", {}, &handle).code, 0);
+  std::vector<std::string> names;
+  for (int col = 1; col <= 6; ++col) {
+    ResultColCall rc;
+    rc.type = col;
+    rc.handle = handle;
+    ASSERT_EQ(CallBackSQL(kSqlColInfo, &rc), 0);
+    names.emplace_back(sqlhandletext(rc.name));
+  }
+  CallBackSQL(kSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(handle)));
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "AX", q, "XXX1001", "XXX1002", "XXX1001X"}));
+}
+
+TEST_F(engine, AnAliasedTableIsNamedByItsAliasAlone) {
+  ok("CREATE TABLE t (a INTEGER)");
+  ok("CREATE TABLE u (b INTEGER)");
+  ok("INSERT INTO t VALUES (1)");
+  struct {
+    const char* sql;
+    int16_t code;
+  } cases[] = {
+      {"SELECT x.a FROM t x", 0},       {"SELECT x.* FROM t AS x", 0},
+      {"SELECT t.a FROM t x", 8801},    {"SELECT t.* FROM t x", 8801},   // the table's own name
+      {"SELECT u.b FROM t x", 8803},    {"SELECT u.* FROM t x", 8802},   // a table not in FROM
+      {"SELECT t.a FROM t t", 0},       {"SELECT x.a FROM t x WHERE t.a = 1", 8815},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.sql).code, c.code) << c.sql;
 }
 
 TEST_F(engine, APositionedUpdateReadsTheRowAsItWas) {

@@ -34,7 +34,7 @@ class InsertSelect : public engine {
     openstatement* st = statementof(handle);
     EXPECT_NE(st, nullptr);
     if (!st) return out;
-    for (int16_t f = st->query->fetch(0); f == 0; f = st->query->fetch(2)) {
+    for (int16_t f = st->query->Fetch(0); f == 0; f = st->query->Fetch(2)) {
       hptr at;
       int32_t len = 0;
       st->query->tables()[0].row->getrec(at, len);

@@ -15,8 +15,10 @@
 #include "core/data/rdeftype.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
+#include "library/tests/fileclass.h"
 #include "platform/qfile.h"
 #include "platform/userbreak.h"
+#include "sql/channels/sqlclass.h"
 #include "sql/tests/chanfixture.h"
 
 namespace chantest {
@@ -319,6 +321,35 @@ TEST_F(Retrieve, AFileClassIsBuiltFromAColumnListing) {
   bool flag = true;
   EXPECT_EQ(run("sql describe table (columns) {t}\nsql make schema class {Mirror}", &flag), kErrSqlClassKind);
   EXPECT_FALSE(flag);
+}
+
+TEST_F(Retrieve, ABuiltClassGetsUniqueFieldNamesEvenAtTheLongestName) {
+  // Repeated names, case aside, take an "X" until unique; a name of 255
+  // characters cannot, and is numbered from 1001 instead.
+  const std::string longest(255, 'q');
+  const int32_t cls = libtest::addfileclass(lib.get(), "Built",
+                                            {{"a", kCharacter, 10},
+                                             {"A", kCharacter, 10},
+                                             {"aX", kCharacter, 10},
+                                             {"a", kCharacter, 10},
+                                             {longest.c_str(), kCharacter, 10},
+                                             {longest.c_str(), kCharacter, 10},
+                                             {longest.c_str(), kCharacter, 10}});
+  ASSERT_NE(cls, 0);
+  short e = 0;
+  filefmt f(fmtref{lib.get(), cls}, &e);
+  ASSERT_EQ(e, 0);
+  EXPECT_EQ(FinishBuildFile(f, fmtref{lib.get(), cls}), 0);
+  filefmt saved(fmtref{lib.get(), cls}, &e);
+  ASSERT_EQ(e, 0);
+  std::vector<std::string> names;
+  for (short n = 1; n <= saved.getfcnt(); ++n) {
+    saved.setnum(n);
+    str255 name;
+    saved.getname(name);
+    names.emplace_back(name.view());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "AX", "aXX", "aXXX", longest, "XXX1001", "XXX1002"}));
 }
 
 }  // namespace

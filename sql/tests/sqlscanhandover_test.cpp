@@ -182,11 +182,11 @@ TEST_P(ScanHandOver, AQueryLeftOpenOnTheSourceGoesOnAfterTheCopy) {
     EXPECT_NE(open, nullptr);
     if (!open) return seqs;
     crbtype* row = open->query->tables()[0].row.get();
-    int16_t f = open->query->fetch(0);
-    for (; f == 0 && static_cast<int32_t>(seqs.size()) < half; f = open->query->fetch(2))
+    int16_t f = open->query->Fetch(0);
+    for (; f == 0 && static_cast<int32_t>(seqs.size()) < half; f = open->query->Fetch(2))
       seqs.push_back(row->getsfval(-1));
     if (!st.empty()) handed = insert(st).handed;
-    for (; f == 0; f = open->query->fetch(2)) seqs.push_back(row->getsfval(-1));
+    for (; f == 0; f = open->query->Fetch(2)) seqs.push_back(row->getsfval(-1));
     sqlexec::endstatement(handle);
     return seqs;
   };

@@ -124,13 +124,13 @@ TEST_F(TableInst, StatementsAreExactText) {
   EXPECT_EQ(table->selectStatement(true, &ab), "SELECT DISTINCT person.id,person.name FROM person   ab");
   // Parameters that are all empty still leave their space.
   EXPECT_EQ(table->selectStatement(false, &none), "SELECT person.id,person.name FROM person   ");
-  ASSERT_TRUE(table->insertStatement(text, &P));
+  ASSERT_TRUE(table->buildInsertStatement(text, &P));
   EXPECT_EQ(text, "INSERT INTO person (id,name) VALUES (@[P.id],@[P.name])");
-  ASSERT_TRUE(table->updateStatement(text, &P, false));
+  ASSERT_TRUE(table->buildUpdateStatement(text, &P, false));
   EXPECT_EQ(text, "UPDATE person  SET id=@[P.id],name=@[P.name] WHERE person.id=@[oldrow.id]  ");
-  ASSERT_TRUE(table->deleteStatement(text, &P, false));
+  ASSERT_TRUE(table->buildDeleteStatement(text, &P, false));
   EXPECT_EQ(text, "DELETE FROM person WHERE person.id=@[P.id]  ");
-  ASSERT_TRUE(table->deleteStatement(text, &P, true));
+  ASSERT_TRUE(table->buildDeleteStatement(text, &P, true));
   EXPECT_EQ(text, "DELETE FROM person  ");
   fldval info;
   table->getInstanceInfo(info);
