@@ -17,6 +17,7 @@
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
 #include "engine/calc/names.h"
+#include "fields/fldevent.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
 #include "fields/tests/textfieldfx.h"
@@ -181,6 +182,57 @@ TEST_F(Grid, AUserGridAsksItsMethodsAndARefusedStoreKeepsTheCell) {
   codes.discard = tqfStringGrid::kEvMoveCell;
   key(vkDown);
   EXPECT_EQ(std::make_pair(g->currow(), g->curcol()), std::make_pair(2, 3));
+}
+
+TEST_F(Grid, EnteringAUserGridChainsEvent81ForItsCellAfterEvent3) {
+  auto* g = grid<usergrid3>(5);
+  g->setCurrentCell(3, 2, 1, 0);
+  // Event 3 keeps its course: the command it carries runs after it and
+  // names the current cell.
+  tqcmd* after = nullptr;
+  g->sendEvent(kEvBefore, 0, makekey(), after);
+  ASSERT_NE(after, nullptr);
+  auto* carried = dynamic_cast<tqcFldCarry*>(after);
+  ASSERT_NE(carried, nullptr);
+  EXPECT_TRUE(carried->passThrough) << "the event goes on; the move is announced after it";
+  codes.codes.clear();
+  g->pendingCol = g->pendingRow = 0;
+  after->exec();
+  EXPECT_EQ(codes.codes, (std::vector<int32_t>{tqfStringGrid::kEvMoveCell}));
+  EXPECT_EQ(std::make_pair(g->pendingRow, g->pendingCol), std::make_pair(3, 2));
+  // A grid gone before the command runs is not reached.
+  tqcmd* orphan = nullptr;
+  g->sendEvent(kEvBefore, 0, makekey(), orphan);
+  ASSERT_NE(orphan, nullptr);
+  delete g;
+  codes.codes.clear();
+  orphan->exec();
+  EXPECT_TRUE(codes.codes.empty());
+}
+
+TEST_F(Grid, AReadOnlyOrPlainGridChainsNothingAndTheBorderKeepsTheSizes) {
+  auto* user = grid<usergrid3>(4);
+  user->setReadOnly(true);
+  tqcmd* after = nullptr;
+  user->sendEvent(kEvBefore, 0, makekey(), after);
+  EXPECT_EQ(after, nullptr) << "a read-only grid announces nothing";
+  grid3* g = grid(4);
+  g->sendEvent(kEvBefore, 0, makekey(), after);
+  EXPECT_EQ(after, nullptr) << "nor does a grid of the program's own windows";
+  // A new border kind leaves the sized columns as they were and the scroll
+  // range in step with the cells.
+  g->setCellWidth(1, 120, 1);
+  fldval border;
+  border.setconstant(tqfld::kNoEdgeStyleConstant, tqfld::kLastEdgeStyleConstant, 1);
+  assign(g, 494, border);
+  fldval now;
+  ASSERT_TRUE(get(g, 494, now));
+  EXPECT_EQ(now.getconstant(tqfld::kNoEdgeStyleConstant, tqfld::kLastEdgeStyleConstant, nullptr),
+            tqfld::kNoEdgeStyleConstant + 1);
+  EXPECT_EQ(gettext(g, 657), "90,120,90");
+  long lo = 0, hi = 0, page = 0;
+  WNDgetScrollRange(g->hwnd(), 1, &lo, &hi, &page);
+  EXPECT_GT(hi, lo);
 }
 
 TEST_F(Grid, AUserGridIsTypedIntoOnlyInEnterData) {

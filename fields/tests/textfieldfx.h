@@ -150,10 +150,13 @@ class textfieldfx : public fieldwindowfx<enterwindow> {
     return std::string(s.view());
   }
   void assigntext(tqfld* f, short attribute, const std::string& value) {
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
     fldval given;
     given.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(value.data()), static_cast<int32_t>(value.size()), 0);
+    assign(f, attribute, given);
+  }
+  void assign(tqfld* f, short attribute, fldval& given) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
     fldval* parms[1] = {&given};
     valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
     vp.location = &loc;
