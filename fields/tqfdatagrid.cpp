@@ -14,13 +14,18 @@
 #include "core/util/resources.h"
 #include "core/value/fvbytes.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/editcmds.h"
+#include "fields/fldevent.h"
 #include "fields/stdfields.h"
+#include "fields/tqfpicture.h"
 #include "fields/tqfpush.h"
 #include "library/convrecords.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
+#include "platform/pixdraw.h"
+#include "platform/storedpict.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 
@@ -79,6 +84,59 @@ bool tqfDataGridEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunM
   return tqfEditMul::key(hwnd, msg, k, mayRunMethods);
 }
 
+// ---------------------------------------------------------------- the picture cell
+
+tqfDataGridPicture::tqfDataGridPicture(FLDcreateStruct* create, tqfDataGrid* grid)
+    : tqfPicture(create), mGrid(grid) {
+  setnoscale(1);
+}
+
+tqfDataGrid* tqfDataGridPicture::grid() const { return static_cast<tqfDataGrid*>(mGrid.get()); }
+
+bool tqfDataGridPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (iconId == 0) return tqfPicture::paint(hwnd, ps);
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  theme::fill(ps->dc, client, GDIresolveColor(backcolour()));
+  const qjst jst = textspec().justification;
+  GDIdrawManagedIcon(ps->dc, iconId, client, 0, false, jst, kJstCentre, getApp(nullptr));
+  return true;
+}
+
+bool tqfDataGridPicture::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k && hasfocus() && !k->isoption() && grid()) {
+    const vchar vk = k->getvchar();
+    if ((vk == vkTab && !k->iscontrol()) || vk == vkUp || vk == vkDown) {
+      grid()->doCellKey(hwnd, msg, k);
+      return true;
+    }
+  }
+  return tqfPicture::key(hwnd, msg, k, mayRunMethods);
+}
+
+void tqfDataGridPicture::setFocus() {
+  if (tqfDataGrid* g = grid()) g->setupDone = 1;
+  tqfPicture::setFocus();
+}
+
+void tqfDataGridPicture::sendc(int32_t code, const qkey& k, tqcmd*& replacement) {
+  tqfDataGrid* g = grid();
+  if (g == nullptr || replacement != nullptr) {
+    tqfPicture::sendc(code, k, replacement);
+    return;
+  }
+  if (code == kEvBefore) {
+    g->checkScrollToView();
+  } else if (code == kEvAfter) {
+    if (!g->storeOnLeave(this, k, replacement)) return;
+  } else if (code >= kFevCut && code <= kFevUndo && code != kFevSelectAll) {
+    tqfPicture::sendc(code, k, replacement);
+    if (!picture().empty()) g->pictureChanged(code != kFevCopy);
+    return;
+  }
+  tqfPicture::sendc(code, k, replacement);
+}
+
 bool tqfDataGridEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if (msg == kMsgDoubleClick && isReadOnly() && grid() && !mData->vertical) {
     mData->editDoubleClick();
@@ -131,6 +189,7 @@ void tqfDataGrid::makeEditors() {
   mEdit->setnowrap(!autoRowHeight);
   mDropList = made(static_cast<tqfStringGridDroplist*>(nullptr), qrect{0, 0, 1, 1});
   mDropList->setdroplines(static_cast<uint16_t>(dropListLines));
+  mPicture = made(static_cast<tqfDataGridPicture*>(nullptr), qrect{0, 0, 1, 1});
   mCombo = made(static_cast<tqfStringGridComboBox*>(nullptr), qrect{0, 0, 32, 32});
   mCombo->setdroplines(static_cast<uint16_t>(dropListLines));
   mEditorsMade = 1;
@@ -321,7 +380,8 @@ void tqfDataGrid::setList(lsttype* l) {
   updateScrollRange();
   updateAllWindows(1);
   if (rowCount == 1 && !vertical)
-    for (tqfld* e : {static_cast<tqfld*>(mEdit), static_cast<tqfld*>(mDropList), static_cast<tqfld*>(mCombo)})
+    for (tqfld* e : {static_cast<tqfld*>(mEdit), static_cast<tqfld*>(mPicture), static_cast<tqfld*>(mDropList),
+                   static_cast<tqfld*>(mCombo)})
       if (e && e->haswindow()) e->setVisible(0);
   mSettingList = 0;
 }
@@ -397,6 +457,10 @@ int32_t tqfDataGrid::getRowMaxHt(int32_t row, uchar skipCurrentColumn) {
       const int32_t n = std::min(getTmpLnCnt(c, row), static_cast<int32_t>(maxCellLines));
       const int32_t h = n * measureEditor(mMeasureWidth).lineheight() + (rowHeight - textHeight) / 2;
       if (result < h) result = h + 1;
+    } else if (finfotype t; getCellTypeInfo(column, t), t.type == kPicture && !v->isnull()) {
+      // A picture's height, at most the tallest a picture row grows.
+      const qrect b = pictGetBounds(column - 1, *v);
+      result = std::max(result, std::min(b.bottom - b.top + 1, static_cast<int32_t>(kMostPictureHeight)));
     }
   }
   return result;
@@ -442,6 +506,7 @@ void tqfDataGrid::setCurrentControl(uchar makeCurrent) {
         else chosen = mDropList;
         break;
       case kBoolean: chosen = mDropList; break;
+      case kPicture: chosen = mPicture; break;
       case kList:
       case kRow:
         if (!pickListLines) mEditorReadOnly = 1;
@@ -452,6 +517,7 @@ void tqfDataGrid::setCurrentControl(uchar makeCurrent) {
     const int32_t kind = getCellDataType(column);
     if (kind == kCellCombo) chosen = mCombo;
     else if (kind == kCellPickLine || kind == kCellPickLineLess1) chosen = mDropList;
+    else if (kind == kCellIcon) chosen = mPicture;
   }
   tqfld* old = currentEditor();
   if (chosen != old && old && old->haswindow()) old->setVisible(0);
@@ -520,6 +586,10 @@ void tqfDataGrid::setControlData() {
   finfotype t;
   getCellTypeInfo(column, t);
   const int32_t kind = getCellDataType(column);
+  if (e == mPicture) {
+    setPictureData(value, kind);
+    return;
+  }
   fldval* stored = vertical ? getListFvalp(column, 1, 0) : getListFvalp(listLine(currentRow), column, 0);
   lsttype* choices = nullptr;
   if (kind == kCellCombo || kind == kCellPickLine || kind == kCellPickLineLess1 || t.type == kList) {
@@ -555,6 +625,43 @@ void tqfDataGrid::setControlData() {
   mDropList->dataChanged(1);
 }
 
+void tqfDataGrid::setPictureData(fldval& value, int32_t kind) {
+  if (kind == kCellIcon) {
+    mPicture->iconId = value.getlong();
+    mPicture->inval(nullptr);
+    return;
+  }
+  mPicture->iconId = 0;
+  const int32_t column = vertical ? currentRow : currentCol - listColumnOffset;
+  const sizeEntry* c = userColumns ? colSizes.findSize(column - 1) : nullptr;
+  mPicture->setpictformat(c ? c->displayFormat : std::string());
+  mPicture->setpicture(pictureBytes(value));
+  if (autoRowHeight && mPicture->haswindow()) {
+    // A picture taller than a row grows scrolls in its cell.
+    const qrect r = mPicture->getPictureRect();
+    constexpr uint32_t kBars = 0x300000;
+    auto style = static_cast<uint32_t>(WNDgetWindowLong(mPicture->hwnd(), -16));
+    style = r.bottom - r.top + 1 > kMostPictureHeight ? style | kBars : style & ~kBars;
+    WNDsetWindowLong(mPicture->hwnd(), -16, static_cast<long>(style));
+    WNDsetScrollPos(mPicture->hwnd(), 0, 0, 1);
+    WNDsetScrollPos(mPicture->hwnd(), 1, 0, 1);
+  }
+  mPicture->inval(nullptr);
+}
+
+void tqfDataGrid::pictureChanged(uchar heightToo) {
+  if (!heightToo) return;
+  inval(nullptr);
+  if (!autoRowHeight) return;
+  fldval v;
+  v.setbinary(kPicture, reinterpret_cast<const uchar*>(mPicture->picture().data()),
+              static_cast<int32_t>(mPicture->picture().size()), 0);
+  const qrect b = pictGetBounds((vertical ? currentRow : currentCol - listColumnOffset) - 1, v);
+  const int32_t h = std::min(b.bottom - b.top + 1, static_cast<int32_t>(kMostPictureHeight));
+  const int32_t want = std::max(h, getRowMaxHt(currentRow, 1));
+  if (want > 0) setCellHeight(currentRow - 1, want, 1);
+}
+
 uchar tqfDataGrid::validateAndStoreCellData(uchar store) {
   tqfld* e = currentEditor();
   if (e == nullptr) return 1;
@@ -574,6 +681,12 @@ uchar tqfDataGrid::validateAndStoreCellData(uchar store) {
       case kItemref:
       case kObject: taken = false; break;
       case kBinary: taken = !showBinaryLen; break;
+      case kPicture:
+        // An icon cell is never written.
+        if (e != mPicture || mPicture->iconId != 0 || getCellDataType(column) == kCellIcon) return 1;
+        v.setbinary(kPicture, reinterpret_cast<const uchar*>(mPicture->picture().data()),
+                    static_cast<int32_t>(mPicture->picture().size()), 0);
+        break;
       case kList:
       case kRow: {
         if (e != mDropList) return 1;
@@ -656,7 +769,7 @@ intptr_t tqfDataGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam)
     case kEdMove:
       if (e && e->haswindow() && lParam) {
         const qrect r = *reinterpret_cast<const qrect*>(lParam);
-        const int32_t h = e == mEdit ? r.bottom - r.top + 1 : std::min(rowHeight, r.bottom - r.top + 1);
+        const int32_t h = e == mEdit || e == mPicture ? r.bottom - r.top + 1 : std::min(rowHeight, r.bottom - r.top + 1);
         qrect now;
         e->getHwndRect(&now);
         if (now.left != r.left || now.top != r.top || now.right - now.left != r.right - r.left || now.bottom - now.top + 1 != h)
@@ -707,6 +820,16 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col
                        kJstCentre, getApp(nullptr));
     return;
   }
+  finfotype type;
+  getCellTypeInfo(column, type);
+  if (type.type == kPicture && !(showNullText && v.isnull())) {
+    // A picture column: the picture at its own size at the cell's top
+    // left; a binary column with a picture format by its alignment.
+    const bool binary = v.gettype() == kBinary;
+    const sizeEntry* own = userColumns ? colSizes.findSize(column - 1) : nullptr;
+    drawPicture(dc, v, binary && own ? own->justification : 0, inside, own);
+    return;
+  }
   std::string text = vtext(v);
   if ((kind == kCellPickLine || kind == kCellPickLineLess1) && !nullTextShown) {
     // The chosen line's text of the column's choice list.
@@ -744,6 +867,48 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col
               static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)),
               jst == 1 ? kJstRight : jst == 2 ? kJstCentre : kJstLeft);
   GDIclearClip(dc);
+}
+
+std::string tqfDataGrid::pictureBytes(fldval& v) {
+  if (v.gettype() != kPicture && v.gettype() != kBinary) return {};
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getbinary(p, n, lock);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+void tqfDataGrid::drawPicture(HDCstruct* dc, fldval& value, int32_t jst, const qrect& rect, const sizeEntry* entry) {
+  const std::string bytes = pictureBytes(value);
+  if (bytes.empty()) return;
+  const bool formatted = entry && !entry->displayFormat.empty();
+  // A stored picture or the bytes of a PNG; a component's pixmap for a
+  // format of a column, at the top left.
+  HPIXMAP pm = formatted ? tqfPicture::componentPicture(bytes, entry->displayFormat, haswindow() ? hwnd() : nullptr)
+                         : GDIpixmapOfPicture(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                              static_cast<int32_t>(bytes.size()), false);
+  if (pm == nullptr) return;
+  const int32_t w = pm->width, h = pm->height, room = rect.right - rect.left + 1;
+  const int32_t left = formatted || jst == 0 ? rect.left : jst == 1 ? rect.right + 1 - w : rect.left + (room - w) / 2;
+  const qrect source{0, 0, h - 1, w - 1};
+  const qrect at{rect.top, left, rect.top + h - 1, left + w - 1};
+  GDIsetClipRect(dc, &rect);
+  GDIdrawHPIXMAP(dc, pm, &source, &at, false);
+  GDIclearClip(dc);
+  GDIdeleteHPIXMAP(pm);
+}
+
+qrect tqfDataGrid::pictGetBounds(int32_t columnIndex, fldval& value) {
+  const std::string bytes = pictureBytes(value);
+  if (bytes.empty()) return qrect{0, 0, -1, -1};
+  const sizeEntry* entry = userColumns ? colSizes.findSize(columnIndex) : nullptr;
+  if (entry == nullptr || entry->displayFormat.empty())
+    return GDIpictureSize(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+  HPIXMAP pm = tqfPicture::componentPicture(bytes, entry->displayFormat, haswindow() ? hwnd() : nullptr);
+  if (pm == nullptr) return qrect{0, 0, -1, -1};
+  const qrect r{0, 0, pm->height - 1, pm->width - 1};
+  GDIdeleteHPIXMAP(pm);
+  return r;
 }
 
 void tqfDataGrid::paintFixedCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) {

@@ -20,6 +20,7 @@
 #include "fields/fldevent.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
+#include "fields/tests/pngfx.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqfdatagrid.h"
 #include "fields/tqfstrgrid.h"
@@ -447,6 +448,72 @@ TEST_F(Grid, AutomaticRowHeightsGrowToTheTallestCellUpToItsMostLines) {
   delete l;
 }
 
+// A picture column: the cells show their pictures at their own size, the
+// rows grow to the tallest (at most 200 pixels), and the current cell is
+// the picture cell, which stores what it shows back.
+TEST_F(Grid, PictureCellsShowTheirPicturesAndTheRowsGrowForThem) {
+  auto* g = made<tqfDataGrid>(qrect{10, 10, 189, 309}, kWSvScroll);
+  short err = 0;
+  auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype info;
+  info.type = kPicture;
+  l->addcol(1, info, nullptr);
+  qlist handle(l);
+  const std::string red = fieldtest::pngof(20, 10, 1, 0, 0), blue = fieldtest::pngof(30, 40, 0, 0, 1),
+                    tall = fieldtest::pngof(10, 300, 0, 1, 0);
+  const std::string* pictures[] = {&red, &blue, &tall};
+  for (int32_t i = 1; i <= 3; i++) {
+    handle.insline(i, nullptr, 0);
+    fldval v;
+    v.setbinary(kPicture, reinterpret_cast<const uchar*>(pictures[i - 1]->data()),
+                static_cast<int32_t>(pictures[i - 1]->size()), 0);
+    handle.putcval(i, 1, v);
+  }
+  g->autoRowHeight = 1;
+  g->setList(l);
+  EXPECT_EQ(g->getCellHeight(1), g->rowHeight) << "a picture shorter than a row keeps the row";
+  EXPECT_EQ(g->getCellHeight(2), 40);
+  EXPECT_EQ(g->getCellHeight(3), tqfDataGrid::kMostPictureHeight) << "at most 200 pixels";
+  g->setCurrentCell(2, 2, 1, 0);
+  EXPECT_EQ(g->currentEditor(), g->pictureCell());
+  EXPECT_EQ(g->pictureCell()->picture(), red);
+  wndevents::updateWindows();
+  // Row 3 (blue) is not current: its cell shows its picture at the top
+  // left, with the background after it.
+  const qrect cell = g->cellRect(3, 2);
+  qpoint inside{static_cast<int16_t>(cell.top + 5), static_cast<int16_t>(cell.left + 5)};
+  qpoint after{static_cast<int16_t>(cell.top + 5), static_cast<int16_t>(cell.left + 35)};
+  WNDmapWindowPoint(g->hwnd(), top->hwnd(), &inside);
+  WNDmapWindowPoint(g->hwnd(), top->hwnd(), &after);
+  EXPECT_EQ(wndfx::pixel(os, inside.h, inside.v), 0xFF0000u) << "blue, as the window layer gives colours";
+  EXPECT_EQ(wndfx::pixel(os, after.h, after.v), 0xFFFFFFu);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "data_grid_pictures", golden::tolerance{8, 60}));
+  // A picture format no component handles leaves the cell's background.
+  g->userColumns = 1;
+  g->findUserDefinedCol(0).displayFormat = "NOSUCH";
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_EQ(wndfx::pixel(os, inside.h, inside.v), 0xFFFFFFu);
+  g->userColumns = 0;
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  // Leaving the cell stores the picture it shows.
+  g->setCurrentCell(3, 2, 1, 0);
+  fldval back;
+  handle.getcval(1, 1, kPicture, 0, back);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  back.getbinary(p, n, lock);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)), red);
+  EXPECT_EQ(g->pictureCell()->picture(), blue);
+  // Tab in the picture cell moves the current cell as in any cell.
+  focus(g->pictureCell());
+  key(vkUp);
+  EXPECT_EQ(g->currow(), 2);
+  delete l;
+}
+
 // A column of user-defined kind 3 holds icon ids: the cells show them.
 TEST_F(Grid, AnIconColumnShowsItsIcons) {
   struct icons : fieldtest::squares {
@@ -476,7 +543,15 @@ TEST_F(Grid, AnIconColumnShowsItsIcons) {
   g->inval(nullptr);
   wndevents::updateWindows();
   std::sort(pictures.drawn.begin(), pictures.drawn.end());
-  EXPECT_EQ(pictures.drawn, (std::vector<int32_t>{1701, 1702})) << "the rows not current show their icons";
+  EXPECT_EQ(pictures.drawn, (std::vector<int32_t>{1701, 1702, 1703}))
+      << "the rows not current show their icons, the current one its picture cell";
+  EXPECT_EQ(g->currentEditor(), g->pictureCell());
+  EXPECT_EQ(g->pictureCell()->iconId, 1703);
+  // The cell of icon ids is never written from the picture cell.
+  g->setCurrentCell(3, 2, 1, 1);
+  fldval kept;
+  handle.getcval(3, 1, kInteger, 0, kept);
+  EXPECT_EQ(kept.getlong(), 1703);
   delete l;
 }
 
