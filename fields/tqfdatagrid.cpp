@@ -84,6 +84,46 @@ bool tqfDataGridEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunM
   return tqfEditMul::key(hwnd, msg, k, mayRunMethods);
 }
 
+// ---------------------------------------------------------------- the drop list
+
+tqfDataGridDroplist::tqfDataGridDroplist(FLDcreateStruct* create, tqfDataGrid* grid)
+    : tqfStringGridDroplist(create, grid), mData(grid) {}
+
+void tqfDataGridDroplist::drop(uchar open) {
+  tqfDataGrid* g = grid() ? mData : nullptr;
+  if (!open || g == nullptr || !(g->vertical || g->showBinaryLen) || !g->isActive()) {
+    tqfStringGridDroplist::drop(open);
+    return;
+  }
+  const int32_t column = g->vertical ? g->currow() : g->curcol() - g->listColumnOffset;
+  finfotype t;
+  g->getCellTypeInfo(column, t);
+  if (t.type != kBinary && t.type != kList) {
+    tqfStringGridDroplist::drop(open);
+    return;
+  }
+  if (g->valueMenu) {
+    g->runValueCommand();
+    return;
+  }
+  const tqfDataGrid::valuewindowfn view = tqfDataGrid::valueWindow();
+  if (view == nullptr) {
+    tqfStringGridDroplist::drop(open);
+    return;
+  }
+  // The value window works on a copy; what it changed goes into the cell.
+  const int32_t line = g->vertical ? 1 : g->currow() - (g->fixedRows ? 1 : 0);
+  fldval* stored = g->vertical ? g->getListFvalp(column, line, 0) : g->getListFvalp(line, column, 0);
+  fldval copy;
+  if (stored) copy = *stored;
+  const int32_t unique = g->uniqueid();
+  const int32_t row = g->currow(), col = g->curcol();
+  if (!view(g, g->getColumnName(g->curcol()), copy) || !tqfld::isValid(g, unique)) return;
+  if (g->vertical) g->putListFvalp(column, line, copy);
+  else g->putListFvalp(line, column, copy);
+  g->setCurrentCell(row, col, 0, 1);
+}
+
 // ---------------------------------------------------------------- the picture cell
 
 tqfDataGridPicture::tqfDataGridPicture(FLDcreateStruct* create, tqfDataGrid* grid)
@@ -187,7 +227,7 @@ void tqfDataGrid::makeEditors() {
   mEdit = made(static_cast<tqfDataGridEdit*>(nullptr), qrect{0, 0, 1, 1});
   mEdit->multiLine = autoRowHeight;
   mEdit->setnowrap(!autoRowHeight);
-  mDropList = made(static_cast<tqfStringGridDroplist*>(nullptr), qrect{0, 0, 1, 1});
+  mDropList = made(static_cast<tqfDataGridDroplist*>(nullptr), qrect{0, 0, 1, 1});
   mDropList->setdroplines(static_cast<uint16_t>(dropListLines));
   mPicture = made(static_cast<tqfDataGridPicture*>(nullptr), qrect{0, 0, 1, 1});
   mCombo = made(static_cast<tqfStringGridComboBox*>(nullptr), qrect{0, 0, 32, 32});
@@ -625,6 +665,13 @@ void tqfDataGrid::setControlData() {
   mDropList->dataChanged(1);
 }
 
+void tqfDataGrid::runValueCommand() {
+  tqfld* const owner = parent();
+  if (owner == nullptr) return;
+  int32_t cell[2] = {currentCol, currentRow};
+  owner->WndProc(kMsgContextLine, kCmdValue, reinterpret_cast<intptr_t>(cell));
+}
+
 void tqfDataGrid::setPictureData(fldval& value, int32_t kind) {
   if (kind == kCellIcon) {
     mPicture->iconId = value.getlong();
@@ -680,7 +727,9 @@ uchar tqfDataGrid::validateAndStoreCellData(uchar store) {
         break;
       case kItemref:
       case kObject: taken = false; break;
-      case kBinary: taken = !showBinaryLen; break;
+      // A binary cell the drop list shows by its text is never written
+      // from it (its value window writes it).
+      case kBinary: taken = e == mEdit && !showBinaryLen; break;
       case kPicture:
         // An icon cell is never written.
         if (e != mPicture || mPicture->iconId != 0 || getCellDataType(column) == kCellIcon) return 1;
@@ -703,7 +752,9 @@ uchar tqfDataGrid::validateAndStoreCellData(uchar store) {
     }
   }
   if (store && taken && !mEditorReadOnly) {
-    putListFvalp(vertical ? 1 : listLine(currentRow), vertical ? currentRow : column, v);
+    // As the cell was read: the vertical layout takes (row, column) the
+    // other way round.
+    putListFvalp(vertical ? column : listLine(currentRow), vertical ? 1 : column, v);
     tqfGrid::invalCell(currentRow, currentCol, 0);
   }
   return 1;

@@ -50,6 +50,19 @@ class tqfDataGridEdit : public tqfStringGridEdit {
   tqfDataGrid* mData;
 };
 
+// The data grid's drop list: a binary or list cell in the vertical layout
+// (or with binary lengths shown) opens no list but the value: the owner's
+// value command at once with the value menu, else a value window on a
+// copy written back when it closes.
+class tqfDataGridDroplist : public tqfStringGridDroplist {
+ public:
+  tqfDataGridDroplist(FLDcreateStruct* create, tqfDataGrid* grid);
+  void drop(uchar open) override;
+
+ private:
+  tqfDataGrid* mData;
+};
+
 class tqfDataGrid : public tqfStringGrid {
  public:
   static constexpr int32_t kKind = kDataGridKind;
@@ -83,6 +96,20 @@ class tqfDataGrid : public tqfStringGrid {
   uchar vertical = 0;
   uchar autoRowHeight = 0;
   uchar ownerStores = 0;
+  // The owner (a value window) takes command 3500 for a cell: the value
+  // menu offers it, and a binary or list cell opened runs it.
+  uchar valueMenu = 0;
+  static constexpr int32_t kCmdValue = 3500;
+  // Command 3500 for the current cell: its owner (the grid's parent)
+  // hears message 1031 with the command and the cell (the column and row
+  // in a pair of longs).
+  void runValueCommand();
+  // The value window the development environment gives: opened on a
+  // named value, true when it changed it. Without one a value cell opens
+  // as a list.
+  using valuewindowfn = bool (*)(tqfDataGrid* grid, const std::string& name, fldval& value);
+  static void setValueWindow(valuewindowfn view) { smValueWindow = view; }
+  static valuewindowfn valueWindow() { return smValueWindow; }
 
   // The heading texts: a comma-separated text, one per grid column.
   void setColumnNames(const std::string& text);
@@ -191,5 +218,6 @@ class tqfDataGrid : public tqfStringGrid {
   uchar mSettingList = 0;
   fldval mPickerValue;
   std::unique_ptr<tqfEditMul> mMeasure;
+  static inline valuewindowfn smValueWindow = nullptr;
   int32_t mMeasureWidth = -1;
 };

@@ -514,6 +514,95 @@ TEST_F(Grid, PictureCellsShowTheirPicturesAndTheRowsGrowForThem) {
   delete l;
 }
 
+// The owner of a data grid: it notes the commands it hears.
+class gridowner : public tqfld {
+ public:
+  using tqfld::tqfld;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    if (message == kMsgContextLine && lParam != 0) {
+      const auto* cell = reinterpret_cast<const int32_t*>(lParam);
+      heard.push_back({static_cast<int32_t>(wParam), cell[0], cell[1]});
+      return 1;
+    }
+    return tqfld::WndProc(message, wParam, lParam);
+  }
+  std::vector<std::vector<int32_t>> heard;
+};
+
+// A value window: it changes the value it is opened on.
+struct valuewindow {
+  static bool open(tqfDataGrid*, const std::string&, fldval& value) {
+    opened++;
+    value.setbinary(kBinary, reinterpret_cast<const uchar*>("changed"), 7, 0);
+    return true;
+  }
+  static inline int opened = 0;
+};
+
+// A vertical data grid of a row: a binary cell opened runs the owner's
+// value command with the value menu, else opens the value window on a
+// copy that goes back into the cell; a text typed into a cell is stored
+// in the row's column.
+TEST_F(Grid, AValueCellOpensTheValueWindowOrTheOwnersCommand) {
+  auto* owner = made<gridowner>(qrect{5, 5, 194, 314}, 0);
+  FLDcreateStruct c = place(qrect{5, 5, 184, 304}, kWSvScroll);
+  c.parent = owner;
+  c.insertafter = nullptr;
+  c.parentwnd = owner->hwnd();
+  auto* g = new tqfDataGrid(&c);
+  g->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+  ASSERT_TRUE(g->setup(&c));
+  short err = 0;
+  auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype text, inner;
+  text.type = kCharacter;
+  text.length = finfotype::kMaxVarLength;
+  inner.type = kBinary;
+  l->addcol(1, text, nullptr);
+  l->addcol(2, inner, nullptr);
+  l->addcol(3, text, nullptr);
+  qlist handle(l);
+  handle.insline(1, nullptr, 0);
+  fldval name;
+  name.setchar(kCsetPlatform, reinterpret_cast<const uchar*>("first"), 5, 0);
+  handle.putcval(1, 1, name);
+  g->makeVertical(0);
+  g->setList(l);
+  g->makeVertical(0);
+  g->setCurrentCell(2, 2, 1, 1);
+  ASSERT_EQ(g->currentEditor(), g->dropList()) << "the binary cell's editor";
+  g->valueMenu = 1;
+  g->dropList()->drop(1);
+  EXPECT_EQ(owner->heard, (std::vector<std::vector<int32_t>>{{tqfDataGrid::kCmdValue, 2, 2}}));
+  EXPECT_FALSE(g->dropList()->isdropped());
+  // Without the value menu the value window opens on a copy.
+  g->valueMenu = 0;
+  tqfDataGrid::setValueWindow(&valuewindow::open);
+  g->dropList()->drop(1);
+  tqfDataGrid::setValueWindow(nullptr);
+  EXPECT_EQ(valuewindow::opened, 1);
+  fldval back;
+  handle.getcval(1, 2, kBinary, 0, back);
+  uchar* bytes = nullptr;
+  int32_t n = 0;
+  {
+    hptrlock lock;
+    back.getbinary(bytes, n, lock);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n)), "changed")
+        << "the row's second column";
+  }
+  str255 t;
+  // A text cell edited in the vertical layout goes into its column.
+  g->setCurrentCell(3, 2, 1, 1);
+  ASSERT_EQ(g->currentEditor(), g->textEditor());
+  g->textEditor()->setdatatext("edited", 0);
+  g->setCurrentCell(1, 2, 1, 1);
+  handle.getcval(1, 3, kCharacter, 0, back);
+  back.getchar(t, 0);
+  EXPECT_EQ(std::string(t.view()), "edited");
+  delete l;
+}
+
 // A column of user-defined kind 3 holds icon ids: the cells show them.
 TEST_F(Grid, AnIconColumnShowsItsIcons) {
   struct icons : fieldtest::squares {
