@@ -298,6 +298,20 @@ bool FLDdragDrop::takeimage(HBITMAP bm, int32_t width, int32_t height, uint32_t 
   return true;
 }
 
+int32_t FLDdragDrop::draggedLine(int32_t pressed, int32_t lines, bool several, lineselectedfn selected, void* owner,
+                                 int32_t& count) {
+  count = 1;
+  if (!several) return pressed;
+  int32_t line = pressed != 0 && selected(owner, pressed) ? pressed : 0;
+  count = 0;
+  for (int32_t l = 1; l <= lines; l++)
+    if (selected(owner, l)) {
+      if (line == 0) line = l;
+      count++;
+    }
+  return line;
+}
+
 bool FLDdragDrop::makeLinesImage(int32_t width, int32_t rowheight, int32_t countheight, int32_t count,
                                  const GDItextSpecStruct& spec, bool centred, rowdrawer draw, void* owner,
                                  const qpoint& offset) {

@@ -109,6 +109,12 @@ class FLDdragDrop {
   using rowdrawer = void (*)(void* owner, HDCstruct* dc, const qrect& row);
   bool makeLinesImage(int32_t width, int32_t rowheight, int32_t countheight, int32_t count,
                       const GDItextSpecStruct& spec, bool centred, rowdrawer draw, void* owner, const qpoint& offset);
+  // The line (or entry) a drag takes its image from: the line pressed, or
+  // with several selectable the pressed one when it is selected and else
+  // the first selected; count the lines that go. 0 when there is none.
+  using lineselectedfn = bool (*)(void* owner, int32_t line);
+  static int32_t draggedLine(int32_t pressed, int32_t lines, bool several, lineselectedfn selected, void* owner,
+                             int32_t& count);
   // The count line's resource strings: exactly two, and more (its "$" the
   // number of further ones).
   static constexpr int32_t kResOneMore = 15001, kResMore = 15000;

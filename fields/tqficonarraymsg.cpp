@@ -575,18 +575,12 @@ bool tqfIconArray::makeDragImage(FLDdragDrop& drag) {
   // The entry pressed (with several selectable and texts shown a selected
   // one, else the first selected) and how many go.
   int32_t row = 0, col = 0;
-  int32_t line = getListEntryFromPoint(drag.source, row, col, false);
+  const int32_t pressed = getListEntryFromPoint(drag.source, row, col, false);
   const bool several = (mArrayFlags & kMultiSelect) && (mViewFlags & kShowText);
   int32_t count = 1;
-  if (several) {
-    if (line != 0 && !isselected(line)) line = 0;
-    count = 0;
-    for (int32_t l = 1; l <= lineCount(); l++)
-      if (isselected(l)) {
-        if (line == 0) line = l;
-        count++;
-      }
-  }
+  const int32_t line = FLDdragDrop::draggedLine(
+      pressed, lineCount(), several, [](void* f, int32_t l) { return static_cast<tqfIconArray*>(f)->isselected(l); },
+      this, count);
   if (line == 0) return false;
   const qpoint offset{static_cast<int16_t>(mCellHeight * row - drag.source.v),
                       static_cast<int16_t>(mCellWidth * col - drag.source.h)};

@@ -827,19 +827,10 @@ bool tqfListField::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMe
 // ---------------------------------------------------------------- the drag image
 
 bool tqfListField::makeDragImage(FLDdragDrop& drag) {
-  // The line pressed (with multiple selection a selected one, else the
-  // first selected) and how many lines go.
-  int32_t line = lineNumberFromPoint(drag.source);
   int32_t count = 1;
-  if (multiple()) {
-    if (line != 0 && !isLineSelected(line)) line = 0;
-    count = 0;
-    for (int32_t l = 1; l <= lineCnt(); l++)
-      if (isLineSelected(l)) {
-        if (line == 0) line = l;
-        count++;
-      }
-  }
+  const int32_t line = FLDdragDrop::draggedLine(
+      lineNumberFromPoint(drag.source), lineCnt(), multiple(),
+      [](void* f, int32_t l) { return static_cast<tqfListField*>(f)->isLineSelected(l); }, this, count);
   if (line == 0) return false;
   qrect client;
   WNDgetClientRect(hwnd(), &client);

@@ -453,11 +453,7 @@ TEST_F(Grid, AutomaticRowHeightsGrowToTheTallestCellUpToItsMostLines) {
 // the picture cell, which stores what it shows back.
 TEST_F(Grid, PictureCellsShowTheirPicturesAndTheRowsGrowForThem) {
   auto* g = made<tqfDataGrid>(qrect{10, 10, 189, 309}, kWSvScroll);
-  short err = 0;
-  auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
-  finfotype info;
-  info.type = kPicture;
-  l->addcol(1, info, nullptr);
+  lsttype* l = fieldtest::emptylist({kPicture});
   qlist handle(l);
   const std::string red = fieldtest::pngof(20, 10, 1, 0, 0), blue = fieldtest::pngof(30, 40, 0, 0, 1),
                     tall = fieldtest::pngof(10, 300, 0, 1, 0);
@@ -501,11 +497,7 @@ TEST_F(Grid, PictureCellsShowTheirPicturesAndTheRowsGrowForThem) {
   g->setCurrentCell(3, 2, 1, 0);
   fldval back;
   handle.getcval(1, 1, kPicture, 0, back);
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  back.getbinary(p, n, lock);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)), red);
+  EXPECT_EQ(fieldtest::bytesof(back), red);
   EXPECT_EQ(g->pictureCell()->picture(), blue);
   // Tab in the picture cell moves the current cell as in any cell.
   focus(g->pictureCell());
@@ -552,15 +544,7 @@ TEST_F(Grid, AValueCellOpensTheValueWindowOrTheOwnersCommand) {
   auto* g = new tqfDataGrid(&c);
   g->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
   ASSERT_TRUE(g->setup(&c));
-  short err = 0;
-  auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
-  finfotype text, inner;
-  text.type = kCharacter;
-  text.length = finfotype::kMaxVarLength;
-  inner.type = kBinary;
-  l->addcol(1, text, nullptr);
-  l->addcol(2, inner, nullptr);
-  l->addcol(3, text, nullptr);
+  lsttype* l = fieldtest::emptylist({kCharacter, kBinary, kCharacter});
   qlist handle(l);
   handle.insline(1, nullptr, 0);
   fldval name;
@@ -583,14 +567,7 @@ TEST_F(Grid, AValueCellOpensTheValueWindowOrTheOwnersCommand) {
   EXPECT_EQ(valuewindow::opened, 1);
   fldval back;
   handle.getcval(1, 2, kBinary, 0, back);
-  uchar* bytes = nullptr;
-  int32_t n = 0;
-  {
-    hptrlock lock;
-    back.getbinary(bytes, n, lock);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n)), "changed")
-        << "the row's second column";
-  }
+  EXPECT_EQ(fieldtest::bytesof(back), "changed") << "the row's second column";
   str255 t;
   // A text cell edited in the vertical layout goes into its column.
   g->setCurrentCell(3, 2, 1, 1);

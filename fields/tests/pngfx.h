@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/value/fldval.h"
 #include "platform/pixmap.h"
 
 namespace fieldtest {
@@ -30,6 +31,15 @@ inline std::string pngof(int32_t width, int32_t height, double r, double g, doub
       &out);
   cairo_surface_destroy(s);
   return out;
+}
+
+// The bytes of a picture or binary value.
+inline std::string bytesof(fldval& v) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getbinary(p, n, lock);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
 // A new surface (the caller's) showing a 32-bit bitmap: native pixels as

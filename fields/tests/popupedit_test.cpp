@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fields/tests/textfieldfx.h"
+#include "fields/tests/textobjectfx.h"
 #include "fields/tqfpopupedit.h"
 #include "fields/tqfselarray.h"
 #include "platform/fontmetrics.h"
@@ -22,25 +23,7 @@
 
 namespace {
 
-// The object: it keeps what its attributes are given, and may refuse its
-// text.
-class textobject : public tqfld {
- public:
-  explicit textobject(FLDcreateStruct* c, int32_t kind = 0) : tqfld(kind, c) {}
-  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
-                fldval& result) override {
-    if (operation != kOpAssign) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
-    fldval v;
-    if (!item->getparmval(1, params, v)) return false;
-    str255 t;
-    v.getchar(t, 0);
-    given[attribute] = attribute == tqfPopupEditRich::kAttText ? std::string(t.view()) : std::to_string(v.getlong());
-    result.setlong(refuse ? 0 : 1);
-    return true;
-  }
-  std::map<short, std::string> given;
-  bool refuse = false;
-};
+using fieldtest::textobject;
 
 class PopupEditor : public fieldtest::textfieldfx<300, 200> {
  protected:

@@ -87,13 +87,7 @@ TEST_F(SmallFields, AResourcesTextsPlaceholdersAndRulersAreMadeAsTheirClasses) {
   ruler.id = 23;
   ruler.style = kVertical;
   d.children = {text, stub, ruler};
-  const std::vector<uint8_t> bytes = WNDwriteResource(d, 0, 0);
-  uchar ok = 0;
-  WNDresource res(bytes.data(), bytes.size(), ok);
-  ASSERT_TRUE(ok);
-  tqfld* before = top->lastchild();
-  res.loadFields(top, top->hwnd());
-  auto* prompt = dynamic_cast<tqfStatic*>(before ? before->nextsibling() : top->firstchild());
+  auto* prompt = dynamic_cast<tqfStatic*>(fieldtest::loadresource(d, top));
   ASSERT_NE(prompt, nullptr);
   EXPECT_EQ(prompt->fieldnumber(), 21);
   EXPECT_EQ(prompt->textspec().justification, kJstCentre);

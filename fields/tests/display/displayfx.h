@@ -42,17 +42,7 @@ inline bool xclick(OSwindow* os, int x, int y) {
   XWarpPointer(d, 0, w, 0, 0, 0, 0, x, y);
   XSync(d, False);
   for (int type : {ButtonPress, ButtonRelease}) {
-    XEvent e{};
-    e.xbutton.type = type;
-    e.xbutton.display = d;
-    e.xbutton.window = w;
-    e.xbutton.root = DefaultRootWindow(d);
-    e.xbutton.x = x;
-    e.xbutton.y = y;
-    e.xbutton.button = Button1;
-    e.xbutton.same_screen = True;
-    e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-    XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    xreadback::sendbutton(d, w, type, x, y);
     XSync(d, False);
     // Each half reaches the window before the next is sent.
     const uint32_t until = SDL_GetTicks() + 150;

@@ -25,6 +25,7 @@
 #include "fields/tqfdatagrid.h"
 #include "fields/tqfpopupedit.h"
 #include "fields/tests/pngfx.h"
+#include "fields/tests/textobjectfx.h"
 #include "fields/tqfeditrich.h"
 #include "fields/tqfhlist.h"
 #include "fields/tqficonarray.h"
@@ -248,30 +249,13 @@ TEST_F(RichOnTheDisplay, TypedTextTakesTheStyleAndColourGiven) {
 }
 
 
-// The object a pop-up text editor edits: it keeps the text it is given.
-class textobject : public tqfld {
- public:
-  using tqfld::tqfld;
-  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
-                fldval& result) override {
-    if (operation != kOpAssign) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
-    fldval v;
-    if (!item->getparmval(1, params, v)) return false;
-    str255 t;
-    v.getchar(t, 0);
-    if (attribute == tqfPopupEditRich::kAttText) text = std::string(t.view());
-    result.setlong(1);
-    return true;
-  }
-  std::string text;
-};
 using PopupEditorOnTheDisplay = OnTheDisplay<300, 200>;
 
 // Real X clicks on the pop-up's toolbar make the selected word bold and
 // the whole text centred; the pop-up's own window, as the X server shows
 // it, is its golden picture; the text goes back to the object.
 TEST_F(PopupEditorOnTheDisplay, ToolbarClicksStyleTheTextWhichGoesBack) {
-  auto* object = made<textobject>(qrect{40, 20, 59, 139}, 0);
+  auto* object = made<fieldtest::textobject>(qrect{40, 20, 59, 139}, 0);
   const GDItextSpecStruct spec{fieldtest::sansfont(11), 0, 0, 0x000000};
   auto* popup = new tqfPopupEditRich(1, object, qrect{60, 40, 79, 239}, spec, "Edit this title", 0);
   OSwindow* pw = popup->getwnd()->window();
@@ -305,7 +289,7 @@ TEST_F(PopupEditorOnTheDisplay, ToolbarClicksStyleTheTextWhichGoesBack) {
   cairo_surface_destroy(shown);
   tqcmd* command = nullptr;
   EXPECT_TRUE(popup->processCmd(23, nullptr, command, 0));
-  EXPECT_EQ(tqfEditRich::convRichText(object->text), "Edit this title");
+  EXPECT_EQ(tqfEditRich::convRichText(object->given[tqfPopupEditRich::kAttText]), "Edit this title");
   delete popup;
 }
 
@@ -315,14 +299,7 @@ using PictureGridOnTheDisplay = OnTheDisplay<300, 160>;
 // shows its picture; the grid as the X server shows it.
 TEST_F(PictureGridOnTheDisplay, APictureCellClickedBecomesCurrent) {
   auto* g = made<tqfDataGrid>(qrect{10, 10, 149, 289}, kWSvScroll);
-  short err = 0;
-  auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
-  finfotype name, picture;
-  name.type = kCharacter;
-  name.length = finfotype::kMaxVarLength;
-  picture.type = kPicture;
-  l->addcol(1, name, nullptr);
-  l->addcol(2, picture, nullptr);
+  lsttype* l = fieldtest::emptylist({kCharacter, kPicture});
   qlist list(l);
   const char* names[] = {"Red", "Green", "Blue"};
   const std::string pngs[] = {fieldtest::pngof(24, 16, 0.8, 0.1, 0.1), fieldtest::pngof(24, 16, 0.1, 0.6, 0.1),
