@@ -285,6 +285,8 @@ tqfStringGrid::tqfStringGrid(int32_t kind, FLDcreateStruct* create) : tqfGrid(ki
   rowCount = 16;
   colCount = 3;
   currentRow = currentCol = 1;
+  // Moving between the grid and its cell editor is no entry.
+  state(6) |= kState6OneBefore;
 }
 
 tqfStringGrid::tqfStringGrid(FLDcreateStruct* create, short columns) : tqfStringGrid(create) {
@@ -548,6 +550,13 @@ bool tqfStringGrid::announceMove(int32_t col, int32_t row) {
 void tqfStringGrid::chainMoveEvent(tqcmd*& replacement) {
   const intptr_t made = WndProc(kMsgCellEditor, kEdAnnounceLater, packcell(currentRow, currentCol));
   if (made != 0) assign(replacement, reinterpret_cast<tqcmd*>(made));
+}
+
+void tqfStringGrid::userEntered() {
+  // Event 81 for the current cell runs after the entry's event 3.
+  tqcmd* after = nullptr;
+  chainMoveEvent(after);
+  if (after != nullptr) after->exec();
 }
 
 void tqfStringGrid::sendc(int32_t code, const qkey& k, tqcmd*& replacement) {

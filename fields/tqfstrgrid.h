@@ -155,6 +155,8 @@ class tqfStringGrid : public tqfGrid {
   void setFocus() override;
   void killFocus() override;
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // Entered from another field: event 81 for the current cell follows.
+  void userEntered() override;
   void udSetData(uchar redraw) override;
   void udVisChanged() override;
 

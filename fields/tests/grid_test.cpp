@@ -211,6 +211,20 @@ TEST_F(Grid, EnteringAUserGridChainsEvent81ForItsCellAfterEvent3) {
   EXPECT_TRUE(codes.codes.empty());
 }
 
+// Entered from another field (its before-field event run), a user grid
+// announces its current cell with event 81; the grid and its cell editor
+// count as one field for event 3.
+TEST_F(Grid, AUserGridEnteredAnnouncesItsCell) {
+  auto* g = grid<usergrid3>(5);
+  EXPECT_TRUE(g->state(6) & tqfld::kState6OneBefore);
+  g->setCurrentCell(4, 3, 1, 0);
+  codes.codes.clear();
+  g->pendingRow = g->pendingCol = 0;
+  g->userEntered();
+  EXPECT_EQ(codes.codes, (std::vector<int32_t>{tqfStringGrid::kEvMoveCell}));
+  EXPECT_EQ(std::make_pair(g->pendingRow, g->pendingCol), std::make_pair(4, 3));
+}
+
 TEST_F(Grid, AReadOnlyOrPlainGridChainsNothingAndTheBorderKeepsTheSizes) {
   auto* user = grid<usergrid3>(4);
   user->setReadOnly(true);
