@@ -269,6 +269,99 @@ void FLDdragDrop::setimage(HBITMAP image, HBITMAP imagemask, uchar withAlpha) {
   alpha = withAlpha;
 }
 
+bool FLDdragDrop::takeimage(HBITMAP bm, int32_t width, int32_t height, uint32_t back, uchar withAlpha) {
+  constexpr int32_t kHalfAlpha = 127;
+  if (!GDIisRealBitmap(bm)) return false;
+  HBITMAP imagemask = nullptr;
+  if (withAlpha) {
+    // The rest shows through by half, the background goes clear. The
+    // level comes first: it makes the image one with alpha of its own,
+    // which the clear background then keeps.
+    HBITMAP half = GDIsetAlphaLevel(bm, kHalfAlpha);
+    HBITMAP clear = half ? GDIreplaceColors(half, back, 0, 0, kHalfAlpha, false, tqfld::kColourDefault) : nullptr;
+    GDIdeleteBitmap(bm);
+    if (half) GDIdeleteBitmap(half);
+    if (!GDIisRealBitmap(clear)) return false;
+    bm = clear;
+    imagemask = HBITMAP_ISALPHA;
+  } else {
+    HDCstruct* dc = nullptr;
+    GDIcreateScreenDC(&dc);
+    if (dc != nullptr) {
+      HBITMAP old = GDIselectBitmap(dc, bm);
+      imagemask = GDImaskFromBitmap(dc, width, height, back);
+      GDIselectBitmap(dc, old);
+      GDIdeleteScreenDC(dc);
+    }
+  }
+  setimage(bm, imagemask, withAlpha);
+  return true;
+}
+
+int32_t FLDdragDrop::draggedLine(int32_t pressed, int32_t lines, bool several, lineselectedfn selected, void* owner,
+                                 int32_t& count) {
+  count = 1;
+  if (!several) return pressed;
+  int32_t line = pressed != 0 && selected(owner, pressed) ? pressed : 0;
+  count = 0;
+  for (int32_t l = 1; l <= lines; l++)
+    if (selected(owner, l)) {
+      if (line == 0) line = l;
+      count++;
+    }
+  return line;
+}
+
+bool FLDdragDrop::makeLinesImage(int32_t width, int32_t rowheight, int32_t countheight, int32_t count,
+                                 const GDItextSpecStruct& spec, bool centred, rowdrawer draw, void* owner,
+                                 const qpoint& offset) {
+  constexpr uint32_t kWhite = 0xFFFFFF;
+  constexpr uchar kItalic = 2;
+  if (width <= 0 || rowheight <= 0) return false;
+  const int32_t height = rowheight + (count > 1 ? countheight : 0);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  if (dc == nullptr) return false;
+  HBITMAP bm = GDIcreateBitmap(width, height, 32);
+  if (!GDIisRealBitmap(bm)) {
+    GDIdeleteScreenDC(dc);
+    return false;
+  }
+  HBITMAP old = GDIselectBitmap(dc, bm);
+  const qrect all{0, 0, height - 1, width - 1};
+  theme::fill(dc, all, kWhite);
+  const qrect row{0, 0, rowheight - 1, width - 1};
+  GDItextSpecStruct plain = spec;
+  GDIstartText(dc, &plain);
+  draw(owner, dc, row);
+  GDIendText(dc, &plain);
+  if (count > 1) {
+    str255 line;
+    rstr(count == 2 ? kResOneMore : kResMore, line);
+    std::string text(line.view());
+    if (const size_t at = text.find('$'); at != std::string::npos) text.replace(at, 1, std::to_string(count - 1));
+    GDItextSpecStruct italic = spec;
+    italic.style = kItalic;
+    GDIstartText(dc, &italic);
+    GDIsetTextColor(dc, GDIresolveColor(spec.colour));
+    const qrect band{rowheight, 0, height - 1, width - 1};
+    GDIsetClipRect(dc, &band);
+    const int32_t x = centred ? width / 2 : 2;
+    GDIdrawText(dc, x, rowheight + (countheight - GDIfontHeight(&italic.font)) / 2,
+                reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(text.size()),
+                centred ? kJstCentre : kJstLeft);
+    GDIclearClip(dc);
+    GDIendText(dc, &italic);
+  }
+  GDIselectBitmap(dc, old);
+  GDIdeleteScreenDC(dc);
+  if (!takeimage(bm, width, height, kWhite, GDIhasAlphaSupport() ? 1 : 0)) return false;
+  picturerect = all;
+  pictureoffset = offset;
+  state |= kImageMade;
+  return true;
+}
+
 void FLDdragDrop::moveImage() {
   if (image) GDIdragMove(image, &current);
 }
@@ -1026,7 +1119,6 @@ bool tqfld::setDragIcon(HWNDstruct*, FLDdragDrop* drag, const strxxx* text) {
   if (!hasText && mDragIcon == 0) return false;
   constexpr int32_t kTextInset = 4, kTextGap = 5, kImageOffset = 8, kIconGap = 3;
   constexpr uint32_t kImageBack = 0x8000002D;
-  constexpr int32_t kHalfAlpha = 127;
   HDCstruct* dc = nullptr;
   GDIcreateScreenDC(&dc);
   if (dc == nullptr) return false;
@@ -1076,24 +1168,8 @@ bool tqfld::setDragIcon(HWNDstruct*, FLDdragDrop* drag, const strxxx* text) {
     GDIendText(dc, &spec);
   }
   GDIselectBitmap(dc, old);
-  HBITMAP mask = nullptr;
-  if (!alpha) {
-    GDIselectBitmap(dc, bm);
-    mask = GDImaskFromBitmap(dc, width + 1, height + 1, GDIresolveColor(kImageBack));
-    GDIselectBitmap(dc, old);
-  }
   GDIdeleteScreenDC(dc);
-  if (alpha) {
-    // The background goes clear, the rest shows through by half.
-    HBITMAP clear = GDIreplaceColors(bm, GDIresolveColor(kImageBack), 0, 0, 255, false, tqfld::kColourDefault);
-    HBITMAP half = clear ? GDIsetAlphaLevel(clear, kHalfAlpha) : nullptr;
-    GDIdeleteBitmap(bm);
-    if (clear) GDIdeleteBitmap(clear);
-    if (!GDIisRealBitmap(half)) return false;
-    bm = half;
-    mask = HBITMAP_ISALPHA;
-  }
-  drag->setimage(bm, mask, alpha);
+  if (!drag->takeimage(bm, width + 1, height + 1, GDIresolveColor(kImageBack), alpha)) return false;
   drag->picturerect = all;
   // Beside text the image hangs below and right of the mouse; an icon
   // alone sits left of it, centred on it vertically.

@@ -14,6 +14,7 @@
 #include "platform/types.h"
 
 class FLDedwcParms;
+struct GDItextSpecStruct;
 class tqfld;
 
 class FLDdragDrop {
@@ -95,6 +96,28 @@ class FLDdragDrop {
   uchar alpha = 0;
   // Takes a new image (the old one and its mask go).
   void setimage(HBITMAP image, HBITMAP imagemask, uchar withAlpha);
+  // Takes a bitmap of width by height drawn on the background colour back
+  // as the image: with alpha the background goes clear and the rest shows
+  // through by half, else a mask leaves out the background. False when no
+  // image could be made (the bitmap is gone either way).
+  bool takeimage(HBITMAP bitmap, int32_t width, int32_t height, uint32_t back, uchar withAlpha);
+  // The image of dragged lines or entries: a white bitmap of width by one
+  // row (and a band of countheight more for the count line with more than
+  // one), what draw puts in the row, and in the band the count line ("and
+  // 1 more", "and $ more") in spec's colour, italic, centred when asked;
+  // its top left at offset from the mouse.
+  using rowdrawer = void (*)(void* owner, HDCstruct* dc, const qrect& row);
+  bool makeLinesImage(int32_t width, int32_t rowheight, int32_t countheight, int32_t count,
+                      const GDItextSpecStruct& spec, bool centred, rowdrawer draw, void* owner, const qpoint& offset);
+  // The line (or entry) a drag takes its image from: the line pressed, or
+  // with several selectable the pressed one when it is selected and else
+  // the first selected; count the lines that go. 0 when there is none.
+  using lineselectedfn = bool (*)(void* owner, int32_t line);
+  static int32_t draggedLine(int32_t pressed, int32_t lines, bool several, lineselectedfn selected, void* owner,
+                             int32_t& count);
+  // The count line's resource strings: exactly two, and more (its "$" the
+  // number of further ones).
+  static constexpr int32_t kResOneMore = 15001, kResMore = 15000;
   qrect picturerect{0, 0, -1, -1};
   qpoint pictureoffset{0, 0};
   qrect outline{0, 0, -1, -1};

@@ -382,3 +382,26 @@ FLDnoClose::~FLDnoClose() {
   if (mWnd && tqwnd::isValid(mWnd) && tqfld::isValid(mWnd->wfld, mUnique))
     mWnd->wfld->setnoclose(mWas);
 }
+
+void FLDqueuedLineSelect(tqfld* field, FLDlineSelection& lines, const qkey& key, int32_t line, tqcmd*& replacement) {
+  // The characters of the key that deselect and that select one line.
+  constexpr uchar kDeselect = 255, kSelectOne = 1;
+  if (field != tqfld::smCurField) {
+    assign(replacement, new (std::nothrow) tqcFld(0, field, &key, 0));
+    return;
+  }
+  if (!lines.multiple()) {
+    if (key.character == kSelectOne) lines.makecurrent(line, true);
+    return;
+  }
+  const int32_t from = lines.current();
+  if (key.isshift() && !key.iscontrol() && line != from && from > 0) {
+    for (int32_t l = std::min(from, line); l <= std::max(from, line); l++) lines.select(l, true);
+    return;
+  }
+  if (key.character == kDeselect && lines.selected(line)) {
+    lines.select(line, false);
+    return;
+  }
+  lines.makecurrent(line, !key.isshift() && !key.iscontrol());
+}

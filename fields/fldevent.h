@@ -277,3 +277,25 @@ class FLDnoClose {
   uchar mWas = 0;
   std::unique_ptr<FLDnoClose> mNested;
 };
+
+// A line selection a method queued (event 112: a key, and the line as the
+// event's value) for a field of lines, told through the field's own
+// operations. For the current field: with multiple selection, shift
+// without command selects every line from the current one to the line
+// (the current line stays); otherwise a key of character 255 takes a
+// selected line's selection away, and any other selects the line and
+// makes it current (alone unless shift or command is down). A single
+// selection makes the line current for a key of character 1. An event for
+// a field that is not current takes the null command as its command.
+class FLDlineSelection {
+ public:
+  virtual ~FLDlineSelection() = default;
+  virtual bool multiple() = 0;
+  virtual int32_t current() = 0;
+  virtual bool selected(int32_t line) = 0;
+  virtual void select(int32_t line, bool on) = 0;
+  // The line made current; exclusive: no other line stays selected.
+  virtual void makecurrent(int32_t line, bool exclusive) = 0;
+};
+inline constexpr int32_t kEvQueuedLineSelect = 112;
+void FLDqueuedLineSelect(tqfld* field, FLDlineSelection& lines, const qkey& key, int32_t line, tqcmd*& replacement);

@@ -86,6 +86,14 @@ void pushmenucommand(tqcmd* command, void*& menu) {
 fldmenuservice* setfldmenuservice(fldmenuservice* s) { return gMenuSlot.set(s); }
 fldmenuservice& fldmenusvc() { return gMenuSlot.get(); }
 
+namespace {
+fielditemview gFieldItemView = nullptr;
+}  // namespace
+
+void setfielditemview(fielditemview view) { gFieldItemView = view; }
+
+tqfld* FLDfieldOfItem(tqitemref* item) { return item && gFieldItemView ? gFieldItemView(item) : nullptr; }
+
 bool flddesignservice::click(tqfld*, HWNDstruct*, unsigned, qkey*, qpoint*) { return false; }
 bool flddesignservice::key(tqfld*, HWNDstruct*, unsigned, qkey*) { return false; }
 bool flddesignservice::classeditorkey(qkey*) { return false; }

@@ -19,6 +19,7 @@ class tqappfile;
 class tqcmd;
 class strxxx;
 class tqfld;
+class tqitemref;
 struct fmtref;
 class tqwfld;
 class FLDdragDrop;
@@ -88,6 +89,13 @@ class fldmenuservice {
 };
 fldmenuservice* setfldmenuservice(fldmenuservice* s);
 fldmenuservice& fldmenusvc();
+
+// The field a notation item names (a field of an open window), through
+// the view the window layer installs at start-up; null for any other
+// item, and for every item until it is installed.
+using fielditemview = tqfld* (*)(tqitemref* item);
+void setfielditemview(fielditemview view);
+tqfld* FLDfieldOfItem(tqitemref* item);
 
 // The class editors' side of fields being designed: selecting, moving and
 // sizing them by mouse and keys. Until a class editor installs it, a field

@@ -1,14 +1,18 @@
 // The field layer's maker for window resources: each field description of
 // a resource becomes a field of its class under the window's field (or
 // the open group box), with its window made where the description puts
-// it. The classes not built yet stand as plain fields, so that the window
-// opens with its tree and tab order whole.
+// it: static texts, placeholders and rulers with their defaults. The
+// classes not built yet stand as plain fields, so that the window opens
+// with its tree and tab order whole.
 
 #include <new>
 
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
+#include "fields/tqfruler.h"
+#include "fields/tqfsmall.h"
+#include "platform/textdraw.h"
 #include "platform/wndresource.h"
 
 namespace {
@@ -69,6 +73,28 @@ class resourcemaker : public WNDfieldMaker {
         f = push;
         break;
       }
+      case WNDfieldCreate::kStatic: {
+        auto* text = new (std::nothrow) tqfStatic(&c);
+        if (text == nullptr) break;
+        text->setDefaults();
+        if (d.alignment >= 0) {
+          GDItextSpecStruct spec = text->textspec();
+          spec.justification = static_cast<qjst>(d.alignment);
+          text->setTextSpec(spec);
+        }
+        text->setData(str255(d.text.c_str(), kCsetPlatform), 0);
+        f = text;
+        break;
+      }
+      case WNDfieldCreate::kStub:
+        f = new (std::nothrow) tqfStub(&c);
+        if (f) f->setDefaults();
+        break;
+      case WNDfieldCreate::kRuler:
+        f = new (std::nothrow)
+            tqfRuler(&c, d.orientation == tqfRuler::kVertical ? tqfRuler::kVertical : tqfRuler::kHorizontal);
+        if (f) f->setDefaults();
+        break;
       default:
         c.kind = static_cast<uint32_t>(kindof(d.fieldclass));
         f = new (std::nothrow) tqfld(&c);

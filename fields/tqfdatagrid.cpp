@@ -14,13 +14,18 @@
 #include "core/util/resources.h"
 #include "core/value/fvbytes.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/editcmds.h"
+#include "fields/fldevent.h"
 #include "fields/stdfields.h"
+#include "fields/tqfpicture.h"
 #include "fields/tqfpush.h"
 #include "library/convrecords.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
+#include "platform/pixdraw.h"
+#include "platform/storedpict.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 
@@ -79,6 +84,99 @@ bool tqfDataGridEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunM
   return tqfEditMul::key(hwnd, msg, k, mayRunMethods);
 }
 
+// ---------------------------------------------------------------- the drop list
+
+tqfDataGridDroplist::tqfDataGridDroplist(FLDcreateStruct* create, tqfDataGrid* grid)
+    : tqfStringGridDroplist(create, grid), mData(grid) {}
+
+void tqfDataGridDroplist::drop(uchar open) {
+  tqfDataGrid* g = grid() ? mData : nullptr;
+  if (!open || g == nullptr || !(g->vertical || g->showBinaryLen) || !g->isActive()) {
+    tqfStringGridDroplist::drop(open);
+    return;
+  }
+  const int32_t column = g->vertical ? g->currow() : g->curcol() - g->listColumnOffset;
+  finfotype t;
+  g->getCellTypeInfo(column, t);
+  if (t.type != kBinary && t.type != kList) {
+    tqfStringGridDroplist::drop(open);
+    return;
+  }
+  if (g->valueMenu) {
+    g->runValueCommand();
+    return;
+  }
+  const tqfDataGrid::valuewindowfn view = tqfDataGrid::valueWindow();
+  if (view == nullptr) {
+    tqfStringGridDroplist::drop(open);
+    return;
+  }
+  // The value window works on a copy; what it changed goes into the cell.
+  const int32_t line = g->vertical ? 1 : g->currow() - (g->fixedRows ? 1 : 0);
+  fldval* stored = g->vertical ? g->getListFvalp(column, line, 0) : g->getListFvalp(line, column, 0);
+  fldval copy;
+  if (stored) copy = *stored;
+  const int32_t unique = g->uniqueid();
+  const int32_t row = g->currow(), col = g->curcol();
+  if (!view(g, g->getColumnName(g->curcol()), copy) || !tqfld::isValid(g, unique)) return;
+  if (g->vertical) g->putListFvalp(column, line, copy);
+  else g->putListFvalp(line, column, copy);
+  g->setCurrentCell(row, col, 0, 1);
+}
+
+// ---------------------------------------------------------------- the picture cell
+
+tqfDataGridPicture::tqfDataGridPicture(FLDcreateStruct* create, tqfDataGrid* grid)
+    : tqfPicture(create), mGrid(grid) {
+  setnoscale(1);
+}
+
+tqfDataGrid* tqfDataGridPicture::grid() const { return static_cast<tqfDataGrid*>(mGrid.get()); }
+
+bool tqfDataGridPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (iconId == 0) return tqfPicture::paint(hwnd, ps);
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  theme::fill(ps->dc, client, GDIresolveColor(backcolour()));
+  const qjst jst = textspec().justification;
+  GDIdrawManagedIcon(ps->dc, iconId, client, 0, false, jst, kJstCentre, getApp(nullptr));
+  return true;
+}
+
+bool tqfDataGridPicture::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k && hasfocus() && !k->isoption() && grid()) {
+    const vchar vk = k->getvchar();
+    if ((vk == vkTab && !k->iscontrol()) || vk == vkUp || vk == vkDown) {
+      grid()->doCellKey(hwnd, msg, k);
+      return true;
+    }
+  }
+  return tqfPicture::key(hwnd, msg, k, mayRunMethods);
+}
+
+void tqfDataGridPicture::setFocus() {
+  if (tqfDataGrid* g = grid()) g->setupDone = 1;
+  tqfPicture::setFocus();
+}
+
+void tqfDataGridPicture::sendc(int32_t code, const qkey& k, tqcmd*& replacement) {
+  tqfDataGrid* g = grid();
+  if (g == nullptr || replacement != nullptr) {
+    tqfPicture::sendc(code, k, replacement);
+    return;
+  }
+  if (code == kEvBefore) {
+    g->checkScrollToView();
+  } else if (code == kEvAfter) {
+    if (!g->storeOnLeave(this, k, replacement)) return;
+  } else if (code >= kFevCut && code <= kFevUndo && code != kFevSelectAll) {
+    tqfPicture::sendc(code, k, replacement);
+    if (!picture().empty()) g->pictureChanged(code != kFevCopy);
+    return;
+  }
+  tqfPicture::sendc(code, k, replacement);
+}
+
 bool tqfDataGridEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if (msg == kMsgDoubleClick && isReadOnly() && grid() && !mData->vertical) {
     mData->editDoubleClick();
@@ -129,8 +227,9 @@ void tqfDataGrid::makeEditors() {
   mEdit = made(static_cast<tqfDataGridEdit*>(nullptr), qrect{0, 0, 1, 1});
   mEdit->multiLine = autoRowHeight;
   mEdit->setnowrap(!autoRowHeight);
-  mDropList = made(static_cast<tqfStringGridDroplist*>(nullptr), qrect{0, 0, 1, 1});
+  mDropList = made(static_cast<tqfDataGridDroplist*>(nullptr), qrect{0, 0, 1, 1});
   mDropList->setdroplines(static_cast<uint16_t>(dropListLines));
+  mPicture = made(static_cast<tqfDataGridPicture*>(nullptr), qrect{0, 0, 1, 1});
   mCombo = made(static_cast<tqfStringGridComboBox*>(nullptr), qrect{0, 0, 32, 32});
   mCombo->setdroplines(static_cast<uint16_t>(dropListLines));
   mEditorsMade = 1;
@@ -321,7 +420,8 @@ void tqfDataGrid::setList(lsttype* l) {
   updateScrollRange();
   updateAllWindows(1);
   if (rowCount == 1 && !vertical)
-    for (tqfld* e : {static_cast<tqfld*>(mEdit), static_cast<tqfld*>(mDropList), static_cast<tqfld*>(mCombo)})
+    for (tqfld* e : {static_cast<tqfld*>(mEdit), static_cast<tqfld*>(mPicture), static_cast<tqfld*>(mDropList),
+                   static_cast<tqfld*>(mCombo)})
       if (e && e->haswindow()) e->setVisible(0);
   mSettingList = 0;
 }
@@ -397,6 +497,10 @@ int32_t tqfDataGrid::getRowMaxHt(int32_t row, uchar skipCurrentColumn) {
       const int32_t n = std::min(getTmpLnCnt(c, row), static_cast<int32_t>(maxCellLines));
       const int32_t h = n * measureEditor(mMeasureWidth).lineheight() + (rowHeight - textHeight) / 2;
       if (result < h) result = h + 1;
+    } else if (finfotype t; getCellTypeInfo(column, t), t.type == kPicture && !v->isnull()) {
+      // A picture's height, at most the tallest a picture row grows.
+      const qrect b = pictGetBounds(column - 1, *v);
+      result = std::max(result, std::min(b.bottom - b.top + 1, static_cast<int32_t>(kMostPictureHeight)));
     }
   }
   return result;
@@ -442,6 +546,7 @@ void tqfDataGrid::setCurrentControl(uchar makeCurrent) {
         else chosen = mDropList;
         break;
       case kBoolean: chosen = mDropList; break;
+      case kPicture: chosen = mPicture; break;
       case kList:
       case kRow:
         if (!pickListLines) mEditorReadOnly = 1;
@@ -452,6 +557,7 @@ void tqfDataGrid::setCurrentControl(uchar makeCurrent) {
     const int32_t kind = getCellDataType(column);
     if (kind == kCellCombo) chosen = mCombo;
     else if (kind == kCellPickLine || kind == kCellPickLineLess1) chosen = mDropList;
+    else if (kind == kCellIcon) chosen = mPicture;
   }
   tqfld* old = currentEditor();
   if (chosen != old && old && old->haswindow()) old->setVisible(0);
@@ -520,6 +626,10 @@ void tqfDataGrid::setControlData() {
   finfotype t;
   getCellTypeInfo(column, t);
   const int32_t kind = getCellDataType(column);
+  if (e == mPicture) {
+    setPictureData(value, kind);
+    return;
+  }
   fldval* stored = vertical ? getListFvalp(column, 1, 0) : getListFvalp(listLine(currentRow), column, 0);
   lsttype* choices = nullptr;
   if (kind == kCellCombo || kind == kCellPickLine || kind == kCellPickLineLess1 || t.type == kList) {
@@ -555,6 +665,50 @@ void tqfDataGrid::setControlData() {
   mDropList->dataChanged(1);
 }
 
+void tqfDataGrid::runValueCommand() {
+  tqfld* const owner = parent();
+  if (owner == nullptr) return;
+  int32_t cell[2] = {currentCol, currentRow};
+  owner->WndProc(kMsgContextLine, kCmdValue, reinterpret_cast<intptr_t>(cell));
+}
+
+void tqfDataGrid::setPictureData(fldval& value, int32_t kind) {
+  if (kind == kCellIcon) {
+    mPicture->iconId = value.getlong();
+    mPicture->inval(nullptr);
+    return;
+  }
+  mPicture->iconId = 0;
+  const int32_t column = vertical ? currentRow : currentCol - listColumnOffset;
+  const sizeEntry* c = userColumns ? colSizes.findSize(column - 1) : nullptr;
+  mPicture->setpictformat(c ? c->displayFormat : std::string());
+  mPicture->setpicture(pictureBytes(value));
+  if (autoRowHeight && mPicture->haswindow()) {
+    // A picture taller than a row grows scrolls in its cell.
+    const qrect r = mPicture->getPictureRect();
+    constexpr uint32_t kBars = 0x300000;
+    auto style = static_cast<uint32_t>(WNDgetWindowLong(mPicture->hwnd(), -16));
+    style = r.bottom - r.top + 1 > kMostPictureHeight ? style | kBars : style & ~kBars;
+    WNDsetWindowLong(mPicture->hwnd(), -16, static_cast<long>(style));
+    WNDsetScrollPos(mPicture->hwnd(), 0, 0, 1);
+    WNDsetScrollPos(mPicture->hwnd(), 1, 0, 1);
+  }
+  mPicture->inval(nullptr);
+}
+
+void tqfDataGrid::pictureChanged(uchar heightToo) {
+  if (!heightToo) return;
+  inval(nullptr);
+  if (!autoRowHeight) return;
+  fldval v;
+  v.setbinary(kPicture, reinterpret_cast<const uchar*>(mPicture->picture().data()),
+              static_cast<int32_t>(mPicture->picture().size()), 0);
+  const qrect b = pictGetBounds((vertical ? currentRow : currentCol - listColumnOffset) - 1, v);
+  const int32_t h = std::min(b.bottom - b.top + 1, static_cast<int32_t>(kMostPictureHeight));
+  const int32_t want = std::max(h, getRowMaxHt(currentRow, 1));
+  if (want > 0) setCellHeight(currentRow - 1, want, 1);
+}
+
 uchar tqfDataGrid::validateAndStoreCellData(uchar store) {
   tqfld* e = currentEditor();
   if (e == nullptr) return 1;
@@ -573,7 +727,15 @@ uchar tqfDataGrid::validateAndStoreCellData(uchar store) {
         break;
       case kItemref:
       case kObject: taken = false; break;
-      case kBinary: taken = !showBinaryLen; break;
+      // A binary cell the drop list shows by its text is never written
+      // from it (its value window writes it).
+      case kBinary: taken = e == mEdit && !showBinaryLen; break;
+      case kPicture:
+        // An icon cell is never written.
+        if (e != mPicture || mPicture->iconId != 0 || getCellDataType(column) == kCellIcon) return 1;
+        v.setbinary(kPicture, reinterpret_cast<const uchar*>(mPicture->picture().data()),
+                    static_cast<int32_t>(mPicture->picture().size()), 0);
+        break;
       case kList:
       case kRow: {
         if (e != mDropList) return 1;
@@ -590,7 +752,9 @@ uchar tqfDataGrid::validateAndStoreCellData(uchar store) {
     }
   }
   if (store && taken && !mEditorReadOnly) {
-    putListFvalp(vertical ? 1 : listLine(currentRow), vertical ? currentRow : column, v);
+    // As the cell was read: the vertical layout takes (row, column) the
+    // other way round.
+    putListFvalp(vertical ? column : listLine(currentRow), vertical ? 1 : column, v);
     tqfGrid::invalCell(currentRow, currentCol, 0);
   }
   return 1;
@@ -656,7 +820,7 @@ intptr_t tqfDataGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam)
     case kEdMove:
       if (e && e->haswindow() && lParam) {
         const qrect r = *reinterpret_cast<const qrect*>(lParam);
-        const int32_t h = e == mEdit ? r.bottom - r.top + 1 : std::min(rowHeight, r.bottom - r.top + 1);
+        const int32_t h = e == mEdit || e == mPicture ? r.bottom - r.top + 1 : std::min(rowHeight, r.bottom - r.top + 1);
         qrect now;
         e->getHwndRect(&now);
         if (now.left != r.left || now.top != r.top || now.right - now.left != r.right - r.left || now.bottom - now.top + 1 != h)
@@ -707,6 +871,16 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col
                        kJstCentre, getApp(nullptr));
     return;
   }
+  finfotype type;
+  getCellTypeInfo(column, type);
+  if (type.type == kPicture && !(showNullText && v.isnull())) {
+    // A picture column: the picture at its own size at the cell's top
+    // left; a binary column with a picture format by its alignment.
+    const bool binary = v.gettype() == kBinary;
+    const sizeEntry* own = userColumns ? colSizes.findSize(column - 1) : nullptr;
+    drawPicture(dc, v, binary && own ? own->justification : 0, inside, own);
+    return;
+  }
   std::string text = vtext(v);
   if ((kind == kCellPickLine || kind == kCellPickLineLess1) && !nullTextShown) {
     // The chosen line's text of the column's choice list.
@@ -744,6 +918,48 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col
               static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)),
               jst == 1 ? kJstRight : jst == 2 ? kJstCentre : kJstLeft);
   GDIclearClip(dc);
+}
+
+std::string tqfDataGrid::pictureBytes(fldval& v) {
+  if (v.gettype() != kPicture && v.gettype() != kBinary) return {};
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getbinary(p, n, lock);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+void tqfDataGrid::drawPicture(HDCstruct* dc, fldval& value, int32_t jst, const qrect& rect, const sizeEntry* entry) {
+  const std::string bytes = pictureBytes(value);
+  if (bytes.empty()) return;
+  const bool formatted = entry && !entry->displayFormat.empty();
+  // A stored picture or the bytes of a PNG; a component's pixmap for a
+  // format of a column, at the top left.
+  HPIXMAP pm = formatted ? tqfPicture::componentPicture(bytes, entry->displayFormat, haswindow() ? hwnd() : nullptr)
+                         : GDIpixmapOfPicture(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                              static_cast<int32_t>(bytes.size()), false);
+  if (pm == nullptr) return;
+  const int32_t w = pm->width, h = pm->height, room = rect.right - rect.left + 1;
+  const int32_t left = formatted || jst == 0 ? rect.left : jst == 1 ? rect.right + 1 - w : rect.left + (room - w) / 2;
+  const qrect source{0, 0, h - 1, w - 1};
+  const qrect at{rect.top, left, rect.top + h - 1, left + w - 1};
+  GDIsetClipRect(dc, &rect);
+  GDIdrawHPIXMAP(dc, pm, &source, &at, false);
+  GDIclearClip(dc);
+  GDIdeleteHPIXMAP(pm);
+}
+
+qrect tqfDataGrid::pictGetBounds(int32_t columnIndex, fldval& value) {
+  const std::string bytes = pictureBytes(value);
+  if (bytes.empty()) return qrect{0, 0, -1, -1};
+  const sizeEntry* entry = userColumns ? colSizes.findSize(columnIndex) : nullptr;
+  if (entry == nullptr || entry->displayFormat.empty())
+    return GDIpictureSize(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+  HPIXMAP pm = tqfPicture::componentPicture(bytes, entry->displayFormat, haswindow() ? hwnd() : nullptr);
+  if (pm == nullptr) return qrect{0, 0, -1, -1};
+  const qrect r{0, 0, pm->height - 1, pm->width - 1};
+  GDIdeleteHPIXMAP(pm);
+  return r;
 }
 
 void tqfDataGrid::paintFixedCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) {

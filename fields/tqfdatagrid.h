@@ -14,9 +14,30 @@
 #include <string>
 #include <vector>
 
+#include "fields/tqfpicture.h"
 #include "fields/tqfstrgrid.h"
 
 class tqfDataGrid;
+
+// The data grid's picture cell: the current cell's picture at its own
+// size, or the icon of a cell of icon ids. Tab, up and down move the cell.
+class tqfDataGridPicture : public tqfPicture {
+ public:
+  tqfDataGridPicture(FLDcreateStruct* create, tqfDataGrid* grid);
+  // The icon shown instead of a picture (0: the picture).
+  int32_t iconId = 0;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  void setFocus() override;
+  // Entering brings the cell into view; leaving for another field stores
+  // the cell (refused, the focus stays); a pasted or cleared picture sizes
+  // its row again.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  tqfDataGrid* grid() const;
+
+ private:
+  gridlink mGrid;
+};
 
 // The data grid's text editor (one or more lines).
 class tqfDataGridEdit : public tqfStringGridEdit {
@@ -24,6 +45,19 @@ class tqfDataGridEdit : public tqfStringGridEdit {
   tqfDataGridEdit(FLDcreateStruct* create, tqfDataGrid* grid);
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  tqfDataGrid* mData;
+};
+
+// The data grid's drop list: a binary or list cell in the vertical layout
+// (or with binary lengths shown) opens no list but the value: the owner's
+// value command at once with the value menu, else a value window on a
+// copy written back when it closes.
+class tqfDataGridDroplist : public tqfStringGridDroplist {
+ public:
+  tqfDataGridDroplist(FLDcreateStruct* create, tqfDataGrid* grid);
+  void drop(uchar open) override;
 
  private:
   tqfDataGrid* mData;
@@ -62,6 +96,20 @@ class tqfDataGrid : public tqfStringGrid {
   uchar vertical = 0;
   uchar autoRowHeight = 0;
   uchar ownerStores = 0;
+  // The owner (a value window) takes command 3500 for a cell: the value
+  // menu offers it, and a binary or list cell opened runs it.
+  uchar valueMenu = 0;
+  static constexpr int32_t kCmdValue = 3500;
+  // Command 3500 for the current cell: its owner (the grid's parent)
+  // hears message 1031 with the command and the cell (the column and row
+  // in a pair of longs).
+  void runValueCommand();
+  // The value window the development environment gives: opened on a
+  // named value, true when it changed it. Without one a value cell opens
+  // as a list.
+  using valuewindowfn = bool (*)(tqfDataGrid* grid, const std::string& name, fldval& value);
+  static void setValueWindow(valuewindowfn view) { smValueWindow = view; }
+  static valuewindowfn valueWindow() { return smValueWindow; }
 
   // The heading texts: a comma-separated text, one per grid column.
   void setColumnNames(const std::string& text);
@@ -100,16 +148,32 @@ class tqfDataGrid : public tqfStringGrid {
   void setCurrentControl(uchar makeCurrent);
   void setControlState() override;
   void setControlData();
+  // The picture cell shows the current cell's picture, or its icon.
+  void setPictureData(fldval& value, int32_t kind);
   uchar validateAndStoreCellData(uchar store);
   void dropListFinished() override { validateAndStoreCellData(1); }
   tqfld* currentEditor() const;
   tqfDataGridEdit* textEditor() const { return mEdit; }
   tqfStringGridDroplist* dropList() const { return mDropList; }
   tqfStringGridComboBox* comboBox() const { return mCombo; }
+  tqfDataGridPicture* pictureCell() const { return mPicture; }
+  // The picture cell's picture changed (pasted, cleared): the grid is
+  // redrawn and, with automatic heights, the row takes its height.
+  void pictureChanged(uchar heightToo);
   void setFocus() override;
   void killFocus() override;
 
   // --- painting ---
+  // The tallest a row grows for a picture.
+  static constexpr int32_t kMostPictureHeight = 200;
+  // A picture value (a picture, or binary data of a column's picture
+  // format) drawn clipped to rect: through the component of the column's
+  // format at its own size at the top left (nothing when no component
+  // handles it), else placed by the justification at its own size.
+  void drawPicture(HDCstruct* dc, fldval& value, int32_t jst, const qrect& rect, const sizeEntry* entry);
+  // The picture's size from (0, 0) as the cells of a column (from 0) draw
+  // it; empty when there is none.
+  qrect pictGetBounds(int32_t columnIndex, fldval& value);
   void paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col, uchar isCurrent) override;
   void paintFixedCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) override;
   void paintCurrentCell(qrect* cell, int32_t row, int32_t col, const qrect* clip) override;
@@ -132,10 +196,13 @@ class tqfDataGrid : public tqfStringGrid {
   int32_t listLine(int32_t row) const { return row - (fixedRows ? 1 : 0); }
   int32_t mappedColumn(int32_t n) const;
   static std::string resourceText(int32_t n);
+  // The bytes of a picture or binary value (empty for any other).
+  static std::string pictureBytes(fldval& v);
 
   tqfDataGridEdit* mEdit = nullptr;
   tqfStringGridDroplist* mDropList = nullptr;
   tqfStringGridComboBox* mCombo = nullptr;
+  tqfDataGridPicture* mPicture = nullptr;
   tqfld* mCurrentEditor = nullptr;
   int32_t mCurrentUnique = 0;
   uchar mEditorsMade = 0, mEditorHidden = 0, mEditorReadOnly = 0;
@@ -151,5 +218,6 @@ class tqfDataGrid : public tqfStringGrid {
   uchar mSettingList = 0;
   fldval mPickerValue;
   std::unique_ptr<tqfEditMul> mMeasure;
+  static inline valuewindowfn smValueWindow = nullptr;
   int32_t mMeasureWidth = -1;
 };

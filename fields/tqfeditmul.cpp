@@ -520,6 +520,12 @@ void tqfEditMul::scrollToOffset(int32_t offset) {
 
 // ---------------------------------------------------------------- editing
 
+void tqfEditMul::setlinkedview(bool on) {
+  if (mLinkedView == on) return;
+  mLinkedView = on;
+  inval(nullptr);
+}
+
 void tqfEditMul::select(int32_t anchor, int32_t caret) {
   const auto size = static_cast<int32_t>(gettext().size());
   const int32_t oldfirst = selfirst(), oldlast = sellast();
@@ -884,7 +890,13 @@ bool tqfEditMul::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     if (r.bottom < ps->paint.top || r.top > ps->paint.bottom) continue;
     if (r.top > client.bottom) break;
     eraseBackGroundRect(hwnd, ps->dc, r);
-    if (line < linecount()) paintline(hwnd, ps->dc, line, r, selection);
+    if (line >= linecount()) continue;
+    paintline(hwnd, ps->dc, line, r, selection);
+    // The mirrored selection of a linked view: every line holding part
+    // of it.
+    if (mLinkedView && !selection && selfirst() < sellast() && linestartof(line) < sellast() &&
+        selfirst() <= lineendof(line))
+      GDIinvertRect(ps->dc, &r);
   }
   // Below the last line's rectangle (the part of a line) the background.
   GDIendText(ps->dc, &spec);

@@ -66,6 +66,10 @@ class tqfEditMul : public tqfEdit {
   bool nowrap() const { return mNoWrap; }
   void setnowrap(bool on);
   int32_t wrapwidth() const { return mWrapWidth; }
+  // A linked view mirrors another field's selection: the lines holding it
+  // show inverted while the field draws no highlight of its own.
+  bool linkedview() const { return mLinkedView; }
+  void setlinkedview(bool on);
 
   // --- geometry ---
   int32_t lineheight() const;
@@ -184,6 +188,7 @@ class tqfEditMul : public tqfEdit {
   int32_t mClientHeight = 0;
   bool mNoWrap = false;
   bool mWindowless = false;
+  bool mLinkedView = false;
   int32_t mAnchorAt = 0;
   int32_t mCaretAt = 0;
   bool mDragging = false;

@@ -12,6 +12,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfstatusbar.h"
 
 namespace {
@@ -282,6 +283,17 @@ bool tqfEditMulTrans::command(tqitemref* item, valpasstype& params, fldval& resu
     case kCmdFixedLines: mFixedLines = parm(2) != 0; break;
     case kCmdShortcuts: mShortcuts = parm(2) != 0; break;
     case kCmdShowStatus: setshowstatus(parm(2) != 0); break;
+    case kCmdLink: {
+      // Only a multi-line field of an open window becomes the linked view.
+      fldval v;
+      tqitemref* named = item && item->getparmval(2, params, v) ? v.getliveitem() : nullptr;
+      tqfld* const f = FLDfieldOfItem(named);
+      if (f == nullptr || f == this || f->kind() != tqfEditMul::kKind) return false;
+      auto* view = static_cast<tqfEditMul*>(f);
+      view->setlinkedview(true);
+      setlinkedfield(view);
+      break;
+    }
     case kCmdFind:
       findstate();
       if (!findText(false, parm(3) != 0)) refuse();

@@ -32,7 +32,7 @@ constexpr short kBarHorizontal = 0, kBarVertical = 1;
 // The heading painter's flags: a list heading, pressed, selected (the
 // sort column), reversed, without indicator.
 constexpr uint32_t kHeadList = 0x20, kHeadPressed = 0x01, kHeadSelected = 0x40, kHeadReversed = 0x200,
-                   kHeadNoIndicator = 0x400;
+                   kHeadNoIndicator = 0x400, kHeadHot = 0x2000;
 // The heading is 17 pixels high up to this font size, else the bold
 // font's height and 6.
 constexpr int16_t kSmallHeadingFont = 13;
@@ -61,6 +61,7 @@ std::vector<std::string> split(const std::string& s, char sep) {
 
 tqfHList::tqfHList(FLDcreateStruct* create) : tqfListField(kKind, create) {
   mColumnJst.fill(kJstOwn);
+  setNeedsHot(1);
 }
 
 bool tqfHList::setup(FLDcreateStruct* create) {
@@ -228,6 +229,7 @@ void tqfHList::drawHeadingButton(HDCstruct* dc, qrect r, int32_t k) {
   if (c && k == mSortColumn) flags |= kHeadSelected | (mSortReversed ? kHeadReversed : 0);
   else flags |= kHeadNoIndicator;
   if (c && mHeadingClickable && mSortColumn < 0 && (c->flags & kCurrent)) flags |= kHeadSelected;
+  if (c && k == mHotColumn) flags |= kHeadHot;
   qrect button = r;
   GDIdrawHeadingButton(dc, &button, 0, 0, flags);
   if (c == nullptr || c->name.empty()) return;
@@ -379,8 +381,47 @@ bool tqfHList::headingmouse(unsigned msg, qkey* key, const qpoint& p, uchar mayR
   (void)mayRunMethods;
 }
 
+void tqfHList::dropHot() {
+  if (mHotColumn < 0) return;
+  mHotColumn = -1;
+  if (isHot()) {
+    setHot(0);
+    if (haswindow() && WNDhasCapture(hwnd(), kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+  }
+  invalheading();
+}
+
+bool tqfHList::trackHot(const qpoint& point, bool captured) {
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  const bool overHeading = !mHeadingHidden && point.v >= 0 && point.v < mHeadingHeight && point.h >= client.left &&
+                           point.h <= client.right;
+  if (mHotColumn >= 0 && captured) {
+    // Leaving the heading ends it; another heading takes it on.
+    if (!overHeading) {
+      dropHot();
+      return false;
+    }
+    const int32_t k = columnatx(point.h + scrolloffset());
+    if (k != mHotColumn) {
+      mHotColumn = k;
+      invalheading();
+    }
+    return true;
+  }
+  if (captured || !overHeading || !mHeadingClickable || lastVisibleColumn() < 0 || !needsHot()) return false;
+  mHotColumn = columnatx(point.h + scrolloffset());
+  setHot(1);
+  WNDsetCapture(hwnd(), kCaptureMouse);
+  invalheading();
+  return true;
+}
+
 bool tqfHList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if (hwnd != this->hwnd() || point == nullptr) return tqfListField::mouse(hwnd, msg, key, point, mayRunMethods);
+  // A press anywhere, or a right press, drops the hot heading first.
+  if (msg == kWMlButtonDown || msg == kWMlButtonDblClk || msg == kWMrButtonDown) dropHot();
+  if (msg == kWMmouseMove && mTracked < 0 && trackHot(*point, WNDhasCapture(hwnd, kCaptureMouse))) return true;
   const bool captured = WNDhasCapture(hwnd, kCaptureMouse);
   if (mTracked >= 0 && captured && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
     const int32_t x = point->h + scrolloffset();
@@ -421,6 +462,12 @@ bool tqfHList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, u
     invalheading();
     const int32_t k = mTracked;
     mTracked = -1;
+    // Released inside, the heading stays hot while the mouse is over it.
+    if (inside && needsHot()) {
+      mHotColumn = k;
+      setHot(1);
+      WNDsetCapture(hwnd, kCaptureMouse);
+    }
     if (inside && mayRunMethods) {
       fldval number;
       number.setlong(k + 1);

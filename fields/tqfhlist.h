@@ -72,6 +72,9 @@ class tqfHList : public tqfListField {
   int32_t findColumnSeparator(int32_t x) const;
   // The 0-based column under content x: the last visible one past them.
   int32_t columnatx(int32_t x) const;
+  // The heading under the mouse while it tracks it (-1: none): drawn hot,
+  // the heading holding the mouse until it leaves.
+  int32_t hotcolumn() const { return mHotColumn; }
   void setColVis(int32_t k, bool visible);
   void setColumnJst(int32_t k, uchar jst);
   // The sort indicator on column k (-1: none), pointing the other way when
@@ -148,6 +151,12 @@ class tqfHList : public tqfListField {
   // the press is a resize, the pressed heading's span and where the mouse
   // is.
   int32_t mTracked = -1;
+  int32_t mHotColumn = -1;
+  // The hot heading taken away (redrawn, the mouse let go).
+  void dropHot();
+  // A move of the mouse over the heading that no press holds: the heading
+  // under it becomes hot; true when taken.
+  bool trackHot(const qpoint& point, bool captured);
   bool mResizing = false;
   bool mPressedInside = false;
   int32_t mTrackStartX = 0, mTrackX = 0, mTrackMinX = 0;

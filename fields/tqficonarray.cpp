@@ -300,6 +300,25 @@ void tqfIconArray::selectLine(int32_t line, bool select) {
   drawSingleEntry(line);
 }
 
+void tqfIconArray::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (code == kEvQueuedLineSelect && replacement == nullptr) {
+    checkList();
+    struct lines : FLDlineSelection {
+      explicit lines(tqfIconArray& f) : field(f) {}
+      bool multiple() override { return (field.arrayflags() & kMultiSelect) != 0; }
+      int32_t current() override { return field.list().curline(); }
+      bool selected(int32_t line) override { return field.isselected(line); }
+      // Each line selected in turn becomes current.
+      void select(int32_t line, bool on) override { field.selectLine(line, on); }
+      void makecurrent(int32_t line, bool) override { field.selectLine(line, true); }
+      tqfIconArray& field;
+    } shown(*this);
+    FLDqueuedLineSelect(this, shown, key, eventvalue(), replacement);
+    if (replacement != nullptr) return;
+  }
+  tqfld::sendc(code, key, replacement);
+}
+
 void tqfIconArray::selectAllLines(bool select) {
   if (!(mArrayFlags & kMultiSelect)) return;
   for (int32_t i = 1; i <= lineCount(); i++) mList.selline(i, select ? 1 : 0, 0);

@@ -15,6 +15,8 @@
 class crbtype;
 struct tCPLXsaved;
 
+class FLDdragDrop;
+
 class tqfIconArray : public tqfld {
  public:
   static constexpr int32_t kKind = 1056;
@@ -88,6 +90,9 @@ class tqfIconArray : public tqfld {
   // The arrows move through the grid (up and down a row), home and end to
   // the first and last entry, shift extending with multiple selection.
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // A line selection queued by a method (event 112), as a list field
+  // takes it.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   // Redraws one entry when it shows.
   void drawSingleEntry(int32_t line);
 
@@ -150,6 +155,9 @@ class tqfIconArray : public tqfld {
   bool handleFldRbuttonDown(struct FLDcontextMenuRequest& request, int32_t& line);
   // Drags start from a selected entry (not from its white space) and
   // carry the list; with drop feedback a drop shows the entry it goes on.
+  // The drag picture: the entry pressed (the first selected one) as it
+  // shows, with a count line below for more than one entry.
+  bool makeDragImage(FLDdragDrop& drag);
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
   int32_t overmouseline() const { return mOverMouseLine; }

@@ -570,6 +570,35 @@ int32_t tqfIconArray::contextMenuRequest(FLDcontextMenuRequest& request) {
 
 // ---------------------------------------------------------------- drag and drop
 
+bool tqfIconArray::makeDragImage(FLDdragDrop& drag) {
+  mPendingEditLine = 0;
+  // The entry pressed (with several selectable and texts shown a selected
+  // one, else the first selected) and how many go.
+  int32_t row = 0, col = 0;
+  const int32_t pressed = getListEntryFromPoint(drag.source, row, col, false);
+  const bool several = (mArrayFlags & kMultiSelect) && (mViewFlags & kShowText);
+  int32_t count = 1;
+  const int32_t line = FLDdragDrop::draggedLine(
+      pressed, lineCount(), several, [](void* f, int32_t l) { return static_cast<tqfIconArray*>(f)->isselected(l); },
+      this, count);
+  if (line == 0) return false;
+  const qpoint offset{static_cast<int16_t>(mCellHeight * row - drag.source.v),
+                      static_cast<int16_t>(mCellWidth * col - drag.source.h)};
+  struct drawn {
+    tqfIconArray* field;
+    int32_t line;
+    static void row(void* owner, HDCstruct* dc, const qrect&) {
+      auto* d = static_cast<drawn*>(owner);
+      qrect entry, icon, text;
+      d->field->getEntryRectangles(0, 0, entry, icon, text);
+      d->field->drawEntryIcon(dc, d->line, icon, false);
+      if (d->field->mViewFlags & kShowText) d->field->drawEntryText(dc, d->line, text, false);
+    }
+  } what{this, line};
+  const bool large = !(mViewFlags & kSmallIcons);
+  return drag.makeLinesImage(mCellWidth, mCellHeight, mTextHeight, count, textspec(), large, &drawn::row, &what, offset);
+}
+
 bool tqfIconArray::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                             uchar mayRunMethods) {
   const uchar mode = udDragMode();
@@ -594,6 +623,9 @@ bool tqfIconArray::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam
       }
       return true;
     }
+    case kDragMakeImage:
+      if (design || dragmode() != kDragModeData || !FLDdragDrop::isValid(drag) || !haswindow()) break;
+      return makeDragImage(*drag);
     case kDragTargetInstead:
       return feedback;
     case kDragInnerRect: {

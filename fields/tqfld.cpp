@@ -36,8 +36,6 @@
 #include "platform/tqwnd.h"
 
 namespace {
-constexpr uchar kState6OneBefore = 0x40;
-
 // A focus change under way (its notifications may call back).
 bool gInSetFocusField = false;
 
@@ -672,7 +670,13 @@ uchar tqfld::finishCheck(tqwnd* top, uchar checkVisible, uchar sendEvents, uchar
     smLastUserBeforeUnq = grouped ? user->uniqueid() : 0;
     const bool first = !(now->state(2) & kState2HadBefore);
     now->state(2) |= kState2HadBefore;
-    if (runs) doFirstEdwc(kEvBefore, now, first);
+    if (runs) {
+      const int32_t userUnique = user ? user->uniqueid() : 0;
+      doFirstEdwc(kEvBefore, now, first);
+      // What follows the event for the user field entered (its methods
+      // may have taken it away).
+      if (user && isValid(user, userUnique)) user->userEntered();
+    }
     return 1;
   }
   return result;

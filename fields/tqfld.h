@@ -300,6 +300,13 @@ class tqfld : public WNDprocClass {
   static tqfld* smGroupField;
   static bool setGroupField(tqfld* field);
   virtual void groupFieldChanged(uchar became) { (void)became; }
+  // A user field (or one of the fields inside it) was entered and its
+  // before-field event has run: what follows it (a grid announces its
+  // current cell); nothing in the base.
+  virtual void userEntered() {}
+  // The field and the fields inside it count as one for the before-field
+  // event: its methods hear it only as the first of them is entered.
+  static constexpr uchar kState6OneBefore = 0x40;
   // Told to a field's parents when field became (gained) or stopped being
   // the current field; the base passes it on to its own parent.
   virtual void curFieldChanged(tqfld* field, uchar gained);

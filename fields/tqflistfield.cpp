@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 #include "core/data/lsttype.h"
@@ -823,6 +824,57 @@ bool tqfListField::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMe
   return dokey(key, mayRunMethods) || tqfld::key(hwnd, msg, key, mayRunMethods);
 }
 
+// ---------------------------------------------------------------- the drag image
+
+bool tqfListField::makeDragImage(FLDdragDrop& drag) {
+  int32_t count = 1;
+  const int32_t line = FLDdragDrop::draggedLine(
+      lineNumberFromPoint(drag.source), lineCnt(), multiple(),
+      [](void* f, int32_t l) { return static_cast<tqfListField*>(f)->isLineSelected(l); }, this, count);
+  if (line == 0) return false;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  const int32_t h = lineheight();
+  // The line is drawn as it shows, without the current line's highlight.
+  struct drawn {
+    tqfListField* field;
+    int32_t line;
+    static void row(void* owner, HDCstruct* dc, const qrect& r) {
+      auto* d = static_cast<drawn*>(owner);
+      const int32_t current = std::exchange(d->field->mCurLine, 0);
+      d->field->drawSingleLine(dc, r, d->line, false);
+      d->field->mCurLine = current;
+    }
+  } what{this, line};
+  const qpoint offset{static_cast<int16_t>((line - topline()) * h - drag.source.v), static_cast<int16_t>(-drag.source.h)};
+  return drag.makeLinesImage(client.right - client.left + 1, h, h, count, textspec(), false, &drawn::row, &what, offset);
+}
+
+// ---------------------------------------------------------------- queued selection
+
+void tqfListField::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (code == kEvQueuedLineSelect && replacement == nullptr) {
+    struct lines : FLDlineSelection {
+      explicit lines(tqfListField& f) : field(f) {}
+      bool multiple() override { return field.multiple(); }
+      int32_t current() override { return field.curLine(); }
+      bool selected(int32_t line) override { return field.isLineSelected(line); }
+      void select(int32_t line, bool on) override { field.selectLine(line, on ? 1 : 0); }
+      void makecurrent(int32_t line, bool exclusive) override {
+        if (field.multiple()) {
+          if (exclusive) field.setAllSelected(0);
+          field.selectLine(line, 1);
+        }
+        field.setcline(line, 1, 1, 0);
+      }
+      tqfListField& field;
+    } shown(*this);
+    FLDqueuedLineSelect(this, shown, key, eventvalue(), replacement);
+    if (replacement != nullptr) return;
+  }
+  tqfld::sendc(code, key, replacement);
+}
+
 // ---------------------------------------------------------------- drag and drop
 
 namespace {
@@ -859,6 +911,9 @@ bool tqfListField::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam
       r->right -= (style & kWSvScroll) ? kDragInsetBar : kDragInset;
       return true;
     }
+    case kDragMakeImage:
+      if (design || dragmode() != kDragModeData || !FLDdragDrop::isValid(drag) || !haswindow()) break;
+      return makeDragImage(*drag);
     case kDragSetType:
       if (design || dragmode() != kDragModeData || !FLDdragDrop::isValid(drag)) break;
       stalecheck();

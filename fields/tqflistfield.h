@@ -13,6 +13,8 @@
 #include "core/text/strxxx.h"
 #include "fields/tqfld.h"
 
+class FLDdragDrop;
+
 class tqfListField : public tqfld {
  public:
   static constexpr int32_t kKind = 1038;
@@ -148,6 +150,17 @@ class tqfListField : public tqfld {
   // Drags start from a (selected) line and carry the list; drops find the
   // line they go on (dropOnLines) or before (dropBetweenLines), shown
   // while the drag is over it. The feedback never changes the selection.
+  // A line selection queued by a method (event 112: its key and, as the
+  // event's value, its line) for the current field: with multiple
+  // selection shift selects from the current line to it, a key of
+  // character 255 takes a selected line's selection away, else the line is
+  // selected and made current (alone without shift or command); a single
+  // selection takes it as current for a key of character 1. An event
+  // for a field that is not current is swallowed.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // The drag image: the line pressed (the first selected one) as it
+  // shows, with a count line below for more than one line.
+  bool makeDragImage(FLDdragDrop& drag);
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
   int32_t droplinemark() const { return mDropLine; }

@@ -143,6 +143,17 @@ std::string tqfPicture::formatname() const {
   return name;
 }
 
+HPIXMAP tqfPicture::componentPicture(const std::string& bytes, const std::string& format, HWNDstruct* hwnd) {
+  std::string name = format;
+  if (format == kAnyFormat) {
+    name.clear();
+    fldval data = binaryof(bytes);
+    if (gEXTCompManager) gEXTCompManager->getPictType(data, name);
+  }
+  const formatlookup found = lookupformat(name);
+  return found.library ? componentpixmap(found.library, hwnd, bytes) : nullptr;
+}
+
 tqfPicture::formatlookup tqfPicture::lookupformat(const std::string& name) {
   formatlookup found;
   if (!name.empty() && gEXTCompManager) gEXTCompManager->findPictType(name, found.position, found.library);

@@ -72,6 +72,10 @@ class tqfPicture : public tqfld {
   // recognised in the data for "*ALL", else the format itself.
   std::string formatname() const;
   static formatlookup lookupformat(const std::string& name);
+  // A picture of a named format (or "*ALL": recognised from its data)
+  // drawn by the component that handles the format: a new pixmap, or null
+  // when no component handles it or it gave none.
+  static HPIXMAP componentPicture(const std::string& bytes, const std::string& format, HWNDstruct* hwnd);
   // Whether the picture last examined is a PNG picture with alpha.
   bool alphaimage() const { return mAlphaImage != 0; }
   // Keeping the drawable picture from one paint to the next while the

@@ -16,6 +16,7 @@
 #include "engine/tqcfld.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
+#include "fields/tqfselarray.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
@@ -33,6 +34,11 @@ constexpr int32_t kLeastWidth = 300;
 constexpr int32_t kEvPopupClick = 7, kEvDeactivated = 23, kEvClosing = 42;
 // The style and justification constants the object's attributes take.
 constexpr int32_t kConstStyleBase = 160, kConstJstBase = 170;
+// The toolbar's band: its tools' size and the margin around them.
+constexpr uint32_t kFaceColour = 0xE0E0E0;
+constexpr int32_t kToolSize = 22, kToolbarMargin = 2, kToolbarHeight = kToolSize + 2 * tqfToolGroup::kToolMargin;
+// The event that makes the editor current as the pop-up opens.
+constexpr int32_t kEvMakeCurrent = 114;
 constexpr uint32_t kScreenUsable = kScreenAll | kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight;
 
 int32_t lineheightof(const GDItextSpecStruct& spec) {
@@ -88,6 +94,11 @@ int32_t tqfGrowEditRich::getFullSize(qrect* r) const {
   return widest;
 }
 
+tqappfile* tqfGrowEditRich::getApp(tqappfile* def) const {
+  tqfld* const target = popupEditor ? popupEditor->target() : nullptr;
+  return target ? target->getApp(def) : tqfEditRich::getApp(def);
+}
+
 bool tqfGrowEditNorm::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (msg == kWMkeyDown && k && k->getvchar() == vkEscape && popupEditor) {
     popupEditor->cancel();
@@ -110,6 +121,68 @@ void tqfGrowEditNorm::sendc(int32_t code, const qkey& k, tqcmd*& replacement) {
   tqfEdit::sendc(code, k, replacement);
 }
 
+// ---------------------------------------------------------------- the toolbar
+
+tqfPopupEditTools::tqfPopupEditTools(FLDcreateStruct* create, tqfPopupEditRich* popup)
+    : tqfToolGroup(create), mPopup(popup) {
+  setBuiltinNumber(kGroupNumber);
+}
+
+tqfPopupEditTools::~tqfPopupEditTools() = default;
+
+void tqfPopupEditTools::addTools(uchar withIcon) {
+  struct tooldef {
+    int16_t ident;
+    const char* text;
+    const char* tip;
+    bool radio;
+  };
+  static constexpr tooldef kTools[] = {
+      {tqfPopupEditRich::kToolBold, "B", "Bold", false},
+      {tqfPopupEditRich::kToolItalic, "I", "Italic", false},
+      {tqfPopupEditRich::kToolUnderline, "U", "Underline", false},
+      {tqfPopupEditRich::kToolLeft, "L", "Align left", true},
+      {tqfPopupEditRich::kToolCentre, "C", "Centre", true},
+      {tqfPopupEditRich::kToolRight, "R", "Align right", true},
+  };
+  for (const tooldef& t : kTools) {
+    if (t.radio) addRadio(t.ident, t.text, kToolSize, 0, t.tip);
+    else addButton(t.ident, t.text, kToolSize, 0, t.tip);
+  }
+  addPicker(tqfPopupEditRich::kToolColour, tqfToolPicker::kColour, 0x000000, kToolSize, 0, "Text colour");
+  if (withIcon) addButton(kToolIconButton, "*", kToolSize, 0, "Icon");
+}
+
+void tqfPopupEditTools::doEvent(tqfToolObj* tool, const qkey&, uchar) {
+  if (tool == nullptr || !tqfld::isValid(mPopup)) return;
+  const int16_t ident = tool->ident();
+  if (ident == tqfPopupEditRich::kToolColour) {
+    // The palette opens at the tool; its choice comes to the group.
+    tqfld* const field = tool->field();
+    if (field == nullptr) return;
+    mPalette.reset();
+    mPalette = std::make_unique<FLDpopupPalette>(field, FLDpopupPalette::kind::colour);
+    if (tqfSelectArray* array = mPalette->array()) array->setNotifyField(this, 1);
+    return;
+  }
+  // The style toggles turn over; a radio is selected already.
+  if (ident >= tqfPopupEditRich::kToolBold && ident <= tqfPopupEditRich::kToolUnderline)
+    tool->setSelected(tool->selected() ? 0 : 1);
+  const int32_t command = ident == kToolIconButton ? static_cast<int32_t>(tqfPopupEditRich::kToolIcon) : ident;
+  mPopup->WndProc(tqfPopupEditRich::kMsgToolCommand, command, tool->selected() ? 1 : 0);
+}
+
+intptr_t tqfPopupEditTools::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message != tqfSelectArray::kMsgCellChosen) return tqfToolGroup::WndProc(message, wParam, lParam);
+  auto* table = mPalette ? dynamic_cast<tqfColorTable*>(mPalette->array()) : nullptr;
+  if (table == nullptr) return 1;
+  const qselectcell cell{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
+  fldval colour;
+  colour.setlong(static_cast<int32_t>(table->getCellColor(cell)));
+  tqfPopupEditRich::sGetNewFontColor(getToolControlFromId(tqfPopupEditRich::kToolColour, 0), &colour);
+  return 1;
+}
+
 // ---------------------------------------------------------------- the pop-up
 
 tqfPopupEditRich::tqfPopupEditRich(uchar rich, tqfld* target, const qrect& rect, const GDItextSpecStruct& spec,
@@ -125,7 +198,9 @@ tqfPopupEditRich::tqfPopupEditRich(uchar rich, tqfld* target, const qrect& rect,
   // At least 300 pixels wide: the right side moves.
   if (mTargetRect.right - mTargetRect.left + 1 < kLeastWidth) mTargetRect.right = mTargetRect.left + kLeastWidth - 1;
   setWind(new tqwnd(this, qrect{0, 0, 1, 1}, tqwnd::kKindPlain | tqwnd::kLayerPopup, 0));
+  setBackgroundFill(0, 0, kFaceColour);
   if (!setupInWindow()) return;
+  maketoolbar();
   FLDcreateStruct c;
   c.parent = this;
   c.insertafter = nullptr;
@@ -134,7 +209,10 @@ tqfPopupEditRich::tqfPopupEditRich(uchar rich, tqfld* target, const qrect& rect,
   c.rect = qrect{0, 0, 1, 1};
   c.style = kWSvisible;
   tqfEdit* e = rich ? static_cast<tqfEdit*>(new tqfGrowEditRich(&c, this)) : new tqfGrowEditNorm(&c, this);
-  e->setTextSpec(spec);
+  GDItextSpecStruct own = spec;
+  if (target && (target->kind() == kKindLabel || target->kind() == kKindNoIcons) && own.justification == 3)
+    own.justification = kJstLeft;
+  e->setTextSpec(own);
   e->setBackgroundFill(0, 0, 0xFFFFFF);
   if (!e->setup(&c)) {
     delete e;
@@ -146,14 +224,61 @@ tqfPopupEditRich::tqfPopupEditRich(uchar rich, tqfld* target, const qrect& rect,
   sizeToData();
   e->setdatatext(text, 0);
   e->setSelection(0, tqfEdit::kMostChars);
+  settoolstate();
   sLastRichFld = this;
   sizeToData();
   if (tqwnd* w = getwnd()) w->tofront(0, 1);
-  tqfld::setCurField(e);
+  sendFieldEvent(kEvMakeCurrent, e, nullptr, nullptr, 0, 1);
+}
+
+void tqfPopupEditRich::maketoolbar() {
+  FLDcreateStruct c;
+  c.parent = this;
+  c.insertafter = nullptr;
+  c.parentwnd = hwnd();
+  c.fieldnumber = 1;
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, kToolbarHeight - 1, kLeastWidth - 1};
+  auto* tools = new (std::nothrow) tqfPopupEditTools(&c, this);
+  if (tools == nullptr) return;
+  GDItextSpecStruct spec = mSpec;
+  spec.style = 0;
+  spec.justification = kJstCentre;
+  spec.colour = 0x000000;
+  tools->setTextSpec(spec);
+  tools->setBackgroundFill(0, 0, kFaceColour);
+  if (!tools->setup(&c)) {
+    delete tools;
+    return;
+  }
+  // Plain text takes no icons, nor does an object of the kind without.
+  const bool icons = mRich && !(mTarget && mTarget->kind() == kKindNoIcons);
+  tools->addTools(icons ? 1 : 0);
+  mTools = tools;
+  mToolsUnique = tools->uniqueid();
+}
+
+tqfPopupEditTools* tqfPopupEditRich::toolbar() const {
+  return tqfld::isValid(mTools, mToolsUnique) ? mTools : nullptr;
+}
+
+void tqfPopupEditRich::settoolstate() {
+  tqfPopupEditTools* tools = toolbar();
+  tqfEdit* e = editor();
+  if (tools == nullptr || e == nullptr) return;
+  const GDItextSpecStruct spec = e->textspec();
+  const int16_t jst = spec.justification == kJstCentre ? kToolCentre : spec.justification == kJstRight ? kToolRight : kToolLeft;
+  if (tqfToolObj* t = tools->getToolControlFromId(jst, 0); t && t->radioGroup()) t->radioGroup()->setSelected(t);
+  if (!mRich)
+    for (int16_t tool = kToolBold; tool <= kToolUnderline; tool++)
+      if (tqfToolObj* t = tools->getToolControlFromId(tool, 0)) t->setSelected((spec.style >> (tool - kToolBold)) & 1);
+  if (auto* picker = tools->getToolControlFromId(kToolColour, 0))
+    if (auto* sample = dynamic_cast<tqfToolPicker*>(picker->field())) sample->setValue(spec.colour);
 }
 
 tqfPopupEditRich::~tqfPopupEditRich() {
   if (sLastRichFld == this) sLastRichFld = nullptr;
+  if (sNewIconDlg && !tqfld::isValid(sNewIconDlg, sNewIconDlgUnique)) sNewIconDlg = nullptr;
   tqwnd* w = getwnd();
   setWind(nullptr);
   if (tqwnd::isValid(w)) delete w;
@@ -198,6 +323,13 @@ void tqfPopupEditRich::sizeToData() {
     WNDgetClientRect(hwnd(), &client);
     const int32_t top = mToolbarBelow ? client.top : client.top + kBandAbove - kSide;
     WNDmoveWindow(e->hwnd(), client.left, top, client.right - client.left - 1, n * h + kTextExtra - 1, 1);
+  }
+  if (tqfPopupEditTools* tools = toolbar(); tools && tools->haswindow()) {
+    qrect client;
+    WNDgetClientRect(hwnd(), &client);
+    const int32_t top = mToolbarBelow ? client.top + n * h + kTextExtra + kToolbarMargin : client.top + kToolbarMargin;
+    WNDmoveWindow(tools->hwnd(), client.left + kToolbarMargin, top, client.right - client.left - 2 * kToolbarMargin,
+                  kToolbarHeight, 1);
   }
 }
 
@@ -247,6 +379,9 @@ void tqfPopupEditRich::toolCommand(int32_t tool, bool selected) {
       }
       break;
     }
+    case kToolIcon:
+      openIconChooser();
+      break;
     case kToolLeft:
     case kToolCentre:
     case kToolRight: {
@@ -275,6 +410,37 @@ void tqfPopupEditRich::colourChosen(uint32_t colour) {
   e->inval(nullptr);
 }
 
+void tqfPopupEditRich::openIconChooser() {
+  if (smIconChooser == nullptr) {
+    bellp();
+    return;
+  }
+  tqfld* target = this->target();
+  tqfld* const dialog = smIconChooser(this, target ? target->getApp() : nullptr);
+  sNewIconDlg = dialog;
+  sNewIconDlgUnique = dialog ? dialog->uniqueid() : 0;
+}
+
+void tqfPopupEditRich::sGetNewFontColor(tqfToolObj* tool, fldval* value) {
+  tqfPopupEditRich* const popup = sLastRichFld;
+  if (popup == nullptr || !tqfld::isValid(popup)) return;
+  if (value) {
+    const auto colour = static_cast<uint32_t>(value->getlong());
+    popup->colourChosen(colour);
+    if (tool)
+      if (auto* sample = dynamic_cast<tqfToolPicker*>(tool->field())) sample->setValue(colour);
+  }
+  if (tool) tool->inval();
+}
+
+bool tqfPopupEditRich::ownfield(tqfld* field) const {
+  if (field == nullptr) return false;
+  if (field == this || field->getWField() == this) return true;
+  if (!sNewIconDlg || !tqfld::isValid(sNewIconDlg, sNewIconDlgUnique)) return false;
+  tqfld* const dialog = sNewIconDlg->getWField();
+  return field == sNewIconDlg || field->getWField() == dialog;
+}
+
 bool tqfPopupEditRich::settarget(short attribute, fldval& value) {
   if (!tqfld::isValid(mTarget, mTargetUnique)) return false;
   tqitemref item(tqitemref::kPlainItem, nullptr, 0);
@@ -290,8 +456,9 @@ bool tqfPopupEditRich::processCmd(int32_t code, tqfld* from, tqcmd*& command, uc
   (void)fromEditor;
   tqfEdit* e = editor();
   if (mCommitted || e == nullptr) return true;
-  // A click into the pop-up's own window keeps it editing.
-  if ((code == kEvAfter || code == kEvPopupClick) && from && from != e && from->getWField() == this) return true;
+  // A click into the pop-up's own window or the icon chooser keeps it
+  // editing.
+  if ((code == kEvAfter || code == kEvPopupClick) && from != e && ownfield(from)) return true;
   std::string text = e->gettext();
   if (mRich) text = tqfEditRich::cleanUp(text);
   fldval v;
@@ -335,6 +502,7 @@ intptr_t tqfPopupEditRich::WndProc(int32_t message, intptr_t wParam, intptr_t lP
     return 1;
   }
   if (message == kMsgIconChosen && wParam == kIconChosen) {
+    sNewIconDlg = nullptr;
     if (lParam != 0 && mRich)
       if (tqfEdit* e = editor()) {
         static_cast<tqfGrowEditRich*>(e)->setIconAtSelection(static_cast<int32_t>(lParam));
@@ -346,8 +514,9 @@ intptr_t tqfPopupEditRich::WndProc(int32_t message, intptr_t wParam, intptr_t lP
 }
 
 void tqfPopupEditRich::sendc(int32_t code, const qkey& k, tqcmd*& replacement) {
+  // Its own window coming to the front is a click inside it.
   if ((code == kEvPopupClick || code == kEvDeactivated || code == kEvClosing) && replacement == nullptr)
-    processCmd(code, nullptr, replacement, 0);
+    processCmd(code, code == kEvPopupClick ? this : nullptr, replacement, 0);
   tqwfld::sendc(code, k, replacement);
 }
 

@@ -8,13 +8,41 @@
 // the lines of the text (at most ten) and stays on the screen.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "fields/tqfedit.h"
 #include "fields/tqfeditrich.h"
+#include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
 
+class FLDpopupPalette;
 class tqfPopupEditRich;
+
+// The pop-up's toolbar (field 1, tool group 14270): bold, italic and
+// underline toggles (tools 1-3), the justification radios left, centre
+// and right (6-8), the text colour (9, a picker opening the colour
+// palette) and an icon (11). A click is the pop-up's tool command of the
+// tool's number (the icon tool's is 5).
+class tqfPopupEditTools : public tqfToolGroup {
+ public:
+  static constexpr int16_t kGroupNumber = 14270;
+  static constexpr int16_t kToolIconButton = 11;
+  tqfPopupEditTools(FLDcreateStruct* create, tqfPopupEditRich* popup);
+  ~tqfPopupEditTools() override;
+  // The tools, in their row.
+  void addTools(uchar withIcon);
+  void doEvent(tqfToolObj* tool, const qkey& key, uchar mayRunMethods) override;
+  // The colour palette's choice.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfToolGroup::WndProc;
+  // The colour palette of the last opening (null: none).
+  FLDpopupPalette* palette() const { return mPalette.get(); }
+
+ private:
+  tqfPopupEditRich* mPopup;
+  std::unique_ptr<FLDpopupPalette> mPalette;
+};
 
 // The rich editor of the pop-up.
 class tqfGrowEditRich : public tqfEditRich {
@@ -33,6 +61,8 @@ class tqfGrowEditRich : public tqfEditRich {
   void setToolbarStatus();
   // The widest line and the height of all lines; the width.
   int32_t getFullSize(qrect* r) const;
+  // Colours and icons come from the object's library.
+  tqappfile* getApp(tqappfile* def = nullptr) const override;
   tqfPopupEditRich* popupEditor;
 
  private:
@@ -65,6 +95,16 @@ class tqfPopupEditRich : public tqwfld {
   // The message shown when the object refuses the text.
   static constexpr int32_t kMsgRefused = 3008;
   static constexpr int32_t kMostLines = 10;
+  // The objects whose centred-and-filled justification edits as left, and
+  // the one that takes no icons.
+  static constexpr int32_t kKindLabel = 1064, kKindNoIcons = 1076;
+
+  // The icon chooser, the development environment's to give: opened for a
+  // library, it answers the field that asked with kMsgIconChosen
+  // (kIconChosen, the icon number) and gives its window's field (null:
+  // none could open).
+  using iconchooserfn = tqfld* (*)(tqfld* notify, tqappfile* library);
+  static void setIconChooser(iconchooserfn chooser) { smIconChooser = chooser; }
 
   // Opens the pop-up over rect (screen coordinates) with the object's text
   // (its calculations in square brackets) and text specification.
@@ -73,6 +113,10 @@ class tqfPopupEditRich : public tqwfld {
   ~tqfPopupEditRich() override;
 
   tqfEdit* editor() const;
+  // The toolbar (field 1; null: none could be made).
+  tqfPopupEditTools* toolbar() const;
+  // The object's field while it is there.
+  tqfld* target() const { return tqfld::isValid(mTarget, mTargetUnique) ? mTarget : nullptr; }
   bool rich() const { return mRich != 0; }
   bool committed() const { return mCommitted != 0; }
   // The window laid out for the editor's lines (1 to 10; 1 plain).
@@ -85,6 +129,9 @@ class tqfPopupEditRich : public tqwfld {
   void toolCommand(int32_t tool, bool selected);
   // The text colour tool's choice.
   void colourChosen(uint32_t colour);
+  // The colour tool's callback: the colour (null: none chosen) goes to the
+  // live pop-up's text; the tool shows it and is redrawn.
+  static void sGetNewFontColor(tqfToolObj* tool, fldval* value);
   // Hands the text back and closes (once). False when the object refused
   // it: the editor has its text before again and stays open.
   bool processCmd(int32_t code, tqfld* from, tqcmd*& command, uchar fromEditor);
@@ -100,10 +147,23 @@ class tqfPopupEditRich : public tqwfld {
 
   // The pop-up whose colour tool is live.
   static inline tqfPopupEditRich* sLastRichFld = nullptr;
+  // The icon chooser opened from a pop-up, while it is open.
+  static inline tqfld* sNewIconDlg = nullptr;
+  static inline int32_t sNewIconDlgUnique = 0;
 
  private:
   // Sets an attribute of the object; false when it refuses.
   bool settarget(short attribute, fldval& value);
+  // The toolbar as the object's text sets it.
+  void maketoolbar();
+  void settoolstate();
+  // Opens the icon chooser for the object's library.
+  void openIconChooser();
+  // Whether a field is the icon chooser's or lies in this pop-up.
+  bool ownfield(tqfld* field) const;
+  static inline iconchooserfn smIconChooser = nullptr;
+  tqfPopupEditTools* mTools = nullptr;
+  int32_t mToolsUnique = 0;
   tqfld* mTarget;
   int32_t mTargetUnique;
   tqfEdit* mEditor = nullptr;

@@ -62,6 +62,6 @@ bool tqfDrawIcon::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
-  GDIdrawManagedIcon(ps->dc, mIconId, client, 0, false, kJstCentre, kJstCentre, nullptr);
+  GDIdrawManagedIcon(ps->dc, mIconId, client, 0, false, kJstCentre, kJstCentre, mLibrary);
   return true;
 }

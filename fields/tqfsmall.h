@@ -8,6 +8,8 @@
 
 #include "fields/tqfld.h"
 
+class tqappfile;
+
 class tqfStatic : public tqfld {
  public:
   // The window resources' control type of a static text.
@@ -31,7 +33,9 @@ class tqfStub : public tqfld {
 
 class tqfDrawIcon : public tqfStub {
  public:
-  tqfDrawIcon(int32_t iconId, FLDcreateStruct* create) : tqfStub(create), mIconId(iconId) {}
+  // The icon of a library (null: the program's own).
+  tqfDrawIcon(int32_t iconId, FLDcreateStruct* create, tqappfile* library = nullptr)
+      : tqfStub(create), mIconId(iconId), mLibrary(library) {}
   int32_t iconid() const { return mIconId; }
   // The face colour behind the icon.
   void setDefaults() override;
@@ -39,4 +43,5 @@ class tqfDrawIcon : public tqfStub {
 
  private:
   int32_t mIconId;
+  tqappfile* mLibrary;
 };

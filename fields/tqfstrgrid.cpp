@@ -19,6 +19,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/stdfields.h"
+#include "fields/tqfdatagrid.h"
 #include "fields/tqwfld.h"
 #include "library/convrecords.h"
 #include "platform/fontcache.h"
@@ -59,12 +60,37 @@ constexpr uint32_t kNoEditorMenuBit = 0x80000000u;
 constexpr int32_t kSizeRow = 1, kSizeCol = 2;
 constexpr short kSizeColumns = 14;
 
+// Event 81 for a cell, run after the event that carries it: the grid's
+// event 3 goes on, then the grid's methods hear of the cell it enters.
+class cellmovecmd : public tqcFldCarry {
+ public:
+  cellmovecmd(tqfStringGrid* grid, int32_t col, int32_t row)
+      : tqcFldCarry(tqfStringGrid::kEvMoveCell, grid, nullptr, 0), mCol(col), mRow(row) {
+    passThrough = 1;
+  }
+  void exec() override {
+    tqfld* const grid = field;
+    const int32_t unique = fieldUnique, col = mCol, row = mRow;
+    delete this;
+    if (tqfld::isValid(grid, unique)) static_cast<tqfStringGrid*>(grid)->announceMove(col, row);
+  }
+  tqcmd* dup() const override {
+    return new (std::nothrow) cellmovecmd(static_cast<tqfStringGrid*>(field), mCol, mRow);
+  }
+
+ private:
+  int32_t mCol, mRow;
+};
+
 // Attributes.
 constexpr short kAttColsResizable = 267, kAttDataName = 443, kAttExtendList = 475, kAttWidths = 657,
                 kAttCurrentCol = 717, kAttCurrentRow = 718, kAttFixedCols = 739, kAttFixedRows = 740,
                 kAttColWidth = 741, kAttRowHeight = 742, kAttRowCount = 757, kAttColCount = 758,
                 kAttColCountRO = 814, kAttRowCountRO = 815, kAttLineColour = 902, kAttEndColour = 904,
                 kAttEnterable = 965, kAttNoEditorMenu = 1117;
+// Generic attributes the grid follows up: the border kind and two state
+// flags that change the room the cells have.
+constexpr short kAttBorderKind = 494, kAttState903 = 903, kAttState905 = 905;
 
 std::string platformtext(fldval& v) {
   str255 t;
@@ -259,6 +285,8 @@ tqfStringGrid::tqfStringGrid(int32_t kind, FLDcreateStruct* create) : tqfGrid(ki
   rowCount = 16;
   colCount = 3;
   currentRow = currentCol = 1;
+  // Moving between the grid and its cell editor is no entry.
+  state(6) |= kState6OneBefore;
 }
 
 tqfStringGrid::tqfStringGrid(FLDcreateStruct* create, short columns) : tqfStringGrid(create) {
@@ -508,9 +536,32 @@ void tqfStringGrid::killFocus() {
   if (!celleditor()) editorRequest(kEdKillFocus, 0);
 }
 
+bool tqfStringGrid::mayAnnounce(int32_t col) {
+  if (!isUserGrid() || !isActive() || isReadOnly() || inDesign()) return false;
+  const sizeEntry* c = isDataGrid() ? colSizes.findSize(col - 1) : nullptr;
+  return c == nullptr || c->enterable || !static_cast<tqfDataGrid*>(this)->userColumns;
+}
+
+bool tqfStringGrid::announceMove(int32_t col, int32_t row) {
+  pendingCol = col, pendingRow = row;
+  return sendCellEvent(kEvMoveCell, col, row, nullptr);
+}
+
+void tqfStringGrid::chainMoveEvent(tqcmd*& replacement) {
+  const intptr_t made = WndProc(kMsgCellEditor, kEdAnnounceLater, packcell(currentRow, currentCol));
+  if (made != 0) assign(replacement, reinterpret_cast<tqcmd*>(made));
+}
+
+void tqfStringGrid::userEntered() {
+  // Event 81 for the current cell runs after the entry's event 3.
+  tqcmd* after = nullptr;
+  chainMoveEvent(after);
+  if (after != nullptr) after->exec();
+}
+
 void tqfStringGrid::sendc(int32_t code, const qkey& k, tqcmd*& replacement) {
-  // Event 81 for the current cell follows the grid's before event.
-  if (code == kEvBefore && replacement == nullptr && isUserGrid()) editorRequest(kEdAnnounceLater, 0);
+  // Entering the grid: event 81 for the current cell runs after event 3.
+  if (code == kEvBefore) chainMoveEvent(replacement);
   tqfGrid::sendc(code, k, replacement);
 }
 
@@ -649,13 +700,13 @@ intptr_t tqfStringGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lPara
     case kEdMake:
       return 1;
     case kEdAnnounce:
-      if (isUserGrid() && isActive() && !isReadOnly()) {
-        pendingRow = packedrow(lParam), pendingCol = packedcol(lParam);
-        return sendCellEvent(kEvMoveCell, pendingCol, pendingRow, nullptr) ? 1 : 0;
-      }
-      return 1;
+      if (!isUserGrid() || !isActive() || isReadOnly() || inDesign()) return 1;
+      if (!mayAnnounce(packedcol(lParam))) return 1;
+      return announceMove(packedcol(lParam), packedrow(lParam)) ? 1 : 0;
     case kEdAnnounceLater:
-      return 0;
+      if (!mayAnnounce(packedcol(lParam))) return 0;
+      pendingRow = packedrow(lParam), pendingCol = packedcol(lParam);
+      return reinterpret_cast<intptr_t>(new (std::nothrow) cellmovecmd(this, pendingCol, pendingRow));
     default:
       return 0;
   }
@@ -917,6 +968,20 @@ void tqfStringGrid::attribSizes(short attribute, int32_t value) {
   updateAllWindows(0);
 }
 
+void tqfStringGrid::afterGenericAssign(short attribute) {
+  // A new border (494) changes the room of the bands and cells; so do the
+  // two flags (903, 905), for the scroll ranges.
+  if (attribute == kAttBorderKind) {
+    saveUserDefinedColsWidths();
+    restoreUserDefinedColsWidths();
+    updateComponents();
+    updateScrollRange();
+    inval(nullptr);
+  } else if (attribute == kAttState903 || attribute == kAttState905) {
+    updateScrollRange();
+  }
+}
+
 bool tqfStringGrid::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                              fldval& result) {
   static constexpr short kMine[] = {kAttColsResizable, kAttDataName,   kAttExtendList, kAttWidths,     kAttCurrentCol,
@@ -925,7 +990,13 @@ bool tqfStringGrid::udAttrib(tqitemref* item, short attribute, short operation, 
                                     kAttEndColour,     kAttEnterable,  kAttNoEditorMenu};
   const bool mine = subItem == 0 && std::find(std::begin(kMine), std::end(kMine), attribute) != std::end(kMine) &&
                     !(attribute == kAttWidths && inDesign());
-  if (!mine) return tqfGrid::udAttrib(item, attribute, operation, subItem, params, result);
+  if (!mine) {
+    bool answered = tqfGrid::udAttrib(item, attribute, operation, subItem, params, result);
+    if (!answered && (attribute == kAttBorderKind || attribute == kAttState903 || attribute == kAttState905))
+      answered = udAttribSupport(item, attribute, operation, subItem, params, result);
+    if (answered && operation == kOpAssign && subItem == 0) afterGenericAssign(attribute);
+    return answered;
+  }
   const bool readOnly = attribute == kAttColCountRO || attribute == kAttRowCountRO ||
                         (rowVertical() && (attribute == kAttExtendList || attribute == kAttFixedCols ||
                                            attribute == kAttFixedRows));

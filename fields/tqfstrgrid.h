@@ -155,6 +155,8 @@ class tqfStringGrid : public tqfGrid {
   void setFocus() override;
   void killFocus() override;
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // Entered from another field: event 81 for the current cell follows.
+  void userEntered() override;
   void udSetData(uchar redraw) override;
   void udVisChanged() override;
 
@@ -173,6 +175,17 @@ class tqfStringGrid : public tqfGrid {
   uchar newColourFormat = 0;
   int32_t designColCount = 0;
   int32_t pendingCol = 0, pendingRow = 0;
+  // Event 81 for a cell the current cell is about to become (its column
+  // and row become the pending cell); false when a method refuses it.
+  bool announceMove(int32_t col, int32_t row);
+  // Whether a move to a column is announced: a user grid that takes
+  // input, in a column a data grid's definitions let be entered.
+  bool mayAnnounce(int32_t col);
+  // The event-81 command for the current cell takes the place of what an
+  // event's command slot held; it runs after the event.
+  void chainMoveEvent(tqcmd*& replacement);
+  // What follows a generic attribute's assignment.
+  void afterGenericAssign(short attribute);
 
   // --- painting ---
   void startPaint(HDCstruct* dc) override;

@@ -11,6 +11,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfextcomp.h"
 #include "fields/tqfld.h"
 #include "fields/tqibobj.h"
@@ -252,6 +253,17 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
 tqfWrfmt* tqiWndopenobj::getsvar() const { return live(mWindow, mWindowUnique) ? mWindow : nullptr; }
 
 tqfld* tqiWndopenobj::getfld() const { return live(mField, mFieldUnique) ? mField : nullptr; }
+
+namespace {
+// The fields layer asks which field an item names through this view.
+const bool gFieldItemViewInstalled = [] {
+  setfielditemview([](tqitemref* item) -> tqfld* {
+    auto* named = dynamic_cast<tqiWndopenobj*>(item);
+    return named ? named->getfld() : nullptr;
+  });
+  return true;
+}();
+}  // namespace
 
 tqitemref* tqiWndopenobj::dup1(int32_t* ident) const {
   auto* copy = new tqiWndopenobj(nullptr, nullptr, nullptr, nullptr, anum(), ident);

@@ -1,7 +1,8 @@
 // The multi-line entry field of user windows: finding forwards, backwards,
 // ignoring case and wrapping, replacing all without finding replacements
 // again, fixed lines, the find keys, the status line in the window's
-// status bar, the linked view, and the commands of attribute 44.
+// status bar, the linked view linked by command 4 and shown inverted, and
+// the commands of attribute 44.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/fldhelps.h"
 #include "fields/tests/fieldrecordfx.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqfeditmultrans.h"
@@ -174,13 +176,52 @@ TEST_F(MultiLineUserField, TheStatusLineFollowsTheSelectionAndLinesAreCommanded)
   command(f, {n(27), n(3), n(3)});
   EXPECT_EQ(f->selfirst(), 8);
   EXPECT_EQ(f->sellast(), 8);
-  // A linked view mirrors the selection.
-  tqfEditMulTrans* view = field("one\rtwo\rthree", qrect{140, 10, 170, 229}, 2);
+}
+
+// An item naming a field, as the window layer's view gives it (copies
+// name the same field).
+struct fielditem : tqitemref {
+  explicit fielditem(tqfld* f) : tqitemref(tqitemref::kPlainItem, nullptr, 0), target(f) {}
+  tqitemref* dup1(int32_t*) const override { return new fielditem(target); }
+  static tqfld* field(tqitemref* item) {
+    auto* named = dynamic_cast<fielditem*>(item);
+    return named ? named->target : nullptr;
+  }
+  tqfld* target;
+};
+
+// Command 4 links a multi-line field named by an item as the linked view:
+// it mirrors the selection, shown inverted; any other field is refused.
+TEST_F(MultiLineUserField, Command4LinksAViewThatMirrorsTheSelection) {
+  setfielditemview(&fielditem::field);
+  tqfEditMulTrans* f = field("one\rtwo\rthree");
+  tqfEditMulTrans* view = field("one\rtwo\rthree", qrect{140, 10, 189, 229}, 2);
+  const auto itemof = [](tqfld* target) {
+    fldval v;
+    v.setitemref(new fielditem(target), 1);
+    return v;
+  };
+  FLDcreateStruct c = place(qrect{110, 240, 129, 289}, 0);
+  auto* plain = new tqfEdit(&c);
+  ASSERT_TRUE(plain->setup(&c));
+  EXPECT_EQ(command(f, {n(4), itemof(plain)}), -1) << "an entry field is no linked view";
+  EXPECT_EQ(command(f, {n(4), n(0)}), -1) << "nor is a number";
+  EXPECT_EQ(command(f, {n(4), itemof(view)}), 1);
+  EXPECT_TRUE(view->linkedview());
   focus(f);
-  f->setlinkedfield(view);
-  f->select(0, 3);
+  f->select(0, 5);
   EXPECT_EQ(view->selfirst(), 0);
-  EXPECT_EQ(view->sellast(), 3);
+  EXPECT_EQ(view->sellast(), 5);
+  wndevents::updateWindows();
+  // The view's first two lines hold the selection and show inverted; the
+  // third does not.
+  const int32_t h = view->lineheight();
+  qpoint first{static_cast<int16_t>(h / 2), 150}, third{static_cast<int16_t>(2 * h + h / 2), 150};
+  WNDmapWindowPoint(view->hwnd(), top->hwnd(), &first);
+  WNDmapWindowPoint(view->hwnd(), top->hwnd(), &third);
+  EXPECT_EQ(wndfx::pixel(os, first.h, first.v), 0x000000u);
+  EXPECT_EQ(wndfx::pixel(os, third.h, third.v), 0xFFFFFFu);
+  setfielditemview(nullptr);
 }
 
 TEST_F(MultiLineUserField, ItsRecordWritesBackAsItWasRead) {

@@ -29,8 +29,21 @@
 #include "platform/tests/wndfx.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "platform/wndresource.h"
 
 namespace fieldtest {
+
+// The fields of a window resource written from a description, made under
+// top as its window makes them: the first field made (null: none).
+inline tqfld* loadresource(const WNDresourceControl& description, tqfld* top) {
+  const std::vector<uint8_t> bytes = WNDwriteResource(description, 0, 0);
+  uchar ok = 0;
+  WNDresource res(bytes.data(), bytes.size(), ok);
+  if (!ok) return nullptr;
+  tqfld* before = top->lastchild();
+  res.loadFields(top, top->hwnd());
+  return before ? before->nextsibling() : top->firstchild();
+}
 
 // A window field in enter-data mode 1 (user fields take input).
 class enterwindow : public tqwfld {

@@ -2532,13 +2532,7 @@ TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
   untitled.type = 2023;
   untitled.id = 13;
   d.children = {e, b, untitled};
-  const std::vector<uint8_t> bytes = WNDwriteResource(d, 0, 0);
-  uchar ok = 0;
-  WNDresource res(bytes.data(), bytes.size(), ok);
-  ASSERT_TRUE(ok);
-  tqfld* before = top->lastchild();
-  res.loadFields(top, top->hwnd());
-  tqfld* made = before->nextsibling();
+  tqfld* made = fieldtest::loadresource(d, top);
   ASSERT_NE(made, nullptr);
   auto* typed = dynamic_cast<tqfEdit*>(made);
   ASSERT_NE(typed, nullptr);

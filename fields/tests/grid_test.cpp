@@ -17,8 +17,10 @@
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
 #include "engine/calc/names.h"
+#include "fields/fldevent.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
+#include "fields/tests/pngfx.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqfdatagrid.h"
 #include "fields/tqfstrgrid.h"
@@ -181,6 +183,71 @@ TEST_F(Grid, AUserGridAsksItsMethodsAndARefusedStoreKeepsTheCell) {
   codes.discard = tqfStringGrid::kEvMoveCell;
   key(vkDown);
   EXPECT_EQ(std::make_pair(g->currow(), g->curcol()), std::make_pair(2, 3));
+}
+
+TEST_F(Grid, EnteringAUserGridChainsEvent81ForItsCellAfterEvent3) {
+  auto* g = grid<usergrid3>(5);
+  g->setCurrentCell(3, 2, 1, 0);
+  // Event 3 keeps its course: the command it carries runs after it and
+  // names the current cell.
+  tqcmd* after = nullptr;
+  g->sendEvent(kEvBefore, 0, makekey(), after);
+  ASSERT_NE(after, nullptr);
+  auto* carried = dynamic_cast<tqcFldCarry*>(after);
+  ASSERT_NE(carried, nullptr);
+  EXPECT_TRUE(carried->passThrough) << "the event goes on; the move is announced after it";
+  codes.codes.clear();
+  g->pendingCol = g->pendingRow = 0;
+  after->exec();
+  EXPECT_EQ(codes.codes, (std::vector<int32_t>{tqfStringGrid::kEvMoveCell}));
+  EXPECT_EQ(std::make_pair(g->pendingRow, g->pendingCol), std::make_pair(3, 2));
+  // A grid gone before the command runs is not reached.
+  tqcmd* orphan = nullptr;
+  g->sendEvent(kEvBefore, 0, makekey(), orphan);
+  ASSERT_NE(orphan, nullptr);
+  delete g;
+  codes.codes.clear();
+  orphan->exec();
+  EXPECT_TRUE(codes.codes.empty());
+}
+
+// Entered from another field (its before-field event run), a user grid
+// announces its current cell with event 81; the grid and its cell editor
+// count as one field for event 3.
+TEST_F(Grid, AUserGridEnteredAnnouncesItsCell) {
+  auto* g = grid<usergrid3>(5);
+  EXPECT_TRUE(g->state(6) & tqfld::kState6OneBefore);
+  g->setCurrentCell(4, 3, 1, 0);
+  codes.codes.clear();
+  g->pendingRow = g->pendingCol = 0;
+  g->userEntered();
+  EXPECT_EQ(codes.codes, (std::vector<int32_t>{tqfStringGrid::kEvMoveCell}));
+  EXPECT_EQ(std::make_pair(g->pendingRow, g->pendingCol), std::make_pair(4, 3));
+}
+
+TEST_F(Grid, AReadOnlyOrPlainGridChainsNothingAndTheBorderKeepsTheSizes) {
+  auto* user = grid<usergrid3>(4);
+  user->setReadOnly(true);
+  tqcmd* after = nullptr;
+  user->sendEvent(kEvBefore, 0, makekey(), after);
+  EXPECT_EQ(after, nullptr) << "a read-only grid announces nothing";
+  grid3* g = grid(4);
+  g->sendEvent(kEvBefore, 0, makekey(), after);
+  EXPECT_EQ(after, nullptr) << "nor does a grid of the program's own windows";
+  // A new border kind leaves the sized columns as they were and the scroll
+  // range in step with the cells.
+  g->setCellWidth(1, 120, 1);
+  fldval border;
+  border.setconstant(tqfld::kNoEdgeStyleConstant, tqfld::kLastEdgeStyleConstant, 1);
+  assign(g, 494, border);
+  fldval now;
+  ASSERT_TRUE(get(g, 494, now));
+  EXPECT_EQ(now.getconstant(tqfld::kNoEdgeStyleConstant, tqfld::kLastEdgeStyleConstant, nullptr),
+            tqfld::kNoEdgeStyleConstant + 1);
+  EXPECT_EQ(gettext(g, 657), "90,120,90");
+  long lo = 0, hi = 0, page = 0;
+  WNDgetScrollRange(g->hwnd(), 1, &lo, &hi, &page);
+  EXPECT_GT(hi, lo);
 }
 
 TEST_F(Grid, AUserGridIsTypedIntoOnlyInEnterData) {
@@ -395,6 +462,138 @@ TEST_F(Grid, AutomaticRowHeightsGrowToTheTallestCellUpToItsMostLines) {
   delete l;
 }
 
+// A picture column: the cells show their pictures at their own size, the
+// rows grow to the tallest (at most 200 pixels), and the current cell is
+// the picture cell, which stores what it shows back.
+TEST_F(Grid, PictureCellsShowTheirPicturesAndTheRowsGrowForThem) {
+  auto* g = made<tqfDataGrid>(qrect{10, 10, 189, 309}, kWSvScroll);
+  lsttype* l = fieldtest::emptylist({kPicture});
+  qlist handle(l);
+  const std::string red = fieldtest::pngof(20, 10, 1, 0, 0), blue = fieldtest::pngof(30, 40, 0, 0, 1),
+                    tall = fieldtest::pngof(10, 300, 0, 1, 0);
+  const std::string* pictures[] = {&red, &blue, &tall};
+  for (int32_t i = 1; i <= 3; i++) {
+    handle.insline(i, nullptr, 0);
+    fldval v;
+    v.setbinary(kPicture, reinterpret_cast<const uchar*>(pictures[i - 1]->data()),
+                static_cast<int32_t>(pictures[i - 1]->size()), 0);
+    handle.putcval(i, 1, v);
+  }
+  g->autoRowHeight = 1;
+  g->setList(l);
+  EXPECT_EQ(g->getCellHeight(1), g->rowHeight) << "a picture shorter than a row keeps the row";
+  EXPECT_EQ(g->getCellHeight(2), 40);
+  EXPECT_EQ(g->getCellHeight(3), tqfDataGrid::kMostPictureHeight) << "at most 200 pixels";
+  g->setCurrentCell(2, 2, 1, 0);
+  EXPECT_EQ(g->currentEditor(), g->pictureCell());
+  EXPECT_EQ(g->pictureCell()->picture(), red);
+  wndevents::updateWindows();
+  // Row 3 (blue) is not current: its cell shows its picture at the top
+  // left, with the background after it.
+  const qrect cell = g->cellRect(3, 2);
+  qpoint inside{static_cast<int16_t>(cell.top + 5), static_cast<int16_t>(cell.left + 5)};
+  qpoint after{static_cast<int16_t>(cell.top + 5), static_cast<int16_t>(cell.left + 35)};
+  WNDmapWindowPoint(g->hwnd(), top->hwnd(), &inside);
+  WNDmapWindowPoint(g->hwnd(), top->hwnd(), &after);
+  EXPECT_EQ(wndfx::pixel(os, inside.h, inside.v), 0xFF0000u) << "blue, as the window layer gives colours";
+  EXPECT_EQ(wndfx::pixel(os, after.h, after.v), 0xFFFFFFu);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "data_grid_pictures", golden::tolerance{8, 60}));
+  // A picture format no component handles leaves the cell's background.
+  g->userColumns = 1;
+  g->findUserDefinedCol(0).displayFormat = "NOSUCH";
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_EQ(wndfx::pixel(os, inside.h, inside.v), 0xFFFFFFu);
+  g->userColumns = 0;
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  // Leaving the cell stores the picture it shows.
+  g->setCurrentCell(3, 2, 1, 0);
+  fldval back;
+  handle.getcval(1, 1, kPicture, 0, back);
+  EXPECT_EQ(fieldtest::bytesof(back), red);
+  EXPECT_EQ(g->pictureCell()->picture(), blue);
+  // Tab in the picture cell moves the current cell as in any cell.
+  focus(g->pictureCell());
+  key(vkUp);
+  EXPECT_EQ(g->currow(), 2);
+  delete l;
+}
+
+// The owner of a data grid: it notes the commands it hears.
+class gridowner : public tqfld {
+ public:
+  using tqfld::tqfld;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    if (message == kMsgContextLine && lParam != 0) {
+      const auto* cell = reinterpret_cast<const int32_t*>(lParam);
+      heard.push_back({static_cast<int32_t>(wParam), cell[0], cell[1]});
+      return 1;
+    }
+    return tqfld::WndProc(message, wParam, lParam);
+  }
+  std::vector<std::vector<int32_t>> heard;
+};
+
+// A value window: it changes the value it is opened on.
+struct valuewindow {
+  static bool open(tqfDataGrid*, const std::string&, fldval& value) {
+    opened++;
+    value.setbinary(kBinary, reinterpret_cast<const uchar*>("changed"), 7, 0);
+    return true;
+  }
+  static inline int opened = 0;
+};
+
+// A vertical data grid of a row: a binary cell opened runs the owner's
+// value command with the value menu, else opens the value window on a
+// copy that goes back into the cell; a text typed into a cell is stored
+// in the row's column.
+TEST_F(Grid, AValueCellOpensTheValueWindowOrTheOwnersCommand) {
+  auto* owner = made<gridowner>(qrect{5, 5, 194, 314}, 0);
+  FLDcreateStruct c = place(qrect{5, 5, 184, 304}, kWSvScroll);
+  c.parent = owner;
+  c.insertafter = nullptr;
+  c.parentwnd = owner->hwnd();
+  auto* g = new tqfDataGrid(&c);
+  g->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+  ASSERT_TRUE(g->setup(&c));
+  lsttype* l = fieldtest::emptylist({kCharacter, kBinary, kCharacter});
+  qlist handle(l);
+  handle.insline(1, nullptr, 0);
+  fldval name;
+  name.setchar(kCsetPlatform, reinterpret_cast<const uchar*>("first"), 5, 0);
+  handle.putcval(1, 1, name);
+  g->makeVertical(0);
+  g->setList(l);
+  g->makeVertical(0);
+  g->setCurrentCell(2, 2, 1, 1);
+  ASSERT_EQ(g->currentEditor(), g->dropList()) << "the binary cell's editor";
+  g->valueMenu = 1;
+  g->dropList()->drop(1);
+  EXPECT_EQ(owner->heard, (std::vector<std::vector<int32_t>>{{tqfDataGrid::kCmdValue, 2, 2}}));
+  EXPECT_FALSE(g->dropList()->isdropped());
+  // Without the value menu the value window opens on a copy.
+  g->valueMenu = 0;
+  tqfDataGrid::setValueWindow(&valuewindow::open);
+  g->dropList()->drop(1);
+  tqfDataGrid::setValueWindow(nullptr);
+  EXPECT_EQ(valuewindow::opened, 1);
+  fldval back;
+  handle.getcval(1, 2, kBinary, 0, back);
+  EXPECT_EQ(fieldtest::bytesof(back), "changed") << "the row's second column";
+  str255 t;
+  // A text cell edited in the vertical layout goes into its column.
+  g->setCurrentCell(3, 2, 1, 1);
+  ASSERT_EQ(g->currentEditor(), g->textEditor());
+  g->textEditor()->setdatatext("edited", 0);
+  g->setCurrentCell(1, 2, 1, 1);
+  handle.getcval(1, 3, kCharacter, 0, back);
+  back.getchar(t, 0);
+  EXPECT_EQ(std::string(t.view()), "edited");
+  delete l;
+}
+
 // A column of user-defined kind 3 holds icon ids: the cells show them.
 TEST_F(Grid, AnIconColumnShowsItsIcons) {
   struct icons : fieldtest::squares {
@@ -424,7 +623,15 @@ TEST_F(Grid, AnIconColumnShowsItsIcons) {
   g->inval(nullptr);
   wndevents::updateWindows();
   std::sort(pictures.drawn.begin(), pictures.drawn.end());
-  EXPECT_EQ(pictures.drawn, (std::vector<int32_t>{1701, 1702})) << "the rows not current show their icons";
+  EXPECT_EQ(pictures.drawn, (std::vector<int32_t>{1701, 1702, 1703}))
+      << "the rows not current show their icons, the current one its picture cell";
+  EXPECT_EQ(g->currentEditor(), g->pictureCell());
+  EXPECT_EQ(g->pictureCell()->iconId, 1703);
+  // The cell of icon ids is never written from the picture cell.
+  g->setCurrentCell(3, 2, 1, 1);
+  fldval kept;
+  handle.getcval(3, 1, kInteger, 0, kept);
+  EXPECT_EQ(kept.getlong(), 1703);
   delete l;
 }
 

@@ -126,6 +126,43 @@ TEST_F(HeadedList, HeadingsArePressedAndColumnsResizedByTheMouse) {
   EXPECT_FALSE(f->columnat(2).flags & tqfHList::kCurrent);
 }
 
+// A headed list on a theme that tracks the mouse.
+class hotlist : public tqfHList {
+ public:
+  using tqfHList::tqfHList;
+  bool needsHot() override { return true; }
+};
+
+// The heading under the mouse is hot, moving with it from heading to
+// heading and dropped when the mouse leaves the heading or presses; a
+// heading released inside stays hot.
+TEST_F(HeadedList, TheHeadingUnderTheMouseIsHot) {
+  auto* f = made<hotlist>(qrect{10, 10, 149, 289}, kWSvScroll);
+  f->setColumnNames("A,8+B,8+C+");
+  for (int i = 1; i <= 5; i++) f->insertLine(0, "line " + std::to_string(i), 0);
+  wndevents::updateWindows();
+  const int32_t w = GDIcharWidth('W', &f->textspec()), y = f->headingheight() / 2;
+  mouse(f, 4 * w, y, SDL_MOUSEMOTION, 1);
+  EXPECT_EQ(f->hotcolumn(), 0);
+  EXPECT_TRUE(WNDhasCapture(f->hwnd(), kCaptureMouse)) << "the heading holds the mouse while hot";
+  mouse(f, 12 * w, y, SDL_MOUSEMOTION, 1);
+  EXPECT_EQ(f->hotcolumn(), 1);
+  mouse(f, 12 * w, f->headingheight() + 20, SDL_MOUSEMOTION, 1);
+  EXPECT_EQ(f->hotcolumn(), -1) << "left for the lines";
+  EXPECT_FALSE(WNDhasCapture(f->hwnd(), kCaptureMouse));
+  mouse(f, 20 * w, y, SDL_MOUSEMOTION, 1);
+  EXPECT_EQ(f->hotcolumn(), 2) << "the last heading";
+  // A press drops it; released inside, the pressed heading is hot.
+  mouse(f, 4 * w, y, SDL_MOUSEBUTTONDOWN, 1);
+  EXPECT_EQ(f->hotcolumn(), -1);
+  mouse(f, 4 * w, y, SDL_MOUSEBUTTONUP, 1);
+  EXPECT_EQ(f->hotcolumn(), 0);
+  EXPECT_TRUE(WNDhasCapture(f->hwnd(), kCaptureMouse));
+  mouse(f, 4 * w, f->headingheight() + 20, SDL_MOUSEMOTION, 1);
+  EXPECT_EQ(f->hotcolumn(), -1);
+  EXPECT_FALSE(WNDhasCapture(f->hwnd(), kCaptureMouse));
+}
+
 TEST_F(HeadedList, HeadingsAndWidthsGoThroughTheNotation) {
   tqfHList* f = field("One,5+Two+Three+");
   const int32_t w = GDIcharWidth('W', &f->textspec());

@@ -18,6 +18,7 @@
 #include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
+#include "fields/tests/pngfx.h"
 #include "fields/tqfeditlistcol.h"
 #include "fields/tqficonarray.h"
 #include "platform/tests/golden.h"
@@ -417,4 +418,43 @@ TEST_F(IconArrayMessages, AComplexGridsRowPaintingKeepsTheScrollState) {
   WNDgetScrollPos(f->hwnd(), 1, &pos);
   EXPECT_EQ(pos, 3) << "a second end gives nothing back";
 }
+
+// The drag picture of three selected entries in the large view: the entry
+// pressed and a count line below it, hanging from the mouse as the cell
+// lies; a queued selection (event 112) selects entries in turn.
+TEST_F(IconArrayMessages, TheDragPictureCountsTheEntriesAndQueuedSelectionsSelect) {
+  struct icons : fieldtest::squares {
+  } pictures;
+  tqfIconArray* f = array(6, true);
+  f->setLargeIconView(1);
+  f->setdragmode(1);
+  for (int32_t l : {2, 3, 5}) f->selectLine(l, true);
+  qrect entry, icon, text;
+  f->getEntryRectangles(0, 1, entry, icon, text);
+  FLDdragDrop drag;
+  drag.source = qpoint{static_cast<int16_t>(icon.top + 4), static_cast<int16_t>(icon.left + 6)};
+  ASSERT_TRUE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragMakeImage, reinterpret_cast<unsigned long>(&drag), 1));
+  ASSERT_TRUE(GDIisRealBitmap(drag.picture));
+  EXPECT_EQ(drag.picture->width, f->cellwidth());
+  EXPECT_EQ(pictures.last, 1702) << "the entry's icon";
+  EXPECT_GT(drag.picture->height, f->cellheight()) << "a count line below the entry";
+  EXPECT_EQ(drag.pictureoffset.h, f->cellwidth() - (icon.left + 6));
+  EXPECT_EQ(drag.pictureoffset.v, -(icon.top + 4));
+  cairo_surface_t* s = fieldtest::surfaceof(drag.picture);
+  EXPECT_TRUE(golden::matches(s, "iconarray_drag_image", golden::tolerance{8, 60}));
+  cairo_surface_destroy(s);
+  // Event 112 with shift runs from the current entry; character 255 takes
+  // one away.
+  focus(f);
+  f->selectAllLines(false);
+  f->selectLine(1, true);
+  tqcmd* replacement = nullptr;
+  f->sendEvent(112, 0, makekey(static_cast<uchar>('a'), 1, 0, 0), replacement, 4);
+  EXPECT_EQ(replacement, nullptr);
+  for (int32_t l = 1; l <= 4; l++) EXPECT_TRUE(f->isselected(l)) << l;
+  EXPECT_EQ(f->list().curline(), 4) << "each entry selected in turn became current";
+  f->sendEvent(112, 0, makekey(static_cast<uchar>(255), 0, 0, 0), replacement, 2);
+  EXPECT_FALSE(f->isselected(2));
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/data/lsttype.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/tests/pngfx.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqflistfield.h"
 #include "platform/tests/golden.h"
@@ -346,4 +347,83 @@ TEST_F(ListField, DragsCarryTheListAndDropsShowTheirLine) {
   EXPECT_EQ(inner.top, 8);
   EXPECT_EQ(inner.right, 99 - 15) << "beside the vertical scroll bar";
 }
+
+// The drag image: the line pressed as it shows, a count line below it for
+// more than one selected line; it hangs from the mouse as the line lies.
+TEST_F(ListField, TheDragImageShowsTheLineAndCountsTheOthers) {
+  tqfListField* f = field(tqfListField::kMultipleSelect);
+  fill(f, 8);
+  f->setdragmode(1);
+  const int32_t h = f->lineheight();
+  struct row {
+    std::vector<int32_t> selected;
+    int32_t height;
+  };
+  for (const row& r : {row{{3}, h}, row{{3, 4}, 2 * h}, row{{2, 3, 5}, 2 * h}}) {
+    f->setAllSelected(0);
+    for (int32_t l : r.selected) f->selectLine(l, 1);
+    FLDdragDrop drag;
+    drag.source = qpoint{static_cast<int16_t>(2 * h + 3), 30};
+    ASSERT_TRUE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragMakeImage, reinterpret_cast<unsigned long>(&drag), 1));
+    ASSERT_TRUE(GDIisRealBitmap(drag.picture));
+    EXPECT_EQ(drag.picture->height, r.height) << r.selected.size();
+    EXPECT_EQ(drag.pictureoffset.v, 2 * h - (2 * h + 3)) << "the line's top from the mouse";
+    EXPECT_EQ(drag.pictureoffset.h, -30);
+    if (r.selected.size() == 3) {
+      cairo_surface_t* s = fieldtest::surfaceof(drag.picture);
+      EXPECT_TRUE(golden::matches(s, "list_drag_image", golden::tolerance{8, 60}));
+      cairo_surface_destroy(s);
+    }
+  }
+  // Pressed on a line that is not selected, the first selected one goes.
+  f->setAllSelected(0);
+  f->selectLine(6, 1);
+  FLDdragDrop drag;
+  drag.source = qpoint{static_cast<int16_t>(h / 2), 30};
+  ASSERT_TRUE(f->dragDrop(f->hwnd(), kMsgDragDrop, kDragMakeImage, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(drag.pictureoffset.v, 5 * h - h / 2);
+}
+
+// A line selection a method queued (event 112, its line as the value).
+TEST_F(ListField, QueuedLineSelectionsFollowTheirKeys) {
+  tqfListField* f = field(tqfListField::kMultipleSelect);
+  fill(f, 8);
+  focus(f);
+  const auto queue = [&](tqfld* to, const qkey& k, int32_t line) {
+    tqcmd* replacement = nullptr;
+    to->sendEvent(112, 0, k, replacement, line);
+    const bool swallowed = replacement != nullptr;
+    delete replacement;
+    return swallowed;
+  };
+  const auto selected = [&] {
+    std::vector<int32_t> out;
+    for (int32_t l = 1; l <= 8; l++)
+      if (f->isLineSelected(l)) out.push_back(l);
+    return out;
+  };
+  f->selectLine(1, 1);
+  EXPECT_FALSE(queue(f, makekey(), 4));
+  EXPECT_EQ(selected(), (std::vector<int32_t>{4})) << "a plain key selects the line alone";
+  EXPECT_EQ(f->curLine(), 4);
+  queue(f, makekey(static_cast<uchar>('a'), 1, 0, 0), 6);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{4, 5, 6})) << "shift runs from the current line";
+  EXPECT_EQ(f->curLine(), 4) << "the current line stays";
+  queue(f, makekey(static_cast<uchar>(255), 0, 0, 0), 5);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{4, 6})) << "character 255 takes a selection away";
+  queue(f, makekey(static_cast<uchar>('a'), 0, 0, 1), 8);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{4, 6, 8})) << "with command the others stay";
+  // A single selection takes the line for character 1 only.
+  tqfListField* single = field();
+  fill(single, 5);
+  focus(single);
+  queue(single, makekey(static_cast<uchar>('a'), 0, 0, 0), 3);
+  EXPECT_NE(single->curLine(), 3);
+  queue(single, makekey(static_cast<uchar>(1), 0, 0, 0), 3);
+  EXPECT_EQ(single->curLine(), 3);
+  // For a field that is not current the event is swallowed.
+  EXPECT_TRUE(queue(f, makekey(), 2));
+  EXPECT_FALSE(f->isLineSelected(2));
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 // (at most ten), the selection widens over bracketed calculations, the
 // tools style the selection (rich) or the whole text (plain), the text
 // goes back through the object's attributes (a refusal keeping it open
-// with the text it had), and the cancel key hands nothing back.
+// with the text it had), and the cancel key hands nothing back; its
+// toolbar clicked, its colour palette and icon chooser answering, and
+// its picture.
 
 #include <gtest/gtest.h>
 
@@ -10,36 +12,23 @@
 #include <string>
 
 #include "fields/tests/textfieldfx.h"
+#include "fields/tests/textobjectfx.h"
 #include "fields/tqfpopupedit.h"
+#include "fields/tqfselarray.h"
 #include "platform/fontmetrics.h"
+#include "platform/oswindow.h"
 #include "platform/screen.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
-// The object: it keeps what its attributes are given, and may refuse its
-// text.
-class textobject : public tqfld {
- public:
-  using tqfld::tqfld;
-  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
-                fldval& result) override {
-    if (operation != kOpAssign) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
-    fldval v;
-    if (!item->getparmval(1, params, v)) return false;
-    str255 t;
-    v.getchar(t, 0);
-    given[attribute] = attribute == tqfPopupEditRich::kAttText ? std::string(t.view()) : std::to_string(v.getlong());
-    result.setlong(refuse ? 0 : 1);
-    return true;
-  }
-  std::map<short, std::string> given;
-  bool refuse = false;
-};
+using fieldtest::textobject;
 
 class PopupEditor : public fieldtest::textfieldfx<300, 200> {
  protected:
   tqfPopupEditRich* open(uchar rich, const std::string& text) {
-    object = made<textobject>(qrect{40, 20, 59, 139}, 0);
+    if (object == nullptr) object = made<textobject>(qrect{40, 20, 59, 139}, 0);
     const GDItextSpecStruct spec{fieldtest::sansfont(11), 0, 0, 0x000000};
     popup = new tqfPopupEditRich(rich, object, qrect{200, 100, 219, 219}, spec, text, 0);
     return popup;
@@ -47,6 +36,30 @@ class PopupEditor : public fieldtest::textfieldfx<300, 200> {
   void TearDown() override {
     delete popup;
     fieldtest::textfieldfx<300, 200>::TearDown();
+  }
+  // A real click (press and release) in the middle of a field of the
+  // pop-up's own window.
+  void clickpopup(tqfld* f) {
+    OSwindow* const saved = os;
+    os = popup->getwnd()->window();
+    qrect r;
+    WNDgetWindowRect(f->hwnd(), &r);
+    const qrect b = os->bounds();
+    const int32_t x = (r.left + r.right) / 2 - b.left, y = (r.top + r.bottom) / 2 - b.top;
+    button_(SDL_MOUSEBUTTONDOWN, x, y);
+    wndevents::dispatchEvents(0);
+    button_(SDL_MOUSEBUTTONUP, x, y);
+    wndevents::dispatchEvents(0);
+    wndevents::updateWindows();
+    os = saved;
+  }
+  tqfld* tool(int16_t ident) {
+    tqfToolObj* t = popup->toolbar() ? popup->toolbar()->getToolControlFromId(ident, 0) : nullptr;
+    return t ? t->field() : nullptr;
+  }
+  bool selected(int16_t ident) {
+    tqfToolObj* t = popup->toolbar()->getToolControlFromId(ident, 0);
+    return t && t->selected();
   }
   int32_t lineheight() const {
     const FontInfo i = xFONTgetFontInfo(fieldtest::sansfont(11), 0);
@@ -140,6 +153,131 @@ TEST_F(PopupEditor, RichBoldWithAnEmptySelectionStylesTheNextTypedText) {
   const std::string text = e->gettext();
   EXPECT_EQ(tqfEditRich::convRichText(text), "abc");
   EXPECT_NE(text.find(tqfEditRich::escape(2, 1)), std::string::npos) << "a bold escape before the typed text";
+}
+
+// The toolbar as the text sets it: rich text has every tool, plain text
+// no icon and its style shown on the toggles; justification on its radio.
+TEST_F(PopupEditor, TheToolbarShowsTheTextsStyleAndJustification) {
+  tqfPopupEditRich* p = open(1, "Rich");
+  ASSERT_NE(p->toolbar(), nullptr);
+  EXPECT_EQ(p->toolbar()->builtinNumber(), tqfPopupEditTools::kGroupNumber);
+  for (int16_t ident : {1, 2, 3, 6, 7, 8, 9, 11}) EXPECT_NE(tool(ident), nullptr) << ident;
+  EXPECT_TRUE(selected(tqfPopupEditRich::kToolLeft));
+  delete popup;
+  // Plain, bold and centred.
+  const GDItextSpecStruct spec{fieldtest::sansfont(11), 1, kJstCentre, 0x000000};
+  popup = new tqfPopupEditRich(0, object, qrect{200, 100, 219, 219}, spec, "Plain", 1);
+  EXPECT_EQ(tool(tqfPopupEditTools::kToolIconButton), nullptr) << "plain text takes no icon";
+  EXPECT_TRUE(selected(tqfPopupEditRich::kToolBold));
+  EXPECT_FALSE(selected(tqfPopupEditRich::kToolItalic));
+  EXPECT_TRUE(selected(tqfPopupEditRich::kToolCentre));
+  EXPECT_FALSE(selected(tqfPopupEditRich::kToolLeft));
+  // The toolbar below the text with toolbarBelow.
+  qrect bar, text;
+  WNDgetWindowRect(popup->toolbar()->hwnd(), &bar);
+  WNDgetWindowRect(popup->editor()->hwnd(), &text);
+  EXPECT_GT(bar.top, text.bottom);
+  delete popup;
+  popup = nullptr;
+  // An object of the kind without icons: none in rich mode either.
+  FLDcreateStruct c = place(qrect{70, 20, 89, 139}, 0);
+  object = new textobject(&c, tqfPopupEditRich::kKindNoIcons);
+  ASSERT_TRUE(object->setup(&c));
+  open(1, "No icons");
+  EXPECT_EQ(tool(tqfPopupEditTools::kToolIconButton), nullptr);
+  EXPECT_NE(tool(tqfPopupEditRich::kToolBold), nullptr);
+}
+
+// The editor is made current as the pop-up opens; clicks on its tools
+// style the text and never hand it back.
+TEST_F(PopupEditor, ClickedToolsStyleTheTextAndKeepItEditing) {
+  tqfPopupEditRich* p = open(0, "Plain");
+  EXPECT_EQ(tqfld::smCurField, p->editor()) << "event 114 made the editor current";
+  ASSERT_NE(tool(tqfPopupEditRich::kToolItalic), nullptr);
+  clickpopup(tool(tqfPopupEditRich::kToolItalic));
+  EXPECT_EQ(p->editor()->textspec().style & 2, 2);
+  EXPECT_TRUE(selected(tqfPopupEditRich::kToolItalic));
+  clickpopup(tool(tqfPopupEditRich::kToolRight));
+  EXPECT_EQ(p->editor()->textspec().justification, kJstRight);
+  EXPECT_FALSE(p->committed()) << "clicks into its own toolbar keep the pop-up open";
+  tqcmd* command = nullptr;
+  EXPECT_TRUE(p->processCmd(7, tool(tqfPopupEditRich::kToolBold), command, 0));
+  EXPECT_FALSE(p->committed());
+  // A second click turns italic off again.
+  clickpopup(tool(tqfPopupEditRich::kToolItalic));
+  EXPECT_EQ(p->editor()->textspec().style & 2, 0);
+  EXPECT_TRUE(p->processCmd(23, nullptr, command, 0));
+  EXPECT_EQ(object->given[tqfPopupEditRich::kAttStyle], "160") << "plain";
+  EXPECT_EQ(object->given[tqfPopupEditRich::kAttJustification], std::to_string(170 + kJstRight));
+}
+
+// The colour tool opens the palette; the cell chosen colours the text and
+// shows on the tool.
+TEST_F(PopupEditor, TheColourPaletteColoursThePlainText) {
+  tqfPopupEditRich* p = open(0, "Colour");
+  tqfPopupEditTools* bar = p->toolbar();
+  clickpopup(tool(tqfPopupEditRich::kToolColour));
+  ASSERT_NE(bar->palette(), nullptr);
+  auto* table = dynamic_cast<tqfColorTable*>(bar->palette()->array());
+  ASSERT_NE(table, nullptr);
+  const qselectcell cell{3, 2};
+  const uint32_t colour = table->getCellColor(cell);
+  bar->WndProc(tqfSelectArray::kMsgCellChosen, 0, static_cast<intptr_t>(cell.column) | static_cast<intptr_t>(cell.row) << 16);
+  EXPECT_EQ(p->editor()->textspec().colour, colour);
+  auto* sample = dynamic_cast<tqfToolPicker*>(tool(tqfPopupEditRich::kToolColour));
+  ASSERT_NE(sample, nullptr);
+  EXPECT_EQ(sample->value(), colour);
+  // Without a live pop-up the callback does nothing.
+  delete popup;
+  popup = nullptr;
+  EXPECT_EQ(tqfPopupEditRich::sLastRichFld, nullptr);
+  fldval v;
+  v.setlong(0x123456);
+  tqfPopupEditRich::sGetNewFontColor(nullptr, &v);
+}
+
+// The icon chooser: it notes who asked and gives its field.
+struct chooser {
+  static tqfld* open(tqfld* notify, tqappfile*) {
+    asked = notify;
+    return dialog;
+  }
+  static inline tqfld* asked = nullptr;
+  static inline tqfld* dialog = nullptr;
+};
+
+// The icon tool opens the chooser for the object's library; its answer
+// inserts the icon, an answer of 0 nothing, and a click inside the
+// chooser keeps the pop-up editing.
+TEST_F(PopupEditor, TheIconChoosersAnswerInsertsTheIcon) {
+  chooser::dialog = made<textobject>(qrect{150, 20, 169, 139}, 0);
+  tqfPopupEditRich::setIconChooser(&chooser::open);
+  tqfPopupEditRich* p = open(1, "ab");
+  p->editor()->setSelection(1, 1);
+  clickpopup(tool(tqfPopupEditTools::kToolIconButton));
+  EXPECT_EQ(chooser::asked, p);
+  EXPECT_EQ(tqfPopupEditRich::sNewIconDlg, chooser::dialog);
+  tqcmd* command = nullptr;
+  EXPECT_TRUE(p->processCmd(4, chooser::dialog, command, 1));
+  EXPECT_FALSE(p->committed()) << "a click into the chooser keeps it editing";
+  p->WndProc(tqfPopupEditRich::kMsgIconChosen, tqfPopupEditRich::kIconChosen, 0);
+  EXPECT_EQ(p->editor()->gettext(), "ab") << "icon 0 inserts nothing";
+  EXPECT_EQ(tqfPopupEditRich::sNewIconDlg, nullptr);
+  clickpopup(tool(tqfPopupEditTools::kToolIconButton));
+  p->WndProc(tqfPopupEditRich::kMsgIconChosen, tqfPopupEditRich::kIconChosen, 1600);
+  const std::string text = p->editor()->gettext();
+  EXPECT_EQ(text.find(tqfEditRich::escape(8, 1600)), 1u) << "the icon at the selection";
+  tqfPopupEditRich::setIconChooser(nullptr);
+}
+
+TEST_F(PopupEditor, ThePopUpWithItsToolbarDrawsAsItsGoldenPicture) {
+  const GDItextSpecStruct spec{fieldtest::sansfont(11), 0, 0, 0x000000};
+  object = made<textobject>(qrect{40, 20, 59, 139}, 0);
+  popup = new tqfPopupEditRich(1, object, qrect{60, 40, 79, 239}, spec, "A text\ron two lines", 0);
+  wndevents::updateWindows();
+  OSwindow* w = popup->getwnd()->window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(golden::matches(w->backbuffer(), "popup_editor", golden::tolerance{8, 60}));
 }
 
 }  // namespace

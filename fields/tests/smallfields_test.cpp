@@ -1,16 +1,19 @@
 // The small fields of the program's own windows: static texts in their
-// justifications and an icon drawn as their golden picture, and none of
-// them, nor a placeholder, taking the focus.
+// justifications and an icon drawn as their golden picture, none of
+// them, nor a placeholder, taking the focus, and the window resources'
+// static texts, placeholders and rulers made as their classes.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "fields/tests/textfieldfx.h"
+#include "fields/tqfruler.h"
 #include "fields/tqfsmall.h"
 #include "platform/tests/golden.h"
 #include "platform/textdraw.h"
 #include "platform/wndevents.h"
+#include "platform/wndresource.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -58,6 +61,46 @@ TEST_F(SmallFields, NoneTakesTheFocus) {
   }
   // The static text takes its parent's background.
   EXPECT_TRUE(fields[0]->state(1) & tqfld::kState1ParentBackground);
+}
+
+
+// A window resource's static text (its centred flag), placeholder and
+// vertical ruler become fields of their classes with their defaults.
+TEST_F(SmallFields, AResourcesTextsPlaceholdersAndRulersAreMadeAsTheirClasses) {
+  constexpr uint32_t kCentred = 0x02000000, kVertical = 0x02000000;
+  WNDresourceControl d;
+  d.bounds = qrect{0, 0, 99, 199};
+  d.type = kResDescription;
+  WNDresourceControl text;
+  text.bounds = qrect{5, 30, 24, 130};
+  text.type = tqfStatic::kControlType;
+  text.id = 21;
+  text.title = "A prompt";
+  text.style = kCentred;
+  WNDresourceControl stub;
+  stub.bounds = qrect{30, 30, 49, 80};
+  stub.type = tqfStub::kControlType;
+  stub.id = 22;
+  WNDresourceControl ruler;
+  ruler.bounds = qrect{0, 0, 99, 19};
+  ruler.type = 2007;
+  ruler.id = 23;
+  ruler.style = kVertical;
+  d.children = {text, stub, ruler};
+  auto* prompt = dynamic_cast<tqfStatic*>(fieldtest::loadresource(d, top));
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->fieldnumber(), 21);
+  EXPECT_EQ(prompt->textspec().justification, kJstCentre);
+  str255 shown;
+  prompt->getData(shown);
+  EXPECT_EQ(std::string(shown.view()), "A prompt");
+  EXPECT_TRUE(prompt->state(1) & tqfld::kState1CannotBeCurrent);
+  auto* place = dynamic_cast<tqfStub*>(prompt->nextsibling());
+  ASSERT_NE(place, nullptr);
+  EXPECT_TRUE(place->haswindow());
+  auto* scale = dynamic_cast<tqfRuler*>(place->nextsibling());
+  ASSERT_NE(scale, nullptr);
+  EXPECT_EQ(scale->type(), tqfRuler::kVertical);
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/util/keys.h"
 #include "engine/edwc.h"
 #include "engine/notation/tqitemref.h"
@@ -26,6 +29,20 @@
 namespace fieldtest {
 
 inline qfnt sansfont(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
+
+// A list of no lines (the caller's) with a column of each type given, the
+// texts of any length.
+inline lsttype* emptylist(std::initializer_list<ffttype> types) {
+  short err = 0;
+  auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  for (ffttype t : types) {
+    finfotype info;
+    info.type = t;
+    if (t == kCharacter) info.length = finfotype::kMaxVarLength;
+    l->addcol(static_cast<short>(l->colcnt() + 1), info, nullptr);
+  }
+  return l;
+}
 
 // The events that reached the field methods, by code, one code refused if
 // asked; a click's bringing its window to the front (7) is the window's,
@@ -150,10 +167,13 @@ class textfieldfx : public fieldwindowfx<enterwindow> {
     return std::string(s.view());
   }
   void assigntext(tqfld* f, short attribute, const std::string& value) {
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
     fldval given;
     given.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(value.data()), static_cast<int32_t>(value.size()), 0);
+    assign(f, attribute, given);
+  }
+  void assign(tqfld* f, short attribute, fldval& given) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
     fldval* parms[1] = {&given};
     valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
     vp.location = &loc;

@@ -1,8 +1,9 @@
 #pragma once
 // What the field tests on a real X display share: a window of the field
 // tests' kind shown on the X display the test command starts, settled
-// until nothing waits to be painted, and what the X server shows compared
-// with the back buffer and a golden picture of the field tests.
+// until nothing waits to be painted, real X clicks sent by a connection
+// of their own, and what the X server shows compared with the back buffer
+// and a golden picture of the field tests.
 
 #include <SDL2/SDL.h>
 #include <cairo.h>
@@ -25,6 +26,31 @@ inline void settle(OSwindow* os) {
     wndevents::dispatchEvents(10);
     if (!os->updatepending() && os->presents() > 0) break;
   }
+}
+
+// A real X click: a press and a release sent to a window's X window at a
+// point of its content by a connection of the test's own (as another
+// client's input arrives), then the events dispatched until the window
+// settles. False when the window is no X window.
+inline bool xclick(OSwindow* os, int x, int y) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(os->sdl(), &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return false;
+  const Window w = info.info.x11.window;
+  XWarpPointer(d, 0, w, 0, 0, 0, 0, x, y);
+  XSync(d, False);
+  for (int type : {ButtonPress, ButtonRelease}) {
+    xreadback::sendbutton(d, w, type, x, y);
+    XSync(d, False);
+    // Each half reaches the window before the next is sent.
+    const uint32_t until = SDL_GetTicks() + 150;
+    while (SDL_GetTicks() < until) wndevents::dispatchEvents(10);
+  }
+  XCloseDisplay(d);
+  settle(os);
+  return true;
 }
 
 template <int32_t W, int32_t H>

@@ -3,7 +3,8 @@
 // a headed list clicked and keyed, through SDL events as the display sends
 // them, a string grid clicked, typed into and tabbed through, a list
 // field and an icon array clicked and keyed, a data grid shown, a rich
-// text field typed into and styled; their
+// text field typed into and styled, the pop-up text editor's toolbar and
+// a data grid's picture cell clicked with real X clicks; their
 // values read back through the notation, and what the X
 // server shows compared with the back buffer and the fields' golden
 // pictures. Without a display the tests fail: they are never skipped.
@@ -22,12 +23,16 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "fields/tqfdatagrid.h"
+#include "fields/tqfpopupedit.h"
+#include "fields/tests/pngfx.h"
+#include "fields/tests/textobjectfx.h"
 #include "fields/tqfeditrich.h"
 #include "fields/tqfhlist.h"
 #include "fields/tqficonarray.h"
 #include "fields/tqfstrgrid.h"
 #include "fields/tqflistfield.h"
 #include "platform/oswindow.h"
+#include "platform/tqwnd.h"
 #include "platform/tests/golden.h"
 #include "platform/textdraw.h"
 #include "platform/wndevents.h"
@@ -241,6 +246,85 @@ TEST_F(RichOnTheDisplay, TypedTextTakesTheStyleAndColourGiven) {
   EXPECT_EQ(tqfEditRich::convRichText(f->gettext()), "Plain, bold, and red bold.");
   EXPECT_EQ(gettext(f, 500).size(), f->gettext().size()) << "the value keeps its escapes";
   shows("rich_field_display");
+}
+
+
+using PopupEditorOnTheDisplay = OnTheDisplay<300, 200>;
+
+// Real X clicks on the pop-up's toolbar make the selected word bold and
+// the whole text centred; the pop-up's own window, as the X server shows
+// it, is its golden picture; the text goes back to the object.
+TEST_F(PopupEditorOnTheDisplay, ToolbarClicksStyleTheTextWhichGoesBack) {
+  auto* object = made<fieldtest::textobject>(qrect{40, 20, 59, 139}, 0);
+  const GDItextSpecStruct spec{fieldtest::sansfont(11), 0, 0, 0x000000};
+  auto* popup = new tqfPopupEditRich(1, object, qrect{60, 40, 79, 239}, spec, "Edit this title", 0);
+  OSwindow* pw = popup->getwnd()->window();
+  ASSERT_NE(pw, nullptr);
+  settle(pw);
+  tqfEdit* e = popup->editor();
+  e->setSelection(5, 9);
+  const auto click = [&](int16_t ident) {
+    tqfld* f = popup->toolbar()->getToolControlFromId(ident, 0)->field();
+    qrect r;
+    WNDgetWindowRect(f->hwnd(), &r);
+    const qrect b = pw->bounds();
+    return fieldtest::xclick(pw, (r.left + r.right) / 2 - b.left, (r.top + r.bottom) / 2 - b.top);
+  };
+  // Without a window manager the X window is activated by a first click:
+  // one on the toolbar's band beside the tools.
+  ASSERT_TRUE(fieldtest::xclick(pw, pw->bounds().right - pw->bounds().left - 10, 12));
+  EXPECT_FALSE(popup->committed());
+  ASSERT_TRUE(click(tqfPopupEditRich::kToolBold));
+  ASSERT_TRUE(click(tqfPopupEditRich::kToolCentre));
+  EXPECT_EQ(e->textspec().justification, kJstCentre);
+  EXPECT_TRUE(popup->toolbar()->getToolControlFromId(tqfPopupEditRich::kToolBold, 0)->selected());
+  EXPECT_EQ(e->gettext().find(tqfEditRich::escape(2, 1)), 5u) << "bold from the selected word on";
+  EXPECT_FALSE(popup->committed()) << "clicks into the toolbar keep it editing";
+  const qrect b = pw->bounds();
+  const int w = b.right - b.left + 1, h = b.bottom - b.top + 1;
+  cairo_surface_t* shown = xreadback::readback(pw, w, h);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(xreadback::differing(pw->backbuffer(), shown, w, h), 0);
+  EXPECT_TRUE(golden::matches(shown, "popup_editor_display", golden::tolerance{8, 60}));
+  cairo_surface_destroy(shown);
+  tqcmd* command = nullptr;
+  EXPECT_TRUE(popup->processCmd(23, nullptr, command, 0));
+  EXPECT_EQ(tqfEditRich::convRichText(object->given[tqfPopupEditRich::kAttText]), "Edit this title");
+  delete popup;
+}
+
+using PictureGridOnTheDisplay = OnTheDisplay<300, 160>;
+
+// A real X click on a picture cell makes it current: the picture cell
+// shows its picture; the grid as the X server shows it.
+TEST_F(PictureGridOnTheDisplay, APictureCellClickedBecomesCurrent) {
+  auto* g = made<tqfDataGrid>(qrect{10, 10, 149, 289}, kWSvScroll);
+  lsttype* l = fieldtest::emptylist({kCharacter, kPicture});
+  qlist list(l);
+  const char* names[] = {"Red", "Green", "Blue"};
+  const std::string pngs[] = {fieldtest::pngof(24, 16, 0.8, 0.1, 0.1), fieldtest::pngof(24, 16, 0.1, 0.6, 0.1),
+                              fieldtest::pngof(24, 16, 0.1, 0.2, 0.8)};
+  for (int i = 1; i <= 3; i++) {
+    list.insline(i, nullptr, 0);
+    fldval n, p;
+    n.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(names[i - 1]), static_cast<int32_t>(std::strlen(names[i - 1])), 0);
+    p.setbinary(kPicture, reinterpret_cast<const uchar*>(pngs[i - 1].data()), static_cast<int32_t>(pngs[i - 1].size()), 0);
+    list.putcval(i, 1, n);
+    list.putcval(i, 2, p);
+  }
+  g->autoRowHeight = 1;
+  g->setList(l);
+  g->setColumnNames("#,Colour,Sample");
+  settle(os);
+  qrect cell = g->cellRect(4, 3);
+  qpoint at{static_cast<int16_t>((cell.top + cell.bottom) / 2), static_cast<int16_t>((cell.left + cell.right) / 2)};
+  WNDmapWindowPoint(g->hwnd(), top->hwnd(), &at);
+  ASSERT_TRUE(fieldtest::xclick(os, at.h, at.v));
+  EXPECT_EQ(std::make_pair(g->currow(), g->curcol()), std::make_pair(4, 3));
+  EXPECT_EQ(g->currentEditor(), g->pictureCell());
+  EXPECT_EQ(g->pictureCell()->picture(), pngs[2]);
+  shows("data_grid_pictures_display");
+  delete l;
 }
 
 }  // namespace

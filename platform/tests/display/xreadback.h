@@ -1,7 +1,8 @@
 #pragma once
 // What the X server shows of a top-level window, read back as an image
-// surface (null when the window is not an X11 one), and the pixels in
-// which it differs from another surface, for the display tests.
+// surface (null when the window is not an X11 one), the pixels in which
+// it differs from another surface, and a button sent to an X window, for
+// the display tests.
 
 #include <SDL2/SDL.h>
 #include <cairo.h>
@@ -35,6 +36,22 @@ inline cairo_surface_t* readback(OSwindow* os, int w, int h) {
   cairo_surface_mark_dirty(s);
   XDestroyImage(img);
   return s;
+}
+
+// A press or release of the first button at a point of an X window, sent
+// over a connection as another client's input arrives.
+inline void sendbutton(Display* d, Window w, int type, int x, int y) {
+  XEvent e{};
+  e.xbutton.type = type;
+  e.xbutton.display = d;
+  e.xbutton.window = w;
+  e.xbutton.root = DefaultRootWindow(d);
+  e.xbutton.x = x;
+  e.xbutton.y = y;
+  e.xbutton.button = Button1;
+  e.xbutton.same_screen = True;
+  e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+  XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
 }
 
 // The pixels of w by h whose colours differ between two surfaces.
