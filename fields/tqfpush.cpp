@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/iface/calcsvc.h"
@@ -22,6 +23,7 @@
 #include "fields/stdfields.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
+#include "library/convrecords.h"
 #include "platform/gdibuttons.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
@@ -902,6 +904,13 @@ void tqfUpush::udSetData(uchar) {
   const bool design = (state(2) & kState2Design) != 0;
   if (FLDevaltextcalc(mTextCalc, mTextLoc, design, text) || !design) shown().makefrom(text);
   setTextInfo();
+}
+
+void tqfUpush::udSaveField(crbtype* row) {
+  tqfPush::udSaveField(row);
+  if (row == nullptr || mTextCalc.gettype() != fftCalculation) return;
+  fldval calc(mTextCalc);
+  row->putfval(convrec::kObjData, calc);
 }
 
 bool tqfUpush::paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) {
