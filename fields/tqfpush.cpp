@@ -894,6 +894,9 @@ void tqfUpush::settextcalc(const fldval& calc, const locptype& loc) {
   fldval given(calc);
   mTextCalc.makefrom(given);
   mTextLoc = loc;
+  // A button made in design mode shows its text as it is written (no
+  // pass of the window's data comes to show it).
+  if (state(2) & kState2Design) udSetData(0);
 }
 
 void tqfUpush::udSetData(uchar) {
