@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/iface/calcsvc.h"
@@ -22,6 +23,7 @@
 #include "fields/stdfields.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
+#include "library/convrecords.h"
 #include "platform/gdibuttons.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
@@ -892,6 +894,9 @@ void tqfUpush::settextcalc(const fldval& calc, const locptype& loc) {
   fldval given(calc);
   mTextCalc.makefrom(given);
   mTextLoc = loc;
+  // A button made in design mode shows its text as it is written (no
+  // pass of the window's data comes to show it).
+  if (state(2) & kState2Design) udSetData(0);
 }
 
 void tqfUpush::udSetData(uchar) {
@@ -902,6 +907,13 @@ void tqfUpush::udSetData(uchar) {
   const bool design = (state(2) & kState2Design) != 0;
   if (FLDevaltextcalc(mTextCalc, mTextLoc, design, text) || !design) shown().makefrom(text);
   setTextInfo();
+}
+
+void tqfUpush::udSaveField(crbtype* row) {
+  tqfPush::udSaveField(row);
+  if (row == nullptr || mTextCalc.gettype() != fftCalculation) return;
+  fldval calc(mTextCalc);
+  row->putfval(convrec::kObjData, calc);
 }
 
 bool tqfUpush::paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) {

@@ -248,6 +248,9 @@ class tqfUpush : public tqfPush {
   // Outside design mode the button shows its text calculation's result as
   // characters (nothing changes without one).
   void udSetData(uchar redraw) override;
+  // The text calculation goes back into the object data of the record the
+  // button saves into (a text given in design mode is kept).
+  void udSaveField(crbtype* row) override;
   // Painted into a row: the text calculation worked out for the row
   // stands in for the button's text while it paints.
   bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) override;

@@ -12,6 +12,8 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "ide/repmod.h"
+#include "ide/wndmod.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "platform/dlgdraw.h"
@@ -301,6 +303,20 @@ tqfComponentStore::~tqfComponentStore() {
 
 tqfComponentStore* tqfComponentStore::find() {
   return findwindowfield<tqfComponentStore>();
+}
+
+void tqfComponentStore::ownerclosed(tqwfld* owner) {
+  tqfComponentStore* store = find();
+  if (store == nullptr || owner == nullptr) return;
+  // A store that serves another window (the class browser) stays.
+  if (store->mOwner != owner && store->mOwner != nullptr) return;
+  store->mOwner = nullptr;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    tqwfld* field = w->wfld;
+    if (field == owner || w->isclosing()) continue;
+    if (windowfieldof<tqfWndMod>(w) != nullptr || windowfieldof<tqfRepMod>(w) != nullptr) return;
+  }
+  store->getwnd()->wclose(1, 0);
 }
 
 int32_t tqfComponentStore::context(tqwfld*& owner) {

@@ -102,6 +102,10 @@ class tqfComponentStore : public tqwfld {
   void setCatGroup(int32_t groups);
   int32_t groups() const { return mGroups; }
   tqwfld* owner() const { return mOwner; }
+  // A design window closes: the store that served it (or none) closes
+  // with the last design window, else it serves none until the next one
+  // is in front.
+  static void ownerclosed(tqwfld* owner);
   // The entries the groups shown offer, in order.
   std::vector<const compStoreEntry*> shownentries() const;
   // The entry under a point of the window (null: none) and the rectangle

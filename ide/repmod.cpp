@@ -5,6 +5,7 @@
 
 #include "core/iface/locptype.h"
 #include "fields/tqfrepfields.h"
+#include "ide/compstore.h"
 #include "ide/repdesign.h"
 #include "library/appfile.h"
 #include "platform/tqwnd.h"
@@ -34,6 +35,7 @@ tqfRepMod::tqfRepMod(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, kTitl
 
 tqfRepMod::~tqfRepMod() {
   if (mRegError == 0) dosave(1);
+  tqfComponentStore::ownerclosed(this);
 }
 
 int16_t tqfRepMod::open(const fmtref& cls) { return openclasseditor<tqfRepMod>(cls); }

@@ -118,6 +118,7 @@ tqfWndMod::~tqfWndMod() {
   tqfWindowFieldList::close(this);
   if (tqfDesignKnob::topField() == this) tqfDesignKnob::hideKnobs();
   designrulers::forget(this);
+  tqfComponentStore::ownerclosed(this);
   if (mRegError == 0 && tqappfile::isvalid(mCls.app)) mCls.app->clrwh(mCls.cls, 0, this, nullptr);
 }
 

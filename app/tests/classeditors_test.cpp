@@ -48,11 +48,23 @@ class designsvc : public appservice {
   std::vector<int32_t> messages;
 };
 
-// The windows, front to back, as (kind, class number).
+// The component store's window kind: it opens beside a window class
+// editor and closes with the last one.
+constexpr int32_t kStoreKind = 1600;
+
+// The windows, front to back, as (kind, class number), the component
+// store left out.
 std::vector<std::pair<int32_t, int32_t>> windows() {
   std::vector<std::pair<int32_t, int32_t>> out;
-  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) out.emplace_back(w->gnum, classofwindow(w).cls);
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (w->gnum != kStoreKind) out.emplace_back(w->gnum, classofwindow(w).cls);
   return out;
+}
+// Whether the component store is open.
+bool storeopen() {
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (w->gnum == kStoreKind) return true;
+  return false;
 }
 
 class ClassEditors : public roottest::rootfx {
@@ -218,6 +230,7 @@ TEST_F(ClassEditors, OpenEditorsBlockDeletingUntilClosed) {
   const fmtref rep = ref(add("Rep", kFmtReport));
   const fmtref code = ref(add("Code", kFmtCode));
   ASSERT_EQ(cmd(win, 60), 0);
+  EXPECT_TRUE(storeopen()) << "the component store opens beside the window class editor";
   ASSERT_EQ(cmd(win, 62), 0);
   ASSERT_EQ(cmd(rep, 60), 0);
   ASSERT_EQ(cmd(code, 62), 0);
@@ -233,6 +246,7 @@ TEST_F(ClassEditors, OpenEditorsBlockDeletingUntilClosed) {
   ASSERT_EQ(cmd(rep, 60), 0);
   ASSERT_EQ(cmd(fmtref{}, 65), 0);
   EXPECT_EQ(windows().size(), 2u);
+  EXPECT_FALSE(storeopen()) << "the component store closes with the last design window";
   EXPECT_EQ(cmd(rep, 74), 0);
   // 75 closes the method editor too, and the class goes.
   EXPECT_EQ(cmd(win, 75), 0);

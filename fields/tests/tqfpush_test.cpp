@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "engine/tqcfld.h"
+#include "core/data/crbtype.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
+#include "library/convrecords.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -344,6 +347,42 @@ TEST_F(PushButtons, AQueuedClickChangesACheckBoxOrRadioButtonAsAClickDoes) {
   EXPECT_TRUE(second->isChecked());
   delete second;
   delete first;
+}
+
+}  // namespace
+
+namespace {
+
+// The text a button was given (in design mode, by the property inspector)
+// is saved into the object data of its record as the button keeps it: a
+// record made from the component store's tile kept the tile's text.
+TEST_F(PushButtons, TheButtonsTextCalculationIsSavedIntoItsRecord) {
+  auto* b = new tqfUpush(under(window.get(), 1), 0, 0);
+  const locptype loc;
+  const uchar given[] = {1, 2, 3, 4};
+  fldval calc;
+  calc.setcalc(0, given, sizeof given);
+  b->settextcalc(calc, loc);
+  short err = 0;
+  crbtype record(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  const uchar tile[] = {9, 9};
+  fldval old;
+  old.setcalc(0, tile, sizeof tile);
+  record.putfval(convrec::kObjData, old);
+  b->udSaveField(&record);
+  fldval* saved = nullptr;
+  record.getfvalp(convrec::kObjData, saved, 0);
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->gettype(), fftCalculation);
+  short kind = -1;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  saved->getcalc(kind, tokens, n, lock);
+  EXPECT_EQ(kind, 0);
+  ASSERT_EQ(n, static_cast<int32_t>(sizeof given));
+  EXPECT_TRUE(std::equal(given, given + n, tokens));
 }
 
 }  // namespace

@@ -57,6 +57,12 @@ constexpr int kInspectorListX = 60, kInspectorListY = 200, kInspectorStatusY = 1
 // The method editor: the method list's lines, its entry line.
 constexpr int kMethodListX = 60, kMethodLineHeight = 14, kMethodListTop = 7, kEntryLineX = 455, kEntryLineY = 262;
 
+// The window at run time: its entry fields and buttons where the design
+// put them.
+// (its title the one a new window class has).
+constexpr const char* kRuntimeWindow = "new window";
+constexpr int kEntryX = 210, kEntryY[] = {29, 59, 89}, kButtonX[] = {60, 170, 280, 390}, kButtonY = 130;
+
 class OwnApplication : public programfx {
  protected:
   void SetUp() override {
@@ -353,6 +359,15 @@ class OwnApplication : public programfx {
 
   // --- the steps ---
 
+  // Text typed into an entry field of the window at run time, in place
+  // of what it showed.
+  void entry(int i, const std::string& text) {
+    handclick(kRuntimeWindow, kEntryX, kEntryY[i]);
+    keys(kRuntimeWindow, {XK_End});
+    for (int k = 0; k < 12; k++) keys(kRuntimeWindow, {XK_BackSpace});
+    type(kRuntimeWindow, text);
+  }
+
   // A class made from the browser's New class menu, named in place.
   void newclass(KeySym kindletter, const std::string& name) {
     menuline(kLibraryBrowser, kNewClassX, kToolbarY, Button1, kindletter);
@@ -399,11 +414,11 @@ class OwnApplication : public programfx {
   }
   // A method named in the method list under the line given (the class or
   // a field), its lines typed into the entry line one by one.
-  void method(const char* editor, int line, const std::string& name, const std::vector<std::string>& lines) {
-    const int y = kMethodListTop + (line - 1) * kMethodLineHeight;
+  void method(const char* editor, int owner, int node, const std::string& name, const std::vector<std::string>& lines) {
+    const int y = kMethodListTop + (owner - 1) * kMethodLineHeight;
     handclick(editor, kMethodListX, y);
     menuline(editor, kMethodListX, y, Button3, XK_n);
-    menuline(editor, kMethodListX, y, Button3, XK_r);
+    handclick(editor, kMethodListX, kMethodListTop + (node - 1) * kMethodLineHeight, Button1, 2);
     type(editor, name);
     keys(editor, {XK_Return});
     handclick(editor, kEntryLineX, kEntryLineY);
@@ -412,11 +427,14 @@ class OwnApplication : public programfx {
       keys(editor, {XK_Return});
     }
   }
+
 };
 
 // The start-up task's method editor (its title names what its methods
 // are of).
 constexpr const char* kTaskMethods = "task class contacts.Startup_Task*";
+constexpr const char* kWindowMethods = "window class contacts.wContact: *";
+constexpr int kFirstButtonLine = 5;
 // The IDE toolbar's Save; the menu bar's File title.
 constexpr int kSaveButtonX = 33, kFileMenuX = 70, kMenuBarY = 11;
 
@@ -464,16 +482,40 @@ TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
   }
   for (int i = 0; i < 3; i++) {
     drop(kEntryTile, 210, 25 + 30 * i);
+    property("name", std::string("e") + labels[i]);
     property("fieldname", fields[i]);
   }
   const char* const buttons[] = {"Previous", "Next", "New", "Save"};
   for (int i = 0; i < 4; i++) {
     drop(kButtonTile, 70 + 110 * i, 125);
+    property("name", std::string("b") + buttons[i]);
     property("text", buttons[i]);
     property("width", "100");
   }
   picture(kWindowEditor, "ownapp_3_window_class");
   picture(kInspector, "ownapp_4_inspector");
+  // Closed, the design is written into the class.
+  close(kWindowEditor);
+  // Each button's click method, typed into the method editor of the
+  // window class.
+  handclick(kLibraryBrowser, 500, 300);
+  handclick(kLibraryBrowser, kThirdIconX, kIconY);
+  menuline(kLibraryBrowser, kThirdIconX, kIconY, Button3, XK_t);
+  ASSERT_NE(find(kWindowMethods), 0u) << "the method editor did not open";
+  const std::vector<std::string> clicks[] = {
+      {"on event evClick", "previous record", "begin edit", "redraw fields"},
+      {"on event evClick", "next record", "begin edit", "redraw fields"},
+      {"on event evClick", "begin insert", "redraw fields"},
+      {"on event evClick", "save records", "begin edit", "redraw fields"}};
+  // The list's last owner line (End) first: a method made shows under
+  // its owner, and the owner lines above it keep their places.
+  handclick(kWindowMethods, kMethodListX, kMethodListTop);
+  keys(kWindowMethods, {XK_End});
+  for (int i = 3; i >= 0; i--) {
+    method(kWindowMethods, kFirstButtonLine + i, kFirstButtonLine + i + 1, "$event", clicks[i]);
+  }
+  picture(kWindowMethods, "ownapp_5_button_method");
+  close(kWindowMethods);
   // The start-up task's $construct: the data file, its first record in
   // name order ready to change, the window.
   handclick(kLibraryBrowser, 500, 300);
@@ -482,17 +524,39 @@ TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
   ASSERT_NE(find(kTaskMethods), 0u) << "the start-up task's method editor did not open";
   lines(kTaskMethods, 1,
          {"open data file {contacts.df,contact}", "if flag false", "create data file {contacts.df,contact}", "end if",
-          "use main file {contact}", "find first contact.name", "begin edit", "open window wContact"});
-  picture(kTaskMethods, "ownapp_5_startup");
+          "use main file {contact}", "find first contact.name", "if flag true", "begin edit", "else",
+          "begin insert", "end if", "open window wContact", "wait for entry"});
+  picture(kTaskMethods, "ownapp_6_startup");
   handclick("", kSaveButtonX, kToolbarY);
   // Quit from the File menu: the program ends, the library written.
   menuline(kMenuBar, kFileMenuX, kMenuBarY, Button1, XK_q);
   ASSERT_EQ(endstatus(std::chrono::milliseconds(10000)), 0) << "the program did not end when quit";
 
-  // The library at run time: its start-up task makes the data file.
+  // The library at run time: its start-up task makes the data file and
+  // opens the window, ready for a new record. Two contacts are added (New
+  // clears the fields, Save stores them), the first found again with
+  // Previous and its city changed.
   start({"--runtime", library});
-  EXPECT_EQ(endstatus(std::chrono::milliseconds(10000)), 0) << "the library did not run at run time";
-  EXPECT_TRUE(fs::exists(folder / "contacts.df")) << "the start-up task made no data file";
+  ASSERT_NE(find(kRuntimeWindow), 0u) << "the library's window did not show at run time";
+  const char* const first[] = {"Ada", "555 0101", "London"};
+  const char* const second[] = {"Bob", "555 0202", "Paris"};
+  for (int i = 0; i < 3; i++) entry(i, first[i]);
+  picture(kRuntimeWindow, "ownapp_7_runtime");
+  handclick(kRuntimeWindow, kButtonX[3], kButtonY);
+  handclick(kRuntimeWindow, kButtonX[2], kButtonY);
+  for (int i = 0; i < 3; i++) entry(i, second[i]);
+  handclick(kRuntimeWindow, kButtonX[3], kButtonY);
+  handclick(kRuntimeWindow, kButtonX[0], kButtonY);
+  entry(2, "Leeds");
+  handclick(kRuntimeWindow, kButtonX[3], kButtonY);
+  close(kRuntimeWindow);
+  ASSERT_EQ(endstatus(std::chrono::milliseconds(10000)), 0) << "the library did not end with its window";
+  ASSERT_TRUE(fs::exists(folder / "contacts.df")) << "the start-up task made no data file";
+  // Run again: the window shows once more and its close box ends the run.
+  start({"--runtime", library});
+  ASSERT_NE(find(kRuntimeWindow), 0u) << "the library's window did not show the second time";
+  close(kRuntimeWindow);
+  EXPECT_EQ(endstatus(std::chrono::milliseconds(10000)), 0) << "the second run did not end with its window";
 }
 
 }  // namespace

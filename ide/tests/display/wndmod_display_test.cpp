@@ -21,6 +21,7 @@
 #include "core/iface/appsvc.h"
 #include "engine/stacks.h"
 #include "fields/tqfld.h"
+#include "fields/tqfpush.h"
 #include "ide/designsel.h"
 #include "ide/tqcfmtref.h"
 #include "ide/wndmod.h"
@@ -259,6 +260,20 @@ TEST_F(DesignOnTheDisplay, ARubberBandSelectsAndTheDesignIsDrawn) {
   ASSERT_NE(shot, nullptr);
   EXPECT_TRUE(golden::matches(shot, "design_window_selected", {48, 300}));
   cairo_surface_destroy(shot);
+}
+
+}  // namespace
+namespace {
+
+// A push button of the class shows its text in design mode as it shows at
+// run time (it showed none: no pass of the window's data comes to a
+// design window).
+TEST_F(DesignOnTheDisplay, APushButtonShowsItsTextInDesignMode) {
+  tqfUpush* button = nullptr;
+  for (tqfld* at = nullptr; editor->belowChild(at, 1, 0);)
+    if (auto* b = dynamic_cast<tqfUpush*>(at)) button = b;
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->caption(), "Push button");
 }
 
 }  // namespace
