@@ -83,13 +83,13 @@ class idetoolservice {
   // The open trace window takes a fresh copy of the log with line (1 on)
   // selected: the log has a new line.
   virtual void tracewindowshow(int32_t line);
+  // Prints the trace log: 0 or an error code.
+  virtual int16_t traceprint();
 
   // --- the documentation generator ---
   // Writes the reference pages (infoPath the information data file, book
   // for book mode); false when no generator is there.
   virtual bool documentation(const strxxx& infoPath, uchar book);
-  // Prints the trace log: 0 or an error code.
-  virtual int16_t traceprint();
 };
 
 // Installs the service (null: the built-in one); answers the previous one.
