@@ -112,7 +112,9 @@ bool twexClassRow(const uchar* data, int32_t length, crbtype*& out, fldval* meth
   raw.putfval(kClientMethods, none);
   handle h;
   if (!appfmt::getfmthan(&raw, h)) return false;
-  return appfmt::fmtcrb(h.data(), h.used(), out) == 0 && out;
+  const bool made = appfmt::fmtcrb(h.data(), h.used(), out) == 0 && out;
+  h = qnil;  // the class row's bytes were read into out
+  return made;
 }
 
 std::string tTWEXobj::shown() const {
