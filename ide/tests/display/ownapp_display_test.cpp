@@ -240,18 +240,7 @@ class OwnApplication : public programfx {
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps; i++) {
       const int x = x1 + (x2 - x1) * i / kSteps, y = y1 + (y2 - y1) * i / kSteps;
-      XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
-      XEvent m{};
-      m.xmotion.type = MotionNotify;
-      m.xmotion.display = display;
-      m.xmotion.window = w;
-      m.xmotion.root = DefaultRootWindow(display);
-      m.xmotion.x = x;
-      m.xmotion.y = y;
-      m.xmotion.state = Button1Mask;
-      m.xmotion.same_screen = True;
-      XSendEvent(display, w, True, PointerMotionMask | ButtonMotionMask, &m);
-      XFlush(display);
+      motion(w, x, y, Button1Mask);
       std::this_thread::sleep_for(40ms);
     }
     std::this_thread::sleep_for(100ms);

@@ -163,6 +163,21 @@ class programfx : public ::testing::Test {
     XSendEvent(display, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
     XFlush(display);
   }
+  // The pointer moved to a point of the window with the buttons held.
+  void motion(Window w, int x, int y, unsigned int held) {
+    XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
+    XEvent e{};
+    e.xmotion.type = MotionNotify;
+    e.xmotion.display = display;
+    e.xmotion.window = w;
+    e.xmotion.root = DefaultRootWindow(display);
+    e.xmotion.x = x;
+    e.xmotion.y = y;
+    e.xmotion.state = held;
+    e.xmotion.same_screen = True;
+    XSendEvent(display, w, True, PointerMotionMask | ButtonMotionMask, &e);
+    XFlush(display);
+  }
   void click(Window w, int x, int y) {
     if (Window now = waitforwindow()) w = now;
     XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
