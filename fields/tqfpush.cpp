@@ -899,7 +899,7 @@ void tqfUpush::settextcalc(const fldval& calc, const locptype& loc) {
   if (state(2) & kState2Design) udSetData(0);
 }
 
-void tqfUpush::udSetData(uchar) {
+void tqfUpush::udSetData(uchar redraw) {
   if (mTextCalc.gettype() != fftCalculation) return;
   // A text that cannot be worked out shows empty (in design mode the
   // text of the calculation stays).
@@ -907,6 +907,7 @@ void tqfUpush::udSetData(uchar) {
   const bool design = (state(2) & kState2Design) != 0;
   if (FLDevaltextcalc(mTextCalc, mTextLoc, design, text) || !design) shown().makefrom(text);
   setTextInfo();
+  if (redraw) inval(nullptr);
 }
 
 void tqfUpush::udSaveField(crbtype* row) {

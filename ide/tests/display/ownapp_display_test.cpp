@@ -5,11 +5,15 @@
 // phone and city, an index on name) in the file class editor, a window
 // class laid out in design mode from the component store with the
 // property inspector (text labels, entry fields showing the file's
-// fields, Previous, Next, New and Save buttons), and the start-up task's
-// method typed into the method editor; the IDE toolbar saves, the File
+// fields, Previous, Next, New and Save buttons), the buttons' click
+// methods and the start-up task's method typed into the method editor;
+// the IDE toolbar saves, the File
 // menu quits, and the library then runs with --runtime, its start-up
-// task making the data file. Each step's window is compared with its
-// golden picture (the README's pictures in docs/ownapp/ are copies).
+// task making the data file; its window adds two contacts, finds the
+// first again and changes it, and the next run finds them in name order.
+// The data file is then checked whole. Each step's window is compared
+// with its golden picture (the README's pictures in docs/ownapp/ are
+// copies).
 
 #include <gtest/gtest.h>
 
@@ -217,24 +221,10 @@ class OwnApplication : public programfx {
     std::this_thread::sleep_for(100ms);
     for (int i = 0; i < clicks; i++) {
       if (i > 0) std::this_thread::sleep_for(150ms);
-      press(w, ButtonPress, x, y, which);
-      press(w, ButtonRelease, x, y, which);
+      button(w, ButtonPress, x, y, which);
+      button(w, ButtonRelease, x, y, which);
     }
     settle(title);
-  }
-  void press(Window w, int type, int x, int y, unsigned int which, unsigned int held = 0) {
-    XEvent e{};
-    e.xbutton.type = type;
-    e.xbutton.display = display;
-    e.xbutton.window = w;
-    e.xbutton.root = DefaultRootWindow(display);
-    e.xbutton.x = x;
-    e.xbutton.y = y;
-    e.xbutton.button = which;
-    e.xbutton.same_screen = True;
-    e.xbutton.state = held | (type == ButtonRelease ? (which == Button1 ? Button1Mask : Button3Mask) : 0);
-    XSendEvent(display, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
-    XFlush(display);
   }
   // A press at one point of a window, the pointer dragged in steps, and
   // the release at another (the points in the pressed window's
@@ -246,26 +236,15 @@ class OwnApplication : public programfx {
     XWarpPointer(display, 0, w, 0, 0, 0, 0, x1, y1);
     XSync(display, False);
     std::this_thread::sleep_for(100ms);
-    press(w, ButtonPress, x1, y1, Button1);
+    button(w, ButtonPress, x1, y1);
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps; i++) {
       const int x = x1 + (x2 - x1) * i / kSteps, y = y1 + (y2 - y1) * i / kSteps;
-      XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
-      XEvent m{};
-      m.xmotion.type = MotionNotify;
-      m.xmotion.display = display;
-      m.xmotion.window = w;
-      m.xmotion.root = DefaultRootWindow(display);
-      m.xmotion.x = x;
-      m.xmotion.y = y;
-      m.xmotion.state = Button1Mask;
-      m.xmotion.same_screen = True;
-      XSendEvent(display, w, True, PointerMotionMask | ButtonMotionMask, &m);
-      XFlush(display);
+      motion(w, x, y, Button1Mask);
       std::this_thread::sleep_for(40ms);
     }
     std::this_thread::sleep_for(100ms);
-    press(w, ButtonRelease, x2, y2, Button1);
+    button(w, ButtonRelease, x2, y2);
   }
   // Keys pressed while the window has the keyboard; text typed key by key
   // (capitals and signs with Shift).
@@ -289,18 +268,7 @@ class OwnApplication : public programfx {
     settle(title);
   }
   void stroke(Window w, KeySym sym, unsigned int state) {
-    XEvent e{};
-    e.xkey.display = display;
-    e.xkey.window = w;
-    e.xkey.root = DefaultRootWindow(display);
-    e.xkey.keycode = XKeysymToKeycode(display, sym);
-    e.xkey.state = state;
-    e.xkey.same_screen = True;
-    for (int t : {KeyPress, KeyRelease}) {
-      e.xkey.type = t;
-      XSendEvent(display, w, True, t == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-    }
-    XFlush(display);
+    sendkey(display, w, sym, state);
     std::this_thread::sleep_for(15ms);
   }
   static KeySym symof(char c, unsigned int& shift) {
@@ -503,10 +471,10 @@ TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
   menuline(kLibraryBrowser, kThirdIconX, kIconY, Button3, XK_t);
   ASSERT_NE(find(kWindowMethods), 0u) << "the method editor did not open";
   const std::vector<std::string> clicks[] = {
-      {"on event evClick", "previous record", "begin edit", "redraw fields"},
-      {"on event evClick", "next record", "begin edit", "redraw fields"},
-      {"on event evClick", "begin insert", "redraw fields"},
-      {"on event evClick", "save records", "begin edit", "redraw fields"}};
+      {"on event kEvClick", "previous record", "begin edit", "redraw fields"},
+      {"on event kEvClick", "next record", "begin edit", "redraw fields"},
+      {"on event kEvClick", "begin insert", "redraw fields"},
+      {"on event kEvClick", "save records", "begin edit", "redraw fields"}};
   // The list's last owner line (End) first: a method made shows under
   // its owner, and the owner lines above it keep their places.
   handclick(kWindowMethods, kMethodListX, kMethodListTop);
@@ -549,14 +517,37 @@ TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
   handclick(kRuntimeWindow, kButtonX[0], kButtonY);
   entry(2, "Leeds");
   handclick(kRuntimeWindow, kButtonX[3], kButtonY);
+  picture(kRuntimeWindow, "ownapp_8_changed");
   close(kRuntimeWindow);
   ASSERT_EQ(endstatus(std::chrono::milliseconds(10000)), 0) << "the library did not end with its window";
   ASSERT_TRUE(fs::exists(folder / "contacts.df")) << "the start-up task made no data file";
-  // Run again: the window shows once more and its close box ends the run.
+  // Run again: the window finds the first contact in name order as it
+  // was changed, and Next the second.
   start({"--runtime", library});
   ASSERT_NE(find(kRuntimeWindow), 0u) << "the library's window did not show the second time";
+  picture(kRuntimeWindow, "ownapp_9_found");
+  handclick(kRuntimeWindow, kButtonX[1], kButtonY);
+  picture(kRuntimeWindow, "ownapp_10_next");
   close(kRuntimeWindow);
   EXPECT_EQ(endstatus(std::chrono::milliseconds(10000)), 0) << "the second run did not end with its window";
+  // The data file checked whole (its structure, records and indexes) by a
+  // library of its own.
+  const std::string reader = (folder / "reader.lbs").string();
+  const std::string method = "open data file {" + (folder / "contacts.df").string() +
+                             ",contacts}\ncheck data (check structure,check records,check indexes)\n"
+                             "show message {sound:[#F]}";
+  ASSERT_EQ(std::system((std::string(ZEMRA_MAKEEXAMPLE) + " --method " + reader + " \"" + method + "\"").c_str()), 0);
+  const std::string checked =
+      output("env -u DISPLAY SDL_VIDEODRIVER=offscreen " + std::string(ZEMRA_PROGRAM) + " " + reader + " 2>&1");
+  EXPECT_NE(checked.find("sound:1"), std::string::npos) << checked;
+  // In the development environment the library opens with the class
+  // browser at hand, and its start-up task opens the window.
+  start({library});
+  ASSERT_NE(find(kBrowser), 0u) << "the class browser did not show with the library";
+  ASSERT_NE(find(kRuntimeWindow), 0u) << "the start-up task's window did not show in the environment";
+  close(kRuntimeWindow);
+  menuline(kMenuBar, kFileMenuX, kMenuBarY, Button1, XK_q);
+  EXPECT_EQ(endstatus(std::chrono::milliseconds(10000)), 0) << "the program did not end when quit";
 }
 
 }  // namespace

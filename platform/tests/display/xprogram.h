@@ -147,7 +147,9 @@ class programfx : public ::testing::Test {
         if (reinterpret_cast<const uint32_t*>(data + y * stride)[x] != first) return false;
     return true;
   }
-  void button(Window w, int type, int x, int y) {
+  // A press or release of a mouse button (the first unless named) at a
+  // point of the window, with the buttons held (a release holds its own).
+  void button(Window w, int type, int x, int y, unsigned int which = Button1, unsigned int held = 0) {
     XEvent e{};
     e.xbutton.type = type;
     e.xbutton.display = display;
@@ -155,10 +157,25 @@ class programfx : public ::testing::Test {
     e.xbutton.root = DefaultRootWindow(display);
     e.xbutton.x = x;
     e.xbutton.y = y;
-    e.xbutton.button = Button1;
+    e.xbutton.button = which;
     e.xbutton.same_screen = True;
-    e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+    e.xbutton.state = held | (type == ButtonRelease ? (which == Button1 ? Button1Mask : which == Button3 ? Button3Mask : 0) : 0);
     XSendEvent(display, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    XFlush(display);
+  }
+  // The pointer moved to a point of the window with the buttons held.
+  void motion(Window w, int x, int y, unsigned int held) {
+    XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
+    XEvent e{};
+    e.xmotion.type = MotionNotify;
+    e.xmotion.display = display;
+    e.xmotion.window = w;
+    e.xmotion.root = DefaultRootWindow(display);
+    e.xmotion.x = x;
+    e.xmotion.y = y;
+    e.xmotion.state = held;
+    e.xmotion.same_screen = True;
+    XSendEvent(display, w, True, PointerMotionMask | ButtonMotionMask, &e);
     XFlush(display);
   }
   void click(Window w, int x, int y) {
@@ -168,13 +185,15 @@ class programfx : public ::testing::Test {
     button(w, ButtonRelease, x, y);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  // A key pressed and let go at a window, over a connection.
-  static void sendkey(Display* d, Window w, KeySym sym) {
+  // A key pressed and let go at a window, over a connection, with the
+  // modifiers held (Shift for a capital).
+  static void sendkey(Display* d, Window w, KeySym sym, unsigned int state = 0) {
     XEvent e{};
     e.xkey.display = d;
     e.xkey.window = w;
     e.xkey.root = DefaultRootWindow(d);
     e.xkey.keycode = XKeysymToKeycode(d, sym);
+    e.xkey.state = state;
     e.xkey.same_screen = True;
     for (int type : {KeyPress, KeyRelease}) {
       e.xkey.type = type;
