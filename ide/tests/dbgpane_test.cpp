@@ -100,6 +100,15 @@ TEST_F(DebuggerPane, BreakpointByKeyStopsAndTheKeysStepAndGo) {
   ASSERT_NE(pane, nullptr);
   ASSERT_EQ(pane->stacklist()->rows().size(), 1u);
   EXPECT_NE(pane->stacklist()->rows()[0].text.find("$run"), std::string::npos);
+  EXPECT_EQ(pane->stacklist()->rows()[0].value, kDbgShowStack + 1);
+  // Message 46 rebuilds the stack list alone, leaving out the command it
+  // names: only the go point's row is left.
+  pane->WndProc(tqfld::kStdMessage + 46, reinterpret_cast<intptr_t>(mainStack->top()), 0);
+  ASSERT_EQ(pane->stacklist()->rows().size(), 1u);
+  EXPECT_EQ(pane->stacklist()->rows()[0].value, kDbgShowStack);
+  pane->WndProc(tqfld::kStdMessage + 46, 0, 0);
+  ASSERT_EQ(pane->stacklist()->rows().size(), 1u);
+  EXPECT_EQ(pane->stacklist()->rows()[0].value, kDbgShowStack + 1);
   ASSERT_EQ(pane->breaklist()->rows().size(), 1u);
   EXPECT_EQ(pane->breaklist()->rows()[0].icon, tqfDBList::kIconBreak);
   EXPECT_FALSE(e->statustext().empty());
