@@ -204,6 +204,31 @@ TEST_F(DebuggerPane, BreakpointsFollowTheirLinesThroughEdits) {
   EXPECT_EQ(qdebugger::brkcnt(), 0);
 }
 
+// A method held at a breakpoint and edited above its line goes on from the
+// line's new place with the lines as they are now; deleting the line it
+// is held at ends the main stack's run.
+TEST_F(DebuggerPane, AHeldMethodGoesOnFromItsLineAfterAnEdit) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(4);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  ASSERT_EQ(at(e).second, 4);
+  ASSERT_EQ(e->insertline(1), 0);
+  ASSERT_EQ(e->linetext(5), "set cv_n to cv_n+10");
+  press(e->commslist(), 'G');
+  EXPECT_FALSE(runstack());
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(runmethod(cls, 2), "1212");
+  // Held again at the same line, now line 5; the line deleted.
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  ASSERT_EQ(at(e).second, 5);
+  ASSERT_EQ(e->deleteline(5), 0);
+  EXPECT_TRUE(mainStack->empty());
+}
+
 // The breakpoint list's menu follows its rows: one of disable and enable
 // as the current row is, the all lines as some rows are; its lines act.
 // The stack list's menu clears the stack and lists the class's instances.
