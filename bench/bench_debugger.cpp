@@ -70,11 +70,7 @@ void BM_DebuggerOpenCalls(benchmark::State& state) {
   }
   {
     tqcSeqn scratch(cls, 0, 1);
-    locptype at;
-    at.app = cls.app;
-    at.cls = cls.cls + locptype::kClassBase;
-    at.seqn = &scratch;
-    at.flags = 1;
+    const locptype at = benchengine::runlocation(cls, scratch);
     if (!benchengine::engine::addvar(at, 127, "p") || !benchengine::engine::addvar(at, 127, "q")) {
       state.SkipWithError("the parameters cannot be declared");
       return;

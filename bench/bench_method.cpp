@@ -107,11 +107,7 @@ const char* buildcalls(engine& e, fmtref& cls, int calls, bool getter = false) {
   // The callee: its parameters are local variables with parameter numbers.
   {
     tqcSeqn scratch(cls, 0, 1);
-    locptype at;
-    at.app = cls.app;
-    at.cls = cls.cls + locptype::kClassBase;
-    at.seqn = &scratch;
-    at.flags = 1;
+    const locptype at = benchengine::runlocation(cls, scratch);
     if (!engine::addvar(at, 127, "p") || (!getter && !engine::addvar(at, 127, "q"))) {
       return "the parameters cannot be declared";
     }

@@ -117,6 +117,17 @@ struct engine {
   }
 };
 
+// The location of a run of a class's method, where the run's local
+// variables (its parameters among them) are declared.
+inline locptype runlocation(const fmtref& cls, tqcSeqn& run) {
+  locptype at;
+  at.app = cls.app;
+  at.cls = cls.cls + locptype::kClassBase;
+  at.seqn = &run;
+  at.flags = 1;
+  return at;
+}
+
 // The number in class variable name of a class (-1 when it has none).
 inline double num(const fmtref& cls, const char* name) {
   locptype at;

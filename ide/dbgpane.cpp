@@ -294,6 +294,8 @@ void tqfBreakpointsList::clearBreak(bool all) {
 }
 
 namespace {
+// The stack list alone again; the editor switched to its debugger palette.
+constexpr int32_t kMsgStackOnly = 46, kMsgDebugPalette = 49;
 // The breakpoint list's menu lines; the text of line 1 for a variable's row.
 enum : int32_t { kLineGoto = 1, kLineDisable, kLineEnable, kLineClear, kLineDisableAll, kLineEnableAll, kLineClearAll };
 constexpr int32_t kResBreakLines = 20211, kResEditCalc = 20209;
@@ -647,6 +649,11 @@ intptr_t tqfDebug::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     case kStdMessage + kDbgMsgValue:
       if (mWatch) mWatch->rebuild();
       break;
+    case kStdMessage + kMsgStackOnly:
+      // Only the stack list again.
+      if (mStack) mStack->rebuild(reinterpret_cast<const tqcmd*>(wParam));
+      break;
+    case kStdMessage + kMsgDebugPalette:
     case kStdMessage + kDbgMsgVbreak:
       if (mWatch) mWatch->rebuild();
       if (mBreaks) {

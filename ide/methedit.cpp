@@ -16,6 +16,8 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/method/instfmt.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "fields/editcmds.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/methexpand.h"
@@ -968,6 +970,40 @@ void tqfMethodEditor::movemarks() {
     p.offset = tqcSeqn::lineposition(mMethodRecord, to);
     return true;
   };
+  // The method's runs held on the main stack go on from their lines' new
+  // places, with the lines as they are now; a run whose line went ends the
+  // main stack's run.
+  auto place = [&](int32_t offset, int32_t& moved) -> bool {
+    const auto at = std::find(mShownLines.offsets.begin(), mShownLines.offsets.end(), offset);
+    if (at == mShownLines.offsets.end()) {
+      if (offset > mShownLines.offsets.back()) moved = tqcSeqn::lineposition(mMethodRecord, static_cast<short>(newcount + 1));
+      return true;
+    }
+    const short to = newline(static_cast<short>(at - mShownLines.offsets.begin() + 1));
+    if (to < 1) return false;
+    moved = tqcSeqn::lineposition(mMethodRecord, to);
+    return true;
+  };
+  bool lost = false;
+  for (tqcmd* c = mainStack ? mainStack->top() : nullptr; c; c = c->next) {
+    if (c->kind != kCmdSeqn) continue;
+    auto* s = static_cast<tqcSeqn*>(c);
+    if (s->running || s->cref.app != mRef.app || s->cref.cls != mRef.cls || s->owner != group || s->method != method)
+      continue;
+    int32_t cur = s->curpos, next = s->nextpos;
+    if (!place(s->curpos, cur) || !place(s->nextpos, next)) {
+      lost = true;
+      continue;
+    }
+    const short from = static_cast<short>(
+        std::find(mShownLines.offsets.begin(), mShownLines.offsets.end(), s->curpos) - mShownLines.offsets.begin() + 1);
+    s->clrssq();
+    s->setssq();
+    s->curpos = cur;
+    s->nextpos = next;
+    if (from <= oldcount) s->lineno = static_cast<int16_t>(s->lineno + newline(from) - from);
+  }
+  if (lost) qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
   auto& all = qdebugger::brkpts;
   const std::vector<seqpt> before = all;
   const seqpt gopt = qdebugger::gopt;

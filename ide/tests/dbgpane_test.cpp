@@ -100,6 +100,15 @@ TEST_F(DebuggerPane, BreakpointByKeyStopsAndTheKeysStepAndGo) {
   ASSERT_NE(pane, nullptr);
   ASSERT_EQ(pane->stacklist()->rows().size(), 1u);
   EXPECT_NE(pane->stacklist()->rows()[0].text.find("$run"), std::string::npos);
+  EXPECT_EQ(pane->stacklist()->rows()[0].value, kDbgShowStack + 1);
+  // Message 46 rebuilds the stack list alone, leaving out the command it
+  // names: only the go point's row is left.
+  pane->WndProc(tqfld::kStdMessage + 46, reinterpret_cast<intptr_t>(mainStack->top()), 0);
+  ASSERT_EQ(pane->stacklist()->rows().size(), 1u);
+  EXPECT_EQ(pane->stacklist()->rows()[0].value, kDbgShowStack);
+  pane->WndProc(tqfld::kStdMessage + 46, 0, 0);
+  ASSERT_EQ(pane->stacklist()->rows().size(), 1u);
+  EXPECT_EQ(pane->stacklist()->rows()[0].value, kDbgShowStack + 1);
   ASSERT_EQ(pane->breaklist()->rows().size(), 1u);
   EXPECT_EQ(pane->breaklist()->rows()[0].icon, tqfDBList::kIconBreak);
   EXPECT_FALSE(e->statustext().empty());
@@ -193,6 +202,31 @@ TEST_F(DebuggerPane, BreakpointsFollowTheirLinesThroughEdits) {
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
   ASSERT_EQ(e->deleteline(3), 0);
   EXPECT_EQ(qdebugger::brkcnt(), 0);
+}
+
+// A method held at a breakpoint and edited above its line goes on from the
+// line's new place with the lines as they are now; deleting the line it
+// is held at ends the main stack's run.
+TEST_F(DebuggerPane, AHeldMethodGoesOnFromItsLineAfterAnEdit) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(4);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  ASSERT_EQ(at(e).second, 4);
+  ASSERT_EQ(e->insertline(1), 0);
+  ASSERT_EQ(e->linetext(5), "set cv_n to cv_n+10");
+  press(e->commslist(), 'G');
+  EXPECT_FALSE(runstack());
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(runmethod(cls, 2), "1212");
+  // Held again at the same line, now line 5; the line deleted.
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  ASSERT_EQ(at(e).second, 5);
+  ASSERT_EQ(e->deleteline(5), 0);
+  EXPECT_TRUE(mainStack->empty());
 }
 
 // The breakpoint list's menu follows its rows: one of disable and enable
