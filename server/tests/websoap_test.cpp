@@ -49,10 +49,7 @@ class WebSoap : public webtest::webfx {
   }
   void wsmethod(short m, const char* name, const char* text, const std::vector<std::pair<const char*, ffttype>>& locals,
                 short params, short type) {
-    storetext(shop, cls, 0, m, name, text, locals, params);
-    instfmt view(fmtref{shop, cls});
-    view.setsqnum(0, m);
-    ASSERT_TRUE(view.setWebServiceMethodType(0, m, type, true));
+    webfx::wsmethod(cls, m, name, text, locals, params, type);
   }
   std::string post(const std::string& body, const std::string& path = "/shop/shop") {
     return exchange("POST " + path + " HTTP/1.1\r\nSOAPAction: \"x\"\r\nContent-Type: text/xml\r\nContent-Length: " +

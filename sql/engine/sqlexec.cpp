@@ -1049,36 +1049,29 @@ std::vector<sqlptr> chainoftextorder(sqlptr head) {
 }
 }  // namespace
 
-int16_t SQLTransaction::CheckSearchCondition(sqlptr cond, int& out) {
-  std::vector<int> orkids;
-  for (sqlptr term : chainoftextorder(cond)) {
-    int t = -1;
-    if (int16_t e = CheckBooleanTerm(term, t)) return e;
-    orkids.push_back(t);
+int16_t SQLTransaction::compilechain(sqlptr head, sqlexpr::kind k, int16_t (SQLTransaction::*step)(sqlptr, int&),
+                                     int& out) {
+  std::vector<int> kids;
+  for (sqlptr item : chainoftextorder(head)) {
+    int n = -1;
+    if (int16_t e = (this->*step)(item, n)) return e;
+    kids.push_back(n);
   }
-  if (orkids.size() == 1) {
-    out = orkids[0];
+  if (kids.size() == 1) {
+    out = kids[0];
     return 0;
   }
-  out = newnode(sqlexpr::kOr);
-  mNodes[out].kids = orkids;
+  out = newnode(k);
+  mNodes[out].kids = kids;
   return 0;
 }
 
+int16_t SQLTransaction::CheckSearchCondition(sqlptr cond, int& out) {
+  return compilechain(cond, sqlexpr::kOr, &SQLTransaction::CheckBooleanTerm, out);
+}
+
 int16_t SQLTransaction::CheckBooleanTerm(sqlptr term, int& out) {
-  std::vector<int> andkids;
-  for (sqlptr factor : chainoftextorder(term)) {
-    int f = -1;
-    if (int16_t e = CheckBooleanFactor(factor, f)) return e;
-    andkids.push_back(f);
-  }
-  if (andkids.size() == 1) {
-    out = andkids[0];
-    return 0;
-  }
-  out = newnode(sqlexpr::kAnd);
-  mNodes[out].kids = andkids;
-  return 0;
+  return compilechain(term, sqlexpr::kAnd, &SQLTransaction::CheckBooleanFactor, out);
 }
 
 int16_t SQLTransaction::CheckBooleanFactor(sqlptr factor, int& out) {

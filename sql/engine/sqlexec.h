@@ -273,6 +273,9 @@ class SQLTransaction {
   int16_t compilecall(sqlptr call, int& out, int16_t columnerror);
   // An aggregate call compiled: its AggFunc and the node that reads it.
   int16_t SetAggFunc(sqlptr call, int& out, int16_t columnerror);
+  // A chain (OR of terms, AND of factors) compiled item by item by step:
+  // the one item's node alone, or a node of kind k over them all.
+  int16_t compilechain(sqlptr head, sqlexpr::kind k, int16_t (SQLTransaction::*step)(sqlptr, int&), int& out);
   int16_t CheckSearchCondition(sqlptr cond, int& out);
   int16_t CheckBooleanTerm(sqlptr term, int& out);
   int16_t CheckBooleanFactor(sqlptr factor, int& out);
