@@ -754,6 +754,25 @@ void SQLTransaction::typeofnode(int node) {
 
 // --- the select list ---
 
+int16_t SQLTransaction::AddOneTablesColumns(short file) {
+  const sqltable& t = mTables[static_cast<size_t>(file)];
+  for (int n = 1; n <= t.fields; ++n) {
+    if (!t.valid(n)) continue;
+    if (mGrouped || !mAggs.empty()) return kErrNotGrouped;
+    int c = newnode(sqlexpr::kColumn);
+    mNodes[c].file = file;
+    mNodes[c].field = static_cast<short>(n);
+    mNodes[c].type = t.info[n];
+    mSelect.push_back(c);
+    sqlcoldesc d;
+    d.name = t.names[n];
+    d.type = t.info[n];
+    d.nulls = t.nullok[n];
+    mDesc.push_back(d);
+  }
+  return 0;
+}
+
 int16_t SQLTransaction::AddRange(sqlptr item) {
   const std::string qual = sqltext(nptr(item, 10));
   bool any = false;
@@ -765,20 +784,7 @@ int16_t SQLTransaction::AddRange(sqlptr item) {
       if (!sameword(q, t.corr)) continue;
     }
     any = true;
-    for (int n = 1; n <= t.fields; ++n) {
-      if (!t.valid(n)) continue;
-      if (mGrouped || !mAggs.empty()) return kErrNotGrouped;
-      int c = newnode(sqlexpr::kColumn);
-      mNodes[c].file = static_cast<short>(k);
-      mNodes[c].field = static_cast<short>(n);
-      mNodes[c].type = t.info[n];
-      mSelect.push_back(c);
-      sqlcoldesc d;
-      d.name = t.names[n];
-      d.type = t.info[n];
-      d.nulls = t.nullok[n];
-      mDesc.push_back(d);
-    }
+    if (int16_t e = AddOneTablesColumns(static_cast<short>(k))) return e;
   }
   if (!any) {
     errpos = sqlmempos(nptr(item, 10));
@@ -807,6 +813,37 @@ bool barecolumn(sqlptr scalar) {
 
 }  // namespace
 
+int16_t SQLTransaction::BuildFromSingleFields(sqlptr scalar, bool aggregate) {
+  int node = -1;
+  // Without GROUP BY, columns outside aggregates are refused once the
+  // query has aggregates.
+  const bool wasgrouped = mGrouped;
+  if (aggregate && !mGrouped) {
+    mGrouped = true;  // no GROUP BY columns: every outside column is refused
+  }
+  // A column standing alone that cannot be found is 8801 (8803 outside
+  // FROM); one inside an expression is the expression's, 8816 (8825).
+  const bool bare = barecolumn(scalar);
+  const int16_t e = EvalScalarExp(scalar, node, bare ? kErrColumn : kErrExprColumn);
+  mGrouped = wasgrouped;
+  if (e) return e;
+  mSelect.push_back(node);
+  // A bind marker has no description to give (call 10 answers 8801).
+  std::vector<int> todo{node};
+  while (!todo.empty() && !mDescBind) {
+    const int n = todo.back();
+    todo.pop_back();
+    for (const bindplace& b : mBindPlaces) mDescBind = mDescBind || b.node == n;
+    for (int k : mNodes[static_cast<size_t>(n)].kids) todo.push_back(k);
+  }
+  sqlcoldesc d;
+  d.name = EvalSelCol(scalar);
+  d.type = mNodes[node].type;
+  d.nulls = mNodes[node].k == sqlexpr::kColumn ? mTables[mNodes[node].file].nullok[mNodes[node].field] : 0;
+  mDesc.push_back(d);
+  return 0;
+}
+
 int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
   std::vector<sqlptr> items;
   for (sqlptr s = selection; s; s = nptr(s, 0)) items.push_back(s);
@@ -827,33 +864,7 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
       if (int16_t e = AddRange(it)) return e;
       continue;
     }
-    int node = -1;
-    // Without GROUP BY, columns outside aggregates are refused once the
-    // query has aggregates.
-    const bool wasgrouped = mGrouped;
-    if (aggregate && !mGrouped) {
-      mGrouped = true;  // no GROUP BY columns: every outside column is refused
-    }
-    // A column standing alone that cannot be found is 8801 (8803 outside
-    // FROM); one inside an expression is the expression's, 8816 (8825).
-    const bool bare = barecolumn(nptr(it, 4));
-    const int16_t e = EvalScalarExp(nptr(it, 4), node, bare ? kErrColumn : kErrExprColumn);
-    mGrouped = wasgrouped;
-    if (e) return e;
-    mSelect.push_back(node);
-    // A bind marker has no description to give (call 10 answers 8801).
-    std::vector<int> todo{node};
-    while (!todo.empty() && !mDescBind) {
-      const int n = todo.back();
-      todo.pop_back();
-      for (const bindplace& b : mBindPlaces) mDescBind = mDescBind || b.node == n;
-      for (int k : mNodes[static_cast<size_t>(n)].kids) todo.push_back(k);
-    }
-    sqlcoldesc d;
-    d.name = EvalSelCol(nptr(it, 4));
-    d.type = mNodes[node].type;
-    d.nulls = mNodes[node].k == sqlexpr::kColumn ? mTables[mNodes[node].file].nullok[mNodes[node].field] : 0;
-    mDesc.push_back(d);
+    if (int16_t e = BuildFromSingleFields(nptr(it, 4), aggregate)) return e;
   }
   if (grouping) mResultList = true;
   return 0;

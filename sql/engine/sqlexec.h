@@ -177,6 +177,9 @@ class SQLTransaction {
   int16_t BuildFromFormats(sqlptr from);
   int16_t SetGroups(sqlptr names);
   int16_t BuildFromFields(sqlptr selection);
+  // One select expression as a result column with its description;
+  // aggregate: the query has aggregates.
+  int16_t BuildFromSingleFields(sqlptr scalar, bool aggregate);
   int16_t SetOrderBy(sqlptr items);
   int16_t SetSrch(sqlptr where, sqlptr having);
   // The whole SELECT; sortall fixes the rows before any change (DML).
@@ -298,6 +301,8 @@ class SQLTransaction {
   void typeofnode(int node);
   // Appends the columns of a range item (a star, or a table and a star).
   int16_t AddRange(sqlptr item);
+  // Every column of FROM table file as a result column.
+  int16_t AddOneTablesColumns(short file);
   void splitconds(int cond);
   int16_t buildindexed(uchar sortall, bool& built);
   void setbounds(sqlkeyrange& r, tqindex* index, crbind* ib, short field, fldval* lo, fldval* hi);
