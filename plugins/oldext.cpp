@@ -158,7 +158,7 @@ ExtListItem* find(const std::string& name) {
 
 // Loads an external's code (the bundle's module, checked by the loader,
 // and its "main" or "sqlmain" entry).
-bool loadcode(ExtListItem& item) {
+bool OpenCode(ExtListItem& item) {
   if (item.entry) return true;
   auto bundle = std::make_unique<qbundle>();
   if (!bundle->create(item.path) || !bundle->loadexecutable()) return false;
@@ -207,8 +207,8 @@ int32_t callitem(ExtListItem& item, int16_t message, ExtParmListRec& record, con
 int16_t unloadatend(const locptype& loc, tqcSstack*, int32_t kind, int32_t, uchar* payload, int32_t length) {
   ExtParmListRec record;
   record.loc = loc;
-  oldext::callbyname(std::string(reinterpret_cast<const char*>(payload), static_cast<size_t>(length)), kOldUnload,
-                     loc, record, false, static_cast<int16_t>(kind));
+  oldext::CallExtensionByName(std::string(reinterpret_cast<const char*>(payload), static_cast<size_t>(length)),
+                              kOldUnload, loc, record, false, static_cast<int16_t>(kind));
   return 0;
 }
 
@@ -241,25 +241,25 @@ int16_t sqcExtcodeCommand(sqctype& line, const locptype& loc, tqcSstack* stack) 
   int32_t r = 0;
   const bool needsName = op == kSqcLoadEventExternal || op == kSqcLoadExternal || op == kSqcExternalCall;
   if (byId) {
-    r = oldext::callbyid(line.getextcommid(loc), false, loc, record);
+    r = oldext::CallExtensionByID(line.getextcommid(loc), false, loc, record);
   } else if (needsName && name.empty()) {
     r = kExtNotFound;
   } else {
     switch (op) {
       case kSqcLoadEventExternal:
-        r = oldext::callbyname(name, kOldLoad, loc, record, true, kExtKindEvents);
+        r = oldext::CallExtensionByName(name, kOldLoad, loc, record, true, kExtKindEvents);
         if (r == 0) S().eventhandlers = true;
         break;
       case kSqcUnloadEventExternal:
         if (name.empty()) oldext::unloadall(false, true);
-        else r = oldext::callbyname(name, kOldUnload, loc, record, false, kExtKindEvents);
+        else r = oldext::CallExtensionByName(name, kOldUnload, loc, record, false, kExtKindEvents);
         break;
-      case kSqcLoadExternal: r = oldext::callbyname(name, kOldLoad, loc, record, true, kExtKindPlain); break;
+      case kSqcLoadExternal: r = oldext::CallExtensionByName(name, kOldLoad, loc, record, true, kExtKindPlain); break;
       case kSqcUnloadExternal:
         if (name.empty()) oldext::unloadall(true, false);
-        else r = oldext::callbyname(name, kOldUnload, loc, record, false, kExtKindPlain);
+        else r = oldext::CallExtensionByName(name, kOldUnload, loc, record, false, kExtKindPlain);
         break;
-      default: r = oldext::callbyname(name, kOldCall, loc, record, true, kExtKindPlain); break;
+      default: r = oldext::CallExtensionByName(name, kOldCall, loc, record, true, kExtKindPlain); break;
     }
   }
   if (r >= kExtFirstError) return static_cast<int16_t>(r);
@@ -310,8 +310,8 @@ void rescan() {
 
 bool eventhandlers() { return S().eventhandlers; }
 
-int32_t callbyname(const std::string& name, int16_t message, const locptype& loc, ExtParmListRec& record,
-                   bool load, int16_t kind) {
+int32_t CallExtensionByName(const std::string& name, int16_t message, const locptype& loc, ExtParmListRec& record,
+                            bool load, int16_t kind) {
   ExtListItem* item = find(name);
   if (!item) return kExtNotFound;
   // "file/name" calls that command (or function) of the external's table.
@@ -321,7 +321,7 @@ int32_t callbyname(const std::string& name, int16_t message, const locptype& loc
       if (c.name == want) record.function = static_cast<int16_t>(c.id);
   }
   if (!item->loaded) {
-    if (!load || message == kOldUnload || !loadcode(*item)) return kExtNotFound;
+    if (!load || message == kOldUnload || !OpenCode(*item)) return kExtNotFound;
     item->kind = kind;
     item->loaded = true;
     if (message != kOldLoad) {
@@ -335,12 +335,12 @@ int32_t callbyname(const std::string& name, int16_t message, const locptype& loc
   return r;
 }
 
-int32_t callbyid(int32_t id, bool function, const locptype& loc, ExtParmListRec& record) {
+int32_t CallExtensionByID(int32_t id, bool function, const locptype& loc, ExtParmListRec& record) {
   ExtListItem* item = id > 0 ? findid(id, function) : nullptr;
   if (!item) return kExtNotFound;
   record.function = static_cast<int16_t>(id);
   if (!item->loaded) {
-    if (!loadcode(*item)) return kExtNotFound;
+    if (!OpenCode(*item)) return kExtNotFound;
     item->kind = kExtKindPlain;
     item->loaded = true;
     record.loc = loc;
@@ -368,7 +368,7 @@ bool commandname(int32_t id, bool function, std::string& name) {
   return true;
 }
 
-int32_t callEvhandler(const uint8_t* event, const locptype& loc) {
+int32_t CallEventHandlers(const uint8_t* event, const locptype& loc) {
   int32_t took = 0;
   bool called = false;
   for (auto& it : S().items) {
@@ -424,26 +424,26 @@ int depth(tqcSstack* stack) {
 
 // ---------------------------------------------------------------- atoms
 
-void newatom(const strxxx& name, int32_t value) {
+void newExtAtom(const strxxx& name, int32_t value) {
   atom a;
   a.name = str255(name);
   a.value = value;
   S().atoms.insert(S().atoms.begin(), a);
 }
 
-int16_t getatom(const strxxx& name, int32_t& value) {
+int16_t getExtAtom(const strxxx& name, int32_t& value) {
   for (const atom& a : S().atoms)
     if (a.name.len() == name.len() && a.name.compare(name) == 0) return value = a.value, 0;
   return 1;
 }
 
-int16_t setatom(const strxxx& name, int32_t value) {
+int16_t setExtAtom(const strxxx& name, int32_t value) {
   for (atom& a : S().atoms)
     if (a.name.len() == name.len() && a.name.compare(name) == 0) return a.value = value, 0;
   return 1;
 }
 
-int16_t delatom(const strxxx& name) {
+int16_t delExtAtom(const strxxx& name) {
   auto& atoms = S().atoms;
   for (auto it = atoms.begin(); it != atoms.end(); ++it)
     if (it->name.len() == name.len() && it->name.compare(name) == 0) return atoms.erase(it), 0;
@@ -679,7 +679,7 @@ int32_t callExtensionhandler(const locptype& loc, const strxxx& name, short mess
   ExtParmListRec record;
   record.loc = loc;
   record.function = function;
-  return oldext::callbyname(std::string(name.view()), message, loc, record, false, kExtKindDesign);
+  return oldext::CallExtensionByName(std::string(name.view()), message, loc, record, false, kExtKindDesign);
 }
 
 int32_t callExtensionInfo(const locptype& loc, const strxxx& name, short message, void* data, int16_t function) {
@@ -694,7 +694,7 @@ int16_t callExtFunction(const locptype& loc, const strxxx& name) {
   const int32_t id = oldext::commandid(std::string(name.view()), true);
   ExtParmListRec record;
   record.loc = loc;
-  const int32_t r = oldext::callbyid(id, true, loc, record);
+  const int32_t r = oldext::CallExtensionByID(id, true, loc, record);
   return static_cast<int16_t>(r);
 }
 
@@ -707,7 +707,7 @@ bool offertohandlers(const WNDeventRecord& record) {
   if (!oldext::eventhandlers()) return false;
   locptype loc;
   loc.app = gFirstApp();
-  return oldext::callEvhandler(reinterpret_cast<const uint8_t*>(&record), loc) != 0;
+  return oldext::CallEventHandlers(reinterpret_cast<const uint8_t*>(&record), loc) != 0;
 }
 
 const bool gOffered = (wndevents::sethandlersproc(&offertohandlers), true);

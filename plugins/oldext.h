@@ -86,19 +86,19 @@ void rescan();
 // Sends message to the external of that name (loading it when load is set
 // and it is not loaded); the call's result, kExtNotFound when there is no
 // such external or it cannot be loaded.
-int32_t callbyname(const std::string& name, int16_t message, const locptype& loc, ExtParmListRec& record,
-                   bool load, int16_t kind);
+int32_t CallExtensionByName(const std::string& name, int16_t message, const locptype& loc, ExtParmListRec& record,
+                            bool load, int16_t kind);
 // Message 1 to the external that offers the command or function of that
 // identifier (loading it first), with the identifier as the call's function
 // number; kExtNotFound when none offers it or it cannot be loaded.
-int32_t callbyid(int32_t id, bool function, const locptype& loc, ExtParmListRec& record);
+int32_t CallExtensionByID(int32_t id, bool function, const locptype& loc, ExtParmListRec& record);
 // The command or function of a name (0: none) and the name of an
 // identifier.
 int32_t commandid(const std::string& name, bool function);
 bool commandname(int32_t id, bool function, std::string& name);
 // Shows an event record to every loaded event handler: the number that took
 // it. Nothing loaded clears the event handlers' flag.
-int32_t callEvhandler(const uint8_t* event, const locptype& loc);
+int32_t CallEventHandlers(const uint8_t* event, const locptype& loc);
 // Message 2 to every loaded external of the kinds chosen, and their code
 // released.
 void unloadall(bool plain, bool events);
@@ -118,10 +118,10 @@ ExtParmListRec* current();
 int depth(tqcSstack* stack);
 
 // --- atoms ---
-void newatom(const strxxx& name, int32_t value);
-int16_t getatom(const strxxx& name, int32_t& value);
-int16_t setatom(const strxxx& name, int32_t value);
-int16_t delatom(const strxxx& name);
+void newExtAtom(const strxxx& name, int32_t value);
+int16_t getExtAtom(const strxxx& name, int32_t& value);
+int16_t setExtAtom(const strxxx& name, int32_t value);
+int16_t delExtAtom(const strxxx& name);
 
 // --- reference numbers ---
 // A field reference's number in a location: direct (group * 256 + field)

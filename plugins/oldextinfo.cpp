@@ -84,17 +84,17 @@ int32_t getextensioninfo(void* record, table) {
   int32_t value = r->value;
   switch (r->operation) {
     case kAtomGet:
-      if (oldext::getatom(name, value) == 0) r->value = value, r->success = 1;
+      if (oldext::getExtAtom(name, value) == 0) r->value = value, r->success = 1;
       break;
     case kAtomSet:
-      if (oldext::setatom(name, value) == 0) r->success = 1;
+      if (oldext::setExtAtom(name, value) == 0) r->success = 1;
       break;
     case kAtomNew:
-      oldext::newatom(name, value);
+      oldext::newExtAtom(name, value);
       r->success = 1;
       break;
     case kAtomDelete:
-      if (oldext::delatom(name) == 0) r->value = 0, r->success = 1;
+      if (oldext::delExtAtom(name) == 0) r->value = 0, r->success = 1;
       break;
     default: break;
   }

@@ -210,19 +210,19 @@ TEST(OldExtArray, BlocksAndReuse) {
 TEST(OldExtAtoms, NewerAtomsHideOlderOnes) {
   const str255 name("colour", kCsetPlatform);
   int32_t v = 0;
-  EXPECT_EQ(oldext::getatom(name, v), 1);
-  oldext::newatom(name, 1);
-  oldext::newatom(name, 2);
-  EXPECT_EQ(oldext::getatom(name, v), 0);
+  EXPECT_EQ(oldext::getExtAtom(name, v), 1);
+  oldext::newExtAtom(name, 1);
+  oldext::newExtAtom(name, 2);
+  EXPECT_EQ(oldext::getExtAtom(name, v), 0);
   EXPECT_EQ(v, 2);
-  EXPECT_EQ(oldext::delatom(name), 0);
-  EXPECT_EQ(oldext::getatom(name, v), 0);
+  EXPECT_EQ(oldext::delExtAtom(name), 0);
+  EXPECT_EQ(oldext::getExtAtom(name, v), 0);
   EXPECT_EQ(v, 1);
-  EXPECT_EQ(oldext::setatom(name, 9), 0);
-  EXPECT_EQ(oldext::getatom(name, v), 0);
+  EXPECT_EQ(oldext::setExtAtom(name, 9), 0);
+  EXPECT_EQ(oldext::getExtAtom(name, v), 0);
   EXPECT_EQ(v, 9);
-  EXPECT_EQ(oldext::delatom(name), 0);
-  EXPECT_EQ(oldext::delatom(name), 1);
+  EXPECT_EQ(oldext::delExtAtom(name), 0);
+  EXPECT_EQ(oldext::delExtAtom(name), 1);
 }
 
 // A variable of the call's own location is a direct number; one seen from

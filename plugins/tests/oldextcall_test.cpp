@@ -159,7 +159,7 @@ TEST_F(OldExternal, AnExternalAsksForInformation) {
   EXPECT_EQ(v.n, 42);
   EXPECT_EQ(v.msg, "1/5/1/0/1/0/21/0");
   int32_t value = 0;
-  EXPECT_EQ(oldext::getatom(str255("ATOM", kCsetPlatform), value), 1);
+  EXPECT_EQ(oldext::getExtAtom(str255("ATOM", kCsetPlatform), value), 1);
 }
 
 // Field information by name and of a localisation item, an object's
@@ -371,13 +371,13 @@ TEST_F(OldExternal, TheExternalCommandCallsByIdentifier) {
 TEST_F(OldExternal, EventHandlersAreShownEvents) {
   locptype loc;
   ExtParmListRec record;
-  ASSERT_EQ(oldext::callbyname("SAMPLEEXT", kOldLoad, loc, record, true, kExtKindEvents), 0);
+  ASSERT_EQ(oldext::CallExtensionByName("SAMPLEEXT", kOldLoad, loc, record, true, kExtKindEvents), 0);
   const uint8_t taken[] = {3, 0}, passed[] = {4, 0};
-  EXPECT_EQ(oldext::callEvhandler(taken, loc), 1);
-  EXPECT_EQ(oldext::callEvhandler(passed, loc), 0);
+  EXPECT_EQ(oldext::CallEventHandlers(taken, loc), 1);
+  EXPECT_EQ(oldext::CallEventHandlers(passed, loc), 0);
   EXPECT_EQ(oldext::items()[0]->kept, 3);
   oldext::unloadall(false, true);
-  EXPECT_EQ(oldext::callEvhandler(taken, loc), 0);
+  EXPECT_EQ(oldext::CallEventHandlers(taken, loc), 0);
   EXPECT_FALSE(oldext::eventhandlers());
 }
 

@@ -80,7 +80,7 @@ TEST_F(TimedEntries, AFullTableAndNoTable) {
 // through the design data block.
 TEST_F(TimedEntries, DesignTextsThroughTheDesignBlock) {
   ExtParmListRec record;
-  ASSERT_EQ(oldext::callbyname("TIMEDLIST", kOldLoad, locptype(), record, true, kExtKindPlain), 0);
+  ASSERT_EQ(oldext::CallExtensionByName("TIMEDLIST", kOldLoad, locptype(), record, true, kExtKindPlain), 0);
   uint8_t block[266] = {};
   auto ask = [&](int16_t kind, int16_t function) {
     std::memset(block, 0, sizeof block);
@@ -95,5 +95,5 @@ TEST_F(TimedEntries, DesignTextsThroughTheDesignBlock) {
   EXPECT_EQ(ask(kDesignResult, 6502), "Return Code :");
   // An external not loaded is not loaded for it.
   EXPECT_EQ(callExtensionInfo(locptype(), str255("nosuch", kCsetNative), kOldDesign3, block), kExtNotFound);
-  oldext::callbyname("TIMEDLIST", kOldUnload, locptype(), record, false, kExtKindPlain);
+  oldext::CallExtensionByName("TIMEDLIST", kOldUnload, locptype(), record, false, kExtKindPlain);
 }

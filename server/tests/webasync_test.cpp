@@ -42,10 +42,7 @@ class WebAsync : public webtest::webfx {
   }
   void wsmethod(short m, const char* name, const char* text, const std::vector<std::pair<const char*, ffttype>>& locals,
                 short params, short type) {
-    storetext(shop, service, 0, m, name, text, locals, params);
-    instfmt view(fmtref{shop, service});
-    view.setsqnum(0, m);
-    ASSERT_TRUE(view.setWebServiceMethodType(0, m, type, true));
+    webfx::wsmethod(service, m, name, text, locals, params, type);
   }
   // Opens the calling task and runs the line as its construct method, the
   // task current; the error code of the run (0 or the line's error).

@@ -186,6 +186,15 @@ class webfx : public roottest::rootfx {
     EXPECT_EQ(classdir(tqappfileStd::openstore(shop)).insert(str255(name, kCsetNative), type, cls), 0) << name;
     return cls;
   }
+  // Method m of class cls of the shop, published as a web-service method of
+  // the type.
+  void wsmethod(int32_t cls, short m, const char* name, const char* text,
+                const std::vector<std::pair<const char*, ffttype>>& locals, short params, short type) {
+    storetext(shop, cls, 0, m, name, text, locals, params);
+    instfmt view(fmtref{shop, cls});
+    view.setsqnum(0, m);
+    ASSERT_TRUE(view.setWebServiceMethodType(0, m, type, true));
+  }
 
   char owner = 0;
   int port = 0;

@@ -754,6 +754,25 @@ void SQLTransaction::typeofnode(int node) {
 
 // --- the select list ---
 
+int16_t SQLTransaction::AddOneTablesColumns(short file) {
+  const sqltable& t = mTables[static_cast<size_t>(file)];
+  for (int n = 1; n <= t.fields; ++n) {
+    if (!t.valid(n)) continue;
+    if (mGrouped || !mAggs.empty()) return kErrNotGrouped;
+    int c = newnode(sqlexpr::kColumn);
+    mNodes[c].file = file;
+    mNodes[c].field = static_cast<short>(n);
+    mNodes[c].type = t.info[n];
+    mSelect.push_back(c);
+    sqlcoldesc d;
+    d.name = t.names[n];
+    d.type = t.info[n];
+    d.nulls = t.nullok[n];
+    mDesc.push_back(d);
+  }
+  return 0;
+}
+
 int16_t SQLTransaction::AddRange(sqlptr item) {
   const std::string qual = sqltext(nptr(item, 10));
   bool any = false;
@@ -765,20 +784,7 @@ int16_t SQLTransaction::AddRange(sqlptr item) {
       if (!sameword(q, t.corr)) continue;
     }
     any = true;
-    for (int n = 1; n <= t.fields; ++n) {
-      if (!t.valid(n)) continue;
-      if (mGrouped || !mAggs.empty()) return kErrNotGrouped;
-      int c = newnode(sqlexpr::kColumn);
-      mNodes[c].file = static_cast<short>(k);
-      mNodes[c].field = static_cast<short>(n);
-      mNodes[c].type = t.info[n];
-      mSelect.push_back(c);
-      sqlcoldesc d;
-      d.name = t.names[n];
-      d.type = t.info[n];
-      d.nulls = t.nullok[n];
-      mDesc.push_back(d);
-    }
+    if (int16_t e = AddOneTablesColumns(static_cast<short>(k))) return e;
   }
   if (!any) {
     errpos = sqlmempos(nptr(item, 10));
@@ -807,6 +813,37 @@ bool barecolumn(sqlptr scalar) {
 
 }  // namespace
 
+int16_t SQLTransaction::BuildFromSingleFields(sqlptr scalar, bool aggregate) {
+  int node = -1;
+  // Without GROUP BY, columns outside aggregates are refused once the
+  // query has aggregates.
+  const bool wasgrouped = mGrouped;
+  if (aggregate && !mGrouped) {
+    mGrouped = true;  // no GROUP BY columns: every outside column is refused
+  }
+  // A column standing alone that cannot be found is 8801 (8803 outside
+  // FROM); one inside an expression is the expression's, 8816 (8825).
+  const bool bare = barecolumn(scalar);
+  const int16_t e = EvalScalarExp(scalar, node, bare ? kErrColumn : kErrExprColumn);
+  mGrouped = wasgrouped;
+  if (e) return e;
+  mSelect.push_back(node);
+  // A bind marker has no description to give (call 10 answers 8801).
+  std::vector<int> todo{node};
+  while (!todo.empty() && !mDescBind) {
+    const int n = todo.back();
+    todo.pop_back();
+    for (const bindplace& b : mBindPlaces) mDescBind = mDescBind || b.node == n;
+    for (int k : mNodes[static_cast<size_t>(n)].kids) todo.push_back(k);
+  }
+  sqlcoldesc d;
+  d.name = EvalSelCol(scalar);
+  d.type = mNodes[node].type;
+  d.nulls = mNodes[node].k == sqlexpr::kColumn ? mTables[mNodes[node].file].nullok[mNodes[node].field] : 0;
+  mDesc.push_back(d);
+  return 0;
+}
+
 int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
   std::vector<sqlptr> items;
   for (sqlptr s = selection; s; s = nptr(s, 0)) items.push_back(s);
@@ -827,33 +864,7 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
       if (int16_t e = AddRange(it)) return e;
       continue;
     }
-    int node = -1;
-    // Without GROUP BY, columns outside aggregates are refused once the
-    // query has aggregates.
-    const bool wasgrouped = mGrouped;
-    if (aggregate && !mGrouped) {
-      mGrouped = true;  // no GROUP BY columns: every outside column is refused
-    }
-    // A column standing alone that cannot be found is 8801 (8803 outside
-    // FROM); one inside an expression is the expression's, 8816 (8825).
-    const bool bare = barecolumn(nptr(it, 4));
-    const int16_t e = EvalScalarExp(nptr(it, 4), node, bare ? kErrColumn : kErrExprColumn);
-    mGrouped = wasgrouped;
-    if (e) return e;
-    mSelect.push_back(node);
-    // A bind marker has no description to give (call 10 answers 8801).
-    std::vector<int> todo{node};
-    while (!todo.empty() && !mDescBind) {
-      const int n = todo.back();
-      todo.pop_back();
-      for (const bindplace& b : mBindPlaces) mDescBind = mDescBind || b.node == n;
-      for (int k : mNodes[static_cast<size_t>(n)].kids) todo.push_back(k);
-    }
-    sqlcoldesc d;
-    d.name = EvalSelCol(nptr(it, 4));
-    d.type = mNodes[node].type;
-    d.nulls = mNodes[node].k == sqlexpr::kColumn ? mTables[mNodes[node].file].nullok[mNodes[node].field] : 0;
-    mDesc.push_back(d);
+    if (int16_t e = BuildFromSingleFields(nptr(it, 4), aggregate)) return e;
   }
   if (grouping) mResultList = true;
   return 0;
@@ -1049,36 +1060,29 @@ std::vector<sqlptr> chainoftextorder(sqlptr head) {
 }
 }  // namespace
 
-int16_t SQLTransaction::CheckSearchCondition(sqlptr cond, int& out) {
-  std::vector<int> orkids;
-  for (sqlptr term : chainoftextorder(cond)) {
-    int t = -1;
-    if (int16_t e = CheckBooleanTerm(term, t)) return e;
-    orkids.push_back(t);
+int16_t SQLTransaction::compilechain(sqlptr head, sqlexpr::kind k, int16_t (SQLTransaction::*step)(sqlptr, int&),
+                                     int& out) {
+  std::vector<int> kids;
+  for (sqlptr item : chainoftextorder(head)) {
+    int n = -1;
+    if (int16_t e = (this->*step)(item, n)) return e;
+    kids.push_back(n);
   }
-  if (orkids.size() == 1) {
-    out = orkids[0];
+  if (kids.size() == 1) {
+    out = kids[0];
     return 0;
   }
-  out = newnode(sqlexpr::kOr);
-  mNodes[out].kids = orkids;
+  out = newnode(k);
+  mNodes[out].kids = kids;
   return 0;
 }
 
+int16_t SQLTransaction::CheckSearchCondition(sqlptr cond, int& out) {
+  return compilechain(cond, sqlexpr::kOr, &SQLTransaction::CheckBooleanTerm, out);
+}
+
 int16_t SQLTransaction::CheckBooleanTerm(sqlptr term, int& out) {
-  std::vector<int> andkids;
-  for (sqlptr factor : chainoftextorder(term)) {
-    int f = -1;
-    if (int16_t e = CheckBooleanFactor(factor, f)) return e;
-    andkids.push_back(f);
-  }
-  if (andkids.size() == 1) {
-    out = andkids[0];
-    return 0;
-  }
-  out = newnode(sqlexpr::kAnd);
-  mNodes[out].kids = andkids;
-  return 0;
+  return compilechain(term, sqlexpr::kAnd, &SQLTransaction::CheckBooleanFactor, out);
 }
 
 int16_t SQLTransaction::CheckBooleanFactor(sqlptr factor, int& out) {

@@ -177,6 +177,9 @@ class SQLTransaction {
   int16_t BuildFromFormats(sqlptr from);
   int16_t SetGroups(sqlptr names);
   int16_t BuildFromFields(sqlptr selection);
+  // One select expression as a result column with its description;
+  // aggregate: the query has aggregates.
+  int16_t BuildFromSingleFields(sqlptr scalar, bool aggregate);
   int16_t SetOrderBy(sqlptr items);
   int16_t SetSrch(sqlptr where, sqlptr having);
   // The whole SELECT; sortall fixes the rows before any change (DML).
@@ -273,6 +276,9 @@ class SQLTransaction {
   int16_t compilecall(sqlptr call, int& out, int16_t columnerror);
   // An aggregate call compiled: its AggFunc and the node that reads it.
   int16_t SetAggFunc(sqlptr call, int& out, int16_t columnerror);
+  // A chain (OR of terms, AND of factors) compiled item by item by step:
+  // the one item's node alone, or a node of kind k over them all.
+  int16_t compilechain(sqlptr head, sqlexpr::kind k, int16_t (SQLTransaction::*step)(sqlptr, int&), int& out);
   int16_t CheckSearchCondition(sqlptr cond, int& out);
   int16_t CheckBooleanTerm(sqlptr term, int& out);
   int16_t CheckBooleanFactor(sqlptr factor, int& out);
@@ -295,6 +301,8 @@ class SQLTransaction {
   void typeofnode(int node);
   // Appends the columns of a range item (a star, or a table and a star).
   int16_t AddRange(sqlptr item);
+  // Every column of FROM table file as a result column.
+  int16_t AddOneTablesColumns(short file);
   void splitconds(int cond);
   int16_t buildindexed(uchar sortall, bool& built);
   void setbounds(sqlkeyrange& r, tqindex* index, crbind* ib, short field, fldval* lo, fldval* hi);
