@@ -55,7 +55,7 @@ struct tile {
 constexpr tile kEntryTile{71, 18}, kButtonTile{198, 46}, kLabelTile{198, 326};
 // The IDE toolbar's Inspector button, in its window (the one without a
 // title).
-constexpr int kInspectorButtonX = 797;
+constexpr int kInspectorButtonX = 480;
 // A point of the inspector's property list and of its status line.
 constexpr int kInspectorListX = 60, kInspectorListY = 200, kInspectorStatusY = 10;
 // The method editor: the method list's lines, its entry line.
