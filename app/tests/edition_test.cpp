@@ -23,12 +23,17 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/method/gnum.h"
+#include "fields/tqfld.h"
 #include "library/appfile.h"
 #include "library/classdir.h"
 #include "library/instance.h"
 #include "library/tests/libfixture.h"
 #include "app/tests/aefixture.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 #include "platform/tests/privatebus.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
@@ -153,6 +158,79 @@ TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
   EXPECT_EQ(gAutoPublish, 0);
   run(lib, "auto publish on\nundoable block\nauto publish off\nend undoable block");
   EXPECT_EQ(gAutoPublish, 1) << "put back when the block's method ended";
+}
+
+// The edition menu items follow the record of the field that has the
+// focus: no field or a field without a record, a publisher, a subscriber.
+TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
+  make("menus.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("menus.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  aetest::put("#S1", "published");
+  aetest::put("#S2", "");
+  run(lib, "edition 125 #S1 {menus-pub}\nedition 131 #S2 {menus-pub}");
+  const auto ref = [&](const char* name) {
+    fldfnxn r;
+    locptype loc;
+    loc.app = lib;
+    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), r, 0)) << name;
+    return r;
+  };
+  tqfld field(nullptr);
+  tqfld::smCurField = &field;
+  const struct {
+    const char* name;  // the field's data name (empty: none)
+    int32_t gnum;
+    uchar disabled, subscriber;
+    int16_t command;  // doEdition: 0, or 1 for the bell
+  } rows[] = {
+      {"", 130, 1, 0, 1},    {"", 132, 1, 0, 1},    {"#S1", 130, 0, 0, 0}, {"#S1", 131, 0, 0, 0},
+      {"#S1", 132, 0, 0, 0}, {"#S1", 133, 0, 0, 1}, {"#S2", 132, 0, 1, 0}, {"#S2", 133, 0, 0, 0},
+      {"#S3", 132, 1, 0, 1}, {"#S3", 131, 0, 0, 0}, {"#S3", 133, 0, 0, 1}, {"#S1", 134, 0, 0, 1},
+  };
+  for (const auto& r : rows) {
+    if (*r.name) field.setdataname(ref(r.name));
+    else field.setdataname(fldfnxn());
+    uchar disabled = 9, subscriber = 9;
+    editiontestgnum(r.gnum, disabled, subscriber);
+    if (r.gnum <= 133) {
+      EXPECT_EQ(disabled, r.disabled) << r.name << " " << r.gnum;
+      EXPECT_EQ(subscriber, r.subscriber) << r.name << " " << r.gnum;
+      EXPECT_EQ(gnumavailable(r.gnum), r.disabled == 0) << "the menu test asks the editions " << r.gnum;
+    }
+    EXPECT_EQ(doEdition(r.gnum), r.command) << r.name << " " << r.gnum;
+  }
+  // Item 132 names the kind of record.
+  field.setdataname(ref("#S1"));
+  EXPECT_EQ(editionitemtext(), "Publisher Options...");
+  field.setdataname(ref("#S2"));
+  EXPECT_EQ(editionitemtext(), "Subscriber Options...");
+  field.setdataname(ref("#S3"));
+  EXPECT_EQ(editionitemtext(), "");
+  tqfld::smCurField = nullptr;
+}
+
+// The editions window (command 1912) lists the top library's records, and
+// an empty list keeps working.
+TEST_F(Editions, TheEditionsWindowListsTheRecords) {
+  ASSERT_TRUE(OSvideo());
+  make("win.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("win.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0);
+  ASSERT_NE(editionswindowof(), nullptr);
+  EXPECT_EQ(editionswindowof()->gnum, 1912);
+  EXPECT_TRUE(editionsshown().empty());
+  aetest::put("#S1", "one");
+  aetest::put("#S2", "");
+  run(lib, "edition 125 #S1 {win-a}\nedition 131 #S2 {win-b}");
+  rebuildlist();
+  ASSERT_EQ(editionsshown().size(), 2u);
+  EXPECT_EQ(editionsshown()[0], "Publisher\t#S1");
+  EXPECT_EQ(editionsshown()[1], "Subscriber\t#S2");
+  EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0) << "brought to the front, not opened twice";
+  EXPECT_TRUE(golden::matches(editionswindowof()->window()->backbuffer(), "editions_window", golden::tolerance{8, 60}));
+  delete editionswindowof();
 }
 
 }  // namespace
