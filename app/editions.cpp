@@ -60,6 +60,9 @@ constexpr std::size_t kMarkLen = 4;
 constexpr char kKindText = 'T';
 constexpr char kKindPicture = 'P';
 constexpr int32_t kSentKind = 16;
+// Where the edition border stands: on a field that got the focus, and on
+// the focused field when its record is made.
+constexpr int32_t kPlaceOnFocus = 3, kPlaceAtOnce = 1;
 constexpr int32_t kMsgPublisher = 24007;
 constexpr int32_t kMsgSubscriber = 24008;
 constexpr int32_t kMsgPublisherItem = 24002, kMsgSubscriberItem = 24003;
@@ -115,6 +118,8 @@ class tqcSent : public tqcmd {
   tqeditionrec* mRec;
 };
 
+bool giveborder(tqfld* fld, int32_t placement);
+
 // Auto-publishing: the data manager offers every written field.
 void publish(fldfnxn& ref) {
   if (!gAutoPublish) return;
@@ -135,7 +140,13 @@ tqeditionrec* tqedition::addsection(edrectype type, uchar subscriber, uchar inac
   if (subscriber) filestate(editionpath(edition), rec->seen, rec->seensize);
   if (type == kEdField && !subscriber) mPublishers = 1;
   mRecords.push_back(std::move(rec));
-  return mRecords.back().get();
+  tqeditionrec* made = mRecords.back().get();
+  // The field with the focus that this record names shows its border now.
+  fldfnxn focused;
+  if (!inactive && tqfld::isValid(tqfld::smCurField) && tqfld::smCurField->udGetFnXn(focused) &&
+      samefield(focused, made->field))
+    giveborder(tqfld::smCurField, kPlaceAtOnce);
+  return made;
 }
 
 bool tqedition::validrec(const tqeditionrec* rec) const {
@@ -265,6 +276,7 @@ int16_t readedition(const std::string& name, fldfnxn& field) {
 }
 
 bool editionspass() {
+  editionfocus();
   static timespec last{0, 0};
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -446,6 +458,59 @@ std::vector<std::string> editionslines() {
     lines.push_back(std::string(kind.view()) + "\t" + std::string(name.view()));
   }
   return lines;
+}
+
+// --- the edition border ---
+
+namespace {
+
+// The border window's procedure: it paints nothing of its own (the window
+// layer draws the border); the background is the outermost containing
+// field's.
+class editionborder final : public WNDprocClass {
+ public:
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
+    if (msg == kWMpaint) {
+      WNDpaintStruct ps;
+      WNDbeginPaint(h, &ps);
+      WNDendPaint(h, &ps);
+      return 1;
+    }
+    return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+  }
+};
+editionborder sBorder;
+
+// The pen of the border: 3 wide, the pattern telling a publisher (18)
+// from a subscriber (30).
+constexpr int32_t kBorderWidth = 3;
+constexpr int16_t kPatternPublisher = 18, kPatternSubscriber = 30;
+constexpr int16_t kBorderStyle = 1;
+
+bool giveborder(tqfld* fld, int32_t placement) {
+  fldfnxn ref;
+  if (!tqfld::isValid(fld) || !fld->udGetFnXn(ref) || ref.isempty1()) return false;
+  tqedition* ed = editionof(ref.loc.app ? ref.loc.app : grtime().topapp());
+  const tqeditionrec* rec = ed ? ed->recordof(ref) : nullptr;
+  if (!rec) return false;
+  WNDborderPen pen;
+  pen.width = kBorderWidth;
+  pen.pattern = rec->subscriber ? kPatternSubscriber : kPatternPublisher;
+  pen.colour = 0;
+  WNDborderStruct border(kBorderStyle, pen);
+  return fld->setExBorder(&sBorder, &border, placement);
+}
+
+}  // namespace
+
+bool setBorder(tqfld* fld) { return giveborder(fld, kPlaceOnFocus); }
+
+void editionfocus() {
+  static tqfld* last = nullptr;
+  tqfld* const cur = tqfld::smCurField;
+  if (cur == last) return;
+  last = cur;
+  if (tqfld::isValid(cur)) setBorder(cur);
 }
 
 // --- the editions window ---

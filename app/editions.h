@@ -25,6 +25,7 @@ class sqctype;
 class tqappfile;
 class tqcSstack;
 class tqwnd;
+class tqfld;
 struct locptype;
 
 enum edrectype : uchar { kEdNone = 0, kEdField = 1, kEdReport = 2 };
@@ -105,6 +106,13 @@ bool editionspass();
 // The field event of a value that arrived (set data, a subscribed edition):
 // the fields showing it redrawn when the main loop runs it.
 void pushsentevent(const fldfnxn& field);
+
+// The edition border of a field (the first active field record naming it
+// decides publisher or subscriber); false when it has none.
+bool setBorder(tqfld* fld);
+// The main loop's look at the focus: a field that newly has it gets its
+// border.
+void editionfocus();
 
 // The edition command group (125 to 136).
 int16_t sqcEditionCommand(sqctype& line, const locptype& loc, tqcSstack* stack);

@@ -25,6 +25,8 @@
 #include "data/dmcparms.h"
 #include "engine/method/gnum.h"
 #include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "platform/hwnd.h"
 #include "library/appfile.h"
 #include "library/classdir.h"
 #include "library/instance.h"
@@ -231,6 +233,77 @@ TEST_F(Editions, TheEditionsWindowListsTheRecords) {
   EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0) << "brought to the front, not opened twice";
   EXPECT_TRUE(golden::matches(editionswindowof()->window()->backbuffer(), "editions_window", golden::tolerance{8, 60}));
   delete editionswindowof();
+}
+
+// A field named by an active edition record gets the edition border when
+// it gets the focus: a publisher's pattern or a subscriber's; the first
+// active record decides; a field without a record gets none.
+TEST_F(Editions, AFieldWithARecordGetsTheEditionBorder) {
+  ASSERT_TRUE(OSvideo());
+  make("border.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("border.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  aetest::put("#S1", "");
+  aetest::put("#S2", "");
+  aetest::put("#S3", "");
+  const auto ref = [&](const char* name) {
+    fldfnxn r;
+    locptype loc;
+    loc.app = lib;
+    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), r, 0)) << name;
+    return r;
+  };
+  tqedition* ed = editionof(lib);
+  ASSERT_NE(ed, nullptr);
+  ed->addsection(kEdField, 1, 1, ref("#S1"), "border-a");  // inactive: skipped
+  ed->addsection(kEdField, 0, 0, ref("#S1"), "border-a");
+  ed->addsection(kEdField, 1, 0, ref("#S2"), "border-b");
+  auto os = std::make_unique<OSwindow>(qrect{100, 100, 299, 399}, 0);
+  tqwfld top(700);
+  FLDcreateStruct c;
+  c.port = os.get();
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 199, 299};
+  ASSERT_TRUE(top.setup(&c));
+  WNDshowTopLevel(os.get(), true);
+  const struct {
+    const char* name;
+    bool bordered;
+    int16_t pattern;
+  } rows[] = {{"#S1", true, 18}, {"#S2", true, 30}, {"#S3", false, 0}};
+  int32_t n = 0;
+  std::vector<tqfld*> fields;
+  for (const auto& r : rows) {
+    FLDcreateStruct f;
+    f.parent = &top;
+    f.fieldnumber = ++n;
+    f.rect = qrect{10 + 40 * n, 10, 29 + 40 * n, 109};
+    auto* field = new tqfld(&f);
+    fields.push_back(field);
+    ASSERT_TRUE(field->setup(&f));
+    field->setdataname(ref(r.name));
+    tqfld::setCurField(field);
+    tqfld::setFocusField(field);
+    editionfocus();
+    ASSERT_EQ(field->exborder() != nullptr, r.bordered) << r.name;
+    if (r.bordered) {
+      WNDborderStruct b;
+      WNDgetBorderSpec(field->exborder(), &b);
+      EXPECT_EQ(b.style, 1);
+      EXPECT_EQ(b.pen.width, 3);
+      EXPECT_EQ(b.pen.pattern, r.pattern) << r.name;
+      EXPECT_TRUE(WNDisWindowVisible(field->exborder())) << "shown while the field has the focus";
+    }
+  }
+  // A record made for the focused field borders it at once.
+  tqfld* last = tqfld::smCurField;
+  ed->addsection(kEdField, 0, 0, ref("#S3"), "border-c");
+  EXPECT_NE(last->exborder(), nullptr);
+  tqfld::setCurField(nullptr);
+  tqfld::setFocusField(nullptr);
+  editionfocus();
+  // The window goes with its fields still holding their borders.
+  EXPECT_NE(fields.front()->exborder(), nullptr);
 }
 
 }  // namespace
