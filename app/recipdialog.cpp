@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/aerecipients.h"
+#include "app/paintproc.h"
 #include "core/util/resources.h"
 #include "platform/busdoor.h"
 #include "platform/hwnd.h"
@@ -37,17 +38,12 @@ std::string text(int32_t n) {
 
 }  // namespace
 
-class recipientdialog::proc final : public WNDprocClass {
+class recipientdialog::proc final : public paintproc {
  public:
   explicit proc(recipientdialog& d) : mDialog(d) {}
-  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
-    if (msg != kWMpaint) return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
-    WNDpaintStruct ps;
-    WNDbeginPaint(h, &ps);
-    mDialog.paint(ps.dc);
-    WNDendPaint(h, &ps);
-    return 0;
-  }
+
+ protected:
+  void paint(HDCstruct* dc) override { mDialog.paint(dc); }
 
  private:
   recipientdialog& mDialog;

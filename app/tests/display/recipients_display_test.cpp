@@ -28,59 +28,14 @@
 
 // Last: Xlib defines names (None, Bool, Status) the headers above use.
 #include "platform/tests/display/xreadback.h"
-#include <SDL2/SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
+#include "app/tests/display/xuser.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-struct xuser {
-  Display* d = XOpenDisplay(nullptr);
-  ~xuser() {
-    if (d) XCloseDisplay(d);
-  }
-  void key(Window w, KeySym sym) const {
-    XEvent e{};
-    e.xkey.display = d;
-    e.xkey.window = w;
-    e.xkey.root = DefaultRootWindow(d);
-    e.xkey.keycode = XKeysymToKeycode(d, sym);
-    e.xkey.same_screen = True;
-    for (int type : {KeyPress, KeyRelease}) {
-      e.xkey.type = type;
-      XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-    }
-    XFlush(d);
-  }
-  void click(Window w, int x, int y) const {
-    XWarpPointer(d, 0, w, 0, 0, 0, 0, x, y);
-    XSync(d, False);
-    std::this_thread::sleep_for(100ms);
-    XEvent e{};
-    e.xbutton.display = d;
-    e.xbutton.window = w;
-    e.xbutton.root = DefaultRootWindow(d);
-    e.xbutton.x = x;
-    e.xbutton.y = y;
-    e.xbutton.button = Button1;
-    e.xbutton.same_screen = True;
-    for (int type : {ButtonPress, ButtonRelease}) {
-      e.xbutton.type = type;
-      e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-      XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
-    }
-    XFlush(d);
-  }
-};
-
-Window xwindowof(OSwindow* os) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!os || !SDL_GetWindowWMInfo(os->sdl(), &info)) return 0;
-  return info.info.x11.window;
-}
+using apptest::xuser;
+using apptest::xwindowof;
 
 int16_t noanswer(const aeevent&, aereply&) { return 0; }
 
