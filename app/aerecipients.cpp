@@ -11,6 +11,7 @@
 #include "app/aeobjects.h"
 #include "app/aevents.h"
 #include "app/prefs.h"
+#include "app/recipdialog.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
@@ -24,6 +25,8 @@
 #include "engine/method/linerefs.h"
 #include "engine/method/sqclist.h"
 #include "engine/method/sqctype.h"
+#include "platform/oswindow.h"
+#include "platform/xthread.h"
 
 using listcmd::setflag;
 using namespace aekey;
@@ -35,6 +38,7 @@ namespace {
 constexpr char kSelfName[] = "ZEMRA";
 constexpr char kSelfApp[] = "Zemra";
 constexpr int32_t kMsgGone = 554;
+constexpr int32_t kResTitle = 555, kResPrompt = 556;
 
 std::vector<recipient> gList;
 std::string gCurrent;  // the current recipient's name
@@ -161,6 +165,17 @@ chooser setchooser(chooser c) {
 }
 
 int16_t GetTargetAddress(std::string& busname, std::string& program) {
+  if (!gChooser && OSdisplay() && onMainThread()) {
+    // The dialog's own window, titled and prompted by its texts.
+    str255 title, prompt;
+    rstr(kResTitle, title);
+    rstr(kResPrompt, prompt);
+    recipientdialog dialog{std::string(title.view()), std::string(prompt.view())};
+    if (const int16_t r = dialog.run(busname)) return r;
+    for (const buspeer& p : aevents::door().peers())
+      if (p.name == busname) program = p.program;
+    return 0;
+  }
   // The dialog stays open until a line that still names a program is
   // chosen or the user cancels.
   for (;;) {

@@ -60,8 +60,8 @@ std::vector<std::string> loadProcesses();
 // The program of a line: its bus name when it still runs; empty otherwise.
 std::string getProcessDesc(const std::string& line);
 // Who chooses in the dialog: given the lines, answers the line chosen, or
-// false for Cancel. Without a chooser (no window to show it in) the
-// dialog answers Cancel.
+// false for Cancel. Without a chooser the dialog's window is shown on a
+// real display (app/recipdialog.h); with neither it answers Cancel.
 using chooser = std::function<bool(const std::vector<std::string>& lines, std::string& chosen)>;
 chooser setchooser(chooser c);
 // Runs the dialog: 0 and the chosen bus name and program, or -128 when

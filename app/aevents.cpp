@@ -449,7 +449,17 @@ int16_t hantofnxn(const std::string& data, uchar picture, fldfnxn& ref) {
     fldval current;
     if (dmcGetfval(ref, kList, 0, current) != 0) return 1;
     lsttype* list = current.getlist(0, 1, 0);
-    if (!list) return 1;
+    if (!list) {
+      // A list field that holds no list yet is a list of no columns.
+      short err = 0;
+      list = new (std::nothrow) lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+      if (!list) return kNoMemory;
+      if (err) {
+        delete list;
+        return err;
+      }
+      current.setlist(list, 1, 0);
+    }
     list->delalllines();
     if (list->colcnt() == 0) {
       const std::string first = data.substr(0, data.find(kLineEnd));

@@ -8,6 +8,7 @@
 
 #include "app/copyright.h"
 #include "app/datadialog.h"
+#include "app/editions.h"
 #include "app/deskevents.h"
 #include "app/firstlibs.h"
 #include "app/help.h"
@@ -202,6 +203,13 @@ class shellgnum final : public gnumservice, public libshellservice, public tasks
     return r;
   }
   // The shell's windows, menus and dialogs.
+  int16_t editioncommand(int32_t number) override { return doEdition(number) ? kGnumBeep : 0; }
+  void editiontest(int32_t number, uchar& disabled, uchar&) override {
+    // The subscriber flag names item 132 (editionitemtext); it marks nothing.
+    uchar subscriber = 0;
+    editiontestgnum(number, disabled, subscriber);
+  }
+  int16_t openeditions() override { return doOpeneditions(); }
   int16_t shellcommand(tqcGnum& cmd) override {
     switch (cmd.number) {
       case kGnumAbout:

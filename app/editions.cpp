@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <sstream>
 
 #include "app/aevents.h"
+#include "app/paintproc.h"
 #include "app/qrtime.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
@@ -33,7 +35,15 @@
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "library/appfile.h"
+#include "fields/tqfld.h"
+#include "platform/dlgdraw.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
 #include "platform/qfile.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+#include "platform/wndtheme.h"
+#include "platform/xthread.h"
 
 using listcmd::setflag;
 
@@ -50,8 +60,18 @@ constexpr std::size_t kMarkLen = 4;
 constexpr char kKindText = 'T';
 constexpr char kKindPicture = 'P';
 constexpr int32_t kSentKind = 16;
+// Where the edition border stands: on a field that got the focus, and on
+// the focused field when its record is made.
+constexpr int32_t kPlaceOnFocus = 3, kPlaceAtOnce = 1;
 constexpr int32_t kMsgPublisher = 24007;
 constexpr int32_t kMsgSubscriber = 24008;
+constexpr int32_t kMsgPublisherItem = 24002, kMsgSubscriberItem = 24003;
+constexpr int32_t kMsgReportEdition = 24015;
+constexpr int32_t kMsgEditionsTitle = 24009;
+// The edition menu commands: publish, subscribe, the record's options and
+// update now.
+constexpr int32_t kGnumEditionPublish = 130, kGnumEditionSubscribe = 131, kGnumEditionState = 132,
+                  kGnumEditionUpdate = 133;
 
 std::map<tqappfile*, std::unique_ptr<tqedition>>& editions() {
   static std::map<tqappfile*, std::unique_ptr<tqedition>> all;
@@ -98,6 +118,8 @@ class tqcSent : public tqcmd {
   tqeditionrec* mRec;
 };
 
+bool giveborder(tqfld* fld, int32_t placement);
+
 // Auto-publishing: the data manager offers every written field.
 void publish(fldfnxn& ref) {
   if (!gAutoPublish) return;
@@ -118,7 +140,13 @@ tqeditionrec* tqedition::addsection(edrectype type, uchar subscriber, uchar inac
   if (subscriber) filestate(editionpath(edition), rec->seen, rec->seensize);
   if (type == kEdField && !subscriber) mPublishers = 1;
   mRecords.push_back(std::move(rec));
-  return mRecords.back().get();
+  tqeditionrec* made = mRecords.back().get();
+  // The field with the focus that this record names shows its border now.
+  fldfnxn focused;
+  if (!inactive && tqfld::isValid(tqfld::smCurField) && tqfld::smCurField->udGetFnXn(focused) &&
+      samefield(focused, made->field))
+    giveborder(tqfld::smCurField, kPlaceAtOnce);
+  return made;
 }
 
 bool tqedition::validrec(const tqeditionrec* rec) const {
@@ -248,6 +276,7 @@ int16_t readedition(const std::string& name, fldfnxn& field) {
 }
 
 bool editionspass() {
+  editionfocus();
   static timespec last{0, 0};
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -367,17 +396,52 @@ int16_t sqcEditionCommand(sqctype& line, const locptype& loc, tqcSstack*) {
   }
 }
 
+bool geteditionfnxn(fldfnxn& field, tqedition*& ed) {
+  ed = nullptr;
+  tqfld* const cur = tqfld::smCurField;
+  if (!tqfld::isValid(cur) || !cur->udGetFnXn(field) || field.isempty1()) return false;
+  ed = editionof(field.loc.app ? field.loc.app : grtime().topapp());
+  return ed != nullptr;
+}
+
 void editiontestgnum(int32_t gnum, uchar& disabled, uchar& subscriber) {
   disabled = 1;
   subscriber = 0;
-  tqedition* ed = editionof(grtime().topapp());
-  if (!ed) return;
+  fldfnxn field;
+  tqedition* ed = nullptr;
+  if (!geteditionfnxn(field, ed)) return;
   disabled = 0;
-  if (gnum == 132) {
-    const auto& recs = ed->records();
-    disabled = recs.empty() ? 1 : 0;
-    if (!recs.empty()) subscriber = recs.front()->subscriber;
+  if (gnum == kGnumEditionState) {
+    const tqeditionrec* rec = ed->recordof(field);
+    if (!rec) {
+      disabled = 1;
+      return;
+    }
+    subscriber = rec->subscriber;
   }
+}
+
+int16_t doEdition(int32_t gnum) {
+  fldfnxn field;
+  tqedition* ed = nullptr;
+  if (!geteditionfnxn(field, ed)) return 1;
+  const tqeditionrec* rec = ed->recordof(field);
+  switch (gnum) {
+    case kGnumEditionState: return rec ? 0 : 1;
+    case kGnumEditionUpdate: return rec && rec->subscriber ? 0 : 1;
+    case kGnumEditionPublish:
+    case kGnumEditionSubscribe: return 0;
+    default: return 1;
+  }
+}
+
+std::string editionitemtext() {
+  uchar disabled = 1, subscriber = 0;
+  editiontestgnum(kGnumEditionState, disabled, subscriber);
+  if (disabled) return {};
+  str255 t;
+  rstr(subscriber ? kMsgSubscriberItem : kMsgPublisherItem, t);
+  return std::string(t.view());
 }
 
 std::vector<std::string> editionslines() {
@@ -390,7 +454,142 @@ std::vector<std::string> editionslines() {
     str255 name;
     fldfnxn f(r->field);
     if (r->type == kEdField) dmcGetname(f, 0, name);
+    else if (r->type == kEdReport) rstr(kMsgReportEdition, name);
     lines.push_back(std::string(kind.view()) + "\t" + std::string(name.view()));
   }
   return lines;
 }
+
+// --- the edition border ---
+
+namespace {
+
+// The border window's procedure: it paints nothing of its own (the window
+// layer draws the border); the background is the outermost containing
+// field's.
+class editionborder final : public WNDprocClass {
+ public:
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
+    if (msg == kWMpaint) {
+      WNDpaintStruct ps;
+      WNDbeginPaint(h, &ps);
+      WNDendPaint(h, &ps);
+      return 1;
+    }
+    return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+  }
+};
+editionborder sBorder;
+
+// The pen of the border: 3 wide, the pattern telling a publisher (18)
+// from a subscriber (30).
+constexpr int32_t kBorderWidth = 3;
+constexpr int16_t kPatternPublisher = 18, kPatternSubscriber = 30;
+constexpr int16_t kBorderStyle = 1;
+
+bool giveborder(tqfld* fld, int32_t placement) {
+  fldfnxn ref;
+  if (!tqfld::isValid(fld) || !fld->udGetFnXn(ref) || ref.isempty1()) return false;
+  tqedition* ed = editionof(ref.loc.app ? ref.loc.app : grtime().topapp());
+  const tqeditionrec* rec = ed ? ed->recordof(ref) : nullptr;
+  if (!rec) return false;
+  WNDborderPen pen;
+  pen.width = kBorderWidth;
+  pen.pattern = rec->subscriber ? kPatternSubscriber : kPatternPublisher;
+  pen.colour = 0;
+  WNDborderStruct border(kBorderStyle, pen);
+  return fld->setExBorder(&sBorder, &border, placement);
+}
+
+}  // namespace
+
+bool setBorder(tqfld* fld) { return giveborder(fld, kPlaceOnFocus); }
+
+void editionfocus() {
+  static tqfld* last = nullptr;
+  tqfld* const cur = tqfld::smCurField;
+  if (cur == last) return;
+  last = cur;
+  if (tqfld::isValid(cur)) setBorder(cur);
+}
+
+// --- the editions window ---
+
+namespace {
+
+constexpr int32_t kEditionsWindow = 1912;
+constexpr int32_t kWinWidth = 420, kWinHeight = 260, kMargin = 10, kHeadTop = 8, kListTop = 28;
+constexpr int32_t kMsgHeadKind = 24005, kMsgHeadName = 24006;
+constexpr uint32_t kHeadingBack = 0xDCDCDC;
+
+class editionsproc final : public paintproc {
+ public:
+  void paint(HDCstruct* dc) override {
+    theme::fill(dc, qrect{0, 0, kWinHeight - 1, kWinWidth - 1}, dlgdraw::kBackground);
+    const qrect list{kListTop, kMargin, kWinHeight - kMargin, kWinWidth - kMargin - 1};
+    theme::fill(dc, qrect{kHeadTop, list.left, kListTop - 1, list.right}, kHeadingBack);
+    str255 kind, name;
+    rstr(kMsgHeadKind, kind);
+    rstr(kMsgHeadName, name);
+    dlgdraw::text(dc, list.left + 4, kHeadTop + 1, std::string(kind.view()));
+    dlgdraw::text(dc, list.left + 4 + stop, kHeadTop + 1, std::string(name.view()));
+    dlgdraw::listbox(dc, list, {}, 0, -1, false);
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const qrect row = dlgdraw::listrow(list, static_cast<int32_t>(k), 0);
+      if (row.bottom > list.bottom) break;
+      if (static_cast<int32_t>(k) == current) theme::fill(dc, row, dlgdraw::kSelection);
+      const size_t tab = lines[k].find('\t');
+      dlgdraw::text(dc, row.left + 4, row.top + 1, lines[k].substr(0, tab));
+      if (tab != std::string::npos) dlgdraw::text(dc, row.left + 4 + stop, row.top + 1, lines[k].substr(tab + 1));
+    }
+  }
+  std::vector<std::string> lines;
+  int32_t current = -1;
+  int32_t stop = 120;  // where the field's name starts
+};
+
+struct editionswindow {
+  tqwnd* window = nullptr;
+  HWNDstruct* root = nullptr;
+  editionsproc proc;
+};
+editionswindow sEditions;
+
+}  // namespace
+
+void rebuildlist() {
+  if (!tqwnd::isValid(sEditions.window)) return;
+  sEditions.proc.lines = editionslines();
+  // The current line stays, within the new count and at least line 1.
+  const int32_t n = static_cast<int32_t>(sEditions.proc.lines.size());
+  sEditions.proc.current = n == 0 ? -1 : std::clamp(sEditions.proc.current, 0, n - 1);
+  WNDinvalidateRect(sEditions.root, nullptr);
+  wndevents::updateWindows();
+}
+
+int16_t doOpeneditions() {
+  if (!onMainThread() || !OSvideo()) {
+    sEditions.proc.lines = editionslines();
+    return 0;
+  }
+  if (!tqwnd::isValid(sEditions.window)) {
+    WND_init();
+    auto* w = new tqwnd(nullptr, qrect{0, 0, kWinHeight - 1, kWinWidth - 1},
+                        tqwnd::kKindDocument | tqwnd::kStyleCloseBox, 0);
+    w->gnum = kEditionsWindow;
+    w->centreWindow();
+    qrect client{0, 0, kWinHeight - 1, kWinWidth - 1};
+    sEditions.root = doCreateWindow(nullptr, w->window(), kWSvisible, 0, &sEditions.proc, &client, nullptr);
+    sEditions.window = w;
+    sEditions.proc.current = 0;
+    str255 title;
+    rstr(kMsgEditionsTitle, title);
+    w->settitle(std::string(title.view()));
+  }
+  sEditions.window->tofront(1, 1);
+  rebuildlist();
+  return 0;
+}
+
+tqwnd* editionswindowof() { return tqwnd::isValid(sEditions.window) ? sEditions.window : nullptr; }
+const std::vector<std::string>& editionsshown() { return sEditions.proc.lines; }

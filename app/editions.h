@@ -24,6 +24,8 @@
 class sqctype;
 class tqappfile;
 class tqcSstack;
+class tqwnd;
+class tqfld;
 struct locptype;
 
 enum edrectype : uchar { kEdNone = 0, kEdField = 1, kEdReport = 2 };
@@ -105,13 +107,36 @@ bool editionspass();
 // the fields showing it redrawn when the main loop runs it.
 void pushsentevent(const fldfnxn& field);
 
+// The edition border of a field (the first active field record naming it
+// decides publisher or subscriber); false when it has none.
+bool setBorder(tqfld* fld);
+// The main loop's look at the focus: a field that newly has it gets its
+// border.
+void editionfocus();
+
 // The edition command group (125 to 136).
 int16_t sqcEditionCommand(sqctype& line, const locptype& loc, tqcSstack* stack);
+// The field that has the focus: its reference and its library's edition
+// object; false when there is no such field or its library has none.
+bool geteditionfnxn(fldfnxn& field, tqedition*& ed);
 // The menu items 130 to 133: disabled, and the subscriber flag of the
-// current field's record.
+// current field's record (item 132).
 void editiontestgnum(int32_t gnum, uchar& disabled, uchar& subscriber);
+// The edition menu commands 130 to 133 on the current field: 0, or 1 when
+// the command does not apply (the caller sounds the bell).
+int16_t doEdition(int32_t gnum);
+// The text of menu item 132 for the current field: string 24002 for a
+// publisher, 24003 for a subscriber; empty when the item is disabled.
+std::string editionitemtext();
 // The editions window's lines (the top library's records): "Publisher" or
-// "Subscriber" and the field's name.
+// "Subscriber", a tab and the field's name.
 std::vector<std::string> editionslines();
+// The editions window (window number 1912): opened over the top library or
+// brought to the front; 0. rebuildlist() refreshes it when it is open.
+int16_t doOpeneditions();
+void rebuildlist();
+// The open editions window (null when closed) and the lines it shows.
+tqwnd* editionswindowof();
+const std::vector<std::string>& editionsshown();
 
 inline constexpr int16_t kErrEditionName = 1201;

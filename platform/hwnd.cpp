@@ -348,10 +348,12 @@ void deleteRecord(HWNDstruct* h) {
   if (h->proc) WNDsendMessage(h, kWMdestroy, 0, 0);
   caretWindowGone(h);
   killWindowTimers(h);
-  for (HWNDstruct* c = h->child; c;) {
-    HWNDstruct* next = c->next;
+  // A child's destroy message may destroy a sibling (a field takes its
+  // extra border window with it): each child leaves the list before it
+  // goes, so that the walk never reaches a sibling freed meanwhile.
+  while (HWNDstruct* c = h->child) {
+    unlink(c);
     deleteRecord(c);
-    c = next;
   }
   releaseSkin(h);
   forgetWindow(h);

@@ -320,4 +320,48 @@ TEST_F(AppleEvents, DatabaseEventsInsertAndStepThroughRows) {
   EXPECT_EQ(aetest::value("#2"), "0") << "after the last row the flag is false";
 }
 
+// Field values as data blocks: a list of no columns takes as many as the
+// first line has cells (later extra cells dropped); the short form sends
+// at most 255 bytes of a text and 20 lines of a list; a block of the wrong
+// kind empties the field.
+TEST_F(AppleEvents, FieldValuesBecomeBlocksAndBack) {
+  const auto ref = [](const char* name) {
+    fldfnxn r;
+    EXPECT_TRUE(tqclientsvc::findname(locptype{}, str255(name, kCsetNative), r, 0)) << name;
+    return r;
+  };
+  fldfnxn list = ref("#L1"), text = ref("#S1");
+  fldval before;
+  ASSERT_EQ(dmcGetfval(list, kList, 0, before), 0);
+  ASSERT_EQ(before.getlist(0, 1, 0), nullptr) << "the list variable holds no list yet: no columns";
+  ASSERT_EQ(aevents::hantofnxn("a\tb\rc\td\te\r", 0, list), 0);
+  std::string data;
+  uchar picture = 9;
+  ASSERT_EQ(aevents::fnxntohan(list, 0, data, picture, nullptr), 0);
+  EXPECT_EQ(picture, 0);
+  EXPECT_EQ(data, "a\tb\rc\td\r") << "two columns; the third cell of line 2 dropped";
+  // Thirty lines: the short form sends the first twenty.
+  std::string lines, twenty;
+  for (int k = 1; k <= 30; ++k) {
+    const std::string line = std::to_string(k) + "\tx\r";
+    lines += line;
+    if (k <= 20) twenty += line;
+  }
+  ASSERT_EQ(aevents::hantofnxn(lines, 0, list), 0);
+  ASSERT_EQ(aevents::fnxntohan(list, 1, data, picture, nullptr), 0);
+  EXPECT_EQ(data, twenty);
+  ASSERT_EQ(aevents::fnxntohan(list, 0, data, picture, nullptr), 0);
+  EXPECT_EQ(data, lines) << "whole without the short form";
+  // A 300-character text: 255 bytes in the short form.
+  const std::string long300(300, 'q');
+  ASSERT_EQ(aevents::hantofnxn(long300, 0, text), 0);
+  ASSERT_EQ(aevents::fnxntohan(text, 1, data, picture, nullptr), 0);
+  EXPECT_EQ(data, std::string(255, 'q'));
+  ASSERT_EQ(aevents::fnxntohan(text, 0, data, picture, nullptr), 0);
+  EXPECT_EQ(data, long300);
+  // A picture block for a text field empties it.
+  ASSERT_EQ(aevents::hantofnxn("\x89PNG", 1, text), 0);
+  EXPECT_EQ(aetest::value("#S1"), "");
+}
+
 }  // namespace

@@ -23,12 +23,19 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/method/gnum.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "platform/hwnd.h"
 #include "library/appfile.h"
 #include "library/classdir.h"
 #include "library/instance.h"
 #include "library/tests/libfixture.h"
 #include "app/tests/aefixture.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 #include "platform/tests/privatebus.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
@@ -153,6 +160,150 @@ TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
   EXPECT_EQ(gAutoPublish, 0);
   run(lib, "auto publish on\nundoable block\nauto publish off\nend undoable block");
   EXPECT_EQ(gAutoPublish, 1) << "put back when the block's method ended";
+}
+
+// The edition menu items follow the record of the field that has the
+// focus: no field or a field without a record, a publisher, a subscriber.
+TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
+  make("menus.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("menus.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  aetest::put("#S1", "published");
+  aetest::put("#S2", "");
+  run(lib, "edition 125 #S1 {menus-pub}\nedition 131 #S2 {menus-pub}");
+  const auto ref = [&](const char* name) {
+    fldfnxn r;
+    locptype loc;
+    loc.app = lib;
+    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), r, 0)) << name;
+    return r;
+  };
+  tqfld field(nullptr);
+  tqfld::smCurField = &field;
+  const struct {
+    const char* name;  // the field's data name (empty: none)
+    int32_t gnum;
+    uchar disabled, subscriber;
+    int16_t command;  // doEdition: 0, or 1 for the bell
+  } rows[] = {
+      {"", 130, 1, 0, 1},    {"", 132, 1, 0, 1},    {"#S1", 130, 0, 0, 0}, {"#S1", 131, 0, 0, 0},
+      {"#S1", 132, 0, 0, 0}, {"#S1", 133, 0, 0, 1}, {"#S2", 132, 0, 1, 0}, {"#S2", 133, 0, 0, 0},
+      {"#S3", 132, 1, 0, 1}, {"#S3", 131, 0, 0, 0}, {"#S3", 133, 0, 0, 1}, {"#S1", 134, 0, 0, 1},
+  };
+  for (const auto& r : rows) {
+    if (*r.name) field.setdataname(ref(r.name));
+    else field.setdataname(fldfnxn());
+    uchar disabled = 9, subscriber = 9;
+    editiontestgnum(r.gnum, disabled, subscriber);
+    if (r.gnum <= 133) {
+      EXPECT_EQ(disabled, r.disabled) << r.name << " " << r.gnum;
+      EXPECT_EQ(subscriber, r.subscriber) << r.name << " " << r.gnum;
+      EXPECT_EQ(gnumavailable(r.gnum), r.disabled == 0) << "the menu test asks the editions " << r.gnum;
+    }
+    EXPECT_EQ(doEdition(r.gnum), r.command) << r.name << " " << r.gnum;
+  }
+  // Item 132 names the kind of record.
+  field.setdataname(ref("#S1"));
+  EXPECT_EQ(editionitemtext(), "Publisher Options...");
+  field.setdataname(ref("#S2"));
+  EXPECT_EQ(editionitemtext(), "Subscriber Options...");
+  field.setdataname(ref("#S3"));
+  EXPECT_EQ(editionitemtext(), "");
+  tqfld::smCurField = nullptr;
+}
+
+// The editions window (command 1912) lists the top library's records, and
+// an empty list keeps working.
+TEST_F(Editions, TheEditionsWindowListsTheRecords) {
+  ASSERT_TRUE(OSvideo());
+  make("win.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("win.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0);
+  ASSERT_NE(editionswindowof(), nullptr);
+  EXPECT_EQ(editionswindowof()->gnum, 1912);
+  EXPECT_TRUE(editionsshown().empty());
+  aetest::put("#S1", "one");
+  aetest::put("#S2", "");
+  run(lib, "edition 125 #S1 {win-a}\nedition 131 #S2 {win-b}");
+  rebuildlist();
+  ASSERT_EQ(editionsshown().size(), 2u);
+  EXPECT_EQ(editionsshown()[0], "Publisher\t#S1");
+  EXPECT_EQ(editionsshown()[1], "Subscriber\t#S2");
+  EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0) << "brought to the front, not opened twice";
+  EXPECT_TRUE(golden::matches(editionswindowof()->window()->backbuffer(), "editions_window", golden::tolerance{8, 60}));
+  delete editionswindowof();
+}
+
+// A field named by an active edition record gets the edition border when
+// it gets the focus: a publisher's pattern or a subscriber's; the first
+// active record decides; a field without a record gets none.
+TEST_F(Editions, AFieldWithARecordGetsTheEditionBorder) {
+  ASSERT_TRUE(OSvideo());
+  make("border.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("border.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  aetest::put("#S1", "");
+  aetest::put("#S2", "");
+  aetest::put("#S3", "");
+  const auto ref = [&](const char* name) {
+    fldfnxn r;
+    locptype loc;
+    loc.app = lib;
+    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), r, 0)) << name;
+    return r;
+  };
+  tqedition* ed = editionof(lib);
+  ASSERT_NE(ed, nullptr);
+  ed->addsection(kEdField, 1, 1, ref("#S1"), "border-a");  // inactive: skipped
+  ed->addsection(kEdField, 0, 0, ref("#S1"), "border-a");
+  ed->addsection(kEdField, 1, 0, ref("#S2"), "border-b");
+  auto os = std::make_unique<OSwindow>(qrect{100, 100, 299, 399}, 0);
+  tqwfld top(700);
+  FLDcreateStruct c;
+  c.port = os.get();
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, 199, 299};
+  ASSERT_TRUE(top.setup(&c));
+  WNDshowTopLevel(os.get(), true);
+  const struct {
+    const char* name;
+    bool bordered;
+    int16_t pattern;
+  } rows[] = {{"#S1", true, 18}, {"#S2", true, 30}, {"#S3", false, 0}};
+  int32_t n = 0;
+  std::vector<tqfld*> fields;
+  for (const auto& r : rows) {
+    FLDcreateStruct f;
+    f.parent = &top;
+    f.fieldnumber = ++n;
+    f.rect = qrect{10 + 40 * n, 10, 29 + 40 * n, 109};
+    auto* field = new tqfld(&f);
+    fields.push_back(field);
+    ASSERT_TRUE(field->setup(&f));
+    field->setdataname(ref(r.name));
+    tqfld::setCurField(field);
+    tqfld::setFocusField(field);
+    editionfocus();
+    ASSERT_EQ(field->exborder() != nullptr, r.bordered) << r.name;
+    if (r.bordered) {
+      WNDborderStruct b;
+      WNDgetBorderSpec(field->exborder(), &b);
+      EXPECT_EQ(b.style, 1);
+      EXPECT_EQ(b.pen.width, 3);
+      EXPECT_EQ(b.pen.pattern, r.pattern) << r.name;
+      EXPECT_TRUE(WNDisWindowVisible(field->exborder())) << "shown while the field has the focus";
+    }
+  }
+  // A record made for the focused field borders it at once.
+  tqfld* last = tqfld::smCurField;
+  ed->addsection(kEdField, 0, 0, ref("#S3"), "border-c");
+  EXPECT_NE(last->exborder(), nullptr);
+  tqfld::setCurField(nullptr);
+  tqfld::setFocusField(nullptr);
+  editionfocus();
+  // The window goes with its fields still holding their borders.
+  EXPECT_NE(fields.front()->exborder(), nullptr);
 }
 
 }  // namespace

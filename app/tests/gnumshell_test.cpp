@@ -487,7 +487,6 @@ TEST_F(GnumShell, NumbersWithoutTheirSubsystemSayTheyAreUnavailable) {
       {60, kErrCmdUnavailable, "the catalog window"},
       {67, kErrCmdUnavailable, "a message with no receiver named"},
       {1550, kErrCmdUnavailable, "the designer's deferred drop"},
-      {1912, kErrCmdUnavailable, "the editions window"},
       {8009, kErrCmdUnavailable, "the report editor's field list"},
       {10152, kErrCmdUnavailable, "a toolbar control's command"},
       {32000, kErrCmdUnavailable, "a message with no receiver named"},

@@ -15,6 +15,7 @@
 #include "app/aerecipients.h"
 #include "app/aevents.h"
 #include "app/qmain.h"
+#include "app/recipdialog.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
@@ -24,6 +25,8 @@
 #include "library/tests/libfixture.h"
 #include "app/tests/aefixture.h"
 #include "platform/busdoor.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 #include "platform/tests/privatebus.h"
 
 namespace {
@@ -112,6 +115,78 @@ TEST_F(Recipients, TheDialogListsThisUsersProgramsOnTheBus) {
   EXPECT_EQ(run("remove recipient nobody") % 100000, 3306);
   EXPECT_EQ(run("remove recipient other one"), 0);
   EXPECT_EQ(names(), std::vector<std::string>{"ZEMRA"});
+}
+
+// A press of the mouse at the middle of a dialog's field, as the window
+// layer gets it.
+void clickfield(recipientdialog& d, int32_t field, int clicks = 1) {
+  const qrect r = d.fieldrect(field);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = d.window()->id();
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.clicks = static_cast<Uint8>(clicks);
+  e.button.x = (r.left + r.right) / 2;
+  e.button.y = (r.top + r.bottom) / 2;
+  d.handle(e);
+}
+
+TEST_F(Recipients, TheDialogWindowChoosesReloadsAndCancels) {
+  ASSERT_TRUE(OSvideo());
+  {
+    recipientdialog d("Choose a recipient", "Choose the program to send events to:");
+    ASSERT_EQ(d.lines().size(), 1u);
+    EXPECT_EQ(d.current(), 0) << "line 1 is current";
+    clickfield(d, recipientdialog::kFieldOK);
+    EXPECT_TRUE(d.finished());
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_EQ(d.chosen(), "org.zemra.Zemra.other");
+  }
+  {
+    // A program that quits after the list was made: OK leaves the dialog
+    // open; Reload shows the list without it; Cancel answers -128.
+    recipientdialog d("Choose a recipient", "");
+    other.close();
+    clickfield(d, recipientdialog::kFieldOK);
+    EXPECT_FALSE(d.finished());
+    clickfield(d, recipientdialog::kFieldReload);
+    EXPECT_TRUE(d.lines().empty());
+    EXPECT_EQ(d.current(), -1);
+    clickfield(d, recipientdialog::kFieldOK);
+    EXPECT_FALSE(d.finished()) << "nothing to choose";
+    std::string error;
+    ASSERT_TRUE(other.open("org.zemra.Zemra.later", [](const aeevent&, aereply&) -> int16_t { return 0; }, error));
+    clickfield(d, recipientdialog::kFieldReload);
+    ASSERT_EQ(d.lines().size(), 1u) << "a program started since shows after Reload";
+    EXPECT_EQ(d.lines()[0].substr(0, d.lines()[0].find('\t')), "org.zemra.Zemra.later");
+    clickfield(d, recipientdialog::kFieldCancel);
+    EXPECT_TRUE(d.finished());
+    EXPECT_EQ(d.result(), kAEErrUserCanceled);
+    EXPECT_TRUE(d.chosen().empty());
+  }
+  {
+    // A double click on a line chooses it; the picture with two programs.
+    recipientdialog d("Choose a recipient", "Choose the program to send events to:");
+    d.showlines({"org.zemra.Zemra.p4242\t/usr/bin/zemra", "org.zemra.Zemra.p77\t/opt/zemra/bin/zemra"});
+    d.setcurrent(1);
+    d.redraw();
+    d.pump(0);
+    EXPECT_TRUE(golden::matches(d.window()->backbuffer(), "recipient_dialog", golden::tolerance{8, 60}));
+  }
+  {
+    recipientdialog d("Choose a recipient", "");
+    const qrect list = d.fieldrect(recipientdialog::kFieldList);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = d.window()->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 2;
+    e.button.x = list.left + 20;
+    e.button.y = list.top + 5;
+    d.handle(e);
+    EXPECT_TRUE(d.finished());
+    EXPECT_EQ(d.chosen(), "org.zemra.Zemra.later");
+  }
 }
 
 TEST_F(Recipients, FinderOperationsAreFileOperationsOrRefused) {

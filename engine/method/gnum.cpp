@@ -52,6 +52,9 @@ int16_t gnumservice::serverconfig() { return kErrCmdUnavailable; }
 int16_t gnumservice::findandreplace(uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::formattable(int32_t, tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::shellcommand(tqcGnum&) { return kErrCmdUnavailable; }
+int16_t gnumservice::editioncommand(int32_t) { return kGnumBeep; }
+void gnumservice::editiontest(int32_t, uchar& disabled, uchar&) { disabled = 1; }
+int16_t gnumservice::openeditions() { return kErrCmdUnavailable; }
 int16_t gnumservice::startupwindow(uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::closewindowcommand(int32_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::udtotop() { return kErrCmdUnavailable; }
@@ -157,13 +160,13 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (8009), dialogs and windows of
-// the application (60, 67), the editions window (1912), the
+// the application (60, 67), the
 // development environment (1550), tools
 // (10152) and a message with no receiver named (32000).
 bool elsewhere(int32_t n) {
   switch (n) {
     case kGnumFieldNames: case kGnumMessage263:
-    case kGnumDesignerDrop: case kGnumOpenEditions:
+    case kGnumDesignerDrop:
     case kGnumReportFieldList: case kGnumToolObject:
     case kGnumMessage32000:
       return true;
@@ -259,11 +262,12 @@ int16_t tqcGnum::run() {
     case kGnumEdition131:
     case kGnumEdition132:
     case kGnumEdition133:
+      return gnumsvc().editioncommand(number);
+    case kGnumOpenEditions:
+      return gnumsvc().openeditions();
     case kGnumFieldEdition4:
     case kGnumFieldEdition1:
-      // The edition operations act on the current field's edition record,
-      // which only a library's edition object holds. This platform has no
-      // edition service, so no library has one: the bell sounds.
+      // Editions of report fields are not kept: the bell sounds.
       return kGnumBeep;
     case kGnumHelpTopics:
       return gnumsvc().helptopics();
@@ -555,8 +559,7 @@ void testgnum(int32_t n, uchar& disabled, uchar& hidden, uchar& marked) {
   } else if (within(n, 1901, 1911) || n == 1913) {
     hidden = 1;
   } else if (within(n, 130, 133)) {
-    // The edition code decides; there are no editions yet.
-    disabled = 1;
+    gnumsvc().editiontest(n, disabled, marked);
   } else if (within(n, 5900, 5920)) {
     disabled = f.development ? 0 : 1;
   }

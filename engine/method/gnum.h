@@ -239,6 +239,14 @@ class gnumservice {
   // destination, the help menu's library lines). 0, or the operation's
   // error (built-in: not available).
   virtual int16_t shellcommand(tqcGnum& cmd);
+  // The edition menu commands 130 to 133 on the current field's edition
+  // record: 0, or kGnumBeep when the command does not apply (built-in:
+  // the bell). Their test: disabled and marked (built-in: disabled).
+  virtual int16_t editioncommand(int32_t number);
+  virtual void editiontest(int32_t number, uchar& disabled, uchar& marked);
+  // Opens the editions window or brings it to the front (command number
+  // 1912): 0 (built-in: not available).
+  virtual int16_t openeditions();
 };
 
 // Parameter 2 of the icon editor's number (669) when it opens on the

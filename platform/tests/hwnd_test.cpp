@@ -43,6 +43,30 @@ TEST_F(WindowTree, CreationSendsCreateThenShowAndDeletionDestroysChildrenAfterTh
   EXPECT_EQ(r.right, 0);
 }
 
+// A child whose destroy message destroys its sibling (a field taking its
+// border window with it) while their parent goes: every window goes once.
+TEST_F(WindowTree, AChildThatDestroysItsSiblingWhileTheParentGoes) {
+  recorder& a = proc();
+  recorder& b = proc();
+  recorder& c = proc();
+  HWNDstruct* parent = child(root, a, rect(10, 10, 99, 99));
+  HWNDstruct* border = child(parent, c, rect(0, 0, 20, 20));
+  HWNDstruct* field = child(parent, b, rect(2, 2, 18, 18));  // topmost: walked first
+  int destroyed = 0;
+  b.hook = [&](HWNDstruct* h, unsigned msg, unsigned long, unsigned long, uint32_t&) {
+    if (msg == kWMdestroy && h == field) WNDdestroyWindow(border);
+    return false;
+  };
+  c.hook = [&](HWNDstruct*, unsigned msg, unsigned long, unsigned long, uint32_t&) {
+    if (msg == kWMdestroy) ++destroyed;
+    return false;
+  };
+  EXPECT_EQ(WNDdestroyWindow(parent), 1);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_FALSE(WNDisValid(field));
+  EXPECT_FALSE(WNDisValid(border));
+}
+
 TEST_F(WindowTree, ATreeThatOutlivesItsWindowIsNoLongerAttachedToIt) {
   // (A field's own tree can be destroyed after the window it was shown in.)
   recorder& a = proc();

@@ -14,6 +14,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
 #include "core/text/dates.h"
+#include "core/text/locdata.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "engine/calc/fnpriv.h"
@@ -1674,7 +1675,9 @@ int SQLTransaction::compare(fldval& a, fldval& b, bool& unknown) {
     const double x = numof(a), y = numof(b);
     return x < y ? -1 : x > y ? 1 : 0;
   }
-  const short c = a.compare(b);
+  // National text sorts and compares by the current language's ordering.
+  const auto national = [](const fldval& v) { return v.gettype() == kCharacter && v.getsubtype() == kNatchar; };
+  const short c = national(a) || national(b) ? gLOCdata().nationalCompare(a, b) : a.compare(b);
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 

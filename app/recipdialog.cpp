@@ -1,0 +1,217 @@
+// The event recipient dialog's window: layout, painting, the list of the
+// bus's programs, the buttons, keys and clicks, and its modal loop.
+
+#include "app/recipdialog.h"
+
+#include <algorithm>
+
+#include "app/aerecipients.h"
+#include "app/paintproc.h"
+#include "core/util/resources.h"
+#include "platform/busdoor.h"
+#include "platform/hwnd.h"
+#include "platform/ostext.h"
+#include "platform/oswindow.h"
+#include "platform/wndevents.h"
+#include "platform/wndtheme.h"
+
+namespace {
+
+// The texts: the column heading, the buttons.
+constexpr int32_t kResHeading = 553;
+constexpr int32_t kResReload = 557, kResOK = 558, kResCancel = 559;
+// The layout.
+constexpr int32_t kMargin = 12;
+constexpr int32_t kTitleTop = 8, kPromptTop = 28, kHeadingTop = 48, kListTop = 66;
+constexpr int32_t kButtonWidth = 80, kButtonHeight = 22;
+constexpr int16_t kTitleSize = 11;
+constexpr uint32_t kHeadingBack = 0xDCDCDC;
+// How long the modal loop waits for an event before painting again.
+constexpr int32_t kWaitMs = 50;
+using dlgdraw::inside;
+
+std::string text(int32_t n) {
+  str255 s;
+  rstr(n, s);
+  return std::string(s.view());
+}
+
+}  // namespace
+
+class recipientdialog::proc final : public paintproc {
+ public:
+  explicit proc(recipientdialog& d) : mDialog(d) {}
+
+ protected:
+  void paint(HDCstruct* dc) override { mDialog.paint(dc); }
+
+ private:
+  recipientdialog& mDialog;
+};
+
+recipientdialog::recipientdialog(const std::string& title, const std::string& prompt)
+    : mTitle(title), mPrompt(prompt) {
+  mHeading = text(kResHeading);
+  mReload = text(kResReload);
+  mOK = text(kResOK);
+  mCancel = text(kResCancel);
+  loadProcesses();
+  WND_init();
+  qrect screen;
+  doGetMainScreen(&screen);
+  const int32_t left = std::max(0, (screen.left + screen.right - kWidth) / 2);
+  const int32_t top = std::max(0, (screen.top + screen.bottom - kHeight) / 2);
+  mOS = new OSwindow(qrect{top, left, top + kHeight - 1, left + kWidth - 1}, 0);
+  mOS->settitle(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(mTitle.data()), mTitle.size()));
+  mProc = new proc(*this);
+  qrect r{0, 0, kHeight - 1, kWidth - 1};
+  mRoot = doCreateWindow(nullptr, mOS, kWSvisible, 0, mProc, &r, nullptr);
+  WNDshowTopLevel(mOS, true);
+  mOS->setactive(true);
+  wndevents::updateWindows();
+}
+
+recipientdialog::~recipientdialog() {
+  WNDdestroyWindow(mRoot);
+  delete mOS;
+  delete mProc;
+}
+
+// The programs on the bus, line 1 current.
+void recipientdialog::loadProcesses() {
+  mLines = recipients::loadProcesses();
+  mCurrent = mLines.empty() ? -1 : 0;
+}
+
+qrect recipientdialog::fieldrect(int32_t field) const {
+  const int32_t buttonTop = kHeight - kMargin - kButtonHeight;
+  const qrect ok{buttonTop, kWidth - kMargin - kButtonWidth, buttonTop + kButtonHeight - 1, kWidth - kMargin - 1};
+  switch (field) {
+    case kFieldOK: return ok;
+    case kFieldCancel: return qrect{ok.top, ok.left - kMargin - kButtonWidth, ok.bottom, ok.left - kMargin - 1};
+    case kFieldReload: return qrect{ok.top, kMargin, ok.bottom, kMargin + kButtonWidth - 1};
+    case kFieldList: {
+      const int32_t rows = std::max(1, (buttonTop - kMargin - kListTop) / dlgdraw::kRowHeight);
+      return qrect{kListTop, kMargin, kListTop + rows * dlgdraw::kRowHeight + 1, kWidth - kMargin - 1};
+    }
+    default: return qrect{};
+  }
+}
+
+void recipientdialog::paint(HDCstruct* dc) {
+  theme::fill(dc, qrect{0, 0, kHeight - 1, kWidth - 1}, dlgdraw::kBackground);
+  dlgdraw::text(dc, kMargin, kTitleTop, mTitle, kTitleSize, dlgdraw::kText, 1);
+  if (!mPrompt.empty()) dlgdraw::text(dc, kMargin, kPromptTop, mPrompt);
+  const qrect list = fieldrect(kFieldList);
+  theme::fill(dc, qrect{kHeadingTop, list.left, kListTop - 1, list.right}, kHeadingBack);
+  dlgdraw::text(dc, list.left + 4, kHeadingTop + 1, mHeading);
+  // A line shows the program's name and, after its tab, where it runs from.
+  std::vector<std::string> shown;
+  for (const std::string& l : mLines) {
+    const size_t tab = l.find('\t');
+    shown.push_back(tab == std::string::npos ? l : l.substr(0, tab) + "   " + l.substr(tab + 1));
+  }
+  dlgdraw::listbox(dc, list, shown, 0, mCurrent, true);
+  dlgdraw::button(dc, fieldrect(kFieldReload), mReload, false);
+  dlgdraw::button(dc, fieldrect(kFieldCancel), mCancel, false);
+  dlgdraw::button(dc, fieldrect(kFieldOK), mOK, true);
+}
+
+void recipientdialog::redraw() { mOS->invalidate(qrect{0, 0, kHeight - 1, kWidth - 1}); }
+
+void recipientdialog::press(int32_t field) {
+  switch (field) {
+    case kFieldOK: {
+      // A program that quit since the list was made: message 554 (shown by
+      // the choice) and the dialog stays open.
+      if (mCurrent < 0 || mCurrent >= static_cast<int32_t>(mLines.size())) return;
+      const std::string bus = recipients::getProcessDesc(mLines[static_cast<size_t>(mCurrent)]);
+      if (bus.empty()) return;
+      mChosen = bus;
+      mResult = 0;
+      mDone = true;
+      return;
+    }
+    case kFieldCancel:
+      mResult = kAEErrUserCanceled;
+      mDone = true;
+      return;
+    case kFieldReload:
+      loadProcesses();
+      redraw();
+      return;
+    default: return;
+  }
+}
+
+void recipientdialog::key(int32_t sym) {
+  const int32_t n = static_cast<int32_t>(mLines.size());
+  switch (sym) {
+    case SDLK_ESCAPE: press(kFieldCancel); return;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: press(kFieldOK); return;
+    case SDLK_UP:
+      if (mCurrent > 0) --mCurrent;
+      break;
+    case SDLK_DOWN:
+      if (mCurrent + 1 < n) ++mCurrent;
+      break;
+    default: return;
+  }
+  redraw();
+}
+
+void recipientdialog::click(int32_t x, int32_t y, int32_t clicks) {
+  for (int32_t field : {kFieldOK, kFieldCancel, kFieldReload})
+    if (inside(fieldrect(field), x, y)) {
+      press(field);
+      return;
+    }
+  const qrect list = fieldrect(kFieldList);
+  const int32_t row = dlgdraw::listhit(list, static_cast<int32_t>(mLines.size()), 0, x, y);
+  if (row < 0) return;
+  mCurrent = row;
+  redraw();
+  if (clicks >= 2) press(kFieldOK);
+}
+
+void recipientdialog::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: press(kFieldCancel); return;
+    case SDL_KEYDOWN: key(e.key.keysym.sym); return;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.windowID == mOS->id() && e.button.button == SDL_BUTTON_LEFT)
+        click(e.button.x, e.button.y, e.button.clicks);
+      return;
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+      return;  // modal: no input reaches other windows
+    case SDL_WINDOWEVENT:
+      if (e.window.windowID == mOS->id() && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        press(kFieldCancel);
+        return;
+      }
+      wndevents::dispatch(e);
+      return;
+    default: wndevents::dispatch(e);
+  }
+}
+
+void recipientdialog::pump(int32_t waitms) {
+  SDL_Event e;
+  bool got = waitms > 0 ? SDL_WaitEventTimeout(&e, waitms) != 0 : SDL_PollEvent(&e) != 0;
+  while (got && !mDone) {
+    handle(e);
+    got = SDL_PollEvent(&e) != 0;
+  }
+  wndevents::updateWindows();
+}
+
+int16_t recipientdialog::run(std::string& busname) {
+  while (!mDone) pump(kWaitMs);
+  busname = mChosen;
+  return mResult;
+}
