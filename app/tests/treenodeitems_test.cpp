@@ -88,7 +88,8 @@ TEST_F(TreeNodeItems, ANodeAnswersItselfAndItsChildren) {
 }
 
 // The settings a node keeps, and the two ways of reading a flag: 474,
-// 571 and 756 are set by 1 alone, the inactive flag by anything but 0.
+// 571 and 756 are set by 1 alone, the inactive flag by anything but 0. A
+// node is selected only while its line is shown.
 TEST_F(TreeNodeItems, SettingsAreKeptAndFlagsReadTheirOwnWay) {
   runcases({
       {kA + ".$name.$assign('Top')", "1"},
@@ -104,6 +105,13 @@ TEST_F(TreeNodeItems, SettingsAreKeptAndFlagsReadTheirOwnWay) {
       {kA + ".$inactive.$assign(0)", "1"},
       {kA + ".$showexpandalways.$assign(1)", "1"},
       {kA + ".$showexpandalways", "1"},
+      {kA + ".$paneicon.$assign(1642)", "1"},
+      {kA + ".$paneicon", "1642"},
+      {kA + ".$selected", "0"},
+      {kA + ".$nodeselected.$assign(1)", "1"},
+      {kA + ".$selected", "1"},
+      {kB + ".$nodeselected.$assign(1)", "1"},
+      {kB + ".$selected", "0"},
       {kA + ".$textcolor.$assign(255)", "1"},
       {kA + ".$textcolor", "255"},
       {kA + ".$tag.$assign('kept')", "1"},
