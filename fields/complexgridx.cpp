@@ -5,6 +5,7 @@
 // the row exceptions.
 
 #include <algorithm>
+#include <memory>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -760,8 +761,15 @@ bool tqfComplexGrid::udChildAttrib(tqfld* child, tqitemref* item, short attribut
   }
 }
 
+constexpr short kAttDividers = tqiTabdivider::kAttGroupOf;
+
 bool tqfComplexGrid::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                               fldval& result) {
+  // The methods of the group of grid lines are the group item's own.
+  if (attribute == kAttDividers && subItem == 0 && tqiTabdivider::isgroupop(operation)) {
+    const std::unique_ptr<tqiTabdivider> group(tqiTabdivider::make(this, 0, item ? item->dup(nullptr) : nullptr));
+    if (group && group->value1(0, operation, subItem, params, result)) return true;
+  }
   if (subItem == 0 && (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
     if (attribFormat(attribute, operation, params, item, result)) return true;
     if (attribLines(attribute, operation, params, item, result)) return true;

@@ -1,11 +1,14 @@
-// The notation items of a complex grid's grid lines and their group.
+// The notation items of a complex grid's grid lines and their group:
+// the group's walk, a line's settings, number, group and grid.
 
 #include "fields/tqitabdivider.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/iface/itemkinds.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
 #include "fields/complexvals.h"
 #include "fields/linestyle.h"
@@ -14,7 +17,7 @@
 
 namespace {
 
-constexpr short kOwnAnums[] = {tqiTabdivider::kAttColour, tqiTabdivider::kAttStyle, tqiTabdivider::kAttNoHeading,
+constexpr short kOwnAnums[] = {tqiTabdivider::kAttGrid, tqiTabdivider::kAttColour, tqiTabdivider::kAttStyle, tqiTabdivider::kAttNoHeading,
                                tqiTabdivider::kAttPosition};
 constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
 
@@ -26,7 +29,7 @@ short* table() {
 }  // namespace
 
 tqiTabdivider::tqiTabdivider(tqfComplexGrid* grid, int16_t line, tqitemref* parent, int32_t* ident)
-    : tqitemref(static_cast<itemtype>(kTabdividerItem), parent, 0, table(), ident),
+    : tqitemref(static_cast<itemtype>(kTabdividerItem), parent, line == 0 ? kAttGroupOf : 0, table(), ident),
       mGrid(grid),
       mGridUnique(grid ? grid->uniqueid() : 0),
       mLine(line) {}
@@ -66,6 +69,9 @@ bool tqiTabdivider::group(short b, valpasstype& vp, fldval& result) {
       cplx::paramlong(this, vp, 1, n);
       return answer(static_cast<int16_t>(n));
     case kOpFirst: return answer(1);
+    case kOpCount:
+      result.setlong(count);
+      return true;
     case kOpNext: {
       fldval v;
       auto* at = getparmval(1, vp, v) ? dynamic_cast<tqiTabdivider*>(v.getliveitem()) : nullptr;
@@ -90,6 +96,18 @@ bool tqiTabdivider::group(short b, valpasstype& vp, fldval& result) {
 
 bool tqiTabdivider::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   tqfComplexGrid* const grid = getgrid();
+  if (grid == nullptr && c == 0 && b == kOpGet) {
+    // The grid has gone: the number still answers, the items are empty.
+    if (a == 1 || a == 25) {
+      if (a == 1) cplx::settext(result, std::to_string(mLine));
+      else result.setlong(mLine);
+      return true;
+    }
+    if (a == 0 || a == 24 || a == kAttGrid) {
+      result.setempty(kItemref, 0);
+      return true;
+    }
+  }
   if (grid == nullptr || c != 0) return tqitemref::value1(a, b, c, vp, result);
   if (mLine == 0 && a == 0 && b != kOpGet && group(b, vp, result)) return true;
   if (a == 0 && b == kOpGet) {
@@ -97,6 +115,7 @@ bool tqiTabdivider::value1(short a, short b, short c, valpasstype& vp, fldval& r
     return true;
   }
   if (mLine < 1 || mLine > grid->gridLineCount()) return tqitemref::value1(a, b, c, vp, result);
+  if (ownattrib(grid, a, b, result)) return true;
   const tqfComplexGrid::gridline& g = grid->gridlines()[static_cast<size_t>(mLine - 1)];
   if (b == kOpCanAssign) {
     result.setlong(a == kAttNoHeading ? 0 : 1);
@@ -134,4 +153,52 @@ bool tqiTabdivider::value1(short a, short b, short c, valpasstype& vp, fldval& r
       return b == kOpGet || b == kOpAssign;
     default: return tqitemref::value1(a, b, c, vp, result);
   }
+}
+
+bool tqiTabdivider::ownattrib(tqfComplexGrid* grid, short a, short b, fldval& result) {
+  constexpr short kGet = 0, kCanRun = 11, kAttGroup = 24, kAttNumber = 25;
+  switch (a) {
+    case 1:
+      if (b != kGet) return false;
+      cplx::settext(result, std::to_string(mLine));
+      return true;
+    case kAttNumber:
+      if (b == kCanRun) result.setlong(1);
+      else if (b == kGet) result.setlong(mLine);
+      return b == kGet || b == kCanRun;
+    case kAttGroup: {
+      if (b == kCanRun) {
+        result.setlong(1);
+        return true;
+      }
+      if (b != kGet) return false;
+      // The group the line came through, else a new one of its grid.
+      for (tqitemref* p = parent(); p != nullptr; p = p->parent())
+        if (auto* up = dynamic_cast<tqiTabdivider*>(p); up != nullptr && up->mLine == 0) {
+          result.setitemref(up, 0);
+          return true;
+        }
+      result.setitemref(make(grid, 0, nullptr), 1);
+      return true;
+    }
+    case kAttGrid: {
+      if (b != kGet) return false;
+      // The grid's own item: the first item above that is no divider.
+      for (tqitemref* p = parent(); p != nullptr; p = p->parent())
+        if (dynamic_cast<tqiTabdivider*>(p) == nullptr) {
+          result.setitemref(p->dup(nullptr), 1);
+          return true;
+        }
+      result.setempty(kItemref, 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool tqiTabdivider::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  if (anum() != 0) return tqitemref::token1(loc, capacity, buf, len);
+  if (mLine == 0) return nottokens::addtoken(loc, capacity, buf, len, ntyAttnum, kAttGroupOf, implied(), bynumber());
+  return nottokens::addtoken(loc, capacity, buf, len, ntyIdent, mLine, implied(), bynumber());
 }

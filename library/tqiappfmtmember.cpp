@@ -5,6 +5,7 @@
 #include "library/tqifilefmtindex.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/instlib.h"
 #include "library/convrecords.h"
@@ -638,6 +640,47 @@ namespace {
 // Sort field slot m of class from copied into slot n of class to, its
 // field named again in the class it now belongs to; false when a class
 // cannot be read or written.
+// A report class's sort field n is inherited when the class's inherited
+// header attribute of that number is.
+constexpr short kOpInherited = 31, kAttSortInheritBase = 1055;
+
+// The class row of a report class as a class record that knows its class
+// (its superclass is found through it), loaded while the object lives.
+class sortclassrow {
+ public:
+  explicit sortclassrow(const fmtref& ref) : mLib(clsitem::storeof(ref)), mCls(ref.cls) {
+    if (mLib != nullptr && mLib->load(mCls, mRow, 0) == 0 && mRow) mFmt = std::make_unique<appfmt>(ref, mRow.get());
+  }
+  ~sortclassrow() {
+    mFmt.reset();
+    if (mRow) mLib->unload(mCls);
+  }
+  sortclassrow(const sortclassrow&) = delete;
+  sortclassrow& operator=(const sortclassrow&) = delete;
+  appfmt* fmt() { return mFmt.get(); }
+  bool save() {
+    mRow->setaltered(1);
+    return mLib->save(mCls, nullptr) == 0;
+  }
+
+ private:
+  tqappfileStd* mLib;
+  int32_t mCls;
+  std::shared_ptr<crbtype> mRow;
+  std::unique_ptr<appfmt> mFmt;
+};
+
+// Marks sort field n of the class inherited or its own.
+bool marksortinherited(const fmtref& ref, short n, bool on) {
+  sortclassrow row(ref);
+  appfmt* fmt = row.fmt();
+  if (fmt == nullptr) return false;
+  const auto att = static_cast<short>(kAttSortInheritBase + n);
+  if (fmt->isInherited(att) == on) return true;
+  fmt->setInherited(att, on ? 1 : 0, 0);
+  return row.save();
+}
+
 bool copysortslot(const fmtref& from, short m, const fmtref& to, short n) {
   tqappfileStd* srclib = clsitem::storeof(from);
   tqappfileStd* lib = clsitem::storeof(to);
@@ -711,13 +754,27 @@ bool tqiRepfmtsort::value1(short a, short b, short c, valpasstype& vp, fldval& r
     }
     return true;
   }
-  if (c == 0 && a == kOpAssign && b == 0 && usable) {
-    // Another sort field copied over this one.
+  if (c == 0 && a == kOpAssign && (b == 0 || b == kOpInherited) && usable) {
+    // Another sort field copied over this one; with question 31 it is
+    // marked inherited, else its own.
     fldval holder;
     getparmval(1, vp, holder);
     tqiRepfmtsort* from = of(holder.getliveitem());
     if (from != nullptr && fmtref::isvalid(from->mRef) && from->mNumber >= 1 && from->mNumber <= wrhead::kSortSlots) {
-      result.setlong(copysortslot(from->mRef, from->mNumber, mRef, mNumber) ? 1 : 0);
+      bool done = copysortslot(from->mRef, from->mNumber, mRef, mNumber);
+      if (done) done = marksortinherited(mRef, mNumber, b == kOpInherited);
+      result.setlong(done ? 1 : 0);
+      return true;
+    }
+  }
+  if (c == 0 && a == kOpInherited && usable && parent() != nullptr) {
+    // Whether the sort field is inherited: the class's inherited header
+    // attribute of its number.
+    sortclassrow row(mRef);
+    appfmt* fmt = row.fmt();
+    if (fmt != nullptr && fmt->inheritedHeadAttrib(parent(), static_cast<short>(kAttSortInheritBase + mNumber),
+                                                   kOpInherited, b, vp, result)) {
+      if (b == kOpAssign && result.getlong() != 0) row.save();
       return true;
     }
   }

@@ -127,7 +127,8 @@ EXTCompItem* tqiExtFuncs::library() const { return islive(mLib) ? mLib : nullptr
 bool tqiExtFuncs::hascustomatt(superinst**, seqpt*, uchar) { return true; }
 
 bool tqiExtFuncs::componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) {
-  return customattrib(&name, a, b, 0, vp, result);
+  // The custom attribute item asks with its question and subquestion.
+  return customattrib(&name, 0, a, b, vp, result);
 }
 
 bool tqiExtFuncs::customattrib(const fldval* name, short a, short b, short c, valpasstype& vp, fldval& result) {

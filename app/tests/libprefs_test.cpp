@@ -90,6 +90,34 @@ TEST_F(LibPrefs, TableGroupsWalkTheirRows) {
   EXPECT_EQ(run("set n to isnull(" + kPrefs + ".$textformats.$next(" + kPrefs + ".$numberformats.$first()))").n, 1);
 }
 
+// A font row takes the name of an installed font only: an unknown or
+// empty name changes nothing; a row's name and ident are its number in
+// every table.
+TEST_F(LibPrefs, FontRowsTakeInstalledFontsOnly) {
+  const std::string row = kPrefs + ".$windowfonts.$findident(2).$fontname";
+  const std::string before = run("set s to " + row).s;
+  ASSERT_FALSE(before.empty()) << "the table starts with fonts";
+  for (const char* refused : {"No Such Font At All", ""}) {
+    const vars v = run("set n to " + row + ".$assign('" + refused + "')\nset s to " + row);
+    EXPECT_EQ(v.n, 0) << refused;
+    EXPECT_EQ(v.s, before) << refused;
+  }
+  // Another font of the table's own, which is installed.
+  std::string first;
+  for (int r = 1; r <= 16 && (first.empty() || first == before); r++)
+    first = run("set s to " + kPrefs + ".$windowfonts.$findident(" + std::to_string(r) + ").$fontname").s;
+  ASSERT_NE(first, before) << "a name the row does not have yet";
+  const vars v = run("set n to " + row + ".$assign('" + first + "')\nset s to " + row);
+  EXPECT_EQ(v.n, 1) << first;
+  EXPECT_EQ(v.s, first);
+  for (const char* group : {"$windowfonts", "$reportfonts", "$colors", "$dateformats", "$inputmasks", "$colormap"}) {
+    const std::string seven = kPrefs + "." + group + ".$findident(7)";
+    const vars r = run("set s to " + seven + ".$name\nset n to " + seven + ".$ident");
+    EXPECT_EQ(r.s, "7") << group;
+    EXPECT_EQ(r.n, 7) << group;
+  }
+}
+
 // Colour row 1 stands for no colour and keeps none; another row takes its
 // colour into the stored table, and reads the palette colour its own entry
 // of the colour map names. No value is no colour, and stores nothing.

@@ -4,11 +4,15 @@
 // with its error and leaves the method as it was, and empty text leaves it
 // without lines.
 
+#include <memory>
 #include <string>
 
 #include "app/tests/rootfixture.h"
+#include "engine/notation/valpass.h"
+#include "library/tqiappfmtmember.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
+#include "engine/method/sqctype.h"
 
 namespace {
 
@@ -111,6 +115,55 @@ TEST_F(MethodText, TheLinesGroupReadsAddsReplacesAndRemovesLines) {
   EXPECT_EQ(v.s, "240");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.code, 240);
+}
+
+// A line of a private class's method is not read or replaced through its
+// item; a line number past the last a method can hold reads empty; two
+// items of the same line are equal whatever they came through.
+TEST_F(MethodText, ALineOfAPrivateClassIsNeitherReadNorReplaced) {
+  const int32_t cls = newclass("Holder", kFmtCode);
+  const std::string lines = "$clib.$classes.Holder.$methods.$m.$lines";
+  ASSERT_EQ(run("make r refer to $clib.$classes.Holder.$methods.$add('$m')\n"
+                "set n to r.$methodtext.$assign(concat('set #1 to 5',kCr,'Return #1*2'))")
+                .n,
+            1);
+  const std::string line = lines + ".$findident(2).$text";
+  EXPECT_EQ(run("set s to " + line).s, "return #1*2");
+  ASSERT_EQ(classdir(host.get()).setflag(cls, 0x1), 0);
+  const vars locked = run("set n to " + line + ".$assign('Return 7')\nset s to " + line + "\nset code to " +
+                          line + ".$canassign");
+  EXPECT_EQ(locked.n, 0);
+  EXPECT_EQ(locked.code, 0);
+  EXPECT_EQ(locked.s, "") << "not read either";
+  // What the class keeps is as it was.
+  instfmt view(fmtref{host.get(), cls});
+  // The class's one method with lines, wherever the class keeps it.
+  seqnrec1 rec;
+  for (short m = 0; m <= 500 && rec.getccnt() == 0; m++) view.getseqnrec1(0, m, rec);
+  ASSERT_EQ(rec.getccnt(), 2);
+  sqctype1 kept;
+  rec.getsqc(2, kept);
+  str255 shown;
+  kept.getsqstr(fmtref{host.get(), cls}, locptype(nullptr, fmtref{host.get(), cls}), shown);
+  EXPECT_EQ(std::string(shown.view()), "return #1*2") << "nothing changed";
+
+  locptype at;
+  at.set(fmtref{host.get(), cls});
+  const fmtref ref{host.get(), cls};
+  std::unique_ptr<tqiMethodline> past(tqiMethodline::make(at, ref, 0, 1, 241, nullptr, 0, nullptr));
+  std::unique_ptr<tqiMethodline> same(tqiMethodline::make(at, ref, 0, 1, 241, nullptr, 0, nullptr));
+  ASSERT_NE(past, nullptr);
+  tqitemref caller(tqitemref::kPlainItem, nullptr, 0);
+  valpasstype vp(&caller, at, nullptr, valpasstype::kEmptyList);
+  vp.location = &at;
+  fldval text;
+  ASSERT_TRUE(past->value1(444, 0, 0, vp, text));
+  str255 t;
+  text.getchar(t, 0);
+  EXPECT_TRUE(t.empty()) << "line 241";
+  EXPECT_TRUE(past->isequal(at, same.get()));
+  std::unique_ptr<tqitemref> copy(same->dup(nullptr));
+  EXPECT_TRUE(past->isequal(at, copy.get())) << "a copy has no parent";
 }
 
 }  // namespace

@@ -205,10 +205,16 @@ tqitemref* maketokenitem(tqitemref*& chain, const locptype& loc, ntytype kind, c
       // runs); the new item takes the chain over.
       if (first || datalen <= 0) return nullptr;
       return dmrMakeCustomatt(chain, data, datalen);
+    case ntyTreeNode: {
+      // A node of a tree list of an open instance: an item of its own,
+      // which takes over any chain read before it.
+      tqitemref* node = nottokens::readtreenode != nullptr && datalen == nottokens::kTreeNodeLength
+                            ? nottokens::readtreenode(data, datalen)
+                            : nullptr;
+      if (node != nullptr && chain != nullptr) node->setparent(chain, 0);
+      return node;
+    }
     default:
-      // Tree list nodes (kind 9) name objects of instances, which chains
-      // cannot reach yet; like any other kind they make the chain
-      // unreadable.
       return nullptr;
   }
 }
@@ -216,6 +222,8 @@ tqitemref* maketokenitem(tqitemref*& chain, const locptype& loc, ntytype kind, c
 }  // namespace
 
 // ---------------------------------------------------------------- writing
+
+nottokens::treenodereader nottokens::readtreenode = nullptr;
 
 int32_t nottokens::putnumber(int32_t number, uchar out[4]) {
   if (number >= 0 && number <= kOneByteMax) {

@@ -55,6 +55,12 @@ class nottokens {
   // for a simple field reference is written as the field reference token.
   // A null buffer only computes the length. False when the capacity is
   // below 3, a token does not fit or an item fails.
+  // Reads a tree list node's token (its 12 bytes) into a new item, null
+  // when it names no live node; set at start-up by the layer that holds
+  // tree lists, null until then.
+  using treenodereader = tqitemref* (*)(const uchar* data, int32_t datalen);
+  static treenodereader readtreenode;
+
   static bool fulltoken(tqitemref* item, const locptype& loc, int32_t capacity, uchar* buf, int32_t& len,
                         uchar whole);
   // The base item's own token: kind 0 with its attribute number, else kind 1

@@ -48,6 +48,7 @@ constexpr short kAttModeBit0 = 603;
 constexpr short kAttParmNumber = 604;
 constexpr short kAttIndexed = 605;
 constexpr short kAttInitial = 606;
+constexpr short kAttSqlType = 607;
 constexpr short kAttUserInfo = 1091;
 constexpr short kAttCalculation = 444;
 constexpr short kAttIndex = 595;
@@ -59,7 +60,7 @@ constexpr short kInitialKind = 1;
 
 short* deftable() {
   static std::vector<short> t =
-      attnums::classtable({441, 600, 601, 606, 602, 603, 604, 605, 2, 444, 246, 1091, 595});
+      attnums::classtable({441, 600, 601, 606, 602, 603, 604, 605, 607, 2, 444, 246, 1091, 595});
   return t.data();
 }
 
@@ -229,7 +230,7 @@ bool tqiVardef::value1(short a, short b, short c, valpasstype& vp, fldval& resul
     case kAttCanAssign:
       switch (a) {
         case kAttName: case kAttDesc: case kAttAccessMask: case kAttType: case kAttSubtype: case kAttLength:
-        case kAttModeBit1: case kAttModeBit0: case kAttParmNumber: case kAttIndexed: case kAttInitial:
+        case kAttSqlType: case kAttModeBit1: case kAttModeBit0: case kAttParmNumber: case kAttIndexed: case kAttInitial:
         case kAttUserInfo: case kAttCalculation:
           result.setlong(canassign(a, vp) ? 1 : 0);
           return true;
@@ -241,6 +242,11 @@ bool tqiVardef::value1(short a, short b, short c, valpasstype& vp, fldval& resul
       break;
   }
   return tqitemref::value1(a, b, c, vp, result);
+}
+
+vardefsqltypes& vardefsqlnames() {
+  static vardefsqltypes names;
+  return names;
 }
 
 bool tqiVardef::canassign(short a, valpasstype& vp) {
@@ -338,6 +344,14 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
                               ((info.type == kList || info.type == kRow) && isclassvarkind(mKind));
       if (classtyped) def.getclass(mNumber, classname, 0);
       finfotofval(a, info.type, info.subtype, info.length, classname, result);
+      return true;
+    }
+    case kAttSqlType: {
+      finfotype info;
+      def.getfinfo(mNumber, info);
+      const vardefsqltypes& sql = vardefsqlnames();
+      const std::string name = sql.nameof != nullptr ? sql.nameof(info) : std::string();
+      result.setchar(kCsetNative, reinterpret_cast<const uchar*>(name.data()), static_cast<int32_t>(name.size()), 0);
       return true;
     }
     case kAttAccessMask:
@@ -454,6 +468,18 @@ bool tqiVardef::assign(short a, valpasstype& vp, fldval& result) {
       const bool classtyped = info.type == kObject || info.type == fftObjectReference ||
                               ((info.type == kList || info.type == kRow) && isclassvarkind(mKind));
       if (classtyped && !classname.empty()) def.setclass(mNumber, classname);
+      break;
+    }
+    case kAttSqlType: {
+      // A name no SQL type has gives the longest character type.
+      const vardefsqltypes& sql = vardefsqlnames();
+      if (sql.typeof == nullptr) return true;
+      str255 text;
+      if (!p.isnull()) p.getchar(text, 0);
+      finfotype info;
+      def.getfinfo(mNumber, info);
+      sql.typeof(std::string(text.view()), info);
+      def.setfinfo(mNumber, info);
       break;
     }
     case kAttAccessMask:

@@ -8,11 +8,22 @@
 // fetches the stored one and every change stores it back at once.
 
 #include <cstdint>
+#include <string>
 
 #include "core/iface/locptype.h"
 #include "engine/notation/tqitemref.h"
 
 class rdeftype;
+struct finfotype;
+
+// The SQL type names of field types, from the SQL layer, which installs
+// them at start-up; without them the SQL type name reads empty and takes
+// nothing.
+struct vardefsqltypes {
+  std::string (*nameof)(const finfotype& info) = nullptr;
+  int16_t (*typeof)(const std::string& text, finfotype& info) = nullptr;
+};
+vardefsqltypes& vardefsqlnames();
 
 class tqiVardef : public tqitemref {
  public:
