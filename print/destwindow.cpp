@@ -14,6 +14,7 @@
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndborder.h"
 #include "platform/wndevents.h"
@@ -164,15 +165,32 @@ class PRIdestWindow::proc final : public PRIdialogProc {
     for (int16_t n = PRItqfPickDest::kDevicesPane; n <= PRItqfPickDest::kOptionsPane; ++n) paintTab(dc, n);
     theme::frame(dc, qrect{kPaneTop - 4, kMargin - 4, okrect().top - 8, kWidth - kMargin + 3}, theme::kEdge);
     if (mDialog.shownPane() == PRItqfPickDest::kDevicesPane) {
-      std::vector<std::string> rows;
-      for (const auto& line : mDialog.devices()) rows.push_back(line.title);
-      dlgdraw::listbox(dc, listrect(), rows, 0, mDialog.currentDevice() - 1, false);
+      paintDevices(dc);
     } else {
       const std::vector<int32_t> shown = shownfields();
       for (size_t i = 0; i < shown.size(); ++i) paintField(dc, shown[i], linerect(static_cast<int32_t>(i)));
     }
     dlgdraw::button(dc, cancelrect(), text(kCancelText), false);
     dlgdraw::button(dc, okrect(), text(kOkText), true);
+  }
+
+  // The device list: each device's icon, then its title.
+  void paintDevices(HDCstruct* dc) {
+    constexpr int32_t kIconSize = 16, kIconInset = 4, kTextLeft = kIconInset + kIconSize + 6;
+    const qrect box = listrect();
+    theme::fill(dc, box, dlgdraw::kListBack);
+    theme::frame(dc, box, theme::kEdge);
+    const auto& lines = mDialog.devices();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const qrect r = dlgdraw::listrow(box, static_cast<int32_t>(i), 0);
+      if (r.bottom >= box.bottom) break;
+      if (static_cast<int32_t>(i) == mDialog.currentDevice() - 1) theme::fill(dc, r, dlgdraw::kSelection);
+      const int32_t top = r.top + (dlgdraw::kRowHeight - kIconSize) / 2;
+      if (lines[i].icon != 0)
+        GDIdrawManagedIcon(dc, lines[i].icon, qrect{top, r.left + kIconInset, top + kIconSize - 1, r.left + kIconInset + kIconSize - 1},
+                           0, false, kJstCentre, kJstCentre, nullptr);
+      dlgdraw::text(dc, r.left + kTextLeft, r.top + 2, lines[i].title);
+    }
   }
 
   void paintTab(HDCstruct* dc, int16_t n) {
