@@ -298,11 +298,37 @@ class PRIdestWindow::proc final : public PRIdialogProc {
   }
 };
 
+namespace {
+// The destination dialog's window while it is open (the dialog is modal:
+// one at a time).
+PRIdestWindow* sOpenWindow = nullptr;
+constexpr uint32_t kErrNoDialogField = 1001;
+}  // namespace
+
 PRIdestWindow::PRIdestWindow(PRItqfPickDest& dialog) : mProc(new proc(dialog)) {
   mProc->mFrame = new PRIdialogFrame(mProc, kWidth, kHeight, text(kTitleText));
+  sOpenWindow = this;
+}
+
+uint32_t PRIsetDestDialogField(int32_t field, fldval* value) {
+  if (sOpenWindow == nullptr || sOpenWindow->oswindow() == nullptr) return kErrNoDialogField;
+  return sOpenWindow->setField(field, value) ? 0 : kErrNoDialogField;
+}
+
+bool PRIdestWindow::setField(int32_t field, fldval* value) {
+  PRItqfPickDest& dialog = mProc->mDialog;
+  const int16_t shown = dialog.shownPane();
+  for (int16_t n : {shown, int16_t{PRItqfPickDest::kParmsPane}, int16_t{PRItqfPickDest::kOptionsPane}}) {
+    if (n < PRItqfPickDest::kDevicesPane || dialog.pane(n).find(field) == nullptr) continue;
+    sSetFldData(dialog.pane(n), field, value, nullptr);
+    mProc->mFrame->changed(dialog.isOpen());
+    return true;
+  }
+  return false;
 }
 
 PRIdestWindow::~PRIdestWindow() {
+  if (sOpenWindow == this) sOpenWindow = nullptr;
   delete mProc->mFrame;
   delete mProc;
 }

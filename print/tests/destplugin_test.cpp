@@ -18,6 +18,8 @@
 #include "platform/wndresource.h"
 #include "print/destdialog.h"
 #include "print/destpane.h"
+#include "print/destwindow.h"
+#include "platform/hwnd.h"
 #include "print/prioutex.h"
 #include "print/prioutput.h"
 #include "sdk/extcomp.h"
@@ -205,6 +207,27 @@ TEST_F(DevicePane, ADescriptionWithoutALoadedBundleGivesAnEmptyPane) {
   PRItqfPickDest dialog(&dest, 1, nullptr);
   ASSERT_TRUE(dialog.showPane(PRItqfPickDest::kOptionsPane));
   EXPECT_TRUE(dialog.pane(PRItqfPickDest::kOptionsPane).numbers().empty());
+}
+
+// A device sets a field of the open destination dialog (the file name its
+// own browse chose, say): refused while no dialog is open or for a field
+// no pane has.
+TEST_F(DevicePane, TheDeviceSetsAFieldOfTheOpenDialog) {
+  PRIoutputEx* custom = PRIcustomDevice(device);
+  ASSERT_NE(custom, nullptr);
+  fldval v;
+  settext(v, "/tmp/chosen.txt");
+  EXPECT_EQ(PRIdefCustomMessage(custom, kPriDevSetDialogField, kName, reinterpret_cast<uintptr_t>(&v), 0), 1001u);
+  WND_init();
+  PRItqfPickDest dialog(&dest, 1, nullptr);
+  {
+    PRIdestWindow window(dialog);
+    ASSERT_NE(window.oswindow(), nullptr);
+    EXPECT_EQ(PRIdefCustomMessage(custom, kPriDevSetDialogField, kName, reinterpret_cast<uintptr_t>(&v), 0), 0u);
+    EXPECT_EQ(dialog.pane(PRItqfPickDest::kParmsPane).find(kName)->text, "/tmp/chosen.txt");
+    EXPECT_EQ(PRIdefCustomMessage(custom, kPriDevSetDialogField, 999, reinterpret_cast<uintptr_t>(&v), 0), 1001u);
+  }
+  EXPECT_EQ(PRIdefCustomMessage(custom, kPriDevSetDialogField, kName, reinterpret_cast<uintptr_t>(&v), 0), 1001u);
 }
 
 // A radio value past the group checks the button asked about; a null value
