@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "core/text/strxxx.h"
-#include "core/util/handle.h"
+#include "core/value/fvbytes.h"
 #include "core/util/resources.h"
 #include "platform/bundle.h"
 #include "print/prijob.h"
@@ -58,14 +58,6 @@ bool pluginpane(int32_t rid, PRIdestParmStruct& dest, uint32_t message) {
 
 uintptr_t arg(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
-std::string textof(fldval& v) {
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getchar(kCsetNative, p, n, lock, 0);
-  return p != nullptr && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
-}
-
 // The pane a plug-in's device describes for pane n: "number:identifier",
 // the number before the first colon; an empty pane for an empty or
 // malformed description or a bundle that is not loaded.
@@ -73,7 +65,7 @@ destpane devicepane(PRIoutputEx* device, int16_t n) {
   fldval description;
   const uint32_t message = n == PRItqfPickDest::kParmsPane ? kPriDevParmPane : kPriDevOptionsPane;
   sPRIsendCustom(device, message, arg(&description), 0, 0);
-  const std::string text = textof(description);
+  const std::string text = textbytes(description, kCsetNative);
   const size_t colon = text.find(':');
   if (colon == std::string::npos || colon == 0) return destpane(kPluginPane);
   char* end = nullptr;

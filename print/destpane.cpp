@@ -10,9 +10,9 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/text/strxxx.h"
-#include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "core/value/fvbytes.h"
 #include "platform/wndresource.h"
 #include "print/portlist.h"
 #include "print/pridest.h"
@@ -119,14 +119,6 @@ int16_t fieldkind(int16_t control) {
   };
   const auto at = kinds.find(control);
   return at == kinds.end() ? -1 : at->second;
-}
-
-std::string textof(fldval& v) {
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getchar(kCsetNative, p, n, lock, 0);
-  return p != nullptr && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
 void settext(fldval& v, const std::string& s) {
@@ -326,7 +318,7 @@ void sSetFldData(destpane& pane, int32_t n, fldval* value, fldval* lines) {
   destfield* f = pane.find(n);
   if (f == nullptr || value == nullptr) return;
   if ((f->kind == kListField || f->kind == kDropList || f->kind == kCombo) && lines != nullptr) {
-    f->lines = textlines(textof(*lines));
+    f->lines = textlines(textbytes(*lines, kCsetNative));
     if (f->kind == kDropList) f->ownlines = true;
   }
   switch (f->kind) {
@@ -335,7 +327,7 @@ void sSetFldData(destpane& pane, int32_t n, fldval* value, fldval* lines) {
     case kEdit:
     case kEditMulti:
     case kCombo:
-      f->text = textof(*value);
+      f->text = textbytes(*value, kCsetNative);
       break;
     case kCheck:
       f->checked = value->getlong(nullptr) != 0;

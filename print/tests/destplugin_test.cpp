@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "core/value/fvbytes.h"
 #include "engine/notation/devicesvc.h"
 #include "platform/bundle.h"
 #include "platform/tests/tempdir.h"
@@ -32,14 +32,6 @@ using namespace destkind;
 constexpr int32_t kPaneResource = 500;
 constexpr const char* kIdentifier = "zemra.panetest";
 constexpr int32_t kName = 201, kDuplex = 202, kTray1 = 203, kTray2 = 204, kTray3 = 205, kPaper = 206, kNote = 207;
-
-std::string textof(fldval& v) {
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getchar(kCsetNative, p, n, lock, 0);
-  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
-}
 
 void settext(fldval& v, const std::string& s) {
   v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
@@ -93,7 +85,7 @@ uint32_t paneDevice(void*, void*, uintptr_t, uint32_t message, uintptr_t p1, uin
     case kPriDevFieldEvent5:
     case kPriDevFieldEvent6: {
       auto& value = *reinterpret_cast<fldval*>(p2);
-      const std::string shown = value.isempty() ? "-" : textof(value);
+      const std::string shown = value.isempty() ? "-" : textbytes(value, kCsetNative);
       gLog->events.push_back(std::to_string(message - kPriDevFieldEvent4 + 4) + " " + std::to_string(p1) + " " +
                              shown);
       return 0;
