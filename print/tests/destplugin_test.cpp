@@ -20,6 +20,9 @@
 #include "print/destpane.h"
 #include "print/destwindow.h"
 #include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 #include "print/prioutex.h"
 #include "print/prioutput.h"
 #include "sdk/extcomp.h"
@@ -217,6 +220,9 @@ TEST_F(DevicePane, TheDeviceSetsAFieldOfTheOpenDialog) {
     ASSERT_NE(window.oswindow(), nullptr);
     EXPECT_EQ(PRIdefCustomMessage(custom, kPriDevSetDialogField, kName, reinterpret_cast<uintptr_t>(&v), 0), 0u);
     EXPECT_EQ(dialog.pane(PRItqfPickDest::kParmsPane).find(kName)->text, "/tmp/chosen.txt");
+    // The pane drawn: each field by its kind with its resource's label.
+    wndevents::updateWindows();
+    EXPECT_TRUE(golden::matches(window.oswindow()->backbuffer(), "destdialog_devicepane", {32, 200}));
     EXPECT_EQ(PRIdefCustomMessage(custom, kPriDevSetDialogField, 999, reinterpret_cast<uintptr_t>(&v), 0), 1001u);
   }
   EXPECT_EQ(PRIdefCustomMessage(custom, kPriDevSetDialogField, kName, reinterpret_cast<uintptr_t>(&v), 0), 1001u);
