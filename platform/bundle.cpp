@@ -213,6 +213,17 @@ bool readmapped(const void* address, void* out, size_t n) {
 
 bool qbundle::isbundlecode(const void* address) { return heldmoduleat(address, true) != nullptr; }
 
+std::string qbundle::loadedfolder(const std::string& identifier) {
+  if (identifier.empty()) return {};
+  std::lock_guard lock(gModulesMutex);
+  for (const link_map* m : heldmodules()) {
+    if (!m->l_name) continue;
+    const std::filesystem::path folder = std::filesystem::path(m->l_name).parent_path();
+    if (folder.filename() == identifier) return folder.string();
+  }
+  return {};
+}
+
 bool qbundle::isbundleobject(const void* object) {
   const void* table = nullptr;
   if (!object || !readmapped(object, &table, sizeof table)) return false;

@@ -44,6 +44,9 @@ class qbundle {
   // without following an unmapped address, points at a table in the
   // memory of that same module.
   static bool isbundleobject(const void* object);
+  // The folder of a bundle whose module some bundle holds loaded and whose
+  // identifier (its folder's name) is identifier; empty when none is.
+  static std::string loadedfolder(const std::string& identifier);
 
   // A localised text by key; false when the table lacks the key.
   bool localizedstring(const std::string& key, std::string& text) const;

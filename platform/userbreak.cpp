@@ -19,6 +19,7 @@
 
 namespace userbreakstate {
 std::atomic<breaktestproc> proc{nullptr};
+std::atomic<screenbreakproc> screen{nullptr};
 volatile std::sig_atomic_t interrupted = 0;
 }  // namespace userbreakstate
 
@@ -119,6 +120,10 @@ bool testesc(uchar breakAllowed, uchar noUpdate) {
   // A procedure that stands for the user answers each test itself.
   if (const breaktestproc proc = userbreakstate::proc.load()) return breakAllowed && proc(breakAllowed);
   if (userbreakstate::interrupted) cancdone = 1;
+  if (const screenbreakproc screen = userbreakstate::screen.load(); screen && !cancdone && onMainThread()) {
+    uchar cancel = 0;
+    if (screen(breakAllowed, cancel)) return breakAllowed && cancel;
+  }
   if (onMainThread()) {
     setbusy(1);
     const uint32_t now = TickCount();
@@ -151,6 +156,8 @@ bool timedesc(uchar breakAllowed, int32_t ticks, uchar noUpdate) {
 }
 
 void setbreaktest(breaktestproc proc) { userbreakstate::proc = proc; }
+
+screenbreakproc setscreenbreaktest(screenbreakproc proc) { return userbreakstate::screen.exchange(proc); }
 
 void setworkcancel(tqwnd* window, const qrect& button, hiliteproc hilite) {
   sWorkWindow = window;

@@ -61,6 +61,12 @@ stopkeyproc setstopkeyhook(stopkeyproc hook);
 // for a break). While one is installed timedesc asks it on every call, so
 // that a test decides exactly when the break comes.
 void setbreaktest(breaktestproc proc);
+// The test a print preview makes while it is the front window and its job
+// runs (installed by the print layer; null: none): asked first on the main
+// thread, it answers true when it handled the test itself (the break is
+// then cancel), false when the ordinary test goes on.
+using screenbreakproc = bool (*)(uchar breakAllowed, uchar& cancel);
+screenbreakproc setscreenbreaktest(screenbreakproc proc);
 // True while every test must look at once: a procedure answers for the
 // user, the terminal interrupted, or a break waits to be reported. Loops
 // that test on every turn may skip the clock while this is false.

@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "core/text/strxxx.h"
+#include "core/value/fvbytes.h"
 #include "core/util/resources.h"
+#include "platform/bundle.h"
 #include "print/prijob.h"
 #include "print/prioutex.h"
 #include "print/prioutput.h"
@@ -52,6 +54,25 @@ bool pluginpane(int32_t rid, PRIdestParmStruct& dest, uint32_t message) {
   if (rid != kPluginPane) return false;
   if (PRIoutputEx* custom = PRIcustomDevice(dest.mDevice)) sSaveLoadCustomParms(custom, message, &dest);
   return true;
+}
+
+uintptr_t arg(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// The pane a plug-in's device describes for pane n: "number:identifier",
+// the number before the first colon; an empty pane for an empty or
+// malformed description or a bundle that is not loaded.
+destpane devicepane(PRIoutputEx* device, int16_t n) {
+  fldval description;
+  const uint32_t message = n == PRItqfPickDest::kParmsPane ? kPriDevParmPane : kPriDevOptionsPane;
+  sPRIsendCustom(device, message, arg(&description), 0, 0);
+  const std::string text = textbytes(description, kCsetNative);
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0) return destpane(kPluginPane);
+  char* end = nullptr;
+  const long rid = std::strtol(text.c_str(), &end, 10);
+  if (end != text.c_str() + colon || rid <= 0) return destpane(kPluginPane);
+  const std::string folder = qbundle::loadedfolder(text.substr(colon + 1));
+  return folder.empty() ? destpane(kPluginPane) : destpane(static_cast<int32_t>(rid), folder);
 }
 
 }  // namespace
@@ -176,8 +197,11 @@ int32_t PRItqfPickDest::kind() const {
 void PRItqfPickDest::loadParms() {
   const PRIoutput* device = PRItableDevice(mWork.mDevice);
   if (device == nullptr) return;
+  if (device->mPaneRid == kPluginPane) {
+    loadCustomFields(kParmsPane);
+    return;
+  }
   destpane& p = pane(kParmsPane);
-  if (pluginpane(device->mPaneRid, mWork, kPriDevLoadParms)) return;
   const int32_t k = kind();
   if (k == kDevPort) {
     ixPRIGrayPortParms(p);
@@ -220,7 +244,10 @@ void PRItqfPickDest::saveParms() {
 void PRItqfPickDest::loadPageSizes() {
   const PRIoutput* device = PRItableDevice(mWork.mDevice);
   if (device == nullptr) return;
-  if (pluginpane(device->mOptionsRid, mWork, kPriDevLoadParms)) return;
+  if (device->mOptionsRid == kPluginPane) {
+    loadCustomFields(kOptionsPane);
+    return;
+  }
   destpane& p = pane(kOptionsPane);
   const bool paged = mWork.mFlags & PRIdestParmStruct::kPaged;
   const bool limit = mWork.mFlags & PRIdestParmStruct::kLimitLine;
@@ -254,9 +281,42 @@ void PRItqfPickDest::savePageSizes() {
   if (const destfield* f = p.find(kCharsPerLine)) mWork.mCharsPerLine = static_cast<int16_t>(typed(*f));
 }
 
+void PRItqfPickDest::loadCustomFields(int16_t n) {
+  PRIoutputEx* device = PRIcustomDevice(mWork.mDevice);
+  if (device == nullptr) return;
+  destpane& p = mPanes[index(n)] = devicepane(device, n);
+  sSaveLoadCustomParms(device, kPriDevLoadParms, &mWork);
+  // The two values go from field to field; the device fills them.
+  fldval value, lines;
+  for (int32_t field : p.numbers()) {
+    const destfield& f = *p.find(field);
+    const std::vector<int32_t>* group = p.groupof(field);
+    if (f.kind == destkind::kRadio && group && group->front() != field) continue;
+    if (sPRIsendCustom(device, kPriDevGetParm, static_cast<uintptr_t>(field), arg(&value), arg(&lines)) == 0)
+      sSetFldData(p, field, &value, &lines);
+  }
+}
+
+bool PRItqfPickDest::customShown() const {
+  return (mShown == kParmsPane || mShown == kOptionsPane) && getRid(mShown) == kPluginPane &&
+         PRIcustomDevice(mWork.mDevice) != nullptr;
+}
+
+void PRItqfPickDest::customEvent(int32_t field, uint32_t message) {
+  fldval value;
+  sGetFldData(pane(mShown), field, value);
+  sPRIsendCustom(PRIcustomDevice(mWork.mDevice), message, static_cast<uintptr_t>(field), arg(&value), 0);
+}
+
+void PRItqfPickDest::entered(int32_t field) {
+  if (mOpen && customShown()) customEvent(field, kPriDevFieldEvent4);
+}
+
 void PRItqfPickDest::click(int32_t field) {
   if (!mOpen) return;
-  if (field == kBrowse) {
+  if (customShown()) {
+    customEvent(field, kPriDevFieldEvent5);
+  } else if (field == kBrowse) {
     saveParms();
     if (xPRIbrowseOutput(&mWork, nullptr, nullptr)) loadParms();
   } else if (field == kPaged || field == kLimitLine) {
@@ -271,7 +331,10 @@ void PRItqfPickDest::click(int32_t field) {
 }
 
 void PRItqfPickDest::doubleClick(int32_t field) {
-  if (mOpen && field == kDevices) doClose(true);
+  if (mOpen && customShown())
+    customEvent(field, kPriDevFieldEvent6);
+  else if (mOpen && field == kDevices)
+    doClose(true);
 }
 
 void PRItqfPickDest::doClose(bool ok) {

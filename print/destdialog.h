@@ -56,6 +56,8 @@ class PRItqfPickDest {
   void chooseDevice(int32_t line);
   void click(int32_t field);
   void doubleClick(int32_t field);
+  // The user has typed into entry field (it leaves the entry).
+  void entered(int32_t field);
   void ok() { doClose(true); }
   // The user's own record in place of the working copy (the device kept
   // when only the settings may change), taken as it is: OK saves no pane
@@ -69,6 +71,13 @@ class PRItqfPickDest {
   void saveParms();
   void loadPageSizes();
   void savePageSizes();
+  // A pane the chosen plug-in's device supplies (its resource number -1):
+  // the device names a window resource of its bundle ("number:bundle"),
+  // whose fields the pane takes (none when no loaded bundle has that
+  // identifier), then loads its parameters and gives each field its value.
+  void loadCustomFields(int16_t pane);
+  // Whether the pane shown is one a plug-in's device supplies.
+  bool customShown() const;
   // OK: the shown pane is saved and the device checks the record; an
   // unknown device (error 2) or its refusal is shown and the dialog stays
   // open. Then the caller's record and OK flag receive the choice. Cancel
@@ -80,6 +89,9 @@ class PRItqfPickDest {
   void loadPane(int16_t n);
   void savePane(int16_t n);
   int32_t kind() const;
+  // A field's event in a plug-in's pane to its device, with the field's
+  // value: 0x8019 for data entered, 0x801A a click, 0x801B a double click.
+  void customEvent(int32_t field, uint32_t message);
 
   PRIdestParmStruct mWork;
   fldval mCustom;  // the working copy's stored parameters

@@ -11,6 +11,9 @@
 #include "core/data/qlist.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "core/value/fvbytes.h"
+#include "platform/wndresource.h"
 #include "print/portlist.h"
 #include "print/pridest.h"
 
@@ -21,6 +24,8 @@ using namespace destfld;
 // The texts: the profile entry for the settings below, the speeds (one
 // number each, separated by commas).
 constexpr int32_t kUseBelowText = 242, kSpeedsText = 10350;
+// The resource number of a pane a plug-in's device supplies.
+constexpr int32_t kDevicePane = -1;
 
 const std::vector<std::vector<int32_t>> kPortGroups = {{31, 32, 33}, {41, 42, 43}, {51, 52}, {53, 54}};
 const std::vector<int32_t> kPortButtons = {31, 32, 33, 41, 42, 43, 51, 52, 53, 54};
@@ -104,6 +109,39 @@ void saveport(const destfield& f, PRIportParmStruct& port) {
   port.mPortName.set(t.c_str(), kCsetNative);
 }
 
+// The field kind of a control of a window resource (-1: one a plug-in's
+// device sees nothing of).
+int16_t fieldkind(int16_t control) {
+  using namespace destkind;
+  static const std::map<int16_t, int16_t> kinds = {
+      {2020, kPlain}, {2023, kEdit},     {2024, kEditMulti}, {2017, kPush},  {2014, kCheck},
+      {2016, kRadio}, {2006, kListField},     {2011, kDropList},  {2001, kCombo},
+  };
+  const auto at = kinds.find(control);
+  return at == kinds.end() ? -1 : at->second;
+}
+
+void settext(fldval& v, const std::string& s) {
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
+}
+
+// The lines of a text, one a line end (CR, LF or both) ends.
+std::vector<std::string> textlines(const std::string& t) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] != '\r' && t[i] != '\n') {
+      line.push_back(t[i]);
+      continue;
+    }
+    if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+    lines.push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 }  // namespace
 
 destpane::destpane(int32_t rid) : mRid(rid) {
@@ -111,6 +149,30 @@ destpane::destpane(int32_t rid) : mRid(rid) {
   if (at == resources().end()) return;
   mOrder = at->second;
   for (int32_t n : mOrder) mFields[n];
+  for (const auto& g : kPortGroups)
+    if (mFields.count(g.front())) mGroups.push_back(g);
+}
+
+destpane::destpane(int32_t rid, const std::string& folder) : mRid(kDevicePane) {
+  uchar ok = 0;
+  WNDresource resource(rid, ok, 0, 0, 0, folder);
+  if (!ok) return;
+  WNDfieldInfo info;
+  bool inradios = false;
+  while (resource.getNextField(info)) {
+    const int16_t kind = fieldkind(info.kind);
+    if (info.kind == kResEndGroup || info.id == 0 || mFields.count(info.id)) continue;
+    destfield& f = mFields[info.id];
+    f.kind = kind;
+    f.label = info.text;
+    mOrder.push_back(info.id);
+    // Radio buttons that follow each other make one group.
+    if (kind == destkind::kRadio) {
+      if (!inradios) mGroups.emplace_back();
+      mGroups.back().push_back(info.id);
+    }
+    inradios = kind == destkind::kRadio;
+  }
 }
 
 destfield* destpane::find(int32_t n) {
@@ -124,7 +186,7 @@ const destfield* destpane::find(int32_t n) const {
 }
 
 const std::vector<int32_t>* destpane::groupof(int32_t n) const {
-  for (const auto& g : kPortGroups)
+  for (const auto& g : mGroups)
     if (std::find(g.begin(), g.end(), n) != g.end()) return &g;
   return nullptr;
 }
@@ -219,4 +281,71 @@ void ixPRIcheckPortParms(destpane& pane, int32_t field, PRIdestParmStruct& dest)
   ixPRIsavePortParms(pane, dest.mPort);
   ixPRIloadPortProfiles(pane, dest);
   ixPRIloadPortParms(pane, dest.mPort);
+}
+
+void sGetFldData(const destpane& pane, int32_t n, fldval& value) {
+  using namespace destkind;
+  value = fldval();
+  const destfield* f = pane.find(n);
+  if (f == nullptr) return;
+  switch (f->kind) {
+    case kEdit:
+    case kEditMulti:
+    case kCombo:
+      settext(value, f->text);
+      break;
+    case kCheck:
+      value.setlong(f->checked ? 1 : 0);
+      break;
+    case kRadio:
+      if (const std::vector<int32_t>* group = pane.groupof(n)) {
+        const int32_t checked = pane.checkedradio(n);
+        const auto at = std::find(group->begin(), group->end(), checked);
+        value.setlong(at == group->end() ? 0 : static_cast<int32_t>(at - group->begin()));
+      }
+      break;
+    case kListField:
+    case kDropList:
+      value.setlong(f->line);
+      break;
+    default:
+      break;
+  }
+}
+
+void sSetFldData(destpane& pane, int32_t n, fldval* value, fldval* lines) {
+  using namespace destkind;
+  destfield* f = pane.find(n);
+  if (f == nullptr || value == nullptr) return;
+  if ((f->kind == kListField || f->kind == kDropList || f->kind == kCombo) && lines != nullptr) {
+    f->lines = textlines(textbytes(*lines, kCsetNative));
+    if (f->kind == kDropList) f->ownlines = true;
+  }
+  switch (f->kind) {
+    case 0:
+    case kPlain:
+    case kEdit:
+    case kEditMulti:
+    case kCombo:
+      f->text = textbytes(*value, kCsetNative);
+      break;
+    case kCheck:
+      f->checked = value->getlong(nullptr) != 0;
+      break;
+    case kRadio: {
+      // The button the value places after this one, this one when the
+      // group has no such button.
+      const int32_t target = n + value->getlong(nullptr);
+      const std::vector<int32_t>* group = pane.groupof(n);
+      const bool known = group && std::find(group->begin(), group->end(), target) != group->end();
+      pane.checkradio(known ? target : n);
+      break;
+    }
+    case kListField:
+    case kDropList:
+      f->line = value->getlong(nullptr);
+      break;
+    default:
+      break;
+  }
 }

@@ -12,10 +12,17 @@
 struct PRIdestParmStruct;
 struct PRIportParmStruct;
 
+class fldval;
+
 // What a field of a pane shows: the text of an entry or text field, the
 // lines and the chosen line (1-based, 0: none) of a list or drop list, the
-// check of a check box or radio button, and its state.
+// check of a check box or radio button, and its state. A field of a pane a
+// plug-in's device supplies also has its field kind (the program's own
+// panes leave it 0) and the label its resource gives it.
 struct destfield {
+  int16_t kind = 0;
+  std::string label;
+  bool ownlines = false;  // a drop list holding lines of its own
   std::string text;
   std::vector<std::string> lines;
   int32_t line = 0;
@@ -30,6 +37,12 @@ class destpane {
   // The fields of window resource rid (none for a number that makes no
   // pane).
   explicit destpane(int32_t rid);
+  // The fields of window resource rid of the bundle in folder (a pane a
+  // plug-in's device supplies; resource number -1): each takes the field
+  // kind of its control, and radio buttons that follow each other make a
+  // group. A resource that does not open makes an empty pane. Its rid()
+  // is -1, the number that stands for such a pane.
+  destpane(int32_t rid, const std::string& folder);
   int32_t rid() const { return mRid; }
   // The field numbered n; null when the pane has none.
   destfield* find(int32_t n);
@@ -41,13 +54,31 @@ class destpane {
   int32_t checkedradio(int32_t n) const;
   // The fields' numbers in the order the resource makes them.
   const std::vector<int32_t>& numbers() const { return mOrder; }
+  // The radio group that holds field n (null: none).
+  const std::vector<int32_t>* groupof(int32_t n) const;
 
  private:
-  const std::vector<int32_t>* groupof(int32_t n) const;
   int32_t mRid;
+  std::vector<std::vector<int32_t>> mGroups;
   std::map<int32_t, destfield> mFields;
   std::vector<int32_t> mOrder;
 };
+
+// Field kinds a plug-in's pane may hold.
+namespace destkind {
+inline constexpr int16_t kPlain = 1025, kEdit = 1028, kEditMulti = 1030, kPush = 1032, kCheck = 1033, kRadio = 1034,
+                         kListField = 1038, kDropList = 1041, kCombo = 1042;
+}  // namespace destkind
+
+// A field's value as a plug-in's device sees it (by its kind): the text of
+// an entry or combo box, 1 or 0 for a check box, the checked button's
+// position in a radio group (from 0), the current line of a list; an empty
+// value for any other.
+void sGetFldData(const destpane& pane, int32_t n, fldval& value);
+// Writes a device's value into field n: lines first (lists, drop lists and
+// combo boxes; one line of lines' text each), then the value. A null value
+// writes nothing; a radio button checks the button value places after it.
+void sSetFldData(destpane& pane, int32_t n, fldval* value, fldval* lines);
 
 // The field numbers of the dialog's panes.
 namespace destfld {

@@ -14,6 +14,7 @@
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndborder.h"
 #include "platform/wndevents.h"
@@ -46,7 +47,30 @@ const std::map<int32_t, int32_t>& labels() {
 
 enum class look { entry, droplist, check, radio, button, text };
 
-look lookof(int32_t n) {
+// A plug-in's pane: by the field's kind.
+look lookofkind(int16_t kind) {
+  using namespace destkind;
+  switch (kind) {
+    case kEdit:
+    case kEditMulti:
+    case kCombo:
+      return look::entry;
+    case kCheck:
+      return look::check;
+    case kRadio:
+      return look::radio;
+    case kPush:
+      return look::button;
+    case kListField:
+    case kDropList:
+      return look::droplist;
+    default:
+      return look::text;
+  }
+}
+
+look lookof(int32_t n, const destfield& f) {
+  if (f.kind != 0) return lookofkind(f.kind);
   if (n == kPorts || n == kSpeeds || n == kProfiles) return look::droplist;
   if (n == kPaged || n == kFormFeed || n == kLimitLine) return look::check;
   if (n >= 31 && n <= 54) return look::radio;
@@ -61,7 +85,8 @@ std::string text(int32_t n) {
   return std::string(s.view());
 }
 
-std::string label(int32_t n) {
+std::string label(int32_t n, const destfield& f) {
+  if (!f.label.empty()) return f.label;
   const auto at = labels().find(n);
   return at == labels().end() ? std::string() : text(at->second);
 }
@@ -96,7 +121,10 @@ class PRIdestWindow::proc final : public PRIdialogProc {
   // Return is OK, Escape Cancel, Backspace takes back a character.
   bool pressed(const qkey& key) override {
     if (!(key.flags & qkey::kVirtual)) return false;
-    if (key.character == vkReturn || key.character == vkEnter) mDialog.ok();
+    if (key.character == vkReturn || key.character == vkEnter) {
+      leave();
+      mDialog.ok();
+    }
     else if (key.character == vkEscape) mDialog.cancel();
     else if (key.character == vkBackspace) {
       if (destfield* f = focused(); f && !f->text.empty()) f->text.pop_back();
@@ -127,7 +155,8 @@ class PRIdestWindow::proc final : public PRIdialogProc {
     std::vector<int32_t> shown;
     destpane& pane = mDialog.pane(mDialog.shownPane());
     for (int32_t n : pane.numbers())
-      if (pane.find(n)->visible && n != kPageText && n != kLineText) shown.push_back(n);
+      if (const destfield* f = pane.find(n); f->visible && (f->kind != 0 || (n != kPageText && n != kLineText)))
+        shown.push_back(n);
     return shown;
   }
 
@@ -136,15 +165,32 @@ class PRIdestWindow::proc final : public PRIdialogProc {
     for (int16_t n = PRItqfPickDest::kDevicesPane; n <= PRItqfPickDest::kOptionsPane; ++n) paintTab(dc, n);
     theme::frame(dc, qrect{kPaneTop - 4, kMargin - 4, okrect().top - 8, kWidth - kMargin + 3}, theme::kEdge);
     if (mDialog.shownPane() == PRItqfPickDest::kDevicesPane) {
-      std::vector<std::string> rows;
-      for (const auto& line : mDialog.devices()) rows.push_back(line.title);
-      dlgdraw::listbox(dc, listrect(), rows, 0, mDialog.currentDevice() - 1, false);
+      paintDevices(dc);
     } else {
       const std::vector<int32_t> shown = shownfields();
       for (size_t i = 0; i < shown.size(); ++i) paintField(dc, shown[i], linerect(static_cast<int32_t>(i)));
     }
     dlgdraw::button(dc, cancelrect(), text(kCancelText), false);
     dlgdraw::button(dc, okrect(), text(kOkText), true);
+  }
+
+  // The device list: each device's icon, then its title.
+  void paintDevices(HDCstruct* dc) {
+    constexpr int32_t kIconSize = 16, kIconInset = 4, kTextLeft = kIconInset + kIconSize + 6;
+    const qrect box = listrect();
+    theme::fill(dc, box, dlgdraw::kListBack);
+    theme::frame(dc, box, theme::kEdge);
+    const auto& lines = mDialog.devices();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const qrect r = dlgdraw::listrow(box, static_cast<int32_t>(i), 0);
+      if (r.bottom >= box.bottom) break;
+      if (static_cast<int32_t>(i) == mDialog.currentDevice() - 1) theme::fill(dc, r, dlgdraw::kSelection);
+      const int32_t top = r.top + (dlgdraw::kRowHeight - kIconSize) / 2;
+      if (lines[i].icon != 0)
+        GDIdrawManagedIcon(dc, lines[i].icon, qrect{top, r.left + kIconInset, top + kIconSize - 1, r.left + kIconInset + kIconSize - 1},
+                           0, false, kJstCentre, kJstCentre, nullptr);
+      dlgdraw::text(dc, r.left + kTextLeft, r.top + 2, lines[i].title);
+    }
   }
 
   void paintTab(HDCstruct* dc, int16_t n) {
@@ -162,37 +208,45 @@ class PRIdestWindow::proc final : public PRIdialogProc {
     const int32_t top = r.top + 3;
     const qrect box{r.top + 4, r.left, r.top + 4 + kBoxSize - 1, r.left + kBoxSize - 1};
     const qrect value{r.top + 1, kValueLeft, r.bottom - 1, r.right};
-    switch (lookof(n)) {
+    switch (lookof(n, f)) {
       case look::check:
         theme::fill(dc, box, dlgdraw::kListBack);
         theme::frame(dc, box, theme::kEdge);
         if (f.checked) theme::fill(dc, qrect{box.top + 3, box.left + 3, box.bottom - 3, box.right - 3}, dlgdraw::kText);
-        dlgdraw::text(dc, r.left + kBoxSize + 6, top, label(n), dlgdraw::kFontSize, colour);
+        dlgdraw::text(dc, r.left + kBoxSize + 6, top, label(n, f), dlgdraw::kFontSize, colour);
         break;
       case look::radio:
         theme::fillEllipse(dc, box, dlgdraw::kListBack);
         theme::frameEllipse(dc, box, theme::kEdge);
         if (f.checked) theme::fillEllipse(dc, qrect{box.top + 3, box.left + 3, box.bottom - 3, box.right - 3}, colour);
-        dlgdraw::text(dc, r.left + kBoxSize + 6, top, label(n), dlgdraw::kFontSize, colour);
+        dlgdraw::text(dc, r.left + kBoxSize + 6, top, label(n, f), dlgdraw::kFontSize, colour);
         break;
       case look::button:
-        dlgdraw::button(dc, qrect{r.top, kValueLeft, r.bottom - 2, kValueLeft + kButtonWidth - 1}, label(n), false);
+        dlgdraw::button(dc, qrect{r.top, kValueLeft, r.bottom - 2, kValueLeft + kButtonWidth - 1}, label(n, f), false);
         break;
       case look::text:
-        dlgdraw::text(dc, r.left, top, f.text.empty() ? label(n) : f.text, dlgdraw::kFontSize, colour);
+        dlgdraw::text(dc, r.left, top, f.text.empty() ? label(n, f) : f.text, dlgdraw::kFontSize, colour);
         break;
       case look::droplist:
       case look::entry:
-        dlgdraw::text(dc, r.left, top, label(n), dlgdraw::kFontSize, colour);
+        dlgdraw::text(dc, r.left, top, label(n, f), dlgdraw::kFontSize, colour);
         theme::fill(dc, value, f.readonly ? theme::kFace : dlgdraw::kListBack);
         theme::frame(dc, value, n == mFocus ? dlgdraw::kSelection : theme::kEdge, n == mFocus ? 2 : 1);
-        dlgdraw::text(dc, value.left + 4, value.top + 2, lookof(n) == look::entry ? f.text : chosen(f),
+        dlgdraw::text(dc, value.left + 4, value.top + 2, lookof(n, f) == look::entry ? f.text : chosen(f),
                       dlgdraw::kFontSize, colour);
         break;
     }
   }
 
+  // The entry with the keys lets them go: the dialog hears of what was
+  // typed.
+  void leave() {
+    if (mFocus != 0) mDialog.entered(mFocus);
+    mFocus = 0;
+  }
+
   void clicked(int32_t x, int32_t y, bool twice) override {
+    leave();
     for (int16_t n = PRItqfPickDest::kDevicesPane; n <= PRItqfPickDest::kOptionsPane; ++n)
       if (dlgdraw::inside(tabrect(n), x, y)) mDialog.showPane(n);
     if (dlgdraw::inside(okrect(), x, y)) mDialog.ok();
@@ -218,7 +272,7 @@ class PRIdestWindow::proc final : public PRIdialogProc {
     destfield& f = *pane.find(n);
     mFocus = 0;
     if (f.readonly) return;
-    switch (lookof(n)) {
+    switch (lookof(n, f)) {
       case look::check:
         f.checked = !f.checked;
         break;
@@ -244,11 +298,37 @@ class PRIdestWindow::proc final : public PRIdialogProc {
   }
 };
 
+namespace {
+// The destination dialog's window while it is open (the dialog is modal:
+// one at a time).
+PRIdestWindow* sOpenWindow = nullptr;
+constexpr uint32_t kErrNoDialogField = 1001;
+}  // namespace
+
 PRIdestWindow::PRIdestWindow(PRItqfPickDest& dialog) : mProc(new proc(dialog)) {
   mProc->mFrame = new PRIdialogFrame(mProc, kWidth, kHeight, text(kTitleText));
+  sOpenWindow = this;
+}
+
+uint32_t PRIsetDestDialogField(int32_t field, fldval* value) {
+  if (sOpenWindow == nullptr || sOpenWindow->oswindow() == nullptr) return kErrNoDialogField;
+  return sOpenWindow->setField(field, value) ? 0 : kErrNoDialogField;
+}
+
+bool PRIdestWindow::setField(int32_t field, fldval* value) {
+  PRItqfPickDest& dialog = mProc->mDialog;
+  const int16_t shown = dialog.shownPane();
+  for (int16_t n : {shown, int16_t{PRItqfPickDest::kParmsPane}, int16_t{PRItqfPickDest::kOptionsPane}}) {
+    if (n < PRItqfPickDest::kDevicesPane || dialog.pane(n).find(field) == nullptr) continue;
+    sSetFldData(dialog.pane(n), field, value, nullptr);
+    mProc->mFrame->changed(dialog.isOpen());
+    return true;
+  }
+  return false;
 }
 
 PRIdestWindow::~PRIdestWindow() {
+  if (sOpenWindow == this) sOpenWindow = nullptr;
   delete mProc->mFrame;
   delete mProc;
 }

@@ -11,8 +11,15 @@
 #include "platform/screen.h"
 
 class OSwindow;
+class fldval;
 struct HWNDstruct;
 class PRItqfPickDest;
+
+// A plug-in's device sets field n of the open destination dialog (the
+// pane shown first, then the others) to value, as the device's values are
+// written into its pane: 0, or 1001 when no destination dialog is open or
+// none of its panes has the field.
+uint32_t PRIsetDestDialogField(int32_t field, fldval* value);
 
 class PRIdestWindow {
  public:
@@ -27,6 +34,8 @@ class PRIdestWindow {
   // The modal wait (print/primodal.h) until OK or Cancel.
   void run();
 
+  // Field n of a pane set to value (false: no pane has it).
+  bool setField(int32_t field, fldval* value);
   // The platform window; null once the dialog closed it.
   OSwindow* oswindow() const;
   // Where things are drawn, in the window's client coordinates: tab n,

@@ -33,6 +33,11 @@ class PRIoutputPrinter : public PRIoutputHDC {
   // current paper; a new page when the line would reach its bottom.
   uint32_t sendDevice(const uchar* text, int32_t length, uchar endofline, uchar formfeed) override;
   using PRIoutput::sendDevice;
+  // An object marked for off-screen drawing (not a line) is drawn at the
+  // screen's resolution first, a text into a bitmap on white and anything
+  // else into a recorded picture, then copied scaled into its place on the
+  // page within the clip.
+  uint32_t drawObject(PRIobjectStruct* object, qprirect* clip) override;
   // A line marked for off-screen drawing whose pen has a pattern is drawn
   // as a row of squares of one point, set where the pattern's first row
   // has its bits.

@@ -10,6 +10,7 @@
 #include "core/value/fldval.h"
 #include "platform/bundle.h"
 #include "platform/pixmap.h"
+#include "print/destwindow.h"
 #include "print/pridest.h"
 #include "print/prihdc.h"
 #include "print/prijob.h"
@@ -24,10 +25,6 @@ constexpr uint32_t kDeviceBits = 0x00FF0000;
 constexpr int kDeviceShift = 16;
 // A pane number the plug-in sets to this takes its inner device's pane.
 constexpr int32_t kInnerPane = 1;
-// The answer of setting a field of a destination dialog that is not the
-// frontmost window.
-constexpr uint32_t kErrNoDialogField = 1001;
-
 // The device objects of plug-ins that live now: a device a plug-in hands
 // back is followed only when it is one of them.
 std::set<PRIoutputEx*>& liveset() {
@@ -213,11 +210,8 @@ uint32_t saveLoadCustomParms(int32_t device, uint32_t message, PRIdestParmStruct
 }
 
 uint32_t PRIdefCustomMessage(PRIoutputEx* device, uint32_t message, uintptr_t p1, uintptr_t p2, uintptr_t p3) {
-  if (message == kPriDevSetDialogField) {
-    // The destination dialog is never a window of its own here, so it is
-    // never the frontmost one.
-    return kErrNoDialogField;
-  }
+  if (message == kPriDevSetDialogField)
+    return PRIsetDestDialogField(static_cast<int32_t>(p1), reinterpret_cast<fldval*>(p2));
   if (device == nullptr || !device->mInner) return 0;
   PRIoutput* inner = device->mInner.get();
   switch (message) {

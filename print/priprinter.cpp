@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -243,6 +245,71 @@ uint32_t PRIoutputPrinter::drawText(PRIobjectStruct* object) {
   const std::string text = PRIobjectText(object);
   if (PRIisLinkText(text)) doc->link(PRIconvRectToDC(mHdc, object->pos.rect), text);
   return 0;
+}
+
+namespace {
+
+// The resolution objects marked for off-screen drawing are drawn at first.
+constexpr int32_t kScreenDpi = 72;
+
+bool istext(const PRIobjectStruct& object) {
+  return object.kind == kPriText || object.kind == kPriPageCount || object.kind == kPriExternal;
+}
+
+}  // namespace
+
+uint32_t PRIoutputPrinter::drawObject(PRIobjectStruct* object, qprirect* clip) {
+  if (!(object->flags1 & PRIobjectStruct::k1Offscreen) || object->kind == kPriLine || mHdc == nullptr ||
+      !GDIisValidDC(mHdc))
+    return PRIoutputHDC::drawObject(object, clip);
+  const qprirect& r = object->pos.rect;
+  const qrect printer = PRIconvRectToDC(mHdc, r);
+  const int32_t w = std::max(1, sPRIconvTo(r.width(), kScreenDpi)), h = std::max(1, sPRIconvTo(r.height(), kScreenDpi));
+  // Text becomes a bitmap at the screen's resolution on white; anything
+  // else a picture recorded at that resolution, replayed at the printer's.
+  const bool bitmap = istext(*object);
+  cairo_surface_t* screen = nullptr;
+  if (bitmap) {
+    screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  } else {
+    const cairo_rectangle_t extents{0, 0, static_cast<double>(w), static_cast<double>(h)};
+    screen = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    GDIsetSurfaceExtent(screen, w, h);
+  }
+  HDCstruct* drawn = GDIcreateSurfaceDC(kHDCprint, screen);
+  GDIsetDeviceDPI(drawn, kScreenDpi, kScreenDpi);
+  if (bitmap) {
+    const qrect all{0, 0, h - 1, w - 1};
+    GDIfillRect(drawn, &all, GDIgetStockBrush(0));
+  }
+  // The object moved to the origin, clipped to itself.
+  PRIobjectStruct moved = *object;
+  moved.pos.rect.offset(-r.left, -r.top);
+  qprirect own = moved.pos.rect;
+  HDCstruct* printerdc = mHdc;
+  mHdc = drawn;
+  const uint32_t err = PRIoutputHDC::drawObject(&moved, &own);
+  mHdc = printerdc;
+  GDIdeleteSurfaceDC(drawn);
+  cairo_surface_flush(screen);
+  if (err == 0) {
+    if (clip != nullptr) {
+      const qrect c = PRIconvRectToDC(mHdc, *clip);
+      GDIsetClipRect(mHdc, &c);
+    }
+    mHdc->doCheckCGContext();
+    cairo_t* cr = mHdc->cr;
+    cairo_save(cr);
+    cairo_translate(cr, printer.left, printer.top);
+    cairo_scale(cr, static_cast<double>(printer.right - printer.left + 1) / w,
+                static_cast<double>(printer.bottom - printer.top + 1) / h);
+    cairo_set_source_surface(cr, screen, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    mHdc->noteChange();
+  }
+  cairo_surface_destroy(screen);
+  return err;
 }
 
 uint32_t PRIoutputPrinter::drawLine(PRIobjectStruct* object) {

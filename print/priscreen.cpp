@@ -27,6 +27,7 @@
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
+#include "platform/userbreak.h"
 #include "platform/wndevents.h"
 #include "print/pagesetup.h"
 #include "print/pridevices.h"
@@ -812,9 +813,42 @@ std::vector<PRItqfScreen*>& ownWindows() {
   static std::vector<PRItqfScreen*> open;
   return open;
 }
+// Every preview field, in its own window or inside another's.
+std::vector<PRItqfScreen*>& liveFields() {
+  static std::vector<PRItqfScreen*> fields;
+  return fields;
+}
 }  // namespace
 
-PRItqfScreen::PRItqfScreen(PRIoutputScreen* screen) : tqwfld(kKind), mScreen(screen) {}
+PRItqfScreen::PRItqfScreen(PRIoutputScreen* screen) : tqwfld(kKind), mScreen(screen) { liveFields().push_back(this); }
+
+const PRItqfScreen* PRItqfScreen::inFront() {
+  const tqwnd* top = tqwnd::topWindow();
+  if (top == nullptr || !top->isvisible()) return nullptr;
+  for (const PRItqfScreen* f : liveFields())
+    if (f->getwnd() == top) return f;
+  return nullptr;
+}
+
+bool testesc_screp(uchar, uchar& cancel) {
+  cancel = 0;
+  const PRItqfScreen* front = PRItqfScreen::inFront();
+  if (front == nullptr) return false;
+  PRIjobStruct* job = front->device() != nullptr ? front->device()->mJob : nullptr;
+  if (job == nullptr) return true;
+  // The events waiting go to their windows (the preview's own among them);
+  // with none, the idle step runs and the ordinary test goes on.
+  if (wndevents::dispatchEvents(0) == 0) {
+    wndevents::idle();
+    return false;
+  }
+  cancel = PRIisLiveJob(job) && PRIgetError(job) == kPriErrCancel ? 1 : 0;
+  return true;
+}
+
+namespace {
+const bool kBreakTestInstalled = (setscreenbreaktest(&testesc_screp), true);
+}  // namespace
 
 const PRItqfScreen* PRItqfScreen::frontOfLayout(const PRItqfScreen* besides) {
   // The front one: the top window when it is such a preview, else the
@@ -843,6 +877,7 @@ void PRItqfScreen::setToolbarEnabled(bool on) {
 
 PRItqfScreen::~PRItqfScreen() {
   std::erase(ownWindows(), this);
+  std::erase(liveFields(), this);
   release();
   if (PRIoutputScreen* screen = mScreen) {
     // The window goes first: the device goes with it.

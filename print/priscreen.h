@@ -29,6 +29,14 @@ inline constexpr int32_t kEditCopy = 4, kEditSelectAll = 6;
 // (field 1) along the top and a status bar (field 4) along the bottom.
 inline constexpr int32_t kLayoutScreen = 900, kLayoutPreview = 901, kLayoutModal = 903;
 
+// The break test while a preview is the front window (called first by the
+// program's break test): false when no visible front window holds a
+// preview, true when its device has no job; otherwise the events waiting
+// are handled and the answer is true (cancel set when they cancelled the
+// job, error 23), or, with none waiting, the idle step runs and it is
+// false.
+bool testesc_screp(uchar flag, uchar& cancel);
+
 class PRItqfScreen : public tqwfld {
  public:
   static constexpr int32_t kKind = 900;
@@ -78,6 +86,10 @@ class PRItqfScreen : public tqwfld {
   // The front preview window of besides' layout other than besides (null:
   // none), which a cascaded window is placed from.
   static const PRItqfScreen* frontOfLayout(const PRItqfScreen* besides);
+  // The preview field of the front window when that window is visible
+  // (null: none).
+  static const PRItqfScreen* inFront();
+  PRIoutputScreen* device() const { return mScreen; }
   // The window's root (null inside another window).
   HWNDstruct* frameWindow() const { return mFrame; }
   // The status bar (field 4): null for a field inside another window.

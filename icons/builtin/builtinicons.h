@@ -94,6 +94,11 @@ inline constexpr icon kIcons[] = {
     {1873, shape::box, kGrey, "\u25A3"}, {1874, shape::box, kGrey, "Aa"}, {1875, shape::box, kGrey, ""},
     {1876, shape::box, kGrey, ""}, {1877, shape::box, kGrey, ""}, {1878, shape::box, kGrey, ""},
     {1879, shape::box, kGrey, ""}, {1880, shape::box, kRed, "\u25C9"},
+    // The print destinations by device: printer, page view, screen, disk,
+    // memory, clipboard, port, text file, none.
+    {1941, shape::tile, kBlue, "P"}, {1942, shape::window, kTeal, "\u25A1"}, {1943, shape::window, kGreen, "\u2630"},
+    {1944, shape::page, kBrown, "D"}, {1945, shape::diamond, kPurple, "M"}, {1946, shape::page, kOrange, "C"},
+    {1947, shape::arrow, kGrey, ""}, {1948, shape::page, kGrey, "T"}, {1949, shape::circle, kGrey, "\u2205"},
     // The method list's orphans; protected classes.
     {2106, shape::diamond, kGrey, "?"}, {2196, shape::diamond, kRed, "\u26BF"},
     // The debugger's tools: step, go, stop.

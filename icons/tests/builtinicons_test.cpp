@@ -58,6 +58,7 @@ TEST(BuiltinIcons, EveryIdTheWindowsNameIsBuilt) {
   named.insert({kFALiconSummary, kFALiconReplaced, kFALiconFailure});
   named.insert({tqfWorkDialog::kFirstDefaultIcon, tqfWorkDialog::kSecondDefaultIcon});
   named.insert({1692, 1731, 1712, 2106, 1600});  // methods, orphans, the data grid's way back
+  for (int32_t id = 1941; id <= 1949; id++) named.insert(id);  // the print destinations
   for (int32_t id : named) EXPECT_TRUE(ids.count(id)) << "no built-in icon " << id;
 }
 

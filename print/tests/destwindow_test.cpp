@@ -11,6 +11,8 @@
 #include "platform/oswindow.h"
 #include "platform/serialports.h"
 #include "platform/tests/golden.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "print/destdialog.h"
@@ -22,6 +24,20 @@
 namespace {
 
 using namespace destfld;
+
+// Stands for the program's pictures: each icon asked for is a dark square,
+// and its id is noted.
+class iconDrawer final : public GDIpictureDrawer {
+ public:
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct*, int32_t, qrect&, int32_t, int32_t, bool, bool, tqappfile*, uchar*) override {}
+  void drawIconState(HDCstruct* dc, int32_t id, const qrect& rect, int32_t, bool, int32_t, int32_t,
+                     tqappfile*) override {
+    ids.push_back(id);
+    theme::fill(dc, rect, 0x404040);
+  }
+  std::vector<int32_t> ids;
+};
 
 std::vector<xSerialPort> twoports() { return {{"ttyACM0", "/dev/ttyACM0"}, {"ttyUSB0", "/dev/ttyUSB0"}}; }
 
@@ -66,10 +82,19 @@ TEST_F(DestWindow, TheOptionsFollowClicksAndOkHandsThemBack) {
   dest.mLinesPerPage = 60;
   uchar ok = 0;
   PRItqfPickDest dialog(&dest, 0, &ok);
+  // Each device's line shows its icon (1940 and its number).
+  iconDrawer icons;
+  GDIpictureDrawer* was = GDIsetPictureDrawer(&icons);
   PRIdestWindow window(dialog);
   ASSERT_NE(window.oswindow(), nullptr);
   wndevents::updateWindows();
+  GDIsetPictureDrawer(was);
   EXPECT_TRUE(golden::matches(window.oswindow()->backbuffer(), "destdialog_devices", {32, 200}));
+  std::vector<int32_t> expected;
+  for (const auto& line : dialog.devices()) expected.push_back(1940 + line.device);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(std::vector<int32_t>(icons.ids.begin(), icons.ids.begin() + std::min(icons.ids.size(), expected.size())),
+            expected);
 
   click(window, PRIdestWindow::tabrect(PRItqfPickDest::kOptionsPane));
   ASSERT_EQ(dialog.shownPane(), PRItqfPickDest::kOptionsPane);

@@ -257,6 +257,47 @@ TEST_F(PrinterDevice, DashedLinesAreRowsOfDots) {
   EXPECT_GT(inked, 100) << "the unmarked line is drawn with its pen";
 }
 
+// Objects marked for off-screen drawing: a text is drawn at the screen's
+// resolution into a bitmap (an image in the PDF, no longer text), a box
+// into a picture replayed as vectors; both land in their own places.
+TEST_F(PrinterDevice, MarkedObjectsAreDrawnAtScreenResolutionFirst) {
+  ASSERT_EQ(start(), 0u);
+  ASSERT_EQ(PRIstartPage(job), 0u);
+  fldval v1, v2;
+  PRIobjectStruct marked = text("Screen words", qprirect(kInch, kInch, 4 * kInch, kInch + kInch / 3), v1);
+  marked.flags1 = PRIobjectStruct::k1Offscreen;
+  ASSERT_EQ(add(marked), 0u);
+  ASSERT_EQ(add(text("Plain words", qprirect(kInch, 2 * kInch, 4 * kInch, 2 * kInch + kInch / 3), v2)), 0u);
+  PRIobjectStruct fill = box(kPriRect, qprirect(kInch, 3 * kInch, 2 * kInch, 4 * kInch));
+  fill.fillpattern = 0;
+  fill.fillfore = 0x000000;
+  fill.flags1 = PRIobjectStruct::k1Offscreen;
+  ASSERT_EQ(add(fill), 0u);
+  ASSERT_EQ(end(), 0u);
+
+  const std::string words = run("pdftotext '" + pdf() + "' -");
+  EXPECT_NE(words.find("Plain words"), std::string::npos) << words;
+  EXPECT_EQ(words.find("Screen words"), std::string::npos) << words;
+  // One image: the marked text's bitmap; the box stays a path.
+  const std::string images = run("pdfimages -list '" + pdf() + "'");
+  int lines = 0;
+  for (char c : images) lines += c == '\n' ? 1 : 0;
+  EXPECT_EQ(lines, 3) << images;  // two heading lines and the image's
+
+  const int32_t inset = 10000 * 72 / kInch;  // the printable area's left and top at 72 dpi
+  const grey page = renderPdf(pdf(), 1, 72);
+  ASSERT_GT(page.w, 0);
+  int32_t inside = 0, below = 0;
+  for (int32_t y = inset + 72; y < inset + 72 + 24; ++y)
+    for (int32_t x = inset + 72; x < inset + 4 * 72; ++x) inside += page.dark(x, y) ? 1 : 0;
+  for (int32_t y = inset + 72 + 26; y < inset + 2 * 72 - 4; ++y)
+    for (int32_t x = inset + 72; x < inset + 4 * 72; ++x) below += page.dark(x, y) ? 1 : 0;
+  EXPECT_GT(inside, 40) << "the marked text is drawn in its place";
+  EXPECT_EQ(below, 0) << "and nowhere below it";
+  EXPECT_TRUE(page.dark(inset + 72 + 36, inset + 3 * 72 + 36));
+  EXPECT_FALSE(page.dark(inset + 2 * 72 + 6, inset + 3 * 72 + 36));
+}
+
 // PostScript when the setup asks for it.
 TEST_F(PrinterDevice, PostScriptFile) {
   setup.output = kOutPostScript;

@@ -25,6 +25,7 @@
 #include "platform/pixmap.h"
 #include "platform/storedpict.h"
 #include "platform/tqwnd.h"
+#include "platform/userbreak.h"
 #include "platform/wndevents.h"
 #include "print/pagesetup.h"
 #include "print/pridevices.h"
@@ -526,6 +527,56 @@ namespace {
 // A screen the caller waits on: events queued before the job ends reach
 // its window while the job's end waits (a toolbar click opens the page
 // view); its close box ends the wait and stays queued for the window.
+// The break test while the preview of a running job is in front: with no
+// event waiting it lets the ordinary test go on; events waiting are
+// handled by their windows, and a job they cancelled breaks the method.
+TEST_F(Screen, TheBreakTestWhileAPreviewIsInFront) {
+  uchar cancel = 9;
+  EXPECT_FALSE(testesc_screp(0, cancel)) << "no preview in front";
+  EXPECT_EQ(cancel, 0);
+  struct answer {
+    bool handled;
+    uchar cancel;
+  };
+  std::vector<answer> answers;
+  bool broke = false, front = false;
+  const auto event = [] {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+  };
+  beforeEnd = [&] {
+    // Page 1 sent on: the preview opens while the job still runs.
+    ASSERT_EQ(PRIejectPage(job, 1), 0u);
+    front = PRItqfScreen::inFront() != nullptr;
+    const auto test = [&] {
+      uchar c = 9;
+      const bool handled = testesc_screp(0, c);
+      answers.push_back({handled, c});
+    };
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    test();
+    event();
+    test();
+    PRIsetError(job, kPriErrCancel);
+    event();
+    test();
+    event();
+    broke = testesc(1, 0);
+    PRIsetError(job, 0);
+  };
+  print(kDevScreen, 2);
+  EXPECT_TRUE(front);
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_FALSE(answers[0].handled) << "nothing waiting";
+  EXPECT_EQ(answers[0].cancel, 0);
+  EXPECT_TRUE(answers[1].handled);
+  EXPECT_EQ(answers[1].cancel, 0);
+  EXPECT_TRUE(answers[2].handled);
+  EXPECT_EQ(answers[2].cancel, 1);
+  EXPECT_TRUE(broke) << "the program's break test breaks on the cancelled job";
+}
+
 TEST_F(Screen, TheCallerWaitsOnAModalScreen) {
   // The clicks on the toolbar's first button ("Print page") and the close
   // box come while the end of the job waits.
