@@ -188,6 +188,9 @@ class tqfTabPane : public tqfld {
   // The panes as a list of caption, tool tip and icon (with page names,
   // a fourth column); the caller owns it.
   qlist paneList(bool pages) const;
+  // 936 (on every pane) and 937 (pane number) of the field parameter 1
+  // names: read with one parameter, set with a second.
+  int32_t objectOnPanes(short attribute, tqitemref* item, valpasstype& params);
   bool selectPaneNumber(int16_t n);
 
   uint32_t mTabFlags = 0;

@@ -166,6 +166,86 @@ TEST_F(TabPane, EachPaneShowsItsOwnFieldsAndTheFieldsOnEveryPane) {
   EXPECT_FALSE(all->isVisible(0)) << "taken off, it goes back to its home pane";
 }
 
+// An item naming a field, as the window layer's view gives it.
+struct fielditem : tqitemref {
+  explicit fielditem(tqfld* f) : tqitemref(tqitemref::kPlainItem, nullptr, 0), target(f) {}
+  tqitemref* dup1(int32_t*) const override { return new fielditem(target); }
+  static tqfld* field(tqitemref* item) {
+    auto* named = dynamic_cast<fielditem*>(item);
+    return named ? named->target : nullptr;
+  }
+  tqfld* target;
+};
+
+// 936 and 937 with the field as parameter 1: read with one parameter,
+// changed with a second; a field outside the pane answers 0.
+TEST_F(TabPane, NotationPutsAFieldOnEveryPaneOrOnAnother) {
+  setfielditemview(&fielditem::field);
+  tqfTabPane* t = panes(3);
+  tqfld* a = onpane(t, 1, qrect{60, 20, 79, 119});
+  FLDcreateStruct c = place(qrect{10, 312, 29, 318}, 0);
+  auto* outside = new tqfld(&c);
+  ASSERT_TRUE(outside->setup(&c));
+  const auto call = [&](short attribute, std::vector<fldval> parameters) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    std::vector<fldval*> pointers;
+    for (fldval& v : parameters) pointers.push_back(&v);
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(pointers.data()), -static_cast<int32_t>(pointers.size()));
+    vp.location = &loc;
+    fldval result;
+    result.setlong(-1);
+    EXPECT_TRUE(t->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, result));
+    return result.getlong();
+  };
+  const auto itemof = [](tqfld* target) {
+    fldval v;
+    v.setitemref(new fielditem(target), 1);
+    return v;
+  };
+  const auto n = [](int32_t v) {
+    fldval out;
+    out.setlong(v);
+    return out;
+  };
+  EXPECT_EQ(call(937, {itemof(a)}), 1);
+  EXPECT_EQ(call(936, {itemof(a)}), 0);
+  EXPECT_EQ(call(937, {itemof(a), n(2)}), 1);
+  EXPECT_EQ(t->paneNumber(a), 2);
+  EXPECT_FALSE(a->isVisible(0)) << "moved off the current pane";
+  EXPECT_EQ(call(937, {itemof(a), n(4)}), 0) << "no pane 4";
+  EXPECT_EQ(t->paneNumber(a), 2);
+  EXPECT_EQ(call(936, {itemof(a), n(1)}), 1);
+  EXPECT_EQ(call(936, {itemof(a)}), 1);
+  EXPECT_TRUE(a->isVisible(0)) << "on every pane, shown on pane 1 too";
+  EXPECT_EQ(call(936, {itemof(a), n(0)}), 1);
+  EXPECT_FALSE(a->isVisible(0)) << "back on its home pane, 2";
+  EXPECT_EQ(call(937, {itemof(a)}), 2);
+  for (short attribute : {short{936}, short{937}}) {
+    EXPECT_EQ(call(attribute, {itemof(outside)}), 0);
+    EXPECT_EQ(call(attribute, {itemof(outside), n(1)}), 0);
+    EXPECT_EQ(call(attribute, {n(5)}), 0) << "a number names no field";
+    EXPECT_EQ(call(attribute, {}), 0);
+  }
+  EXPECT_FALSE(t->isAllPanes(outside));
+  setfielditemview(nullptr);
+}
+
+// 409 and 410 set the panes' scroll-bar bits, which the record keeps.
+TEST_F(TabPane, ThePanesScrollBarBitsAreSetByNotation) {
+  tqfTabPane* t = panes(2);
+  EXPECT_EQ(getlong(t, 409), 0);
+  assigntext(t, 409, "1");
+  assigntext(t, 410, "1");
+  EXPECT_EQ(getlong(t, 409), 1);
+  EXPECT_EQ(getlong(t, 410), 1);
+  EXPECT_NE(t->tabflags() & tqfTabPane::kPaneHScroll, 0u);
+  assigntext(t, 410, "0");
+  EXPECT_EQ(getlong(t, 410), 0);
+  EXPECT_EQ(t->tabflags() & tqfTabPane::kPaneVScroll, 0u);
+  EXPECT_NE(t->tabflags() & tqfTabPane::kPaneHScroll, 0u);
+}
+
 TEST_F(TabPane, TheRecordIsWrittenAndReadBackByteForByte) {
   tqfTabPane* t = panes(3);
   t->settabflags(t->tabflags() | tqfTabPane::kIcons | tqfTabPane::kTakesFocus);
