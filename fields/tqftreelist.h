@@ -19,6 +19,7 @@
 #include "fields/tqflistfield.h"
 
 class crbtype;
+class FLDdragDrop;
 class tqfEditListColumn;
 
 class tqfTreeList : public tqfListField {
@@ -173,6 +174,9 @@ class tqfTreeList : public tqfListField {
   static constexpr unsigned kDropTimer = 1000;
   static constexpr unsigned long kDropDelay = 750;
   void dropOver(int32_t line);
+  // The drag value of a drag of data out of the tree: an item reference
+  // to the field; false when its window makes none.
+  bool setDragValueToItem(FLDdragDrop& drag);
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
   void doSetHot(int32_t mode, bool force);

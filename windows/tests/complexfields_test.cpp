@@ -11,6 +11,8 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqftabpane.h"
@@ -124,6 +126,27 @@ TEST_F(ComplexFieldRecords, FieldsStandOnThePanesAndCellsTheirRecordsName) {
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->getlong(convrec::kObjLeft), 3);
   EXPECT_EQ(cell->getlong(convrec::kObjTop), 2);
+}
+
+// A tree list that drags its data drags itself: the drag value is an
+// item reference naming the field; a tree in design drags nothing so.
+TEST_F(ComplexFieldRecords, ATreeDragsAnItemThatNamesIt) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* tree = dynamic_cast<tqfTreeList*>(w->fldfromnum(kTree));
+  ASSERT_NE(tree, nullptr);
+  tree->setdragmode(1);
+  FLDdragDrop drag;
+  ASSERT_TRUE(tree->dragDrop(tree->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 0));
+  EXPECT_EQ(drag.getDragType(), 1);
+  fldval& value = drag.getDragValue(0);
+  ASSERT_EQ(value.gettype(), kItemref);
+  EXPECT_EQ(FLDfieldOfItem(value.getliveitem()), tree);
+  FLDdragDrop designed;
+  tree->state(2) |= tqfld::kState2Design;
+  tree->dragDrop(tree->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&designed), 0);
+  tree->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  EXPECT_NE(designed.getDragValue(0).gettype(), kItemref);
 }
 
 }  // namespace
