@@ -14,6 +14,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/fldhelps.h"
 #include "fields/fldsave.h"
+#include "fields/tqibobj.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqftabpane.h"
@@ -390,11 +391,18 @@ bool tqfTabPane::attribPanes(short attribute, short operation, valpasstype& para
 int32_t tqfTabPane::objectOnPanes(short attribute, tqitemref* item, valpasstype& params) {
   fldval named;
   if (item == nullptr || !item->getparmval(1, params, named)) return 0;
+  int32_t v = 0;
+  const bool change = paramlong(item, params, 2, v);
+  // A background object inside the pane has a pane (it is never put on
+  // every pane).
+  if (auto* b = dynamic_cast<tqiBobj*>(named.getliveitem()); b && b->getobj()) {
+    if (attribute == 936) return 0;
+    if (!change) return paneNumber(b->getobj());
+    return v >= 0 && v <= kMostPanes && movetopane(b->getobj(), static_cast<int16_t>(v)) ? 1 : 0;
+  }
   tqfld* const object = FLDfieldOfItem(named.getliveitem());
   // Only a field standing in this pane is on its panes.
   if (object == nullptr || object->parent() != this) return 0;
-  int32_t v = 0;
-  const bool change = paramlong(item, params, 2, v);
   if (attribute == 936) {
     if (change) setAllPanes(object, (v & 0xFF) != 0, paneNumber(object));
     return change ? 1 : (isAllPanes(object) ? 1 : 0);

@@ -10,8 +10,10 @@
 
 #include "core/data/crbtype.h"
 #include "core/util/resources.h"
+#include "fields/bobjarray.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldhelps.h"
+#include "fields/tqbobj.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/gdicolor.h"
@@ -177,6 +179,54 @@ void tqfTabPane::showPaneObjects() {
     const bool on = isAllPanes(p.object) || p.pane == pane;
     if (p.object->haswindow()) p.object->setVisible(on && !p.object->udInvisible() ? 1 : 0);
   }
+  // Background objects: those of other panes are neither painted nor hit.
+  if (BOBJarray* objects = bobjarray::contained(this, false))
+    for (const auto& o : *objects) {
+      const int16_t at = paneNumber(o.get());
+      const bool off = at != 0 && at != pane;
+      if (off == ((o->moreflags & tqbobj::kMoreOffPane) != 0)) continue;
+      o->moreflags = static_cast<uchar>(off ? o->moreflags | tqbobj::kMoreOffPane : o->moreflags & ~tqbobj::kMoreOffPane);
+      o->inval();
+    }
+}
+
+namespace {
+
+bool holdsbobj(const BOBJarray* objects, const tqbobj* object) {
+  return objects != nullptr && std::any_of(objects->begin(), objects->end(),
+                                           [object](const std::unique_ptr<tqbobj>& o) { return o.get() == object; });
+}
+
+}  // namespace
+
+int16_t tqfTabPane::paneNumber(const tqbobj* object) const {
+  if (!holdsbobj(bobjarray::contained(this, false), object)) return 0;
+  for (const bobjplacement& p : mPlacedBobjs)
+    if (p.object == object) return p.pane;
+  return 0;
+}
+
+bool tqfTabPane::movetopane(tqbobj* object, int16_t pane) {
+  const BOBJarray* objects = bobjarray::contained(this, false);
+  if (pane < 1 || pane > mPaneCount || !holdsbobj(objects, object)) return false;
+  // Records of objects no longer inside the pane go (their memory may
+  // hold a new object).
+  mPlacedBobjs.erase(std::remove_if(mPlacedBobjs.begin(), mPlacedBobjs.end(),
+                                    [objects](const bobjplacement& p) { return !holdsbobj(objects, p.object); }),
+                     mPlacedBobjs.end());
+  const auto at = std::find_if(mPlacedBobjs.begin(), mPlacedBobjs.end(), [object](const bobjplacement& p) { return p.object == object; });
+  if (at == mPlacedBobjs.end()) mPlacedBobjs.push_back(bobjplacement{object, pane});
+  else at->pane = pane;
+  showPaneObjects();
+  return true;
+}
+
+void tqfTabPane::bobjFromRecord(tqbobj* object, crbtype* record) {
+  constexpr short kColLink = 29;
+  const auto link = static_cast<uint32_t>(record->getlong(kColLink));
+  int16_t pane = static_cast<int16_t>(link >> 16);
+  if (pane < 1 || pane > mPaneCount) pane = mPaneCount;
+  movetopane(object, pane);
 }
 
 int32_t tqfTabPane::setPaneHidden(int16_t n, bool hide) {

@@ -19,6 +19,7 @@
 
 class crbtype;
 class FLDrecordStore;
+class tqbobj;
 
 class tqfTabPane : public tqfld {
  public:
@@ -164,6 +165,13 @@ class tqfTabPane : public tqfld {
   // A child made from its class record: it goes on the pane the record
   // names (the high word of its container column).
   void childFromRecord(tqfld* child, crbtype* record);
+  // The background objects inside the pane stand on panes too: one made
+  // from its record goes on the pane the record names (the last for a
+  // pane beyond the count); the pane of an object (0 for none of the
+  // pane's objects), or with pane it is moved there.
+  void bobjFromRecord(tqbobj* object, crbtype* record);
+  int16_t paneNumber(const tqbobj* object) const;
+  bool movetopane(tqbobj* object, int16_t pane);
 
  private:
   struct allpanes {
@@ -204,6 +212,11 @@ class tqfTabPane : public tqfld {
   uchar mPaneState = 0;
   std::vector<allpanes> mAllPanes;
   std::vector<placement> mPlaced;
-  std::vector<int32_t> mAllPaneIdents;  // read from the record, until the objects are made
+  std::vector<int32_t> mAllPaneIdents;
+  struct bobjplacement {
+    const tqbobj* object;
+    int16_t pane;
+  };
+  std::vector<bobjplacement> mPlacedBobjs;  // only those still inside the pane count  // read from the record, until the objects are made
   locptype mLoc;
 };

@@ -11,9 +11,13 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "engine/notation/group1.h"
+#include "engine/notation/valpass.h"
+#include "fields/bobjarray.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/stdfields.h"
+#include "fields/tqbobj.h"
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqftabpane.h"
 #include "fields/tqftreelist.h"
@@ -126,6 +130,88 @@ TEST_F(ComplexFieldRecords, FieldsStandOnThePanesAndCellsTheirRecordsName) {
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->getlong(convrec::kObjLeft), 3);
   EXPECT_EQ(cell->getlong(convrec::kObjTop), 2);
+}
+
+// Background objects inside a tab pane stand on panes as its fields do:
+// those of other panes are neither painted nor found under the mouse,
+// and saving keeps each one's pane in its link.
+TEST_F(ComplexFieldRecords, BackgroundObjectsStandOnThePanesTheirRecordsName) {
+  const auto place = [](crbtype* r) {
+    r->setlong(convrec::kObjTop, 70);
+    r->setlong(convrec::kObjLeft, 40);
+    r->setlong(convrec::kObjHeight, 20);
+    r->setlong(convrec::kObjWidth, 60);
+  };
+  addback(1, kTabs | (2 << 16), 0, place);
+  addback(2, kTabs | (9 << 16), 0, place);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* tabs = dynamic_cast<tqfTabPane*>(w->fldfromnum(kTabs));
+  ASSERT_NE(tabs, nullptr);
+  const BOBJarray* inside = bobjarray::contained(tabs, false);
+  ASSERT_NE(inside, nullptr);
+  ASSERT_EQ(inside->size(), 2u);
+  tqbobj* second = (*inside)[0].get();
+  tqbobj* last = (*inside)[1].get();
+  EXPECT_EQ(tabs->paneNumber(second), 2);
+  EXPECT_EQ(tabs->paneNumber(last), 3) << "a pane beyond the count is the last";
+  EXPECT_FALSE(second->shown());
+  EXPECT_FALSE(last->shown());
+  const qpoint on{static_cast<int16_t>(second->area().top + 5), static_cast<int16_t>(second->area().left + 5)};
+  EXPECT_TRUE(bobjarray::hitContained(tabs, on).empty());
+  tabs->setTabPane(2, false);
+  EXPECT_TRUE(second->shown());
+  EXPECT_FALSE(last->shown());
+  EXPECT_EQ(bobjarray::hitContained(tabs, on), (std::vector<tqbobj*>{second}));
+  // Moved to pane 1, it goes when pane 2 is shown; a pane out of range or
+  // an object of another holder is refused.
+  EXPECT_TRUE(tabs->movetopane(second, 1));
+  EXPECT_FALSE(second->shown());
+  EXPECT_FALSE(tabs->movetopane(second, 4));
+  tqbobj stranger;
+  EXPECT_FALSE(tabs->movetopane(&stranger, 1));
+  EXPECT_EQ(tabs->paneNumber(&stranger), 0);
+  // Notation: 937 reads and moves an object by its item; 936 (every
+  // pane) is no background object's.
+  const locptype loc = classloc(host.get(), win);
+  std::unique_ptr<tqitemref> paneitem(w->makeNotation(loc, tabs));
+  ASSERT_NE(paneitem, nullptr);
+  constexpr short kBackGroup = 152;
+  fldval first;
+  {
+    valpasstype vp(paneitem.get(), loc, nullptr, 0);
+    vp.location = &loc;
+    ASSERT_TRUE(paneitem->value(kBackGroup, groupops::kOpFirst, 0, vp, first));
+  }
+  ASSERT_EQ(first.gettype(), kItemref);
+  const auto call = [&](short attribute, std::vector<fldval> parameters) {
+    std::vector<fldval*> pointers;
+    for (fldval& v : parameters) pointers.push_back(&v);
+    valpasstype vp(paneitem.get(), loc, reinterpret_cast<uchar*>(pointers.data()), -static_cast<int32_t>(pointers.size()));
+    vp.location = &loc;
+    fldval result;
+    result.setlong(-1);
+    EXPECT_TRUE(tabs->udAttrib(paneitem.get(), attribute, tqfld::kOpGet, 0, vp, result));
+    return result.getlong();
+  };
+  fldval three;
+  three.setlong(3);
+  EXPECT_EQ(call(937, {first}), 1);
+  EXPECT_EQ(call(937, {first, three}), 1);
+  EXPECT_EQ(tabs->paneNumber(second), 3);
+  EXPECT_EQ(call(936, {first}), 0);
+  EXPECT_EQ(call(936, {first, three}), 0);
+  EXPECT_TRUE(tabs->movetopane(second, 1));
+  std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  std::vector<int32_t> links;
+  for (short n = 1; n <= saved->getbfldcnt(); n++) {
+    crbtype* r = convrec::definitionrow(saved->getfldcrb(static_cast<short>(kFirstBackground + n), 0), n,
+                                        convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(r, nullptr);
+    links.push_back(static_cast<int32_t>(r->getlong(convrec::kObjLink)) >> 16);
+  }
+  EXPECT_EQ(links, (std::vector<int32_t>{1, 3}));
 }
 
 // A tree list that drags its data drags itself: the drag value is an
