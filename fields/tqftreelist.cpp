@@ -816,6 +816,11 @@ void tqfTreeList::drawSingleLine(HDCstruct* dc, const qrect& r0, int32_t line, b
       theme::line(dc, r.left + edge(i) - 1, r.top, r.left + edge(i) - 1, r.bottom, GDIresolveColor(kRuleColour));
 }
 
+void tqfTreeList::drawDropMark(HDCstruct* dc, const qrect& r) {
+  constexpr uint32_t kBlack = 0x000000;
+  theme::line(dc, r.left, r.top, r.right, r.top, kBlack);
+}
+
 // ---------------------------------------------------------------- input
 
 void tqfTreeList::doSetHot(int32_t mode, bool force) {

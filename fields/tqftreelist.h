@@ -215,6 +215,8 @@ class tqfTreeList : public tqfListField {
  protected:
   int32_t linestop() const override { return headingheight(); }
   void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
+  // A tree marks a drop between its lines with one black line.
+  void drawDropMark(HDCstruct* dc, const qrect& r) override;
 
  private:
   friend class nodeItem;
