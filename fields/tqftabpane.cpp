@@ -841,30 +841,69 @@ bool tqfTabPane::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, ucha
   if (msg == kWMlButtonUp) {
     mAttribTab = 0;
     const bool pressed = (mPaneState & (kLeftPressed | kRightPressed | kTracking)) != 0;
+    if (mPaneState & kTracking) {
+      WNDkillTimer(h, kRepeatTimer);
+      WNDreleaseCapture(kCaptureMouse);
+    }
     mPaneState &= static_cast<uchar>(~(kLeftPressed | kRightPressed | kTracking));
+    mHeldButton = 0;
     if (pressed) inval(nullptr);
     return true;
   }
+  // While a scroll button is held the mouse may leave it and come back:
+  // only the button pressed first is pressed again.
+  if (msg == kWMmouseMove && (mPaneState & kTracking)) {
+    const uchar was = mPaneState;
+    const uchar bit = mHeldButton == kButtonLeft ? kLeftPressed : kRightPressed;
+    mPaneState = static_cast<uchar>(buttonAt(*point) == mHeldButton ? mPaneState | bit : mPaneState & ~bit);
+    if (mPaneState != was) inval(nullptr);
+    return true;
+  }
   if (msg != kWMlButtonDown && msg != kWMlButtonDblClk) return tqfld::mouse(h, msg, k, point, mayRunMethods);
-  // The scroll buttons step the first visible tab.
-  qrect both, left;
-  if (getTabButtonRect(1, &both) && point->h >= both.left && point->h <= both.right && point->v >= both.top &&
-      point->v <= both.bottom) {
-    getTabButtonRect(2, &left);
-    if (point->h <= left.right && mFirstTab > 1) {
-      mFirstTab--;
-      mPaneState |= kLeftPressed | kTracking;
-    } else if (point->h > left.right) {
-      qrect t, v;
-      if (getTabRect(getPaneShownCount(), &t, nullptr, nullptr, &v, nullptr)) mFirstTab++;
-      mPaneState |= kRightPressed | kTracking;
-    }
+  // The scroll buttons step the first visible tab, again every 10 ticks
+  // while the button is held.
+  if (const uchar button = buttonAt(*point)) {
+    mHeldButton = button;
+    mPaneState |= static_cast<uchar>((button == kButtonLeft ? kLeftPressed : kRightPressed) | kTracking);
+    stepTabs(button);
+    WNDsetCapture(h, kCaptureMouse);
+    WNDsetTimer(h, kRepeatTimer, kRepeatMs, nullptr);
     inval(nullptr);
     return true;
   }
   const int16_t tab = tabAtPoint(*point);
   if (tab && tab != mCurTab && canSelTab(getRealPaneNum(tab)) && mayRunMethods) selectByUser(tab);
   return true;
+}
+
+uchar tqfTabPane::buttonAt(const qpoint& p) {
+  qrect both, left;
+  if (!getTabButtonRect(1, &both) || p.h < both.left || p.h > both.right || p.v < both.top || p.v > both.bottom)
+    return 0;
+  getTabButtonRect(2, &left);
+  return p.h <= left.right ? kButtonLeft : kButtonRight;
+}
+
+bool tqfTabPane::stepTabs(uchar button) {
+  if (button == kButtonLeft) {
+    if (mFirstTab <= 1) return false;
+    mFirstTab--;
+    return true;
+  }
+  // Forward only while the last shown tab is clipped.
+  qrect t, v;
+  if (!getTabRect(getPaneShownCount(), &t, nullptr, nullptr, &v, nullptr)) return false;
+  mFirstTab++;
+  return true;
+}
+
+void tqfTabPane::repeatStep(HWNDstruct* h) {
+  if (!(mPaneState & kTracking) || !WNDmouseLeftButtonDown()) {
+    WNDkillTimer(h, kRepeatTimer);
+    return;
+  }
+  const uchar bit = mHeldButton == kButtonLeft ? kLeftPressed : kRightPressed;
+  if ((mPaneState & bit) && stepTabs(mHeldButton)) inval(nullptr);
 }
 
 bool tqfTabPane::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) {
@@ -920,6 +959,10 @@ uint32_t tqfTabPane::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, 
   if (msg == kMsgContainer && wParam == kContainerFromRecord) {
     childFromRecord(reinterpret_cast<tqfld*>(lParam), reinterpret_cast<crbtype*>(extra));
     return 1;
+  }
+  if (msg == kWMtimer && wParam == kRepeatTimer && h == hwnd()) {
+    repeatStep(h);
+    return 0;
   }
   if (msg == kMsgPosChanged && h == hwnd()) mPaneState |= kRecalc;
   // In a design a tab clicked shows its pane (no event), and the click

@@ -200,6 +200,15 @@ class tqfTabPane : public tqfld {
   // names: read with one parameter, set with a second.
   int32_t objectOnPanes(short attribute, tqitemref* item, valpasstype& params);
   bool selectPaneNumber(int16_t n);
+  // The scroll buttons: the one under a point (0 none), a step of the
+  // first shown tab by one (false when it cannot go further), and the
+  // repeat while one is held.
+  enum : uchar { kButtonLeft = 1, kButtonRight = 2 };
+  static constexpr unsigned kRepeatTimer = 1001;
+  static constexpr unsigned long kRepeatMs = 1000 * 10 / 60;  // 10 ticks
+  uchar buttonAt(const qpoint& p);
+  bool stepTabs(uchar button);
+  void repeatStep(HWNDstruct* h);
 
   uint32_t mTabFlags = 0;
   int16_t mSelectingTab = 0;
@@ -210,6 +219,7 @@ class tqfTabPane : public tqfld {
   std::vector<paneinfo> mPanes;  // every record, those beyond mPaneCount kept
   uchar mRowCount = 1;
   uchar mPaneState = 0;
+  uchar mHeldButton = 0;  // the scroll button pressed first while held
   std::vector<allpanes> mAllPanes;
   std::vector<placement> mPlaced;
   std::vector<int32_t> mAllPaneIdents;

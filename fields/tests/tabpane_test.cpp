@@ -401,4 +401,44 @@ TEST_F(TabPane, OneScrollingRowAndTheIdeStyleAreDrawn) {
   EXPECT_TRUE(golden::matches(os->backbuffer(), "tab_panes_scrolling", golden::tolerance{8, 60}));
 }
 
+// A scroll button held steps the tabs every 10 ticks until the last tab
+// shows whole; moved off the button the stepping stops, and the release
+// ends it.
+TEST_F(TabPane, AHeldScrollButtonStepsTheTabsUntilTheLastShows) {
+  tqfTabPane* row = panes(8, qrect{10, 10, 99, 309});
+  row->settabflags(row->tabflags() | tqfTabPane::kOneRow);
+  wndevents::updateWindows();
+  ASSERT_TRUE(row->panestate() & tqfTabPane::kButtons);
+  ASSERT_EQ(row->firsttab(), 1);
+  qrect right, left;
+  ASSERT_TRUE(row->getTabButtonRect(3, &right));
+  ASSERT_TRUE(row->getTabButtonRect(2, &left));
+  const int32_t x = (right.left + right.right) / 2, y = (right.top + right.bottom) / 2;
+  const auto hold = [](uint32_t ms) {
+    const uint32_t until = SDL_GetTicks() + ms;
+    while (SDL_GetTicks() < until) wndevents::dispatchEvents(10);
+  };
+  mouse(row, x, y, SDL_MOUSEBUTTONDOWN);
+  EXPECT_EQ(row->firsttab(), 2) << "a press steps at once";
+  hold(500);
+  const int16_t held = row->firsttab();
+  EXPECT_GT(held, 2) << "and again while held";
+  // Off the button (on the other one) the stepping stops.
+  mouse(row, (left.left + left.right) / 2, y, SDL_MOUSEMOTION);
+  const int16_t off = row->firsttab();
+  EXPECT_FALSE(row->panestate() & tqfTabPane::kRightPressed);
+  hold(400);
+  EXPECT_EQ(row->firsttab(), off) << "the left button is not the one pressed";
+  mouse(row, x, y, SDL_MOUSEMOTION);
+  hold(2000);
+  const int16_t last = row->firsttab();
+  qrect t, v;
+  EXPECT_FALSE(row->getTabRect(8, &t, nullptr, nullptr, &v, nullptr)) << "the last tab shows whole";
+  mouse(row, x, y, SDL_MOUSEBUTTONUP);
+  EXPECT_FALSE(row->panestate() & tqfTabPane::kTracking);
+  hold(300);
+  EXPECT_EQ(row->firsttab(), last);
+  EXPECT_GE(last, held);
+}
+
 }  // namespace
