@@ -12,6 +12,7 @@
 #include "core/util/resources.h"
 #include "fields/bobjarray.h"
 #include "fields/fieldedwc.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/tqbobj.h"
 #include "platform/fontmetrics.h"
@@ -974,6 +975,14 @@ uint32_t tqfTabPane::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, 
       setTabPane(tab, false);
     }
   }
+  // In a design a drag resting over another tab shows its pane, once a
+  // drag: until the drag leaves, further tabs show nothing.
+  if (msg == kMsgDragDrop && (wParam == kDragButtonHeld || wParam == kDragButtonLeft) && h == hwnd() &&
+      (state(2) & kState2Design) && !(state(5) & kState5ReadOnlyClass)) {
+    auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+    if (FLDdragDrop::isValid(drag)) setDropTab(*drag, wParam == kDragButtonHeld);
+    return 1;
+  }
   // The design menu's commands (lParam the item): a pane chosen, the
   // current pane deleted, the selected fields put on every pane or taken
   // off.
@@ -983,6 +992,20 @@ uint32_t tqfTabPane::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, 
     if (designCommand(item)) return 1;
   }
   return tqfld::WndProc(h, msg, wParam, lParam, extra);
+}
+
+void tqfTabPane::setDropTab(const FLDdragDrop& drag, bool dragOver) {
+  if (!dragOver) {
+    mDropSwitched = false;
+    return;
+  }
+  if (mDropSwitched || isPage() || !haswindow()) return;
+  qpoint at = drag.current;
+  WNDmapWindowPoint(kHWNDdesktop, hwnd(), &at);
+  const int16_t tab = tabAtPoint(at);
+  if (tab == 0 || tab == mCurTab || !canSelTab(getRealPaneNum(tab))) return;
+  setTabPane(tab, false);
+  mDropSwitched = true;
 }
 
 bool tqfTabPane::designCommand(int32_t item) {

@@ -20,6 +20,7 @@
 class crbtype;
 class FLDrecordStore;
 class tqbobj;
+class FLDdragDrop;
 
 class tqfTabPane : public tqfld {
  public:
@@ -148,6 +149,9 @@ class tqfTabPane : public tqfld {
   // them all off); false for any other item.
   static constexpr int32_t kCmdSelectPane = 31900, kCmdDeletePane = 31990, kCmdAllPanes = 31991;
   bool designCommand(int32_t item);
+  // A drag resting over a tab in a design (dragOver; false: it left):
+  // the first other tab it rests on is shown, no further one that drag.
+  void setDropTab(const FLDdragDrop& drag, bool dragOver);
   // The question before a pane is deleted (the pane number); none: deleted.
   std::function<bool(int16_t)> confirmDelete;
 
@@ -219,7 +223,8 @@ class tqfTabPane : public tqfld {
   std::vector<paneinfo> mPanes;  // every record, those beyond mPaneCount kept
   uchar mRowCount = 1;
   uchar mPaneState = 0;
-  uchar mHeldButton = 0;  // the scroll button pressed first while held
+  uchar mHeldButton = 0;
+  bool mDropSwitched = false;  // a design drag has shown another pane  // the scroll button pressed first while held
   std::vector<allpanes> mAllPanes;
   std::vector<placement> mPlaced;
   std::vector<int32_t> mAllPaneIdents;

@@ -13,6 +13,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
@@ -399,6 +400,39 @@ TEST_F(TabPane, OneScrollingRowAndTheIdeStyleAreDrawn) {
   EXPECT_TRUE(row->panestate() & tqfTabPane::kButtons);
   EXPECT_TRUE(ide->panestate() & tqfTabPane::kCentred);
   EXPECT_TRUE(golden::matches(os->backbuffer(), "tab_panes_scrolling", golden::tolerance{8, 60}));
+}
+
+// In a design a drag resting over another tab shows that pane once; a
+// third tab in the same drag shows nothing until the drag has left.
+TEST_F(TabPane, ADesignDragOverATabShowsItsPaneOnce) {
+  tqfTabPane* t = panes(3);
+  t->state(2) |= tqfld::kState2Design;
+  const auto over = [t](int16_t tab) {
+    qrect r;
+    t->getTabRect(tab, &r, nullptr, nullptr, nullptr, nullptr);
+    qpoint p{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+    WNDmapWindowPoint(t->hwnd(), kHWNDdesktop, &p);
+    return p;
+  };
+  FLDdragDrop drag;
+  const auto rest = [&](unsigned long code, int16_t tab) {
+    drag.current = over(tab);
+    t->WndProc(t->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(&drag), 0);
+  };
+  rest(kDragButtonHeld, 1);
+  EXPECT_EQ(t->curtab(), 1) << "over the current tab nothing changes";
+  rest(kDragButtonHeld, 2);
+  EXPECT_EQ(t->curtab(), 2);
+  rest(kDragButtonHeld, 3);
+  EXPECT_EQ(t->curtab(), 2) << "once a drag";
+  rest(kDragButtonLeft, 3);
+  rest(kDragButtonHeld, 3);
+  EXPECT_EQ(t->curtab(), 3);
+  // Outside a design a drag shows no pane.
+  t->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  rest(kDragButtonLeft, 1);
+  rest(kDragButtonHeld, 1);
+  EXPECT_EQ(t->curtab(), 3);
 }
 
 // A scroll button held steps the tabs every 10 ticks until the last tab
