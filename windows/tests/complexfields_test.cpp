@@ -17,6 +17,7 @@
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/stdfields.h"
+#include "fields/tblconvert.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqftabpane.h"
@@ -212,6 +213,80 @@ TEST_F(ComplexFieldRecords, BackgroundObjectsStandOnThePanesTheirRecordsName) {
     links.push_back(static_cast<int32_t>(r->getlong(convrec::kObjLink)) >> 16);
   }
   EXPECT_EQ(links, (std::vector<int32_t>{1, 3}));
+}
+
+// A library that scales its windows shows a complex grid's sizes and
+// grid lines scaled (heights by the vertical factor, the row heading's
+// width and the lines' positions by the horizontal one), and saving the
+// open window stores them as designed.
+TEST_F(ComplexFieldRecords, AGridsSizesAreScaledAndSavedAsDesigned) {
+  constexpr int32_t kHeader = 20, kHeading = 18, kRowHead = 30, kRow = 16, kLine = 100;
+  {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* record = convrec::definitionrow(c->getfldcrb(kGrid, 1), kGrid, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    short err = 0;
+    auto* format = new crbtype(tblformatdef(), 0, 0, err);
+    ASSERT_EQ(err, 0);
+    format->initrec(0);
+    format->setlong(kTblHeaderHeight, kHeader);
+    format->setlong(kTblHeadingHeight, kHeading);
+    format->setlong(kTblRowHeadWidth, kRowHead);
+    format->setlong(kTblRowHeight, kRow);
+    format->setlong(kTblFlags, (1 << 0) | (1 << 1) | (1 << 2) | (1 << 3));
+    auto* lines = new lsttype(listVariable, tblgridlinedef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    int32_t line = 0;
+    lines->insline(line);
+    fldval v;
+    v.setlong(6);
+    lines->putcval(line, kGridLineKind, v);
+    v.setlong(kLine);
+    lines->putcval(line, kGridLinePosition, v);
+    fldval list;
+    list.setlist(lines, 1, 0);
+    format->putfval(kTblGridLines, list);
+    fldval nested;
+    nested.setcrbptr(format, 1);
+    record->putfval(3, nested);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  scaleByTwoAndFour();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* grid = dynamic_cast<tqfComplexGrid*>(w->fldfromnum(kGrid));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->fmtlong(kTblHeaderHeight), kHeader * 4);
+  EXPECT_EQ(grid->fmtlong(kTblHeadingHeight), kHeading * 4);
+  EXPECT_EQ(grid->fmtlong(kTblRowHeadWidth), kRowHead * 2);
+  EXPECT_EQ(grid->rowHeight(), kRow * 4);
+  ASSERT_EQ(grid->gridlines().size(), 2u);
+  EXPECT_EQ(grid->gridlines()[0].position, kLine * 2);
+  std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  crbtype* record = convrec::definitionrow(saved->getfldcrb(kGrid, 0), kGrid, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  fldval* stored = nullptr;
+  record->getfvalp(3, stored, 0);
+  ASSERT_NE(stored, nullptr);
+  crbtype* format = convrec::rowin(stored, tblformatdef(), kTblColumns);
+  ASSERT_NE(format, nullptr);
+  EXPECT_EQ(format->getlong(kTblHeaderHeight), kHeader);
+  EXPECT_EQ(format->getlong(kTblHeadingHeight), kHeading);
+  EXPECT_EQ(format->getlong(kTblRowHeadWidth), kRowHead);
+  EXPECT_EQ(format->getlong(kTblRowHeight), kRow);
+  fldval* l = nullptr;
+  format->getfvalp(kTblGridLines, l, 0);
+  ASSERT_NE(l, nullptr);
+  lsttype* back = l->getlist(0, 1, 0);
+  ASSERT_NE(back, nullptr);
+  fldval p;
+  back->getcval(1, kGridLinePosition, kInteger, 0, p);
+  EXPECT_EQ(p.getlong(), kLine);
+  EXPECT_EQ(grid->gridlines()[0].position, kLine * 2) << "the open grid keeps its screen sizes";
+  EXPECT_EQ(grid->fmtlong(kTblHeaderHeight), kHeader * 4);
 }
 
 // A tree list that drags its data drags itself: the drag value is an
