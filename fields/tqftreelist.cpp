@@ -17,6 +17,7 @@
 #include "fields/fldhelps.h"
 #include "fields/tqfeditlistcol.h"
 #include "fields/tqwfld.h"
+#include "plugins/selectobj.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/gdibuttons.h"

@@ -19,6 +19,8 @@
 #include "fields/tqflistfield.h"
 
 class crbtype;
+class EXTselectObjects;
+struct EXTselNode;
 class FLDdragDrop;
 class tqfEditListColumn;
 
@@ -240,6 +242,15 @@ class tqfTreeList : public tqfListField {
   int16_t prepareList(nodeItem* start, qlist& list, bool withDefinitions, bool withColumnData);
   bool attribSettings(short attribute, short operation, valpasstype& params, tqitemref* item, fldval& result);
   bool attribMethods(short attribute, valpasstype& params, tqitemref* item, fldval& result);
+  // The development environment's tree of object classes (method 247):
+  // 1 fills the tree, 2 finds a name's node, 0 gives a node's class name.
+  void objectTree(valpasstype& params, tqitemref* item, fldval& result);
+  void addObjectNodes(const EXTselNode& from, nodeItem* parent);
+  // The nodes' line opened and made current (ancestors opened first).
+  void showObjectNode(const EXTselNode* node);
+  std::unique_ptr<EXTselectObjects> mObjects;
+  std::vector<const EXTselNode*> mObjectNodes;  // by node ident - 1
+  std::string mObjectsLibrary;                 // the name of the tree's library
   void redrawAll();
 
   std::unordered_map<int32_t, nodeItem*> mBySeed;

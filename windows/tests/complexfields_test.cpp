@@ -12,6 +12,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/notation/valpass.h"
 #include "fields/bobjarray.h"
 #include "fields/flddrag.h"
@@ -22,6 +23,7 @@
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqftabpane.h"
 #include "fields/tqftreelist.h"
+#include "fields/tqitreenode.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -287,6 +289,70 @@ TEST_F(ComplexFieldRecords, AGridsSizesAreScaledAndSavedAsDesigned) {
   EXPECT_EQ(p.getlong(), kLine);
   EXPECT_EQ(grid->gridlines()[0].position, kLine * 2) << "the open grid keeps its screen sizes";
   EXPECT_EQ(grid->fmtlong(kTblHeaderHeight), kHeader * 4);
+}
+
+// Method 247 fills a tree list with the development environment's tree of
+// object classes (a class left out), finds a class's node by its name and
+// gives a node's class name back; a tree without the library stays empty.
+TEST_F(ComplexFieldRecords, ATreeShowsTheObjectClassesAndFindsThem) {
+  int32_t alpha = 0, beta = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Alpha", kCsetNative), kFmtObject, alpha), 0);
+  ASSERT_EQ(classdir(host.get()).insert(str255("Beta", kCsetNative), kFmtObject, beta), 0);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* tree = dynamic_cast<tqfTreeList*>(w->fldfromnum(kTree));
+  ASSERT_NE(tree, nullptr);
+  const locptype loc = classloc(host.get(), win);
+  const auto call = [&](std::vector<fldval> parameters) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    std::vector<fldval*> pointers;
+    for (fldval& v : parameters) pointers.push_back(&v);
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(pointers.data()), -static_cast<int32_t>(pointers.size()));
+    vp.location = &loc;
+    fldval result;
+    EXPECT_TRUE(tree->udAttrib(&item, 247, tqfld::kOpGet, 0, vp, result));
+    return result;
+  };
+  const auto n = [](int32_t v) {
+    fldval out;
+    out.setlong(v);
+    return out;
+  };
+  const auto text = [](const std::string& t) {
+    fldval out;
+    out.setchar(str255(t.c_str(), kCsetPlatform), 0);
+    return out;
+  };
+  const auto textof = [](const fldval& v) {
+    str255 t;
+    fldval copy(v);
+    copy.getchar(t, 0);
+    return std::string(t.view());
+  };
+  fldval lib, excluded;
+  lib.setitemref(tqiAppfile::make(loc, host.get(), nullptr, 0), 1);
+  excluded.setitemref(tqiAppfmt::make(loc, fmtref{host.get(), beta}, kFmtObject, nullptr, 0), 1);
+  EXPECT_EQ(call({n(1), lib, n(0), n(0), excluded}).getlong(), 0);
+  EXPECT_NE(tree->findNodeByName(nullptr, "Alpha", true, false), nullptr);
+  EXPECT_EQ(tree->findNodeByName(nullptr, "Beta", true, false), nullptr) << "the class left out";
+  const int32_t without = tree->countAllNodes();
+  // With the first root: the entry for no class as well.
+  call({n(1), lib, n(0), n(1)});
+  EXPECT_EQ(tree->countAllNodes(), without + 2) << "the no-class entry, and Beta";
+  // Found by name: its library's node opened, its line current.
+  call({n(2), text("Alpha")});
+  nodeItem* current = tree->getCurrentNode();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->text, "Alpha");
+  fldval node;
+  node.setitemref(tqiTreeNode::make(tree, current, nullptr), 1);
+  EXPECT_EQ(textof(call({n(0), node})), "Alpha");
+  EXPECT_EQ(textof(call({n(0), n(5)})), "") << "no node";
+  // A number where the library should be: an empty tree.
+  call({n(1), n(7)});
+  EXPECT_EQ(tree->countAllNodes(), 0);
+  call({n(2), text("Alpha")});
+  EXPECT_EQ(tree->getCurrentNode(), nullptr);
 }
 
 // A tree list that drags its data drags itself: the drag value is an
