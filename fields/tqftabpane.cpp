@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
 #include "core/data/crbtype.h"
 #include "core/util/resources.h"
@@ -19,6 +20,7 @@
 #include "platform/fonts.h"
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
+#include "platform/wndresource.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -154,7 +156,12 @@ void tqfTabPane::setTabPane(int16_t shown, bool justRecord) {
     mCurTab = shown;
     return;
   }
+  const int16_t leaving = currentPane();
   mCurTab = getTabPane(shown, true) ? shown : 0;
+  if (!(state(3) & kState3UserDefined)) {
+    savePaneFields(leaving);
+    loadPaneFields(currentPane());
+  }
   if ((mTabFlags & kOneRow) && mCurTab) {
     if (mCurTab < mFirstTab) mFirstTab = mCurTab;
     qrect t, v;
@@ -162,6 +169,71 @@ void tqfTabPane::setTabPane(int16_t shown, bool justRecord) {
   }
   showPaneObjects();
   if (haswindow()) inval(nullptr);
+}
+
+void tqfTabPane::savePaneFields(int16_t pane) {
+  for (auto it = mResourceFields.begin(); it != mResourceFields.end();) {
+    if (it->pane != pane) {
+      ++it;
+      continue;
+    }
+    tqfld* const f = it->object;
+    const bool alive = tqfld::isValid(f, it->unique);
+    it = mResourceFields.erase(it);
+    if (alive) delete f;
+  }
+  dropGoneObjects();
+}
+
+void tqfTabPane::loadPaneFields(int16_t pane) {
+  paneinfo* p = pane >= 1 && pane <= mPaneCount ? &mPanes[static_cast<size_t>(pane - 1)] : nullptr;
+  if (p == nullptr || p->resourceId == 0 || !haswindow()) return;
+  uchar ok = 0;
+  WNDresource res(p->resourceId, ok, mPaneRect.left, mPaneRect.top, 0);
+  if (!ok) return;
+  WNDwindowInfo info;
+  res.getWindowInfo(info);
+  if (const size_t tilde = info.title.find('~'); tilde != std::string::npos) p->helpId = info.title.substr(0, tilde);
+  tqfld* const before = lastchild();
+  res.loadFields(this, hwnd());
+  for (tqfld* f = before ? before->nextsibling() : firstchild(); f; f = f->nextsibling()) {
+    mResourceFields.push_back(placement{f->uniqueid(), f, pane});
+    mPlaced.push_back(placement{f->uniqueid(), f, pane});
+  }
+}
+
+int16_t tqfTabPane::setPanesFromText(const std::string& text) {
+  constexpr size_t kMostItem = 15;
+  int16_t made = 0;
+  size_t at = 0;
+  while (at <= text.size() && mPaneCount < kMostPanes) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    const std::string item = text.substr(at, std::min(comma - at, kMostItem));
+    at = comma + 1;
+    const size_t bang = item.find('!');
+    char* end = nullptr;
+    const std::string number = item.substr(0, bang);
+    const long resource = std::strtol(number.c_str(), &end, 10);
+    if (number.empty() || end == nullptr || *end != 0) continue;
+    uchar ok = 0;
+    WNDresource res(resource, ok, 0, 0, 0);
+    if (!ok) continue;
+    WNDwindowInfo info;
+    res.getWindowInfo(info);
+    const int16_t n = insertTabPane(0);
+    const size_t split = info.title.find('!');
+    setCaption(n, info.title.substr(0, split));
+    paneinfo& p = mPanes[static_cast<size_t>(n - 1)];
+    if (split != std::string::npos) p.tooltip = info.title.substr(split + 1);
+    p.resourceId = static_cast<int32_t>(resource);
+    const long icon = bang == std::string::npos ? 0 : std::strtol(item.c_str() + bang + 1, nullptr, 10);
+    if (icon > 0) {
+      mTabFlags |= kIcons;
+      setIcon(n, static_cast<int32_t>(icon), false);
+    }
+    made++;
+  }
+  return made;
 }
 
 void tqfTabPane::dropGoneObjects() {

@@ -61,6 +61,10 @@ class tqfTabPane : public tqfld {
   struct paneinfo {
     std::string caption, tooltip, pageName;
     int32_t iconId = 0;
+    // The program's own dialogs: the window resource whose fields fill the
+    // pane each time it is shown, and the help context its title gives.
+    int32_t resourceId = 0;
+    std::string helpId;
     int16_t tabWidth = 0, textWidth = 0;
     uchar row = 1;
     uchar tabState = 0;  // 0x01 hidden, 0x02 disabled
@@ -86,6 +90,12 @@ class tqfTabPane : public tqfld {
   int16_t getPaneShownCount() const;
   // The pane number of the current tab, 0 for none.
   int16_t currentPane() const { return mCurTab ? getRealPaneNum(mCurTab) : 0; }
+
+  // The panes of a dialog's tab pane from its data text: items apart by
+  // ",", each a window resource number, optionally "!" and an icon id;
+  // the resource's title gives the caption (before a "!") and the tip
+  // (after it). Items naming no resource make no pane. The panes made.
+  int16_t setPanesFromText(const std::string& text);
 
   // --- changing panes ---
   // A new pane record after pane after (0: at the end): its number.
@@ -191,6 +201,10 @@ class tqfTabPane : public tqfld {
   // Shows the objects of the current pane (and those on every pane),
   // hides the others.
   void showPaneObjects();
+  // A dialog pane's fields, made from its window resource when it is shown
+  // and deleted when it is left (a user's pane keeps its own).
+  void loadPaneFields(int16_t pane);
+  void savePaneFields(int16_t pane);
   void dropGoneObjects();
   void paintTab(HDCstruct* dc, int16_t shown, bool current);
   void paintFrame(HDCstruct* dc);
@@ -227,6 +241,7 @@ class tqfTabPane : public tqfld {
   bool mDropSwitched = false;  // a design drag has shown another pane  // the scroll button pressed first while held
   std::vector<allpanes> mAllPanes;
   std::vector<placement> mPlaced;
+  std::vector<placement> mResourceFields;  // made by loadPaneFields
   std::vector<int32_t> mAllPaneIdents;
   struct bobjplacement {
     const tqbobj* object;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +20,12 @@
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
 #include "fields/tests/textfieldfx.h"
+#include "fields/tqfsmall.h"
 #include "fields/tqftabpane.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
+#include "platform/wndresource.h"
 
 namespace {
 
@@ -400,6 +405,65 @@ TEST_F(TabPane, OneScrollingRowAndTheIdeStyleAreDrawn) {
   EXPECT_TRUE(row->panestate() & tqfTabPane::kButtons);
   EXPECT_TRUE(ide->panestate() & tqfTabPane::kCentred);
   EXPECT_TRUE(golden::matches(os->backbuffer(), "tab_panes_scrolling", golden::tolerance{8, 60}));
+}
+
+// A dialog's tab pane takes its panes from window resources named by its
+// data text: each resource's title gives a caption and a tip, an item
+// may carry an icon, and an item naming no resource makes no pane. A
+// pane's fields are made from its resource each time it is shown and
+// go when it is left.
+TEST_F(TabPane, ADialogsPanesComeFromWindowResources) {
+  const std::string dir = maketempdir("zemra-panes-");
+  ASSERT_FALSE(dir.empty());
+  const std::string old = WNDresource::folder();
+  WNDresource::setFolder(dir);
+  const auto write = [&dir](int32_t number, const std::string& title, int32_t fieldId) {
+    WNDresourceControl d;
+    d.bounds = qrect{0, 0, 99, 199};
+    d.type = kResDescription;
+    d.title = title;
+    WNDresourceControl text;
+    text.bounds = qrect{5, 10, 24, 110};
+    text.type = tqfStatic::kControlType;
+    text.id = fieldId;
+    text.title = "A prompt";
+    d.children = {text};
+    const std::vector<uint8_t> bytes = WNDwriteResource(d, 0, 0);
+    std::ofstream(dir + "/DIALOG" + std::to_string(number) + ".zwr", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  write(5001, "First!The first tip", 31);
+  write(5002, "Help2~Second", 32);
+  FLDcreateStruct c = place(qrect{10, 10, 209, 309}, 0);
+  auto* t = new tqfTabPane(&c);
+  t->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+  EXPECT_EQ(t->setPanesFromText("5001!12,9999,x1,5002"), 2);
+  ASSERT_EQ(t->panecount(), 2);
+  EXPECT_EQ(t->getTabPane(1, false)->caption, "First");
+  EXPECT_EQ(t->getTabPane(1, false)->tooltip, "The first tip");
+  EXPECT_EQ(t->getTabPane(1, false)->iconId, 12);
+  EXPECT_NE(t->tabflags() & tqfTabPane::kIcons, 0u);
+  EXPECT_EQ(t->getTabPane(2, false)->caption, "Help2~Second") << "a title without a tip is the caption";
+  EXPECT_EQ(t->getTabPane(2, false)->iconId, 0);
+  ASSERT_TRUE(t->setup(&c));
+  const auto ids = [t] {
+    std::vector<int32_t> out;
+    for (tqfld* f = t->firstchild(); f; f = f->nextsibling()) out.push_back(f->fieldnumber());
+    return out;
+  };
+  EXPECT_EQ(ids(), (std::vector<int32_t>{31}));
+  tqfld* first = t->firstchild();
+  EXPECT_EQ(t->paneNumber(first), 1);
+  qpoint at{0, 0};
+  WNDmapWindowPoint(first->hwnd(), t->hwnd(), &at);
+  EXPECT_EQ(at.v, t->paneRect().top + 5) << "placed inside the pane";
+  t->setTabPane(2, false);
+  EXPECT_EQ(ids(), (std::vector<int32_t>{32}));
+  EXPECT_EQ(t->getTabPane(2, false)->helpId, "Help2");
+  t->setTabPane(1, false);
+  EXPECT_EQ(ids(), (std::vector<int32_t>{31})) << "made afresh";
+  WNDresource::setFolder(old);
+  std::filesystem::remove_all(dir);
 }
 
 // In a design a drag resting over another tab shows that pane once; a
