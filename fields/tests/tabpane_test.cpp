@@ -19,6 +19,7 @@
 #include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
+#include "fields/tests/fieldwindowfx.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqfsmall.h"
 #include "fields/tqftabpane.h"
@@ -462,6 +463,22 @@ TEST_F(TabPane, ADialogsPanesComeFromWindowResources) {
   EXPECT_EQ(t->getTabPane(2, false)->helpId, "Help2");
   t->setTabPane(1, false);
   EXPECT_EQ(ids(), (std::vector<int32_t>{31})) << "made afresh";
+  // A tab pane of a resource is made with its panes.
+  WNDresourceControl d;
+  d.bounds = qrect{0, 0, 199, 299};
+  d.type = kResDescription;
+  WNDresourceControl tabs;
+  tabs.bounds = qrect{0, 0, 149, 249};
+  tabs.type = 2027;
+  tabs.id = 40;
+  tabs.title = "5002,5001";
+  d.children = {tabs};
+  auto* made = dynamic_cast<tqfTabPane*>(fieldtest::loadresource(d, top));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->panecount(), 2);
+  EXPECT_EQ(made->getTabPane(2, false)->caption, "First");
+  ASSERT_NE(made->firstchild(), nullptr);
+  EXPECT_EQ(made->firstchild()->fieldnumber(), 32);
   WNDresource::setFolder(old);
   std::filesystem::remove_all(dir);
 }
