@@ -398,7 +398,7 @@ int32_t tqfTabPane::objectOnPanes(short attribute, tqitemref* item, valpasstype&
   if (auto* b = dynamic_cast<tqiBobj*>(named.getliveitem()); b && b->getobj()) {
     if (attribute == 936) return 0;
     if (!change) return paneNumber(b->getobj());
-    return v >= 0 && v <= kMostPanes && movetopane(b->getobj(), static_cast<int16_t>(v)) ? 1 : 0;
+    return v >= 1 && v <= mPaneCount && movetopane(b->getobj(), static_cast<int16_t>(v)) ? 1 : 0;
   }
   tqfld* const object = FLDfieldOfItem(named.getliveitem());
   // Only a field standing in this pane is on its panes.
