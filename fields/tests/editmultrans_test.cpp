@@ -178,17 +178,7 @@ TEST_F(MultiLineUserField, TheStatusLineFollowsTheSelectionAndLinesAreCommanded)
   EXPECT_EQ(f->sellast(), 8);
 }
 
-// An item naming a field, as the window layer's view gives it (copies
-// name the same field).
-struct fielditem : tqitemref {
-  explicit fielditem(tqfld* f) : tqitemref(tqitemref::kPlainItem, nullptr, 0), target(f) {}
-  tqitemref* dup1(int32_t*) const override { return new fielditem(target); }
-  static tqfld* field(tqitemref* item) {
-    auto* named = dynamic_cast<fielditem*>(item);
-    return named ? named->target : nullptr;
-  }
-  tqfld* target;
-};
+using fieldtest::fielditem;
 
 // Command 4 links a multi-line field named by an item as the linked view:
 // it mirrors the selection, shown inverted; any other field is refused.

@@ -173,21 +173,10 @@ TEST_F(TabPane, EachPaneShowsItsOwnFieldsAndTheFieldsOnEveryPane) {
   EXPECT_FALSE(all->isVisible(0)) << "taken off, it goes back to its home pane";
 }
 
-// An item naming a field, as the window layer's view gives it.
-struct fielditem : tqitemref {
-  explicit fielditem(tqfld* f) : tqitemref(tqitemref::kPlainItem, nullptr, 0), target(f) {}
-  tqitemref* dup1(int32_t*) const override { return new fielditem(target); }
-  static tqfld* field(tqitemref* item) {
-    auto* named = dynamic_cast<fielditem*>(item);
-    return named ? named->target : nullptr;
-  }
-  tqfld* target;
-};
-
 // 936 and 937 with the field as parameter 1: read with one parameter,
 // changed with a second; a field outside the pane answers 0.
 TEST_F(TabPane, NotationPutsAFieldOnEveryPaneOrOnAnother) {
-  setfielditemview(&fielditem::field);
+  setfielditemview(&fieldtest::fielditem::field);
   tqfTabPane* t = panes(3);
   tqfld* a = onpane(t, 1, qrect{60, 20, 79, 119});
   FLDcreateStruct c = place(qrect{10, 312, 29, 318}, 0);
@@ -207,7 +196,7 @@ TEST_F(TabPane, NotationPutsAFieldOnEveryPaneOrOnAnother) {
   };
   const auto itemof = [](tqfld* target) {
     fldval v;
-    v.setitemref(new fielditem(target), 1);
+    v.setitemref(new fieldtest::fielditem(target), 1);
     return v;
   };
   const auto n = [](int32_t v) {

@@ -183,4 +183,16 @@ class textfieldfx : public fieldwindowfx<enterwindow> {
   eventcodes events;
 };
 
+// An item naming a field, as the window layer's view gives it (copies
+// name the same field): install fielditem::field with setfielditemview.
+struct fielditem : tqitemref {
+  explicit fielditem(tqfld* f) : tqitemref(tqitemref::kPlainItem, nullptr, 0), target(f) {}
+  tqitemref* dup1(int32_t*) const override { return new fielditem(target); }
+  static tqfld* field(tqitemref* item) {
+    auto* named = dynamic_cast<fielditem*>(item);
+    return named ? named->target : nullptr;
+  }
+  tqfld* target;
+};
+
 }  // namespace fieldtest
