@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fields/fldhelps.h"
@@ -35,16 +36,7 @@ class MultiLineUserField : public fieldtest::textfieldfx<300, 200> {
   }
   // Attribute 44 with its parameters (numbers, or texts where given).
   int32_t command(tqfld* f, std::vector<fldval> parameters) {
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
-    std::vector<fldval*> pointers;
-    for (fldval& v : parameters) pointers.push_back(&v);
-    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(pointers.data()), -static_cast<int32_t>(pointers.size()));
-    vp.location = &loc;
-    fldval result;
-    result.setlong(-1);
-    EXPECT_TRUE(f->udAttrib(&item, tqfEditMulTrans::kAttCommand, tqfld::kOpGet, 0, vp, result));
-    return result.getlong();
+    return fieldtest::callnumber(f, tqfEditMulTrans::kAttCommand, std::move(parameters));
   }
   static fldval n(int32_t v) {
     fldval out;

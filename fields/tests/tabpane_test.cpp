@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/finfotype.h"
@@ -182,17 +183,8 @@ TEST_F(TabPane, NotationPutsAFieldOnEveryPaneOrOnAnother) {
   FLDcreateStruct c = place(qrect{10, 312, 29, 318}, 0);
   auto* outside = new tqfld(&c);
   ASSERT_TRUE(outside->setup(&c));
-  const auto call = [&](short attribute, std::vector<fldval> parameters) {
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
-    std::vector<fldval*> pointers;
-    for (fldval& v : parameters) pointers.push_back(&v);
-    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(pointers.data()), -static_cast<int32_t>(pointers.size()));
-    vp.location = &loc;
-    fldval result;
-    result.setlong(-1);
-    EXPECT_TRUE(t->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, result));
-    return result.getlong();
+  const auto call = [t](short attribute, std::vector<fldval> parameters) {
+    return fieldtest::callnumber(t, attribute, std::move(parameters));
   };
   const auto itemof = [](tqfld* target) {
     fldval v;
