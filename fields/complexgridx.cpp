@@ -16,6 +16,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
+#include "fields/fldscale.h"
 #include "fields/fldsave.h"
 #include "fields/linestyle.h"
 #include "fields/stdfields.h"
@@ -27,6 +28,7 @@
 #include "library/appfile.h"
 #include "library/convrecords.h"
 #include "platform/gdicolor.h"
+#include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
 #include "platform/wndtheme.h"
 
@@ -465,6 +467,41 @@ tqfld* tqfComplexGrid::nextTabField(tqfld* from, uchar backward, uchar& stop) {
 
 // ---------------------------------------------------------------- class record
 
+namespace {
+
+// A size by a factor of the library's scaling (undo: divided), truncated.
+int32_t scalepos(int32_t value, double factor, bool undo) {
+  return static_cast<int32_t>(undo ? value / factor : value * factor);
+}
+
+}  // namespace
+
+void tqfComplexGrid::scaleFormat(crbtype& format, const scaling& s, bool undo) {
+  if (!s.factors && s.word == 0) return;
+  // Forward the library's factors, then the resolution; back the reverse.
+  const auto one = [&s, undo](int32_t value, bool across) {
+    const double factor = across ? s.horizontal : s.vertical;
+    if (undo) value = GDIscale(value, static_cast<int16_t>(-s.word));
+    if (s.factors) value = scalepos(value, factor, undo);
+    if (!undo) value = GDIscale(value, s.word);
+    return value;
+  };
+  constexpr short kFirstSize = kTblHeaderHeight, kLastSize = 6;
+  for (short c = kFirstSize; c <= kLastSize; c++)
+    format.setlong(c, one(static_cast<int32_t>(format.getlong(c)), c == kTblRowHeadWidth));
+  // The grid lines stand across the rows: their positions take the
+  // horizontal factor.
+  fldval* v = nullptr;
+  format.getfvalp(kTblGridLines, v, 1);
+  lsttype* list = v && !v->isnull() && v->gettype() == kList ? v->getlist(0, 1, 0) : nullptr;
+  for (int32_t i = 1; list && i <= list->linecnt(); i++) {
+    fldval c;
+    list->getcval(i, kGridLinePosition, kInteger, 0, c);
+    c.setlong(one(c.getlong(), true));
+    list->putcval(i, kGridLinePosition, c);
+  }
+}
+
 tqfComplexGrid* tqfComplexGrid::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* g = new tqfComplexGrid(&create);
   g->mLoc = loc;
@@ -495,6 +532,14 @@ tqfComplexGrid* tqfComplexGrid::makefld(crbtype* row, FLDcreateStruct& create, c
     calc->getcalc(kind, tokens, n, lock);
     if ((kind == 0 || kind == 1) && n > 0) g->mCalc = *calc;
   }
+  // Sizes are stored as designed: outside the class editor they are
+  // scaled for the screen (and scaled back when saved).
+  const bool design = (create.flags & 0x01) != 0;
+  if (!design && loc.app != nullptr) {
+    g->mScaling.factors = FLDscaleFactors(loc.app, g->mScaling.horizontal, g->mScaling.vertical);
+    g->mScaling.word = FLDresolutionWord(loc.app);
+    scaleFormat(*g->mFormat, g->mScaling, false);
+  }
   g->mRowHeight = std::max<int32_t>(1, g->fmtlong(kTblRowHeight));
   // A rows border of 255 is taken as none.
   if (g->fmtlong(kTblRowsBorder) == 255) g->setfmtlong(kTblRowsBorder, 0);
@@ -517,6 +562,7 @@ void tqfComplexGrid::udSaveField(crbtype* row) {
   short err = 0;
   auto* copy = new crbtype(tblformatdef(), 0, 0, err);
   copy->setrec(mFormat.get());
+  scaleFormat(*copy, mScaling, true);
   fldval v;
   v.setcrbptr(copy, 1);
   row->putfval(kColFormat, v);

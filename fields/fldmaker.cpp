@@ -12,6 +12,7 @@
 #include "fields/tqfpush.h"
 #include "fields/tqfruler.h"
 #include "fields/tqfsmall.h"
+#include "fields/tqftabpane.h"
 #include "platform/textdraw.h"
 #include "platform/wndresource.h"
 
@@ -84,6 +85,13 @@ class resourcemaker : public WNDfieldMaker {
         }
         text->setData(str255(d.text.c_str(), kCsetPlatform), 0);
         f = text;
+        break;
+      }
+      case WNDfieldCreate::kTabPane: {
+        // Its panes come from the window resources its text names.
+        auto* panes = new (std::nothrow) tqfTabPane(&c);
+        if (panes) panes->setPanesFromText(d.text);
+        f = panes;
         break;
       }
       case WNDfieldCreate::kStub:

@@ -12,7 +12,9 @@
 #include "engine/notation/valpass.h"
 #include "fields/complexvals.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldhelps.h"
 #include "fields/fldsave.h"
+#include "fields/tqibobj.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqftabpane.h"
@@ -331,6 +333,18 @@ bool tqfTabPane::attribPanes(short attribute, short operation, valpasstype& para
         recalc();
       }
       return answer(1);
+    case 409:
+    case 410: {
+      // Scroll bars for the panes: the bit, kept in the record.
+      const uint32_t bit = attribute == 409 ? kPaneHScroll : kPaneVScroll;
+      if (get) return answer((mTabFlags & bit) ? 1 : 0);
+      if (can) return answer(1);
+      paramlong(item, params, 1, v);
+      mTabFlags = v ? mTabFlags | bit : mTabFlags & ~bit;
+      initContainRect();
+      if (haswindow()) inval(nullptr);
+      return answer(1);
+    }
     case 864:
     case 865:
       if (get) return answer(recNumber);
@@ -372,6 +386,31 @@ bool tqfTabPane::attribPanes(short attribute, short operation, valpasstype& para
     }
     default: return false;
   }
+}
+
+int32_t tqfTabPane::objectOnPanes(short attribute, tqitemref* item, valpasstype& params) {
+  fldval named;
+  if (item == nullptr || !item->getparmval(1, params, named)) return 0;
+  int32_t v = 0;
+  const bool change = paramlong(item, params, 2, v);
+  // A background object inside the pane has a pane (it is never put on
+  // every pane).
+  if (auto* b = dynamic_cast<tqiBobj*>(named.getliveitem()); b && b->getobj()) {
+    if (attribute == 936) return 0;
+    if (!change) return paneNumber(b->getobj());
+    return v >= 1 && v <= mPaneCount && movetopane(b->getobj(), static_cast<int16_t>(v)) ? 1 : 0;
+  }
+  tqfld* const object = FLDfieldOfItem(named.getliveitem());
+  // Only a field standing in this pane is on its panes.
+  if (object == nullptr || object->parent() != this) return 0;
+  if (attribute == 936) {
+    if (change) setAllPanes(object, (v & 0xFF) != 0, paneNumber(object));
+    return change ? 1 : (isAllPanes(object) ? 1 : 0);
+  }
+  if (!change) return paneNumber(object);
+  if (v < 1 || v > mPaneCount) return 0;
+  movetopane(object, static_cast<int16_t>(v));
+  return 1;
 }
 
 bool tqfTabPane::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
@@ -421,6 +460,10 @@ bool tqfTabPane::udAttrib(tqitemref* item, short attribute, short operation, sho
       result.setlong(set > 0 ? 1 : 0);
       mPaneState |= kRecalc;
       if (haswindow()) inval(nullptr);
+      return true;
+    }
+    if (operation == kOpGet && (attribute == 936 || attribute == 937)) {
+      result.setlong(objectOnPanes(attribute, item, params));
       return true;
     }
     if (attribPanes(attribute, operation, params, item, result)) return true;

@@ -40,7 +40,9 @@ class tqbobj {
   // Flags.
   static constexpr uchar kFlagDesign = 0x01, kFlagOwnWindow = 0x02, kFlagIsField = 0x08, kFlagReport = 0x10;
   static constexpr uchar kFlagFlippedH = 0x20, kFlagFlippedV = 0x40, kFlagPictureCache = 0x80;
-  static constexpr uchar kMoreTiled = 0x01, kMoreHidden = 0x02;
+  // kMoreOffPane: the object stands on a pane of a tab pane that is not
+  // shown (the pane sets it; the object's own visibility is kMoreHidden).
+  static constexpr uchar kMoreTiled = 0x01, kMoreHidden = 0x02, kMoreOffPane = 0x04;
   // The border styles of a raised and a sunken line.
   static constexpr int16_t kLineRaised = 6, kLineSunken = 7;
   // The extended style bit of a window that shows what is behind it.
@@ -149,7 +151,7 @@ class tqbobj {
   void setpicture(const std::string& bytes);
   void clearCachedPicture();
   bool hascachedpicture() const { return mCached != nullptr; }
-  bool shown() const { return !(moreflags & kMoreHidden) || (flags & kFlagDesign); }
+  bool shown() const { return !(moreflags & (kMoreHidden | kMoreOffPane)) || (flags & kFlagDesign); }
   // The area the object covers (a line's grown by its pen).
   qrect area() const;
   // The object's area in its window needs painting (a raised or sunken

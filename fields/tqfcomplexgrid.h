@@ -244,6 +244,18 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   int32_t mRowsRow = 0, mDataRow = 0, mNextRow = 0, mAcceptedRow = 0, mContentWidth = 0;
   fldfnxn mDataName;
   locptype mLoc;
+  // How the stored sizes were scaled for the screen when the grid was made
+  // from its record (the library's factors and resolution word), undone
+  // when it is saved.
+  struct scaling {
+    bool factors = false;
+    double horizontal = 1, vertical = 1;
+    int16_t word = 0;
+  };
+  scaling mScaling;
+  // The sizes of a format record (columns 2 to 6) and its grid-line
+  // positions taken to the screen, or back (undo).
+  static void scaleFormat(crbtype& format, const scaling& s, bool undo);
   // The calculation of a line's type-ahead text (field record column 11),
   // evaluated with the list's line as the current line; none when empty.
   fldval mCalc;

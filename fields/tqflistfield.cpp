@@ -452,6 +452,10 @@ void tqfListField::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
   }
 }
 
+void tqfListField::drawDropMark(HDCstruct* dc, const qrect& r) {
+  theme::fill(dc, qrect{r.top, r.left, r.top + kDropMarkHeight - 1, r.right}, GDIresolveColor(kHiliteColour));
+}
+
 bool tqfListField::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   if (state(2) & kState2Design) {
@@ -481,8 +485,7 @@ bool tqfListField::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     drawSingleLine(ps->dc, text, line, hilite);
     if (mOptions & kRowLines) theme::fill(ps->dc, qrect{back.bottom, r.left, back.bottom, r.right}, GDIresolveColor(0x80000010));
     // A drop between lines marks the top of the line it goes before.
-    if (line == mDropLine && line != 0)
-      theme::fill(ps->dc, qrect{r.top, r.left, r.top + kDropMarkHeight - 1, r.right}, GDIresolveColor(kHiliteColour));
+    if (line == mDropLine && line != 0) drawDropMark(ps->dc, r);
     mPainted++;
   }
   GDIendText(ps->dc, &spec);

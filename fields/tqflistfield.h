@@ -179,6 +179,9 @@ class tqfListField : public tqfld {
   virtual int32_t linestop() const { return 0; }
   // One line's text, highlight and focus rectangle in r.
   virtual void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite);
+  // The mark along the top of line rectangle r, where a drop between
+  // lines goes.
+  virtual void drawDropMark(HDCstruct* dc, const qrect& r);
 
  private:
   void setlineheight();

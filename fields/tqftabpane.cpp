@@ -7,15 +7,20 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
 #include "core/data/crbtype.h"
 #include "core/util/resources.h"
+#include "fields/bobjarray.h"
 #include "fields/fieldedwc.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/tqbobj.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
+#include "platform/wndresource.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -151,7 +156,12 @@ void tqfTabPane::setTabPane(int16_t shown, bool justRecord) {
     mCurTab = shown;
     return;
   }
+  const int16_t leaving = currentPane();
   mCurTab = getTabPane(shown, true) ? shown : 0;
+  if (!(state(3) & kState3UserDefined)) {
+    savePaneFields(leaving);
+    loadPaneFields(currentPane());
+  }
   if ((mTabFlags & kOneRow) && mCurTab) {
     if (mCurTab < mFirstTab) mFirstTab = mCurTab;
     qrect t, v;
@@ -159,6 +169,71 @@ void tqfTabPane::setTabPane(int16_t shown, bool justRecord) {
   }
   showPaneObjects();
   if (haswindow()) inval(nullptr);
+}
+
+void tqfTabPane::savePaneFields(int16_t pane) {
+  for (auto it = mResourceFields.begin(); it != mResourceFields.end();) {
+    if (it->pane != pane) {
+      ++it;
+      continue;
+    }
+    tqfld* const f = it->object;
+    const bool alive = tqfld::isValid(f, it->unique);
+    it = mResourceFields.erase(it);
+    if (alive) delete f;
+  }
+  dropGoneObjects();
+}
+
+void tqfTabPane::loadPaneFields(int16_t pane) {
+  paneinfo* p = pane >= 1 && pane <= mPaneCount ? &mPanes[static_cast<size_t>(pane - 1)] : nullptr;
+  if (p == nullptr || p->resourceId == 0 || !haswindow()) return;
+  uchar ok = 0;
+  WNDresource res(p->resourceId, ok, mPaneRect.left, mPaneRect.top, 0);
+  if (!ok) return;
+  WNDwindowInfo info;
+  res.getWindowInfo(info);
+  if (const size_t tilde = info.title.find('~'); tilde != std::string::npos) p->helpId = info.title.substr(0, tilde);
+  tqfld* const before = lastchild();
+  res.loadFields(this, hwnd());
+  for (tqfld* f = before ? before->nextsibling() : firstchild(); f; f = f->nextsibling()) {
+    mResourceFields.push_back(placement{f->uniqueid(), f, pane});
+    mPlaced.push_back(placement{f->uniqueid(), f, pane});
+  }
+}
+
+int16_t tqfTabPane::setPanesFromText(const std::string& text) {
+  constexpr size_t kMostItem = 15;
+  int16_t made = 0;
+  size_t at = 0;
+  while (at <= text.size() && mPaneCount < kMostPanes) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    const std::string item = text.substr(at, std::min(comma - at, kMostItem));
+    at = comma + 1;
+    const size_t bang = item.find('!');
+    char* end = nullptr;
+    const std::string number = item.substr(0, bang);
+    const long resource = std::strtol(number.c_str(), &end, 10);
+    if (number.empty() || end == nullptr || *end != 0) continue;
+    uchar ok = 0;
+    WNDresource res(resource, ok, 0, 0, 0);
+    if (!ok) continue;
+    WNDwindowInfo info;
+    res.getWindowInfo(info);
+    const int16_t n = insertTabPane(0);
+    const size_t split = info.title.find('!');
+    setCaption(n, info.title.substr(0, split));
+    paneinfo& p = mPanes[static_cast<size_t>(n - 1)];
+    if (split != std::string::npos) p.tooltip = info.title.substr(split + 1);
+    p.resourceId = static_cast<int32_t>(resource);
+    const long icon = bang == std::string::npos ? 0 : std::strtol(item.c_str() + bang + 1, nullptr, 10);
+    if (icon > 0) {
+      mTabFlags |= kIcons;
+      setIcon(n, static_cast<int32_t>(icon), false);
+    }
+    made++;
+  }
+  return made;
 }
 
 void tqfTabPane::dropGoneObjects() {
@@ -177,6 +252,54 @@ void tqfTabPane::showPaneObjects() {
     const bool on = isAllPanes(p.object) || p.pane == pane;
     if (p.object->haswindow()) p.object->setVisible(on && !p.object->udInvisible() ? 1 : 0);
   }
+  // Background objects: those of other panes are neither painted nor hit.
+  if (BOBJarray* objects = bobjarray::contained(this, false))
+    for (const auto& o : *objects) {
+      const int16_t at = paneNumber(o.get());
+      const bool off = at != 0 && at != pane;
+      if (off == ((o->moreflags & tqbobj::kMoreOffPane) != 0)) continue;
+      o->moreflags = static_cast<uchar>(off ? o->moreflags | tqbobj::kMoreOffPane : o->moreflags & ~tqbobj::kMoreOffPane);
+      o->inval();
+    }
+}
+
+namespace {
+
+bool holdsbobj(const BOBJarray* objects, const tqbobj* object) {
+  return objects != nullptr && std::any_of(objects->begin(), objects->end(),
+                                           [object](const std::unique_ptr<tqbobj>& o) { return o.get() == object; });
+}
+
+}  // namespace
+
+int16_t tqfTabPane::paneNumber(const tqbobj* object) const {
+  if (!holdsbobj(bobjarray::contained(this, false), object)) return 0;
+  for (const bobjplacement& p : mPlacedBobjs)
+    if (p.object == object) return p.pane;
+  return 0;
+}
+
+bool tqfTabPane::movetopane(tqbobj* object, int16_t pane) {
+  const BOBJarray* objects = bobjarray::contained(this, false);
+  if (pane < 1 || pane > mPaneCount || !holdsbobj(objects, object)) return false;
+  // Records of objects no longer inside the pane go (their memory may
+  // hold a new object).
+  mPlacedBobjs.erase(std::remove_if(mPlacedBobjs.begin(), mPlacedBobjs.end(),
+                                    [objects](const bobjplacement& p) { return !holdsbobj(objects, p.object); }),
+                     mPlacedBobjs.end());
+  const auto at = std::find_if(mPlacedBobjs.begin(), mPlacedBobjs.end(), [object](const bobjplacement& p) { return p.object == object; });
+  if (at == mPlacedBobjs.end()) mPlacedBobjs.push_back(bobjplacement{object, pane});
+  else at->pane = pane;
+  showPaneObjects();
+  return true;
+}
+
+void tqfTabPane::bobjFromRecord(tqbobj* object, crbtype* record) {
+  constexpr short kColLink = 29;
+  const auto link = static_cast<uint32_t>(record->getlong(kColLink));
+  int16_t pane = static_cast<int16_t>(link >> 16);
+  if (pane < 1 || pane > mPaneCount) pane = mPaneCount;
+  movetopane(object, pane);
 }
 
 int32_t tqfTabPane::setPaneHidden(int16_t n, bool hide) {
@@ -791,30 +914,69 @@ bool tqfTabPane::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, ucha
   if (msg == kWMlButtonUp) {
     mAttribTab = 0;
     const bool pressed = (mPaneState & (kLeftPressed | kRightPressed | kTracking)) != 0;
+    if (mPaneState & kTracking) {
+      WNDkillTimer(h, kRepeatTimer);
+      WNDreleaseCapture(kCaptureMouse);
+    }
     mPaneState &= static_cast<uchar>(~(kLeftPressed | kRightPressed | kTracking));
+    mHeldButton = 0;
     if (pressed) inval(nullptr);
     return true;
   }
+  // While a scroll button is held the mouse may leave it and come back:
+  // only the button pressed first is pressed again.
+  if (msg == kWMmouseMove && (mPaneState & kTracking)) {
+    const uchar was = mPaneState;
+    const uchar bit = mHeldButton == kButtonLeft ? kLeftPressed : kRightPressed;
+    mPaneState = static_cast<uchar>(buttonAt(*point) == mHeldButton ? mPaneState | bit : mPaneState & ~bit);
+    if (mPaneState != was) inval(nullptr);
+    return true;
+  }
   if (msg != kWMlButtonDown && msg != kWMlButtonDblClk) return tqfld::mouse(h, msg, k, point, mayRunMethods);
-  // The scroll buttons step the first visible tab.
-  qrect both, left;
-  if (getTabButtonRect(1, &both) && point->h >= both.left && point->h <= both.right && point->v >= both.top &&
-      point->v <= both.bottom) {
-    getTabButtonRect(2, &left);
-    if (point->h <= left.right && mFirstTab > 1) {
-      mFirstTab--;
-      mPaneState |= kLeftPressed | kTracking;
-    } else if (point->h > left.right) {
-      qrect t, v;
-      if (getTabRect(getPaneShownCount(), &t, nullptr, nullptr, &v, nullptr)) mFirstTab++;
-      mPaneState |= kRightPressed | kTracking;
-    }
+  // The scroll buttons step the first visible tab, again every 10 ticks
+  // while the button is held.
+  if (const uchar button = buttonAt(*point)) {
+    mHeldButton = button;
+    mPaneState |= static_cast<uchar>((button == kButtonLeft ? kLeftPressed : kRightPressed) | kTracking);
+    stepTabs(button);
+    WNDsetCapture(h, kCaptureMouse);
+    WNDsetTimer(h, kRepeatTimer, kRepeatMs, nullptr);
     inval(nullptr);
     return true;
   }
   const int16_t tab = tabAtPoint(*point);
   if (tab && tab != mCurTab && canSelTab(getRealPaneNum(tab)) && mayRunMethods) selectByUser(tab);
   return true;
+}
+
+uchar tqfTabPane::buttonAt(const qpoint& p) {
+  qrect both, left;
+  if (!getTabButtonRect(1, &both) || p.h < both.left || p.h > both.right || p.v < both.top || p.v > both.bottom)
+    return 0;
+  getTabButtonRect(2, &left);
+  return p.h <= left.right ? kButtonLeft : kButtonRight;
+}
+
+bool tqfTabPane::stepTabs(uchar button) {
+  if (button == kButtonLeft) {
+    if (mFirstTab <= 1) return false;
+    mFirstTab--;
+    return true;
+  }
+  // Forward only while the last shown tab is clipped.
+  qrect t, v;
+  if (!getTabRect(getPaneShownCount(), &t, nullptr, nullptr, &v, nullptr)) return false;
+  mFirstTab++;
+  return true;
+}
+
+void tqfTabPane::repeatStep(HWNDstruct* h) {
+  if (!(mPaneState & kTracking) || !WNDmouseLeftButtonDown()) {
+    WNDkillTimer(h, kRepeatTimer);
+    return;
+  }
+  const uchar bit = mHeldButton == kButtonLeft ? kLeftPressed : kRightPressed;
+  if ((mPaneState & bit) && stepTabs(mHeldButton)) inval(nullptr);
 }
 
 bool tqfTabPane::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) {
@@ -871,6 +1033,10 @@ uint32_t tqfTabPane::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, 
     childFromRecord(reinterpret_cast<tqfld*>(lParam), reinterpret_cast<crbtype*>(extra));
     return 1;
   }
+  if (msg == kWMtimer && wParam == kRepeatTimer && h == hwnd()) {
+    repeatStep(h);
+    return 0;
+  }
   if (msg == kMsgPosChanged && h == hwnd()) mPaneState |= kRecalc;
   // In a design a tab clicked shows its pane (no event), and the click
   // goes on to select the field.
@@ -881,6 +1047,14 @@ uint32_t tqfTabPane::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, 
       setTabPane(tab, false);
     }
   }
+  // In a design a drag resting over another tab shows its pane, once a
+  // drag: until the drag leaves, further tabs show nothing.
+  if (msg == kMsgDragDrop && (wParam == kDragButtonHeld || wParam == kDragButtonLeft) && h == hwnd() &&
+      (state(2) & kState2Design) && !(state(5) & kState5ReadOnlyClass)) {
+    auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+    if (FLDdragDrop::isValid(drag)) setDropTab(*drag, wParam == kDragButtonHeld);
+    return 1;
+  }
   // The design menu's commands (lParam the item): a pane chosen, the
   // current pane deleted, the selected fields put on every pane or taken
   // off.
@@ -890,6 +1064,20 @@ uint32_t tqfTabPane::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, 
     if (designCommand(item)) return 1;
   }
   return tqfld::WndProc(h, msg, wParam, lParam, extra);
+}
+
+void tqfTabPane::setDropTab(const FLDdragDrop& drag, bool dragOver) {
+  if (!dragOver) {
+    mDropSwitched = false;
+    return;
+  }
+  if (mDropSwitched || isPage() || !haswindow()) return;
+  qpoint at = drag.current;
+  WNDmapWindowPoint(kHWNDdesktop, hwnd(), &at);
+  const int16_t tab = tabAtPoint(at);
+  if (tab == 0 || tab == mCurTab || !canSelTab(getRealPaneNum(tab))) return;
+  setTabPane(tab, false);
+  mDropSwitched = true;
 }
 
 bool tqfTabPane::designCommand(int32_t item) {

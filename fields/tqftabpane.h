@@ -19,6 +19,8 @@
 
 class crbtype;
 class FLDrecordStore;
+class tqbobj;
+class FLDdragDrop;
 
 class tqfTabPane : public tqfld {
  public:
@@ -59,6 +61,10 @@ class tqfTabPane : public tqfld {
   struct paneinfo {
     std::string caption, tooltip, pageName;
     int32_t iconId = 0;
+    // The program's own dialogs: the window resource whose fields fill the
+    // pane each time it is shown, and the help context its title gives.
+    int32_t resourceId = 0;
+    std::string helpId;
     int16_t tabWidth = 0, textWidth = 0;
     uchar row = 1;
     uchar tabState = 0;  // 0x01 hidden, 0x02 disabled
@@ -84,6 +90,12 @@ class tqfTabPane : public tqfld {
   int16_t getPaneShownCount() const;
   // The pane number of the current tab, 0 for none.
   int16_t currentPane() const { return mCurTab ? getRealPaneNum(mCurTab) : 0; }
+
+  // The panes of a dialog's tab pane from its data text: items apart by
+  // ",", each a window resource number, optionally "!" and an icon id;
+  // the resource's title gives the caption (before a "!") and the tip
+  // (after it). Items naming no resource make no pane. The panes made.
+  int16_t setPanesFromText(const std::string& text);
 
   // --- changing panes ---
   // A new pane record after pane after (0: at the end): its number.
@@ -147,6 +159,9 @@ class tqfTabPane : public tqfld {
   // them all off); false for any other item.
   static constexpr int32_t kCmdSelectPane = 31900, kCmdDeletePane = 31990, kCmdAllPanes = 31991;
   bool designCommand(int32_t item);
+  // A drag resting over a tab in a design (dragOver; false: it left):
+  // the first other tab it rests on is shown, no further one that drag.
+  void setDropTab(const FLDdragDrop& drag, bool dragOver);
   // The question before a pane is deleted (the pane number); none: deleted.
   std::function<bool(int16_t)> confirmDelete;
 
@@ -164,6 +179,13 @@ class tqfTabPane : public tqfld {
   // A child made from its class record: it goes on the pane the record
   // names (the high word of its container column).
   void childFromRecord(tqfld* child, crbtype* record);
+  // The background objects inside the pane stand on panes too: one made
+  // from its record goes on the pane the record names (the last for a
+  // pane beyond the count); the pane of an object (0 for none of the
+  // pane's objects), or with pane it is moved there.
+  void bobjFromRecord(tqbobj* object, crbtype* record);
+  int16_t paneNumber(const tqbobj* object) const;
+  bool movetopane(tqbobj* object, int16_t pane);
 
  private:
   struct allpanes {
@@ -179,6 +201,10 @@ class tqfTabPane : public tqfld {
   // Shows the objects of the current pane (and those on every pane),
   // hides the others.
   void showPaneObjects();
+  // A dialog pane's fields, made from its window resource when it is shown
+  // and deleted when it is left (a user's pane keeps its own).
+  void loadPaneFields(int16_t pane);
+  void savePaneFields(int16_t pane);
   void dropGoneObjects();
   void paintTab(HDCstruct* dc, int16_t shown, bool current);
   void paintFrame(HDCstruct* dc);
@@ -188,7 +214,19 @@ class tqfTabPane : public tqfld {
   // The panes as a list of caption, tool tip and icon (with page names,
   // a fourth column); the caller owns it.
   qlist paneList(bool pages) const;
+  // 936 (on every pane) and 937 (pane number) of the field parameter 1
+  // names: read with one parameter, set with a second.
+  int32_t objectOnPanes(short attribute, tqitemref* item, valpasstype& params);
   bool selectPaneNumber(int16_t n);
+  // The scroll buttons: the one under a point (0 none), a step of the
+  // first shown tab by one (false when it cannot go further), and the
+  // repeat while one is held.
+  enum : uchar { kButtonLeft = 1, kButtonRight = 2 };
+  static constexpr unsigned kRepeatTimer = 1001;
+  static constexpr unsigned long kRepeatMs = 1000 * 10 / 60;  // 10 ticks
+  uchar buttonAt(const qpoint& p);
+  bool stepTabs(uchar button);
+  void repeatStep(HWNDstruct* h);
 
   uint32_t mTabFlags = 0;
   int16_t mSelectingTab = 0;
@@ -199,8 +237,16 @@ class tqfTabPane : public tqfld {
   std::vector<paneinfo> mPanes;  // every record, those beyond mPaneCount kept
   uchar mRowCount = 1;
   uchar mPaneState = 0;
+  uchar mHeldButton = 0;
+  bool mDropSwitched = false;  // a design drag has shown another pane  // the scroll button pressed first while held
   std::vector<allpanes> mAllPanes;
   std::vector<placement> mPlaced;
-  std::vector<int32_t> mAllPaneIdents;  // read from the record, until the objects are made
+  std::vector<placement> mResourceFields;  // made by loadPaneFields
+  std::vector<int32_t> mAllPaneIdents;
+  struct bobjplacement {
+    const tqbobj* object;
+    int16_t pane;
+  };
+  std::vector<bobjplacement> mPlacedBobjs;  // only those still inside the pane count  // read from the record, until the objects are made
   locptype mLoc;
 };

@@ -16,6 +16,8 @@
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfeditlistcol.h"
+#include "fields/tqwfld.h"
+#include "plugins/selectobj.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/gdibuttons.h"
@@ -815,6 +817,11 @@ void tqfTreeList::drawSingleLine(HDCstruct* dc, const qrect& r0, int32_t line, b
       theme::line(dc, r.left + edge(i) - 1, r.top, r.left + edge(i) - 1, r.bottom, GDIresolveColor(kRuleColour));
 }
 
+void tqfTreeList::drawDropMark(HDCstruct* dc, const qrect& r) {
+  constexpr uint32_t kBlack = 0x000000;
+  theme::line(dc, r.left, r.top, r.right, r.top, kBlack);
+}
+
 // ---------------------------------------------------------------- input
 
 void tqfTreeList::doSetHot(int32_t mode, bool force) {
@@ -1056,10 +1063,28 @@ void tqfTreeList::dropOver(int32_t line) {
   }
 }
 
+// The drag mode of a field that drags its data.
+constexpr uchar kDragModeData = 1;
+
+bool tqfTreeList::setDragValueToItem(FLDdragDrop& drag) {
+  // The value dragged is the field itself, named by its notation item.
+  tqwfld* const top = getWrfmtField();
+  locptype loc = mLoc;
+  getLocp(loc, 0);
+  tqitemref* item = top ? top->makeNotation(loc, this) : nullptr;
+  if (item == nullptr) return false;
+  drag.setDragType(kDragModeData);
+  drag.getDragValue(1).setitemref(item, 1);
+  return true;
+}
+
 bool tqfTreeList::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                            uchar mayRunMethods) {
-  const bool done = tqfListField::dragDrop(h, msg, wParam, lParam, mayRunMethods);
   auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  if (msg == kMsgDragDrop && wParam == kDragSetType && !(state(2) & kState2Design) &&
+      udDragMode() == kDragModeData && FLDdragDrop::isValid(drag))
+    return setDragValueToItem(*drag);
+  const bool done = tqfListField::dragDrop(h, msg, wParam, lParam, mayRunMethods);
   if (msg == kMsgDragDrop && wParam == kDragShowFrame && FLDdragDrop::isValid(drag)) dropOver(drag->foundpart);
   if (msg == kMsgDragDrop && wParam == kDragHideFrame) dropOver(0);
   return done;

@@ -19,6 +19,9 @@
 #include "fields/tqflistfield.h"
 
 class crbtype;
+class EXTselectObjects;
+struct EXTselNode;
+class FLDdragDrop;
 class tqfEditListColumn;
 
 class tqfTreeList : public tqfListField {
@@ -173,6 +176,9 @@ class tqfTreeList : public tqfListField {
   static constexpr unsigned kDropTimer = 1000;
   static constexpr unsigned long kDropDelay = 750;
   void dropOver(int32_t line);
+  // The drag value of a drag of data out of the tree: an item reference
+  // to the field; false when its window makes none.
+  bool setDragValueToItem(FLDdragDrop& drag);
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
   void doSetHot(int32_t mode, bool force);
@@ -211,6 +217,8 @@ class tqfTreeList : public tqfListField {
  protected:
   int32_t linestop() const override { return headingheight(); }
   void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
+  // A tree marks a drop between its lines with one black line.
+  void drawDropMark(HDCstruct* dc, const qrect& r) override;
 
  private:
   friend class nodeItem;
@@ -234,6 +242,15 @@ class tqfTreeList : public tqfListField {
   int16_t prepareList(nodeItem* start, qlist& list, bool withDefinitions, bool withColumnData);
   bool attribSettings(short attribute, short operation, valpasstype& params, tqitemref* item, fldval& result);
   bool attribMethods(short attribute, valpasstype& params, tqitemref* item, fldval& result);
+  // The development environment's tree of object classes (method 247):
+  // 1 fills the tree, 2 finds a name's node, 0 gives a node's class name.
+  void objectTree(valpasstype& params, tqitemref* item, fldval& result);
+  void addObjectNodes(const EXTselNode& from, nodeItem* parent);
+  // The nodes' line opened and made current (ancestors opened first).
+  void showObjectNode(const EXTselNode* node);
+  std::unique_ptr<EXTselectObjects> mObjects;
+  std::vector<const EXTselNode*> mObjectNodes;  // by node ident - 1
+  std::string mObjectsLibrary;                 // the name of the tree's library
   void redrawAll();
 
   std::unordered_map<int32_t, nodeItem*> mBySeed;

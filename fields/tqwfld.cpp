@@ -16,6 +16,7 @@
 #include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
+#include "fields/tqftabpane.h"
 #include "fields/wfldlistview.h"
 #include "library/appfmt.h"
 #include "library/fmtref.h"
@@ -443,6 +444,8 @@ void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level, const subw
     } else {
       object = container ? bobjarray::makeContained(container, record, cls.app, style)
                        : window.makebobj(record, cls.app, style);
+      // Inside a tab pane or page pane it stands on the pane its record names.
+      if (auto* panes = dynamic_cast<tqfTabPane*>(container); panes && object) panes->bobjFromRecord(object, record);
     }
     if (object == nullptr) continue;
     object->ident = c->getfldident(number);

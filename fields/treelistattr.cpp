@@ -10,11 +10,16 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "core/data/finfotype.h"
+#include "core/text/machine.h"
 #include "fields/complexvals.h"
 #include "fields/fieldedwc.h"
 #include "fields/stdfields.h"
 #include "fields/tqftreelist.h"
 #include "fields/tqitreenode.h"
+#include "engine/notation/tqiappfile.h"
+#include "library/instlib.h"
+#include "library/tqiappfmt.h"
+#include "plugins/selectobj.h"
 
 namespace {
 
@@ -293,6 +298,90 @@ nodeItem* paramnode(tqfTreeList* tree, tqitemref* item, valpasstype& params, sho
 
 }  // namespace
 
+void tqfTreeList::addObjectNodes(const EXTselNode& from, nodeItem* parent) {
+  for (const auto& c : from.children) {
+    mObjectNodes.push_back(c.get());
+    nodeItem* made = addNewItem(c->text, static_cast<int32_t>(mObjectNodes.size()), 0, false, parent, 0, nullptr,
+                                nullptr, false);
+    if (made) addObjectNodes(*c, made);
+  }
+}
+
+void tqfTreeList::showObjectNode(const EXTselNode* node) {
+  const auto nodeof = [this](const EXTselNode* n) -> nodeItem* {
+    const auto at = std::find(mObjectNodes.begin(), mObjectNodes.end(), n);
+    return at == mObjectNodes.end() ? nullptr
+                                    : findNodeByIdent(nullptr, static_cast<int32_t>(at - mObjectNodes.begin() + 1), true);
+  };
+  std::vector<nodeItem*> chain;
+  for (const EXTselNode* up = node; up; up = up->parent)
+    if (nodeItem* n = nodeof(up)) chain.push_back(n);
+  if (chain.empty()) return;
+  // Outermost first: each opened shows the next.
+  for (size_t i = chain.size(); i-- > 1;)
+    if (const int32_t line = isNodeVisible(chain[i]); line && !chain[i]->expanded()) expandCollapseNode(line, true);
+  if (const int32_t line = isNodeVisible(chain.front())) list().setcurline(line);
+}
+
+void tqfTreeList::objectTree(valpasstype& params, tqitemref* item, fldval& result) {
+  const short given = item ? item->getparmcount(params) : 0;
+  int32_t op = -1;
+  if (given < 1 || !paramlong(item, params, 1, op)) return;
+  fldval v;
+  const auto itemat = [&](short n) -> tqitemref* {
+    v = fldval();
+    return n <= given && item->getparmval(n, params, v) && v.gettype() == kItemref ? v.getliveitem() : nullptr;
+  };
+  switch (op) {
+    case 1: {
+      tqiAppfile* named = tqiAppfile::itemof(itemat(2));
+      tqappfile* lib = named ? named->library() : nullptr;
+      int32_t withRoot = 0;
+      paramlong(item, params, 4, withRoot);
+      auto* cls = dynamic_cast<tqiAppfmt*>(itemat(5));
+      const fmtref excluded = cls ? cls->fref() : fmtref{};
+      clearTree();
+      mObjectNodes.clear();
+      mObjects = lib ? EXTselectObjects::build(lib, cls ? &excluded : nullptr) : nullptr;
+      mObjectsLibrary = lib ? libraryname(lib) : std::string();
+      if (mObjects) {
+        // The first root (the entry for no class) only when asked for.
+        const EXTselNode& tree = mObjects->tree();
+        for (const auto& top : tree.children) {
+          if (top.get() == tree.children.front().get() && withRoot == 0) continue;
+          mObjectNodes.push_back(top.get());
+          nodeItem* made = addNewItem(top->text, static_cast<int32_t>(mObjectNodes.size()), 0, false, nullptr, 0,
+                                      nullptr, nullptr, false);
+          if (made) addObjectNodes(*top, made);
+        }
+      }
+      calcHorzScroll();
+      setUpScrollRange(1);
+      redrawAll();
+      result.setlong(0);
+      return;
+    }
+    case 2: {
+      // A class of the tree's own library may be named without it.
+      std::string name = paramtext(item, params, 2);
+      if (!name.empty() && name.find(static_cast<char>(sepch)) == std::string::npos)
+        name = mObjectsLibrary + static_cast<char>(sepch) + name;
+      if (mObjects && mObjects->findNode(name)) showObjectNode(mObjects->current());
+      return;
+    }
+    case 0: {
+      if (given != 2) return;
+      std::string name;
+      if (nodeItem* node = paramnode(this, item, params, 2); node && mObjects && node->ident >= 1 &&
+                                                              node->ident <= static_cast<int32_t>(mObjectNodes.size()))
+        name = mObjects->getClass(mObjectNodes[static_cast<size_t>(node->ident - 1)]);
+      settext(result, name);
+      return;
+    }
+    default: return;
+  }
+}
+
 bool tqfTreeList::attribMethods(short attribute, valpasstype& params, tqitemref* item, fldval& result) {
   // A node as the result: its item under the field's, or an empty item.
   const auto answernode = [&](nodeItem* node) {
@@ -314,6 +403,7 @@ bool tqfTreeList::attribMethods(short attribute, valpasstype& params, tqitemref*
     redrawAll();
   };
   switch (attribute) {
+    case 247: objectTree(params, item, result); return true;
     case 40: return answernode(findNodeByName(nullptr, paramtext(item, params, 1), false, false));
     case 41: {
       int32_t ident = 0;

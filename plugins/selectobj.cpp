@@ -105,6 +105,12 @@ EXTselectObjects* EXTselectObjects::open(tqappfile* lib, const std::string& name
   return dialog;
 }
 
+std::unique_ptr<EXTselectObjects> EXTselectObjects::build(tqappfile* lib, const fmtref* excluded) {
+  std::unique_ptr<EXTselectObjects> made(new EXTselectObjects());
+  made->setDetails(true, lib, std::string(), excluded, 0, 0);
+  return made;
+}
+
 EXTselectObjects::EXTselectObjects() { live().push_back(this); }
 
 EXTselectObjects::~EXTselectObjects() {

@@ -56,6 +56,9 @@ class EXTselectObjects {
   static void eciDeleted(EXTCompItem* item);
 
   ~EXTselectObjects();
+  // A tree of its own for lib, as the dialog fills it (not the reused
+  // dialog), excluded (null: none) left out; the no-class entry current.
+  static std::unique_ptr<EXTselectObjects> build(tqappfile* lib, const fmtref* excluded);
 
   // Fills the tree again (full: every node made afresh; otherwise the
   // external subtree keeps its nodes, expanded ones included) and selects

@@ -33,6 +33,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/fldsave.h"
 #include "fields/tqfstatusbar.h"
+#include "fields/tqftabpane.h"
 #include "fields/tqftoolbar.h"
 #include "fields/wfldlistview.h"
 #include "platform/errors.h"
@@ -422,9 +423,23 @@ void tqfWndopen::savebackground(appfmt& copy, const std::vector<tqfld*>& order) 
   // field took (an object puts itself in the window's coordinates).
   for (short n = copy.getbfldcnt(); n >= 1; --n) copy.clearfld(static_cast<short>(kFirstBackground + n));
   bobjarray::saveBobjs(copy, ownbobjs(), 0);
-  for (size_t k = 0; k < order.size(); ++k)
-    if (const BOBJarray* inside = bobjarray::contained(order[k], false))
-      bobjarray::saveBobjs(copy, *inside, static_cast<int32_t>(k + 1));
+  for (size_t k = 0; k < order.size(); ++k) {
+    const BOBJarray* inside = bobjarray::contained(order[k], false);
+    if (inside == nullptr) continue;
+    const auto link = static_cast<int32_t>(k + 1);
+    auto* panes = dynamic_cast<tqfTabPane*>(order[k]);
+    if (panes == nullptr) {
+      bobjarray::saveBobjs(copy, *inside, link);
+      continue;
+    }
+    // Inside a tab pane the link names the object's pane too (one on no
+    // pane is kept on the last).
+    constexpr int32_t kPaneShift = 16;
+    for (const auto& o : *inside) {
+      const int16_t pane = panes->paneNumber(o.get());
+      bobjarray::saveBobj(copy, *o, link | ((pane ? pane : panes->panecount()) << kPaneShift));
+    }
+  }
   // In design each object is a field of its own, linked to the line its
   // container took.
   if (!(state(2) & kState2Design)) return;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fields/fldhelps.h"
@@ -35,16 +36,7 @@ class MultiLineUserField : public fieldtest::textfieldfx<300, 200> {
   }
   // Attribute 44 with its parameters (numbers, or texts where given).
   int32_t command(tqfld* f, std::vector<fldval> parameters) {
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
-    std::vector<fldval*> pointers;
-    for (fldval& v : parameters) pointers.push_back(&v);
-    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(pointers.data()), -static_cast<int32_t>(pointers.size()));
-    vp.location = &loc;
-    fldval result;
-    result.setlong(-1);
-    EXPECT_TRUE(f->udAttrib(&item, tqfEditMulTrans::kAttCommand, tqfld::kOpGet, 0, vp, result));
-    return result.getlong();
+    return fieldtest::callnumber(f, tqfEditMulTrans::kAttCommand, std::move(parameters));
   }
   static fldval n(int32_t v) {
     fldval out;
@@ -178,17 +170,7 @@ TEST_F(MultiLineUserField, TheStatusLineFollowsTheSelectionAndLinesAreCommanded)
   EXPECT_EQ(f->sellast(), 8);
 }
 
-// An item naming a field, as the window layer's view gives it (copies
-// name the same field).
-struct fielditem : tqitemref {
-  explicit fielditem(tqfld* f) : tqitemref(tqitemref::kPlainItem, nullptr, 0), target(f) {}
-  tqitemref* dup1(int32_t*) const override { return new fielditem(target); }
-  static tqfld* field(tqitemref* item) {
-    auto* named = dynamic_cast<fielditem*>(item);
-    return named ? named->target : nullptr;
-  }
-  tqfld* target;
-};
+using fieldtest::fielditem;
 
 // Command 4 links a multi-line field named by an item as the linked view:
 // it mirrors the selection, shown inverted; any other field is refused.

@@ -7,19 +7,27 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
+#include "fields/tests/fieldwindowfx.h"
 #include "fields/tests/textfieldfx.h"
+#include "fields/tqfsmall.h"
 #include "fields/tqftabpane.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
+#include "platform/wndresource.h"
 
 namespace {
 
@@ -164,6 +172,66 @@ TEST_F(TabPane, EachPaneShowsItsOwnFieldsAndTheFieldsOnEveryPane) {
   EXPECT_EQ(t->paneNumber(all), 3);
   t->setAllPanes(all, false, 3);
   EXPECT_FALSE(all->isVisible(0)) << "taken off, it goes back to its home pane";
+}
+
+// 936 and 937 with the field as parameter 1: read with one parameter,
+// changed with a second; a field outside the pane answers 0.
+TEST_F(TabPane, NotationPutsAFieldOnEveryPaneOrOnAnother) {
+  setfielditemview(&fieldtest::fielditem::field);
+  tqfTabPane* t = panes(3);
+  tqfld* a = onpane(t, 1, qrect{60, 20, 79, 119});
+  FLDcreateStruct c = place(qrect{10, 312, 29, 318}, 0);
+  auto* outside = new tqfld(&c);
+  ASSERT_TRUE(outside->setup(&c));
+  const auto call = [t](short attribute, std::vector<fldval> parameters) {
+    return fieldtest::callnumber(t, attribute, std::move(parameters));
+  };
+  const auto itemof = [](tqfld* target) {
+    fldval v;
+    v.setitemref(new fieldtest::fielditem(target), 1);
+    return v;
+  };
+  const auto n = [](int32_t v) {
+    fldval out;
+    out.setlong(v);
+    return out;
+  };
+  EXPECT_EQ(call(937, {itemof(a)}), 1);
+  EXPECT_EQ(call(936, {itemof(a)}), 0);
+  EXPECT_EQ(call(937, {itemof(a), n(2)}), 1);
+  EXPECT_EQ(t->paneNumber(a), 2);
+  EXPECT_FALSE(a->isVisible(0)) << "moved off the current pane";
+  EXPECT_EQ(call(937, {itemof(a), n(4)}), 0) << "no pane 4";
+  EXPECT_EQ(t->paneNumber(a), 2);
+  EXPECT_EQ(call(936, {itemof(a), n(1)}), 1);
+  EXPECT_EQ(call(936, {itemof(a)}), 1);
+  EXPECT_TRUE(a->isVisible(0)) << "on every pane, shown on pane 1 too";
+  EXPECT_EQ(call(936, {itemof(a), n(0)}), 1);
+  EXPECT_FALSE(a->isVisible(0)) << "back on its home pane, 2";
+  EXPECT_EQ(call(937, {itemof(a)}), 2);
+  for (short attribute : {short{936}, short{937}}) {
+    EXPECT_EQ(call(attribute, {itemof(outside)}), 0);
+    EXPECT_EQ(call(attribute, {itemof(outside), n(1)}), 0);
+    EXPECT_EQ(call(attribute, {n(5)}), 0) << "a number names no field";
+    EXPECT_EQ(call(attribute, {}), 0);
+  }
+  EXPECT_FALSE(t->isAllPanes(outside));
+  setfielditemview(nullptr);
+}
+
+// 409 and 410 set the panes' scroll-bar bits, which the record keeps.
+TEST_F(TabPane, ThePanesScrollBarBitsAreSetByNotation) {
+  tqfTabPane* t = panes(2);
+  EXPECT_EQ(getlong(t, 409), 0);
+  assigntext(t, 409, "1");
+  assigntext(t, 410, "1");
+  EXPECT_EQ(getlong(t, 409), 1);
+  EXPECT_EQ(getlong(t, 410), 1);
+  EXPECT_NE(t->tabflags() & tqfTabPane::kPaneHScroll, 0u);
+  assigntext(t, 410, "0");
+  EXPECT_EQ(getlong(t, 410), 0);
+  EXPECT_EQ(t->tabflags() & tqfTabPane::kPaneVScroll, 0u);
+  EXPECT_NE(t->tabflags() & tqfTabPane::kPaneHScroll, 0u);
 }
 
 TEST_F(TabPane, TheRecordIsWrittenAndReadBackByteForByte) {
@@ -319,6 +387,154 @@ TEST_F(TabPane, OneScrollingRowAndTheIdeStyleAreDrawn) {
   EXPECT_TRUE(row->panestate() & tqfTabPane::kButtons);
   EXPECT_TRUE(ide->panestate() & tqfTabPane::kCentred);
   EXPECT_TRUE(golden::matches(os->backbuffer(), "tab_panes_scrolling", golden::tolerance{8, 60}));
+}
+
+// A dialog's tab pane takes its panes from window resources named by its
+// data text: each resource's title gives a caption and a tip, an item
+// may carry an icon, and an item naming no resource makes no pane. A
+// pane's fields are made from its resource each time it is shown and
+// go when it is left.
+TEST_F(TabPane, ADialogsPanesComeFromWindowResources) {
+  const std::string dir = maketempdir("zemra-panes-");
+  ASSERT_FALSE(dir.empty());
+  const std::string old = WNDresource::folder();
+  WNDresource::setFolder(dir);
+  const auto write = [&dir](int32_t number, const std::string& title, int32_t fieldId) {
+    WNDresourceControl d;
+    d.bounds = qrect{0, 0, 99, 199};
+    d.type = kResDescription;
+    d.title = title;
+    WNDresourceControl text;
+    text.bounds = qrect{5, 10, 24, 110};
+    text.type = tqfStatic::kControlType;
+    text.id = fieldId;
+    text.title = "A prompt";
+    d.children = {text};
+    const std::vector<uint8_t> bytes = WNDwriteResource(d, 0, 0);
+    std::ofstream(dir + "/DIALOG" + std::to_string(number) + ".zwr", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  write(5001, "First!The first tip", 31);
+  write(5002, "Help2~Second", 32);
+  FLDcreateStruct c = place(qrect{10, 10, 209, 309}, 0);
+  auto* t = new tqfTabPane(&c);
+  t->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+  EXPECT_EQ(t->setPanesFromText("5001!12,9999,x1,5002"), 2);
+  ASSERT_EQ(t->panecount(), 2);
+  EXPECT_EQ(t->getTabPane(1, false)->caption, "First");
+  EXPECT_EQ(t->getTabPane(1, false)->tooltip, "The first tip");
+  EXPECT_EQ(t->getTabPane(1, false)->iconId, 12);
+  EXPECT_NE(t->tabflags() & tqfTabPane::kIcons, 0u);
+  EXPECT_EQ(t->getTabPane(2, false)->caption, "Help2~Second") << "a title without a tip is the caption";
+  EXPECT_EQ(t->getTabPane(2, false)->iconId, 0);
+  ASSERT_TRUE(t->setup(&c));
+  const auto ids = [t] {
+    std::vector<int32_t> out;
+    for (tqfld* f = t->firstchild(); f; f = f->nextsibling()) out.push_back(f->fieldnumber());
+    return out;
+  };
+  EXPECT_EQ(ids(), (std::vector<int32_t>{31}));
+  tqfld* first = t->firstchild();
+  EXPECT_EQ(t->paneNumber(first), 1);
+  qpoint at{0, 0};
+  WNDmapWindowPoint(first->hwnd(), t->hwnd(), &at);
+  EXPECT_EQ(at.v, t->paneRect().top + 5) << "placed inside the pane";
+  t->setTabPane(2, false);
+  EXPECT_EQ(ids(), (std::vector<int32_t>{32}));
+  EXPECT_EQ(t->getTabPane(2, false)->helpId, "Help2");
+  t->setTabPane(1, false);
+  EXPECT_EQ(ids(), (std::vector<int32_t>{31})) << "made afresh";
+  // A tab pane of a resource is made with its panes.
+  WNDresourceControl d;
+  d.bounds = qrect{0, 0, 199, 299};
+  d.type = kResDescription;
+  WNDresourceControl tabs;
+  tabs.bounds = qrect{0, 0, 149, 249};
+  tabs.type = 2027;
+  tabs.id = 40;
+  tabs.title = "5002,5001";
+  d.children = {tabs};
+  auto* made = dynamic_cast<tqfTabPane*>(fieldtest::loadresource(d, top));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->panecount(), 2);
+  EXPECT_EQ(made->getTabPane(2, false)->caption, "First");
+  ASSERT_NE(made->firstchild(), nullptr);
+  EXPECT_EQ(made->firstchild()->fieldnumber(), 32);
+  WNDresource::setFolder(old);
+  std::filesystem::remove_all(dir);
+}
+
+// In a design a drag resting over another tab shows that pane once; a
+// third tab in the same drag shows nothing until the drag has left.
+TEST_F(TabPane, ADesignDragOverATabShowsItsPaneOnce) {
+  tqfTabPane* t = panes(3);
+  t->state(2) |= tqfld::kState2Design;
+  const auto over = [t](int16_t tab) {
+    qrect r;
+    t->getTabRect(tab, &r, nullptr, nullptr, nullptr, nullptr);
+    qpoint p{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+    WNDmapWindowPoint(t->hwnd(), kHWNDdesktop, &p);
+    return p;
+  };
+  FLDdragDrop drag;
+  const auto rest = [&](unsigned long code, int16_t tab) {
+    drag.current = over(tab);
+    t->WndProc(t->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(&drag), 0);
+  };
+  rest(kDragButtonHeld, 1);
+  EXPECT_EQ(t->curtab(), 1) << "over the current tab nothing changes";
+  rest(kDragButtonHeld, 2);
+  EXPECT_EQ(t->curtab(), 2);
+  rest(kDragButtonHeld, 3);
+  EXPECT_EQ(t->curtab(), 2) << "once a drag";
+  rest(kDragButtonLeft, 3);
+  rest(kDragButtonHeld, 3);
+  EXPECT_EQ(t->curtab(), 3);
+  // Outside a design a drag shows no pane.
+  t->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  rest(kDragButtonLeft, 1);
+  rest(kDragButtonHeld, 1);
+  EXPECT_EQ(t->curtab(), 3);
+}
+
+// A scroll button held steps the tabs every 10 ticks until the last tab
+// shows whole; moved off the button the stepping stops, and the release
+// ends it.
+TEST_F(TabPane, AHeldScrollButtonStepsTheTabsUntilTheLastShows) {
+  tqfTabPane* row = panes(8, qrect{10, 10, 99, 309});
+  row->settabflags(row->tabflags() | tqfTabPane::kOneRow);
+  wndevents::updateWindows();
+  ASSERT_TRUE(row->panestate() & tqfTabPane::kButtons);
+  ASSERT_EQ(row->firsttab(), 1);
+  qrect right, left;
+  ASSERT_TRUE(row->getTabButtonRect(3, &right));
+  ASSERT_TRUE(row->getTabButtonRect(2, &left));
+  const int32_t x = (right.left + right.right) / 2, y = (right.top + right.bottom) / 2;
+  const auto hold = [](uint32_t ms) {
+    const uint32_t until = SDL_GetTicks() + ms;
+    while (SDL_GetTicks() < until) wndevents::dispatchEvents(10);
+  };
+  mouse(row, x, y, SDL_MOUSEBUTTONDOWN);
+  EXPECT_EQ(row->firsttab(), 2) << "a press steps at once";
+  hold(500);
+  const int16_t held = row->firsttab();
+  EXPECT_GT(held, 2) << "and again while held";
+  // Off the button (on the other one) the stepping stops.
+  mouse(row, (left.left + left.right) / 2, y, SDL_MOUSEMOTION);
+  const int16_t off = row->firsttab();
+  EXPECT_FALSE(row->panestate() & tqfTabPane::kRightPressed);
+  hold(400);
+  EXPECT_EQ(row->firsttab(), off) << "the left button is not the one pressed";
+  mouse(row, x, y, SDL_MOUSEMOTION);
+  hold(2000);
+  const int16_t last = row->firsttab();
+  qrect t, v;
+  EXPECT_FALSE(row->getTabRect(8, &t, nullptr, nullptr, &v, nullptr)) << "the last tab shows whole";
+  mouse(row, x, y, SDL_MOUSEBUTTONUP);
+  EXPECT_FALSE(row->panestate() & tqfTabPane::kTracking);
+  hold(300);
+  EXPECT_EQ(row->firsttab(), last);
+  EXPECT_GE(last, held);
 }
 
 }  // namespace

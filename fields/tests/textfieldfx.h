@@ -183,4 +183,31 @@ class textfieldfx : public fieldwindowfx<enterwindow> {
   eventcodes events;
 };
 
+// A method of a field (attribute asked with kOpGet) called with the
+// parameters: its number, or none where it gives no answer.
+inline int32_t callnumber(tqfld* f, short attribute, std::vector<fldval> parameters, int32_t none = -1) {
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  std::vector<fldval*> pointers;
+  for (fldval& v : parameters) pointers.push_back(&v);
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(pointers.data()), -static_cast<int32_t>(pointers.size()));
+  vp.location = &loc;
+  fldval result;
+  result.setlong(none);
+  EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, result)) << attribute;
+  return result.getlong();
+}
+
+// An item naming a field, as the window layer's view gives it (copies
+// name the same field): install fielditem::field with setfielditemview.
+struct fielditem : tqitemref {
+  explicit fielditem(tqfld* f) : tqitemref(tqitemref::kPlainItem, nullptr, 0), target(f) {}
+  tqitemref* dup1(int32_t*) const override { return new fielditem(target); }
+  static tqfld* field(tqitemref* item) {
+    auto* named = dynamic_cast<fielditem*>(item);
+    return named ? named->target : nullptr;
+  }
+  tqfld* target;
+};
+
 }  // namespace fieldtest

@@ -12,6 +12,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
@@ -479,6 +480,33 @@ TEST_F(TreeList, ADragRestingOverACollapsedNodeExpandsIt) {
   const uint32_t wait = SDL_GetTicks() + 1000;
   while (SDL_GetTicks() < wait) wndevents::dispatchEvents(20);
   EXPECT_EQ(t->lineCnt(), 2);
+}
+
+// A drop between lines is marked by one black line along the top of the
+// line it goes before, gone when the drag leaves.
+TEST_F(TreeList, ADropBetweenLinesIsMarkedByABlackLine) {
+  tqfTreeList* t = tree();
+  sample(t);
+  t->expandAllNodes(true);
+  t->setoption(tqfListField::kDropBetweenLines, true);
+  wndevents::updateWindows();
+  const qrect r = t->getLineRect(3);
+  qpoint top{static_cast<int16_t>(r.top), static_cast<int16_t>(r.right - 20)};
+  qpoint below{static_cast<int16_t>(r.top + 1), static_cast<int16_t>(r.right - 20)};
+  WNDmapWindowPoint(t->hwnd(), this->top->hwnd(), &top);
+  WNDmapWindowPoint(t->hwnd(), this->top->hwnd(), &below);
+  const uint32_t before = wndfx::pixel(os, top.h, top.v);
+  EXPECT_NE(before, 0x000000u);
+  FLDdragDrop drag;
+  drag.foundpart = 3;
+  t->dragDrop(t->hwnd(), kMsgDragDrop, kDragShowFrame, reinterpret_cast<unsigned long>(&drag), 0);
+  wndevents::updateWindows();
+  EXPECT_EQ(t->droplinemark(), 3);
+  EXPECT_EQ(wndfx::pixel(os, top.h, top.v), 0x000000u);
+  EXPECT_EQ(wndfx::pixel(os, below.h, below.v), before) << "one pixel high";
+  t->dragDrop(t->hwnd(), kMsgDragDrop, kDragHideFrame, reinterpret_cast<unsigned long>(&drag), 0);
+  wndevents::updateWindows();
+  EXPECT_EQ(wndfx::pixel(os, top.h, top.v), before);
 }
 
 TEST_F(TreeList, ADesignedTreeShowsSampleNodes) {

@@ -11,10 +11,19 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "engine/notation/group1.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/notation/valpass.h"
+#include "fields/bobjarray.h"
+#include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/stdfields.h"
+#include "fields/tblconvert.h"
+#include "fields/tqbobj.h"
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqftabpane.h"
 #include "fields/tqftreelist.h"
+#include "fields/tqitreenode.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -124,6 +133,247 @@ TEST_F(ComplexFieldRecords, FieldsStandOnThePanesAndCellsTheirRecordsName) {
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->getlong(convrec::kObjLeft), 3);
   EXPECT_EQ(cell->getlong(convrec::kObjTop), 2);
+}
+
+// Background objects inside a tab pane stand on panes as its fields do:
+// those of other panes are neither painted nor found under the mouse,
+// and saving keeps each one's pane in its link.
+TEST_F(ComplexFieldRecords, BackgroundObjectsStandOnThePanesTheirRecordsName) {
+  const auto place = [](crbtype* r) {
+    r->setlong(convrec::kObjTop, 70);
+    r->setlong(convrec::kObjLeft, 40);
+    r->setlong(convrec::kObjHeight, 20);
+    r->setlong(convrec::kObjWidth, 60);
+  };
+  addback(1, kTabs | (2 << 16), 0, place);
+  addback(2, kTabs | (9 << 16), 0, place);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* tabs = dynamic_cast<tqfTabPane*>(w->fldfromnum(kTabs));
+  ASSERT_NE(tabs, nullptr);
+  const BOBJarray* inside = bobjarray::contained(tabs, false);
+  ASSERT_NE(inside, nullptr);
+  ASSERT_EQ(inside->size(), 2u);
+  tqbobj* second = (*inside)[0].get();
+  tqbobj* last = (*inside)[1].get();
+  EXPECT_EQ(tabs->paneNumber(second), 2);
+  EXPECT_EQ(tabs->paneNumber(last), 3) << "a pane beyond the count is the last";
+  EXPECT_FALSE(second->shown());
+  EXPECT_FALSE(last->shown());
+  const qpoint on{static_cast<int16_t>(second->area().top + 5), static_cast<int16_t>(second->area().left + 5)};
+  EXPECT_TRUE(bobjarray::hitContained(tabs, on).empty());
+  tabs->setTabPane(2, false);
+  EXPECT_TRUE(second->shown());
+  EXPECT_FALSE(last->shown());
+  EXPECT_EQ(bobjarray::hitContained(tabs, on), (std::vector<tqbobj*>{second}));
+  // Moved to pane 1, it goes when pane 2 is shown; a pane out of range or
+  // an object of another holder is refused.
+  EXPECT_TRUE(tabs->movetopane(second, 1));
+  EXPECT_FALSE(second->shown());
+  EXPECT_FALSE(tabs->movetopane(second, 4));
+  tqbobj stranger;
+  EXPECT_FALSE(tabs->movetopane(&stranger, 1));
+  EXPECT_EQ(tabs->paneNumber(&stranger), 0);
+  // Notation: 937 reads and moves an object by its item; 936 (every
+  // pane) is no background object's.
+  const locptype loc = classloc(host.get(), win);
+  std::unique_ptr<tqitemref> paneitem(w->makeNotation(loc, tabs));
+  ASSERT_NE(paneitem, nullptr);
+  constexpr short kBackGroup = 152;
+  fldval first;
+  {
+    valpasstype vp(paneitem.get(), loc, nullptr, 0);
+    vp.location = &loc;
+    ASSERT_TRUE(paneitem->value(kBackGroup, groupops::kOpFirst, 0, vp, first));
+  }
+  ASSERT_EQ(first.gettype(), kItemref);
+  const auto call = [&](short attribute, std::vector<fldval> parameters) {
+    std::vector<fldval*> pointers;
+    for (fldval& v : parameters) pointers.push_back(&v);
+    valpasstype vp(paneitem.get(), loc, reinterpret_cast<uchar*>(pointers.data()), -static_cast<int32_t>(pointers.size()));
+    vp.location = &loc;
+    fldval result;
+    result.setlong(-1);
+    EXPECT_TRUE(tabs->udAttrib(paneitem.get(), attribute, tqfld::kOpGet, 0, vp, result));
+    return result.getlong();
+  };
+  fldval three;
+  three.setlong(3);
+  EXPECT_EQ(call(937, {first}), 1);
+  EXPECT_EQ(call(937, {first, three}), 1);
+  EXPECT_EQ(tabs->paneNumber(second), 3);
+  EXPECT_EQ(call(936, {first}), 0);
+  EXPECT_EQ(call(936, {first, three}), 0);
+  EXPECT_TRUE(tabs->movetopane(second, 1));
+  std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  std::vector<int32_t> links;
+  for (short n = 1; n <= saved->getbfldcnt(); n++) {
+    crbtype* r = convrec::definitionrow(saved->getfldcrb(static_cast<short>(kFirstBackground + n), 0), n,
+                                        convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(r, nullptr);
+    links.push_back(static_cast<int32_t>(r->getlong(convrec::kObjLink)) >> 16);
+  }
+  EXPECT_EQ(links, (std::vector<int32_t>{1, 3}));
+}
+
+// A library that scales its windows shows a complex grid's sizes and
+// grid lines scaled (heights by the vertical factor, the row heading's
+// width and the lines' positions by the horizontal one), and saving the
+// open window stores them as designed.
+TEST_F(ComplexFieldRecords, AGridsSizesAreScaledAndSavedAsDesigned) {
+  constexpr int32_t kHeader = 20, kHeading = 18, kRowHead = 30, kRow = 16, kLine = 100;
+  {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* record = convrec::definitionrow(c->getfldcrb(kGrid, 1), kGrid, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    short err = 0;
+    auto* format = new crbtype(tblformatdef(), 0, 0, err);
+    ASSERT_EQ(err, 0);
+    format->initrec(0);
+    format->setlong(kTblHeaderHeight, kHeader);
+    format->setlong(kTblHeadingHeight, kHeading);
+    format->setlong(kTblRowHeadWidth, kRowHead);
+    format->setlong(kTblRowHeight, kRow);
+    format->setlong(kTblFlags, (1 << 0) | (1 << 1) | (1 << 2) | (1 << 3));
+    auto* lines = new lsttype(listVariable, tblgridlinedef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    int32_t line = 0;
+    lines->insline(line);
+    fldval v;
+    v.setlong(6);
+    lines->putcval(line, kGridLineKind, v);
+    v.setlong(kLine);
+    lines->putcval(line, kGridLinePosition, v);
+    fldval list;
+    list.setlist(lines, 1, 0);
+    format->putfval(kTblGridLines, list);
+    fldval nested;
+    nested.setcrbptr(format, 1);
+    record->putfval(3, nested);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  scaleByTwoAndFour();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* grid = dynamic_cast<tqfComplexGrid*>(w->fldfromnum(kGrid));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->fmtlong(kTblHeaderHeight), kHeader * 4);
+  EXPECT_EQ(grid->fmtlong(kTblHeadingHeight), kHeading * 4);
+  EXPECT_EQ(grid->fmtlong(kTblRowHeadWidth), kRowHead * 2);
+  EXPECT_EQ(grid->rowHeight(), kRow * 4);
+  ASSERT_EQ(grid->gridlines().size(), 2u);
+  EXPECT_EQ(grid->gridlines()[0].position, kLine * 2);
+  std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  crbtype* record = convrec::definitionrow(saved->getfldcrb(kGrid, 0), kGrid, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  fldval* stored = nullptr;
+  record->getfvalp(3, stored, 0);
+  ASSERT_NE(stored, nullptr);
+  crbtype* format = convrec::rowin(stored, tblformatdef(), kTblColumns);
+  ASSERT_NE(format, nullptr);
+  EXPECT_EQ(format->getlong(kTblHeaderHeight), kHeader);
+  EXPECT_EQ(format->getlong(kTblHeadingHeight), kHeading);
+  EXPECT_EQ(format->getlong(kTblRowHeadWidth), kRowHead);
+  EXPECT_EQ(format->getlong(kTblRowHeight), kRow);
+  fldval* l = nullptr;
+  format->getfvalp(kTblGridLines, l, 0);
+  ASSERT_NE(l, nullptr);
+  lsttype* back = l->getlist(0, 1, 0);
+  ASSERT_NE(back, nullptr);
+  fldval p;
+  back->getcval(1, kGridLinePosition, kInteger, 0, p);
+  EXPECT_EQ(p.getlong(), kLine);
+  EXPECT_EQ(grid->gridlines()[0].position, kLine * 2) << "the open grid keeps its screen sizes";
+  EXPECT_EQ(grid->fmtlong(kTblHeaderHeight), kHeader * 4);
+}
+
+// Method 247 fills a tree list with the development environment's tree of
+// object classes (a class left out), finds a class's node by its name and
+// gives a node's class name back; a tree without the library stays empty.
+TEST_F(ComplexFieldRecords, ATreeShowsTheObjectClassesAndFindsThem) {
+  int32_t alpha = 0, beta = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Alpha", kCsetNative), kFmtObject, alpha), 0);
+  ASSERT_EQ(classdir(host.get()).insert(str255("Beta", kCsetNative), kFmtObject, beta), 0);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* tree = dynamic_cast<tqfTreeList*>(w->fldfromnum(kTree));
+  ASSERT_NE(tree, nullptr);
+  const locptype loc = classloc(host.get(), win);
+  const auto call = [&](std::vector<fldval> parameters) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    std::vector<fldval*> pointers;
+    for (fldval& v : parameters) pointers.push_back(&v);
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(pointers.data()), -static_cast<int32_t>(pointers.size()));
+    vp.location = &loc;
+    fldval result;
+    EXPECT_TRUE(tree->udAttrib(&item, 247, tqfld::kOpGet, 0, vp, result));
+    return result;
+  };
+  const auto n = [](int32_t v) {
+    fldval out;
+    out.setlong(v);
+    return out;
+  };
+  const auto text = [](const std::string& t) {
+    fldval out;
+    out.setchar(str255(t.c_str(), kCsetPlatform), 0);
+    return out;
+  };
+  const auto textof = [](const fldval& v) {
+    str255 t;
+    fldval copy(v);
+    copy.getchar(t, 0);
+    return std::string(t.view());
+  };
+  fldval lib, excluded;
+  lib.setitemref(tqiAppfile::make(loc, host.get(), nullptr, 0), 1);
+  excluded.setitemref(tqiAppfmt::make(loc, fmtref{host.get(), beta}, kFmtObject, nullptr, 0), 1);
+  EXPECT_EQ(call({n(1), lib, n(0), n(0), excluded}).getlong(), 0);
+  EXPECT_NE(tree->findNodeByName(nullptr, "Alpha", true, false), nullptr);
+  EXPECT_EQ(tree->findNodeByName(nullptr, "Beta", true, false), nullptr) << "the class left out";
+  const int32_t without = tree->countAllNodes();
+  // With the first root: the entry for no class as well.
+  call({n(1), lib, n(0), n(1)});
+  EXPECT_EQ(tree->countAllNodes(), without + 2) << "the no-class entry, and Beta";
+  // Found by name: its library's node opened, its line current.
+  call({n(2), text("Alpha")});
+  nodeItem* current = tree->getCurrentNode();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->text, "Alpha");
+  fldval node;
+  node.setitemref(tqiTreeNode::make(tree, current, nullptr), 1);
+  EXPECT_EQ(textof(call({n(0), node})), "Alpha");
+  EXPECT_EQ(textof(call({n(0), n(5)})), "") << "no node";
+  // A number where the library should be: an empty tree.
+  call({n(1), n(7)});
+  EXPECT_EQ(tree->countAllNodes(), 0);
+  call({n(2), text("Alpha")});
+  EXPECT_EQ(tree->getCurrentNode(), nullptr);
+}
+
+// A tree list that drags its data drags itself: the drag value is an
+// item reference naming the field; a tree in design drags nothing so.
+TEST_F(ComplexFieldRecords, ATreeDragsAnItemThatNamesIt) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* tree = dynamic_cast<tqfTreeList*>(w->fldfromnum(kTree));
+  ASSERT_NE(tree, nullptr);
+  tree->setdragmode(1);
+  FLDdragDrop drag;
+  ASSERT_TRUE(tree->dragDrop(tree->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 0));
+  EXPECT_EQ(drag.getDragType(), 1);
+  fldval& value = drag.getDragValue(0);
+  ASSERT_EQ(value.gettype(), kItemref);
+  EXPECT_EQ(FLDfieldOfItem(value.getliveitem()), tree);
+  FLDdragDrop designed;
+  tree->state(2) |= tqfld::kState2Design;
+  tree->dragDrop(tree->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&designed), 0);
+  tree->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  EXPECT_NE(designed.getDragValue(0).gettype(), kItemref);
 }
 
 }  // namespace
