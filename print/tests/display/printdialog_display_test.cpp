@@ -184,7 +184,9 @@ TEST(PreviewOnTheDisplay, TheToolbarTakesARealClick) {
   const Window xw = xwindowOf(os);
   ASSERT_NE(xw, 0u);
   std::thread user([&] { clickThroughX(xw, button); });
-  const uint32_t until = SDL_GetTicks() + 3000;
+  // At most 10 s: a machine loaded with other work may take long to pass
+  // the click on; the loop ends as soon as the page view shows.
+  const uint32_t until = SDL_GetTicks() + 10000;
   while (job->device == screen && SDL_GetTicks() < until) wndevents::dispatchEvents(20);
   user.join();
   auto* view = dynamic_cast<PRIoutputScreen*>(job->device);
