@@ -380,11 +380,14 @@ bool menufmt::hascascade(short n) const {
 
 void menufmt::copyline(short to, appfmt& src, const fmtref& srccls, short from) {
   menufmt in(src, srccls);
-  crbtype* s = in.line(from, 0);
-  if (s == nullptr || line(to, 0) == nullptr) return;
+  // A line's row may be made anew as it is read (a row of an older layout
+  // grows to the current one): the source row is read again after every
+  // step that reads another, never kept.
+  if (line(to, 0) == nullptr || in.line(from, 0) == nullptr) return;
   str255 name;
   src.getfldname(from, name);
-  const int32_t enabled = s->getlong(convrec::kLineEnabled), checked = s->getlong(convrec::kLineChecked);
+  const int32_t enabled = in.line(from, 0)->getlong(convrec::kLineEnabled);
+  const int32_t checked = in.line(from, 0)->getlong(convrec::kLineChecked);
   int32_t keys[kSlots];
   for (short k = 0; k < kSlots; ++k) keys[k] = in.slotvalue(in.line(from, 0), k);
   const int32_t style = in.line(from, 0)->getlong(convrec::kLineStyle);
