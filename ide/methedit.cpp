@@ -86,6 +86,9 @@ tqfMethodEditor::tqfMethodEditor(const fmtref& cls, short group, short method) :
 }
 
 tqfMethodEditor::~tqfMethodEditor() {
+  // Deleted without its window's close (a library closing its editors):
+  // the debugger lets go of it here too.
+  dbgeditorgone(this);
   if (!mClosing) {
     keepplace();
     dosave(1);
