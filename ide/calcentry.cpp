@@ -60,8 +60,9 @@ void tqfCalc::setcalc(const uchar* data, int32_t length, short calcType) {
   if (mLoc.app == nullptr) return;
   handle text;
   uchar cset = kTextCset;
-  if (dmcUntokcalc(mLoc, calcType == kOwnType ? mType : calcType, data, length, text, cset) != 0) return;
-  settext(textof(text, cset));
+  if (dmcUntokcalc(mLoc, calcType == kOwnType ? mType : calcType, data, length, text, cset) == 0)
+    settext(textof(text, cset));
+  text = qnil;
 }
 
 bool tqfCalc::getcalc(handle& tokens) const {
