@@ -60,7 +60,7 @@ tqfGrid::tqfGrid(HWNDstruct* hwnd) : tqfBaseFld(hwnd) {
 }
 
 tqfGrid::~tqfGrid() {
-  if (mOwnList) delete mList;
+  if (mOwnList) dropownlist(mList);
 }
 
 int32_t tqfGrid::getCellTop(int32_t index) const { return positionOf(mRowSizes, index, mRowHeight); }
@@ -318,8 +318,7 @@ void tqfGrid::invalRow(int32_t row) {
 void tqfGrid::inval() { WNDinvalidateRect(mHwnd, nullptr); }
 
 intptr_t tqfGrid::setData(EXTCompInfo* eci, fldval* value) {
-  if (mOwnList) delete mList;
-  mList = nullptr;
+  if (mOwnList) dropownlist(mList);
   EXTfldval v(value);
   if (!value) {
     tag_EXTParamInfo* p = ECOfindParamNum(eci, 1);
@@ -331,7 +330,8 @@ intptr_t tqfGrid::setData(EXTCompInfo* eci, fldval* value) {
     dataChanged(true);
     return 1;
   }
-  mList = new EXTqlist(kListStandard);
+  // An empty handle takes the copy (a new list would be left behind).
+  mList = new EXTqlist();
   v.getList(mList, 1);
   mOwnList = 1;
   dataChanged(true);
@@ -345,6 +345,7 @@ intptr_t tqfGrid::getData(EXTCompInfo* eci) {
     auto* copy = new EXTqlist(kListStandard);
     copy->dup(*mList);
     v.setList(copy, 1);
+    delete copy;  // the value took the list; the handle is the grid's
   }
   ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
   return 1;

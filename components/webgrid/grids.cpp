@@ -90,7 +90,7 @@ tqfStringGrid::tqfStringGrid(HWNDstruct* hwnd) : tqfGrid(hwnd) {
 
 void tqfStringGrid::setup() { checkList(); }
 
-tqfStringGrid::~tqfStringGrid() { delete mColumnSettings; }
+tqfStringGrid::~tqfStringGrid() { dropownlist(mColumnSettings); }
 
 std::string tqfStringGrid::columnWidths() const {
   std::string out;
@@ -138,7 +138,7 @@ void tqfStringGrid::setColumnWidths(const std::string& text) {
 }
 
 void tqfStringGrid::saveSettings() {
-  delete mColumnSettings;
+  dropownlist(mColumnSettings);
   mColumnSettings = new EXTqlist(kListStandard);
   EXTqlist& l = *mColumnSettings;
   static const struct {
@@ -382,7 +382,7 @@ tqfDataGrid::tqfDataGrid(HWNDstruct* hwnd) : tqfStringGrid(hwnd) {
   if (RESloadString(gInstLib, 5501, text) && text.len()) mTrueText.assign(reinterpret_cast<char*>(text.chars()), text.len());
 }
 
-tqfDataGrid::~tqfDataGrid() { delete mColumnNames; }
+tqfDataGrid::~tqfDataGrid() { dropownlist(mColumnNames); }
 
 sizeEntry& tqfDataGrid::columnRecord(int32_t col) {
   const auto it = mColSizes.find(col - 1);
@@ -470,6 +470,7 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
         copy->dup(*mColumnSettings);
         EXTfldval v;
         v.setList(copy, 1);
+        delete copy;  // the value took the list; the handle is the grid's
         ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
         return 1;
       }
@@ -520,8 +521,8 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       return 1;
     case kPropSettings: {
       if (!v.isList()) return 0;
-      delete mColumnSettings;
-      mColumnSettings = new EXTqlist(kListStandard);
+      dropownlist(mColumnSettings);
+      mColumnSettings = new EXTqlist();
       v.getList(mColumnSettings, 1);
       restoreSettings();
       inval();
@@ -537,8 +538,7 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       return 1;
     }
     case kPropColumnNames: {
-      delete mColumnNames;
-      mColumnNames = nullptr;
+      dropownlist(mColumnNames);
       const std::string t = textOf(v);
       if (!t.empty()) {
         mColumnNames = new EXTqlist(kListStandard);

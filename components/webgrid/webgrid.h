@@ -12,6 +12,15 @@
 
 #include "sdk/zemrasdk.h"
 
+// Frees a list the grid made or copied for itself: its handle alone does
+// not own the list, so the list goes first (= qnil), then the handle.
+inline void dropownlist(EXTqlist*& list) {
+  if (list == nullptr) return;
+  *list = qnil;
+  delete list;
+  list = nullptr;
+}
+
 namespace webgrid {
 
 // Control ids: the data grid (the one control the bundle announces) and
