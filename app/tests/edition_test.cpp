@@ -289,9 +289,10 @@ TEST_F(Editions, AFieldWithARecordGetsTheEditionBorder) {
     if (r.bordered) {
       WNDborderStruct b;
       WNDgetBorderSpec(field->exborder(), &b);
-      EXPECT_EQ(b.style, 1);
-      EXPECT_EQ(b.pen.width, 3);
-      EXPECT_EQ(b.pen.pattern, r.pattern) << r.name;
+      // The spec is packed: its members are read by value.
+      EXPECT_EQ(int{b.style}, 1);
+      EXPECT_EQ(int{b.pen.width}, 3);
+      EXPECT_EQ(int{b.pen.pattern}, r.pattern) << r.name;
       EXPECT_TRUE(WNDisWindowVisible(field->exborder())) << "shown while the field has the focus";
     }
   }
