@@ -83,6 +83,9 @@ struct jmethod {
   bool isStatic = false;
   char result = 'V';
   std::string params;
+  // The library's own methods of every object have no Java name: 'd' the
+  // date constructor, 'v' the value method, 'e' the error method.
+  char own = 0;
 };
 
 // The objects of the program that hold Java objects: the Java object's

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 const char kArrayList[] = ".Beanhall.Beanhall\\System\\java\\util\\ArrayList";
 const char kStringBuilder[] = ".Beanhall.Beanhall\\System\\java\\lang\\StringBuilder";
+const char kJavaDate[] = ".Beanhall.Beanhall\\System\\java\\util\\Date";
 const char kCounter[] = ".Beanhall.Beanhall\\ClassPath\\beantest.jar\\beantest\\Counter";
 
 class Beanhall : public roottest::rootfx {
@@ -61,6 +62,7 @@ class Beanhall : public roottest::rootfx {
     for (const auto& c : classes) locals.push_back({c.first, kObject});
     locals.push_back({"x", kInteger});
     locals.push_back({"l", kList});
+    locals.push_back({"t", kDate});
     return runin(runner(), text, locals, classes);
   }
 
@@ -120,6 +122,27 @@ TEST_F(Beanhall, AnExceptionIsTheRuntimesError) {
                                        {{"c", kCounter}});
   EXPECT_NE(v.s.find("IllegalStateException: out of beans"), std::string::npos) << v.s;
   EXPECT_EQ(v.code, -114);
+}
+
+// The class of dates has a constructor from a date of the program: a date
+// alone gives midnight of that day, a date and time that moment; anything
+// but a date leaves the object as it was made.
+TEST_F(Beanhall, ADateObjectIsMadeFromAProgramDate) {
+  const roottest::vars v = withObjects(
+      "set t to '4 JUL 2031'\ndo d.$jdateconstruct(t)\n"
+      "set s to concat(d.$getyear(),'/',d.$getmonth(),'/',d.$getdate(),' ',d.$gethours(),':',d.$getminutes())\n"
+      "set n to f.$gettime()\ndo f.$jdateconstruct('4 JUL 2031')\nset code to f.$gettime()-n",
+      {{"d", kJavaDate}, {"f", kJavaDate}});
+  EXPECT_EQ(v.s, "131/6/4 0:0");
+  EXPECT_EQ(v.code, 0) << "a text is not a date: the object keeps the moment it was made";
+  // The current date and time (#D) to the second: the moment the object
+  // made by the plain constructor holds, less its milliseconds.
+  const roottest::vars now = withObjects(
+      "do e.$jdateconstruct(#D)\nset n to e.$gettime()-f.$gettime()\nset code to mod(e.$gettime(),1000)",
+      {{"e", kJavaDate}, {"f", kJavaDate}});
+  EXPECT_GT(now.n, -1000);
+  EXPECT_LT(now.n, 2000);
+  EXPECT_EQ(now.code, 0);
 }
 
 // The class cache: written at the last unload, read at the next start
