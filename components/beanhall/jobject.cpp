@@ -5,6 +5,7 @@
 // result that is an object becomes a new object instance of its class.
 
 #include <algorithm>
+#include <memory>
 
 #include "components/beanhall/beanhall.h"
 #include "components/beanhall/jcalls.h"
@@ -303,12 +304,38 @@ void objShare(EXTCompInfo* eci, const EXTsqlObjectCopy* pair, bool deleting) {
 
 namespace {
 
+bool addArgument(EXTCompInfo* eci, arglist& args, EXTfldval& v);
+
+// A list as a Java array: its first column's values, integers, numbers,
+// booleans, objects or lists again (an array of arrays); a list without
+// lines or with a value of another kind is no array.
+bool addArray(EXTCompInfo* eci, arglist& args, EXTfldval& v) {
+  std::unique_ptr<EXTqlist> list(v.getList(0));
+  if (!list || list->rowCnt() == 0) return false;
+  arglist elements;
+  for (int32_t r = 1; r <= list->rowCnt(); ++r) {
+    // The line's own value, not a copy of it.
+    EXTfldval cell;
+    if (!list->getColValRef(r, 1, cell, false)) return false;
+    int32_t type = 0;
+    cell.getType(type);
+    const bool element = type == kTypeInteger || type == kTypeNumber || type == kTypeBoolean || type == kTypeObject ||
+                         type == kTypeObjectRef || type == kTypeList;
+    if (!element || !addArgument(eci, elements, cell)) return false;
+  }
+  EXTfldval packed;
+  packed.setList(elements.list(), 0);
+  args.add(packed, kTypeArray);
+  return true;
+}
+
 // An argument's value and the type name its kind gives: the kinds of the
 // actual arguments choose the overload.
 bool addArgument(EXTCompInfo* eci, arglist& args, EXTfldval& v) {
   int32_t type = 0;
   v.getType(type);
   switch (type) {
+    case kTypeList: return addArray(eci, args, v);
     case kTypeCharacter: args.add(v, "CSTRING"); return true;
     case kTypeBoolean: args.add(v, "BOOLEAN"); return true;
     case kTypeConstant: {

@@ -63,6 +63,7 @@ class Beanhall : public roottest::rootfx {
     locals.push_back({"x", kInteger});
     locals.push_back({"l", kList});
     locals.push_back({"t", kDate});
+    locals.push_back({"b", kBoolean});
     return runin(runner(), text, locals, classes);
   }
 
@@ -143,6 +144,26 @@ TEST_F(Beanhall, ADateObjectIsMadeFromAProgramDate) {
   EXPECT_GT(now.n, -1000);
   EXPECT_LT(now.n, 2000);
   EXPECT_EQ(now.code, 0);
+}
+
+// A list argument is a Java array of its values' kind, and the kind of
+// the array chooses the overload: integers, numbers, booleans, objects of
+// one class, objects of several, lists of lists. A list without lines, or
+// one of texts, is no array Java takes.
+TEST_F(Beanhall, ListArgumentsAreArraysOfTheirKind) {
+  const roottest::vars v = withObjects(
+      "do l.$define(x)\ndo l.$add(3)\ndo l.$add(4)\nset s to c.$sum(l)\n"
+      "do lst.$define(l)\ndo lst.$add(l)\ndo lst.$add(l)\nset s to concat(s,',',c.$sum(lst))\n"
+      "do l.$define()\ndo l.$cols.$add('f',kNumber,kFloatdp)\ndo l.$add(0.5)\ndo l.$add(0.25)\nset s to concat(s,',',c.$sum(l))\n"
+      "do l.$define(b)\ndo l.$add(kTrue)\ndo l.$add(kFalse)\ndo l.$add(kTrue)\nset s to concat(s,',',c.$sum(l))\n"
+      "do l.$define(d)\ndo l.$add(d)\ndo l.$add(e)\n"
+      "set s to concat(s,',',c.$sum(l))\ndo l.$add(a)\nset s to concat(s,',',c.$sum(l))\n"
+      "do l.$define(x)\nset msg to c.$sum(l)\nset code to #ERRCODE\n"
+      "do l.$define(msg)\ndo l.$add('one')\nset msg to c.$sum(l)\nset n to #ERRCODE",
+      {{"a", kArrayList}, {"c", kCounter}, {"d", kCounter}, {"e", kCounter}});
+  EXPECT_EQ(v.s, "int[]:7,int[][]:14,double[]:0.75,boolean[]:2,Counter[]:2,Object[]:3");
+  EXPECT_EQ(v.code, -52) << "a list without lines";
+  EXPECT_EQ(v.n, -52) << "a list of texts";
 }
 
 // The class cache: written at the last unload, read at the next start
