@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -190,6 +191,49 @@ TEST_F(Beanhall, TheClassCacheSurvivesARestartAndADamagedOneIsRebuilt) {
   EXPECT_EQ(run("set n to $root.$externals.Beanhall.$resetclasscache()").n, 1);
   stop();
   EXPECT_FALSE(fs::exists(cache()));
+  start();
+}
+
+// The archives of the web services' folder are listed with the classes
+// and kept in the class cache, each once; an archive added as a web
+// service's joins them, and its classes are objects of the program.
+TEST_F(Beanhall, TheWebServicesArchivesAreKeptInTheCache) {
+  const fs::path services = prog->dir / "java" / "WebServices";
+  fs::create_directories(services);
+  fs::copy_file(ZEMRA_BEANTEST_JAR, services / "shop.jar");
+  fs::copy_file(ZEMRA_BEANTEST_JAR, services / "alpha.jar");
+  fs::copy_file(ZEMRA_BEANTEST_JAR, services / "beta.jar");
+  // Listed when the cache is built from Java, as at the first start.
+  stop();
+  fs::remove(cache());
+  start();
+  EXPECT_EQ(withObjects("set n to a.$size()").n, 0);
+  fs::remove(services / "beta.jar");
+  stop();
+  const auto count = [&](const std::string& what) {
+    std::ifstream in(cache(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    int n = 0;
+    for (size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("jarlist"), 3);
+  EXPECT_EQ(count("alpha.jar"), 1);
+  start();
+  const std::string shop = (services / "shop.jar").string();
+  fs::copy_file(ZEMRA_BEANTEST_JAR, services / "gamma.jar");
+  const roottest::vars v = run("set n to $root.$externals.Beanhall.$addclasses(3,'" + shop + "')\n" +
+                               "set code to $root.$externals.Beanhall.$addclasses(3,'" + shop + "')\n" +
+                               "set s to $root.$externals.Beanhall.$addclasses(3,'" +
+                               (services / "gamma.jar").string() + "')");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(withObjects("set n to c.$twice(4)", {{"c", ".Beanhall.Beanhall\\WebServices\\shop.jar\\beantest\\Counter"}}).n,
+            8);
+  stop();
+  EXPECT_EQ(count("jarlist"), 4) << "shop.jar once, gamma.jar added";
+  EXPECT_EQ(count("shop.jar"), 2) << "its row and its classes' group";
   start();
 }
 
