@@ -225,11 +225,15 @@ intptr_t publishMethods(EXTCompInfo* eci, int32_t classId) {
   std::vector<ECOnamedMethod> rows;
   for (const jmethod& m : *methods) {
     ECOnamedMethod row{m.id, m.published, typeOfKind(m.result), 0, 0, {}};
+    if (m.own == 'd') {
+      // The date constructor takes one date.
+      row.params.push_back({"zemradate", kTypeDate, 0, 0});
+      rows.push_back(std::move(row));
+      continue;
+    }
     // Parameters of no fixed type: each value keeps its own kind, which
     // chooses among the overloads.
-    if (m.own == 'd') row.params.push_back({"zemradate", kTypeDate, 0, 0});
-    else
-      for (size_t k = 0; k < m.params.size(); ++k) row.params.push_back({"p" + std::to_string(k + 1), kTypeNone, 0, 0});
+    for (size_t k = 0; k < m.params.size(); ++k) row.params.push_back({"p" + std::to_string(k + 1), kTypeNone, 0, 0});
     rows.push_back(std::move(row));
   }
   return ECOreturnNamedMethods(eci, rows);
