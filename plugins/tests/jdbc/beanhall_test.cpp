@@ -155,7 +155,8 @@ TEST_F(Beanhall, ListArgumentsAreArraysOfTheirKind) {
   const roottest::vars v = withObjects(
       "do l.$define(x)\ndo l.$add(3)\ndo l.$add(4)\nset s to c.$sum(l)\n"
       "do lst.$define(l)\ndo lst.$add(l)\ndo lst.$add(l)\nset s to concat(s,',',c.$sum(lst))\n"
-      "do l.$define()\ndo l.$cols.$add('f',kNumber,kFloatdp)\ndo l.$add(0.5)\ndo l.$add(0.25)\nset s to concat(s,',',c.$sum(l))\n"
+      "do l.$define()\ndo l.$cols.$add('f',kNumber,kFloatdp)\ndo l.$add(0.5)\ndo l.$add(0.25)\n"
+      "set s to concat(s,',',c.$sum(l))\n"
       "do l.$define(b)\ndo l.$add(kTrue)\ndo l.$add(kFalse)\ndo l.$add(kTrue)\nset s to concat(s,',',c.$sum(l))\n"
       "do l.$define(d)\ndo l.$add(d)\ndo l.$add(e)\n"
       "set s to concat(s,',',c.$sum(l))\ndo l.$add(a)\nset s to concat(s,',',c.$sum(l))\n"
@@ -229,8 +230,8 @@ TEST_F(Beanhall, TheWebServicesArchivesAreKeptInTheCache) {
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.code, 1);
   EXPECT_EQ(v.s, "1");
-  EXPECT_EQ(withObjects("set n to c.$twice(4)", {{"c", ".Beanhall.Beanhall\\WebServices\\shop.jar\\beantest\\Counter"}}).n,
-            8);
+  const char service[] = ".Beanhall.Beanhall\\WebServices\\shop.jar\\beantest\\Counter";
+  EXPECT_EQ(withObjects("set n to c.$twice(4)", {{"c", service}}).n, 8) << "a web service's class";
   stop();
   EXPECT_EQ(count("jarlist"), 4) << "shop.jar once, gamma.jar added";
   EXPECT_EQ(count("shop.jar"), 2) << "its row and its classes' group";
