@@ -137,12 +137,13 @@ TEST_F(Beanhall, ADateObjectIsMadeFromAProgramDate) {
       {{"d", kJavaDate}, {"f", kJavaDate}});
   EXPECT_EQ(v.s, "131/6/4 0:0");
   EXPECT_EQ(v.code, 0) << "a text is not a date: the object keeps the moment it was made";
-  // The current date and time (#D) to the second: the moment the object
-  // made by the plain constructor holds, less its milliseconds.
+  // The current date and time (#D) to the second: within a second or two
+  // of the moment the object made by the plain constructor holds (the
+  // program's clock is not Java's), with no milliseconds.
   const roottest::vars now = withObjects(
       "do e.$jdateconstruct(#D)\nset n to e.$gettime()-f.$gettime()\nset code to mod(e.$gettime(),1000)",
       {{"e", kJavaDate}, {"f", kJavaDate}});
-  EXPECT_GT(now.n, -1000);
+  EXPECT_GT(now.n, -2000);
   EXPECT_LT(now.n, 2000);
   EXPECT_EQ(now.code, 0);
 }
