@@ -233,6 +233,16 @@ TEST_F(Beanhall, TheWebServicesArchivesAreKeptInTheCache) {
   EXPECT_EQ(v.s, "1");
   const char service[] = ".Beanhall.Beanhall\\WebServices\\shop.jar\\beantest\\Counter";
   EXPECT_EQ(withObjects("set n to c.$twice(4)", {{"c", service}}).n, 8) << "a web service's class";
+  // A web service's client comes from the clients' folder beneath.
+  fs::create_directories(services / "client");
+  fs::copy_file(ZEMRA_BEANTEST_JAR, services / "client" / "cl.jar");
+  const roottest::vars client =
+      run("set n to $root.$externals.Beanhall.$addclasses(4,'" + (services / "client" / "cl.jar").string() + "')\n" +
+          "set code to $root.$externals.Beanhall.$addclasses(4,'" + shop + "')");
+  EXPECT_EQ(client.n, 1);
+  EXPECT_EQ(client.code, -57) << "a web service's archive is not a client's";
+  const char clientClass[] = ".Beanhall.Beanhall\\WebServices\\client\\cl.jar\\beantest\\Counter";
+  EXPECT_EQ(withObjects("set n to c.$twice(5)", {{"c", clientClass}}).n, 10);
   stop();
   EXPECT_EQ(count("jarlist"), 4) << "shop.jar once, gamma.jar added";
   EXPECT_EQ(count("shop.jar"), 2) << "its row and its classes' group";
