@@ -42,7 +42,9 @@ constexpr int kJpiStartCoreJVM = 24;
 constexpr short kNoSubtype = 255;  // the slot of the core's own start
 
 // Argument kinds of the dispatcher, by the type names of an argument list.
-enum argkind : uint8_t { argString, argInt, argBool, argCBool, argCLong, argCDouble, argCDate, argBytes, argObject };
+enum argkind : uint8_t {
+  argString, argInt, argBool, argCBool, argCLong, argCDouble, argCDate, argBytes, argObject, argArray
+};
 // The dispatcher's date kinds.
 enum datekind : uint8_t { dateOnly = 1, timeOnly = 2, dateTime = 3 };
 
@@ -113,6 +115,7 @@ argkind kindOf(fldval* type) {
   if (n == "CDATE") return argCDate;
   if (n == "[BYTE") return argBytes;
   if (n == "OBJECT") return argObject;
+  if (n == "ARRAY") return argArray;
   return argString;
 }
 
@@ -141,6 +144,7 @@ void packDate(packer& out, fldval& v) {
 }
 
 jobject objectOf(intptr_t handle);
+void packArgs(packer& out, lsttype* args, std::vector<jobject>& refs);
 
 // An object argument is packed as the index of its object among those the
 // call passes beside the packed bytes.
@@ -193,6 +197,13 @@ void packArg(packer& out, argkind kind, fldval* v, std::vector<jobject>& refs) {
       return;
     }
     case argString: packText(out, *v); return;
+    case argArray: {
+      // The elements are an argument list of their own.
+      lsttype* rows = v->getlist(0, 1, 0);
+      out.byte('A');
+      packArgs(out, rows, refs);
+      return;
+    }
   }
 }
 

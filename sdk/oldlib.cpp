@@ -34,8 +34,8 @@ using GetNval = int32_t (*)(uint8_t*, int16_t, extcode_table);
 using SetNval = void (*)(int16_t, uint8_t*, extcode_table);
 using GetLstNval = void (*)(uint8_t*, int16_t, int32_t, int16_t, extcode_table);
 using SetLstNval = void (*)(int16_t, int32_t, int16_t, uint8_t*, extcode_table);
-using GetNamedNVal = void (*)(uint8_t*, int16_t, uint8_t*, extcode_table);
-using SetNamedNVal = void (*)(int16_t, uint8_t*, uint8_t*, extcode_table);
+using GetNamedNv = void (*)(uint8_t*, int16_t, uint8_t*, extcode_table);
+using SetNamedNv = void (*)(int16_t, uint8_t*, uint8_t*, extcode_table);
 using Flag0 = uint8_t (*)(extcode_table);
 using Redraw = void (*)(uint8_t, extcode_table);
 
@@ -165,24 +165,32 @@ uint8_t EvalCalcString(const char* calculation, int16_t ref, extcode_table t) {
   counted c(calculation);
   return cb<oldslot::EvalCalcString>(t, kOldEvalCalcString)(c.bytes, ref, t) ? 1 : 0;
 }
-void GetNamedVal(int16_t ref, const char* name, int16_t type, int32_t max, void* data, extcode_table t) {
+long double GetNamedNVal(int16_t ref, const char* name, extcode_table t) {
   counted c(name);
+  uint8_t ten[16] = {};
+  cb<GetNamedNv>(t, kOldGetNamedNVal)(ten, ref, c.bytes, t);
+  return fromx80(ten);
+}
+void SetNamedNVal(int16_t ref, const char* name, long double x, extcode_table t) {
+  counted c(name);
+  uint8_t ten[16] = {};
+  tox80(x, ten);
+  cb<SetNamedNv>(t, kOldSetNamedNVal)(ref, c.bytes, ten, t);
+}
+void GetNamedVal(int16_t ref, const char* name, int16_t type, int32_t max, void* data, extcode_table t) {
   if (type == kXNumber) {
-    uint8_t ten[16] = {};
-    cb<GetNamedNVal>(t, kOldGetNamedNVal)(ten, ref, c.bytes, t);
-    *static_cast<long double*>(data) = fromx80(ten);
+    *static_cast<long double*>(data) = GetNamedNVal(ref, name, t);
     return;
   }
+  counted c(name);
   cb<oldslot::GetNamedVal>(t, kOldGetNamedVal)(ref, c.bytes, type, max, static_cast<uint8_t*>(data), t);
 }
 void SetNamedVal(int16_t ref, const char* name, int16_t type, void* data, extcode_table t) {
-  counted c(name);
   if (type == kXNumber) {
-    uint8_t ten[16] = {};
-    tox80(*static_cast<long double*>(data), ten);
-    cb<SetNamedNVal>(t, kOldSetNamedNVal)(ref, c.bytes, ten, t);
+    SetNamedNVal(ref, name, *static_cast<long double*>(data), t);
     return;
   }
+  counted c(name);
   cb<oldslot::SetNamedVal>(t, kOldSetNamedVal)(ref, c.bytes, type, static_cast<uint8_t*>(data), t);
 }
 void UnloadHandler(extcode_table t) { cb<oldslot::UnloadHandler>(t, kOldUnloadHandler)(t); }

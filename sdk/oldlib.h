@@ -71,6 +71,8 @@ void CallProcedure(const char* text, int16_t ref, extcode_table t);
 uint8_t EvalCalcString(const char* calculation, int16_t ref, extcode_table t);
 void GetNamedVal(int16_t ref, const char* name, int16_t type, int32_t max, void* data, extcode_table t);
 void SetNamedVal(int16_t ref, const char* name, int16_t type, void* data, extcode_table t);
+long double GetNamedNVal(int16_t ref, const char* name, extcode_table t);
+void SetNamedNVal(int16_t ref, const char* name, long double x, extcode_table t);
 void UnloadHandler(extcode_table t);
 int16_t GetFldInfo(extcode_pbrec* record, extcode_table t);
 int16_t WindowObjInfo(extcode_pbrec* record, extcode_table t);
@@ -185,6 +187,7 @@ uint32_t GetXPDateTime();
 void GetXPDateTimeRec(const uint32_t* seconds, ExtDateTime* out);
 void GetXPDateTimeFromRec(const ExtDateTime* in, uint32_t* seconds);
 bool IsThisFieldType(int16_t ref, int16_t type, extcode_table t);
+inline bool IsFieldType(int16_t ref, int16_t type, extcode_table t) { return IsThisFieldType(ref, type, t); }
 inline constexpr int kListRefsMaxColumns = 24;
 void GetListRefs(int16_t refs[26], const char* listName, extcode_table t);
 void GetListRefs2(int16_t refs[26], int16_t listRef, extcode_table t);

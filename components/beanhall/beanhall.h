@@ -14,6 +14,9 @@
 namespace beanhall {
 
 inline constexpr int32_t kFirstClass = 4096;
+// Kinds of archives whose classes are added: the web services', their
+// clients', any other the class path's.
+inline constexpr int32_t kKindWebServices = 3, kKindClients = 4;
 // Errors of the library, as the runtime reports them.
 enum : int32_t {
   kErrNoObject = -50, kErrNoMethod = -51, kErrBadArgument = -52, kErrNoResultClass = -53, kErrNoSession = -54,
@@ -59,15 +62,21 @@ class cacheManager {
   // platform's).
   static bool javaNameOf(const classrow& row, std::string& name, std::string& archive);
   bool built() const { return !mEmpty; }
+  // The names of the web services' archives, in the order of their
+  // identifiers (from 9001).
+  const std::vector<std::string>& jars() const { return mJars; }
 
  private:
   bool loadCache();
   bool buildFromJava();
+  void buildJarList();
+  void addJar(const std::string& name);
   void number();
   // The texts "group::name" of a helper's listing as rows.
   static std::vector<classrow> rowsOf(EXTfldval& listing);
 
   std::vector<classrow> mRows;
+  std::vector<std::string> mJars;
   bool mEmpty = true;
   bool mDirty = false;
   bool mReset = false;
@@ -83,6 +92,9 @@ struct jmethod {
   bool isStatic = false;
   char result = 'V';
   std::string params;
+  // The library's own methods of every object have no Java name: 'd' the
+  // date constructor, 'v' the value method, 'e' the error method.
+  char own = 0;
 };
 
 // The objects of the program that hold Java objects: the Java object's

@@ -15,6 +15,7 @@ inline constexpr int32_t kTypeNone = 20, kTypeCharacter = 21, kTypeBoolean = 22,
 inline constexpr int32_t kLongText = 10000000;
 // The bridge's type names.
 inline constexpr const char* kTypeString = "CSTRING";
+inline constexpr const char* kTypeArray = "ARRAY";
 
 class arglist {
  public:

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <unistd.h>
 
 #include "components/beanhall/beanhall.h"
@@ -22,7 +23,12 @@ namespace {
 constexpr const char* kSystem = "Beanhall\\System\\";
 constexpr const char* kClassPath = "Beanhall\\ClassPath\\";
 constexpr const char* kWebServices = "Beanhall\\WebServices\\";
+constexpr const char* kJarList = "jarlist";
 constexpr int32_t kHidden = 0x2000;
+constexpr int32_t kFirstJar = 9001;
+// The folders of the program's java folder (texts of the library's own):
+// the class path's and the web services' (their clients' beneath it).
+constexpr int32_t kResJavaFolder = 6000, kResWebServices = 6001, kResClients = 6002, kResClassPath = 6003;
 constexpr int kColumns = 4;
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
@@ -34,6 +40,12 @@ int rank(const classrow& r) {
   if (startsWith(r.group, kSystem)) return 1;
   if (startsWith(r.group, kWebServices)) return 2;
   return 3;
+}
+
+std::string resText(int32_t res) {
+  str255 t;
+  RESloadString(gInstLib, res, t);
+  return std::string(reinterpret_cast<const char*>(t.chars()), t.len());
 }
 
 std::string lower(std::string s) {
@@ -48,7 +60,7 @@ std::string cacheManager::javaFolder() {
   FILEgetZemraFolder(nullptr, folder);
   std::string f(reinterpret_cast<const char*>(folder.chars()), folder.len());
   while (!f.empty() && f.back() == '/') f.pop_back();
-  return f + "/java";
+  return f + "/" + resText(kResJavaFolder);
 }
 
 std::vector<classrow> cacheManager::rowsOf(EXTfldval& listing) {
@@ -95,8 +107,37 @@ bool cacheManager::buildFromJava() {
   if (!lister.call("listAllClasses", args, listing)) return false;
   mRows = rowsOf(listing);
   number();
+  buildJarList();
   mDirty = true;
   return !mRows.empty();
+}
+
+// The archives of the web services' folder, as the helper lists them.
+void cacheManager::buildJarList() {
+  mJars.clear();
+  const intptr_t s = session();
+  if (!s) return;
+  jhelper lister(s, "JavaCore.listclass");
+  arglist args;
+  args.add(javaFolder() + "/" + resText(kResWebServices), kTypeString);
+  EXTfldval listing;
+  if (!lister.object() || !lister.call("listWSJars", args, listing)) return;
+  std::unique_ptr<EXTqlist> list(listing.getList(0));
+  for (int32_t r = 1; list && r <= list->rowCnt(); ++r) {
+    EXTfldval cell;
+    list->getColVal(r, 1, cell);
+    str255 t;
+    cell.getChar(t);
+    if (t.len() > 0) mJars.emplace_back(reinterpret_cast<const char*>(t.chars()), t.len());
+  }
+}
+
+// A web service's archive joins the list once; the list stays sorted.
+void cacheManager::addJar(const std::string& name) {
+  if (std::find(mJars.begin(), mJars.end(), name) != mJars.end()) return;
+  mJars.push_back(name);
+  std::sort(mJars.begin(), mJars.end());
+  mDirty = true;
 }
 
 bool cacheManager::loadCache() {
@@ -112,6 +153,7 @@ bool cacheManager::loadCache() {
   EXTqlist* list = value.getList(0);
   if (!list) return false;
   std::vector<classrow> rows;
+  std::vector<std::string> jars;
   const bool shaped = list->colCnt() == kColumns && list->rowCnt() > 0;
   for (int32_t r = 1; shaped && r <= list->rowCnt(); ++r) {
     EXTfldval name, group;
@@ -126,6 +168,10 @@ bool cacheManager::loadCache() {
     EXTfldval flags;
     list->getColVal(r, 3, flags);
     c.flags = flags.getLong() & ~kRebuilt;
+    if (c.group == kJarList && !c.name.empty()) {
+      jars.push_back(c.name);
+      continue;
+    }
     if (c.name.empty() || rank(c) > 2) {
       rows.clear();
       break;
@@ -135,6 +181,8 @@ bool cacheManager::loadCache() {
   delete list;
   if (rows.empty()) return false;
   mRows = std::move(rows);
+  std::sort(jars.begin(), jars.end());
+  mJars = std::move(jars);
   number();
   return true;
 }
@@ -157,7 +205,10 @@ bool cacheManager::saveCache() {
   list.addCol(kTypeCharacter, 0, kLongText, nullptr);
   list.addCol(kTypeInteger, 0, 0, nullptr);
   list.addCol(kTypeCharacter, 0, kLongText, nullptr);
-  for (const classrow& r : mRows) {
+  std::vector<classrow> rows = mRows;
+  for (size_t k = 0; k < mJars.size(); ++k)
+    rows.push_back({kFirstJar + static_cast<int32_t>(k), mJars[k], kHidden, kJarList});
+  for (const classrow& r : rows) {
     const int32_t line = list.insertRow(0, nullptr, 0);
     EXTfldval id, name, flags, group;
     id.setLong(r.id);
@@ -200,17 +251,25 @@ void cacheManager::resetClassCache() {
 
 // The path must lie inside the folder (the class path folder unless one is
 // given): a prefix, so that no other place's code is taken in.
-int32_t cacheManager::addClass(int32_t, const std::string& path, const std::string& given) {
-  std::string folder = given.empty() ? javaFolder() + "/JavaCode" : given;
+int32_t cacheManager::addClass(int32_t kind, const std::string& path, const std::string& given) {
+  const std::string services = javaFolder() + "/" + resText(kResWebServices);
+  std::string folder = !given.empty() ? given
+                       : kind == kKindWebServices ? services
+                       : kind == kKindClients     ? services + "/" + resText(kResClients)
+                                                  : javaFolder() + "/" + resText(kResClassPath);
+  const std::string archive = path.substr(path.find_last_of('/') + 1);
+  if (kind == kKindWebServices && given.empty() && archive.find('.') != std::string::npos) addJar(archive);
   if (!folder.empty() && folder.back() != '/') folder += '/';
   if (!startsWith(lower(path), lower(folder)) || path.find("/../") != std::string::npos) return kErrOutsideFolder;
   const intptr_t s = session();
   if (!s) return kErrNoClassesFound;
   jhelper lister(s, "JavaCore.listclass");
-  const std::string archive = path.substr(path.find_last_of('/') + 1);
+  const std::string group = kind == kKindWebServices ? std::string(kWebServices) + archive
+                            : kind == kKindClients   ? std::string(kWebServices) + resText(kResClients) + "\\" + archive
+                                                     : std::string(kClassPath) + archive;
   arglist args;
   args.add(path, kTypeString);
-  args.add(std::string(kClassPath) + archive, kTypeString);
+  args.add(group, kTypeString);
   EXTfldval listing;
   if (!lister.object() || !lister.call("listUserClasses", args, listing)) return kErrNoClassesFound;
   std::vector<classrow> found = rowsOf(listing);
@@ -280,9 +339,21 @@ bool cacheManager::javaNameOf(const classrow& row, std::string& name, std::strin
     const size_t part = rest.find('\\');
     const std::string first = rest.substr(0, part);
     if (first.size() > 4 && first.compare(first.size() - 4, 4, ".jar") == 0) {
-      archive = javaFolder() + "/JavaCode/" + first;
+      archive = javaFolder() + "/" + resText(kResClassPath) + "/" + first;
       rest = part == std::string::npos ? "" : rest.substr(part + 1);
     }
+  } else if (startsWith(row.group, kWebServices)) {
+    // The archive's name, beneath the clients' folder for a client's.
+    rest = row.group.substr(std::string(kWebServices).size());
+    std::string folder = javaFolder() + "/" + resText(kResWebServices);
+    const std::string clients = resText(kResClients) + "\\";
+    if (startsWith(rest, clients)) {
+      rest = rest.substr(clients.size());
+      folder += "/" + resText(kResClients);
+    }
+    const size_t part = rest.find('\\');
+    archive = folder + "/" + rest.substr(0, part);
+    rest = part == std::string::npos ? "" : rest.substr(part + 1);
   } else {
     return false;
   }

@@ -5,6 +5,7 @@
 // result that is an object becomes a new object instance of its class.
 
 #include <algorithm>
+#include <memory>
 
 #include "components/beanhall/beanhall.h"
 #include "components/beanhall/jcalls.h"
@@ -20,7 +21,7 @@ constexpr int16_t kNoSubtype = 255;
 const char* const kGroupNames[] = {"add", "remove", "first", "next", "count", "insert", "makelist", "sendall",
                                    "findname", "addbefore", "addafter"};
 // The library's own methods of every Java object, after the Java ones.
-constexpr int32_t kResValueMethod = 3502, kResErrorMethod = 3504;
+constexpr int32_t kResDateClass = 3500, kResDateMethod = 3501, kResValueMethod = 3502, kResErrorMethod = 3504;
 constexpr int32_t kResNoValue = 9010;
 
 intptr_t sAdopt = 0;  // the handle a result's new object instance takes
@@ -46,6 +47,11 @@ std::string resText(int32_t res) {
   str255 t;
   RESloadString(gInstLib, res, t);
   return std::string(reinterpret_cast<const char*>(t.chars()), t.len());
+}
+// A method's name from its text: what stands before the description.
+std::string resName(int32_t res) {
+  const std::string t = resText(res);
+  return t.substr(0, t.find(':'));
 }
 
 }  // namespace
@@ -187,14 +193,27 @@ const std::vector<jmethod>* autoManager::methodsOf(int32_t classId) {
     out.push_back(m);
   }
   delete list;
-  // The library's own: the object's value and the last error's text.
+  // The library's own: a date constructor for the one class of dates,
+  // the object's value and the last error's text.
+  const classrow* row = cache.byId(classId);
+  std::string javaName, archive;
+  if (row && cacheManager::javaNameOf(*row, javaName, archive) && javaName == resText(kResDateClass)) {
+    jmethod date;
+    date.id = id + 1;
+    date.published = resName(kResDateMethod);
+    date.params = "T";
+    date.own = 'd';
+    out.push_back(date);
+  }
   jmethod value, error;
   value.id = id + 2;
   value.published = resText(kResValueMethod);
   value.result = 'S';
+  value.own = 'v';
   error.id = id + 3;
   error.published = resText(kResErrorMethod);
   error.result = 'S';
+  error.own = 'e';
   out.push_back(value);
   out.push_back(error);
   return &(mMethods[classId] = std::move(out));
@@ -206,6 +225,12 @@ intptr_t publishMethods(EXTCompInfo* eci, int32_t classId) {
   std::vector<ECOnamedMethod> rows;
   for (const jmethod& m : *methods) {
     ECOnamedMethod row{m.id, m.published, typeOfKind(m.result), 0, 0, {}};
+    if (m.own == 'd') {
+      // The date constructor takes one date.
+      row.params.push_back({"zemradate", kTypeDate, 0, 0});
+      rows.push_back(std::move(row));
+      continue;
+    }
     // Parameters of no fixed type: each value keeps its own kind, which
     // chooses among the overloads.
     for (size_t k = 0; k < m.params.size(); ++k) row.params.push_back({"p" + std::to_string(k + 1), kTypeNone, 0, 0});
@@ -283,12 +308,38 @@ void objShare(EXTCompInfo* eci, const EXTsqlObjectCopy* pair, bool deleting) {
 
 namespace {
 
+bool addArgument(EXTCompInfo* eci, arglist& args, EXTfldval& v);
+
+// A list as a Java array: its first column's values, integers, numbers,
+// booleans, objects or lists again (an array of arrays); a list without
+// lines or with a value of another kind is no array.
+bool addArray(EXTCompInfo* eci, arglist& args, EXTfldval& v) {
+  std::unique_ptr<EXTqlist> list(v.getList(0));
+  if (!list || list->rowCnt() == 0) return false;
+  arglist elements;
+  for (int32_t r = 1; r <= list->rowCnt(); ++r) {
+    // The line's own value, not a copy of it.
+    EXTfldval cell;
+    if (!list->getColValRef(r, 1, cell, false)) return false;
+    int32_t type = 0;
+    cell.getType(type);
+    const bool element = type == kTypeInteger || type == kTypeNumber || type == kTypeBoolean || type == kTypeObject ||
+                         type == kTypeObjectRef || type == kTypeList;
+    if (!element || !addArgument(eci, elements, cell)) return false;
+  }
+  EXTfldval packed;
+  packed.setList(elements.list(), 0);
+  args.add(packed, kTypeArray);
+  return true;
+}
+
 // An argument's value and the type name its kind gives: the kinds of the
 // actual arguments choose the overload.
 bool addArgument(EXTCompInfo* eci, arglist& args, EXTfldval& v) {
   int32_t type = 0;
   v.getType(type);
   switch (type) {
+    case kTypeList: return addArray(eci, args, v);
     case kTypeCharacter: args.add(v, "CSTRING"); return true;
     case kTypeBoolean: args.add(v, "BOOLEAN"); return true;
     case kTypeConstant: {
@@ -359,6 +410,43 @@ bool wrapObject(EXTCompInfo* eci, intptr_t s, intptr_t handle, EXTfldval& out) {
   return true;
 }
 
+// The object made from a date: the Java constructor of year - 1900,
+// month - 1 and day, and hour, minute and second when the date has a time.
+// Anything but a date as the argument leaves the object as it is.
+intptr_t constructFromDate(EXTCompInfo* eci, jcontainer& c) {
+  tag_EXTParamInfo* p = ECOfindParamNum(eci, 1);
+  if (!p || !p->value) return 1;
+  EXTfldval v(p->value);
+  int32_t type = 0;
+  v.getType(type);
+  if (type != kTypeDate) return 1;
+  datestamptype d{};
+  v.getDate(d, 0);
+  const intptr_t s = session();
+  const intptr_t k = registry().classHandle(c.classId);
+  if (!s || !k) {
+    reportError(kErrNoSession, "no Java session");
+    return 0;
+  }
+  std::vector<int32_t> items = {d.year - 1900, d.month - 1, d.day};
+  if (d.hastime) items.insert(items.end(), {d.hour, d.minute, d.hasseconds ? d.second : 0});
+  arglist args;
+  for (const int32_t item : items) {
+    EXTfldval n;
+    n.setLong(item);
+    args.add(n, "INTEGER");
+  }
+  intptr_t made = 0;
+  if (JPIconstructJavaObject(s, k, args.list(), &made) != 1) {
+    reportJavaError(s, kErrJava);
+    return 0;
+  }
+  registry().release(c.handle);
+  c.handle = made;
+  registry().hold(made);
+  return 1;
+}
+
 }  // namespace
 
 intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
@@ -373,9 +461,10 @@ intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
   const jmethod& m = *it;
   const intptr_t s = session();
   EXTfldval result;
-  if (m.javaName.empty()) {
+  if (m.own == 'd') return constructFromDate(eci, c);
+  if (m.own) {
     // The library's own methods: the object's value, the last error.
-    if (id == methods->back().id) {
+    if (m.own == 'e') {
       const std::string e = sLastError;
       result.setChar(str255(static_cast<int32_t>(std::min<size_t>(e.size(), 255)), e.c_str()));
     } else if (JPIgetObjectValue(s, c.handle, &result, false) < 0) {

@@ -10,6 +10,8 @@
 //   'T' kind byte (1 date, 2 time, 3 date and time), int16 year, bytes
 //       month, day, hour, minute, second, int32 nanoseconds
 //   'L' int32 count, that many values (a list of one column)
+//   'A' int32 count, then per element a type byte and its value, as the
+//       arguments are (an array argument)
 // Arguments: int32 count, then per argument a type byte (ARG_* below) and
 // its value. A reply is 'R' and the result, or 'E' and the error text.
 package zemra.bridge;
@@ -26,9 +28,9 @@ import java.util.concurrent.ConcurrentHashMap;
 
 public final class Dispatch {
   static final int ARG_STRING = 0, ARG_INT = 1, ARG_BOOL = 2, ARG_CBOOL = 3, ARG_CLONG = 4, ARG_CDOUBLE = 5,
-      ARG_CDATE = 6, ARG_BYTES = 7, ARG_OBJECT = 8;
+      ARG_CDATE = 6, ARG_BYTES = 7, ARG_OBJECT = 8, ARG_ARRAY = 9;
   private static final Class<?>[] ARG_CLASSES = {String.class, int.class, boolean.class, Boolean.class,
-      Long.class, Double.class, java.util.Date.class, byte[].class, Object.class};
+      Long.class, Double.class, java.util.Date.class, byte[].class, Object.class, Object[].class};
   // The objects the next call's object arguments name by their index, set
   // by the native side just before the call (on the calling thread).
   private static final ThreadLocal<Object[]> refs = new ThreadLocal<>();
@@ -207,7 +209,8 @@ public final class Dispatch {
       key.append((char) ('a' + kinds[i]));
       // An object argument's class and a one-character text take part in
       // the choice of an overload.
-      if (kinds[i] == ARG_OBJECT) key.append(args[i] == null ? "null" : args[i].getClass().getName()).append(';');
+      if (kinds[i] == ARG_OBJECT || kinds[i] == ARG_ARRAY)
+        key.append(args[i] == null ? "null" : args[i].getClass().getName()).append(';');
       if (kinds[i] == ARG_STRING && args[i] != null && ((String) args[i]).length() == 1) key.append('1');
     }
     ConcurrentHashMap<String, Method> known = methods.get(cls);
@@ -325,6 +328,9 @@ public final class Dispatch {
       case ARG_CDATE:
         if (v != null && p.isInstance(v)) return p == Object.class ? 1 : 4;
         return p == java.util.Date.class ? 3 : -1;
+      case ARG_ARRAY:
+        if (v == null || !p.isInstance(v)) return -1;
+        return p == Object.class ? 1 : p == Object[].class && v.getClass() != Object[].class ? 2 : 4;
       case ARG_OBJECT:
         if (v == null) return p.isPrimitive() ? -1 : 1;
         if (p.isInstance(v)) return p == Object.class ? 1 : 4;
@@ -392,6 +398,36 @@ public final class Dispatch {
     }
   }
 
+  // The elements of an array argument as an array of their one kind:
+  // integers an int[], numbers a double[], booleans a boolean[], objects
+  // of one class an array of that class (arrays of arrays so), other
+  // objects an Object[].
+  private static Object typedArray(Object[] a) {
+    Class<?> common = null;
+    for (Object e : a) {
+      Class<?> c = e == null ? Object.class : e.getClass();
+      common = common == null || common == c ? c : Object.class;
+    }
+    if (common == Integer.class || common == Long.class) {
+      int[] out = new int[a.length];
+      for (int i = 0; i < a.length; ++i) out[i] = ((Number) a[i]).intValue();
+      return out;
+    }
+    if (common == Double.class) {
+      double[] out = new double[a.length];
+      for (int i = 0; i < a.length; ++i) out[i] = (Double) a[i];
+      return out;
+    }
+    if (common == Boolean.class) {
+      boolean[] out = new boolean[a.length];
+      for (int i = 0; i < a.length; ++i) out[i] = (Boolean) a[i];
+      return out;
+    }
+    Object out = java.lang.reflect.Array.newInstance(common == null ? Object.class : common, a.length);
+    for (int i = 0; i < a.length; ++i) java.lang.reflect.Array.set(out, i, a[i]);
+    return out;
+  }
+
   private static Object readValue(ByteBuffer in) {
     byte tag = in.get();
     switch (tag) {
@@ -422,6 +458,15 @@ public final class Dispatch {
         Object[] a = new Object[n];
         for (int i = 0; i < n; ++i) a[i] = readValue(in);
         return a;
+      }
+      case 'A': {
+        int n = in.getInt();
+        Object[] a = new Object[n];
+        for (int i = 0; i < n; ++i) {
+          int kind = in.get();
+          a[i] = convert(kind, readValue(in));
+        }
+        return typedArray(a);
       }
       default: throw new IllegalArgumentException("bad packed value " + tag);
     }

@@ -40,6 +40,19 @@ uint8_t showmessage(int16_t, uint8_t, uint8_t, uint8_t, uint8_t* text, void* con
   gSeen.message.assign(reinterpret_cast<char*>(text + 1), text[0]);
   return 1;
 }
+// A named value of the program: the name and reference it was asked by,
+// and the number kept.
+long double gNamed = 0;
+void getnamednval(uint8_t* out, int16_t ref, uint8_t* name, void* const*) {
+  gSeen.counted.assign(reinterpret_cast<char*>(name + 1), name[0]);
+  gSeen.a = ref;
+  std::memcpy(out, &gNamed, 10);
+}
+void setnamednval(int16_t ref, uint8_t* name, uint8_t* ten, void* const*) {
+  gSeen.counted.assign(reinterpret_cast<char*>(name + 1), name[0]);
+  gSeen.a = ref;
+  std::memcpy(&gNamed, ten, 10);
+}
 uint8_t design[266];
 void* designptr(void* const*) { return design; }
 
@@ -50,6 +63,8 @@ extcode_table table() {
   gTable[kOldIsLstFldNull] = reinterpret_cast<void*>(&islstfldnull);
   gTable[kOldShowMessage] = reinterpret_cast<void*>(&showmessage);
   gTable[kOldGetDesignPtr] = reinterpret_cast<void*>(&designptr);
+  gTable[kOldGetNamedNVal] = reinterpret_cast<void*>(&getnamednval);
+  gTable[kOldSetNamedNVal] = reinterpret_cast<void*>(&setnamednval);
   return gTable;
 }
 
@@ -77,6 +92,28 @@ TEST(OldLibrary, WrappersConvertAsTheProgramExpects) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(design + kDesignText + 1), design[kDesignText]), "params");
   designMode(kOldDesign4, t, true, 0, "", "");
   EXPECT_EQ(design[kDesignFlag], 1);
+}
+
+// Named numbers travel as ten-byte numbers, their names as counted texts
+// cut at 254 characters; the general named-value wrappers take number
+// values the same way.
+TEST(OldLibrary, NamedNumbers) {
+  extcode_table t = table();
+  SetNamedNVal(12, "$width", -2.5L, t);
+  EXPECT_EQ(gSeen.counted, "$width");
+  EXPECT_EQ(gSeen.a, 12);
+  EXPECT_EQ(gNamed, -2.5L);
+  gNamed = 1e300L;
+  EXPECT_EQ(GetNamedNVal(13, std::string(260, 'n').c_str(), t), 1e300L);
+  EXPECT_EQ(gSeen.counted, std::string(254, 'n'));
+  EXPECT_EQ(gSeen.a, 13);
+  long double x = 7.25L;
+  SetNamedVal(14, "$left", kXNumber, &x, t);
+  EXPECT_EQ(gNamed, 7.25L);
+  x = 0;
+  GetNamedVal(15, "$left", kXNumber, 10, &x, t);
+  EXPECT_EQ(x, 7.25L);
+  EXPECT_EQ(gSeen.a, 15);
 }
 
 TEST(OldLibrary, ErrorMessages) {

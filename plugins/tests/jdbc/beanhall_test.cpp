@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 
 const char kArrayList[] = ".Beanhall.Beanhall\\System\\java\\util\\ArrayList";
 const char kStringBuilder[] = ".Beanhall.Beanhall\\System\\java\\lang\\StringBuilder";
+const char kJavaDate[] = ".Beanhall.Beanhall\\System\\java\\util\\Date";
 const char kCounter[] = ".Beanhall.Beanhall\\ClassPath\\beantest.jar\\beantest\\Counter";
 
 class Beanhall : public roottest::rootfx {
@@ -61,6 +63,8 @@ class Beanhall : public roottest::rootfx {
     for (const auto& c : classes) locals.push_back({c.first, kObject});
     locals.push_back({"x", kInteger});
     locals.push_back({"l", kList});
+    locals.push_back({"t", kDate});
+    locals.push_back({"b", kBoolean});
     return runin(runner(), text, locals, classes);
   }
 
@@ -122,6 +126,49 @@ TEST_F(Beanhall, AnExceptionIsTheRuntimesError) {
   EXPECT_EQ(v.code, -114);
 }
 
+// The class of dates has a constructor from a date of the program: a date
+// alone gives midnight of that day, a date and time that moment; anything
+// but a date leaves the object as it was made.
+TEST_F(Beanhall, ADateObjectIsMadeFromAProgramDate) {
+  const roottest::vars v = withObjects(
+      "set t to '4 JUL 2031'\ndo d.$jdateconstruct(t)\n"
+      "set s to concat(d.$getyear(),'/',d.$getmonth(),'/',d.$getdate(),' ',d.$gethours(),':',d.$getminutes())\n"
+      "set n to f.$gettime()\ndo f.$jdateconstruct('4 JUL 2031')\nset code to f.$gettime()-n",
+      {{"d", kJavaDate}, {"f", kJavaDate}});
+  EXPECT_EQ(v.s, "131/6/4 0:0");
+  EXPECT_EQ(v.code, 0) << "a text is not a date: the object keeps the moment it was made";
+  // The current date and time (#D) to the second: within a second or two
+  // of the moment the object made by the plain constructor holds (the
+  // program's clock is not Java's), with no milliseconds.
+  const roottest::vars now = withObjects(
+      "do e.$jdateconstruct(#D)\nset n to e.$gettime()-f.$gettime()\nset code to mod(e.$gettime(),1000)",
+      {{"e", kJavaDate}, {"f", kJavaDate}});
+  EXPECT_GT(now.n, -2000);
+  EXPECT_LT(now.n, 2000);
+  EXPECT_EQ(now.code, 0);
+}
+
+// A list argument is a Java array of its values' kind, and the kind of
+// the array chooses the overload: integers, numbers, booleans, objects of
+// one class, objects of several, lists of lists. A list without lines, or
+// one of texts, is no array Java takes.
+TEST_F(Beanhall, ListArgumentsAreArraysOfTheirKind) {
+  const roottest::vars v = withObjects(
+      "do l.$define(x)\ndo l.$add(3)\ndo l.$add(4)\nset s to c.$sum(l)\n"
+      "do lst.$define(l)\ndo lst.$add(l)\ndo lst.$add(l)\nset s to concat(s,',',c.$sum(lst))\n"
+      "do l.$define()\ndo l.$cols.$add('f',kNumber,kFloatdp)\ndo l.$add(0.5)\ndo l.$add(0.25)\n"
+      "set s to concat(s,',',c.$sum(l))\n"
+      "do l.$define(b)\ndo l.$add(kTrue)\ndo l.$add(kFalse)\ndo l.$add(kTrue)\nset s to concat(s,',',c.$sum(l))\n"
+      "do l.$define(d)\ndo l.$add(d)\ndo l.$add(e)\n"
+      "set s to concat(s,',',c.$sum(l))\ndo l.$add(a)\nset s to concat(s,',',c.$sum(l))\n"
+      "do l.$define(x)\nset msg to c.$sum(l)\nset code to #ERRCODE\n"
+      "do l.$define(msg)\ndo l.$add('one')\nset msg to c.$sum(l)\nset n to #ERRCODE",
+      {{"a", kArrayList}, {"c", kCounter}, {"d", kCounter}, {"e", kCounter}});
+  EXPECT_EQ(v.s, "int[]:7,int[][]:14,double[]:0.75,boolean[]:2,Counter[]:2,Object[]:3");
+  EXPECT_EQ(v.code, -52) << "a list without lines";
+  EXPECT_EQ(v.n, -52) << "a list of texts";
+}
+
 // The class cache: written at the last unload, read at the next start
 // without Java's listing; a damaged file is listed again and written anew;
 // a reset leaves no file.
@@ -146,6 +193,59 @@ TEST_F(Beanhall, TheClassCacheSurvivesARestartAndADamagedOneIsRebuilt) {
   EXPECT_EQ(run("set n to $root.$externals.Beanhall.$resetclasscache()").n, 1);
   stop();
   EXPECT_FALSE(fs::exists(cache()));
+  start();
+}
+
+// The archives of the web services' folder are listed with the classes
+// and kept in the class cache, each once; an archive added as a web
+// service's joins them, and its classes are objects of the program.
+TEST_F(Beanhall, TheWebServicesArchivesAreKeptInTheCache) {
+  const fs::path services = prog->dir / "java" / "WebServices";
+  fs::create_directories(services);
+  fs::copy_file(ZEMRA_BEANTEST_JAR, services / "shop.jar");
+  fs::copy_file(ZEMRA_BEANTEST_JAR, services / "alpha.jar");
+  fs::copy_file(ZEMRA_BEANTEST_JAR, services / "beta.jar");
+  // Listed when the cache is built from Java, as at the first start.
+  stop();
+  fs::remove(cache());
+  start();
+  EXPECT_EQ(withObjects("set n to a.$size()").n, 0);
+  fs::remove(services / "beta.jar");
+  stop();
+  const auto count = [&](const std::string& what) {
+    std::ifstream in(cache(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    int n = 0;
+    for (size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("jarlist"), 3);
+  EXPECT_EQ(count("alpha.jar"), 1);
+  start();
+  const std::string shop = (services / "shop.jar").string();
+  fs::copy_file(ZEMRA_BEANTEST_JAR, services / "gamma.jar");
+  const roottest::vars v = run("set n to $root.$externals.Beanhall.$addclasses(3,'" + shop + "')\n" +
+                               "set code to $root.$externals.Beanhall.$addclasses(3,'" + shop + "')\n" +
+                               "set s to $root.$externals.Beanhall.$addclasses(3,'" +
+                               (services / "gamma.jar").string() + "')");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "1");
+  const char service[] = ".Beanhall.Beanhall\\WebServices\\shop.jar\\beantest\\Counter";
+  EXPECT_EQ(withObjects("set n to c.$twice(4)", {{"c", service}}).n, 8) << "a web service's class";
+  // A web service's client comes from the clients' folder beneath.
+  fs::create_directories(services / "client");
+  fs::copy_file(ZEMRA_BEANTEST_JAR, services / "client" / "cl.jar");
+  const roottest::vars client =
+      run("set n to $root.$externals.Beanhall.$addclasses(4,'" + (services / "client" / "cl.jar").string() + "')\n" +
+          "set code to $root.$externals.Beanhall.$addclasses(4,'" + shop + "')");
+  EXPECT_EQ(client.n, 1);
+  EXPECT_EQ(client.code, -57) << "a web service's archive is not a client's";
+  const char clientClass[] = ".Beanhall.Beanhall\\WebServices\\client\\cl.jar\\beantest\\Counter";
+  EXPECT_EQ(withObjects("set n to c.$twice(5)", {{"c", clientClass}}).n, 10);
+  stop();
+  EXPECT_EQ(count("jarlist"), 4) << "shop.jar once, gamma.jar added";
+  EXPECT_EQ(count("shop.jar"), 2) << "its row and its classes' group";
   start();
 }
 

@@ -49,6 +49,16 @@ public final class listclass {
     return out.toArray();
   }
 
+  // The names of the archives of web services in the folder, sorted.
+  public Object[] listWSJars(String folder) {
+    File[] jars = new File(folder).listFiles((d, n) -> n.endsWith(".jar"));
+    if (jars == null) return new Object[0];
+    String[] names = new String[jars.length];
+    for (int i = 0; i < jars.length; ++i) names[i] = jars[i].getName();
+    java.util.Arrays.sort(names);
+    return names;
+  }
+
   // The classes of one archive or folder path in a group.
   public Object[] listUserClasses(String path, String group) throws Exception {
     File f = new File(path);

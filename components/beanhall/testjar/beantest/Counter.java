@@ -1,5 +1,5 @@
 // A class of the Java objects tests' archive: overloads of each argument
-// kind, a static method, an object argument and result, and an exception.
+// kind and of arrays, a static method, an object argument and result, and an exception.
 package beantest;
 
 public class Counter {
@@ -16,6 +16,12 @@ public class Counter {
   public String add(char c) { log += "c"; return "char"; }
   public String add(boolean b) { if (b) total += 1; log += "b"; return "boolean"; }
   public String add(Counter other) { total += other.total; log += "o"; return "Counter"; }
+  public String sum(int[] a) { long t = 0; for (int x : a) t += x; return "int[]:" + t; }
+  public String sum(double[] a) { double t = 0; for (double x : a) t += x; return "double[]:" + t; }
+  public String sum(boolean[] a) { int t = 0; for (boolean x : a) if (x) ++t; return "boolean[]:" + t; }
+  public String sum(Counter[] a) { return "Counter[]:" + a.length; }
+  public String sum(Object[] a) { return "Object[]:" + a.length; }
+  public String sum(int[][] a) { long t = 0; for (int[] r : a) for (int x : r) t += x; return "int[][]:" + t; }
   public long total() { return total; }
   public String log() { return log; }
   public Counter copy() { Counter c = new Counter(); c.total = total; return c; }
