@@ -428,6 +428,18 @@ TEST_F(WindowClassEditor, ContextMenuCommands) {
   run("close all windows");
 }
 
+// The library's editors closing (as the program quits or the library
+// closes) write a design not yet saved into the class.
+TEST_F(WindowClassEditor, ADesignIsWrittenWhenTheLibrarysEditorsClose) {
+  designsel::selectField(editor, editor->fieldof(2), true);
+  editor->moveSelected(0, 30, false);
+  closeLibraryEditors(host.get());
+  EXPECT_EQ(tqfWndMod::find(ref()), nullptr);
+  editor = nullptr;
+  host->release(cls);
+  EXPECT_EQ(run("set n to $clib.$classes.Form.$objs.2.$left").n, 70);
+}
+
 // A click on the window's own area, with a field selected or none, leaves
 // nothing selected and shows the class in the inspector: the window's
 // title is set there.
