@@ -28,7 +28,7 @@ bool opaque(tqbobj& o) {
   if (o.kind == tqbobj::kComponent) return o.hascomponent() && o.componentOpaque();
   const bool fills = o.kind == tqbobj::kText || o.kind == tqbobj::kRect || o.kind == tqbobj::kBorder ||
                      o.kind == tqbobj::kLabel;
-  return fills && o.pattern != tqbobj::kNoFill;
+  return fills && o.pattern != tqbobj::kNoFill && !o.plaintext();
 }
 
 qrect normal(const qrect& r) {

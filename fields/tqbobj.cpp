@@ -54,6 +54,8 @@ constexpr int32_t kCorner = 12;
 constexpr int32_t kBorderSize = 2;
 constexpr uint32_t kShadowColour = 0x80000034;
 constexpr uint32_t kPenColour = 0x80000030;
+// The background an object has by default.
+constexpr uint32_t kBackColour = 0x8000002E;
 // Coordinates a record may hold.
 constexpr int32_t kMostCoordinate = 32767;
 constexpr int32_t kLeastCoordinate = -32768;
@@ -123,7 +125,7 @@ bool tqbobj::isValid(const tqbobj* object) {
 
 void tqbobj::setDefaults() {
   pattern = kSolidBack;
-  backcolour = 0x8000002E;
+  backcolour = kBackColour;
   forecolour = 0x8000002F;
   border.pen.colour = kPenColour;
   text.colour = 0x80000008;
@@ -476,6 +478,10 @@ uint32_t tqbobj::getBorderBackColor() const {
   return pat == kSolidBack ? back : fore;
 }
 
+bool tqbobj::plaintext() const {
+  return (kind == kText || kind == kLabel) && pattern == kSolidBack && backcolour == kBackColour;
+}
+
 uchar tqbobj::isTransparent() const { return (flags & kFlagIsField) && pattern != kNoFill ? 0 : 1; }
 
 void tqbobj::checkTransparency() {
@@ -610,8 +616,9 @@ void tqbobj::paint(HDCstruct* dc) {
     }
     case kText:
     case kLabel: {
-      // Report objects show the page behind their text.
-      if (!(flags & kFlagReport)) fill(dc, r, pattern, forecolour, backcolour, kRect);
+      // Report objects show the page behind their text, and so does a
+      // text of the default background the window it stands on.
+      if (!(flags & kFlagReport) && !plaintext()) fill(dc, r, pattern, forecolour, backcolour, kRect);
       if (numbers) {
         designframe(dc, r);
         break;

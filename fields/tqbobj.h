@@ -137,6 +137,9 @@ class tqbobj {
   // An object that is a field and fills its area hides what is behind
   // it; every other shows it.
   uchar isTransparent() const;
+  // A text or a label filled with the default background fills nothing:
+  // the window it stands on shows behind its words.
+  bool plaintext() const;
   // The transparent bit of the object's own window follows isTransparent.
   void checkTransparency();
 

@@ -1185,7 +1185,9 @@ void tqfClassBrowser::windowDeleted() {
 int16_t tqfClassBrowser::newBrowser(tqappfile* library) {
   auto* browser = new tqfClassBrowser(library);
   browser->getwnd()->tofront(1, 1);
-  tqfComponentStore::open(browser, kCSTcontextBrowser);
+  // The store serves a browser of libraries to make classes in; over no
+  // library it would stand empty.
+  if (browser->currentLib() != nullptr) tqfComponentStore::open(browser, kCSTcontextBrowser);
   browser->getwnd()->tofront(1, 1);
   if (browser->haswindow()) {
     tqfld::setCurField(browser->list());

@@ -18,9 +18,12 @@
 #include "fields/tqwfld.h"
 #include "ide/designknobs.h"
 #include "ide/propinsp.h"
+#include "ide/tqffmtref.h"
 #include "ide/wfieldlist.h"
 #include "platform/gdihelpers.h"
 #include "platform/hwnd.h"
+#include "library/appfile.h"
+#include "library/tqiappfmt.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -174,13 +177,26 @@ void setPropertyInspector(tqwfld* top) {
     if (item == nullptr) item = std::make_unique<tqitemref>();
     doPropInspector(loc, top, library, item.get(), replace);
   };
+  // The top field stands for the class it designs (not for the editor's
+  // window): the class's own properties, its title among them.
+  const auto inspectclass = [&] {
+    const fmtref cls = classofwindow(top->getwnd());
+    if (!fmtref::isvalid(cls)) return inspect(top, 1);
+    fmtty type = 0;
+    cls.app->getty(cls.cls, type);
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(loc, cls, type, nullptr, 0));
+    doPropInspector(loc, top, cls.app, item.get(), 1);
+  };
   if (shown.size() > 1) {
     gPropertyInspectorStartAdd(1);
     for (tqfld* field : shown) inspect(field, 0);
     gPropertyInspectorEndAdd();
   } else {
     // None selected: the inspector shows the class.
-    inspect(shown.empty() ? top : shown.front(), 1);
+    if (shown.empty())
+      inspectclass();
+    else
+      inspect(shown.front(), 1);
   }
   if (gPropInspector->haswindow()) WNDupdateWindow(gPropInspector->hwnd());
 }

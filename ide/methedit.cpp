@@ -15,7 +15,10 @@
 #include "core/text/machine.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/sqcnums.h"
+#include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "fields/editcmds.h"
@@ -53,6 +56,39 @@ constexpr int32_t kMsgMenuCommand = 1031;
 constexpr int32_t kMsgMenuRun = 1039;
 constexpr intptr_t kMenuFile = 1, kMenuEdit = 2;
 constexpr size_t kEditUndo = 1;
+
+// An event-test line (one that names its events) whose events are given
+// by name: the first name that is no event constant (an external
+// component's event, or a slip), empty when every one is.
+constexpr short kFirstEventConstant = 900, kLastEventConstant = 1049;
+constexpr int32_t kResNamedEvent = 22380;
+std::string namedevent(sqctype& line) {
+  if (line.getsqc() != kSqcOnEvent) return std::string();
+  short kind = 0;
+  uchar* data = nullptr;
+  int32_t length = 0;
+  hptrlock lock;
+  line.sqs(0, kind, data, length, lock, 0);
+  if (kind != kCalcEventList || data == nullptr) return std::string();
+  // Entries: 0 and a 16-bit event code, or a name after its length (a
+  // byte, or 0xFF and 16 bits).
+  for (int32_t i = 0; i < length;) {
+    if (data[i] == 0) {
+      i += 3;
+      continue;
+    }
+    const bool wide = data[i] == 0xFF && i + 2 < length;
+    const int32_t n = wide ? (data[i + 1] << 8) | data[i + 2] : data[i];
+    const int32_t start = i + (wide ? 3 : 1);
+    if (start + n > length) break;
+    const std::string name(reinterpret_cast<const char*>(data + start), static_cast<size_t>(n));
+    short constant = 0;
+    if (!fldval::ctopreconst(kFirstEventConstant, kLastEventConstant, str255(name.c_str(), kCsetNative), constant))
+      return name;
+    i = start + n;
+  }
+  return std::string();
+}
 
 GDItextSpecStruct panefont() {
   return GDItextSpecStruct{qfnt{kPaneFontSize, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0x000000};
@@ -626,7 +662,17 @@ int16_t tqfMethodEditor::storeline(const std::string& text) {
     err = work.setsqc(n, line, changed);
     if (err != 0) message.clear();
   }
-  return takework(work, err, message, static_cast<short>(std::min<int>(n + 1, kMaxMethodLines)));
+  const int16_t done = takework(work, err, message, static_cast<short>(std::min<int>(n + 1, kMaxMethodLines)));
+  // Stored, a line testing an event that no event constant names says so:
+  // the event it waits for is one of that name.
+  if (done == 0)
+    if (const std::string name = namedevent(line); !name.empty()) {
+      str255 said;
+      rstr(kResNamedEvent, said);
+      said.insertstr(str255(name.c_str(), kCsetNative));
+      setstatus(std::string(said.view()));
+    }
+  return done;
 }
 
 int16_t tqfMethodEditor::takework(seqnrec1& work, int16_t err, const std::string& message, short current) {

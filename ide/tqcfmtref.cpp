@@ -185,7 +185,12 @@ void closeLibraryEditors(tqappfile* lib) {
     if (tqfVlist* v = tqfVlist::ofwindow(w); v && (!lib || v->getref().loc.app == lib)) found.push_back(v);
     if (auto* t = dynamic_cast<tqfChangetables*>(w->wfld); t && (!lib || t->needsApp(lib))) found.push_back(t);
   }
-  for (tqwfld* f : found) delete f;
+  for (tqwfld* f : found) {
+    // A design not yet written goes into its class first, as when its
+    // window closes.
+    if (auto* design = dynamic_cast<tqfWndMod*>(f)) design->dosave(1);
+    delete f;
+  }
 }
 
 namespace {

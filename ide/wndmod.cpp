@@ -286,7 +286,11 @@ std::vector<tqfld*> tqfWndMod::selection() {
 void tqfWndMod::selectAll(bool on) {
   std::vector<tqfld*> all;
   walk(this, all);
-  for (tqfld* f : all) designsel::selectField(this, f, on);
+  bool changed = false;
+  for (tqfld* f : all) changed = designsel::selectField(this, f, on) || changed;
+  // Nothing changed: the knobs and the inspector are shown afresh all the
+  // same (the inspector may show another window's objects).
+  if (!changed) designsel::resetKnobs(this, true);
 }
 
 tqfld* tqfWndMod::fieldof(int16_t n) {

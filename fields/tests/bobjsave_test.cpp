@@ -336,11 +336,13 @@ TEST(BackgroundObjectArrays, AddDeleteAndTheOpaqueOnesLeftOutOfErasing) {
     int16_t kind;
     uint16_t pattern;
     bool hidden, design, otherwindow, opaque;
+    uint32_t back = 0x8000002E;  // the default background
   };
   const row rows[] = {
       {tqbobj::kRect, 1, false, false, false, true},
       {tqbobj::kText, 0, false, false, false, true},
-      {tqbobj::kLabel, 1, false, false, false, true},
+      {tqbobj::kLabel, 1, false, false, false, false},  // the default background: the window shows
+      {tqbobj::kLabel, 1, false, false, false, true, 0xFFFFFF},
       {tqbobj::kBorder, 1, false, false, false, true},
       {tqbobj::kRect, tqbobj::kNoFill, false, false, false, false},  // fills nothing
       {tqbobj::kOval, 1, false, false, false, false},                  // never opaque
@@ -358,6 +360,7 @@ TEST(BackgroundObjectArrays, AddDeleteAndTheOpaqueOnesLeftOutOfErasing) {
     tqbobj* o = bobjarray::addBobj(0, one);
     o->kind = r.kind;
     o->pattern = r.pattern;
+    o->backcolour = r.back;
     o->rect = qrect{10, 20, 5, 30};  // upside down: normalised
     if (r.hidden) o->moreflags |= tqbobj::kMoreHidden;
     if (r.design) o->flags |= tqbobj::kFlagDesign;

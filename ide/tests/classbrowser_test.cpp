@@ -348,6 +348,21 @@ struct droppedinto {
 };
 droppedinto gDropped;
 
+// A browser over no library opens no component store beside it; one over
+// a library does.
+TEST_F(ClassBrowser, TheStoreStandsBesideABrowserOfALibraryOnly) {
+  ASSERT_TRUE(app->closeapp(lib, 0));
+  ASSERT_EQ(app->findapp(str255("shop", kCsetNative)), nullptr);
+  ASSERT_EQ(tqfClassBrowser::newBrowser(), 0);
+  ASSERT_NE(tqfClassBrowser::smBrowserList, nullptr);
+  EXPECT_EQ(tqfClassBrowser::smBrowserList->currentLib(), nullptr);
+  EXPECT_EQ(tqfComponentStore::find(), nullptr) << "no library: no store";
+  tqappfile* stock = openlibrary("stock");
+  ASSERT_NE(stock, nullptr);
+  ASSERT_EQ(tqfClassBrowser::newBrowser(stock), 0);
+  EXPECT_NE(tqfComponentStore::find(), nullptr);
+}
+
 TEST_F(ClassBrowser, AStoreTileDraggedOntoAWindowGoesToTheDropHandler) {
   gDropped = droppedinto{};
   const compStoreDropHandler before = setCompStoreDropHandler([](tqwnd* w, const qpoint&, const compStoreDrag& d) {

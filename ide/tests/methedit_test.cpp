@@ -167,6 +167,37 @@ TEST_F(MethEditor, ALineThatDoesNotBuildIsRefused) {
   EXPECT_EQ(e->changecount(), 0);
 }
 
+// An event-test line naming an event that no event constant names (evClick
+// for kEvClick) is stored, as the events of external components are
+// named so, and the status line says so; one of constants and codes
+// says nothing.
+TEST_F(MethEditor, AnEventNamedByNoConstantIsSaid) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  struct line {
+    const char* text;
+    const char* named;  // empty: nothing said
+  } const cases[] = {
+      {"on event evClick", "evClick"},
+      {"on event kEvClick,evBefore", "evBefore"},
+      {"on event kEvClick,kEvBefore", ""},
+      {"on event 5", ""},
+  };
+  for (const line& c : cases) {
+    SCOPED_TRACE(c.text);
+    e->setcf1(2);
+    ASSERT_EQ(e->storeline(c.text), 0);
+    EXPECT_EQ(e->lasterrorcode(), 0);
+    if (*c.named == 0) {
+      EXPECT_EQ(e->statustext(), "");
+    } else {
+      EXPECT_NE(e->statustext().find(std::string("no event constant is named ") + c.named), std::string::npos)
+          << e->statustext();
+    }
+  }
+}
+
 // Lines are inserted, deleted and moved; a method of 240 lines takes no
 // more.
 TEST_F(MethEditor, LinesAreInsertedDeletedAndMoved) {

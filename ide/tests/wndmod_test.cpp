@@ -23,6 +23,7 @@
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
 #include "ide/designsel.h"
+#include "ide/propinsp.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
 #include "ide/wfieldlist.h"
@@ -425,6 +426,67 @@ TEST_F(WindowClassEditor, ContextMenuCommands) {
   w->fldfromnum(2)->getHwndRect(&r);
   EXPECT_EQ(r.top, 13);
   run("close all windows");
+}
+
+// The library's editors closing (as the program quits or the library
+// closes) write a design not yet saved into the class.
+TEST_F(WindowClassEditor, ADesignIsWrittenWhenTheLibrarysEditorsClose) {
+  designsel::selectField(editor, editor->fieldof(2), true);
+  editor->moveSelected(0, 30, false);
+  closeLibraryEditors(host.get());
+  EXPECT_EQ(tqfWndMod::find(ref()), nullptr);
+  editor = nullptr;
+  host->release(cls);
+  EXPECT_EQ(run("set n to $clib.$classes.Form.$objs.2.$left").n, 70);
+}
+
+// A click on the window's own area, with a field selected or none, leaves
+// nothing selected and shows the class in the inspector: the window's
+// title is set there.
+TEST_F(WindowClassEditor, AClickOnTheWindowsOwnAreaShowsTheClass) {
+  stacksStart();
+  doPropertyInspector();
+  ASSERT_NE(gPropInspector, nullptr);
+  // The inspector came to the front; a click brings the design forward.
+  editor->getwnd()->tofront(1, 1);
+  // The press and the let-go as the display sends them.
+  const auto empty = [&] {
+    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = type;
+      e.button.windowID = editor->getwnd()->window()->id();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = 1;
+      e.button.x = 300;
+      e.button.y = 150;
+      SDL_PushEvent(&e);
+      wndevents::dispatchEvents(0);
+      for (int i = 0; i < 10; ++i) eventpass();
+    }
+  };
+  // The title is a calculation: a text in quotes.
+  const std::string titles[] = {"'Contacts'", "'People'"};
+  for (const bool selectedfirst : {true, false}) {
+    // The inspector shows the field, or nothing.
+    if (selectedfirst)
+      designsel::selectField(editor, editor->fieldof(2), true);
+    else
+      gPropInspector->clear();
+    empty();
+    EXPECT_TRUE(editor->selection().empty());
+    ASSERT_EQ(gPropInspector->objects().size(), 1u);
+    EXPECT_EQ(std::string(gPropInspector->objects()[0].name.view()), "$root.$libs.host.$windowclasses.Form");
+    const propline* title = nullptr;
+    for (const propline& p : gPropInspector->alllines())
+      if (p.name == "$title") title = &p;
+    ASSERT_NE(title, nullptr) << "the class's title is a property";
+    fldval v;
+    v.setchar(str255(titles[selectedfirst].c_str(), kCsetNative), 0);
+    ASSERT_TRUE(gPropInspector->assign(title->anum, v));
+    EXPECT_EQ(run("set s to $clib.$classes.Form.$title").s, titles[selectedfirst]) << selectedfirst;
+  }
+  delete gPropInspector;
 }
 
 // The class's name and grid through the editor's attributes.

@@ -980,3 +980,30 @@ TEST_F(ContainedObjects, InDesignAnObjectInAContainerStandsAtItsRecordsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text or a label of the default colours, as a window class's objects
+// are added, stands on the window's own colour: no box of another colour
+// behind its words; one given a background colour of its own is filled
+// with it.
+TEST_F(ContainedObjects, ATextOfTheDefaultColoursShowsTheWindowBehindIt) {
+  const std::string objs = "$clib.$classes.Win.$bobjs";
+  run("do " + objs + ".$add(kBackText,10,190,20,50).$text.$assign('Ab')");
+  run("do " + objs + ".$add(kBackLabel,70,190,20,50).$text.$assign('Cd')");
+  run("do " + objs + ".$add(kBackText,95,190,20,50).$backcolor.$assign(kRed)");
+  ASSERT_EQ(run("set s to " + objs + ".$count()").s, "4");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  OSwindow* os = w->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  wndevents::updateWindows();
+  cairo_surface_t* s = os->backbuffer();
+  ASSERT_NE(s, nullptr);
+  // Beside the words, inside the object's rectangle.
+  EXPECT_EQ(pixel(s, 234, 25), 0xE0E0E0u) << "a text";
+  EXPECT_EQ(pixel(s, 234, 85), 0xE0E0E0u) << "a label";
+  EXPECT_EQ(pixel(s, 234, 110), kRed) << "a text of its own colour";
+}
+
+}  // namespace

@@ -7,8 +7,9 @@
 // property inspector (text labels, entry fields showing the file's
 // fields, Previous, Next, New and Save buttons), the buttons' click
 // methods and the start-up task's method typed into the method editor;
-// the IDE toolbar saves, the File
-// menu quits, and the library then runs with --runtime, its start-up
+// the IDE toolbar saves, the window class opened again takes its title in
+// the inspector, the File menu quits with its design still open (and
+// written), and the library then runs with --runtime, its start-up
 // task making the data file; its window adds two contacts, finds the
 // first again and changes it, and the next run finds them in name order.
 // The data file is then checked whole. Each step's window is compared
@@ -62,9 +63,10 @@ constexpr int kInspectorListX = 60, kInspectorListY = 200, kInspectorStatusY = 1
 constexpr int kMethodListX = 60, kMethodLineHeight = 14, kMethodListTop = 7, kEntryLineX = 455, kEntryLineY = 262;
 
 // The window at run time: its entry fields and buttons where the design
-// put them.
-// (its title the one a new window class has).
-constexpr const char* kRuntimeWindow = "new window";
+// put them, its title the one the inspector gave the class.
+constexpr const char* kRuntimeWindow = "Contacts";
+// A point of the window class's design that no field covers.
+constexpr int kDesignEmptyX = 380, kDesignEmptyY = 60;
 constexpr int kEntryX = 210, kEntryY[] = {29, 59, 89}, kButtonX[] = {60, 170, 280, 390}, kButtonY = 130;
 
 class OwnApplication : public programfx {
@@ -496,6 +498,16 @@ TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
           "begin insert", "end if", "open window wContact", "wait for entry"});
   picture(kTaskMethods, "ownapp_6_startup");
   handclick("", kSaveButtonX, kToolbarY);
+  // The window class again: a click where no field lies shows the class
+  // in the inspector, which gives the window its title. The design is
+  // left open: quitting writes it.
+  handclick(kLibraryBrowser, 500, 300);
+  handclick(kLibraryBrowser, kThirdIconX, kIconY, Button1, 2);
+  ASSERT_NE(find(kWindowEditor), 0u) << "the window class editor did not open again";
+  handclick(kWindowEditor, kDesignEmptyX, kDesignEmptyY);
+  handclick("", kInspectorButtonX, kToolbarY);
+  ASSERT_NE(find(kInspector), 0u);
+  property("title", "'Contacts'");
   // Quit from the File menu: the program ends, the library written.
   menuline(kMenuBar, kFileMenuX, kMenuBarY, Button1, XK_q);
   ASSERT_EQ(endstatus(std::chrono::milliseconds(10000)), 0) << "the program did not end when quit";
