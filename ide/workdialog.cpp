@@ -13,6 +13,7 @@
 #include "platform/dlgdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/userbreak.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ tqfWorkDialog::tqfWorkDialog(strxxx* caller, uchar* accepted, tqappfile* library
   loadDefaults();
 }
 
-tqfWorkDialog::~tqfWorkDialog() = default;
+// The dialog made its window: it goes with the dialog.
+tqfWorkDialog::~tqfWorkDialog() { deleteownwindow(this); }
 
 int32_t tqfWorkDialog::styleEntries() {
   const std::string table = resourcetext(kResStyles);
