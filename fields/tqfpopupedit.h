@@ -107,7 +107,7 @@ class tqfPopupEditRich : public tqwfld {
   static void setIconChooser(iconchooserfn chooser) { smIconChooser = chooser; }
 
   // Opens the pop-up over rect (screen coordinates) with the object's text
-  // (its calculations in square brackets) and text specification.
+  // (its calculations in square brackets) and the look of its text.
   tqfPopupEditRich(uchar rich, tqfld* target, const qrect& rect, const GDItextSpecStruct& spec,
                    const std::string& text, uchar toolbarBelow);
   ~tqfPopupEditRich() override;

@@ -35,7 +35,7 @@ const char* const kDeclarations[] = {
     "SetArgumentList(session, list name, optional decode):status",
     "SetRequestOptions(session, six flags):status",
     "SetHandlers(session, list, four field names, optional separator):status",
-    "SetFieldLayout(session, list name, specification list, two column names):status",
+    "SetFieldLayout(session, list name, layout list, two column names):status",
     "SetSendSlice(session, ticks):status",
     "SetChunkSize(session, bytes):status",
     "SetSessionTimeout(session, kind letter, seconds):status",
