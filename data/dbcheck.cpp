@@ -1,6 +1,7 @@
 // Checking and repair of a data file: the structure check over every block
-// (free lists, record-block chains), the record check of a slot's record
-// blocks, the quick check of the damage marks, the index checks in both
+// (free lists, record-block chains; its steps are in structcheck.cpp, the
+// walks it shares with the other checks in checkwalk.h), the record check
+// of a slot's record blocks, the quick check of the damage marks, the index checks in both
 // directions, the rebuilding of indexes, and the repair of what the repair
 // log lists. Findings go to the repair log (data/repairlog.h).
 //
