@@ -4,7 +4,7 @@
 // the data manager's query table that joins, filters and sorts the rows,
 // and, for grouped and aggregate queries, the finished result lines. The
 // statement handlers of SELECT, UPDATE, DELETE and INSERT share it
-// (sqlexec.cpp, sqldml.cpp).
+// (sqlexec.cpp, sqlcompile.cpp, sqleval.cpp, sqldml.cpp).
 //
 // Expressions are compiled into nodes of the query (sqlexpr), never into
 // calculation text: a literal, a bind value or a stored value is a value
