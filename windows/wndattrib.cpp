@@ -5,6 +5,7 @@
 // its class.
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -504,372 +505,500 @@ int16_t tqfWndopen::getbinary(handle& h) {
   return 0;
 }
 
+// What udAttrib's handlers are given: the call's item, attribute and
+// operation (sub-item 0: udAttrib answers no other), its parameters, the
+// result, and whether the window is in design.
+struct wndattrcall {
+  tqitemref* item;
+  short a;
+  short op;
+  short sub;
+  valpasstype& vp;
+  fldval& result;
+  bool design;
+};
+
+namespace {
+
+// An attribute of the window and the handler that answers it.
+struct wndattrentry {
+  short attnum;
+  bool (tqfWndopen::*handler)(const wndattrcall&);
+};
+
+template <size_t N>
+constexpr bool innumberorder(const wndattrentry (&table)[N]) {
+  for (size_t i = 1; i < N; ++i)
+    if (table[i - 1].attnum >= table[i].attnum) return false;
+  return true;
+}
+
+}  // namespace
+
+bool tqfWndopen::attrclassdata(const wndattrcall& c) {
+  // The window as its class's data: a binary value the value owns.
+  if (c.design) return false;
+  if (c.op >= kOpTypeFirst && c.op <= kOpTypeLast) {
+    tqitemref::finfotofval(c.op, kBinary, 0, 0, c.result);
+    return true;
+  }
+  if (c.op != kOpGet) return false;
+  if (c.vp.frominspector) {
+    c.result.setchar(str255("!", kCsetNative), 0);
+    return true;
+  }
+  handle data;
+  const int16_t err = getbinary(data);
+  if (err == kErrClassNoMemory) merror();
+  if (err != 0) {
+    setrterror(err);
+    c.result.setbinary(kBinary, nullptr, 0, 0);
+    return true;
+  }
+  c.result.setbinary(kBinary, data.data(), data.used(), 0);
+  data.alloc(0);
+  return true;
+}
+
+bool tqfWndopen::attrtitle(const wndattrcall& c) {
+  switch (c.op) {
+    case kOpGet: {
+      str255 text;
+      getwtitle(text);
+      c.result.setchar(text, 0);
+      return true;
+    }
+    case kOpAssign: {
+      fldval v;
+      str255 text;
+      if (c.item->getparmval(1, c.vp, v)) v.getchar(text, 0);
+      // A text that is no calculation leaves the title as it was, and
+      // says why: dropped without a word, the method could not tell
+      // that its title was never set.
+      if (const int16_t err = setwtitle(text, 1)) {
+        setrterror(err);
+        return false;
+      }
+      return answer(c.result, true);
+    }
+    case kOpCanAssign:
+      return answer(c.result, true);
+    case kOpCalcFlags:
+      return answer(c.result, false);
+    default:
+      if (c.op < kOpTypeFirst || c.op > kOpTypeLast) return false;
+      tqitemref::finfotofval(c.op, kCharacter, 0, kTitleLength, c.result);
+      return true;
+  }
+}
+
+bool tqfWndopen::attrplace(const wndattrcall& c) {
+  return placeattrib(c.item, c.a, c.op, c.vp, c.result);
+}
+
+bool tqfWndopen::attrsize(const wndattrcall& c) {
+  return sizeattrib(c.item, c.a, c.op, c.vp, c.result);
+}
+
+bool tqfWndopen::attrvisible(const wndattrcall& c) {
+  // Only a drawer is shown or hidden by assignment; other windows show
+  // as the commands that open and close them leave them.
+  const bool drawer = mWnd->kind() == tqwnd::kKindDrawer && !c.design;
+  if (c.op == kOpGet) return answer(c.result, mWnd->isvisible());
+  if (c.op == kOpDescription && !c.design) {
+    str255 desc;
+    attnums::getdescstr(kVisibleDescription, desc);
+    c.result.setchar(desc, 0);
+    return true;
+  }
+  if (c.op == kOpCanAssign) return answer(c.result, drawer);
+  if (c.op != kOpAssign || !drawer) return false;
+  int32_t n = 0;
+  if (!numberparm(c.item, c.vp, n)) return answer(c.result, false);
+  if ((n != 0) != mWnd->isvisible()) {
+    mWnd->setvisible(n != 0 ? 1 : 0);
+    if (n != 0) mWnd->placeAttached();
+    doFieldEdwc(n != 0 ? kEvWindowShown : kEvWindowHidden, this, nullptr);
+  }
+  return answer(c.result, true);
+}
+
+bool tqfWndopen::attrzoomed(const wndattrcall& c) {
+  if (c.design || (c.op != kOpGet && c.op != kOpCanAssign)) return false;
+  if (c.op == kOpCanAssign) return answer(c.result, false);
+  if (c.a == kAttMinimised) return answer(c.result, (mWnd->stateFlags & tqwnd::kStateMinimised) != 0);
+  return answer(c.result, mWnd->iszoomed() && mWnd->attachedTo == nullptr);
+}
+
+bool tqfWndopen::attrattached(const wndattrcall& c) {
+  if (c.design || (c.op != kOpGet && c.op != kOpCanAssign)) return false;
+  if (c.op == kOpCanAssign) return answer(c.result, false);
+  return answer(c.result, mWnd->kind() == (c.a == kAttDrawer ? tqwnd::kKindDrawer : tqwnd::kKindSheet));
+}
+
+bool tqfWndopen::attrusesheets(const wndattrcall& c) {
+  if (c.op == kOpGet) return answer(c.result, usesheets());
+  if (c.op == kOpCanAssign) return answer(c.result, true);
+  if (c.op != kOpAssign) return false;
+  {
+    int32_t n = 0;
+    if (!numberparm(c.item, c.vp, n)) return answer(c.result, false);
+    setusesheets(n != 0);
+  }
+  return answer(c.result, true);
+}
+
+bool tqfWndopen::attreventmethod(const wndattrcall& c) {
+  return eventmethodattrib(c.item, c.op, c.vp, c.result);
+}
+
+bool tqfWndopen::attrdragsettings(const wndattrcall& c) {
+  return dragdropattrib(c.item, c.op, c.vp, c.result);
+}
+
+bool tqfWndopen::attrinheritedorder(const wndattrcall& c) {
+  const bool assignable = fmtref::isvalid(superof(getfref()));
+  if (c.op == kOpGet) {
+    c.result.setlong(std::max<int32_t>(mInheritedOrder, 0));
+    return true;
+  }
+  if (c.op == kOpCanAssign) return answer(c.result, assignable);
+  if (c.op != kOpAssign || !assignable) return false;
+  int32_t n = 0;
+  if (!numberparm(c.item, c.vp, n)) return answer(c.result, false);
+  mInheritedOrder = static_cast<int16_t>(std::clamp<int32_t>(n, 0, INT16_MAX));
+  return answer(c.result, true);
+}
+
+bool tqfWndopen::attrfloat(const wndattrcall& c) {
+  if (c.op == kOpList) {
+    attnums::doPropList(c.result, kFirstFloatConstant, kLastFloatConstant);
+    return true;
+  }
+  if (c.op == kOpGet) {
+    c.result.setconstant(kFirstFloatConstant, kLastFloatConstant,
+                       static_cast<int32_t>(tqfld::convFloatToQflt(static_cast<uchar>(mWnd->floatmode))));
+    return true;
+  }
+  if (c.op == kOpCanAssign) return answer(c.result, true);
+  if (c.op != kOpAssign) return false;
+  fldval v;
+  uchar ok = 0;
+  const int32_t n = c.item->getparmval(1, c.vp, v) ? v.getlong(kFirstFloatConstant, kLastFloatConstant, &ok) : 0;
+  if (!ok) return answer(c.result, false);
+  mWnd->floatmode = tqfld::convQfltToFloat(static_cast<uint32_t>(n));
+  return answer(c.result, true);
+}
+
+bool tqfWndopen::attrhandle(const wndattrcall& c) {
+  // Handles as 32-bit numbers that name the window while it lives,
+  // never its address; as an item, the window's own item.
+  if (c.op == kOpCanAssign) return answer(c.result, false);
+  if (c.op == kOpItem) {
+    HWNDstruct* h = c.a == kAttPlatformWindow || !haswindow() ? nullptr : c.a == kAttFrameWindow ? frameHwnd() : hwnd();
+    if (c.a != kAttPlatformWindow && h == nullptr) return false;
+    c.result.setitemref(tqiHwnd::make(h, c.a == kAttPlatformWindow ? mWnd : nullptr, c.a), 1);
+    return true;
+  }
+  if (c.op != kOpGet) return false;
+  uint32_t id = 0;
+  if (c.a == kAttPlatformWindow) id = static_cast<uint32_t>(mWnd->waunq);
+  else if (haswindow()) id = WNDserialOf(c.a == kAttFrameWindow ? frameHwnd() : hwnd());
+  c.result.setlong(static_cast<int32_t>(id));
+  return true;
+}
+
+bool tqfWndopen::attrminimiseicon(const wndattrcall& c) {
+  if (c.op == kOpGet) {
+    c.result.setlong(mWnd->minIcon & wrprops::kMinimiseIconMask);
+    return true;
+  }
+  if (c.op == kOpCanAssign) return answer(c.result, true);
+  if (c.op != kOpAssign) return false;
+  {
+    int32_t n = 0;
+    if (!numberparm(c.item, c.vp, n)) return answer(c.result, false);
+    mWnd->setMinIcon(n & wrprops::kMinimiseIconMask);
+  }
+  return answer(c.result, true);
+}
+
+bool tqfWndopen::attrbaredge(const wndattrcall& c) {
+  const int which = c.a - kAttMenuBarEdge;
+  if (c.op == kOpList) {
+    edgeconstants(c.result);
+    return true;
+  }
+  if (c.op == kOpGet) {
+    c.result.setconstant(kFirstEdge, kLastEdge, edgestyle(which));
+    return true;
+  }
+  if (c.op == kOpCanAssign) return answer(c.result, true);
+  if (c.op != kOpAssign) return false;
+  fldval v;
+  uchar ok = 0;
+  const int32_t n = c.item->getparmval(1, c.vp, v) ? v.getlong(kFirstEdge, kLastEdge, &ok) : 0;
+  if (!ok) return answer(c.result, false);
+  setedgestyle(which, n);
+  return answer(c.result, true);
+}
+
+bool tqfWndopen::attrstatusbarpos(const wndattrcall& c) {
+  // The constants of the positions share their numbers with colour
+  // constants in the catalogue: the position is read and given as its
+  // number, 0 to 2, unless a constant of the group names it.
+  if (c.op == kOpGet) {
+    c.result.setlong(mStatusPos);
+    return true;
+  }
+  if (c.op == kOpCanAssign) return answer(c.result, true);
+  if (c.op != kOpAssign) return false;
+  fldval v;
+  if (!c.item->getparmval(1, c.vp, v)) return answer(c.result, false);
+  uchar ok = 0;
+  int32_t n = v.getlong(kFirstStatusPos, kLastStatusPos, &ok);
+  if (!ok) {
+    n = static_cast<int32_t>(v.getlong());
+    ok = n >= 0 && n <= kLastStatusPos - kFirstStatusPos;
+  }
+  if (ok) setWndStatusBar(statusbarshown() ? 1 : 0, n);
+  return answer(c.result, ok != 0);
+}
+
+bool tqfWndopen::attrmenubar(const wndattrcall& c) {
+  if (c.op == kOpGet) return answer(c.result, menubarshown());
+  if (c.op == kOpCanAssign) return answer(c.result, true);
+  if (c.op != kOpAssign) return false;
+  {
+    int32_t n = 0;
+    if (!numberparm(c.item, c.vp, n)) return answer(c.result, false);
+    if ((n != 0) != menubarshown()) {
+      setWndMenuBar(n != 0 ? 1 : 0);
+      windowfieldlist().setMVdata(this, nullptr);
+    }
+  }
+  return answer(c.result, true);
+}
+
+bool tqfWndopen::attrmenubarstyle(const wndattrcall& c) {
+  tqfld* bar = getmenubarfield();
+  return bar != nullptr && bar->udAttribStyle(c.item, c.a, c.op, 0, c.vp, c.result);
+}
+
+bool tqfWndopen::attrtoolbarpos(const wndattrcall& c) {
+  return toolbarposattrib(c.item, c.op, c.vp, c.result);
+}
+
+bool tqfWndopen::attrtoolbarclass(const wndattrcall& c) {
+  if (c.op == kOpList) {
+    attnums::doPropList(c.result, getfref().app, kFmtToolbar);
+    return true;
+  }
+  if (c.op == kOpGet) {
+    c.result.setchar(mToolbarClass, 0);
+    return true;
+  }
+  if (c.op == kOpCanAssign) return answer(c.result, true);
+  if (c.op != kOpAssign) return false;
+  {
+    fldval v;
+    str255 names;
+    if (c.item->getparmval(1, c.vp, v)) v.getchar(names, 0);
+    if (names.compare(mToolbarClass) != 0) {
+      settoolbarclass(names);
+      windowfieldlist().setMVdata(this, nullptr);
+    }
+  }
+  return answer(c.result, true);
+}
+
+bool tqfWndopen::attrtoolbaroptions(const wndattrcall& c) {
+  if (c.op != kOpGet && c.op != kOpAssign && c.op != kOpCanAssign)
+    return udAttrib(c.item, kAttToolbarClass, c.op, c.sub, c.vp, c.result);
+  return toolbaroptionsattrib(c.item, c.a, c.op, c.vp, c.result);
+}
+
+bool tqfWndopen::attrstartfield(const wndattrcall& c) {
+  if (c.op == kOpGet) {
+    c.result.setlong(mStartField);
+    return true;
+  }
+  if (c.op == kOpCanAssign) return answer(c.result, true);
+  if (c.op != kOpAssign) return false;
+  {
+    int32_t n = 0;
+    if (!numberparm(c.item, c.vp, n)) return answer(c.result, false);
+    mStartField = n;
+  }
+  return answer(c.result, true);
+}
+
+bool tqfWndopen::attrredraw(const wndattrcall& c) {
+  // Parameters: the fields (true when not given), refresh and the
+  // background objects (false when not given).
+  if (c.design || c.op != kOpGet) return false;
+  auto flag = [&](short n, bool otherwise) {
+    fldval v;
+    return c.item->getparmcount(c.vp) >= n && c.item->getparmval(n, c.vp, v) ? v.getlong() != 0 : otherwise;
+  };
+  if (flag(1, true)) setdata(1);
+  if (flag(3, false)) redrawobjects(this);
+  if (flag(2, false)) inval(nullptr);
+  return answer(c.result, true);
+}
+
+bool tqfWndopen::attrscroll(const wndattrcall& c) {
+  if (mWnd->kind() == tqwnd::kKindFloating && (c.op == kOpGet || c.op == kOpAssign || c.op == kOpCanAssign))
+    return answer(c.result, false);
+  return udAttribSupport(c.item, c.a, c.op, c.sub, c.vp, c.result);
+}
+
+bool tqfWndopen::attrnovalue(const wndattrcall& c) {
+  return c.op == kOpGet;
+}
+
+bool tqfWndopen::attrremoteform(const wndattrcall&) {
+  return false;
+}
+
+bool tqfWndopen::attrborderstyle(const wndattrcall& c) {
+  return udAttribSupport(c.item, c.a, c.op, c.sub, c.vp, c.result);
+}
+
+bool tqfWndopen::attrfieldlook(const wndattrcall& c) {
+  return tqfld::udAttrib(c.item, c.a, c.op, c.sub, c.vp, c.result);
+}
+
+bool tqfWndopen::attrkind(const wndattrcall& c) {
+  if (c.op != kOpGet) return false;
+  c.result.setconstant(kFirstKindConstant, kLastKindConstant, mWnd->kind());
+  return true;
+}
+
+bool tqfWndopen::attrmodeless(const wndattrcall& c) {
+  if (c.op != kOpGet) return false;
+  return answer(c.result, (mWnd->style & kStyleModeless) && !(mWnd->style & (tqwnd::kStyleZoomBox | tqwnd::kStyleCollapse)));
+}
+
+bool tqfWndopen::attrenterdatafixed(const wndattrcall& c) {
+  if (c.op != kOpGet) return false;
+  return answer(c.result, mEdFixed != 0);
+}
+
+bool tqfWndopen::attrclassflags(const wndattrcall& c) {
+  if (c.op != kOpGet) return false;
+  const bool on = c.a == kAttFlagA      ? (mClassFlags & wrprops::kFlagA) != 0
+                  : c.a == kAttFlagB    ? (mClassFlags & wrprops::kFlagB) != 0
+                  : c.a == kAttFlagD    ? (mClassFlags & wrprops::kFlagD) != 0
+                  : c.a == kAttNotFlagC ? (mClassFlags & wrprops::kFlagC) == 0
+                                      : (mOptionBits & kOptionClass) != 0;
+  return answer(c.result, on);
+}
+
+bool tqfWndopen::attrstatusbar(const wndattrcall& c) {
+  if (c.op == kOpGet) return answer(c.result, statusbarshown());
+  if (c.op == kOpCanAssign) return answer(c.result, true);
+  if (c.op != kOpAssign) return false;
+  {
+    int32_t n = 0;
+    if (!numberparm(c.item, c.vp, n)) return answer(c.result, false);
+    if ((n != 0) != statusbarshown()) setWndStatusBar(n != 0 ? 1 : 0, mStatusPos);
+  }
+  return answer(c.result, true);
+}
+
+bool tqfWndopen::attrshowcommand(const wndattrcall& c) {
+  if (c.design || c.op != kOpGet || mInst == nullptr) return false;
+  const short opcode = c.a == kAttShow ? kShowWindowCommand : c.a == kAttMinimise ? kMinimiseWindowCommand : kMaximiseWindowCommand;
+  wnd_dims_struct dims;
+  dims.clear();
+  dims.position = c.a == kAttShow ? kPosDefault : c.a == kAttMinimise ? kPosMinimised : kPosMaximised;
+  str255 name;
+  mInst->getname(name);
+  fmtref cls = getfref();
+  const locptype none;
+  const locptype& loc = c.vp.location ? *c.vp.location : none;
+  const int16_t code =
+      doOpenCommand(loc, loc.getStack(), opcode, cls, name, dims, nullptr, 0, loc.seqn, nullptr, 0);
+  return answer(c.result, code == 0);
+}
+
 bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpasstype& vp, fldval& result) {
   if (sub != 0 || item == nullptr || !tqwnd::isValid(mWnd)) return false;
-  const bool design = (state(2) & kState2Design) != 0;
-  switch (a) {
-    case kAttClassData: {
-      // The window as its class's data: a binary value the value owns.
-      if (design) return false;
-      if (op >= kOpTypeFirst && op <= kOpTypeLast) {
-        tqitemref::finfotofval(op, kBinary, 0, 0, result);
-        return true;
-      }
-      if (op != kOpGet) return false;
-      if (vp.frominspector) {
-        result.setchar(str255("!", kCsetNative), 0);
-        return true;
-      }
-      handle data;
-      const int16_t err = getbinary(data);
-      if (err == kErrClassNoMemory) merror();
-      if (err != 0) {
-        setrterror(err);
-        result.setbinary(kBinary, nullptr, 0, 0);
-        return true;
-      }
-      result.setbinary(kBinary, data.data(), data.used(), 0);
-      data.alloc(0);
-      return true;
-    }
-    case kAttTitle:
-      switch (op) {
-        case kOpGet: {
-          str255 text;
-          getwtitle(text);
-          result.setchar(text, 0);
-          return true;
-        }
-        case kOpAssign: {
-          fldval v;
-          str255 text;
-          if (item->getparmval(1, vp, v)) v.getchar(text, 0);
-          // A text that is no calculation leaves the title as it was, and
-          // says why: dropped without a word, the method could not tell
-          // that its title was never set.
-          if (const int16_t err = setwtitle(text, 1)) {
-            setrterror(err);
-            return false;
-          }
-          return answer(result, true);
-        }
-        case kOpCanAssign:
-          return answer(result, true);
-        case kOpCalcFlags:
-          return answer(result, false);
-        default:
-          if (op < kOpTypeFirst || op > kOpTypeLast) return false;
-          tqitemref::finfotofval(op, kCharacter, 0, kTitleLength, result);
-          return true;
-      }
-    case kAttTop:
-    case kAttLeft:
-      return placeattrib(item, a, op, vp, result);
-    case kAttHeight:
-    case kAttWidth:
-      return sizeattrib(item, a, op, vp, result);
-    case kAttVisible: {
-      // Only a drawer is shown or hidden by assignment; other windows show
-      // as the commands that open and close them leave them.
-      const bool drawer = mWnd->kind() == tqwnd::kKindDrawer && !design;
-      if (op == kOpGet) return answer(result, mWnd->isvisible());
-      if (op == kOpDescription && !design) {
-        str255 desc;
-        attnums::getdescstr(kVisibleDescription, desc);
-        result.setchar(desc, 0);
-        return true;
-      }
-      if (op == kOpCanAssign) return answer(result, drawer);
-      if (op != kOpAssign || !drawer) return false;
-      int32_t n = 0;
-      if (!numberparm(item, vp, n)) return answer(result, false);
-      if ((n != 0) != mWnd->isvisible()) {
-        mWnd->setvisible(n != 0 ? 1 : 0);
-        if (n != 0) mWnd->placeAttached();
-        doFieldEdwc(n != 0 ? kEvWindowShown : kEvWindowHidden, this, nullptr);
-      }
-      return answer(result, true);
-    }
-    case kAttMinimised:
-    case kAttMaximised:
-      if (design || (op != kOpGet && op != kOpCanAssign)) return false;
-      if (op == kOpCanAssign) return answer(result, false);
-      if (a == kAttMinimised) return answer(result, (mWnd->stateFlags & tqwnd::kStateMinimised) != 0);
-      return answer(result, mWnd->iszoomed() && mWnd->attachedTo == nullptr);
-    case kAttDrawer:
-    case kAttSheet:
-      if (design || (op != kOpGet && op != kOpCanAssign)) return false;
-      if (op == kOpCanAssign) return answer(result, false);
-      return answer(result, mWnd->kind() == (a == kAttDrawer ? tqwnd::kKindDrawer : tqwnd::kKindSheet));
-    case kAttUseSheets:
-      if (op == kOpGet) return answer(result, usesheets());
-      if (op == kOpCanAssign) return answer(result, true);
-      if (op != kOpAssign) return false;
-      {
-        int32_t n = 0;
-        if (!numberparm(item, vp, n)) return answer(result, false);
-        setusesheets(n != 0);
-      }
-      return answer(result, true);
-    case kAttEventMethod:
-      return eventmethodattrib(item, op, vp, result);
-    case kAttDragSettings:
-      return dragdropattrib(item, op, vp, result);
-    case kAttInheritedOrder: {
-      const bool assignable = fmtref::isvalid(superof(getfref()));
-      if (op == kOpGet) {
-        result.setlong(std::max<int32_t>(mInheritedOrder, 0));
-        return true;
-      }
-      if (op == kOpCanAssign) return answer(result, assignable);
-      if (op != kOpAssign || !assignable) return false;
-      int32_t n = 0;
-      if (!numberparm(item, vp, n)) return answer(result, false);
-      mInheritedOrder = static_cast<int16_t>(std::clamp<int32_t>(n, 0, INT16_MAX));
-      return answer(result, true);
-    }
-    case kAttFloat: {
-      if (op == kOpList) {
-        attnums::doPropList(result, kFirstFloatConstant, kLastFloatConstant);
-        return true;
-      }
-      if (op == kOpGet) {
-        result.setconstant(kFirstFloatConstant, kLastFloatConstant,
-                           static_cast<int32_t>(tqfld::convFloatToQflt(static_cast<uchar>(mWnd->floatmode))));
-        return true;
-      }
-      if (op == kOpCanAssign) return answer(result, true);
-      if (op != kOpAssign) return false;
-      fldval v;
-      uchar ok = 0;
-      const int32_t n = item->getparmval(1, vp, v) ? v.getlong(kFirstFloatConstant, kLastFloatConstant, &ok) : 0;
-      if (!ok) return answer(result, false);
-      mWnd->floatmode = tqfld::convQfltToFloat(static_cast<uint32_t>(n));
-      return answer(result, true);
-    }
-    case kAttFrameWindow:
-    case kAttClientWindow:
-    case kAttPlatformWindow: {
-      // Handles as 32-bit numbers that name the window while it lives,
-      // never its address; as an item, the window's own item.
-      if (op == kOpCanAssign) return answer(result, false);
-      if (op == kOpItem) {
-        HWNDstruct* h = a == kAttPlatformWindow || !haswindow() ? nullptr : a == kAttFrameWindow ? frameHwnd() : hwnd();
-        if (a != kAttPlatformWindow && h == nullptr) return false;
-        result.setitemref(tqiHwnd::make(h, a == kAttPlatformWindow ? mWnd : nullptr, a), 1);
-        return true;
-      }
-      if (op != kOpGet) return false;
-      uint32_t id = 0;
-      if (a == kAttPlatformWindow) id = static_cast<uint32_t>(mWnd->waunq);
-      else if (haswindow()) id = WNDserialOf(a == kAttFrameWindow ? frameHwnd() : hwnd());
-      result.setlong(static_cast<int32_t>(id));
-      return true;
-    }
-    case kAttMinimiseIcon:
-      if (op == kOpGet) {
-        result.setlong(mWnd->minIcon & wrprops::kMinimiseIconMask);
-        return true;
-      }
-      if (op == kOpCanAssign) return answer(result, true);
-      if (op != kOpAssign) return false;
-      {
-        int32_t n = 0;
-        if (!numberparm(item, vp, n)) return answer(result, false);
-        mWnd->setMinIcon(n & wrprops::kMinimiseIconMask);
-      }
-      return answer(result, true);
-    case kAttMenuBarEdge:
-    case kAttToolbarEdge:
-    case kAttStatusBarEdge: {
-      const int which = a - kAttMenuBarEdge;
-      if (op == kOpList) {
-        edgeconstants(result);
-        return true;
-      }
-      if (op == kOpGet) {
-        result.setconstant(kFirstEdge, kLastEdge, edgestyle(which));
-        return true;
-      }
-      if (op == kOpCanAssign) return answer(result, true);
-      if (op != kOpAssign) return false;
-      fldval v;
-      uchar ok = 0;
-      const int32_t n = item->getparmval(1, vp, v) ? v.getlong(kFirstEdge, kLastEdge, &ok) : 0;
-      if (!ok) return answer(result, false);
-      setedgestyle(which, n);
-      return answer(result, true);
-    }
-    case kAttStatusBarPos: {
-      // The constants of the positions share their numbers with colour
-      // constants in the catalogue: the position is read and given as its
-      // number, 0 to 2, unless a constant of the group names it.
-      if (op == kOpGet) {
-        result.setlong(mStatusPos);
-        return true;
-      }
-      if (op == kOpCanAssign) return answer(result, true);
-      if (op != kOpAssign) return false;
-      fldval v;
-      if (!item->getparmval(1, vp, v)) return answer(result, false);
-      uchar ok = 0;
-      int32_t n = v.getlong(kFirstStatusPos, kLastStatusPos, &ok);
-      if (!ok) {
-        n = static_cast<int32_t>(v.getlong());
-        ok = n >= 0 && n <= kLastStatusPos - kFirstStatusPos;
-      }
-      if (ok) setWndStatusBar(statusbarshown() ? 1 : 0, n);
-      return answer(result, ok != 0);
-    }
-    case kAttMenuBar:
-      if (op == kOpGet) return answer(result, menubarshown());
-      if (op == kOpCanAssign) return answer(result, true);
-      if (op != kOpAssign) return false;
-      {
-        int32_t n = 0;
-        if (!numberparm(item, vp, n)) return answer(result, false);
-        if ((n != 0) != menubarshown()) {
-          setWndMenuBar(n != 0 ? 1 : 0);
-          windowfieldlist().setMVdata(this, nullptr);
-        }
-      }
-      return answer(result, true);
-    case kAttMenuBarStyle: {
-      tqfld* bar = getmenubarfield();
-      return bar != nullptr && bar->udAttribStyle(item, a, op, 0, vp, result);
-    }
-    case kAttToolbarPos:
-      return toolbarposattrib(item, op, vp, result);
-    case kAttToolbarClass:
-      if (op == kOpList) {
-        attnums::doPropList(result, getfref().app, kFmtToolbar);
-        return true;
-      }
-      if (op == kOpGet) {
-        result.setchar(mToolbarClass, 0);
-        return true;
-      }
-      if (op == kOpCanAssign) return answer(result, true);
-      if (op != kOpAssign) return false;
-      {
-        fldval v;
-        str255 names;
-        if (item->getparmval(1, vp, v)) v.getchar(names, 0);
-        if (names.compare(mToolbarClass) != 0) {
-          settoolbarclass(names);
-          windowfieldlist().setMVdata(this, nullptr);
-        }
-      }
-      return answer(result, true);
-    case kAttToolbarFirstOption:
-    case kAttToolbarOptions:
-      if (op != kOpGet && op != kOpAssign && op != kOpCanAssign)
-        return udAttrib(item, kAttToolbarClass, op, sub, vp, result);
-      return toolbaroptionsattrib(item, a, op, vp, result);
-    case kAttStartField:
-      if (op == kOpGet) {
-        result.setlong(mStartField);
-        return true;
-      }
-      if (op == kOpCanAssign) return answer(result, true);
-      if (op != kOpAssign) return false;
-      {
-        int32_t n = 0;
-        if (!numberparm(item, vp, n)) return answer(result, false);
-        mStartField = n;
-      }
-      return answer(result, true);
-    case kAttRedraw: {
-      // Parameters: the fields (true when not given), refresh and the
-      // background objects (false when not given).
-      if (design || op != kOpGet) return false;
-      auto flag = [&](short n, bool otherwise) {
-        fldval v;
-        return item->getparmcount(vp) >= n && item->getparmval(n, vp, v) ? v.getlong() != 0 : otherwise;
-      };
-      if (flag(1, true)) setdata(1);
-      if (flag(3, false)) redrawobjects(this);
-      if (flag(2, false)) inval(nullptr);
-      return answer(result, true);
-    }
-    case kAttHScroll:
-    case kAttVScroll:
-    case kAttHScrollPos:
-    case kAttVScrollPos:
-      if (mWnd->kind() == tqwnd::kKindFloating && (op == kOpGet || op == kOpAssign || op == kOpCanAssign))
-        return answer(result, false);
-      return udAttribSupport(item, a, op, sub, vp, result);
-    case kAttNoValueFirst:
-    case kAttNoValueSecond:
-      return op == kOpGet;
-    case kAttRemoteForm:
-      return false;
-    case kAttBorderStyle:
-      return udAttribSupport(item, a, op, sub, vp, result);
-    case kAttFieldBack:
-    case kAttFieldPattern:
-    case kAttFieldFore:
-    case kAttHelpId:
-    case kAttContextMenu:
-    case kAttBackTheme:
-    case kAttSkin:
-    case kAttSkinMode:
-      return tqfld::udAttrib(item, a, op, sub, vp, result);
-    case kAttKind:
-      if (op != kOpGet) return false;
-      result.setconstant(kFirstKindConstant, kLastKindConstant, mWnd->kind());
-      return true;
-    case kAttModeless:
-      if (op != kOpGet) return false;
-      return answer(result, (mWnd->style & kStyleModeless) && !(mWnd->style & (tqwnd::kStyleZoomBox | tqwnd::kStyleCollapse)));
-    case kAttEnterDataFixed:
-      if (op != kOpGet) return false;
-      return answer(result, mEdFixed != 0);
-    case kAttFlagA:
-    case kAttFlagB:
-    case kAttFlagD:
-    case kAttNotFlagC:
-    case kAttClassOption: {
-      if (op != kOpGet) return false;
-      const bool on = a == kAttFlagA      ? (mClassFlags & wrprops::kFlagA) != 0
-                      : a == kAttFlagB    ? (mClassFlags & wrprops::kFlagB) != 0
-                      : a == kAttFlagD    ? (mClassFlags & wrprops::kFlagD) != 0
-                      : a == kAttNotFlagC ? (mClassFlags & wrprops::kFlagC) == 0
-                                          : (mOptionBits & kOptionClass) != 0;
-      return answer(result, on);
-    }
-    case kAttStatusBar:
-      if (op == kOpGet) return answer(result, statusbarshown());
-      if (op == kOpCanAssign) return answer(result, true);
-      if (op != kOpAssign) return false;
-      {
-        int32_t n = 0;
-        if (!numberparm(item, vp, n)) return answer(result, false);
-        if ((n != 0) != statusbarshown()) setWndStatusBar(n != 0 ? 1 : 0, mStatusPos);
-      }
-      return answer(result, true);
-    case kAttShow:
-    case kAttMinimise:
-    case kAttMaximise: {
-      if (design || op != kOpGet || mInst == nullptr) return false;
-      const short opcode = a == kAttShow ? kShowWindowCommand : a == kAttMinimise ? kMinimiseWindowCommand : kMaximiseWindowCommand;
-      wnd_dims_struct dims;
-      dims.clear();
-      dims.position = a == kAttShow ? kPosDefault : a == kAttMinimise ? kPosMinimised : kPosMaximised;
-      str255 name;
-      mInst->getname(name);
-      fmtref cls = getfref();
-      const locptype none;
-      const locptype& loc = vp.location ? *vp.location : none;
-      const int16_t code =
-          doOpenCommand(loc, loc.getStack(), opcode, cls, name, dims, nullptr, 0, loc.seqn, nullptr, 0);
-      return answer(result, code == 0);
-    }
-    default:
-      for (const stylebit& b : kStyleBits)
-        if (b.attnum == a) return op == kOpGet && answer(result, (mWnd->style & b.bit) != 0);
-      return false;
+  // The window's attributes by number, in number order.
+  static constexpr wndattrentry kWindowAttribs[] = {
+      {kAttEventMethod, &tqfWndopen::attreventmethod},
+      {kAttClassData, &tqfWndopen::attrclassdata},
+      {kAttToolbarFirstOption, &tqfWndopen::attrtoolbaroptions},
+      {kAttRedraw, &tqfWndopen::attrredraw},
+      {kAttTitle, &tqfWndopen::attrtitle},
+      {kAttTop, &tqfWndopen::attrplace},
+      {kAttLeft, &tqfWndopen::attrplace},
+      {kAttHeight, &tqfWndopen::attrsize},
+      {kAttWidth, &tqfWndopen::attrsize},
+      {kAttKind, &tqfWndopen::attrkind},
+      {kAttHScroll, &tqfWndopen::attrscroll},
+      {kAttVScroll, &tqfWndopen::attrscroll},
+      {kAttFlagA, &tqfWndopen::attrclassflags},
+      {kAttFlagB, &tqfWndopen::attrclassflags},
+      {kAttFlagD, &tqfWndopen::attrclassflags},
+      {kAttNotFlagC, &tqfWndopen::attrclassflags},
+      {kAttClassOption, &tqfWndopen::attrclassflags},
+      {kAttFieldBack, &tqfWndopen::attrfieldlook},
+      {kAttFieldPattern, &tqfWndopen::attrfieldlook},
+      {kAttEnterDataFixed, &tqfWndopen::attrenterdatafixed},
+      {kAttMinimised, &tqfWndopen::attrzoomed},
+      {kAttNoValueFirst, &tqfWndopen::attrnovalue},
+      {kAttNoValueSecond, &tqfWndopen::attrnovalue},
+      {kAttStartField, &tqfWndopen::attrstartfield},
+      {kAttModeless, &tqfWndopen::attrmodeless},
+      {kAttInheritedOrder, &tqfWndopen::attrinheritedorder},
+      {kAttVisible, &tqfWndopen::attrvisible},
+      {kAttFieldFore, &tqfWndopen::attrfieldlook},
+      {kAttFloat, &tqfWndopen::attrfloat},
+      {kAttBorderStyle, &tqfWndopen::attrborderstyle},
+      {kAttHScrollPos, &tqfWndopen::attrscroll},
+      {kAttVScrollPos, &tqfWndopen::attrscroll},
+      {kAttDragSettings, &tqfWndopen::attrdragsettings},
+      {kAttFrameWindow, &tqfWndopen::attrhandle},
+      {kAttClientWindow, &tqfWndopen::attrhandle},
+      {kAttMenuBarEdge, &tqfWndopen::attrbaredge},
+      {kAttToolbarEdge, &tqfWndopen::attrbaredge},
+      {kAttStatusBarEdge, &tqfWndopen::attrbaredge},
+      {kAttHelpId, &tqfWndopen::attrfieldlook},
+      {kAttContextMenu, &tqfWndopen::attrfieldlook},
+      {kAttStatusBar, &tqfWndopen::attrstatusbar},
+      {kAttMinimiseIcon, &tqfWndopen::attrminimiseicon},
+      {kAttMenuBar, &tqfWndopen::attrmenubar},
+      {kAttToolbarPos, &tqfWndopen::attrtoolbarpos},
+      {kAttToolbarClass, &tqfWndopen::attrtoolbarclass},
+      {kAttShow, &tqfWndopen::attrshowcommand},
+      {kAttMinimise, &tqfWndopen::attrshowcommand},
+      {kAttMaximise, &tqfWndopen::attrshowcommand},
+      {kAttMenuBarStyle, &tqfWndopen::attrmenubarstyle},
+      {kAttPlatformWindow, &tqfWndopen::attrhandle},
+      {kAttBackTheme, &tqfWndopen::attrfieldlook},
+      {kAttSkin, &tqfWndopen::attrfieldlook},
+      {kAttSkinMode, &tqfWndopen::attrfieldlook},
+      {kAttUseSheets, &tqfWndopen::attrusesheets},
+      {kAttToolbarOptions, &tqfWndopen::attrtoolbaroptions},
+      {kAttStatusBarPos, &tqfWndopen::attrstatusbarpos},
+      {kAttDrawer, &tqfWndopen::attrattached},
+      {kAttSheet, &tqfWndopen::attrattached},
+      {kAttRemoteForm, &tqfWndopen::attrremoteform},
+      {kAttMaximised, &tqfWndopen::attrzoomed},
+  };
+  static_assert(innumberorder(kWindowAttribs), "the window attributes are listed once each, in number order");
+  const wndattrentry* end = std::end(kWindowAttribs);
+  const wndattrentry* at = std::lower_bound(std::begin(kWindowAttribs), end, a,
+                                            [](const wndattrentry& e, short n) { return e.attnum < n; });
+  if (at != end && at->attnum == a) {
+    const wndattrcall call{item, a, op, sub, vp, result, (state(2) & kState2Design) != 0};
+    return (this->*(at->handler))(call);
   }
+  for (const stylebit& b : kStyleBits)
+    if (b.attnum == a) return op == kOpGet && answer(result, (mWnd->style & b.bit) != 0);
+  return false;
 }
 
 bool tqfWndopen::eventmethodattrib(tqitemref* item, short op, valpasstype& vp, fldval& result) {

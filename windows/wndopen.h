@@ -58,6 +58,8 @@ inline constexpr int16_t kErrDrawerStays = 9509;
 inline constexpr int16_t kErrSheetOnAttached = 9510;
 inline constexpr int16_t kErrDrawerOnAttached = 9511;
 
+struct wndattrcall;
+
 class tqfWndopen : public tqfWrfmt {
  public:
   static constexpr int32_t kKind = 700;
@@ -389,6 +391,42 @@ class tqfWndopen : public tqfWrfmt {
 
  private:
   friend class wndinst;
+  // The handlers udAttrib finds by attribute number in its table, each
+  // for one attribute or a group of them (wndattrib.cpp).
+  bool attrclassdata(const wndattrcall& c);
+  bool attrtitle(const wndattrcall& c);
+  bool attrplace(const wndattrcall& c);
+  bool attrsize(const wndattrcall& c);
+  bool attrvisible(const wndattrcall& c);
+  bool attrzoomed(const wndattrcall& c);
+  bool attrattached(const wndattrcall& c);
+  bool attrusesheets(const wndattrcall& c);
+  bool attreventmethod(const wndattrcall& c);
+  bool attrdragsettings(const wndattrcall& c);
+  bool attrinheritedorder(const wndattrcall& c);
+  bool attrfloat(const wndattrcall& c);
+  bool attrhandle(const wndattrcall& c);
+  bool attrminimiseicon(const wndattrcall& c);
+  bool attrbaredge(const wndattrcall& c);
+  bool attrstatusbarpos(const wndattrcall& c);
+  bool attrmenubar(const wndattrcall& c);
+  bool attrmenubarstyle(const wndattrcall& c);
+  bool attrtoolbarpos(const wndattrcall& c);
+  bool attrtoolbarclass(const wndattrcall& c);
+  bool attrtoolbaroptions(const wndattrcall& c);
+  bool attrstartfield(const wndattrcall& c);
+  bool attrredraw(const wndattrcall& c);
+  bool attrscroll(const wndattrcall& c);
+  bool attrnovalue(const wndattrcall& c);
+  bool attrremoteform(const wndattrcall& c);
+  bool attrborderstyle(const wndattrcall& c);
+  bool attrfieldlook(const wndattrcall& c);
+  bool attrkind(const wndattrcall& c);
+  bool attrmodeless(const wndattrcall& c);
+  bool attrenterdatafixed(const wndattrcall& c);
+  bool attrclassflags(const wndattrcall& c);
+  bool attrstatusbar(const wndattrcall& c);
+  bool attrshowcommand(const wndattrcall& c);
   // Makes the window's client window, filled with the class's background,
   // which its fields' windows are made in.
   void setupclient();
