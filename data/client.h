@@ -116,5 +116,7 @@ class tqclient : public clientsettings {
   tqtrans* mTrans = nullptr;
 };
 
-// The program's client object.
+// The program's client object: made when the program is loaded and kept
+// until it ends. Only touched by the stack that holds the execution turn
+// (see threadCritical).
 extern tqclient dmclient;

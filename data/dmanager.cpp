@@ -30,7 +30,7 @@
 #include "platform/scratchlist.h"
 
 tqdmanager* gman = nullptr;
-uchar uv0[6] = {};
+const uchar uv0[6] = {9, 0x99, 0x99, 0x99, 0x99, 0x99};
 
 const filevref_struct vrefSearch{0, kVolSearch};
 const filevref_struct vrefTemp{0, kVolTemp};
@@ -101,8 +101,6 @@ tqdmanager::tqdmanager(short& error) {
   // The date format codes are read from the resources on first use; reading
   // one now fills the table.
   (void)dfcode(1);
-  uv0[0] = 9;
-  for (int i = 1; i < 6; ++i) uv0[i] = 0x99;
   if (!initblk(kCacheBudget)) {
     error = kErrDmNoMemory;
     return;

@@ -514,9 +514,8 @@ bool writeout(blktype* entry);
 extern tqdmanager* gman;
 
 // The stored form of the number zero that stored numbers copy for a zero
-// value: 9 followed by five bytes 0x99. Only touched by the stack that holds
-// the execution turn (see threadCritical).
-extern uchar uv0[6];
+// value: 9 followed by five bytes 0x99. Never changed.
+extern const uchar uv0[6];
 
 // Makes the process's data manager when there is none, with the program's
 // own client (dmclient) in its list, and puts the program's client in the

@@ -29,7 +29,8 @@ struct clftable {
 };
 
 // How many instances exist: field access skips the instance lookup while
-// there are none.
+// there are none. Raised and lowered by dmclient.cpp as instances are made
+// and destroyed; atomic, so any thread may read it.
 extern std::atomic<int32_t> gClfCount;
 
 // The sentinel libraries of the local, instance and task variable groups.

@@ -28,6 +28,7 @@ class tqcSstack;
 // definitions, and whenever a class is made, replaced or leaves the store or
 // kept lines are dropped: kept lines found to be the class's bytes stay so
 // while it holds. Never 0. Read in line: every call asks it more than once.
+// Raised only by methodschanged; atomic, so any thread may raise or read it.
 extern std::atomic<uint64_t> gMethodChanges;
 inline uint64_t methodchanges() { return gMethodChanges.load(std::memory_order_acquire); }
 void methodschanged();

@@ -154,7 +154,6 @@ void initsqcExecarr(bool runtime) {
     if (!sqcExecarr) merror();
   }
   build(sqcExecarr, runtime);
-  initskipsets();
 }
 
 void initsqcExecarr() {

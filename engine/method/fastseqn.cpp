@@ -389,7 +389,7 @@ short tqFastseqn::getsqcline(int32_t position) const {
 // ---------------------------------------------------------------------------
 // Scans over decoded lines
 
-bool tqFastseqn::skipif(tqcSeqn* run, set255& targets, short& found) {
+bool tqFastseqn::skipif(tqcSeqn* run, const set255& targets, short& found) {
   if (!run) return false;
   short nesting = 0;
   for (short i = run->lineno < 1 ? 1 : run->lineno; i <= count; i++) {

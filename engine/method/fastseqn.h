@@ -78,7 +78,7 @@ class tqFastseqn {
   // the run's line number, the first line whose command is in `targets`
   // at nesting 0 (only commands 14-38 and 169-177 take part); on success the
   // run is moved past it and true answered, with the command in found.
-  bool skipif(tqcSeqn* run, set255& targets, short& found);
+  bool skipif(tqcSeqn* run, const set255& targets, short& found);
   // From the run's line number, the first line of command 258, or of 257
   // whose event list names the event, becomes the current line; false when
   // there is none.

@@ -34,17 +34,6 @@
 #include "platform/locale.h"
 #include "platform/userbreak.h"
 
-set255 skset_out;
-set255 skset_in;
-set255 skset_if;
-set255 skset_else;
-set255 skset_repeat;
-set255 skset_while;
-set255 skset_for;
-set255 skset_switch;
-set255 skset_case;
-set255 skset_endswitch;
-
 namespace {
 
 // A set from opcodes (stored as opcode - 10).
@@ -256,20 +245,19 @@ int16_t breaktestturn() {
 
 // ------------------------------------------------------------------ the scan
 
-void initskipsets() {
-  skset_out = opset(kSqcIfFlagTrue, kSqcIfFlagFalse, kSqcIf, kSqcIfUserBreak, kSqcRepeat, kSqcWhileFlagTrue,
-                    kSqcWhileFlagFalse, kSqcWhile, kSqcFor, kSqcForEachLine, kSqcSwitch);
-  skset_in = opset(kSqcEndIf, kSqcUntilFlagTrue, kSqcUntilFlagFalse, kSqcUntil, kSqcEndRepeat, kSqcEndWhile, kSqcEndFor,
-                   kSqcEndSwitch);
-  skset_if = opset(kSqcElseIfFlagTrue, kSqcElseIfFlagFalse, kSqcElseIf, kSqcElse, kSqcEndIf);
-  skset_else = opset(kSqcEndIf);
-  skset_repeat = opset(kSqcUntilFlagTrue, kSqcUntilFlagFalse, kSqcUntil, kSqcEndRepeat);
-  skset_while = opset(kSqcEndWhile);
-  skset_for = opset(kSqcEndFor);
-  skset_switch = opset(kSqcCase, kSqcEndSwitch);
-  skset_case = opset(kSqcEndSwitch);
-  skset_endswitch = opset(kSqcDefault);
-}
+const set255 skset_out = opset(kSqcIfFlagTrue, kSqcIfFlagFalse, kSqcIf, kSqcIfUserBreak, kSqcRepeat,
+                               kSqcWhileFlagTrue, kSqcWhileFlagFalse, kSqcWhile, kSqcFor, kSqcForEachLine,
+                               kSqcSwitch);
+const set255 skset_in = opset(kSqcEndIf, kSqcUntilFlagTrue, kSqcUntilFlagFalse, kSqcUntil, kSqcEndRepeat,
+                              kSqcEndWhile, kSqcEndFor, kSqcEndSwitch);
+const set255 skset_if = opset(kSqcElseIfFlagTrue, kSqcElseIfFlagFalse, kSqcElseIf, kSqcElse, kSqcEndIf);
+const set255 skset_else = opset(kSqcEndIf);
+const set255 skset_repeat = opset(kSqcUntilFlagTrue, kSqcUntilFlagFalse, kSqcUntil, kSqcEndRepeat);
+const set255 skset_while = opset(kSqcEndWhile);
+const set255 skset_for = opset(kSqcEndFor);
+const set255 skset_switch = opset(kSqcCase, kSqcEndSwitch);
+const set255 skset_case = opset(kSqcEndSwitch);
+const set255 skset_endswitch = opset(kSqcDefault);
 
 bool skipline(uint16_t opcode, const set255& targets, short& nesting) {
   if (!((opcode >= 14 && opcode <= 38) || (opcode >= 169 && opcode <= 177))) return false;
@@ -279,7 +267,7 @@ bool skipline(uint16_t opcode, const set255& targets, short& nesting) {
   return false;
 }
 
-bool skipif(tqcSeqn* s, set255& targets, short& found) {
+bool skipif(tqcSeqn* s, const set255& targets, short& found) {
   if (s == nullptr) return false;
   if (!s->linesready && s->setssq() != 0) return false;
   if (s->fast != nullptr) return s->fast->skipif(s, targets, found);

@@ -48,6 +48,7 @@ struct turnclock {
   uint32_t left = 0;
   uint32_t lasttick = 0;
 };
+// Each thread's own clock of turns, for the loops of the methods it runs.
 extern constinit thread_local turnclock tTurnclock;
 
 // The turn of breaktest that looks at the clock (out of line).
@@ -74,20 +75,19 @@ inline int16_t breaktest() {
 // Loop stack limit.
 inline constexpr short kMaxLoopDepth = 10;
 
-// The scan sets (built by initskipsets, which the dispatch table calls when
-// it is built; each call rebuilds them the same). Only touched by the stack
-// that holds the execution turn (see threadCritical).
-extern set255 skset_out;        // openers: nesting up
-extern set255 skset_in;         // closers: nesting down
-extern set255 skset_if;         // next Else-If, Else or End If
-extern set255 skset_else;       // End If
-extern set255 skset_repeat;     // the loop's Until
-extern set255 skset_while;      // End While
-extern set255 skset_for;        // End For
-extern set255 skset_switch;     // next Case or End Switch
-extern set255 skset_case;       // End Switch
-extern set255 skset_endswitch;  // Default
-void initskipsets();
+// The scan sets: the lines a scan for the end of a block stops at, and
+// those that nest. Made when the program is loaded and never changed, so
+// any thread may read them.
+extern const set255 skset_out;        // openers: nesting up
+extern const set255 skset_in;         // closers: nesting down
+extern const set255 skset_if;         // next Else-If, Else or End If
+extern const set255 skset_else;       // End If
+extern const set255 skset_repeat;     // the loop's Until
+extern const set255 skset_while;      // End While
+extern const set255 skset_for;        // End For
+extern const set255 skset_switch;     // next Case or End Switch
+extern const set255 skset_case;       // End Switch
+extern const set255 skset_endswitch;  // Default
 
 // True when a set holds the opcode.
 inline bool skinset(const set255& s, uint16_t opcode) {
@@ -104,4 +104,4 @@ bool skipline(uint16_t opcode, const set255& targets, short& nesting);
 // position := after it, line number := its number + 1) and found := its
 // opcode; false when the lines end first. With a fast form the scan walks
 // its decoded lines.
-bool skipif(tqcSeqn* seqn, set255& targets, short& found);
+bool skipif(tqcSeqn* seqn, const set255& targets, short& found);

@@ -502,7 +502,6 @@ TEST_F(FlowFixture, FastFormIsBuiltForTheRun) {
 }
 
 TEST(FlowScan, NestingRule) {
-  initskipsets();
   // An End If at nesting 0 ends a scan for End If; inside a nested If it
   // only closes that If.
   short nesting = 0;
