@@ -83,6 +83,7 @@ bool runfirstreturn(tqcSeqn& run, tqcSstack* stack);
 // as runfirstreturn and a first line's return work one into a variable.
 struct runreturns {
   // While false every such return goes through the machine: the path the
-  // worked-out values are compared with.
+  // worked-out values are compared with. Only tests change it, between
+  // runs; the stack that holds the execution turn reads it.
   static inline bool ownpairs = true;
 };
