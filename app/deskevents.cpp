@@ -11,6 +11,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <string>
 
 #include "app/help.h"
@@ -217,8 +218,9 @@ bool modalPump() {
   handled = wndevents::dispatchEvents(waitms) > 0 || handled;
   // The idle pass runs in a modal wait as in the outer loop: the current
   // field takes the focus (its caret and ring), timers run.
-  static uint32_t lastIdle = 0;
-  if (const uint32_t now = SDL_GetTicks(); now - lastIdle >= static_cast<uint32_t>(evloop::kIdleMilliseconds)) {
+  static auto lastIdle = std::chrono::steady_clock::now();
+  if (const auto now = std::chrono::steady_clock::now();
+      now - lastIdle >= std::chrono::milliseconds(evloop::kIdleMilliseconds)) {
     lastIdle = now;
     (new tqcEv(kEvIdle, nullptr))->exec();
   }

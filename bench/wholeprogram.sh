@@ -6,10 +6,16 @@
 #            ("started"), then ending; beside lua5.4 running a chunk that
 #            prints one line. Both load their runtime and print one line.
 #   example  the README's example library run again on its data file (it
-#            finds the three records in the amount index and shows them;
+#            finds the three records in the amount index and shows them,
+#            then prints its report to a PDF file and to the screen device
+#            and opens its window, which without a display it cannot show;
 #            the data file is made once, untimed); beside lua5.4 reading a
 #            file of the same three records, ordering them by amount and
-#            printing the same line. Both only read.
+#            printing the same line. Both only read; ours does more.
+#   find     the like-for-like half of that pair: a start-up method that
+#            opens the example's data file, reads its three records in the
+#            order of the amount index and shows them in one line, nothing
+#            else; beside the same Lua chunk.
 #   inserts  a start-up method that creates a data file and inserts 10,000
 #            records (a name and an amount, both indexed), one "save
 #            records" each, after "do not flush data"; beside the sqlite3
@@ -47,6 +53,15 @@ local found = ""
 for _, r in ipairs(rows) do found = found .. " " .. r.name .. "=" .. r.amount end
 io.stderr:write("lua: records found:" .. found .. "\n")
 EOF
+"$make" --method "$work/find.lbs" "open data file {$work/example.df,fruit}
+use main file {fruit}
+set #S1 to ''
+find first fr_amount
+while flag true
+set #S1 to concat(#S1,' ',fr_name,'=',fr_amount)
+next record
+end while
+show message {records found:[#S1]}"
 "$make" --method "$work/inserts.lbs" "create data file {$work/inserts.df,fruit}
 use main file {fruit}
 do not flush data
@@ -80,6 +95,7 @@ ours() {
   case $1 in
     startup) measure startup ours "$zemra" "$work/minimal.lbs" ;;
     example) measure example ours "$zemra" "$work/example.lbs" ;;
+    find) measure find ours "$zemra" "$work/find.lbs" ;;
     inserts) rm -f "$work/inserts.df"; measure inserts ours "$zemra" "$work/inserts.lbs" ;;
   esac
 }
@@ -87,10 +103,11 @@ peer() {
   case $1 in
     startup) measure startup peer lua5.4 -e 'io.stderr:write("started\n")' ;;
     example) measure example peer lua5.4 "$work/example.lua" ;;
+    find) measure find peer lua5.4 "$work/example.lua" ;;
     inserts) rm -f "$work/inserts.db"; measure inserts peer sqlite3 "$work/inserts.db" ".read $work/inserts.sql" ;;
   esac
 }
-for pair in startup example inserts; do
+for pair in startup example find inserts; do
   # Once each, untimed, so that both start warm.
   ours $pair > /dev/null; peer $pair > /dev/null
   for ((r = 0; r < rounds; r++)); do
@@ -104,8 +121,8 @@ done | awk '
     for (i = 2; i <= m; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
     return m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2 }
   END {
-    split("startup example inserts", order, " ")
-    for (x = 1; x <= 3; x++) {
+    split("startup example find inserts", order, " ")
+    for (x = 1; x <= 4; x++) {
       p = order[x]; o = p SUBSEP "ours"; q = p SUBSEP "peer"; m = n[o]
       for (i = 1; i <= m; i++) r[i] = w[o, i] / w[q, i]
       printf "%-8s rounds %d  wall ms ours %.1f peer %.1f  ratio %.2f (median round %.2f)  cpu ms ours %.1f peer %.1f  peak kB ours %d peer %d\n",

@@ -67,7 +67,9 @@ function(zemra_add_tests folder)
   if(TARGET zemra_${folder})
     set(library zemra_${folder})
   endif()
-  target_link_libraries(${folder}_tests PRIVATE ${library} GTest::gtest GTest::gtest_main)
+  # Tests may call the drawing libraries themselves (the program loads
+  # them on first use).
+  target_link_libraries(${folder}_tests PRIVATE ${library} zemra_lazylibs GTest::gtest GTest::gtest_main)
   target_include_directories(${folder}_tests PRIVATE ${CMAKE_SOURCE_DIR})
   # The tests' own code is cheap to run and costly to compile (GoogleTest's
   # macros expand to much code): it is built without optimisation, which
@@ -109,7 +111,7 @@ function(zemra_display_test name source)
     set(D_LINK zemra)
   endif()
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE ${D_LINK} GTest::gtest GTest::gtest_main PkgConfig::X11)
+  target_link_libraries(${name} PRIVATE ${D_LINK} zemra_lazylibs GTest::gtest GTest::gtest_main PkgConfig::X11)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE ZEMRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tools/display-test $<TARGET_FILE:${name}> --gtest_color=no)

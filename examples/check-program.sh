@@ -6,7 +6,8 @@
 # method handled a library that did not start, a run that serves saying
 # where and a second copy that cannot serve on the same port running its
 # own library, an interrupt ending a method at once with the shell's status,
-# the maker leaving nothing half made, and method errors naming their place.
+# the maker leaving nothing half made, method errors naming their place,
+# and a run without a display loading none of the drawing libraries.
 # Usage: check-program.sh <zemra> <makeexample> <work folder>
 source "$(dirname "$0")/programrun.sh"
 fault() { echo "$*"; exit 1; }
@@ -22,6 +23,16 @@ out=$("$zemra" "$work/nomethod.lbs" 2>"$work/err"); rc=$?
 # The run-time error names the method it could not call.
 grep -q 'nomethod.Startup_Task/$construct line 2' "$work/err" && grep -q 'method not found: $nosuch' "$work/err" ||
   fault "the error does not name the method: $(cat "$work/err")"
+
+# Without a display a run that draws, prints and calls nothing loads none
+# of the window, drawing, text, font, printing or session-bus libraries
+# (they load on first use); the loader names each library it opens.
+loaded=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u DBUS_SESSION_BUS_ADDRESS LD_DEBUG=files \
+         "$zemra" "$work/hello.lbs" 2>&1 >/dev/null | grep -o 'file=[^ ]*' | sort -u)
+grep -q 'libzemra' <<<"$loaded" || fault "the loader's list of libraries is empty: $loaded"
+for lib in libSDL2 libcairo libpango libfontconfig libcups libgio; do
+  ! grep -q "$lib" <<<"$loaded" || fault "a run that draws nothing loaded $lib"
+done
 
 # A settings file that cannot be made is said once.
 touch "$work/notafolder"

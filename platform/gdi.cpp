@@ -575,9 +575,8 @@ void GDI_init() {
   GDIsetSysColor(4, 0xDDDDDD);
   GDIsetSysColor(56, 0xAF612E);
   xFONTinitialize();
-  GDIport();
-  GDIgport();
-  GDIfontwidthport();
+  // The scratch ports are made when first drawn into or measured with
+  // (GDIport and its siblings): a run that draws nothing makes none.
   GDIgetStockBrush(0);
   GDIgetStockPen(0);
 }

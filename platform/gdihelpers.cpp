@@ -16,6 +16,7 @@ constexpr double kPointsToPixels = 4.0 / 3.0;
 constexpr int16_t kScaleBits = 0x4000 | 0x2000;
 std::atomic<bool> gMultithreaded{false};
 HDCstruct* gScreenDC = nullptr;
+HDCstruct* (*gScreenDCMaker)() = nullptr;  // the window layer's, while it runs
 }  // namespace
 
 void GDIcopyRect(qrect* d, const qrect* s) { *d = *s; }
@@ -95,7 +96,11 @@ bool GDImultithreaded() { return gMultithreaded.load(); }
 void GDIsetMultithreaded(bool on) { gMultithreaded.store(on); }
 
 void GDIsetScreenDC(HDCstruct* dc) { gScreenDC = dc; }
-HDCstruct* GDIscreenDC() { return gScreenDC && GDIisValidDC(gScreenDC) ? gScreenDC : GDIport(); }
+void GDIsetScreenDCMaker(HDCstruct* (*maker)()) { gScreenDCMaker = maker; }
+HDCstruct* GDIscreenDC() {
+  if (!gScreenDC && gScreenDCMaker) gScreenDC = gScreenDCMaker();
+  return gScreenDC && GDIisValidDC(gScreenDC) ? gScreenDC : GDIport();
+}
 
 void GDIdragBitmapFromScreen(HBITMAP b, const qrect* r) {
   if (!GDIisRealBitmap(b) || !r) return;

@@ -41,8 +41,10 @@ bool GDImultithreaded();
 void GDIsetMultithreaded(bool on);
 
 // The screen's context, where drag images are drawn (the window layer gives
-// it; a scratch context until then).
+// it, or a maker of it that runs when it is first asked for; a scratch
+// context until then).
 void GDIsetScreenDC(HDCstruct* dc);
+void GDIsetScreenDCMaker(HDCstruct* (*maker)());
 HDCstruct* GDIscreenDC();
 void GDIdragBitmapFromScreen(HBITMAP b, const qrect* r);
 void GDIdragBitmapToScreen(HBITMAP b, HBITMAP mask, const qrect* r);

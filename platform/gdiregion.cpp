@@ -34,27 +34,27 @@ cairo_region_t* made(cairo_region_t* r) {
 
 }  // namespace
 
-qrgn::qrgn() : mRgn(made(cairo_region_create())) {}
+// An empty set holds no region at all (null): most regions a run makes
+// start empty, and none is made until a rectangle joins.
+qrgn::qrgn() : mRgn(nullptr) {}
 
-qrgn::qrgn(const qrect& r) : mRgn(nullptr) {
-  const cairo_rectangle_int_t c = cr(r);
-  mRgn = made(c.width > 0 ? cairo_region_create_rectangle(&c) : cairo_region_create());
-}
+qrgn::qrgn(const qrect& r) : mRgn(nullptr) { setrect(r); }
 
-qrgn::qrgn(const qrgn& o) : mRgn(made(cairo_region_copy(o.mRgn))) {}
+qrgn::qrgn(const qrgn& o) : mRgn(o.empty() ? nullptr : made(cairo_region_copy(o.mRgn))) {}
 
 qrgn& qrgn::operator=(const qrgn& o) {
   if (this != &o) {
-    cairo_region_t* copy = made(cairo_region_copy(o.mRgn));
-    cairo_region_destroy(mRgn);
-    mRgn = copy;
+    qrgn copy(o);
+    swap(copy);
   }
   return *this;
 }
 
-qrgn::~qrgn() { cairo_region_destroy(mRgn); }
+qrgn::~qrgn() {
+  if (mRgn) cairo_region_destroy(mRgn);
+}
 
-bool qrgn::empty() const { return cairo_region_is_empty(mRgn); }
+bool qrgn::empty() const { return !mRgn || cairo_region_is_empty(mRgn); }
 
 qrect qrgn::bounds() const {
   if (empty()) return qrect{};
@@ -63,30 +63,52 @@ qrect qrgn::bounds() const {
   return qr(c);
 }
 
-bool qrgn::contains(int32_t x, int32_t y) const { return cairo_region_contains_point(mRgn, x, y); }
+bool qrgn::contains(int32_t x, int32_t y) const { return mRgn && cairo_region_contains_point(mRgn, x, y); }
 
 bool qrgn::intersects(const qrect& r) const {
   const cairo_rectangle_int_t c = cr(r);
-  return c.width > 0 && cairo_region_contains_rectangle(mRgn, &c) != CAIRO_REGION_OVERLAP_OUT;
+  return mRgn && c.width > 0 && cairo_region_contains_rectangle(mRgn, &c) != CAIRO_REGION_OVERLAP_OUT;
 }
 
 void qrgn::setrect(const qrect& r) {
-  qrgn fresh(r);
-  std::swap(mRgn, fresh.mRgn);
+  const cairo_rectangle_int_t c = cr(r);
+  cairo_region_t* fresh = c.width > 0 ? made(cairo_region_create_rectangle(&c)) : nullptr;
+  if (mRgn) cairo_region_destroy(mRgn);
+  mRgn = fresh;
 }
 
 void qrgn::setempty() { setrect(qrect{0, 0, -1, -1}); }
 
-void qrgn::unite(const qrgn& o) { cairo_region_union(mRgn, o.mRgn); }
+void qrgn::unite(const qrgn& o) {
+  if (o.empty()) return;
+  if (!mRgn) {
+    mRgn = made(cairo_region_copy(o.mRgn));
+    return;
+  }
+  cairo_region_union(mRgn, o.mRgn);
+}
 
 void qrgn::unite(const qrect& r) {
   const cairo_rectangle_int_t c = cr(r);
-  if (c.width > 0) cairo_region_union_rectangle(mRgn, &c);
+  if (c.width <= 0) return;
+  if (!mRgn) {
+    mRgn = made(cairo_region_create_rectangle(&c));
+    return;
+  }
+  cairo_region_union_rectangle(mRgn, &c);
 }
 
-void qrgn::intersect(const qrgn& o) { cairo_region_intersect(mRgn, o.mRgn); }
+void qrgn::intersect(const qrgn& o) {
+  if (!mRgn) return;
+  if (o.empty()) {
+    setempty();
+    return;
+  }
+  cairo_region_intersect(mRgn, o.mRgn);
+}
 
 void qrgn::intersect(const qrect& r) {
+  if (!mRgn) return;
   const cairo_rectangle_int_t c = cr(r);
   if (c.width > 0)
     cairo_region_intersect_rectangle(mRgn, &c);
@@ -94,16 +116,20 @@ void qrgn::intersect(const qrect& r) {
     setempty();
 }
 
-void qrgn::subtract(const qrgn& o) { cairo_region_subtract(mRgn, o.mRgn); }
+void qrgn::subtract(const qrgn& o) {
+  if (mRgn && !o.empty()) cairo_region_subtract(mRgn, o.mRgn);
+}
 
 void qrgn::subtract(const qrect& r) {
   const cairo_rectangle_int_t c = cr(r);
-  if (c.width > 0) cairo_region_subtract_rectangle(mRgn, &c);
+  if (mRgn && c.width > 0) cairo_region_subtract_rectangle(mRgn, &c);
 }
 
-void qrgn::offset(int32_t dx, int32_t dy) { cairo_region_translate(mRgn, dx, dy); }
+void qrgn::offset(int32_t dx, int32_t dy) {
+  if (mRgn) cairo_region_translate(mRgn, dx, dy);
+}
 
-int32_t qrgn::count() const { return cairo_region_num_rectangles(mRgn); }
+int32_t qrgn::count() const { return mRgn ? cairo_region_num_rectangles(mRgn) : 0; }
 
 qrect qrgn::rect(int32_t i) const {
   assert(i >= 0 && i < count());
@@ -112,7 +138,10 @@ qrect qrgn::rect(int32_t i) const {
   return qr(c);
 }
 
-bool qrgn::operator==(const qrgn& o) const { return cairo_region_equal(mRgn, o.mRgn); }
+bool qrgn::operator==(const qrgn& o) const {
+  if (empty() || o.empty()) return empty() == o.empty();
+  return cairo_region_equal(mRgn, o.mRgn);
+}
 
 qrgn GDImaskToRegion(const HPIXMAPstruct& mask, int32_t dx, int32_t dy) {
   // Runs of set bits, row by row, made into one region at once.
@@ -133,11 +162,7 @@ qrgn GDImaskToRegion(const HPIXMAPstruct& mask, int32_t dx, int32_t dy) {
     }
   }
   qrgn out;
-  if (!runs.empty()) {
-    cairo_region_t* r = made(cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size())));
-    cairo_region_union(out.native(), r);
-    cairo_region_destroy(r);
-  }
+  if (!runs.empty()) out.mRgn = made(cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size())));
   return out;
 }
 

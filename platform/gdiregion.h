@@ -45,10 +45,12 @@ class qrgn {
   qrect rect(int32_t i) const;
   bool operator==(const qrgn& o) const;
 
+  // The region itself; null while the set is empty.
   _cairo_region* native() const { return mRgn; }
 
  private:
-  _cairo_region* mRgn;
+  friend qrgn GDImaskToRegion(const HPIXMAPstruct& mask, int32_t dx, int32_t dy);
+  _cairo_region* mRgn;  // null: the empty set
 };
 
 // Wide open: the outer limit every clip starts from.

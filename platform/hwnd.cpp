@@ -775,7 +775,7 @@ void WND_init() {
   if (gStarted) return;
   gStarted = true;
   GDI_init();
-  wndevents::startEvents();
+  wndevents::wantEvents();
   startPaintLayer();
 }
 

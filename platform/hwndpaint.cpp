@@ -43,6 +43,16 @@ uchar gSavedNoEsc = 0;
 HDCstruct* gBorderDC = nullptr;
 
 HDCstruct* gScreenDC = nullptr;
+bool gPaintLayer = false;  // between startPaintLayer and endPaintLayer
+
+// The paint layer's screen context, made when first asked for.
+HDCstruct* paintScreenDC() {
+  if (gPaintLayer && !gScreenDC) {
+    GDIcreateScreenDC(&gScreenDC);
+    GDIsetScreenDC(gScreenDC);
+  }
+  return gScreenDC;
+}
 
 // A child painted into a foreign context.
 struct childPaint {
@@ -116,6 +126,7 @@ void childRects(const HWNDstruct* h, const qrect& bounds, std::vector<cairo_rect
 // (a window with many children would otherwise pay for each in turn).
 void subtractChildren(const HWNDstruct* h, qrgn& rgn, const qrect& bounds) {
   static std::vector<cairo_rectangle_int_t> rects;
+  if (rgn.empty()) return;
   rects.clear();
   childRects(h, bounds, rects);
   if (rects.empty()) return;
@@ -382,14 +393,18 @@ void redrawChildrenPass(HWNDstruct* parent, const qrgn& area) {
   flushAfter(parent);
 }
 
+// The screen's context is made when first drawn into: a run that draws
+// nothing never makes one (nor loads the drawing library).
 void startPaintLayer() {
-  if (!gScreenDC) GDIcreateScreenDC(&gScreenDC);
-  GDIsetScreenDC(gScreenDC);
+  gPaintLayer = true;
+  GDIsetScreenDCMaker(&paintScreenDC);
 }
 
 void endPaintLayer() {
+  gPaintLayer = false;
+  GDIsetScreenDCMaker(nullptr);
   GDIsetScreenDC(nullptr);
-  GDIdeleteScreenDC(gScreenDC);
+  if (gScreenDC) GDIdeleteScreenDC(gScreenDC);
   gScreenDC = nullptr;
 }
 
@@ -397,7 +412,7 @@ void setBorderDC(HDCstruct* dc) { gBorderDC = dc; }
 
 }  // namespace wndint
 
-HDCstruct* WNDscreenDC() { return gScreenDC; }
+HDCstruct* WNDscreenDC() { return paintScreenDC(); }
 
 void SetPortOrigin(HDCstruct* dc, long h, long v) {
   if (!dc) return;
@@ -590,8 +605,9 @@ HDCstruct* startdraw(HWNDstruct* h, Clip clip) {
   gInPaint = true;
   gSavedPort = gCurHDC;
   if (!h) {
-    prepareScreen(gScreenDC);
-    return gScreenDC;
+    HDCstruct* screen = paintScreenDC();
+    prepareScreen(screen);
+    return screen;
   }
   HDCstruct* dc = windowdc(h);
   if (!dc) {

@@ -7,8 +7,9 @@
 bool qsyslib::open() {
   std::call_once(mOnce, [this] {
     // Its own symbols first, and none of them put before the program's.
-    mHandle = ::dlopen(mName.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!mHandle) {
+    void* handle = ::dlopen(mName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    mHandle.store(handle, std::memory_order_release);
+    if (!handle) {
       const char* text = ::dlerror();
       mError = text ? text : mName + ": cannot be opened";
     }
@@ -18,5 +19,5 @@ bool qsyslib::open() {
 
 void* qsyslib::symbol(const char* name) {
   if (!open()) return nullptr;
-  return ::dlsym(mHandle, name);
+  return ::dlsym(mHandle.load(std::memory_order_acquire), name);
 }

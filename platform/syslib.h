@@ -3,6 +3,7 @@
 // that never uses it never loads it, nor the libraries it needs), over
 // dlopen, so that nothing above the platform sees the loader.
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -22,10 +23,12 @@ class qsyslib {
   // the export is missing.
   void* symbol(const char* name);
   const std::string& lasterror() const { return mError; }
+  // Whether the library has been opened (never opens it).
+  bool isopen() const { return mHandle.load(std::memory_order_acquire) != nullptr; }
 
  private:
   std::string mName;
   std::once_flag mOnce;
-  void* mHandle = nullptr;
+  std::atomic<void*> mHandle{nullptr};
   std::string mError;
 };

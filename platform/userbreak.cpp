@@ -63,7 +63,8 @@ bool isBreakKey(const SDL_KeyboardEvent& k) {
 // Looks at what the user did while code runs: the break key stops it,
 // other keys and clicks in windows are dropped, window events are handled.
 void lookAtQueue(uchar noUpdate) {
-  if (wndevents::postEventType() == 0) return;
+  // Before SDL is in use no key or click can be waiting.
+  if (!wndevents::eventsInUse()) return;
   SDL_PumpEvents();
   SDL_Event e;
   // Keys: a break key marks the break; every key typed meanwhile goes.

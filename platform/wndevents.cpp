@@ -8,11 +8,14 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <deque>
+#include <mutex>
 #include <utility>
 
 #include "platform/hwndint.h"
 #include "platform/keyboard.h"
+#include "platform/lazylibs.h"
 #include "platform/locale.h"
 #include "platform/msgsheet.h"
 #include "platform/ostext.h"
@@ -26,8 +29,11 @@ namespace wndevents {
 
 namespace {
 
-uint32_t gPostType = 0;
-uint32_t gTimerType = 0;
+// Set once by startEvents, then read from any thread.
+std::atomic<uint32_t> gPostType{0};
+std::atomic<uint32_t> gTimerType{0};
+std::atomic<bool> gEventsWanted{false};  // the window layer has started
+std::once_flag gEventsOnce;
 keyproc gKeyProc = nullptr;
 textproc gTextProc = nullptr;
 frameproc gFrameProc = nullptr;
@@ -223,24 +229,55 @@ qpoint dropPoint(uint32_t windowID) {
 
 }  // namespace
 
-void startEvents() {
-  if (gPostType != 0) return;
+namespace {
+void startSDLEvents() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_WasInit(SDL_INIT_EVENTS | SDL_INIT_TIMER) != (SDL_INIT_EVENTS | SDL_INIT_TIMER) &&
       SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
     return;
   const Uint32 first = SDL_RegisterEvents(2);
   if (first == static_cast<Uint32>(-1)) return;
-  gPostType = first;
-  gTimerType = first + 1;
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
   SDL_EventState(SDL_DROPTEXT, SDL_ENABLE);
   SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
+  gTimerType.store(first + 1);
+  gPostType.store(first);
 }
 
-uint32_t postEventType() { return gPostType; }
-uint32_t timerEventType() { return gTimerType; }
+// Starts the events when the window layer has asked for them.
+void ensureEvents() {
+  if (gPostType.load() == 0 && gEventsWanted.load()) startEvents();
+}
+}  // namespace
+
+void wantEvents() { gEventsWanted.store(true); }
+
+void startEvents() {
+  gEventsWanted.store(true);
+  std::call_once(gEventsOnce, startSDLEvents);
+}
+
+bool eventsStarted() { return gPostType.load() != 0; }
+
+bool eventsInUse() {
+  if (gPostType.load() != 0) return true;
+  // Nothing can be waiting before SDL is loaded; once it is (its windows,
+  // or events put in its queue), the events start.
+  if (!gEventsWanted.load() || !lazyLibraryLoaded(kSDLLibrary)) return false;
+  startEvents();
+  return gPostType.load() != 0;
+}
+
+uint32_t postEventType() {
+  ensureEvents();
+  return gPostType.load();
+}
+
+uint32_t timerEventType() {
+  ensureEvents();
+  return gTimerType.load();
+}
 void currentEvent(WNDeventRecord& out) { out = gCurrent; }
 
 keyproc setkeyproc(keyproc proc) { return std::exchange(gKeyProc, proc); }
@@ -386,7 +423,9 @@ void updateWindows() {
 }
 
 int32_t dispatchEvents(int32_t waitms) {
-  if (gPostType == 0) return 0;
+  // A wait for events starts them, as SDL in use does.
+  if (waitms > 0 && gEventsWanted.load()) startEvents();
+  if (!eventsInUse()) return 0;
   // Remote connections made or freed on other threads start and stop
   // their timers here.
   remotetimers::sync();

@@ -38,8 +38,17 @@ static_assert(sizeof(WNDeventRecord) == 16);
 namespace wndevents {
 
 // SDL's event queue and timers, and the event numbers of posted messages
-// and timer firings (0 until started).
+// and timer firings. The window layer's start only asks for them
+// (wantEvents): they start when first needed (a message posted, a timer
+// set, a wait for events, a window shown), so a run that does none of
+// these never loads SDL. The two numbers start them once asked for; 0
+// until then or when they cannot start. eventsStarted never starts them;
+// eventsInUse starts them when SDL is loaded (something may be waiting in
+// its queue) and answers whether they run.
+void wantEvents();
 void startEvents();
+bool eventsStarted();
+bool eventsInUse();
 uint32_t postEventType();
 uint32_t timerEventType();
 void currentEvent(WNDeventRecord& out);

@@ -86,6 +86,8 @@ Uint32 onTimerThread(Uint32, void* param) {
 }
 
 void install(HWNDtimer* t, uint32_t delay) {
+  // The firings are events: they start here, not on the timer's thread.
+  wndevents::timerEventType();
   if (t->sdl) SDL_RemoveTimer(t->sdl);
   {
     std::lock_guard<std::mutex> g(gLock);

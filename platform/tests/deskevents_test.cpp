@@ -48,6 +48,9 @@ class Desk : public ::testing::Test {
  protected:
   void SetUp() override {
     WND_init();
+    // The queue the tests put their events in (the window layer starts it
+    // only when something needs it).
+    wndevents::startEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     cancdone = 0;
     // Far enough from the last test that the queue is looked at.
