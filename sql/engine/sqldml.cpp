@@ -29,12 +29,13 @@ namespace {
 
 sqlbinds* bindsof(const statementInfo& info) { return sqlbindsof(info.zemraDA); }
 
-// A FROM list of one table, made for the data-changing statements.
-sqlptr onetable(sqlptr name) {
-  sqlptr t = sqlalloca(kTableRef);
+// A FROM list of one table, made for the data-changing statements in a
+// list of their own (the current list is the running parse's).
+sqlptr onetable(sqlownlist& nodes, sqlptr name) {
+  sqlptr t = sqlallocin(nodes, kTableRef);
   if (!t) return 0;
   nput32(t, 4, name);
-  nput32(t, 8, sqlstrdup("", 0));
+  nput32(t, 8, sqlstrdupin(nodes, "", 0));
   return t;
 }
 
@@ -193,7 +194,8 @@ int16_t DoSQLDelete(statementInfo& info) {
   recordsweep sweep;
   {
     SQLTransaction q(bindsof(info), tr.get());
-    err = q.BuildFromFormats(onetable(nptr(del, 0)));
+    sqlownlist nodes;
+    err = q.BuildFromFormats(onetable(nodes, nptr(del, 0)));
     if (!err) err = q.SetSrch(nptr(del, 4), 0);
     if (!err) err = q.BuildSelectTable(0);
     if (err) threadSQLvars::current().errpos = q.errpos;
@@ -241,7 +243,8 @@ int16_t DoSQLUpdate(statementInfo& info) {
   int32_t count = 0;
   {
     SQLTransaction q(bindsof(info), tr.get());
-    err = q.BuildFromFormats(onetable(nptr(upd, 0)));
+    sqlownlist nodes;
+    err = q.BuildFromFormats(onetable(nodes, nptr(upd, 0)));
     if (err) err = kErrTable;
     const std::string table = sqltext(nptr(upd, 0));
     // The SET list in text order; its values are compiled before WHERE
@@ -756,7 +759,8 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
 int16_t DoSQLNestedInsert(SQLTransaction& q, sqlptr ins, insertplan& plan, tqtrans* tr, int32_t& count) {
   std::vector<short>& fields = plan.fields;
   statementInfo sub;
-  sqlptr root = sqlalloca(kStmt);
+  sqlownlist nodes;
+  sqlptr root = sqlallocin(nodes, kStmt);
   nput8(root, 0, kSelect);
   nput32(root, 30, nptr(ins, 14));
   sub.tree = root;
@@ -836,7 +840,8 @@ int16_t DoSQLInsert(statementInfo& info) {
   int32_t count = 0;
   {
     SQLTransaction q(bindsof(info), tr.get());
-    if (q.BuildFromFormats(onetable(nptr(ins, 0)))) {
+    sqlownlist nodes;
+    if (q.BuildFromFormats(onetable(nodes, nptr(ins, 0)))) {
       q.errpos = sqlmempos(nptr(ins, 0));
       err = kErrTable;
     }
