@@ -14,7 +14,14 @@
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/fieldstyles.h"
+#include "fields/fldscale.h"
+#include "fields/tqbobj.h"
+#include "library/appfile.h"
+#include "platform/fonts.h"
+#include "platform/gdihelpers.h"
 #include "platform/oswindow.h"
+#include "plugins/cbtables.h"
 #include "plugins/compattrib.h"
 #include "plugins/compcontext.h"
 #include "plugins/compindex.h"
@@ -41,9 +48,96 @@ std::string textcolumn(crbtype* record, short col) {
   return std::string(s.view());
 }
 
+// Bit 15 of a library font index: the index is a style font reference.
+constexpr uint16_t kStyleFontIndex = 0x8000;
+
+// Font entry of a library's window or report table at size, scaled as the
+// library's windows are; a style font reference (styleref, negative) takes
+// the name of the font the library's field styles give it.
+void libraryfont(tqappfile* lib, bool report, int16_t entry, int16_t size, int16_t styleref, qfnt& font) {
+  const tqappfile::fonttable& table = lib->getfonttab(report);
+  if (entry < 0 || entry >= tqappfile::kFontEntries) entry = 0;
+  font.font = table.numbers[entry];
+  font.size = static_cast<int16_t>(GDIscale(size, FLDresolutionWord(lib)));
+  font.flags = 0;
+  if (styleref >= 0) return;
+  str255 name;
+  if (STYfieldstyles* styles = gSTYfindStyleTable(lib); styles && styles->getFontName(styleref, name)) {
+    name.convcset(kCsetPlatform);
+    font.font = xFONTgetFontNumber(name.view());
+  }
+}
+
+// The background object a call is for: the one whose component is being
+// called, when the window the plug-in gives is its instance number.
+tqbobj* callingobject(HWNDstruct* window) {
+  tqbobj* object = tqbobj::callingcomponent();
+  if (!object || !object->hascomponent()) return nullptr;
+  return reinterpret_cast<intptr_t>(window) == object->compinstance ? object : nullptr;
+}
+
+// Font of a library for a plug-in: an index with bit 15 set is a style
+// font reference (entry 0 and the styles' name for it), any other is the
+// table entry + 1.
+void doECO_getFont2(tqappfile* lib, uint8_t report, qfnt* font, int16_t index, int16_t size) {
+  if (!font || !tqappfile::isvalid(lib)) return;
+  const bool styleref = (static_cast<uint16_t>(index) & kStyleFontIndex) != 0;
+  libraryfont(lib, report != 0, styleref ? 0 : static_cast<int16_t>(index - 1), size, styleref ? index : 0, *font);
+}
+
+// A text style of a library's field styles by name into spec: the byte
+// answer of the styles, 0 for no such style.
+uint8_t doECO_getStyle(tqappfile* lib, uint8_t* name, int16_t length, GDItextSpecStruct* spec) {
+  if (!tqappfile::isvalid(lib) || !name || length <= 0 || !spec) return 0;
+  STYfieldstyles* styles = gSTYfindStyleTable(lib);
+  if (!styles) return 0;
+  const str80 named(std::min<int16_t>(length, 80), name, kCsetPlatform);
+  const int32_t line = styles->findstyleln(named);
+  return line ? styles->getStyle(0, line, spec, 1) : 0;
+}
+
+// The background object whose component is being called is drawn again.
+void doECO_invalBackObj() {
+  if (tqbobj* object = tqbobj::callingcomponent()) object->inval();
+}
+
 // The answers about component windows for the callback tables.
 class fieldcontext final : public compcontextservice {
  public:
+  // The attribute of the field (or background object) of the call: a
+  // read or an assignment through the object's own attribute handling,
+  // the value given as the call's one parameter; the answer into value.
+  uint8_t udattrib(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index,
+                   fldval& value) override {
+    tqbobj* object = callingobject(window);
+    tqfBaseExtcomp* field = object ? nullptr : tqfBaseExtcomp::ofwindow(window);
+    if (!object && !field) return 0;
+    locptype where{};
+    if (loc) where = *loc;
+    else if (field) where = field->location();
+    else object->levellocp(where);
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    fldval given(value);
+    fldval* parms[1] = {&given};
+    valpasstype params(&item, where, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    const bool answered = object ? object->udAttrib(&item, attnum, op, index, params, result)
+                                 : field->udAttribStyle(&item, attnum, op, index, params, result);
+    if (answered) value = result;
+    return answered ? 1 : 0;
+  }
+  // The font of the field of the call: entry index - 1 (0 for a negative
+  // index, which may be a style font reference) of its library's window
+  // fonts, or of its report fonts while a report prints.
+  bool getfont(HWNDstruct* window, qfnt& font, int16_t index, int16_t size) override {
+    tqbobj* object = callingobject(window);
+    tqfBaseExtcomp* field = object ? nullptr : tqfBaseExtcomp::ofwindow(window);
+    tqappfile* report = gEXTCompManager ? gEXTCompManager->getReportAppFile() : nullptr;
+    tqappfile* lib = report ? report : object ? object->library : field ? field->getApp() : nullptr;
+    if ((!object && !field) || !tqappfile::isvalid(lib)) return false;
+    libraryfont(lib, report != nullptr, index < 0 ? 0 : static_cast<int16_t>(index - 1), size, index, font);
+    return true;
+  }
   tqfld* componentfield(HWNDstruct* window, EXTCompItem*& item, int32_t& compid) override {
     tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window);
     item = f ? f->component() : nullptr;
@@ -63,7 +157,15 @@ class fieldcontext final : public compcontextservice {
   }
 };
 fieldcontext sContext;
-const bool kInstalled = (setcompcontextservice(&sContext), true);
+bool install() {
+  using namespace extslot;
+  setcompcontextservice(&sContext);
+  setslot<EcoGetFont2>(cbgroup::eco, kEcoGetFont2, &doECO_getFont2);
+  setslot<EcoGetStyle>(cbgroup::eco, kEcoGetStyle, &doECO_getStyle);
+  setslot<EcoInvalBackObj>(cbgroup::eco, kEcoInvalBackObj, &doECO_invalBackObj);
+  return true;
+}
+const bool kInstalled = install();
 
 }  // namespace
 
