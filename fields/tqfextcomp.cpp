@@ -10,12 +10,19 @@
 #include <set>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "core/util/handle.h"
+#include "fields/extpalette.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldscale.h"
+#include "fields/stdfields.h"
+#include "library/convrecords.h"
 #include "fields/tqbobj.h"
 #include "library/appfile.h"
 #include "platform/fonts.h"
@@ -28,6 +35,20 @@
 #include "plugins/compmanager.h"
 
 namespace {
+
+// The attributes the field answers itself.
+constexpr short kAttEnterableMode1 = 456, kAttEnterableMode0 = 457;
+constexpr short kAttLibraryName = 861, kAttComponentName = 862, kAttFormEvents = 956;
+constexpr short kOpGet = tqfld::kOpGet, kOpAssign = tqfld::kOpAssign, kOpCanAssign = tqfld::kOpCanAssign;
+// The event constants, numbered as the notation's constants.
+constexpr short kFirstEventConstant = 900, kLastEventConstant = 1049;
+// Column 12 of the record: the enterable flags when bit 31 says they are
+// kept there.
+constexpr uint32_t kFlagsEnterableKept = 0x80000000u, kFlagsEnterableMode0 = 0x400, kFlagsEnterableMode1 = 0x200;
+// The component row (column 49): its kind, its event list; the columns
+// after them are the component's stored properties.
+constexpr short kRowKind = 1, kRowEvents = 2, kMostRowColumns = 4000;
+constexpr int32_t kRowKindPlain = 1;
 
 // Messages from this number on are the fields' own (and the plug-ins');
 // those below are the window layer's.
@@ -171,7 +192,193 @@ const bool kInstalled = install();
 
 tqfld* tqfBaseExtcomp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
   create.kind = kKind;
-  return new tqfBaseExtcomp(&create, loc, textcolumn(record, kColLibrary), textcolumn(record, kColComponent));
+  auto* field = new tqfBaseExtcomp(&create, loc, textcolumn(record, kColLibrary), textcolumn(record, kColComponent));
+  if (record) field->readComponentRow(*record);
+  return field;
+}
+
+void tqfBaseExtcomp::readComponentRow(crbtype& record) {
+  const auto flags = static_cast<uint32_t>(record.getlong(convrec::kObjFlags));
+  if (flags & kFlagsEnterableKept)
+    mEnterable = static_cast<uint8_t>(((flags & kFlagsEnterableMode0) ? kEnterableMode0 : 0) |
+                                      ((flags & kFlagsEnterableMode1) ? kEnterableMode1 : 0));
+  fldval events;
+  FLDgetrowvalue(&record, convrec::kObjComponentData, kRowEvents, events);
+  if (events.gettype() == kList) setFormEventSupport(events.getlist(1, 1, 0));
+}
+
+void tqfBaseExtcomp::setFormEventSupport(lsttype* list) {
+  mFormEvents.setnull(kList, 0);
+  if (list == nullptr) return;
+  if (list->linecnt() == 0) {
+    delete list;
+    return;
+  }
+  mFormEvents.setlist(list, 1, 0);
+}
+
+void tqfBaseExtcomp::convertEventStringToList(const tqfBaseExtcomp& field, const fldval& text, fldval& result) {
+  str255 all;
+  fldval(text).getchar(all, 0);
+  all.convcset(kCsetNative);
+  const std::string names(all.view());
+  EXTCompItem* item = field.component();
+  EXTCompElement* element = item ? item->findElementList(field.compid(), 0, 1) : nullptr;
+  std::vector<int32_t> codes;
+  for (size_t from = 0; from <= names.size();) {
+    size_t comma = names.find(',', from);
+    if (comma == std::string::npos) comma = names.size();
+    std::string name = names.substr(from, comma - from);
+    from = comma + 1;
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.empty()) continue;
+    int32_t code = 0;
+    short constant = 0;
+    if (fldval::ctopreconst(kFirstEventConstant, kLastEventConstant, str255(name.c_str(), kCsetNative), constant)) {
+      int32_t value = 0;
+      fldval::cfmpreconst(constant, value);
+      code = -value;
+    } else if (element) {
+      for (int32_t line = element->first(kElemEvents); line && line <= element->last(kElemEvents) && !code; ++line) {
+        std::string own;
+        item->getElementName(line, own, 0, 0);
+        own = own.substr(0, own.find(':'));
+        if (str255(own.c_str(), kCsetPlatform).compare(name.c_str(), kCsetNative, 1) == 0)
+          code = item->getIdFromListLn(line);
+      }
+    }
+    if (code != 0) codes.push_back(code);
+  }
+  if (codes.empty()) {
+    result.setchar(str255(), 0);
+    return;
+  }
+  qlist list;
+  list.clear(listVariable);
+  finfotype column{};
+  column.type = kInteger;
+  list.addcol(1, column, nullptr);
+  fldval v;
+  for (int32_t code : codes) {
+    const int32_t line = list.insline(list.linecnt() + 1, nullptr, 0);
+    v.setlong(code);
+    list.putcval(line, 1, v);
+  }
+  result.setlist(list.getlist(), 1, 0);
+}
+
+bool tqfBaseExtcomp::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                              fldval& result) {
+  if (subItem != 0) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  switch (attribute) {
+    case kAttEnterableMode1:
+    case kAttEnterableMode0: {
+      const uint8_t bit = attribute == kAttEnterableMode1 ? kEnterableMode1 : kEnterableMode0;
+      if (operation == kOpCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (operation == kOpGet) {
+        result.setbool((mEnterable & bit) != 0 ? kBoolTrue : kBoolFalse, 0);
+        return true;
+      }
+      if (operation != kOpAssign) break;
+      modified(1);
+      fldval v;
+      if (item) item->getparmval(1, params, v);
+      const uint8_t was = mEnterable;
+      mEnterable = v.getlong() != 0 ? static_cast<uint8_t>(mEnterable | bit) : static_cast<uint8_t>(mEnterable & ~bit);
+      if (mEnterable != was) udVisChanged();
+      result.setlong(1);
+      return true;
+    }
+    case kAttLibraryName:
+    case kAttComponentName:
+      if (operation == kOpCanAssign) {
+        result.setlong(0);
+        return true;
+      }
+      if (operation != kOpGet) break;
+      result.setchar(str255((attribute == kAttLibraryName ? mLibName : mCompName).c_str(), kCsetPlatform), 0);
+      return true;
+    case kAttFormEvents: {
+      if (operation == kOpCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (operation == kOpGet) {
+        if (mFormEvents.isnull()) result.setchar(str255(), 0);
+        else result = mFormEvents;
+        return true;
+      }
+      if (operation != kOpAssign) break;
+      modified(1);
+      fldval v;
+      if (item) item->getparmval(1, params, v);
+      if (v.isnull() || v.isempty()) {
+        setFormEventSupport(nullptr);
+      } else if (v.gettype() == kCharacter) {
+        fldval list;
+        convertEventStringToList(*this, v, list);
+        setFormEventSupport(list.gettype() == kList ? list.getlist(1, 1, 0) : nullptr);
+      } else if (v.gettype() == kList) {
+        setFormEventSupport(v.getlist(1, 1, 0));
+      } else {
+        result.setlong(0);
+        return true;
+      }
+      result.setlong(1);
+      return true;
+    }
+    default:
+      break;
+  }
+  return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+}
+
+void tqfBaseExtcomp::saveCtrlName(crbtype* record, const tqfBaseExtcomp& field) {
+  if (record == nullptr || field.component() == nullptr) return;
+  fldval v;
+  v.setchar(str255(field.mLibName.c_str(), kCsetPlatform), 0);
+  record->putfval(kColLibrary, v);
+  v.setchar(str255(field.mCompName.c_str(), kCsetPlatform), 0);
+  record->putfval(kColComponent, v);
+}
+
+void tqfBaseExtcomp::udSaveField(crbtype* record) {
+  if (record == nullptr) return;
+  saveCtrlName(record, *this);
+  // The component row: its kind and event list, the stored properties
+  // after them kept as they are.
+  std::vector<fldval> row;
+  for (short col = 1;; ++col) {
+    fldval v;
+    FLDgetrowvalue(record, convrec::kObjComponentData, col, v);
+    if (v.isempty() && col > kRowEvents) break;
+    row.push_back(v);
+    row.back().makemine1();
+    if (col >= kMostRowColumns) break;
+  }
+  if (row.size() < kRowEvents) row.resize(kRowEvents);
+  row[kRowKind - 1].setlong(kRowKindPlain);
+  if (mFormEvents.isnull()) {
+    qlist none;
+    none.clear(listVariable);
+    row[kRowEvents - 1].setlist(none.getlist(), 1, 0);
+  } else {
+    row[kRowEvents - 1] = mFormEvents;
+    row[kRowEvents - 1].makemine1();
+  }
+  FLDputrow(record, convrec::kObjComponentData, row);
+  tqfld::udSaveField(record);
+  auto flags = static_cast<uint32_t>(record->getlong(convrec::kObjFlags));
+  flags &= ~(kFlagsEnterableMode0 | kFlagsEnterableMode1);
+  flags |= kFlagsEnterableKept;
+  if (mEnterable & kEnterableMode0) flags |= kFlagsEnterableMode0;
+  if (mEnterable & kEnterableMode1) flags |= kFlagsEnterableMode1;
+  record->setlong(convrec::kObjFlags, static_cast<int32_t>(flags));
+  record->setlong(convrec::kObjType, kFieldType);
 }
 
 tqfBaseExtcomp::tqfBaseExtcomp(FLDcreateStruct* create, const locptype& loc, const std::string& library,
@@ -201,6 +408,7 @@ tqfBaseExtcomp::~tqfBaseExtcomp() {
     mWindow = nullptr;
   }
   delete mHost;
+  setpalette(nullptr);
   if (mLoaded)
     if (EXTCompItem* item = component()) item->unload(0);
   livefields().erase(this);
@@ -308,6 +516,11 @@ intptr_t tqfBaseExtcomp::control(uintptr_t code, intptr_t lParam, bool& answered
     case kCtlMarkModified:
       modified(lParam != 0 ? 1 : 0);
       return 0;
+    case kCtlSetPalette:
+      // Shown with the window; the code goes on to the default handling.
+      setpalette(reinterpret_cast<const void*>(lParam));
+      answered = false;
+      return 0;
     // Headless: no tooltip, the field is not the top window, not selected
     // in design, and field numbers are not shown.
     case kCtlHideTooltip:
@@ -340,6 +553,15 @@ intptr_t tqfBaseExtcomp::defaultproc(uint32_t message, uintptr_t wParam, intptr_
   if (layers && mWindow)
     return static_cast<intptr_t>(DefWindowProc(mWindow, message, wParam, static_cast<unsigned long>(lParam)));
   return tqfld::WndProc(static_cast<int32_t>(message), static_cast<intptr_t>(wParam), lParam);
+}
+
+void tqfBaseExtcomp::setpalette(const void* palette) {
+  const void* const was = mPalette;
+  setExtPalette(this, mPalette, palette, true);
+  if (was && was != mPalette) {
+    handle h(reinterpret_cast<platformhandle>(const_cast<void*>(was)));
+    h.alloc(0);
+  }
 }
 
 void tqfBaseExtcomp::setFocus() {

@@ -24,12 +24,14 @@
 #include <string>
 
 #include "core/iface/locptype.h"
+#include "core/value/fldval.h"
 #include "fields/tqfld.h"
 #include "platform/hwnd.h"
 
 class EXTCompItem;
 class OSwindow;
 class crbtype;
+class lsttype;
 
 class tqfBaseExtcomp : public tqfld {
  public:
@@ -39,6 +41,7 @@ class tqfBaseExtcomp : public tqfld {
   static constexpr int32_t kFieldType = 14;
   static constexpr short kColLibrary = 45;
   static constexpr short kColComponent = 46;
+  static constexpr uint8_t kEnterableMode0 = 1, kEnterableMode1 = 2, kEnterableBoth = 3;
 
   // The field of an object record (the library and component named in
   // columns 45 and 46) at the location of its window's instance.
@@ -77,6 +80,29 @@ class tqfBaseExtcomp : public tqfld {
   void killFocus() override;
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
 
+  // The field's own attributes (456 and 457 its enterable flags, 861 and
+  // 862 its library and component names, 956 the events enabled for it),
+  // then the field framework's.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  // Writes the library and component names, the component row's kind
+  // and event list and the enterable flags, then the framework's columns.
+  void udSaveField(crbtype* record) override;
+  static void saveCtrlName(crbtype* record, const tqfBaseExtcomp& field);
+  // The events enabled for the field: takes the list (one 32-bit column, a
+  // standard event as its negated constant value, a component event as
+  // its id); a list of no lines is freed and the field keeps none.
+  void setFormEventSupport(lsttype* list);
+  // A text of event names (comma separated: event constants, or names of
+  // the component's events) as a list of their codes into result, or an
+  // empty character value when no name is an event.
+  static void convertEventStringToList(const tqfBaseExtcomp& field, const fldval& text, fldval& result);
+  // The component's colour palette (a colour table handle the field
+  // owns), null for none.
+  const void* extpalette() const override { return mPalette; }
+  // Bit 0: editable in enter-data mode 0; bit 1: in mode 1.
+  uint8_t enterable() const { return mEnterable; }
+
   bool udHasComponentAttributes() const override;
   bool udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
                          fldval& result) override;
@@ -99,6 +125,8 @@ class tqfBaseExtcomp : public tqfld {
     tqfBaseExtcomp* mField;
   };
 
+  // The enterable flags and the enabled events of the record.
+  void readComponentRow(crbtype& record);
   // A message that came to the field's window.
   intptr_t fromwindow(uint32_t message, uintptr_t wParam, intptr_t lParam);
   // The control codes the field answers itself; answered false for the
@@ -122,6 +150,11 @@ class tqfBaseExtcomp : public tqfld {
   uint8_t mCompKind = 0;
   uint8_t mConstructed = 0;
   uint8_t mLoaded = 0;
+  uint8_t mEnterable = kEnterableBoth;
+  fldval mFormEvents;  // a list, or null for none
+  const void* mPalette = nullptr;
+  // Takes palette (null: releases the one held, which is freed).
+  void setpalette(const void* palette);
   procadapter mProc{this};
   OSwindow* mHost = nullptr;
   HWNDstruct* mWindow = nullptr;

@@ -159,6 +159,7 @@ inline constexpr uint32_t kCtlUpdatePropInsp = 30009;
 inline constexpr uint32_t kCtlLineHeight = 30010;
 inline constexpr uint32_t kCtlHasFocus = 30011;
 inline constexpr uint32_t kCtlIsSetup = 30012;
+inline constexpr uint32_t kCtlSetPalette = 30013;  // lParam: a colour table handle the field takes
 inline constexpr uint32_t kCtlIDEPresent = 30022;
 inline constexpr uint32_t kCtlHideTooltip = 30023;
 inline constexpr uint32_t kCtlIsTop = 30024;

@@ -5,12 +5,22 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/value/fldval.h"
+#include "fields/stdfields.h"
+#include "library/convrecords.h"
 #include "engine/notation/attnums.h"
+#include "core/util/handle.h"
+#include "fields/extpalette.h"
 #include "fields/fieldstyles.h"
+#include "fields/tqwfld.h"
 #include "fields/fldscale.h"
 #include "library/appfile.h"
 #include "platform/fonts.h"
@@ -36,6 +46,34 @@ class CompContext : public plugintest::compfieldfx {
   template <class F>
   F slot(int n) {
     return reinterpret_cast<F>(eco[n]);
+  }
+  // The field's attribute through the slots, as its component reads and
+  // assigns it.
+  fldval attribute(int16_t n) {
+    fldval v;
+    EXPECT_EQ(slot<EcoUdAttrib>(kEcoUdAttrib)(field->window(), nullptr, n, 0, 0, v), 1) << n;
+    return v;
+  }
+  void assign(int16_t n, fldval v) {
+    EXPECT_EQ(slot<EcoUdAttrib>(kEcoUdAttrib)(field->window(), nullptr, n, 9, 0, v), 1) << n;
+  }
+  static std::string text(fldval v) {
+    str255 s;
+    v.getchar(s, 0);
+    s.convcset(kCsetNative);
+    return std::string(s.view());
+  }
+  // The codes of an event list value, in line order.
+  static std::vector<int32_t> codes(fldval v) {
+    std::vector<int32_t> out;
+    if (v.gettype() != kList) return out;
+    qlist l(v.getlist(1, 1, 0));
+    for (int32_t line = 1; line <= l.linecnt(); ++line) {
+      fldval c;
+      l.getcval(line, 1, kInteger, 0, c);
+      out.push_back(c.getlong());
+    }
+    return out;
   }
   EXTcallbacks eco = nullptr;
 };
@@ -162,6 +200,148 @@ TEST_F(CompContext, ATextStyleIsFoundByName) {
   EXPECT_EQ(getstyle(lib, other, 4, &none), 0);
   EXPECT_EQ(none.font.size, 0);
   EXPECT_EQ(getstyle(nullptr, heading, 7, &none), 0);
+}
+
+constexpr int16_t kEnterable1 = 456, kEnterable0 = 457, kLibraryName = 861, kComponentName = 862, kEvents = 956;
+
+// The names the field was made with; the enterable flags (both set at
+// first); the events enabled, set from a text of an event constant's
+// name and a name of the component's own events, an unknown name passed
+// over, and taken away by an empty value or a text naming nothing.
+TEST_F(CompContext, TheFieldAnswersItsNamesFlagsAndEnabledEvents) {
+  place("Sliders", "Slider", kWidth, kHeight);
+  EXPECT_EQ(text(attribute(kLibraryName)), "Sliders");
+  EXPECT_EQ(text(attribute(kComponentName)), "Slider");
+  EXPECT_EQ(attribute(kEnterable0).getlong(), 1);
+  EXPECT_EQ(attribute(kEnterable1).getlong(), 1);
+  fldval off;
+  off.setlong(0);
+  assign(kEnterable0, off);
+  EXPECT_EQ(attribute(kEnterable0).getlong(), 0);
+  EXPECT_EQ(attribute(kEnterable1).getlong(), 1);
+  EXPECT_EQ(field->enterable(), tqfBaseExtcomp::kEnterableMode1);
+
+  // The first event constant of the group that has a name.
+  str255 constant;
+  short number = 900;
+  for (; number <= 1049 && constant.empty(); ++number) fldval::getpreconst(number, constant);
+  ASSERT_FALSE(constant.empty());
+  int32_t value = 0;
+  fldval::cfmpreconst(static_cast<short>(number - 1), value);
+  constant.convcset(kCsetNative);
+  EXTCompItem* item = field->component();
+  ASSERT_NE(item, nullptr);
+  EXTCompElement* element = item->findElementList(field->compid(), 0, 1);
+  ASSERT_NE(element, nullptr);
+  const int32_t line = element->first(kElemEvents);
+  ASSERT_GT(line, 0) << "the slider has events";
+  std::string own;
+  item->getElementName(line, own, 0, 0);
+  own = own.substr(0, own.find(':'));
+  fldval names;
+  names.setchar(str255((std::string(constant.view()) + ", NoSuchEvent, " + own).c_str(), kCsetNative), 0);
+  assign(kEvents, names);
+  EXPECT_EQ(codes(attribute(kEvents)), (std::vector<int32_t>{-value, item->getIdFromListLn(line)}));
+  fldval empty;
+  empty.setchar(str255(), 0);
+  assign(kEvents, empty);
+  EXPECT_EQ(attribute(kEvents).gettype(), kCharacter);
+  assign(kEvents, names);
+  fldval nothing;
+  nothing.setchar(str255("NoSuchEvent", kCsetNative), 0);
+  assign(kEvents, nothing);
+  EXPECT_TRUE(codes(attribute(kEvents)).empty());
+  EXPECT_EQ(text(attribute(kEvents)), "");
+}
+
+// Saving writes the names, the component row's kind and events (the
+// stored properties after them kept) and the enterable flags with bit 31;
+// a field made from such a record reads its flags and events back.
+TEST_F(CompContext, TheFieldSavesItsRowAndIsMadeFromIt) {
+  qlist events;
+  events.clear(listVariable);
+  finfotype column{};
+  column.type = kInteger;
+  events.addcol(1, column, nullptr);
+  fldval v;
+  for (int32_t code : {-7, 1}) {
+    v.setlong(code);
+    events.putcval(events.insline(events.linecnt() + 1, nullptr, 0), 1, v);
+  }
+  addfield(kField, "c", nullptr, 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, [&](crbtype* record) {
+    plugintest::componentrecord(record, kWidth, kHeight, "Sliders", "Slider");
+    record->setlong(convrec::kObjFlags, static_cast<int32_t>(0x80000000u | 0x200));  // mode 1 only
+    std::vector<fldval> row(3);
+    row[0].setlong(1);
+    row[1].setlist(events.getlist(), 0, 0);
+    row[2].setchar(str255("kept", kCsetNative), 0);
+    FLDputrow(record, convrec::kObjComponentData, row);
+  });
+  tqfWndopen* w = open("w1");
+  field = w ? dynamic_cast<tqfBaseExtcomp*>(w->fldfromnum(kField)) : nullptr;
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->enterable(), tqfBaseExtcomp::kEnterableMode1);
+  EXPECT_EQ(codes(attribute(kEvents)), (std::vector<int32_t>{-7, 1}));
+
+  short err = 0;
+  crbtype saved(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  std::vector<fldval> before(3);
+  before[0].setlong(9);
+  before[2].setchar(str255("kept", kCsetNative), 0);
+  FLDputrow(&saved, convrec::kObjComponentData, before);
+  field->udSaveField(&saved);
+  fldval cell;
+  saved.getfval(tqfBaseExtcomp::kColLibrary, kCharacter, 0, cell);
+  EXPECT_EQ(text(cell), "Sliders");
+  saved.getfval(tqfBaseExtcomp::kColComponent, kCharacter, 0, cell);
+  EXPECT_EQ(text(cell), "Slider");
+  EXPECT_EQ(saved.getlong(convrec::kObjType), tqfBaseExtcomp::kFieldType);
+  const auto flags = static_cast<uint32_t>(saved.getlong(convrec::kObjFlags));
+  EXPECT_EQ(flags & 0x80000600u, 0x80000200u);
+  EXPECT_EQ(FLDgetrowlong(&saved, convrec::kObjComponentData, 1), 1);
+  FLDgetrowvalue(&saved, convrec::kObjComponentData, 2, cell);
+  EXPECT_EQ(codes(cell), (std::vector<int32_t>{-7, 1}));
+  FLDgetrowvalue(&saved, convrec::kObjComponentData, 3, cell);
+  EXPECT_EQ(text(cell), "kept");
+}
+
+// A palette a component hands its field (control code 30013) becomes its
+// window's when the window has none; when the field that gave the
+// window its palette lets it go, the next component field's palette is
+// the window's and the one in use.
+TEST_F(CompContext, AWindowsPalettePassesToItsNextComponentField) {
+  for (short n : {kField, static_cast<short>(kField + 1)})
+    addfield(n, n == kField ? "c" : "d", nullptr, 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, [&](crbtype* record) {
+      plugintest::componentrecord(record, kWidth, kHeight, "Sliders", "Slider");
+    });
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* first = dynamic_cast<tqfBaseExtcomp*>(w->fldfromnum(kField));
+  auto* second = dynamic_cast<tqfBaseExtcomp*>(w->fldfromnum(kField + 1));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  tqwfld* window = first->getWrfmtField();
+  ASSERT_NE(window, nullptr);
+  auto palette = [] {
+    handle h;
+    h.calloc(8 + 8 * 16);
+    return h.phan();
+  };
+  const platformhandle a = palette(), b = palette();
+  first->WndProc(static_cast<int32_t>(kMsgCompControl), kCtlSetPalette, reinterpret_cast<intptr_t>(a));
+  second->WndProc(static_cast<int32_t>(kMsgCompControl), kCtlSetPalette, reinterpret_cast<intptr_t>(b));
+  EXPECT_EQ(first->extpalette(), a);
+  EXPECT_EQ(second->extpalette(), b);
+  EXPECT_EQ(window->windowpalette(), a);
+  checkExtPalette(window, 1);
+  EXPECT_EQ(currentExtPalette(), a);
+  // The first field's component hands it no palette: the field frees its
+  // own, and the second's comes into use.
+  first->WndProc(static_cast<int32_t>(kMsgCompControl), kCtlSetPalette, 0);
+  EXPECT_EQ(first->extpalette(), nullptr);
+  EXPECT_EQ(window->windowpalette(), b);
+  EXPECT_EQ(currentExtPalette(), b);
 }
 
 }  // namespace
