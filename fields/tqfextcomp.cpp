@@ -24,6 +24,7 @@
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
 #include "fields/tqbobj.h"
+#include "fields/tqwfld.h"
 #include "library/appfile.h"
 #include "platform/fonts.h"
 #include "platform/gdihelpers.h"
@@ -49,6 +50,8 @@ constexpr uint32_t kFlagsEnterableKept = 0x80000000u, kFlagsEnterableMode0 = 0x4
 // after them are the component's stored properties.
 constexpr short kRowKind = 1, kRowEvents = 2, kMostRowColumns = 4000;
 constexpr int32_t kRowKindPlain = 1;
+// Control codes answered here that the SDK's list does not name.
+constexpr uintptr_t kCtlHiliteColours = 30035, kCtlNeedNotFront = 30039;
 
 // Messages from this number on are the fields' own (and the plug-ins');
 // those below are the window layer's.
@@ -486,7 +489,7 @@ uint32_t tqfBaseExtcomp::procadapter::WndProc(HWNDstruct*, unsigned message, uns
 intptr_t tqfBaseExtcomp::fromwindow(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (message == kMsgCompControl) {
     bool answered = false;
-    const intptr_t answer = control(wParam, lParam, answered);
+    const intptr_t answer = WMControl(wParam, lParam, answered);
     if (answered) return answer;
     return defaultproc(message, wParam, lParam);
   }
@@ -499,7 +502,7 @@ intptr_t tqfBaseExtcomp::fromwindow(uint32_t message, uintptr_t wParam, intptr_t
   return answer;
 }
 
-intptr_t tqfBaseExtcomp::control(uintptr_t code, intptr_t lParam, bool& answered) {
+intptr_t tqfBaseExtcomp::WMControl(uintptr_t code, intptr_t lParam, bool& answered) {
   answered = true;
   switch (code) {
     case kCtlFieldInfo:
@@ -516,6 +519,21 @@ intptr_t tqfBaseExtcomp::control(uintptr_t code, intptr_t lParam, bool& answered
     case kCtlMarkModified:
       modified(lParam != 0 ? 1 : 0);
       return 0;
+    case kCtlHiliteColours: {
+      // The highlight's colour and the field's text colour on it.
+      if (lParam == 0) return 0;
+      auto* colours = reinterpret_cast<uint32_t*>(lParam);
+      colours[0] = hiliteColor();
+      colours[1] = hiliteTextColor();
+      return 1;
+    }
+    case kCtlNeedNotFront: {
+      // The window field says whether a click brings its window forward.
+      tqwfld* window = getWrfmtField();
+      uchar toFront = 1, passClick = 1;
+      if (window) window->needsToFront(1, toFront, passClick);
+      return window && !toFront && !passClick ? 1 : 0;
+    }
     case kCtlSetPalette:
       // Shown with the window; the code goes on to the default handling.
       setpalette(reinterpret_cast<const void*>(lParam));

@@ -129,9 +129,9 @@ class tqfBaseExtcomp : public tqfld {
   void readComponentRow(crbtype& record);
   // A message that came to the field's window.
   intptr_t fromwindow(uint32_t message, uintptr_t wParam, intptr_t lParam);
-  // The control codes the field answers itself; answered false for the
-  // others.
-  intptr_t control(uintptr_t code, intptr_t lParam, bool& answered);
+  // The control codes the field answers itself (message 1025 from its
+  // component); answered false for the others.
+  intptr_t WMControl(uintptr_t code, intptr_t lParam, bool& answered);
   // Sends the component a message for this field (0 without one).
   intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam);
   void construct();

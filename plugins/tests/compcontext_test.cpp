@@ -344,4 +344,16 @@ TEST_F(CompContext, AWindowsPalettePassesToItsNextComponentField) {
   EXPECT_EQ(currentExtPalette(), b);
 }
 
+// The highlight colours a component asks its field for (code 30035): the
+// system highlight and the field's text colour on it; whether its window
+// need not come forward at a click (30039): an ordinary window does.
+TEST_F(CompContext, TheFieldGivesItsHighlightColoursAndFrontRule) {
+  place("Sliders", "Slider", kWidth, kHeight);
+  uint32_t colours[2] = {0, 0};
+  EXPECT_EQ(field->WndProc(static_cast<int32_t>(kMsgCompControl), 30035, reinterpret_cast<intptr_t>(colours)), 1);
+  EXPECT_EQ(colours[0], 0x8000000Du);
+  EXPECT_EQ(colours[1], field->hiliteTextColor());
+  EXPECT_EQ(field->WndProc(static_cast<int32_t>(kMsgCompControl), 30039, 0), 0);
+}
+
 }  // namespace
