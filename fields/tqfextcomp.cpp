@@ -13,6 +13,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/data/rdeftype.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
@@ -48,7 +49,7 @@ constexpr short kFirstEventConstant = 900, kLastEventConstant = 1049;
 constexpr uint32_t kFlagsEnterableKept = 0x80000000u, kFlagsEnterableMode0 = 0x400, kFlagsEnterableMode1 = 0x200;
 // The component row (column 49): its kind, its event list; the columns
 // after them are the component's stored properties.
-constexpr short kRowKind = 1, kRowEvents = 2, kMostRowColumns = 4000;
+constexpr short kRowKind = 1, kRowEvents = 2;
 constexpr int32_t kRowKindPlain = 1;
 // Control codes answered here that the SDK's list does not name.
 constexpr uintptr_t kCtlHiliteColours = 30035, kCtlNeedNotFront = 30039;
@@ -355,13 +356,16 @@ void tqfBaseExtcomp::udSaveField(crbtype* record) {
   // The component row: its kind and event list, the stored properties
   // after them kept as they are.
   std::vector<fldval> row;
-  for (short col = 1;; ++col) {
+  fldval* stored = nullptr;
+  record->getfvalp(convrec::kObjComponentData, stored, 0);
+  lsttype* list = stored && !stored->isnull() && !stored->isempty() ? stored->getlist(0, 1, 0) : nullptr;
+  rdeftype* def = list ? list->getrdef() : nullptr;
+  const short columns = def ? def->fldcnt() : static_cast<short>(0);
+  for (short col = 1; col <= columns; ++col) {
     fldval v;
     FLDgetrowvalue(record, convrec::kObjComponentData, col, v);
-    if (v.isempty() && col > kRowEvents) break;
     row.push_back(v);
     row.back().makemine1();
-    if (col >= kMostRowColumns) break;
   }
   if (row.size() < kRowEvents) row.resize(kRowEvents);
   row[kRowKind - 1].setlong(kRowKindPlain);
@@ -381,7 +385,6 @@ void tqfBaseExtcomp::udSaveField(crbtype* record) {
   if (mEnterable & kEnterableMode0) flags |= kFlagsEnterableMode0;
   if (mEnterable & kEnterableMode1) flags |= kFlagsEnterableMode1;
   record->setlong(convrec::kObjFlags, static_cast<int32_t>(flags));
-  record->setlong(convrec::kObjType, kFieldType);
 }
 
 tqfBaseExtcomp::tqfBaseExtcomp(FLDcreateStruct* create, const locptype& loc, const std::string& library,

@@ -286,9 +286,12 @@ TEST_F(CompContext, TheFieldSavesItsRowAndIsMadeFromIt) {
   short err = 0;
   crbtype saved(convrec::objectdef(), 0, 1, err);
   ASSERT_EQ(err, 0);
-  std::vector<fldval> before(3);
+  // A row whose stored properties lie past empty columns (from 101 on).
+  std::vector<fldval> before(102);
   before[0].setlong(9);
   before[2].setchar(str255("kept", kCsetNative), 0);
+  for (size_t c = 3; c < 101; ++c) before[c].setlong(0);
+  before[101].setchar(str255("far", kCsetNative), 0);
   FLDputrow(&saved, convrec::kObjComponentData, before);
   field->udSaveField(&saved);
   fldval cell;
@@ -304,6 +307,8 @@ TEST_F(CompContext, TheFieldSavesItsRowAndIsMadeFromIt) {
   EXPECT_EQ(codes(cell), (std::vector<int32_t>{-7, 1}));
   FLDgetrowvalue(&saved, convrec::kObjComponentData, 3, cell);
   EXPECT_EQ(text(cell), "kept");
+  FLDgetrowvalue(&saved, convrec::kObjComponentData, 102, cell);
+  EXPECT_EQ(text(cell), "far");
 }
 
 // A palette a component hands its field (control code 30013) becomes its
