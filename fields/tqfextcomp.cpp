@@ -585,6 +585,11 @@ void tqfBaseExtcomp::setpalette(const void* palette) {
   }
 }
 
+void tqfBaseExtcomp::setDefaults() {
+  setBackgroundFill(0, kDefaultFore, kDefaultBack);
+  takedefaulttext(kDefaultFontSlot, 0, kDefaultText);
+}
+
 void tqfBaseExtcomp::setFocus() {
   callcomponent(kCompFieldEvent, kEvGotFocus, 0);
   tqfld::setFocus();

@@ -76,6 +76,12 @@ class tqfBaseExtcomp : public tqfld {
   // The field's own handling of a message the component passed on.
   intptr_t defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
+  // A component field's own look before its record gives more: the
+  // standard font of slot 2 (a field's is 18), the system's colours.
+  void setDefaults() override;
+  static constexpr int kDefaultFontSlot = 2;
+  static constexpr uint32_t kDefaultFore = 0x80000005, kDefaultBack = 0x80000033, kDefaultText = 0x80000008;
+
   void setFocus() override;
   void killFocus() override;
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;

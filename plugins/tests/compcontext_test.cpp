@@ -361,4 +361,35 @@ TEST_F(CompContext, TheFieldGivesItsHighlightColoursAndFrontRule) {
   EXPECT_EQ(field->WndProc(static_cast<int32_t>(kMsgCompControl), 30039, 0), 0);
 }
 
+// Before its record gives more, a component field takes standard font 2
+// (other fields 18) and the system's fore and back colours for it.
+TEST_F(CompContext, AComponentFieldsOwnLookIsFontTwoAndSystemColours) {
+  place("Sliders", "Slider", kWidth, kHeight);
+  field->setDefaults();
+  EXPECT_EQ(field->textspec().font, xFONTstandardFont(2));
+  EXPECT_NE(xFONTstandardFont(2), xFONTstandardFont(18));
+  EXPECT_EQ(field->textspec().colour, 0x80000008u);
+  EXPECT_EQ(field->forecolour(), 0x80000005u);
+  EXPECT_EQ(field->backcolour(), 0x80000033u);
+}
+
+// A field whose library is not there keeps the names it was made with and
+// answers them; saving leaves the record's names as they were.
+TEST_F(CompContext, AFieldOfAMissingLibraryKeepsItsNames) {
+  place("No Such Library", "Gadget", kWidth, kHeight);
+  EXPECT_EQ(field->component(), nullptr);
+  EXPECT_EQ(text(attribute(kLibraryName)), "No Such Library");
+  EXPECT_EQ(text(attribute(kComponentName)), "Gadget");
+  short err = 0;
+  crbtype saved(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  plugintest::componentrecord(&saved, kWidth, kHeight, "Stored Library", "Stored");
+  field->udSaveField(&saved);
+  fldval cell;
+  saved.getfval(tqfBaseExtcomp::kColLibrary, kCharacter, 0, cell);
+  EXPECT_EQ(text(cell), "Stored Library");
+  saved.getfval(tqfBaseExtcomp::kColComponent, kCharacter, 0, cell);
+  EXPECT_EQ(text(cell), "Stored");
+}
+
 }  // namespace
